@@ -1,0 +1,17 @@
+// Program entry: the main window with its MDI area.
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Tessaly");
+
+    QMainWindow window;
+    window.setWindowTitle("Tessaly");
+    window.setCentralWidget(new QMdiArea(&window));
+    window.resize(1024, 720);
+    window.show();
+    return app.exec();
+}
