@@ -1,0 +1,23 @@
+// The few values geometry asks of the application and the current view,
+// behind a narrow interface so that geometry never includes their headers.
+#pragma once
+
+// The application installs its own host; until then (and in tests without a
+// fake) the defaults below answer: zoom 1.0 as if a view at 100 % were
+// current, and polygon orientation 0 (the second point of Polygon-2 is a
+// vertex).
+class GeometryHost {
+public:
+    virtual ~GeometryHost() = default;
+
+    // Zoom factor of the current view (1.0 = 100 %); 1.0 when no view is current.
+    virtual double CurrentZoomFactor() const { return 1.0; }
+    // The Polygon-2 orientation option: 1 reads the second point as the
+    // midpoint of a side.
+    virtual int PolygonOrientation() const { return 0; }
+};
+
+// Installs the host geometry asks from now on; null restores the defaults.
+// The host is not owned and must outlive its installation.
+void SetGeometryHost(const GeometryHost* host);
+const GeometryHost& GetGeometryHost();
