@@ -8,7 +8,8 @@ static void BM_CStringFormat(benchmark::State& state)
     CString s;
     int i = 0;
     for (auto _ : state) {
-        s.Format("%d,%0.4f", i++, i * 0.5);
+        s.Format("%d,%0.4f", i, i * 0.5);
+        ++i;
         benchmark::DoNotOptimize(s.GetLength());
     }
 }
