@@ -1,4 +1,6 @@
 // Program entry: the main window with its MDI area.
+#include "platform/message_box_qt.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -7,6 +9,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tessaly");
+    InstallQtMessageHandler();
 
     QMainWindow window;
     window.setWindowTitle("Tessaly");

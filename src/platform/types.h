@@ -16,6 +16,8 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using COLORREF = DWORD;
+using LPRECT = struct RECT*;
+using LPCRECT = const struct RECT*;
 
 #ifndef TRUE
 #define TRUE 1
@@ -131,6 +133,10 @@ public:
     constexpr CPoint CenterPoint() const { return {(left + right) / 2, (top + bottom) / 2}; }
 
     // Empty: no area (width or height not positive).
+    // Rectangles pass wherever a RECT pointer is asked for.
+    operator RECT*() { return this; }
+    operator const RECT*() const { return this; }
+
     constexpr bool IsRectEmpty() const { return right <= left || bottom <= top; }
     // Null: every coordinate 0.
     constexpr bool IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }

@@ -1,0 +1,141 @@
+// CDC blits: BitBlt, StretchBlt and PatBlt with ternary raster operations,
+// nearest-pixel scaling and mirroring, and GDI's monochrome conversions.
+#include "platform/dc.h"
+
+#include "platform/dc_impl.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+// Where each destination pixel along one axis reads its source pixel.
+struct AxisMap {
+    int sourceStart = 0;
+    std::int64_t sourceSize = 0; // signed: negative runs backwards
+    std::int64_t destSize = 0; // signed
+
+    int SourceAt(int index) const // index from the destination's low end
+    {
+        std::int64_t n = std::llabs(destSize);
+        std::int64_t k = destSize > 0 ? index : n - 1 - index;
+        std::int64_t f = (2 * k + 1) * std::llabs(sourceSize) / (2 * n);
+        return int(sourceSize > 0 ? sourceStart + f : sourceStart - 1 - f);
+    }
+};
+
+// The source pixels a blit reads, copied first when they are also written.
+class SourcePixels {
+public:
+    SourcePixels(const gdi::Surface& surface, bool sameAsDest)
+        : m_surface(surface)
+    {
+        if (!sameAsDest)
+            return;
+        m_copy.resize(std::size_t(surface.width) * std::size_t(surface.height));
+        for (int y = 0; y < surface.height; ++y)
+            for (int x = 0; x < surface.width; ++x)
+                m_copy[std::size_t(y) * surface.width + x] = surface.Get(x, y);
+    }
+    bool Contains(int x, int y) const { return m_surface.Rect().contains(x, y); }
+    COLORREF Get(int x, int y) const
+    {
+        return m_copy.empty() ? m_surface.Get(x, y) : m_copy[std::size_t(y) * m_surface.width + x];
+    }
+
+private:
+    gdi::Surface m_surface;
+    std::vector<COLORREF> m_copy;
+};
+
+BOOL Blit(
+    CDC::Impl& dst, QPoint d0, QPoint d1, const CDC::Impl* src, QPoint s0, QPoint s1, DWORD rop)
+{
+    gdi::Surface out = dst.Surface();
+    if (!out.IsValid())
+        return FALSE;
+    bool useSource = gdi::RopUsesSource(rop), usePattern = gdi::RopUsesPattern(rop);
+    gdi::Surface in;
+    if (useSource) {
+        if (!src || !(in = src->Surface()).IsValid())
+            return FALSE;
+    }
+    AxisMap mx { s0.x(), std::int64_t(s1.x()) - s0.x(), std::int64_t(d1.x()) - d0.x() };
+    AxisMap my { s0.y(), std::int64_t(s1.y()) - s0.y(), std::int64_t(d1.y()) - d0.y() };
+    if (mx.destSize == 0 || my.destSize == 0
+        || (useSource && (mx.sourceSize == 0 || my.sourceSize == 0)))
+        return TRUE;
+    QRect dest(QPoint(std::min(d0.x(), d1.x()), std::min(d0.y(), d1.y())),
+        QPoint(std::max(d0.x(), d1.x()) - 1, std::max(d0.y(), d1.y()) - 1));
+    SourcePixels source(in, useSource && in.top == out.top && in.stride == out.stride);
+    gdi::Ink pattern = dst.MakeInk();
+    pattern.opaque = true; // a blit's pattern always has its hatch background
+    for (const QRect& r : dst.ClipRects()) {
+        QRect area = r & dest;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            int sy = my.SourceAt(y - dest.top());
+            for (int x = area.left(); x <= area.right(); ++x) {
+                COLORREF s = 0, p = 0;
+                if (useSource) {
+                    int sx = mx.SourceAt(x - dest.left());
+                    if (!source.Contains(sx, sy))
+                        continue;
+                    s = source.Get(sx, sy);
+                    // Monochrome to colour uses the text and background
+                    // colours; colour to monochrome keys on the source's
+                    // background colour.
+                    if (in.mono && !out.mono)
+                        s = s == kWhite ? dst.s.bkColor : dst.s.textColor;
+                    else if (!in.mono && out.mono)
+                        s = s == src->s.bkColor ? kWhite : kBlack;
+                }
+                if (usePattern && !pattern.BrushAt(x, y, p))
+                    continue;
+                if (out.mono)
+                    p = gdi::ToMono(p);
+                COLORREF d = out.Get(x, y);
+                out.Put(x, y, rop == SRCCOPY ? s : gdi::MixRop3(rop, p, s, d));
+            }
+        }
+    }
+    return TRUE;
+}
+
+QPoint Corner(const gdi::Mapping& map, std::int64_t x, std::int64_t y)
+{
+    auto clamp
+        = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, -(1 << 29), 1 << 29)); };
+    return map.ToDevice(clamp(x), clamp(y));
+}
+
+} // namespace
+
+BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, DWORD rop)
+{
+    return StretchBlt(x, y, width, height, src, xSrc, ySrc, width, height, rop);
+}
+
+BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc,
+    int srcWidth, int srcHeight, DWORD rop)
+{
+    const gdi::Mapping& map = m_impl->s.map;
+    QPoint d0 = Corner(map, x, y),
+           d1 = Corner(map, std::int64_t(x) + width, std::int64_t(y) + height);
+    const Impl* source = src ? src->m_impl.get() : nullptr;
+    QPoint s0, s1;
+    if (source) {
+        s0 = Corner(source->s.map, xSrc, ySrc);
+        s1 = Corner(source->s.map, std::int64_t(xSrc) + srcWidth, std::int64_t(ySrc) + srcHeight);
+    }
+    return Blit(*m_impl, d0, d1, source, s0, s1, rop);
+}
+
+BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop)
+{
+    if (gdi::RopUsesSource(rop))
+        return FALSE;
+    return StretchBlt(x, y, width, height, nullptr, 0, 0, 0, 0, rop);
+}

@@ -1,0 +1,202 @@
+// CDC pixels, and rectangle and region fills.
+#include "platform/dc.h"
+
+#include "platform/dc_impl.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+// ---- Pixels ----
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF color)
+{
+    QPoint p = m_impl->s.map.ToDevice(x, y);
+    gdi::Surface surface = m_impl->Surface();
+    if (!surface.IsValid() || !m_impl->ClipOrBounds().contains(p))
+        return CLR_INVALID;
+    color &= 0xFFFFFF;
+    if (surface.mono)
+        color = gdi::ToMono(color);
+    surface.Put(p.x(), p.y(), color);
+    return color;
+}
+
+BOOL CDC::SetPixelV(int x, int y, COLORREF color)
+{
+    return SetPixel(x, y, color) != CLR_INVALID;
+}
+
+COLORREF CDC::GetPixel(int x, int y) const
+{
+    QPoint p = m_impl->s.map.ToDevice(x, y);
+    gdi::Surface surface = m_impl->Surface();
+    if (!surface.IsValid() || !m_impl->ClipOrBounds().contains(p))
+        return CLR_INVALID;
+    return surface.Get(p.x(), p.y());
+}
+
+// ---- Rectangles and regions ----
+
+namespace {
+
+// Rectangle arithmetic on caller's coordinates must not overflow.
+int Saturate(std::int64_t v)
+{
+    return int(std::clamp<std::int64_t>(
+        v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+int SaturatedAdd(int a, std::int64_t b)
+{
+    return Saturate(a + b);
+}
+
+gdi::Mask MaskOfRegion(const QRegion& region, const QRect& visible, gdi::Cover cover)
+{
+    gdi::Mask mask(region.boundingRect() & visible);
+    for (const QRect& r : region)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            mask.SetSpan(y, r.left(), r.right(), cover);
+    return mask;
+}
+
+// Paints `region` with `brush` (mix mode `rop2`), or inverts it when the
+// brush is null and rop2 is R2_NOT.
+void FillDeviceRegion(CDC::Impl& impl, const QRegion& region, const gdi::BrushData* brush, int rop2)
+{
+    gdi::Ink ink = impl.MakeInk();
+    ink.rop2 = rop2;
+    ink.brush = brush;
+    gdi::Cover cover = brush ? gdi::kBrush : gdi::kPen;
+    impl.PaintMask(MaskOfRegion(region, impl.VisibleBox(), cover), ink);
+}
+
+const gdi::BrushData* SolidBrush(COLORREF color, gdi::BrushData& storage)
+{
+    storage.style = BS_SOLID;
+    storage.color = color & 0xFFFFFF;
+    return &storage;
+}
+
+} // namespace
+
+void CDC::FillRect(const RECT* rect, CBrush* brush)
+{
+    if (!rect || !brush || !brush->m_data)
+        return;
+    QRect r = m_impl->s.map.RectToDevice(*rect);
+    FillDeviceRegion(*m_impl, QRegion(r), brush->m_data.get(), R2_COPYPEN);
+}
+
+void CDC::FrameRect(const RECT* rect, CBrush* brush)
+{
+    if (!rect || !brush || !brush->m_data)
+        return;
+    QRect r = m_impl->s.map.RectToDevice(*rect);
+    QRegion frame = QRegion(r) - QRegion(r.adjusted(1, 1, -1, -1));
+    FillDeviceRegion(*m_impl, frame, brush->m_data.get(), R2_COPYPEN);
+}
+
+void CDC::InvertRect(const RECT* rect)
+{
+    if (rect)
+        FillDeviceRegion(*m_impl, QRegion(m_impl->s.map.RectToDevice(*rect)), nullptr, R2_NOT);
+}
+
+void CDC::FillSolidRect(const RECT* rect, COLORREF color)
+{
+    SetBkColor(color);
+    if (!rect)
+        return;
+    gdi::BrushData solid;
+    FillDeviceRegion(
+        *m_impl, QRegion(m_impl->s.map.RectToDevice(*rect)), SolidBrush(color, solid), R2_COPYPEN);
+}
+
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
+{
+    RECT r { x, y, SaturatedAdd(x, cx), SaturatedAdd(y, cy) };
+    FillSolidRect(&r, color);
+}
+
+void CDC::Draw3dRect(const RECT* rect, COLORREF topLeft, COLORREF bottomRight)
+{
+    if (rect)
+        Draw3dRect(rect->left, rect->top, Saturate(std::int64_t(rect->right) - rect->left),
+            Saturate(std::int64_t(rect->bottom) - rect->top), topLeft, bottomRight);
+}
+
+void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight)
+{
+    int right = SaturatedAdd(x, cx), bottom = SaturatedAdd(y, cy);
+    FillSolidRect(x, y, SaturatedAdd(cx, -1), 1, topLeft);
+    FillSolidRect(x, y, 1, SaturatedAdd(cy, -1), topLeft);
+    FillSolidRect(right, y, -1, cy, bottomRight);
+    FillSolidRect(x, bottom, cx, -1, bottomRight);
+}
+
+void CDC::DrawFocusRect(const RECT* rect)
+{
+    if (!rect)
+        return;
+    QRect r = m_impl->s.map.RectToDevice(*rect);
+    gdi::Mask mask(r & m_impl->VisibleBox());
+    auto dot = [&](int x, int y) {
+        if ((x + y) % 2 == 0)
+            mask.Set(x, y, gdi::kPen);
+    };
+    for (int x = r.left(); x <= r.right(); ++x) {
+        dot(x, r.top());
+        dot(x, r.bottom());
+    }
+    for (int y = r.top() + 1; y < r.bottom(); ++y) {
+        dot(r.left(), y);
+        dot(r.right(), y);
+    }
+    gdi::Ink ink = m_impl->MakeInk();
+    ink.rop2 = R2_NOT;
+    m_impl->PaintMask(mask, ink);
+}
+
+BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush)
+{
+    if (!rgn || !rgn->GetRegion() || !brush || !brush->m_data)
+        return FALSE;
+    FillDeviceRegion(*m_impl, *rgn->GetRegion(), brush->m_data.get(), R2_COPYPEN);
+    return TRUE;
+}
+
+BOOL CDC::FrameRgn(CRgn* rgn, CBrush* brush, int width, int height)
+{
+    if (!rgn || !rgn->GetRegion() || !brush || !brush->m_data || width < 1 || height < 1
+        || width > 4096 || height > 4096)
+        return FALSE;
+    // The frame is what erosion by the pen size removes from the region.
+    const QRegion& region = *rgn->GetRegion();
+    QRegion across = region;
+    for (int d = 1; d <= width; ++d)
+        across &= region.translated(d, 0) & region.translated(-d, 0);
+    QRegion eroded = across;
+    for (int d = 1; d <= height; ++d)
+        eroded &= across.translated(0, d) & across.translated(0, -d);
+    FillDeviceRegion(*m_impl, region - eroded, brush->m_data.get(), R2_COPYPEN);
+    return TRUE;
+}
+
+BOOL CDC::InvertRgn(CRgn* rgn)
+{
+    if (!rgn || !rgn->GetRegion())
+        return FALSE;
+    FillDeviceRegion(*m_impl, *rgn->GetRegion(), nullptr, R2_NOT);
+    return TRUE;
+}
+
+BOOL CDC::PaintRgn(CRgn* rgn)
+{
+    if (!rgn || !rgn->GetRegion())
+        return FALSE;
+    if (m_impl->HasBrush())
+        FillDeviceRegion(*m_impl, *rgn->GetRegion(), m_impl->s.brush.get(), m_impl->s.rop2);
+    return TRUE;
+}

@@ -1,0 +1,113 @@
+// The state behind a CDC, shared by the sources that implement its calls.
+// Private to the drawing layer.
+#pragma once
+
+#include "platform/dc.h"
+#include "platform/gdi_data.h"
+#include "platform/raster.h"
+
+#include <QFont>
+#include <QPainterPath>
+#include <QRegion>
+
+#include <optional>
+#include <vector>
+
+namespace gdi {
+
+// Logical to device coordinates.
+struct Mapping {
+    int mode = MM_TEXT;
+    POINT windowOrg {};
+    POINT viewportOrg {};
+    SIZE windowExt { 1, 1 };
+    SIZE viewportExt { 1, 1 };
+
+    QPoint ToDevice(int x, int y) const;
+    QPoint ToDevice(POINT p) const { return ToDevice(p.x, p.y); }
+    POINT ToLogical(int x, int y) const;
+    // Device pixels per logical unit, signed.
+    double ScaleX() const { return double(viewportExt.cx) / windowExt.cx; }
+    double ScaleY() const { return double(viewportExt.cy) / windowExt.cy; }
+    // A logical width or height as device pixels (unsigned), and back.
+    int WidthToDevice(double w) const;
+    int HeightToDevice(double h) const;
+    int WidthToLogical(double w) const;
+    int HeightToLogical(double h) const;
+    // A logical rectangle in device coordinates, normalised.
+    QRect RectToDevice(const RECT& r) const;
+};
+
+struct DcState {
+    std::shared_ptr<const PenData> pen;
+    std::shared_ptr<ObjectToken> penToken;
+    std::shared_ptr<const BrushData> brush;
+    std::shared_ptr<ObjectToken> brushToken;
+    std::shared_ptr<const FontData> font;
+    std::shared_ptr<ObjectToken> fontToken;
+    std::shared_ptr<BitmapData> bitmap;
+    std::shared_ptr<ObjectToken> bitmapToken;
+
+    COLORREF bkColor = RGB(255, 255, 255);
+    COLORREF textColor = RGB(0, 0, 0);
+    int bkMode = OPAQUE;
+    int rop2 = R2_COPYPEN;
+    int polyFillMode = ALTERNATE;
+    int arcDirection = AD_COUNTERCLOCKWISE;
+    int stretchMode = BLACKONWHITE;
+    UINT textAlign = TA_LEFT | TA_TOP;
+    int charExtra = 0;
+    QPoint brushOrg;
+    Mapping map;
+    std::optional<QRegion> clip; // device coordinates; none = the whole surface
+    POINT position {}; // logical
+};
+
+enum class PathState { None, Open, Closed };
+
+} // namespace gdi
+
+struct CDC::Impl {
+    QImage* attached = nullptr;
+    bool memory = false;
+    gdi::DcState s;
+    std::vector<gdi::DcState> saved;
+    // Stand-ins for selected objects destroyed while selected.
+    std::vector<std::unique_ptr<CGdiObject>> standIns;
+    std::unique_ptr<CBitmap> ownBitmap; // a memory context's first bitmap
+
+    gdi::PathState pathState = gdi::PathState::None;
+    QPainterPath path; // device coordinates
+
+    struct FontCache {
+        bool valid = false;
+        LOGFONT logFont {};
+        double scaleX = 0, scaleY = 0;
+        int charExtra = 0;
+        QFont font;
+    };
+    mutable FontCache fontCache;
+
+    QImage* Image() const;
+    gdi::Surface Surface() const;
+    QRect Bounds() const;
+    // The clip as disjoint device rectangles within the surface.
+    std::vector<QRect> ClipRects() const;
+    QRect VisibleBox() const;
+    QRegion ClipOrBounds() const;
+
+    gdi::Ink MakeInk() const;
+    void PaintMask(const gdi::Mask& mask, const gdi::Ink& ink);
+    void PaintMask(const gdi::Mask& mask) { PaintMask(mask, MakeInk()); }
+    // A thin pen draws single pixels; otherwise the pen's device width.
+    bool PenIsNull() const;
+    bool PenIsThin() const;
+    double PenDeviceWidth() const;
+    gdi::LineStyle ThinStyle() const;
+    gdi::WideStroke Wide() const;
+    bool HasBrush() const;
+
+    // The font as Qt draws it, for the selected LOGFONT and the mapping.
+    const QFont& Font() const;
+    bool Recording() const { return pathState == gdi::PathState::Open; }
+};

@@ -1,0 +1,166 @@
+// The pixel rules behind the device context: which device pixels a line,
+// figure or fill covers, and how covered pixels are painted with a mix mode.
+// Private to the drawing layer.
+#pragma once
+
+#include "platform/gdi_data.h"
+
+#include <QPolygonF>
+#include <QRect>
+#include <QRegion>
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QPainterPath;
+
+namespace gdi {
+
+// Rows of pixels of a 32- or 24-bit image, possibly stored bottom row first.
+struct Surface {
+    enum class Kind { Xrgb32, Rgb888, Bgr888 };
+
+    uchar* top = nullptr; // first byte of the picture's top row
+    qsizetype stride = 0; // bytes from one row of the picture to the next below
+    int width = 0;
+    int height = 0;
+    Kind kind = Kind::Xrgb32;
+    bool mono = false; // a monochrome bitmap: only black and white
+
+    bool IsValid() const { return top != nullptr; }
+    QRect Rect() const { return QRect(0, 0, width, height); }
+    COLORREF Get(int x, int y) const;
+    void Put(int x, int y, COLORREF color);
+};
+
+// The surface of an image, or an invalid one for formats we do not draw on.
+Surface SurfaceOf(QImage& image);
+Surface SurfaceOf(BitmapData& bitmap);
+
+// Coverage of one drawing call. Each pixel is painted at most once, by the
+// strongest of what covers it.
+enum Cover : std::uint8_t { kNone = 0, kBrush = 1, kGap = 2, kPen = 3 };
+
+class Mask {
+public:
+    explicit Mask(QRect box);
+
+    QRect Box() const { return m_box; }
+    bool IsEmpty() const { return m_box.isEmpty(); }
+    std::uint8_t At(int x, int y) const;
+    void Set(int x, int y, Cover cover);
+    void SetSpan(int y, int x0, int x1, Cover cover); // x0..x1 inclusive
+
+private:
+    QRect m_box;
+    std::vector<std::uint8_t> m_bits;
+};
+
+// Builds a region row by row (rows in increasing order, runs in any order).
+class RegionBuilder {
+public:
+    void Add(int y, int first, int last); // first..last inclusive
+    QRegion Finish();
+
+private:
+    void EndRow();
+    void FlushBand();
+
+    bool m_started = false;
+    int m_row = 0;
+    int m_bandTop = 0;
+    int m_bandBottom = 0;
+    std::vector<std::pair<int, int>> m_runs;
+    std::vector<std::pair<int, int>> m_band;
+    std::vector<QRect> m_rects;
+};
+
+// Regions are built within this box, so that a huge shape cannot take
+// unbounded time.
+QRect RegionLimit();
+// NULLREGION, SIMPLEREGION or COMPLEXREGION.
+int RegionType(const QRegion& region);
+
+// Calls `span` for each run of pixels within `box` whose centres lie inside
+// the polygons (corner coordinates: pixel (x, y) has its centre at x + 0.5,
+// y + 0.5), row by row from the top.
+using SpanSink = std::function<void(int y, int first, int last)>;
+void ScanPolygons(
+    const std::vector<QPolygonF>& polygons, bool winding, const QRect& box, const SpanSink& span);
+void FillPolygons(
+    Mask& mask, const std::vector<QPolygonF>& polygons, bool winding, Cover cover = kBrush);
+
+// A rectangle with elliptic corners (corner coordinates, normalised), which
+// is also a plain rectangle (no corners) and an ellipse (corners the size
+// of the box). Each row holds one run of pixels.
+struct RoundBox {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    double cornerWidth = 0, cornerHeight = 0;
+
+    // The run of row y as first..last; false when the row is empty.
+    bool Row(int y, int& first, int& last) const;
+    QRect Bounds() const;
+};
+
+void FillRoundBox(Mask& mask, const RoundBox& box, Cover cover = kBrush);
+// The pixels of the filled box that touch a pixel outside it (4-neighbours):
+// a thin, closed outline lying just inside the box.
+std::vector<QPoint> RoundBoxOutline(const RoundBox& box, const QRect& within);
+
+// Dash pattern of a thin pen, in pixels along the line's major axis.
+struct LineStyle {
+    std::vector<int> dashes; // on, off, on, off...; empty for solid
+    int position = 0; // pixels of the pattern already used
+    bool opaqueGaps = false; // gaps painted with the background colour
+
+    int Period() const;
+    Cover CoverAt(int step) const;
+};
+
+// The thin line from a to b without its last pixel (with it when
+// `includeEnd`), in device pixels; the style position advances.
+void PlotLine(Mask& mask, QPoint a, QPoint b, LineStyle& style, bool includeEnd = false);
+
+// The outline of a wide pen along `path` (pixel-centre coordinates).
+struct WideStroke {
+    double width = 1;
+    UINT endCap = PS_ENDCAP_ROUND;
+    UINT join = PS_JOIN_ROUND;
+    std::vector<double> dashes; // in pen widths; empty for solid
+};
+QPainterPath StrokeOutline(const QPainterPath& path, const WideStroke& stroke);
+void StrokePath(Mask& mask, const QPainterPath& path, const WideStroke& stroke);
+
+// Colours used to paint covered pixels.
+struct Ink {
+    int rop2 = 13; // R2_COPYPEN
+    COLORREF pen = 0; // kPen
+    COLORREF background = 0; // kGap, and the gaps of hatches when opaque
+    bool opaque = false; // whether kGap and hatch gaps are painted
+    const BrushData* brush = nullptr; // kBrush
+    COLORREF textColor = 0; // monochrome patterns' black pixels
+    QPoint brushOrigin;
+
+    // The brush's colour at device pixel (x, y); false when it leaves the
+    // pixel alone.
+    bool BrushAt(int x, int y, COLORREF& color) const;
+};
+
+// Paints the covered pixels of `mask` that lie in `clip` (disjoint rects).
+void Paint(Surface& surface, const Mask& mask, const std::vector<QRect>& clip, const Ink& ink);
+
+// rop2 of pen colour p over destination d (24 bits).
+COLORREF MixRop2(int rop2, COLORREF p, COLORREF d);
+// Ternary raster operation (the code's middle byte) of pattern, source and
+// destination (24 bits).
+COLORREF MixRop3(DWORD rop, COLORREF p, COLORREF s, COLORREF d);
+// Whether a ternary raster operation reads the source, or the pattern.
+bool RopUsesSource(DWORD rop);
+bool RopUsesPattern(DWORD rop);
+
+// Black or white, as a monochrome surface stores `color`.
+COLORREF ToMono(COLORREF color);
+
+} // namespace gdi

@@ -1,0 +1,95 @@
+// Inside of the window layer: the widget that stands for a CWnd and turns Qt
+// events into its handlers, and the state a CWnd keeps. Not for code above
+// the platform layer.
+#pragma once
+
+#include "platform/wnd.h"
+
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class QTimer;
+
+// Virtual-key code of a Qt key (`keypad`: the key is on the numeric keypad);
+// 0 for keys that have none.
+UINT VirtualKeyFromQtKey(int key, bool keypad);
+
+// Marks the state of every key the windows see go down or up, for GetKeyState.
+void NoteKeyState(UINT vk, bool down);
+
+// Deletes `object` now, or once control is back in the event loop when a
+// window handler is running (the object may be the one whose event or signal
+// is being handled).
+void DisposeOf(QObject* object);
+
+struct CWnd::Impl {
+    WndWidget* widget = nullptr;
+    QImage image;
+    QSize clientSize;
+    QRegion invalid;
+    bool erasePending = false;
+    bool destroying = false;
+    int paintsBegun = 0;
+    COLORREF background = RGB(255, 255, 255);
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    int id = 0;
+    HWND parent = nullptr;
+    struct Timer {
+        QTimer* timer;
+        TIMERPROC proc;
+    };
+    std::map<UINT_PTR, Timer> timers;
+    std::vector<CDC*> attachedDCs; // client DCs drawing into `image`
+    std::vector<std::unique_ptr<CDC>> issuedDCs; // handed out by GetDC
+};
+
+class WndWidget : public QWidget {
+public:
+    WndWidget(CWnd* owner, QWidget* parent, Qt::WindowFlags flags, bool border);
+    ~WndWidget() override;
+
+    CWnd* owner() const { return m_owner; }
+    // The window is going: events from now on are dropped.
+    void detachOwner() { m_owner = nullptr; }
+    // Client area in widget coordinates (inside the border, if any).
+    QRect clientArea() const;
+    // Asks for a paint delivery from the event loop (at most one waiting).
+    void requestPaint();
+    void postMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void deliverTimer(UINT_PTR id);
+
+    // Whether a window handler is running (called from one of the widgets).
+    static bool delivering();
+    // The window widgets inside `parent`, parents before their children.
+    static std::vector<WndWidget*> descendants(const QWidget* parent);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void mouseButton(QMouseEvent* event, int kind);
+    bool key(QKeyEvent* event);
+    void chars(CWnd* wnd, QKeyEvent* event, bool sys, UINT flags);
+    CPoint clientPoint(QPointF widgetPoint) const;
+
+    CWnd* m_owner;
+    bool m_border;
+    bool m_paintRequested = false;
+};

@@ -1,0 +1,269 @@
+// CDC mapping modes, clipping, saved states and device capabilities.
+#include "gdi_test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace gdi_test;
+
+namespace {
+
+struct Anisotropic {
+    CPoint windowOrg, viewportOrg;
+    CSize windowExt, viewportExt;
+
+    void Apply(CDC& dc) const
+    {
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowOrg(windowOrg);
+        dc.SetWindowExt(windowExt);
+        dc.SetViewportOrg(viewportOrg);
+        dc.SetViewportExt(viewportExt);
+    }
+};
+
+} // namespace
+
+TEST(GdiMapping, AnisotropicMapsAndRoundsToNearest)
+{
+    Canvas c;
+    Anisotropic { { 100, 200 }, { 10, 20 }, { 1000, 1000 }, { 100, -50 } }.Apply(c.dc);
+    const std::pair<CPoint, CPoint> cases[] = {
+        { { 100, 200 }, { 10, 20 } }, { { 1100, 1200 }, { 110, -30 } },
+        { { 150, 200 }, { 15, 20 } }, { { 104, 210 }, { 10, 19 } }, // 0.4 and -0.5
+        { { 105, 190 }, { 11, 21 } }, // 0.5 and 0.5: halves go away from zero
+        { { 95, 230 }, { 9, 18 } }, // -0.5 and -1.5
+    };
+    for (auto [logical, device] : cases) {
+        CPoint p = logical;
+        c.dc.LPtoDP(&p);
+        EXPECT_EQ(p, device) << logical.x << "," << logical.y;
+    }
+}
+
+TEST(GdiMapping, DeviceToLogicalInvertsTheMapping)
+{
+    Canvas c;
+    Anisotropic { { -7, 3 }, { 25, 30 }, { 3, -5 }, { 12, 20 } }.Apply(c.dc);
+    CPoint points[] = { { 0, 0 }, { -7, 3 }, { 30, -40 }, { 1234, 5678 } };
+    CPoint device[4];
+    std::copy(std::begin(points), std::end(points), device);
+    c.dc.LPtoDP(device, 4);
+    c.dc.DPtoLP(device, 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(device[i], points[i]);
+
+    CRect r(1, 2, 10, 20);
+    c.dc.LPtoDP(&r);
+    EXPECT_EQ(r, CRect(57, 34, 93, -38));
+    CSize s(6, 10);
+    c.dc.LPtoDP(&s);
+    EXPECT_EQ(s, CSize(24, 40)) << "sizes scale by magnitude";
+}
+
+TEST(GdiMapping, LogicalRectangleLandsOnScaledDevicePixels)
+{
+    Canvas c(60, 60);
+    Anisotropic { { 0, 0 }, { 5, 5 }, { 10, 10 }, { 40, 40 } }.Apply(c.dc);
+    CBrush black(RGB(0, 0, 0));
+    CRect r(0, 0, 5, 5);
+    c.dc.FillRect(&r, &black);
+    EXPECT_EQ(InkBox(c.image), QRect(5, 5, 20, 20));
+}
+
+TEST(GdiMapping, NegativeExtentFlipsTheYAxis)
+{
+    Canvas c(40, 40);
+    Anisotropic { { 0, 0 }, { 0, 40 }, { 10, 10 }, { 40, -40 } }.Apply(c.dc);
+    c.dc.SelectStockObject(BLACK_BRUSH);
+    c.dc.Rectangle(0, 0, 5, 5);
+    EXPECT_EQ(InkBox(c.image), QRect(0, 20, 20, 20));
+    // Upward in logical units is upward on the image.
+    c.dc.SetPixel(0, 9, RGB(255, 0, 0));
+    EXPECT_EQ(c.image.pixel(0, 4), qRgb(255, 0, 0));
+}
+
+TEST(GdiMapping, IsotropicKeepsUnitsSquare)
+{
+    Canvas c;
+    c.dc.SetMapMode(MM_ISOTROPIC);
+    c.dc.SetWindowExt(100, 100);
+    c.dc.SetViewportExt(200, -100);
+    EXPECT_EQ(c.dc.GetViewportExt(), CSize(100, -100));
+    c.dc.SetViewportExt(50, 300);
+    EXPECT_EQ(c.dc.GetViewportExt(), CSize(50, 50));
+}
+
+TEST(GdiMapping, FixedModesUseTheScreenResolution)
+{
+    Canvas c;
+    const std::pair<int, int> modes[] = { { MM_LOMETRIC, 254 }, { MM_HIMETRIC, 2540 },
+        { MM_LOENGLISH, 100 }, { MM_HIENGLISH, 1000 }, { MM_TWIPS, 1440 } };
+    for (auto [mode, perInch] : modes) {
+        c.dc.SetMapMode(mode);
+        CPoint p(perInch, -perInch);
+        c.dc.LPtoDP(&p);
+        EXPECT_EQ(p, CPoint(96, 96)) << mode;
+        EXPECT_EQ(c.dc.SetWindowExt(1, 1), CSize()) << "fixed extents";
+    }
+    c.dc.SetMapMode(MM_TEXT);
+    EXPECT_EQ(c.dc.GetWindowExt(), CSize(1, 1));
+    EXPECT_EQ(c.dc.GetViewportExt(), CSize(1, 1));
+}
+
+// ---- Clipping ----
+
+TEST(GdiClip, IntersectAndExcludeClipRectangles)
+{
+    Canvas c(40, 40);
+    CBrush black(RGB(0, 0, 0));
+    CRect all(0, 0, 40, 40);
+    EXPECT_EQ(c.dc.IntersectClipRect(5, 5, 35, 35), SIMPLEREGION);
+    EXPECT_EQ(c.dc.ExcludeClipRect(15, 15, 25, 25), COMPLEXREGION);
+    c.dc.FillRect(&all, &black);
+    EXPECT_EQ(InkBox(c.image), QRect(5, 5, 30, 30));
+    EXPECT_EQ(CountPixels(c.image, kBlack), 30 * 30 - 10 * 10);
+    EXPECT_EQ(c.image.pixel(20, 20), kWhite);
+
+    CRect box;
+    EXPECT_EQ(c.dc.GetClipBox(&box), COMPLEXREGION);
+    EXPECT_EQ(box, CRect(5, 5, 35, 35));
+    EXPECT_TRUE(c.dc.PtVisible(5, 5));
+    EXPECT_FALSE(c.dc.PtVisible(20, 20));
+    CRect hole(16, 16, 24, 24), edge(0, 0, 6, 6);
+    EXPECT_FALSE(c.dc.RectVisible(&hole));
+    EXPECT_TRUE(c.dc.RectVisible(&edge));
+}
+
+TEST(GdiClip, ClipRectanglesAreLogicalAndTheClipBoxComesBackLogical)
+{
+    Canvas c(40, 40);
+    Anisotropic { { 0, 0 }, { 0, 40 }, { 1, 1 }, { 2, -2 } }.Apply(c.dc);
+    c.dc.IntersectClipRect(0, 0, 10, 5);
+    CRect box;
+    EXPECT_EQ(c.dc.GetClipBox(&box), SIMPLEREGION);
+    EXPECT_EQ(box, CRect(0, 0, 10, 5));
+    CBrush black(RGB(0, 0, 0));
+    CRect all(-100, -100, 100, 100);
+    c.dc.FillRect(&all, &black);
+    EXPECT_EQ(InkBox(c.image), QRect(0, 30, 20, 10));
+}
+
+TEST(GdiClip, SelectClipRgnCopiesTheRegion)
+{
+    Canvas c(40, 40);
+    CRgn ellipse;
+    ellipse.CreateEllipticRgn(0, 0, 40, 40);
+    EXPECT_EQ(c.dc.SelectClipRgn(&ellipse), COMPLEXREGION);
+    ellipse.SetRectRgn(0, 0, 1, 1);
+    CBrush black(RGB(0, 0, 0));
+    CRect all(0, 0, 40, 40);
+    c.dc.FillRect(&all, &black);
+    EXPECT_EQ(c.image.pixel(20, 20), kBlack);
+    EXPECT_EQ(c.image.pixel(39, 39), kWhite);
+    EXPECT_EQ(InkBox(c.image), QRect(0, 0, 40, 40));
+
+    EXPECT_EQ(c.dc.SelectClipRgn(nullptr), SIMPLEREGION);
+    c.dc.FillRect(&all, &black);
+    EXPECT_EQ(c.image.pixel(39, 39), kBlack);
+}
+
+TEST(GdiClip, BlitsRespectTheClip)
+{
+    Canvas c(40, 40);
+    c.dc.IntersectClipRect(0, 0, 20, 40);
+    c.dc.PatBlt(0, 0, 40, 40, BLACKNESS);
+    EXPECT_EQ(InkBox(c.image), QRect(0, 0, 20, 40));
+}
+
+// ---- Saved states ----
+
+TEST(GdiState, RestoreDCBringsBackEveryAttribute)
+{
+    Canvas c(40, 40);
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+    CBrush blue(RGB(0, 0, 255));
+    int level = c.dc.SaveDC();
+    EXPECT_EQ(level, 1);
+    c.dc.SelectObject(&red);
+    c.dc.SelectObject(&blue);
+    c.dc.SetROP2(R2_XORPEN);
+    c.dc.SetBkMode(TRANSPARENT);
+    c.dc.SetBkColor(RGB(1, 2, 3));
+    c.dc.SetTextColor(RGB(4, 5, 6));
+    c.dc.SetTextAlign(TA_BASELINE | TA_CENTER);
+    c.dc.SetMapMode(MM_LOMETRIC);
+    c.dc.SetViewportOrg(5, 5);
+    c.dc.IntersectClipRect(0, 0, 10, -10);
+    c.dc.MoveTo(7, 8);
+    EXPECT_EQ(c.dc.SaveDC(), 2);
+    c.dc.SetBkColor(RGB(9, 9, 9));
+
+    EXPECT_TRUE(c.dc.RestoreDC(1));
+    EXPECT_EQ(c.dc.GetCurrentPen(), GetStockObject(BLACK_PEN));
+    EXPECT_EQ(c.dc.GetCurrentBrush(), GetStockObject(WHITE_BRUSH));
+    EXPECT_EQ(c.dc.GetROP2(), R2_COPYPEN);
+    EXPECT_EQ(c.dc.GetBkMode(), OPAQUE);
+    EXPECT_EQ(c.dc.GetBkColor(), RGB(255, 255, 255));
+    EXPECT_EQ(c.dc.GetTextColor(), RGB(0, 0, 0));
+    EXPECT_EQ(c.dc.GetTextAlign(), TA_LEFT | TA_TOP);
+    EXPECT_EQ(c.dc.GetMapMode(), MM_TEXT);
+    EXPECT_EQ(c.dc.GetViewportOrg(), CPoint(0, 0));
+    EXPECT_EQ(c.dc.GetCurrentPosition(), CPoint(0, 0));
+    CRect box;
+    EXPECT_EQ(c.dc.GetClipBox(&box), SIMPLEREGION);
+    EXPECT_EQ(box, CRect(0, 0, 40, 40));
+    EXPECT_FALSE(c.dc.RestoreDC(-1)) << "both levels are gone";
+}
+
+TEST(GdiState, RestoreDCByRelativeLevel)
+{
+    Canvas c;
+    c.dc.SetBkColor(RGB(1, 1, 1));
+    c.dc.SaveDC();
+    c.dc.SetBkColor(RGB(2, 2, 2));
+    c.dc.SaveDC();
+    c.dc.SetBkColor(RGB(3, 3, 3));
+    EXPECT_FALSE(c.dc.RestoreDC(3));
+    EXPECT_FALSE(c.dc.RestoreDC(0));
+    EXPECT_TRUE(c.dc.RestoreDC(-1));
+    EXPECT_EQ(c.dc.GetBkColor(), RGB(2, 2, 2));
+    EXPECT_TRUE(c.dc.RestoreDC(-1));
+    EXPECT_EQ(c.dc.GetBkColor(), RGB(1, 1, 1));
+}
+
+// ---- Device ----
+
+TEST(GdiDevice, CapabilitiesDescribeTheImageAndScreen)
+{
+    Canvas c(960, 480);
+    EXPECT_EQ(c.dc.GetDeviceCaps(LOGPIXELSX), 96);
+    EXPECT_EQ(c.dc.GetDeviceCaps(LOGPIXELSY), 96);
+    EXPECT_EQ(c.dc.GetDeviceCaps(HORZRES), 960);
+    EXPECT_EQ(c.dc.GetDeviceCaps(VERTRES), 480);
+    EXPECT_EQ(c.dc.GetDeviceCaps(HORZSIZE), 254);
+    EXPECT_EQ(c.dc.GetDeviceCaps(VERTSIZE), 127);
+    EXPECT_EQ(c.dc.GetDeviceCaps(BITSPIXEL), 32);
+    EXPECT_EQ(c.dc.GetDeviceCaps(PLANES), 1);
+    EXPECT_EQ(c.dc.GetDeviceCaps(NUMCOLORS), -1);
+    EXPECT_EQ(c.dc.GetDeviceCaps(TECHNOLOGY), DT_RASDISPLAY);
+    EXPECT_TRUE(c.dc.GetDeviceCaps(RASTERCAPS) & RC_STRETCHBLT);
+    EXPECT_FALSE(c.dc.IsPrinting());
+
+    SetScreenDpi(120);
+    EXPECT_EQ(c.dc.GetDeviceCaps(LOGPIXELSY), 120);
+    c.dc.SetMapMode(MM_LOENGLISH);
+    CPoint inch(100, -100);
+    c.dc.LPtoDP(&inch);
+    SetScreenDpi(96);
+    EXPECT_EQ(inch, CPoint(120, 120));
+}
+
+TEST(GdiDevice, ContextWithoutSurfaceDrawsNothing)
+{
+    CDC dc;
+    EXPECT_TRUE(dc.LineTo(10, 10));
+    EXPECT_EQ(dc.GetPixel(0, 0), CLR_INVALID);
+    EXPECT_EQ(dc.GetImage(), nullptr);
+    QImage mono(4, 4, QImage::Format_Mono);
+    EXPECT_FALSE(dc.AttachImage(&mono));
+}

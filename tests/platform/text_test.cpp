@@ -1,0 +1,297 @@
+// CDC text: fonts from LOGFONT, metrics, alignment, escapement, DrawText.
+#include "gdi_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace gdi_test;
+
+namespace {
+
+void MakeFont(CFont& font, int height, const char* face, int weight = FW_NORMAL, int escapement = 0)
+{
+    ASSERT_TRUE(font.CreateFont(height, 0, escapement, escapement, weight, 0, 0, 0, DEFAULT_CHARSET,
+        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+        face));
+}
+
+std::set<QRgb> Colors(const QImage& image)
+{
+    std::set<QRgb> colors;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colors.insert(image.pixel(x, y));
+    return colors;
+}
+
+} // namespace
+
+TEST(GdiText, WindowsFacesResolveToMetricCompatibleFonts)
+{
+    const std::pair<const char*, const char*> faces[] = { { "Arial", "Liberation Sans" },
+        { "Times New Roman", "Liberation Serif" }, { "Courier New", "Liberation Mono" } };
+    Canvas c;
+    auto measure = [&](const char* face) {
+        CFont font;
+        MakeFont(font, -100, face);
+        c.dc.SelectObject(&font);
+        CSize extent = c.dc.GetTextExtent("Hello, World");
+        c.dc.SelectStockObject(SYSTEM_FONT);
+        return extent;
+    };
+    for (auto [windows, liberation] : faces)
+        EXPECT_EQ(measure(windows), measure(liberation)) << windows;
+    EXPECT_NE(measure("Arial"), measure("DejaVu Sans")) << "the comparison can fail";
+}
+
+TEST(GdiText, ArialHasArialsMetrics)
+{
+    Canvas c;
+    CFont arial;
+    MakeFont(arial, -100, "Arial");
+    c.dc.SelectObject(&arial);
+    TEXTMETRIC tm;
+    ASSERT_TRUE(c.dc.GetTextMetrics(&tm));
+    // Arial: ascent 1854, descent 434, 'H' 1479 and "Hello" 4667 of 2048 units.
+    EXPECT_NEAR(tm.tmAscent, 91, 1);
+    EXPECT_NEAR(tm.tmDescent, 21, 1);
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+    EXPECT_NEAR(tm.tmHeight - tm.tmInternalLeading, 100, 1);
+    EXPECT_NEAR(c.dc.GetTextExtent("Hello").cx, 228, 1);
+    int h = 0;
+    ASSERT_TRUE(c.dc.GetCharWidth('H', 'H', &h));
+    EXPECT_NEAR(h, 72, 1);
+    EXPECT_TRUE(tm.tmPitchAndFamily & TMPF_FIXED_PITCH) << "set means variable pitch";
+    CString face;
+    c.dc.GetTextFace(face);
+    EXPECT_EQ(face, "Arial");
+}
+
+TEST(GdiText, HeightSignChoosesCellOrCharacterHeight)
+{
+    Canvas c;
+    CFont cell, em;
+    MakeFont(cell, 40, "Arial");
+    MakeFont(em, -40, "Arial");
+    TEXTMETRIC tm;
+    c.dc.SelectObject(&cell);
+    c.dc.GetTextMetrics(&tm);
+    EXPECT_NEAR(tm.tmHeight, 40, 1);
+    c.dc.SelectObject(&em);
+    c.dc.GetTextMetrics(&tm);
+    EXPECT_NEAR(tm.tmHeight - tm.tmInternalLeading, 40, 1);
+    EXPECT_GT(tm.tmHeight, 40);
+}
+
+TEST(GdiText, ExtentGrowsWithTheTextAndCharacterExtra)
+{
+    Canvas c;
+    CFont font;
+    MakeFont(font, -20, "Arial");
+    c.dc.SelectObject(&font);
+    CSize a = c.dc.GetTextExtent("a"), ab = c.dc.GetTextExtent("ab"),
+          abc = c.dc.GetTextExtent("abc");
+    EXPECT_LT(a.cx, ab.cx);
+    EXPECT_LT(ab.cx, abc.cx);
+    EXPECT_EQ(a.cy, abc.cy);
+    EXPECT_EQ(c.dc.GetTextExtent(CString()).cx, 0);
+    c.dc.SetTextCharacterExtra(3);
+    EXPECT_EQ(c.dc.GetTextExtent("abc").cx, abc.cx + 9);
+
+    CFont bold;
+    MakeFont(bold, -20, "Arial", FW_BOLD);
+    c.dc.SelectObject(&bold);
+    c.dc.SetTextCharacterExtra(0);
+    EXPECT_GT(c.dc.GetTextExtent("abc").cx, abc.cx);
+}
+
+TEST(GdiText, TextIsDrawnWithoutAntiAliasing)
+{
+    Canvas c(200, 60);
+    CFont font;
+    MakeFont(font, -30, "Arial");
+    c.dc.SelectObject(&font);
+    c.dc.SetBkMode(TRANSPARENT);
+    c.dc.SetTextColor(RGB(0, 0, 200));
+    c.dc.TextOut(5, 5, CString("Sharp text"));
+    EXPECT_EQ(Colors(c.image), (std::set<QRgb> { kWhite, qRgb(0, 0, 200) }));
+}
+
+TEST(GdiText, OpaqueBackgroundFillsTheCharacterCells)
+{
+    Canvas c(100, 40);
+    CFont font;
+    MakeFont(font, -20, "Arial");
+    c.dc.SelectObject(&font);
+    c.dc.SetBkColor(RGB(255, 0, 0));
+    c.dc.TextOut(5, 5, CString("Hi"));
+    CSize extent = c.dc.GetTextExtent("Hi");
+    EXPECT_EQ(InkBox(c.image), QRect(5, 5, extent.cx, extent.cy));
+    EXPECT_GT(CountPixels(c.image, qRgb(255, 0, 0)), 0);
+}
+
+TEST(GdiText, VerticalAlignmentMovesTheInkByTheFontMetrics)
+{
+    CFont font;
+    MakeFont(font, -30, "Arial");
+    auto inkTop = [&](UINT align) {
+        Canvas c(100, 120);
+        c.dc.SelectObject(&font);
+        c.dc.SetBkMode(TRANSPARENT);
+        c.dc.SetTextAlign(align);
+        c.dc.TextOut(10, 60, CString("H"));
+        return InkBox(c.image).top();
+    };
+    Canvas measure;
+    measure.dc.SelectObject(&font);
+    TEXTMETRIC tm;
+    measure.dc.GetTextMetrics(&tm);
+    int top = inkTop(TA_TOP);
+    EXPECT_EQ(top - inkTop(TA_BASELINE), tm.tmAscent);
+    EXPECT_EQ(top - inkTop(TA_BOTTOM), tm.tmHeight);
+}
+
+TEST(GdiText, HorizontalAlignmentAndCurrentPosition)
+{
+    Canvas c(200, 40);
+    CFont font;
+    MakeFont(font, -20, "Arial");
+    c.dc.SelectObject(&font);
+    c.dc.SetBkColor(RGB(255, 0, 0));
+    CSize extent = c.dc.GetTextExtent("abc");
+    c.dc.SetTextAlign(TA_RIGHT);
+    c.dc.TextOut(100, 0, CString("abc"));
+    EXPECT_EQ(InkBox(c.image), QRect(100 - extent.cx, 0, extent.cx, extent.cy));
+
+    c.dc.SetTextAlign(TA_UPDATECP);
+    c.dc.MoveTo(10, 10);
+    c.dc.TextOut(0, 0, CString("abc"));
+    c.dc.TextOut(0, 0, CString("abc"));
+    EXPECT_EQ(c.dc.GetCurrentPosition(), CPoint(10 + 2 * extent.cx, 10));
+}
+
+TEST(GdiText, EscapementTurnsTheTextCounterClockwise)
+{
+    Canvas c(100, 200);
+    CFont up;
+    MakeFont(up, -20, "Arial", FW_NORMAL, 900);
+    c.dc.SelectObject(&up);
+    c.dc.SetBkMode(TRANSPARENT);
+    c.dc.TextOut(40, 180, CString("Hello World"));
+    QRect ink = InkBox(c.image);
+    EXPECT_GT(ink.height(), 2 * ink.width());
+    EXPECT_LE(ink.bottom(), 180);
+    EXPECT_GE(ink.left(), 40);
+    EXPECT_EQ(Colors(c.image).size(), 2u);
+}
+
+TEST(GdiText, FontHeightIsInLogicalUnits)
+{
+    CFont font;
+    MakeFont(font, -20, "Arial");
+    auto inkHeight = [&](int scale) {
+        Canvas c(300, 150);
+        c.dc.SetMapMode(MM_ANISOTROPIC);
+        c.dc.SetViewportExt(scale, scale);
+        c.dc.SelectObject(&font);
+        c.dc.SetBkMode(TRANSPARENT);
+        c.dc.TextOut(5, 5, CString("H"));
+        TEXTMETRIC tm;
+        c.dc.GetTextMetrics(&tm);
+        EXPECT_NEAR(tm.tmHeight - tm.tmInternalLeading, 20, 1) << scale;
+        return InkBox(c.image).height();
+    };
+    int single = inkHeight(1);
+    EXPECT_NEAR(inkHeight(3), 3 * single, 3);
+}
+
+TEST(GdiText, ExtTextOutOpaqueRectangleAndSpacing)
+{
+    Canvas c(200, 40);
+    c.dc.SetBkColor(RGB(0, 255, 0));
+    c.dc.SetBkMode(TRANSPARENT);
+    CRect r(10, 10, 30, 20);
+    c.dc.ExtTextOut(0, 0, ETO_OPAQUE, &r, "", 0, nullptr);
+    EXPECT_EQ(InkBox(c.image), QRect(10, 10, 20, 10));
+
+    Canvas spaced(200, 40), packed(200, 40);
+    int dx[] = { 30, 30, 30 };
+    spaced.dc.SetBkMode(TRANSPARENT);
+    packed.dc.SetBkMode(TRANSPARENT);
+    spaced.dc.ExtTextOut(5, 5, 0, nullptr, "iii", 3, dx);
+    packed.dc.ExtTextOut(5, 5, 0, nullptr, "iii", 3, nullptr);
+    EXPECT_GE(InkBox(spaced.image).width(), 60);
+    EXPECT_LT(InkBox(packed.image).width(), 30);
+
+    Canvas clipped(200, 40);
+    CRect cut(0, 0, 8, 40);
+    clipped.dc.SetBkMode(TRANSPARENT);
+    clipped.dc.ExtTextOut(5, 5, ETO_CLIPPED, &cut, "WWW", 3, nullptr);
+    EXPECT_LE(InkBox(clipped.image).right(), 7);
+}
+
+TEST(GdiText, DrawTextMeasuresAndPlacesLines)
+{
+    Canvas c(200, 100);
+    CFont font;
+    MakeFont(font, -16, "Arial");
+    c.dc.SelectObject(&font);
+    TEXTMETRIC tm;
+    c.dc.GetTextMetrics(&tm);
+
+    CRect calc(0, 0, 0, 0);
+    EXPECT_EQ(c.dc.DrawText(CString("Hello"), &calc, DT_CALCRECT | DT_SINGLELINE), tm.tmHeight);
+    EXPECT_EQ(calc, CRect(0, 0, c.dc.GetTextExtent("Hello").cx, tm.tmHeight));
+
+    CRect wrapped(0, 0, 60, 0);
+    int height = c.dc.DrawText(
+        CString("one two three four five six"), &wrapped, DT_CALCRECT | DT_WORDBREAK);
+    EXPECT_GT(height, 2 * tm.tmHeight);
+    EXPECT_EQ(height % tm.tmHeight, 0);
+    EXPECT_LE(wrapped.Width(), 60);
+
+    CRect prefixed(0, 0, 0, 0), plain(0, 0, 0, 0), literal(0, 0, 0, 0);
+    c.dc.DrawText(CString("&File"), &prefixed, DT_CALCRECT | DT_SINGLELINE);
+    c.dc.DrawText(CString("File"), &plain, DT_CALCRECT | DT_SINGLELINE);
+    c.dc.DrawText(CString("&File"), &literal, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    EXPECT_EQ(prefixed.Width(), plain.Width());
+    EXPECT_GT(literal.Width(), plain.Width());
+}
+
+TEST(GdiText, DrawTextCentresAndClips)
+{
+    Canvas c(200, 100);
+    CFont font;
+    MakeFont(font, -16, "Arial");
+    c.dc.SelectObject(&font);
+    c.dc.SetBkMode(TRANSPARENT);
+    CRect box(0, 0, 100, 50);
+    c.dc.DrawText(CString("Middle"), &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    QPoint centre = InkBox(c.image).center();
+    EXPECT_NEAR(centre.x(), 50, 3);
+    EXPECT_NEAR(centre.y(), 25, 4);
+
+    Canvas narrow(200, 40);
+    narrow.dc.SelectObject(&font);
+    CRect small(0, 0, 20, 30);
+    narrow.dc.DrawText(CString("Too wide to fit"), &small, DT_SINGLELINE);
+    EXPECT_LE(InkBox(narrow.image).right(), 19);
+    narrow.dc.DrawText(CString("Too wide to fit"), &small, DT_SINGLELINE | DT_NOCLIP);
+    EXPECT_GT(InkBox(narrow.image).right(), 40);
+}
+
+TEST(GdiText, PrefixedCharacterIsUnderlined)
+{
+    CFont font;
+    MakeFont(font, -16, "Arial");
+    auto ink = [&](const char* text, UINT format) {
+        Canvas c(100, 40);
+        c.dc.SelectObject(&font);
+        CRect box(0, 0, 100, 40);
+        c.dc.DrawText(CString(text), &box, DT_SINGLELINE | format);
+        return c.image;
+    };
+    EXPECT_GT(CountPixels(ink("&File", 0), kBlack), CountPixels(ink("File", 0), kBlack));
+    EXPECT_EQ(ink("&&File", 0), ink("&File", DT_NOPREFIX)) << "a doubled ampersand shows one";
+}

@@ -1,0 +1,372 @@
+// Window painting: client DCs drawing into the persistent image, invalidation
+// and OnPaint, erasing, and the image across resizes.
+#include "wnd_test_support.h"
+
+#include <QImage>
+
+#include <climits>
+
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+void FillClient(CWnd& wnd, COLORREF color)
+{
+    CRect client;
+    wnd.GetClientRect(&client);
+    CClientDC dc(&wnd);
+    dc.FillSolidRect(&client, color);
+}
+
+using PaintTest = WndTest;
+
+TEST_F(PaintTest, ClientDcDrawsIntoTheImageOutsideOfPainting)
+{
+    {
+        CClientDC dc(&wnd);
+        dc.FillSolidRect(10, 20, 5, 4, kRed);
+    }
+    EXPECT_EQ(Pixel(10, 20), kRed);
+    EXPECT_EQ(Pixel(14, 23), kRed);
+    EXPECT_EQ(Pixel(15, 23), kWhite);
+    EXPECT_EQ(wnd.paints, 0);
+
+    CDC* dc = wnd.GetDC();
+    ASSERT_NE(dc, nullptr);
+    dc->SetPixel(1, 2, kBlue);
+    EXPECT_EQ(wnd.ReleaseDC(dc), 1);
+    EXPECT_EQ(Pixel(1, 2), kBlue);
+}
+
+TEST_F(PaintTest, RubberBandDrawnTwiceInNotXorLeavesTheImageUnchanged)
+{
+    {
+        CClientDC dc(&wnd);
+        for (int i = 0; i < 6; ++i)
+            dc.FillSolidRect(
+                i * 20, 0, 20, kClientSize.cy, RGB(BYTE(i * 40), 90, BYTE(255 - i * 30)));
+    }
+    const QImage before = wnd.GetClientImage().copy();
+    auto band = [this] {
+        CClientDC dc(&wnd);
+        dc.SetROP2(R2_NOTXORPEN);
+        dc.SelectStockObject(NULL_BRUSH);
+        dc.MoveTo(5, 80);
+        dc.LineTo(110, 7);
+        dc.Rectangle(12, 9, 101, 66);
+    };
+    band();
+    EXPECT_NE(wnd.GetClientImage(), before);
+    band();
+    EXPECT_EQ(wnd.GetClientImage(), before);
+}
+
+TEST_F(PaintTest, GetDcHandsOutOnlyWhatReleaseDcTakesBack)
+{
+    CDC other;
+    EXPECT_EQ(wnd.ReleaseDC(&other), 0);
+    EXPECT_EQ(wnd.ReleaseDC(nullptr), 0);
+    CDC* dc = wnd.GetDC();
+    EXPECT_EQ(wnd.ReleaseDC(dc), 1);
+    EXPECT_EQ(wnd.ReleaseDC(dc), 0);
+}
+
+// OnPaint's drawing lands only inside the invalid rectangle, even after the
+// handler drops the DC's clip.
+TEST_F(PaintTest, UpdateWindowPaintsTheInvalidRectOnceClippedToIt)
+{
+    wnd.paint = [](CPaintDC& dc) {
+        dc.SelectClipRgn(nullptr);
+        dc.FillSolidRect(0, 0, kClientSize.cx, kClientSize.cy, kGreen);
+    };
+    const CRect invalid(30, 20, 50, 45);
+    wnd.InvalidateRect(&invalid, FALSE);
+    wnd.UpdateWindow();
+
+    EXPECT_EQ(wnd.paints, 1);
+    EXPECT_EQ(CRect(wnd.lastPaint.rcPaint), invalid);
+    EXPECT_EQ(Pixel(30, 20), kGreen);
+    EXPECT_EQ(Pixel(49, 44), kGreen);
+    EXPECT_EQ(Pixel(29, 20), kWhite);
+    EXPECT_EQ(Pixel(50, 44), kWhite);
+    EXPECT_EQ(Pixel(49, 45), kWhite);
+    EXPECT_FALSE(wnd.GetUpdateRect(nullptr));
+
+    wnd.UpdateWindow();
+    EXPECT_EQ(wnd.paints, 1);
+}
+
+TEST_F(PaintTest, PaintDcClipBoxIsTheInvalidArea)
+{
+    CRect clip;
+    wnd.paint = [&clip](CPaintDC& dc) { dc.GetClipBox(&clip); };
+    const CRect a(5, 5, 10, 10);
+    const CRect b(40, 30, 60, 35);
+    wnd.InvalidateRect(&a);
+    wnd.InvalidateRect(&b);
+    wnd.UpdateWindow();
+    EXPECT_EQ(clip, CRect(5, 5, 60, 35));
+}
+
+TEST_F(PaintTest, InvalidatingTwiceBeforeTheEventLoopPaintsOnce)
+{
+    const CRect a(0, 0, 10, 10);
+    const CRect b(50, 60, 70, 80);
+    wnd.InvalidateRect(&a);
+    wnd.InvalidateRect(&b);
+    EXPECT_EQ(wnd.paints, 0);
+
+    ASSERT_TRUE(ProcessEventsUntil([this] { return wnd.paints > 0; }));
+    ProcessPending();
+    EXPECT_EQ(wnd.paints, 1);
+    EXPECT_EQ(CRect(wnd.lastPaint.rcPaint), CRect(0, 0, 70, 80));
+}
+
+struct EraseCase {
+    const char* name;
+    BOOL erase;
+    BOOL handlerResult; // -1: the default handler
+    bool erased;
+    bool eraseCalled;
+    BOOL fErase;
+};
+
+void PrintTo(const EraseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EraseTest : public WndTest, public ::testing::WithParamInterface<EraseCase> { };
+
+TEST_P(EraseTest, ErasingFillsTheInvalidAreaWithTheBackgroundBeforeOnPaint)
+{
+    const EraseCase& c = GetParam();
+    wnd.SetBackgroundColor(kBlue);
+    FillClient(wnd, kRed);
+    COLORREF seenByPaint = 0;
+    wnd.paint = [&seenByPaint](CPaintDC& dc) { seenByPaint = dc.GetPixel(12, 12); };
+    wnd.eraseResult = c.handlerResult;
+
+    const CRect invalid(10, 10, 20, 20);
+    wnd.InvalidateRect(&invalid, c.erase);
+    wnd.UpdateWindow();
+
+    const COLORREF inside = c.erased ? kBlue : kRed;
+    EXPECT_EQ(seenByPaint, inside);
+    EXPECT_EQ(Pixel(10, 10), inside);
+    EXPECT_EQ(Pixel(19, 19), inside);
+    EXPECT_EQ(Pixel(20, 19), kRed);
+    const std::vector<std::string> expected = c.eraseCalled
+        ? std::vector<std::string> { "WindowProc", "OnEraseBkgnd", "OnPaint" }
+        : std::vector<std::string> { "WindowProc", "OnPaint" };
+    EXPECT_EQ(wnd.names(), expected);
+    EXPECT_EQ(wnd.lastPaint.fErase, c.fErase);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EraseTest,
+    ::testing::Values(EraseCase { "DefaultHandler", TRUE, -1, true, true, FALSE },
+        EraseCase { "NoEraseAsked", FALSE, -1, false, false, FALSE },
+        EraseCase { "HandlerClaimsIt", TRUE, TRUE, false, true, FALSE },
+        EraseCase { "HandlerDeclines", TRUE, FALSE, false, true, TRUE }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PaintTest, AnEraseRequestCoversTheWholeRegionPaintedTogether)
+{
+    wnd.SetBackgroundColor(kBlue);
+    FillClient(wnd, kRed);
+    const CRect a(0, 0, 5, 5);
+    const CRect b(50, 50, 55, 55);
+    wnd.InvalidateRect(&a, FALSE);
+    wnd.InvalidateRect(&b, TRUE);
+    wnd.UpdateWindow();
+    EXPECT_EQ(Pixel(0, 0), kBlue);
+    EXPECT_EQ(Pixel(54, 54), kBlue);
+    EXPECT_EQ(Pixel(20, 20), kRed);
+}
+
+TEST_F(PaintTest, ValidatedAreasAreNotPainted)
+{
+    wnd.Invalidate();
+    const CRect keep(0, 0, 30, kClientSize.cy);
+    wnd.ValidateRect(&keep);
+    CRect update;
+    ASSERT_TRUE(wnd.GetUpdateRect(&update));
+    EXPECT_EQ(update, CRect(30, 0, kClientSize.cx, kClientSize.cy));
+
+    CRgn rest;
+    rest.CreateRectRgn(30, 0, kClientSize.cx, kClientSize.cy);
+    wnd.ValidateRgn(&rest);
+    EXPECT_FALSE(wnd.GetUpdateRect(&update));
+    EXPECT_EQ(update, CRect());
+    wnd.UpdateWindow();
+    EXPECT_EQ(wnd.paints, 0);
+}
+
+TEST_F(PaintTest, InvalidRegionKeepsItsShape)
+{
+    CRgn ellipse;
+    ellipse.CreateEllipticRgn(10, 10, 50, 40);
+    wnd.InvalidateRgn(&ellipse, FALSE);
+    CRgn update;
+    EXPECT_EQ(wnd.GetUpdateRgn(&update), COMPLEXREGION);
+    EXPECT_TRUE(update.EqualRgn(&ellipse));
+
+    wnd.paint = [](CPaintDC& dc) { dc.FillSolidRect(0, 0, kClientSize.cx, kClientSize.cy, kRed); };
+    wnd.UpdateWindow();
+    EXPECT_EQ(Pixel(30, 25), kRed);
+    EXPECT_EQ(Pixel(11, 11), kWhite); // corner of the box, outside the ellipse
+}
+
+TEST_F(PaintTest, WildRectanglesAreClippedToTheClientArea)
+{
+    const CRect huge(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    wnd.InvalidateRect(&huge);
+    CRect update;
+    ASSERT_TRUE(wnd.GetUpdateRect(&update));
+    EXPECT_EQ(update, CRect(CPoint(), kClientSize));
+
+    const CRect reversed(INT_MAX, INT_MAX, 30, INT_MIN);
+    wnd.ValidateRect(&reversed);
+    ASSERT_TRUE(wnd.GetUpdateRect(&update));
+    EXPECT_EQ(update, CRect(0, 0, 30, kClientSize.cy));
+
+    const CRect outside(-50, -50, -10, -10);
+    wnd.ValidateRect(nullptr);
+    wnd.InvalidateRect(&outside);
+    EXPECT_FALSE(wnd.GetUpdateRect(nullptr));
+}
+
+TEST_F(PaintTest, RedrawWindowInvalidatesAndPaintsAtOnce)
+{
+    const CRect area(1, 2, 3, 4);
+    EXPECT_TRUE(wnd.RedrawWindow(&area));
+    EXPECT_EQ(wnd.paints, 1);
+    EXPECT_EQ(CRect(wnd.lastPaint.rcPaint), area);
+
+    wnd.Invalidate();
+    EXPECT_TRUE(wnd.RedrawWindow(nullptr, nullptr, RDW_VALIDATE));
+    EXPECT_FALSE(wnd.GetUpdateRect(nullptr));
+}
+
+// A WM_PAINT handler that never begins painting must not be called forever.
+TEST_F(PaintTest, PaintHandlerWithoutPaintDcIsValidated)
+{
+    wnd.paintWithoutDC = true;
+    wnd.Watch({ "WindowProc", "OnPaint" });
+    wnd.Invalidate();
+    ProcessPending();
+    ProcessPending();
+    EXPECT_EQ(wnd.names(), (std::vector<std::string> { "WindowProc", "OnPaint" }));
+    EXPECT_FALSE(wnd.GetUpdateRect(nullptr));
+}
+
+TEST_F(PaintTest, HiddenWindowsArePaintedWhenShown)
+{
+    wnd.ShowWindow(SW_HIDE);
+    wnd.Invalidate();
+    wnd.UpdateWindow();
+    ProcessPending();
+    EXPECT_EQ(wnd.paints, 0);
+    EXPECT_TRUE(wnd.GetUpdateRect(nullptr));
+
+    wnd.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(ProcessEventsUntil([this] { return wnd.paints == 1; }));
+}
+
+TEST_F(PaintTest, InvalidatingWhilePaintingPaintsAgain)
+{
+    const CRect later(0, 0, 4, 4);
+    wnd.paint = [this, &later](CPaintDC&) {
+        if (wnd.paints == 1)
+            wnd.InvalidateRect(&later);
+    };
+    wnd.Invalidate();
+    wnd.UpdateWindow();
+    EXPECT_EQ(CRect(wnd.lastPaint.rcPaint), CRect(CPoint(), kClientSize));
+    ASSERT_TRUE(ProcessEventsUntil([this] { return wnd.paints == 2; }));
+    EXPECT_EQ(CRect(wnd.lastPaint.rcPaint), later);
+}
+
+// Growing keeps the old picture at the top-left and invalidates (for
+// erasing) only the new strip; shrinking loses what falls outside.
+TEST_F(PaintTest, ResizingKeepsTheContentAndInvalidatesTheNewArea)
+{
+    wnd.SetBackgroundColor(kBlue);
+    FillClient(wnd, kRed);
+    wnd.Watch({ "OnSize" });
+    CRect frame;
+    wnd.GetWindowRect(&frame);
+
+    wnd.MoveWindow(frame.left, frame.top, 150, 100, FALSE);
+    EXPECT_EQ(wnd.calls, (std::vector<Call> { { "OnSize", SIZE_RESTORED, 0, { 150, 100 } } }));
+    CRect client;
+    wnd.GetClientRect(&client);
+    EXPECT_EQ(client, CRect(0, 0, 150, 100));
+    EXPECT_EQ(wnd.GetClientImage().size(), QSize(150, 100));
+    EXPECT_EQ(Pixel(119, 89), kRed);
+    EXPECT_EQ(Pixel(120, 0), kBlue);
+    EXPECT_EQ(Pixel(0, 90), kBlue);
+
+    CRgn update;
+    wnd.GetUpdateRgn(&update);
+    EXPECT_FALSE(update.PtInRegion(119, 89));
+    EXPECT_TRUE(update.PtInRegion(120, 0));
+    EXPECT_TRUE(update.PtInRegion(0, 90));
+    EXPECT_TRUE(update.PtInRegion(149, 99));
+
+    wnd.MoveWindow(frame.left, frame.top, 60, 50, FALSE);
+    EXPECT_EQ(wnd.GetClientImage().size(), QSize(60, 50));
+    EXPECT_EQ(Pixel(59, 49), kRed);
+    wnd.MoveWindow(frame.left, frame.top, 80, 50, TRUE);
+    EXPECT_EQ(Pixel(59, 49), kRed);
+    EXPECT_EQ(Pixel(60, 0), kBlue);
+    EXPECT_FALSE(wnd.GetUpdateRect(nullptr)); // repainted at once
+}
+
+TEST_F(PaintTest, ClientDcHeldAcrossAResizeDrawsIntoTheNewImage)
+{
+    CClientDC dc(&wnd);
+    CRect frame;
+    wnd.GetWindowRect(&frame);
+    wnd.MoveWindow(frame.left, frame.top, 200, 150, FALSE);
+    dc.SetPixel(190, 140, kGreen);
+    EXPECT_EQ(Pixel(190, 140), kGreen);
+}
+
+TEST_F(PaintTest, DcsOutlivingTheirWindowDrawNowhere)
+{
+    auto other = std::make_unique<RecordingWnd>();
+    ASSERT_TRUE(other->Create(nullptr, "", WS_VISIBLE, CRect(0, 0, 30, 30), nullptr, 0));
+    CClientDC client(other.get());
+    CDC* issued = other->GetDC();
+    {
+        CPaintDC paint(other.get());
+        other->DestroyWindow();
+        paint.SetPixel(1, 1, kRed);
+    }
+    client.SetPixel(1, 1, kRed);
+    issued->SetPixel(1, 1, kRed);
+    EXPECT_EQ(other->ReleaseDC(issued), 1);
+    other.reset();
+    client.SetPixel(2, 2, kRed);
+}
+
+TEST(PaintWithoutWindow, DcsOfAnUncreatedWindowDrawNowhere)
+{
+    CWnd none;
+    CClientDC client(&none);
+    client.SetPixel(0, 0, kRed);
+    CPaintDC paint(&none);
+    paint.SetPixel(0, 0, kRed);
+    EXPECT_TRUE(none.GetClientImage().isNull());
+    EXPECT_EQ(none.GetDC(), nullptr);
+    EXPECT_FALSE(none.RedrawWindow());
+    none.Invalidate();
+    none.UpdateWindow();
+    EXPECT_FALSE(none.GetUpdateRect(nullptr));
+}
+
+} // namespace
