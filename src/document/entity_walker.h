@@ -1,0 +1,34 @@
+// Scoped entity walks: the constructor begins a walk of a group's members on
+// the document and the destructor ends it; CKrdDoc::NextWalkEntity gives the
+// entities in between.
+#pragma once
+
+#include "platform/object.h"
+#include "platform/types.h"
+
+class CGroup;
+class CKrdDoc;
+class CKrdView;
+
+class CEntityWalker : public CObject {
+    DECLARE_DYNAMIC(CEntityWalker)
+
+public:
+    // A forward walk; a null document walks nothing.
+    CEntityWalker(CKrdDoc* document, CGroup* group, BOOL includeErased, int flags, CKrdView* view);
+    ~CEntityWalker() override;
+    CEntityWalker(const CEntityWalker&) = delete;
+    CEntityWalker& operator=(const CEntityWalker&) = delete;
+
+private:
+    CKrdDoc* m_pDocument;
+    CKrdView* m_pView;
+};
+
+// A walk that enters every nested group, not only plain ones.
+class CGroupWalker : public CEntityWalker {
+    DECLARE_DYNAMIC(CGroupWalker)
+
+public:
+    CGroupWalker(CKrdDoc* document, CGroup* group, BOOL includeErased, int flags, CKrdView* view);
+};

@@ -1,0 +1,115 @@
+// The document's entity walk and the scoped walkers.
+#include "document/entity_walker.h"
+#include "document/krd_doc.h"
+#include "entities/entity_types.h"
+#include "entities/group.h"
+#include "entities/view_services.h"
+
+#include <algorithm>
+
+IMPLEMENT_DYNAMIC(CEntityWalker, CObject)
+IMPLEMENT_DYNAMIC(CGroupWalker, CEntityWalker)
+
+void CKrdDoc::BeginEntityWalk(
+    CGroup* group, BOOL includeErased, int flags, CKrdView* view, BOOL backward)
+{
+    WalkState walk;
+    if (group)
+        CollectWalkIds(walk, group, includeErased, flags, backward);
+    walk.view = view ? view : GetActiveView();
+    if (walk.view)
+        walk.depth = GetViewServices().GetMatrixStackDepth(walk.view);
+    m_walks.push_back(std::move(walk));
+}
+
+// Depth first, each entered group before its members. Nesting is followed
+// with a stack of its own, so deep files cannot exhaust the call stack, and
+// a group is never entered while it is being collected.
+void CKrdDoc::CollectWalkIds(
+    WalkState& walk, CGroup* group, BOOL includeErased, int flags, BOOL backward) const
+{
+    struct Level {
+        const CGroup* group;
+        std::size_t next;
+    };
+    std::vector<Level> levels { { group, 0 } };
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        const std::vector<int>& ids = level.group->GetMemberIDs();
+        if (level.next >= ids.size()) {
+            levels.pop_back();
+            continue;
+        }
+        const std::size_t index = level.next++;
+        const int id = ids[backward ? ids.size() - 1 - index : index];
+        if (id <= 0)
+            continue;
+        CEntity* entity = GetEntity(id);
+        if (!entity || (entity->IsErased() && !includeErased))
+            continue;
+        walk.ids.push_back(id);
+        if (!entity->IsKindOf(RUNTIME_CLASS(CGroup)))
+            continue;
+        const auto* member = static_cast<const CGroup*>(entity);
+        const bool enter = member->GetTypeCode() == kGroupTypeCode || (flags & kWalkEnterAllGroups);
+        const bool closed = (flags & kWalkSkipClosedGroups) && member->GetOwnsMembers();
+        const bool collecting = std::any_of(levels.begin(), levels.end(),
+            [member](const Level& open) { return open.group == member; });
+        if (enter && !closed && !collecting)
+            levels.push_back({ member, 0 });
+    }
+}
+
+CEntity* CKrdDoc::NextWalkEntity()
+{
+    if (m_walks.empty())
+        return nullptr;
+    std::deque<int>& ids = m_walks.back().ids;
+    while (!ids.empty()) {
+        const int id = ids.front();
+        ids.pop_front();
+        if (id == m_rootGroup->GetID())
+            continue;
+        if (auto it = m_idMap.find(id); it != m_idMap.end())
+            return it->second;
+    }
+    return nullptr;
+}
+
+CEntity* CKrdDoc::NextWalkEntityInView(CKrdView*)
+{
+    return NextWalkEntity();
+}
+
+// The matrices are trimmed in the view the walk began in, which is the one
+// the walk's group transforms were pushed on.
+void CKrdDoc::EndEntityWalk(CKrdView*)
+{
+    if (m_walks.empty())
+        return;
+    const WalkState walk = std::move(m_walks.back());
+    m_walks.pop_back();
+    if (walk.view)
+        GetViewServices().TrimMatrixStacks(walk.view, walk.depth);
+}
+
+CEntityWalker::CEntityWalker(
+    CKrdDoc* document, CGroup* group, BOOL includeErased, int flags, CKrdView* view)
+    : m_pDocument(document)
+    , m_pView(view)
+{
+    if (m_pDocument)
+        m_pDocument->BeginEntityWalk(group, includeErased, flags, view, FALSE);
+}
+
+CEntityWalker::~CEntityWalker()
+{
+    if (m_pDocument)
+        m_pDocument->EndEntityWalk(m_pView);
+}
+
+CGroupWalker::CGroupWalker(
+    CKrdDoc* document, CGroup* group, BOOL includeErased, int flags, CKrdView* view)
+    : CEntityWalker(document, group, includeErased, flags | CKrdDoc::kWalkEnterAllGroups, view)
+{
+}

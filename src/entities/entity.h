@@ -1,0 +1,296 @@
+// CEntity: the base of every drawing object. It holds what all kinds share:
+// identity and ownership in a document, drawing attributes, the defining
+// points, 3-D extents, a reference point and angle, and the virtual
+// operations through which the rest of the program reaches every kind.
+#pragma once
+
+#include "geometry/point3d.h"
+#include "platform/cstring.h"
+#include "platform/object.h"
+#include "platform/types.h"
+
+#include <vector>
+
+class CDC;
+class CGroup;
+class CKrdDoc;
+class CKrdView;
+class CMatrix4;
+class CRect;
+class CRgn;
+class CStdioFile;
+struct LineStyleRecord;
+
+// The id of an entity no document has registered yet.
+inline constexpr int kUnassignedEntityID = -999;
+// The arrowhead style that draws no arrowhead.
+inline constexpr short kNoArrowhead = 6;
+// Corners of the inverted box that stands for "no extents yet".
+inline constexpr double kNoExtents = 1e10;
+
+// The parameters of fill kind 2 (a gradient), in stored order.
+struct CFillEffect {
+    int gradientStyle = 0; // 6 angled, 7 radial, others directional
+    int colorMode = 0; // 0 one colour shaded, 1 two colours, 2 preset
+    COLORREF firstColor = 0;
+    COLORREF secondColor = 0;
+    int preset = 0;
+    int variant = -1;
+    int shade = 0; // 0..100, 50 leaves the second colour as it is
+    int angle = 0; // gradient style 6 only
+    float radialX = 0.5f; // gradient style 7 only
+    float radialY = 0.5f;
+    int radialParameter = 0;
+};
+
+// Widens the box so that it holds the point. Each coordinate is tested
+// against the maximum and the minimum separately, so the first point added
+// to an inverted box sets both corners.
+void ExtendBoxByPoint(CPoint3D& minimum, CPoint3D& maximum, double x, double y, double z);
+
+class CEntity : public CObject {
+    DECLARE_DYNAMIC(CEntity)
+
+public:
+    // A null document means the main frame's current document.
+    explicit CEntity(CKrdDoc* document = nullptr);
+    // Detaches the entity from its owner group and the id map.
+    ~CEntity() override;
+    CEntity(const CEntity&) = delete;
+    CEntity& operator=(const CEntity&) = delete;
+
+    // The virtual operations every kind answers, in their fixed order.
+
+    // The CEntity part of the archive; every class's Serialize calls it
+    // first, and loading classes fetch the object's schema before.
+    void Serialize(CArchive& ar) override = 0;
+    virtual int IsRegionCurrent(CKrdView* view);
+    virtual void WriteImageMapArea(CStdioFile* file, int xOrigin, int yOrigin, CKrdView* view);
+    virtual void DrawShadow(CDC* dc, CKrdView* view, int erase);
+    // 1 when the absolute angle is at least 1e-6.
+    virtual int HasAngle() const;
+    virtual void SetReferencePoint(const CPoint3D& point);
+    // Writes x, y and z of `count` points from `start` on; the array is never
+    // grown. `part` selects a member in text entities.
+    virtual void SetPoints(const CPoint3D* points, int count, int start, int part = 0);
+    // Takes point count, points, type code and arrowhead size of entity `id`.
+    virtual void CopyPointsFrom(int id);
+    // Takes fill kind, line type, colour, line thickness and shadow style;
+    // a null source means the undo copy.
+    virtual void CopyAttributesFrom(CEntity* source);
+    virtual void SetLineStyle(signed char lineType, const LineStyleRecord* style, int keepThickness,
+        int setFillWide, int fillWide);
+    virtual int IsClosed();
+    virtual int HitTest(int x, int y);
+    virtual CRgn* BuildScreenRegion(CDC* dc, CKrdView* view);
+    virtual void Draw(CDC* dc, CKrdView* view, int erase, int noSelection) = 0;
+    virtual void DrawOutline(CDC* dc, CKrdView* view, int erase) = 0;
+    virtual void UpdateScreenFrame(CKrdView* view);
+    virtual void DrawSelection(CDC* dc, CKrdView* view);
+    virtual void DrawPointHandles(CDC* dc, CKrdView* view);
+    virtual void DrawReferencePoints(CDC* dc, CKrdView* view, int flag) = 0;
+    // Translates by x, y, z of the offset; unless `noOwnerUpdate` is set the
+    // owner group then recalculates its extents.
+    virtual void Move(const CPoint3D& offset, int noOwnerUpdate);
+    virtual void MoveAndRedraw(const CPoint3D& offset, int noOwnerUpdate);
+    virtual int BuildFillRegion(CRgn* region, CKrdView* view);
+    virtual int HitTestHandles(const CPoint3D& devicePoint);
+    virtual void SetShadeMode(short mode, COLORREF color);
+    virtual void SetID(int id);
+    virtual void AddMember(int id);
+    // `box` is null or two world points.
+    virtual void InvalidateInViews(const CPoint3D* box, int update);
+    virtual void GetScreenRect(CRect* rect, CKrdView* view, int compute);
+    virtual void EraseFromViews();
+    virtual void SetMark(BYTE mark);
+    virtual void SetFillKind(BYTE kind);
+    // Every point and the reference point as (x, y, z, 1) times the matrix;
+    // with `recalculate` set, RecalcExtents(recalcArgument, 0) follows.
+    virtual void TransformPoints(const CMatrix4& matrix, BYTE recalcArgument, BYTE recalculate);
+    virtual void SetPartColor(COLORREF color, int part);
+    virtual void SetColor(COLORREF color);
+    virtual void SetAngle(double angle);
+    virtual void RecalcExtents(BYTE propagate, BYTE frame);
+    // Makes the undo copy under the owner group; the copy's id, 0 for none.
+    virtual int Duplicate(int ownerID);
+    virtual CEntity* CloneIntoDocument(int ownerID, CKrdDoc* document);
+    // The name, built as "Entity %d" (and kept) when empty.
+    virtual CString GetName();
+    // Copies the entity's text; `length` holds the room and receives the count.
+    virtual void GetText(int* length, char* buffer);
+    virtual void Delete();
+
+    // Identity and ownership.
+    CKrdDoc* GetDocument() const { return m_pDocument; }
+    void SetDocument(CKrdDoc* document) { m_pDocument = document; }
+    int GetID() const { return m_id; }
+    int GetOwnerID() const { return m_ownerID; }
+    void SetOwnerID(int id) { m_ownerID = id; }
+    // The entity named by the owner group id when it is a group.
+    CGroup* GetOwnerGroup() const;
+    // The entity named by the undo copy id; null when there is none.
+    CEntity* GetUndoCopy() const;
+    int GetUndoCopyID() const { return m_undoCopyID; }
+    void SetUndoCopyID(int id) { m_undoCopyID = id; }
+    BOOL IsErased() const { return m_erased; }
+    void SetErased(BOOL erased) { m_erased = erased ? TRUE : FALSE; }
+    BYTE GetJournalState() const { return m_journalState; }
+    void SetJournalState(BYTE state) { m_journalState = state; }
+    BOOL IsUndoRecorded() const { return m_undoRecorded; }
+    void SetUndoRecorded(BOOL recorded) { m_undoRecorded = recorded ? TRUE : FALSE; }
+
+    // Attributes.
+    void SetName(const char* name) { m_name = name; }
+    COLORREF GetColor() const { return m_color; }
+    float GetLineThickness() const { return m_lineThickness; }
+    void SetLineThickness(float thickness) { m_lineThickness = thickness; }
+    float GetLineScale() const { return m_lineScale; }
+    void SetLineScale(float scale) { m_lineScale = scale; }
+    short GetGroupKey() const { return m_groupKey; }
+    void SetGroupKey(short key) { m_groupKey = key; }
+    short GetStartArrowhead() const { return m_startArrowhead; }
+    short GetEndArrowhead() const { return m_endArrowhead; }
+    void SetArrowheads(short start, short end)
+    {
+        m_startArrowhead = start;
+        m_endArrowhead = end;
+    }
+    double GetArrowheadSize() const { return m_arrowheadSize; }
+    void SetArrowheadSize(double size) { m_arrowheadSize = size; }
+    BYTE GetTypeCode() const { return m_typeCode; }
+    void SetTypeCode(BYTE code) { m_typeCode = code; }
+    BYTE GetLayer() const { return m_layer; }
+    void SetLayer(BYTE layer) { m_layer = layer; }
+    BYTE GetMark() const { return m_mark; }
+    signed char GetLineType() const { return m_lineType; }
+    void SetLineType(signed char lineType) { m_lineType = lineType; }
+    BYTE GetFillKind() const { return m_fillKind; }
+    const CString& GetFillName() const { return m_fillName; }
+    void SetFill(const char* name, BYTE kind);
+    // Fill kind 2, 101 or 102.
+    BOOL HasFillEffect() const;
+    DWORD GetReservedWord(int index) const { return m_reserved[index & 1]; }
+    void SetReservedWords(DWORD first, DWORD second)
+    {
+        m_reserved[0] = first;
+        m_reserved[1] = second;
+    }
+    const CFillEffect& GetFillEffect() const { return m_fill; }
+    void SetFillAttributes(COLORREF firstColor, COLORREF secondColor, int colorMode,
+        int gradientStyle, int variant, int shade, int preset, int angle, float radialX,
+        float radialY, int radialParameter);
+    const CString& GetHyperlink() const { return m_hyperlink; }
+    void SetHyperlink(const char* link) { m_hyperlink = link; }
+    int GetShadowStyle() const { return m_shadowStyle; }
+    void SetShadowStyle(int style) { m_shadowStyle = style; }
+    COLORREF GetShadowColor() const { return m_shadowColor; }
+    void SetShadowColor(COLORREF color) { m_shadowColor = color; }
+    int GetShadowOffset() const { return m_shadowOffset; }
+    int GetShadowSoftness() const { return m_shadowSoftness; }
+    BOOL IsInProgress() const { return m_inProgress; }
+    BOOL IsRegionValid() const { return m_regionValid; }
+
+    // Points. The point count is a field of its own: readers never go past
+    // the array, and points the array lacks read and store as zero.
+    short GetPointCount() const { return m_pointCount; }
+    void SetPointCount(short count) { m_pointCount = count; }
+    // Writes the count of points copied, then x, y, z of each (the fourth
+    // double of the caller's records is left alone).
+    void GetAllPoints(CPoint3D* points, int* count) const;
+    // Copies x, y, z of points start .. start + count - 1; returns start + count.
+    int GetPoints(CPoint3D* points, int count, int start) const;
+    // A new array of `count` zeroed points holding x, y, z of these; the
+    // caller sets the point count.
+    void ReplacePoints(const CPoint3D* points, int count);
+
+    // Reference point, angle and frame box.
+    const CPoint3D& GetReferencePoint() const { return m_referencePoint; }
+    double GetAngle() const { return m_angle; }
+    void GetFrameBox(CPoint3D& minimum, CPoint3D& maximum) const;
+    void SetFrameBox(const CPoint3D& minimum, const CPoint3D& maximum);
+
+    // Extents.
+    void GetExtents(CPoint3D& minimum, CPoint3D& maximum) const;
+    void SetExtents(const CPoint3D& minimum, const CPoint3D& maximum);
+    void CopyExtents(CPoint3D* box) const;
+    void CopyExtentsFrom(int id);
+    void ExtendExtents(const CPoint3D& point);
+    // The xy extents widened by the tolerance hold the point; z is ignored.
+    BOOL ExtentsContainPoint(double x, double y, double tolerance) const;
+    // Recalculates the extents and puts the reference point at their centre.
+    void CenterReferencePoint();
+
+    // Copies the attributes every kind shares (type code, colour, line
+    // settings, group key, arrowheads, point count, layer, fill kind,
+    // reserved words) and clears the target's flag byte; with `full` also
+    // name, fill name, points, extents, angle, frame box, reference point and
+    // fill effect.
+    void CopyTo(CEntity* target, int full);
+
+    // Selection and erasure.
+    void Select(int mode);
+    void Erase(int journal);
+
+    // Layers and kinds.
+    BOOL IsOnVisibleLayer() const;
+    BOOL IsOnEditableLayer() const;
+    BOOL IsLocked() const;
+    BOOL IsPointEditable() const;
+    BOOL IsCookieCut() const;
+    BOOL IsInCookieCut() const;
+    int GetGroupOwnsMembers() const;
+
+    // The schema of the entity object being loaded, shared by all entity
+    // classes; -1 until an entity has been loaded.
+    static int GetLoadingSchema() { return s_loadingSchema; }
+
+protected:
+    // Run first by the Serialize of each root class when loading.
+    static void TakeObjectSchema(CArchive& ar);
+    // A member or copy by id; ids of 0 and below name none.
+    CEntity* FindOther(int id) const;
+    const CPoint3D& PointAt(int index) const;
+    void SetInvertedExtents();
+
+    CKrdDoc* m_pDocument;
+    int m_id = kUnassignedEntityID;
+    CString m_name;
+    COLORREF m_color = 0;
+    float m_lineThickness = 0.0f;
+    float m_lineScale = 0.0f;
+    short m_groupKey = 0;
+    short m_startArrowhead = kNoArrowhead;
+    short m_endArrowhead = kNoArrowhead;
+    double m_arrowheadSize = 0.0;
+    BYTE m_typeCode = 0;
+    short m_pointCount = 0;
+    BYTE m_layer = 0;
+    BYTE m_mark = 0;
+    BYTE m_journalState = 0;
+    signed char m_lineType = 0;
+    BYTE m_fillKind = 0;
+    CString m_fillName;
+    DWORD m_reserved[2] = { 0, 0 };
+    CFillEffect m_fill;
+    BOOL m_regionValid = FALSE;
+    CString m_hyperlink;
+    int m_shadowStyle = 0;
+    COLORREF m_shadowColor = 0x02C0C0C0;
+    int m_shadowOffset = 10;
+    int m_shadowSoftness = 0;
+    BOOL m_inProgress = FALSE;
+    int m_undoCopyID = -1;
+    std::vector<CPoint3D> m_points;
+    CPoint3D m_referencePoint;
+    double m_angle = 0.0;
+    CPoint3D m_frameMin;
+    CPoint3D m_frameMax;
+    CPoint3D m_extentsMin { kNoExtents, kNoExtents, kNoExtents };
+    CPoint3D m_extentsMax { -kNoExtents, -kNoExtents, -kNoExtents };
+    int m_ownerID = 0;
+    BOOL m_erased = FALSE;
+    BOOL m_undoRecorded = FALSE;
+
+private:
+    static int s_loadingSchema;
+};

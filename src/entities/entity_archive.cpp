@@ -1,0 +1,87 @@
+// The CEntity part of the archive, and the schema of the entity object being
+// loaded that all entity classes share.
+#include "entities/entity.h"
+
+#include "document/krd_doc.h"
+#include "entities/entity_host.h"
+#include "platform/archive.h"
+#include "platform/document.h"
+
+#include <algorithm>
+
+namespace {
+
+// Bytes of one stored point: x, y and z.
+constexpr ULONGLONG kStoredPointSize = 24;
+// The gradient style that stores its angle.
+constexpr int kAngleGradient = 6;
+// The first schema that stores the radial gradient's centre and parameter.
+constexpr int kRadialSchema = 5;
+
+CKrdDoc* LoadingDocument(const CArchive& ar)
+{
+    CDocument* document = ar.m_pDocument;
+    if (document && document->IsKindOf(RUNTIME_CLASS(CKrdDoc)))
+        return static_cast<CKrdDoc*>(document);
+    return GetEntityHost().GetCurrentDocument();
+}
+
+} // namespace
+
+int CEntity::s_loadingSchema = -1;
+
+void CEntity::TakeObjectSchema(CArchive& ar)
+{
+    s_loadingSchema = int(ar.GetObjectSchema());
+}
+
+void CEntity::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        const short pointCount = std::max<short>(m_pointCount, 0);
+        ar << m_id << m_color << m_lineThickness << m_lineScale << m_groupKey << m_typeCode
+           << pointCount << m_layer << m_mark << m_lineType << m_fillKind << m_fillName
+           << m_reserved[0] << m_reserved[1];
+        ar << m_fill.gradientStyle << m_fill.colorMode << m_fill.firstColor << m_fill.secondColor
+           << m_fill.preset << m_fill.variant << m_fill.shade << m_fill.radialX << m_fill.radialY
+           << m_fill.radialParameter;
+        if (m_fill.gradientStyle == kAngleGradient)
+            ar << m_fill.angle;
+        ar << m_extentsMin.x << m_extentsMin.y << m_extentsMin.z;
+        ar << m_extentsMax.x << m_extentsMax.y << m_extentsMax.z;
+        for (int i = 0; i < pointCount; ++i) {
+            const CPoint3D& p = PointAt(i);
+            ar << p.x << p.y << p.z;
+        }
+        ar << m_name << m_ownerID << m_hyperlink;
+        return;
+    }
+
+    // The stored id is dropped: the entity takes the document's next id, and
+    // the document's reader advances it.
+    m_pDocument = LoadingDocument(ar);
+    int storedID = 0;
+    ar >> storedID;
+    m_id = m_pDocument ? m_pDocument->GetNextEntityID() : kUnassignedEntityID;
+    ar >> m_color >> m_lineThickness >> m_lineScale >> m_groupKey >> m_typeCode >> m_pointCount
+        >> m_layer >> m_mark >> m_lineType >> m_fillKind >> m_fillName >> m_reserved[0]
+        >> m_reserved[1];
+    ar >> m_fill.gradientStyle >> m_fill.colorMode >> m_fill.firstColor >> m_fill.secondColor
+        >> m_fill.preset >> m_fill.variant >> m_fill.shade;
+    if (s_loadingSchema >= kRadialSchema)
+        ar >> m_fill.radialX >> m_fill.radialY >> m_fill.radialParameter;
+    if (m_fill.gradientStyle == kAngleGradient)
+        ar >> m_fill.angle;
+    ar >> m_extentsMin.x >> m_extentsMin.y >> m_extentsMin.z;
+    ar >> m_extentsMax.x >> m_extentsMax.y >> m_extentsMax.z;
+
+    // The count comes from the file: refuse it before allocating anything.
+    if (m_pointCount < 0)
+        AfxThrowArchiveException(CArchiveException::genericException);
+    if (ULONGLONG(m_pointCount) * kStoredPointSize > ar.GetRemainingLength())
+        AfxThrowArchiveException(CArchiveException::endOfFile);
+    m_points.assign(std::size_t(m_pointCount), CPoint3D());
+    for (CPoint3D& p : m_points)
+        ar >> p.x >> p.y >> p.z;
+    ar >> m_name >> m_ownerID >> m_hyperlink;
+}

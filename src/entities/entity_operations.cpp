@@ -1,0 +1,237 @@
+// What CEntity answers to the virtual operations that a kind does not
+// implement itself.
+#include "entities/entity.h"
+
+#include "document/krd_doc.h"
+#include "entities/group.h"
+#include "geometry/matrix4.h"
+
+#include <cmath>
+
+int CEntity::IsRegionCurrent(CKrdView*)
+{
+    return 0;
+}
+
+void CEntity::WriteImageMapArea(CStdioFile*, int, int, CKrdView*)
+{
+    // FIXME: write the area of the screen rectangle once hyperlinks and
+    // screen rectangles are in place.
+}
+
+void CEntity::DrawShadow(CDC*, CKrdView*, int)
+{
+    // FIXME: draw the shadow once screen regions are drawn.
+}
+
+int CEntity::HasAngle() const
+{
+    return std::fabs(m_angle) >= 1e-6 ? 1 : 0;
+}
+
+void CEntity::SetReferencePoint(const CPoint3D& point)
+{
+    m_referencePoint = point;
+}
+
+void CEntity::SetPoints(const CPoint3D* points, int count, int start, int)
+{
+    for (int i = 0; i < count; ++i) {
+        const int index = start + i;
+        if (index < 0 || index >= int(m_points.size()))
+            continue;
+        CPoint3D& p = m_points[std::size_t(index)];
+        p.x = points[i].x;
+        p.y = points[i].y;
+        p.z = points[i].z;
+    }
+}
+
+void CEntity::CopyPointsFrom(int id)
+{
+    const CEntity* source = FindOther(id);
+    if (!source)
+        return;
+    m_pointCount = source->m_pointCount;
+    m_points.assign(std::size_t(std::max<int>(m_pointCount, 0)), CPoint3D());
+    for (std::size_t i = 0; i < m_points.size(); ++i) {
+        const CPoint3D& p = source->PointAt(int(i));
+        m_points[i] = CPoint3D(p.x, p.y, p.z);
+    }
+    m_typeCode = source->m_typeCode;
+    m_arrowheadSize = source->m_arrowheadSize;
+}
+
+void CEntity::CopyAttributesFrom(CEntity* source)
+{
+    if (!source)
+        source = GetUndoCopy();
+    if (!source)
+        return;
+    m_fillKind = source->m_fillKind;
+    m_lineType = source->m_lineType;
+    m_color = source->m_color;
+    m_lineThickness = source->m_lineThickness;
+    m_shadowStyle = source->m_shadowStyle;
+}
+
+void CEntity::SetLineStyle(signed char, const LineStyleRecord*, int, int, int)
+{
+}
+
+int CEntity::IsClosed()
+{
+    return 0;
+}
+
+int CEntity::HitTest(int, int)
+{
+    // FIXME: test the frame box once the selection frame is in place.
+    return 0;
+}
+
+CRgn* CEntity::BuildScreenRegion(CDC*, CKrdView*)
+{
+    // FIXME: build the region of closed entities once regions are drawn.
+    return nullptr;
+}
+
+void CEntity::UpdateScreenFrame(CKrdView*)
+{
+    // FIXME: store the device frame corners once the selection frame is in
+    // place.
+}
+
+void CEntity::DrawSelection(CDC*, CKrdView*)
+{
+    // FIXME: draw the frame handles once the selection frame is drawn.
+}
+
+void CEntity::DrawPointHandles(CDC*, CKrdView*)
+{
+    // FIXME: mark the document's reference points once handles are drawn.
+}
+
+void CEntity::Move(const CPoint3D& offset, int noOwnerUpdate)
+{
+    CMatrix4 translation;
+    translation.SetTranslation(offset.x, offset.y, offset.z);
+    TransformPoints(translation, 1, 1);
+    if (noOwnerUpdate || !m_pDocument)
+        return;
+    if (CEntity* owner = m_pDocument->GetEntity(m_ownerID))
+        owner->RecalcExtents(1, 0);
+}
+
+void CEntity::MoveAndRedraw(const CPoint3D& offset, int noOwnerUpdate)
+{
+    Move(offset, noOwnerUpdate);
+    if (CGroup* owner = GetOwnerGroup())
+        owner->CenterReferencePoint();
+}
+
+int CEntity::BuildFillRegion(CRgn*, CKrdView*)
+{
+    return 0;
+}
+
+int CEntity::HitTestHandles(const CPoint3D&)
+{
+    // FIXME: find the frame handle once the selection frame is in place.
+    return 0;
+}
+
+void CEntity::SetShadeMode(short, COLORREF)
+{
+}
+
+void CEntity::SetID(int id)
+{
+    m_id = id;
+}
+
+void CEntity::AddMember(int)
+{
+}
+
+void CEntity::InvalidateInViews(const CPoint3D*, int)
+{
+}
+
+void CEntity::GetScreenRect(CRect*, CKrdView*, int)
+{
+}
+
+void CEntity::EraseFromViews()
+{
+}
+
+void CEntity::SetMark(BYTE mark)
+{
+    m_mark = mark;
+}
+
+void CEntity::SetFillKind(BYTE kind)
+{
+    m_fillKind = kind;
+}
+
+void CEntity::TransformPoints(const CMatrix4& matrix, BYTE recalcArgument, BYTE recalculate)
+{
+    auto transform = [&matrix](CPoint3D& p) {
+        CPoint3D homogeneous(p.x, p.y, p.z);
+        homogeneous.flag = 1.0;
+        const CPoint3D q = matrix * homogeneous;
+        p.x = q.x;
+        p.y = q.y;
+        p.z = q.z;
+    };
+    for (CPoint3D& p : m_points)
+        transform(p);
+    transform(m_referencePoint);
+    if (recalculate)
+        RecalcExtents(recalcArgument, 0);
+}
+
+void CEntity::SetPartColor(COLORREF, int)
+{
+}
+
+void CEntity::SetColor(COLORREF)
+{
+}
+
+void CEntity::SetAngle(double angle)
+{
+    m_angle = angle;
+}
+
+void CEntity::RecalcExtents(BYTE, BYTE)
+{
+}
+
+int CEntity::Duplicate(int)
+{
+    return 0;
+}
+
+CEntity* CEntity::CloneIntoDocument(int, CKrdDoc*)
+{
+    return nullptr;
+}
+
+CString CEntity::GetName()
+{
+    if (m_name.IsEmpty())
+        m_name.Format("Entity %d", m_id);
+    return m_name;
+}
+
+void CEntity::GetText(int*, char*)
+{
+}
+
+void CEntity::Delete()
+{
+    delete this;
+}

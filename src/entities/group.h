@@ -1,0 +1,149 @@
+// CGroup: the entity that lists other entities by id, in drawing order. The
+// document's root group holds the top-level entities. A closed group (one
+// that owns its members) acts as one object; every group also carries the
+// 3-D rotation or camera transform that places its members.
+#pragma once
+
+#include "entities/entity.h"
+#include "geometry/matrix4.h"
+
+#include <vector>
+
+struct CViewCamera;
+
+class CGroup : public CEntity {
+    DECLARE_SERIAL(CGroup)
+
+public:
+    // Transform modes.
+    static constexpr int kRotationGroup = 1;
+    static constexpr int kCameraGroup = 2;
+
+    // A null document means the main frame's current document.
+    explicit CGroup(CKrdDoc* document = nullptr);
+    // A closed group deletes its members first.
+    ~CGroup() override;
+
+    // The member list. Member ids are positive; ids of 0 and below in a list
+    // are skipped by every operation.
+    const std::vector<int>& GetMemberIDs() const { return m_memberIDs; }
+    void RemoveAllMembers() { m_memberIDs.clear(); }
+    void AddChildID(int id);
+    // Removes the first occurrence; nothing when absent.
+    void RemoveChildID(int id);
+    // The member before or after the given one; -1 when there is none or the
+    // given one is absent.
+    int GetChildIDBefore(int id) const;
+    int GetChildIDAfter(int id) const;
+    // 0 when `id` is absent, else 1.
+    int InsertChildIDBefore(int id, int newID);
+    int InsertChildIDAfter(int id, int newID);
+    void AppendMemberIDs(const std::vector<int>& ids);
+    // The next member, from list index `position` on, with a positive id that
+    // is not erased and is of the class; advances `position` past it. Null
+    // at the end.
+    CEntity* GetNextMemberOfClass(int& position, const CRuntimeClass* runtimeClass) const;
+    // The first live member with fill kind 98, the cut-out of a cookie cut.
+    CEntity* FindCookieCutMember() const;
+    void UpdateMemberOwnerIDs();
+
+    int GetOwnsMembers() const { return m_ownsMembers; }
+    void SetOwnsMembers(int owns) { m_ownsMembers = owns; }
+    int GetReserved() const { return m_reserved; }
+    void SetReserved(int value) { m_reserved = value; }
+    int GetCookieCut() const { return m_cookieCut; }
+    void SetCookieCut(int cookieCut) { m_cookieCut = cookieCut; }
+
+    // Virtual operations.
+    void Serialize(CArchive& ar) override;
+    void SetReferencePoint(const CPoint3D& point) override;
+    void CopyPointsFrom(int id) override;
+    void CopyAttributesFrom(CEntity* source) override;
+    void SetLineStyle(signed char lineType, const LineStyleRecord* style, int keepThickness,
+        int setFillWide, int fillWide) override;
+    int IsClosed() override;
+    void Draw(CDC* dc, CKrdView* view, int erase, int noSelection) override;
+    void DrawOutline(CDC* dc, CKrdView* view, int erase) override;
+    void DrawPointHandles(CDC* dc, CKrdView* view) override;
+    void DrawReferencePoints(CDC* dc, CKrdView* view, int flag) override;
+    void Move(const CPoint3D& offset, int noOwnerUpdate) override;
+    void MoveAndRedraw(const CPoint3D& offset, int noOwnerUpdate) override;
+    void SetID(int id) override;
+    void AddMember(int id) override;
+    void EraseFromViews() override;
+    void SetMark(BYTE mark) override;
+    void SetFillKind(BYTE kind) override;
+    void TransformPoints(const CMatrix4& matrix, BYTE recalcArgument, BYTE recalculate) override;
+    void SetPartColor(COLORREF color, int part) override;
+    void SetColor(COLORREF color) override;
+    void SetAngle(double angle) override;
+    void RecalcExtents(BYTE propagate, BYTE frame) override;
+    int Duplicate(int ownerID) override;
+    CEntity* CloneIntoDocument(int ownerID, CKrdDoc* document) override;
+    CString GetName() override;
+    void GetText(int* length, char* buffer) override;
+
+    using CEntity::CopyTo;
+    // Copies what CEntity::CopyTo copies and, with `full`, the group's own
+    // fields, both matrices and the shadow style and colour; never members.
+    void CopyTo(CGroup* target, int full);
+    // Widens this group's extents and frame box by a member's, and its
+    // owners' in turn while their ids are positive.
+    void GrowExtentsBy(const CEntity* member);
+    // Set while a cookie cut draws its cut-out's outline; the drawing entity
+    // reads it.
+    static int IsDrawingCookieCutOutline() { return s_drawingCookieCutOutline; }
+
+    // The 3-D transform.
+    int GetTransformMode() const { return m_transformMode; }
+    void SetTransformMode(int mode) { m_transformMode = mode; }
+    double GetRotation(int axis) const { return m_rotation[axis]; }
+    void SetRotation(double x, double y, double z);
+    double GetRotationStep() const { return m_rotationStep; }
+    void SetRotationStep(double step) { m_rotationStep = step; }
+    int GetDominantAxis() const { return m_dominantAxis; }
+    const CMatrix4& GetForwardMatrix() const { return m_forward; }
+    const CMatrix4& GetInverseMatrix() const { return m_inverse; }
+    // Rebuilds both matrices from the angles about the reference point, or
+    // for a camera group through the view's camera (from `camera` when
+    // given). Without an active view both become the identity.
+    void UpdateTransform(const CViewCamera* camera);
+    // World points through the chain of owner groups and the view to device
+    // x, y and depth, each rounded half up; a null view means the active
+    // view. Nothing is written without a view.
+    void WorldToDevice(const CPoint3D* in, CPoint3D* out, int count, CKrdView* view);
+    void DeviceToWorld(const CPoint3D* in, CPoint3D* out, int count, CKrdView* view);
+    // Through the chain only, no scroll or depth mapping, rounded half up.
+    void WorldToDeviceRounded(const CPoint3D* in, CPoint3D* out, int count, CKrdView* view);
+    // Pushes the composed matrix and its inverse on the view's stacks; the
+    // pop removes both heads again.
+    void PushViewTransform(CKrdView* view);
+    void PopViewTransform(CKrdView* view);
+    // Rotates a direction about x, then y, then z by the group's angles.
+    void RotateVector(CPoint3D& vector) const;
+    // The active view's eye point rotated the same way.
+    void RotateViewVector(CPoint3D& vector) const;
+
+private:
+    // Owner chains are short; this many links means a cycle.
+    static constexpr int kMaxOwnerChain = 4096;
+
+    void DuplicateMembers(CGroup* copy);
+    // The composed matrix of this group's chain in the view and its inverse.
+    void ComposeTransform(CKrdView* view, CMatrix4& forward, CMatrix4& inverse);
+    CKrdView* ResolveView(CKrdView* view) const;
+    void RecalcCookieCutExtents(BYTE frame);
+
+    static int s_drawingCookieCutOutline;
+
+    int m_ownsMembers = 0;
+    int m_reserved = 0;
+    int m_cookieCut = 0;
+    int m_transformMode = kRotationGroup;
+    std::vector<int> m_memberIDs;
+    CMatrix4 m_forward;
+    CMatrix4 m_inverse;
+    double m_rotation[3] = { 0.0, 0.0, 0.0 };
+    double m_rotationStep = 0.1;
+    int m_dominantAxis = 2;
+};

@@ -1,0 +1,263 @@
+// CGroup's 3-D transform: rebuilding it from the angles or the view's camera,
+// composing the chain of owner groups with the view, and converting points
+// between world and device through that chain.
+#include "entities/group.h"
+
+#include "document/krd_doc.h"
+#include "entities/view_services.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+constexpr double kCameraDistance = 1000000.0;
+
+int TruncateToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= double(INT_MIN))
+        return INT_MIN;
+    if (value >= double(INT_MAX))
+        return INT_MAX;
+    return int(value);
+}
+
+double RoundHalfUp(double value)
+{
+    return std::floor(value + 0.5);
+}
+
+CMatrix4 AxisRotation(int axis, double angle)
+{
+    CMatrix4 r;
+    if (axis == 0)
+        r.SetRotationX(angle);
+    else if (axis == 1)
+        r.SetRotationY(angle);
+    else
+        r.SetRotationZ(angle);
+    return r;
+}
+
+// Rz Ry Rx for the angles that are not exactly 0.
+CMatrix4 RotationOnly(const double* angles)
+{
+    CMatrix4 m;
+    m.SetIdentity();
+    for (int axis = 0; axis < 3; ++axis) {
+        if (angles[axis] != 0.0)
+            m = AxisRotation(axis, angles[axis]) * m;
+    }
+    return m;
+}
+
+CPoint3D Homogeneous(const CPoint3D& p, double w)
+{
+    CPoint3D q(p.x, p.y, p.z);
+    q.flag = w;
+    return q;
+}
+
+// Divides by w unless it is 0 or (for `skipOne`) exactly 1.
+void DivideByW(CPoint3D& p, bool skipOne)
+{
+    if (p.flag == 0.0 || (skipOne && p.flag == 1.0))
+        return;
+    p.x /= p.flag;
+    p.y /= p.flag;
+    p.z /= p.flag;
+}
+
+} // namespace
+
+CKrdView* CGroup::ResolveView(CKrdView* view) const
+{
+    if (view)
+        return view;
+    return m_pDocument ? m_pDocument->GetActiveView() : nullptr;
+}
+
+void CGroup::SetReferencePoint(const CPoint3D& point)
+{
+    m_referencePoint = point;
+    UpdateTransform(nullptr);
+}
+
+void CGroup::UpdateTransform(const CViewCamera* camera)
+{
+    const ViewServices& views = GetViewServices();
+    CKrdView* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
+    CMatrix4 m;
+    m.SetIdentity();
+    if (view && m_transformMode == kCameraGroup) {
+        if (camera) {
+            views.ApplyCamera(view, *camera, m);
+        } else {
+            CViewCamera record;
+            const CGroup* root = m_pDocument->GetRootGroup();
+            if (root && root->GetID() == m_id) {
+                record.kind = 0;
+                record.target = views.GetViewTarget(view);
+            } else {
+                record.kind = 1;
+                record.target = CPoint3D((m_extentsMin.x + m_extentsMax.x) / 2,
+                    (m_extentsMin.y + m_extentsMax.y) / 2, (m_extentsMin.z + m_extentsMax.z) / 2);
+                CPoint3D device;
+                views.WorldToDeviceCached(view, &record.target, &device, 1);
+                record.deviceX = TruncateToInt(device.x);
+                record.deviceY = TruncateToInt(device.y);
+            }
+            record.flag = 1;
+            record.zoom = views.GetZoomFactor(view);
+            record.distance = kCameraDistance;
+            std::copy(std::begin(m_rotation), std::end(m_rotation), std::begin(record.angles));
+            record.eyeVector = views.GetEyeVector(view);
+            views.ApplyCamera(view, record, m);
+        }
+    } else if (view && m_transformMode == kRotationGroup) {
+        // Each rotation turns about the reference point: T(c) R T(-c).
+        const CPoint3D& c = m_referencePoint;
+        CMatrix4 toOrigin, back;
+        toOrigin.SetTranslation(-c.x, -c.y, -c.z);
+        back.SetTranslation(c.x, c.y, c.z);
+        for (int axis = 0; axis < 3; ++axis) {
+            if (m_rotation[axis] != 0.0)
+                m = back * AxisRotation(axis, m_rotation[axis]) * toOrigin * m;
+        }
+        const CPoint3D z = RotationOnly(m_rotation) * Homogeneous(CPoint3D(0.0, 0.0, 1.0), 0.0);
+        m_dominantAxis = 0;
+        if (std::fabs(z.y) >= std::fabs(z.x))
+            m_dominantAxis = 1;
+        if (std::fabs(z.z) >= std::max(std::fabs(z.x), std::fabs(z.y)))
+            m_dominantAxis = 2;
+    }
+    m_forward = m;
+    m_inverse = m.Inverse();
+}
+
+void CGroup::ComposeTransform(CKrdView* view, CMatrix4& forward, CMatrix4& inverse)
+{
+    const ViewServices& views = GetViewServices();
+    const CGroup* root = m_pDocument ? m_pDocument->GetRootGroup() : nullptr;
+    auto isRoot = [root](const CGroup* group) { return root && group->GetID() == root->GetID(); };
+    if (m_transformMode == kCameraGroup) {
+        forward = isRoot(this) ? views.GetForwardMatrix(view) : m_forward;
+        inverse = isRoot(this) ? views.GetInverseMatrix(view) : m_inverse;
+        return;
+    }
+    CMatrix4 composed = m_forward;
+    const CGroup* owner = GetOwnerGroup();
+    for (int links = 0; owner && owner->GetID() != 0 && owner->m_transformMode != kCameraGroup;
+         ++links) {
+        if (links == kMaxOwnerChain) {
+            owner = nullptr;
+            break;
+        }
+        composed = owner->m_forward * composed;
+        owner = owner->GetOwnerGroup();
+    }
+    // Below a camera group its matrix places the chain; elsewhere the view's.
+    if (owner && !isRoot(owner) && owner->m_transformMode == kCameraGroup)
+        composed = owner->m_forward * composed;
+    else
+        composed = views.GetForwardMatrix(view) * composed;
+    forward = composed;
+    inverse = composed.Inverse();
+}
+
+void CGroup::WorldToDevice(const CPoint3D* in, CPoint3D* out, int count, CKrdView* view)
+{
+    view = ResolveView(view);
+    if (!view)
+        return;
+    const ViewServices& views = GetViewServices();
+    CMatrix4 forward, inverse;
+    ComposeTransform(view, forward, inverse);
+    const CPoint scroll = views.GetScrollPosition(view);
+    const double depthScale = views.GetDepthScale(view);
+    const double depthOffset = views.GetDepthOffset(view);
+    for (int i = 0; i < count; ++i) {
+        const double flag = in[i].flag;
+        CPoint3D p = forward * Homogeneous(in[i], 1.0);
+        DivideByW(p, true);
+        out[i] = CPoint3D(RoundHalfUp(p.x - scroll.x), RoundHalfUp(p.y - scroll.y),
+            RoundHalfUp(depthScale * -(p.z - depthOffset)));
+        out[i].flag = flag;
+    }
+}
+
+void CGroup::DeviceToWorld(const CPoint3D* in, CPoint3D* out, int count, CKrdView* view)
+{
+    view = ResolveView(view);
+    if (!view)
+        return;
+    const ViewServices& views = GetViewServices();
+    CMatrix4 forward, inverse;
+    ComposeTransform(view, forward, inverse);
+    const CPoint scroll = views.GetScrollPosition(view);
+    const double depthScale = views.GetDepthScale(view);
+    const double depthOffset = views.GetDepthOffset(view);
+    for (int i = 0; i < count; ++i) {
+        const double flag = in[i].flag;
+        const double depth = depthScale != 0.0 ? -in[i].z / depthScale : 0.0;
+        CPoint3D p = inverse
+            * Homogeneous(
+                CPoint3D(in[i].x + scroll.x, in[i].y + scroll.y, depthOffset + depth), 1.0);
+        DivideByW(p, false);
+        out[i] = CPoint3D(p.x, p.y, p.z);
+        out[i].flag = flag;
+    }
+}
+
+void CGroup::WorldToDeviceRounded(const CPoint3D* in, CPoint3D* out, int count, CKrdView* view)
+{
+    view = ResolveView(view);
+    if (!view)
+        return;
+    CMatrix4 forward, inverse;
+    ComposeTransform(view, forward, inverse);
+    for (int i = 0; i < count; ++i) {
+        const double flag = in[i].flag;
+        CPoint3D p = forward * Homogeneous(in[i], 1.0);
+        DivideByW(p, true);
+        out[i] = CPoint3D(RoundHalfUp(p.x), RoundHalfUp(p.y), RoundHalfUp(p.z));
+        out[i].flag = flag;
+    }
+}
+
+void CGroup::PushViewTransform(CKrdView* view)
+{
+    view = ResolveView(view);
+    if (!view)
+        return;
+    CMatrix4 forward, inverse;
+    ComposeTransform(view, forward, inverse);
+    GetViewServices().PushMatrices(view, forward, inverse);
+}
+
+void CGroup::PopViewTransform(CKrdView* view)
+{
+    view = ResolveView(view);
+    if (view)
+        GetViewServices().PopMatrices(view);
+}
+
+void CGroup::RotateVector(CPoint3D& vector) const
+{
+    const CPoint3D rotated = RotationOnly(m_rotation) * Homogeneous(vector, 0.0);
+    vector.x = rotated.x;
+    vector.y = rotated.y;
+    vector.z = rotated.z;
+}
+
+void CGroup::RotateViewVector(CPoint3D& vector) const
+{
+    CKrdView* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
+    if (!view)
+        return;
+    vector = GetViewServices().GetEyePoint(view);
+    RotateVector(vector);
+}

@@ -1,0 +1,287 @@
+// The document core: the framework document's fields, the id map, the entity
+// walk, layers, the selection list and the change journal.
+#include "document/entity_walker.h"
+#include "document/krd_doc.h"
+#include "entities/group.h"
+#include "platform/document.h"
+
+#include "../entities/fake_views.h"
+#include "../entities/test_entity.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Ids = std::vector<int>;
+
+Ids Walk(CKrdDoc& doc, CGroup* group, BOOL includeErased, int flags, BOOL backward)
+{
+    Ids ids;
+    doc.BeginEntityWalk(group, includeErased, flags, nullptr, backward);
+    while (CEntity* entity = doc.NextWalkEntity())
+        ids.push_back(entity->GetID());
+    doc.EndEntityWalk(nullptr);
+    return ids;
+}
+
+Ids Listed(CKrdDoc& doc)
+{
+    const int* block = doc.LockSelectionList();
+    Ids ids(block + 1, block + 1 + std::min(block[0], CKrdDoc::kMaxListedSelection));
+    doc.UnlockSelectionList();
+    return ids;
+}
+
+// Root members A, G, B; G holds x and y, in that order.
+class WalkTest : public ::testing::Test {
+protected:
+    WalkTest()
+    {
+        a = AddTestEntity(doc, nullptr)->GetID();
+        g = AddTestGroup(doc, nullptr, 0);
+        x = AddTestEntity(doc, g)->GetID();
+        y = AddTestEntity(doc, g)->GetID();
+        b = AddTestEntity(doc, nullptr)->GetID();
+    }
+
+    CKrdDoc doc;
+    CGroup* g;
+    int a, x, y, b;
+};
+
+} // namespace
+
+TEST(Document, PathTitleAndModifiedFlag)
+{
+    CKrdDoc doc;
+    EXPECT_FALSE(doc.IsModified());
+    doc.SetModifiedFlag();
+    EXPECT_TRUE(doc.IsModified());
+    doc.SetPathName("/home/user/drawings/plan.tsy");
+    EXPECT_EQ(std::string(doc.GetPathName()), "/home/user/drawings/plan.tsy");
+    EXPECT_EQ(std::string(doc.GetTitle()), "plan.tsy");
+    doc.SetTitle("Drawing1");
+    EXPECT_EQ(std::string(doc.GetTitle()), "Drawing1");
+    EXPECT_TRUE(doc.IsKindOf(RUNTIME_CLASS(CDocument)));
+}
+
+TEST(Document, IdMapAndRootGroup)
+{
+    CKrdDoc doc;
+    EXPECT_EQ(doc.GetNextEntityID(), 1);
+    CGroup* root = doc.GetRootGroup();
+    EXPECT_EQ(root->GetID(), 0);
+    EXPECT_EQ(root->GetTypeCode(), 92);
+    EXPECT_EQ(doc.GetEntity(0), root);
+    EXPECT_EQ(doc.GetEntity(-1), root);
+    EXPECT_EQ(doc.GetEntity(-2), nullptr);
+    EXPECT_EQ(doc.GetEntity(1), nullptr);
+
+    CTestEntity* entity = AddTestEntity(doc, nullptr);
+    EXPECT_EQ(entity->GetID(), 1);
+    EXPECT_EQ(doc.GetNextEntityID(), 2);
+    EXPECT_EQ(doc.GetEntity(1), entity);
+    // A taken id is refused and the caller keeps its entity.
+    CTestEntity other(&doc);
+    EXPECT_FALSE(doc.RegisterEntity(1, &other));
+    EXPECT_FALSE(doc.RegisterEntity(0, &other));
+    EXPECT_EQ(doc.GetNextEntityID(), 2);
+    EXPECT_EQ(doc.GetEntity(1), entity);
+    // Ids are full ints.
+    EXPECT_TRUE(doc.RegisterEntity(70000, new CTestEntity(&doc)));
+    EXPECT_NE(doc.GetEntity(70000), nullptr);
+    EXPECT_EQ(doc.GetEntity(70000 - 65536), nullptr);
+}
+
+TEST_F(WalkTest, ForwardGivesOldestFirstAndGroupsBeforeMembers)
+{
+    EXPECT_EQ(Walk(doc, doc.GetRootGroup(), FALSE, 0, FALSE), (Ids { a, g->GetID(), x, y, b }));
+    EXPECT_EQ(Walk(doc, doc.GetRootGroup(), FALSE, 0, TRUE), (Ids { b, g->GetID(), y, x, a }));
+}
+
+TEST_F(WalkTest, FlagsDecideWhichGroupsAreEntered)
+{
+    g->SetOwnsMembers(1);
+    EXPECT_EQ(Walk(doc, doc.GetRootGroup(), FALSE, 1, FALSE), (Ids { a, g->GetID(), b }));
+    EXPECT_EQ(Walk(doc, doc.GetRootGroup(), FALSE, 0, FALSE).size(), 5u);
+    // Groups of other types are entered only with flag 4.
+    g->SetTypeCode(31);
+    EXPECT_EQ(Walk(doc, doc.GetRootGroup(), FALSE, 0, FALSE), (Ids { a, g->GetID(), b }));
+    EXPECT_EQ(Walk(doc, doc.GetRootGroup(), FALSE, 4, FALSE).size(), 5u);
+    EXPECT_EQ(Walk(doc, doc.GetRootGroup(), FALSE, 5, FALSE).size(), 3u);
+}
+
+TEST_F(WalkTest, ErasedGroupHidesItsMembers)
+{
+    g->SetErased(TRUE);
+    EXPECT_EQ(Walk(doc, doc.GetRootGroup(), FALSE, 0, FALSE), (Ids { a, b }));
+    EXPECT_EQ(Walk(doc, doc.GetRootGroup(), TRUE, 0, FALSE).size(), 5u);
+}
+
+TEST_F(WalkTest, SnapshotSkipsRemovedAndIgnoresNewEntities)
+{
+    doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, FALSE);
+    Ids seen;
+    while (CEntity* entity = doc.NextWalkEntity()) {
+        seen.push_back(entity->GetID());
+        if (entity->GetID() == a) {
+            doc.GetEntity(x)->Delete();
+            AddTestEntity(doc, nullptr);
+        }
+    }
+    doc.EndEntityWalk(nullptr);
+    EXPECT_EQ(seen, (Ids { a, g->GetID(), y, b }));
+}
+
+TEST_F(WalkTest, NestedWalksFinishBeforeTheOuterContinues)
+{
+    Ids seen;
+    CEntityWalker outer(&doc, doc.GetRootGroup(), FALSE, 1, nullptr);
+    while (CEntity* entity = doc.NextWalkEntity()) {
+        seen.push_back(entity->GetID());
+        if (entity == g) {
+            CGroupWalker inner(&doc, g, FALSE, 0, nullptr);
+            while (CEntity* member = doc.NextWalkEntity())
+                seen.push_back(-member->GetID());
+        }
+    }
+    EXPECT_EQ(seen, (Ids { a, g->GetID(), -x, -y, x, y, b }));
+    EXPECT_EQ(doc.NextWalkEntity(), nullptr);
+}
+
+TEST_F(WalkTest, GroupListingItselfIsNotEnteredAgain)
+{
+    g->AddChildID(g->GetID());
+    g->AddChildID(0);
+    g->AddChildID(-5);
+    EXPECT_EQ(Walk(doc, doc.GetRootGroup(), FALSE, 0, FALSE),
+        (Ids { a, g->GetID(), x, y, g->GetID(), b }));
+}
+
+TEST_F(WalkTest, EndingAWalkTrimsTheViewsMatrixStacks)
+{
+    FakeViewServices services;
+    FakeView view;
+    services.active = &view;
+    CMatrix4 m;
+    m.SetIdentity();
+    services.PushMatrices(view.handle(), m, m);
+    doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, FALSE);
+    services.PushMatrices(view.handle(), m, m);
+    services.PushMatrices(view.handle(), m, m);
+    doc.EndEntityWalk(nullptr);
+    EXPECT_EQ(view.forwardStack.size(), 1u);
+    EXPECT_EQ(view.inverseStack.size(), 1u);
+}
+
+TEST(Layers, MultipleLayerKeepsTheEditableBitsAside)
+{
+    CKrdDoc doc;
+    EXPECT_EQ(doc.GetLayerFlags(0), 14);
+    EXPECT_EQ(doc.GetLayerFlags(255), 14);
+    EXPECT_EQ(doc.GetLayerFlags(256), 0);
+    EXPECT_EQ(doc.GetLayerFlags(-1), 0);
+    EXPECT_EQ(doc.GetCurrentLayer(), 1);
+    doc.SetLayerFlags(5, 2 | 4);
+    doc.SetMultipleLayer(FALSE);
+    EXPECT_EQ(doc.GetLayerFlags(5), 2 | 8);
+    EXPECT_EQ(doc.GetLayerFlags(1), 14); // the current layer is left alone
+    doc.SetMultipleLayer(TRUE);
+    EXPECT_EQ(doc.GetLayerFlags(5), 2 | 4 | 8);
+    EXPECT_TRUE(doc.GetMultipleLayer());
+}
+
+TEST(Selection, OverflowCountsAndRefillsFromTheWalk)
+{
+    CKrdDoc doc;
+    Ids ids;
+    for (int i = 0; i < 202; ++i) {
+        CTestEntity* entity = AddTestEntity(doc, nullptr);
+        entity->Select(0);
+        ids.push_back(entity->GetID());
+    }
+    EXPECT_EQ(doc.LockSelectionList()[0], 202);
+    EXPECT_EQ(Listed(doc), Ids(ids.begin(), ids.begin() + 200));
+    // Removing a listed id while the count stays at 200 or more refills the
+    // list in walk order.
+    doc.GetEntity(ids[0])->SetMark(0);
+    doc.UpdateSelectionList(ids[0], 0);
+    EXPECT_EQ(doc.LockSelectionList()[0], 201);
+    EXPECT_EQ(Listed(doc), Ids(ids.begin() + 1, ids.begin() + 201));
+}
+
+TEST(Selection, RebuildListsTheNewest200NewestFirst)
+{
+    CKrdDoc doc;
+    Ids ids;
+    for (int i = 0; i < 250; ++i) {
+        CTestEntity* entity = AddTestEntity(doc, nullptr);
+        entity->SetMark(1);
+        ids.push_back(entity->GetID());
+    }
+    CTestEntity* unlisted = AddTestEntity(doc, nullptr);
+    unlisted->SetTypeCode(33);
+    unlisted->SetMark(1);
+    doc.RebuildSelection();
+    EXPECT_EQ(doc.LockSelectionList()[0], 200);
+    const Ids listed = Listed(doc);
+    EXPECT_EQ(listed.front(), ids.back());
+    EXPECT_EQ(listed.back(), ids[50]);
+    EXPECT_EQ(doc.GetFirstSelectedEntity(), doc.GetEntity(ids.back()));
+
+    std::vector<CEntity*> collected;
+    EXPECT_EQ(doc.CollectLastCreated(collected, RUNTIME_CLASS(CGroup)), 0);
+    EXPECT_EQ(doc.CollectLastCreated(collected, nullptr), 200);
+}
+
+TEST(Selection, ClosingAnOpenedGroup)
+{
+    CKrdDoc doc;
+    CGroup* group = AddTestGroup(doc, nullptr, 0);
+    AddTestEntity(doc, group, { { 1, 2, 3 } })->Select(0);
+    doc.CloseOpenedGroup();
+    EXPECT_EQ(group->GetOwnsMembers(), 1);
+    CPoint3D minimum, maximum;
+    group->GetExtents(minimum, maximum);
+    EXPECT_EQ(maximum.z, 3.0);
+}
+
+TEST(Journal, SetEntityDeletedRecordsKnownIds)
+{
+    CKrdDoc doc;
+    CTestEntity* entity = AddTestEntity(doc, nullptr);
+    entity->SetUndoRecorded(TRUE);
+    EXPECT_EQ(doc.SetEntityDeleted(-3, 1), 0);
+    EXPECT_EQ(doc.SetEntityDeleted(0, 1), 0); // never the root group
+    EXPECT_FALSE(doc.GetRootGroup()->IsErased());
+    EXPECT_EQ(doc.SetEntityDeleted(entity->GetID(), 3), 1);
+    EXPECT_FALSE(entity->IsErased());
+    EXPECT_EQ(entity->GetJournalState(), 3);
+    EXPECT_FALSE(entity->IsUndoRecorded());
+    EXPECT_EQ(doc.SetEntityDeleted(entity->GetID(), 1), 1);
+    EXPECT_TRUE(entity->IsErased());
+    EXPECT_EQ(doc.GetChangedEntityIDs(), (Ids { entity->GetID(), entity->GetID() }));
+}
+
+TEST(Views, UpdateViewWindowsRepaintsEveryView)
+{
+    FakeViewServices services;
+    FakeView first, second;
+    services.views = { &first, &second };
+    CKrdDoc doc;
+    doc.UpdateViewWindows();
+    EXPECT_EQ(first.updates, 1);
+    EXPECT_EQ(second.updates, 1);
+    EXPECT_EQ(doc.GetUpdatingViews(), 0);
+    EXPECT_EQ(doc.GetActiveView(), nullptr);
+}
+
+TEST(Views, WalkerWithoutADocumentDoesNothing)
+{
+    CEntityWalker walker(nullptr, nullptr, FALSE, 0, nullptr);
+    CKrdDoc doc;
+    EXPECT_EQ(doc.NextWalkEntity(), nullptr);
+}

@@ -1,0 +1,77 @@
+// Views with settable transforms for the entity and document tests. A fake
+// view is handed to the code under test as an opaque CKrdView pointer; the
+// services installed for a test's lifetime answer for it.
+#pragma once
+
+#include "entities/view_services.h"
+#include "platform/types.h"
+
+#include <vector>
+
+class CKrdView;
+
+struct FakeView {
+    FakeView();
+    CKrdView* handle() { return reinterpret_cast<CKrdView*>(this); }
+
+    CMatrix4 forward;
+    CMatrix4 inverse;
+    CMatrix4 cached; // WorldToDeviceCached: cached * p, divided by w
+    double zoom = 1.0;
+    CPoint3D target;
+    CPoint3D eyeVector;
+    CPoint3D eyePoint;
+    CPoint scroll;
+    double depthScale = 1.0;
+    double depthOffset = 0.0;
+    std::vector<CMatrix4> forwardStack;
+    std::vector<CMatrix4> inverseStack;
+    std::vector<CViewCamera> cameras; // every record ApplyCamera received
+    CMatrix4 cameraMatrix; // what ApplyCamera answers
+    int updates = 0;
+};
+
+class FakeViewServices : public ViewServices {
+public:
+    FakeViewServices() { SetViewServices(this); }
+    ~FakeViewServices() override { SetViewServices(nullptr); }
+    FakeViewServices(const FakeViewServices&) = delete;
+    FakeViewServices& operator=(const FakeViewServices&) = delete;
+
+    // The active view of every document, and the views UpdateViewWindows
+    // reaches.
+    FakeView* active = nullptr;
+    std::vector<FakeView*> views;
+
+    CKrdView* GetActiveView(const CKrdDoc&) const override
+    {
+        return active ? active->handle() : nullptr;
+    }
+    std::vector<CKrdView*> GetViews(const CKrdDoc&) const override;
+    void UpdateWindow(CKrdView* view) const override { Of(view).updates++; }
+    double GetZoomFactor(const CKrdView* view) const override { return Of(view).zoom; }
+    CPoint3D GetViewTarget(const CKrdView* view) const override { return Of(view).target; }
+    CPoint3D GetEyeVector(const CKrdView* view) const override { return Of(view).eyeVector; }
+    CPoint3D GetEyePoint(const CKrdView* view) const override { return Of(view).eyePoint; }
+    void ApplyCamera(CKrdView* view, CViewCamera camera, CMatrix4& matrix) const override;
+    void WorldToDeviceCached(
+        const CKrdView* view, const CPoint3D* in, CPoint3D* out, int count) const override;
+    CMatrix4 GetForwardMatrix(const CKrdView* view) const override { return Of(view).forward; }
+    CMatrix4 GetInverseMatrix(const CKrdView* view) const override { return Of(view).inverse; }
+    CPoint GetScrollPosition(const CKrdView* view) const override { return Of(view).scroll; }
+    double GetDepthScale(const CKrdView* view) const override { return Of(view).depthScale; }
+    double GetDepthOffset(const CKrdView* view) const override { return Of(view).depthOffset; }
+    void PushMatrices(
+        CKrdView* view, const CMatrix4& forward, const CMatrix4& inverse) const override;
+    void PopMatrices(CKrdView* view) const override;
+    int GetMatrixStackDepth(const CKrdView* view) const override
+    {
+        return int(Of(view).forwardStack.size());
+    }
+    void TrimMatrixStacks(CKrdView* view, int depth) const override;
+
+    static FakeView& Of(const CKrdView* view)
+    {
+        return *reinterpret_cast<FakeView*>(const_cast<CKrdView*>(view));
+    }
+};

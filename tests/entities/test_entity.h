@@ -1,0 +1,35 @@
+// A drawing entity for the tests, stored like the root entity classes, and
+// helpers that build small drawings in a document.
+#pragma once
+
+#include "entities/entity.h"
+
+#include <initializer_list>
+
+class CGroup;
+
+class CTestEntity : public CEntity {
+    DECLARE_SERIAL(CTestEntity)
+
+public:
+    explicit CTestEntity(CKrdDoc* document = nullptr);
+
+    void Serialize(CArchive& ar) override;
+    void Draw(CDC* dc, CKrdView* view, int erase, int noSelection) override;
+    void DrawOutline(CDC* dc, CKrdView* view, int erase) override;
+    void DrawReferencePoints(CDC* dc, CKrdView* view, int flag) override;
+    void SetColor(COLORREF color) override { m_color = color; }
+    // Extents and frame box from the points; a closed owner grows with them.
+    void RecalcExtents(BYTE propagate, BYTE frame) override;
+    int Duplicate(int ownerID) override;
+
+    int drawCount = 0;
+    int lastNoSelection = -1;
+};
+
+// A test entity with these points, registered under the next id and added
+// to `parent` (the root group when null), its extents calculated.
+CTestEntity* AddTestEntity(
+    CKrdDoc& doc, CGroup* parent, std::initializer_list<CPoint3D> points = {});
+// A plain group (type 92), registered and added the same way.
+CGroup* AddTestGroup(CKrdDoc& doc, CGroup* parent, int ownsMembers);
