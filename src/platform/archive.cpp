@@ -3,6 +3,7 @@
 #include "platform/archive.h"
 
 #include "platform/cstring_qt.h"
+#include "platform/text_lines.h"
 
 #include <QString>
 
@@ -280,16 +281,11 @@ BOOL CArchive::ReadString(CString& line)
     bool readAny = false;
     while (fill(1)) {
         readAny = true;
-        const auto* first = reinterpret_cast<const char*>(m_buffer + m_cur);
-        const auto* last = reinterpret_cast<const char*>(m_buffer + m_end);
-        const auto* newline = static_cast<const char*>(std::memchr(first, '\n', last - first));
-        text.append(first, newline ? newline : last);
-        m_cur = newline ? m_cur + std::size_t(newline + 1 - first) : m_end;
-        if (newline) {
-            if (!text.empty() && text.back() == '\r')
-                text.pop_back();
+        bool ended = false;
+        m_cur += TakeTextLine(text, reinterpret_cast<const char*>(m_buffer + m_cur),
+            reinterpret_cast<const char*>(m_buffer + m_end), ended);
+        if (ended)
             break;
-        }
     }
     line = CString(std::move(text));
     return readAny ? TRUE : FALSE;

@@ -1,6 +1,8 @@
 // CFile over POSIX descriptors, the memory file and the line-reading file.
 #include "platform/file.h"
 
+#include "platform/text_lines.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -421,16 +423,10 @@ BOOL CStdioFile::ReadString(CString& line)
         if (m_next == m_end && !refill())
             break;
         readAny = true;
-        const char* first = m_buffer.data() + m_next;
-        const char* last = m_buffer.data() + m_end;
-        const auto* newline = static_cast<const char*>(std::memchr(first, '\n', last - first));
-        text.append(first, newline ? newline : last);
-        m_next = newline ? std::size_t(newline + 1 - m_buffer.data()) : m_end;
-        if (newline) {
-            if (!text.empty() && text.back() == '\r')
-                text.pop_back();
+        bool ended = false;
+        m_next += TakeTextLine(text, m_buffer.data() + m_next, m_buffer.data() + m_end, ended);
+        if (ended)
             break;
-        }
     }
     line = CString(std::move(text));
     return readAny ? TRUE : FALSE;
