@@ -15,6 +15,9 @@ public:
     // The Polygon-2 orientation option: 1 reads the second point as the
     // midpoint of a side.
     virtual int PolygonOrientation() const { return 0; }
+    // Radius and length settings of the Arc-6 command, in drawing units.
+    virtual double ArcRadius() const { return 10.0; }
+    virtual double ArcLength() const { return 10.0; }
 };
 
 // Installs the host geometry asks from now on; null restores the defaults.
