@@ -1,9 +1,9 @@
-// CKrdDoc: the drawing document. This is the core the entity classes stand
-// on: the id map that owns every entity, the root group, the entity walk,
-// layers, the selection list, the change journal and reading and writing the
-// entity objects of an archive.
+// CKrdDoc: the drawing document. It owns every entity under its id, the root
+// group, the entity walk, layers, the selection list and group keys, the
+// command stack, the drawing settings and the change journal.
 #pragma once
 
+#include "geometry/point3d.h"
 #include "platform/document.h"
 #include "platform/types.h"
 
@@ -15,10 +15,35 @@
 #include <vector>
 
 class CArchive;
+class CDrawEntity;
 class CEntity;
 class CGroup;
 class CKrdView;
+class CString;
 struct CRuntimeClass;
+
+// A record of the command stack: the running command's id, flags, file
+// path, text parameters and collected points.
+struct CCommandRecord {
+    static constexpr int kPathSize = 256;
+    static constexpr int kTextSize = 80;
+    static constexpr int kTextCount = 4;
+
+    WORD commandId = 0;
+    WORD flags = 0;
+    std::array<char, kPathSize> path {};
+    int textCount = 0;
+    std::array<std::array<char, kTextSize>, kTextCount> texts {};
+    std::vector<CPoint3D> points;
+};
+
+// A selection-handle record: the handle frame's corners and the reference
+// points of the selection.
+struct CHandleRecord {
+    CPoint3D corners[2];
+    int count = 0;
+    CPoint3D points[4];
+};
 
 class CKrdDoc : public CDocument {
     DECLARE_DYNCREATE(CKrdDoc)
@@ -26,17 +51,29 @@ class CKrdDoc : public CDocument {
 public:
     // The most ids the selection list stores.
     static constexpr int kMaxListedSelection = 200;
+    static constexpr int kLayerCount = 256;
     // Walk flags: groups that own their members are not entered; every group
     // is entered, not only plain ones of type 92.
     static constexpr int kWalkSkipClosedGroups = 1;
     static constexpr int kWalkEnterAllGroups = 4;
+    // The command of an idle document, Object Select Mode.
+    static constexpr WORD kIdleCommand = 10000;
+    // Points per line entity; longer lines are cut.
+    static constexpr int kMaxLinePoints = 4998;
+    static constexpr int kGroupKeyCapacity = 10240;
+    static constexpr int kLineTypeScales = 20;
+    static constexpr int kSnapModes = 50;
+    // The memory-ready value once every block of the document exists.
+    static constexpr int kMemoryReady = 4960;
 
+    // Reads the drawing settings (InitDrawingSettings).
     CKrdDoc();
-    // Deletes every entity.
+    // Deletes every entity; writes the fill-wide-line setting back.
     ~CKrdDoc() override;
 
-    // The id map. Ids are full ints; the root group has id 0 and is also
-    // answered for -1.
+    // The id map. Ids are full ints and never alias; the root group has id 0
+    // and is also answered for -1. Ids below 0 and above the next id give
+    // null.
     CEntity* GetEntity(int id) const;
     // Enters the entity under the id and advances the next id. FALSE, with
     // nothing changed, when the id is taken; the caller keeps the entity.
@@ -46,6 +83,8 @@ public:
     CGroup* GetRootGroup() const { return m_rootGroup.get(); }
     int GetNextEntityID() const { return m_nextEntityID; }
     void SetNextEntityID(int id) { m_nextEntityID = id; }
+    int GetTotalPoints() const { return m_totalPoints; }
+    void SetEntityCount(int points) { m_totalPoints = points; }
 
     // The entity objects of an archive: an int count, then the objects, each
     // group followed by its members. Reading gives every object a new id,
@@ -55,19 +94,74 @@ public:
     void ReadEntities(CArchive& ar);
     void WriteEntities(CArchive& ar);
 
-    // The entity walk: a snapshot of ids taken at the start, handed out one
-    // entity at a time; walks nest. Forward walks give the oldest entity
-    // first, backward walks the newest; an entered group comes before its
-    // members either way.
-    void BeginEntityWalk(
-        CGroup* group, BOOL includeErased, int flags, CKrdView* view, BOOL backward);
-    CEntity* NextWalkEntity();
-    CEntity* NextWalkEntityInView(CKrdView* view);
-    // Ends the innermost walk and trims the matrix stacks of the view it
-    // began in back to their depth at the start.
-    void EndEntityWalk(CKrdView* view);
+    // Settings (krd_doc_settings.cpp).
+    void InitDrawingSettings();
+    int GetMemoryReady() const { return m_memoryReady; }
+    BOOL GetFillWideLine() const { return m_fillWideLine; }
+    void SetFillWideLine(BOOL fill) { m_fillWideLine = fill; }
+    double GetDrawingUnit() const { return m_drawingUnit; }
+    void SetDrawingUnit(double unit) { m_drawingUnit = unit; }
+    double GetFileDrawingUnit() const { return m_fileDrawingUnit; }
+    BOOL GetShowGrid() const { return m_showGrid; }
+    void SetShowGrid(BOOL show) { m_showGrid = show; }
+    int GetGridType() const { return m_gridType; }
+    void SetGridType(int type) { m_gridType = short(type); }
+    int GetGridSpaceType() const { return m_gridSpaceType; }
+    int GetGridDerivedType() const { return m_gridDerivedType; }
+    double GetGridSpacing() const { return m_gridSpacing; }
+    void SetGridSpacing(double spacing) { m_gridSpacing = spacing; }
+    double GetSnapGridSpacing() const { return m_snapGridSpacing; }
+    void SetSnapGridSpacing(double spacing) { m_snapGridSpacing = spacing; }
+    int GetSnapGridPixels() const { return m_snapGridPixels; }
+    BOOL GetGridFixed() const { return m_gridFixed; }
+    BOOL GetShowSnapGrid() const { return m_showSnapGrid; }
+    BOOL GetShowAttribute() const { return m_showAttribute; }
+    // Without redraw only the property changes; the redraw of the attribute
+    // entities comes with the zoom commands.
+    void SetShowAttribute(BOOL value, BOOL redraw);
+    double GetPageWidth() const { return m_pageWidth; }
+    double GetPageHeight() const { return m_pageHeight; }
+    double GetLineTypeScale(int pattern) const;
+    COLORREF GetDimensionColor() const { return m_dimension.color; }
+    void SetDimensionColor(COLORREF color) { m_dimension.color = color; }
+    BYTE GetDimensionLayer() const { return m_dimension.layer; }
+    void SetDimensionLayer(BYTE layer) { m_dimension.layer = layer; }
+    int GetDimColorCurrent() const { return m_dimension.colorCurrent; }
+    int GetDimLayerCurrent() const { return m_dimension.layerCurrent; }
+    COLORREF GetTextColor() const { return m_text.color; }
+    int GetTextColorCurrent() const { return m_text.colorCurrent; }
+    BYTE GetTextLayer() const { return m_text.layer; }
+    int GetTextLayerCurrent() const { return m_text.layerCurrent; }
+    COLORREF GetAttrColor() const { return m_attribute.color; }
+    int GetAttrColorCurrent() const { return m_attribute.colorCurrent; }
+    BYTE GetAttrLayer() const { return m_attribute.layer; }
+    int GetAttrLayerCurrent() const { return m_attribute.layerCurrent; }
 
-    // Layers: flag bits 1 in use, 2 visible, 4 editable, 8 saved editable.
+    // Document state read and set by the command code.
+    WORD GetCurrentCommand() const { return m_currentCommand; }
+    void SetCurrentCommand(WORD command) { m_currentCommand = command; }
+    WORD GetLastCommand() const { return m_lastCommand; }
+    int GetCommandStartId() const { return m_commandStartId; }
+    void SetCommandStartId(int id) { m_commandStartId = id; }
+    void SetCommandSucceeded(int mark) { m_commandSucceeded = mark; }
+    int GetCommandSucceeded() const { return m_commandSucceeded; }
+    int GetInputPointCount() const { return m_inputPointCount; }
+    BOOL GetSilentMode() const { return m_silentMode; }
+    void SetSilentMode(BOOL silent) { m_silentMode = silent; }
+    int GetAutoTile() const { return m_autoTile; }
+    void SetAutoTile(int layout) { m_autoTile = layout; }
+    BOOL IsAutoTiled() const { return m_autoTile >= 1 && m_autoTile <= 11; }
+    BOOL IsCursorHidden() const { return m_cursorShown == 0; }
+    void SetFocusHold(int shown) { m_cursorShown = shown; }
+    CPoint3D* GetOriginPoint() { return &m_origin; }
+    CPoint3D GetRotationCenter() const { return m_rotationCenter; }
+    CHandleRecord* GetHandlePoints() { return &m_handles[0]; }
+    // Slot 1 when the index is 1, else slot 0; paths are cut to 259 bytes.
+    void GetWorkPath(char* buffer, int slot) const;
+    void SetWorkPath(const char* path, int slot);
+
+    // Layers: flag bits 1 in use, 2 visible, 4 editable, 8 saved editable,
+    // 16 marked for Save Layers.
     BYTE GetLayerFlags(int layer) const;
     void SetLayerFlags(int layer, BYTE flags);
     short GetCurrentLayer() const { return m_currentLayer; }
@@ -76,30 +170,170 @@ public:
     // Switches editing on all layers; the current layer keeps its bits.
     void SetMultipleLayer(BOOL value);
 
-    // The selection list: a count, then up to 200 ids.
+    // Entity creation (krd_doc_entities.cpp). The template is a CDrawEntity
+    // made without a document; the routines copy from it and never keep it.
+    int AddEntity(int type, CPoint3D* points, int count, const char* text);
+    int AddEntityFromParams(CDrawEntity* params, const char* text, const CPoint3D* points);
+    // Lines of more than 4,998 points become several lines sharing their end
+    // points.
+    int AddEntityChunked(CDrawEntity* params, const char* text, const CPoint3D* points, int count);
+    CGroup* AddGroup(CDrawEntity* params, CGroup* parent);
+    int AddTextDrawEntity(
+        CDrawEntity* params, const char* text, const CPoint3D* points, int count, CGroup* parent);
+    int AddLineToGroup(CDrawEntity* params, const CPoint3D* points, int count, CGroup* parent);
+    // `length` holds the buffer's room without the terminator and receives
+    // the count copied; null skips the text.
+    void GetEntityData(int id, CDrawEntity* params, CPoint3D* points, char* text, int* length);
+
+    // Attributes by id (krd_doc_attributes.cpp). A negative id or one not in
+    // the map reads 0 (the layer 255) and changes nothing.
+    BYTE GetEntityType(int id) const;
+    int SetEntityType(int id, BYTE type);
+    COLORREF GetEntityColor(int id) const;
+    // A group passes the colour to every entity a walk of it reaches.
+    int SetEntityColor(int id, COLORREF color);
+    BYTE GetEntityLayer(int id) const;
+    int SetEntityLayer(int id, BYTE layer);
+    BYTE GetEntityFlags(int id) const;
+    int SetEntityFlags(int id, BYTE flags);
+    WORD GetEntityGroupKey(int id) const;
+    int SetEntityGroupKey(int id, WORD key);
+    short GetEntityPointCount(int id) const;
+    void SetEntityPointCount(int id, short count);
+    double GetEntityLineThickness(int id) const;
+    int SetEntityLineThickness(int id, double value);
+    double GetEntityLineScale(int id) const;
+    int SetEntityLineScale(int id, double value);
+    signed char GetEntityLineType(int id) const;
+    int SetEntityLineType(int id, signed char type);
+    BYTE GetEntityFillMode(int id) const;
+    // A plain group passes the mode to its direct members.
+    int SetEntityFillMode(int id, BYTE mode);
+    COLORREF GetFillColor(int id, int n) const;
+    int SetEntityFillColor(int id, COLORREF color, int n);
+    int GetEntityText(CString& text, int id) const;
+    int SetEntityText(const char* text, int id);
+    void GetAllEntityPoints(int id, CPoint3D* points, int* count) const;
+    void GetEntityPoints(int id, int start, int count, CPoint3D* points) const;
+    // Grows the entity's points to `count` when it holds fewer; extents are
+    // only widened.
+    int SetEntityPoints(const CPoint3D* points, int count, int id, int start, int keepCodes);
+
+    // The entity walk (krd_doc_walk.cpp): a snapshot of ids taken at the
+    // start, handed out one entity at a time; walks nest. Forward walks give
+    // the oldest entity first, backward walks the newest; an entered group
+    // comes before its members either way.
+    void BeginEntityWalk(
+        CGroup* group, BOOL includeErased, int flags, CKrdView* view, BOOL backward);
+    CEntity* NextWalkEntity();
+    CEntity* NextWalkEntityInView(CKrdView* view);
+    CEntity* NextSelectedWalkEntity();
+    // Ends the innermost walk and trims the matrix stacks of the view it
+    // began in back to their depth at the start.
+    void EndEntityWalk(CKrdView* view);
+    void RecalcSelectionBox();
+    void GetSelectionBox(CPoint3D* minimum, CPoint3D* maximum, CPoint3D* centre) const;
+    CEntity* GetFirstListedEntity();
+    CEntity* GetFirstSelectedEntity();
+    void SetFirstSelectedEntity(CEntity* entity) { m_firstSelected = entity; }
+    void RefreshFirstSelectedEntity();
+    void EraseAllEntities();
+    static int SnapCommandToIndex(int command);
+
+    // Picking (krd_doc_pick.cpp). x, y are device coordinates of the active
+    // view; the searches take world points.
+    int PickEntityAtPoint(int x, int y, CGroup* group, int ignored);
+    // The search behind the view's picking: the best distance and entity are
+    // carried in and out, -1 and null when none.
+    void FindNearestInGroup(int typeMode, CGroup* group, const CPoint3D& point, double tolerance,
+        double& bestDistance, CEntity*& bestEntity, int flags, const char* codeList,
+        const char* kindString, int idFilter);
+    // The search behind Gravity snapping: nothing farther than the starting
+    // best distance is taken.
+    void FindNearestVisibleInGroup(CGroup* group, const CPoint3D& point, double tolerance,
+        double& bestDistance, CEntity*& bestEntity);
+    // Read by the picking with flag 0x4000: a count, then up to four records
+    // whose first int is an id to skip.
+    int* LockPickFilter() { return m_pickFilter.data(); }
+    void UnlockPickFilter() { }
+
+    // The selection list (krd_doc_select.cpp): a count, then up to 200 ids.
+    // The count may run above 200 while only 200 ids are stored.
     int* LockSelectionList() { return m_selection.data(); }
     void UnlockSelectionList() { }
     // Mode bit 1 adds the id, else removes it.
     void UpdateSelectionList(int id, int mode);
     // Lists the selected entities, newest first.
     void RebuildSelection();
+    void ReportSelectionCount();
+    void DeselectAll(int mode);
+    // Select Previous with a document; with null the current selection is
+    // remembered as the previous one.
+    void SelectPrevious(CKrdDoc* document);
+    BOOL HasSelection() const;
+    BOOL GetFirstSelectedId(int* id);
+    int CountSelected();
+    int CountSelectedTopLevel();
+    // The id + 1 of the n-th selected entity (from 1), 0 when none.
+    int GetNthSelectedId(int n);
+    int GetEntityCount();
+    void SetReferencePoints(const CPoint3D* points, int n);
     // Appends the listed entities (of the class when one is given).
     int CollectLastCreated(std::vector<CEntity*>& list, const CRuntimeClass* runtimeClass) const;
-    CEntity* GetFirstSelectedEntity();
     // Closes again the group opened for editing its members.
     void CloseOpenedGroup();
     // Notification around selection changes; does nothing.
     void OnSelectionChanged(int code, CObject* object);
 
+    // Extents.
+    int GetEntityExtents(int id, CPoint3D* minimum, CPoint3D* maximum) const;
+    void GetDrawingExtents(
+        CPoint3D* minimum, CPoint3D* maximum, BOOL selectedOnly, BOOL exact, BOOL allLayers);
+    void GetDrawingBox(CPoint3D* minimum, CPoint3D* maximum);
+
+    // Group keys: 1 to 10,240.
+    WORD AllocGroupKey() const;
+    void MarkGroupKeyUsed(WORD key);
+    void FreeGroupKey(WORD key, BOOL clearEntities);
+    BOOL AnyGroupKeyUsed();
+    void ClearGroupKeys();
+
     // The journal of the running command: entity ids with their undo state.
     int SetEntityDeleted(int id, int state);
+    int SaveEntityForUndo(int id);
+    // Deletes the entities whose flag byte shares a bit with the mask and
+    // whose journal state is 0.
+    void DeleteFlaggedEntities(BYTE mask);
     const std::vector<int>& GetChangedEntityIDs() const { return m_changedEntities; }
+
+    // The command stack (krd_doc_commands.cpp); the top record belongs to
+    // the running command.
+    void PushCommandRecord(WORD commandId, WORD flags);
+    void PopCommandRecord();
+    int GetCommandDepth() const { return int(m_commands.size()); }
+    BOOL GetCommandFilePath(char* buffer) const;
+    // Paths of 256 bytes and more are refused.
+    void SetCommandFilePath(const char* path);
+    int IsTopCommandFlagged() const;
+    int IsTopCommandFlagged2() const { return IsTopCommandFlagged(); }
+    int GetTopCommandFlag4000() const;
+    WORD GetTopCommandId(int index) const;
+    int SetTopCommandId(int index, WORD id);
+    int SetTopCommandFlags(int index, WORD flags);
+    int GetCommandPointCount(int index) const;
+    void SetCommandPoints(const CPoint3D* points, int count);
+    int AddCommandPoint(CPoint3D point);
+    int AddCommandPointWithCode(CPoint3D point, int echo);
+    int GetCommandLastPoint(CPoint3D* point) const;
+    int GetCommandTexts(char* buffer, int max) const;
+    void SetCommandText(const char* text, int index);
 
     CKrdView* GetActiveView() const;
     // Every view repaints at once.
     void UpdateViewWindows();
     int GetUpdatingViews() const { return m_updatingViews; }
     void SetUpdatingViews(int flag) { m_updatingViews = flag; }
+    BOOL IsCreatedNew() const { return m_createdNew; }
 
 private:
     struct WalkState {
@@ -108,6 +342,13 @@ private:
         int depth = 0;
     };
     struct LoadState;
+    // Colour and layer that dimensions, texts or attributes take.
+    struct KindOptions {
+        int colorCurrent = 1;
+        COLORREF color = 0;
+        int layerCurrent = 1;
+        BYTE layer = 1;
+    };
 
     void CollectWalkIds(
         WalkState& walk, CGroup* group, BOOL includeErased, int flags, BOOL backward) const;
@@ -117,16 +358,65 @@ private:
     void DiscardLoadedGroup(CGroup* group, std::size_t loadedIndex, LoadState& load);
     void RefillSelectionList();
     void DeleteAllEntities();
+    void ReadKindOptions(const char* kind, KindOptions& options);
+    void ReadGridSettings();
+    CEntity* FindById(int id) const;
+    // Id, owner, parent and next id of a new entity.
+    void EnterEntity(CEntity* entity, CGroup* parent);
+    void MarkLayerInUse(BYTE layer);
+    void PrepareTemplateFill(CDrawEntity& params, const CPoint3D& first, const CPoint3D& last);
+    CCommandRecord* TopCommand();
+    const CCommandRecord* TopCommand() const;
 
     std::map<int, CEntity*> m_idMap;
     std::unique_ptr<CGroup> m_rootGroup;
-    int m_nextEntityID = 1;
     std::vector<WalkState> m_walks;
-    std::array<BYTE, 256> m_layerFlags;
+    BOOL m_createdNew = FALSE;
+    int m_autoTile = 0;
+    WORD m_currentCommand = kIdleCommand;
+    int m_commandStartId = -1;
+    CPoint3D m_origin;
+    int m_memoryReady = 0;
+    int m_nextEntityID = 0;
+    int m_totalPoints = 0;
+    int m_commandSucceeded = 1;
+    int m_inputPointCount = 0;
+    std::array<std::array<char, 260>, 2> m_workPaths {};
+    std::array<double, kLineTypeScales> m_lineTypeScales {};
+    double m_snapGridSpacing = 30.0;
+    CPoint3D m_selectionBox[3];
+    KindOptions m_dimension;
+    KindOptions m_text;
+    KindOptions m_attribute;
+    BOOL m_groupKeysUsed = FALSE;
+    int m_cursorShown = 1;
+    WORD m_lastCommand = 0;
+    std::array<int, kSnapModes> m_snapModes {};
+    CPoint3D m_rotationCenter;
+    std::vector<CCommandRecord> m_commands;
+    std::array<BYTE, kGroupKeyCapacity / 8> m_groupKeys {};
+    std::array<int, 1 + kMaxListedSelection> m_selection {};
+    std::array<int, 1 + 4 * 2> m_pickFilter {};
+    std::array<BYTE, kLayerCount> m_layerFlags {};
+    int m_updatingViews = 0;
+    std::array<CHandleRecord, 4> m_handles {};
+    double m_fileDrawingUnit = 1.0;
+    double m_gridSpacing = 60.0;
+    int m_gridSpaceType = 0;
+    int m_gridDerivedType = 2;
+    int m_snapGridPixels = 8;
+    BOOL m_gridFixed = FALSE;
+    double m_pageWidth = 8.5;
+    double m_pageHeight = 11.0;
+    std::vector<int> m_changedEntities;
+    CEntity* m_firstSelected = nullptr;
     short m_currentLayer = 1;
     BOOL m_multipleLayer = TRUE;
-    std::array<int, 1 + kMaxListedSelection> m_selection {};
-    CEntity* m_firstSelected = nullptr;
-    std::vector<int> m_changedEntities;
-    int m_updatingViews = 0;
+    BOOL m_fillWideLine = TRUE;
+    double m_drawingUnit = 1.0;
+    BOOL m_showAttribute = FALSE;
+    BOOL m_showGrid = FALSE;
+    short m_gridType = 1;
+    BOOL m_showSnapGrid = FALSE;
+    BOOL m_silentMode = FALSE;
 };

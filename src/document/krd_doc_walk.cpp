@@ -6,6 +6,7 @@
 #include "entities/view_services.h"
 
 #include <algorithm>
+#include <utility>
 
 IMPLEMENT_DYNAMIC(CEntityWalker, CObject)
 IMPLEMENT_DYNAMIC(CGroupWalker, CEntityWalker)
@@ -112,4 +113,94 @@ CGroupWalker::CGroupWalker(
     CKrdDoc* document, CGroup* group, BOOL includeErased, int flags, CKrdView* view)
     : CEntityWalker(document, group, includeErased, flags | CKrdDoc::kWalkEnterAllGroups, view)
 {
+}
+
+CEntity* CKrdDoc::NextSelectedWalkEntity()
+{
+    while (CEntity* entity = NextWalkEntity()) {
+        if (entity->GetMark() & 1)
+            return entity;
+    }
+    return nullptr;
+}
+
+void CKrdDoc::RecalcSelectionBox()
+{
+    CPoint3D minimum;
+    CPoint3D maximum;
+    bool first = true;
+    CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr);
+    while (CEntity* entity = NextWalkEntity()) {
+        if (entity->IsErased() || !(entity->GetMark() & 1))
+            continue;
+        CPoint3D low;
+        CPoint3D high;
+        entity->GetExtents(low, high);
+        if (first) {
+            minimum = low;
+            maximum = high;
+            first = false;
+            continue;
+        }
+        minimum.x = std::min(minimum.x, low.x);
+        minimum.y = std::min(minimum.y, low.y);
+        maximum.x = std::max(maximum.x, high.x);
+        maximum.y = std::max(maximum.y, high.y);
+    }
+    m_selectionBox[0] = minimum;
+    m_selectionBox[1] = maximum;
+    m_selectionBox[2].x = (minimum.x + maximum.x) / 2;
+    m_selectionBox[2].y = (minimum.y + maximum.y) / 2;
+}
+
+void CKrdDoc::GetSelectionBox(CPoint3D* minimum, CPoint3D* maximum, CPoint3D* centre) const
+{
+    *minimum = m_selectionBox[0];
+    *maximum = m_selectionBox[1];
+    if (centre)
+        *centre = m_selectionBox[2];
+}
+
+CEntity* CKrdDoc::GetFirstListedEntity()
+{
+    return m_selection[0] > 0 ? GetEntity(m_selection[1]) : nullptr;
+}
+
+CEntity* CKrdDoc::GetFirstSelectedEntity()
+{
+    if (m_firstSelected)
+        return m_firstSelected;
+    BeginEntityWalk(m_rootGroup.get(), FALSE, 0, nullptr, TRUE);
+    m_firstSelected = NextSelectedWalkEntity();
+    EndEntityWalk(nullptr);
+    return m_firstSelected;
+}
+
+void CKrdDoc::RefreshFirstSelectedEntity()
+{
+    m_firstSelected = nullptr;
+    BeginEntityWalk(m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr, TRUE);
+    m_firstSelected = NextSelectedWalkEntity();
+    EndEntityWalk(nullptr);
+}
+
+void CKrdDoc::EraseAllEntities()
+{
+    CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
+    while (CEntity* entity = NextWalkEntity())
+        entity->SetErased(TRUE);
+}
+
+int CKrdDoc::SnapCommandToIndex(int command)
+{
+    static constexpr std::pair<int, int> kSlots[]
+        = { { 15426, 0 }, { 15427, 1 }, { 15438, 2 }, { 15446, 2 }, { 10072, 3 }, { 15425, 3 },
+              { 15429, 4 }, { 15433, 5 }, { 15431, 6 }, { 15432, 7 }, { 15428, 8 }, { 15439, 9 },
+              { 15440, 10 }, { 15441, 11 }, { 15442, 12 }, { 15443, 13 }, { 15444, 14 },
+              { 15445, 15 }, { 10071, 16 }, { 10315, 17 }, { 10212, 18 }, { 15437, 19 } };
+    for (const auto& [id, slot] : kSlots) {
+        if (id == command)
+            return slot;
+    }
+    return 20;
 }

@@ -90,7 +90,8 @@ TEST(Document, IdMapAndRootGroup)
     EXPECT_FALSE(doc.RegisterEntity(0, &other));
     EXPECT_EQ(doc.GetNextEntityID(), 2);
     EXPECT_EQ(doc.GetEntity(1), entity);
-    // Ids are full ints.
+    // Ids are full ints; ids above the next id are not answered.
+    doc.SetNextEntityID(70000);
     EXPECT_TRUE(doc.RegisterEntity(70000, new CTestEntity(&doc)));
     EXPECT_NE(doc.GetEntity(70000), nullptr);
     EXPECT_EQ(doc.GetEntity(70000 - 65536), nullptr);
@@ -255,7 +256,7 @@ TEST(Journal, SetEntityDeletedRecordsKnownIds)
     CTestEntity* entity = AddTestEntity(doc, nullptr);
     entity->SetUndoRecorded(TRUE);
     EXPECT_EQ(doc.SetEntityDeleted(-3, 1), 0);
-    EXPECT_EQ(doc.SetEntityDeleted(0, 1), 0); // never the root group
+    EXPECT_EQ(doc.SetEntityDeleted(0, 1), 1); // never journals the root group
     EXPECT_FALSE(doc.GetRootGroup()->IsErased());
     EXPECT_EQ(doc.SetEntityDeleted(entity->GetID(), 3), 1);
     EXPECT_FALSE(entity->IsErased());

@@ -1,0 +1,233 @@
+// CKrdDoc: entity creation from a template entity or the current settings,
+// and reading an entity back into a template.
+#include "document/krd_doc.h"
+
+#include "document/app_settings.h"
+#include "document/doc_services.h"
+#include "entities/draw_entity.h"
+#include "entities/group.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int kLineType = 1;
+constexpr int kArrowType = 24;
+constexpr int kTextArtType = 43;
+constexpr int kWideLineFree = 44;
+constexpr BYTE kGradientFill = 2;
+
+bool IsFillable(int type, const CPoint3D& first, const CPoint3D& last)
+{
+    switch (type) {
+    case 2:
+    case 6:
+    case 16:
+    case 27:
+    case 31:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+    case 44:
+        return true;
+    case 1:
+    case 4:
+    case 8:
+    case 12:
+    case 91:
+        return first.x == last.x && first.y == last.y;
+    default:
+        return false;
+    }
+}
+
+void CopyPoints(CEntity& entity, const CPoint3D* points, int count)
+{
+    // The stored point codes are always 0.
+    entity.ReplacePoints(points, count);
+    entity.SetPointCount(short(count));
+}
+
+} // namespace
+
+void CKrdDoc::EnterEntity(CEntity* entity, CGroup* parent)
+{
+    const int id = m_nextEntityID;
+    entity->SetID(id);
+    RegisterEntity(id, entity);
+    parent->AddMember(id);
+    entity->SetOwnerID(parent->GetID());
+}
+
+void CKrdDoc::MarkLayerInUse(BYTE layer)
+{
+    if (m_layerFlags[layer] & 1)
+        return;
+    m_layerFlags[layer] |= 1;
+    GetDocumentServices().InvalidateLayerList();
+}
+
+// SetNewEntityFill: what a new entity of the template's type is filled with.
+void CKrdDoc::PrepareTemplateFill(CDrawEntity& params, const CPoint3D& first, const CPoint3D& last)
+{
+    const CKrdAppSettings& app = GetAppSettings();
+    params.SetFill(params.GetFillName(), 0);
+    params.SetHatchScale(0.0f);
+    if (params.GetTypeCode() == kArrowType) {
+        params.SetTypeCode(kLineType);
+    } else {
+        params.SetArrowheads(kNoArrowhead, kNoArrowhead);
+        params.SetArrowheadSize(0.0);
+    }
+    if (IsFillable(params.GetTypeCode(), first, last)) {
+        const int mode = app.GetCurrentFillMode();
+        params.SetFill(params.GetFillName(), BYTE(mode));
+        if (mode == 1)
+            params.SetFillColor(app.GetCurrentFillColor(), 0);
+        if (mode == kGradientFill) {
+            params.SetFillColor(app.GetCurrentColor(), 0);
+            params.SetFillColor(app.GetCurrentColor(), 1);
+        }
+    }
+    params.SetWideLineFill(m_fillWideLine ? 1 : 0);
+}
+
+int CKrdDoc::AddEntity(int type, CPoint3D* points, int count, const char* text)
+{
+    const CKrdAppSettings& app = GetAppSettings();
+    CDrawEntity params(this);
+    params.SetLineType(app.GetLineType());
+    params.SetColor(app.GetCurrentColor());
+    params.SetLineThickness(type == kWideLineFree ? 0.0f : app.GetLineThickness());
+    params.SetLineScale(app.GetLineScale());
+    params.SetTypeCode(BYTE(type));
+    params.SetPointCount(short(count));
+    params.SetLayer(BYTE(m_currentLayer));
+    // The tessellation of wide curves comes with the geometry of curves.
+    if (count > 0)
+        PrepareTemplateFill(params, points[0], points[count - 1]);
+    // Text art is made by the text engine, which is not part of this build;
+    // it is stored as a plain entity with its text meanwhile.
+    AddEntityFromParams(&params, text ? text : "", points);
+    return 1;
+}
+
+int CKrdDoc::AddEntityFromParams(CDrawEntity* params, const char* text, const CPoint3D* points)
+{
+    auto entity = std::make_unique<CDrawEntity>(this);
+    entity->CopyTemplateFrom(*params);
+    if (entity->GetTypeCode() == kArrowType)
+        entity->SetTypeCode(kLineType);
+    if (entity->HasFillEffect() && entity->GetFillKind() != kGradientFill)
+        entity->SetFill(GetAppSettings().GetFillPictureName(), entity->GetFillKind());
+    entity->SetText(text ? text : "");
+    CopyPoints(*entity, points, std::max<int>(params->GetPointCount(), 0));
+    CDrawEntity* created = entity.release();
+    EnterEntity(created, m_rootGroup.get());
+    if (created->GetTypeCode() != kTextArtType)
+        created->RecalcExtents(1, 0);
+    SetModifiedFlag();
+    MarkLayerInUse(created->GetLayer());
+    return 1;
+}
+
+// Pieces are cut from the end backwards; each shares its first point with
+// the last point of the piece before it in the line.
+int CKrdDoc::AddEntityChunked(
+    CDrawEntity* params, const char* text, const CPoint3D* points, int count)
+{
+    if (params->GetTypeCode() != kLineType || count <= kMaxLinePoints) {
+        params->SetPointCount(short(std::min(count, int(SHRT_MAX))));
+        return AddEntityFromParams(params, text, points);
+    }
+    int remaining = count;
+    while (remaining > 1) {
+        const int piece = std::min(remaining, kMaxLinePoints);
+        params->SetPointCount(short(piece));
+        AddEntityFromParams(params, text, points + (remaining - piece));
+        remaining -= piece - 1;
+    }
+    return 1;
+}
+
+CGroup* CKrdDoc::AddGroup(CDrawEntity* params, CGroup* parent)
+{
+    auto* group = new CGroup(this);
+    params->CopyTo(group, 0);
+    group->SetMark(params->GetMark());
+    group->SetFill(group->GetFillName(), 0);
+    group->SetArrowheads(kNoArrowhead, kNoArrowhead);
+    group->SetArrowheadSize(0.0);
+    group->SetReferencePoint(CPoint3D());
+    EnterEntity(group, parent ? parent : m_rootGroup.get());
+    SetModifiedFlag();
+    return group;
+}
+
+int CKrdDoc::AddTextDrawEntity(
+    CDrawEntity* params, const char* text, const CPoint3D* points, int count, CGroup* parent)
+{
+    params->SetFill(params->GetFillName(), 0);
+    params->Set3DEffect(0);
+    params->SetPointCount(short(count));
+    auto* entity = new CDrawEntity(this);
+    entity->CopyTemplateFrom(*params);
+    entity->SetArrowheads(kNoArrowhead, kNoArrowhead);
+    entity->SetArrowheadSize(0.0);
+    entity->SetAngle(0.0);
+    entity->SetText(text ? text : "");
+    CopyPoints(*entity, points, std::max(count, 0));
+    EnterEntity(entity, parent ? parent : m_rootGroup.get());
+    SetModifiedFlag();
+    return 1;
+}
+
+int CKrdDoc::AddLineToGroup(CDrawEntity* params, const CPoint3D* points, int count, CGroup* parent)
+{
+    params->SetPointCount(short(count));
+    auto* entity = new CDrawEntity(this);
+    entity->CopyTemplateFrom(*params);
+    entity->SetTypeCode(kLineType);
+    entity->SetLineThickness(0.0f);
+    entity->SetLineScale(1.0f);
+    entity->SetLineType(0);
+    entity->SetArrowheads(kNoArrowhead, kNoArrowhead);
+    entity->SetArrowheadSize(0.0);
+    entity->SetAngle(0.0);
+    CopyPoints(*entity, points, std::max(count, 0));
+    EnterEntity(entity, parent ? parent : m_rootGroup.get());
+    SetModifiedFlag();
+    return 1;
+}
+
+void CKrdDoc::GetEntityData(int id, CDrawEntity* params, CPoint3D* points, char* text, int* length)
+{
+    CEntity* entity = id >= 0 ? GetEntity(id) : nullptr;
+    if (!entity)
+        return;
+    entity->GetPoints(points, entity->GetPointCount(), 0);
+    if (length)
+        entity->GetText(length, text);
+    params->SetTypeCode(entity->GetTypeCode());
+    params->SetColor(entity->GetColor());
+    params->SetLineThickness(entity->GetLineThickness());
+    params->SetLineScale(entity->GetLineScale());
+    params->SetLineType(entity->GetLineType());
+    params->SetGroupKey(entity->GetGroupKey());
+    params->SetArrowheads(entity->GetStartArrowhead(), entity->GetEndArrowhead());
+    params->SetArrowheadSize(entity->GetArrowheadSize());
+    params->SetPointCount(entity->GetPointCount());
+    params->SetLayer(entity->GetLayer());
+    params->SetFill(params->GetFillName(), entity->GetFillKind());
+    if (entity->IsKindOf(RUNTIME_CLASS(CDrawEntity))) {
+        const auto* draw = static_cast<const CDrawEntity*>(entity);
+        params->SetGradientPoint(draw->GetGradientX(), draw->GetGradientY());
+    }
+    params->SetMark(0);
+}

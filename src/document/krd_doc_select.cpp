@@ -1,0 +1,438 @@
+// CKrdDoc: the selection list and the selection flags, extents of the
+// drawing, group keys, the change journal and the delete-marked pass.
+#include "document/krd_doc.h"
+
+#include "document/doc_services.h"
+#include "document/entity_walker.h"
+#include "entities/entity_types.h"
+#include "entities/group.h"
+
+#include <algorithm>
+
+namespace {
+
+// The type that draws as a plain polyline and is never listed as selected.
+constexpr BYTE kUnlistedTypeCode = 33;
+constexpr BYTE kGridTypeCode = 32;
+// Flag bits: selected, previously selected, selection changed.
+constexpr BYTE kSelected = 1;
+constexpr BYTE kPreviouslySelected = 2;
+constexpr BYTE kSelectionChanged = 0x40;
+// The empty drawing's box, unless the exact box is asked for.
+constexpr double kMinimumExtent = 0.01;
+
+bool IsListed(const CEntity& entity)
+{
+    return (entity.GetMark() & kSelected) && entity.GetTypeCode() != kUnlistedTypeCode;
+}
+
+} // namespace
+
+void CKrdDoc::UpdateSelectionList(int id, int mode)
+{
+    int& count = m_selection[0];
+    int* ids = m_selection.data() + 1;
+    const int listed = std::clamp(count, 0, kMaxListedSelection);
+    int* end = ids + listed;
+    int* found = std::find(ids, end, id);
+    if (mode & 1) {
+        // Past 200 the id is only counted: nothing is written past the block.
+        if (found == end && ++count <= kMaxListedSelection)
+            ids[count - 1] = id;
+    } else {
+        if (found != end) {
+            std::move(found + 1, end, found);
+            *(end - 1) = 0;
+        }
+        // An id that is not listed is only counted while the list overflows.
+        if (count > 0 && (found != end || count > kMaxListedSelection))
+            --count;
+        if (found != end && count >= kMaxListedSelection)
+            RefillSelectionList();
+    }
+    ReportSelectionCount();
+}
+
+void CKrdDoc::RefillSelectionList()
+{
+    int* ids = m_selection.data() + 1;
+    int stored = 0;
+    CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr);
+    while (CEntity* entity = NextWalkEntity()) {
+        if (stored == kMaxListedSelection)
+            break;
+        if (IsListed(*entity))
+            ids[stored++] = entity->GetID();
+    }
+}
+
+void CKrdDoc::RebuildSelection()
+{
+    int& count = m_selection[0];
+    int* ids = m_selection.data() + 1;
+    count = 0;
+    m_firstSelected = nullptr;
+    BeginEntityWalk(m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr, TRUE);
+    while (CEntity* entity = NextWalkEntity()) {
+        if (!IsListed(*entity))
+            continue;
+        if (!m_firstSelected)
+            m_firstSelected = entity;
+        if (++count <= kMaxListedSelection)
+            ids[count - 1] = entity->GetID();
+    }
+    EndEntityWalk(nullptr);
+    count = std::min(count, kMaxListedSelection);
+    ReportSelectionCount();
+}
+
+void CKrdDoc::ReportSelectionCount()
+{
+    int count = 0;
+    {
+        CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr);
+        while (NextSelectedWalkEntity())
+            ++count;
+    }
+    GetDocumentServices().PostSelectionCount(count, IsCreatedNew() ? this : nullptr);
+}
+
+void CKrdDoc::DeselectAll(int mode)
+{
+    m_firstSelected = nullptr;
+    if (mode != 0 && !(mode & 1)) {
+        CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
+        while (CEntity* entity = NextWalkEntity())
+            entity->SetMark(BYTE(entity->GetMark() & ~mode));
+        return;
+    }
+    CEntity* last = nullptr;
+    {
+        CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
+        while (CEntity* entity = NextWalkEntity()) {
+            if (entity->GetMark() & kPreviouslySelected)
+                entity->SetMark(BYTE(entity->GetMark() & ~kPreviouslySelected));
+            if (entity->GetMark() & kSelected) {
+                entity->SetMark(kSelectionChanged | kPreviouslySelected);
+                entity->InvalidateInViews(nullptr, 0);
+                last = entity;
+            }
+        }
+    }
+    m_firstSelected = nullptr;
+    // One update makes the views repaint once.
+    if (last)
+        last->InvalidateInViews(nullptr, 1);
+    m_selection[0] = 0;
+    m_handles[1] = m_handles[0];
+}
+
+void CKrdDoc::SelectPrevious(CKrdDoc* document)
+{
+    if (!document) {
+        if (!HasSelection())
+            return;
+        CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
+        while (CEntity* entity = NextWalkEntity()) {
+            BYTE mark = BYTE(entity->GetMark() & ~kPreviouslySelected);
+            if (mark & kSelected)
+                mark |= kPreviouslySelected;
+            entity->SetMark(mark);
+        }
+        m_handles[1] = m_handles[0];
+        return;
+    }
+    bool changed = false;
+    {
+        CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
+        while (CEntity* entity = NextWalkEntity()) {
+            const BYTE state = entity->GetMark() & (kSelected | kPreviouslySelected);
+            if (state == kPreviouslySelected)
+                entity->SetMark(kSelectionChanged | kSelected);
+            else if (state == kSelected)
+                entity->SetMark(kSelectionChanged | kPreviouslySelected);
+            else
+                continue;
+            changed = true;
+        }
+    }
+    // The points are written back unchanged, which marks the drawing changed.
+    if (changed)
+        SetModifiedFlag();
+    RebuildSelection();
+    const CHandleRecord former = m_handles[0];
+    if (m_selection[0] > 0)
+        m_handles[0] = m_handles[1];
+    else
+        m_handles[0].count = 0;
+    m_handles[1] = former;
+}
+
+BOOL CKrdDoc::HasSelection() const
+{
+    return m_selection[0] > 0;
+}
+
+BOOL CKrdDoc::GetFirstSelectedId(int* id)
+{
+    *id = -1;
+    CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr);
+    if (CEntity* entity = NextSelectedWalkEntity())
+        *id = entity->GetID();
+    return *id != -1;
+}
+
+int CKrdDoc::CountSelected()
+{
+    if (!HasSelection())
+        return 0;
+    int count = 0;
+    CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr);
+    while (CEntity* entity = NextWalkEntity())
+        count += IsListed(*entity) ? 1 : 0;
+    return count;
+}
+
+int CKrdDoc::CountSelectedTopLevel()
+{
+    int count = 0;
+    CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr);
+    while (NextSelectedWalkEntity())
+        ++count;
+    return count;
+}
+
+int CKrdDoc::GetNthSelectedId(int n)
+{
+    CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr);
+    while (CEntity* entity = NextWalkEntity()) {
+        if (IsListed(*entity) && --n == 0)
+            return entity->GetID() + 1;
+    }
+    return 0;
+}
+
+int CKrdDoc::GetEntityCount()
+{
+    int count = 0;
+    CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
+    while (NextWalkEntity())
+        ++count;
+    return count;
+}
+
+void CKrdDoc::SetReferencePoints(const CPoint3D* points, int n)
+{
+    CHandleRecord& record = m_handles[0];
+    if (n <= 0) {
+        record.count = 0;
+        return;
+    }
+    record.points[0] = points[0];
+    record.count = 1;
+    if (n >= 2 && (points[1].x != points[0].x || points[1].y != points[0].y))
+        record.points[record.count++] = points[1];
+}
+
+int CKrdDoc::CollectLastCreated(
+    std::vector<CEntity*>& list, const CRuntimeClass* runtimeClass) const
+{
+    const int listed = std::clamp(m_selection[0], 0, kMaxListedSelection);
+    int collected = 0;
+    for (int i = 1; i <= listed; ++i) {
+        const int id = m_selection[std::size_t(i)];
+        CEntity* entity = id > 0 ? GetEntity(id) : nullptr;
+        if (entity && (!runtimeClass || entity->IsKindOf(runtimeClass))) {
+            list.push_back(entity);
+            ++collected;
+        }
+    }
+    return collected;
+}
+
+void CKrdDoc::CloseOpenedGroup()
+{
+    // FIXME: also leave point-select mode, empty the point-handle list and
+    // hide the main frame's member-editing bars once those exist.
+    CEntity* selected = GetFirstSelectedEntity();
+    if (!selected)
+        return;
+    selected->InvalidateInViews(nullptr, 1);
+    CGroup* owner = selected->GetOwnerGroup();
+    if (owner && owner->GetID() >= 1 && !owner->GetOwnsMembers()) {
+        owner->SetOwnsMembers(1);
+        owner->RecalcExtents(1, 0);
+    }
+}
+
+void CKrdDoc::OnSelectionChanged(int, CObject*)
+{
+}
+
+int CKrdDoc::GetEntityExtents(int id, CPoint3D* minimum, CPoint3D* maximum) const
+{
+    CEntity* entity = GetEntity(id);
+    if (!entity)
+        return 0;
+    CPoint3D low;
+    CPoint3D high;
+    entity->GetExtents(low, high);
+    minimum->x = low.x;
+    minimum->y = low.y;
+    maximum->x = high.x;
+    maximum->y = high.y;
+    return entity->GetTypeCode() == kGridTypeCode ? 0 : 1;
+}
+
+void CKrdDoc::GetDrawingExtents(
+    CPoint3D* minimum, CPoint3D* maximum, BOOL selectedOnly, BOOL exact, BOOL allLayers)
+{
+    double box[4] = { 0.0, 0.0, 0.0, 0.0 };
+    bool first = true;
+    const bool onlySelected = selectedOnly || m_currentCommand == 57634;
+    CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
+    while (CEntity* entity = NextWalkEntity()) {
+        if (onlySelected && !(entity->GetMark() & kSelected))
+            continue;
+        if (!allLayers && !(GetLayerFlags(entity->GetLayer()) & 2))
+            continue;
+        CPoint3D low;
+        CPoint3D high;
+        entity->GetExtents(low, high);
+        if (first) {
+            box[0] = low.x;
+            box[1] = low.y;
+            box[2] = high.x;
+            box[3] = high.y;
+            first = false;
+            continue;
+        }
+        box[0] = std::min(box[0], low.x);
+        box[1] = std::min(box[1], low.y);
+        box[2] = std::max(box[2], high.x);
+        box[3] = std::max(box[3], high.y);
+    }
+    if (!exact && box[2] == box[0])
+        box[2] += kMinimumExtent;
+    if (!exact && box[3] == box[1])
+        box[3] += kMinimumExtent;
+    minimum->x = box[0];
+    minimum->y = box[1];
+    maximum->x = box[2];
+    maximum->y = box[3];
+}
+
+void CKrdDoc::GetDrawingBox(CPoint3D* minimum, CPoint3D* maximum)
+{
+    *minimum = CPoint3D(1e30, 1e30, 1e30);
+    *maximum = CPoint3D(-1e30, -1e30, -1e30);
+    if (!HasSelection())
+        return;
+    CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
+    while (CEntity* entity = NextSelectedWalkEntity()) {
+        if (entity->GetTypeCode() == kGroupTypeCode)
+            continue;
+        CPoint3D low;
+        CPoint3D high;
+        entity->GetExtents(low, high);
+        ExtendBoxByPoint(*minimum, *maximum, low.x, low.y, low.z);
+        ExtendBoxByPoint(*minimum, *maximum, high.x, high.y, high.z);
+    }
+}
+
+WORD CKrdDoc::AllocGroupKey() const
+{
+    for (std::size_t byte = 0; byte < m_groupKeys.size(); ++byte) {
+        if (m_groupKeys[byte] == 0xFF)
+            continue;
+        for (int bit = 0; bit < 8; ++bit) {
+            if (!(m_groupKeys[byte] & (1 << bit)))
+                return WORD(byte * 8 + std::size_t(bit) + 1);
+        }
+    }
+    return 0;
+}
+
+void CKrdDoc::MarkGroupKeyUsed(WORD key)
+{
+    if (key > kGroupKeyCapacity)
+        return;
+    if (key > 0)
+        m_groupKeys[std::size_t(key - 1) / 8] |= BYTE(1 << ((key - 1) % 8));
+    m_groupKeysUsed = TRUE;
+}
+
+void CKrdDoc::FreeGroupKey(WORD key, BOOL clearEntities)
+{
+    if (key == 0 || key > kGroupKeyCapacity)
+        return;
+    if (clearEntities) {
+        CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
+        while (CEntity* entity = NextWalkEntity()) {
+            if (WORD(entity->GetGroupKey()) == key)
+                SetEntityGroupKey(entity->GetID(), 0);
+        }
+    }
+    m_groupKeys[std::size_t(key - 1) / 8] &= BYTE(~(1 << ((key - 1) % 8)));
+}
+
+BOOL CKrdDoc::AnyGroupKeyUsed()
+{
+    m_groupKeysUsed = std::any_of(m_groupKeys.begin(), m_groupKeys.end(), [](BYTE b) { return b; });
+    return m_groupKeysUsed;
+}
+
+void CKrdDoc::ClearGroupKeys()
+{
+    m_groupKeys.fill(0);
+    m_groupKeysUsed = FALSE;
+}
+
+int CKrdDoc::SetEntityDeleted(int id, int state)
+{
+    if (id < 0)
+        return 0;
+    // The root group is never journaled.
+    if (CEntity* entity = id > 0 ? GetEntity(id) : nullptr) {
+        if (state == 1)
+            entity->SetErased(TRUE);
+        entity->SetJournalState(BYTE(state));
+        entity->SetUndoRecorded(FALSE);
+        m_changedEntities.push_back(id);
+    }
+    return 1;
+}
+
+int CKrdDoc::SaveEntityForUndo(int id)
+{
+    CEntity* saved = GetEntity(id);
+    if (!saved || id <= 0)
+        return 1;
+    CGroup* owner = saved->GetOwnerGroup();
+    // A member of a group opened for member editing saves the whole group.
+    if (owner && owner->GetID() >= 1 && !owner->GetOwnsMembers())
+        saved = owner;
+    const int copyID = saved->Duplicate(saved->GetOwnerID());
+    if (copyID > 0)
+        SetEntityDeleted(copyID, 1);
+    SetEntityDeleted(saved->GetID(), 3);
+    return 1;
+}
+
+void CKrdDoc::DeleteFlaggedEntities(BYTE mask)
+{
+    {
+        CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
+        while (CEntity* entity = NextWalkEntity()) {
+            if ((entity->GetMark() & mask) && entity->GetJournalState() == 0)
+                entity->Delete();
+        }
+    }
+    SetModifiedFlag();
+    // The layers in use are those of the entities left.
+    for (BYTE& flags : m_layerFlags)
+        flags &= BYTE(~1);
+    CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
+    while (CEntity* entity = NextWalkEntity())
+        m_layerFlags[entity->GetLayer()] |= 1;
+}

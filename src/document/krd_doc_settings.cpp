@@ -1,0 +1,144 @@
+// CKrdDoc: the starting values of a new document and the drawing settings
+// read from ZTDEF.INI and the program profile.
+#include "document/krd_doc.h"
+
+#include "document/app_settings.h"
+#include "entities/entity_types.h"
+#include "entities/group.h"
+#include "platform/profile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kDrawingOptions = "Drawing Options";
+constexpr const char* kGridOptions = "Grid Options";
+// A new document starts every layer visible and editable, not in use.
+constexpr BYTE kNewLayerFlags = 14;
+constexpr int kLandscape = 2;
+// Snap Grid among the active snap modes shows the snap grid.
+constexpr int kSnapGridCommand = 10212;
+constexpr double kMinScale = 0.00001;
+constexpr double kMaxScale = 1e10;
+
+// "red green blue", each 0..255, as a palette-relative colour; the colour
+// stays as it was otherwise.
+void ParseColor(const CString& text, COLORREF& color)
+{
+    int red = -1;
+    int green = -1;
+    int blue = -1;
+    if (std::sscanf(text.GetString(), "%d %d %d", &red, &green, &blue) != 3)
+        return;
+    const auto inRange = [](int v) { return v >= 0 && v <= 255; };
+    if (inRange(red) && inRange(green) && inRange(blue))
+        color = 0x02000000 | RGB(red, green, blue);
+}
+
+// The ZTDEF.INI value replaces the default and the profile value that.
+int ReadInt(const char* section, const char* key, int def)
+{
+    const int fromDefaults
+        = int(GetPrivateProfileInt(section, key, def, GetAppSettings().GetDefaultsPath()));
+    return int(GetProfileInt(section, key, fromDefaults));
+}
+
+void ReadColor(const char* section, const char* key, COLORREF& color)
+{
+    ParseColor(
+        GetPrivateProfileString(section, key, "", GetAppSettings().GetDefaultsPath()), color);
+    ParseColor(GetProfileString(section, key, ""), color);
+}
+
+void ReadDouble(const CString& text, double& value)
+{
+    if (!text.IsEmpty())
+        value = std::strtod(text.GetString(), nullptr);
+}
+
+} // namespace
+
+void CKrdDoc::InitDrawingSettings()
+{
+    const CKrdAppSettings& app = GetAppSettings();
+    const bool landscape = app.GetDrawingPrintOption() == kLandscape;
+    m_pageWidth = landscape ? 11.0 : 8.5;
+    m_pageHeight = landscape ? 8.5 : 11.0;
+    m_drawingUnit = app.screenPixelsPerInch;
+    m_autoTile = 0;
+    m_cursorShown = 1;
+    m_fillWideLine = int(GetProfileInt(kDrawingOptions, "FillWideLine", 1));
+
+    m_commandSucceeded = 1;
+    m_commandStartId = -1;
+    m_nextEntityID = 0;
+    m_totalPoints = 0;
+    m_inputPointCount = 0;
+    m_currentLayer = 1;
+
+    m_rootGroup = std::make_unique<CGroup>(this);
+    m_rootGroup->SetTypeCode(kGroupTypeCode);
+    m_rootGroup->SetID(m_nextEntityID);
+    m_rootGroup->SetOwnerID(-1);
+    m_idMap.emplace(m_nextEntityID, m_rootGroup.get());
+    ++m_nextEntityID;
+
+    double scale = 0.0;
+    const CString scaleText
+        = GetPrivateProfileString("Drawing Scale", "Scale", "", app.GetDefaultsPath());
+    if (std::sscanf(scaleText.GetString(), "%lf", &scale) == 1 && scale > kMinScale
+        && scale < kMaxScale)
+        m_drawingUnit = scale;
+    m_fileDrawingUnit = m_drawingUnit;
+    // Every block of this document is a member, so it always exists.
+    m_memoryReady = kMemoryReady;
+
+    m_layerFlags.fill(kNewLayerFlags);
+    m_multipleLayer = TRUE;
+    const auto& priority = app.smartMousePriority;
+    m_showSnapGrid
+        = std::find(priority.begin(), priority.end(), kSnapGridCommand) != priority.end();
+    m_lineTypeScales.fill(app.GetLineScale() / m_drawingUnit);
+
+    ReadKindOptions("Dim", m_dimension);
+    ReadKindOptions("Text", m_text);
+    ReadKindOptions("Attr", m_attribute);
+    m_showAttribute = ReadInt(kDrawingOptions, "ShowAttribute", 0);
+    ReadGridSettings();
+
+    ClearGroupKeys();
+    m_currentCommand = kIdleCommand;
+}
+
+void CKrdDoc::ReadKindOptions(const char* kind, KindOptions& options)
+{
+    const CString prefix(kind);
+    options.colorCurrent = ReadInt(kDrawingOptions, prefix + "ColorCurrent", 1);
+    options.color = GetAppSettings().GetCurrentColor();
+    ReadColor(kDrawingOptions, prefix + "Color", options.color);
+    options.layerCurrent = ReadInt(kDrawingOptions, prefix + "LayerCurrent", 1);
+    options.layer = BYTE(ReadInt(kDrawingOptions, prefix + "Layer", m_currentLayer));
+}
+
+void CKrdDoc::ReadGridSettings()
+{
+    m_showGrid = int(GetProfileInt(kGridOptions, "DisplayGrid", 0));
+    m_gridType = short(ReadInt(kGridOptions, "DisplayGridType", 1));
+    m_gridSpaceType = int(GetProfileInt(kGridOptions, "GridSpaceType", 0));
+    m_gridDerivedType = m_gridSpaceType == 1 ? 0 : 2;
+    m_gridSpacing = 60.0;
+    m_snapGridSpacing = 30.0;
+    ReadDouble(GetPrivateProfileString(
+                   kGridOptions, "DisplayGridSize", "", GetAppSettings().GetDefaultsPath()),
+        m_gridSpacing);
+    ReadDouble(GetProfileString(kGridOptions, "DisplayGridSize", ""), m_gridSpacing);
+    m_gridFixed = int(GetProfileInt(kGridOptions, "DisplayGridFixed", 0));
+    m_snapGridPixels = int(GetProfileInt(kGridOptions, "SnapGridPixel", 8));
+}
+
+double CKrdDoc::GetLineTypeScale(int pattern) const
+{
+    return pattern >= 0 && pattern < kLineTypeScales ? m_lineTypeScales[std::size_t(pattern)] : 0.0;
+}

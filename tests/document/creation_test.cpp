@@ -1,0 +1,200 @@
+// Entity creation: ids, the root group, cutting long lines, fills from the
+// current settings, and reading an entity back into a template.
+#include "doc_test_support.h"
+
+#include "document/app_settings.h"
+#include "document/krd_doc.h"
+#include "entities/draw_entity.h"
+#include "entities/group.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<CPoint3D> Numbered(int count)
+{
+    std::vector<CPoint3D> points;
+    for (int i = 1; i <= count; ++i)
+        points.emplace_back(double(i), double(-i), 0.0);
+    return points;
+}
+
+CDrawEntity* DrawAt(CKrdDoc& doc, int id)
+{
+    return dynamic_cast<CDrawEntity*>(doc.GetEntity(id));
+}
+
+class CurrentSettings : public ::testing::Test {
+protected:
+    CurrentSettings() { SetAppSettings(&settings); }
+    ~CurrentSettings() override { SetAppSettings(nullptr); }
+
+    CKrdAppSettings settings;
+};
+
+} // namespace
+
+TEST(Creation, NewDocumentRootAndFirstLine)
+{
+    CKrdDoc doc;
+    EXPECT_EQ(doc.GetNextEntityID(), 1);
+    EXPECT_EQ(doc.GetEntity(-1), doc.GetRootGroup());
+    EXPECT_EQ(doc.GetEntity(0), doc.GetRootGroup());
+    EXPECT_EQ(doc.GetRootGroup()->GetOwnerID(), -1);
+    EXPECT_EQ(doc.GetEntity(-2), nullptr);
+    EXPECT_EQ(doc.GetEntity(5), nullptr); // above the next id
+    EXPECT_EQ(doc.GetLayerFlags(1), 14);
+    EXPECT_FALSE(doc.IsModified());
+
+    const int id = AddLine(doc, { { 0, 0, 0 }, { 10, 5, 0 } });
+    EXPECT_EQ(id, 1);
+    CDrawEntity* line = DrawAt(doc, id);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetOwnerID(), 0);
+    EXPECT_EQ(doc.GetRootGroup()->GetMemberIDs(), std::vector<int> { 1 });
+    EXPECT_EQ(doc.GetLayerFlags(1), 15);
+    EXPECT_TRUE(doc.IsModified());
+    CPoint3D low, high;
+    line->GetExtents(low, high);
+    EXPECT_EQ(high.x, 10.0);
+    EXPECT_EQ(high.y, 5.0);
+}
+
+TEST(Creation, IdsNeverAliasPast65535)
+{
+    CKrdDoc doc;
+    const std::vector<CPoint3D> points { { 0, 0, 0 }, { 1, 1, 0 } };
+    std::set<int> ids;
+    for (int i = 0; i < 65540; ++i)
+        ids.insert(AddLine(doc, points));
+    EXPECT_EQ(ids.size(), 65540u);
+    EXPECT_EQ(*ids.rbegin(), 65540);
+    EXPECT_EQ(doc.GetEntity(65537)->GetID(), 65537);
+    EXPECT_EQ(doc.GetEntity(1)->GetID(), 1);
+    EXPECT_EQ(doc.GetEntityCount(), 65540);
+}
+
+TEST(Creation, LongLinesAreCutIntoSharedPieces)
+{
+    struct Case {
+        int type;
+        int count;
+        std::vector<std::pair<int, int>> pieces; // first and last point, from 1
+    };
+    const Case cases[] = {
+        { 1, 4998, { { 1, 4998 } } },
+        { 1, 4999, { { 2, 4999 }, { 1, 2 } } },
+        { 1, 9995, { { 4998, 9995 }, { 1, 4998 } } },
+        { 1, 9996, { { 4999, 9996 }, { 2, 4999 }, { 1, 2 } } },
+        { 4, 5000, { { 1, 5000 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        CKrdDoc doc;
+        CDrawEntity params;
+        params.SetTypeCode(BYTE(c.type));
+        params.SetColor(0x02000080);
+        const std::vector<CPoint3D> points = Numbered(c.count);
+        EXPECT_EQ(doc.AddEntityChunked(&params, "", points.data(), c.count), 1);
+        ASSERT_EQ(doc.GetNextEntityID() - 1, int(c.pieces.size()));
+        for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+            CDrawEntity* piece = DrawAt(doc, int(i) + 1);
+            const auto [first, last] = c.pieces[i];
+            ASSERT_EQ(piece->GetPointCount(), last - first + 1);
+            CPoint3D ends[2];
+            piece->GetPoints(&ends[0], 1, 0);
+            piece->GetPoints(&ends[1], 1, piece->GetPointCount() - 1);
+            EXPECT_EQ(ends[0].x, first);
+            EXPECT_EQ(ends[1].x, last);
+            EXPECT_EQ(piece->GetColor(), 0x02000080u);
+        }
+    }
+}
+
+TEST_F(CurrentSettings, NewEntitiesTakeTheCurrentFillWhenClosed)
+{
+    settings.currentFillMode = 1;
+    settings.currentFillColor = 0x02123456;
+    settings.currentColor = 0x02000011;
+    struct Case {
+        int type;
+        std::vector<CPoint3D> points;
+        BYTE fill;
+    };
+    const Case cases[] = {
+        { 1, { { 0, 0, 0 }, { 5, 0, 0 }, { 5, 5, 0 } }, 0 },
+        { 1, { { 0, 0, 0 }, { 5, 0, 0 }, { 5, 5, 0 }, { 0, 0, 7 } }, 1 },
+        { 27, { { 0, 0, 0 }, { 5, 0, 0 } }, 1 },
+        { 3, { { 0, 0, 0 }, { 0, 0, 0 } }, 0 },
+    };
+    CKrdDoc doc;
+    for (const Case& c : cases) {
+        std::vector<CPoint3D> points = c.points;
+        const int id = doc.GetNextEntityID();
+        doc.AddEntity(c.type, points.data(), int(points.size()), "");
+        EXPECT_EQ(doc.GetEntityFillMode(id), c.fill) << c.type << " " << points.size();
+        EXPECT_EQ(doc.GetFillColor(id, 0), c.fill ? 0x02123456u : 0u);
+        EXPECT_EQ(doc.GetEntityColor(id), 0x02000011u);
+    }
+}
+
+TEST_F(CurrentSettings, GradientFillTakesTheDrawingColourTwice)
+{
+    settings.currentFillMode = 2;
+    settings.currentColor = 0x02000022;
+    CKrdDoc doc;
+    std::vector<CPoint3D> points { { 0, 0, 0 }, { 4, 0, 0 }, { 0, 0, 0 } };
+    doc.AddEntity(1, points.data(), 3, "");
+    EXPECT_EQ(doc.GetEntityFillMode(1), 2);
+    EXPECT_EQ(doc.GetFillColor(1, 0), 0x02000022u);
+    EXPECT_EQ(doc.GetFillColor(1, 1), 0x02000022u);
+}
+
+TEST(Creation, ArrowTemplatesBecomeLines)
+{
+    CKrdDoc doc;
+    CDrawEntity params;
+    params.SetTypeCode(24);
+    params.SetArrowheads(6, 2);
+    const std::vector<CPoint3D> points = Numbered(2);
+    params.SetPointCount(2);
+    doc.AddEntityFromParams(&params, "", points.data());
+    EXPECT_EQ(doc.GetEntityType(1), 1);
+    EXPECT_EQ(doc.GetEntity(1)->GetEndArrowhead(), 2);
+}
+
+TEST(Creation, GetEntityDataCopiesWithinTheBuffer)
+{
+    CKrdDoc doc;
+    CDrawEntity params;
+    params.SetTypeCode(3); // text
+    params.SetLayer(9);
+    params.SetMark(1);
+    const std::vector<CPoint3D> points = Numbered(2);
+    params.SetPointCount(2);
+    doc.AddEntityFromParams(&params, "Hello world", points.data());
+    EXPECT_EQ(doc.GetEntityFlags(1), 1); // the template's flags are copied
+
+    CDrawEntity read;
+    read.SetMark(1);
+    CPoint3D out[2];
+    char text[8] = "xxxxxxx";
+    int length = 5;
+    doc.GetEntityData(1, &read, out, text, &length);
+    EXPECT_EQ(length, 5);
+    EXPECT_EQ(std::string(text), "Hello");
+    EXPECT_EQ(read.GetLayer(), 9);
+    EXPECT_EQ(read.GetMark(), 0);
+    EXPECT_EQ(out[1].x, 2.0);
+
+    // A kind without text reports none.
+    doc.SetEntityType(1, 1);
+    length = 7;
+    doc.GetEntityData(1, &read, out, text, &length);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(std::string(text), "");
+}

@@ -1,0 +1,133 @@
+// The walk over lines made by the document, and picking the nearest entity
+// within the tolerance.
+#include "doc_test_support.h"
+
+#include "document/krd_doc.h"
+#include "entities/draw_entity.h"
+#include "entities/group.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using Ids = std::vector<int>;
+
+TEST(WalkOrder, GroupsComeBeforeTheirMembersBothWays)
+{
+    CKrdDoc doc;
+    const std::vector<CPoint3D> points { { 0, 0, 0 }, { 1, 0, 0 } };
+    const int a = AddLine(doc, points);
+    CDrawEntity params;
+    params.SetTypeCode(92);
+    CGroup* g = doc.AddGroup(&params, nullptr);
+    doc.AddLineToGroup(&params, points.data(), 2, g);
+    doc.AddLineToGroup(&params, points.data(), 2, g);
+    const int x = g->GetID() + 1;
+    const int y = g->GetID() + 2;
+    const int b = AddLine(doc, points);
+    EXPECT_EQ(WalkIds(doc, 0, false), (Ids { a, g->GetID(), x, y, b }));
+    EXPECT_EQ(WalkIds(doc, 0, true), (Ids { b, g->GetID(), y, x, a }));
+
+    // Erased entities are skipped; hidden and locked ones are walked.
+    doc.GetEntity(x)->SetErased(TRUE);
+    doc.SetEntityLayer(b, 7);
+    doc.SetLayerFlags(7, 1);
+    doc.SetEntityLayer(a, 8);
+    doc.SetLayerFlags(8, 2);
+    EXPECT_EQ(WalkIds(doc, 0, false), (Ids { a, g->GetID(), y, b }));
+    doc.GetEntity(g->GetID())->SetErased(TRUE);
+    EXPECT_EQ(WalkIds(doc, 0, false), (Ids { a, b }));
+}
+
+namespace {
+
+struct PickCase {
+    const char* name;
+    CPoint3D point;
+    BYTE layerFlags; // of the layer the vertical line lies on
+    int flags;
+    int expected; // 0 none, 1 the horizontal line, 2 the vertical one
+};
+
+} // namespace
+
+TEST(Picking, NearestWithinTheTolerance)
+{
+    // A horizontal line from (0, 0) to (10, 0) on layer 1 and a vertical one
+    // from (20, -5) to (20, 5) on layer 3; the tolerance is 2.
+    const PickCase cases[] = {
+        { "on the line", { 5, 0, 0 }, 14, 0, 1 },
+        { "near the line", { 5, 1.5, 0 }, 14, 0, 1 },
+        { "at the tolerance", { 5, 2, 0 }, 14, 0, 1 },
+        { "past the end", { 11.5, 1, 0 }, 14, 0, 1 },
+        { "outside", { 5, 2.5, 0 }, 14, 0, 0 },
+        { "between, nearer the second", { 18.5, 0, 0 }, 14, 0, 2 },
+        { "invisible layer", { 20, 0, 0 }, 4, 0, 0 },
+        { "locked layer", { 20, 0, 0 }, 2, 0x8000, 0 },
+        { "locked layer, not asked", { 20, 0, 0 }, 2, 0, 2 },
+        { "selected only", { 5, 0, 0 }, 14, 0x800, 0 },
+    };
+    for (const PickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKrdDoc doc;
+        const int first = AddLine(doc, { { 0, 0, 0 }, { 10, 0, 0 } });
+        const int second = AddLine(doc, { { 20, -5, 0 }, { 20, 5, 0 } });
+        doc.SetEntityLayer(second, 3);
+        doc.SetLayerFlags(3, c.layerFlags);
+        double best = -1.0;
+        CEntity* entity = nullptr;
+        doc.FindNearestInGroup(
+            1, nullptr, c.point, 2.0, best, entity, c.flags, nullptr, nullptr, -1);
+        const int expected = c.expected == 1 ? first : c.expected == 2 ? second : -1;
+        EXPECT_EQ(entity ? entity->GetID() : -1, expected);
+        if (entity) {
+            EXPECT_GE(best, 0.0);
+            EXPECT_LE(best, 2.0);
+        }
+    }
+}
+
+TEST(Picking, KindsAndIdFilters)
+{
+    CKrdDoc doc;
+    const int line = AddLine(doc, { { 0, 0, 0 }, { 10, 0, 0 } });
+    std::vector<CPoint3D> circle { { 0, 0, 0 }, { 1, 0, 0 } };
+    const int arc = doc.GetNextEntityID();
+    doc.AddEntity(16, circle.data(), 2, "");
+    const char lines[] = { 1, 0 };
+    const char arcs[] = { 16, 0 };
+    double best = -1.0;
+    CEntity* entity = nullptr;
+    doc.FindNearestInGroup(2, nullptr, { 0, 0, 0 }, 1.0, best, entity, 0x80, nullptr, lines, -1);
+    EXPECT_EQ(entity->GetID(), line);
+    best = -1.0;
+    entity = nullptr;
+    doc.FindNearestInGroup(3, nullptr, { 0, 0, 0 }, 1.0, best, entity, 0, arcs, nullptr, -1);
+    EXPECT_EQ(entity->GetID(), arc);
+    best = -1.0;
+    entity = nullptr;
+    doc.FindNearestInGroup(1, nullptr, { 0, 0, 0 }, 1.0, best, entity, 0, nullptr, nullptr, line);
+    EXPECT_EQ(entity->GetID(), line);
+}
+
+TEST(Picking, GravityTakesTheNearestKeyPoint)
+{
+    CKrdDoc doc;
+    AddLine(doc, { { 0, 0, 0 }, { 10, 0, 0 } });
+    const int near = AddLine(doc, { { 4, 1, 0 }, { 4, 9, 0 } });
+    double best = 5.0;
+    CEntity* entity = nullptr;
+    doc.FindNearestVisibleInGroup(nullptr, { 5, 0, 0 }, 3.0, best, entity);
+    ASSERT_NE(entity, nullptr);
+    EXPECT_EQ(entity->GetID(), near);
+    EXPECT_DOUBLE_EQ(best, std::sqrt(2.0));
+}
+
+TEST(SnapModes, CommandsToSlots)
+{
+    EXPECT_EQ(CKrdDoc::SnapCommandToIndex(15426), 0);
+    EXPECT_EQ(CKrdDoc::SnapCommandToIndex(15446), 2);
+    EXPECT_EQ(CKrdDoc::SnapCommandToIndex(10212), 18);
+    EXPECT_EQ(CKrdDoc::SnapCommandToIndex(15430), 20);
+}
