@@ -1,0 +1,131 @@
+// Benchmarks of entity tessellation and offsetting over a drawing-sized mix of
+// entity kinds.
+#include "geometry/bezier_arcs.h"
+#include "geometry/entity_tessellation.h"
+#include "geometry/offset_polyline.h"
+#include "geometry/shape_outlines.h"
+#include "geometry/spline_points.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct Entity {
+    WORD type;
+    std::vector<CPoint3D> points;
+};
+
+constexpr int kEntities = 100000;
+
+// Defining points of one entity of the kind, placed and sized by i.
+Entity MakeEntity(int kind, int i)
+{
+    const double x = (i % 317) * 7.0, y = (i / 317) * 5.0, s = 10.0 + (i % 13);
+    const auto p = [&](double dx, double dy) { return CPoint3D(x + dx * s, y + dy * s, 0); };
+    std::vector<CPoint3D> box = { p(0, 1), p(1.6, 0) }, out;
+    int n = 0;
+    switch (kind) {
+    case 0: // a polyline of 12 points
+        for (int k = 0; k < 12; ++k)
+            out.push_back(p(k * 0.3, std::sin(k + i) * 0.5));
+        return { 1, out };
+    case 1:
+        return { 16, { p(0, 0), p(1, 0) } };
+    case 2:
+        return { 2, { p(0, 0), p(1.5, 0), p(0, 0.7) } };
+    case 3:
+        return { 7, { p(0, 0), p(1.5, 0), p(0, 0.7), p(1, 1), p(1, 1), p(1.5, 0), p(0, 0.7) } };
+    case 4:
+        for (int k = 0; k < 9; ++k)
+            out.push_back(p(k * 0.4, std::cos(k * 0.7 + i) * 0.6));
+        return { 4, out };
+    case 5:
+        return { 11, { p(0, 0), p(0.3, 1), p(1.2, 1), p(1.5, 0) } };
+    case 6:
+        return { 12, { p(0, 0), p(0.3, 1), p(1.2, 0), p(1.5, -1), p(2.5, 0), p(3, 1) } };
+    case 7:
+        EllipseBezierPoints(p(0, 1), p(0, 0), p(1.6, 0), out, &n);
+        out.resize(n);
+        return { 35, out };
+    case 8:
+        GenerateHeartPoints(box.data(), out, &n);
+        out.resize(n);
+        return { 36, out };
+    case 9:
+        GenerateFacePoints(box.data(), out, &n);
+        out.resize(n);
+        return { 37, out };
+    case 10:
+        GenerateSunPoints(box.data(), out, &n);
+        out.resize(n);
+        return { 38, out };
+    case 11:
+        return { 34, { p(0.5, -0.5), p(0, 0), p(1, -0.5), p(0, -1) } };
+    case 12:
+        return { 39, { p(2, 0), p(2, 1), p(0, 1), p(0, 0), p(2, 0), p(1.8, 0.1) } };
+    default:
+        return { 26, { p(0, 0), p(1, 0.2), p(0, 0.8) } };
+    }
+}
+
+const std::vector<Entity>& Drawing()
+{
+    static const std::vector<Entity> drawing = [] {
+        std::vector<Entity> entities;
+        entities.reserve(kEntities);
+        for (int i = 0; i < kEntities; ++i)
+            entities.push_back(MakeEntity(i % 14, i));
+        return entities;
+    }();
+    return drawing;
+}
+
+bool IsClosed(const std::vector<CPoint3D>& points, int count)
+{
+    return count >= 4 && points[0].x == points[count - 1].x && points[0].y == points[count - 1].y;
+}
+
+void BM_TessellateEntities(benchmark::State& state)
+{
+    const std::vector<Entity>& drawing = Drawing();
+    std::vector<CPoint3D> work;
+    long long outlinePoints = 0;
+    for (auto _ : state) {
+        for (const Entity& entity : drawing) {
+            work.assign(entity.points.begin(), entity.points.end());
+            int count = static_cast<int>(entity.points.size());
+            outlinePoints += TessellateEntity(entity.type, work, &count, kNoView);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kEntities);
+    state.counters["outline points"] = benchmark::Counter(
+        static_cast<double>(outlinePoints), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TessellateEntities)->Unit(benchmark::kMillisecond);
+
+void BM_TessellateAndOffsetEntities(benchmark::State& state)
+{
+    const std::vector<Entity>& drawing = Drawing();
+    std::vector<CPoint3D> work, offset;
+    long long offsetPoints = 0;
+    for (auto _ : state) {
+        for (const Entity& entity : drawing) {
+            work.assign(entity.points.begin(), entity.points.end());
+            int count = static_cast<int>(entity.points.size());
+            TessellateEntity(entity.type, work, &count, kNoView);
+            if (OffsetPolyline(work.data(), count, offset, IsClosed(work, count), 1.5))
+                offsetPoints += static_cast<long long>(offset.size());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kEntities);
+    state.counters["offset points"]
+        = benchmark::Counter(static_cast<double>(offsetPoints), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TessellateAndOffsetEntities)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
