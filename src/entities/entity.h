@@ -203,6 +203,11 @@ public:
     // caller sets the point count.
     void ReplacePoints(const CPoint3D* points, int count);
 
+    // The centre of the entity's outline: the area centroid of its tessellated
+    // outline, the midpoint of two points, or the point itself; a shaded solid
+    // answers its reference point. z is 0.
+    void GetCenterOfGravity(CPoint3D* centre, CKrdView* view) const;
+
     // Reference point, angle and frame box.
     const CPoint3D& GetReferencePoint() const { return m_referencePoint; }
     double GetAngle() const { return m_angle; }

@@ -4,9 +4,15 @@
 
 #include "document/krd_doc.h"
 #include "entities/group.h"
+#include "entities/view_services.h"
+#include "geometry/entity_tessellation.h"
 #include "geometry/matrix4.h"
+#include "geometry/polygon_area.h"
+#include "geometry/spline_points.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 int CEntity::IsRegionCurrent(CKrdView*)
 {
@@ -234,4 +240,44 @@ void CEntity::GetText(int*, char*)
 void CEntity::Delete()
 {
     delete this;
+}
+
+void CEntity::GetCenterOfGravity(CPoint3D* centre, CKrdView* view) const
+{
+    if (!centre)
+        return;
+    // Shaded solids are looked up by name: their class lives above this one.
+    const CRuntimeClass* shaded = CRuntimeClass::FromName("CShadeEntity");
+    if (shaded && IsKindOf(shaded)) {
+        *centre = CPoint3D(m_referencePoint.x, m_referencePoint.y, m_referencePoint.z);
+        return;
+    }
+    int count = 0;
+    std::vector<CPoint3D> points(std::size_t(std::max<int>(m_pointCount, 0)) + 1);
+    GetAllPoints(points.data(), &count);
+    const double zoom = view ? GetViewServices().GetZoomFactor(view) : kNoView;
+    TessellateEntity(m_typeCode, points, &count, zoom);
+
+    // Repeated points (same x and y as the one before) add nothing.
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        if (kept > 0 && points[i].x == points[kept - 1].x && points[i].y == points[kept - 1].y)
+            continue;
+        points[std::size_t(kept++)] = points[std::size_t(i)];
+    }
+
+    *centre = CPoint3D();
+    if (kept == 1) {
+        *centre = CPoint3D(points[0].x, points[0].y, 0.0);
+    } else if (kept == 2) {
+        *centre = CPoint3D((points[0].x + points[1].x) / 2, (points[0].y + points[1].y) / 2, 0.0);
+    } else if (kept > 2) {
+        if (points[std::size_t(kept - 1)].x != points[0].x || points[std::size_t(kept - 1)].y != points[0].y) {
+            if (std::size_t(kept) >= points.size())
+                points.resize(std::size_t(kept) + 1);
+            points[std::size_t(kept++)] = points[0];
+        }
+        double area = 0.0;
+        PolygonAreaCentroid(points.data(), kept, &area, &centre->x, &centre->y);
+    }
 }

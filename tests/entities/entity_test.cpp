@@ -356,3 +356,35 @@ TEST(EntityTypes, TableNamesAndLabels)
     EXPECT_TRUE(IsPointEditableType(91));
     EXPECT_FALSE(IsPointEditableType(16));
 }
+
+TEST_F(EntityTest, CenterOfGravityFollowsTheTessellatedOutline)
+{
+    // Expected centres worked out by hand: the square's and the L-shape's by
+    // splitting them into rectangles, the circle's from its definition.
+    struct Case {
+        const char* name;
+        BYTE type;
+        std::initializer_list<CPoint3D> points;
+        double x, y;
+    } cases[] = {
+        {"square without its closing point", 1, {{0, 0, 5}, {4, 0, 5}, {4, 4, 5}, {0, 4, 5}}, 2, 2},
+        {"two coincident points", 1, {{3, 7, 1}, {3, 7, 1}}, 3, 7},
+        {"two points", 1, {{0, 0, 0}, {6, 2, 0}}, 3, 1},
+        {"three collinear points have no area", 1, {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}}, 0, 0},
+        // An L of a 4x1 bar and a 1x3 post: areas 4 and 3, centres (2, .5) and (.5, 2.5).
+        {"L-shape, clockwise", 1,
+            {{0, 0, 0}, {0, 4, 0}, {1, 4, 0}, {1, 1, 0}, {4, 1, 0}, {4, 0, 0}},
+            (4 * 2.0 + 3 * 0.5) / 7, (4 * 0.5 + 3 * 2.5) / 7},
+        // Circle type: centre, rim point and the closing third point.
+        {"circle", 16, {{10, 20, 0}, {15, 20, 0}, {15, 20, 0}}, 10, 20},
+    };
+    for (const Case& c : cases) {
+        CTestEntity* e = AddTestEntity(doc, nullptr, c.points);
+        e->SetTypeCode(c.type);
+        CPoint3D centre(-1, -1, -1);
+        e->GetCenterOfGravity(&centre, nullptr);
+        EXPECT_NEAR(centre.x, c.x, 1e-9) << c.name;
+        EXPECT_NEAR(centre.y, c.y, 1e-9) << c.name;
+        EXPECT_EQ(centre.z, 0.0) << c.name;
+    }
+}
