@@ -1,24 +1,86 @@
-// The installed application settings and the start-up values.
+// The application settings read from the profile, and the installed ones.
 #include "document/app_settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
 #include "platform/cstring_qt.h"
+#include "platform/profile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
+constexpr const char* kFillModeInfo = "Fill Mode Info";
+constexpr const char* kSmartMouseList = "Smartmouse List";
+
 const CKrdAppSettings* g_installed = nullptr;
+
+// "red green blue", each 0..255; anything else leaves the colour.
+void ReadColor(const char* key, COLORREF& color)
+{
+    const CString text = GetProfileString(kFillModeInfo, key, "");
+    int red = -1;
+    int green = -1;
+    int blue = -1;
+    if (std::sscanf(text.GetString(), "%d %d %d", &red, &green, &blue) != 3)
+        return;
+    const auto inRange = [](int v) { return v >= 0 && v <= 255; };
+    if (inRange(red) && inRange(green) && inRange(blue))
+        color = 0x02000000 | RGB(red, green, blue);
+}
+
+// The number of keys the section holds.
+int CountKeys(const char* section)
+{
+    const CString names = GetProfileString(section, nullptr, "");
+    int count = 0;
+    for (int i = 0; i < names.GetLength(); ++i)
+        count += names[i] == '\0' ? 1 : 0;
+    return count;
+}
+
+// The count is read as a number and truncated; entries that are not above 0
+// are left out. No list holds more entries than its section has keys, which
+// keeps a wild count from running on.
+std::vector<int> ReadSmartMouseList()
+{
+    std::vector<int> list;
+    const CString countText = GetProfileString(kSmartMouseList, "nCountList", "");
+    const double count
+        = std::min(std::strtod(countText.GetString(), nullptr), double(CountKeys(kSmartMouseList)));
+    for (int n = 0; n < count; ++n) {
+        CString key;
+        key.Format("ID%4d", n);
+        const int id = int(GetProfileInt(kSmartMouseList, key, -1));
+        if (id > 0)
+            list.push_back(id);
+    }
+    return list;
+}
 
 CKrdAppSettings MakeStartupSettings()
 {
     CKrdAppSettings settings;
     settings.defaultsPath
         = FromQString(QDir(QCoreApplication::applicationDirPath()).filePath("ZTDEF.INI"));
+    LoadAppSettings(settings);
     return settings;
 }
 
 } // namespace
+
+void LoadAppSettings(CKrdAppSettings& settings)
+{
+    ReadColor("Current Fill Color", settings.currentFillColor);
+    ReadColor("Current Color", settings.currentColor);
+    settings.currentFillMode
+        = int(GetProfileInt(kFillModeInfo, "Fill Mode", settings.currentFillMode));
+    settings.fillPictureName = GetProfileString(kFillModeInfo, "Picture Name", "");
+    settings.smartMousePriority = ReadSmartMouseList();
+}
 
 void SetAppSettings(const CKrdAppSettings* settings)
 {

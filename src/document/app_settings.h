@@ -1,6 +1,6 @@
 // The settings of the application object that the document reads, under the
-// names CKrdApp gives them. Until the application object exists the program
-// runs on the start-up values below; tests install their own.
+// names CKrdApp gives them. Until the application object exists they are
+// read from the profile once, at first use; tests install their own.
 #pragma once
 
 #include "platform/cstring.h"
@@ -8,22 +8,29 @@
 
 #include <vector>
 
+// The members start at the application's built-in values; the ones that have
+// no profile key keep them.
 struct CKrdAppSettings {
+    // "Fill Mode Info": "Current Color", "Current Fill Color", "Fill Mode",
+    // "Picture Name".
     COLORREF currentColor = 0x02000000; // palette-relative black
     COLORREF currentFillColor = 0x02000000;
-    int currentFillMode = 0;
+    int currentFillMode = 1;
     CString fillPictureName;
     signed char lineType = 0;
     float lineThickness = 0.0f;
-    float lineScale = 1.0f;
-    int arrowHeadType = 0;
-    double arrowHeadSize = 1.0;
-    double textSize = 12.0;
-    int paperOrientation = 1; // 2 landscape
     // The screen's pixels per inch, the drawing unit of a new drawing.
     double screenPixelsPerInch = 96.0;
-    // Command ids of the active snap modes.
+    // A third of the screen's pixels per inch.
+    float lineScale = 32.0f;
+    int arrowHeadType = 4;
+    double arrowHeadSize = 4.0;
+    double textSize = 16.0;
+    int paperOrientation = 2; // 1 portrait, 2 landscape
+    // "Smartmouse List": command ids of the snap modes, in priority order.
     std::vector<int> smartMousePriority;
+    // The names of the application's material table, by index.
+    std::vector<CString> materialNames;
     // ZTDEF.INI beside the program.
     CString defaultsPath;
 
@@ -41,7 +48,11 @@ struct CKrdAppSettings {
     const CString& GetDefaultsPath() const { return defaultsPath; }
 };
 
-// The settings documents read from now on; null restores the start-up
-// values. Not owned; must outlive the installation.
+// Reads the keys the program profile holds for these settings over the
+// values they have; a missing or unreadable key leaves its value.
+void LoadAppSettings(CKrdAppSettings& settings);
+
+// The settings documents read from now on; null restores the ones read from
+// the profile. Not owned; must outlive the installation.
 void SetAppSettings(const CKrdAppSettings* settings);
 const CKrdAppSettings& GetAppSettings();

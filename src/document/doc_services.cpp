@@ -69,6 +69,43 @@ void DocumentServices::InvalidateLayerList() const
 {
 }
 
+void DocumentServices::RedrawVisibleEntities(CKrdDoc&, int, BYTE) const
+{
+}
+
+CPoint3D DocumentServices::DeviceToWorld(CKrdView*, const CPoint3D& device) const
+{
+    return device;
+}
+
+BOOL DocumentServices::PointInEntityRegion(CKrdView*, CEntity&, CPoint) const
+{
+    return FALSE;
+}
+
+BOOL DocumentServices::HitTestWideLine(CKrdView*, CEntity&, CPoint) const
+{
+    return FALSE;
+}
+
+CRect DocumentServices::GetHandleFrame(CKrdView*) const
+{
+    return CRect(0, 0, 0, 0);
+}
+
+BOOL DocumentServices::TakeHandleDragged(CKrdView*) const
+{
+    return FALSE;
+}
+
+void DocumentServices::InvalidateDrawingRect(CKrdView*, const CRect&) const
+{
+}
+
+void DocumentServices::RecalcHandleFrame(CKrdView*) const
+{
+}
+
 void SetDocumentServices(const DocumentServices* services)
 {
     g_installed = services;

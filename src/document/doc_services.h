@@ -1,7 +1,8 @@
-// What the document asks of the view input code and the main frame, behind
-// one narrow interface until those exist. The defaults stand for a program
-// without a main frame: nothing is posted or repainted, and the pick
-// measures run on the entity's own points in world units.
+// What the document asks of the view input code, the main frame and the
+// entity drawing code, behind one narrow interface until those exist. The
+// defaults stand for a program without a main frame: nothing is posted or
+// repainted, entities have no screen regions, and the pick measures run on
+// the entity's own points in world units.
 #pragma once
 
 #include "geometry/point3d.h"
@@ -31,6 +32,27 @@ public:
     virtual void PostSelectionCount(int count, CKrdDoc* document) const;
     // Repaints the coordinate bar's layer list when the bar exists.
     virtual void InvalidateLayerList() const;
+    // CKrdDoc::RedrawVisibleEntities: redraws the entities the filter byte
+    // picks (0x24: the selected ones whose selection changed) in every view;
+    // mode 1 draws them in their own colours.
+    virtual void RedrawVisibleEntities(CKrdDoc& document, int mode, BYTE filter) const;
+    // CKrdView::DeviceToWorld; without views device and world coincide.
+    virtual CPoint3D DeviceToWorld(CKrdView* view, const CPoint3D& device) const;
+    // The device point lies in the entity's cached screen region; FALSE for
+    // an entity without one, which is every entity until regions are drawn.
+    virtual BOOL PointInEntityRegion(CKrdView* view, CEntity& entity, CPoint point) const;
+    // CEntity::IsWideLine and CEntity::HitTestWideLine together: the entity
+    // draws as a wide line and the device point lies within half its width.
+    virtual BOOL HitTestWideLine(CKrdView* view, CEntity& entity, CPoint point) const;
+
+    // The selection handles of a view: its handle frame (the corners of its
+    // handle record, rounded), its handle-dragged flag, which the call
+    // clears, the invalidation of a drawing rectangle and the recalculation
+    // of the frame (CKrdView::RecalcHandleFrame).
+    virtual CRect GetHandleFrame(CKrdView* view) const;
+    virtual BOOL TakeHandleDragged(CKrdView* view) const;
+    virtual void InvalidateDrawingRect(CKrdView* view, const CRect& rect) const;
+    virtual void RecalcHandleFrame(CKrdView* view) const;
 };
 
 // Installs the services documents use from now on; null restores the

@@ -105,6 +105,24 @@ void CKrdDoc::SetLayerFlags(int layer, BYTE flags)
         m_layerFlags[std::size_t(layer)] = flags;
 }
 
+CString CKrdDoc::GetLayerName(int layer) const
+{
+    if (layer < 0 || layer >= kLayerCount)
+        return CString();
+    const char* slot = m_layerNames.data() + std::size_t(layer) * kLayerNameSize;
+    return CString(slot, int(strnlen(slot, kLayerNameSize)));
+}
+
+void CKrdDoc::SetLayerName(int layer, const char* name)
+{
+    if (layer < 0 || layer >= kLayerCount)
+        return;
+    char* slot = m_layerNames.data() + std::size_t(layer) * kLayerNameSize;
+    const std::size_t length = strnlen(name, kLayerNameSize - 1);
+    std::memcpy(slot, name, length);
+    slot[length] = '\0';
+}
+
 void CKrdDoc::SetMultipleLayer(BOOL value)
 {
     m_multipleLayer = value;

@@ -164,6 +164,20 @@ public:
     // 16 marked for Save Layers.
     BYTE GetLayerFlags(int layer) const;
     void SetLayerFlags(int layer, BYTE flags);
+    // Layer names: 256 slots of 255 bytes, slot n at n * 255, each ending in
+    // a NUL. A new document names layers 1 to n from strings 761 to 760 + n
+    // when string 760 holds n.
+    static constexpr int kLayerNameSize = 255;
+    char* LockLayerNames() { return m_layerNames.data(); }
+    void UnlockLayerNames() { }
+    // Empty for a layer outside 0..255.
+    CString GetLayerName(int layer) const;
+    // Cut to 254 characters; a layer outside 0..255 is ignored.
+    void SetLayerName(int layer, const char* name);
+    // Index in the application's material table; a new document takes the
+    // material named "General", or 0.
+    WORD GetCurrentMaterial() const { return m_currentMaterial; }
+    void SetCurrentMaterial(WORD index) { m_currentMaterial = index; }
     short GetCurrentLayer() const { return m_currentLayer; }
     void SetCurrentLayer(int layer) { m_currentLayer = short(layer & 0xFF); }
     BOOL GetMultipleLayer() const { return m_multipleLayer; }
@@ -211,6 +225,40 @@ public:
     int SetEntityFillMode(int id, BYTE mode);
     COLORREF GetFillColor(int id, int n) const;
     int SetEntityFillColor(int id, COLORREF color, int n);
+    // Hatch, gradient and 3-D effect attributes (krd_doc_effects.cpp). They
+    // belong to the CDrawEntity kinds: other kinds read 0 and are refused.
+    // Setters mark the document modified, except the 3-D effect kind's.
+    // The pattern name is 20 bytes, copied whole both ways.
+    int GetEntityHatchName(int id, char* buffer) const;
+    int SetEntityHatchName(int id, const char* name);
+    double GetEntityHatchScale(int id) const;
+    int SetEntityHatchScale(int id, double value);
+    double GetEntityHatchAngle(int id) const;
+    int SetEntityHatchAngle(int id, double value);
+    // x and y, z set to 0; the fourth value is left as it was.
+    int GetEntityGradientPoint(int id, CPoint3D* point) const;
+    int SetEntityGradientPoint(int id, const CPoint3D& point);
+    BYTE GetEntity3DEffect(int id) const;
+    int SetEntity3DEffect(int id, BYTE kind);
+    COLORREF GetEntity3DEffectColor(int id, int n) const;
+    int SetEntity3DEffectColor(int id, COLORREF color, int n);
+    double GetEntity3DEffectValue(int id) const;
+    int SetEntity3DEffectValue(int id, double value);
+    double GetEntity3DEffectOffsetX(int id) const;
+    int SetEntity3DEffectOffsetX(int id, double value);
+    double GetEntity3DEffectOffsetY(int id) const;
+    int SetEntity3DEffectOffsetY(int id, double value);
+    int GetEntity3DEffectOption(int id) const;
+    int SetEntity3DEffectOption(int id, int value);
+    // The effect code of a shaded face; 0 for every other kind.
+    WORD GetShadeEntityCode(int id) const;
+    // Copies nothing unless the entity found carries exactly this id.
+    void GetEntityPointRange(int id, int start, CPoint3D* points, int count) const;
+    // Mask bit 1 or 2 takes that point flag off the points (bit 1 before bit
+    // 2 on a point that has both); with bit 4 selected entities are left
+    // alone. `ids` (null for all) holds the low byte of each entity's id.
+    void ClearPointFlags(int mask, const char* ids);
+
     int GetEntityText(CString& text, int id) const;
     int SetEntityText(const char* text, int id);
     void GetAllEntityPoints(int id, CPoint3D* points, int* count) const;
@@ -239,12 +287,50 @@ public:
     void RefreshFirstSelectedEntity();
     void EraseAllEntities();
     static int SnapCommandToIndex(int command);
+    // Switches on the snap mode of every command in the application's
+    // smart-mouse list, none while the Clear toggle is on.
+    void LoadSnapModes();
+    int GetSnapMode(int slot) const;
+    BOOL GetSnapModesCleared() const { return m_snapModesCleared; }
+    void SetSnapModesCleared(BOOL cleared) { m_snapModesCleared = cleared; }
+
+    // Selection handles in the views (krd_doc_handles.cpp).
+    void InvalidateHandleFrames(BOOL repaint);
+    void RecalcViewHandles();
+    // Selected entities recalculate their extents; selected groups centre
+    // their reference points in them.
+    void RecalcSelectedExtents();
+    void RefreshSelectionHandles();
+    void RefreshSelectionHandles2() { RefreshSelectionHandles(); }
+
+    // Entities by class (krd_doc_walk.cpp): the
+    // first entity of a forward walk whose flag byte is exactly 1; the
+    // newest top-level entity that is not erased.
+    CEntity* FindSelectedEntityOfClass(const CRuntimeClass* runtimeClass);
+    CEntity* FindRootMemberOfClass(const CRuntimeClass* runtimeClass) const;
 
     // Picking (krd_doc_pick.cpp). x, y are device coordinates of the active
-    // view; the searches take world points.
+    // view; the searches take world points. A null group is the root group.
+    // PickEntityPreferSelected while there is a selection, else
+    // PickEntityAtPoint.
+    int PickEntity(int x, int y, CGroup* group, int ignored);
+    // The topmost entity on an editable layer that is hit, -1 when none.
     int PickEntityAtPoint(int x, int y, CGroup* group, int ignored);
+    // Clicking through a stack: the first entity below the topmost selected
+    // one under the point that is hit; else as PickEntityAtPoint.
+    int PickEntityPreferSelected(int x, int y, CGroup* group, int ignored);
+    // Appends, in walk order, the ids of the entities on editable layers
+    // under the point (of the class when one is given).
+    void CollectEntitiesAtPoint(
+        CGroup* group, int x, int y, std::vector<int>& ids, const CRuntimeClass* runtimeClass);
+    BOOL PointInEntityRegion(CEntity* entity, int x, int y);
+    // The nearest of the listed entities within 8 pixels, measured by the
+    // document services' HitTestEntity; -1 when none.
+    void PickNearestInList(int x, int y, const std::vector<int>& ids, int* picked);
     // The search behind the view's picking: the best distance and entity are
-    // carried in and out, -1 and null when none.
+    // carried in and out, -1 and null when none. In the code-list modes (2
+    // and 3) a plain group stands by its newest text member, and a text hit
+    // ends the search.
     void FindNearestInGroup(int typeMode, CGroup* group, const CPoint3D& point, double tolerance,
         double& bestDistance, CEntity*& bestEntity, int flags, const char* codeList,
         const char* kindString, int idFilter);
@@ -252,6 +338,11 @@ public:
     // best distance is taken.
     void FindNearestVisibleInGroup(CGroup* group, const CPoint3D& point, double tolerance,
         double& bestDistance, CEntity*& bestEntity);
+    // The first member (newest first) passing the search's filters whose
+    // extents hold the point: a CDrawEntity, or what the search of a group
+    // gives; nothing is measured.
+    CEntity* FindNearestInGroupFiltered(int typeMode, CGroup* group, const CPoint3D& point,
+        double tolerance, int flags, const char* codeList, const char* kindString, int idFilter);
     // Read by the picking with flag 0x4000: a count, then up to four records
     // whose first int is an id to skip.
     int* LockPickFilter() { return m_pickFilter.data(); }
@@ -290,6 +381,20 @@ public:
     void GetDrawingExtents(
         CPoint3D* minimum, CPoint3D* maximum, BOOL selectedOnly, BOOL exact, BOOL allLayers);
     void GetDrawingBox(CPoint3D* minimum, CPoint3D* maximum);
+    // The device box of the entities as drawn in the view (null: the active
+    // one), cut by the clip rectangle when there is one. FALSE, with the
+    // rectangle as the caller set it, when no entity counts.
+    BOOL GetScreenExtents(CRect* rect, BOOL selectedOnly, CKrdView* view, const CRect* clip);
+    // The box of the active view in other forms: device corners with z 0;
+    // world corners through the view's DeviceToWorld (null: the active
+    // view); x and y of those as four doubles; left, top, right, bottom.
+    // Without any counted entity the box is empty at the device origin.
+    void GetScreenExtentsPoints(
+        CKrdView* view, CPoint3D* minimum, CPoint3D* maximum, BOOL selectedOnly);
+    void GetScreenExtentsWorld(
+        CKrdView* view, CPoint3D* minimum, CPoint3D* maximum, BOOL selectedOnly);
+    void GetScreenExtentsCorners(CKrdView* view, double* corners, BOOL selectedOnly);
+    void GetScreenExtentsRect(CKrdView* view, double* sides, BOOL selectedOnly);
 
     // Group keys: 1 to 10,240.
     WORD AllocGroupKey() const;
@@ -297,6 +402,14 @@ public:
     void FreeGroupKey(WORD key, BOOL clearEntities);
     BOOL AnyGroupKeyUsed();
     void ClearGroupKeys();
+    // After a read: the ids from `first` up to but not including `end` that
+    // shared the low 14 bits of a key share a fresh key. Every id of the
+    // range must name an entity.
+    void RenumberImportedGroupKeys(int first, int end);
+    // After a copy: the ids from `first` to `last` that shared a key share a
+    // fresh one, erased entities and plain groups aside; the range ends with
+    // flag bytes 0.
+    void ReassignGroupKeys(int first, int last);
 
     // The journal of the running command: entity ids with their undo state.
     int SetEntityDeleted(int id, int state);
@@ -357,10 +470,14 @@ private:
     void CloseLoadedGroup(LoadState& load);
     void DiscardLoadedGroup(CGroup* group, std::size_t loadedIndex, LoadState& load);
     void RefillSelectionList();
+    void WritePointsBack(CEntity& entity);
     void DeleteAllEntities();
     void ReadKindOptions(const char* kind, KindOptions& options);
     void ReadGridSettings();
+    void NameLayersFromStrings();
+    void TakeGeneralMaterial();
     CEntity* FindById(int id) const;
+    CDrawEntity* FindDrawById(int id) const;
     // Id, owner, parent and next id of a new entity.
     void EnterEntity(CEntity* entity, CGroup* parent);
     void MarkLayerInUse(BYTE layer);
@@ -392,12 +509,15 @@ private:
     int m_cursorShown = 1;
     WORD m_lastCommand = 0;
     std::array<int, kSnapModes> m_snapModes {};
+    BOOL m_snapModesCleared = FALSE;
     CPoint3D m_rotationCenter;
     std::vector<CCommandRecord> m_commands;
     std::array<BYTE, kGroupKeyCapacity / 8> m_groupKeys {};
     std::array<int, 1 + kMaxListedSelection> m_selection {};
     std::array<int, 1 + 4 * 2> m_pickFilter {};
     std::array<BYTE, kLayerCount> m_layerFlags {};
+    std::vector<char> m_layerNames;
+    WORD m_currentMaterial = 0;
     int m_updatingViews = 0;
     std::array<CHandleRecord, 4> m_handles {};
     double m_fileDrawingUnit = 1.0;

@@ -280,7 +280,7 @@ void CKrdDoc::GetEntityPoints(int id, int start, int count, CPoint3D* points) co
 
 // Point codes are kept either way: entities offer no write of a point's
 // code, and the points written here keep the one they had.
-int CKrdDoc::SetEntityPoints(const CPoint3D* points, int count, int id, int start, int)
+int CKrdDoc::SetEntityPoints(const CPoint3D* points, int count, int id, int start, int keepCodes)
 {
     CEntity* entity = FindById(id);
     if (!entity)
@@ -290,7 +290,14 @@ int CKrdDoc::SetEntityPoints(const CPoint3D* points, int count, int id, int star
     if (entity->GetPointCount() < count) {
         std::vector<CPoint3D> grown(static_cast<std::size_t>(count));
         entity->GetPoints(grown.data(), entity->GetPointCount(), 0);
+        CDrawEntity* draw = AsDraw(entity);
+        std::vector<int> flags;
+        for (int i = 0; draw && i < entity->GetPointCount(); ++i)
+            flags.push_back(draw->GetPointFlags(i));
         entity->ReplacePoints(grown.data(), count);
+        // The old points keep their flags.
+        for (std::size_t i = 0; i < flags.size(); ++i)
+            draw->SetPointFlags(int(i), flags[i]);
         SetEntityPointCount(id, short(count));
     }
     // Points beyond the array are never written.
@@ -299,6 +306,9 @@ int CKrdDoc::SetEntityPoints(const CPoint3D* points, int count, int id, int star
         CPoint3D p(points[i].x, points[i].y, points[i].z);
         entity->SetPoints(&p, 1, start + i);
         entity->ExtendExtents(p);
+        if (!keepCodes)
+            if (CDrawEntity* draw = AsDraw(entity))
+                draw->SetPointFlags(start + i, 0);
     }
     SetModifiedFlag();
     return 1;

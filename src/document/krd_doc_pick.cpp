@@ -3,20 +3,32 @@
 #include "document/krd_doc.h"
 
 #include "document/doc_services.h"
+#include "document/entity_walker.h"
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
+#include "entities/view_services.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
+// Kinds whose classes come with their own subsystems are told by their
+// codes meanwhile: text, text arc, shaded face, 3-D grid, text art and
+// drawing item.
+constexpr int kTextTypeCode = 3;
+constexpr int kTextArcTypeCode = 22;
+constexpr int kShadeTypeCode = 31;
 constexpr int kGridTypeCode = 32;
 constexpr int kTextArtTypeCode = 43;
+constexpr int kDrawItemTypeCode = 93;
 constexpr int kFirstGroupCode = 100;
 // Distances that end the search at once.
 constexpr double kGridHit = 0.1;
+constexpr double kTextHit = 0.000001;
+// The pick distance of PickNearestInList, in pixels.
+constexpr double kPickPixels = 8.0;
 
 // Search flags.
 constexpr int kCodeListAny = 0x80;
@@ -41,9 +53,10 @@ bool InPickFilter(CKrdDoc& doc, int id)
     return listed;
 }
 
-// Steps 1-4 of the search: ids, kinds, flags and layers.
+// Steps 1-4 of the search: ids, kinds, flags and layers. The first mode of
+// the filtered search also passes over grids and plain groups.
 bool PassesFilters(CKrdDoc& doc, const CEntity& entity, int typeMode, int flags,
-    const char* kindString, const char* codeList, int idFilter)
+    const char* kindString, const char* codeList, int idFilter, bool filtered = false)
 {
     if (entity.GetID() <= 0 || entity.IsErased())
         return false;
@@ -60,6 +73,8 @@ bool PassesFilters(CKrdDoc& doc, const CEntity& entity, int typeMode, int flags,
         return false;
     if (typeMode == 3 && !InCodes(codeList, code))
         return false;
+    if (typeMode == 1 && filtered && (code == kGridTypeCode || code == kGroupTypeCode))
+        return false;
     if ((flags & kSkipMarked) && (entity.GetMark() & 8))
         return false;
     if ((flags & kSelectedOnly) && !(entity.GetMark() & 1))
@@ -74,6 +89,39 @@ bool PassesFilters(CKrdDoc& doc, const CEntity& entity, int typeMode, int flags,
             return false;
     }
     return true;
+}
+
+// The first text from the head of the group's member list (newest first);
+// the group itself when it holds none.
+CEntity* FirstTextMember(CKrdDoc& doc, CEntity& group)
+{
+    if (!group.IsKindOf(RUNTIME_CLASS(CGroup)))
+        return &group;
+    const std::vector<int>& ids = static_cast<CGroup&>(group).GetMemberIDs();
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        CEntity* member = *it > 0 ? doc.GetEntity(*it) : nullptr;
+        if (member && member->GetTypeCode() == kTextTypeCode)
+            return member;
+    }
+    return &group;
+}
+
+// IsAreaEntity: picked anywhere inside rather than on its outline.
+bool IsAreaEntity(CEntity& entity)
+{
+    const int code = entity.GetTypeCode();
+    if (code == kDrawItemTypeCode || code == kShadeTypeCode || code == kTextTypeCode)
+        return true;
+    if (!entity.IsClosed())
+        return false;
+    return !entity.IsKindOf(RUNTIME_CLASS(CDrawEntity)) || entity.GetFillKind() != 0;
+}
+
+bool ScreenRectContains(CEntity& entity, CKrdView* view, int x, int y)
+{
+    CRect rect(0, 0, 0, 0);
+    entity.GetScreenRect(&rect, view, 1);
+    return rect.PtInRect(CPoint(x, y));
 }
 
 struct Search {
@@ -111,12 +159,20 @@ struct Search {
             if (!entity
                 || !PassesFilters(doc, *entity, typeMode, flags, kindString, codeList, idFilter))
                 continue;
-            const int code = entity->GetTypeCode();
+            // In the code-list modes a plain group stands by its first text.
+            CEntity* tested = entity;
+            if (typeMode != 1 && entity->GetTypeCode() == kGroupTypeCode)
+                tested = FirstTextMember(doc, *entity);
+            const int code = tested->GetTypeCode();
             const bool counted = typeMode == 1 || (flags & kCodeListAny) || InCodes(codeList, code);
-            if (!counted || !entity->ExtentsContainPoint(point.x, point.y, tolerance))
+            if (!counted || !tested->ExtentsContainPoint(point.x, point.y, tolerance))
                 continue;
+            if (typeMode != 1 && (code == kTextTypeCode || code == kDrawItemTypeCode)) {
+                Take(tested, kTextHit);
+                return true;
+            }
             if (code == kGridTypeCode) {
-                Take(entity, kGridHit);
+                Take(tested, kGridHit);
                 return true;
             }
             if (entity->IsKindOf(RUNTIME_CLASS(CDrawEntity)))
@@ -180,4 +236,143 @@ void CKrdDoc::FindNearestVisibleInGroup(CGroup* group, const CPoint3D& point, do
                 static_cast<CGroup*>(entity), point, tolerance, bestDistance, bestEntity);
         }
     }
+}
+
+int CKrdDoc::PickEntity(int x, int y, CGroup* group, int ignored)
+{
+    return HasSelection() ? PickEntityPreferSelected(x, y, group, ignored)
+                          : PickEntityAtPoint(x, y, group, ignored);
+}
+
+int CKrdDoc::PickEntityPreferSelected(int x, int y, CGroup* group, int ignored)
+{
+    CKrdView* view = GetActiveView();
+    bool underSelected = false;
+    int picked = -1;
+    BeginEntityWalk(group ? group : m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, view, TRUE);
+    while (CEntity* entity = NextWalkEntity()) {
+        if (!entity->IsOnEditableLayer())
+            continue;
+        if (!underSelected) {
+            underSelected = (entity->GetMark() & 1) && ScreenRectContains(*entity, view, x, y);
+            continue;
+        }
+        if (entity->HitTest(x, y)) {
+            picked = entity->GetID();
+            break;
+        }
+    }
+    EndEntityWalk(view);
+    // Nothing lies below: the topmost entity hit, as a plain pick gives it.
+    return picked != -1 ? picked : PickEntityAtPoint(x, y, group, ignored);
+}
+
+BOOL CKrdDoc::PointInEntityRegion(CEntity* entity, int x, int y)
+{
+    return entity
+        && GetDocumentServices().PointInEntityRegion(GetActiveView(), *entity, CPoint(x, y));
+}
+
+void CKrdDoc::CollectEntitiesAtPoint(
+    CGroup* group, int x, int y, std::vector<int>& ids, const CRuntimeClass* runtimeClass)
+{
+    CKrdView* view = GetActiveView();
+    const CPoint point(x, y);
+    const DocumentServices& services = GetDocumentServices();
+    CEntityWalker walk(this, group ? group : m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, view);
+    while (CEntity* entity = NextWalkEntity()) {
+        if (!entity->IsOnEditableLayer() || entity->IsErased()
+            || (runtimeClass && !entity->IsKindOf(runtimeClass))
+            || !ScreenRectContains(*entity, view, x, y))
+            continue;
+        const int code = entity->GetTypeCode();
+        bool hit = false;
+        if (code == kDrawItemTypeCode) {
+            hit = true;
+        } else if (entity->IsClosed()) {
+            const bool inRegion = services.PointInEntityRegion(view, *entity, point);
+            if (code == kTextArtTypeCode || code == kTextArcTypeCode)
+                hit = true;
+            else if (code == kGridTypeCode)
+                hit = inRegion;
+            else if (entity->GetFillKind() != 0)
+                hit = inRegion || services.HitTestWideLine(view, *entity, point);
+            else
+                hit = true;
+        } else if (entity->IsKindOf(RUNTIME_CLASS(CDrawEntity))) {
+            hit = true;
+        } else if (entity->IsKindOf(RUNTIME_CLASS(CGroup))) {
+            auto& inner = static_cast<CGroup&>(*entity);
+            hit = inner.GetOwnsMembers() != 0;
+            // The walk has entered open plain groups already.
+            if (!hit && code != kGroupTypeCode)
+                CollectEntitiesAtPoint(&inner, x, y, ids, runtimeClass);
+        }
+        if (hit)
+            ids.push_back(entity->GetID());
+    }
+}
+
+void CKrdDoc::PickNearestInList(int x, int y, const std::vector<int>& ids, int* picked)
+{
+    *picked = -1;
+    CKrdView* view = GetActiveView();
+    const double zoom = GetViewServices().GetZoomFactor(view);
+    const double tolerance = zoom > 0.0 ? kPickPixels / zoom : kPickPixels;
+    const DocumentServices& services = GetDocumentServices();
+    const CPoint3D point = services.DeviceToWorld(view, CPoint3D(x, y, 0.0));
+    double best = -1.0;
+    int bestId = -1;
+    for (int id : ids) {
+        CEntity* entity = id > 0 ? GetEntity(id) : nullptr;
+        if (!entity)
+            continue;
+        if (IsAreaEntity(*entity)) {
+            *picked = id;
+            return;
+        }
+        if (entity->IsKindOf(RUNTIME_CLASS(CGroup))) {
+            std::vector<int> inside;
+            if (static_cast<CGroup*>(entity)->GetOwnsMembers())
+                CollectEntitiesAtPoint(static_cast<CGroup*>(entity), x, y, inside, nullptr);
+            if (!inside.empty()) {
+                *picked = id;
+                return;
+            }
+            continue;
+        }
+        const double d = services.HitTestEntity(view, *entity, point, tolerance);
+        if (d >= 0.0 && (best < 0.0 || d < best)) {
+            best = d;
+            bestId = id;
+        }
+        if (d >= 0.0 && d <= tolerance)
+            break;
+    }
+    if (best >= 0.0 && best <= tolerance)
+        *picked = bestId;
+}
+
+CEntity* CKrdDoc::FindNearestInGroupFiltered(int typeMode, CGroup* group, const CPoint3D& point,
+    double tolerance, int flags, const char* codeList, const char* kindString, int idFilter)
+{
+    const int searchFlags = flags & ~kUsePickFilter;
+    const std::vector<int>& ids = (group ? *group : *m_rootGroup).GetMemberIDs();
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        CEntity* entity = *it > 0 ? GetEntity(*it) : nullptr;
+        if (!entity
+            || !PassesFilters(
+                *this, *entity, typeMode, searchFlags, kindString, codeList, idFilter, true)
+            || !entity->ExtentsContainPoint(point.x, point.y, tolerance))
+            continue;
+        if (typeMode != 1 && !(flags & kCodeListAny) && !InCodes(codeList, entity->GetTypeCode()))
+            continue;
+        if (entity->IsKindOf(RUNTIME_CLASS(CDrawEntity)))
+            return entity;
+        if (entity->IsKindOf(RUNTIME_CLASS(CGroup)))
+            return FindNearestInGroupFiltered(typeMode, static_cast<CGroup*>(entity), point,
+                tolerance, flags, codeList, kindString, idFilter);
+        return nullptr;
+    }
+    return nullptr;
 }

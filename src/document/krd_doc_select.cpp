@@ -1,5 +1,5 @@
-// CKrdDoc: the selection list and the selection flags, extents of the
-// drawing, group keys, the change journal and the delete-marked pass.
+// CKrdDoc: the selection list and the selection flags, group keys, the
+// change journal and the delete-marked pass.
 #include "document/krd_doc.h"
 
 #include "document/doc_services.h"
@@ -13,13 +13,17 @@ namespace {
 
 // The type that draws as a plain polyline and is never listed as selected.
 constexpr BYTE kUnlistedTypeCode = 33;
-constexpr BYTE kGridTypeCode = 32;
 // Flag bits: selected, previously selected, selection changed.
 constexpr BYTE kSelected = 1;
 constexpr BYTE kPreviouslySelected = 2;
 constexpr BYTE kSelectionChanged = 0x40;
-// The empty drawing's box, unless the exact box is asked for.
-constexpr double kMinimumExtent = 0.01;
+// The done mark of the renumbering of imported group keys.
+constexpr BYTE kRenumbered = 0x80;
+constexpr WORD kImportedKeyBits = 0x3FFF;
+// The redraw of Select Previous: own colours, the selected entities whose
+// selection changed.
+constexpr int kOwnColors = 1;
+constexpr BYTE kChangedSelectionFilter = 0x24;
 
 bool IsListed(const CEntity& entity)
 {
@@ -153,12 +157,10 @@ void CKrdDoc::SelectPrevious(CKrdDoc* document)
                 entity->SetMark(kSelectionChanged | kPreviouslySelected);
             else
                 continue;
+            WritePointsBack(*entity);
             changed = true;
         }
     }
-    // The points are written back unchanged, which marks the drawing changed.
-    if (changed)
-        SetModifiedFlag();
     RebuildSelection();
     const CHandleRecord former = m_handles[0];
     if (m_selection[0] > 0)
@@ -166,6 +168,18 @@ void CKrdDoc::SelectPrevious(CKrdDoc* document)
     else
         m_handles[0].count = 0;
     m_handles[1] = former;
+    if (changed)
+        GetDocumentServices().RedrawVisibleEntities(*this, kOwnColors, kChangedSelectionFilter);
+}
+
+// The points go back unchanged with their flags, which marks the drawing
+// changed.
+void CKrdDoc::WritePointsBack(CEntity& entity)
+{
+    std::vector<CPoint3D> points(std::size_t(std::max<int>(entity.GetPointCount(), 0)));
+    int count = 0;
+    entity.GetAllPoints(points.data(), &count);
+    SetEntityPoints(points.data(), std::clamp(count, 0, int(points.size())), entity.GetID(), 0, 1);
 }
 
 BOOL CKrdDoc::HasSelection() const
@@ -269,77 +283,6 @@ void CKrdDoc::OnSelectionChanged(int, CObject*)
 {
 }
 
-int CKrdDoc::GetEntityExtents(int id, CPoint3D* minimum, CPoint3D* maximum) const
-{
-    CEntity* entity = GetEntity(id);
-    if (!entity)
-        return 0;
-    CPoint3D low;
-    CPoint3D high;
-    entity->GetExtents(low, high);
-    minimum->x = low.x;
-    minimum->y = low.y;
-    maximum->x = high.x;
-    maximum->y = high.y;
-    return entity->GetTypeCode() == kGridTypeCode ? 0 : 1;
-}
-
-void CKrdDoc::GetDrawingExtents(
-    CPoint3D* minimum, CPoint3D* maximum, BOOL selectedOnly, BOOL exact, BOOL allLayers)
-{
-    double box[4] = { 0.0, 0.0, 0.0, 0.0 };
-    bool first = true;
-    const bool onlySelected = selectedOnly || m_currentCommand == 57634;
-    CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
-    while (CEntity* entity = NextWalkEntity()) {
-        if (onlySelected && !(entity->GetMark() & kSelected))
-            continue;
-        if (!allLayers && !(GetLayerFlags(entity->GetLayer()) & 2))
-            continue;
-        CPoint3D low;
-        CPoint3D high;
-        entity->GetExtents(low, high);
-        if (first) {
-            box[0] = low.x;
-            box[1] = low.y;
-            box[2] = high.x;
-            box[3] = high.y;
-            first = false;
-            continue;
-        }
-        box[0] = std::min(box[0], low.x);
-        box[1] = std::min(box[1], low.y);
-        box[2] = std::max(box[2], high.x);
-        box[3] = std::max(box[3], high.y);
-    }
-    if (!exact && box[2] == box[0])
-        box[2] += kMinimumExtent;
-    if (!exact && box[3] == box[1])
-        box[3] += kMinimumExtent;
-    minimum->x = box[0];
-    minimum->y = box[1];
-    maximum->x = box[2];
-    maximum->y = box[3];
-}
-
-void CKrdDoc::GetDrawingBox(CPoint3D* minimum, CPoint3D* maximum)
-{
-    *minimum = CPoint3D(1e30, 1e30, 1e30);
-    *maximum = CPoint3D(-1e30, -1e30, -1e30);
-    if (!HasSelection())
-        return;
-    CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
-    while (CEntity* entity = NextSelectedWalkEntity()) {
-        if (entity->GetTypeCode() == kGroupTypeCode)
-            continue;
-        CPoint3D low;
-        CPoint3D high;
-        entity->GetExtents(low, high);
-        ExtendBoxByPoint(*minimum, *maximum, low.x, low.y, low.z);
-        ExtendBoxByPoint(*minimum, *maximum, high.x, high.y, high.z);
-    }
-}
-
 WORD CKrdDoc::AllocGroupKey() const
 {
     for (std::size_t byte = 0; byte < m_groupKeys.size(); ++byte) {
@@ -386,6 +329,70 @@ void CKrdDoc::ClearGroupKeys()
 {
     m_groupKeys.fill(0);
     m_groupKeysUsed = FALSE;
+}
+
+void CKrdDoc::RenumberImportedGroupKeys(int first, int end)
+{
+    // No id lies at or above the next one.
+    end = std::min(end, m_nextEntityID);
+    for (int id = std::max(first, 1); id < end; ++id) {
+        CEntity* entity = GetEntity(id);
+        if (!entity)
+            continue;
+        if (entity->GetMark() & kRenumbered) {
+            entity->SetMark(BYTE(entity->GetMark() & ~kRenumbered));
+            continue;
+        }
+        const WORD imported = WORD(entity->GetGroupKey()) & kImportedKeyBits;
+        if (imported == 0)
+            continue;
+        const WORD key = AllocGroupKey();
+        MarkGroupKeyUsed(key);
+        entity->SetGroupKey(short(key));
+        // Entities already renumbered carry fresh keys and are left alone.
+        for (int later = id + 1; later < end; ++later) {
+            CEntity* member = GetEntity(later);
+            if (!member || (member->GetMark() & kRenumbered)
+                || (WORD(member->GetGroupKey()) & kImportedKeyBits) != imported)
+                continue;
+            member->SetGroupKey(short(key));
+            member->SetMark(BYTE(member->GetMark() | kRenumbered));
+        }
+    }
+}
+
+void CKrdDoc::ReassignGroupKeys(int first, int last)
+{
+    first = std::max(first, 1);
+    last = std::min(last, m_nextEntityID - 1);
+    const auto clearFlags = [&] {
+        for (int id = first; id <= last; ++id) {
+            if (CEntity* entity = GetEntity(id))
+                entity->SetMark(0);
+        }
+    };
+    // The selected bit marks the entities done.
+    const auto takesKey = [](const CEntity* entity) {
+        return entity && !entity->IsErased() && entity->GetTypeCode() != kGroupTypeCode
+            && !(entity->GetMark() & kSelected);
+    };
+    clearFlags();
+    for (int id = first; id <= last; ++id) {
+        CEntity* entity = GetEntity(id);
+        if (!takesKey(entity) || entity->GetGroupKey() == 0)
+            continue;
+        const short copied = entity->GetGroupKey();
+        const WORD key = AllocGroupKey();
+        MarkGroupKeyUsed(key);
+        for (int member = id; member <= last; ++member) {
+            CEntity* other = GetEntity(member);
+            if (!takesKey(other) || other->GetGroupKey() != copied)
+                continue;
+            other->SetGroupKey(short(key));
+            other->SetMark(kSelected);
+        }
+    }
+    clearFlags();
 }
 
 int CKrdDoc::SetEntityDeleted(int id, int state)

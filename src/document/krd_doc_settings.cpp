@@ -6,6 +6,7 @@
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "platform/profile.h"
+#include "platform/resources.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +23,10 @@ constexpr int kLandscape = 2;
 constexpr int kSnapGridCommand = 10212;
 constexpr double kMinScale = 0.00001;
 constexpr double kMaxScale = 1e10;
+// The count of built-in layer names, each name following it; the name of
+// the material a new drawing takes.
+constexpr UINT kLayerCountString = 760;
+constexpr UINT kGeneralMaterialString = 126;
 
 // "red green blue", each 0..255, as a palette-relative colour; the colour
 // stays as it was otherwise.
@@ -96,6 +101,7 @@ void CKrdDoc::InitDrawingSettings()
     m_memoryReady = kMemoryReady;
 
     m_layerFlags.fill(kNewLayerFlags);
+    NameLayersFromStrings();
     m_multipleLayer = TRUE;
     const auto& priority = app.smartMousePriority;
     m_showSnapGrid
@@ -110,6 +116,35 @@ void CKrdDoc::InitDrawingSettings()
 
     ClearGroupKeys();
     m_currentCommand = kIdleCommand;
+    TakeGeneralMaterial();
+}
+
+void CKrdDoc::NameLayersFromStrings()
+{
+    m_layerNames.assign(std::size_t(kLayerCount) * kLayerNameSize, '\0');
+    CString text;
+    if (!LoadString(kLayerCountString, text))
+        return;
+    const int count = std::min(std::atoi(text.GetString()), kLayerCount - 1);
+    for (int layer = 1; layer <= count; ++layer) {
+        if (LoadString(UINT(kLayerCountString + layer), text))
+            SetLayerName(layer, text.GetString());
+    }
+}
+
+void CKrdDoc::TakeGeneralMaterial()
+{
+    CString general;
+    if (!LoadString(kGeneralMaterialString, general))
+        general = "General";
+    const std::vector<CString>& names = GetAppSettings().materialNames;
+    m_currentMaterial = 0;
+    for (std::size_t i = 0; i < names.size() && i <= 0xFFFF; ++i) {
+        if (names[i].CompareNoCase(general) == 0) {
+            m_currentMaterial = WORD(i);
+            return;
+        }
+    }
 }
 
 void CKrdDoc::ReadKindOptions(const char* kind, KindOptions& options)

@@ -184,6 +184,27 @@ void CKrdDoc::RefreshFirstSelectedEntity()
     EndEntityWalk(nullptr);
 }
 
+CEntity* CKrdDoc::FindSelectedEntityOfClass(const CRuntimeClass* runtimeClass)
+{
+    CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
+    while (CEntity* entity = NextWalkEntity()) {
+        if (entity->GetMark() == 1 && entity->IsKindOf(runtimeClass))
+            return entity;
+    }
+    return nullptr;
+}
+
+CEntity* CKrdDoc::FindRootMemberOfClass(const CRuntimeClass* runtimeClass) const
+{
+    const std::vector<int>& ids = m_rootGroup->GetMemberIDs();
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        CEntity* entity = *it > 0 ? GetEntity(*it) : nullptr;
+        if (entity && !entity->IsErased() && entity->IsKindOf(runtimeClass))
+            return entity;
+    }
+    return nullptr;
+}
+
 void CKrdDoc::EraseAllEntities()
 {
     CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);

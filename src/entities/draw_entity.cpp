@@ -7,6 +7,7 @@
 #include "platform/archive.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 IMPLEMENT_SERIAL(CDrawEntity, CEntity, VERSIONABLE_SCHEMA | 5)
@@ -32,6 +33,21 @@ CDrawEntity::CDrawEntity(CKrdDoc* document)
 void CDrawEntity::SetPatternName(const char* name)
 {
     std::memcpy(m_patternName.data(), name, m_patternName.size());
+}
+
+int CDrawEntity::GetPointFlags(int index) const
+{
+    if (index < 0 || index >= int(m_points.size()))
+        return 0;
+    // A value read from a file may be anything; NaN fails both tests.
+    const double flags = m_points[std::size_t(index)].flag;
+    return flags >= INT_MIN && flags <= INT_MAX ? int(flags) : 0;
+}
+
+void CDrawEntity::SetPointFlags(int index, int flags)
+{
+    if (index >= 0 && index < int(m_points.size()))
+        m_points[std::size_t(index)].flag = flags;
 }
 
 void CDrawEntity::CopyTemplateFrom(CEntity& source)

@@ -61,6 +61,10 @@ public:
     }
     int Get3DEffectOption() const { return m_effectOption; }
     void Set3DEffectOption(int option) { m_effectOption = option; }
+    // The point flags of point `index` (its fourth value as an int); 0 for a
+    // point the array lacks, which the setter leaves alone.
+    int GetPointFlags(int index) const;
+    void SetPointFlags(int index, int flags);
     const CString& GetText() const { return m_text; }
     void SetText(const char* text) { m_text = text; }
 

@@ -2,12 +2,14 @@
 #include "document/app_settings.h"
 #include "document/krd_doc.h"
 #include "platform/profile.h"
+#include "platform/resources.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,7 +77,7 @@ TEST_F(SettingsTest, DefaultsFileThenProfile)
     EXPECT_FALSE(doc.GetFillWideLine());
     EXPECT_EQ(doc.GetMemoryReady(), CKrdDoc::kMemoryReady);
     EXPECT_EQ(doc.GetCurrentCommand(), CKrdDoc::kIdleCommand);
-    EXPECT_EQ(doc.GetLineTypeScale(19), 1.0 / 2.5);
+    EXPECT_EQ(doc.GetLineTypeScale(19), settings.GetLineScale() / 2.5);
 }
 
 TEST_F(SettingsTest, ScaleOutOfRangeIsIgnored)
@@ -109,8 +111,112 @@ TEST_F(SettingsTest, FillWideLineIsWrittenBack)
 
 TEST_F(SettingsTest, LandscapePaperTurnsThePage)
 {
-    settings.paperOrientation = 2;
+    const struct {
+        int orientation;
+        double width;
+        double height;
+    } cases[] = { { 1, 8.5, 11.0 }, { 2, 11.0, 8.5 } };
+    for (const auto& c : cases) {
+        settings.paperOrientation = c.orientation;
+        CKrdDoc doc;
+        EXPECT_EQ(doc.GetPageWidth(), c.width) << c.orientation;
+        EXPECT_EQ(doc.GetPageHeight(), c.height) << c.orientation;
+    }
+}
+
+namespace {
+
+// The application settings read from a fixture profile over the built-ins.
+CKrdAppSettings LoadFrom(const char* profileName)
+{
+    const CString previous = GetProfilePath();
+    SetProfilePath((std::string(TESSALY_TEST_DATA) + "/document/" + profileName).c_str());
+    CKrdAppSettings settings;
+    LoadAppSettings(settings);
+    SetProfilePath(previous);
+    return settings;
+}
+
+} // namespace
+
+TEST(AppSettings, FillAndSmartMouseKeysFromTheProfile)
+{
+    const CKrdAppSettings settings = LoadFrom("app_profile.ini");
+    EXPECT_EQ(settings.GetCurrentColor(), 0x020000FFu);
+    // A component of 256 leaves the built-in black.
+    EXPECT_EQ(settings.GetCurrentFillColor(), 0x02000000u);
+    EXPECT_EQ(settings.GetCurrentFillMode(), 2);
+    EXPECT_STREQ(settings.GetFillPictureName(), "brick.bmp");
+    // Entries up to the count, without -1; "ID   3" lies past the count.
+    EXPECT_EQ(settings.smartMousePriority, (std::vector<int> { 10203, 10205 }));
+}
+
+TEST(AppSettings, BuiltInValuesWithoutAProfile)
+{
+    const CKrdAppSettings settings = LoadFrom("missing.ini");
+    EXPECT_EQ(settings.GetCurrentColor(), 0x02000000u);
+    EXPECT_EQ(settings.GetCurrentFillMode(), 1);
+    EXPECT_TRUE(settings.GetFillPictureName().IsEmpty());
+    EXPECT_TRUE(settings.smartMousePriority.empty());
+    EXPECT_EQ(settings.GetArrowHeadType(), 4);
+    EXPECT_EQ(settings.GetArrowHeadSize(), 4.0);
+    EXPECT_EQ(settings.GetTextSize(), 16.0);
+    EXPECT_EQ(settings.GetDrawingPrintOption(), 2);
+    EXPECT_EQ(settings.GetLineScale(), float(settings.screenPixelsPerInch / 3.0));
+}
+
+TEST(AppSettings, AWildCountReadsOnlyTheKeysThere)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/wild.ini";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Smartmouse List]\nnCountList=1e300\nID   0=10071\n");
+    file.close();
+    const CString previous = GetProfilePath();
+    SetProfilePath(path.toUtf8().constData());
+    CKrdAppSettings settings;
+    LoadAppSettings(settings);
+    SetProfilePath(previous);
+    EXPECT_EQ(settings.smartMousePriority, std::vector<int> { 10071 });
+}
+
+TEST(LayerNames, FromTheStringTableThenSetByLayer)
+{
+    AddStringTableText("760\t2\n761\tWalls\n762\tDoors\n");
     CKrdDoc doc;
-    EXPECT_EQ(doc.GetPageWidth(), 11.0);
-    EXPECT_EQ(doc.GetPageHeight(), 8.5);
+    AddStringTableText("760\t0\n");
+    EXPECT_STREQ(doc.GetLayerName(1), "Walls");
+    EXPECT_STREQ(doc.GetLayerName(2), "Doors");
+    EXPECT_TRUE(doc.GetLayerName(0).IsEmpty());
+    EXPECT_TRUE(doc.GetLayerName(3).IsEmpty());
+
+    doc.SetLayerName(255, std::string(300, 'a').c_str());
+    EXPECT_EQ(doc.GetLayerName(255).GetLength(), CKrdDoc::kLayerNameSize - 1);
+    doc.SetLayerName(256, "outside");
+    doc.SetLayerName(-1, "outside");
+    EXPECT_TRUE(doc.GetLayerName(256).IsEmpty());
+    // Slot n lies at n * 255 of the block.
+    EXPECT_STREQ(doc.LockLayerNames() + 2 * CKrdDoc::kLayerNameSize, "Doors");
+    doc.UnlockLayerNames();
+}
+
+TEST(Materials, ANewDrawingTakesGeneral)
+{
+    const struct {
+        std::vector<CString> names;
+        WORD expected;
+    } cases[] = {
+        { { "Steel", "general", "General" }, 1 },
+        { { "Steel", "Wood" }, 0 },
+        { {}, 0 },
+    };
+    for (const auto& c : cases) {
+        CKrdAppSettings settings;
+        settings.materialNames = c.names;
+        SetAppSettings(&settings);
+        CKrdDoc doc;
+        SetAppSettings(nullptr);
+        EXPECT_EQ(doc.GetCurrentMaterial(), c.expected);
+    }
 }

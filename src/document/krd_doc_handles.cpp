@@ -1,0 +1,85 @@
+// CKrdDoc: the snap-mode switches and the selection handles in the views.
+#include "document/krd_doc.h"
+
+#include "document/app_settings.h"
+#include "document/doc_services.h"
+#include "document/entity_walker.h"
+#include "entities/group.h"
+#include "entities/view_services.h"
+
+namespace {
+
+// The margin of a handle frame, and the more a dragged one needs.
+constexpr int kHandleMargin = 6;
+constexpr int kDraggedHandleMargin = 15;
+
+} // namespace
+
+void CKrdDoc::LoadSnapModes()
+{
+    m_snapModes.fill(0);
+    // Clear stands for an emptied smart-mouse list; the list itself belongs
+    // to the application.
+    if (m_snapModesCleared)
+        return;
+    for (int command : GetAppSettings().smartMousePriority)
+        m_snapModes[std::size_t(SnapCommandToIndex(command))] = 1;
+}
+
+int CKrdDoc::GetSnapMode(int slot) const
+{
+    return slot >= 0 && slot < kSnapModes ? m_snapModes[std::size_t(slot)] : 0;
+}
+
+void CKrdDoc::InvalidateHandleFrames(BOOL repaint)
+{
+    const ViewServices& views = GetViewServices();
+    const DocumentServices& services = GetDocumentServices();
+    for (CKrdView* view : views.GetViews(*this)) {
+        CRect frame = services.GetHandleFrame(view);
+        frame.InflateRect(kHandleMargin, kHandleMargin);
+        if (repaint && services.TakeHandleDragged(view))
+            frame.InflateRect(kDraggedHandleMargin, kDraggedHandleMargin);
+        // The frame is in scrolled device units, the invalid area in client
+        // units.
+        const CPoint scroll = views.GetScrollPosition(view);
+        frame.OffsetRect(-scroll.x, -scroll.y);
+        services.InvalidateDrawingRect(view, frame);
+        if (repaint)
+            views.UpdateWindow(view);
+    }
+}
+
+void CKrdDoc::RecalcViewHandles()
+{
+    for (CKrdView* view : GetViewServices().GetViews(*this))
+        GetDocumentServices().RecalcHandleFrame(view);
+}
+
+void CKrdDoc::RecalcSelectedExtents()
+{
+    CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr);
+    while (CEntity* entity = NextSelectedWalkEntity()) {
+        entity->RecalcExtents(1, 0);
+        if (!entity->IsKindOf(RUNTIME_CLASS(CGroup)))
+            continue;
+        CPoint3D low;
+        CPoint3D high;
+        entity->GetExtents(low, high);
+        CPoint3D centre = entity->GetReferencePoint();
+        centre.x = (low.x + high.x) / 2.0;
+        centre.y = (low.y + high.y) / 2.0;
+        centre.z = (low.z + high.z) / 2.0;
+        entity->SetReferencePoint(centre);
+    }
+}
+
+void CKrdDoc::RefreshSelectionHandles()
+{
+    m_updatingViews = 1;
+    InvalidateHandleFrames(FALSE);
+    RecalcSelectedExtents();
+    RecalcViewHandles();
+    InvalidateHandleFrames(TRUE);
+    m_updatingViews = 0;
+}

@@ -1,0 +1,86 @@
+// The document tests' box entity and recording document services.
+#include "fake_doc_services.h"
+
+#include "document/krd_doc.h"
+#include "entities/group.h"
+
+#include <cmath>
+
+CBoxEntity::CBoxEntity(CKrdDoc* document)
+    : CDrawEntity(document)
+{
+}
+
+int CBoxEntity::HitTest(int x, int y)
+{
+    return ExtentsContainPoint(x, y, 0.0);
+}
+
+void CBoxEntity::GetScreenRect(CRect* rect, CKrdView*, int)
+{
+    CPoint3D low;
+    CPoint3D high;
+    GetExtents(low, high);
+    // Right and bottom lie outside a rectangle, hence the one more.
+    *rect = CRect(int(std::floor(low.x)), int(std::floor(low.y)), int(std::floor(high.x)) + 1,
+        int(std::floor(high.y)) + 1);
+}
+
+CBoxEntity* AddBox(CKrdDoc& doc, CGroup* parent, double x0, double y0, double x1, double y1)
+{
+    if (!parent)
+        parent = doc.GetRootGroup();
+    auto* box = new CBoxEntity(&doc);
+    box->SetTypeCode(1);
+    box->SetLayer(1);
+    const CPoint3D corners[2] = { { x0, y0, 0.0 }, { x1, y1, 0.0 } };
+    box->ReplacePoints(corners, 2);
+    box->SetPointCount(2);
+    const int id = doc.GetNextEntityID();
+    box->SetID(id);
+    box->SetOwnerID(parent->GetID());
+    doc.RegisterEntity(id, box);
+    parent->AddMember(id);
+    box->RecalcExtents(1, 0);
+    return box;
+}
+
+void FakeDocumentServices::RedrawVisibleEntities(CKrdDoc& document, int mode, BYTE filter) const
+{
+    Redraw redraw { mode, filter, {} };
+    for (int id = 1; id < document.GetNextEntityID(); ++id)
+        redraw.flags.push_back(document.GetEntityFlags(id));
+    redraws.push_back(redraw);
+}
+
+CPoint3D FakeDocumentServices::DeviceToWorld(CKrdView*, const CPoint3D& device) const
+{
+    return CPoint3D(device.x / scale, device.y / scale, device.z);
+}
+
+BOOL FakeDocumentServices::PointInEntityRegion(CKrdView*, CEntity& entity, CPoint) const
+{
+    return inRegion.count(entity.GetID()) ? TRUE : FALSE;
+}
+
+BOOL FakeDocumentServices::HitTestWideLine(CKrdView*, CEntity& entity, CPoint) const
+{
+    return wideLineHit.count(entity.GetID()) ? TRUE : FALSE;
+}
+
+BOOL FakeDocumentServices::TakeHandleDragged(CKrdView*) const
+{
+    const BOOL was = dragged;
+    dragged = FALSE;
+    return was;
+}
+
+void FakeDocumentServices::InvalidateDrawingRect(CKrdView*, const CRect& rect) const
+{
+    invalidated.push_back(rect);
+}
+
+void FakeDocumentServices::RecalcHandleFrame(CKrdView* view) const
+{
+    recalculated.push_back(view);
+}

@@ -1,0 +1,61 @@
+// Document services for the tests: entities whose screen rectangle is their
+// extents, and services that record what the document asks of the views.
+#pragma once
+
+#include "document/doc_services.h"
+#include "entities/draw_entity.h"
+
+#include <set>
+#include <vector>
+
+class CGroup;
+
+// A CDrawEntity whose screen rectangle (device units equal world units) and
+// hit test are its extents, closed when asked.
+class CBoxEntity : public CDrawEntity {
+public:
+    explicit CBoxEntity(CKrdDoc* document);
+
+    int IsClosed() override { return closed; }
+    int HitTest(int x, int y) override;
+    void GetScreenRect(CRect* rect, CKrdView* view, int compute) override;
+
+    int closed = 0;
+};
+
+// A box from (x0, y0) to (x1, y1) as its two points, registered under the
+// next id in `parent` (the root group when null).
+CBoxEntity* AddBox(CKrdDoc& doc, CGroup* parent, double x0, double y0, double x1, double y1);
+
+class FakeDocumentServices : public DocumentServices {
+public:
+    FakeDocumentServices() { SetDocumentServices(this); }
+    ~FakeDocumentServices() override { SetDocumentServices(nullptr); }
+    FakeDocumentServices(const FakeDocumentServices&) = delete;
+    FakeDocumentServices& operator=(const FakeDocumentServices&) = delete;
+
+    void RedrawVisibleEntities(CKrdDoc& document, int mode, BYTE filter) const override;
+    // World = device / scale.
+    CPoint3D DeviceToWorld(CKrdView* view, const CPoint3D& device) const override;
+    BOOL PointInEntityRegion(CKrdView* view, CEntity& entity, CPoint point) const override;
+    BOOL HitTestWideLine(CKrdView* view, CEntity& entity, CPoint point) const override;
+    CRect GetHandleFrame(CKrdView*) const override { return handleFrame; }
+    BOOL TakeHandleDragged(CKrdView* view) const override;
+    void InvalidateDrawingRect(CKrdView* view, const CRect& rect) const override;
+    void RecalcHandleFrame(CKrdView* view) const override;
+
+    double scale = 1.0;
+    std::set<int> inRegion; // ids whose screen region holds every point
+    std::set<int> wideLineHit;
+    CRect handleFrame { 0, 0, 0, 0 };
+    mutable BOOL dragged = FALSE;
+
+    struct Redraw {
+        int mode;
+        BYTE filter;
+        std::vector<BYTE> flags; // of every entity, in id order, at the call
+    };
+    mutable std::vector<Redraw> redraws;
+    mutable std::vector<CRect> invalidated;
+    mutable std::vector<CKrdView*> recalculated;
+};

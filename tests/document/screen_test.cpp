@@ -1,0 +1,221 @@
+// Group keys of read and copied ranges, the redraw of Select Previous, the
+// extents of the drawing as drawn in a view and the selection handles.
+#include "doc_test_support.h"
+#include "fake_doc_services.h"
+
+#include "../entities/fake_views.h"
+#include "../entities/test_entity.h"
+#include "document/krd_doc.h"
+#include "entities/group.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+namespace {
+
+// Lines whose group keys are the given ones, ids from 1.
+std::vector<int> LinesWithKeys(CKrdDoc& doc, const std::vector<int>& keys)
+{
+    std::vector<int> ids;
+    for (int key : keys) {
+        ids.push_back(AddLine(doc, { { 0, 0, 0 }, { 1, 1, 0 } }));
+        doc.SetEntityGroupKey(ids.back(), WORD(key));
+    }
+    return ids;
+}
+
+std::vector<int> KeysOf(CKrdDoc& doc, const std::vector<int>& ids)
+{
+    std::vector<int> keys;
+    for (int id : ids)
+        keys.push_back(doc.GetEntityGroupKey(id));
+    return keys;
+}
+
+} // namespace
+
+TEST(GroupKeys, ImportedKeysShareFreshOnesByTheirLow14Bits)
+{
+    CKrdDoc doc;
+    doc.MarkGroupKeyUsed(1);
+    // 0x4005 and 5 agree in their low 14 bits; the last entity is outside the
+    // range.
+    const std::vector<int> ids = LinesWithKeys(doc, { 5, 0, 7, 0x4005, 2, 5 });
+    doc.RenumberImportedGroupKeys(ids[0], ids[4] + 1);
+    EXPECT_EQ(KeysOf(doc, ids), (std::vector<int> { 2, 0, 3, 2, 4, 5 }));
+    for (int id : ids)
+        EXPECT_EQ(doc.GetEntityFlags(id) & 0x80, 0) << id;
+    EXPECT_EQ(doc.AllocGroupKey(), 5);
+}
+
+TEST(GroupKeys, RenumberingDoesNotMergeAFreshKeyWithAnOldOne)
+{
+    CKrdDoc doc;
+    // The first group gets key 1, which the second group carried before.
+    const std::vector<int> ids = LinesWithKeys(doc, { 9, 1, 9, 1 });
+    doc.RenumberImportedGroupKeys(ids.front(), ids.back() + 1);
+    EXPECT_EQ(KeysOf(doc, ids), (std::vector<int> { 1, 2, 1, 2 }));
+}
+
+TEST(GroupKeys, CopiesLeaveTheirOriginalsGroups)
+{
+    CKrdDoc doc;
+    doc.MarkGroupKeyUsed(1);
+    doc.MarkGroupKeyUsed(4);
+    const std::vector<int> ids = LinesWithKeys(doc, { 4, 1, 4, 0, 1 });
+    doc.GetEntity(ids[4])->SetErased(TRUE);
+    for (int id : ids)
+        doc.SetEntityFlags(id, 0x41);
+    doc.ReassignGroupKeys(ids.front(), ids.back());
+    // The erased copy keeps its key; the range ends unselected.
+    EXPECT_EQ(KeysOf(doc, ids), (std::vector<int> { 2, 3, 2, 0, 1 }));
+    for (int id : ids)
+        EXPECT_EQ(doc.GetEntityFlags(id), 0) << id;
+}
+
+TEST(GroupKeys, WildRangesStopAtTheIdsThatExist)
+{
+    CKrdDoc doc;
+    const std::vector<int> ids = LinesWithKeys(doc, { 3, 3 });
+    doc.ReassignGroupKeys(INT_MIN, INT_MAX);
+    EXPECT_EQ(KeysOf(doc, ids), (std::vector<int> { 1, 1 }));
+    doc.RenumberImportedGroupKeys(INT_MIN, INT_MAX);
+    EXPECT_EQ(KeysOf(doc, ids), (std::vector<int> { 2, 2 }));
+}
+
+TEST(SelectionFlags, SelectPreviousRedrawsTheChangedSelection)
+{
+    FakeDocumentServices services;
+    CKrdDoc doc;
+    const int a = AddLine(doc, { { 0, 0, 0 }, { 1, 1, 0 } });
+    const int b = AddLine(doc, { { 2, 0, 0 }, { 3, 1, 0 } });
+    doc.GetEntity(a)->Select(0);
+    doc.DeselectAll(0);
+    doc.SetModifiedFlag(FALSE);
+
+    doc.SelectPrevious(&doc);
+    ASSERT_EQ(services.redraws.size(), 1u);
+    EXPECT_EQ(services.redraws[0].mode, 1);
+    EXPECT_EQ(services.redraws[0].filter, 0x24);
+    EXPECT_EQ(services.redraws[0].flags, (std::vector<BYTE> { 0x41, 0 }));
+    // The points went back unchanged.
+    EXPECT_TRUE(doc.IsModified());
+    CPoint3D points[2];
+    int count = 0;
+    doc.GetAllEntityPoints(a, points, &count);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(points[1].x, 1.0);
+
+    // Nothing changes, nothing is redrawn.
+    doc.SetEntityFlags(a, 0);
+    doc.SetEntityFlags(b, 0);
+    doc.SelectPrevious(&doc);
+    EXPECT_EQ(services.redraws.size(), 1u);
+}
+
+namespace {
+
+class ScreenExtents : public ::testing::Test {
+protected:
+    ScreenExtents()
+    {
+        views.active = &view;
+        views.views = { &view };
+        first = AddBox(doc, nullptr, 10, 20, 30, 40);
+        second = AddBox(doc, nullptr, 50, 5, 60, 25);
+        hidden = AddBox(doc, nullptr, 0, 0, 100, 100);
+        hidden->SetLayer(9);
+        doc.SetLayerFlags(9, 1);
+    }
+
+    FakeViewServices views;
+    FakeView view;
+    FakeDocumentServices services;
+    CKrdDoc doc;
+    CBoxEntity* first;
+    CBoxEntity* second;
+    CBoxEntity* hidden;
+};
+
+} // namespace
+
+TEST_F(ScreenExtents, VisibleEntitiesSelectedOrClipped)
+{
+    const CRect untouched(-1, -1, -1, -1);
+    const CRect clip(0, 0, 55, 100);
+    const struct {
+        const char* name;
+        BOOL selectedOnly;
+        const CRect* clip;
+        bool counted;
+        CRect expected;
+    } cases[] = {
+        { "all visible", FALSE, nullptr, true, { 10, 5, 61, 41 } },
+        { "selected only", TRUE, nullptr, true, { 50, 5, 61, 26 } },
+        { "clipped", FALSE, &clip, true, { 10, 5, 55, 41 } },
+    };
+    second->Select(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRect rect = untouched;
+        EXPECT_EQ(doc.GetScreenExtents(&rect, c.selectedOnly, nullptr, c.clip), TRUE);
+        EXPECT_EQ(rect, c.expected);
+    }
+    // A clip rectangle that meets nothing leaves the caller's rectangle.
+    const CRect far(200, 200, 300, 300);
+    CRect rect = untouched;
+    EXPECT_EQ(doc.GetScreenExtents(&rect, FALSE, nullptr, &far), FALSE);
+    EXPECT_EQ(rect, untouched);
+}
+
+TEST_F(ScreenExtents, DerivedForms)
+{
+    services.scale = 2.0;
+    CPoint3D low;
+    CPoint3D high;
+    doc.GetScreenExtentsPoints(nullptr, &low, &high, FALSE);
+    EXPECT_EQ(low.x, 10.0);
+    EXPECT_EQ(low.y, 5.0);
+    EXPECT_EQ(high.x, 61.0);
+    EXPECT_EQ(high.z, 0.0);
+    doc.GetScreenExtentsWorld(nullptr, &low, &high, FALSE);
+    EXPECT_EQ(low.x, 5.0);
+    EXPECT_EQ(high.y, 20.5);
+    double corners[4];
+    doc.GetScreenExtentsCorners(nullptr, corners, FALSE);
+    EXPECT_EQ(corners[0], 5.0);
+    EXPECT_EQ(corners[1], 2.5);
+    EXPECT_EQ(corners[2], 30.5);
+    EXPECT_EQ(corners[3], 20.5);
+    double sides[4];
+    doc.GetScreenExtentsRect(nullptr, sides, TRUE);
+    // Nothing selected: the empty box at the origin.
+    EXPECT_EQ(sides[0], 0.0);
+    EXPECT_EQ(sides[3], 0.0);
+}
+
+TEST_F(ScreenExtents, RefreshingTheHandlesRepaintsAroundTheFrame)
+{
+    view.scroll = CPoint(100, 0);
+    services.handleFrame = CRect(110, 10, 120, 20);
+    services.dragged = TRUE;
+    CGroup* group = AddTestGroup(doc, nullptr, 1);
+    AddBox(doc, group, 0, 0, 10, 4);
+    group->RecalcExtents(1, 0);
+    group->Select(0);
+
+    doc.RefreshSelectionHandles();
+    ASSERT_EQ(services.invalidated.size(), 2u);
+    EXPECT_EQ(services.invalidated[0], CRect(4, 4, 26, 26));
+    // The dragged frame takes 15 more pixels once.
+    EXPECT_EQ(services.invalidated[1], CRect(-11, -11, 41, 41));
+    EXPECT_FALSE(services.dragged);
+    EXPECT_EQ(services.recalculated, std::vector<CKrdView*> { view.handle() });
+    EXPECT_EQ(view.updates, 1);
+    EXPECT_EQ(doc.GetUpdatingViews(), 0);
+    // The selected group's reference point moved to its centre.
+    EXPECT_EQ(group->GetReferencePoint().x, 5.0);
+    EXPECT_EQ(group->GetReferencePoint().y, 2.0);
+}
