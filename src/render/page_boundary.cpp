@@ -1,0 +1,89 @@
+// The page drawn under every drawing.
+#include "render/page_boundary.h"
+
+#include "platform/dc.h"
+#include "render/polyline.h"
+#include "render/render_view.h"
+
+namespace {
+
+constexpr COLORREF kPaletteRelative = 0x02000000;
+
+COLORREF Inverted(COLORREF c)
+{
+    return RGB(BYTE(255 - GetRValue(c)), BYTE(255 - GetGValue(c)), BYTE(255 - GetBValue(c)));
+}
+
+// Each channel less 127, wrapping: a darker shade of light paper.
+COLORREF Shaded(COLORREF c)
+{
+    return RGB(BYTE(GetRValue(c) - 127), BYTE(GetGValue(c) - 127), BYTE(GetBValue(c) - 127));
+}
+
+// The printer margins inside the page, and the card's fold line when its
+// inside page is shown.
+void DrawMargins(CDC* dc, CKrdView* view, const PageSetup& page, COLORREF colour)
+{
+    CPen pen(PS_DOT, 1, colour);
+    CPen* old = dc->SelectObject(&pen);
+    const double u = page.drawingUnit;
+    const double left = page.origin.x + page.marginLeft * u;
+    const double right = page.origin.x + (page.width - page.marginRight) * u;
+    const double bottom = page.origin.y + page.marginBottom * u;
+    const double top = page.origin.y + (page.height - page.marginTop) * u;
+    const double z = page.origin.z;
+    const CPoint3D outline[5] = { { left, bottom, z }, { right, bottom, z }, { right, top, z },
+        { left, top, z }, { left, bottom, z } };
+    DrawClippedPolyline(dc, view, outline, 5, kCachedTransform);
+    if ((page.layoutKind == 4 || page.layoutKind == 5) && page.cardPage == 2) {
+        const double middle = (left + right) / 2.0;
+        const CPoint3D fold[2] = { { middle, bottom, z }, { middle, top, z } };
+        DrawClippedPolyline(dc, view, fold, 2, kCachedTransform);
+    }
+    dc->SelectObject(old);
+}
+
+} // namespace
+
+void DrawPageBoundary(CDC* dc, CKrdView* view, int decorate)
+{
+    if (!dc)
+        return;
+    const RenderViewServices& services = GetRenderViewServices();
+    const PageSetup page = services.GetPageSetup(view);
+    if (page.paperBoundaryHidden && decorate) {
+        if (page.showGrid)
+            services.DrawGrid(dc, view, page.gridType);
+        return;
+    }
+    const double w = page.width * page.drawingUnit, h = page.height * page.drawingUnit;
+    const CPoint3D& o = page.origin;
+    const CPoint3D world[4] = { o, o.Offset(w, 0, 0), o.Offset(w, h, 0), o.Offset(0, h, 0) };
+    CPoint3D device[4];
+    services.WorldToDeviceCached(view, world, device, 4);
+    services.SetPageDeviceRect(view,
+        RECT { TruncateDevice(device[0].x), TruncateDevice(device[0].y),
+            TruncateDevice(device[1].x), TruncateDevice(device[2].y) });
+
+    const COLORREF paper = page.paperColour;
+    const int x1 = RoundDevice(device[0].x), y1 = RoundDevice(device[0].y);
+    const int x3 = RoundDevice(device[2].x), y3 = RoundDevice(device[2].y);
+    CPen border(PS_SOLID, 1, decorate ? Inverted(paper) | kPaletteRelative : paper);
+    CBrush fill(paper);
+    CPen* oldPen = dc->SelectObject(&border);
+    CBrush* oldBrush = dc->SelectObject(&fill);
+    dc->Rectangle(x1, y1, x3, y3);
+    if (page.showGrid)
+        services.DrawGrid(dc, view, page.gridType);
+
+    CPen shadow(PS_SOLID, 4, decorate ? Shaded(paper) | kPaletteRelative : paper);
+    dc->SelectObject(&shadow);
+    dc->MoveTo(x1 + 7, y1 + 2);
+    dc->LineTo(x3 + 2, y1 + 2);
+    dc->LineTo(x3 + 2, y3 + 6);
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldBrush);
+
+    if (!page.showGrid)
+        DrawMargins(dc, view, page, decorate ? 0x02808080 : paper);
+}

@@ -1,0 +1,116 @@
+// The page under the drawing: paper, border, shadow, margins and fold line.
+#include "render/page_boundary.h"
+#include "render_test_support.h"
+
+namespace {
+
+using render_test::Canvas;
+using render_test::kWhite;
+
+constexpr COLORREF kPaper = RGB(255, 255, 200);
+
+QRgb Rgb(COLORREF c)
+{
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// A 6 x 4 inch page at 10 units an inch from world (10, 10), y up on screen,
+// with half-inch margins.
+class PageTest : public render_test::RenderTest {
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        view.flipHeight = 60;
+        PageSetup& page = view.page;
+        page.origin = CPoint3D(10, 10, 0);
+        page.width = 6;
+        page.height = 4;
+        page.drawingUnit = 10;
+        page.paperColour = kPaper;
+        page.marginLeft = page.marginRight = page.marginBottom = page.marginTop = 0.5;
+    }
+
+    // Pixels of `colour` on the column x between y0 and y1.
+    static int CountOnColumn(const Canvas& canvas, int x, int y0, int y1, QRgb colour)
+    {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            n += canvas.image.pixel(x, y) == colour;
+        return n;
+    }
+};
+
+TEST_F(PageTest, DecoratedPageHasBorderShadowAndMargins)
+{
+    Canvas canvas(100, 70);
+    DrawPageBoundary(&canvas.dc, nullptr, 1);
+    EXPECT_EQ(view.pageRect.left, 10);
+    EXPECT_EQ(view.pageRect.top, 50);
+    EXPECT_EQ(view.pageRect.right, 70);
+    EXPECT_EQ(view.pageRect.bottom, 10);
+    EXPECT_EQ(canvas.image.pixel(10, 30), Rgb(RGB(0, 0, 55))); // border, inverted paper
+    EXPECT_EQ(canvas.image.pixel(40, 30), Rgb(kPaper));
+    EXPECT_EQ(canvas.image.pixel(72, 30), Rgb(RGB(128, 128, 73))); // shadow right
+    EXPECT_EQ(canvas.image.pixel(40, 52), Rgb(RGB(128, 128, 73))); // shadow below
+    EXPECT_EQ(canvas.image.pixel(12, 52), kWhite); // shadow starts 7 in
+    // The dotted margin line on x = 15 from y 15 to 45.
+    int dots = CountOnColumn(canvas, 15, 16, 44, qRgb(128, 128, 128));
+    EXPECT_GT(dots, 10);
+    EXPECT_LT(dots, 29);
+    EXPECT_EQ(CountOnColumn(canvas, 40, 16, 44, qRgb(128, 128, 128)), 0);
+    EXPECT_EQ(view.gridCalls, 0);
+}
+
+TEST_F(PageTest, UndecoratedPageIsAllPaper)
+{
+    Canvas canvas(100, 70);
+    DrawPageBoundary(&canvas.dc, nullptr, 0);
+    for (int y = 0; y < canvas.image.height(); ++y)
+        for (int x = 0; x < canvas.image.width(); ++x) {
+            QRgb p = canvas.image.pixel(x, y);
+            ASSERT_TRUE(p == kWhite || p == Rgb(kPaper)) << x << "," << y;
+        }
+    EXPECT_EQ(canvas.image.pixel(72, 30), Rgb(kPaper));
+}
+
+TEST_F(PageTest, HiddenBoundaryDrawsOnlyTheGrid)
+{
+    view.page.paperBoundaryHidden = true;
+    for (bool grid : { false, true }) {
+        view.page.showGrid = grid;
+        view.gridCalls = 0;
+        Canvas canvas(100, 70);
+        DrawPageBoundary(&canvas.dc, nullptr, 1);
+        EXPECT_TRUE(canvas.InkBox().isNull());
+        EXPECT_EQ(view.gridCalls, grid ? 1 : 0);
+    }
+}
+
+TEST_F(PageTest, GridReplacesTheMargins)
+{
+    view.page.showGrid = true;
+    Canvas canvas(100, 70);
+    DrawPageBoundary(&canvas.dc, nullptr, 1);
+    EXPECT_EQ(view.gridCalls, 1);
+    EXPECT_EQ(CountOnColumn(canvas, 15, 16, 44, qRgb(128, 128, 128)), 0);
+}
+
+TEST_F(PageTest, FoldLineOnlyInsideAFoldedCard)
+{
+    struct Case {
+        int layout, page;
+        bool fold;
+    };
+    const Case cases[] = { { 4, 2, true }, { 5, 2, true }, { 4, 1, false }, { 3, 2, false } };
+    for (const Case& c : cases) {
+        view.page.layoutKind = c.layout;
+        view.page.cardPage = c.page;
+        Canvas canvas(100, 70);
+        DrawPageBoundary(&canvas.dc, nullptr, 1);
+        EXPECT_EQ(CountOnColumn(canvas, 40, 16, 44, qRgb(128, 128, 128)) > 0, c.fold)
+            << c.layout << "/" << c.page;
+    }
+}
+
+} // namespace

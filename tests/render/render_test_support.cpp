@@ -1,0 +1,47 @@
+// The rendering tests' canvas and fixture.
+#include "render_test_support.h"
+
+namespace render_test {
+
+Canvas::Canvas(int width, int height)
+    : image(width, height, QImage::Format_RGB32)
+{
+    image.fill(kWhite);
+    dc.AttachImage(&image);
+}
+
+QRect Canvas::InkBox() const
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (Inked(x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+void TestView::WorldToDeviceExact(
+    const CKrdView*, const CPoint3D* in, CPoint3D* out, int count) const
+{
+    for (int i = 0; i < count; ++i) {
+        out[i] = in[i];
+        if (flipHeight != 0.0)
+            out[i].y = flipHeight - in[i].y;
+    }
+}
+
+void RenderTest::SetUp()
+{
+    CurrentLineSettings() = LineSettings {};
+    ThickLineEndCaps() = kStartCap | kEndCap;
+    SetRenderViewServices(&view);
+}
+
+void RenderTest::TearDown()
+{
+    SetRenderViewServices(nullptr);
+    CurrentLineSettings() = LineSettings {};
+    ThickLineEndCaps() = kStartCap | kEndCap;
+}
+
+} // namespace render_test
