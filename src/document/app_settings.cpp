@@ -64,8 +64,9 @@ std::vector<int> ReadSmartMouseList()
 CKrdAppSettings MakeStartupSettings()
 {
     CKrdAppSettings settings;
-    settings.defaultsPath
-        = FromQString(QDir(QCoreApplication::applicationDirPath()).filePath("ZTDEF.INI"));
+    const QDir directory(QCoreApplication::applicationDirPath());
+    settings.programDirectory = FromQString(directory.absolutePath());
+    settings.defaultsPath = FromQString(directory.filePath("ZTDEF.INI"));
     LoadAppSettings(settings);
     return settings;
 }

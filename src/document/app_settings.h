@@ -31,7 +31,9 @@ struct CKrdAppSettings {
     std::vector<int> smartMousePriority;
     // The names of the application's material table, by index.
     std::vector<CString> materialNames;
-    // ZTDEF.INI beside the program.
+    // The program's directory, without a trailing separator, and ZTDEF.INI
+    // in it.
+    CString programDirectory;
     CString defaultsPath;
 
     COLORREF GetCurrentColor() const { return currentColor; }
@@ -46,6 +48,7 @@ struct CKrdAppSettings {
     double GetTextSize() const { return textSize; }
     int GetDrawingPrintOption() const { return paperOrientation; }
     const CString& GetDefaultsPath() const { return defaultsPath; }
+    const CString& GetProgramDirectory() const { return programDirectory; }
 };
 
 // Reads the keys the program profile holds for these settings over the

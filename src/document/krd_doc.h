@@ -45,6 +45,15 @@ struct CHandleRecord {
     CPoint3D points[4];
 };
 
+// The last hit test's record: entity id, hit kind, point or member index and
+// the points the entity hit tests leave in it.
+struct CHitRecord {
+    int id = 0;
+    int kind = 0;
+    int index = 0;
+    CPoint3D points[8];
+};
+
 class CKrdDoc : public CDocument {
     DECLARE_DYNCREATE(CKrdDoc)
 
@@ -63,6 +72,8 @@ public:
     static constexpr int kGroupKeyCapacity = 10240;
     static constexpr int kLineTypeScales = 20;
     static constexpr int kSnapModes = 50;
+    // The room of the callers' text and path buffers.
+    static constexpr int kCallerBufferSize = 260;
     // The memory-ready value once every block of the document exists.
     static constexpr int kMemoryReady = 4960;
 
@@ -156,6 +167,28 @@ public:
     CPoint3D* GetOriginPoint() { return &m_origin; }
     CPoint3D GetRotationCenter() const { return m_rotationCenter; }
     CHandleRecord* GetHandlePoints() { return &m_handles[0]; }
+    CHitRecord* GetLastHitRecord() { return &m_lastHit; }
+    // 1 while a pass draws into a printer, preview, picture or metafile.
+    WORD GetOffscreenDrawFlag() const { return m_offscreenDraw; }
+    void SetOffscreenDrawFlag(WORD flag) { m_offscreenDraw = flag; }
+    // 1 while an entity is drawn straight into every view.
+    int GetDrawingInViews() const { return m_drawingInViews; }
+    void SetDrawingInViews(int flag) { m_drawingInViews = flag; }
+    // The next paint regenerates the whole client area; the view clears it.
+    int GetFullRedraw() const { return m_fullRedraw; }
+    void SetFullRedraw(int flag) { m_fullRedraw = flag; }
+    BOOL IsDepthBufferValid() const { return m_depthBufferValid; }
+    void SetDepthBufferValid(BOOL valid) { m_depthBufferValid = valid; }
+    // Where the next picture is placed.
+    CRect GetPictureRect() const { return m_pictureRect; }
+    void SetPictureRect(int left, int top, int right, int bottom)
+    {
+        m_pictureRect = CRect(left, top, right, bottom);
+    }
+    // Set when the document is made and after the Options sheet; the text
+    // engine tests and clears it.
+    int GetTextEngineFlag() const { return m_textEngineFlag; }
+    void SetTextEngineFlag(int flag) { m_textEngineFlag = flag; }
     // Slot 1 when the index is 1, else slot 0; paths are cut to 259 bytes.
     void GetWorkPath(char* buffer, int slot) const;
     void SetWorkPath(const char* path, int slot);
@@ -250,6 +283,12 @@ public:
     int SetEntity3DEffectOffsetY(int id, double value);
     int GetEntity3DEffectOption(int id) const;
     int SetEntity3DEffectOption(int id, int value);
+    // The two line-style words (a smart line's background and foreground
+    // colours).
+    COLORREF GetEntityLineStyleValue1(int id) const;
+    int SetEntityLineStyleValue1(int id, COLORREF value);
+    COLORREF GetEntityLineStyleValue2(int id) const;
+    int SetEntityLineStyleValue2(int id, COLORREF value);
     // The effect code of a shaded face; 0 for every other kind.
     WORD GetShadeEntityCode(int id) const;
     // Copies nothing unless the entity found carries exactly this id.
@@ -260,6 +299,10 @@ public:
     void ClearPointFlags(int mask, const char* ids);
 
     int GetEntityText(CString& text, int id) const;
+    // Copy the text with its NUL and return its length; a text that does not
+    // fit the buffer's `size` bytes is cut to fit.
+    int GetEntityTextToBuffer(char* buffer, int id, int size = kCallerBufferSize) const;
+    int GetEntityTextCopy(int id, char* buffer, int size = kCallerBufferSize) const;
     int SetEntityText(const char* text, int id);
     void GetAllEntityPoints(int id, CPoint3D* points, int* count) const;
     void GetEntityPoints(int id, int start, int count, CPoint3D* points) const;
@@ -427,6 +470,11 @@ public:
     BOOL GetCommandFilePath(char* buffer) const;
     // Paths of 256 bytes and more are refused.
     void SetCommandFilePath(const char* path);
+    // A leading '*' (or "*\\", "*/") in the path stands for the program's
+    // directory; the buffer of `size` bytes receives the expanded path before
+    // it is stored. A path whose expansion does not fit is left alone and
+    // refused.
+    void SetCommandFilePathExpanded(char* path, int size = kCallerBufferSize);
     int IsTopCommandFlagged() const;
     int IsTopCommandFlagged2() const { return IsTopCommandFlagged(); }
     int GetTopCommandFlag4000() const;
@@ -520,6 +568,13 @@ private:
     WORD m_currentMaterial = 0;
     int m_updatingViews = 0;
     std::array<CHandleRecord, 4> m_handles {};
+    CHitRecord m_lastHit;
+    WORD m_offscreenDraw = 0;
+    int m_drawingInViews = 0;
+    int m_fullRedraw = 1;
+    BOOL m_depthBufferValid = FALSE;
+    CRect m_pictureRect { 0, 0, 0, 0 };
+    int m_textEngineFlag = 1;
     double m_fileDrawingUnit = 1.0;
     double m_gridSpacing = 60.0;
     int m_gridSpaceType = 0;

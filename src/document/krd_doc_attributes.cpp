@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -249,6 +250,23 @@ int CKrdDoc::GetEntityText(CString& text, int id) const
     const CDrawEntity* draw = AsDraw(entity);
     text = draw ? draw->GetText() : CString();
     return text.GetLength();
+}
+
+int CKrdDoc::GetEntityTextToBuffer(char* buffer, int id, int size) const
+{
+    if (!buffer || size <= 0)
+        return 0;
+    CString text;
+    GetEntityText(text, id);
+    const int length = std::min(text.GetLength(), size - 1);
+    std::memcpy(buffer, text.GetString(), std::size_t(length));
+    buffer[length] = '\0';
+    return length;
+}
+
+int CKrdDoc::GetEntityTextCopy(int id, char* buffer, int size) const
+{
+    return GetEntityTextToBuffer(buffer, id, size);
 }
 
 int CKrdDoc::SetEntityText(const char* text, int id)

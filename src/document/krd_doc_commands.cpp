@@ -2,6 +2,7 @@
 // command's points, texts and file path.
 #include "document/krd_doc.h"
 
+#include "document/app_settings.h"
 #include "document/doc_services.h"
 
 #include <algorithm>
@@ -61,6 +62,25 @@ void CKrdDoc::SetCommandFilePath(const char* path)
     const std::size_t length = std::strlen(path);
     if (length < top->path.size())
         std::memcpy(top->path.data(), path, length + 1);
+}
+
+void CKrdDoc::SetCommandFilePathExpanded(char* path, int size)
+{
+    if (!path || size <= 0)
+        return;
+    if (path[0] == '*') {
+        // The root directory keeps no separator of its own.
+        CString directory = GetAppSettings().GetProgramDirectory();
+        directory.TrimRight("/\\");
+        const char* rest = path + 1;
+        if (*rest == '/' || *rest == '\\')
+            ++rest;
+        const CString expanded = directory + "/" + rest;
+        if (expanded.GetLength() >= size)
+            return;
+        std::memcpy(path, expanded.GetString(), std::size_t(expanded.GetLength()) + 1);
+    }
+    SetCommandFilePath(path);
 }
 
 int CKrdDoc::IsTopCommandFlagged() const

@@ -1,5 +1,5 @@
-// CKrdDoc: the hatch, gradient and 3-D effect attributes by id, point ranges
-// and the clearing of point flags.
+// CKrdDoc: the hatch, gradient, 3-D effect and line-style attributes by id,
+// point ranges and the clearing of point flags.
 #include "document/krd_doc.h"
 
 #include "document/entity_walker.h"
@@ -197,6 +197,38 @@ int CKrdDoc::SetEntity3DEffectOption(int id, int value)
     if (!entity)
         return 0;
     entity->Set3DEffectOption(value);
+    SetModifiedFlag();
+    return 1;
+}
+
+COLORREF CKrdDoc::GetEntityLineStyleValue1(int id) const
+{
+    CDrawEntity* entity = FindDrawById(id);
+    return entity ? entity->GetLineStyleValue(0) : 0;
+}
+
+int CKrdDoc::SetEntityLineStyleValue1(int id, COLORREF value)
+{
+    CDrawEntity* entity = FindDrawById(id);
+    if (!entity)
+        return 0;
+    entity->SetLineStyleValue(value, 0);
+    SetModifiedFlag();
+    return 1;
+}
+
+COLORREF CKrdDoc::GetEntityLineStyleValue2(int id) const
+{
+    CDrawEntity* entity = FindDrawById(id);
+    return entity ? entity->GetLineStyleValue(1) : 0;
+}
+
+int CKrdDoc::SetEntityLineStyleValue2(int id, COLORREF value)
+{
+    CDrawEntity* entity = FindDrawById(id);
+    if (!entity)
+        return 0;
+    entity->SetLineStyleValue(value, 1);
     SetModifiedFlag();
     return 1;
 }

@@ -53,42 +53,52 @@ bool InPickFilter(CKrdDoc& doc, int id)
     return listed;
 }
 
-// Steps 1-4 of the search: ids, kinds, flags and layers. The first mode of
-// the filtered search also passes over grids and plain groups.
-bool PassesFilters(CKrdDoc& doc, const CEntity& entity, int typeMode, int flags,
+// Modes 1 and 2 read a group code above 100 as the kind it groups once the
+// kind string has been tested.
+int SearchCode(int typeMode, int code)
+{
+    return (typeMode == 1 || typeMode == 2) && code > kFirstGroupCode ? code - kFirstGroupCode
+                                                                      : code;
+}
+
+// Steps 1-4 of the search: ids, kinds, flags and layers. The code the later
+// steps test, or -1 when the entity is passed over. The first mode of the
+// filtered search also passes over grids and plain groups.
+int FilteredCode(CKrdDoc& doc, const CEntity& entity, int typeMode, int flags,
     const char* kindString, const char* codeList, int idFilter, bool filtered = false)
 {
     if (entity.GetID() <= 0 || entity.IsErased())
-        return false;
+        return -1;
     if ((flags & kUsePickFilter) && InPickFilter(doc, entity.GetID()))
-        return false;
+        return -1;
     const int code = entity.GetTypeCode();
     const bool hasKinds = kindString && *kindString;
     if ((typeMode == 1 || typeMode == 2) && hasKinds) {
         const bool anyGroup = std::strchr(kindString, '+') && code > kFirstGroupCode;
         if (!InCodes(kindString, code) && !anyGroup)
-            return false;
+            return -1;
     }
     if ((typeMode == 1 || typeMode == 2) && idFilter >= 0 && entity.GetID() != idFilter)
-        return false;
+        return -1;
     if (typeMode == 3 && !InCodes(codeList, code))
-        return false;
-    if (typeMode == 1 && filtered && (code == kGridTypeCode || code == kGroupTypeCode))
-        return false;
+        return -1;
+    const int searchCode = SearchCode(typeMode, code);
+    if (typeMode == 1 && filtered && (searchCode == kGridTypeCode || searchCode == kGroupTypeCode))
+        return -1;
     if ((flags & kSkipMarked) && (entity.GetMark() & 8))
-        return false;
+        return -1;
     if ((flags & kSelectedOnly) && !(entity.GetMark() & 1))
-        return false;
+        return -1;
     const BYTE layer = doc.GetLayerFlags(entity.GetLayer());
     if (!(layer & 2))
-        return false;
+        return -1;
     if (flags & kEditableOnly) {
         if (!(layer & 4))
-            return false;
+            return -1;
         if (!doc.GetMultipleLayer() && entity.GetLayer() != doc.GetCurrentLayer())
-            return false;
+            return -1;
     }
-    return true;
+    return searchCode;
 }
 
 // The first text from the head of the group's member list (newest first);
@@ -156,14 +166,17 @@ struct Search {
         const std::vector<int>& ids = group.GetMemberIDs();
         for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
             CEntity* entity = *it > 0 ? doc.GetEntity(*it) : nullptr;
-            if (!entity
-                || !PassesFilters(doc, *entity, typeMode, flags, kindString, codeList, idFilter))
+            int code = entity
+                ? FilteredCode(doc, *entity, typeMode, flags, kindString, codeList, idFilter)
+                : -1;
+            if (code < 0)
                 continue;
             // In the code-list modes a plain group stands by its first text.
             CEntity* tested = entity;
-            if (typeMode != 1 && entity->GetTypeCode() == kGroupTypeCode)
+            if (typeMode != 1 && code == kGroupTypeCode) {
                 tested = FirstTextMember(doc, *entity);
-            const int code = tested->GetTypeCode();
+                code = SearchCode(typeMode, tested->GetTypeCode());
+            }
             const bool counted = typeMode == 1 || (flags & kCodeListAny) || InCodes(codeList, code);
             if (!counted || !tested->ExtentsContainPoint(point.x, point.y, tolerance))
                 continue;
@@ -360,12 +373,12 @@ CEntity* CKrdDoc::FindNearestInGroupFiltered(int typeMode, CGroup* group, const 
     const std::vector<int>& ids = (group ? *group : *m_rootGroup).GetMemberIDs();
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
         CEntity* entity = *it > 0 ? GetEntity(*it) : nullptr;
-        if (!entity
-            || !PassesFilters(
-                *this, *entity, typeMode, searchFlags, kindString, codeList, idFilter, true)
-            || !entity->ExtentsContainPoint(point.x, point.y, tolerance))
+        const int code = entity ? FilteredCode(*this, *entity, typeMode, searchFlags, kindString,
+                             codeList, idFilter, true)
+                                : -1;
+        if (code < 0 || !entity->ExtentsContainPoint(point.x, point.y, tolerance))
             continue;
-        if (typeMode != 1 && !(flags & kCodeListAny) && !InCodes(codeList, entity->GetTypeCode()))
+        if (typeMode != 1 && !(flags & kCodeListAny) && !InCodes(codeList, code))
             continue;
         if (entity->IsKindOf(RUNTIME_CLASS(CDrawEntity)))
             return entity;

@@ -70,6 +70,7 @@ void CDrawEntity::CopyTemplateFrom(CEntity& source)
     m_effectOffsetX = other.m_effectOffsetX;
     m_effectOffsetY = other.m_effectOffsetY;
     m_effectOption = other.m_effectOption;
+    m_smartLineColors = other.m_smartLineColors;
 }
 
 void CDrawEntity::Serialize(CArchive& ar)

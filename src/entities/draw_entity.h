@@ -61,6 +61,10 @@ public:
     }
     int Get3DEffectOption() const { return m_effectOption; }
     void Set3DEffectOption(int option) { m_effectOption = option; }
+    // The two words a line type's style record gives the entity: the
+    // background and foreground colours of a smart line.
+    COLORREF GetLineStyleValue(int index) const { return m_smartLineColors[index & 1]; }
+    void SetLineStyleValue(COLORREF value, int index) { m_smartLineColors[index & 1] = value; }
     // The point flags of point `index` (its fourth value as an int); 0 for a
     // point the array lacks, which the setter leaves alone.
     int GetPointFlags(int index) const;
@@ -70,7 +74,7 @@ public:
 
     // The attributes a creation routine copies from a template entity: those
     // CEntity::CopyTo copies (the flag byte included) plus the angle and the
-    // fill, hatch, 3-D effect and gradient fields of this class.
+    // fill, hatch, 3-D effect, gradient and line-style fields of this class.
     void CopyTemplateFrom(CEntity& source);
 
 private:

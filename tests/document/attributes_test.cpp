@@ -7,8 +7,11 @@
 #include "entities/group.h"
 #include "platform/cstring.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string>
 
 TEST(Attributes, NegativeIdsAreRefused)
 {
@@ -89,4 +92,30 @@ TEST(Attributes, SetEntityPointsGrowsTheList)
     doc.GetEntityExtents(id, &low, &high);
     EXPECT_EQ(high.y, 20.0);
     EXPECT_EQ(low.x, 1.0); // extents only widen
+}
+
+TEST(Attributes, TextIntoABufferIsCutToItsSize)
+{
+    CKrdDoc doc;
+    const int line = AddLine(doc, { { 0, 0, 0 } });
+    const std::string text(300, 't');
+    doc.SetEntityText(text.c_str(), line);
+    char buffer[300 + 8];
+    std::fill(std::begin(buffer), std::end(buffer), 'x');
+    // The default room is that of the callers' 260-character buffers.
+    EXPECT_EQ(doc.GetEntityTextToBuffer(buffer, line), 259);
+    EXPECT_EQ(std::string(buffer), text.substr(0, 259));
+    EXPECT_EQ(buffer[260], 'x');
+    EXPECT_EQ(doc.GetEntityTextCopy(line, buffer, 8), 7);
+    EXPECT_STREQ(buffer, "ttttttt");
+    EXPECT_EQ(doc.GetEntityTextCopy(line, buffer, int(sizeof buffer)), 300);
+    EXPECT_EQ(std::string(buffer), text);
+
+    // Ids without a text give an empty string.
+    for (int id : { -1, 0, 999 }) {
+        SCOPED_TRACE(id);
+        buffer[0] = 'x';
+        EXPECT_EQ(doc.GetEntityTextToBuffer(buffer, id), 0);
+        EXPECT_EQ(buffer[0], '\0');
+    }
 }

@@ -1,4 +1,5 @@
 // The command stack: collected points with their codes, texts and paths.
+#include "document/app_settings.h"
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
 
@@ -122,4 +123,50 @@ TEST_F(CommandStack, OverlongPathsAreRefused)
     EXPECT_EQ(std::strlen(path), 255u);
     std::vector<char> texts(80);
     EXPECT_EQ(doc.GetCommandTexts(texts.data(), 1), 1);
+}
+
+TEST_F(CommandStack, StarPathsNameFilesBesideTheProgram)
+{
+    const struct {
+        const char* directory;
+        const char* path;
+        const char* stored;
+    } cases[] = {
+        { "/opt/tessaly", "*LINES.DRW", "/opt/tessaly/LINES.DRW" },
+        { "/opt/tessaly", "*\\LINES.DRW", "/opt/tessaly/LINES.DRW" },
+        { "/opt/tessaly/", "*/LINES.DRW", "/opt/tessaly/LINES.DRW" },
+        { "/", "*LINES.DRW", "/LINES.DRW" },
+        { "/opt/tessaly", "/home/LINES.DRW", "/home/LINES.DRW" },
+    };
+    CKrdAppSettings settings;
+    SetAppSettings(&settings);
+    doc.PushCommandRecord(10025, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        settings.programDirectory = c.directory;
+        char path[260];
+        std::strcpy(path, c.path);
+        doc.SetCommandFilePathExpanded(path);
+        EXPECT_STREQ(path, c.stored);
+        char stored[256];
+        ASSERT_TRUE(doc.GetCommandFilePath(stored));
+        EXPECT_STREQ(stored, c.stored);
+    }
+
+    // An expansion that would not fit the caller's buffer changes nothing.
+    settings.programDirectory = "/opt/tessaly";
+    char small[16] = "*LINES.DRW";
+    doc.SetCommandFilePathExpanded(small, int(sizeof small));
+    EXPECT_STREQ(small, "*LINES.DRW");
+    char stored[256];
+    doc.GetCommandFilePath(stored);
+    EXPECT_STREQ(stored, "/home/LINES.DRW");
+
+    // With no command running the path goes to the working path.
+    doc.PopCommandRecord();
+    char path[260] = "*A.DRW";
+    doc.SetCommandFilePathExpanded(path);
+    doc.GetWorkPath(stored, 0);
+    EXPECT_STREQ(stored, "/opt/tessaly/A.DRW");
+    SetAppSettings(nullptr);
 }

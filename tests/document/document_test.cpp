@@ -68,6 +68,18 @@ TEST(Document, PathTitleAndModifiedFlag)
     EXPECT_TRUE(doc.IsKindOf(RUNTIME_CLASS(CDocument)));
 }
 
+TEST(Document, ANewDrawingRegeneratesInFullAndTellsTheTextEngine)
+{
+    CKrdDoc doc;
+    EXPECT_EQ(doc.GetFullRedraw(), 1);
+    EXPECT_EQ(doc.GetTextEngineFlag(), 1);
+    EXPECT_EQ(doc.GetOffscreenDrawFlag(), 0);
+    EXPECT_EQ(doc.GetDrawingInViews(), 0);
+    EXPECT_FALSE(doc.IsDepthBufferValid());
+    EXPECT_EQ(doc.GetPictureRect(), CRect(0, 0, 0, 0));
+    EXPECT_EQ(doc.GetLastHitRecord()->id, 0);
+}
+
 TEST(Document, IdMapAndRootGroup)
 {
     CKrdDoc doc;

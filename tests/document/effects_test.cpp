@@ -49,6 +49,14 @@ TEST(Effects, SettersStoreAndMarkTheDrawingChanged)
             [](CKrdDoc& d, int id) { return d.GetEntity3DEffectOffsetY(id); }, 6, true },
         { "3-D option", [](CKrdDoc& d, int id) { return d.SetEntity3DEffectOption(id, 9); },
             [](CKrdDoc& d, int id) { return double(d.GetEntity3DEffectOption(id)); }, 9, true },
+        { "line style 1",
+            [](CKrdDoc& d, int id) { return d.SetEntityLineStyleValue1(id, 0x00FF8000); },
+            [](CKrdDoc& d, int id) { return double(d.GetEntityLineStyleValue1(id)); },
+            double(0x00FF8000), true },
+        { "line style 2",
+            [](CKrdDoc& d, int id) { return d.SetEntityLineStyleValue2(id, 0x0000FF00); },
+            [](CKrdDoc& d, int id) { return double(d.GetEntityLineStyleValue2(id)); },
+            double(0x0000FF00), true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,6 +72,34 @@ TEST(Effects, SettersStoreAndMarkTheDrawingChanged)
         EXPECT_EQ(c.get(doc, -1), 0.0);
         EXPECT_EQ(c.set(doc, 0), 0);
         EXPECT_FALSE(doc.IsModified());
+    }
+}
+
+TEST(Effects, LineStyleValuesAreKeptApartAndComeFromTheTemplate)
+{
+    CKrdDoc doc;
+    const int id = AddLine(doc, { { 0, 0, 0 }, { 1, 0, 0 } });
+    doc.SetEntityLineStyleValue1(id, 0x11);
+    doc.SetEntityLineStyleValue2(id, 0x22);
+    EXPECT_EQ(doc.GetEntityLineStyleValue1(id), 0x11u);
+    EXPECT_EQ(doc.GetEntityLineStyleValue2(id), 0x22u);
+
+    CDrawEntity params;
+    params.SetTypeCode(1);
+    params.SetPointCount(2);
+    params.SetLineStyleValue(0x00ABCDEF, 0);
+    params.SetLineStyleValue(0x00123456, 1);
+    const CPoint3D points[] = { { 0, 0, 0 }, { 5, 5, 0 } };
+    const int made = doc.GetNextEntityID();
+    doc.AddEntityFromParams(&params, "", points);
+    CDrawEntity groupParams;
+    groupParams.SetTypeCode(92);
+    CGroup* group = doc.AddGroup(&groupParams, nullptr);
+    const int inGroup = doc.GetNextEntityID();
+    doc.AddLineToGroup(&params, points, 2, group);
+    for (int created : { made, inGroup }) {
+        EXPECT_EQ(doc.GetEntityLineStyleValue1(created), 0x00ABCDEFu);
+        EXPECT_EQ(doc.GetEntityLineStyleValue2(created), 0x00123456u);
     }
 }
 

@@ -111,6 +111,73 @@ TEST(Picking, KindsAndIdFilters)
     EXPECT_EQ(entity->GetID(), line);
 }
 
+namespace {
+
+struct GroupCodeCase {
+    const char* name;
+    int mode;
+    BYTE code; // of the entity under the point
+    const char* kinds;
+    const char* codes;
+    double distance; // the best distance, -1 when nothing is found
+};
+
+} // namespace
+
+TEST(Picking, ModesOneAndTwoReadGroupCodesAsTheirKind)
+{
+    const char plus[] = "+";
+    const char arcs[] = { 16, 0 };
+    const char arcGroups[] = { char(116), 0 };
+    const GroupCodeCase cases[] = {
+        { "mode 2 counts 116 as an arc", 2, 116, plus, arcs, 0.0 },
+        { "mode 2 tests the kind string first", 2, 116, arcs, arcs, -1.0 },
+        { "mode 3 keeps the code", 3, 116, nullptr, arcs, -1.0 },
+        { "mode 3 listing the code", 3, 116, nullptr, arcGroups, 0.0 },
+        { "mode 1 takes 132 as a grid", 1, 132, plus, nullptr, 0.1 },
+        { "mode 2 takes 103 as a text", 2, 103, plus, "\x03", 0.000001 },
+    };
+    for (const GroupCodeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKrdDoc doc;
+        const int id = AddLine(doc, { { 0, 0, 0 }, { 10, 0, 0 } });
+        doc.SetEntityType(id, c.code);
+        double best = -1.0;
+        CEntity* entity = nullptr;
+        doc.FindNearestInGroup(
+            c.mode, nullptr, { 5, 0, 0 }, 1.0, best, entity, 0, c.codes, c.kinds, -1);
+        EXPECT_EQ(entity ? entity->GetID() : -1, c.distance < 0.0 ? -1 : id);
+        EXPECT_DOUBLE_EQ(best, c.distance);
+    }
+}
+
+TEST(Picking, FilteredSearchReadsGroupCodesAsTheirKind)
+{
+    const char kinds[] = "\x01+";
+    const char arcs[] = { 16, 0 };
+    const struct {
+        const char* name;
+        int mode;
+        BYTE code;
+        bool found;
+    } cases[] = {
+        { "mode 1 line", 1, 1, true },
+        { "mode 1 passes over 192 as a plain group", 1, 192, false },
+        { "mode 1 passes over 132 as a grid", 1, 132, false },
+        { "mode 2 counts 116 as an arc", 2, 116, true },
+        { "mode 3 keeps the code", 3, 116, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKrdDoc doc;
+        const int id = AddLine(doc, { { 0, 0, 0 }, { 10, 0, 0 } });
+        doc.SetEntityType(id, c.code);
+        CEntity* entity
+            = doc.FindNearestInGroupFiltered(c.mode, nullptr, { 5, 0, 0 }, 1.0, 0, arcs, kinds, -1);
+        EXPECT_EQ(entity != nullptr, c.found);
+    }
+}
+
 TEST(Picking, GravityTakesTheNearestKeyPoint)
 {
     CKrdDoc doc;
