@@ -6,6 +6,9 @@
 #include "entities/entity_host.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
+#include "entities/view_services.h"
+#include "geometry/smart_line_size.h"
+#include "platform/gdi_objects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +29,16 @@ void ExtendBoxByPoint(CPoint3D& minimum, CPoint3D& maximum, double x, double y, 
         maximum.z = z;
     if (z < minimum.z)
         minimum.z = z;
+}
+
+double GetSmartLineHalfWidth(const CKrdDoc* document, int type, double scale)
+{
+    // Custom pattern types fall back to the unscaled default pattern until
+    // the document keeps a pattern list.
+    SmartLinePatternSource source;
+    if (document)
+        source.drawingUnit = document->GetDrawingUnit();
+    return GetSmartLineHalfWidth(source, type, scale);
 }
 
 CEntity::CEntity(CKrdDoc* document)
@@ -254,6 +267,56 @@ void CEntity::Erase(int journal)
             m_pDocument->SetEntityDeleted(m_id, 1);
     }
     SetErased(TRUE);
+}
+
+namespace {
+
+// Smart lines live above this layer, so their class is looked up by name.
+bool IsSmartLine(const CEntity& entity)
+{
+    const CRuntimeClass* smartLine = CRuntimeClass::FromName("CSmartLineEntity");
+    return smartLine && entity.IsKindOf(smartLine);
+}
+
+} // namespace
+
+BOOL CEntity::IsWideLine(CKrdView* view) const
+{
+    if (m_lineType == 99)
+        return FALSE;
+    if (IsSmartLine(*this))
+        return TRUE;
+    return view && GetViewServices().IsVisibleSize(view, m_lineThickness) ? TRUE : FALSE;
+}
+
+double CEntity::GetHalfLineWidth() const
+{
+    if (IsSmartLine(*this))
+        return GetSmartLineHalfWidth(m_pDocument, m_lineType, m_lineThickness);
+    return m_lineThickness / 2.0;
+}
+
+CRgn& CEntity::EnsureRegion()
+{
+    if (!m_region)
+        m_region = std::make_unique<CRgn>();
+    return *m_region;
+}
+
+void CEntity::RecordRegionCache(CKrdView* view)
+{
+    const ViewServices& views = GetViewServices();
+    m_regionOrigin = view ? views.GetPaintRect(view).TopLeft() : CPoint();
+    m_regionView = view;
+    m_regionValid = TRUE;
+    m_regionZoom = view ? views.GetZoomFactor(view) : 0.0;
+}
+
+CRgn* CEntity::MakeRegionCurrent(CKrdView* view)
+{
+    if (IsRegionCurrent(view))
+        return m_region.get();
+    return BuildScreenRegion(nullptr, view);
 }
 
 BOOL CEntity::IsOnVisibleLayer() const

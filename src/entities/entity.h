@@ -9,6 +9,7 @@
 #include "platform/object.h"
 #include "platform/types.h"
 
+#include <memory>
 #include <vector>
 
 class CDC;
@@ -47,6 +48,10 @@ struct CFillEffect {
 // against the maximum and the minimum separately, so the first point added
 // to an inverted box sets both corners.
 void ExtendBoxByPoint(CPoint3D& minimum, CPoint3D& maximum, double x, double y, double z);
+
+// Half the band width of a smart line of `type` drawn at `scale` in the
+// document's drawing unit: 0.75 of the pattern height, all of it for Pulse.
+double GetSmartLineHalfWidth(const CKrdDoc* document, int type, double scale);
 
 class CEntity : public CObject {
     DECLARE_DYNAMIC(CEntity)
@@ -190,6 +195,17 @@ public:
     BOOL IsInProgress() const { return m_inProgress; }
     BOOL IsRegionValid() const { return m_regionValid; }
 
+    // Line width. Line type 99 is never wide; smart lines always are, other
+    // lines when their thickness spans 2 device units in the view.
+    BOOL IsWideLine(CKrdView* view) const;
+    // The smart line's pattern half width, else half the line thickness.
+    double GetHalfLineWidth() const;
+
+    // The cached screen region, null until one is built.
+    CRgn* GetScreenRegion() const { return m_region.get(); }
+    // The cached region when it is current in the view, else a new one.
+    CRgn* MakeRegionCurrent(CKrdView* view);
+
     // Points. The point count is a field of its own: readers never go past
     // the array, and points the array lacks read and store as zero.
     short GetPointCount() const { return m_pointCount; }
@@ -256,6 +272,11 @@ protected:
     CEntity* FindOther(int id) const;
     const CPoint3D& PointAt(int index) const;
     void SetInvertedExtents();
+    // The region object, made on first use.
+    CRgn& EnsureRegion();
+    // Marks the region as built for the view at its current zoom and paint
+    // origin.
+    void RecordRegionCache(CKrdView* view);
 
     CKrdDoc* m_pDocument;
     int m_id = kUnassignedEntityID;
@@ -278,6 +299,10 @@ protected:
     DWORD m_reserved[2] = { 0, 0 };
     CFillEffect m_fill;
     BOOL m_regionValid = FALSE;
+    CKrdView* m_regionView = nullptr;
+    double m_regionZoom = 0.0;
+    CPoint m_regionOrigin;
+    std::unique_ptr<CRgn> m_region;
     CString m_hyperlink;
     int m_shadowStyle = 0;
     COLORREF m_shadowColor = 0x02C0C0C0;

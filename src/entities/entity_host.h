@@ -19,7 +19,8 @@ struct FillEffectDefaults {
 
 // The program installs its own host; until then (and in tests without a
 // fake) the defaults answer: no current document, the fill-effects sheet's
-// initial gradient settings, and the built-in rubber-band colour.
+// initial gradient settings, and the built-in rubber-band and paper
+// colours.
 class EntityHost {
 public:
     virtual ~EntityHost() = default;
@@ -32,6 +33,8 @@ public:
     // CKrdApp::GetRubberColor: palette-relative blue until the profile says
     // otherwise.
     virtual COLORREF GetRubberColor() const { return 0x02000000 | RGB(0, 0, 255); }
+    // CKrdApp::GetPaperColor: what erasing draws in.
+    virtual COLORREF GetPaperColor() const { return RGB(255, 255, 255); }
 };
 
 // Installs the host entities ask from now on; null restores the defaults.

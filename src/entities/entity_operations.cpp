@@ -272,7 +272,8 @@ void CEntity::GetCenterOfGravity(CPoint3D* centre, CKrdView* view) const
     } else if (kept == 2) {
         *centre = CPoint3D((points[0].x + points[1].x) / 2, (points[0].y + points[1].y) / 2, 0.0);
     } else if (kept > 2) {
-        if (points[std::size_t(kept - 1)].x != points[0].x || points[std::size_t(kept - 1)].y != points[0].y) {
+        if (points[std::size_t(kept - 1)].x != points[0].x
+            || points[std::size_t(kept - 1)].y != points[0].y) {
             if (std::size_t(kept) >= points.size())
                 points.resize(std::size_t(kept) + 1);
             points[std::size_t(kept++)] = points[0];

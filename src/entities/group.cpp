@@ -13,8 +13,6 @@ IMPLEMENT_SERIAL(CGroup, CEntity, VERSIONABLE_SCHEMA | 5)
 
 namespace {
 
-// The fill kind that marks the cut-out member of a cookie cut.
-constexpr BYTE kCutOutFillKind = 98;
 // The first schema that stores the group's angle.
 constexpr int kAngleSchema = 1;
 

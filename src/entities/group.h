@@ -18,6 +18,8 @@ public:
     // Transform modes.
     static constexpr int kRotationGroup = 1;
     static constexpr int kCameraGroup = 2;
+    // The fill kind that marks the cut-out member of a cookie cut.
+    static constexpr BYTE kCutOutFillKind = 98;
 
     // A null document means the main frame's current document.
     explicit CGroup(CKrdDoc* document = nullptr);
@@ -56,20 +58,36 @@ public:
 
     // Virtual operations.
     void Serialize(CArchive& ar) override;
+    // The cached region counts while drawing is in progress, or when it was
+    // built for this view at this zoom.
+    int IsRegionCurrent(CKrdView* view) override;
     void SetReferencePoint(const CPoint3D& point) override;
     void CopyPointsFrom(int id) override;
     void CopyAttributesFrom(CEntity* source) override;
     void SetLineStyle(signed char lineType, const LineStyleRecord* style, int keepThickness,
         int setFillWide, int fillWide) override;
     int IsClosed() override;
+    // Within the group's screen rectangle in the active view: a cookie cut
+    // asks its region, other groups their members from the last drawn.
+    int HitTest(int x, int y) override;
+    // Fills the group's own region from BuildFillRegion and records the cache.
+    CRgn* BuildScreenRegion(CDC* dc, CKrdView* view) override;
     void Draw(CDC* dc, CKrdView* view, int erase, int noSelection) override;
     void DrawOutline(CDC* dc, CKrdView* view, int erase) override;
     void DrawPointHandles(CDC* dc, CKrdView* view) override;
     void DrawReferencePoints(CDC* dc, CKrdView* view, int flag) override;
     void Move(const CPoint3D& offset, int noOwnerUpdate) override;
     void MoveAndRedraw(const CPoint3D& offset, int noOwnerUpdate) override;
+    // A cookie cut: the cut-out's region less the others'; other groups the
+    // union of their members' fill regions. Returns 1.
+    int BuildFillRegion(CRgn* region, CKrdView* view) override;
+    int HitTestHandles(const CPoint3D& devicePoint) override;
     void SetID(int id) override;
     void AddMember(int id) override;
+    void InvalidateInViews(const CPoint3D* box, int update) override;
+    // With `compute` from the extents (and the rotated frame); without, the
+    // cookie cut's region box or the union of the members' rectangles.
+    void GetScreenRect(CRect* rect, CKrdView* view, int compute) override;
     void EraseFromViews() override;
     void SetMark(BYTE mark) override;
     void SetFillKind(BYTE kind) override;
@@ -90,6 +108,10 @@ public:
     // Widens this group's extents and frame box by a member's, and its
     // owners' in turn while their ids are positive.
     void GrowExtentsBy(const CEntity* member);
+    // Draw without the transform push and the cookie-cut branch.
+    void DrawMembers(CDC* dc, CKrdView* view, int erase, int noSelection);
+    // The device point lies in the cached cookie-cut region.
+    BOOL RegionContainsPoint(int x, int y) const;
     // Set while a cookie cut draws its cut-out's outline; the drawing entity
     // reads it.
     static int IsDrawingCookieCutOutline() { return s_drawingCookieCutOutline; }
@@ -129,6 +151,15 @@ private:
     static constexpr int kMaxOwnerChain = 4096;
 
     void DuplicateMembers(CGroup* copy);
+    // The members a walk with these flags visits, gathered before any of
+    // them is asked to do something.
+    std::vector<CEntity*> CollectMembers(BOOL includeErased, int flags) const;
+    void DrawCookieCut(CDC* dc, CKrdView* view, int erase);
+    void DrawSelectionIfMarked(CDC* dc, CKrdView* view, int noSelection);
+    // Widens the rectangle by the frame box corners taken to the device and
+    // turned back by the angle about the device reference point.
+    void IncludeRotatedFrame(
+        CRect& rect, const CPoint3D& minimum, const CPoint3D& maximum, CKrdView* view);
     // The composed matrix of this group's chain in the view and its inverse.
     void ComposeTransform(CKrdView* view, CMatrix4& forward, CMatrix4& inverse);
     CKrdView* ResolveView(CKrdView* view) const;

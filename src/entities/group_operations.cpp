@@ -5,6 +5,7 @@
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/entity_host.h"
+#include "platform/gdi_objects.h"
 
 #include <algorithm>
 
@@ -83,17 +84,34 @@ void CGroup::Draw(CDC* dc, CKrdView* view, int erase, int noSelection)
     if (!m_ownsMembers)
         return;
     PushViewTransform(view);
-    if (IsCookieCut()) {
-        // FIXME: fill and frame the cut region once regions are drawn.
-    } else if (m_pDocument) {
+    if (!IsCookieCut()) {
+        DrawMembers(dc, view, erase, noSelection);
+    } else if (!IsInCookieCut()) {
+        // A cookie cut inside another is drawn as part of the outer region.
+        DrawCookieCut(dc, view, erase);
+        DrawSelectionIfMarked(dc, view, noSelection);
+    }
+    PopViewTransform(view);
+}
+
+void CGroup::DrawMembers(CDC* dc, CKrdView* view, int erase, int noSelection)
+{
+    if (!m_ownsMembers || !m_pDocument)
+        return;
+    {
         CEntityWalker walk(m_pDocument, this, FALSE, 0, view);
         while (CEntity* member = m_pDocument->NextWalkEntity())
             member->Draw(dc, view, erase, 1);
     }
+    DrawSelectionIfMarked(dc, view, noSelection);
+}
+
+void CGroup::DrawSelectionIfMarked(CDC* dc, CKrdView* view, int noSelection)
+{
+    // Inside a closed group only the outermost group shows its selection.
     const CGroup* owner = GetOwnerGroup();
     if ((m_mark & 1) && !noSelection && !(owner && owner->GetOwnsMembers()))
         DrawSelection(dc, view);
-    PopViewTransform(view);
 }
 
 // Meant for a group with an undo copy, from which the attributes come back.
@@ -176,6 +194,21 @@ void CGroup::SetFillKind(BYTE kind)
 
 void CGroup::TransformPoints(const CMatrix4& matrix, BYTE recalcArgument, BYTE recalculate)
 {
+    // A shaded solid moves every entity nested in it, open groups too; its
+    // class lives above this one, so it is looked up by name.
+    const CRuntimeClass* shaded = CRuntimeClass::FromName("CShadeEntity");
+    if (shaded && IsKindOf(shaded)) {
+        // The walk reaches every nested entity itself, so a nested group only
+        // moves its own reference point; its own pass would move its
+        // members a second time.
+        for (CEntity* member : CollectMembers(FALSE, CKrdDoc::kWalkEnterAllGroups)) {
+            if (member->IsKindOf(RUNTIME_CLASS(CGroup)))
+                member->CEntity::TransformPoints(matrix, recalcArgument, recalculate);
+            else
+                member->TransformPoints(matrix, recalcArgument, recalculate);
+        }
+        return;
+    }
     // The caller transforms the members of an open group one by one.
     if (!m_ownsMembers)
         return;
@@ -278,8 +311,21 @@ void CGroup::RecalcCookieCutExtents(BYTE frame)
         if (CEntity* member = FindOther(id))
             member->RecalcExtents(0, frame);
     }
-    // FIXME: take the extents from the box of the cut region once regions
-    // are built; until then a cookie cut keeps empty extents.
+    // The extents are the cut region's box taken back to the world; an
+    // empty region leaves them empty.
+    const CRgn* region = MakeRegionCurrent(m_pDocument->GetActiveView());
+    CRect box;
+    CGroup* owner = GetOwnerGroup();
+    if (owner && region && region->GetRgnBox(&box) != ERROR && !box.IsRectEmpty()) {
+        const CPoint3D device[2]
+            = { CPoint3D(box.left, box.bottom, 0.0), CPoint3D(box.right, box.top, 0.0) };
+        CPoint3D world[2];
+        owner->DeviceToWorld(device, world, 2, nullptr);
+        // Views that keep y upwards swap the corners' y; take each axis's
+        // smaller and larger value.
+        for (const CPoint3D& corner : world)
+            ExtendExtents(corner);
+    }
     CEntity* cutOut = HasAngle() ? FindCookieCutMember() : nullptr;
     if (cutOut) {
         cutOut->RecalcExtents(0, 1);

@@ -1,6 +1,8 @@
 // The defaults of the view services and their installation.
 #include "entities/view_services.h"
 
+#include <cmath>
+
 namespace {
 
 CMatrix4 Identity()
@@ -59,6 +61,40 @@ void ViewServices::WorldToDeviceCached(
 {
     for (int i = 0; i < count; ++i)
         out[i] = in[i];
+}
+
+void ViewServices::WorldToDeviceExact(
+    const CKrdView* view, const CPoint3D* in, CPoint3D* out, int count) const
+{
+    const CMatrix4 forward = GetForwardMatrix(view);
+    const CPoint scroll = GetScrollPosition(view);
+    for (int i = 0; i < count; ++i) {
+        CPoint3D p(in[i].x, in[i].y, in[i].z);
+        p.flag = 1.0;
+        p = forward * p;
+        if (p.flag != 0.0 && p.flag != 1.0) {
+            p.x /= p.flag;
+            p.y /= p.flag;
+            p.z /= p.flag;
+        }
+        const double flag = in[i].flag;
+        out[i] = CPoint3D(p.x - scroll.x, p.y - scroll.y, p.z);
+        out[i].flag = flag;
+    }
+}
+
+BOOL ViewServices::IsVisibleSize(const CKrdView* view, double length) const
+{
+    // The device length of a world x step of that length.
+    CPoint3D step(length, 0.0, 0.0);
+    step.flag = 0.0;
+    const CPoint3D device = GetForwardMatrix(view) * step;
+    return std::hypot(device.x, device.y) >= 2.0 ? TRUE : FALSE;
+}
+
+CRect ViewServices::GetPaintRect(const CKrdView*) const
+{
+    return {};
 }
 
 CMatrix4 ViewServices::GetForwardMatrix(const CKrdView*) const

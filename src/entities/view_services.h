@@ -52,6 +52,15 @@ public:
     // World points to device points through the view's cached matrix.
     virtual void WorldToDeviceCached(
         const CKrdView* view, const CPoint3D* in, CPoint3D* out, int count) const;
+    // World points to unrounded device points through the view's forward
+    // matrix, the scroll position subtracted.
+    virtual void WorldToDeviceExact(
+        const CKrdView* view, const CPoint3D* in, CPoint3D* out, int count) const;
+    // A world length that spans at least 2 device units at the view's scale.
+    virtual BOOL IsVisibleSize(const CKrdView* view, double length) const;
+    // The rectangle the view is painting; its top-left corner keys the
+    // entities' region caches.
+    virtual CRect GetPaintRect(const CKrdView* view) const;
 
     virtual CMatrix4 GetForwardMatrix(const CKrdView* view) const;
     virtual CMatrix4 GetInverseMatrix(const CKrdView* view) const;

@@ -1,9 +1,10 @@
 // The entity model: a new entity's fields, names, extents, points, copying,
-// layers, selection and erasure, moves and the type-code table.
+// layers, selection and erasure, moves, line widths and the type-code table.
 #include "document/krd_doc.h"
 #include "entities/entity_host.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
+#include "fake_views.h"
 #include "geometry/matrix4.h"
 #include "test_entity.h"
 
@@ -367,16 +368,18 @@ TEST_F(EntityTest, CenterOfGravityFollowsTheTessellatedOutline)
         std::initializer_list<CPoint3D> points;
         double x, y;
     } cases[] = {
-        {"square without its closing point", 1, {{0, 0, 5}, {4, 0, 5}, {4, 4, 5}, {0, 4, 5}}, 2, 2},
-        {"two coincident points", 1, {{3, 7, 1}, {3, 7, 1}}, 3, 7},
-        {"two points", 1, {{0, 0, 0}, {6, 2, 0}}, 3, 1},
-        {"three collinear points have no area", 1, {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}}, 0, 0},
+        { "square without its closing point", 1,
+            { { 0, 0, 5 }, { 4, 0, 5 }, { 4, 4, 5 }, { 0, 4, 5 } }, 2, 2 },
+        { "two coincident points", 1, { { 3, 7, 1 }, { 3, 7, 1 } }, 3, 7 },
+        { "two points", 1, { { 0, 0, 0 }, { 6, 2, 0 } }, 3, 1 },
+        { "three collinear points have no area", 1, { { 1, 1, 0 }, { 2, 2, 0 }, { 3, 3, 0 } }, 0,
+            0 },
         // An L of a 4x1 bar and a 1x3 post: areas 4 and 3, centres (2, .5) and (.5, 2.5).
-        {"L-shape, clockwise", 1,
-            {{0, 0, 0}, {0, 4, 0}, {1, 4, 0}, {1, 1, 0}, {4, 1, 0}, {4, 0, 0}},
-            (4 * 2.0 + 3 * 0.5) / 7, (4 * 0.5 + 3 * 2.5) / 7},
+        { "L-shape, clockwise", 1,
+            { { 0, 0, 0 }, { 0, 4, 0 }, { 1, 4, 0 }, { 1, 1, 0 }, { 4, 1, 0 }, { 4, 0, 0 } },
+            (4 * 2.0 + 3 * 0.5) / 7, (4 * 0.5 + 3 * 2.5) / 7 },
         // Circle type: centre, rim point and the closing third point.
-        {"circle", 16, {{10, 20, 0}, {15, 20, 0}, {15, 20, 0}}, 10, 20},
+        { "circle", 16, { { 10, 20, 0 }, { 15, 20, 0 }, { 15, 20, 0 } }, 10, 20 },
     };
     for (const Case& c : cases) {
         CTestEntity* e = AddTestEntity(doc, nullptr, c.points);
@@ -387,4 +390,42 @@ TEST_F(EntityTest, CenterOfGravityFollowsTheTessellatedOutline)
         EXPECT_NEAR(centre.y, c.y, 1e-9) << c.name;
         EXPECT_EQ(centre.z, 0.0) << c.name;
     }
+}
+
+TEST_F(EntityTest, WideLineNeedsTwoDeviceUnitsOfThickness)
+{
+    FakeViewServices services;
+    FakeView view;
+    const struct {
+        const char* name;
+        float thickness;
+        signed char lineType;
+        double viewScale;
+        BOOL wide;
+    } cases[] = {
+        { "two units", 2.0f, 0, 1.0, TRUE },
+        { "just under two units", 1.99f, 0, 1.0, FALSE },
+        { "thin line in a magnified view", 0.5f, 0, 4.0, TRUE },
+        { "line type 99 is never wide", 5.0f, 99, 1.0, FALSE },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.forward.SetScale(c.viewScale, c.viewScale, 1.0);
+        CTestEntity entity(&doc);
+        entity.SetLineThickness(c.thickness);
+        entity.SetLineType(c.lineType);
+        EXPECT_EQ(entity.IsWideLine(view.handle()), c.wide);
+        EXPECT_FALSE(entity.IsWideLine(nullptr));
+        EXPECT_DOUBLE_EQ(entity.GetHalfLineWidth(), c.thickness / 2.0);
+    }
+}
+
+TEST_F(EntityTest, SmartLineHalfWidthFollowsTheDrawingUnit)
+{
+    doc.SetDrawingUnit(1.0);
+    const double unit = GetSmartLineHalfWidth(&doc, 1, 2.0);
+    doc.SetDrawingUnit(3.0);
+    EXPECT_GT(unit, 0.0);
+    EXPECT_DOUBLE_EQ(GetSmartLineHalfWidth(&doc, 1, 2.0), 3.0 * unit);
+    EXPECT_DOUBLE_EQ(GetSmartLineHalfWidth(nullptr, 1, 2.0), unit);
 }

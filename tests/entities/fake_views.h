@@ -22,6 +22,7 @@ struct FakeView {
     CPoint3D eyeVector;
     CPoint3D eyePoint;
     CPoint scroll;
+    CRect paintRect;
     double depthScale = 1.0;
     double depthOffset = 0.0;
     std::vector<CMatrix4> forwardStack;
@@ -59,6 +60,7 @@ public:
     CMatrix4 GetForwardMatrix(const CKrdView* view) const override { return Of(view).forward; }
     CMatrix4 GetInverseMatrix(const CKrdView* view) const override { return Of(view).inverse; }
     CPoint GetScrollPosition(const CKrdView* view) const override { return Of(view).scroll; }
+    CRect GetPaintRect(const CKrdView* view) const override { return Of(view).paintRect; }
     double GetDepthScale(const CKrdView* view) const override { return Of(view).depthScale; }
     double GetDepthOffset(const CKrdView* view) const override { return Of(view).depthOffset; }
     void PushMatrices(

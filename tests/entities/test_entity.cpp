@@ -5,6 +5,7 @@
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "platform/archive.h"
+#include "platform/gdi_objects.h"
 
 #include <vector>
 
@@ -61,6 +62,26 @@ int CTestEntity::Duplicate(int ownerID)
         owner->AddMember(id);
     m_undoCopyID = id;
     return id;
+}
+
+CRgn* CTestEntity::BuildScreenRegion(CDC*, CKrdView* view)
+{
+    CRgn& region = EnsureRegion();
+    BuildFillRegion(&region, view);
+    RecordRegionCache(view);
+    return &region;
+}
+
+int CTestEntity::BuildFillRegion(CRgn* region, CKrdView*)
+{
+    region->SetRectRgn(
+        int(m_extentsMin.x), int(m_extentsMin.y), int(m_extentsMax.x), int(m_extentsMax.y));
+    return 1;
+}
+
+int CTestEntity::HitTest(int x, int y)
+{
+    return ExtentsContainPoint(x, y, 0.0);
 }
 
 namespace {

@@ -22,7 +22,14 @@ public:
     // Extents and frame box from the points; a closed owner grows with them.
     void RecalcExtents(BYTE propagate, BYTE frame) override;
     int Duplicate(int ownerID) override;
+    // The screen region and the fill region are the extents' xy box taken
+    // as device pixels, and so is the hit test.
+    CRgn* BuildScreenRegion(CDC* dc, CKrdView* view) override;
+    int BuildFillRegion(CRgn* region, CKrdView* view) override;
+    int HitTest(int x, int y) override;
+    int HitTestHandles(const CPoint3D&) override { return handleCode; }
 
+    int handleCode = 0;
     int drawCount = 0;
     int lastNoSelection = -1;
 };
