@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "document/color_text.h"
 #include "platform/cstring_qt.h"
 #include "platform/profile.h"
 
@@ -21,15 +22,7 @@ const CKrdAppSettings* g_installed = nullptr;
 // "red green blue", each 0..255; anything else leaves the colour.
 void ReadColor(const char* key, COLORREF& color)
 {
-    const CString text = GetProfileString(kFillModeInfo, key, "");
-    int red = -1;
-    int green = -1;
-    int blue = -1;
-    if (std::sscanf(text.GetString(), "%d %d %d", &red, &green, &blue) != 3)
-        return;
-    const auto inRange = [](int v) { return v >= 0 && v <= 255; };
-    if (inRange(red) && inRange(green) && inRange(blue))
-        color = 0x02000000 | RGB(red, green, blue);
+    ParseColorText(GetProfileString(kFillModeInfo, key, ""), color);
 }
 
 // The number of keys the section holds.

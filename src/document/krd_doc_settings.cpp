@@ -3,6 +3,7 @@
 #include "document/krd_doc.h"
 
 #include "document/app_settings.h"
+#include "document/color_text.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "platform/profile.h"
@@ -28,20 +29,6 @@ constexpr double kMaxScale = 1e10;
 constexpr UINT kLayerCountString = 760;
 constexpr UINT kGeneralMaterialString = 126;
 
-// "red green blue", each 0..255, as a palette-relative colour; the colour
-// stays as it was otherwise.
-void ParseColor(const CString& text, COLORREF& color)
-{
-    int red = -1;
-    int green = -1;
-    int blue = -1;
-    if (std::sscanf(text.GetString(), "%d %d %d", &red, &green, &blue) != 3)
-        return;
-    const auto inRange = [](int v) { return v >= 0 && v <= 255; };
-    if (inRange(red) && inRange(green) && inRange(blue))
-        color = 0x02000000 | RGB(red, green, blue);
-}
-
 // The ZTDEF.INI value replaces the default and the profile value that.
 int ReadInt(const char* section, const char* key, int def)
 {
@@ -52,9 +39,9 @@ int ReadInt(const char* section, const char* key, int def)
 
 void ReadColor(const char* section, const char* key, COLORREF& color)
 {
-    ParseColor(
+    ParseColorText(
         GetPrivateProfileString(section, key, "", GetAppSettings().GetDefaultsPath()), color);
-    ParseColor(GetProfileString(section, key, ""), color);
+    ParseColorText(GetProfileString(section, key, ""), color);
 }
 
 void ReadDouble(const CString& text, double& value)

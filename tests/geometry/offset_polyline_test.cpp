@@ -7,6 +7,8 @@
 #include "geometry/offset_polyline.h"
 #include "geometry/offset_segments.h"
 
+#include "point_lists.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,19 +17,6 @@
 
 namespace {
 
-using Points = std::vector<CPoint3D>;
-struct XY {
-    double x;
-    double y;
-};
-
-Points Make(const std::vector<XY>& xy)
-{
-    Points points;
-    for (const XY& p : xy)
-        points.emplace_back(p.x, p.y, 0.0);
-    return points;
-}
 
 Points Reversed(Points points)
 {

@@ -4,6 +4,8 @@
 #include "geometry/sketch_geometry.h"
 #include "geometry/spline_points.h"
 
+#include "point_lists.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,20 +13,6 @@
 
 namespace {
 
-using Points = std::vector<CPoint3D>;
-
-struct XY {
-    double x;
-    double y;
-};
-
-Points Make(const std::vector<XY>& xy)
-{
-    Points points;
-    for (const XY& p : xy)
-        points.emplace_back(p.x, p.y, 0.0);
-    return points;
-}
 
 void ExpectXY(const CPoint3D& p, XY expected, const char* what)
 {

@@ -5,6 +5,8 @@
 #include "geometry/spline_points.h"
 #include "geometry/wide_line_outline.h"
 
+#include "point_lists.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,20 +16,6 @@
 
 namespace {
 
-using Points = std::vector<CPoint3D>;
-
-struct XY {
-    double x;
-    double y;
-};
-
-Points Make(const std::vector<XY>& xy)
-{
-    Points points;
-    for (const XY& p : xy)
-        points.emplace_back(p.x, p.y, 0.0);
-    return points;
-}
 
 WideLineEntity Entity(int typeCode, const Points& points, double thickness)
 {
