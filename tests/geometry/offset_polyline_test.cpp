@@ -17,7 +17,6 @@
 
 namespace {
 
-
 Points Reversed(Points points)
 {
     return Points(points.rbegin(), points.rend());

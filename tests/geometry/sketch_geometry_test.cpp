@@ -13,7 +13,6 @@
 
 namespace {
 
-
 void ExpectXY(const CPoint3D& p, XY expected, const char* what)
 {
     EXPECT_NEAR(p.x, expected.x, 1e-9) << what;

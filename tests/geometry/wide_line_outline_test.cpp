@@ -16,7 +16,6 @@
 
 namespace {
 
-
 WideLineEntity Entity(int typeCode, const Points& points, double thickness)
 {
     WideLineEntity entity;
