@@ -28,6 +28,11 @@ void RenderViewServices::WorldToDeviceCached(
     WorldToDeviceExact(view, in, out, count);
 }
 
+CPoint3D RenderViewServices::DeviceToWorld(const CKrdView*, const CPoint3D& device) const
+{
+    return device;
+}
+
 void RenderViewServices::WorldToDevicePoints(
     const CKrdView* view, const CPoint3D* in, POINT* out, int count) const
 {

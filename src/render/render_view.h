@@ -42,6 +42,8 @@ public:
         const CKrdView* view, const CPoint3D* in, CPoint3D* out, int count) const;
     virtual void WorldToDeviceCached(
         const CKrdView* view, const CPoint3D* in, CPoint3D* out, int count) const;
+    // CKrdView::DeviceToWorld: the inverse of the exact transform.
+    virtual CPoint3D DeviceToWorld(const CKrdView* view, const CPoint3D& device) const;
     // Rounded device points for GDI.
     virtual void WorldToDevicePoints(
         const CKrdView* view, const CPoint3D* in, POINT* out, int count) const;

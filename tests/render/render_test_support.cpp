@@ -12,10 +12,15 @@ Canvas::Canvas(int width, int height)
 
 QRect Canvas::InkBox() const
 {
+    return InkBoxOf(image);
+}
+
+QRect Canvas::InkBoxOf(const QImage& image)
+{
     QRect box;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (Inked(x, y))
+            if (image.pixel(x, y) != kWhite)
                 box |= QRect(x, y, 1, 1);
     return box;
 }
@@ -28,6 +33,13 @@ void TestView::WorldToDeviceExact(
         if (flipHeight != 0.0)
             out[i].y = flipHeight - in[i].y;
     }
+}
+
+CPoint3D TestView::DeviceToWorld(const CKrdView* view, const CPoint3D& device) const
+{
+    CPoint3D world;
+    WorldToDeviceExact(view, &device, &world, 1);
+    return world;
 }
 
 void RenderTest::SetUp()

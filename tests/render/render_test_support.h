@@ -23,6 +23,7 @@ struct Canvas {
     bool Inked(int x, int y) const { return image.pixel(x, y) != kWhite; }
     // Bounding box of the pixels that are not white (null when none are).
     QRect InkBox() const;
+    static QRect InkBoxOf(const QImage& image);
 };
 
 // World to device 1:1 at the given zoom (y turned over when flipHeight is
@@ -40,6 +41,7 @@ public:
     double GetZoomFactor(const CKrdView*) const override { return zoom; }
     void WorldToDeviceExact(
         const CKrdView* view, const CPoint3D* in, CPoint3D* out, int count) const override;
+    CPoint3D DeviceToWorld(const CKrdView* view, const CPoint3D& device) const override;
     int GetFillWideLine(const CKrdView*) const override { return fillWideLine; }
     bool HasUnitAspect(const CKrdView*) const override { return unitAspect; }
     PageSetup GetPageSetup(const CKrdView*) const override { return page; }

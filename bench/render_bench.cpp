@@ -1,0 +1,93 @@
+// Benchmarks of a full redraw into a 1920x1080 image: thin lines through the
+// polyline entry, and filled shapes drawn as filled wide-line bands.
+#include "platform/dc.h"
+#include "platform/gdi_objects.h"
+#include "render/line_settings.h"
+#include "render/polyline.h"
+#include "render/render_view.h"
+
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+// World maps to device 1:1; wide lines are filled as one polygon.
+class FillingView : public RenderViewServices {
+public:
+    int GetFillWideLine(const CKrdView*) const override { return 1; }
+};
+
+struct Scene {
+    QImage image { kWidth, kHeight, QImage::Format_RGB32 };
+    CDC dc;
+    Scene()
+    {
+        image.fill(Qt::white);
+        dc.AttachImage(&image);
+        LineClipRect() = { 0.0, 0.0, double(kWidth), double(kHeight) };
+        CurrentLineSettings() = LineSettings {};
+    }
+};
+
+void BM_RedrawLines(benchmark::State& state)
+{
+    Scene scene;
+    std::vector<CPoint3D> lines;
+    for (int i = 0; i < 100000; ++i) {
+        const double x = (i * 37) % kWidth, y = (i * 53) % kHeight;
+        lines.push_back({ x, y, 0 });
+        lines.push_back({ x + 40 * std::cos(i), y + 40 * std::sin(i), 0 });
+    }
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < lines.size(); i += 2) {
+            CPoint3D segment[2] = { lines[i], lines[i + 1] };
+            DrawPolyline(&scene.dc, nullptr, segment, 2);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_RedrawLines)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawFilledShapes(benchmark::State& state)
+{
+    Scene scene;
+    FillingView view;
+    SetRenderViewServices(&view);
+    CBrush brush;
+    brush.CreateSolidBrush(RGB(40, 120, 200));
+    scene.dc.SelectObject(&brush);
+    CurrentLineSettings().lineThickness = 6.0;
+    // Closed ten-corner stars of radius 10 to 40.
+    std::vector<std::vector<CPoint3D>> shapes;
+    for (int i = 0; i < 10000; ++i) {
+        const double cx = (i * 97) % kWidth, cy = (i * 61) % kHeight, r = 10 + i % 31;
+        std::vector<CPoint3D> star;
+        for (int k = 0; k <= 10; ++k) {
+            const double a = k * 0.6283185307179586, s = k % 2 ? 0.5 : 1.0;
+            star.push_back({ cx + s * r * std::cos(a), cy + s * r * std::sin(a), 0 });
+        }
+        shapes.push_back(star);
+    }
+    for (auto _ : state) {
+        for (const auto& shape : shapes) {
+            std::vector<CPoint3D> points = shape;
+            DrawPolyline(&scene.dc, nullptr, points.data(), int(points.size()));
+        }
+        benchmark::ClobberMemory();
+    }
+    SetRenderViewServices(nullptr);
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_RedrawFilledShapes)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

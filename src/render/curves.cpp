@@ -1,0 +1,98 @@
+// Ellipse and spline drawing.
+#include "render/curves.h"
+
+#include "geometry/arc_points.h"
+#include "geometry/ellipse_axes.h"
+#include "geometry/spline_points.h"
+#include "render/arcs.h"
+#include "render/polyline.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr int kEllipseSteps = 18;
+constexpr double kCircleRatio = 1e-4;
+// Samples the spline spreads over the whole curve, 1 to 12 per span.
+constexpr int kCurveBudget = 4998;
+constexpr int kPolylineCode = 1;
+constexpr int kCurveCode = 4;
+constexpr int kCircleCode = 16;
+
+bool SameXY(const CPoint3D& a, const CPoint3D& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+void DrawLine(CDC* dc, const CKrdView* view, int typeCode, std::vector<CPoint3D>& points, int count,
+    const LineTypeChoice& line)
+{
+    if (line.patterned)
+        GetShapeDrawServices().DrawSmartLine(
+            line.lineType, typeCode, points.data(), count, view, dc, line.thickness);
+    else
+        DrawPolyline(dc, view, points.data(), count);
+}
+
+void DrawCircle(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count,
+    const LineTypeChoice& line)
+{
+    if (line.patterned)
+        DrawLine(dc, view, kCircleCode, points, count, line);
+    else
+        DrawCircleArc(dc, view, points, count);
+}
+
+// The axis fit of the ellipse, read on a copy so that the outline generator
+// sees the caller's points as they were.
+bool FitAxes(const std::vector<CPoint3D>& points, int count, EllipseAxes* axes)
+{
+    std::vector<CPoint3D> copy(points.begin(), points.begin() + count);
+    copy.resize(7);
+    if (count == 4) {
+        copy[5] = copy[3];
+        count = 6;
+    }
+    return FitEllipseAxes(copy, count, axes) == EllipseFit::kFitted;
+}
+
+} // namespace
+
+void DrawEllipseEntity(CDC* dc, const CKrdView* view, int typeCode, std::vector<CPoint3D>& points,
+    int count, const LineTypeChoice& line)
+{
+    if (!dc || count > int(points.size()) || count > 7)
+        return;
+    if (count == 2) {
+        DrawCircle(dc, view, points, 2, line);
+        return;
+    }
+    if (count < 3 || (count < 7 && typeCode != kEllipseType && SameXY(points[1], points[2])))
+        return;
+    EllipseAxes axes;
+    if (!FitAxes(points, count, &axes))
+        return;
+    if (std::fabs(axes.ratio - 1.0) < kCircleRatio) {
+        if (typeCode == kEllipseType)
+            points[2] = points[1];
+        else if (typeCode == kBackArcType)
+            std::swap(points[1], points[2]);
+        DrawCircle(dc, view, points, 3, line);
+        return;
+    }
+    int n = count;
+    if (GenerateEllipsePoints(typeCode, points, &n, kEllipseSteps))
+        DrawLine(dc, view, kPolylineCode, points, n, line);
+}
+
+void DrawCurve(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count,
+    const LineTypeChoice& line)
+{
+    if (!dc || count < 2 || count > int(points.size()))
+        return;
+    int n = count;
+    if (count >= 3)
+        GenerateCurvePoints(points, &n, nullptr, kCurveBudget);
+    DrawLine(dc, view, kCurveCode, points, n, line);
+}

@@ -1,0 +1,54 @@
+// The Move Point command's preview: one point of an entity dragged to a new
+// place by the rules of its shape, the other listed points moved along; and
+// the command's end, which keeps or undoes the preview's changes.
+#pragma once
+
+#include "geometry/point3d.h"
+
+#include <vector>
+
+class CDC;
+class CEntity;
+class CKrdDoc;
+class CKrdView;
+
+inline constexpr int kCommandMovePoint = 10388;
+
+// What the rules ask of the application, the document's point editing and
+// the entity classes. The defaults: point-select mode off, Ctrl up, no
+// listed points, no arrowheads.
+class MovePointServices {
+public:
+    virtual ~MovePointServices() = default;
+
+    virtual bool IsPointSelectMode() const;
+    virtual bool IsControlKeyDown() const;
+    // The indexes of the entity's points selected together.
+    virtual std::vector<int> GetPointHandleList(const CKrdDoc& document) const;
+    virtual bool HasArrowheads(const CEntity* entity) const;
+    // CDrawEntity::SetArrowheadSizeFromPoint: resizes and draws the heads.
+    virtual void SetArrowheadSizeFromPoint(
+        CEntity* entity, const CPoint3D& target, CDC* dc, CKrdView* view) const;
+};
+
+void SetMovePointServices(const MovePointServices* services);
+const MovePointServices& GetMovePointServices();
+
+// The preview: restores the last-hit entity from its saved copy, moves the
+// hit point to `target` and draws the outline.
+void DrawMovePointFeedback(CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D& target);
+// One point with every rule, the closed-shape rule included: a closed
+// entity's first and last points move together.
+void MoveEntityPoint(
+    CKrdView* view, const CPoint3D& target, CEntity* entity, int hitKind, int index);
+void ApplyPointMove(
+    CEntity* entity, const CPoint3D& target, int index, int hitKind, CKrdView* view);
+// The shape's own rule: moon, star, face, the six-point shape and clock
+// hands; may change `target` or rewrite the entity's points.
+void ConstrainShapePoint(CKrdView* view, CEntity* entity, CPoint3D& target, int index);
+void MoveListedPoints(CKrdDoc& document, CEntity* entity, const CPoint3D& oldPoint, int index);
+
+// The command's end: a cancel puts the last-hit entity's points back from
+// its saved copy, so the entity is as it was before the command; a finished
+// move keeps the last preview.
+void EndMovePoint(CKrdDoc& document, bool cancelled);

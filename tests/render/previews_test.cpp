@@ -1,0 +1,169 @@
+// Rubber-band previews of the drawing commands: each erases itself when
+// drawn again in R2_NOTXORPEN, and the rectangle, Circle-4 and Bezier rules.
+#include "render/command_previews.h"
+#include "render_test_support.h"
+#include "shape_test_support.h"
+
+#include <random>
+#include <vector>
+
+namespace {
+
+using render_test::Canvas;
+using render_test::TestShapeServices;
+
+// Builders of the command completion object that always succeed: a tangent
+// circle about the first point, a perpendicular as given, a parallel circle.
+class BuildingServices : public TestShapeServices {
+public:
+    int BuildTangentCircle(int, std::vector<CPoint3D>& points, int) const override
+    {
+        points[1] = { points[0].x + 20, points[0].y, 0 };
+        return 1;
+    }
+    int BuildPerpendicular(int, std::vector<CPoint3D>&, int) const override { return 1; }
+    int BuildParallelPreview(int, std::vector<CPoint3D>& points, int* count, int* typeCode, CDC*,
+        const CKrdView*) const override
+    {
+        points[1] = { points[0].x + 25, points[0].y, 0 };
+        *count = 2;
+        *typeCode = 16;
+        return 1;
+    }
+};
+
+class PreviewTest : public render_test::RenderTest {
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        SetShapeDrawServices(&shapes);
+    }
+    void TearDown() override
+    {
+        SetShapeDrawServices(nullptr);
+        RenderTest::TearDown();
+    }
+
+    BuildingServices shapes;
+};
+
+QImage RandomImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    std::mt19937 random(20261216);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, 0xFF000000u | (random() & 0xFFFFFFu));
+    return image;
+}
+
+struct PreviewCase {
+    int command;
+    std::vector<CPoint3D> points;
+};
+
+TEST_F(PreviewTest, EveryPreviewDrawnTwiceInNotXorLeavesTheImage)
+{
+    const std::vector<PreviewCase> cases {
+        { kCommandBezierCurve,
+            { { 20, 80, 0 }, { 40, 20, 0 }, { 100, 90, 0 }, { 120, 40, 0 }, { 160, 100, 0 },
+                { 180, 60, 0 } } },
+        { kCommandNewBezierCurve,
+            { { 20, 80, 0 }, { 40, 20, 0 }, { 100, 90, 0 }, { 120, 40, 0 }, { 160, 100, 0 } } },
+        { kCommandNewBezierCurve, { { 20, 80, 0 }, { 40, 20, 0 }, { 100, 90, 0 } } },
+        { kCommandRectangle, { { 30, 20, 0 }, { 170, 110, 0 } } },
+        { kCommandTextBox, { { 30, 20, 0 }, { 170, 20, 0 }, { 120, 90, 0 } } },
+        { kCommandCircle, { { 100, 60, 0 }, { 140, 60, 0 } } },
+        { kCommandArc, { { 100, 60, 0 }, { 140, 60, 0 } } },
+        { kCommandCircle2, { { 60, 60, 0 }, { 140, 60, 0 } } },
+        { kCommandCircle3, { { 60, 60, 0 }, { 100, 20, 0 }, { 140, 60, 0 } } },
+        { kCommandArc2, { { 90, 60, 0 }, { 110, 60, 0 } } },
+        { kCommandArc4, { { 100, 60, 0 }, { 140, 60, 0 }, { 100, 100, 0 } } },
+        { kCommandArc5, { { 60, 60, 0 }, { 140, 60, 0 }, { 100, 30, 0 } } },
+        { kCommandQuarterCircle, { { 60, 60, 0 }, { 140, 60, 0 } } },
+        { kCommandSemiCircle, { { 60, 60, 0 }, { 140, 60, 0 } } },
+        { kCommandCircle4, { { 100, 60, 0 }, { 130, 90, 0 } } },
+        { kCommandArc6, { { 60, 60, 0 }, { 80, 60, 0 }, { 90, 80, 0 } } },
+        { kCommandCircleEllipse, { { 100, 60, 0 }, { 140, 60, 0 } } },
+        { kCommandCircleEllipse, { { 100, 60, 0 }, { 160, 60, 0 }, { 100, 90, 0 } } },
+        { kCommandEllipticalArc, { { 100, 60, 0 }, { 160, 60, 0 }, { 100, 90, 0 } } },
+        { kCommandEllipticalArc,
+            { { 100, 60, 0 }, { 160, 60, 0 }, { 100, 90, 0 }, { 170, 70, 0 }, { 120, 100, 0 } } },
+        { kCommandParallel, { { 100, 60, 0 }, { 130, 60, 0 } } },
+        { kCommandParallelByDistance, { { 100, 60, 0 }, { 130, 60, 0 } } },
+        { kCommandCircleTangent, { { 100, 60, 0 }, { 130, 60, 0 } } },
+        { kCommandCircleTangent3, { { 100, 60, 0 }, { 130, 60, 0 }, { 100, 20, 0 } } },
+        { kCommandPerpendicular1, { { 30, 20, 0 }, { 170, 110, 0 } } },
+        { kCommandPerpendicular2, { { 30, 110, 0 }, { 170, 20, 0 } } },
+        { kCommandStar, { { 40, 10, 0 }, { 160, 110, 0 } } },
+        { kCommandFourPointStar, { { 40, 110, 0 }, { 160, 10, 0 } } },
+    };
+    const QImage random = RandomImage(200, 120);
+    for (const PreviewCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "command " << c.command << ", " << c.points.size());
+        QImage image = random;
+        CDC dc;
+        dc.AttachImage(&image);
+        dc.SetROP2(R2_NOTXORPEN);
+        std::vector<CPoint3D> points = c.points;
+        ASSERT_TRUE(DrawDrawingCommandPreview(&dc, nullptr, c.command, points, int(points.size())));
+        EXPECT_NE(image, random) << "nothing drawn";
+        points = c.points;
+        DrawDrawingCommandPreview(&dc, nullptr, c.command, points, int(points.size()));
+        EXPECT_EQ(image, random);
+    }
+}
+
+TEST_F(PreviewTest, ThinRectangleIsALineOrADot)
+{
+    struct Case {
+        const char* name;
+        CPoint3D a, b;
+        QRect ink;
+    };
+    const Case cases[] = {
+        { "box", { 20, 10, 0 }, { 60, 40, 0 }, QRect(QPoint(20, 10), QPoint(60, 40)) },
+        // GDI lines leave out their last pixel.
+        { "one column", { 30.1, 10, 0 }, { 30.4, 40, 0 }, QRect(QPoint(30, 10), QPoint(30, 39)) },
+        { "one row", { 20, 25.1, 0 }, { 60, 25.4, 0 }, QRect(QPoint(20, 25), QPoint(59, 25)) },
+        { "one pixel", { 30.1, 25.1, 0 }, { 30.4, 25.4, 0 }, QRect(30, 25, 1, 1) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas;
+        DrawBoxFeedback(&canvas.dc, nullptr, { c.a, c.b }, 2);
+        EXPECT_EQ(canvas.InkBox(), c.ink);
+        if (c.ink.width() > 1 && c.ink.height() > 1) {
+            EXPECT_FALSE(canvas.Inked(40, 25)) << "a box is hollow";
+        }
+    }
+}
+
+TEST_F(PreviewTest, CircleFourHasTheFixedRadiusWhereverTheCursorIs)
+{
+    struct FixedRadius : BuildingServices {
+        double GetFixedCircleRadius() const override { return 15.0; }
+    } fixed;
+    SetShapeDrawServices(&fixed);
+    for (const CPoint3D cursor : { CPoint3D(90, 40, 0), CPoint3D(10, 5, 0) }) {
+        Canvas canvas;
+        std::vector<CPoint3D> points { { 50, 30, 0 }, cursor };
+        EXPECT_EQ(DrawArcFromCommandPoints(&canvas.dc, nullptr, kCommandCircle4, points, 2), 1);
+        EXPECT_EQ(canvas.InkBox(), QRect(QPoint(35, 15), QPoint(65, 45)));
+    }
+}
+
+TEST_F(PreviewTest, CursorOnOutgoingHandleMirrorsTheIncomingOne)
+{
+    Canvas canvas(200, 120);
+    std::vector<CPoint3D> points { { 20, 80, 0 }, { 40, 20, 0 }, { 70, 70, 0 }, { 100, 60, 0 },
+        { 130, 30, 0 } };
+    DrawBezierCurveFeedback(&canvas.dc, nullptr, points, 5);
+    ASSERT_EQ(shapes.commandPoints.size(), 1u);
+    EXPECT_EQ(shapes.commandPoints[0].first, 2);
+    EXPECT_EQ(shapes.commandPoints[0].second.x, 70.0);
+    EXPECT_EQ(shapes.commandPoints[0].second.y, 90.0);
+}
+
+} // namespace
