@@ -71,6 +71,20 @@ void DivideByW(CPoint3D& p, bool skipOne)
     p.z /= p.flag;
 }
 
+// Where a view's device space sits: its scroll position and the scale and
+// offset of its depth axis.
+struct DeviceFrame {
+    CPoint scroll;
+    double depthScale;
+    double depthOffset;
+};
+
+DeviceFrame GetDeviceFrame(const CKrdView* view)
+{
+    const ViewServices& views = GetViewServices();
+    return { views.GetScrollPosition(view), views.GetDepthScale(view), views.GetDepthOffset(view) };
+}
+
 } // namespace
 
 CKrdView* CGroup::ResolveView(CKrdView* view) const
@@ -173,12 +187,9 @@ void CGroup::WorldToDevice(const CPoint3D* in, CPoint3D* out, int count, CKrdVie
     view = ResolveView(view);
     if (!view)
         return;
-    const ViewServices& views = GetViewServices();
     CMatrix4 forward, inverse;
     ComposeTransform(view, forward, inverse);
-    const CPoint scroll = views.GetScrollPosition(view);
-    const double depthScale = views.GetDepthScale(view);
-    const double depthOffset = views.GetDepthOffset(view);
+    const auto [scroll, depthScale, depthOffset] = GetDeviceFrame(view);
     for (int i = 0; i < count; ++i) {
         const double flag = in[i].flag;
         CPoint3D p = forward * Homogeneous(in[i], 1.0);
@@ -194,12 +205,9 @@ void CGroup::DeviceToWorld(const CPoint3D* in, CPoint3D* out, int count, CKrdVie
     view = ResolveView(view);
     if (!view)
         return;
-    const ViewServices& views = GetViewServices();
     CMatrix4 forward, inverse;
     ComposeTransform(view, forward, inverse);
-    const CPoint scroll = views.GetScrollPosition(view);
-    const double depthScale = views.GetDepthScale(view);
-    const double depthOffset = views.GetDepthOffset(view);
+    const auto [scroll, depthScale, depthOffset] = GetDeviceFrame(view);
     for (int i = 0; i < count; ++i) {
         const double flag = in[i].flag;
         const double depth = depthScale != 0.0 ? -in[i].z / depthScale : 0.0;
