@@ -1,6 +1,7 @@
 // The default document services and their installation.
 #include "document/doc_services.h"
 
+#include "document/krd_doc.h"
 #include "entities/entity.h"
 
 #include <algorithm>
@@ -69,8 +70,10 @@ void DocumentServices::InvalidateLayerList() const
 {
 }
 
-void DocumentServices::RedrawVisibleEntities(CKrdDoc&, int, BYTE) const
+void DocumentServices::RedrawVisibleEntities(CKrdDoc& document, int mode, BYTE filter) const
 {
+    const BYTE bytes[] = { filter, 0 };
+    document.RedrawVisibleEntities(mode, bytes, sizeof bytes);
 }
 
 CPoint3D DocumentServices::DeviceToWorld(CKrdView*, const CPoint3D& device) const

@@ -1,8 +1,8 @@
 // What the document asks of the view input code, the main frame and the
 // entity drawing code, behind one narrow interface until those exist. The
-// defaults stand for a program without a main frame: nothing is posted or
-// repainted, entities have no screen regions, and the pick measures run on
-// the entity's own points in world units.
+// defaults stand for a program without a main frame: nothing is posted, the
+// redraw is the document's own, entities have no screen regions, and the pick
+// measures run on the entity's own points in world units.
 #pragma once
 
 #include "geometry/point3d.h"
@@ -34,7 +34,8 @@ public:
     virtual void InvalidateLayerList() const;
     // CKrdDoc::RedrawVisibleEntities: redraws the entities the filter byte
     // picks (0x24: the selected ones whose selection changed) in every view;
-    // mode 1 draws them in their own colours.
+    // mode 1 draws them in their own colours. The default hands the filter
+    // byte with no type codes to the document's redraw.
     virtual void RedrawVisibleEntities(CKrdDoc& document, int mode, BYTE filter) const;
     // CKrdView::DeviceToWorld; without views device and world coincide.
     virtual CPoint3D DeviceToWorld(CKrdView* view, const CPoint3D& device) const;

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CArchive;
+class CDC;
 class CDrawEntity;
 class CEntity;
 class CGroup;
@@ -147,6 +148,14 @@ public:
     int GetAttrColorCurrent() const { return m_attribute.colorCurrent; }
     BYTE GetAttrLayer() const { return m_attribute.layer; }
     int GetAttrLayerCurrent() const { return m_attribute.layerCurrent; }
+
+    // The drawing pass into one device context for one view and the redraw
+    // of changed entities into all views (krd_doc_draw.cpp); the rendering
+    // code does the work through the draw hooks. `clip` is null or left, top,
+    // right, bottom in device units; `filter` of `filterSize` bytes or null.
+    void DrawEntities(CDC* dc, CKrdView* view, const double* clip, int flags, int selectedOnly,
+        int selectionMarks);
+    void RedrawVisibleEntities(int mode, const BYTE* filter, int filterSize);
 
     // Document state read and set by the command code.
     WORD GetCurrentCommand() const { return m_currentCommand; }

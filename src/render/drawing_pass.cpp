@@ -1,9 +1,11 @@
 // The drawing pass over a document's entities and the interruptible redraw.
 #include "render/drawing_pass.h"
 
+#include "document/draw_hooks.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "platform/dc.h"
+#include "platform/escape_watch.h"
 #include "render/page_boundary.h"
 
 #include <cstring>
@@ -76,6 +78,12 @@ void DrawWalk(CKrdDoc& document, CDC* dc, CKrdView* view, const double* clip, in
     document.EndEntityWalk(view);
 }
 
+// The document's drawing pass is this file's; set before main runs.
+[[maybe_unused]] const bool g_hooksSet = [] {
+    SetDocumentDrawHooks({ DrawDocumentEntities, RedrawDocumentEntities });
+    return true;
+}();
+
 } // namespace
 
 bool DrawPassServices::IsPrintJobRunning() const
@@ -138,7 +146,7 @@ void DrawPassServices::DrawInAllViews(CEntity*, bool) const
 
 bool DrawPassServices::CheckRedrawInterrupt() const
 {
-    return false;
+    return CheckEscapePressed() != FALSE;
 }
 
 void SetDrawPassServices(const DrawPassServices* services)
@@ -218,6 +226,7 @@ bool RedrawFilterAccepts(const BYTE* filter, int filterSize, const CEntity* enti
 void RedrawDocumentEntities(CKrdDoc& document, int mode, const BYTE* filter, int filterSize)
 {
     const DrawPassServices& services = GetDrawPassServices();
+    const CEscapeWatch escape;
     document.BeginEntityWalk(document.GetRootGroup(), FALSE, 0, nullptr, FALSE);
     while (CEntity* entity = document.NextWalkEntity()) {
         if (!OnVisibleLayer(document, entity))

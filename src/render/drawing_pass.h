@@ -50,8 +50,8 @@ public:
     // CEntity::DrawInAllViews, in the highlight colour when asked.
     virtual void DrawInAllViews(CEntity* entity, bool highlight) const;
     // The Escape test between the entities of a redraw: true when an Escape
-    // key-down was waiting; it is taken from the queue and every other key
-    // stays there for the program.
+    // key press came. The default asks the Escape watch that the redraw keeps
+    // (platform/escape_watch.h), which holds every other key for the program.
     virtual bool CheckRedrawInterrupt() const;
 };
 

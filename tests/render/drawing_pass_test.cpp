@@ -1,5 +1,6 @@
 // The drawing pass over a document and the redraw that Escape stops.
 #include "../entities/test_entity.h"
+#include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "platform/profile.h"
 #include "render/drawing_pass.h"
@@ -195,6 +196,23 @@ TEST_F(DrawingPassTest, EscapeStopsTheRedraw)
     EXPECT_EQ(services.redrawn[0].first, entities[0]->GetID());
     EXPECT_EQ(services.redrawn[1].first, entities[2]->GetID());
     EXPECT_TRUE(services.redrawn[0].second);
+}
+
+// The document hands both passes to this code; the selection's redraw
+// reaches it through the default document services.
+TEST_F(DrawingPassTest, DocumentForwardsToThePass)
+{
+    Canvas canvas;
+    doc.DrawEntities(&canvas.dc, nullptr, nullptr, 0, 0, 1);
+    EXPECT_EQ(DrawCounts(), (std::vector<int> { 1, 1, 1, 1 }));
+
+    entities[1]->SetMark(1 | 0x40);
+    const BYTE filter[] = { 0x24, 0 };
+    doc.RedrawVisibleEntities(0, filter, sizeof filter);
+    GetDocumentServices().RedrawVisibleEntities(doc, 1, 0x24);
+    const int id = entities[1]->GetID();
+    EXPECT_EQ(
+        services.redrawn, (std::vector<std::pair<int, bool>> { { id, true }, { id, false } }));
 }
 
 } // namespace

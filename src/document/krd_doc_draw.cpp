@@ -1,0 +1,34 @@
+// CKrdDoc's drawing pass and redraw, handed on through the draw hooks.
+#include "document/draw_hooks.h"
+#include "document/krd_doc.h"
+
+namespace {
+
+// Constant-initialised, so a hook set from another file's static
+// initialiser is never overwritten.
+constinit DocumentDrawHooks g_hooks;
+
+} // namespace
+
+void SetDocumentDrawHooks(const DocumentDrawHooks& hooks)
+{
+    g_hooks = hooks;
+}
+
+const DocumentDrawHooks& GetDocumentDrawHooks()
+{
+    return g_hooks;
+}
+
+void CKrdDoc::DrawEntities(
+    CDC* dc, CKrdView* view, const double* clip, int flags, int selectedOnly, int selectionMarks)
+{
+    if (g_hooks.drawEntities)
+        g_hooks.drawEntities(*this, dc, view, clip, flags, selectedOnly, selectionMarks);
+}
+
+void CKrdDoc::RedrawVisibleEntities(int mode, const BYTE* filter, int filterSize)
+{
+    if (g_hooks.redrawEntities)
+        g_hooks.redrawEntities(*this, mode, filter, filterSize);
+}
