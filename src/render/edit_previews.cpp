@@ -1,4 +1,5 @@
-// Slant, array and stretch previews.
+// The edit previews' default settings and the slant, array and stretch
+// previews.
 #include "render/edit_previews.h"
 
 #include "document/krd_doc.h"
@@ -8,6 +9,7 @@
 #include "render/polyline.h"
 #include "render/selection_handles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -84,6 +86,65 @@ void EditPreviewServices::GetArrayCopies(int* first, int* second) const
 {
     *first = 2;
     *second = 2;
+}
+
+void EditPreviewServices::SetRotateAngle(double) const
+{
+}
+
+bool EditPreviewServices::IsMathematicalAngle() const
+{
+    return true;
+}
+
+void EditPreviewServices::ShowRibbonAngle(CKrdDoc&, double) const
+{
+}
+
+void EditPreviewServices::DrawEditedEntityTransformed(
+    CDC*, CKrdView*, CKrdDoc&, const CMatrix4&) const
+{
+}
+
+MouseDrag EditPreviewServices::GetLastDrag(const CKrdView*) const
+{
+    return {};
+}
+
+void EditPreviewServices::ComputeHandleTransform(CKrdDoc& document, CPoint3D points[8], int) const
+{
+    const HandleBox box = GetHandleBox(document);
+    std::copy(box.corners, box.corners + 5, points);
+}
+
+int EditPreviewServices::PickEntity(CKrdView*, const CPoint3D&, const char*, int, double) const
+{
+    return 0;
+}
+
+int EditPreviewServices::GetEffectOption() const
+{
+    return 0;
+}
+
+CPoint3D EditPreviewServices::GetViewCurrentPoint(const CKrdView*) const
+{
+    return {};
+}
+
+CPoint3D EditPreviewServices::GetCommandPoint(const CKrdDoc&, int) const
+{
+    return {};
+}
+
+CBitmap* EditPreviewServices::GetCacheBitmap(const CKrdView*) const
+{
+    return nullptr;
+}
+
+CRect EditPreviewServices::GetScrollBitmapRect(const CKrdView*) const
+{
+    return {};
 }
 
 void SetEditPreviewServices(const EditPreviewServices* services)

@@ -1,17 +1,34 @@
-// Rubber-band previews of the arrangement commands: slant, circular and
-// rectangular arrays over the drawing-handle box, the Rotate angle's snap,
-// and the stretching of a box entity by one of its handles.
+// Rubber-band previews of the transform and arrangement commands: the
+// handle frame, rotation, slant, circular and rectangular arrays, the shadow
+// and 3-D effects, the dragged picture and stretching a box by a handle.
 #pragma once
 
+#include "geometry/matrix4.h"
 #include "geometry/point3d.h"
+#include "platform/types.h"
 
+class CBitmap;
 class CDC;
 class CKrdDoc;
 class CKrdView;
 
-// The application's settings the previews read. The defaults: horizontal
-// slant at 0 degrees, six copies over a full turn rotated with the array,
-// and a 2 x 2 array.
+inline constexpr int kCommandRotate = 10171;
+inline constexpr int kCommandFreehandRotate = 10185;
+inline constexpr int kCommandShadow = 10471;
+
+// The view's last mouse drag, each value the world distance since the drag
+// started divided by 10.
+struct MouseDrag {
+    bool horizontal = false;
+    double horizontalValue = 0.0;
+    bool vertical = false;
+    double verticalValue = 0.0;
+};
+
+// What the previews ask of the application, the view and the running
+// command. The defaults: horizontal slant at 0 degrees, six copies over a
+// full turn rotated with the array, a 2 x 2 array, mathematical angles, no
+// ribbon, drag, pick or cached picture, and every point at the origin.
 class EditPreviewServices {
 public:
     virtual ~EditPreviewServices() = default;
@@ -22,10 +39,60 @@ public:
     virtual double GetCircularArrayAngle() const; // degrees
     virtual bool GetKeepUnrotated() const;
     virtual void GetArrayCopies(int* first, int* second) const;
+
+    // The Rotate preview's outputs: the application's Rotate angle in
+    // degrees and the ribbon's angle field (the default has no ribbon).
+    virtual void SetRotateAngle(double degrees) const;
+    virtual bool IsMathematicalAngle() const;
+    virtual void ShowRibbonAngle(CKrdDoc& document, double value) const;
+    // The remembered entity when the document keeps one, else the first
+    // selected, drawn through `matrix`; the default draws nothing.
+    virtual void DrawEditedEntityTransformed(
+        CDC* dc, CKrdView* view, CKrdDoc& document, const CMatrix4& matrix) const;
+    virtual MouseDrag GetLastDrag(const CKrdView* view) const;
+
+    // Maps the document's handle frame onto points[0..count) (at most 8),
+    // writing the moved frame's closed outline into points[0..4]. The
+    // default leaves the frame where it is.
+    virtual void ComputeHandleTransform(CKrdDoc& document, CPoint3D points[8], int count) const;
+
+    // The view's pick of an entity of the listed type codes near `point`:
+    // its id, 0 when none (the default).
+    virtual int PickEntity(CKrdView* view, const CPoint3D& point, const char* kinds, int flags,
+        double tolerance) const;
+    // The 3-D effect commands' on/off option.
+    virtual int GetEffectOption() const;
+    // The view's current point and the running command's point `index`.
+    virtual CPoint3D GetViewCurrentPoint(const CKrdView* view) const;
+    virtual CPoint3D GetCommandPoint(const CKrdDoc& document, int index) const;
+
+    // The view's cached off-screen picture (none by default) and the
+    // rectangle kept with its second off-screen bitmap.
+    virtual CBitmap* GetCacheBitmap(const CKrdView* view) const;
+    virtual CRect GetScrollBitmapRect(const CKrdView* view) const;
 };
 
 void SetEditPreviewServices(const EditPreviewServices* services);
 const EditPreviewServices& GetEditPreviewServices();
+
+// The handle frame as the handle command's points move it.
+void DrawHandleFrameFeedback(
+    CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D* points, int count);
+// With a cached picture and one point: the picture shifted from the first
+// drawing handle to the point, in SRCINVERT. Else the handle frame.
+void DrawDragImageFeedback(
+    CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D* points, int count);
+// Rotate (point 0 the reference, point 1 the direction about the rotation
+// centre, snapped) or, for any other command, the freehand rotation of the
+// first selected 3-D group, which turns by one step per call.
+void DrawRotateFeedback(
+    CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D* points, int count);
+// The freehand step in radians for a drag value: 1 to 8 degrees by halves
+// of a unit, 15 from 4 on, against the drag's sign.
+double FreehandRotateStep(double value);
+// The extruded extents box of the entity picked at point 0; the caller's
+// points (room for five) receive the closed near box.
+void DrawEffectFeedback(CDC* dc, CKrdView* view, CKrdDoc& document, CPoint3D* points, int count);
 
 // Each draws over the document's handle box (its frame corners and first
 // drawing handle R) and nothing when too few points are given.

@@ -1,0 +1,348 @@
+// Handle-frame, dragged-picture, rotation and effect previews: each erases
+// itself in R2_NOTXORPEN, and the angle, step, shift and extrusion rules.
+#include "../entities/test_entity.h"
+#include "document/krd_doc.h"
+#include "entities/group.h"
+#include "geometry/shape_boxes.h"
+#include "platform/gdi_objects.h"
+#include "render/edit_previews.h"
+#include "render/polyline.h"
+#include "render_test_support.h"
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace {
+
+using render_test::Canvas;
+
+constexpr double kDegree = 3.1415926535898 / 180.0;
+
+// Records what the previews report and answers with the test's values; the
+// edited entity is drawn as its points through the matrix.
+class TestSettings : public EditPreviewServices {
+public:
+    CTestEntity* edited = nullptr;
+    mutable std::vector<double> rotateAngles;
+    mutable std::vector<double> ribbonAngles;
+    mutable std::vector<int> handleCounts;
+    bool mathematical = true;
+    MouseDrag drag;
+    int picked = 0;
+    int effectOption = 0;
+    CPoint3D currentPoint, commandPoint;
+    CBitmap* cache = nullptr;
+    CRect scrollRect;
+
+    void SetRotateAngle(double degrees) const override { rotateAngles.push_back(degrees); }
+    bool IsMathematicalAngle() const override { return mathematical; }
+    void ShowRibbonAngle(CKrdDoc&, double value) const override { ribbonAngles.push_back(value); }
+    void DrawEditedEntityTransformed(
+        CDC* dc, CKrdView* view, CKrdDoc&, const CMatrix4& matrix) const override
+    {
+        std::vector<CPoint3D> points(std::size_t(edited->GetPointCount()));
+        edited->GetPoints(points.data(), int(points.size()), 0);
+        for (CPoint3D& p : points)
+            TransformPointInPlace(&p, matrix);
+        DrawPolyline(dc, view, points.data(), int(points.size()));
+    }
+    MouseDrag GetLastDrag(const CKrdView*) const override { return drag; }
+    void ComputeHandleTransform(CKrdDoc& doc, CPoint3D points[8], int count) const override
+    {
+        handleCounts.push_back(count);
+        EditPreviewServices::ComputeHandleTransform(doc, points, count);
+    }
+    int PickEntity(CKrdView*, const CPoint3D&, const char*, int, double) const override
+    {
+        return picked;
+    }
+    int GetEffectOption() const override { return effectOption; }
+    CPoint3D GetViewCurrentPoint(const CKrdView*) const override { return currentPoint; }
+    CPoint3D GetCommandPoint(const CKrdDoc&, int) const override { return commandPoint; }
+    CBitmap* GetCacheBitmap(const CKrdView*) const override { return cache; }
+    CRect GetScrollBitmapRect(const CKrdView*) const override { return scrollRect; }
+};
+
+class TransformPreviewTest : public render_test::RenderTest {
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        SetEditPreviewServices(&settings);
+        CHandleRecord& record = *doc.GetHandlePoints();
+        record.corners[0] = { 10, 10, 0 };
+        record.corners[1] = { 40, 30, 0 };
+        record.points[0] = { 10, 10, 0 };
+        // A selected line from (20, 20) to (60, 20), turned about the origin.
+        entity = AddTestEntity(doc, nullptr, { { 20, 20, 0 }, { 60, 20, 0 } });
+        settings.edited = entity;
+        Select(entity);
+        StartCommand(kCommandRotate);
+    }
+    void TearDown() override
+    {
+        SetEditPreviewServices(nullptr);
+        RenderTest::TearDown();
+    }
+    void Select(CEntity* selected)
+    {
+        doc.UpdateSelectionList(selected->GetID(), 1);
+        doc.SetFirstSelectedEntity(selected);
+    }
+    void StartCommand(int command)
+    {
+        doc.SetCurrentCommand(WORD(command));
+        doc.PushCommandRecord(WORD(command), 0);
+        doc.AddCommandPoint({ 0, 0, 0 });
+    }
+
+    TestSettings settings;
+    CKrdDoc doc;
+    CTestEntity* entity = nullptr;
+};
+
+QImage RandomImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    std::mt19937 random(20261217);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, 0xFF000000u | (random() & 0xFFFFFFu));
+    return image;
+}
+
+TEST_F(TransformPreviewTest, EveryPreviewDrawnTwiceInNotXorLeavesTheImage)
+{
+    QImage white(12, 8, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    CBitmap picture;
+    ASSERT_TRUE(picture.CreateFromImage(white));
+    using Preview = std::function<void(CDC*, std::vector<CPoint3D>&)>;
+    struct Case {
+        const char* name;
+        Preview draw;
+    };
+    const Case cases[] = {
+        { "rotate",
+            [&](CDC* dc, std::vector<CPoint3D>& p) {
+                DrawRotateFeedback(dc, nullptr, doc, p.data(), int(p.size()));
+            } },
+        { "handle frame",
+            [&](CDC* dc, std::vector<CPoint3D>& p) {
+                DrawHandleFrameFeedback(dc, nullptr, doc, p.data(), int(p.size()));
+            } },
+        { "drag image",
+            [&](CDC* dc, std::vector<CPoint3D>& p) {
+                settings.cache = &picture;
+                settings.scrollRect = CRect(0, 0, 12, 8);
+                DrawDragImageFeedback(dc, nullptr, doc, p.data(), 1);
+                settings.cache = nullptr;
+            } },
+        { "effect",
+            [&](CDC* dc, std::vector<CPoint3D>& p) {
+                settings.picked = entity->GetID();
+                settings.currentPoint = { 30, 40, 0 };
+                settings.effectOption = 1;
+                std::vector<CPoint3D> room(p);
+                room.resize(5);
+                DrawEffectFeedback(dc, nullptr, doc, room.data(), int(p.size()));
+            } },
+    };
+    view.page.drawingUnit = 25.0;
+    const QImage random = RandomImage(200, 120);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = random;
+        CDC dc;
+        dc.AttachImage(&image);
+        dc.SetROP2(R2_NOTXORPEN);
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<CPoint3D> points { { 70, 20, 0 }, { 50, 80, 0 } };
+            c.draw(&dc, points);
+            if (pass == 0) {
+                EXPECT_NE(image, random) << "nothing drawn";
+            }
+        }
+        EXPECT_EQ(image, random);
+    }
+}
+
+TEST_F(TransformPreviewTest, RotateSnapsTheTurnAndReportsTheAngle)
+{
+    struct Case {
+        double from, to; // degrees of points 0 and 1 about the origin
+        double ownAngle; // radians
+        bool mathematical;
+        double shown, ribbon;
+    };
+    const Case cases[] = {
+        { 0, 7.6, 0, true, 10, 10 },
+        { 10, 17.4, 0, true, 5, 5 },
+        { 10, 2.4, 0, true, -5, -5 },
+        { 10, 2.4, 0, false, -5, 5 },
+        { 0, 90, 300 * kDegree, true, 30, 30 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        entity->SetAngle(c.ownAngle);
+        settings.mathematical = c.mathematical;
+        settings.rotateAngles.clear();
+        settings.ribbonAngles.clear();
+        Canvas canvas(200, 120);
+        CPoint3D points[2]
+            = { { 50 * std::cos(c.from * kDegree), 50 * std::sin(c.from * kDegree), 0 },
+                  { 50 * std::cos(c.to * kDegree), 50 * std::sin(c.to * kDegree), 0 } };
+        DrawRotateFeedback(&canvas.dc, nullptr, doc, points, 2);
+        ASSERT_EQ(settings.rotateAngles.size(), 1u);
+        EXPECT_NEAR(settings.rotateAngles[0], c.shown, 1e-9);
+        ASSERT_EQ(settings.ribbonAngles.size(), 1u);
+        EXPECT_NEAR(settings.ribbonAngles[0], c.ribbon, 1e-9);
+    }
+}
+
+TEST_F(TransformPreviewTest, RotateDrawsTheGuideAndTheTurnedEntity)
+{
+    // 43 degrees snaps to 45 about the origin: the line (20, 20)-(60, 20)
+    // turns to (0, 28.3)-(28.3, 56.6); the grey guide runs to point 1.
+    Canvas canvas(120, 120);
+    CPoint3D points[2]
+        = { { 50, 0, 0 }, { 50 * std::cos(43 * kDegree), 50 * std::sin(43 * kDegree), 0 } };
+    DrawRotateFeedback(&canvas.dc, nullptr, doc, points, 2);
+    EXPECT_EQ(canvas.image.pixel(10, 9) & 0xFFFFFFu, 0xC8C8C8u);
+    EXPECT_TRUE(canvas.Inked(14, 42));
+    EXPECT_FALSE(canvas.Inked(40, 20));
+}
+
+TEST_F(TransformPreviewTest, RotateNeedsASelectionAPointAndForRotateTwo)
+{
+    CPoint3D points[2] = { { 50, 0, 0 }, { 0, 50, 0 } };
+    Canvas one;
+    DrawRotateFeedback(&one.dc, nullptr, doc, points, 1);
+    EXPECT_TRUE(one.InkBox().isNull());
+
+    CKrdDoc empty;
+    empty.SetCurrentCommand(WORD(kCommandRotate));
+    Canvas none;
+    DrawRotateFeedback(&none.dc, nullptr, empty, points, 2);
+    EXPECT_TRUE(none.InkBox().isNull());
+    EXPECT_TRUE(settings.rotateAngles.empty());
+}
+
+TEST_F(TransformPreviewTest, FreehandStepGrowsByHalfUnitsToFifteenDegrees)
+{
+    const std::pair<double, double> cases[] = { { 0.0, 0 }, { 0.3, -1 }, { 0.5, -2 }, { 3.9, -8 },
+        { 4.0, -15 }, { 40.0, -15 }, { -0.3, 1 }, { -1.2, 3 } };
+    for (const auto& [value, degrees] : cases)
+        EXPECT_NEAR(FreehandRotateStep(value), degrees * 0.017453292519943334, 1e-15) << value;
+    EXPECT_EQ(FreehandRotateStep(std::nan("")), 0.0);
+}
+
+TEST_F(TransformPreviewTest, FreehandTurnsTheSelectedGroupOnEachCall)
+{
+    CGroup* group = AddTestGroup(doc, nullptr, 1);
+    Select(group);
+    doc.SetCurrentCommand(kCommandFreehandRotate);
+    struct Case {
+        MouseDrag drag;
+        double x, y; // degrees after two calls
+    };
+    const Case cases[] = {
+        { { false, 0.0, true, 0.3 }, -2, 0 },
+        { { true, 4.5, false, 0.0 }, 0, -30 },
+        { { true, 4.5, true, -1.2 }, 6, 0 },
+        { {}, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        group->SetRotation(0, 0, 0);
+        settings.drag = c.drag;
+        Canvas canvas;
+        DrawRotateFeedback(&canvas.dc, nullptr, doc, nullptr, 0);
+        DrawRotateFeedback(&canvas.dc, nullptr, doc, nullptr, 0);
+        EXPECT_NEAR(group->GetRotation(0), c.x * kDegree, 1e-9);
+        EXPECT_NEAR(group->GetRotation(1), c.y * kDegree, 1e-9);
+    }
+}
+
+TEST_F(TransformPreviewTest, HandleFrameTakesAtMostEightPoints)
+{
+    std::vector<CPoint3D> points(10, CPoint3D(5, 5, 0));
+    for (int count : { 0, 3, 10 }) {
+        Canvas canvas;
+        DrawHandleFrameFeedback(&canvas.dc, nullptr, doc, points.data(), count);
+        EXPECT_EQ(canvas.InkBox(), QRect(QPoint(10, 10), QPoint(40, 30))) << count;
+    }
+    EXPECT_EQ(settings.handleCounts, (std::vector<int> { 0, 3, 8 }));
+}
+
+TEST_F(TransformPreviewTest, DragImageShiftsThePictureFromTheFirstHandle)
+{
+    QImage white(6, 4, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    CBitmap picture;
+    ASSERT_TRUE(picture.CreateFromImage(white));
+    settings.cache = &picture;
+    settings.scrollRect = CRect(5, 5, 11, 9);
+
+    // White inverted on white is black; the shift of (20.9, 10.9) truncates.
+    Canvas canvas;
+    CPoint3D cursor[1] = { { 30.9, 20.9, 0 } };
+    DrawDragImageFeedback(&canvas.dc, nullptr, doc, cursor, 1);
+    EXPECT_EQ(canvas.InkBox(), QRect(25, 15, 6, 4));
+    EXPECT_EQ(canvas.image.pixel(27, 17), render_test::kBlack);
+
+    // Two points, or no picture: the handle frame instead.
+    const QRect frame(QPoint(10, 10), QPoint(40, 30));
+    Canvas two;
+    CPoint3D points[2] = { { 30, 20, 0 }, { 35, 25, 0 } };
+    DrawDragImageFeedback(&two.dc, nullptr, doc, points, 2);
+    EXPECT_EQ(two.InkBox(), frame);
+    settings.cache = nullptr;
+    Canvas without;
+    DrawDragImageFeedback(&without.dc, nullptr, doc, cursor, 1);
+    EXPECT_EQ(without.InkBox(), frame);
+}
+
+TEST_F(TransformPreviewTest, EffectExtrudesThePickedExtents)
+{
+    CTestEntity* box = AddTestEntity(doc, nullptr, { { 20, 20, 0 }, { 40, 30, 0 } });
+    CTestEntity* group = AddTestEntity(doc, nullptr, { { 0, 0, 0 }, { 90, 90, 0 } });
+    group->SetTypeCode(120); // a 3-D group's code: its id one lower is taken
+    ASSERT_EQ(group->GetID(), box->GetID() + 1);
+    view.page.drawingUnit = 5.0;
+    settings.commandPoint = { 10, 10, 0 };
+    settings.currentPoint = { 40, 50, 0 }; // an offset of (30, 40), 50 long
+    struct Case {
+        const char* name;
+        int command, option, picked;
+        QRect ink;
+    };
+    const QRect near(QPoint(20, 20), QPoint(40, 30));
+    const Case cases[] = {
+        { "shadow", kCommandShadow, 1, box->GetID(), QRect(QPoint(20, 20), QPoint(70, 70)) },
+        { "unscaled 3-D", 10482, 0, box->GetID(), QRect(QPoint(20, 20), QPoint(70, 70)) },
+        // Scaled by 5 / 50 about the centre (30, 25): the far box lies inside.
+        { "scaled 3-D", 10482, 1, box->GetID(), near },
+        { "group picked", kCommandShadow, 0, group->GetID(),
+            QRect(QPoint(20, 20), QPoint(70, 70)) },
+        { "nothing picked", kCommandShadow, 0, 0, QRect() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.SetCurrentCommand(WORD(c.command));
+        settings.effectOption = c.option;
+        settings.picked = c.picked;
+        Canvas canvas(120, 100);
+        CPoint3D points[5] = { { 25, 25, 0 } };
+        DrawEffectFeedback(&canvas.dc, nullptr, doc, points, 1);
+        EXPECT_EQ(canvas.InkBox(), c.ink);
+        if (c.picked) {
+            EXPECT_EQ(points[1].x, 40.0);
+            EXPECT_EQ(points[1].y, 20.0);
+            EXPECT_EQ(points[4].x, 20.0);
+        }
+    }
+}
+
+} // namespace
