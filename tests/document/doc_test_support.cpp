@@ -3,31 +3,8 @@
 
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "platform/profile.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-namespace {
-
-// Documents read the profile when made and may write it when destroyed: the
-// tests use an empty one of their own, never the user's.
-class ProfileEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        SetProfilePath(QString(m_dir.path() + "/tessaly.ini").toUtf8().constData());
-    }
-    void TearDown() override { SetProfilePath(nullptr); }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-[[maybe_unused]] ::testing::Environment* const g_profile
-    = ::testing::AddGlobalTestEnvironment(new ProfileEnvironment);
-
-} // namespace
 
 int AddLine(CKrdDoc& doc, std::vector<CPoint3D> points)
 {

@@ -2,33 +2,15 @@
 #include "../entities/test_entity.h"
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
-#include "platform/profile.h"
 #include "render/drawing_pass.h"
 #include "render_test_support.h"
 
-#include <QTemporaryDir>
 
 #include <vector>
 
 namespace {
 
 using render_test::Canvas;
-
-// Documents read the profile when made: the tests use an empty one.
-class ProfileEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        SetProfilePath(QString(m_dir.path() + "/tessaly.ini").toUtf8().constData());
-    }
-    void TearDown() override { SetProfilePath(nullptr); }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-[[maybe_unused]] ::testing::Environment* const g_profile
-    = ::testing::AddGlobalTestEnvironment(new ProfileEnvironment);
 
 struct Progress {
     int done, total, start, span;
