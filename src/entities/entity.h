@@ -219,6 +219,24 @@ public:
     // caller sets the point count.
     void ReplacePoints(const CPoint3D* points, int count);
 
+    // The selection frame (entity_selection.cpp). Frame codes: 0 none, 1 the
+    // move position, 7 to 14 the corners and edge midpoints from corner 0
+    // round; HitTestHandles adds 1 for a point inside the frame box.
+    const CPoint* GetScreenFrame() const { return m_deviceFrame; }
+    // The frame's world corners, point 4 closing; with `count` 5 or more also
+    // the edge midpoints as points 5 to 8 (nine points in all).
+    void GetSelectionFrame(CKrdView* view, CPoint3D* points, int count);
+    void DrawFrameHandles(const CPoint* corners, CDC* dc, CKrdView* view);
+    int HandleAtPoint(const CPoint3D& devicePoint, CKrdView* view);
+    // The document's frame-handle test of a selected entity.
+    int HitTestWorld(const CPoint3D& devicePoint) { return HitTestHandles(devicePoint); }
+    // The device point lies within half the line width of the outline.
+    int HitTestWideLine(const CPoint3D& devicePoint, CKrdView* view);
+    // Picks within the tolerance (half the width for wide lines); `point`
+    // goes in as device and comes out as world coordinates.
+    int HitTestDistance(CKrdView* view, CPoint3D& point, double* distance, double tolerance);
+    BOOL HasArrowheads() const;
+
     // The centre of the entity's outline: the area centroid of its tessellated
     // outline, the midpoint of two points, or the point itself; a shaded solid
     // answers its reference point. z is 0.
@@ -313,10 +331,16 @@ protected:
     std::vector<CPoint3D> m_points;
     CPoint3D m_referencePoint;
     double m_angle = 0.0;
+    // The group whose transform takes this entity to the device: the owner,
+    // or the entity itself when it is a group owning its members.
+    CGroup* GetTransformGroup();
+    CPoint3D ReferencePointOnDevice(CKrdView* view);
+
     CPoint3D m_frameMin;
     CPoint3D m_frameMax;
     CPoint3D m_extentsMin { kNoExtents, kNoExtents, kNoExtents };
     CPoint3D m_extentsMax { -kNoExtents, -kNoExtents, -kNoExtents };
+    CPoint m_deviceFrame[4]; // unrotated device frame corners
     int m_ownerID = 0;
     BOOL m_erased = FALSE;
     BOOL m_undoRecorded = FALSE;

@@ -35,6 +35,11 @@ public:
     virtual COLORREF GetRubberColor() const { return 0x02000000 | RGB(0, 0, 255); }
     // CKrdApp::GetPaperColor: what erasing draws in.
     virtual COLORREF GetPaperColor() const { return RGB(255, 255, 255); }
+    // CKrdApp::GetPointSelectMode: handles mark the selection's reference
+    // points instead of the frame.
+    virtual int GetPointSelectMode() const { return 0; }
+    // CKrdApp::GetSelectPointColor: the outline of selection handles.
+    virtual COLORREF GetSelectPointColor() const { return RGB(0, 0, 0); }
 };
 
 // Installs the host entities ask from now on; null restores the defaults.

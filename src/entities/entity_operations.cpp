@@ -90,32 +90,10 @@ int CEntity::IsClosed()
     return 0;
 }
 
-int CEntity::HitTest(int, int)
-{
-    // FIXME: test the frame box once the selection frame is in place.
-    return 0;
-}
-
 CRgn* CEntity::BuildScreenRegion(CDC*, CKrdView*)
 {
     // FIXME: build the region of closed entities once regions are drawn.
     return nullptr;
-}
-
-void CEntity::UpdateScreenFrame(CKrdView*)
-{
-    // FIXME: store the device frame corners once the selection frame is in
-    // place.
-}
-
-void CEntity::DrawSelection(CDC*, CKrdView*)
-{
-    // FIXME: draw the frame handles once the selection frame is drawn.
-}
-
-void CEntity::DrawPointHandles(CDC*, CKrdView*)
-{
-    // FIXME: mark the document's reference points once handles are drawn.
 }
 
 void CEntity::Move(const CPoint3D& offset, int noOwnerUpdate)
@@ -138,12 +116,6 @@ void CEntity::MoveAndRedraw(const CPoint3D& offset, int noOwnerUpdate)
 
 int CEntity::BuildFillRegion(CRgn*, CKrdView*)
 {
-    return 0;
-}
-
-int CEntity::HitTestHandles(const CPoint3D&)
-{
-    // FIXME: find the frame handle once the selection frame is in place.
     return 0;
 }
 

@@ -139,8 +139,9 @@ int CGroup::HitTestHandles(const CPoint3D& devicePoint)
 {
     if (!m_ownsMembers)
         return 0;
-    // FIXME: answer the selection frame's handle code first once the frame
-    // handles are in place.
+    if (const int code
+        = HandleAtPoint(devicePoint, m_pDocument ? m_pDocument->GetActiveView() : nullptr))
+        return code;
     if (IsCookieCut()) {
         const int x = ToDeviceInt(devicePoint.x);
         const int y = ToDeviceInt(devicePoint.y);

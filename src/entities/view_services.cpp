@@ -97,6 +97,12 @@ CRect ViewServices::GetPaintRect(const CKrdView*) const
     return {};
 }
 
+CRect ViewServices::GetClientRect(const CKrdView*) const
+{
+    constexpr int kFar = 1 << 28;
+    return CRect(-kFar, -kFar, kFar, kFar);
+}
+
 CMatrix4 ViewServices::GetForwardMatrix(const CKrdView*) const
 {
     return Identity();

@@ -61,6 +61,9 @@ public:
     // The rectangle the view is painting; its top-left corner keys the
     // entities' region caches.
     virtual CRect GetPaintRect(const CKrdView* view) const;
+    // The view's client rectangle in device units; with no view services
+    // every point counts as inside.
+    virtual CRect GetClientRect(const CKrdView* view) const;
 
     virtual CMatrix4 GetForwardMatrix(const CKrdView* view) const;
     virtual CMatrix4 GetInverseMatrix(const CKrdView* view) const;

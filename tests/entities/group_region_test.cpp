@@ -173,7 +173,7 @@ TEST_F(GroupRegionTest, HandlesComeFromClosedGroupsOnly)
     EXPECT_EQ(closed->HitTestHandles(CPoint3D(1, 1, 0)), 7);
 
     CGroup* cookie = AddCookieCut();
-    EXPECT_EQ(cookie->HitTestHandles(CPoint3D(2.7, 2.2, 0)), 1);
+    EXPECT_EQ(cookie->HitTestHandles(CPoint3D(15.2, 3.1, 0)), 1);
     EXPECT_EQ(cookie->HitTestHandles(CPoint3D(30, 30, 0)), 0);
 }
 
