@@ -15,8 +15,6 @@ class QWidget;
 class WndWidget;
 struct CCreateContext;
 
-using LPRECT = RECT*;
-using LPCRECT = const RECT*;
 using LPPOINT = POINT*;
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 
