@@ -107,19 +107,6 @@ void CDrawEntity::Serialize(CArchive& ar)
         ar >> m_startArrowhead >> m_endArrowhead >> m_arrowheadSize;
 }
 
-// Drawing belongs to the rendering code, which overrides nothing here yet.
-void CDrawEntity::Draw(CDC*, CKrdView*, int, int)
-{
-}
-
-void CDrawEntity::DrawOutline(CDC*, CKrdView*, int)
-{
-}
-
-void CDrawEntity::DrawReferencePoints(CDC*, CKrdView*, int)
-{
-}
-
 void CDrawEntity::RecalcExtents(BYTE propagate, BYTE)
 {
     if (m_pointCount <= 0)
