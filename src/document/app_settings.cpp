@@ -60,6 +60,7 @@ CKrdAppSettings MakeStartupSettings()
     const QDir directory(QCoreApplication::applicationDirPath());
     settings.programDirectory = FromQString(directory.absolutePath());
     settings.defaultsPath = FromQString(directory.filePath("ZTDEF.INI"));
+    settings.symbolDirectory = FromQString(directory.filePath("Symbols"));
     LoadAppSettings(settings);
     return settings;
 }
@@ -74,6 +75,8 @@ void LoadAppSettings(CKrdAppSettings& settings)
         = int(GetProfileInt(kFillModeInfo, "Fill Mode", settings.currentFillMode));
     settings.fillPictureName = GetProfileString(kFillModeInfo, "Picture Name", "");
     settings.smartMousePriority = ReadSmartMouseList();
+    settings.symbolDirectory
+        = GetProfileString("Path Options", "SymbolDir", settings.symbolDirectory);
 }
 
 void SetAppSettings(const CKrdAppSettings* settings)

@@ -26,6 +26,8 @@ struct CKrdAppSettings {
     int arrowHeadType = 4;
     double arrowHeadSize = 4.0;
     double textSize = 16.0;
+    // The command id of the running snap mode, 0 for none.
+    int currentSnapCommand = 0;
     int paperOrientation = 2; // 1 portrait, 2 landscape
     // "Smartmouse List": command ids of the snap modes, in priority order.
     std::vector<int> smartMousePriority;
@@ -35,6 +37,21 @@ struct CKrdAppSettings {
     // in it.
     CString programDirectory;
     CString defaultsPath;
+    // The folder of symbol drawings ("Path Options", "SymbolDir"); the
+    // program's "Symbols" folder when the profile names none.
+    CString symbolDirectory;
+    // 1: symbols keep their size when placed. Symbol drawing clears it for
+    // a while, hence mutable.
+    mutable int scaleMode = 0;
+    // The smart-line style drawings merged into every new or opened drawing.
+    std::vector<CString> smartLineStyles;
+    // The file commands' state, which the application's New and Open
+    // commands and the save commands change while the settings above stay
+    // fixed; hence mutable, set through const setters.
+    mutable BOOL fileOpening = FALSE;
+    mutable int saveOption = 0;
+    mutable int saveDouble = 0;
+    mutable BOOL saveSelectedOnly = FALSE;
 
     COLORREF GetCurrentColor() const { return currentColor; }
     COLORREF GetCurrentFillColor() const { return currentFillColor; }
@@ -46,9 +63,21 @@ struct CKrdAppSettings {
     int GetArrowHeadType() const { return arrowHeadType; }
     double GetArrowHeadSize() const { return arrowHeadSize; }
     double GetTextSize() const { return textSize; }
+    int GetCurrentSnapCommand() const { return currentSnapCommand; }
     int GetDrawingPrintOption() const { return paperOrientation; }
     const CString& GetDefaultsPath() const { return defaultsPath; }
     const CString& GetProgramDirectory() const { return programDirectory; }
+    const CString& GetSymbolDir() const { return symbolDirectory; }
+    int GetScaleMode() const { return scaleMode; }
+    void SetScaleMode(int mode) const { scaleMode = mode; }
+    const std::vector<CString>& GetSmartLineStyles() const { return smartLineStyles; }
+    BOOL IsFileOpening() const { return fileOpening; }
+    void SetFileOpening(BOOL opening) const { fileOpening = opening; }
+    int GetSaveOption() const { return saveOption; }
+    void SetSaveOption(int option) const { saveOption = option; }
+    void SetSaveDouble(int value) const { saveDouble = value; }
+    BOOL GetSaveSelectedOnly() const { return saveSelectedOnly; }
+    void SetSaveSelectedOnly(BOOL selectedOnly) const { saveSelectedOnly = selectedOnly; }
 };
 
 // Reads the keys the program profile holds for these settings over the

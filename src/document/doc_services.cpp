@@ -3,12 +3,18 @@
 
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "entities/view_services.h"
+#include "platform/profile.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
+
+// The pick distance when none is given, in device units.
+constexpr double kDefaultPickPixels = 3.0;
 
 const DocumentServices* g_installed = nullptr;
 
@@ -21,7 +27,8 @@ std::vector<CPoint3D> PointsOf(const CEntity& entity)
     return points;
 }
 
-double SegmentDistance(const CPoint3D& p, const CPoint3D& a, const CPoint3D& b)
+// The point of segment a-b nearest p in x and y; z follows along.
+CPoint3D NearestOnSegment(const CPoint3D& p, const CPoint3D& a, const CPoint3D& b)
 {
     const double dx = b.x - a.x;
     const double dy = b.y - a.y;
@@ -29,7 +36,32 @@ double SegmentDistance(const CPoint3D& p, const CPoint3D& a, const CPoint3D& b)
     double t = 0.0;
     if (lengthSquared > 0.0)
         t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+    return CPoint3D(a.x + t * dx, a.y + t * dy, a.z + t * (b.z - a.z));
+}
+
+double SegmentDistance(const CPoint3D& p, const CPoint3D& a, const CPoint3D& b)
+{
+    const CPoint3D q = NearestOnSegment(p, a, b);
+    return std::hypot(p.x - q.x, p.y - q.y);
+}
+
+// The type codes the kind flags of PickEntity name; empty for every kind.
+std::string PickKinds(int flags, const char* kinds)
+{
+    std::string codes;
+    if (flags & 1)
+        codes += '\x01';
+    if (flags & 2)
+        codes += '\x18';
+    if (flags & 4)
+        codes += "\x04\x0B\x0C\x5B";
+    if (flags & 8)
+        codes += '\x10';
+    if (flags & 0x10)
+        codes += '\x1F';
+    if ((flags & 0x80) && kinds)
+        codes += kinds;
+    return codes;
 }
 
 } // namespace
@@ -56,6 +88,60 @@ double DocumentServices::NearestKeyPointDistance(
             best = d;
     }
     return best;
+}
+
+BOOL DocumentServices::PickEntity(CKrdView* view, CKrdDoc& document, CPoint3D& point, int* id,
+    int* segment, int flags, double tolerance, const char* kinds) const
+{
+    *id = -1;
+    *segment = -1;
+    const double zoom = GetViewServices().GetZoomFactor(view);
+    const double pixels = tolerance > 0.0 ? tolerance : kDefaultPickPixels;
+    const double reach = zoom > 0.0 ? pixels / zoom : pixels;
+    const std::string codes = PickKinds(flags, kinds);
+    double best = -1.0;
+    CEntity* found = nullptr;
+    document.FindNearestInGroup(
+        1, nullptr, point, reach, best, found, flags, nullptr, codes.c_str(), -1);
+    if (!found || best < 0.0 || best > reach)
+        return FALSE;
+    *id = found->GetID();
+    *segment = NearestSegment(view, *found, point);
+    return TRUE;
+}
+
+int DocumentServices::NearestSegment(CKrdView*, CEntity& entity, CPoint3D& point) const
+{
+    const std::vector<CPoint3D> points = PointsOf(entity);
+    int segment = -1;
+    double best = 0.0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const double d = SegmentDistance(point, points[i - 1], points[i]);
+        if (segment < 0 || d < best) {
+            best = d;
+            segment = int(i - 1);
+        }
+    }
+    if (segment >= 0)
+        point = NearestOnSegment(
+            point, points[std::size_t(segment)], points[std::size_t(segment) + 1]);
+    return segment;
+}
+
+BOOL DocumentServices::SnapMidpoint(CKrdView* view, CKrdDoc& document, CPoint3D& point) const
+{
+    CPoint3D onOutline = point;
+    int id = -1;
+    int segment = -1;
+    if (!PickEntity(view, document, onOutline, &id, &segment, 0, 0.0, nullptr))
+        return FALSE;
+    const std::vector<CPoint3D> points = PointsOf(*document.GetEntity(id));
+    if (segment < 0 || std::size_t(segment) + 1 >= points.size())
+        return FALSE;
+    const CPoint3D& a = points[std::size_t(segment)];
+    const CPoint3D& b = points[std::size_t(segment) + 1];
+    point = CPoint3D((a.x + b.x) / 2.0, (a.y + b.y) / 2.0, (a.z + b.z) / 2.0);
+    return TRUE;
 }
 
 void DocumentServices::DrawPointMarker(CKrdView*, const CPoint3D&) const
@@ -109,9 +195,102 @@ void DocumentServices::RecalcHandleFrame(CKrdView*) const
 {
 }
 
+CPoint DocumentServices::DeviceToLogical(CKrdView*, CPoint point) const
+{
+    return point;
+}
+
+BOOL DocumentServices::PromptOpenDrawing(CString&, UINT, DWORD) const
+{
+    return FALSE;
+}
+
+int DocumentServices::GetLastCommandCode() const
+{
+    return 0;
+}
+
+int DocumentServices::GetFileCommandSource() const
+{
+    return 0;
+}
+
+int DocumentServices::ReadSymbolRecords(
+    CDC*, CKrdView*, std::intptr_t, const char*, CPoint3D*, int, int) const
+{
+    return 0;
+}
+
+void DocumentServices::LeaveNoDocumentMode() const
+{
+}
+
+void DocumentServices::EnterNoDocumentMode() const
+{
+}
+
+BOOL DocumentServices::HasCurrentDocument() const
+{
+    return FALSE;
+}
+
+void DocumentServices::PostFrameCommand(UINT) const
+{
+}
+
+BOOL DocumentServices::IsFileDialogOpen() const
+{
+    return FALSE;
+}
+
+BOOL DocumentServices::AskSaveFileName(CString&, UINT, DWORD) const
+{
+    return FALSE;
+}
+
+BOOL DocumentServices::IsAutoSaveActive() const
+{
+    return FALSE;
+}
+
+BOOL DocumentServices::GetStorageCompression() const
+{
+    return GetProfileInt("Storage Compression", "Compression", 1) != 0;
+}
+
+void DocumentServices::AddToRecentFileList(const char*) const
+{
+}
+
+void DocumentServices::StartCommand(CKrdDoc& document, WORD command, int flags) const
+{
+    document.PushCommandRecord(command, WORD(flags));
+    document.SetCurrentCommand(command);
+}
+
+void DocumentServices::ExecuteCommand(CKrdDoc& document, WORD command, int) const
+{
+    if (document.GetTopCommandId(0) == command)
+        document.PopCommandRecord();
+    document.SetCurrentCommand(CKrdDoc::kIdleCommand);
+}
+
+BOOL DocumentServices::SaveForeignCopy(CKrdDoc&, const char*) const
+{
+    return FALSE;
+}
+
 void SetDocumentServices(const DocumentServices* services)
 {
     g_installed = services;
+}
+
+void DocumentServices::RunDocumentCommand(CKrdDoc& document, WORD command) const
+{
+    constexpr WORD kFrontPage = 10548;
+    constexpr WORD kBackPage = 10550;
+    if (command >= kFrontPage && command <= kBackPage)
+        document.SetCardPage(command - kFrontPage + 1);
 }
 
 const DocumentServices& GetDocumentServices()

@@ -6,8 +6,12 @@
 #pragma once
 
 #include "geometry/point3d.h"
+#include "platform/cstring.h"
 #include "platform/types.h"
 
+#include <cstdint>
+
+class CDC;
 class CEntity;
 class CKrdDoc;
 class CKrdView;
@@ -25,6 +29,24 @@ public:
     // points; -1 for an entity without points.
     virtual double NearestKeyPointDistance(
         CKrdView* view, CEntity& entity, const CPoint3D& point) const;
+    // PickEntity: the entity nearest the world point within the tolerance
+    // (device units over the view's zoom; 0 means 3) among the kinds the
+    // flags name (1 lines, 2 arrows, 4 curves, 8 circles and arcs, 0x10 plane
+    // entities, 0x80 the type codes in `kinds`; none of them: every kind),
+    // filtered as the document's search filters (0x400, 0x800, 0x8000).
+    // TRUE with its id, the nearest segment of its outline (from 0) and
+    // `point` moved onto the outline; FALSE with the id -1. The default runs
+    // the document's search, measured by HitTestEntity.
+    virtual BOOL PickEntity(CKrdView* view, CKrdDoc& document, CPoint3D& point, int* id,
+        int* segment, int flags, double tolerance, const char* kinds) const;
+    // The segment (from 0) of the entity's outline nearest the world point,
+    // which is moved onto it; -1 for an outline of fewer than two points. The
+    // default takes the polyline through the entity's points.
+    virtual int NearestSegment(CKrdView* view, CEntity& entity, CPoint3D& point) const;
+    // SnapMidpoint: the point moved to the middle of the nearest segment of
+    // the entity PickEntity finds there; FALSE, the point left alone, when
+    // there is none.
+    virtual BOOL SnapMidpoint(CKrdView* view, CKrdDoc& document, CPoint3D& point) const;
     // CKrdView::DrawPointMarker on the active view, for a collected point.
     virtual void DrawPointMarker(CKrdView* view, const CPoint3D& point) const;
     // The selection count message (10546) to the main frame; `document` is
@@ -54,6 +76,55 @@ public:
     virtual BOOL TakeHandleDragged(CKrdView* view) const;
     virtual void InvalidateDrawingRect(CKrdView* view, const CRect& rect) const;
     virtual void RecalcHandleFrame(CKrdView* view) const;
+    // Runs a document command through the main frame (the card page
+    // commands Front, Inside and Back Page, 10548 to 10550, after loading).
+    // The default does to the document what those three do: it moves to
+    // their page.
+    virtual void RunDocumentCommand(CKrdDoc& document, WORD command) const;
+
+    // The file life cycle. The main frame hides its document bars when the
+    // last document closes (when it has no current document left) and shows
+    // them again for the next one.
+    virtual void LeaveNoDocumentMode() const;
+    virtual void EnterNoDocumentMode() const;
+    virtual BOOL HasCurrentDocument() const;
+    // Posts a command to the main frame (10027 once a drawing is open).
+    virtual void PostFrameCommand(UINT command) const;
+    // A file dialog of the program's own is up; saves are refused meanwhile.
+    virtual BOOL IsFileDialogOpen() const;
+    // The application's save dialog with the title of string `titleId`:
+    // `path` brings the proposed name and takes the chosen path. FALSE when
+    // cancelled, which is all the default does.
+    virtual BOOL AskSaveFileName(CString& path, UINT titleId, DWORD flags) const;
+    virtual BOOL IsAutoSaveActive() const;
+    // The main frame's "Storage Compression"/"Compression" setting (on when
+    // missing): drawing files are compacted when they are closed.
+    virtual BOOL GetStorageCompression() const;
+    virtual void AddToRecentFileList(const char* path) const;
+    // CKrdApp::StartCommand; the default pushes the command's record and
+    // makes it current.
+    virtual void StartCommand(CKrdDoc& document, WORD command, int flags) const;
+    // The immediate phase of CKrdDoc::ExecuteCommand; the default ends the
+    // command begun by StartCommand and goes back to the idle command.
+    virtual void ExecuteCommand(CKrdDoc& document, WORD command, int flags) const;
+    // The foreign-format writer of the copy saves; the default writes none.
+    virtual BOOL SaveForeignCopy(CKrdDoc& document, const char* path) const;
+
+    // Drops and symbols. A device point in logical units through a client
+    // device context the view prepared; without views they coincide.
+    virtual CPoint DeviceToLogical(CKrdView* view, CPoint point) const;
+    // The drawing open dialog with the title of string `titleId`; `path`
+    // takes the chosen file. FALSE when cancelled, all the default does.
+    virtual BOOL PromptOpenDrawing(CString& path, UINT titleId, DWORD flags) const;
+    // The main frame's last command code and the source of a user file
+    // command (0 for none).
+    virtual int GetLastCommandCode() const;
+    virtual int GetFileCommandSource() const;
+    // The record reader of the sibling product's symbol drawings: `handle`
+    // -1 reads the document's symbol-file table. The default reads nothing
+    // and returns 0.
+    virtual int ReadSymbolRecords(CDC* dc, CKrdView* view, std::intptr_t handle,
+        const char* fileName, CPoint3D* points, int count, int mode) const;
 };
 
 // Installs the services documents use from now on; null restores the

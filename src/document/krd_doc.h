@@ -3,8 +3,10 @@
 // command stack, the drawing settings and the change journal.
 #pragma once
 
+#include "document/doc_file_guards.h"
 #include "geometry/point3d.h"
 #include "platform/document.h"
+#include "platform/global_memory.h"
 #include "platform/types.h"
 
 #include <array>
@@ -15,11 +17,14 @@
 #include <vector>
 
 class CArchive;
+class CCompoundFileReader;
+class CCompoundFileWriter;
 class CDC;
 class CDrawEntity;
 class CEntity;
 class CGroup;
 class CKrdView;
+class CMatrix4;
 class CString;
 struct CRuntimeClass;
 
@@ -54,6 +59,18 @@ struct CHitRecord {
     int index = 0;
     CPoint3D points[8];
 };
+
+// What a control-point handle drag moves: entity id, point index (the point
+// count stands for the arrowhead size handle) and part.
+struct CControlPointDrag {
+    int id = 0;
+    int index = 0;
+    int part = 0;
+};
+
+// The size in bytes (the low 32 bits) of the file at the path; 0 when there
+// is no such file.
+DWORD GetFileSizeByName(const char* path);
 
 class CKrdDoc : public CDocument {
     DECLARE_DYNCREATE(CKrdDoc)
@@ -105,6 +122,72 @@ public:
     // and leaves the document as it was.
     void ReadEntities(CArchive& ar);
     void WriteEntities(CArchive& ar);
+
+    // The native drawing file (krd_doc_storage.cpp): a compound file whose
+    // "Contents" stream Serialize writes and reads, beside "PREVIEW" (a
+    // 120x120 BMP) and "VIEWING" (the view-parameter text). Saving replaces
+    // the file whole through WriteFileAtomically; FALSE on failure, with the
+    // old file untouched. Loading is all or nothing: on failure (a file that
+    // is no compound file, lacks "Contents" or is corrupt) the document is
+    // unchanged and FALSE returned.
+    BOOL SaveDrawingFile(const char* path);
+    BOOL LoadDrawingFile(const char* path);
+    // Storing writes the header, scale, reference points, the entities, the
+    // side streams (during SaveDrawingFile) and the page layout; loading
+    // reads them back. Throws the archive's exceptions.
+    void Serialize(CArchive& ar) override;
+    void SerializeHeader(CArchive& ar);
+    void SerializeScale(CArchive& ar);
+    void SerializeReferencePoints(CArchive& ar);
+    // Header, scale, reference points and entity objects. `placement` (null
+    // for none) holds one point, two for type 2: type 1 moves the drawing's
+    // header minimum to placement[0], type 2 scales the header box onto the
+    // rectangle placement[0]..placement[1]. A placement index of 0 or more
+    // wraps a drawing whose first object is not a group in a new group.
+    // With a source document the selection is left alone. A failed read
+    // throws and leaves the document as it was.
+    void ReadEntities(CArchive& ar, int placementIndex, const CPoint3D* placement,
+        int placementType, BOOL redraw, CKrdDoc* source);
+    void ReadMergeArchive(CArchive& ar, const CPoint3D* placement, int placementType, BOOL wrap);
+    // Merges the native file named by the running command's file path; all
+    // or nothing. The storage opened is kept until ReleaseMergeStorage.
+    BOOL MergeDrawingFile(const CPoint3D* placement, int placementType);
+    BOOL MergeAndReleaseStorage(const CPoint3D* placement, int placementType);
+    void ReleaseMergeStorage();
+    // The side streams of the storage being saved or loaded; without one
+    // the writers throw CFileException and the reader returns null.
+    void WritePreviewStream();
+    void WriteViewingStream();
+    CKrdView* ReadViewingStream();
+    // The view-parameter text (krd_doc_viewing.cpp). Writing returns 1;
+    // reading returns the view to activate, null for a new document or one
+    // without an active view.
+    int WriteViewParameters(CArchive& ar, const char* drawingName);
+    CKrdView* ReadViewParameters(CArchive& ar);
+    // The part of the path after its last '\\', with its last '.' made
+    // 'D'; a path without one is copied unchanged. Cut to fit `size` bytes.
+    static void GetBareFileName(const char* path, char* buffer, int size);
+    // Saving writes only the selected entities while this is set.
+    BOOL GetSaveSelection() const { return m_saveSelection; }
+    void SetSaveSelection(BOOL selection) { m_saveSelection = selection; }
+    int GetPageLayoutKind() const { return m_pageLayoutKind; }
+    void SetPageLayoutKind(int kind) { m_pageLayoutKind = kind; }
+    int GetPaperOrientation() const { return m_paperOrientation; }
+    void SetPaperOrientation(int orientation) { m_paperOrientation = orientation; }
+    // 1 front, 2 inside, 3 back.
+    int GetCardPage() const { return m_cardPage; }
+    void SetCardPage(int page) { m_cardPage = page; }
+    void SetPageSize(double width, double height)
+    {
+        m_pageWidth = width;
+        m_pageHeight = height;
+    }
+    void SetCreatedNew(BOOL createdNew) { m_createdNew = createdNew; }
+    // What the last header read held: its corners (z 0), scale and
+    // reference points (up to five; the count as stored, never above 5).
+    void GetHeaderCorners(CPoint3D* minimum, CPoint3D* maximum) const;
+    double GetLoadedScale() const { return m_loadedScale; }
+    int GetLoadedReferencePoints(CPoint3D* points) const;
 
     // Settings (krd_doc_settings.cpp).
     void InitDrawingSettings();
@@ -177,6 +260,14 @@ public:
     CPoint3D GetRotationCenter() const { return m_rotationCenter; }
     CHandleRecord* GetHandlePoints() { return &m_handles[0]; }
     CHitRecord* GetLastHitRecord() { return &m_lastHit; }
+    // The control point a handle drag moves (set by the draw entity's
+    // control-point and arrowhead-size hit tests).
+    CControlPointDrag* GetControlPointDrag() { return &m_controlPointDrag; }
+    // Point editing: the entity whose points are edited (by id, 0 for none)
+    // and the indices of its selected points.
+    int GetPointEditEntityID() const { return m_pointEditEntityID; }
+    void SetPointEditEntityID(int id) { m_pointEditEntityID = id; }
+    std::vector<int>& GetSelectedPointIndices() { return m_selectedPointIndices; }
     // 1 while a pass draws into a printer, preview, picture or metafile.
     WORD GetOffscreenDrawFlag() const { return m_offscreenDraw; }
     void SetOffscreenDrawFlag(WORD flag) { m_offscreenDraw = flag; }
@@ -354,6 +445,24 @@ public:
     void RecalcSelectedExtents();
     void RefreshSelectionHandles();
     void RefreshSelectionHandles2() { RefreshSelectionHandles(); }
+    // The handle under a press in the view (krd_doc_handle_hits.cpp):
+    // `point` is a world point, moved onto the handle on a hit; the result is
+    // the hit code (0 none, 1 the reference point or inside the frame, 2 to 6
+    // points and segments, 7 to 14 frame handles, 15 to 21 solid handles)
+    // with the entity, the point or segment index and the Text Art member.
+    int HitTestSelectionHandle(CKrdView* view, CPoint3D* point, int* id, int* index, int* member);
+    // The command a press with the mouse key flags (1 left button, 4 Shift,
+    // 8 Ctrl) starts on the handle under the point; 0 for none.
+    int TrackSelectionHandle(CKrdView* view, const CPoint3D& point, int keyFlags);
+    // The entity whose handle the last test found; null when none.
+    CEntity* GetHitEntity() const { return m_hitEntityId > 0 ? GetEntity(m_hitEntityId) : nullptr; }
+    // Enables the handles of 3-D solids that start commands.
+    int GetSolidHandles() const { return m_solidHandles; }
+    void SetSolidHandles(int enabled) { m_solidHandles = enabled; }
+    // The pick outline of a Text Art object from its control lines: two make
+    // a band, four a ring, one a band widening to its left; otherwise (and
+    // for anything but Text Art) *count is 0.
+    void GetGroupOutlinePath(int id, std::vector<CPoint3D>& points, int* count);
 
     // Entities by class (krd_doc_walk.cpp): the
     // first entity of a forward walk whose flag byte is exactly 1; the
@@ -505,6 +614,122 @@ public:
     void SetUpdatingViews(int flag) { m_updatingViews = flag; }
     BOOL IsCreatedNew() const { return m_createdNew; }
 
+    // The file life cycle (krd_doc_lifecycle.cpp). While a drawing is open
+    // its file is held open for reading; a save lets go of it and takes it
+    // again. Every write replaces the file whole, so a failed save leaves
+    // the old file and the document modified.
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(const char* path) override;
+    BOOL OnSaveDocument(const char* path) override;
+    BOOL SaveModified() override;
+    BOOL DoSave(const char* path, BOOL replace) override;
+    void OnCloseDocument() override;
+    // Runs a save command: Save (10019) and the automation and auto-saves
+    // (10440, 10454) under the document's file when it can be written, the
+    // others under the command's file path.
+    void SaveDrawing(WORD command, BOOL replace);
+    void OnFileSave();
+    void OnFileSaveAs();
+    // A copy of the selection, each entity with the whole top-level group
+    // it belongs to; nothing without a selection.
+    void OnSaveSelected();
+    void OnSaveLayers();
+    // Merges the application's smart-line style drawings, each hidden and
+    // listed by the id of the group that wraps it.
+    void MergeApplicationFileList();
+    const std::vector<int>& GetSmartLinePatternIDs() const { return m_smartLinePatternIDs; }
+    // The path ends with the native extension, in any case.
+    static BOOL IsNativeFileName(const char* path);
+    // The copy writers of the saves that keep the document's own file.
+    BOOL SaveNativeCopy(const char* path);
+    BOOL SaveForeignCopy(const char* path);
+    BOOL IsFileLocked() const { return m_fileLock.IsOpen(); }
+
+    // Backups (krd_doc_backup.cpp): a byte copy of the file as last saved,
+    // kept while auto-save is active. A byte copy serves every format, so
+    // the text variant is the same copy.
+    BOOL WriteBackupCopy();
+    BOOL WriteTextBackupCopy() { return WriteBackupCopy(); }
+    static CString GetBackupPath(const char* path) { return CDocBackup::PathFor(path); }
+    // Set when the user discards the changes: the backup then goes back in
+    // place of the file when the document goes.
+    BOOL GetRestoreBackup() const { return m_backup.GetRestore(); }
+    void SetRestoreBackup(BOOL restore) { m_backup.SetRestore(restore); }
+
+    // Services (krd_doc_services.cpp). Draw items are listed in insertion
+    // order; a position is 0 past the end, else one more than the index.
+    void AddDrawItem(CDocItem* item);
+    void RemoveDrawItem(CDocItem* item);
+    std::size_t GetFirstDrawItemPosition() const;
+    CDocItem* GetNextDrawItem(std::size_t& position) const;
+    // Copies the compound file at `path` into a fresh one and keeps the copy
+    // when it is smaller; returns the bytes saved (0 or less when the file
+    // was left as it was, 0 on failure).
+    int CopyToTempDocfile(const char* path);
+    // The image of the last Acquire command; the document owns the block.
+    void SetAcquiredImage(HGLOBAL image);
+    HGLOBAL GetAcquiredImage() const { return m_acquiredImage.get(); }
+
+protected:
+    BOOL ReadDocumentFile(const char* path) override { return LoadDrawingFile(path); }
+    BOOL WriteDocumentFile(const char* path) override { return SaveDrawingFile(path); }
+
+public:
+    // Materials and textures of shaded objects (krd_doc_materials.cpp). A
+    // shaded object that belongs to a compound object changes the whole
+    // compound object, which is redrawn once; a plain group outside one and
+    // any other entity are left alone. The drops pick the entity under the
+    // device point and return its id, -1 when there is none.
+    void ApplyMaterial(CEntity* entity, WORD material);
+    void ApplyMaterialByName(CEntity* entity, const char* name);
+    // Effect 0 changes nothing.
+    void ApplyEffectType(CEntity* entity, int effect);
+    void ApplyTextureName(CEntity* entity, const char* name);
+    int DropMaterialAtPoint(const char* name, CPoint point);
+    // The effect number as decimal text.
+    int DropTextureAtPoint(const char* effect, CPoint point);
+
+    // Symbols from drawing files (krd_doc_symbols.cpp).
+    static constexpr int kSymbolFileSlots = 100;
+    // The extent and handle points of the symbol Load Symbol read: after the
+    // load the first corner is the origin and all else is relative to it.
+    struct CSymbolInsertRecord {
+        CPoint3D corners[2];
+        int count = 0;
+        std::array<CPoint3D, 5> points {};
+    };
+    // A symbol file whose records the document keeps, by file name.
+    struct CSymbolFileEntry {
+        std::vector<BYTE> data;
+        CString name;
+    };
+    // Command 10357: takes the pending symbol path or asks for a drawing,
+    // then reads the symbol's header into the insertion record.
+    void OnLoadSymbol();
+    // 1, or 0 when the archive failed (the record then keeps what it had).
+    int ReadSymbolHeader(CArchive& ar, CSymbolInsertRecord& record);
+    // Loads the dropped drawing as a symbol and finishes the command with
+    // the drop point as its only point. Returns 1.
+    int DropSymbolAtPoint(const char* path, CPoint point);
+    void LoadSymbolFromPath(const char* path, BOOL ask);
+    // Hands a symbol file to the symbol-record reader; 0 without a name or
+    // when the file cannot be read. A name from the drawing is looked up in
+    // the symbol folder only.
+    int InsertSymbolFile(
+        CDC* dc, CKrdView* view, CPoint3D* points, int count, int mode, const char* fileName);
+    BOOL IsSymbolFileListed(const char* fileName) const;
+    // No file handles are kept open: always null.
+    void* OpenSymbolFileHandle(const char* fileName);
+    CSymbolInsertRecord* GetSymbolInsertRecord() { return &m_symbolInsert; }
+    CSymbolFileEntry* GetSymbolFileEntry(int slot);
+    // The path the next Load Symbol takes instead of asking; program-wide.
+    static void SetPendingSymbolPath(const char* path);
+    static CString GetPendingSymbolPath();
+    // A symbol name taken from a drawing, resolved inside the symbol folder:
+    // FALSE for an empty or absolute name, one with a ".." part, or one that
+    // leaves the folder once links are followed; also for a missing file.
+    static BOOL ResolveSymbolPath(const char* name, const char* folder, CString& resolved);
+
 private:
     struct WalkState {
         std::deque<int> ids;
@@ -512,6 +737,15 @@ private:
         int depth = 0;
     };
     struct LoadState;
+    struct LoadSnapshot;
+    struct Placement;
+    void ReadEntityObjectsPlaced(CArchive& ar, const Placement* placement);
+    void ReadContents(CArchive& ar);
+    void WriteContents(CArchive& ar);
+    void WriteSideStream(const char* name, const std::vector<BYTE>& data);
+    std::vector<CEntity*> CollectSavedEntities();
+    CMatrix4 ScaleIntoBox(const CPoint3D* placement);
+    std::vector<BYTE> MakePreviewBmp();
     // Colour and layer that dimensions, texts or attributes take.
     struct KindOptions {
         int colorCurrent = 1;
@@ -522,11 +756,18 @@ private:
 
     void CollectWalkIds(
         WalkState& walk, CGroup* group, BOOL includeErased, int flags, BOOL backward) const;
+    // A save command with the application's save state set around it.
+    void RunSaveCommand(WORD command, BOOL selectedOnly, BOOL replace);
+    // The save dialog of DoSave without a path; FALSE when cancelled.
+    BOOL AskForSavePath(CString& target, BOOL replace, BOOL hadLock);
     void ReadEntityObjects(CArchive& ar, LoadState& load);
+    void WrapLoadedDrawing(std::size_t count, LoadState& load);
     void LinkLoadedEntity(CEntity* entity, LoadState& load);
     void CloseLoadedGroup(LoadState& load);
     void DiscardLoadedGroup(CGroup* group, std::size_t loadedIndex, LoadState& load);
     void RefillSelectionList();
+    // Selection Move's record of the selection box and reference points.
+    void RecordSelectionMoveBox();
     void WritePointsBack(CEntity& entity);
     void DeleteAllEntities();
     void ReadKindOptions(const char* kind, KindOptions& options);
@@ -578,6 +819,9 @@ private:
     int m_updatingViews = 0;
     std::array<CHandleRecord, 4> m_handles {};
     CHitRecord m_lastHit;
+    CControlPointDrag m_controlPointDrag;
+    int m_pointEditEntityID = 0;
+    std::vector<int> m_selectedPointIndices;
     WORD m_offscreenDraw = 0;
     int m_drawingInViews = 0;
     int m_fullRedraw = 1;
@@ -594,6 +838,9 @@ private:
     double m_pageHeight = 11.0;
     std::vector<int> m_changedEntities;
     CEntity* m_firstSelected = nullptr;
+    // Kept by id, so that a deleted entity is never reached through it.
+    int m_hitEntityId = -1;
+    int m_solidHandles = 0;
     short m_currentLayer = 1;
     BOOL m_multipleLayer = TRUE;
     BOOL m_fillWideLine = TRUE;
@@ -603,4 +850,39 @@ private:
     short m_gridType = 1;
     BOOL m_showSnapGrid = FALSE;
     BOOL m_silentMode = FALSE;
+    // The file life cycle, backups and services.
+    std::vector<int> m_smartLinePatternIDs;
+    // Members that free what the document owns when it goes.
+    struct DrawItemList {
+        DrawItemList() = default;
+        ~DrawItemList();
+        DrawItemList(const DrawItemList&) = delete;
+        DrawItemList& operator=(const DrawItemList&) = delete;
+        std::vector<CDocItem*> items;
+    };
+    struct GlobalBlockFree {
+        void operator()(HGLOBAL block) const;
+    };
+    DrawItemList m_drawItems;
+    std::unique_ptr<GlobalHandleTag, GlobalBlockFree> m_acquiredImage;
+    // Destroyed in reverse order: the lock lets go before the backup settles.
+    CDocBackup m_backup;
+    CDocFileLock m_fileLock;
+    // Symbols.
+    int PickDroppedEntity(CPoint point);
+    BOOL ReadSymbolFileHeader(const char* path);
+    CSymbolInsertRecord m_symbolInsert;
+    std::array<CSymbolFileEntry, kSymbolFileSlots> m_symbolFiles {};
+    // The native file.
+    BOOL m_saveSelection = FALSE;
+    int m_pageLayoutKind = 0;
+    int m_paperOrientation = 0;
+    int m_cardPage = 1;
+    CPoint3D m_headerCorners[2];
+    double m_loadedScale = 0.0;
+    int m_loadedReferenceCount = 0;
+    std::array<CPoint3D, 5> m_loadedReferencePoints {};
+    CCompoundFileWriter* m_saveStorage = nullptr;
+    CCompoundFileReader* m_loadStorage = nullptr;
+    std::shared_ptr<CCompoundFileReader> m_mergeStorage;
 };

@@ -1,13 +1,17 @@
 // Reading and writing the entity objects of an archive. The reader enters
 // each object as it goes and, when anything fails, takes everything it
 // entered out again, so a bad file never leaves a half-read drawing.
+#include "document/app_settings.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
+#include "entities/draw_entity.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
+#include "geometry/matrix4.h"
 #include "platform/archive.h"
 
 #include <climits>
+#include <cmath>
 #include <memory>
 #include <unordered_set>
 
@@ -51,13 +55,86 @@ struct CKrdDoc::LoadState {
     std::vector<std::unique_ptr<CEntity>> discarded;
     std::unordered_set<const CObject*> seen;
     std::vector<OpenGroup> open;
+    const Placement* placement = nullptr;
+};
+
+// Where and how the objects read are placed: moved or scaled into place,
+// wrapped in a new group, selected, invalidated in the views.
+struct CKrdDoc::Placement {
+    bool wrap = false;
+    bool transform = false;
+    CMatrix4 matrix;
+    bool select = false;
+    bool redraw = false;
 };
 
 void CKrdDoc::ReadEntities(CArchive& ar)
 {
+    ReadEntityObjectsPlaced(ar, nullptr);
+    RebuildSelection();
+}
+
+void CKrdDoc::ReadEntities(CArchive& ar, int placementIndex, const CPoint3D* placement,
+    int placementType, BOOL redraw, CKrdDoc* source)
+{
+    SerializeHeader(ar);
+    SerializeScale(ar);
+    SerializeReferencePoints(ar);
+    Placement place;
+    place.wrap = placementIndex >= 0;
+    place.redraw = redraw && !m_createdNew;
+    if (placement) {
+        if (!source)
+            DeselectAll(1);
+        const CPoint3D& low = m_headerCorners[0];
+        const CPoint3D offset(placement[0].x - low.x, placement[0].y - low.y, placement[0].z);
+        SetReferencePoints(&placement[0], 1);
+        place.select = !source;
+        if (placementType == 1) {
+            place.transform = true;
+            place.matrix.SetTranslation(offset);
+        } else if (placementType == 2) {
+            place.transform = true;
+            place.matrix = ScaleIntoBox(placement);
+        }
+    }
+    ReadEntityObjectsPlaced(ar, &place);
+    if (source)
+        return;
+    RebuildSelection();
+    if (redraw)
+        UpdateViewWindows();
+}
+
+// Type 2: the header box onto the rectangle from placement[0] to
+// placement[1]. A box narrower than one world unit keeps scale 1 that way.
+CMatrix4 CKrdDoc::ScaleIntoBox(const CPoint3D* placement)
+{
+    CPoint3D& first = m_loadedReferencePoints[0];
+    CPoint3D& second = m_loadedReferencePoints[1];
+    first.x = m_headerCorners[0].x;
+    first.y = m_headerCorners[0].y;
+    second.x = m_headerCorners[1].x;
+    second.y = m_headerCorners[1].y;
+    const double dx0 = second.x - first.x;
+    const double dy0 = second.y - first.y;
+    const double sx = std::fabs(dx0) >= 1.0 ? (placement[1].x - placement[0].x) / dx0 : 1.0;
+    const double sy = std::fabs(dy0) >= 1.0 ? (placement[1].y - placement[0].y) / dy0 : 1.0;
+    CMatrix4 to;
+    to.SetTranslation(placement[0].x, placement[0].y, placement[0].z + first.z);
+    CMatrix4 scale;
+    scale.SetScale(sx, sy, 1.0);
+    CMatrix4 from;
+    from.SetTranslation(-first.x, -first.y, -first.z);
+    return to * scale * from;
+}
+
+void CKrdDoc::ReadEntityObjectsPlaced(CArchive& ar, const Placement* placement)
+{
     ArchiveDocumentScope scope(ar, this);
     LoadState load;
     load.savedNextID = m_nextEntityID;
+    load.placement = placement;
     try {
         ReadEntityObjects(ar, load);
     } catch (...) {
@@ -70,7 +147,6 @@ void CKrdDoc::ReadEntities(CArchive& ar)
         m_nextEntityID = load.savedNextID;
         throw;
     }
-    RebuildSelection();
 }
 
 void CKrdDoc::ReadEntityObjects(CArchive& ar, LoadState& load)
@@ -80,7 +156,7 @@ void CKrdDoc::ReadEntityObjects(CArchive& ar, LoadState& load)
     if (count < 0)
         AfxThrowArchiveException(CArchiveException::genericException);
     for (int i = 0; i < count; ++i) {
-        if (m_nextEntityID == INT_MAX)
+        if (m_nextEntityID >= INT_MAX - 1)
             AfxThrowArchiveException(CArchiveException::genericException);
         CObject* object = ar.ReadObject(RUNTIME_CLASS(CEntity));
         // An object handed out again (a reference to one read before) would
@@ -95,10 +171,33 @@ void CKrdDoc::ReadEntityObjects(CArchive& ar, LoadState& load)
         if (id < 1 || !m_idMap.emplace(id, entity).second)
             AfxThrowArchiveException(CArchiveException::genericException);
         ++m_nextEntityID;
+        if (i == 0 && load.placement && load.placement->wrap
+            && !entity->IsKindOf(RUNTIME_CLASS(CGroup)))
+            WrapLoadedDrawing(std::size_t(count), load);
         LinkLoadedEntity(entity, load);
     }
     while (!load.open.empty())
         CloseLoadedGroup(load);
+}
+
+// A merged drawing that does not start with a group arrives in a new one,
+// which takes the id after the first object's and holds every object read.
+void CKrdDoc::WrapLoadedDrawing(std::size_t count, LoadState& load)
+{
+    const CKrdAppSettings& app = GetAppSettings();
+    CDrawEntity params;
+    params.SetColor(app.GetCurrentColor());
+    params.SetLineThickness(app.GetLineThickness());
+    params.SetLineScale(app.GetLineScale());
+    params.SetLineType(app.GetLineType());
+    params.SetLayer(BYTE(m_currentLayer));
+    params.SetTypeCode(kGroupTypeCode);
+    CGroup* group = AddGroup(&params, m_rootGroup.get());
+    group->SetOwnsMembers(1);
+    group->SetAngle(0.0);
+    // Before the first object, so that a rollback deletes the object first.
+    load.loaded.insert(load.loaded.begin(), group);
+    load.open.push_back({ group, 0, count });
 }
 
 // Stored groups are followed by their members: an object belongs to the
@@ -115,17 +214,27 @@ void CKrdDoc::LinkLoadedEntity(CEntity* entity, LoadState& load)
     }
     parent->AddChildID(entity->GetID());
     entity->SetOwnerID(parent->GetID());
+    const Placement* placement = load.placement;
+    const bool isGroup = entity->IsKindOf(RUNTIME_CLASS(CGroup));
+    if (placement && placement->transform && load.open.empty() && !isGroup)
+        entity->TransformPoints(placement->matrix, 0, 0);
+    if (placement && placement->select)
+        entity->SetMark(1);
 
-    if (entity->IsKindOf(RUNTIME_CLASS(CGroup))) {
+    if (isGroup) {
         auto* group = static_cast<CGroup*>(entity);
         const std::size_t members = group->GetMemberIDs().size();
         group->RemoveAllMembers();
         if (members > 0) {
             load.open.push_back({ group, load.loaded.size() - 1, members });
+            if (placement && placement->redraw && load.open.size() == 1)
+                group->InvalidateInViews(nullptr, 0);
         } else if (group->GetTypeCode() == kGroupTypeCode) {
             DiscardLoadedGroup(group, load.loaded.size() - 1, load);
             return;
         }
+    } else if (placement && placement->redraw) {
+        entity->InvalidateInViews(nullptr, 0);
     }
     entity->RecalcExtents(1, 0);
 }
@@ -136,8 +245,18 @@ void CKrdDoc::CloseLoadedGroup(LoadState& load)
 {
     const LoadState::OpenGroup open = load.open.back();
     load.open.pop_back();
-    if (open.group->GetTypeCode() == kGroupTypeCode && open.group->GetMemberIDs().empty())
+    if (open.group->GetTypeCode() == kGroupTypeCode && open.group->GetMemberIDs().empty()) {
         DiscardLoadedGroup(open.group, open.loadedIndex, load);
+        return;
+    }
+    const Placement* placement = load.placement;
+    if (!placement || !load.open.empty())
+        return;
+    // A top-level group moves its members with it.
+    if (placement->transform)
+        open.group->TransformPoints(placement->matrix, 1, 1);
+    if (placement->redraw)
+        open.group->InvalidateInViews(nullptr, 0);
 }
 
 // An empty plain group is dropped; its id stays used, and it still counts as

@@ -2,6 +2,7 @@
 // Gravity snapping.
 #include "document/krd_doc.h"
 
+#include "document/area_entity.h"
 #include "document/doc_services.h"
 #include "document/entity_walker.h"
 #include "entities/draw_entity.h"
@@ -116,7 +117,8 @@ CEntity* FirstTextMember(CKrdDoc& doc, CEntity& group)
     return &group;
 }
 
-// IsAreaEntity: picked anywhere inside rather than on its outline.
+} // namespace
+
 bool IsAreaEntity(CEntity& entity)
 {
     const int code = entity.GetTypeCode();
@@ -126,6 +128,8 @@ bool IsAreaEntity(CEntity& entity)
         return false;
     return !entity.IsKindOf(RUNTIME_CLASS(CDrawEntity)) || entity.GetFillKind() != 0;
 }
+
+namespace {
 
 bool ScreenRectContains(CEntity& entity, CKrdView* view, int x, int y)
 {

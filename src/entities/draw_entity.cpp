@@ -1,14 +1,27 @@
-// CDrawEntity: construction, archive part, extents over the points and the
-// text read.
+// CDrawEntity: construction and destruction, archive part, copies and
+// clones, names, the closed-outline test, extents and the text read.
 #include "entities/draw_entity.h"
 
+#include "document/krd_doc.h"
+#include "entities/entity_host.h"
+#include "entities/entity_types.h"
 #include "entities/group.h"
+#include "entities/view_services.h"
+#include "geometry/arc_definitions.h"
+#include "geometry/arc_points.h"
+#include "geometry/entity_tessellation.h"
+#include "geometry/point_arrays.h"
+#include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
 #include "platform/archive.h"
+#include "platform/gdi_objects.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 IMPLEMENT_SERIAL(CDrawEntity, CEntity, VERSIONABLE_SCHEMA | 5)
 
@@ -20,6 +33,141 @@ constexpr int kSymbolTypeCode = 26;
 // arrowheads, travel in this part.
 constexpr int kReferencePointSchema = 1;
 constexpr int kArrowheadSchema = 3;
+// Outline ends nearer than this in x and in y meet.
+constexpr double kClosedTolerance = 0.01;
+constexpr int kArcSteps = 18;
+constexpr int kThreePointCircleType = 44;
+constexpr int kPointMarkType = 70;
+constexpr int kFirstDimensionType = 74;
+constexpr int kLastDimensionType = 81;
+constexpr int kLastNamedType = 91;
+
+// The kinds drawn as a line, which a smart line type renames.
+bool IsLineKind(int code)
+{
+    switch (code) {
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 7:
+    case 8:
+    case 11:
+    case 12:
+    case 16:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 91:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool EndsMeet(const CPoint3D& first, const CPoint3D& last)
+{
+    return std::fabs(first.x - last.x) < kClosedTolerance
+        && std::fabs(first.y - last.y) < kClosedTolerance;
+}
+
+double ZoomOf(const CKrdView* view)
+{
+    return view ? GetViewServices().GetZoomFactor(view) : kNoView;
+}
+
+// The document's view that takes input, else the main frame's.
+CKrdView* InputView(const CKrdDoc* document)
+{
+    CKrdView* view = document ? document->GetActiveView() : nullptr;
+    return view ? view : GetEntityHost().GetCurrentView();
+}
+
+// x, y and z of the stored points in a zeroed buffer; the count copied.
+int CopyStoredPoints(const CEntity& entity, std::vector<CPoint3D>& points)
+{
+    points.assign(std::size_t(std::max<int>(entity.GetPointCount(), 0)), CPoint3D());
+    int count = 0;
+    if (!points.empty())
+        entity.GetAllPoints(points.data(), &count);
+    return count;
+}
+
+// The point mark's box: with d the distance from point 1 to point 2, point
+// 1 goes d/2 below point 0 in x and y and point 2 d beyond that.
+void PointMarkBox(std::vector<CPoint3D>& points, int count)
+{
+    if (count < 3)
+        return;
+    const double d = std::hypot(
+        points[2].x - points[1].x, points[2].y - points[1].y, points[2].z - points[1].z);
+    points[1] = points[0].Difference(d / 2, d / 2, 0.0);
+    points[2] = points[1].Offset(d, d, 0.0);
+}
+
+// The three points of a circle through three points, as the ellipse that
+// draws it; a definition the builder refuses keeps its points.
+void ThreePointCircle(std::vector<CPoint3D>& points, int* count)
+{
+    *count = std::min(*count, 3);
+    const std::vector<CPoint3D> kept(points.begin(), points.begin() + *count);
+    int n = *count;
+    if (NormalizeEllipseDefinition(kCircleEllipseCommand, points, &n)
+        && GenerateEllipsePoints(kEllipseType, points, &n, kArcSteps)) {
+        *count = n;
+        return;
+    }
+    std::copy(kept.begin(), kept.end(), points.begin());
+}
+
+// The points whose box is the entity's extents: the wide outline of a wide
+// line, else the outline by type code.
+int ExtentsOutline(CEntity& entity, CKrdView* view, std::vector<CPoint3D>& points)
+{
+    int count = CopyStoredPoints(entity, points);
+    if (count == 0)
+        return 0;
+    if (entity.IsWideLine(view)) {
+        // The band's outline; a band too thin to build leaves the points.
+        std::vector<CPoint3D> band;
+        int bandCount = 0;
+        int secondCount = 0;
+        entity.GetWideLineOutline(band, &bandCount, &secondCount, view);
+        const int total = std::min(bandCount + secondCount, int(band.size()));
+        if (total <= 0)
+            return count;
+        points = std::move(band);
+        return total;
+    }
+    const int type = entity.GetTypeCode();
+    if (type == kThreePointCircleType) {
+        ThreePointCircle(points, &count);
+    } else if (type == kPointMarkType) {
+        PointMarkBox(points, count);
+    } else if (type >= kFirstDimensionType && type <= kLastDimensionType) {
+        // FIXME: a dimension's extents come from the points CKdDim draws it
+        // with; until the dimension engine exists its points stand in.
+    } else {
+        TessellateEntity(WORD(type), points, &count, ZoomOf(view));
+    }
+    return count;
+}
+
+// The box of the points turned back by the object's angle about its
+// reference point.
+void RotatedBox(std::vector<CPoint3D>& points, int count, const CEntity& turned, CPoint3D& minimum,
+    CPoint3D& maximum)
+{
+    RotatePointsXY(points.data(), count, -turned.GetAngle(), turned.GetReferencePoint());
+    minimum = CPoint3D(kNoExtents, kNoExtents, kNoExtents);
+    maximum = CPoint3D(-kNoExtents, -kNoExtents, -kNoExtents);
+    for (int i = 0; i < count; ++i) {
+        const CPoint3D& p = points[std::size_t(i)];
+        ExtendBoxByPoint(minimum, maximum, p.x, p.y, p.z);
+    }
+}
 
 } // namespace
 
@@ -28,6 +176,27 @@ CDrawEntity::CDrawEntity(CKrdDoc* document)
 {
     // A fresh entity draws its wide lines filled.
     m_patternName[0] = 1;
+}
+
+CDrawEntity::~CDrawEntity()
+{
+    if (m_cachedGdiObject)
+        m_cachedGdiObject->DeleteObject();
+}
+
+void CDrawEntity::SetCachedGdiObject(std::unique_ptr<CGdiObject> object)
+{
+    if (m_cachedGdiObject)
+        m_cachedGdiObject->DeleteObject();
+    m_cachedGdiObject = std::move(object);
+}
+
+CString CDrawEntity::GetSmartLineTypeName(int lineType, const char* name)
+{
+    static constexpr const char* kNames[] = { "Road", "RailRoad", "River", "Box Line type", "Pulse",
+        "Star Line Type", "Chain", "Lightning", "People" };
+    constexpr int kBuiltInTypes = int(std::size(kNames));
+    return lineType >= 1 && lineType <= kBuiltInTypes ? kNames[lineType - 1] : name;
 }
 
 void CDrawEntity::SetPatternName(const char* name)
@@ -73,6 +242,34 @@ void CDrawEntity::CopyTemplateFrom(CEntity& source)
     m_smartLineColors = other.m_smartLineColors;
 }
 
+void CDrawEntity::CopyTo(CDrawEntity* target, int full)
+{
+    CEntity::CopyTo(target, full);
+    if (!full)
+        return;
+    target->m_shadowStyle = m_shadowStyle;
+    target->m_shadowColor = m_shadowColor;
+    target->m_fillColors = m_fillColors;
+    target->m_patternName[0] = m_patternName[0];
+    target->m_hatchScale = m_hatchScale;
+    target->m_hatchAngle = m_hatchAngle;
+    target->m_effectKind = m_effectKind;
+    target->m_effectColors = m_effectColors;
+    target->m_effectValue = m_effectValue;
+    target->m_effectOffsetX = m_effectOffsetX;
+    target->m_effectOffsetY = m_effectOffsetY;
+    target->m_effectOption = m_effectOption;
+    target->m_smartLineColors = m_smartLineColors;
+    target->m_text = m_text;
+}
+
+void CDrawEntity::SetPartColor(COLORREF color, int part)
+{
+    if (HasArrowheads())
+        m_color = color;
+    SetFillColor(color, part);
+}
+
 void CDrawEntity::Serialize(CArchive& ar)
 {
     if (ar.IsLoading())
@@ -107,18 +304,106 @@ void CDrawEntity::Serialize(CArchive& ar)
         ar >> m_startArrowhead >> m_endArrowhead >> m_arrowheadSize;
 }
 
-void CDrawEntity::RecalcExtents(BYTE propagate, BYTE)
+int CDrawEntity::IsClosed()
 {
-    if (m_pointCount <= 0)
-        return;
-    SetInvertedExtents();
-    for (int i = 0; i < m_pointCount; ++i)
-        ExtendExtents(PointAt(i));
-    m_frameMin = m_extentsMin;
-    m_frameMax = m_extentsMax;
-    CGroup* owner = GetOwnerGroup();
-    if (propagate && !IsInCookieCut() && m_ownerID > 0 && owner && owner->GetOwnsMembers())
-        owner->GrowExtentsBy(this);
+    // Drawing items live above this layer, so their class is looked up by name.
+    const CRuntimeClass* drawItem = CRuntimeClass::FromName("CDrawItemEntity");
+    if (drawItem && IsKindOf(drawItem))
+        return 1;
+    switch (m_typeCode) {
+    case 6:
+    case 27:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+    case 44:
+        return 1;
+    case 1:
+    case 8:
+    case 2:
+    case 4:
+    case 7:
+    case 12:
+    case 16:
+    case 91:
+        break;
+    default:
+        return 0;
+    }
+    std::vector<CPoint3D> points;
+    int count = CopyStoredPoints(*this, points);
+    // Polylines and sketches are tested on their stored points.
+    if (m_typeCode != 1 && m_typeCode != 8) {
+        const CKrdView* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
+        TessellateEntity(m_typeCode, points, &count, ZoomOf(view));
+    }
+    return count > 0 && EndsMeet(points[0], points[std::size_t(count - 1)]) ? 1 : 0;
+}
+
+void CDrawEntity::RecalcExtents(BYTE propagate, BYTE ownerAngle)
+{
+    m_regionValid = FALSE;
+    if (m_pointCount > 0 && !m_points.empty()) {
+        std::vector<CPoint3D> outline;
+        const int count = ExtentsOutline(*this, InputView(m_pDocument), outline);
+        SetInvertedExtents();
+        for (int i = 0; i < count; ++i)
+            ExtendExtents(outline[std::size_t(i)]);
+        m_frameMin = m_extentsMin;
+        m_frameMax = m_extentsMax;
+        // The frame box lies in the rotation of the entity, or of its owner
+        // when the owner's rotation is asked for.
+        const CEntity* owner = m_pDocument ? m_pDocument->GetEntity(m_ownerID) : nullptr;
+        const CEntity* turned = ownerAngle && owner ? owner : this;
+        if (HasAngle() || (ownerAngle && owner && owner->HasAngle()))
+            RotatedBox(outline, count, *turned, m_frameMin, m_frameMax);
+    }
+    CGroup* group = GetOwnerGroup();
+    if (propagate && !IsInCookieCut() && m_ownerID > 0 && group && group->GetOwnsMembers())
+        group->GrowExtentsBy(this);
+}
+
+int CDrawEntity::Duplicate(int ownerID)
+{
+    const CEntity* copy = CloneIntoDocument(ownerID, m_pDocument);
+    if (!copy)
+        return 0;
+    m_undoCopyID = copy->GetID();
+    return m_undoCopyID;
+}
+
+CEntity* CDrawEntity::CloneIntoDocument(int ownerID, CKrdDoc* document)
+{
+    if (!document)
+        return nullptr;
+    // A plain draw entity whatever this one's class.
+    auto copy = std::make_unique<CDrawEntity>(document);
+    CopyTo(copy.get(), 1);
+    const int id = document->GetNextEntityID();
+    copy->m_ownerID = ownerID;
+    copy->m_id = id;
+    if (!document->RegisterEntity(id, copy.get()))
+        return nullptr;
+    CDrawEntity* created = copy.release();
+    if (CEntity* owner = document->GetEntity(ownerID))
+        owner->AddMember(id);
+    document->SetModifiedFlag(TRUE);
+    return created;
+}
+
+CString CDrawEntity::GetName()
+{
+    const EntityTypeInfo* info = m_typeCode >= 1 && m_typeCode <= kLastNamedType
+        ? FindEntityTypeInfo(m_typeCode)
+        : nullptr;
+    const char* typeName = info && *info->name ? info->name : "Unknown Draw Entity";
+    const CString base
+        = IsLineKind(m_typeCode) ? GetSmartLineTypeName(m_lineType, typeName) : CString(typeName);
+    m_name.Format("%s %d", base.GetString(), m_id);
+    return m_name;
 }
 
 void CDrawEntity::GetText(int* length, char* buffer)

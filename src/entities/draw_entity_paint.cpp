@@ -1,10 +1,396 @@
-// Painting a draw entity: the dispatch on its type code.
+// Painting a draw entity: the order of work in its draw slot, the dispatch on
+// its type code and the plain, dashed and wide lines its outlines end in.
 #include "entities/draw_entity.h"
 
-void CDrawEntity::Draw(CDC*, CKrdView*, int, int)
+#include "document/krd_doc.h"
+#include "entities/entity_host.h"
+#include "entities/group.h"
+#include "entities/view_services.h"
+#include "geometry/entity_tessellation.h"
+#include "geometry/offset_corner.h"
+#include "geometry/polygon_tests.h"
+#include "geometry/shape_outlines.h"
+#include "geometry/vector_math.h"
+#include "platform/dc.h"
+#include "render/arrowheads.h"
+#include "render/bezier.h"
+#include "render/line_settings.h"
+#include "render/polyline.h"
+#include "render/render_view.h"
+#include "render/thick_polyline.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kThinLineType = 99; // fill only, no outline
+constexpr int kPlotterTechnology = 0;
+constexpr BYTE kPictureType = 90;
+
+bool SameXY(const CPoint3D& a, const CPoint3D& b)
 {
+    return a.x == b.x && a.y == b.y;
 }
 
-void CDrawEntity::DrawOutline(CDC*, CKrdView*, int)
+bool IsWideInView(CKrdView* view)
 {
+    return GetViewServices().IsVisibleSize(view, CurrentLineSettings().lineThickness) != FALSE;
+}
+
+// Plain thin lines for the marks, dimensions and arrows that draw their own.
+void ClearLineStyle()
+{
+    CurrentLineSettings().dashPattern = 0;
+    CurrentLineSettings().lineThickness = 0.0;
+}
+
+// Removes consecutive points equal in x and y; returns the count kept.
+int DropRepeatedPoints(CPoint3D* points, int count)
+{
+    int kept = 1;
+    for (int i = 1; i < count; ++i)
+        if (!SameXY(points[i], points[kept - 1]))
+            points[kept++] = points[i];
+    return kept;
+}
+
+// One side of a wide line at signed distance d, joined at the closing vertex
+// of a closed line, as the band drawer builds it.
+std::vector<CPoint3D> WideLineSide(const CPoint3D* p, int n, bool closed, double d)
+{
+    std::vector<CPoint3D> side;
+    CPoint3D out[4];
+    int k = 0;
+    for (int i = 0; i + 1 < n; ++i) {
+        OffsetCornerPoints(p[i], p[i + 1], i + 2 < n ? p[i + 2] : p[i + 1], out, d, &k);
+        if (i > 0)
+            side.pop_back();
+        side.insert(side.end(), out + (i > 0 ? 1 : 0), out + k);
+    }
+    if (closed && n >= 3) {
+        OffsetCornerPoints(p[n - 2], p[0], p[1], out, d, &k);
+        if (k == 2 || k == 3) {
+            side.back() = out[1];
+            side.front() = out[1];
+        } else if (k == 4) {
+            side.front() = out[2];
+            side.back() = out[1];
+            side.push_back(out[2]);
+        }
+    }
+    return side;
+}
+
+void FillWorldPolygon(CDC* dc, CKrdView* view, const std::vector<CPoint3D>& points, COLORREF color)
+{
+    if (points.size() < 3)
+        return;
+    std::vector<POINT> device(points.size());
+    GetRenderViewServices().WorldToDevicePoints(
+        view, points.data(), device.data(), int(device.size()));
+    CBrush brush(color);
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    dc->Polygon(device.data(), int(device.size()));
+    dc->SelectObject(oldBrush);
+}
+
+// A picture stored with four or more points is drawn as the upright box of
+// its first two side lengths; from then on it keeps two points.
+void MakePictureUpright(CEntity& entity, CKrdView* view, std::vector<CPoint3D>& points)
+{
+    if (entity.GetPointCount() < 4 || points.size() < 4)
+        return;
+    double dx = 0.0, dy = 0.0, d1 = 0.0, d2 = 0.0;
+    Delta2D(points[0].x, points[0].y, points[1].x, points[1].y, &dx, &dy, &d1);
+    Delta2D(points[1].x, points[1].y, points[2].x, points[2].y, &dx, &dy, &d2);
+    const RenderViewServices& services = GetRenderViewServices();
+    CPoint3D device;
+    services.WorldToDeviceExact(view, &points[0], &device, 1);
+    const CPoint3D origin = services.DeviceToWorld(view, device);
+    const CPoint3D right = services.DeviceToWorld(view, CPoint3D(device.x + 1, device.y, 0));
+    const CPoint3D up = services.DeviceToWorld(view, CPoint3D(device.x, device.y - 1, 0));
+    double ux = 0.0, uy = 0.0, u = 0.0, vx = 0.0, vy = 0.0, v = 0.0;
+    Delta2D(origin.x, origin.y, right.x, right.y, &ux, &uy, &u);
+    Delta2D(origin.x, origin.y, up.x, up.y, &vx, &vy, &v);
+    if (u > 0.0 && v > 0.0) {
+        points[1].x = points[0].x + ux * d1 / u + vx * d2 / v;
+        points[1].y = points[0].y + uy * d1 / u + vy * d2 / v;
+    }
+    entity.SetPointCount(2);
+}
+
+} // namespace
+
+void FillInteriorFlat(CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count,
+    int typeCode, COLORREF fillColor, int erase)
+{
+    // FIXME: hatch, gradient and texture fills are painted flat in the first
+    // fill colour until the rendering subsystem's interior fill exists.
+    if (!dc || count < 3 || count > int(points.size()))
+        return;
+    int n = count;
+    TessellateEntity(WORD(typeCode), points, &n, GetRenderViewServices().GetZoomFactor(view));
+    if (n < 3)
+        return;
+    std::vector<POINT> device(std::size_t(n), POINT {});
+    GetRenderViewServices().WorldToDevicePoints(view, points.data(), device.data(), n);
+    CBrush brush(erase ? GetEntityHost().GetPaperColor() : fillColor);
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
+    dc->SetPolyFillMode(WINDING);
+    dc->Polygon(device.data(), n);
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldBrush);
+}
+
+void CDrawEntity::Draw(CDC* dc, CKrdView* view, int erase, int noSelection)
+{
+    if (!dc)
+        return;
+    LineSettings& settings = CurrentLineSettings();
+    settings.dashElement = 0;
+    settings.dashCarry = 0.0;
+    settings.dashPattern = m_lineType < 0 ? -m_lineType : m_lineType;
+    settings.dashUnit = m_lineScale;
+    settings.lineThickness = m_lineThickness;
+    settings.drawColour = m_color;
+    const BOOL savedFillWide = m_pDocument ? m_pDocument->GetFillWideLine() : FALSE;
+    if (m_pDocument)
+        m_pDocument->SetFillWideLine(GetWideLineFill() == 1 ? TRUE : FALSE);
+    CPen pen(PS_SOLID, 1, m_color);
+    CPen* oldPen = dc->SelectObject(&pen);
+
+    if (IsInCookieCut() && !CGroup::IsDrawingCookieCutOutline()) {
+        if (!IsRegionCurrent(view))
+            BuildScreenRegion(dc, view);
+    } else {
+        if (m_shadowStyle != 0)
+            DrawShadow(dc, view, erase);
+        if (!IsRegionCurrent(view))
+            BuildScreenRegion(dc, view);
+        bool lineWork = true;
+        if (HasFillEffect()) {
+            DrawFill(dc, view, erase);
+            lineWork = m_lineType != kThinLineType;
+        }
+        if (lineWork)
+            DrawByType(dc, view, erase);
+    }
+
+    dc->SelectObject(oldPen);
+    if (m_pDocument)
+        m_pDocument->SetFillWideLine(savedFillWide);
+    const CGroup* owner = GetOwnerGroup();
+    if ((m_mark & 1) && !noSelection && !(owner && owner->GetOwnsMembers()))
+        DrawSelection(dc, view);
+}
+
+void CDrawEntity::DrawByType(CDC* dc, CKrdView* view, int erase)
+{
+    std::vector<CPoint3D> points(std::max<std::size_t>(m_points.size(), 8));
+    int count = 0;
+    GetAllPoints(points.data(), &count);
+    if (m_typeCode == 17 && dc->IsPrinting() && dc->GetDeviceCaps(TECHNOLOGY) == kPlotterTechnology
+        && m_text.Find("WIN_") >= 0)
+        return;
+    if (DrawOpenKinds(dc, view, points, count))
+        return;
+    DrawOtherKinds(dc, view, points, count, erase);
+}
+
+// The kinds that may carry a 3-D effect and arrowheads; false for the rest.
+bool CDrawEntity::DrawOpenKinds(CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count)
+{
+    const bool effect = m_effectKind != 0;
+    // FIXME: the 3-D effect copy (wireframe, solid, gradient, shadow) is not
+    // drawn until the rendering subsystem provides it.
+    const bool fill = m_fillKind != 0;
+    switch (m_typeCode) {
+    case 1:
+    case 27:
+        DrawLinePoints(dc, view, points.data(), count, 0);
+        break;
+    case 2:
+    case 5:
+    case 7:
+        if (fill || !effect)
+            DrawEllipseEntity(dc, view, m_typeCode, points, count);
+        if (fill || effect)
+            return true;
+        break;
+    case 4:
+        DrawCurveEntity(dc, view, points, count);
+        break;
+    case 11:
+    case 12:
+        if (!fill && effect)
+            return true;
+        if (fill)
+            FillClosedKind(dc, view, points, count);
+        if (m_typeCode == 11)
+            DrawBezier(dc, view, points, count);
+        else
+            DrawBezierCurveEntity(dc, view, points, count);
+        return true;
+    case 91:
+        DrawNewBezierCurve(dc, view, points, count);
+        break;
+    default:
+        return false;
+    }
+    if (HasArrowheads())
+        DrawArrowheads(dc, view);
+    return true;
+}
+
+void CDrawEntity::DrawOtherKinds(
+    CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count, int erase)
+{
+    const BYTE type = m_typeCode;
+    if (type == 8 || (type >= 34 && type <= 39) || type == 44) {
+        DrawSketchShape(dc, view, erase);
+        if (HasArrowheads())
+            DrawArrowheads(dc, view);
+    } else if (type == 9 || type == 10 || type == 24) {
+        CBrush brush(m_color);
+        CBrush* oldBrush = dc->SelectObject(&brush);
+        ClearLineStyle();
+        DrawArrowheads(dc, view);
+        dc->SelectObject(oldBrush);
+    } else if (type == 16) {
+        DrawCircleArcEntity(dc, view, points, count, m_fillKind);
+    } else if (type == 33) {
+        DrawPolyline(dc, view, points.data(), count);
+    } else if (type == 70) {
+        ClearLineStyle();
+        DrawPointMark(dc, view, points, count, m_lineType);
+    } else if (type == kPictureType) {
+        MakePictureUpright(*this, view, points);
+        // FIXME: the picture file is shown as its box in the fill colour
+        // until pictures can be drawn.
+        int n = 0;
+        std::vector<CPoint3D> box;
+        if (count >= 2 && GenerateBoxOutline(points.data(), 2, box, &n))
+            FillInteriorFlat(dc, view, box, n, 1, m_fillColors[0], erase);
+    } else if (type >= 74 && type <= 81) {
+        ClearLineStyle();
+        // FIXME: dimensions are drawn by the dimension engine, not built yet.
+    }
+    // FIXME: attribute texts (15), hatches (17) and symbols (26) wait for the
+    // text, hatch and symbol subsystems.
+}
+
+// The interior of a curve kind that has a fill, below its line.
+void CDrawEntity::FillClosedKind(CDC* dc, CKrdView* view, std::vector<CPoint3D> points, int count)
+{
+    if (!HasFillEffect())
+        FillInteriorFlat(dc, view, points, count, m_typeCode, m_fillColors[0], 0);
+}
+
+void CDrawEntity::DrawOutline(CDC* dc, CKrdView* view, int erase)
+{
+    m_inProgress = TRUE;
+    const BYTE fillKind = m_fillKind;
+    const signed char lineType = m_lineType;
+    const COLORREF color = m_color;
+    const float thickness = m_lineThickness;
+    const int shadowStyle = m_shadowStyle;
+    SetFillKind(0);
+    m_lineType = 0;
+    m_shadowStyle = 0;
+    m_lineThickness = 0.0f;
+    SetColor(GetEntityHost().GetRubberColor());
+    Draw(dc, view, erase, 1);
+    if (CEntity* copy = GetUndoCopy()) {
+        CopyAttributesFrom(copy);
+    } else {
+        // Without an undo copy the attributes come back from before.
+        SetFillKind(fillKind);
+        m_lineType = lineType;
+        SetColor(color);
+        m_lineThickness = thickness;
+        m_shadowStyle = shadowStyle;
+    }
+    m_inProgress = FALSE;
+}
+
+void CDrawEntity::DrawLinePoints(CDC* dc, CKrdView* view, CPoint3D* points, int count, int mode)
+{
+    if (!dc || !points || count < 2)
+        return;
+    const bool outline = m_lineType != kThinLineType;
+    const bool fill = m_fillKind != 0 && IsClosed();
+    if (CurrentLineSettings().dashPattern != 0) {
+        if (fill)
+            FillClosedLine(dc, view, points, count);
+        if (outline)
+            DrawDashedLine(dc, view, points, count, mode);
+    } else if (IsWideInView(view)) {
+        if (outline)
+            DrawWideLine(dc, view, points, count, mode);
+    } else {
+        if (fill)
+            FillClosedLine(dc, view, points, count);
+        if (outline)
+            DrawThinPolyline(dc, view, points, count, 0);
+    }
+}
+
+void CDrawEntity::FillClosedLine(CDC* dc, CKrdView* view, const CPoint3D* points, int count)
+{
+    if (!dc || !points || count < 3 || HasFillEffect())
+        return;
+    std::vector<CPoint3D> outline(points, points + count);
+    int n = count;
+    if (IsWideInView(view))
+        OffsetClosedPolygon(outline, &n, CurrentLineSettings().lineThickness);
+    FillInteriorFlat(dc, view, outline, n, 1, m_fillColors[0], 0);
+}
+
+void CDrawEntity::DrawDashedLine(CDC* dc, CKrdView* view, CPoint3D* points, int count, int mode)
+{
+    if (!dc || !points || count < 2)
+        return;
+    const LineSettings& settings = CurrentLineSettings();
+    const DashPatternRecord* pattern = GetDashPattern(settings.dashPattern);
+    const double zoom = GetRenderViewServices().GetZoomFactor(view);
+    if (pattern && 5.0 / zoom <= settings.dashUnit)
+        DrawDashedPolyline(dc, view, points, count);
+    else if (IsWideInView(view))
+        DrawWideLine(dc, view, points, count, mode);
+    else
+        DrawClippedPolyline(dc, view, points, count, kExactTransform);
+}
+
+void CDrawEntity::DrawWideLine(CDC* dc, CKrdView* view, CPoint3D* points, int count, int)
+{
+    if (!dc || !points || count < 2)
+        return;
+    const int oldFillMode = dc->SetPolyFillMode(WINDING);
+    const int n = DropRepeatedPoints(points, count);
+    if (n >= 2) {
+        const bool closed = SameXY(points[0], points[n - 1]);
+        if (closed && m_fillKind == 1) {
+            const double half = CurrentLineSettings().lineThickness / 2.0;
+            std::vector<CPoint3D> left = WideLineSide(points, n, true, half);
+            std::vector<CPoint3D> right = WideLineSide(points, n, true, -half);
+            const bool rightInside
+                = IsPointOutsidePolygon(right.data(), int(right.size()), left[0].x, left[0].y);
+            FillWorldPolygon(dc, view, rightInside ? right : left, m_fillColors[0]);
+        }
+        // The band itself: filled in the line colour or outlined, as the
+        // document's wide-line flag (set from this entity) says.
+        CBrush brush(m_color);
+        CBrush* oldBrush = dc->SelectObject(&brush);
+        DrawThickPolyline(dc, view, points, n);
+        dc->SelectObject(oldBrush);
+    }
+    dc->SetPolyFillMode(oldFillMode);
+}
+
+void CDrawEntity::DrawThinPolyline(
+    CDC* dc, CKrdView* view, const CPoint3D* points, int count, int cached)
+{
+    DrawClippedPolyline(dc, view, points, count, cached ? kCachedTransform : kExactTransform);
 }

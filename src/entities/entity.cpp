@@ -96,7 +96,8 @@ void CEntity::SetFillAttributes(COLORREF firstColor, COLORREF secondColor, int c
 {
     m_fill = { gradientStyle, colorMode, firstColor, secondColor, preset, variant, shade, angle,
         radialX, radialY, radialParameter };
-    // FIXME: also drop the cached fill picture once fill effects are rendered.
+    // FIXME: also drop the cached fill picture once gradients are rendered
+    // rather than drawn flat (DrawFillEffect).
 }
 
 const CPoint3D& CEntity::PointAt(int index) const

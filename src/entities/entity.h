@@ -49,9 +49,34 @@ struct CFillEffect {
 // to an inverted box sets both corners.
 void ExtendBoxByPoint(CPoint3D& minimum, CPoint3D& maximum, double x, double y, double z);
 
+// Wide-line outlines (entity_wide_outline.cpp). Each first drops, from
+// `points` itself, every point equal in x and y to the one kept before it;
+// a polyline whose first and last points then match is closed. Outputs are
+// replaced; fewer than two distinct points give an empty one.
+// The closed outline of the band `width` wide: the left side, the right side
+// backwards, and the first point again.
+void BuildWidePolylineOutline(
+    CPoint3D* points, int count, double width, std::vector<CPoint3D>& outline, int* outCount);
+// One side of that band, both running in the direction of the polyline.
+void OffsetPolylineLeft(
+    CPoint3D* points, int count, double width, std::vector<CPoint3D>& side, int* outCount);
+void OffsetPolylineRight(
+    CPoint3D* points, int count, double width, std::vector<CPoint3D>& side, int* outCount);
+// Replaces points[0 .. *count) with the closed polygon grown outwards by
+// width / 2 (counter-clockwise); fewer than two distinct points leave both
+// as they were.
+void OffsetClosedPolygon(std::vector<CPoint3D>& points, int* count, double width);
+
 // Half the band width of a smart line of `type` drawn at `scale` in the
 // document's drawing unit: 0.75 of the pattern height, all of it for Pulse.
 double GetSmartLineHalfWidth(const CKrdDoc* document, int type, double scale);
+
+// 1 when the text parses as a URL; otherwise "http://" is put in front of
+// it and the result says whether that parses.
+int NormalizeHyperlink(CString& text);
+// The file a picture fill names: the texture folder beside the program and
+// the fill name. Empty for a name that would leave the folder.
+CString GetTexturePicturePath(const CString& fillName);
 
 class CEntity : public CObject {
     DECLARE_DYNAMIC(CEntity)
@@ -192,6 +217,9 @@ public:
     void SetShadowColor(COLORREF color) { m_shadowColor = color; }
     int GetShadowOffset() const { return m_shadowOffset; }
     int GetShadowSoftness() const { return m_shadowSoftness; }
+    // Both in percent of the region's height.
+    void SetShadowOffset(int offset) { m_shadowOffset = offset; }
+    void SetShadowSoftness(int softness) { m_shadowSoftness = softness; }
     BOOL IsInProgress() const { return m_inProgress; }
     BOOL IsRegionValid() const { return m_regionValid; }
 
@@ -205,6 +233,29 @@ public:
     CRgn* GetScreenRegion() const { return m_region.get(); }
     // The cached region when it is current in the view, else a new one.
     CRgn* MakeRegionCurrent(CKrdView* view);
+    void InvalidateRegionCache() { m_regionValid = FALSE; }
+
+    // Fills, shadows and hyperlinks (entity_fills.cpp). Gradients draw flat
+    // in their first colour; pictures tile from the texture folder.
+    void ExcludeRegionFromClip(CDC* dc, CKrdView* view);
+    // Fill kinds 2, 101 and 102 only.
+    void DrawFill(CDC* dc, CKrdView* view, int erase);
+    void DrawPictureFill(CDC* dc, CKrdView* view, int erase);
+    void DrawFillEffect(CDC* dc, CKrdView* view, int erase);
+    // With `bounds` only the shadow's box is computed and nothing is drawn;
+    // a null `dc` draws nothing either. Blurred shadows are blended onto
+    // what the context holds.
+    void RenderShadow(CDC* dc, CKrdView* view, int erase, CRect* bounds);
+    // The shadow region of the current screen region with fixed offsets
+    // (4 pixels for styles 1 and 4, 20 down for style 5); 0 for style 0.
+    int BuildShadowRegion(CRect* bounds, CRgn* region);
+    // The hyperlink names a file (a file: URL).
+    int IsFileHyperlink() const;
+    // A file hyperlink's file name (at most 260 characters), else the link.
+    CString GetHyperlinkTarget() const;
+    // Copies the file the hyperlink names to `destination`, which must not
+    // exist yet; 1 on success.
+    int CopyHyperlinkFile(const char* destination) const;
 
     // Points. The point count is a field of its own: readers never go past
     // the array, and points the array lacks read and store as zero.
@@ -236,6 +287,15 @@ public:
     // goes in as device and comes out as world coordinates.
     int HitTestDistance(CKrdView* view, CPoint3D& point, double* distance, double tolerance);
     BOOL HasArrowheads() const;
+    // The closed outline of the line drawn at its full width (the
+    // tessellated points widened by twice GetHalfLineWidth); *count 0 when
+    // it has fewer than two distinct points. *secondCount is always 0.
+    // (entity_wide_outline.cpp)
+    void GetWideLineOutline(
+        std::vector<CPoint3D>& points, int* count, int* secondCount, CKrdView* view);
+    // The Slant arrows across the middle of each edge of the world selection
+    // frame, drawn with the current pen.
+    void DrawSlantMarkers(CDC* dc, CKrdView* view);
 
     // The centre of the entity's outline: the area centroid of its tessellated
     // outline, the midpoint of two points, or the point itself; a shaded solid
@@ -292,6 +352,10 @@ protected:
     void SetInvertedExtents();
     // The region object, made on first use.
     CRgn& EnsureRegion();
+    // One image-map area line; links other than http, https, mailto and
+    // relative names are not written, and the link is escaped for HTML.
+    static void WriteImageMapLine(
+        CStdioFile* file, const char* shape, const CString& coords, const CString& link);
     // Marks the region as built for the view at its current zoom and paint
     // origin.
     void RecordRegionCache(CKrdView* view);

@@ -6,6 +6,7 @@
 #include "platform/types.h"
 
 class CKrdDoc;
+class CKrdView;
 
 // The first five values of an entity's fill-effect block: the fill-effects
 // sheet's current gradient settings when the entity is made.
@@ -28,6 +29,9 @@ public:
     // CMainFrame::GetCurrentDocument: the document of the active child frame,
     // the owner of an entity made without one.
     virtual CKrdDoc* GetCurrentDocument() const { return nullptr; }
+    // CMainFrame::GetCurrentView: the view of the active child frame, asked
+    // when a document has no view that takes input.
+    virtual CKrdView* GetCurrentView() const { return nullptr; }
     // The fill-effects sheet's current gradient settings.
     virtual FillEffectDefaults GetFillEffectDefaults() const { return {}; }
     // CKrdApp::GetRubberColor: palette-relative blue until the profile says

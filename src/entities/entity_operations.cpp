@@ -19,17 +19,6 @@ int CEntity::IsRegionCurrent(CKrdView*)
     return 0;
 }
 
-void CEntity::WriteImageMapArea(CStdioFile*, int, int, CKrdView*)
-{
-    // FIXME: write the area of the screen rectangle once hyperlinks and
-    // screen rectangles are in place.
-}
-
-void CEntity::DrawShadow(CDC*, CKrdView*, int)
-{
-    // FIXME: draw the shadow once screen regions are drawn.
-}
-
 int CEntity::HasAngle() const
 {
     return std::fabs(m_angle) >= 1e-6 ? 1 : 0;
@@ -88,12 +77,6 @@ void CEntity::SetLineStyle(signed char, const LineStyleRecord*, int, int, int)
 int CEntity::IsClosed()
 {
     return 0;
-}
-
-CRgn* CEntity::BuildScreenRegion(CDC*, CKrdView*)
-{
-    // FIXME: build the region of closed entities once regions are drawn.
-    return nullptr;
 }
 
 void CEntity::Move(const CPoint3D& offset, int noOwnerUpdate)

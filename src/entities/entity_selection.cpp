@@ -11,6 +11,7 @@
 #include "geometry/vector_math.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
+#include "render/polyline.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -184,6 +185,22 @@ void CEntity::DrawFrameHandles(const CPoint* corners, CDC* dc, CKrdView*)
     }
     dc->SelectObject(oldPen);
     dc->SelectObject(oldBrush);
+}
+
+void CEntity::DrawSlantMarkers(CDC* dc, CKrdView* view)
+{
+    if (!dc)
+        return;
+    // Room for the corners, the closing point and the edge midpoints.
+    CPoint3D frame[9];
+    GetSelectionFrame(view, frame, 9);
+    for (int i = 0; i < 4; ++i) {
+        CPoint3D marker[8];
+        SlantMarkerPoints(frame[i], frame[i + 1], marker);
+        DrawPolyline(dc, view, marker, 2);
+        DrawPolyline(dc, view, marker + 2, 3);
+        DrawPolyline(dc, view, marker + 5, 3);
+    }
 }
 
 void CEntity::DrawPointHandles(CDC* dc, CKrdView* view)

@@ -276,8 +276,8 @@ void CGroup::DrawCookieCut(CDC* dc, CKrdView* view, int erase)
         CBrush brush(erase ? paper : fill);
         dc->FillRgn(region, &brush);
     }
-    // FIXME: draw fill kinds 2, 101 and 102 through the fill-effect
-    // renderer once it is in place.
+    if (HasFillEffect())
+        DrawFill(dc, view, erase);
     if (cutOut->GetLineType() != kInvisibleLineType) {
         CBrush frame(erase ? paper : cutOut->GetColor());
         dc->FrameRgn(region, &frame, 1, 1);

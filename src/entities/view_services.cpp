@@ -97,6 +97,25 @@ CRect ViewServices::GetPaintRect(const CKrdView*) const
     return {};
 }
 
+CViewState ViewServices::GetViewState(const CKrdView* view) const
+{
+    CViewState state;
+    state.zoom = GetZoomFactor(view);
+    state.target = GetViewTarget(view);
+    state.eye = GetEyePoint(view);
+    return state;
+}
+
+CKrdView* ViewServices::ApplyViewState(CKrdDoc&, int, const CViewState&) const
+{
+    return nullptr;
+}
+
+CRect ViewServices::GetMdiClientRect() const
+{
+    return CRect(0, 0, 1024, 768);
+}
+
 CRect ViewServices::GetClientRect(const CKrdView*) const
 {
     constexpr int kFar = 1 << 28;

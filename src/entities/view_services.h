@@ -28,6 +28,24 @@ struct CViewCamera {
 };
 static_assert(sizeof(CViewCamera) == 136);
 
+// What the view-parameter text keeps of one view, and what a section of a
+// text read back sets: each `has` flag says the row was there.
+struct CViewState {
+    int showState = 0; // 1 maximized, 2 minimized
+    CRect frame { 0, 0, 0, 0 }; // left, top, width, height as right, bottom
+    CSize totalSize { 0, 0 };
+    CPoint scrollPosition { 0, 0 };
+    double zoom = 1.0;
+    CPoint3D target;
+    CPoint3D eye;
+    double deviceCenterX = 0.0;
+    double deviceCenterY = 0.0;
+    int scrollBars = 1;
+    int tileIndex = -1;
+    bool hasFrame = false, hasScroll = false, hasZoom = false, hasTarget = false, hasEye = false,
+         hasDeviceCenter = false, hasScrollBars = false;
+};
+
 // The defaults stand for a program without views: a document has no active
 // view and no views, and a view (which only an installed service can hand
 // out) has identity transforms, zoom 1.0, depth scale 1.0 and empty stacks.
@@ -80,6 +98,18 @@ public:
     virtual int GetMatrixStackDepth(const CKrdView* view) const;
     // Pops both stacks until each holds at most `depth` matrices.
     virtual void TrimMatrixStacks(CKrdView* view, int depth) const;
+
+    // The view-parameter text. GetViewState reads a view (the default: its
+    // zoom, target and eye point). ApplyViewState gives section `section` of
+    // a text read back to its view, made for it when the section is not the
+    // first (the active view's), and returns that view, null when none
+    // could be made. A text written for tiled views gives section -1 and
+    // names the view by the state's tile index. The defaults have no views
+    // to read or make.
+    virtual CViewState GetViewState(const CKrdView* view) const;
+    virtual CKrdView* ApplyViewState(CKrdDoc& document, int section, const CViewState& state) const;
+    // The client rectangle of the main frame's MDI client.
+    virtual CRect GetMdiClientRect() const;
 };
 
 // Installs the services entities use from now on; null restores the

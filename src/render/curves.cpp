@@ -16,6 +16,8 @@ constexpr int kEllipseSteps = 18;
 constexpr double kCircleRatio = 1e-4;
 // Samples the spline spreads over the whole curve, 1 to 12 per span.
 constexpr int kCurveBudget = 4998;
+// The most points one drawing call of a curve takes.
+constexpr int kCurvePiece = 4998;
 constexpr int kPolylineCode = 1;
 constexpr int kCurveCode = 4;
 constexpr int kCircleCode = 16;
@@ -94,5 +96,18 @@ void DrawCurve(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int
     int n = count;
     if (count >= 3)
         GenerateCurvePoints(points, &n, nullptr, kCurveBudget);
-    DrawLine(dc, view, kCurveCode, points, n, line);
+    if (n <= kCurvePiece) {
+        DrawLine(dc, view, kCurveCode, points, n, line);
+        return;
+    }
+    // A long curve goes out in pieces, each starting at the last point of
+    // the one before. The drawing may rewrite a piece, so each is a copy.
+    std::vector<CPoint3D> piece;
+    int start = 0;
+    for (; n - start > kCurvePiece; start += kCurvePiece - 1) {
+        piece.assign(points.begin() + start, points.begin() + start + kCurvePiece);
+        DrawLine(dc, view, kCurveCode, piece, kCurvePiece, line);
+    }
+    piece.assign(points.begin() + start, points.begin() + n);
+    DrawLine(dc, view, kCurveCode, piece, n - start, line);
 }

@@ -112,7 +112,10 @@ int FindPointHandle(int x, int y, const CKrdView* view, const CPoint3D* points, 
     for (int i = 0; i < n; ++i) {
         POINT device;
         GetRenderViewServices().WorldToDevicePoints(view, &points[i], &device, 1);
-        if (std::abs(device.x - x) <= kHandleReach && std::abs(device.y - y) <= kHandleReach) {
+        // Device points reach 2^30 either way: their differences need more
+        // than an int.
+        if (std::llabs(static_cast<long long>(device.x) - x) <= kHandleReach
+            && std::llabs(static_cast<long long>(device.y) - y) <= kHandleReach) {
             *index = i;
             return i == 0 || i == n - 1 ? kHitEndPoint : kHitInnerPoint;
         }

@@ -1,59 +1,19 @@
 // The two offset sides of a thick polyline, its caps and its filled band.
 #include "render/thick_polyline.h"
 
-#include "geometry/line_intersection.h"
-#include "geometry/vector_math.h"
+#include "geometry/offset_corner.h"
 #include "platform/dc.h"
 #include "render/line_settings.h"
 #include "render/polyline.h"
 #include "render/render_view.h"
 
-#include <cmath>
 #include <vector>
 
 namespace {
 
-// How far past the segment ends a mitre may reach, in half thicknesses.
-constexpr double kMitreLimit = 1.5;
-
-struct Direction {
-    double c = 0.0;
-    double s = 0.0;
-};
-
-// Axis-parallel segments get exact directions, so their sides stay exact.
-Direction DirectionOf(const CPoint3D& from, const CPoint3D& to)
-{
-    double dx = to.x - from.x, dy = to.y - from.y;
-    if (dx == 0.0)
-        return { 0.0, dy > 0.0 ? 1.0 : -1.0 };
-    if (dy == 0.0)
-        return { dx > 0.0 ? 1.0 : -1.0, 0.0 };
-    double angle = 0.0;
-    VectorAngle(dx, dy, &angle);
-    return { std::cos(angle), std::sin(angle) };
-}
-
-CPoint3D Shifted(const CPoint3D& p, Direction dir, double d)
-{
-    CPoint3D q = p;
-    q.x -= d * dir.s;
-    q.y += d * dir.c;
-    return q;
-}
-
 bool SameXY(const CPoint3D& a, const CPoint3D& b)
 {
     return a.x == b.x && a.y == b.y;
-}
-
-// The whole way lands exactly on (x, y), so both sides of a mitre compare equal.
-CPoint3D Towards(const CPoint3D& from, double x, double y, double fraction)
-{
-    CPoint3D p = from;
-    p.x = fraction >= 1.0 ? x : p.x + (x - from.x) * fraction;
-    p.y = fraction >= 1.0 ? y : p.y + (y - from.y) * fraction;
-    return p;
 }
 
 // Removes consecutive duplicates in place; returns the count left.
@@ -120,44 +80,6 @@ void DrawCap(CDC* dc, const CKrdView* view, const CPoint3D& a, const CPoint3D& b
 }
 
 } // namespace
-
-int OffsetCornerPoints(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2, CPoint3D out[4],
-    double d, int* count)
-{
-    Direction in = DirectionOf(p0, p1);
-    CPoint3D a0 = Shifted(p0, in, d), a1 = Shifted(p1, in, d);
-    out[0] = a0;
-    out[1] = a1;
-    if (SameXY(p1, p2)) {
-        *count = 2;
-        return 1;
-    }
-    Direction outgoing = DirectionOf(p1, p2);
-    CPoint3D b0 = Shifted(p1, outgoing, d), b1 = Shifted(p2, outgoing, d);
-    double x = 0.0, y = 0.0;
-    if (IntersectLines2D(a0.x, a0.y, a1.x, a1.y, b0.x, b0.y, b1.x, b1.y, &x, &y, 0) < 0) {
-        b0 = a1;
-    } else if (PointInBox2D(a0.x, a0.y, a1.x, a1.y, x, y)) {
-        a1 = Towards(a1, x, y, 1.0);
-        b0 = Towards(b0, x, y, 1.0);
-    } else {
-        double reach = kMitreLimit * std::fabs(d);
-        double distance = std::hypot(x - a1.x, y - a1.y);
-        double fraction = reach >= distance ? 1.0 : reach / distance;
-        a1 = Towards(a1, x, y, fraction);
-        b0 = Towards(b0, x, y, fraction);
-    }
-    out[1] = a1;
-    if (SameXY(a1, b0)) {
-        out[2] = b1;
-        *count = 3;
-    } else {
-        out[2] = b0;
-        out[3] = b1;
-        *count = 4;
-    }
-    return 1;
-}
 
 void DrawThickPolyline(CDC* dc, const CKrdView* view, CPoint3D* points, int count)
 {

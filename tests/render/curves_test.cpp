@@ -8,6 +8,7 @@
 #include "shape_test_support.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -128,6 +129,61 @@ TEST_F(CurveTest, CurvePassesThroughItsPoints)
             EXPECT_TRUE(near) << p.x << "," << p.y;
         }
     }
+}
+
+// What reaches the smart-line drawer, with the ends of each call's points.
+class PieceRecorder : public TestShapeServices {
+public:
+    int DrawSmartLine(int lineType, int typeCode, CPoint3D* points, int count, const CKrdView* view,
+        CDC* dc, double thickness) const override
+    {
+        ends.emplace_back(points[0], points[count - 1]);
+        return TestShapeServices::DrawSmartLine(
+            lineType, typeCode, points, count, view, dc, thickness);
+    }
+    mutable std::vector<std::pair<CPoint3D, CPoint3D>> ends;
+};
+
+// A curve of 6,000 points (one sample per span) goes out in pieces of at
+// most 4,998 points, each starting where the one before ended, and none of
+// it is left out.
+TEST_F(CurveTest, LongCurveDrawsInJoinedPieces)
+{
+    std::vector<CPoint3D> control;
+    for (int row = 0; row < 10; ++row) {
+        for (int i = 0; i < 600; ++i) {
+            const double x = 10.0 + 0.3 * (row % 2 ? 599 - i : i);
+            control.emplace_back(x, 10.0 + 4.0 * row, 0.0);
+        }
+    }
+    PieceRecorder recorder;
+    SetShapeDrawServices(&recorder);
+    Canvas canvas(200, 60);
+    std::vector<CPoint3D> points = control;
+    DrawCurve(&canvas.dc, nullptr, points, int(points.size()), { 9, 1.0, true });
+    ASSERT_EQ(recorder.smartLines.size(), 2u);
+    EXPECT_EQ(recorder.smartLines[0].count, 4998);
+    EXPECT_EQ(recorder.smartLines[1].count, 6000 - 4997);
+    const auto& ends = recorder.ends;
+    EXPECT_EQ(ends[0].first.x, control.front().x);
+    EXPECT_EQ(ends[0].first.y, control.front().y);
+    EXPECT_EQ(ends[1].first.x, ends[0].second.x);
+    EXPECT_EQ(ends[1].first.y, ends[0].second.y);
+    EXPECT_EQ(ends[1].second.x, control.back().x);
+    EXPECT_EQ(ends[1].second.y, control.back().y);
+    SetShapeDrawServices(&shapes);
+
+    points = control;
+    DrawCurve(&canvas.dc, nullptr, points, int(points.size()), {});
+    int missed = 0;
+    for (const CPoint3D& p : control) {
+        bool near = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                near = near || canvas.Inked(int(p.x) + dx, int(p.y) + dy);
+        missed += near ? 0 : 1;
+    }
+    EXPECT_EQ(missed, 0);
 }
 
 // Thick Bezier chains are capped only at their open ends.

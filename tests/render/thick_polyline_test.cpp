@@ -1,4 +1,5 @@
 // Offset corners and thick polylines, compared with the outline drawn by hand.
+#include "geometry/offset_corner.h"
 #include "render/polyline.h"
 #include "render/thick_polyline.h"
 #include "render_test_support.h"

@@ -1,0 +1,434 @@
+// CKrdDoc's part in the new / open / save / close sequence: the file lock,
+// the save dialog's proposed name, copy saves, the save commands and the
+// smart-line style drawings merged into every drawing.
+#include "document/krd_doc.h"
+
+#include "document/app_settings.h"
+#include "document/doc_services.h"
+#include "document/entity_walker.h"
+#include "entities/entity.h"
+#include "entities/group.h"
+#include "platform/compound_file.h"
+#include "platform/resources.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr WORD kSaveCommand = 10019;
+constexpr WORD kSaveAsCommand = 10020;
+constexpr WORD kSaveSelectedCommand = 10186;
+constexpr WORD kSaveLayersCommand = 10330;
+constexpr WORD kAutomationSaveFirst = 10440;
+constexpr WORD kAutomationSaveLast = 10442;
+constexpr WORD kAutoSaveCommand = 10454;
+constexpr WORD kOpenedCommand = 10027;
+constexpr UINT kIdsNotADrawing = 29;
+constexpr UINT kIdsNativeExtension = 503;
+constexpr UINT kIdsSaveAs = 61441;
+constexpr UINT kIdsSaveCopyAs = 61444;
+constexpr DWORD kSaveAsFlags = 0x4864;
+constexpr DWORD kSaveCopyAsFlags = 0x864;
+constexpr BYTE kLayerSaveMark = 16;
+// What the document template's filter offers as the extension of a new file.
+constexpr const char* kFilterExtension = ".tsy";
+constexpr int kMaxOwnerLinks = 4096;
+
+CString NativeExtension()
+{
+    CString extension;
+    if (!LoadString(kIdsNativeExtension, extension))
+        extension = ".KW2";
+    return extension;
+}
+
+// A name without an extension in its last part gets the native one, in
+// lower case as file names here are written.
+CString WithDefaultExtension(const CString& path)
+{
+    const int slash = path.ReverseFind('/');
+    if (path.Mid(slash + 1).Find('.') >= 0)
+        return path;
+    CString extension = NativeExtension();
+    extension.MakeLower();
+    return path + extension;
+}
+
+bool CanReadAndWrite(const CString& path)
+{
+    return !path.IsEmpty() && access(path.GetString(), R_OK | W_OK) == 0;
+}
+
+// The name the save dialog proposes for a drawing that has no file: the
+// title cut to 8 characters and before any character that makes a poor file
+// name, then the filter's extension.
+CString ProposedName(const CString& title)
+{
+    CString name = title.Left(8);
+    for (int i = 0; i < name.GetLength(); ++i) {
+        if (std::strchr(" #%;/\\", name[i])) {
+            name = name.Left(i);
+            break;
+        }
+    }
+    return name + kFilterExtension;
+}
+
+CEntity* TopLevelOf(CEntity* entity)
+{
+    for (int links = 0; links < kMaxOwnerLinks && entity->GetOwnerID() > 0; ++links) {
+        CGroup* owner = entity->GetOwnerGroup();
+        if (!owner)
+            break;
+        entity = owner;
+    }
+    return entity;
+}
+
+// For a copy of the selection: every entity of each top-level entity that
+// holds a selected one is marked selected for the length of the save, so
+// that groups are written whole and the copy reads back as it was drawn.
+class WholeGroupSelection {
+public:
+    explicit WholeGroupSelection(CKrdDoc& document)
+    {
+        std::vector<CEntity*> tops;
+        {
+            CGroupWalker walk(&document, document.GetRootGroup(), FALSE, 0, nullptr);
+            while (CEntity* entity = document.NextWalkEntity()) {
+                if (!(entity->GetMark() & 1))
+                    continue;
+                CEntity* top = TopLevelOf(entity);
+                if (std::find(tops.begin(), tops.end(), top) == tops.end())
+                    tops.push_back(top);
+            }
+        }
+        for (CEntity* top : tops)
+            Widen(document, top);
+    }
+    ~WholeGroupSelection()
+    {
+        SetMarks([](BYTE saved) { return saved; });
+    }
+    WholeGroupSelection(const WholeGroupSelection&) = delete;
+    WholeGroupSelection& operator=(const WholeGroupSelection&) = delete;
+
+private:
+    void Widen(CKrdDoc& document, CEntity* top)
+    {
+        m_saved.emplace_back(top, top->GetMark());
+        if (top->IsKindOf(RUNTIME_CLASS(CGroup))) {
+            CGroupWalker walk(&document, static_cast<CGroup*>(top), FALSE, 0, nullptr);
+            while (CEntity* member = document.NextWalkEntity())
+                m_saved.emplace_back(member, member->GetMark());
+        }
+        SetMarks([](BYTE saved) { return BYTE(saved | 1); });
+    }
+    // Groups first, outer before inner, as a group passes its mark on to the
+    // members it owns; then every other entity takes its own.
+    template <typename MarkOf> void SetMarks(MarkOf markOf)
+    {
+        for (const auto& [entity, mark] : m_saved) {
+            if (entity->IsKindOf(RUNTIME_CLASS(CGroup)))
+                entity->SetMark(markOf(mark));
+        }
+        for (const auto& [entity, mark] : m_saved) {
+            if (!entity->IsKindOf(RUNTIME_CLASS(CGroup)))
+                entity->SetMark(markOf(mark));
+        }
+    }
+
+    std::vector<std::pair<CEntity*, BYTE>> m_saved;
+};
+
+} // namespace
+
+BOOL CKrdDoc::OnNewDocument()
+{
+    if (!GetAppSettings().IsFileOpening())
+        m_createdNew = TRUE;
+    GetDocumentServices().LeaveNoDocumentMode();
+    return CDocument::OnNewDocument() && m_memoryReady != 0;
+}
+
+BOOL CKrdDoc::OnOpenDocument(const char* path)
+{
+    const CString target = path ? path : "";
+    if (!target.IsEmpty())
+        SetWorkPath(target, 0);
+    const DocumentServices& services = GetDocumentServices();
+    services.LeaveNoDocumentMode();
+    if (!m_createdNew && !CanOpenStorageFile(target)) {
+        AfxMessageBox(kIdsNotADrawing);
+        return FALSE;
+    }
+    if (!CDocument::OnOpenDocument(target))
+        return FALSE;
+    services.PostFrameCommand(kOpenedCommand);
+    if (m_memoryReady == 0)
+        return FALSE;
+    SetWorkPath(target, 0);
+    m_fileLock.Open(target);
+    return TRUE;
+}
+
+BOOL CKrdDoc::OnSaveDocument(const char* path)
+{
+    SetWorkPath(path ? path : "", 0);
+    const BOOL saved = CDocument::OnSaveDocument(path);
+    SetWorkPath("", 0);
+    return saved;
+}
+
+BOOL CKrdDoc::SaveModified()
+{
+    m_fileLock.Close();
+    if (m_createdNew)
+        return TRUE;
+    BOOL result = TRUE;
+    if (IsModified() && m_nextEntityID != 0) {
+        switch (AskSaveChanges()) {
+        case IDCANCEL:
+            result = FALSE;
+            break;
+        case IDYES:
+            result = DoFileSave();
+            SetRestoreBackup(FALSE);
+            break;
+        default:
+            SetRestoreBackup(TRUE);
+            break;
+        }
+    }
+    // The document stays open after Cancel, so it takes its file again then
+    // too.
+    if (!GetPathName().IsEmpty())
+        m_fileLock.Open(GetPathName());
+    return result;
+}
+
+BOOL CKrdDoc::AskForSavePath(CString& target, BOOL replace, BOOL hadLock)
+{
+    const DocumentServices& services = GetDocumentServices();
+    target = GetPathName();
+    if (!replace)
+        return services.AskSaveFileName(target, kIdsSaveCopyAs, kSaveCopyAsFlags);
+    if (target.IsEmpty())
+        target = ProposedName(GetTitle());
+    m_fileLock.Close();
+    if (!services.IsFileDialogOpen() && services.AskSaveFileName(target, kIdsSaveAs, kSaveAsFlags))
+        return TRUE;
+    if (hadLock)
+        m_fileLock.Open(GetPathName());
+    return FALSE;
+}
+
+BOOL CKrdDoc::DoSave(const char* path, BOOL replace)
+{
+    const DocumentServices& services = GetDocumentServices();
+    const CKrdAppSettings& app = GetAppSettings();
+    CString target = path ? path : "";
+    const BOOL hadLock = m_fileLock.IsOpen();
+    // Writing the file makes the idle command current again.
+    const WORD command = GetCurrentCommand();
+    if (!path && !AskForSavePath(target, replace, hadLock))
+        return FALSE;
+    if (path && replace)
+        m_fileLock.Close();
+    if (app.GetSaveOption() != 0 || command == kSaveLayersCommand)
+        replace = FALSE;
+    SetCommandFilePath(target);
+
+    if (!replace) {
+        const BOOL copied
+            = IsNativeFileName(target) ? SaveNativeCopy(target) : SaveForeignCopy(target);
+        if (hadLock && !m_fileLock.IsOpen())
+            m_fileLock.Open(GetPathName());
+        return copied;
+    }
+
+    SetSaveSelection(app.GetSaveSelectedOnly());
+    const BOOL saved = OnSaveDocument(target);
+    SetSaveSelection(FALSE);
+    app.SetSaveSelectedOnly(FALSE);
+    if (!saved) {
+        // The file was replaced whole or not at all, so there is nothing to
+        // delete: a file the user chose keeps what it held.
+        if (!GetPathName().IsEmpty())
+            m_fileLock.Open(GetPathName());
+        return FALSE;
+    }
+    SetPathName(target);
+    services.AddToRecentFileList(target);
+    const BOOL locked = m_fileLock.Open(target);
+    if (command != kAutoSaveCommand) {
+        // A backup that no longer holds the file as last saved must never
+        // be put back.
+        if (services.IsAutoSaveActive()) {
+            WriteBackupCopy();
+        } else {
+            SetRestoreBackup(FALSE);
+            m_backup.Settle();
+        }
+    }
+    return locked;
+}
+
+void CKrdDoc::OnCloseDocument()
+{
+    const CString path = GetPathName();
+    CDocument::OnCloseDocument();
+    const DocumentServices& services = GetDocumentServices();
+    if (!services.HasCurrentDocument())
+        services.EnterNoDocumentMode();
+    if (!path.IsEmpty() && services.GetStorageCompression())
+        CopyToTempDocfile(path);
+}
+
+void CKrdDoc::SaveDrawing(WORD command, BOOL replace)
+{
+    const DocumentServices& services = GetDocumentServices();
+    if (command < kAutomationSaveFirst || command > kAutomationSaveLast)
+        services.StartCommand(*this, command, 8);
+    if (command == kSaveCommand || command == kAutomationSaveFirst || command == kAutoSaveCommand) {
+        const CString path = GetPathName();
+        DoSave(CanReadAndWrite(path) ? path.GetString() : nullptr, replace);
+    } else {
+        char buffer[kCallerBufferSize] = "";
+        GetCommandFilePath(buffer);
+        // A command without a file path asks for one rather than writing a
+        // file named only by the extension.
+        const CString path = buffer;
+        if (path.IsEmpty())
+            DoSave(nullptr, replace);
+        else
+            DoSave(WithDefaultExtension(path), replace);
+    }
+    services.ExecuteCommand(*this, command, 0x2000);
+}
+
+void CKrdDoc::OnFileSave()
+{
+    if (m_nextEntityID == 0)
+        return;
+    RunSaveCommand(kSaveCommand, FALSE, TRUE);
+}
+
+void CKrdDoc::OnFileSaveAs()
+{
+    if (m_nextEntityID == 0)
+        return;
+    RunSaveCommand(kSaveAsCommand, FALSE, TRUE);
+}
+
+void CKrdDoc::OnSaveSelected()
+{
+    if (!HasSelection())
+        return;
+    RunSaveCommand(kSaveSelectedCommand, TRUE, FALSE);
+}
+
+void CKrdDoc::RunSaveCommand(WORD command, BOOL selectedOnly, BOOL replace)
+{
+    const CKrdAppSettings& app = GetAppSettings();
+    app.SetSaveOption(0);
+    app.SetSaveDouble(1);
+    app.SetSaveSelectedOnly(selectedOnly);
+    SaveDrawing(command, replace);
+    // Left set, the next save (an auto-save of the whole drawing among
+    // them) would write only the selection over the user's file.
+    app.SetSaveSelectedOnly(FALSE);
+    app.SetSaveDouble(1);
+    app.SetSaveOption(0);
+}
+
+void CKrdDoc::OnSaveLayers()
+{
+    const DocumentServices& services = GetDocumentServices();
+    const CKrdAppSettings& app = GetAppSettings();
+    app.SetSaveOption(0);
+    services.StartCommand(*this, kSaveLayersCommand, 8);
+    char buffer[kCallerBufferSize] = "";
+    GetCommandFilePath(buffer);
+    const CString path = buffer;
+    app.SetSaveSelectedOnly(FALSE);
+    if (path.IsEmpty())
+        DoSave(nullptr, FALSE);
+    else
+        DoSave(WithDefaultExtension(path), FALSE);
+    for (BYTE& flags : m_layerFlags)
+        flags = BYTE(flags & ~kLayerSaveMark);
+    services.ExecuteCommand(*this, kSaveLayersCommand, 0x2000);
+}
+
+BOOL CKrdDoc::IsNativeFileName(const char* path)
+{
+    CString upper = path ? path : "";
+    upper.MakeUpper();
+    const CString extension = NativeExtension();
+    return upper.GetLength() >= extension.GetLength()
+        && upper.Right(extension.GetLength()) == extension;
+}
+
+BOOL CKrdDoc::SaveNativeCopy(const char* path)
+{
+    if (!path || !*path)
+        return FALSE;
+    const CString target = path;
+    SetWorkPath(target, 0);
+    SetSaveSelection(GetAppSettings().GetSaveSelectedOnly());
+    BOOL saved = FALSE;
+    if (GetSaveSelection()) {
+        WholeGroupSelection whole(*this);
+        saved = SaveDrawingFile(target);
+    } else {
+        saved = SaveDrawingFile(target);
+    }
+    SetSaveSelection(FALSE);
+    SetWorkPath("", 0);
+    return saved;
+}
+
+BOOL CKrdDoc::SaveForeignCopy(const char* path)
+{
+    if (!path || !*path)
+        return FALSE;
+    return GetDocumentServices().SaveForeignCopy(*this, path);
+}
+
+void CKrdDoc::MergeApplicationFileList()
+{
+    const std::vector<CString>& styles = GetAppSettings().GetSmartLineStyles();
+    if (styles.empty())
+        return;
+    m_smartLinePatternIDs.clear();
+    // The merge reads the running command's file path; an idle document
+    // lends it a record for the while.
+    const bool ownRecord = GetCommandDepth() == 0;
+    if (ownRecord)
+        PushCommandRecord(GetCurrentCommand(), 0);
+    const CPoint3D origin(0.0, 0.0, 0.0);
+    for (const CString& style : styles) {
+        const int next = m_nextEntityID;
+        SetCommandFilePath(style);
+        // A path the record refused would merge the one before.
+        char buffer[kCallerBufferSize] = "";
+        if (!GetCommandFilePath(buffer) || style != buffer)
+            continue;
+        const BOOL merged = MergeDrawingFile(&origin, 0);
+        ReleaseMergeStorage();
+        CEntity* wrapper = merged ? GetEntity(next + 1) : nullptr;
+        if (!wrapper)
+            continue;
+        wrapper->SetErased(TRUE);
+        wrapper->SetMark(0);
+        RebuildSelection();
+        m_smartLinePatternIDs.push_back(next + 1);
+    }
+    if (ownRecord)
+        PopCommandRecord();
+}

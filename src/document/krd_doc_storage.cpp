@@ -1,0 +1,517 @@
+// The native drawing file: the compound file, its "Contents" stream, the
+// PREVIEW and VIEWING side streams, and merging another drawing file.
+#include "document/app_settings.h"
+#include "document/doc_services.h"
+#include "document/entity_walker.h"
+#include "document/krd_doc.h"
+#include "entities/entity.h"
+#include "entities/group.h"
+#include "geometry/matrix4.h"
+#include "platform/archive.h"
+#include "platform/atomic_file.h"
+#include "platform/compound_file.h"
+#include "platform/dc.h"
+#include "platform/dib.h"
+#include "render/render_view.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_set>
+
+namespace {
+
+constexpr WORD kOpenCommand = 57601;
+constexpr WORD kPasteCommand = 57637;
+constexpr WORD kFrontPageCommand = 10548;
+constexpr double kMinimumHeaderSize = 0.5;
+constexpr double kSmallestScale = 1e-20;
+constexpr int kStoredReferenceSlots = 5;
+constexpr ULONGLONG kStoredPointSize = 24;
+// The schema of the entity classes from which files carry the page layout.
+constexpr int kPageLayoutSchema = 3;
+constexpr int kPreviewSize = 120;
+constexpr int kBmpFileHeaderSize = 14;
+
+// Points a member at an object for one scope.
+template <class T> class ScopedPointer {
+public:
+    ScopedPointer(T*& slot, T* value)
+        : m_slot(slot)
+        , m_previous(slot)
+    {
+        slot = value;
+    }
+    ~ScopedPointer() { m_slot = m_previous; }
+    ScopedPointer(const ScopedPointer&) = delete;
+    ScopedPointer& operator=(const ScopedPointer&) = delete;
+
+private:
+    T*& m_slot;
+    T* m_previous;
+};
+
+[[noreturn]] void ThrowStreamFailure()
+{
+    throw CFileException(CFileException::genericException);
+}
+
+// A world-to-preview mapping that stands in for the view's during the
+// PREVIEW pass: the extents are centred on (60, 60) and fitted into the
+// picture, y up; everything else is the installed services'.
+class PreviewViewServices : public RenderViewServices {
+public:
+    PreviewViewServices(const RenderViewServices& base, const CPoint3D& centre, double zoom)
+        : m_base(base)
+        , m_centre(centre)
+        , m_zoom(zoom)
+    {
+    }
+
+    double GetZoomFactor(const CKrdView*) const override { return m_zoom; }
+    void WorldToDeviceExact(
+        const CKrdView*, const CPoint3D* in, CPoint3D* out, int count) const override
+    {
+        for (int i = 0; i < count; ++i) {
+            out[i] = in[i];
+            out[i].x = kPreviewSize / 2 + (in[i].x - m_centre.x) * m_zoom;
+            out[i].y = kPreviewSize / 2 - (in[i].y - m_centre.y) * m_zoom;
+        }
+    }
+    void WorldToDeviceCached(
+        const CKrdView* view, const CPoint3D* in, CPoint3D* out, int count) const override
+    {
+        WorldToDeviceExact(view, in, out, count);
+    }
+    CPoint3D DeviceToWorld(const CKrdView*, const CPoint3D& device) const override
+    {
+        CPoint3D world = device;
+        world.x = m_centre.x + (device.x - kPreviewSize / 2) / m_zoom;
+        world.y = m_centre.y - (device.y - kPreviewSize / 2) / m_zoom;
+        return world;
+    }
+    void WorldToDevicePoints(
+        const CKrdView* view, const CPoint3D* in, POINT* out, int count) const override
+    {
+        for (int i = 0; i < count; ++i) {
+            CPoint3D device;
+            WorldToDeviceExact(view, &in[i], &device, 1);
+            out[i].x = RoundDevice(device.x);
+            out[i].y = RoundDevice(device.y);
+        }
+    }
+    int GetFillWideLine(const CKrdView* view) const override
+    {
+        return m_base.GetFillWideLine(view);
+    }
+    bool HasUnitAspect(const CKrdView*) const override { return true; }
+    PageSetup GetPageSetup(const CKrdView* view) const override
+    {
+        PageSetup page = m_base.GetPageSetup(view);
+        page.showGrid = false;
+        page.paperBoundaryHidden = true;
+        return page;
+    }
+    void SetPageDeviceRect(CKrdView*, const RECT&) const override { }
+    void DrawGrid(CDC*, CKrdView*, int) const override { }
+
+private:
+    const RenderViewServices& m_base;
+    CPoint3D m_centre;
+    double m_zoom;
+};
+
+// A .bmp file image of a 24-bit picture: the file header, then the packed
+// DIB.
+std::vector<BYTE> BmpFileImage(const QImage& image)
+{
+    const std::vector<BYTE> dib = PackedDibFromImage(image, 24);
+    if (dib.size() < sizeof(BITMAPINFOHEADER))
+        return {};
+    std::vector<BYTE> bmp(kBmpFileHeaderSize);
+    auto put = [&bmp](std::size_t at, DWORD value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp[at + std::size_t(i)] = BYTE(value >> (8 * i));
+    };
+    put(0, 0x4D42, 2);
+    put(2, DWORD(kBmpFileHeaderSize + dib.size()), 4);
+    put(10, DWORD(kBmpFileHeaderSize + sizeof(BITMAPINFOHEADER)), 4);
+    bmp.insert(bmp.end(), dib.begin(), dib.end());
+    return bmp;
+}
+
+} // namespace
+
+// What a load or merge may change before it fails, so that a failed one
+// leaves the document as it was.
+struct CKrdDoc::LoadSnapshot {
+    explicit LoadSnapshot(CKrdDoc& document)
+        : doc(document)
+        , nextID(document.m_nextEntityID)
+        , headerCorners { document.m_headerCorners[0], document.m_headerCorners[1] }
+        , loadedScale(document.m_loadedScale)
+        , loadedReferenceCount(document.m_loadedReferenceCount)
+        , loadedReferencePoints(document.m_loadedReferencePoints)
+        , drawingUnit(document.m_drawingUnit)
+        , fileDrawingUnit(document.m_fileDrawingUnit)
+        , handles(document.m_handles)
+        , pageLayoutKind(document.m_pageLayoutKind)
+        , paperOrientation(document.m_paperOrientation)
+        , cardPage(document.m_cardPage)
+        , command(document.m_currentCommand)
+        , modified(document.IsModified())
+    {
+        for (const auto& [id, entity] : document.m_idMap)
+            marks.emplace_back(id, entity->GetMark());
+    }
+
+    void Restore()
+    {
+        // Fresh look-ups: a group that owns its members deletes them.
+        for (int id = doc.m_nextEntityID - 1; id >= nextID && id > 0; --id) {
+            if (CEntity* entity = doc.FindById(id))
+                entity->Delete();
+        }
+        doc.m_nextEntityID = nextID;
+        for (const auto& [id, mark] : marks) {
+            if (CEntity* entity = doc.FindById(id))
+                entity->SetMark(mark);
+        }
+        doc.m_headerCorners[0] = headerCorners[0];
+        doc.m_headerCorners[1] = headerCorners[1];
+        doc.m_loadedScale = loadedScale;
+        doc.m_loadedReferenceCount = loadedReferenceCount;
+        doc.m_loadedReferencePoints = loadedReferencePoints;
+        doc.m_drawingUnit = drawingUnit;
+        doc.m_fileDrawingUnit = fileDrawingUnit;
+        doc.m_handles = handles;
+        doc.m_pageLayoutKind = pageLayoutKind;
+        doc.m_paperOrientation = paperOrientation;
+        doc.m_cardPage = cardPage;
+        doc.m_currentCommand = command;
+        doc.SetModifiedFlag(modified);
+        doc.RebuildSelection();
+    }
+
+    CKrdDoc& doc;
+    int nextID;
+    CPoint3D headerCorners[2];
+    double loadedScale;
+    int loadedReferenceCount;
+    std::array<CPoint3D, 5> loadedReferencePoints;
+    double drawingUnit;
+    double fileDrawingUnit;
+    std::array<CHandleRecord, 4> handles;
+    int pageLayoutKind;
+    int paperOrientation;
+    int cardPage;
+    WORD command;
+    BOOL modified;
+    std::vector<std::pair<int, BYTE>> marks;
+};
+
+void CKrdDoc::GetHeaderCorners(CPoint3D* minimum, CPoint3D* maximum) const
+{
+    if (minimum)
+        *minimum = m_headerCorners[0];
+    if (maximum)
+        *maximum = m_headerCorners[1];
+}
+
+int CKrdDoc::GetLoadedReferencePoints(CPoint3D* points) const
+{
+    if (points)
+        std::copy_n(m_loadedReferencePoints.begin(), m_loadedReferenceCount, points);
+    return m_loadedReferenceCount;
+}
+
+void CKrdDoc::SerializeHeader(CArchive& ar)
+{
+    if (ar.IsLoading()) {
+        CPoint3D low;
+        CPoint3D high;
+        ar >> low.x >> low.y >> high.x >> high.y;
+        m_headerCorners[0] = low;
+        m_headerCorners[1] = high;
+        return;
+    }
+    CPoint3D low;
+    CPoint3D high;
+    GetDrawingExtents(&low, &high, GetAppSettings().saveSelectedOnly, FALSE, FALSE);
+    if (!(std::fabs(high.x - low.x) >= kMinimumHeaderSize))
+        high.x = low.x + kMinimumHeaderSize;
+    if (!(std::fabs(high.y - low.y) >= kMinimumHeaderSize))
+        high.y = low.y + kMinimumHeaderSize;
+    ar << low.x << low.y << high.x << high.y;
+}
+
+void CKrdDoc::SerializeScale(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << m_drawingUnit;
+        return;
+    }
+    ar >> m_loadedScale;
+    if (ar.m_pDocument != this || !(m_loadedScale > kSmallestScale)
+        || !std::isfinite(m_loadedScale))
+        return;
+    m_fileDrawingUnit = m_loadedScale;
+    if (m_currentCommand != kPasteCommand)
+        SetDrawingUnit(m_loadedScale);
+}
+
+// A stored count above the five slots keeps the first five points; the rest
+// are read past.
+void CKrdDoc::SerializeReferencePoints(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        const CHandleRecord& record = m_handles[2].count > 0 ? m_handles[2] : m_handles[0];
+        const int count = std::clamp(record.count, 0, int(std::size(record.points)));
+        ar << count;
+        for (int i = 0; i < count; ++i)
+            ar << record.points[i].x << record.points[i].y << record.points[i].z;
+        return;
+    }
+    int count = 0;
+    ar >> count;
+    if (count < 0 || ULONGLONG(count) * kStoredPointSize > ar.GetRemainingLength())
+        AfxThrowArchiveException(CArchiveException::genericException);
+    for (int i = 0; i < count; ++i) {
+        CPoint3D point;
+        ar >> point.x >> point.y >> point.z;
+        if (i < kStoredReferenceSlots)
+            m_loadedReferencePoints[std::size_t(i)] = point;
+    }
+    m_loadedReferenceCount = std::min(count, kStoredReferenceSlots);
+}
+
+void CKrdDoc::ReadMergeArchive(
+    CArchive& ar, const CPoint3D* placement, int placementType, BOOL wrap)
+{
+    ReadEntities(ar, wrap ? 1 : -1, placement, placementType, FALSE, nullptr);
+}
+
+// Selected entities go with everything nested in them, so that a group's
+// stored member count always matches the objects that follow it.
+std::vector<CEntity*> CKrdDoc::CollectSavedEntities()
+{
+    std::vector<CEntity*> saved;
+    std::unordered_set<int> savedGroups;
+    CGroupWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
+    while (CEntity* entity = NextWalkEntity()) {
+        const bool inSaved = savedGroups.count(entity->GetOwnerID()) > 0;
+        if (m_saveSelection && !inSaved && !(entity->GetMark() & 1))
+            continue;
+        saved.push_back(entity);
+        if (entity->IsKindOf(RUNTIME_CLASS(CGroup)))
+            savedGroups.insert(entity->GetID());
+    }
+    return saved;
+}
+
+void CKrdDoc::WriteContents(CArchive& ar)
+{
+    SerializeHeader(ar);
+    SerializeScale(ar);
+    SerializeReferencePoints(ar);
+    const std::vector<CEntity*> saved = CollectSavedEntities();
+    ar << int(saved.size());
+    for (const CEntity* entity : saved)
+        ar.WriteObject(entity);
+    if (ar.m_pDocument == this && m_saveStorage) {
+        if (m_saveSelection || !m_createdNew)
+            WritePreviewStream();
+        WriteViewingStream();
+    }
+    ar << m_pageLayoutKind << m_paperOrientation << m_cardPage;
+    // The embedded items: none.
+    ar.WriteCount(0);
+    m_currentCommand = kIdleCommand;
+}
+
+void CKrdDoc::ReadContents(CArchive& ar)
+{
+    m_currentCommand = kOpenCommand;
+    ReadViewingStream();
+    const int firstID = m_nextEntityID;
+    ReadEntities(ar, -1, nullptr, 0, TRUE, nullptr);
+    // A file without entity objects carries the page layout all the same.
+    const bool anyObject = m_nextEntityID != firstID;
+    if ((anyObject && CEntity::GetLoadingSchema() >= kPageLayoutSchema)
+        || (!anyObject && ar.GetRemainingLength() >= 3 * sizeof(int))) {
+        int page = 0;
+        ar >> m_pageLayoutKind >> m_paperOrientation >> page;
+        m_cardPage = page;
+        if (!m_createdNew && page >= 1 && page <= 3) {
+            m_cardPage = 1;
+            GetDocumentServices().RunDocumentCommand(*this, WORD(kFrontPageCommand + page - 1));
+        }
+    }
+    // FIXME: embedded items are neither written nor read yet; items a later
+    // version writes after their count are left unread.
+    ar.ReadCount();
+    m_currentCommand = kIdleCommand;
+}
+
+void CKrdDoc::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring())
+        WriteContents(ar);
+    else
+        ReadContents(ar);
+}
+
+void CKrdDoc::WriteSideStream(const char* name, const std::vector<BYTE>& data)
+{
+    if (!m_saveStorage || !m_saveStorage->AddStream(name, data))
+        ThrowStreamFailure();
+}
+
+void CKrdDoc::WritePreviewStream()
+{
+    WriteSideStream("PREVIEW", MakePreviewBmp());
+}
+
+// The drawing fitted into 120 by 120 pixels on white, through the
+// document's drawing pass.
+std::vector<BYTE> CKrdDoc::MakePreviewBmp()
+{
+    QImage image(kPreviewSize, kPreviewSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const BOOL selectedOnly = GetAppSettings().saveSelectedOnly;
+    CPoint3D low;
+    CPoint3D high;
+    GetDrawingExtents(&low, &high, selectedOnly, FALSE, FALSE);
+    const double width = std::max(high.x - low.x, kMinimumHeaderSize);
+    const double height = std::max(high.y - low.y, kMinimumHeaderSize);
+    // A pixel's margin on each side keeps outlines on the edge in the picture.
+    const double zoom = (kPreviewSize - 2) / std::max(width, height);
+    const CPoint3D centre((low.x + high.x) / 2, (low.y + high.y) / 2, 0.0);
+    const RenderViewServices& base = GetRenderViewServices();
+    {
+        PreviewViewServices preview(base, centre, std::isfinite(zoom) ? zoom : 1.0);
+        SetRenderViewServices(&preview);
+        const BOOL showGrid = m_showGrid;
+        m_showGrid = FALSE;
+        const WORD offscreen = m_offscreenDraw;
+        m_offscreenDraw = 1;
+        try {
+            CDC dc;
+            dc.AttachImage(&image);
+            const double clip[4] = { 0.0, 0.0, kPreviewSize, kPreviewSize };
+            DrawEntities(&dc, GetActiveView(), clip, 0, selectedOnly, 1);
+        } catch (...) {
+            SetRenderViewServices(&base);
+            m_showGrid = showGrid;
+            m_offscreenDraw = offscreen;
+            throw;
+        }
+        SetRenderViewServices(&base);
+        m_showGrid = showGrid;
+        m_offscreenDraw = offscreen;
+    }
+    return BmpFileImage(image);
+}
+
+void CKrdDoc::WriteViewingStream()
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar.m_pDocument = this;
+        char path[kCallerBufferSize];
+        GetWorkPath(path, 0);
+        WriteViewParameters(ar, path);
+        ar.Close();
+    }
+    WriteSideStream("VIEWING", file.Detach());
+}
+
+CKrdView* CKrdDoc::ReadViewingStream()
+{
+    std::vector<BYTE> data;
+    if (!m_loadStorage || !m_loadStorage->ReadStream("VIEWING", data) || data.empty())
+        return nullptr;
+    CMemFile file(std::move(data));
+    CArchive ar(&file, CArchive::load);
+    ar.m_pDocument = this;
+    return ReadViewParameters(ar);
+}
+
+BOOL CKrdDoc::SaveDrawingFile(const char* path)
+{
+    return WriteFileAtomically(path, [this](const char* temporaryPath) -> BOOL {
+        CCompoundFileWriter storage;
+        if (!storage.Create(temporaryPath))
+            return FALSE;
+        CMemFile contents;
+        try {
+            ScopedPointer<CCompoundFileWriter> scope(m_saveStorage, &storage);
+            CArchive ar(&contents, CArchive::store);
+            ar.m_pDocument = this;
+            Serialize(ar);
+            ar.Close();
+        } catch (const std::exception&) {
+            return FALSE;
+        }
+        return storage.AddStream("Contents", contents.Detach()) && storage.Commit();
+    });
+}
+
+BOOL CKrdDoc::LoadDrawingFile(const char* path)
+{
+    CCompoundFileReader storage;
+    std::vector<BYTE> data;
+    if (!storage.Open(path) || !storage.ReadStream("Contents", data))
+        return FALSE;
+    LoadSnapshot snapshot(*this);
+    try {
+        ScopedPointer<CCompoundFileReader> scope(m_loadStorage, &storage);
+        CMemFile file(std::move(data));
+        CArchive ar(&file, CArchive::load);
+        ar.m_pDocument = this;
+        Serialize(ar);
+    } catch (const std::exception&) {
+        snapshot.Restore();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The same file open in another document is read from the disk all the
+// same: its saved state is what is merged.
+BOOL CKrdDoc::MergeDrawingFile(const CPoint3D* placement, int placementType)
+{
+    char path[CCommandRecord::kPathSize];
+    if (!GetCommandFilePath(path))
+        return FALSE;
+    auto storage = std::make_shared<CCompoundFileReader>();
+    std::vector<BYTE> data;
+    if (!storage->Open(path) || !storage->ReadStream("Contents", data))
+        return FALSE;
+    m_mergeStorage = storage;
+    LoadSnapshot snapshot(*this);
+    try {
+        CMemFile file(std::move(data));
+        CArchive ar(&file, CArchive::load);
+        ReadMergeArchive(ar, placement, placementType, TRUE);
+    } catch (const std::exception&) {
+        snapshot.Restore();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CKrdDoc::MergeAndReleaseStorage(const CPoint3D* placement, int placementType)
+{
+    const BOOL merged = MergeDrawingFile(placement, placementType);
+    ReleaseMergeStorage();
+    return merged;
+}
+
+void CKrdDoc::ReleaseMergeStorage()
+{
+    m_mergeStorage.reset();
+}

@@ -1,0 +1,487 @@
+// CDrawEntity on the screen: its cached device region, its screen rectangle,
+// invalidation, hit tests and its outline as an image-map area.
+#include "entities/draw_entity.h"
+
+#include "document/doc_services.h"
+#include "document/krd_doc.h"
+#include "entities/entity_host.h"
+#include "entities/group.h"
+#include "entities/view_services.h"
+#include "geometry/arc_definitions.h"
+#include "geometry/arc_points.h"
+#include "geometry/entity_tessellation.h"
+#include "geometry/point_arrays.h"
+#include "geometry/spline_points.h"
+#include "platform/cstring.h"
+#include "platform/gdi_objects.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+constexpr CRect kNoRect { 30000, 30000, -30000, -30000 };
+constexpr BYTE kLineType = 1;
+constexpr BYTE kSketchType = 8;
+constexpr BYTE kSunType = 38;
+constexpr BYTE kClockType = 44;
+constexpr BYTE kPointMarkType = 70;
+constexpr BYTE kNewBezierType = 91;
+// The Circle command, whose definition the clock's rim follows.
+constexpr int kCircleCommand = 10200;
+// The sun's rays come first, its disc in the 13 points after them.
+constexpr int kSunRays = 32;
+constexpr int kSunDisc = 13;
+
+int ToDeviceInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(std::clamp(value, double(INT_MIN / 2), double(INT_MAX / 2)));
+}
+
+void Include(CRect& rect, int x, int y)
+{
+    rect.left = std::min(rect.left, x);
+    rect.top = std::min(rect.top, y);
+    rect.right = std::max(rect.right, x);
+    rect.bottom = std::max(rect.bottom, y);
+}
+
+// Unites like UnionRect, but an empty side leaves the other as it is.
+void Unite(CRect& rect, const CRect& other)
+{
+    if (other.IsRectEmpty())
+        return;
+    if (rect.IsRectEmpty()) {
+        rect = other;
+        return;
+    }
+    Include(rect, other.left, other.top);
+    Include(rect, other.right, other.bottom);
+}
+
+double ZoomOf(CKrdView* view)
+{
+    return view ? GetViewServices().GetZoomFactor(view) : kNoView;
+}
+
+bool IsShapeType(BYTE type)
+{
+    return (type >= 34 && type <= 39) || type == kClockType;
+}
+
+// The entity's points with room to spare for the tessellation.
+std::vector<CPoint3D> CopyPoints(const CEntity& entity, int* count)
+{
+    const int stored = std::max<int>(entity.GetPointCount(), 0);
+    std::vector<CPoint3D> points(
+        std::size_t(stored) + (entity.GetTypeCode() == kLineType ? 1 : 1000));
+    entity.GetAllPoints(points.data(), count);
+    return points;
+}
+
+// The sun's disc: the 13 points after the rays, tessellated, at the front.
+void SunDisc(std::vector<CPoint3D>& points, int* count, double zoom)
+{
+    if (*count < kSunRays + kSunDisc) {
+        *count = 0;
+        return;
+    }
+    std::vector<CPoint3D> disc(points.begin() + kSunRays, points.begin() + kSunRays + kSunDisc);
+    int n = kSunDisc;
+    GenerateBezierCurvePoints(zoom, disc, &n, kPiecewiseBezier);
+    points.assign(disc.begin(), disc.begin() + n);
+    *count = n;
+}
+
+// The clock's rim: the circle through its first three points.
+void ClockRim(std::vector<CPoint3D>& points, int* count)
+{
+    *count = std::min(*count, 3);
+    NormalizeEllipseDefinition(kCircleCommand, points, count);
+    GenerateEllipsePoints(kEllipseType, points, count, 18);
+}
+
+// World points to client device points, truncated: through the owner group
+// when there is one, else through the view alone.
+std::vector<POINT> ToDevice(CEntity& entity, const CPoint3D* world, int count, CKrdView* view)
+{
+    std::vector<CPoint3D> device(std::size_t(std::max(count, 0)));
+    if (CGroup* owner = entity.GetOwnerGroup())
+        owner->WorldToDevice(world, device.data(), count, view);
+    else if (view)
+        GetViewServices().WorldToDeviceExact(view, world, device.data(), count);
+    else
+        std::copy(world, world + count, device.begin());
+    std::vector<POINT> points(device.size());
+    for (std::size_t i = 0; i < device.size(); ++i)
+        points[i] = POINT { ToDeviceInt(device[i].x), ToDeviceInt(device[i].y) };
+    return points;
+}
+
+// The region of a closed polyline; empty for fewer than three points.
+void PolygonRegion(CRgn& region, const std::vector<POINT>& points)
+{
+    region.DeleteObject();
+    if (points.size() < 3 || !region.CreatePolygonRgn(points.data(), int(points.size()), ALTERNATE))
+        region.SetRectRgn(0, 0, 0, 0);
+}
+
+// Built regions are united into the target only, so a region built for a
+// caller leaves the entity's cached one alone.
+void Deliver(CRgn& built, CRgn* region)
+{
+    if (region)
+        region->CombineRgn(region, &built, RGN_OR);
+}
+
+// The rectangle two device corners span, whichever way the view turns them.
+CRect SpannedRect(const POINT& a, const POINT& b)
+{
+    CRect rect = kNoRect;
+    Include(rect, a.x, a.y);
+    Include(rect, b.x, b.y);
+    return rect;
+}
+
+} // namespace
+
+int CDrawEntity::IsRegionCurrent(CKrdView* view)
+{
+    // FIXME: the entity the running command remembers also counts as current
+    // once the document keeps its command state.
+    if (m_inProgress)
+        return 1;
+    if (!m_regionValid || !view || view != m_regionView || !m_region || !m_region->GetSafeHandle())
+        return 0;
+    return std::fabs(GetViewServices().GetZoomFactor(view) - m_regionZoom) < 1e-6 ? 1 : 0;
+}
+
+CRgn* CDrawEntity::BuildScreenRegion(CDC*, CKrdView* view)
+{
+    if (!IsClosed())
+        return nullptr;
+    CRgn& region = EnsureRegion();
+    BuildFillRegion(&region, view);
+    RecordRegionCache(view);
+    return &region;
+}
+
+int CDrawEntity::AddCircleRegion(CRgn* region, CKrdView* view)
+{
+    if (m_pointCount != 7 || int(m_points.size()) < 7 || !region || !view)
+        return 0;
+    const double d5 = std::hypot(m_points[5].x - m_points[0].x, m_points[5].y - m_points[0].y);
+    const double d6 = std::hypot(m_points[6].x - m_points[0].x, m_points[6].y - m_points[0].y);
+    if (!(std::fabs(d6 - d5) < 0.0001 * d5))
+        return 0;
+    const CPoint3D world[2] = { m_points[0], m_points[5] };
+    CPoint3D device[2];
+    GetViewServices().WorldToDeviceExact(view, world, device, 2);
+    const double x = device[0].x;
+    const double y = device[0].y;
+    const double r = std::hypot(device[1].x - x, device[1].y - y);
+    const auto within = [](double v) { return v > 1.0 && v < 1e8; };
+    if (!within(std::fabs(x) + r) || !within(std::fabs(y) + r) || !(r > 2.0 && r < 1000.0))
+        return 0;
+    CRgn circle;
+    circle.CreateEllipticRgn(
+        int(x - r + 0.5), int(y - r + 0.5), int(x + r + 0.5) + 1, int(y + r + 0.5) + 1);
+    region->CombineRgn(region, &circle, RGN_OR);
+    return 1;
+}
+
+void CDrawEntity::BuildShapeRegion(CKrdView* view, CRgn* region)
+{
+    // FIXME: the outline comes from the tessellation, not yet from the shape
+    // drawing's region mode; a clock in a cookie cut gets the polygon of all
+    // its points instead of its hands and twelve squares.
+    int count = 0;
+    std::vector<CPoint3D> points = CopyPoints(*this, &count);
+    if (m_typeCode == kClockType) {
+        if (!IsInCookieCut())
+            ClockRim(points, &count);
+    } else {
+        TessellateEntity(m_typeCode, points, &count, ZoomOf(view));
+    }
+    CRgn built;
+    PolygonRegion(built, ToDevice(*this, points.data(), count, view));
+    Deliver(built, region);
+}
+
+int CDrawEntity::BuildFillRegion(CRgn* region, CKrdView* view)
+{
+    if (!IsClosed() || !region)
+        return 0;
+    EnsureRegion();
+    region->DeleteObject();
+    region->SetRectRgn(0, 0, 0, 0);
+    if (m_typeCode == kEllipseType && AddCircleRegion(region, view))
+        return 1;
+    if (m_typeCode == kSketchType || IsShapeType(m_typeCode)) {
+        BuildShapeRegion(view, region);
+        return 1;
+    }
+    int count = 0;
+    std::vector<CPoint3D> points = CopyPoints(*this, &count);
+    switch (m_typeCode) {
+    case 2:
+    case 4:
+    case 7:
+    case 12:
+    case 16:
+    case kNewBezierType:
+        TessellateEntity(m_typeCode, points, &count, ZoomOf(view));
+        break;
+    default:
+        break;
+    }
+    CRgn built;
+    PolygonRegion(built, ToDevice(*this, points.data(), count, view));
+    Deliver(built, region);
+    return region->GetSafeHandle() ? 1 : 0;
+}
+
+void CDrawEntity::GetArrowheadScreenRect(CRect* rect, CKrdView* view, int)
+{
+    if (!rect)
+        return;
+    CRect result(0, 0, 0, 0);
+    for (int end : { 1, 0 }) {
+        if ((end ? m_endArrowhead : m_startArrowhead) == kNoArrowhead)
+            continue;
+        std::vector<CPoint3D> world;
+        const int count = GetArrowheadPoints(world, end, 1);
+        const std::vector<POINT> device
+            = ToDevice(*this, world.data(), std::min(count, int(world.size())), view);
+        CRect box(0, 0, 0, 0);
+        if (device.size() == 2) {
+            box = SpannedRect(device[0], device[1]);
+            box.InflateRect(2, 2);
+        } else if (device.size() > 2) {
+            CRgn head;
+            PolygonRegion(head, device);
+            head.GetRgnBox(&box);
+        }
+        Unite(result, box);
+    }
+    if (!result.IsRectEmpty())
+        *rect = result;
+}
+
+namespace {
+
+// The extents box on the device, grown by 2.
+CRect ExtentsRect(CEntity& entity, CKrdView* view)
+{
+    CPoint3D minimum, maximum;
+    entity.GetExtents(minimum, maximum);
+    const CPoint3D corners[2] = { minimum, maximum };
+    const std::vector<POINT> device = ToDevice(entity, corners, 2, view);
+    CRect rect = SpannedRect(device[0], device[1]);
+    rect.InflateRect(2, 2);
+    return rect;
+}
+
+// The tessellated outline's box on the device, grown by 2.
+CRect OutlineRect(CEntity& entity, CKrdView* view)
+{
+    CRect rect = kNoRect;
+    int count = 0;
+    std::vector<CPoint3D> points = CopyPoints(entity, &count);
+    const BYTE type = entity.GetTypeCode();
+    if (type == kPointMarkType || (type >= 74 && type <= 81)) {
+        // Their extents already hold what they draw.
+        CPoint3D minimum, maximum;
+        entity.GetExtents(minimum, maximum);
+        points = { minimum, maximum };
+        count = 2;
+    } else if (count > 0) {
+        const std::vector<CPoint3D> controls(points.begin(), points.begin() + count);
+        TessellateEntity(type, points, &count, ZoomOf(view));
+        if (type == kNewBezierType && GetEntityHost().GetPointSelectMode()) {
+            points.resize(std::size_t(count));
+            points.insert(points.end(), controls.begin(), controls.end());
+            count = int(points.size());
+        }
+    }
+    for (const POINT& p : ToDevice(entity, points.data(), count, view))
+        Include(rect, p.x, p.y);
+    rect.InflateRect(2, 2);
+    return rect;
+}
+
+} // namespace
+
+void CDrawEntity::GetScreenRect(CRect* rect, CKrdView* view, int extents)
+{
+    if (!rect)
+        return;
+    if (!extents && IsClosed()) {
+        ComputeScreenRect(rect, view, 0);
+        return;
+    }
+    CRect result = extents ? ExtentsRect(*this, view) : OutlineRect(*this, view);
+    if (HasArrowheads())
+        GetArrowheadScreenRect(&result, view, extents);
+    if (!extents && m_shadowStyle && view)
+        MakeRegionCurrent(view);
+    FinishScreenRect(result, view);
+    *rect = result;
+}
+
+void CDrawEntity::ComputeScreenRect(CRect* rect, CKrdView* view, int extents)
+{
+    if (!rect)
+        return;
+    if (!extents && view && !IsRegionCurrent(view))
+        BuildScreenRegion(nullptr, view);
+    CRect result;
+    if (view && IsRegionCurrent(view) && m_region->GetRgnBox(&result) != ERROR) {
+        result.InflateRect(2, 2);
+    } else if (extents) {
+        *rect = ExtentsRect(*this, view);
+        IncludeShadowRect(*rect, view);
+        return;
+    } else {
+        result = OutlineRect(*this, view);
+    }
+    FinishScreenRect(result, view);
+    *rect = result;
+}
+
+void CDrawEntity::FinishScreenRect(CRect& rect, CKrdView* view)
+{
+    if (HasAngle()) {
+        CPoint3D corners[5] = { m_frameMin, { m_frameMax.x, m_frameMin.y, 0.0 }, m_frameMax,
+            { m_frameMin.x, m_frameMax.y, 0.0 }, m_referencePoint };
+        const std::vector<POINT> device = ToDevice(*this, corners, 5, view);
+        for (int i = 0; i < 5; ++i)
+            corners[i] = CPoint3D(device[std::size_t(i)].x, device[std::size_t(i)].y, 0.0);
+        RotatePointsXY(corners, 4, -m_angle, corners[4]);
+        for (int i = 0; i < 4; ++i)
+            Include(rect, ToDeviceInt(corners[i].x), ToDeviceInt(corners[i].y));
+    }
+    IncludeShadowRect(rect, view);
+}
+
+void CDrawEntity::IncludeShadowRect(CRect& rect, CKrdView* view)
+{
+    if (!m_shadowStyle || !view)
+        return;
+    CRect shadow(0, 0, 0, 0);
+    RenderShadow(nullptr, view, 0, &shadow);
+    Unite(rect, shadow);
+}
+
+void CDrawEntity::InvalidateInViews(const CPoint3D* box, int update)
+{
+    if (!m_pDocument)
+        return;
+    const ViewServices& views = GetViewServices();
+    m_pDocument->SetUpdatingViews(1);
+    for (CKrdView* view : views.GetViews(*m_pDocument)) {
+        // Both rectangles are client coordinates already: the conversion has
+        // taken the scroll position off.
+        CRect rect = kNoRect;
+        GetScreenRect(&rect, view, 1);
+        rect.InflateRect(6, 6);
+        if (box) {
+            const std::vector<POINT> corners = ToDevice(*this, box, 2, view);
+            CRect boxRect = SpannedRect(corners[0], corners[1]);
+            boxRect.InflateRect(6, 6);
+            Unite(rect, boxRect);
+        }
+        if (m_shadowStyle) {
+            const int grow = std::max(rect.Width(), rect.Height());
+            rect.InflateRect(grow, grow);
+        }
+        GetDocumentServices().InvalidateDrawingRect(view, rect);
+        if (update)
+            views.UpdateWindow(view);
+    }
+    m_pDocument->SetUpdatingViews(0);
+}
+
+void CDrawEntity::EraseFromViews()
+{
+    m_erased = TRUE;
+    InvalidateInViews(nullptr, 1);
+    m_erased = FALSE;
+}
+
+int CDrawEntity::HitTest(int x, int y)
+{
+    const CRuntimeClass* item = CRuntimeClass::FromName("CDrawItemEntity");
+    if (item && IsKindOf(item))
+        return CEntity::HitTest(x, y);
+    CKrdView* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
+    if (view) {
+        CRect rect = kNoRect;
+        GetScreenRect(&rect, view, 1);
+        if (!rect.PtInRect(CPoint(x, y)))
+            return 0;
+    }
+    CPoint3D point(x, y, 0.0);
+    if (IsClosed() && m_fillKind != 0) {
+        const CRgn* region = MakeRegionCurrent(view);
+        if (region && region->PtInRegion(x, y))
+            return 1;
+        return IsWideLine(view) ? HitTestWideLine(point, view) : 0;
+    }
+    const double zoom = view ? GetViewServices().GetZoomFactor(view) : 1.0;
+    const double tolerance = zoom > 0.0 ? 8.0 / zoom : 8.0;
+    double distance = -1.0;
+    HitTestDistance(view, point, &distance, tolerance);
+    return distance >= 0.0 && distance < tolerance ? 1 : 0;
+}
+
+int CDrawEntity::HitTestHandles(const CPoint3D& devicePoint)
+{
+    if (const int code = HitTestControlPoints(devicePoint))
+        return code;
+    return CEntity::HitTestHandles(devicePoint);
+}
+
+void CDrawEntity::WriteImageMapArea(CStdioFile* file, int xOrigin, int yOrigin, CKrdView* view)
+{
+    const CString link = GetHyperlinkTarget();
+    if (!file || link.IsEmpty())
+        return;
+    int count = 0;
+    std::vector<CPoint3D> points = CopyPoints(*this, &count);
+    switch (m_typeCode) {
+    case 2:
+    case 4:
+    case 7:
+    case 8:
+    case 12:
+    case 16:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case kNewBezierType:
+        TessellateEntity(m_typeCode, points, &count, ZoomOf(view));
+        break;
+    case kSunType:
+        SunDisc(points, &count, ZoomOf(view));
+        break;
+    default:
+        break;
+    }
+    // The last point closes the outline and is left out.
+    if (count < 2)
+        return;
+    const std::vector<POINT> device = ToDevice(*this, points.data(), count, view);
+    CString coords;
+    for (int i = 0; i + 1 < count; ++i) {
+        CString pair;
+        pair.Format(i + 2 < count ? " %d, %d, " : " %d, %d",
+            int(device[std::size_t(i)].x - xOrigin), int(device[std::size_t(i)].y - yOrigin));
+        coords += pair;
+    }
+    WriteImageMapLine(file, "poly", coords, link);
+}

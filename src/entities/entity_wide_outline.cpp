@@ -1,0 +1,150 @@
+// Outlines of lines drawn with a width: one offset side, the closed band
+// around a polyline, the grown polygon, and an entity's band outline.
+#include "entities/entity.h"
+#include "entities/view_services.h"
+#include "geometry/entity_tessellation.h"
+#include "geometry/offset_corner.h"
+#include "geometry/polygon_tests.h"
+#include "geometry/shape_boxes.h"
+#include "geometry/spline_points.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+bool SameXY(const CPoint3D& a, const CPoint3D& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+// Drops points equal in x and y to the last one kept; returns the count left.
+int CompactPoints(CPoint3D* points, int count)
+{
+    if (!points || count < 1)
+        return 0;
+    int kept = 1;
+    for (int i = 1; i < count; ++i) {
+        if (!SameXY(points[i], points[kept - 1]))
+            points[kept++] = points[i];
+    }
+    return kept;
+}
+
+// One side of the compacted polyline p[0 .. n) at the signed distance d,
+// joined onto itself at the first point when the polyline is closed. Stops
+// at a corner that cannot be offset.
+void BuildSide(const CPoint3D* p, int n, bool closed, double d, std::vector<CPoint3D>& side)
+{
+    side.clear();
+    CPoint3D out[4];
+    int k = 0;
+    for (int i = 0; i + 1 < n; ++i) {
+        const CPoint3D& third = i + 2 < n ? p[i + 2] : p[i + 1];
+        if (!OffsetCornerPoints(p[i], p[i + 1], third, out, d, &k))
+            return;
+        if (i == 0) {
+            side.assign(out, out + k);
+        } else {
+            side.pop_back();
+            side.insert(side.end(), out + 1, out + k);
+        }
+    }
+    if (!closed || side.empty() || !OffsetCornerPoints(p[n - 2], p[0], p[1], out, d, &k))
+        return;
+    // The closing corner: the incoming side ends at out[1], the outgoing one
+    // starts at out[2] when the corner is bevelled.
+    if (k < 4) {
+        side.back() = out[1];
+        side.front() = out[1];
+    } else {
+        side.back() = out[1];
+        side.front() = out[2];
+        side.push_back(out[2]);
+    }
+}
+
+// Compacts the input and builds the side at d (empty for fewer than two
+// distinct points).
+void OffsetSide(CPoint3D* points, int count, double d, std::vector<CPoint3D>& side)
+{
+    side.clear();
+    const int n = CompactPoints(points, count);
+    if (n >= 2)
+        BuildSide(points, n, SameXY(points[0], points[n - 1]), d, side);
+}
+
+} // namespace
+
+void OffsetPolylineLeft(
+    CPoint3D* points, int count, double width, std::vector<CPoint3D>& side, int* outCount)
+{
+    OffsetSide(points, count, width / 2.0, side);
+    if (outCount)
+        *outCount = int(side.size());
+}
+
+void OffsetPolylineRight(
+    CPoint3D* points, int count, double width, std::vector<CPoint3D>& side, int* outCount)
+{
+    OffsetSide(points, count, -width / 2.0, side);
+    std::reverse(side.begin(), side.end());
+    if (outCount)
+        *outCount = int(side.size());
+}
+
+void BuildWidePolylineOutline(
+    CPoint3D* points, int count, double width, std::vector<CPoint3D>& outline, int* outCount)
+{
+    outline.clear();
+    std::vector<CPoint3D> left, right;
+    const int n = CompactPoints(points, count);
+    if (n >= 2) {
+        const bool closed = SameXY(points[0], points[n - 1]);
+        BuildSide(points, n, closed, width / 2.0, left);
+        BuildSide(points, n, closed, -width / 2.0, right);
+    }
+    if (!left.empty() && !right.empty()) {
+        outline.assign(left.begin(), left.end());
+        outline.insert(outline.end(), right.rbegin(), right.rend());
+        outline.push_back(left.front());
+    }
+    if (outCount)
+        *outCount = int(outline.size());
+}
+
+void OffsetClosedPolygon(std::vector<CPoint3D>& points, int* count, double width)
+{
+    if (!count || *count < 2 || *count > int(points.size()))
+        return;
+    int n = CompactPoints(points.data(), *count);
+    if (n < 2)
+        return;
+    points.resize(std::size_t(n));
+    if (!SameXY(points.front(), points.back())) {
+        points.push_back(points.front());
+        ++n;
+    }
+    if (PolygonOrientation(points.data(), n) < 0)
+        ReversePoints(points.data(), n);
+    // Counter-clockwise, so the outside lies to the right.
+    std::vector<CPoint3D> side;
+    BuildSide(points.data(), n, true, -width / 2.0, side);
+    if (side.size() < 2)
+        return;
+    points = side;
+    *count = int(side.size());
+}
+
+void CEntity::GetWideLineOutline(
+    std::vector<CPoint3D>& points, int* count, int* secondCount, CKrdView* view)
+{
+    std::vector<CPoint3D> line(std::size_t(std::max<int>(m_pointCount, 0)));
+    int n = GetPoints(line.data(), int(line.size()), 0);
+    if (m_typeCode != 1)
+        TessellateEntity(
+            m_typeCode, line, &n, view ? GetViewServices().GetZoomFactor(view) : kNoView);
+    if (secondCount)
+        *secondCount = 0;
+    BuildWidePolylineOutline(line.data(), n, 2.0 * GetHalfLineWidth(), points, count);
+}

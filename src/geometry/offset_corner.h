@@ -1,0 +1,13 @@
+// The offset corner that wide-line sides and outlines are built from: a
+// corner of a polyline moved sideways by a distance, mitred or bevelled.
+#pragma once
+
+#include "geometry/point3d.h"
+
+// Offsets the corner P0-P1-P2 by d (positive to the left of the direction of
+// travel). `out` receives A0, A1, [B0], B1: the offset incoming segment and
+// the offset outgoing one; B0 is left out when it meets A1 (a mitre), and
+// P2 equal to P1 in x and y gives just A0, A1. A mitre reaching more than
+// 1.5 |d| past the segment ends is cut to a bevel. Returns 1.
+int OffsetCornerPoints(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2, CPoint3D out[4],
+    double d, int* count);

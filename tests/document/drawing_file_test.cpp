@@ -1,0 +1,463 @@
+// The native drawing file: saving and reopening, the side streams, merging
+// with placement, refusing damaged files and failed saves.
+#include "doc_test_support.h"
+
+#include "document/entity_walker.h"
+#include "document/krd_doc.h"
+#include "entities/draw_entity.h"
+#include "entities/group.h"
+#include "entities/view_services.h"
+#include "platform/archive.h"
+#include "platform/atomic_file.h"
+#include "platform/compound_file.h"
+#include "platform/file.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+struct Record {
+    int id;
+    int owner;
+    int type;
+    COLORREF color;
+    std::vector<CPoint3D> points;
+    bool operator==(const Record& other) const
+    {
+        if (id != other.id || owner != other.owner || type != other.type || color != other.color
+            || points.size() != other.points.size())
+            return false;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (points[i].x != other.points[i].x || points[i].y != other.points[i].y)
+                return false;
+        }
+        return true;
+    }
+};
+
+std::vector<Record> Records(CKrdDoc& doc)
+{
+    std::vector<Record> records;
+    CGroupWalker walk(&doc, doc.GetRootGroup(), FALSE, 0, nullptr);
+    while (CEntity* entity = doc.NextWalkEntity()) {
+        Record r { entity->GetID(), entity->GetOwnerID(), entity->GetTypeCode(), entity->GetColor(),
+            {} };
+        const int n = std::max<int>(doc.GetEntityPointCount(r.id), 0);
+        r.points.resize(std::size_t(n));
+        if (n > 0)
+            doc.GetEntityPoints(r.id, 0, n, r.points.data());
+        records.push_back(r);
+    }
+    return records;
+}
+
+std::vector<BYTE> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), {} };
+}
+
+void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A compound file whose Contents stream is `contents`.
+void WriteContents(const std::string& path, const std::vector<BYTE>& contents)
+{
+    CCompoundFileWriter writer;
+    ASSERT_TRUE(writer.Create(path.c_str()));
+    ASSERT_TRUE(writer.AddStream("Contents", contents));
+    ASSERT_TRUE(writer.Commit());
+}
+
+class DrawingFile : public ::testing::Test {
+protected:
+    std::string Path(const char* name) const { return (m_dir.path() + "/" + name).toStdString(); }
+
+    // Three lines and a group of two lines, saved at `path`.
+    void SaveSample(const std::string& path)
+    {
+        CKrdDoc doc;
+        BuildSample(doc);
+        ASSERT_TRUE(doc.SaveDrawingFile(path.c_str()));
+    }
+    static void BuildSample(CKrdDoc& doc)
+    {
+        AddLine(doc, { CPoint3D(0, 0, 0), CPoint3D(100, 0, 0) });
+        AddLine(doc, { CPoint3D(0, 0, 0), CPoint3D(0, 50, 0) });
+        doc.SetEntityColor(
+            AddLine(doc, { CPoint3D(10, 10, 0), CPoint3D(90, 40, 0) }), RGB(255, 0, 0));
+        CDrawEntity params;
+        params.SetTypeCode(92);
+        CGroup* group = doc.AddGroup(&params, nullptr);
+        const CPoint3D a[2] = { CPoint3D(20, 20, 0), CPoint3D(30, 30, 0) };
+        doc.AddLineToGroup(&params, a, 2, group);
+        doc.AddLineToGroup(&params, a, 2, group);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(DrawingFile, SaveAndReopenKeepsOrderIdsAndAttributes)
+{
+    CKrdDoc original;
+    BuildSample(original);
+    const std::string path = Path("sample.tsy");
+    ASSERT_TRUE(original.SaveDrawingFile(path.c_str()));
+
+    CKrdDoc reopened;
+    ASSERT_TRUE(reopened.LoadDrawingFile(path.c_str()));
+    const std::vector<Record> before = Records(original);
+    const std::vector<Record> after = Records(reopened);
+    ASSERT_EQ(after.size(), 6u);
+    EXPECT_EQ(before, after);
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i].id, int(i) + 1);
+    EXPECT_EQ(after[4].owner, 4);
+    EXPECT_EQ(after[5].owner, 4);
+}
+
+TEST_F(DrawingFile, IsACompoundFileWithItsStreams)
+{
+    const std::string path = Path("streams.tsy");
+    SaveSample(path);
+    CCompoundFileReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str()));
+    for (const char* name : { "Contents", "PREVIEW", "VIEWING" })
+        EXPECT_TRUE(reader.HasStream(name)) << name;
+
+    std::vector<BYTE> bmp;
+    ASSERT_TRUE(reader.ReadStream("PREVIEW", bmp));
+    ASSERT_GE(bmp.size(), 54u);
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp[1], 'M');
+    EXPECT_EQ(bmp[2] | bmp[3] << 8 | bmp[4] << 16, int(bmp.size()));
+    const QImage image = QImage::fromData(bmp.data(), int(bmp.size()), "BMP");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(120, 120));
+    int drawn = 0;
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 120; ++x)
+            drawn += image.pixel(x, y) != qRgb(255, 255, 255);
+    }
+    EXPECT_GT(drawn, 100);
+
+    const std::string command
+        = "/usr/bin/python3 -c \"import olefile,sys; "
+          "print(sorted('/'.join(e) for e in olefile.OleFileIO(sys.argv[1]).listdir()))\" "
+        + path + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char text[512] = {};
+    const std::size_t got = std::fread(text, 1, sizeof text - 1, pipe);
+    if (pclose(pipe) != 0 || got == 0)
+        GTEST_SKIP() << "olefile for /usr/bin/python3 is missing";
+    EXPECT_STREQ(text, "['Contents', 'PREVIEW', 'VIEWING']\n");
+}
+
+TEST_F(DrawingFile, PointSizedDrawingGetsHalfUnitHeader)
+{
+    CKrdDoc doc;
+    AddLine(doc, { CPoint3D(5, 5, 0), CPoint3D(5, 5, 0) });
+    const std::string path = Path("point.tsy");
+    ASSERT_TRUE(doc.SaveDrawingFile(path.c_str()));
+    CCompoundFileReader reader;
+    std::vector<BYTE> contents;
+    ASSERT_TRUE(reader.Open(path.c_str()) && reader.ReadStream("Contents", contents));
+    ASSERT_GE(contents.size(), 32u);
+    double header[4];
+    std::memcpy(header, contents.data(), sizeof header);
+    EXPECT_GE(header[2] - header[0], 0.5);
+    EXPECT_GE(header[3] - header[1], 0.5);
+}
+
+class MergeTest : public DrawingFile {
+protected:
+    // A drawing of three lines spanning (0, 0) to (100, 50), saved; `doc`
+    // then holds one line of its own and runs a command on that file.
+    void SetUp() override
+    {
+        CKrdDoc lines;
+        AddLine(lines, { CPoint3D(0, 0, 0), CPoint3D(100, 0, 0) });
+        AddLine(lines, { CPoint3D(0, 0, 0), CPoint3D(0, 50, 0) });
+        AddLine(lines, { CPoint3D(100, 0, 0), CPoint3D(100, 50, 0) });
+        m_path = Path("lines.tsy");
+        ASSERT_TRUE(lines.SaveDrawingFile(m_path.c_str()));
+        m_own = AddLine(doc, { CPoint3D(-5, -5, 0), CPoint3D(-1, -1, 0) });
+        doc.PushCommandRecord(57600, 0);
+        doc.SetCommandFilePath(m_path.c_str());
+    }
+    CPoint3D Point(int id, int index)
+    {
+        CPoint3D p[8];
+        doc.GetEntityPoints(id, 0, doc.GetEntityPointCount(id), p);
+        return p[index];
+    }
+
+    CKrdDoc doc;
+    std::string m_path;
+    int m_own = 0;
+};
+
+TEST_F(MergeTest, ThreeLinesArriveInAWrappingGroupMovedIntoPlace)
+{
+    const int first = doc.GetNextEntityID();
+    const CPoint3D at[1] = { CPoint3D(10, 20, 0) };
+    ASSERT_TRUE(doc.MergeAndReleaseStorage(at, 1));
+    auto* group = dynamic_cast<CGroup*>(doc.GetEntity(first + 1));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetMemberIDs(), (std::vector<int> { first, first + 2, first + 3 }));
+    CPoint3D low;
+    CPoint3D high;
+    doc.GetHeaderCorners(&low, &high);
+    const CPoint3D moved = Point(first + 3, 1);
+    EXPECT_DOUBLE_EQ(moved.x, 100 + 10 - low.x);
+    EXPECT_DOUBLE_EQ(moved.y, 50 + 20 - low.y);
+    EXPECT_EQ(doc.GetEntityFlags(first) & 1, 1);
+    EXPECT_EQ(doc.GetEntityFlags(m_own) & 1, 0);
+}
+
+TEST_F(MergeTest, TypeTwoScalesTheHeaderBoxOntoTheRectangle)
+{
+    const int first = doc.GetNextEntityID();
+    const CPoint3D box[2] = { CPoint3D(200, 100, 0), CPoint3D(400, 300, 0) };
+    ASSERT_TRUE(doc.MergeDrawingFile(box, 2));
+    doc.ReleaseMergeStorage();
+    CPoint3D low;
+    CPoint3D high;
+    doc.GetHeaderCorners(&low, &high);
+    const double sx = 200 / (high.x - low.x);
+    const double sy = 200 / (high.y - low.y);
+    const CPoint3D corner = Point(first + 3, 1); // (100, 50) in the file
+    EXPECT_NEAR(corner.x, 200 + (100 - low.x) * sx, 1e-9);
+    EXPECT_NEAR(corner.y, 100 + (50 - low.y) * sy, 1e-9);
+}
+
+TEST_F(MergeTest, NarrowHeaderBoxKeepsScaleOneThatWay)
+{
+    CKrdDoc narrow;
+    AddLine(narrow, { CPoint3D(3, 0, 0), CPoint3D(3, 50, 0) });
+    const std::string path = Path("narrow.tsy");
+    ASSERT_TRUE(narrow.SaveDrawingFile(path.c_str()));
+    doc.SetCommandFilePath(path.c_str());
+    const int first = doc.GetNextEntityID();
+    const CPoint3D box[2] = { CPoint3D(200, 100, 0), CPoint3D(400, 300, 0) };
+    ASSERT_TRUE(doc.MergeDrawingFile(box, 2));
+    CPoint3D low;
+    doc.GetHeaderCorners(&low, nullptr);
+    EXPECT_NEAR(Point(first, 0).x, 200 + (3 - low.x), 1e-9);
+}
+
+TEST_F(MergeTest, FailedMergeChangesNothing)
+{
+    std::vector<BYTE> contents;
+    CCompoundFileReader reader;
+    ASSERT_TRUE(reader.Open(m_path.c_str()) && reader.ReadStream("Contents", contents));
+    contents.resize(contents.size() - 20);
+    WriteContents(m_path, contents);
+    const std::vector<Record> before = Records(doc);
+    const int next = doc.GetNextEntityID();
+    doc.SetEntityFlags(m_own, 1);
+    const CPoint3D at[1] = { CPoint3D(10, 20, 0) };
+    EXPECT_FALSE(doc.MergeAndReleaseStorage(at, 1));
+    EXPECT_EQ(Records(doc), before);
+    EXPECT_EQ(doc.GetNextEntityID(), next);
+    EXPECT_EQ(doc.GetEntityFlags(m_own) & 1, 1);
+    doc.SetCommandFilePath(Path("missing.tsy").c_str());
+    EXPECT_FALSE(doc.MergeDrawingFile(at, 1));
+}
+
+class DamagedFile : public DrawingFile {
+protected:
+    void SetUp() override
+    {
+        const std::string path = Path("good.tsy");
+        SaveSample(path);
+        m_file = ReadBytes(path);
+        CCompoundFileReader reader;
+        ASSERT_TRUE(reader.Open(path.c_str()) && reader.ReadStream("Contents", m_contents));
+        AddLine(doc, { CPoint3D(1, 2, 0), CPoint3D(3, 4, 0) });
+        m_before = Records(doc);
+        m_unit = doc.GetDrawingUnit();
+    }
+    void ExpectRefused(const std::string& path, const std::string& what)
+    {
+        EXPECT_FALSE(doc.LoadDrawingFile(path.c_str())) << what;
+        EXPECT_EQ(Records(doc), m_before) << what;
+        EXPECT_EQ(doc.GetNextEntityID(), 2) << what;
+        EXPECT_EQ(doc.GetDrawingUnit(), m_unit) << what;
+    }
+
+    CKrdDoc doc;
+    std::vector<BYTE> m_file;
+    std::vector<BYTE> m_contents;
+    std::vector<Record> m_before;
+    double m_unit = 0;
+};
+
+TEST_F(DamagedFile, EveryPrefixOfContentsIsRefused)
+{
+    const std::string path = Path("prefix.tsy");
+    for (std::size_t n = 0; n < m_contents.size(); ++n) {
+        WriteContents(path, std::vector<BYTE>(m_contents.begin(), m_contents.begin() + long(n)));
+        ExpectRefused(path, "contents prefix " + std::to_string(n));
+    }
+}
+
+TEST_F(DamagedFile, PrefixesOfTheFileAreRefused)
+{
+    const std::string path = Path("cut.tsy");
+    for (std::size_t n = 0; n < m_file.size(); n += 61) {
+        WriteBytes(path, std::vector<BYTE>(m_file.begin(), m_file.begin() + long(n)));
+        ExpectRefused(path, "file prefix " + std::to_string(n));
+    }
+}
+
+TEST_F(DamagedFile, CorruptContentsAreRefused)
+{
+    // Offsets past the header (4 doubles, the scale, the count of reference
+    // points): the reference-point count, the entity count, then the first
+    // object's class tag.
+    struct Case {
+        const char* name;
+        std::size_t at;
+        std::vector<BYTE> bytes;
+    };
+    const std::size_t points = 40;
+    int refs = 0;
+    std::memcpy(&refs, &m_contents[points], 4);
+    const std::size_t count = points + 4 + std::size_t(refs) * 24;
+    const Case cases[] = {
+        { "huge reference count", points, { 0xFF, 0xFF, 0xFF, 0x7F } },
+        { "negative entity count", count, { 0xFF, 0xFF, 0xFF, 0xFF } },
+        { "entity count too high", count, { 0x40, 0, 0, 0 } },
+        { "bad class tag", count + 4, { 0x7F, 0x7F } },
+    };
+    const std::string path = Path("corrupt.tsy");
+    for (const Case& c : cases) {
+        std::vector<BYTE> bad = m_contents;
+        std::copy(c.bytes.begin(), c.bytes.end(), bad.begin() + long(c.at));
+        WriteContents(path, bad);
+        ExpectRefused(path, c.name);
+    }
+    WriteBytes(path, { 'n', 'o', 't', ' ', 'o', 'l', 'e' });
+    ExpectRefused(path, "not a compound file");
+    CCompoundFileWriter writer;
+    ASSERT_TRUE(writer.Create(path.c_str()) && writer.AddStream("Other", m_contents));
+    ASSERT_TRUE(writer.Commit());
+    ExpectRefused(path, "no Contents");
+}
+
+TEST_F(DrawingFile, FailedSaveLeavesTheOldFile)
+{
+    const std::string path = Path("old.tsy");
+    SaveSample(path);
+    const std::vector<BYTE> old = ReadBytes(path);
+    CKrdDoc doc;
+    AddLine(doc, { CPoint3D(7, 7, 0), CPoint3D(8, 9, 0) });
+    for (AtomicWriteFault fault : { AtomicWriteFault::CreateTemporary, AtomicWriteFault::Rename }) {
+        InjectAtomicWriteFault(fault);
+        EXPECT_FALSE(doc.SaveDrawingFile(path.c_str()));
+        EXPECT_EQ(ReadBytes(path), old);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 1);
+    }
+    EXPECT_TRUE(doc.SaveDrawingFile(path.c_str()));
+    EXPECT_NE(ReadBytes(path), old);
+}
+
+// Views that hand out fixed states and record what a read applies.
+class RecordingViews : public ViewServices {
+public:
+    std::vector<CKrdView*> GetViews(const CKrdDoc&) const override { return m_views; }
+    CKrdView* GetActiveView(const CKrdDoc&) const override { return m_views[0]; }
+    CViewState GetViewState(const CKrdView* view) const override
+    {
+        return view == m_views[0] ? first : second;
+    }
+    CKrdView* ApplyViewState(CKrdDoc&, int section, const CViewState& state) const override
+    {
+        applied.push_back(state);
+        return m_views[std::size_t(std::clamp(section, 0, 1))];
+    }
+    CRect GetMdiClientRect() const override { return CRect(0, 0, 800, 600); }
+
+    CViewState first;
+    CViewState second;
+    mutable std::vector<CViewState> applied;
+    std::vector<CKrdView*> m_views { reinterpret_cast<CKrdView*>(0x1000),
+        reinterpret_cast<CKrdView*>(0x2000) };
+};
+
+class ViewingText : public ::testing::Test {
+protected:
+    void SetUp() override { SetViewServices(&views); }
+    void TearDown() override { SetViewServices(nullptr); }
+    std::vector<BYTE> Written()
+    {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        EXPECT_EQ(doc.WriteViewParameters(ar, "C:\\drawings\\plan.tsy"), 1);
+        ar.Close();
+        return file.Detach();
+    }
+    CKrdView* Read(std::vector<BYTE> text)
+    {
+        CMemFile file(std::move(text));
+        CArchive ar(&file, CArchive::load);
+        return doc.ReadViewParameters(ar);
+    }
+
+    RecordingViews views;
+    CKrdDoc doc;
+};
+
+TEST_F(ViewingText, ViewsComeBackWhereTheyWere)
+{
+    *doc.GetOriginPoint() = CPoint3D(100, 200, 0);
+    views.first.target = CPoint3D(150, 260, 4);
+    views.first.eye = CPoint3D(1, 2, 750);
+    views.first.zoom = 2.5;
+    views.second.frame = CRect(5000, 20, 300, 200);
+    views.second.showState = 0;
+    views.first.showState = 1;
+    const std::vector<BYTE> text = Written();
+    const std::string s(text.begin(), text.end());
+    EXPECT_EQ(s.rfind("[Tessaly 2-D] View Parameters. Drawing: [C:\\drawings\\plan.tsy]\n", 0), 0u);
+    EXPECT_NE(s.find("View2=[C:\\drawings\\plan.tsy:2]\n"), std::string::npos);
+    EXPECT_NE(s.find("\n10006 50 60 4\n"), std::string::npos);
+
+    EXPECT_EQ(Read(text), views.m_views[0]);
+    ASSERT_EQ(views.applied.size(), 2u);
+    const CViewState& a = views.applied[0];
+    EXPECT_TRUE(a.hasTarget && a.hasEye && a.hasZoom);
+    EXPECT_DOUBLE_EQ(a.target.x, 150);
+    EXPECT_DOUBLE_EQ(a.target.y, 260);
+    EXPECT_DOUBLE_EQ(a.target.z, 4);
+    EXPECT_DOUBLE_EQ(a.eye.z, 750);
+    EXPECT_DOUBLE_EQ(a.zoom, 2.5);
+    const CViewState& b = views.applied[1];
+    EXPECT_EQ(b.frame.left, 700); // pulled back inside the client
+    EXPECT_EQ(b.frame.right, 300);
+    EXPECT_EQ(b.showState, 1); // the first frame was maximized
+}
+
+TEST_F(ViewingText, ForeignHeaderChangesNoWindow)
+{
+    const std::string text = "[Other 2-D] View Parameters.\nView1=[x:1]\n10004 3 1.25 0.8\n";
+    EXPECT_EQ(Read({ text.begin(), text.end() }), views.m_views[0]);
+    EXPECT_TRUE(views.applied.empty());
+}
+
+} // namespace

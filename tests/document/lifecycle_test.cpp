@@ -1,0 +1,518 @@
+// The document's file life cycle: new, open, save, save as, close and the
+// save prompt, the file lock, backups, failed saves, Save Selected,
+// compaction, and the small document services.
+#include "doc_test_support.h"
+
+#include "document/app_settings.h"
+#include "document/doc_services.h"
+#include "document/krd_doc.h"
+#include "entities/draw_entity.h"
+#include "entities/group.h"
+#include "platform/atomic_file.h"
+#include "platform/compound_file.h"
+#include "platform/global_memory.h"
+#include "platform/resources.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The main frame and the application as the tests answer for them.
+class LifeServices : public DocumentServices {
+public:
+    LifeServices() { SetDocumentServices(this); }
+    ~LifeServices() override { SetDocumentServices(nullptr); }
+    LifeServices(const LifeServices&) = delete;
+    LifeServices& operator=(const LifeServices&) = delete;
+
+    BOOL AskSaveFileName(CString& path, UINT titleId, DWORD) const override
+    {
+        proposals.push_back(path);
+        titles.push_back(titleId);
+        if (dialogAnswer.IsEmpty())
+            return FALSE;
+        path = dialogAnswer;
+        return TRUE;
+    }
+    BOOL IsAutoSaveActive() const override { return autoSave; }
+    BOOL GetStorageCompression() const override { return compression; }
+    void PostFrameCommand(UINT command) const override { posted.push_back(command); }
+    void StartCommand(CKrdDoc& document, WORD command, int flags) const override
+    {
+        DocumentServices::StartCommand(document, command, flags);
+        if (!commandPath.IsEmpty())
+            document.SetCommandFilePath(commandPath);
+    }
+
+    CString dialogAnswer; // empty: the dialog is cancelled
+    CString commandPath; // what the command's ribbon would collect
+    BOOL autoSave = FALSE;
+    BOOL compression = FALSE;
+    mutable std::vector<CString> proposals;
+    mutable std::vector<UINT> titles;
+    mutable std::vector<UINT> posted;
+};
+
+std::string ReadBytes(const CString& path)
+{
+    std::ifstream in(path.GetString(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const CString& path, const std::string& bytes)
+{
+    std::ofstream(path.GetString(), std::ios::binary) << bytes;
+}
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previousHandler = SetMessageHandler(&messages);
+        settings.SetFileOpening(TRUE);
+        SetAppSettings(&settings);
+    }
+    void TearDown() override
+    {
+        SetAppSettings(nullptr);
+        SetMessageHandler(m_previousHandler);
+        InjectAtomicWriteFault(AtomicWriteFault::None);
+    }
+
+    CString PathOf(const char* name) const
+    {
+        return CString(QDir(dir.path()).filePath(name).toUtf8().constData());
+    }
+    QStringList FolderEntries() const
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    // A new drawing with `lines` lines, saved through Save As under `name`.
+    std::unique_ptr<CKrdDoc> SavedDrawing(const char* name, int lines)
+    {
+        auto doc = std::make_unique<CKrdDoc>();
+        EXPECT_TRUE(doc->OnNewDocument());
+        for (int i = 0; i < lines; ++i)
+            AddLine(*doc, { CPoint3D(i, 0, 0), CPoint3D(i, 10, 0) });
+        services.dialogAnswer = PathOf(name);
+        doc->OnFileSaveAs();
+        services.dialogAnswer.Empty();
+        EXPECT_EQ(doc->GetPathName(), PathOf(name));
+        return doc;
+    }
+    std::unique_ptr<CKrdDoc> Opened(const CString& path)
+    {
+        auto doc = std::make_unique<CKrdDoc>();
+        EXPECT_TRUE(doc->OnOpenDocument(path)) << path.GetString();
+        return doc;
+    }
+    // The top-level entities.
+    static int CountEntities(CKrdDoc& doc)
+    {
+        return int(doc.GetRootGroup()->GetMemberIDs().size());
+    }
+
+    QTemporaryDir dir;
+    CKrdAppSettings settings;
+    LifeServices services;
+    RecordingMessageHandler messages;
+
+private:
+    MessageHandler* m_previousHandler = nullptr;
+};
+
+TEST_F(LifecycleTest, SavedDrawingOpensWithItsEntitiesAndHoldsItsFile)
+{
+    auto doc = SavedDrawing("plan.tsy", 3);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(doc->IsFileLocked());
+    EXPECT_EQ(doc->GetTitle(), "plan.tsy");
+    ASSERT_EQ(services.titles.size(), 1u);
+    EXPECT_EQ(services.titles[0], 61441u);
+    // The Save As command ended and the document is idle again.
+    EXPECT_EQ(doc->GetCommandDepth(), 0);
+
+    auto reopened = Opened(PathOf("plan.tsy"));
+    EXPECT_EQ(CountEntities(*reopened), 3);
+    EXPECT_FALSE(reopened->IsModified());
+    EXPECT_TRUE(reopened->IsFileLocked());
+    EXPECT_EQ(reopened->GetPathName(), PathOf("plan.tsy"));
+    EXPECT_EQ(services.posted, std::vector<UINT> { 10027 });
+
+    // Save writes the changes under the same name without asking.
+    AddLine(*reopened, { CPoint3D(0, 0, 0), CPoint3D(5, 5, 0) });
+    reopened->OnFileSave();
+    EXPECT_FALSE(reopened->IsModified());
+    EXPECT_EQ(services.titles.size(), 1u);
+    EXPECT_EQ(CountEntities(*Opened(PathOf("plan.tsy"))), 4);
+}
+
+TEST_F(LifecycleTest, FileThatIsNoDrawingIsRefused)
+{
+    WriteBytes(PathOf("notes.tsy"), "just some text\n");
+    CKrdDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(PathOf("notes.tsy")));
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(
+        messages.requests()[0].text, "This is not a Tessaly drawing.  Please try another one.");
+    EXPECT_FALSE(doc.IsFileLocked());
+    EXPECT_TRUE(doc.GetPathName().IsEmpty());
+}
+
+TEST_F(LifecycleTest, SaveModifiedFollowsTheAnswer)
+{
+    struct Case {
+        int answer;
+        BOOL result;
+        bool saved;
+        BOOL restore;
+    };
+    const Case cases[] = {
+        { IDYES, TRUE, true, FALSE },
+        { IDNO, TRUE, false, TRUE },
+        { IDCANCEL, FALSE, false, FALSE },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        auto doc = SavedDrawing("answer.tsy", 1);
+        AddLine(*doc, { CPoint3D(0, 0, 0), CPoint3D(1, 1, 0) });
+        const std::size_t asked = messages.requests().size();
+        messages.QueueAnswer(c.answer);
+        EXPECT_EQ(doc->SaveModified(), c.result);
+        ASSERT_EQ(messages.requests().size(), asked + 1);
+        EXPECT_EQ(messages.requests().back().text, "Save changes to " + PathOf("answer.tsy") + "?");
+        EXPECT_EQ(messages.requests().back().type & MB_TYPEMASK, MB_YESNOCANCEL);
+        EXPECT_EQ(CountEntities(*Opened(PathOf("answer.tsy"))), c.saved ? 2 : 1);
+        EXPECT_EQ(doc->GetRestoreBackup(), c.restore);
+        EXPECT_TRUE(doc->IsFileLocked());
+    }
+}
+
+TEST_F(LifecycleTest, UnmodifiedAndEmbeddedDocumentsCloseWithoutAQuestion)
+{
+    auto doc = SavedDrawing("quiet.tsy", 1);
+    EXPECT_TRUE(doc->SaveModified());
+
+    settings.SetFileOpening(FALSE);
+    CKrdDoc embedded;
+    ASSERT_TRUE(embedded.OnNewDocument());
+    EXPECT_TRUE(embedded.IsCreatedNew());
+    AddLine(embedded, { CPoint3D(0, 0, 0), CPoint3D(1, 1, 0) });
+    EXPECT_TRUE(embedded.SaveModified());
+    EXPECT_TRUE(messages.requests().empty());
+}
+
+TEST_F(LifecycleTest, SaveDialogProposesAShortCleanName)
+{
+    const struct {
+        const char* title;
+        const char* proposed;
+    } cases[] = {
+        { "ab#cd", "ab.tsy" },
+        { "abcdefghijkl", "abcdefgh.tsy" },
+        { "my plan", "my.tsy" },
+    };
+    for (const auto& c : cases) {
+        CKrdDoc doc;
+        doc.SetTitle(c.title);
+        services.proposals.clear();
+        EXPECT_FALSE(doc.DoSave(nullptr, TRUE));
+        ASSERT_EQ(services.proposals.size(), 1u);
+        EXPECT_EQ(services.proposals[0], c.proposed);
+    }
+}
+
+TEST_F(LifecycleTest, SaveOfAFileThatCannotBeWrittenAsksForANewName)
+{
+    const struct {
+        const char* name;
+        std::function<void(const CString&)> spoil;
+    } cases[] = {
+        { "read-only", [](const CString& path) { chmod(path, 0444); } },
+        { "removed", [](const CString& path) { QFile::remove(path.GetString()); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (geteuid() == 0 && std::string(c.name) == "read-only")
+            continue; // every file is writable for root
+        auto doc = SavedDrawing("locked.tsy", 1);
+        AddLine(*doc, { CPoint3D(0, 0, 0), CPoint3D(1, 1, 0) });
+        c.spoil(PathOf("locked.tsy"));
+        services.titles.clear();
+        services.dialogAnswer = PathOf("copy.tsy");
+        doc->OnFileSave();
+        services.dialogAnswer.Empty();
+        EXPECT_EQ(services.titles, std::vector<UINT> { 61441 });
+        EXPECT_EQ(doc->GetPathName(), PathOf("copy.tsy"));
+        EXPECT_EQ(CountEntities(*Opened(PathOf("copy.tsy"))), 2);
+        QFile::remove(PathOf("copy.tsy").GetString());
+    }
+}
+
+TEST_F(LifecycleTest, FailedSaveKeepsTheOldFileAndTheChanges)
+{
+    for (AtomicWriteFault fault : { AtomicWriteFault::CreateTemporary, AtomicWriteFault::Rename }) {
+        SCOPED_TRACE(int(fault));
+        auto doc = SavedDrawing("keep.tsy", 2);
+        const std::string before = ReadBytes(PathOf("keep.tsy"));
+        AddLine(*doc, { CPoint3D(0, 0, 0), CPoint3D(1, 1, 0) });
+
+        InjectAtomicWriteFault(fault);
+        doc->OnFileSave();
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_TRUE(ReadBytes(PathOf("keep.tsy")) == before);
+        EXPECT_TRUE(doc->IsFileLocked());
+
+        // Yes on close: the failed save keeps the document open.
+        InjectAtomicWriteFault(fault);
+        messages.QueueAnswer(IDYES);
+        EXPECT_FALSE(doc->SaveModified());
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_TRUE(ReadBytes(PathOf("keep.tsy")) == before);
+
+        // A failed Save As to a new name leaves no file, and the document
+        // keeps its own name.
+        InjectAtomicWriteFault(fault);
+        services.dialogAnswer = PathOf("other.tsy");
+        doc->OnFileSaveAs();
+        services.dialogAnswer.Empty();
+        EXPECT_FALSE(QFile::exists(PathOf("other.tsy").GetString()));
+        EXPECT_EQ(doc->GetPathName(), PathOf("keep.tsy"));
+        EXPECT_EQ(FolderEntries(), QStringList { "keep.tsy" });
+    }
+}
+
+TEST_F(LifecycleTest, DiscardedChangesBringBackTheLastSave)
+{
+    services.autoSave = TRUE;
+    auto doc = SavedDrawing("plan.tsy", 2);
+    const CString backup = PathOf("plan.tsy.dbk");
+    const std::string saved = ReadBytes(PathOf("plan.tsy"));
+    EXPECT_TRUE(ReadBytes(backup) == saved);
+
+    // Auto-save writes the file and leaves the backup alone.
+    AddLine(*doc, { CPoint3D(0, 0, 0), CPoint3D(1, 1, 0) });
+    doc->SaveDrawing(10454, TRUE);
+    doc->SetModifiedFlag(); // as the main frame's auto-save leaves it
+    EXPECT_TRUE(ReadBytes(PathOf("plan.tsy")) != saved);
+    EXPECT_TRUE(ReadBytes(backup) == saved);
+
+    messages.QueueAnswer(IDNO);
+    EXPECT_TRUE(doc->SaveModified());
+    EXPECT_EQ(messages.requests().size(), 1u);
+    doc.reset();
+    EXPECT_TRUE(ReadBytes(PathOf("plan.tsy")) == saved);
+    EXPECT_FALSE(QFile::exists(backup.GetString()));
+}
+
+TEST_F(LifecycleTest, KeptChangesRemoveTheBackup)
+{
+    services.autoSave = TRUE;
+    auto doc = SavedDrawing("plan.tsy", 2);
+    AddLine(*doc, { CPoint3D(0, 0, 0), CPoint3D(1, 1, 0) });
+    messages.QueueAnswer(IDYES);
+    EXPECT_TRUE(doc->SaveModified());
+    const std::string kept = ReadBytes(PathOf("plan.tsy"));
+    doc.reset();
+    EXPECT_TRUE(ReadBytes(PathOf("plan.tsy")) == kept);
+    EXPECT_EQ(FolderEntries(), QStringList { "plan.tsy" });
+}
+
+TEST_F(LifecycleTest, OnlyABackupOfThisRunIsEverPutBack)
+{
+    // A backup left by someone else, and a drawing saved while auto-save
+    // was off: discarding the changes must not put the stranger back.
+    auto doc = SavedDrawing("plan.tsy", 2);
+    WriteBytes(PathOf("plan.tsy.dbk"), "someone else's file");
+    const std::string saved = ReadBytes(PathOf("plan.tsy"));
+    AddLine(*doc, { CPoint3D(0, 0, 0), CPoint3D(1, 1, 0) });
+    messages.QueueAnswer(IDNO);
+    EXPECT_TRUE(doc->SaveModified());
+    doc.reset();
+    EXPECT_TRUE(ReadBytes(PathOf("plan.tsy")) == saved);
+    EXPECT_EQ(ReadBytes(PathOf("plan.tsy.dbk")), "someone else's file");
+}
+
+TEST_F(LifecycleTest, ExplicitSaveWithoutAutoSaveDropsAnOlderBackup)
+{
+    services.autoSave = TRUE;
+    auto doc = SavedDrawing("plan.tsy", 1);
+    services.autoSave = FALSE;
+    AddLine(*doc, { CPoint3D(0, 0, 0), CPoint3D(1, 1, 0) });
+    doc->OnFileSave();
+    const std::string saved = ReadBytes(PathOf("plan.tsy"));
+    AddLine(*doc, { CPoint3D(0, 0, 0), CPoint3D(2, 2, 0) });
+    messages.QueueAnswer(IDNO);
+    doc->SaveModified();
+    doc.reset();
+    EXPECT_TRUE(ReadBytes(PathOf("plan.tsy")) == saved);
+}
+
+TEST(BackupPathTest, NamesKeepTheWholeFileName)
+{
+    EXPECT_EQ(CKrdDoc::GetBackupPath("/a/plan.tsy"), "/a/plan.tsy.dbk");
+    EXPECT_EQ(CKrdDoc::GetBackupPath("/a/plan.dxf"), "/a/plan.dxf.dbk");
+    EXPECT_EQ(CKrdDoc::GetBackupPath("/a.b/plan"), "/a.b/plan.dbk");
+}
+
+TEST(NativeNameTest, ExtensionInAnyCase)
+{
+    EXPECT_TRUE(CKrdDoc::IsNativeFileName("/a/plan.tsy"));
+    EXPECT_TRUE(CKrdDoc::IsNativeFileName("/a/PLAN.TsY"));
+    EXPECT_FALSE(CKrdDoc::IsNativeFileName("/a/plan.dxf"));
+    EXPECT_FALSE(CKrdDoc::IsNativeFileName("tsy"));
+}
+
+TEST_F(LifecycleTest, SaveSelectedWritesWholeGroups)
+{
+    auto doc = SavedDrawing("all.tsy", 1);
+    CDrawEntity params;
+    params.SetTypeCode(92);
+    CGroup* group = doc->AddGroup(&params, nullptr);
+    const CPoint3D points[] = { CPoint3D(0, 0, 0), CPoint3D(3, 4, 0) };
+    doc->AddLineToGroup(&params, points, 2, group);
+    const int member = doc->GetNextEntityID() - 1;
+    doc->AddLineToGroup(&params, points, 2, group);
+    doc->GetEntity(member)->SetMark(1);
+    doc->RebuildSelection();
+    ASSERT_TRUE(doc->HasSelection());
+
+    services.commandPath = PathOf("part");
+    doc->OnSaveSelected();
+    // A copy: the document keeps its name, and the extension is added.
+    EXPECT_EQ(doc->GetPathName(), PathOf("all.tsy"));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetEntity(member)->GetMark(), 1);
+    EXPECT_EQ(group->GetMark(), 0);
+    EXPECT_EQ(doc->GetEntity(member + 1)->GetMark(), 0);
+
+    auto copy = Opened(PathOf("part.tsy"));
+    const std::vector<int> ids = WalkIds(*copy, CKrdDoc::kWalkEnterAllGroups, false);
+    ASSERT_EQ(ids.size(), 3u);
+    auto* copiedGroup = dynamic_cast<CGroup*>(copy->GetEntity(ids[0]));
+    ASSERT_NE(copiedGroup, nullptr);
+    EXPECT_EQ(copiedGroup->GetMemberIDs().size(), 2u);
+    // The next whole save writes everything again.
+    doc->OnFileSave();
+    EXPECT_EQ(CountEntities(*Opened(PathOf("all.tsy"))), 2);
+}
+
+TEST_F(LifecycleTest, SaveSelectedDoesNothingWithoutASelection)
+{
+    auto doc = SavedDrawing("all.tsy", 1);
+    services.commandPath = PathOf("part.tsy");
+    doc->OnSaveSelected();
+    EXPECT_FALSE(QFile::exists(PathOf("part.tsy").GetString()));
+}
+
+TEST_F(LifecycleTest, SaveSelectedWithoutAPathAsksForACopyName)
+{
+    auto doc = SavedDrawing("all.tsy", 2);
+    services.titles.clear();
+    doc->GetEntity(1)->SetMark(1);
+    doc->RebuildSelection();
+    services.dialogAnswer = PathOf("piece.tsy");
+    doc->OnSaveSelected();
+    EXPECT_EQ(services.titles, std::vector<UINT> { 61444 });
+    EXPECT_EQ(doc->GetPathName(), PathOf("all.tsy"));
+    EXPECT_EQ(CountEntities(*Opened(PathOf("piece.tsy"))), 1);
+}
+
+TEST_F(LifecycleTest, CompactionKeepsOnlyASmallerCopy)
+{
+    SavedDrawing("tight.tsy", 2).reset();
+    const std::string tight = ReadBytes(PathOf("tight.tsy"));
+    CKrdDoc doc;
+    EXPECT_LE(doc.CopyToTempDocfile(PathOf("tight.tsy")), 0);
+    EXPECT_TRUE(ReadBytes(PathOf("tight.tsy")) == tight);
+    EXPECT_EQ(FolderEntries(), QStringList { "tight.tsy" });
+
+    // Slack after the last sector is what a copy drops.
+    WriteBytes(PathOf("loose.tsy"), tight + std::string(4096, '\0'));
+    const int saved = doc.CopyToTempDocfile(PathOf("loose.tsy"));
+    EXPECT_GT(saved, 0);
+    EXPECT_EQ(GetFileSizeByName(PathOf("loose.tsy")), DWORD(tight.size() + 4096 - saved));
+    EXPECT_EQ(CountEntities(*Opened(PathOf("loose.tsy"))), 2);
+    EXPECT_EQ(FolderEntries(), (QStringList { "loose.tsy", "tight.tsy" }));
+
+    WriteBytes(PathOf("text.tsy"), "not a compound file");
+    EXPECT_EQ(doc.CopyToTempDocfile(PathOf("text.tsy")), 0);
+    EXPECT_EQ(ReadBytes(PathOf("text.tsy")), "not a compound file");
+    EXPECT_EQ(GetFileSizeByName(PathOf("missing.tsy")), 0u);
+}
+
+TEST_F(LifecycleTest, ClosingCompactsWhenCompressionIsOn)
+{
+    services.compression = TRUE;
+    SavedDrawing("tight.tsy", 1).reset();
+    const std::string tight = ReadBytes(PathOf("tight.tsy"));
+    WriteBytes(PathOf("loose.tsy"), tight + std::string(4096, '\0'));
+    auto doc = Opened(PathOf("loose.tsy"));
+    doc->OnCloseDocument();
+    EXPECT_LT(GetFileSizeByName(PathOf("loose.tsy")), DWORD(tight.size() + 4096));
+    EXPECT_EQ(FolderEntries(), (QStringList { "loose.tsy", "tight.tsy" }));
+}
+
+TEST_F(LifecycleTest, SmartLineStylesAreMergedHidden)
+{
+    SavedDrawing("style.tsy", 2).reset();
+    settings.smartLineStyles
+        = { PathOf("style.tsy"), PathOf("missing.tsy"), CString(std::string(300, 'x').c_str()) };
+    CKrdDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    AddLine(doc, { CPoint3D(0, 0, 0), CPoint3D(1, 1, 0) });
+    const int next = doc.GetNextEntityID();
+    doc.MergeApplicationFileList();
+
+    ASSERT_EQ(doc.GetSmartLinePatternIDs(), std::vector<int> { next + 1 });
+    CEntity* wrapper = doc.GetEntity(next + 1);
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_TRUE(wrapper->IsKindOf(RUNTIME_CLASS(CGroup)));
+    EXPECT_TRUE(wrapper->IsErased());
+    EXPECT_EQ(wrapper->GetMark(), 0);
+    EXPECT_EQ(doc.GetCommandDepth(), 0);
+    // The hidden style drawing is not left selected.
+    EXPECT_FALSE(doc.HasSelection());
+}
+
+TEST(DocumentServicesTest, DrawItemsKnowTheirDocument)
+{
+    CKrdDoc doc;
+    auto* a = new CDocItem;
+    auto* b = new CDocItem;
+    doc.AddDrawItem(a);
+    doc.AddDrawItem(b);
+    doc.RemoveDrawItem(a);
+    EXPECT_EQ(a->GetDocument(), nullptr);
+    doc.AddDrawItem(a);
+    std::vector<CDocItem*> walked;
+    for (std::size_t pos = doc.GetFirstDrawItemPosition(); pos != 0;)
+        walked.push_back(doc.GetNextDrawItem(pos));
+    EXPECT_EQ(walked, (std::vector<CDocItem*> { b, a }));
+    EXPECT_EQ(a->GetDocument(), &doc);
+}
+
+TEST(DocumentServicesTest, NewAcquiredImageFreesTheOldOne)
+{
+    CKrdDoc doc;
+    HGLOBAL first = GlobalAlloc(GHND, 16);
+    doc.SetAcquiredImage(first);
+    doc.SetAcquiredImage(GlobalAlloc(GHND, 16));
+    EXPECT_EQ(GlobalFlags(first), GMEM_INVALID_HANDLE);
+    doc.SetAcquiredImage(nullptr);
+    doc.SetAcquiredImage(nullptr);
+    EXPECT_EQ(doc.GetAcquiredImage(), nullptr);
+}
+
+} // namespace

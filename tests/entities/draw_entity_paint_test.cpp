@@ -1,0 +1,316 @@
+// Draw entities painted by type code into images: plain, dashed and wide
+// lines, filled rings, circles, ellipse arcs and ready-made shapes.
+#include "entities/draw_entity.h"
+
+#include "fake_views.h"
+#include "platform/dc.h"
+#include "render/line_settings.h"
+#include "render/render_view.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 160, 0);
+
+QRgb Rgb(COLORREF c)
+{
+    return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+// World to device 1:1 at a settable zoom; the fill flag stands for the
+// view's document's wide-line flag.
+class PaintView : public RenderViewServices {
+public:
+    double zoom = 1.0;
+    int fillWideLine = 0;
+    double GetZoomFactor(const CKrdView*) const override { return zoom; }
+    int GetFillWideLine(const CKrdView*) const override { return fillWideLine; }
+};
+
+class EntityPaintTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        image.fill(Qt::white);
+        dc.AttachImage(&image);
+        SetRenderViewServices(&renderView);
+        CurrentLineSettings() = LineSettings {};
+        ThickLineEndCaps() = kStartCap | kEndCap;
+    }
+    void TearDown() override
+    {
+        dc.DetachImage();
+        SetRenderViewServices(nullptr);
+    }
+
+    CDrawEntity& Add(BYTE type, std::initializer_list<CPoint3D> points, COLORREF color = kBlack)
+    {
+        auto entity = std::make_unique<CDrawEntity>();
+        std::vector<CPoint3D> list(points);
+        entity->SetTypeCode(type);
+        entity->ReplacePoints(list.data(), int(list.size()));
+        entity->SetPointCount(short(list.size()));
+        entity->SetColor(color);
+        entity->SetWideLineFill(0);
+        entities.push_back(std::move(entity));
+        return *entities.back();
+    }
+    void DrawAll()
+    {
+        for (auto& entity : entities)
+            entity->Draw(&dc, view.handle(), 0, 0);
+    }
+    QRgb At(int x, int y) const { return image.pixel(x, y); }
+    bool Inked(int x, int y) const { return At(x, y) != kWhite; }
+    // Compares with tests/data/entities/<name>.png; a missing reference is
+    // written to the build directory for inspection and the test fails.
+    void ExpectImage(const char* name)
+    {
+        const QString path = QString(TESSALY_TEST_DATA) + "/entities/" + name + ".png";
+        const QImage expected(path);
+        if (expected.isNull()) {
+            image.save(QString(name) + ".png");
+            ADD_FAILURE() << "no reference image " << path.toStdString();
+            return;
+        }
+        EXPECT_EQ(expected.convertToFormat(QImage::Format_RGB32), image) << name;
+    }
+
+    QImage image { 96, 96, QImage::Format_RGB32 };
+    CDC dc;
+    PaintView renderView;
+    FakeViewServices viewServices;
+    FakeView view;
+    std::vector<std::unique_ptr<CDrawEntity>> entities;
+};
+
+TEST_F(EntityPaintTest, LinesDashesAndCaps)
+{
+    Add(1, { { 8, 8, 0 }, { 88, 8, 0 } });
+    // Pattern 1 is a dash of 21 and a gap of 12; the first segment is 30 long,
+    // so the gap runs 3 units into the second one.
+    CDrawEntity& dashed = Add(1, { { 8, 24, 0 }, { 38, 24, 0 }, { 38, 84, 0 } }, kBlue);
+    dashed.SetLineType(1);
+    dashed.SetLineScale(33.0f);
+    CDrawEntity& wide = Add(1, { { 56, 30, 0 }, { 56, 80, 0 } });
+    wide.SetLineThickness(10.0f);
+    DrawAll();
+    CDrawEntity& startCapOnly = Add(1, { { 76, 30, 0 }, { 76, 80, 0 } });
+    startCapOnly.SetLineThickness(10.0f);
+    ThickLineEndCaps() = kStartCap;
+    startCapOnly.Draw(&dc, view.handle(), 0, 0);
+    ThickLineEndCaps() = kStartCap | kEndCap;
+
+    EXPECT_EQ(At(40, 8), Rgb(kBlack));
+    EXPECT_EQ(At(20, 24), Rgb(kBlue));
+    EXPECT_FALSE(Inked(32, 24)); // the gap
+    EXPECT_FALSE(Inked(38, 26)); // still the gap after the vertex
+    EXPECT_EQ(At(38, 30), Rgb(kBlue)); // the next dash
+    EXPECT_TRUE(Inked(51, 55) && Inked(61, 55)); // both sides of the band
+    EXPECT_FALSE(Inked(56, 55)); // outlined, not filled
+    EXPECT_TRUE(Inked(56, 30) && Inked(56, 80)); // both caps
+    EXPECT_TRUE(Inked(76, 30));
+    EXPECT_FALSE(Inked(76, 80)); // no end cap with the start cap alone
+    ExpectImage("lines");
+}
+
+TEST_F(EntityPaintTest, DashesTurnSolidWhenThePatternIsTooSmall)
+{
+    CDrawEntity& dashed = Add(1, { { 8, 24, 0 }, { 88, 24, 0 } });
+    dashed.SetLineType(1);
+    dashed.SetLineScale(33.0f);
+    renderView.zoom = 0.1; // 5 / zoom = 50 exceeds the scale
+    DrawAll();
+    for (int x = 9; x < 88; ++x)
+        ASSERT_TRUE(Inked(x, 24)) << x;
+}
+
+TEST_F(EntityPaintTest, WideClosedLineAsRingOrTwoOutlines)
+{
+    const std::initializer_list<CPoint3D> square
+        = { { 20, 20, 0 }, { 76, 20, 0 }, { 76, 76, 0 }, { 20, 76, 0 }, { 20, 20, 0 } };
+    for (int filled : { 1, 0 }) {
+        SCOPED_TRACE(filled);
+        image.fill(Qt::white);
+        entities.clear();
+        renderView.fillWideLine = filled;
+        CDrawEntity& ring = Add(1, square, kBlue);
+        ring.SetLineThickness(8.0f);
+        ring.SetFillKind(1);
+        ring.SetFillColor(kRed, 0);
+        DrawAll();
+        EXPECT_EQ(At(48, 48), Rgb(kRed)); // the interior
+        EXPECT_EQ(At(48, 20) == Rgb(kBlue), filled == 1); // middle of the band
+        EXPECT_EQ(At(48, 16), Rgb(kBlue)); // outer edge
+        EXPECT_FALSE(Inked(48, 8));
+        if (filled)
+            ExpectImage("ring");
+    }
+}
+
+TEST_F(EntityPaintTest, CirclesAndEllipseArc)
+{
+    // Whole: one GDI ellipse filled in the fill colour.
+    CDrawEntity& whole = Add(16, { { 26, 26, 0 }, { 46, 26, 0 }, { 46, 26, 0 } });
+    whole.SetFillKind(1);
+    whole.SetFillColor(kGreen, 0);
+    // Dashed: drawn in segments.
+    CDrawEntity& segments = Add(16, { { 70, 26, 0 }, { 88, 26, 0 }, { 88, 26, 0 } }, kBlue);
+    segments.SetLineType(2);
+    segments.SetLineScale(20.0f);
+    // An elliptic arc counter-clockwise from the right end of its first axis
+    // round to the top (world y grows downwards on this device).
+    Add(7,
+        { { 48, 70, 0 }, { 88, 70, 0 }, { 48, 50, 0 }, { 0, 0, 0 }, { 0, 0, 0 }, { 88, 70, 0 },
+            { 48, 50, 0 } },
+        kRed);
+    DrawAll();
+
+    EXPECT_EQ(At(26, 26), Rgb(kGreen));
+    EXPECT_EQ(At(46, 26), Rgb(kBlack));
+    EXPECT_EQ(At(6, 26), Rgb(kBlack));
+    int inked = 0, blank = 0;
+    for (int i = 0; i < 72; ++i) {
+        const double a = i * 3.14159265358979 / 36;
+        const bool on = Inked(
+            int(std::lround(70 + 18 * std::cos(a))), int(std::lround(26 + 18 * std::sin(a))));
+        (on ? inked : blank)++;
+    }
+    EXPECT_GT(inked, 20);
+    EXPECT_GT(blank, 5);
+    EXPECT_EQ(At(68, 26), kWhite);
+    EXPECT_TRUE(Inked(88, 70) && Inked(8, 70) && Inked(48, 90));
+    EXPECT_FALSE(Inked(76, 56)); // the quarter it leaves out
+    ExpectImage("circles");
+}
+
+TEST_F(EntityPaintTest, EllipseArcStoresItsEndsOnTheEllipse)
+{
+    // Axis 40 along x, ratio 0.5; the ends lie off the ellipse as stored.
+    CDrawEntity& arc = Add(7,
+        { { 48, 48, 0 }, { 78, 58, 0 }, { 38, 78, 0 }, { 0, 0, 0 }, { 0, 0, 0 }, { 88, 48, 0 },
+            { 48, 68, 0 } });
+    DrawAll();
+    std::vector<CPoint3D> points(7);
+    arc.GetPoints(points.data(), 7, 0);
+    for (int i : { 1, 2 }) {
+        const double x = (points[i].x - 48) / 40, y = (points[i].y - 48) / 20;
+        EXPECT_NEAR(x * x + y * y, 1.0, 1e-9) << i;
+    }
+    EXPECT_GT(points[1].x, 48.0);
+    EXPECT_LT(points[2].x, 48.0);
+}
+
+TEST_F(EntityPaintTest, ThickCircleIsADiscWhenWideLinesAreFilled)
+{
+    renderView.fillWideLine = 1;
+    CDrawEntity& disc = Add(16, { { 48, 48, 0 }, { 58, 48, 0 }, { 58, 48, 0 } }, kBlue);
+    disc.SetLineThickness(24.0f);
+    DrawAll();
+    // Radius 10 + 12: filled from the centre to 22 units out.
+    EXPECT_EQ(At(48, 48), Rgb(kBlue));
+    EXPECT_EQ(At(68, 48), Rgb(kBlue));
+    EXPECT_EQ(At(48, 29), Rgb(kBlue));
+    EXPECT_FALSE(Inked(72, 48));
+}
+
+TEST_F(EntityPaintTest, Shapes)
+{
+    // Round box with a rounding point 6 units in from its first corner.
+    CDrawEntity& box = Add(
+        39, { { 8, 8, 0 }, { 40, 8, 0 }, { 40, 40, 0 }, { 8, 40, 0 }, { 8, 8, 0 }, { 15, 15, 0 } });
+    box.SetFillKind(1);
+    box.SetFillColor(kGreen, 0);
+    // Heart: one closed Bezier chain.
+    CDrawEntity& heart = Add(36,
+        { { 68, 24, 0 }, { 68, 8, 0 }, { 88, 8, 0 }, { 88, 24, 0 }, { 88, 32, 0 }, { 76, 40, 0 },
+            { 68, 44, 0 }, { 60, 40, 0 }, { 48, 32, 0 }, { 48, 24, 0 }, { 48, 8, 0 }, { 68, 8, 0 },
+            { 68, 24, 0 } },
+        kRed);
+    heart.SetFillKind(1);
+    heart.SetFillColor(kRed, 0);
+    // Moon: inner arc point, horn tips 1 and 3, outer arc point 2.
+    Add(34, { { 40, 70, 0 }, { 48, 88, 0 }, { 20, 70, 0 }, { 48, 52, 0 } }, kBlue);
+    DrawAll();
+
+    EXPECT_EQ(At(24, 24), Rgb(kGreen));
+    EXPECT_FALSE(Inked(9, 9)); // the rounded corner
+    EXPECT_EQ(At(24, 8), Rgb(kBlack));
+    EXPECT_EQ(At(68, 30), Rgb(kRed));
+    EXPECT_FALSE(Inked(50, 42));
+    EXPECT_TRUE(Inked(20, 70) || Inked(21, 70)); // the moon's outer arc
+    EXPECT_FALSE(Inked(44, 70)); // its hollow
+    ExpectImage("shapes");
+}
+
+TEST_F(EntityPaintTest, ClockFace)
+{
+    // Centre, rim point, then two five-point hands.
+    CDrawEntity& clock = Add(44,
+        { { 52, 52, 0 }, { 84, 52, 0 }, { 0, 0, 0 }, { 50, 52, 0 }, { 54, 52, 0 }, { 54, 30, 0 },
+            { 50, 30, 0 }, { 50, 52, 0 }, { 52, 50, 0 }, { 52, 54, 0 }, { 68, 54, 0 },
+            { 68, 50, 0 }, { 52, 50, 0 } });
+    clock.SetFillKind(1);
+    clock.SetFillColor(kGreen, 0);
+    DrawAll();
+    EXPECT_EQ(At(40, 40), Rgb(kGreen)); // the disc
+    EXPECT_EQ(At(52, 36), Rgb(kBlack)); // a hand
+    EXPECT_EQ(At(62, 52), Rgb(kBlack)); // the other
+    // The hour marks are 16 units wide whatever the radius: at 3 o'clock
+    // from 76 to 92.
+    EXPECT_EQ(At(77, 52), Rgb(kBlack));
+    EXPECT_EQ(At(91, 52), Rgb(kBlack));
+    EXPECT_FALSE(Inked(93, 52));
+    EXPECT_EQ(At(52, 20), Rgb(kBlack)); // 12 o'clock on this device
+    ExpectImage("clock");
+}
+
+TEST_F(EntityPaintTest, ClosedLineWithoutOutlineShowsOnlyItsFill)
+{
+    CDrawEntity& patch = Add(
+        1, { { 20, 20, 0 }, { 76, 20, 0 }, { 76, 76, 0 }, { 20, 76, 0 }, { 20, 20, 0 } }, kBlue);
+    patch.SetFillKind(1);
+    patch.SetFillColor(kRed, 0);
+    patch.SetLineType(99);
+    DrawAll();
+    EXPECT_EQ(At(48, 48), Rgb(kRed));
+    EXPECT_NE(At(48, 20), Rgb(kBlue));
+    patch.SetLineType(0);
+    DrawAll();
+    EXPECT_EQ(At(48, 20), Rgb(kBlue));
+    EXPECT_EQ(At(48, 48), Rgb(kRed));
+}
+
+TEST_F(EntityPaintTest, OutlineDrawsInTheRubberBandColourAndRestores)
+{
+    CDrawEntity& line = Add(1, { { 8, 48, 0 }, { 88, 48, 0 } }, kRed);
+    line.SetLineThickness(6.0f);
+    line.SetLineType(3);
+    line.SetFillKind(1);
+    line.DrawOutline(&dc, view.handle(), 0);
+    EXPECT_EQ(At(48, 48), Rgb(RGB(0, 0, 255))); // thin and solid
+    EXPECT_FALSE(Inked(48, 45));
+    EXPECT_EQ(line.GetColor(), kRed);
+    EXPECT_EQ(line.GetLineThickness(), 6.0f);
+    EXPECT_EQ(line.GetLineType(), 3);
+    EXPECT_EQ(line.GetFillKind(), 1);
+}
+
+TEST(EntityPaintColors, ContrastOfAFaceFill)
+{
+    EXPECT_EQ(ContrastColor(RGB(48, 32, 16)), 0x02000000u | RGB(207, 239, 223));
+}
+
+} // namespace
