@@ -89,3 +89,9 @@ const CKrdAppSettings& GetAppSettings()
     static const CKrdAppSettings startup = MakeStartupSettings();
     return g_installed ? *g_installed : startup;
 }
+
+CKrdFileCommandState& GetFileCommandState()
+{
+    static CKrdFileCommandState state;
+    return state;
+}

@@ -40,18 +40,8 @@ struct CKrdAppSettings {
     // The folder of symbol drawings ("Path Options", "SymbolDir"); the
     // program's "Symbols" folder when the profile names none.
     CString symbolDirectory;
-    // 1: symbols keep their size when placed. Symbol drawing clears it for
-    // a while, hence mutable.
-    mutable int scaleMode = 0;
     // The smart-line style drawings merged into every new or opened drawing.
     std::vector<CString> smartLineStyles;
-    // The file commands' state, which the application's New and Open
-    // commands and the save commands change while the settings above stay
-    // fixed; hence mutable, set through const setters.
-    mutable BOOL fileOpening = FALSE;
-    mutable int saveOption = 0;
-    mutable int saveDouble = 0;
-    mutable BOOL saveSelectedOnly = FALSE;
 
     COLORREF GetCurrentColor() const { return currentColor; }
     COLORREF GetCurrentFillColor() const { return currentFillColor; }
@@ -68,16 +58,7 @@ struct CKrdAppSettings {
     const CString& GetDefaultsPath() const { return defaultsPath; }
     const CString& GetProgramDirectory() const { return programDirectory; }
     const CString& GetSymbolDir() const { return symbolDirectory; }
-    int GetScaleMode() const { return scaleMode; }
-    void SetScaleMode(int mode) const { scaleMode = mode; }
     const std::vector<CString>& GetSmartLineStyles() const { return smartLineStyles; }
-    BOOL IsFileOpening() const { return fileOpening; }
-    void SetFileOpening(BOOL opening) const { fileOpening = opening; }
-    int GetSaveOption() const { return saveOption; }
-    void SetSaveOption(int option) const { saveOption = option; }
-    void SetSaveDouble(int value) const { saveDouble = value; }
-    BOOL GetSaveSelectedOnly() const { return saveSelectedOnly; }
-    void SetSaveSelectedOnly(BOOL selectedOnly) const { saveSelectedOnly = selectedOnly; }
 };
 
 // Reads the keys the program profile holds for these settings over the
@@ -88,3 +69,16 @@ void LoadAppSettings(CKrdAppSettings& settings);
 // the profile. Not owned; must outlive the installation.
 void SetAppSettings(const CKrdAppSettings* settings);
 const CKrdAppSettings& GetAppSettings();
+
+// The application's file-command state: what its New and Open commands and
+// the save commands set for the length of one command, beside the settings
+// above, which stay fixed.
+struct CKrdFileCommandState {
+    BOOL fileOpening = FALSE; // while File New or File Open runs
+    int saveOption = 0; // non-zero: a save writes a copy, not the file
+    int saveDouble = 0;
+    BOOL saveSelectedOnly = FALSE;
+};
+
+// The one state of the running program; tests reset it with a fresh value.
+CKrdFileCommandState& GetFileCommandState();

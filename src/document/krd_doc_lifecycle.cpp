@@ -149,7 +149,7 @@ private:
 
 BOOL CKrdDoc::OnNewDocument()
 {
-    if (!GetAppSettings().IsFileOpening())
+    if (!GetFileCommandState().fileOpening)
         m_createdNew = TRUE;
     GetDocumentServices().LeaveNoDocumentMode();
     return CDocument::OnNewDocument() && m_memoryReady != 0;
@@ -230,7 +230,7 @@ BOOL CKrdDoc::AskForSavePath(CString& target, BOOL replace, BOOL hadLock)
 BOOL CKrdDoc::DoSave(const char* path, BOOL replace)
 {
     const DocumentServices& services = GetDocumentServices();
-    const CKrdAppSettings& app = GetAppSettings();
+    CKrdFileCommandState& state = GetFileCommandState();
     CString target = path ? path : "";
     const BOOL hadLock = m_fileLock.IsOpen();
     // Writing the file makes the idle command current again.
@@ -239,7 +239,7 @@ BOOL CKrdDoc::DoSave(const char* path, BOOL replace)
         return FALSE;
     if (path && replace)
         m_fileLock.Close();
-    if (app.GetSaveOption() != 0 || command == kSaveLayersCommand)
+    if (state.saveOption != 0 || command == kSaveLayersCommand)
         replace = FALSE;
     SetCommandFilePath(target);
 
@@ -251,10 +251,10 @@ BOOL CKrdDoc::DoSave(const char* path, BOOL replace)
         return copied;
     }
 
-    SetSaveSelection(app.GetSaveSelectedOnly());
+    SetSaveSelection(state.saveSelectedOnly);
     const BOOL saved = OnSaveDocument(target);
     SetSaveSelection(FALSE);
-    app.SetSaveSelectedOnly(FALSE);
+    state.saveSelectedOnly = FALSE;
     if (!saved) {
         // The file was replaced whole or not at all, so there is nothing to
         // delete: a file the user chose keeps what it held.
@@ -334,28 +334,28 @@ void CKrdDoc::OnSaveSelected()
 
 void CKrdDoc::RunSaveCommand(WORD command, BOOL selectedOnly, BOOL replace)
 {
-    const CKrdAppSettings& app = GetAppSettings();
-    app.SetSaveOption(0);
-    app.SetSaveDouble(1);
-    app.SetSaveSelectedOnly(selectedOnly);
+    CKrdFileCommandState& state = GetFileCommandState();
+    state.saveOption = 0;
+    state.saveDouble = 1;
+    state.saveSelectedOnly = selectedOnly;
     SaveDrawing(command, replace);
     // Left set, the next save (an auto-save of the whole drawing among
     // them) would write only the selection over the user's file.
-    app.SetSaveSelectedOnly(FALSE);
-    app.SetSaveDouble(1);
-    app.SetSaveOption(0);
+    state.saveSelectedOnly = FALSE;
+    state.saveDouble = 1;
+    state.saveOption = 0;
 }
 
 void CKrdDoc::OnSaveLayers()
 {
     const DocumentServices& services = GetDocumentServices();
-    const CKrdAppSettings& app = GetAppSettings();
-    app.SetSaveOption(0);
+    CKrdFileCommandState& state = GetFileCommandState();
+    state.saveOption = 0;
     services.StartCommand(*this, kSaveLayersCommand, 8);
     char buffer[kCallerBufferSize] = "";
     GetCommandFilePath(buffer);
     const CString path = buffer;
-    app.SetSaveSelectedOnly(FALSE);
+    state.saveSelectedOnly = FALSE;
     if (path.IsEmpty())
         DoSave(nullptr, FALSE);
     else
@@ -380,7 +380,7 @@ BOOL CKrdDoc::SaveNativeCopy(const char* path)
         return FALSE;
     const CString target = path;
     SetWorkPath(target, 0);
-    SetSaveSelection(GetAppSettings().GetSaveSelectedOnly());
+    SetSaveSelection(GetFileCommandState().saveSelectedOnly);
     BOOL saved = FALSE;
     if (GetSaveSelection()) {
         WholeGroupSelection whole(*this);

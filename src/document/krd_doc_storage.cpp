@@ -239,7 +239,7 @@ void CKrdDoc::SerializeHeader(CArchive& ar)
     }
     CPoint3D low;
     CPoint3D high;
-    GetDrawingExtents(&low, &high, GetAppSettings().saveSelectedOnly, FALSE, FALSE);
+    GetDrawingExtents(&low, &high, GetFileCommandState().saveSelectedOnly, FALSE, FALSE);
     if (!(std::fabs(high.x - low.x) >= kMinimumHeaderSize))
         high.x = low.x + kMinimumHeaderSize;
     if (!(std::fabs(high.y - low.y) >= kMinimumHeaderSize))
@@ -380,7 +380,7 @@ std::vector<BYTE> CKrdDoc::MakePreviewBmp()
 {
     QImage image(kPreviewSize, kPreviewSize, QImage::Format_RGB32);
     image.fill(Qt::white);
-    const BOOL selectedOnly = GetAppSettings().saveSelectedOnly;
+    const BOOL selectedOnly = GetFileCommandState().saveSelectedOnly;
     CPoint3D low;
     CPoint3D high;
     GetDrawingExtents(&low, &high, selectedOnly, FALSE, FALSE);

@@ -80,12 +80,14 @@ protected:
     void SetUp() override
     {
         m_previousHandler = SetMessageHandler(&messages);
-        settings.SetFileOpening(TRUE);
+        GetFileCommandState() = CKrdFileCommandState();
+        GetFileCommandState().fileOpening = TRUE;
         SetAppSettings(&settings);
     }
     void TearDown() override
     {
         SetAppSettings(nullptr);
+        GetFileCommandState() = CKrdFileCommandState();
         SetMessageHandler(m_previousHandler);
         InjectAtomicWriteFault(AtomicWriteFault::None);
     }
@@ -204,7 +206,7 @@ TEST_F(LifecycleTest, UnmodifiedAndEmbeddedDocumentsCloseWithoutAQuestion)
     auto doc = SavedDrawing("quiet.tsy", 1);
     EXPECT_TRUE(doc->SaveModified());
 
-    settings.SetFileOpening(FALSE);
+    GetFileCommandState().fileOpening = FALSE;
     CKrdDoc embedded;
     ASSERT_TRUE(embedded.OnNewDocument());
     EXPECT_TRUE(embedded.IsCreatedNew());
