@@ -35,11 +35,6 @@ CString& PendingSymbolPath()
     return path;
 }
 
-bool SameXY(const CPoint3D& a, const CPoint3D& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 BOOL CanReadFile(const char* path)
 {
     const int fd = open(path, O_RDONLY | O_CLOEXEC);

@@ -28,11 +28,6 @@ constexpr int kThinLineType = 99; // fill only, no outline
 constexpr int kPlotterTechnology = 0;
 constexpr BYTE kPictureType = 90;
 
-bool SameXY(const CPoint3D& a, const CPoint3D& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 bool IsWideInView(CKrdView* view)
 {
     return GetViewServices().IsVisibleSize(view, CurrentLineSettings().lineThickness) != FALSE;

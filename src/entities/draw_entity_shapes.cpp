@@ -46,11 +46,6 @@ constexpr int kClockPoints = 13;
 constexpr double kPi = 3.14159265358979323846;
 constexpr COLORREF kPaletteRelative = 0x02000000;
 
-bool SameXY(const CPoint3D& a, const CPoint3D& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 // The drawing targets are true-colour images, so a colour is its own
 // nearest device colour once the palette flag is dropped.
 bool SameDeviceColor(COLORREF a, COLORREF b)

@@ -13,11 +13,6 @@
 
 namespace {
 
-bool SameXY(const CPoint3D& a, const CPoint3D& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 // Drops points equal in x and y to the last one kept; returns the count left.
 int CompactPoints(CPoint3D* points, int count)
 {

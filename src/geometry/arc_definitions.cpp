@@ -19,11 +19,6 @@ constexpr double kQuarterTurnAtStart = 0.78539816339745;
 constexpr double kQuarterTurnAtEnd = 5.49778714378215;
 constexpr double kSidePointDistance = 10.0;
 
-bool SameXY(const CPoint3D& a, const CPoint3D& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 // Refuses a count the array does not hold and makes room for `slots`.
 bool Prepare(std::vector<CPoint3D>& points, int count, std::size_t slots)
 {

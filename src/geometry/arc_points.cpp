@@ -52,11 +52,6 @@ void Place(const std::vector<XY>& frame, double cx, double cy, double cosine, do
     }
 }
 
-bool SameXY(const CPoint3D& a, const CPoint3D& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 // X' and Y' of p in the frame of the ellipse's first axis.
 XY InAxisFrame(const CPoint3D& c, const CPoint3D& p, const EllipseAxes& axes)
 {

@@ -37,11 +37,6 @@ CPoint3D Shifted(const CPoint3D& p, Direction dir, double d)
     return q;
 }
 
-bool SameXY(const CPoint3D& a, const CPoint3D& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 // The whole way lands exactly on (x, y), so both sides of a mitre compare equal.
 CPoint3D Towards(const CPoint3D& from, double x, double y, double fraction)
 {

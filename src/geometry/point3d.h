@@ -37,6 +37,12 @@ struct CPoint3D {
     }
 };
 
+// The same place in plan: x and y equal exactly, z and the flag aside.
+constexpr bool SameXY(const CPoint3D& a, const CPoint3D& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
 // 2^-52. A scale factor s counts as 1 when |s - 1| is not greater than this.
 constexpr double MachineEpsilon()
 {

@@ -14,11 +14,6 @@ constexpr int kMinBezierPoints = 5;
 constexpr int kMaxBezierPoints = 4997;
 constexpr int kThinnedChain = 121;
 
-bool SameXY(const CPoint3D& a, const CPoint3D& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 // Knot parameters by chord length; coincident knots still advance.
 std::vector<double> ChordLengths(const std::vector<CPoint3D>& knots)
 {

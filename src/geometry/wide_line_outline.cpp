@@ -14,11 +14,6 @@ constexpr int kVectorType = 1;
 constexpr int kWorkPoints = 1000;
 constexpr double kThinDeviceWidth = 3.0;
 
-bool SameXY(const CPoint3D& a, const CPoint3D& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 // The entity's outline as its drawing would tessellate it.
 std::vector<CPoint3D> Tessellated(const WideLineEntity& entity, double zoomFactor, int* count)
 {

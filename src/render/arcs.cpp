@@ -16,11 +16,6 @@ namespace {
 // Segments per half turn of a wedge's outer arc.
 constexpr int kWedgeSteps = 18;
 
-bool SameXY(const CPoint3D& a, const CPoint3D& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 bool ValidDefinition(const std::vector<CPoint3D>& points, int count)
 {
     return count >= 2 && count <= int(points.size()) && !SameXY(points[0], points[1]);

@@ -22,11 +22,6 @@ constexpr int kPolylineCode = 1;
 constexpr int kCurveCode = 4;
 constexpr int kCircleCode = 16;
 
-bool SameXY(const CPoint3D& a, const CPoint3D& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 void DrawLine(CDC* dc, const CKrdView* view, int typeCode, std::vector<CPoint3D>& points, int count,
     const LineTypeChoice& line)
 {

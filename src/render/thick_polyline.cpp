@@ -11,11 +11,6 @@
 
 namespace {
 
-bool SameXY(const CPoint3D& a, const CPoint3D& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 // Removes consecutive duplicates in place; returns the count left.
 int Compact(CPoint3D* points, int count)
 {
