@@ -1,7 +1,12 @@
 // Benchmarks of a full redraw into a 1920x1080 image: thin lines through the
-// polyline entry, and filled shapes drawn as filled wide-line bands.
+// polyline entry, filled shapes drawn as filled wide-line bands, and both as
+// draw entities of a document through its drawing pass.
+#include "document/app_settings.h"
+#include "document/krd_doc.h"
+#include "entities/draw_entity.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
+#include "render/drawing_pass.h"
 #include "render/line_settings.h"
 #include "render/polyline.h"
 #include "render/render_view.h"
@@ -87,6 +92,79 @@ void BM_RedrawFilledShapes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_RedrawFilledShapes)->Unit(benchmark::kMillisecond);
+
+// Wide-line bands follow the document's flag, which each entity sets from
+// its own while it draws.
+class DocumentView : public RenderViewServices {
+public:
+    explicit DocumentView(const CKrdDoc& document)
+        : m_document(document)
+    {
+    }
+    int GetFillWideLine(const CKrdView*) const override
+    {
+        return m_document.GetFillWideLine() ? 1 : 0;
+    }
+
+private:
+    const CKrdDoc& m_document;
+};
+
+// The same 100,000 lines and 10,000 stars as above, made by the document's
+// creation routine: the stars closed, filled and 6 units wide.
+void AddSceneEntities(CKrdDoc& doc)
+{
+    CDrawEntity line(&doc);
+    line.SetTypeCode(1);
+    line.SetColor(RGB(0, 0, 0));
+    line.SetPointCount(2);
+    line.SetLayer(1);
+    for (int i = 0; i < 100000; ++i) {
+        const double x = (i * 37) % kWidth, y = (i * 53) % kHeight;
+        const CPoint3D points[]
+            = { { x, y, 0 }, { x + 40 * std::cos(i), y + 40 * std::sin(i), 0 } };
+        doc.AddEntityFromParams(&line, nullptr, points);
+    }
+    CDrawEntity star(&doc);
+    star.SetTypeCode(1);
+    star.SetColor(RGB(40, 120, 200));
+    star.SetLineThickness(6.0f);
+    star.SetWideLineFill(1);
+    star.SetFillKind(1);
+    star.SetFillColor(RGB(200, 220, 240), 0);
+    star.SetPointCount(11);
+    star.SetLayer(1);
+    for (int i = 0; i < 10000; ++i) {
+        const double cx = (i * 97) % kWidth, cy = (i * 61) % kHeight, r = 10 + i % 31;
+        CPoint3D points[11];
+        for (int k = 0; k < 10; ++k) {
+            const double a = k * 0.6283185307179586, s = k % 2 ? 0.5 : 1.0;
+            points[k] = { cx + s * r * std::cos(a), cy + s * r * std::sin(a), 0 };
+        }
+        points[10] = points[0];
+        doc.AddEntityFromParams(&star, nullptr, points);
+    }
+}
+
+void BM_RedrawDocument(benchmark::State& state)
+{
+    CKrdAppSettings settings;
+    SetAppSettings(&settings);
+    Scene scene;
+    CKrdDoc doc;
+    DocumentView view(doc);
+    SetRenderViewServices(&view);
+    doc.SetLayerFlags(1, 2);
+    AddSceneEntities(doc);
+    for (auto _ : state) {
+        doc.DrawEntities(&scene.dc, nullptr, nullptr, 0, 0, 1);
+        benchmark::ClobberMemory();
+    }
+    SetRenderViewServices(nullptr);
+    SetAppSettings(nullptr);
+    state.SetItemsProcessed(state.iterations() * 110000);
+}
+BENCHMARK(BM_RedrawDocument)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
