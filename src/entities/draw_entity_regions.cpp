@@ -9,10 +9,13 @@
 #include "entities/view_services.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
+#include "geometry/curved_shapes.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/point_arrays.h"
+#include "geometry/sketch_geometry.h"
 #include "geometry/spline_points.h"
 #include "platform/cstring.h"
+#include "platform/dc.h"
 #include "platform/gdi_objects.h"
 
 #include <algorithm>
@@ -24,7 +27,10 @@ namespace {
 constexpr CRect kNoRect { 30000, 30000, -30000, -30000 };
 constexpr BYTE kLineType = 1;
 constexpr BYTE kSketchType = 8;
+constexpr BYTE kMoonType = 34;
+constexpr BYTE kFaceType = 37;
 constexpr BYTE kSunType = 38;
+constexpr BYTE kRoundBoxType = 39;
 constexpr BYTE kClockType = 44;
 constexpr BYTE kPointMarkType = 70;
 constexpr BYTE kNewBezierType = 91;
@@ -33,6 +39,9 @@ constexpr int kCircleCommand = 10200;
 // The sun's rays come first, its disc in the 13 points after them.
 constexpr int kSunRays = 32;
 constexpr int kSunDisc = 13;
+// The face's head is its first 13 points; a sketch's outline needs room.
+constexpr int kFaceHead = 13;
+constexpr std::size_t kSketchRoom = 5000;
 
 int ToDeviceInt(double value)
 {
@@ -146,6 +155,42 @@ CRect SpannedRect(const POINT& a, const POINT& b)
     return rect;
 }
 
+// The outline a shape's region follows, by type, over its points (a moon's
+// already normalised), and whether it is a Bezier chain.
+void ShapeOutline(
+    CEntity& entity, CKrdView* view, std::vector<CPoint3D>& points, int* count, int* bezier)
+{
+    *bezier = 1;
+    switch (entity.GetTypeCode()) {
+    case kSketchType:
+        points.resize(std::max<std::size_t>(points.size(), kSketchRoom));
+        GenerateSmartSketchPoints(ZoomOf(view), points, count);
+        *bezier = 0;
+        break;
+    case kMoonType:
+        if (*count < 4 || !GenerateMoonPoints(points, count, 0))
+            *count = 0;
+        break;
+    case kFaceType:
+        *count = std::min(*count, kFaceHead);
+        break;
+    case kRoundBoxType:
+        *count = *count >= 6 ? 6 : 0;
+        if (*count && !GenerateRoundBoxPoints(points, count))
+            *count = 0;
+        *bezier = 0;
+        break;
+    case kClockType:
+        if (!entity.IsInCookieCut()) {
+            ClockRim(points, count);
+            *bezier = 0;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 int CDrawEntity::IsRegionCurrent(CKrdView* view)
@@ -195,20 +240,37 @@ int CDrawEntity::AddCircleRegion(CRgn* region, CKrdView* view)
 
 void CDrawEntity::BuildShapeRegion(CKrdView* view, CRgn* region)
 {
-    // FIXME: the outline comes from the tessellation, not yet from the shape
-    // drawing's region mode; a clock in a cookie cut gets the polygon of all
-    // its points instead of its hands and twelve squares.
     int count = 0;
     std::vector<CPoint3D> points = CopyPoints(*this, &count);
-    if (m_typeCode == kClockType) {
-        if (!IsInCookieCut())
-            ClockRim(points, &count);
-    } else {
-        TessellateEntity(m_typeCode, points, &count, ZoomOf(view));
+    if (m_typeCode == kMoonType && count >= 4)
+        NormalizeMoonPoints(points, count);
+    int bezier = 1;
+    ShapeOutline(*this, view, points, &count, &bezier);
+    // The shape drawing adds its outline to the cached region, so a region
+    // built for a caller is made there and the cache put back afterwards.
+    CRgn& cached = EnsureRegion();
+    CRgn kept;
+    const bool apart = region && region != &cached;
+    const bool hadCache = apart && cached.GetSafeHandle();
+    if (hadCache)
+        kept.CopyRgn(&cached);
+    cached.DeleteObject();
+    cached.SetRectRgn(0, 0, 0, 0);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    DrawShapePoints(&dc, view, points.data(), count, bezier, 1);
+    // The drawing's path regions carry the scroll position; ours are client
+    // coordinates.
+    if ((bezier || m_typeCode == kSunType) && view) {
+        const CPoint scroll = GetViewServices().GetScrollPosition(view);
+        cached.OffsetRgn(-scroll.x, -scroll.y);
     }
-    CRgn built;
-    PolygonRegion(built, ToDevice(*this, points.data(), count, view));
-    Deliver(built, region);
+    if (!apart)
+        return;
+    region->CombineRgn(region, &cached, RGN_OR);
+    cached.DeleteObject();
+    if (hadCache)
+        cached.CopyRgn(&kept);
 }
 
 int CDrawEntity::BuildFillRegion(CRgn* region, CKrdView* view)

@@ -365,7 +365,9 @@ void CEntity::DrawPictureFill(CDC* dc, CKrdView* view, int erase)
         return;
     }
     const CString path = GetTexturePicturePath(m_fillName);
-    QImage picture(path.IsEmpty() ? QString() : ToQString(path));
+    if (path.IsEmpty())
+        return;
+    QImage picture(ToQString(path));
     if (picture.isNull())
         return;
     // The picture tiles at the view's zoom, one pixel at least.

@@ -1,11 +1,13 @@
 // Draw entities on the screen: hit tests and handle codes, the region cache,
-// shadows drawn into images, invalidation, picture paths, hyperlinks and the
-// HTML image map.
+// circle and shape regions, picture fills and shadows drawn into images,
+// invalidation, picture paths, hyperlinks and the HTML image map.
+#include "document/app_settings.h"
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/group.h"
 #include "fake_views.h"
+#include "platform/cstring_qt.h"
 #include "platform/dc.h"
 #include "platform/file.h"
 #include "platform/gdi_objects.h"
@@ -17,6 +19,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -317,6 +320,325 @@ TEST_F(EntityRegionTest, InvalidationGrowsByTheShadow)
     EXPECT_EQ(documentServices.invalidated[1], CRect(-56, -56, 118, 118));
     EXPECT_EQ(view.updates, 1);
     EXPECT_FALSE(box->IsErased());
+}
+
+// The 7-point circle of this centre and radius, its second axis `ratio`
+// times the first.
+std::vector<CPoint3D> Circle(double x, double y, double r, double ratio = 1.0)
+{
+    const CPoint3D rim(x + r, y, 0);
+    return { { x, y, 0 }, rim, rim, rim, rim, rim, { x, y + r * ratio, 0 } };
+}
+
+// A closed circle of four Bezier quarters: 13 control points.
+std::vector<CPoint3D> BezierCircle(double x, double y, double r)
+{
+    const double k = 0.5523 * r;
+    return { { x + r, y, 0 }, { x + r, y + k, 0 }, { x + k, y + r, 0 }, { x, y + r, 0 },
+        { x - k, y + r, 0 }, { x - r, y + k, 0 }, { x - r, y, 0 }, { x - r, y - k, 0 },
+        { x - k, y - r, 0 }, { x, y - r, 0 }, { x + k, y - r, 0 }, { x + r, y - k, 0 },
+        { x + r, y, 0 } };
+}
+
+bool InRegion(const CRgn* region, double x, double y)
+{
+    return region && region->PtInRegion(int(std::lround(x)), int(std::lround(y)));
+}
+
+TEST_F(EntityRegionTest, CircleRegionOnlyForTrueCirclesOfUsableSize)
+{
+    const struct {
+        double x, y, r, ratio, scale;
+        int added;
+    } cases[] = {
+        { 100, 100, 50, 1.0, 1.0, 1 },
+        { 100, 100, 50, 1.00005, 1.0, 1 }, // axes equal within 1 in 10,000
+        { 100, 100, 50, 1.0002, 1.0, 0 }, // an ellipse
+        { 100, 100, 50, 1.0, 2.0, 1 }, // device radius 100
+        { 100, 100, 2.5, 1.0, 1.0, 1 },
+        { 100, 100, 2.0, 1.0, 1.0, 0 }, // the device radius must exceed 2
+        { 100, 100, 1.5, 1.0, 2.0, 1 }, // 3 on the device
+        { 100, 100, 999.5, 1.0, 1.0, 1 }, { 100, 100, 1000, 1.0, 1.0, 0 }, // and stay below 1,000
+        { 100, 100, 600, 1.0, 2.0, 0 }, { 1e8, 100, 50, 1.0, 1.0, 0 }, // too far out
+    };
+    for (const auto& c : cases) {
+        view.forward.SetScale(c.scale, c.scale, 1.0);
+        CDrawEntity* circle = Add(2, Circle(c.x, c.y, c.r, c.ratio), 1);
+        CRgn region;
+        region.CreateRectRgn(0, 0, 10, 10);
+        const std::string label = "r " + std::to_string(c.r) + " ratio " + std::to_string(c.ratio)
+            + " scale " + std::to_string(c.scale);
+        ASSERT_EQ(circle->AddCircleRegion(&region, view.handle()), c.added) << label;
+        EXPECT_TRUE(region.PtInRegion(5, 5)) << label; // united, not replaced
+        CRect box;
+        region.GetRgnBox(&box);
+        if (!c.added) {
+            EXPECT_EQ(box, CRect(0, 0, 10, 10)) << label;
+            continue;
+        }
+        // Round all the way: 1.5 pixels inside the rim is in, 2 outside out.
+        const double cx = c.x * c.scale, cy = c.y * c.scale, r = c.r * c.scale;
+        for (int degrees = 5; degrees < 360; degrees += 30) {
+            const double a = degrees * 3.14159265358979 / 180;
+            const double inner = std::max(r - 1.5, 0.0);
+            EXPECT_TRUE(InRegion(&region, cx + inner * std::cos(a), cy + inner * std::sin(a)))
+                << label << " at " << degrees;
+            EXPECT_FALSE(InRegion(&region, cx + (r + 2) * std::cos(a), cy + (r + 2) * std::sin(a)))
+                << label << " at " << degrees;
+        }
+    }
+    FakeView other;
+    CDrawEntity* polygon = Add(1, Square(0, 0, 50), 1);
+    CRgn region;
+    region.CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(polygon->AddCircleRegion(&region, other.handle()), 0);
+}
+
+TEST_F(EntityRegionTest, FilledCirclesUseTheRoundRegionWhereItFits)
+{
+    // The 36-sided outline falls 0.4 % short of the rim between its
+    // corners (5 degrees past each); the round region does not.
+    const struct {
+        double r, scale;
+        bool round;
+    } cases[] = {
+        { 400, 1.0, true },
+        { 200, 2.0, true },
+        { 1000, 1.0, false },
+        { 600, 2.0, false },
+    };
+    for (const auto& c : cases) {
+        view.forward.SetScale(c.scale, c.scale, 1.0);
+        view.zoom = c.scale;
+        CDrawEntity* circle = Add(2, Circle(0, 0, c.r), 1);
+        const CRgn* region = circle->MakeRegionCurrent(view.handle());
+        ASSERT_NE(region, nullptr);
+        const double r = c.r * c.scale * 0.998;
+        const double a = 5 * 3.14159265358979 / 180;
+        EXPECT_EQ(InRegion(region, r * std::cos(a), r * std::sin(a)), c.round)
+            << "r " << c.r << " scale " << c.scale;
+        EXPECT_TRUE(InRegion(region, r, 0)) << "r " << c.r;
+        EXPECT_EQ(circle->HitTest(int(r * 0.99), 0), 1);
+    }
+}
+
+// A texture folder in a program directory of its own, with a 2 by 2
+// checker (red, green / blue, yellow), a 3 by 1 stripe (red, green, blue)
+// and a picture beside the folder that fill names must not reach.
+class PictureFillTest : public EntityRegionTest {
+protected:
+    PictureFillTest()
+    {
+        settings.programDirectory = FromQString(folder.path());
+        SetAppSettings(&settings);
+        QDir(folder.path()).mkpath("TEXTURE");
+        QImage checker(2, 2, QImage::Format_RGB32);
+        checker.setPixel(0, 0, qRgb(255, 0, 0));
+        checker.setPixel(1, 0, qRgb(0, 255, 0));
+        checker.setPixel(0, 1, qRgb(0, 0, 255));
+        checker.setPixel(1, 1, qRgb(255, 255, 0));
+        checker.save(folder.filePath("TEXTURE/checker.png"));
+        checker.save(folder.filePath("outside.png"));
+        QImage stripes(3, 1, QImage::Format_RGB32);
+        stripes.setPixel(0, 0, qRgb(255, 0, 0));
+        stripes.setPixel(1, 0, qRgb(0, 255, 0));
+        stripes.setPixel(2, 0, qRgb(0, 0, 255));
+        stripes.save(folder.filePath("TEXTURE/stripes.bmp"));
+    }
+    ~PictureFillTest() override { SetAppSettings(nullptr); }
+
+    QTemporaryDir folder;
+    CKrdAppSettings settings;
+};
+
+constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255),
+                   kYellow = RGB(255, 255, 0), kGround = RGB(90, 90, 90),
+                   kPaper = RGB(255, 255, 255);
+
+TEST_F(PictureFillTest, PicturesTileFromTheBoxCornerAtTheZoom)
+{
+    ASSERT_TRUE(folder.isValid());
+    struct Probe {
+        int x, y;
+        COLORREF color;
+    };
+    // The square (11,13)-(31,33) at zoom 1, (22,26)-(62,66) at zoom 2.
+    const struct {
+        BYTE kind;
+        const char* name;
+        double zoom;
+        int erase;
+        std::vector<Probe> probes;
+    } cases[] = {
+        { 101, "checker.png", 1.0, 0,
+            { { 11, 13, kRed }, { 12, 13, kGreen }, { 11, 14, kBlue }, { 12, 14, kYellow },
+                { 29, 31, kRed }, { 30, 32, kYellow }, { 10, 13, kGround }, { 31, 20, kGround },
+                { 20, 33, kGround } } },
+        { 102, "checker.png", 1.0, 0, { { 13, 15, kRed }, { 14, 16, kYellow } } },
+        { 101, "checker.png", 2.0, 0,
+            { { 22, 26, kRed }, { 23, 27, kRed }, { 24, 26, kGreen }, { 25, 27, kGreen },
+                { 22, 28, kBlue }, { 24, 28, kYellow }, { 26, 30, kRed }, { 21, 26, kGround },
+                { 62, 40, kGround } } },
+        { 101, "stripes.bmp", 1.0, 0,
+            { { 11, 13, kRed }, { 12, 20, kGreen }, { 13, 30, kBlue }, { 14, 13, kRed } } },
+        { 101, "checker.png", 1.0, 1,
+            { { 11, 13, kPaper }, { 20, 20, kPaper }, { 10, 13, kGround } } },
+        { 101, "missing.png", 1.0, 0, { { 11, 13, kGround }, { 20, 20, kGround } } },
+        { 101, "../outside.png", 1.0, 0, { { 11, 13, kGround }, { 20, 20, kGround } } },
+        { 1, "checker.png", 1.0, 0, { { 11, 13, kGround } } }, // flat fills draw elsewhere
+    };
+    for (const auto& c : cases) {
+        view.forward.SetScale(c.zoom, c.zoom, 1.0);
+        view.zoom = c.zoom;
+        CDrawEntity* square = Add(1, Square(11, 13, 20), 1);
+        square->SetFill(c.name, c.kind);
+        QImage image(80, 80, QImage::Format_RGB32);
+        image.fill(QColor(90, 90, 90));
+        CDC dc;
+        dc.AttachImage(&image);
+        square->DrawFill(&dc, view.handle(), c.erase);
+        dc.DetachImage();
+        for (const Probe& p : c.probes)
+            EXPECT_EQ(PixelAt(image, p.x, p.y), p.color)
+                << c.name << " kind " << int(c.kind) << " zoom " << c.zoom << " erase " << c.erase
+                << " at " << p.x << ", " << p.y;
+    }
+}
+
+// Region mode: each outline is united into the entity's cached region.
+class ShapeRegionTest : public EntityRegionTest {
+protected:
+    ShapeRegionTest() { dc.CreateCompatibleDC(nullptr); }
+
+    CDC dc;
+};
+
+TEST_F(ShapeRegionTest, OutlinesAreUnitedIntoTheCachedRegion)
+{
+    CDrawEntity* shape = Add(35, BezierCircle(200, 200, 20), 1);
+    ASSERT_NE(shape->MakeRegionCurrent(view.handle()), nullptr);
+    // A pentagram: the winding rule fills its middle too.
+    const std::vector<CPoint3D> star = { { 50, 10, 0 }, { 74, 82, 0 }, { 12, 37, 0 }, { 88, 37, 0 },
+        { 26, 82, 0 }, { 50, 10, 0 } };
+    shape->DrawShapePoints(&dc, view.handle(), star.data(), int(star.size()), 0, 1);
+    const std::vector<CPoint3D> square = Square(120, 10, 20);
+    shape->DrawShapePoints(&dc, view.handle(), square.data(), 5, 0, 1);
+    const CRgn* region = shape->GetScreenRegion();
+    ASSERT_NE(region, nullptr);
+    EXPECT_TRUE(region->PtInRegion(50, 50)); // the middle
+    EXPECT_TRUE(region->PtInRegion(50, 20)); // the top point
+    EXPECT_FALSE(region->PtInRegion(20, 70)); // between two points
+    EXPECT_TRUE(region->PtInRegion(125, 15)); // the second outline
+    EXPECT_TRUE(region->PtInRegion(200, 200)); // what the region held before
+    EXPECT_FALSE(region->PtInRegion(160, 60));
+
+    // Bezier outlines follow the curve, not the polygon of its controls.
+    const std::vector<CPoint3D> round = BezierCircle(300, 100, 40);
+    shape->DrawShapePoints(&dc, view.handle(), round.data(), 13, 1, 1);
+    EXPECT_TRUE(region->PtInRegion(300 + 37, 100));
+    EXPECT_TRUE(region->PtInRegion(300 + 27, 100 + 27)); // 38 from the centre
+    EXPECT_FALSE(region->PtInRegion(300 + 31, 100 + 31)); // 43.8: out of the circle
+}
+
+TEST_F(ShapeRegionTest, SunRegionIsItsRaysAndDisc)
+{
+    // Eight triangular rays around a disc of radius 20 at (100, 100).
+    std::vector<CPoint3D> sun;
+    for (int ray = 0; ray < 8; ++ray) {
+        const double a = ray * 3.14159265358979 / 4, side = 0.2;
+        auto at = [&](double r, double angle) {
+            return CPoint3D(100 + r * std::cos(angle), 100 + r * std::sin(angle), 0);
+        };
+        sun.push_back(at(24, a - side));
+        sun.push_back(at(45, a));
+        sun.push_back(at(24, a + side));
+        sun.push_back(at(24, a - side));
+    }
+    const std::vector<CPoint3D> disc = BezierCircle(100, 100, 20);
+    sun.insert(sun.end(), disc.begin(), disc.end());
+    CDrawEntity* entity = Add(38, sun, 1);
+    const CRgn* region = entity->MakeRegionCurrent(view.handle());
+    ASSERT_NE(region, nullptr);
+    EXPECT_TRUE(region->PtInRegion(100, 100)); // the disc
+    EXPECT_TRUE(region->PtInRegion(141, 100)); // the tip of the first ray
+    EXPECT_TRUE(region->PtInRegion(100, 141)); // of the third
+    EXPECT_FALSE(region->PtInRegion(100 + 22, 100 + 9)); // between two rays
+    EXPECT_FALSE(region->PtInRegion(147, 100));
+}
+
+// A clock at (100, 100) with rim radius 60, one hand up to y 60 and one
+// right to x 140.
+std::vector<CPoint3D> Clock()
+{
+    return { { 100, 100, 0 }, { 160, 100, 0 }, { 100, 160, 0 }, { 97, 100, 0 }, { 100, 60, 0 },
+        { 103, 100, 0 }, { 100, 104, 0 }, { 97, 100, 0 }, { 100, 97, 0 }, { 140, 100, 0 },
+        { 100, 103, 0 }, { 96, 100, 0 }, { 100, 97, 0 } };
+}
+
+TEST_F(ShapeRegionTest, ClockRegionInAndOutOfACookieCut)
+{
+    CGroup* cut = AddTestGroup(doc, nullptr, 1);
+    cut->SetCookieCut(1);
+    ASSERT_TRUE(cut->IsCookieCut());
+    CDrawEntity* inCut = Add(44, Clock(), 1, cut);
+    ASSERT_TRUE(inCut->IsInCookieCut());
+    CDrawEntity* plain = Add(44, Clock(), 1);
+    const CRgn* cutRegion = inCut->MakeRegionCurrent(view.handle());
+    const CRgn* plainRegion = plain->MakeRegionCurrent(view.handle());
+    ASSERT_NE(cutRegion, nullptr);
+    ASSERT_NE(plainRegion, nullptr);
+    const struct {
+        int x, y;
+        bool inCut, plain;
+    } cases[] = {
+        { 162, 101, true, false }, // the 3 o'clock mark, outside the rim
+        { 100, 38, true, false }, // the mark at (100, 40)
+        { 47, 68, true, false }, // the mark at (48, 70), 4 pixels half side
+        { 43, 70, false, false }, // just left of that mark
+        { 130, 130, false, true }, // the face between hands and marks
+        { 60, 140, false, true }, { 100, 70, true, true }, // on the first hand
+        { 120, 100, true, true }, // on the second
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(InRegion(cutRegion, c.x, c.y), c.inCut) << c.x << ", " << c.y;
+        EXPECT_EQ(InRegion(plainRegion, c.x, c.y), c.plain) << c.x << ", " << c.y;
+    }
+
+    // Built for a caller, the region is the same and the cache stays.
+    CRect cached, built;
+    cutRegion->GetRgnBox(&cached);
+    CRgn other;
+    other.CreateRectRgn(0, 0, 0, 0);
+    ASSERT_EQ(inCut->BuildFillRegion(&other, view.handle()), 1);
+    other.GetRgnBox(&built);
+    EXPECT_EQ(built, cached);
+    EXPECT_TRUE(other.PtInRegion(162, 101));
+    EXPECT_FALSE(other.PtInRegion(130, 130));
+    CRect after;
+    inCut->GetScreenRegion()->GetRgnBox(&after);
+    EXPECT_EQ(after, cached);
+    EXPECT_TRUE(inCut->GetScreenRegion()->PtInRegion(100, 38));
+}
+
+TEST_F(ShapeRegionTest, ScrolledShapeRegionsStayWithTheirOutline)
+{
+    // Every region is in client coordinates: scrolling moves curved shapes
+    // and polygons alike.
+    CDrawEntity* cloud = Add(35, BezierCircle(100, 100, 30), 1);
+    CDrawEntity* box = Add(1, Square(200, 50, 40), 1);
+    CDrawEntity* clock = Add(44, Clock(), 1);
+    CRect before[3], after[3];
+    CDrawEntity* entities[3] = { cloud, box, clock };
+    for (int i = 0; i < 3; ++i)
+        entities[i]->MakeRegionCurrent(view.handle())->GetRgnBox(&before[i]);
+    view.scroll = CPoint(8, 6);
+    for (int i = 0; i < 3; ++i) {
+        entities[i]->InvalidateRegionCache();
+        entities[i]->MakeRegionCurrent(view.handle())->GetRgnBox(&after[i]);
+        before[i].OffsetRect(-8, -6);
+        EXPECT_EQ(after[i], before[i]) << "type " << int(entities[i]->GetTypeCode());
+    }
+    EXPECT_EQ(cloud->HitTest(100 - 8, 100 - 6), 1);
 }
 
 TEST(TexturePicturePath, StaysInsideTheTextureFolder)
