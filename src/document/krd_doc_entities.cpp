@@ -6,6 +6,7 @@
 #include "document/doc_services.h"
 #include "entities/draw_entity.h"
 #include "entities/group.h"
+#include "geometry/type_codes.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,10 +15,6 @@
 
 namespace {
 
-constexpr int kLineType = 1;
-constexpr int kArrowType = 24;
-constexpr int kTextArtType = 43;
-constexpr int kWideLineFree = 44;
 constexpr BYTE kGradientFill = 2;
 
 bool IsFillable(int type, const CPoint3D& first, const CPoint3D& last)
@@ -104,7 +101,8 @@ int CKrdDoc::AddEntity(int type, CPoint3D* points, int count, const char* text)
     CDrawEntity params(this);
     params.SetLineType(app.GetLineType());
     params.SetColor(app.GetCurrentColor());
-    params.SetLineThickness(type == kWideLineFree ? 0.0f : app.GetLineThickness());
+    // A clock never draws a wide line.
+    params.SetLineThickness(type == kClockType ? 0.0f : app.GetLineThickness());
     params.SetLineScale(app.GetLineScale());
     params.SetTypeCode(BYTE(type));
     params.SetPointCount(short(count));

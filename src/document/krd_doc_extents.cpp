@@ -6,12 +6,12 @@
 #include "document/entity_walker.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
+#include "geometry/type_codes.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr BYTE kGridTypeCode = 32;
 constexpr BYTE kSelected = 1;
 // The Copy command counts only the selected entities.
 constexpr WORD kCopyCommand = 57634;
@@ -32,7 +32,7 @@ int CKrdDoc::GetEntityExtents(int id, CPoint3D* minimum, CPoint3D* maximum) cons
     minimum->y = low.y;
     maximum->x = high.x;
     maximum->y = high.y;
-    return entity->GetTypeCode() == kGridTypeCode ? 0 : 1;
+    return entity->GetTypeCode() == kGridType ? 0 : 1;
 }
 
 void CKrdDoc::GetDrawingExtents(

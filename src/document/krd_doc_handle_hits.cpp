@@ -8,6 +8,7 @@
 #include "entities/draw_entity.h"
 #include "entities/entity_host.h"
 #include "entities/entity_types.h"
+#include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 #include "render/render_view.h"
 #include "render/selection_handles.h"
@@ -19,18 +20,6 @@
 
 namespace {
 
-constexpr int kLineType = 1;
-constexpr int kEllipseType = 2;
-constexpr int kCurveType = 4;
-constexpr int kBackArcType = 5;
-constexpr int kEllipseArcType = 7;
-constexpr int kCircleType = 16;
-constexpr int kFreeLineType = 17;
-constexpr int kTextArcType = 22;
-constexpr int kArrowType = 24;
-constexpr int kTextArtType = 43;
-constexpr int kPictureType = 90;
-constexpr int kFirstGroupType = 100;
 // A Text Art control line carries its kind's code plus this.
 constexpr int kControlLineOffset = 100;
 
@@ -92,7 +81,7 @@ std::vector<CPoint3D> PointsOf(const CEntity& entity)
 
 bool IsLineType(int code)
 {
-    return code == kLineType || code == kCurveType || code == kFreeLineType || code == kArrowType;
+    return code == kLineType || code == kCurveType || code == kHatchType || code == kArrowType;
 }
 
 // How many of the first points of an entity of this code are handles; a
@@ -103,7 +92,7 @@ int HandlePointCount(int code, int n, bool controlLine)
     case kEllipseType:
     case kBackArcType:
     case kEllipseArcType:
-    case kCircleType:
+    case kCircleArcType:
         return std::min(n, 3);
     case kTextArcType:
         return controlLine ? std::min(n, 3) : n;
@@ -112,7 +101,7 @@ int HandlePointCount(int code, int n, bool controlLine)
     case kArrowType:
     case 70:
         return std::max(n - 2, 0);
-    case kFreeLineType:
+    case kHatchType:
         return std::max(n - 1, 0);
     default:
         return n;
@@ -267,7 +256,7 @@ bool HitSelectedHandles(const Press& press, HandleHit& hit)
     bool listed = true;
     const std::vector<CEntity*> entities = SelectedForHandles(press.doc, &listed);
     for (CEntity* entity : entities) {
-        if (entity->GetTypeCode() > kFirstGroupType)
+        if (entity->GetTypeCode() >= kFirstGroupType)
             continue;
         const std::vector<CPoint3D> points = HandlePoints(press, *entity, listed);
         const int index = NearPoint(press, points);

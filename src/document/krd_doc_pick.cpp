@@ -9,6 +9,7 @@
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "entities/view_services.h"
+#include "geometry/type_codes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,15 +17,8 @@
 namespace {
 
 // Kinds whose classes come with their own subsystems are told by their
-// codes meanwhile: text, text arc, shaded face, 3-D grid, text art and
-// drawing item.
-constexpr int kTextTypeCode = 3;
-constexpr int kTextArcTypeCode = 22;
-constexpr int kShadeTypeCode = 31;
-constexpr int kGridTypeCode = 32;
-constexpr int kTextArtTypeCode = 43;
-constexpr int kDrawItemTypeCode = 93;
-constexpr int kFirstGroupCode = 100;
+// codes from geometry/type_codes.h meanwhile.
+
 // Distances that end the search at once.
 constexpr double kGridHit = 0.1;
 constexpr double kTextHit = 0.000001;
@@ -58,8 +52,8 @@ bool InPickFilter(CKrdDoc& doc, int id)
 // kind string has been tested.
 int SearchCode(int typeMode, int code)
 {
-    return (typeMode == 1 || typeMode == 2) && code > kFirstGroupCode ? code - kFirstGroupCode
-                                                                      : code;
+    return (typeMode == 1 || typeMode == 2) && code >= kFirstGroupType ? code - kGroupedTypeOffset
+                                                                       : code;
 }
 
 // Steps 1-4 of the search: ids, kinds, flags and layers. The code the later
@@ -75,7 +69,7 @@ int FilteredCode(CKrdDoc& doc, const CEntity& entity, int typeMode, int flags,
     const int code = entity.GetTypeCode();
     const bool hasKinds = kindString && *kindString;
     if ((typeMode == 1 || typeMode == 2) && hasKinds) {
-        const bool anyGroup = std::strchr(kindString, '+') && code > kFirstGroupCode;
+        const bool anyGroup = std::strchr(kindString, '+') && code >= kFirstGroupType;
         if (!InCodes(kindString, code) && !anyGroup)
             return -1;
     }
@@ -84,7 +78,7 @@ int FilteredCode(CKrdDoc& doc, const CEntity& entity, int typeMode, int flags,
     if (typeMode == 3 && !InCodes(codeList, code))
         return -1;
     const int searchCode = SearchCode(typeMode, code);
-    if (typeMode == 1 && filtered && (searchCode == kGridTypeCode || searchCode == kGroupTypeCode))
+    if (typeMode == 1 && filtered && (searchCode == kGridType || searchCode == kGroupTypeCode))
         return -1;
     if ((flags & kSkipMarked) && (entity.GetMark() & 8))
         return -1;
@@ -111,7 +105,7 @@ CEntity* FirstTextMember(CKrdDoc& doc, CEntity& group)
     const std::vector<int>& ids = static_cast<CGroup&>(group).GetMemberIDs();
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
         CEntity* member = *it > 0 ? doc.GetEntity(*it) : nullptr;
-        if (member && member->GetTypeCode() == kTextTypeCode)
+        if (member && member->GetTypeCode() == kTextType)
             return member;
     }
     return &group;
@@ -122,7 +116,7 @@ CEntity* FirstTextMember(CKrdDoc& doc, CEntity& group)
 bool IsAreaEntity(CEntity& entity)
 {
     const int code = entity.GetTypeCode();
-    if (code == kDrawItemTypeCode || code == kShadeTypeCode || code == kTextTypeCode)
+    if (code == kDrawItemType || code == kPlaneType || code == kTextType)
         return true;
     if (!entity.IsClosed())
         return false;
@@ -184,11 +178,11 @@ struct Search {
             const bool counted = typeMode == 1 || (flags & kCodeListAny) || InCodes(codeList, code);
             if (!counted || !tested->ExtentsContainPoint(point.x, point.y, tolerance))
                 continue;
-            if (typeMode != 1 && (code == kTextTypeCode || code == kDrawItemTypeCode)) {
+            if (typeMode != 1 && (code == kTextType || code == kDrawItemType)) {
                 Take(tested, kTextHit);
                 return true;
             }
-            if (code == kGridTypeCode) {
+            if (code == kGridType) {
                 Take(tested, kGridHit);
                 return true;
             }
@@ -236,9 +230,9 @@ void CKrdDoc::FindNearestVisibleInGroup(CGroup* group, const CPoint3D& point, do
         if (!entity || entity->IsErased() || !(GetLayerFlags(entity->GetLayer()) & 2))
             continue;
         int code = entity->GetTypeCode();
-        if (code > kFirstGroupCode)
-            code -= kFirstGroupCode;
-        if (code == kTextArtTypeCode || !entity->ExtentsContainPoint(point.x, point.y, tolerance))
+        if (code >= kFirstGroupType)
+            code -= kGroupedTypeOffset;
+        if (code == kTextArtType || !entity->ExtentsContainPoint(point.x, point.y, tolerance))
             continue;
         if (entity->IsKindOf(RUNTIME_CLASS(CDrawEntity))) {
             const double d
@@ -304,13 +298,13 @@ void CKrdDoc::CollectEntitiesAtPoint(
             continue;
         const int code = entity->GetTypeCode();
         bool hit = false;
-        if (code == kDrawItemTypeCode) {
+        if (code == kDrawItemType) {
             hit = true;
         } else if (entity->IsClosed()) {
             const bool inRegion = services.PointInEntityRegion(view, *entity, point);
-            if (code == kTextArtTypeCode || code == kTextArcTypeCode)
+            if (code == kTextArtType || code == kTextArcType)
                 hit = true;
-            else if (code == kGridTypeCode)
+            else if (code == kGridType)
                 hit = inRegion;
             else if (entity->GetFillKind() != 0)
                 hit = inRegion || services.HitTestWideLine(view, *entity, point);

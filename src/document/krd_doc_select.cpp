@@ -6,13 +6,12 @@
 #include "document/entity_walker.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
+#include "geometry/type_codes.h"
 
 #include <algorithm>
 
 namespace {
 
-// The type that draws as a plain polyline and is never listed as selected.
-constexpr BYTE kUnlistedTypeCode = 33;
 // Flag bits: selected, previously selected, selection changed.
 constexpr BYTE kSelected = 1;
 constexpr BYTE kPreviouslySelected = 2;
@@ -27,7 +26,7 @@ constexpr BYTE kChangedSelectionFilter = 0x24;
 
 bool IsListed(const CEntity& entity)
 {
-    return (entity.GetMark() & kSelected) && entity.GetTypeCode() != kUnlistedTypeCode;
+    return (entity.GetMark() & kSelected) && entity.GetTypeCode() != kUnlistedPolylineType;
 }
 
 } // namespace

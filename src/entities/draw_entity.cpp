@@ -27,8 +27,6 @@ IMPLEMENT_SERIAL(CDrawEntity, CEntity, VERSIONABLE_SCHEMA | 5)
 
 namespace {
 
-// The symbol kind stores its file name as its text.
-constexpr int kSymbolTypeCode = 26;
 // Schemas from which the shadow offset and reference point, then the
 // arrowheads, travel in this part.
 constexpr int kReferencePointSchema = 1;
@@ -36,11 +34,6 @@ constexpr int kArrowheadSchema = 3;
 // Outline ends nearer than this in x and in y meet.
 constexpr double kClosedTolerance = 0.01;
 constexpr int kArcSteps = 18;
-constexpr int kThreePointCircleType = 44;
-constexpr int kPointMarkType = 70;
-constexpr int kFirstDimensionType = 74;
-constexpr int kLastDimensionType = 81;
-constexpr int kLastNamedType = 91;
 
 // The kinds drawn as a line, which a smart line type renames.
 bool IsLineKind(int code)
@@ -142,7 +135,7 @@ int ExtentsOutline(CEntity& entity, CKrdView* view, std::vector<CPoint3D>& point
         return total;
     }
     const int type = entity.GetTypeCode();
-    if (type == kThreePointCircleType) {
+    if (type == kClockType) {
         ThreePointCircle(points, &count);
     } else if (type == kPointMarkType) {
         PointMarkBox(points, count);
@@ -396,7 +389,7 @@ CEntity* CDrawEntity::CloneIntoDocument(int ownerID, CKrdDoc* document)
 
 CString CDrawEntity::GetName()
 {
-    const EntityTypeInfo* info = m_typeCode >= 1 && m_typeCode <= kLastNamedType
+    const EntityTypeInfo* info = m_typeCode >= 1 && m_typeCode <= kNewBezierType
         ? FindEntityTypeInfo(m_typeCode)
         : nullptr;
     const char* typeName = info && *info->name ? info->name : "Unknown Draw Entity";
@@ -411,7 +404,8 @@ void CDrawEntity::GetText(int* length, char* buffer)
     if (!length)
         return;
     int copied = 0;
-    if (IsTextBearingType(m_typeCode) || m_typeCode == kSymbolTypeCode) {
+    // The symbol kind stores its file name as its text.
+    if (IsTextBearingType(m_typeCode) || m_typeCode == kSymbolType) {
         copied = std::clamp(m_text.GetLength(), 0, std::max(*length, 0));
         std::memcpy(buffer, m_text.GetString(), std::size_t(copied));
     }

@@ -10,6 +10,7 @@
 #include "geometry/offset_corner.h"
 #include "geometry/polygon_tests.h"
 #include "geometry/shape_outlines.h"
+#include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 #include "platform/dc.h"
 #include "render/arrowheads.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int kThinLineType = 99; // fill only, no outline
 constexpr int kPlotterTechnology = 0;
-constexpr BYTE kPictureType = 90;
 
 bool IsWideInView(CKrdView* view)
 {

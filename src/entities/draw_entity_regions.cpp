@@ -25,15 +25,6 @@
 namespace {
 
 constexpr CRect kNoRect { 30000, 30000, -30000, -30000 };
-constexpr BYTE kLineType = 1;
-constexpr BYTE kSketchType = 8;
-constexpr BYTE kMoonType = 34;
-constexpr BYTE kFaceType = 37;
-constexpr BYTE kSunType = 38;
-constexpr BYTE kRoundBoxType = 39;
-constexpr BYTE kClockType = 44;
-constexpr BYTE kPointMarkType = 70;
-constexpr BYTE kNewBezierType = 91;
 // The Circle command, whose definition the clock's rim follows.
 constexpr int kCircleCommand = 10200;
 // The sun's rays come first, its disc in the 13 points after them.

@@ -13,6 +13,7 @@
 #include "geometry/point_arrays.h"
 #include "geometry/sketch_geometry.h"
 #include "geometry/spline_points.h"
+#include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 #include "platform/dc.h"
 #include "platform/sys_colors.h"
@@ -32,10 +33,6 @@ namespace {
 constexpr int kEllipseSteps = 18;
 constexpr double kCircleRatio = 1e-4;
 constexpr int kCurveBudget = 4998;
-constexpr int kNewBezierType = 91;
-constexpr int kFaceType = 37;
-constexpr int kSunType = 38;
-constexpr int kClockType = 44;
 constexpr int kShapeOutlineRoom = 1000;
 // Points of the stored shapes: the face's three 13-point ellipses and its
 // mouth, the sun's eight 4-point rays and its disc.

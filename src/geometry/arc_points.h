@@ -3,6 +3,7 @@
 #pragma once
 
 #include "geometry/point3d.h"
+#include "geometry/type_codes.h"
 
 #include <vector>
 
@@ -11,11 +12,6 @@
 // *count is the number of defining points on entry and of outline points on
 // return. Degenerate input writes nothing and keeps the count. Only x, y and
 // z (0.0) are written; each point's flag is left to the array's owner.
-
-// Ellipse types these generators tell apart.
-inline constexpr int kEllipseType = 2;
-inline constexpr int kBackArcType = 5;
-inline constexpr int kEllipseArcType = 7;
 
 // The elliptic arc of semi-axis `radius` and axis ratio `ratio` from
 // startAngle to endAngle (equal angles: a full turn), counter-clockwise for

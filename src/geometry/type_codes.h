@@ -1,5 +1,43 @@
-// Sets of entity type codes that several subsystems test against.
+// Entity type codes by name, and sets of them that several subsystems test
+// against.
 #pragma once
+
+// Codes of the kinds the program tells apart by name; the names the kinds go
+// by are in the table of entities/entity_types.cpp, the group code 92 is
+// kGroupTypeCode of entities/entity_types.h.
+inline constexpr int kLineType = 1;
+inline constexpr int kEllipseType = 2;
+inline constexpr int kTextType = 3;
+inline constexpr int kCurveType = 4;
+inline constexpr int kBackArcType = 5;
+inline constexpr int kEllipseArcType = 7;
+inline constexpr int kSketchType = 8;
+inline constexpr int kCircleArcType = 16;
+inline constexpr int kHatchType = 17;
+inline constexpr int kTextArcType = 22;
+inline constexpr int kArrowType = 24;
+inline constexpr int kSymbolType = 26;
+inline constexpr int kStarType = 27;
+inline constexpr int kPlaneType = 31;
+inline constexpr int kGridType = 32;
+// Draws as a plain polyline and is never listed as selected.
+inline constexpr int kUnlistedPolylineType = 33;
+inline constexpr int kMoonType = 34;
+inline constexpr int kFaceType = 37;
+inline constexpr int kSunType = 38;
+inline constexpr int kRoundBoxType = 39;
+inline constexpr int kTextArtType = 43;
+inline constexpr int kClockType = 44;
+inline constexpr int kPointMarkType = 70;
+inline constexpr int kFirstDimensionType = 74;
+inline constexpr int kLastDimensionType = 81;
+inline constexpr int kPictureType = 90;
+inline constexpr int kNewBezierType = 91;
+inline constexpr int kDrawItemType = 93;
+// Codes from kFirstGroupType on are kinds inside groups, stored as their own
+// code plus kGroupedTypeOffset.
+inline constexpr int kGroupedTypeOffset = 100;
+inline constexpr int kFirstGroupType = 101;
 
 // Kinds that can serve as a path: 1, 2, 4, 5, 7, 11, 12, 16, 91, also as
 // member lines stored with their code + 100.

@@ -4,13 +4,13 @@
 #include "geometry/entity_tessellation.h"
 #include "geometry/offset_polyline.h"
 #include "geometry/spline_points.h"
+#include "geometry/type_codes.h"
 
 #include <algorithm>
 #include <cstddef>
 
 namespace {
 
-constexpr int kVectorType = 1;
 constexpr int kWorkPoints = 1000;
 constexpr double kThinDeviceWidth = 3.0;
 
@@ -18,7 +18,7 @@ constexpr double kThinDeviceWidth = 3.0;
 std::vector<CPoint3D> Tessellated(const WideLineEntity& entity, double zoomFactor, int* count)
 {
     const int n = std::max(entity.count, 0);
-    const int room = entity.typeCode == kVectorType ? n : std::max(n, kWorkPoints);
+    const int room = entity.typeCode == kLineType ? n : std::max(n, kWorkPoints);
     std::vector<CPoint3D> work(static_cast<std::size_t>(room));
     std::copy(entity.points, entity.points + n, work.begin());
     *count = n;

@@ -4,6 +4,7 @@
 #include "document/krd_doc.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
+#include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 #include "platform/dc.h"
 #include "render/arcs.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr int kVectorType = 1;
-constexpr int kCircleType = 16;
 constexpr int kCircleSteps = 18;
 constexpr double kQuarterTurn = 0.78539816339745;
 constexpr double kMinArrowSize = 0.01;
@@ -86,7 +85,7 @@ void EmitPolyline(CDC* dc, const CKrdView* view, CPoint3D* points, int count)
     if (dc)
         DrawPolyline(dc, view, points, count);
     else
-        AddPiece(view, kVectorType, points, count);
+        AddPiece(view, kLineType, points, count);
 }
 
 void FillPolygon(CDC* dc, const CKrdView* view, const CPoint3D* points, int count)
@@ -105,7 +104,7 @@ void EmitCircleHead(CDC* dc, const CKrdView* view, const CPoint3D& tip, double s
     if (!DefineCircleByCenter(circle, &n))
         return;
     if (!dc) {
-        AddPiece(view, kCircleType, circle.data(), n);
+        AddPiece(view, kCircleArcType, circle.data(), n);
     } else if (filled) {
         GenerateCircleArcPoints(circle, &n, kCircleSteps);
         FillPolygon(dc, view, circle.data(), n);
@@ -218,7 +217,7 @@ int DrawPointMark(
         if (dc)
             DrawCircleArc(dc, view, circle, 2);
         else if (DefineCircleByCenter(circle, &n))
-            AddPiece(view, kCircleType, circle.data(), n);
+            AddPiece(view, kCircleArcType, circle.data(), n);
     }
     return 1;
 }

@@ -2,6 +2,7 @@
 #include "render/bezier.h"
 
 #include "geometry/spline_points.h"
+#include "geometry/type_codes.h"
 #include "platform/dc.h"
 #include "render/line_settings.h"
 #include "render/polyline.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int kPolylineCode = 1;
 // Device coordinates PolyBezier takes; the margin keeps the pen inside.
 constexpr int kDeviceLimit = 32767;
 constexpr int kDeviceMargin = 10;
@@ -21,7 +21,7 @@ void DrawLine(
 {
     if (line.patterned)
         GetShapeDrawServices().DrawSmartLine(
-            line.lineType, kPolylineCode, points, count, view, dc, line.thickness);
+            line.lineType, kLineType, points, count, view, dc, line.thickness);
     else
         DrawPolyline(dc, view, points, count);
 }

@@ -6,6 +6,7 @@
 #include "geometry/host_services.h"
 #include "geometry/point_arrays.h"
 #include "geometry/shape_outlines.h"
+#include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
@@ -23,8 +24,6 @@
 namespace {
 
 constexpr int kArcSteps = 18;
-constexpr int kPolylineCode = 1;
-constexpr int kCircleCode = 16;
 constexpr double kDegree = 3.1415926535898 / 180.0;
 constexpr double kTinyComponent = 0.0001;
 
@@ -179,7 +178,7 @@ int DrawArcFromCommandPoints(
     if (!DefineFromCommand(command, points, &n))
         return 0;
     GenerateCircleArcPoints(points, &n, kArcSteps);
-    return DrawWithLineType(dc, view, kPolylineCode, points.data(), n);
+    return DrawWithLineType(dc, view, kLineType, points.data(), n);
 }
 
 void DrawEllipseFeedback(
@@ -190,7 +189,7 @@ void DrawEllipseFeedback(
     if (command == kCommandCircleEllipse) {
         const LineTypeChoice line = CurrentLineTypeChoice();
         if (count == 2 && line.patterned)
-            DrawWithLineType(dc, view, kCircleCode, points.data(), 2);
+            DrawWithLineType(dc, view, kCircleArcType, points.data(), 2);
         else if (count == 2)
             DrawCircleArc(dc, view, points, 2);
         else
@@ -222,7 +221,7 @@ void DrawParallelFeedback(
         return;
     if (n > int(points.size()))
         return;
-    if (typeCode == kCircleCode)
+    if (typeCode == kCircleArcType)
         GenerateCircleArcPoints(points, &n, kArcSteps);
     else if (typeCode != kEllipseType && typeCode != kEllipseArcType)
         return;
@@ -301,7 +300,7 @@ void DrawBoxOutline(CDC* dc, const CKrdView* view, const CPoint3D outline[5])
             = CPoint3D(low.x + 1.0 / GetRenderViewServices().GetZoomFactor(view), low.y, low.z);
     RotatePointsAboutOrigin(reduced, n, angle);
     if (GetShapeDrawServices().GetCurrentCommand() == kCommandRectangle)
-        DrawWithLineType(dc, view, kPolylineCode, reduced, n);
+        DrawWithLineType(dc, view, kLineType, reduced, n);
     else
         DrawPolyline(dc, view, reduced, n);
 }

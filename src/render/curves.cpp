@@ -4,6 +4,7 @@
 #include "geometry/arc_points.h"
 #include "geometry/ellipse_axes.h"
 #include "geometry/spline_points.h"
+#include "geometry/type_codes.h"
 #include "render/arcs.h"
 #include "render/polyline.h"
 
@@ -18,9 +19,6 @@ constexpr double kCircleRatio = 1e-4;
 constexpr int kCurveBudget = 4998;
 // The most points one drawing call of a curve takes.
 constexpr int kCurvePiece = 4998;
-constexpr int kPolylineCode = 1;
-constexpr int kCurveCode = 4;
-constexpr int kCircleCode = 16;
 
 void DrawLine(CDC* dc, const CKrdView* view, int typeCode, std::vector<CPoint3D>& points, int count,
     const LineTypeChoice& line)
@@ -36,7 +34,7 @@ void DrawCircle(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, in
     const LineTypeChoice& line)
 {
     if (line.patterned)
-        DrawLine(dc, view, kCircleCode, points, count, line);
+        DrawLine(dc, view, kCircleArcType, points, count, line);
     else
         DrawCircleArc(dc, view, points, count);
 }
@@ -80,7 +78,7 @@ void DrawEllipseEntity(CDC* dc, const CKrdView* view, int typeCode, std::vector<
     }
     int n = count;
     if (GenerateEllipsePoints(typeCode, points, &n, kEllipseSteps))
-        DrawLine(dc, view, kPolylineCode, points, n, line);
+        DrawLine(dc, view, kLineType, points, n, line);
 }
 
 void DrawCurve(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count,
@@ -92,7 +90,7 @@ void DrawCurve(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int
     if (count >= 3)
         GenerateCurvePoints(points, &n, nullptr, kCurveBudget);
     if (n <= kCurvePiece) {
-        DrawLine(dc, view, kCurveCode, points, n, line);
+        DrawLine(dc, view, kCurveType, points, n, line);
         return;
     }
     // A long curve goes out in pieces, each starting at the last point of
@@ -101,8 +99,8 @@ void DrawCurve(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int
     int start = 0;
     for (; n - start > kCurvePiece; start += kCurvePiece - 1) {
         piece.assign(points.begin() + start, points.begin() + start + kCurvePiece);
-        DrawLine(dc, view, kCurveCode, piece, kCurvePiece, line);
+        DrawLine(dc, view, kCurveType, piece, kCurvePiece, line);
     }
     piece.assign(points.begin() + start, points.begin() + n);
-    DrawLine(dc, view, kCurveCode, piece, n - start, line);
+    DrawLine(dc, view, kCurveType, piece, n - start, line);
 }

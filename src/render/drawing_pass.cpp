@@ -4,6 +4,7 @@
 #include "document/draw_hooks.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "entities/entity_types.h"
 #include "platform/dc.h"
 #include "platform/escape_watch.h"
 #include "render/page_boundary.h"
@@ -18,7 +19,6 @@ const DrawPassServices* g_services = &g_defaults;
 constexpr BYTE kLayerVisible = 2;
 constexpr BYTE kMarkSelected = 1;
 constexpr BYTE kMarkSelectionChanged = 0x40;
-constexpr BYTE kGroupType = 92;
 // The Box, Cone, Cylinder, Sphere, Hemisphere and Donut commands drag the
 // entity they started with.
 constexpr int kFirstSolidCommand = 10673;
@@ -234,7 +234,8 @@ void RedrawDocumentEntities(CKrdDoc& document, int mode, const BYTE* filter, int
         if (services.CheckRedrawInterrupt())
             break;
         const BYTE type = entity->GetTypeCode();
-        if (type == kGroupType || type > 100 || !RedrawFilterAccepts(filter, filterSize, entity))
+        if (type == kGroupTypeCode || type > 100
+            || !RedrawFilterAccepts(filter, filterSize, entity))
             continue;
         services.DrawInAllViews(entity, mode == 0);
     }

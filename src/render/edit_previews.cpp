@@ -5,6 +5,7 @@
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "geometry/point_arrays.h"
+#include "geometry/type_codes.h"
 #include "render/command_previews.h"
 #include "render/polyline.h"
 #include "render/selection_handles.h"
@@ -21,7 +22,6 @@ const EditPreviewServices* g_services = &g_defaults;
 constexpr double kDegree = 3.1415926535898 / 180.0;
 constexpr double kRotateStep = 0.08726646259971667; // 5 degrees
 constexpr double kShearTolerance = 0.0001;
-constexpr int kPictureType = 90;
 
 struct HandleBox {
     CPoint3D corners[5];

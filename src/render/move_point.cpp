@@ -5,6 +5,7 @@
 #include "entities/entity.h"
 #include "geometry/point_arrays.h"
 #include "geometry/polygon_tests.h"
+#include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 #include "render/render_view.h"
 
@@ -16,13 +17,6 @@ namespace {
 const MovePointServices g_defaults;
 const MovePointServices* g_services = &g_defaults;
 
-constexpr int kStarType = 27;
-constexpr int kMoonType = 34;
-constexpr int kFaceType = 37;
-constexpr int kDiagonalType = 39;
-constexpr int kTextArtType = 43;
-constexpr int kClockType = 44;
-constexpr int kNewBezierType = 91;
 constexpr double kTwoPi = 6.2831853071796;
 constexpr double kPi = 3.1415926535898;
 constexpr double kAxisTolerance = 0.0001;
@@ -238,7 +232,7 @@ void ConstrainShapePoint(CKrdView* view, CEntity* entity, CPoint3D& target, int 
     case kFaceType:
         ConstrainFacePoint(p, target);
         break;
-    case kDiagonalType:
+    case kRoundBoxType:
         ConstrainDiagonalPoint(p, target);
         break;
     case kClockType:
@@ -274,7 +268,7 @@ void MoveEntityPoint(
     ApplyPointMove(entity, target, index, hitKind, view);
     if (!closed)
         return;
-    const int last = entity->GetPointCount() - 1 - (type == kDiagonalType ? 1 : 0);
+    const int last = entity->GetPointCount() - 1 - (type == kRoundBoxType ? 1 : 0);
     if (index == 0)
         SetPoint(entity, last, target);
     else if (index == last)

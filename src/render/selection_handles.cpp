@@ -3,6 +3,7 @@
 
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 #include "render/render_view.h"
 
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr int kLineType = 1;
-constexpr int kPictureType = 90;
 constexpr int kHandleReach = 3;
 
 // Resize by corner and edge handle, hits 7 to 14 in order; Shift keeps the

@@ -4,6 +4,7 @@
 #include "entities/entity.h"
 #include "entities/group.h"
 #include "geometry/shape_boxes.h"
+#include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr double kTwoPi = 6.2831853071796;
 constexpr double kRadiansToDegrees = 57.295779513082195;
 constexpr double kDegreesToRadians = 0.017453292519943334;
-constexpr int kFirstGroupType = 101;
 constexpr int kPickFlags = 0x80;
 constexpr double kPickTolerance = 20.0;
 // The kinds the effects apply to, as the pick's type-code string.
