@@ -157,6 +157,7 @@ private:
     void NormalizeMoonPoints(std::vector<CPoint3D>& points, int count);
     // DrawShapePoints in region mode: `device` holds the rounded points of
     // `world`.
+    void ShapeToDevice(CKrdView* view, const CPoint3D* in, CPoint3D* out, int count);
     void AddShapeRegion(CDC* dc, CKrdView* view, const std::vector<POINT>& device,
         const CPoint3D* world, bool bezier);
     void AddClockCutFigures(

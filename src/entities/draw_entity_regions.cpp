@@ -250,12 +250,6 @@ void CDrawEntity::BuildShapeRegion(CKrdView* view, CRgn* region)
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     DrawShapePoints(&dc, view, points.data(), count, bezier, 1);
-    // The drawing's path regions carry the scroll position; ours are client
-    // coordinates.
-    if ((bezier || m_typeCode == kSunType) && view) {
-        const CPoint scroll = GetViewServices().GetScrollPosition(view);
-        cached.OffsetRgn(-scroll.x, -scroll.y);
-    }
     if (!apart)
         return;
     region->CombineRgn(region, &cached, RGN_OR);

@@ -396,16 +396,23 @@ void CDrawEntity::DrawShapeOutlines(CDC* dc, CKrdView* view, int)
     m_typeCode = typeCode;
 }
 
+// Through the owner group, as the entity's regions and rectangles are made,
+// so every figure of a shape lands in the same client coordinates.
+void CDrawEntity::ShapeToDevice(CKrdView* view, const CPoint3D* in, CPoint3D* out, int count)
+{
+    if (CGroup* owner = GetOwnerGroup(); owner && view)
+        owner->WorldToDevice(in, out, count, view);
+    else
+        GetRenderViewServices().WorldToDeviceExact(view, in, out, count);
+}
+
 void CDrawEntity::DrawShapePoints(
     CDC* dc, CKrdView* view, const CPoint3D* points, int count, int bezier, int region)
 {
     if (!dc || !points || count < 2)
         return;
     std::vector<CPoint3D> exact(std::size_t(count), CPoint3D {});
-    if (CGroup* owner = GetOwnerGroup(); owner && view)
-        owner->WorldToDevice(points, exact.data(), count, view);
-    else
-        GetRenderViewServices().WorldToDeviceExact(view, points, exact.data(), count);
+    ShapeToDevice(view, points, exact.data(), count);
     std::vector<POINT> device(std::size_t(count), POINT {});
     for (int i = 0; i < count; ++i)
         device[std::size_t(i)]
@@ -446,16 +453,16 @@ void CDrawEntity::AddShapeRegion(
         }
         dc->CloseFigure();
         dc->EndPath();
+        // Like every region of an entity, in client coordinates: the device
+        // points have the scroll position taken off already.
         if (!piece.CreateFromPath(dc))
             return;
-        if (!dc->IsPrinting()) {
-            const CPoint scroll = GetViewServices().GetScrollPosition(view);
-            piece.OffsetRgn(scroll.x, scroll.y);
-        }
     } else if (!piece.CreatePolygonRgn(device.data(), count, WINDING)) {
         return;
     }
     CRgn& cached = EnsureRegion();
+    if (!cached.GetSafeHandle())
+        cached.SetRectRgn(0, 0, 0, 0);
     cached.CombineRgn(&cached, &piece, RGN_OR);
 }
 
@@ -469,7 +476,7 @@ void CDrawEntity::AddClockCutFigures(
         CPoint3D mark(
             world[0].x + r * std::cos(k * kPi / 6), world[0].y + r * std::sin(k * kPi / 6), 0.0);
         CPoint3D at;
-        GetRenderViewServices().WorldToDeviceExact(view, &mark, &at, 1);
+        ShapeToDevice(view, &mark, &at, 1);
         const int x = RoundDevice(at.x), y = RoundDevice(at.y);
         const POINT square[5] = { { x - 4, y - 4 }, { x + 4, y - 4 }, { x + 4, y + 4 },
             { x - 4, y + 4 }, { x - 4, y - 4 } };

@@ -538,6 +538,12 @@ TEST_F(ShapeRegionTest, OutlinesAreUnitedIntoTheCachedRegion)
     EXPECT_TRUE(region->PtInRegion(300 + 37, 100));
     EXPECT_TRUE(region->PtInRegion(300 + 27, 100 + 27)); // 38 from the centre
     EXPECT_FALSE(region->PtInRegion(300 + 31, 100 + 31)); // 43.8: out of the circle
+
+    // An entity whose region was never built still keeps the outline.
+    CDrawEntity* fresh = Add(35, BezierCircle(200, 200, 20), 1);
+    fresh->DrawShapePoints(&dc, view.handle(), square.data(), 5, 0, 1);
+    ASSERT_NE(fresh->GetScreenRegion(), nullptr);
+    EXPECT_TRUE(fresh->GetScreenRegion()->PtInRegion(125, 15));
 }
 
 TEST_F(ShapeRegionTest, SunRegionIsItsRaysAndDisc)
@@ -627,12 +633,15 @@ TEST_F(ShapeRegionTest, ScrolledShapeRegionsStayWithTheirOutline)
     CDrawEntity* cloud = Add(35, BezierCircle(100, 100, 30), 1);
     CDrawEntity* box = Add(1, Square(200, 50, 40), 1);
     CDrawEntity* clock = Add(44, Clock(), 1);
-    CRect before[3], after[3];
-    CDrawEntity* entities[3] = { cloud, box, clock };
-    for (int i = 0; i < 3; ++i)
+    CGroup* cut = AddTestGroup(doc, nullptr, 1);
+    cut->SetCookieCut(1);
+    CDrawEntity* cutClock = Add(44, Clock(), 1, cut);
+    CRect before[4], after[4];
+    CDrawEntity* entities[4] = { cloud, box, clock, cutClock };
+    for (int i = 0; i < 4; ++i)
         entities[i]->MakeRegionCurrent(view.handle())->GetRgnBox(&before[i]);
     view.scroll = CPoint(8, 6);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         entities[i]->InvalidateRegionCache();
         entities[i]->MakeRegionCurrent(view.handle())->GetRgnBox(&after[i]);
         before[i].OffsetRect(-8, -6);
