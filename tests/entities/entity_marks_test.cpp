@@ -368,6 +368,38 @@ TEST_F(MarksTest, PointHandlesShowTheEditedPoints)
     EXPECT_EQ(canvas.At(48, 20), kWhite);
 }
 
+// Drawn entities with their selection: a box and a line with an arrowhead,
+// each with its eight frame handles, kept as a reference picture.
+TEST_F(MarksTest, SelectionFramesWithHandles)
+{
+    CDrawEntity* box
+        = Add(1, { { 20, 20, 0 }, { 70, 20, 0 }, { 70, 60, 0 }, { 20, 60, 0 }, { 20, 20, 0 } });
+    CDrawEntity* line = Add(1, { { 90, 20, 0 }, { 126, 60, 0 } }, kNoArrowhead, 1, 8.0);
+    Canvas canvas(140, 80);
+    for (CDrawEntity* entity : { box, line }) {
+        entity->RecalcExtents(0, 0);
+        entity->Draw(&canvas.dc, view.handle(), 0, 1);
+        entity->DrawSelection(&canvas.dc, view.handle());
+    }
+    // Handle squares span x - 4 .. x + 2 around each corner and midpoint.
+    for (const auto& [x, y] :
+        { std::pair { 20, 20 }, { 70, 20 }, { 70, 60 }, { 20, 60 }, { 45, 20 }, { 20, 40 } }) {
+        EXPECT_EQ(canvas.At(x - 4, y - 4), kInk) << x << ", " << y;
+        EXPECT_EQ(canvas.At(x + 2, y + 2), kInk) << x << ", " << y;
+        EXPECT_NE(canvas.At(x - 5, y - 5), kInk) << x << ", " << y;
+    }
+    EXPECT_EQ(canvas.At(86, 16), kInk);
+    EXPECT_EQ(canvas.At(104, 16), kInk) << "the top edge handle";
+
+    const QString path = QString(TESSALY_TEST_DATA) + "/entities/selection.png";
+    const QImage expected(path);
+    if (expected.isNull()) {
+        canvas.image.save("selection.png");
+        FAIL() << "no reference image " << path.toStdString();
+    }
+    EXPECT_EQ(expected.convertToFormat(QImage::Format_RGB32), canvas.image);
+}
+
 TEST_F(MarksTest, EllipseHandlesSitOnItsFrameSides)
 {
     CDrawEntity* ellipse = Add(2, Row(3));
