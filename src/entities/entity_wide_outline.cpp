@@ -26,39 +26,6 @@ int CompactPoints(CPoint3D* points, int count)
     return kept;
 }
 
-// One side of the compacted polyline p[0 .. n) at the signed distance d,
-// joined onto itself at the first point when the polyline is closed. Stops
-// at a corner that cannot be offset.
-void BuildSide(const CPoint3D* p, int n, bool closed, double d, std::vector<CPoint3D>& side)
-{
-    side.clear();
-    CPoint3D out[4];
-    int k = 0;
-    for (int i = 0; i + 1 < n; ++i) {
-        const CPoint3D& third = i + 2 < n ? p[i + 2] : p[i + 1];
-        if (!OffsetCornerPoints(p[i], p[i + 1], third, out, d, &k))
-            return;
-        if (i == 0) {
-            side.assign(out, out + k);
-        } else {
-            side.pop_back();
-            side.insert(side.end(), out + 1, out + k);
-        }
-    }
-    if (!closed || side.empty() || !OffsetCornerPoints(p[n - 2], p[0], p[1], out, d, &k))
-        return;
-    // The closing corner: the incoming side ends at out[1], the outgoing one
-    // starts at out[2] when the corner is bevelled.
-    if (k < 4) {
-        side.back() = out[1];
-        side.front() = out[1];
-    } else {
-        side.back() = out[1];
-        side.front() = out[2];
-        side.push_back(out[2]);
-    }
-}
-
 // Compacts the input and builds the side at d (empty for fewer than two
 // distinct points).
 void OffsetSide(CPoint3D* points, int count, double d, std::vector<CPoint3D>& side)
@@ -66,7 +33,7 @@ void OffsetSide(CPoint3D* points, int count, double d, std::vector<CPoint3D>& si
     side.clear();
     const int n = CompactPoints(points, count);
     if (n >= 2)
-        BuildSide(points, n, SameXY(points[0], points[n - 1]), d, side);
+        BuildOffsetSide(points, n, SameXY(points[0], points[n - 1]), d, side);
 }
 
 } // namespace
@@ -96,8 +63,8 @@ void BuildWidePolylineOutline(
     const int n = CompactPoints(points, count);
     if (n >= 2) {
         const bool closed = SameXY(points[0], points[n - 1]);
-        BuildSide(points, n, closed, width / 2.0, left);
-        BuildSide(points, n, closed, -width / 2.0, right);
+        BuildOffsetSide(points, n, closed, width / 2.0, left);
+        BuildOffsetSide(points, n, closed, -width / 2.0, right);
     }
     if (!left.empty() && !right.empty()) {
         outline.assign(left.begin(), left.end());
@@ -124,7 +91,7 @@ void OffsetClosedPolygon(std::vector<CPoint3D>& points, int* count, double width
         ReversePoints(points.data(), n);
     // Counter-clockwise, so the outside lies to the right.
     std::vector<CPoint3D> side;
-    BuildSide(points.data(), n, true, -width / 2.0, side);
+    BuildOffsetSide(points.data(), n, true, -width / 2.0, side);
     if (side.size() < 2)
         return;
     points = side;

@@ -85,3 +85,34 @@ int OffsetCornerPoints(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p
     }
     return 1;
 }
+
+void BuildOffsetSide(const CPoint3D* p, int n, bool closed, double d, std::vector<CPoint3D>& side)
+{
+    side.clear();
+    if (!p || n < 2)
+        return;
+    CPoint3D out[4];
+    int k = 0;
+    for (int i = 0; i + 1 < n; ++i) {
+        const CPoint3D& third = i + 2 < n ? p[i + 2] : p[i + 1];
+        OffsetCornerPoints(p[i], p[i + 1], third, out, d, &k);
+        if (i == 0) {
+            side.assign(out, out + k);
+        } else {
+            side.pop_back();
+            side.insert(side.end(), out + 1, out + k);
+        }
+    }
+    if (!closed)
+        return;
+    // The closing corner: the incoming side ends at out[1], the outgoing one
+    // starts at out[2] when the corner is bevelled.
+    OffsetCornerPoints(p[n - 2], p[0], p[1], out, d, &k);
+    side.back() = out[1];
+    if (k < 4) {
+        side.front() = out[1];
+    } else {
+        side.front() = out[2];
+        side.push_back(out[2]);
+    }
+}

@@ -25,35 +25,6 @@ int Compact(CPoint3D* points, int count)
     return kept;
 }
 
-// One side of the band, offset by d, joined back onto itself when closed.
-void BuildSide(const CPoint3D* p, int n, bool closed, double d, std::vector<CPoint3D>& side)
-{
-    side.clear();
-    CPoint3D out[4];
-    int k = 0;
-    for (int i = 0; i + 1 < n; ++i) {
-        const CPoint3D& third = i + 2 < n ? p[i + 2] : p[i + 1];
-        OffsetCornerPoints(p[i], p[i + 1], third, out, d, &k);
-        if (i == 0) {
-            side.insert(side.end(), out, out + k);
-        } else {
-            side.pop_back();
-            side.insert(side.end(), out + 1, out + k);
-        }
-    }
-    if (!closed)
-        return;
-    OffsetCornerPoints(p[n - 2], p[0], p[1], out, d, &k);
-    if (k == 3) {
-        side.front() = out[1];
-        side.back() = out[1];
-    } else if (k == 4) {
-        side.front() = out[2];
-        side.back() = out[1];
-        side.push_back(out[2]);
-    }
-}
-
 void FillBand(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>& left,
     const std::vector<CPoint3D>& right)
 {
@@ -87,8 +58,8 @@ void DrawThickPolyline(CDC* dc, const CKrdView* view, CPoint3D* points, int coun
     double half = CurrentLineSettings().lineThickness / 2.0;
     // Sized from the input each call and kept, so no length is refused.
     static std::vector<CPoint3D> left, right;
-    BuildSide(points, n, closed, half, left);
-    BuildSide(points, n, closed, -half, right);
+    BuildOffsetSide(points, n, closed, half, left);
+    BuildOffsetSide(points, n, closed, -half, right);
     if (GetRenderViewServices().GetFillWideLine(view)) {
         FillBand(dc, view, left, right);
         return;
