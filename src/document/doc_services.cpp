@@ -221,6 +221,10 @@ int DocumentServices::ReadSymbolRecords(
     return 0;
 }
 
+void DocumentServices::EndGroupEditing() const
+{
+}
+
 void DocumentServices::LeaveNoDocumentMode() const
 {
 }

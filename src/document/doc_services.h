@@ -82,6 +82,10 @@ public:
     // their page.
     virtual void RunDocumentCommand(CKrdDoc& document, WORD command) const;
 
+    // Member editing of an opened group ends: the application leaves
+    // point-select mode and the main frame hides its member-editing bars.
+    virtual void EndGroupEditing() const;
+
     // The file life cycle. The main frame hides its document bars when the
     // last document closes (when it has no current document left) and shows
     // them again for the next one.

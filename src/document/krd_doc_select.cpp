@@ -265,8 +265,8 @@ int CKrdDoc::CollectLastCreated(
 
 void CKrdDoc::CloseOpenedGroup()
 {
-    // FIXME: also leave point-select mode, empty the point-handle list and
-    // hide the main frame's member-editing bars once those exist.
+    GetDocumentServices().EndGroupEditing();
+    m_selectedPointIndices.clear();
     CEntity* selected = GetFirstSelectedEntity();
     if (!selected)
         return;

@@ -1,5 +1,6 @@
 // The document core: the framework document's fields, the id map, the entity
 // walk, layers, the selection list and the change journal.
+#include "document/doc_services.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
@@ -250,12 +251,27 @@ TEST(Selection, RebuildListsTheNewest200NewestFirst)
     EXPECT_EQ(doc.CollectLastCreated(collected, nullptr), 200);
 }
 
+// Counts the ends of member editing the document asks for.
+class GroupEditingServices : public DocumentServices {
+public:
+    GroupEditingServices() { SetDocumentServices(this); }
+    ~GroupEditingServices() override { SetDocumentServices(nullptr); }
+    GroupEditingServices(const GroupEditingServices&) = delete;
+    GroupEditingServices& operator=(const GroupEditingServices&) = delete;
+    void EndGroupEditing() const override { ++ended; }
+    mutable int ended = 0;
+};
+
 TEST(Selection, ClosingAnOpenedGroup)
 {
+    GroupEditingServices services;
     CKrdDoc doc;
     CGroup* group = AddTestGroup(doc, nullptr, 0);
     AddTestEntity(doc, group, { { 1, 2, 3 } })->Select(0);
+    doc.GetSelectedPointIndices() = { 0, 2 };
     doc.CloseOpenedGroup();
+    EXPECT_EQ(services.ended, 1);
+    EXPECT_TRUE(doc.GetSelectedPointIndices().empty());
     EXPECT_EQ(group->GetOwnsMembers(), 1);
     CPoint3D minimum, maximum;
     group->GetExtents(minimum, maximum);
