@@ -2,10 +2,10 @@
 // parsed files, and replacing a file in one step.
 #include "platform/profile.h"
 
+#include "platform/atomic_file.h"
 #include "platform/ini_document.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -153,49 +153,16 @@ bool writeAll(int fd, const std::string& text)
     return true;
 }
 
-// Writing through a link would replace the link with a file; write its target.
-std::string resolveLink(const std::string& path)
-{
-    std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec)) {
-        auto real = std::filesystem::canonical(path, ec);
-        if (!ec)
-            return real.string();
-    }
-    return path;
-}
-
-// A new file beside `target`, created with the usual permissions.
-int createTemporary(const std::string& target, std::string& name)
-{
-    static std::atomic<unsigned> counter { 0 };
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 // Replaces the file with the document's text; the old file stays as it was
 // unless the new one is complete. Caller holds g_cacheMutex.
 bool store(const std::string& path, IniDocument doc)
 {
-    std::string target = resolveLink(path);
-    std::string temporary;
-    Fd fd(createTemporary(target, temporary));
-    if (fd.get() < 0)
+    const BOOL stored = WriteFileAtomically(path.c_str(), [&doc](const char* temporary) {
+        Fd fd(::open(temporary, O_WRONLY | O_TRUNC | O_CLOEXEC));
+        return fd.get() >= 0 && writeAll(fd.get(), doc.Text()) && fd.close() ? TRUE : FALSE;
+    });
+    if (!stored)
         return false;
-    struct stat old;
-    if (::stat(target.c_str(), &old) == 0)
-        ::fchmod(fd.get(), old.st_mode & 07777);
-    bool ok = writeAll(fd.get(), doc.Text()) && ::fsync(fd.get()) == 0;
-    ok = fd.close() && ok;
-    if (!ok || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
     struct stat st;
     if (::stat(path.c_str(), &st) == 0)
         g_cache.insert_or_assign(
