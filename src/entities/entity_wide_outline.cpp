@@ -13,25 +13,12 @@
 
 namespace {
 
-// Drops points equal in x and y to the last one kept; returns the count left.
-int CompactPoints(CPoint3D* points, int count)
-{
-    if (!points || count < 1)
-        return 0;
-    int kept = 1;
-    for (int i = 1; i < count; ++i) {
-        if (!SameXY(points[i], points[kept - 1]))
-            points[kept++] = points[i];
-    }
-    return kept;
-}
-
 // Compacts the input and builds the side at d (empty for fewer than two
 // distinct points).
 void OffsetSide(CPoint3D* points, int count, double d, std::vector<CPoint3D>& side)
 {
     side.clear();
-    const int n = CompactPoints(points, count);
+    const int n = CompactPolylinePoints(points, count);
     if (n >= 2)
         BuildOffsetSide(points, n, SameXY(points[0], points[n - 1]), d, side);
 }
@@ -60,7 +47,7 @@ void BuildWidePolylineOutline(
 {
     outline.clear();
     std::vector<CPoint3D> left, right;
-    const int n = CompactPoints(points, count);
+    const int n = CompactPolylinePoints(points, count);
     if (n >= 2) {
         const bool closed = SameXY(points[0], points[n - 1]);
         BuildOffsetSide(points, n, closed, width / 2.0, left);
@@ -79,7 +66,7 @@ void OffsetClosedPolygon(std::vector<CPoint3D>& points, int* count, double width
 {
     if (!count || *count < 2 || *count > int(points.size()))
         return;
-    int n = CompactPoints(points.data(), *count);
+    int n = CompactPolylinePoints(points.data(), *count);
     if (n < 2)
         return;
     points.resize(std::size_t(n));

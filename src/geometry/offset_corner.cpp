@@ -86,6 +86,18 @@ int OffsetCornerPoints(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p
     return 1;
 }
 
+int CompactPolylinePoints(CPoint3D* points, int count)
+{
+    if (!points || count < 1)
+        return 0;
+    int kept = 1;
+    for (int i = 1; i < count; ++i) {
+        if (!SameXY(points[i], points[kept - 1]))
+            points[kept++] = points[i];
+    }
+    return kept;
+}
+
 void BuildOffsetSide(const CPoint3D* p, int n, bool closed, double d, std::vector<CPoint3D>& side)
 {
     side.clear();

@@ -14,6 +14,10 @@
 int OffsetCornerPoints(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2, CPoint3D out[4],
     double d, int* count);
 
+// Drops, in place, every point equal in x and y to the one before it;
+// returns the count left (0 for none).
+int CompactPolylinePoints(CPoint3D* points, int count);
+
 // One side of the polyline p[0 .. n) (no two neighbours equal in x and y) at
 // the signed distance d, its corners joined as OffsetCornerPoints makes them;
 // when `closed`, the side is joined onto itself at the first point.

@@ -11,20 +11,6 @@
 
 namespace {
 
-// Removes consecutive duplicates in place; returns the count left.
-int Compact(CPoint3D* points, int count)
-{
-    CPoint3D previous = points[0];
-    int kept = 1;
-    for (int i = 1; i < count; ++i) {
-        CPoint3D p = points[i];
-        if (!SameXY(p, previous))
-            points[kept++] = p;
-        previous = p;
-    }
-    return kept;
-}
-
 void FillBand(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>& left,
     const std::vector<CPoint3D>& right)
 {
@@ -51,7 +37,7 @@ void DrawThickPolyline(CDC* dc, const CKrdView* view, CPoint3D* points, int coun
 {
     if (!dc || !points || count < 2)
         return;
-    int n = Compact(points, count);
+    int n = CompactPolylinePoints(points, count);
     if (n < 2)
         return;
     bool closed = SameXY(points[0], points[n - 1]);
