@@ -125,10 +125,12 @@ void CGroup::Serialize(CArchive& ar)
         CEntity::Serialize(ar);
         // The reader takes the count as the number of objects that follow,
         // and the document writes only members that exist and are not erased.
+        // A group outside a document cannot tell which those are: it keeps
+        // its whole list.
         std::vector<int> stored;
         for (int id : m_memberIDs) {
             const CEntity* member = FindOther(id);
-            if (member && !member->IsErased())
+            if (!m_pDocument || (member && !member->IsErased()))
                 stored.push_back(id);
         }
         ar.WriteCount(DWORD(stored.size()));

@@ -101,9 +101,14 @@ void EditPreviewServices::ShowRibbonAngle(CKrdDoc&, double) const
 {
 }
 
-void EditPreviewServices::DrawEditedEntityTransformed(
-    CDC*, CKrdView*, CKrdDoc&, const CMatrix4&) const
+CEntity* EditPreviewServices::GetRememberedEntity(CKrdDoc&) const
 {
+    return nullptr;
+}
+
+int EditPreviewServices::GetRememberedEntityFlag(const CKrdDoc&) const
+{
+    return 0;
 }
 
 MouseDrag EditPreviewServices::GetLastDrag(const CKrdView*) const
@@ -111,10 +116,9 @@ MouseDrag EditPreviewServices::GetLastDrag(const CKrdView*) const
     return {};
 }
 
-void EditPreviewServices::ComputeHandleTransform(CKrdDoc& document, CPoint3D points[8], int) const
+int EditPreviewServices::GetScaleMode() const
 {
-    const HandleBox box = GetHandleBox(document);
-    std::copy(box.corners, box.corners + 5, points);
+    return 0;
 }
 
 int EditPreviewServices::PickEntity(CKrdView*, const CPoint3D&, const char*, int, double) const

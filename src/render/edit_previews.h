@@ -3,12 +3,12 @@
 // and 3-D effects, the dragged picture and stretching a box by a handle.
 #pragma once
 
-#include "geometry/matrix4.h"
 #include "geometry/point3d.h"
 #include "platform/types.h"
 
 class CBitmap;
 class CDC;
+class CEntity;
 class CKrdDoc;
 class CKrdView;
 
@@ -28,7 +28,8 @@ struct MouseDrag {
 // What the previews ask of the application, the view and the running
 // command. The defaults: horizontal slant at 0 degrees, six copies over a
 // full turn rotated with the array, a 2 x 2 array, mathematical angles, no
-// ribbon, drag, pick or cached picture, and every point at the origin.
+// ribbon, drag, pick or cached picture, no remembered entity, scale mode 0,
+// and every point at the origin.
 class EditPreviewServices {
 public:
     virtual ~EditPreviewServices() = default;
@@ -45,16 +46,16 @@ public:
     virtual void SetRotateAngle(double degrees) const;
     virtual bool IsMathematicalAngle() const;
     virtual void ShowRibbonAngle(CKrdDoc& document, double value) const;
-    // The remembered entity when the document keeps one, else the first
-    // selected, drawn through `matrix`; the default draws nothing.
-    virtual void DrawEditedEntityTransformed(
-        CDC* dc, CKrdView* view, CKrdDoc& document, const CMatrix4& matrix) const;
+    // The entity the running command keeps across its steps, and the flag
+    // that makes the Rotate preview turn it instead of the first selected
+    // entity. The defaults keep none and leave the flag clear.
+    virtual CEntity* GetRememberedEntity(CKrdDoc& document) const;
+    virtual int GetRememberedEntityFlag(const CKrdDoc& document) const;
     virtual MouseDrag GetLastDrag(const CKrdView* view) const;
 
-    // Maps the document's handle frame onto points[0..count) (at most 8),
-    // writing the moved frame's closed outline into points[0..4]. The
-    // default leaves the frame where it is.
-    virtual void ComputeHandleTransform(CKrdDoc& document, CPoint3D points[8], int count) const;
+    // The application's scale mode: 1 moves and turns the handle frame
+    // without scaling it.
+    virtual int GetScaleMode() const;
 
     // The view's pick of an entity of the listed type codes near `point`:
     // its id, 0 when none (the default).
@@ -75,7 +76,8 @@ public:
 void SetEditPreviewServices(const EditPreviewServices* services);
 const EditPreviewServices& GetEditPreviewServices();
 
-// The handle frame as the handle command's points move it.
+// The document's handle frame mapped onto the handle command's points (at
+// most eight are read); with none it stays where it is.
 void DrawHandleFrameFeedback(
     CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D* points, int count);
 // With a cached picture and one point: the picture shifted from the first

@@ -3,6 +3,8 @@
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/group.h"
+#include "entities/transformed_feedback.h"
+#include "geometry/handle_transform.h"
 #include "geometry/shape_boxes.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
@@ -52,7 +54,11 @@ void DrawAnglePreview(CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D
     VectorAngle(points[1].x - c.x, points[1].y - c.y, &to);
     VectorAngle(points[0].x - c.x, points[0].y - c.y, &from);
     const double angle = SnapRotateAngle(to - from);
-    services.DrawEditedEntityTransformed(dc, view, document, RotationZAboutPoint(c, angle));
+    const CMatrix4 turn = RotationZAboutPoint(c, angle);
+    if (services.GetRememberedEntityFlag(document))
+        DrawEntityTransformed(dc, view, services.GetRememberedEntity(document), turn);
+    else
+        DrawFirstSelectedTransformed(dc, view, document, turn);
 
     const CEntity* first = document.GetFirstSelectedEntity();
     const double shown = ReduceToTurn(angle + (first ? first->GetAngle() : 0.0));
@@ -95,10 +101,15 @@ void DrawHandleFrameFeedback(
 {
     if (!dc || (!points && count > 0))
         return;
+    CHandleRecord& record = *document.GetHandlePoints();
     CPoint3D frame[8] = {};
-    const int n = std::clamp(count, 0, 8);
+    int n = std::clamp(count, 0, 8);
     std::copy(points, points + n, frame);
-    GetEditPreviewServices().ComputeHandleTransform(document, frame, n);
+    // No point yet: the first handle stands for itself, so the frame stays.
+    if (n == 0)
+        frame[0] = record.points[0];
+    const HandleFrame handles { record.corners, record.count, record.points };
+    ComputeHandleTransform(handles, frame, &n, 0, GetEditPreviewServices().GetScaleMode());
     DrawPolyline(dc, view, frame, 5);
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -245,6 +246,28 @@ TEST_F(EntityArchiveTest, EmptyPlainGroupIsDroppedButCounted)
     EXPECT_EQ(doc.GetRootGroup()->GetMemberIDs(), (std::vector<int> { 1, 4 }));
     EXPECT_EQ(static_cast<CGroup*>(doc.GetEntity(1))->GetMemberIDs(), (std::vector<int> { 3 }));
     EXPECT_EQ(std::string(doc.GetEntity(4)->GetName()), "after");
+}
+
+TEST(GroupArchive, GroupOutsideADocumentStoresTheIdsItLists)
+{
+    // No document can say which members are erased: every listed id goes.
+    CGroup group;
+    group.SetOwnsMembers(1);
+    for (int id : { 4, 9, 2 })
+        group.AddChildID(id);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar.WriteObject(&group);
+        ar.Close();
+    }
+    CMemFile stored(file.Detach());
+    CArchive ar(&stored, CArchive::load);
+    std::unique_ptr<CObject> read(ar.ReadObject(RUNTIME_CLASS(CGroup)));
+    auto* loaded = dynamic_cast<CGroup*>(read.get());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetMemberIDs(), (std::vector<int> { 4, 9, 2 }));
+    EXPECT_EQ(loaded->GetOwnsMembers(), 1);
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // Handle-frame, dragged-picture, rotation and effect previews: each erases
 // itself in R2_NOTXORPEN, and the angle, step, shift and extrusion rules.
+#include "../entities/fake_views.h"
 #include "../entities/test_entity.h"
+#include "document/app_settings.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
 #include "geometry/shape_boxes.h"
@@ -19,16 +21,28 @@ namespace {
 using render_test::Canvas;
 
 constexpr double kDegree = 3.1415926535898 / 180.0;
+// The outline colour of turned entities: the rubber band's blue.
+constexpr QRgb kRubberBlue = 0xFF0000FFu;
 
-// Records what the previews report and answers with the test's values; the
-// edited entity is drawn as its points through the matrix.
+QRect BoxOf(const QImage& image, QRgb colour)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == colour)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Records what the previews report and answers with the test's values.
 class TestSettings : public EditPreviewServices {
 public:
-    CTestEntity* edited = nullptr;
     mutable std::vector<double> rotateAngles;
     mutable std::vector<double> ribbonAngles;
-    mutable std::vector<int> handleCounts;
     bool mathematical = true;
+    CEntity* remembered = nullptr;
+    int rememberedFlag = 0;
+    int scaleMode = 0;
     MouseDrag drag;
     int picked = 0;
     int effectOption = 0;
@@ -39,21 +53,10 @@ public:
     void SetRotateAngle(double degrees) const override { rotateAngles.push_back(degrees); }
     bool IsMathematicalAngle() const override { return mathematical; }
     void ShowRibbonAngle(CKrdDoc&, double value) const override { ribbonAngles.push_back(value); }
-    void DrawEditedEntityTransformed(
-        CDC* dc, CKrdView* view, CKrdDoc&, const CMatrix4& matrix) const override
-    {
-        std::vector<CPoint3D> points(std::size_t(edited->GetPointCount()));
-        edited->GetPoints(points.data(), int(points.size()), 0);
-        for (CPoint3D& p : points)
-            TransformPointInPlace(&p, matrix);
-        DrawPolyline(dc, view, points.data(), int(points.size()));
-    }
+    CEntity* GetRememberedEntity(CKrdDoc&) const override { return remembered; }
+    int GetRememberedEntityFlag(const CKrdDoc&) const override { return rememberedFlag; }
+    int GetScaleMode() const override { return scaleMode; }
     MouseDrag GetLastDrag(const CKrdView*) const override { return drag; }
-    void ComputeHandleTransform(CKrdDoc& doc, CPoint3D points[8], int count) const override
-    {
-        handleCounts.push_back(count);
-        EditPreviewServices::ComputeHandleTransform(doc, points, count);
-    }
     int PickEntity(CKrdView*, const CPoint3D&, const char*, int, double) const override
     {
         return picked;
@@ -71,20 +74,33 @@ protected:
     {
         RenderTest::SetUp();
         SetEditPreviewServices(&settings);
+        SetAppSettings(&app);
+        viewServices.active = &fakeView;
         CHandleRecord& record = *doc.GetHandlePoints();
         record.corners[0] = { 10, 10, 0 };
         record.corners[1] = { 40, 30, 0 };
+        record.count = 1;
         record.points[0] = { 10, 10, 0 };
-        // A selected line from (20, 20) to (60, 20), turned about the origin.
-        entity = AddTestEntity(doc, nullptr, { { 20, 20, 0 }, { 60, 20, 0 } });
-        settings.edited = entity;
+        // A selected line from (20, 20) to (60, 20), turned about the origin,
+        // with the undo copy the command saves when it starts.
+        entity = AddLine({ 20, 20, 0 }, { 60, 20, 0 });
         Select(entity);
         StartCommand(kCommandRotate);
     }
     void TearDown() override
     {
+        SetAppSettings(nullptr);
         SetEditPreviewServices(nullptr);
         RenderTest::TearDown();
+    }
+    CEntity* AddLine(CPoint3D from, CPoint3D to, bool saved = true)
+    {
+        CPoint3D points[2] = { from, to };
+        doc.AddEntity(1, points, 2, nullptr);
+        CEntity* line = doc.GetEntity(doc.GetNextEntityID() - 1);
+        if (saved)
+            doc.SaveEntityForUndo(line->GetID());
+        return line;
     }
     void Select(CEntity* selected)
     {
@@ -97,10 +113,19 @@ protected:
         doc.PushCommandRecord(WORD(command), 0);
         doc.AddCommandPoint({ 0, 0, 0 });
     }
+    // Points 0 and 1 at these angles (degrees) and 50 from the origin.
+    static std::vector<CPoint3D> Turn(double from, double to)
+    {
+        return { { 50 * std::cos(from * kDegree), 50 * std::sin(from * kDegree), 0 },
+            { 50 * std::cos(to * kDegree), 50 * std::sin(to * kDegree), 0 } };
+    }
 
     TestSettings settings;
+    CKrdAppSettings app;
+    FakeViewServices viewServices;
+    FakeView fakeView;
     CKrdDoc doc;
-    CTestEntity* entity = nullptr;
+    CEntity* entity = nullptr;
 };
 
 QImage RandomImage(int width, int height)
@@ -127,17 +152,17 @@ TEST_F(TransformPreviewTest, EveryPreviewDrawnTwiceInNotXorLeavesTheImage)
     const Case cases[] = {
         { "rotate",
             [&](CDC* dc, std::vector<CPoint3D>& p) {
-                DrawRotateFeedback(dc, nullptr, doc, p.data(), int(p.size()));
+                DrawRotateFeedback(dc, fakeView.handle(), doc, p.data(), int(p.size()));
             } },
         { "handle frame",
             [&](CDC* dc, std::vector<CPoint3D>& p) {
-                DrawHandleFrameFeedback(dc, nullptr, doc, p.data(), int(p.size()));
+                DrawHandleFrameFeedback(dc, fakeView.handle(), doc, p.data(), int(p.size()));
             } },
         { "drag image",
             [&](CDC* dc, std::vector<CPoint3D>& p) {
                 settings.cache = &picture;
                 settings.scrollRect = CRect(0, 0, 12, 8);
-                DrawDragImageFeedback(dc, nullptr, doc, p.data(), 1);
+                DrawDragImageFeedback(dc, fakeView.handle(), doc, p.data(), 1);
                 settings.cache = nullptr;
             } },
         { "effect",
@@ -147,7 +172,7 @@ TEST_F(TransformPreviewTest, EveryPreviewDrawnTwiceInNotXorLeavesTheImage)
                 settings.effectOption = 1;
                 std::vector<CPoint3D> room(p);
                 room.resize(5);
-                DrawEffectFeedback(dc, nullptr, doc, room.data(), int(p.size()));
+                DrawEffectFeedback(dc, fakeView.handle(), doc, room.data(), int(p.size()));
             } },
     };
     view.page.drawingUnit = 25.0;
@@ -194,7 +219,7 @@ TEST_F(TransformPreviewTest, RotateSnapsTheTurnAndReportsTheAngle)
         CPoint3D points[2]
             = { { 50 * std::cos(c.from * kDegree), 50 * std::sin(c.from * kDegree), 0 },
                   { 50 * std::cos(c.to * kDegree), 50 * std::sin(c.to * kDegree), 0 } };
-        DrawRotateFeedback(&canvas.dc, nullptr, doc, points, 2);
+        DrawRotateFeedback(&canvas.dc, fakeView.handle(), doc, points, 2);
         ASSERT_EQ(settings.rotateAngles.size(), 1u);
         EXPECT_NEAR(settings.rotateAngles[0], c.shown, 1e-9);
         ASSERT_EQ(settings.ribbonAngles.size(), 1u);
@@ -205,27 +230,84 @@ TEST_F(TransformPreviewTest, RotateSnapsTheTurnAndReportsTheAngle)
 TEST_F(TransformPreviewTest, RotateDrawsTheGuideAndTheTurnedEntity)
 {
     // 43 degrees snaps to 45 about the origin: the line (20, 20)-(60, 20)
-    // turns to (0, 28.3)-(28.3, 56.6); the grey guide runs to point 1.
+    // turns to (0, 28.3)-(28.3, 56.6), drawn without its end pixel; the
+    // grey guide runs to point 1.
     Canvas canvas(120, 120);
-    CPoint3D points[2]
-        = { { 50, 0, 0 }, { 50 * std::cos(43 * kDegree), 50 * std::sin(43 * kDegree), 0 } };
-    DrawRotateFeedback(&canvas.dc, nullptr, doc, points, 2);
+    std::vector<CPoint3D> points = Turn(0, 43);
+    DrawRotateFeedback(&canvas.dc, fakeView.handle(), doc, points.data(), 2);
     EXPECT_EQ(canvas.image.pixel(10, 9) & 0xFFFFFFu, 0xC8C8C8u);
-    EXPECT_TRUE(canvas.Inked(14, 42));
+    EXPECT_EQ(BoxOf(canvas.image, kRubberBlue), QRect(QPoint(0, 28), QPoint(27, 56)));
     EXPECT_FALSE(canvas.Inked(40, 20));
+}
+
+TEST_F(TransformPreviewTest, EachRotatePreviewStartsFromTheSavedEntity)
+{
+    // 45 degrees, then no turn: the second preview shows the line where it
+    // was, not turned once more from where the first left it.
+    Canvas first(120, 120);
+    std::vector<CPoint3D> points = Turn(0, 45);
+    DrawRotateFeedback(&first.dc, fakeView.handle(), doc, points.data(), 2);
+    Canvas second(120, 120);
+    points = Turn(30, 30);
+    DrawRotateFeedback(&second.dc, fakeView.handle(), doc, points.data(), 2);
+    EXPECT_EQ(BoxOf(second.image, kRubberBlue), QRect(QPoint(20, 20), QPoint(59, 20)));
+    // The saved copy itself never moves.
+    CPoint3D saved[2];
+    entity->GetUndoCopy()->GetPoints(saved, 2, 0);
+    EXPECT_EQ(saved[0].x, 20.0);
+    EXPECT_EQ(saved[1].y, 20.0);
+}
+
+TEST_F(TransformPreviewTest, RotateTurnsTheRememberedEntityWhenAskedTo)
+{
+    // A line (80, 0)-(100, 0) kept by the command turns by 45 degrees to
+    // (56.6, 56.6)-(70.7, 70.7); the selected line is left out.
+    CEntity* kept = AddLine({ 80, 0, 0 }, { 100, 0, 0 });
+    settings.remembered = kept;
+    settings.rememberedFlag = 1;
+    std::vector<CPoint3D> points = Turn(0, 45);
+    Canvas canvas(120, 120);
+    DrawRotateFeedback(&canvas.dc, fakeView.handle(), doc, points.data(), 2);
+    EXPECT_EQ(BoxOf(canvas.image, kRubberBlue), QRect(QPoint(57, 57), QPoint(70, 70)));
+
+    // The flag set but nothing kept: nothing but the guide.
+    settings.remembered = nullptr;
+    Canvas none(120, 120);
+    DrawRotateFeedback(&none.dc, fakeView.handle(), doc, points.data(), 2);
+    EXPECT_TRUE(BoxOf(none.image, kRubberBlue).isNull());
+    EXPECT_TRUE(none.Inked(10, 10));
+}
+
+TEST_F(TransformPreviewTest, RotateLeavesAnEntityWithoutUndoCopyAlone)
+{
+    // Without a copy to start from, each preview would turn the entity a
+    // little further; it is neither drawn nor moved.
+    CEntity* unsaved = AddLine({ 20, 20, 0 }, { 60, 20, 0 }, false);
+    doc.SetFirstSelectedEntity(unsaved);
+    std::vector<CPoint3D> points = Turn(0, 45);
+    for (int pass = 0; pass < 2; ++pass) {
+        Canvas canvas(120, 120);
+        DrawRotateFeedback(&canvas.dc, fakeView.handle(), doc, points.data(), 2);
+        EXPECT_TRUE(BoxOf(canvas.image, kRubberBlue).isNull());
+    }
+    CPoint3D kept[2];
+    unsaved->GetPoints(kept, 2, 0);
+    EXPECT_EQ(kept[0].x, 20.0);
+    EXPECT_EQ(kept[0].y, 20.0);
+    EXPECT_EQ(kept[1].x, 60.0);
 }
 
 TEST_F(TransformPreviewTest, RotateNeedsASelectionAPointAndForRotateTwo)
 {
     CPoint3D points[2] = { { 50, 0, 0 }, { 0, 50, 0 } };
     Canvas one;
-    DrawRotateFeedback(&one.dc, nullptr, doc, points, 1);
+    DrawRotateFeedback(&one.dc, fakeView.handle(), doc, points, 1);
     EXPECT_TRUE(one.InkBox().isNull());
 
     CKrdDoc empty;
     empty.SetCurrentCommand(WORD(kCommandRotate));
     Canvas none;
-    DrawRotateFeedback(&none.dc, nullptr, empty, points, 2);
+    DrawRotateFeedback(&none.dc, fakeView.handle(), empty, points, 2);
     EXPECT_TRUE(none.InkBox().isNull());
     EXPECT_TRUE(settings.rotateAngles.empty());
 }
@@ -258,22 +340,50 @@ TEST_F(TransformPreviewTest, FreehandTurnsTheSelectedGroupOnEachCall)
         group->SetRotation(0, 0, 0);
         settings.drag = c.drag;
         Canvas canvas;
-        DrawRotateFeedback(&canvas.dc, nullptr, doc, nullptr, 0);
-        DrawRotateFeedback(&canvas.dc, nullptr, doc, nullptr, 0);
+        DrawRotateFeedback(&canvas.dc, fakeView.handle(), doc, nullptr, 0);
+        DrawRotateFeedback(&canvas.dc, fakeView.handle(), doc, nullptr, 0);
         EXPECT_NEAR(group->GetRotation(0), c.x * kDegree, 1e-9);
         EXPECT_NEAR(group->GetRotation(1), c.y * kDegree, 1e-9);
     }
 }
 
-TEST_F(TransformPreviewTest, HandleFrameTakesAtMostEightPoints)
+TEST_F(TransformPreviewTest, HandleFrameFollowsThePoints)
 {
-    std::vector<CPoint3D> points(10, CPoint3D(5, 5, 0));
-    for (int count : { 0, 3, 10 }) {
-        Canvas canvas;
-        DrawHandleFrameFeedback(&canvas.dc, nullptr, doc, points.data(), count);
-        EXPECT_EQ(canvas.InkBox(), QRect(QPoint(10, 10), QPoint(40, 30))) << count;
+    // The frame (10, 10)-(40, 30) with H1 at (10, 10) and H2 taken 10 to its
+    // right: point 0 carries H1, point 1 turns and scales the frame, point 2
+    // slants it.
+    struct Case {
+        const char* name;
+        std::vector<CPoint3D> points;
+        int scaleMode;
+        QRect ink;
+        std::vector<QPoint> onFrame, offFrame;
+    };
+    const Case cases[] = {
+        { "no point: the frame stays", {}, 0, QRect(QPoint(10, 10), QPoint(40, 30)), {}, {} },
+        { "one point moves it", { { 50, 40, 0 } }, 0, QRect(QPoint(50, 40), QPoint(80, 60)),
+            { { 65, 40 }, { 80, 50 } }, { { 25, 10 } } },
+        { "a quarter turn at twice the size", { { 50, 40, 0 }, { 50, 60, 0 } }, 0,
+            QRect(QPoint(10, 40), QPoint(50, 100)), { { 50, 70 }, { 30, 100 } }, {} },
+        { "scale mode 1 only turns it", { { 50, 40, 0 }, { 50, 60, 0 } }, 1,
+            QRect(QPoint(30, 40), QPoint(50, 70)), { { 40, 70 } }, {} },
+        { "a third point slants it", { { 50, 40, 0 }, { 60, 40, 0 }, { 55, 60, 0 } }, 0,
+            QRect(QPoint(50, 40), QPoint(85, 60)), { { 70, 60 }, { 52, 48 } }, { { 50, 55 } } },
+        { "more than eight points", std::vector<CPoint3D>(10, CPoint3D(50, 40, 0)), 0,
+            QRect(QPoint(50, 40), QPoint(80, 60)), {}, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.scaleMode = c.scaleMode;
+        Canvas canvas(120, 120);
+        std::vector<CPoint3D> points = c.points;
+        DrawHandleFrameFeedback(&canvas.dc, fakeView.handle(), doc, points.data(), int(points.size()));
+        EXPECT_EQ(canvas.InkBox(), c.ink);
+        for (const QPoint& p : c.onFrame)
+            EXPECT_TRUE(canvas.Inked(p.x(), p.y())) << p.x() << ", " << p.y();
+        for (const QPoint& p : c.offFrame)
+            EXPECT_FALSE(canvas.Inked(p.x(), p.y())) << p.x() << ", " << p.y();
     }
-    EXPECT_EQ(settings.handleCounts, (std::vector<int> { 0, 3, 8 }));
 }
 
 TEST_F(TransformPreviewTest, DragImageShiftsThePictureFromTheFirstHandle)
@@ -288,20 +398,21 @@ TEST_F(TransformPreviewTest, DragImageShiftsThePictureFromTheFirstHandle)
     // White inverted on white is black; the shift of (20.9, 10.9) truncates.
     Canvas canvas;
     CPoint3D cursor[1] = { { 30.9, 20.9, 0 } };
-    DrawDragImageFeedback(&canvas.dc, nullptr, doc, cursor, 1);
+    DrawDragImageFeedback(&canvas.dc, fakeView.handle(), doc, cursor, 1);
     EXPECT_EQ(canvas.InkBox(), QRect(25, 15, 6, 4));
     EXPECT_EQ(canvas.image.pixel(27, 17), render_test::kBlack);
 
-    // Two points, or no picture: the handle frame instead.
-    const QRect frame(QPoint(10, 10), QPoint(40, 30));
-    Canvas two;
+    // Two points, or no picture: the handle frame mapped onto the points.
     CPoint3D points[2] = { { 30, 20, 0 }, { 35, 25, 0 } };
-    DrawDragImageFeedback(&two.dc, nullptr, doc, points, 2);
-    EXPECT_EQ(two.InkBox(), frame);
+    Canvas two, twoFrame;
+    DrawDragImageFeedback(&two.dc, fakeView.handle(), doc, points, 2);
+    DrawHandleFrameFeedback(&twoFrame.dc, fakeView.handle(), doc, points, 2);
+    EXPECT_EQ(two.image, twoFrame.image);
+    EXPECT_EQ(two.InkBox(), QRect(QPoint(20, 20), QPoint(45, 45)));
     settings.cache = nullptr;
     Canvas without;
-    DrawDragImageFeedback(&without.dc, nullptr, doc, cursor, 1);
-    EXPECT_EQ(without.InkBox(), frame);
+    DrawDragImageFeedback(&without.dc, fakeView.handle(), doc, cursor, 1);
+    EXPECT_EQ(without.InkBox(), QRect(QPoint(31, 21), QPoint(61, 41)));
 }
 
 TEST_F(TransformPreviewTest, EffectExtrudesThePickedExtents)
@@ -335,7 +446,7 @@ TEST_F(TransformPreviewTest, EffectExtrudesThePickedExtents)
         settings.picked = c.picked;
         Canvas canvas(120, 100);
         CPoint3D points[5] = { { 25, 25, 0 } };
-        DrawEffectFeedback(&canvas.dc, nullptr, doc, points, 1);
+        DrawEffectFeedback(&canvas.dc, fakeView.handle(), doc, points, 1);
         EXPECT_EQ(canvas.InkBox(), c.ink);
         if (c.picked) {
             EXPECT_EQ(points[1].x, 40.0);
