@@ -575,8 +575,9 @@ public:
     // The journal of the running command: entity ids with their undo state.
     int SetEntityDeleted(int id, int state);
     int SaveEntityForUndo(int id);
-    // Deletes the entities whose flag byte shares a bit with the mask and
-    // whose journal state is 0.
+    // Deletes the entities whose flag byte shares a bit with the mask other
+    // than the selected bit and whose journal state is 0: a selected entity
+    // goes only when it also carries a mark of the mask.
     void DeleteFlaggedEntities(BYTE mask);
     const std::vector<int>& GetChangedEntityIDs() const { return m_changedEntities; }
 
