@@ -614,6 +614,11 @@ public:
     int GetUpdatingViews() const { return m_updatingViews; }
     void SetUpdatingViews(int flag) { m_updatingViews = flag; }
     BOOL IsCreatedNew() const { return m_createdNew; }
+    // A view of the document was activated: the document is offered to
+    // outside programs as this instance's active drawing, unless it was
+    // created new (an embedded or internal document). The destructor
+    // revokes it.
+    void RegisterActiveDocument();
 
     // The file life cycle (krd_doc_lifecycle.cpp). While a drawing is open
     // its file is held open for reading; a save lets go of it and takes it
