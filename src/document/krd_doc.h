@@ -319,6 +319,8 @@ public:
 
     // Entity creation (krd_doc_entities.cpp). The template is a CDrawEntity
     // made without a document; the routines copy from it and never keep it.
+    // A curve (4, 7, 34, 35, 91) drawn wider than 3 pixels in the active
+    // view is stored as a line of its outline; the caller's points stay.
     int AddEntity(int type, CPoint3D* points, int count, const char* text);
     int AddEntityFromParams(CDrawEntity* params, const char* text, const CPoint3D* points);
     // Lines of more than 4,998 points become several lines sharing their end
