@@ -74,6 +74,16 @@ void LoadAppSettings(CKrdAppSettings& settings)
     settings.currentFillMode
         = int(GetProfileInt(kFillModeInfo, "Fill Mode", settings.currentFillMode));
     settings.fillPictureName = GetProfileString(kFillModeInfo, "Picture Name", "");
+    CKrdAppSettings::Gradient& gradient = settings.gradient;
+    const auto readInt
+        = [](const char* key, int value) { return int(GetProfileInt(kFillModeInfo, key, value)); };
+    gradient.shadingStyle = readInt("ShadingStyle", gradient.shadingStyle);
+    gradient.colorType = readInt("ColorType", gradient.colorType);
+    gradient.color1 = COLORREF(readInt("Color1", int(gradient.color1)));
+    gradient.color2 = COLORREF(readInt("Color2", int(gradient.color2)));
+    gradient.colorPreset = readInt("ColorPreset", gradient.colorPreset);
+    gradient.variantType = readInt("VariantType", gradient.variantType);
+    gradient.darkness = readInt("Darkness", gradient.darkness);
     settings.smartMousePriority = ReadSmartMouseList();
     settings.symbolDirectory
         = GetProfileString("Path Options", "SymbolDir", settings.symbolDirectory);

@@ -17,6 +17,17 @@ struct CKrdAppSettings {
     COLORREF currentFillColor = 0x02000000;
     int currentFillMode = 1;
     CString fillPictureName;
+    // "Fill Mode Info" too: the gradient that a new entity of fill mode 2
+    // takes, in the order the application keeps it.
+    struct Gradient {
+        int shadingStyle = 0; // "ShadingStyle"
+        int colorType = 0; // "ColorType"
+        COLORREF color1 = 0; // "Color1"
+        COLORREF color2 = 0; // "Color2"
+        int colorPreset = 0; // "ColorPreset"
+        int variantType = 0; // "VariantType"
+        int darkness = 0; // "Darkness"
+    } gradient;
     signed char lineType = 0;
     float lineThickness = 0.0f;
     // The screen's pixels per inch, the drawing unit of a new drawing.
@@ -31,8 +42,6 @@ struct CKrdAppSettings {
     int paperOrientation = 2; // 1 portrait, 2 landscape
     // "Smartmouse List": command ids of the snap modes, in priority order.
     std::vector<int> smartMousePriority;
-    // The names of the application's material table, by index.
-    std::vector<CString> materialNames;
     // The program's directory, without a trailing separator, and ZTDEF.INI
     // in it.
     CString programDirectory;
@@ -47,6 +56,7 @@ struct CKrdAppSettings {
     COLORREF GetCurrentFillColor() const { return currentFillColor; }
     int GetCurrentFillMode() const { return currentFillMode; }
     const CString& GetFillPictureName() const { return fillPictureName; }
+    const Gradient& GetGradient() const { return gradient; }
     signed char GetLineType() const { return lineType; }
     float GetLineThickness() const { return lineThickness; }
     float GetLineScale() const { return lineScale; }

@@ -6,6 +6,7 @@
 #include "platform/cstring_qt.h"
 #include "platform/document.h"
 
+#include <QCoreApplication>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -21,6 +22,9 @@
 namespace {
 
 static_assert(sizeof(DWORD) == 4, "the list holds 32-bit ids");
+
+CActiveDocRegistrar* g_installedRegistrar = nullptr;
+CActiveDocRegistrar* g_programRegistrar = nullptr;
 
 // The list: a 32-bit count, then room for 1,000 32-bit ids.
 constexpr std::size_t kListBytes = 4 + 4 * std::size_t(CInstanceStack::kMaxInstances);
@@ -282,6 +286,11 @@ CActiveDocRegistrar::CActiveDocRegistrar(const char* folder, const char* name, D
 
 CActiveDocRegistrar::~CActiveDocRegistrar()
 {
+    if (g_programRegistrar == this)
+        g_programRegistrar = nullptr;
+    if (g_installedRegistrar == this)
+        g_installedRegistrar = nullptr;
+    delete m_watcher.data();
     Revoke(m_remembered);
     m_stack.Close();
 }
@@ -300,11 +309,16 @@ int CActiveDocRegistrar::Register(const CDocument* document)
 
 void CActiveDocRegistrar::Revoke(const CDocument* document)
 {
-    if (!m_registered || !document || document != m_remembered)
+    if (!document || document != m_remembered)
+        return;
+    // A document that lost the registration to another instance is still
+    // remembered; it must be forgotten all the same, or the next refresh on
+    // top would register a document that is gone.
+    m_remembered = nullptr;
+    if (!m_registered)
         return;
     EraseRegistration();
     m_registered = FALSE;
-    m_remembered = nullptr;
     m_stack.Remove(m_instanceId);
     BroadcastChange();
 }
@@ -372,6 +386,19 @@ BOOL CActiveDocRegistrar::CheckForChange()
     return TRUE;
 }
 
+void CActiveDocRegistrar::WatchForChanges()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (m_watcher || !application || !m_stack.IsOpen())
+        return;
+    // The change file is replaced whole on every announcement, so it is the
+    // folder that is watched.
+    m_watcher = new QFileSystemWatcher(application);
+    m_watcher->addPath(ToQString(m_folder));
+    QObject::connect(m_watcher.data(), &QFileSystemWatcher::directoryChanged, m_watcher.data(),
+        [this] { CheckForChange(); });
+}
+
 // The registration names this instance and the document's path; a path
 // that is not plain is refused rather than written.
 BOOL CActiveDocRegistrar::WriteRegistration()
@@ -418,8 +445,24 @@ BOOL ReadActiveRegistration(const char* folder, const char* name, DWORD& instanc
 
 CActiveDocRegistrar& GetActiveDocRegistrar()
 {
+    if (g_installedRegistrar)
+        return *g_installedRegistrar;
     static CActiveDocRegistrar registrar(
         FromQString(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)), "CKrdDoc",
         DWORD(getpid()));
+    if (!g_programRegistrar) {
+        g_programRegistrar = &registrar;
+        registrar.WatchForChanges();
+    }
     return registrar;
+}
+
+void SetActiveDocRegistrar(CActiveDocRegistrar* registrar)
+{
+    g_installedRegistrar = registrar;
+}
+
+CActiveDocRegistrar* FindActiveDocRegistrar()
+{
+    return g_installedRegistrar ? g_installedRegistrar : g_programRegistrar;
 }

@@ -7,6 +7,9 @@
 #include "platform/cstring.h"
 #include "platform/types.h"
 
+#include <QFileSystemWatcher>
+#include <QPointer>
+
 #include <vector>
 
 class CDocument;
@@ -82,8 +85,9 @@ public:
     // Remembers the document (not owned) and registers it when the instance
     // can be put on top.
     int Register(const CDocument* document);
-    // Only for the registered, remembered document: revokes it, takes the
-    // instance off the list and announces the change.
+    // For the remembered document: forgets it, and when it is registered
+    // revokes it, takes the instance off the list and announces the change.
+    // A document that goes calls it, so that nothing refers to it after.
     void Revoke(const CDocument* document);
     void OnActivateApp();
     void OnDeactivateApp();
@@ -93,6 +97,9 @@ public:
     void BroadcastChange();
     // Refreshes when a change was announced since the last check; TRUE then.
     BOOL CheckForChange();
+    // From now on every change in the folder runs CheckForChange through the
+    // event loop of the running application; nothing without one.
+    void WatchForChanges();
 
     BOOL IsRegistered() const { return m_registered; }
     const CDocument* GetRememberedDocument() const { return m_remembered; }
@@ -110,6 +117,8 @@ private:
     const CDocument* m_remembered = nullptr;
     long long m_seenChange = -1;
     CInstanceStack m_stack;
+    // Belongs to the application object, which may go first.
+    QPointer<QFileSystemWatcher> m_watcher;
 };
 
 // What an outside program finds: the instance that registered its active
@@ -119,5 +128,10 @@ private:
 BOOL ReadActiveRegistration(const char* folder, const char* name, DWORD& instanceId, CString& path);
 
 // The program's registrar: the user's runtime folder, the name "CKrdDoc" and
-// this process's id. Made at first use.
+// this process's id, made at first use and watching for changes; or the one
+// installed in its place (null restores the program's; not owned).
 CActiveDocRegistrar& GetActiveDocRegistrar();
+void SetActiveDocRegistrar(CActiveDocRegistrar* registrar);
+// The installed registrar, else the program's once made; null before either,
+// when no document can have been registered.
+CActiveDocRegistrar* FindActiveDocRegistrar();

@@ -2,6 +2,7 @@
 // working paths and the document's views.
 #include "document/krd_doc.h"
 
+#include "document/instance_registry.h"
 #include "entities/entity.h"
 #include "entities/group.h"
 #include "entities/view_services.h"
@@ -25,6 +26,15 @@ CKrdDoc::~CKrdDoc()
     if (int(GetProfileInt("Drawing Options", "FillWideLine", 1)) != m_fillWideLine)
         WriteProfileInt("Drawing Options", "FillWideLine", m_fillWideLine);
     DeleteAllEntities();
+    // Outside programs must never be handed a drawing that is gone.
+    if (CActiveDocRegistrar* registrar = FindActiveDocRegistrar())
+        registrar->Revoke(this);
+}
+
+void CKrdDoc::RegisterActiveDocument()
+{
+    if (!m_createdNew)
+        GetActiveDocRegistrar().Register(this);
 }
 
 void CKrdDoc::DeleteAllEntities()

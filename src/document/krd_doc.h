@@ -319,6 +319,8 @@ public:
 
     // Entity creation (krd_doc_entities.cpp). The template is a CDrawEntity
     // made without a document; the routines copy from it and never keep it.
+    // A curve (4, 7, 34, 35, 91) drawn wider than 3 pixels in the active
+    // view is stored as a line of its outline; the caller's points stay.
     int AddEntity(int type, CPoint3D* points, int count, const char* text);
     int AddEntityFromParams(CDrawEntity* params, const char* text, const CPoint3D* points);
     // Lines of more than 4,998 points become several lines sharing their end
@@ -575,8 +577,9 @@ public:
     // The journal of the running command: entity ids with their undo state.
     int SetEntityDeleted(int id, int state);
     int SaveEntityForUndo(int id);
-    // Deletes the entities whose flag byte shares a bit with the mask and
-    // whose journal state is 0.
+    // Deletes the entities whose flag byte shares a bit with the mask other
+    // than the selected bit and whose journal state is 0: a selected entity
+    // goes only when it also carries a mark of the mask.
     void DeleteFlaggedEntities(BYTE mask);
     const std::vector<int>& GetChangedEntityIDs() const { return m_changedEntities; }
 
@@ -613,6 +616,11 @@ public:
     int GetUpdatingViews() const { return m_updatingViews; }
     void SetUpdatingViews(int flag) { m_updatingViews = flag; }
     BOOL IsCreatedNew() const { return m_createdNew; }
+    // A view of the document was activated: the document is offered to
+    // outside programs as this instance's active drawing, unless it was
+    // created new (an embedded or internal document). The destructor
+    // revokes it.
+    void RegisterActiveDocument();
 
     // The file life cycle (krd_doc_lifecycle.cpp). While a drawing is open
     // its file is held open for reading; a save lets go of it and takes it

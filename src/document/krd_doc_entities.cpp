@@ -6,16 +6,29 @@
 #include "document/doc_services.h"
 #include "entities/draw_entity.h"
 #include "entities/group.h"
+#include "entities/view_services.h"
+#include "geometry/entity_tessellation.h"
+#include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr BYTE kGradientFill = 2;
+// Curves wider than this many pixels are stored as polylines.
+constexpr double kWideCurvePixels = 3.0;
+constexpr int kCloudShapeType = 35;
+
+bool IsTessellatedWhenWide(int type)
+{
+    return type == kCurveType || type == kEllipseArcType || type == kMoonType
+        || type == kCloudShapeType || type == kNewBezierType;
+}
 
 bool IsFillable(int type, const CPoint3D& first, const CPoint3D& last)
 {
@@ -104,10 +117,27 @@ int CKrdDoc::AddEntity(int type, CPoint3D* points, int count, const char* text)
     // A clock never draws a wide line.
     params.SetLineThickness(type == kClockType ? 0.0f : app.GetLineThickness());
     params.SetLineScale(app.GetLineScale());
+    // A curve drawn wider than 3 pixels is stored as the polyline it is
+    // drawn as, so that its wide outline is built once from fixed points.
+    std::vector<CPoint3D> outline;
+    if (IsTessellatedWhenWide(type) && count > 0) {
+        CKrdView* view = GetActiveView();
+        const double zoom = GetViewServices().GetZoomFactor(view);
+        if (zoom > 0.0 && params.GetLineThickness() > kWideCurvePixels / zoom) {
+            outline.assign(points, points + count);
+            int n = count;
+            TessellateEntity(WORD(type), outline, &n, view ? zoom : kNoView);
+            if (n > 0 && n <= SHRT_MAX) {
+                outline.resize(std::size_t(n));
+                type = kLineType;
+                count = n;
+                points = outline.data();
+            }
+        }
+    }
     params.SetTypeCode(BYTE(type));
     params.SetPointCount(short(count));
     params.SetLayer(BYTE(m_currentLayer));
-    // The tessellation of wide curves comes with the geometry of curves.
     if (count > 0)
         PrepareTemplateFill(params, points[0], points[count - 1]);
     // Text art is made by the text engine, which is not part of this build;
@@ -122,8 +152,16 @@ int CKrdDoc::AddEntityFromParams(CDrawEntity* params, const char* text, const CP
     entity->CopyTemplateFrom(*params);
     if (entity->GetTypeCode() == kArrowType)
         entity->SetTypeCode(kLineType);
-    if (entity->HasFillEffect() && entity->GetFillKind() != kGradientFill)
-        entity->SetFill(GetAppSettings().GetFillPictureName(), entity->GetFillKind());
+    const CKrdAppSettings& app = GetAppSettings();
+    if (entity->GetFillKind() == kGradientFill) {
+        // The application's gradient goes in argument by argument; the
+        // angle and the radial values start afresh.
+        const CKrdAppSettings::Gradient& g = app.GetGradient();
+        entity->SetFillAttributes(g.color1, g.color2, g.colorType, g.shadingStyle, g.variantType,
+            g.darkness, g.colorPreset, 0, 0.5f, 0.0f, 0);
+    } else if (entity->HasFillEffect()) {
+        entity->SetFill(app.GetFillPictureName(), entity->GetFillKind());
+    }
     entity->SetText(text ? text : "");
     CopyPoints(*entity, points, std::max<int>(params->GetPointCount(), 0));
     CDrawEntity* created = entity.release();

@@ -430,7 +430,9 @@ void CKrdDoc::DeleteFlaggedEntities(BYTE mask)
     {
         CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
         while (CEntity* entity = NextWalkEntity()) {
-            if ((entity->GetMark() & mask) && entity->GetJournalState() == 0)
+            // Only the command's own mark bits count: callers pass 0x81, and
+            // an entity that the user merely selected must stay.
+            if ((entity->GetMark() & mask & BYTE(~kSelected)) && entity->GetJournalState() == 0)
                 entity->Delete();
         }
     }

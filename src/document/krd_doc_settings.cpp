@@ -4,6 +4,7 @@
 
 #include "document/app_settings.h"
 #include "document/color_text.h"
+#include "document/material_table.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "platform/profile.h"
@@ -55,7 +56,10 @@ void ReadDouble(const CString& text, double& value)
 void CKrdDoc::InitDrawingSettings()
 {
     const CKrdAppSettings& app = GetAppSettings();
-    const bool landscape = app.GetDrawingPrintOption() == kLandscape;
+    // The drawing keeps its own copy of the paper orientation, stored with
+    // it; the page size follows it.
+    m_paperOrientation = app.GetDrawingPrintOption();
+    const bool landscape = m_paperOrientation == kLandscape;
     m_pageWidth = landscape ? 11.0 : 8.5;
     m_pageHeight = landscape ? 8.5 : 11.0;
     m_drawingUnit = app.screenPixelsPerInch;
@@ -124,14 +128,8 @@ void CKrdDoc::TakeGeneralMaterial()
     CString general;
     if (!LoadString(kGeneralMaterialString, general))
         general = "General";
-    const std::vector<CString>& names = GetAppSettings().materialNames;
-    m_currentMaterial = 0;
-    for (std::size_t i = 0; i < names.size() && i <= 0xFFFF; ++i) {
-        if (names[i].CompareNoCase(general) == 0) {
-            m_currentMaterial = WORD(i);
-            return;
-        }
-    }
+    const WORD index = FindMaterialByName(general);
+    m_currentMaterial = index == kNoMaterial ? 0 : index;
 }
 
 void CKrdDoc::ReadKindOptions(const char* kind, KindOptions& options)

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <unordered_set>
 
@@ -127,9 +128,12 @@ private:
 // DIB.
 std::vector<BYTE> BmpFileImage(const QImage& image)
 {
-    const std::vector<BYTE> dib = PackedDibFromImage(image, 24);
+    std::vector<BYTE> dib = PackedDibFromImage(image, 24);
     if (dib.size() < sizeof(BITMAPINFOHEADER))
         return {};
+    // The preview leaves the image size and both resolutions 0.
+    std::fill(dib.begin() + offsetof(BITMAPINFOHEADER, biSizeImage),
+        dib.begin() + offsetof(BITMAPINFOHEADER, biClrUsed), BYTE(0));
     std::vector<BYTE> bmp(kBmpFileHeaderSize);
     auto put = [&bmp](std::size_t at, DWORD value, int bytes) {
         for (int i = 0; i < bytes; ++i)

@@ -6,9 +6,13 @@
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/group.h"
+#include "geometry/entity_tessellation.h"
+
+#include "../entities/fake_views.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -153,6 +157,104 @@ TEST_F(CurrentSettings, GradientFillTakesTheDrawingColourTwice)
     EXPECT_EQ(doc.GetFillColor(1, 0), 0x02000022u);
     EXPECT_EQ(doc.GetFillColor(1, 1), 0x02000022u);
 }
+
+// The application's gradient lands in the entity by name: Color1 as the
+// first colour, ColorType as the colour mode, and so on.
+TEST_F(CurrentSettings, GradientFillTakesTheApplicationsGradient)
+{
+    settings.currentFillMode = 2;
+    settings.gradient = { 7, 1, 0x00FFFFFF, 0x00FF0000, 3, 2, 40 };
+    CKrdDoc doc;
+    std::vector<CPoint3D> points { { 0, 0, 0 }, { 4, 0, 0 }, { 0, 0, 0 } };
+    doc.AddEntity(1, points.data(), 3, "");
+    CDrawEntity params;
+    params.SetTypeCode(1);
+    params.SetFill("", 2);
+    params.SetPointCount(3);
+    doc.AddEntityFromParams(&params, "", points.data());
+    for (const int id : { 1, 2 }) {
+        SCOPED_TRACE(id);
+        const CFillEffect& fill = doc.GetEntity(id)->GetFillEffect();
+        EXPECT_EQ(fill.gradientStyle, 7);
+        EXPECT_EQ(fill.colorMode, 1);
+        EXPECT_EQ(fill.firstColor, 0x00FFFFFFu);
+        EXPECT_EQ(fill.secondColor, 0x00FF0000u);
+        EXPECT_EQ(fill.preset, 3);
+        EXPECT_EQ(fill.variant, 2);
+        EXPECT_EQ(fill.shade, 40);
+        EXPECT_EQ(fill.angle, 0);
+        EXPECT_EQ(fill.radialX, 0.5f);
+        EXPECT_EQ(fill.radialY, 0.0f);
+        EXPECT_EQ(fill.radialParameter, 0);
+    }
+}
+
+namespace {
+
+struct WideCurveCase {
+    const char* what;
+    int type;
+    float thickness;
+    std::vector<CPoint3D> points;
+    bool tessellated;
+};
+
+void PrintTo(const WideCurveCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class WideCurves : public CurrentSettings, public ::testing::WithParamInterface<WideCurveCase> { };
+
+const std::vector<CPoint3D> kPiecewise = { { 0, 0, 0 }, { 10, 20, 0 }, { 30, 20, 0 }, { 40, 0, 0 },
+    { 50, -20, 0 }, { 70, -20, 0 }, { 80, 0, 0 } };
+const std::vector<CPoint3D> kEllipse = { { 0, 0, 0 }, { 20, 0, 0 }, { 0, 10, 0 }, { 5, 5, 0 },
+    { 5, 5, 0 }, { 20, 0, 0 }, { 0, 10, 0 } };
+const std::vector<CPoint3D> kMoon = { { 20, -20, 0 }, { 0, 0, 0 }, { 40, -20, 0 }, { 0, -40, 0 } };
+const std::vector<CPoint3D> kCurve = { { 0, 0, 0 }, { 10, 10, 0 }, { 20, 0, 0 } };
+
+} // namespace
+
+// At zoom 2 a line is wider than 3 pixels from 1.5 drawing units on.
+TEST_P(WideCurves, BecomePolylinesOfTheirOutline)
+{
+    const WideCurveCase& c = GetParam();
+    FakeViewServices views;
+    FakeView view;
+    view.zoom = 2.0;
+    views.active = &view;
+    settings.lineThickness = c.thickness;
+    settings.currentFillMode = 0;
+    CKrdDoc doc;
+    std::vector<CPoint3D> points = c.points;
+    ASSERT_EQ(doc.AddEntity(c.type, points.data(), int(points.size()), ""), 1);
+
+    std::vector<CPoint3D> outline = c.points;
+    int n = int(outline.size());
+    TessellateEntity(WORD(c.type), outline, &n, view.zoom);
+    ASSERT_GT(n, int(c.points.size()));
+    const std::vector<CPoint3D>& expected = c.tessellated ? outline : c.points;
+    const int count = c.tessellated ? n : int(c.points.size());
+    EXPECT_EQ(doc.GetEntityType(1), c.tessellated ? 1 : c.type);
+    ASSERT_EQ(doc.GetEntityPointCount(1), count);
+    std::vector<CPoint3D> stored(static_cast<std::size_t>(count));
+    doc.GetEntityPoints(1, 0, count, stored.data());
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(stored[std::size_t(i)].x, expected[std::size_t(i)].x) << "point " << i;
+        EXPECT_EQ(stored[std::size_t(i)].y, expected[std::size_t(i)].y) << "point " << i;
+    }
+    EXPECT_EQ(doc.GetEntityLineThickness(1), double(c.thickness));
+}
+
+INSTANTIATE_TEST_SUITE_P(Creation, WideCurves,
+    ::testing::Values(WideCurveCase { "curve 1.6 wide", 4, 1.6f, kCurve, true },
+        WideCurveCase { "curve 1.5 wide stays a curve", 4, 1.5f, kCurve, false },
+        WideCurveCase { "elliptic arc", 7, 4.0f, kEllipse, true },
+        WideCurveCase { "moon", 34, 4.0f, kMoon, true },
+        WideCurveCase { "cloud", 35, 4.0f, kPiecewise, true },
+        WideCurveCase { "new Bezier curve", 91, 4.0f, kPiecewise, true },
+        WideCurveCase { "ellipse stays an ellipse", 2, 4.0f, kEllipse, false },
+        WideCurveCase { "heart stays a heart", 36, 4.0f, kPiecewise, false }));
 
 TEST(Creation, ArrowTemplatesBecomeLines)
 {

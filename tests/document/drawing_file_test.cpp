@@ -2,6 +2,7 @@
 // with placement, refusing damaged files and failed saves.
 #include "doc_test_support.h"
 
+#include "document/app_settings.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace {
@@ -165,6 +167,69 @@ TEST_F(DrawingFile, IsACompoundFileWithItsStreams)
     if (pclose(pipe) != 0 || got == 0)
         GTEST_SKIP() << "olefile for /usr/bin/python3 is missing";
     EXPECT_STREQ(text, "['Contents', 'PREVIEW', 'VIEWING']\n");
+}
+
+// A new drawing stores the application's paper orientation; opening takes
+// the stored one over the application's.
+TEST_F(DrawingFile, ANewDrawingStoresThePaperOrientationOfTheApplication)
+{
+    for (const int orientation : { 1, 2 }) {
+        CKrdAppSettings settings;
+        settings.paperOrientation = orientation;
+        SetAppSettings(&settings);
+        const std::unique_ptr<void, void (*)(void*)> restore(
+            &settings, [](void*) { SetAppSettings(nullptr); });
+        const std::string path = Path("paper.tsy");
+        {
+            CKrdDoc doc;
+            AddLine(doc, { CPoint3D(0, 0, 0), CPoint3D(10, 10, 0) });
+            ASSERT_TRUE(doc.SaveDrawingFile(path.c_str()));
+        }
+        settings.paperOrientation = 3 - orientation;
+        CKrdDoc reopened;
+        ASSERT_TRUE(reopened.LoadDrawingFile(path.c_str()));
+        EXPECT_EQ(reopened.GetPaperOrientation(), orientation);
+    }
+}
+
+// The preview is a .bmp file image of 120 by 120 pixels at 24 bits whose
+// header leaves the image size and the resolutions 0.
+TEST_F(DrawingFile, PreviewHeaderFields)
+{
+    const std::string path = Path("preview.tsy");
+    SaveSample(path);
+    CCompoundFileReader reader;
+    std::vector<BYTE> bmp;
+    ASSERT_TRUE(reader.Open(path.c_str()) && reader.ReadStream("PREVIEW", bmp));
+    ASSERT_GE(bmp.size(), 54u);
+    const struct {
+        const char* field;
+        std::size_t offset;
+        int bytes;
+        DWORD value;
+    } cases[] = {
+        { "file size", 2, 4, DWORD(54 + 360 * 120) },
+        { "reserved", 6, 4, 0 },
+        { "bits offset", 10, 4, 54 },
+        { "header size", 14, 4, 40 },
+        { "width", 18, 4, 120 },
+        { "height", 22, 4, 120 },
+        { "planes", 26, 2, 1 },
+        { "bits per pixel", 28, 2, 24 },
+        { "compression", 30, 4, 0 },
+        { "image size", 34, 4, 0 },
+        { "horizontal resolution", 38, 4, 0 },
+        { "vertical resolution", 42, 4, 0 },
+        { "colours used", 46, 4, 0 },
+        { "colours important", 50, 4, 0 },
+    };
+    for (const auto& c : cases) {
+        DWORD value = 0;
+        for (int i = 0; i < c.bytes; ++i)
+            value |= DWORD(bmp[c.offset + std::size_t(i)]) << (8 * i);
+        EXPECT_EQ(value, c.value) << c.field;
+    }
+    EXPECT_EQ(bmp.size(), std::size_t(54 + 360 * 120));
 }
 
 TEST_F(DrawingFile, PointSizedDrawingGetsHalfUnitHeader)

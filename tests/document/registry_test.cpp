@@ -1,12 +1,16 @@
 // The activation order of instances and the registration of the active
 // document, with two registrars sharing a temporary runtime folder.
 #include "document/instance_registry.h"
+#include "document/krd_doc.h"
 #include "platform/document.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,6 +45,15 @@ protected:
     }
 
     QTemporaryDir m_dir;
+};
+
+// Documents register with and revoke from this registrar while it lives.
+class Installed {
+public:
+    explicit Installed(CActiveDocRegistrar& registrar) { SetActiveDocRegistrar(&registrar); }
+    ~Installed() { SetActiveDocRegistrar(nullptr); }
+    Installed(const Installed&) = delete;
+    Installed& operator=(const Installed&) = delete;
 };
 
 std::unique_ptr<CDocument> Drawing(const char* path)
@@ -190,4 +203,91 @@ TEST_F(Registry, ABrokenListReadsAsEmptyAndADrawingWithAnOddPathIsNotRegistered)
     auto odd = Drawing("/home/user/a\nb.tsy");
     EXPECT_EQ(b.Register(odd.get()), CActiveDocRegistrar::kWriteFailed);
     EXPECT_EQ(ActiveInstance(), 0u);
+}
+
+TEST_F(Registry, ADrawingThatGoesRevokesItsRegistration)
+{
+    CActiveDocRegistrar a(Folder().c_str(), "CKrdDoc", 101);
+    CActiveDocRegistrar b(Folder().c_str(), "CKrdDoc", 202);
+    const Installed installed(a);
+    auto drawingB = Drawing("/home/user/b.tsy");
+    b.Register(drawingB.get());
+    {
+        CKrdDoc drawing;
+        drawing.SetPathName("/home/user/a.tsy");
+        drawing.RegisterActiveDocument();
+        EXPECT_TRUE(a.IsRegistered());
+        EXPECT_EQ(ActiveInstance(), 101u);
+        EXPECT_TRUE(b.CheckForChange());
+    }
+    EXPECT_FALSE(a.IsRegistered());
+    EXPECT_EQ(a.GetRememberedDocument(), nullptr);
+    EXPECT_EQ(ActiveInstance(), 0u);
+    EXPECT_EQ(a.GetStack().GetIds(), std::vector<DWORD> { 202 });
+    // The announcement hands the registration to the instance now on top;
+    // the one whose drawing went has nothing to offer.
+    EXPECT_TRUE(b.CheckForChange());
+    EXPECT_TRUE(a.CheckForChange());
+    EXPECT_EQ(ActiveInstance(), 202u);
+    EXPECT_FALSE(a.IsRegistered());
+}
+
+// The sanitizer build catches a registrar that reaches a drawing after it
+// went: this one had lost the registration to another instance first.
+TEST_F(Registry, ADrawingThatLostTheRegistrationIsForgottenWhenItGoes)
+{
+    CActiveDocRegistrar a(Folder().c_str(), "CKrdDoc", 101);
+    CActiveDocRegistrar b(Folder().c_str(), "CKrdDoc", 202);
+    const Installed installed(a);
+    auto drawingB = Drawing("/home/user/b.tsy");
+    {
+        auto drawing = std::make_unique<CKrdDoc>();
+        drawing->SetPathName("/home/user/a.tsy");
+        drawing->RegisterActiveDocument();
+        b.Register(drawingB.get());
+        EXPECT_TRUE(a.CheckForChange());
+        EXPECT_FALSE(a.IsRegistered());
+        EXPECT_EQ(a.GetRememberedDocument(), drawing.get());
+    }
+    EXPECT_EQ(a.GetRememberedDocument(), nullptr);
+    // B closes its drawing, so A is on top again and refreshes.
+    b.Revoke(drawingB.get());
+    EXPECT_TRUE(a.CheckForChange());
+    EXPECT_FALSE(a.IsRegistered());
+    EXPECT_EQ(ActiveInstance(), 0u);
+}
+
+TEST_F(Registry, ADrawingCreatedNewIsNotRegistered)
+{
+    CActiveDocRegistrar a(Folder().c_str(), "CKrdDoc", 101);
+    const Installed installed(a);
+    CKrdDoc drawing;
+    drawing.SetPathName("/home/user/embedded.tsy");
+    drawing.SetCreatedNew(TRUE);
+    drawing.RegisterActiveDocument();
+    EXPECT_EQ(a.GetRememberedDocument(), nullptr);
+    EXPECT_EQ(ActiveInstance(), 0u);
+}
+
+// A watching instance refreshes by itself once the event loop sees the
+// announcement of another instance.
+TEST_F(Registry, AnnouncementsRefreshAWatchingInstance)
+{
+    char name[] = "test_doc_symbols";
+    char* argv[] = { name, nullptr };
+    int argc = 1;
+    QCoreApplication application(argc, argv);
+    CActiveDocRegistrar a(Folder().c_str(), "CKrdDoc", 101);
+    CActiveDocRegistrar b(Folder().c_str(), "CKrdDoc", 202);
+    a.WatchForChanges();
+    auto drawingA = Drawing("/home/user/a.tsy");
+    auto drawingB = Drawing("/home/user/b.tsy");
+    a.Register(drawingA.get());
+    b.Register(drawingB.get());
+    b.Revoke(drawingB.get());
+    EXPECT_EQ(ActiveInstance(), 0u);
+    const QDeadlineTimer deadline(10000);
+    while (ActiveInstance() == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(ActiveInstance(), 101u);
 }

@@ -138,3 +138,30 @@ TEST(Journal, DeleteFlaggedSparesSelectedAndJournaled)
     EXPECT_NE(doc.GetEntity(journaled), nullptr);
     EXPECT_EQ(doc.GetLayerFlags(1) & 1, 1);
 }
+
+// The commands that clean up after themselves pass 0x81; what the user
+// selected is not theirs to remove.
+TEST(Journal, DeleteFlaggedWithTheCommandsMaskKeepsTheUsersSelection)
+{
+    const struct {
+        BYTE flags;
+        bool deleted;
+    } cases[] = {
+        { 0x81, true },
+        { 0x80, true },
+        { 0x01, false }, // selected by the user
+        { 0x41, false }, // selected again by Select Previous
+        { 0x03, false },
+        { 0x00, false },
+    };
+    CKrdDoc doc;
+    std::vector<int> ids;
+    for (const auto& c : cases) {
+        ids.push_back(AddLine(doc, { { 0, 0, 0 }, { 1, 1, 0 } }));
+        doc.SetEntityFlags(ids.back(), c.flags);
+    }
+    doc.DeleteFlaggedEntities(0x81);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(doc.GetEntity(ids[i]) == nullptr, cases[i].deleted)
+            << "flag byte 0x" << std::hex << int(cases[i].flags);
+}

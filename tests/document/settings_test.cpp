@@ -1,6 +1,7 @@
 // Drawing settings read from ZTDEF.INI and the program profile.
 #include "document/app_settings.h"
 #include "document/krd_doc.h"
+#include "document/material_table.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
 
@@ -121,6 +122,7 @@ TEST_F(SettingsTest, LandscapePaperTurnsThePage)
         CKrdDoc doc;
         EXPECT_EQ(doc.GetPageWidth(), c.width) << c.orientation;
         EXPECT_EQ(doc.GetPageHeight(), c.height) << c.orientation;
+        EXPECT_EQ(doc.GetPaperOrientation(), c.orientation);
     }
 }
 
@@ -147,6 +149,10 @@ TEST(AppSettings, FillAndSmartMouseKeysFromTheProfile)
     EXPECT_EQ(settings.GetCurrentFillColor(), 0x02000000u);
     EXPECT_EQ(settings.GetCurrentFillMode(), 2);
     EXPECT_STREQ(settings.GetFillPictureName(), "brick.bmp");
+    EXPECT_EQ(settings.GetGradient().shadingStyle, 7);
+    EXPECT_EQ(settings.GetGradient().color1, 0x00FF0000u);
+    EXPECT_EQ(settings.GetGradient().darkness, 40);
+    EXPECT_EQ(settings.GetGradient().color2, 0u); // missing keys keep their value
     // Entries up to the count, without -1; "ID   3" lies past the count.
     EXPECT_EQ(settings.smartMousePriority, (std::vector<int> { 10203, 10205 }));
 }
@@ -201,22 +207,29 @@ TEST(LayerNames, FromTheStringTableThenSetByLayer)
     doc.UnlockLayerNames();
 }
 
-TEST(Materials, ANewDrawingTakesGeneral)
+TEST(Materials, ANewDrawingTakesGeneralFromTheMaterialTable)
 {
     const struct {
-        std::vector<CString> names;
+        const char* table;
         WORD expected;
     } cases[] = {
-        { { "Steel", "general", "General" }, 1 },
-        { { "Steel", "Wood" }, 0 },
-        { {}, 0 },
+        { "Steel 2 85 125 25 149 158 173 68 12 0 20;\r\n"
+          "general 2 100 15 64 0 0 0 100 30 0 20;\r\n"
+          "General 2 100 15 64 0 0 0 100 30 0 20;\r\n",
+            1 },
+        { "Steel 2 85 125 25 149 158 173 68 12 0 20;\r\n"
+          "Wood 2 100 130 22 177 102 25 69 12 3 20;\r\n",
+            0 },
+        { "", 0 },
     };
     for (const auto& c : cases) {
-        CKrdAppSettings settings;
-        settings.materialNames = c.names;
-        SetAppSettings(&settings);
+        LoadMaterialTableFromText(c.table);
         CKrdDoc doc;
-        SetAppSettings(nullptr);
-        EXPECT_EQ(doc.GetCurrentMaterial(), c.expected);
+        EXPECT_EQ(doc.GetCurrentMaterial(), c.expected) << c.table;
     }
+    // The built-in table lists "General" eleventh.
+    LoadMaterialTable();
+    CKrdDoc doc;
+    EXPECT_EQ(doc.GetCurrentMaterial(), 10);
+    FreeMaterialTable();
 }
