@@ -152,6 +152,10 @@ void Mask::Set(int x, int y, Cover cover)
             }
             if (x == last.first - 1) {
                 last.first = x;
+                std::size_t n = m_runs.size();
+                if (n >= 2 && (m_breaks.empty() || m_breaks.back() != n - 1) && m_runs[n - 2].y == y
+                    && m_runs[n - 2].first > x)
+                    m_breaks.push_back(n - 1);
                 return;
             }
         }
@@ -167,26 +171,64 @@ void Mask::SetSpan(int y, int x0, int x1, Cover cover)
     x1 = std::min(x1, m_box.right());
     if (x0 > x1)
         return;
-    if (m_sorted && !m_runs.empty()) {
+    if (!m_runs.empty()) {
         const Run& last = m_runs.back();
-        m_sorted = last.y < y || (last.y == y && last.first <= x0);
+        if (last.y > y || (last.y == y && last.first > x0))
+            m_breaks.push_back(m_runs.size());
     }
     m_runs.push_back({ y, x0, x1, cover });
 }
 
 void Mask::Sort() const
 {
-    if (m_sorted)
+    if (m_breaks.empty())
         return;
-    std::sort(m_runs.begin(), m_runs.end(),
-        [](const Run& a, const Run& b) { return a.y != b.y ? a.y < b.y : a.first < b.first; });
-    m_sorted = true;
+    auto before
+        = [](const Run& a, const Run& b) { return a.y != b.y ? a.y < b.y : a.first < b.first; };
+    if (m_breaks.size() > 8) {
+        std::sort(m_runs.begin(), m_runs.end(), before);
+    } else {
+        // A few ordered stretches: merge them in linear time.
+        for (std::size_t i = 0; i < m_breaks.size(); ++i) {
+            std::size_t end = i + 1 < m_breaks.size() ? m_breaks[i + 1] : m_runs.size();
+            std::inplace_merge(m_runs.begin(), m_runs.begin() + std::ptrdiff_t(m_breaks[i]),
+                m_runs.begin() + std::ptrdiff_t(end), before);
+        }
+    }
+    m_breaks.clear();
 }
 
 void Mask::Resolve(
     const Run* begin, const Run* end, std::vector<Run>& out, std::vector<std::uint8_t>& row)
 {
     // One row, sorted by first pixel; runs may overlap.
+    int y = begin->y;
+    auto count = std::size_t(end - begin);
+    if (count <= 16) {
+        // Few runs: the strongest cover of each piece between run ends.
+        int edges[32];
+        std::size_t n = 0;
+        for (const Run* r = begin; r != end; ++r) {
+            edges[n++] = r->first;
+            edges[n++] = r->last + 1;
+        }
+        std::sort(edges, edges + n);
+        n = std::size_t(std::unique(edges, edges + n) - edges);
+        for (std::size_t k = 0; k + 1 < n; ++k) {
+            int from = edges[k], to = edges[k + 1] - 1;
+            std::uint8_t cover = kNone;
+            for (const Run* r = begin; r != end && r->first <= from; ++r)
+                if (r->last >= from)
+                    cover = std::max<std::uint8_t>(cover, r->cover);
+            if (cover == kNone)
+                continue;
+            if (!out.empty() && out.back().cover == cover && out.back().last + 1 == from)
+                out.back().last = to;
+            else
+                out.push_back({ y, from, to, Cover(cover) });
+        }
+        return;
+    }
     int from = begin->first, to = begin->last;
     for (const Run* r = begin; r != end; ++r)
         to = std::max(to, r->last);
@@ -196,7 +238,6 @@ void Mask::Resolve(
             std::uint8_t& b = row[std::size_t(x - from)];
             b = std::max<std::uint8_t>(b, r->cover);
         }
-    int y = begin->y;
     for (int x = from; x <= to;) {
         auto cover = Cover(row[std::size_t(x - from)]);
         int last = x;

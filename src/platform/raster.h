@@ -74,7 +74,9 @@ private:
 
     QRect m_box;
     mutable std::vector<Run> m_runs;
-    mutable bool m_sorted = true;
+    // Where each stretch of runs in (row, first pixel) order starts after
+    // the first: a figure's fill and its outline each come in order.
+    mutable std::vector<std::size_t> m_breaks;
 };
 
 // A clip as rows of disjoint spans, built once per clip change.
