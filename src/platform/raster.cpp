@@ -403,8 +403,9 @@ std::vector<Edge> EdgesOf(const std::vector<QPolygonF>& polygons)
     return edges;
 }
 
+template <class Sink>
 void ScanRow(int y, std::vector<std::pair<double, int>>& crossings, bool winding, const QRect& box,
-    const SpanSink& span)
+    Sink& span)
 {
     std::sort(crossings.begin(), crossings.end());
     int count = 0;
@@ -421,10 +422,8 @@ void ScanRow(int y, std::vector<std::pair<double, int>>& crossings, bool winding
     }
 }
 
-} // namespace
-
-void ScanPolygons(
-    const std::vector<QPolygonF>& polygons, bool winding, const QRect& box, const SpanSink& span)
+template <class Sink>
+void Scan(const std::vector<QPolygonF>& polygons, bool winding, const QRect& box, Sink&& span)
 {
     if (box.isEmpty())
         return;
@@ -452,9 +451,17 @@ void ScanPolygons(
     }
 }
 
+} // namespace
+
+void ScanPolygons(
+    const std::vector<QPolygonF>& polygons, bool winding, const QRect& box, const SpanSink& span)
+{
+    Scan(polygons, winding, box, span);
+}
+
 void FillPolygons(Mask& mask, const std::vector<QPolygonF>& polygons, bool winding, Cover cover)
 {
-    ScanPolygons(polygons, winding, mask.Box(),
+    Scan(polygons, winding, mask.Box(),
         [&](int y, int first, int last) { mask.SetSpan(y, first, last, cover); });
 }
 
@@ -805,6 +812,13 @@ public:
             m_brush = FixedMix(ink.rop2, Colour(ink.brush->color));
     }
 
+    // Whether every cover paints a pixel without regard to what it held.
+    bool Overwrites() const
+    {
+        return m_solidBrush && !m_brush.ReadsTarget() && !m_pen.ReadsTarget()
+            && !m_gap.ReadsTarget();
+    }
+
     void Run(int y, int first, int last, Cover cover)
     {
         switch (cover) {
@@ -850,12 +864,14 @@ void Paint(Surface& surface, const Mask& mask, const ClipSpans& clip, const Ink&
     if (area.isEmpty())
         return;
     RunPainter painter(surface, ink);
-    mask.ForEachRun([&](int y, int first, int last, Cover cover) {
-        if (y < area.top() || y > area.bottom())
-            return;
-        clip.ForEachSpan(y, std::max(first, area.left()), std::min(last, area.right()),
-            [&](int a, int b) { painter.Run(y, a, b, cover); });
-    });
+    mask.ForEachRun(
+        [&](int y, int first, int last, Cover cover) {
+            if (y < area.top() || y > area.bottom())
+                return;
+            clip.ForEachSpan(y, std::max(first, area.left()), std::min(last, area.right()),
+                [&](int a, int b) { painter.Run(y, a, b, cover); });
+        },
+        painter.Overwrites());
 }
 
 // ---- Lines straight onto the surface ----

@@ -63,8 +63,10 @@ public:
 
     // Calls `run(y, first, last, cover)` for disjoint runs, row by row from
     // the top and left to right within a row; where runs overlap the
-    // strongest cover wins.
-    template <class F> void ForEachRun(F&& run) const;
+    // strongest cover wins. With `layered`, a row whose runs overlap is
+    // given as it stands, weakest cover first: for a painter whose result
+    // does not depend on the pixel below, that paints the same.
+    template <class F> void ForEachRun(F&& run, bool layered = false) const;
 
 private:
     // Sorts the runs by row, then by first pixel.
@@ -229,7 +231,7 @@ bool RopUsesPattern(DWORD rop);
 // Black or white, as a monochrome surface stores `color`.
 COLORREF ToMono(COLORREF color);
 
-template <class F> void Mask::ForEachRun(F&& run) const
+template <class F> void Mask::ForEachRun(F&& run, bool layered) const
 {
     Sort();
     std::vector<Run> resolved;
@@ -245,6 +247,11 @@ template <class F> void Mask::ForEachRun(F&& run) const
         if (!overlaps) {
             for (std::size_t k = i; k < j; ++k)
                 run(m_runs[k].y, m_runs[k].first, m_runs[k].last, m_runs[k].cover);
+        } else if (layered) {
+            for (Cover c : { kBrush, kGap, kPen })
+                for (std::size_t k = i; k < j; ++k)
+                    if (m_runs[k].cover == c)
+                        run(m_runs[k].y, m_runs[k].first, m_runs[k].last, c);
         } else {
             resolved.clear();
             Resolve(m_runs.data() + i, m_runs.data() + j, resolved, scratch);
