@@ -148,6 +148,14 @@ BOOL CDC::Polyline(const POINT* points, int count)
 {
     if (!points || count < 2)
         return FALSE;
+    if (count == 2 && !m_impl->Recording()) {
+        // A single segment: no buffers on the way.
+        QPoint segment[2]
+            = { m_impl->s.map.ToDevice(points[0]), m_impl->s.map.ToDevice(points[1]) };
+        if (!PlotThinPolyline(*m_impl, segment, 2))
+            DrawPolyline(*m_impl, { segment[0], segment[1] });
+        return TRUE;
+    }
     std::vector<QPoint> device = ToDevice(*m_impl, points, count);
     if (m_impl->Recording()) {
         StartFigure(m_impl->path, device[0]);

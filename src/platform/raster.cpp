@@ -807,6 +807,10 @@ public:
     {
         m_pen = FixedMix(ink.rop2, Colour(ink.pen));
         m_gap = FixedMix(ink.rop2, Colour(ink.background));
+        // The mix's truth table: whether the result changes with the target bit.
+        unsigned table = unsigned(ink.rop2 - 1);
+        m_readsTarget
+            = (table & 1) != ((table >> 1) & 1) || ((table >> 2) & 1) != ((table >> 3) & 1);
         m_solidBrush = ink.brush && ink.brush->style == BS_SOLID;
         if (m_solidBrush)
             m_brush = FixedMix(ink.rop2, Colour(ink.brush->color));
@@ -837,7 +841,9 @@ public:
             for (int x = first; x <= last; ++x) {
                 COLORREF color;
                 if (m_ink.BrushAt(x, y, color))
-                    m_surface.Put(x, y, MixRop2(m_ink.rop2, Colour(color), m_surface.Get(x, y)));
+                    m_surface.Put(x, y,
+                        MixRop2(
+                            m_ink.rop2, Colour(color), m_readsTarget ? m_surface.Get(x, y) : 0));
             }
             return;
         default:
@@ -852,6 +858,7 @@ private:
     const Ink& m_ink;
     FixedMix m_pen, m_gap, m_brush;
     bool m_solidBrush = false;
+    bool m_readsTarget = true;
 };
 
 } // namespace

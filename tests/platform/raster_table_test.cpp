@@ -1,6 +1,6 @@
 // Every primitive of the device context under every kind of clip and every
 // mix mode, drawn by the context and by the slow reference rasteriser, image
-// for image, on 32- and 24-bit surfaces of noise.
+// for image, on 32- and 24-bit images and a monochrome bitmap, all of noise.
 #include "gdi_test_support.h"
 #include "reference_raster.h"
 
@@ -26,6 +26,7 @@ struct Target {
     QImage& image;
     QRegion clip;
     int rop2;
+    bool mono = false;
 
     reference::Ink Ink(reference::Ink::Brush brush = reference::Ink::Brush::None) const
     {
@@ -37,6 +38,7 @@ struct Target {
         ink.brush = brush;
         ink.brushColor = kBrushColor;
         ink.hatch = HS_DIAGCROSS;
+        ink.mono = mono;
         return ink;
     }
     reference::Mask Mask() const { return reference::Mask(QRect(-2, -2, kWidth + 4, kHeight + 4)); }
@@ -127,6 +129,15 @@ void CoverLines(const Target& t)
         reference::LineStyle style;
         reference::PlotLine(mask, s.a, s.b, style);
         t.Paint(mask, t.Ink());
+    }
+}
+
+// The same lines as two-point polylines.
+void DrawSegments(CDC& dc)
+{
+    for (const Segment& s : Segments()) {
+        POINT points[2] = { { s.a.x(), s.a.y() }, { s.b.x(), s.b.y() } };
+        dc.Polyline(points, 2);
     }
 }
 
@@ -343,7 +354,7 @@ void CoverFillAndInvertRgn(const Target& t)
 {
     reference::Mask fill = t.Mask();
     CoverRegion(fill, reference::kBrush);
-    Target copy { t.image, t.clip, R2_COPYPEN };
+    Target copy { t.image, t.clip, R2_COPYPEN, t.mono };
     reference::Ink ink = copy.Ink(reference::Ink::Brush::Hatched);
     t.Paint(fill, ink);
     reference::Mask invert = t.Mask();
@@ -356,6 +367,7 @@ void CoverFillAndInvertRgn(const Target& t)
 
 const Primitive kPrimitives[] = {
     { "Lines", DrawLines, CoverLines },
+    { "Segments", DrawSegments, CoverLines },
     { "Polyline", DrawPolyline, CoverPolyline },
     { "LineToChain", DrawLineToChain, CoverLineToChain },
     { "DashesOpaque", [](CDC& dc) { DrawDashes(dc, OPAQUE); },
@@ -457,11 +469,43 @@ std::string Difference(const QImage& actual, const QImage& expected)
 
 class RasterTable : public ::testing::TestWithParam<Case> { };
 
-QImage Draw(const Case& c, const QImage& start, int rop2, int times)
+// The surfaces drawn on: images of 32 and 24 bits attached to a context,
+// and a monochrome bitmap selected into a memory context.
+enum class Surface { Rgb32, Bgr888, Mono };
+
+const char* Name(Surface s)
+{
+    return s == Surface::Rgb32 ? "RGB32" : s == Surface::Bgr888 ? "BGR888" : "monochrome";
+}
+
+QImage Start(Surface s)
+{
+    QImage noise = NoiseImage(kWidth, kHeight, 7);
+    if (s == Surface::Bgr888)
+        return noise.convertToFormat(QImage::Format_BGR888);
+    if (s == Surface::Mono)
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                noise.setPixel(x, y, qGray(noise.pixel(x, y)) > 127 ? kWhite : kBlack);
+    return noise;
+}
+
+QImage Draw(const Case& c, Surface surface, const QImage& start, int rop2, int times)
 {
     QImage image = start;
     CDC dc;
-    dc.AttachImage(&image);
+    CBitmap bitmap;
+    if (surface == Surface::Mono) {
+        dc.CreateCompatibleDC(nullptr);
+        bitmap.CreateBitmap(kWidth, kHeight, 1, 1, nullptr);
+        dc.SelectObject(&bitmap);
+        QImage* bits = dc.GetImage();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                bits->setPixel(x, y, start.pixel(x, y));
+    } else {
+        dc.AttachImage(&image);
+    }
     dc.SetBkColor(kBackColor);
     CPen pen(PS_SOLID, 1, kPenColor);
     dc.SelectObject(&pen);
@@ -476,25 +520,25 @@ QImage Draw(const Case& c, const QImage& start, int rop2, int times)
         c.primitive->draw(dc);
         dc.RestoreDC(saved);
     }
-    dc.DetachImage();
+    if (surface == Surface::Mono)
+        image = dc.GetImage()->copy();
     return image;
 }
 
 TEST_P(RasterTable, ContextPaintsWhatTheReferencePaints)
 {
     const Case& c = GetParam();
-    for (QImage::Format format : { QImage::Format_RGB32, QImage::Format_BGR888 }) {
-        QImage start = NoiseImage(kWidth, kHeight, 7).convertToFormat(format);
+    for (Surface surface : { Surface::Rgb32, Surface::Bgr888, Surface::Mono }) {
+        QImage start = Start(surface);
         for (int rop2 = R2_BLACK; rop2 <= R2_WHITE; ++rop2) {
-            SCOPED_TRACE(
-                "format " + std::to_string(int(format)) + ", mix mode " + std::to_string(rop2));
+            SCOPED_TRACE(std::string(Name(surface)) + ", mix mode " + std::to_string(rop2));
             QImage expected = start;
             QRegion clip = c.clip->region.isEmpty() ? QRegion(expected.rect()) : c.clip->region;
-            c.primitive->cover(Target { expected, clip, rop2 });
-            QImage actual = Draw(c, start, rop2, 1);
+            c.primitive->cover(Target { expected, clip, rop2, surface == Surface::Mono });
+            QImage actual = Draw(c, surface, start, rop2, 1);
             ASSERT_EQ(Difference(actual, expected), "same");
             if (c.primitive->mixes && (rop2 == R2_XORPEN || rop2 == R2_NOTXORPEN)) {
-                EXPECT_EQ(Difference(Draw(c, start, rop2, 2), start), "same")
+                EXPECT_EQ(Difference(Draw(c, surface, start, rop2, 2), start), "same")
                     << "drawn twice restores the image";
             }
         }

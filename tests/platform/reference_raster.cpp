@@ -268,6 +268,10 @@ void Paint(QImage& image, const Mask& mask, const QRegion& clip, const Ink& ink)
                 default:
                     continue;
                 }
+                if (ink.mono)
+                    color = GetRValue(color) + GetGValue(color) + GetBValue(color) > 382
+                        ? RGB(255, 255, 255)
+                        : RGB(0, 0, 0);
                 QRgb v = image.pixel(x, y);
                 COLORREF d = RGB(BYTE(qRed(v)), BYTE(qGreen(v)), BYTE(qBlue(v)));
                 COLORREF m = MixRop2(ink.rop2, color, d);

@@ -68,6 +68,7 @@ struct Ink {
     enum class Brush { None, Solid, Hatched } brush = Brush::None;
     COLORREF brushColor = 0;
     int hatch = 0;
+    bool mono = false; // a monochrome surface: colours become black or white first
 };
 
 COLORREF MixRop2(int rop2, COLORREF p, COLORREF d);
