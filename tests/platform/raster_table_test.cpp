@@ -203,20 +203,32 @@ void CoverDashes(const Target& t, bool opaque)
 const std::vector<POINT> kStar
     = Points({ { 32, 1 }, { 46, 46 }, { 8, 17 }, { 56, 17 }, { 18, 46 } });
 
-void DrawStar(CDC& dc, int fillMode, CBrush& brush)
+// A comb: rows through its teeth hold many runs of fill and outline.
+std::vector<POINT> Comb()
+{
+    std::vector<POINT> comb { { 61, 44 }, { 2, 44 } };
+    for (int x = 2; x + 4 <= 62; x += 4) {
+        comb.push_back({ x, 3 });
+        comb.push_back({ x + 2, 36 });
+    }
+    return comb;
+}
+
+void DrawFilledPolygon(CDC& dc, const std::vector<POINT>& points, int fillMode, CBrush& brush)
 {
     dc.SelectObject(&brush);
     dc.SetPolyFillMode(fillMode);
-    dc.Polygon(kStar.data(), int(kStar.size()));
+    dc.Polygon(points.data(), int(points.size()));
     dc.SelectStockObject(WHITE_BRUSH);
 }
 
-void CoverStar(const Target& t, bool winding, reference::Ink::Brush brush)
+void CoverFilledPolygon(
+    const Target& t, const std::vector<POINT>& points, bool winding, reference::Ink::Brush brush)
 {
     reference::Mask mask = t.Mask();
-    reference::FillPolygons(mask, { Polygon(kStar) }, winding, reference::kBrush);
+    reference::FillPolygons(mask, { Polygon(points) }, winding, reference::kBrush);
     reference::LineStyle style;
-    PlotPolyline(mask, kStar, true, style);
+    PlotPolyline(mask, points, true, style);
     t.Paint(mask, t.Ink(brush));
 }
 
@@ -377,21 +389,33 @@ const Primitive kPrimitives[] = {
     { "PolygonAlternate",
         [](CDC& dc) {
             CBrush brush(kBrushColor);
-            DrawStar(dc, ALTERNATE, brush);
+            DrawFilledPolygon(dc, kStar, ALTERNATE, brush);
         },
-        [](const Target& t) { CoverStar(t, false, reference::Ink::Brush::Solid); } },
+        [](const Target& t) {
+            CoverFilledPolygon(t, kStar, false, reference::Ink::Brush::Solid);
+        } },
     { "PolygonWinding",
         [](CDC& dc) {
             CBrush brush(kBrushColor);
-            DrawStar(dc, WINDING, brush);
+            DrawFilledPolygon(dc, kStar, WINDING, brush);
         },
-        [](const Target& t) { CoverStar(t, true, reference::Ink::Brush::Solid); } },
+        [](const Target& t) { CoverFilledPolygon(t, kStar, true, reference::Ink::Brush::Solid); } },
     { "PolygonHatched",
         [](CDC& dc) {
             CBrush brush(HS_DIAGCROSS, kBrushColor);
-            DrawStar(dc, ALTERNATE, brush);
+            DrawFilledPolygon(dc, kStar, ALTERNATE, brush);
         },
-        [](const Target& t) { CoverStar(t, false, reference::Ink::Brush::Hatched); } },
+        [](const Target& t) {
+            CoverFilledPolygon(t, kStar, false, reference::Ink::Brush::Hatched);
+        } },
+    { "Comb",
+        [](CDC& dc) {
+            CBrush brush(kBrushColor);
+            DrawFilledPolygon(dc, Comb(), ALTERNATE, brush);
+        },
+        [](const Target& t) {
+            CoverFilledPolygon(t, Comb(), false, reference::Ink::Brush::Solid);
+        } },
     { "WideLine", DrawWideLine, CoverWideLine },
     { "WidePolyline", DrawWidePolyline, CoverWidePolyline },
     { "WidePolygon", DrawWidePolygon, CoverWidePolygon },
