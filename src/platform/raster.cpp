@@ -298,19 +298,6 @@ ClipSpans::ClipSpans(const QRegion& region)
     }
 }
 
-bool ClipSpans::Contains(int x, int y) const
-{
-    if (!m_box.contains(x, y))
-        return false;
-    if (m_rect)
-        return true;
-    auto [begin, end] = m_rows[std::size_t(y - m_box.top())];
-    for (std::uint32_t i = begin; i < end && m_spans[i].first <= x; ++i)
-        if (x <= m_spans[i].second)
-            return true;
-    return false;
-}
-
 // ---- Regions ----
 
 void RegionBuilder::Add(int y, int first, int last)
@@ -905,42 +892,49 @@ bool LinePlotter::Idempotent() const
     return (m_pen.zero & ~m_pen.one & 0xFFFFFF) == 0;
 }
 
-void LinePlotter::Pixel(int x, int y, const Mix& mix)
-{
-    uchar* row = m_surface.top + y * m_surface.stride;
-    switch (m_surface.kind) {
-    case Surface::Kind::Xrgb32: {
-        QRgb& p = reinterpret_cast<QRgb*>(row)[x];
-        p = 0xFF000000u | (mix.nativeZero & ~p) | (mix.nativeOne & p);
-        return;
-    }
-    case Surface::Kind::Rgb888:
-    case Surface::Kind::Bgr888: {
-        COLORREF d = m_surface.Get(x, y);
-        m_surface.Put(x, y, (mix.zero & ~d) | (mix.one & d));
-        return;
-    }
-    }
-}
+namespace {
 
-void LinePlotter::Plot(QPoint a, QPoint b, LineStyle& style, bool includeEnd)
+// The line's pixels that lie in the clip.
+template <class Put>
+void WalkClipped(const QRect& box, const ClipSpans& clip, QPoint a, QPoint b, LineStyle& style,
+    bool includeEnd, Put&& put)
 {
-    auto put = [&](int x, int y, Cover cover) {
-        if (cover == kGap && !m_paintGaps)
-            return;
-        Pixel(x, y, cover == kGap ? m_gap : m_pen);
-    };
-    if (m_clip.IsRect()) {
-        int top = m_box.top(), bottom = m_box.bottom(), left = m_box.left(), right = m_box.right();
-        WalkLine(a, b, style, includeEnd, m_box, [&](int x, int y, Cover cover) {
+    int top = box.top(), bottom = box.bottom(), left = box.left(), right = box.right();
+    if (clip.IsRect()) {
+        WalkLine(a, b, style, includeEnd, box, [&](int x, int y, Cover cover) {
             if (y >= top && y <= bottom && x >= left && x <= right)
                 put(x, y, cover);
         });
         return;
     }
-    WalkLine(a, b, style, includeEnd, m_box, [&](int x, int y, Cover cover) {
-        if (m_box.contains(x, y) && m_clip.Contains(x, y))
+    WalkLine(a, b, style, includeEnd, box, [&](int x, int y, Cover cover) {
+        if (y >= top && y <= bottom && x >= left && x <= right && clip.ContainsWithinBox(x, y))
             put(x, y, cover);
+    });
+}
+
+} // namespace
+
+void LinePlotter::Plot(QPoint a, QPoint b, LineStyle& style, bool includeEnd)
+{
+    if (m_surface.kind == Surface::Kind::Xrgb32) {
+        uchar* top = m_surface.top;
+        qsizetype stride = m_surface.stride;
+        WalkClipped(m_box, m_clip, a, b, style, includeEnd, [&](int x, int y, Cover cover) {
+            if (cover == kGap && !m_paintGaps)
+                return;
+            const Mix& mix = cover == kGap ? m_gap : m_pen;
+            QRgb& p = reinterpret_cast<QRgb*>(top + y * stride)[x];
+            p = 0xFF000000u | (mix.nativeZero & ~p) | (mix.nativeOne & p);
+        });
+        return;
+    }
+    WalkClipped(m_box, m_clip, a, b, style, includeEnd, [&](int x, int y, Cover cover) {
+        if (cover == kGap && !m_paintGaps)
+            return;
+        const Mix& mix = cover == kGap ? m_gap : m_pen;
+        COLORREF d = m_surface.Get(x, y);
+        m_surface.Put(x, y, (mix.zero & ~d) | (mix.one & d));
     });
 }
 

@@ -90,7 +90,18 @@ public:
     QRect Box() const { return m_box; }
     bool IsEmpty() const { return m_box.isEmpty(); }
     bool IsRect() const { return m_rect; }
-    bool Contains(int x, int y) const;
+    bool Contains(int x, int y) const { return m_box.contains(x, y) && ContainsWithinBox(x, y); }
+    // The same for a pixel known to lie in Box().
+    bool ContainsWithinBox(int x, int y) const
+    {
+        if (m_rect)
+            return true;
+        auto [begin, end] = m_rows[std::size_t(y - m_box.top())];
+        for (std::uint32_t i = begin; i < end && m_spans[i].first <= x; ++i)
+            if (x <= m_spans[i].second)
+                return true;
+        return false;
+    }
     // Calls `span(first, last)` for the parts of first..last in row y.
     template <class F> void ForEachSpan(int y, int first, int last, F&& span) const;
 
@@ -210,7 +221,6 @@ private:
         COLORREF zero = 0, one = 0; // the result over a black and a white pixel
         QRgb nativeZero = 0, nativeOne = 0; // the same as a 32-bit surface stores them
     };
-    void Pixel(int x, int y, const Mix& mix);
 
     Surface& m_surface;
     const ClipSpans& m_clip;
