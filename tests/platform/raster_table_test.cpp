@@ -495,16 +495,28 @@ class RasterTable : public ::testing::TestWithParam<Case> { };
 
 // The surfaces drawn on: images of 32 and 24 bits attached to a context,
 // and a monochrome bitmap selected into a memory context.
-enum class Surface { Rgb32, Bgr888, Mono };
+enum class Surface { Rgb32, Rgb888, Bgr888, Mono };
 
 const char* Name(Surface s)
 {
-    return s == Surface::Rgb32 ? "RGB32" : s == Surface::Bgr888 ? "BGR888" : "monochrome";
+    switch (s) {
+    case Surface::Rgb32:
+        return "RGB32";
+    case Surface::Rgb888:
+        return "RGB888";
+    case Surface::Bgr888:
+        return "BGR888";
+    case Surface::Mono:
+        break;
+    }
+    return "monochrome";
 }
 
 QImage Start(Surface s)
 {
     QImage noise = NoiseImage(kWidth, kHeight, 7);
+    if (s == Surface::Rgb888)
+        return noise.convertToFormat(QImage::Format_RGB888);
     if (s == Surface::Bgr888)
         return noise.convertToFormat(QImage::Format_BGR888);
     if (s == Surface::Mono)
@@ -552,7 +564,7 @@ QImage Draw(const Case& c, Surface surface, const QImage& start, int rop2, int t
 TEST_P(RasterTable, ContextPaintsWhatTheReferencePaints)
 {
     const Case& c = GetParam();
-    for (Surface surface : { Surface::Rgb32, Surface::Bgr888, Surface::Mono }) {
+    for (Surface surface : { Surface::Rgb32, Surface::Rgb888, Surface::Bgr888, Surface::Mono }) {
         QImage start = Start(surface);
         for (int rop2 = R2_BLACK; rop2 <= R2_WHITE; ++rop2) {
             SCOPED_TRACE(std::string(Name(surface)) + ", mix mode " + std::to_string(rop2));
