@@ -369,9 +369,9 @@ struct Edge {
     int direction;
 };
 
-std::vector<Edge> EdgesOf(const std::vector<QPolygonF>& polygons)
+void EdgesOf(const std::vector<QPolygonF>& polygons, std::vector<Edge>& edges)
 {
-    std::vector<Edge> edges;
+    edges.clear();
     for (const QPolygonF& poly : polygons) {
         for (qsizetype i = 0; i < poly.size(); ++i) {
             QPointF p = poly[i], q = poly[(i + 1) % poly.size()];
@@ -387,7 +387,6 @@ std::vector<Edge> EdgesOf(const std::vector<QPolygonF>& polygons)
     }
     std::sort(
         edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
-    return edges;
 }
 
 template <class Sink>
@@ -414,9 +413,12 @@ void Scan(const std::vector<QPolygonF>& polygons, bool winding, const QRect& box
 {
     if (box.isEmpty())
         return;
-    std::vector<Edge> edges = EdgesOf(polygons);
-    std::vector<const Edge*> active;
-    std::vector<std::pair<double, int>> crossings;
+    // Kept from call to call: a figure's scan allocates nothing once warm.
+    thread_local std::vector<Edge> edges;
+    EdgesOf(polygons, edges);
+    thread_local std::vector<const Edge*> active;
+    thread_local std::vector<std::pair<double, int>> crossings;
+    active.clear();
     std::size_t next = 0;
     int firstRow = box.top();
     if (!edges.empty())
@@ -858,12 +860,23 @@ void Paint(Surface& surface, const Mask& mask, const ClipSpans& clip, const Ink&
     if (area.isEmpty())
         return;
     RunPainter painter(surface, ink);
+    int top = area.top(), bottom = area.bottom(), left = area.left(), right = area.right();
+    if (clip.IsRect()) {
+        mask.ForEachRun(
+            [&](int y, int first, int last, Cover cover) {
+                first = std::max(first, left);
+                last = std::min(last, right);
+                if (y >= top && y <= bottom && first <= last)
+                    painter.Run(y, first, last, cover);
+            },
+            painter.Overwrites());
+        return;
+    }
     mask.ForEachRun(
         [&](int y, int first, int last, Cover cover) {
-            if (y < area.top() || y > area.bottom())
-                return;
-            clip.ForEachSpan(y, std::max(first, area.left()), std::min(last, area.right()),
-                [&](int a, int b) { painter.Run(y, a, b, cover); });
+            if (y >= top && y <= bottom)
+                clip.ForEachSpan(y, std::max(first, left), std::min(last, right),
+                    [&](int a, int b) { painter.Run(y, a, b, cover); });
         },
         painter.Overwrites());
 }
