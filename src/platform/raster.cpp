@@ -205,7 +205,7 @@ void Mask::Resolve(
     int y = begin->y;
     auto count = std::size_t(end - begin);
     if (count <= 16) {
-        // Few runs: the strongest cover of each piece between run ends.
+        // Few runs: the strongest cover between each two neighbouring run ends.
         int edges[32];
         std::size_t n = 0;
         for (const Run* r = begin; r != end; ++r) {
