@@ -134,9 +134,25 @@ std::vector<QRect> CDC::Impl::ClipRects() const
     return std::vector<QRect>(r.begin(), r.end());
 }
 
+const gdi::ClipSpans& CDC::Impl::Clip() const
+{
+    // Regions share their data when copied, so an unchanged clip compares
+    // equal at once.
+    QRect bounds = Bounds();
+    ClipCache& c = clipCache;
+    if (!c.valid || c.bounds != bounds || c.clip.has_value() != s.clip.has_value()
+        || (c.clip && *c.clip != *s.clip)) {
+        c.valid = true;
+        c.bounds = bounds;
+        c.clip = s.clip;
+        c.spans = gdi::ClipSpans(ClipOrBounds());
+    }
+    return c.spans;
+}
+
 QRect CDC::Impl::VisibleBox() const
 {
-    return ClipOrBounds().boundingRect();
+    return Clip().Box();
 }
 
 gdi::Ink CDC::Impl::MakeInk() const
@@ -155,7 +171,7 @@ gdi::Ink CDC::Impl::MakeInk() const
 void CDC::Impl::PaintMask(const gdi::Mask& mask, const gdi::Ink& ink)
 {
     gdi::Surface surface = Surface();
-    gdi::Paint(surface, mask, ClipRects(), ink);
+    gdi::Paint(surface, mask, Clip(), ink);
 }
 
 bool CDC::Impl::PenIsNull() const

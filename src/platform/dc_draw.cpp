@@ -90,8 +90,30 @@ void StartFigure(QPainterPath& path, QPoint p)
     path.moveTo(QPointF(p));
 }
 
+// A thin pen's polyline goes straight onto the surface when no pixel can be
+// painted twice in a way that shows: a single segment never repeats a pixel,
+// and a mix that inverts nothing gives the same pixel however often it is
+// applied (as long as no gap pixel may meet a pen pixel).
+bool PlotThinPolyline(CDC::Impl& impl, const QPoint* points, std::size_t count)
+{
+    if (count < 2 || impl.PenIsNull() || !impl.PenIsThin())
+        return false;
+    gdi::Surface surface = impl.Surface();
+    gdi::Ink ink = impl.MakeInk();
+    gdi::LinePlotter plotter(surface, impl.Clip(), ink);
+    gdi::LineStyle style = impl.ThinStyle();
+    bool penOnly = style.Period() <= 0 || !style.opaqueGaps;
+    if (count > 2 && !(penOnly && plotter.Idempotent()))
+        return false;
+    for (std::size_t i = 0; i + 1 < count; ++i)
+        plotter.Plot(points[i], points[i + 1], style);
+    return true;
+}
+
 void DrawPolyline(CDC::Impl& impl, const std::vector<QPoint>& points)
 {
+    if (PlotThinPolyline(impl, points.data(), points.size()))
+        return;
     Mask mask(MaskBox(impl, points));
     gdi::LineStyle style = impl.ThinStyle();
     AddPolyline(impl, mask, points, false, style);
@@ -126,6 +148,14 @@ BOOL CDC::Polyline(const POINT* points, int count)
 {
     if (!points || count < 2)
         return FALSE;
+    if (count == 2 && !m_impl->Recording()) {
+        // A single segment: no buffers on the way.
+        QPoint segment[2]
+            = { m_impl->s.map.ToDevice(points[0]), m_impl->s.map.ToDevice(points[1]) };
+        if (!PlotThinPolyline(*m_impl, segment, 2))
+            DrawPolyline(*m_impl, { segment[0], segment[1] });
+        return TRUE;
+    }
     std::vector<QPoint> device = ToDevice(*m_impl, points, count);
     if (m_impl->Recording()) {
         StartFigure(m_impl->path, device[0]);
@@ -141,8 +171,16 @@ BOOL CDC::PolylineTo(const POINT* points, int count)
 {
     if (!points || count < 1)
         return FALSE;
-    std::vector<QPoint> device = ToDevice(*m_impl, points, count);
     QPoint from = m_impl->s.map.ToDevice(m_impl->s.position);
+    if (count == 1 && !m_impl->Recording()) {
+        // LineTo: no buffers on the way.
+        QPoint segment[2] = { from, m_impl->s.map.ToDevice(points[0]) };
+        m_impl->s.position = points[0];
+        if (!PlotThinPolyline(*m_impl, segment, 2))
+            DrawPolyline(*m_impl, { segment[0], segment[1] });
+        return TRUE;
+    }
+    std::vector<QPoint> device = ToDevice(*m_impl, points, count);
     m_impl->s.position = points[count - 1];
     if (m_impl->Recording()) {
         // A closed figure leaves Qt's position at its start; GDI's stays put.

@@ -13,7 +13,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color)
 {
     QPoint p = m_impl->s.map.ToDevice(x, y);
     gdi::Surface surface = m_impl->Surface();
-    if (!surface.IsValid() || !m_impl->ClipOrBounds().contains(p))
+    if (!surface.IsValid() || !m_impl->Clip().Contains(p.x(), p.y()))
         return CLR_INVALID;
     color &= 0xFFFFFF;
     if (surface.mono)
@@ -31,7 +31,7 @@ COLORREF CDC::GetPixel(int x, int y) const
 {
     QPoint p = m_impl->s.map.ToDevice(x, y);
     gdi::Surface surface = m_impl->Surface();
-    if (!surface.IsValid() || !m_impl->ClipOrBounds().contains(p))
+    if (!surface.IsValid() || !m_impl->Clip().Contains(p.x(), p.y()))
         return CLR_INVALID;
     return surface.Get(p.x(), p.y());
 }

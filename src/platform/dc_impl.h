@@ -88,6 +88,16 @@ struct CDC::Impl {
     };
     mutable FontCache fontCache;
 
+    // The clip within the surface as row spans, rebuilt only when the clip
+    // or the surface's size changes.
+    struct ClipCache {
+        bool valid = false;
+        QRect bounds;
+        std::optional<QRegion> clip;
+        gdi::ClipSpans spans;
+    };
+    mutable ClipCache clipCache;
+
     QImage* Image() const;
     gdi::Surface Surface() const;
     QRect Bounds() const;
@@ -95,6 +105,7 @@ struct CDC::Impl {
     std::vector<QRect> ClipRects() const;
     QRect VisibleBox() const;
     QRegion ClipOrBounds() const;
+    const gdi::ClipSpans& Clip() const;
 
     gdi::Ink MakeInk() const;
     void PaintMask(const gdi::Mask& mask, const gdi::Ink& ink);

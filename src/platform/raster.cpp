@@ -34,11 +34,6 @@ std::int64_t FloorDiv(std::int64_t num, std::int64_t den)
     return (num % den != 0 && num < 0) ? q - 1 : q;
 }
 
-std::int64_t RoundDiv(std::int64_t num, std::int64_t den)
-{
-    return FloorDiv(2 * num + den, 2 * den);
-}
-
 } // namespace
 
 COLORREF Surface::Get(int x, int y) const
@@ -141,33 +136,166 @@ COLORREF ToMono(COLORREF color)
 Mask::Mask(QRect box)
     : m_box(box.isValid() ? box : QRect())
 {
-    m_bits.assign(std::size_t(m_box.width()) * std::size_t(m_box.height()), kNone);
-}
-
-std::uint8_t Mask::At(int x, int y) const
-{
-    if (!m_box.contains(x, y))
-        return kNone;
-    return m_bits[std::size_t(y - m_box.top()) * m_box.width() + (x - m_box.left())];
 }
 
 void Mask::Set(int x, int y, Cover cover)
 {
     if (!m_box.contains(x, y))
         return;
-    std::uint8_t& b = m_bits[std::size_t(y - m_box.top()) * m_box.width() + (x - m_box.left())];
-    b = std::max<std::uint8_t>(b, cover);
+    // Figures set their pixels along rows: grow the last run where we can.
+    if (!m_runs.empty()) {
+        Run& last = m_runs.back();
+        if (last.y == y && last.cover == cover) {
+            if (x == last.last + 1) {
+                last.last = x;
+                return;
+            }
+            if (x == last.first - 1) {
+                last.first = x;
+                std::size_t n = m_runs.size();
+                if (n >= 2 && (m_breaks.empty() || m_breaks.back() != n - 1) && m_runs[n - 2].y == y
+                    && m_runs[n - 2].first > x)
+                    m_breaks.push_back(n - 1);
+                return;
+            }
+        }
+    }
+    SetSpan(y, x, x, cover);
 }
 
 void Mask::SetSpan(int y, int x0, int x1, Cover cover)
 {
-    if (y < m_box.top() || y > m_box.bottom())
+    if (y < m_box.top() || y > m_box.bottom() || cover == kNone)
         return;
     x0 = std::max(x0, m_box.left());
     x1 = std::min(x1, m_box.right());
-    std::uint8_t* row = &m_bits[std::size_t(y - m_box.top()) * m_box.width()];
-    for (int x = x0; x <= x1; ++x)
-        row[x - m_box.left()] = std::max<std::uint8_t>(row[x - m_box.left()], cover);
+    if (x0 > x1)
+        return;
+    if (!m_runs.empty()) {
+        const Run& last = m_runs.back();
+        if (last.y > y || (last.y == y && last.first > x0))
+            m_breaks.push_back(m_runs.size());
+    }
+    m_runs.push_back({ y, x0, x1, cover });
+}
+
+void Mask::Sort() const
+{
+    if (m_breaks.empty())
+        return;
+    auto before
+        = [](const Run& a, const Run& b) { return a.y != b.y ? a.y < b.y : a.first < b.first; };
+    if (m_breaks.size() > 8) {
+        std::sort(m_runs.begin(), m_runs.end(), before);
+    } else {
+        // A few ordered stretches: merge them in linear time.
+        for (std::size_t i = 0; i < m_breaks.size(); ++i) {
+            std::size_t end = i + 1 < m_breaks.size() ? m_breaks[i + 1] : m_runs.size();
+            std::inplace_merge(m_runs.begin(), m_runs.begin() + std::ptrdiff_t(m_breaks[i]),
+                m_runs.begin() + std::ptrdiff_t(end), before);
+        }
+    }
+    m_breaks.clear();
+}
+
+void Mask::Resolve(
+    const Run* begin, const Run* end, std::vector<Run>& out, std::vector<std::uint8_t>& row)
+{
+    // One row, sorted by first pixel; runs may overlap.
+    int y = begin->y;
+    auto count = std::size_t(end - begin);
+    if (count <= 16) {
+        // Few runs: the strongest cover between each two neighbouring run ends.
+        int edges[32];
+        std::size_t n = 0;
+        for (const Run* r = begin; r != end; ++r) {
+            edges[n++] = r->first;
+            edges[n++] = r->last + 1;
+        }
+        std::sort(edges, edges + n);
+        n = std::size_t(std::unique(edges, edges + n) - edges);
+        for (std::size_t k = 0; k + 1 < n; ++k) {
+            int from = edges[k], to = edges[k + 1] - 1;
+            std::uint8_t cover = kNone;
+            for (const Run* r = begin; r != end && r->first <= from; ++r)
+                if (r->last >= from)
+                    cover = std::max<std::uint8_t>(cover, r->cover);
+            if (cover == kNone)
+                continue;
+            if (!out.empty() && out.back().cover == cover && out.back().last + 1 == from)
+                out.back().last = to;
+            else
+                out.push_back({ y, from, to, Cover(cover) });
+        }
+        return;
+    }
+    int from = begin->first, to = begin->last;
+    for (const Run* r = begin; r != end; ++r)
+        to = std::max(to, r->last);
+    row.assign(std::size_t(to - from + 1), kNone);
+    for (const Run* r = begin; r != end; ++r)
+        for (int x = r->first; x <= r->last; ++x) {
+            std::uint8_t& b = row[std::size_t(x - from)];
+            b = std::max<std::uint8_t>(b, r->cover);
+        }
+    for (int x = from; x <= to;) {
+        auto cover = Cover(row[std::size_t(x - from)]);
+        int last = x;
+        while (last < to && row[std::size_t(last + 1 - from)] == cover)
+            ++last;
+        if (cover != kNone)
+            out.push_back({ y, x, last, cover });
+        x = last + 1;
+    }
+}
+
+// ---- Clip ----
+
+ClipSpans::ClipSpans(const QRegion& region)
+{
+    m_box = region.boundingRect();
+    if (m_box.isEmpty()) {
+        m_box = QRect();
+        return;
+    }
+    m_rect = region.rectCount() == 1;
+    if (m_rect)
+        return;
+    std::vector<QRect> rects(region.begin(), region.end());
+    std::sort(rects.begin(), rects.end(),
+        [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    // Rows change only where a rectangle starts or ends.
+    std::vector<int> breaks;
+    for (const QRect& r : rects) {
+        breaks.push_back(r.top());
+        breaks.push_back(r.bottom() + 1);
+    }
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+    m_rows.assign(std::size_t(m_box.height()), { 0, 0 });
+    std::vector<const QRect*> active;
+    std::vector<std::pair<int, int>> row;
+    std::size_t next = 0;
+    for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
+        int top = breaks[k], bottom = breaks[k + 1] - 1;
+        while (next < rects.size() && rects[next].top() <= top)
+            active.push_back(&rects[next++]);
+        std::erase_if(active, [top](const QRect* r) { return r->bottom() < top; });
+        row.clear();
+        for (const QRect* r : active)
+            row.emplace_back(r->left(), r->right());
+        std::sort(row.begin(), row.end());
+        auto begin = std::uint32_t(m_spans.size());
+        for (auto span : row) {
+            if (m_spans.size() > begin && span.first <= m_spans.back().second + 1)
+                m_spans.back().second = std::max(m_spans.back().second, span.second);
+            else
+                m_spans.push_back(span);
+        }
+        auto end = std::uint32_t(m_spans.size());
+        for (int y = top; y <= bottom; ++y)
+            m_rows[std::size_t(y - m_box.top())] = { begin, end };
+    }
 }
 
 // ---- Regions ----
@@ -241,9 +369,9 @@ struct Edge {
     int direction;
 };
 
-std::vector<Edge> EdgesOf(const std::vector<QPolygonF>& polygons)
+void EdgesOf(const std::vector<QPolygonF>& polygons, std::vector<Edge>& edges)
 {
-    std::vector<Edge> edges;
+    edges.clear();
     for (const QPolygonF& poly : polygons) {
         for (qsizetype i = 0; i < poly.size(); ++i) {
             QPointF p = poly[i], q = poly[(i + 1) % poly.size()];
@@ -259,11 +387,11 @@ std::vector<Edge> EdgesOf(const std::vector<QPolygonF>& polygons)
     }
     std::sort(
         edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
-    return edges;
 }
 
+template <class Sink>
 void ScanRow(int y, std::vector<std::pair<double, int>>& crossings, bool winding, const QRect& box,
-    const SpanSink& span)
+    Sink& span)
 {
     std::sort(crossings.begin(), crossings.end());
     int count = 0;
@@ -280,16 +408,17 @@ void ScanRow(int y, std::vector<std::pair<double, int>>& crossings, bool winding
     }
 }
 
-} // namespace
-
-void ScanPolygons(
-    const std::vector<QPolygonF>& polygons, bool winding, const QRect& box, const SpanSink& span)
+template <class Sink>
+void Scan(const std::vector<QPolygonF>& polygons, bool winding, const QRect& box, Sink&& span)
 {
     if (box.isEmpty())
         return;
-    std::vector<Edge> edges = EdgesOf(polygons);
-    std::vector<const Edge*> active;
-    std::vector<std::pair<double, int>> crossings;
+    // Kept from call to call: a figure's scan allocates nothing once warm.
+    thread_local std::vector<Edge> edges;
+    EdgesOf(polygons, edges);
+    thread_local std::vector<const Edge*> active;
+    thread_local std::vector<std::pair<double, int>> crossings;
+    active.clear();
     std::size_t next = 0;
     int firstRow = box.top();
     if (!edges.empty())
@@ -311,9 +440,17 @@ void ScanPolygons(
     }
 }
 
+} // namespace
+
+void ScanPolygons(
+    const std::vector<QPolygonF>& polygons, bool winding, const QRect& box, const SpanSink& span)
+{
+    Scan(polygons, winding, box, span);
+}
+
 void FillPolygons(Mask& mask, const std::vector<QPolygonF>& polygons, bool winding, Cover cover)
 {
-    ScanPolygons(polygons, winding, mask.Box(),
+    Scan(polygons, winding, mask.Box(),
         [&](int y, int first, int last) { mask.SetSpan(y, first, last, cover); });
 }
 
@@ -412,34 +549,63 @@ Cover LineStyle::CoverAt(int step) const
     return kPen;
 }
 
-void PlotLine(Mask& mask, QPoint a, QPoint b, LineStyle& style, bool includeEnd)
+namespace {
+
+// Walks the pixels of the thin line from a to b whose major coordinate lies
+// within `box`, calling `pixel(x, y, cover)`. The minor coordinate of step i
+// is i * minor / n rounded to nearest (halves up), kept as an exact quotient
+// and remainder from step to step.
+template <class F>
+void WalkLine(QPoint a, QPoint b, LineStyle& style, bool includeEnd, const QRect& box, F&& pixel)
 {
     std::int64_t dx = std::int64_t(b.x()) - a.x(), dy = std::int64_t(b.y()) - a.y();
     std::int64_t n = std::max(std::llabs(dx), std::llabs(dy));
     std::int64_t steps = includeEnd ? n + 1 : n;
-    // Walk the major axis only where it crosses the mask.
+    int period = style.Period();
     bool xMajor = std::llabs(dx) >= std::llabs(dy);
     std::int64_t start = xMajor ? a.x() : a.y();
     std::int64_t sign = (xMajor ? dx : dy) < 0 ? -1 : 1;
-    QRect box = mask.Box();
     std::int64_t lo = xMajor ? box.left() : box.top(), hi = xMajor ? box.right() : box.bottom();
     std::int64_t i0 = sign > 0 ? lo - start : start - hi;
     std::int64_t i1 = sign > 0 ? hi - start : start - lo;
     i0 = std::max<std::int64_t>(i0, 0);
     i1 = std::min(i1, steps - 1);
-    for (std::int64_t i = i0; i <= i1; ++i) {
-        Cover cover = style.CoverAt(int(i));
-        if (cover == kNone)
-            continue;
-        std::int64_t minor = n == 0 ? 0 : RoundDiv(i * (xMajor ? dy : dx), n);
-        int major = int(start + sign * i);
-        if (xMajor)
-            mask.Set(major, int(a.y() + minor), cover);
-        else
-            mask.Set(int(a.x() + minor), major, cover);
+    if (i0 <= i1 && !box.isEmpty()) {
+        std::int64_t minorDelta = xMajor ? dy : dx;
+        std::int64_t origin = xMajor ? a.y() : a.x();
+        std::int64_t den = 2 * std::max<std::int64_t>(n, 1);
+        std::int64_t numerator = 2 * i0 * minorDelta + n;
+        std::int64_t q = n == 0 ? 0 : FloorDiv(numerator, den);
+        std::int64_t r = numerator - q * den;
+        std::int64_t stepR = 2 * minorDelta;
+        for (std::int64_t i = i0; i <= i1; ++i) {
+            Cover cover = period > 0 ? style.CoverAt(int(i)) : kPen;
+            if (cover != kNone) {
+                int major = int(start + sign * i), minor = int(origin + q);
+                if (xMajor)
+                    pixel(major, minor, cover);
+                else
+                    pixel(minor, major, cover);
+            }
+            r += stepR;
+            if (r >= den) {
+                r -= den;
+                ++q;
+            } else if (r < 0) {
+                r += den;
+                --q;
+            }
+        }
     }
-    int period = style.Period();
     style.position = period > 0 ? int((style.position + n) % period) : 0;
+}
+
+} // namespace
+
+void PlotLine(Mask& mask, QPoint a, QPoint b, LineStyle& style, bool includeEnd)
+{
+    WalkLine(a, b, style, includeEnd, mask.Box(),
+        [&mask](int x, int y, Cover cover) { mask.Set(x, y, cover); });
 }
 
 QPainterPath StrokeOutline(const QPainterPath& path, const WideStroke& stroke)
@@ -562,37 +728,227 @@ bool RopUsesPattern(DWORD rop)
     return ((table >> 4) & 0x0F) != (table & 0x0F);
 }
 
-void Paint(Surface& surface, const Mask& mask, const std::vector<QRect>& clip, const Ink& ink)
+namespace {
+
+// A mix mode with a fixed pen colour is, bit for bit, one of: clear, set,
+// keep or invert the destination bit. Its results over black and over white
+// hold all of that.
+struct FixedMix {
+    COLORREF zero = 0, one = 0;
+
+    FixedMix() = default;
+    FixedMix(int rop2, COLORREF color)
+        : zero(MixRop2(rop2, color, 0))
+        , one(MixRop2(rop2, color, 0xFFFFFF))
+    {
+    }
+    bool ReadsTarget() const { return zero != one; }
+};
+
+QRgb Native(COLORREF c)
 {
-    if (!surface.IsValid())
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) & 0xFFFFFF;
+}
+
+// Paints x0..x1 of row y with a fixed mix; the target is read only where the
+// mix depends on it.
+void FillRun(Surface& s, int y, int x0, int x1, const FixedMix& mix)
+{
+    uchar* row = s.top + y * s.stride;
+    switch (s.kind) {
+    case Surface::Kind::Xrgb32: {
+        QRgb* p = reinterpret_cast<QRgb*>(row);
+        QRgb zero = Native(mix.zero), one = Native(mix.one);
+        if (!mix.ReadsTarget()) {
+            std::fill(p + x0, p + x1 + 1, zero | 0xFF000000u);
+            return;
+        }
+        for (int x = x0; x <= x1; ++x)
+            p[x] = 0xFF000000u | (zero & ~p[x]) | (one & p[x]);
         return;
-    for (const QRect& r : clip) {
-        QRect area = r & mask.Box() & surface.Rect();
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            for (int x = area.left(); x <= area.right(); ++x) {
-                COLORREF color;
-                switch (mask.At(x, y)) {
-                case kPen:
-                    color = ink.pen;
-                    break;
-                case kGap:
-                    if (!ink.opaque)
-                        continue;
-                    color = ink.background;
-                    break;
-                case kBrush:
-                    if (!ink.BrushAt(x, y, color))
-                        continue;
-                    break;
-                default:
-                    continue;
-                }
-                if (surface.mono)
-                    color = ToMono(color);
-                surface.Put(x, y, MixRop2(ink.rop2, color, surface.Get(x, y)));
+    }
+    case Surface::Kind::Rgb888:
+    case Surface::Kind::Bgr888: {
+        bool rgb = s.kind == Surface::Kind::Rgb888;
+        uchar z[3] = { uchar(GetRValue(mix.zero)), uchar(GetGValue(mix.zero)),
+            uchar(GetBValue(mix.zero)) };
+        uchar o[3]
+            = { uchar(GetRValue(mix.one)), uchar(GetGValue(mix.one)), uchar(GetBValue(mix.one)) };
+        if (!rgb) {
+            std::swap(z[0], z[2]);
+            std::swap(o[0], o[2]);
+        }
+        uchar* p = row + 3 * x0;
+        for (int x = x0; x <= x1; ++x, p += 3)
+            for (int c = 0; c < 3; ++c)
+                p[c] = uchar((z[c] & ~p[c]) | (o[c] & p[c]));
+        return;
+    }
+    }
+}
+
+// Paints runs of one call: colours and their mixes are worked out once.
+class RunPainter {
+public:
+    RunPainter(Surface& surface, const Ink& ink)
+        : m_surface(surface)
+        , m_ink(ink)
+    {
+        m_pen = FixedMix(ink.rop2, Colour(ink.pen));
+        m_gap = FixedMix(ink.rop2, Colour(ink.background));
+        // The mix's truth table: whether the result changes with the target bit.
+        unsigned table = unsigned(ink.rop2 - 1);
+        m_readsTarget
+            = (table & 1) != ((table >> 1) & 1) || ((table >> 2) & 1) != ((table >> 3) & 1);
+        m_solidBrush = ink.brush && ink.brush->style == BS_SOLID;
+        if (m_solidBrush)
+            m_brush = FixedMix(ink.rop2, Colour(ink.brush->color));
+    }
+
+    // Whether every cover paints a pixel without regard to what it held.
+    bool Overwrites() const
+    {
+        return m_solidBrush && !m_brush.ReadsTarget() && !m_pen.ReadsTarget()
+            && !m_gap.ReadsTarget();
+    }
+
+    void Run(int y, int first, int last, Cover cover)
+    {
+        switch (cover) {
+        case kPen:
+            FillRun(m_surface, y, first, last, m_pen);
+            return;
+        case kGap:
+            if (m_ink.opaque)
+                FillRun(m_surface, y, first, last, m_gap);
+            return;
+        case kBrush:
+            if (m_solidBrush) {
+                FillRun(m_surface, y, first, last, m_brush);
+                return;
             }
+            for (int x = first; x <= last; ++x) {
+                COLORREF color;
+                if (m_ink.BrushAt(x, y, color))
+                    m_surface.Put(x, y,
+                        MixRop2(
+                            m_ink.rop2, Colour(color), m_readsTarget ? m_surface.Get(x, y) : 0));
+            }
+            return;
+        default:
+            return;
         }
     }
+
+private:
+    COLORREF Colour(COLORREF c) const { return m_surface.mono ? ToMono(c) : c; }
+
+    Surface& m_surface;
+    const Ink& m_ink;
+    FixedMix m_pen, m_gap, m_brush;
+    bool m_solidBrush = false;
+    bool m_readsTarget = true;
+};
+
+} // namespace
+
+void Paint(Surface& surface, const Mask& mask, const ClipSpans& clip, const Ink& ink)
+{
+    if (!surface.IsValid() || mask.IsEmpty())
+        return;
+    QRect area = mask.Box() & clip.Box() & surface.Rect();
+    if (area.isEmpty())
+        return;
+    RunPainter painter(surface, ink);
+    int top = area.top(), bottom = area.bottom(), left = area.left(), right = area.right();
+    if (clip.IsRect()) {
+        mask.ForEachRun(
+            [&](int y, int first, int last, Cover cover) {
+                first = std::max(first, left);
+                last = std::min(last, right);
+                if (y >= top && y <= bottom && first <= last)
+                    painter.Run(y, first, last, cover);
+            },
+            painter.Overwrites());
+        return;
+    }
+    mask.ForEachRun(
+        [&](int y, int first, int last, Cover cover) {
+            if (y >= top && y <= bottom)
+                clip.ForEachSpan(y, std::max(first, left), std::min(last, right),
+                    [&](int a, int b) { painter.Run(y, a, b, cover); });
+        },
+        painter.Overwrites());
+}
+
+// ---- Lines straight onto the surface ----
+
+LinePlotter::LinePlotter(Surface& surface, const ClipSpans& clip, const Ink& ink)
+    : m_surface(surface)
+    , m_clip(clip)
+    , m_box(surface.IsValid() ? clip.Box() & surface.Rect() : QRect())
+{
+    auto colour = [&](COLORREF c) { return surface.mono ? ToMono(c) : c; };
+    auto mix = [&](COLORREF c) {
+        COLORREF zero = MixRop2(ink.rop2, colour(c), 0),
+                 one = MixRop2(ink.rop2, colour(c), 0xFFFFFF);
+        return Mix { zero, one, Native(zero), Native(one) };
+    };
+    m_pen = mix(ink.pen);
+    m_gap = mix(ink.background);
+    m_paintGaps = ink.opaque;
+}
+
+bool LinePlotter::Idempotent() const
+{
+    // No bit is inverted.
+    return (m_pen.zero & ~m_pen.one & 0xFFFFFF) == 0;
+}
+
+namespace {
+
+// The line's pixels that lie in the clip.
+template <class Put>
+void WalkClipped(const QRect& box, const ClipSpans& clip, QPoint a, QPoint b, LineStyle& style,
+    bool includeEnd, Put&& put)
+{
+    int top = box.top(), bottom = box.bottom(), left = box.left(), right = box.right();
+    if (clip.IsRect()) {
+        WalkLine(a, b, style, includeEnd, box, [&](int x, int y, Cover cover) {
+            if (y >= top && y <= bottom && x >= left && x <= right)
+                put(x, y, cover);
+        });
+        return;
+    }
+    WalkLine(a, b, style, includeEnd, box, [&](int x, int y, Cover cover) {
+        if (y >= top && y <= bottom && x >= left && x <= right && clip.ContainsWithinBox(x, y))
+            put(x, y, cover);
+    });
+}
+
+} // namespace
+
+void LinePlotter::Plot(QPoint a, QPoint b, LineStyle& style, bool includeEnd)
+{
+    if (m_surface.kind == Surface::Kind::Xrgb32) {
+        uchar* top = m_surface.top;
+        qsizetype stride = m_surface.stride;
+        WalkClipped(m_box, m_clip, a, b, style, includeEnd, [&](int x, int y, Cover cover) {
+            if (cover == kGap && !m_paintGaps)
+                return;
+            const Mix& mix = cover == kGap ? m_gap : m_pen;
+            QRgb& p = reinterpret_cast<QRgb*>(top + y * stride)[x];
+            p = 0xFF000000u | (mix.nativeZero & ~p) | (mix.nativeOne & p);
+        });
+        return;
+    }
+    WalkClipped(m_box, m_clip, a, b, style, includeEnd, [&](int x, int y, Cover cover) {
+        if (cover == kGap && !m_paintGaps)
+            return;
+        const Mix& mix = cover == kGap ? m_gap : m_pen;
+        COLORREF d = m_surface.Get(x, y);
+        m_surface.Put(x, y, (mix.zero & ~d) | (mix.one & d));
+    });
 }
 
 } // namespace gdi

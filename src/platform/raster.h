@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QRegion>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -43,19 +45,71 @@ Surface SurfaceOf(BitmapData& bitmap);
 // strongest of what covers it.
 enum Cover : std::uint8_t { kNone = 0, kBrush = 1, kGap = 2, kPen = 3 };
 
+// Runs of covered pixels within a box, kept as row spans: the cost follows
+// the pixels covered, not the box.
 class Mask {
 public:
+    struct Run {
+        int y, first, last; // first..last inclusive
+        Cover cover;
+    };
+
     explicit Mask(QRect box);
 
     QRect Box() const { return m_box; }
     bool IsEmpty() const { return m_box.isEmpty(); }
-    std::uint8_t At(int x, int y) const;
     void Set(int x, int y, Cover cover);
     void SetSpan(int y, int x0, int x1, Cover cover); // x0..x1 inclusive
 
+    // Calls `run(y, first, last, cover)` for disjoint runs, row by row from
+    // the top and left to right within a row; where runs overlap the
+    // strongest cover wins. With `layered`, a row whose runs overlap is
+    // given as it stands, weakest cover first: for a painter whose result
+    // does not depend on the pixel below, that paints the same.
+    template <class F> void ForEachRun(F&& run, bool layered = false) const;
+
+private:
+    // Sorts the runs by row, then by first pixel.
+    void Sort() const;
+    static void Resolve(
+        const Run* begin, const Run* end, std::vector<Run>& out, std::vector<std::uint8_t>& row);
+
+    QRect m_box;
+    mutable std::vector<Run> m_runs;
+    // Where each stretch of runs in (row, first pixel) order starts after
+    // the first: a figure's fill and its outline each come in order.
+    mutable std::vector<std::size_t> m_breaks;
+};
+
+// A clip as rows of disjoint spans, built once per clip change.
+class ClipSpans {
+public:
+    ClipSpans() = default;
+    explicit ClipSpans(const QRegion& region);
+
+    QRect Box() const { return m_box; }
+    bool IsEmpty() const { return m_box.isEmpty(); }
+    bool IsRect() const { return m_rect; }
+    bool Contains(int x, int y) const { return m_box.contains(x, y) && ContainsWithinBox(x, y); }
+    // The same for a pixel known to lie in Box().
+    bool ContainsWithinBox(int x, int y) const
+    {
+        if (m_rect)
+            return true;
+        auto [begin, end] = m_rows[std::size_t(y - m_box.top())];
+        for (std::uint32_t i = begin; i < end && m_spans[i].first <= x; ++i)
+            if (x <= m_spans[i].second)
+                return true;
+        return false;
+    }
+    // Calls `span(first, last)` for the parts of first..last in row y.
+    template <class F> void ForEachSpan(int y, int first, int last, F&& span) const;
+
 private:
     QRect m_box;
-    std::vector<std::uint8_t> m_bits;
+    bool m_rect = false;
+    std::vector<std::pair<int, int>> m_spans;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_rows; // [begin, end) per row of the box
 };
 
 // Builds a region row by row (rows in increasing order, runs in any order).
@@ -148,8 +202,32 @@ struct Ink {
     bool BrushAt(int x, int y, COLORREF& color) const;
 };
 
-// Paints the covered pixels of `mask` that lie in `clip` (disjoint rects).
-void Paint(Surface& surface, const Mask& mask, const std::vector<QRect>& clip, const Ink& ink);
+// Paints the covered pixels of `mask` that lie in `clip`.
+void Paint(Surface& surface, const Mask& mask, const ClipSpans& clip, const Ink& ink);
+
+// Plots thin lines straight onto a surface, with the pixels PlotLine
+// covers. A pixel reached twice is painted twice, so callers use it only
+// where that cannot happen or cannot show (see Idempotent).
+class LinePlotter {
+public:
+    LinePlotter(Surface& surface, const ClipSpans& clip, const Ink& ink);
+
+    // Whether painting a pen pixel a second time leaves it as the first time did.
+    bool Idempotent() const;
+    void Plot(QPoint a, QPoint b, LineStyle& style, bool includeEnd = false);
+
+private:
+    struct Mix {
+        COLORREF zero = 0, one = 0; // the result over a black and a white pixel
+        QRgb nativeZero = 0, nativeOne = 0; // the same as a 32-bit surface stores them
+    };
+
+    Surface& m_surface;
+    const ClipSpans& m_clip;
+    QRect m_box;
+    Mix m_pen, m_gap;
+    bool m_paintGaps = false;
+};
 
 // rop2 of pen colour p over destination d (24 bits).
 COLORREF MixRop2(int rop2, COLORREF p, COLORREF d);
@@ -162,5 +240,58 @@ bool RopUsesPattern(DWORD rop);
 
 // Black or white, as a monochrome surface stores `color`.
 COLORREF ToMono(COLORREF color);
+
+template <class F> void Mask::ForEachRun(F&& run, bool layered) const
+{
+    Sort();
+    std::vector<Run> resolved;
+    std::vector<std::uint8_t> scratch;
+    for (std::size_t i = 0, n = m_runs.size(); i < n;) {
+        std::size_t j = i + 1;
+        bool overlaps = false;
+        int reach = m_runs[i].last;
+        for (; j < n && m_runs[j].y == m_runs[i].y; ++j) {
+            overlaps = overlaps || m_runs[j].first <= reach;
+            reach = std::max(reach, m_runs[j].last);
+        }
+        if (!overlaps) {
+            for (std::size_t k = i; k < j; ++k)
+                run(m_runs[k].y, m_runs[k].first, m_runs[k].last, m_runs[k].cover);
+        } else if (layered) {
+            for (Cover c : { kBrush, kGap, kPen })
+                for (std::size_t k = i; k < j; ++k)
+                    if (m_runs[k].cover == c)
+                        run(m_runs[k].y, m_runs[k].first, m_runs[k].last, c);
+        } else {
+            resolved.clear();
+            Resolve(m_runs.data() + i, m_runs.data() + j, resolved, scratch);
+            for (const Run& r : resolved)
+                run(r.y, r.first, r.last, r.cover);
+        }
+        i = j;
+    }
+}
+
+template <class F> void ClipSpans::ForEachSpan(int y, int first, int last, F&& span) const
+{
+    if (y < m_box.top() || y > m_box.bottom())
+        return;
+    first = std::max(first, m_box.left());
+    last = std::min(last, m_box.right());
+    if (first > last)
+        return;
+    if (m_rect) {
+        span(first, last);
+        return;
+    }
+    auto [begin, end] = m_rows[std::size_t(y - m_box.top())];
+    for (std::uint32_t i = begin; i < end; ++i) {
+        auto [a, b] = m_spans[i];
+        if (a > last)
+            break;
+        if (b >= first)
+            span(std::max(a, first), std::min(b, last));
+    }
+}
 
 } // namespace gdi
