@@ -178,7 +178,8 @@ bool store(const std::string& path, IniDocument doc)
 
 // The document to change: the cached one itself when only the cache holds
 // it, so that editing a large file does not copy it. The cache forgets the
-// file until it is stored again. Caller holds g_cacheMutex.
+// file until the edited document is stored or given back. Caller holds
+// g_cacheMutex.
 IniDocument takeForEdit(const std::string& path, DocPtr doc)
 {
     g_cache.erase(path);
@@ -198,17 +199,25 @@ BOOL editFile(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCTSTR file)
     DocPtr doc = load(file);
     if (!doc)
         return FALSE;
+    const auto cached = g_cache.find(file);
+    const std::optional<Stamp> stamp
+        = cached == g_cache.end() ? std::nullopt : std::optional<Stamp>(cached->second.stamp);
     IniDocument edited = takeForEdit(file, std::move(doc));
     const std::size_t changes = edited.ChangeCount();
+    bool accepted = true;
     if (!key)
         edited.DeleteSection(section);
     else if (!value)
         edited.DeleteKey(section, key);
-    else if (!edited.SetValue(section, key, value))
-        return FALSE;
-    if (edited.ChangeCount() == changes)
-        return TRUE;
-    return store(file, std::move(edited));
+    else
+        accepted = edited.SetValue(section, key, value);
+    if (accepted && edited.ChangeCount() != changes)
+        return store(file, std::move(edited));
+    // Nothing to write: the file stays, and its document goes back.
+    if (stamp)
+        g_cache.insert_or_assign(
+            file, Cached { *stamp, std::make_shared<IniDocument>(std::move(edited)) });
+    return accepted ? TRUE : FALSE;
 }
 
 std::string nameList(const IniDocument& doc, LPCTSTR section)
