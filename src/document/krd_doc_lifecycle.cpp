@@ -9,10 +9,12 @@
 #include "entities/entity.h"
 #include "entities/group.h"
 #include "platform/compound_file.h"
+#include "platform/file.h"
 #include "platform/resources.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -28,6 +30,11 @@ constexpr WORD kAutomationSaveLast = 10442;
 constexpr WORD kAutoSaveCommand = 10454;
 constexpr WORD kOpenedCommand = 10027;
 constexpr UINT kIdsNotADrawing = 29;
+constexpr UINT kIdsNoPermission = 590;
+constexpr UINT kIdsFolder = 591;
+constexpr UINT kIdsNotAFile = 592;
+constexpr UINT kIdsUnreadable = 593;
+constexpr UINT kIdsNotFound = 64009;
 constexpr UINT kIdsNativeExtension = 503;
 constexpr UINT kIdsSaveAs = 61441;
 constexpr UINT kIdsSaveCopyAs = 61444;
@@ -37,6 +44,43 @@ constexpr BYTE kLayerSaveMark = 16;
 // What the document template's filter offers as the extension of a new file.
 constexpr const char* kFilterExtension = ".tsy";
 constexpr int kMaxOwnerLinks = 4096;
+
+// Tells the user why `path` cannot be opened as a drawing; the path takes
+// the place of "%s" in the message.
+void ShowOpenRefusal(FileReadProblem problem, const CString& path)
+{
+    struct Message {
+        UINT id;
+        const char* fallback;
+    };
+    Message message { kIdsUnreadable, "%s cannot be read.  Please try another one." };
+    switch (problem) {
+    case FileReadProblem::NotFound:
+        message = { kIdsNotFound, "%s was not found!" };
+        break;
+    case FileReadProblem::AccessDenied:
+        message = { kIdsNoPermission, "You have no permission to read %s." };
+        break;
+    case FileReadProblem::Folder:
+        message
+            = { kIdsFolder, "%s is a folder, not a Tessaly drawing.  Please choose a file in it." };
+        break;
+    case FileReadProblem::NotAFile:
+        message = { kIdsNotAFile,
+            "%s is a device or a pipe, not a Tessaly drawing.  Please try another one." };
+        break;
+    case FileReadProblem::None:
+    case FileReadProblem::Unreadable:
+        break;
+    }
+    CString format;
+    if (!LoadString(message.id, format))
+        format = message.fallback;
+    std::string text = format.GetString();
+    if (const std::size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, path.GetString());
+    AfxMessageBox(text.c_str(), MB_OK);
+}
 
 CString NativeExtension()
 {
@@ -162,9 +206,18 @@ BOOL CKrdDoc::OnOpenDocument(const char* path)
         SetWorkPath(target, 0);
     const DocumentServices& services = GetDocumentServices();
     services.LeaveNoDocumentMode();
-    if (!m_createdNew && !CanOpenStorageFile(target)) {
-        AfxMessageBox(kIdsNotADrawing);
-        return FALSE;
+    if (!m_createdNew) {
+        // Only a plain file can be a drawing; anything else is refused before
+        // it is opened, with what is wrong with it.
+        if (const FileReadProblem problem = CheckFileForReading(target);
+            problem != FileReadProblem::None) {
+            ShowOpenRefusal(problem, target);
+            return FALSE;
+        }
+        if (!CanOpenStorageFile(target)) {
+            AfxMessageBox(kIdsNotADrawing);
+            return FALSE;
+        }
     }
     if (!CDocument::OnOpenDocument(target))
         return FALSE;

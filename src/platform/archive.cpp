@@ -287,7 +287,7 @@ BOOL CArchive::ReadString(CString& line)
         if (ended)
             break;
     }
-    line = CString(std::move(text));
+    line = DecodeFileText(std::move(text));
     return readAny ? TRUE : FALSE;
 }
 
@@ -479,7 +479,7 @@ CArchive& CArchive::operator>>(CString& text)
         bool wide = false;
         ULONGLONG units = readStringLength(wide);
         std::string bytes = readBytes(wide ? units * 2 : units);
-        return wide ? utf16LeToUtf8(bytes) : CString(std::move(bytes));
+        return wide ? utf16LeToUtf8(bytes) : DecodeFileText(std::move(bytes));
     });
     return *this;
 }

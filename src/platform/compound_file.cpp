@@ -13,9 +13,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -142,16 +144,35 @@ BOOL CCompoundFileReader::OpenRoot(void* source)
     return TRUE;
 }
 
+// Only a plain file: the library would wait for a pipe's writer in the
+// open and copy a device whole into memory, reading /dev/zero forever. The
+// file is opened without blocking and checked on the open descriptor, so it
+// cannot be swapped for something else between the check and the read.
 BOOL CCompoundFileReader::Open(const char* path)
 {
     Close();
     if (!path || !*path)
         return FALSE;
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return FALSE;
+    struct stat info { };
+    const int flags = fcntl(fd, F_GETFL);
+    FILE* file = nullptr;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flags >= 0
+        && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+        file = fdopen(fd, "rb");
+    if (!file) {
+        close(fd);
+        return FALSE;
+    }
     InitGsf();
-    GError* error = nullptr;
-    GsfInput* source = gsf_input_stdio_new(path, &error);
-    if (error)
-        g_error_free(error);
+    // The input owns the stream from here and closes it.
+    GsfInput* source = gsf_input_stdio_new_FILE(path, file, FALSE);
+    if (!source) {
+        std::fclose(file);
+        return FALSE;
+    }
     return OpenRoot(source);
 }
 

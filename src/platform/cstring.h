@@ -12,11 +12,20 @@
 class CString {
 public:
     CString() = default;
-    CString(const char* s) : m_text(s ? s : "") {}
+    CString(const char* s)
+        : m_text(s ? s : "")
+    {
+    }
     CString(const char* s, int length);
     CString(char c, int repeat = 1);
-    CString(std::string s) : m_text(std::move(s)) {}
-    CString(std::string_view s) : m_text(s) {}
+    CString(std::string s)
+        : m_text(std::move(s))
+    {
+    }
+    CString(std::string_view s)
+        : m_text(s)
+    {
+    }
 
     int GetLength() const { return int(m_text.size()); }
     bool IsEmpty() const { return m_text.empty(); }
@@ -107,12 +116,23 @@ private:
     std::string m_text;
 };
 
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates
+// or code points beyond U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+// Text read from a file: kept as it is when it is valid UTF-8, the form this
+// program writes; otherwise taken as Windows-1252, the code page of drawings
+// made on other systems, and converted to UTF-8. The five bytes that code
+// page leaves unassigned become the control characters of the same value.
+CString DecodeFileText(std::string bytes);
+
 using LPCTSTR = const char*;
 using LPCSTR = const char*;
 using LPTSTR = char*;
 using LPSTR = char*;
 
-template <>
-struct std::hash<CString> {
-    std::size_t operator()(const CString& s) const noexcept { return std::hash<std::string>{}(s.str()); }
+template <> struct std::hash<CString> {
+    std::size_t operator()(const CString& s) const noexcept
+    {
+        return std::hash<std::string> {}(s.str());
+    }
 };

@@ -490,3 +490,48 @@ void CStdioFile::Abort()
     m_next = m_end = 0;
     CFile::Abort();
 }
+
+namespace {
+
+FileReadProblem ProblemOfError(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+        return FileReadProblem::NotFound;
+    case EACCES:
+    case EPERM:
+        return FileReadProblem::AccessDenied;
+    case EISDIR:
+        return FileReadProblem::Folder;
+    case ENXIO:
+    case ENODEV:
+        return FileReadProblem::NotAFile;
+    default:
+        return FileReadProblem::Unreadable;
+    }
+}
+
+} // namespace
+
+FileReadProblem CheckFileForReading(const char* path)
+{
+    if (!path || !*path)
+        return FileReadProblem::NotFound;
+    struct stat info { };
+    if (stat(path, &info) != 0)
+        return ProblemOfError(errno);
+    if (S_ISDIR(info.st_mode))
+        return FileReadProblem::Folder;
+    if (!S_ISREG(info.st_mode))
+        return FileReadProblem::NotAFile;
+    // Without blocking, in case the name was given to a pipe meanwhile.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return ProblemOfError(errno);
+    const bool plain = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    close(fd);
+    return plain ? FileReadProblem::None : FileReadProblem::NotAFile;
+}

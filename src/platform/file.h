@@ -46,6 +46,19 @@ public:
 [[noreturn]] void AfxThrowFileException(
     int cause, LONG osError = -1, const char* fileName = nullptr);
 
+// What stands in the way of reading a path as a document: only a plain
+// file (or a link to one) can be. Nothing but a plain file is ever opened
+// to find out, so a pipe cannot block the check and a device is not read.
+enum class FileReadProblem {
+    None,
+    NotFound, // missing, or a link that leads nowhere or in a loop
+    AccessDenied,
+    Folder,
+    NotAFile, // a device, a pipe or a socket
+    Unreadable, // any other failure of the system
+};
+FileReadProblem CheckFileForReading(const char* path);
+
 class CFile {
 public:
     enum OpenFlags : UINT {

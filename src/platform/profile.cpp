@@ -29,6 +29,8 @@ namespace {
 // filling memory.
 constexpr off_t kMaxFileBytes = 16 << 20;
 
+// Documents are made mutable and handed out const: an edit takes the
+// document over when nobody else holds it (see takeForEdit).
 using DocPtr = std::shared_ptr<const IniDocument>;
 
 struct Stamp {
@@ -122,10 +124,14 @@ DocPtr load(const std::string& path)
     auto it = g_cache.find(path);
     if (it != g_cache.end() && it->second.stamp == stamp)
         return it->second.doc;
+    // Drop the cached copy first, so that an old and a new copy of a large
+    // file are never held together.
+    if (it != g_cache.end())
+        g_cache.erase(it);
     std::optional<std::string> text = readAll(fd.get(), st.st_size);
     if (!text)
         return nullptr;
-    auto doc = std::make_shared<const IniDocument>(*text);
+    DocPtr doc = std::make_shared<IniDocument>(std::move(*text));
     g_cache.insert_or_assign(path, Cached { stamp, doc });
     return doc;
 }
@@ -166,10 +172,23 @@ bool store(const std::string& path, IniDocument doc)
     struct stat st;
     if (::stat(path.c_str(), &st) == 0)
         g_cache.insert_or_assign(
-            path, Cached { Stamp(st), std::make_shared<const IniDocument>(std::move(doc)) });
-    else
-        g_cache.erase(path);
+            path, Cached { Stamp(st), std::make_shared<IniDocument>(std::move(doc)) });
     return true;
+}
+
+// The document to change: the cached one itself when only the cache holds
+// it, so that editing a large file does not copy it. The cache forgets the
+// file until the edited document is stored or given back. Caller holds
+// g_cacheMutex.
+IniDocument takeForEdit(const std::string& path, DocPtr doc)
+{
+    g_cache.erase(path);
+    if (doc.use_count() == 1) {
+        // Made non-const by load and store, so it may be taken over; the
+        // shared empty document always has a second holder.
+        return std::move(const_cast<IniDocument&>(*doc));
+    }
+    return *doc;
 }
 
 BOOL editFile(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCTSTR file)
@@ -180,16 +199,25 @@ BOOL editFile(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCTSTR file)
     DocPtr doc = load(file);
     if (!doc)
         return FALSE;
-    IniDocument edited = *doc;
+    const auto cached = g_cache.find(file);
+    const std::optional<Stamp> stamp
+        = cached == g_cache.end() ? std::nullopt : std::optional<Stamp>(cached->second.stamp);
+    IniDocument edited = takeForEdit(file, std::move(doc));
+    const std::size_t changes = edited.ChangeCount();
+    bool accepted = true;
     if (!key)
         edited.DeleteSection(section);
     else if (!value)
         edited.DeleteKey(section, key);
-    else if (!edited.SetValue(section, key, value))
-        return FALSE;
-    if (edited.Text() == doc->Text())
-        return TRUE;
-    return store(file, std::move(edited));
+    else
+        accepted = edited.SetValue(section, key, value);
+    if (accepted && edited.ChangeCount() != changes)
+        return store(file, std::move(edited));
+    // Nothing to write: the file stays, and its document goes back.
+    if (stamp)
+        g_cache.insert_or_assign(
+            file, Cached { *stamp, std::make_shared<IniDocument>(std::move(edited)) });
+    return accepted ? TRUE : FALSE;
 }
 
 std::string nameList(const IniDocument& doc, LPCTSTR section)

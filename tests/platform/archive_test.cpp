@@ -345,6 +345,36 @@ TEST(Archive, WideStringsBecomeUtf8)
     }
 }
 
+// Drawings made on other systems hold their text in Windows-1252; this
+// program writes UTF-8, and reads either into UTF-8.
+TEST(Archive, StringsThatAreNotUtf8AreReadAsWindows1252)
+{
+    struct Case {
+        Bytes stored;
+        std::string text;
+    } cases[] = {
+        { { 0x04, 'c', 'a', 'f', 0xE9 }, "caf\xC3\xA9" },
+        { { 0x05, 'c', 'a', 'f', 0xC3, 0xA9 }, "caf\xC3\xA9" },
+        { { 0x02, 0x80, 0x99 }, "\xE2\x82\xAC\xE2\x84\xA2" },
+    };
+    for (const Case& c : cases) {
+        CString text;
+        EXPECT_EQ(load(c.stored, [&](CArchive& ar) { ar >> text; }), CArchiveException::none);
+        EXPECT_EQ(text.str(), c.text);
+    }
+    // Text lines, as the view parameters are read.
+    CString first;
+    CString second;
+    EXPECT_EQ(load(bytesOf("Plan \xE9t\xE9\r\ncaf\xC3\xA9\n"),
+                  [&](CArchive& ar) {
+                      ar.ReadString(first);
+                      ar.ReadString(second);
+                  }),
+        CArchiveException::none);
+    EXPECT_EQ(first.str(), "Plan \xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(second.str(), "caf\xC3\xA9");
+}
+
 TEST(Archive, CountPrefixes)
 {
     struct Case {

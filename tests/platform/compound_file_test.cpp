@@ -8,11 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -103,6 +111,40 @@ TEST_F(CompoundFile, OtherFilesAreRefused)
         if (reader.OpenMemory(reinterpret_cast<const BYTE*>(bytes.data()), n)) {
             EXPECT_FALSE(reader.ReadStream("S", data) && data.size() == 9000) << n;
         }
+    }
+}
+
+// A call that does not come back in time fails the test and ends the
+// program, which would otherwise hang on the blocked thread.
+bool ReturnsInTime(const std::function<bool()>& call)
+{
+    auto task = std::make_shared<std::packaged_task<bool()>>(call);
+    std::future<bool> result = task->get_future();
+    std::thread([task] { (*task)(); }).detach();
+    if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the call did not return";
+        std::fflush(nullptr);
+        std::_Exit(EXIT_FAILURE);
+    }
+    return result.get();
+}
+
+// A pipe would block the open until a writer came; a device would be read
+// into memory for ever.
+TEST_F(CompoundFile, OnlyPlainFilesAreOpened)
+{
+    const std::string fifo = Path("pipe.tsy");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string link = Path("zero.tsy");
+    ASSERT_EQ(symlink("/dev/zero", link.c_str()), 0);
+    for (const std::string& path : { fifo, link, std::string("/dev/zero"),
+             std::string("/dev/urandom"), m_dir.path().toStdString() }) {
+        EXPECT_FALSE(ReturnsInTime([&] {
+            CCompoundFileReader reader;
+            return reader.Open(path.c_str()) != FALSE;
+        })) << path;
+        EXPECT_FALSE(ReturnsInTime([&] { return CanOpenStorageFile(path.c_str()) != FALSE; }))
+            << path;
     }
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 TEST(CString, ExtractionClampsToTheText)
 {
     CString s("drawing.tsy");
@@ -83,3 +86,48 @@ TEST(CString, EditingInPlace)
     s.ReleaseBuffer();
     EXPECT_EQ(s, "Z");
 }
+
+namespace {
+
+// Bytes read from a file and the UTF-8 text they must give.
+struct DecodeCase {
+    const char* name;
+    std::string bytes;
+    std::string text;
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FileTextDecoding : public testing::TestWithParam<DecodeCase> { };
+
+TEST_P(FileTextDecoding, Utf8StaysAndAnythingElseIsWindows1252)
+{
+    EXPECT_EQ(DecodeFileText(GetParam().bytes).str(), GetParam().text);
+    EXPECT_TRUE(IsValidUtf8(DecodeFileText(GetParam().bytes).view()));
+}
+
+// Windows-1252 values from the code page's published table.
+INSTANTIATE_TEST_SUITE_P(Cases, FileTextDecoding,
+    testing::Values(DecodeCase { "Ascii", "plan 1", "plan 1" }, DecodeCase { "Empty", "", "" },
+        DecodeCase { "Utf8Accent", "caf\xC3\xA9", "caf\xC3\xA9" },
+        DecodeCase { "Utf8FourBytes", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80" },
+        DecodeCase { "LoneE9", "caf\xE9", "caf\xC3\xA9" },
+        DecodeCase { "EuroQuotesDashes", "\x80\x93\x94\x96\x97",
+            "\xE2\x82\xAC\xE2\x80\x9C\xE2\x80\x9D\xE2\x80\x93\xE2\x80\x94" },
+        DecodeCase { "TradeMarkAndYDiaeresis", "\x99\x9F", "\xE2\x84\xA2\xC5\xB8" },
+        DecodeCase {
+            "UnassignedBytes", "\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D" },
+        DecodeCase { "Latin1Half", "\xA0\xFF", "\xC2\xA0\xC3\xBF" },
+        // Each of these is not UTF-8, so the whole string is taken byte by byte.
+        DecodeCase { "Utf8MixedWithE9", "\xC3\xA9\xE9", "\xC3\x83\xC2\xA9\xC3\xA9" },
+        DecodeCase { "OverlongSlash", "\xC0\xAF", "\xC3\x80\xC2\xAF" },
+        DecodeCase { "Surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC" },
+        DecodeCase {
+            "BeyondUnicode", "\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC" },
+        DecodeCase { "CutSequence", "ab\xE2\x82", "ab\xC3\xA2\xE2\x80\x9A" }),
+    [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+
+} // namespace
