@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -111,6 +112,11 @@ struct HeadCase {
     float thickness;
     Expected expected;
 };
+
+void PrintTo(const HeadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const Points kAlongX = { { 0, 0, 0 }, { 100, 0, 0 } };
 const Points kDownY = { { 0, 0, 0 }, { 0, 50, 0 }, { 30, 50, 0 } };
@@ -243,6 +249,11 @@ struct ControlCase {
     int result;
     int index;
 };
+
+void PrintTo(const ControlCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Point i of every test entity lies at (10 + 10 i, 20).
 const ControlCase kControls[] = {
@@ -547,6 +558,11 @@ struct OutlineCase {
     double width;
     Expected left, right, outline;
 };
+
+void PrintTo(const OutlineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const OutlineCase kOutlines[] = {
     { "straight", { { 0, 0, 0 }, { 10, 0, 0 } }, 2, { { 0, 1 }, { 10, 1 } },
