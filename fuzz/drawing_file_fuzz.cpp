@@ -10,14 +10,41 @@
 #include <string>
 #include <unistd.h>
 
+namespace {
+
+// A private folder for the files of one run, removed when the run ends (the
+// corpus replay runs as a test, again and again).
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        char pattern[] = "/tmp/tsy-fuzz-XXXXXX";
+        if (const char* made = mkdtemp(pattern))
+            m_path = made;
+    }
+    ~ScratchFolder()
+    {
+        if (m_path.empty())
+            return;
+        std::remove(File("input.tsy").c_str());
+        std::remove(File("saved.tsy").c_str());
+        rmdir(m_path.c_str());
+    }
+    std::string File(const char* name) const
+    {
+        return (m_path.empty() ? std::string("/tmp") : m_path) + "/" + name;
+    }
+
+private:
+    std::string m_path;
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/tsy-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
-    }();
-    const std::string path = folder + "/input.tsy";
+    static const ScratchFolder folder;
+    const std::string path = folder.File("input.tsy");
     if (FILE* file = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, file);
         std::fclose(file);
@@ -29,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const int count = doc.GetNextEntityID();
-    const std::string saved = folder + "/saved.tsy";
+    const std::string saved = folder.File("saved.tsy");
     CKrdDoc again;
     if (!doc.SaveDrawingFile(saved.c_str()) || !again.LoadDrawingFile(saved.c_str())
         || again.GetNextEntityID() > count)

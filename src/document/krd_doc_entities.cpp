@@ -32,25 +32,19 @@ bool IsTessellatedWhenWide(int type)
 
 bool IsFillable(int type, const CPoint3D& first, const CPoint3D& last)
 {
-    switch (type) {
-    case 2:
-    case 6:
-    case 16:
-    case 27:
-    case 31:
-    case 34:
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-    case 44:
+    if (IsClosedShapeType(type))
         return true;
-    case 1:
-    case 4:
-    case 8:
-    case 12:
-    case 91:
+    switch (type) {
+    case kEllipseType:
+    case kUnnamedClosedType:
+    case kCircleArcType:
+    case kPlaneType:
+        return true;
+    case kLineType:
+    case kCurveType:
+    case kSketchType:
+    case kBezierCurveType:
+    case kNewBezierType:
         return first.x == last.x && first.y == last.y;
     default:
         return false;

@@ -96,10 +96,10 @@ int HandlePointCount(int code, int n, bool controlLine)
         return std::min(n, 3);
     case kTextArcType:
         return controlLine ? std::min(n, 3) : n;
-    case 9:
-    case 10:
+    case kConnectorType:
+    case kDimensionType:
     case kArrowType:
-    case 70:
+    case kPointMarkType:
         return std::max(n - 2, 0);
     case kHatchType:
         return std::max(n - 1, 0);

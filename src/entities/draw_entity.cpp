@@ -39,21 +39,21 @@ constexpr int kArcSteps = 18;
 bool IsLineKind(int code)
 {
     switch (code) {
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-    case 7:
-    case 8:
-    case 11:
-    case 12:
-    case 16:
-    case 34:
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 91:
+    case kLineType:
+    case kEllipseType:
+    case kCurveType:
+    case kBackArcType:
+    case kEllipseArcType:
+    case kSketchType:
+    case kBezierType:
+    case kBezierCurveType:
+    case kCircleArcType:
+    case kMoonType:
+    case kCloudType:
+    case kHeartType:
+    case kFaceType:
+    case kSunType:
+    case kNewBezierType:
         return true;
     default:
         return false;
@@ -303,25 +303,17 @@ int CDrawEntity::IsClosed()
     const CRuntimeClass* drawItem = CRuntimeClass::FromName("CDrawItemEntity");
     if (drawItem && IsKindOf(drawItem))
         return 1;
-    switch (m_typeCode) {
-    case 6:
-    case 27:
-    case 34:
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-    case 44:
+    if (m_typeCode == kUnnamedClosedType || IsClosedShapeType(m_typeCode))
         return 1;
-    case 1:
-    case 8:
-    case 2:
-    case 4:
-    case 7:
-    case 12:
-    case 16:
-    case 91:
+    switch (m_typeCode) {
+    case kLineType:
+    case kSketchType:
+    case kEllipseType:
+    case kCurveType:
+    case kEllipseArcType:
+    case kBezierCurveType:
+    case kCircleArcType:
+    case kNewBezierType:
         break;
     default:
         return 0;
@@ -329,7 +321,7 @@ int CDrawEntity::IsClosed()
     std::vector<CPoint3D> points;
     int count = CopyStoredPoints(*this, points);
     // Polylines and sketches are tested on their stored points.
-    if (m_typeCode != 1 && m_typeCode != 8) {
+    if (m_typeCode != kLineType && m_typeCode != kSketchType) {
         const CKrdView* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
         TessellateEntity(m_typeCode, points, &count, ZoomOf(view));
     }

@@ -10,6 +10,7 @@
 #include "geometry/matrix4.h"
 #include "geometry/point_arrays.h"
 #include "geometry/spline_points.h"
+#include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
@@ -49,22 +50,22 @@ std::vector<int> ControlPointIndices(int typeCode, int count)
 {
     std::vector<int> indices;
     switch (typeCode) {
-    case 7:
+    case kEllipseArcType:
         indices = { 1, 2 };
         break;
-    case 27:
+    case kStarType:
         indices = { 1 };
         break;
-    case 34:
+    case kMoonType:
         indices = { 0, 2 };
         break;
-    case 37:
+    case kFaceType:
         indices = { count - 2 };
         break;
-    case 39:
+    case kRoundBoxType:
         indices = { 5 };
         break;
-    case 44:
+    case kClockType:
         indices = { 3, 8 };
         break;
     default:
@@ -77,7 +78,8 @@ std::vector<int> ControlPointIndices(int typeCode, int count)
 
 bool HasControlPoints(int typeCode)
 {
-    const int kinds[] = { 7, 27, 34, 37, 39, 44 };
+    const int kinds[]
+        = { kEllipseArcType, kStarType, kMoonType, kFaceType, kRoundBoxType, kClockType };
     return std::find(std::begin(kinds), std::end(kinds), typeCode) != std::end(kinds);
 }
 
@@ -376,12 +378,14 @@ void DrawBezierHandleLines(CDC* dc, CKrdView* view, std::vector<CPoint3D>& point
 std::vector<CPoint3D> HandlePoints(CEntity& entity, CKrdView* view, std::vector<CPoint3D> points)
 {
     const int type = entity.GetTypeCode();
-    if (type == 2) {
+    if (type == kEllipseType) {
         CPoint3D frame[9];
         entity.GetSelectionFrame(view, frame, 8);
         return { frame[6], frame[7] };
     }
-    if ((type == 5 || type == 7 || type == 16 || type == 22) && points.size() > 3)
+    if ((type == kBackArcType || type == kEllipseArcType || type == kCircleArcType
+            || type == kTextArcType)
+        && points.size() > 3)
         points.resize(3);
     return points;
 }
@@ -398,7 +402,7 @@ void CDrawEntity::DrawPointHandles(CDC* dc, CKrdView* view)
     CPen pen(PS_SOLID, 1, ink);
     CBrush paper(host.GetPaperColor());
     CBrush selected(ink);
-    if (m_typeCode == 91)
+    if (m_typeCode == kNewBezierType)
         DrawBezierHandleLines(dc, view, points);
     const std::vector<CPoint3D> handles = HandlePoints(*this, view, std::move(points));
     const bool editing = m_pDocument && m_pDocument->GetPointEditEntityID() == m_id

@@ -186,8 +186,8 @@ void CDrawEntity::DrawByType(CDC* dc, CKrdView* view, int erase)
     std::vector<CPoint3D> points(std::max<std::size_t>(m_points.size(), 8));
     int count = 0;
     GetAllPoints(points.data(), &count);
-    if (m_typeCode == 17 && dc->IsPrinting() && dc->GetDeviceCaps(TECHNOLOGY) == kPlotterTechnology
-        && m_text.Find("WIN_") >= 0)
+    if (m_typeCode == kHatchType && dc->IsPrinting()
+        && dc->GetDeviceCaps(TECHNOLOGY) == kPlotterTechnology && m_text.Find("WIN_") >= 0)
         return;
     if (DrawOpenKinds(dc, view, points, count))
         return;
@@ -202,33 +202,33 @@ bool CDrawEntity::DrawOpenKinds(CDC* dc, CKrdView* view, std::vector<CPoint3D>& 
     // drawn until the rendering subsystem provides it.
     const bool fill = m_fillKind != 0;
     switch (m_typeCode) {
-    case 1:
-    case 27:
+    case kLineType:
+    case kStarType:
         DrawLinePoints(dc, view, points.data(), count, 0);
         break;
-    case 2:
-    case 5:
-    case 7:
+    case kEllipseType:
+    case kBackArcType:
+    case kEllipseArcType:
         if (fill || !effect)
             DrawEllipseEntity(dc, view, m_typeCode, points, count);
         if (fill || effect)
             return true;
         break;
-    case 4:
+    case kCurveType:
         DrawCurveEntity(dc, view, points, count);
         break;
-    case 11:
-    case 12:
+    case kBezierType:
+    case kBezierCurveType:
         if (!fill && effect)
             return true;
         if (fill)
             FillClosedKind(dc, view, points, count);
-        if (m_typeCode == 11)
+        if (m_typeCode == kBezierType)
             DrawBezier(dc, view, points, count);
         else
             DrawBezierCurveEntity(dc, view, points, count);
         return true;
-    case 91:
+    case kNewBezierType:
         DrawNewBezierCurve(dc, view, points, count);
         break;
     default:
@@ -243,21 +243,21 @@ void CDrawEntity::DrawOtherKinds(
     CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count, int erase)
 {
     const BYTE type = m_typeCode;
-    if (type == 8 || (type >= 34 && type <= 39) || type == 44) {
+    if (type == kSketchType || IsSketchShapeType(type)) {
         DrawSketchShape(dc, view, erase);
         if (HasArrowheads())
             DrawArrowheads(dc, view);
-    } else if (type == 9 || type == 10 || type == 24) {
+    } else if (type == kConnectorType || type == kDimensionType || type == kArrowType) {
         CBrush brush(m_color);
         CBrush* oldBrush = dc->SelectObject(&brush);
         ClearLineStyle();
         DrawArrowheads(dc, view);
         dc->SelectObject(oldBrush);
-    } else if (type == 16) {
+    } else if (type == kCircleArcType) {
         DrawCircleArcEntity(dc, view, points, count, m_fillKind);
-    } else if (type == 33) {
+    } else if (type == kUnlistedPolylineType) {
         DrawPolyline(dc, view, points.data(), count);
-    } else if (type == 70) {
+    } else if (type == kPointMarkType) {
         ClearLineStyle();
         DrawPointMark(dc, view, points, count, m_lineType);
     } else if (type == kPictureType) {
@@ -268,7 +268,7 @@ void CDrawEntity::DrawOtherKinds(
         std::vector<CPoint3D> box;
         if (count >= 2 && GenerateBoxOutline(points.data(), 2, box, &n))
             FillInteriorFlat(dc, view, box, n, 1, m_fillColors[0], erase);
-    } else if (type >= 74 && type <= 81) {
+    } else if (type >= kFirstDimensionType && type <= kLastDimensionType) {
         ClearLineStyle();
         // FIXME: dimensions are drawn by the dimension engine, not built yet.
     }

@@ -14,6 +14,7 @@
 #include "geometry/point_arrays.h"
 #include "geometry/sketch_geometry.h"
 #include "geometry/spline_points.h"
+#include "geometry/type_codes.h"
 #include "platform/cstring.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
@@ -65,11 +66,6 @@ void Unite(CRect& rect, const CRect& other)
 double ZoomOf(CKrdView* view)
 {
     return view ? GetViewServices().GetZoomFactor(view) : kNoView;
-}
-
-bool IsShapeType(BYTE type)
-{
-    return (type >= 34 && type <= 39) || type == kClockType;
 }
 
 // The entity's points with room to spare for the tessellation.
@@ -267,18 +263,18 @@ int CDrawEntity::BuildFillRegion(CRgn* region, CKrdView* view)
     region->SetRectRgn(0, 0, 0, 0);
     if (m_typeCode == kEllipseType && AddCircleRegion(region, view))
         return 1;
-    if (m_typeCode == kSketchType || IsShapeType(m_typeCode)) {
+    if (m_typeCode == kSketchType || IsSketchShapeType(m_typeCode)) {
         BuildShapeRegion(view, region);
         return 1;
     }
     int count = 0;
     std::vector<CPoint3D> points = CopyPoints(*this, &count);
     switch (m_typeCode) {
-    case 2:
-    case 4:
-    case 7:
-    case 12:
-    case 16:
+    case kEllipseType:
+    case kCurveType:
+    case kEllipseArcType:
+    case kBezierCurveType:
+    case kCircleArcType:
     case kNewBezierType:
         TessellateEntity(m_typeCode, points, &count, ZoomOf(view));
         break;
@@ -339,7 +335,7 @@ CRect OutlineRect(CEntity& entity, CKrdView* view)
     int count = 0;
     std::vector<CPoint3D> points = CopyPoints(entity, &count);
     const BYTE type = entity.GetTypeCode();
-    if (type == kPointMarkType || (type >= 74 && type <= 81)) {
+    if (type == kPointMarkType || (type >= kFirstDimensionType && type <= kLastDimensionType)) {
         // Their extents already hold what they draw.
         CPoint3D minimum, maximum;
         entity.GetExtents(minimum, maximum);
@@ -500,16 +496,16 @@ void CDrawEntity::WriteImageMapArea(CStdioFile* file, int xOrigin, int yOrigin, 
     int count = 0;
     std::vector<CPoint3D> points = CopyPoints(*this, &count);
     switch (m_typeCode) {
-    case 2:
-    case 4:
-    case 7:
-    case 8:
-    case 12:
-    case 16:
-    case 34:
-    case 35:
-    case 36:
-    case 37:
+    case kEllipseType:
+    case kCurveType:
+    case kEllipseArcType:
+    case kSketchType:
+    case kBezierCurveType:
+    case kCircleArcType:
+    case kMoonType:
+    case kCloudType:
+    case kHeartType:
+    case kFaceType:
     case kNewBezierType:
         TessellateEntity(m_typeCode, points, &count, ZoomOf(view));
         break;

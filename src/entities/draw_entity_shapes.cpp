@@ -336,22 +336,22 @@ void CDrawEntity::DrawSketchShape(CDC* dc, CKrdView* view, int mode)
         DrawClockFace(dc, view, points.data(), count, m_fillKind, m_color, m_fillColors[0]);
     } else {
         int n = count, bezier = 1;
-        if (m_typeCode == 8) {
+        if (m_typeCode == kSketchType) {
             GenerateSmartSketchPoints(ZoomOf(view), points, &n);
             bezier = 0;
-        } else if (m_typeCode == 34) {
+        } else if (m_typeCode == kMoonType) {
             if (count < 4)
                 n = 0;
             else
                 NormalizeMoonPoints(points, count);
             if (n && !GenerateMoonPoints(points, &n, 0))
                 n = 0;
-        } else if (m_typeCode == 39) {
+        } else if (m_typeCode == kRoundBoxType) {
             n = count >= 6 ? 6 : 0;
             if (n && !GenerateRoundBoxPoints(points, &n))
                 n = 0;
             bezier = 0;
-        } else if (m_typeCode != 35 && m_typeCode != 36) {
+        } else if (m_typeCode != kCloudType && m_typeCode != kHeartType) {
             n = 0;
         }
         DrawShapePoints(dc, view, points.data(), n, bezier, 0);

@@ -1,6 +1,8 @@
 // The entity type-code table.
 #include "entities/entity_types.h"
 
+#include "geometry/type_codes.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -74,21 +76,21 @@ const EntityTypeInfo* FindEntityTypeInfo(int code)
 int IsPointEditableType(int code)
 {
     switch (code) {
-    case 1:
-    case 2:
-    case 4:
-    case 7:
-    case 8:
-    case 11:
-    case 12:
-    case 27:
-    case 34:
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-    case 91:
+    case kLineType:
+    case kEllipseType:
+    case kCurveType:
+    case kEllipseArcType:
+    case kSketchType:
+    case kBezierType:
+    case kBezierCurveType:
+    case kStarType:
+    case kMoonType:
+    case kCloudType:
+    case kHeartType:
+    case kFaceType:
+    case kSunType:
+    case kRoundBoxType:
+    case kNewBezierType:
         return 1;
     default:
         return 0;

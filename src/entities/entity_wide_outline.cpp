@@ -7,6 +7,7 @@
 #include "geometry/polygon_tests.h"
 #include "geometry/shape_boxes.h"
 #include "geometry/spline_points.h"
+#include "geometry/type_codes.h"
 
 #include <algorithm>
 #include <vector>
@@ -90,7 +91,7 @@ void CEntity::GetWideLineOutline(
 {
     std::vector<CPoint3D> line(std::size_t(std::max<int>(m_pointCount, 0)));
     int n = GetPoints(line.data(), int(line.size()), 0);
-    if (m_typeCode != 1)
+    if (m_typeCode != kLineType)
         TessellateEntity(
             m_typeCode, line, &n, view ? GetViewServices().GetZoomFactor(view) : kNoView);
     if (secondCount)

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr double kQuarterTurnAtStart = 0.78539816339745;
-constexpr double kQuarterTurnAtEnd = 5.49778714378215;
+constexpr double kEighthTurn = 0.78539816339745;
+constexpr double kSevenEighthsTurn = 5.49778714378215;
 constexpr double kSidePointDistance = 10.0;
 
 // Refuses a count the array does not hold and makes room for `slots`.
@@ -166,8 +166,8 @@ int DefineQuarterCircle(std::vector<CPoint3D>& points, int* count)
         return 0;
     const CPoint3D b = points[0], e = points[1];
     CPoint3D e1 = e, b1 = b;
-    RotatePointsXY(&e1, 1, kQuarterTurnAtStart, b);
-    RotatePointsXY(&b1, 1, kQuarterTurnAtEnd, e);
+    RotatePointsXY(&e1, 1, kEighthTurn, b);
+    RotatePointsXY(&b1, 1, kSevenEighthsTurn, e);
     CPoint3D centre;
     if (IntersectLines2D(b.x, b.y, e1.x, e1.y, e.x, e.y, b1.x, b1.y, &centre.x, &centre.y, 0) < 0)
         return 0;

@@ -2,6 +2,7 @@
 #include "geometry/ellipse_ratio.h"
 
 #include "geometry/ellipse_axes.h"
+#include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 
 #include <cmath>
@@ -84,7 +85,7 @@ void GetEllipseParameters(int typeCode, std::vector<CPoint3D>& points, int count
         return;
     if (points.size() < 7)
         points.resize(7);
-    if (typeCode != 2 && count <= 6 && std::fabs(points[1].x - points[2].x) < 1e-8
+    if (typeCode != kEllipseType && count <= 6 && std::fabs(points[1].x - points[2].x) < 1e-8
         && std::fabs(points[1].y - points[2].y) < 1e-8)
         return;
     if (count == 4) {

@@ -6,6 +6,7 @@
 #include "geometry/point_arrays.h"
 #include "geometry/sketch_geometry.h"
 #include "geometry/spline_points.h"
+#include "geometry/type_codes.h"
 
 #include <algorithm>
 
@@ -33,49 +34,49 @@ int TessellateEntity(WORD typeCode, std::vector<CPoint3D>& points, int* count, d
     if (*count < 0 || static_cast<std::size_t>(*count) > points.size())
         return *count;
     switch (typeCode) {
-    case 2: // Ellipse
-    case 5: // Back Arc
-    case 7: // Ellipse Arc
+    case kEllipseType:
+    case kBackArcType:
+    case kEllipseArcType:
         GenerateEllipsePoints(typeCode, points, count, 18);
         break;
-    case 4: // Curve: about 200 points in all
+    case kCurveType: // 200 points in all
         GenerateCurvePoints(points, count, nullptr, 200);
         break;
-    case 8: // Smart Sketch
+    case kSketchType:
         GenerateSmartSketchPoints(zoomFactor, points, count);
         break;
-    case 9: // Connector, Dimension and Arrow keep two points that are not outline
-    case 10:
-    case 24:
+    case kConnectorType: // these keep two points that are not outline
+    case kDimensionType:
+    case kArrowType:
         DropTrailingPoints(count, 2);
         break;
-    case 11: // Bezier
+    case kBezierType:
         GenerateBezierPoints(zoomFactor, points, count);
         break;
-    case 12: // Bezier Curve
+    case kBezierCurveType:
         GenerateBezierCurvePoints(zoomFactor, points, count, kSmoothBezierChain);
         break;
-    case 16: // Circle/Arc
+    case kCircleArcType:
         GenerateCircleArcPoints(points, count, 18);
         break;
-    case 26: // Symbol
+    case kSymbolType:
         SymbolBox(points, count);
         break;
-    case 34: // Moon
+    case kMoonType:
         GenerateMoonPoints(points, count, 1);
         break;
-    case 37: // Face: the head only
+    case kFaceType: // the head only
         *count = std::min(*count, 13);
         [[fallthrough]];
-    case 35: // Cloud
-    case 36: // Heart
-    case 91: // New Bezier Curve
+    case kCloudType:
+    case kHeartType:
+    case kNewBezierType:
         GenerateBezierCurvePoints(zoomFactor, points, count, kPiecewiseBezier);
         break;
-    case 38: // Sun: the rays; the disc inside them adds nothing to the outline
+    case kSunType: // the rays; the disc inside them adds nothing to the outline
         *count = std::min(*count, 32);
         break;
-    case 39: // Round Box
+    case kRoundBoxType:
         GenerateRoundBoxPoints(points, count);
         break;
     default:

@@ -13,24 +13,41 @@ bool OneOf(int code, std::initializer_list<int> set)
 
 bool IsTextOrDimension(int code)
 {
-    return OneOf(code, { 3, 15, 22, 43 }) || (code >= 74 && code <= 81);
+    return OneOf(code, { kTextType, kAttributeType, kTextArcType, kTextArtType })
+        || (code >= kFirstDimensionType && code <= kLastDimensionType);
 }
 
 } // namespace
 
 int IsPathEntityType(int code)
 {
-    if (code > 100)
-        code -= 100;
-    return OneOf(code, { 1, 2, 4, 5, 7, 11, 12, 16, 91 }) ? 1 : 0;
+    if (code > kGroupedTypeOffset)
+        code -= kGroupedTypeOffset;
+    return OneOf(code,
+               { kLineType, kEllipseType, kCurveType, kBackArcType, kEllipseArcType, kBezierType,
+                   kBezierCurveType, kCircleArcType, kNewBezierType })
+        ? 1
+        : 0;
 }
 
 int IsTextBearingType(int code)
 {
-    return IsTextOrDimension(code) || OneOf(code, { 17, 26, 90, 203 }) ? 1 : 0;
+    return IsTextOrDimension(code) || OneOf(code, { kHatchType, kSymbolType, kPictureType, 203 })
+        ? 1
+        : 0;
 }
 
 int IsTextOrDimensionType(int code)
 {
     return IsTextOrDimension(code) ? 1 : 0;
+}
+
+bool IsSketchShapeType(int code)
+{
+    return (code >= kMoonType && code <= kRoundBoxType) || code == kClockType;
+}
+
+bool IsClosedShapeType(int code)
+{
+    return code == kStarType || IsSketchShapeType(code);
 }

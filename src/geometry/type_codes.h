@@ -10,8 +10,16 @@ inline constexpr int kEllipseType = 2;
 inline constexpr int kTextType = 3;
 inline constexpr int kCurveType = 4;
 inline constexpr int kBackArcType = 5;
+// A closed kind with no name and no drawing routine of its own.
+inline constexpr int kUnnamedClosedType = 6;
 inline constexpr int kEllipseArcType = 7;
 inline constexpr int kSketchType = 8;
+inline constexpr int kConnectorType = 9;
+// The older dimension kind, drawn with arrowheads like a connector.
+inline constexpr int kDimensionType = 10;
+inline constexpr int kBezierType = 11;
+inline constexpr int kBezierCurveType = 12;
+inline constexpr int kAttributeType = 15;
 inline constexpr int kCircleArcType = 16;
 inline constexpr int kHatchType = 17;
 inline constexpr int kTextArcType = 22;
@@ -23,6 +31,8 @@ inline constexpr int kGridType = 32;
 // Draws as a plain polyline and is never listed as selected.
 inline constexpr int kUnlistedPolylineType = 33;
 inline constexpr int kMoonType = 34;
+inline constexpr int kCloudType = 35;
+inline constexpr int kHeartType = 36;
 inline constexpr int kFaceType = 37;
 inline constexpr int kSunType = 38;
 inline constexpr int kRoundBoxType = 39;
@@ -46,3 +56,7 @@ int IsPathEntityType(int code);
 int IsTextBearingType(int code);
 // Texts and dimensions: 3, 15, 22, 43, 74-81.
 int IsTextOrDimensionType(int code);
+// The shapes drawn with the smart sketch: 34 to 39 and 44.
+bool IsSketchShapeType(int code);
+// Closed shapes: the star 27 and the sketch shapes.
+bool IsClosedShapeType(int code);

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kCircleSteps = 18;
-constexpr double kQuarterTurn = 0.78539816339745;
+constexpr double kEighthTurn = 0.78539816339745;
 constexpr double kMinArrowSize = 0.01;
 
 enum class HeadKind { kOpen, kClosed, kFilled, kHollowCircle, kFilledCircle, kNone };
@@ -121,7 +121,7 @@ void EmitHead(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int 
     if (style == 2) {
         double angle = 0.0;
         VectorAngle(ux, uy, &angle);
-        angle += kQuarterTurn;
+        angle += kEighthTurn;
         const double hx = s / 2.0 * std::cos(angle), hy = s / 2.0 * std::sin(angle);
         points[0] = { tip.x + hx, tip.y + hy, 0.0 };
         points[1] = { tip.x - hx, tip.y - hy, 0.0 };

@@ -3,7 +3,9 @@
 // exception and leaves the document exactly as it was.
 #include "archive_bytes.h"
 #include "document/krd_doc.h"
+#include "entities/entity_types.h"
 #include "entities/group.h"
+#include "geometry/type_codes.h"
 #include "test_entity.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +131,7 @@ TEST_F(BadArchiveTest, ObjectsTheReaderRefuses)
     CNotAnEntity other;
     // A group whose dominant axis is no axis.
     CTestEntity part(&scratch);
-    part.SetTypeCode(31);
+    part.SetTypeCode(kPlaneType);
     const std::vector<BYTE> entityPart = Archive([&](CArchive& ar) { part.Serialize(ar); });
 
     struct Case {
@@ -177,7 +179,7 @@ TEST_F(BadArchiveTest, GroupClaimingMoreMembersThanFollowTakesTheRest)
 {
     CKrdDoc scratch;
     CGroup group(&scratch);
-    group.SetTypeCode(92);
+    group.SetTypeCode(kGroupTypeCode);
     group.AppendMemberIDs({ 1, 2, 3, 4, 5 });
     // Stored member lists name members that exist; these do not, so the
     // list is written by hand.
@@ -204,7 +206,7 @@ TEST_F(BadArchiveTest, PlainGroupsThatReceiveNoMembersAreDropped)
     // A group awaiting two members, then a group awaiting one, then nothing.
     CKrdDoc scratch;
     CGroup group(&scratch);
-    group.SetTypeCode(92);
+    group.SetTypeCode(kGroupTypeCode);
     const std::vector<BYTE> bytes = Archive([&](CArchive& ar) {
         ar << 2;
         for (int members : { 2, 1 }) {

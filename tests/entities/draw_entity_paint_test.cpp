@@ -3,6 +3,7 @@
 #include "entities/draw_entity.h"
 
 #include "fake_views.h"
+#include "geometry/type_codes.h"
 #include "platform/dc.h"
 #include "render/line_settings.h"
 #include "render/render_view.h"
@@ -98,16 +99,16 @@ protected:
 
 TEST_F(EntityPaintTest, LinesDashesAndCaps)
 {
-    Add(1, { { 8, 8, 0 }, { 88, 8, 0 } });
+    Add(kLineType, { { 8, 8, 0 }, { 88, 8, 0 } });
     // Pattern 1 is a dash of 21 and a gap of 12; the first segment is 30 long,
     // so the gap runs 3 units into the second one.
-    CDrawEntity& dashed = Add(1, { { 8, 24, 0 }, { 38, 24, 0 }, { 38, 84, 0 } }, kBlue);
+    CDrawEntity& dashed = Add(kLineType, { { 8, 24, 0 }, { 38, 24, 0 }, { 38, 84, 0 } }, kBlue);
     dashed.SetLineType(1);
     dashed.SetLineScale(33.0f);
-    CDrawEntity& wide = Add(1, { { 56, 30, 0 }, { 56, 80, 0 } });
+    CDrawEntity& wide = Add(kLineType, { { 56, 30, 0 }, { 56, 80, 0 } });
     wide.SetLineThickness(10.0f);
     DrawAll();
-    CDrawEntity& startCapOnly = Add(1, { { 76, 30, 0 }, { 76, 80, 0 } });
+    CDrawEntity& startCapOnly = Add(kLineType, { { 76, 30, 0 }, { 76, 80, 0 } });
     startCapOnly.SetLineThickness(10.0f);
     ThickLineEndCaps() = kStartCap;
     startCapOnly.Draw(&dc, view.handle(), 0, 0);
@@ -128,7 +129,7 @@ TEST_F(EntityPaintTest, LinesDashesAndCaps)
 
 TEST_F(EntityPaintTest, DashesTurnSolidWhenThePatternIsTooSmall)
 {
-    CDrawEntity& dashed = Add(1, { { 8, 24, 0 }, { 88, 24, 0 } });
+    CDrawEntity& dashed = Add(kLineType, { { 8, 24, 0 }, { 88, 24, 0 } });
     dashed.SetLineType(1);
     dashed.SetLineScale(33.0f);
     renderView.zoom = 0.1; // 5 / zoom = 50 exceeds the scale
@@ -146,7 +147,7 @@ TEST_F(EntityPaintTest, WideClosedLineAsRingOrTwoOutlines)
         image.fill(Qt::white);
         entities.clear();
         renderView.fillWideLine = filled;
-        CDrawEntity& ring = Add(1, square, kBlue);
+        CDrawEntity& ring = Add(kLineType, square, kBlue);
         ring.SetLineThickness(8.0f);
         ring.SetFillKind(1);
         ring.SetFillColor(kRed, 0);
@@ -163,16 +164,17 @@ TEST_F(EntityPaintTest, WideClosedLineAsRingOrTwoOutlines)
 TEST_F(EntityPaintTest, CirclesAndEllipseArc)
 {
     // Whole: one GDI ellipse filled in the fill colour.
-    CDrawEntity& whole = Add(16, { { 26, 26, 0 }, { 46, 26, 0 }, { 46, 26, 0 } });
+    CDrawEntity& whole = Add(kCircleArcType, { { 26, 26, 0 }, { 46, 26, 0 }, { 46, 26, 0 } });
     whole.SetFillKind(1);
     whole.SetFillColor(kGreen, 0);
     // Dashed: drawn in segments.
-    CDrawEntity& segments = Add(16, { { 70, 26, 0 }, { 88, 26, 0 }, { 88, 26, 0 } }, kBlue);
+    CDrawEntity& segments
+        = Add(kCircleArcType, { { 70, 26, 0 }, { 88, 26, 0 }, { 88, 26, 0 } }, kBlue);
     segments.SetLineType(2);
     segments.SetLineScale(20.0f);
     // An elliptic arc counter-clockwise from the right end of its first axis
     // round to the top (world y grows downwards on this device).
-    Add(7,
+    Add(kEllipseArcType,
         { { 48, 70, 0 }, { 88, 70, 0 }, { 48, 50, 0 }, { 0, 0, 0 }, { 0, 0, 0 }, { 88, 70, 0 },
             { 48, 50, 0 } },
         kRed);
@@ -199,7 +201,7 @@ TEST_F(EntityPaintTest, CirclesAndEllipseArc)
 TEST_F(EntityPaintTest, EllipseArcStoresItsEndsOnTheEllipse)
 {
     // Axis 40 along x, ratio 0.5; the ends lie off the ellipse as stored.
-    CDrawEntity& arc = Add(7,
+    CDrawEntity& arc = Add(kEllipseArcType,
         { { 48, 48, 0 }, { 78, 58, 0 }, { 38, 78, 0 }, { 0, 0, 0 }, { 0, 0, 0 }, { 88, 48, 0 },
             { 48, 68, 0 } });
     DrawAll();
@@ -216,7 +218,7 @@ TEST_F(EntityPaintTest, EllipseArcStoresItsEndsOnTheEllipse)
 TEST_F(EntityPaintTest, ThickCircleIsADiscWhenWideLinesAreFilled)
 {
     renderView.fillWideLine = 1;
-    CDrawEntity& disc = Add(16, { { 48, 48, 0 }, { 58, 48, 0 }, { 58, 48, 0 } }, kBlue);
+    CDrawEntity& disc = Add(kCircleArcType, { { 48, 48, 0 }, { 58, 48, 0 }, { 58, 48, 0 } }, kBlue);
     disc.SetLineThickness(24.0f);
     DrawAll();
     // Radius 10 + 12: filled from the centre to 22 units out.
@@ -234,7 +236,7 @@ TEST_F(EntityPaintTest, Shapes)
     box.SetFillKind(1);
     box.SetFillColor(kGreen, 0);
     // Heart: one closed Bezier chain.
-    CDrawEntity& heart = Add(36,
+    CDrawEntity& heart = Add(kHeartType,
         { { 68, 24, 0 }, { 68, 8, 0 }, { 88, 8, 0 }, { 88, 24, 0 }, { 88, 32, 0 }, { 76, 40, 0 },
             { 68, 44, 0 }, { 60, 40, 0 }, { 48, 32, 0 }, { 48, 24, 0 }, { 48, 8, 0 }, { 68, 8, 0 },
             { 68, 24, 0 } },
@@ -242,7 +244,7 @@ TEST_F(EntityPaintTest, Shapes)
     heart.SetFillKind(1);
     heart.SetFillColor(kRed, 0);
     // Moon: inner arc point, horn tips 1 and 3, outer arc point 2.
-    Add(34, { { 40, 70, 0 }, { 48, 88, 0 }, { 20, 70, 0 }, { 48, 52, 0 } }, kBlue);
+    Add(kMoonType, { { 40, 70, 0 }, { 48, 88, 0 }, { 20, 70, 0 }, { 48, 52, 0 } }, kBlue);
     DrawAll();
 
     EXPECT_EQ(At(24, 24), Rgb(kGreen));
@@ -258,7 +260,7 @@ TEST_F(EntityPaintTest, Shapes)
 TEST_F(EntityPaintTest, ClockFace)
 {
     // Centre, rim point, then two five-point hands.
-    CDrawEntity& clock = Add(44,
+    CDrawEntity& clock = Add(kClockType,
         { { 52, 52, 0 }, { 84, 52, 0 }, { 0, 0, 0 }, { 50, 52, 0 }, { 54, 52, 0 }, { 54, 30, 0 },
             { 50, 30, 0 }, { 50, 52, 0 }, { 52, 50, 0 }, { 52, 54, 0 }, { 68, 54, 0 },
             { 68, 50, 0 }, { 52, 50, 0 } });
@@ -295,7 +297,7 @@ TEST_F(EntityPaintTest, ClosedLineWithoutOutlineShowsOnlyItsFill)
 
 TEST_F(EntityPaintTest, OutlineDrawsInTheRubberBandColourAndRestores)
 {
-    CDrawEntity& line = Add(1, { { 8, 48, 0 }, { 88, 48, 0 } }, kRed);
+    CDrawEntity& line = Add(kLineType, { { 8, 48, 0 }, { 88, 48, 0 } }, kRed);
     line.SetLineThickness(6.0f);
     line.SetLineType(3);
     line.SetFillKind(1);

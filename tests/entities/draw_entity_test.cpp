@@ -8,6 +8,7 @@
 #include "fake_views.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/spline_points.h"
+#include "geometry/type_codes.h"
 #include "platform/gdi_objects.h"
 #include "test_entity.h"
 
@@ -394,7 +395,7 @@ TEST(DrawEntityExtents, RoundBoxTakesTheBoxOfItsDrawnOutline)
         { 0, 10, 0 }, { 3, 13, 0 } };
     std::vector<CPoint3D> outline = points;
     int count = int(outline.size());
-    TessellateEntity(39, outline, &count, kNoView);
+    TessellateEntity(kRoundBoxType, outline, &count, kNoView);
     CPoint3D low(kNoExtents, kNoExtents, kNoExtents);
     CPoint3D high(-kNoExtents, -kNoExtents, -kNoExtents);
     for (int i = 0; i < count; ++i)
@@ -524,7 +525,7 @@ namespace {
 
 void FillAttributes(CDrawEntity& e)
 {
-    e.SetTypeCode(26);
+    e.SetTypeCode(kSymbolType);
     e.SetLineType(3);
     e.SetColor(0x123456);
     e.SetShadowStyle(2);

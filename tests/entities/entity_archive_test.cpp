@@ -3,6 +3,7 @@
 #include "archive_bytes.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
+#include "geometry/type_codes.h"
 #include "test_entity.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ void FillPlainEntity(CTestEntity& entity, int gradientStyle)
     entity.SetLineThickness(1.5f);
     entity.SetLineScale(2.5f);
     entity.SetGroupKey(0x1234);
-    entity.SetTypeCode(16);
+    entity.SetTypeCode(kCircleArcType);
     entity.SetLayer(3);
     entity.SetMark(1);
     entity.SetLineType(-2);

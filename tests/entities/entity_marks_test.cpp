@@ -7,6 +7,7 @@
 #include "fake_views.h"
 #include "geometry/matrix4.h"
 #include "geometry/polygon_tests.h"
+#include "geometry/type_codes.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 #include "render/line_settings.h"
@@ -17,6 +18,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -112,6 +114,11 @@ struct HeadCase {
     Expected expected;
 };
 
+void PrintTo(const HeadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const Points kAlongX = { { 0, 0, 0 }, { 100, 0, 0 } };
 const Points kDownY = { { 0, 0, 0 }, { 0, 50, 0 }, { 30, 50, 0 } };
 const double kSlash = 5 * std::cos(std::numbers::pi / 4);
@@ -147,7 +154,7 @@ class ArrowheadShape : public MarksTest, public ::testing::WithParamInterface<He
 TEST_P(ArrowheadShape, PointsFollowTheStyle)
 {
     const HeadCase& c = GetParam();
-    CDrawEntity* entity = Add(1, kAlongX, kNoArrowhead, c.style, 10.0);
+    CDrawEntity* entity = Add(kLineType, kAlongX, kNoArrowhead, c.style, 10.0);
     entity->SetLineThickness(c.thickness);
     Points head;
     EXPECT_EQ(entity->GetArrowheadPoints(head, c.end, 0), int(c.expected.size()));
@@ -160,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, ArrowheadShape, ::testing::ValuesIn(kHeads),
 TEST_F(MarksTest, StartHeadPointsBackAlongTheFirstSegment)
 {
     // The first segment runs from (0, 0) up to (0, 50); the tip is (0, 0).
-    CDrawEntity* entity = Add(1, kDownY, 4, kNoArrowhead, 10.0);
+    CDrawEntity* entity = Add(kLineType, kDownY, 4, kNoArrowhead, 10.0);
     Points head;
     ASSERT_EQ(entity->GetArrowheadPoints(head, 0, 0), 4);
     ExpectPoints(head, { { 2, 10 }, { 0, 0 }, { -2, 10 }, { 2, 10 } });
@@ -169,7 +176,7 @@ TEST_F(MarksTest, StartHeadPointsBackAlongTheFirstSegment)
 TEST_F(MarksTest, ThicknessIsNotVisibleWithoutAView)
 {
     services.active = nullptr;
-    CDrawEntity* entity = Add(1, kAlongX, kNoArrowhead, 4, 10.0);
+    CDrawEntity* entity = Add(kLineType, kAlongX, kNoArrowhead, 4, 10.0);
     entity->SetLineThickness(3.0f);
     Points head;
     ASSERT_EQ(entity->GetArrowheadPoints(head, 1, 0), 4);
@@ -178,7 +185,7 @@ TEST_F(MarksTest, ThicknessIsNotVisibleWithoutAView)
 
 TEST_F(MarksTest, RoundHeadsBecomeACircleAboutTheTip)
 {
-    CDrawEntity* entity = Add(1, kAlongX, kNoArrowhead, 3, 10.0);
+    CDrawEntity* entity = Add(kLineType, kAlongX, kNoArrowhead, 3, 10.0);
     Points head;
     const int count = entity->GetArrowheadPoints(head, 1, 1);
     ASSERT_GT(count, 8);
@@ -189,7 +196,7 @@ TEST_F(MarksTest, RoundHeadsBecomeACircleAboutTheTip)
 
 TEST_F(MarksTest, ShortLinesHaveNoEndSegment)
 {
-    CDrawEntity* entity = Add(1, { { 5, 5, 0 } }, kNoArrowhead, 4, 10.0);
+    CDrawEntity* entity = Add(kLineType, { { 5, 5, 0 } }, kNoArrowhead, 4, 10.0);
     CPoint3D segment[2] = { { 1, 1, 1 }, { 1, 1, 1 } };
     entity->GetEndSegment(segment, 1);
     ExpectPoints({ segment[0], segment[1] }, { { 0, 0 }, { 0, 0 } });
@@ -210,7 +217,7 @@ TEST_F(MarksTest, TipAndHandleFollowTheHeadInUse)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << "/" << c.end);
-        CDrawEntity* entity = Add(1, { { 0, 0, 0 }, { 100, 0, 0 } }, c.start, c.end, 10.0);
+        CDrawEntity* entity = Add(kLineType, { { 0, 0, 0 }, { 100, 0, 0 } }, c.start, c.end, 10.0);
         CPoint3D tip(9, 9, 9), handle(9, 9, 9);
         entity->GetArrowTipPoint(&tip);
         entity->GetArrowheadHandlePoint(&handle);
@@ -220,7 +227,7 @@ TEST_F(MarksTest, TipAndHandleFollowTheHeadInUse)
 
 TEST_F(MarksTest, DraggingTheSizeHandleSetsTheSize)
 {
-    CDrawEntity* entity = Add(1, kAlongX, kNoArrowhead, 4, 10.0);
+    CDrawEntity* entity = Add(kLineType, kAlongX, kNoArrowhead, 4, 10.0);
     Canvas canvas(8, 8);
     entity->SetArrowheadSizeFromPoint(&canvas.dc, view.handle(), 115.0, 20.0);
     EXPECT_DOUBLE_EQ(entity->GetArrowheadSize(), 25.0);
@@ -244,19 +251,24 @@ struct ControlCase {
     int index;
 };
 
+void PrintTo(const ControlCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // Point i of every test entity lies at (10 + 10 i, 20).
 const ControlCase kControls[] = {
-    { "arc_end_within_4", 7, 5, { 34, 24, 0 }, 6, 2 },
-    { "arc_end_5_away", 7, 5, { 35, 20, 0 }, 0, 0 },
-    { "arc_start_point", 7, 5, { 20, 17, 0 }, 6, 1 },
-    { "arc_centre_is_no_control", 7, 5, { 10, 20, 0 }, 0, 0 },
-    { "ellipse_has_none", 2, 5, { 20, 20, 0 }, 0, 0 },
-    { "moon_first", 34, 4, { 10, 20, 0 }, 6, 0 },
-    { "face_second_last", 37, 6, { 50, 20, 0 }, 6, 4 },
-    { "round_box_radius", 39, 7, { 60, 20, 0 }, 6, 5 },
-    { "clock_second_hand", 44, 9, { 90, 20, 0 }, 6, 8 },
-    { "clock_short_of_points", 44, 6, { 90, 20, 0 }, 0, 0 },
-    { "other_type", 1, 5, { 20, 20, 0 }, 0, 0 },
+    { "arc_end_within_4", kEllipseArcType, 5, { 34, 24, 0 }, 6, 2 },
+    { "arc_end_5_away", kEllipseArcType, 5, { 35, 20, 0 }, 0, 0 },
+    { "arc_start_point", kEllipseArcType, 5, { 20, 17, 0 }, 6, 1 },
+    { "arc_centre_is_no_control", kEllipseArcType, 5, { 10, 20, 0 }, 0, 0 },
+    { "ellipse_has_none", kEllipseType, 5, { 20, 20, 0 }, 0, 0 },
+    { "moon_first", kMoonType, 4, { 10, 20, 0 }, 6, 0 },
+    { "face_second_last", kFaceType, 6, { 50, 20, 0 }, 6, 4 },
+    { "round_box_radius", kRoundBoxType, 7, { 60, 20, 0 }, 6, 5 },
+    { "clock_second_hand", kClockType, 9, { 90, 20, 0 }, 6, 8 },
+    { "clock_short_of_points", kClockType, 6, { 90, 20, 0 }, 0, 0 },
+    { "other_type", kLineType, 5, { 20, 20, 0 }, 0, 0 },
 };
 
 class ControlPoints : public MarksTest, public ::testing::WithParamInterface<ControlCase> { };
@@ -292,7 +304,8 @@ TEST_F(MarksTest, ArrowheadsHideTheControlPointsFromTheHandleTest)
 {
     // An elliptic arc with a head: only the size handle answers, and its
     // drag record names the point count.
-    CDrawEntity* arc = Add(7, { { 0, 0, 0 }, { 20, 0, 0 }, { 0, 20, 0 } }, kNoArrowhead, 4, 5.0);
+    CDrawEntity* arc
+        = Add(kEllipseArcType, { { 0, 0, 0 }, { 20, 0, 0 }, { 0, 20, 0 } }, kNoArrowhead, 4, 5.0);
     CPoint3D handle;
     arc->GetArrowheadHandlePoint(&handle);
     const int hx = int(std::floor(handle.x + 0.5)), hy = int(std::floor(handle.y + 0.5));
@@ -309,7 +322,8 @@ TEST_F(MarksTest, ReferenceMarksAreDiamondsAtTheControlPoints)
 {
     // Elliptic arc: control points 1 (20, 20) and 2 (40, 20). The arrowhead
     // handle is not marked for it.
-    CDrawEntity* arc = Add(7, { { 0, 0, 0 }, { 20, 20, 0 }, { 40, 20, 0 } }, kNoArrowhead, 4, 10.0);
+    CDrawEntity* arc = Add(
+        kEllipseArcType, { { 0, 0, 0 }, { 20, 20, 0 }, { 40, 20, 0 } }, kNoArrowhead, 4, 10.0);
     Canvas canvas(64, 40);
     arc->DrawReferencePoints(&canvas.dc, view.handle(), 0);
     for (const int x : { 20, 40 }) {
@@ -332,10 +346,11 @@ TEST_F(MarksTest, ReferenceMarksAreDiamondsAtTheControlPoints)
 TEST_F(MarksTest, ReferenceMarkOfOtherTypesIsTheSizeHandle)
 {
     Canvas canvas(64, 40);
-    Add(1, { { 0, 20, 0 }, { 50, 20, 0 } })->DrawReferencePoints(&canvas.dc, view.handle(), 0);
+    Add(kLineType, { { 0, 20, 0 }, { 50, 20, 0 } })
+        ->DrawReferencePoints(&canvas.dc, view.handle(), 0);
     EXPECT_EQ(Canvas(64, 40).image, canvas.image) << "no arrowheads, no mark";
     // Head of size 10 at (50, 20): handle at (40, 22).
-    Add(1, { { 0, 20, 0 }, { 50, 20, 0 } }, kNoArrowhead, 4, 10.0)
+    Add(kLineType, { { 0, 20, 0 }, { 50, 20, 0 } }, kNoArrowhead, 4, 10.0)
         ->DrawReferencePoints(&canvas.dc, view.handle(), 0);
     EXPECT_EQ(canvas.At(40, 22), kYellow);
     EXPECT_EQ(canvas.At(40, 18), kInk);
@@ -343,8 +358,8 @@ TEST_F(MarksTest, ReferenceMarkOfOtherTypesIsTheSizeHandle)
 
 TEST_F(MarksTest, PointHandlesShowTheEditedPoints)
 {
-    CDrawEntity* line = Add(1, { { 10, 10, 0 }, { 30, 10, 0 }, { 50, 10, 0 } });
-    CDrawEntity* arc = Add(7, Row(5));
+    CDrawEntity* line = Add(kLineType, { { 10, 10, 0 }, { 30, 10, 0 }, { 50, 10, 0 } });
+    CDrawEntity* arc = Add(kEllipseArcType, Row(5));
     Canvas canvas(100, 30);
     doc.SetPointEditEntityID(line->GetID());
     doc.GetSelectedPointIndices() = { 1 };
@@ -372,9 +387,9 @@ TEST_F(MarksTest, PointHandlesShowTheEditedPoints)
 // each with its eight frame handles, kept as a reference picture.
 TEST_F(MarksTest, SelectionFramesWithHandles)
 {
-    CDrawEntity* box
-        = Add(1, { { 20, 20, 0 }, { 70, 20, 0 }, { 70, 60, 0 }, { 20, 60, 0 }, { 20, 20, 0 } });
-    CDrawEntity* line = Add(1, { { 90, 20, 0 }, { 126, 60, 0 } }, kNoArrowhead, 1, 8.0);
+    CDrawEntity* box = Add(
+        kLineType, { { 20, 20, 0 }, { 70, 20, 0 }, { 70, 60, 0 }, { 20, 60, 0 }, { 20, 20, 0 } });
+    CDrawEntity* line = Add(kLineType, { { 90, 20, 0 }, { 126, 60, 0 } }, kNoArrowhead, 1, 8.0);
     Canvas canvas(140, 80);
     for (CDrawEntity* entity : { box, line }) {
         entity->RecalcExtents(0, 0);
@@ -402,7 +417,7 @@ TEST_F(MarksTest, SelectionFramesWithHandles)
 
 TEST_F(MarksTest, EllipseHandlesSitOnItsFrameSides)
 {
-    CDrawEntity* ellipse = Add(2, Row(3));
+    CDrawEntity* ellipse = Add(kEllipseType, Row(3));
     ellipse->SetFrameBox(CPoint3D(10, 10, 0), CPoint3D(50, 30, 0));
     ellipse->UpdateScreenFrame(view.handle());
     Canvas canvas(64, 40);
@@ -420,7 +435,7 @@ TEST_F(MarksTest, BezierHandleLinesJoinAnchorsToTheirHandles)
     Points points;
     for (int i = 0; i < 7; ++i)
         points.push_back(CPoint3D(10 + 20 * i, 10 + (i % 3 == 0 ? 0 : 10), 0));
-    CDrawEntity* curve = Add(91, points);
+    CDrawEntity* curve = Add(kNewBezierType, points);
     Canvas canvas(160, 30);
     curve->DrawPointHandles(&canvas.dc, view.handle());
     // 0-1 rises to (30, 20); 1-2 runs flat at y 20 and is not drawn.
@@ -443,7 +458,7 @@ TEST_F(MarksTest, FarHandlesAreNotDrawn)
     for (const auto& c : cases) {
         Canvas canvas(16, 16);
         canvas.dc.SetWindowOrg(3000, 0);
-        Add(1, { { c.x, 8, 0 } })->DrawPointHandles(&canvas.dc, view.handle());
+        Add(kLineType, { { c.x, 8, 0 } })->DrawPointHandles(&canvas.dc, view.handle());
         EXPECT_EQ(canvas.image != Canvas(16, 16).image, c.drawn) << c.x;
         if (c.drawn) {
             EXPECT_EQ(canvas.At(1, 8), kInk);
@@ -468,8 +483,8 @@ TEST_F(MarksTest, AllTwelveStylesDrawn)
     std::vector<CDrawEntity*> entities;
     for (int style = 1; style <= 12; ++style) {
         const double x = 40.0 * (style - 1);
-        entities.push_back(
-            Add(1, { { x + 2, 15, 0 }, { x + 35, 15, 0 } }, kNoArrowhead, short(style), 20.0));
+        entities.push_back(Add(
+            kLineType, { { x + 2, 15, 0 }, { x + 35, 15, 0 } }, kNoArrowhead, short(style), 20.0));
     }
     const QImage actual = DrawAllStyles(entities, view.handle());
     auto at = [&](int style, int dx, int dy) {
@@ -516,7 +531,7 @@ TEST_F(MarksTest, AllTwelveStylesDrawn)
 
 TEST_F(MarksTest, SlantMarkersCrossTheMiddleOfEachSide)
 {
-    CDrawEntity* entity = Add(1, { { 10, 10, 0 }, { 50, 40, 0 } });
+    CDrawEntity* entity = Add(kLineType, { { 10, 10, 0 }, { 50, 40, 0 } });
     entity->SetFrameBox(CPoint3D(10, 10, 0), CPoint3D(50, 40, 0));
     entity->UpdateScreenFrame(view.handle());
     Canvas canvas(64, 50);
@@ -547,6 +562,11 @@ struct OutlineCase {
     double width;
     Expected left, right, outline;
 };
+
+void PrintTo(const OutlineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const OutlineCase kOutlines[] = {
     { "straight", { { 0, 0, 0 }, { 10, 0, 0 } }, 2, { { 0, 1 }, { 10, 1 } },
@@ -679,7 +699,7 @@ TEST(ClosedPolygonOffset, RefusesCountsTheArrayDoesNotHold)
 
 TEST_F(MarksTest, EntityOutlineIsItsLineAtFullWidth)
 {
-    CDrawEntity* line = Add(1, { { 0, 0, 0 }, { 10, 0, 0 }, { 10, 10, 0 } });
+    CDrawEntity* line = Add(kLineType, { { 0, 0, 0 }, { 10, 0, 0 }, { 10, 10, 0 } });
     line->SetLineThickness(2.0f);
     Points outline;
     int count = 0, second = -1;
@@ -690,7 +710,7 @@ TEST_F(MarksTest, EntityOutlineIsItsLineAtFullWidth)
         outline, { { 0, 1 }, { 9, 1 }, { 9, 10 }, { 11, 10 }, { 11, -1 }, { 0, -1 }, { 0, 1 } });
 
     // A circle (centre, rim point) is outlined along its tessellated rim.
-    CDrawEntity* circle = Add(16, { { 50, 50, 0 }, { 70, 50, 0 } });
+    CDrawEntity* circle = Add(kCircleArcType, { { 50, 50, 0 }, { 70, 50, 0 } });
     circle->SetLineThickness(4.0f);
     circle->GetWideLineOutline(outline, &count, &second, view.handle());
     ASSERT_GT(count, 20);

@@ -7,6 +7,7 @@
 #include "entities/draw_entity.h"
 #include "entities/group.h"
 #include "fake_views.h"
+#include "geometry/type_codes.h"
 #include "platform/cstring_qt.h"
 #include "platform/dc.h"
 #include "platform/file.h"
@@ -98,9 +99,9 @@ protected:
 
 TEST_F(EntityRegionTest, HitTestsInsideOnTheEdgeNearAndOutside)
 {
-    CDrawEntity* filled = Add(1, Square(10, 10, 40), 1);
-    CDrawEntity* hollow = Add(1, Square(110, 10, 40), 0);
-    CDrawEntity* diagonal = Add(1, { { 0, 60, 0 }, { 60, 120, 0 } });
+    CDrawEntity* filled = Add(kLineType, Square(10, 10, 40), 1);
+    CDrawEntity* hollow = Add(kLineType, Square(110, 10, 40), 0);
+    CDrawEntity* diagonal = Add(kLineType, { { 0, 60, 0 }, { 60, 120, 0 } });
     const struct {
         CDrawEntity* entity;
         int x, y;
@@ -131,7 +132,7 @@ TEST_F(EntityRegionTest, HitTestsInsideOnTheEdgeNearAndOutside)
 
 TEST_F(EntityRegionTest, HandleCodesAroundTheFrame)
 {
-    CDrawEntity* box = Add(1, Square(20, 20, 60), 1);
+    CDrawEntity* box = Add(kLineType, Square(20, 20, 60), 1);
     box->UpdateScreenFrame(view.handle());
     const struct {
         int x, y, code;
@@ -156,7 +157,7 @@ TEST_F(EntityRegionTest, HandleCodesAroundTheFrame)
 
 TEST_F(EntityRegionTest, RegionCacheFollowsViewAndZoom)
 {
-    CDrawEntity* box = Add(1, Square(10, 10, 20), 1);
+    CDrawEntity* box = Add(kLineType, Square(10, 10, 20), 1);
     CRect rect;
     ASSERT_NE(box->MakeRegionCurrent(view.handle()), nullptr);
     EXPECT_EQ(box->IsRegionCurrent(view.handle()), 1);
@@ -184,7 +185,7 @@ TEST_F(EntityRegionTest, RegionCacheFollowsViewAndZoom)
 
 TEST_F(EntityRegionTest, OpenEntitiesHaveNoRegion)
 {
-    CDrawEntity* line = Add(1, { { 0, 0, 0 }, { 30, 30, 0 } }, 1);
+    CDrawEntity* line = Add(kLineType, { { 0, 0, 0 }, { 30, 30, 0 } }, 1);
     EXPECT_EQ(line->BuildScreenRegion(nullptr, view.handle()), nullptr);
     CRgn region;
     EXPECT_EQ(line->BuildFillRegion(&region, view.handle()), 0);
@@ -205,7 +206,7 @@ TEST_F(EntityRegionTest, ShadowBoxesByStyle)
         { 6, 50, 10, { 0, 25, 50, 50 } }, // narrowed to the top, 0.5 high
     };
     for (const auto& c : cases) {
-        CDrawEntity* box = Add(1, Square(0, 0, c.size), 1);
+        CDrawEntity* box = Add(kLineType, Square(0, 0, c.size), 1);
         box->SetShadowStyle(c.style);
         box->SetShadowOffset(c.offset);
         box->MakeRegionCurrent(view.handle());
@@ -236,7 +237,7 @@ TEST_F(EntityRegionTest, ShadowStylesDrawn)
 {
     std::vector<CDrawEntity*> boxes;
     for (int style = 1; style <= 6; ++style) {
-        CDrawEntity* box = Add(1, Square(80 * (style - 1) + 20, 20, 30), 1);
+        CDrawEntity* box = Add(kLineType, Square(80 * (style - 1) + 20, 20, 30), 1);
         box->SetShadowStyle(style);
         box->SetShadowOffset(20);
         box->SetShadowColor(kShadowGrey);
@@ -276,7 +277,7 @@ TEST_F(EntityRegionTest, ShadowStylesDrawn)
 
 TEST_F(EntityRegionTest, SoftShadowIsBlendedOntoTheDrawing)
 {
-    CDrawEntity* box = Add(1, Square(100, 100, 50), 1);
+    CDrawEntity* box = Add(kLineType, Square(100, 100, 50), 1);
     box->SetShadowStyle(2);
     box->SetShadowSoftness(20);
     box->SetShadowColor(kShadowGrey);
@@ -305,7 +306,7 @@ TEST_F(EntityRegionTest, SoftShadowIsBlendedOntoTheDrawing)
 
 TEST_F(EntityRegionTest, InvalidationGrowsByTheShadow)
 {
-    CDrawEntity* box = Add(1, Square(10, 10, 40), 1);
+    CDrawEntity* box = Add(kLineType, Square(10, 10, 40), 1);
     box->InvalidateInViews(nullptr, 1);
     ASSERT_EQ(documentServices.invalidated.size(), 1u);
     EXPECT_EQ(documentServices.invalidated[0], CRect(2, 2, 58, 58));
@@ -363,7 +364,7 @@ TEST_F(EntityRegionTest, CircleRegionOnlyForTrueCirclesOfUsableSize)
     };
     for (const auto& c : cases) {
         view.forward.SetScale(c.scale, c.scale, 1.0);
-        CDrawEntity* circle = Add(2, Circle(c.x, c.y, c.r, c.ratio), 1);
+        CDrawEntity* circle = Add(kEllipseType, Circle(c.x, c.y, c.r, c.ratio), 1);
         CRgn region;
         region.CreateRectRgn(0, 0, 10, 10);
         const std::string label = "r " + std::to_string(c.r) + " ratio " + std::to_string(c.ratio)
@@ -388,7 +389,7 @@ TEST_F(EntityRegionTest, CircleRegionOnlyForTrueCirclesOfUsableSize)
         }
     }
     FakeView other;
-    CDrawEntity* polygon = Add(1, Square(0, 0, 50), 1);
+    CDrawEntity* polygon = Add(kLineType, Square(0, 0, 50), 1);
     CRgn region;
     region.CreateRectRgn(0, 0, 0, 0);
     EXPECT_EQ(polygon->AddCircleRegion(&region, other.handle()), 0);
@@ -410,7 +411,7 @@ TEST_F(EntityRegionTest, FilledCirclesUseTheRoundRegionWhereItFits)
     for (const auto& c : cases) {
         view.forward.SetScale(c.scale, c.scale, 1.0);
         view.zoom = c.scale;
-        CDrawEntity* circle = Add(2, Circle(0, 0, c.r), 1);
+        CDrawEntity* circle = Add(kEllipseType, Circle(0, 0, c.r), 1);
         const CRgn* region = circle->MakeRegionCurrent(view.handle());
         ASSERT_NE(region, nullptr);
         const double r = c.r * c.scale * 0.998;
@@ -490,7 +491,7 @@ TEST_F(PictureFillTest, PicturesTileFromTheBoxCornerAtTheZoom)
     for (const auto& c : cases) {
         view.forward.SetScale(c.zoom, c.zoom, 1.0);
         view.zoom = c.zoom;
-        CDrawEntity* square = Add(1, Square(11, 13, 20), 1);
+        CDrawEntity* square = Add(kLineType, Square(11, 13, 20), 1);
         square->SetFill(c.name, c.kind);
         QImage image(80, 80, QImage::Format_RGB32);
         image.fill(QColor(90, 90, 90));
@@ -515,7 +516,7 @@ protected:
 
 TEST_F(ShapeRegionTest, OutlinesAreUnitedIntoTheCachedRegion)
 {
-    CDrawEntity* shape = Add(35, BezierCircle(200, 200, 20), 1);
+    CDrawEntity* shape = Add(kCloudType, BezierCircle(200, 200, 20), 1);
     ASSERT_NE(shape->MakeRegionCurrent(view.handle()), nullptr);
     // A pentagram: the winding rule fills its middle too.
     const std::vector<CPoint3D> star = { { 50, 10, 0 }, { 74, 82, 0 }, { 12, 37, 0 }, { 88, 37, 0 },
@@ -540,7 +541,7 @@ TEST_F(ShapeRegionTest, OutlinesAreUnitedIntoTheCachedRegion)
     EXPECT_FALSE(region->PtInRegion(300 + 31, 100 + 31)); // 43.8: out of the circle
 
     // An entity whose region was never built still keeps the outline.
-    CDrawEntity* fresh = Add(35, BezierCircle(200, 200, 20), 1);
+    CDrawEntity* fresh = Add(kCloudType, BezierCircle(200, 200, 20), 1);
     fresh->DrawShapePoints(&dc, view.handle(), square.data(), 5, 0, 1);
     ASSERT_NE(fresh->GetScreenRegion(), nullptr);
     EXPECT_TRUE(fresh->GetScreenRegion()->PtInRegion(125, 15));
@@ -562,7 +563,7 @@ TEST_F(ShapeRegionTest, SunRegionIsItsRaysAndDisc)
     }
     const std::vector<CPoint3D> disc = BezierCircle(100, 100, 20);
     sun.insert(sun.end(), disc.begin(), disc.end());
-    CDrawEntity* entity = Add(38, sun, 1);
+    CDrawEntity* entity = Add(kSunType, sun, 1);
     const CRgn* region = entity->MakeRegionCurrent(view.handle());
     ASSERT_NE(region, nullptr);
     EXPECT_TRUE(region->PtInRegion(100, 100)); // the disc
@@ -586,9 +587,9 @@ TEST_F(ShapeRegionTest, ClockRegionInAndOutOfACookieCut)
     CGroup* cut = AddTestGroup(doc, nullptr, 1);
     cut->SetCookieCut(1);
     ASSERT_TRUE(cut->IsCookieCut());
-    CDrawEntity* inCut = Add(44, Clock(), 1, cut);
+    CDrawEntity* inCut = Add(kClockType, Clock(), 1, cut);
     ASSERT_TRUE(inCut->IsInCookieCut());
-    CDrawEntity* plain = Add(44, Clock(), 1);
+    CDrawEntity* plain = Add(kClockType, Clock(), 1);
     const CRgn* cutRegion = inCut->MakeRegionCurrent(view.handle());
     const CRgn* plainRegion = plain->MakeRegionCurrent(view.handle());
     ASSERT_NE(cutRegion, nullptr);
@@ -630,12 +631,12 @@ TEST_F(ShapeRegionTest, ScrolledShapeRegionsStayWithTheirOutline)
 {
     // Every region is in client coordinates: scrolling moves curved shapes
     // and polygons alike.
-    CDrawEntity* cloud = Add(35, BezierCircle(100, 100, 30), 1);
-    CDrawEntity* box = Add(1, Square(200, 50, 40), 1);
-    CDrawEntity* clock = Add(44, Clock(), 1);
+    CDrawEntity* cloud = Add(kCloudType, BezierCircle(100, 100, 30), 1);
+    CDrawEntity* box = Add(kLineType, Square(200, 50, 40), 1);
+    CDrawEntity* clock = Add(kClockType, Clock(), 1);
     CGroup* cut = AddTestGroup(doc, nullptr, 1);
     cut->SetCookieCut(1);
-    CDrawEntity* cutClock = Add(44, Clock(), 1, cut);
+    CDrawEntity* cutClock = Add(kClockType, Clock(), 1, cut);
     CRect before[4], after[4];
     CDrawEntity* entities[4] = { cloud, box, clock, cutClock };
     for (int i = 0; i < 4; ++i)
@@ -743,20 +744,21 @@ TEST_F(EntityRegionTest, ImageMapAreasParseAsHtml)
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath("map.html");
 
-    CDrawEntity* square = Add(1, Square(10, 20, 30), 1);
+    CDrawEntity* square = Add(kLineType, Square(10, 20, 30), 1);
     square->SetHyperlink("http://example.com/?a=1&b=<2>");
-    CDrawEntity* triangle = Add(1, { { 0, 0, 0 }, { 20, 0, 0 }, { 10, 10, 0 }, { 0, 0, 0 } }, 1);
+    CDrawEntity* triangle
+        = Add(kLineType, { { 0, 0, 0 }, { 20, 0, 0 }, { 10, 10, 0 }, { 0, 0, 0 } }, 1);
     triangle->SetHyperlink("page.html\" onmouseover=\"alert(1)");
     CGroup* group = AddTestGroup(doc, nullptr, 1);
-    Add(1, { { 100, 100, 0 }, { 120, 110, 0 } }, 0, group);
+    Add(kLineType, { { 100, 100, 0 }, { 120, 110, 0 } }, 0, group);
     group->RecalcExtents(0, 0);
     group->SetHyperlink("mailto:ann@example.com");
     // Written nowhere: a script, a hidden script, another server, one point.
     const char* refused[] = { "javascript:alert(1)", " javascript:alert(1)", "//evil.example",
         "java\tscript:alert(1)" };
     for (const char* link : refused)
-        Add(1, Square(200, 200, 10), 1)->SetHyperlink(link);
-    Add(1, { { 5, 5, 0 } }, 1)->SetHyperlink("http://example.com/point");
+        Add(kLineType, Square(200, 200, 10), 1)->SetHyperlink(link);
+    Add(kLineType, { { 5, 5, 0 } }, 1)->SetHyperlink("http://example.com/point");
 
     {
         CStdioFile file;

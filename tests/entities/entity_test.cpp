@@ -6,6 +6,7 @@
 #include "entities/group.h"
 #include "fake_views.h"
 #include "geometry/matrix4.h"
+#include "geometry/type_codes.h"
 #include "test_entity.h"
 
 #include <gtest/gtest.h>
@@ -148,7 +149,7 @@ TEST_F(EntityTest, PointAccessorsStayWithinTheArray)
 TEST_F(EntityTest, CopyWithoutFullFlagKeepsTargetsNamePointsAndExtents)
 {
     CTestEntity* source = AddTestEntity(doc, nullptr, { { 1, 2, 3 }, { 4, 5, 6 }, { 7, 8, 9 } });
-    source->SetTypeCode(4);
+    source->SetTypeCode(kCurveType);
     source->SetColor(RGB(1, 2, 3));
     source->SetLayer(7);
     source->SetName("source");
@@ -180,7 +181,7 @@ TEST_F(EntityTest, CopyWithoutFullFlagKeepsTargetsNamePointsAndExtents)
 TEST_F(EntityTest, CopyHelpersSkipAMissingUndoCopy)
 {
     CTestEntity* entity = AddTestEntity(doc, nullptr, { { 1, 1, 1 } });
-    entity->SetTypeCode(4);
+    entity->SetTypeCode(kCurveType);
     entity->SetColor(RGB(5, 5, 5));
     ASSERT_EQ(entity->GetUndoCopyID(), -1);
     // -1 would name the root group: nothing may be read through it.
@@ -225,7 +226,7 @@ TEST_F(EntityTest, EditableLayerDependsOnMultipleLayerMode)
         EXPECT_EQ(entity.IsOnEditableLayer(), c.editable) << c.multiple << " " << c.layer;
         EXPECT_EQ(entity.IsLocked(), c.locked) << c.multiple << " " << c.layer;
     }
-    entity.SetTypeCode(35);
+    entity.SetTypeCode(kCloudType);
     EXPECT_FALSE(entity.IsPointEditable());
     entity.SetLayer(1);
     EXPECT_TRUE(entity.IsPointEditable());

@@ -5,6 +5,7 @@
 #include "entities/entity_host.h"
 #include "entities/group.h"
 #include "fake_views.h"
+#include "geometry/type_codes.h"
 #include "platform/dc.h"
 #include "test_entity.h"
 
@@ -56,7 +57,7 @@ protected:
     FrameEntity* AddFrame(std::vector<CPoint3D> points)
     {
         auto* entity = new FrameEntity(&doc);
-        entity->SetTypeCode(1);
+        entity->SetTypeCode(kLineType);
         entity->ReplacePoints(points.data(), int(points.size()));
         entity->SetPointCount(short(points.size()));
         CGroup* root = doc.GetRootGroup();

@@ -4,6 +4,7 @@
 #include "document/krd_doc.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
+#include "geometry/type_codes.h"
 #include "platform/archive.h"
 #include "platform/gdi_objects.h"
 
@@ -102,7 +103,7 @@ void Enter(CKrdDoc& doc, CGroup* parent, CEntity* entity)
 CTestEntity* AddTestEntity(CKrdDoc& doc, CGroup* parent, std::initializer_list<CPoint3D> points)
 {
     auto* entity = new CTestEntity(&doc);
-    entity->SetTypeCode(1);
+    entity->SetTypeCode(kLineType);
     const std::vector<CPoint3D> list(points);
     entity->ReplacePoints(list.data(), int(list.size()));
     entity->SetPointCount(short(list.size()));

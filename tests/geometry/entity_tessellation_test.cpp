@@ -3,6 +3,7 @@
 #include "geometry/entity_tessellation.h"
 
 #include "geometry/spline_points.h"
+#include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -162,11 +163,11 @@ TEST(TessellateEntity, RefusesACountTheBufferDoesNotHold)
 {
     for (int count : { -1, 5 }) {
         Points points = { { 0, 0, 0 }, { 10, 0, 0 } };
-        EXPECT_EQ(TessellateEntity(16, points, &count, kNoView), count);
+        EXPECT_EQ(TessellateEntity(kCircleArcType, points, &count, kNoView), count);
         EXPECT_EQ(points.size(), 2u);
     }
     // Too few points for the kinds that read a fixed number leave them alone.
-    for (WORD type : { 9, 26, 34, 39 }) {
+    for (WORD type : { kConnectorType, kSymbolType, kMoonType, kRoundBoxType }) {
         Points points = { { 1, 2, 0 } };
         int count = 1;
         TessellateEntity(type, points, &count, kNoView);
@@ -183,7 +184,7 @@ TEST(TessellateEntity, LongOutlinesGrowTheBuffer)
     for (int i = 0; i < 20000; ++i)
         curve.emplace_back(i, std::sin(i * 0.01) * 50, 0);
     int count = static_cast<int>(curve.size());
-    TessellateEntity(4, curve, &count, kNoView);
+    TessellateEntity(kCurveType, curve, &count, kNoView);
     ASSERT_EQ(count, 20000);
     EXPECT_NEAR(curve[19999].x, 19999, 1e-9);
     EXPECT_NEAR(curve[12345].y, std::sin(123.45) * 50, 1e-9);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 
 namespace {
 
@@ -13,6 +14,11 @@ struct ClipCase {
     int result;
     CPoint3D e1, e2; // expected points after the call
 };
+
+void PrintTo(const ClipCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const ClipCase kCases[] = {
     { "inside", { 10, 10, 0 }, { 90, 90, 0 }, 0, { 10, 10, 0 }, { 90, 90, 0 } },

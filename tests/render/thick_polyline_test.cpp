@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -25,6 +26,11 @@ struct CornerCase {
     double d;
     std::vector<CPoint3D> expected;
 };
+
+void PrintTo(const CornerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const CornerCase kCorners[] = {
     { "no_outgoing", { 0, 0, 0 }, { 10, 0, 0 }, { 10, 0, 0 }, 2, { { 0, 2, 0 }, { 10, 2, 0 } } },
