@@ -5,11 +5,13 @@
 #include "geometry/line_intersection.h"
 #include "geometry/vector_math.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double kParallel = 1e-6;
+constexpr double kStraightSine = 1e-6;
+constexpr double kNoDirection = 1e-9;
 constexpr double kQuarterTurn = 1.5707963267949;
 constexpr double kThreeQuarterTurn = 4.7123889803847;
 // A join refuses a mitre point farther than this many segment lengths.
@@ -28,6 +30,11 @@ Vec Minus(const CPoint3D& a, const CPoint3D& b)
 double Cross(Vec a, Vec b)
 {
     return a.x * b.y - a.y * b.x;
+}
+
+bool IsParallel(Vec a, Vec b, double cross)
+{
+    return IsStraightTurn(cross, std::hypot(a.x, a.y), std::hypot(b.x, b.y));
 }
 
 int CodeOf(const CPoint3D& p)
@@ -66,7 +73,7 @@ struct Crossing {
 Crossing Cross2(const CPoint3D& s0, Vec d1, const CPoint3D& b, Vec d2)
 {
     const double cross = Cross(d1, d2);
-    if (std::fabs(cross) < kParallel)
+    if (IsParallel(d1, d2, cross))
         return { true, 0.0, 0.0 };
     const Vec w = Minus(b, s0);
     return { false, Cross(w, d2) / cross, Cross(d1, w) / cross };
@@ -139,7 +146,7 @@ bool JoinStep(const CPoint3D* source, int sourceCount, CPoint3D* q, int s, int m
     const Vec d1 = Minus(q[*a], q[*a + 1]);
     const Vec d2 = Minus(q[*b - 1], q[*b]);
     const double cross = Cross(d1, d2);
-    if (std::fabs(cross) < kParallel) {
+    if (IsParallel(d1, d2, cross)) {
         double ix, iy;
         const int r = IntersectLines2D(q[*a].x, q[*a].y, q[*a + 1].x, q[*a + 1].y, q[*b - 1].x,
             q[*b - 1].y, q[*b].x, q[*b].y, &ix, &iy, 1);
@@ -254,6 +261,15 @@ void CloseContour(const CPoint3D* source, int sourceCount, CPoint3D* q, int* sta
 }
 
 } // namespace
+
+bool IsStraightTurn(double cross, double lengthA, double lengthB)
+{
+    if (lengthA < kNoDirection || lengthB < kNoDirection)
+        return true;
+    // Short segments are held to their angle, so that a finely drawn curve
+    // keeps its corners; long ones to the cross product as they always were.
+    return std::fabs(cross) < kStraightSine * std::min(1.0, lengthA * lengthB);
+}
 
 double TurnOf(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c)
 {

@@ -15,6 +15,13 @@ inline constexpr int kInnerOffsetCode = 2;
 // left.
 double TurnOf(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c);
 
+// Whether two directions count as parallel, or a corner between them as
+// straight, given their cross product (or a corner's turn) and their lengths:
+// the sine of the angle between them is below a millionth (for directions
+// whose lengths multiply to less than 1), or the cross product itself is (for
+// longer ones). A direction shorter than a billionth has none.
+bool IsStraightTurn(double cross, double lengthA, double lengthB);
+
 // A positive distance offsets to the left of the direction of travel. Output
 // arrays need room for `count` points; every produced point has z = 0.
 
