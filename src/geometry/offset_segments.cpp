@@ -89,9 +89,17 @@ bool IsPassedOver(const CPoint3D& first, const CPoint3D& second, bool firstOfCon
 
 bool IsNear(const CPoint3D* source, int count, double x, double y, double limit2)
 {
+    // A segment whose box, widened by the limit and a margin for the rounding
+    // of the foot, leaves the point out cannot be near it; most of a long
+    // source is passed over by that test alone.
+    const double reach
+        = std::sqrt(limit2) * (1.0 + 1e-7) + 1e-7 * (1.0 + std::fabs(x) + std::fabs(y));
     for (int i = 0; i + 2 < count; ++i) {
         const CPoint3D& a = source[i];
         const CPoint3D& b = source[i + 1];
+        if (x < std::min(a.x, b.x) - reach || x > std::max(a.x, b.x) + reach
+            || y < std::min(a.y, b.y) - reach || y > std::max(a.y, b.y) + reach)
+            continue;
         const double da = (x - a.x) * (x - a.x) + (y - a.y) * (y - a.y);
         const double db = (x - b.x) * (x - b.x) + (y - b.y) * (y - b.y);
         if (da < limit2 || db < limit2)
