@@ -4,11 +4,13 @@
 #include "geometry/offset_polyline.h"
 
 #include "geometry/offset_segments.h"
+#include "geometry/segment_box_tree.h"
 #include "geometry/segment_grid.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -50,6 +52,13 @@ public:
 private:
     double TurnAt(int k) const { return TurnAtCorner(m_p[k - 1], m_p[k], m_p[k + 1]); }
     void Classify();
+    // Built on first use: most offsets never ask.
+    const SegmentBoxTree* SourceBoxes()
+    {
+        if (!m_sourceBoxes)
+            m_sourceBoxes.emplace(m_p.data(), static_cast<int>(m_p.size()) - 2);
+        return &*m_sourceBoxes;
+    }
     void OffsetRun(int first, int last, bool outer);
     void OffsetRuns();
     bool CloseRing();
@@ -64,6 +73,9 @@ private:
     bool m_firstRunLeft = false;
     double m_startTurn = 0.0;
     Points m_buffer;
+    // Boxes over the source once it is in its final order, for the joins'
+    // tests of which offset points come too near it.
+    std::optional<SegmentBoxTree> m_sourceBoxes;
 };
 
 void ContourBuilder::Classify()
@@ -131,7 +143,7 @@ void ContourBuilder::OffsetRun(int first, int last, bool outer)
         return;
     int joined = made;
     JoinOffsetSegmentsMitred(m_p.data(), static_cast<int>(m_p.size()), m_buffer.data(), &start,
-        &joined, kJoinToPrevious, 0, m_d);
+        &joined, kJoinToPrevious, 0, m_d, SourceBoxes());
     m_buffer.resize(start + joined);
 }
 
@@ -185,9 +197,10 @@ bool ContourBuilder::CloseRing()
     const int sourceCount = static_cast<int>(m_p.size());
     if (m_mixed)
         JoinOffsetSegmentsMitred(m_p.data(), sourceCount, m_buffer.data(), &start, &count,
-            kCloseContour, m_startTurn <= 0.0, m_d);
+            kCloseContour, m_startTurn <= 0.0, m_d, SourceBoxes());
     else
-        JoinOffsetSegments(m_p.data(), sourceCount, m_buffer.data(), &start, &count, m_d);
+        JoinOffsetSegments(
+            m_p.data(), sourceCount, m_buffer.data(), &start, &count, m_d, SourceBoxes());
     if (count < 4)
         return false;
     m_buffer.erase(m_buffer.begin() + start + count, m_buffer.end());

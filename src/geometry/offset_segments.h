@@ -5,6 +5,8 @@
 
 #include "geometry/point3d.h"
 
+class SegmentBoxTree;
+
 // Point codes kept in the flag of offset points. An odd code marks a point of
 // an extended (outer) run whose corner may move past the segment ends; joins
 // store the bitwise OR of the two codes they merge.
@@ -36,18 +38,20 @@ void OffsetAndTrimSegments(
 // Drops the points at both ends of an offset piece that lie nearer to the
 // source than the distance. Returns the new count, also written to
 // *offsetCount; a two-point piece gives 0 when both ends and its middle are
-// near, else 2.
-int TrimNearSourceEnds(
-    const CPoint3D* source, CPoint3D* offset, int count, int* offsetCount, double distance);
+// near, else 2. The source may come with a box tree over its first count - 2
+// segments, which speeds the search up and changes nothing else.
+int TrimNearSourceEnds(const CPoint3D* source, CPoint3D* offset, int count, int* offsetCount,
+    double distance, const SegmentBoxTree* sourceBoxes = nullptr);
 
 // The piece being closed or joined is buffer[*start .. *start + *count - 1];
 // points before it are the pieces already joined. On return the same two
 // values describe the result; a closing join that finds no crossing sets
-// both to 0.
+// both to 0. The joins test pieces against the source as TrimNearSourceEnds
+// does, with the same optional box tree.
 
 // Closes a single-run contour at the crossing of its last and first segments.
 void JoinOffsetSegments(const CPoint3D* source, int sourceCount, CPoint3D* buffer, int* start,
-    int* count, double distance);
+    int* count, double distance, const SegmentBoxTree* sourceBoxes = nullptr);
 
 inline constexpr int kJoinToPrevious = 0;
 inline constexpr int kCloseContour = 1;
@@ -56,7 +60,7 @@ inline constexpr int kCloseContour = 1;
 // start. kCloseContour: closes a contour of several runs; `strict` refuses a
 // crossing on the wrong side of the start vertex.
 void JoinOffsetSegmentsMitred(const CPoint3D* source, int sourceCount, CPoint3D* buffer, int* start,
-    int* count, int mode, int strict, double distance);
+    int* count, int mode, int strict, double distance, const SegmentBoxTree* sourceBoxes = nullptr);
 
 // Offsets a closed outline of cubic Bezier control points (anchors at 0, 3,
 // ..., count - 1, the last equal to the first) to the right of its direction
