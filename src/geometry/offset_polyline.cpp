@@ -403,13 +403,18 @@ void MakeContourOutline(const ContourSink& emit, const CPoint3D* points, int cou
 {
     if (!points || count < 2)
         return;
-    Points source(points, points + count);
+    Points ordered(points, points + count);
     if (reverse)
-        std::reverse(source.begin(), source.end());
-    for (std::size_t i = source.size() - 1; i >= 1; --i) {
-        if (std::fabs(source[i].x - source[i - 1].x) < 1e-5
-            && std::fabs(source[i].y - source[i - 1].y) < 1e-5)
-            source.erase(source.begin() + static_cast<std::ptrdiff_t>(i));
+        std::reverse(ordered.begin(), ordered.end());
+    // A point goes when it lies within 1e-5 of its neighbour before it in the
+    // input, whether or not that neighbour stays.
+    Points source;
+    source.reserve(ordered.size());
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        const bool repeat = i > 0 && std::fabs(ordered[i].x - ordered[i - 1].x) < 1e-5
+            && std::fabs(ordered[i].y - ordered[i - 1].y) < 1e-5;
+        if (!repeat)
+            source.push_back(ordered[i]);
     }
     ContourBuilder builder(std::move(source), closed != 0, distance, side ? 1 : 0);
     for (const Points& piece : builder.Build())

@@ -774,10 +774,34 @@ int OffsetPolyline(
     return 1;
 }
 
+void MakeContourOutline(const ContourSink& emit, const CPoint3D* points, int count, int closed,
+    double distance, int side, int reverse)
+{
+    if (!points || count < 2)
+        return;
+    Points source(points, points + count);
+    if (reverse)
+        std::reverse(source.begin(), source.end());
+    for (std::size_t i = source.size() - 1; i >= 1; --i) {
+        if (std::fabs(source[i].x - source[i - 1].x) < 1e-5
+            && std::fabs(source[i].y - source[i - 1].y) < 1e-5)
+            source.erase(source.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    ContourBuilder builder(std::move(source), closed != 0, distance, side ? 1 : 0);
+    for (const Points& piece : builder.Build())
+        emit(piece.data(), static_cast<int>(piece.size()));
+}
+
 } // namespace reference
 
 int ReferenceOffsetPolyline(
     const CPoint3D* points, int count, std::vector<CPoint3D>& result, int closed, double distance)
 {
     return reference::OffsetPolyline(points, count, result, closed, distance);
+}
+
+void ReferenceContourOutline(const ContourSink& emit, const CPoint3D* points, int count, int closed,
+    double distance, int side, int reverse)
+{
+    reference::MakeContourOutline(emit, points, count, closed, distance, side, reverse);
 }

@@ -110,6 +110,11 @@ std::vector<Shape> Shapes()
         { "wavy ring",
             Polar(1000, [](double a, int) { return 100.0 + 8.0 * std::sin(40.0 * a); }) },
         { "spiral band", SpiralBand(3, 60) },
+        // Each repeat lies within 1e-5 of the point before it, the second
+        // not of the corner: both go from a contour outline.
+        { "square with repeats",
+            Make({ { 0, 0 }, { 40, 0 }, { 40, 40 }, { 40, 40 + 6e-6 }, { 40, 40 + 12e-6 },
+                { 0, 40 } }) },
         { "zigzag",
             Make({ { 0, 0 }, { 5, 10 }, { 10, 0 }, { 15, 10 }, { 20, 0 }, { 25, 10 }, { 30, 0 },
                 { 30, -20 } }) },
@@ -176,6 +181,32 @@ TEST_P(OffsetMatchesReference, SamePoints)
         ASSERT_TRUE(a.x == e.x && a.y == e.y && a.z == e.z && a.flag == e.flag)
             << "point " << i << ": " << a.x << ", " << a.y << " code " << a.flag << " instead of "
             << e.x << ", " << e.y << " code " << e.flag;
+    }
+}
+
+TEST_P(OffsetMatchesReference, SameContourPieces)
+{
+    const OffsetCase& c = GetParam();
+    const int count = static_cast<int>(c.points.size());
+    const int side = c.distance < 0.0 ? kContourRight : kContourLeft;
+    for (const int reverse : { 0, 1 }) {
+        SCOPED_TRACE(reverse ? "reversed" : "in order");
+        std::vector<Points> expected, actual;
+        ReferenceContourOutline([&](const CPoint3D* p, int n) { expected.emplace_back(p, p + n); },
+            c.points.data(), count, c.closed, std::fabs(c.distance), side, reverse);
+        MakeContourOutline([&](const CPoint3D* p, int n) { actual.emplace_back(p, p + n); },
+            c.points.data(), count, c.closed, std::fabs(c.distance), side, reverse);
+        ASSERT_EQ(actual.size(), expected.size());
+        for (std::size_t k = 0; k < actual.size(); ++k) {
+            ASSERT_EQ(actual[k].size(), expected[k].size()) << "piece " << k;
+            for (std::size_t i = 0; i < actual[k].size(); ++i) {
+                const CPoint3D& a = actual[k][i];
+                const CPoint3D& e = expected[k][i];
+                ASSERT_TRUE(a.x == e.x && a.y == e.y && a.z == e.z && a.flag == e.flag)
+                    << "piece " << k << " point " << i << ": " << a.x << ", " << a.y
+                    << " instead of " << e.x << ", " << e.y;
+            }
+        }
     }
 }
 
