@@ -141,22 +141,30 @@ std::vector<CPoint3D> WavyRing(int n)
     return ring;
 }
 
-// Both offsets of the ring, outward and inward by 2. Time per n shows the
-// growth: compare the 4,000 and 16,000 point cases.
-void BM_OffsetClosedOutline(benchmark::State& state)
+// Both offsets of the ring, outward and inward by the distance. Time per n
+// shows the growth: compare the 4,000 and 16,000 point cases. At 2 each
+// trough loses a small loop; at 20 the troughs vanish and the joins between
+// runs test long stretches of offset against the ring.
+void BM_OffsetClosedOutline(benchmark::State& state, double distance)
 {
     const int n = static_cast<int>(state.range(0));
     const std::vector<CPoint3D> ring = WavyRing(n);
     std::vector<CPoint3D> outward, inward;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(OffsetPolyline(ring.data(), n, outward, 1, -2.0));
-        benchmark::DoNotOptimize(OffsetPolyline(ring.data(), n, inward, 1, 2.0));
+        benchmark::DoNotOptimize(OffsetPolyline(ring.data(), n, outward, 1, -distance));
+        benchmark::DoNotOptimize(OffsetPolyline(ring.data(), n, inward, 1, distance));
     }
     state.SetComplexityN(n);
     state.counters["outward points"] = static_cast<double>(outward.size());
     state.counters["inward points"] = static_cast<double>(inward.size());
 }
-BENCHMARK(BM_OffsetClosedOutline)
+BENCHMARK_CAPTURE(BM_OffsetClosedOutline, at_2, 2.0)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oAuto);
+BENCHMARK_CAPTURE(BM_OffsetClosedOutline, at_20, 20.0)
     ->Arg(1000)
     ->Arg(4000)
     ->Arg(16000)

@@ -16,9 +16,9 @@ public:
     const CPoint3D* Points() const { return m_points; }
     int Segments() const { return m_segments; }
 
-    // Calls test(i) for the segments whose box, widened by `reach`, holds
-    // (x, y), until one call returns true; returns whether one did. A point
-    // that is not a number visits every segment.
+    // Calls test(i) for the segments whose box lies within `reach` of (x, y),
+    // until one call returns true; returns whether one did. A point that is
+    // not a number visits every segment.
     template <typename Test> bool AnyNear(double x, double y, double reach, Test test) const;
 
 private:
@@ -30,11 +30,16 @@ private:
     };
     static constexpr int kLeaf = 4;
 
-    bool Holds(const Box& box, double x, double y, double reach) const
+    // Whether (x, y) lies within reach of the box. Written so that a
+    // comparison with a NaN keeps the box.
+    static bool Holds(const Box& box, double x, double y, double reach)
     {
-        // Written so that a comparison with a NaN keeps the box.
-        return !(x < box.minX - reach || x > box.maxX + reach || y < box.minY - reach
-            || y > box.maxY + reach);
+        if (x < box.minX - reach || x > box.maxX + reach || y < box.minY - reach
+            || y > box.maxY + reach)
+            return false;
+        const double dx = x < box.minX ? box.minX - x : (x > box.maxX ? x - box.maxX : 0.0);
+        const double dy = y < box.minY ? box.minY - y : (y > box.maxY ? y - box.maxY : 0.0);
+        return !(dx * dx + dy * dy > reach * reach);
     }
 
     const CPoint3D* m_points;
