@@ -95,9 +95,10 @@ void ContourBuilder::Classify()
         m_allLeft = TurnAt(n - 2) > 0.0;
         return;
     }
-    // The polygon is to start at the first vertex, counting on from the
-    // present start, whose turn differs from its two neighbours' both being
-    // left turns. Without one it is convex, and starts one vertex on.
+    // The polygon is to start at the first vertex, from the present start on,
+    // where the turning changes: a left turn between two that are not both
+    // left, or the other way round. A polygon without one is convex; it then
+    // starts at its second vertex.
     const int m = n - 1;
     std::vector<double> turns(m);
     for (int k = 0; k < m; ++k)

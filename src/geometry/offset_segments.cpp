@@ -12,6 +12,9 @@
 namespace {
 
 constexpr double kStraightSine = 1e-6;
+// Directions whose lengths multiply to less than this (about a third of a
+// unit each) are held to their angle alone: a sine of kStraightSine over it.
+constexpr double kShortProduct = 0.1;
 constexpr double kNoDirection = 1e-9;
 constexpr double kQuarterTurn = 1.5707963267949;
 constexpr double kThreeQuarterTurn = 4.7123889803847;
@@ -302,8 +305,8 @@ bool IsStraightTurn(double cross, double lengthA, double lengthB)
     if (lengthA < kNoDirection || lengthB < kNoDirection)
         return true;
     // Short segments are held to their angle, so that a finely drawn curve
-    // keeps its corners; long ones to the cross product as they always were.
-    return std::fabs(cross) < kStraightSine * std::min(1.0, lengthA * lengthB);
+    // keeps its corners; longer ones to the cross product as they always were.
+    return std::fabs(cross) < kStraightSine * std::min(1.0, lengthA * lengthB / kShortProduct);
 }
 
 double TurnOf(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c)

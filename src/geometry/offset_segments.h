@@ -18,10 +18,11 @@ inline constexpr int kInnerOffsetCode = 2;
 double TurnOf(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c);
 
 // Whether two directions count as parallel, or a corner between them as
-// straight, given their cross product (or a corner's turn) and their lengths:
-// the sine of the angle between them is below a millionth (for directions
-// whose lengths multiply to less than 1), or the cross product itself is (for
-// longer ones). A direction shorter than a billionth has none.
+// straight, given their cross product (or a corner's turn) and their lengths.
+// Straight is a cross product below 1e-6, or, where the lengths multiply to
+// less than 0.1, a sine below 1e-5 (about 0.0006 degrees): a finely drawn
+// curve keeps its corners however short its segments. A direction shorter
+// than 1e-9 has none.
 bool IsStraightTurn(double cross, double lengthA, double lengthB);
 
 // A positive distance offsets to the left of the direction of travel. Output

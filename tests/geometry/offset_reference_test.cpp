@@ -1,6 +1,9 @@
 // The offset routine against its slow yardstick on a table of outlines, and
 // the offset of finely drawn circles.
+#include "geometry/entity_tessellation.h"
 #include "geometry/offset_polyline.h"
+#include "geometry/shape_outlines.h"
+#include "geometry/spline_points.h"
 
 #include "offset_reference.h"
 #include "point_lists.h"
@@ -272,5 +275,43 @@ INSTANTIATE_TEST_SUITE_P(Radius100, FineCircleOffset,
             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return name;
     });
+
+double DistanceToPolyline(double x, double y, const Points& line)
+{
+    double best = 1e300;
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        const double sx = line[i + 1].x - line[i].x, sy = line[i + 1].y - line[i].y;
+        const double length2 = sx * sx + sy * sy;
+        double t = length2 > 0.0 ? ((x - line[i].x) * sx + (y - line[i].y) * sy) / length2 : 0.0;
+        t = std::fmax(0.0, std::fmin(1.0, t));
+        best = std::fmin(best, std::hypot(x - line[i].x - t * sx, y - line[i].y - t * sy));
+    }
+    return best;
+}
+
+// A heart drawn as a drawing shows it, 13 units tall: its cusp bends through
+// segments a few hundredths long, and the inner offset there must still keep
+// its distance from the outline all along.
+TEST(OffsetPolyline, InnerOffsetOfAFineBendKeepsItsDistance)
+{
+    const Points box = Make({ { 840, 13 }, { 860.8, 0 } });
+    Points heart;
+    int count = 0;
+    ASSERT_EQ(GenerateHeartPoints(box.data(), heart, &count), 1);
+    heart.resize(count);
+    TessellateEntity(36 /* heart */, heart, &count, kNoView);
+    heart.resize(count);
+    ASSERT_GT(count, 40);
+    ASSERT_TRUE(SameXY(heart.front(), heart.back()));
+    Points result;
+    ASSERT_EQ(OffsetPolyline(heart.data(), count, result, 1, 1.5), 1);
+    for (std::size_t i = 0; i + 1 < result.size(); ++i) {
+        for (int step = 0; step <= 4; ++step) {
+            const double x = result[i].x + (result[i + 1].x - result[i].x) * step / 4;
+            const double y = result[i].y + (result[i + 1].y - result[i].y) * step / 4;
+            ASSERT_GT(DistanceToPolyline(x, y, heart), 1.5 - 1e-9) << "segment " << i;
+        }
+    }
+}
 
 } // namespace
