@@ -1,5 +1,5 @@
 // Benchmarks of entity tessellation and offsetting over a drawing-sized mix of
-// entity kinds.
+// entity kinds, and of offsetting single long closed outlines.
 #include "geometry/bezier_arcs.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/offset_polyline.h"
@@ -125,6 +125,51 @@ void BM_TessellateAndOffsetEntities(benchmark::State& state)
         = benchmark::Counter(static_cast<double>(offsetPoints), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TessellateAndOffsetEntities)->Unit(benchmark::kMillisecond);
+
+// A closed wavy ring of n points, counter-clockwise: radius 100 with 40 waves
+// of amplitude 8. Its troughs curve tighter than the offset distance, so the
+// inner offset crosses itself at every wave and loses a loop there.
+std::vector<CPoint3D> WavyRing(int n)
+{
+    std::vector<CPoint3D> ring;
+    ring.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const double a = 6.283185307179586 * i / n;
+        const double r = 100.0 + 8.0 * std::sin(40.0 * a);
+        ring.emplace_back(r * std::cos(a), r * std::sin(a), 0.0);
+    }
+    return ring;
+}
+
+// Both offsets of the ring, outward and inward by the distance. Time per n
+// shows the growth: compare the 4,000 and 16,000 point cases. At 2 each
+// trough loses a small loop; at 20 the troughs vanish and the joins between
+// runs test long stretches of offset against the ring.
+void BM_OffsetClosedOutline(benchmark::State& state, double distance)
+{
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<CPoint3D> ring = WavyRing(n);
+    std::vector<CPoint3D> outward, inward;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(OffsetPolyline(ring.data(), n, outward, 1, -distance));
+        benchmark::DoNotOptimize(OffsetPolyline(ring.data(), n, inward, 1, distance));
+    }
+    state.SetComplexityN(n);
+    state.counters["outward points"] = static_cast<double>(outward.size());
+    state.counters["inward points"] = static_cast<double>(inward.size());
+}
+BENCHMARK_CAPTURE(BM_OffsetClosedOutline, at_2, 2.0)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oAuto);
+BENCHMARK_CAPTURE(BM_OffsetClosedOutline, at_20, 20.0)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oAuto);
 
 } // namespace
 

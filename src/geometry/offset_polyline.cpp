@@ -4,22 +4,31 @@
 #include "geometry/offset_polyline.h"
 
 #include "geometry/offset_segments.h"
+#include "geometry/segment_box_tree.h"
+#include "geometry/segment_grid.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
 using Points = std::vector<CPoint3D>;
 
-constexpr double kTinyTurn = 1e-6;
+// A closed input whose last point lies this near its first needs no closing
+// point; crossing segments whose cross product is below it count as parallel.
+constexpr double kTiny = 1e-6;
 constexpr double kCrossLow = 1e-6;
 constexpr double kCrossHigh = 1.000001;
 
-double Flat(double turn)
+// The turn at b, or 0 when the corner a-b-c is straight.
+double TurnAtCorner(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c)
 {
-    return std::fabs(turn) < kTinyTurn ? 0.0 : turn;
+    const double turn = TurnOf(a, b, c);
+    const double ab = std::hypot(b.x - a.x, b.y - a.y);
+    const double bc = std::hypot(c.x - b.x, c.y - b.y);
+    return IsStraightTurn(turn, ab, bc) ? 0.0 : turn;
 }
 
 bool SamePlace(const CPoint3D& a, const CPoint3D& b, double tolerance)
@@ -41,8 +50,15 @@ public:
     std::vector<Points> Build();
 
 private:
-    double TurnAt(int k) const { return Flat(TurnOf(m_p[k - 1], m_p[k], m_p[k + 1])); }
+    double TurnAt(int k) const { return TurnAtCorner(m_p[k - 1], m_p[k], m_p[k + 1]); }
     void Classify();
+    // Built on first use: most offsets never ask.
+    const SegmentBoxTree* SourceBoxes()
+    {
+        if (!m_sourceBoxes)
+            m_sourceBoxes.emplace(m_p.data(), static_cast<int>(m_p.size()) - 2);
+        return &*m_sourceBoxes;
+    }
     void OffsetRun(int first, int last, bool outer);
     void OffsetRuns();
     bool CloseRing();
@@ -57,6 +73,9 @@ private:
     bool m_firstRunLeft = false;
     double m_startTurn = 0.0;
     Points m_buffer;
+    // Boxes over the source once it is in its final order, for the joins'
+    // tests of which offset points come too near it.
+    std::optional<SegmentBoxTree> m_sourceBoxes;
 };
 
 void ContourBuilder::Classify()
@@ -76,21 +95,32 @@ void ContourBuilder::Classify()
         m_allLeft = TurnAt(n - 2) > 0.0;
         return;
     }
-    // Turn the polygon until it starts at a vertex where the turning changes.
-    double before = 0.0;
-    for (int tries = 0; tries < n; ++tries) {
-        before = Flat(TurnOf(m_p[n - 3], m_p[n - 2], m_p[0]));
-        m_startTurn = Flat(TurnOf(m_p[n - 2], m_p[0], m_p[1]));
-        const double after = TurnAt(1);
-        if ((m_startTurn > 0.0) != (before > 0.0 && after > 0.0)) {
-            m_mixed = true;
-            m_firstRunLeft = after > 0.0;
-            return;
-        }
-        std::rotate(m_p.begin(), m_p.begin() + 1, m_p.end() - 1);
-        m_p[n - 1] = m_p[0];
+    // The polygon is to start at the first vertex, from the present start on,
+    // where the turning changes: a left turn between two that are not both
+    // left, or the other way round. A polygon without one is convex; it then
+    // starts at its second vertex.
+    const int m = n - 1;
+    std::vector<double> turns(m);
+    for (int k = 0; k < m; ++k)
+        turns[k] = TurnAtCorner(m_p[(k + m - 1) % m], m_p[k], m_p[(k + 1) % m]);
+    int start = -1;
+    for (int k = 0; k < m && start < 0; ++k) {
+        const double before = turns[(k + m - 1) % m], after = turns[(k + 1) % m];
+        if ((turns[k] > 0.0) != (before > 0.0 && after > 0.0))
+            start = k;
     }
-    m_allLeft = before > 0.0;
+    if (start < 0) {
+        m_allLeft = turns[m - 1] > 0.0;
+        start = 1 % m;
+    } else {
+        m_mixed = true;
+        m_startTurn = turns[start];
+        m_firstRunLeft = turns[(start + 1) % m] > 0.0;
+    }
+    if (start == 0 && m_mixed)
+        return;
+    std::rotate(m_p.begin(), m_p.begin() + start, m_p.end() - 1);
+    m_p[n - 1] = m_p[0];
 }
 
 void ContourBuilder::OffsetRun(int first, int last, bool outer)
@@ -114,7 +144,7 @@ void ContourBuilder::OffsetRun(int first, int last, bool outer)
         return;
     int joined = made;
     JoinOffsetSegmentsMitred(m_p.data(), static_cast<int>(m_p.size()), m_buffer.data(), &start,
-        &joined, kJoinToPrevious, 0, m_d);
+        &joined, kJoinToPrevious, 0, m_d, SourceBoxes());
     m_buffer.resize(start + joined);
 }
 
@@ -168,9 +198,10 @@ bool ContourBuilder::CloseRing()
     const int sourceCount = static_cast<int>(m_p.size());
     if (m_mixed)
         JoinOffsetSegmentsMitred(m_p.data(), sourceCount, m_buffer.data(), &start, &count,
-            kCloseContour, m_startTurn <= 0.0, m_d);
+            kCloseContour, m_startTurn <= 0.0, m_d, SourceBoxes());
     else
-        JoinOffsetSegments(m_p.data(), sourceCount, m_buffer.data(), &start, &count, m_d);
+        JoinOffsetSegments(
+            m_p.data(), sourceCount, m_buffer.data(), &start, &count, m_d, SourceBoxes());
     if (count < 4)
         return false;
     m_buffer.erase(m_buffer.begin() + start + count, m_buffer.end());
@@ -182,7 +213,7 @@ std::vector<Points> ContourBuilder::Build()
 {
     if (m_p.size() < 2)
         return {};
-    if (m_closed && !SamePlace(m_p.front(), m_p.back(), kTinyTurn))
+    if (m_closed && !SamePlace(m_p.front(), m_p.back(), kTiny))
         m_p.push_back(m_p.front());
     Classify();
     const int n = static_cast<int>(m_p.size());
@@ -283,22 +314,29 @@ std::vector<Points> ContourBuilder::CutLoops(const Points& t) const
     std::vector<Points> pieces;
     int r = 0;
     bool open = true;
+    // Only segments that share a grid cell can cross; they are taken in
+    // order along the outline, as the marks depend on it.
+    const SegmentGrid grid(t.data(), c);
+    std::vector<int> near;
     for (int i = 0; i + 1 < c; ++i) {
         SegmentCuts cuts;
         const double dx = t[i + 1].x - t[i].x, dy = t[i + 1].y - t[i].y;
-        bool skip = false;
-        for (int j = 0; j + 1 < c; ++j) {
-            if (skip) {
-                skip = false;
+        // A third crossing ahead of the other two passes over the segment
+        // right after the one that made it.
+        int passOver = -1;
+        grid.Candidates(i, near);
+        for (const int j : near) {
+            if (cuts.found == 3)
+                break;
+            if (j == passOver)
                 continue;
-            }
             if (std::abs(i - j) <= 1 || (i == 0 && j == c - 2) || (j == 0 && i == c - 2))
                 continue;
             if (!BoxesOverlap(t[i], t[i + 1], t[j], t[j + 1]))
                 continue;
             const double ex = t[j].x - t[j + 1].x, ey = t[j].y - t[j + 1].y;
             const double cross = dx * ey - dy * ex;
-            if (std::fabs(cross) < kTinyTurn)
+            if (std::fabs(cross) < kTiny)
                 continue;
             const double wx = t[j].x - t[i].x, wy = t[j].y - t[i].y;
             const double s = (wx * ey - wy * ex) / cross;
@@ -307,7 +345,8 @@ std::vector<Points> ContourBuilder::CutLoops(const Points& t) const
                 continue;
             const CPoint3D x(t[i].x + s * dx, t[i].y + s * dy, 0.0);
             auto side = [&](const CPoint3D& p) { return sign * TurnOf(t[j + 1], t[j], p); };
-            skip = AddCut(cuts, s, x, t[i], t[i + 1], side);
+            if (AddCut(cuts, s, x, t[i], t[i + 1], side))
+                passOver = j + 1;
         }
         if (cuts.found == 0)
             continue;
@@ -365,13 +404,18 @@ void MakeContourOutline(const ContourSink& emit, const CPoint3D* points, int cou
 {
     if (!points || count < 2)
         return;
-    Points source(points, points + count);
+    Points ordered(points, points + count);
     if (reverse)
-        std::reverse(source.begin(), source.end());
-    for (std::size_t i = source.size() - 1; i >= 1; --i) {
-        if (std::fabs(source[i].x - source[i - 1].x) < 1e-5
-            && std::fabs(source[i].y - source[i - 1].y) < 1e-5)
-            source.erase(source.begin() + static_cast<std::ptrdiff_t>(i));
+        std::reverse(ordered.begin(), ordered.end());
+    // A point goes when it lies within 1e-5 of its neighbour before it in the
+    // input, whether or not that neighbour stays.
+    Points source;
+    source.reserve(ordered.size());
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        const bool repeat = i > 0 && std::fabs(ordered[i].x - ordered[i - 1].x) < 1e-5
+            && std::fabs(ordered[i].y - ordered[i - 1].y) < 1e-5;
+        if (!repeat)
+            source.push_back(ordered[i]);
     }
     ContourBuilder builder(std::move(source), closed != 0, distance, side ? 1 : 0);
     for (const Points& piece : builder.Build())

@@ -3,13 +3,19 @@
 #include "geometry/offset_segments.h"
 
 #include "geometry/line_intersection.h"
+#include "geometry/segment_box_tree.h"
 #include "geometry/vector_math.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double kParallel = 1e-6;
+constexpr double kStraightSine = 1e-6;
+// Directions whose lengths multiply to less than this (about a third of a
+// unit each) are held to their angle alone: a sine of kStraightSine over it.
+constexpr double kShortProduct = 0.1;
+constexpr double kNoDirection = 1e-9;
 constexpr double kQuarterTurn = 1.5707963267949;
 constexpr double kThreeQuarterTurn = 4.7123889803847;
 // A join refuses a mitre point farther than this many segment lengths.
@@ -28,6 +34,11 @@ Vec Minus(const CPoint3D& a, const CPoint3D& b)
 double Cross(Vec a, Vec b)
 {
     return a.x * b.y - a.y * b.x;
+}
+
+bool IsParallel(Vec a, Vec b, double cross)
+{
+    return IsStraightTurn(cross, std::hypot(a.x, a.y), std::hypot(b.x, b.y));
 }
 
 int CodeOf(const CPoint3D& p)
@@ -66,7 +77,7 @@ struct Crossing {
 Crossing Cross2(const CPoint3D& s0, Vec d1, const CPoint3D& b, Vec d2)
 {
     const double cross = Cross(d1, d2);
-    if (std::fabs(cross) < kParallel)
+    if (IsParallel(d1, d2, cross))
         return { true, 0.0, 0.0 };
     const Vec w = Minus(b, s0);
     return { false, Cross(w, d2) / cross, Cross(d1, w) / cross };
@@ -80,38 +91,72 @@ bool IsPassedOver(const CPoint3D& first, const CPoint3D& second, bool firstOfCon
     return CodeOf(first) == 0 && (CodeOf(second) & 1);
 }
 
-bool IsNear(const CPoint3D* source, int count, double x, double y, double limit2)
+// Whether (x, y) lies nearer than the limit to segment i of the source: to an
+// end, or to the foot of its perpendicular inside the segment.
+bool IsNearSegment(const CPoint3D* source, int i, double x, double y, double limit2, double reach)
 {
+    const CPoint3D& a = source[i];
+    const CPoint3D& b = source[i + 1];
+    // Beyond reach of the whole segment, measured without the trigonometry
+    // of the foot, the point is near neither its ends nor its foot.
+    const double sx = b.x - a.x, sy = b.y - a.y;
+    const double length2 = sx * sx + sy * sy;
+    if (length2 > 0.0) {
+        const double t = std::clamp(((x - a.x) * sx + (y - a.y) * sy) / length2, 0.0, 1.0);
+        const double gx = x - (a.x + t * sx), gy = y - (a.y + t * sy);
+        if (gx * gx + gy * gy > reach * reach)
+            return false;
+    }
+    const double da = (x - a.x) * (x - a.x) + (y - a.y) * (y - a.y);
+    const double db = (x - b.x) * (x - b.x) + (y - b.y) * (y - b.y);
+    if (da < limit2 || db < limit2)
+        return true;
+    double fx, fy;
+    return PerpendicularFoot(a.x, a.y, b.x, b.y, x, y, &fx, &fy) == 1
+        && (x - fx) * (x - fx) + (y - fy) * (y - fy) < limit2;
+}
+
+// Every segment of the source but its last is asked. A segment whose box,
+// widened by the limit and a margin for the rounding of the foot, leaves the
+// point out cannot be near it; with the source's box tree only the segments
+// left in are visited at all.
+bool IsNear(const CPoint3D* source, int count, const SegmentBoxTree* boxes, double x, double y,
+    double limit2)
+{
+    const double reach
+        = std::sqrt(limit2) * (1.0 + 1e-7) + 1e-7 * (1.0 + std::fabs(x) + std::fabs(y));
+    if (boxes && boxes->Points() == source && boxes->Segments() == count - 2) {
+        return boxes->AnyNear(
+            x, y, reach, [&](int i) { return IsNearSegment(source, i, x, y, limit2, reach); });
+    }
     for (int i = 0; i + 2 < count; ++i) {
         const CPoint3D& a = source[i];
         const CPoint3D& b = source[i + 1];
-        const double da = (x - a.x) * (x - a.x) + (y - a.y) * (y - a.y);
-        const double db = (x - b.x) * (x - b.x) + (y - b.y) * (y - b.y);
-        if (da < limit2 || db < limit2)
-            return true;
-        double fx, fy;
-        if (PerpendicularFoot(a.x, a.y, b.x, b.y, x, y, &fx, &fy) == 1
-            && (x - fx) * (x - fx) + (y - fy) * (y - fy) < limit2)
+        if (x < std::min(a.x, b.x) - reach || x > std::max(a.x, b.x) + reach
+            || y < std::min(a.y, b.y) - reach || y > std::max(a.y, b.y) + reach)
+            continue;
+        if (IsNearSegment(source, i, x, y, limit2, reach))
             return true;
     }
     return false;
 }
 
 // Whether the two-point segment a, b lies wholly near the source.
-bool IsSegmentNear(
-    const CPoint3D* source, int count, const CPoint3D& a, const CPoint3D& b, double distance)
+bool IsSegmentNear(const CPoint3D* source, int count, const SegmentBoxTree* boxes,
+    const CPoint3D& a, const CPoint3D& b, double distance)
 {
     CPoint3D pair[2] = { a, b };
     int n = 2;
-    return TrimNearSourceEnds(source, pair, count, &n, distance) == 0;
+    return TrimNearSourceEnds(source, pair, count, &n, distance, boxes) == 0;
 }
 
 // The end-segment choice of a join that found no usable crossing: drops
 // whichever of the two segments lies near the source, or both.
-void DecideByEnds(const CPoint3D* source, int count, const CPoint3D* q, int* a, int* b, double d)
+void DecideByEnds(const CPoint3D* source, int count, const SegmentBoxTree* boxes, const CPoint3D* q,
+    int* a, int* b, double d)
 {
-    const bool nearA = IsSegmentNear(source, count, q[*a], q[*a + 1], d);
-    const bool nearB = IsSegmentNear(source, count, q[*b - 1], q[*b], d);
+    const bool nearA = IsSegmentNear(source, count, boxes, q[*a], q[*a + 1], d);
+    const bool nearB = IsSegmentNear(source, count, boxes, q[*b - 1], q[*b], d);
     if (nearA && !nearB) {
         ++*a;
     } else if (nearB && !nearA) {
@@ -132,14 +177,14 @@ void MovePoints(CPoint3D* buffer, int from, int to, int count)
 
 // One step of the join search of a new piece (a) against the pieces before
 // it (b). Returns true with *x, *y when the mitre point is found.
-bool JoinStep(const CPoint3D* source, int sourceCount, CPoint3D* q, int s, int m, int* a, int* b,
-    double d, double* x, double* y)
+bool JoinStep(const CPoint3D* source, int sourceCount, const SegmentBoxTree* boxes, CPoint3D* q,
+    int s, int m, int* a, int* b, double d, double* x, double* y)
 {
     const double dd = std::fabs(d);
     const Vec d1 = Minus(q[*a], q[*a + 1]);
     const Vec d2 = Minus(q[*b - 1], q[*b]);
     const double cross = Cross(d1, d2);
-    if (std::fabs(cross) < kParallel) {
+    if (IsParallel(d1, d2, cross)) {
         double ix, iy;
         const int r = IntersectLines2D(q[*a].x, q[*a].y, q[*a + 1].x, q[*a + 1].y, q[*b - 1].x,
             q[*b - 1].y, q[*b].x, q[*b].y, &ix, &iy, 1);
@@ -148,7 +193,7 @@ bool JoinStep(const CPoint3D* source, int sourceCount, CPoint3D* q, int s, int m
             *y = q[*b].y;
             return true;
         }
-        DecideByEnds(source, sourceCount, q, a, b, dd);
+        DecideByEnds(source, sourceCount, boxes, q, a, b, dd);
         return false;
     }
     const Vec w = Minus(q[*b - 1], q[*a + 1]);
@@ -161,9 +206,9 @@ bool JoinStep(const CPoint3D* source, int sourceCount, CPoint3D* q, int s, int m
         const double side = d < 0.0 ? 0.1 : TurnOf(q[*a + 1], q[*b - 1], mitre);
         if (side >= 0.0 && t <= kMitreReach && u <= kMitreReach)
             return true;
-        DecideByEnds(source, sourceCount, q, a, b, dd);
+        DecideByEnds(source, sourceCount, boxes, q, a, b, dd);
     } else if (t < 0.0 && u < 0.0) {
-        DecideByEnds(source, sourceCount, q, a, b, dd);
+        DecideByEnds(source, sourceCount, boxes, q, a, b, dd);
     } else if (t >= 0.0) {
         --*b;
         if (*b == 0 && t < 1.0) {
@@ -182,14 +227,14 @@ bool JoinStep(const CPoint3D* source, int sourceCount, CPoint3D* q, int s, int m
     return false;
 }
 
-void JoinToPrevious(
-    const CPoint3D* source, int sourceCount, CPoint3D* q, int* start, int* count, double d)
+void JoinToPrevious(const CPoint3D* source, int sourceCount, const SegmentBoxTree* boxes,
+    CPoint3D* q, int* start, int* count, double d)
 {
     const int s = *start, m = *count;
     int a = s, b = s - 1;
     double x = 0.0, y = 0.0;
     while (b >= 1 && a < s - 1 + m) {
-        if (!JoinStep(source, sourceCount, q, s, m, &a, &b, d, &x, &y))
+        if (!JoinStep(source, sourceCount, boxes, q, s, m, &a, &b, d, &x, &y))
             continue;
         const int code = CodeOf(q[b]) | CodeOf(q[s]);
         q[b].x = x;
@@ -208,8 +253,8 @@ void JoinToPrevious(
     *count = kept < 2 ? 0 : kept;
 }
 
-void CloseContour(const CPoint3D* source, int sourceCount, CPoint3D* q, int* start, int* count,
-    int strict, double d)
+void CloseContour(const CPoint3D* source, int sourceCount, const SegmentBoxTree* boxes, CPoint3D* q,
+    int* start, int* count, int strict, double d)
 {
     const double dd = std::fabs(d);
     int a = *start, b = *start + *count - 1;
@@ -240,9 +285,9 @@ void CloseContour(const CPoint3D* source, int sourceCount, CPoint3D* q, int* sta
                 *count = b - a + 1;
                 return;
             }
-            DecideByEnds(source, sourceCount, q, &a, &b, dd);
+            DecideByEnds(source, sourceCount, boxes, q, &a, &b, dd);
         } else if (c.t < 0.0 && c.u < 0.0) {
-            DecideByEnds(source, sourceCount, q, &a, &b, dd);
+            DecideByEnds(source, sourceCount, boxes, q, &a, &b, dd);
         } else if (c.t >= 0.0) {
             ++a;
         } else {
@@ -254,6 +299,15 @@ void CloseContour(const CPoint3D* source, int sourceCount, CPoint3D* q, int* sta
 }
 
 } // namespace
+
+bool IsStraightTurn(double cross, double lengthA, double lengthB)
+{
+    if (lengthA < kNoDirection || lengthB < kNoDirection)
+        return true;
+    // Short segments are held to their angle, so that a finely drawn curve
+    // keeps its corners; longer ones to the cross product as they always were.
+    return std::fabs(cross) < kStraightSine * std::min(1.0, lengthA * lengthB / kShortProduct);
+}
 
 double TurnOf(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c)
 {
@@ -322,12 +376,13 @@ void OffsetAndTrimSegments(
     *outCount = n;
 }
 
-int TrimNearSourceEnds(
-    const CPoint3D* source, CPoint3D* offset, int count, int* offsetCount, double distance)
+int TrimNearSourceEnds(const CPoint3D* source, CPoint3D* offset, int count, int* offsetCount,
+    double distance, const SegmentBoxTree* sourceBoxes)
 {
     const double limit = distance - 1e-6;
     const double limit2 = limit * limit;
-    auto near = [&](double x, double y) { return IsNear(source, count, x, y, limit2); };
+    auto near
+        = [&](double x, double y) { return IsNear(source, count, sourceBoxes, x, y, limit2); };
     auto nearMiddle = [&](int i) {
         return near((offset[i].x + offset[i + 1].x) / 2, (offset[i].y + offset[i + 1].y) / 2);
     };
@@ -360,7 +415,7 @@ int TrimNearSourceEnds(
 }
 
 void JoinOffsetSegments(const CPoint3D* source, int sourceCount, CPoint3D* buffer, int* start,
-    int* count, double distance)
+    int* count, double distance, const SegmentBoxTree* sourceBoxes)
 {
     const int s = *start;
     for (int k = s + *count - 1; k >= s + 3; --k) {
@@ -376,7 +431,8 @@ void JoinOffsetSegments(const CPoint3D* source, int sourceCount, CPoint3D* buffe
             if (c.parallel)
                 continue;
             if (c.t < 0.0 && j == s
-                && IsSegmentNear(source, sourceCount, buffer[k - 1], buffer[k], distance))
+                && IsSegmentNear(
+                    source, sourceCount, sourceBoxes, buffer[k - 1], buffer[k], distance))
                 break;
             bool accept;
             if (!bothOuter) {
@@ -401,12 +457,12 @@ void JoinOffsetSegments(const CPoint3D* source, int sourceCount, CPoint3D* buffe
 }
 
 void JoinOffsetSegmentsMitred(const CPoint3D* source, int sourceCount, CPoint3D* buffer, int* start,
-    int* count, int mode, int strict, double distance)
+    int* count, int mode, int strict, double distance, const SegmentBoxTree* sourceBoxes)
 {
     if (mode == kCloseContour)
-        CloseContour(source, sourceCount, buffer, start, count, strict, distance);
+        CloseContour(source, sourceCount, sourceBoxes, buffer, start, count, strict, distance);
     else
-        JoinToPrevious(source, sourceCount, buffer, start, count, distance);
+        JoinToPrevious(source, sourceCount, sourceBoxes, buffer, start, count, distance);
 }
 
 int OffsetBezierOutline(
