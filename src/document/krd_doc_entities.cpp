@@ -22,12 +22,11 @@ namespace {
 constexpr BYTE kGradientFill = 2;
 // Curves wider than this many pixels are stored as polylines.
 constexpr double kWideCurvePixels = 3.0;
-constexpr int kCloudShapeType = 35;
 
 bool IsTessellatedWhenWide(int type)
 {
     return type == kCurveType || type == kEllipseArcType || type == kMoonType
-        || type == kCloudShapeType || type == kNewBezierType;
+        || type == kCloudType || type == kNewBezierType;
 }
 
 bool IsFillable(int type, const CPoint3D& first, const CPoint3D& last)
