@@ -38,8 +38,10 @@ void CKrdDoc::DeleteAllEntities()
         const int id = last->first;
         last->second->Delete();
         m_idMap.erase(id);
+        ++m_mapRemovals;
     }
     m_idMap.clear();
+    ++m_mapRemovals;
     m_rootGroup.reset();
 }
 
@@ -77,6 +79,7 @@ BOOL CKrdDoc::UnregisterEntity(int id, const CEntity* entity)
             return FALSE;
     }
     m_idMap.erase(it);
+    ++m_mapRemovals;
     return TRUE;
 }
 
