@@ -45,6 +45,11 @@ void BM_SaveDrawing(benchmark::State& state)
             state.SkipWithError("save failed");
     }
     ReportPeakMemory(state);
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::fseek(file, 0, SEEK_END);
+        state.counters["file_MB"] = double(std::ftell(file)) / (1024.0 * 1024.0);
+        std::fclose(file);
+    }
     std::remove(path.c_str());
 }
 BENCHMARK(BM_SaveDrawing)->Unit(benchmark::kMillisecond);

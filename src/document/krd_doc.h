@@ -752,6 +752,9 @@ private:
     void ReadEntityObjectsPlaced(CArchive& ar, const Placement* placement);
     void ReadContents(CArchive& ar);
     void WriteContents(CArchive& ar);
+    // PREVIEW (unless a new drawing is saved whole) and VIEWING into the
+    // storage being saved.
+    void WriteSideStreams();
     void WriteSideStream(const char* name, const std::vector<BYTE>& data);
     std::vector<CEntity*> CollectSavedEntities();
     CMatrix4 ScaleIntoBox(const CPoint3D* placement);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -65,8 +66,9 @@ std::vector<BYTE> Pattern(std::size_t size, int step)
 }
 
 // Streams small and large, at the root and inside a storage, in the order
-// the drawing file adds its own.
-void WriteFixedStreams(const std::string& path)
+// the drawing file adds its own; "Contents" comes last, either collected
+// with the rest or written straight into the file in uneven pieces.
+void WriteFixedStreams(const std::string& path, bool streamLast)
 {
     CCompoundFileWriter writer;
     ASSERT_TRUE(writer.Create(path.c_str()));
@@ -74,8 +76,21 @@ void WriteFixedStreams(const std::string& path)
     ASSERT_TRUE(writer.AddStream("VIEWING", Pattern(120, 11)));
     ASSERT_TRUE(writer.AddStream("Embedding 1/Contents", Pattern(5000, 13)));
     ASSERT_TRUE(writer.AddStorage("Empty"));
-    ASSERT_TRUE(writer.AddStream("Contents", Pattern(20000, 17)));
-    ASSERT_TRUE(writer.Commit());
+    const std::vector<BYTE> contents = Pattern(20000, 17);
+    if (!streamLast) {
+        ASSERT_TRUE(writer.AddStream("Contents", contents));
+        ASSERT_TRUE(writer.Commit());
+        return;
+    }
+    ASSERT_TRUE(writer.CommitWithStream("Contents", [&contents](CFile& file) -> BOOL {
+        std::size_t done = 0;
+        for (UINT piece = 1; done < contents.size(); piece = piece * 3 + 1) {
+            const UINT take = UINT(std::min<std::size_t>(piece, contents.size() - done));
+            file.Write(contents.data() + done, take);
+            done += take;
+        }
+        return TRUE;
+    }));
 }
 
 class DrawingFileBytes : public ::testing::Test {
@@ -86,11 +101,28 @@ protected:
 
 TEST_F(DrawingFileBytes, CompoundFileLayoutIsUnchanged)
 {
-    const std::string path = Path("streams.cfb");
-    WriteFixedStreams(path);
     const std::vector<BYTE> expected = ReadBytes(kData + "fixed_streams.cfb");
     ASSERT_FALSE(expected.empty());
-    EXPECT_TRUE(ReadBytes(path) == expected);
+    for (const bool streamLast : { false, true }) {
+        SCOPED_TRACE(streamLast ? "Contents streamed" : "Contents collected");
+        const std::string path = Path(streamLast ? "streamed.cfb" : "collected.cfb");
+        WriteFixedStreams(path, streamLast);
+        EXPECT_TRUE(ReadBytes(path) == expected);
+    }
+}
+
+TEST_F(DrawingFileBytes, StreamedLastStreamFailsTheCommit)
+{
+    const std::string path = Path("failed.cfb");
+    CCompoundFileWriter writer;
+    ASSERT_TRUE(writer.Create(path.c_str()));
+    ASSERT_TRUE(writer.AddStream("VIEWING", Pattern(120, 11)));
+    EXPECT_FALSE(writer.CommitWithStream("VIEWING", [](CFile&) -> BOOL { return TRUE; }));
+    EXPECT_FALSE(writer.CommitWithStream("Contents", [](CFile&) -> BOOL { return FALSE; }));
+    EXPECT_FALSE(writer.CommitWithStream("Contents", [](CFile& file) -> BOOL {
+        file.Write("abc", 3);
+        throw CFileException(CFileException::diskFull);
+    }));
 }
 
 TEST_F(DrawingFileBytes, SavedDrawingMatchesEarlierSave)
