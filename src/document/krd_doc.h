@@ -796,7 +796,16 @@ private:
     CCommandRecord* TopCommand();
     const CCommandRecord* TopCommand() const;
 
+    // Enters and takes out an id map entry, keeping the index in step.
+    bool MapEntity(int id, CEntity* entity);
+    void UnmapEntity(std::map<int, CEntity*>::iterator entry);
+    void IndexEntity(int id, CEntity* entity);
+
     std::map<int, CEntity*> m_idMap;
+    // The map's entries by id for the ids below its size (null where the map
+    // has none), so that the usual dense ids are found without a tree
+    // search; ids far beyond the number of entities stay in the map only.
+    std::vector<CEntity*> m_idIndex;
     // Entries that left the id map so far: a walk's looked-up entities are
     // still the map's while this has not moved.
     std::size_t m_mapRemovals = 0;

@@ -47,6 +47,7 @@ void CKrdDoc::CollectWalkIds(
         std::size_t next;
     };
     std::vector<Level> levels { { group, 0 } };
+    walk.steps.reserve(group->GetMemberIDs().size());
     while (!levels.empty()) {
         Level& level = levels.back();
         const std::vector<int>& ids = level.group->GetMemberIDs();
