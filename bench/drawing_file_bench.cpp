@@ -1,8 +1,9 @@
 // Saving and opening a drawing of 100,000 lines. Beside the times, the save
-// reports the drawing's own memory and how far the resident memory rose above
-// the same starting point while saving: the process's high-water mark is
-// reset (/proc/self/clear_refs) once the drawing is built, so the peak seen
-// after the saves is the saves' own.
+// reports the drawing's own memory (resident memory with and without it) and
+// the peak while saving over the same starting point, as a multiple of the
+// drawing's: the process's high-water mark is reset (/proc/self/clear_refs)
+// once the drawing is built, and freed heap is handed back first
+// (malloc_trim) so that memory of earlier runs does not hide either.
 #include "document/krd_doc.h"
 #include "geometry/point3d.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -60,9 +62,11 @@ void ResetPeakMemory()
 
 void BM_SaveDrawing(benchmark::State& state)
 {
+    malloc_trim(0);
     const double before = StatusMegabytes("VmRSS");
     CKrdDoc doc;
     FillDrawing(doc);
+    malloc_trim(0);
     const double drawing = StatusMegabytes("VmRSS") - before;
     const std::string path = BenchPath();
     ResetPeakMemory();
