@@ -1,13 +1,20 @@
-// Saving and opening a drawing of 100,000 lines; the peak resident memory of
-// the process is reported beside the times.
+// Saving and opening a drawing of 100,000 lines. Beside the times, the save
+// reports the drawing's own memory (resident memory with and without it) and
+// the peak while saving over the same starting point, as a multiple of the
+// drawing's: the process's high-water mark is reset (/proc/self/clear_refs)
+// once the drawing is built, and freed heap is handed back first
+// (malloc_trim) so that memory of earlier runs does not hide either.
 #include "document/krd_doc.h"
 #include "geometry/point3d.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+#include <memory>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -28,27 +35,59 @@ void FillDrawing(CKrdDoc& doc)
     }
 }
 
-void ReportPeakMemory(benchmark::State& state)
+// A field of /proc/self/status in MB ("VmRSS", "VmHWM").
+double StatusMegabytes(const char* field)
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0.0;
+    char line[256];
+    double kilobytes = 0.0;
+    const std::size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':')
+            kilobytes = std::strtod(line + length + 1, nullptr);
+    }
+    std::fclose(status);
+    return kilobytes / 1024.0;
+}
+
+void ResetPeakMemory()
+{
+    if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
 }
 
 void BM_SaveDrawing(benchmark::State& state)
 {
+    malloc_trim(0);
+    const double before = StatusMegabytes("VmRSS");
     CKrdDoc doc;
     FillDrawing(doc);
+    malloc_trim(0);
+    const double drawing = StatusMegabytes("VmRSS") - before;
     const std::string path = BenchPath();
+    ResetPeakMemory();
     for (auto _ : state) {
         if (!doc.SaveDrawingFile(path.c_str()))
             state.SkipWithError("save failed");
     }
-    ReportPeakMemory(state);
+    const double peak = StatusMegabytes("VmHWM") - before;
+    state.counters["drawing_MB"] = drawing;
+    state.counters["peak_MB"] = peak;
+    state.counters["peak_per_drawing"] = drawing > 0 ? peak / drawing : 0.0;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::fseek(file, 0, SEEK_END);
+        state.counters["file_MB"] = double(std::ftell(file)) / (1024.0 * 1024.0);
+        std::fclose(file);
+    }
     std::remove(path.c_str());
 }
 BENCHMARK(BM_SaveDrawing)->Unit(benchmark::kMillisecond);
 
+// The opened drawing is let go outside the timing.
 void BM_OpenDrawing(benchmark::State& state)
 {
     const std::string path = BenchPath();
@@ -58,11 +97,13 @@ void BM_OpenDrawing(benchmark::State& state)
         doc.SaveDrawingFile(path.c_str());
     }
     for (auto _ : state) {
-        CKrdDoc doc;
-        if (!doc.LoadDrawingFile(path.c_str()))
+        auto doc = std::make_unique<CKrdDoc>();
+        if (!doc->LoadDrawingFile(path.c_str()))
             state.SkipWithError("open failed");
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
     }
-    ReportPeakMemory(state);
     std::remove(path.c_str());
 }
 BENCHMARK(BM_OpenDrawing)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,9 @@
 // Benchmarks of a full redraw into a 1920x1080 image: thin lines through the
 // polyline entry, filled shapes drawn as filled wide-line bands, and both as
-// draw entities of a document through its drawing pass.
+// draw entities of a document through its drawing pass. 100,000 short lines
+// are also drawn three ways side by side: plain QPainter without
+// antialiasing (the yardstick), the device context alone, and the
+// document's drawing pass (walk, transform, clip test, device context).
 #include "document/app_settings.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
@@ -12,10 +15,12 @@
 #include "render/render_view.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -165,6 +170,98 @@ void BM_RedrawDocument(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 110000);
 }
 BENCHMARK(BM_RedrawDocument)->Unit(benchmark::kMillisecond);
+
+// 100,000 lines up to 40 pixels long at random places and angles, the
+// same in every run.
+std::vector<CPoint3D> ShortLines()
+{
+    std::mt19937 random(13);
+    std::vector<CPoint3D> ends;
+    ends.reserve(200000);
+    for (int i = 0; i < 100000; ++i) {
+        const double x = random() % kWidth, y = random() % kHeight;
+        const double angle = (random() % 3600) * 0.0017453292519943296;
+        const double length = 2 + random() % 39;
+        ends.push_back({ x, y, 0 });
+        ends.push_back({ x + length * std::cos(angle), y + length * std::sin(angle), 0 });
+    }
+    return ends;
+}
+
+// The lines rounded to pixels, as the pass hands them to the device.
+std::vector<POINT> DeviceLines()
+{
+    std::vector<POINT> device;
+    for (const CPoint3D& p : ShortLines())
+        device.push_back({ RoundDevice(p.x), RoundDevice(p.y) });
+    return device;
+}
+
+void BM_ShortLinesQPainter(benchmark::State& state)
+{
+    const std::vector<POINT> lines = DeviceLines();
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(Qt::black, 0));
+        for (std::size_t i = 0; i < lines.size(); i += 2)
+            painter.drawLine(lines[i].x, lines[i].y, lines[i + 1].x, lines[i + 1].y);
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_ShortLinesQPainter)->Unit(benchmark::kMillisecond);
+
+void BM_ShortLinesDeviceContext(benchmark::State& state)
+{
+    const std::vector<POINT> lines = DeviceLines();
+    Scene scene;
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    scene.dc.SelectObject(&pen);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < lines.size(); i += 2)
+            scene.dc.Polyline(&lines[i], 2);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_ShortLinesDeviceContext)->Unit(benchmark::kMillisecond);
+
+// The view is only a handle here: the default view services map world to
+// device one to one, and the pass tests each line's screen box against a
+// clip of the whole picture, as a view's repaint does.
+void BM_ShortLinesDrawingPass(benchmark::State& state)
+{
+    CKrdAppSettings settings;
+    SetAppSettings(&settings);
+    Scene scene;
+    CKrdDoc doc;
+    DocumentView view(doc);
+    SetRenderViewServices(&view);
+    doc.SetLayerFlags(1, 2);
+    CDrawEntity line(&doc);
+    line.SetTypeCode(1);
+    line.SetColor(RGB(0, 0, 0));
+    line.SetPointCount(2);
+    line.SetLayer(1);
+    const std::vector<CPoint3D> lines = ShortLines();
+    for (std::size_t i = 0; i < lines.size(); i += 2)
+        doc.AddEntityFromParams(&line, nullptr, &lines[i]);
+    int viewObject = 0;
+    auto* handle = reinterpret_cast<CKrdView*>(&viewObject);
+    const double clip[4] = { 0, 0, kWidth, kHeight };
+    for (auto _ : state) {
+        doc.DrawEntities(&scene.dc, handle, clip, 0, 0, 1);
+        benchmark::ClobberMemory();
+    }
+    SetRenderViewServices(nullptr);
+    SetAppSettings(nullptr);
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_ShortLinesDrawingPass)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -47,10 +47,52 @@ void CKrdDoc::DeleteAllEntities()
         auto last = std::prev(m_idMap.end());
         const int id = last->first;
         last->second->Delete();
-        m_idMap.erase(id);
+        if (auto left = m_idMap.find(id); left != m_idMap.end())
+            UnmapEntity(left);
     }
     m_idMap.clear();
+    m_idIndex.clear();
+    ++m_mapRemovals;
     m_rootGroup.reset();
+}
+
+// An id joins the index when it is no further past the index than the map
+// is large, so the index stays within a few times the number of entities
+// however sparse the ids of a file are.
+void CKrdDoc::IndexEntity(int id, CEntity* entity)
+{
+    constexpr std::size_t kSmallIndex = 1024;
+    const auto slot = std::size_t(id);
+    if (slot >= m_idIndex.size()) {
+        const std::size_t limit = 2 * m_idMap.size() + kSmallIndex;
+        if (slot >= limit)
+            return;
+        const std::size_t from = m_idIndex.size();
+        const std::size_t to = std::min(std::max(slot + 1, 2 * from), limit);
+        m_idIndex.resize(to, nullptr);
+        // Entries made while their ids lay beyond the index join it now.
+        for (auto it = m_idMap.lower_bound(int(from)); it != m_idMap.end() && it->first < int(to);
+             ++it)
+            m_idIndex[std::size_t(it->first)] = it->second;
+    }
+    m_idIndex[slot] = entity;
+}
+
+bool CKrdDoc::MapEntity(int id, CEntity* entity)
+{
+    if (!m_idMap.emplace(id, entity).second)
+        return false;
+    if (id >= 0)
+        IndexEntity(id, entity);
+    return true;
+}
+
+void CKrdDoc::UnmapEntity(std::map<int, CEntity*>::iterator entry)
+{
+    if (entry->first >= 0 && std::size_t(entry->first) < m_idIndex.size())
+        m_idIndex[std::size_t(entry->first)] = nullptr;
+    m_idMap.erase(entry);
+    ++m_mapRemovals;
 }
 
 CEntity* CKrdDoc::GetEntity(int id) const
@@ -59,13 +101,15 @@ CEntity* CKrdDoc::GetEntity(int id) const
         return m_rootGroup.get();
     if (id < 0 || id > m_nextEntityID)
         return nullptr;
+    if (std::size_t(id) < m_idIndex.size())
+        return m_idIndex[std::size_t(id)];
     auto it = m_idMap.find(id);
     return it != m_idMap.end() ? it->second : nullptr;
 }
 
 BOOL CKrdDoc::RegisterEntity(int id, CEntity* entity)
 {
-    if (id < 1 || !entity || !m_idMap.emplace(id, entity).second)
+    if (id < 1 || !entity || !MapEntity(id, entity))
         return FALSE;
     if (m_nextEntityID < INT_MAX)
         ++m_nextEntityID;
@@ -86,7 +130,7 @@ BOOL CKrdDoc::UnregisterEntity(int id, const CEntity* entity)
         if (it == m_idMap.end())
             return FALSE;
     }
-    m_idMap.erase(it);
+    UnmapEntity(it);
     return TRUE;
 }
 

@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstddef>
-#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -531,6 +530,9 @@ public:
     // The id + 1 of the n-th selected entity (from 1), 0 when none.
     int GetNthSelectedId(int n);
     int GetEntityCount();
+    // Whether a walk of the root group would return any entity, without
+    // walking: the root holds a member in the map that is not erased.
+    BOOL HasWalkEntity() const;
     void SetReferencePoints(const CPoint3D* points, int n);
     // Appends the listed entities (of the class when one is given).
     int CollectLastCreated(std::vector<CEntity*>& list, const CRuntimeClass* runtimeClass) const;
@@ -739,8 +741,16 @@ public:
     static BOOL ResolveSymbolPath(const char* name, const char* folder, CString& resolved);
 
 private:
+    // The entities of a walk are looked up once, when it begins; the ids
+    // are looked up again only once an entity has left the map since then.
+    struct WalkStep {
+        int id;
+        CEntity* entity;
+    };
     struct WalkState {
-        std::deque<int> ids;
+        std::vector<WalkStep> steps;
+        std::size_t next = 0;
+        std::size_t removals = 0;
         CKrdView* view = nullptr;
         int depth = 0;
     };
@@ -750,6 +760,9 @@ private:
     void ReadEntityObjectsPlaced(CArchive& ar, const Placement* placement);
     void ReadContents(CArchive& ar);
     void WriteContents(CArchive& ar);
+    // PREVIEW (unless a new drawing is saved whole) and VIEWING into the
+    // storage being saved.
+    void WriteSideStreams();
     void WriteSideStream(const char* name, const std::vector<BYTE>& data);
     std::vector<CEntity*> CollectSavedEntities();
     CMatrix4 ScaleIntoBox(const CPoint3D* placement);
@@ -791,9 +804,24 @@ private:
     CCommandRecord* TopCommand();
     const CCommandRecord* TopCommand() const;
 
+    // Enters and takes out an id map entry, keeping the index in step.
+    bool MapEntity(int id, CEntity* entity);
+    void UnmapEntity(std::map<int, CEntity*>::iterator entry);
+    void IndexEntity(int id, CEntity* entity);
+
     std::map<int, CEntity*> m_idMap;
+    // The map's entries by id for the ids below its size (null where the map
+    // has none), so that the usual dense ids are found without a tree
+    // search; ids far beyond the number of entities stay in the map only.
+    std::vector<CEntity*> m_idIndex;
+    // Entries that left the id map so far: a walk's looked-up entities are
+    // still the map's while this has not moved.
+    std::size_t m_mapRemovals = 0;
     std::unique_ptr<CGroup> m_rootGroup;
+    // Walks in progress are the first m_walkDepth; the rest keep their
+    // buffers for the next walk.
     std::vector<WalkState> m_walks;
+    std::size_t m_walkDepth = 0;
     BOOL m_createdNew = FALSE;
     int m_autoTile = 0;
     WORD m_currentCommand = kIdleCommand;

@@ -168,7 +168,7 @@ void CKrdDoc::ReadEntityObjects(CArchive& ar, LoadState& load)
         if (GetEntity(id) == entity)
             AfxThrowArchiveException(CArchiveException::badIndex);
         load.loaded.push_back(entity);
-        if (id < 1 || !m_idMap.emplace(id, entity).second)
+        if (id < 1 || !MapEntity(id, entity))
             AfxThrowArchiveException(CArchiveException::genericException);
         ++m_nextEntityID;
         if (i == 0 && load.placement && load.placement->wrap

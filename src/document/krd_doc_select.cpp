@@ -234,6 +234,19 @@ int CKrdDoc::GetEntityCount()
     return count;
 }
 
+// The walk returns the root's members that are in the map and not erased
+// before anything nested in them, so the first such member decides.
+BOOL CKrdDoc::HasWalkEntity() const
+{
+    for (const int id : m_rootGroup->GetMemberIDs()) {
+        if (id <= 0 || id == m_rootGroup->GetID())
+            continue;
+        if (const CEntity* entity = GetEntity(id); entity && !entity->IsErased())
+            return TRUE;
+    }
+    return FALSE;
+}
+
 void CKrdDoc::SetReferencePoints(const CPoint3D* points, int n)
 {
     CHandleRecord& record = m_handles[0];

@@ -78,7 +78,7 @@ void CKrdDoc::InitDrawingSettings()
     m_rootGroup->SetTypeCode(kGroupTypeCode);
     m_rootGroup->SetID(m_nextEntityID);
     m_rootGroup->SetOwnerID(-1);
-    m_idMap.emplace(m_nextEntityID, m_rootGroup.get());
+    MapEntity(m_nextEntityID, m_rootGroup.get());
     ++m_nextEntityID;
 
     double scale = 0.0;

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -35,6 +36,9 @@ constexpr ULONGLONG kStoredPointSize = 24;
 constexpr int kPageLayoutSchema = 3;
 constexpr int kPreviewSize = 120;
 constexpr int kBmpFileHeaderSize = 14;
+// The archive's buffer over the "Contents" stream: fewer, larger writes
+// into the compound file.
+constexpr int kContentsBufferSize = 1 << 16;
 
 // Points a member at an object for one scope.
 template <class T> class ScopedPointer {
@@ -324,11 +328,8 @@ void CKrdDoc::WriteContents(CArchive& ar)
     ar << int(saved.size());
     for (const CEntity* entity : saved)
         ar.WriteObject(entity);
-    if (ar.m_pDocument == this && m_saveStorage) {
-        if (m_saveSelection || !m_createdNew)
-            WritePreviewStream();
-        WriteViewingStream();
-    }
+    if (ar.m_pDocument == this && m_saveStorage)
+        WriteSideStreams();
     ar << m_pageLayoutKind << m_paperOrientation << m_cardPage;
     // The embedded items: none.
     ar.WriteCount(0);
@@ -365,6 +366,13 @@ void CKrdDoc::Serialize(CArchive& ar)
         WriteContents(ar);
     else
         ReadContents(ar);
+}
+
+void CKrdDoc::WriteSideStreams()
+{
+    if (m_saveSelection || !m_createdNew)
+        WritePreviewStream();
+    WriteViewingStream();
 }
 
 void CKrdDoc::WriteSideStream(const char* name, const std::vector<BYTE>& data)
@@ -444,37 +452,45 @@ CKrdView* CKrdDoc::ReadViewingStream()
     return ReadViewParameters(ar);
 }
 
+// The side streams come first in the file, so they are made before
+// "Contents", which then goes straight into the file as it is written
+// rather than being built in memory.
 BOOL CKrdDoc::SaveDrawingFile(const char* path)
 {
     return WriteFileAtomically(path, [this](const char* temporaryPath) -> BOOL {
         CCompoundFileWriter storage;
         if (!storage.Create(temporaryPath))
             return FALSE;
-        CMemFile contents;
         try {
             ScopedPointer<CCompoundFileWriter> scope(m_saveStorage, &storage);
-            CArchive ar(&contents, CArchive::store);
-            ar.m_pDocument = this;
-            Serialize(ar);
-            ar.Close();
+            WriteSideStreams();
         } catch (const std::exception&) {
             return FALSE;
         }
-        return storage.AddStream("Contents", contents.Detach()) && storage.Commit();
+        return storage.CommitWithStream("Contents", [this](CFile& contents) -> BOOL {
+            CArchive ar(&contents, CArchive::store, kContentsBufferSize);
+            ar.m_pDocument = this;
+            Serialize(ar);
+            ar.Close();
+            return TRUE;
+        });
     });
 }
 
+// "Contents" is read in place, a piece at a time, rather than copied whole
+// into memory first.
 BOOL CKrdDoc::LoadDrawingFile(const char* path)
 {
     CCompoundFileReader storage;
-    std::vector<BYTE> data;
-    if (!storage.Open(path) || !storage.ReadStream("Contents", data))
+    if (!storage.Open(path))
+        return FALSE;
+    std::unique_ptr<CFile> contents = storage.OpenStream("Contents");
+    if (!contents)
         return FALSE;
     LoadSnapshot snapshot(*this);
     try {
         ScopedPointer<CCompoundFileReader> scope(m_loadStorage, &storage);
-        CMemFile file(std::move(data));
-        CArchive ar(&file, CArchive::load);
+        CArchive ar(contents.get(), CArchive::load, kContentsBufferSize);
         ar.m_pDocument = this;
         Serialize(ar);
     } catch (const std::exception&) {
@@ -492,14 +508,15 @@ BOOL CKrdDoc::MergeDrawingFile(const CPoint3D* placement, int placementType)
     if (!GetCommandFilePath(path))
         return FALSE;
     auto storage = std::make_shared<CCompoundFileReader>();
-    std::vector<BYTE> data;
-    if (!storage->Open(path) || !storage->ReadStream("Contents", data))
+    if (!storage->Open(path))
+        return FALSE;
+    std::unique_ptr<CFile> contents = storage->OpenStream("Contents");
+    if (!contents)
         return FALSE;
     m_mergeStorage = storage;
     LoadSnapshot snapshot(*this);
     try {
-        CMemFile file(std::move(data));
-        CArchive ar(&file, CArchive::load);
+        CArchive ar(contents.get(), CArchive::load, kContentsBufferSize);
         ReadMergeArchive(ar, placement, placementType, TRUE);
     } catch (const std::exception&) {
         snapshot.Restore();

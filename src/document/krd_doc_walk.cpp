@@ -14,13 +14,26 @@ IMPLEMENT_DYNAMIC(CGroupWalker, CEntityWalker)
 void CKrdDoc::BeginEntityWalk(
     CGroup* group, BOOL includeErased, int flags, CKrdView* view, BOOL backward)
 {
-    WalkState walk;
-    if (group)
-        CollectWalkIds(walk, group, includeErased, flags, backward);
-    walk.view = view ? view : GetActiveView();
-    if (walk.view)
-        walk.depth = GetViewServices().GetMatrixStackDepth(walk.view);
-    m_walks.push_back(std::move(walk));
+    // A finished walk's buffer is reused, so that a redraw of a large
+    // drawing does not allocate its list again. The walk counts as begun
+    // before the view is asked, so that a walk begun meanwhile nests.
+    if (m_walkDepth == m_walks.size())
+        m_walks.emplace_back();
+    const std::size_t slot = m_walkDepth++;
+    {
+        WalkState& walk = m_walks[slot];
+        walk.steps.clear();
+        walk.next = 0;
+        walk.removals = m_mapRemovals;
+        walk.view = nullptr;
+        walk.depth = 0;
+        if (group)
+            CollectWalkIds(walk, group, includeErased, flags, backward);
+    }
+    CKrdView* walkView = view ? view : GetActiveView();
+    const int depth = walkView ? GetViewServices().GetMatrixStackDepth(walkView) : 0;
+    m_walks[slot].view = walkView;
+    m_walks[slot].depth = depth;
 }
 
 // Depth first, each entered group before its members. Nesting is followed
@@ -34,6 +47,7 @@ void CKrdDoc::CollectWalkIds(
         std::size_t next;
     };
     std::vector<Level> levels { { group, 0 } };
+    walk.steps.reserve(group->GetMemberIDs().size());
     while (!levels.empty()) {
         Level& level = levels.back();
         const std::vector<int>& ids = level.group->GetMemberIDs();
@@ -48,7 +62,7 @@ void CKrdDoc::CollectWalkIds(
         CEntity* entity = GetEntity(id);
         if (!entity || (entity->IsErased() && !includeErased))
             continue;
-        walk.ids.push_back(id);
+        walk.steps.push_back({ id, entity });
         if (!entity->IsKindOf(RUNTIME_CLASS(CGroup)))
             continue;
         const auto* member = static_cast<const CGroup*>(entity);
@@ -63,15 +77,18 @@ void CKrdDoc::CollectWalkIds(
 
 CEntity* CKrdDoc::NextWalkEntity()
 {
-    if (m_walks.empty())
+    if (m_walkDepth == 0)
         return nullptr;
-    std::deque<int>& ids = m_walks.back().ids;
-    while (!ids.empty()) {
-        const int id = ids.front();
-        ids.pop_front();
-        if (id == m_rootGroup->GetID())
+    WalkState& walk = m_walks[m_walkDepth - 1];
+    while (walk.next < walk.steps.size()) {
+        const WalkStep step = walk.steps[walk.next++];
+        if (step.id == m_rootGroup->GetID())
             continue;
-        if (auto it = m_idMap.find(id); it != m_idMap.end())
+        // Entries are never replaced in the map, so with no removal since
+        // the walk began its entity is still the one under the id.
+        if (walk.removals == m_mapRemovals)
+            return step.entity;
+        if (auto it = m_idMap.find(step.id); it != m_idMap.end())
             return it->second;
     }
     return nullptr;
@@ -86,12 +103,14 @@ CEntity* CKrdDoc::NextWalkEntityInView(CKrdView*)
 // the walk's group transforms were pushed on.
 void CKrdDoc::EndEntityWalk(CKrdView*)
 {
-    if (m_walks.empty())
+    if (m_walkDepth == 0)
         return;
-    const WalkState walk = std::move(m_walks.back());
-    m_walks.pop_back();
-    if (walk.view)
-        GetViewServices().TrimMatrixStacks(walk.view, walk.depth);
+    WalkState& walk = m_walks[--m_walkDepth];
+    CKrdView* view = walk.view;
+    const int depth = walk.depth;
+    walk.steps.clear();
+    if (view)
+        GetViewServices().TrimMatrixStacks(view, depth);
 }
 
 CEntityWalker::CEntityWalker(

@@ -160,8 +160,9 @@ private:
     // turned back by the angle about the device reference point.
     void IncludeRotatedFrame(
         CRect& rect, const CPoint3D& minimum, const CPoint3D& maximum, CKrdView* view);
-    // The composed matrix of this group's chain in the view and its inverse.
-    void ComposeTransform(CKrdView* view, CMatrix4& forward, CMatrix4& inverse);
+    // The composed matrix of this group's chain in the view and, when asked
+    // for (the per-call inversion is the costly part), its inverse.
+    void ComposeTransform(CKrdView* view, CMatrix4& forward, CMatrix4* inverse);
     CKrdView* ResolveView(CKrdView* view) const;
     void RecalcCookieCutExtents(BYTE frame);
 

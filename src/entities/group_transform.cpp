@@ -152,14 +152,15 @@ void CGroup::UpdateTransform(const CViewCamera* camera)
     m_inverse = m.Inverse();
 }
 
-void CGroup::ComposeTransform(CKrdView* view, CMatrix4& forward, CMatrix4& inverse)
+void CGroup::ComposeTransform(CKrdView* view, CMatrix4& forward, CMatrix4* inverse)
 {
     const ViewServices& views = GetViewServices();
     const CGroup* root = m_pDocument ? m_pDocument->GetRootGroup() : nullptr;
     auto isRoot = [root](const CGroup* group) { return root && group->GetID() == root->GetID(); };
     if (m_transformMode == kCameraGroup) {
         forward = isRoot(this) ? views.GetForwardMatrix(view) : m_forward;
-        inverse = isRoot(this) ? views.GetInverseMatrix(view) : m_inverse;
+        if (inverse)
+            *inverse = isRoot(this) ? views.GetInverseMatrix(view) : m_inverse;
         return;
     }
     CMatrix4 composed = m_forward;
@@ -179,7 +180,8 @@ void CGroup::ComposeTransform(CKrdView* view, CMatrix4& forward, CMatrix4& inver
     else
         composed = views.GetForwardMatrix(view) * composed;
     forward = composed;
-    inverse = composed.Inverse();
+    if (inverse)
+        *inverse = composed.Inverse();
 }
 
 void CGroup::WorldToDevice(const CPoint3D* in, CPoint3D* out, int count, CKrdView* view)
@@ -187,8 +189,8 @@ void CGroup::WorldToDevice(const CPoint3D* in, CPoint3D* out, int count, CKrdVie
     view = ResolveView(view);
     if (!view)
         return;
-    CMatrix4 forward, inverse;
-    ComposeTransform(view, forward, inverse);
+    CMatrix4 forward;
+    ComposeTransform(view, forward, nullptr);
     const auto [scroll, depthScale, depthOffset] = GetDeviceFrame(view);
     for (int i = 0; i < count; ++i) {
         const double flag = in[i].flag;
@@ -206,7 +208,7 @@ void CGroup::DeviceToWorld(const CPoint3D* in, CPoint3D* out, int count, CKrdVie
     if (!view)
         return;
     CMatrix4 forward, inverse;
-    ComposeTransform(view, forward, inverse);
+    ComposeTransform(view, forward, &inverse);
     const auto [scroll, depthScale, depthOffset] = GetDeviceFrame(view);
     for (int i = 0; i < count; ++i) {
         const double flag = in[i].flag;
@@ -225,8 +227,8 @@ void CGroup::WorldToDeviceRounded(const CPoint3D* in, CPoint3D* out, int count, 
     view = ResolveView(view);
     if (!view)
         return;
-    CMatrix4 forward, inverse;
-    ComposeTransform(view, forward, inverse);
+    CMatrix4 forward;
+    ComposeTransform(view, forward, nullptr);
     for (int i = 0; i < count; ++i) {
         const double flag = in[i].flag;
         CPoint3D p = forward * Homogeneous(in[i], 1.0);
@@ -242,7 +244,7 @@ void CGroup::PushViewTransform(CKrdView* view)
     if (!view)
         return;
     CMatrix4 forward, inverse;
-    ComposeTransform(view, forward, inverse);
+    ComposeTransform(view, forward, &inverse);
     GetViewServices().PushMatrices(view, forward, inverse);
 }
 

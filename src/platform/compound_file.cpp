@@ -1,5 +1,6 @@
 // Compound files through libgsf: the reader walks the directory of a file
-// opened whole, the writer builds the file in memory and writes it at once.
+// opened whole; the writer collects the streams and has libgsf lay them out
+// straight into the file.
 #include "platform/compound_file.h"
 
 #include <gsf/gsf-infile-msole.h>
@@ -8,7 +9,7 @@
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
 
 #include <algorithm>
@@ -255,6 +256,64 @@ BOOL CCompoundFileReader::ReadStream(const char* name, std::vector<BYTE>& data) 
 
 namespace {
 
+// A stream of an open compound file, read piece by piece as it is asked for.
+class InputStreamFile : public CFile {
+public:
+    explicit InputStreamFile(GsfInput* input)
+        : m_input(input)
+    {
+    }
+    ~InputStreamFile() override { g_object_unref(m_input); }
+    InputStreamFile(const InputStreamFile&) = delete;
+    InputStreamFile& operator=(const InputStreamFile&) = delete;
+
+    UINT Read(void* buffer, UINT count) override
+    {
+        const gsf_off_t left = gsf_input_remaining(m_input);
+        const std::size_t take
+            = std::size_t(std::min<gsf_off_t>(count, std::max<gsf_off_t>(left, 0)));
+        if (take > 0 && !gsf_input_read(m_input, take, static_cast<guint8*>(buffer)))
+            throw CFileException(CFileException::hardIO);
+        return UINT(take);
+    }
+    void Write(const void*, UINT) override { throw CFileException(CFileException::accessDenied); }
+    ULONGLONG Seek(LONGLONG offset, UINT from) override
+    {
+        static constexpr GSeekType kWhence[] = { G_SEEK_SET, G_SEEK_CUR, G_SEEK_END };
+        // gsf_input_seek answers TRUE for a failure.
+        if (from > end || gsf_input_seek(m_input, offset, kWhence[from]))
+            throw CFileException(CFileException::badSeek, EINVAL);
+        return ULONGLONG(gsf_input_tell(m_input));
+    }
+    ULONGLONG GetPosition() const override { return ULONGLONG(gsf_input_tell(m_input)); }
+    ULONGLONG GetLength() const override { return ULONGLONG(gsf_input_size(m_input)); }
+    void SetLength(ULONGLONG) override { throw CFileException(CFileException::accessDenied); }
+    void Flush() override { }
+    void Close() override { }
+    void Abort() override { }
+
+private:
+    GsfInput* m_input;
+};
+
+} // namespace
+
+std::unique_ptr<CFile> CCompoundFileReader::OpenStream(const char* name) const
+{
+    if (!HasStream(name))
+        return nullptr;
+    GsfInput* stream = m_impl->Find(name);
+    const gsf_off_t size = stream ? gsf_input_size(stream) : -1;
+    if (size < 0 || size > m_impl->containerSize) {
+        if (stream)
+            g_object_unref(stream);
+        return nullptr;
+    }
+    return std::make_unique<InputStreamFile>(stream);
+}
+
+namespace {
+
 // A stream or storage waiting to be written.
 struct Node {
     std::string name;
@@ -298,22 +357,20 @@ struct CCompoundFileWriter::Impl {
         return node;
     }
 
-    BOOL Add(const char* name, bool storage, const void* data, std::size_t size)
+    // The new node, or null when the name is refused.
+    Node* Add(const char* name, bool storage)
     {
         const std::vector<std::string> parts = SplitName(name);
         if (!ValidParts(parts))
-            return FALSE;
+            return nullptr;
         Node* parent = Parent(parts);
         if (!parent || parent->Child(parts.back()))
-            return FALSE;
+            return nullptr;
         auto node = std::make_unique<Node>();
         node->name = parts.back();
         node->storage = storage;
-        if (size > 0)
-            node->data.assign(
-                static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + size);
         parent->children.push_back(std::move(node));
-        return TRUE;
+        return parent->children.back().get();
     }
 };
 
@@ -339,20 +396,6 @@ bool WriteNode(GsfOutfile* folder, const Node& node)
     return ok;
 }
 
-bool WriteAll(int fd, const BYTE* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
 } // namespace
 
 CCompoundFileWriter::CCompoundFileWriter() = default;
@@ -370,12 +413,25 @@ BOOL CCompoundFileWriter::Create(const char* path)
 
 BOOL CCompoundFileWriter::AddStream(const char* name, const void* data, std::size_t size)
 {
-    return m_impl && (data || size == 0) && m_impl->Add(name, false, data, size);
+    if (!m_impl || (!data && size > 0))
+        return FALSE;
+    Node* node = m_impl->Add(name, false);
+    if (node && size > 0)
+        node->data.assign(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + size);
+    return node != nullptr;
+}
+
+BOOL CCompoundFileWriter::AddStream(const char* name, std::vector<BYTE>&& data)
+{
+    Node* node = m_impl ? m_impl->Add(name, false) : nullptr;
+    if (node)
+        node->data = std::move(data);
+    return node != nullptr;
 }
 
 BOOL CCompoundFileWriter::AddStorage(const char* name)
 {
-    return m_impl && m_impl->Add(name, true, nullptr, 0);
+    return m_impl && m_impl->Add(name, true);
 }
 
 BOOL CCompoundFileWriter::HasEntry(const char* name) const
@@ -394,29 +450,95 @@ BOOL CCompoundFileWriter::HasEntry(const char* name) const
     return TRUE;
 }
 
+namespace {
+
+// A stream of the compound file being written, as a file that can only be
+// written at its end.
+class OutputStreamFile : public CFile {
+public:
+    explicit OutputStreamFile(GsfOutput* output)
+        : m_output(output)
+    {
+    }
+    void Write(const void* buffer, UINT count) override
+    {
+        if (count > 0 && !gsf_output_write(m_output, count, static_cast<const guint8*>(buffer)))
+            throw CFileException(CFileException::diskFull);
+    }
+    UINT Read(void*, UINT) override { throw CFileException(CFileException::accessDenied); }
+    ULONGLONG Seek(LONGLONG, UINT) override { throw CFileException(CFileException::badSeek); }
+    ULONGLONG GetPosition() const override { return ULONGLONG(gsf_output_tell(m_output)); }
+    ULONGLONG GetLength() const override { return ULONGLONG(gsf_output_size(m_output)); }
+    void SetLength(ULONGLONG) override { throw CFileException(CFileException::accessDenied); }
+    void Flush() override { }
+    void Close() override { }
+    void Abort() override { }
+
+private:
+    GsfOutput* m_output;
+};
+
+bool WriteLastStream(
+    GsfOutfile* root, const std::string& name, const std::function<BOOL(CFile&)>& write)
+{
+    GRef<GsfOutput> child(gsf_outfile_new_child(root, name.c_str(), FALSE));
+    if (!child.get())
+        return false;
+    bool ok = false;
+    try {
+        OutputStreamFile file(child.get());
+        ok = write(file) != FALSE;
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    return gsf_output_close(child.get()) && ok;
+}
+
+} // namespace
+
 BOOL CCompoundFileWriter::Commit()
+{
+    return CommitWithStream(nullptr, nullptr);
+}
+
+// libgsf writes the streams' blocks as they come and seeks back for the
+// header and tables, so the file is written in place and never held whole
+// in memory.
+BOOL CCompoundFileWriter::CommitWithStream(
+    const char* name, const std::function<BOOL(CFile&)>& write)
 {
     if (!m_impl)
         return FALSE;
-    InitGsf();
-    GRef<GsfOutput> memory(gsf_output_memory_new());
-    bool ok = false;
-    {
-        GRef<GsfOutfile> root(gsf_outfile_msole_new(memory.get()));
-        if (!root.get())
+    std::string lastName;
+    if (name) {
+        const std::vector<std::string> parts = SplitName(name);
+        if (!ValidParts(parts) || parts.size() != 1 || m_impl->root.Child(parts[0]) || !write)
             return FALSE;
-        ok = WriteChildren(root.get(), m_impl->root);
-        ok = gsf_output_close(GSF_OUTPUT(root.get())) && ok;
+        lastName = parts[0];
     }
-    if (!ok)
-        return FALSE;
-    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory.get()));
-    const gsf_off_t size = gsf_output_size(memory.get());
+    InitGsf();
     const int fd = open(m_impl->path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return FALSE;
-    ok = bytes && size > 0 && WriteAll(fd, bytes, std::size_t(size));
-    ok = close(fd) == 0 && ok;
+    FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        close(fd);
+        return FALSE;
+    }
+    bool ok = false;
+    {
+        GRef<GsfOutput> sink(gsf_output_stdio_new_FILE(m_impl->path.c_str(), file, TRUE));
+        GRef<GsfOutfile> root(sink.get() ? gsf_outfile_msole_new(sink.get()) : nullptr);
+        if (root.get()) {
+            ok = WriteChildren(root.get(), m_impl->root);
+            if (ok && name)
+                ok = WriteLastStream(root.get(), lastName, write);
+            ok = gsf_output_close(GSF_OUTPUT(root.get())) && ok;
+        }
+        ok = sink.get() && (gsf_output_is_closed(sink.get()) || gsf_output_close(sink.get())) && ok;
+    }
+    ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
+    ok = std::fclose(file) == 0 && ok;
     return ok;
 }
 

@@ -5,9 +5,11 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/file.h"
 #include "platform/types.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +37,10 @@ public:
     // The whole stream. FALSE, with `data` empty, when there is no such
     // stream or its data cannot be read in full.
     BOOL ReadStream(const char* name, std::vector<BYTE>& data) const;
+    // The stream read in place, through a file that reads it piece by piece
+    // (and throws CFileException when a piece cannot be read); null when
+    // there is no such stream. The file needs this reader open.
+    std::unique_ptr<CFile> OpenStream(const char* name) const;
 
 private:
     struct Impl;
@@ -43,8 +49,8 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-// Collects the streams and storages in memory; Commit writes the file. The
-// storages on a stream's path are made as needed.
+// Collects the streams and storages in memory; Commit writes the file
+// straight to the disk. The storages on a stream's path are made as needed.
 class CCompoundFileWriter {
 public:
     CCompoundFileWriter();
@@ -62,11 +68,20 @@ public:
     {
         return AddStream(name, data.data(), data.size());
     }
+    // Takes the bytes over instead of copying them; they are left empty
+    // only when the stream was added.
+    BOOL AddStream(const char* name, std::vector<BYTE>&& data);
     BOOL AddStorage(const char* name);
     BOOL HasEntry(const char* name) const;
     // Writes the file; FALSE when it cannot be written in full (a partial
     // file may remain: write through WriteFileAtomically).
     BOOL Commit();
+    // Commit with one more stream after everything added, at the root: its
+    // bytes go straight into the file as `write` writes them into the file
+    // it is handed (which throws CFileException when the compound file
+    // cannot take them). FALSE, as Commit, and also when the name is
+    // refused or `write` returns FALSE or throws.
+    BOOL CommitWithStream(const char* name, const std::function<BOOL(CFile&)>& write);
     // Drops what was collected.
     void Abort();
 

@@ -348,12 +348,28 @@ UINT CMemFile::Read(void* buffer, UINT count)
     return n;
 }
 
+// Bytes past the end are appended rather than zero-filled first and then
+// copied over; the vector's capacity grows geometrically, so a file written
+// in small pieces is copied a bounded number of times.
 void CMemFile::Write(const void* buffer, UINT count)
 {
     if (count == 0)
         return;
-    growTo(ULONGLONG(m_position) + count);
-    std::memcpy(m_data.data() + m_position, buffer, count);
+    if (m_position > m_data.size())
+        growTo(m_position);
+    const auto* in = static_cast<const BYTE*>(buffer);
+    const std::size_t overwrite = std::min<std::size_t>(count, m_data.size() - m_position);
+    if (overwrite > 0)
+        std::memcpy(m_data.data() + m_position, in, overwrite);
+    if (overwrite < count) {
+        try {
+            if (ULONGLONG(m_position) + count > m_data.max_size())
+                throw std::length_error("memory file too long");
+            m_data.insert(m_data.end(), in + overwrite, in + count);
+        } catch (const std::exception&) {
+            AfxThrowMemoryException();
+        }
+    }
     m_position += count;
 }
 

@@ -167,7 +167,7 @@ void DrawDocumentEntities(CKrdDoc& document, CDC* dc, CKrdView* view, const doub
     const DrawPassServices& services = GetDrawPassServices();
     if (!services.IsPrintJobRunning() && services.IsPageShown(document) && !document.IsCreatedNew())
         DrawPageBoundary(dc, view, 1);
-    if (document.GetEntityCount() == 0)
+    if (!document.HasWalkEntity())
         return;
     if (services.IsMacroRunning())
         flags &= ~(kPassShowPrompt | kPassUnused);
