@@ -4,6 +4,7 @@
 
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
+#include "entities/entity_types.h"
 #include "entities/group.h"
 #include "platform/cstring.h"
 
@@ -55,7 +56,7 @@ TEST(Attributes, GroupChangesSpread)
 {
     CKrdDoc doc;
     CDrawEntity params;
-    params.SetTypeCode(92);
+    params.SetTypeCode(kGroupTypeCode);
     CGroup* outer = doc.AddGroup(&params, nullptr);
     CGroup* inner = doc.AddGroup(&params, outer);
     const CPoint3D point;

@@ -9,6 +9,7 @@
 #include "geometry/entity_tessellation.h"
 
 #include "../entities/fake_views.h"
+#include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -152,7 +153,7 @@ TEST_F(CurrentSettings, GradientFillTakesTheDrawingColourTwice)
     settings.currentColor = 0x02000022;
     CKrdDoc doc;
     std::vector<CPoint3D> points { { 0, 0, 0 }, { 4, 0, 0 }, { 0, 0, 0 } };
-    doc.AddEntity(1, points.data(), 3, "");
+    doc.AddEntity(kLineType, points.data(), 3, "");
     EXPECT_EQ(doc.GetEntityFillMode(1), 2);
     EXPECT_EQ(doc.GetFillColor(1, 0), 0x02000022u);
     EXPECT_EQ(doc.GetFillColor(1, 1), 0x02000022u);
@@ -166,9 +167,9 @@ TEST_F(CurrentSettings, GradientFillTakesTheApplicationsGradient)
     settings.gradient = { 7, 1, 0x00FFFFFF, 0x00FF0000, 3, 2, 40 };
     CKrdDoc doc;
     std::vector<CPoint3D> points { { 0, 0, 0 }, { 4, 0, 0 }, { 0, 0, 0 } };
-    doc.AddEntity(1, points.data(), 3, "");
+    doc.AddEntity(kLineType, points.data(), 3, "");
     CDrawEntity params;
-    params.SetTypeCode(1);
+    params.SetTypeCode(kLineType);
     params.SetFill("", 2);
     params.SetPointCount(3);
     doc.AddEntityFromParams(&params, "", points.data());
@@ -260,7 +261,7 @@ TEST(Creation, ArrowTemplatesBecomeLines)
 {
     CKrdDoc doc;
     CDrawEntity params;
-    params.SetTypeCode(24);
+    params.SetTypeCode(kArrowType);
     params.SetArrowheads(6, 2);
     const std::vector<CPoint3D> points = Numbered(2);
     params.SetPointCount(2);
@@ -273,7 +274,7 @@ TEST(Creation, GetEntityDataCopiesWithinTheBuffer)
 {
     CKrdDoc doc;
     CDrawEntity params;
-    params.SetTypeCode(3); // text
+    params.SetTypeCode(kTextType);
     params.SetLayer(9);
     params.SetMark(1);
     const std::vector<CPoint3D> points = Numbered(2);

@@ -3,13 +3,14 @@
 
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>
 
 int AddLine(CKrdDoc& doc, std::vector<CPoint3D> points)
 {
     const int id = doc.GetNextEntityID();
-    doc.AddEntity(1, points.data(), int(points.size()), "");
+    doc.AddEntity(kLineType, points.data(), int(points.size()), "");
     return id;
 }
 

@@ -8,6 +8,7 @@
 
 #include "../entities/fake_views.h"
 #include "../entities/test_entity.h"
+#include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ TEST_F(WalkTest, FlagsDecideWhichGroupsAreEntered)
     EXPECT_EQ(Walk(doc, doc.GetRootGroup(), FALSE, 1, FALSE), (Ids { a, g->GetID(), b }));
     EXPECT_EQ(Walk(doc, doc.GetRootGroup(), FALSE, 0, FALSE).size(), 5u);
     // Groups of other types are entered only with flag 4.
-    g->SetTypeCode(31);
+    g->SetTypeCode(kPlaneType);
     EXPECT_EQ(Walk(doc, doc.GetRootGroup(), FALSE, 0, FALSE), (Ids { a, g->GetID(), b }));
     EXPECT_EQ(Walk(doc, doc.GetRootGroup(), FALSE, 4, FALSE).size(), 5u);
     EXPECT_EQ(Walk(doc, doc.GetRootGroup(), FALSE, 5, FALSE).size(), 3u);
@@ -237,7 +238,7 @@ TEST(Selection, RebuildListsTheNewest200NewestFirst)
         ids.push_back(entity->GetID());
     }
     CTestEntity* unlisted = AddTestEntity(doc, nullptr);
-    unlisted->SetTypeCode(33);
+    unlisted->SetTypeCode(kUnlistedPolylineType);
     unlisted->SetMark(1);
     doc.RebuildSelection();
     EXPECT_EQ(doc.LockSelectionList()[0], 200);

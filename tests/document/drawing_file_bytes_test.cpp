@@ -5,7 +5,9 @@
 
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
+#include "entities/entity_types.h"
 #include "entities/group.h"
+#include "geometry/type_codes.h"
 #include "platform/compound_file.h"
 
 #include <QTemporaryDir>
@@ -40,7 +42,7 @@ void BuildDrawing(CKrdDoc& doc)
         doc.SetEntityColor(id, i % 3 == 0 ? RGB(255, 0, 0) : i % 3 == 1 ? RGB(0, 128, 0) : 0);
     }
     CDrawEntity wide;
-    wide.SetTypeCode(1);
+    wide.SetTypeCode(kLineType);
     wide.SetColor(RGB(0, 0, 200));
     wide.SetLineThickness(4.0f);
     wide.SetPointCount(5);
@@ -49,7 +51,7 @@ void BuildDrawing(CKrdDoc& doc)
         = { { 20, 20, 0 }, { 120, 20, 0 }, { 120, 90, 0 }, { 20, 90, 0 }, { 20, 20, 0 } };
     doc.AddEntityFromParams(&wide, "", box);
     CDrawEntity params;
-    params.SetTypeCode(92);
+    params.SetTypeCode(kGroupTypeCode);
     CGroup* group = doc.AddGroup(&params, nullptr);
     const CPoint3D a[2] = { CPoint3D(40, 40, 0), CPoint3D(70, 60, 0) };
     const CPoint3D b[2] = { CPoint3D(70, 60, 0), CPoint3D(90, 30, 0) };

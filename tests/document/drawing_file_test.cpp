@@ -6,6 +6,7 @@
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
+#include "entities/entity_types.h"
 #include "entities/group.h"
 #include "entities/view_services.h"
 #include "platform/archive.h"
@@ -102,7 +103,7 @@ protected:
         doc.SetEntityColor(
             AddLine(doc, { CPoint3D(10, 10, 0), CPoint3D(90, 40, 0) }), RGB(255, 0, 0));
         CDrawEntity params;
-        params.SetTypeCode(92);
+        params.SetTypeCode(kGroupTypeCode);
         CGroup* group = doc.AddGroup(&params, nullptr);
         const CPoint3D a[2] = { CPoint3D(20, 20, 0), CPoint3D(30, 30, 0) };
         doc.AddLineToGroup(&params, a, 2, group);

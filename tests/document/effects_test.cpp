@@ -4,7 +4,9 @@
 
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
+#include "entities/entity_types.h"
 #include "entities/group.h"
+#include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +87,7 @@ TEST(Effects, LineStyleValuesAreKeptApartAndComeFromTheTemplate)
     EXPECT_EQ(doc.GetEntityLineStyleValue2(id), 0x22u);
 
     CDrawEntity params;
-    params.SetTypeCode(1);
+    params.SetTypeCode(kLineType);
     params.SetPointCount(2);
     params.SetLineStyleValue(0x00ABCDEF, 0);
     params.SetLineStyleValue(0x00123456, 1);
@@ -93,7 +95,7 @@ TEST(Effects, LineStyleValuesAreKeptApartAndComeFromTheTemplate)
     const int made = doc.GetNextEntityID();
     doc.AddEntityFromParams(&params, "", points);
     CDrawEntity groupParams;
-    groupParams.SetTypeCode(92);
+    groupParams.SetTypeCode(kGroupTypeCode);
     CGroup* group = doc.AddGroup(&groupParams, nullptr);
     const int inGroup = doc.GetNextEntityID();
     doc.AddLineToGroup(&params, points, 2, group);

@@ -7,6 +7,7 @@
 
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
+#include "entities/entity_types.h"
 #include "entities/group.h"
 
 #include <QTemporaryDir>
@@ -120,7 +121,7 @@ TEST_F(EntityCount, FollowsEveryChangeOfTheDrawing)
 
     // A group and its two members are three entities of the walk.
     CDrawEntity params;
-    params.SetTypeCode(92);
+    params.SetTypeCode(kGroupTypeCode);
     CGroup* group = doc.AddGroup(&params, nullptr);
     const CPoint3D a[2] = { CPoint3D(20, 20, 0), CPoint3D(30, 30, 0) };
     doc.AddLineToGroup(&params, a, 2, group);

@@ -3,6 +3,7 @@
 
 #include "document/krd_doc.h"
 #include "entities/group.h"
+#include "geometry/type_codes.h"
 
 #include <cmath>
 
@@ -31,7 +32,7 @@ CBoxEntity* AddBox(CKrdDoc& doc, CGroup* parent, double x0, double y0, double x1
     if (!parent)
         parent = doc.GetRootGroup();
     auto* box = new CBoxEntity(&doc);
-    box->SetTypeCode(1);
+    box->SetTypeCode(kLineType);
     box->SetLayer(1);
     const CPoint3D corners[2] = { { x0, y0, 0.0 }, { x1, y1, 0.0 } };
     box->ReplacePoints(corners, 2);

@@ -7,6 +7,7 @@
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
+#include "entities/entity_types.h"
 #include "entities/group.h"
 #include "platform/atomic_file.h"
 #include "platform/compound_file.h"
@@ -380,7 +381,7 @@ TEST_F(LifecycleTest, SaveSelectedWritesWholeGroups)
 {
     auto doc = SavedDrawing("all.tsy", 1);
     CDrawEntity params;
-    params.SetTypeCode(92);
+    params.SetTypeCode(kGroupTypeCode);
     CGroup* group = doc->AddGroup(&params, nullptr);
     const CPoint3D points[] = { CPoint3D(0, 0, 0), CPoint3D(3, 4, 0) };
     doc->AddLineToGroup(&params, points, 2, group);

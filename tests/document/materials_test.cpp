@@ -6,6 +6,7 @@
 #include "document/material_table.h"
 #include "document/shaded_object.h"
 #include "entities/group.h"
+#include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ public:
 TestShade* AddShade(CKrdDoc& doc, CGroup* parent, int compound, WORD code)
 {
     auto* shade = new TestShade(&doc);
-    shade->SetTypeCode(31);
+    shade->SetTypeCode(kPlaneType);
     shade->SetOwnsMembers(compound);
     shade->code = code;
     const int id = doc.GetNextEntityID();
@@ -74,7 +75,7 @@ protected:
         // A compound solid: its frame and two faces; beside it a single
         // face, and a plain group holding a face of its own.
         solid = AddShade(doc, doc.GetRootGroup(), 1, 0);
-        solid->SetTypeCode(32);
+        solid->SetTypeCode(kGridType);
         faces[0] = AddShade(doc, solid, 1, 0);
         faces[1] = AddShade(doc, solid, 1, 5);
         outline = AddTestEntity(doc, solid, { { 0, 0, 0 }, { 5, 5, 0 } });

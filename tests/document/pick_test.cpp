@@ -4,7 +4,9 @@
 
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
+#include "entities/entity_types.h"
 #include "entities/group.h"
+#include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +21,7 @@ TEST(WalkOrder, GroupsComeBeforeTheirMembersBothWays)
     const std::vector<CPoint3D> points { { 0, 0, 0 }, { 1, 0, 0 } };
     const int a = AddLine(doc, points);
     CDrawEntity params;
-    params.SetTypeCode(92);
+    params.SetTypeCode(kGroupTypeCode);
     CGroup* g = doc.AddGroup(&params, nullptr);
     doc.AddLineToGroup(&params, points.data(), 2, g);
     doc.AddLineToGroup(&params, points.data(), 2, g);
@@ -94,7 +96,7 @@ TEST(Picking, KindsAndIdFilters)
     const int line = AddLine(doc, { { 0, 0, 0 }, { 10, 0, 0 } });
     std::vector<CPoint3D> circle { { 0, 0, 0 }, { 1, 0, 0 } };
     const int arc = doc.GetNextEntityID();
-    doc.AddEntity(16, circle.data(), 2, "");
+    doc.AddEntity(kCircleArcType, circle.data(), 2, "");
     const char lines[] = { 1, 0 };
     const char arcs[] = { 16, 0 };
     double best = -1.0;

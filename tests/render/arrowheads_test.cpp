@@ -2,6 +2,7 @@
 // rule, and the plain entities an explode creates.
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "entities/entity_types.h"
 #include "render/arrowheads.h"
 #include "render/polyline.h"
 #include "render_test_support.h"
@@ -25,7 +26,7 @@ std::vector<std::pair<int, int>> Pieces(const CKrdDoc& document)
 {
     std::vector<std::pair<int, int>> pieces;
     for (int id = 0; id < document.GetNextEntityID(); ++id)
-        if (const CEntity* e = document.GetEntity(id); e && e->GetTypeCode() != 92)
+        if (const CEntity* e = document.GetEntity(id); e && e->GetTypeCode() != kGroupTypeCode)
             pieces.emplace_back(e->GetTypeCode(), e->GetPointCount());
     return pieces;
 }

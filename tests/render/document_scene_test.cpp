@@ -6,6 +6,7 @@
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
+#include "geometry/type_codes.h"
 #include "render/drawing_pass.h"
 #include "render_test_support.h"
 
@@ -134,7 +135,7 @@ protected:
                 points[0] = { x + 3, y + 1, 0 };
                 points[1] = { x + 3, y + 7, 0 };
             }
-            doc.AddEntity(1, points, 2, nullptr);
+            doc.AddEntity(kLineType, points, 2, nullptr);
             Keep();
             if (i % 10 == 0)
                 Newest()->SetMark(1);
@@ -178,14 +179,14 @@ protected:
         for (int i = 0; i < 20; ++i) {
             const double x = i * 16 + 8;
             CPoint3D points[] = { { x, 130, 0 }, { x + 6, 130, 0 }, { x + 6, 130, 0 } };
-            doc.AddEntity(16, points, 3, nullptr);
+            doc.AddEntity(kCircleArcType, points, 3, nullptr);
             Keep();
         }
         settings.currentColor = kEllipseCyan;
         for (int i = 0; i < 10; ++i) {
             const double x = i * 32 + 16;
             CPoint3D points[] = { { x, 150, 0 }, { x + 12, 150, 0 }, { x, 156, 0 } };
-            doc.AddEntity(2, points, 3, nullptr);
+            doc.AddEntity(kEllipseType, points, 3, nullptr);
             Keep();
         }
     }
@@ -200,7 +201,7 @@ protected:
             const double x = i % 15 * 16, y = 160 + i / 15 * 20;
             CPoint3D points[] = { { x + 2, y + 2, 0 }, { x + 13, y + 2, 0 }, { x + 13, y + 17, 0 },
                 { x + 2, y + 17, 0 }, { x + 2, y + 2, 0 } };
-            doc.AddEntity(1, points, 5, nullptr);
+            doc.AddEntity(kLineType, points, 5, nullptr);
             Keep();
         }
         settings.currentFillMode = 0;
@@ -261,7 +262,7 @@ protected:
         settings.currentColor = kHiddenGrey;
         settings.lineThickness = 4.0f;
         CPoint3D points[] = { { 0, 0, 0 }, { 319, 239, 0 } };
-        doc.AddEntity(1, points, 2, nullptr);
+        doc.AddEntity(kLineType, points, 2, nullptr);
         settings.lineThickness = 0.0f;
         doc.SetCurrentLayer(1);
     }

@@ -3,6 +3,7 @@
 #include "../entities/test_entity.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
+#include "geometry/type_codes.h"
 #include "platform/gdi_objects.h"
 #include "render/drawing_pass.h"
 #include "render/polyline.h"
@@ -85,7 +86,7 @@ protected:
         auto* e = new InkEntity(&doc);
         const int id = doc.GetNextEntityID();
         e->SetID(id);
-        e->SetTypeCode(1);
+        e->SetTypeCode(kLineType);
         e->SetOwnerID(doc.GetRootGroup()->GetID());
         doc.RegisterEntity(id, e);
         doc.GetRootGroup()->AddMember(id);

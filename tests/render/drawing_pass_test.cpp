@@ -2,9 +2,9 @@
 #include "../entities/test_entity.h"
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
+#include "geometry/type_codes.h"
 #include "render/drawing_pass.h"
 #include "render_test_support.h"
-
 
 #include <vector>
 
@@ -143,7 +143,7 @@ TEST_F(DrawingPassTest, RedrawFilters)
     entities[0]->SetMark(1 | 0x40);
     entities[1]->SetMark(1);
     entities[2]->SetMark(0x40);
-    entities[3]->SetTypeCode(15);
+    entities[3]->SetTypeCode(kAttributeType);
     const int a = entities[0]->GetID(), b = entities[1]->GetID(), c = entities[2]->GetID(),
               d = entities[3]->GetID();
     struct Case {

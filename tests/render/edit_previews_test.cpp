@@ -2,6 +2,7 @@
 // arrays over the handle box, and stretching a box by a handle.
 #include "../entities/test_entity.h"
 #include "document/krd_doc.h"
+#include "geometry/type_codes.h"
 #include "render/edit_previews.h"
 #include "render_test_support.h"
 
@@ -125,7 +126,7 @@ TEST_F(EditPreviewTest, StretchByHandle)
     const CPoint3D corners[4] = { { 10, 10, 0 }, { 50, 10, 0 }, { 50, 40, 0 }, { 10, 40, 0 } };
     picture->ReplacePoints(corners, 4);
     picture->SetPointCount(4);
-    picture->SetTypeCode(90);
+    picture->SetTypeCode(kPictureType);
     doc.GetLastHitRecord()->id = picture->GetID();
     doc.GetLastHitRecord()->index = 5; // middle of the right edge
     CPoint3D points[4] = { { 70, 33, 0 } };
@@ -141,7 +142,7 @@ TEST_F(EditPreviewTest, StretchByHandle)
     const CPoint3D stored[4] = { { 0, 0, 0 }, { 30, 30, 0 }, { -20, 20, 0 }, { 10, 50, 0 } };
     box->ReplacePoints(stored, 4);
     box->SetPointCount(4);
-    box->SetTypeCode(3);
+    box->SetTypeCode(kTextType);
     doc.GetLastHitRecord()->id = box->GetID();
     doc.GetLastHitRecord()->index = 0;
     CPoint3D moved[4] = { { -7, 3, 0 } };

@@ -2,6 +2,7 @@
 // and a cancel that puts the entity back as it was.
 #include "../entities/test_entity.h"
 #include "document/krd_doc.h"
+#include "geometry/type_codes.h"
 #include "render/move_point.h"
 #include "render_test_support.h"
 
@@ -112,7 +113,7 @@ TEST_F(MovePointTest, ListedPointsMoveAlongOnce)
 TEST_F(MovePointTest, ClosedEntityMovesBothEnds)
 {
     const std::vector<CPoint3D> square { { 0, 0, 0 }, { 10, 0, 0 }, { 10, 10, 0 }, { 0, 0, 0 } };
-    for (int type : { 1, 34 }) {
+    for (int type : { kLineType, kMoonType }) {
         SCOPED_TRACE(type);
         ClosableEntity e(&doc);
         e.ReplacePoints(square.data(), 4);
@@ -121,7 +122,7 @@ TEST_F(MovePointTest, ClosedEntityMovesBothEnds)
         e.closed = 1;
         services.pointSelect = true;
         MoveEntityPoint(nullptr, { -5, -5, 0 }, &e, 6, 0);
-        EXPECT_EQ(Points(&e)[3].x, type == 1 ? -5.0 : 0.0);
+        EXPECT_EQ(Points(&e)[3].x, type == kLineType ? -5.0 : 0.0);
     }
 }
 

@@ -2,6 +2,7 @@
 // box handle points of a picture and the point-handle test.
 #include "../entities/test_entity.h"
 #include "document/krd_doc.h"
+#include "geometry/type_codes.h"
 #include "render/selection_handles.h"
 #include "render_test_support.h"
 
@@ -20,7 +21,7 @@ TEST_F(SelectionHandleTest, PictureCornerTwoResizes)
     const CPoint3D stored[4] = { { 10, 20, 0 }, { 50, 20, 0 }, { 50, 50, 0 }, { 10, 50, 0 } };
     picture->ReplacePoints(stored, 4);
     picture->SetPointCount(4);
-    picture->SetTypeCode(90);
+    picture->SetTypeCode(kPictureType);
     CPoint3D handles[8];
     ASSERT_EQ(GetBoxHandlePoints(doc, picture->GetID(), handles), 1);
     EXPECT_EQ(handles[2].x, 50.0);
@@ -39,7 +40,7 @@ TEST_F(SelectionHandleTest, OtherBoxesStoreTheirLastCornersExchanged)
     const CPoint3D stored[4] = { { 0, 0, 0 }, { 40, 0, 0 }, { 0, 30, 0 }, { 40, 30, 0 } };
     box->ReplacePoints(stored, 4);
     box->SetPointCount(4);
-    box->SetTypeCode(3);
+    box->SetTypeCode(kTextType);
     CPoint3D h[8];
     GetBoxHandlePoints(doc, box->GetID(), h);
     const CPoint3D expected[8] = { { 0, 0, 0 }, { 40, 0, 0 }, { 40, 30, 0 }, { 0, 30, 0 },

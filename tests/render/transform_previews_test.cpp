@@ -6,6 +6,7 @@
 #include "document/krd_doc.h"
 #include "entities/group.h"
 #include "geometry/shape_boxes.h"
+#include "geometry/type_codes.h"
 #include "platform/gdi_objects.h"
 #include "render/edit_previews.h"
 #include "render/polyline.h"
@@ -96,7 +97,7 @@ protected:
     CEntity* AddLine(CPoint3D from, CPoint3D to, bool saved = true)
     {
         CPoint3D points[2] = { from, to };
-        doc.AddEntity(1, points, 2, nullptr);
+        doc.AddEntity(kLineType, points, 2, nullptr);
         CEntity* line = doc.GetEntity(doc.GetNextEntityID() - 1);
         if (saved)
             doc.SaveEntityForUndo(line->GetID());
@@ -377,7 +378,8 @@ TEST_F(TransformPreviewTest, HandleFrameFollowsThePoints)
         settings.scaleMode = c.scaleMode;
         Canvas canvas(120, 120);
         std::vector<CPoint3D> points = c.points;
-        DrawHandleFrameFeedback(&canvas.dc, fakeView.handle(), doc, points.data(), int(points.size()));
+        DrawHandleFrameFeedback(
+            &canvas.dc, fakeView.handle(), doc, points.data(), int(points.size()));
         EXPECT_EQ(canvas.InkBox(), c.ink);
         for (const QPoint& p : c.onFrame)
             EXPECT_TRUE(canvas.Inked(p.x(), p.y())) << p.x() << ", " << p.y();
