@@ -356,6 +356,28 @@ bool IniDocument::SetValue(std::string_view section, std::string_view key, std::
     return true;
 }
 
+template <class Doomed>
+bool IniDocument::removeLines(std::size_t from, std::size_t to, Doomed doomed)
+{
+    std::size_t kept = from;
+    bool removed = false;
+    for (std::size_t at = from; at < to;) {
+        const Line line = lineAt(at);
+        const std::size_t length = line.next - line.start;
+        if (doomed(line)) {
+            removed = true;
+        } else {
+            if (kept != line.start)
+                std::memmove(m_text.data() + kept, m_text.data() + line.start, length);
+            kept += length;
+        }
+        at = line.next;
+    }
+    if (removed)
+        m_text.erase(kept, to - kept);
+    return removed;
+}
+
 bool IniDocument::DeleteKey(std::string_view section, std::string_view key)
 {
     const std::optional<std::size_t> s = findSection(section);
@@ -363,24 +385,10 @@ bool IniDocument::DeleteKey(std::string_view section, std::string_view key)
         return false;
     key = trim(key);
     const Section range = m_sections[*s];
-    // Lines are moved down over the removed ones in place.
-    std::size_t kept = range.header;
-    bool removed = false;
-    for (std::size_t at = range.header; at < range.end;) {
-        const Line line = lineAt(at);
-        const std::size_t length = line.next - line.start;
-        if (line.kind == Line::Kind::Key && sameName(line.name, key)) {
-            removed = true;
-        } else {
-            if (kept != line.start)
-                std::memmove(m_text.data() + kept, m_text.data() + line.start, length);
-            kept += length;
-        }
-        at = line.next;
-    }
-    if (!removed)
+    if (!removeLines(range.header, range.end, [&](const Line& line) {
+            return line.kind == Line::Kind::Key && sameName(line.name, key);
+        }))
         return false;
-    m_text.erase(kept, range.end - kept);
     changed();
     return true;
 }
@@ -388,26 +396,14 @@ bool IniDocument::DeleteKey(std::string_view section, std::string_view key)
 bool IniDocument::DeleteSection(std::string_view section)
 {
     section = trim(section);
-    std::size_t kept = m_bodyStart;
+    // A section goes from its header to the next header.
     bool doomed = false;
-    bool removed = false;
-    for (std::size_t at = m_bodyStart; at < m_text.size();) {
-        const Line line = lineAt(at);
-        const std::size_t length = line.next - line.start;
-        if (line.kind == Line::Kind::Section)
-            doomed = sameName(line.name, section);
-        if (doomed) {
-            removed = true;
-        } else {
-            if (kept != line.start)
-                std::memmove(m_text.data() + kept, m_text.data() + line.start, length);
-            kept += length;
-        }
-        at = line.next;
-    }
-    if (!removed)
+    if (!removeLines(m_bodyStart, m_text.size(), [&](const Line& line) {
+            if (line.kind == Line::Kind::Section)
+                doomed = sameName(line.name, section);
+            return doomed;
+        }))
         return false;
-    m_text.resize(kept);
     changed();
     return true;
 }

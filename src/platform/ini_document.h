@@ -70,6 +70,9 @@ private:
     // Puts `lines` (each with its line end) in at `at`, ending the line
     // before when it had no line end.
     void insertLines(std::size_t at, std::string lines);
+    // Removes the lines of [from, to) that `doomed` picks, moving the rest
+    // down in place; false when it picked none (the text is then unchanged).
+    template <class Doomed> bool removeLines(std::size_t from, std::size_t to, Doomed doomed);
     void changed();
 
     std::string m_text;
