@@ -313,8 +313,7 @@ void DDX_LBString(CDataExchange* dx, int id, CString& value)
 
 void DDX_LBStringExact(CDataExchange* dx, int id, CString& value)
 {
-    exchangeListString<CListBox>(
-        dx, id, value, &CListBox::FindStringExact, &CListBox::GetText);
+    exchangeListString<CListBox>(dx, id, value, &CListBox::FindStringExact, &CListBox::GetText);
 }
 
 void DDX_CBIndex(CDataExchange* dx, int id, int& index)

@@ -116,7 +116,8 @@ BOOL CDialog::Build(CWnd* parent, const DialogTemplate* given)
         else if (QScreen* screen = QGuiApplication::primaryScreen())
             over = screen->availableGeometry();
         if ((m_modal || (t.style & DS_CENTER)) && over.isValid())
-            rect.OffsetRect(over.center().x() - rect.Width() / 2, over.center().y() - rect.Height() / 2);
+            rect.OffsetRect(
+                over.center().x() - rect.Width() / 2, over.center().y() - rect.Height() / 2);
     }
     if (!CreateEx(0, "DIALOG", t.caption, t.style & ~WS_VISIBLE, rect, parent, 0))
         return FALSE;

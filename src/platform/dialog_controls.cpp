@@ -103,8 +103,7 @@ template <class Items> struct ListOps {
         for (int k = 0; k < n; ++k) {
             const int i = (first + k) % n;
             const QString item = items.text(i);
-            if (exact ? compareNoCase(item, text) == 0
-                      : item.startsWith(text, Qt::CaseInsensitive))
+            if (exact ? compareNoCase(item, text) == 0 : item.startsWith(text, Qt::CaseInsensitive))
                 return i;
         }
         return LB_ERR;
@@ -805,7 +804,7 @@ LRESULT CListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return n;
     case LB_GETCURSEL:
         return list->currentRow() < 0 || !list->currentItem()->isSelected() ? LB_ERR
-                                                                             : list->currentRow();
+                                                                            : list->currentRow();
     case LB_SETCURSEL:
         if (index < 0 || index >= n) {
             list->setCurrentRow(-1);
@@ -900,8 +899,7 @@ int CListBox::FindStringExact(int startAfter, LPCTSTR text) const
 }
 int CListBox::SelectString(int startAfter, LPCTSTR prefix)
 {
-    return int(
-        SendMessage(LB_SELECTSTRING, WPARAM(startAfter), reinterpret_cast<LPARAM>(prefix)));
+    return int(SendMessage(LB_SELECTSTRING, WPARAM(startAfter), reinterpret_cast<LPARAM>(prefix)));
 }
 std::uintptr_t CListBox::GetItemData(int index) const
 {
@@ -929,9 +927,8 @@ public:
         if (!combo)
             return;
         const UINT state = option.state & QStyle::State_Selected ? ODS_SELECTED : 0;
-        paintOwnerDrawn(*painter, option.rect, [&](CDC& dc, const CRect& r) {
-            combo->DrawComboItem(dc, index.row(), r, state);
-        });
+        paintOwnerDrawn(*painter, option.rect,
+            [&](CDC& dc, const CRect& r) { combo->DrawComboItem(dc, index.row(), r, state); });
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -968,12 +965,11 @@ protected:
         auto* combo = controlOf<CComboBox>(m_owner);
         if (!combo)
             return;
-        const QRect field
-            = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        const QRect field = style()->subControlRect(
+            QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
         const UINT state = ODS_COMBOBOXEDIT | (hasFocus() ? ODS_SELECTED | ODS_FOCUS : 0);
-        paintOwnerDrawn(painter, field, [&](CDC& dc, const CRect& r) {
-            combo->DrawComboItem(dc, currentIndex(), r, state);
-        });
+        paintOwnerDrawn(painter, field,
+            [&](CDC& dc, const CRect& r) { combo->DrawComboItem(dc, currentIndex(), r, state); });
     }
 
 private:
@@ -1227,13 +1223,11 @@ int CComboBox::FindStringExact(int startAfter, LPCTSTR text) const
 }
 int CComboBox::SelectString(int startAfter, LPCTSTR prefix)
 {
-    return int(
-        SendMessage(CB_SELECTSTRING, WPARAM(startAfter), reinterpret_cast<LPARAM>(prefix)));
+    return int(SendMessage(CB_SELECTSTRING, WPARAM(startAfter), reinterpret_cast<LPARAM>(prefix)));
 }
 std::uintptr_t CComboBox::GetItemData(int index) const
 {
-    return std::uintptr_t(
-        const_cast<CComboBox*>(this)->SendMessage(CB_GETITEMDATA, WPARAM(index)));
+    return std::uintptr_t(const_cast<CComboBox*>(this)->SendMessage(CB_GETITEMDATA, WPARAM(index)));
 }
 int CComboBox::SetItemData(int index, std::uintptr_t data)
 {
@@ -1315,8 +1309,8 @@ void CSpinButtonCtrl::Step(int delta)
         parent->SendMessage(scroll, MAKEWPARAM(WORD(SB_THUMBPOSITION), WORD(m_pos)),
             reinterpret_cast<LPARAM>(m_hWnd));
     if (CWnd* parent = CWnd::FromHandle(self) ? GetParent() : nullptr)
-        parent->SendMessage(scroll, MAKEWPARAM(WORD(SB_ENDSCROLL), WORD(m_pos)),
-            reinterpret_cast<LPARAM>(self));
+        parent->SendMessage(
+            scroll, MAKEWPARAM(WORD(SB_ENDSCROLL), WORD(m_pos)), reinterpret_cast<LPARAM>(self));
 }
 
 void CSpinButtonCtrl::SetRange32(int lower, int upper)

@@ -351,8 +351,8 @@ std::optional<DialogTemplate> ParseDialogTemplate(
         if (!haveSize)
             throw ParseError { "no SIZE line" };
     } catch (const ParseError& e) {
-        error.Format("Dialog template %s, line %d: %s", source.GetString(), lineNo,
-            e.message.c_str());
+        error.Format(
+            "Dialog template %s, line %d: %s", source.GetString(), lineNo, e.message.c_str());
         return std::nullopt;
     }
     return dlg;
@@ -425,8 +425,8 @@ DialogBaseUnits GetDialogBaseUnits(const CString& faceName, int pointSize)
     const QFontMetrics m(font);
     // The mean width of the 52 letters, rounded: the width a dialog font is
     // laid out by.
-    const int letters
-        = m.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters = m.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     return { (letters / 26 + 1) / 2, m.height() };
 }
 

@@ -64,7 +64,8 @@ TEST(DialogTemplateText, ReadsHeaderAndControls)
     EXPECT_EQ(button.line, 9);
     // Controls are visible children unless the line takes WS_VISIBLE out.
     EXPECT_EQ(button.style, WS_CHILD | BS_DEFPUSHBUTTON);
-    EXPECT_EQ(t->controls[1].style, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL);
+    EXPECT_EQ(
+        t->controls[1].style, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL);
     EXPECT_EQ(t->controls[0].id, -1);
 }
 
@@ -87,16 +88,15 @@ TEST_P(RefusedTemplate, NamesTheTemplateAndTheLine)
     CString error;
     EXPECT_FALSE(ParseDialogTemplate(b.text, "Broken", error));
     const std::string e = error.GetString();
-    EXPECT_NE(e.find("Dialog template Broken, line " + std::to_string(b.line) + ":"),
-        std::string::npos)
+    EXPECT_NE(
+        e.find("Dialog template Broken, line " + std::to_string(b.line) + ":"), std::string::npos)
         << e;
     EXPECT_NE(e.find(b.says), std::string::npos) << e;
 }
 
 INSTANTIATE_TEST_SUITE_P(DialogTemplateText, RefusedTemplate,
-    ::testing::Values(
-        BadTemplate { "unknown_class", "DIALOG 1\nSIZE 10 10\nSLIDER 5 \"\" 0 0 1 1\n", 3,
-            "unknown keyword" },
+    ::testing::Values(BadTemplate { "unknown_class",
+                          "DIALOG 1\nSIZE 10 10\nSLIDER 5 \"\" 0 0 1 1\n", 3, "unknown keyword" },
         BadTemplate { "unknown_style", "DIALOG 1\nSIZE 10 10\nEDIT 5 \"\" 0 0 1 1 ES_BOLD\n", 3,
             "unknown style \"ES_BOLD\"" },
         BadTemplate { "text_not_closed", "DIALOG 1\nSIZE 10 10\n\nSTATIC 5 \"abc 0 0 1 1\n", 4,
@@ -104,15 +104,15 @@ INSTANTIATE_TEST_SUITE_P(DialogTemplateText, RefusedTemplate,
         BadTemplate { "missing_height", "DIALOG 1\nSIZE 10 10\nBUTTON 1 \"OK\" 0 0 50\n", 3,
             "expected class id" },
         BadTemplate { "letters_for_a_number", "DIALOG 1\nSIZE 10 1O\n", 2, "must be a number" },
-        BadTemplate { "unquoted_text", "DIALOG 1\nSIZE 10 10\nBUTTON 1 OK 0 0 5 5\n", 3,
-            "must be quoted" },
-        BadTemplate { "control_before_size", "DIALOG 1\nBUTTON 1 \"OK\" 0 0 5 5\n", 2,
-            "must come before" },
+        BadTemplate {
+            "unquoted_text", "DIALOG 1\nSIZE 10 10\nBUTTON 1 OK 0 0 5 5\n", 3, "must be quoted" },
+        BadTemplate {
+            "control_before_size", "DIALOG 1\nBUTTON 1 \"OK\" 0 0 5 5\n", 2, "must come before" },
         BadTemplate { "header_after_controls",
             "DIALOG 1\nSIZE 9 9\nBUTTON 1 \"\" 0 0 5 5\nFONT 8 \"Arial\"\n", 4,
             "before the controls" },
-        BadTemplate { "id_used_twice", "DIALOG 1\nSIZE 9 9\nEDIT 4 \"\" 0 0 5 5\nEDIT 4 \"\" 0 0 5 5\n",
-            4, "used twice" },
+        BadTemplate { "id_used_twice",
+            "DIALOG 1\nSIZE 9 9\nEDIT 4 \"\" 0 0 5 5\nEDIT 4 \"\" 0 0 5 5\n", 4, "used twice" },
         BadTemplate { "size_given_twice", "DIALOG 1\nSIZE 9 9\nSIZE 9 9\n", 3, "given twice" },
         BadTemplate { "huge_width", "DIALOG 1\nSIZE 99999999 9\n", 2, "out of range" },
         BadTemplate { "no_dialog_line", "SIZE 9 9\n", 1, "no DIALOG line" },

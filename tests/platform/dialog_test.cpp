@@ -185,7 +185,8 @@ TEST_F(RibbonTest, SidesOutOfRangeShowsTheMessageAndKeepsTheFocus)
     // Enter presses the default button: the exchange refuses the value.
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(dialog.oks, 1);
-    EXPECT_EQ(messages.texts(), std::vector<std::string> { "Please enter an integer between 3 and 36." });
+    EXPECT_EQ(
+        messages.texts(), std::vector<std::string> { "Please enter an integer between 3 and 36." });
     EXPECT_EQ(messages.handler.requests()[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
     EXPECT_TRUE(dialog.IsWindowVisible());
     EXPECT_EQ(CWnd::GetFocus(), dialog.GetDlgItem(3011));
@@ -454,8 +455,8 @@ protected:
     {
         if (id == 50 && dis->CtlType == ODT_BUTTON) {
             buttonStates.push_back(dis->itemState);
-            dis->pDC->FillSolidRect(&dis->rcItem,
-                dis->itemState & ODS_SELECTED ? RGB(0, 0, 0) : RGB(0, 0, 255));
+            dis->pDC->FillSolidRect(
+                &dis->rcItem, dis->itemState & ODS_SELECTED ? RGB(0, 0, 0) : RGB(0, 0, 255));
         }
     }
 };
@@ -472,7 +473,10 @@ protected:
         Activate(dialog);
     }
 
-    QAbstractButton* Button(int id) { return dynamic_cast<QAbstractButton*>(ControlOf(dialog, id)); }
+    QAbstractButton* Button(int id)
+    {
+        return dynamic_cast<QAbstractButton*>(ControlOf(dialog, id));
+    }
 
     MixedDialog dialog;
     MessageRecorder messages;
@@ -488,7 +492,8 @@ TEST_F(MixedTest, RadioGroupsFollowWsGroup)
     QTest::mouseClick(Button(23), Qt::LeftButton);
     EXPECT_EQ(dialog.IsDlgButtonChecked(22), BST_CHECKED);
     EXPECT_EQ(dialog.IsDlgButtonChecked(23), BST_CHECKED);
-    EXPECT_EQ(dialog.notes, (std::vector<std::string> { Note(22, BN_CLICKED), Note(23, BN_CLICKED) }));
+    EXPECT_EQ(
+        dialog.notes, (std::vector<std::string> { Note(22, BN_CLICKED), Note(23, BN_CLICKED) }));
     ASSERT_TRUE(dialog.UpdateData(TRUE));
     EXPECT_EQ(dialog.m_radio, 2);
 
@@ -508,7 +513,8 @@ TEST_F(MixedTest, CheckBoxesAutomaticAndManual)
     EXPECT_EQ(dialog.IsDlgButtonChecked(31), BST_UNCHECKED);
     dialog.CheckDlgButton(31, BST_CHECKED);
     EXPECT_EQ(dialog.IsDlgButtonChecked(31), BST_CHECKED);
-    EXPECT_EQ(dialog.notes, (std::vector<std::string> { Note(30, BN_CLICKED), Note(31, BN_CLICKED) }));
+    EXPECT_EQ(
+        dialog.notes, (std::vector<std::string> { Note(30, BN_CLICKED), Note(31, BN_CLICKED) }));
     ASSERT_TRUE(dialog.UpdateData(TRUE));
     EXPECT_EQ(dialog.m_check, 0);
 }
@@ -577,6 +583,26 @@ TEST_F(MixedTest, EnterOnAFocusedButtonPressesThatButton)
     EXPECT_FALSE(dialog.IsWindowVisible());
 }
 
+TEST_F(MixedTest, AHandlerMayDestroyTheDialogItWasCalledFrom)
+{
+    bool destroyed = false;
+    dialog.notes.clear();
+    // Clicking the owner-drawn button takes the whole dialog down from
+    // inside the button's own click.
+    CDialog* self = &dialog;
+    QAbstractButton* button = Button(50);
+    QObject::connect(button, &QAbstractButton::clicked, button, [&] { destroyed = true; });
+    dialog.GetDlgItem(50)->SetWindowText("bye");
+    struct Destroyer : CDialog {
+        using CDialog::OnClicked;
+    };
+    static_cast<Destroyer*>(self)->OnClicked(50, [self] { self->DestroyWindow(); });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
+    ProcessPending();
+    EXPECT_TRUE(destroyed);
+}
+
 struct IntText {
     const char* text;
     BOOL isSigned;
@@ -632,7 +658,7 @@ protected:
         auto* timer = new QTimer;
         timer->setInterval(5);
         QObject::connect(timer, &QTimer::timeout, [timer, &dialog, whileOpen] {
-            if (!dialog.IsModalRunning() || !dialog.IsWindowVisible())
+            if (!dialog.IsModalRunning() || !dialog.GetWidget()->isActiveWindow())
                 return;
             timer->stop();
             timer->deleteLater();
@@ -677,7 +703,8 @@ TEST_F(ModalTest, ARefusedValueKeepsTheDialogOpen)
         QTest::keyClick(EditOf(dialog, 3011), Qt::Key_Return);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(messages.texts(), std::vector<std::string> { "Please enter an integer between 3 and 36." });
+    EXPECT_EQ(
+        messages.texts(), std::vector<std::string> { "Please enter an integer between 3 and 36." });
     EXPECT_EQ(dialog.m_count, 3);
 }
 
