@@ -270,13 +270,11 @@ TEST_F(RibbonTest, SidesArrowsStepTheCountWithinItsRange)
 TEST_F(RibbonTest, EscapeIsCancel)
 {
     SidesDialog dialog;
-    int cancels = 0;
     ASSERT_TRUE(dialog.Create(4007));
     Activate(dialog);
     QTest::keyClick(EditOf(dialog, 3011), Qt::Key_Escape);
     // A modeless dialog's Cancel hides it.
     EXPECT_FALSE(dialog.IsWindowVisible());
-    (void)cancels;
 }
 
 // The arrow ribbon: a size (0 to 10,000,000,000) and an owner-drawn combo
