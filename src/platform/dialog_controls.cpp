@@ -999,7 +999,10 @@ QWidget* CComboBox::MakeControl(DWORD style, const CString&)
     combo->setMaxVisibleItems(12);
     SetFocusNotifications(CBN_SETFOCUS, CBN_KILLFOCUS);
     if (ownerDraw) {
-        combo->setItemDelegate(new OwnerDrawItems(self));
+        // The box does not own its delegate.
+        auto* delegate = new OwnerDrawItems(self);
+        delegate->setParent(combo);
+        combo->setItemDelegate(delegate);
         MEASUREITEMSTRUCT mis;
         mis.CtlType = ODT_COMBOBOX;
         mis.itemHeight = UINT(combo->fontMetrics().height());

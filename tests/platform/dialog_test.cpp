@@ -428,6 +428,8 @@ public:
         OnNotification(40, LBN_DBLCLK, [this] { notes.push_back(Note(40, LBN_DBLCLK)); });
     }
 
+    using CDialog::OnClicked;
+
     int m_radio = 1;
     int m_check = 1;
     CString m_listText = "beta";
@@ -587,14 +589,9 @@ TEST_F(MixedTest, AHandlerMayDestroyTheDialogItWasCalledFrom)
     dialog.notes.clear();
     // Clicking the owner-drawn button takes the whole dialog down from
     // inside the button's own click.
-    CDialog* self = &dialog;
     QAbstractButton* button = Button(50);
     QObject::connect(button, &QAbstractButton::clicked, button, [&] { destroyed = true; });
-    dialog.GetDlgItem(50)->SetWindowText("bye");
-    struct Destroyer : CDialog {
-        using CDialog::OnClicked;
-    };
-    static_cast<Destroyer*>(self)->OnClicked(50, [self] { self->DestroyWindow(); });
+    dialog.OnClicked(50, [this] { dialog.DestroyWindow(); });
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(dialog.m_hWnd, nullptr);
     ProcessPending();
