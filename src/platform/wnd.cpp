@@ -171,6 +171,8 @@ BOOL CWnd::CreateWindowFrom(CREATESTRUCT& cs, CWnd* parent, UINT id)
         return FALSE;
     if (cs.style & WS_VISIBLE)
         widget->show();
+    else if (child)
+        widget->hide(); // a child Qt widget would otherwise show with its parent
     return TRUE;
 }
 
@@ -446,8 +448,12 @@ CWnd* CWnd::SetFocus()
 
 CWnd* CWnd::GetFocus()
 {
-    auto* w = dynamic_cast<WndWidget*>(QApplication::focusWidget());
-    return w ? w->owner() : nullptr;
+    // A Qt control hosted inside a window (a dialog's edit field) counts as
+    // that window.
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto* wnd = dynamic_cast<WndWidget*>(w))
+            return wnd->owner();
+    return nullptr;
 }
 
 CWnd* CWnd::SetCapture()

@@ -75,6 +75,15 @@ DWORD tickCount()
 
 } // namespace
 
+HandlerScope::HandlerScope()
+{
+    ++s_depth;
+}
+HandlerScope::~HandlerScope()
+{
+    --s_depth;
+}
+
 bool WndWidget::delivering()
 {
     return s_depth > 0;

@@ -27,6 +27,17 @@ void NoteKeyState(UINT vk, bool down);
 // is being handled).
 void DisposeOf(QObject* object);
 
+// Marks a window handler as running for as long as it lives, so that a window
+// destroyed from inside the handler keeps its widget until the event is done.
+// For code outside WndWidget that calls handlers from Qt signals and events.
+class HandlerScope {
+public:
+    HandlerScope();
+    ~HandlerScope();
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+};
+
 struct CWnd::Impl {
     WndWidget* widget = nullptr;
     QImage image;

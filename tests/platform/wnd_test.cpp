@@ -32,6 +32,25 @@ TEST_F(WndTest, CreationCallsOnCreateThenOnSize)
     EXPECT_FALSE(child.Create(nullptr, "again", WS_CHILD, CRect(), &wnd, 8));
 }
 
+// A child made without WS_VISIBLE stays hidden until shown, even when its
+// parent appears after it.
+TEST_F(WndTest, ChildWithoutVisibleStyleStaysHidden)
+{
+    RecordingWnd child;
+    ASSERT_TRUE(child.Create(nullptr, "kid", WS_CHILD, CRect(5, 6, 45, 36), &wnd, 7));
+    EXPECT_FALSE(child.GetStyle() & WS_VISIBLE);
+
+    RecordingWnd parent;
+    ASSERT_TRUE(parent.Create(nullptr, "later", WS_POPUP, CRect(0, 0, 50, 50), nullptr, 0));
+    RecordingWnd inner;
+    ASSERT_TRUE(inner.Create(nullptr, "inner", WS_CHILD, CRect(1, 1, 9, 9), &parent, 3));
+    parent.ShowWindow(SW_SHOW);
+    EXPECT_FALSE(inner.IsWindowVisible());
+    EXPECT_FALSE(inner.GetStyle() & WS_VISIBLE);
+    inner.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(inner.IsWindowVisible());
+}
+
 TEST_F(WndTest, OnCreateReturningMinusOneRefusesTheWindow)
 {
     RecordingWnd child;

@@ -1,0 +1,519 @@
+// CDialog: building the window from its template, the modal loop, the
+// dialog keys, the notification table and the item helpers.
+#include "platform/dialog.h"
+
+#include "platform/cstring_qt.h"
+#include "platform/dc.h"
+#include "platform/ddx.h"
+#include "platform/resources.h"
+#include "platform/sys_colors.h"
+#include "platform/wnd_widget.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+#include <climits>
+
+struct CDialog::Loop {
+    QEventLoop* loop = nullptr;
+};
+
+CDialog::CDialog()
+    : m_loop(std::make_unique<Loop>())
+{
+}
+
+CDialog::CDialog(UINT templateId, CWnd* parent)
+    : m_nIDHelp(templateId)
+    , m_pParentWnd(parent)
+    , m_loop(std::make_unique<Loop>())
+{
+}
+
+CDialog::CDialog(const char* templateName, CWnd* parent)
+    : m_pParentWnd(parent)
+    , m_templateName(templateName ? templateName : "")
+    , m_loop(std::make_unique<Loop>())
+{
+}
+
+CDialog::~CDialog()
+{
+    // Destroyed while this class's handlers still exist.
+    if (m_hWnd)
+        DestroyWindow();
+    m_controls.clear();
+}
+
+const DialogTemplate* CDialog::GetTemplate() const
+{
+    return m_hWnd && m_template ? &*m_template : nullptr;
+}
+
+bool CDialog::IsModalRunning() const
+{
+    return m_loop->loop != nullptr;
+}
+
+BOOL CDialog::Create(UINT templateId, CWnd* parent)
+{
+    m_nIDHelp = templateId;
+    m_templateName.Empty();
+    m_pParentWnd = parent;
+    m_modal = false;
+    return Build(parent);
+}
+
+BOOL CDialog::Create(const char* templateName, CWnd* parent)
+{
+    m_nIDHelp = 0;
+    m_templateName = templateName ? templateName : "";
+    m_pParentWnd = parent;
+    m_modal = false;
+    return Build(parent);
+}
+
+BOOL CDialog::CreateIndirect(const DialogTemplate& dialogTemplate, CWnd* parent)
+{
+    m_nIDHelp = UINT(dialogTemplate.id);
+    m_templateName = dialogTemplate.name;
+    m_pParentWnd = parent;
+    m_modal = false;
+    return Build(parent, &dialogTemplate);
+}
+
+BOOL CDialog::Build(CWnd* parent, const DialogTemplate* given)
+{
+    if (m_hWnd)
+        return FALSE;
+    if (given)
+        m_template = *given;
+    else
+        m_template = m_templateName.IsEmpty() ? LoadDialogTemplate(m_nIDHelp)
+                                              : LoadDialogTemplate(m_templateName);
+    if (!m_template)
+        return FALSE;
+    const DialogTemplate& t = *m_template;
+    m_units = GetDialogBaseUnits(t.faceName, t.pointSize);
+    m_ended = false;
+    m_result = 0;
+    m_defaultId = IDOK;
+    m_controls.clear();
+
+    const CRect client = MapDialogUnits(CRect(0, 0, t.cx, t.cy), m_units);
+    const bool child = t.style & WS_CHILD;
+    CRect rect(0, 0, client.Width(), client.Height());
+    if (!child) {
+        // Modal dialogs and those asking for it sit in the middle of their
+        // owner (or of the screen).
+        QRect over;
+        if (parent && parent->GetWidget())
+            over = parent->GetWidget()->window()->frameGeometry();
+        else if (QScreen* screen = QGuiApplication::primaryScreen())
+            over = screen->availableGeometry();
+        if ((m_modal || (t.style & DS_CENTER)) && over.isValid())
+            rect.OffsetRect(
+                over.center().x() - rect.Width() / 2, over.center().y() - rect.Height() / 2);
+    }
+    if (!CreateEx(0, "DIALOG", t.caption, t.style & ~WS_VISIBLE, rect, parent, 0))
+        return FALSE;
+    HWND self = m_hWnd;
+    SetBackgroundColor(GetSysColor(COLOR_BTNFACE));
+
+    QFont font(ToQString(SubstituteDialogFace(t.faceName)));
+    font.setPixelSize(std::max(1, MulDiv(t.pointSize, GetScreenDpi(), 72)));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    GetWidget()->setFont(font);
+
+    for (const DialogControlTemplate& c : t.controls) {
+        const CRect pixels = MapDialogUnits(CRect(c.x, c.y, c.x + c.cx, c.y + c.cy), m_units);
+        auto control = CreateDialogControl(c, pixels, this);
+        if (FromHandle(self) != this)
+            return FALSE;
+        if (!control) {
+            CString error;
+            error.Format("Dialog template %s, line %d: the control cannot be made.",
+                t.name.GetString(), c.line);
+            AfxMessageBox(error, MB_OK | MB_ICONSTOP);
+            DestroyWindow();
+            return FALSE;
+        }
+        control->SetBackgroundColor(GetSysColor(COLOR_BTNFACE));
+        if (c.cls == ControlClass::Button && (c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            m_defaultId = c.id;
+        m_controls.push_back(std::move(control));
+    }
+    // A label's mnemonic takes the focus to the control after it.
+    for (std::size_t i = 0; i + 1 < m_controls.size(); ++i) {
+        auto* label = dynamic_cast<QLabel*>(m_controls[i]->GetControlWidget());
+        if (label && !label->property("noPrefix").toBool())
+            label->setBuddy(m_controls[i + 1]->GetControlWidget());
+    }
+
+    if (SendMessage(WM_INITDIALOG) && FromHandle(self) == this)
+        FocusFirstControl();
+    if (FromHandle(self) != this)
+        return FALSE;
+    if (!m_ended && (m_modal || (t.style & WS_VISIBLE)))
+        ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
+void CDialog::FocusFirstControl()
+{
+    for (auto& c : m_controls) {
+        if (!c->GetSafeHwnd() || !(c->GetStyle() & WS_TABSTOP) || !(c->GetStyle() & WS_VISIBLE)
+            || !c->IsWindowEnabled())
+            continue;
+        GotoDlgCtrl(c.get());
+        return;
+    }
+}
+
+int CDialog::DoModal()
+{
+    if (m_hWnd || m_loop->loop)
+        return -1;
+    m_modal = true;
+    if (!Build(m_pParentWnd)) {
+        m_modal = false;
+        return -1;
+    }
+    if (!m_ended) {
+        QWidget* w = GetWidget();
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+        w->raise();
+        w->activateWindow();
+        QEventLoop loop;
+        m_loop->loop = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        m_loop->loop = nullptr;
+    }
+    const int result = m_result;
+    if (m_hWnd)
+        DestroyWindow();
+    m_modal = false;
+    return result;
+}
+
+void CDialog::EndDialog(int result)
+{
+    m_result = result;
+    m_ended = true;
+    if (m_loop->loop)
+        m_loop->loop->quit();
+    else if (m_hWnd && !m_modal)
+        ShowWindow(SW_HIDE);
+}
+
+void CDialog::OnDestroy()
+{
+    // A modal dialog destroyed from outside ends as if cancelled.
+    if (m_loop->loop && !m_ended)
+        EndDialog(IDCANCEL);
+    CWnd::OnDestroy();
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate)
+{
+    if (!m_hWnd)
+        return FALSE;
+    CDataExchange dx(this, saveAndValidate);
+    try {
+        DoDataExchange(&dx);
+    } catch (const DataExchangeFailure&) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::DoDataExchange(CDataExchange*)
+{
+}
+
+void CDialog::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+void CDialog::OnDrawItem(int, LPDRAWITEMSTRUCT)
+{
+}
+void CDialog::OnMeasureItem(int, LPMEASUREITEMSTRUCT)
+{
+}
+void CDialog::OnVScroll(UINT, UINT, CWnd*)
+{
+}
+void CDialog::OnHScroll(UINT, UINT, CWnd*)
+{
+}
+
+void CDialog::OnNotification(int id, UINT code, Handler handler)
+{
+    m_handlers[{ id, code }] = std::move(handler);
+}
+
+BOOL CDialog::OnCommand(WPARAM wParam, LPARAM)
+{
+    const int id = LOWORD(DWORD(wParam));
+    const UINT code = HIWORD(DWORD(wParam));
+    if (auto it = m_handlers.find({ id, code }); it != m_handlers.end()) {
+        // The handler may replace itself in the table; run a copy.
+        Handler handler = it->second;
+        handler();
+        return TRUE;
+    }
+    if (code == BN_CLICKED && id == IDOK) {
+        OnOK();
+        return TRUE;
+    }
+    if (code == BN_CLICKED && id == IDCANCEL) {
+        OnCancel();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnInitDialog();
+    case WM_DRAWITEM:
+        OnDrawItem(int(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+        return TRUE;
+    case WM_MEASUREITEM:
+        OnMeasureItem(int(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+        return TRUE;
+    case WM_VSCROLL:
+    case WM_HSCROLL: {
+        CWnd* from = FromHandle(reinterpret_cast<HWND>(lParam));
+        const UINT code = LOWORD(DWORD(wParam)), pos = HIWORD(DWORD(wParam));
+        if (message == WM_VSCROLL)
+            OnVScroll(code, pos, from);
+        else
+            OnHScroll(code, pos, from);
+        return 0;
+    }
+    default:
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+}
+
+void CDialog::OnClose()
+{
+    SendMessage(WM_COMMAND, MAKEWPARAM(WORD(IDCANCEL), WORD(BN_CLICKED)), 0);
+}
+
+BOOL CDialog::HandleDialogKey(UINT vk, CWnd* from)
+{
+    auto press = [this](int id) {
+        CWnd* control = GetDlgItem(id);
+        if (control && !control->IsWindowEnabled()) {
+            MessageBeep(MB_OK);
+            return;
+        }
+        SendMessage(WM_COMMAND, MAKEWPARAM(WORD(id), WORD(BN_CLICKED)),
+            reinterpret_cast<LPARAM>(control ? control->GetSafeHwnd() : nullptr));
+    };
+    if (vk == VK_ESCAPE) {
+        press(IDCANCEL);
+        return TRUE;
+    }
+    if (vk != VK_RETURN)
+        return FALSE;
+    if (auto* button = dynamic_cast<CButton*>(from)) {
+        const DWORD type = button->GetStyle() & BS_TYPEMASK;
+        if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW) {
+            button->SendMessage(BM_CLICK);
+            return TRUE;
+        }
+    }
+    press(m_defaultId);
+    return TRUE;
+}
+
+int CDialog::GetDefID() const
+{
+    return m_defaultId;
+}
+
+void CDialog::SetDefID(int id)
+{
+    m_defaultId = id;
+    for (auto& c : m_controls)
+        if (auto* push = dynamic_cast<QPushButton*>(c->GetControlWidget()))
+            push->setDefault(c->GetDlgCtrlID() == id);
+}
+
+void CDialog::SetDlgItemText(int id, LPCTSTR text)
+{
+    if (CWnd* item = GetDlgItem(id))
+        item->SetWindowText(text);
+}
+
+int CDialog::GetDlgItemText(int id, CString& text) const
+{
+    text.Empty();
+    if (CWnd* item = GetDlgItem(id))
+        item->GetWindowText(text);
+    return text.GetLength();
+}
+
+UINT CDialog::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const
+{
+    if (translated)
+        *translated = FALSE;
+    CString text;
+    if (!GetDlgItem(id))
+        return 0;
+    GetDlgItemText(id, text);
+    const char* p = text.GetString();
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    bool negative = false;
+    if (isSigned && *p == '-') {
+        negative = true;
+        ++p;
+    }
+    if (*p < '0' || *p > '9')
+        return 0;
+    long long v = 0;
+    while (*p >= '0' && *p <= '9') {
+        v = v * 10 + (*p++ - '0');
+        if (v > (long long)UINT_MAX)
+            return 0;
+    }
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    if (*p)
+        return 0;
+    if (negative)
+        v = -v;
+    if (isSigned && (v < INT_MIN || v > INT_MAX))
+        return 0;
+    if (translated)
+        *translated = TRUE;
+    return UINT(v);
+}
+
+void CDialog::SetDlgItemInt(int id, UINT value, BOOL isSigned)
+{
+    CString text;
+    if (isSigned)
+        text.Format("%d", int(value));
+    else
+        text.Format("%u", value);
+    SetDlgItemText(id, text);
+}
+
+void CDialog::CheckDlgButton(int id, UINT check)
+{
+    SendDlgItemMessage(id, BM_SETCHECK, check);
+}
+
+UINT CDialog::IsDlgButtonChecked(int id) const
+{
+    auto* button = dynamic_cast<CButton*>(GetDlgItem(id));
+    return button ? UINT(button->GetCheck()) : 0;
+}
+
+void CDialog::CheckRadioButton(int firstId, int lastId, int checkId)
+{
+    for (int id = firstId; id <= lastId; ++id)
+        if (GetDlgItem(id))
+            SendDlgItemMessage(id, BM_SETCHECK, id == checkId ? BST_CHECKED : BST_UNCHECKED);
+}
+
+int CDialog::GetCheckedRadioButton(int firstId, int lastId) const
+{
+    for (int id = firstId; id <= lastId; ++id)
+        if (IsDlgButtonChecked(id) == BST_CHECKED)
+            return id;
+    return 0;
+}
+
+LRESULT CDialog::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* item = GetDlgItem(id);
+    return item ? item->SendMessage(message, wParam, lParam) : 0;
+}
+
+void CDialog::GotoDlgCtrl(CWnd* control)
+{
+    if (!control)
+        return;
+    control->SetFocus();
+    if (dynamic_cast<CEdit*>(control))
+        control->SendMessage(EM_SETSEL, 0, -1);
+}
+
+namespace {
+
+bool canTab(CWnd* w)
+{
+    return w->GetSafeHwnd() && (w->GetStyle() & WS_TABSTOP) && w->IsWindowVisible()
+        && w->IsWindowEnabled();
+}
+
+} // namespace
+
+void CDialog::NextDlgCtrl() const
+{
+    const int n = int(m_controls.size());
+    CWnd* focus = GetFocus();
+    int at = -1;
+    for (int i = 0; i < n; ++i)
+        if (m_controls[std::size_t(i)].get() == focus)
+            at = i;
+    for (int k = 1; k <= n; ++k) {
+        CWnd* w = m_controls[std::size_t((at + k + n) % n)].get();
+        if (canTab(w)) {
+            const_cast<CDialog*>(this)->GotoDlgCtrl(w);
+            return;
+        }
+    }
+}
+
+void CDialog::PrevDlgCtrl() const
+{
+    const int n = int(m_controls.size());
+    CWnd* focus = GetFocus();
+    int at = 0;
+    for (int i = 0; i < n; ++i)
+        if (m_controls[std::size_t(i)].get() == focus)
+            at = i;
+    for (int k = 1; k <= n; ++k) {
+        CWnd* w = m_controls[std::size_t(((at - k) % n + n) % n)].get();
+        if (canTab(w)) {
+            const_cast<CDialog*>(this)->GotoDlgCtrl(w);
+            return;
+        }
+    }
+}
+
+void CDialog::MapDialogRect(LPRECT rect) const
+{
+    if (rect)
+        *rect = MapDialogUnits(CRect(*rect), m_units);
+}

@@ -1,0 +1,309 @@
+// The controls a dialog template holds: buttons, edits, labels, list and
+// combo boxes and up-down arrows. Each is a CWnd (so ids, enabling, showing,
+// moving and focus work as for any window) hosting one Qt widget; the
+// messages below reach that widget, and what the user does with it comes
+// back to the parent as WM_COMMAND notifications (id in the low word, code
+// in the high word, the control's handle in lParam).
+#pragma once
+
+#include "platform/dialog_template.h"
+#include "platform/wnd.h"
+
+class CDC;
+class QWidget;
+
+// Messages.
+constexpr UINT WM_SETTEXT = 0x000C;
+constexpr UINT WM_GETTEXT = 0x000D;
+constexpr UINT WM_GETTEXTLENGTH = 0x000E;
+constexpr UINT WM_DRAWITEM = 0x002B;
+constexpr UINT WM_MEASUREITEM = 0x002C;
+constexpr UINT WM_INITDIALOG = 0x0110;
+constexpr UINT WM_HSCROLL = 0x0114;
+constexpr UINT WM_VSCROLL = 0x0115;
+
+// Scroll codes of WM_HSCROLL and WM_VSCROLL (low word of wParam).
+constexpr UINT SB_THUMBPOSITION = 4;
+constexpr UINT SB_ENDSCROLL = 8;
+
+// Notification codes.
+constexpr UINT BN_CLICKED = 0;
+constexpr UINT BN_DOUBLECLICKED = 5;
+constexpr UINT EN_SETFOCUS = 0x0100;
+constexpr UINT EN_KILLFOCUS = 0x0200;
+constexpr UINT EN_CHANGE = 0x0300;
+constexpr UINT LBN_SELCHANGE = 1;
+constexpr UINT LBN_DBLCLK = 2;
+constexpr UINT LBN_SETFOCUS = 4;
+constexpr UINT LBN_KILLFOCUS = 5;
+constexpr UINT CBN_SELCHANGE = 1;
+constexpr UINT CBN_SETFOCUS = 3;
+constexpr UINT CBN_KILLFOCUS = 4;
+constexpr UINT CBN_EDITCHANGE = 5;
+
+// Buttons.
+constexpr UINT BM_GETCHECK = 0x00F0;
+constexpr UINT BM_SETCHECK = 0x00F1;
+constexpr UINT BM_CLICK = 0x00F5;
+constexpr UINT BST_UNCHECKED = 0;
+constexpr UINT BST_CHECKED = 1;
+constexpr UINT BST_INDETERMINATE = 2;
+
+// Edits. EM_SETSEL from 0 to -1 selects everything.
+constexpr UINT EM_GETSEL = 0x00B0;
+constexpr UINT EM_SETSEL = 0x00B1;
+constexpr UINT EM_LIMITTEXT = 0x00C5;
+constexpr UINT EM_SETREADONLY = 0x00CF;
+
+// List boxes. Texts travel as `const char*` in lParam; LB_GETTEXT copies
+// into a buffer of at least LB_GETTEXTLEN + 1 bytes.
+constexpr UINT LB_ADDSTRING = 0x0180;
+constexpr UINT LB_INSERTSTRING = 0x0181;
+constexpr UINT LB_DELETESTRING = 0x0182;
+constexpr UINT LB_RESETCONTENT = 0x0184;
+constexpr UINT LB_SETCURSEL = 0x0186;
+constexpr UINT LB_GETCURSEL = 0x0188;
+constexpr UINT LB_GETTEXT = 0x0189;
+constexpr UINT LB_GETTEXTLEN = 0x018A;
+constexpr UINT LB_GETCOUNT = 0x018B;
+constexpr UINT LB_SELECTSTRING = 0x018C;
+constexpr UINT LB_FINDSTRING = 0x018F;
+constexpr UINT LB_GETITEMDATA = 0x0199;
+constexpr UINT LB_SETITEMDATA = 0x019A;
+constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;
+constexpr int LB_ERR = -1;
+
+// Combo boxes, likewise.
+constexpr UINT CB_ADDSTRING = 0x0143;
+constexpr UINT CB_DELETESTRING = 0x0144;
+constexpr UINT CB_GETCOUNT = 0x0146;
+constexpr UINT CB_GETCURSEL = 0x0147;
+constexpr UINT CB_GETLBTEXT = 0x0148;
+constexpr UINT CB_GETLBTEXTLEN = 0x0149;
+constexpr UINT CB_INSERTSTRING = 0x014A;
+constexpr UINT CB_RESETCONTENT = 0x014B;
+constexpr UINT CB_FINDSTRING = 0x014C;
+constexpr UINT CB_SELECTSTRING = 0x014D;
+constexpr UINT CB_SETCURSEL = 0x014E;
+constexpr UINT CB_GETITEMDATA = 0x0150;
+constexpr UINT CB_SETITEMDATA = 0x0151;
+constexpr UINT CB_SETITEMHEIGHT = 0x0153;
+constexpr UINT CB_GETITEMHEIGHT = 0x0154;
+constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
+constexpr int CB_ERR = -1;
+
+// Up-down controls.
+constexpr UINT UDM_SETRANGE32 = WM_USER + 111;
+constexpr UINT UDM_GETRANGE32 = WM_USER + 112;
+constexpr UINT UDM_SETPOS32 = WM_USER + 113;
+constexpr UINT UDM_GETPOS32 = WM_USER + 114;
+
+// Owner drawing.
+constexpr UINT ODT_LISTBOX = 2;
+constexpr UINT ODT_COMBOBOX = 3;
+constexpr UINT ODT_BUTTON = 4;
+constexpr UINT ODA_DRAWENTIRE = 1;
+constexpr UINT ODS_SELECTED = 0x0001;
+constexpr UINT ODS_DISABLED = 0x0004;
+constexpr UINT ODS_FOCUS = 0x0010;
+constexpr UINT ODS_COMBOBOXEDIT = 0x1000;
+
+// What an owner-drawn control asks its parent to draw (WM_DRAWITEM, lParam).
+// `pDC` draws into the item's picture; `rcItem` is in its coordinates.
+struct DRAWITEMSTRUCT {
+    UINT CtlType = 0;
+    UINT CtlID = 0;
+    UINT itemID = 0; // UINT(-1) for an empty combo selection field
+    UINT itemAction = ODA_DRAWENTIRE;
+    UINT itemState = 0;
+    HWND hwndItem = nullptr;
+    CDC* pDC = nullptr;
+    RECT rcItem {};
+    std::uintptr_t itemData = 0;
+};
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+
+// The height an owner-drawn list asks its parent for (WM_MEASUREITEM).
+struct MEASUREITEMSTRUCT {
+    UINT CtlType = 0;
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    UINT itemWidth = 0;
+    UINT itemHeight = 0;
+    std::uintptr_t itemData = 0;
+};
+using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
+
+// A window that hosts one Qt control. Texts set with SetWindowText reach the
+// control, and the control's text is what GetWindowText returns.
+class CDialogControl : public CWnd {
+public:
+    CDialogControl();
+    ~CDialogControl() override;
+
+    // The Qt control (null before creation).
+    QWidget* GetControlWidget() const;
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override;
+    void OnDestroy() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // Makes the Qt control for `style` and `text`; it is placed to fill the
+    // window.
+    virtual QWidget* MakeControl(DWORD style, const CString& text) = 0;
+    // The control's own text, for the window text.
+    virtual CString ControlText() const;
+    virtual void SetControlText(const CString& text);
+
+    // Sends a WM_COMMAND notification to the parent.
+    void Notify(UINT code);
+    // Asks the parent to draw or measure an item of an owner-drawn control.
+    void DrawItem(DRAWITEMSTRUCT& dis);
+    void MeasureItem(MEASUREITEMSTRUCT& mis);
+    // Keeps the window text in step after the control's text changed.
+    void ControlTextChanged();
+    // The notifications sent when the control gains and loses the focus.
+    void SetFocusNotifications(UINT setCode, UINT killCode);
+
+private:
+    friend class ControlBridge;
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+class CStatic : public CDialogControl {
+public:
+    BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
+
+protected:
+    QWidget* MakeControl(DWORD style, const CString& text) override;
+    CString ControlText() const override;
+    void SetControlText(const CString& text) override;
+};
+
+class CButton : public CDialogControl {
+public:
+    BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    int GetCheck() const;
+    void SetCheck(int check);
+    BOOL IsDefault() const;
+
+protected:
+    QWidget* MakeControl(DWORD style, const CString& text) override;
+    CString ControlText() const override;
+    void SetControlText(const CString& text) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    friend class OwnerDrawButton;
+    void Clicked();
+};
+
+class CEdit : public CDialogControl {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    void SetSel(int start, int end, BOOL noScroll = FALSE);
+    void GetSel(int& start, int& end) const;
+    void LimitText(int chars = 0);
+    BOOL SetReadOnly(BOOL readOnly = TRUE);
+
+protected:
+    QWidget* MakeControl(DWORD style, const CString& text) override;
+    CString ControlText() const override;
+    void SetControlText(const CString& text) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// The list operations shared by list and combo boxes, by index.
+class CListBox : public CDialogControl {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    int AddString(LPCTSTR text);
+    int InsertString(int index, LPCTSTR text);
+    int DeleteString(UINT index);
+    void ResetContent();
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int index);
+    int GetText(int index, CString& text) const;
+    int GetTextLen(int index) const;
+    int FindString(int startAfter, LPCTSTR prefix) const;
+    int FindStringExact(int startAfter, LPCTSTR text) const;
+    int SelectString(int startAfter, LPCTSTR prefix);
+    std::uintptr_t GetItemData(int index) const;
+    int SetItemData(int index, std::uintptr_t data);
+
+protected:
+    QWidget* MakeControl(DWORD style, const CString& text) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+class CComboBox : public CDialogControl {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    int AddString(LPCTSTR text);
+    int InsertString(int index, LPCTSTR text);
+    int DeleteString(UINT index);
+    void ResetContent();
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int index);
+    int GetLBText(int index, CString& text) const;
+    int GetLBTextLen(int index) const;
+    int FindString(int startAfter, LPCTSTR prefix) const;
+    int FindStringExact(int startAfter, LPCTSTR text) const;
+    int SelectString(int startAfter, LPCTSTR prefix);
+    std::uintptr_t GetItemData(int index) const;
+    int SetItemData(int index, std::uintptr_t data);
+    // -1: the selection field; otherwise the list's items.
+    int SetItemHeight(int index, UINT height);
+    int GetItemHeight(int index) const;
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override;
+    QWidget* MakeControl(DWORD style, const CString& text) override;
+    CString ControlText() const override;
+    void SetControlText(const CString& text) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    friend class OwnerDrawCombo;
+    friend class OwnerDrawItems;
+    void DrawComboItem(CDC& dc, int index, const CRect& rect, UINT state);
+    void FitHeight();
+    int m_fieldHeight = 0; // 0: the style's own
+    int m_itemHeight = 0;
+};
+
+// Up-down arrows. Each step sends WM_VSCROLL (WM_HSCROLL with UDS_HORZ) with
+// SB_THUMBPOSITION and the new position to the parent; with UDS_SETBUDDYINT
+// the buddy (with UDS_AUTOBUDDY the control before it) shows the position.
+class CSpinButtonCtrl : public CDialogControl {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    void SetRange32(int lower, int upper);
+    void GetRange32(int& lower, int& upper) const;
+    int SetPos32(int pos);
+    int GetPos32(BOOL* error = nullptr) const;
+    void SetBuddy(CWnd* buddy);
+    CWnd* GetBuddy() const;
+    // One step up (+1) or down (-1), as a click on an arrow does.
+    void Step(int delta);
+
+protected:
+    QWidget* MakeControl(DWORD style, const CString& text) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    int m_lower = 0;
+    int m_upper = 100;
+    int m_pos = 0;
+    HWND m_buddy = nullptr;
+};
+
+// A new control window of the template's class, created in `parent` at
+// `pixels`; null when it cannot be created.
+std::unique_ptr<CDialogControl> CreateDialogControl(
+    const DialogControlTemplate& control, const CRect& pixels, CWnd* parent);
