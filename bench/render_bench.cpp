@@ -115,8 +115,42 @@ private:
     const CKrdDoc& m_document;
 };
 
+// The corners of the 10,000 stars above, closed.
+std::vector<std::vector<CPoint3D>> Stars()
+{
+    std::vector<std::vector<CPoint3D>> stars;
+    for (int i = 0; i < 10000; ++i) {
+        const double cx = (i * 97) % kWidth, cy = (i * 61) % kHeight, r = 10 + i % 31;
+        std::vector<CPoint3D> points(11);
+        for (int k = 0; k < 10; ++k) {
+            const double a = k * 0.6283185307179586, s = k % 2 ? 0.5 : 1.0;
+            points[k] = { cx + s * r * std::cos(a), cy + s * r * std::sin(a), 0 };
+        }
+        points[10] = points[0];
+        stars.push_back(std::move(points));
+    }
+    return stars;
+}
+
+// The stars as the document's creation routine makes them: closed, filled
+// and 6 units wide.
+void AddStarEntities(CKrdDoc& doc)
+{
+    CDrawEntity star(&doc);
+    star.SetTypeCode(1);
+    star.SetColor(RGB(40, 120, 200));
+    star.SetLineThickness(6.0f);
+    star.SetWideLineFill(1);
+    star.SetFillKind(1);
+    star.SetFillColor(RGB(200, 220, 240), 0);
+    star.SetPointCount(11);
+    star.SetLayer(1);
+    for (const auto& points : Stars())
+        doc.AddEntityFromParams(&star, nullptr, points.data());
+}
+
 // The same 100,000 lines and 10,000 stars as above, made by the document's
-// creation routine: the stars closed, filled and 6 units wide.
+// creation routine.
 void AddSceneEntities(CKrdDoc& doc)
 {
     CDrawEntity line(&doc);
@@ -130,25 +164,7 @@ void AddSceneEntities(CKrdDoc& doc)
             = { { x, y, 0 }, { x + 40 * std::cos(i), y + 40 * std::sin(i), 0 } };
         doc.AddEntityFromParams(&line, nullptr, points);
     }
-    CDrawEntity star(&doc);
-    star.SetTypeCode(1);
-    star.SetColor(RGB(40, 120, 200));
-    star.SetLineThickness(6.0f);
-    star.SetWideLineFill(1);
-    star.SetFillKind(1);
-    star.SetFillColor(RGB(200, 220, 240), 0);
-    star.SetPointCount(11);
-    star.SetLayer(1);
-    for (int i = 0; i < 10000; ++i) {
-        const double cx = (i * 97) % kWidth, cy = (i * 61) % kHeight, r = 10 + i % 31;
-        CPoint3D points[11];
-        for (int k = 0; k < 10; ++k) {
-            const double a = k * 0.6283185307179586, s = k % 2 ? 0.5 : 1.0;
-            points[k] = { cx + s * r * std::cos(a), cy + s * r * std::sin(a), 0 };
-        }
-        points[10] = points[0];
-        doc.AddEntityFromParams(&star, nullptr, points);
-    }
+    AddStarEntities(doc);
 }
 
 void BM_RedrawDocument(benchmark::State& state)
@@ -262,6 +278,58 @@ void BM_ShortLinesDrawingPass(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 100000);
 }
 BENCHMARK(BM_ShortLinesDrawingPass)->Unit(benchmark::kMillisecond);
+
+// The stars' yardstick: QPainter without antialiasing filling each star
+// and outlining it with a 6-pixel pen.
+void BM_FilledStarsQPainter(benchmark::State& state)
+{
+    std::vector<QPolygon> stars;
+    for (const auto& star : Stars()) {
+        QPolygon polygon;
+        for (const CPoint3D& p : star)
+            polygon << QPoint(RoundDevice(p.x), RoundDevice(p.y));
+        stars.push_back(polygon);
+    }
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(QColor(40, 120, 200), 6));
+        painter.setBrush(QColor(200, 220, 240));
+        for (const QPolygon& star : stars)
+            painter.drawPolygon(star);
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_FilledStarsQPainter)->Unit(benchmark::kMillisecond);
+
+// The same stars as entities through the document's pass, clipped to the
+// picture as a view's repaint does.
+void BM_FilledStarsDrawingPass(benchmark::State& state)
+{
+    CKrdAppSettings settings;
+    SetAppSettings(&settings);
+    Scene scene;
+    CKrdDoc doc;
+    DocumentView view(doc);
+    SetRenderViewServices(&view);
+    doc.SetLayerFlags(1, 2);
+    AddStarEntities(doc);
+    int viewObject = 0;
+    auto* handle = reinterpret_cast<CKrdView*>(&viewObject);
+    const double clip[4] = { 0, 0, kWidth, kHeight };
+    for (auto _ : state) {
+        doc.DrawEntities(&scene.dc, handle, clip, 0, 0, 1);
+        benchmark::ClobberMemory();
+    }
+    SetRenderViewServices(nullptr);
+    SetAppSettings(nullptr);
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_FilledStarsDrawingPass)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -109,8 +109,10 @@ void CKrdDoc::EndEntityWalk(CKrdView*)
     CKrdView* view = walk.view;
     const int depth = walk.depth;
     walk.steps.clear();
-    if (view)
+    if (view) {
         GetViewServices().TrimMatrixStacks(view, depth);
+        CGroup::ForgetDeviceTransform();
+    }
 }
 
 CEntityWalker::CEntityWalker(

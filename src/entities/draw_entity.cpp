@@ -3,6 +3,7 @@
 #include "entities/draw_entity.h"
 
 #include "document/krd_doc.h"
+#include "entities/draw_entity_scratch.h"
 #include "entities/entity_host.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
@@ -299,8 +300,7 @@ void CDrawEntity::Serialize(CArchive& ar)
 
 int CDrawEntity::IsClosed()
 {
-    // Drawing items live above this layer, so their class is looked up by name.
-    const CRuntimeClass* drawItem = CRuntimeClass::FromName("CDrawItemEntity");
+    const CRuntimeClass* drawItem = DrawItemEntityClass();
     if (drawItem && IsKindOf(drawItem))
         return 1;
     if (m_typeCode == kUnnamedClosedType || IsClosedShapeType(m_typeCode))
@@ -318,13 +318,16 @@ int CDrawEntity::IsClosed()
     default:
         return 0;
     }
-    std::vector<CPoint3D> points;
-    int count = CopyStoredPoints(*this, points);
     // Polylines and sketches are tested on their stored points.
-    if (m_typeCode != kLineType && m_typeCode != kSketchType) {
-        const CKrdView* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
-        TessellateEntity(m_typeCode, points, &count, ZoomOf(view));
+    if (m_typeCode == kLineType || m_typeCode == kSketchType) {
+        const int count = std::clamp(int(m_pointCount), 0, int(m_points.size()));
+        return count > 0 && EndsMeet(m_points[0], m_points[std::size_t(count - 1)]) ? 1 : 0;
     }
+    ScratchPoints scratch;
+    std::vector<CPoint3D>& points = scratch.Get();
+    int count = CopyStoredPoints(*this, points);
+    const CKrdView* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
+    TessellateEntity(m_typeCode, points, &count, ZoomOf(view));
     return count > 0 && EndsMeet(points[0], points[std::size_t(count - 1)]) ? 1 : 0;
 }
 

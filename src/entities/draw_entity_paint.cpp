@@ -3,6 +3,7 @@
 #include "entities/draw_entity.h"
 
 #include "document/krd_doc.h"
+#include "entities/draw_entity_scratch.h"
 #include "entities/entity_host.h"
 #include "entities/group.h"
 #include "entities/view_services.h"
@@ -28,9 +29,12 @@ namespace {
 constexpr int kThinLineType = 99; // fill only, no outline
 constexpr int kPlotterTechnology = 0;
 
+// A line without thickness spans no device units, so the view need not be
+// asked (most lines of a drawing are such).
 bool IsWideInView(CKrdView* view)
 {
-    return GetViewServices().IsVisibleSize(view, CurrentLineSettings().lineThickness) != FALSE;
+    const double thickness = CurrentLineSettings().lineThickness;
+    return thickness != 0.0 && GetViewServices().IsVisibleSize(view, thickness) != FALSE;
 }
 
 // Plain thin lines for the marks, dimensions and arrows that draw their own.
@@ -153,8 +157,8 @@ void CDrawEntity::Draw(CDC* dc, CKrdView* view, int erase, int noSelection)
     const BOOL savedFillWide = m_pDocument ? m_pDocument->GetFillWideLine() : FALSE;
     if (m_pDocument)
         m_pDocument->SetFillWideLine(GetWideLineFill() == 1 ? TRUE : FALSE);
-    CPen pen(PS_SOLID, 1, m_color);
-    CPen* oldPen = dc->SelectObject(&pen);
+    SolidPenLease pen(1, m_color);
+    CPen* oldPen = dc->SelectObject(&pen.Get());
 
     if (IsInCookieCut() && !CGroup::IsDrawingCookieCutOutline()) {
         if (!IsRegionCurrent(view))
@@ -183,7 +187,9 @@ void CDrawEntity::Draw(CDC* dc, CKrdView* view, int erase, int noSelection)
 
 void CDrawEntity::DrawByType(CDC* dc, CKrdView* view, int erase)
 {
-    std::vector<CPoint3D> points(std::max<std::size_t>(m_points.size(), 8));
+    ScratchPoints scratch;
+    std::vector<CPoint3D>& points = scratch.Get();
+    points.assign(std::max<std::size_t>(m_points.size(), 8), CPoint3D());
     int count = 0;
     GetAllPoints(points.data(), &count);
     if (m_typeCode == kHatchType && dc->IsPrinting()

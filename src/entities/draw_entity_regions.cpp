@@ -4,6 +4,7 @@
 
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
+#include "entities/draw_entity_scratch.h"
 #include "entities/entity_host.h"
 #include "entities/group.h"
 #include "entities/view_services.h"
@@ -68,13 +69,19 @@ double ZoomOf(CKrdView* view)
     return view ? GetViewServices().GetZoomFactor(view) : kNoView;
 }
 
-// The entity's points with room to spare for the tessellation.
-std::vector<CPoint3D> CopyPoints(const CEntity& entity, int* count)
+// The entity's points with room to spare for the tessellation, the room
+// zeroed.
+void CopyPointsInto(const CEntity& entity, std::vector<CPoint3D>& points, int* count)
 {
     const int stored = std::max<int>(entity.GetPointCount(), 0);
-    std::vector<CPoint3D> points(
-        std::size_t(stored) + (entity.GetTypeCode() == kLineType ? 1 : 1000));
+    points.assign(std::size_t(stored) + (entity.GetTypeCode() == kLineType ? 1 : 1000), CPoint3D());
     entity.GetAllPoints(points.data(), count);
+}
+
+std::vector<CPoint3D> CopyPoints(const CEntity& entity, int* count)
+{
+    std::vector<CPoint3D> points;
+    CopyPointsInto(entity, points, count);
     return points;
 }
 
@@ -100,17 +107,26 @@ void ClockRim(std::vector<CPoint3D>& points, int* count)
     GenerateEllipsePoints(kEllipseType, points, count, 18);
 }
 
-// World points to client device points, truncated: through the owner group
+// World points to client device points, unrounded: through the owner group
 // when there is one, else through the view alone.
-std::vector<POINT> ToDevice(CEntity& entity, const CPoint3D* world, int count, CKrdView* view)
+void ToDeviceExact(CEntity& entity, const CPoint3D* world, int count, CKrdView* view,
+    std::vector<CPoint3D>& device)
 {
-    std::vector<CPoint3D> device(std::size_t(std::max(count, 0)));
+    device.assign(std::size_t(std::max(count, 0)), CPoint3D());
     if (CGroup* owner = entity.GetOwnerGroup())
         owner->WorldToDevice(world, device.data(), count, view);
     else if (view)
         GetViewServices().WorldToDeviceExact(view, world, device.data(), count);
     else
         std::copy(world, world + count, device.begin());
+}
+
+// The same truncated to whole device units.
+std::vector<POINT> ToDevice(CEntity& entity, const CPoint3D* world, int count, CKrdView* view)
+{
+    ScratchPoints scratch;
+    std::vector<CPoint3D>& device = scratch.Get();
+    ToDeviceExact(entity, world, count, view, device);
     std::vector<POINT> points(device.size());
     for (std::size_t i = 0; i < device.size(); ++i)
         points[i] = POINT { ToDeviceInt(device[i].x), ToDeviceInt(device[i].y) };
@@ -328,30 +344,38 @@ CRect ExtentsRect(CEntity& entity, CKrdView* view)
     return rect;
 }
 
-// The tessellated outline's box on the device, grown by 2.
+// The tessellated outline's box on the device, grown by 2. A redraw asks
+// this of every entity, so it works in borrowed buffers.
 CRect OutlineRect(CEntity& entity, CKrdView* view)
 {
     CRect rect = kNoRect;
     int count = 0;
-    std::vector<CPoint3D> points = CopyPoints(entity, &count);
+    ScratchPoints outline;
+    std::vector<CPoint3D>& points = outline.Get();
+    CopyPointsInto(entity, points, &count);
     const BYTE type = entity.GetTypeCode();
     if (type == kPointMarkType || (type >= kFirstDimensionType && type <= kLastDimensionType)) {
         // Their extents already hold what they draw.
         CPoint3D minimum, maximum;
         entity.GetExtents(minimum, maximum);
-        points = { minimum, maximum };
+        points.assign({ minimum, maximum });
         count = 2;
-    } else if (count > 0) {
+    } else if (type == kNewBezierType && count > 0) {
         const std::vector<CPoint3D> controls(points.begin(), points.begin() + count);
         TessellateEntity(type, points, &count, ZoomOf(view));
-        if (type == kNewBezierType && GetEntityHost().GetPointSelectMode()) {
+        if (GetEntityHost().GetPointSelectMode()) {
             points.resize(std::size_t(count));
             points.insert(points.end(), controls.begin(), controls.end());
             count = int(points.size());
         }
+    } else if (count > 0) {
+        TessellateEntity(type, points, &count, ZoomOf(view));
     }
-    for (const POINT& p : ToDevice(entity, points.data(), count, view))
-        Include(rect, p.x, p.y);
+    ScratchPoints onDevice;
+    std::vector<CPoint3D>& device = onDevice.Get();
+    ToDeviceExact(entity, points.data(), count, view, device);
+    for (const CPoint3D& p : device)
+        Include(rect, ToDeviceInt(p.x), ToDeviceInt(p.y));
     rect.InflateRect(2, 2);
     return rect;
 }
@@ -457,7 +481,7 @@ void CDrawEntity::EraseFromViews()
 
 int CDrawEntity::HitTest(int x, int y)
 {
-    const CRuntimeClass* item = CRuntimeClass::FromName("CDrawItemEntity");
+    const CRuntimeClass* item = DrawItemEntityClass();
     if (item && IsKindOf(item))
         return CEntity::HitTest(x, y);
     CKrdView* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;

@@ -31,6 +31,7 @@ CGroup::CGroup(CKrdDoc* document)
 
 CGroup::~CGroup()
 {
+    ForgetDeviceTransform();
     if (!m_ownsMembers || !m_pDocument)
         return;
     CEntityWalker walk(m_pDocument, this, TRUE, CKrdDoc::kWalkSkipClosedGroups, nullptr);
@@ -179,6 +180,7 @@ void CGroup::CopyTo(CGroup* target, int full)
     target->m_transformMode = m_transformMode;
     target->m_forward = m_forward;
     target->m_inverse = m_inverse;
+    ForgetDeviceTransform();
     std::copy(std::begin(m_rotation), std::end(m_rotation), std::begin(target->m_rotation));
     target->m_rotationStep = m_rotationStep;
     target->m_dominantAxis = m_dominantAxis;

@@ -118,7 +118,11 @@ public:
 
     // The 3-D transform.
     int GetTransformMode() const { return m_transformMode; }
-    void SetTransformMode(int mode) { m_transformMode = mode; }
+    void SetTransformMode(int mode)
+    {
+        m_transformMode = mode;
+        ForgetDeviceTransform();
+    }
     double GetRotation(int axis) const { return m_rotation[axis]; }
     void SetRotation(double x, double y, double z);
     double GetRotationStep() const { return m_rotationStep; }
@@ -141,6 +145,22 @@ public:
     // pop removes both heads again.
     void PushViewTransform(CKrdView* view);
     void PopViewTransform(CKrdView* view);
+
+    // While one of these lives, WorldToDevice composes a group's transform
+    // in a view once and uses it again for the same group's next calls,
+    // until a transform is pushed, popped or rebuilt or the view's stacks
+    // are trimmed. A drawing pass holds one around its entities: drawing
+    // moves no entity to another group and changes no matrix otherwise.
+    class DeviceTransformReuse {
+    public:
+        DeviceTransformReuse();
+        ~DeviceTransformReuse();
+        DeviceTransformReuse(const DeviceTransformReuse&) = delete;
+        DeviceTransformReuse& operator=(const DeviceTransformReuse&) = delete;
+    };
+    // Drops the kept transform; whatever changes a view's matrix stacks or a
+    // group's matrices calls it.
+    static void ForgetDeviceTransform();
     // Rotates a direction about x, then y, then z by the group's angles.
     void RotateVector(CPoint3D& vector) const;
     // The active view's eye point rotated the same way.

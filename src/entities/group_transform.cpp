@@ -85,7 +85,44 @@ DeviceFrame GetDeviceFrame(const CKrdView* view)
     return { views.GetScrollPosition(view), views.GetDepthScale(view), views.GetDepthOffset(view) };
 }
 
+// The transform WorldToDevice composed last, kept while a reuse scope is
+// open. A drawing pass takes thousands of entities of one group through the
+// same matrix, so composing it once per group saves most of the work.
+struct KeptDeviceTransform {
+    int scopes = 0;
+    bool valid = false;
+    const CGroup* group = nullptr;
+    const CKrdView* view = nullptr;
+    CMatrix4 forward;
+    DeviceFrame frame {};
+};
+
+KeptDeviceTransform& Kept()
+{
+    thread_local KeptDeviceTransform kept;
+    return kept;
+}
+
 } // namespace
+
+CGroup::DeviceTransformReuse::DeviceTransformReuse()
+{
+    KeptDeviceTransform& kept = Kept();
+    if (kept.scopes++ == 0)
+        kept.valid = false;
+}
+
+CGroup::DeviceTransformReuse::~DeviceTransformReuse()
+{
+    KeptDeviceTransform& kept = Kept();
+    if (--kept.scopes == 0)
+        kept.valid = false;
+}
+
+void CGroup::ForgetDeviceTransform()
+{
+    Kept().valid = false;
+}
 
 CKrdView* CGroup::ResolveView(CKrdView* view) const
 {
@@ -150,6 +187,7 @@ void CGroup::UpdateTransform(const CViewCamera* camera)
     }
     m_forward = m;
     m_inverse = m.Inverse();
+    ForgetDeviceTransform();
 }
 
 void CGroup::ComposeTransform(CKrdView* view, CMatrix4& forward, CMatrix4* inverse)
@@ -189,9 +227,16 @@ void CGroup::WorldToDevice(const CPoint3D* in, CPoint3D* out, int count, CKrdVie
     view = ResolveView(view);
     if (!view)
         return;
-    CMatrix4 forward;
-    ComposeTransform(view, forward, nullptr);
-    const auto [scroll, depthScale, depthOffset] = GetDeviceFrame(view);
+    KeptDeviceTransform& kept = Kept();
+    if (kept.scopes == 0 || !kept.valid || kept.group != this || kept.view != view) {
+        ComposeTransform(view, kept.forward, nullptr);
+        kept.frame = GetDeviceFrame(view);
+        kept.group = this;
+        kept.view = view;
+        kept.valid = kept.scopes > 0;
+    }
+    const CMatrix4& forward = kept.forward;
+    const auto [scroll, depthScale, depthOffset] = kept.frame;
     for (int i = 0; i < count; ++i) {
         const double flag = in[i].flag;
         CPoint3D p = forward * Homogeneous(in[i], 1.0);
@@ -246,6 +291,7 @@ void CGroup::PushViewTransform(CKrdView* view)
     CMatrix4 forward, inverse;
     ComposeTransform(view, forward, &inverse);
     GetViewServices().PushMatrices(view, forward, inverse);
+    ForgetDeviceTransform();
 }
 
 void CGroup::PopViewTransform(CKrdView* view)
@@ -253,6 +299,7 @@ void CGroup::PopViewTransform(CKrdView* view)
     view = ResolveView(view);
     if (view)
         GetViewServices().PopMatrices(view);
+    ForgetDeviceTransform();
 }
 
 void CGroup::RotateVector(CPoint3D& vector) const

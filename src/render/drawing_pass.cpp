@@ -5,6 +5,7 @@
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/entity_types.h"
+#include "entities/group.h"
 #include "platform/dc.h"
 #include "platform/escape_watch.h"
 #include "render/page_boundary.h"
@@ -58,6 +59,9 @@ void DrawWalk(CKrdDoc& document, CDC* dc, CKrdView* view, const double* clip, in
     const bool printing = dc->IsPrinting();
     const int total = printing ? CountEntities(document) : 0;
     int drawn = 0;
+    // The clip test and the drawing of one group's entities share its
+    // transform, composed once.
+    const CGroup::DeviceTransformReuse reuse;
     document.BeginEntityWalk(
         document.GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, view, FALSE);
     while (CEntity* entity = document.NextWalkEntityInView(view)) {
@@ -73,6 +77,8 @@ void DrawWalk(CKrdDoc& document, CDC* dc, CKrdView* view, const double* clip, in
             ++drawn;
             services.ShowProgress(
                 int(double(drawn - 1) / total * 100), 1000, int(double(drawn) / total * 100), 1);
+            // Showing progress may let the view move on.
+            CGroup::ForgetDeviceTransform();
         }
     }
     document.EndEntityWalk(view);

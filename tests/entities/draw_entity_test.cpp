@@ -4,6 +4,7 @@
 #include "archive_bytes.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
+#include "entities/draw_entity_scratch.h"
 #include "entities/group.h"
 #include "fake_views.h"
 #include "geometry/entity_tessellation.h"
@@ -674,4 +675,43 @@ TEST(DrawEntityGdiCache, HandleGoesBeforeTheObject)
     }
     EXPECT_EQ(second.destroyed, 1);
     EXPECT_EQ(second.deletesWhenDestroyed, 1);
+}
+
+// Borrowed buffers and pens are reused between draws, but never two live
+// borrowers share one: an entity drawn inside another's draw keeps its own.
+TEST(DrawEntityScratch, NestedLeasesNeverShare)
+{
+    {
+        ScratchPoints outer;
+        outer.Get().assign(5, CPoint3D(1, 2, 3));
+        ScratchPoints inner;
+        EXPECT_TRUE(inner.Get().empty());
+        EXPECT_NE(inner.Get().data(), outer.Get().data());
+        EXPECT_EQ(outer.Get().size(), 5u);
+    }
+    {
+        ScratchPoints again;
+        EXPECT_TRUE(again.Get().empty());
+        EXPECT_GE(again.Get().capacity(), 5u);
+    }
+
+    const COLORREF red = RGB(255, 0, 0);
+    SolidPenLease outer(1, red);
+    CPen* outerPen = &outer.Get();
+    {
+        SolidPenLease inner(1, red);
+        EXPECT_NE(&inner.Get(), outerPen);
+        // Many other pens come and go while the outer one is lent.
+        for (int i = 0; i < 40; ++i)
+            SolidPenLease passing(1, RGB(i, i, i));
+    }
+    LOGPEN logPen {};
+    ASSERT_TRUE(outer.Get().GetLogPen(&logPen));
+    EXPECT_EQ(&outer.Get(), outerPen);
+    EXPECT_EQ(logPen.lopnColor, red);
+    EXPECT_EQ(logPen.lopnWidth.x, 1);
+    SolidPenLease blue(2, RGB(0, 0, 255));
+    ASSERT_TRUE(blue.Get().GetLogPen(&logPen));
+    EXPECT_EQ(logPen.lopnColor, RGB(0, 0, 255));
+    EXPECT_EQ(logPen.lopnWidth.x, 2);
 }

@@ -275,3 +275,41 @@ TEST_F(GroupTransformTest, RotateVectorTurnsAboutXThenYThenZ)
     group->RotateViewVector(eye);
     ExpectPoint(eye, 0, 1, 0, 1e-15);
 }
+
+// A drawing pass keeps a group's composed transform from one entity to the
+// next; each change a pass can make must still reach the device points.
+TEST_F(GroupTransformTest, ReusedTransformFollowsEveryChangeInThePass)
+{
+    view.forward = CMatrix4(2, 0, 0, 100, 0, -2, 0, 50, 0, 0, 1, 0, 0, 0, 0, 1);
+    CGroup* outer = AddRotationGroup(nullptr, 0, 0, 0, CPoint3D());
+    CGroup* inner = AddRotationGroup(outer, 0, 0, 0, CPoint3D());
+    CGroup* other = AddRotationGroup(nullptr, 0, 0, std::numbers::pi / 2, CPoint3D());
+    const CPoint3D world(10, 5, 0);
+    auto toDevice = [&](CGroup* group) {
+        CPoint3D out;
+        group->WorldToDevice(&world, &out, 1, view.handle());
+        return out;
+    };
+
+    const CGroup::DeviceTransformReuse reuse;
+    ExpectPoint(toDevice(inner), 120, 40, 0);
+    // Another group in between has its own transform.
+    ExpectPoint(toDevice(other), 90, 30, 0);
+    ExpectPoint(toDevice(inner), 120, 40, 0);
+    // Composed once: a view change nothing announces is not seen...
+    view.forward = CMatrix4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    ExpectPoint(toDevice(inner), 120, 40, 0);
+    // ...until a transform is pushed or popped,
+    outer->PushViewTransform(view.handle());
+    ExpectPoint(toDevice(inner), 10, 5, 0);
+    outer->PopViewTransform(view.handle());
+    // an owner's matrix is rebuilt,
+    outer->SetRotation(0, 0, std::numbers::pi);
+    outer->UpdateTransform(nullptr);
+    ExpectPoint(toDevice(inner), -10, -5, 0);
+    // or a walk trims the view's stacks.
+    view.forward = CMatrix4(3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    doc.BeginEntityWalk(nullptr, FALSE, 0, view.handle(), FALSE);
+    doc.EndEntityWalk(view.handle());
+    ExpectPoint(toDevice(inner), -30, -15, 0);
+}

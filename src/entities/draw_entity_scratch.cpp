@@ -1,0 +1,84 @@
+// The buffers and pens draw entities borrow from one draw to the next.
+#include "entities/draw_entity_scratch.h"
+
+#include "platform/gdi_objects.h"
+#include "platform/object.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Enough idle buffers and pens for the deepest nesting a redraw meets; a
+// buffer bigger than the cap is freed rather than kept for everyone.
+constexpr std::size_t kIdleBuffers = 16;
+constexpr std::size_t kKeptPoints = std::size_t(1) << 16;
+constexpr std::size_t kIdlePens = 16;
+
+std::vector<std::vector<CPoint3D>>& IdleBuffers()
+{
+    thread_local std::vector<std::vector<CPoint3D>> buffers;
+    return buffers;
+}
+
+struct IdlePen {
+    int width;
+    COLORREF color;
+    std::unique_ptr<CPen> pen;
+};
+
+std::vector<IdlePen>& IdlePens()
+{
+    thread_local std::vector<IdlePen> pens;
+    return pens;
+}
+
+} // namespace
+
+ScratchPoints::ScratchPoints()
+{
+    auto& idle = IdleBuffers();
+    if (!idle.empty()) {
+        m_points = std::move(idle.back());
+        idle.pop_back();
+    }
+}
+
+ScratchPoints::~ScratchPoints()
+{
+    auto& idle = IdleBuffers();
+    if (idle.size() >= kIdleBuffers || m_points.capacity() > kKeptPoints)
+        return;
+    m_points.clear();
+    idle.push_back(std::move(m_points));
+}
+
+SolidPenLease::SolidPenLease(int width, COLORREF color)
+    : m_width(width)
+    , m_color(color)
+{
+    auto& idle = IdlePens();
+    const auto it = std::find_if(idle.begin(), idle.end(),
+        [&](const IdlePen& kept) { return kept.width == width && kept.color == color; });
+    if (it != idle.end()) {
+        m_pen = std::move(it->pen);
+        idle.erase(it);
+    } else {
+        m_pen = std::make_unique<CPen>(PS_SOLID, width, color);
+    }
+}
+
+SolidPenLease::~SolidPenLease()
+{
+    auto& idle = IdlePens();
+    if (idle.size() >= kIdlePens)
+        idle.erase(idle.begin());
+    idle.push_back({ m_width, m_color, std::move(m_pen) });
+}
+
+const CRuntimeClass* DrawItemEntityClass()
+{
+    // Classes register while the program starts, before anything asks.
+    static const CRuntimeClass* const itemClass = CRuntimeClass::FromName("CDrawItemEntity");
+    return itemClass;
+}
