@@ -246,10 +246,9 @@ void BM_ShortLinesDeviceContext(benchmark::State& state)
 }
 BENCHMARK(BM_ShortLinesDeviceContext)->Unit(benchmark::kMillisecond);
 
-// The view is only a handle here: the default view services map world to
-// device one to one, and the pass tests each line's screen box against a
-// clip of the whole picture, as a view's repaint does.
-void BM_ShortLinesDrawingPass(benchmark::State& state)
+// Redraws the document that `fill` makes through its drawing pass, once per
+// iteration, with the picture as the clip.
+template <class Fill> void RunDrawingPass(benchmark::State& state, int items, Fill fill)
 {
     CKrdAppSettings settings;
     SetAppSettings(&settings);
@@ -258,14 +257,7 @@ void BM_ShortLinesDrawingPass(benchmark::State& state)
     DocumentView view(doc);
     SetRenderViewServices(&view);
     doc.SetLayerFlags(1, 2);
-    CDrawEntity line(&doc);
-    line.SetTypeCode(1);
-    line.SetColor(RGB(0, 0, 0));
-    line.SetPointCount(2);
-    line.SetLayer(1);
-    const std::vector<CPoint3D> lines = ShortLines();
-    for (std::size_t i = 0; i < lines.size(); i += 2)
-        doc.AddEntityFromParams(&line, nullptr, &lines[i]);
+    fill(doc);
     int viewObject = 0;
     auto* handle = reinterpret_cast<CKrdView*>(&viewObject);
     const double clip[4] = { 0, 0, kWidth, kHeight };
@@ -275,7 +267,24 @@ void BM_ShortLinesDrawingPass(benchmark::State& state)
     }
     SetRenderViewServices(nullptr);
     SetAppSettings(nullptr);
-    state.SetItemsProcessed(state.iterations() * 100000);
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+// The view is only a handle here: the default view services map world to
+// device one to one, and the pass tests each line's screen box against a
+// clip of the whole picture, as a view's repaint does.
+void BM_ShortLinesDrawingPass(benchmark::State& state)
+{
+    RunDrawingPass(state, 100000, [](CKrdDoc& doc) {
+        CDrawEntity line(&doc);
+        line.SetTypeCode(1);
+        line.SetColor(RGB(0, 0, 0));
+        line.SetPointCount(2);
+        line.SetLayer(1);
+        const std::vector<CPoint3D> lines = ShortLines();
+        for (std::size_t i = 0; i < lines.size(); i += 2)
+            doc.AddEntityFromParams(&line, nullptr, &lines[i]);
+    });
 }
 BENCHMARK(BM_ShortLinesDrawingPass)->Unit(benchmark::kMillisecond);
 
@@ -310,24 +319,7 @@ BENCHMARK(BM_FilledStarsQPainter)->Unit(benchmark::kMillisecond);
 // picture as a view's repaint does.
 void BM_FilledStarsDrawingPass(benchmark::State& state)
 {
-    CKrdAppSettings settings;
-    SetAppSettings(&settings);
-    Scene scene;
-    CKrdDoc doc;
-    DocumentView view(doc);
-    SetRenderViewServices(&view);
-    doc.SetLayerFlags(1, 2);
-    AddStarEntities(doc);
-    int viewObject = 0;
-    auto* handle = reinterpret_cast<CKrdView*>(&viewObject);
-    const double clip[4] = { 0, 0, kWidth, kHeight };
-    for (auto _ : state) {
-        doc.DrawEntities(&scene.dc, handle, clip, 0, 0, 1);
-        benchmark::ClobberMemory();
-    }
-    SetRenderViewServices(nullptr);
-    SetAppSettings(nullptr);
-    state.SetItemsProcessed(state.iterations() * 10000);
+    RunDrawingPass(state, 10000, [](CKrdDoc& doc) { AddStarEntities(doc); });
 }
 BENCHMARK(BM_FilledStarsDrawingPass)->Unit(benchmark::kMillisecond);
 
