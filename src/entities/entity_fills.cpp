@@ -4,6 +4,7 @@
 
 #include "document/app_settings.h"
 #include "entities/draw_entity.h"
+#include "entities/draw_entity_scratch.h"
 #include "entities/entity_host.h"
 #include "entities/view_services.h"
 #include "platform/cstring_qt.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-// The file service of the URL parser.
-constexpr int kFileService = 0x1001;
 constexpr int kMaxPath = 260;
 // Larger radii blur nothing more that can be seen.
 constexpr int kMaxBlurRadius = 1000;
@@ -328,7 +327,7 @@ CString GetTexturePicturePath(const CString& fillName)
 
 CRgn* CEntity::BuildScreenRegion(CDC*, CKrdView* view)
 {
-    const CRuntimeClass* item = CRuntimeClass::FromName("CDrawItemEntity");
+    const CRuntimeClass* item = DrawItemEntityClass();
     if (!IsClosed() && !(item && IsKindOf(item)))
         return nullptr;
     CRgn& region = EnsureRegion();
