@@ -647,27 +647,13 @@ class ModalTest : public ::testing::Test {
 protected:
     void SetUp() override { SetScreenDpi(96); }
 
-    // Runs `whileOpen` once the dialog is up, from inside its modal loop.
-    static void WhenShown(CDialog& dialog, std::function<void()> whileOpen)
-    {
-        auto* timer = new QTimer;
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer, &dialog, whileOpen] {
-            if (!dialog.IsModalRunning() || !dialog.GetWidget()->isActiveWindow())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            whileOpen();
-        });
-        timer->start();
-    }
     MessageRecorder messages;
 };
 
 TEST_F(ModalTest, EnterEndsWithOkAndEscapeWithCancel)
 {
     SidesDialog dialog;
-    WhenShown(dialog, [&] {
+    WhenModalShown(dialog, [&] {
         Activate(dialog);
         TypeInto(EditOf(dialog, 3011), "8");
         QTest::keyClick(EditOf(dialog, 3011), Qt::Key_Enter);
@@ -676,7 +662,7 @@ TEST_F(ModalTest, EnterEndsWithOkAndEscapeWithCancel)
     EXPECT_EQ(dialog.m_count, 8);
     EXPECT_EQ(dialog.m_hWnd, nullptr);
 
-    WhenShown(dialog, [&] {
+    WhenModalShown(dialog, [&] {
         Activate(dialog);
         TypeInto(EditOf(dialog, 3011), "9");
         QTest::keyClick(EditOf(dialog, 3011), Qt::Key_Escape);
@@ -688,7 +674,7 @@ TEST_F(ModalTest, EnterEndsWithOkAndEscapeWithCancel)
 TEST_F(ModalTest, ARefusedValueKeepsTheDialogOpen)
 {
     SidesDialog dialog;
-    WhenShown(dialog, [&] {
+    WhenModalShown(dialog, [&] {
         Activate(dialog);
         TypeInto(EditOf(dialog, 3011), "2");
         QTest::keyClick(EditOf(dialog, 3011), Qt::Key_Return);
@@ -706,7 +692,7 @@ TEST_F(ModalTest, ARefusedValueKeepsTheDialogOpen)
 TEST_F(ModalTest, ClosingTheWindowIsCancel)
 {
     SidesDialog dialog;
-    WhenShown(dialog, [&] { dialog.GetWidget()->close(); });
+    WhenModalShown(dialog, [&] { dialog.GetWidget()->close(); });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 

@@ -1,9 +1,13 @@
 // The window tests' application object, recording window and fixture.
 #include "wnd_test_support.h"
 
+#include "platform/dialog.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <memory>
@@ -240,4 +244,18 @@ COLORREF WndTest::Pixel(const CWnd& w, int x, int y) const
 {
     const QRgb p = w.GetClientImage().pixel(x, y);
     return RGB(BYTE(qRed(p)), BYTE(qGreen(p)), BYTE(qBlue(p)));
+}
+
+void WhenModalShown(CDialog& dialog, std::function<void()> whileOpen)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, &dialog, whileOpen] {
+        if (!dialog.IsModalRunning() || !dialog.GetWidget()->isActiveWindow())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        whileOpen();
+    });
+    timer->start();
 }

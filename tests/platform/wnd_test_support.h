@@ -4,6 +4,8 @@
 
 #include "platform/wnd.h"
 
+class CDialog;
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -99,6 +101,9 @@ void ProcessEventsFor(int ms);
 // Delivers everything already posted (messages, paint requests, deferred
 // deletions).
 void ProcessPending();
+// Runs `whileOpen` once the modal dialog is up and active, from inside its
+// modal loop.
+void WhenModalShown(CDialog& dialog, std::function<void()> whileOpen);
 
 // A shown top-level window whose client area is kClientSize, painted once
 // and with its record cleared.

@@ -42,21 +42,6 @@ protected:
         SetMessageHandler(m_previous);
     }
 
-    // Runs `whileOpen` once the dialog is up, from inside its modal loop.
-    static void WhenShown(CDialog& dialog, std::function<void()> whileOpen)
-    {
-        auto* timer = new QTimer;
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer, &dialog, whileOpen] {
-            if (!dialog.IsModalRunning() || !dialog.GetWidget()->isActiveWindow())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            whileOpen();
-        });
-        timer->start();
-    }
-
     static QListWidget* ListOf(CDateTimeDlg& dialog)
     {
         auto* control = dynamic_cast<CDialogControl*>(dialog.GetDlgItem(1018));
@@ -115,7 +100,7 @@ TEST_F(DateTimeTest, ChoosingALineWithOkReturnsIt)
     CDateTimeDlg dialog;
     std::vector<std::string> shown;
     std::string picked;
-    WhenShown(dialog, [&] {
+    WhenModalShown(dialog, [&] {
         QListWidget* list = ListOf(dialog);
         ASSERT_NE(list, nullptr);
         CString caption;
@@ -145,7 +130,7 @@ TEST_F(DateTimeTest, DoubleClickIsOk)
 {
     CDateTimeDlg dialog;
     std::string picked;
-    WhenShown(dialog, [&] {
+    WhenModalShown(dialog, [&] {
         QListWidget* list = ListOf(dialog);
         const int last = list->count() - 1;
         list->scrollToItem(list->item(last));
@@ -161,14 +146,14 @@ TEST_F(DateTimeTest, DoubleClickIsOk)
 TEST_F(DateTimeTest, CancelLeavesTheTextEmpty)
 {
     CDateTimeDlg dialog;
-    WhenShown(dialog, [&] {
+    WhenModalShown(dialog, [&] {
         QTest::keyClick(ListOf(dialog), Qt::Key_Down);
         QTest::keyClick(ListOf(dialog), Qt::Key_Escape);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_TRUE(dialog.m_chosenText.IsEmpty());
 
-    WhenShown(dialog, [&] { QTest::mouseClick(ButtonOf(dialog, IDCANCEL), Qt::LeftButton); });
+    WhenModalShown(dialog, [&] { QTest::mouseClick(ButtonOf(dialog, IDCANCEL), Qt::LeftButton); });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_TRUE(dialog.m_chosenText.IsEmpty());
 }
