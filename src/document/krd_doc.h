@@ -609,6 +609,9 @@ public:
     int AddCommandPoint(CPoint3D point);
     int AddCommandPointWithCode(CPoint3D point, int echo);
     int GetCommandLastPoint(CPoint3D* point) const;
+    // Copies every point of the running command's record; their count, 0
+    // when no command runs.
+    int GetCommandPoints(std::vector<CPoint3D>& points) const;
     int GetCommandTexts(char* buffer, int max) const;
     void SetCommandText(const char* text, int index);
 

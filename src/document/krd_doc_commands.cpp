@@ -168,6 +168,17 @@ int CKrdDoc::GetCommandLastPoint(CPoint3D* point) const
     return 1;
 }
 
+int CKrdDoc::GetCommandPoints(std::vector<CPoint3D>& points) const
+{
+    const CCommandRecord* top = TopCommand();
+    if (!top) {
+        points.clear();
+        return 0;
+    }
+    points = top->points;
+    return int(points.size());
+}
+
 int CKrdDoc::GetCommandTexts(char* buffer, int max) const
 {
     const CCommandRecord* top = TopCommand();

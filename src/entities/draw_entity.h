@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <vector>
 
 class CGdiObject;
@@ -209,6 +210,18 @@ public:
     const CString& GetText() const { return m_text; }
     void SetText(const char* text) { m_text = text; }
 
+    // Conversion to lines (draw_entity_lines.cpp). Ellipses, curves, smart
+    // sketches, circles and arcs, new Bezier curves and the shapes 34 to 39
+    // and 44 become line entities of their outline with this object's
+    // colour, line settings and fill; the new lines are the ids from the
+    // document's next id before the call to the one after, and the
+    // selection. The object is left erased but not journaled: the caller
+    // erases it with journaling or leaves it so. Other kinds are untouched.
+    void ConvertToLines();
+    // Elliptic arcs (7) and stars (27) get a counter-clockwise point order;
+    // the extents are not recomputed. Other kinds are left alone.
+    void MakeCounterClockwise();
+
     // The attributes a creation routine copies from a template entity: those
     // CEntity::CopyTo copies (the flag byte included) plus the angle and the
     // fill, hatch, 3-D effect, gradient and line-style fields of this class.
@@ -244,6 +257,17 @@ void DrawBackArcGdi(CDC* dc, CKrdView* view, const CEntity& entity);
 // The colour a face's mouth or a clock's hands take on a fill of the same
 // colour: inverted, green and blue exchanged, palette-relative.
 COLORREF ContrastColor(COLORREF color);
+// A smart sketch that is closed, and the shapes 34 to 39 and 44: the kinds
+// a line style with a thickness or a pattern turns into lines.
+int IsClosedShapeType(CDrawEntity& entity);
+// Replaces a circle (point 0 the centre, point 5 on the rim) by one closed,
+// solid-filled line per percentage, slice i in colours[i] from where slice
+// i - 1 ended, the first starting where the last ends; the circle is erased
+// with journaling. 0, with nothing changed, without a document or circle,
+// slices or a colour for each, or with fewer than six points.
+int MakePieChart(CKrdDoc* document, CEntity* circle, std::span<const double> percentages,
+    std::span<const COLORREF> colors);
+
 // The closed outline of a `typeCode` entity's defining points filled solid in
 // `fillColor` (the paper colour with `erase`), without an edge. `points` is
 // overwritten with the outline.
