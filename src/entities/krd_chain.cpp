@@ -77,9 +77,10 @@ CFBoundingBox::CFBoundingBox(const CPoint3D& minimum, const CPoint3D& maximum, i
 int AreChainPointsConnected(
     const CKrdDoc& document, const CPoint3D& p, const CPoint3D& q, CKrdView* view)
 {
-    // Without two command points there is no box, so nothing is joined.
-    std::vector<CPoint3D> box;
-    if (!document.GetCommandPoints(box) || box.size() < 2)
+    // Without two command points there is no box, so nothing is joined. The
+    // buffer is kept, as a weld asks this for every pair of ends it tries.
+    static thread_local std::vector<CPoint3D> box;
+    if (document.GetCommandPoints(box) < 2)
         return 0;
     const bool insideX = p.x >= std::min(box[0].x, box[1].x) && p.x <= std::max(box[0].x, box[1].x);
     const bool insideY = p.y >= std::min(box[0].y, box[1].y) && p.y <= std::max(box[0].y, box[1].y);
