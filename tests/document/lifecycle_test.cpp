@@ -570,6 +570,9 @@ TEST_F(LifecycleTest, CustomSmartLineRepeatsTheMergedPatternEveryWidth)
     auto* smart = dynamic_cast<CSmartLineEntity*>(doc.GetEntity(doc.GetNextEntityID() - 1));
     ASSERT_NE(smart, nullptr);
     EXPECT_EQ(smart->GetPatternEntityID(), doc.GetSmartLinePatternIDs().front());
+    // The band of a custom line is as high as its pattern (10 here), not
+    // the 3 of the built-in default.
+    EXPECT_DOUBLE_EQ(smart->GetHalfLineWidth(), 0.75 * 10);
 
     auto paint = [&] {
         QImage image(80, 60, QImage::Format_RGB32);

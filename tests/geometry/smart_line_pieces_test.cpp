@@ -124,8 +124,9 @@ TEST(SmartLineStrokes, SkippedStrokesAndCountsByType)
     for (const Case& c : { Case { 1, 3, 1 }, Case { 2, 3, 1 }, Case { 3, 3, -1 }, Case { 4, 1, 1 },
              Case { 5, 1, 1 }, Case { 6, 1, 1 }, Case { 7, 1, 1 }, Case { 8, 1, -1 },
              Case { 9, 4, -1 }, Case { 12, 1, -1 } }) {
-        if (c.type <= 9)
+        if (c.type <= 9) {
             EXPECT_EQ(GetBuiltInSmartLineStrokeCount(c.type), c.strokes) << c.type;
+        }
         EXPECT_EQ(IsSmartLineStrokeSkipped(c.type, 0), 0) << c.type;
         for (int s = 1; s < 4; ++s)
             EXPECT_EQ(IsSmartLineStrokeSkipped(c.type, s) != 0, c.firstSkipped >= 0) << c.type;
