@@ -105,3 +105,20 @@ CKrdFileCommandState& GetFileCommandState()
     static CKrdFileCommandState state;
     return state;
 }
+
+LineStyleRecord CKrdAppSettings::GetCustomLineStyle(int lineType) const
+{
+    for (const LineStyleRecord& style : lineStyles)
+        if (style.styleID == lineType)
+            return style;
+    if (!lineStyles.empty())
+        return lineStyles.back();
+    LineStyleRecord style;
+    style.styleID = lineType;
+    style.lineScale = lineScale;
+    style.lineThickness = IsSmartLineType(lineType) ? 1.0 : lineThickness;
+    style.backgroundColor = RGB(255, 255, 255);
+    style.foregroundColor = currentColor;
+    style.color = currentColor;
+    return style;
+}

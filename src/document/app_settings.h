@@ -3,6 +3,7 @@
 // read from the profile once, at first use; tests install their own.
 #pragma once
 
+#include "entities/line_style.h"
 #include "platform/cstring.h"
 #include "platform/types.h"
 
@@ -51,6 +52,8 @@ struct CKrdAppSettings {
     CString symbolDirectory;
     // The smart-line style drawings merged into every new or opened drawing.
     std::vector<CString> smartLineStyles;
+    // The application's line styles, looked up by style id.
+    std::vector<LineStyleRecord> lineStyles;
 
     COLORREF GetCurrentColor() const { return currentColor; }
     COLORREF GetCurrentFillColor() const { return currentFillColor; }
@@ -69,6 +72,10 @@ struct CKrdAppSettings {
     const CString& GetProgramDirectory() const { return programDirectory; }
     const CString& GetSymbolDir() const { return symbolDirectory; }
     const std::vector<CString>& GetSmartLineStyles() const { return smartLineStyles; }
+    // The style whose id is the line type, else the last one. Without any
+    // style the current line settings stand in: the current colour, white
+    // bands, and a smart type's pattern at scale 1.
+    LineStyleRecord GetCustomLineStyle(int lineType) const;
 };
 
 // Reads the keys the program profile holds for these settings over the

@@ -322,6 +322,10 @@ public:
     // view is stored as a line of its outline; the caller's points stay.
     int AddEntity(int type, CPoint3D* points, int count, const char* text);
     int AddEntityFromParams(CDrawEntity* params, const char* text, const CPoint3D* points);
+    // A CSmartLineEntity with the template's type code, colour, line
+    // settings, group key, point count, layer, flag byte, smart-line colours
+    // and fill; a custom line type takes the head of the pattern list.
+    int AddSmartLineEntity(CDrawEntity* params, const CPoint3D* points);
     // Lines of more than 4,998 points become several lines sharing their end
     // points.
     int AddEntityChunked(CDrawEntity* params, const char* text, const CPoint3D* points, int count);

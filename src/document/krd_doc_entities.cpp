@@ -6,8 +6,10 @@
 #include "document/doc_services.h"
 #include "entities/draw_entity.h"
 #include "entities/group.h"
+#include "entities/smart_line_entity.h"
 #include "entities/view_services.h"
 #include "geometry/entity_tessellation.h"
+#include "geometry/smart_line_pieces.h"
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
 
@@ -161,6 +163,35 @@ int CKrdDoc::AddEntityFromParams(CDrawEntity* params, const char* text, const CP
     EnterEntity(created, m_rootGroup.get());
     if (created->GetTypeCode() != kTextArtType)
         created->RecalcExtents(1, 0);
+    SetModifiedFlag();
+    MarkLayerInUse(created->GetLayer());
+    return 1;
+}
+
+int CKrdDoc::AddSmartLineEntity(CDrawEntity* params, const CPoint3D* points)
+{
+    if (!params)
+        return 0;
+    auto entity = std::make_unique<CSmartLineEntity>(this);
+    entity->SetTypeCode(params->GetTypeCode());
+    entity->SetColor(params->GetColor());
+    entity->SetLineThickness(params->GetLineThickness());
+    entity->SetLineScale(params->GetLineScale());
+    entity->SetLineType(params->GetLineType());
+    entity->SetGroupKey(params->GetGroupKey());
+    entity->SetLayer(params->GetLayer());
+    entity->SetMark(params->GetMark());
+    entity->SetLineStyleValue(params->GetLineStyleValue(0), 0);
+    entity->SetLineStyleValue(params->GetLineStyleValue(1), 1);
+    entity->SetFill(params->GetFillName(), params->GetFillKind());
+    entity->SetFillColor(params->GetFillColor(0), 0);
+    entity->SetFillColor(params->GetFillColor(1), 1);
+    if (IsCustomSmartLineType(params->GetLineType()) && !m_smartLinePatternIDs.empty())
+        entity->SetPatternEntityID(m_smartLinePatternIDs.front());
+    CopyPoints(*entity, points, std::max<int>(params->GetPointCount(), 0));
+    CSmartLineEntity* created = entity.release();
+    EnterEntity(created, m_rootGroup.get());
+    created->RecalcExtents(1, 0);
     SetModifiedFlag();
     MarkLayerInUse(created->GetLayer());
     return 1;

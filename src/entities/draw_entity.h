@@ -48,6 +48,12 @@ public:
     CEntity* CloneIntoDocument(int ownerID, CKrdDoc* document) override;
     // Rebuilt on each call: the type name (or smart line name) and the id.
     CString GetName() override;
+    // Applies a line style (draw_entity_line_style.cpp). A change between a
+    // plain and a smart line type replaces the entity by a new one, erased
+    // with journaling, the new one selected; a closed shape given a thickness
+    // or a smart type is turned into lines. A clock is left alone.
+    void SetLineStyle(signed char lineType, const LineStyleRecord* style, int keepThickness,
+        int setFillWide, int fillWide) override;
     void GetText(int* length, char* buffer) override;
 
     using CEntity::CopyTo;
@@ -145,12 +151,14 @@ public:
     void DrawShapePoints(
         CDC* dc, CKrdView* view, const CPoint3D* points, int count, int bezier, int region);
 
-private:
+protected:
     // The line work of Draw by type code.
     void DrawByType(CDC* dc, CKrdView* view, int erase);
     bool DrawOpenKinds(CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count);
     void DrawOtherKinds(
         CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count, int erase);
+
+private:
     void FillClosedKind(CDC* dc, CKrdView* view, std::vector<CPoint3D> points, int count);
     // The face's mouth: the arc through its last three points.
     void DrawFaceMouth(CDC* dc, CKrdView* view, const CPoint3D* points);

@@ -9,6 +9,7 @@
 #include "entities/view_services.h"
 #include "geometry/smart_line_size.h"
 #include "platform/gdi_objects.h"
+#include "render/smart_line.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,11 +34,14 @@ void ExtendBoxByPoint(CPoint3D& minimum, CPoint3D& maximum, double x, double y, 
 
 double GetSmartLineHalfWidth(const CKrdDoc* document, int type, double scale)
 {
-    // Custom pattern types fall back to the unscaled default pattern until
-    // the document keeps a pattern list.
     SmartLinePatternSource source;
+    CBox3D extents;
     if (document)
         source.drawingUnit = document->GetDrawingUnit();
+    if (const CEntity* pattern = FindSmartLinePattern(document, type)) {
+        pattern->GetExtents(extents.min, extents.max);
+        source.customExtents = &extents;
+    }
     return GetSmartLineHalfWidth(source, type, scale);
 }
 

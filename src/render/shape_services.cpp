@@ -1,6 +1,8 @@
 // The default services of the shape drawers.
 #include "render/shape_services.h"
 
+#include "render/smart_line.h"
+
 namespace {
 
 const ShapeDrawServices g_defaults;
@@ -13,9 +15,13 @@ LineTypeChoice ShapeDrawServices::GetCurrentLineType() const
     return {};
 }
 
-int ShapeDrawServices::DrawSmartLine(int, int, CPoint3D*, int, const CKrdView*, CDC*, double) const
+int ShapeDrawServices::DrawSmartLine(int lineType, int typeCode, CPoint3D* points, int count,
+    const CKrdView* view, CDC* dc, double thickness) const
 {
-    return 0;
+    // The smart-line drawer hands the view on to entity draw slots, which
+    // take it unqualified; none of them changes it.
+    return ::DrawSmartLine(
+        lineType, typeCode, points, count, const_cast<CKrdView*>(view), dc, thickness, 0, 1);
 }
 
 COLORREF ShapeDrawServices::GetPointColor() const

@@ -22,8 +22,9 @@ struct LineTypeChoice {
 };
 
 // Degenerate builder results are 0. The defaults stand for a program whose
-// current line type is plain, with no smart-line drawer, no command
-// completion object (every builder fails), no command running and no views.
+// current line type is plain, with the program's smart-line drawer, no
+// command completion object (every builder fails), no command running and no
+// views.
 class ShapeDrawServices {
 public:
     virtual ~ShapeDrawServices() = default;

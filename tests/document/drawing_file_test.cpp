@@ -8,7 +8,9 @@
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
+#include "entities/smart_line_entity.h"
 #include "entities/view_services.h"
+#include "geometry/type_codes.h"
 #include "platform/archive.h"
 #include "platform/atomic_file.h"
 #include "platform/compound_file.h"
@@ -168,6 +170,57 @@ TEST_F(DrawingFile, IsACompoundFileWithItsStreams)
     if (pclose(pipe) != 0 || got == 0)
         GTEST_SKIP() << "olefile for /usr/bin/python3 is missing";
     EXPECT_STREQ(text, "['Contents', 'PREVIEW', 'VIEWING']\n");
+}
+
+// A smart line comes back from the file as a smart line with its pattern
+// attributes, and saving the reopened drawing writes the same Contents.
+TEST_F(DrawingFile, SmartLineSurvivesSaveAndReopenByteForByte)
+{
+    CKrdDoc original;
+    AddLine(original, { CPoint3D(0, 0, 0), CPoint3D(100, 0, 0) });
+    CDrawEntity params(&original);
+    params.SetTypeCode(kLineType);
+    params.SetLineType(2);
+    params.SetLineThickness(1.5f);
+    params.SetColor(RGB(10, 20, 30));
+    params.SetLineStyleValue(RGB(200, 200, 200), 0);
+    params.SetLineStyleValue(RGB(250, 100, 0), 1);
+    params.SetPointCount(3);
+    const CPoint3D points[3] = { { 0, 0, 0 }, { 60, 10, 0 }, { 90, 50, 0 } };
+    ASSERT_EQ(original.AddSmartLineEntity(&params, points), 1);
+    auto* smart = dynamic_cast<CSmartLineEntity*>(original.GetEntity(2));
+    ASSERT_NE(smart, nullptr);
+    smart->SetPatternEntityID(1);
+    const std::string first = Path("smart.tsy");
+    ASSERT_TRUE(original.SaveDrawingFile(first.c_str()));
+
+    CKrdDoc reopened;
+    ASSERT_TRUE(reopened.LoadDrawingFile(first.c_str()));
+    auto* loaded = dynamic_cast<CSmartLineEntity*>(reopened.GetEntity(2));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetPatternEntityID(), -1); // kept in memory only
+    EXPECT_EQ(loaded->GetLineType(), 2);
+    EXPECT_FLOAT_EQ(loaded->GetLineThickness(), 1.5f);
+    EXPECT_EQ(loaded->GetLineStyleValue(0), RGB(200, 200, 200));
+    EXPECT_EQ(loaded->GetLineStyleValue(1), RGB(250, 100, 0));
+    EXPECT_EQ(loaded->GetPointCount(), 3);
+    EXPECT_EQ(reopened.GetEntity(1)->GetRuntimeClass(), RUNTIME_CLASS(CDrawEntity));
+
+    const std::string second = Path("again.tsy");
+    ASSERT_TRUE(reopened.SaveDrawingFile(second.c_str()));
+    std::vector<BYTE> before;
+    std::vector<BYTE> after;
+    CCompoundFileReader readBefore;
+    CCompoundFileReader readAfter;
+    ASSERT_TRUE(readBefore.Open(first.c_str()) && readBefore.ReadStream("Contents", before));
+    ASSERT_TRUE(readAfter.Open(second.c_str()) && readAfter.ReadStream("Contents", after));
+    EXPECT_EQ(before, after);
+    // The class record: new-class tag, schema 5, the name.
+    const std::string bytes(before.begin(), before.end());
+    EXPECT_NE(bytes.find(std::string("\xFF\xFF\x05\x00\x10\x00"
+                                     "CSmartLineEntity",
+                  22)),
+        std::string::npos);
 }
 
 // A new drawing stores the application's paper orientation; opening takes

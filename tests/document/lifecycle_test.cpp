@@ -7,15 +7,20 @@
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
+#include "entities/entity_host.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
+#include "entities/smart_line_entity.h"
+#include "geometry/type_codes.h"
 #include "platform/atomic_file.h"
 #include "platform/compound_file.h"
+#include "platform/dc.h"
 #include "platform/global_memory.h"
 #include "platform/resources.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -516,6 +521,86 @@ TEST(DocumentServicesTest, NewAcquiredImageFreesTheOldOne)
     doc.SetAcquiredImage(nullptr);
     doc.SetAcquiredImage(nullptr);
     EXPECT_EQ(doc.GetAcquiredImage(), nullptr);
+}
+
+// The main frame's current document, which custom smart lines take their
+// patterns from.
+class CurrentDocumentHost : public EntityHost {
+public:
+    explicit CurrentDocumentHost(CKrdDoc* document)
+        : m_document(document)
+    {
+        SetEntityHost(this);
+    }
+    ~CurrentDocumentHost() override { SetEntityHost(nullptr); }
+    CurrentDocumentHost(const CurrentDocumentHost&) = delete;
+    CurrentDocumentHost& operator=(const CurrentDocumentHost&) = delete;
+    CKrdDoc* GetCurrentDocument() const override { return m_document; }
+
+private:
+    CKrdDoc* m_document;
+};
+
+// A custom smart line repeats the merged style drawing every pattern width:
+// the pattern's copy is placed again from its spare for every piece and
+// every redraw, so two redraws give the same pixels.
+TEST_F(LifecycleTest, CustomSmartLineRepeatsTheMergedPatternEveryWidth)
+{
+    {
+        auto style = std::make_unique<CKrdDoc>();
+        ASSERT_TRUE(style->OnNewDocument());
+        AddLine(*style, { CPoint3D(0, 0, 0), CPoint3D(5, 10, 0), CPoint3D(10, 0, 0) });
+        services.dialogAnswer = PathOf("vee.tsy");
+        style->OnFileSaveAs();
+        services.dialogAnswer.Empty();
+    }
+    settings.smartLineStyles = { PathOf("vee.tsy") };
+    CKrdDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.MergeApplicationFileList();
+    ASSERT_EQ(doc.GetSmartLinePatternIDs().size(), 1u);
+    CurrentDocumentHost host(&doc);
+
+    CDrawEntity params(&doc);
+    params.SetTypeCode(kLineType);
+    params.SetLineType(10);
+    params.SetPointCount(2);
+    const CPoint3D points[2] = { { 10, 40, 0 }, { 62, 40, 0 } };
+    ASSERT_EQ(doc.AddSmartLineEntity(&params, points), 1);
+    auto* smart = dynamic_cast<CSmartLineEntity*>(doc.GetEntity(doc.GetNextEntityID() - 1));
+    ASSERT_NE(smart, nullptr);
+    EXPECT_EQ(smart->GetPatternEntityID(), doc.GetSmartLinePatternIDs().front());
+    // The band of a custom line is as high as its pattern (10 here), not
+    // the 3 of the built-in default.
+    EXPECT_DOUBLE_EQ(smart->GetHalfLineWidth(), 0.75 * 10);
+
+    auto paint = [&] {
+        QImage image(80, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        CDC dc;
+        dc.AttachImage(&image);
+        smart->Draw(&dc, nullptr, 0, 1);
+        dc.DetachImage();
+        return image;
+    };
+    doc.SetFillWideLine(FALSE);
+    const QImage first = paint();
+    EXPECT_FALSE(doc.GetFillWideLine());
+    const QImage second = paint();
+    EXPECT_EQ(first, second);
+    // Five whole pieces of width 10 from x = 10; the rest of the stretch
+    // stays bare.
+    auto inkInColumns = [&first](int from, int to) {
+        int n = 0;
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < first.height(); ++y)
+                n += first.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        return n;
+    };
+    for (int piece = 0; piece < 5; ++piece)
+        EXPECT_GT(inkInColumns(10 + 10 * piece, 20 + 10 * piece), 5) << piece;
+    EXPECT_EQ(inkInColumns(61, 80), 0);
+    EXPECT_EQ(inkInColumns(0, 9), 0);
 }
 
 } // namespace

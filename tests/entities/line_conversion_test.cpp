@@ -3,6 +3,7 @@
 #include "document/app_settings.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
+#include "entities/line_style.h"
 #include "geometry/shape_outlines.h"
 #include "geometry/sketch_geometry.h"
 #include "geometry/spline_points.h"
@@ -143,6 +144,33 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LineConversionByType,
         ConversionCase { "Circle", kCircleArcType, CirclePoints, 1 },
         ConversionCase { "Ellipse", kEllipseType, EllipseCircle, 1 }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A ready-made shape cannot draw a thickness itself: a thick style turns it
+// into lines, and the shape goes with journaling; a sketch keeps its kind.
+TEST_F(LineConversion, AThickLineStyleTurnsAShapeIntoLines)
+{
+    LineStyleRecord thick;
+    thick.styleID = 0;
+    thick.lineScale = 1.0;
+    thick.lineThickness = 2.0;
+    CDrawEntity* face = Add(kFaceType, FacePoints());
+    const int before = doc.GetNextEntityID();
+    face->SetLineStyle(0, &thick, 0, 0, 0);
+
+    EXPECT_EQ(doc.GetNextEntityID() - before, 4);
+    EXPECT_TRUE(face->IsErased());
+    EXPECT_EQ(face->GetJournalState(), 1);
+    CEntity* last = doc.GetEntity(doc.GetNextEntityID() - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetTypeCode(), kLineType);
+    EXPECT_FLOAT_EQ(last->GetLineThickness(), float(2.0 * doc.GetDrawingUnit()));
+
+    CDrawEntity* sketch = Add(kSketchType, CirclePoints());
+    const int next = doc.GetNextEntityID();
+    sketch->SetLineStyle(0, &thick, 0, 0, 0);
+    EXPECT_EQ(doc.GetNextEntityID(), next);
+    EXPECT_FALSE(sketch->IsErased());
+}
 
 TEST_F(LineConversion, FaceMouthIsClosedAndClockMarksSitOnTheRim)
 {

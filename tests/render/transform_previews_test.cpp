@@ -4,11 +4,14 @@
 #include "../entities/test_entity.h"
 #include "document/app_settings.h"
 #include "document/krd_doc.h"
+#include "entities/draw_entity.h"
 #include "entities/group.h"
+#include "entities/transformed_feedback.h"
 #include "geometry/shape_boxes.h"
 #include "geometry/type_codes.h"
 #include "platform/gdi_objects.h"
 #include "render/edit_previews.h"
+#include "render/matrix_functions.h"
 #include "render/polyline.h"
 #include "render_test_support.h"
 
@@ -459,3 +462,74 @@ TEST_F(TransformPreviewTest, EffectExtrudesThePickedExtents)
 }
 
 } // namespace
+
+namespace {
+
+CMatrix4 Shift(double dx, double dy)
+{
+    CMatrix4 m;
+    m.SetTranslation(dx, dy, 0.0);
+    return m;
+}
+
+} // namespace
+
+TEST_F(TransformPreviewTest, HandleDragMovesTheRememberedEntityAndKeepsItsReferencePoint)
+{
+    CEntity* kept = AddLine({ 20, 50, 0 }, { 60, 50, 0 });
+    kept->SetReferencePoint({ 1, 2, 0 });
+    settings.remembered = kept;
+    settings.rememberedFlag = 1;
+    for (int pass = 0; pass < 2; ++pass) {
+        Canvas canvas(120, 120);
+        DrawHandleEntityTransformed(&canvas.dc, fakeView.handle(), doc, Shift(10, 5));
+        // Each drag starts again from the saved copy.
+        EXPECT_EQ(BoxOf(canvas.image, kRubberBlue), QRect(QPoint(30, 55), QPoint(69, 55)));
+    }
+    EXPECT_EQ(kept->GetReferencePoint().x, 1.0);
+    EXPECT_EQ(kept->GetReferencePoint().y, 2.0);
+
+    Canvas current(120, 120);
+    DrawCurrentEntityTransformed(&current.dc, fakeView.handle(), doc, Shift(0, 20));
+    EXPECT_EQ(BoxOf(current.image, kRubberBlue), QRect(QPoint(20, 70), QPoint(59, 70)));
+}
+
+TEST_F(TransformPreviewTest, EllipseArcOrientationIsMadeCounterClockwise)
+{
+    // Start (10, 0), end (0, 10) with the direction point below: clockwise,
+    // so start and end change places.
+    CPoint3D points[7] = { { 0, 0, 0 }, { 10, 0, 0 }, { 0, 10, 0 }, { 0, 0, 0 }, { 0, 0, 0 },
+        { 10, 0, 0 }, { 0, -10, 0 } };
+    doc.AddEntity(kEllipseArcType, points, 7, nullptr);
+    CEntity* arc = doc.GetEntity(doc.GetNextEntityID() - 1);
+    NormalizeEllipseArcOrientation(arc);
+    CPoint3D after[7];
+    arc->GetPoints(after, 7, 0);
+    EXPECT_EQ(after[1].x, 0.0);
+    EXPECT_EQ(after[1].y, 10.0);
+    EXPECT_EQ(after[2].x, 10.0);
+    EXPECT_EQ(after[2].y, 0.0);
+}
+
+TEST(EntityOffsetTransform, ShrinksTheFarFaceOnlyWithTheOption)
+{
+    struct Case {
+        double dx, dy;
+        int option;
+        double x, y; // where the point p itself goes
+    };
+    const CPoint3D p(100, 50, 0);
+    for (const Case& c : { Case { 4, 0, 1, 101, 50 }, Case { 0, 8, 1, 100, 51 },
+             Case { 0.5, 0, 1, 100.5, 50 }, Case { 4, 0, 0, 104, 50 } }) {
+        CDrawEntity entity;
+        entity.Set3DEffectOffset(float(c.dx), float(c.dy));
+        entity.Set3DEffectOption(c.option);
+        double m[4][4];
+        MakeEntityOffsetTransform(entity, p, m);
+        const double v[4] = { p.x, p.y, 0, 1 };
+        double out[4];
+        Mat4MulVector(m, v, out);
+        EXPECT_NEAR(out[0], c.x, 1e-12) << c.dx << " " << c.option;
+        EXPECT_NEAR(out[1], c.y, 1e-12) << c.dy << " " << c.option;
+    }
+}
