@@ -4,12 +4,14 @@
 #include "wnd_test_support.h"
 
 #include "platform/caret.h"
+#include "platform/cursor.h"
 #include "platform/document.h"
 #include "platform/splitter.h"
 #include "platform/view.h"
 #include "platform/wnd_widget.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QScrollBar>
 #include <QTest>
 #include <QWidget>
@@ -471,6 +473,63 @@ TEST(SplitterTest, ADynamicSplitterStartsWithOnePaneAndSplitsIntoTheSameView)
     EXPECT_FALSE(splitter.SplitRow(50)) << "two rows at most";
     frame.DestroyWindow();
     ProcessPending();
+}
+
+} // namespace
+
+namespace {
+
+// Cursors and the pointer.
+
+TEST_F(ViewTest, CursorsLoadOnceAndUnknownOnesAreRefused)
+{
+    const HCURSOR cross = LoadCursor(4243);
+    ASSERT_NE(cross, nullptr);
+    EXPECT_EQ(LoadCursor(4243), cross);
+    EXPECT_EQ(LoadCursor(4), nullptr);
+    EXPECT_NE(LoadStandardCursor(IDC_ARROW), nullptr);
+    EXPECT_EQ(LoadStandardCursor(IDC_ARROW), LoadStandardCursor(IDC_ARROW));
+    EXPECT_EQ(LoadStandardCursor(4243), nullptr);
+
+    const HCURSOR before = SetCursor(cross);
+    EXPECT_EQ(GetCursor(), cross);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->hotSpot(), QPoint(15, 15));
+    EXPECT_EQ(ShowCursor(FALSE), -1);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+    EXPECT_EQ(ShowCursor(TRUE), 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor);
+    SetCursor(before);
+}
+
+TEST_F(ViewTest, SetCursorPosMovesTheStandInPointerAndSendsAMove)
+{
+    ASSERT_FALSE(CanMovePointer()) << "the tests run without a windowing system";
+    view->SetScrollSizes(MM_TEXT, CSize(150, 100));
+    const QImage picture = Redrawn();
+    CPoint at(40, 50);
+    view->ClientToScreen(&at);
+    view->moves.clear();
+    ASSERT_TRUE(SetCursorPos(at.x, at.y));
+    POINT now {};
+    ASSERT_TRUE(GetCursorPos(&now));
+    EXPECT_EQ(CPoint(now), at);
+    EXPECT_EQ(GetStandInPointerWindow(), handle);
+    const QImage withPointer = Client(*view);
+    EXPECT_NE(withPointer.pixel(40, 50), picture.pixel(40, 50)) << "the tip is at the position";
+    EXPECT_EQ(withPointer.pixel(39, 50), picture.pixel(39, 50));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !view->moves.empty(); }));
+    EXPECT_EQ(view->moves.back(), CPoint(40, 50));
+    EXPECT_EQ(GetStandInPointerWindow(), handle) << "its own move keeps it";
+
+    // Painting under it and the real pointer moving take nothing from the
+    // picture.
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    QTest::mouseMove(view->GetWidget(), QPoint(10, 10));
+    ProcessPending();
+    EXPECT_EQ(GetStandInPointerWindow(), nullptr);
+    EXPECT_EQ(Difference(Client(*view), picture), "none");
 }
 
 } // namespace
