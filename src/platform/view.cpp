@@ -64,7 +64,7 @@ constexpr UINT scrollCodes(BYTE horizontal, BYTE vertical)
 
 int limitOf(int min, int max, UINT page)
 {
-    return std::max(min, page > 0 ? max - int(page) + 1 : max);
+    return int(std::max<std::int64_t>(min, page > 0 ? std::int64_t(max) - page + 1 : max));
 }
 
 } // namespace
@@ -277,7 +277,7 @@ BOOL CView::SetScrollInfo(int bar, LPSCROLLINFO info, BOOL)
         b.max = std::max(info->nMin, info->nMax);
     }
     if (info->fMask & SIF_PAGE)
-        b.page = std::min<UINT>(info->nPage, UINT(b.max - b.min + 1));
+        b.page = UINT(std::min<std::int64_t>(info->nPage, std::int64_t(b.max) - b.min + 1));
     if (info->fMask & SIF_POS)
         b.pos = info->nPos;
     b.pos = std::clamp(b.pos, b.min, limitOf(b.min, b.max, b.page));

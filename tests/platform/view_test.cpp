@@ -148,6 +148,34 @@ protected:
     HWND handle = nullptr;
 };
 
+// Scrolling a window's image.
+
+TEST_F(WndTest, ScrollWindowMovesTheImageAndTheInvalidRegionAndUncoversAStrip)
+{
+    {
+        CClientDC dc(&wnd);
+        CBrush black(RGB(0, 0, 0));
+        CRect square(10, 10, 20, 20);
+        dc.FillRect(&square, &black);
+    }
+    CRect pending(60, 30, 70, 40);
+    wnd.InvalidateRect(&pending, FALSE);
+    wnd.ScrollWindow(5, -3);
+
+    EXPECT_EQ(Pixel(15, 7), RGB(0, 0, 0));
+    EXPECT_EQ(Pixel(24, 16), RGB(0, 0, 0));
+    EXPECT_EQ(Pixel(14, 7), RGB(255, 255, 255));
+    EXPECT_EQ(Pixel(15, 17), RGB(255, 255, 255));
+    CRgn invalid;
+    invalid.CreateRectRgn(0, 0, 0, 0);
+    wnd.GetUpdateRgn(&invalid);
+    EXPECT_TRUE(invalid.PtInRegion(65, 27)) << "the pending area moved along";
+    EXPECT_FALSE(invalid.PtInRegion(65, 37));
+    EXPECT_TRUE(invalid.PtInRegion(2, 40)) << "the strip uncovered on the left";
+    EXPECT_TRUE(invalid.PtInRegion(50, kClientSize.cy - 2)) << "and at the bottom";
+    EXPECT_FALSE(invalid.PtInRegion(50, 40));
+}
+
 // XOR feedback.
 
 void DrawRubberBand(CWnd& wnd, CRect band)
