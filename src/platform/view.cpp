@@ -3,9 +3,11 @@
 #include "platform/view.h"
 
 #include "platform/caret.h"
+#include "platform/cursor.h"
 #include "platform/wnd_widget.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -32,21 +34,23 @@ struct CView::ScrollBars {
         bool shown = false;
     };
     std::array<Bar, 2> bars;
-    QObject* resizeWatch = nullptr;
+    QObject* watch = nullptr;
 };
 
 namespace {
 
-// Lays the bars out again whenever the window's widget changes size.
-class ResizeWatch : public QObject {
+// Watches the view's widget and its bars: lays the bars out again when the
+// widget changes size, and asks the view for the pointer's shape before the
+// mouse moves or presses over it.
+class ViewWatch : public QObject {
 public:
-    ResizeWatch(QObject* parent, HWND view)
+    ViewWatch(QObject* parent, HWND view)
         : QObject(parent)
         , m_view(view)
     {
     }
 
-    bool eventFilter(QObject*, QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     HWND m_view;
@@ -83,6 +87,8 @@ CView::ScrollBars& CView::Bars() const
 
 int CView::OnCreate(LPCREATESTRUCT cs)
 {
+    m_bars->watch = new ViewWatch(GetWidget(), m_hWnd);
+    GetWidget()->installEventFilter(m_bars->watch);
     if (auto* context = static_cast<CCreateContext*>(cs->lpCreateParams))
         m_pDocument = context->m_pCurrentDoc;
     if (cs->style & WS_HSCROLL)
@@ -106,6 +112,9 @@ LRESULT CView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_VSCROLL:
         OnVScroll(LOWORD(DWORD(wParam)), HIWORD(DWORD(wParam)), nullptr);
         return 0;
+    case WM_SETCURSOR:
+        return OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(DWORD(lParam)),
+            HIWORD(DWORD(lParam)));
     case WM_INITIALUPDATE:
         OnInitialUpdate();
         return 0;
@@ -141,6 +150,12 @@ void CView::OnActivateView(BOOL activate, CView*, CView*)
         SetFocus();
 }
 
+BOOL CView::OnSetCursor(CWnd*, UINT, UINT)
+{
+    SetCursor(LoadStandardCursor(IDC_ARROW));
+    return TRUE;
+}
+
 void CView::OnHScroll(UINT, UINT, CScrollBar*)
 {
 }
@@ -149,11 +164,44 @@ void CView::OnVScroll(UINT, UINT, CScrollBar*)
 {
 }
 
-bool ResizeWatch::eventFilter(QObject*, QEvent* event)
+bool ViewWatch::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize)
-        if (auto* view = dynamic_cast<CView*>(CWnd::FromHandle(m_view)))
+    auto* view = dynamic_cast<CView*>(CWnd::FromHandle(m_view));
+    if (!view)
+        return false;
+    switch (event->type()) {
+    case QEvent::Resize:
+        if (watched == view->GetWidget())
             view->ShowScrollBar(SB_HORZ, view->IsScrollBarShown(SB_HORZ));
+        break;
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        if (CWnd::GetCapture())
+            break;
+        UINT hit = HTCLIENT;
+        if (auto* bar = dynamic_cast<QScrollBar*>(watched)) {
+            hit = bar->orientation() == Qt::Horizontal ? HTHSCROLL : HTVSCROLL;
+        } else {
+            auto* widget = static_cast<WndWidget*>(view->GetWidget());
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            hit = widget->clientArea().contains(at) ? HTCLIENT : HTBORDER;
+        }
+        UINT message = WM_MOUSEMOVE;
+        if (event->type() != QEvent::MouseMove) {
+            const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+            message = button == Qt::RightButton ? WM_RBUTTONDOWN
+                : button == Qt::MiddleButton    ? WM_MBUTTONDOWN
+                                                : WM_LBUTTONDOWN;
+        }
+        HandlerScope scope;
+        view->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(view->GetSafeHwnd()),
+            LPARAM(MAKELONG(WORD(hit), WORD(message))));
+        break;
+    }
+    default:
+        break;
+    }
     return false;
 }
 
@@ -169,10 +217,6 @@ void CView::ShowScrollBar(UINT bar, BOOL show)
         state.bars[SB_HORZ].shown = show;
     if (bar == SB_VERT || bar == SB_BOTH)
         state.bars[SB_VERT].shown = show;
-    if (!state.resizeWatch) {
-        state.resizeWatch = new ResizeWatch(widget, m_hWnd);
-        widget->installEventFilter(state.resizeWatch);
-    }
 
     const HWND self = m_hWnd;
     for (int which : { SB_HORZ, SB_VERT }) {
@@ -181,6 +225,10 @@ void CView::ShowScrollBar(UINT bar, BOOL show)
             continue;
         b.widget = new QScrollBar(which == SB_HORZ ? Qt::Horizontal : Qt::Vertical, widget);
         b.widget->setFocusPolicy(Qt::NoFocus);
+        // Moves without a button reach the watch only with tracking on.
+        b.widget->setMouseTracking(true);
+        if (state.watch)
+            b.widget->installEventFilter(state.watch);
         b.widget->setRange(b.min, limitOf(b.min, b.max, b.page));
         b.widget->setPageStep(int(std::max<UINT>(b.page, 1)));
         b.widget->setValue(b.pos);

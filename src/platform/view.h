@@ -11,6 +11,13 @@
 class CScrollBar;
 struct CPrintInfo;
 
+// Where the mouse is (hit-test codes, the low word of WM_SETCURSOR's lParam).
+constexpr UINT HTNOWHERE = 0;
+constexpr UINT HTCLIENT = 1;
+constexpr UINT HTHSCROLL = 6;
+constexpr UINT HTVSCROLL = 7;
+constexpr UINT HTBORDER = 18;
+
 // Sent by the frame once the views of a new window exist.
 constexpr UINT WM_INITIALUPDATE = 0x0364;
 
@@ -78,14 +85,18 @@ public:
     static CPoint GetCaretPos();
 
 protected:
-    // WM_HSCROLL and WM_VSCROLL reach OnHScroll and OnVScroll, and
-    // WM_INITIALUPDATE reaches OnInitialUpdate.
+    // WM_HSCROLL and WM_VSCROLL reach OnHScroll and OnVScroll,
+    // WM_SETCURSOR OnSetCursor and WM_INITIALUPDATE OnInitialUpdate.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     int OnCreate(LPCREATESTRUCT cs) override;
     // Paints through OnPrepareDC and OnDraw.
     void OnPaint() override;
     // A view belongs to its window: it deletes itself when the window goes.
     void PostNcDestroy() override;
+    // Asked before each mouse move or press over the view or its bars (not
+    // while a window has the capture): set the pointer's shape and return
+    // TRUE. The default sets the arrow.
+    virtual BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     virtual void OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar);
     virtual void OnVScroll(UINT code, UINT pos, CScrollBar* scrollBar);
 

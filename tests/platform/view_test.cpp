@@ -63,6 +63,8 @@ public:
     std::vector<CPoint> moves; // OnMouseMove points
     std::vector<std::pair<SHORT, SHORT>> keysAtPress; // Shift, Ctrl at each press
     int draws = 0;
+    std::vector<std::pair<UINT, UINT>> cursorAsks; // hit test, message
+    HCURSOR shape = nullptr; // set by OnSetCursor; null: the default
 
     void OnDraw(CDC* dc) override
     {
@@ -93,6 +95,15 @@ protected:
         CScrollView::OnVScroll(code, pos, bar);
     }
     void OnMouseMove(UINT, CPoint point) override { moves.push_back(point); }
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override
+    {
+        EXPECT_EQ(wnd, this);
+        cursorAsks.emplace_back(hitTest, message);
+        if (!shape)
+            return CScrollView::OnSetCursor(wnd, hitTest, message);
+        SetCursor(shape);
+        return TRUE;
+    }
     void OnLButtonDown(UINT, CPoint) override
     {
         keysAtPress.emplace_back(GetKeyState(VK_SHIFT), GetKeyState(VK_CONTROL));
@@ -528,6 +539,32 @@ TEST_F(ViewTest, CursorsLoadOnceAndUnknownOnesAreRefused)
     EXPECT_EQ(ShowCursor(TRUE), 0);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor);
     SetCursor(before);
+}
+
+TEST_F(ViewTest, TheViewSetsThePointerShapeBeforeEachMoveOverIt)
+{
+    view->SetScrollSizes(MM_TEXT, CSize(1000, 100));
+    view->shape = LoadCursor(1001);
+    SetCursor(LoadStandardCursor(IDC_WAIT));
+    QTest::mouseMove(view->GetWidget(), QPoint(30, 30));
+    QTest::mousePress(view->GetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    QTest::mouseRelease(view->GetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    EXPECT_EQ(GetCursor(), view->shape);
+
+    QScrollBar* hbar = view->GetWidget()->findChild<QScrollBar*>();
+    ASSERT_NE(hbar, nullptr);
+    view->shape = nullptr;
+    QTest::mouseMove(hbar, QPoint(hbar->width() / 2, hbar->height() / 2));
+    EXPECT_EQ(GetCursor(), LoadStandardCursor(IDC_ARROW)) << "the default is the arrow";
+    EXPECT_EQ(view->cursorAsks,
+        (std::vector<std::pair<UINT, UINT>> { { HTCLIENT, WM_MOUSEMOVE },
+            { HTCLIENT, WM_LBUTTONDOWN }, { HTHSCROLL, WM_MOUSEMOVE } }));
+
+    // Not while a window holds the capture.
+    view->cursorAsks.clear();
+    view->SetCapture();
+    QTest::mouseMove(view->GetWidget(), QPoint(40, 30));
+    EXPECT_TRUE(view->cursorAsks.empty());
 }
 
 TEST_F(ViewTest, SetCursorPosMovesTheStandInPointerAndSendsAMove)
