@@ -19,12 +19,6 @@ constexpr UINT WM_GETTEXTLENGTH = 0x000E;
 constexpr UINT WM_DRAWITEM = 0x002B;
 constexpr UINT WM_MEASUREITEM = 0x002C;
 constexpr UINT WM_INITDIALOG = 0x0110;
-constexpr UINT WM_HSCROLL = 0x0114;
-constexpr UINT WM_VSCROLL = 0x0115;
-
-// Scroll codes of WM_HSCROLL and WM_VSCROLL (low word of wParam).
-constexpr UINT SB_THUMBPOSITION = 4;
-constexpr UINT SB_ENDSCROLL = 8;
 
 // Notification codes.
 constexpr UINT BN_CLICKED = 0;

@@ -110,6 +110,10 @@ public:
     // The region, if given, is used instead of the rectangle.
     BOOL RedrawWindow(LPCRECT rect = nullptr, CRgn* rgn = nullptr,
         UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    // Moves the client image by (dx, dy): all of it, or the part in `rect`,
+    // drawing only inside `clip`; the uncovered part becomes invalid (with
+    // erasing). Without `rect` the invalid region moves along.
+    void ScrollWindow(int dx, int dy, LPCRECT rect = nullptr, LPCRECT clip = nullptr);
     // The colour the default OnEraseBkgnd and newly exposed areas get; white
     // unless set.
     void SetBackgroundColor(COLORREF color);

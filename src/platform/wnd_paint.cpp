@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -61,6 +62,7 @@ void CWnd::SyncClientSize()
     const QSize size = widget->clientArea().size();
     if (size == impl.clientSize)
         return;
+    std::optional<XorMarkHold> hold(std::in_place, m_hWnd);
     const QRect old(QPoint(), impl.clientSize.isValid() ? impl.clientSize : QSize());
     const QRect client(QPoint(), size);
     impl.clientSize = size;
@@ -87,6 +89,7 @@ void CWnd::SyncClientSize()
         impl.erasePending = true;
         widget->requestPaint();
     }
+    hold.reset();
     const UINT type = widget->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
     OnSize(type, size.width(), size.height());
 }
@@ -243,6 +246,7 @@ CClientDC::CClientDC(CWnd* wnd)
     if (!wnd || !wnd->m_hWnd)
         return;
     m_hWnd = wnd->m_hWnd;
+    XorMark::Hold(m_hWnd);
     wnd->m_impl->attachedDCs.push_back(this);
     if (!wnd->m_impl->image.isNull())
         AttachImage(&wnd->m_impl->image);
@@ -252,10 +256,11 @@ CClientDC::~CClientDC()
 {
     DetachImage();
     CWnd* wnd = CWnd::FromHandle(m_hWnd);
-    if (!wnd)
-        return;
-    std::erase(wnd->m_impl->attachedDCs, this);
-    wnd->m_impl->widget->update(wnd->m_impl->widget->clientArea());
+    if (wnd)
+        std::erase(wnd->m_impl->attachedDCs, this);
+    XorMark::Release(m_hWnd);
+    if (wnd)
+        wnd->m_impl->widget->update(wnd->m_impl->widget->clientArea());
 }
 
 struct CPaintDC::Canvas {
@@ -272,6 +277,7 @@ CPaintDC::CPaintDC(CWnd* wnd)
         return;
     CWnd::Impl& impl = *wnd->m_impl;
     m_hWnd = wnd->m_hWnd;
+    XorMark::Hold(m_hWnd);
     ++impl.paintsBegun;
     m_canvas->region = std::exchange(impl.invalid, QRegion());
     const bool erase = std::exchange(impl.erasePending, false);
@@ -289,10 +295,41 @@ CPaintDC::CPaintDC(CWnd* wnd)
 CPaintDC::~CPaintDC()
 {
     DetachImage();
+    XorMarkHold hold(m_hWnd);
+    XorMark::Release(m_hWnd); // the constructor's hold; `hold` keeps the marks off
     CWnd* wnd = CWnd::FromHandle(m_hWnd);
     if (!wnd || m_canvas->region.isEmpty())
         return;
     copyRegion(wnd->m_impl->image, m_canvas->image, m_canvas->region);
     WndWidget* widget = wnd->m_impl->widget;
     widget->update(m_canvas->region.translated(widget->clientArea().topLeft()));
+}
+
+// The window's content moves; what the move uncovers becomes invalid, and so
+// does the part of the invalid region that moves with it.
+void CWnd::ScrollWindow(int dx, int dy, LPCRECT rect, LPCRECT clip)
+{
+    Impl& impl = *m_impl;
+    if (!impl.widget || impl.image.isNull() || (dx == 0 && dy == 0))
+        return;
+    XorMarkHold hold(m_hWnd);
+    const QRect client = impl.image.rect();
+    const QRect area = rect ? toQRect(*rect) & client : client;
+    const QRect limit = clip ? toQRect(*clip) & client : client;
+    const QRect target = area.translated(dx, dy) & limit;
+    if (!target.isEmpty()) {
+        // Through a copy, since source and target overlap; row copies, since
+        // a client DC may hold a painter on the image.
+        const QImage moved = impl.image.copy(target.translated(-dx, -dy));
+        const std::size_t offset = std::size_t(target.left()) * 4;
+        for (int y = 0; y < moved.height(); ++y)
+            std::memcpy(impl.image.scanLine(target.top() + y) + offset, moved.constScanLine(y),
+                std::size_t(moved.width()) * 4);
+    }
+    if (!rect) {
+        const QRegion carried = (impl.invalid & area).translated(dx, dy) & limit;
+        impl.invalid = (impl.invalid - area) + carried;
+    }
+    AddInvalid((QRegion(area) & limit) - target, TRUE);
+    impl.widget->update(impl.widget->clientArea());
 }

@@ -129,10 +129,22 @@ WndWidget::~WndWidget()
 
 QRect WndWidget::clientArea() const
 {
-    if (!m_border)
-        return rect();
-    const QRect inside = rect().adjusted(1, 1, -1, -1);
-    return inside.isValid() ? inside : QRect(1, 1, 0, 0);
+    const int b = m_border ? 1 : 0;
+    const QRect inside = rect().adjusted(
+        b + m_margins.left(), b + m_margins.top(), -b - m_margins.right(), -b - m_margins.bottom());
+    return inside.isValid() ? inside : QRect(b + m_margins.left(), b + m_margins.top(), 0, 0);
+}
+
+void WndWidget::setClientMargins(const QMargins& margins)
+{
+    if (margins == m_margins)
+        return;
+    m_margins = margins;
+    update();
+    if (m_owner) {
+        Delivery d;
+        m_owner->SyncClientSize();
+    }
 }
 
 CPoint WndWidget::clientPoint(QPointF widgetPoint) const
@@ -201,6 +213,14 @@ void WndWidget::paintEvent(QPaintEvent* event)
     if (m_border) {
         painter.setPen(Qt::black);
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    if (!m_margins.isNull()) {
+        // The corner between two scroll bars, and whatever else of the
+        // margins the bars leave uncovered.
+        const QRect inside = m_border ? rect().adjusted(1, 1, -1, -1) : rect();
+        const QRegion margins = QRegion(inside) - QRegion(clientArea());
+        for (const QRect& r : margins & event->region())
+            painter.fillRect(r, palette().window());
     }
     if (!m_owner)
         return;
@@ -293,6 +313,7 @@ void WndWidget::mouseButton(QMouseEvent* event, int action)
 
 void WndWidget::mouseMoveEvent(QMouseEvent* event)
 {
+    NotePointerMoved(event->globalPosition().toPoint());
     if (!m_owner)
         return;
     Delivery d;

@@ -6,6 +6,7 @@
 #include "platform/wnd.h"
 
 #include <QImage>
+#include <QMargins>
 #include <QRegion>
 #include <QWidget>
 
@@ -21,6 +22,10 @@ UINT VirtualKeyFromQtKey(int key, bool keypad);
 
 // Marks the state of every key the windows see go down or up, for GetKeyState.
 void NoteKeyState(UINT vk, bool down);
+
+// The real pointer moved to `global` (screen coordinates) over a window; the
+// stand-in pointer of SetCursorPos is no longer needed.
+void NotePointerMoved(QPoint global);
 
 // Deletes `object` now, or once control is back in the event loop when a
 // window handler is running (the object may be the one whose event or signal
@@ -68,8 +73,15 @@ public:
     CWnd* owner() const { return m_owner; }
     // The window is going: events from now on are dropped.
     void detachOwner() { m_owner = nullptr; }
-    // Client area in widget coordinates (inside the border, if any).
+    // Client area in widget coordinates (inside the border, if any, and
+    // outside the space kept by the client margins).
     QRect clientArea() const;
+    // Space along the inside of the border that is not client area (where a
+    // view keeps its scroll bars); the window is resized to match.
+    void setClientMargins(const QMargins& margins);
+    QMargins clientMargins() const { return m_margins; }
+    // The client image of `wnd`, for the marks drawn over it.
+    static QImage& clientImage(CWnd& wnd) { return wnd.m_impl->image; }
     // Asks for a paint delivery from the event loop (at most one waiting).
     void requestPaint();
     void postMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -103,4 +115,56 @@ private:
     CWnd* m_owner;
     bool m_border;
     bool m_paintRequested = false;
+    QMargins m_margins;
+};
+
+// A mark drawn in XOR over a window's client image that is not part of the
+// picture: the caret, the stand-in mouse pointer. Drawn twice it leaves the
+// image as it was, so it is taken off while anything else draws into the
+// image (a paint, a client DC, a resize, a scroll) and put back afterwards;
+// drawing can then never mix with it.
+class XorMark {
+public:
+    XorMark();
+    ~XorMark();
+    XorMark(const XorMark&) = delete;
+    XorMark& operator=(const XorMark&) = delete;
+
+    // Moves the mark to window `wnd`, with the mask's top-left at client
+    // point `at`. The mask's opaque pixels are the ones inverted.
+    void Place(HWND wnd, QPoint at, const QImage& mask);
+    // Puts the mark on the image or takes it off.
+    void Show(bool on);
+    bool IsShown() const { return m_wanted; }
+    HWND Window() const { return m_wnd; }
+    QRect Rect() const { return QRect(m_at, m_mask.size()); }
+
+    // While a window is held (holds nest), its marks stay off its image.
+    static void Hold(HWND wnd);
+    static void Release(HWND wnd);
+
+private:
+    void Invert();
+
+    HWND m_wnd = nullptr;
+    QPoint m_at;
+    QImage m_mask;
+    bool m_wanted = false;
+    bool m_drawn = false;
+};
+
+// Holds a window's marks off its image for a scope.
+class XorMarkHold {
+public:
+    explicit XorMarkHold(HWND wnd)
+        : m_wnd(wnd)
+    {
+        XorMark::Hold(m_wnd);
+    }
+    ~XorMarkHold() { XorMark::Release(m_wnd); }
+    XorMarkHold(const XorMarkHold&) = delete;
+    XorMarkHold& operator=(const XorMarkHold&) = delete;
+
+private:
+    HWND m_wnd;
 };

@@ -1,0 +1,88 @@
+// CSplitterWnd: a window divided into rows and columns of panes, each pane a
+// child window (usually a view of the frame's document), with bars between.
+#pragma once
+
+#include "platform/create_context.h"
+#include "platform/wnd.h"
+
+#include <memory>
+#include <vector>
+
+class CObject;
+
+// Pane ids: the first pane's, then 16 a row.
+constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
+constexpr UINT AFX_IDW_PANE_LAST = 0xE9FF;
+// A splitter that may gain rows and columns after creation.
+constexpr DWORD SPLS_DYNAMIC_SPLIT = 0x0001;
+
+class CSplitterWnd : public CWnd {
+public:
+    enum ESplitType { splitBox, splitBar, splitIntersection, splitBorder };
+
+    CSplitterWnd();
+    ~CSplitterWnd() override;
+
+    // A dynamic splitter: one pane of the context's view class, which may
+    // later be split into up to maxRows x maxCols panes of the same class.
+    BOOL Create(CWnd* parent, int maxRows, int maxCols, SIZE sizeMin, CCreateContext* context,
+        DWORD style = WS_CHILD | WS_VISIBLE | SPLS_DYNAMIC_SPLIT, UINT id = AFX_IDW_PANE_FIRST);
+    // A fixed grid of rows x cols (at most 16 each); the caller then creates
+    // every pane with CreateView.
+    BOOL CreateStatic(CWnd* parent, int rows, int cols, DWORD style = WS_CHILD | WS_VISIBLE,
+        UINT id = AFX_IDW_PANE_FIRST);
+    // Creates the pane (row, col) as a new object of `viewClass`, which must
+    // be a window class; the context gives it its document.
+    virtual BOOL CreateView(
+        int row, int col, CRuntimeClass* viewClass, SIZE sizeInit, CCreateContext* context);
+
+    int GetRowCount() const { return int(m_rows.size()); }
+    int GetColumnCount() const { return int(m_cols.size()); }
+    int GetMaxRowCount() const { return m_maxRows; }
+    int GetMaxColumnCount() const { return m_maxCols; }
+    // Null outside the grid or for a pane not created yet.
+    CWnd* GetPane(int row, int col) const;
+    int IdFromRowCol(int row, int col) const;
+    BOOL IsChildPane(CWnd* wnd, int* row, int* col) const;
+
+    // Ideal and smallest size of a row (column); the layout takes effect at
+    // the next RecalcLayout. The last row (column) takes what is left.
+    void SetRowInfo(int row, int ideal, int minimum);
+    void GetRowInfo(int row, int& current, int& minimum) const;
+    void SetColumnInfo(int col, int ideal, int minimum);
+    void GetColumnInfo(int col, int& current, int& minimum) const;
+    // Places the panes and bars in the client area.
+    virtual void RecalcLayout();
+
+    // A dynamic splitter adds a row (column) whose top (left) is at the
+    // given position, with new panes of the first pane's class.
+    virtual BOOL SplitRow(int cyBefore);
+    virtual BOOL SplitColumn(int cxBefore);
+
+    // The width of the bars between panes.
+    static constexpr int kSplitterGap = 7;
+
+    struct Track {
+        int ideal = 0;
+        int minimum = 0;
+        int current = 0;
+    };
+
+protected:
+    // Paints the bars between panes.
+    virtual void OnDrawSplitter(CDC* dc, ESplitType type, const CRect& rect);
+    void OnPaint() override;
+    void OnSize(UINT type, int cx, int cy) override;
+
+private:
+    BOOL CreateCommon(CWnd* parent, int rows, int cols, DWORD style, UINT id);
+
+    int m_maxRows = 1;
+    int m_maxCols = 1;
+    CSize m_sizeMin;
+    std::vector<Track> m_rows;
+    std::vector<Track> m_cols;
+    CRuntimeClass* m_dynamicViewClass = nullptr;
+    CCreateContext m_dynamicContext;
+    std::vector<std::unique_ptr<CObject>> m_ownedPanes;
+};
