@@ -2,7 +2,7 @@
 // command's points, texts and file path.
 #include "document/krd_doc.h"
 
-#include "document/app_settings.h"
+#include "geometry/app_context.h"
 #include "document/doc_services.h"
 
 #include <algorithm>
@@ -70,7 +70,7 @@ void CKrdDoc::SetCommandFilePathExpanded(char* path, int size)
         return;
     if (path[0] == '*') {
         // The root directory keeps no separator of its own.
-        CString directory = GetAppSettings().GetProgramDirectory();
+        CString directory = GetAppContext().GetProgramDirectory();
         directory.TrimRight("/\\");
         const char* rest = path + 1;
         if (*rest == '/' || *rest == '\\')

@@ -1,6 +1,6 @@
 // The native drawing file: the compound file, its "Contents" stream, the
 // PREVIEW and VIEWING side streams, and merging another drawing file.
-#include "document/app_settings.h"
+#include "geometry/app_context.h"
 #include "document/doc_services.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"

@@ -1,6 +1,8 @@
 // The default services of the shape drawers.
 #include "render/shape_services.h"
 
+#include "geometry/app_context.h"
+
 namespace {
 
 const ShapeDrawServices g_defaults;
@@ -10,27 +12,13 @@ const ShapeDrawServices* g_services = &g_defaults;
 
 LineTypeChoice ShapeDrawServices::GetCurrentLineType() const
 {
-    return {};
+    const CAppContext& app = GetAppContext();
+    return { app.GetLineType(), app.GetLineThickness(), false };
 }
 
 int ShapeDrawServices::DrawSmartLine(int, int, CPoint3D*, int, const CKrdView*, CDC*, double) const
 {
     return 0;
-}
-
-COLORREF ShapeDrawServices::GetPointColor() const
-{
-    return RGB(255, 0, 0);
-}
-
-double ShapeDrawServices::GetFixedCircleRadius() const
-{
-    return 1.0;
-}
-
-double ShapeDrawServices::GetArcSpanAngle() const
-{
-    return 90.0;
 }
 
 int ShapeDrawServices::BuildParallelPreview(

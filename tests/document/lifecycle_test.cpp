@@ -3,7 +3,7 @@
 // compaction, and the small document services.
 #include "doc_test_support.h"
 
-#include "document/app_settings.h"
+#include "../support/test_app_context.h"
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
@@ -83,11 +83,9 @@ protected:
         m_previousHandler = SetMessageHandler(&messages);
         GetFileCommandState() = CKrdFileCommandState();
         GetFileCommandState().fileOpening = TRUE;
-        SetAppSettings(&settings);
     }
     void TearDown() override
     {
-        SetAppSettings(nullptr);
         GetFileCommandState() = CKrdFileCommandState();
         SetMessageHandler(m_previousHandler);
         InjectAtomicWriteFault(AtomicWriteFault::None);
@@ -127,7 +125,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    CKrdAppSettings settings;
+    TestAppContext settings;
     LifeServices services;
     RecordingMessageHandler messages;
 

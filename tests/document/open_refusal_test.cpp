@@ -2,7 +2,7 @@
 // that says what is wrong with it, and the document stays as it was.
 #include "doc_test_support.h"
 
-#include "document/app_settings.h"
+#include "../support/test_app_context.h"
 #include "document/krd_doc.h"
 #include "platform/resources.h"
 
@@ -64,11 +64,9 @@ protected:
     void SetUp() override
     {
         m_previousHandler = SetMessageHandler(&messages);
-        SetAppSettings(&settings);
     }
     void TearDown() override
     {
-        SetAppSettings(nullptr);
         SetMessageHandler(m_previousHandler);
     }
 
@@ -95,7 +93,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    CKrdAppSettings settings;
+    TestAppContext settings;
     RecordingMessageHandler messages;
 
 private:

@@ -3,7 +3,7 @@
 // Symbol reading a drawing file's header.
 #include "doc_test_support.h"
 
-#include "document/app_settings.h"
+#include "../support/test_app_context.h"
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "platform/archive.h"
@@ -72,14 +72,12 @@ protected:
         Touch("Outside/secret.kw2");
         symlink(Path("Outside/secret.kw2").c_str(), Path("Symbols/escape.kw2").c_str());
         symlink(Path("Outside").c_str(), Path("Symbols/linked").c_str());
-        m_settings.symbolDirectory = Path("Symbols").c_str();
-        SetAppSettings(&m_settings);
+        m_settings.paths[kSymbolDir] = Path("Symbols").c_str();
         SetDocumentServices(&services);
     }
     void TearDown() override
     {
         SetDocumentServices(nullptr);
-        SetAppSettings(nullptr);
     }
     std::string Path(const char* relative) const
     {
@@ -93,7 +91,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    CKrdAppSettings m_settings;
+    TestAppContext m_settings;
     RecordingServices services;
 };
 
