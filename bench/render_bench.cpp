@@ -4,9 +4,9 @@
 // are also drawn three ways side by side: plain QPainter without
 // antialiasing (the yardstick), the device context alone, and the
 // document's drawing pass (walk, transform, clip test, device context).
-#include "geometry/app_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
+#include "geometry/app_context.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 #include "render/drawing_pass.h"

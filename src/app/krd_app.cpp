@@ -178,8 +178,8 @@ std::vector<StartupProgram> CKrdApp::GetStartupPrograms(bool drawingCurrent) con
     } keys[] = { { "Executable", StartupProgram::kExecutable },
         { "Plexscript", StartupProgram::kPlexscript } };
     for (const auto& key : keys) {
-        const CString path = CutUtf8(
-            GetPrivateProfileString("Startup Program", key.key, "", defaultsPath), 259);
+        const CString path
+            = CutUtf8(GetPrivateProfileString("Startup Program", key.key, "", defaultsPath), 259);
         if (!path.IsEmpty())
             programs.push_back({ key.kind, path });
     }

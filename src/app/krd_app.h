@@ -13,6 +13,7 @@
 #include <vector>
 
 class CEntity;
+class LayeredReader;
 
 // What the constructor and the loader ask of the screen; tests give their
 // own, the program the primary screen's.
@@ -68,7 +69,10 @@ public:
     // main frame, the document template and the first drawing come after
     // these and are the frame's to run.
     void InitSettings(const QString& programDirectory);
-    void ParseCommandLine(const QStringList& arguments) { m_commandLine = CommandLine::Parse(arguments); }
+    void ParseCommandLine(const QStringList& arguments)
+    {
+        m_commandLine = CommandLine::Parse(arguments);
+    }
     const CommandLine& GetCommandLine() const { return m_commandLine; }
 
     // Configuration files: each beside the program, else in the source tree
@@ -113,10 +117,11 @@ public:
 private:
     void SetButtonMetrics();
     void ResetDefaultFont();
-    void LoadDimensionSettings();
-    void LoadTextList(const char* section, const char* format, TextListBlock& list) const;
+    void LoadDimensionSettings(const LayeredReader& read);
+    void LoadTextList(const LayeredReader& read, const char* section, const char* format,
+        TextListBlock& list) const;
     void SaveTextList(const char* section, const char* format, const TextListBlock& list) const;
-    void LoadPaths();
+    void LoadPaths(const LayeredReader& read);
     void SavePaths() const;
     void SaveColors() const;
     void SaveDimensionModes() const;

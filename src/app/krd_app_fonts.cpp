@@ -116,9 +116,8 @@ void CKrdApp::TakeDimExtensionStyle(
     default:
         return;
     }
-    const int needed = std::max({ rule.d0, rule.d1, rule.g0, rule.g1, rule.o0, rule.o1, rule.l0,
-                           rule.l1 })
-        + 1;
+    const int needed
+        = std::max({ rule.d0, rule.d1, rule.g0, rule.g1, rule.o0, rule.o1, rule.l0, rule.l1 }) + 1;
     if (!points || dimension.GetPointCount() < needed)
         return;
     const double reference = Distance(points[rule.d0], points[rule.d1]);

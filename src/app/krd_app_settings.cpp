@@ -37,12 +37,15 @@ constexpr int kDefaultsTextBytes = 259;
 // Keys looked up in ZTDEF.INI first ("Z") and those read from the profile only.
 enum Layers { kProfileOnly, kDefaultsFirst };
 
+} // namespace
+
 // The reads of one load: the defaults file for the keys that have it, then
 // the profile, which wins.
 class LayeredReader {
 public:
     explicit LayeredReader(const CString& defaultsPath)
         : m_defaults(defaultsPath)
+        , m_profile(GetProfilePath())
     {
     }
 
@@ -50,8 +53,16 @@ public:
     {
         int value = builtIn;
         if (layers == kDefaultsFirst)
-            value = int(GetPrivateProfileInt(section, key, value, m_defaults));
-        return int(GetProfileInt(section, key, value));
+            value = DefaultsInt(section, key, value);
+        return ProfileInt(section, key, value);
+    }
+    int DefaultsInt(const char* section, const char* key, int def) const
+    {
+        return int(m_defaults.GetInt(section, key, def));
+    }
+    int ProfileInt(const char* section, const char* key, int def) const
+    {
+        return int(m_profile.GetInt(section, key, def));
     }
 
     // An empty text keeps the value; any other is read as a number.
@@ -89,16 +100,24 @@ public:
 
     CString DefaultsText(const char* section, const char* key, const CString& def) const
     {
-        return CutUtf8(GetPrivateProfileString(section, key, def, m_defaults), kDefaultsTextBytes);
+        return CutUtf8(m_defaults.GetString(section, key, def), kDefaultsTextBytes);
     }
-    static CString ProfileText(const char* section, const char* key, const CString& def)
+    CString ProfileText(const char* section, const char* key, const CString& def) const
     {
-        return CutUtf8(GetProfileString(section, key, def), kProfileTextBytes);
+        return CutUtf8(m_profile.GetString(section, key, def), kProfileTextBytes);
+    }
+    // The names of the section's keys, each ended by a NUL.
+    CString ProfileKeyNames(const char* section) const
+    {
+        return m_profile.GetString(section, nullptr, "");
     }
 
 private:
-    CString m_defaults;
+    ProfileSnapshot m_defaults;
+    ProfileSnapshot m_profile;
 };
+
+namespace {
 
 void WriteInt(const char* section, const char* key, int value)
 {
@@ -125,10 +144,10 @@ CString Key(const char* first, const char* infix, const char* last)
 }
 
 // The "Path Options" keys in PathKey order.
-constexpr const char* kPathKeys[kPathKeyCount] = { "DrawingDir", "SymbolDir", "ClipArtDir",
-    "BmpDir", "2DPicFillDir", "3DTextureDir", "HTMLDir", "WMFDir", "ViewDir", "MacroDir",
-    "PlexscriptDir", "ExecutableDir", "MatListDir", "DXFDir", "WPGDir", "HPGLDir", "TextDir",
-    "IGESDir", "DWGDir" };
+constexpr const char* kPathKeys[kPathKeyCount]
+    = { "DrawingDir", "SymbolDir", "ClipArtDir", "BmpDir", "2DPicFillDir", "3DTextureDir",
+          "HTMLDir", "WMFDir", "ViewDir", "MacroDir", "PlexscriptDir", "ExecutableDir",
+          "MatListDir", "DXFDir", "WPGDir", "HPGLDir", "TextDir", "IGESDir", "DWGDir" };
 
 CString Joined(const CString& folder, const char* name)
 {
@@ -150,10 +169,10 @@ void CKrdApp::LoadSettings()
     const LayeredReader read(defaultsPath);
 
     pointSelect = read.Int("Select Mode", "PointSelect", pointSelect, kProfileOnly);
-    LoadTextList(kTextList, "TextList%02d", textList);
+    LoadTextList(read, kTextList, "TextList%02d", textList);
 
     ResetDefaultFont();
-    const CString face = LayeredReader::ProfileText(kDefaultFont, "FaceName", "");
+    const CString face = read.ProfileText(kDefaultFont, "FaceName", "");
     if (!face.IsEmpty()) {
         const CString cut = CutUtf8(face, LF_FACESIZE - 1);
         std::memset(defaultFont.lfFaceName, 0, sizeof defaultFont.lfFaceName);
@@ -165,8 +184,8 @@ void CKrdApp::LoadSettings()
         read.Int(kDefaultFont, "PitchAndFamily", defaultFont.lfPitchAndFamily, kProfileOnly));
 
     const char* unit = "Unit of Measurement";
-    SetUnitCode(int(GetPrivateProfileInt(unit, "Unit", 0, defaultsPath)));
-    SetUnitCode(int(GetProfileInt(unit, "Unit", GetUnitCode())));
+    SetUnitCode(read.DefaultsInt(unit, "Unit", 0));
+    SetUnitCode(read.ProfileInt(unit, "Unit", GetUnitCode()));
 
     defaultTile = read.Int("Default Tile", "Tile", defaultTile, kProfileOnly);
     saveParam = read.Int(kGeneralOptions, "SaveParam", saveParam, kProfileOnly);
@@ -189,12 +208,12 @@ void CKrdApp::LoadSettings()
         = read.Int(kDrawingOptions, "DashBeforeFraction", dashBeforeFraction, kDefaultsFirst);
     dashAfterFeet = read.Int(kDrawingOptions, "DashAfterFeet", dashAfterFeet, kDefaultsFirst);
 
-    LoadTextList(kKeywordList, "KeywordList%02d", keywordList);
+    LoadTextList(read, kKeywordList, "KeywordList%02d", keywordList);
 
     read.Color(kFillModeInfo, "Current Fill Color", currentFillColor, kProfileOnly);
     read.Color(kFillModeInfo, "Current Color", currentColor, kProfileOnly);
     currentFillMode = read.Int(kFillModeInfo, "Fill Mode", currentFillMode, kProfileOnly);
-    fillPictureName = LayeredReader::ProfileText(kFillModeInfo, "Picture Name", "");
+    fillPictureName = read.ProfileText(kFillModeInfo, "Picture Name", "");
     const auto fillInt = [&](const char* key, int value) {
         return read.Int(kFillModeInfo, key, value, kProfileOnly);
     };
@@ -206,17 +225,18 @@ void CKrdApp::LoadSettings()
     gradient.variantType = fillInt("VariantType", gradient.variantType);
     gradient.darkness = fillInt("Darkness", gradient.darkness);
 
-    LoadDimensionSettings();
+    LoadDimensionSettings(read);
 
     dragBitmap = read.Int(kGeneralOptions, "DragBitmap", dragBitmap, kDefaultsFirst);
     const RealRange cursorRange { 1e-5, 1e10, true, true };
-    read.RangedReal(kCursorOptions, "FixedCursorSize", fixedCursorSize, cursorRange, kDefaultsFirst);
+    read.RangedReal(
+        kCursorOptions, "FixedCursorSize", fixedCursorSize, cursorRange, kDefaultsFirst);
     fixedCursor = read.Int(kCursorOptions, "FixedCursor", fixedCursor, kDefaultsFirst);
     crosshair = read.Int(kCursorOptions, "Crosshair", crosshair, kDefaultsFirst);
     cursorStepMode = read.Int(kCursorOptions, "CursorStepMode", cursorStepMode, kDefaultsFirst);
     // Each step is taken by itself when both numbers scan.
     for (const CString& text : { read.DefaultsText(kCursorOptions, "CursorSteps", ""),
-             LayeredReader::ProfileText(kCursorOptions, "CursorSteps", "") }) {
+             read.ProfileText(kCursorOptions, "CursorSteps", "") }) {
         double steps[2] = {};
         if (ScanReals(text, steps, 2) != 2)
             continue;
@@ -235,11 +255,12 @@ void CKrdApp::LoadSettings()
     read.Color(kColorOptions, "InlineColor", inlineColor, kDefaultsFirst);
     read.Color(kColorOptions, "OutlineColor", outlineColor, kDefaultsFirst);
 
-    LoadPaths();
+    LoadPaths(read);
 
-    read.RangedReal("Zoom Setting", "InOut", zoomInOut, { 1e-5, 1.0, false, false }, kDefaultsFirst);
     read.RangedReal(
-        "Parallel Lines", "Distance", parallelDistance, { 1e-10, 1e10, false, false }, kDefaultsFirst);
+        "Zoom Setting", "InOut", zoomInOut, { 1e-5, 1.0, false, false }, kDefaultsFirst);
+    read.RangedReal("Parallel Lines", "Distance", parallelDistance, { 1e-10, 1e10, false, false },
+        kDefaultsFirst);
 
     largeButtons = read.Int("Toolbar Button", "Size", m_screen.width >= 800 ? 1 : 0, kProfileOnly);
     colorButtons = read.Int("Toolbar Button", "Color",
@@ -287,11 +308,10 @@ void CKrdApp::SetButtonMetrics()
     ribbonHeight = buttonSize.cy * 3.0 / 5.0;
 }
 
-void CKrdApp::LoadDimensionSettings()
+void CKrdApp::LoadDimensionSettings(const LayeredReader& read)
 {
-    const LayeredReader read(defaultsPath);
-    static const char* const kNames[] = { "None", "Custom1", "Custom2", "Custom3", "Custom4",
-        "Custom5" };
+    static const char* const kNames[]
+        = { "None", "Custom1", "Custom2", "Custom3", "Custom4", "Custom5" };
     for (int n = 0; n < 6; ++n) {
         const CString text = StringOr(UINT(120 + n), kNames[n]);
         for (DimAffixKeys& kind : dimAffix) {
@@ -368,7 +388,8 @@ void CKrdApp::LoadDimensionSettings()
     read.PlainReal(kDimension, "DimTolerSize", dimTolerSize, kDefaultsFirst);
 }
 
-void CKrdApp::LoadTextList(const char* section, const char* format, TextListBlock& list) const
+void CKrdApp::LoadTextList(
+    const LayeredReader& read, const char* section, const char* format, TextListBlock& list) const
 {
     list.count = 0;
     for (int i = 0; i < TextListBlock::kSlots; ++i) {
@@ -376,7 +397,7 @@ void CKrdApp::LoadTextList(const char* section, const char* format, TextListBloc
         key.Format(format, i);
         // A text longer than its slot is cut at a character boundary.
         const CString text
-            = CutUtf8(GetProfileString(section, key, ""), TextListBlock::kSlotSize - 1);
+            = CutUtf8(read.ProfileText(section, key, ""), TextListBlock::kSlotSize - 1);
         if (text.IsEmpty())
             continue;
         char* slot = list.texts[list.count];
@@ -398,11 +419,11 @@ void CKrdApp::SaveTextList(const char* section, const char* format, const TextLi
     }
 }
 
-void CKrdApp::LoadPaths()
+void CKrdApp::LoadPaths(const LayeredReader& read)
 {
     const CString program = programDirectory;
-    CString documents = FromQString(
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    CString documents
+        = FromQString(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     if (documents.IsEmpty())
         documents = FromQString(QDir::homePath());
     for (int key = 0; key < kPathKeyCount; ++key) {
@@ -413,7 +434,7 @@ void CKrdApp::LoadPaths()
             def = Joined(program, "Symbols");
         else if (key == kClipArtDir)
             def = Joined(program, "Clipart");
-        paths[size_t(key)] = LayeredReader::ProfileText(kPathOptions, kPathKeys[key], def);
+        paths[size_t(key)] = read.ProfileText(kPathOptions, kPathKeys[key], def);
     }
     textureFolder = Joined(paths[kExecutableDir], "TEXTURE/");
     texture3DFolder = Joined(paths[kExecutableDir], "TEXTURE3D/");
@@ -428,15 +449,17 @@ void CKrdApp::SavePaths() const
 void CKrdApp::LoadSmartMouseList()
 {
     smartMousePriority.clear();
-    const double wanted = ParseLeadingReal(GetProfileString(kSmartMouseList, "nCountList", ""));
+    const ProfileSnapshot profile(GetProfilePath());
+    const double wanted = ParseLeadingReal(profile.GetString(kSmartMouseList, "nCountList", ""));
     // A count beyond the section's keys cannot be met; reading stops there.
-    const CString names = GetProfileString(kSmartMouseList, nullptr, "");
-    const int keys = int(std::count(names.GetString(), names.GetString() + names.GetLength(), '\0'));
+    const CString names = profile.GetString(kSmartMouseList, nullptr, "");
+    const int keys
+        = int(std::count(names.GetString(), names.GetString() + names.GetLength(), '\0'));
     const double count = std::min(wanted, double(keys));
     for (int n = 0; n < count; ++n) {
         CString key;
         key.Format("ID%4d", n);
-        const int id = int(GetProfileInt(kSmartMouseList, key, -1));
+        const int id = int(profile.GetInt(kSmartMouseList, key, -1));
         if (id > 0)
             smartMousePriority.push_back(id);
     }
@@ -601,10 +624,11 @@ WindowPlacement CKrdApp::ReadWindowPlacement(const std::vector<CRect>& screens) 
     const char* section = "Window Size";
     const CRect first = screens.empty() ? CRect(0, 0, m_screen.width, m_screen.height) : screens[0];
     WindowPlacement placement;
-    const CRect stored(int(GetProfileInt(section, "Left", 0)), int(GetProfileInt(section, "Top", 0)),
-        int(GetProfileInt(section, "Right", first.Width())),
+    const CRect stored(int(GetProfileInt(section, "Left", 0)),
+        int(GetProfileInt(section, "Top", 0)), int(GetProfileInt(section, "Right", first.Width())),
         int(GetProfileInt(section, "Bottom", first.Height())));
-    placement.normal = ClampToScreens(stored, screens.empty() ? std::vector<CRect> { first } : screens);
+    placement.normal
+        = ClampToScreens(stored, screens.empty() ? std::vector<CRect> { first } : screens);
     placement.minimized = GetProfileInt(section, "Icon", 0) != 0;
     placement.maximized = GetProfileInt(section, "Max", 1) != 0;
     return placement;

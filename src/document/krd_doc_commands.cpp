@@ -2,8 +2,8 @@
 // command's points, texts and file path.
 #include "document/krd_doc.h"
 
-#include "geometry/app_context.h"
 #include "document/doc_services.h"
+#include "geometry/app_context.h"
 
 #include <algorithm>
 #include <cstring>

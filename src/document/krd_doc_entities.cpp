@@ -2,11 +2,11 @@
 // and reading an entity back into a template.
 #include "document/krd_doc.h"
 
-#include "geometry/app_context.h"
 #include "document/doc_services.h"
 #include "entities/draw_entity.h"
 #include "entities/group.h"
 #include "entities/view_services.h"
+#include "geometry/app_context.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
@@ -25,8 +25,8 @@ constexpr double kWideCurvePixels = 3.0;
 
 bool IsTessellatedWhenWide(int type)
 {
-    return type == kCurveType || type == kEllipseArcType || type == kMoonType
-        || type == kCloudType || type == kNewBezierType;
+    return type == kCurveType || type == kEllipseArcType || type == kMoonType || type == kCloudType
+        || type == kNewBezierType;
 }
 
 bool IsFillable(int type, const CPoint3D& first, const CPoint3D& last)

@@ -3,11 +3,11 @@
 // smart-line style drawings merged into every drawing.
 #include "document/krd_doc.h"
 
-#include "geometry/app_context.h"
 #include "document/doc_services.h"
 #include "document/entity_walker.h"
 #include "entities/entity.h"
 #include "entities/group.h"
+#include "geometry/app_context.h"
 #include "platform/compound_file.h"
 #include "platform/file.h"
 #include "platform/resources.h"

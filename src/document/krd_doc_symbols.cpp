@@ -1,9 +1,9 @@
 // Symbols: Load Symbol reads a drawing file's header for its extent and
 // handle points, drops and the automation start it, and symbol files of the
 // sibling product go to the symbol-record reader.
-#include "geometry/app_context.h"
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
+#include "geometry/app_context.h"
 #include "platform/archive.h"
 #include "platform/compound_file.h"
 #include "platform/file.h"

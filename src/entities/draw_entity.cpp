@@ -4,10 +4,10 @@
 
 #include "document/krd_doc.h"
 #include "entities/draw_entity_scratch.h"
-#include "geometry/app_context.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "entities/view_services.h"
+#include "geometry/app_context.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
 #include "geometry/entity_tessellation.h"

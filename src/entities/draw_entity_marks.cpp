@@ -1,9 +1,9 @@
 // Arrowheads, control points and point handles of a draw entity.
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
-#include "geometry/app_context.h"
 #include "entities/group.h"
 #include "entities/view_services.h"
+#include "geometry/app_context.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
 #include "geometry/entity_tessellation.h"

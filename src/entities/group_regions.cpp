@@ -6,8 +6,8 @@
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
-#include "geometry/app_context.h"
 #include "entities/view_services.h"
+#include "geometry/app_context.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 

@@ -29,8 +29,8 @@ std::array<DimTextKeys, kDimKindCount> AppSettings::MakeDimTextDefaults()
 
 std::array<DimAffixKeys, kDimKindCount> AppSettings::MakeDimAffixDefaults()
 {
-    static const char* const kNames[] = { "None", "Custom1", "Custom2", "Custom3", "Custom4",
-        "Custom5" };
+    static const char* const kNames[]
+        = { "None", "Custom1", "Custom2", "Custom3", "Custom4", "Custom5" };
     std::array<DimAffixKeys, kDimKindCount> keys {};
     for (DimAffixKeys& kind : keys) {
         for (int n = 0; n < 6; ++n) {

@@ -84,8 +84,7 @@ int DefineFromCommand(int command, std::vector<CPoint3D>& points, int* count)
         points[0] = Midpoint(points[0], points[1]);
         return DefineCircleByCenter(points, count);
     case kCommandArc:
-        return DefineArcBySpanAngle(
-            points, count, GetAppContext().GetArcSpanAngle() * kDegree);
+        return DefineArcBySpanAngle(points, count, GetAppContext().GetArcSpanAngle() * kDegree);
     case kCommandCircle3:
     case kCommandArc3:
         return DefineArcByThreePoints(command, points, count);
@@ -100,8 +99,7 @@ int DefineFromCommand(int command, std::vector<CPoint3D>& points, int* count)
     case kCommandSemiCircle:
         return DefineSemiCircle(points, count);
     case kCommandCircle4:
-        points[1]
-            = { points[0].x + GetAppContext().GetCircleRadius(), points[0].y, 0.0 };
+        points[1] = { points[0].x + GetAppContext().GetCircleRadius(), points[0].y, 0.0 };
         *count = 2;
         return DefineCircleByCenter(points, count);
     case kCommandArc6:

@@ -62,17 +62,18 @@ TEST_F(AppTest, FontTagsAreApplied)
         BYTE charset;
         const char* face;
     } cases[] = {
-        { "weight 600 italic is bold italic", "abc" + std::string(1, kTag) + "6001128034Times New Roman",
-            700, 1, 128, "Times New Roman" },
+        { "weight 600 italic is bold italic",
+            "abc" + std::string(1, kTag) + "6001128034Times New Roman", 700, 1, 128,
+            "Times New Roman" },
         { "plain", std::string(1, kTag) + "4000000034Courier", 400, 0, 0, "Courier" },
         { "no tag changes nothing", "abc", 400, 0, 0, "Arial" },
-        { "a tag too short for its digits is not read", "abc" + std::string(1, kTag) + "70",
-            400, 0, 0, "Arial" },
+        { "a tag too short for its digits is not read", "abc" + std::string(1, kTag) + "70", 400, 0,
+            0, "Arial" },
         { "letters for digits are not read", std::string(1, kTag) + "7x01000034Mono", 400, 0, 0,
             "Arial" },
-        { "a face longer than 31 bytes is cut", std::string(1, kTag) + "4000000034"
-            + std::string(29, 'F') + "\xC3\xA9\xC3\xA9", 400, 0, 0,
-            "FFFFFFFFFFFFFFFFFFFFFFFFFFFFF\xC3\xA9" },
+        { "a face longer than 31 bytes is cut",
+            std::string(1, kTag) + "4000000034" + std::string(29, 'F') + "\xC3\xA9\xC3\xA9", 400, 0,
+            0, "FFFFFFFFFFFFFFFFFFFFFFFFFFFFF\xC3\xA9" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,10 +106,14 @@ TEST_F(AppTest, ToleranceIsReadOnlyFromAStringLongEnough)
     EXPECT_STREQ(app->dimAffix[kDimLinear].toler2D, "-0.03");
     EXPECT_STREQ(app->dimAffix[kDimLinear].toler2U, "+0.02");
 
-    CString symmetric = CString(std::string(12, '(').c_str()) + "+001050" + "\x04\xC2\xB1" "0.1";
+    CString symmetric = CString(std::string(12, '(').c_str()) + "+001050"
+        + "\x04\xC2\xB1"
+          "0.1";
     app->TakeDimTolerance(*dimension, symmetric);
     EXPECT_EQ(app->dimAffix[kDimLinear].tolerType, 1);
-    EXPECT_STREQ(app->dimAffix[kDimLinear].toler1, "\xC2\xB1" "0.1");
+    EXPECT_STREQ(app->dimAffix[kDimLinear].toler1,
+        "\xC2\xB1"
+        "0.1");
     EXPECT_DOUBLE_EQ(app->GetDimTolerSize(), 0.5);
 
     // Too short to hold the size digits: the size stays.

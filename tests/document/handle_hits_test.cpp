@@ -10,7 +10,6 @@
 #include "document/area_entity.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
-#include "../support/test_app_context.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +22,6 @@ namespace {
 constexpr int kShift = 4;
 constexpr int kCtrl = 8;
 constexpr int kLeft = 1;
-
 
 struct Hit {
     int code = 0;

@@ -61,14 +61,8 @@ std::string Made(const QDir& folder, const char* name)
 
 class OpenRefusal : public testing::TestWithParam<Refusal> {
 protected:
-    void SetUp() override
-    {
-        m_previousHandler = SetMessageHandler(&messages);
-    }
-    void TearDown() override
-    {
-        SetMessageHandler(m_previousHandler);
-    }
+    void SetUp() override { m_previousHandler = SetMessageHandler(&messages); }
+    void TearDown() override { SetMessageHandler(m_previousHandler); }
 
     // Opens `path` in a new document: TRUE when the document was refused
     // with exactly `expected` and kept no path.

@@ -75,10 +75,7 @@ protected:
         m_settings.paths[kSymbolDir] = Path("Symbols").c_str();
         SetDocumentServices(&services);
     }
-    void TearDown() override
-    {
-        SetDocumentServices(nullptr);
-    }
+    void TearDown() override { SetDocumentServices(nullptr); }
     std::string Path(const char* relative) const
     {
         return m_dir.path().toStdString() + "/" + relative;

@@ -1,8 +1,8 @@
 // Arrowheads, control points, point handles and reference marks of draw
 // entities, the wide-line outline builders, and the Slant markers.
+#include "../support/test_app_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
-#include "../support/test_app_context.h"
 #include "entities/group.h"
 #include "fake_views.h"
 #include "geometry/matrix4.h"

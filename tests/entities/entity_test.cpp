@@ -1,7 +1,7 @@
 // The entity model: a new entity's fields, names, extents, points, copying,
 // layers, selection and erasure, moves, line widths and the type-code table.
-#include "document/krd_doc.h"
 #include "../support/test_app_context.h"
+#include "document/krd_doc.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "fake_views.h"

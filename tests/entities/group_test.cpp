@@ -1,7 +1,7 @@
 // Groups: the member list, names, closed and open groups passing operations
 // to their members, extents, duplicates and destruction.
-#include "document/krd_doc.h"
 #include "../support/test_app_context.h"
+#include "document/krd_doc.h"
 #include "entities/group.h"
 #include "fake_views.h"
 #include "test_entity.h"

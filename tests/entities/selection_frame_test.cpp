@@ -1,8 +1,8 @@
 // The selection frame of an entity: stored corners, handle codes (plain,
 // rotated and while Slant runs), frame and distance hit tests, and the
 // handles drawn into an image.
-#include "document/krd_doc.h"
 #include "../support/test_app_context.h"
+#include "document/krd_doc.h"
 #include "entities/group.h"
 #include "fake_views.h"
 #include "geometry/type_codes.h"

@@ -1,9 +1,9 @@
 // Circle, arc and ellipse outlines, arc extents and the arc, circle and
 // ellipse definition builders.
+#include "../support/test_app_context.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
 #include "geometry/constants.h"
-#include "../support/test_app_context.h"
 
 #include <gtest/gtest.h>
 

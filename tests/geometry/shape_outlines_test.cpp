@@ -2,10 +2,10 @@
 // made of. Expected points were computed apart from the code with numpy, from
 // the shapes' geometry (pentagram chords, tangents from the heart's tip, lobe
 // circle crossings) rather than from the steps the code takes.
+#include "../support/test_app_context.h"
 #include "geometry/bezier_arcs.h"
 #include "geometry/curved_shapes.h"
 #include "geometry/host_services.h"
-#include "../support/test_app_context.h"
 #include "geometry/shape_outlines.h"
 
 #include <gtest/gtest.h>

@@ -33,10 +33,7 @@ protected:
         RenderTest::SetUp();
         SetHandleBox({ 10, 10, 0 }, { 20, 20, 0 }, { 10, 10, 0 });
     }
-    void TearDown() override
-    {
-        RenderTest::TearDown();
-    }
+    void TearDown() override { RenderTest::TearDown(); }
     void SetHandleBox(CPoint3D a, CPoint3D b, CPoint3D r)
     {
         CHandleRecord& record = *doc.GetHandlePoints();
