@@ -25,8 +25,8 @@ constexpr double kWideCurvePixels = 3.0;
 
 bool IsTessellatedWhenWide(int type)
 {
-    return type == kCurveType || type == kEllipseArcType || type == kMoonType || type == kCloudType
-        || type == kNewBezierType;
+    return type == kCurveType || type == kEllipseArcType || type == kMoonType
+        || type == kCloudType || type == kNewBezierType;
 }
 
 bool IsFillable(int type, const CPoint3D& first, const CPoint3D& last)
