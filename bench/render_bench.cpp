@@ -4,9 +4,9 @@
 // are also drawn three ways side by side: plain QPainter without
 // antialiasing (the yardstick), the device context alone, and the
 // document's drawing pass (walk, transform, clip test, device context).
-#include "document/app_settings.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
+#include "geometry/app_context.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 #include "render/drawing_pass.h"
@@ -169,8 +169,8 @@ void AddSceneEntities(CKrdDoc& doc)
 
 void BM_RedrawDocument(benchmark::State& state)
 {
-    CKrdAppSettings settings;
-    SetAppSettings(&settings);
+    CAppContext settings;
+    SetAppContext(&settings);
     Scene scene;
     CKrdDoc doc;
     DocumentView view(doc);
@@ -182,7 +182,7 @@ void BM_RedrawDocument(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     SetRenderViewServices(nullptr);
-    SetAppSettings(nullptr);
+    SetAppContext(nullptr);
     state.SetItemsProcessed(state.iterations() * 110000);
 }
 BENCHMARK(BM_RedrawDocument)->Unit(benchmark::kMillisecond);
@@ -250,8 +250,8 @@ BENCHMARK(BM_ShortLinesDeviceContext)->Unit(benchmark::kMillisecond);
 // iteration, with the picture as the clip.
 template <class Fill> void RunDrawingPass(benchmark::State& state, int items, Fill fill)
 {
-    CKrdAppSettings settings;
-    SetAppSettings(&settings);
+    CAppContext settings;
+    SetAppContext(&settings);
     Scene scene;
     CKrdDoc doc;
     DocumentView view(doc);
@@ -266,7 +266,7 @@ template <class Fill> void RunDrawingPass(benchmark::State& state, int items, Fi
         benchmark::ClobberMemory();
     }
     SetRenderViewServices(nullptr);
-    SetAppSettings(nullptr);
+    SetAppContext(nullptr);
     state.SetItemsProcessed(state.iterations() * items);
 }
 

@@ -1,4 +1,6 @@
-// Program entry: the main window with its MDI area.
+// Program entry: the application object and its settings, then the main
+// window with its MDI area.
+#include "app/krd_app.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box_qt.h"
 #include "platform/profile.h"
@@ -15,10 +17,23 @@ int main(int argc, char* argv[])
     // Saves of the profile cut short by a crash leave their temporaries.
     RemoveStaleTemporaries(GetProfilePath());
 
+    CKrdApp application(ScreenMetrics::FromPrimaryScreen());
+    SetAppContext(&application);
+    application.ParseCommandLine(QApplication::arguments().mid(1));
+    application.InitSettings(QApplication::applicationDirPath());
+
+    // The window steps (main frame, document template, the first drawing and
+    // the file named on the command line, window placement, start-up
+    // programs) belong to the main frame and join here when it exists.
     QMainWindow window;
     window.setWindowTitle("Tessaly");
     window.setCentralWidget(new QMdiArea(&window));
     window.resize(1024, 720);
     window.show();
-    return app.exec();
+    application.LoadLateSettings();
+    const int result = app.exec();
+
+    application.SaveExitSettings();
+    SetAppContext(nullptr);
+    return result;
 }

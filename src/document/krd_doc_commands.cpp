@@ -2,8 +2,8 @@
 // command's points, texts and file path.
 #include "document/krd_doc.h"
 
-#include "document/app_settings.h"
 #include "document/doc_services.h"
+#include "geometry/app_context.h"
 
 #include <algorithm>
 #include <cstring>
@@ -70,7 +70,7 @@ void CKrdDoc::SetCommandFilePathExpanded(char* path, int size)
         return;
     if (path[0] == '*') {
         // The root directory keeps no separator of its own.
-        CString directory = GetAppSettings().GetProgramDirectory();
+        CString directory = GetAppContext().GetProgramDirectory();
         directory.TrimRight("/\\");
         const char* rest = path + 1;
         if (*rest == '/' || *rest == '\\')

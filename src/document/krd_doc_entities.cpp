@@ -2,12 +2,12 @@
 // and reading an entity back into a template.
 #include "document/krd_doc.h"
 
-#include "document/app_settings.h"
 #include "document/doc_services.h"
 #include "entities/draw_entity.h"
 #include "entities/group.h"
 #include "entities/smart_line_entity.h"
 #include "entities/view_services.h"
+#include "geometry/app_context.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/smart_line_pieces.h"
 #include "geometry/spline_points.h"
@@ -81,7 +81,7 @@ void CKrdDoc::MarkLayerInUse(BYTE layer)
 // SetNewEntityFill: what a new entity of the template's type is filled with.
 void CKrdDoc::PrepareTemplateFill(CDrawEntity& params, const CPoint3D& first, const CPoint3D& last)
 {
-    const CKrdAppSettings& app = GetAppSettings();
+    const CAppContext& app = GetAppContext();
     params.SetFill(params.GetFillName(), 0);
     params.SetHatchScale(0.0f);
     if (params.GetTypeCode() == kArrowType) {
@@ -105,7 +105,7 @@ void CKrdDoc::PrepareTemplateFill(CDrawEntity& params, const CPoint3D& first, co
 
 int CKrdDoc::AddEntity(int type, CPoint3D* points, int count, const char* text)
 {
-    const CKrdAppSettings& app = GetAppSettings();
+    const CAppContext& app = GetAppContext();
     CDrawEntity params(this);
     params.SetLineType(app.GetLineType());
     params.SetColor(app.GetCurrentColor());
@@ -147,11 +147,11 @@ int CKrdDoc::AddEntityFromParams(CDrawEntity* params, const char* text, const CP
     entity->CopyTemplateFrom(*params);
     if (entity->GetTypeCode() == kArrowType)
         entity->SetTypeCode(kLineType);
-    const CKrdAppSettings& app = GetAppSettings();
+    const CAppContext& app = GetAppContext();
     if (entity->GetFillKind() == kGradientFill) {
         // The application's gradient goes in argument by argument; the
         // angle and the radial values start afresh.
-        const CKrdAppSettings::Gradient& g = app.GetGradient();
+        const AppSettings::Gradient& g = app.GetGradient();
         entity->SetFillAttributes(g.color1, g.color2, g.colorType, g.shadingStyle, g.variantType,
             g.darkness, g.colorPreset, 0, 0.5f, 0.0f, 0);
     } else if (entity->HasFillEffect()) {

@@ -1,12 +1,12 @@
 // Reading and writing the entity objects of an archive. The reader enters
 // each object as it goes and, when anything fails, takes everything it
 // entered out again, so a bad file never leaves a half-read drawing.
-#include "document/app_settings.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
+#include "geometry/app_context.h"
 #include "geometry/matrix4.h"
 #include "platform/archive.h"
 
@@ -184,7 +184,7 @@ void CKrdDoc::ReadEntityObjects(CArchive& ar, LoadState& load)
 // which takes the id after the first object's and holds every object read.
 void CKrdDoc::WrapLoadedDrawing(std::size_t count, LoadState& load)
 {
-    const CKrdAppSettings& app = GetAppSettings();
+    const CAppContext& app = GetAppContext();
     CDrawEntity params;
     params.SetColor(app.GetCurrentColor());
     params.SetLineThickness(app.GetLineThickness());

@@ -2,12 +2,11 @@
 // press there starts, and the pick outline of a Text Art object.
 #include "document/krd_doc.h"
 
-#include "document/app_settings.h"
 #include "document/doc_services.h"
 #include "document/entity_walker.h"
 #include "entities/draw_entity.h"
-#include "entities/entity_host.h"
 #include "entities/entity_types.h"
+#include "geometry/app_context.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 #include "render/render_view.h"
@@ -377,7 +376,7 @@ int CKrdDoc::HitTestSelectionHandle(
     const Press press { *this, view, *point, ToDevice(view, *point) };
     const CPoint3D device(press.device.x, press.device.y, 0.0);
 
-    if (!GetEntityHost().GetPointSelectMode()) {
+    if (!GetAppContext().GetPointSelectMode()) {
         CEntity* answered = nullptr;
         const int code = FrameHandleHit(*this, count == 1 ? first : nullptr, device, &answered);
         m_hitEntityId = answered ? answered->GetID() : -1;
@@ -421,7 +420,7 @@ int CKrdDoc::TrackSelectionHandle(CKrdView* view, const CPoint3D& point, int key
     int member = 0;
     const int hit = HitTestSelectionHandle(view, &pressed, &id, &index, &member);
     CEntity* entity = GetHitEntity();
-    const bool pointSelect = GetEntityHost().GetPointSelectMode() != 0;
+    const bool pointSelect = GetAppContext().GetPointSelectMode() != 0;
     if (hit == kHitReference && (keyFlags & kLeftButton))
         RecordSelectionMoveBox();
     if (pointSelect && hit != kHitReference) {
@@ -446,7 +445,7 @@ int CKrdDoc::TrackSelectionHandle(CKrdView* view, const CPoint3D& point, int key
     context.solidHandles = m_solidHandles != 0;
     const int command = SelectionHandleCommand(hit, keyFlags, context);
     if (pointSelect && command == kAddPointCommand
-        && GetAppSettings().GetCurrentSnapCommand() == kMidpointSnap) {
+        && GetAppContext().GetCurrentSnapCommand() == kMidpointSnap) {
         CPoint3D snapped = m_lastHit.points[0];
         if (GetDocumentServices().SnapMidpoint(view, *this, snapped))
             m_lastHit.points[0] = snapped;
@@ -509,7 +508,7 @@ void CKrdDoc::GetGroupOutlinePath(int id, std::vector<CPoint3D>& points, int* co
         // FIXME: the band should enclose the text as the text engine lays it
         // out along the line; until that exists the current text size sets
         // its width.
-        AppendOffsetBand(lines[0], GetAppSettings().GetTextSize(), points);
+        AppendOffsetBand(lines[0], GetAppContext().GetTextSize(), points);
     }
     *count = int(points.size());
 }

@@ -1,11 +1,11 @@
 // CKrdDoc: the snap-mode switches and the selection handles in the views.
 #include "document/krd_doc.h"
 
-#include "document/app_settings.h"
 #include "document/doc_services.h"
 #include "document/entity_walker.h"
 #include "entities/group.h"
 #include "entities/view_services.h"
+#include "geometry/app_context.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void CKrdDoc::LoadSnapModes()
     // to the application.
     if (m_snapModesCleared)
         return;
-    for (int command : GetAppSettings().smartMousePriority)
+    for (int command : GetAppContext().smartMousePriority)
         m_snapModes[std::size_t(SnapCommandToIndex(command))] = 1;
 }
 

@@ -3,11 +3,11 @@
 // smart-line style drawings merged into every drawing.
 #include "document/krd_doc.h"
 
-#include "document/app_settings.h"
 #include "document/doc_services.h"
 #include "document/entity_walker.h"
 #include "entities/entity.h"
 #include "entities/group.h"
+#include "geometry/app_context.h"
 #include "platform/compound_file.h"
 #include "platform/file.h"
 #include "platform/resources.h"
@@ -455,7 +455,7 @@ BOOL CKrdDoc::SaveForeignCopy(const char* path)
 
 void CKrdDoc::MergeApplicationFileList()
 {
-    const std::vector<CString>& styles = GetAppSettings().GetSmartLineStyles();
+    const std::vector<CString>& styles = GetAppContext().GetSmartLineStyles();
     if (styles.empty())
         return;
     m_smartLinePatternIDs.clear();

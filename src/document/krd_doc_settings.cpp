@@ -2,11 +2,11 @@
 // read from ZTDEF.INI and the program profile.
 #include "document/krd_doc.h"
 
-#include "document/app_settings.h"
 #include "document/color_text.h"
 #include "document/material_table.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
+#include "geometry/app_context.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
 
@@ -34,14 +34,14 @@ constexpr UINT kGeneralMaterialString = 126;
 int ReadInt(const char* section, const char* key, int def)
 {
     const int fromDefaults
-        = int(GetPrivateProfileInt(section, key, def, GetAppSettings().GetDefaultsPath()));
+        = int(GetPrivateProfileInt(section, key, def, GetAppContext().GetDefaultsPath()));
     return int(GetProfileInt(section, key, fromDefaults));
 }
 
 void ReadColor(const char* section, const char* key, COLORREF& color)
 {
     ParseColorText(
-        GetPrivateProfileString(section, key, "", GetAppSettings().GetDefaultsPath()), color);
+        GetPrivateProfileString(section, key, "", GetAppContext().GetDefaultsPath()), color);
     ParseColorText(GetProfileString(section, key, ""), color);
 }
 
@@ -55,7 +55,7 @@ void ReadDouble(const CString& text, double& value)
 
 void CKrdDoc::InitDrawingSettings()
 {
-    const CKrdAppSettings& app = GetAppSettings();
+    const CAppContext& app = GetAppContext();
     // The drawing keeps its own copy of the paper orientation, stored with
     // it; the page size follows it.
     m_paperOrientation = app.GetDrawingPrintOption();
@@ -136,7 +136,7 @@ void CKrdDoc::ReadKindOptions(const char* kind, KindOptions& options)
 {
     const CString prefix(kind);
     options.colorCurrent = ReadInt(kDrawingOptions, prefix + "ColorCurrent", 1);
-    options.color = GetAppSettings().GetCurrentColor();
+    options.color = GetAppContext().GetCurrentColor();
     ReadColor(kDrawingOptions, prefix + "Color", options.color);
     options.layerCurrent = ReadInt(kDrawingOptions, prefix + "LayerCurrent", 1);
     options.layer = BYTE(ReadInt(kDrawingOptions, prefix + "Layer", m_currentLayer));
@@ -151,7 +151,7 @@ void CKrdDoc::ReadGridSettings()
     m_gridSpacing = 60.0;
     m_snapGridSpacing = 30.0;
     ReadDouble(GetPrivateProfileString(
-                   kGridOptions, "DisplayGridSize", "", GetAppSettings().GetDefaultsPath()),
+                   kGridOptions, "DisplayGridSize", "", GetAppContext().GetDefaultsPath()),
         m_gridSpacing);
     ReadDouble(GetProfileString(kGridOptions, "DisplayGridSize", ""), m_gridSpacing);
     m_gridFixed = int(GetProfileInt(kGridOptions, "DisplayGridFixed", 0));

@@ -1,9 +1,9 @@
 // Symbols: Load Symbol reads a drawing file's header for its extent and
 // handle points, drops and the automation start it, and symbol files of the
 // sibling product go to the symbol-record reader.
-#include "document/app_settings.h"
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
+#include "geometry/app_context.h"
 #include "platform/archive.h"
 #include "platform/compound_file.h"
 #include "platform/file.h"
@@ -280,7 +280,7 @@ int CKrdDoc::InsertSymbolFile(
     if (!IsSymbolFileListed(name)) {
         // Names written in drawings are only looked up in the symbol folder.
         CString resolved = name;
-        if (fromDrawing && !ResolveSymbolPath(name, GetAppSettings().GetSymbolDir(), resolved))
+        if (fromDrawing && !ResolveSymbolPath(name, GetAppContext().GetSymbolDir(), resolved))
             return 0;
         if (!CanReadFile(resolved))
             return 0;

@@ -4,10 +4,10 @@
 
 #include "document/krd_doc.h"
 #include "entities/draw_entity_scratch.h"
-#include "entities/entity_host.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "entities/view_services.h"
+#include "geometry/app_context.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
 #include "geometry/entity_tessellation.h"
@@ -76,7 +76,7 @@ double ZoomOf(const CKrdView* view)
 CKrdView* InputView(const CKrdDoc* document)
 {
     CKrdView* view = document ? document->GetActiveView() : nullptr;
-    return view ? view : GetEntityHost().GetCurrentView();
+    return view ? view : GetAppContext().GetCurrentView();
 }
 
 // x, y and z of the stored points in a zeroed buffer; the count copied.

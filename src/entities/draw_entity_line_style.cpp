@@ -3,7 +3,7 @@
 // into lines when they take a thickness or a pattern.
 #include "entities/draw_entity.h"
 
-#include "document/app_settings.h"
+#include "geometry/app_context.h"
 #include "document/krd_doc.h"
 #include "entities/line_style.h"
 #include "geometry/type_codes.h"
@@ -31,7 +31,7 @@ void CDrawEntity::SetLineStyle(signed char lineType, const LineStyleRecord* styl
         return;
     const int a = lineType;
     const int kind = GetLineStyleChange(m_lineType, a);
-    LineStyleRecord record = GetAppSettings().GetCustomLineStyle(a);
+    LineStyleRecord record = GetAppContext().GetCustomLineStyle(a);
     if (style && style->styleID >= kNoStyleRecord + 1)
         record = *style;
     CKrdDoc* document = m_pDocument;

@@ -5,7 +5,7 @@
 #include "entities/draw_entity.h"
 
 #include "document/krd_doc.h"
-#include "entities/entity_host.h"
+#include "geometry/app_context.h"
 #include "entities/view_services.h"
 #include "geometry/arc_points.h"
 #include "geometry/constants.h"
@@ -206,7 +206,7 @@ void CDrawEntity::ConvertToLines()
     const int firstNew = document.GetNextEntityID();
     CKrdView* view = document.GetActiveView();
     if (!view)
-        view = GetEntityHost().GetCurrentView();
+        view = GetAppContext().GetCurrentView();
     // The generators grow the buffer as their outline needs, so no outline
     // is cut at a fixed size.
     std::vector<CPoint3D> points(std::size_t(std::max<int>(m_pointCount, 0)));

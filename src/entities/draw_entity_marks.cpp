@@ -1,9 +1,9 @@
 // Arrowheads, control points and point handles of a draw entity.
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
-#include "entities/entity_host.h"
 #include "entities/group.h"
 #include "entities/view_services.h"
+#include "geometry/app_context.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
 #include "geometry/entity_tessellation.h"
@@ -333,7 +333,7 @@ void CDrawEntity::DrawReferencePoints(CDC* dc, CKrdView* view, int flag)
     }
     if (marks.empty())
         return;
-    const EntityHost& host = GetEntityHost();
+    const CAppContext& host = GetAppContext();
     CPen pen(PS_SOLID, 1, flag ? host.GetPaperColor() : host.GetSelectPointColor());
     CBrush brush(flag ? host.GetPaperColor() : kMarkFill);
     CPen* oldPen = dc->SelectObject(&pen);
@@ -397,7 +397,7 @@ void CDrawEntity::DrawPointHandles(CDC* dc, CKrdView* view)
     if (!dc)
         return;
     std::vector<CPoint3D> points = AllPoints(*this);
-    const EntityHost& host = GetEntityHost();
+    const CAppContext& host = GetAppContext();
     const COLORREF ink = host.GetSelectPointColor();
     CPen pen(PS_SOLID, 1, ink);
     CBrush paper(host.GetPaperColor());

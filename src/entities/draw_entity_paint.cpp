@@ -4,9 +4,9 @@
 
 #include "document/krd_doc.h"
 #include "entities/draw_entity_scratch.h"
-#include "entities/entity_host.h"
 #include "entities/group.h"
 #include "entities/view_services.h"
+#include "geometry/app_context.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/offset_corner.h"
 #include "geometry/polygon_tests.h"
@@ -134,7 +134,7 @@ void FillInteriorFlat(CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, in
         return;
     std::vector<POINT> device(std::size_t(n), POINT {});
     GetRenderViewServices().WorldToDevicePoints(view, points.data(), device.data(), n);
-    CBrush brush(erase ? GetEntityHost().GetPaperColor() : fillColor);
+    CBrush brush(erase ? GetAppContext().GetPaperColor() : fillColor);
     CBrush* oldBrush = dc->SelectObject(&brush);
     CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
     dc->SetPolyFillMode(WINDING);
@@ -301,7 +301,7 @@ void CDrawEntity::DrawOutline(CDC* dc, CKrdView* view, int erase)
     m_lineType = 0;
     m_shadowStyle = 0;
     m_lineThickness = 0.0f;
-    SetColor(GetEntityHost().GetRubberColor());
+    SetColor(GetAppContext().GetRubberColor());
     Draw(dc, view, erase, 1);
     if (CEntity* copy = GetUndoCopy()) {
         CopyAttributesFrom(copy);

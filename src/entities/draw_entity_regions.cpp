@@ -5,9 +5,9 @@
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity_scratch.h"
-#include "entities/entity_host.h"
 #include "entities/group.h"
 #include "entities/view_services.h"
+#include "geometry/app_context.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
 #include "geometry/curved_shapes.h"
@@ -363,7 +363,7 @@ CRect OutlineRect(CEntity& entity, CKrdView* view)
     } else if (type == kNewBezierType && count > 0) {
         const std::vector<CPoint3D> controls(points.begin(), points.begin() + count);
         TessellateEntity(type, points, &count, ZoomOf(view));
-        if (GetEntityHost().GetPointSelectMode()) {
+        if (GetAppContext().GetPointSelectMode()) {
             points.resize(std::size_t(count));
             points.insert(points.end(), controls.begin(), controls.end());
             count = int(points.size());

@@ -3,10 +3,10 @@
 #include "entities/entity.h"
 
 #include "document/krd_doc.h"
-#include "entities/entity_host.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "entities/view_services.h"
+#include "geometry/app_context.h"
 #include "geometry/smart_line_size.h"
 #include "platform/gdi_objects.h"
 #include "render/smart_line.h"
@@ -46,9 +46,9 @@ double GetSmartLineHalfWidth(const CKrdDoc* document, int type, double scale)
 }
 
 CEntity::CEntity(CKrdDoc* document)
-    : m_pDocument(document ? document : GetEntityHost().GetCurrentDocument())
+    : m_pDocument(document ? document : GetAppContext().GetActiveDocument())
 {
-    const FillEffectDefaults defaults = GetEntityHost().GetFillEffectDefaults();
+    const FillEffectDefaults defaults = GetAppContext().GetFillEffectDefaults();
     m_fill.gradientStyle = defaults.gradientStyle;
     m_fill.colorMode = defaults.colorMode;
     m_fill.firstColor = defaults.firstColor;

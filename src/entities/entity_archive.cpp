@@ -3,7 +3,7 @@
 #include "entities/entity.h"
 
 #include "document/krd_doc.h"
-#include "entities/entity_host.h"
+#include "geometry/app_context.h"
 #include "platform/archive.h"
 #include "platform/document.h"
 
@@ -23,7 +23,7 @@ CKrdDoc* LoadingDocument(const CArchive& ar)
     CDocument* document = ar.m_pDocument;
     if (document && document->IsKindOf(RUNTIME_CLASS(CKrdDoc)))
         return static_cast<CKrdDoc*>(document);
-    return GetEntityHost().GetCurrentDocument();
+    return GetAppContext().GetActiveDocument();
 }
 
 } // namespace

@@ -2,11 +2,10 @@
 // shadows) and the hyperlink it carries into HTML image maps.
 #include "entities/entity.h"
 
-#include "document/app_settings.h"
 #include "entities/draw_entity.h"
 #include "entities/draw_entity_scratch.h"
-#include "entities/entity_host.h"
 #include "entities/view_services.h"
+#include "geometry/app_context.h"
 #include "platform/cstring_qt.h"
 #include "platform/dc.h"
 #include "platform/file.h"
@@ -319,7 +318,7 @@ CString GetTexturePicturePath(const CString& fillName)
         if (part.isEmpty() || part == "." || part == "..")
             return {};
     }
-    QString folder = ToQString(GetAppSettings().GetProgramDirectory());
+    QString folder = ToQString(GetAppContext().GetProgramDirectory());
     while (folder.endsWith('/') || folder.endsWith('\\'))
         folder.chop(1);
     return FromQString(folder + "/TEXTURE/" + name);
@@ -359,7 +358,7 @@ void CEntity::DrawPictureFill(CDC* dc, CKrdView* view, int erase)
     if (!dc || !m_region || m_region->GetRgnBox(&box) == ERROR || box.IsRectEmpty())
         return;
     if (erase) {
-        CBrush paper(GetEntityHost().GetPaperColor());
+        CBrush paper(GetAppContext().GetPaperColor());
         dc->FillRgn(m_region.get(), &paper);
         return;
     }
@@ -392,7 +391,7 @@ void CEntity::DrawFillEffect(CDC* dc, CKrdView*, int erase)
     CRect box;
     if (!dc || !m_region || m_region->GetRgnBox(&box) == ERROR || box.IsRectEmpty())
         return;
-    CBrush brush(erase ? GetEntityHost().GetPaperColor() : m_fill.firstColor);
+    CBrush brush(erase ? GetAppContext().GetPaperColor() : m_fill.firstColor);
     dc->FillRgn(m_region.get(), &brush);
 }
 
@@ -416,7 +415,7 @@ void CEntity::RenderShadow(CDC* dc, CKrdView*, int erase, CRect* bounds)
     }
     if (!dc || shadow.isEmpty())
         return;
-    const COLORREF color = erase ? GetEntityHost().GetPaperColor() : m_shadowColor;
+    const COLORREF color = erase ? GetAppContext().GetPaperColor() : m_shadowColor;
     const int radius = m_shadowStyle == 1 || m_shadowStyle == 4
         ? 0
         : std::clamp(

@@ -3,9 +3,9 @@
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "entities/entity_host.h"
 #include "entities/group.h"
 #include "entities/view_services.h"
+#include "geometry/app_context.h"
 #include "geometry/point_arrays.h"
 #include "geometry/sketch_geometry.h"
 #include "geometry/vector_math.h"
@@ -135,7 +135,7 @@ void CEntity::DrawSelection(CDC* dc, CKrdView* view)
     if (!dc)
         return;
     UpdateScreenFrame(view);
-    if (GetEntityHost().GetPointSelectMode()) {
+    if (GetAppContext().GetPointSelectMode()) {
         DrawPointHandles(dc, view);
         if (HasArrowheads())
             DrawReferencePoints(dc, view, 0);
@@ -159,7 +159,7 @@ void CEntity::DrawFrameHandles(const CPoint* corners, CDC* dc, CKrdView*)
 {
     if (!corners || !dc)
         return;
-    const EntityHost& host = GetEntityHost();
+    const CAppContext& host = GetAppContext();
     const bool first = m_pDocument && m_pDocument->GetFirstSelectedEntity() == this;
     CPen pen(PS_SOLID, 1, host.GetSelectPointColor());
     CBrush brush(first ? RGB(0, 255, 0) : host.GetPaperColor());
@@ -212,7 +212,7 @@ void CEntity::DrawPointHandles(CDC* dc, CKrdView* view)
     const ViewServices& views = GetViewServices();
     CRect client = views.GetClientRect(view);
     dc->DPtoLP(&client);
-    const EntityHost& host = GetEntityHost();
+    const CAppContext& host = GetAppContext();
     const COLORREF color = host.GetSelectPointColor();
     CPen pen(PS_SOLID, 1, color);
     CBrush paper(host.GetPaperColor());

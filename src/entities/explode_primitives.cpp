@@ -5,7 +5,7 @@
 
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
-#include "entities/entity_host.h"
+#include "geometry/app_context.h"
 #include "entities/entity_types.h"
 #include "entities/view_services.h"
 #include "geometry/entity_tessellation.h"
@@ -154,7 +154,7 @@ void ExplodeEntity(CKrdDoc& document, CEntity& entity, CKrdView* view)
 void ExplodeToPrimitives(const char* typeList, unsigned flags, CKrdDoc* document)
 {
     if (!document)
-        document = GetEntityHost().GetCurrentDocument();
+        document = GetAppContext().GetActiveDocument();
     if (!document || !typeList)
         return;
     CKrdView* view = document->GetActiveView();

@@ -4,7 +4,7 @@
 
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
-#include "entities/entity_host.h"
+#include "geometry/app_context.h"
 #include "platform/gdi_objects.h"
 
 #include <algorithm>
@@ -120,7 +120,7 @@ void CGroup::DrawOutline(CDC* dc, CKrdView* view, int erase)
     m_inProgress = TRUE;
     m_shadowStyle = 0;
     SetFillKind(0);
-    SetColor(GetEntityHost().GetRubberColor());
+    SetColor(GetAppContext().GetRubberColor());
     if (IsCookieCut()) {
         if (CEntity* cutOut = FindCookieCutMember()) {
             s_drawingCookieCutOutline = 1;

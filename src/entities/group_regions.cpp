@@ -6,8 +6,8 @@
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
-#include "entities/entity_host.h"
 #include "entities/view_services.h"
+#include "geometry/app_context.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 
@@ -268,7 +268,7 @@ void CGroup::DrawCookieCut(CDC* dc, CKrdView* view, int erase)
         return;
     if (m_shadowStyle)
         DrawShadow(dc, view, erase);
-    const COLORREF paper = GetEntityHost().GetPaperColor();
+    const COLORREF paper = GetAppContext().GetPaperColor();
     if (m_fillKind != 0 && !HasFillEffect()) {
         COLORREF fill = cutOut->GetColor();
         if (cutOut->IsKindOf(RUNTIME_CLASS(CDrawEntity)))

@@ -3,10 +3,10 @@
 // copy and the default name.
 #include "entities/smart_line_entity.h"
 
-#include "document/app_settings.h"
+#include "geometry/app_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity_scratch.h"
-#include "entities/entity_host.h"
+#include "geometry/app_context.h"
 #include "entities/group.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/offset_polyline.h"
@@ -352,7 +352,7 @@ void CSmartLineEntity::FillInterior(CKrdView* view, CDC* dc, int erase)
         FillInteriorFlat(dc, view, points, count, m_typeCode, GetFillColor(0), erase);
         break;
     case kCircleArcType: {
-        CBrush brush(erase ? GetEntityHost().GetPaperColor() : GetFillColor(0));
+        CBrush brush(erase ? GetAppContext().GetPaperColor() : GetFillColor(0));
         CBrush* old = dc->SelectObject(&brush);
         FillCircleEntity(dc, view, points, count, m_fillKind);
         dc->SelectObject(old);
@@ -406,7 +406,7 @@ void CSmartLineEntity::DrawOutline(CDC* dc, CKrdView* view, int erase)
     m_shadowStyle = 0;
     // The thickness is the pattern's scale: the outline is drawn thin.
     m_lineThickness = 0.0f;
-    SetColor(GetEntityHost().GetRubberColor());
+    SetColor(GetAppContext().GetRubberColor());
     CDrawEntity::Draw(dc, view, erase, 1);
     if (CEntity* copy = GetUndoCopy()) {
         CopyAttributesFrom(copy);

@@ -3,7 +3,7 @@
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity.h"
-#include "entities/entity_host.h"
+#include "geometry/app_context.h"
 #include "geometry/shape_boxes.h"
 #include "geometry/type_codes.h"
 #include "render/edit_previews.h"
@@ -71,7 +71,7 @@ void MakeEntityOffsetTransform(const CDrawEntity& entity, CPoint3D p, double out
     const double dx = entity.Get3DEffectOffsetX();
     const double dy = entity.Get3DEffectOffsetY();
     if (entity.Get3DEffectOption()) {
-        const CKrdDoc* document = GetEntityHost().GetCurrentDocument();
+        const CKrdDoc* document = GetAppContext().GetActiveDocument();
         const double unit = document ? document->GetDrawingUnit() : 1.0;
         const double k = std::hypot(dx / unit, dy / unit);
         // A short offset never enlarges the far face.

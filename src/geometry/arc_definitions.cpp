@@ -1,6 +1,7 @@
 // Arc, circle and ellipse definitions from the points of their commands.
 #include "geometry/arc_definitions.h"
 
+#include "geometry/app_context.h"
 #include "geometry/arc_points.h"
 #include "geometry/constants.h"
 #include "geometry/ellipse_axes.h"
@@ -143,8 +144,8 @@ int DefineArcByTangentRadiusLength(std::vector<CPoint3D>& points, int* count)
 {
     if (*count < 3 || !Prepare(points, *count, 4) || SameXY(points[0], points[1]))
         return 0;
-    const double r = GetGeometryHost().ArcRadius();
-    double length = GetGeometryHost().ArcLength();
+    const double r = GetAppContext().GetArcRadius();
+    double length = GetAppContext().GetArcLength();
     if (!(r > 0.0))
         return 0;
     if (kTwoPi * r < length)

@@ -2,6 +2,7 @@
 // Newell normal.
 #include "geometry/point_arrays.h"
 
+#include "geometry/app_context.h"
 #include "geometry/constants.h"
 #include "geometry/host_services.h"
 #include "geometry/vector_math.h"
@@ -37,7 +38,7 @@ void CentreToVertices(CPoint3D* points, int sides, double exterior)
     CPoint3D& vertex = points[1];
     double dx, dy, d;
     PointDelta2D(centre, vertex, &dx, &dy, &d);
-    if (GetGeometryHost().PolygonOrientation() == 1) {
+    if (GetAppContext().GetPolygonOrientation() == 1) {
         // The point is the midpoint of a side: step along the side to its end.
         const double step = d * std::tan(kPi / sides);
         vertex.x -= dy / d * step;

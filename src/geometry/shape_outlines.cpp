@@ -1,6 +1,7 @@
 // Stars, sun, face, heart and box outlines.
 #include "geometry/shape_outlines.h"
 
+#include "geometry/app_context.h"
 #include "geometry/bezier_arcs.h"
 #include "geometry/constants.h"
 #include "geometry/host_services.h"
@@ -112,7 +113,7 @@ std::vector<CPoint3D> RegularStar(CPoint3D* box, int n)
 
 int GenerateStarPoints(CPoint3D* box, std::vector<CPoint3D>& out, int* count)
 {
-    const int n = GetGeometryHost().StarPointCount();
+    const int n = GetAppContext().GetStarPointCount();
     double w, h;
     if (n < 2 || !GetBoxSize(box, &w, &h))
         return 0;

@@ -353,3 +353,27 @@ BOOL WriteProfileInt(LPCTSTR section, LPCTSTR key, int value)
 {
     return WriteProfileString(section, key, std::to_string(value).c_str());
 }
+
+ProfileSnapshot::ProfileSnapshot(LPCTSTR file)
+    : m_doc(documentFor(file))
+{
+}
+
+CString ProfileSnapshot::GetString(LPCTSTR section, LPCTSTR key, LPCTSTR def) const
+{
+    if (!section || !key)
+        return CString(nameList(*m_doc, section));
+    if (std::optional<std::string> value = m_doc->Value(section, key))
+        return CString(*value);
+    std::string fallback = def ? def : "";
+    fallback.erase(fallback.find_last_not_of(" \t") + 1);
+    return CString(fallback);
+}
+
+UINT ProfileSnapshot::GetInt(LPCTSTR section, LPCTSTR key, int def) const
+{
+    if (!section || !key)
+        return UINT(def);
+    std::optional<std::string> value = m_doc->Value(section, key);
+    return value && !value->empty() ? parseInt(*value) : UINT(def);
+}

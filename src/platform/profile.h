@@ -4,6 +4,10 @@
 
 #include "platform/cstring.h"
 
+#include <memory>
+
+class IniDocument;
+
 // Reading and writing follow IniDocument's rules (see ini_document.h). A
 // missing or unreadable file reads as empty; a null file name names no file.
 // Parsed files are cached, and re-read only when the file on disk changes.
@@ -36,3 +40,16 @@ UINT GetProfileInt(LPCTSTR section, LPCTSTR key, int def);
 // These create the profile's folder when it does not exist yet.
 BOOL WriteProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value);
 BOOL WriteProfileInt(LPCTSTR section, LPCTSTR key, int value);
+
+// One file as it was when the snapshot was taken, read by the same rules as
+// the functions above; for readers of many keys, which would otherwise look
+// at the file once a key. Null `key` lists the section's key names.
+class ProfileSnapshot {
+public:
+    explicit ProfileSnapshot(LPCTSTR file);
+    CString GetString(LPCTSTR section, LPCTSTR key, LPCTSTR def = "") const;
+    UINT GetInt(LPCTSTR section, LPCTSTR key, int def) const;
+
+private:
+    std::shared_ptr<const IniDocument> m_doc;
+};

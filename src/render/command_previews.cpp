@@ -1,6 +1,7 @@
 // Rubber-band previews of the drawing commands.
 #include "render/command_previews.h"
 
+#include "geometry/app_context.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
 #include "geometry/host_services.h"
@@ -83,13 +84,12 @@ int DefineFromCommand(int command, std::vector<CPoint3D>& points, int* count)
         points[0] = Midpoint(points[0], points[1]);
         return DefineCircleByCenter(points, count);
     case kCommandArc:
-        return DefineArcBySpanAngle(
-            points, count, GetShapeDrawServices().GetArcSpanAngle() * kDegree);
+        return DefineArcBySpanAngle(points, count, GetAppContext().GetArcSpanAngle() * kDegree);
     case kCommandCircle3:
     case kCommandArc3:
         return DefineArcByThreePoints(command, points, count);
     case kCommandArc2:
-        return DefineArcByEndsAndRadius(points, count, GetGeometryHost().ArcRadius());
+        return DefineArcByEndsAndRadius(points, count, GetAppContext().GetArcRadius());
     case kCommandArc4:
         return DefineArcByCenterAndEnds(points, count);
     case kCommandArc5:
@@ -99,8 +99,7 @@ int DefineFromCommand(int command, std::vector<CPoint3D>& points, int* count)
     case kCommandSemiCircle:
         return DefineSemiCircle(points, count);
     case kCommandCircle4:
-        points[1]
-            = { points[0].x + GetShapeDrawServices().GetFixedCircleRadius(), points[0].y, 0.0 };
+        points[1] = { points[0].x + GetAppContext().GetCircleRadius(), points[0].y, 0.0 };
         *count = 2;
         return DefineCircleByCenter(points, count);
     case kCommandArc6:
@@ -125,7 +124,7 @@ void DrawSmoothBezierFeedback(
     if (!dc || count < 4 || count > int(points.size()))
         return;
     {
-        const ScopedPen pen(dc, PS_DASH, GetShapeDrawServices().GetPointColor());
+        const ScopedPen pen(dc, PS_DASH, GetAppContext().GetPointColor());
         for (int k = count / 2 - 2; k <= count / 2 - 1; ++k) {
             const CPoint3D& anchor = points[2 * k];
             const CPoint3D& handle = points[2 * k + 1];

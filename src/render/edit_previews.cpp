@@ -4,6 +4,7 @@
 
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "geometry/app_context.h"
 #include "geometry/point_arrays.h"
 #include "geometry/type_codes.h"
 #include "render/command_previews.h"
@@ -57,46 +58,6 @@ CPoint3D Along(const CPoint3D& p, double x, double y, double s)
 
 } // namespace
 
-int EditPreviewServices::GetSlantMode() const
-{
-    return 0;
-}
-
-double EditPreviewServices::GetSlantAngle() const
-{
-    return 0.0;
-}
-
-int EditPreviewServices::GetCircularArrayCount() const
-{
-    return 6;
-}
-
-double EditPreviewServices::GetCircularArrayAngle() const
-{
-    return 360.0;
-}
-
-bool EditPreviewServices::GetKeepUnrotated() const
-{
-    return false;
-}
-
-void EditPreviewServices::GetArrayCopies(int* first, int* second) const
-{
-    *first = 2;
-    *second = 2;
-}
-
-void EditPreviewServices::SetRotateAngle(double) const
-{
-}
-
-bool EditPreviewServices::IsMathematicalAngle() const
-{
-    return true;
-}
-
 void EditPreviewServices::ShowRibbonAngle(CKrdDoc&, double) const
 {
 }
@@ -116,17 +77,7 @@ MouseDrag EditPreviewServices::GetLastDrag(const CKrdView*) const
     return {};
 }
 
-int EditPreviewServices::GetScaleMode() const
-{
-    return 0;
-}
-
 int EditPreviewServices::PickEntity(CKrdView*, const CPoint3D&, const char*, int, double) const
-{
-    return 0;
-}
-
-int EditPreviewServices::GetEffectOption() const
 {
     return 0;
 }
@@ -168,7 +119,7 @@ void DrawSlantFeedback(CDC* dc, CKrdView* view, CKrdDoc& document, CPoint3D* poi
     HandleBox box = GetHandleBox(document);
     const CPoint3D r = box.reference;
     bool drawn = false;
-    switch (g_services->GetSlantMode()) {
+    switch (GetAppContext().GetSlantMode()) {
     case 0:
         drawn = ShearHorizontally(box.corners, r, points[1].x - points[0].x, points[0].y - r.y);
         break;
@@ -180,7 +131,7 @@ void DrawSlantFeedback(CDC* dc, CKrdView* view, CKrdDoc& document, CPoint3D* poi
         break;
     }
     case 2: {
-        const double angle = g_services->GetSlantAngle() * kDegree;
+        const double angle = GetAppContext().GetSlantAngle() * kDegree;
         RotatePointsXY(box.corners, 4, -angle, r);
         RotatePointsXY(points, 2, -angle, r);
         drawn = ShearHorizontally(box.corners, r, points[1].x - points[0].x, points[0].y - r.y);
@@ -202,8 +153,8 @@ void DrawCircularArrayFeedback(
     if (!dc || !points || count < 1)
         return;
     HandleBox box = GetHandleBox(document);
-    const double total = g_services->GetCircularArrayAngle();
-    int n = g_services->GetCircularArrayCount();
+    const double total = GetAppContext().GetCircularArrayAngle();
+    int n = GetAppContext().GetCircularArrayCount();
     if (n < 1)
         return;
     if (std::fabs(total) < 360.0 && n > 1)
@@ -216,7 +167,7 @@ void DrawCircularArrayFeedback(
             = { box.corners[i].x - box.reference.x, box.corners[i].y - box.reference.y, 0.0 };
     CPoint3D r = box.reference;
     for (int k = 1; k <= n; ++k) {
-        if (g_services->GetKeepUnrotated()) {
+        if (GetAppContext().GetCircularArrayNoRotate()) {
             RotatePointsXY(&r, 1, step, centre);
             for (int i = 0; i < 4; ++i)
                 box.corners[i] = { r.x + offsets[i].x, r.y + offsets[i].y, box.corners[i].z };
@@ -235,7 +186,7 @@ void DrawArrayFeedback(
         return;
     HandleBox box = GetHandleBox(document);
     int n1 = 0, n2 = 0;
-    g_services->GetArrayCopies(&n1, &n2);
+    GetAppContext().GetArrayCopies(&n1, &n2);
     const CPoint3D r = box.reference;
     const double d1x = points[0].x - r.x, d1y = points[0].y - r.y;
     auto moved = [](const CPoint3D* from, CPoint3D* to, double dx, double dy) {

@@ -25,26 +25,16 @@ struct MouseDrag {
     double verticalValue = 0.0;
 };
 
-// What the previews ask of the application, the view and the running
-// command. The defaults: horizontal slant at 0 degrees, six copies over a
-// full turn rotated with the array, a 2 x 2 array, mathematical angles, no
-// ribbon, drag, pick or cached picture, no remembered entity, scale mode 0,
+// What the previews ask of the view and the running command; the slant,
+// rotate and array settings are the application's (CAppContext). The
+// defaults: no ribbon, drag, pick or cached picture, no remembered entity,
 // and every point at the origin.
 class EditPreviewServices {
 public:
     virtual ~EditPreviewServices() = default;
 
-    virtual int GetSlantMode() const; // 0 horizontal, 1 vertical, 2 along the slant angle
-    virtual double GetSlantAngle() const; // degrees
-    virtual int GetCircularArrayCount() const;
-    virtual double GetCircularArrayAngle() const; // degrees
-    virtual bool GetKeepUnrotated() const;
-    virtual void GetArrayCopies(int* first, int* second) const;
-
-    // The Rotate preview's outputs: the application's Rotate angle in
-    // degrees and the ribbon's angle field (the default has no ribbon).
-    virtual void SetRotateAngle(double degrees) const;
-    virtual bool IsMathematicalAngle() const;
+    // The ribbon's angle field, which the Rotate preview fills (the default
+    // has no ribbon).
     virtual void ShowRibbonAngle(CKrdDoc& document, double value) const;
     // The entity the running command keeps across its steps, and the flag
     // that makes the Rotate preview turn it instead of the first selected
@@ -53,16 +43,10 @@ public:
     virtual int GetRememberedEntityFlag(const CKrdDoc& document) const;
     virtual MouseDrag GetLastDrag(const CKrdView* view) const;
 
-    // The application's scale mode: 1 moves and turns the handle frame
-    // without scaling it.
-    virtual int GetScaleMode() const;
-
     // The view's pick of an entity of the listed type codes near `point`:
     // its id, 0 when none (the default).
     virtual int PickEntity(CKrdView* view, const CPoint3D& point, const char* kinds, int flags,
         double tolerance) const;
-    // The 3-D effect commands' on/off option.
-    virtual int GetEffectOption() const;
     // The view's current point and the running command's point `index`.
     virtual CPoint3D GetViewCurrentPoint(const CKrdView* view) const;
     virtual CPoint3D GetCommandPoint(const CKrdDoc& document, int index) const;

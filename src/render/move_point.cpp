@@ -3,6 +3,7 @@
 
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "geometry/app_context.h"
 #include "geometry/point_arrays.h"
 #include "geometry/polygon_tests.h"
 #include "geometry/type_codes.h"
@@ -184,11 +185,6 @@ void MoveBezierAnchor(CEntity* entity, const CPoint3D& target, int i)
 
 } // namespace
 
-bool MovePointServices::IsPointSelectMode() const
-{
-    return false;
-}
-
 bool MovePointServices::IsControlKeyDown() const
 {
     return false;
@@ -246,7 +242,7 @@ void ConstrainShapePoint(CKrdView* view, CEntity* entity, CPoint3D& target, int 
 void ApplyPointMove(CEntity* entity, const CPoint3D& target, int index, int, CKrdView* view)
 {
     const MovePointServices& services = GetMovePointServices();
-    if (!services.IsPointSelectMode()) {
+    if (!GetAppContext().GetPointSelectMode()) {
         CPoint3D moved = target;
         ConstrainShapePoint(view, entity, moved, index);
         const int type = entity->GetTypeCode();

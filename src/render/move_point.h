@@ -14,14 +14,13 @@ class CKrdView;
 
 inline constexpr int kCommandMovePoint = 10388;
 
-// What the rules ask of the application, the document's point editing and
-// the entity classes. The defaults: point-select mode off, Ctrl up, no
-// listed points, no arrowheads.
+// What the rules ask of the keyboard, the document's point editing and the
+// entity classes (the point-select mode is the application's). The defaults:
+// Ctrl up, no listed points, no arrowheads.
 class MovePointServices {
 public:
     virtual ~MovePointServices() = default;
 
-    virtual bool IsPointSelectMode() const;
     virtual bool IsControlKeyDown() const;
     // The indexes of the entity's points selected together.
     virtual std::vector<int> GetPointHandleList(const CKrdDoc& document) const;

@@ -2,6 +2,7 @@
 #include "render/shape_services.h"
 
 #include "render/smart_line.h"
+#include "geometry/app_context.h"
 
 namespace {
 
@@ -12,7 +13,8 @@ const ShapeDrawServices* g_services = &g_defaults;
 
 LineTypeChoice ShapeDrawServices::GetCurrentLineType() const
 {
-    return {};
+    const CAppContext& app = GetAppContext();
+    return { app.GetLineType(), app.GetLineThickness(), false };
 }
 
 int ShapeDrawServices::DrawSmartLine(int lineType, int typeCode, CPoint3D* points, int count,
@@ -22,21 +24,6 @@ int ShapeDrawServices::DrawSmartLine(int lineType, int typeCode, CPoint3D* point
     // take it unqualified; none of them changes it.
     return ::DrawSmartLine(
         lineType, typeCode, points, count, const_cast<CKrdView*>(view), dc, thickness, 0, 1);
-}
-
-COLORREF ShapeDrawServices::GetPointColor() const
-{
-    return RGB(255, 0, 0);
-}
-
-double ShapeDrawServices::GetFixedCircleRadius() const
-{
-    return 1.0;
-}
-
-double ShapeDrawServices::GetArcSpanAngle() const
-{
-    return 90.0;
 }
 
 int ShapeDrawServices::BuildParallelPreview(

@@ -21,26 +21,20 @@ struct LineTypeChoice {
     bool patterned = false;
 };
 
-// Degenerate builder results are 0. The defaults stand for a program whose
-// current line type is plain, with the program's smart-line drawer, no
-// command completion object (every builder fails), no command running and no
-// views.
+// Degenerate builder results are 0. The defaults stand for a program with
+// the program's smart-line drawer, no command completion object (every
+// builder fails), no command running and no views.
 class ShapeDrawServices {
 public:
     virtual ~ShapeDrawServices() = default;
 
     // CKrdApp::GetLineType and GetLineThickness, patterned as the current
-    // document's IsPatternedLineType says.
+    // document's IsPatternedLineType says; the default asks the application
+    // and knows no document, so nothing is patterned.
     virtual LineTypeChoice GetCurrentLineType() const;
     // DrawSmartLine(lineType, typeCode, points, count, view, dc, thickness, 0, 1).
     virtual int DrawSmartLine(int lineType, int typeCode, CPoint3D* points, int count,
         const CKrdView* view, CDC* dc, double thickness) const;
-
-    virtual COLORREF GetPointColor() const;
-    // Settings of the circle and arc commands: Circle-4's radius, the Arc
-    // command's span in degrees.
-    virtual double GetFixedCircleRadius() const;
-    virtual double GetArcSpanAngle() const;
 
     // CKrdCmdSave::BuildParallel in preview mode on the first selected
     // entity: 1 with a curved parallel's definition in `points`, its count

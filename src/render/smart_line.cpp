@@ -5,7 +5,7 @@
 
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "entities/entity_host.h"
+#include "geometry/app_context.h"
 #include "entities/group.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
@@ -200,7 +200,7 @@ CKrdDoc* SmartLineDocument(const CKrdView* view)
 {
     if (CKrdDoc* document = GetShapeDrawServices().GetViewDocument(view))
         return document;
-    return GetEntityHost().GetCurrentDocument();
+    return GetAppContext().GetActiveDocument();
 }
 
 CEntity* FindSmartLinePattern(const CKrdDoc* document, int type)
@@ -235,7 +235,7 @@ void GetSmartLineStrokeCount(int type, int* count)
         *count = GetBuiltInSmartLineStrokeCount(type);
         return;
     }
-    const CKrdDoc* document = GetEntityHost().GetCurrentDocument();
+    const CKrdDoc* document = GetAppContext().GetActiveDocument();
     const auto* pattern = dynamic_cast<const CGroup*>(FindSmartLinePattern(document, type));
     if (document && document->GetSmartLinePatternIDs().empty())
         *count = 1;
@@ -280,7 +280,7 @@ int BuildSmartLinePiece(int type, int stroke, std::vector<CPoint3D>& out, int* c
 {
     if (!IsCustomSmartLineType(type))
         return BuildBuiltInSmartLinePiece(type, stroke, out, count, position, height, width, angle);
-    const CKrdDoc* document = GetEntityHost().GetCurrentDocument();
+    const CKrdDoc* document = GetAppContext().GetActiveDocument();
     const auto* pattern = dynamic_cast<const CGroup*>(FindSmartLinePattern(document, type));
     if (!pattern)
         return 0;
@@ -367,7 +367,7 @@ int DrawChainCornerLink(CDC* dc, const CKrdView* view, CPoint3D from, CPoint3D t
 CEntity* PlaceCustomPatternCopy(
     int type, const CPoint3D& position, double /*height*/, double /*width*/, double angle)
 {
-    CKrdDoc* document = GetEntityHost().GetCurrentDocument();
+    CKrdDoc* document = GetAppContext().GetActiveDocument();
     CEntity* pattern = FindSmartLinePattern(document, type);
     if (!pattern)
         return nullptr;
@@ -442,7 +442,7 @@ int DrawSmartLine(int type, int entityType, const CPoint3D* points, int count, C
     if (type >= kRoad && type <= kPulse) {
         std::vector<CPoint3D> reversed(path.begin(), path.begin() + n);
         ReversePoints(reversed.data(), n);
-        settings.drawColour = GetEntityHost().GetPaperColor();
+        settings.drawColour = GetAppContext().GetPaperColor();
         if (type == kRailroad)
             settings.lineThickness = 0.5;
         if (type == kFilm)

@@ -4,6 +4,7 @@
 #include "entities/entity.h"
 #include "entities/group.h"
 #include "entities/transformed_feedback.h"
+#include "geometry/app_context.h"
 #include "geometry/handle_transform.h"
 #include "geometry/shape_boxes.h"
 #include "geometry/type_codes.h"
@@ -63,8 +64,9 @@ void DrawAnglePreview(CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D
     const CEntity* first = document.GetFirstSelectedEntity();
     const double shown = ReduceToTurn(angle + (first ? first->GetAngle() : 0.0));
     const double degrees = shown * kRadiansToDegrees;
-    services.SetRotateAngle(degrees);
-    services.ShowRibbonAngle(document, services.IsMathematicalAngle() ? degrees : -degrees);
+    CAppContext& app = GetAppContext();
+    app.SetRotateAngle(degrees);
+    services.ShowRibbonAngle(document, app.IsMathematicalAngle() ? degrees : -degrees);
 }
 
 // The outline where it is now; the group then turns for the next call.
@@ -109,7 +111,7 @@ void DrawHandleFrameFeedback(
     if (n == 0)
         frame[0] = record.points[0];
     const HandleFrame handles { record.corners, record.count, record.points };
-    ComputeHandleTransform(handles, frame, &n, 0, GetEditPreviewServices().GetScaleMode());
+    ComputeHandleTransform(handles, frame, &n, 0, GetAppContext().GetScaleMode());
     DrawPolyline(dc, view, frame, 5);
 }
 
@@ -177,7 +179,7 @@ void DrawEffectFeedback(CDC* dc, CKrdView* view, CKrdDoc& document, CPoint3D* po
     const CPoint3D start = services.GetCommandPoint(document, 0);
     const float ox = float(current.x - start.x), oy = float(current.y - start.y);
     const int scaled
-        = document.GetCurrentCommand() == kCommandShadow ? 0 : services.GetEffectOption();
+        = document.GetCurrentCommand() == kCommandShadow ? 0 : GetAppContext().Get3DEffectOption();
     const double length = std::hypot(double(ox), double(oy));
     const double unit = GetRenderViewServices().GetPageSetup(view).drawingUnit;
     const double scale = scaled && length > 0.0 ? std::min(1.0, unit / length) : 1.0;

@@ -1,5 +1,5 @@
 // The command stack: collected points with their codes, texts and paths.
-#include "document/app_settings.h"
+#include "../support/test_app_context.h"
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
 
@@ -138,8 +138,7 @@ TEST_F(CommandStack, StarPathsNameFilesBesideTheProgram)
         { "/", "*LINES.DRW", "/LINES.DRW" },
         { "/opt/tessaly", "/home/LINES.DRW", "/home/LINES.DRW" },
     };
-    CKrdAppSettings settings;
-    SetAppSettings(&settings);
+    TestAppContext settings;
     doc.PushCommandRecord(10025, 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -168,5 +167,4 @@ TEST_F(CommandStack, StarPathsNameFilesBesideTheProgram)
     doc.SetCommandFilePathExpanded(path);
     doc.GetWorkPath(stored, 0);
     EXPECT_STREQ(stored, "/opt/tessaly/A.DRW");
-    SetAppSettings(nullptr);
 }

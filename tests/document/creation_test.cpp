@@ -2,7 +2,7 @@
 // current settings, and reading an entity back into a template.
 #include "doc_test_support.h"
 
-#include "document/app_settings.h"
+#include "../support/test_app_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/group.h"
@@ -35,10 +35,7 @@ CDrawEntity* DrawAt(CKrdDoc& doc, int id)
 
 class CurrentSettings : public ::testing::Test {
 protected:
-    CurrentSettings() { SetAppSettings(&settings); }
-    ~CurrentSettings() override { SetAppSettings(nullptr); }
-
-    CKrdAppSettings settings;
+    TestAppContext settings;
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 // with placement, refusing damaged files and failed saves.
 #include "doc_test_support.h"
 
-#include "document/app_settings.h"
+#include "../support/test_app_context.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
@@ -228,11 +228,8 @@ TEST_F(DrawingFile, SmartLineSurvivesSaveAndReopenByteForByte)
 TEST_F(DrawingFile, ANewDrawingStoresThePaperOrientationOfTheApplication)
 {
     for (const int orientation : { 1, 2 }) {
-        CKrdAppSettings settings;
+        TestAppContext settings;
         settings.paperOrientation = orientation;
-        SetAppSettings(&settings);
-        const std::unique_ptr<void, void (*)(void*)> restore(
-            &settings, [](void*) { SetAppSettings(nullptr); });
         const std::string path = Path("paper.tsy");
         {
             CKrdDoc doc;

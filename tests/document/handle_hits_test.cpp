@@ -6,11 +6,10 @@
 #include "fake_doc_services.h"
 
 #include "../entities/test_entity.h"
-#include "document/app_settings.h"
+#include "../support/test_app_context.h"
 #include "document/area_entity.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
-#include "entities/entity_host.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +23,6 @@ constexpr int kShift = 4;
 constexpr int kCtrl = 8;
 constexpr int kLeft = 1;
 
-class PointSelectHost : public EntityHost {
-public:
-    int GetPointSelectMode() const override { return pointSelect; }
-    int pointSelect = 1;
-};
-
 struct Hit {
     int code = 0;
     int id = -1;
@@ -40,16 +33,7 @@ struct Hit {
 
 class HandleHitTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SetEntityHost(&host);
-        SetAppSettings(&app);
-    }
-    void TearDown() override
-    {
-        SetAppSettings(nullptr);
-        SetEntityHost(nullptr);
-    }
+    HandleHitTest() { app.pointSelect = 1; }
 
     int Add(int type, std::vector<CPoint3D> points)
     {
@@ -76,8 +60,7 @@ protected:
         return doc.TrackSelectionHandle(nullptr, CPoint3D(x, y, 0.0), keys);
     }
 
-    PointSelectHost host;
-    CKrdAppSettings app;
+    TestAppContext app;
     CKrdDoc doc;
 };
 
@@ -307,7 +290,7 @@ TEST_F(HandleHitTest, ArrowheadSizeHandle)
 // entity, or of the first of several that answers.
 TEST_F(HandleHitTest, FrameAndSolidHandles)
 {
-    host.pointSelect = 0;
+    app.pointSelect = 0;
     CTestEntity* entity = AddTestEntity(doc, nullptr, { { 0, 0, 0 }, { 10, 10, 0 } });
     entity->Select(0);
     struct Case {
@@ -340,7 +323,7 @@ TEST_F(HandleHitTest, FrameAndSolidHandles)
 
 TEST_F(HandleHitTest, FirstOfSeveralSelectedThatAnswers)
 {
-    host.pointSelect = 0;
+    app.pointSelect = 0;
     CTestEntity* quiet = AddTestEntity(doc, nullptr, { { 0, 0, 0 } });
     CTestEntity* answering = AddTestEntity(doc, nullptr, { { 0, 0, 0 } });
     quiet->Select(0);

@@ -3,11 +3,10 @@
 // compaction, and the small document services.
 #include "doc_test_support.h"
 
-#include "document/app_settings.h"
+#include "../support/test_app_context.h"
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
-#include "entities/entity_host.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "entities/smart_line_entity.h"
@@ -88,11 +87,9 @@ protected:
         m_previousHandler = SetMessageHandler(&messages);
         GetFileCommandState() = CKrdFileCommandState();
         GetFileCommandState().fileOpening = TRUE;
-        SetAppSettings(&settings);
     }
     void TearDown() override
     {
-        SetAppSettings(nullptr);
         GetFileCommandState() = CKrdFileCommandState();
         SetMessageHandler(m_previousHandler);
         InjectAtomicWriteFault(AtomicWriteFault::None);
@@ -132,7 +129,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    CKrdAppSettings settings;
+    TestAppContext settings;
     LifeServices services;
     RecordingMessageHandler messages;
 
@@ -523,24 +520,6 @@ TEST(DocumentServicesTest, NewAcquiredImageFreesTheOldOne)
     EXPECT_EQ(doc.GetAcquiredImage(), nullptr);
 }
 
-// The main frame's current document, which custom smart lines take their
-// patterns from.
-class CurrentDocumentHost : public EntityHost {
-public:
-    explicit CurrentDocumentHost(CKrdDoc* document)
-        : m_document(document)
-    {
-        SetEntityHost(this);
-    }
-    ~CurrentDocumentHost() override { SetEntityHost(nullptr); }
-    CurrentDocumentHost(const CurrentDocumentHost&) = delete;
-    CurrentDocumentHost& operator=(const CurrentDocumentHost&) = delete;
-    CKrdDoc* GetCurrentDocument() const override { return m_document; }
-
-private:
-    CKrdDoc* m_document;
-};
-
 // A custom smart line repeats the merged style drawing every pattern width:
 // the pattern's copy is placed again from its spare for every piece and
 // every redraw, so two redraws give the same pixels.
@@ -559,7 +538,7 @@ TEST_F(LifecycleTest, CustomSmartLineRepeatsTheMergedPatternEveryWidth)
     ASSERT_TRUE(doc.OnNewDocument());
     doc.MergeApplicationFileList();
     ASSERT_EQ(doc.GetSmartLinePatternIDs().size(), 1u);
-    CurrentDocumentHost host(&doc);
+    settings.activeDocument = &doc; // custom patterns come from the active document
 
     CDrawEntity params(&doc);
     params.SetTypeCode(kLineType);

@@ -2,7 +2,7 @@
 // that says what is wrong with it, and the document stays as it was.
 #include "doc_test_support.h"
 
-#include "document/app_settings.h"
+#include "../support/test_app_context.h"
 #include "document/krd_doc.h"
 #include "platform/resources.h"
 
@@ -61,16 +61,8 @@ std::string Made(const QDir& folder, const char* name)
 
 class OpenRefusal : public testing::TestWithParam<Refusal> {
 protected:
-    void SetUp() override
-    {
-        m_previousHandler = SetMessageHandler(&messages);
-        SetAppSettings(&settings);
-    }
-    void TearDown() override
-    {
-        SetAppSettings(nullptr);
-        SetMessageHandler(m_previousHandler);
-    }
+    void SetUp() override { m_previousHandler = SetMessageHandler(&messages); }
+    void TearDown() override { SetMessageHandler(m_previousHandler); }
 
     // Opens `path` in a new document: TRUE when the document was refused
     // with exactly `expected` and kept no path.
@@ -95,7 +87,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    CKrdAppSettings settings;
+    TestAppContext settings;
     RecordingMessageHandler messages;
 
 private:

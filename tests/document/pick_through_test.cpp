@@ -6,7 +6,7 @@
 
 #include "../entities/fake_views.h"
 #include "../entities/test_entity.h"
-#include "document/app_settings.h"
+#include "../support/test_app_context.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
 
@@ -206,9 +206,8 @@ TEST(Lookups, SelectedEntityAndRootMemberByClass)
 
 TEST(SnapModes, SwitchedOnFromTheSmartMouseList)
 {
-    CKrdAppSettings settings;
+    TestAppContext settings;
     settings.smartMousePriority = { 15426, 10071, 15430 };
-    SetAppSettings(&settings);
     CKrdDoc doc;
     doc.LoadSnapModes();
     for (int slot = 0; slot < CKrdDoc::kSnapModes; ++slot)
@@ -217,5 +216,4 @@ TEST(SnapModes, SwitchedOnFromTheSmartMouseList)
     doc.LoadSnapModes();
     for (int slot = 0; slot < CKrdDoc::kSnapModes; ++slot)
         EXPECT_EQ(doc.GetSnapMode(slot), 0) << slot;
-    SetAppSettings(nullptr);
 }

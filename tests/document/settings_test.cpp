@@ -1,9 +1,10 @@
 // Drawing settings read from ZTDEF.INI and the program profile.
-#include "document/app_settings.h"
 #include "document/krd_doc.h"
 #include "document/material_table.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
+
+#include "../support/test_app_context.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,11 +28,9 @@ protected:
         settings.currentColor = 0x02000033;
         settings.screenPixelsPerInch = 96.0;
         settings.defaultsPath = QString(data + "ZTDEF.INI").toUtf8().constData();
-        SetAppSettings(&settings);
     }
     ~SettingsTest() override
     {
-        SetAppSettings(nullptr);
         SetProfilePath(QString(dir.path() + "/empty.ini").toUtf8().constData());
     }
 
@@ -47,7 +46,7 @@ protected:
 
     QTemporaryDir dir;
     QString profile;
-    CKrdAppSettings settings;
+    TestAppContext settings;
 };
 
 } // namespace
@@ -124,67 +123,6 @@ TEST_F(SettingsTest, LandscapePaperTurnsThePage)
         EXPECT_EQ(doc.GetPageHeight(), c.height) << c.orientation;
         EXPECT_EQ(doc.GetPaperOrientation(), c.orientation);
     }
-}
-
-namespace {
-
-// The application settings read from a fixture profile over the built-ins.
-CKrdAppSettings LoadFrom(const char* profileName)
-{
-    const CString previous = GetProfilePath();
-    SetProfilePath((std::string(TESSALY_TEST_DATA) + "/document/" + profileName).c_str());
-    CKrdAppSettings settings;
-    LoadAppSettings(settings);
-    SetProfilePath(previous);
-    return settings;
-}
-
-} // namespace
-
-TEST(AppSettings, FillAndSmartMouseKeysFromTheProfile)
-{
-    const CKrdAppSettings settings = LoadFrom("app_profile.ini");
-    EXPECT_EQ(settings.GetCurrentColor(), 0x020000FFu);
-    // A component of 256 leaves the built-in black.
-    EXPECT_EQ(settings.GetCurrentFillColor(), 0x02000000u);
-    EXPECT_EQ(settings.GetCurrentFillMode(), 2);
-    EXPECT_STREQ(settings.GetFillPictureName(), "brick.bmp");
-    EXPECT_EQ(settings.GetGradient().shadingStyle, 7);
-    EXPECT_EQ(settings.GetGradient().color1, 0x00FF0000u);
-    EXPECT_EQ(settings.GetGradient().darkness, 40);
-    EXPECT_EQ(settings.GetGradient().color2, 0u); // missing keys keep their value
-    // Entries up to the count, without -1; "ID   3" lies past the count.
-    EXPECT_EQ(settings.smartMousePriority, (std::vector<int> { 10203, 10205 }));
-}
-
-TEST(AppSettings, BuiltInValuesWithoutAProfile)
-{
-    const CKrdAppSettings settings = LoadFrom("missing.ini");
-    EXPECT_EQ(settings.GetCurrentColor(), 0x02000000u);
-    EXPECT_EQ(settings.GetCurrentFillMode(), 1);
-    EXPECT_TRUE(settings.GetFillPictureName().IsEmpty());
-    EXPECT_TRUE(settings.smartMousePriority.empty());
-    EXPECT_EQ(settings.GetArrowHeadType(), 4);
-    EXPECT_EQ(settings.GetArrowHeadSize(), 4.0);
-    EXPECT_EQ(settings.GetTextSize(), 16.0);
-    EXPECT_EQ(settings.GetDrawingPrintOption(), 2);
-    EXPECT_EQ(settings.GetLineScale(), float(settings.screenPixelsPerInch / 3.0));
-}
-
-TEST(AppSettings, AWildCountReadsOnlyTheKeysThere)
-{
-    QTemporaryDir dir;
-    const QString path = dir.path() + "/wild.ini";
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Smartmouse List]\nnCountList=1e300\nID   0=10071\n");
-    file.close();
-    const CString previous = GetProfilePath();
-    SetProfilePath(path.toUtf8().constData());
-    CKrdAppSettings settings;
-    LoadAppSettings(settings);
-    SetProfilePath(previous);
-    EXPECT_EQ(settings.smartMousePriority, std::vector<int> { 10071 });
 }
 
 TEST(LayerNames, FromTheStringTableThenSetByLayer)

@@ -3,7 +3,7 @@
 // Symbol reading a drawing file's header.
 #include "doc_test_support.h"
 
-#include "document/app_settings.h"
+#include "../support/test_app_context.h"
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "platform/archive.h"
@@ -72,15 +72,10 @@ protected:
         Touch("Outside/secret.kw2");
         symlink(Path("Outside/secret.kw2").c_str(), Path("Symbols/escape.kw2").c_str());
         symlink(Path("Outside").c_str(), Path("Symbols/linked").c_str());
-        m_settings.symbolDirectory = Path("Symbols").c_str();
-        SetAppSettings(&m_settings);
+        m_settings.paths[kSymbolDir] = Path("Symbols").c_str();
         SetDocumentServices(&services);
     }
-    void TearDown() override
-    {
-        SetDocumentServices(nullptr);
-        SetAppSettings(nullptr);
-    }
+    void TearDown() override { SetDocumentServices(nullptr); }
     std::string Path(const char* relative) const
     {
         return m_dir.path().toStdString() + "/" + relative;
@@ -93,7 +88,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    CKrdAppSettings m_settings;
+    TestAppContext m_settings;
     RecordingServices services;
 };
 

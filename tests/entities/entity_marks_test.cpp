@@ -1,8 +1,8 @@
 // Arrowheads, control points, point handles and reference marks of draw
 // entities, the wide-line outline builders, and the Slant markers.
+#include "../support/test_app_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
-#include "entities/entity_host.h"
 #include "entities/group.h"
 #include "fake_views.h"
 #include "geometry/matrix4.h"
@@ -32,15 +32,13 @@ constexpr QRgb kYellow = qRgb(255, 255, 0);
 constexpr QRgb kGrey = qRgb(192, 192, 192);
 const double kRoot3 = std::sqrt(3.0);
 
-class MarksHost : public EntityHost {
+class MarksHost : public TestAppContext {
 public:
-    MarksHost() { SetEntityHost(this); }
-    ~MarksHost() override { SetEntityHost(nullptr); }
-    MarksHost(const MarksHost&) = delete;
-    MarksHost& operator=(const MarksHost&) = delete;
-    COLORREF GetPaperColor() const override { return paper; }
-    COLORREF GetSelectPointColor() const override { return RGB(255, 0, 0); }
-    COLORREF paper = RGB(255, 255, 255);
+    MarksHost()
+    {
+        paperColor = RGB(255, 255, 255);
+        selectPointColor = RGB(255, 0, 0);
+    }
 };
 
 struct Canvas {
@@ -337,7 +335,7 @@ TEST_F(MarksTest, ReferenceMarksAreDiamondsAtTheControlPoints)
     }
     EXPECT_EQ(canvas.At(0, 0), kWhite);
 
-    host.paper = RGB(0, 0, 255);
+    host.paperColor = RGB(0, 0, 255);
     arc->DrawReferencePoints(&canvas.dc, view.handle(), 1);
     EXPECT_EQ(canvas.At(20, 20), qRgb(0, 0, 255));
     EXPECT_EQ(canvas.At(20, 16), qRgb(0, 0, 255));

@@ -1,7 +1,7 @@
 // Draw entities on the screen: hit tests and handle codes, the region cache,
 // circle and shape regions, picture fills and shadows drawn into images,
 // invalidation, picture paths, hyperlinks and the HTML image map.
-#include "document/app_settings.h"
+#include "../support/test_app_context.h"
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
@@ -431,7 +431,6 @@ protected:
     PictureFillTest()
     {
         settings.programDirectory = FromQString(folder.path());
-        SetAppSettings(&settings);
         QDir(folder.path()).mkpath("TEXTURE");
         QImage checker(2, 2, QImage::Format_RGB32);
         checker.setPixel(0, 0, qRgb(255, 0, 0));
@@ -446,10 +445,9 @@ protected:
         stripes.setPixel(2, 0, qRgb(0, 0, 255));
         stripes.save(folder.filePath("TEXTURE/stripes.bmp"));
     }
-    ~PictureFillTest() override { SetAppSettings(nullptr); }
 
     QTemporaryDir folder;
-    CKrdAppSettings settings;
+    TestAppContext settings;
 };
 
 constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255),

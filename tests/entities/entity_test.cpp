@@ -1,7 +1,7 @@
 // The entity model: a new entity's fields, names, extents, points, copying,
 // layers, selection and erasure, moves, line widths and the type-code table.
+#include "../support/test_app_context.h"
 #include "document/krd_doc.h"
-#include "entities/entity_host.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "fake_views.h"
@@ -27,15 +27,13 @@ void ExpectPoint(const CPoint3D& p, double x, double y, double z)
     EXPECT_DOUBLE_EQ(p.z, z);
 }
 
-class CurrentDocumentHost : public EntityHost {
+class CurrentDocumentHost : public TestAppContext {
 public:
     explicit CurrentDocumentHost(CKrdDoc* document)
         : m_document(document)
     {
-        SetEntityHost(this);
     }
-    ~CurrentDocumentHost() override { SetEntityHost(nullptr); }
-    CKrdDoc* GetCurrentDocument() const override { return m_document; }
+    CKrdDoc* GetActiveDocument() const override { return m_document; }
     FillEffectDefaults GetFillEffectDefaults() const override { return { 3, 2, 11, 22, 4 }; }
 
 private:

@@ -1,6 +1,6 @@
 // Explode to primitives: curves replaced by journaled lines, the selection and
 // layer filters, arrows rebuilt as plain pieces, and kinds left alone.
-#include "document/app_settings.h"
+#include "../support/test_app_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
@@ -39,9 +39,6 @@ private:
 
 class Explode : public ::testing::Test {
 protected:
-    Explode() { SetAppSettings(&settings); }
-    ~Explode() override { SetAppSettings(nullptr); }
-
     int Add(int type, std::vector<CPoint3D> points)
     {
         const int id = doc.GetNextEntityID();
@@ -50,7 +47,7 @@ protected:
     }
     int AddCircle() { return Add(kCircleArcType, { { 0, 0, 0 }, { 40, 0, 0 }, { 40, 0, 0 } }); }
 
-    CKrdAppSettings settings;
+    TestAppContext settings;
     CKrdDoc doc;
 };
 

@@ -1,7 +1,7 @@
 // Groups: the member list, names, closed and open groups passing operations
 // to their members, extents, duplicates and destruction.
+#include "../support/test_app_context.h"
 #include "document/krd_doc.h"
-#include "entities/entity_host.h"
 #include "entities/group.h"
 #include "fake_views.h"
 #include "test_entity.h"
@@ -268,12 +268,8 @@ TEST_F(GroupTest, AttributesComeFromTheMemberAtTheSamePosition)
 
 TEST_F(GroupTest, DrawOutlineRestoresFromTheUndoCopy)
 {
-    class RubberHost : public EntityHost {
-    public:
-        RubberHost() { SetEntityHost(this); }
-        ~RubberHost() override { SetEntityHost(nullptr); }
-        COLORREF GetRubberColor() const override { return RGB(0, 0, 9); }
-    } host;
+    TestAppContext host;
+    host.rubberColor = RGB(0, 0, 9);
     CGroup* group = AddTestGroup(doc, nullptr, 1);
     CTestEntity* member = AddTestEntity(doc, group);
     group->SetColor(RGB(4, 4, 4));

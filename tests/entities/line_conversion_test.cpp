@@ -1,6 +1,6 @@
 // Curves and shapes turned into line entities, the counter-clockwise order of
 // elliptic arcs and stars, and pie slices cut from a circle.
-#include "document/app_settings.h"
+#include "../support/test_app_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/line_style.h"
@@ -73,8 +73,6 @@ void PrintTo(const ConversionCase& c, std::ostream* os)
 
 class LineConversion : public ::testing::Test {
 protected:
-    LineConversion() { SetAppSettings(&settings); }
-    ~LineConversion() override { SetAppSettings(nullptr); }
 
     CDrawEntity* Add(int type, std::vector<CPoint3D> points)
     {
@@ -83,7 +81,7 @@ protected:
         return dynamic_cast<CDrawEntity*>(doc.GetEntity(id));
     }
 
-    CKrdAppSettings settings;
+    TestAppContext settings;
     CKrdDoc doc;
 };
 

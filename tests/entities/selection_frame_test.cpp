@@ -1,8 +1,8 @@
 // The selection frame of an entity: stored corners, handle codes (plain,
 // rotated and while Slant runs), frame and distance hit tests, and the
 // handles drawn into an image.
+#include "../support/test_app_context.h"
 #include "document/krd_doc.h"
-#include "entities/entity_host.h"
 #include "entities/group.h"
 #include "fake_views.h"
 #include "geometry/type_codes.h"
@@ -33,16 +33,13 @@ public:
     int referenceDraws = 0;
 };
 
-class ColourHost : public EntityHost {
+class ColourHost : public TestAppContext {
 public:
-    ColourHost() { SetEntityHost(this); }
-    ~ColourHost() override { SetEntityHost(nullptr); }
-    ColourHost(const ColourHost&) = delete;
-    ColourHost& operator=(const ColourHost&) = delete;
-    COLORREF GetPaperColor() const override { return RGB(255, 255, 0); }
-    COLORREF GetSelectPointColor() const override { return RGB(255, 0, 0); }
-    int GetPointSelectMode() const override { return pointSelect; }
-    int pointSelect = 0;
+    ColourHost()
+    {
+        paperColor = RGB(255, 255, 0);
+        selectPointColor = RGB(255, 0, 0);
+    }
 };
 
 // One active view at the identity: device pixels and world units coincide.

@@ -4,9 +4,8 @@
 #include "entities/smart_line_entity.h"
 
 #include "archive_bytes.h"
-#include "document/app_settings.h"
+#include "../support/test_app_context.h"
 #include "document/krd_doc.h"
-#include "entities/entity_host.h"
 #include "entities/line_style.h"
 #include "fake_views.h"
 #include "geometry/constants.h"
@@ -225,9 +224,7 @@ protected:
         style.foregroundColor = kInner;
         style.color = RGB(0, 0, 200);
         settings.lineStyles = { style };
-        SetAppSettings(&settings);
     }
-    void TearDown() override { SetAppSettings(nullptr); }
 
     int AddLine(int lineType)
     {
@@ -238,7 +235,7 @@ protected:
         return id;
     }
 
-    CKrdAppSettings settings;
+    TestAppContext settings;
     LineStyleRecord style;
     CKrdDoc doc;
 };

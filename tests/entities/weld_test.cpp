@@ -1,6 +1,6 @@
 // Welding entities whose end points meet into one line, inside the running
 // command's box and within 10 device units, and the bounding-box hint.
-#include "document/app_settings.h"
+#include "../support/test_app_context.h"
 #include "document/krd_doc.h"
 #include "entities/krd_chain.h"
 #include "geometry/type_codes.h"
@@ -28,14 +28,12 @@ class Weld : public ::testing::Test {
 protected:
     Weld()
     {
-        SetAppSettings(&settings);
         // The running command's box; with no view, world and device units
         // coincide.
         doc.PushCommandRecord(10473, 0);
         const CPoint3D box[2] = { { -100, -100, 0 }, { 300, 300, 0 } };
         doc.SetCommandPoints(box, 2);
     }
-    ~Weld() override { SetAppSettings(nullptr); }
 
     int Add(int type, std::vector<CPoint3D> points)
     {
@@ -51,7 +49,7 @@ protected:
         return points;
     }
 
-    CKrdAppSettings settings;
+    TestAppContext settings;
     CKrdDoc doc;
     CountingChain chain { &doc };
 };

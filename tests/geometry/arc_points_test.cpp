@@ -1,9 +1,9 @@
 // Circle, arc and ellipse outlines, arc extents and the arc, circle and
 // ellipse definition builders.
+#include "../support/test_app_context.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
 #include "geometry/constants.h"
-#include "geometry/host_services.h"
 
 #include <gtest/gtest.h>
 
@@ -25,20 +25,13 @@ void ExpectPoint(const CPoint3D& p, const CPoint3D& expected, double tolerance, 
     EXPECT_NEAR(p.y, expected.y, tolerance) << what;
 }
 
-class ArcSettingsHost : public GeometryHost {
+class ArcSettingsHost : public TestAppContext {
 public:
     ArcSettingsHost(double radius, double length)
-        : m_radius(radius)
-        , m_length(length)
     {
-        SetGeometryHost(this);
+        arcRadius = radius;
+        arcLength = length;
     }
-    ~ArcSettingsHost() override { SetGeometryHost(nullptr); }
-    double ArcRadius() const override { return m_radius; }
-    double ArcLength() const override { return m_length; }
-
-private:
-    double m_radius, m_length;
 };
 
 } // namespace

@@ -11,8 +11,6 @@ public:
     FakeGeometryHost& operator=(const FakeGeometryHost&) = delete;
 
     double CurrentZoomFactor() const override { return zoom; }
-    int PolygonOrientation() const override { return orientation; }
 
     double zoom = 1.0;
-    int orientation = 0;
 };

@@ -4,7 +4,7 @@
 #include "geometry/point_arrays.h"
 #include "geometry/texture_info.h"
 
-#include "fake_host.h"
+#include "../support/test_app_context.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +77,8 @@ TEST(GenerateRegularPolygonPoints, BuildsClosedPolygonsCounterClockwise)
                 { 3.732050807568877, 4.0 } } },
     };
     for (const Case& c : cases) {
-        FakeGeometryHost host;
-        host.orientation = c.orientation;
+        TestAppContext app;
+        app.polygonOrientation = BYTE(c.orientation);
         std::vector<CPoint3D> points(c.expected.size(), Marked(0, 0, 5, 2));
         points[0].x = c.first.first;
         points[0].y = c.first.second;

@@ -2,6 +2,7 @@
 // made of. Expected points were computed apart from the code with numpy, from
 // the shapes' geometry (pentagram chords, tangents from the heart's tip, lobe
 // circle crossings) rather than from the steps the code takes.
+#include "../support/test_app_context.h"
 #include "geometry/bezier_arcs.h"
 #include "geometry/curved_shapes.h"
 #include "geometry/host_services.h"
@@ -20,16 +21,16 @@ class ShapeHost : public GeometryHost {
 public:
     ShapeHost(int regular, int starPoints)
         : m_regular(regular)
-        , m_starPoints(starPoints)
     {
+        m_app.starPointCount = starPoints;
         SetGeometryHost(this);
     }
     ~ShapeHost() override { SetGeometryHost(nullptr); }
     int RegularShapeFlag() const override { return m_regular; }
-    int StarPointCount() const override { return m_starPoints; }
 
 private:
-    int m_regular, m_starPoints;
+    TestAppContext m_app;
+    int m_regular;
 };
 
 void ExpectOutline(const Points& out, int count, const Points& expected, double tolerance)

@@ -1,7 +1,7 @@
 // The document's drawing pass over a few hundred draw entities made by the
 // document's own creation routines, judged by the pixels of the picture.
 #include "../entities/fake_views.h"
-#include "document/app_settings.h"
+#include "../support/test_app_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
@@ -89,7 +89,6 @@ protected:
         SetRenderViewServices(&view);
         SetDrawPassServices(&services);
         settings.currentFillMode = 0;
-        SetAppSettings(&settings);
         doc.SetCurrentLayer(1);
         AddThinLines();
         AddDashedPolylines();
@@ -105,7 +104,6 @@ protected:
     }
     void TearDown() override
     {
-        SetAppSettings(nullptr);
         SetDrawPassServices(nullptr);
         SetRenderViewServices(nullptr);
         CurrentLineSettings() = LineSettings {};
@@ -300,7 +298,7 @@ protected:
         }
     }
 
-    CKrdAppSettings settings;
+    TestAppContext settings;
     // The entities' view (identity matrices) and the renderer's (1:1).
     FakeViewServices viewServices;
     FakeView fakeView;

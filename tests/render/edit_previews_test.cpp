@@ -6,6 +6,8 @@
 #include "render/edit_previews.h"
 #include "render_test_support.h"
 
+#include "../support/test_app_context.h"
+
 #include <cmath>
 #include <vector>
 
@@ -13,19 +15,14 @@ namespace {
 
 using render_test::Canvas;
 
-class TestSettings : public EditPreviewServices {
+// Six copies rotated with the array over a full turn, a 3 x 4 array.
+class TestSettings : public TestAppContext {
 public:
-    int slantMode = 0;
-    int circularCount = 6;
-    double circularAngle = 360.0;
-    int copies1 = 3, copies2 = 4;
-    int GetSlantMode() const override { return slantMode; }
-    int GetCircularArrayCount() const override { return circularCount; }
-    double GetCircularArrayAngle() const override { return circularAngle; }
-    void GetArrayCopies(int* first, int* second) const override
+    TestSettings()
     {
-        *first = copies1;
-        *second = copies2;
+        circularArrayCount = 6;
+        circularArrayNoRotate = 0;
+        SetArrayCopies(3, 4);
     }
 };
 
@@ -34,14 +31,9 @@ protected:
     void SetUp() override
     {
         RenderTest::SetUp();
-        SetEditPreviewServices(&settings);
         SetHandleBox({ 10, 10, 0 }, { 20, 20, 0 }, { 10, 10, 0 });
     }
-    void TearDown() override
-    {
-        SetEditPreviewServices(nullptr);
-        RenderTest::TearDown();
-    }
+    void TearDown() override { RenderTest::TearDown(); }
     void SetHandleBox(CPoint3D a, CPoint3D b, CPoint3D r)
     {
         CHandleRecord& record = *doc.GetHandlePoints();
@@ -94,7 +86,7 @@ TEST_F(EditPreviewTest, CircularArrayCopies)
     };
     for (const Case c : { Case { 360, 6 }, Case { 180, 5 } }) {
         SCOPED_TRACE(c.angle);
-        settings.circularAngle = c.angle;
+        settings.circularArrayAngle = float(c.angle);
         SetHandleBox({ 140, 100, 0 }, { 150, 110, 0 }, { 140, 100, 0 });
         Canvas canvas(220, 200);
         const CPoint3D centre { 100, 100, 0 };

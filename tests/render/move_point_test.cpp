@@ -6,6 +6,8 @@
 #include "render/move_point.h"
 #include "render_test_support.h"
 
+#include "../support/test_app_context.h"
+
 #include <cmath>
 #include <vector>
 
@@ -22,10 +24,8 @@ public:
 
 class TestMoveServices : public MovePointServices {
 public:
-    bool pointSelect = false;
     bool control = false;
     std::vector<int> listed;
-    bool IsPointSelectMode() const override { return pointSelect; }
     bool IsControlKeyDown() const override { return control; }
     std::vector<int> GetPointHandleList(const CKrdDoc&) const override { return listed; }
 };
@@ -69,6 +69,7 @@ protected:
     }
 
     TestMoveServices services;
+    TestAppContext app;
     CKrdDoc doc;
 };
 
@@ -101,7 +102,7 @@ TEST_F(MovePointTest, CancelPutsTheEntityBack)
 // Every preview starts again from the saved points: listed points move once.
 TEST_F(MovePointTest, ListedPointsMoveAlongOnce)
 {
-    services.pointSelect = true;
+    app.pointSelect = 1;
     services.listed = { 1, 2 };
     CTestEntity* e = Start(1, kPolyline, 1);
     Canvas canvas;
@@ -120,7 +121,7 @@ TEST_F(MovePointTest, ClosedEntityMovesBothEnds)
         e.SetPointCount(4);
         e.SetTypeCode(BYTE(type));
         e.closed = 1;
-        services.pointSelect = true;
+        app.pointSelect = 1;
         MoveEntityPoint(nullptr, { -5, -5, 0 }, &e, 6, 0);
         EXPECT_EQ(Points(&e)[3].x, type == kLineType ? -5.0 : 0.0);
     }
@@ -180,7 +181,7 @@ TEST_F(MovePointTest, BezierAnchorCarriesItsHandles)
         { "outgoing handle", false, 4, { 45, -10, 0 }, { 0, 0, -1, 0, 1, 0, 0 } },
         { "incoming handle", false, 2, { 25, 10, 0 }, { 0, 0, 1, 0, -1, 0, 0 } },
     };
-    services.pointSelect = true;
+    app.pointSelect = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         services.control = c.control;

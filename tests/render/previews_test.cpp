@@ -2,6 +2,8 @@
 // drawn again in R2_NOTXORPEN, and the rectangle, Circle-4 and Bezier rules.
 #include "render/command_previews.h"
 #include "render_test_support.h"
+
+#include "../support/test_app_context.h"
 #include "shape_test_support.h"
 
 #include <random>
@@ -65,6 +67,11 @@ struct PreviewCase {
 
 TEST_F(PreviewTest, EveryPreviewDrawnTwiceInNotXorLeavesTheImage)
 {
+    // Circles and arcs of a fixed size small enough for the canvas.
+    TestAppContext app;
+    app.circleRadius = 10.0;
+    app.arcRadius = 10.0;
+    app.arcLength = 10.0;
     const std::vector<PreviewCase> cases {
         { kCommandBezierCurve,
             { { 20, 80, 0 }, { 40, 20, 0 }, { 100, 90, 0 }, { 120, 40, 0 }, { 160, 100, 0 },
@@ -142,10 +149,8 @@ TEST_F(PreviewTest, ThinRectangleIsALineOrADot)
 
 TEST_F(PreviewTest, CircleFourHasTheFixedRadiusWhereverTheCursorIs)
 {
-    struct FixedRadius : BuildingServices {
-        double GetFixedCircleRadius() const override { return 15.0; }
-    } fixed;
-    SetShapeDrawServices(&fixed);
+    TestAppContext app;
+    app.circleRadius = 15.0;
     for (const CPoint3D cursor : { CPoint3D(90, 40, 0), CPoint3D(10, 5, 0) }) {
         Canvas canvas;
         std::vector<CPoint3D> points { { 50, 30, 0 }, cursor };

@@ -2,7 +2,7 @@
 // itself in R2_NOTXORPEN, and the angle, step, shift and extrusion rules.
 #include "../entities/fake_views.h"
 #include "../entities/test_entity.h"
-#include "document/app_settings.h"
+#include "../support/test_app_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/group.h"
@@ -38,34 +38,29 @@ QRect BoxOf(const QImage& image, QRgb colour)
     return box;
 }
 
+// The application's rotation angle before a preview sets it.
+constexpr double kUntouched = -1e9;
+
 // Records what the previews report and answers with the test's values.
 class TestSettings : public EditPreviewServices {
 public:
-    mutable std::vector<double> rotateAngles;
     mutable std::vector<double> ribbonAngles;
-    bool mathematical = true;
     CEntity* remembered = nullptr;
     int rememberedFlag = 0;
-    int scaleMode = 0;
     MouseDrag drag;
     int picked = 0;
-    int effectOption = 0;
     CPoint3D currentPoint, commandPoint;
     CBitmap* cache = nullptr;
     CRect scrollRect;
 
-    void SetRotateAngle(double degrees) const override { rotateAngles.push_back(degrees); }
-    bool IsMathematicalAngle() const override { return mathematical; }
     void ShowRibbonAngle(CKrdDoc&, double value) const override { ribbonAngles.push_back(value); }
     CEntity* GetRememberedEntity(CKrdDoc&) const override { return remembered; }
     int GetRememberedEntityFlag(const CKrdDoc&) const override { return rememberedFlag; }
-    int GetScaleMode() const override { return scaleMode; }
     MouseDrag GetLastDrag(const CKrdView*) const override { return drag; }
     int PickEntity(CKrdView*, const CPoint3D&, const char*, int, double) const override
     {
         return picked;
     }
-    int GetEffectOption() const override { return effectOption; }
     CPoint3D GetViewCurrentPoint(const CKrdView*) const override { return currentPoint; }
     CPoint3D GetCommandPoint(const CKrdDoc&, int) const override { return commandPoint; }
     CBitmap* GetCacheBitmap(const CKrdView*) const override { return cache; }
@@ -78,7 +73,7 @@ protected:
     {
         RenderTest::SetUp();
         SetEditPreviewServices(&settings);
-        SetAppSettings(&app);
+        app.rotateAngle = kUntouched;
         viewServices.active = &fakeView;
         CHandleRecord& record = *doc.GetHandlePoints();
         record.corners[0] = { 10, 10, 0 };
@@ -93,7 +88,6 @@ protected:
     }
     void TearDown() override
     {
-        SetAppSettings(nullptr);
         SetEditPreviewServices(nullptr);
         RenderTest::TearDown();
     }
@@ -125,7 +119,7 @@ protected:
     }
 
     TestSettings settings;
-    CKrdAppSettings app;
+    TestAppContext app;
     FakeViewServices viewServices;
     FakeView fakeView;
     CKrdDoc doc;
@@ -173,7 +167,7 @@ TEST_F(TransformPreviewTest, EveryPreviewDrawnTwiceInNotXorLeavesTheImage)
             [&](CDC* dc, std::vector<CPoint3D>& p) {
                 settings.picked = entity->GetID();
                 settings.currentPoint = { 30, 40, 0 };
-                settings.effectOption = 1;
+                app.effectOption = 1;
                 std::vector<CPoint3D> room(p);
                 room.resize(5);
                 DrawEffectFeedback(dc, fakeView.handle(), doc, room.data(), int(p.size()));
@@ -216,16 +210,15 @@ TEST_F(TransformPreviewTest, RotateSnapsTheTurnAndReportsTheAngle)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
         entity->SetAngle(c.ownAngle);
-        settings.mathematical = c.mathematical;
-        settings.rotateAngles.clear();
+        app.SetMathematicalAngle(c.mathematical ? 1 : 0);
+        app.rotateAngle = kUntouched;
         settings.ribbonAngles.clear();
         Canvas canvas(200, 120);
         CPoint3D points[2]
             = { { 50 * std::cos(c.from * kDegree), 50 * std::sin(c.from * kDegree), 0 },
                   { 50 * std::cos(c.to * kDegree), 50 * std::sin(c.to * kDegree), 0 } };
         DrawRotateFeedback(&canvas.dc, fakeView.handle(), doc, points, 2);
-        ASSERT_EQ(settings.rotateAngles.size(), 1u);
-        EXPECT_NEAR(settings.rotateAngles[0], c.shown, 1e-9);
+        EXPECT_NEAR(app.rotateAngle, c.shown, 1e-9);
         ASSERT_EQ(settings.ribbonAngles.size(), 1u);
         EXPECT_NEAR(settings.ribbonAngles[0], c.ribbon, 1e-9);
     }
@@ -313,7 +306,7 @@ TEST_F(TransformPreviewTest, RotateNeedsASelectionAPointAndForRotateTwo)
     Canvas none;
     DrawRotateFeedback(&none.dc, fakeView.handle(), empty, points, 2);
     EXPECT_TRUE(none.InkBox().isNull());
-    EXPECT_TRUE(settings.rotateAngles.empty());
+    EXPECT_EQ(app.rotateAngle, kUntouched);
 }
 
 TEST_F(TransformPreviewTest, FreehandStepGrowsByHalfUnitsToFifteenDegrees)
@@ -378,7 +371,7 @@ TEST_F(TransformPreviewTest, HandleFrameFollowsThePoints)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        settings.scaleMode = c.scaleMode;
+        app.scaleMode = c.scaleMode;
         Canvas canvas(120, 120);
         std::vector<CPoint3D> points = c.points;
         DrawHandleFrameFeedback(
@@ -447,7 +440,7 @@ TEST_F(TransformPreviewTest, EffectExtrudesThePickedExtents)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         doc.SetCurrentCommand(WORD(c.command));
-        settings.effectOption = c.option;
+        app.effectOption = c.option;
         settings.picked = c.picked;
         Canvas canvas(120, 100);
         CPoint3D points[5] = { { 25, 25, 0 } };

@@ -1,0 +1,119 @@
+// Loading the whole settings store: the application's three-layer loader
+// against QSettings reading the same INI file key by key.
+#include "app/krd_app.h"
+#include "platform/profile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A profile holding every key the loader reads, with values that are not
+// the defaults, and a defaults file with the keys looked up there.
+class SettingsFiles {
+public:
+    SettingsFiles()
+    {
+        profile = (m_dir.path() + "/tessaly.ini").toStdString();
+        defaults = (m_dir.path() + "/ZTDEF.INI").toStdString();
+        SetProfilePath(profile.c_str());
+        CKrdApp app;
+        app.programDirectory = m_dir.path().toUtf8().constData();
+        app.LoadSettings();
+        for (int i = 0; i < TextListBlock::kSlots; ++i) {
+            std::snprintf(app.textList.texts[i], TextListBlock::kSlotSize, "recent text %d", i);
+            std::snprintf(app.keywordList.texts[i], TextListBlock::kSlotSize, "keyword %d", i);
+        }
+        app.textList.count = app.keywordList.count = TextListBlock::kSlots;
+        for (int i = 0; i < 24; ++i)
+            app.smartMousePriority.push_back(10200 + i);
+        app.SaveSettings(0xFFF);
+        app.SaveExitSettings();
+        std::string dimension = "\n[Dimension]\n";
+        const char* infixes[] = { "", "A", "AR", "CH", "CO", "RP", "PR", "D", "R" };
+        for (const char* infix : infixes) {
+            for (int n = 0; n < 6; ++n) {
+                dimension += std::string("Dim") + infix + "Prefix" + std::to_string(n) + "=p\n";
+                dimension += std::string("Dim") + infix + "Suffix" + std::to_string(n) + "=s\n";
+            }
+            dimension += std::string("Dim") + infix + "Toler1=0.02\n";
+            dimension += std::string("Dim") + infix + "TolerType=1\n";
+        }
+        QFile file(QString::fromStdString(profile));
+        file.open(QIODevice::Append);
+        file.write(dimension.c_str());
+        file.close();
+        QFile::copy(QString(TESSALY_RESOURCE_DIR) + "/ZTDEF.INI", QString::fromStdString(defaults));
+        // Every (section, key) of the profile, for the yardstick.
+        QSettings settings(QString::fromStdString(profile), QSettings::IniFormat);
+        for (const QString& group : settings.childGroups()) {
+            settings.beginGroup(group);
+            for (const QString& key : settings.childKeys())
+                keys.push_back(group + "/" + key);
+            settings.endGroup();
+        }
+    }
+    ~SettingsFiles() { SetProfilePath(nullptr); }
+
+    std::string profile;
+    std::string defaults;
+    std::vector<QString> keys;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+SettingsFiles& Files()
+{
+    static SettingsFiles files;
+    return files;
+}
+
+void BM_LoadSettingsStore(benchmark::State& state)
+{
+    SettingsFiles& files = Files();
+    for (auto _ : state) {
+        CKrdApp app;
+        app.defaultsPath = files.defaults.c_str();
+        app.LoadSettings();
+        app.LoadSmartMouseList();
+        app.LoadLateSettings();
+        benchmark::DoNotOptimize(app.zoomInOut);
+    }
+    state.counters["keys"] = double(files.keys.size());
+}
+BENCHMARK(BM_LoadSettingsStore)->Unit(benchmark::kMicrosecond);
+
+// The yardstick: QSettings opening the profile and reading every key.
+void BM_QSettingsReadEveryKey(benchmark::State& state)
+{
+    SettingsFiles& files = Files();
+    for (auto _ : state) {
+        QSettings settings(QString::fromStdString(files.profile), QSettings::IniFormat);
+        int length = 0;
+        for (const QString& key : files.keys)
+            length += int(settings.value(key).toString().size());
+        benchmark::DoNotOptimize(length);
+    }
+    state.counters["keys"] = double(files.keys.size());
+}
+BENCHMARK(BM_QSettingsReadEveryKey)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

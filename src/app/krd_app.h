@@ -1,0 +1,135 @@
+// The application object: the settings store in its three layers (the
+// built-in value, ZTDEF.INI beside the program, the user's profile), the
+// start-up steps that need no window, and the settings written at exit.
+#pragma once
+
+#include "geometry/app_context.h"
+#include "platform/cstring.h"
+#include "platform/types.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class CEntity;
+class LayeredReader;
+
+// What the constructor and the loader ask of the screen; tests give their
+// own, the program the primary screen's.
+struct ScreenMetrics {
+    int width = 1024; // pixels, of a full-screen window's client area
+    int height = 768;
+    int widthMillimetres = 270;
+    int colors = -1; // -1: more colours than a palette holds
+    static ScreenMetrics FromPrimaryScreen();
+};
+
+// The command line: "-" options only, each a whole argument; anything else is
+// the file to open (a path such as "/home/u/plan.tsy" included).
+struct CommandLine {
+    QString fileToOpen;
+    bool noDrawing = false; // "-e"
+    bool embedding = false; // "-Embedding"
+    bool automation = false; // "-Automation"
+    static CommandLine Parse(const QStringList& arguments);
+};
+
+// A start-up program named in ZTDEF.INI's "Startup Program" section.
+struct StartupProgram {
+    enum Kind { kExecutable, kPlexscript } kind = kExecutable;
+    CString path;
+};
+
+// A saved window placement: the normal rectangle, the show state.
+struct WindowPlacement {
+    CRect normal;
+    bool minimized = false;
+    bool maximized = true;
+};
+
+// Keeps `rect` on the screens: a rectangle that meets none of them is moved
+// onto the first, and one larger than its screen is cut to it.
+CRect ClampToScreens(const CRect& rect, const std::vector<CRect>& screens);
+
+// Cuts UTF-8 text to at most `maxBytes` bytes without splitting a character.
+CString CutUtf8(const CString& text, int maxBytes);
+
+class CKrdApp : public CAppContext {
+public:
+    explicit CKrdApp(const ScreenMetrics& screen = ScreenMetrics());
+    CKrdApp(const CKrdApp&) = delete;
+    CKrdApp& operator=(const CKrdApp&) = delete;
+    // The exit save lives in ExitInstance, not here: a destructor that writes
+    // files would run for every test instance.
+    ~CKrdApp() override = default;
+
+    // The window-free start-up steps in order: configuration paths, optional
+    // pages, the settings and the smart-mouse list, the command line. The
+    // main frame, the document template and the first drawing come after
+    // these and are the frame's to run.
+    void InitSettings(const QString& programDirectory);
+    void ParseCommandLine(const QStringList& arguments)
+    {
+        m_commandLine = CommandLine::Parse(arguments);
+    }
+    const CommandLine& GetCommandLine() const { return m_commandLine; }
+
+    // Configuration files: each beside the program, else in the source tree
+    // (the program runs from its build folder).
+    void SetConfigurationPaths(const QString& programDirectory);
+    // Options-sheet page numbers from strings 170-178 and 181.
+    void NumberOptionPages();
+
+    void LoadSettings();
+    void LoadSmartMouseList();
+    void SaveSmartMouseList() const;
+    // Writes the groups whose bits are set (0x100 dimension modes, 0x1 and 0x8
+    // cursor, 0x2 grid, 0x10 select mode, 0x200 drawing options, 0x20 colours
+    // and fills, 0x40 folders, 0x400 text list, 0x800 keyword list).
+    void SaveSettings(int flags);
+    // The exit sequence's writes: the groups of 0xD70, then the zoom, button,
+    // font, unit and What's New keys, the smart-mouse list and the fixed grid
+    // spacings (raised to 0.5 first).
+    void SaveExitSettings();
+    // The start-up reads made after the main frame exists.
+    void LoadLateSettings();
+
+    WindowPlacement ReadWindowPlacement(const std::vector<CRect>& screens) const;
+
+    // The programs of "Startup Program" to run, each once; none when no
+    // drawing is current.
+    std::vector<StartupProgram> GetStartupPrograms(bool drawingCurrent) const;
+    // Starts an executable with no shell; a missing or non-executable file is
+    // reported with a message box. TRUE when it started.
+    static BOOL RunExecutable(const CString& path, const QStringList& arguments = {});
+
+    // Fonts and style take-over.
+    void AppendFontTag(CString& text) const;
+    void ApplyFontTag(const CString& text);
+    void TakeDimArrowStyle(const CEntity& dimension, const CString& style);
+    void TakeDimExtensionStyle(
+        const CEntity& dimension, const CString& style, const CPoint3D* points);
+    void TakeDimTextStyle(const CEntity& dimension, const CString& style, const CPoint3D* points);
+    void TakeDimTolerance(const CEntity& dimension, CString& style);
+    void TakeDimAffixes(const CEntity& dimension, CString& style);
+
+private:
+    void SetButtonMetrics();
+    void ResetDefaultFont();
+    void LoadDimensionSettings(const LayeredReader& read);
+    void LoadTextList(const LayeredReader& read, const char* section, const char* format,
+        TextListBlock& list) const;
+    void SaveTextList(const char* section, const char* format, const TextListBlock& list) const;
+    void LoadPaths(const LayeredReader& read);
+    void SavePaths() const;
+    void SaveColors() const;
+    void SaveDimensionModes() const;
+    void SaveDrawingOptions() const;
+    void SaveGridOptions() const;
+    void SaveCursorOptions(bool all) const;
+    void RemoveLastClipArtFind() const;
+
+    ScreenMetrics m_screen;
+    CommandLine m_commandLine;
+};

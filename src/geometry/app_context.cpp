@@ -1,0 +1,123 @@
+// The settings' built-in values, the accessors with more than one line, and
+// the installed application.
+#include "geometry/app_context.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+CAppContext& BuiltInContext()
+{
+    static CAppContext context;
+    return context;
+}
+
+CAppContext* g_context = nullptr;
+
+// The four unit codes and their units-per-inch factors.
+constexpr double kUnitFactors[] = { 1.0, 0.0254, 2.54, 25.4 };
+
+} // namespace
+
+std::array<DimTextKeys, kDimKindCount> AppSettings::MakeDimTextDefaults()
+{
+    std::array<DimTextKeys, kDimKindCount> keys {};
+    keys[kDimAngular].precision = 1;
+    return keys;
+}
+
+std::array<DimAffixKeys, kDimKindCount> AppSettings::MakeDimAffixDefaults()
+{
+    static const char* const kNames[]
+        = { "None", "Custom1", "Custom2", "Custom3", "Custom4", "Custom5" };
+    std::array<DimAffixKeys, kDimKindCount> keys {};
+    for (DimAffixKeys& kind : keys) {
+        for (int n = 0; n < 6; ++n) {
+            kind.prefix[size_t(n)] = kNames[n];
+            kind.suffix[size_t(n)] = kNames[n];
+        }
+    }
+    keys[kDimDiameter].prefix[0] = "\xC3\x98"; // Ø
+    keys[kDimDiameter].prefix[1] = "S\xC3\x98";
+    keys[kDimRadius].prefix[0] = "R";
+    keys[kDimRadius].prefix[1] = "SR";
+    keys[kDimChamfer].suffix[0] = "x45\xC2\xB0";
+    keys[kDimChamfer].suffix[1] = "C";
+    return keys;
+}
+
+LOGFONT AppSettings::MakeDefaultLogFont()
+{
+    LOGFONT font {};
+    font.lfWeight = 400;
+    font.lfClipPrecision = 16;
+    font.lfQuality = 1;
+    font.lfPitchAndFamily = 34;
+    std::strcpy(font.lfFaceName, "Arial");
+    return font;
+}
+
+int CAppContext::GetUnitCode() const
+{
+    for (int code = 1; code < 4; ++code) {
+        if (unitsPerInch == kUnitFactors[code])
+            return code;
+    }
+    return 0;
+}
+
+void CAppContext::SetUnitCode(int code)
+{
+    if (code >= 0 && code < 4)
+        unitsPerInch = kUnitFactors[code];
+}
+
+void CAppContext::SetDefaultFontStyle(int style)
+{
+    if (style < 0 || style > 3)
+        return;
+    defaultFont.lfWeight = (style & 1) ? 700 : 400;
+    defaultFont.lfItalic = (style & 2) ? 1 : 0;
+}
+
+void CAppContext::CopyTextFontName(char* buffer, int size) const
+{
+    if (size <= 0)
+        return;
+    const size_t length = std::min(std::strlen(defaultFont.lfFaceName), size_t(size - 1));
+    std::memcpy(buffer, defaultFont.lfFaceName, length);
+    buffer[length] = '\0';
+}
+
+void CAppContext::ClearTypeMask()
+{
+    std::fill(std::begin(selectTypeMask), std::end(selectTypeMask), BYTE(0));
+}
+
+void SetAppContext(CAppContext* context)
+{
+    g_context = context;
+}
+
+CAppContext& GetAppContext()
+{
+    return g_context ? *g_context : BuiltInContext();
+}
+
+LineStyleRecord CAppContext::GetCustomLineStyle(int lineType) const
+{
+    for (const LineStyleRecord& style : lineStyles)
+        if (style.styleID == lineType)
+            return style;
+    if (!lineStyles.empty())
+        return lineStyles.back();
+    LineStyleRecord style;
+    style.styleID = lineType;
+    style.lineScale = lineScale;
+    style.lineThickness = IsSmartLineType(lineType) ? 1.0 : lineThickness;
+    style.backgroundColor = RGB(255, 255, 255);
+    style.foregroundColor = currentColor;
+    style.color = currentColor;
+    return style;
+}

@@ -1,0 +1,637 @@
+// What the application answers: the settings store, the current document and
+// view, and the file-command state. The layers below the application ask
+// through this base and never include the application's headers; CKrdApp
+// derives from it, tests use a plain instance.
+#pragma once
+
+#include "geometry/line_style_record.h"
+#include "geometry/point3d.h"
+#include "platform/cstring.h"
+#include "platform/gdi_objects.h"
+#include "platform/types.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class CKrdDoc;
+class CKrdView;
+
+// The palette-relative flag every stored colour carries.
+inline constexpr COLORREF kPaletteRelative = 0x02000000;
+
+inline constexpr COLORREF PaletteColor(BYTE red, BYTE green, BYTE blue)
+{
+    return kPaletteRelative | RGB(red, green, blue);
+}
+
+// The first five values of an entity's fill-effect block: the fill-effects
+// sheet's current gradient settings when the entity is made.
+struct FillEffectDefaults {
+    int gradientStyle = 0;
+    int colorMode = 1; // two colours
+    COLORREF firstColor = RGB(255, 255, 255);
+    COLORREF secondColor = RGB(0, 0, 255);
+    int preset = 0;
+};
+
+// The application's file-command state: what its New and Open commands and
+// the save commands set for the length of one command.
+struct CKrdFileCommandState {
+    BOOL fileOpening = FALSE; // while File New or File Open runs
+    int saveOption = 0; // non-zero: a save writes a copy, not the file
+    int saveDouble = 0;
+    BOOL saveSelectedOnly = FALSE;
+};
+
+// The dimension kinds with keys of their own, in the order their tables list
+// them. The pull-out kind has text keys only.
+enum DimKind : int {
+    kDimLinear,
+    kDimAngular,
+    kDimArcLength,
+    kDimChamfer,
+    kDimCoordinate,
+    kDimRadiusProgressive,
+    kDimProgressive,
+    kDimPullOut,
+    kDimDiameter,
+    kDimRadius,
+    kDimKindCount
+};
+
+struct DimTextKeys {
+    int format = 0;
+    int location = 0;
+    int orientation = 0;
+    int precision = 3;
+};
+
+struct DimAffixKeys {
+    std::array<CString, 6> prefix;
+    std::array<CString, 6> suffix;
+    int preIndex = 0;
+    int sufIndex = 0;
+    CString toler1 = "0.01";
+    CString toler2U = "+0.01";
+    CString toler2D = "-0.01";
+    int tolerType = 0;
+};
+
+// The "Path Options" folders, in the order the profile is written.
+enum PathKey : int {
+    kDrawingDir,
+    kSymbolDir,
+    kClipArtDir,
+    kBmpDir,
+    kPicFillDir,
+    kTextureDir3D,
+    kHtmlDir,
+    kWmfDir,
+    kViewDir,
+    kMacroDir,
+    kPlexscriptDir,
+    kExecutableDir,
+    kMatListDir,
+    kDxfDir,
+    kWpgDir,
+    kHpglDir,
+    kTextDir,
+    kIgesDir,
+    kDwgDir,
+    kPathKeyCount
+};
+
+// A recent-text or keyword list in the layout other code locks: a count, then
+// 20 slots of one zero-terminated text each, oldest first.
+struct TextListBlock {
+    static constexpr int kSlots = 20;
+    static constexpr int kSlotSize = 256;
+    std::int32_t count = 0;
+    char texts[kSlots][kSlotSize] {};
+};
+
+// One record of the application's eight-record block that new documents copy.
+struct OptionRecord {
+    std::int32_t values[3] {};
+    float factor = 1.0f;
+    char rest[112] {};
+};
+static_assert(sizeof(OptionRecord) == 128);
+
+// Every setting at its built-in value: what the application holds before any
+// file is read. Fields are public so that the loader and tests reach them;
+// other code goes through CAppContext's accessors.
+struct AppSettings {
+    // "Select Mode"
+    int pointSelect = 0;
+    // "Unit of Measurement": the units-per-inch factor.
+    double unitsPerInch = 1.0;
+    // "Default Tile"
+    int defaultTile = 0;
+    // "General Options"
+    int saveParam = 1;
+    int selectAsCreated = 0;
+    int geographicAngle = 0;
+    int coordPrec = 2;
+    int anglePrec = 0;
+    int coordFormat = 0;
+    int angleFormat = 0;
+    int dragBitmap = 1;
+    // "Drawing Options", the application's part
+    int dashBeforeFraction = 0;
+    int dashAfterFeet = 0;
+    // "Cursor Options"
+    double fixedCursorSize = 15.0;
+    int fixedCursor = 0;
+    int crosshair = 0;
+    int cursorStepMode = 2;
+    double largeCursorStep = 25.0;
+    double smallCursorStep = 2.0;
+    // "Grid Options"
+    double xGridSpaceFixed = 0.5;
+    double yGridSpaceFixed = 0.5;
+    // "Zoom Setting", "Parallel Lines", "Ruler", "What New Dlg"
+    double zoomInOut = 0.25;
+    double parallelDistance = 16.0;
+    int rulerDivision = 8;
+    int whatNewCheck = 1;
+    // "Toolbar Button" and the button metrics derived from "Size"
+    int largeButtons = 1;
+    int colorButtons = 1;
+    CSize buttonSize { 31, 30 };
+    CSize buttonImageSize { 24, 23 };
+    double ribbonHeight = 18.0;
+
+    // "Dimension"
+    short dimBaseType = 10326;
+    short dimExtendType = 10326;
+    short dimProgressType = 10326;
+    short dimDiameterType = 10317;
+    short dimRadiusType = 10317;
+    short dimLineType = 10589;
+    int dimLinePosition = 0;
+    double dimArrowSize = 1.0;
+    int dimArrowType = 4;
+    double dimLineOffset = 2.0;
+    int dimExtType = 1;
+    double dimExtOverShoot = 0.5;
+    double dimExtGap = 1.0;
+    double dimExtLength = 2.0;
+    double dimTextSize = 0.0;
+    double dimTolerSize = 0.5;
+    std::array<DimTextKeys, kDimKindCount> dimText = MakeDimTextDefaults();
+    // Indexed by DimKind; the pull-out entry is unused.
+    std::array<DimAffixKeys, kDimKindCount> dimAffix = MakeDimAffixDefaults();
+    short dimDirectionMode = 0;
+    double balloonSize = 2.0;
+    int staticDimension = 0;
+
+    // "Default Font" and the character-set mode chosen at start-up.
+    LOGFONT defaultFont = MakeDefaultLogFont();
+    int charsetMode = 0;
+    // Text command options
+    double textSize = 16.0;
+    double textAngle = 0.0;
+    double textScale = 1.0;
+    int textAlign = 0;
+    int verticalText = 0;
+    int controlLineCount = 2;
+    double textLineSpacing = 1.0;
+    CString textContent;
+    int textSaveAsVector = 0;
+    // "Text List", "Keyword List"
+    TextListBlock textList;
+    TextListBlock keywordList;
+    // "Path Options" and the texture folders derived from them.
+    std::array<CString, kPathKeyCount> paths;
+    CString textureFolder;
+    CString texture3DFolder;
+
+    // "Smartmouse List": command ids of the snap modes, in priority order.
+    std::vector<int> smartMousePriority;
+
+    // "Color Options"
+    COLORREF paperColor = PaletteColor(255, 255, 255);
+    COLORREF pointColor = PaletteColor(0, 0, 0);
+    COLORREF rubberColor = PaletteColor(0, 0, 255);
+    COLORREF cursorColor = PaletteColor(0, 0, 0);
+    COLORREF selectionColor = PaletteColor(255, 0, 255);
+    COLORREF selectPointColor = PaletteColor(0, 0, 255);
+    COLORREF gridColor = PaletteColor(192, 192, 192);
+    COLORREF inlineColor = PaletteColor(255, 255, 255);
+    COLORREF outlineColor = PaletteColor(0, 0, 0);
+    COLORREF selectRubberbandColor = PaletteColor(0, 0, 255);
+    COLORREF gridSecondColor = RGB(0, 255, 0);
+    COLORREF twoColorFill[2] = { PaletteColor(255, 255, 255), PaletteColor(0, 0, 0) };
+    COLORREF effectColors[2] = { PaletteColor(255, 255, 255), PaletteColor(0, 0, 0) };
+    // "Fill Mode Info"
+    COLORREF currentFillColor = PaletteColor(0, 0, 0);
+    COLORREF currentColor = PaletteColor(0, 0, 0);
+    int currentFillMode = 1;
+    CString fillPictureName;
+    struct Gradient {
+        int shadingStyle = 0; // "ShadingStyle"
+        int colorType = 0; // "ColorType"
+        COLORREF color1 = 0; // "Color1"
+        COLORREF color2 = 0; // "Color2"
+        int colorPreset = 0; // "ColorPreset"
+        int variantType = 0; // "VariantType"
+        int darkness = 0; // "Darkness"
+    } gradient;
+    double patternScale = 1.0;
+    // Line settings kept without a profile key.
+    signed char lineType = 0;
+    float lineThickness = 0.0f;
+    // The screen's pixels per inch, the drawing unit of a new drawing, and a
+    // third of it, the line-type scale.
+    double screenPixelsPerInch = 96.0;
+    float lineScale = 32.0f;
+
+    // Command option values (none is stored in the profile).
+    int arcCreateAs = 0;
+    int circleCreateAs = 0;
+    double circleRadius = 160.0;
+    double automationCircleRadius = 0.0;
+    double arcSpanAngle = 30.0;
+    double arcRadius = 160.0;
+    double arcLength = 83.77580409572781; // a 30-degree arc of radius 160
+    double perpendicularLength = 400.0;
+    int polygonSides = 6;
+    BYTE polygonOrientation = 0;
+    int starPointCount = 5;
+    int rectangleTwoPoint = 1;
+    int arrowHeadType = 4;
+    double arrowHeadSize = 4.0;
+    int pointMarkType = 1;
+    double pointMarkSize = 16.0;
+    int tickmarkCount = 10;
+    int tickmarkFlag = 1;
+    int tickmarkType = 0;
+    int extrudeVaryingScale = 0;
+    int effectOption = 0;
+    double donutRatio = 0.25;
+    int bearingOptions[4] = { 0, 3, 0, 2 };
+    double xyImportPointSize = 0.0;
+    int xyImportCreateAs = 0;
+    int useSelection = 0;
+    int endpointOnly = 1;
+    int trimShortEnd = 1;
+    double chamferDepth = 24.0;
+    double filletRadius = 24.0;
+    int mirrorType = 2;
+    int mirrorCopy = 1;
+    double rotateAngle = 0.0;
+    int rotateStepOn = 1;
+    double rotateStep = 10.0;
+    int slantMode = 0;
+    double slantAngle = 0.0;
+    float scaleFactorX = 1.0f;
+    float scaleFactorY = 1.0f;
+    float zoomFactor = 1.0f;
+    double orthoTolerance = 10.0;
+    int arrayCopies[2] = { 4, 1 };
+    int circularArrayCount = 12;
+    int circularArrayNoRotate = 1;
+    float circularArrayAngle = 360.0f;
+    int segmentCount = 10;
+    int select2DMode = 0;
+    BYTE selectTypeMask[100] {};
+    int mergeSelectsNew = 1;
+    int scaleMode = 0;
+    int zoomStatic = 0;
+    double zoomCommandFactor = 1.0;
+    int relativeFromLastPoint = 0;
+    double polarAngle = 0.0;
+    double polarDistance = 10.0;
+    CPoint3D beginningPoint {};
+    int sound = 0;
+    CString mergeFilePath;
+    // Print values
+    float printerMargins[4] = { 0.5f, 0.5f, 0.5f, 0.5f }; // top, bottom, left, right
+    double printScale = 1.0;
+    int paperOrientation = 2; // the print settings' option: 1 portrait, 2 landscape
+    int printSelectionOnly = 0;
+    // Run-time state
+    int commandErrorId = 0;
+    WORD nextCommand = 0;
+    int commandBusy = 0;
+    int currentSnapCommand = 0; // the running snap mode's command id, 0 for none
+    int hasWordProcessor = 1;
+    std::array<OptionRecord, 8> optionRecords {};
+    // Options-sheet page numbers, -1 for a page not offered.
+    std::array<int, 10> optionPages = { -1, -1, -1, -1, -1, -1, -1, -1, -1, -1 };
+
+    // The program's folder (no trailing separator) and the configuration files
+    // in it, in the order ZTDEF.INI, ZTCMD.INI, ZTKEY.INI, ZTKEY.SYS,
+    // ZTMENU.SYS, ZTHATCH.SYS.
+    CString programDirectory;
+    std::array<CString, 6> configPaths;
+    CString defaultsPath; // configPaths[0], kept apart for its many readers
+    // The smart-line style drawings merged into every new or opened drawing.
+    std::vector<CString> smartLineStyles;
+    // The application's line styles, looked up by style id.
+    std::vector<LineStyleRecord> lineStyles;
+
+    static std::array<DimTextKeys, kDimKindCount> MakeDimTextDefaults();
+    static std::array<DimAffixKeys, kDimKindCount> MakeDimAffixDefaults();
+    static LOGFONT MakeDefaultLogFont();
+};
+
+// The settings with their accessors under the names the rest of the program
+// uses, and the questions only a running application answers. The plain
+// instance answers them as a program with no document, view or sheet open.
+class CAppContext : public AppSettings {
+public:
+    CAppContext() = default;
+    CAppContext(const CAppContext&) = delete;
+    CAppContext& operator=(const CAppContext&) = delete;
+    virtual ~CAppContext() = default;
+
+    // The document of the active child frame, the owner of an entity made
+    // without one; and that frame's view.
+    virtual CKrdDoc* GetActiveDocument() const { return nullptr; }
+    virtual CKrdView* GetCurrentView() const { return nullptr; }
+    // The fill-effects sheet's current gradient settings.
+    virtual FillEffectDefaults GetFillEffectDefaults() const { return {}; }
+
+    CKrdFileCommandState& GetFileCommandState() { return m_fileCommands; }
+
+    // Selection and units
+    int GetPointSelectMode() const { return pointSelect; }
+    void SetPointSelect(int mode) { pointSelect = mode; }
+    int GetUnitCode() const;
+    void SetUnitCode(int code);
+    double GetMeasureUnit() const { return unitsPerInch; }
+    void SetMeasureUnit(double factor) { unitsPerInch = factor; }
+    int GetSaveParameter() const { return saveParam; }
+    void SetSaveParameter(int value) { saveParam = value; }
+    BOOL IsMathematicalAngle() const { return geographicAngle == 0; }
+    void SetMathematicalAngle(int mathematical) { geographicAngle = mathematical == 0 ? 1 : 0; }
+    int GetNumberPrecision() const { return coordPrec; }
+    int GetCoordFormat() const { return coordFormat; }
+    int GetDragBitmap() const { return dragBitmap; }
+    int GetDashBeforeFraction() const { return dashBeforeFraction; }
+    int GetDashAfterFeet() const { return dashAfterFeet; }
+    int GetCrosshair() const { return crosshair; }
+    void SetCrosshair(int on) { crosshair = on; }
+    int GetCursorStepMode() const { return cursorStepMode; }
+    double GetLCursorStepSize() const { return largeCursorStep; }
+    void SetLCursorStepSize(double size) { largeCursorStep = size; }
+    double GetSCursorStepSize() const { return smallCursorStep; }
+    void SetSCursorStepSize(double size) { smallCursorStep = size; }
+    double GetParallelDistance() const { return parallelDistance; }
+    void SetParallelDistance(double distance) { parallelDistance = distance; }
+    int GetRulerDivision() const { return rulerDivision; }
+
+    // Dimensions
+    int GetDimLinePosition() const { return dimLinePosition; }
+    void SetDimLinePosition(int value) { dimLinePosition = value; }
+    double GetDimArrowSize() const { return dimArrowSize; }
+    void SetDimArrowSize(double value) { dimArrowSize = value; }
+    int GetDimArrowType() const { return dimArrowType; }
+    void SetDimArrowType(int value) { dimArrowType = value; }
+    double GetDimLineOffset() const { return dimLineOffset; }
+    void SetDimLineOffset(double value) { dimLineOffset = value; }
+    double GetDimExtOvershoot() const { return dimExtOverShoot; }
+    void SetDimExtOvershoot(double value) { dimExtOverShoot = value; }
+    double GetDimExtGap() const { return dimExtGap; }
+    void SetDimExtGap(double value) { dimExtGap = value; }
+    double GetDimExtLength() const { return dimExtLength; }
+    void SetDimExtLength(double value) { dimExtLength = value; }
+    double GetDimTextSize() const { return dimTextSize; }
+    void SetDimTextSize(double value) { dimTextSize = value; }
+    double GetDimTolerSize() const { return dimTolerSize; }
+    void SetDimTolerSize(double value) { dimTolerSize = value; }
+    int GetDimTextFormat() const { return dimText[kDimLinear].format; }
+    void SetDimTextFormat(int value) { dimText[kDimLinear].format = value; }
+    int GetDimTextLocation() const { return dimText[kDimLinear].location; }
+    void SetDimTextLocation(int value) { dimText[kDimLinear].location = value; }
+    int GetDimTextOrientation() const { return dimText[kDimLinear].orientation; }
+    void SetDimTextOrientation(int value) { dimText[kDimLinear].orientation = value; }
+    int GetDimTextPrecision() const { return dimText[kDimLinear].precision; }
+    void SetDimTextPrecision(int value) { dimText[kDimLinear].precision = value; }
+    int GetDimPreIndex() const { return dimAffix[kDimLinear].preIndex; }
+    void SetDimPreIndex(int value) { dimAffix[kDimLinear].preIndex = value; }
+    int GetDimSufIndex() const { return dimAffix[kDimLinear].sufIndex; }
+    void SetDimSufIndex(int value) { dimAffix[kDimLinear].sufIndex = value; }
+    int GetDimCoordPrefixIndex() const { return dimAffix[kDimCoordinate].preIndex; }
+    void SetDimCoordPrefixIndex(int value) { dimAffix[kDimCoordinate].preIndex = value; }
+    short GetDimDirectionMode() const { return dimDirectionMode; }
+    double GetBalloonSize() const { return balloonSize; }
+    void SetBalloonSize(double value) { balloonSize = value; }
+    int GetStaticDimension() const { return staticDimension; }
+    void SetStaticDimension(int value) { staticDimension = value; }
+
+    // Font and text
+    void GetCurrentFont(LOGFONT& font) const { font = defaultFont; }
+    void SetDefaultFont(const LOGFONT& font) { defaultFont = font; }
+    void SetDefaultFontStyle(int style);
+    void GetTextFontName(CString& name) const { name = defaultFont.lfFaceName; }
+    void CopyTextFontName(char* buffer, int size) const;
+    double GetTextSize() const { return textSize; }
+    void SetTextSize(double size) { textSize = size; }
+    double GetTextAngle() const { return textAngle; }
+    void SetTextAngle(double angle) { textAngle = angle; }
+    void SetTextScale(double scale) { textScale = scale; }
+    int GetTextAlign() const { return textAlign; }
+    void SetTextJustification(int align) { textAlign = align; }
+    int GetVerticalText() const { return verticalText; }
+    void SetVerticalText(int on) { verticalText = on; }
+    int GetControlLineCount() const { return controlLineCount; }
+    void SetControlLineCount(int count) { controlLineCount = count; }
+    double GetTextLineSpacing() const { return textLineSpacing; }
+    CString GetTextContent() const { return textContent; }
+    void SetTextContent(const CString& text) { textContent = text; }
+    int GetTextSaveAsVector() const { return textSaveAsVector; }
+    void SetTextCreateAs(int asVector) { textSaveAsVector = asVector; }
+    TextListBlock* LockTextList() { return &textList; }
+    void UnlockTextList() { }
+    TextListBlock* LockKeywordList() { return &keywordList; }
+    void UnlockKeywordList() { }
+
+    // Folders
+    const CString& GetDrawingDir() const { return paths[kDrawingDir]; }
+    const CString& GetViewDir() const { return paths[kViewDir]; }
+    const CString& GetBmpDir() const { return paths[kBmpDir]; }
+    const CString& GetSymbolDir() const { return paths[kSymbolDir]; }
+    const CString& GetMacroDir() const { return paths[kMacroDir]; }
+    const CString& GetPlexscriptDir() const { return paths[kPlexscriptDir]; }
+    const CString& GetProgramPath() const { return paths[kExecutableDir]; }
+    const CString& GetMatListDir() const { return paths[kMatListDir]; }
+    const CString& GetDXFDir() const { return paths[kDxfDir]; }
+    const CString& GetWPGDir() const { return paths[kWpgDir]; }
+    const CString& GetHPGLDir() const { return paths[kHpglDir]; }
+    const CString& GetIGESDir() const { return paths[kIgesDir]; }
+    const CString& GetTextDir() const { return paths[kTextDir]; }
+    const CString& GetWMFDir() const { return paths[kWmfDir]; }
+    const CString& GetDefaultsPath() const { return defaultsPath; }
+    const CString& GetProgramDirectory() const { return programDirectory; }
+    const std::vector<CString>& GetSmartLineStyles() const { return smartLineStyles; }
+    // The style whose id is the line type, else the last one. Without any
+    // style the current line settings stand in: the current colour, white
+    // bands, and a smart type's pattern at scale 1.
+    LineStyleRecord GetCustomLineStyle(int lineType) const;
+
+    // Colours, fills and lines
+    COLORREF GetPaperColor() const { return paperColor; }
+    void SetPaperColor(COLORREF color) { paperColor = color; }
+    COLORREF GetPointColor() const { return pointColor; }
+    void SetPointColor(COLORREF color) { pointColor = color; }
+    COLORREF GetRubberColor() const { return rubberColor; }
+    void SetRubberColor(COLORREF color) { rubberColor = color; }
+    COLORREF GetCursorColor() const { return cursorColor; }
+    void SetCursorColor(COLORREF color) { cursorColor = color; }
+    COLORREF GetSelectionColor() const { return selectionColor; }
+    void SetSelectionColor(COLORREF color) { selectionColor = color; }
+    COLORREF GetSelectPointColor() const { return selectPointColor; }
+    void SetSelectPointColor(COLORREF color) { selectPointColor = color; }
+    COLORREF GetGridColor() const { return gridColor; }
+    void SetGridColor(COLORREF color) { gridColor = color; }
+    void SetInlineColor(COLORREF color) { inlineColor = color; }
+    void SetOutlineColor(COLORREF color) { outlineColor = color; }
+    COLORREF GetSelectRubberbandColor() const { return selectRubberbandColor; }
+    void SetSelectRubberbandColor(COLORREF color) { selectRubberbandColor = color; }
+    COLORREF GetCurrentFillColor() const { return currentFillColor; }
+    void SetCurrentFillColor(COLORREF color) { currentFillColor = color; }
+    COLORREF GetCurrentColor() const { return currentColor; }
+    void SetCurrentColor(COLORREF color) { currentColor = color; }
+    int GetCurrentFillMode() const { return currentFillMode; }
+    const CString& GetFillPictureName() const { return fillPictureName; }
+    const Gradient& GetGradient() const { return gradient; }
+    double GetPatternScale() const { return patternScale; }
+    signed char GetLineType() const { return lineType; }
+    void SetLineType(signed char type) { lineType = type; }
+    float GetLineThickness() const { return lineThickness; }
+    void SetLineThickness(float thickness) { lineThickness = thickness; }
+    float GetLineScale() const { return lineScale; }
+    void SetLineScale(float scale) { lineScale = scale; }
+
+    // Command option values
+    void SetArcCreateAs(int value) { arcCreateAs = value; }
+    void SetCircleCreateAs(int value) { circleCreateAs = value; }
+    double GetCircleRadius() const { return circleRadius; }
+    void SetTangentCircleRadius(double radius) { circleRadius = radius; }
+    void SetCircleRadius(double radius) { automationCircleRadius = radius; }
+    double GetArcSpanAngle() const { return arcSpanAngle; }
+    void SetArcAngle(double degrees) { arcSpanAngle = degrees; }
+    double GetArcRadius() const { return arcRadius; }
+    void SetArcRadius(double radius) { arcRadius = radius; }
+    double GetArcLength() const { return arcLength; }
+    void SetArcLength(double length) { arcLength = length; }
+    void SetPerpendicularLength(double length) { perpendicularLength = length; }
+    int GetPolygonSides() const { return polygonSides; }
+    void SetPolygonSides(int sides) { polygonSides = sides; }
+    BYTE GetPolygonOrientation() const { return polygonOrientation; }
+    void SetPolygonOrientation(BYTE orientation) { polygonOrientation = orientation; }
+    int GetStarPointCount() const { return starPointCount; }
+    int GetRectangleTwoPoint() const { return rectangleTwoPoint; }
+    void SetRegularBox(int value) { rectangleTwoPoint = value; }
+    int GetArrowHeadType() const { return arrowHeadType; }
+    void SetArrowType(int type) { arrowHeadType = type; }
+    double GetArrowHeadSize() const { return arrowHeadSize; }
+    void SetArrowSize(double size) { arrowHeadSize = size; }
+    int GetPointMarkType() const { return pointMarkType; }
+    void SetPointMarkType(int type) { pointMarkType = type; }
+    double GetPointMarkSize() const { return pointMarkSize; }
+    void SetPointMarkSize(double size) { pointMarkSize = size; }
+    int GetTickmarkCount() const { return tickmarkCount; }
+    void SetTickmarkCount(int count) { tickmarkCount = count; }
+    int GetTickmarkFlag() const { return tickmarkFlag; }
+    void SetTickmarkFlag(int flag) { tickmarkFlag = flag; }
+    int GetTickmarkType() const { return tickmarkType; }
+    int GetExtrudeVaryingScale() const { return extrudeVaryingScale; }
+    int Get3DEffectOption() const { return effectOption; }
+    double GetDonutRatio() const { return donutRatio; }
+    int GetUseSelectionOption() const { return useSelection; }
+    void SetSelectOnly(int value) { useSelection = value; }
+    int GetEndpointOnly() const { return endpointOnly; }
+    void SetEndpointOnly(int value) { endpointOnly = value; }
+    void SetTrimShortEnd(int value) { trimShortEnd = value; }
+    void SetChamferDepth(double depth) { chamferDepth = depth; }
+    void SetFilletRadius(double radius) { filletRadius = radius; }
+    int GetMirrorMode() const { return mirrorType; }
+    void SetMirrorType(int type) { mirrorType = type; }
+    int GetMirrorCopy() const { return mirrorCopy; }
+    void SetMirrorCopy(int copy) { mirrorCopy = copy; }
+    double GetRotateAngle() const { return rotateAngle; }
+    void SetRotateAngle(double degrees) { rotateAngle = degrees; }
+    BOOL IsRotateStepOn() const { return rotateStepOn != 0; }
+    double GetRotateStep() const { return rotateStep; }
+    int GetSlantMode() const { return slantMode; }
+    double GetSlantAngle() const { return slantAngle; }
+    float GetScaleFactorX() const { return scaleFactorX; }
+    void SetScaleX(float factor) { scaleFactorX = factor; }
+    float GetScaleFactorY() const { return scaleFactorY; }
+    void SetScaleY(float factor) { scaleFactorY = factor; }
+    float GetZoomFactor() const { return zoomFactor; }
+    void SetScaleOrthoFactor(float factor) { zoomFactor = factor; }
+    double GetOrthoTolerance() const { return orthoTolerance; }
+    void GetArrayCopies(int* first, int* second) const
+    {
+        *first = arrayCopies[0];
+        *second = arrayCopies[1];
+    }
+    void SetArrayCopies(int first, int second)
+    {
+        arrayCopies[0] = first;
+        arrayCopies[1] = second;
+    }
+    int GetCircularArrayCount() const { return circularArrayCount; }
+    void SetCircularArrayCopies(int count) { circularArrayCount = count; }
+    int GetCircularArrayNoRotate() const { return circularArrayNoRotate; }
+    void SetCircularArrayMode(int noRotate) { circularArrayNoRotate = noRotate; }
+    float GetCircularArrayAngle() const { return circularArrayAngle; }
+    void SetCircularArrayAngle(float degrees) { circularArrayAngle = degrees; }
+    int GetSegmentCount() const { return segmentCount; }
+    void SetSegmentCount(int count) { segmentCount = count; }
+    void SetSelect2DMode(int mode) { select2DMode = mode; }
+    BYTE* GetSelectTypeMask() { return selectTypeMask; }
+    void ClearTypeMask();
+    int GetMergeSelectsNew() const { return mergeSelectsNew; }
+    void SetSelectLoaded(int value) { mergeSelectsNew = value; }
+    int GetScaleMode() const { return scaleMode; }
+    void SetScaleMode(int mode) { scaleMode = mode; }
+    void SetZoomStatic(int value) { zoomStatic = value; }
+    double GetZoomFactorSetting() const { return zoomCommandFactor; }
+    void SetZoomFactor(double factor) { zoomCommandFactor = factor; }
+    int GetRelativeFromLastPoint() const { return relativeFromLastPoint; }
+    void SetRelativeFromLastPoint(int value) { relativeFromLastPoint = value; }
+    double GetPolarAngle() const { return polarAngle; }
+    double GetPolarDistance() const { return polarDistance; }
+    void SetPolarDistance(double distance) { polarDistance = distance; }
+    void SetBeginningPoint(CPoint3D point) { beginningPoint = point; }
+    int GetSound() const { return sound; }
+    void SetSound(int value) { sound = value; }
+    void SetMergeFilePath(const CString& path) { mergeFilePath = path; }
+    double GetPrintScale() const { return printScale; }
+    void SetPrintScale(double scale) { printScale = scale; }
+    int GetDrawingPrintOption() const { return paperOrientation; }
+    int GetPrintSelectionOnly() const { return printSelectionOnly; }
+    void SetCommandErrorId(int id) { commandErrorId = id; }
+    void SetNextCommand(WORD command) { nextCommand = command; }
+    void SetCommandBusy(int busy) { commandBusy = busy; }
+    int GetCurrentSnapCommand() const { return currentSnapCommand; }
+    BOOL HasWordProcessor() const { return hasWordProcessor; }
+    // The 1-based page of an optional Options-sheet page (0-9), -1 when the
+    // page is not offered.
+    int GetOptionPageNumber(int page) const
+    {
+        return page >= 0 && page < int(optionPages.size()) ? optionPages[size_t(page)] : -1;
+    }
+
+private:
+    CKrdFileCommandState m_fileCommands;
+};
+
+// The application every layer asks; null restores the built-in instance,
+// which answers for code that runs with no application (tests of the lower
+// layers, the fuzz targets). Not owned; must outlive its installation.
+void SetAppContext(CAppContext* context);
+CAppContext& GetAppContext();
+
+// The file-command state of the installed application.
+inline CKrdFileCommandState& GetFileCommandState()
+{
+    return GetAppContext().GetFileCommandState();
+}
