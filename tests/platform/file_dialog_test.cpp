@@ -2,6 +2,7 @@
 // a name, clicking a file, ticking an extra control, pressing Enter.
 #include "platform/ddx.h"
 #include "platform/file_dialog.h"
+#include "platform/print_dialog.h"
 #include "platform/resources.h"
 
 #include "wnd_test_support.h"
@@ -16,6 +17,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -302,6 +304,44 @@ TEST(ColorDialog, StartsAtTheGivenColourAndReturnsTheChosenOne)
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(initial, QColor(10, 20, 30));
     EXPECT_EQ(dialog.GetColor(), RGB(200, 100, 50));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileDialogTest, ThePrintDialogChoosesAPdfFileThatAPrinterContextWrites)
+{
+    CPrintDialog dialog(FALSE);
+    PrintSetup start = dialog.GetPrintSetup();
+    if (!start.printerName.IsEmpty())
+        GTEST_SKIP() << "a printer is set up; the test needs the PDF choice";
+    const QString target = dir.filePath("printed.pdf");
+    WhenShown<QPrintDialog>([&](QPrintDialog* d) {
+        auto* file = d->findChild<QLineEdit*>("filename");
+        ASSERT_TRUE(file);
+        file->setFocus();
+        file->selectAll();
+        QTest::keyClicks(file, target);
+        auto* box = d->findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(box);
+        QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    const PrintSetup& chosen = dialog.GetPrintSetup();
+    EXPECT_EQ(chosen.printerName, "");
+    EXPECT_EQ(chosen.outputFile, CString(target.toUtf8().constData()));
+    EXPECT_EQ(chosen.paperWidth, 2100);
+    EXPECT_TRUE(dialog.PrintAll());
+
+    CDC dc;
+    ASSERT_TRUE(dialog.CreatePrinterDC(dc));
+    ASSERT_GT(dc.StartDoc("Drawing"), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    dc.Rectangle(100, 100, 1000, 1000);
+    ASSERT_GT(dc.EndPage(), 0);
+    ASSERT_GT(dc.EndDoc(), 0);
+    EXPECT_TRUE(QFile::exists(target));
 }
 
 } // namespace
