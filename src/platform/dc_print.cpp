@@ -360,5 +360,6 @@ int gdi::PrinterDeviceCaps(const CDC::Impl& impl, int index)
 
 QRect gdi::PrinterBounds(const CDC::Impl& impl)
 {
-    return impl.print->Printable();
+    // Outside a page there is nothing to draw on.
+    return impl.print->inPage ? impl.print->Printable() : QRect();
 }

@@ -164,6 +164,10 @@ TEST(PrinterDC, PagesFollowOneAnotherAndAnAbortLeavesNoFile)
     ASSERT_GT(dc.StartDoc("Drawing"), 0);
     EXPECT_EQ(dc.StartDoc("Again"), SP_ERROR);
     EXPECT_EQ(dc.EndPage(), SP_ERROR); // no page open
+    // Between pages there is nothing to draw on.
+    EXPECT_TRUE(dc.Ellipse(0, 0, 4000, 6000));
+    CRect box;
+    EXPECT_EQ(dc.GetClipBox(&box), NULLREGION);
     for (int i = 0; i < 3; ++i) {
         ASSERT_GT(dc.StartPage(), 0);
         dc.Rectangle(100 * i, 100, 100 * i + 500, 600);
