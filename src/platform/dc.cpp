@@ -119,6 +119,8 @@ gdi::Surface CDC::Impl::Surface() const
 
 QRect CDC::Impl::Bounds() const
 {
+    if (print)
+        return gdi::PrinterBounds(*this);
     QImage* image = Image();
     return image ? image->rect() : QRect();
 }
@@ -311,13 +313,10 @@ BOOL CDC::DeleteDC()
     return TRUE;
 }
 
-BOOL CDC::IsPrinting() const
-{
-    return FALSE;
-}
-
 int CDC::GetDeviceCaps(int index) const
 {
+    if (m_impl->print)
+        return gdi::PrinterDeviceCaps(*m_impl, index);
     int dpi = GetScreenDpi();
     QRect bounds = m_impl->Bounds();
     int bits = 32;

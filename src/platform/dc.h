@@ -10,6 +10,7 @@
 #include <memory>
 
 class QImage;
+class QPagedPaintDevice;
 
 // Mapping modes.
 constexpr int MM_TEXT = 1;
@@ -103,7 +104,12 @@ constexpr int RASTERCAPS = 38;
 constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
 constexpr int SIZEPALETTE = 104;
+constexpr int PHYSICALWIDTH = 110;
+constexpr int PHYSICALHEIGHT = 111;
+constexpr int PHYSICALOFFSETX = 112;
+constexpr int PHYSICALOFFSETY = 113;
 constexpr int DT_RASDISPLAY = 1;
+constexpr int DT_RASPRINTER = 2;
 constexpr int RC_BITBLT = 0x0001;
 constexpr int RC_BITMAP64 = 0x0008;
 constexpr int RC_DI_BITMAP = 0x0080;
@@ -141,6 +147,37 @@ struct TEXTMETRIC {
     BYTE tmCharSet = 0;
 };
 
+// What a document is printed as: its name, and the file its pages go to
+// (null: the print set-up's file).
+struct DOCINFO {
+    int cbSize = sizeof(DOCINFO);
+    LPCTSTR lpszDocName = nullptr;
+    LPCTSTR lpszOutput = nullptr;
+    LPCTSTR lpszDatatype = nullptr;
+    DWORD fwType = 0;
+};
+using LPDOCINFO = DOCINFO*;
+constexpr int SP_ERROR = -1;
+
+// A printer and its paper, as the print dialogs choose them. Sizes are in
+// tenths of a millimetre, as the paper lies (landscape swaps them).
+struct PrintSetup {
+    CString printerName; // empty: the pages go to a PDF file
+    CString outputFile; // that file, unless the document names another
+    int paperWidth = 2100; // A4
+    int paperHeight = 2970;
+    bool landscape = false;
+    int margin = 50; // unprintable border on every side
+    int resolution = 600; // dots per inch
+};
+
+// Makes the device the pages for a named printer are drawn on (the print
+// dialogs put one in); without one, or for a set-up without a printer, the
+// pages go to the PDF file.
+using PrinterDeviceFactory
+    = std::unique_ptr<QPagedPaintDevice> (*)(const PrintSetup& setup, const CString& title);
+void SetPrinterDeviceFactory(PrinterDeviceFactory factory);
+
 // Resolution of the screen in dots per inch (96 unless pinned). Pinning it
 // process-wide makes output independent of the machine, for tests and for
 // reproducible files.
@@ -170,6 +207,24 @@ public:
     BOOL DeleteDC();
     int GetDeviceCaps(int index) const;
     virtual BOOL IsPrinting() const;
+
+    // Printing: a printer context draws shapes and text onto the pages of a
+    // PDF file or a printer as shapes and text (never as a page-sized
+    // picture), in device dots from the printable area's top-left corner.
+    // GetDeviceCaps answers for the paper before the document starts.
+    BOOL CreatePrinterDC(const PrintSetup& setup);
+    // The same pages drawn into `page` (scaled to its size, paper white),
+    // for a preview; the image must outlive the document.
+    BOOL CreatePreviewDC(const PrintSetup& setup, QImage* page);
+    // A positive job number, or SP_ERROR (the file cannot be written, no
+    // printer context, a document already started).
+    int StartDoc(const DOCINFO* info);
+    int StartDoc(LPCTSTR docName);
+    int StartPage();
+    int EndPage();
+    int EndDoc();
+    // Ends the document and throws away what was printed.
+    int AbortDoc();
 
     // Objects. Each returns the object selected before (a stand-in made from
     // the kept attributes when that object has since been destroyed), or

@@ -4,6 +4,9 @@
 
 #include "platform/dc_impl.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -104,6 +107,41 @@ BOOL Blit(
     return TRUE;
 }
 
+// A blit onto a page: pictures are drawn scaled into the destination (the
+// page has no pixels to mix with, so only copies of the source, its
+// negative and plain fills are drawn).
+BOOL VectorBlit(
+    CDC::Impl& dst, QPoint d0, QPoint d1, const CDC::Impl* src, QPoint s0, QPoint s1, DWORD rop)
+{
+    const QRect dest = QRect(d0, d1 - QPoint(1, 1)).normalized();
+    QPainter& p = dst.VectorPainter();
+    if (gdi::RopUsesSource(rop)) {
+        const QImage* in = src ? src->Image() : nullptr;
+        if (!in || in->isNull())
+            return FALSE;
+        if (rop != SRCCOPY && rop != NOTSRCCOPY)
+            return TRUE;
+        QImage part = in->copy(QRect(s0, s1 - QPoint(1, 1)).normalized());
+        if (rop == NOTSRCCOPY)
+            part.invertPixels();
+        // Mirrored blits keep their mirroring.
+        part = part.mirrored(
+            (d1.x() < d0.x()) != (s1.x() < s0.x()), (d1.y() < d0.y()) != (s1.y() < s0.y()));
+        p.drawImage(QRectF(dest), part);
+        return TRUE;
+    }
+    gdi::BrushData solid;
+    const gdi::BrushData* brush = nullptr;
+    if (rop == PATCOPY)
+        brush = dst.s.brush.get();
+    else if (rop == BLACKNESS || rop == WHITENESS) {
+        solid.color = rop == BLACKNESS ? kBlack : kWhite;
+        brush = &solid;
+    }
+    gdi::FillVectorRegion(dst, QRegion(dest), brush);
+    return TRUE;
+}
+
 QPoint Corner(const gdi::Mapping& map, std::int64_t x, std::int64_t y)
 {
     auto clamp
@@ -130,6 +168,8 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
         s0 = Corner(source->s.map, xSrc, ySrc);
         s1 = Corner(source->s.map, std::int64_t(xSrc) + srcWidth, std::int64_t(ySrc) + srcHeight);
     }
+    if (m_impl->Vector())
+        return VectorBlit(*m_impl, d0, d1, source, s0, s1, rop);
     return Blit(*m_impl, d0, d1, source, s0, s1, rop);
 }
 

@@ -148,6 +148,8 @@ BOOL CDC::Polyline(const POINT* points, int count)
 {
     if (!points || count < 2)
         return FALSE;
+    if (m_impl->Vector())
+        return gdi::DrawAsVector(*m_impl, false, [&] { return Polyline(points, count); });
     if (count == 2 && !m_impl->Recording()) {
         // A single segment: no buffers on the way.
         QPoint segment[2]
@@ -171,6 +173,8 @@ BOOL CDC::PolylineTo(const POINT* points, int count)
 {
     if (!points || count < 1)
         return FALSE;
+    if (m_impl->Vector())
+        return gdi::DrawAsVector(*m_impl, false, [&] { return PolylineTo(points, count); });
     QPoint from = m_impl->s.map.ToDevice(m_impl->s.position);
     if (count == 1 && !m_impl->Recording()) {
         // LineTo: no buffers on the way.
@@ -246,6 +250,8 @@ BOOL CDC::PolyBezier(const POINT* points, int count)
 {
     if (!points || count < 4 || (count - 1) % 3 != 0)
         return FALSE;
+    if (m_impl->Vector())
+        return gdi::DrawAsVector(*m_impl, false, [&] { return PolyBezier(points, count); });
     std::vector<QPoint> device = ToDevice(*m_impl, points, count);
     DrawBeziers(*m_impl, Beziers(QPointF(device[0]), { device.begin() + 1, device.end() }), false);
     return TRUE;
@@ -255,6 +261,8 @@ BOOL CDC::PolyBezierTo(const POINT* points, int count)
 {
     if (!points || count < 3 || count % 3 != 0)
         return FALSE;
+    if (m_impl->Vector())
+        return gdi::DrawAsVector(*m_impl, false, [&] { return PolyBezierTo(points, count); });
     QPoint from = m_impl->s.map.ToDevice(m_impl->s.position);
     m_impl->s.position = points[count - 1];
     DrawBeziers(*m_impl, Beziers(QPointF(from), ToDevice(*m_impl, points, count)), true);
@@ -496,6 +504,9 @@ QRectF PathRect(const RoundBox& b)
 BOOL ArcFigure(
     CDC::Impl& impl, Part part, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 {
+    if (impl.Vector())
+        return gdi::DrawAsVector(impl, part != Part::Arc,
+            [&] { return ArcFigure(impl, part, x1, y1, x2, y2, x3, y3, x4, y4); });
     BoxFigure f;
     f.box = DeviceBox(impl, x1, y1, x2, y2);
     f.box.cornerWidth = f.box.right - f.box.left;
@@ -534,6 +545,8 @@ BOOL CDC::Rectangle(const RECT* r)
 
 BOOL CDC::Ellipse(int left, int top, int right, int bottom)
 {
+    if (m_impl->Vector())
+        return gdi::DrawAsVector(*m_impl, true, [&] { return Ellipse(left, top, right, bottom); });
     BoxFigure f;
     f.box = DeviceBox(*m_impl, left, top, right, bottom);
     if (m_impl->Recording()) {
@@ -554,6 +567,9 @@ BOOL CDC::Ellipse(const RECT* r)
 
 BOOL CDC::RoundRect(int left, int top, int right, int bottom, int width, int height)
 {
+    if (m_impl->Vector())
+        return gdi::DrawAsVector(
+            *m_impl, true, [&] { return RoundRect(left, top, right, bottom, width, height); });
     BoxFigure f;
     f.box = DeviceBox(*m_impl, left, top, right, bottom);
     f.box.cornerWidth = m_impl->s.map.WidthToDevice(width);
@@ -645,6 +661,9 @@ BOOL CDC::PolyPolygon(const POINT* points, const int* counts, int polyCount)
 {
     if (!points || !counts || polyCount < 1)
         return FALSE;
+    if (m_impl->Vector())
+        return gdi::DrawAsVector(
+            *m_impl, true, [&] { return PolyPolygon(points, counts, polyCount); });
     std::vector<std::vector<QPoint>> rings;
     std::vector<QPoint> all;
     for (int i = 0; i < polyCount; ++i) {

@@ -7,11 +7,20 @@
 #include <cstdint>
 #include <limits>
 
+namespace {
+const gdi::BrushData* SolidBrush(COLORREF color, gdi::BrushData& storage);
+} // namespace
+
 // ---- Pixels ----
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF color)
 {
     QPoint p = m_impl->s.map.ToDevice(x, y);
+    if (m_impl->Vector()) {
+        gdi::BrushData dot;
+        gdi::FillVectorRegion(*m_impl, QRegion(p.x(), p.y(), 1, 1), SolidBrush(color, dot));
+        return color & 0xFFFFFF;
+    }
     gdi::Surface surface = m_impl->Surface();
     if (!surface.IsValid() || !m_impl->Clip().Contains(p.x(), p.y()))
         return CLR_INVALID;
@@ -65,6 +74,11 @@ gdi::Mask MaskOfRegion(const QRegion& region, const QRect& visible, gdi::Cover c
 // brush is null and rop2 is R2_NOT.
 void FillDeviceRegion(CDC::Impl& impl, const QRegion& region, const gdi::BrushData* brush, int rop2)
 {
+    if (impl.Vector()) {
+        if (rop2 != R2_NOT && rop2 != R2_NOP)
+            gdi::FillVectorRegion(impl, region, brush);
+        return;
+    }
     gdi::Ink ink = impl.MakeInk();
     ink.rop2 = rop2;
     ink.brush = brush;

@@ -65,6 +65,8 @@ struct DcState {
 
 enum class PathState { None, Open, Closed };
 
+struct PrintJob;
+
 } // namespace gdi
 
 struct CDC::Impl {
@@ -78,6 +80,12 @@ struct CDC::Impl {
 
     gdi::PathState pathState = gdi::PathState::None;
     QPainterPath path; // device coordinates
+
+    // A printer or preview context: drawing goes to `print`'s painter as
+    // shapes while a page is open.
+    std::unique_ptr<gdi::PrintJob> print;
+    Impl();
+    ~Impl();
 
     struct FontCache {
         bool valid = false;
@@ -121,4 +129,40 @@ struct CDC::Impl {
     // The font as Qt draws it, for the selected LOGFONT and the mapping.
     const QFont& Font() const;
     bool Recording() const { return pathState == gdi::PathState::Open; }
+    // Whether drawing calls paint shapes on a page rather than pixels.
+    bool Vector() const;
+    // The page's painter, clipped to the DC's clip (only while Vector()).
+    QPainter& VectorPainter() const;
 };
+
+namespace gdi {
+
+// A printer context's answers and drawing area.
+int PrinterDeviceCaps(const CDC::Impl& impl, int index);
+QRect PrinterBounds(const CDC::Impl& impl);
+
+// Paints a device-coordinate path with the DC's brush and pen on the page.
+void PaintVectorPath(const CDC::Impl& impl, const QPainterPath& path, bool fill, bool stroke);
+// Fills device rectangles with `brush`; a null brush inverts, which paper
+// cannot show, so nothing is drawn.
+void FillVectorRegion(const CDC::Impl& impl, const QRegion& region, const BrushData* brush);
+
+// Runs `record` (the same drawing call) with the DC recording into a fresh
+// path, then paints what it recorded on the page.
+template <class F> BOOL DrawAsVector(CDC::Impl& impl, bool fill, F&& record)
+{
+    QPainterPath saved;
+    saved.swap(impl.path);
+    const PathState state = impl.pathState;
+    impl.pathState = PathState::Open;
+    const BOOL ok = record();
+    QPainterPath figure;
+    figure.swap(impl.path);
+    impl.path.swap(saved);
+    impl.pathState = state;
+    if (ok)
+        PaintVectorPath(impl, figure, fill, true);
+    return ok;
+}
+
+} // namespace gdi

@@ -53,6 +53,10 @@ BOOL Render(CDC::Impl& impl, bool fill, bool stroke)
     QPainterPath path = impl.path;
     impl.path = QPainterPath();
     impl.pathState = PathState::None;
+    if (impl.Vector()) {
+        gdi::PaintVectorPath(impl, path, fill, stroke);
+        return TRUE;
+    }
     gdi::Mask mask = PathMask(impl, path);
     if (fill && impl.HasBrush())
         gdi::FillPolygons(mask, Polygons(path), impl.s.polyFillMode == WINDING);

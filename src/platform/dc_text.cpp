@@ -209,6 +209,25 @@ double DrawRun(CDC::Impl& impl, const Run& run)
         impl.path.addPath(place.toDevice.map(outlines));
         return place.width;
     }
+    if (impl.Vector()) {
+        // Text stays text on a page: the painter writes the glyph runs.
+        QPainter& p = impl.VectorPainter();
+        p.save();
+        p.setTransform(place.toDevice, true);
+        if (run.clip)
+            p.setClipRect(place.toDevice.inverted().mapRect(QRectF(*run.clip)), Qt::IntersectClip);
+        if (impl.s.bkMode == OPAQUE)
+            p.fillRect(place.cell,
+                QColor(GetRValue(impl.s.bkColor), GetGValue(impl.s.bkColor),
+                    GetBValue(impl.s.bkColor)));
+        p.setFont(font);
+        p.setPen(QColor(
+            GetRValue(impl.s.textColor), GetGValue(impl.s.textColor), GetBValue(impl.s.textColor)));
+        ForEachGlyphRun(
+            run, place.origin, [&](QPointF at, const QString& text) { p.drawText(at, text); });
+        p.restore();
+        return place.width;
+    }
     // Room for italic overhangs and underlines beyond the cell.
     double margin = place.ascent / 2 + 2;
     QRectF reach = place.cell.adjusted(-margin, -2, margin, 2);
@@ -291,7 +310,11 @@ BOOL CDC::ExtTextOut(
     QRect area;
     if (rect)
         area = m_impl->s.map.RectToDevice(*rect);
-    if (rect && (options & ETO_OPAQUE) && !m_impl->Recording()) {
+    if (rect && (options & ETO_OPAQUE) && m_impl->Vector()) {
+        gdi::BrushData background;
+        background.color = m_impl->s.bkColor;
+        gdi::FillVectorRegion(*m_impl, QRegion(area), &background);
+    } else if (rect && (options & ETO_OPAQUE) && !m_impl->Recording()) {
         gdi::Mask mask(area & m_impl->VisibleBox());
         for (int row = mask.Box().top(); row <= mask.Box().bottom(); ++row)
             mask.SetSpan(row, mask.Box().left(), mask.Box().right(), gdi::kPen);

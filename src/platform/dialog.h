@@ -78,6 +78,10 @@ protected:
     void OnNotification(int id, UINT code, Handler handler);
     // The usual clicked handler of a button.
     void OnClicked(int id, Handler handler) { OnNotification(id, 0, std::move(handler)); }
+    bool HasNotificationHandler(int id, UINT code) const
+    {
+        return m_handlers.find({ id, code }) != m_handlers.end();
+    }
 
     virtual BOOL OnInitDialog();
     virtual void DoDataExchange(CDataExchange* dx);

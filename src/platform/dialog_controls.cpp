@@ -20,10 +20,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -118,6 +121,9 @@ template <class Items> struct ListOps {
     }
 };
 
+// Where an owner-drawn item of variable height keeps its height.
+constexpr int kItemHeightRole = Qt::UserRole + 1;
+
 struct ListWidgetItems {
     QListWidget* list;
     int count() const { return list->count(); }
@@ -178,7 +184,21 @@ public:
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
             const int k = key->key();
+            if (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right) {
+                // Arrows walk a radio group, wrapping at its ends.
+                auto* radio = dynamic_cast<CButton*>(control);
+                if (!radio)
+                    break;
+                HandlerScope scope;
+                return radio->MoveInGroup(k == Qt::Key_Up || k == Qt::Key_Left ? -1 : +1);
+            }
             if (k != Qt::Key_Return && k != Qt::Key_Enter && k != Qt::Key_Escape)
+                break;
+            // A multi-line edit that wants Enter gets a new line.
+            if (k != Qt::Key_Escape
+                && (control->GetStyle() & (ES_MULTILINE | ES_WANTRETURN))
+                    == (ES_MULTILINE | ES_WANTRETURN)
+                && dynamic_cast<CEdit*>(control))
                 break;
             auto* dialog = dynamic_cast<CDialog*>(control->GetParent());
             if (!dialog)
@@ -489,26 +509,57 @@ QWidget* CButton::MakeControl(DWORD style, const CString& text)
     return button;
 }
 
+// The radio buttons of `button`'s group (WS_GROUP starts one), in order.
+std::vector<CButton*> CButton::RadioGroup()
+{
+    std::vector<CButton*> group;
+    std::vector<CWnd*> siblings = childWindows(GetParent());
+    auto self = std::find(siblings.begin(), siblings.end(), this);
+    if (self == siblings.end())
+        return group;
+    auto first = self;
+    while (first != siblings.begin() && !((*first)->GetStyle() & WS_GROUP))
+        --first;
+    for (auto it = first; it != siblings.end(); ++it) {
+        if (it != first && ((*it)->GetStyle() & WS_GROUP))
+            break;
+        auto* radio = dynamic_cast<CButton*>(*it);
+        if (radio && isRadio(radio->GetStyle() & BS_TYPEMASK))
+            group.push_back(radio);
+    }
+    return group;
+}
+
 void CButton::Clicked()
 {
     const DWORD type = GetStyle() & BS_TYPEMASK;
     if (type == BS_AUTORADIOBUTTON) {
         // Checking one radio button of a group clears the others.
-        std::vector<CWnd*> siblings = childWindows(GetParent());
-        auto self = std::find(siblings.begin(), siblings.end(), this);
-        auto first = self;
-        while (first != siblings.begin() && !((*first)->GetStyle() & WS_GROUP))
-            --first;
-        for (auto it = first; it != siblings.end(); ++it) {
-            if (it != first && ((*it)->GetStyle() & WS_GROUP))
-                break;
-            auto* radio = dynamic_cast<CButton*>(*it);
-            if (radio && radio != this && isRadio(radio->GetStyle() & BS_TYPEMASK))
+        for (CButton* radio : RadioGroup())
+            if (radio != this)
                 radio->SetCheck(BST_UNCHECKED);
-        }
         SetCheck(BST_CHECKED);
     }
     Notify(BN_CLICKED);
+}
+
+bool CButton::MoveInGroup(int step)
+{
+    if (!isRadio(GetStyle() & BS_TYPEMASK))
+        return false;
+    std::vector<CButton*> group = RadioGroup();
+    std::erase_if(group, [this](CButton* b) {
+        return b != this && (!b->IsWindowVisible() || !b->IsWindowEnabled());
+    });
+    const auto self = std::find(group.begin(), group.end(), this);
+    if (group.size() < 2 || self == group.end())
+        return true;
+    const std::ptrdiff_t n = std::ptrdiff_t(group.size());
+    CButton* next = group[std::size_t((self - group.begin() + step + n) % n)];
+    // The focus moves and the button is pressed, as a click would.
+    next->SetFocus();
+    next->SendMessage(BM_CLICK);
+    return true;
 }
 
 int CButton::GetCheck() const
@@ -585,8 +636,61 @@ BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     return CreateEx(0, "EDIT", "", style | WS_CHILD, rect, parent, id);
 }
 
+namespace {
+
+// A multi-line edit's text has CR LF line breaks, as the program sees it;
+// the control holds LF alone. Positions are converted between the two.
+QString WithCrLf(const QString& text)
+{
+    QString out = text;
+    return out.replace(u'\n', QStringLiteral("\r\n"));
+}
+
+int ToControlPosition(const QString& text, int pos)
+{
+    const QString crlf = WithCrLf(text);
+    pos = std::clamp(pos, 0, int(crlf.size()));
+    return pos - int(crlf.left(pos).count(u'\r'));
+}
+
+int FromControlPosition(const QString& text, int pos)
+{
+    return pos + int(text.left(pos).count(u'\n'));
+}
+
+} // namespace
+
+QPlainTextEdit* CEdit::MultiLine() const
+{
+    return qobject_cast<QPlainTextEdit*>(GetControlWidget());
+}
+
 QWidget* CEdit::MakeControl(DWORD style, const CString& text)
 {
+    if (style & ES_MULTILINE) {
+        auto* edit = new QPlainTextEdit;
+        edit->setPlainText(ToQString(text).remove(u'\r'));
+        edit->setTabChangesFocus(true);
+        edit->setReadOnly(style & ES_READONLY);
+        edit->setLineWrapMode(style & (ES_AUTOHSCROLL | WS_HSCROLL) ? QPlainTextEdit::NoWrap
+                                                                    : QPlainTextEdit::WidgetWidth);
+        edit->setVerticalScrollBarPolicy(
+            style & WS_VSCROLL ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        edit->setHorizontalScrollBarPolicy(
+            style & WS_HSCROLL ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        if (!(style & WS_BORDER))
+            edit->setFrameShape(QFrame::NoFrame);
+        SetFocusNotifications(EN_SETFOCUS, EN_KILLFOCUS);
+        HWND self = m_hWnd;
+        QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [self] {
+            if (auto* e = controlOf<CEdit>(self)) {
+                HandlerScope scope;
+                e->ControlTextChanged();
+                e->Notify(EN_CHANGE);
+            }
+        });
+        return edit;
+    }
     auto* edit = new QLineEdit;
     edit->setText(ToQString(text));
     SetFocusNotifications(EN_SETFOCUS, EN_KILLFOCUS);
@@ -631,19 +735,42 @@ QWidget* CEdit::MakeControl(DWORD style, const CString& text)
 
 CString CEdit::ControlText() const
 {
-    auto* edit = static_cast<QLineEdit*>(GetControlWidget());
+    if (QPlainTextEdit* multi = MultiLine())
+        return FromQString(WithCrLf(multi->toPlainText()));
+    auto* edit = qobject_cast<QLineEdit*>(GetControlWidget());
     return edit ? FromQString(edit->text()) : CString();
 }
 
 void CEdit::SetControlText(const CString& text)
 {
-    if (auto* edit = static_cast<QLineEdit*>(GetControlWidget()))
+    if (QPlainTextEdit* multi = MultiLine())
+        multi->setPlainText(ToQString(text).remove(u'\r'));
+    else if (auto* edit = qobject_cast<QLineEdit*>(GetControlWidget()))
         edit->setText(ToQString(text));
 }
 
-void CEdit::SetSel(int start, int end, BOOL)
+void CEdit::SetSel(int start, int end, BOOL noScroll)
 {
-    auto* edit = static_cast<QLineEdit*>(GetControlWidget());
+    if (QPlainTextEdit* multi = MultiLine()) {
+        const QString text = multi->toPlainText();
+        QTextCursor cursor = multi->textCursor();
+        if (start < 0) {
+            cursor.clearSelection();
+        } else {
+            const int n = int(WithCrLf(text).size());
+            if (end < 0 || end > n)
+                end = n;
+            // The caret goes to the end given last, as the edit keeps it.
+            cursor.setPosition(ToControlPosition(text, std::min(start, n)));
+            cursor.setPosition(ToControlPosition(text, end), QTextCursor::KeepAnchor);
+        }
+        const int scroll = multi->verticalScrollBar()->value();
+        multi->setTextCursor(cursor);
+        if (noScroll)
+            multi->verticalScrollBar()->setValue(scroll);
+        return;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(GetControlWidget());
     if (!edit)
         return;
     const int n = int(edit->text().size());
@@ -659,8 +786,15 @@ void CEdit::SetSel(int start, int end, BOOL)
 
 void CEdit::GetSel(int& start, int& end) const
 {
-    auto* edit = static_cast<QLineEdit*>(GetControlWidget());
     start = end = 0;
+    if (QPlainTextEdit* multi = MultiLine()) {
+        const QString text = multi->toPlainText();
+        const QTextCursor cursor = multi->textCursor();
+        start = FromControlPosition(text, cursor.selectionStart());
+        end = FromControlPosition(text, cursor.selectionEnd());
+        return;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(GetControlWidget());
     if (!edit)
         return;
     if (edit->hasSelectedText()) {
@@ -673,17 +807,27 @@ void CEdit::GetSel(int& start, int& end) const
 
 void CEdit::LimitText(int chars)
 {
-    if (auto* edit = static_cast<QLineEdit*>(GetControlWidget()))
+    if (auto* edit = qobject_cast<QLineEdit*>(GetControlWidget()))
         edit->setMaxLength(chars <= 0 ? 32767 : chars);
 }
 
 BOOL CEdit::SetReadOnly(BOOL readOnly)
 {
-    auto* edit = static_cast<QLineEdit*>(GetControlWidget());
+    if (QPlainTextEdit* multi = MultiLine()) {
+        multi->setReadOnly(readOnly);
+        return TRUE;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(GetControlWidget());
     if (!edit)
         return FALSE;
     edit->setReadOnly(readOnly);
     return TRUE;
+}
+
+void CEdit::ScrollCaret()
+{
+    if (QPlainTextEdit* multi = MultiLine())
+        multi->ensureCursorVisible();
 }
 
 LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -702,6 +846,9 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case EM_SETREADONLY:
         return SetReadOnly(BOOL(wParam));
+    case EM_SCROLLCARET:
+        ScrollCaret();
+        return TRUE;
     default:
         return CDialogControl::WindowProc(message, wParam, lParam);
     }
@@ -734,6 +881,57 @@ private:
 
 } // namespace
 
+// The items of an owner-drawn list box, drawn by the parent, each as high as
+// the parent said.
+class OwnerDrawListItems : public QStyledItemDelegate {
+public:
+    explicit OwnerDrawListItems(HWND owner)
+        : m_owner(owner)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+        const QModelIndex& index) const override
+    {
+        auto* list = controlOf<CListBox>(m_owner);
+        if (!list)
+            return;
+        const UINT state = (option.state & QStyle::State_Selected ? ODS_SELECTED : 0)
+            | (option.state & QStyle::State_HasFocus ? ODS_FOCUS : 0);
+        paintOwnerDrawn(*painter, option.rect,
+            [&](CDC& dc, const CRect& r) { list->DrawListItem(dc, index.row(), r, state); });
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QVariant own = index.data(kItemHeightRole);
+        if (own.isValid())
+            size.setHeight(own.toInt());
+        else if (auto* list = controlOf<CListBox>(m_owner); list && list->m_itemHeight > 0)
+            size.setHeight(list->m_itemHeight);
+        return size;
+    }
+
+private:
+    HWND m_owner;
+};
+
+void CListBox::DrawListItem(CDC& dc, int index, const CRect& rect, UINT state)
+{
+    auto* list = static_cast<QListWidget*>(GetControlWidget());
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = ODT_LISTBOX;
+    dis.itemID = UINT(index);
+    dis.itemState = state | (list && list->isEnabled() ? 0 : ODS_DISABLED);
+    dis.pDC = &dc;
+    dis.rcItem = rect;
+    if (list && index >= 0 && index < list->count())
+        dis.itemData = std::uintptr_t(list->item(index)->data(Qt::UserRole).toULongLong());
+    HandlerScope scope;
+    DrawItem(dis);
+}
+
 BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     return CreateEx(0, "LISTBOX", "", style | WS_CHILD, rect, parent, id);
@@ -749,6 +947,22 @@ QWidget* CListBox::MakeControl(DWORD style, const CString&)
         style & WS_HSCROLL ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     if (!(style & WS_BORDER))
         list->setFrameShape(QFrame::NoFrame);
+    if (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) {
+        // The list does not own its delegate.
+        auto* delegate = new OwnerDrawListItems(m_hWnd);
+        delegate->setParent(list);
+        list->setItemDelegate(delegate);
+        if (style & LBS_OWNERDRAWFIXED) {
+            // One height for all, asked once.
+            MEASUREITEMSTRUCT mis;
+            mis.CtlType = ODT_LISTBOX;
+            mis.itemHeight = UINT(list->fontMetrics().height());
+            HandlerScope scope;
+            MeasureItem(mis);
+            m_itemHeight = int(mis.itemHeight);
+            list->setUniformItemSizes(true);
+        }
+    }
     if (style & LBS_NOTIFY) {
         SetFocusNotifications(LBN_SETFOCUS, LBN_KILLFOCUS);
         HWND self = m_hWnd;
@@ -781,17 +995,55 @@ LRESULT CListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case LB_ADDSTRING:
     case LB_INSERTSTRING: {
-        const QString text = QString::fromUtf8(textArg(lParam));
+        // An owner-drawn box without strings keeps lParam as the item's data.
+        const DWORD style = GetStyle();
+        const bool ownerDraw = style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE);
+        const bool dataOnly = ownerDraw && !(style & LBS_HASSTRINGS);
+        const QString text = dataOnly ? QString() : QString::fromUtf8(textArg(lParam));
         int at = n;
         if (message == LB_INSERTSTRING && index >= 0)
             at = index;
-        else if (message == LB_ADDSTRING && (GetStyle() & LBS_SORT))
+        else if (message == LB_ADDSTRING && (style & LBS_SORT) && !dataOnly)
             at = ops.sortedPosition(text);
         if (at > n)
             return LB_ERR;
         list->insertItem(at, text);
+        if (dataOnly)
+            list->item(at)->setData(Qt::UserRole, qulonglong(lParam));
+        if (style & LBS_OWNERDRAWVARIABLE) {
+            // Each item's height is asked as it comes.
+            MEASUREITEMSTRUCT mis;
+            mis.CtlType = ODT_LISTBOX;
+            mis.itemID = UINT(at);
+            mis.itemHeight = UINT(list->fontMetrics().height());
+            mis.itemData = std::uintptr_t(list->item(at)->data(Qt::UserRole).toULongLong());
+            HWND self = m_hWnd;
+            {
+                HandlerScope scope;
+                MeasureItem(mis);
+            }
+            if (FromHandle(self) != this)
+                return at;
+            list->item(at)->setData(kItemHeightRole, int(mis.itemHeight));
+        }
         return at;
     }
+    case LB_SETITEMHEIGHT:
+        if (lParam <= 0 || lParam > 255)
+            return LB_ERR;
+        if (GetStyle() & LBS_OWNERDRAWVARIABLE) {
+            if (index < 0 || index >= n)
+                return LB_ERR;
+            list->item(index)->setData(kItemHeightRole, int(lParam));
+        } else {
+            m_itemHeight = int(lParam);
+        }
+        list->doItemsLayout();
+        return 0;
+    case LB_GETITEMHEIGHT:
+        if ((GetStyle() & LBS_OWNERDRAWVARIABLE) && index >= 0 && index < n)
+            return list->item(index)->data(kItemHeightRole).toInt();
+        return m_itemHeight > 0 ? m_itemHeight : list->fontMetrics().height();
     case LB_DELETESTRING:
         if (index < 0 || index >= n)
             return LB_ERR;
@@ -809,7 +1061,7 @@ LRESULT CListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (index < 0 || index >= n) {
             list->setCurrentRow(-1);
             list->clearSelection();
-            return index == -1 ? 0 : LB_ERR;
+            return LB_ERR; // -1 clears the selection and still answers LB_ERR
         }
         list->setCurrentRow(index);
         list->scrollToItem(list->item(index));
@@ -910,6 +1162,16 @@ int CListBox::SetItemData(int index, std::uintptr_t data)
     return int(SendMessage(LB_SETITEMDATA, WPARAM(index), LPARAM(data)));
 }
 
+int CListBox::SetItemHeight(int index, UINT height)
+{
+    return int(SendMessage(LB_SETITEMHEIGHT, WPARAM(index), LPARAM(height)));
+}
+
+int CListBox::GetItemHeight(int index) const
+{
+    return int(const_cast<CListBox*>(this)->SendMessage(LB_GETITEMHEIGHT, WPARAM(index)));
+}
+
 // Combo box ------------------------------------------------------------------
 
 // The items of an owner-drawn combo box's list, drawn by the parent.
@@ -935,7 +1197,9 @@ public:
     {
         auto* combo = controlOf<CComboBox>(m_owner);
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (combo && combo->m_itemHeight > 0)
+        if (const QVariant own = index.data(kItemHeightRole); own.isValid())
+            size.setHeight(own.toInt());
+        else if (combo && combo->m_itemHeight > 0)
             size.setHeight(combo->m_itemHeight);
         return size;
     }
@@ -1005,6 +1269,10 @@ QWidget* CComboBox::MakeControl(DWORD style, const CString&)
         combo->setItemDelegate(delegate);
         MEASUREITEMSTRUCT mis;
         mis.CtlType = ODT_COMBOBOX;
+        // A variable box asks for its selection field here, the items as
+        // they come.
+        if (style & CBS_OWNERDRAWVARIABLE)
+            mis.itemID = UINT(-1);
         mis.itemHeight = UINT(combo->fontMetrics().height());
         HandlerScope scope;
         MeasureItem(mis);
@@ -1076,17 +1344,40 @@ LRESULT CComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         switch (message) {
         case CB_ADDSTRING:
         case CB_INSERTSTRING: {
-            const QString text = QString::fromUtf8(textArg(lParam));
+            // An owner-drawn box without strings keeps lParam as the item's
+            // data (the pointer is no text to read).
+            const DWORD style = GetStyle();
+            const bool ownerDraw = style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE);
+            const bool dataOnly = ownerDraw && !(style & CBS_HASSTRINGS);
+            const QString text = dataOnly ? QString() : QString::fromUtf8(textArg(lParam));
             int at = n;
             if (message == CB_INSERTSTRING && index >= 0)
                 at = index;
-            else if (message == CB_ADDSTRING && (GetStyle() & CBS_SORT))
+            else if (message == CB_ADDSTRING && (style & CBS_SORT) && !dataOnly)
                 at = ops.sortedPosition(text);
             if (at > n)
                 return CB_ERR;
             // A new item is not chosen, even in an empty box.
             const int current = combo->currentIndex();
             combo->insertItem(at, text);
+            if (dataOnly)
+                combo->setItemData(at, qulonglong(lParam), Qt::UserRole);
+            if (style & CBS_OWNERDRAWVARIABLE) {
+                MEASUREITEMSTRUCT mis;
+                mis.CtlType = ODT_COMBOBOX;
+                mis.itemID = UINT(at);
+                mis.itemHeight
+                    = UINT(m_itemHeight > 0 ? m_itemHeight : combo->fontMetrics().height());
+                mis.itemData = std::uintptr_t(combo->itemData(at, Qt::UserRole).toULongLong());
+                HWND self = m_hWnd;
+                {
+                    HandlerScope scope;
+                    MeasureItem(mis);
+                }
+                if (FromHandle(self) != this)
+                    return at;
+                combo->setItemData(at, int(mis.itemHeight), kItemHeightRole);
+            }
             const int keep = current < 0 ? -1 : current + (at <= current ? 1 : 0);
             if (combo->currentIndex() != keep)
                 combo->setCurrentIndex(keep);
@@ -1142,6 +1433,10 @@ LRESULT CComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             if (index == -1) {
                 m_fieldHeight = int(lParam);
                 FitHeight();
+            } else if (GetStyle() & CBS_OWNERDRAWVARIABLE) {
+                if (index < 0 || index >= n)
+                    return CB_ERR;
+                combo->setItemData(index, int(lParam), kItemHeightRole);
             } else {
                 m_itemHeight = int(lParam);
             }
@@ -1150,6 +1445,8 @@ LRESULT CComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         case CB_GETITEMHEIGHT:
             if (index == -1)
                 return GetWidget()->height();
+            if ((GetStyle() & CBS_OWNERDRAWVARIABLE) && index >= 0 && index < n)
+                return combo->itemData(index, kItemHeightRole).toInt();
             return m_itemHeight > 0 ? m_itemHeight : combo->fontMetrics().height();
         default:
             return CDialogControl::WindowProc(message, wParam, lParam);
@@ -1348,6 +1645,38 @@ int CSpinButtonCtrl::GetPos32(BOOL* error) const
 void CSpinButtonCtrl::SetBuddy(CWnd* buddy)
 {
     m_buddy = buddy ? buddy->m_hWnd : nullptr;
+    AlignToBuddy();
+}
+
+int CSpinButtonCtrl::OnCreate(LPCREATESTRUCT cs)
+{
+    const int result = CDialogControl::OnCreate(cs);
+    if (result == 0)
+        AlignToBuddy();
+    return result;
+}
+
+// With UDS_ALIGNRIGHT (or LEFT) the arrows sit inside the buddy's right (or
+// left) edge, as high as the buddy, and the buddy gives up their width.
+void CSpinButtonCtrl::AlignToBuddy()
+{
+    const DWORD align = GetStyle() & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT);
+    CWnd* buddy = GetBuddy();
+    CWnd* parent = GetParent();
+    if (!align || !buddy || !parent || buddy->GetParent() != parent)
+        return;
+    CRect b, own;
+    buddy->GetWindowRect(&b);
+    parent->ScreenToClient(&b);
+    GetWindowRect(&own);
+    const int w = std::min(own.Width(), b.Width());
+    if (align & UDS_ALIGNRIGHT) {
+        buddy->MoveWindow(b.left, b.top, b.Width() - w, b.Height());
+        MoveWindow(b.right - w, b.top, w, b.Height());
+    } else {
+        buddy->MoveWindow(b.left + w, b.top, b.Width() - w, b.Height());
+        MoveWindow(b.left, b.top, w, b.Height());
+    }
 }
 
 CWnd* CSpinButtonCtrl::GetBuddy() const

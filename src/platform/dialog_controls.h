@@ -9,7 +9,10 @@
 #include "platform/dialog_template.h"
 #include "platform/wnd.h"
 
+#include <vector>
+
 class CDC;
+class QPlainTextEdit;
 class QWidget;
 
 // Messages.
@@ -43,11 +46,13 @@ constexpr UINT BST_UNCHECKED = 0;
 constexpr UINT BST_CHECKED = 1;
 constexpr UINT BST_INDETERMINATE = 2;
 
-// Edits. EM_SETSEL from 0 to -1 selects everything.
+// Edits. EM_SETSEL from 0 to -1 selects everything. Multi-line edits
+// (ES_MULTILINE) have CR LF line breaks in their text and positions.
 constexpr UINT EM_GETSEL = 0x00B0;
 constexpr UINT EM_SETSEL = 0x00B1;
 constexpr UINT EM_LIMITTEXT = 0x00C5;
 constexpr UINT EM_SETREADONLY = 0x00CF;
+constexpr UINT EM_SCROLLCARET = 0x00B7;
 
 // List boxes. Texts travel as `const char*` in lParam; LB_GETTEXT copies
 // into a buffer of at least LB_GETTEXTLEN + 1 bytes.
@@ -65,6 +70,8 @@ constexpr UINT LB_FINDSTRING = 0x018F;
 constexpr UINT LB_GETITEMDATA = 0x0199;
 constexpr UINT LB_SETITEMDATA = 0x019A;
 constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;
+constexpr UINT LB_SETITEMHEIGHT = 0x01A0;
+constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
 constexpr int LB_ERR = -1;
 
 // Combo boxes, likewise.
@@ -97,6 +104,8 @@ constexpr UINT ODT_LISTBOX = 2;
 constexpr UINT ODT_COMBOBOX = 3;
 constexpr UINT ODT_BUTTON = 4;
 constexpr UINT ODA_DRAWENTIRE = 1;
+constexpr UINT ODA_SELECT = 2;
+constexpr UINT ODA_FOCUS = 4;
 constexpr UINT ODS_SELECTED = 0x0001;
 constexpr UINT ODS_DISABLED = 0x0004;
 constexpr UINT ODS_FOCUS = 0x0010;
@@ -192,7 +201,12 @@ protected:
 
 private:
     friend class OwnerDrawButton;
+    friend class ControlBridge;
     void Clicked();
+    std::vector<CButton*> RadioGroup();
+    // An arrow key in a radio button: the next (+1) or previous (-1) button
+    // of its group takes the focus and is pressed. TRUE when the key is used.
+    bool MoveInGroup(int step);
 };
 
 class CEdit : public CDialogControl {
@@ -202,12 +216,18 @@ public:
     void GetSel(int& start, int& end) const;
     void LimitText(int chars = 0);
     BOOL SetReadOnly(BOOL readOnly = TRUE);
+    // Scrolls a multi-line edit to its caret.
+    void ScrollCaret();
 
 protected:
     QWidget* MakeControl(DWORD style, const CString& text) override;
     CString ControlText() const override;
     void SetControlText(const CString& text) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // The control of an ES_MULTILINE edit, else null.
+    QPlainTextEdit* MultiLine() const;
 };
 
 // The list operations shared by list and combo boxes, by index.
@@ -229,9 +249,19 @@ public:
     std::uintptr_t GetItemData(int index) const;
     int SetItemData(int index, std::uintptr_t data);
 
+    // Owner-drawn boxes: the height of every item (LBS_OWNERDRAWFIXED) or
+    // of one (LBS_OWNERDRAWVARIABLE).
+    int SetItemHeight(int index, UINT height);
+    int GetItemHeight(int index) const;
+
 protected:
     QWidget* MakeControl(DWORD style, const CString& text) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    friend class OwnerDrawListItems;
+    void DrawListItem(CDC& dc, int index, const CRect& rect, UINT state);
+    int m_itemHeight = 0;
 };
 
 class CComboBox : public CDialogControl {
@@ -287,10 +317,13 @@ public:
     void Step(int delta);
 
 protected:
+    int OnCreate(LPCREATESTRUCT cs) override;
     QWidget* MakeControl(DWORD style, const CString& text) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void AlignToBuddy();
+
     int m_lower = 0;
     int m_upper = 100;
     int m_pos = 0;

@@ -1,0 +1,69 @@
+// The drop side of drag and drop: a window registers a drop target that
+// names the formats it takes (files, text, the program's registered
+// formats); drags that carry none of them are refused before the target's
+// handlers see them.
+#pragma once
+
+#include "platform/clipboard.h"
+#include "platform/types.h"
+
+#include <memory>
+#include <vector>
+
+class CWnd;
+class DropFilter;
+class QMimeData;
+
+using DROPEFFECT = DWORD;
+constexpr DROPEFFECT DROPEFFECT_NONE = 0;
+constexpr DROPEFFECT DROPEFFECT_COPY = 1;
+constexpr DROPEFFECT DROPEFFECT_MOVE = 2;
+constexpr DROPEFFECT DROPEFFECT_LINK = 4;
+// Files dropped from the desktop.
+constexpr UINT CF_HDROP = 15;
+
+// What is being dragged over or dropped on a target.
+class COleDataObject {
+public:
+    explicit COleDataObject(const QMimeData* data = nullptr);
+
+    BOOL IsDataAvailable(UINT format) const;
+    // A new block with the data of `format` (the caller frees it), or null.
+    // CF_TEXT is UTF-8 ending in a NUL; registered formats are their bytes.
+    HGLOBAL GetGlobalData(UINT format) const;
+    // The local files of a CF_HDROP drag.
+    std::vector<CString> GetFiles() const;
+
+private:
+    const QMimeData* m_data;
+};
+
+class COleDropTarget {
+public:
+    COleDropTarget();
+    virtual ~COleDropTarget();
+    COleDropTarget(const COleDropTarget&) = delete;
+    COleDropTarget& operator=(const COleDropTarget&) = delete;
+
+    // Takes drops on `wnd` (a created window) until revoked or destroyed.
+    BOOL Register(CWnd* wnd);
+    void Revoke();
+    // A format this target takes; a target takes nothing until told.
+    void AcceptFormat(UINT format);
+
+    // Points are the window's client coordinates; key state is MK_ flags.
+    // The effect returned is the one the drag shows (DROPEFFECT_NONE refuses).
+    virtual DROPEFFECT OnDragEnter(CWnd* wnd, COleDataObject* data, DWORD keyState, CPoint point);
+    virtual DROPEFFECT OnDragOver(CWnd* wnd, COleDataObject* data, DWORD keyState, CPoint point);
+    virtual void OnDragLeave(CWnd* wnd);
+    // TRUE when the data was taken.
+    virtual BOOL OnDrop(CWnd* wnd, COleDataObject* data, DROPEFFECT effect, CPoint point);
+
+private:
+    friend class DropFilter;
+    bool Takes(const COleDataObject& data) const;
+
+    std::vector<UINT> m_formats;
+    HWND m_hWnd = nullptr;
+    std::unique_ptr<DropFilter> m_filter;
+};

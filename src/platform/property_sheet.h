@@ -1,0 +1,138 @@
+// Property sheets: a window with a row of tabs, one page at a time below
+// them, and OK, Cancel and Apply buttons. Each page is a child dialog built
+// from its own template, made the first time its tab is chosen.
+#pragma once
+
+#include "platform/dialog.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CPropertySheet;
+
+// Buttons and flags of a sheet.
+constexpr int IDHELP = 9;
+constexpr int ID_APPLY_NOW = 0x3021;
+constexpr int AFX_IDC_TAB_CONTROL = 0x3020;
+constexpr DWORD PSH_HASHELP = 0x0200;
+constexpr DWORD PSH_NOAPPLYNOW = 0x0080;
+constexpr int PSBTN_OK = 1;
+constexpr int PSBTN_CANCEL = 2;
+constexpr int PSBTN_APPLYNOW = 3;
+
+struct PROPSHEETHEADER {
+    DWORD dwFlags = 0;
+};
+
+class CPropertyPage : public CDialog {
+public:
+    // `captionId`, when not 0, names the tab's text in the string table;
+    // otherwise the template's caption is the tab's text.
+    explicit CPropertyPage(UINT templateId, UINT captionId = 0);
+    explicit CPropertyPage(const DialogTemplate& pageTemplate);
+    ~CPropertyPage() override;
+
+    // The page's tab is being chosen; FALSE keeps the page that was shown.
+    // The first time the page shows, OnInitDialog has loaded its data; later
+    // times this loads it again.
+    virtual BOOL OnSetActive();
+    // Another tab is being chosen, or OK or Apply pressed: saves and checks
+    // the data; FALSE keeps this page.
+    virtual BOOL OnKillActive();
+    // Apply or OK: runs OnOK. FALSE stops the sheet from closing and shows
+    // this page.
+    virtual BOOL OnApply();
+    // Cancel: runs OnCancel.
+    virtual void OnReset();
+    // Cancel pressed while this page shows; FALSE keeps the sheet open.
+    virtual BOOL OnQueryCancel();
+
+    // Marks the page changed (enabling the sheet's Apply button) or not.
+    void SetModified(BOOL changed = TRUE);
+    BOOL IsModified() const { return m_modified; }
+    // The tab's text.
+    CString GetCaption() const;
+    CPropertySheet* GetSheet() const { return m_sheet; }
+
+protected:
+    // A page's OK and Cancel do not end anything by themselves; the sheet
+    // calls them from OnApply and OnReset.
+    void OnOK() override;
+    void OnCancel() override;
+    // Enter and Esc typed in the page press the sheet's buttons.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+private:
+    friend class CPropertySheet;
+    BOOL CreatePage(CPropertySheet* sheet, const CRect& area);
+    const DialogTemplate* PageTemplate();
+
+    UINT m_captionId = 0;
+    std::optional<DialogTemplate> m_pageTemplate;
+    CPropertySheet* m_sheet = nullptr;
+    bool m_modified = false;
+    bool m_firstActive = true;
+};
+
+class CPropertySheet : public CWnd {
+public:
+    explicit CPropertySheet(UINT captionId, CWnd* parent = nullptr, UINT selectPage = 0);
+    explicit CPropertySheet(LPCTSTR caption, CWnd* parent = nullptr, UINT selectPage = 0);
+    ~CPropertySheet() override;
+
+    // Pages belong to the caller and must outlive the sheet's window.
+    void AddPage(CPropertyPage* page);
+    void RemovePage(CPropertyPage* page);
+    void RemovePage(int index);
+    int GetPageCount() const { return int(m_pages.size()); }
+    CPropertyPage* GetPage(int index) const;
+    int GetPageIndex(const CPropertyPage* page) const;
+    CPropertyPage* GetActivePage() const;
+    int GetActiveIndex() const;
+    // Shows that page as its tab would, asking the shown page first.
+    BOOL SetActivePage(int index);
+    BOOL SetActivePage(CPropertyPage* page);
+    void SetTitle(LPCTSTR title);
+
+    // Shows the sheet modal; IDOK or IDCANCEL, or -1 when it cannot be made.
+    virtual int DoModal();
+    // Makes the sheet modeless and shows it.
+    BOOL Create(CWnd* parent = nullptr);
+    void EndDialog(int result);
+    // Presses one of the sheet's buttons (PSBTN_OK, PSBTN_CANCEL,
+    // PSBTN_APPLYNOW) as a click would.
+    BOOL PressButton(int button);
+    // The row of tabs (null before creation).
+    QWidget* GetTabWidget() const;
+
+    PROPSHEETHEADER m_psh;
+
+protected:
+    virtual BOOL OnInitDialog();
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // Closing the window is Cancel.
+    void OnClose() override;
+    void OnDestroy() override;
+
+private:
+    friend class CPropertyPage;
+    struct Parts;
+    BOOL Build(CWnd* parent, bool modal);
+    // Switches the shown page; `ask` runs the shown page's OnKillActive first.
+    bool Activate(int index);
+    void PageChanged();
+    bool ApplyAll();
+    void OnOKButton();
+    void OnCancelButton();
+    void OnApplyButton();
+
+    CString m_caption;
+    CWnd* m_parent = nullptr;
+    UINT m_startPage = 0;
+    std::vector<CPropertyPage*> m_pages;
+    std::unique_ptr<Parts> m_parts;
+    int m_active = -1;
+    int m_result = 0;
+    bool m_ended = false;
+};

@@ -1,0 +1,286 @@
+// Property sheets used as a person uses them: typing into a page, pressing
+// Apply, OK and Cancel, Enter and Esc, choosing another tab.
+#include "platform/ddx.h"
+#include "platform/property_sheet.h"
+#include "platform/resources.h"
+
+#include "wnd_test_support.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char kSizesPage[] = R"(DIALOG 9101
+CAPTION "Sizes"
+SIZE 160 60
+STYLE WS_CHILD | WS_CAPTION
+STATIC -1 "&Width:" 7 9 40 8
+EDIT 101 "" 50 7 40 12 WS_BORDER | WS_TABSTOP
+)";
+
+constexpr char kModesPage[] = R"(DIALOG 9102
+CAPTION "Modes"
+SIZE 140 80
+STYLE WS_CHILD | WS_CAPTION
+BUTTON 201 "&Snap" 7 7 80 10 BS_AUTOCHECKBOX | WS_TABSTOP
+)";
+
+DialogTemplate Parse(const char* text)
+{
+    CString error;
+    auto t = ParseDialogTemplate(text, "page", error);
+    EXPECT_TRUE(t) << error.GetString();
+    return t ? *t : DialogTemplate {};
+}
+
+// A page that records its notifications as "<name>:<call>" into a log shared
+// with the other page.
+class LoggingPage : public CPropertyPage {
+public:
+    LoggingPage(const char* name, const char* text, std::vector<std::string>& log)
+        : CPropertyPage(Parse(text))
+        , m_name(name)
+        , m_log(log)
+    {
+        // Loading the field changes it too; only the person's typing counts.
+        OnNotification(101, EN_CHANGE, [this] {
+            if (m_ready)
+                SetModified();
+        });
+        OnClicked(201, [this] { SetModified(); });
+    }
+
+    int m_width = 10;
+    int m_snap = 0;
+    BOOL refuseApply = FALSE;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        m_ready = false;
+        const BOOL result = CPropertyPage::OnInitDialog();
+        m_ready = true;
+        return result;
+    }
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        if (GetDlgItem(101)) {
+            DDX_Text(dx, 101, m_width);
+            DDV_MinMaxInt(dx, m_width, 1, 99);
+        }
+        if (GetDlgItem(201))
+            DDX_Check(dx, 201, m_snap);
+    }
+    BOOL OnSetActive() override
+    {
+        Log("OnSetActive");
+        return CPropertyPage::OnSetActive();
+    }
+    BOOL OnKillActive() override
+    {
+        Log("OnKillActive");
+        return CPropertyPage::OnKillActive();
+    }
+    BOOL OnApply() override
+    {
+        Log(IsModified() ? "OnApply modified" : "OnApply");
+        return refuseApply ? FALSE : CPropertyPage::OnApply();
+    }
+    void OnOK() override { Log("OnOK"); }
+    void OnCancel() override { Log("OnCancel"); }
+
+private:
+    void Log(const char* call) { m_log.push_back(m_name + ":" + call); }
+
+    std::string m_name;
+    std::vector<std::string>& m_log;
+    bool m_ready = false;
+};
+
+class PropertySheetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetScreenDpi(96);
+        m_previous = SetMessageHandler(&messages);
+        sheet.AddPage(&sizes);
+        sheet.AddPage(&modes);
+    }
+    void TearDown() override { SetMessageHandler(m_previous); }
+
+    QPushButton* Button(int id)
+    {
+        auto* control = dynamic_cast<CDialogControl*>(sheet.GetDlgItem(id));
+        return control ? dynamic_cast<QPushButton*>(control->GetControlWidget()) : nullptr;
+    }
+    QLineEdit* WidthEdit()
+    {
+        auto* control = dynamic_cast<CDialogControl*>(sizes.GetDlgItem(101));
+        return control ? dynamic_cast<QLineEdit*>(control->GetControlWidget()) : nullptr;
+    }
+    void ClickTab(int index)
+    {
+        auto* tabs = dynamic_cast<QTabBar*>(sheet.GetTabWidget());
+        ASSERT_TRUE(tabs);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    }
+    void ShowModeless()
+    {
+        ASSERT_TRUE(sheet.Create());
+        sheet.GetWidget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.GetWidget()));
+    }
+
+    RecordingMessageHandler messages;
+    MessageHandler* m_previous = nullptr;
+    std::vector<std::string> log;
+    LoggingPage sizes { "sizes", kSizesPage, log };
+    LoggingPage modes { "modes", kModesPage, log };
+    CPropertySheet sheet { "Options" };
+};
+
+TEST_F(PropertySheetTest, ApplyEnablesWhenAFieldChangesAndAppliesTheModifiedPage)
+{
+    sizes.m_width = 12;
+    ShowModeless();
+    EXPECT_EQ(log, std::vector<std::string> { "sizes:OnSetActive" });
+    ASSERT_TRUE(WidthEdit());
+    EXPECT_EQ(WidthEdit()->text(), "12");
+    QPushButton* apply = Button(ID_APPLY_NOW);
+    ASSERT_TRUE(apply);
+    EXPECT_FALSE(apply->isEnabled());
+
+    log.clear();
+    WidthEdit()->setFocus();
+    WidthEdit()->selectAll();
+    QTest::keyClicks(WidthEdit(), "42");
+    EXPECT_TRUE(sizes.IsModified());
+    EXPECT_TRUE(apply->isEnabled());
+    EXPECT_EQ(sizes.m_width, 12); // nothing is read before Apply
+
+    QTest::mouseClick(apply, Qt::LeftButton);
+    // The page that was never shown is not asked.
+    EXPECT_EQ(log,
+        (std::vector<std::string> {
+            "sizes:OnKillActive", "sizes:OnApply modified", "sizes:OnOK" }));
+    EXPECT_EQ(sizes.m_width, 42);
+    EXPECT_FALSE(sizes.IsModified());
+    EXPECT_FALSE(apply->isEnabled());
+    EXPECT_TRUE(sheet.IsWindowVisible());
+}
+
+TEST_F(PropertySheetTest, ChoosingATabChecksTheShownPageFirst)
+{
+    ShowModeless();
+    log.clear();
+    WidthEdit()->setFocus();
+    WidthEdit()->selectAll();
+    QTest::keyClicks(WidthEdit(), "500");
+    ClickTab(1);
+    // The refused value keeps the first page in front.
+    EXPECT_EQ(log, std::vector<std::string> { "sizes:OnKillActive" });
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    EXPECT_EQ(dynamic_cast<QTabBar*>(sheet.GetTabWidget())->currentIndex(), 0);
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text, "Please enter an integer between 1 and 99.");
+    EXPECT_FALSE(modes.GetSafeHwnd());
+
+    log.clear();
+    WidthEdit()->selectAll();
+    QTest::keyClicks(WidthEdit(), "5");
+    ClickTab(1);
+    EXPECT_EQ(log, (std::vector<std::string> { "sizes:OnKillActive", "modes:OnSetActive" }));
+    EXPECT_EQ(sheet.GetActivePage(), &modes);
+    EXPECT_TRUE(modes.IsWindowVisible());
+    EXPECT_FALSE(sizes.IsWindowVisible());
+    EXPECT_EQ(sizes.m_width, 5);
+
+    // The sheet is as large as its largest page: the second page is the
+    // higher one, the first the wider one.
+    CRect page, area;
+    modes.GetClientRect(&page);
+    sizes.GetClientRect(&area);
+    EXPECT_EQ(page, area);
+    EXPECT_EQ(page.Width(), 160 * 6 / 4);
+    EXPECT_EQ(page.Height(), 80 * 12 / 8);
+}
+
+TEST_F(PropertySheetTest, EnterIsOKAndAppliesEveryPageMade)
+{
+    int result = 0;
+    bool ran = false;
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [&] {
+        if (!sheet.GetSafeHwnd() || !sheet.GetWidget()->isActiveWindow())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        ran = true;
+        ClickTab(1);
+        modes.CheckDlgButton(201, BST_CHECKED);
+        ClickTab(0);
+        log.clear();
+        WidthEdit()->setFocus();
+        QTest::keyClick(WidthEdit(), Qt::Key_Return);
+    });
+    timer->start();
+    result = sheet.DoModal();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(log,
+        (std::vector<std::string> {
+            "sizes:OnKillActive", "sizes:OnApply", "sizes:OnOK", "modes:OnApply", "modes:OnOK" }));
+    EXPECT_EQ(modes.m_snap, 1);
+    EXPECT_FALSE(sheet.GetSafeHwnd());
+}
+
+TEST_F(PropertySheetTest, EscIsCancelAndResetsThePages)
+{
+    bool ran = false;
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [&] {
+        if (!sheet.GetSafeHwnd() || !sheet.GetWidget()->isActiveWindow())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        ran = true;
+        log.clear();
+        WidthEdit()->setFocus();
+        QTest::keyClicks(WidthEdit(), "7");
+        QTest::keyClick(WidthEdit(), Qt::Key_Escape);
+    });
+    timer->start();
+    sizes.m_width = 3;
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(log, std::vector<std::string> { "sizes:OnCancel" });
+    EXPECT_EQ(sizes.m_width, 3);
+}
+
+TEST_F(PropertySheetTest, ARefusedApplyKeepsTheSheetOpenOnThatPage)
+{
+    ShowModeless();
+    ClickTab(1);
+    modes.refuseApply = TRUE;
+    ClickTab(0);
+    log.clear();
+    EXPECT_TRUE(sheet.PressButton(PSBTN_OK));
+    EXPECT_EQ(log,
+        (std::vector<std::string> { "sizes:OnKillActive", "sizes:OnApply", "sizes:OnOK",
+            "modes:OnApply", "sizes:OnKillActive", "modes:OnSetActive" }));
+    EXPECT_TRUE(sheet.IsWindowVisible());
+    EXPECT_EQ(sheet.GetActivePage(), &modes);
+}
+
+} // namespace
