@@ -590,6 +590,38 @@ void CFrameWnd::AddControlBar(CControlBar* bar)
     dock->setWidget(w);
     bar->m_container = dock;
     new BarFollower(w, dock);
+    // A bar the user drags to another side or floats is recorded there.
+    const HWND barHandle = bar->GetSafeHwnd();
+    const HWND frameHandle = m_hWnd;
+    auto noteDocked = [barHandle, frameHandle](int side) {
+        auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(frameHandle));
+        if (!frame)
+            return;
+        auto& rows = frame->m_frame->rows;
+        if (side >= 0)
+            for (const auto& row : rows[std::size_t(side)])
+                if (std::find(row.begin(), row.end(), barHandle) != row.end())
+                    return;
+        for (auto& sideRows : rows) {
+            for (auto& row : sideRows)
+                std::erase(row, barHandle);
+            std::erase_if(sideRows, [](const auto& row) { return row.empty(); });
+        }
+        if (side >= 0)
+            rows[std::size_t(side)].push_back({ barHandle });
+    };
+    QObject::connect(
+        dock, &QDockWidget::dockLocationChanged, dock, [noteDocked](Qt::DockWidgetArea area) {
+            noteDocked(area == Qt::TopDockWidgetArea   ? 0
+                    : area == Qt::LeftDockWidgetArea   ? 1
+                    : area == Qt::RightDockWidgetArea  ? 2
+                    : area == Qt::BottomDockWidgetArea ? 3
+                                                       : -1);
+        });
+    QObject::connect(dock, &QDockWidget::topLevelChanged, dock, [noteDocked](bool floating) {
+        if (floating)
+            noteDocked(-1);
+    });
     bar->EnableDocking(0);
     // A bar stays at its side until it may dock elsewhere.
     const DWORD align = bar->m_dwStyle & CBRS_ALIGN_ANY;

@@ -13,6 +13,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDockWidget>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -76,11 +77,18 @@ protected:
         auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(m_frame));
         if (!frame || QApplication::activePopupWidget())
             return false;
+        // Keys typed in the frame or its floating bars; dialogs (windows of
+        // their own, though owned by the frame) handle their keys themselves.
         QWidget* frameWidget = frame->GetWidget();
         bool inside = false;
-        for (auto* w = static_cast<QWidget*>(watched); w; w = w->parentWidget())
-            if (w == frameWidget)
+        for (auto* w = static_cast<QWidget*>(watched); w; w = w->parentWidget()) {
+            if (w == frameWidget) {
                 inside = true;
+                break;
+            }
+            if (w->isWindow() && !qobject_cast<QDockWidget*>(w))
+                return false;
+        }
         if (!inside)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -468,7 +476,7 @@ void CFrameWnd::OnDestroy()
     }
     m_frame->menu = nullptr;
     if (m_frame->keyFilter)
-        delete m_frame->keyFilter.data();
+        DisposeOf(m_frame->keyFilter.data());
     CWinApp* app = AfxGetApp();
     if (app && app->m_pMainWnd == this)
         app->m_pMainWnd = nullptr;
@@ -539,8 +547,11 @@ bool CFrameWnd::OwnsWidget(const QWidget* widget) const
 
 void CFrameWnd::UpdateBarsCmdUI()
 {
-    if (!m_hWnd)
+    // A handler that runs an event loop of its own would come back here.
+    static bool running = false;
+    if (!m_hWnd || running)
         return;
+    running = true;
     std::vector<HWND> bars;
     for (WndWidget* w : WndWidget::descendants(GetWidget()))
         if (dynamic_cast<CControlBar*>(w->owner()))
@@ -552,6 +563,7 @@ void CFrameWnd::UpdateBarsCmdUI()
         CFrameWnd* target = bar->GetDockingFrame();
         bar->OnUpdateCmdUI(target ? target : this, TRUE);
     }
+    running = false;
 }
 
 BOOL CFrameWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const

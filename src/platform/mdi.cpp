@@ -593,12 +593,8 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const char* path, BOOL makeVisibl
         CString name;
         if (!GetDocString(name, docName) || name.IsEmpty())
             name = "Untitled";
-        int n = 0;
-        for (POSITION pos = GetFirstDocPosition(); pos;)
-            if (GetNextDoc(pos))
-                ++n;
         CString title;
-        title.Format("%s%d", name.GetString(), n);
+        title.Format("%s%d", name.GetString(), ++m_nUntitledCount);
         doc->SetTitle(title);
     }
     InitialUpdateFrame(frame, doc, makeVisible);

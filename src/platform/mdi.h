@@ -142,4 +142,7 @@ public:
 
     HMENU m_hMenuShared = nullptr;
     HACCEL m_hAccelTable = nullptr;
+
+private:
+    int m_nUntitledCount = 0; // new documents titled so far
 };

@@ -124,6 +124,7 @@ HMENU newMenu()
         HWND owner = ownerOf(self);
         if (!owner || !live(self))
             return;
+        HandlerScope scope;
         UINT index = 0;
         if (live(self->parent)) {
             const auto& siblings = self->parent->items;
@@ -195,13 +196,17 @@ void destroyMenu(HMENU menu)
     for (auto& item : menu->items)
         if (item.popup)
             destroyMenu(item.popup);
-    if (live(menu->parent)) {
-        auto& siblings = menu->parent->items;
+    if (HMENU parent = menu->parent; live(parent)) {
+        auto& siblings = parent->items;
         for (std::size_t i = 0; i < siblings.size(); ++i)
             if (siblings[i].popup == menu) {
                 siblings.erase(siblings.begin() + std::ptrdiff_t(i));
                 break;
             }
+        // The Qt menu may only go later; its item leaves the parent now.
+        if (parent->qmenu && menu->qmenu)
+            parent->qmenu->removeAction(menu->qmenu->menuAction());
+        notifyChanged(parent);
     }
     menu->wrapper.m_hMenu = nullptr;
     if (menu->qmenu) {

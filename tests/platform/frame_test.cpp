@@ -3,6 +3,7 @@
 // commands reach the right handler with the right source, or not at all when
 // their update handler disables them.
 #include "platform/control_bar.h"
+#include "platform/dialog.h"
 #include "platform/mdi.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -438,6 +439,18 @@ TEST_F(FrameTest, AnAcceleratorSendsItsIdFromTheKeyboard)
     EXPECT_EQ(g_handled, (std::vector<Handled> { { "doc", kCopy } }));
 }
 
+TEST_F(FrameTest, KeysTypedInADialogAreTheDialogs)
+{
+    CDialog dialog;
+    ASSERT_TRUE(dialog.Create(189, frame));
+    dialog.ShowWindow(SW_SHOW);
+    ProcessPending();
+    QTest::keyClick(dialog.GetWidget(), Qt::Key_C, Qt::ControlModifier);
+    ProcessPending();
+    EXPECT_TRUE(g_gate.empty());
+    dialog.DestroyWindow();
+}
+
 TEST_F(FrameTest, SwappedAcceleratorTablesChangeWhatKeysDo)
 {
     HACCEL typing = LoadAccelerators("IDR_ACCELERATOR4");
@@ -608,6 +621,18 @@ TEST_F(FrameTest, BarStateIsSavedToAndRestoredFromTheProfile)
     EXPECT_FALSE(frame->secondBar.IsFloating());
     EXPECT_EQ(main->dockWidgetArea(dockOf(frame->secondBar)), Qt::LeftDockWidgetArea);
     EXPECT_FALSE(frame->secondBar.IsWindowVisible());
+
+    // A bar the user floats or docks is saved where it is now.
+    QDockWidget* standardDock = dockOf(frame->standardBar);
+    standardDock->setFloating(true);
+    frame->SaveBarState("General");
+    EXPECT_EQ(GetProfileInt("General-Bar0", "BarID", 0), AFX_IDW_DOCKBAR_LEFT);
+    standardDock->setFloating(false);
+    main->addDockWidget(Qt::RightDockWidgetArea, standardDock);
+    frame->SaveBarState("General");
+    EXPECT_EQ(GetProfileInt("General-Bar1", "BarID", 0), AFX_IDW_DOCKBAR_RIGHT);
+    EXPECT_EQ(GetProfileInt("General-Bar1", "Bar#0", 0), kStandardBar);
+    frame->DockControlBar(&frame->standardBar, AFX_IDW_DOCKBAR_TOP);
 
     // A floating bar comes back floating where it was.
     frame->ShowControlBar(&frame->secondBar, TRUE, FALSE);
