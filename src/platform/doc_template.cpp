@@ -18,8 +18,15 @@ CDocTemplate::CDocTemplate(UINT resourceId, CRuntimeClass* documentClass, CRunti
 
 CDocTemplate::~CDocTemplate()
 {
-    for (CDocument* doc : m_docList)
+    // The documents the template made go with it (closing their frames);
+    // others only forget it.
+    const std::vector<CDocument*> docs = std::move(m_docList);
+    m_docList.clear();
+    for (CDocument* doc : docs) {
         doc->m_pDocTemplate = nullptr;
+        if (doc->m_bAutoDelete)
+            delete doc;
+    }
 }
 
 BOOL CDocTemplate::GetDocString(CString& out, DocStringIndex index) const

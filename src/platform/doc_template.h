@@ -25,7 +25,8 @@ public:
 
     CDocTemplate(UINT resourceId, CRuntimeClass* documentClass, CRuntimeClass* frameClass,
         CRuntimeClass* viewClass);
-    // The documents still listed forget the template; they are not deleted.
+    // Deletes the documents it made that are still open (auto-deleted ones);
+    // other documents it lists only forget it.
     ~CDocTemplate() override;
 
     UINT GetResourceId() const { return m_nIDResource; }

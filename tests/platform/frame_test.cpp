@@ -66,10 +66,14 @@ std::vector<std::string> g_viewEvents;
 BOOL g_copyEnabled = TRUE;
 int g_rulerCheck = 0;
 
+int g_liveDocs = 0;
+
 class TestDoc : public CDocument {
     DECLARE_DYNCREATE(TestDoc)
 
 public:
+    TestDoc() { ++g_liveDocs; }
+    ~TestDoc() override { --g_liveDocs; }
     void OnLine() { g_handled.push_back({ "doc", kLine }); }
     void OnCopy() { g_handled.push_back({ "doc", kCopy }); }
     void OnZoomIn() { g_handled.push_back({ "doc", kZoomIn }); }
@@ -240,6 +244,8 @@ protected:
             frame->DestroyWindow();
         ProcessPending();
         app.reset();
+        // The documents go with their template.
+        EXPECT_EQ(g_liveDocs, 0);
         DestroyAcceleratorTable(mainAccelerators);
         SetProfilePath(nullptr);
         SetMessageHandler(previousHandler);
