@@ -1,19 +1,113 @@
 // CDocument's run-time class, its path handling and its life cycle.
 #include "platform/document.h"
 
+#include "platform/doc_template.h"
 #include "platform/resources.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <set>
+
 IMPLEMENT_DYNAMIC(CDocItem, CObject)
-IMPLEMENT_DYNAMIC(CDocument, CObject)
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
 namespace {
 
 constexpr UINT kIdsSaveChanges = 61699;
 constexpr UINT kIdsUntitled = 61443;
 
+DocumentViewHooks s_hooks;
+
+// Documents closed and waiting to be deleted from the event loop; one that
+// is deleted some other way first leaves the set in its destructor.
+std::set<CDocument*>& pendingDeletion()
+{
+    static std::set<CDocument*> pending;
+    return pending;
+}
+
 } // namespace
+
+void SetDocumentViewHooks(const DocumentViewHooks& hooks)
+{
+    s_hooks = hooks;
+}
+
+CDocument::~CDocument()
+{
+    pendingDeletion().erase(this);
+    if (!m_viewList.empty() && s_hooks.closeFrames)
+        s_hooks.closeFrames(this);
+    if (m_pDocTemplate)
+        m_pDocTemplate->RemoveDocument(this);
+}
+
+void CDocument::AddView(CViewBase* view)
+{
+    if (view && std::find(m_viewList.begin(), m_viewList.end(), view) == m_viewList.end())
+        m_viewList.push_back(view);
+}
+
+void CDocument::RemoveView(CViewBase* view)
+{
+    std::erase(m_viewList, view);
+}
+
+POSITION CDocument::GetFirstViewPosition() const
+{
+    return m_viewList.empty() ? nullptr : reinterpret_cast<POSITION>(std::uintptr_t(1));
+}
+
+CViewBase* CDocument::GetNextView(POSITION& pos) const
+{
+    const std::size_t i = reinterpret_cast<std::uintptr_t>(pos) - 1;
+    if (!pos || i >= m_viewList.size()) {
+        pos = nullptr;
+        return nullptr;
+    }
+    pos = i + 1 < m_viewList.size() ? reinterpret_cast<POSITION>(std::uintptr_t(i + 2)) : nullptr;
+    return m_viewList[i];
+}
+
+BOOL CDocument::CanCloseFrame(CFrameWnd* frame)
+{
+    // A document that stays open in another frame need not be saved now.
+    if (s_hooks.shownElsewhere && s_hooks.shownElsewhere(this, frame))
+        return TRUE;
+    return SaveModified();
+}
+
+void CDocument::OnFileClose()
+{
+    if (!SaveModified())
+        return;
+    OnCloseDocument();
+}
+
+void CDocument::OnCloseDocument()
+{
+    if (s_hooks.closeFrames)
+        s_hooks.closeFrames(this);
+    if (!m_bAutoDelete || !QCoreApplication::instance())
+        return;
+    CDocument* self = this;
+    pendingDeletion().insert(self);
+    QTimer::singleShot(0, QCoreApplication::instance(), [self] {
+        if (pendingDeletion().erase(self))
+            delete self;
+    });
+}
+
+BOOL CDocument::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
+{
+    if (CCmdTarget::OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
+    return m_pDocTemplate && m_pDocTemplate->OnCmdMsg(id, code, extra, handlerInfo);
+}
 
 void CDocument::SetPathName(const char* pathName)
 {

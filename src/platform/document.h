@@ -1,13 +1,24 @@
 // CDocument: the small base of the drawing document, holding what the
-// framework keeps for every document (modified flag, path, title, items) and
-// its new / open / save / close sequence; CDocItem, an item a document holds.
+// framework keeps for every document (modified flag, path, title, items, its
+// views and the template that made it) and its new / open / save / close
+// sequence; CDocItem, an item a document holds.
 #pragma once
 
+#include "platform/cmd_target.h"
 #include "platform/cstring.h"
 #include "platform/object.h"
 #include "platform/types.h"
 
+#include <vector>
+
+class CDocTemplate;
 class CDocument;
+class CFrameWnd;
+class CViewBase;
+
+// Where a walk over a list stands; null when it is past the end.
+struct __POSITION;
+using POSITION = __POSITION*;
 
 // An item of a document's item list; it knows the document that lists it.
 class CDocItem : public CObject {
@@ -21,13 +32,41 @@ private:
     CDocument* m_pDocument = nullptr;
 };
 
-class CDocument : public CObject {
+class CDocument : public CCmdTarget {
     DECLARE_DYNAMIC(CDocument)
 
 public:
     CDocument() = default;
+    ~CDocument() override;
     CDocument(const CDocument&) = delete;
     CDocument& operator=(const CDocument&) = delete;
+
+    // The template that made the document, or null.
+    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+
+    // The views, in the order they were added. The window layer adds a view
+    // when it is created for the document and removes it when it goes.
+    void AddView(CViewBase* view);
+    void RemoveView(CViewBase* view);
+    POSITION GetFirstViewPosition() const;
+    CViewBase* GetNextView(POSITION& pos) const;
+    // Tells every view but `sender` that the document changed (OnUpdate).
+    // Defined with the views, in the window layer.
+    void UpdateAllViews(CViewBase* sender, LPARAM hint = 0, CObject* hintObject = nullptr);
+
+    // Whether the document may let `frame` close: only the last frame that
+    // shows it asks to save the changes.
+    virtual BOOL CanCloseFrame(CFrameWnd* frame);
+    // File Close: asks to save the changes, then closes.
+    void OnFileClose();
+
+    // The commands the document does not answer go on to its template.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+
+    // Set by a template on the documents it makes: closing the document
+    // (OnCloseDocument) then deletes it once control is back in the event
+    // loop, so that the closing code may still use it.
+    BOOL m_bAutoDelete = FALSE;
 
     BOOL IsModified() const { return m_modified; }
     void SetModifiedFlag(BOOL modified = TRUE) { m_modified = modified ? TRUE : FALSE; }
@@ -46,8 +85,9 @@ public:
     virtual BOOL OnNewDocument();
     virtual BOOL OnOpenDocument(const char* path);
     virtual BOOL OnSaveDocument(const char* path);
-    // Views and frames would close here; the owner deletes the document.
-    virtual void OnCloseDocument() { }
+    // Destroys the frames of the views; deletes the document later when it
+    // is auto-deleted, else its owner deletes it.
+    virtual void OnCloseDocument();
     // Whether the document may close: an unmodified one may; a modified one
     // asks "Save changes to %1?" and saves on Yes.
     virtual BOOL SaveModified();
@@ -67,7 +107,20 @@ protected:
     virtual BOOL WriteDocumentFile(const char* path);
 
 private:
+    friend class CDocTemplate;
+
     BOOL m_modified = FALSE;
+    CDocTemplate* m_pDocTemplate = nullptr;
+    std::vector<CViewBase*> m_viewList;
     CString m_pathName;
     CString m_title;
 };
+
+// The window layer's part of a document's views, installed by that layer
+// (without it a document has no views): destroying the frames that hold the
+// views, and whether a frame other than `frame` shows one of them.
+struct DocumentViewHooks {
+    void (*closeFrames)(CDocument* document) = nullptr;
+    BOOL (*shownElsewhere)(CDocument* document, CFrameWnd* frame) = nullptr;
+};
+void SetDocumentViewHooks(const DocumentViewHooks& hooks);

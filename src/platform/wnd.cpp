@@ -75,6 +75,8 @@ void shift(RECT& r, POINT by)
 
 } // namespace
 
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
 CWnd::CWnd()
     : m_impl(std::make_unique<Impl>())
 {

@@ -2,6 +2,7 @@
 // message and timer plumbing, and the device contexts that draw into it.
 #pragma once
 
+#include "platform/cmd_target.h"
 #include "platform/cstring.h"
 #include "platform/dc.h"
 #include "platform/messages.h"
@@ -37,7 +38,9 @@ struct PAINTSTRUCT {
     RECT rcPaint {}; // bounding box of the region being painted
 };
 
-class CWnd {
+class CWnd : public CCmdTarget {
+    DECLARE_DYNAMIC(CWnd)
+
 public:
     CWnd();
     virtual ~CWnd();
@@ -144,6 +147,8 @@ protected:
     // OnClose, the rest to DefWindowProc.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Routes the command through OnCmdMsg. A command from a menu, key or bar
+    // (no control in lParam) is dropped when its update handler disables it.
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
 
     // -1 refuses the creation.

@@ -135,9 +135,22 @@ LRESULT CWnd::DefWindowProc(UINT, WPARAM, LPARAM)
 {
     return 0;
 }
-BOOL CWnd::OnCommand(WPARAM, LPARAM)
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    return FALSE;
+    const UINT id = LOWORD(DWORD(wParam));
+    int code = HIWORD(DWORD(wParam));
+    if (lParam == 0) {
+        // The high word tells where a command came from; for routing it is
+        // a command like any other.
+        if (id == 0)
+            return FALSE;
+        CTestCmdUI state(id);
+        OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
+        if (!state.m_bEnabled)
+            return TRUE;
+        code = CN_COMMAND;
+    }
+    return OnCmdMsg(id, code, nullptr, nullptr);
 }
 
 // The shortest interval Windows timers run at.

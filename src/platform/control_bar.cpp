@@ -1,0 +1,881 @@
+// Tool bars and the status bar.
+#include "platform/control_bar.h"
+
+#include "platform/cstring_qt.h"
+#include "platform/frame_impl.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "platform/toolbar_template.h"
+#include "platform/wnd_widget.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <algorithm>
+#include <string>
+
+IMPLEMENT_DYNAMIC(CControlBar, CWnd)
+IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
+IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
+
+namespace {
+
+// Keeps the holder of a bar (its dock or the status area) shown exactly when
+// the bar's window is, and the dock's caption the bar's title. A dock the
+// user closes hides the bar's window.
+class BarFollower : public QObject {
+public:
+    BarFollower(QWidget* bar, QWidget* holder)
+        : QObject(holder)
+        , m_bar(bar)
+        , m_holder(holder)
+    {
+        bar->installEventFilter(this);
+        holder->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type t = event->type();
+        if (watched == m_bar) {
+            if (t == QEvent::ShowToParent)
+                m_holder->show();
+            else if (t == QEvent::HideToParent)
+                m_holder->hide();
+            else if (t == QEvent::WindowTitleChange && qobject_cast<QDockWidget*>(m_holder))
+                m_holder->setWindowTitle(m_bar->windowTitle());
+        } else if (watched == m_holder && t == QEvent::Close && m_bar) {
+            m_bar->hide();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_bar;
+    QWidget* m_holder;
+};
+
+// The state handlers give a button.
+class ButtonCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override
+    {
+        CCmdUI::Enable(on);
+        UINT style = m_bar->GetButtonStyle(int(m_nIndex)) & ~TBBS_DISABLED;
+        m_bar->SetButtonStyle(int(m_nIndex), on ? style : style | TBBS_DISABLED);
+    }
+    void SetCheck(int check) override
+    {
+        UINT style = m_bar->GetButtonStyle(int(m_nIndex)) & ~(TBBS_CHECKED | TBBS_INDETERMINATE);
+        if (check == 1)
+            style |= TBBS_CHECKED;
+        else if (check == 2)
+            style |= TBBS_INDETERMINATE;
+        m_bar->SetButtonStyle(int(m_nIndex), style | TBBS_CHECKBOX);
+    }
+    void SetRadio(BOOL on) override { SetCheck(on ? 1 : 0); }
+    void SetText(const char*) override { }
+
+    CToolBar* m_bar = nullptr;
+};
+
+// A status pane: a disabled one shows no text; SetText sets its text.
+class PaneCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override
+    {
+        CCmdUI::Enable(on);
+        const UINT style = m_bar->GetPaneStyle(int(m_nIndex)) & ~SBPS_DISABLED;
+        m_bar->SetPaneStyle(int(m_nIndex), on ? style : style | SBPS_DISABLED);
+    }
+    void SetCheck(int check) override
+    {
+        const UINT style = m_bar->GetPaneStyle(int(m_nIndex)) & ~SBPS_POPOUT;
+        m_bar->SetPaneStyle(int(m_nIndex), check ? style | SBPS_POPOUT : style);
+    }
+    void SetRadio(BOOL on) override { SetCheck(on ? 1 : 0); }
+    void SetText(const char* text) override { m_bar->SetPaneText(int(m_nIndex), text); }
+
+    CStatusBar* m_bar = nullptr;
+};
+
+CFrameWnd* topFrame(CWnd* wnd)
+{
+    CFrameWnd* found = nullptr;
+    for (CWnd* w = wnd; w; w = w->GetParent())
+        if (auto* f = dynamic_cast<CFrameWnd*>(w))
+            found = f;
+    return found;
+}
+
+} // namespace
+
+// --- CControlBar ------------------------------------------------------------
+
+CControlBar::CControlBar() = default;
+
+CControlBar::~CControlBar()
+{
+    if (m_hWnd)
+        DestroyWindow();
+}
+
+void CControlBar::SetBarStyle(DWORD style)
+{
+    m_dwStyle = style & CBRS_ALL;
+}
+
+BOOL CControlBar::CreateBar(CWnd* parent, DWORD style, UINT id, const char* title)
+{
+    auto* frame = dynamic_cast<CFrameWnd*>(parent);
+    if (!frame || !frame->GetMainWindow())
+        return FALSE;
+    m_dwStyle = style & CBRS_ALL;
+    m_pDockSite = frame;
+    const RECT rect = CRect(0, 0, 0, 0);
+    return CWnd::Create(nullptr, title, (style & ~CBRS_ALL) | WS_CHILD, rect, parent, id);
+}
+
+void CControlBar::JoinFrame(bool visible)
+{
+    if (!m_pDockSite)
+        return;
+    m_pDockSite->AddControlBar(this);
+    if (!visible && m_container)
+        m_container->hide();
+}
+
+void CControlBar::OnDestroy()
+{
+    if (m_pDockSite)
+        m_pDockSite->RemoveControlBar(this);
+    // A dock goes with its bar; the bar's widget is taken out of it first,
+    // as the window layer deletes that itself.
+    if (auto* dock = qobject_cast<QDockWidget*>(m_container)) {
+        GetWidget()->hide();
+        GetWidget()->setParent(nullptr);
+        DisposeOf(dock);
+    }
+    m_container = nullptr;
+    m_pDockSite = nullptr;
+    CWnd::OnDestroy();
+}
+
+void CControlBar::EnableDocking(DWORD dockStyle)
+{
+    m_dwDockStyle = dockStyle & CBRS_ALIGN_ANY;
+    auto* dock = qobject_cast<QDockWidget*>(m_container);
+    if (!dock)
+        return;
+    Qt::DockWidgetAreas areas;
+    if (m_dwDockStyle & CBRS_ALIGN_TOP)
+        areas |= Qt::TopDockWidgetArea;
+    if (m_dwDockStyle & CBRS_ALIGN_BOTTOM)
+        areas |= Qt::BottomDockWidgetArea;
+    if (m_dwDockStyle & CBRS_ALIGN_LEFT)
+        areas |= Qt::LeftDockWidgetArea;
+    if (m_dwDockStyle & CBRS_ALIGN_RIGHT)
+        areas |= Qt::RightDockWidgetArea;
+    dock->setAllowedAreas(areas);
+    dock->setFeatures(m_dwDockStyle ? QDockWidget::DockWidgetMovable
+                | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable
+                                    : QDockWidget::NoDockWidgetFeatures);
+}
+
+BOOL CControlBar::IsFloating() const
+{
+    auto* dock = qobject_cast<QDockWidget*>(m_container);
+    return dock && dock->isFloating();
+}
+
+// --- CToolBar ---------------------------------------------------------------
+
+CToolBar::CToolBar() = default;
+CToolBar::~CToolBar() = default;
+
+BOOL CToolBar::Create(CWnd* parent, DWORD style, UINT id)
+{
+    return CreateEx(parent, TBSTYLE_FLAT, style, RECT {}, id);
+}
+
+BOOL CToolBar::CreateEx(CWnd* parent, DWORD, DWORD style, const RECT&, UINT id)
+{
+    return CreateBar(parent, style, id);
+}
+
+int CToolBar::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CControlBar::OnCreate(cs) == -1)
+        return -1;
+    m_toolBar = new QToolBar(GetWidget());
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setIconSize(QSize(16, 16));
+    auto* layout = new QHBoxLayout(GetWidget());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_toolBar);
+    JoinFrame(cs->style & WS_VISIBLE);
+    return 0;
+}
+
+BOOL CToolBar::LoadToolBar(UINT id)
+{
+    return LoadToolBar(std::to_string(id).c_str());
+}
+
+BOOL CToolBar::LoadToolBar(const char* name)
+{
+    const auto bar = LoadToolBarTemplate(name);
+    if (!bar)
+        return FALSE;
+    std::vector<UINT> ids;
+    m_images.clear();
+    for (const auto& b : bar->buttons) {
+        ids.push_back(b.id);
+        if (b.id)
+            m_images.push_back(b.image);
+    }
+    return SetButtons(ids.data(), int(ids.size()));
+}
+
+BOOL CToolBar::SetButtons(const UINT* ids, int count)
+{
+    if (count < 0 || !m_toolBar)
+        return FALSE;
+    m_buttons.clear();
+    int image = 0;
+    for (int i = 0; i < count; ++i) {
+        Button b;
+        b.id = ids ? ids[i] : 0;
+        if (ids && b.id == ID_SEPARATOR) {
+            b.style = TBBS_SEPARATOR;
+        } else {
+            b.image = image++;
+        }
+        m_buttons.push_back(b);
+    }
+    Rebuild();
+    return TRUE;
+}
+
+void CToolBar::Rebuild()
+{
+    m_toolBar->clear();
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        Button& b = m_buttons[i];
+        if (b.style & TBBS_SEPARATOR) {
+            b.action = m_toolBar->addSeparator();
+            continue;
+        }
+        b.action = m_toolBar->addAction(QString());
+        const int index = int(i);
+        const HWND self = m_hWnd;
+        QObject::connect(b.action, &QAction::triggered, b.action, [self, index] {
+            if (auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandle(self)))
+                bar->Pressed(index);
+        });
+        Apply(b);
+    }
+}
+
+void CToolBar::Apply(Button& b)
+{
+    QAction* a = b.action;
+    if (!a || (b.style & TBBS_SEPARATOR))
+        return;
+    CString tip;
+    if (b.id && LoadString(b.id, tip)) {
+        // "prompt\ntip": the tip is the part after the line break.
+        const int nl = tip.Find('\n');
+        tip = nl >= 0 ? tip.Mid(nl + 1) : tip;
+    }
+    a->setText(ToQString(tip));
+    a->setToolTip(ToQString(tip));
+    if (b.image >= 0 && std::size_t(b.image) < m_images.size()) {
+        const CString path = ToolBarImagePath(m_images[std::size_t(b.image)]);
+        a->setIcon(path.IsEmpty() ? QIcon() : QIcon(ToQString(path)));
+    }
+    a->setEnabled(!(b.style & TBBS_DISABLED));
+    const bool checkable = b.style & TBBS_CHECKBOX;
+    a->setCheckable(checkable || (b.style & TBBS_CHECKED));
+    a->setChecked(b.style & TBBS_CHECKED);
+}
+
+void CToolBar::Pressed(int index)
+{
+    if (index < 0 || std::size_t(index) >= m_buttons.size())
+        return;
+    Button& b = m_buttons[std::size_t(index)];
+    // The button's check follows its update handler, not the click.
+    Apply(b);
+    const UINT id = b.id;
+    CFrameWnd* frame = topFrame(this);
+    if (!frame || !id)
+        return;
+    CTestCmdUI state(id);
+    frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
+    if (!state.m_bEnabled)
+        return;
+    HandlerScope scope;
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(id), kCommandFromBar), 0);
+}
+
+int CToolBar::GetCount() const
+{
+    return int(m_buttons.size());
+}
+
+UINT CToolBar::GetItemID(int index) const
+{
+    if (index < 0 || std::size_t(index) >= m_buttons.size())
+        return ID_SEPARATOR;
+    const Button& b = m_buttons[std::size_t(index)];
+    return (b.style & TBBS_SEPARATOR) ? ID_SEPARATOR : b.id;
+}
+
+int CToolBar::CommandToIndex(UINT id) const
+{
+    for (std::size_t i = 0; i < m_buttons.size(); ++i)
+        if (!(m_buttons[i].style & TBBS_SEPARATOR) && m_buttons[i].id == id)
+            return int(i);
+    return -1;
+}
+
+UINT CToolBar::GetButtonStyle(int index) const
+{
+    if (index < 0 || std::size_t(index) >= m_buttons.size())
+        return 0;
+    return m_buttons[std::size_t(index)].style;
+}
+
+void CToolBar::SetButtonStyle(int index, UINT style)
+{
+    if (index < 0 || std::size_t(index) >= m_buttons.size())
+        return;
+    Button& b = m_buttons[std::size_t(index)];
+    const bool wasSeparator = b.style & TBBS_SEPARATOR;
+    b.style = style;
+    if (wasSeparator != bool(style & TBBS_SEPARATOR))
+        Rebuild();
+    else
+        Apply(b);
+}
+
+void CToolBar::GetButtonInfo(int index, UINT& id, UINT& style, int& image) const
+{
+    id = GetItemID(index);
+    style = GetButtonStyle(index);
+    image = index >= 0 && std::size_t(index) < m_buttons.size()
+        ? m_buttons[std::size_t(index)].image
+        : -1;
+}
+
+void CToolBar::SetButtonInfo(int index, UINT id, UINT style, int image)
+{
+    if (index < 0 || std::size_t(index) >= m_buttons.size())
+        return;
+    Button& b = m_buttons[std::size_t(index)];
+    b.id = id;
+    b.style = style;
+    b.image = image;
+    Rebuild();
+}
+
+QAction* CToolBar::GetButtonAction(int index) const
+{
+    if (index < 0 || std::size_t(index) >= m_buttons.size())
+        return nullptr;
+    return m_buttons[std::size_t(index)].action;
+}
+
+void CToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler)
+{
+    ButtonCmdUI state;
+    state.m_bar = this;
+    state.m_pOther = this;
+    state.m_nIndexMax = UINT(m_buttons.size());
+    for (UINT i = 0; i < state.m_nIndexMax; ++i) {
+        if (m_buttons[i].style & TBBS_SEPARATOR)
+            continue;
+        state.m_nIndex = i;
+        state.m_nID = m_buttons[i].id;
+        state.DoUpdate(target, disableIfNoHandler);
+        state.m_nIndexMax = UINT(m_buttons.size());
+    }
+}
+
+// --- CStatusBar -------------------------------------------------------------
+
+CStatusBar::CStatusBar() = default;
+CStatusBar::~CStatusBar() = default;
+
+BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id)
+{
+    return CreateBar(parent, style, id);
+}
+
+int CStatusBar::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CControlBar::OnCreate(cs) == -1)
+        return -1;
+    auto* layout = new QHBoxLayout(GetWidget());
+    layout->setContentsMargins(2, 1, 2, 1);
+    layout->setSpacing(4);
+    JoinFrame(cs->style & WS_VISIBLE);
+    return 0;
+}
+
+BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
+{
+    if (count < 0 || (count > 0 && !ids) || !GetWidget())
+        return FALSE;
+    for (Pane& p : m_panes)
+        delete p.label;
+    m_panes.clear();
+    auto* layout = static_cast<QHBoxLayout*>(GetWidget()->layout());
+    for (int i = 0; i < count; ++i) {
+        Pane p;
+        p.id = ids[i];
+        if (p.id != ID_SEPARATOR)
+            LoadString(p.id, p.text);
+        p.label = new QLabel(GetWidget());
+        p.label->setFrameShape(QFrame::Panel);
+        p.label->setFrameShadow(QFrame::Sunken);
+        // A pane is as wide as the text it starts with.
+        p.width = p.label->fontMetrics().horizontalAdvance(ToQString(p.text));
+        layout->addWidget(p.label);
+        m_panes.push_back(p);
+        Show(m_panes.back());
+    }
+    return TRUE;
+}
+
+void CStatusBar::Show(Pane& p)
+{
+    if (!p.label)
+        return;
+    p.label->setText((p.style & SBPS_DISABLED) ? QString() : ToQString(p.text));
+    p.label->setFrameShape((p.style & SBPS_NOBORDERS) ? QFrame::NoFrame : QFrame::Panel);
+    p.label->setFrameShadow((p.style & SBPS_POPOUT) ? QFrame::Raised : QFrame::Sunken);
+    auto* layout = static_cast<QHBoxLayout*>(GetWidget()->layout());
+    const bool stretch = p.style & SBPS_STRETCH;
+    if (stretch) {
+        p.label->setMinimumWidth(0);
+        p.label->setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        const int margins = 2 * p.label->frameWidth() + 4;
+        p.label->setFixedWidth(std::max(0, p.width) + margins);
+    }
+    layout->setStretchFactor(p.label, stretch ? 1 : 0);
+}
+
+int CStatusBar::CommandToIndex(UINT id) const
+{
+    for (std::size_t i = 0; i < m_panes.size(); ++i)
+        if (m_panes[i].id == id)
+            return int(i);
+    return -1;
+}
+
+UINT CStatusBar::GetItemID(int index) const
+{
+    return index >= 0 && std::size_t(index) < m_panes.size() ? m_panes[std::size_t(index)].id
+                                                             : ID_SEPARATOR;
+}
+
+void CStatusBar::GetPaneInfo(int index, UINT& id, UINT& style, int& width) const
+{
+    id = 0;
+    style = 0;
+    width = 0;
+    if (index < 0 || std::size_t(index) >= m_panes.size())
+        return;
+    const Pane& p = m_panes[std::size_t(index)];
+    id = p.id;
+    style = p.style;
+    width = p.width;
+}
+
+void CStatusBar::SetPaneInfo(int index, UINT id, UINT style, int width)
+{
+    if (index < 0 || std::size_t(index) >= m_panes.size())
+        return;
+    Pane& p = m_panes[std::size_t(index)];
+    p.id = id;
+    p.style = style;
+    p.width = std::max(0, width);
+    Show(p);
+}
+
+UINT CStatusBar::GetPaneStyle(int index) const
+{
+    return index >= 0 && std::size_t(index) < m_panes.size() ? m_panes[std::size_t(index)].style
+                                                             : 0;
+}
+
+void CStatusBar::SetPaneStyle(int index, UINT style)
+{
+    if (index < 0 || std::size_t(index) >= m_panes.size())
+        return;
+    Pane& p = m_panes[std::size_t(index)];
+    if (p.style == style)
+        return;
+    p.style = style;
+    Show(p);
+}
+
+BOOL CStatusBar::SetPaneText(int index, const char* text, BOOL)
+{
+    if (index < 0 || std::size_t(index) >= m_panes.size())
+        return FALSE;
+    Pane& p = m_panes[std::size_t(index)];
+    const CString now(text ? text : "");
+    if (p.text == now)
+        return TRUE;
+    p.text = now;
+    Show(p);
+    return TRUE;
+}
+
+CString CStatusBar::GetPaneText(int index) const
+{
+    return index >= 0 && std::size_t(index) < m_panes.size() ? m_panes[std::size_t(index)].text
+                                                             : CString();
+}
+
+void CStatusBar::OnUpdateCmdUI(CFrameWnd* target, BOOL)
+{
+    PaneCmdUI state;
+    state.m_bar = this;
+    state.m_pOther = this;
+    state.m_nIndexMax = UINT(m_panes.size());
+    for (UINT i = 0; i < state.m_nIndexMax; ++i) {
+        state.m_nIndex = i;
+        state.m_nID = m_panes[i].id;
+        // The panes without a handler keep their state.
+        state.DoUpdate(target, FALSE);
+        state.m_nIndexMax = UINT(m_panes.size());
+    }
+}
+
+// --- The frame's bars -------------------------------------------------------
+
+void CFrameWnd::AddControlBar(CControlBar* bar)
+{
+    QMainWindow* main = m_frame->main;
+    QWidget* w = bar->GetWidget();
+    if (!main || !w)
+        return;
+    m_listControlBars.push_back(bar);
+    if (dynamic_cast<CStatusBar*>(bar)) {
+        QStatusBar* area = main->statusBar();
+        area->setSizeGripEnabled(false);
+        area->addWidget(w, 1);
+        bar->m_container = area;
+        new BarFollower(w, area);
+        return;
+    }
+    auto* dock = new QDockWidget(main);
+    dock->setObjectName(QString("Bar%1").arg(bar->GetDlgCtrlID()));
+    dock->setWindowTitle(w->windowTitle());
+    dock->setWidget(w);
+    bar->m_container = dock;
+    new BarFollower(w, dock);
+    // A bar the user drags to another side or floats is recorded there.
+    const HWND barHandle = bar->GetSafeHwnd();
+    const HWND frameHandle = m_hWnd;
+    auto noteDocked = [barHandle, frameHandle](int side) {
+        auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(frameHandle));
+        if (!frame)
+            return;
+        auto& rows = frame->m_frame->rows;
+        if (side >= 0)
+            for (const auto& row : rows[std::size_t(side)])
+                if (std::find(row.begin(), row.end(), barHandle) != row.end())
+                    return;
+        for (auto& sideRows : rows) {
+            for (auto& row : sideRows)
+                std::erase(row, barHandle);
+            std::erase_if(sideRows, [](const auto& row) { return row.empty(); });
+        }
+        if (side >= 0)
+            rows[std::size_t(side)].push_back({ barHandle });
+    };
+    QObject::connect(
+        dock, &QDockWidget::dockLocationChanged, dock, [noteDocked](Qt::DockWidgetArea area) {
+            noteDocked(area == Qt::TopDockWidgetArea   ? 0
+                    : area == Qt::LeftDockWidgetArea   ? 1
+                    : area == Qt::RightDockWidgetArea  ? 2
+                    : area == Qt::BottomDockWidgetArea ? 3
+                                                       : -1);
+        });
+    QObject::connect(dock, &QDockWidget::topLevelChanged, dock, [noteDocked](bool floating) {
+        if (floating)
+            noteDocked(-1);
+    });
+    bar->EnableDocking(0);
+    // A bar stays at its side until it may dock elsewhere.
+    const DWORD align = bar->m_dwStyle & CBRS_ALIGN_ANY;
+    const UINT site = (align & CBRS_ALIGN_BOTTOM) ? AFX_IDW_DOCKBAR_BOTTOM
+        : (align & CBRS_ALIGN_LEFT)               ? AFX_IDW_DOCKBAR_LEFT
+        : (align & CBRS_ALIGN_RIGHT)              ? AFX_IDW_DOCKBAR_RIGHT
+                                                  : AFX_IDW_DOCKBAR_TOP;
+    DockControlBar(bar, site);
+}
+
+void CFrameWnd::RemoveControlBar(CControlBar* bar)
+{
+    std::erase(m_listControlBars, bar);
+    const HWND h = bar->GetSafeHwnd();
+    for (auto& side : m_frame->rows) {
+        for (auto& row : side)
+            std::erase(row, h);
+        std::erase_if(side, [](const auto& row) { return row.empty(); });
+    }
+}
+
+CControlBar* CFrameWnd::GetControlBar(UINT id) const
+{
+    for (CControlBar* bar : m_listControlBars)
+        if (UINT(bar->GetDlgCtrlID()) == id)
+            return bar;
+    return nullptr;
+}
+
+void CFrameWnd::EnableDocking(DWORD dockStyle)
+{
+    m_dockStyle = dockStyle & CBRS_ALIGN_ANY;
+}
+
+int DockSideOfId(UINT dockBarId)
+{
+    switch (dockBarId) {
+    case AFX_IDW_DOCKBAR_TOP:
+        return 0;
+    case AFX_IDW_DOCKBAR_LEFT:
+        return 1;
+    case AFX_IDW_DOCKBAR_RIGHT:
+        return 2;
+    case AFX_IDW_DOCKBAR_BOTTOM:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+namespace {
+
+constexpr Qt::DockWidgetArea kAreas[4] = { Qt::TopDockWidgetArea, Qt::LeftDockWidgetArea,
+    Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea };
+constexpr UINT kSiteIds[4]
+    = { AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT, AFX_IDW_DOCKBAR_BOTTOM };
+constexpr DWORD kSiteAlign[4]
+    = { CBRS_ALIGN_TOP, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT, CBRS_ALIGN_BOTTOM };
+
+void orient(CControlBar* bar, int side)
+{
+    if (auto* tb = dynamic_cast<CToolBar*>(bar))
+        if (QToolBar* q = tb->GetToolBarWidget())
+            q->setOrientation(side == 1 || side == 2 ? Qt::Vertical : Qt::Horizontal);
+}
+
+} // namespace
+
+void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId, LPCRECT)
+{
+    QMainWindow* main = m_frame->main;
+    auto* dock = bar ? qobject_cast<QDockWidget*>(bar->m_container) : nullptr;
+    if (!main || !dock)
+        return;
+    int side = DockSideOfId(dockBarId);
+    if (side < 0) {
+        // The first side, in the order top, bottom, left, right, that both
+        // the bar and the frame allow.
+        const DWORD allowed = bar->m_dwDockStyle & (m_dockStyle ? m_dockStyle : CBRS_ALIGN_ANY);
+        for (int s : { 0, 3, 1, 2 })
+            if (allowed & kSiteAlign[s]) {
+                side = s;
+                break;
+            }
+        if (side < 0)
+            return;
+    }
+    RemoveControlBar(bar);
+    m_listControlBars.push_back(bar);
+    // Each docking without a place starts a new row of its side.
+    m_frame->rows[std::size_t(side)].push_back({ bar->GetSafeHwnd() });
+    const bool wasHidden = dock->isHidden();
+    dock->setFloating(false);
+    main->removeDockWidget(dock);
+    main->addDockWidget(kAreas[side], dock, side == 0 || side == 3 ? Qt::Vertical : Qt::Horizontal);
+    dock->setFeatures(dock->features() | QDockWidget::DockWidgetVerticalTitleBar);
+    if (side == 1 || side == 2)
+        dock->setFeatures(dock->features() & ~QDockWidget::DockWidgetVerticalTitleBar);
+    dock->setVisible(!wasHidden && !bar->GetWidget()->isHidden());
+    orient(bar, side);
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* bar, CPoint point, DWORD)
+{
+    auto* dock = bar ? qobject_cast<QDockWidget*>(bar->m_container) : nullptr;
+    if (!dock)
+        return;
+    RemoveControlBar(bar);
+    m_listControlBars.push_back(bar);
+    const bool hidden = bar->GetWidget()->isHidden();
+    dock->setFloating(true);
+    dock->move(point.x, point.y);
+    dock->setVisible(!hidden);
+    orient(bar, 0);
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL)
+{
+    if (!bar || !bar->GetSafeHwnd())
+        return;
+    bar->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    if (bar->m_container)
+        bar->m_container->setVisible(show);
+    RecalcLayout();
+}
+
+void CFrameWnd::SaveBarState(const char* profileName) const
+{
+    if (!profileName || !*profileName)
+        return;
+    const CString name(profileName);
+    int entry = 0;
+    auto section = [&name](int i) {
+        CString s;
+        s.Format("%s-Bar%d", name.GetString(), i);
+        return s;
+    };
+    // The sides first, with their rows of bars (each row ends with a 0),
+    // then every bar.
+    for (int side = 0; side < 4; ++side) {
+        const auto& rows = m_frame->rows[std::size_t(side)];
+        if (rows.empty())
+            continue;
+        const CString s = section(entry++);
+        WriteProfileString(s, nullptr, nullptr);
+        WriteProfileInt(s, "BarID", int(kSiteIds[side]));
+        int n = 0;
+        for (const auto& row : rows) {
+            for (HWND h : row) {
+                CString key;
+                key.Format("Bar#%d", n++);
+                const CWnd* bar = CWnd::FromHandle(h);
+                WriteProfileInt(s, key, bar ? bar->GetDlgCtrlID() : 0);
+            }
+            CString key;
+            key.Format("Bar#%d", n++);
+            WriteProfileInt(s, key, 0);
+        }
+        WriteProfileInt(s, "Bars", n);
+    }
+    for (CControlBar* bar : m_listControlBars) {
+        if (!qobject_cast<QDockWidget*>(bar->m_container) && !dynamic_cast<CStatusBar*>(bar))
+            continue;
+        const CString s = section(entry++);
+        WriteProfileString(s, nullptr, nullptr);
+        WriteProfileInt(s, "BarID", bar->GetDlgCtrlID());
+        WriteProfileInt(
+            s, "Visible", bar->GetWidget()->isHidden() || bar->m_container->isHidden() ? 0 : 1);
+        if (bar->IsFloating()) {
+            const QPoint at = bar->m_container->pos();
+            WriteProfileInt(s, "Floating", 1);
+            WriteProfileInt(s, "XPos", at.x());
+            WriteProfileInt(s, "YPos", at.y());
+        }
+    }
+    // Entries left from a longer layout saved before go.
+    for (int i = entry; GetProfileInt(section(i), "BarID", 0) != 0; ++i)
+        WriteProfileString(section(i), nullptr, nullptr);
+    CString summary;
+    summary.Format("%s-Summary", name.GetString());
+    WriteProfileInt(summary, "Bars", entry);
+}
+
+void CFrameWnd::LoadBarState(const char* profileName)
+{
+    if (!profileName || !*profileName)
+        return;
+    const CString name(profileName);
+    CString summary;
+    summary.Format("%s-Summary", name.GetString());
+    // Entries name bars and sides; a count beyond what a frame can hold is
+    // cut, and an entry that names nothing known is passed over.
+    constexpr int kMaxEntries = 1024;
+    const int count = std::clamp(int(GetProfileInt(summary, "Bars", 0)), 0, kMaxEntries);
+    auto section = [&name](int i) {
+        CString s;
+        s.Format("%s-Bar%d", name.GetString(), i);
+        return s;
+    };
+    struct BarEntry {
+        CControlBar* bar;
+        bool visible;
+        bool floating;
+        CPoint at;
+    };
+    std::vector<BarEntry> bars;
+    for (int i = 0; i < count; ++i) {
+        const CString s = section(i);
+        const UINT id = GetProfileInt(s, "BarID", 0);
+        const int side = DockSideOfId(id);
+        if (side >= 0) {
+            const int n = std::clamp(int(GetProfileInt(s, "Bars", 0)), 0, kMaxEntries);
+            bool newRow = true;
+            for (int k = 0; k < n; ++k) {
+                CString key;
+                key.Format("Bar#%d", k);
+                const UINT barId = GetProfileInt(s, key, 0);
+                CControlBar* bar = barId ? GetControlBar(barId) : nullptr;
+                if (!barId) {
+                    newRow = true;
+                    continue;
+                }
+                if (!bar || !qobject_cast<QDockWidget*>(bar->m_container))
+                    continue;
+                if (newRow) {
+                    DockControlBar(bar, kSiteIds[side]);
+                    newRow = false;
+                    continue;
+                }
+                // Further bars of a row go beside the row's last one.
+                auto& rows = m_frame->rows[std::size_t(side)];
+                HWND last = rows.back().back();
+                RemoveControlBar(bar);
+                m_listControlBars.push_back(bar);
+                rows.back().push_back(bar->GetSafeHwnd());
+                auto* dock = static_cast<QDockWidget*>(bar->m_container);
+                auto* beside = CWnd::FromHandle(last);
+                auto* besideBar = dynamic_cast<CControlBar*>(beside);
+                dock->setFloating(false);
+                if (besideBar && qobject_cast<QDockWidget*>(besideBar->m_container))
+                    m_frame->main->splitDockWidget(
+                        static_cast<QDockWidget*>(besideBar->m_container), dock,
+                        side == 0 || side == 3 ? Qt::Horizontal : Qt::Vertical);
+                orient(bar, side);
+            }
+        } else if (CControlBar* bar = id ? GetControlBar(id) : nullptr) {
+            bars.push_back(
+                { bar, GetProfileInt(s, "Visible", 1) != 0, GetProfileInt(s, "Floating", 0) != 0,
+                    CPoint(int(GetProfileInt(s, "XPos", 0)), int(GetProfileInt(s, "YPos", 0))) });
+        }
+    }
+    for (const BarEntry& e : bars) {
+        if (e.floating)
+            FloatControlBar(e.bar, e.at);
+        ShowControlBar(e.bar, e.visible, FALSE);
+    }
+}

@@ -1,0 +1,191 @@
+// Control bars: tool bars of command buttons and the status bar with its
+// panes. Tool bars dock at the sides of their frame (QDockWidget) or float;
+// the status bar lies along the bottom. Buttons carry command ids and send
+// WM_COMMAND (id, source 2) to the top-level frame; at idle each bar runs
+// the update handlers of its buttons and panes.
+#pragma once
+
+#include "platform/frame.h"
+
+#include <vector>
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QToolBar;
+
+// Bar styles (in the low word of the creation style).
+constexpr DWORD CBRS_FLOATING = 0x0001;
+constexpr DWORD CBRS_SIZE_FIXED = 0x0002;
+constexpr DWORD CBRS_SIZE_DYNAMIC = 0x0004;
+constexpr DWORD CBRS_HIDE_INPLACE = 0x0008;
+constexpr DWORD CBRS_TOOLTIPS = 0x0010;
+constexpr DWORD CBRS_FLYBY = 0x0020;
+constexpr DWORD CBRS_FLOAT_MULTI = 0x0040;
+constexpr DWORD CBRS_BORDER_3D = 0x0080;
+constexpr DWORD CBRS_BORDER_LEFT = 0x0100;
+constexpr DWORD CBRS_BORDER_TOP = 0x0200;
+constexpr DWORD CBRS_BORDER_RIGHT = 0x0400;
+constexpr DWORD CBRS_BORDER_BOTTOM = 0x0800;
+constexpr DWORD CBRS_BORDER_ANY = 0x0F00;
+constexpr DWORD CBRS_ALIGN_LEFT = 0x1000;
+constexpr DWORD CBRS_ALIGN_TOP = 0x2000;
+constexpr DWORD CBRS_ALIGN_RIGHT = 0x4000;
+constexpr DWORD CBRS_ALIGN_BOTTOM = 0x8000;
+constexpr DWORD CBRS_ALIGN_ANY = 0xF000;
+constexpr DWORD CBRS_GRIPPER = 0x00400000;
+constexpr DWORD CBRS_ALL = 0x0040FFFF;
+constexpr DWORD CBRS_TOP = CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM;
+constexpr DWORD CBRS_BOTTOM = CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP;
+constexpr DWORD CBRS_LEFT = CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT;
+constexpr DWORD CBRS_RIGHT = CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT;
+
+// Tool-bar control style.
+constexpr DWORD TBSTYLE_FLAT = 0x0800;
+
+// Button styles.
+constexpr UINT TBBS_BUTTON = 0x0000;
+constexpr UINT TBBS_SEPARATOR = 0x0001;
+constexpr UINT TBBS_CHECKBOX = 0x0002;
+constexpr UINT TBBS_GROUP = 0x0004;
+constexpr UINT TBBS_CHECKGROUP = TBBS_GROUP | TBBS_CHECKBOX;
+constexpr UINT TBBS_CHECKED = 0x0100;
+constexpr UINT TBBS_PRESSED = 0x0200;
+constexpr UINT TBBS_DISABLED = 0x0400;
+constexpr UINT TBBS_INDETERMINATE = 0x1000;
+
+// Status bar pane styles.
+constexpr UINT SBPS_NORMAL = 0x0000;
+constexpr UINT SBPS_NOBORDERS = 0x0100;
+constexpr UINT SBPS_POPOUT = 0x0200;
+constexpr UINT SBPS_DISABLED = 0x04000000;
+constexpr UINT SBPS_STRETCH = 0x08000000;
+
+// A pane or button without a command.
+constexpr UINT ID_SEPARATOR = 0;
+
+class CControlBar : public CWnd {
+    DECLARE_DYNAMIC(CControlBar)
+
+public:
+    CControlBar();
+    ~CControlBar() override;
+
+    DWORD GetBarStyle() const { return m_dwStyle; }
+    void SetBarStyle(DWORD style);
+    // The sides (CBRS_ALIGN_ bits) the bar may dock at; 0 keeps it where it is.
+    void EnableDocking(DWORD dockStyle);
+    BOOL IsFloating() const;
+    CFrameWnd* GetDockingFrame() const { return m_pDockSite; }
+    // The update handlers of the bar's items, asked of `target`.
+    virtual void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) = 0;
+
+protected:
+    friend class CFrameWnd;
+
+    // Creates the bar's window in `parent` (a frame) with the window bits of
+    // `style`; the CBRS_ bits become the bar style.
+    BOOL CreateBar(CWnd* parent, DWORD style, UINT id, const char* title = nullptr);
+    // Puts the bar's window in its frame (docked, or along the bottom for a
+    // status bar); hidden when it was created without WS_VISIBLE.
+    void JoinFrame(bool visible);
+    void OnDestroy() override;
+
+    DWORD m_dwStyle = 0;
+    DWORD m_dwDockStyle = 0;
+    CFrameWnd* m_pDockSite = nullptr;
+    QWidget* m_container = nullptr; // the dock (or status area) holding the bar
+};
+
+class CToolBar : public CControlBar {
+    DECLARE_DYNAMIC(CToolBar)
+
+public:
+    CToolBar();
+    ~CToolBar() override;
+
+    BOOL Create(
+        CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = AFX_IDW_TOOLBAR);
+    BOOL CreateEx(CWnd* parent, DWORD ctrlStyle = TBSTYLE_FLAT,
+        DWORD style = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, const RECT& borders = RECT {},
+        UINT id = AFX_IDW_TOOLBAR);
+    // The buttons and images of the tool-bar script with this id or name
+    // (resources/toolbars/<name>.bar); a script that does not read shows its
+    // message and gives FALSE, leaving the bar as it was.
+    BOOL LoadToolBar(UINT id);
+    BOOL LoadToolBar(const char* name);
+    // Buttons by command id; ID_SEPARATOR makes a separator. With no ids,
+    // `count` blank buttons.
+    BOOL SetButtons(const UINT* ids, int count);
+
+    int GetCount() const;
+    UINT GetItemID(int index) const; // ID_SEPARATOR for a separator or no button
+    int CommandToIndex(UINT id) const; // -1 when no button has it
+    UINT GetButtonStyle(int index) const;
+    void SetButtonStyle(int index, UINT style);
+    void GetButtonInfo(int index, UINT& id, UINT& style, int& image) const;
+    void SetButtonInfo(int index, UINT id, UINT style, int image);
+
+    void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
+
+    // The Qt tool bar and the action of a button, for tests and drawing.
+    QToolBar* GetToolBarWidget() const { return m_toolBar; }
+    QAction* GetButtonAction(int index) const;
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override;
+
+private:
+    struct Button {
+        UINT id = 0;
+        UINT style = TBBS_BUTTON;
+        int image = -1;
+        QAction* action = nullptr;
+    };
+    void Rebuild();
+    void Apply(Button& button);
+    void Pressed(int index);
+
+    QToolBar* m_toolBar = nullptr;
+    std::vector<Button> m_buttons;
+    std::vector<CString> m_images; // image names of the loaded script
+};
+
+class CStatusBar : public CControlBar {
+    DECLARE_DYNAMIC(CStatusBar)
+
+public:
+    CStatusBar();
+    ~CStatusBar() override;
+
+    BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
+        UINT id = AFX_IDW_STATUS_BAR);
+    // One pane an id; a pane with an id starts with that string's text (and
+    // is as wide as it), ID_SEPARATOR panes start empty.
+    BOOL SetIndicators(const UINT* ids, int count);
+    int CommandToIndex(UINT id) const;
+    UINT GetItemID(int index) const;
+    void GetPaneInfo(int index, UINT& id, UINT& style, int& width) const;
+    void SetPaneInfo(int index, UINT id, UINT style, int width);
+    UINT GetPaneStyle(int index) const;
+    void SetPaneStyle(int index, UINT style);
+    BOOL SetPaneText(int index, const char* text, BOOL update = TRUE);
+    CString GetPaneText(int index) const;
+
+    void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override;
+
+private:
+    struct Pane {
+        UINT id = 0;
+        UINT style = SBPS_NORMAL;
+        int width = 0;
+        CString text;
+        QLabel* label = nullptr;
+    };
+    void Show(Pane& pane);
+
+    std::vector<Pane> m_panes;
+};

@@ -1,0 +1,47 @@
+// The lexer shared by the small resource scripts (menus, accelerator tables,
+// tool bars): words and quoted texts a line, '#' comments, errors that name
+// the script and the line.
+#pragma once
+
+#include "platform/cstring.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace script {
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+// Thrown by the helpers below; the parser turns it into its message.
+struct Error {
+    std::string message;
+};
+
+// Splits a line into words and "quoted texts" (escapes \" \\ \n \t). A word
+// starting with '#' ends the line. Throws on a text that is not closed or an
+// unknown escape.
+std::vector<Token> Tokenize(std::string_view line);
+
+std::string Upper(std::string_view s);
+
+// A decimal or 0x-hexadecimal number from lo to hi; throws naming `what`.
+long Number(const Token& t, const char* what, long lo, long hi);
+
+// The lines of `text` (a trailing '\r' dropped), numbered from 1.
+std::vector<std::string_view> Lines(std::string_view text);
+
+// "<kind> <source>, line <n>: <message>"
+CString Message(const char* kind, const CString& source, int line, const std::string& message);
+
+// The embedded file `folder`/`name``suffix` (":/tessaly/..."), or nothing.
+std::optional<std::string> ReadResource(
+    const char* folder, const CString& name, const char* suffix);
+// The names (without the suffix) of the embedded files of a folder, sorted.
+std::vector<CString> ResourceNames(const char* folder, const char* suffix);
+
+} // namespace script
