@@ -2,7 +2,7 @@
 // child window (usually a view of the frame's document), with bars between.
 #pragma once
 
-#include "platform/create_context.h"
+#include "platform/view_base.h"
 #include "platform/wnd.h"
 
 #include <memory>

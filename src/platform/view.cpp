@@ -17,7 +17,7 @@
 #include <climits>
 #include <cstdint>
 
-IMPLEMENT_DYNAMIC(CView, CObject)
+IMPLEMENT_DYNAMIC(CView, CViewBase)
 IMPLEMENT_DYNAMIC(CScrollView, CView)
 
 // One bar's state is ours; the Qt bar only shows it. Qt moves a bar itself
@@ -87,20 +87,15 @@ CView::ScrollBars& CView::Bars() const
 
 int CView::OnCreate(LPCREATESTRUCT cs)
 {
+    if (CViewBase::OnCreate(cs) == -1)
+        return -1;
     m_bars->watch = new ViewWatch(GetWidget(), m_hWnd);
     GetWidget()->installEventFilter(m_bars->watch);
-    if (auto* context = static_cast<CCreateContext*>(cs->lpCreateParams))
-        m_pDocument = context->m_pCurrentDoc;
     if (cs->style & WS_HSCROLL)
         ShowScrollBar(SB_HORZ, TRUE);
     if (cs->style & WS_VSCROLL)
         ShowScrollBar(SB_VERT, TRUE);
     return 0;
-}
-
-void CView::PostNcDestroy()
-{
-    delete this;
 }
 
 LRESULT CView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -132,22 +127,6 @@ void CView::OnPaint()
 
 void CView::OnPrepareDC(CDC*, CPrintInfo*)
 {
-}
-
-void CView::OnInitialUpdate()
-{
-    OnUpdate(nullptr, 0, nullptr);
-}
-
-void CView::OnUpdate(CView*, LPARAM, CObject*)
-{
-    Invalidate(TRUE);
-}
-
-void CView::OnActivateView(BOOL activate, CView*, CView*)
-{
-    if (activate)
-        SetFocus();
 }
 
 BOOL CView::OnSetCursor(CWnd*, UINT, UINT)

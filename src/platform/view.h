@@ -2,9 +2,7 @@
 // than its window that scrolls with real scroll bars.
 #pragma once
 
-#include "platform/create_context.h"
-#include "platform/object.h"
-#include "platform/wnd.h"
+#include "platform/view_base.h"
 
 #include <memory>
 
@@ -40,25 +38,16 @@ struct SCROLLINFO {
 };
 using LPSCROLLINFO = SCROLLINFO*;
 
-class CView : public CWnd, public CObject {
+class CView : public CViewBase {
     DECLARE_DYNAMIC(CView)
 
 public:
     CView();
     ~CView() override;
 
-    // The document shown, taken from the creation context.
-    CDocument* GetDocument() const { return m_pDocument; }
-
     // Draws the document; the DC is prepared by OnPrepareDC.
     virtual void OnDraw(CDC* dc) = 0;
     virtual void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr);
-    // The first update once the frame is made: an update from nobody.
-    virtual void OnInitialUpdate();
-    // The document changed: the default repaints the whole view.
-    virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject);
-    // Activating the view gives it the focus.
-    virtual void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView);
 
     // The window's scroll bars: Qt scroll bars along the right and bottom
     // edges, outside the client area. Created with WS_HSCROLL / WS_VSCROLL
@@ -91,16 +80,12 @@ protected:
     int OnCreate(LPCREATESTRUCT cs) override;
     // Paints through OnPrepareDC and OnDraw.
     void OnPaint() override;
-    // A view belongs to its window: it deletes itself when the window goes.
-    void PostNcDestroy() override;
     // Asked before each mouse move or press over the view or its bars (not
     // while a window has the capture): set the pointer's shape and return
     // TRUE. The default sets the arrow.
     virtual BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     virtual void OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar);
     virtual void OnVScroll(UINT code, UINT pos, CScrollBar* scrollBar);
-
-    CDocument* m_pDocument = nullptr;
 
 private:
     struct ScrollBars;
