@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -41,6 +42,17 @@ struct CCommandRecord {
     std::array<std::array<char, kTextSize>, kTextCount> texts {};
     std::vector<CPoint3D> points;
 };
+
+// One entity of an undo step: the action (1 erased, 2 created, 3 changed),
+// the entity's id (for a change, the id of its saved copy, with the entity's
+// own id second) and the command, low 16 bits.
+struct CUndoRecord {
+    int firstId = 0;
+    BYTE action = 0;
+    int commandId = 0;
+    int secondId = 0;
+};
+using CUndoStep = std::vector<CUndoRecord>;
 
 // A selection-handle record: the handle frame's corners and the reference
 // points of the selection.
@@ -585,6 +597,22 @@ public:
     void DeleteFlaggedEntities(BYTE mask);
     const std::vector<int>& GetChangedEntityIDs() const { return m_changedEntities; }
 
+    // Undo steps (krd_doc_undo.cpp). The history keeps the newest 100 steps;
+    // what only the oldest step still kept is deleted when it falls off.
+    static constexpr std::size_t kUndoHistory = 100;
+    // One step from the journalled ids, each recorded once: entities already
+    // recorded and ones without a journal state are passed over, and so is a
+    // changed entity whose owner group is gone, without the rest of the step.
+    // Nothing is pushed when nothing was recorded.
+    void RecordUndoStep(const std::vector<int>& changed, int command);
+    // The running command's journal becomes an undo step when the command
+    // changes or creates entities.
+    void CommitUndoStep(WORD command);
+    // Journals as created every entity that is not erased from `startId` on,
+    // when the command creates entities.
+    void JournalNewEntities(WORD command, int startId);
+    const std::deque<CUndoStep>& GetUndoSteps() const { return m_undoSteps; }
+
     // The command stack (krd_doc_commands.cpp); the top record belongs to
     // the running command.
     void PushCommandRecord(WORD commandId, WORD flags);
@@ -873,6 +901,7 @@ private:
     double m_pageWidth = 8.5;
     double m_pageHeight = 11.0;
     std::vector<int> m_changedEntities;
+    std::deque<CUndoStep> m_undoSteps;
     CEntity* m_firstSelected = nullptr;
     // Kept by id, so that a deleted entity is never reached through it.
     int m_hitEntityId = -1;
