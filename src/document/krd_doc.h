@@ -14,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CArchive;
@@ -28,18 +29,32 @@ class CMatrix4;
 class CString;
 struct CRuntimeClass;
 
-// A record of the command stack: the running command's id, flags, file
-// path, text parameters and collected points.
+// An entity a command picked: its id, where it was picked, the segment
+// picked and a second point.
+struct CommandPick {
+    int entityId = 0;
+    CPoint3D pickPoint;
+    int segmentIndex = 0;
+    CPoint3D secondPoint;
+};
+
+// A record of the command stack: the command's id, the flags it was started
+// with, its file path, picks, text parameters and collected points.
 struct CCommandRecord {
-    static constexpr int kPathSize = 256;
-    static constexpr int kTextSize = 80;
+    static constexpr int kPickCount = 4;
     static constexpr int kTextCount = 4;
+    // Flags of the record beside the start flags: pushed above a running
+    // command; begun while a keystroke macro was being recorded.
+    static constexpr WORD kNestedFlag = 0x0200;
+    static constexpr WORD kMacroRecordedFlag = 0x1000;
 
     WORD commandId = 0;
     WORD flags = 0;
-    std::array<char, kPathSize> path {};
+    std::string path;
+    int pickCount = 0;
+    std::array<CommandPick, kPickCount> picks {};
     int textCount = 0;
-    std::array<std::array<char, kTextSize>, kTextCount> texts {};
+    std::array<std::string, kTextCount> texts;
     std::vector<CPoint3D> points;
 };
 
@@ -300,8 +315,8 @@ public:
     // engine tests and clears it.
     int GetTextEngineFlag() const { return m_textEngineFlag; }
     void SetTextEngineFlag(int flag) { m_textEngineFlag = flag; }
-    // Slot 1 when the index is 1, else slot 0; paths are cut to 259 bytes.
-    void GetWorkPath(char* buffer, int slot) const;
+    // Slot 1 when the index is 1, else slot 0.
+    const std::string& GetWorkPath(int slot) const;
     void SetWorkPath(const char* path, int slot);
 
     // Layers: flag bits 1 in use, 2 visible, 4 editable, 8 saved editable,
@@ -614,21 +629,54 @@ public:
     const std::deque<CUndoStep>& GetUndoSteps() const { return m_undoSteps; }
 
     // The command stack (krd_doc_commands.cpp); the top record belongs to
-    // the running command.
+    // the running command, the records below to commands a nested command
+    // interrupted.
+    // Start flags of BeginCommand: nested above the running command; started
+    // by automation (10445 brings the automation point).
+    static constexpr WORD kNestedStart = 0x0040;
+    static constexpr WORD kAutomationStart = 0x4000;
+    static constexpr WORD kAutomationPointCommand = 10445;
+    // Records the command that starts (the application's StartCommand calls
+    // it): a plain start empties the stack first, a nested start pushes above
+    // the running command, an automation start takes over a record of
+    // automation points. A start flagged as nested record (0x0200) only
+    // makes the id current.
+    void BeginCommand(WORD id, WORD flags, WORD extraFlags);
+    // The next entity id when the running command began: its new entities
+    // are the ones from there on.
+    int GetCommandStartMark() const { return m_startMark; }
+    // The point BeginCommand appends for 10445.
+    void SetAutomationPoint(const CPoint3D& point) { m_automationPoint = point; }
     void PushCommandRecord(WORD commandId, WORD flags);
     void PopCommandRecord();
     int GetCommandDepth() const { return int(m_commands.size()); }
-    BOOL GetCommandFilePath(char* buffer) const;
-    // Paths of 256 bytes and more are refused.
+    // Readers of the top record; with an empty stack they give nothing. The
+    // index must be below the point count; the buffer must hold them all.
+    void GetCommandPoint(CPoint3D* point, int index) const;
+    void GetCommandPoints(CPoint3D* buffer, int* count) const;
+    // x, y and z of every point (the fourth value of each item is left as it
+    // was), the id (left alone when the stack is empty), count and path.
+    void GetCommandRecord(WORD* id, CPoint3D* items, int* count, std::string& path) const;
+    // Draws (or, drawn twice, takes off) the markers of the collected points.
+    void DrawCommandPointMarkers();
+    // A command that changes the selection saves each selected entity for
+    // undo; Erase and Cut only mark theirs erased.
+    void SaveSelectionForUndo(WORD id);
+    // Picks 0 to 3 of the top record; the count is the highest set plus one.
+    int SetCommandPick(int index, const CommandPick& pick);
+    // Copies the stored picks (at most four) and returns their count.
+    int GetCommandPicks(CommandPick* picks) const;
+    BOOL GetCommandFilePath(std::string& path) const;
+    // Without a command the path goes to the first working path.
     void SetCommandFilePath(const char* path);
     // A leading '*' (or "*\\", "*/") in the path stands for the program's
-    // directory; the buffer of `size` bytes receives the expanded path before
-    // it is stored. A path whose expansion does not fit is left alone and
-    // refused.
-    void SetCommandFilePathExpanded(char* path, int size = kCallerBufferSize);
+    // directory; `path` receives the expanded path before it is stored.
+    void SetCommandFilePathExpanded(std::string& path);
     int IsTopCommandFlagged() const;
     int IsTopCommandFlagged2() const { return IsTopCommandFlagged(); }
     int GetTopCommandFlag4000() const;
+    // The top record's flags word; 0 with an empty stack.
+    WORD GetTopCommandFlags() const;
     WORD GetTopCommandId(int index) const;
     int SetTopCommandId(int index, WORD id);
     int SetTopCommandFlags(int index, WORD flags);
@@ -637,7 +685,9 @@ public:
     int AddCommandPoint(CPoint3D point);
     int AddCommandPointWithCode(CPoint3D point, int echo);
     int GetCommandLastPoint(CPoint3D* point) const;
-    int GetCommandTexts(char* buffer, int max) const;
+    // The first `max` (at most four) texts; a fifth or later text is only
+    // counted.
+    int GetCommandTexts(std::vector<std::string>& texts, int max) const;
     void SetCommandText(const char* text, int index);
 
     CKrdView* GetActiveView() const;
@@ -860,7 +910,9 @@ private:
     int m_totalPoints = 0;
     int m_commandSucceeded = 1;
     int m_inputPointCount = 0;
-    std::array<std::array<char, 260>, 2> m_workPaths {};
+    std::array<std::string, 2> m_workPaths;
+    int m_startMark = 0;
+    CPoint3D m_automationPoint;
     std::array<double, kLineTypeScales> m_lineTypeScales {};
     double m_snapGridSpacing = 30.0;
     CPoint3D m_selectionBox[3];
