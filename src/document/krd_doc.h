@@ -336,6 +336,8 @@ public:
     // Index in the application's material table; a new document takes the
     // material named "General", or 0.
     WORD GetCurrentMaterial() const { return m_currentMaterial; }
+    // The colour of a material of the program's table, palette-relative.
+    COLORREF GetMaterialColor(int index) const;
     void SetCurrentMaterial(WORD index) { m_currentMaterial = index; }
     short GetCurrentLayer() const { return m_currentLayer; }
     void SetCurrentLayer(int layer) { m_currentLayer = short(layer & 0xFF); }
