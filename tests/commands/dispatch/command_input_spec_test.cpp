@@ -22,8 +22,8 @@ void PrintTo(const FixedCase& c, std::ostream* os)
     *os << "command " << c.id;
 }
 
-// Every command with a constant entry, one line per id, from the table of
-// input specifications of the command reference.
+// Every command with a constant entry, one line per id: a range in the
+// program's table is written out here id by id.
 constexpr FixedCase kFixedCases[] = {
     { 10000, 1, 1, 2, 0x2000 },
     { 10009, 0, 0, 0, 0x2000 },
