@@ -134,18 +134,14 @@ BOOL CKrdDoc::UnregisterEntity(int id, const CEntity* entity)
     return TRUE;
 }
 
-void CKrdDoc::GetWorkPath(char* buffer, int slot) const
+const std::string& CKrdDoc::GetWorkPath(int slot) const
 {
-    const auto& path = m_workPaths[slot == 1 ? 1 : 0];
-    std::memcpy(buffer, path.data(), std::strlen(path.data()) + 1);
+    return m_workPaths[slot == 1 ? 1 : 0];
 }
 
 void CKrdDoc::SetWorkPath(const char* path, int slot)
 {
-    auto& target = m_workPaths[slot == 1 ? 1 : 0];
-    const std::size_t length = std::min(std::strlen(path), target.size() - 1);
-    std::memcpy(target.data(), path, length);
-    target[length] = '\0';
+    m_workPaths[slot == 1 ? 1 : 0] = path ? path : "";
 }
 
 BYTE CKrdDoc::GetLayerFlags(int layer) const

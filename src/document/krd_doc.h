@@ -11,8 +11,10 @@
 
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CArchive;
@@ -27,20 +29,45 @@ class CMatrix4;
 class CString;
 struct CRuntimeClass;
 
-// A record of the command stack: the running command's id, flags, file
-// path, text parameters and collected points.
+// An entity a command picked: its id, where it was picked, the segment
+// picked and a second point.
+struct CommandPick {
+    int entityId = 0;
+    CPoint3D pickPoint;
+    int segmentIndex = 0;
+    CPoint3D secondPoint;
+};
+
+// A record of the command stack: the command's id, the flags it was started
+// with, its file path, picks, text parameters and collected points.
 struct CCommandRecord {
-    static constexpr int kPathSize = 256;
-    static constexpr int kTextSize = 80;
+    static constexpr int kPickCount = 4;
     static constexpr int kTextCount = 4;
+    // Flags of the record beside the start flags: pushed above a running
+    // command; begun while a keystroke macro was being recorded.
+    static constexpr WORD kNestedFlag = 0x0200;
+    static constexpr WORD kMacroRecordedFlag = 0x1000;
 
     WORD commandId = 0;
     WORD flags = 0;
-    std::array<char, kPathSize> path {};
+    std::string path;
+    int pickCount = 0;
+    std::array<CommandPick, kPickCount> picks {};
     int textCount = 0;
-    std::array<std::array<char, kTextSize>, kTextCount> texts {};
+    std::array<std::string, kTextCount> texts;
     std::vector<CPoint3D> points;
 };
+
+// One entity of an undo step: the action (1 erased, 2 created, 3 changed),
+// the entity's id (for a change, the id of its saved copy, with the entity's
+// own id second) and the command, low 16 bits.
+struct CUndoRecord {
+    int firstId = 0;
+    BYTE action = 0;
+    int commandId = 0;
+    int secondId = 0;
+};
+using CUndoStep = std::vector<CUndoRecord>;
 
 // A selection-handle record: the handle frame's corners and the reference
 // points of the selection.
@@ -288,8 +315,8 @@ public:
     // engine tests and clears it.
     int GetTextEngineFlag() const { return m_textEngineFlag; }
     void SetTextEngineFlag(int flag) { m_textEngineFlag = flag; }
-    // Slot 1 when the index is 1, else slot 0; paths are cut to 259 bytes.
-    void GetWorkPath(char* buffer, int slot) const;
+    // Slot 1 when the index is 1, else slot 0.
+    const std::string& GetWorkPath(int slot) const;
     void SetWorkPath(const char* path, int slot);
 
     // Layers: flag bits 1 in use, 2 visible, 4 editable, 8 saved editable,
@@ -309,6 +336,8 @@ public:
     // Index in the application's material table; a new document takes the
     // material named "General", or 0.
     WORD GetCurrentMaterial() const { return m_currentMaterial; }
+    // The colour of a material of the program's table, palette-relative.
+    COLORREF GetMaterialColor(int index) const;
     void SetCurrentMaterial(WORD index) { m_currentMaterial = index; }
     short GetCurrentLayer() const { return m_currentLayer; }
     void SetCurrentLayer(int layer) { m_currentLayer = short(layer & 0xFF); }
@@ -589,22 +618,71 @@ public:
     void DeleteFlaggedEntities(BYTE mask);
     const std::vector<int>& GetChangedEntityIDs() const { return m_changedEntities; }
 
+    // Undo steps (krd_doc_undo.cpp). The history keeps the newest 100 steps;
+    // what only the oldest step still kept is deleted when it falls off.
+    static constexpr std::size_t kUndoHistory = 100;
+    // One step from the journalled ids, each recorded once: entities already
+    // recorded and ones without a journal state are passed over, and so is a
+    // changed entity whose owner group is gone, without the rest of the step.
+    // Nothing is pushed when nothing was recorded.
+    void RecordUndoStep(const std::vector<int>& changed, int command);
+    // The running command's journal becomes an undo step when the command
+    // changes or creates entities.
+    void CommitUndoStep(WORD command);
+    // Journals as created every entity that is not erased from `startId` on,
+    // when the command creates entities.
+    void JournalNewEntities(WORD command, int startId);
+    const std::deque<CUndoStep>& GetUndoSteps() const { return m_undoSteps; }
+
     // The command stack (krd_doc_commands.cpp); the top record belongs to
-    // the running command.
+    // the running command, the records below to commands a nested command
+    // interrupted.
+    // Start flags of BeginCommand: nested above the running command; started
+    // by automation (10445 brings the automation point).
+    static constexpr WORD kNestedStart = 0x0040;
+    static constexpr WORD kAutomationStart = 0x4000;
+    static constexpr WORD kAutomationPointCommand = 10445;
+    // Records the command that starts (the application's StartCommand calls
+    // it): a plain start empties the stack first, a nested start pushes above
+    // the running command, an automation start takes over a record of
+    // automation points. A start flagged as nested record (0x0200) only
+    // makes the id current.
+    void BeginCommand(WORD id, WORD flags, WORD extraFlags);
+    // The next entity id when the running command began: its new entities
+    // are the ones from there on.
+    int GetCommandStartMark() const { return m_startMark; }
+    // The point BeginCommand appends for 10445.
+    void SetAutomationPoint(const CPoint3D& point) { m_automationPoint = point; }
     void PushCommandRecord(WORD commandId, WORD flags);
     void PopCommandRecord();
     int GetCommandDepth() const { return int(m_commands.size()); }
-    BOOL GetCommandFilePath(char* buffer) const;
-    // Paths of 256 bytes and more are refused.
+    // Readers of the top record; with an empty stack they give nothing. The
+    // index must be below the point count; the buffer must hold them all.
+    void GetCommandPoint(CPoint3D* point, int index) const;
+    void GetCommandPoints(CPoint3D* buffer, int* count) const;
+    // x, y and z of every point (the fourth value of each item is left as it
+    // was), the id (left alone when the stack is empty), count and path.
+    void GetCommandRecord(WORD* id, CPoint3D* items, int* count, std::string& path) const;
+    // Draws (or, drawn twice, takes off) the markers of the collected points.
+    void DrawCommandPointMarkers();
+    // A command that changes the selection saves each selected entity for
+    // undo; Erase and Cut only mark theirs erased.
+    void SaveSelectionForUndo(WORD id);
+    // Picks 0 to 3 of the top record; the count is the highest set plus one.
+    int SetCommandPick(int index, const CommandPick& pick);
+    // Copies the stored picks (at most four) and returns their count.
+    int GetCommandPicks(CommandPick* picks) const;
+    BOOL GetCommandFilePath(std::string& path) const;
+    // Without a command the path goes to the first working path.
     void SetCommandFilePath(const char* path);
     // A leading '*' (or "*\\", "*/") in the path stands for the program's
-    // directory; the buffer of `size` bytes receives the expanded path before
-    // it is stored. A path whose expansion does not fit is left alone and
-    // refused.
-    void SetCommandFilePathExpanded(char* path, int size = kCallerBufferSize);
+    // directory; `path` receives the expanded path before it is stored.
+    void SetCommandFilePathExpanded(std::string& path);
     int IsTopCommandFlagged() const;
     int IsTopCommandFlagged2() const { return IsTopCommandFlagged(); }
     int GetTopCommandFlag4000() const;
+    // The top record's flags word; 0 with an empty stack.
+    WORD GetTopCommandFlags() const;
     WORD GetTopCommandId(int index) const;
     int SetTopCommandId(int index, WORD id);
     int SetTopCommandFlags(int index, WORD flags);
@@ -616,7 +694,9 @@ public:
     // Copies every point of the running command's record; their count, 0
     // when no command runs.
     int GetCommandPoints(std::vector<CPoint3D>& points) const;
-    int GetCommandTexts(char* buffer, int max) const;
+    // The first `max` (at most four) texts; a fifth or later text is only
+    // counted.
+    int GetCommandTexts(std::vector<std::string>& texts, int max) const;
     void SetCommandText(const char* text, int index);
 
     CKrdView* GetActiveView() const;
@@ -839,7 +919,9 @@ private:
     int m_totalPoints = 0;
     int m_commandSucceeded = 1;
     int m_inputPointCount = 0;
-    std::array<std::array<char, 260>, 2> m_workPaths {};
+    std::array<std::string, 2> m_workPaths;
+    int m_startMark = 0;
+    CPoint3D m_automationPoint;
     std::array<double, kLineTypeScales> m_lineTypeScales {};
     double m_snapGridSpacing = 30.0;
     CPoint3D m_selectionBox[3];
@@ -880,6 +962,7 @@ private:
     double m_pageWidth = 8.5;
     double m_pageHeight = 11.0;
     std::vector<int> m_changedEntities;
+    std::deque<CUndoStep> m_undoSteps;
     CEntity* m_firstSelected = nullptr;
     // Kept by id, so that a deleted entity is never reached through it.
     int m_hitEntityId = -1;

@@ -1,19 +1,25 @@
 // CKrdDoc: the command stack, whose top record collects the running
-// command's points, texts and file path.
+// command's points, picks, texts and file path, and the start of a command.
 #include "document/krd_doc.h"
 
+#include "document/command_classes.h"
 #include "document/doc_services.h"
+#include "document/entity_walker.h"
+#include "entities/entity.h"
 #include "geometry/app_context.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
+
+constexpr WORD kPanCommand = 10041;
+constexpr WORD kEraseCommand = 10111;
+constexpr WORD kCutCommand = 57635;
 
 // Commands that draw no markers for their points: Pan, Sketch, Text Art.
 bool EchoesPoints(WORD command)
 {
-    return command != 10041 && command != 10298 && command != 10110;
+    return command != kPanCommand && command != 10298 && command != 10110;
 }
 
 } // namespace
@@ -42,13 +48,13 @@ void CKrdDoc::PopCommandRecord()
         m_commands.pop_back();
 }
 
-BOOL CKrdDoc::GetCommandFilePath(char* buffer) const
+BOOL CKrdDoc::GetCommandFilePath(std::string& path) const
 {
     const CCommandRecord* top = TopCommand();
     if (!top)
         return FALSE;
-    std::memcpy(buffer, top->path.data(), std::strlen(top->path.data()) + 1);
-    return buffer[0] != '\0';
+    path = top->path;
+    return !path.empty();
 }
 
 void CKrdDoc::SetCommandFilePath(const char* path)
@@ -58,29 +64,21 @@ void CKrdDoc::SetCommandFilePath(const char* path)
         SetWorkPath(path, 0);
         return;
     }
-    // A path that does not fit is refused rather than cut to another file.
-    const std::size_t length = std::strlen(path);
-    if (length < top->path.size())
-        std::memcpy(top->path.data(), path, length + 1);
+    top->path = path ? path : "";
 }
 
-void CKrdDoc::SetCommandFilePathExpanded(char* path, int size)
+void CKrdDoc::SetCommandFilePathExpanded(std::string& path)
 {
-    if (!path || size <= 0)
-        return;
-    if (path[0] == '*') {
+    if (!path.empty() && path[0] == '*') {
         // The root directory keeps no separator of its own.
         CString directory = GetAppContext().GetProgramDirectory();
         directory.TrimRight("/\\");
-        const char* rest = path + 1;
-        if (*rest == '/' || *rest == '\\')
+        std::size_t rest = 1;
+        if (path.size() > 1 && (path[1] == '/' || path[1] == '\\'))
             ++rest;
-        const CString expanded = directory + "/" + rest;
-        if (expanded.GetLength() >= size)
-            return;
-        std::memcpy(path, expanded.GetString(), std::size_t(expanded.GetLength()) + 1);
+        path = std::string(directory.GetString()) + "/" + path.substr(rest);
     }
-    SetCommandFilePath(path);
+    SetCommandFilePath(path.c_str());
 }
 
 int CKrdDoc::IsTopCommandFlagged() const
@@ -93,6 +91,12 @@ int CKrdDoc::GetTopCommandFlag4000() const
 {
     const CCommandRecord* top = TopCommand();
     return top ? top->flags & 0x4000 : 0;
+}
+
+WORD CKrdDoc::GetTopCommandFlags() const
+{
+    const CCommandRecord* top = TopCommand();
+    return top ? top->flags : 0;
 }
 
 WORD CKrdDoc::GetTopCommandId(int index) const
@@ -179,16 +183,13 @@ int CKrdDoc::GetCommandPoints(std::vector<CPoint3D>& points) const
     return int(points.size());
 }
 
-int CKrdDoc::GetCommandTexts(char* buffer, int max) const
+int CKrdDoc::GetCommandTexts(std::vector<std::string>& texts, int max) const
 {
     const CCommandRecord* top = TopCommand();
     if (!top)
         return 0;
     const int n = std::max(0, std::min({ top->textCount, max, CCommandRecord::kTextCount }));
-    for (int i = 0; i < n; ++i) {
-        std::memcpy(buffer + i * CCommandRecord::kTextSize, top->texts[std::size_t(i)].data(),
-            CCommandRecord::kTextSize);
-    }
+    texts.assign(top->texts.begin(), top->texts.begin() + n);
     return n;
 }
 
@@ -201,11 +202,142 @@ void CKrdDoc::SetCommandText(const char* text, int index)
         // A fifth or later text is only counted.
         const int slot = top->textCount++;
         if (slot < CCommandRecord::kTextCount)
-            std::memcpy(top->texts[std::size_t(slot)].data(), text, CCommandRecord::kTextSize);
+            top->texts[std::size_t(slot)] = text ? text : "";
         return;
     }
     if (index < 0 || index >= CCommandRecord::kTextCount)
         return;
-    std::memcpy(top->texts[std::size_t(index)].data(), text, CCommandRecord::kTextSize);
+    top->texts[std::size_t(index)] = text ? text : "";
     top->textCount = std::max(top->textCount, index + 1);
+}
+
+int CKrdDoc::SetCommandPick(int index, const CommandPick& pick)
+{
+    CCommandRecord* top = TopCommand();
+    if (!top || index < 0 || index >= CCommandRecord::kPickCount)
+        return 0;
+    top->picks[std::size_t(index)] = pick;
+    top->pickCount = std::max(top->pickCount, index + 1);
+    return 1;
+}
+
+int CKrdDoc::GetCommandPicks(CommandPick* picks) const
+{
+    const CCommandRecord* top = TopCommand();
+    if (!top)
+        return 0;
+    const int n = std::clamp(top->pickCount, 0, CCommandRecord::kPickCount);
+    std::copy_n(top->picks.begin(), n, picks);
+    return n;
+}
+
+void CKrdDoc::GetCommandPoint(CPoint3D* point, int index) const
+{
+    const CCommandRecord* top = TopCommand();
+    if (top && index >= 0 && std::size_t(index) < top->points.size())
+        *point = top->points[std::size_t(index)];
+}
+
+void CKrdDoc::GetCommandPoints(CPoint3D* buffer, int* count) const
+{
+    const CCommandRecord* top = TopCommand();
+    *count = top ? int(top->points.size()) : 0;
+    if (top)
+        std::copy(top->points.begin(), top->points.end(), buffer);
+}
+
+void CKrdDoc::GetCommandRecord(WORD* id, CPoint3D* items, int* count, std::string& path) const
+{
+    const CCommandRecord* top = TopCommand();
+    if (!top) {
+        *count = 0;
+        path.clear();
+        return;
+    }
+    *id = top->commandId;
+    *count = int(top->points.size());
+    for (std::size_t i = 0; i < top->points.size(); ++i) {
+        items[i].x = top->points[i].x;
+        items[i].y = top->points[i].y;
+        items[i].z = top->points[i].z;
+    }
+    path = top->path;
+}
+
+void CKrdDoc::DrawCommandPointMarkers()
+{
+    const CCommandRecord* top = TopCommand();
+    if (m_inputPointCount < 1 || !top)
+        return;
+    CKrdView* view = GetActiveView();
+    for (const CPoint3D& point : top->points)
+        GetDocumentServices().DrawPointMarker(view, point);
+}
+
+void CKrdDoc::SaveSelectionForUndo(WORD id)
+{
+    if (!IsEntityChangingCommand(id))
+        return;
+    // Erase and Cut only mark their entities erased: no copies are needed.
+    if (id == kEraseCommand || id == kCutCommand)
+        return;
+    std::vector<int> selected;
+    {
+        CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
+        while (CEntity* entity = NextWalkEntity()) {
+            if (!entity->IsErased() && (entity->GetMark() & 1))
+                selected.push_back(entity->GetID());
+        }
+    }
+    for (const int entity : selected)
+        SaveEntityForUndo(entity);
+}
+
+void CKrdDoc::BeginCommand(WORD id, WORD flags, WORD extraFlags)
+{
+    m_startMark = m_nextEntityID;
+    CKrdView* view = GetActiveView();
+    if (flags & CCommandRecord::kNestedFlag) {
+        // The record below resumes: it keeps its points and journal.
+        m_currentCommand = id;
+        return;
+    }
+
+    const auto startPlain = [&] {
+        m_inputPointCount = 0;
+        m_currentCommand = id;
+        m_commands.clear();
+        PushCommandRecord(id, WORD(flags | extraFlags));
+    };
+    if ((flags & kNestedStart) && m_currentCommand != 0) {
+        // The running command's markers come off while the nested one runs.
+        if (view && EchoesPoints(m_currentCommand))
+            DrawCommandPointMarkers();
+        PushCommandRecord(id, WORD(flags | extraFlags));
+        m_commands.back().flags |= CCommandRecord::kNestedFlag;
+        m_inputPointCount = 0;
+        m_currentCommand = id;
+    } else if ((flags & kAutomationStart) && id == kAutomationPointCommand) {
+        if (GetTopCommandId(1) != kAutomationPointCommand)
+            startPlain();
+        m_commands.back().points.push_back(m_automationPoint);
+        ++m_inputPointCount;
+    } else if (flags & kAutomationStart) {
+        if (view && m_currentCommand != kPanCommand)
+            DrawCommandPointMarkers();
+        if (GetTopCommandId(1) == kAutomationPointCommand) {
+            // The command takes the automation points collected so far.
+            SetTopCommandId(1, id);
+            SetTopCommandFlags(1, flags);
+            m_currentCommand = id;
+        } else {
+            startPlain();
+        }
+    } else {
+        startPlain();
+    }
+    m_changedEntities.clear();
+    if (!view)
+        return;
+    SaveSelectionForUndo(id);
 }

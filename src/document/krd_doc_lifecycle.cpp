@@ -351,11 +351,11 @@ void CKrdDoc::SaveDrawing(WORD command, BOOL replace)
         const CString path = GetPathName();
         DoSave(CanReadAndWrite(path) ? path.GetString() : nullptr, replace);
     } else {
-        char buffer[kCallerBufferSize] = "";
+        std::string buffer;
         GetCommandFilePath(buffer);
         // A command without a file path asks for one rather than writing a
         // file named only by the extension.
-        const CString path = buffer;
+        const CString path = buffer.c_str();
         if (path.IsEmpty())
             DoSave(nullptr, replace);
         else
@@ -405,9 +405,9 @@ void CKrdDoc::OnSaveLayers()
     CKrdFileCommandState& state = GetFileCommandState();
     state.saveOption = 0;
     services.StartCommand(*this, kSaveLayersCommand, 8);
-    char buffer[kCallerBufferSize] = "";
+    std::string buffer;
     GetCommandFilePath(buffer);
-    const CString path = buffer;
+    const CString path = buffer.c_str();
     state.saveSelectedOnly = FALSE;
     if (path.IsEmpty())
         DoSave(nullptr, FALSE);
@@ -468,9 +468,8 @@ void CKrdDoc::MergeApplicationFileList()
     for (const CString& style : styles) {
         const int next = m_nextEntityID;
         SetCommandFilePath(style);
-        // A path the record refused would merge the one before.
-        char buffer[kCallerBufferSize] = "";
-        if (!GetCommandFilePath(buffer) || style != buffer)
+        std::string buffer;
+        if (!GetCommandFilePath(buffer) || style != buffer.c_str())
             continue;
         const BOOL merged = MergeDrawingFile(&origin, 0);
         ReleaseMergeStorage();

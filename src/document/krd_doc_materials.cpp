@@ -67,6 +67,11 @@ void ChangeShadedObjects(
 
 } // namespace
 
+COLORREF CKrdDoc::GetMaterialColor(int index) const
+{
+    return ::GetMaterialColor(index);
+}
+
 void CKrdDoc::ApplyMaterial(CEntity* entity, WORD material)
 {
     const COLORREF color = GetMaterialColor(material);

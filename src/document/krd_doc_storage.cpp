@@ -433,9 +433,7 @@ void CKrdDoc::WriteViewingStream()
     {
         CArchive ar(&file, CArchive::store);
         ar.m_pDocument = this;
-        char path[kCallerBufferSize];
-        GetWorkPath(path, 0);
-        WriteViewParameters(ar, path);
+        WriteViewParameters(ar, GetWorkPath(0).c_str());
         ar.Close();
     }
     WriteSideStream("VIEWING", file.Detach());
@@ -504,11 +502,11 @@ BOOL CKrdDoc::LoadDrawingFile(const char* path)
 // same: its saved state is what is merged.
 BOOL CKrdDoc::MergeDrawingFile(const CPoint3D* placement, int placementType)
 {
-    char path[CCommandRecord::kPathSize];
+    std::string path;
     if (!GetCommandFilePath(path))
         return FALSE;
     auto storage = std::make_shared<CCompoundFileReader>();
-    if (!storage->Open(path))
+    if (!storage->Open(path.c_str()))
         return FALSE;
     std::unique_ptr<CFile> contents = storage->OpenStream("Contents");
     if (!contents)

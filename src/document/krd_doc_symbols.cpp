@@ -63,10 +63,10 @@ void MakeRelative(CKrdDoc::CSymbolInsertRecord& record, bool withZ)
 // The command's file path with the native extension when the name has none.
 CString CommandPathWithExtension(const CKrdDoc& document)
 {
-    char buffer[CCommandRecord::kPathSize] = {};
+    std::string buffer;
     if (!document.GetCommandFilePath(buffer))
         return CString();
-    CString path(buffer);
+    CString path(buffer.c_str());
     const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
     if (path.Find('.', slash + 1) < 0) {
         CString extension;
@@ -218,12 +218,11 @@ void CKrdDoc::LoadSymbolFromPath(const char* path, BOOL ask)
         services.ExecuteCommand(*this, GetCurrentCommand(), kEndCommand);
         return;
     }
-    char buffer[kCallerBufferSize] = {};
-    std::strncpy(buffer, chosen.GetString(), sizeof buffer - 1);
-    SetCommandFilePathExpanded(buffer, int(sizeof buffer));
+    std::string buffer = chosen.GetString();
+    SetCommandFilePathExpanded(buffer);
     UpdateViewWindows();
     SetFocusHold(0);
-    if (!CanReadFile(buffer)) {
+    if (!CanReadFile(buffer.c_str())) {
         CString format;
         if (!LoadString(kNotFoundString, format))
             format = "%s was not found!";
@@ -234,7 +233,7 @@ void CKrdDoc::LoadSymbolFromPath(const char* path, BOOL ask)
         services.ExecuteCommand(*this, GetCurrentCommand(), kEndCommand);
         return;
     }
-    if (!ReadSymbolFileHeader(buffer)) {
+    if (!ReadSymbolFileHeader(buffer.c_str())) {
         MessageBeep(0);
         services.ExecuteCommand(*this, GetCurrentCommand(), kEndCommand);
         return;

@@ -41,6 +41,7 @@ constexpr const char* kBuiltInMaterials = "Aluminum 2 100 12 5 246 246 246 96 26
 constexpr std::size_t kFirstCapacity = 256;
 constexpr int kValueCount = 11;
 constexpr int kNameRoom = MaterialRecord::kNameSize;
+constexpr int kTextNameRoom = MaterialRecord::kTextNameSize;
 // Where each value of a text line goes in the record (values 1 to 11).
 constexpr int kValueByte[kValueCount] = { 0, 1, 3, 2, 6, 7, 8, 9, 10, 5, 4 };
 
@@ -50,6 +51,13 @@ std::vector<MaterialRecord>& Table()
     return table;
 }
 
+// Kept apart from the vector's own capacity, which may round up.
+std::size_t& Capacity()
+{
+    static std::size_t capacity = 0;
+    return capacity;
+}
+
 std::string NameOf(const MaterialRecord& record)
 {
     const auto* start = reinterpret_cast<const char*>(&record.bytes[MaterialRecord::kNameOffset]);
@@ -57,9 +65,9 @@ std::string NameOf(const MaterialRecord& record)
     return std::string(start, strnlen(start, std::min<std::size_t>(room, kNameRoom - 1)));
 }
 
-void SetName(MaterialRecord& record, const std::string& name)
+void SetName(MaterialRecord& record, const std::string& name, int room = kNameRoom)
 {
-    const std::size_t length = std::min<std::size_t>(name.size(), kNameRoom - 1);
+    const std::size_t length = std::min<std::size_t>(name.size(), std::size_t(room) - 1);
     std::memcpy(&record.bytes[MaterialRecord::kNameOffset], name.data(), length);
     record.bytes[MaterialRecord::kNameOffset + length] = 0;
 }
@@ -81,8 +89,8 @@ bool ParseMaterialLine(const char* line, MaterialRecord& record)
     record = MaterialRecord {};
     for (int i = 0; i < kValueCount; ++i)
         record.bytes[std::size_t(kValueByte[i])] = BYTE(v[i]);
-    SetName(record, name);
-    record.bytes[28] = 255;
+    SetName(record, name, kTextNameRoom);
+    record.bytes[MaterialRecord::kOriginByte] = 255;
     return true;
 }
 
@@ -97,6 +105,7 @@ void LoadMaterialTableFromText(const char* text)
 {
     FreeMaterialTable();
     Table().reserve(kFirstCapacity);
+    Capacity() = kFirstCapacity;
     if (!text)
         return;
     const std::string copy(text); // the reader needs the terminating NUL
@@ -115,11 +124,17 @@ void LoadMaterialTableFromText(const char* text)
 void FreeMaterialTable()
 {
     std::vector<MaterialRecord>().swap(Table());
+    Capacity() = 0;
 }
 
 int GetMaterialCount()
 {
     return int(Table().size());
+}
+
+int GetMaterialCapacity()
+{
+    return int(Capacity());
 }
 
 BOOL GetMaterialRecord(int index, MaterialRecord& record)
@@ -142,15 +157,17 @@ int AddMaterial(MaterialRecord record)
     std::vector<MaterialRecord>& table = Table();
     if (table.size() >= std::size_t(kMaxMaterials))
         return 0;
-    if (table.size() == table.capacity())
-        table.reserve(std::min<std::size_t>(table.size() + 10, kMaxMaterials));
-    if (!IsNewMaterial(record))
+    if (table.size() >= Capacity()) {
+        Capacity() = std::min<std::size_t>(table.size() + 10, kMaxMaterials);
+        table.reserve(Capacity());
+    }
+    if (!FindDuplicateMaterial(record))
         SetName(record, "Mat_" + std::to_string(table.size()));
     table.push_back(record);
     return 1;
 }
 
-int IsNewMaterial(const MaterialRecord& record)
+int FindDuplicateMaterial(const MaterialRecord& record)
 {
     const std::string name = NameOf(record);
     for (const MaterialRecord& stored : Table()) {

@@ -26,28 +26,20 @@ protected:
     CKrdDoc doc;
 };
 
-std::array<char, 80> Text(const char* text)
-{
-    std::array<char, 80> block {};
-    std::strncpy(block.data(), text, block.size() - 1);
-    return block;
-}
-
 } // namespace
 
 TEST_F(CommandStack, EmptyStackReadsNothing)
 {
-    char path[256] = "unchanged";
+    std::string path = "unchanged";
     EXPECT_FALSE(doc.GetCommandFilePath(path));
-    EXPECT_EQ(std::string(path), "unchanged");
+    EXPECT_EQ(path, "unchanged");
     EXPECT_EQ(doc.GetCommandPointCount(0), -1);
     EXPECT_EQ(doc.GetTopCommandId(0), 0);
     CPoint3D last;
     EXPECT_EQ(doc.GetCommandLastPoint(&last), 0);
     // Paths go to the first working path instead.
     doc.SetCommandFilePath("/tmp/a.tsy");
-    doc.GetWorkPath(path, 0);
-    EXPECT_EQ(std::string(path), "/tmp/a.tsy");
+    EXPECT_EQ(doc.GetWorkPath(0), "/tmp/a.tsy");
 }
 
 TEST_F(CommandStack, RepeatedPositionsLoseTheirCode)
@@ -85,15 +77,14 @@ TEST_F(CommandStack, FifthTextIsOnlyCounted)
     doc.PushCommandRecord(10025, 0x4800);
     const char* names[] = { "one", "two", "three", "four", "five" };
     for (const char* name : names)
-        doc.SetCommandText(Text(name).data(), -1);
-    doc.SetCommandText(Text("TWO").data(), 1);
-    doc.SetCommandText(Text("ignored").data(), 4);
-    std::vector<char> texts(10 * 80, 'x');
-    EXPECT_EQ(doc.GetCommandTexts(texts.data(), 10), 4);
-    EXPECT_EQ(std::string(texts.data() + 80), "TWO");
-    EXPECT_EQ(std::string(texts.data() + 240), "four");
-    EXPECT_EQ(texts[320], 'x');
-    EXPECT_EQ(doc.GetCommandTexts(texts.data(), 2), 2);
+        doc.SetCommandText(name, -1);
+    doc.SetCommandText("TWO", 1);
+    doc.SetCommandText("ignored", 4);
+    std::vector<std::string> texts;
+    EXPECT_EQ(doc.GetCommandTexts(texts, 10), 4);
+    EXPECT_EQ(texts, (std::vector<std::string> { "one", "TWO", "three", "four" }));
+    EXPECT_EQ(doc.GetCommandTexts(texts, 2), 2);
+    EXPECT_EQ(texts.size(), 2u);
     EXPECT_EQ(doc.IsTopCommandFlagged(), 0x800);
     EXPECT_EQ(doc.GetTopCommandFlag4000(), 0x4000);
 }
@@ -111,18 +102,26 @@ TEST_F(CommandStack, IndexedAccessNeedsANestedCommand)
     EXPECT_EQ(doc.GetTopCommandId(0), 10025);
 }
 
-TEST_F(CommandStack, OverlongPathsAreRefused)
+// Paths and texts of any length are kept whole: a long path is never cut to
+// another file's name, nor refused by one field and taken by another.
+TEST_F(CommandStack, LongPathsAndTextsAreKeptWhole)
 {
+    const std::string longPath = "/tmp/" + std::string(300, 'p') + ".tsy";
+    const std::string longText(300, 't');
+    doc.SetCommandFilePath(longPath.c_str());
+    EXPECT_EQ(doc.GetWorkPath(0), longPath);
+    doc.SetWorkPath(longPath.c_str(), 1);
+    EXPECT_EQ(doc.GetWorkPath(1), longPath);
+
     doc.PushCommandRecord(10025, 0);
-    doc.SetCommandText(Text("kept").data(), -1);
-    doc.SetCommandFilePath(std::string(300, 'p').c_str());
-    char path[256];
-    EXPECT_FALSE(doc.GetCommandFilePath(path));
-    doc.SetCommandFilePath(std::string(255, 'p').c_str());
+    doc.SetCommandFilePath(longPath.c_str());
+    doc.SetCommandText(longText.c_str(), -1);
+    std::string path;
     EXPECT_TRUE(doc.GetCommandFilePath(path));
-    EXPECT_EQ(std::strlen(path), 255u);
-    std::vector<char> texts(80);
-    EXPECT_EQ(doc.GetCommandTexts(texts.data(), 1), 1);
+    EXPECT_EQ(path, longPath);
+    std::vector<std::string> texts;
+    EXPECT_EQ(doc.GetCommandTexts(texts, 1), 1);
+    EXPECT_EQ(texts[0], longText);
 }
 
 TEST_F(CommandStack, StarPathsNameFilesBesideTheProgram)
@@ -143,28 +142,160 @@ TEST_F(CommandStack, StarPathsNameFilesBesideTheProgram)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         settings.programDirectory = c.directory;
-        char path[260];
-        std::strcpy(path, c.path);
+        std::string path = c.path;
         doc.SetCommandFilePathExpanded(path);
-        EXPECT_STREQ(path, c.stored);
-        char stored[256];
+        EXPECT_EQ(path, c.stored);
+        std::string stored;
         ASSERT_TRUE(doc.GetCommandFilePath(stored));
-        EXPECT_STREQ(stored, c.stored);
+        EXPECT_EQ(stored, c.stored);
     }
 
-    // An expansion that would not fit the caller's buffer changes nothing.
-    settings.programDirectory = "/opt/tessaly";
-    char small[16] = "*LINES.DRW";
-    doc.SetCommandFilePathExpanded(small, int(sizeof small));
-    EXPECT_STREQ(small, "*LINES.DRW");
-    char stored[256];
-    doc.GetCommandFilePath(stored);
-    EXPECT_STREQ(stored, "/home/LINES.DRW");
-
     // With no command running the path goes to the working path.
+    settings.programDirectory = "/opt/tessaly";
     doc.PopCommandRecord();
-    char path[260] = "*A.DRW";
+    std::string path = "*A.DRW";
     doc.SetCommandFilePathExpanded(path);
-    doc.GetWorkPath(stored, 0);
-    EXPECT_STREQ(stored, "/opt/tessaly/A.DRW");
+    EXPECT_EQ(doc.GetWorkPath(0), "/opt/tessaly/A.DRW");
+}
+
+namespace {
+
+constexpr WORD kLine = 10025;
+constexpr WORD kZoomIn = 10038;
+constexpr WORD kAutomationPoint = 10445;
+
+class CommandStart : public CommandStack {
+protected:
+    std::vector<WORD> StackIds()
+    {
+        std::vector<WORD> ids;
+        while (doc.GetCommandDepth() > 0) {
+            ids.insert(ids.begin(), doc.GetTopCommandId(0));
+            doc.PopCommandRecord();
+        }
+        return ids;
+    }
+    void AutomationPoint(double x)
+    {
+        doc.SetAutomationPoint({ x, 0, 0 });
+        doc.BeginCommand(kAutomationPoint, CKrdDoc::kAutomationStart, 0);
+    }
+};
+
+} // namespace
+
+TEST_F(CommandStart, PlainStartEmptiesTheStack)
+{
+    doc.BeginCommand(kLine, 8, 0x800);
+    doc.AddCommandPoint({ 1, 1, 0 });
+    doc.BeginCommand(10030, 8, 0);
+    EXPECT_EQ(doc.GetCommandDepth(), 1);
+    EXPECT_EQ(doc.GetCurrentCommand(), 10030);
+    EXPECT_EQ(doc.GetInputPointCount(), 0);
+    EXPECT_EQ(doc.GetCommandPointCount(0), 0);
+    EXPECT_EQ(doc.IsTopCommandFlagged(), 0);
+    EXPECT_EQ(doc.GetCommandStartMark(), doc.GetNextEntityID());
+}
+
+TEST_F(CommandStart, NestedStartKeepsTheRunningRecord)
+{
+    doc.BeginCommand(kLine, 8, 0);
+    doc.AddCommandPoint({ 1, 1, 0 });
+    doc.AddCommandPoint({ 2, 2, 0 });
+    doc.BeginCommand(kZoomIn, CKrdDoc::kNestedStart, 0x800);
+    EXPECT_EQ(doc.GetCommandDepth(), 2);
+    EXPECT_EQ(doc.GetCurrentCommand(), kZoomIn);
+    EXPECT_EQ(doc.GetInputPointCount(), 0);
+    EXPECT_EQ(doc.GetTopCommandId(1), kZoomIn);
+    doc.PopCommandRecord();
+    // The line below kept its points.
+    EXPECT_EQ(doc.GetCommandPointCount(0), 2);
+    EXPECT_EQ(doc.GetTopCommandId(0), kLine);
+
+    // Resuming (the nested-record flag) only makes the command current.
+    doc.BeginCommand(kLine, CCommandRecord::kNestedFlag | 0x10, 0);
+    EXPECT_EQ(doc.GetCurrentCommand(), kLine);
+    EXPECT_EQ(doc.GetCommandDepth(), 1);
+    EXPECT_EQ(doc.GetCommandPointCount(0), 2);
+}
+
+TEST_F(CommandStart, NestedRecordCarriesItsFlags)
+{
+    doc.BeginCommand(kLine, 8, 0);
+    doc.BeginCommand(kZoomIn, CKrdDoc::kNestedStart, 0x800);
+    WORD id = 0;
+    std::vector<CPoint3D> items(1);
+    int count = -1;
+    std::string path = "x";
+    doc.GetCommandRecord(&id, items.data(), &count, path);
+    EXPECT_EQ(id, kZoomIn);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(path, "");
+    // The flags word holds the start flags and the nested mark.
+    EXPECT_EQ(doc.GetTopCommandFlags(), 0x800 | 0x200 | 0x40);
+    doc.PopCommandRecord();
+    EXPECT_EQ(doc.GetTopCommandFlags(), 8);
+}
+
+TEST_F(CommandStart, NestedStartWithoutRunningCommandIsPlain)
+{
+    doc.PushCommandRecord(kLine, 0);
+    doc.PushCommandRecord(kLine, 0);
+    doc.SetCurrentCommand(0);
+    doc.BeginCommand(kZoomIn, CKrdDoc::kNestedStart, 0);
+    EXPECT_EQ(StackIds(), std::vector<WORD> { kZoomIn });
+}
+
+TEST_F(CommandStart, AutomationPointsReplaceASingleRecord)
+{
+    AutomationPoint(1);
+    AutomationPoint(2);
+    ASSERT_EQ(doc.GetCommandDepth(), 1);
+    EXPECT_EQ(doc.GetCommandPointCount(0), 1);
+    CPoint3D point;
+    doc.GetCommandPoint(&point, 0);
+    EXPECT_EQ(point.x, 2.0);
+}
+
+TEST_F(CommandStart, AutomationPointsAppendAboveAnotherRecord)
+{
+    doc.BeginCommand(kLine, 8, 0);
+    doc.PushCommandRecord(kAutomationPoint, 0);
+    AutomationPoint(1);
+    AutomationPoint(2);
+    EXPECT_EQ(doc.GetCommandDepth(), 2);
+    EXPECT_EQ(doc.GetCommandPointCount(0), 2);
+    EXPECT_EQ(doc.GetInputPointCount(), 2);
+
+    // An automation start of the line takes over the points and the counter.
+    doc.BeginCommand(kLine, CKrdDoc::kAutomationStart, 0x800);
+    EXPECT_EQ(doc.GetTopCommandId(1), kLine);
+    EXPECT_EQ(doc.GetCommandPointCount(0), 2);
+    EXPECT_EQ(doc.GetInputPointCount(), 2);
+    EXPECT_EQ(doc.GetTopCommandFlag4000(), 0x4000);
+    EXPECT_EQ(doc.IsTopCommandFlagged(), 0);
+    int count = 0;
+    std::vector<CPoint3D> points(2);
+    doc.GetCommandPoints(points.data(), &count);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(points[1].x, 2.0);
+}
+
+TEST_F(CommandStart, PicksAreKeptPerRecord)
+{
+    doc.BeginCommand(10428, 8, 0);
+    CommandPick pick;
+    pick.entityId = 7;
+    pick.segmentIndex = 2;
+    pick.pickPoint = { 1, 2, 0 };
+    EXPECT_EQ(doc.SetCommandPick(1, pick), 1);
+    EXPECT_EQ(doc.SetCommandPick(4, pick), 0);
+    CommandPick picks[CCommandRecord::kPickCount];
+    ASSERT_EQ(doc.GetCommandPicks(picks), 2);
+    EXPECT_EQ(picks[0].entityId, 0);
+    EXPECT_EQ(picks[1].entityId, 7);
+    EXPECT_EQ(picks[1].segmentIndex, 2);
+    EXPECT_EQ(picks[1].pickPoint.y, 2.0);
+    doc.BeginCommand(kZoomIn, CKrdDoc::kNestedStart, 0);
+    EXPECT_EQ(doc.GetCommandPicks(picks), 0);
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,59 @@ TEST(MaterialTable, ADuplicateIsAddedUnderANumberedName)
     EXPECT_EQ(IsNewMaterial(unnamed), 0); // same eleven values as Steel
     unnamed.bytes[0] = 99;
     EXPECT_EQ(IsNewMaterial(unnamed), 1);
+    FreeMaterialTable();
+}
+
+// Names of other case count as the same; a record added by value keeps a
+// name of up to 20 characters.
+TEST(MaterialTable, RecordsAddedByValueKeepTheirNames)
+{
+    LoadMaterialTable();
+    const auto named = [](const char* name) {
+        MaterialRecord record;
+        std::fill(record.bytes.begin(), record.bytes.begin() + 11, BYTE(7));
+        std::copy(
+            name, name + std::strlen(name), record.bytes.begin() + MaterialRecord::kNameOffset);
+        return record;
+    };
+    const int count = GetMaterialCount();
+    ASSERT_EQ(AddMaterial(named("steel")), 1);
+    EXPECT_EQ(NameAt(count), "Mat_" + std::to_string(count));
+    ASSERT_EQ(AddMaterial(named("Twenty_Characters_Ab")), 1);
+    EXPECT_EQ(NameAt(count + 1), "Twenty_Characters_Ab");
+    EXPECT_EQ(FindMaterialByName("twenty_characters_ab"), count + 1);
+    EXPECT_EQ(FindDuplicateMaterial(named("TWENTY_CHARACTERS_AB")), 0);
+    FreeMaterialTable();
+}
+
+TEST(MaterialTable, AFullTableGrowsByTenRecords)
+{
+    LoadMaterialTable();
+    EXPECT_EQ(GetMaterialCapacity(), 256);
+    MaterialRecord record;
+    for (int i = GetMaterialCount(); i < 256; ++i) {
+        record.bytes[0] = BYTE(i);
+        record.bytes[1] = BYTE(i >> 8);
+        ASSERT_EQ(AddMaterial(record), 1);
+    }
+    EXPECT_EQ(GetMaterialCapacity(), 256);
+    record.bytes[1] = 0xFF;
+    ASSERT_EQ(AddMaterial(record), 1);
+    EXPECT_EQ(GetMaterialCount(), 257);
+    EXPECT_EQ(GetMaterialCapacity(), 266);
+    FreeMaterialTable();
+}
+
+TEST(MaterialTable, DocumentGivesThePaletteRelativeColour)
+{
+    LoadMaterialTableFromText("");
+    MaterialRecord orange;
+    orange.bytes[6] = 255;
+    orange.bytes[7] = 128;
+    orange.bytes[8] = 0;
+    ASSERT_EQ(AddMaterial(orange), 1);
+    CKrdDoc doc;
+    EXPECT_EQ(doc.GetMaterialColor(0), 0x020080FFu);
     FreeMaterialTable();
 }
 

@@ -1,0 +1,64 @@
+// The fixed lists of command ids behind the command classifications.
+#include "document/command_classes.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+struct IdRange {
+    int first;
+    int last;
+};
+
+template <std::size_t N> bool Contains(const IdRange (&ranges)[N], int command)
+{
+    return std::any_of(std::begin(ranges), std::end(ranges),
+        [command](const IdRange& r) { return command >= r.first && command <= r.last; });
+}
+
+// Zooms and fits redraw what they move; the rest transform, recolour,
+// reorder or group the selection.
+constexpr IdRange kChanging[] = { { 10038, 10039 }, { 10041, 10041 }, { 10054, 10055 },
+    { 10080, 10081 }, { 10090, 10090 }, { 10111, 10111 }, { 10152, 10152 }, { 10160, 10160 },
+    { 10168, 10171 }, { 10185, 10185 }, { 10192, 10194 }, { 10229, 10229 }, { 10230, 10293 },
+    { 10299, 10299 }, { 10329, 10329 }, { 10337, 10337 }, { 10341, 10342 }, { 10382, 10382 },
+    { 10384, 10384 }, { 10388, 10388 }, { 10407, 10407 }, { 10410, 10410 }, { 10477, 10478 },
+    { 10487, 10510 }, { 10531, 10531 }, { 10543, 10545 }, { 10617, 10622 }, { 10625, 10627 },
+    { 10702, 10703 }, { 10714, 10715 }, { 10718, 10719 }, { 10762, 10769 }, { 10791, 10792 },
+    { 10795, 10796 }, { 10902, 10903 }, { 10907, 10910 }, { 10932, 10940 }, { 10989, 10992 },
+    { 10994, 10994 }, { 11088, 11088 }, { 11206, 11206 }, { 57635, 57635 } };
+
+constexpr IdRange kCreating[] = { { 10018, 10018 }, { 10025, 10026 }, { 10029, 10030 },
+    { 10076, 10076 }, { 10078, 10078 }, { 10134, 10134 }, { 10151, 10151 }, { 10153, 10153 },
+    { 10155, 10155 }, { 10168, 10168 }, { 10200, 10200 }, { 10298, 10298 }, { 10302, 10302 },
+    { 10305, 10305 }, { 10341, 10341 }, { 10392, 10392 }, { 10406, 10406 }, { 10511, 10511 },
+    { 10520, 10520 }, { 10626, 10626 }, { 10673, 10678 }, { 10702, 10703 }, { 10721, 10725 },
+    { 10729, 10732 }, { 10752, 10752 }, { 10760, 10760 }, { 10838, 10838 }, { 10855, 10855 },
+    { 10952, 10952 }, { 10956, 10957 }, { 10965, 10965 }, { 10996, 10998 }, { 11146, 11146 },
+    { 11195, 11195 }, { 11218, 11218 }, { 15435, 15435 }, { 57637, 57637 } };
+
+constexpr IdRange kPictureAdjust[] = { { 10878, 10882 }, { 10885, 10888 }, { 10890, 10897 } };
+
+} // namespace
+
+bool IsArrowHeadCommand(int command)
+{
+    return command >= 11172 && command <= 11183;
+}
+
+bool IsPictureAdjustCommand(int command)
+{
+    return Contains(kPictureAdjust, command);
+}
+
+bool IsEntityChangingCommand(int command)
+{
+    return Contains(kChanging, command) || IsArrowHeadCommand(command)
+        || IsPictureAdjustCommand(command);
+}
+
+bool IsEntityCreatingCommand(int command)
+{
+    return Contains(kCreating, command);
+}
