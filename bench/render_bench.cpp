@@ -31,7 +31,7 @@ constexpr int kHeight = 1080;
 // World maps to device 1:1; wide lines are filled as one polygon.
 class FillingView : public RenderViewServices {
 public:
-    int GetFillWideLine(const CKrdView*) const override { return 1; }
+    int GetFillWideLine(const CViewPort*) const override { return 1; }
 };
 
 struct Scene {
@@ -106,7 +106,7 @@ public:
         : m_document(document)
     {
     }
-    int GetFillWideLine(const CKrdView*) const override
+    int GetFillWideLine(const CViewPort*) const override
     {
         return m_document.GetFillWideLine() ? 1 : 0;
     }
@@ -259,7 +259,7 @@ template <class Fill> void RunDrawingPass(benchmark::State& state, int items, Fi
     doc.SetLayerFlags(1, 2);
     fill(doc);
     int viewObject = 0;
-    auto* handle = reinterpret_cast<CKrdView*>(&viewObject);
+    auto* handle = reinterpret_cast<CViewPort*>(&viewObject);
     const double clip[4] = { 0, 0, kWidth, kHeight };
     for (auto _ : state) {
         doc.DrawEntities(&scene.dc, handle, clip, 0, 0, 1);

@@ -67,7 +67,7 @@ std::string PickKinds(int flags, const char* kinds)
 } // namespace
 
 double DocumentServices::HitTestEntity(
-    CKrdView*, CEntity& entity, const CPoint3D& point, double tolerance) const
+    CViewPort*, CEntity& entity, const CPoint3D& point, double tolerance) const
 {
     const std::vector<CPoint3D> points = PointsOf(entity);
     if (points.empty())
@@ -79,7 +79,7 @@ double DocumentServices::HitTestEntity(
 }
 
 double DocumentServices::NearestKeyPointDistance(
-    CKrdView*, CEntity& entity, const CPoint3D& point) const
+    CViewPort*, CEntity& entity, const CPoint3D& point) const
 {
     double best = -1.0;
     for (const CPoint3D& p : PointsOf(entity)) {
@@ -90,7 +90,7 @@ double DocumentServices::NearestKeyPointDistance(
     return best;
 }
 
-BOOL DocumentServices::PickEntity(CKrdView* view, CKrdDoc& document, CPoint3D& point, int* id,
+BOOL DocumentServices::PickEntity(CViewPort* view, CKrdDoc& document, CPoint3D& point, int* id,
     int* segment, int flags, double tolerance, const char* kinds) const
 {
     *id = -1;
@@ -110,7 +110,7 @@ BOOL DocumentServices::PickEntity(CKrdView* view, CKrdDoc& document, CPoint3D& p
     return TRUE;
 }
 
-int DocumentServices::NearestSegment(CKrdView*, CEntity& entity, CPoint3D& point) const
+int DocumentServices::NearestSegment(CViewPort*, CEntity& entity, CPoint3D& point) const
 {
     const std::vector<CPoint3D> points = PointsOf(entity);
     int segment = -1;
@@ -128,7 +128,7 @@ int DocumentServices::NearestSegment(CKrdView*, CEntity& entity, CPoint3D& point
     return segment;
 }
 
-BOOL DocumentServices::SnapMidpoint(CKrdView* view, CKrdDoc& document, CPoint3D& point) const
+BOOL DocumentServices::SnapMidpoint(CViewPort* view, CKrdDoc& document, CPoint3D& point) const
 {
     CPoint3D onOutline = point;
     int id = -1;
@@ -144,7 +144,7 @@ BOOL DocumentServices::SnapMidpoint(CKrdView* view, CKrdDoc& document, CPoint3D&
     return TRUE;
 }
 
-void DocumentServices::DrawPointMarker(CKrdView*, const CPoint3D&) const
+void DocumentServices::DrawPointMarker(CViewPort*, const CPoint3D&) const
 {
 }
 
@@ -162,40 +162,40 @@ void DocumentServices::RedrawVisibleEntities(CKrdDoc& document, int mode, BYTE f
     document.RedrawVisibleEntities(mode, bytes, sizeof bytes);
 }
 
-CPoint3D DocumentServices::DeviceToWorld(CKrdView*, const CPoint3D& device) const
+CPoint3D DocumentServices::DeviceToWorld(CViewPort*, const CPoint3D& device) const
 {
     return device;
 }
 
-BOOL DocumentServices::PointInEntityRegion(CKrdView*, CEntity&, CPoint) const
+BOOL DocumentServices::PointInEntityRegion(CViewPort*, CEntity&, CPoint) const
 {
     return FALSE;
 }
 
-BOOL DocumentServices::HitTestWideLine(CKrdView*, CEntity&, CPoint) const
+BOOL DocumentServices::HitTestWideLine(CViewPort*, CEntity&, CPoint) const
 {
     return FALSE;
 }
 
-CRect DocumentServices::GetHandleFrame(CKrdView*) const
+CRect DocumentServices::GetHandleFrame(CViewPort*) const
 {
     return CRect(0, 0, 0, 0);
 }
 
-BOOL DocumentServices::TakeHandleDragged(CKrdView*) const
+BOOL DocumentServices::TakeHandleDragged(CViewPort*) const
 {
     return FALSE;
 }
 
-void DocumentServices::InvalidateDrawingRect(CKrdView*, const CRect&) const
+void DocumentServices::InvalidateDrawingRect(CViewPort*, const CRect&) const
 {
 }
 
-void DocumentServices::RecalcHandleFrame(CKrdView*) const
+void DocumentServices::RecalcHandleFrame(CViewPort*) const
 {
 }
 
-CPoint DocumentServices::DeviceToLogical(CKrdView*, CPoint point) const
+CPoint DocumentServices::DeviceToLogical(CViewPort*, CPoint point) const
 {
     return point;
 }
@@ -216,7 +216,7 @@ int DocumentServices::GetFileCommandSource() const
 }
 
 int DocumentServices::ReadSymbolRecords(
-    CDC*, CKrdView*, std::intptr_t, const char*, CPoint3D*, int, int) const
+    CDC*, CViewPort*, std::intptr_t, const char*, CPoint3D*, int, int) const
 {
     return 0;
 }

@@ -198,7 +198,7 @@ void CKrdDoc::SetShowAttribute(BOOL value, BOOL)
     m_showAttribute = value;
 }
 
-CKrdView* CKrdDoc::GetActiveView() const
+CViewPort* CKrdDoc::GetActiveView() const
 {
     return GetViewServices().GetActiveView(*this);
 }
@@ -207,7 +207,7 @@ void CKrdDoc::UpdateViewWindows()
 {
     m_updatingViews = 1;
     const ViewServices& views = GetViewServices();
-    for (CKrdView* view : views.GetViews(*this))
+    for (CViewPort* view : views.GetViews(*this))
         views.UpdateWindow(view);
     m_updatingViews = 0;
 }

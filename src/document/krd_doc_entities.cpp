@@ -114,7 +114,7 @@ int CKrdDoc::AddEntity(int type, CPoint3D* points, int count, const char* text)
     // drawn as, so that its wide outline is built once from fixed points.
     std::vector<CPoint3D> outline;
     if (IsTessellatedWhenWide(type) && count > 0) {
-        CKrdView* view = GetActiveView();
+        CViewPort* view = GetActiveView();
         const double zoom = GetViewServices().GetZoomFactor(view);
         if (zoom > 0.0 && params.GetLineThickness() > kWideCurvePixels / zoom) {
             outline.assign(points, points + count);

@@ -52,12 +52,12 @@ struct HandleHit {
 
 struct Press {
     CKrdDoc& doc;
-    CKrdView* view;
+    CViewPort* view;
     CPoint3D world;
     POINT device;
 };
 
-POINT ToDevice(CKrdView* view, const CPoint3D& world)
+POINT ToDevice(CViewPort* view, const CPoint3D& world)
 {
     POINT device {};
     GetRenderViewServices().WorldToDevicePoints(view, &world, &device, 1);
@@ -363,7 +363,7 @@ void AppendOffsetBand(
 } // namespace
 
 int CKrdDoc::HitTestSelectionHandle(
-    CKrdView* view, CPoint3D* point, int* id, int* index, int* member)
+    CViewPort* view, CPoint3D* point, int* id, int* index, int* member)
 {
     *id = -1;
     *index = -1;
@@ -413,7 +413,7 @@ int CKrdDoc::HitTestSelectionHandle(
     return hit.code;
 }
 
-int CKrdDoc::TrackSelectionHandle(CKrdView* view, const CPoint3D& point, int keyFlags)
+int CKrdDoc::TrackSelectionHandle(CViewPort* view, const CPoint3D& point, int keyFlags)
 {
     CPoint3D pressed = point;
     int id = -1;

@@ -35,7 +35,7 @@ void CKrdDoc::InvalidateHandleFrames(BOOL repaint)
 {
     const ViewServices& views = GetViewServices();
     const DocumentServices& services = GetDocumentServices();
-    for (CKrdView* view : views.GetViews(*this)) {
+    for (CViewPort* view : views.GetViews(*this)) {
         CRect frame = services.GetHandleFrame(view);
         frame.InflateRect(kHandleMargin, kHandleMargin);
         if (repaint && services.TakeHandleDragged(view))
@@ -52,7 +52,7 @@ void CKrdDoc::InvalidateHandleFrames(BOOL repaint)
 
 void CKrdDoc::RecalcViewHandles()
 {
-    for (CKrdView* view : GetViewServices().GetViews(*this))
+    for (CViewPort* view : GetViewServices().GetViews(*this))
         GetDocumentServices().RecalcHandleFrame(view);
 }
 

@@ -125,7 +125,7 @@ bool IsAreaEntity(CEntity& entity)
 
 namespace {
 
-bool ScreenRectContains(CEntity& entity, CKrdView* view, int x, int y)
+bool ScreenRectContains(CEntity& entity, CViewPort* view, int x, int y)
 {
     CRect rect(0, 0, 0, 0);
     entity.GetScreenRect(&rect, view, 1);
@@ -257,7 +257,7 @@ int CKrdDoc::PickEntity(int x, int y, CGroup* group, int ignored)
 
 int CKrdDoc::PickEntityPreferSelected(int x, int y, CGroup* group, int ignored)
 {
-    CKrdView* view = GetActiveView();
+    CViewPort* view = GetActiveView();
     bool underSelected = false;
     int picked = -1;
     BeginEntityWalk(group ? group : m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, view, TRUE);
@@ -287,7 +287,7 @@ BOOL CKrdDoc::PointInEntityRegion(CEntity* entity, int x, int y)
 void CKrdDoc::CollectEntitiesAtPoint(
     CGroup* group, int x, int y, std::vector<int>& ids, const CRuntimeClass* runtimeClass)
 {
-    CKrdView* view = GetActiveView();
+    CViewPort* view = GetActiveView();
     const CPoint point(x, y);
     const DocumentServices& services = GetDocumentServices();
     CEntityWalker walk(this, group ? group : m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, view);
@@ -327,7 +327,7 @@ void CKrdDoc::CollectEntitiesAtPoint(
 void CKrdDoc::PickNearestInList(int x, int y, const std::vector<int>& ids, int* picked)
 {
     *picked = -1;
-    CKrdView* view = GetActiveView();
+    CViewPort* view = GetActiveView();
     const double zoom = GetViewServices().GetZoomFactor(view);
     const double tolerance = zoom > 0.0 ? kPickPixels / zoom : kPickPixels;
     const DocumentServices& services = GetDocumentServices();

@@ -75,9 +75,9 @@ public:
     {
     }
 
-    double GetZoomFactor(const CKrdView*) const override { return m_zoom; }
+    double GetZoomFactor(const CViewPort*) const override { return m_zoom; }
     void WorldToDeviceExact(
-        const CKrdView*, const CPoint3D* in, CPoint3D* out, int count) const override
+        const CViewPort*, const CPoint3D* in, CPoint3D* out, int count) const override
     {
         for (int i = 0; i < count; ++i) {
             out[i] = in[i];
@@ -86,11 +86,11 @@ public:
         }
     }
     void WorldToDeviceCached(
-        const CKrdView* view, const CPoint3D* in, CPoint3D* out, int count) const override
+        const CViewPort* view, const CPoint3D* in, CPoint3D* out, int count) const override
     {
         WorldToDeviceExact(view, in, out, count);
     }
-    CPoint3D DeviceToWorld(const CKrdView*, const CPoint3D& device) const override
+    CPoint3D DeviceToWorld(const CViewPort*, const CPoint3D& device) const override
     {
         CPoint3D world = device;
         world.x = m_centre.x + (device.x - kPreviewSize / 2) / m_zoom;
@@ -98,7 +98,7 @@ public:
         return world;
     }
     void WorldToDevicePoints(
-        const CKrdView* view, const CPoint3D* in, POINT* out, int count) const override
+        const CViewPort* view, const CPoint3D* in, POINT* out, int count) const override
     {
         for (int i = 0; i < count; ++i) {
             CPoint3D device;
@@ -107,20 +107,20 @@ public:
             out[i].y = RoundDevice(device.y);
         }
     }
-    int GetFillWideLine(const CKrdView* view) const override
+    int GetFillWideLine(const CViewPort* view) const override
     {
         return m_base.GetFillWideLine(view);
     }
-    bool HasUnitAspect(const CKrdView*) const override { return true; }
-    PageSetup GetPageSetup(const CKrdView* view) const override
+    bool HasUnitAspect(const CViewPort*) const override { return true; }
+    PageSetup GetPageSetup(const CViewPort* view) const override
     {
         PageSetup page = m_base.GetPageSetup(view);
         page.showGrid = false;
         page.paperBoundaryHidden = true;
         return page;
     }
-    void SetPageDeviceRect(CKrdView*, const RECT&) const override { }
-    void DrawGrid(CDC*, CKrdView*, int) const override { }
+    void SetPageDeviceRect(CViewPort*, const RECT&) const override { }
+    void DrawGrid(CDC*, CViewPort*, int) const override { }
 
 private:
     const RenderViewServices& m_base;
@@ -441,7 +441,7 @@ void CKrdDoc::WriteViewingStream()
     WriteSideStream("VIEWING", file.Detach());
 }
 
-CKrdView* CKrdDoc::ReadViewingStream()
+CViewPort* CKrdDoc::ReadViewingStream()
 {
     std::vector<BYTE> data;
     if (!m_loadStorage || !m_loadStorage->ReadStream("VIEWING", data) || data.empty())

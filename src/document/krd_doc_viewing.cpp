@@ -176,9 +176,9 @@ int CKrdDoc::WriteViewParameters(CArchive& ar, const char* drawingName)
         write("AutoTile = %d", GetAutoTile());
     const double unit = GetDrawingUnit();
     const CPoint3D origin = m_origin;
-    CKrdView* active = GetActiveView();
+    CViewPort* active = GetActiveView();
     int k = 0;
-    for (CKrdView* view : views.GetViews(*this)) {
+    for (CViewPort* view : views.GetViews(*this)) {
         ++k;
         const CViewState s = views.GetViewState(view);
         const int t = s.tileIndex;
@@ -211,13 +211,13 @@ int CKrdDoc::WriteViewParameters(CArchive& ar, const char* drawingName)
     return 1;
 }
 
-CKrdView* CKrdDoc::ReadViewParameters(CArchive& ar)
+CViewPort* CKrdDoc::ReadViewParameters(CArchive& ar)
 {
-    CKrdView* const initial = GetActiveView();
+    CViewPort* const initial = GetActiveView();
     if (m_createdNew || !initial)
         return nullptr;
     const ViewServices& views = GetViewServices();
-    CKrdView* result = initial;
+    CViewPort* result = initial;
     CString line;
     if (ar.ReadString(line) && line.Find(ProductName()) >= 0 && ar.ReadString(line)) {
         if (line.Find(kTiledMarker) >= 0) {
@@ -254,7 +254,7 @@ CKrdView* CKrdDoc::ReadViewParameters(CArchive& ar)
                         state.showState = 1;
                     maximized = maximized || state.showState == 1;
                 }
-                CKrdView* view = views.ApplyViewState(*this, section, state);
+                CViewPort* view = views.ApplyViewState(*this, section, state);
                 if (!view && section > 0)
                     return initial;
                 if (active && view)

@@ -31,7 +31,7 @@ constexpr int kPlotterTechnology = 0;
 
 // A line without thickness spans no device units, so the view need not be
 // asked (most lines of a drawing are such).
-bool IsWideInView(CKrdView* view)
+bool IsWideInView(CViewPort* view)
 {
     const double thickness = CurrentLineSettings().lineThickness;
     return thickness != 0.0 && GetViewServices().IsVisibleSize(view, thickness) != FALSE;
@@ -81,7 +81,7 @@ std::vector<CPoint3D> WideLineSide(const CPoint3D* p, int n, bool closed, double
     return side;
 }
 
-void FillWorldPolygon(CDC* dc, CKrdView* view, const std::vector<CPoint3D>& points, COLORREF color)
+void FillWorldPolygon(CDC* dc, CViewPort* view, const std::vector<CPoint3D>& points, COLORREF color)
 {
     if (points.size() < 3)
         return;
@@ -96,7 +96,7 @@ void FillWorldPolygon(CDC* dc, CKrdView* view, const std::vector<CPoint3D>& poin
 
 // A picture stored with four or more points is drawn as the upright box of
 // its first two side lengths; from then on it keeps two points.
-void MakePictureUpright(CEntity& entity, CKrdView* view, std::vector<CPoint3D>& points)
+void MakePictureUpright(CEntity& entity, CViewPort* view, std::vector<CPoint3D>& points)
 {
     if (entity.GetPointCount() < 4 || points.size() < 4)
         return;
@@ -121,7 +121,7 @@ void MakePictureUpright(CEntity& entity, CKrdView* view, std::vector<CPoint3D>& 
 
 } // namespace
 
-void FillInteriorFlat(CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count,
+void FillInteriorFlat(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count,
     int typeCode, COLORREF fillColor, int erase)
 {
     // FIXME: hatch, gradient and texture fills are painted flat in the first
@@ -143,7 +143,7 @@ void FillInteriorFlat(CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, in
     dc->SelectObject(oldBrush);
 }
 
-void CDrawEntity::Draw(CDC* dc, CKrdView* view, int erase, int noSelection)
+void CDrawEntity::Draw(CDC* dc, CViewPort* view, int erase, int noSelection)
 {
     if (!dc)
         return;
@@ -185,7 +185,7 @@ void CDrawEntity::Draw(CDC* dc, CKrdView* view, int erase, int noSelection)
         DrawSelection(dc, view);
 }
 
-void CDrawEntity::DrawByType(CDC* dc, CKrdView* view, int erase)
+void CDrawEntity::DrawByType(CDC* dc, CViewPort* view, int erase)
 {
     ScratchPoints scratch;
     std::vector<CPoint3D>& points = scratch.Get();
@@ -201,7 +201,7 @@ void CDrawEntity::DrawByType(CDC* dc, CKrdView* view, int erase)
 }
 
 // The kinds that may carry a 3-D effect and arrowheads; false for the rest.
-bool CDrawEntity::DrawOpenKinds(CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count)
+bool CDrawEntity::DrawOpenKinds(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count)
 {
     const bool effect = m_effectKind != 0;
     // FIXME: the 3-D effect copy (wireframe, solid, gradient, shadow) is not
@@ -246,7 +246,7 @@ bool CDrawEntity::DrawOpenKinds(CDC* dc, CKrdView* view, std::vector<CPoint3D>& 
 }
 
 void CDrawEntity::DrawOtherKinds(
-    CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count, int erase)
+    CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count, int erase)
 {
     const BYTE type = m_typeCode;
     if (type == kSketchType || IsSketchShapeType(type)) {
@@ -283,13 +283,13 @@ void CDrawEntity::DrawOtherKinds(
 }
 
 // The interior of a curve kind that has a fill, below its line.
-void CDrawEntity::FillClosedKind(CDC* dc, CKrdView* view, std::vector<CPoint3D> points, int count)
+void CDrawEntity::FillClosedKind(CDC* dc, CViewPort* view, std::vector<CPoint3D> points, int count)
 {
     if (!HasFillEffect())
         FillInteriorFlat(dc, view, points, count, m_typeCode, m_fillColors[0], 0);
 }
 
-void CDrawEntity::DrawOutline(CDC* dc, CKrdView* view, int erase)
+void CDrawEntity::DrawOutline(CDC* dc, CViewPort* view, int erase)
 {
     m_inProgress = TRUE;
     const BYTE fillKind = m_fillKind;
@@ -316,7 +316,7 @@ void CDrawEntity::DrawOutline(CDC* dc, CKrdView* view, int erase)
     m_inProgress = FALSE;
 }
 
-void CDrawEntity::DrawLinePoints(CDC* dc, CKrdView* view, CPoint3D* points, int count, int mode)
+void CDrawEntity::DrawLinePoints(CDC* dc, CViewPort* view, CPoint3D* points, int count, int mode)
 {
     if (!dc || !points || count < 2)
         return;
@@ -338,7 +338,7 @@ void CDrawEntity::DrawLinePoints(CDC* dc, CKrdView* view, CPoint3D* points, int 
     }
 }
 
-void CDrawEntity::FillClosedLine(CDC* dc, CKrdView* view, const CPoint3D* points, int count)
+void CDrawEntity::FillClosedLine(CDC* dc, CViewPort* view, const CPoint3D* points, int count)
 {
     if (!dc || !points || count < 3 || HasFillEffect())
         return;
@@ -349,7 +349,7 @@ void CDrawEntity::FillClosedLine(CDC* dc, CKrdView* view, const CPoint3D* points
     FillInteriorFlat(dc, view, outline, n, 1, m_fillColors[0], 0);
 }
 
-void CDrawEntity::DrawDashedLine(CDC* dc, CKrdView* view, CPoint3D* points, int count, int mode)
+void CDrawEntity::DrawDashedLine(CDC* dc, CViewPort* view, CPoint3D* points, int count, int mode)
 {
     if (!dc || !points || count < 2)
         return;
@@ -364,7 +364,7 @@ void CDrawEntity::DrawDashedLine(CDC* dc, CKrdView* view, CPoint3D* points, int 
         DrawClippedPolyline(dc, view, points, count, kExactTransform);
 }
 
-void CDrawEntity::DrawWideLine(CDC* dc, CKrdView* view, CPoint3D* points, int count, int)
+void CDrawEntity::DrawWideLine(CDC* dc, CViewPort* view, CPoint3D* points, int count, int)
 {
     if (!dc || !points || count < 2)
         return;
@@ -391,7 +391,7 @@ void CDrawEntity::DrawWideLine(CDC* dc, CKrdView* view, CPoint3D* points, int co
 }
 
 void CDrawEntity::DrawThinPolyline(
-    CDC* dc, CKrdView* view, const CPoint3D* points, int count, int cached)
+    CDC* dc, CViewPort* view, const CPoint3D* points, int count, int cached)
 {
     DrawClippedPolyline(dc, view, points, count, cached ? kCachedTransform : kExactTransform);
 }

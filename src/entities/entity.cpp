@@ -281,7 +281,7 @@ bool IsSmartLine(const CEntity& entity)
 
 } // namespace
 
-BOOL CEntity::IsWideLine(CKrdView* view) const
+BOOL CEntity::IsWideLine(CViewPort* view) const
 {
     if (m_lineType == 99)
         return FALSE;
@@ -304,7 +304,7 @@ CRgn& CEntity::EnsureRegion()
     return *m_region;
 }
 
-void CEntity::RecordRegionCache(CKrdView* view)
+void CEntity::RecordRegionCache(CViewPort* view)
 {
     const ViewServices& views = GetViewServices();
     m_regionOrigin = view ? views.GetPaintRect(view).TopLeft() : CPoint();
@@ -313,7 +313,7 @@ void CEntity::RecordRegionCache(CKrdView* view)
     m_regionZoom = view ? views.GetZoomFactor(view) : 0.0;
 }
 
-CRgn* CEntity::MakeRegionCurrent(CKrdView* view)
+CRgn* CEntity::MakeRegionCurrent(CViewPort* view)
 {
     if (IsRegionCurrent(view))
         return m_region.get();

@@ -325,7 +325,7 @@ CString GetTexturePicturePath(const CString& fillName)
     return FromQString(folder + "/TEXTURE/" + name);
 }
 
-CRgn* CEntity::BuildScreenRegion(CDC*, CKrdView* view)
+CRgn* CEntity::BuildScreenRegion(CDC*, CViewPort* view)
 {
     const CRuntimeClass* item = DrawItemEntityClass();
     if (!IsClosed() && !(item && IsKindOf(item)))
@@ -335,14 +335,14 @@ CRgn* CEntity::BuildScreenRegion(CDC*, CKrdView* view)
     return &region;
 }
 
-void CEntity::ExcludeRegionFromClip(CDC* dc, CKrdView* view)
+void CEntity::ExcludeRegionFromClip(CDC* dc, CViewPort* view)
 {
     CRgn* region = BuildScreenRegion(dc, view);
     if (dc && region && region->GetSafeHandle())
         dc->SelectClipRgn(region, RGN_DIFF);
 }
 
-void CEntity::DrawFill(CDC* dc, CKrdView* view, int erase)
+void CEntity::DrawFill(CDC* dc, CViewPort* view, int erase)
 {
     if (!HasFillEffect())
         return;
@@ -353,7 +353,7 @@ void CEntity::DrawFill(CDC* dc, CKrdView* view, int erase)
         DrawPictureFill(dc, view, erase);
 }
 
-void CEntity::DrawPictureFill(CDC* dc, CKrdView* view, int erase)
+void CEntity::DrawPictureFill(CDC* dc, CViewPort* view, int erase)
 {
     CRect box;
     if (!dc || !m_region || m_region->GetRgnBox(&box) == ERROR || box.IsRectEmpty())
@@ -385,7 +385,7 @@ void CEntity::DrawPictureFill(CDC* dc, CKrdView* view, int erase)
     dc->SetBrushOrg(oldOrigin);
 }
 
-void CEntity::DrawFillEffect(CDC* dc, CKrdView*, int erase)
+void CEntity::DrawFillEffect(CDC* dc, CViewPort*, int erase)
 {
     // FIXME: gradients draw flat in their first colour until the gradient
     // renderers exist; then the rendered picture is cached here by box size.
@@ -396,7 +396,7 @@ void CEntity::DrawFillEffect(CDC* dc, CKrdView*, int erase)
     dc->FillRgn(m_region.get(), &brush);
 }
 
-void CEntity::DrawShadow(CDC* dc, CKrdView* view, int erase)
+void CEntity::DrawShadow(CDC* dc, CViewPort* view, int erase)
 {
     if (!m_shadowStyle)
         return;
@@ -404,7 +404,7 @@ void CEntity::DrawShadow(CDC* dc, CKrdView* view, int erase)
     RenderShadow(dc, view, erase, nullptr);
 }
 
-void CEntity::RenderShadow(CDC* dc, CKrdView*, int erase, CRect* bounds)
+void CEntity::RenderShadow(CDC* dc, CViewPort*, int erase, CRect* bounds)
 {
     if (!m_shadowStyle || !m_region || !m_region->GetRegion() || m_region->GetRegion()->isEmpty())
         return;
@@ -481,7 +481,7 @@ void CEntity::WriteImageMapLine(
     file->WriteString(line.c_str());
 }
 
-void CEntity::WriteImageMapArea(CStdioFile* file, int xOrigin, int yOrigin, CKrdView* view)
+void CEntity::WriteImageMapArea(CStdioFile* file, int xOrigin, int yOrigin, CViewPort* view)
 {
     const CString link = GetHyperlinkTarget();
     if (!file || link.IsEmpty())

@@ -6,7 +6,7 @@
 #include "platform/types.h"
 
 class CKrdDoc;
-class CKrdView;
+class CViewPort;
 
 // The first five values of an entity's fill-effect block: the fill-effects
 // sheet's current gradient settings when the entity is made.
@@ -31,7 +31,7 @@ public:
     virtual CKrdDoc* GetCurrentDocument() const { return nullptr; }
     // CMainFrame::GetCurrentView: the view of the active child frame, asked
     // when a document has no view that takes input.
-    virtual CKrdView* GetCurrentView() const { return nullptr; }
+    virtual CViewPort* GetCurrentView() const { return nullptr; }
     // The fill-effects sheet's current gradient settings.
     virtual FillEffectDefaults GetFillEffectDefaults() const { return {}; }
     // CKrdApp::GetRubberColor: palette-relative blue until the profile says

@@ -87,7 +87,7 @@ void OffsetClosedPolygon(std::vector<CPoint3D>& points, int* count, double width
 }
 
 void CEntity::GetWideLineOutline(
-    std::vector<CPoint3D>& points, int* count, int* secondCount, CKrdView* view)
+    std::vector<CPoint3D>& points, int* count, int* secondCount, CViewPort* view)
 {
     std::vector<CPoint3D> line(std::size_t(std::max<int>(m_pointCount, 0)));
     int n = GetPoints(line.data(), int(line.size()), 0);

@@ -67,7 +67,7 @@ std::vector<CEntity*> CGroup::CollectMembers(BOOL includeErased, int flags) cons
     return members;
 }
 
-int CGroup::IsRegionCurrent(CKrdView* view)
+int CGroup::IsRegionCurrent(CViewPort* view)
 {
     if (m_inProgress)
         return 1;
@@ -76,7 +76,7 @@ int CGroup::IsRegionCurrent(CKrdView* view)
     return std::fabs(GetViewServices().GetZoomFactor(view) - m_regionZoom) < 1e-6 ? 1 : 0;
 }
 
-CRgn* CGroup::BuildScreenRegion(CDC*, CKrdView* view)
+CRgn* CGroup::BuildScreenRegion(CDC*, CViewPort* view)
 {
     CRgn& region = EnsureRegion();
     BuildFillRegion(&region, view);
@@ -84,7 +84,7 @@ CRgn* CGroup::BuildScreenRegion(CDC*, CKrdView* view)
     return &region;
 }
 
-int CGroup::BuildFillRegion(CRgn* region, CKrdView* view)
+int CGroup::BuildFillRegion(CRgn* region, CViewPort* view)
 {
     if (!region)
         return 1;
@@ -116,7 +116,7 @@ BOOL CGroup::RegionContainsPoint(int x, int y) const
 
 int CGroup::HitTest(int x, int y)
 {
-    CKrdView* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
+    CViewPort* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
     if (!view)
         return 0;
     CRect rect = kNoRect;
@@ -160,7 +160,7 @@ int CGroup::HitTestHandles(const CPoint3D& devicePoint)
 }
 
 void CGroup::IncludeRotatedFrame(
-    CRect& rect, const CPoint3D& minimum, const CPoint3D& maximum, CKrdView* view)
+    CRect& rect, const CPoint3D& minimum, const CPoint3D& maximum, CViewPort* view)
 {
     CPoint3D corners[5] = { { minimum.x, minimum.y, minimum.z },
         { maximum.x, minimum.y, minimum.z }, { maximum.x, maximum.y, minimum.z },
@@ -178,11 +178,11 @@ void CGroup::IncludeRotatedFrame(
     }
 }
 
-void CGroup::GetScreenRect(CRect* rect, CKrdView* view, int compute)
+void CGroup::GetScreenRect(CRect* rect, CViewPort* view, int compute)
 {
     if (!rect)
         return;
-    CKrdView* mapping = view ? view : (m_pDocument ? m_pDocument->GetActiveView() : nullptr);
+    CViewPort* mapping = view ? view : (m_pDocument ? m_pDocument->GetActiveView() : nullptr);
     if (compute) {
         if (!mapping)
             return;
@@ -234,7 +234,7 @@ void CGroup::InvalidateInViews(const CPoint3D* box, int update)
         return;
     const ViewServices& views = GetViewServices();
     m_pDocument->SetUpdatingViews(1);
-    for (CKrdView* view : views.GetViews(*m_pDocument)) {
+    for (CViewPort* view : views.GetViews(*m_pDocument)) {
         // The screen rectangle is in client coordinates already; the box's
         // corners come without the scroll position and get it taken off.
         CRect rect = kNoRect;
@@ -260,7 +260,7 @@ void CGroup::InvalidateInViews(const CPoint3D* box, int update)
     m_pDocument->SetUpdatingViews(0);
 }
 
-void CGroup::DrawCookieCut(CDC* dc, CKrdView* view, int erase)
+void CGroup::DrawCookieCut(CDC* dc, CViewPort* view, int erase)
 {
     CEntity* cutOut = FindCookieCutMember();
     CRgn* region = cutOut ? MakeRegionCurrent(view) : nullptr;

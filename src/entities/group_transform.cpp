@@ -79,7 +79,7 @@ struct DeviceFrame {
     double depthOffset;
 };
 
-DeviceFrame GetDeviceFrame(const CKrdView* view)
+DeviceFrame GetDeviceFrame(const CViewPort* view)
 {
     const ViewServices& views = GetViewServices();
     return { views.GetScrollPosition(view), views.GetDepthScale(view), views.GetDepthOffset(view) };
@@ -92,7 +92,7 @@ struct KeptDeviceTransform {
     int scopes = 0;
     bool valid = false;
     const CGroup* group = nullptr;
-    const CKrdView* view = nullptr;
+    const CViewPort* view = nullptr;
     CMatrix4 forward;
     DeviceFrame frame {};
 };
@@ -124,7 +124,7 @@ void CGroup::ForgetDeviceTransform()
     Kept().valid = false;
 }
 
-CKrdView* CGroup::ResolveView(CKrdView* view) const
+CViewPort* CGroup::ResolveView(CViewPort* view) const
 {
     if (view)
         return view;
@@ -140,7 +140,7 @@ void CGroup::SetReferencePoint(const CPoint3D& point)
 void CGroup::UpdateTransform(const CViewCamera* camera)
 {
     const ViewServices& views = GetViewServices();
-    CKrdView* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
+    CViewPort* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
     CMatrix4 m;
     m.SetIdentity();
     if (view && m_transformMode == kCameraGroup) {
@@ -190,7 +190,7 @@ void CGroup::UpdateTransform(const CViewCamera* camera)
     ForgetDeviceTransform();
 }
 
-void CGroup::ComposeTransform(CKrdView* view, CMatrix4& forward, CMatrix4* inverse)
+void CGroup::ComposeTransform(CViewPort* view, CMatrix4& forward, CMatrix4* inverse)
 {
     const ViewServices& views = GetViewServices();
     const CGroup* root = m_pDocument ? m_pDocument->GetRootGroup() : nullptr;
@@ -222,7 +222,7 @@ void CGroup::ComposeTransform(CKrdView* view, CMatrix4& forward, CMatrix4* inver
         *inverse = composed.Inverse();
 }
 
-void CGroup::WorldToDevice(const CPoint3D* in, CPoint3D* out, int count, CKrdView* view)
+void CGroup::WorldToDevice(const CPoint3D* in, CPoint3D* out, int count, CViewPort* view)
 {
     view = ResolveView(view);
     if (!view)
@@ -247,7 +247,7 @@ void CGroup::WorldToDevice(const CPoint3D* in, CPoint3D* out, int count, CKrdVie
     }
 }
 
-void CGroup::DeviceToWorld(const CPoint3D* in, CPoint3D* out, int count, CKrdView* view)
+void CGroup::DeviceToWorld(const CPoint3D* in, CPoint3D* out, int count, CViewPort* view)
 {
     view = ResolveView(view);
     if (!view)
@@ -267,7 +267,7 @@ void CGroup::DeviceToWorld(const CPoint3D* in, CPoint3D* out, int count, CKrdVie
     }
 }
 
-void CGroup::WorldToDeviceRounded(const CPoint3D* in, CPoint3D* out, int count, CKrdView* view)
+void CGroup::WorldToDeviceRounded(const CPoint3D* in, CPoint3D* out, int count, CViewPort* view)
 {
     view = ResolveView(view);
     if (!view)
@@ -283,7 +283,7 @@ void CGroup::WorldToDeviceRounded(const CPoint3D* in, CPoint3D* out, int count, 
     }
 }
 
-void CGroup::PushViewTransform(CKrdView* view)
+void CGroup::PushViewTransform(CViewPort* view)
 {
     view = ResolveView(view);
     if (!view)
@@ -294,7 +294,7 @@ void CGroup::PushViewTransform(CKrdView* view)
     ForgetDeviceTransform();
 }
 
-void CGroup::PopViewTransform(CKrdView* view)
+void CGroup::PopViewTransform(CViewPort* view)
 {
     view = ResolveView(view);
     if (view)
@@ -312,7 +312,7 @@ void CGroup::RotateVector(CPoint3D& vector) const
 
 void CGroup::RotateViewVector(CPoint3D& vector) const
 {
-    CKrdView* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
+    CViewPort* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
     if (!view)
         return;
     vector = GetViewServices().GetEyePoint(view);

@@ -3,7 +3,7 @@
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 
-void DrawEntityTransformed(CDC* dc, CKrdView* view, CEntity* entity, const CMatrix4& matrix)
+void DrawEntityTransformed(CDC* dc, CViewPort* view, CEntity* entity, const CMatrix4& matrix)
 {
     // Without a copy to start from, each call would turn the entity itself
     // once more.
@@ -15,7 +15,7 @@ void DrawEntityTransformed(CDC* dc, CKrdView* view, CEntity* entity, const CMatr
 }
 
 void DrawFirstSelectedTransformed(
-    CDC* dc, CKrdView* view, CKrdDoc& document, const CMatrix4& matrix)
+    CDC* dc, CViewPort* view, CKrdDoc& document, const CMatrix4& matrix)
 {
     DrawEntityTransformed(dc, view, document.GetFirstSelectedEntity(), matrix);
 }

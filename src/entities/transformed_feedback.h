@@ -7,14 +7,14 @@
 class CDC;
 class CEntity;
 class CKrdDoc;
-class CKrdView;
+class CViewPort;
 
 // The entity takes its points back from its undo copy, is transformed by
 // the matrix and drawn as a plain outline. Each call starts again from the
 // copy, so the same matrix drawn twice in NOTXOR leaves the picture as it
 // was. Nothing is drawn, and nothing moves, without the entity or its undo
 // copy.
-void DrawEntityTransformed(CDC* dc, CKrdView* view, CEntity* entity, const CMatrix4& matrix);
+void DrawEntityTransformed(CDC* dc, CViewPort* view, CEntity* entity, const CMatrix4& matrix);
 // The same for the document's first selected entity.
 void DrawFirstSelectedTransformed(
-    CDC* dc, CKrdView* view, CKrdDoc& document, const CMatrix4& matrix);
+    CDC* dc, CViewPort* view, CKrdDoc& document, const CMatrix4& matrix);

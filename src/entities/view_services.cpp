@@ -17,54 +17,54 @@ const ViewServices* g_services = &g_defaultServices;
 
 } // namespace
 
-CKrdView* ViewServices::GetActiveView(const CKrdDoc&) const
+CViewPort* ViewServices::GetActiveView(const CKrdDoc&) const
 {
     return nullptr;
 }
 
-std::vector<CKrdView*> ViewServices::GetViews(const CKrdDoc&) const
+std::vector<CViewPort*> ViewServices::GetViews(const CKrdDoc&) const
 {
     return {};
 }
 
-void ViewServices::UpdateWindow(CKrdView*) const
+void ViewServices::UpdateWindow(CViewPort*) const
 {
 }
 
-double ViewServices::GetZoomFactor(const CKrdView*) const
+double ViewServices::GetZoomFactor(const CViewPort*) const
 {
     return 1.0;
 }
 
-CPoint3D ViewServices::GetViewTarget(const CKrdView*) const
+CPoint3D ViewServices::GetViewTarget(const CViewPort*) const
 {
     return {};
 }
 
-CPoint3D ViewServices::GetEyeVector(const CKrdView*) const
+CPoint3D ViewServices::GetEyeVector(const CViewPort*) const
 {
     return { 0.0, 0.0, 1.0 };
 }
 
-CPoint3D ViewServices::GetEyePoint(const CKrdView*) const
+CPoint3D ViewServices::GetEyePoint(const CViewPort*) const
 {
     return { 0.0, 0.0, 1.0 };
 }
 
-void ViewServices::ApplyCamera(CKrdView*, CViewCamera, CMatrix4& matrix) const
+void ViewServices::ApplyCamera(CViewPort*, CViewCamera, CMatrix4& matrix) const
 {
     matrix = Identity();
 }
 
 void ViewServices::WorldToDeviceCached(
-    const CKrdView*, const CPoint3D* in, CPoint3D* out, int count) const
+    const CViewPort*, const CPoint3D* in, CPoint3D* out, int count) const
 {
     for (int i = 0; i < count; ++i)
         out[i] = in[i];
 }
 
 void ViewServices::WorldToDeviceExact(
-    const CKrdView* view, const CPoint3D* in, CPoint3D* out, int count) const
+    const CViewPort* view, const CPoint3D* in, CPoint3D* out, int count) const
 {
     const CMatrix4 forward = GetForwardMatrix(view);
     const CPoint scroll = GetScrollPosition(view);
@@ -83,7 +83,7 @@ void ViewServices::WorldToDeviceExact(
     }
 }
 
-BOOL ViewServices::IsVisibleSize(const CKrdView* view, double length) const
+BOOL ViewServices::IsVisibleSize(const CViewPort* view, double length) const
 {
     // The device length of a world x step of that length.
     CPoint3D step(length, 0.0, 0.0);
@@ -92,12 +92,12 @@ BOOL ViewServices::IsVisibleSize(const CKrdView* view, double length) const
     return std::hypot(device.x, device.y) >= 2.0 ? TRUE : FALSE;
 }
 
-CRect ViewServices::GetPaintRect(const CKrdView*) const
+CRect ViewServices::GetPaintRect(const CViewPort*) const
 {
     return {};
 }
 
-CViewState ViewServices::GetViewState(const CKrdView* view) const
+CViewState ViewServices::GetViewState(const CViewPort* view) const
 {
     CViewState state;
     state.zoom = GetZoomFactor(view);
@@ -106,7 +106,7 @@ CViewState ViewServices::GetViewState(const CKrdView* view) const
     return state;
 }
 
-CKrdView* ViewServices::ApplyViewState(CKrdDoc&, int, const CViewState&) const
+CViewPort* ViewServices::ApplyViewState(CKrdDoc&, int, const CViewState&) const
 {
     return nullptr;
 }
@@ -116,51 +116,51 @@ CRect ViewServices::GetMdiClientRect() const
     return CRect(0, 0, 1024, 768);
 }
 
-CRect ViewServices::GetClientRect(const CKrdView*) const
+CRect ViewServices::GetClientRect(const CViewPort*) const
 {
     constexpr int kFar = 1 << 28;
     return CRect(-kFar, -kFar, kFar, kFar);
 }
 
-CMatrix4 ViewServices::GetForwardMatrix(const CKrdView*) const
+CMatrix4 ViewServices::GetForwardMatrix(const CViewPort*) const
 {
     return Identity();
 }
 
-CMatrix4 ViewServices::GetInverseMatrix(const CKrdView*) const
+CMatrix4 ViewServices::GetInverseMatrix(const CViewPort*) const
 {
     return Identity();
 }
 
-CPoint ViewServices::GetScrollPosition(const CKrdView*) const
+CPoint ViewServices::GetScrollPosition(const CViewPort*) const
 {
     return {};
 }
 
-double ViewServices::GetDepthScale(const CKrdView*) const
+double ViewServices::GetDepthScale(const CViewPort*) const
 {
     return 1.0;
 }
 
-double ViewServices::GetDepthOffset(const CKrdView*) const
+double ViewServices::GetDepthOffset(const CViewPort*) const
 {
     return 0.0;
 }
 
-void ViewServices::PushMatrices(CKrdView*, const CMatrix4&, const CMatrix4&) const
+void ViewServices::PushMatrices(CViewPort*, const CMatrix4&, const CMatrix4&) const
 {
 }
 
-void ViewServices::PopMatrices(CKrdView*) const
+void ViewServices::PopMatrices(CViewPort*) const
 {
 }
 
-int ViewServices::GetMatrixStackDepth(const CKrdView*) const
+int ViewServices::GetMatrixStackDepth(const CViewPort*) const
 {
     return 0;
 }
 
-void ViewServices::TrimMatrixStacks(CKrdView*, int) const
+void ViewServices::TrimMatrixStacks(CViewPort*, int) const
 {
 }
 

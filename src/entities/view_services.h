@@ -11,7 +11,7 @@
 #include <vector>
 
 class CKrdDoc;
-class CKrdView;
+class CViewPort;
 
 // The camera a camera group hands to its view, 136 bytes by value.
 struct CViewCamera {
@@ -54,50 +54,50 @@ public:
     virtual ~ViewServices() = default;
 
     // CKrdDoc::GetActiveView: the view of the document that takes input.
-    virtual CKrdView* GetActiveView(const CKrdDoc& document) const;
+    virtual CViewPort* GetActiveView(const CKrdDoc& document) const;
     // Every view of the document, in the framework's order.
-    virtual std::vector<CKrdView*> GetViews(const CKrdDoc& document) const;
+    virtual std::vector<CViewPort*> GetViews(const CKrdDoc& document) const;
     // Repaints the view's invalid area at once.
-    virtual void UpdateWindow(CKrdView* view) const;
+    virtual void UpdateWindow(CViewPort* view) const;
 
-    virtual double GetZoomFactor(const CKrdView* view) const;
-    virtual CPoint3D GetViewTarget(const CKrdView* view) const;
-    virtual CPoint3D GetEyeVector(const CKrdView* view) const;
-    virtual CPoint3D GetEyePoint(const CKrdView* view) const;
+    virtual double GetZoomFactor(const CViewPort* view) const;
+    virtual CPoint3D GetViewTarget(const CViewPort* view) const;
+    virtual CPoint3D GetEyeVector(const CViewPort* view) const;
+    virtual CPoint3D GetEyePoint(const CViewPort* view) const;
     // CKrdView::ApplyCamera: sets the view's camera and returns the matrix
     // that places a camera group's members.
-    virtual void ApplyCamera(CKrdView* view, CViewCamera camera, CMatrix4& matrix) const;
+    virtual void ApplyCamera(CViewPort* view, CViewCamera camera, CMatrix4& matrix) const;
     // World points to device points through the view's cached matrix.
     virtual void WorldToDeviceCached(
-        const CKrdView* view, const CPoint3D* in, CPoint3D* out, int count) const;
+        const CViewPort* view, const CPoint3D* in, CPoint3D* out, int count) const;
     // World points to unrounded device points through the view's forward
     // matrix, the scroll position subtracted.
     virtual void WorldToDeviceExact(
-        const CKrdView* view, const CPoint3D* in, CPoint3D* out, int count) const;
+        const CViewPort* view, const CPoint3D* in, CPoint3D* out, int count) const;
     // A world length that spans at least 2 device units at the view's scale.
-    virtual BOOL IsVisibleSize(const CKrdView* view, double length) const;
+    virtual BOOL IsVisibleSize(const CViewPort* view, double length) const;
     // The rectangle the view is painting; its top-left corner keys the
     // entities' region caches.
-    virtual CRect GetPaintRect(const CKrdView* view) const;
+    virtual CRect GetPaintRect(const CViewPort* view) const;
     // The view's client rectangle in device units; with no view services
     // every point counts as inside.
-    virtual CRect GetClientRect(const CKrdView* view) const;
+    virtual CRect GetClientRect(const CViewPort* view) const;
 
-    virtual CMatrix4 GetForwardMatrix(const CKrdView* view) const;
-    virtual CMatrix4 GetInverseMatrix(const CKrdView* view) const;
+    virtual CMatrix4 GetForwardMatrix(const CViewPort* view) const;
+    virtual CMatrix4 GetInverseMatrix(const CViewPort* view) const;
     // Device scroll position, depth scale and depth offset.
-    virtual CPoint GetScrollPosition(const CKrdView* view) const;
-    virtual double GetDepthScale(const CKrdView* view) const;
-    virtual double GetDepthOffset(const CKrdView* view) const;
+    virtual CPoint GetScrollPosition(const CViewPort* view) const;
+    virtual double GetDepthScale(const CViewPort* view) const;
+    virtual double GetDepthOffset(const CViewPort* view) const;
 
     // The view's forward and inverse matrix stacks, whose heads are the
     // transforms in force while drawing. Both always hold as many matrices.
     virtual void PushMatrices(
-        CKrdView* view, const CMatrix4& forward, const CMatrix4& inverse) const;
-    virtual void PopMatrices(CKrdView* view) const;
-    virtual int GetMatrixStackDepth(const CKrdView* view) const;
+        CViewPort* view, const CMatrix4& forward, const CMatrix4& inverse) const;
+    virtual void PopMatrices(CViewPort* view) const;
+    virtual int GetMatrixStackDepth(const CViewPort* view) const;
     // Pops both stacks until each holds at most `depth` matrices.
-    virtual void TrimMatrixStacks(CKrdView* view, int depth) const;
+    virtual void TrimMatrixStacks(CViewPort* view, int depth) const;
 
     // The view-parameter text. GetViewState reads a view (the default: its
     // zoom, target and eye point). ApplyViewState gives section `section` of
@@ -106,8 +106,8 @@ public:
     // could be made. A text written for tiled views gives section -1 and
     // names the view by the state's tile index. The defaults have no views
     // to read or make.
-    virtual CViewState GetViewState(const CKrdView* view) const;
-    virtual CKrdView* ApplyViewState(CKrdDoc& document, int section, const CViewState& state) const;
+    virtual CViewState GetViewState(const CViewPort* view) const;
+    virtual CViewPort* ApplyViewState(CKrdDoc& document, int section, const CViewState& state) const;
     // The client rectangle of the main frame's MDI client.
     virtual CRect GetMdiClientRect() const;
 };

@@ -32,7 +32,7 @@ CPoint3D ScaledFrom(const CPoint3D& centre, const CPoint3D& p, double s)
 }
 
 // A thick arc whose band reaches its centre: the pie of the outer radius.
-void DrawWedge(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count, double r)
+void DrawWedge(CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count, double r)
 {
     const CPoint3D centre = points[0];
     const bool full = IsFull(points, count);
@@ -61,7 +61,7 @@ void DrawWedge(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int
 }
 
 // A plain circle as one GDI ellipse when it fits the device comfortably.
-bool DrawAsEllipse(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>& points)
+bool DrawAsEllipse(CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& points)
 {
     CPoint3D device[2];
     GetRenderViewServices().WorldToDeviceExact(view, points.data(), device, 2);
@@ -79,7 +79,7 @@ bool DrawAsEllipse(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>& p
 
 } // namespace
 
-void DrawCenterArc(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count)
+void DrawCenterArc(CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || !ValidDefinition(points, count))
         return;
@@ -98,7 +98,7 @@ void DrawCenterArc(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points,
     DrawPolyline(dc, view, points.data(), n);
 }
 
-void DrawCircleArc(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count)
+void DrawCircleArc(CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || !ValidDefinition(points, count))
         return;

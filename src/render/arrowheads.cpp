@@ -73,14 +73,14 @@ int HollowStyle(int style)
     }
 }
 
-void AddPiece(const CKrdView* view, int type, CPoint3D* points, int count)
+void AddPiece(const CViewPort* view, int type, CPoint3D* points, int count)
 {
     if (CKrdDoc* document = GetShapeDrawServices().GetViewDocument(view))
         document->AddEntity(type, points, count, "");
 }
 
 // Draws or explodes one polyline piece.
-void EmitPolyline(CDC* dc, const CKrdView* view, CPoint3D* points, int count)
+void EmitPolyline(CDC* dc, const CViewPort* view, CPoint3D* points, int count)
 {
     if (dc)
         DrawPolyline(dc, view, points, count);
@@ -88,7 +88,7 @@ void EmitPolyline(CDC* dc, const CKrdView* view, CPoint3D* points, int count)
         AddPiece(view, kLineType, points, count);
 }
 
-void FillPolygon(CDC* dc, const CKrdView* view, const CPoint3D* points, int count)
+void FillPolygon(CDC* dc, const CViewPort* view, const CPoint3D* points, int count)
 {
     std::vector<POINT> device(static_cast<std::size_t>(count));
     GetRenderViewServices().WorldToDevicePoints(view, points, device.data(), count);
@@ -96,7 +96,7 @@ void FillPolygon(CDC* dc, const CKrdView* view, const CPoint3D* points, int coun
 }
 
 // The circle head of radius s / 4 about the tip.
-void EmitCircleHead(CDC* dc, const CKrdView* view, const CPoint3D& tip, double s, bool filled)
+void EmitCircleHead(CDC* dc, const CViewPort* view, const CPoint3D& tip, double s, bool filled)
 {
     std::vector<CPoint3D> circle { tip, { tip.x + s / 4.0, tip.y, 0.0 },
         { tip.x, tip.y + s / 4.0, 0.0 } };
@@ -113,7 +113,7 @@ void EmitCircleHead(CDC* dc, const CKrdView* view, const CPoint3D& tip, double s
     }
 }
 
-void EmitHead(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int style,
+void EmitHead(CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int style,
     const CPoint3D& tip, double ux, double uy, double s)
 {
     const double nx = -uy, ny = ux;
@@ -151,7 +151,7 @@ void EmitHead(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int 
 } // namespace
 
 int DrawArrowHeadShape(
-    CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count, int style, double size)
+    CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count, int style, double size)
 {
     if (count < 2 || count > int(points.size()))
         return 0;
@@ -172,7 +172,7 @@ int DrawArrowHeadShape(
 }
 
 int DrawArrowHead(
-    CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count, int style)
+    CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count, int style)
 {
     if (count < 4 || count > int(points.size()))
         return 0;
@@ -184,7 +184,7 @@ int DrawArrowHead(
 }
 
 int DrawPointMark(
-    CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count, int style)
+    CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count, int style)
 {
     if (count < 3 || count > int(points.size()))
         return 0;

@@ -17,7 +17,7 @@ constexpr int kDeviceLimit = 32767;
 constexpr int kDeviceMargin = 10;
 
 void DrawLine(
-    CDC* dc, const CKrdView* view, CPoint3D* points, int count, const LineTypeChoice& line)
+    CDC* dc, const CViewPort* view, CPoint3D* points, int count, const LineTypeChoice& line)
 {
     if (line.patterned)
         GetShapeDrawServices().DrawSmartLine(
@@ -45,7 +45,7 @@ int SegmentCaps(bool closed, int segment, bool more)
 
 } // namespace
 
-void DrawBezier(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count)
+void DrawBezier(CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count > int(points.size()))
         return;
@@ -54,7 +54,7 @@ void DrawBezier(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, in
         DrawPolyline(dc, view, points.data(), n);
 }
 
-void DrawSmoothBezierCurve(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count,
+void DrawSmoothBezierCurve(CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count,
     const LineTypeChoice& line)
 {
     if (!dc || count < 2 || count > int(points.size()))
@@ -76,7 +76,7 @@ void DrawSmoothBezierCurve(CDC* dc, const CKrdView* view, std::vector<CPoint3D>&
     ThickLineEndCaps() = kStartCap | kEndCap;
 }
 
-void DrawBezierCurve(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>& points, int count,
+void DrawBezierCurve(CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& points, int count,
     const LineTypeChoice& line)
 {
     if (!dc || count < 2 || count > int(points.size()))

@@ -57,13 +57,13 @@ private:
     CPen* m_old = nullptr;
 };
 
-void DrawSegment(CDC* dc, const CKrdView* view, const CPoint3D& a, const CPoint3D& b)
+void DrawSegment(CDC* dc, const CViewPort* view, const CPoint3D& a, const CPoint3D& b)
 {
     CPoint3D line[2] = { a, b };
     DrawPolyline(dc, view, line, 2);
 }
 
-int DrawWithLineType(CDC* dc, const CKrdView* view, int typeCode, CPoint3D* points, int count)
+int DrawWithLineType(CDC* dc, const CViewPort* view, int typeCode, CPoint3D* points, int count)
 {
     const LineTypeChoice line = CurrentLineTypeChoice();
     if (line.patterned)
@@ -120,7 +120,7 @@ double DirectionAngle(double dx, double dy)
 } // namespace
 
 void DrawSmoothBezierFeedback(
-    CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count)
+    CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 4 || count > int(points.size()))
         return;
@@ -136,7 +136,7 @@ void DrawSmoothBezierFeedback(
 }
 
 void DrawBezierCurveFeedback(
-    CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count)
+    CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 2 || count > int(points.size()))
         return;
@@ -170,7 +170,7 @@ void DrawBezierCurveFeedback(
 }
 
 int DrawArcFromCommandPoints(
-    CDC* dc, const CKrdView* view, int command, std::vector<CPoint3D>& points, int count)
+    CDC* dc, const CViewPort* view, int command, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 2 || count > int(points.size()))
         return 0;
@@ -182,7 +182,7 @@ int DrawArcFromCommandPoints(
 }
 
 void DrawEllipseFeedback(
-    CDC* dc, const CKrdView* view, int command, std::vector<CPoint3D>& points, int count)
+    CDC* dc, const CViewPort* view, int command, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 2 || count > int(points.size()))
         return;
@@ -212,7 +212,7 @@ void DrawEllipseFeedback(
 }
 
 void DrawParallelFeedback(
-    CDC* dc, const CKrdView* view, int command, std::vector<CPoint3D>& points, int count)
+    CDC* dc, const CViewPort* view, int command, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 2 || count > int(points.size()))
         return;
@@ -231,7 +231,7 @@ void DrawParallelFeedback(
 }
 
 void DrawTangentCircleFeedback(
-    CDC* dc, const CKrdView* view, int command, std::vector<CPoint3D>& points, int count)
+    CDC* dc, const CViewPort* view, int command, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count > int(points.size()) || points.size() < 2)
         return;
@@ -243,7 +243,7 @@ void DrawTangentCircleFeedback(
 }
 
 void DrawPerpendicularFeedback(
-    CDC* dc, const CKrdView* view, int command, std::vector<CPoint3D>& points, int count)
+    CDC* dc, const CViewPort* view, int command, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 2 || count > int(points.size()))
         return;
@@ -251,7 +251,7 @@ void DrawPerpendicularFeedback(
         DrawPolyline(dc, view, points.data(), count);
 }
 
-void DrawBoxFeedback(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>& points, int count)
+void DrawBoxFeedback(CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 2 || count > int(points.size()))
         return;
@@ -261,7 +261,7 @@ void DrawBoxFeedback(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>&
         DrawBoxOutline(dc, view, outline.data());
 }
 
-void DrawBoxOutline(CDC* dc, const CKrdView* view, const CPoint3D outline[5])
+void DrawBoxOutline(CDC* dc, const CViewPort* view, const CPoint3D outline[5])
 {
     if (!dc)
         return;
@@ -305,7 +305,7 @@ void DrawBoxOutline(CDC* dc, const CKrdView* view, const CPoint3D outline[5])
         DrawPolyline(dc, view, reduced, n);
 }
 
-void DrawStarFeedback(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>& points, int count)
+void DrawStarFeedback(CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 2 || count > int(points.size()))
         return;
@@ -317,7 +317,7 @@ void DrawStarFeedback(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>
 }
 
 void DrawFourPointStarFeedback(
-    CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count)
+    CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 2 || count > int(points.size()))
         return;
@@ -335,7 +335,7 @@ void DrawFourPointStarFeedback(
 }
 
 bool DrawDrawingCommandPreview(
-    CDC* dc, const CKrdView* view, int command, std::vector<CPoint3D>& points, int count)
+    CDC* dc, const CViewPort* view, int command, std::vector<CPoint3D>& points, int count)
 {
     switch (command) {
     case kCommandBezierCurve:

@@ -49,7 +49,7 @@ void Rotate(CPoint3D* points, int count, double angle, const CPoint3D& centre)
     RotatePointsXY(points, count, angle, centre);
 }
 
-void ConstrainMoonPoint(CKrdView* view, std::vector<CPoint3D>& p, CPoint3D& target, int index)
+void ConstrainMoonPoint(CViewPort* view, std::vector<CPoint3D>& p, CPoint3D& target, int index)
 {
     if (p.size() < 4 || (index != 0 && index != 2))
         return;
@@ -77,7 +77,7 @@ void ConstrainMoonPoint(CKrdView* view, std::vector<CPoint3D>& p, CPoint3D& targ
 
 // The inner corners of a star on the circle through the dragged corner.
 void ReshapeStarInnerPoints(
-    CKrdView* view, CEntity* entity, std::vector<CPoint3D>& p, CPoint3D& target)
+    CViewPort* view, CEntity* entity, std::vector<CPoint3D>& p, CPoint3D& target)
 {
     const int tips = (int(p.size()) - 1) / 2;
     if (tips < 2)
@@ -204,7 +204,7 @@ bool MovePointServices::HasArrowheads(const CEntity*) const
     return false;
 }
 
-void MovePointServices::SetArrowheadSizeFromPoint(CEntity*, const CPoint3D&, CDC*, CKrdView*) const
+void MovePointServices::SetArrowheadSizeFromPoint(CEntity*, const CPoint3D&, CDC*, CViewPort*) const
 {
 }
 
@@ -218,7 +218,7 @@ const MovePointServices& GetMovePointServices()
     return *g_services;
 }
 
-void ConstrainShapePoint(CKrdView* view, CEntity* entity, CPoint3D& target, int index)
+void ConstrainShapePoint(CViewPort* view, CEntity* entity, CPoint3D& target, int index)
 {
     std::vector<CPoint3D> p = PointsOf(entity);
     switch (entity->GetTypeCode()) {
@@ -243,7 +243,7 @@ void ConstrainShapePoint(CKrdView* view, CEntity* entity, CPoint3D& target, int 
     }
 }
 
-void ApplyPointMove(CEntity* entity, const CPoint3D& target, int index, int, CKrdView* view)
+void ApplyPointMove(CEntity* entity, const CPoint3D& target, int index, int, CViewPort* view)
 {
     const MovePointServices& services = GetMovePointServices();
     if (!services.IsPointSelectMode()) {
@@ -260,7 +260,7 @@ void ApplyPointMove(CEntity* entity, const CPoint3D& target, int index, int, CKr
 }
 
 void MoveEntityPoint(
-    CKrdView* view, const CPoint3D& target, CEntity* entity, int hitKind, int index)
+    CViewPort* view, const CPoint3D& target, CEntity* entity, int hitKind, int index)
 {
     const int type = entity->GetTypeCode();
     const bool closed
@@ -290,7 +290,7 @@ void MoveListedPoints(CKrdDoc& document, CEntity* entity, const CPoint3D& oldPoi
     }
 }
 
-void DrawMovePointFeedback(CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D& target)
+void DrawMovePointFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D& target)
 {
     const CHitRecord& hit = *document.GetLastHitRecord();
     CEntity* entity = document.GetEntity(hit.id);

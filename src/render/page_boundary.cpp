@@ -22,7 +22,7 @@ COLORREF Shaded(COLORREF c)
 
 // The printer margins inside the page, and the card's fold line when its
 // inside page is shown.
-void DrawMargins(CDC* dc, CKrdView* view, const PageSetup& page, COLORREF colour)
+void DrawMargins(CDC* dc, CViewPort* view, const PageSetup& page, COLORREF colour)
 {
     CPen pen(PS_DOT, 1, colour);
     CPen* old = dc->SelectObject(&pen);
@@ -45,7 +45,7 @@ void DrawMargins(CDC* dc, CKrdView* view, const PageSetup& page, COLORREF colour
 
 } // namespace
 
-void DrawPageBoundary(CDC* dc, CKrdView* view, int decorate)
+void DrawPageBoundary(CDC* dc, CViewPort* view, int decorate)
 {
     if (!dc)
         return;

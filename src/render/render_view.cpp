@@ -10,31 +10,31 @@ const RenderViewServices* g_services = &g_defaults;
 
 } // namespace
 
-double RenderViewServices::GetZoomFactor(const CKrdView*) const
+double RenderViewServices::GetZoomFactor(const CViewPort*) const
 {
     return 1.0;
 }
 
 void RenderViewServices::WorldToDeviceExact(
-    const CKrdView*, const CPoint3D* in, CPoint3D* out, int count) const
+    const CViewPort*, const CPoint3D* in, CPoint3D* out, int count) const
 {
     for (int i = 0; i < count; ++i)
         out[i] = in[i];
 }
 
 void RenderViewServices::WorldToDeviceCached(
-    const CKrdView* view, const CPoint3D* in, CPoint3D* out, int count) const
+    const CViewPort* view, const CPoint3D* in, CPoint3D* out, int count) const
 {
     WorldToDeviceExact(view, in, out, count);
 }
 
-CPoint3D RenderViewServices::DeviceToWorld(const CKrdView*, const CPoint3D& device) const
+CPoint3D RenderViewServices::DeviceToWorld(const CViewPort*, const CPoint3D& device) const
 {
     return device;
 }
 
 void RenderViewServices::WorldToDevicePoints(
-    const CKrdView* view, const CPoint3D* in, POINT* out, int count) const
+    const CViewPort* view, const CPoint3D* in, POINT* out, int count) const
 {
     for (int i = 0; i < count; ++i) {
         CPoint3D device;
@@ -43,26 +43,26 @@ void RenderViewServices::WorldToDevicePoints(
     }
 }
 
-int RenderViewServices::GetFillWideLine(const CKrdView*) const
+int RenderViewServices::GetFillWideLine(const CViewPort*) const
 {
     return 0;
 }
 
-bool RenderViewServices::HasUnitAspect(const CKrdView*) const
+bool RenderViewServices::HasUnitAspect(const CViewPort*) const
 {
     return true;
 }
 
-PageSetup RenderViewServices::GetPageSetup(const CKrdView*) const
+PageSetup RenderViewServices::GetPageSetup(const CViewPort*) const
 {
     return {};
 }
 
-void RenderViewServices::SetPageDeviceRect(CKrdView*, const RECT&) const
+void RenderViewServices::SetPageDeviceRect(CViewPort*, const RECT&) const
 {
 }
 
-void RenderViewServices::DrawGrid(CDC*, CKrdView*, int) const
+void RenderViewServices::DrawGrid(CDC*, CViewPort*, int) const
 {
 }
 

@@ -7,7 +7,7 @@
 #include "platform/types.h"
 
 class CDC;
-class CKrdView;
+class CViewPort;
 
 // What the page drawing reads of the view's document (origin, page size in
 // inches, drawing unit, grid, card layout), of the application (paper colour,
@@ -35,30 +35,30 @@ class RenderViewServices {
 public:
     virtual ~RenderViewServices() = default;
 
-    virtual double GetZoomFactor(const CKrdView* view) const;
+    virtual double GetZoomFactor(const CViewPort* view) const;
     // Unrounded device points (x and y; the other fields are copied). The
     // cached transform is the one the view keeps for the drawing pass.
     virtual void WorldToDeviceExact(
-        const CKrdView* view, const CPoint3D* in, CPoint3D* out, int count) const;
+        const CViewPort* view, const CPoint3D* in, CPoint3D* out, int count) const;
     virtual void WorldToDeviceCached(
-        const CKrdView* view, const CPoint3D* in, CPoint3D* out, int count) const;
+        const CViewPort* view, const CPoint3D* in, CPoint3D* out, int count) const;
     // CKrdView::DeviceToWorld: the inverse of the exact transform.
-    virtual CPoint3D DeviceToWorld(const CKrdView* view, const CPoint3D& device) const;
+    virtual CPoint3D DeviceToWorld(const CViewPort* view, const CPoint3D& device) const;
     // Rounded device points for GDI.
     virtual void WorldToDevicePoints(
-        const CKrdView* view, const CPoint3D* in, POINT* out, int count) const;
+        const CViewPort* view, const CPoint3D* in, POINT* out, int count) const;
     // CKrdDoc::GetFillWideLine of the view's document: nonzero fills the band
     // of a thick line as one polygon.
-    virtual int GetFillWideLine(const CKrdView* view) const;
+    virtual int GetFillWideLine(const CViewPort* view) const;
     // CKrdView::HasUnitAspect: the vertical aspect factor is exactly 1.0, so
     // a circle stays a circle on the device.
-    virtual bool HasUnitAspect(const CKrdView* view) const;
+    virtual bool HasUnitAspect(const CViewPort* view) const;
 
-    virtual PageSetup GetPageSetup(const CKrdView* view) const;
+    virtual PageSetup GetPageSetup(const CViewPort* view) const;
     // CKrdView::SetPageDeviceRect: where the page lies on the device.
-    virtual void SetPageDeviceRect(CKrdView* view, const RECT& rect) const;
+    virtual void SetPageDeviceRect(CViewPort* view, const RECT& rect) const;
     // DrawGrid of the view's document; the default draws nothing.
-    virtual void DrawGrid(CDC* dc, CKrdView* view, int gridType) const;
+    virtual void DrawGrid(CDC* dc, CViewPort* view, int gridType) const;
 };
 
 // Installs the services the routines use from now on; null restores the

@@ -106,7 +106,7 @@ int GetBoxHandlePoints(const CKrdDoc& document, int id, CPoint3D out[8])
     return 1;
 }
 
-int FindPointHandle(int x, int y, const CKrdView* view, const CPoint3D* points, int n, int* index)
+int FindPointHandle(int x, int y, const CViewPort* view, const CPoint3D* points, int n, int* index)
 {
     for (int i = 0; i < n; ++i) {
         POINT device;

@@ -13,7 +13,7 @@ LineTypeChoice ShapeDrawServices::GetCurrentLineType() const
     return {};
 }
 
-int ShapeDrawServices::DrawSmartLine(int, int, CPoint3D*, int, const CKrdView*, CDC*, double) const
+int ShapeDrawServices::DrawSmartLine(int, int, CPoint3D*, int, const CViewPort*, CDC*, double) const
 {
     return 0;
 }
@@ -34,7 +34,7 @@ double ShapeDrawServices::GetArcSpanAngle() const
 }
 
 int ShapeDrawServices::BuildParallelPreview(
-    int, std::vector<CPoint3D>&, int*, int*, CDC*, const CKrdView*) const
+    int, std::vector<CPoint3D>&, int*, int*, CDC*, const CViewPort*) const
 {
     return 0;
 }
@@ -62,7 +62,7 @@ void ShapeDrawServices::DrawPointMarkerInAllViews(const CPoint3D&) const
 {
 }
 
-CKrdDoc* ShapeDrawServices::GetViewDocument(const CKrdView*) const
+CKrdDoc* ShapeDrawServices::GetViewDocument(const CViewPort*) const
 {
     return nullptr;
 }

@@ -36,7 +36,7 @@ double ReduceToTurn(double angle)
     return angle;
 }
 
-void DrawConstructionLine(CDC* dc, CKrdView* view, const CPoint3D& from, const CPoint3D& to)
+void DrawConstructionLine(CDC* dc, CViewPort* view, const CPoint3D& from, const CPoint3D& to)
 {
     CPen pen(PS_SOLID, 1, kConstructionGrey);
     CPen* old = dc->SelectObject(&pen);
@@ -45,7 +45,7 @@ void DrawConstructionLine(CDC* dc, CKrdView* view, const CPoint3D& from, const C
     dc->SelectObject(old);
 }
 
-void DrawAnglePreview(CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D* points)
+void DrawAnglePreview(CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D* points)
 {
     const EditPreviewServices& services = GetEditPreviewServices();
     const CPoint3D c = document.GetRotationCenter();
@@ -68,7 +68,7 @@ void DrawAnglePreview(CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D
 }
 
 // The outline where it is now; the group then turns for the next call.
-void DrawFreehandPreview(CDC* dc, CKrdView* view, CKrdDoc& document)
+void DrawFreehandPreview(CDC* dc, CViewPort* view, CKrdDoc& document)
 {
     CEntity* first = document.GetFirstSelectedEntity();
     if (!first)
@@ -97,7 +97,7 @@ CPoint3D OffsetPoint(const CPoint3D& p, const CPoint3D& m, float ox, float oy, d
 } // namespace
 
 void DrawHandleFrameFeedback(
-    CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D* points, int count)
+    CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D* points, int count)
 {
     if (!dc || (!points && count > 0))
         return;
@@ -114,7 +114,7 @@ void DrawHandleFrameFeedback(
 }
 
 void DrawDragImageFeedback(
-    CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D* points, int count)
+    CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D* points, int count)
 {
     const EditPreviewServices& services = GetEditPreviewServices();
     CBitmap* picture = services.GetCacheBitmap(view);
@@ -136,7 +136,7 @@ void DrawDragImageFeedback(
 }
 
 void DrawRotateFeedback(
-    CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D* points, int count)
+    CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D* points, int count)
 {
     if (!dc || !document.GetFirstListedEntity() || document.GetInputPointCount() < 1)
         return;
@@ -155,7 +155,7 @@ double FreehandRotateStep(double value)
     return -std::copysign(degrees * kDegreesToRadians, value);
 }
 
-void DrawEffectFeedback(CDC* dc, CKrdView* view, CKrdDoc& document, CPoint3D* points, int count)
+void DrawEffectFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, CPoint3D* points, int count)
 {
     if (!dc || !points || count < 1)
         return;

@@ -446,13 +446,13 @@ TEST_F(DrawingFile, FailedSaveLeavesTheOldFile)
 // Views that hand out fixed states and record what a read applies.
 class RecordingViews : public ViewServices {
 public:
-    std::vector<CKrdView*> GetViews(const CKrdDoc&) const override { return m_views; }
-    CKrdView* GetActiveView(const CKrdDoc&) const override { return m_views[0]; }
-    CViewState GetViewState(const CKrdView* view) const override
+    std::vector<CViewPort*> GetViews(const CKrdDoc&) const override { return m_views; }
+    CViewPort* GetActiveView(const CKrdDoc&) const override { return m_views[0]; }
+    CViewState GetViewState(const CViewPort* view) const override
     {
         return view == m_views[0] ? first : second;
     }
-    CKrdView* ApplyViewState(CKrdDoc&, int section, const CViewState& state) const override
+    CViewPort* ApplyViewState(CKrdDoc&, int section, const CViewState& state) const override
     {
         applied.push_back(state);
         return m_views[std::size_t(std::clamp(section, 0, 1))];
@@ -462,8 +462,8 @@ public:
     CViewState first;
     CViewState second;
     mutable std::vector<CViewState> applied;
-    std::vector<CKrdView*> m_views { reinterpret_cast<CKrdView*>(0x1000),
-        reinterpret_cast<CKrdView*>(0x2000) };
+    std::vector<CViewPort*> m_views { reinterpret_cast<CViewPort*>(0x1000),
+        reinterpret_cast<CViewPort*>(0x2000) };
 };
 
 class ViewingText : public ::testing::Test {
@@ -478,7 +478,7 @@ protected:
         ar.Close();
         return file.Detach();
     }
-    CKrdView* Read(std::vector<BYTE> text)
+    CViewPort* Read(std::vector<BYTE> text)
     {
         CMemFile file(std::move(text));
         CArchive ar(&file, CArchive::load);

@@ -212,7 +212,7 @@ TEST_F(ScreenExtents, RefreshingTheHandlesRepaintsAroundTheFrame)
     // The dragged frame takes 15 more pixels once.
     EXPECT_EQ(services.invalidated[1], CRect(-11, -11, 41, 41));
     EXPECT_FALSE(services.dragged);
-    EXPECT_EQ(services.recalculated, std::vector<CKrdView*> { view.handle() });
+    EXPECT_EQ(services.recalculated, std::vector<CViewPort*> { view.handle() });
     EXPECT_EQ(view.updates, 1);
     EXPECT_EQ(doc.GetUpdatingViews(), 0);
     // The selected group's reference point moved to its centre.

@@ -36,8 +36,8 @@ class PaintView : public RenderViewServices {
 public:
     double zoom = 1.0;
     int fillWideLine = 0;
-    double GetZoomFactor(const CKrdView*) const override { return zoom; }
-    int GetFillWideLine(const CKrdView*) const override { return fillWideLine; }
+    double GetZoomFactor(const CViewPort*) const override { return zoom; }
+    int GetFillWideLine(const CViewPort*) const override { return fillWideLine; }
 };
 
 class EntityPaintTest : public ::testing::Test {

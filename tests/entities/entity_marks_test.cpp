@@ -467,7 +467,7 @@ TEST_F(MarksTest, FarHandlesAreNotDrawn)
 }
 
 // Each style drawn in a 40 x 30 cell, tip at (cell + 35, 15), size 20.
-QImage DrawAllStyles(const std::vector<CDrawEntity*>& entities, CKrdView* view)
+QImage DrawAllStyles(const std::vector<CDrawEntity*>& entities, CViewPort* view)
 {
     Canvas canvas(480, 30);
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));

@@ -44,7 +44,7 @@ public:
     RecordingDocumentServices(const RecordingDocumentServices&) = delete;
     RecordingDocumentServices& operator=(const RecordingDocumentServices&) = delete;
 
-    void InvalidateDrawingRect(CKrdView*, const CRect& rect) const override
+    void InvalidateDrawingRect(CViewPort*, const CRect& rect) const override
     {
         invalidated.push_back(rect);
     }
@@ -218,7 +218,7 @@ TEST_F(EntityRegionTest, ShadowBoxesByStyle)
 
 // Shadows of styles 1 to 6 in panels of 80 pixels, each under the black
 // frame of its square (20,20)-(50,50), shadow offset 20.
-QImage DrawShadowPanels(EntityRegionTest&, const std::vector<CDrawEntity*>& boxes, CKrdView* view)
+QImage DrawShadowPanels(EntityRegionTest&, const std::vector<CDrawEntity*>& boxes, CViewPort* view)
 {
     QImage image(480, 80, QImage::Format_RGB32);
     image.fill(Qt::white);

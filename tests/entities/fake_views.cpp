@@ -9,22 +9,22 @@ FakeView::FakeView()
     cameraMatrix.SetIdentity();
 }
 
-std::vector<CKrdView*> FakeViewServices::GetViews(const CKrdDoc&) const
+std::vector<CViewPort*> FakeViewServices::GetViews(const CKrdDoc&) const
 {
-    std::vector<CKrdView*> handles;
+    std::vector<CViewPort*> handles;
     for (FakeView* view : views)
         handles.push_back(view->handle());
     return handles;
 }
 
-void FakeViewServices::ApplyCamera(CKrdView* view, CViewCamera camera, CMatrix4& matrix) const
+void FakeViewServices::ApplyCamera(CViewPort* view, CViewCamera camera, CMatrix4& matrix) const
 {
     Of(view).cameras.push_back(camera);
     matrix = Of(view).cameraMatrix;
 }
 
 void FakeViewServices::WorldToDeviceCached(
-    const CKrdView* view, const CPoint3D* in, CPoint3D* out, int count) const
+    const CViewPort* view, const CPoint3D* in, CPoint3D* out, int count) const
 {
     for (int i = 0; i < count; ++i) {
         CPoint3D p(in[i].x, in[i].y, in[i].z);
@@ -35,13 +35,13 @@ void FakeViewServices::WorldToDeviceCached(
 }
 
 void FakeViewServices::PushMatrices(
-    CKrdView* view, const CMatrix4& forward, const CMatrix4& inverse) const
+    CViewPort* view, const CMatrix4& forward, const CMatrix4& inverse) const
 {
     Of(view).forwardStack.push_back(forward);
     Of(view).inverseStack.push_back(inverse);
 }
 
-void FakeViewServices::PopMatrices(CKrdView* view) const
+void FakeViewServices::PopMatrices(CViewPort* view) const
 {
     FakeView& fake = Of(view);
     if (!fake.forwardStack.empty()) {
@@ -50,7 +50,7 @@ void FakeViewServices::PopMatrices(CKrdView* view) const
     }
 }
 
-void FakeViewServices::TrimMatrixStacks(CKrdView* view, int depth) const
+void FakeViewServices::TrimMatrixStacks(CViewPort* view, int depth) const
 {
     FakeView& fake = Of(view);
     while (int(fake.forwardStack.size()) > depth) {

@@ -8,11 +8,11 @@
 
 #include <vector>
 
-class CKrdView;
+class CViewPort;
 
 struct FakeView {
     FakeView();
-    CKrdView* handle() { return reinterpret_cast<CKrdView*>(this); }
+    CViewPort* handle() { return reinterpret_cast<CViewPort*>(this); }
 
     CMatrix4 forward;
     CMatrix4 inverse;
@@ -44,36 +44,36 @@ public:
     FakeView* active = nullptr;
     std::vector<FakeView*> views;
 
-    CKrdView* GetActiveView(const CKrdDoc&) const override
+    CViewPort* GetActiveView(const CKrdDoc&) const override
     {
         return active ? active->handle() : nullptr;
     }
-    std::vector<CKrdView*> GetViews(const CKrdDoc&) const override;
-    void UpdateWindow(CKrdView* view) const override { Of(view).updates++; }
-    double GetZoomFactor(const CKrdView* view) const override { return Of(view).zoom; }
-    CPoint3D GetViewTarget(const CKrdView* view) const override { return Of(view).target; }
-    CPoint3D GetEyeVector(const CKrdView* view) const override { return Of(view).eyeVector; }
-    CPoint3D GetEyePoint(const CKrdView* view) const override { return Of(view).eyePoint; }
-    void ApplyCamera(CKrdView* view, CViewCamera camera, CMatrix4& matrix) const override;
+    std::vector<CViewPort*> GetViews(const CKrdDoc&) const override;
+    void UpdateWindow(CViewPort* view) const override { Of(view).updates++; }
+    double GetZoomFactor(const CViewPort* view) const override { return Of(view).zoom; }
+    CPoint3D GetViewTarget(const CViewPort* view) const override { return Of(view).target; }
+    CPoint3D GetEyeVector(const CViewPort* view) const override { return Of(view).eyeVector; }
+    CPoint3D GetEyePoint(const CViewPort* view) const override { return Of(view).eyePoint; }
+    void ApplyCamera(CViewPort* view, CViewCamera camera, CMatrix4& matrix) const override;
     void WorldToDeviceCached(
-        const CKrdView* view, const CPoint3D* in, CPoint3D* out, int count) const override;
-    CMatrix4 GetForwardMatrix(const CKrdView* view) const override { return Of(view).forward; }
-    CMatrix4 GetInverseMatrix(const CKrdView* view) const override { return Of(view).inverse; }
-    CPoint GetScrollPosition(const CKrdView* view) const override { return Of(view).scroll; }
-    CRect GetPaintRect(const CKrdView* view) const override { return Of(view).paintRect; }
-    double GetDepthScale(const CKrdView* view) const override { return Of(view).depthScale; }
-    double GetDepthOffset(const CKrdView* view) const override { return Of(view).depthOffset; }
+        const CViewPort* view, const CPoint3D* in, CPoint3D* out, int count) const override;
+    CMatrix4 GetForwardMatrix(const CViewPort* view) const override { return Of(view).forward; }
+    CMatrix4 GetInverseMatrix(const CViewPort* view) const override { return Of(view).inverse; }
+    CPoint GetScrollPosition(const CViewPort* view) const override { return Of(view).scroll; }
+    CRect GetPaintRect(const CViewPort* view) const override { return Of(view).paintRect; }
+    double GetDepthScale(const CViewPort* view) const override { return Of(view).depthScale; }
+    double GetDepthOffset(const CViewPort* view) const override { return Of(view).depthOffset; }
     void PushMatrices(
-        CKrdView* view, const CMatrix4& forward, const CMatrix4& inverse) const override;
-    void PopMatrices(CKrdView* view) const override;
-    int GetMatrixStackDepth(const CKrdView* view) const override
+        CViewPort* view, const CMatrix4& forward, const CMatrix4& inverse) const override;
+    void PopMatrices(CViewPort* view) const override;
+    int GetMatrixStackDepth(const CViewPort* view) const override
     {
         return int(Of(view).forwardStack.size());
     }
-    void TrimMatrixStacks(CKrdView* view, int depth) const override;
+    void TrimMatrixStacks(CViewPort* view, int depth) const override;
 
-    static FakeView& Of(const CKrdView* view)
+    static FakeView& Of(const CViewPort* view)
     {
-        return *reinterpret_cast<FakeView*>(const_cast<CKrdView*>(view));
+        return *reinterpret_cast<FakeView*>(const_cast<CViewPort*>(view));
     }
 };

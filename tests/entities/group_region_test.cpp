@@ -36,12 +36,12 @@ public:
     RecordingDocumentServices(const RecordingDocumentServices&) = delete;
     RecordingDocumentServices& operator=(const RecordingDocumentServices&) = delete;
 
-    void InvalidateDrawingRect(CKrdView* view, const CRect& rect) const override
+    void InvalidateDrawingRect(CViewPort* view, const CRect& rect) const override
     {
         invalidated.emplace_back(view, rect);
     }
 
-    mutable std::vector<std::pair<CKrdView*, CRect>> invalidated;
+    mutable std::vector<std::pair<CViewPort*, CRect>> invalidated;
 };
 
 // A drawing with one active view at the identity, so device pixels and world

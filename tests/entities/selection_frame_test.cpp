@@ -29,7 +29,7 @@ public:
     using CTestEntity::CTestEntity;
     int HitTest(int x, int y) override { return CEntity::HitTest(x, y); }
     int HitTestHandles(const CPoint3D& p) override { return CEntity::HitTestHandles(p); }
-    void DrawReferencePoints(CDC*, CKrdView*, int) override { ++referenceDraws; }
+    void DrawReferencePoints(CDC*, CViewPort*, int) override { ++referenceDraws; }
     int referenceDraws = 0;
 };
 

@@ -18,7 +18,7 @@ using render_test::TestShapeServices;
 class DocumentServices : public TestShapeServices {
 public:
     CKrdDoc* document = nullptr;
-    CKrdDoc* GetViewDocument(const CKrdView*) const override { return document; }
+    CKrdDoc* GetViewDocument(const CViewPort*) const override { return document; }
 };
 
 // The document's entities but its root group as (type code, point count).

@@ -134,7 +134,7 @@ TEST_F(CurveTest, CurvePassesThroughItsPoints)
 // What reaches the smart-line drawer, with the ends of each call's points.
 class PieceRecorder : public TestShapeServices {
 public:
-    int DrawSmartLine(int lineType, int typeCode, CPoint3D* points, int count, const CKrdView* view,
+    int DrawSmartLine(int lineType, int typeCode, CPoint3D* points, int count, const CViewPort* view,
         CDC* dc, double thickness) const override
     {
         ends.emplace_back(points[0], points[count - 1]);

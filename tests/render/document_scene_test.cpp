@@ -46,7 +46,7 @@ QRgb Rgb(COLORREF c)
 class DocumentView : public render_test::TestView {
 public:
     const CKrdDoc* document = nullptr;
-    int GetFillWideLine(const CKrdView*) const override
+    int GetFillWideLine(const CViewPort*) const override
     {
         return document && document->GetFillWideLine() ? 1 : 0;
     }

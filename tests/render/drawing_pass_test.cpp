@@ -36,7 +36,7 @@ public:
     {
         progress.push_back({ done, total, start, span });
     }
-    int GetDragCommand(const CKrdView*) const override { return dragCommand; }
+    int GetDragCommand(const CViewPort*) const override { return dragCommand; }
     bool IsSelectionDragCommand(int command) const override { return command == 10030; }
     void DrawInAllViews(CEntity* entity, bool highlight) const override
     {

@@ -23,7 +23,7 @@ public:
     }
     int BuildPerpendicular(int, std::vector<CPoint3D>&, int) const override { return 1; }
     int BuildParallelPreview(int, std::vector<CPoint3D>& points, int* count, int* typeCode, CDC*,
-        const CKrdView*) const override
+        const CViewPort*) const override
     {
         points[1] = { points[0].x + 25, points[0].y, 0 };
         *count = 2;

@@ -26,7 +26,7 @@ QRect Canvas::InkBoxOf(const QImage& image)
 }
 
 void TestView::WorldToDeviceExact(
-    const CKrdView*, const CPoint3D* in, CPoint3D* out, int count) const
+    const CViewPort*, const CPoint3D* in, CPoint3D* out, int count) const
 {
     for (int i = 0; i < count; ++i) {
         out[i] = in[i];
@@ -35,7 +35,7 @@ void TestView::WorldToDeviceExact(
     }
 }
 
-CPoint3D TestView::DeviceToWorld(const CKrdView* view, const CPoint3D& device) const
+CPoint3D TestView::DeviceToWorld(const CViewPort* view, const CPoint3D& device) const
 {
     CPoint3D world;
     WorldToDeviceExact(view, &device, &world, 1);

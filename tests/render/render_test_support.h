@@ -38,15 +38,15 @@ public:
     mutable RECT pageRect {};
     mutable int gridCalls = 0;
 
-    double GetZoomFactor(const CKrdView*) const override { return zoom; }
+    double GetZoomFactor(const CViewPort*) const override { return zoom; }
     void WorldToDeviceExact(
-        const CKrdView* view, const CPoint3D* in, CPoint3D* out, int count) const override;
-    CPoint3D DeviceToWorld(const CKrdView* view, const CPoint3D& device) const override;
-    int GetFillWideLine(const CKrdView*) const override { return fillWideLine; }
-    bool HasUnitAspect(const CKrdView*) const override { return unitAspect; }
-    PageSetup GetPageSetup(const CKrdView*) const override { return page; }
-    void SetPageDeviceRect(CKrdView*, const RECT& rect) const override { pageRect = rect; }
-    void DrawGrid(CDC*, CKrdView*, int) const override { ++gridCalls; }
+        const CViewPort* view, const CPoint3D* in, CPoint3D* out, int count) const override;
+    CPoint3D DeviceToWorld(const CViewPort* view, const CPoint3D& device) const override;
+    int GetFillWideLine(const CViewPort*) const override { return fillWideLine; }
+    bool HasUnitAspect(const CViewPort*) const override { return unitAspect; }
+    PageSetup GetPageSetup(const CViewPort*) const override { return page; }
+    void SetPageDeviceRect(CViewPort*, const RECT& rect) const override { pageRect = rect; }
+    void DrawGrid(CDC*, CViewPort*, int) const override { ++gridCalls; }
 };
 
 // Each test starts with solid thin lines, caps at rest and the test view.

@@ -57,16 +57,16 @@ public:
     CEntity* GetRememberedEntity(CKrdDoc&) const override { return remembered; }
     int GetRememberedEntityFlag(const CKrdDoc&) const override { return rememberedFlag; }
     int GetScaleMode() const override { return scaleMode; }
-    MouseDrag GetLastDrag(const CKrdView*) const override { return drag; }
-    int PickEntity(CKrdView*, const CPoint3D&, const char*, int, double) const override
+    MouseDrag GetLastDrag(const CViewPort*) const override { return drag; }
+    int PickEntity(CViewPort*, const CPoint3D&, const char*, int, double) const override
     {
         return picked;
     }
     int GetEffectOption() const override { return effectOption; }
-    CPoint3D GetViewCurrentPoint(const CKrdView*) const override { return currentPoint; }
+    CPoint3D GetViewCurrentPoint(const CViewPort*) const override { return currentPoint; }
     CPoint3D GetCommandPoint(const CKrdDoc&, int) const override { return commandPoint; }
-    CBitmap* GetCacheBitmap(const CKrdView*) const override { return cache; }
-    CRect GetScrollBitmapRect(const CKrdView*) const override { return scrollRect; }
+    CBitmap* GetCacheBitmap(const CViewPort*) const override { return cache; }
+    CRect GetScrollBitmapRect(const CViewPort*) const override { return scrollRect; }
 };
 
 class TransformPreviewTest : public render_test::RenderTest {
