@@ -95,7 +95,7 @@ BOOL DocumentServices::PickEntity(CViewPort* view, CKrdDoc& document, CPoint3D& 
 {
     *id = -1;
     *segment = -1;
-    const double zoom = GetViewServices().GetZoomFactor(view);
+    const double zoom = ViewPortOf(view).GetZoomFactor();
     const double pixels = tolerance > 0.0 ? tolerance : kDefaultPickPixels;
     const double reach = zoom > 0.0 ? pixels / zoom : pixels;
     const std::string codes = PickKinds(flags, kinds);

@@ -612,7 +612,14 @@ public:
     int GetCommandTexts(char* buffer, int max) const;
     void SetCommandText(const char* text, int index);
 
-    CViewPort* GetActiveView() const;
+    // The document's views, in the order they were opened, and the one that
+    // takes input. The document does not own them; a view leaves the list
+    // before it goes.
+    void AddView(CViewPort* view);
+    void RemoveView(CViewPort* view);
+    const std::vector<CViewPort*>& GetViews() const { return m_views; }
+    void SetActiveView(CViewPort* view) { m_activeView = view; }
+    CViewPort* GetActiveView() const { return m_activeView; }
     // Every view repaints at once.
     void UpdateViewWindows();
     int GetUpdatingViews() const { return m_updatingViews; }
@@ -832,6 +839,8 @@ private:
     int m_totalPoints = 0;
     int m_commandSucceeded = 1;
     int m_inputPointCount = 0;
+    std::vector<CViewPort*> m_views;
+    CViewPort* m_activeView = nullptr;
     std::array<std::array<char, 260>, 2> m_workPaths {};
     std::array<double, kLineTypeScales> m_lineTypeScales {};
     double m_snapGridSpacing = 30.0;

@@ -25,8 +25,8 @@ constexpr double kWideCurvePixels = 3.0;
 
 bool IsTessellatedWhenWide(int type)
 {
-    return type == kCurveType || type == kEllipseArcType || type == kMoonType
-        || type == kCloudType || type == kNewBezierType;
+    return type == kCurveType || type == kEllipseArcType || type == kMoonType || type == kCloudType
+        || type == kNewBezierType;
 }
 
 bool IsFillable(int type, const CPoint3D& first, const CPoint3D& last)
@@ -115,7 +115,7 @@ int CKrdDoc::AddEntity(int type, CPoint3D* points, int count, const char* text)
     std::vector<CPoint3D> outline;
     if (IsTessellatedWhenWide(type) && count > 0) {
         CViewPort* view = GetActiveView();
-        const double zoom = GetViewServices().GetZoomFactor(view);
+        const double zoom = ViewPortOf(view).GetZoomFactor();
         if (zoom > 0.0 && params.GetLineThickness() > kWideCurvePixels / zoom) {
             outline.assign(points, points + count);
             int n = count;

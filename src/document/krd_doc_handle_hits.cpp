@@ -60,7 +60,7 @@ struct Press {
 POINT ToDevice(CViewPort* view, const CPoint3D& world)
 {
     POINT device {};
-    GetRenderViewServices().WorldToDevicePoints(view, &world, &device, 1);
+    ViewPortOf(view).WorldToDevicePoints(&world, &device, 1);
     return device;
 }
 
@@ -170,7 +170,7 @@ int PointHitCode(int code, int index, bool listed)
 bool HitControlOutline(
     const Press& press, const CEntity& art, CEntity& line, int member, HandleHit& hit)
 {
-    const double zoom = GetRenderViewServices().GetZoomFactor(press.view);
+    const double zoom = ViewPortOf(press.view).GetZoomFactor();
     const double tolerance = zoom > 0.0 ? kOutlinePixels / zoom : kOutlinePixels;
     const DocumentServices& services = GetDocumentServices();
     const BYTE code = line.GetTypeCode();

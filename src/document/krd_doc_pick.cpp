@@ -328,7 +328,7 @@ void CKrdDoc::PickNearestInList(int x, int y, const std::vector<int>& ids, int* 
 {
     *picked = -1;
     CViewPort* view = GetActiveView();
-    const double zoom = GetViewServices().GetZoomFactor(view);
+    const double zoom = ViewPortOf(view).GetZoomFactor();
     const double tolerance = zoom > 0.0 ? kPickPixels / zoom : kPickPixels;
     const DocumentServices& services = GetDocumentServices();
     const CPoint3D point = services.DeviceToWorld(view, CPoint3D(x, y, 0.0));

@@ -168,7 +168,6 @@ void ApplyTiledViewRow(const CPoint3D& origin, const Row& row, CViewState* tiles
 
 int CKrdDoc::WriteViewParameters(CArchive& ar, const char* drawingName)
 {
-    const ViewServices& views = GetViewServices();
     const char* name = drawingName ? drawingName : "";
     LineWriter write(ar);
     write("[%s 2-D] View Parameters. Drawing: [%s]", ProductName().GetString(), name);
@@ -178,9 +177,9 @@ int CKrdDoc::WriteViewParameters(CArchive& ar, const char* drawingName)
     const CPoint3D origin = m_origin;
     CViewPort* active = GetActiveView();
     int k = 0;
-    for (CViewPort* view : views.GetViews(*this)) {
+    for (CViewPort* view : GetViews()) {
         ++k;
-        const CViewState s = views.GetViewState(view);
+        const CViewState s = ViewPortOf(view).GetViewState();
         const int t = s.tileIndex;
         const double tx = s.target.x - origin.x;
         const double ty = s.target.y - origin.y;
@@ -216,7 +215,6 @@ CViewPort* CKrdDoc::ReadViewParameters(CArchive& ar)
     CViewPort* const initial = GetActiveView();
     if (m_createdNew || !initial)
         return nullptr;
-    const ViewServices& views = GetViewServices();
     CViewPort* result = initial;
     CString line;
     if (ar.ReadString(line) && line.Find(ProductName()) >= 0 && ar.ReadString(line)) {
@@ -229,7 +227,7 @@ CViewPort* CKrdDoc::ReadViewParameters(CArchive& ar)
             }
             for (int t = 0; t < kTileSlots; ++t) {
                 tiles[std::size_t(t)].tileIndex = t;
-                views.ApplyViewState(*this, -1, tiles[std::size_t(t)]);
+                GetViewServices().ApplyViewState(*this, -1, tiles[std::size_t(t)]);
             }
         } else {
             bool more = true;
@@ -254,7 +252,7 @@ CViewPort* CKrdDoc::ReadViewParameters(CArchive& ar)
                         state.showState = 1;
                     maximized = maximized || state.showState == 1;
                 }
-                CViewPort* view = views.ApplyViewState(*this, section, state);
+                CViewPort* view = GetViewServices().ApplyViewState(*this, section, state);
                 if (!view && section > 0)
                     return initial;
                 if (active && view)

@@ -31,7 +31,7 @@ void CKrdDoc::BeginEntityWalk(
             CollectWalkIds(walk, group, includeErased, flags, backward);
     }
     CViewPort* walkView = view ? view : GetActiveView();
-    const int depth = walkView ? GetViewServices().GetMatrixStackDepth(walkView) : 0;
+    const int depth = walkView ? ViewPortOf(walkView).GetMatrixStackDepth() : 0;
     m_walks[slot].view = walkView;
     m_walks[slot].depth = depth;
 }
@@ -110,7 +110,7 @@ void CKrdDoc::EndEntityWalk(CViewPort*)
     const int depth = walk.depth;
     walk.steps.clear();
     if (view) {
-        GetViewServices().TrimMatrixStacks(view, depth);
+        ViewPortOf(view).TrimMatrixStacks(depth);
         CGroup::ForgetDeviceTransform();
     }
 }

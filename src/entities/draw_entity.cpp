@@ -69,7 +69,7 @@ bool EndsMeet(const CPoint3D& first, const CPoint3D& last)
 
 double ZoomOf(const CViewPort* view)
 {
-    return view ? GetViewServices().GetZoomFactor(view) : kNoView;
+    return view ? ViewPortOf(view).GetZoomFactor() : kNoView;
 }
 
 // The document's view that takes input, else the main frame's.

@@ -91,14 +91,14 @@ void ToDevice(CEntity& entity, const CPoint3D* in, CPoint3D* out, int count, CVi
     if (CGroup* group = entity.GetOwnerGroup())
         group->WorldToDevice(in, out, count, view);
     else
-        GetViewServices().WorldToDeviceExact(view, in, out, count);
+        ViewPortOf(view).WorldToDeviceExact(in, out, count);
 }
 
 // A view's device point, rounded half up.
 CPoint3D ViewDevicePoint(CViewPort* view, const CPoint3D& world)
 {
     CPoint3D device = world;
-    GetViewServices().WorldToDeviceExact(view, &world, &device, 1);
+    ViewPortOf(view).WorldToDeviceExact(&world, &device, 1);
     return CPoint3D(RoundDevice(device.x), RoundDevice(device.y), 0.0);
 }
 
@@ -169,7 +169,7 @@ void CDrawEntity::GetEndSegment(CPoint3D* out, int end) const
     std::vector<CPoint3D> line = AllPoints(*this);
     int n = int(line.size());
     CViewPort* view = InputView(*this);
-    TessellateEntity(m_typeCode, line, &n, view ? GetViewServices().GetZoomFactor(view) : kNoView);
+    TessellateEntity(m_typeCode, line, &n, view ? ViewPortOf(view).GetZoomFactor() : kNoView);
     if (n < 2) {
         out[0] = out[1] = CPoint3D();
         return;
@@ -181,7 +181,7 @@ void CDrawEntity::GetEndSegment(CPoint3D* out, int end) const
 int CDrawEntity::GetArrowheadPoints(std::vector<CPoint3D>& points, int end, int circle) const
 {
     CViewPort* view = InputView(*this);
-    const bool wide = view && GetViewServices().IsVisibleSize(view, m_lineThickness);
+    const bool wide = view && ViewPortOf(view).IsVisibleSize(m_lineThickness);
     CPoint3D segment[2];
     GetEndSegment(segment, end);
     const CPoint3D a = segment[0], tip = segment[1];
@@ -251,7 +251,7 @@ void CDrawEntity::DrawArrowhead(CDC* dc, CViewPort* view, int end)
         return;
     if (IsFilledHead(style)) {
         std::vector<POINT> device(static_cast<std::size_t>(count));
-        GetRenderViewServices().WorldToDevicePoints(view, head.data(), device.data(), count);
+        ViewPortOf(view).WorldToDevicePoints(head.data(), device.data(), count);
         dc->Polygon(device.data(), count);
         return;
     }

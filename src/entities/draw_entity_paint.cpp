@@ -34,7 +34,7 @@ constexpr int kPlotterTechnology = 0;
 bool IsWideInView(CViewPort* view)
 {
     const double thickness = CurrentLineSettings().lineThickness;
-    return thickness != 0.0 && GetViewServices().IsVisibleSize(view, thickness) != FALSE;
+    return thickness != 0.0 && ViewPortOf(view).IsVisibleSize(thickness) != FALSE;
 }
 
 // Plain thin lines for the marks, dimensions and arrows that draw their own.
@@ -86,8 +86,7 @@ void FillWorldPolygon(CDC* dc, CViewPort* view, const std::vector<CPoint3D>& poi
     if (points.size() < 3)
         return;
     std::vector<POINT> device(points.size());
-    GetRenderViewServices().WorldToDevicePoints(
-        view, points.data(), device.data(), int(device.size()));
+    ViewPortOf(view).WorldToDevicePoints(points.data(), device.data(), int(device.size()));
     CBrush brush(color);
     CBrush* oldBrush = dc->SelectObject(&brush);
     dc->Polygon(device.data(), int(device.size()));
@@ -103,12 +102,15 @@ void MakePictureUpright(CEntity& entity, CViewPort* view, std::vector<CPoint3D>&
     double dx = 0.0, dy = 0.0, d1 = 0.0, d2 = 0.0;
     Delta2D(points[0].x, points[0].y, points[1].x, points[1].y, &dx, &dy, &d1);
     Delta2D(points[1].x, points[1].y, points[2].x, points[2].y, &dx, &dy, &d2);
-    const RenderViewServices& services = GetRenderViewServices();
     CPoint3D device;
-    services.WorldToDeviceExact(view, &points[0], &device, 1);
-    const CPoint3D origin = services.DeviceToWorld(view, device);
-    const CPoint3D right = services.DeviceToWorld(view, CPoint3D(device.x + 1, device.y, 0));
-    const CPoint3D up = services.DeviceToWorld(view, CPoint3D(device.x, device.y - 1, 0));
+    ViewPortOf(view).WorldToDeviceExact(&points[0], &device, 1);
+    const CPoint3D steps[3]
+        = { device, CPoint3D(device.x + 1, device.y, 0), CPoint3D(device.x, device.y - 1, 0) };
+    CPoint3D world[3];
+    ViewPortOf(view).DeviceToWorld(steps, world, 3);
+    const CPoint3D& origin = world[0];
+    const CPoint3D& right = world[1];
+    const CPoint3D& up = world[2];
     double ux = 0.0, uy = 0.0, u = 0.0, vx = 0.0, vy = 0.0, v = 0.0;
     Delta2D(origin.x, origin.y, right.x, right.y, &ux, &uy, &u);
     Delta2D(origin.x, origin.y, up.x, up.y, &vx, &vy, &v);
@@ -129,11 +131,11 @@ void FillInteriorFlat(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, i
     if (!dc || count < 3 || count > int(points.size()))
         return;
     int n = count;
-    TessellateEntity(WORD(typeCode), points, &n, GetRenderViewServices().GetZoomFactor(view));
+    TessellateEntity(WORD(typeCode), points, &n, ViewPortOf(view).GetZoomFactor());
     if (n < 3)
         return;
     std::vector<POINT> device(std::size_t(n), POINT {});
-    GetRenderViewServices().WorldToDevicePoints(view, points.data(), device.data(), n);
+    ViewPortOf(view).WorldToDevicePoints(points.data(), device.data(), n);
     CBrush brush(erase ? GetEntityHost().GetPaperColor() : fillColor);
     CBrush* oldBrush = dc->SelectObject(&brush);
     CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
@@ -355,7 +357,7 @@ void CDrawEntity::DrawDashedLine(CDC* dc, CViewPort* view, CPoint3D* points, int
         return;
     const LineSettings& settings = CurrentLineSettings();
     const DashPatternRecord* pattern = GetDashPattern(settings.dashPattern);
-    const double zoom = GetRenderViewServices().GetZoomFactor(view);
+    const double zoom = ViewPortOf(view).GetZoomFactor();
     if (pattern && 5.0 / zoom <= settings.dashUnit)
         DrawDashedPolyline(dc, view, points, count);
     else if (IsWideInView(view))

@@ -66,7 +66,7 @@ void Unite(CRect& rect, const CRect& other)
 
 double ZoomOf(CViewPort* view)
 {
-    return view ? GetViewServices().GetZoomFactor(view) : kNoView;
+    return view ? ViewPortOf(view).GetZoomFactor() : kNoView;
 }
 
 // The entity's points with room to spare for the tessellation, the room
@@ -116,7 +116,7 @@ void ToDeviceExact(CEntity& entity, const CPoint3D* world, int count, CViewPort*
     if (CGroup* owner = entity.GetOwnerGroup())
         owner->WorldToDevice(world, device.data(), count, view);
     else if (view)
-        GetViewServices().WorldToDeviceExact(view, world, device.data(), count);
+        ViewPortOf(view).WorldToDeviceExact(world, device.data(), count);
     else
         std::copy(world, world + count, device.begin());
 }
@@ -204,7 +204,7 @@ int CDrawEntity::IsRegionCurrent(CViewPort* view)
         return 1;
     if (!m_regionValid || !view || view != m_regionView || !m_region || !m_region->GetSafeHandle())
         return 0;
-    return std::fabs(GetViewServices().GetZoomFactor(view) - m_regionZoom) < 1e-6 ? 1 : 0;
+    return std::fabs(ViewPortOf(view).GetZoomFactor() - m_regionZoom) < 1e-6 ? 1 : 0;
 }
 
 CRgn* CDrawEntity::BuildScreenRegion(CDC*, CViewPort* view)
@@ -227,7 +227,7 @@ int CDrawEntity::AddCircleRegion(CRgn* region, CViewPort* view)
         return 0;
     const CPoint3D world[2] = { m_points[0], m_points[5] };
     CPoint3D device[2];
-    GetViewServices().WorldToDeviceExact(view, world, device, 2);
+    ViewPortOf(view).WorldToDeviceExact(world, device, 2);
     const double x = device[0].x;
     const double y = device[0].y;
     const double r = std::hypot(device[1].x - x, device[1].y - y);
@@ -447,9 +447,8 @@ void CDrawEntity::InvalidateInViews(const CPoint3D* box, int update)
 {
     if (!m_pDocument)
         return;
-    const ViewServices& views = GetViewServices();
     m_pDocument->SetUpdatingViews(1);
-    for (CViewPort* view : views.GetViews(*m_pDocument)) {
+    for (CViewPort* view : m_pDocument->GetViews()) {
         // Both rectangles are client coordinates already: the conversion has
         // taken the scroll position off.
         CRect rect = kNoRect;
@@ -467,7 +466,7 @@ void CDrawEntity::InvalidateInViews(const CPoint3D* box, int update)
         }
         GetDocumentServices().InvalidateDrawingRect(view, rect);
         if (update)
-            views.UpdateWindow(view);
+            ViewPortOf(view).UpdateWindow();
     }
     m_pDocument->SetUpdatingViews(0);
 }
@@ -498,7 +497,7 @@ int CDrawEntity::HitTest(int x, int y)
             return 1;
         return IsWideLine(view) ? HitTestWideLine(point, view) : 0;
     }
-    const double zoom = view ? GetViewServices().GetZoomFactor(view) : 1.0;
+    const double zoom = view ? ViewPortOf(view).GetZoomFactor() : 1.0;
     const double tolerance = zoom > 0.0 ? 8.0 / zoom : 8.0;
     double distance = -1.0;
     HitTestDistance(view, point, &distance, tolerance);

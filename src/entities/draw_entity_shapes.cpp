@@ -52,12 +52,12 @@ bool SameDeviceColor(COLORREF a, COLORREF b)
 
 bool IsVisibleWidth(CViewPort* view)
 {
-    return GetViewServices().IsVisibleSize(view, CurrentLineSettings().lineThickness) != FALSE;
+    return ViewPortOf(view).IsVisibleSize(CurrentLineSettings().lineThickness) != FALSE;
 }
 
 double ZoomOf(CViewPort* view)
 {
-    return GetRenderViewServices().GetZoomFactor(view);
+    return ViewPortOf(view).GetZoomFactor();
 }
 
 double AngleOf(double dx, double dy)
@@ -80,7 +80,7 @@ double EllipseAngle(const CPoint3D& c, const CPoint3D& p, const EllipseAxes& axe
 double DeviceRadius(CViewPort* view, const CPoint3D& centre, const CPoint3D& rim, CPoint3D* at)
 {
     CPoint3D in[2] = { centre, rim }, out[2];
-    GetRenderViewServices().WorldToDeviceExact(view, in, out, 2);
+    ViewPortOf(view).WorldToDeviceExact(in, out, 2);
     *at = out[0];
     return std::hypot(out[1].x - out[0].x, out[1].y - out[0].y);
 }
@@ -124,7 +124,8 @@ COLORREF ContrastColor(COLORREF color)
     return RGB(255 - r, 255 - b, 255 - g) | kPaletteRelative;
 }
 
-void CDrawEntity::DrawCurveEntity(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count)
+void CDrawEntity::DrawCurveEntity(
+    CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 2 || count > int(points.size()))
         return;
@@ -245,7 +246,7 @@ void CDrawEntity::DrawCircleArcEntity(
         }
         return;
     }
-    if (full && GetRenderViewServices().HasUnitAspect(view)) {
+    if (full && ViewPortOf(view).HasUnitAspect()) {
         CBrush solid(m_fillColors[0]);
         CBrush hollow;
         hollow.CreateStockObject(NULL_BRUSH);
@@ -403,7 +404,7 @@ void CDrawEntity::ShapeToDevice(CViewPort* view, const CPoint3D* in, CPoint3D* o
     if (CGroup* owner = GetOwnerGroup(); owner && view)
         owner->WorldToDevice(in, out, count, view);
     else
-        GetRenderViewServices().WorldToDeviceExact(view, in, out, count);
+        ViewPortOf(view).WorldToDeviceExact(in, out, count);
 }
 
 void CDrawEntity::DrawShapePoints(
@@ -489,7 +490,7 @@ void DrawWorldPolygon(CDC* dc, CViewPort* view, const CPoint3D* points, int coun
     if (!dc || !points || count < 3)
         return;
     std::vector<POINT> device(std::size_t(count), POINT {});
-    GetRenderViewServices().WorldToDevicePoints(view, points, device.data(), count);
+    ViewPortOf(view).WorldToDevicePoints(points, device.data(), count);
     dc->Polygon(device.data(), count);
 }
 
@@ -541,7 +542,7 @@ void DrawBackArcGdi(CDC* dc, CViewPort* view, const CEntity& entity)
     if (!dc || n < 4)
         return;
     CPoint3D device[4];
-    GetRenderViewServices().WorldToDeviceExact(view, points.data(), device, 4);
+    ViewPortOf(view).WorldToDeviceExact(points.data(), device, 4);
     int x[4], y[4];
     for (int i = 0; i < 4; ++i) {
         x[i] = TruncateDevice(device[i].x);

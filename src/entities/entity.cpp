@@ -287,7 +287,7 @@ BOOL CEntity::IsWideLine(CViewPort* view) const
         return FALSE;
     if (IsSmartLine(*this))
         return TRUE;
-    return view && GetViewServices().IsVisibleSize(view, m_lineThickness) ? TRUE : FALSE;
+    return view && ViewPortOf(view).IsVisibleSize(m_lineThickness) ? TRUE : FALSE;
 }
 
 double CEntity::GetHalfLineWidth() const
@@ -306,11 +306,11 @@ CRgn& CEntity::EnsureRegion()
 
 void CEntity::RecordRegionCache(CViewPort* view)
 {
-    const ViewServices& views = GetViewServices();
-    m_regionOrigin = view ? views.GetPaintRect(view).TopLeft() : CPoint();
+    CRect paint;
+    m_regionOrigin = view ? view->GetPaintRect(&paint)->TopLeft() : CPoint();
     m_regionView = view;
     m_regionValid = TRUE;
-    m_regionZoom = view ? views.GetZoomFactor(view) : 0.0;
+    m_regionZoom = view ? ViewPortOf(view).GetZoomFactor() : 0.0;
 }
 
 CRgn* CEntity::MakeRegionCurrent(CViewPort* view)

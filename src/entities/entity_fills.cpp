@@ -370,7 +370,7 @@ void CEntity::DrawPictureFill(CDC* dc, CViewPort* view, int erase)
     if (picture.isNull())
         return;
     // The picture tiles at the view's zoom, one pixel at least.
-    const double zoom = view ? GetViewServices().GetZoomFactor(view) : 1.0;
+    const double zoom = view ? ViewPortOf(view).GetZoomFactor() : 1.0;
     if (zoom > 0.0 && std::fabs(zoom - 1.0) > 1e-6) {
         const int w = std::clamp(RoundHalfUp(picture.width() * zoom), 1, 4096);
         const int h = std::clamp(RoundHalfUp(picture.height() * zoom), 1, 4096);

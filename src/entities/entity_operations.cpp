@@ -210,7 +210,7 @@ void CEntity::GetCenterOfGravity(CPoint3D* centre, CViewPort* view) const
     int count = 0;
     std::vector<CPoint3D> points(std::size_t(std::max<int>(m_pointCount, 0)) + 1);
     GetAllPoints(points.data(), &count);
-    const double zoom = view ? GetViewServices().GetZoomFactor(view) : kNoView;
+    const double zoom = view ? ViewPortOf(view).GetZoomFactor() : kNoView;
     TessellateEntity(m_typeCode, points, &count, zoom);
 
     // Repeated points (same x and y as the one before) add nothing.

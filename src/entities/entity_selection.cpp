@@ -209,8 +209,7 @@ void CEntity::DrawPointHandles(CDC* dc, CViewPort* view)
         return;
     const CHandleRecord& record = *m_pDocument->GetHandlePoints();
     const int count = std::min(std::max(record.count, 0), 4);
-    const ViewServices& views = GetViewServices();
-    CRect client = views.GetClientRect(view);
+    CRect client = ViewPortOf(view).GetClientRect();
     dc->DPtoLP(&client);
     const EntityHost& host = GetEntityHost();
     const COLORREF color = host.GetSelectPointColor();
@@ -221,7 +220,7 @@ void CEntity::DrawPointHandles(CDC* dc, CViewPort* view)
     CBrush* oldBrush = dc->SelectObject(&paper);
     for (int i = 0; i < count; ++i) {
         CPoint3D device;
-        views.WorldToDeviceExact(view, &record.points[i], &device, 1);
+        ViewPortOf(view).WorldToDeviceExact(&record.points[i], &device, 1);
         const int x = int(device.x);
         const int y = int(device.y);
         if (!client.PtInRect(CPoint(x, y)))

@@ -73,7 +73,7 @@ int CGroup::IsRegionCurrent(CViewPort* view)
         return 1;
     if (!m_regionValid || !view || view != m_regionView || !m_region || !m_region->GetSafeHandle())
         return 0;
-    return std::fabs(GetViewServices().GetZoomFactor(view) - m_regionZoom) < 1e-6 ? 1 : 0;
+    return std::fabs(ViewPortOf(view).GetZoomFactor() - m_regionZoom) < 1e-6 ? 1 : 0;
 }
 
 CRgn* CGroup::BuildScreenRegion(CDC*, CViewPort* view)
@@ -189,7 +189,7 @@ void CGroup::GetScreenRect(CRect* rect, CViewPort* view, int compute)
         const CPoint3D box[2] = { m_extentsMin, m_extentsMax };
         CPoint3D corners[2];
         if (view)
-            GetViewServices().WorldToDeviceExact(view, box, corners, 2);
+            ViewPortOf(view).WorldToDeviceExact(box, corners, 2);
         else
             WorldToDeviceRounded(box, corners, 2, mapping);
         CRect result = SpannedRect(corners[0], corners[1]);
@@ -232,9 +232,8 @@ void CGroup::InvalidateInViews(const CPoint3D* box, int update)
 {
     if (!m_pDocument)
         return;
-    const ViewServices& views = GetViewServices();
     m_pDocument->SetUpdatingViews(1);
-    for (CViewPort* view : views.GetViews(*m_pDocument)) {
+    for (CViewPort* view : m_pDocument->GetViews()) {
         // The screen rectangle is in client coordinates already; the box's
         // corners come without the scroll position and get it taken off.
         CRect rect = kNoRect;
@@ -244,7 +243,7 @@ void CGroup::InvalidateInViews(const CPoint3D* box, int update)
             CPoint3D corners[2];
             WorldToDeviceRounded(box, corners, 2, view);
             CRect boxRect = SpannedRect(corners[0], corners[1]);
-            const CPoint scroll = views.GetScrollPosition(view);
+            const CPoint scroll = ViewPortOf(view).GetScrollPosition();
             boxRect.OffsetRect(-scroll.x, -scroll.y);
             boxRect.InflateRect(6, 6);
             Unite(rect, boxRect);
@@ -255,7 +254,7 @@ void CGroup::InvalidateInViews(const CPoint3D* box, int update)
         }
         GetDocumentServices().InvalidateDrawingRect(view, rect);
         if (update)
-            views.UpdateWindow(view);
+            ViewPortOf(view).UpdateWindow();
     }
     m_pDocument->SetUpdatingViews(0);
 }

@@ -81,8 +81,8 @@ struct DeviceFrame {
 
 DeviceFrame GetDeviceFrame(const CViewPort* view)
 {
-    const ViewServices& views = GetViewServices();
-    return { views.GetScrollPosition(view), views.GetDepthScale(view), views.GetDepthOffset(view) };
+    return { ViewPortOf(view).GetScrollPosition(), ViewPortOf(view).GetDepthScale(),
+        ViewPortOf(view).GetDepthOffset() };
 }
 
 // The transform WorldToDevice composed last, kept while a reuse scope is
@@ -139,34 +139,33 @@ void CGroup::SetReferencePoint(const CPoint3D& point)
 
 void CGroup::UpdateTransform(const CViewCamera* camera)
 {
-    const ViewServices& views = GetViewServices();
     CViewPort* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
     CMatrix4 m;
     m.SetIdentity();
     if (view && m_transformMode == kCameraGroup) {
         if (camera) {
-            views.ApplyCamera(view, *camera, m);
+            ViewPortOf(view).BuildCameraMatrix(*camera, m);
         } else {
             CViewCamera record;
             const CGroup* root = m_pDocument->GetRootGroup();
             if (root && root->GetID() == m_id) {
                 record.kind = 0;
-                record.target = views.GetViewTarget(view);
+                view->GetViewTarget(&record.target);
             } else {
                 record.kind = 1;
                 record.target = CPoint3D((m_extentsMin.x + m_extentsMax.x) / 2,
                     (m_extentsMin.y + m_extentsMax.y) / 2, (m_extentsMin.z + m_extentsMax.z) / 2);
                 CPoint3D device;
-                views.WorldToDeviceCached(view, &record.target, &device, 1);
+                ViewPortOf(view).WorldToDeviceCached(&record.target, &device, 1);
                 record.deviceX = TruncateToInt(device.x);
                 record.deviceY = TruncateToInt(device.y);
             }
             record.flag = 1;
-            record.zoom = views.GetZoomFactor(view);
+            record.zoom = ViewPortOf(view).GetZoomFactor();
             record.distance = kCameraDistance;
             std::copy(std::begin(m_rotation), std::end(m_rotation), std::begin(record.angles));
-            record.eyeVector = views.GetEyeVector(view);
-            views.ApplyCamera(view, record, m);
+            view->GetEyeVector(&record.eyeVector);
+            ViewPortOf(view).BuildCameraMatrix(record, m);
         }
     } else if (view && m_transformMode == kRotationGroup) {
         // Each rotation turns about the reference point: T(c) R T(-c).
@@ -192,13 +191,12 @@ void CGroup::UpdateTransform(const CViewCamera* camera)
 
 void CGroup::ComposeTransform(CViewPort* view, CMatrix4& forward, CMatrix4* inverse)
 {
-    const ViewServices& views = GetViewServices();
     const CGroup* root = m_pDocument ? m_pDocument->GetRootGroup() : nullptr;
     auto isRoot = [root](const CGroup* group) { return root && group->GetID() == root->GetID(); };
     if (m_transformMode == kCameraGroup) {
-        forward = isRoot(this) ? views.GetForwardMatrix(view) : m_forward;
+        forward = isRoot(this) ? ViewPortOf(view).GetForwardMatrix() : m_forward;
         if (inverse)
-            *inverse = isRoot(this) ? views.GetInverseMatrix(view) : m_inverse;
+            *inverse = isRoot(this) ? ViewPortOf(view).GetInverseMatrix() : m_inverse;
         return;
     }
     CMatrix4 composed = m_forward;
@@ -216,7 +214,7 @@ void CGroup::ComposeTransform(CViewPort* view, CMatrix4& forward, CMatrix4* inve
     if (owner && !isRoot(owner) && owner->m_transformMode == kCameraGroup)
         composed = owner->m_forward * composed;
     else
-        composed = views.GetForwardMatrix(view) * composed;
+        composed = ViewPortOf(view).GetForwardMatrix() * composed;
     forward = composed;
     if (inverse)
         *inverse = composed.Inverse();
@@ -290,7 +288,7 @@ void CGroup::PushViewTransform(CViewPort* view)
         return;
     CMatrix4 forward, inverse;
     ComposeTransform(view, forward, &inverse);
-    GetViewServices().PushMatrices(view, forward, inverse);
+    ViewPortOf(view).PushMatrices(forward, inverse);
     ForgetDeviceTransform();
 }
 
@@ -298,7 +296,7 @@ void CGroup::PopViewTransform(CViewPort* view)
 {
     view = ResolveView(view);
     if (view)
-        GetViewServices().PopMatrices(view);
+        ViewPortOf(view).PopMatrices();
     ForgetDeviceTransform();
 }
 
@@ -315,6 +313,6 @@ void CGroup::RotateViewVector(CPoint3D& vector) const
     CViewPort* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
     if (!view)
         return;
-    vector = GetViewServices().GetEyePoint(view);
+    vector = ViewPortOf(view).GetEyePoint();
     RotateVector(vector);
 }

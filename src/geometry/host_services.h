@@ -2,16 +2,18 @@
 // behind a narrow interface so that geometry never includes their headers.
 #pragma once
 
+class CViewPort;
+
 // The application installs its own host; until then (and in tests without a
-// fake) the defaults below answer: zoom 1.0 as if a view at 100 % were
-// current, polygon orientation 0 (the second point of Polygon-2 is a vertex),
-// shapes stretched to their box and five-pointed stars.
+// fake) the defaults below answer: no current view, polygon orientation 0 (the second point of
+// Polygon-2 is a vertex), shapes stretched to their box and five-pointed stars.
 class GeometryHost {
 public:
     virtual ~GeometryHost() = default;
 
-    // Zoom factor of the current view (1.0 = 100 %); 1.0 when no view is current.
-    virtual double CurrentZoomFactor() const { return 1.0; }
+    // The view of the current document that takes input; null when none is
+    // current. Its zoom sets the tolerances of the line intersections.
+    virtual const CViewPort* CurrentView() const { return nullptr; }
     // The Polygon-2 orientation option: 1 reads the second point as the
     // midpoint of a side.
     virtual int PolygonOrientation() const { return 0; }

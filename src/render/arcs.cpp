@@ -44,15 +44,14 @@ void DrawWedge(CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, in
     GenerateCircleArcPoints(points, &n, kWedgeSteps);
     std::vector<CPoint3D> outline;
     outline.reserve(std::size_t(n) + 2);
-    if (!full || !GetRenderViewServices().GetFillWideLine(view))
+    if (!full || !ViewPortOf(view).GetFillWideLine())
         outline.push_back(centre);
     outline.insert(outline.end(), points.begin(), points.begin() + n);
     if (!full)
         outline.push_back(centre);
-    if (GetRenderViewServices().GetFillWideLine(view)) {
+    if (ViewPortOf(view).GetFillWideLine()) {
         std::vector<POINT> device(outline.size());
-        GetRenderViewServices().WorldToDevicePoints(
-            view, outline.data(), device.data(), int(outline.size()));
+        ViewPortOf(view).WorldToDevicePoints(outline.data(), device.data(), int(outline.size()));
         dc->Polygon(device.data(), int(device.size()));
         return;
     }
@@ -64,7 +63,7 @@ void DrawWedge(CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, in
 bool DrawAsEllipse(CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& points)
 {
     CPoint3D device[2];
-    GetRenderViewServices().WorldToDeviceExact(view, points.data(), device, 2);
+    ViewPortOf(view).WorldToDeviceExact(points.data(), device, 2);
     double dx = 0.0, dy = 0.0, r = 0.0;
     PointDelta2D(device[0], device[1], &dx, &dy, &r);
     const double cx = device[0].x, cy = device[0].y;
@@ -88,7 +87,7 @@ void DrawCenterArc(CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points
     if (count == 2)
         points[2] = points[1];
     CPoint3D device[2];
-    GetRenderViewServices().WorldToDeviceExact(view, points.data(), device, 2);
+    ViewPortOf(view).WorldToDeviceExact(points.data(), device, 2);
     double dx = 0.0, dy = 0.0, r = 0.0;
     PointDelta2D(device[0], device[1], &dx, &dy, &r);
     // NaN radii fall to the finest step rather than out of int range.
@@ -103,7 +102,7 @@ void DrawCircleArc(CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points
     if (!dc || !ValidDefinition(points, count))
         return;
     const LineSettings& settings = CurrentLineSettings();
-    const bool thick = settings.lineThickness > 2.0 / GetRenderViewServices().GetZoomFactor(view);
+    const bool thick = settings.lineThickness > 2.0 / ViewPortOf(view).GetZoomFactor();
     double dx = 0.0, dy = 0.0, r = 0.0;
     PointDelta2D(points[0], points[1], &dx, &dy, &r);
     if (thick && settings.lineThickness / 2.0 >= r) {
@@ -111,7 +110,7 @@ void DrawCircleArc(CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points
         return;
     }
     const bool styled = thick || settings.dashPattern != 0;
-    if (!styled && IsFull(points, count) && GetRenderViewServices().HasUnitAspect(view)
+    if (!styled && IsFull(points, count) && ViewPortOf(view).HasUnitAspect()
         && DrawAsEllipse(dc, view, points))
         return;
     DrawCenterArc(dc, view, points, count);

@@ -282,7 +282,7 @@ void DrawBoxOutline(CDC* dc, const CViewPort* view, const CPoint3D outline[5])
         high.y = std::max(high.y, p.y);
     }
     CPoint3D world[2] = { low, high }, device[2];
-    GetRenderViewServices().WorldToDeviceExact(view, world, device, 2);
+    ViewPortOf(view).WorldToDeviceExact(world, device, 2);
     const bool wide = TruncateDevice(device[0].x) != TruncateDevice(device[1].x);
     const bool tall = TruncateDevice(device[0].y) != TruncateDevice(device[1].y);
     CPoint3D reduced[5] = { low };
@@ -296,8 +296,7 @@ void DrawBoxOutline(CDC* dc, const CViewPort* view, const CPoint3D outline[5])
         reduced[n++] = low;
     }
     if (!wide && !tall)
-        reduced[n++]
-            = CPoint3D(low.x + 1.0 / GetRenderViewServices().GetZoomFactor(view), low.y, low.z);
+        reduced[n++] = CPoint3D(low.x + 1.0 / ViewPortOf(view).GetZoomFactor(), low.y, low.z);
     RotatePointsAboutOrigin(reduced, n, angle);
     if (GetShapeDrawServices().GetCurrentCommand() == kCommandRectangle)
         DrawWithLineType(dc, view, kLineType, reduced, n);
@@ -305,7 +304,8 @@ void DrawBoxOutline(CDC* dc, const CViewPort* view, const CPoint3D outline[5])
         DrawPolyline(dc, view, reduced, n);
 }
 
-void DrawStarFeedback(CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& points, int count)
+void DrawStarFeedback(
+    CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 2 || count > int(points.size()))
         return;

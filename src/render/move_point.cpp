@@ -58,7 +58,7 @@ void ConstrainMoonPoint(CViewPort* view, std::vector<CPoint3D>& p, CPoint3D& tar
     const double angle = Angle(p[1].x - p[3].x, p[1].y - p[3].y);
     Rotate(work, 5, -angle, pivot);
     const double L = std::fabs(work[1].x - work[3].x);
-    const double m = 3.0 / GetRenderViewServices().GetZoomFactor(view);
+    const double m = 3.0 / ViewPortOf(view).GetZoomFactor();
     const CPoint3D arc[3] = { work[1], work[2], work[3] };
     const bool ccw = PolygonOrientation(arc, 3) > 0;
     CPoint3D& t = work[4];

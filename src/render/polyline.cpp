@@ -69,7 +69,7 @@ void DrawRun(CDC* dc, std::vector<POINT>& run)
 
 bool IsThick(const CViewPort* view)
 {
-    double zoom = GetRenderViewServices().GetZoomFactor(view);
+    double zoom = ViewPortOf(view).GetZoomFactor();
     return CurrentLineSettings().lineThickness > 2.0 / zoom;
 }
 
@@ -226,11 +226,10 @@ void DrawClippedPolyline(
         return;
     std::vector<CPoint3D>& device = DeviceScratch();
     device.resize(std::size_t(count));
-    const RenderViewServices& services = GetRenderViewServices();
     if (transform != kExactTransform)
-        services.WorldToDeviceCached(view, points, device.data(), count);
+        ViewPortOf(view).WorldToDeviceCached(points, device.data(), count);
     else
-        services.WorldToDeviceExact(view, points, device.data(), count);
+        ViewPortOf(view).WorldToDeviceExact(points, device.data(), count);
     std::vector<POINT>& run = RunScratch();
     run.clear();
     for (int i = 0; i + 1 < count; ++i) {
@@ -255,7 +254,7 @@ void DrawDashedPolyline(CDC* dc, const CViewPort* view, CPoint3D* points, int co
         return;
     const LineSettings& settings = CurrentLineSettings();
     const DashPatternRecord* pattern = GetDashPattern(settings.dashPattern);
-    double zoom = GetRenderViewServices().GetZoomFactor(view);
+    double zoom = ViewPortOf(view).GetZoomFactor();
     if (!pattern || !(settings.dashUnit >= 5.0 / zoom)) {
         DrawUndashed(dc, view, points, count);
         return;

@@ -110,7 +110,7 @@ int FindPointHandle(int x, int y, const CViewPort* view, const CPoint3D* points,
 {
     for (int i = 0; i < n; ++i) {
         POINT device;
-        GetRenderViewServices().WorldToDevicePoints(view, &points[i], &device, 1);
+        ViewPortOf(view).WorldToDevicePoints(&points[i], &device, 1);
         // Device points reach 2^30 either way: their differences need more
         // than an int.
         if (std::llabs(static_cast<long long>(device.x) - x) <= kHandleReach

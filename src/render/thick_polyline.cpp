@@ -20,8 +20,7 @@ void FillBand(CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& left,
     outline.insert(outline.end(), right.rbegin(), right.rend());
     outline.push_back(left.front());
     device.resize(outline.size());
-    GetRenderViewServices().WorldToDevicePoints(
-        view, outline.data(), device.data(), int(outline.size()));
+    ViewPortOf(view).WorldToDevicePoints(outline.data(), device.data(), int(outline.size()));
     dc->Polygon(device.data(), int(device.size()));
 }
 
@@ -46,7 +45,7 @@ void DrawThickPolyline(CDC* dc, const CViewPort* view, CPoint3D* points, int cou
     static std::vector<CPoint3D> left, right;
     BuildOffsetSide(points, n, closed, half, left);
     BuildOffsetSide(points, n, closed, -half, right);
-    if (GetRenderViewServices().GetFillWideLine(view)) {
+    if (ViewPortOf(view).GetFillWideLine()) {
         FillBand(dc, view, left, right);
         return;
     }

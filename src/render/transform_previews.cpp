@@ -124,7 +124,7 @@ void DrawDragImageFeedback(
     }
     const CPoint3D world[2] = { points[0], document.GetHandlePoints()->points[0] };
     CPoint3D device[2];
-    GetRenderViewServices().WorldToDeviceExact(view, world, device, 2);
+    ViewPortOf(view).WorldToDeviceExact(world, device, 2);
     const CRect rect = services.GetScrollBitmapRect(view);
     CDC memory;
     memory.CreateCompatibleDC(dc);
@@ -179,7 +179,7 @@ void DrawEffectFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, CPoint3D* p
     const int scaled
         = document.GetCurrentCommand() == kCommandShadow ? 0 : services.GetEffectOption();
     const double length = std::hypot(double(ox), double(oy));
-    const double unit = GetRenderViewServices().GetPageSetup(view).drawingUnit;
+    const double unit = ViewPortOf(view).GetPageSetup().drawingUnit;
     const double scale = scaled && length > 0.0 ? std::min(1.0, unit / length) : 1.0;
     CPoint3D near[5], far[5];
     for (int i = 0; i < 5; ++i) {

@@ -49,6 +49,32 @@ public:
     void DeviceDoubleToWorld(const CPoint3D& in, CPoint3D* out) const override;
     int DeviceToWorld(const CPoint3D* in, CPoint3D* out, int n) const override;
     int DeviceToWorldCached(const CPoint3D* in, CPoint3D* out, int n) const override;
+    // A world length of at least 2 device units at the view's zoom.
+    BOOL IsVisibleSize(double length) const override;
+    // The eye point is the eye vector.
+    CPoint3D GetEyePoint() const override { return m_eye; }
+    CMatrix4 GetForwardMatrix() const override;
+    CMatrix4 GetInverseMatrix() const override;
+    void PushMatrices(const CMatrix4& forward, const CMatrix4& inverse) override;
+    void PopMatrices() override;
+    int GetMatrixStackDepth() const override { return static_cast<int>(m_forward.size()); }
+    void TrimMatrixStacks(int depth) override;
+    CRect GetClientRect() const override { return m_clientRect; }
+    // Nothing to repaint before the view has its window.
+    void UpdateWindow() override { }
+    CViewState GetViewState() const override;
+    int GetFillWideLine() const override;
+    bool HasUnitAspect() const override { return m_aspect == 1.0; }
+    // The document's page; the paper colour, the printer margins and the
+    // hidden boundary are the application's and the main frame's and keep
+    // their defaults until those answer.
+    PageSetup GetPageSetup() const override;
+    void SetPageDeviceRect(const RECT& rect) override { m_pageDeviceRect = rect; }
+    RECT GetPageDeviceRect() const { return m_pageDeviceRect; }
+    // The grid is drawn by the view's window side.
+    void DrawGrid(CDC*, int) override { }
+    // The client rectangle, set by the window when it is sized.
+    void SetClientRect(const CRect& rect) { m_clientRect = rect; }
 
     // Client POINTs (scrolled by the view's scroll position) to world, z 0.
     int ClientPointsToWorld(const POINT* in, CPoint3D* out, int n) const;
@@ -93,7 +119,7 @@ public:
     CPoint3D* GetCurrentPoint(CPoint3D* out) const;
     CPoint3D* GetCurrentPoint2(CPoint3D* out) const;
     void SetCurrentPoint(const CPoint3D& point) { m_currentPoint = point; }
-    CRect* GetPaintRect(CRect* out) const;
+    CRect* GetPaintRect(CRect* out) const override;
     void SetPaintRect(int left, int top, int right, int bottom);
     CRect* GetScrollBitmapRect(CRect* out) const;
     void SetScrollBitmapRect(int left, int top, int right, int bottom);
@@ -132,7 +158,7 @@ public:
     void SetWorkingPlaneCoordinate(double c) { m_planeCoordinate = c; }
     void SetRotationAngles(double x, double y, double z);
     double GetCameraFarDistance() const { return m_cameraFar; }
-    CPoint GetScrollPosition() const { return m_scrollPosition; }
+    CPoint GetScrollPosition() const override { return m_scrollPosition; }
     void SetScrollPosition(CPoint position) { m_scrollPosition = position; }
     double GetSavedZoomFactor() const { return m_saved.zoom; }
 
@@ -181,6 +207,8 @@ private:
 
     CPoint3D m_currentPoint;
     CRect m_paintRect { 0, 0, 0, 0 };
+    CRect m_clientRect { 0, 0, 0, 0 };
+    RECT m_pageDeviceRect {};
     CRect m_scrollBitmapRect { 0, 0, 0, 0 };
     CPoint m_scrollPosition { 0, 0 };
     int m_scrollBars = 1;

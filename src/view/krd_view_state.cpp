@@ -1,6 +1,10 @@
 // The view's zoom history and its plain accessors.
 #include "view/krd_view.h"
 
+#include "document/krd_doc.h"
+
+#include <cmath>
+
 CPoint3D* CKrdView::GetViewTarget(CPoint3D* out) const
 {
     *out = m_target;
@@ -204,4 +208,77 @@ int CKrdView::ZoomRedo()
         ++m_zoomHistory[i].age;
     ++m_zoomCount;
     return 1;
+}
+
+BOOL CKrdView::IsVisibleSize(double length) const
+{
+    return 2.0 / m_zoom <= length ? TRUE : FALSE;
+}
+
+CMatrix4 CKrdView::GetForwardMatrix() const
+{
+    const CMatrix4* head = GetHeadMatrix(m_forward);
+    return head ? *head : m_cachedForward;
+}
+
+CMatrix4 CKrdView::GetInverseMatrix() const
+{
+    const CMatrix4* head = GetHeadMatrix(m_inverse);
+    return head ? *head : m_cachedInverse;
+}
+
+void CKrdView::PushMatrices(const CMatrix4& forward, const CMatrix4& inverse)
+{
+    m_forward.push_back(std::make_unique<CMatrix4>(forward));
+    m_inverse.push_back(std::make_unique<CMatrix4>(inverse));
+}
+
+void CKrdView::PopMatrices()
+{
+    if (!m_forward.empty())
+        m_forward.pop_back();
+    if (!m_inverse.empty())
+        m_inverse.pop_back();
+}
+
+void CKrdView::TrimMatrixStacks(int depth)
+{
+    while (static_cast<int>(m_forward.size()) > depth && !m_forward.empty())
+        m_forward.pop_back();
+    while (static_cast<int>(m_inverse.size()) > depth && !m_inverse.empty())
+        m_inverse.pop_back();
+}
+
+CViewState CKrdView::GetViewState() const
+{
+    CViewState state;
+    state.scrollPosition = m_scrollPosition;
+    state.zoom = m_zoom;
+    state.target = m_target;
+    state.eye = m_eye;
+    state.deviceCenterX = m_centerX;
+    state.deviceCenterY = m_centerY;
+    state.scrollBars = m_scrollBars;
+    state.tileIndex = m_tileIndex;
+    return state;
+}
+
+int CKrdView::GetFillWideLine() const
+{
+    return m_document && m_document->GetFillWideLine() ? 1 : 0;
+}
+
+PageSetup CKrdView::GetPageSetup() const
+{
+    PageSetup page;
+    if (!m_document)
+        return page;
+    page.width = m_document->GetPageWidth();
+    page.height = m_document->GetPageHeight();
+    page.drawingUnit = m_document->GetDrawingUnit();
+    page.showGrid = m_document->GetShowGrid() != FALSE;
+    page.gridType = m_document->GetGridType();
+    page.layoutKind = m_document->GetPageLayoutKind();
+    page.cardPage = m_document->GetCardPage();
+    return page;
 }

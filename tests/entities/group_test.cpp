@@ -1,9 +1,9 @@
 // Groups: the member list, names, closed and open groups passing operations
 // to their members, extents, duplicates and destruction.
+#include "../support/test_view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity_host.h"
 #include "entities/group.h"
-#include "fake_views.h"
 #include "test_entity.h"
 
 #include <gtest/gtest.h>
@@ -116,9 +116,8 @@ TEST_F(GroupTest, ClosedGroupAddsItsAngleToTheMembers)
 
 TEST_F(GroupTest, OpenGroupLeavesItsMembersToTheCaller)
 {
-    FakeViewServices services;
-    FakeView view;
-    services.active = &view;
+    TestViewPort view;
+    doc.SetActiveView(&view);
     CGroup* group = AddTestGroup(doc, nullptr, 0);
     CTestEntity* member = AddTestEntity(doc, group, { { 1, 1, 1 } });
     CMatrix4 shift;

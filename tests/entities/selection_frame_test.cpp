@@ -1,10 +1,10 @@
 // The selection frame of an entity: stored corners, handle codes (plain,
 // rotated and while Slant runs), frame and distance hit tests, and the
 // handles drawn into an image.
+#include "../support/test_view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity_host.h"
 #include "entities/group.h"
-#include "fake_views.h"
 #include "geometry/type_codes.h"
 #include "platform/dc.h"
 #include "test_entity.h"
@@ -50,8 +50,8 @@ class SelectionFrameTest : public ::testing::Test {
 protected:
     SelectionFrameTest()
     {
-        services.active = &view;
-        services.views = { &view };
+        doc.SetActiveView(&view);
+        doc.AddView(&view);
     }
 
     FrameEntity* AddFrame(std::vector<CPoint3D> points)
@@ -71,8 +71,7 @@ protected:
         return entity;
     }
 
-    FakeView view;
-    FakeViewServices services;
+    TestViewPort view;
     ColourHost host;
     CKrdDoc doc;
 };

@@ -1,7 +1,7 @@
 // Handle-frame, dragged-picture, rotation and effect previews: each erases
 // itself in R2_NOTXORPEN, and the angle, step, shift and extrusion rules.
-#include "../entities/fake_views.h"
 #include "../entities/test_entity.h"
+#include "../support/test_view_port.h"
 #include "document/app_settings.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
@@ -76,7 +76,7 @@ protected:
         RenderTest::SetUp();
         SetEditPreviewServices(&settings);
         SetAppSettings(&app);
-        viewServices.active = &fakeView;
+        doc.SetActiveView(&view);
         CHandleRecord& record = *doc.GetHandlePoints();
         record.corners[0] = { 10, 10, 0 };
         record.corners[1] = { 40, 30, 0 };
@@ -123,8 +123,6 @@ protected:
 
     TestSettings settings;
     CKrdAppSettings app;
-    FakeViewServices viewServices;
-    FakeView fakeView;
     CKrdDoc doc;
     CEntity* entity = nullptr;
 };
@@ -153,17 +151,17 @@ TEST_F(TransformPreviewTest, EveryPreviewDrawnTwiceInNotXorLeavesTheImage)
     const Case cases[] = {
         { "rotate",
             [&](CDC* dc, std::vector<CPoint3D>& p) {
-                DrawRotateFeedback(dc, fakeView.handle(), doc, p.data(), int(p.size()));
+                DrawRotateFeedback(dc, view.handle(), doc, p.data(), int(p.size()));
             } },
         { "handle frame",
             [&](CDC* dc, std::vector<CPoint3D>& p) {
-                DrawHandleFrameFeedback(dc, fakeView.handle(), doc, p.data(), int(p.size()));
+                DrawHandleFrameFeedback(dc, view.handle(), doc, p.data(), int(p.size()));
             } },
         { "drag image",
             [&](CDC* dc, std::vector<CPoint3D>& p) {
                 settings.cache = &picture;
                 settings.scrollRect = CRect(0, 0, 12, 8);
-                DrawDragImageFeedback(dc, fakeView.handle(), doc, p.data(), 1);
+                DrawDragImageFeedback(dc, view.handle(), doc, p.data(), 1);
                 settings.cache = nullptr;
             } },
         { "effect",
@@ -173,7 +171,7 @@ TEST_F(TransformPreviewTest, EveryPreviewDrawnTwiceInNotXorLeavesTheImage)
                 settings.effectOption = 1;
                 std::vector<CPoint3D> room(p);
                 room.resize(5);
-                DrawEffectFeedback(dc, fakeView.handle(), doc, room.data(), int(p.size()));
+                DrawEffectFeedback(dc, view.handle(), doc, room.data(), int(p.size()));
             } },
     };
     view.page.drawingUnit = 25.0;
@@ -220,7 +218,7 @@ TEST_F(TransformPreviewTest, RotateSnapsTheTurnAndReportsTheAngle)
         CPoint3D points[2]
             = { { 50 * std::cos(c.from * kDegree), 50 * std::sin(c.from * kDegree), 0 },
                   { 50 * std::cos(c.to * kDegree), 50 * std::sin(c.to * kDegree), 0 } };
-        DrawRotateFeedback(&canvas.dc, fakeView.handle(), doc, points, 2);
+        DrawRotateFeedback(&canvas.dc, view.handle(), doc, points, 2);
         ASSERT_EQ(settings.rotateAngles.size(), 1u);
         EXPECT_NEAR(settings.rotateAngles[0], c.shown, 1e-9);
         ASSERT_EQ(settings.ribbonAngles.size(), 1u);
@@ -235,7 +233,7 @@ TEST_F(TransformPreviewTest, RotateDrawsTheGuideAndTheTurnedEntity)
     // grey guide runs to point 1.
     Canvas canvas(120, 120);
     std::vector<CPoint3D> points = Turn(0, 43);
-    DrawRotateFeedback(&canvas.dc, fakeView.handle(), doc, points.data(), 2);
+    DrawRotateFeedback(&canvas.dc, view.handle(), doc, points.data(), 2);
     EXPECT_EQ(canvas.image.pixel(10, 9) & 0xFFFFFFu, 0xC8C8C8u);
     EXPECT_EQ(BoxOf(canvas.image, kRubberBlue), QRect(QPoint(0, 28), QPoint(27, 56)));
     EXPECT_FALSE(canvas.Inked(40, 20));
@@ -247,10 +245,10 @@ TEST_F(TransformPreviewTest, EachRotatePreviewStartsFromTheSavedEntity)
     // was, not turned once more from where the first left it.
     Canvas first(120, 120);
     std::vector<CPoint3D> points = Turn(0, 45);
-    DrawRotateFeedback(&first.dc, fakeView.handle(), doc, points.data(), 2);
+    DrawRotateFeedback(&first.dc, view.handle(), doc, points.data(), 2);
     Canvas second(120, 120);
     points = Turn(30, 30);
-    DrawRotateFeedback(&second.dc, fakeView.handle(), doc, points.data(), 2);
+    DrawRotateFeedback(&second.dc, view.handle(), doc, points.data(), 2);
     EXPECT_EQ(BoxOf(second.image, kRubberBlue), QRect(QPoint(20, 20), QPoint(59, 20)));
     // The saved copy itself never moves.
     CPoint3D saved[2];
@@ -268,13 +266,13 @@ TEST_F(TransformPreviewTest, RotateTurnsTheRememberedEntityWhenAskedTo)
     settings.rememberedFlag = 1;
     std::vector<CPoint3D> points = Turn(0, 45);
     Canvas canvas(120, 120);
-    DrawRotateFeedback(&canvas.dc, fakeView.handle(), doc, points.data(), 2);
+    DrawRotateFeedback(&canvas.dc, view.handle(), doc, points.data(), 2);
     EXPECT_EQ(BoxOf(canvas.image, kRubberBlue), QRect(QPoint(57, 57), QPoint(70, 70)));
 
     // The flag set but nothing kept: nothing but the guide.
     settings.remembered = nullptr;
     Canvas none(120, 120);
-    DrawRotateFeedback(&none.dc, fakeView.handle(), doc, points.data(), 2);
+    DrawRotateFeedback(&none.dc, view.handle(), doc, points.data(), 2);
     EXPECT_TRUE(BoxOf(none.image, kRubberBlue).isNull());
     EXPECT_TRUE(none.Inked(10, 10));
 }
@@ -288,7 +286,7 @@ TEST_F(TransformPreviewTest, RotateLeavesAnEntityWithoutUndoCopyAlone)
     std::vector<CPoint3D> points = Turn(0, 45);
     for (int pass = 0; pass < 2; ++pass) {
         Canvas canvas(120, 120);
-        DrawRotateFeedback(&canvas.dc, fakeView.handle(), doc, points.data(), 2);
+        DrawRotateFeedback(&canvas.dc, view.handle(), doc, points.data(), 2);
         EXPECT_TRUE(BoxOf(canvas.image, kRubberBlue).isNull());
     }
     CPoint3D kept[2];
@@ -302,13 +300,13 @@ TEST_F(TransformPreviewTest, RotateNeedsASelectionAPointAndForRotateTwo)
 {
     CPoint3D points[2] = { { 50, 0, 0 }, { 0, 50, 0 } };
     Canvas one;
-    DrawRotateFeedback(&one.dc, fakeView.handle(), doc, points, 1);
+    DrawRotateFeedback(&one.dc, view.handle(), doc, points, 1);
     EXPECT_TRUE(one.InkBox().isNull());
 
     CKrdDoc empty;
     empty.SetCurrentCommand(WORD(kCommandRotate));
     Canvas none;
-    DrawRotateFeedback(&none.dc, fakeView.handle(), empty, points, 2);
+    DrawRotateFeedback(&none.dc, view.handle(), empty, points, 2);
     EXPECT_TRUE(none.InkBox().isNull());
     EXPECT_TRUE(settings.rotateAngles.empty());
 }
@@ -341,8 +339,8 @@ TEST_F(TransformPreviewTest, FreehandTurnsTheSelectedGroupOnEachCall)
         group->SetRotation(0, 0, 0);
         settings.drag = c.drag;
         Canvas canvas;
-        DrawRotateFeedback(&canvas.dc, fakeView.handle(), doc, nullptr, 0);
-        DrawRotateFeedback(&canvas.dc, fakeView.handle(), doc, nullptr, 0);
+        DrawRotateFeedback(&canvas.dc, view.handle(), doc, nullptr, 0);
+        DrawRotateFeedback(&canvas.dc, view.handle(), doc, nullptr, 0);
         EXPECT_NEAR(group->GetRotation(0), c.x * kDegree, 1e-9);
         EXPECT_NEAR(group->GetRotation(1), c.y * kDegree, 1e-9);
     }
@@ -378,8 +376,7 @@ TEST_F(TransformPreviewTest, HandleFrameFollowsThePoints)
         settings.scaleMode = c.scaleMode;
         Canvas canvas(120, 120);
         std::vector<CPoint3D> points = c.points;
-        DrawHandleFrameFeedback(
-            &canvas.dc, fakeView.handle(), doc, points.data(), int(points.size()));
+        DrawHandleFrameFeedback(&canvas.dc, view.handle(), doc, points.data(), int(points.size()));
         EXPECT_EQ(canvas.InkBox(), c.ink);
         for (const QPoint& p : c.onFrame)
             EXPECT_TRUE(canvas.Inked(p.x(), p.y())) << p.x() << ", " << p.y();
@@ -400,20 +397,20 @@ TEST_F(TransformPreviewTest, DragImageShiftsThePictureFromTheFirstHandle)
     // White inverted on white is black; the shift of (20.9, 10.9) truncates.
     Canvas canvas;
     CPoint3D cursor[1] = { { 30.9, 20.9, 0 } };
-    DrawDragImageFeedback(&canvas.dc, fakeView.handle(), doc, cursor, 1);
+    DrawDragImageFeedback(&canvas.dc, view.handle(), doc, cursor, 1);
     EXPECT_EQ(canvas.InkBox(), QRect(25, 15, 6, 4));
     EXPECT_EQ(canvas.image.pixel(27, 17), render_test::kBlack);
 
     // Two points, or no picture: the handle frame mapped onto the points.
     CPoint3D points[2] = { { 30, 20, 0 }, { 35, 25, 0 } };
     Canvas two, twoFrame;
-    DrawDragImageFeedback(&two.dc, fakeView.handle(), doc, points, 2);
-    DrawHandleFrameFeedback(&twoFrame.dc, fakeView.handle(), doc, points, 2);
+    DrawDragImageFeedback(&two.dc, view.handle(), doc, points, 2);
+    DrawHandleFrameFeedback(&twoFrame.dc, view.handle(), doc, points, 2);
     EXPECT_EQ(two.image, twoFrame.image);
     EXPECT_EQ(two.InkBox(), QRect(QPoint(20, 20), QPoint(45, 45)));
     settings.cache = nullptr;
     Canvas without;
-    DrawDragImageFeedback(&without.dc, fakeView.handle(), doc, cursor, 1);
+    DrawDragImageFeedback(&without.dc, view.handle(), doc, cursor, 1);
     EXPECT_EQ(without.InkBox(), QRect(QPoint(31, 21), QPoint(61, 41)));
 }
 
@@ -448,7 +445,7 @@ TEST_F(TransformPreviewTest, EffectExtrudesThePickedExtents)
         settings.picked = c.picked;
         Canvas canvas(120, 100);
         CPoint3D points[5] = { { 25, 25, 0 } };
-        DrawEffectFeedback(&canvas.dc, fakeView.handle(), doc, points, 1);
+        DrawEffectFeedback(&canvas.dc, view.handle(), doc, points, 1);
         EXPECT_EQ(canvas.InkBox(), c.ink);
         if (c.picked) {
             EXPECT_EQ(points[1].x, 40.0);
