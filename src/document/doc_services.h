@@ -1,8 +1,8 @@
 // What the document asks of the view input code, the main frame and the
 // entity drawing code, behind one narrow interface until those exist. The
 // defaults stand for a program without a main frame: nothing is posted, the
-// redraw is the document's own, entities have no screen regions, and the pick
-// measures run on the entity's own points in world units.
+// redraw is the document's own and entities have no screen regions. The pick
+// measures are the document's own (CKrdDoc::PickEntity and its kin).
 #pragma once
 
 #include "geometry/point3d.h"
@@ -20,33 +20,6 @@ class DocumentServices {
 public:
     virtual ~DocumentServices() = default;
 
-    // HitTestEntity: the world distance from the point to the entity's
-    // outline, -1 when it is farther than the tolerance. The default takes
-    // the polyline through the entity's points.
-    virtual double HitTestEntity(
-        CViewPort* view, CEntity& entity, const CPoint3D& point, double tolerance) const;
-    // NearestKeyPointDistance: the distance to the nearest of the entity's
-    // points; -1 for an entity without points.
-    virtual double NearestKeyPointDistance(
-        CViewPort* view, CEntity& entity, const CPoint3D& point) const;
-    // PickEntity: the entity nearest the world point within the tolerance
-    // (device units over the view's zoom; 0 means 3) among the kinds the
-    // flags name (1 lines, 2 arrows, 4 curves, 8 circles and arcs, 0x10 plane
-    // entities, 0x80 the type codes in `kinds`; none of them: every kind),
-    // filtered as the document's search filters (0x400, 0x800, 0x8000).
-    // TRUE with its id, the nearest segment of its outline (from 0) and
-    // `point` moved onto the outline; FALSE with the id -1. The default runs
-    // the document's search, measured by HitTestEntity.
-    virtual BOOL PickEntity(CViewPort* view, CKrdDoc& document, CPoint3D& point, int* id,
-        int* segment, int flags, double tolerance, const char* kinds) const;
-    // The segment (from 0) of the entity's outline nearest the world point,
-    // which is moved onto it; -1 for an outline of fewer than two points. The
-    // default takes the polyline through the entity's points.
-    virtual int NearestSegment(CViewPort* view, CEntity& entity, CPoint3D& point) const;
-    // SnapMidpoint: the point moved to the middle of the nearest segment of
-    // the entity PickEntity finds there; FALSE, the point left alone, when
-    // there is none.
-    virtual BOOL SnapMidpoint(CViewPort* view, CKrdDoc& document, CPoint3D& point) const;
     // CKrdView::DrawPointMarker on the active view, for a collected point.
     virtual void DrawPointMarker(CViewPort* view, const CPoint3D& point) const;
     // The selection count message (10546) to the main frame; `document` is

@@ -505,6 +505,28 @@ public:
     // gives; nothing is measured.
     CEntity* FindNearestInGroupFiltered(int typeMode, CGroup* group, const CPoint3D& point,
         double tolerance, int flags, const char* codeList, const char* kindString, int idFilter);
+    // The pick measures (krd_doc_pick_measures.cpp), in world units on the
+    // entity's own points taken as a polyline. HitTestEntity: the distance
+    // from the point to the outline, -1 when farther than the tolerance.
+    // NearestKeyPointDistance: to the nearest point, -1 for an entity without
+    // points. NearestSegment: the segment (from 0) nearest the point, which
+    // is moved onto it; -1 for fewer than two points.
+    static double HitTestEntity(
+        CViewPort* view, CEntity& entity, const CPoint3D& point, double tolerance);
+    static double NearestKeyPointDistance(CViewPort* view, CEntity& entity, const CPoint3D& point);
+    static int NearestSegment(CViewPort* view, CEntity& entity, CPoint3D& point);
+    // The entity nearest the world point within the tolerance (device units
+    // over the view's zoom; 0 means 3) among the kinds the flags name (1
+    // lines, 2 arrows, 4 curves, 8 circles and arcs, 0x10 plane entities,
+    // 0x80 the type codes in `kinds`; none of them: every kind), filtered as
+    // the search filters (0x400, 0x800, 0x8000). TRUE with its id, the
+    // nearest segment of its outline and `point` moved onto the outline;
+    // FALSE with the id -1.
+    BOOL PickEntity(CViewPort* view, CPoint3D& point, int* id, int* segment, int flags,
+        double tolerance, const char* kinds);
+    // The point moved to the middle of the nearest segment of the entity
+    // PickEntity finds there; FALSE, the point left alone, when there is none.
+    BOOL SnapMidpoint(CViewPort* view, CPoint3D& point);
     // Read by the picking with flag 0x4000: a count, then up to four records
     // whose first int is an id to skip.
     int* LockPickFilter() { return m_pickFilter.data(); }

@@ -172,14 +172,13 @@ bool HitControlOutline(
 {
     const double zoom = ViewPortOf(press.view).GetZoomFactor();
     const double tolerance = zoom > 0.0 ? kOutlinePixels / zoom : kOutlinePixels;
-    const DocumentServices& services = GetDocumentServices();
     const BYTE code = line.GetTypeCode();
     // The outline is measured as the kind the control line stands for.
     if (code > kControlLineOffset)
         line.SetTypeCode(BYTE(code - kControlLineOffset));
-    const double distance = services.HitTestEntity(press.view, line, press.world, tolerance);
+    const double distance = CKrdDoc::HitTestEntity(press.view, line, press.world, tolerance);
     CPoint3D onLine = press.world;
-    const int segment = services.NearestSegment(press.view, line, onLine);
+    const int segment = CKrdDoc::NearestSegment(press.view, line, onLine);
     line.SetTypeCode(code);
     if (distance < 0.0 || distance > tolerance || segment < 0)
         return false;
@@ -279,8 +278,7 @@ bool HitSingleLine(const Press& press, CEntity& line, HandleHit& hit)
     CPoint3D onLine = press.world;
     int picked = -1;
     int segment = -1;
-    const BOOL found = GetDocumentServices().PickEntity(
-        press.view, press.doc, onLine, &picked, &segment, kLinePickFlags, kLinePickPixels, nullptr);
+    const BOOL found = press.doc.PickEntity(press.view, onLine, &picked, &segment, kLinePickFlags, kLinePickPixels, nullptr);
     if (!found || picked != line.GetID())
         return false;
     std::vector<CPoint3D> points = PointsOf(line);
@@ -448,7 +446,7 @@ int CKrdDoc::TrackSelectionHandle(CViewPort* view, const CPoint3D& point, int ke
     if (pointSelect && command == kAddPointCommand
         && GetAppSettings().GetCurrentSnapCommand() == kMidpointSnap) {
         CPoint3D snapped = m_lastHit.points[0];
-        if (GetDocumentServices().SnapMidpoint(view, *this, snapped))
+        if (SnapMidpoint(view, snapped))
             m_lastHit.points[0] = snapped;
     }
     return command;

@@ -153,7 +153,7 @@ struct Search {
     void Measure(CDrawEntity* entity)
     {
         const double d
-            = GetDocumentServices().HitTestEntity(doc.GetActiveView(), *entity, point, tolerance);
+            = CKrdDoc::HitTestEntity(doc.GetActiveView(), *entity, point, tolerance);
         if (d >= 0.0 && (best < 0.0 || d < best))
             Take(entity, d);
     }
@@ -236,7 +236,7 @@ void CKrdDoc::FindNearestVisibleInGroup(CGroup* group, const CPoint3D& point, do
             continue;
         if (entity->IsKindOf(RUNTIME_CLASS(CDrawEntity))) {
             const double d
-                = GetDocumentServices().NearestKeyPointDistance(GetActiveView(), *entity, point);
+                = NearestKeyPointDistance(GetActiveView(), *entity, point);
             if (d >= 0.0 && (bestDistance < 0.0 || d < bestDistance)) {
                 bestDistance = d;
                 bestEntity = entity;
@@ -352,7 +352,7 @@ void CKrdDoc::PickNearestInList(int x, int y, const std::vector<int>& ids, int* 
             }
             continue;
         }
-        const double d = services.HitTestEntity(view, *entity, point, tolerance);
+        const double d = HitTestEntity(view, *entity, point, tolerance);
         if (d >= 0.0 && (best < 0.0 || d < best)) {
             best = d;
             bestId = id;

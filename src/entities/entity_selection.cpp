@@ -307,7 +307,7 @@ int CEntity::HitTestWideLine(const CPoint3D& devicePoint, CViewPort* view)
 {
     const CPoint3D world = DeviceToWorldThrough(GetOwnerGroup(), devicePoint, view);
     const double half = GetHalfLineWidth();
-    const double distance = GetDocumentServices().HitTestEntity(view, *this, world, half);
+    const double distance = CKrdDoc::HitTestEntity(view, *this, world, half);
     return distance >= 0.0 && distance <= half ? 1 : 0;
 }
 
@@ -322,7 +322,7 @@ int CEntity::HitTestDistance(CViewPort* view, CPoint3D& point, double* distance,
         point = DeviceToWorldThrough(GetOwnerGroup(), point, active);
         const bool wide = IsWideLine(view);
         const double limit = wide ? GetHalfLineWidth() : tolerance;
-        found = GetDocumentServices().HitTestEntity(view, *this, point, limit);
+        found = CKrdDoc::HitTestEntity(view, *this, point, limit);
         hit = found >= 0.0 && found <= limit ? 1 : 0;
         if (hit && wide)
             found = 0.0;
