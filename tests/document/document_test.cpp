@@ -189,6 +189,7 @@ TEST_F(WalkTest, EndingAWalkTrimsTheViewsMatrixStacks)
     doc.EndEntityWalk(nullptr);
     EXPECT_EQ(view.forwardStack.size(), 1u);
     EXPECT_EQ(view.inverseStack.size(), 1u);
+    doc.SetActiveView(nullptr); // the view goes before the fixture's document
 }
 
 TEST(Layers, MultipleLayerKeepsTheEditableBitsAside)

@@ -136,6 +136,7 @@ TEST_F(GroupTest, OpenGroupLeavesItsMembersToTheCaller)
     EXPECT_EQ(member->drawCount, 1);
     EXPECT_EQ(member->lastNoSelection, 1);
     EXPECT_TRUE(view.forwardStack.empty()); // popped again
+    doc.SetActiveView(nullptr); // the view goes before the fixture's document
 }
 
 TEST_F(GroupTest, ClosedGroupMarksAndFillsEveryNestedEntity)
