@@ -13,6 +13,7 @@
 #include "render/line_settings.h"
 #include "render/polyline.h"
 #include "render/render_view.h"
+#include "view/krd_view.h"
 
 #include <QImage>
 #include <QPainter>
@@ -28,11 +29,14 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-// World maps to device 1:1; wide lines are filled as one polygon.
-class FillingView : public RenderViewServices {
-public:
-    int GetFillWideLine(const CKrdView*) const override { return 1; }
-};
+// The drawing view at 100 %, showing world y upwards from the bottom edge
+// of the picture, so that world and device coincide but for the turn.
+void ShowPicture(CKrdView& view)
+{
+    view.ResetCamera();
+    view.SetDeviceCenter(0.0, double(kHeight));
+    view.UpdateViewTransform();
+}
 
 struct Scene {
     QImage image { kWidth, kHeight, QImage::Format_RGB32 };
@@ -69,8 +73,11 @@ BENCHMARK(BM_RedrawLines)->Unit(benchmark::kMillisecond);
 void BM_RedrawFilledShapes(benchmark::State& state)
 {
     Scene scene;
-    FillingView view;
-    SetRenderViewServices(&view);
+    // Wide lines are filled as one polygon, as the document says.
+    CKrdDoc doc;
+    doc.SetFillWideLine(TRUE);
+    CKrdView view(&doc);
+    ShowPicture(view);
     CBrush brush;
     brush.CreateSolidBrush(RGB(40, 120, 200));
     scene.dc.SelectObject(&brush);
@@ -89,31 +96,13 @@ void BM_RedrawFilledShapes(benchmark::State& state)
     for (auto _ : state) {
         for (const auto& shape : shapes) {
             std::vector<CPoint3D> points = shape;
-            DrawPolyline(&scene.dc, nullptr, points.data(), int(points.size()));
+            DrawPolyline(&scene.dc, &view, points.data(), int(points.size()));
         }
         benchmark::ClobberMemory();
     }
-    SetRenderViewServices(nullptr);
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_RedrawFilledShapes)->Unit(benchmark::kMillisecond);
-
-// Wide-line bands follow the document's flag, which each entity sets from
-// its own while it draws.
-class DocumentView : public RenderViewServices {
-public:
-    explicit DocumentView(const CKrdDoc& document)
-        : m_document(document)
-    {
-    }
-    int GetFillWideLine(const CKrdView*) const override
-    {
-        return m_document.GetFillWideLine() ? 1 : 0;
-    }
-
-private:
-    const CKrdDoc& m_document;
-};
 
 // The corners of the 10,000 stars above, closed.
 std::vector<std::vector<CPoint3D>> Stars()
@@ -173,15 +162,16 @@ void BM_RedrawDocument(benchmark::State& state)
     SetAppContext(&settings);
     Scene scene;
     CKrdDoc doc;
-    DocumentView view(doc);
-    SetRenderViewServices(&view);
+    // Wide-line bands follow the document's flag, which each entity sets
+    // from its own while it draws.
+    CKrdView view(&doc);
+    ShowPicture(view);
     doc.SetLayerFlags(1, 2);
     AddSceneEntities(doc);
     for (auto _ : state) {
-        doc.DrawEntities(&scene.dc, nullptr, nullptr, 0, 0, 1);
+        doc.DrawEntities(&scene.dc, &view, nullptr, 0, 0, 1);
         benchmark::ClobberMemory();
     }
-    SetRenderViewServices(nullptr);
     SetAppContext(nullptr);
     state.SetItemsProcessed(state.iterations() * 110000);
 }
@@ -254,25 +244,23 @@ template <class Fill> void RunDrawingPass(benchmark::State& state, int items, Fi
     SetAppContext(&settings);
     Scene scene;
     CKrdDoc doc;
-    DocumentView view(doc);
-    SetRenderViewServices(&view);
+    // Wide-line bands follow the document's flag, which each entity sets
+    // from its own while it draws.
+    CKrdView view(&doc);
+    ShowPicture(view);
     doc.SetLayerFlags(1, 2);
     fill(doc);
-    int viewObject = 0;
-    auto* handle = reinterpret_cast<CKrdView*>(&viewObject);
     const double clip[4] = { 0, 0, kWidth, kHeight };
     for (auto _ : state) {
-        doc.DrawEntities(&scene.dc, handle, clip, 0, 0, 1);
+        doc.DrawEntities(&scene.dc, &view, clip, 0, 0, 1);
         benchmark::ClobberMemory();
     }
-    SetRenderViewServices(nullptr);
     SetAppContext(nullptr);
     state.SetItemsProcessed(state.iterations() * items);
 }
 
-// The view is only a handle here: the default view services map world to
-// device one to one, and the pass tests each line's screen box against a
-// clip of the whole picture, as a view's repaint does.
+// The drawing view maps world to device one to one (y turned), and the pass tests each line's
+// screen box against a clip of the whole picture, as a view's repaint does.
 void BM_ShortLinesDrawingPass(benchmark::State& state)
 {
     RunDrawingPass(state, 100000, [](CKrdDoc& doc) {

@@ -13,138 +13,11 @@
 
 namespace {
 
-// The pick distance when none is given, in device units.
-constexpr double kDefaultPickPixels = 3.0;
-
 const DocumentServices* g_installed = nullptr;
-
-std::vector<CPoint3D> PointsOf(const CEntity& entity)
-{
-    std::vector<CPoint3D> points(std::size_t(std::max<int>(entity.GetPointCount(), 0)));
-    int count = 0;
-    entity.GetAllPoints(points.data(), &count);
-    points.resize(std::size_t(std::clamp<int>(count, 0, int(points.size()))));
-    return points;
-}
-
-// The point of segment a-b nearest p in x and y; z follows along.
-CPoint3D NearestOnSegment(const CPoint3D& p, const CPoint3D& a, const CPoint3D& b)
-{
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double lengthSquared = dx * dx + dy * dy;
-    double t = 0.0;
-    if (lengthSquared > 0.0)
-        t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared, 0.0, 1.0);
-    return CPoint3D(a.x + t * dx, a.y + t * dy, a.z + t * (b.z - a.z));
-}
-
-double SegmentDistance(const CPoint3D& p, const CPoint3D& a, const CPoint3D& b)
-{
-    const CPoint3D q = NearestOnSegment(p, a, b);
-    return std::hypot(p.x - q.x, p.y - q.y);
-}
-
-// The type codes the kind flags of PickEntity name; empty for every kind.
-std::string PickKinds(int flags, const char* kinds)
-{
-    std::string codes;
-    if (flags & 1)
-        codes += '\x01';
-    if (flags & 2)
-        codes += '\x18';
-    if (flags & 4)
-        codes += "\x04\x0B\x0C\x5B";
-    if (flags & 8)
-        codes += '\x10';
-    if (flags & 0x10)
-        codes += '\x1F';
-    if ((flags & 0x80) && kinds)
-        codes += kinds;
-    return codes;
-}
 
 } // namespace
 
-double DocumentServices::HitTestEntity(
-    CKrdView*, CEntity& entity, const CPoint3D& point, double tolerance) const
-{
-    const std::vector<CPoint3D> points = PointsOf(entity);
-    if (points.empty())
-        return -1.0;
-    double best = std::hypot(point.x - points[0].x, point.y - points[0].y);
-    for (std::size_t i = 1; i < points.size(); ++i)
-        best = std::min(best, SegmentDistance(point, points[i - 1], points[i]));
-    return best <= tolerance ? best : -1.0;
-}
-
-double DocumentServices::NearestKeyPointDistance(
-    CKrdView*, CEntity& entity, const CPoint3D& point) const
-{
-    double best = -1.0;
-    for (const CPoint3D& p : PointsOf(entity)) {
-        const double d = std::hypot(point.x - p.x, point.y - p.y);
-        if (best < 0.0 || d < best)
-            best = d;
-    }
-    return best;
-}
-
-BOOL DocumentServices::PickEntity(CKrdView* view, CKrdDoc& document, CPoint3D& point, int* id,
-    int* segment, int flags, double tolerance, const char* kinds) const
-{
-    *id = -1;
-    *segment = -1;
-    const double zoom = GetViewServices().GetZoomFactor(view);
-    const double pixels = tolerance > 0.0 ? tolerance : kDefaultPickPixels;
-    const double reach = zoom > 0.0 ? pixels / zoom : pixels;
-    const std::string codes = PickKinds(flags, kinds);
-    double best = -1.0;
-    CEntity* found = nullptr;
-    document.FindNearestInGroup(
-        1, nullptr, point, reach, best, found, flags, nullptr, codes.c_str(), -1);
-    if (!found || best < 0.0 || best > reach)
-        return FALSE;
-    *id = found->GetID();
-    *segment = NearestSegment(view, *found, point);
-    return TRUE;
-}
-
-int DocumentServices::NearestSegment(CKrdView*, CEntity& entity, CPoint3D& point) const
-{
-    const std::vector<CPoint3D> points = PointsOf(entity);
-    int segment = -1;
-    double best = 0.0;
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        const double d = SegmentDistance(point, points[i - 1], points[i]);
-        if (segment < 0 || d < best) {
-            best = d;
-            segment = int(i - 1);
-        }
-    }
-    if (segment >= 0)
-        point = NearestOnSegment(
-            point, points[std::size_t(segment)], points[std::size_t(segment) + 1]);
-    return segment;
-}
-
-BOOL DocumentServices::SnapMidpoint(CKrdView* view, CKrdDoc& document, CPoint3D& point) const
-{
-    CPoint3D onOutline = point;
-    int id = -1;
-    int segment = -1;
-    if (!PickEntity(view, document, onOutline, &id, &segment, 0, 0.0, nullptr))
-        return FALSE;
-    const std::vector<CPoint3D> points = PointsOf(*document.GetEntity(id));
-    if (segment < 0 || std::size_t(segment) + 1 >= points.size())
-        return FALSE;
-    const CPoint3D& a = points[std::size_t(segment)];
-    const CPoint3D& b = points[std::size_t(segment) + 1];
-    point = CPoint3D((a.x + b.x) / 2.0, (a.y + b.y) / 2.0, (a.z + b.z) / 2.0);
-    return TRUE;
-}
-
-void DocumentServices::DrawPointMarker(CKrdView*, const CPoint3D&) const
+void DocumentServices::DrawPointMarker(CViewPort*, const CPoint3D&) const
 {
 }
 
@@ -162,40 +35,40 @@ void DocumentServices::RedrawVisibleEntities(CKrdDoc& document, int mode, BYTE f
     document.RedrawVisibleEntities(mode, bytes, sizeof bytes);
 }
 
-CPoint3D DocumentServices::DeviceToWorld(CKrdView*, const CPoint3D& device) const
+CPoint3D DocumentServices::DeviceToWorld(CViewPort*, const CPoint3D& device) const
 {
     return device;
 }
 
-BOOL DocumentServices::PointInEntityRegion(CKrdView*, CEntity&, CPoint) const
+BOOL DocumentServices::PointInEntityRegion(CViewPort*, CEntity&, CPoint) const
 {
     return FALSE;
 }
 
-BOOL DocumentServices::HitTestWideLine(CKrdView*, CEntity&, CPoint) const
+BOOL DocumentServices::HitTestWideLine(CViewPort*, CEntity&, CPoint) const
 {
     return FALSE;
 }
 
-CRect DocumentServices::GetHandleFrame(CKrdView*) const
+CRect DocumentServices::GetHandleFrame(CViewPort*) const
 {
     return CRect(0, 0, 0, 0);
 }
 
-BOOL DocumentServices::TakeHandleDragged(CKrdView*) const
+BOOL DocumentServices::TakeHandleDragged(CViewPort*) const
 {
     return FALSE;
 }
 
-void DocumentServices::InvalidateDrawingRect(CKrdView*, const CRect&) const
+void DocumentServices::InvalidateDrawingRect(CViewPort*, const CRect&) const
 {
 }
 
-void DocumentServices::RecalcHandleFrame(CKrdView*) const
+void DocumentServices::RecalcHandleFrame(CViewPort*) const
 {
 }
 
-CPoint DocumentServices::DeviceToLogical(CKrdView*, CPoint point) const
+CPoint DocumentServices::DeviceToLogical(CViewPort*, CPoint point) const
 {
     return point;
 }
@@ -216,7 +89,7 @@ int DocumentServices::GetFileCommandSource() const
 }
 
 int DocumentServices::ReadSymbolRecords(
-    CDC*, CKrdView*, std::intptr_t, const char*, CPoint3D*, int, int) const
+    CDC*, CViewPort*, std::intptr_t, const char*, CPoint3D*, int, int) const
 {
     return 0;
 }

@@ -1,8 +1,8 @@
 // What the document asks of the view input code, the main frame and the
 // entity drawing code, behind one narrow interface until those exist. The
 // defaults stand for a program without a main frame: nothing is posted, the
-// redraw is the document's own, entities have no screen regions, and the pick
-// measures run on the entity's own points in world units.
+// redraw is the document's own and entities have no screen regions. The pick
+// measures are the document's own (CKrdDoc::PickEntity and its kin).
 #pragma once
 
 #include "geometry/point3d.h"
@@ -14,41 +14,14 @@
 class CDC;
 class CEntity;
 class CKrdDoc;
-class CKrdView;
+class CViewPort;
 
 class DocumentServices {
 public:
     virtual ~DocumentServices() = default;
 
-    // HitTestEntity: the world distance from the point to the entity's
-    // outline, -1 when it is farther than the tolerance. The default takes
-    // the polyline through the entity's points.
-    virtual double HitTestEntity(
-        CKrdView* view, CEntity& entity, const CPoint3D& point, double tolerance) const;
-    // NearestKeyPointDistance: the distance to the nearest of the entity's
-    // points; -1 for an entity without points.
-    virtual double NearestKeyPointDistance(
-        CKrdView* view, CEntity& entity, const CPoint3D& point) const;
-    // PickEntity: the entity nearest the world point within the tolerance
-    // (device units over the view's zoom; 0 means 3) among the kinds the
-    // flags name (1 lines, 2 arrows, 4 curves, 8 circles and arcs, 0x10 plane
-    // entities, 0x80 the type codes in `kinds`; none of them: every kind),
-    // filtered as the document's search filters (0x400, 0x800, 0x8000).
-    // TRUE with its id, the nearest segment of its outline (from 0) and
-    // `point` moved onto the outline; FALSE with the id -1. The default runs
-    // the document's search, measured by HitTestEntity.
-    virtual BOOL PickEntity(CKrdView* view, CKrdDoc& document, CPoint3D& point, int* id,
-        int* segment, int flags, double tolerance, const char* kinds) const;
-    // The segment (from 0) of the entity's outline nearest the world point,
-    // which is moved onto it; -1 for an outline of fewer than two points. The
-    // default takes the polyline through the entity's points.
-    virtual int NearestSegment(CKrdView* view, CEntity& entity, CPoint3D& point) const;
-    // SnapMidpoint: the point moved to the middle of the nearest segment of
-    // the entity PickEntity finds there; FALSE, the point left alone, when
-    // there is none.
-    virtual BOOL SnapMidpoint(CKrdView* view, CKrdDoc& document, CPoint3D& point) const;
     // CKrdView::DrawPointMarker on the active view, for a collected point.
-    virtual void DrawPointMarker(CKrdView* view, const CPoint3D& point) const;
+    virtual void DrawPointMarker(CViewPort* view, const CPoint3D& point) const;
     // The selection count message (10546) to the main frame; `document` is
     // null unless the document was made outside the New and Open commands.
     virtual void PostSelectionCount(int count, CKrdDoc* document) const;
@@ -60,22 +33,22 @@ public:
     // byte with no type codes to the document's redraw.
     virtual void RedrawVisibleEntities(CKrdDoc& document, int mode, BYTE filter) const;
     // CKrdView::DeviceToWorld; without views device and world coincide.
-    virtual CPoint3D DeviceToWorld(CKrdView* view, const CPoint3D& device) const;
+    virtual CPoint3D DeviceToWorld(CViewPort* view, const CPoint3D& device) const;
     // The device point lies in the entity's cached screen region; FALSE for
     // an entity without one, which is every entity until regions are drawn.
-    virtual BOOL PointInEntityRegion(CKrdView* view, CEntity& entity, CPoint point) const;
+    virtual BOOL PointInEntityRegion(CViewPort* view, CEntity& entity, CPoint point) const;
     // CEntity::IsWideLine and CEntity::HitTestWideLine together: the entity
     // draws as a wide line and the device point lies within half its width.
-    virtual BOOL HitTestWideLine(CKrdView* view, CEntity& entity, CPoint point) const;
+    virtual BOOL HitTestWideLine(CViewPort* view, CEntity& entity, CPoint point) const;
 
     // The selection handles of a view: its handle frame (the corners of its
     // handle record, rounded), its handle-dragged flag, which the call
     // clears, the invalidation of a drawing rectangle and the recalculation
     // of the frame (CKrdView::RecalcHandleFrame).
-    virtual CRect GetHandleFrame(CKrdView* view) const;
-    virtual BOOL TakeHandleDragged(CKrdView* view) const;
-    virtual void InvalidateDrawingRect(CKrdView* view, const CRect& rect) const;
-    virtual void RecalcHandleFrame(CKrdView* view) const;
+    virtual CRect GetHandleFrame(CViewPort* view) const;
+    virtual BOOL TakeHandleDragged(CViewPort* view) const;
+    virtual void InvalidateDrawingRect(CViewPort* view, const CRect& rect) const;
+    virtual void RecalcHandleFrame(CViewPort* view) const;
     // Runs a document command through the main frame (the card page
     // commands Front, Inside and Back Page, 10548 to 10550, after loading).
     // The default does to the document what those three do: it moves to
@@ -116,7 +89,7 @@ public:
 
     // Drops and symbols. A device point in logical units through a client
     // device context the view prepared; without views they coincide.
-    virtual CPoint DeviceToLogical(CKrdView* view, CPoint point) const;
+    virtual CPoint DeviceToLogical(CViewPort* view, CPoint point) const;
     // The drawing open dialog with the title of string `titleId`; `path`
     // takes the chosen file. FALSE when cancelled, all the default does.
     virtual BOOL PromptOpenDrawing(CString& path, UINT titleId, DWORD flags) const;
@@ -127,7 +100,7 @@ public:
     // The record reader of the sibling product's symbol drawings: `handle`
     // -1 reads the document's symbol-file table. The default reads nothing
     // and returns 0.
-    virtual int ReadSymbolRecords(CDC* dc, CKrdView* view, std::intptr_t handle,
+    virtual int ReadSymbolRecords(CDC* dc, CViewPort* view, std::intptr_t handle,
         const char* fileName, CPoint3D* points, int count, int mode) const;
 };
 

@@ -6,10 +6,10 @@
 
 class CDC;
 class CKrdDoc;
-class CKrdView;
+class CViewPort;
 
 struct DocumentDrawHooks {
-    void (*drawEntities)(CKrdDoc& document, CDC* dc, CKrdView* view, const double* clip, int flags,
+    void (*drawEntities)(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, int flags,
         int selectedOnly, int selectionMarks)
         = nullptr;
     void (*redrawEntities)(CKrdDoc& document, int mode, const BYTE* filter, int filterSize)

@@ -8,21 +8,21 @@
 
 class CGroup;
 class CKrdDoc;
-class CKrdView;
+class CViewPort;
 
 class CEntityWalker : public CObject {
     DECLARE_DYNAMIC(CEntityWalker)
 
 public:
     // A forward walk; a null document walks nothing.
-    CEntityWalker(CKrdDoc* document, CGroup* group, BOOL includeErased, int flags, CKrdView* view);
+    CEntityWalker(CKrdDoc* document, CGroup* group, BOOL includeErased, int flags, CViewPort* view);
     ~CEntityWalker() override;
     CEntityWalker(const CEntityWalker&) = delete;
     CEntityWalker& operator=(const CEntityWalker&) = delete;
 
 private:
     CKrdDoc* m_pDocument;
-    CKrdView* m_pView;
+    CViewPort* m_pView;
 };
 
 // A walk that enters every nested group, not only plain ones.
@@ -30,5 +30,5 @@ class CGroupWalker : public CEntityWalker {
     DECLARE_DYNAMIC(CGroupWalker)
 
 public:
-    CGroupWalker(CKrdDoc* document, CGroup* group, BOOL includeErased, int flags, CKrdView* view);
+    CGroupWalker(CKrdDoc* document, CGroup* group, BOOL includeErased, int flags, CViewPort* view);
 };

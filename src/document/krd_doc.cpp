@@ -194,16 +194,23 @@ void CKrdDoc::SetShowAttribute(BOOL value, BOOL)
     m_showAttribute = value;
 }
 
-CKrdView* CKrdDoc::GetActiveView() const
+void CKrdDoc::AddView(CViewPort* view)
 {
-    return GetViewServices().GetActiveView(*this);
+    if (view && std::find(m_views.begin(), m_views.end(), view) == m_views.end())
+        m_views.push_back(view);
+}
+
+void CKrdDoc::RemoveView(CViewPort* view)
+{
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+    if (m_activeView == view)
+        m_activeView = nullptr;
 }
 
 void CKrdDoc::UpdateViewWindows()
 {
     m_updatingViews = 1;
-    const ViewServices& views = GetViewServices();
-    for (CKrdView* view : views.GetViews(*this))
-        views.UpdateWindow(view);
+    for (CViewPort* view : GetViews())
+        view->UpdateWindow();
     m_updatingViews = 0;
 }

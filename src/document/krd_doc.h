@@ -24,7 +24,7 @@ class CDC;
 class CDrawEntity;
 class CEntity;
 class CGroup;
-class CKrdView;
+class CViewPort;
 class CMatrix4;
 class CString;
 struct CRuntimeClass;
@@ -184,12 +184,12 @@ public:
     // the writers throw CFileException and the reader returns null.
     void WritePreviewStream();
     void WriteViewingStream();
-    CKrdView* ReadViewingStream();
+    CViewPort* ReadViewingStream();
     // The view-parameter text (krd_doc_viewing.cpp). Writing returns 1;
     // reading returns the view to activate, null for a new document or one
     // without an active view.
     int WriteViewParameters(CArchive& ar, const char* drawingName);
-    CKrdView* ReadViewParameters(CArchive& ar);
+    CViewPort* ReadViewParameters(CArchive& ar);
     // The part of the path after its last '\\', with its last '.' made
     // 'D'; a path without one is copied unchanged. Cut to fit `size` bytes.
     static void GetBareFileName(const char* path, char* buffer, int size);
@@ -262,7 +262,7 @@ public:
     // of changed entities into all views (krd_doc_draw.cpp); the rendering
     // code does the work through the draw hooks. `clip` is null or left, top,
     // right, bottom in device units; `filter` of `filterSize` bytes or null.
-    void DrawEntities(CDC* dc, CKrdView* view, const double* clip, int flags, int selectedOnly,
+    void DrawEntities(CDC* dc, CViewPort* view, const double* clip, int flags, int selectedOnly,
         int selectionMarks);
     void RedrawVisibleEntities(int mode, const BYTE* filter, int filterSize);
 
@@ -449,13 +449,13 @@ public:
     // the oldest entity first, backward walks the newest; an entered group
     // comes before its members either way.
     void BeginEntityWalk(
-        CGroup* group, BOOL includeErased, int flags, CKrdView* view, BOOL backward);
+        CGroup* group, BOOL includeErased, int flags, CViewPort* view, BOOL backward);
     CEntity* NextWalkEntity();
-    CEntity* NextWalkEntityInView(CKrdView* view);
+    CEntity* NextWalkEntityInView(CViewPort* view);
     CEntity* NextSelectedWalkEntity();
     // Ends the innermost walk and trims the matrix stacks of the view it
     // began in back to their depth at the start.
-    void EndEntityWalk(CKrdView* view);
+    void EndEntityWalk(CViewPort* view);
     void RecalcSelectionBox();
     void GetSelectionBox(CPoint3D* minimum, CPoint3D* maximum, CPoint3D* centre) const;
     CEntity* GetFirstListedEntity();
@@ -484,10 +484,10 @@ public:
     // the hit code (0 none, 1 the reference point or inside the frame, 2 to 6
     // points and segments, 7 to 14 frame handles, 15 to 21 solid handles)
     // with the entity, the point or segment index and the Text Art member.
-    int HitTestSelectionHandle(CKrdView* view, CPoint3D* point, int* id, int* index, int* member);
+    int HitTestSelectionHandle(CViewPort* view, CPoint3D* point, int* id, int* index, int* member);
     // The command a press with the mouse key flags (1 left button, 4 Shift,
     // 8 Ctrl) starts on the handle under the point; 0 for none.
-    int TrackSelectionHandle(CKrdView* view, const CPoint3D& point, int keyFlags);
+    int TrackSelectionHandle(CViewPort* view, const CPoint3D& point, int keyFlags);
     // The entity whose handle the last test found; null when none.
     CEntity* GetHitEntity() const { return m_hitEntityId > 0 ? GetEntity(m_hitEntityId) : nullptr; }
     // Enables the handles of 3-D solids that start commands.
@@ -538,6 +538,28 @@ public:
     // gives; nothing is measured.
     CEntity* FindNearestInGroupFiltered(int typeMode, CGroup* group, const CPoint3D& point,
         double tolerance, int flags, const char* codeList, const char* kindString, int idFilter);
+    // The pick measures (krd_doc_pick_measures.cpp), in world units on the
+    // entity's own points taken as a polyline. HitTestEntity: the distance
+    // from the point to the outline, -1 when farther than the tolerance.
+    // NearestKeyPointDistance: to the nearest point, -1 for an entity without
+    // points. NearestSegment: the segment (from 0) nearest the point, which
+    // is moved onto it; -1 for fewer than two points.
+    static double HitTestEntity(
+        CViewPort* view, CEntity& entity, const CPoint3D& point, double tolerance);
+    static double NearestKeyPointDistance(CViewPort* view, CEntity& entity, const CPoint3D& point);
+    static int NearestSegment(CViewPort* view, CEntity& entity, CPoint3D& point);
+    // The entity nearest the world point within the tolerance (device units
+    // over the view's zoom; 0 means 3) among the kinds the flags name (1
+    // lines, 2 arrows, 4 curves, 8 circles and arcs, 0x10 plane entities,
+    // 0x80 the type codes in `kinds`; none of them: every kind), filtered as
+    // the search filters (0x400, 0x800, 0x8000). TRUE with its id, the
+    // nearest segment of its outline and `point` moved onto the outline;
+    // FALSE with the id -1.
+    BOOL PickEntity(CViewPort* view, CPoint3D& point, int* id, int* segment, int flags,
+        double tolerance, const char* kinds);
+    // The point moved to the middle of the nearest segment of the entity
+    // PickEntity finds there; FALSE, the point left alone, when there is none.
+    BOOL SnapMidpoint(CViewPort* view, CPoint3D& point);
     // Read by the picking with flag 0x4000: a count, then up to four records
     // whose first int is an id to skip.
     int* LockPickFilter() { return m_pickFilter.data(); }
@@ -582,17 +604,17 @@ public:
     // The device box of the entities as drawn in the view (null: the active
     // one), cut by the clip rectangle when there is one. FALSE, with the
     // rectangle as the caller set it, when no entity counts.
-    BOOL GetScreenExtents(CRect* rect, BOOL selectedOnly, CKrdView* view, const CRect* clip);
+    BOOL GetScreenExtents(CRect* rect, BOOL selectedOnly, CViewPort* view, const CRect* clip);
     // The box of the active view in other forms: device corners with z 0;
     // world corners through the view's DeviceToWorld (null: the active
     // view); x and y of those as four doubles; left, top, right, bottom.
     // Without any counted entity the box is empty at the device origin.
     void GetScreenExtentsPoints(
-        CKrdView* view, CPoint3D* minimum, CPoint3D* maximum, BOOL selectedOnly);
+        CViewPort* view, CPoint3D* minimum, CPoint3D* maximum, BOOL selectedOnly);
     void GetScreenExtentsWorld(
-        CKrdView* view, CPoint3D* minimum, CPoint3D* maximum, BOOL selectedOnly);
-    void GetScreenExtentsCorners(CKrdView* view, double* corners, BOOL selectedOnly);
-    void GetScreenExtentsRect(CKrdView* view, double* sides, BOOL selectedOnly);
+        CViewPort* view, CPoint3D* minimum, CPoint3D* maximum, BOOL selectedOnly);
+    void GetScreenExtentsCorners(CViewPort* view, double* corners, BOOL selectedOnly);
+    void GetScreenExtentsRect(CViewPort* view, double* sides, BOOL selectedOnly);
 
     // Group keys: 1 to 10,240.
     WORD AllocGroupKey() const;
@@ -699,7 +721,14 @@ public:
     int GetCommandTexts(std::vector<std::string>& texts, int max) const;
     void SetCommandText(const char* text, int index);
 
-    CKrdView* GetActiveView() const;
+    // The document's views, in the order they were opened, and the one that
+    // takes input. The document does not own them; a view leaves the list
+    // before it goes.
+    void AddView(CViewPort* view);
+    void RemoveView(CViewPort* view);
+    const std::vector<CViewPort*>& GetViews() const { return m_views; }
+    void SetActiveView(CViewPort* view) { m_activeView = view; }
+    CViewPort* GetActiveView() const { return m_activeView; }
     // Every view repaints at once.
     void UpdateViewWindows();
     int GetUpdatingViews() const { return m_updatingViews; }
@@ -813,7 +842,7 @@ public:
     // when the file cannot be read. A name from the drawing is looked up in
     // the symbol folder only.
     int InsertSymbolFile(
-        CDC* dc, CKrdView* view, CPoint3D* points, int count, int mode, const char* fileName);
+        CDC* dc, CViewPort* view, CPoint3D* points, int count, int mode, const char* fileName);
     BOOL IsSymbolFileListed(const char* fileName) const;
     // No file handles are kept open: always null.
     void* OpenSymbolFileHandle(const char* fileName);
@@ -838,7 +867,7 @@ private:
         std::vector<WalkStep> steps;
         std::size_t next = 0;
         std::size_t removals = 0;
-        CKrdView* view = nullptr;
+        CViewPort* view = nullptr;
         int depth = 0;
     };
     struct LoadState;
@@ -919,6 +948,8 @@ private:
     int m_totalPoints = 0;
     int m_commandSucceeded = 1;
     int m_inputPointCount = 0;
+    std::vector<CViewPort*> m_views;
+    CViewPort* m_activeView = nullptr;
     std::array<std::string, 2> m_workPaths;
     int m_startMark = 0;
     CPoint3D m_automationPoint;

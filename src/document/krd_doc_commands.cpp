@@ -269,7 +269,7 @@ void CKrdDoc::DrawCommandPointMarkers()
     const CCommandRecord* top = TopCommand();
     if (m_inputPointCount < 1 || !top)
         return;
-    CKrdView* view = GetActiveView();
+    CViewPort* view = GetActiveView();
     for (const CPoint3D& point : top->points)
         GetDocumentServices().DrawPointMarker(view, point);
 }
@@ -296,7 +296,7 @@ void CKrdDoc::SaveSelectionForUndo(WORD id)
 void CKrdDoc::BeginCommand(WORD id, WORD flags, WORD extraFlags)
 {
     m_startMark = m_nextEntityID;
-    CKrdView* view = GetActiveView();
+    CViewPort* view = GetActiveView();
     if (flags & CCommandRecord::kNestedFlag) {
         // The record below resumes: it keeps its points and journal.
         m_currentCommand = id;

@@ -21,7 +21,7 @@ const DocumentDrawHooks& GetDocumentDrawHooks()
 }
 
 void CKrdDoc::DrawEntities(
-    CDC* dc, CKrdView* view, const double* clip, int flags, int selectedOnly, int selectionMarks)
+    CDC* dc, CViewPort* view, const double* clip, int flags, int selectedOnly, int selectionMarks)
 {
     if (g_hooks.drawEntities)
         g_hooks.drawEntities(*this, dc, view, clip, flags, selectedOnly, selectionMarks);

@@ -27,8 +27,8 @@ constexpr double kWideCurvePixels = 3.0;
 
 bool IsTessellatedWhenWide(int type)
 {
-    return type == kCurveType || type == kEllipseArcType || type == kMoonType
-        || type == kCloudType || type == kNewBezierType;
+    return type == kCurveType || type == kEllipseArcType || type == kMoonType || type == kCloudType
+        || type == kNewBezierType;
 }
 
 bool IsFillable(int type, const CPoint3D& first, const CPoint3D& last)
@@ -116,8 +116,8 @@ int CKrdDoc::AddEntity(int type, CPoint3D* points, int count, const char* text)
     // drawn as, so that its wide outline is built once from fixed points.
     std::vector<CPoint3D> outline;
     if (IsTessellatedWhenWide(type) && count > 0) {
-        CKrdView* view = GetActiveView();
-        const double zoom = GetViewServices().GetZoomFactor(view);
+        CViewPort* view = GetActiveView();
+        const double zoom = ViewPortOf(view).GetZoomFactor();
         if (zoom > 0.0 && params.GetLineThickness() > kWideCurvePixels / zoom) {
             outline.assign(points, points + count);
             int n = count;

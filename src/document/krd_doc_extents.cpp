@@ -91,7 +91,7 @@ void CKrdDoc::GetDrawingBox(CPoint3D* minimum, CPoint3D* maximum)
     }
 }
 
-BOOL CKrdDoc::GetScreenExtents(CRect* rect, BOOL selectedOnly, CKrdView* view, const CRect* clip)
+BOOL CKrdDoc::GetScreenExtents(CRect* rect, BOOL selectedOnly, CViewPort* view, const CRect* clip)
 {
     if (!view)
         view = GetActiveView();
@@ -119,7 +119,7 @@ BOOL CKrdDoc::GetScreenExtents(CRect* rect, BOOL selectedOnly, CKrdView* view, c
 }
 
 void CKrdDoc::GetScreenExtentsPoints(
-    CKrdView*, CPoint3D* minimum, CPoint3D* maximum, BOOL selectedOnly)
+    CViewPort*, CPoint3D* minimum, CPoint3D* maximum, BOOL selectedOnly)
 {
     CRect rect(0, 0, 0, 0);
     GetScreenExtents(&rect, selectedOnly, nullptr, nullptr);
@@ -128,7 +128,7 @@ void CKrdDoc::GetScreenExtentsPoints(
 }
 
 void CKrdDoc::GetScreenExtentsWorld(
-    CKrdView* view, CPoint3D* minimum, CPoint3D* maximum, BOOL selectedOnly)
+    CViewPort* view, CPoint3D* minimum, CPoint3D* maximum, BOOL selectedOnly)
 {
     CPoint3D low;
     CPoint3D high;
@@ -140,7 +140,7 @@ void CKrdDoc::GetScreenExtentsWorld(
     *maximum = services.DeviceToWorld(view, high);
 }
 
-void CKrdDoc::GetScreenExtentsCorners(CKrdView* view, double* corners, BOOL selectedOnly)
+void CKrdDoc::GetScreenExtentsCorners(CViewPort* view, double* corners, BOOL selectedOnly)
 {
     CPoint3D low;
     CPoint3D high;
@@ -151,7 +151,7 @@ void CKrdDoc::GetScreenExtentsCorners(CKrdView* view, double* corners, BOOL sele
     corners[3] = high.y;
 }
 
-void CKrdDoc::GetScreenExtentsRect(CKrdView*, double* sides, BOOL selectedOnly)
+void CKrdDoc::GetScreenExtentsRect(CViewPort*, double* sides, BOOL selectedOnly)
 {
     CRect rect(0, 0, 0, 0);
     GetScreenExtents(&rect, selectedOnly, nullptr, nullptr);

@@ -51,15 +51,15 @@ struct HandleHit {
 
 struct Press {
     CKrdDoc& doc;
-    CKrdView* view;
+    CViewPort* view;
     CPoint3D world;
     POINT device;
 };
 
-POINT ToDevice(CKrdView* view, const CPoint3D& world)
+POINT ToDevice(CViewPort* view, const CPoint3D& world)
 {
     POINT device {};
-    GetRenderViewServices().WorldToDevicePoints(view, &world, &device, 1);
+    ViewPortOf(view).WorldToDevicePoints(&world, &device, 1);
     return device;
 }
 
@@ -169,16 +169,15 @@ int PointHitCode(int code, int index, bool listed)
 bool HitControlOutline(
     const Press& press, const CEntity& art, CEntity& line, int member, HandleHit& hit)
 {
-    const double zoom = GetRenderViewServices().GetZoomFactor(press.view);
+    const double zoom = ViewPortOf(press.view).GetZoomFactor();
     const double tolerance = zoom > 0.0 ? kOutlinePixels / zoom : kOutlinePixels;
-    const DocumentServices& services = GetDocumentServices();
     const BYTE code = line.GetTypeCode();
     // The outline is measured as the kind the control line stands for.
     if (code > kControlLineOffset)
         line.SetTypeCode(BYTE(code - kControlLineOffset));
-    const double distance = services.HitTestEntity(press.view, line, press.world, tolerance);
+    const double distance = CKrdDoc::HitTestEntity(press.view, line, press.world, tolerance);
     CPoint3D onLine = press.world;
-    const int segment = services.NearestSegment(press.view, line, onLine);
+    const int segment = CKrdDoc::NearestSegment(press.view, line, onLine);
     line.SetTypeCode(code);
     if (distance < 0.0 || distance > tolerance || segment < 0)
         return false;
@@ -278,8 +277,7 @@ bool HitSingleLine(const Press& press, CEntity& line, HandleHit& hit)
     CPoint3D onLine = press.world;
     int picked = -1;
     int segment = -1;
-    const BOOL found = GetDocumentServices().PickEntity(
-        press.view, press.doc, onLine, &picked, &segment, kLinePickFlags, kLinePickPixels, nullptr);
+    const BOOL found = press.doc.PickEntity(press.view, onLine, &picked, &segment, kLinePickFlags, kLinePickPixels, nullptr);
     if (!found || picked != line.GetID())
         return false;
     std::vector<CPoint3D> points = PointsOf(line);
@@ -362,7 +360,7 @@ void AppendOffsetBand(
 } // namespace
 
 int CKrdDoc::HitTestSelectionHandle(
-    CKrdView* view, CPoint3D* point, int* id, int* index, int* member)
+    CViewPort* view, CPoint3D* point, int* id, int* index, int* member)
 {
     *id = -1;
     *index = -1;
@@ -412,7 +410,7 @@ int CKrdDoc::HitTestSelectionHandle(
     return hit.code;
 }
 
-int CKrdDoc::TrackSelectionHandle(CKrdView* view, const CPoint3D& point, int keyFlags)
+int CKrdDoc::TrackSelectionHandle(CViewPort* view, const CPoint3D& point, int keyFlags)
 {
     CPoint3D pressed = point;
     int id = -1;
@@ -447,7 +445,7 @@ int CKrdDoc::TrackSelectionHandle(CKrdView* view, const CPoint3D& point, int key
     if (pointSelect && command == kAddPointCommand
         && GetAppContext().GetCurrentSnapCommand() == kMidpointSnap) {
         CPoint3D snapped = m_lastHit.points[0];
-        if (GetDocumentServices().SnapMidpoint(view, *this, snapped))
+        if (SnapMidpoint(view, snapped))
             m_lastHit.points[0] = snapped;
     }
     return command;

@@ -33,26 +33,25 @@ int CKrdDoc::GetSnapMode(int slot) const
 
 void CKrdDoc::InvalidateHandleFrames(BOOL repaint)
 {
-    const ViewServices& views = GetViewServices();
     const DocumentServices& services = GetDocumentServices();
-    for (CKrdView* view : views.GetViews(*this)) {
+    for (CViewPort* view : GetViews()) {
         CRect frame = services.GetHandleFrame(view);
         frame.InflateRect(kHandleMargin, kHandleMargin);
         if (repaint && services.TakeHandleDragged(view))
             frame.InflateRect(kDraggedHandleMargin, kDraggedHandleMargin);
         // The frame is in scrolled device units, the invalid area in client
         // units.
-        const CPoint scroll = views.GetScrollPosition(view);
+        const CPoint scroll = ViewPortOf(view).GetScrollPosition();
         frame.OffsetRect(-scroll.x, -scroll.y);
         services.InvalidateDrawingRect(view, frame);
         if (repaint)
-            views.UpdateWindow(view);
+            ViewPortOf(view).UpdateWindow();
     }
 }
 
 void CKrdDoc::RecalcViewHandles()
 {
-    for (CKrdView* view : GetViewServices().GetViews(*this))
+    for (CViewPort* view : GetViews())
         GetDocumentServices().RecalcHandleFrame(view);
 }
 

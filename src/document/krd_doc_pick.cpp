@@ -125,7 +125,7 @@ bool IsAreaEntity(CEntity& entity)
 
 namespace {
 
-bool ScreenRectContains(CEntity& entity, CKrdView* view, int x, int y)
+bool ScreenRectContains(CEntity& entity, CViewPort* view, int x, int y)
 {
     CRect rect(0, 0, 0, 0);
     entity.GetScreenRect(&rect, view, 1);
@@ -153,7 +153,7 @@ struct Search {
     void Measure(CDrawEntity* entity)
     {
         const double d
-            = GetDocumentServices().HitTestEntity(doc.GetActiveView(), *entity, point, tolerance);
+            = CKrdDoc::HitTestEntity(doc.GetActiveView(), *entity, point, tolerance);
         if (d >= 0.0 && (best < 0.0 || d < best))
             Take(entity, d);
     }
@@ -236,7 +236,7 @@ void CKrdDoc::FindNearestVisibleInGroup(CGroup* group, const CPoint3D& point, do
             continue;
         if (entity->IsKindOf(RUNTIME_CLASS(CDrawEntity))) {
             const double d
-                = GetDocumentServices().NearestKeyPointDistance(GetActiveView(), *entity, point);
+                = NearestKeyPointDistance(GetActiveView(), *entity, point);
             if (d >= 0.0 && (bestDistance < 0.0 || d < bestDistance)) {
                 bestDistance = d;
                 bestEntity = entity;
@@ -257,7 +257,7 @@ int CKrdDoc::PickEntity(int x, int y, CGroup* group, int ignored)
 
 int CKrdDoc::PickEntityPreferSelected(int x, int y, CGroup* group, int ignored)
 {
-    CKrdView* view = GetActiveView();
+    CViewPort* view = GetActiveView();
     bool underSelected = false;
     int picked = -1;
     BeginEntityWalk(group ? group : m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, view, TRUE);
@@ -287,7 +287,7 @@ BOOL CKrdDoc::PointInEntityRegion(CEntity* entity, int x, int y)
 void CKrdDoc::CollectEntitiesAtPoint(
     CGroup* group, int x, int y, std::vector<int>& ids, const CRuntimeClass* runtimeClass)
 {
-    CKrdView* view = GetActiveView();
+    CViewPort* view = GetActiveView();
     const CPoint point(x, y);
     const DocumentServices& services = GetDocumentServices();
     CEntityWalker walk(this, group ? group : m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, view);
@@ -327,8 +327,8 @@ void CKrdDoc::CollectEntitiesAtPoint(
 void CKrdDoc::PickNearestInList(int x, int y, const std::vector<int>& ids, int* picked)
 {
     *picked = -1;
-    CKrdView* view = GetActiveView();
-    const double zoom = GetViewServices().GetZoomFactor(view);
+    CViewPort* view = GetActiveView();
+    const double zoom = ViewPortOf(view).GetZoomFactor();
     const double tolerance = zoom > 0.0 ? kPickPixels / zoom : kPickPixels;
     const DocumentServices& services = GetDocumentServices();
     const CPoint3D point = services.DeviceToWorld(view, CPoint3D(x, y, 0.0));
@@ -352,7 +352,7 @@ void CKrdDoc::PickNearestInList(int x, int y, const std::vector<int>& ids, int* 
             }
             continue;
         }
-        const double d = services.HitTestEntity(view, *entity, point, tolerance);
+        const double d = HitTestEntity(view, *entity, point, tolerance);
         if (d >= 0.0 && (best < 0.0 || d < best)) {
             best = d;
             bestId = id;

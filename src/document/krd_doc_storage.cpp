@@ -65,65 +65,111 @@ private:
 
 // A world-to-preview mapping that stands in for the view's during the
 // PREVIEW pass: the extents are centred on (60, 60) and fitted into the
-// picture, y up; everything else is the installed services'.
-class PreviewViewServices : public RenderViewServices {
+// picture, y up, with no grid and no paper boundary; everything else is
+// the view's the pass draws for.
+class PreviewViewPort final : public CViewPort {
 public:
-    PreviewViewServices(const RenderViewServices& base, const CPoint3D& centre, double zoom)
+    PreviewViewPort(CViewPort& base, const CPoint3D& centre, double zoom)
         : m_base(base)
         , m_centre(centre)
         , m_zoom(zoom)
     {
     }
 
-    double GetZoomFactor(const CKrdView*) const override { return m_zoom; }
-    void WorldToDeviceExact(
-        const CKrdView*, const CPoint3D* in, CPoint3D* out, int count) const override
+    double GetZoomFactor() const override { return m_zoom; }
+    CPoint3D* GetViewTarget(CPoint3D* out) const override { return m_base.GetViewTarget(out); }
+    CPoint3D* GetEyeVector(CPoint3D* out) const override { return m_base.GetEyeVector(out); }
+    void GetDeviceCenter(double* x, double* y) const override { *x = *y = kPreviewSize / 2; }
+    double GetDepthScale() const override { return m_base.GetDepthScale(); }
+    double GetDepthOffset() const override { return m_base.GetDepthOffset(); }
+    void BuildCameraMatrix(CViewCamera camera, CMatrix4& out) const override
     {
-        for (int i = 0; i < count; ++i) {
+        m_base.BuildCameraMatrix(camera, out);
+    }
+    void WorldToDevice(const CPoint3D* in, CPoint3D* out, int n) const override
+    {
+        WorldToDeviceExact(in, out, n);
+        for (int i = 0; i < n; ++i) {
+            out[i].x = RoundDevice(out[i].x);
+            out[i].y = RoundDevice(out[i].y);
+        }
+    }
+    int WorldToDevicePoints(const CPoint3D* in, POINT* out, int n) const override
+    {
+        for (int i = 0; i < n; ++i) {
+            CPoint3D device;
+            WorldToDeviceExact(&in[i], &device, 1);
+            out[i].x = RoundDevice(device.x);
+            out[i].y = RoundDevice(device.y);
+        }
+        return 1;
+    }
+    int WorldToDeviceExact(const CPoint3D* in, CPoint3D* out, int n) const override
+    {
+        for (int i = 0; i < n; ++i) {
             out[i] = in[i];
             out[i].x = kPreviewSize / 2 + (in[i].x - m_centre.x) * m_zoom;
             out[i].y = kPreviewSize / 2 - (in[i].y - m_centre.y) * m_zoom;
         }
+        return 1;
     }
-    void WorldToDeviceCached(
-        const CKrdView* view, const CPoint3D* in, CPoint3D* out, int count) const override
+    int WorldToDeviceCached(const CPoint3D* in, CPoint3D* out, int n) const override
     {
-        WorldToDeviceExact(view, in, out, count);
+        return WorldToDeviceExact(in, out, n);
     }
-    CPoint3D DeviceToWorld(const CKrdView*, const CPoint3D& device) const override
+    void DevicePointToWorld(POINT in, CPoint3D* out) const override
     {
-        CPoint3D world = device;
-        world.x = m_centre.x + (device.x - kPreviewSize / 2) / m_zoom;
-        world.y = m_centre.y - (device.y - kPreviewSize / 2) / m_zoom;
-        return world;
+        const CPoint3D device(in.x, in.y, 0.0);
+        DeviceToWorld(&device, out, 1);
     }
-    void WorldToDevicePoints(
-        const CKrdView* view, const CPoint3D* in, POINT* out, int count) const override
+    void DeviceDoubleToWorld(const CPoint3D& in, CPoint3D* out) const override
     {
-        for (int i = 0; i < count; ++i) {
-            CPoint3D device;
-            WorldToDeviceExact(view, &in[i], &device, 1);
-            out[i].x = RoundDevice(device.x);
-            out[i].y = RoundDevice(device.y);
+        DeviceToWorld(&in, out, 1);
+    }
+    int DeviceToWorld(const CPoint3D* in, CPoint3D* out, int n) const override
+    {
+        for (int i = 0; i < n; ++i) {
+            out[i].x = m_centre.x + (in[i].x - kPreviewSize / 2) / m_zoom;
+            out[i].y = m_centre.y - (in[i].y - kPreviewSize / 2) / m_zoom;
+            out[i].z = in[i].z;
         }
+        return n > 0 ? n : 0;
     }
-    int GetFillWideLine(const CKrdView* view) const override
+    int DeviceToWorldCached(const CPoint3D* in, CPoint3D* out, int n) const override
     {
-        return m_base.GetFillWideLine(view);
+        DeviceToWorld(in, out, n);
+        return 1;
     }
-    bool HasUnitAspect(const CKrdView*) const override { return true; }
-    PageSetup GetPageSetup(const CKrdView* view) const override
+    BOOL IsVisibleSize(double length) const override { return m_base.IsVisibleSize(length); }
+    CPoint3D GetEyePoint() const override { return m_base.GetEyePoint(); }
+    CMatrix4 GetForwardMatrix() const override { return m_base.GetForwardMatrix(); }
+    CMatrix4 GetInverseMatrix() const override { return m_base.GetInverseMatrix(); }
+    void PushMatrices(const CMatrix4& forward, const CMatrix4& inverse) override
     {
-        PageSetup page = m_base.GetPageSetup(view);
+        m_base.PushMatrices(forward, inverse);
+    }
+    void PopMatrices() override { m_base.PopMatrices(); }
+    int GetMatrixStackDepth() const override { return m_base.GetMatrixStackDepth(); }
+    void TrimMatrixStacks(int depth) override { m_base.TrimMatrixStacks(depth); }
+    CRect* GetPaintRect(CRect* out) const override { return m_base.GetPaintRect(out); }
+    CRect GetClientRect() const override { return m_base.GetClientRect(); }
+    CPoint GetScrollPosition() const override { return m_base.GetScrollPosition(); }
+    void UpdateWindow() override { }
+    CViewState GetViewState() const override { return m_base.GetViewState(); }
+    int GetFillWideLine() const override { return m_base.GetFillWideLine(); }
+    bool HasUnitAspect() const override { return true; }
+    PageSetup GetPageSetup() const override
+    {
+        PageSetup page = m_base.GetPageSetup();
         page.showGrid = false;
         page.paperBoundaryHidden = true;
         return page;
     }
-    void SetPageDeviceRect(CKrdView*, const RECT&) const override { }
-    void DrawGrid(CDC*, CKrdView*, int) const override { }
+    void SetPageDeviceRect(const RECT&) override { }
+    void DrawGrid(CDC*, int) override { }
 
 private:
-    const RenderViewServices& m_base;
+    CViewPort& m_base;
     CPoint3D m_centre;
     double m_zoom;
 };
@@ -401,10 +447,9 @@ std::vector<BYTE> CKrdDoc::MakePreviewBmp()
     // A pixel's margin on each side keeps outlines on the edge in the picture.
     const double zoom = (kPreviewSize - 2) / std::max(width, height);
     const CPoint3D centre((low.x + high.x) / 2, (low.y + high.y) / 2, 0.0);
-    const RenderViewServices& base = GetRenderViewServices();
     {
-        PreviewViewServices preview(base, centre, std::isfinite(zoom) ? zoom : 1.0);
-        SetRenderViewServices(&preview);
+        PreviewViewPort preview(
+            ViewPortOf(GetActiveView()), centre, std::isfinite(zoom) ? zoom : 1.0);
         const BOOL showGrid = m_showGrid;
         m_showGrid = FALSE;
         const WORD offscreen = m_offscreenDraw;
@@ -413,14 +458,12 @@ std::vector<BYTE> CKrdDoc::MakePreviewBmp()
             CDC dc;
             dc.AttachImage(&image);
             const double clip[4] = { 0.0, 0.0, kPreviewSize, kPreviewSize };
-            DrawEntities(&dc, GetActiveView(), clip, 0, selectedOnly, 1);
+            DrawEntities(&dc, &preview, clip, 0, selectedOnly, 1);
         } catch (...) {
-            SetRenderViewServices(&base);
             m_showGrid = showGrid;
             m_offscreenDraw = offscreen;
             throw;
         }
-        SetRenderViewServices(&base);
         m_showGrid = showGrid;
         m_offscreenDraw = offscreen;
     }
@@ -439,7 +482,7 @@ void CKrdDoc::WriteViewingStream()
     WriteSideStream("VIEWING", file.Detach());
 }
 
-CKrdView* CKrdDoc::ReadViewingStream()
+CViewPort* CKrdDoc::ReadViewingStream()
 {
     std::vector<BYTE> data;
     if (!m_loadStorage || !m_loadStorage->ReadStream("VIEWING", data) || data.empty())

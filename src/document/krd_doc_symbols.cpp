@@ -195,7 +195,7 @@ int CKrdDoc::DropSymbolAtPoint(const char* path, CPoint point)
         SetPendingSymbolPath(path);
     }
     const DocumentServices& services = GetDocumentServices();
-    CKrdView* view = GetActiveView();
+    CViewPort* view = GetActiveView();
     const CPoint logical = services.DeviceToLogical(view, point);
     const CPoint3D world = services.DeviceToWorld(view, CPoint3D(logical.x, logical.y, 0.0));
     OnLoadSymbol();
@@ -269,7 +269,7 @@ BOOL CKrdDoc::ResolveSymbolPath(const char* name, const char* folder, CString& r
 }
 
 int CKrdDoc::InsertSymbolFile(
-    CDC* dc, CKrdView* view, CPoint3D* points, int count, int mode, const char* fileName)
+    CDC* dc, CViewPort* view, CPoint3D* points, int count, int mode, const char* fileName)
 {
     const bool fromDrawing = fileName && *fileName;
     CString name = fromDrawing ? CString(fileName) : CommandPathWithExtension(*this);

@@ -168,7 +168,6 @@ void ApplyTiledViewRow(const CPoint3D& origin, const Row& row, CViewState* tiles
 
 int CKrdDoc::WriteViewParameters(CArchive& ar, const char* drawingName)
 {
-    const ViewServices& views = GetViewServices();
     const char* name = drawingName ? drawingName : "";
     LineWriter write(ar);
     write("[%s 2-D] View Parameters. Drawing: [%s]", ProductName().GetString(), name);
@@ -176,11 +175,11 @@ int CKrdDoc::WriteViewParameters(CArchive& ar, const char* drawingName)
         write("AutoTile = %d", GetAutoTile());
     const double unit = GetDrawingUnit();
     const CPoint3D origin = m_origin;
-    CKrdView* active = GetActiveView();
+    CViewPort* active = GetActiveView();
     int k = 0;
-    for (CKrdView* view : views.GetViews(*this)) {
+    for (CViewPort* view : GetViews()) {
         ++k;
-        const CViewState s = views.GetViewState(view);
+        const CViewState s = ViewPortOf(view).GetViewState();
         const int t = s.tileIndex;
         const double tx = s.target.x - origin.x;
         const double ty = s.target.y - origin.y;
@@ -211,13 +210,12 @@ int CKrdDoc::WriteViewParameters(CArchive& ar, const char* drawingName)
     return 1;
 }
 
-CKrdView* CKrdDoc::ReadViewParameters(CArchive& ar)
+CViewPort* CKrdDoc::ReadViewParameters(CArchive& ar)
 {
-    CKrdView* const initial = GetActiveView();
+    CViewPort* const initial = GetActiveView();
     if (m_createdNew || !initial)
         return nullptr;
-    const ViewServices& views = GetViewServices();
-    CKrdView* result = initial;
+    CViewPort* result = initial;
     CString line;
     if (ar.ReadString(line) && line.Find(ProductName()) >= 0 && ar.ReadString(line)) {
         if (line.Find(kTiledMarker) >= 0) {
@@ -229,7 +227,7 @@ CKrdView* CKrdDoc::ReadViewParameters(CArchive& ar)
             }
             for (int t = 0; t < kTileSlots; ++t) {
                 tiles[std::size_t(t)].tileIndex = t;
-                views.ApplyViewState(*this, -1, tiles[std::size_t(t)]);
+                GetViewServices().ApplyViewState(*this, -1, tiles[std::size_t(t)]);
             }
         } else {
             bool more = true;
@@ -254,7 +252,7 @@ CKrdView* CKrdDoc::ReadViewParameters(CArchive& ar)
                         state.showState = 1;
                     maximized = maximized || state.showState == 1;
                 }
-                CKrdView* view = views.ApplyViewState(*this, section, state);
+                CViewPort* view = GetViewServices().ApplyViewState(*this, section, state);
                 if (!view && section > 0)
                     return initial;
                 if (active && view)

@@ -12,7 +12,7 @@ IMPLEMENT_DYNAMIC(CEntityWalker, CObject)
 IMPLEMENT_DYNAMIC(CGroupWalker, CEntityWalker)
 
 void CKrdDoc::BeginEntityWalk(
-    CGroup* group, BOOL includeErased, int flags, CKrdView* view, BOOL backward)
+    CGroup* group, BOOL includeErased, int flags, CViewPort* view, BOOL backward)
 {
     // A finished walk's buffer is reused, so that a redraw of a large
     // drawing does not allocate its list again. The walk counts as begun
@@ -30,8 +30,8 @@ void CKrdDoc::BeginEntityWalk(
         if (group)
             CollectWalkIds(walk, group, includeErased, flags, backward);
     }
-    CKrdView* walkView = view ? view : GetActiveView();
-    const int depth = walkView ? GetViewServices().GetMatrixStackDepth(walkView) : 0;
+    CViewPort* walkView = view ? view : GetActiveView();
+    const int depth = walkView ? ViewPortOf(walkView).GetMatrixStackDepth() : 0;
     m_walks[slot].view = walkView;
     m_walks[slot].depth = depth;
 }
@@ -94,29 +94,29 @@ CEntity* CKrdDoc::NextWalkEntity()
     return nullptr;
 }
 
-CEntity* CKrdDoc::NextWalkEntityInView(CKrdView*)
+CEntity* CKrdDoc::NextWalkEntityInView(CViewPort*)
 {
     return NextWalkEntity();
 }
 
 // The matrices are trimmed in the view the walk began in, which is the one
 // the walk's group transforms were pushed on.
-void CKrdDoc::EndEntityWalk(CKrdView*)
+void CKrdDoc::EndEntityWalk(CViewPort*)
 {
     if (m_walkDepth == 0)
         return;
     WalkState& walk = m_walks[--m_walkDepth];
-    CKrdView* view = walk.view;
+    CViewPort* view = walk.view;
     const int depth = walk.depth;
     walk.steps.clear();
     if (view) {
-        GetViewServices().TrimMatrixStacks(view, depth);
+        ViewPortOf(view).TrimMatrixStacks(depth);
         CGroup::ForgetDeviceTransform();
     }
 }
 
 CEntityWalker::CEntityWalker(
-    CKrdDoc* document, CGroup* group, BOOL includeErased, int flags, CKrdView* view)
+    CKrdDoc* document, CGroup* group, BOOL includeErased, int flags, CViewPort* view)
     : m_pDocument(document)
     , m_pView(view)
 {
@@ -131,7 +131,7 @@ CEntityWalker::~CEntityWalker()
 }
 
 CGroupWalker::CGroupWalker(
-    CKrdDoc* document, CGroup* group, BOOL includeErased, int flags, CKrdView* view)
+    CKrdDoc* document, CGroup* group, BOOL includeErased, int flags, CViewPort* view)
     : CEntityWalker(document, group, includeErased, flags | CKrdDoc::kWalkEnterAllGroups, view)
 {
 }

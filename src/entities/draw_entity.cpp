@@ -67,15 +67,15 @@ bool EndsMeet(const CPoint3D& first, const CPoint3D& last)
         && std::fabs(first.y - last.y) < kClosedTolerance;
 }
 
-double ZoomOf(const CKrdView* view)
+double ZoomOf(const CViewPort* view)
 {
-    return view ? GetViewServices().GetZoomFactor(view) : kNoView;
+    return view ? ViewPortOf(view).GetZoomFactor() : kNoView;
 }
 
 // The document's view that takes input, else the main frame's.
-CKrdView* InputView(const CKrdDoc* document)
+CViewPort* InputView(const CKrdDoc* document)
 {
-    CKrdView* view = document ? document->GetActiveView() : nullptr;
+    CViewPort* view = document ? document->GetActiveView() : nullptr;
     return view ? view : GetAppContext().GetCurrentView();
 }
 
@@ -118,7 +118,7 @@ void ThreePointCircle(std::vector<CPoint3D>& points, int* count)
 
 // The points whose box is the entity's extents: the wide outline of a wide
 // line, else the outline by type code.
-int ExtentsOutline(CEntity& entity, CKrdView* view, std::vector<CPoint3D>& points)
+int ExtentsOutline(CEntity& entity, CViewPort* view, std::vector<CPoint3D>& points)
 {
     int count = CopyStoredPoints(entity, points);
     if (count == 0)
@@ -326,7 +326,7 @@ int CDrawEntity::IsClosed()
     ScratchPoints scratch;
     std::vector<CPoint3D>& points = scratch.Get();
     int count = CopyStoredPoints(*this, points);
-    const CKrdView* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
+    const CViewPort* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
     TessellateEntity(m_typeCode, points, &count, ZoomOf(view));
     return count > 0 && EndsMeet(points[0], points[std::size_t(count - 1)]) ? 1 : 0;
 }

@@ -28,9 +28,9 @@ public:
     static CString GetSmartLineTypeName(int lineType, const char* name);
 
     void Serialize(CArchive& ar) override;
-    void Draw(CDC* dc, CKrdView* view, int erase, int noSelection) override;
-    void DrawOutline(CDC* dc, CKrdView* view, int erase) override;
-    void DrawReferencePoints(CDC* dc, CKrdView* view, int flag) override;
+    void Draw(CDC* dc, CViewPort* view, int erase, int noSelection) override;
+    void DrawOutline(CDC* dc, CViewPort* view, int erase) override;
+    void DrawReferencePoints(CDC* dc, CViewPort* view, int flag) override;
     void SetColor(COLORREF color) override { m_color = color; }
     // Fill colour `part`; the line colour too when the line has arrowheads.
     void SetPartColor(COLORREF color, int part) override;
@@ -66,33 +66,33 @@ public:
 
     // The entity on the screen (draw_entity_regions.cpp). Rectangles and
     // regions are in the view's client device coordinates.
-    int IsRegionCurrent(CKrdView* view) override;
-    void WriteImageMapArea(CStdioFile* file, int xOrigin, int yOrigin, CKrdView* view) override;
+    int IsRegionCurrent(CViewPort* view) override;
+    void WriteImageMapArea(CStdioFile* file, int xOrigin, int yOrigin, CViewPort* view) override;
     int HitTest(int x, int y) override;
-    CRgn* BuildScreenRegion(CDC* dc, CKrdView* view) override;
-    int BuildFillRegion(CRgn* region, CKrdView* view) override;
+    CRgn* BuildScreenRegion(CDC* dc, CViewPort* view) override;
+    int BuildFillRegion(CRgn* region, CViewPort* view) override;
     int HitTestHandles(const CPoint3D& devicePoint) override;
     void InvalidateInViews(const CPoint3D* box, int update) override;
     // `extents` takes the extents box instead of the tessellated outline.
-    void GetScreenRect(CRect* rect, CKrdView* view, int extents) override;
+    void GetScreenRect(CRect* rect, CViewPort* view, int extents) override;
     void EraseFromViews() override;
-    void ComputeScreenRect(CRect* rect, CKrdView* view, int extents);
+    void ComputeScreenRect(CRect* rect, CViewPort* view, int extents);
     // Unchanged when the entity has no arrowheads.
-    void GetArrowheadScreenRect(CRect* rect, CKrdView* view, int extents);
-    void BuildShapeRegion(CKrdView* view, CRgn* region);
+    void GetArrowheadScreenRect(CRect* rect, CViewPort* view, int extents);
+    void BuildShapeRegion(CViewPort* view, CRgn* region);
     // 1 when the entity is a circle drawn as an elliptic region (device
     // radius between 2 and 1,000).
-    int AddCircleRegion(CRgn* region, CKrdView* view);
+    int AddCircleRegion(CRgn* region, CViewPort* view);
 
 private:
     // The rotated frame and the shadow widen a screen rectangle.
-    void FinishScreenRect(CRect& rect, CKrdView* view);
-    void IncludeShadowRect(CRect& rect, CKrdView* view);
+    void FinishScreenRect(CRect& rect, CViewPort* view);
+    void IncludeShadowRect(CRect& rect, CViewPort* view);
 
 public:
     // Arrowheads, control points and point handles (draw_entity_marks.cpp).
     // `end` is 1 for the head at the last point, 0 for the one at the first.
-    void DrawPointHandles(CDC* dc, CKrdView* view) override;
+    void DrawPointHandles(CDC* dc, CViewPort* view) override;
     // The last point when the end has a head, else the first when the start
     // has one, else the origin.
     void GetArrowTipPoint(CPoint3D* tip) const;
@@ -106,10 +106,10 @@ public:
     // The size handle: the last point of the end head's outline, or of the
     // start head's when the end has none.
     void GetArrowheadHandlePoint(CPoint3D* point) const;
-    void DrawArrowhead(CDC* dc, CKrdView* view, int end);
-    void DrawArrowheads(CDC* dc, CKrdView* view);
+    void DrawArrowhead(CDC* dc, CViewPort* view, int end);
+    void DrawArrowheads(CDC* dc, CViewPort* view);
     // The size becomes the distance in x and y from the tip to (x, y).
-    void SetArrowheadSizeFromPoint(CDC* dc, CKrdView* view, double x, double y);
+    void SetArrowheadSizeFromPoint(CDC* dc, CViewPort* view, double x, double y);
     void TransformArrowheadSize(const CMatrix4& matrix);
     // 6, with the document's control-point drag record set, when the device
     // point lies within 4 units of the handle; else 0.
@@ -119,58 +119,58 @@ public:
     // Line work by the current line settings (draw_entity_paint.cpp). Each
     // draws world points with the selected pen; `mode` is the erase mode.
     // Dashed, wide or thin, with the interior of a closed line filled.
-    void DrawLinePoints(CDC* dc, CKrdView* view, CPoint3D* points, int count, int mode);
+    void DrawLinePoints(CDC* dc, CViewPort* view, CPoint3D* points, int count, int mode);
     // The band; a closed line with fill kind 1 gets its interior filled
     // first. Duplicate points are dropped from `points` itself.
-    void DrawWideLine(CDC* dc, CKrdView* view, CPoint3D* points, int count, int mode);
+    void DrawWideLine(CDC* dc, CViewPort* view, CPoint3D* points, int count, int mode);
     // The dash phase runs on across segments and calls until Draw resets it.
-    void DrawDashedLine(CDC* dc, CKrdView* view, CPoint3D* points, int count, int mode);
-    void DrawThinPolyline(CDC* dc, CKrdView* view, const CPoint3D* points, int count, int cached);
-    void FillClosedLine(CDC* dc, CKrdView* view, const CPoint3D* points, int count);
+    void DrawDashedLine(CDC* dc, CViewPort* view, CPoint3D* points, int count, int mode);
+    void DrawThinPolyline(CDC* dc, CViewPort* view, const CPoint3D* points, int count, int cached);
+    void FillClosedLine(CDC* dc, CViewPort* view, const CPoint3D* points, int count);
 
     // Curves, ellipses, circles and shapes (draw_entity_shapes.cpp). The
     // point vectors are work copies: the routines write outlines over them.
-    void DrawCurveEntity(CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count);
-    void DrawBezierCurveEntity(CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count);
-    void DrawNewBezierCurve(CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count);
+    void DrawCurveEntity(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count);
+    void DrawBezierCurveEntity(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count);
+    void DrawNewBezierCurve(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count);
     // Type 7 stores the drawn ends as points 1 and 2; a circular ellipse
     // snaps its arc end (SnapArcEnd).
     void DrawEllipseEntity(
-        CDC* dc, CKrdView* view, int typeCode, std::vector<CPoint3D>& points, int count);
+        CDC* dc, CViewPort* view, int typeCode, std::vector<CPoint3D>& points, int count);
     // points: centre, start, end (equal to the start for a full circle).
     void DrawCircleArcEntity(
-        CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count, int fillKind);
-    void DrawFullCircle(CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count);
+        CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count, int fillKind);
+    void DrawFullCircle(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count);
     // Moves stored point `index` onto the circle of centre points[0] through
     // points[1], at the angle of points[2].
     void SnapArcEnd(const CPoint3D* points, int index);
-    void DrawSketchShape(CDC* dc, CKrdView* view, int mode);
-    void DrawShapeOutlines(CDC* dc, CKrdView* view, int mode);
+    void DrawSketchShape(CDC* dc, CViewPort* view, int mode);
+    void DrawShapeOutlines(CDC* dc, CViewPort* view, int mode);
     // One closed outline drawn (region 0) or added to the cached screen
     // region (region 1); Bezier control points when `bezier` is set.
     void DrawShapePoints(
-        CDC* dc, CKrdView* view, const CPoint3D* points, int count, int bezier, int region);
+        CDC* dc, CViewPort* view, const CPoint3D* points, int count, int bezier, int region);
 
 protected:
     // The line work of Draw by type code.
-    void DrawByType(CDC* dc, CKrdView* view, int erase);
-    bool DrawOpenKinds(CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count);
+    void DrawByType(CDC* dc, CViewPort* view, int erase);
+    bool DrawOpenKinds(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count);
     void DrawOtherKinds(
-        CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count, int erase);
+        CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count, int erase);
 
 private:
-    void FillClosedKind(CDC* dc, CKrdView* view, std::vector<CPoint3D> points, int count);
+    void FillClosedKind(CDC* dc, CViewPort* view, std::vector<CPoint3D> points, int count);
     // The face's mouth: the arc through its last three points.
-    void DrawFaceMouth(CDC* dc, CKrdView* view, const CPoint3D* points);
+    void DrawFaceMouth(CDC* dc, CViewPort* view, const CPoint3D* points);
     // The moon's points normalised and stored back.
     void NormalizeMoonPoints(std::vector<CPoint3D>& points, int count);
     // DrawShapePoints in region mode: `device` holds the rounded points of
     // `world`.
-    void ShapeToDevice(CKrdView* view, const CPoint3D* in, CPoint3D* out, int count);
-    void AddShapeRegion(CDC* dc, CKrdView* view, const std::vector<POINT>& device,
+    void ShapeToDevice(CViewPort* view, const CPoint3D* in, CPoint3D* out, int count);
+    void AddShapeRegion(CDC* dc, CViewPort* view, const std::vector<POINT>& device,
         const CPoint3D* world, bool bezier);
     void AddClockCutFigures(
-        CDC* dc, CKrdView* view, const std::vector<POINT>& device, const CPoint3D* world);
+        CDC* dc, CViewPort* view, const std::vector<POINT>& device, const CPoint3D* world);
 
 public:
     COLORREF GetFillColor(int index) const { return m_fillColors[index & 1]; }
@@ -255,13 +255,13 @@ private:
 
 // Shape pieces drawn in world points with the selected pen and brush
 // (draw_entity_shapes.cpp).
-void DrawWorldPolygon(CDC* dc, CKrdView* view, const CPoint3D* points, int count);
+void DrawWorldPolygon(CDC* dc, CViewPort* view, const CPoint3D* points, int count);
 // The square of half side `half` about (x, y).
-void DrawWorldSquare(CDC* dc, CKrdView* view, double x, double y, double half);
+void DrawWorldSquare(CDC* dc, CViewPort* view, double x, double y, double half);
 // Point 0 the centre, point 1 on the rim, points 3-7 and 8-12 the hands.
-void DrawClockFace(CDC* dc, CKrdView* view, const CPoint3D* points, int count, int fillKind,
+void DrawClockFace(CDC* dc, CViewPort* view, const CPoint3D* points, int count, int fillKind,
     COLORREF color, COLORREF fillColor);
-void DrawBackArcGdi(CDC* dc, CKrdView* view, const CEntity& entity);
+void DrawBackArcGdi(CDC* dc, CViewPort* view, const CEntity& entity);
 // The colour a face's mouth or a clock's hands take on a fill of the same
 // colour: inverted, green and blue exchanged, palette-relative.
 COLORREF ContrastColor(COLORREF color);
@@ -279,5 +279,5 @@ int MakePieChart(CKrdDoc* document, CEntity* circle, std::span<const double> per
 // The closed outline of a `typeCode` entity's defining points filled solid in
 // `fillColor` (the paper colour with `erase`), without an edge. `points` is
 // overwritten with the outline.
-void FillInteriorFlat(CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count,
+void FillInteriorFlat(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count,
     int typeCode, COLORREF fillColor, int erase);

@@ -6,7 +6,7 @@
 
 #include "document/krd_doc.h"
 #include "geometry/app_context.h"
-#include "entities/view_services.h"
+#include "geometry/view_port.h"
 #include "geometry/arc_points.h"
 #include "geometry/constants.h"
 #include "geometry/curved_shapes.h"
@@ -58,9 +58,9 @@ bool IsConvertedToLines(int type)
     }
 }
 
-double ZoomOfView(const CKrdView* view)
+double ZoomOfView(const CViewPort* view)
 {
-    return view ? GetViewServices().GetZoomFactor(view) : kNoView;
+    return view ? view->GetZoomFactor() : kNoView;
 }
 
 // One line entity through the points with the document's current settings.
@@ -136,7 +136,7 @@ void AddClockLines(CKrdDoc& document, const std::vector<CPoint3D>& points)
 }
 
 // The kinds whose outline is one line, generated in place.
-void AddOutlineLine(CKrdDoc& document, int type, std::vector<CPoint3D> points, CKrdView* view)
+void AddOutlineLine(CKrdDoc& document, int type, std::vector<CPoint3D> points, CViewPort* view)
 {
     int n = int(points.size());
     switch (type) {
@@ -204,7 +204,7 @@ void CDrawEntity::ConvertToLines()
         return;
     CKrdDoc& document = *m_pDocument;
     const int firstNew = document.GetNextEntityID();
-    CKrdView* view = document.GetActiveView();
+    CViewPort* view = document.GetActiveView();
     if (!view)
         view = GetAppContext().GetCurrentView();
     // The generators grow the buffer as their outline needs, so no outline

@@ -40,7 +40,7 @@ std::vector<CPoint3D> AllPoints(const CEntity& entity)
     return points;
 }
 
-CKrdView* InputView(const CEntity& entity)
+CViewPort* InputView(const CEntity& entity)
 {
     return entity.GetDocument() ? entity.GetDocument()->GetActiveView() : nullptr;
 }
@@ -85,20 +85,20 @@ bool HasControlPoints(int typeCode)
 
 // Device points through the owner group, or through the view when the entity
 // has none; without a view the points pass unchanged.
-void ToDevice(CEntity& entity, const CPoint3D* in, CPoint3D* out, int count, CKrdView* view)
+void ToDevice(CEntity& entity, const CPoint3D* in, CPoint3D* out, int count, CViewPort* view)
 {
     std::copy(in, in + count, out);
     if (CGroup* group = entity.GetOwnerGroup())
         group->WorldToDevice(in, out, count, view);
     else
-        GetViewServices().WorldToDeviceExact(view, in, out, count);
+        ViewPortOf(view).WorldToDeviceExact(in, out, count);
 }
 
 // A view's device point, rounded half up.
-CPoint3D ViewDevicePoint(CKrdView* view, const CPoint3D& world)
+CPoint3D ViewDevicePoint(CViewPort* view, const CPoint3D& world)
 {
     CPoint3D device = world;
-    GetViewServices().WorldToDeviceExact(view, &world, &device, 1);
+    ViewPortOf(view).WorldToDeviceExact(&world, &device, 1);
     return CPoint3D(RoundDevice(device.x), RoundDevice(device.y), 0.0);
 }
 
@@ -168,8 +168,8 @@ void CDrawEntity::GetEndSegment(CPoint3D* out, int end) const
         return;
     std::vector<CPoint3D> line = AllPoints(*this);
     int n = int(line.size());
-    CKrdView* view = InputView(*this);
-    TessellateEntity(m_typeCode, line, &n, view ? GetViewServices().GetZoomFactor(view) : kNoView);
+    CViewPort* view = InputView(*this);
+    TessellateEntity(m_typeCode, line, &n, view ? ViewPortOf(view).GetZoomFactor() : kNoView);
     if (n < 2) {
         out[0] = out[1] = CPoint3D();
         return;
@@ -180,8 +180,8 @@ void CDrawEntity::GetEndSegment(CPoint3D* out, int end) const
 
 int CDrawEntity::GetArrowheadPoints(std::vector<CPoint3D>& points, int end, int circle) const
 {
-    CKrdView* view = InputView(*this);
-    const bool wide = view && GetViewServices().IsVisibleSize(view, m_lineThickness);
+    CViewPort* view = InputView(*this);
+    const bool wide = view && ViewPortOf(view).IsVisibleSize(m_lineThickness);
     CPoint3D segment[2];
     GetEndSegment(segment, end);
     const CPoint3D a = segment[0], tip = segment[1];
@@ -240,7 +240,7 @@ void CDrawEntity::GetArrowheadHandlePoint(CPoint3D* point) const
     *point = count > 0 ? head[std::size_t(count - 1)] : CPoint3D();
 }
 
-void CDrawEntity::DrawArrowhead(CDC* dc, CKrdView* view, int end)
+void CDrawEntity::DrawArrowhead(CDC* dc, CViewPort* view, int end)
 {
     if (!dc)
         return;
@@ -251,7 +251,7 @@ void CDrawEntity::DrawArrowhead(CDC* dc, CKrdView* view, int end)
         return;
     if (IsFilledHead(style)) {
         std::vector<POINT> device(static_cast<std::size_t>(count));
-        GetRenderViewServices().WorldToDevicePoints(view, head.data(), device.data(), count);
+        ViewPortOf(view).WorldToDevicePoints(head.data(), device.data(), count);
         dc->Polygon(device.data(), count);
         return;
     }
@@ -261,7 +261,7 @@ void CDrawEntity::DrawArrowhead(CDC* dc, CKrdView* view, int end)
     m_fillKind = fillKind;
 }
 
-void CDrawEntity::DrawArrowheads(CDC* dc, CKrdView* view)
+void CDrawEntity::DrawArrowheads(CDC* dc, CViewPort* view)
 {
     if (!dc)
         return;
@@ -274,7 +274,7 @@ void CDrawEntity::DrawArrowheads(CDC* dc, CKrdView* view)
     dc->SelectObject(oldBrush);
 }
 
-void CDrawEntity::SetArrowheadSizeFromPoint(CDC* dc, CKrdView* view, double x, double y)
+void CDrawEntity::SetArrowheadSizeFromPoint(CDC* dc, CViewPort* view, double x, double y)
 {
     CPoint3D tip;
     GetArrowTipPoint(&tip);
@@ -319,7 +319,7 @@ int CDrawEntity::HitTestControlPoints(const CPoint3D& devicePoint)
     return 0;
 }
 
-void CDrawEntity::DrawReferencePoints(CDC* dc, CKrdView* view, int flag)
+void CDrawEntity::DrawReferencePoints(CDC* dc, CViewPort* view, int flag)
 {
     if (!dc)
         return;
@@ -358,7 +358,7 @@ namespace {
 
 // The Bezier handle lines of a type 91 curve: anchor to handle and handle to
 // anchor, skipping the span between two handles.
-void DrawBezierHandleLines(CDC* dc, CKrdView* view, std::vector<CPoint3D>& points)
+void DrawBezierHandleLines(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points)
 {
     CPen pen(PS_SOLID, 1, kBezierHandleLine);
     CPen* oldPen = dc->SelectObject(&pen);
@@ -375,7 +375,7 @@ void DrawBezierHandleLines(CDC* dc, CKrdView* view, std::vector<CPoint3D>& point
 
 // The points that get a handle: the side midpoints of an ellipse's frame,
 // the first three points of arcs, else all points.
-std::vector<CPoint3D> HandlePoints(CEntity& entity, CKrdView* view, std::vector<CPoint3D> points)
+std::vector<CPoint3D> HandlePoints(CEntity& entity, CViewPort* view, std::vector<CPoint3D> points)
 {
     const int type = entity.GetTypeCode();
     if (type == kEllipseType) {
@@ -392,7 +392,7 @@ std::vector<CPoint3D> HandlePoints(CEntity& entity, CKrdView* view, std::vector<
 
 } // namespace
 
-void CDrawEntity::DrawPointHandles(CDC* dc, CKrdView* view)
+void CDrawEntity::DrawPointHandles(CDC* dc, CViewPort* view)
 {
     if (!dc)
         return;

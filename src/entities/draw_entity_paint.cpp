@@ -31,10 +31,10 @@ constexpr int kPlotterTechnology = 0;
 
 // A line without thickness spans no device units, so the view need not be
 // asked (most lines of a drawing are such).
-bool IsWideInView(CKrdView* view)
+bool IsWideInView(CViewPort* view)
 {
     const double thickness = CurrentLineSettings().lineThickness;
-    return thickness != 0.0 && GetViewServices().IsVisibleSize(view, thickness) != FALSE;
+    return thickness != 0.0 && ViewPortOf(view).IsVisibleSize(thickness) != FALSE;
 }
 
 // Plain thin lines for the marks, dimensions and arrows that draw their own.
@@ -81,13 +81,12 @@ std::vector<CPoint3D> WideLineSide(const CPoint3D* p, int n, bool closed, double
     return side;
 }
 
-void FillWorldPolygon(CDC* dc, CKrdView* view, const std::vector<CPoint3D>& points, COLORREF color)
+void FillWorldPolygon(CDC* dc, CViewPort* view, const std::vector<CPoint3D>& points, COLORREF color)
 {
     if (points.size() < 3)
         return;
     std::vector<POINT> device(points.size());
-    GetRenderViewServices().WorldToDevicePoints(
-        view, points.data(), device.data(), int(device.size()));
+    ViewPortOf(view).WorldToDevicePoints(points.data(), device.data(), int(device.size()));
     CBrush brush(color);
     CBrush* oldBrush = dc->SelectObject(&brush);
     dc->Polygon(device.data(), int(device.size()));
@@ -96,19 +95,22 @@ void FillWorldPolygon(CDC* dc, CKrdView* view, const std::vector<CPoint3D>& poin
 
 // A picture stored with four or more points is drawn as the upright box of
 // its first two side lengths; from then on it keeps two points.
-void MakePictureUpright(CEntity& entity, CKrdView* view, std::vector<CPoint3D>& points)
+void MakePictureUpright(CEntity& entity, CViewPort* view, std::vector<CPoint3D>& points)
 {
     if (entity.GetPointCount() < 4 || points.size() < 4)
         return;
     double dx = 0.0, dy = 0.0, d1 = 0.0, d2 = 0.0;
     Delta2D(points[0].x, points[0].y, points[1].x, points[1].y, &dx, &dy, &d1);
     Delta2D(points[1].x, points[1].y, points[2].x, points[2].y, &dx, &dy, &d2);
-    const RenderViewServices& services = GetRenderViewServices();
     CPoint3D device;
-    services.WorldToDeviceExact(view, &points[0], &device, 1);
-    const CPoint3D origin = services.DeviceToWorld(view, device);
-    const CPoint3D right = services.DeviceToWorld(view, CPoint3D(device.x + 1, device.y, 0));
-    const CPoint3D up = services.DeviceToWorld(view, CPoint3D(device.x, device.y - 1, 0));
+    ViewPortOf(view).WorldToDeviceExact(&points[0], &device, 1);
+    const CPoint3D steps[3]
+        = { device, CPoint3D(device.x + 1, device.y, 0), CPoint3D(device.x, device.y - 1, 0) };
+    CPoint3D world[3];
+    ViewPortOf(view).DeviceToWorld(steps, world, 3);
+    const CPoint3D& origin = world[0];
+    const CPoint3D& right = world[1];
+    const CPoint3D& up = world[2];
     double ux = 0.0, uy = 0.0, u = 0.0, vx = 0.0, vy = 0.0, v = 0.0;
     Delta2D(origin.x, origin.y, right.x, right.y, &ux, &uy, &u);
     Delta2D(origin.x, origin.y, up.x, up.y, &vx, &vy, &v);
@@ -121,7 +123,7 @@ void MakePictureUpright(CEntity& entity, CKrdView* view, std::vector<CPoint3D>& 
 
 } // namespace
 
-void FillInteriorFlat(CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count,
+void FillInteriorFlat(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count,
     int typeCode, COLORREF fillColor, int erase)
 {
     // FIXME: hatch, gradient and texture fills are painted flat in the first
@@ -129,11 +131,11 @@ void FillInteriorFlat(CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, in
     if (!dc || count < 3 || count > int(points.size()))
         return;
     int n = count;
-    TessellateEntity(WORD(typeCode), points, &n, GetRenderViewServices().GetZoomFactor(view));
+    TessellateEntity(WORD(typeCode), points, &n, ViewPortOf(view).GetZoomFactor());
     if (n < 3)
         return;
     std::vector<POINT> device(std::size_t(n), POINT {});
-    GetRenderViewServices().WorldToDevicePoints(view, points.data(), device.data(), n);
+    ViewPortOf(view).WorldToDevicePoints(points.data(), device.data(), n);
     CBrush brush(erase ? GetAppContext().GetPaperColor() : fillColor);
     CBrush* oldBrush = dc->SelectObject(&brush);
     CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
@@ -143,7 +145,7 @@ void FillInteriorFlat(CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, in
     dc->SelectObject(oldBrush);
 }
 
-void CDrawEntity::Draw(CDC* dc, CKrdView* view, int erase, int noSelection)
+void CDrawEntity::Draw(CDC* dc, CViewPort* view, int erase, int noSelection)
 {
     if (!dc)
         return;
@@ -185,7 +187,7 @@ void CDrawEntity::Draw(CDC* dc, CKrdView* view, int erase, int noSelection)
         DrawSelection(dc, view);
 }
 
-void CDrawEntity::DrawByType(CDC* dc, CKrdView* view, int erase)
+void CDrawEntity::DrawByType(CDC* dc, CViewPort* view, int erase)
 {
     ScratchPoints scratch;
     std::vector<CPoint3D>& points = scratch.Get();
@@ -201,7 +203,7 @@ void CDrawEntity::DrawByType(CDC* dc, CKrdView* view, int erase)
 }
 
 // The kinds that may carry a 3-D effect and arrowheads; false for the rest.
-bool CDrawEntity::DrawOpenKinds(CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count)
+bool CDrawEntity::DrawOpenKinds(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count)
 {
     const bool effect = m_effectKind != 0;
     // FIXME: the 3-D effect copy (wireframe, solid, gradient, shadow) is not
@@ -246,7 +248,7 @@ bool CDrawEntity::DrawOpenKinds(CDC* dc, CKrdView* view, std::vector<CPoint3D>& 
 }
 
 void CDrawEntity::DrawOtherKinds(
-    CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count, int erase)
+    CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count, int erase)
 {
     const BYTE type = m_typeCode;
     if (type == kSketchType || IsSketchShapeType(type)) {
@@ -283,13 +285,13 @@ void CDrawEntity::DrawOtherKinds(
 }
 
 // The interior of a curve kind that has a fill, below its line.
-void CDrawEntity::FillClosedKind(CDC* dc, CKrdView* view, std::vector<CPoint3D> points, int count)
+void CDrawEntity::FillClosedKind(CDC* dc, CViewPort* view, std::vector<CPoint3D> points, int count)
 {
     if (!HasFillEffect())
         FillInteriorFlat(dc, view, points, count, m_typeCode, m_fillColors[0], 0);
 }
 
-void CDrawEntity::DrawOutline(CDC* dc, CKrdView* view, int erase)
+void CDrawEntity::DrawOutline(CDC* dc, CViewPort* view, int erase)
 {
     m_inProgress = TRUE;
     const BYTE fillKind = m_fillKind;
@@ -316,7 +318,7 @@ void CDrawEntity::DrawOutline(CDC* dc, CKrdView* view, int erase)
     m_inProgress = FALSE;
 }
 
-void CDrawEntity::DrawLinePoints(CDC* dc, CKrdView* view, CPoint3D* points, int count, int mode)
+void CDrawEntity::DrawLinePoints(CDC* dc, CViewPort* view, CPoint3D* points, int count, int mode)
 {
     if (!dc || !points || count < 2)
         return;
@@ -338,7 +340,7 @@ void CDrawEntity::DrawLinePoints(CDC* dc, CKrdView* view, CPoint3D* points, int 
     }
 }
 
-void CDrawEntity::FillClosedLine(CDC* dc, CKrdView* view, const CPoint3D* points, int count)
+void CDrawEntity::FillClosedLine(CDC* dc, CViewPort* view, const CPoint3D* points, int count)
 {
     if (!dc || !points || count < 3 || HasFillEffect())
         return;
@@ -349,13 +351,13 @@ void CDrawEntity::FillClosedLine(CDC* dc, CKrdView* view, const CPoint3D* points
     FillInteriorFlat(dc, view, outline, n, 1, m_fillColors[0], 0);
 }
 
-void CDrawEntity::DrawDashedLine(CDC* dc, CKrdView* view, CPoint3D* points, int count, int mode)
+void CDrawEntity::DrawDashedLine(CDC* dc, CViewPort* view, CPoint3D* points, int count, int mode)
 {
     if (!dc || !points || count < 2)
         return;
     const LineSettings& settings = CurrentLineSettings();
     const DashPatternRecord* pattern = GetDashPattern(settings.dashPattern);
-    const double zoom = GetRenderViewServices().GetZoomFactor(view);
+    const double zoom = ViewPortOf(view).GetZoomFactor();
     if (pattern && 5.0 / zoom <= settings.dashUnit)
         DrawDashedPolyline(dc, view, points, count);
     else if (IsWideInView(view))
@@ -364,7 +366,7 @@ void CDrawEntity::DrawDashedLine(CDC* dc, CKrdView* view, CPoint3D* points, int 
         DrawClippedPolyline(dc, view, points, count, kExactTransform);
 }
 
-void CDrawEntity::DrawWideLine(CDC* dc, CKrdView* view, CPoint3D* points, int count, int)
+void CDrawEntity::DrawWideLine(CDC* dc, CViewPort* view, CPoint3D* points, int count, int)
 {
     if (!dc || !points || count < 2)
         return;
@@ -391,7 +393,7 @@ void CDrawEntity::DrawWideLine(CDC* dc, CKrdView* view, CPoint3D* points, int co
 }
 
 void CDrawEntity::DrawThinPolyline(
-    CDC* dc, CKrdView* view, const CPoint3D* points, int count, int cached)
+    CDC* dc, CViewPort* view, const CPoint3D* points, int count, int cached)
 {
     DrawClippedPolyline(dc, view, points, count, cached ? kCachedTransform : kExactTransform);
 }

@@ -64,9 +64,9 @@ void Unite(CRect& rect, const CRect& other)
     Include(rect, other.right, other.bottom);
 }
 
-double ZoomOf(CKrdView* view)
+double ZoomOf(CViewPort* view)
 {
-    return view ? GetViewServices().GetZoomFactor(view) : kNoView;
+    return view ? ViewPortOf(view).GetZoomFactor() : kNoView;
 }
 
 // The entity's points with room to spare for the tessellation, the room
@@ -109,20 +109,20 @@ void ClockRim(std::vector<CPoint3D>& points, int* count)
 
 // World points to client device points, unrounded: through the owner group
 // when there is one, else through the view alone.
-void ToDeviceExact(CEntity& entity, const CPoint3D* world, int count, CKrdView* view,
+void ToDeviceExact(CEntity& entity, const CPoint3D* world, int count, CViewPort* view,
     std::vector<CPoint3D>& device)
 {
     device.assign(std::size_t(std::max(count, 0)), CPoint3D());
     if (CGroup* owner = entity.GetOwnerGroup())
         owner->WorldToDevice(world, device.data(), count, view);
     else if (view)
-        GetViewServices().WorldToDeviceExact(view, world, device.data(), count);
+        ViewPortOf(view).WorldToDeviceExact(world, device.data(), count);
     else
         std::copy(world, world + count, device.begin());
 }
 
 // The same truncated to whole device units.
-std::vector<POINT> ToDevice(CEntity& entity, const CPoint3D* world, int count, CKrdView* view)
+std::vector<POINT> ToDevice(CEntity& entity, const CPoint3D* world, int count, CViewPort* view)
 {
     ScratchPoints scratch;
     std::vector<CPoint3D>& device = scratch.Get();
@@ -161,7 +161,7 @@ CRect SpannedRect(const POINT& a, const POINT& b)
 // The outline a shape's region follows, by type, over its points (a moon's
 // already normalised), and whether it is a Bezier chain.
 void ShapeOutline(
-    CEntity& entity, CKrdView* view, std::vector<CPoint3D>& points, int* count, int* bezier)
+    CEntity& entity, CViewPort* view, std::vector<CPoint3D>& points, int* count, int* bezier)
 {
     *bezier = 1;
     switch (entity.GetTypeCode()) {
@@ -196,7 +196,7 @@ void ShapeOutline(
 
 } // namespace
 
-int CDrawEntity::IsRegionCurrent(CKrdView* view)
+int CDrawEntity::IsRegionCurrent(CViewPort* view)
 {
     // FIXME: the entity the running command remembers also counts as current
     // once the document keeps its command state.
@@ -204,10 +204,10 @@ int CDrawEntity::IsRegionCurrent(CKrdView* view)
         return 1;
     if (!m_regionValid || !view || view != m_regionView || !m_region || !m_region->GetSafeHandle())
         return 0;
-    return std::fabs(GetViewServices().GetZoomFactor(view) - m_regionZoom) < 1e-6 ? 1 : 0;
+    return std::fabs(ViewPortOf(view).GetZoomFactor() - m_regionZoom) < 1e-6 ? 1 : 0;
 }
 
-CRgn* CDrawEntity::BuildScreenRegion(CDC*, CKrdView* view)
+CRgn* CDrawEntity::BuildScreenRegion(CDC*, CViewPort* view)
 {
     if (!IsClosed())
         return nullptr;
@@ -217,7 +217,7 @@ CRgn* CDrawEntity::BuildScreenRegion(CDC*, CKrdView* view)
     return &region;
 }
 
-int CDrawEntity::AddCircleRegion(CRgn* region, CKrdView* view)
+int CDrawEntity::AddCircleRegion(CRgn* region, CViewPort* view)
 {
     if (m_pointCount != 7 || int(m_points.size()) < 7 || !region || !view)
         return 0;
@@ -227,7 +227,7 @@ int CDrawEntity::AddCircleRegion(CRgn* region, CKrdView* view)
         return 0;
     const CPoint3D world[2] = { m_points[0], m_points[5] };
     CPoint3D device[2];
-    GetViewServices().WorldToDeviceExact(view, world, device, 2);
+    ViewPortOf(view).WorldToDeviceExact(world, device, 2);
     const double x = device[0].x;
     const double y = device[0].y;
     const double r = std::hypot(device[1].x - x, device[1].y - y);
@@ -241,7 +241,7 @@ int CDrawEntity::AddCircleRegion(CRgn* region, CKrdView* view)
     return 1;
 }
 
-void CDrawEntity::BuildShapeRegion(CKrdView* view, CRgn* region)
+void CDrawEntity::BuildShapeRegion(CViewPort* view, CRgn* region)
 {
     int count = 0;
     std::vector<CPoint3D> points = CopyPoints(*this, &count);
@@ -270,7 +270,7 @@ void CDrawEntity::BuildShapeRegion(CKrdView* view, CRgn* region)
         cached.CopyRgn(&kept);
 }
 
-int CDrawEntity::BuildFillRegion(CRgn* region, CKrdView* view)
+int CDrawEntity::BuildFillRegion(CRgn* region, CViewPort* view)
 {
     if (!IsClosed() || !region)
         return 0;
@@ -303,7 +303,7 @@ int CDrawEntity::BuildFillRegion(CRgn* region, CKrdView* view)
     return region->GetSafeHandle() ? 1 : 0;
 }
 
-void CDrawEntity::GetArrowheadScreenRect(CRect* rect, CKrdView* view, int)
+void CDrawEntity::GetArrowheadScreenRect(CRect* rect, CViewPort* view, int)
 {
     if (!rect)
         return;
@@ -333,7 +333,7 @@ void CDrawEntity::GetArrowheadScreenRect(CRect* rect, CKrdView* view, int)
 namespace {
 
 // The extents box on the device, grown by 2.
-CRect ExtentsRect(CEntity& entity, CKrdView* view)
+CRect ExtentsRect(CEntity& entity, CViewPort* view)
 {
     CPoint3D minimum, maximum;
     entity.GetExtents(minimum, maximum);
@@ -346,7 +346,7 @@ CRect ExtentsRect(CEntity& entity, CKrdView* view)
 
 // The tessellated outline's box on the device, grown by 2. A redraw asks
 // this of every entity, so it works in borrowed buffers.
-CRect OutlineRect(CEntity& entity, CKrdView* view)
+CRect OutlineRect(CEntity& entity, CViewPort* view)
 {
     CRect rect = kNoRect;
     int count = 0;
@@ -382,7 +382,7 @@ CRect OutlineRect(CEntity& entity, CKrdView* view)
 
 } // namespace
 
-void CDrawEntity::GetScreenRect(CRect* rect, CKrdView* view, int extents)
+void CDrawEntity::GetScreenRect(CRect* rect, CViewPort* view, int extents)
 {
     if (!rect)
         return;
@@ -399,7 +399,7 @@ void CDrawEntity::GetScreenRect(CRect* rect, CKrdView* view, int extents)
     *rect = result;
 }
 
-void CDrawEntity::ComputeScreenRect(CRect* rect, CKrdView* view, int extents)
+void CDrawEntity::ComputeScreenRect(CRect* rect, CViewPort* view, int extents)
 {
     if (!rect)
         return;
@@ -419,7 +419,7 @@ void CDrawEntity::ComputeScreenRect(CRect* rect, CKrdView* view, int extents)
     *rect = result;
 }
 
-void CDrawEntity::FinishScreenRect(CRect& rect, CKrdView* view)
+void CDrawEntity::FinishScreenRect(CRect& rect, CViewPort* view)
 {
     if (HasAngle()) {
         CPoint3D corners[5] = { m_frameMin, { m_frameMax.x, m_frameMin.y, 0.0 }, m_frameMax,
@@ -434,7 +434,7 @@ void CDrawEntity::FinishScreenRect(CRect& rect, CKrdView* view)
     IncludeShadowRect(rect, view);
 }
 
-void CDrawEntity::IncludeShadowRect(CRect& rect, CKrdView* view)
+void CDrawEntity::IncludeShadowRect(CRect& rect, CViewPort* view)
 {
     if (!m_shadowStyle || !view)
         return;
@@ -447,9 +447,8 @@ void CDrawEntity::InvalidateInViews(const CPoint3D* box, int update)
 {
     if (!m_pDocument)
         return;
-    const ViewServices& views = GetViewServices();
     m_pDocument->SetUpdatingViews(1);
-    for (CKrdView* view : views.GetViews(*m_pDocument)) {
+    for (CViewPort* view : m_pDocument->GetViews()) {
         // Both rectangles are client coordinates already: the conversion has
         // taken the scroll position off.
         CRect rect = kNoRect;
@@ -467,7 +466,7 @@ void CDrawEntity::InvalidateInViews(const CPoint3D* box, int update)
         }
         GetDocumentServices().InvalidateDrawingRect(view, rect);
         if (update)
-            views.UpdateWindow(view);
+            ViewPortOf(view).UpdateWindow();
     }
     m_pDocument->SetUpdatingViews(0);
 }
@@ -484,7 +483,7 @@ int CDrawEntity::HitTest(int x, int y)
     const CRuntimeClass* item = DrawItemEntityClass();
     if (item && IsKindOf(item))
         return CEntity::HitTest(x, y);
-    CKrdView* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
+    CViewPort* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
     if (view) {
         CRect rect = kNoRect;
         GetScreenRect(&rect, view, 1);
@@ -498,7 +497,7 @@ int CDrawEntity::HitTest(int x, int y)
             return 1;
         return IsWideLine(view) ? HitTestWideLine(point, view) : 0;
     }
-    const double zoom = view ? GetViewServices().GetZoomFactor(view) : 1.0;
+    const double zoom = view ? ViewPortOf(view).GetZoomFactor() : 1.0;
     const double tolerance = zoom > 0.0 ? 8.0 / zoom : 8.0;
     double distance = -1.0;
     HitTestDistance(view, point, &distance, tolerance);
@@ -512,7 +511,7 @@ int CDrawEntity::HitTestHandles(const CPoint3D& devicePoint)
     return CEntity::HitTestHandles(devicePoint);
 }
 
-void CDrawEntity::WriteImageMapArea(CStdioFile* file, int xOrigin, int yOrigin, CKrdView* view)
+void CDrawEntity::WriteImageMapArea(CStdioFile* file, int xOrigin, int yOrigin, CViewPort* view)
 {
     const CString link = GetHyperlinkTarget();
     if (!file || link.IsEmpty())

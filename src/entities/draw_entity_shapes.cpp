@@ -50,14 +50,14 @@ bool SameDeviceColor(COLORREF a, COLORREF b)
     return (a & 0x00FFFFFF) == (b & 0x00FFFFFF);
 }
 
-bool IsVisibleWidth(CKrdView* view)
+bool IsVisibleWidth(CViewPort* view)
 {
-    return GetViewServices().IsVisibleSize(view, CurrentLineSettings().lineThickness) != FALSE;
+    return ViewPortOf(view).IsVisibleSize(CurrentLineSettings().lineThickness) != FALSE;
 }
 
-double ZoomOf(CKrdView* view)
+double ZoomOf(CViewPort* view)
 {
-    return GetRenderViewServices().GetZoomFactor(view);
+    return ViewPortOf(view).GetZoomFactor();
 }
 
 double AngleOf(double dx, double dy)
@@ -77,10 +77,10 @@ double EllipseAngle(const CPoint3D& c, const CPoint3D& p, const EllipseAxes& axe
 }
 
 // Device radius of a circle of centre and rim point, and the centre.
-double DeviceRadius(CKrdView* view, const CPoint3D& centre, const CPoint3D& rim, CPoint3D* at)
+double DeviceRadius(CViewPort* view, const CPoint3D& centre, const CPoint3D& rim, CPoint3D* at)
 {
     CPoint3D in[2] = { centre, rim }, out[2];
-    GetRenderViewServices().WorldToDeviceExact(view, in, out, 2);
+    ViewPortOf(view).WorldToDeviceExact(in, out, 2);
     *at = out[0];
     return std::hypot(out[1].x - out[0].x, out[1].y - out[0].y);
 }
@@ -93,7 +93,7 @@ RECT EllipseRect(const CPoint3D& c, double r)
 
 // A thin full circle as one GDI ellipse when it fits the device; false when
 // it must be drawn as a polyline.
-bool DrawCircleGdi(CDC* dc, CKrdView* view, const std::vector<CPoint3D>& points, CBrush* brush)
+bool DrawCircleGdi(CDC* dc, CViewPort* view, const std::vector<CPoint3D>& points, CBrush* brush)
 {
     CPoint3D c;
     const double r = DeviceRadius(view, points[0], points[1], &c);
@@ -124,7 +124,8 @@ COLORREF ContrastColor(COLORREF color)
     return RGB(255 - r, 255 - b, 255 - g) | kPaletteRelative;
 }
 
-void CDrawEntity::DrawCurveEntity(CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count)
+void CDrawEntity::DrawCurveEntity(
+    CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 2 || count > int(points.size()))
         return;
@@ -138,14 +139,14 @@ void CDrawEntity::DrawCurveEntity(CDC* dc, CKrdView* view, std::vector<CPoint3D>
 }
 
 void CDrawEntity::DrawBezierCurveEntity(
-    CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count)
+    CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count)
 {
     // The entity's own line, never the tool's smart line.
     DrawSmoothBezierCurve(dc, view, points, count, LineTypeChoice { m_lineType, m_lineThickness });
 }
 
 void CDrawEntity::DrawNewBezierCurve(
-    CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count)
+    CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 2 || count > int(points.size()))
         return;
@@ -163,7 +164,7 @@ void CDrawEntity::DrawNewBezierCurve(
 }
 
 void CDrawEntity::DrawEllipseEntity(
-    CDC* dc, CKrdView* view, int typeCode, std::vector<CPoint3D>& points, int count)
+    CDC* dc, CViewPort* view, int typeCode, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 2 || count > 7 || count > int(points.size()))
         return;
@@ -220,7 +221,7 @@ void CDrawEntity::SnapArcEnd(const CPoint3D* points, int index)
 }
 
 void CDrawEntity::DrawCircleArcEntity(
-    CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count, int fillKind)
+    CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count, int fillKind)
 {
     if (!dc || count < 2 || count > int(points.size()) || SameXY(points[0], points[1]))
         return;
@@ -245,7 +246,7 @@ void CDrawEntity::DrawCircleArcEntity(
         }
         return;
     }
-    if (full && GetRenderViewServices().HasUnitAspect(view)) {
+    if (full && ViewPortOf(view).HasUnitAspect()) {
         CBrush solid(m_fillColors[0]);
         CBrush hollow;
         hollow.CreateStockObject(NULL_BRUSH);
@@ -263,7 +264,7 @@ void CDrawEntity::DrawCircleArcEntity(
     DrawCenterArc(dc, view, points, count);
 }
 
-void CDrawEntity::DrawFullCircle(CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count)
+void CDrawEntity::DrawFullCircle(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 2 || count > int(points.size()) || SameXY(points[0], points[1]))
         return;
@@ -290,7 +291,7 @@ void CDrawEntity::NormalizeMoonPoints(std::vector<CPoint3D>& points, int count)
     SetPointCount(short(count));
 }
 
-void CDrawEntity::DrawFaceMouth(CDC* dc, CKrdView* view, const CPoint3D* mouth)
+void CDrawEntity::DrawFaceMouth(CDC* dc, CViewPort* view, const CPoint3D* mouth)
 {
     std::vector<CPoint3D> arc(mouth, mouth + 3);
     int n = 3;
@@ -307,7 +308,7 @@ void CDrawEntity::DrawFaceMouth(CDC* dc, CKrdView* view, const CPoint3D* mouth)
         dc->SelectObject(old);
 }
 
-void CDrawEntity::DrawSketchShape(CDC* dc, CKrdView* view, int mode)
+void CDrawEntity::DrawSketchShape(CDC* dc, CViewPort* view, int mode)
 {
     if (!dc)
         return;
@@ -360,7 +361,7 @@ void CDrawEntity::DrawSketchShape(CDC* dc, CKrdView* view, int mode)
     dc->SelectObject(oldBrush);
 }
 
-void CDrawEntity::DrawShapeOutlines(CDC* dc, CKrdView* view, int)
+void CDrawEntity::DrawShapeOutlines(CDC* dc, CViewPort* view, int)
 {
     std::vector<CPoint3D> points(m_points.size() + kShapeOutlineRoom);
     int count = 0;
@@ -398,16 +399,16 @@ void CDrawEntity::DrawShapeOutlines(CDC* dc, CKrdView* view, int)
 
 // Through the owner group, as the entity's regions and rectangles are made,
 // so every figure of a shape lands in the same client coordinates.
-void CDrawEntity::ShapeToDevice(CKrdView* view, const CPoint3D* in, CPoint3D* out, int count)
+void CDrawEntity::ShapeToDevice(CViewPort* view, const CPoint3D* in, CPoint3D* out, int count)
 {
     if (CGroup* owner = GetOwnerGroup(); owner && view)
         owner->WorldToDevice(in, out, count, view);
     else
-        GetRenderViewServices().WorldToDeviceExact(view, in, out, count);
+        ViewPortOf(view).WorldToDeviceExact(in, out, count);
 }
 
 void CDrawEntity::DrawShapePoints(
-    CDC* dc, CKrdView* view, const CPoint3D* points, int count, int bezier, int region)
+    CDC* dc, CViewPort* view, const CPoint3D* points, int count, int bezier, int region)
 {
     if (!dc || !points || count < 2)
         return;
@@ -435,7 +436,7 @@ void CDrawEntity::DrawShapePoints(
 }
 
 void CDrawEntity::AddShapeRegion(
-    CDC* dc, CKrdView* view, const std::vector<POINT>& device, const CPoint3D* world, bool bezier)
+    CDC* dc, CViewPort* view, const std::vector<POINT>& device, const CPoint3D* world, bool bezier)
 {
     const int count = int(device.size());
     const bool clockCut = m_typeCode == kClockType && IsInCookieCut() && count >= kClockPoints;
@@ -467,7 +468,7 @@ void CDrawEntity::AddShapeRegion(
 }
 
 void CDrawEntity::AddClockCutFigures(
-    CDC* dc, CKrdView* view, const std::vector<POINT>& device, const CPoint3D* world)
+    CDC* dc, CViewPort* view, const std::vector<POINT>& device, const CPoint3D* world)
 {
     dc->Polyline(&device[3], 5);
     dc->Polyline(&device[8], 5);
@@ -484,23 +485,23 @@ void CDrawEntity::AddClockCutFigures(
     }
 }
 
-void DrawWorldPolygon(CDC* dc, CKrdView* view, const CPoint3D* points, int count)
+void DrawWorldPolygon(CDC* dc, CViewPort* view, const CPoint3D* points, int count)
 {
     if (!dc || !points || count < 3)
         return;
     std::vector<POINT> device(std::size_t(count), POINT {});
-    GetRenderViewServices().WorldToDevicePoints(view, points, device.data(), count);
+    ViewPortOf(view).WorldToDevicePoints(points, device.data(), count);
     dc->Polygon(device.data(), count);
 }
 
-void DrawWorldSquare(CDC* dc, CKrdView* view, double x, double y, double half)
+void DrawWorldSquare(CDC* dc, CViewPort* view, double x, double y, double half)
 {
     const CPoint3D square[5] = { { x - half, y - half, 0.0 }, { x + half, y - half, 0.0 },
         { x + half, y + half, 0.0 }, { x - half, y + half, 0.0 }, { x - half, y - half, 0.0 } };
     DrawWorldPolygon(dc, view, square, 5);
 }
 
-void DrawClockFace(CDC* dc, CKrdView* view, const CPoint3D* points, int count, int fillKind,
+void DrawClockFace(CDC* dc, CViewPort* view, const CPoint3D* points, int count, int fillKind,
     COLORREF color, COLORREF fillColor)
 {
     if (!dc || !points || count < kClockPoints)
@@ -530,7 +531,7 @@ void DrawClockFace(CDC* dc, CKrdView* view, const CPoint3D* points, int count, i
     dc->SelectObject(oldBrush);
 }
 
-void DrawBackArcGdi(CDC* dc, CKrdView* view, const CEntity& entity)
+void DrawBackArcGdi(CDC* dc, CViewPort* view, const CEntity& entity)
 {
     constexpr int kMostPoints = 500;
     std::vector<CPoint3D> points(kMostPoints);
@@ -541,7 +542,7 @@ void DrawBackArcGdi(CDC* dc, CKrdView* view, const CEntity& entity)
     if (!dc || n < 4)
         return;
     CPoint3D device[4];
-    GetRenderViewServices().WorldToDeviceExact(view, points.data(), device, 4);
+    ViewPortOf(view).WorldToDeviceExact(points.data(), device, 4);
     int x[4], y[4];
     for (int i = 0; i < 4; ++i) {
         x[i] = TruncateDevice(device[i].x);

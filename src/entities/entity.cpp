@@ -285,13 +285,13 @@ bool IsSmartLine(const CEntity& entity)
 
 } // namespace
 
-BOOL CEntity::IsWideLine(CKrdView* view) const
+BOOL CEntity::IsWideLine(CViewPort* view) const
 {
     if (m_lineType == 99)
         return FALSE;
     if (IsSmartLine(*this))
         return TRUE;
-    return view && GetViewServices().IsVisibleSize(view, m_lineThickness) ? TRUE : FALSE;
+    return view && ViewPortOf(view).IsVisibleSize(m_lineThickness) ? TRUE : FALSE;
 }
 
 double CEntity::GetHalfLineWidth() const
@@ -308,16 +308,16 @@ CRgn& CEntity::EnsureRegion()
     return *m_region;
 }
 
-void CEntity::RecordRegionCache(CKrdView* view)
+void CEntity::RecordRegionCache(CViewPort* view)
 {
-    const ViewServices& views = GetViewServices();
-    m_regionOrigin = view ? views.GetPaintRect(view).TopLeft() : CPoint();
+    CRect paint;
+    m_regionOrigin = view ? view->GetPaintRect(&paint)->TopLeft() : CPoint();
     m_regionView = view;
     m_regionValid = TRUE;
-    m_regionZoom = view ? views.GetZoomFactor(view) : 0.0;
+    m_regionZoom = view ? ViewPortOf(view).GetZoomFactor() : 0.0;
 }
 
-CRgn* CEntity::MakeRegionCurrent(CKrdView* view)
+CRgn* CEntity::MakeRegionCurrent(CViewPort* view)
 {
     if (IsRegionCurrent(view))
         return m_region.get();

@@ -15,7 +15,7 @@
 class CDC;
 class CGroup;
 class CKrdDoc;
-class CKrdView;
+class CViewPort;
 class CMatrix4;
 class CRect;
 class CRgn;
@@ -94,9 +94,9 @@ public:
     // The CEntity part of the archive; every class's Serialize calls it
     // first, and loading classes fetch the object's schema before.
     void Serialize(CArchive& ar) override = 0;
-    virtual int IsRegionCurrent(CKrdView* view);
-    virtual void WriteImageMapArea(CStdioFile* file, int xOrigin, int yOrigin, CKrdView* view);
-    virtual void DrawShadow(CDC* dc, CKrdView* view, int erase);
+    virtual int IsRegionCurrent(CViewPort* view);
+    virtual void WriteImageMapArea(CStdioFile* file, int xOrigin, int yOrigin, CViewPort* view);
+    virtual void DrawShadow(CDC* dc, CViewPort* view, int erase);
     // 1 when the absolute angle is at least 1e-6.
     virtual int HasAngle() const;
     virtual void SetReferencePoint(const CPoint3D& point);
@@ -112,25 +112,25 @@ public:
         int setFillWide, int fillWide);
     virtual int IsClosed();
     virtual int HitTest(int x, int y);
-    virtual CRgn* BuildScreenRegion(CDC* dc, CKrdView* view);
-    virtual void Draw(CDC* dc, CKrdView* view, int erase, int noSelection) = 0;
-    virtual void DrawOutline(CDC* dc, CKrdView* view, int erase) = 0;
-    virtual void UpdateScreenFrame(CKrdView* view);
-    virtual void DrawSelection(CDC* dc, CKrdView* view);
-    virtual void DrawPointHandles(CDC* dc, CKrdView* view);
-    virtual void DrawReferencePoints(CDC* dc, CKrdView* view, int flag) = 0;
+    virtual CRgn* BuildScreenRegion(CDC* dc, CViewPort* view);
+    virtual void Draw(CDC* dc, CViewPort* view, int erase, int noSelection) = 0;
+    virtual void DrawOutline(CDC* dc, CViewPort* view, int erase) = 0;
+    virtual void UpdateScreenFrame(CViewPort* view);
+    virtual void DrawSelection(CDC* dc, CViewPort* view);
+    virtual void DrawPointHandles(CDC* dc, CViewPort* view);
+    virtual void DrawReferencePoints(CDC* dc, CViewPort* view, int flag) = 0;
     // Translates by x, y, z of the offset; unless `noOwnerUpdate` is set the
     // owner group then recalculates its extents.
     virtual void Move(const CPoint3D& offset, int noOwnerUpdate);
     virtual void MoveAndRedraw(const CPoint3D& offset, int noOwnerUpdate);
-    virtual int BuildFillRegion(CRgn* region, CKrdView* view);
+    virtual int BuildFillRegion(CRgn* region, CViewPort* view);
     virtual int HitTestHandles(const CPoint3D& devicePoint);
     virtual void SetShadeMode(short mode, COLORREF color);
     virtual void SetID(int id);
     virtual void AddMember(int id);
     // `box` is null or two world points.
     virtual void InvalidateInViews(const CPoint3D* box, int update);
-    virtual void GetScreenRect(CRect* rect, CKrdView* view, int compute);
+    virtual void GetScreenRect(CRect* rect, CViewPort* view, int compute);
     virtual void EraseFromViews();
     virtual void SetMark(BYTE mark);
     virtual void SetFillKind(BYTE kind);
@@ -225,27 +225,27 @@ public:
 
     // Line width. Line type 99 is never wide; smart lines always are, other
     // lines when their thickness spans 2 device units in the view.
-    BOOL IsWideLine(CKrdView* view) const;
+    BOOL IsWideLine(CViewPort* view) const;
     // The smart line's pattern half width, else half the line thickness.
     double GetHalfLineWidth() const;
 
     // The cached screen region, null until one is built.
     CRgn* GetScreenRegion() const { return m_region.get(); }
     // The cached region when it is current in the view, else a new one.
-    CRgn* MakeRegionCurrent(CKrdView* view);
+    CRgn* MakeRegionCurrent(CViewPort* view);
     void InvalidateRegionCache() { m_regionValid = FALSE; }
 
     // Fills, shadows and hyperlinks (entity_fills.cpp). Gradients draw flat
     // in their first colour; pictures tile from the texture folder.
-    void ExcludeRegionFromClip(CDC* dc, CKrdView* view);
+    void ExcludeRegionFromClip(CDC* dc, CViewPort* view);
     // Fill kinds 2, 101 and 102 only.
-    void DrawFill(CDC* dc, CKrdView* view, int erase);
-    void DrawPictureFill(CDC* dc, CKrdView* view, int erase);
-    void DrawFillEffect(CDC* dc, CKrdView* view, int erase);
+    void DrawFill(CDC* dc, CViewPort* view, int erase);
+    void DrawPictureFill(CDC* dc, CViewPort* view, int erase);
+    void DrawFillEffect(CDC* dc, CViewPort* view, int erase);
     // With `bounds` only the shadow's box is computed and nothing is drawn;
     // a null `dc` draws nothing either. Blurred shadows are blended onto
     // what the context holds.
-    void RenderShadow(CDC* dc, CKrdView* view, int erase, CRect* bounds);
+    void RenderShadow(CDC* dc, CViewPort* view, int erase, CRect* bounds);
     // The shadow region of the current screen region with fixed offsets
     // (4 pixels for styles 1 and 4, 20 down for style 5); 0 for style 0.
     int BuildShadowRegion(CRect* bounds, CRgn* region);
@@ -276,31 +276,31 @@ public:
     const CPoint* GetScreenFrame() const { return m_deviceFrame; }
     // The frame's world corners, point 4 closing; with `count` 5 or more also
     // the edge midpoints as points 5 to 8 (nine points in all).
-    void GetSelectionFrame(CKrdView* view, CPoint3D* points, int count);
-    void DrawFrameHandles(const CPoint* corners, CDC* dc, CKrdView* view);
-    int HandleAtPoint(const CPoint3D& devicePoint, CKrdView* view);
+    void GetSelectionFrame(CViewPort* view, CPoint3D* points, int count);
+    void DrawFrameHandles(const CPoint* corners, CDC* dc, CViewPort* view);
+    int HandleAtPoint(const CPoint3D& devicePoint, CViewPort* view);
     // The document's frame-handle test of a selected entity.
     int HitTestWorld(const CPoint3D& devicePoint) { return HitTestHandles(devicePoint); }
     // The device point lies within half the line width of the outline.
-    int HitTestWideLine(const CPoint3D& devicePoint, CKrdView* view);
+    int HitTestWideLine(const CPoint3D& devicePoint, CViewPort* view);
     // Picks within the tolerance (half the width for wide lines); `point`
     // goes in as device and comes out as world coordinates.
-    int HitTestDistance(CKrdView* view, CPoint3D& point, double* distance, double tolerance);
+    int HitTestDistance(CViewPort* view, CPoint3D& point, double* distance, double tolerance);
     BOOL HasArrowheads() const;
     // The closed outline of the line drawn at its full width (the
     // tessellated points widened by twice GetHalfLineWidth); *count 0 when
     // it has fewer than two distinct points. *secondCount is always 0.
     // (entity_wide_outline.cpp)
     void GetWideLineOutline(
-        std::vector<CPoint3D>& points, int* count, int* secondCount, CKrdView* view);
+        std::vector<CPoint3D>& points, int* count, int* secondCount, CViewPort* view);
     // The Slant arrows across the middle of each edge of the world selection
     // frame, drawn with the current pen.
-    void DrawSlantMarkers(CDC* dc, CKrdView* view);
+    void DrawSlantMarkers(CDC* dc, CViewPort* view);
 
     // The centre of the entity's outline: the area centroid of its tessellated
     // outline, the midpoint of two points, or the point itself; a shaded solid
     // answers its reference point. z is 0.
-    void GetCenterOfGravity(CPoint3D* centre, CKrdView* view) const;
+    void GetCenterOfGravity(CPoint3D* centre, CViewPort* view) const;
 
     // Reference point, angle and frame box.
     const CPoint3D& GetReferencePoint() const { return m_referencePoint; }
@@ -358,7 +358,7 @@ protected:
         CStdioFile* file, const char* shape, const CString& coords, const CString& link);
     // Marks the region as built for the view at its current zoom and paint
     // origin.
-    void RecordRegionCache(CKrdView* view);
+    void RecordRegionCache(CViewPort* view);
 
     CKrdDoc* m_pDocument;
     int m_id = kUnassignedEntityID;
@@ -381,7 +381,7 @@ protected:
     DWORD m_reserved[2] = { 0, 0 };
     CFillEffect m_fill;
     BOOL m_regionValid = FALSE;
-    CKrdView* m_regionView = nullptr;
+    CViewPort* m_regionView = nullptr;
     double m_regionZoom = 0.0;
     CPoint m_regionOrigin;
     std::unique_ptr<CRgn> m_region;
@@ -398,7 +398,7 @@ protected:
     // The group whose transform takes this entity to the device: the owner,
     // or the entity itself when it is a group owning its members.
     CGroup* GetTransformGroup();
-    CPoint3D ReferencePointOnDevice(CKrdView* view);
+    CPoint3D ReferencePointOnDevice(CViewPort* view);
 
     CPoint3D m_frameMin;
     CPoint3D m_frameMax;

@@ -324,7 +324,7 @@ CString GetTexturePicturePath(const CString& fillName)
     return FromQString(folder + "/TEXTURE/" + name);
 }
 
-CRgn* CEntity::BuildScreenRegion(CDC*, CKrdView* view)
+CRgn* CEntity::BuildScreenRegion(CDC*, CViewPort* view)
 {
     const CRuntimeClass* item = DrawItemEntityClass();
     if (!IsClosed() && !(item && IsKindOf(item)))
@@ -334,14 +334,14 @@ CRgn* CEntity::BuildScreenRegion(CDC*, CKrdView* view)
     return &region;
 }
 
-void CEntity::ExcludeRegionFromClip(CDC* dc, CKrdView* view)
+void CEntity::ExcludeRegionFromClip(CDC* dc, CViewPort* view)
 {
     CRgn* region = BuildScreenRegion(dc, view);
     if (dc && region && region->GetSafeHandle())
         dc->SelectClipRgn(region, RGN_DIFF);
 }
 
-void CEntity::DrawFill(CDC* dc, CKrdView* view, int erase)
+void CEntity::DrawFill(CDC* dc, CViewPort* view, int erase)
 {
     if (!HasFillEffect())
         return;
@@ -352,7 +352,7 @@ void CEntity::DrawFill(CDC* dc, CKrdView* view, int erase)
         DrawPictureFill(dc, view, erase);
 }
 
-void CEntity::DrawPictureFill(CDC* dc, CKrdView* view, int erase)
+void CEntity::DrawPictureFill(CDC* dc, CViewPort* view, int erase)
 {
     CRect box;
     if (!dc || !m_region || m_region->GetRgnBox(&box) == ERROR || box.IsRectEmpty())
@@ -369,7 +369,7 @@ void CEntity::DrawPictureFill(CDC* dc, CKrdView* view, int erase)
     if (picture.isNull())
         return;
     // The picture tiles at the view's zoom, one pixel at least.
-    const double zoom = view ? GetViewServices().GetZoomFactor(view) : 1.0;
+    const double zoom = view ? ViewPortOf(view).GetZoomFactor() : 1.0;
     if (zoom > 0.0 && std::fabs(zoom - 1.0) > 1e-6) {
         const int w = std::clamp(RoundHalfUp(picture.width() * zoom), 1, 4096);
         const int h = std::clamp(RoundHalfUp(picture.height() * zoom), 1, 4096);
@@ -384,7 +384,7 @@ void CEntity::DrawPictureFill(CDC* dc, CKrdView* view, int erase)
     dc->SetBrushOrg(oldOrigin);
 }
 
-void CEntity::DrawFillEffect(CDC* dc, CKrdView*, int erase)
+void CEntity::DrawFillEffect(CDC* dc, CViewPort*, int erase)
 {
     // FIXME: gradients draw flat in their first colour until the gradient
     // renderers exist; then the rendered picture is cached here by box size.
@@ -395,7 +395,7 @@ void CEntity::DrawFillEffect(CDC* dc, CKrdView*, int erase)
     dc->FillRgn(m_region.get(), &brush);
 }
 
-void CEntity::DrawShadow(CDC* dc, CKrdView* view, int erase)
+void CEntity::DrawShadow(CDC* dc, CViewPort* view, int erase)
 {
     if (!m_shadowStyle)
         return;
@@ -403,7 +403,7 @@ void CEntity::DrawShadow(CDC* dc, CKrdView* view, int erase)
     RenderShadow(dc, view, erase, nullptr);
 }
 
-void CEntity::RenderShadow(CDC* dc, CKrdView*, int erase, CRect* bounds)
+void CEntity::RenderShadow(CDC* dc, CViewPort*, int erase, CRect* bounds)
 {
     if (!m_shadowStyle || !m_region || !m_region->GetRegion() || m_region->GetRegion()->isEmpty())
         return;
@@ -480,7 +480,7 @@ void CEntity::WriteImageMapLine(
     file->WriteString(line.c_str());
 }
 
-void CEntity::WriteImageMapArea(CStdioFile* file, int xOrigin, int yOrigin, CKrdView* view)
+void CEntity::WriteImageMapArea(CStdioFile* file, int xOrigin, int yOrigin, CViewPort* view)
 {
     const CString link = GetHyperlinkTarget();
     if (!file || link.IsEmpty())

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <vector>
 
-int CEntity::IsRegionCurrent(CKrdView*)
+int CEntity::IsRegionCurrent(CViewPort*)
 {
     return 0;
 }
@@ -97,7 +97,7 @@ void CEntity::MoveAndRedraw(const CPoint3D& offset, int noOwnerUpdate)
         owner->CenterReferencePoint();
 }
 
-int CEntity::BuildFillRegion(CRgn*, CKrdView*)
+int CEntity::BuildFillRegion(CRgn*, CViewPort*)
 {
     return 0;
 }
@@ -119,7 +119,7 @@ void CEntity::InvalidateInViews(const CPoint3D*, int)
 {
 }
 
-void CEntity::GetScreenRect(CRect*, CKrdView*, int)
+void CEntity::GetScreenRect(CRect*, CViewPort*, int)
 {
 }
 
@@ -197,7 +197,7 @@ void CEntity::Delete()
     delete this;
 }
 
-void CEntity::GetCenterOfGravity(CPoint3D* centre, CKrdView* view) const
+void CEntity::GetCenterOfGravity(CPoint3D* centre, CViewPort* view) const
 {
     if (!centre)
         return;
@@ -210,7 +210,7 @@ void CEntity::GetCenterOfGravity(CPoint3D* centre, CKrdView* view) const
     int count = 0;
     std::vector<CPoint3D> points(std::size_t(std::max<int>(m_pointCount, 0)) + 1);
     GetAllPoints(points.data(), &count);
-    const double zoom = view ? GetViewServices().GetZoomFactor(view) : kNoView;
+    const double zoom = view ? ViewPortOf(view).GetZoomFactor() : kNoView;
     TessellateEntity(m_typeCode, points, &count, zoom);
 
     // Repeated points (same x and y as the one before) add nothing.

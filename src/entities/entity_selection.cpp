@@ -39,7 +39,7 @@ CPoint Midpoint(const CPoint& a, const CPoint& b)
     return CPoint((a.x + b.x) / 2, (a.y + b.y) / 2);
 }
 
-CPoint3D DeviceToWorldThrough(CGroup* group, const CPoint3D& device, CKrdView* view)
+CPoint3D DeviceToWorldThrough(CGroup* group, const CPoint3D& device, CViewPort* view)
 {
     if (!group)
         return GetDocumentServices().DeviceToWorld(view, device);
@@ -90,7 +90,7 @@ CGroup* CEntity::GetTransformGroup()
     return GetOwnerGroup();
 }
 
-CPoint3D CEntity::ReferencePointOnDevice(CKrdView* view)
+CPoint3D CEntity::ReferencePointOnDevice(CViewPort* view)
 {
     CPoint3D device = m_referencePoint;
     if (CGroup* group = GetTransformGroup())
@@ -98,7 +98,7 @@ CPoint3D CEntity::ReferencePointOnDevice(CKrdView* view)
     return CPoint3D(device.x, device.y, 0.0);
 }
 
-void CEntity::UpdateScreenFrame(CKrdView* view)
+void CEntity::UpdateScreenFrame(CViewPort* view)
 {
     CGroup* group = GetTransformGroup();
     if (!group)
@@ -112,7 +112,7 @@ void CEntity::UpdateScreenFrame(CKrdView* view)
         m_deviceFrame[i] = CPoint(int(device[i].x), int(device[i].y));
 }
 
-void CEntity::GetSelectionFrame(CKrdView* view, CPoint3D* points, int count)
+void CEntity::GetSelectionFrame(CViewPort* view, CPoint3D* points, int count)
 {
     if (!points)
         return;
@@ -130,7 +130,7 @@ void CEntity::GetSelectionFrame(CKrdView* view, CPoint3D* points, int count)
         points[5 + i] = MidPoint(points[i], points[i + 1]);
 }
 
-void CEntity::DrawSelection(CDC* dc, CKrdView* view)
+void CEntity::DrawSelection(CDC* dc, CViewPort* view)
 {
     if (!dc)
         return;
@@ -155,7 +155,7 @@ void CEntity::DrawSelection(CDC* dc, CKrdView* view)
         DrawReferencePoints(dc, view, 0);
 }
 
-void CEntity::DrawFrameHandles(const CPoint* corners, CDC* dc, CKrdView*)
+void CEntity::DrawFrameHandles(const CPoint* corners, CDC* dc, CViewPort*)
 {
     if (!corners || !dc)
         return;
@@ -187,7 +187,7 @@ void CEntity::DrawFrameHandles(const CPoint* corners, CDC* dc, CKrdView*)
     dc->SelectObject(oldBrush);
 }
 
-void CEntity::DrawSlantMarkers(CDC* dc, CKrdView* view)
+void CEntity::DrawSlantMarkers(CDC* dc, CViewPort* view)
 {
     if (!dc)
         return;
@@ -203,14 +203,13 @@ void CEntity::DrawSlantMarkers(CDC* dc, CKrdView* view)
     }
 }
 
-void CEntity::DrawPointHandles(CDC* dc, CKrdView* view)
+void CEntity::DrawPointHandles(CDC* dc, CViewPort* view)
 {
     if (!dc || !m_pDocument)
         return;
     const CHandleRecord& record = *m_pDocument->GetHandlePoints();
     const int count = std::min(std::max(record.count, 0), 4);
-    const ViewServices& views = GetViewServices();
-    CRect client = views.GetClientRect(view);
+    CRect client = ViewPortOf(view).GetClientRect();
     dc->DPtoLP(&client);
     const CAppContext& host = GetAppContext();
     const COLORREF color = host.GetSelectPointColor();
@@ -221,7 +220,7 @@ void CEntity::DrawPointHandles(CDC* dc, CKrdView* view)
     CBrush* oldBrush = dc->SelectObject(&paper);
     for (int i = 0; i < count; ++i) {
         CPoint3D device;
-        views.WorldToDeviceExact(view, &record.points[i], &device, 1);
+        ViewPortOf(view).WorldToDeviceExact(&record.points[i], &device, 1);
         const int x = int(device.x);
         const int y = int(device.y);
         if (!client.PtInRect(CPoint(x, y)))
@@ -247,7 +246,7 @@ void CEntity::DrawPointHandles(CDC* dc, CKrdView* view)
     dc->SelectObject(oldBrush);
 }
 
-int CEntity::HandleAtPoint(const CPoint3D& devicePoint, CKrdView* view)
+int CEntity::HandleAtPoint(const CPoint3D& devicePoint, CViewPort* view)
 {
     CPoint3D point(devicePoint.x, devicePoint.y, 0.0);
     if (HasAngle())
@@ -285,7 +284,7 @@ int CEntity::HandleAtPoint(const CPoint3D& devicePoint, CKrdView* view)
 
 int CEntity::HitTestHandles(const CPoint3D& devicePoint)
 {
-    CKrdView* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
+    CViewPort* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
     const int code = HandleAtPoint(devicePoint, view);
     if (code != 0 || SlantRunning(m_pDocument))
         return code;
@@ -294,7 +293,7 @@ int CEntity::HitTestHandles(const CPoint3D& devicePoint)
 
 int CEntity::HitTest(int x, int y)
 {
-    CKrdView* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
+    CViewPort* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
     CPoint3D world = GetDocumentServices().DeviceToWorld(view, CPoint3D(x, y, 0.0));
     if (HasAngle())
         RotatePointsXY(&world, 1, -m_angle, m_referencePoint);
@@ -304,26 +303,26 @@ int CEntity::HitTest(int x, int y)
         : 0;
 }
 
-int CEntity::HitTestWideLine(const CPoint3D& devicePoint, CKrdView* view)
+int CEntity::HitTestWideLine(const CPoint3D& devicePoint, CViewPort* view)
 {
     const CPoint3D world = DeviceToWorldThrough(GetOwnerGroup(), devicePoint, view);
     const double half = GetHalfLineWidth();
-    const double distance = GetDocumentServices().HitTestEntity(view, *this, world, half);
+    const double distance = CKrdDoc::HitTestEntity(view, *this, world, half);
     return distance >= 0.0 && distance <= half ? 1 : 0;
 }
 
-int CEntity::HitTestDistance(CKrdView* view, CPoint3D& point, double* distance, double tolerance)
+int CEntity::HitTestDistance(CViewPort* view, CPoint3D& point, double* distance, double tolerance)
 {
     double found = -1.0;
     int hit = 0;
     if (m_lineType == kInvisibleLineType) {
         found = kNoHit;
     } else if (IsOnEditableLayer()) {
-        CKrdView* active = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
+        CViewPort* active = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
         point = DeviceToWorldThrough(GetOwnerGroup(), point, active);
         const bool wide = IsWideLine(view);
         const double limit = wide ? GetHalfLineWidth() : tolerance;
-        found = GetDocumentServices().HitTestEntity(view, *this, point, limit);
+        found = CKrdDoc::HitTestEntity(view, *this, point, limit);
         hit = found >= 0.0 && found <= limit ? 1 : 0;
         if (hit && wide)
             found = 0.0;

@@ -87,13 +87,12 @@ void OffsetClosedPolygon(std::vector<CPoint3D>& points, int* count, double width
 }
 
 void CEntity::GetWideLineOutline(
-    std::vector<CPoint3D>& points, int* count, int* secondCount, CKrdView* view)
+    std::vector<CPoint3D>& points, int* count, int* secondCount, CViewPort* view)
 {
     std::vector<CPoint3D> line(std::size_t(std::max<int>(m_pointCount, 0)));
     int n = GetPoints(line.data(), int(line.size()), 0);
     if (m_typeCode != kLineType)
-        TessellateEntity(
-            m_typeCode, line, &n, view ? GetViewServices().GetZoomFactor(view) : kNoView);
+        TessellateEntity(m_typeCode, line, &n, view ? ViewPortOf(view).GetZoomFactor() : kNoView);
     if (secondCount)
         *secondCount = 0;
     BuildWidePolylineOutline(line.data(), n, 2.0 * GetHalfLineWidth(), points, count);

@@ -7,7 +7,7 @@
 #include "entities/draw_entity.h"
 #include "geometry/app_context.h"
 #include "entities/entity_types.h"
-#include "entities/view_services.h"
+#include "geometry/view_port.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
@@ -68,10 +68,10 @@ bool IsSkipped(CKrdDoc& document, const CEntity& entity, unsigned flags)
 // The source is erased only once its outline is known, so a curve with no
 // usable outline is never left erased without a line in its place.
 void ReplaceCurveByLine(CKrdDoc& document, int id, const CDrawEntity& params,
-    std::vector<CPoint3D>& points, CKrdView* view)
+    std::vector<CPoint3D>& points, CViewPort* view)
 {
     int count = int(points.size());
-    const double zoom = view ? GetViewServices().GetZoomFactor(view) : kNoView;
+    const double zoom = view ? view->GetZoomFactor() : kNoView;
     TessellateEntity(params.GetTypeCode(), points, &count, zoom);
     if (count < 2 || count > SHRT_MAX)
         return;
@@ -103,7 +103,7 @@ void DressRebuiltPieces(CKrdDoc& document, int firstNew, const CDrawEntity& para
     }
 }
 
-void ExplodeEntity(CKrdDoc& document, CEntity& entity, CKrdView* view)
+void ExplodeEntity(CKrdDoc& document, CEntity& entity, CViewPort* view)
 {
     const int id = entity.GetID();
     const int type = entity.GetTypeCode();
@@ -157,7 +157,7 @@ void ExplodeToPrimitives(const char* typeList, unsigned flags, CKrdDoc* document
         document = GetAppContext().GetActiveDocument();
     if (!document || !typeList)
         return;
-    CKrdView* view = document->GetActiveView();
+    CViewPort* view = document->GetActiveView();
     document->BeginEntityWalk(document->GetRootGroup(), FALSE, 0, view, FALSE);
     while (CEntity* entity = document->NextWalkEntityInView(view)) {
         if (IsSkipped(*document, *entity, flags) || !IsListed(typeList, entity->GetTypeCode()))

@@ -60,7 +60,7 @@ public:
     void Serialize(CArchive& ar) override;
     // The cached region counts while drawing is in progress, or when it was
     // built for this view at this zoom.
-    int IsRegionCurrent(CKrdView* view) override;
+    int IsRegionCurrent(CViewPort* view) override;
     void SetReferencePoint(const CPoint3D& point) override;
     void CopyPointsFrom(int id) override;
     void CopyAttributesFrom(CEntity* source) override;
@@ -71,23 +71,23 @@ public:
     // asks its region, other groups their members from the last drawn.
     int HitTest(int x, int y) override;
     // Fills the group's own region from BuildFillRegion and records the cache.
-    CRgn* BuildScreenRegion(CDC* dc, CKrdView* view) override;
-    void Draw(CDC* dc, CKrdView* view, int erase, int noSelection) override;
-    void DrawOutline(CDC* dc, CKrdView* view, int erase) override;
-    void DrawPointHandles(CDC* dc, CKrdView* view) override;
-    void DrawReferencePoints(CDC* dc, CKrdView* view, int flag) override;
+    CRgn* BuildScreenRegion(CDC* dc, CViewPort* view) override;
+    void Draw(CDC* dc, CViewPort* view, int erase, int noSelection) override;
+    void DrawOutline(CDC* dc, CViewPort* view, int erase) override;
+    void DrawPointHandles(CDC* dc, CViewPort* view) override;
+    void DrawReferencePoints(CDC* dc, CViewPort* view, int flag) override;
     void Move(const CPoint3D& offset, int noOwnerUpdate) override;
     void MoveAndRedraw(const CPoint3D& offset, int noOwnerUpdate) override;
     // A cookie cut: the cut-out's region less the others'; other groups the
     // union of their members' fill regions. Returns 1.
-    int BuildFillRegion(CRgn* region, CKrdView* view) override;
+    int BuildFillRegion(CRgn* region, CViewPort* view) override;
     int HitTestHandles(const CPoint3D& devicePoint) override;
     void SetID(int id) override;
     void AddMember(int id) override;
     void InvalidateInViews(const CPoint3D* box, int update) override;
     // With `compute` from the extents (and the rotated frame); without, the
     // cookie cut's region box or the union of the members' rectangles.
-    void GetScreenRect(CRect* rect, CKrdView* view, int compute) override;
+    void GetScreenRect(CRect* rect, CViewPort* view, int compute) override;
     void EraseFromViews() override;
     void SetMark(BYTE mark) override;
     void SetFillKind(BYTE kind) override;
@@ -109,7 +109,7 @@ public:
     // owners' in turn while their ids are positive.
     void GrowExtentsBy(const CEntity* member);
     // Draw without the transform push and the cookie-cut branch.
-    void DrawMembers(CDC* dc, CKrdView* view, int erase, int noSelection);
+    void DrawMembers(CDC* dc, CViewPort* view, int erase, int noSelection);
     // The device point lies in the cached cookie-cut region.
     BOOL RegionContainsPoint(int x, int y) const;
     // Set while a cookie cut draws its cut-out's outline; the drawing entity
@@ -137,14 +137,14 @@ public:
     // World points through the chain of owner groups and the view to device
     // x, y and depth, each rounded half up; a null view means the active
     // view. Nothing is written without a view.
-    void WorldToDevice(const CPoint3D* in, CPoint3D* out, int count, CKrdView* view);
-    void DeviceToWorld(const CPoint3D* in, CPoint3D* out, int count, CKrdView* view);
+    void WorldToDevice(const CPoint3D* in, CPoint3D* out, int count, CViewPort* view);
+    void DeviceToWorld(const CPoint3D* in, CPoint3D* out, int count, CViewPort* view);
     // Through the chain only, no scroll or depth mapping, rounded half up.
-    void WorldToDeviceRounded(const CPoint3D* in, CPoint3D* out, int count, CKrdView* view);
+    void WorldToDeviceRounded(const CPoint3D* in, CPoint3D* out, int count, CViewPort* view);
     // Pushes the composed matrix and its inverse on the view's stacks; the
     // pop removes both heads again.
-    void PushViewTransform(CKrdView* view);
-    void PopViewTransform(CKrdView* view);
+    void PushViewTransform(CViewPort* view);
+    void PopViewTransform(CViewPort* view);
 
     // While one of these lives, WorldToDevice composes a group's transform
     // in a view once and uses it again for the same group's next calls,
@@ -174,16 +174,16 @@ private:
     // The members a walk with these flags visits, gathered before any of
     // them is asked to do something.
     std::vector<CEntity*> CollectMembers(BOOL includeErased, int flags) const;
-    void DrawCookieCut(CDC* dc, CKrdView* view, int erase);
-    void DrawSelectionIfMarked(CDC* dc, CKrdView* view, int noSelection);
+    void DrawCookieCut(CDC* dc, CViewPort* view, int erase);
+    void DrawSelectionIfMarked(CDC* dc, CViewPort* view, int noSelection);
     // Widens the rectangle by the frame box corners taken to the device and
     // turned back by the angle about the device reference point.
     void IncludeRotatedFrame(
-        CRect& rect, const CPoint3D& minimum, const CPoint3D& maximum, CKrdView* view);
+        CRect& rect, const CPoint3D& minimum, const CPoint3D& maximum, CViewPort* view);
     // The composed matrix of this group's chain in the view and, when asked
     // for (the per-call inversion is the costly part), its inverse.
-    void ComposeTransform(CKrdView* view, CMatrix4& forward, CMatrix4* inverse);
-    CKrdView* ResolveView(CKrdView* view) const;
+    void ComposeTransform(CViewPort* view, CMatrix4& forward, CMatrix4* inverse);
+    CViewPort* ResolveView(CViewPort* view) const;
     void RecalcCookieCutExtents(BYTE frame);
 
     static int s_drawingCookieCutOutline;

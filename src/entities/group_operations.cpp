@@ -78,7 +78,7 @@ int CGroup::IsClosed()
     return IsCookieCut() ? 1 : 0;
 }
 
-void CGroup::Draw(CDC* dc, CKrdView* view, int erase, int noSelection)
+void CGroup::Draw(CDC* dc, CViewPort* view, int erase, int noSelection)
 {
     // The document's walk draws the members of an open group.
     if (!m_ownsMembers)
@@ -94,7 +94,7 @@ void CGroup::Draw(CDC* dc, CKrdView* view, int erase, int noSelection)
     PopViewTransform(view);
 }
 
-void CGroup::DrawMembers(CDC* dc, CKrdView* view, int erase, int noSelection)
+void CGroup::DrawMembers(CDC* dc, CViewPort* view, int erase, int noSelection)
 {
     if (!m_ownsMembers || !m_pDocument)
         return;
@@ -106,7 +106,7 @@ void CGroup::DrawMembers(CDC* dc, CKrdView* view, int erase, int noSelection)
     DrawSelectionIfMarked(dc, view, noSelection);
 }
 
-void CGroup::DrawSelectionIfMarked(CDC* dc, CKrdView* view, int noSelection)
+void CGroup::DrawSelectionIfMarked(CDC* dc, CViewPort* view, int noSelection)
 {
     // Inside a closed group only the outermost group shows its selection.
     const CGroup* owner = GetOwnerGroup();
@@ -115,7 +115,7 @@ void CGroup::DrawSelectionIfMarked(CDC* dc, CKrdView* view, int noSelection)
 }
 
 // Meant for a group with an undo copy, from which the attributes come back.
-void CGroup::DrawOutline(CDC* dc, CKrdView* view, int erase)
+void CGroup::DrawOutline(CDC* dc, CViewPort* view, int erase)
 {
     m_inProgress = TRUE;
     m_shadowStyle = 0;
@@ -134,11 +134,11 @@ void CGroup::DrawOutline(CDC* dc, CKrdView* view, int erase)
     m_inProgress = FALSE;
 }
 
-void CGroup::DrawPointHandles(CDC*, CKrdView*)
+void CGroup::DrawPointHandles(CDC*, CViewPort*)
 {
 }
 
-void CGroup::DrawReferencePoints(CDC*, CKrdView*, int)
+void CGroup::DrawReferencePoints(CDC*, CViewPort*, int)
 {
 }
 

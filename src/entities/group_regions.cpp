@@ -67,16 +67,16 @@ std::vector<CEntity*> CGroup::CollectMembers(BOOL includeErased, int flags) cons
     return members;
 }
 
-int CGroup::IsRegionCurrent(CKrdView* view)
+int CGroup::IsRegionCurrent(CViewPort* view)
 {
     if (m_inProgress)
         return 1;
     if (!m_regionValid || !view || view != m_regionView || !m_region || !m_region->GetSafeHandle())
         return 0;
-    return std::fabs(GetViewServices().GetZoomFactor(view) - m_regionZoom) < 1e-6 ? 1 : 0;
+    return std::fabs(ViewPortOf(view).GetZoomFactor() - m_regionZoom) < 1e-6 ? 1 : 0;
 }
 
-CRgn* CGroup::BuildScreenRegion(CDC*, CKrdView* view)
+CRgn* CGroup::BuildScreenRegion(CDC*, CViewPort* view)
 {
     CRgn& region = EnsureRegion();
     BuildFillRegion(&region, view);
@@ -84,7 +84,7 @@ CRgn* CGroup::BuildScreenRegion(CDC*, CKrdView* view)
     return &region;
 }
 
-int CGroup::BuildFillRegion(CRgn* region, CKrdView* view)
+int CGroup::BuildFillRegion(CRgn* region, CViewPort* view)
 {
     if (!region)
         return 1;
@@ -116,7 +116,7 @@ BOOL CGroup::RegionContainsPoint(int x, int y) const
 
 int CGroup::HitTest(int x, int y)
 {
-    CKrdView* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
+    CViewPort* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
     if (!view)
         return 0;
     CRect rect = kNoRect;
@@ -160,7 +160,7 @@ int CGroup::HitTestHandles(const CPoint3D& devicePoint)
 }
 
 void CGroup::IncludeRotatedFrame(
-    CRect& rect, const CPoint3D& minimum, const CPoint3D& maximum, CKrdView* view)
+    CRect& rect, const CPoint3D& minimum, const CPoint3D& maximum, CViewPort* view)
 {
     CPoint3D corners[5] = { { minimum.x, minimum.y, minimum.z },
         { maximum.x, minimum.y, minimum.z }, { maximum.x, maximum.y, minimum.z },
@@ -178,18 +178,18 @@ void CGroup::IncludeRotatedFrame(
     }
 }
 
-void CGroup::GetScreenRect(CRect* rect, CKrdView* view, int compute)
+void CGroup::GetScreenRect(CRect* rect, CViewPort* view, int compute)
 {
     if (!rect)
         return;
-    CKrdView* mapping = view ? view : (m_pDocument ? m_pDocument->GetActiveView() : nullptr);
+    CViewPort* mapping = view ? view : (m_pDocument ? m_pDocument->GetActiveView() : nullptr);
     if (compute) {
         if (!mapping)
             return;
         const CPoint3D box[2] = { m_extentsMin, m_extentsMax };
         CPoint3D corners[2];
         if (view)
-            GetViewServices().WorldToDeviceExact(view, box, corners, 2);
+            ViewPortOf(view).WorldToDeviceExact(box, corners, 2);
         else
             WorldToDeviceRounded(box, corners, 2, mapping);
         CRect result = SpannedRect(corners[0], corners[1]);
@@ -232,9 +232,8 @@ void CGroup::InvalidateInViews(const CPoint3D* box, int update)
 {
     if (!m_pDocument)
         return;
-    const ViewServices& views = GetViewServices();
     m_pDocument->SetUpdatingViews(1);
-    for (CKrdView* view : views.GetViews(*m_pDocument)) {
+    for (CViewPort* view : m_pDocument->GetViews()) {
         // The screen rectangle is in client coordinates already; the box's
         // corners come without the scroll position and get it taken off.
         CRect rect = kNoRect;
@@ -244,7 +243,7 @@ void CGroup::InvalidateInViews(const CPoint3D* box, int update)
             CPoint3D corners[2];
             WorldToDeviceRounded(box, corners, 2, view);
             CRect boxRect = SpannedRect(corners[0], corners[1]);
-            const CPoint scroll = views.GetScrollPosition(view);
+            const CPoint scroll = ViewPortOf(view).GetScrollPosition();
             boxRect.OffsetRect(-scroll.x, -scroll.y);
             boxRect.InflateRect(6, 6);
             Unite(rect, boxRect);
@@ -255,12 +254,12 @@ void CGroup::InvalidateInViews(const CPoint3D* box, int update)
         }
         GetDocumentServices().InvalidateDrawingRect(view, rect);
         if (update)
-            views.UpdateWindow(view);
+            ViewPortOf(view).UpdateWindow();
     }
     m_pDocument->SetUpdatingViews(0);
 }
 
-void CGroup::DrawCookieCut(CDC* dc, CKrdView* view, int erase)
+void CGroup::DrawCookieCut(CDC* dc, CViewPort* view, int erase)
 {
     CEntity* cutOut = FindCookieCutMember();
     CRgn* region = cutOut ? MakeRegionCurrent(view) : nullptr;

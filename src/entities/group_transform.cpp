@@ -79,10 +79,10 @@ struct DeviceFrame {
     double depthOffset;
 };
 
-DeviceFrame GetDeviceFrame(const CKrdView* view)
+DeviceFrame GetDeviceFrame(const CViewPort* view)
 {
-    const ViewServices& views = GetViewServices();
-    return { views.GetScrollPosition(view), views.GetDepthScale(view), views.GetDepthOffset(view) };
+    return { ViewPortOf(view).GetScrollPosition(), ViewPortOf(view).GetDepthScale(),
+        ViewPortOf(view).GetDepthOffset() };
 }
 
 // The transform WorldToDevice composed last, kept while a reuse scope is
@@ -92,7 +92,7 @@ struct KeptDeviceTransform {
     int scopes = 0;
     bool valid = false;
     const CGroup* group = nullptr;
-    const CKrdView* view = nullptr;
+    const CViewPort* view = nullptr;
     CMatrix4 forward;
     DeviceFrame frame {};
 };
@@ -124,7 +124,7 @@ void CGroup::ForgetDeviceTransform()
     Kept().valid = false;
 }
 
-CKrdView* CGroup::ResolveView(CKrdView* view) const
+CViewPort* CGroup::ResolveView(CViewPort* view) const
 {
     if (view)
         return view;
@@ -139,34 +139,33 @@ void CGroup::SetReferencePoint(const CPoint3D& point)
 
 void CGroup::UpdateTransform(const CViewCamera* camera)
 {
-    const ViewServices& views = GetViewServices();
-    CKrdView* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
+    CViewPort* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
     CMatrix4 m;
     m.SetIdentity();
     if (view && m_transformMode == kCameraGroup) {
         if (camera) {
-            views.ApplyCamera(view, *camera, m);
+            ViewPortOf(view).BuildCameraMatrix(*camera, m);
         } else {
             CViewCamera record;
             const CGroup* root = m_pDocument->GetRootGroup();
             if (root && root->GetID() == m_id) {
                 record.kind = 0;
-                record.target = views.GetViewTarget(view);
+                view->GetViewTarget(&record.target);
             } else {
                 record.kind = 1;
                 record.target = CPoint3D((m_extentsMin.x + m_extentsMax.x) / 2,
                     (m_extentsMin.y + m_extentsMax.y) / 2, (m_extentsMin.z + m_extentsMax.z) / 2);
                 CPoint3D device;
-                views.WorldToDeviceCached(view, &record.target, &device, 1);
+                ViewPortOf(view).WorldToDeviceCached(&record.target, &device, 1);
                 record.deviceX = TruncateToInt(device.x);
                 record.deviceY = TruncateToInt(device.y);
             }
             record.flag = 1;
-            record.zoom = views.GetZoomFactor(view);
+            record.zoom = ViewPortOf(view).GetZoomFactor();
             record.distance = kCameraDistance;
             std::copy(std::begin(m_rotation), std::end(m_rotation), std::begin(record.angles));
-            record.eyeVector = views.GetEyeVector(view);
-            views.ApplyCamera(view, record, m);
+            view->GetEyeVector(&record.eyeVector);
+            ViewPortOf(view).BuildCameraMatrix(record, m);
         }
     } else if (view && m_transformMode == kRotationGroup) {
         // Each rotation turns about the reference point: T(c) R T(-c).
@@ -190,15 +189,14 @@ void CGroup::UpdateTransform(const CViewCamera* camera)
     ForgetDeviceTransform();
 }
 
-void CGroup::ComposeTransform(CKrdView* view, CMatrix4& forward, CMatrix4* inverse)
+void CGroup::ComposeTransform(CViewPort* view, CMatrix4& forward, CMatrix4* inverse)
 {
-    const ViewServices& views = GetViewServices();
     const CGroup* root = m_pDocument ? m_pDocument->GetRootGroup() : nullptr;
     auto isRoot = [root](const CGroup* group) { return root && group->GetID() == root->GetID(); };
     if (m_transformMode == kCameraGroup) {
-        forward = isRoot(this) ? views.GetForwardMatrix(view) : m_forward;
+        forward = isRoot(this) ? ViewPortOf(view).GetForwardMatrix() : m_forward;
         if (inverse)
-            *inverse = isRoot(this) ? views.GetInverseMatrix(view) : m_inverse;
+            *inverse = isRoot(this) ? ViewPortOf(view).GetInverseMatrix() : m_inverse;
         return;
     }
     CMatrix4 composed = m_forward;
@@ -216,13 +214,13 @@ void CGroup::ComposeTransform(CKrdView* view, CMatrix4& forward, CMatrix4* inver
     if (owner && !isRoot(owner) && owner->m_transformMode == kCameraGroup)
         composed = owner->m_forward * composed;
     else
-        composed = views.GetForwardMatrix(view) * composed;
+        composed = ViewPortOf(view).GetForwardMatrix() * composed;
     forward = composed;
     if (inverse)
         *inverse = composed.Inverse();
 }
 
-void CGroup::WorldToDevice(const CPoint3D* in, CPoint3D* out, int count, CKrdView* view)
+void CGroup::WorldToDevice(const CPoint3D* in, CPoint3D* out, int count, CViewPort* view)
 {
     view = ResolveView(view);
     if (!view)
@@ -247,7 +245,7 @@ void CGroup::WorldToDevice(const CPoint3D* in, CPoint3D* out, int count, CKrdVie
     }
 }
 
-void CGroup::DeviceToWorld(const CPoint3D* in, CPoint3D* out, int count, CKrdView* view)
+void CGroup::DeviceToWorld(const CPoint3D* in, CPoint3D* out, int count, CViewPort* view)
 {
     view = ResolveView(view);
     if (!view)
@@ -267,7 +265,7 @@ void CGroup::DeviceToWorld(const CPoint3D* in, CPoint3D* out, int count, CKrdVie
     }
 }
 
-void CGroup::WorldToDeviceRounded(const CPoint3D* in, CPoint3D* out, int count, CKrdView* view)
+void CGroup::WorldToDeviceRounded(const CPoint3D* in, CPoint3D* out, int count, CViewPort* view)
 {
     view = ResolveView(view);
     if (!view)
@@ -283,22 +281,22 @@ void CGroup::WorldToDeviceRounded(const CPoint3D* in, CPoint3D* out, int count, 
     }
 }
 
-void CGroup::PushViewTransform(CKrdView* view)
+void CGroup::PushViewTransform(CViewPort* view)
 {
     view = ResolveView(view);
     if (!view)
         return;
     CMatrix4 forward, inverse;
     ComposeTransform(view, forward, &inverse);
-    GetViewServices().PushMatrices(view, forward, inverse);
+    ViewPortOf(view).PushMatrices(forward, inverse);
     ForgetDeviceTransform();
 }
 
-void CGroup::PopViewTransform(CKrdView* view)
+void CGroup::PopViewTransform(CViewPort* view)
 {
     view = ResolveView(view);
     if (view)
-        GetViewServices().PopMatrices(view);
+        ViewPortOf(view).PopMatrices();
     ForgetDeviceTransform();
 }
 
@@ -312,9 +310,9 @@ void CGroup::RotateVector(CPoint3D& vector) const
 
 void CGroup::RotateViewVector(CPoint3D& vector) const
 {
-    CKrdView* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
+    CViewPort* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
     if (!view)
         return;
-    vector = GetViewServices().GetEyePoint(view);
+    vector = ViewPortOf(view).GetEyePoint();
     RotateVector(vector);
 }

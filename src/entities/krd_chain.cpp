@@ -7,13 +7,12 @@
 #include "document/krd_doc.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
-#include "entities/view_services.h"
+#include "geometry/view_port.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/sketch_geometry.h"
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
 #include "platform/dialog.h"
-#include "render/render_view.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -75,7 +74,7 @@ CFBoundingBox::CFBoundingBox(const CPoint3D& minimum, const CPoint3D& maximum, i
 }
 
 int AreChainPointsConnected(
-    const CKrdDoc& document, const CPoint3D& p, const CPoint3D& q, CKrdView* view)
+    const CKrdDoc& document, const CPoint3D& p, const CPoint3D& q, CViewPort* view)
 {
     // Without two command points there is no box, so nothing is joined. The
     // buffer is kept, as a weld asks this for every pair of ends it tries.
@@ -88,7 +87,7 @@ int AreChainPointsConnected(
         return 0;
     const CPoint3D world[2] = { p, q };
     POINT device[2];
-    GetRenderViewServices().WorldToDevicePoints(view, world, device, 2);
+    ViewPortOf(view).WorldToDevicePoints(world, device, 2);
     return std::abs(device[0].x - device[1].x) <= kConnectPixels
             && std::abs(device[0].y - device[1].y) <= kConnectPixels
         ? 1
@@ -123,8 +122,8 @@ int CKrdChain::TessellateMember(int id, bool expandSketch)
     int count = int(m_entityPoints.size());
     const int type = entity->GetTypeCode();
     if ((IsWeldKind(type) && type != kSketchType) || (type == kSketchType && expandSketch)) {
-        CKrdView* view = m_pDocument->GetActiveView();
-        const double zoom = view ? GetViewServices().GetZoomFactor(view) : kNoView;
+        CViewPort* view = m_pDocument->GetActiveView();
+        const double zoom = view ? view->GetZoomFactor() : kNoView;
         TessellateEntity(WORD(type), m_entityPoints, &count, zoom);
     }
     m_entityPoints.resize(std::size_t(std::max(count, 0)));
@@ -147,12 +146,12 @@ int CKrdChain::Weld(std::span<const CPoint3D> points, int flags, int redraw)
         return 0;
     std::vector<int> candidates;
     if (!(flags & kWeldSelection)) {
-        CKrdView* view = m_pDocument->GetActiveView();
+        CViewPort* view = m_pDocument->GetActiveView();
         for (CPoint3D point : points) {
             int id = -1;
             int segment = 0;
-            if (!GetDocumentServices().PickEntity(
-                    view, *m_pDocument, point, &id, &segment, kPickKinds, kPickTolerance, nullptr)
+            if (!m_pDocument->PickEntity(
+                    view, point, &id, &segment, kPickKinds, kPickTolerance, nullptr)
                 || id < 0)
                 return 0;
             candidates.push_back(id);
@@ -202,7 +201,7 @@ void CKrdChain::ChainGroups(std::span<const int> ids, int flags, int redraw)
     if (!m_pDocument)
         return;
     CKrdDoc& document = *m_pDocument;
-    CKrdView* view = document.GetActiveView();
+    CViewPort* view = document.GetActiveView();
     bool welded = false;
     for (;;) {
         m_groupIds.clear();
@@ -268,7 +267,7 @@ int CKrdChain::ChainEntities(std::span<const int> ids, int, int redraw)
     if (!m_pDocument || ids.empty())
         return 0;
     CKrdDoc& document = *m_pDocument;
-    CKrdView* view = document.GetActiveView();
+    CViewPort* view = document.GetActiveView();
     m_chainPoints.clear();
     int lastExamined = 0;
     bool chained = true;

@@ -10,7 +10,7 @@
 #include <vector>
 
 class CKrdDoc;
-class CKrdView;
+class CViewPort;
 
 // A 3-D world box and the device margin by which the view widens its
 // repainted rectangle. Stored only as its class.
@@ -36,7 +36,7 @@ private:
 // and Q lie within 10 device units of each other in x and in y in the view;
 // 0 otherwise, also while the command has fewer than two points.
 int AreChainPointsConnected(
-    const CKrdDoc& document, const CPoint3D& p, const CPoint3D& q, CKrdView* view);
+    const CKrdDoc& document, const CPoint3D& p, const CPoint3D& q, CViewPort* view);
 
 // Weld flags.
 inline constexpr int kWeldSelection = 8;

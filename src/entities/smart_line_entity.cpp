@@ -6,7 +6,6 @@
 #include "geometry/app_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity_scratch.h"
-#include "geometry/app_context.h"
 #include "entities/group.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/offset_polyline.h"
@@ -21,7 +20,7 @@
 #include "render/bezier.h"
 #include "render/line_settings.h"
 #include "render/polyline.h"
-#include "render/render_view.h"
+#include "geometry/view_port.h"
 #include "render/smart_line.h"
 #include "render/thick_polyline.h"
 
@@ -50,14 +49,14 @@ void ResetThickness()
     CurrentLineSettings().lineThickness = 0.0;
 }
 
-void DrawClipped(CDC* dc, CKrdView* view, const std::vector<CPoint3D>& points, int count)
+void DrawClipped(CDC* dc, CViewPort* view, const std::vector<CPoint3D>& points, int count)
 {
     if (count >= 2)
         DrawClippedPolyline(dc, view, points.data(), count, kExactTransform);
 }
 
 // The band `width` wide about the path as one closed polygon, filled.
-void FillBand(CDC* dc, CKrdView* view, const std::vector<CPoint3D>& path, int count, double width,
+void FillBand(CDC* dc, CViewPort* view, const std::vector<CPoint3D>& path, int count, double width,
     COLORREF color, int erase)
 {
     std::vector<CPoint3D> points(path.begin(), path.begin() + count);
@@ -70,7 +69,7 @@ void FillBand(CDC* dc, CKrdView* view, const std::vector<CPoint3D>& path, int co
 
 // A thick polyline filled with a solid brush (the document's fill flag is
 // set while a pattern draws).
-void DrawFilledThick(CDC* dc, CKrdView* view, std::vector<CPoint3D> points, int count,
+void DrawFilledThick(CDC* dc, CViewPort* view, std::vector<CPoint3D> points, int count,
     double thickness, COLORREF color)
 {
     if (count < 2)
@@ -89,7 +88,7 @@ CSmartLineEntity::CSmartLineEntity(CKrdDoc* document)
 {
 }
 
-void CSmartLineEntity::Draw(CDC* dc, CKrdView* view, int erase, int noSelection)
+void CSmartLineEntity::Draw(CDC* dc, CViewPort* view, int erase, int noSelection)
 {
     if (!dc)
         return;
@@ -175,7 +174,7 @@ void CSmartLineEntity::Draw(CDC* dc, CKrdView* view, int erase, int noSelection)
 }
 
 int CSmartLineEntity::DrawPattern(
-    int typeCode, const CPoint3D* points, int count, CKrdView* view, CDC* dc, int erase)
+    int typeCode, const CPoint3D* points, int count, CViewPort* view, CDC* dc, int erase)
 {
     if (!dc)
         return 0;
@@ -197,7 +196,7 @@ int CSmartLineEntity::DrawPattern(
         // The path holds the whole outline, however long it is.
         std::vector<CPoint3D> path(std::size_t(std::max<int>(m_pointCount, 0)) + 4);
         int n = std::max(GetPoints(path.data(), m_pointCount, 0), 0);
-        TessellateEntity(WORD(m_typeCode), path, &n, GetRenderViewServices().GetZoomFactor(view));
+        TessellateEntity(WORD(m_typeCode), path, &n, ViewPortOf(view).GetZoomFactor());
         const bool closed = n > 2 && SameXY(path[0], path[std::size_t(n - 1)]);
         if (m_lineType >= kRoad && m_lineType <= kPulse)
             DrawBands(dc, view, path, n, closed, height);
@@ -209,7 +208,7 @@ int CSmartLineEntity::DrawPattern(
     return result;
 }
 
-void CSmartLineEntity::DrawBands(CDC* dc, CKrdView* view, const std::vector<CPoint3D>& path,
+void CSmartLineEntity::DrawBands(CDC* dc, CViewPort* view, const std::vector<CPoint3D>& path,
     int count, bool closed, double height)
 {
     const int type = m_lineType;
@@ -264,7 +263,7 @@ void CSmartLineEntity::DrawBands(CDC* dc, CKrdView* view, const std::vector<CPoi
     dc->SelectObject(old);
 }
 
-void CSmartLineEntity::DrawPieces(CDC* dc, CKrdView* view, std::vector<CPoint3D>& path, int count,
+void CSmartLineEntity::DrawPieces(CDC* dc, CViewPort* view, std::vector<CPoint3D>& path, int count,
     bool closed, double width, double height, int strokes)
 {
     const int type = m_lineType;
@@ -328,7 +327,7 @@ void CSmartLineEntity::DrawPieces(CDC* dc, CKrdView* view, std::vector<CPoint3D>
     }
 }
 
-void CSmartLineEntity::FillInterior(CKrdView* view, CDC* dc, int erase)
+void CSmartLineEntity::FillInterior(CViewPort* view, CDC* dc, int erase)
 {
     if (m_fillKind == 0 || !dc)
         return;
@@ -366,15 +365,15 @@ void CSmartLineEntity::FillInterior(CKrdView* view, CDC* dc, int erase)
 }
 
 void FillCircleEntity(
-    CDC* dc, CKrdView* view, std::vector<CPoint3D>& points, int count, int fillKind)
+    CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count, int fillKind)
 {
     if (!dc || count < 2 || count > int(points.size()))
         return;
     const bool full = count == 2 || (count > 2 && SameXY(points[1], points[2]));
-    const RenderViewServices& services = GetRenderViewServices();
-    if (full && services.HasUnitAspect(view)) {
+    const CViewPort& services = ViewPortOf(view);
+    if (full && services.HasUnitAspect()) {
         CPoint3D device[2];
-        services.WorldToDeviceExact(view, points.data(), device, 2);
+        services.WorldToDeviceExact(points.data(), device, 2);
         const double r = std::hypot(device[1].x - device[0].x, device[1].y - device[0].y);
         const double cx = device[0].x, cy = device[0].y;
         auto fits = [r](double v) { return std::fabs(v) + r > 1.0 && std::fabs(v) + r < 1e8; };
@@ -393,7 +392,7 @@ void FillCircleEntity(
     DrawCenterArc(dc, view, points, count);
 }
 
-void CSmartLineEntity::DrawOutline(CDC* dc, CKrdView* view, int erase)
+void CSmartLineEntity::DrawOutline(CDC* dc, CViewPort* view, int erase)
 {
     m_inProgress = TRUE;
     const BYTE fillKind = m_fillKind;
@@ -420,7 +419,7 @@ void CSmartLineEntity::DrawOutline(CDC* dc, CKrdView* view, int erase)
     m_inProgress = FALSE;
 }
 
-void CSmartLineEntity::DrawReferencePoints(CDC*, CKrdView*, int)
+void CSmartLineEntity::DrawReferencePoints(CDC*, CViewPort*, int)
 {
 }
 
@@ -430,7 +429,7 @@ void CSmartLineEntity::SetLineStyle(signed char lineType, const LineStyleRecord*
     CDrawEntity::SetLineStyle(lineType, style, keepThickness, setFillWide, fillWide);
 }
 
-void CSmartLineEntity::GetScreenRect(CRect* rect, CKrdView* view, int compute)
+void CSmartLineEntity::GetScreenRect(CRect* rect, CViewPort* view, int compute)
 {
     if (!rect || !compute)
         return;
@@ -441,7 +440,7 @@ void CSmartLineEntity::GetScreenRect(CRect* rect, CKrdView* view, int compute)
         else if (group)
             group->WorldToDevice(in, out, n, view);
         else
-            GetRenderViewServices().WorldToDeviceExact(view, in, out, n);
+            ViewPortOf(view).WorldToDeviceExact(in, out, n);
     };
     CPoint3D box[2] = { m_extentsMin, m_extentsMax };
     CPoint3D device[2];
@@ -466,7 +465,7 @@ void CSmartLineEntity::GetScreenRect(CRect* rect, CKrdView* view, int compute)
     *rect = result;
 }
 
-void CSmartLineEntity::GetOutlineScreenBox(CRect* rect, CKrdView* view)
+void CSmartLineEntity::GetOutlineScreenBox(CRect* rect, CViewPort* view)
 {
     if (!rect)
         return;
@@ -479,7 +478,7 @@ void CSmartLineEntity::GetOutlineScreenBox(CRect* rect, CKrdView* view)
     if (CGroup* group = GetTransformGroup())
         group->WorldToDevice(outline.data(), device.data(), count, view);
     else
-        GetRenderViewServices().WorldToDeviceExact(view, outline.data(), device.data(), count);
+        ViewPortOf(view).WorldToDeviceExact(outline.data(), device.data(), count);
     std::vector<POINT> points(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         points[std::size_t(i)]

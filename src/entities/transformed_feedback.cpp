@@ -13,7 +13,7 @@
 #include <cmath>
 #include <vector>
 
-void DrawEntityTransformed(CDC* dc, CKrdView* view, CEntity* entity, const CMatrix4& matrix)
+void DrawEntityTransformed(CDC* dc, CViewPort* view, CEntity* entity, const CMatrix4& matrix)
 {
     // Without a copy to start from, each call would turn the entity itself
     // once more.
@@ -25,18 +25,18 @@ void DrawEntityTransformed(CDC* dc, CKrdView* view, CEntity* entity, const CMatr
 }
 
 void DrawFirstSelectedTransformed(
-    CDC* dc, CKrdView* view, CKrdDoc& document, const CMatrix4& matrix)
+    CDC* dc, CViewPort* view, CKrdDoc& document, const CMatrix4& matrix)
 {
     DrawEntityTransformed(dc, view, document.GetFirstSelectedEntity(), matrix);
 }
 
 void DrawCurrentEntityTransformed(
-    CDC* dc, CKrdView* view, CKrdDoc& document, const CMatrix4& matrix)
+    CDC* dc, CViewPort* view, CKrdDoc& document, const CMatrix4& matrix)
 {
     DrawEntityTransformed(dc, view, GetEditPreviewServices().GetRememberedEntity(document), matrix);
 }
 
-void DrawHandleEntityTransformed(CDC* dc, CKrdView* view, CKrdDoc& document, const CMatrix4& matrix)
+void DrawHandleEntityTransformed(CDC* dc, CViewPort* view, CKrdDoc& document, const CMatrix4& matrix)
 {
     const EditPreviewServices& services = GetEditPreviewServices();
     CEntity* entity = services.GetRememberedEntityFlag(document)

@@ -9,25 +9,25 @@ class CDC;
 class CDrawEntity;
 class CEntity;
 class CKrdDoc;
-class CKrdView;
+class CViewPort;
 
 // The entity takes its points back from its undo copy, is transformed by
 // the matrix and drawn as a plain outline. Each call starts again from the
 // copy, so the same matrix drawn twice in NOTXOR leaves the picture as it
 // was. Nothing is drawn, and nothing moves, without the entity or its undo
 // copy.
-void DrawEntityTransformed(CDC* dc, CKrdView* view, CEntity* entity, const CMatrix4& matrix);
+void DrawEntityTransformed(CDC* dc, CViewPort* view, CEntity* entity, const CMatrix4& matrix);
 // The same for the document's first selected entity.
 void DrawFirstSelectedTransformed(
-    CDC* dc, CKrdView* view, CKrdDoc& document, const CMatrix4& matrix);
+    CDC* dc, CViewPort* view, CKrdDoc& document, const CMatrix4& matrix);
 // The same for the entity the running command remembers.
 void DrawCurrentEntityTransformed(
-    CDC* dc, CKrdView* view, CKrdDoc& document, const CMatrix4& matrix);
+    CDC* dc, CViewPort* view, CKrdDoc& document, const CMatrix4& matrix);
 // The same for the entity a handle drag works on (the remembered entity when
 // the command says so, else the document's handle entity), its reference
 // point kept where it was and an elliptic arc's orientation normalised.
 void DrawHandleEntityTransformed(
-    CDC* dc, CKrdView* view, CKrdDoc& document, const CMatrix4& matrix);
+    CDC* dc, CViewPort* view, CKrdDoc& document, const CMatrix4& matrix);
 
 // Gives an elliptic arc's defining points a counter-clockwise order and
 // recalculates its extents.

@@ -15,7 +15,7 @@
 #include <vector>
 
 class CKrdDoc;
-class CKrdView;
+class CViewPort;
 
 // The palette-relative flag every stored colour carries.
 inline constexpr COLORREF kPaletteRelative = 0x02000000;
@@ -351,7 +351,7 @@ public:
     // The document of the active child frame, the owner of an entity made
     // without one; and that frame's view.
     virtual CKrdDoc* GetActiveDocument() const { return nullptr; }
-    virtual CKrdView* GetCurrentView() const { return nullptr; }
+    virtual CViewPort* GetCurrentView() const { return nullptr; }
     // The fill-effects sheet's current gradient settings.
     virtual FillEffectDefaults GetFillEffectDefaults() const { return {}; }
 

@@ -2,16 +2,19 @@
 // behind a narrow interface so that geometry never includes their headers.
 #pragma once
 
+class CViewPort;
+
 // The view and document questions of geometry; the application's settings
 // are asked of CAppContext. The view installs its own host; until then (and
-// in tests without a fake) the defaults below answer: zoom 1.0 as if a view
-// at 100 % were current, inches, and shapes stretched to their box.
+// in tests without a fake) the defaults below answer: no current view,
+// inches, and shapes stretched to their box.
 class GeometryHost {
 public:
     virtual ~GeometryHost() = default;
 
-    // Zoom factor of the current view (1.0 = 100 %); 1.0 when no view is current.
-    virtual double CurrentZoomFactor() const { return 1.0; }
+    // The view of the current document that takes input; null when none is
+    // current. Its zoom sets the tolerances of the line intersections.
+    virtual const CViewPort* CurrentView() const { return nullptr; }
     // Length unit of the current document: 1 centimetres, 2 millimetres, any
     // other value (and no document) inches.
     virtual int CurrentLengthUnit() const { return 0; }

@@ -6,6 +6,7 @@
 #include "geometry/point3d.h"
 #include "geometry/point_arrays.h"
 #include "geometry/vector_math.h"
+#include "geometry/view_port.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,8 @@ struct Tolerances {
 // divided by counts as 100 %.
 Tolerances ScreenTolerances()
 {
-    double zoom = GetGeometryHost().CurrentZoomFactor();
+    const CViewPort* view = GetGeometryHost().CurrentView();
+    double zoom = view ? view->GetZoomFactor() : 1.0;
     if (!(zoom > 0.0) || !std::isfinite(zoom))
         zoom = 1.0;
     return { 0.01 / zoom, 0.05 / zoom };

@@ -32,7 +32,7 @@ CPoint3D ScaledFrom(const CPoint3D& centre, const CPoint3D& p, double s)
 }
 
 // A thick arc whose band reaches its centre: the pie of the outer radius.
-void DrawWedge(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count, double r)
+void DrawWedge(CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count, double r)
 {
     const CPoint3D centre = points[0];
     const bool full = IsFull(points, count);
@@ -44,15 +44,14 @@ void DrawWedge(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int
     GenerateCircleArcPoints(points, &n, kWedgeSteps);
     std::vector<CPoint3D> outline;
     outline.reserve(std::size_t(n) + 2);
-    if (!full || !GetRenderViewServices().GetFillWideLine(view))
+    if (!full || !ViewPortOf(view).GetFillWideLine())
         outline.push_back(centre);
     outline.insert(outline.end(), points.begin(), points.begin() + n);
     if (!full)
         outline.push_back(centre);
-    if (GetRenderViewServices().GetFillWideLine(view)) {
+    if (ViewPortOf(view).GetFillWideLine()) {
         std::vector<POINT> device(outline.size());
-        GetRenderViewServices().WorldToDevicePoints(
-            view, outline.data(), device.data(), int(outline.size()));
+        ViewPortOf(view).WorldToDevicePoints(outline.data(), device.data(), int(outline.size()));
         dc->Polygon(device.data(), int(device.size()));
         return;
     }
@@ -61,10 +60,10 @@ void DrawWedge(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int
 }
 
 // A plain circle as one GDI ellipse when it fits the device comfortably.
-bool DrawAsEllipse(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>& points)
+bool DrawAsEllipse(CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& points)
 {
     CPoint3D device[2];
-    GetRenderViewServices().WorldToDeviceExact(view, points.data(), device, 2);
+    ViewPortOf(view).WorldToDeviceExact(points.data(), device, 2);
     double dx = 0.0, dy = 0.0, r = 0.0;
     PointDelta2D(device[0], device[1], &dx, &dy, &r);
     const double cx = device[0].x, cy = device[0].y;
@@ -79,7 +78,7 @@ bool DrawAsEllipse(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>& p
 
 } // namespace
 
-void DrawCenterArc(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count)
+void DrawCenterArc(CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || !ValidDefinition(points, count))
         return;
@@ -88,7 +87,7 @@ void DrawCenterArc(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points,
     if (count == 2)
         points[2] = points[1];
     CPoint3D device[2];
-    GetRenderViewServices().WorldToDeviceExact(view, points.data(), device, 2);
+    ViewPortOf(view).WorldToDeviceExact(points.data(), device, 2);
     double dx = 0.0, dy = 0.0, r = 0.0;
     PointDelta2D(device[0], device[1], &dx, &dy, &r);
     // NaN radii fall to the finest step rather than out of int range.
@@ -98,12 +97,12 @@ void DrawCenterArc(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points,
     DrawPolyline(dc, view, points.data(), n);
 }
 
-void DrawCircleArc(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count)
+void DrawCircleArc(CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || !ValidDefinition(points, count))
         return;
     const LineSettings& settings = CurrentLineSettings();
-    const bool thick = settings.lineThickness > 2.0 / GetRenderViewServices().GetZoomFactor(view);
+    const bool thick = settings.lineThickness > 2.0 / ViewPortOf(view).GetZoomFactor();
     double dx = 0.0, dy = 0.0, r = 0.0;
     PointDelta2D(points[0], points[1], &dx, &dy, &r);
     if (thick && settings.lineThickness / 2.0 >= r) {
@@ -111,7 +110,7 @@ void DrawCircleArc(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points,
         return;
     }
     const bool styled = thick || settings.dashPattern != 0;
-    if (!styled && IsFull(points, count) && GetRenderViewServices().HasUnitAspect(view)
+    if (!styled && IsFull(points, count) && ViewPortOf(view).HasUnitAspect()
         && DrawAsEllipse(dc, view, points))
         return;
     DrawCenterArc(dc, view, points, count);

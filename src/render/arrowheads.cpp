@@ -73,14 +73,14 @@ int HollowStyle(int style)
     }
 }
 
-void AddPiece(const CKrdView* view, int type, CPoint3D* points, int count)
+void AddPiece(const CViewPort* view, int type, CPoint3D* points, int count)
 {
     if (CKrdDoc* document = GetShapeDrawServices().GetViewDocument(view))
         document->AddEntity(type, points, count, "");
 }
 
 // Draws or explodes one polyline piece.
-void EmitPolyline(CDC* dc, const CKrdView* view, CPoint3D* points, int count)
+void EmitPolyline(CDC* dc, const CViewPort* view, CPoint3D* points, int count)
 {
     if (dc)
         DrawPolyline(dc, view, points, count);
@@ -88,15 +88,15 @@ void EmitPolyline(CDC* dc, const CKrdView* view, CPoint3D* points, int count)
         AddPiece(view, kLineType, points, count);
 }
 
-void FillPolygon(CDC* dc, const CKrdView* view, const CPoint3D* points, int count)
+void FillPolygon(CDC* dc, const CViewPort* view, const CPoint3D* points, int count)
 {
     std::vector<POINT> device(static_cast<std::size_t>(count));
-    GetRenderViewServices().WorldToDevicePoints(view, points, device.data(), count);
+    ViewPortOf(view).WorldToDevicePoints(points, device.data(), count);
     dc->Polygon(device.data(), count);
 }
 
 // The circle head of radius s / 4 about the tip.
-void EmitCircleHead(CDC* dc, const CKrdView* view, const CPoint3D& tip, double s, bool filled)
+void EmitCircleHead(CDC* dc, const CViewPort* view, const CPoint3D& tip, double s, bool filled)
 {
     std::vector<CPoint3D> circle { tip, { tip.x + s / 4.0, tip.y, 0.0 },
         { tip.x, tip.y + s / 4.0, 0.0 } };
@@ -113,7 +113,7 @@ void EmitCircleHead(CDC* dc, const CKrdView* view, const CPoint3D& tip, double s
     }
 }
 
-void EmitHead(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int style,
+void EmitHead(CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int style,
     const CPoint3D& tip, double ux, double uy, double s)
 {
     const double nx = -uy, ny = ux;
@@ -150,8 +150,8 @@ void EmitHead(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int 
 
 } // namespace
 
-int DrawArrowHeadShape(
-    CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count, int style, double size)
+int DrawArrowHeadShape(CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count,
+    int style, double size)
 {
     if (count < 2 || count > int(points.size()))
         return 0;
@@ -172,7 +172,7 @@ int DrawArrowHeadShape(
 }
 
 int DrawArrowHead(
-    CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count, int style)
+    CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count, int style)
 {
     if (count < 4 || count > int(points.size()))
         return 0;
@@ -184,22 +184,26 @@ int DrawArrowHead(
 }
 
 int DrawPointMark(
-    CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count, int style)
+    CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count, int style)
 {
     if (count < 3 || count > int(points.size()))
         return 0;
-    const RenderViewServices& views = GetRenderViewServices();
     double dx = 0.0, dy = 0.0, size = 0.0;
     PointDelta2D(points[1], points[2], &dx, &dy, &size);
     points[0].z = 0.0;
     points[1] = { points[0].x + size, points[0].y + size, 0.0 };
     POINT device[2];
-    views.WorldToDevicePoints(view, points.data(), device, 2);
+    ViewPortOf(view).WorldToDevicePoints(points.data(), device, 2);
     const double cx = device[0].x, cy = device[0].y;
     const double w = device[1].x - cx, h = device[1].y - cy;
     const double H = std::floor(w / 2.0 + 0.5), V = std::floor(h / 2.0 + 0.5);
     const double X = std::floor(0.3 * w + 0.5), Y = std::floor(0.3 * h + 0.5);
-    auto world = [&](double x, double y) { return views.DeviceToWorld(view, { x, y, 0.0 }); };
+    auto world = [&](double x, double y) {
+        const CPoint3D device(x, y, 0.0);
+        CPoint3D out;
+        ViewPortOf(view).DeviceToWorld(&device, &out, 1);
+        return out;
+    };
     CPoint3D bar[2] = { world(cx - H, cy), world(cx + H, cy) };
     EmitPolyline(dc, view, bar, 2);
     bar[0] = world(cx, cy + V);

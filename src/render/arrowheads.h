@@ -8,7 +8,7 @@
 #include <vector>
 
 class CDC;
-class CKrdView;
+class CViewPort;
 
 // Head styles: 1 open, 2 slash, 3 filled circle, 4 filled, 5 filled long,
 // 6 none, 7 hollow circle, 8 hollow, 9 hollow long, 10 open 60 degrees,
@@ -17,14 +17,14 @@ class CKrdView;
 
 // The polyline, then the head of `size` world units at its last point;
 // `points` is overwritten by the head. 0 below two points, else 1.
-int DrawArrowHeadShape(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count,
+int DrawArrowHeadShape(CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count,
     int style, double size);
 // An arrow entity: the polyline, then two points whose distance is the head
 // size (under 0.01: no head). 0, drawing nothing, below four points.
 int DrawArrowHead(
-    CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count, int style);
+    CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count, int style);
 // A point entity (type 70): the position, then two points whose distance is
 // the mark size. Bars across for every style, a square for 2 and 4, a circle
 // for 3 and 4. 0 below three points, else 1; `points` is overwritten.
 int DrawPointMark(
-    CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count, int style);
+    CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count, int style);

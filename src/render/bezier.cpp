@@ -17,7 +17,7 @@ constexpr int kDeviceLimit = 32767;
 constexpr int kDeviceMargin = 10;
 
 void DrawLine(
-    CDC* dc, const CKrdView* view, CPoint3D* points, int count, const LineTypeChoice& line)
+    CDC* dc, const CViewPort* view, CPoint3D* points, int count, const LineTypeChoice& line)
 {
     if (line.patterned)
         GetShapeDrawServices().DrawSmartLine(
@@ -45,16 +45,16 @@ int SegmentCaps(bool closed, int segment, bool more)
 
 } // namespace
 
-void DrawBezier(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count)
+void DrawBezier(CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count > int(points.size()))
         return;
     int n = count;
-    if (GenerateBezierPoints(GetRenderViewServices().GetZoomFactor(view), points, &n))
+    if (GenerateBezierPoints(ViewPortOf(view).GetZoomFactor(), points, &n))
         DrawPolyline(dc, view, points.data(), n);
 }
 
-void DrawSmoothBezierCurve(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count,
+void DrawSmoothBezierCurve(CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count,
     const LineTypeChoice& line)
 {
     if (!dc || count < 2 || count > int(points.size()))
@@ -63,7 +63,7 @@ void DrawSmoothBezierCurve(CDC* dc, const CKrdView* view, std::vector<CPoint3D>&
     const bool closed = count >= 4 && points[0].x == points[count - 2].x
         && points[0].y == points[count - 2].y && points[1].x == points[count - 1].x
         && points[1].y == points[count - 1].y;
-    const double zoom = GetRenderViewServices().GetZoomFactor(view);
+    const double zoom = ViewPortOf(view).GetZoomFactor();
     int more = 0, segment = 0;
     do {
         std::copy(saved.begin(), saved.end(), points.begin());
@@ -76,21 +76,20 @@ void DrawSmoothBezierCurve(CDC* dc, const CKrdView* view, std::vector<CPoint3D>&
     ThickLineEndCaps() = kStartCap | kEndCap;
 }
 
-void DrawBezierCurve(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>& points, int count,
+void DrawBezierCurve(CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& points, int count,
     const LineTypeChoice& line)
 {
     if (!dc || count < 2 || count > int(points.size()))
         return;
     ThickLineEndCaps() = 0;
     std::vector<POINT> device(static_cast<std::size_t>(count));
-    GetRenderViewServices().WorldToDevicePoints(view, points.data(), device.data(), count);
+    ViewPortOf(view).WorldToDevicePoints(points.data(), device.data(), count);
     if (!line.patterned && FitsPolyBezier(device)) {
         dc->PolyBezier(device.data(), count);
     } else {
         std::vector<CPoint3D> work(points.begin(), points.begin() + count);
         int n = count;
-        GenerateBezierCurvePoints(
-            GetRenderViewServices().GetZoomFactor(view), work, &n, kPiecewiseBezier);
+        GenerateBezierCurvePoints(ViewPortOf(view).GetZoomFactor(), work, &n, kPiecewiseBezier);
         DrawLine(dc, view, work.data(), n, line);
     }
     ThickLineEndCaps() = kStartCap | kEndCap;

@@ -58,13 +58,13 @@ private:
     CPen* m_old = nullptr;
 };
 
-void DrawSegment(CDC* dc, const CKrdView* view, const CPoint3D& a, const CPoint3D& b)
+void DrawSegment(CDC* dc, const CViewPort* view, const CPoint3D& a, const CPoint3D& b)
 {
     CPoint3D line[2] = { a, b };
     DrawPolyline(dc, view, line, 2);
 }
 
-int DrawWithLineType(CDC* dc, const CKrdView* view, int typeCode, CPoint3D* points, int count)
+int DrawWithLineType(CDC* dc, const CViewPort* view, int typeCode, CPoint3D* points, int count)
 {
     const LineTypeChoice line = CurrentLineTypeChoice();
     if (line.patterned)
@@ -119,7 +119,7 @@ double DirectionAngle(double dx, double dy)
 } // namespace
 
 void DrawSmoothBezierFeedback(
-    CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count)
+    CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 4 || count > int(points.size()))
         return;
@@ -135,7 +135,7 @@ void DrawSmoothBezierFeedback(
 }
 
 void DrawBezierCurveFeedback(
-    CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count)
+    CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 2 || count > int(points.size()))
         return;
@@ -169,7 +169,7 @@ void DrawBezierCurveFeedback(
 }
 
 int DrawArcFromCommandPoints(
-    CDC* dc, const CKrdView* view, int command, std::vector<CPoint3D>& points, int count)
+    CDC* dc, const CViewPort* view, int command, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 2 || count > int(points.size()))
         return 0;
@@ -181,7 +181,7 @@ int DrawArcFromCommandPoints(
 }
 
 void DrawEllipseFeedback(
-    CDC* dc, const CKrdView* view, int command, std::vector<CPoint3D>& points, int count)
+    CDC* dc, const CViewPort* view, int command, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 2 || count > int(points.size()))
         return;
@@ -211,7 +211,7 @@ void DrawEllipseFeedback(
 }
 
 void DrawParallelFeedback(
-    CDC* dc, const CKrdView* view, int command, std::vector<CPoint3D>& points, int count)
+    CDC* dc, const CViewPort* view, int command, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 2 || count > int(points.size()))
         return;
@@ -230,7 +230,7 @@ void DrawParallelFeedback(
 }
 
 void DrawTangentCircleFeedback(
-    CDC* dc, const CKrdView* view, int command, std::vector<CPoint3D>& points, int count)
+    CDC* dc, const CViewPort* view, int command, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count > int(points.size()) || points.size() < 2)
         return;
@@ -242,7 +242,7 @@ void DrawTangentCircleFeedback(
 }
 
 void DrawPerpendicularFeedback(
-    CDC* dc, const CKrdView* view, int command, std::vector<CPoint3D>& points, int count)
+    CDC* dc, const CViewPort* view, int command, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 2 || count > int(points.size()))
         return;
@@ -250,7 +250,7 @@ void DrawPerpendicularFeedback(
         DrawPolyline(dc, view, points.data(), count);
 }
 
-void DrawBoxFeedback(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>& points, int count)
+void DrawBoxFeedback(CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 2 || count > int(points.size()))
         return;
@@ -260,7 +260,7 @@ void DrawBoxFeedback(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>&
         DrawBoxOutline(dc, view, outline.data());
 }
 
-void DrawBoxOutline(CDC* dc, const CKrdView* view, const CPoint3D outline[5])
+void DrawBoxOutline(CDC* dc, const CViewPort* view, const CPoint3D outline[5])
 {
     if (!dc)
         return;
@@ -281,7 +281,7 @@ void DrawBoxOutline(CDC* dc, const CKrdView* view, const CPoint3D outline[5])
         high.y = std::max(high.y, p.y);
     }
     CPoint3D world[2] = { low, high }, device[2];
-    GetRenderViewServices().WorldToDeviceExact(view, world, device, 2);
+    ViewPortOf(view).WorldToDeviceExact(world, device, 2);
     const bool wide = TruncateDevice(device[0].x) != TruncateDevice(device[1].x);
     const bool tall = TruncateDevice(device[0].y) != TruncateDevice(device[1].y);
     CPoint3D reduced[5] = { low };
@@ -295,8 +295,7 @@ void DrawBoxOutline(CDC* dc, const CKrdView* view, const CPoint3D outline[5])
         reduced[n++] = low;
     }
     if (!wide && !tall)
-        reduced[n++]
-            = CPoint3D(low.x + 1.0 / GetRenderViewServices().GetZoomFactor(view), low.y, low.z);
+        reduced[n++] = CPoint3D(low.x + 1.0 / ViewPortOf(view).GetZoomFactor(), low.y, low.z);
     RotatePointsAboutOrigin(reduced, n, angle);
     if (GetShapeDrawServices().GetCurrentCommand() == kCommandRectangle)
         DrawWithLineType(dc, view, kLineType, reduced, n);
@@ -304,7 +303,8 @@ void DrawBoxOutline(CDC* dc, const CKrdView* view, const CPoint3D outline[5])
         DrawPolyline(dc, view, reduced, n);
 }
 
-void DrawStarFeedback(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>& points, int count)
+void DrawStarFeedback(
+    CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 2 || count > int(points.size()))
         return;
@@ -316,7 +316,7 @@ void DrawStarFeedback(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>
 }
 
 void DrawFourPointStarFeedback(
-    CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count)
+    CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 2 || count > int(points.size()))
         return;
@@ -334,7 +334,7 @@ void DrawFourPointStarFeedback(
 }
 
 bool DrawDrawingCommandPreview(
-    CDC* dc, const CKrdView* view, int command, std::vector<CPoint3D>& points, int count)
+    CDC* dc, const CViewPort* view, int command, std::vector<CPoint3D>& points, int count)
 {
     switch (command) {
     case kCommandBezierCurve:

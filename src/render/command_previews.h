@@ -10,7 +10,7 @@
 #include <vector>
 
 class CDC;
-class CKrdView;
+class CViewPort;
 
 // Command ids of the previews.
 inline constexpr int kCommandBezierCurve = 10028;
@@ -48,35 +48,35 @@ inline constexpr COLORREF kConstructionGrey = 0x02C8C8C8;
 
 // The chain of command 10028 with the tangent handles of its last two anchors.
 void DrawSmoothBezierFeedback(
-    CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count);
+    CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count);
 // Command 10520: with the cursor on an anchor's outgoing handle (count mod 3
 // is 2), the incoming handle becomes its mirror, in the command record too.
 void DrawBezierCurveFeedback(
-    CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count);
+    CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count);
 // The circle or arc the command would create: 1 when drawn, else 0. An id
 // of no circle command takes the points as a definition already.
 int DrawArcFromCommandPoints(
-    CDC* dc, const CKrdView* view, int command, std::vector<CPoint3D>& points, int count);
+    CDC* dc, const CViewPort* view, int command, std::vector<CPoint3D>& points, int count);
 void DrawEllipseFeedback(
-    CDC* dc, const CKrdView* view, int command, std::vector<CPoint3D>& points, int count);
+    CDC* dc, const CViewPort* view, int command, std::vector<CPoint3D>& points, int count);
 void DrawParallelFeedback(
-    CDC* dc, const CKrdView* view, int command, std::vector<CPoint3D>& points, int count);
+    CDC* dc, const CViewPort* view, int command, std::vector<CPoint3D>& points, int count);
 void DrawTangentCircleFeedback(
-    CDC* dc, const CKrdView* view, int command, std::vector<CPoint3D>& points, int count);
+    CDC* dc, const CViewPort* view, int command, std::vector<CPoint3D>& points, int count);
 void DrawPerpendicularFeedback(
-    CDC* dc, const CKrdView* view, int command, std::vector<CPoint3D>& points, int count);
+    CDC* dc, const CViewPort* view, int command, std::vector<CPoint3D>& points, int count);
 // Two corners, or a side and a point across it (a turned box).
-void DrawBoxFeedback(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>& points, int count);
+void DrawBoxFeedback(CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& points, int count);
 // The closed five-point outline, which is not changed; a box under one
 // device unit across is drawn as a line, one under a unit both ways as a dot.
-void DrawBoxOutline(CDC* dc, const CKrdView* view, const CPoint3D outline[5]);
+void DrawBoxOutline(CDC* dc, const CViewPort* view, const CPoint3D outline[5]);
 void DrawStarFeedback(
-    CDC* dc, const CKrdView* view, const std::vector<CPoint3D>& points, int count);
+    CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& points, int count);
 void DrawFourPointStarFeedback(
-    CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count);
+    CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count);
 
 // The preview of one of the drawing commands above (the Text Box and
 // window-spanning commands take DrawBoxFeedback through the same route);
 // false for any other id.
 bool DrawDrawingCommandPreview(
-    CDC* dc, const CKrdView* view, int command, std::vector<CPoint3D>& points, int count);
+    CDC* dc, const CViewPort* view, int command, std::vector<CPoint3D>& points, int count);

@@ -20,7 +20,7 @@ constexpr int kCurveBudget = 4998;
 // The most points one drawing call of a curve takes.
 constexpr int kCurvePiece = 4998;
 
-void DrawLine(CDC* dc, const CKrdView* view, int typeCode, std::vector<CPoint3D>& points, int count,
+void DrawLine(CDC* dc, const CViewPort* view, int typeCode, std::vector<CPoint3D>& points, int count,
     const LineTypeChoice& line)
 {
     if (line.patterned)
@@ -30,7 +30,7 @@ void DrawLine(CDC* dc, const CKrdView* view, int typeCode, std::vector<CPoint3D>
         DrawPolyline(dc, view, points.data(), count);
 }
 
-void DrawCircle(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count,
+void DrawCircle(CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count,
     const LineTypeChoice& line)
 {
     if (line.patterned)
@@ -54,7 +54,7 @@ bool FitAxes(const std::vector<CPoint3D>& points, int count, EllipseAxes* axes)
 
 } // namespace
 
-void DrawEllipseEntity(CDC* dc, const CKrdView* view, int typeCode, std::vector<CPoint3D>& points,
+void DrawEllipseEntity(CDC* dc, const CViewPort* view, int typeCode, std::vector<CPoint3D>& points,
     int count, const LineTypeChoice& line)
 {
     if (!dc || count > int(points.size()) || count > 7)
@@ -81,7 +81,7 @@ void DrawEllipseEntity(CDC* dc, const CKrdView* view, int typeCode, std::vector<
         DrawLine(dc, view, kLineType, points, n, line);
 }
 
-void DrawCurve(CDC* dc, const CKrdView* view, std::vector<CPoint3D>& points, int count,
+void DrawCurve(CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count,
     const LineTypeChoice& line)
 {
     if (!dc || count < 2 || count > int(points.size()))

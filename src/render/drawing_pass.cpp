@@ -30,7 +30,7 @@ bool OnVisibleLayer(const CKrdDoc& document, const CEntity* entity)
     return (document.GetLayerFlags(entity->GetLayer()) & kLayerVisible) != 0;
 }
 
-bool MeetsClip(CEntity* entity, CKrdView* view, const RECT& clip)
+bool MeetsClip(CEntity* entity, CViewPort* view, const RECT& clip)
 {
     CRect screen(0, 0, 0, 0);
     entity->GetScreenRect(&screen, view, 0);
@@ -49,7 +49,7 @@ int CountEntities(CKrdDoc& document)
 }
 
 // Steps through the entities of one pass, drawing those that qualify.
-void DrawWalk(CKrdDoc& document, CDC* dc, CKrdView* view, const double* clip, int selectedOnly,
+void DrawWalk(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, int selectedOnly,
     int selectionMarks)
 {
     const DrawPassServices& services = GetDrawPassServices();
@@ -132,7 +132,7 @@ void DrawPassServices::ShowProgress(int, int, int, int) const
 {
 }
 
-int DrawPassServices::GetDragCommand(const CKrdView*) const
+int DrawPassServices::GetDragCommand(const CViewPort*) const
 {
     return 0;
 }
@@ -165,7 +165,7 @@ const DrawPassServices& GetDrawPassServices()
     return *g_services;
 }
 
-void DrawDocumentEntities(CKrdDoc& document, CDC* dc, CKrdView* view, const double* clip, int flags,
+void DrawDocumentEntities(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, int flags,
     int selectedOnly, int selectionMarks)
 {
     if (!dc)
@@ -196,7 +196,7 @@ void DrawDocumentEntities(CKrdDoc& document, CDC* dc, CKrdView* view, const doub
     document.SetCurrentCommand(command);
 }
 
-bool IsHiddenDuringDrag(const CKrdDoc& document, const CKrdView* view, const CEntity* entity)
+bool IsHiddenDuringDrag(const CKrdDoc& document, const CViewPort* view, const CEntity* entity)
 {
     const DrawPassServices& services = GetDrawPassServices();
     const int command = services.GetDragCommand(view);

@@ -9,7 +9,7 @@
 class CDC;
 class CEntity;
 class CKrdDoc;
-class CKrdView;
+class CViewPort;
 
 // What the pass asks of the application, the main frame, the views and the
 // document state that lives with them. The defaults stand for a program with
@@ -41,7 +41,7 @@ public:
     virtual void ShowProgress(int done, int total, int startPercent, int span) const;
 
     // The command the view drags for, 0 when it does not drag.
-    virtual int GetDragCommand(const CKrdView* view) const;
+    virtual int GetDragCommand(const CViewPort* view) const;
     // Commands whose drag feedback draws the selected entities.
     virtual bool IsSelectionDragCommand(int command) const;
     // Draws the document's embedded items over the drawing.
@@ -67,11 +67,11 @@ inline constexpr int kPassClearFrameFlag = 0x20;
 // hidden layers, hidden by the view's drag, outside the clip or (with
 // selectedOnly) unselected are passed over; with selectionMarks 0 the first
 // selected entity draws its selection marks afterwards.
-void DrawDocumentEntities(CKrdDoc& document, CDC* dc, CKrdView* view, const double* clip, int flags,
+void DrawDocumentEntities(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, int flags,
     int selectedOnly, int selectionMarks);
 
 // The drag filter: the entity the view's drag feedback draws instead.
-bool IsHiddenDuringDrag(const CKrdDoc& document, const CKrdView* view, const CEntity* entity);
+bool IsHiddenDuringDrag(const CKrdDoc& document, const CViewPort* view, const CEntity* entity);
 
 // Redraw filter bytes: a flag byte, then type codes up to a 0 byte.
 inline constexpr BYTE kRedrawSelected = 4;

@@ -72,17 +72,17 @@ int EditPreviewServices::GetRememberedEntityFlag(const CKrdDoc&) const
     return 0;
 }
 
-MouseDrag EditPreviewServices::GetLastDrag(const CKrdView*) const
+MouseDrag EditPreviewServices::GetLastDrag(const CViewPort*) const
 {
     return {};
 }
 
-int EditPreviewServices::PickEntity(CKrdView*, const CPoint3D&, const char*, int, double) const
+int EditPreviewServices::PickEntity(CViewPort*, const CPoint3D&, const char*, int, double) const
 {
     return 0;
 }
 
-CPoint3D EditPreviewServices::GetViewCurrentPoint(const CKrdView*) const
+CPoint3D EditPreviewServices::GetViewCurrentPoint(const CViewPort*) const
 {
     return {};
 }
@@ -92,12 +92,12 @@ CPoint3D EditPreviewServices::GetCommandPoint(const CKrdDoc&, int) const
     return {};
 }
 
-CBitmap* EditPreviewServices::GetCacheBitmap(const CKrdView*) const
+CBitmap* EditPreviewServices::GetCacheBitmap(const CViewPort*) const
 {
     return nullptr;
 }
 
-CRect EditPreviewServices::GetScrollBitmapRect(const CKrdView*) const
+CRect EditPreviewServices::GetScrollBitmapRect(const CViewPort*) const
 {
     return {};
 }
@@ -112,7 +112,7 @@ const EditPreviewServices& GetEditPreviewServices()
     return *g_services;
 }
 
-void DrawSlantFeedback(CDC* dc, CKrdView* view, CKrdDoc& document, CPoint3D* points, int count)
+void DrawSlantFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, CPoint3D* points, int count)
 {
     if (!dc || !points || count < 2)
         return;
@@ -148,7 +148,7 @@ void DrawSlantFeedback(CDC* dc, CKrdView* view, CKrdDoc& document, CPoint3D* poi
 }
 
 void DrawCircularArrayFeedback(
-    CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D* points, int count)
+    CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D* points, int count)
 {
     if (!dc || !points || count < 1)
         return;
@@ -180,7 +180,7 @@ void DrawCircularArrayFeedback(
 }
 
 void DrawArrayFeedback(
-    CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D* points, int count)
+    CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D* points, int count)
 {
     if (!dc || !points || count < 1)
         return;
@@ -219,7 +219,7 @@ double SnapRotateAngle(double angle)
     return std::trunc(angle / kRotateStep + 0.5) * kRotateStep;
 }
 
-void StretchBoxByHandle(CDC* dc, CKrdView* view, CKrdDoc& document, CPoint3D* points, int draw)
+void StretchBoxByHandle(CDC* dc, CViewPort* view, CKrdDoc& document, CPoint3D* points, int draw)
 {
     const CHitRecord& hit = *document.GetLastHitRecord();
     const CEntity* entity = document.GetEntity(hit.id);

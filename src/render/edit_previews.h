@@ -10,7 +10,7 @@ class CBitmap;
 class CDC;
 class CEntity;
 class CKrdDoc;
-class CKrdView;
+class CViewPort;
 
 inline constexpr int kCommandRotate = 10171;
 inline constexpr int kCommandFreehandRotate = 10185;
@@ -41,20 +41,20 @@ public:
     // entity. The defaults keep none and leave the flag clear.
     virtual CEntity* GetRememberedEntity(CKrdDoc& document) const;
     virtual int GetRememberedEntityFlag(const CKrdDoc& document) const;
-    virtual MouseDrag GetLastDrag(const CKrdView* view) const;
+    virtual MouseDrag GetLastDrag(const CViewPort* view) const;
 
     // The view's pick of an entity of the listed type codes near `point`:
     // its id, 0 when none (the default).
-    virtual int PickEntity(CKrdView* view, const CPoint3D& point, const char* kinds, int flags,
+    virtual int PickEntity(CViewPort* view, const CPoint3D& point, const char* kinds, int flags,
         double tolerance) const;
     // The view's current point and the running command's point `index`.
-    virtual CPoint3D GetViewCurrentPoint(const CKrdView* view) const;
+    virtual CPoint3D GetViewCurrentPoint(const CViewPort* view) const;
     virtual CPoint3D GetCommandPoint(const CKrdDoc& document, int index) const;
 
     // The view's cached off-screen picture (none by default) and the
     // rectangle kept with its second off-screen bitmap.
-    virtual CBitmap* GetCacheBitmap(const CKrdView* view) const;
-    virtual CRect GetScrollBitmapRect(const CKrdView* view) const;
+    virtual CBitmap* GetCacheBitmap(const CViewPort* view) const;
+    virtual CRect GetScrollBitmapRect(const CViewPort* view) const;
 };
 
 void SetEditPreviewServices(const EditPreviewServices* services);
@@ -63,36 +63,36 @@ const EditPreviewServices& GetEditPreviewServices();
 // The document's handle frame mapped onto the handle command's points (at
 // most eight are read); with none it stays where it is.
 void DrawHandleFrameFeedback(
-    CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D* points, int count);
+    CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D* points, int count);
 // With a cached picture and one point: the picture shifted from the first
 // drawing handle to the point, in SRCINVERT. Else the handle frame.
 void DrawDragImageFeedback(
-    CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D* points, int count);
+    CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D* points, int count);
 // Rotate (point 0 the reference, point 1 the direction about the rotation
 // centre, snapped) or, for any other command, the freehand rotation of the
 // first selected 3-D group, which turns by one step per call.
 void DrawRotateFeedback(
-    CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D* points, int count);
+    CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D* points, int count);
 // The freehand step in radians for a drag value: 1 to 8 degrees by halves
 // of a unit, 15 from 4 on, against the drag's sign.
 double FreehandRotateStep(double value);
 // The extruded extents box of the entity picked at point 0; the caller's
 // points (room for five) receive the closed near box.
-void DrawEffectFeedback(CDC* dc, CKrdView* view, CKrdDoc& document, CPoint3D* points, int count);
+void DrawEffectFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, CPoint3D* points, int count);
 
 // Each draws over the document's handle box (its frame corners and first
 // drawing handle R) and nothing when too few points are given.
 
 // Points 0 (on the object) and 1 (its new place) shear the box about R;
 // the caller's points change in slant mode 2.
-void DrawSlantFeedback(CDC* dc, CKrdView* view, CKrdDoc& document, CPoint3D* points, int count);
+void DrawSlantFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, CPoint3D* points, int count);
 // Point 0 is the centre of revolution: one box per copy.
 void DrawCircularArrayFeedback(
-    CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D* points, int count);
+    CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D* points, int count);
 // Point 0 fixes the first step, point 1 (when given) the second: one box per
 // copy, never the handle box itself.
 void DrawArrayFeedback(
-    CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D* points, int count);
+    CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D* points, int count);
 
 // The Rotate drag's angle snapped to 5 degrees, the half added before
 // truncation towards zero.
@@ -101,4 +101,4 @@ double SnapRotateAngle(double angle);
 // The box entity and handle of the last hit, stretched to the cursor
 // points[0]. With `draw` the box is drawn; without it the stretched corners
 // go to points[0..3] in the order the entity stores them.
-void StretchBoxByHandle(CDC* dc, CKrdView* view, CKrdDoc& document, CPoint3D* points, int draw);
+void StretchBoxByHandle(CDC* dc, CViewPort* view, CKrdDoc& document, CPoint3D* points, int draw);

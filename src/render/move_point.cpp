@@ -50,7 +50,7 @@ void Rotate(CPoint3D* points, int count, double angle, const CPoint3D& centre)
     RotatePointsXY(points, count, angle, centre);
 }
 
-void ConstrainMoonPoint(CKrdView* view, std::vector<CPoint3D>& p, CPoint3D& target, int index)
+void ConstrainMoonPoint(CViewPort* view, std::vector<CPoint3D>& p, CPoint3D& target, int index)
 {
     if (p.size() < 4 || (index != 0 && index != 2))
         return;
@@ -59,7 +59,7 @@ void ConstrainMoonPoint(CKrdView* view, std::vector<CPoint3D>& p, CPoint3D& targ
     const double angle = Angle(p[1].x - p[3].x, p[1].y - p[3].y);
     Rotate(work, 5, -angle, pivot);
     const double L = std::fabs(work[1].x - work[3].x);
-    const double m = 3.0 / GetRenderViewServices().GetZoomFactor(view);
+    const double m = 3.0 / ViewPortOf(view).GetZoomFactor();
     const CPoint3D arc[3] = { work[1], work[2], work[3] };
     const bool ccw = PolygonOrientation(arc, 3) > 0;
     CPoint3D& t = work[4];
@@ -78,7 +78,7 @@ void ConstrainMoonPoint(CKrdView* view, std::vector<CPoint3D>& p, CPoint3D& targ
 
 // The inner corners of a star on the circle through the dragged corner.
 void ReshapeStarInnerPoints(
-    CKrdView* view, CEntity* entity, std::vector<CPoint3D>& p, CPoint3D& target)
+    CViewPort* view, CEntity* entity, std::vector<CPoint3D>& p, CPoint3D& target)
 {
     const int tips = (int(p.size()) - 1) / 2;
     if (tips < 2)
@@ -200,7 +200,7 @@ bool MovePointServices::HasArrowheads(const CEntity*) const
     return false;
 }
 
-void MovePointServices::SetArrowheadSizeFromPoint(CEntity*, const CPoint3D&, CDC*, CKrdView*) const
+void MovePointServices::SetArrowheadSizeFromPoint(CEntity*, const CPoint3D&, CDC*, CViewPort*) const
 {
 }
 
@@ -214,7 +214,7 @@ const MovePointServices& GetMovePointServices()
     return *g_services;
 }
 
-void ConstrainShapePoint(CKrdView* view, CEntity* entity, CPoint3D& target, int index)
+void ConstrainShapePoint(CViewPort* view, CEntity* entity, CPoint3D& target, int index)
 {
     std::vector<CPoint3D> p = PointsOf(entity);
     switch (entity->GetTypeCode()) {
@@ -239,7 +239,7 @@ void ConstrainShapePoint(CKrdView* view, CEntity* entity, CPoint3D& target, int 
     }
 }
 
-void ApplyPointMove(CEntity* entity, const CPoint3D& target, int index, int, CKrdView* view)
+void ApplyPointMove(CEntity* entity, const CPoint3D& target, int index, int, CViewPort* view)
 {
     const MovePointServices& services = GetMovePointServices();
     if (!GetAppContext().GetPointSelectMode()) {
@@ -256,7 +256,7 @@ void ApplyPointMove(CEntity* entity, const CPoint3D& target, int index, int, CKr
 }
 
 void MoveEntityPoint(
-    CKrdView* view, const CPoint3D& target, CEntity* entity, int hitKind, int index)
+    CViewPort* view, const CPoint3D& target, CEntity* entity, int hitKind, int index)
 {
     const int type = entity->GetTypeCode();
     const bool closed
@@ -286,7 +286,7 @@ void MoveListedPoints(CKrdDoc& document, CEntity* entity, const CPoint3D& oldPoi
     }
 }
 
-void DrawMovePointFeedback(CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D& target)
+void DrawMovePointFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D& target)
 {
     const CHitRecord& hit = *document.GetLastHitRecord();
     CEntity* entity = document.GetEntity(hit.id);

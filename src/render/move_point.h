@@ -10,7 +10,7 @@
 class CDC;
 class CEntity;
 class CKrdDoc;
-class CKrdView;
+class CViewPort;
 
 inline constexpr int kCommandMovePoint = 10388;
 
@@ -27,7 +27,7 @@ public:
     virtual bool HasArrowheads(const CEntity* entity) const;
     // CDrawEntity::SetArrowheadSizeFromPoint: resizes and draws the heads.
     virtual void SetArrowheadSizeFromPoint(
-        CEntity* entity, const CPoint3D& target, CDC* dc, CKrdView* view) const;
+        CEntity* entity, const CPoint3D& target, CDC* dc, CViewPort* view) const;
 };
 
 void SetMovePointServices(const MovePointServices* services);
@@ -35,16 +35,16 @@ const MovePointServices& GetMovePointServices();
 
 // The preview: restores the last-hit entity from its saved copy, moves the
 // hit point to `target` and draws the outline.
-void DrawMovePointFeedback(CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D& target);
+void DrawMovePointFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D& target);
 // One point with every rule, the closed-shape rule included: a closed
 // entity's first and last points move together.
 void MoveEntityPoint(
-    CKrdView* view, const CPoint3D& target, CEntity* entity, int hitKind, int index);
+    CViewPort* view, const CPoint3D& target, CEntity* entity, int hitKind, int index);
 void ApplyPointMove(
-    CEntity* entity, const CPoint3D& target, int index, int hitKind, CKrdView* view);
+    CEntity* entity, const CPoint3D& target, int index, int hitKind, CViewPort* view);
 // The shape's own rule: moon, star, face, the six-point shape and clock
 // hands; may change `target` or rewrite the entity's points.
-void ConstrainShapePoint(CKrdView* view, CEntity* entity, CPoint3D& target, int index);
+void ConstrainShapePoint(CViewPort* view, CEntity* entity, CPoint3D& target, int index);
 void MoveListedPoints(CKrdDoc& document, CEntity* entity, const CPoint3D& oldPoint, int index);
 
 // The command's end: a cancel puts the last-hit entity's points back from

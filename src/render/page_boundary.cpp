@@ -22,7 +22,7 @@ COLORREF Shaded(COLORREF c)
 
 // The printer margins inside the page, and the card's fold line when its
 // inside page is shown.
-void DrawMargins(CDC* dc, CKrdView* view, const PageSetup& page, COLORREF colour)
+void DrawMargins(CDC* dc, CViewPort* view, const PageSetup& page, COLORREF colour)
 {
     CPen pen(PS_DOT, 1, colour);
     CPen* old = dc->SelectObject(&pen);
@@ -45,25 +45,23 @@ void DrawMargins(CDC* dc, CKrdView* view, const PageSetup& page, COLORREF colour
 
 } // namespace
 
-void DrawPageBoundary(CDC* dc, CKrdView* view, int decorate)
+void DrawPageBoundary(CDC* dc, CViewPort* view, int decorate)
 {
     if (!dc)
         return;
-    const RenderViewServices& services = GetRenderViewServices();
-    const PageSetup page = services.GetPageSetup(view);
+    const PageSetup page = ViewPortOf(view).GetPageSetup();
     if (page.paperBoundaryHidden && decorate) {
         if (page.showGrid)
-            services.DrawGrid(dc, view, page.gridType);
+            ViewPortOf(view).DrawGrid(dc, page.gridType);
         return;
     }
     const double w = page.width * page.drawingUnit, h = page.height * page.drawingUnit;
     const CPoint3D& o = page.origin;
     const CPoint3D world[4] = { o, o.Offset(w, 0, 0), o.Offset(w, h, 0), o.Offset(0, h, 0) };
     CPoint3D device[4];
-    services.WorldToDeviceCached(view, world, device, 4);
-    services.SetPageDeviceRect(view,
-        RECT { TruncateDevice(device[0].x), TruncateDevice(device[0].y),
-            TruncateDevice(device[1].x), TruncateDevice(device[2].y) });
+    ViewPortOf(view).WorldToDeviceCached(world, device, 4);
+    ViewPortOf(view).SetPageDeviceRect(RECT { TruncateDevice(device[0].x),
+        TruncateDevice(device[0].y), TruncateDevice(device[1].x), TruncateDevice(device[2].y) });
 
     const COLORREF paper = page.paperColour;
     const int x1 = RoundDevice(device[0].x), y1 = RoundDevice(device[0].y);
@@ -74,7 +72,7 @@ void DrawPageBoundary(CDC* dc, CKrdView* view, int decorate)
     CBrush* oldBrush = dc->SelectObject(&fill);
     dc->Rectangle(x1, y1, x3, y3);
     if (page.showGrid)
-        services.DrawGrid(dc, view, page.gridType);
+        ViewPortOf(view).DrawGrid(dc, page.gridType);
 
     CPen shadow(PS_SOLID, 4, decorate ? Shaded(paper) | kPaletteRelative : paper);
     dc->SelectObject(&shadow);

@@ -3,10 +3,10 @@
 #pragma once
 
 class CDC;
-class CKrdView;
+class CViewPort;
 
 // With `decorate` (the drawing pass) the border, shadow and margins take their
 // own colours, and a hidden paper boundary leaves only the grid; without it
 // everything is drawn in the paper colour. Selects its own pens and brush and
 // restores the previous ones.
-void DrawPageBoundary(CDC* dc, CKrdView* view, int decorate);
+void DrawPageBoundary(CDC* dc, CViewPort* view, int decorate);

@@ -67,13 +67,13 @@ void DrawRun(CDC* dc, std::vector<POINT>& run)
     run.clear();
 }
 
-bool IsThick(const CKrdView* view)
+bool IsThick(const CViewPort* view)
 {
-    double zoom = GetRenderViewServices().GetZoomFactor(view);
+    double zoom = ViewPortOf(view).GetZoomFactor();
     return CurrentLineSettings().lineThickness > 2.0 / zoom;
 }
 
-void DrawUndashed(CDC* dc, const CKrdView* view, CPoint3D* points, int count)
+void DrawUndashed(CDC* dc, const CViewPort* view, CPoint3D* points, int count)
 {
     if (IsThick(view))
         DrawThickPolyline(dc, view, points, count);
@@ -84,7 +84,7 @@ void DrawUndashed(CDC* dc, const CKrdView* view, CPoint3D* points, int count)
 // Lays a dash pattern segment by segment, keeping the phase in the settings.
 class DashWalk {
 public:
-    DashWalk(CDC* dc, const CKrdView* view, const DashPatternRecord& pattern, double unit)
+    DashWalk(CDC* dc, const CViewPort* view, const DashPatternRecord& pattern, double unit)
         : m_dc(dc)
         , m_view(view)
         , m_pattern(pattern)
@@ -106,7 +106,7 @@ private:
     void Dash(const CPoint3D& from, const CPoint3D& to);
 
     CDC* m_dc;
-    const CKrdView* m_view;
+    const CViewPort* m_view;
     const DashPatternRecord& m_pattern;
     double m_unit;
     bool m_thick;
@@ -209,7 +209,7 @@ int Outside(const CPoint3D& p, double xmin, double ymin, double xmax, double yma
 
 } // namespace
 
-void DrawPolyline(CDC* dc, const CKrdView* view, CPoint3D* points, int count)
+void DrawPolyline(CDC* dc, const CViewPort* view, CPoint3D* points, int count)
 {
     if (!dc || !points || count < 2)
         return;
@@ -220,17 +220,16 @@ void DrawPolyline(CDC* dc, const CKrdView* view, CPoint3D* points, int count)
 }
 
 void DrawClippedPolyline(
-    CDC* dc, const CKrdView* view, const CPoint3D* points, int count, int transform)
+    CDC* dc, const CViewPort* view, const CPoint3D* points, int count, int transform)
 {
     if (!dc || !points || count < 2)
         return;
     std::vector<CPoint3D>& device = DeviceScratch();
     device.resize(std::size_t(count));
-    const RenderViewServices& services = GetRenderViewServices();
     if (transform != kExactTransform)
-        services.WorldToDeviceCached(view, points, device.data(), count);
+        ViewPortOf(view).WorldToDeviceCached(points, device.data(), count);
     else
-        services.WorldToDeviceExact(view, points, device.data(), count);
+        ViewPortOf(view).WorldToDeviceExact(points, device.data(), count);
     std::vector<POINT>& run = RunScratch();
     run.clear();
     for (int i = 0; i + 1 < count; ++i) {
@@ -249,13 +248,13 @@ void DrawClippedPolyline(
     DrawRun(dc, run);
 }
 
-void DrawDashedPolyline(CDC* dc, const CKrdView* view, CPoint3D* points, int count)
+void DrawDashedPolyline(CDC* dc, const CViewPort* view, CPoint3D* points, int count)
 {
     if (!dc || !points || count < 2)
         return;
     const LineSettings& settings = CurrentLineSettings();
     const DashPatternRecord* pattern = GetDashPattern(settings.dashPattern);
-    double zoom = GetRenderViewServices().GetZoomFactor(view);
+    double zoom = ViewPortOf(view).GetZoomFactor();
     if (!pattern || !(settings.dashUnit >= 5.0 / zoom)) {
         DrawUndashed(dc, view, points, count);
         return;
@@ -284,7 +283,7 @@ int ClipSegmentToRect(
     return -1;
 }
 
-void DrawHollowEllipse(CDC* dc, const CKrdView*, const RECT& rect, bool keepBrush)
+void DrawHollowEllipse(CDC* dc, const CViewPort*, const RECT& rect, bool keepBrush)
 {
     if (!dc)
         return;
@@ -298,7 +297,7 @@ void DrawHollowEllipse(CDC* dc, const CKrdView*, const RECT& rect, bool keepBrus
         dc->SelectObject(old);
 }
 
-void DrawHollowArc(CDC* dc, const CKrdView*, const RECT& rect, POINT start, POINT end)
+void DrawHollowArc(CDC* dc, const CViewPort*, const RECT& rect, POINT start, POINT end)
 {
     if (!dc)
         return;

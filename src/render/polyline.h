@@ -7,7 +7,7 @@
 #include "platform/types.h"
 
 class CDC;
-class CKrdView;
+class CViewPort;
 
 // World points through `view`. Each draws with the pen (and brush) selected
 // in `dc`; bad arguments (null, count < 2) draw nothing.
@@ -15,7 +15,7 @@ class CKrdView;
 // Dashed when a dash pattern is set, else thick when the thickness exceeds
 // two device pixels, else thin. A thick line compacts `points` in place (see
 // DrawThickPolyline).
-void DrawPolyline(CDC* dc, const CKrdView* view, CPoint3D* points, int count);
+void DrawPolyline(CDC* dc, const CViewPort* view, CPoint3D* points, int count);
 
 inline constexpr int kExactTransform = 0;
 inline constexpr int kCachedTransform = 1;
@@ -23,12 +23,12 @@ inline constexpr int kCachedTransform = 1;
 // cached transform. Segments reaching beyond 2^28 device units are cut to
 // that range first, and segments with non-finite points are left out.
 void DrawClippedPolyline(
-    CDC* dc, const CKrdView* view, const CPoint3D* points, int count, int transform);
+    CDC* dc, const CViewPort* view, const CPoint3D* points, int count, int transform);
 
 // Lays the pattern `dashPattern` along the polyline, continuing the phase
 // kept in the current line settings. A pattern outside the table, or a cycle
 // under five device pixels, draws the line undashed.
-void DrawDashedPolyline(CDC* dc, const CKrdView* view, CPoint3D* points, int count);
+void DrawDashedPolyline(CDC* dc, const CViewPort* view, CPoint3D* points, int count);
 
 // Most dash elements laid along one segment; the rest of a longer segment is
 // left undrawn, which bounds the walk over a long segment seen close up.
@@ -43,6 +43,6 @@ int ClipSegmentToRect(
 
 // GDI Ellipse with the selected pen; unless `keepBrush`, the hollow stock
 // brush is selected for the call.
-void DrawHollowEllipse(CDC* dc, const CKrdView* view, const RECT& rect, bool keepBrush);
+void DrawHollowEllipse(CDC* dc, const CViewPort* view, const RECT& rect, bool keepBrush);
 // GDI Arc with the hollow stock brush selected for the call.
-void DrawHollowArc(CDC* dc, const CKrdView* view, const RECT& rect, POINT start, POINT end);
+void DrawHollowArc(CDC* dc, const CViewPort* view, const RECT& rect, POINT start, POINT end);

@@ -106,11 +106,11 @@ int GetBoxHandlePoints(const CKrdDoc& document, int id, CPoint3D out[8])
     return 1;
 }
 
-int FindPointHandle(int x, int y, const CKrdView* view, const CPoint3D* points, int n, int* index)
+int FindPointHandle(int x, int y, const CViewPort* view, const CPoint3D* points, int n, int* index)
 {
     for (int i = 0; i < n; ++i) {
         POINT device;
-        GetRenderViewServices().WorldToDevicePoints(view, &points[i], &device, 1);
+        ViewPortOf(view).WorldToDevicePoints(&points[i], &device, 1);
         // Device points reach 2^30 either way: their differences need more
         // than an int.
         if (std::llabs(static_cast<long long>(device.x) - x) <= kHandleReach

@@ -5,7 +5,7 @@
 #include "geometry/point3d.h"
 
 class CKrdDoc;
-class CKrdView;
+class CViewPort;
 
 // Hit codes of the handle test.
 inline constexpr int kHitNothing = 0;
@@ -46,4 +46,4 @@ int GetBoxHandlePoints(const CKrdDoc& document, int id, CPoint3D out[8]);
 // The first of the n points within 3 device units (in x and in y) of the
 // device point: 2 for an inner point, 4 for the first or last, with its
 // index; else 0 and index -1.
-int FindPointHandle(int x, int y, const CKrdView* view, const CPoint3D* points, int n, int* index);
+int FindPointHandle(int x, int y, const CViewPort* view, const CPoint3D* points, int n, int* index);

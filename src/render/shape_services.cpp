@@ -18,16 +18,16 @@ LineTypeChoice ShapeDrawServices::GetCurrentLineType() const
 }
 
 int ShapeDrawServices::DrawSmartLine(int lineType, int typeCode, CPoint3D* points, int count,
-    const CKrdView* view, CDC* dc, double thickness) const
+    const CViewPort* view, CDC* dc, double thickness) const
 {
     // The smart-line drawer hands the view on to entity draw slots, which
     // take it unqualified; none of them changes it.
     return ::DrawSmartLine(
-        lineType, typeCode, points, count, const_cast<CKrdView*>(view), dc, thickness, 0, 1);
+        lineType, typeCode, points, count, const_cast<CViewPort*>(view), dc, thickness, 0, 1);
 }
 
 int ShapeDrawServices::BuildParallelPreview(
-    int, std::vector<CPoint3D>&, int*, int*, CDC*, const CKrdView*) const
+    int, std::vector<CPoint3D>&, int*, int*, CDC*, const CViewPort*) const
 {
     return 0;
 }
@@ -55,7 +55,7 @@ void ShapeDrawServices::DrawPointMarkerInAllViews(const CPoint3D&) const
 {
 }
 
-CKrdDoc* ShapeDrawServices::GetViewDocument(const CKrdView*) const
+CKrdDoc* ShapeDrawServices::GetViewDocument(const CViewPort*) const
 {
     return nullptr;
 }

@@ -10,7 +10,7 @@
 
 class CDC;
 class CKrdDoc;
-class CKrdView;
+class CViewPort;
 
 // Whose line type a shape is drawn with: the entity's own for an entity, the
 // application's current one for a preview. A patterned type goes to the
@@ -34,13 +34,13 @@ public:
     virtual LineTypeChoice GetCurrentLineType() const;
     // DrawSmartLine(lineType, typeCode, points, count, view, dc, thickness, 0, 1).
     virtual int DrawSmartLine(int lineType, int typeCode, CPoint3D* points, int count,
-        const CKrdView* view, CDC* dc, double thickness) const;
+        const CViewPort* view, CDC* dc, double thickness) const;
 
     // CKrdCmdSave::BuildParallel in preview mode on the first selected
     // entity: 1 with a curved parallel's definition in `points`, its count
     // and type code; straight parallels it draws itself.
     virtual int BuildParallelPreview(int command, std::vector<CPoint3D>& points, int* count,
-        int* typeCode, CDC* dc, const CKrdView* view) const;
+        int* typeCode, CDC* dc, const CViewPort* view) const;
     // CircleTangentToTwoLines (10201) or ...ToThreeLines (10202): centre and
     // rim point in points[0..1].
     virtual int BuildTangentCircle(int command, std::vector<CPoint3D>& points, int count) const;
@@ -54,7 +54,7 @@ public:
     virtual void SetCommandPoint(int index, const CPoint3D& point) const;
     virtual void DrawPointMarkerInAllViews(const CPoint3D& point) const;
     // The document a view shows, for the pieces an explode creates.
-    virtual CKrdDoc* GetViewDocument(const CKrdView* view) const;
+    virtual CKrdDoc* GetViewDocument(const CViewPort* view) const;
 };
 
 void SetShapeDrawServices(const ShapeDrawServices* services);

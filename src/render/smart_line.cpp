@@ -20,7 +20,7 @@
 #include "geometry/vector_math.h"
 #include "render/line_settings.h"
 #include "render/polyline.h"
-#include "render/render_view.h"
+#include "geometry/view_port.h"
 #include "render/shape_services.h"
 
 #include <algorithm>
@@ -39,7 +39,7 @@ constexpr int kLinkSteps = 6;
 constexpr int kCornerLinkSteps = 7;
 constexpr double kSweepStartDistance = 1e-15;
 
-void Draw(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>& points, int count)
+void Draw(CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& points, int count)
 {
     if (count >= 2)
         DrawClippedPolyline(dc, view, points.data(), count, kExactTransform);
@@ -130,7 +130,7 @@ bool SlideRing(std::vector<CPoint3D>& ring, const CPoint3D& p, const double* n, 
 
 // A wire of radius r swept along the closed path (its last point equal to
 // the first): a ring at every path point, then the lengthwise lines.
-bool SweepWire(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>& path, int count,
+bool SweepWire(CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& path, int count,
     double r, int divisions)
 {
     if (count < 3)
@@ -182,7 +182,7 @@ bool SweepWire(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>& path,
 }
 
 // The offset of the path to the left at `distance`, drawn when it exists.
-void DrawOffset(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>& path, int count,
+void DrawOffset(CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& path, int count,
     bool closed, double distance, bool dashed)
 {
     std::vector<CPoint3D> edge;
@@ -196,7 +196,7 @@ void DrawOffset(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>& path
 
 } // namespace
 
-CKrdDoc* SmartLineDocument(const CKrdView* view)
+CKrdDoc* SmartLineDocument(const CViewPort* view)
 {
     if (CKrdDoc* document = GetShapeDrawServices().GetViewDocument(view))
         return document;
@@ -244,9 +244,9 @@ void GetSmartLineStrokeCount(int type, int* count)
 }
 
 int TessellateSmartLinePoints(
-    const CKrdView* view, int entityType, std::vector<CPoint3D>& points, int* count)
+    const CViewPort* view, int entityType, std::vector<CPoint3D>& points, int* count)
 {
-    const double zoom = GetRenderViewServices().GetZoomFactor(view);
+    const double zoom = ViewPortOf(view).GetZoomFactor();
     switch (entityType) {
     case kLineType:
     case kStarType:
@@ -308,7 +308,7 @@ int BuildSmartLinePiece(int type, int stroke, std::vector<CPoint3D>& out, int* c
     return 1;
 }
 
-int DrawChainSegmentLinks(CDC* dc, const CKrdView* view, CPoint3D start, CPoint3D end,
+int DrawChainSegmentLinks(CDC* dc, const CViewPort* view, CPoint3D start, CPoint3D end,
     double halfLength, double halfHeight, CPoint3D* lastLinkEnd, int flat)
 {
     double angle = 0.0;
@@ -344,7 +344,7 @@ int DrawChainSegmentLinks(CDC* dc, const CKrdView* view, CPoint3D start, CPoint3
     return 1;
 }
 
-int DrawChainCornerLink(CDC* dc, const CKrdView* view, CPoint3D from, CPoint3D to,
+int DrawChainCornerLink(CDC* dc, const CViewPort* view, CPoint3D from, CPoint3D to,
     double halfLength, double halfHeight, int upright, int flat)
 {
     double angle = 0.0;
@@ -396,7 +396,7 @@ CEntity* PlaceCustomPatternCopy(
 }
 
 int DrawCustomSmartLine(
-    int type, int entityType, const CPoint3D* points, int count, CKrdView* view, CDC* dc)
+    int type, int entityType, const CPoint3D* points, int count, CViewPort* view, CDC* dc)
 {
     if (!points || count < 2)
         return 0;
@@ -423,7 +423,7 @@ int DrawCustomSmartLine(
     return 1;
 }
 
-int DrawSmartLine(int type, int entityType, const CPoint3D* points, int count, CKrdView* view,
+int DrawSmartLine(int type, int entityType, const CPoint3D* points, int count, CViewPort* view,
     CDC* dc, double scale, int /*spare*/, int flat)
 {
     if (!points || count < 2)

@@ -10,11 +10,11 @@
 class CDC;
 class CEntity;
 class CKrdDoc;
-class CKrdView;
+class CViewPort;
 
 // The document whose patterns a view's smart lines use: the view's own, else
 // the main frame's current document.
-CKrdDoc* SmartLineDocument(const CKrdView* view);
+CKrdDoc* SmartLineDocument(const CViewPort* view);
 // The pattern entity of custom type `type`: entry type - 10 of the document's
 // pattern list, the last entry past its end; null without one.
 CEntity* FindSmartLinePattern(const CKrdDoc* document, int type);
@@ -31,7 +31,7 @@ void GetSmartLineStrokeCount(int type, int* count);
 // path its pattern follows; `points` grows as needed. 1, or 0 for a type that
 // carries no smart line.
 int TessellateSmartLinePoints(
-    const CKrdView* view, int entityType, std::vector<CPoint3D>& points, int* count);
+    const CViewPort* view, int entityType, std::vector<CPoint3D>& points, int* count);
 
 // One piece of a built-in or custom type (see BuildBuiltInSmartLinePiece); a
 // custom piece is the stored points of the pattern's stroke-th member, its
@@ -43,10 +43,10 @@ int BuildSmartLinePiece(int type, int stroke, std::vector<CPoint3D>& out, int* c
 // Chain links from `start` to `end`, each halfLength long and halfHeight
 // high, every second one standing upright unless `flat`. *lastLinkEnd is
 // where the last link ends. 0 when no link fits or a wire cannot be swept.
-int DrawChainSegmentLinks(CDC* dc, const CKrdView* view, CPoint3D start, CPoint3D end,
+int DrawChainSegmentLinks(CDC* dc, const CViewPort* view, CPoint3D start, CPoint3D end,
     double halfLength, double halfHeight, CPoint3D* lastLinkEnd, int flat);
 // The link joining two stretches, centred between `from` and `to`.
-int DrawChainCornerLink(CDC* dc, const CKrdView* view, CPoint3D from, CPoint3D to,
+int DrawChainCornerLink(CDC* dc, const CViewPort* view, CPoint3D from, CPoint3D to,
     double halfLength, double halfHeight, int upright, int flat);
 
 // The working copy of the custom pattern placed at `position` and turned by
@@ -58,12 +58,12 @@ CEntity* PlaceCustomPatternCopy(
 // A custom type: a copy of the pattern every pattern length. 0 when the
 // entity type carries no smart line.
 int DrawCustomSmartLine(
-    int type, int entityType, const CPoint3D* points, int count, CKrdView* view, CDC* dc);
+    int type, int entityType, const CPoint3D* points, int count, CViewPort* view, CDC* dc);
 
 // A smart line of any type along an entity's defining points, with the pen
 // selected in `dc`: band edges in the paper colour, Road's centre lines and
 // the pieces. `spare` is not read; `flat` draws chain links flat. 0 for
 // fewer than two points or an entity type that carries no smart line. Leaves
 // the current line colour and thickness as it set them.
-int DrawSmartLine(int type, int entityType, const CPoint3D* points, int count, CKrdView* view,
+int DrawSmartLine(int type, int entityType, const CPoint3D* points, int count, CViewPort* view,
     CDC* dc, double scale, int spare, int flat);

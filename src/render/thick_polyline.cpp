@@ -11,7 +11,7 @@
 
 namespace {
 
-void FillBand(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>& left,
+void FillBand(CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& left,
     const std::vector<CPoint3D>& right)
 {
     static std::vector<CPoint3D> outline;
@@ -20,12 +20,11 @@ void FillBand(CDC* dc, const CKrdView* view, const std::vector<CPoint3D>& left,
     outline.insert(outline.end(), right.rbegin(), right.rend());
     outline.push_back(left.front());
     device.resize(outline.size());
-    GetRenderViewServices().WorldToDevicePoints(
-        view, outline.data(), device.data(), int(outline.size()));
+    ViewPortOf(view).WorldToDevicePoints(outline.data(), device.data(), int(outline.size()));
     dc->Polygon(device.data(), int(device.size()));
 }
 
-void DrawCap(CDC* dc, const CKrdView* view, const CPoint3D& a, const CPoint3D& b)
+void DrawCap(CDC* dc, const CViewPort* view, const CPoint3D& a, const CPoint3D& b)
 {
     CPoint3D cap[2] = { a, b };
     DrawClippedPolyline(dc, view, cap, 2, kExactTransform);
@@ -33,7 +32,7 @@ void DrawCap(CDC* dc, const CKrdView* view, const CPoint3D& a, const CPoint3D& b
 
 } // namespace
 
-void DrawThickPolyline(CDC* dc, const CKrdView* view, CPoint3D* points, int count)
+void DrawThickPolyline(CDC* dc, const CViewPort* view, CPoint3D* points, int count)
 {
     if (!dc || !points || count < 2)
         return;
@@ -46,7 +45,7 @@ void DrawThickPolyline(CDC* dc, const CKrdView* view, CPoint3D* points, int coun
     static std::vector<CPoint3D> left, right;
     BuildOffsetSide(points, n, closed, half, left);
     BuildOffsetSide(points, n, closed, -half, right);
-    if (GetRenderViewServices().GetFillWideLine(view)) {
+    if (ViewPortOf(view).GetFillWideLine()) {
         FillBand(dc, view, left, right);
         return;
     }

@@ -6,7 +6,7 @@
 #include "geometry/point3d.h"
 
 class CDC;
-class CKrdView;
+class CViewPort;
 
 // Draws the band `lineThickness` wide around the polyline. Consecutive
 // duplicate points are first removed from `points` itself (the caller's count
@@ -14,4 +14,4 @@ class CKrdView;
 // whose ends meet is closed and gets no caps; an open one gets the caps that
 // ThickLineEndCaps asks for. With the document's fill flag the band is
 // filled with the selected brush instead.
-void DrawThickPolyline(CDC* dc, const CKrdView* view, CPoint3D* points, int count);
+void DrawThickPolyline(CDC* dc, const CViewPort* view, CPoint3D* points, int count);

@@ -37,7 +37,7 @@ double ReduceToTurn(double angle)
     return angle;
 }
 
-void DrawConstructionLine(CDC* dc, CKrdView* view, const CPoint3D& from, const CPoint3D& to)
+void DrawConstructionLine(CDC* dc, CViewPort* view, const CPoint3D& from, const CPoint3D& to)
 {
     CPen pen(PS_SOLID, 1, kConstructionGrey);
     CPen* old = dc->SelectObject(&pen);
@@ -46,7 +46,7 @@ void DrawConstructionLine(CDC* dc, CKrdView* view, const CPoint3D& from, const C
     dc->SelectObject(old);
 }
 
-void DrawAnglePreview(CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D* points)
+void DrawAnglePreview(CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D* points)
 {
     const EditPreviewServices& services = GetEditPreviewServices();
     const CPoint3D c = document.GetRotationCenter();
@@ -70,7 +70,7 @@ void DrawAnglePreview(CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D
 }
 
 // The outline where it is now; the group then turns for the next call.
-void DrawFreehandPreview(CDC* dc, CKrdView* view, CKrdDoc& document)
+void DrawFreehandPreview(CDC* dc, CViewPort* view, CKrdDoc& document)
 {
     CEntity* first = document.GetFirstSelectedEntity();
     if (!first)
@@ -99,7 +99,7 @@ CPoint3D OffsetPoint(const CPoint3D& p, const CPoint3D& m, float ox, float oy, d
 } // namespace
 
 void DrawHandleFrameFeedback(
-    CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D* points, int count)
+    CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D* points, int count)
 {
     if (!dc || (!points && count > 0))
         return;
@@ -116,7 +116,7 @@ void DrawHandleFrameFeedback(
 }
 
 void DrawDragImageFeedback(
-    CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D* points, int count)
+    CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D* points, int count)
 {
     const EditPreviewServices& services = GetEditPreviewServices();
     CBitmap* picture = services.GetCacheBitmap(view);
@@ -126,7 +126,7 @@ void DrawDragImageFeedback(
     }
     const CPoint3D world[2] = { points[0], document.GetHandlePoints()->points[0] };
     CPoint3D device[2];
-    GetRenderViewServices().WorldToDeviceExact(view, world, device, 2);
+    ViewPortOf(view).WorldToDeviceExact(world, device, 2);
     const CRect rect = services.GetScrollBitmapRect(view);
     CDC memory;
     memory.CreateCompatibleDC(dc);
@@ -138,7 +138,7 @@ void DrawDragImageFeedback(
 }
 
 void DrawRotateFeedback(
-    CDC* dc, CKrdView* view, CKrdDoc& document, const CPoint3D* points, int count)
+    CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D* points, int count)
 {
     if (!dc || !document.GetFirstListedEntity() || document.GetInputPointCount() < 1)
         return;
@@ -157,7 +157,7 @@ double FreehandRotateStep(double value)
     return -std::copysign(degrees * kDegreesToRadians, value);
 }
 
-void DrawEffectFeedback(CDC* dc, CKrdView* view, CKrdDoc& document, CPoint3D* points, int count)
+void DrawEffectFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, CPoint3D* points, int count)
 {
     if (!dc || !points || count < 1)
         return;
@@ -181,7 +181,7 @@ void DrawEffectFeedback(CDC* dc, CKrdView* view, CKrdDoc& document, CPoint3D* po
     const int scaled
         = document.GetCurrentCommand() == kCommandShadow ? 0 : GetAppContext().Get3DEffectOption();
     const double length = std::hypot(double(ox), double(oy));
-    const double unit = GetRenderViewServices().GetPageSetup(view).drawingUnit;
+    const double unit = ViewPortOf(view).GetPageSetup().drawingUnit;
     const double scale = scaled && length > 0.0 ? std::min(1.0, unit / length) : 1.0;
     CPoint3D near[5], far[5];
     for (int i = 0; i < 5; ++i) {

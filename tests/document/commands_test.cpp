@@ -13,7 +13,7 @@ namespace {
 
 class MarkerCounter : public DocumentServices {
 public:
-    void DrawPointMarker(CKrdView*, const CPoint3D&) const override { ++markers; }
+    void DrawPointMarker(CViewPort*, const CPoint3D&) const override { ++markers; }
     mutable int markers = 0;
 };
 

@@ -8,7 +8,7 @@
 #include "entities/group.h"
 #include "geometry/entity_tessellation.h"
 
-#include "../entities/fake_views.h"
+#include "../support/test_view_port.h"
 #include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>
@@ -217,13 +217,12 @@ const std::vector<CPoint3D> kCurve = { { 0, 0, 0 }, { 10, 10, 0 }, { 20, 0, 0 } 
 TEST_P(WideCurves, BecomePolylinesOfTheirOutline)
 {
     const WideCurveCase& c = GetParam();
-    FakeViewServices views;
-    FakeView view;
+    TestViewPort view;
     view.zoom = 2.0;
-    views.active = &view;
     settings.lineThickness = c.thickness;
     settings.currentFillMode = 0;
     CKrdDoc doc;
+    doc.SetActiveView(&view);
     std::vector<CPoint3D> points = c.points;
     ASSERT_EQ(doc.AddEntity(c.type, points.data(), int(points.size()), ""), 1);
 

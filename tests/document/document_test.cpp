@@ -6,8 +6,8 @@
 #include "entities/group.h"
 #include "platform/document.h"
 
-#include "../entities/fake_views.h"
 #include "../entities/test_entity.h"
+#include "../support/test_view_port.h"
 #include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>
@@ -178,18 +178,18 @@ TEST_F(WalkTest, GroupListingItselfIsNotEnteredAgain)
 
 TEST_F(WalkTest, EndingAWalkTrimsTheViewsMatrixStacks)
 {
-    FakeViewServices services;
-    FakeView view;
-    services.active = &view;
+    TestViewPort view;
+    doc.SetActiveView(&view);
     CMatrix4 m;
     m.SetIdentity();
-    services.PushMatrices(view.handle(), m, m);
+    view.PushMatrices(m, m);
     doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, FALSE);
-    services.PushMatrices(view.handle(), m, m);
-    services.PushMatrices(view.handle(), m, m);
+    view.PushMatrices(m, m);
+    view.PushMatrices(m, m);
     doc.EndEntityWalk(nullptr);
     EXPECT_EQ(view.forwardStack.size(), 1u);
     EXPECT_EQ(view.inverseStack.size(), 1u);
+    doc.SetActiveView(nullptr); // the view goes before the fixture's document
 }
 
 TEST(Layers, MultipleLayerKeepsTheEditableBitsAside)
@@ -298,10 +298,10 @@ TEST(Journal, SetEntityDeletedRecordsKnownIds)
 
 TEST(Views, UpdateViewWindowsRepaintsEveryView)
 {
-    FakeViewServices services;
-    FakeView first, second;
-    services.views = { &first, &second };
+    TestViewPort first, second;
     CKrdDoc doc;
+    doc.AddView(&first);
+    doc.AddView(&second);
     doc.UpdateViewWindows();
     EXPECT_EQ(first.updates, 1);
     EXPECT_EQ(second.updates, 1);

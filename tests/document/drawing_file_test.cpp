@@ -20,6 +20,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "../support/test_view_port.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -493,16 +495,24 @@ TEST_F(DrawingFile, FailedSaveLeavesTheOldFile)
     EXPECT_NE(ReadBytes(path), old);
 }
 
-// Views that hand out fixed states and record what a read applies.
+// A view that hands out a fixed state.
+class StateView : public TestViewPort {
+public:
+    explicit StateView(const CViewState& state)
+        : m_state(state)
+    {
+    }
+    CViewState GetViewState() const override { return m_state; }
+
+private:
+    const CViewState& m_state;
+};
+
+// Two views with fixed states, and a main frame that records what a read
+// applies.
 class RecordingViews : public ViewServices {
 public:
-    std::vector<CKrdView*> GetViews(const CKrdDoc&) const override { return m_views; }
-    CKrdView* GetActiveView(const CKrdDoc&) const override { return m_views[0]; }
-    CViewState GetViewState(const CKrdView* view) const override
-    {
-        return view == m_views[0] ? first : second;
-    }
-    CKrdView* ApplyViewState(CKrdDoc&, int section, const CViewState& state) const override
+    CViewPort* ApplyViewState(CKrdDoc&, int section, const CViewState& state) const override
     {
         applied.push_back(state);
         return m_views[std::size_t(std::clamp(section, 0, 1))];
@@ -512,13 +522,20 @@ public:
     CViewState first;
     CViewState second;
     mutable std::vector<CViewState> applied;
-    std::vector<CKrdView*> m_views { reinterpret_cast<CKrdView*>(0x1000),
-        reinterpret_cast<CKrdView*>(0x2000) };
+    StateView firstView { first };
+    StateView secondView { second };
+    std::vector<CViewPort*> m_views { &firstView, &secondView };
 };
 
 class ViewingText : public ::testing::Test {
 protected:
-    void SetUp() override { SetViewServices(&views); }
+    void SetUp() override
+    {
+        SetViewServices(&views);
+        doc.AddView(&views.firstView);
+        doc.AddView(&views.secondView);
+        doc.SetActiveView(&views.firstView);
+    }
     void TearDown() override { SetViewServices(nullptr); }
     std::vector<BYTE> Written()
     {
@@ -528,7 +545,7 @@ protected:
         ar.Close();
         return file.Detach();
     }
-    CKrdView* Read(std::vector<BYTE> text)
+    CViewPort* Read(std::vector<BYTE> text)
     {
         CMemFile file(std::move(text));
         CArchive ar(&file, CArchive::load);

@@ -17,7 +17,7 @@ int CBoxEntity::HitTest(int x, int y)
     return ExtentsContainPoint(x, y, 0.0);
 }
 
-void CBoxEntity::GetScreenRect(CRect* rect, CKrdView*, int)
+void CBoxEntity::GetScreenRect(CRect* rect, CViewPort*, int)
 {
     CPoint3D low;
     CPoint3D high;
@@ -54,34 +54,34 @@ void FakeDocumentServices::RedrawVisibleEntities(CKrdDoc& document, int mode, BY
     redraws.push_back(redraw);
 }
 
-CPoint3D FakeDocumentServices::DeviceToWorld(CKrdView*, const CPoint3D& device) const
+CPoint3D FakeDocumentServices::DeviceToWorld(CViewPort*, const CPoint3D& device) const
 {
     return CPoint3D(device.x / scale, device.y / scale, device.z);
 }
 
-BOOL FakeDocumentServices::PointInEntityRegion(CKrdView*, CEntity& entity, CPoint) const
+BOOL FakeDocumentServices::PointInEntityRegion(CViewPort*, CEntity& entity, CPoint) const
 {
     return inRegion.count(entity.GetID()) ? TRUE : FALSE;
 }
 
-BOOL FakeDocumentServices::HitTestWideLine(CKrdView*, CEntity& entity, CPoint) const
+BOOL FakeDocumentServices::HitTestWideLine(CViewPort*, CEntity& entity, CPoint) const
 {
     return wideLineHit.count(entity.GetID()) ? TRUE : FALSE;
 }
 
-BOOL FakeDocumentServices::TakeHandleDragged(CKrdView*) const
+BOOL FakeDocumentServices::TakeHandleDragged(CViewPort*) const
 {
     const BOOL was = dragged;
     dragged = FALSE;
     return was;
 }
 
-void FakeDocumentServices::InvalidateDrawingRect(CKrdView*, const CRect& rect) const
+void FakeDocumentServices::InvalidateDrawingRect(CViewPort*, const CRect& rect) const
 {
     invalidated.push_back(rect);
 }
 
-void FakeDocumentServices::RecalcHandleFrame(CKrdView* view) const
+void FakeDocumentServices::RecalcHandleFrame(CViewPort* view) const
 {
     recalculated.push_back(view);
 }

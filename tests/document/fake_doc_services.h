@@ -18,7 +18,7 @@ public:
 
     int IsClosed() override { return closed; }
     int HitTest(int x, int y) override;
-    void GetScreenRect(CRect* rect, CKrdView* view, int compute) override;
+    void GetScreenRect(CRect* rect, CViewPort* view, int compute) override;
 
     int closed = 0;
 };
@@ -36,13 +36,13 @@ public:
 
     void RedrawVisibleEntities(CKrdDoc& document, int mode, BYTE filter) const override;
     // World = device / scale.
-    CPoint3D DeviceToWorld(CKrdView* view, const CPoint3D& device) const override;
-    BOOL PointInEntityRegion(CKrdView* view, CEntity& entity, CPoint point) const override;
-    BOOL HitTestWideLine(CKrdView* view, CEntity& entity, CPoint point) const override;
-    CRect GetHandleFrame(CKrdView*) const override { return handleFrame; }
-    BOOL TakeHandleDragged(CKrdView* view) const override;
-    void InvalidateDrawingRect(CKrdView* view, const CRect& rect) const override;
-    void RecalcHandleFrame(CKrdView* view) const override;
+    CPoint3D DeviceToWorld(CViewPort* view, const CPoint3D& device) const override;
+    BOOL PointInEntityRegion(CViewPort* view, CEntity& entity, CPoint point) const override;
+    BOOL HitTestWideLine(CViewPort* view, CEntity& entity, CPoint point) const override;
+    CRect GetHandleFrame(CViewPort*) const override { return handleFrame; }
+    BOOL TakeHandleDragged(CViewPort* view) const override;
+    void InvalidateDrawingRect(CViewPort* view, const CRect& rect) const override;
+    void RecalcHandleFrame(CViewPort* view) const override;
 
     double scale = 1.0;
     std::set<int> inRegion; // ids whose screen region holds every point
@@ -57,5 +57,5 @@ public:
     };
     mutable std::vector<Redraw> redraws;
     mutable std::vector<CRect> invalidated;
-    mutable std::vector<CKrdView*> recalculated;
+    mutable std::vector<CViewPort*> recalculated;
 };

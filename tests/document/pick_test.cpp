@@ -8,6 +8,8 @@
 #include "entities/group.h"
 #include "geometry/type_codes.h"
 
+#include "../support/test_view_port.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -199,4 +201,40 @@ TEST(SnapModes, CommandsToSlots)
     EXPECT_EQ(CKrdDoc::SnapCommandToIndex(15446), 2);
     EXPECT_EQ(CKrdDoc::SnapCommandToIndex(10212), 18);
     EXPECT_EQ(CKrdDoc::SnapCommandToIndex(15430), 20);
+}
+
+// The pick measures run on the entity's own points in world units; the pick
+// reaches the tolerance in device units over the view's zoom.
+TEST(PickMeasures, OutlineSegmentAndMidpoint)
+{
+    CKrdDoc doc;
+    const int id = AddLine(doc, { { 0, 0, 0 }, { 10, 0, 0 }, { 10, 10, 0 } });
+    CEntity& line = *doc.GetEntity(id);
+
+    EXPECT_DOUBLE_EQ(CKrdDoc::HitTestEntity(nullptr, line, { 4, 1, 0 }, 2.0), 1.0);
+    EXPECT_EQ(CKrdDoc::HitTestEntity(nullptr, line, { 4, 3, 0 }, 2.0), -1.0);
+    EXPECT_DOUBLE_EQ(CKrdDoc::NearestKeyPointDistance(nullptr, line, { 10, 4, 0 }), 4.0);
+    CPoint3D onOutline(12, 7, 0);
+    EXPECT_EQ(CKrdDoc::NearestSegment(nullptr, line, onOutline), 1);
+    EXPECT_EQ(onOutline.x, 10.0);
+    EXPECT_EQ(onOutline.y, 7.0);
+
+    TestViewPort zoomed;
+    zoomed.zoom = 2.0; // 3 device units reach 1.5 world units
+    CPoint3D near(5.0, 1.4, 0), far(5.0, 1.6, 0);
+    int picked = 0, segment = 0;
+    ASSERT_TRUE(doc.PickEntity(&zoomed, near, &picked, &segment, 0, 0.0, nullptr));
+    EXPECT_EQ(picked, id);
+    EXPECT_EQ(segment, 0);
+    EXPECT_EQ(near.y, 0.0);
+    EXPECT_FALSE(doc.PickEntity(&zoomed, far, &picked, &segment, 0, 0.0, nullptr));
+    EXPECT_EQ(picked, -1);
+
+    CPoint3D snap(9.5, 5.0, 0);
+    ASSERT_TRUE(doc.SnapMidpoint(nullptr, snap));
+    EXPECT_EQ(snap.x, 10.0);
+    EXPECT_EQ(snap.y, 5.0);
+    CPoint3D nothing(50, 50, 0);
+    EXPECT_FALSE(doc.SnapMidpoint(nullptr, nothing));
+    EXPECT_EQ(nothing.x, 50.0);
 }

@@ -4,9 +4,9 @@
 #include "doc_test_support.h"
 #include "fake_doc_services.h"
 
-#include "../entities/fake_views.h"
 #include "../entities/test_entity.h"
 #include "../support/test_app_context.h"
+#include "../support/test_view_port.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
 
@@ -98,13 +98,12 @@ TEST(CollectAtPoint, EachKindByItsOwnTest)
 
 TEST(NearestInList, EightPixelsAtTheViewsZoom)
 {
-    FakeViewServices views;
-    FakeView view;
+    TestViewPort view;
     view.zoom = 2.0;
-    views.active = &view;
     FakeDocumentServices services;
     services.scale = 2.0; // world = device / 2
     CKrdDoc doc;
+    doc.SetActiveView(&view);
     const int line = AddLine(doc, { { 0, 0, 0 }, { 100, 0, 0 } });
     const int twin = AddLine(doc, { { 0, 0, 0 }, { 100, 0, 0 } });
     CBoxEntity* area = AddBox(doc, nullptr, 200, 200, 210, 210);

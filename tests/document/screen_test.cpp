@@ -3,8 +3,8 @@
 #include "doc_test_support.h"
 #include "fake_doc_services.h"
 
-#include "../entities/fake_views.h"
 #include "../entities/test_entity.h"
+#include "../support/test_view_port.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
 
@@ -121,8 +121,8 @@ class ScreenExtents : public ::testing::Test {
 protected:
     ScreenExtents()
     {
-        views.active = &view;
-        views.views = { &view };
+        doc.SetActiveView(&view);
+        doc.AddView(&view);
         first = AddBox(doc, nullptr, 10, 20, 30, 40);
         second = AddBox(doc, nullptr, 50, 5, 60, 25);
         hidden = AddBox(doc, nullptr, 0, 0, 100, 100);
@@ -130,8 +130,7 @@ protected:
         doc.SetLayerFlags(9, 1);
     }
 
-    FakeViewServices views;
-    FakeView view;
+    TestViewPort view;
     FakeDocumentServices services;
     CKrdDoc doc;
     CBoxEntity* first;
@@ -212,7 +211,7 @@ TEST_F(ScreenExtents, RefreshingTheHandlesRepaintsAroundTheFrame)
     // The dragged frame takes 15 more pixels once.
     EXPECT_EQ(services.invalidated[1], CRect(-11, -11, 41, 41));
     EXPECT_FALSE(services.dragged);
-    EXPECT_EQ(services.recalculated, std::vector<CKrdView*> { view.handle() });
+    EXPECT_EQ(services.recalculated, std::vector<CViewPort*> { view.handle() });
     EXPECT_EQ(view.updates, 1);
     EXPECT_EQ(doc.GetUpdatingViews(), 0);
     // The selected group's reference point moved to its centre.

@@ -44,7 +44,7 @@ void ExpectPoint(const CPoint3D& actual, const CPoint3D& expected, const char* w
 // Records what the symbol-record reader was handed.
 class RecordingServices : public DocumentServices {
 public:
-    int ReadSymbolRecords(CDC*, CKrdView*, std::intptr_t handle, const char* fileName, CPoint3D*,
+    int ReadSymbolRecords(CDC*, CViewPort*, std::intptr_t handle, const char* fileName, CPoint3D*,
         int count, int mode) const override
     {
         calls.push_back({ handle, fileName, count, mode });

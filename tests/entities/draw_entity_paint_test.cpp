@@ -2,7 +2,7 @@
 // lines, filled rings, circles, ellipse arcs and ready-made shapes.
 #include "entities/draw_entity.h"
 
-#include "fake_views.h"
+#include "../support/test_view_port.h"
 #include "geometry/type_codes.h"
 #include "platform/dc.h"
 #include "render/line_settings.h"
@@ -30,31 +30,16 @@ QRgb Rgb(COLORREF c)
     return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-// World to device 1:1 at a settable zoom; the fill flag stands for the
-// view's document's wide-line flag.
-class PaintView : public RenderViewServices {
-public:
-    double zoom = 1.0;
-    int fillWideLine = 0;
-    double GetZoomFactor(const CKrdView*) const override { return zoom; }
-    int GetFillWideLine(const CKrdView*) const override { return fillWideLine; }
-};
-
 class EntityPaintTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         image.fill(Qt::white);
         dc.AttachImage(&image);
-        SetRenderViewServices(&renderView);
         CurrentLineSettings() = LineSettings {};
         ThickLineEndCaps() = kStartCap | kEndCap;
     }
-    void TearDown() override
-    {
-        dc.DetachImage();
-        SetRenderViewServices(nullptr);
-    }
+    void TearDown() override { dc.DetachImage(); }
 
     CDrawEntity& Add(BYTE type, std::initializer_list<CPoint3D> points, COLORREF color = kBlack)
     {
@@ -91,9 +76,7 @@ protected:
 
     QImage image { 96, 96, QImage::Format_RGB32 };
     CDC dc;
-    PaintView renderView;
-    FakeViewServices viewServices;
-    FakeView view;
+    TestViewPort view;
     std::vector<std::unique_ptr<CDrawEntity>> entities;
 };
 
@@ -132,7 +115,7 @@ TEST_F(EntityPaintTest, DashesTurnSolidWhenThePatternIsTooSmall)
     CDrawEntity& dashed = Add(kLineType, { { 8, 24, 0 }, { 88, 24, 0 } });
     dashed.SetLineType(1);
     dashed.SetLineScale(33.0f);
-    renderView.zoom = 0.1; // 5 / zoom = 50 exceeds the scale
+    view.zoom = 0.1; // 5 / zoom = 50 exceeds the scale
     DrawAll();
     for (int x = 9; x < 88; ++x)
         ASSERT_TRUE(Inked(x, 24)) << x;
@@ -146,7 +129,7 @@ TEST_F(EntityPaintTest, WideClosedLineAsRingOrTwoOutlines)
         SCOPED_TRACE(filled);
         image.fill(Qt::white);
         entities.clear();
-        renderView.fillWideLine = filled;
+        view.fillWideLine = filled;
         CDrawEntity& ring = Add(kLineType, square, kBlue);
         ring.SetLineThickness(8.0f);
         ring.SetFillKind(1);
@@ -217,7 +200,7 @@ TEST_F(EntityPaintTest, EllipseArcStoresItsEndsOnTheEllipse)
 
 TEST_F(EntityPaintTest, ThickCircleIsADiscWhenWideLinesAreFilled)
 {
-    renderView.fillWideLine = 1;
+    view.fillWideLine = 1;
     CDrawEntity& disc = Add(kCircleArcType, { { 48, 48, 0 }, { 58, 48, 0 }, { 58, 48, 0 } }, kBlue);
     disc.SetLineThickness(24.0f);
     DrawAll();

@@ -1,12 +1,12 @@
 // The draw entity's own data: its archive part across schemas, names, the
 // closed test, extents over the tessellated outline, part colours, copies,
 // clones and the cached GDI object.
+#include "../support/test_view_port.h"
 #include "archive_bytes.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/draw_entity_scratch.h"
 #include "entities/group.h"
-#include "fake_views.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
@@ -416,10 +416,9 @@ TEST(DrawEntityExtents, RoundBoxTakesTheBoxOfItsDrawnOutline)
 
 TEST(DrawEntityExtents, WideLineTakesTheBoxOfItsBand)
 {
-    FakeViewServices services;
-    FakeView view; // one world unit to one device unit
-    services.active = &view;
+    TestViewPort view; // one world unit to one device unit
     CKrdDoc doc;
+    doc.SetActiveView(&view);
     CDrawEntity* e = AddDrawEntity(doc, nullptr, 1, { { 0, 0, 0 }, { 10, 0, 0 } });
     e->SetLineThickness(4.0f);
     e->RecalcExtents(0, 0);

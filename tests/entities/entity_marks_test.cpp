@@ -1,10 +1,10 @@
 // Arrowheads, control points, point handles and reference marks of draw
 // entities, the wide-line outline builders, and the Slant markers.
 #include "../support/test_app_context.h"
+#include "../support/test_view_port.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/group.h"
-#include "fake_views.h"
 #include "geometry/matrix4.h"
 #include "geometry/polygon_tests.h"
 #include "geometry/type_codes.h"
@@ -58,8 +58,8 @@ class MarksTest : public ::testing::Test {
 protected:
     MarksTest()
     {
-        services.active = &view;
-        services.views = { &view };
+        doc.SetActiveView(&view);
+        doc.AddView(&view);
         CurrentLineSettings() = LineSettings {};
         ThickLineEndCaps() = kStartCap | kEndCap;
     }
@@ -82,8 +82,7 @@ protected:
         return entity;
     }
 
-    FakeView view;
-    FakeViewServices services;
+    TestViewPort view;
     MarksHost host;
     CKrdDoc doc;
 };
@@ -173,7 +172,7 @@ TEST_F(MarksTest, StartHeadPointsBackAlongTheFirstSegment)
 
 TEST_F(MarksTest, ThicknessIsNotVisibleWithoutAView)
 {
-    services.active = nullptr;
+    doc.SetActiveView(nullptr);
     CDrawEntity* entity = Add(kLineType, kAlongX, kNoArrowhead, 4, 10.0);
     entity->SetLineThickness(3.0f);
     Points head;
@@ -465,7 +464,7 @@ TEST_F(MarksTest, FarHandlesAreNotDrawn)
 }
 
 // Each style drawn in a 40 x 30 cell, tip at (cell + 35, 15), size 20.
-QImage DrawAllStyles(const std::vector<CDrawEntity*>& entities, CKrdView* view)
+QImage DrawAllStyles(const std::vector<CDrawEntity*>& entities, CViewPort* view)
 {
     Canvas canvas(480, 30);
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));

@@ -2,11 +2,11 @@
 // circle and shape regions, picture fills and shadows drawn into images,
 // invalidation, picture paths, hyperlinks and the HTML image map.
 #include "../support/test_app_context.h"
+#include "../support/test_view_port.h"
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/group.h"
-#include "fake_views.h"
 #include "geometry/type_codes.h"
 #include "platform/cstring_qt.h"
 #include "platform/dc.h"
@@ -44,7 +44,7 @@ public:
     RecordingDocumentServices(const RecordingDocumentServices&) = delete;
     RecordingDocumentServices& operator=(const RecordingDocumentServices&) = delete;
 
-    void InvalidateDrawingRect(CKrdView*, const CRect& rect) const override
+    void InvalidateDrawingRect(CViewPort*, const CRect& rect) const override
     {
         invalidated.push_back(rect);
     }
@@ -69,8 +69,8 @@ class EntityRegionTest : public ::testing::Test {
 protected:
     EntityRegionTest()
     {
-        services.active = &view;
-        services.views = { &view };
+        doc.SetActiveView(&view);
+        doc.AddView(&view);
     }
 
     CDrawEntity* Add(
@@ -91,8 +91,7 @@ protected:
         return entity;
     }
 
-    FakeViewServices services;
-    FakeView view;
+    TestViewPort view;
     RecordingDocumentServices documentServices;
     CKrdDoc doc;
 };
@@ -161,7 +160,7 @@ TEST_F(EntityRegionTest, RegionCacheFollowsViewAndZoom)
     CRect rect;
     ASSERT_NE(box->MakeRegionCurrent(view.handle()), nullptr);
     EXPECT_EQ(box->IsRegionCurrent(view.handle()), 1);
-    FakeView other;
+    TestViewPort other;
     EXPECT_EQ(box->IsRegionCurrent(other.handle()), 0);
     EXPECT_EQ(box->IsRegionCurrent(nullptr), 0);
 
@@ -218,7 +217,7 @@ TEST_F(EntityRegionTest, ShadowBoxesByStyle)
 
 // Shadows of styles 1 to 6 in panels of 80 pixels, each under the black
 // frame of its square (20,20)-(50,50), shadow offset 20.
-QImage DrawShadowPanels(EntityRegionTest&, const std::vector<CDrawEntity*>& boxes, CKrdView* view)
+QImage DrawShadowPanels(EntityRegionTest&, const std::vector<CDrawEntity*>& boxes, CViewPort* view)
 {
     QImage image(480, 80, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -388,7 +387,7 @@ TEST_F(EntityRegionTest, CircleRegionOnlyForTrueCirclesOfUsableSize)
                 << label << " at " << degrees;
         }
     }
-    FakeView other;
+    TestViewPort other;
     CDrawEntity* polygon = Add(kLineType, Square(0, 0, 50), 1);
     CRgn region;
     region.CreateRectRgn(0, 0, 0, 0);

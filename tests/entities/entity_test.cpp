@@ -1,10 +1,10 @@
 // The entity model: a new entity's fields, names, extents, points, copying,
 // layers, selection and erasure, moves, line widths and the type-code table.
 #include "../support/test_app_context.h"
+#include "../support/test_view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
-#include "fake_views.h"
 #include "geometry/matrix4.h"
 #include "geometry/type_codes.h"
 #include "test_entity.h"
@@ -393,8 +393,7 @@ TEST_F(EntityTest, CenterOfGravityFollowsTheTessellatedOutline)
 
 TEST_F(EntityTest, WideLineNeedsTwoDeviceUnitsOfThickness)
 {
-    FakeViewServices services;
-    FakeView view;
+    TestViewPort view;
     const struct {
         const char* name;
         float thickness;

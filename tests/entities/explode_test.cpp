@@ -31,7 +31,7 @@ public:
     ~PiecesInto() override { SetShapeDrawServices(nullptr); }
     PiecesInto(const PiecesInto&) = delete;
     PiecesInto& operator=(const PiecesInto&) = delete;
-    CKrdDoc* GetViewDocument(const CKrdView*) const override { return m_doc; }
+    CKrdDoc* GetViewDocument(const CViewPort*) const override { return m_doc; }
 
 private:
     CKrdDoc* m_doc;

@@ -1,9 +1,9 @@
 // Groups on the screen: regions and cookie cuts, screen rectangles,
 // invalidation, hit tests and the drawn cookie cut.
+#include "../support/test_view_port.h"
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
-#include "fake_views.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 #include "test_entity.h"
@@ -36,12 +36,12 @@ public:
     RecordingDocumentServices(const RecordingDocumentServices&) = delete;
     RecordingDocumentServices& operator=(const RecordingDocumentServices&) = delete;
 
-    void InvalidateDrawingRect(CKrdView* view, const CRect& rect) const override
+    void InvalidateDrawingRect(CViewPort* view, const CRect& rect) const override
     {
         invalidated.emplace_back(view, rect);
     }
 
-    mutable std::vector<std::pair<CKrdView*, CRect>> invalidated;
+    mutable std::vector<std::pair<CViewPort*, CRect>> invalidated;
 };
 
 // A drawing with one active view at the identity, so device pixels and world
@@ -50,8 +50,8 @@ class GroupRegionTest : public ::testing::Test {
 protected:
     GroupRegionTest()
     {
-        services.active = &view;
-        services.views = { &view };
+        doc.SetActiveView(&view);
+        doc.AddView(&view);
     }
 
     // A closed cookie-cut group: the cut-out (0,0)-(20,20) less a hole
@@ -81,8 +81,7 @@ protected:
         return group;
     }
 
-    FakeViewServices services;
-    FakeView view;
+    TestViewPort view;
     CKrdDoc doc;
     CTestEntity* cutOut = nullptr;
     CTestEntity* hole = nullptr;
@@ -100,7 +99,7 @@ TEST_F(GroupRegionTest, CookieCutRegionIsTheCutOutLessTheOthers)
     EXPECT_FALSE(region->PtInRegion(25, 2));
 
     EXPECT_EQ(group->IsRegionCurrent(view.handle()), 1);
-    FakeView other;
+    TestViewPort other;
     EXPECT_EQ(group->IsRegionCurrent(other.handle()), 0);
     view.zoom = 2.0;
     EXPECT_EQ(group->IsRegionCurrent(view.handle()), 0);
@@ -127,7 +126,7 @@ TEST_F(GroupRegionTest, CookieCutExtentsAreTheRegionsBox)
     EXPECT_DOUBLE_EQ(maximum.x, 20.0);
     EXPECT_DOUBLE_EQ(maximum.y, 20.0);
 
-    services.active = nullptr;
+    doc.SetActiveView(nullptr);
     group->RecalcExtents(0, 0);
     group->GetExtents(minimum, maximum);
     EXPECT_GT(minimum.x, maximum.x);
@@ -157,7 +156,7 @@ TEST_F(GroupRegionTest, HitTestAsksTheRegionOrTheMembers)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.group->HitTest(c.x, c.y), c.hit);
     }
-    services.active = nullptr;
+    doc.SetActiveView(nullptr);
     EXPECT_EQ(boxes->HitTest(12, 12), 0);
 }
 
@@ -197,7 +196,7 @@ TEST_F(GroupRegionTest, ComputedScreenRectFromExtentsAndFrame)
     group->GetScreenRect(&rect, nullptr, 1);
     ExpectRect(rect, -2, -10, 12, 7);
 
-    services.active = nullptr;
+    doc.SetActiveView(nullptr);
     rect = CRect(1, 2, 3, 4);
     group->GetScreenRect(&rect, nullptr, 1);
     ExpectRect(rect, 1, 2, 3, 4);
@@ -226,9 +225,9 @@ TEST_F(GroupRegionTest, GatheredScreenRectUnitesLiveMembers)
 TEST_F(GroupRegionTest, InvalidationCoversRectAndBoxInEveryView)
 {
     RecordingDocumentServices recorder;
-    FakeView scrolled;
+    TestViewPort scrolled;
     scrolled.scroll = CPoint(5, 5);
-    services.views = { &view, &scrolled };
+    doc.AddView(&scrolled);
     CGroup* group = AddTestGroup(doc, nullptr, 1);
     group->SetExtents(CPoint3D(0, 0, 0), CPoint3D(10, 10, 0));
 
@@ -244,7 +243,7 @@ TEST_F(GroupRegionTest, InvalidationCoversRectAndBoxInEveryView)
     // A shadow grows the rectangle by its larger side, and without the update
     // flag nothing is repainted at once.
     recorder.invalidated.clear();
-    services.views = { &view };
+    doc.RemoveView(&scrolled);
     group->SetShadowStyle(1);
     group->InvalidateInViews(nullptr, 0);
     ASSERT_EQ(recorder.invalidated.size(), 1u);

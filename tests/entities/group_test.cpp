@@ -1,9 +1,9 @@
 // Groups: the member list, names, closed and open groups passing operations
 // to their members, extents, duplicates and destruction.
 #include "../support/test_app_context.h"
+#include "../support/test_view_port.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
-#include "fake_views.h"
 #include "test_entity.h"
 
 #include <gtest/gtest.h>
@@ -116,9 +116,8 @@ TEST_F(GroupTest, ClosedGroupAddsItsAngleToTheMembers)
 
 TEST_F(GroupTest, OpenGroupLeavesItsMembersToTheCaller)
 {
-    FakeViewServices services;
-    FakeView view;
-    services.active = &view;
+    TestViewPort view;
+    doc.SetActiveView(&view);
     CGroup* group = AddTestGroup(doc, nullptr, 0);
     CTestEntity* member = AddTestEntity(doc, group, { { 1, 1, 1 } });
     CMatrix4 shift;
@@ -137,6 +136,7 @@ TEST_F(GroupTest, OpenGroupLeavesItsMembersToTheCaller)
     EXPECT_EQ(member->drawCount, 1);
     EXPECT_EQ(member->lastNoSelection, 1);
     EXPECT_TRUE(view.forwardStack.empty()); // popped again
+    doc.SetActiveView(nullptr); // the view goes before the fixture's document
 }
 
 TEST_F(GroupTest, ClosedGroupMarksAndFillsEveryNestedEntity)

@@ -3,10 +3,10 @@
 // camera groups. Expected values were computed with numpy 1.24 when the
 // tests were written: group matrices as T(c) Rz Ry Rx T(-c), chains as
 // V O G, device points as floor(v + 0.5) after the scroll and depth mapping.
+#include "../support/test_view_port.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
 #include "entities/view_services.h"
-#include "fake_views.h"
 #include "test_entity.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ namespace {
 
 class GroupTransformTest : public ::testing::Test {
 protected:
-    GroupTransformTest() { services.active = &view; }
+    GroupTransformTest() { doc.SetActiveView(&view); }
 
     CGroup* AddRotationGroup(CGroup* parent, double ax, double ay, double az, CPoint3D centre)
     {
@@ -28,8 +28,7 @@ protected:
         return group;
     }
 
-    FakeViewServices services;
-    FakeView view;
+    TestViewPort view;
     CKrdDoc doc;
 };
 
@@ -114,7 +113,7 @@ TEST_F(GroupTransformTest, DominantAxisOfTheRotatedZAxis)
 
 TEST_F(GroupTransformTest, WithoutAnActiveViewTheTransformIsTheIdentity)
 {
-    services.active = nullptr;
+    doc.SetActiveView(nullptr);
     CGroup* group = AddRotationGroup(nullptr, 0.3, 0.2, 0.1, CPoint3D(4, 5, 6));
     group->UpdateTransform(nullptr);
     ExpectIdentity(group->GetForwardMatrix(), 0.0);

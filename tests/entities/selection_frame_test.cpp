@@ -2,9 +2,9 @@
 // rotated and while Slant runs), frame and distance hit tests, and the
 // handles drawn into an image.
 #include "../support/test_app_context.h"
+#include "../support/test_view_port.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
-#include "fake_views.h"
 #include "geometry/type_codes.h"
 #include "platform/dc.h"
 #include "test_entity.h"
@@ -29,7 +29,7 @@ public:
     using CTestEntity::CTestEntity;
     int HitTest(int x, int y) override { return CEntity::HitTest(x, y); }
     int HitTestHandles(const CPoint3D& p) override { return CEntity::HitTestHandles(p); }
-    void DrawReferencePoints(CDC*, CKrdView*, int) override { ++referenceDraws; }
+    void DrawReferencePoints(CDC*, CViewPort*, int) override { ++referenceDraws; }
     int referenceDraws = 0;
 };
 
@@ -47,8 +47,8 @@ class SelectionFrameTest : public ::testing::Test {
 protected:
     SelectionFrameTest()
     {
-        services.active = &view;
-        services.views = { &view };
+        doc.SetActiveView(&view);
+        doc.AddView(&view);
     }
 
     FrameEntity* AddFrame(std::vector<CPoint3D> points)
@@ -68,8 +68,7 @@ protected:
         return entity;
     }
 
-    FakeView view;
-    FakeViewServices services;
+    TestViewPort view;
     ColourHost host;
     CKrdDoc doc;
 };

@@ -7,7 +7,7 @@
 #include "../support/test_app_context.h"
 #include "document/krd_doc.h"
 #include "entities/line_style.h"
-#include "fake_views.h"
+#include "../support/test_view_port.h"
 #include "geometry/constants.h"
 #include "geometry/type_codes.h"
 #include "platform/dc.h"
@@ -38,11 +38,6 @@ QRgb Rgb(COLORREF c)
     return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-class PaintView : public RenderViewServices {
-public:
-    double GetZoomFactor(const CKrdView*) const override { return 1.0; }
-};
-
 class SmartLinePaint : public ::testing::Test {
 public:
     static std::unique_ptr<CSmartLineEntity> Line(
@@ -64,12 +59,9 @@ public:
 protected:
     void SetUp() override
     {
-        SetRenderViewServices(&renderView);
         CurrentLineSettings() = LineSettings {};
         ThickLineEndCaps() = kStartCap | kEndCap;
     }
-    void TearDown() override { SetRenderViewServices(nullptr); }
-
     QImage Paint(const std::vector<std::unique_ptr<CSmartLineEntity>>& lines, int width, int height)
     {
         QImage image(width, height, QImage::Format_RGB32);
@@ -103,9 +95,7 @@ protected:
         return n;
     }
 
-    PaintView renderView;
-    FakeViewServices viewServices;
-    FakeView view;
+    TestViewPort view; // world and device 1:1 at 100 %
 };
 
 // One row of 28 pixels a type: a straight stretch, a corner and a short

@@ -24,17 +24,17 @@ void CTestEntity::Serialize(CArchive& ar)
     CEntity::Serialize(ar);
 }
 
-void CTestEntity::Draw(CDC*, CKrdView*, int, int noSelection)
+void CTestEntity::Draw(CDC*, CViewPort*, int, int noSelection)
 {
     ++drawCount;
     lastNoSelection = noSelection;
 }
 
-void CTestEntity::DrawOutline(CDC*, CKrdView*, int)
+void CTestEntity::DrawOutline(CDC*, CViewPort*, int)
 {
 }
 
-void CTestEntity::DrawReferencePoints(CDC*, CKrdView*, int)
+void CTestEntity::DrawReferencePoints(CDC*, CViewPort*, int)
 {
 }
 
@@ -65,7 +65,7 @@ int CTestEntity::Duplicate(int ownerID)
     return id;
 }
 
-CRgn* CTestEntity::BuildScreenRegion(CDC*, CKrdView* view)
+CRgn* CTestEntity::BuildScreenRegion(CDC*, CViewPort* view)
 {
     CRgn& region = EnsureRegion();
     BuildFillRegion(&region, view);
@@ -73,7 +73,7 @@ CRgn* CTestEntity::BuildScreenRegion(CDC*, CKrdView* view)
     return &region;
 }
 
-int CTestEntity::BuildFillRegion(CRgn* region, CKrdView*)
+int CTestEntity::BuildFillRegion(CRgn* region, CViewPort*)
 {
     region->SetRectRgn(
         int(m_extentsMin.x), int(m_extentsMin.y), int(m_extentsMax.x), int(m_extentsMax.y));

@@ -15,17 +15,17 @@ public:
     explicit CTestEntity(CKrdDoc* document = nullptr);
 
     void Serialize(CArchive& ar) override;
-    void Draw(CDC* dc, CKrdView* view, int erase, int noSelection) override;
-    void DrawOutline(CDC* dc, CKrdView* view, int erase) override;
-    void DrawReferencePoints(CDC* dc, CKrdView* view, int flag) override;
+    void Draw(CDC* dc, CViewPort* view, int erase, int noSelection) override;
+    void DrawOutline(CDC* dc, CViewPort* view, int erase) override;
+    void DrawReferencePoints(CDC* dc, CViewPort* view, int flag) override;
     void SetColor(COLORREF color) override { m_color = color; }
     // Extents and frame box from the points; a closed owner grows with them.
     void RecalcExtents(BYTE propagate, BYTE frame) override;
     int Duplicate(int ownerID) override;
     // The screen region and the fill region are the extents' xy box taken
     // as device pixels, and so is the hit test.
-    CRgn* BuildScreenRegion(CDC* dc, CKrdView* view) override;
-    int BuildFillRegion(CRgn* region, CKrdView* view) override;
+    CRgn* BuildScreenRegion(CDC* dc, CViewPort* view) override;
+    int BuildFillRegion(CRgn* region, CViewPort* view) override;
     int HitTest(int x, int y) override;
     int HitTestHandles(const CPoint3D&) override { return handleCode; }
 

@@ -3,6 +3,8 @@
 
 #include "geometry/host_services.h"
 
+#include "../support/test_view_port.h"
+
 class FakeGeometryHost : public GeometryHost {
 public:
     FakeGeometryHost() { SetGeometryHost(this); }
@@ -10,7 +12,7 @@ public:
     FakeGeometryHost(const FakeGeometryHost&) = delete;
     FakeGeometryHost& operator=(const FakeGeometryHost&) = delete;
 
-    double CurrentZoomFactor() const override { return zoom; }
+    const CViewPort* CurrentView() const override { return &view; }
 
-    double zoom = 1.0;
+    TestViewPort view; // the current view
 };

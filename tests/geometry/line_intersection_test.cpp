@@ -85,10 +85,10 @@ TEST(IntersectLines2D, TolerancesShrinkAsTheViewZoomsIn)
     FakeGeometryHost host;
     EXPECT_EQ(Intersect(nearEnd, 0).code, 1 | 4);
     EXPECT_EQ(Intersect(nearlyCollinear, 1).code, -(1 | 4 | 8));
-    host.zoom = 10.0;
+    host.view.zoom = 10.0;
     EXPECT_EQ(Intersect(nearEnd, 0).code, 0);
     EXPECT_EQ(Intersect(nearlyCollinear, 1).code, -1); // now merely parallel
-    host.zoom = 0.0; // no usable zoom: as at 100 %
+    host.view.zoom = 0.0; // no usable zoom: as at 100 %
     EXPECT_EQ(Intersect(nearEnd, 0).code, 1 | 4);
 }
 

@@ -16,7 +16,7 @@ protected:
     {
         Canvas canvas(200, 140);
         std::vector<CPoint3D> points { { 100, cy, 0 }, { 100 + radius, cy, 0 } };
-        DrawCircleArc(&canvas.dc, nullptr, points, 2);
+        DrawCircleArc(&canvas.dc, &view, points, 2);
         return canvas.image;
     }
 
@@ -24,7 +24,7 @@ protected:
     {
         Canvas canvas(200, 140);
         std::vector<CPoint3D> points { { 100, cy, 0 }, { 100 + radius, cy, 0 } };
-        DrawCenterArc(&canvas.dc, nullptr, points, 2);
+        DrawCenterArc(&canvas.dc, &view, points, 2);
         return canvas.image;
     }
 
@@ -84,7 +84,7 @@ TEST_F(CircleTest, BandReachingTheCentreIsAWedge)
     Canvas filled(200, 140);
     filled.dc.SelectStockObject(BLACK_BRUSH);
     std::vector<CPoint3D> points { { 100, 70, 0 }, { 110, 70, 0 } };
-    DrawCircleArc(&filled.dc, nullptr, points, 2);
+    DrawCircleArc(&filled.dc, &view, points, 2);
     EXPECT_EQ(filled.image.pixel(100, 70), kBlack);
     EXPECT_EQ(filled.image.pixel(120, 70), kBlack);
     QRect box = filled.InkBox();
@@ -96,7 +96,7 @@ TEST_F(CircleTest, BandReachingTheCentreIsAWedge)
     view.fillWideLine = 0;
     Canvas outlined(200, 140);
     points = { { 100, 70, 0 }, { 110, 70, 0 } };
-    DrawCircleArc(&outlined.dc, nullptr, points, 2);
+    DrawCircleArc(&outlined.dc, &view, points, 2);
     EXPECT_EQ(outlined.image.pixel(112, 70), kBlack);
     EXPECT_NE(outlined.image.pixel(100, 80), kBlack);
     EXPECT_NEAR(outlined.InkBox().left(), 75, 1);
@@ -107,9 +107,9 @@ TEST_F(CircleTest, DegenerateDefinitionsDrawNothing)
 {
     Canvas canvas(200, 140);
     std::vector<CPoint3D> points { { 100, 70, 0 }, { 100, 70, 0 }, { 120, 70, 0 } };
-    DrawCircleArc(&canvas.dc, nullptr, points, 3);
-    DrawCircleArc(&canvas.dc, nullptr, points, 1);
-    DrawCircleArc(&canvas.dc, nullptr, points, 9);
+    DrawCircleArc(&canvas.dc, &view, points, 3);
+    DrawCircleArc(&canvas.dc, &view, points, 1);
+    DrawCircleArc(&canvas.dc, &view, points, 9);
     EXPECT_TRUE(canvas.InkBox().isNull());
 }
 

@@ -18,7 +18,7 @@ using render_test::TestShapeServices;
 class DocumentServices : public TestShapeServices {
 public:
     CKrdDoc* document = nullptr;
-    CKrdDoc* GetViewDocument(const CKrdView*) const override { return document; }
+    CKrdDoc* GetViewDocument(const CViewPort*) const override { return document; }
 };
 
 // The document's entities but its root group as (type code, point count).
@@ -124,7 +124,7 @@ TEST_F(ArrowTest, NoHeadWhenStyleSixOrSizeTooSmall)
 TEST_F(ArrowTest, ExplodeCreatesOutlinesNotFills)
 {
     std::vector<CPoint3D> points = kArrow;
-    EXPECT_EQ(DrawArrowHead(nullptr, nullptr, points, 4, 4), 1);
+    EXPECT_EQ(DrawArrowHead(nullptr, &view, points, 4, 4), 1);
     EXPECT_EQ(Created(), (std::vector<std::pair<int, int>> { { 1, 2 }, { 1, 4 } }));
 }
 
@@ -144,7 +144,7 @@ TEST_F(ArrowTest, ExplodedPointMarks)
         CKrdDoc fresh;
         shapes.document = &fresh;
         std::vector<CPoint3D> points { { 50, 30, 0 }, { 0, 0, 0 }, { 10, 0, 0 } };
-        EXPECT_EQ(DrawPointMark(nullptr, nullptr, points, 3, c.style), 1);
+        EXPECT_EQ(DrawPointMark(nullptr, &view, points, 3, c.style), 1);
         EXPECT_EQ(Pieces(fresh), c.pieces);
     }
 }
@@ -153,7 +153,7 @@ TEST_F(ArrowTest, PointMarkInDeviceUnits)
 {
     Canvas canvas;
     std::vector<CPoint3D> points { { 50, 30, 0 }, { 0, 0, 0 }, { 10, 0, 0 } };
-    EXPECT_EQ(DrawPointMark(&canvas.dc, nullptr, points, 3, 2), 1);
+    EXPECT_EQ(DrawPointMark(&canvas.dc, &view, points, 3, 2), 1);
     // Bars of half-length 5 and the square of half-side 3; GDI lines leave
     // out their last pixel.
     EXPECT_EQ(canvas.InkBox(), QRect(QPoint(45, 26), QPoint(54, 35)));
@@ -163,10 +163,10 @@ TEST_F(ArrowTest, PointMarkInDeviceUnits)
 
     Canvas tiny;
     points = { { 50, 30, 0 }, { 0, 0, 0 }, { 0.2, 0, 0 } };
-    DrawPointMark(&tiny.dc, nullptr, points, 3, 1);
+    DrawPointMark(&tiny.dc, &view, points, 3, 1);
     EXPECT_TRUE(tiny.InkBox().width() <= 1 && tiny.InkBox().height() <= 1);
     std::vector<CPoint3D> few(2);
-    EXPECT_EQ(DrawPointMark(&tiny.dc, nullptr, few, 2, 1), 0);
+    EXPECT_EQ(DrawPointMark(&tiny.dc, &view, few, 2, 1), 0);
 }
 
 } // namespace

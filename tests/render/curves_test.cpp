@@ -36,13 +36,13 @@ protected:
     QImage Ellipse(int type, std::vector<CPoint3D> points, const LineTypeChoice& line = {})
     {
         Canvas canvas(200, 140);
-        DrawEllipseEntity(&canvas.dc, nullptr, type, points, int(points.size()), line);
+        DrawEllipseEntity(&canvas.dc, &view, type, points, int(points.size()), line);
         return canvas.image;
     }
     QImage CircleArc(std::vector<CPoint3D> points)
     {
         Canvas canvas(200, 140);
-        DrawCircleArc(&canvas.dc, nullptr, points, int(points.size()));
+        DrawCircleArc(&canvas.dc, &view, points, int(points.size()));
         return canvas.image;
     }
     static bool Blank(const QImage& image) { return Canvas::InkBoxOf(image).isNull(); }
@@ -96,7 +96,7 @@ TEST_F(CurveTest, DrawsWithTheGivenLineTypeNotTheCurrentOne)
 
     std::vector<CPoint3D> curve { { 10, 10, 0 }, { 50, 60, 0 }, { 90, 10, 0 } };
     Canvas canvas;
-    DrawCurve(&canvas.dc, nullptr, curve, 3, { 9, 4.0, true });
+    DrawCurve(&canvas.dc, &view, curve, 3, { 9, 4.0, true });
     ASSERT_EQ(shapes.smartLines.size(), 2u);
     EXPECT_EQ(shapes.smartLines[1].lineType, 9);
     EXPECT_EQ(shapes.smartLines[1].typeCode, 4);
@@ -120,7 +120,7 @@ TEST_F(CurveTest, CurvePassesThroughItsPoints)
         SCOPED_TRACE(c.name);
         Canvas canvas(200, 140);
         std::vector<CPoint3D> points = c.points;
-        DrawCurve(&canvas.dc, nullptr, points, int(points.size()), {});
+        DrawCurve(&canvas.dc, &view, points, int(points.size()), {});
         for (const CPoint3D& p : c.points) {
             bool near = false;
             for (int dy = -1; dy <= 1; ++dy)
@@ -134,8 +134,8 @@ TEST_F(CurveTest, CurvePassesThroughItsPoints)
 // What reaches the smart-line drawer, with the ends of each call's points.
 class PieceRecorder : public TestShapeServices {
 public:
-    int DrawSmartLine(int lineType, int typeCode, CPoint3D* points, int count, const CKrdView* view,
-        CDC* dc, double thickness) const override
+    int DrawSmartLine(int lineType, int typeCode, CPoint3D* points, int count,
+        const CViewPort* view, CDC* dc, double thickness) const override
     {
         ends.emplace_back(points[0], points[count - 1]);
         return TestShapeServices::DrawSmartLine(
@@ -160,7 +160,7 @@ TEST_F(CurveTest, LongCurveDrawsInJoinedPieces)
     SetShapeDrawServices(&recorder);
     Canvas canvas(200, 60);
     std::vector<CPoint3D> points = control;
-    DrawCurve(&canvas.dc, nullptr, points, int(points.size()), { 9, 1.0, true });
+    DrawCurve(&canvas.dc, &view, points, int(points.size()), { 9, 1.0, true });
     ASSERT_EQ(recorder.smartLines.size(), 2u);
     EXPECT_EQ(recorder.smartLines[0].count, 4998);
     EXPECT_EQ(recorder.smartLines[1].count, 6000 - 4997);
@@ -174,7 +174,7 @@ TEST_F(CurveTest, LongCurveDrawsInJoinedPieces)
     SetShapeDrawServices(&shapes);
 
     points = control;
-    DrawCurve(&canvas.dc, nullptr, points, int(points.size()), {});
+    DrawCurve(&canvas.dc, &view, points, int(points.size()), {});
     int missed = 0;
     for (const CPoint3D& p : control) {
         bool near = false;
@@ -194,7 +194,7 @@ TEST_F(CurveTest, SmoothChainCapsOnlyItsOpenEnds)
         { 90, 10, 0 }, { 100, 30, 0 }, { 130, 10, 0 }, { 140, 30, 0 } };
     std::vector<CPoint3D> points = open;
     Canvas canvas(200, 60);
-    DrawSmoothBezierCurve(&canvas.dc, nullptr, points, int(points.size()), smart);
+    DrawSmoothBezierCurve(&canvas.dc, &view, points, int(points.size()), smart);
     std::vector<int> caps;
     for (const auto& call : shapes.smartLines)
         caps.push_back(call.caps);
@@ -203,7 +203,7 @@ TEST_F(CurveTest, SmoothChainCapsOnlyItsOpenEnds)
     shapes.smartLines.clear();
     std::vector<CPoint3D> closed { { 10, 10, 0 }, { 20, 30, 0 }, { 90, 50, 0 }, { 100, 30, 0 },
         { 10, 10, 0 }, { 20, 30, 0 } };
-    DrawSmoothBezierCurve(&canvas.dc, nullptr, closed, int(closed.size()), smart);
+    DrawSmoothBezierCurve(&canvas.dc, &view, closed, int(closed.size()), smart);
     ASSERT_EQ(shapes.smartLines.size(), 2u);
     for (const auto& call : shapes.smartLines)
         EXPECT_EQ(call.caps, 0);
@@ -232,7 +232,7 @@ TEST_F(CurveTest, PiecewiseBezierBeyondTheDeviceRange)
     };
     for (const auto& control : curves) {
         Canvas canvas(200, 140);
-        DrawBezierCurve(&canvas.dc, nullptr, control, 4, {});
+        DrawBezierCurve(&canvas.dc, &view, control, 4, {});
         int onCurve = 0, samples = 0;
         for (double t = 0.0; t <= 1.0; t += 0.0005) {
             const CPoint3D p = BezierAt(control, t);

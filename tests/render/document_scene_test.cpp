@@ -1,7 +1,7 @@
 // The document's drawing pass over a few hundred draw entities made by the
 // document's own creation routines, judged by the pixels of the picture.
-#include "../entities/fake_views.h"
 #include "../support/test_app_context.h"
+#include "../support/test_view_port.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
@@ -43,13 +43,10 @@ QRgb Rgb(COLORREF c)
 
 // World to device 1:1; wide-line bands are filled as the document's flag,
 // which each entity sets from its own while it draws, says.
-class DocumentView : public render_test::TestView {
+class DocumentView : public TestViewPort {
 public:
     const CKrdDoc* document = nullptr;
-    int GetFillWideLine(const CKrdView*) const override
-    {
-        return document && document->GetFillWideLine() ? 1 : 0;
-    }
+    int GetFillWideLine() const override { return document && document->GetFillWideLine() ? 1 : 0; }
 };
 
 class NoPageServices : public DrawPassServices {
@@ -85,8 +82,7 @@ protected:
         CurrentLineSettings() = LineSettings {};
         ThickLineEndCaps() = kStartCap | kEndCap;
         view.document = &doc;
-        viewServices.active = &fakeView;
-        SetRenderViewServices(&view);
+        doc.SetActiveView(&view);
         SetDrawPassServices(&services);
         settings.currentFillMode = 0;
         doc.SetCurrentLayer(1);
@@ -105,7 +101,6 @@ protected:
     void TearDown() override
     {
         SetDrawPassServices(nullptr);
-        SetRenderViewServices(nullptr);
         CurrentLineSettings() = LineSettings {};
     }
 
@@ -278,7 +273,7 @@ protected:
             if (selectedOnly && !IsSelected(entity))
                 continue;
             Canvas alone(kWidth, kHeight);
-            entity->Draw(&alone.dc, fakeView.handle(), 0, 1);
+            entity->Draw(&alone.dc, view.handle(), 0, 1);
             for (const auto& [colour, part] : InkByColour(alone.image)) {
                 inks[colour].count += part.count;
                 inks[colour].box |= part.box;
@@ -299,9 +294,7 @@ protected:
     }
 
     TestAppContext settings;
-    // The entities' view (identity matrices) and the renderer's (1:1).
-    FakeViewServices viewServices;
-    FakeView fakeView;
+    // Identity matrices: world to device 1:1.
     DocumentView view;
     NoPageServices services;
     CKrdDoc doc;
@@ -314,7 +307,7 @@ TEST_F(DocumentSceneTest, DrawsEveryEntityOnAVisibleLayerAsItDrawsAlone)
 {
     ASSERT_GT(doc.GetEntityCount(), 300);
     Canvas canvas(kWidth, kHeight);
-    doc.DrawEntities(&canvas.dc, fakeView.handle(), nullptr, 0, 0, 1);
+    doc.DrawEntities(&canvas.dc, view.handle(), nullptr, 0, 0, 1);
     const std::map<QRgb, Ink> inks = InkByColour(canvas.image);
 
     // Worked out by hand: 200 lines of six pixels (the end point is left
@@ -336,7 +329,7 @@ TEST_F(DocumentSceneTest, DrawsEveryEntityOnAVisibleLayerAsItDrawsAlone)
 TEST_F(DocumentSceneTest, SelectedOnlyDrawsTheSelectedEntitiesAndGroup)
 {
     Canvas canvas(kWidth, kHeight);
-    doc.DrawEntities(&canvas.dc, fakeView.handle(), nullptr, 0, 1, 1);
+    doc.DrawEntities(&canvas.dc, view.handle(), nullptr, 0, 1, 1);
     const std::map<QRgb, Ink> inks = InkByColour(canvas.image);
     // Lines 0, 10, ... 190: the first and the eleventh of each row, across
     // in even rows and down in odd ones.
@@ -354,10 +347,10 @@ TEST_F(DocumentSceneTest, ClipDrawsTheWholeOfEveryEntityThatMeetsIt)
     // Meets the screen boxes (two pixels round the lines) of the first five
     // lines of rows 0 to 2 and of the sixth in row 1, which runs across.
     const double topLeft[] = { 0, 0, 40, 20 };
-    doc.DrawEntities(&canvas.dc, fakeView.handle(), topLeft, 0, 0, 1);
+    doc.DrawEntities(&canvas.dc, view.handle(), topLeft, 0, 0, 1);
     // Meets the group's corner only.
     const double groupCorner[] = { 300, 225, 320, 240 };
-    doc.DrawEntities(&canvas.dc, fakeView.handle(), groupCorner, 0, 0, 1);
+    doc.DrawEntities(&canvas.dc, view.handle(), groupCorner, 0, 0, 1);
     const std::map<QRgb, Ink> inks = InkByColour(canvas.image);
     EXPECT_EQ(inks.size(), 2u);
     EXPECT_EQ(inks.at(Rgb(kLineRed)).count, 16 * 6);
@@ -368,7 +361,7 @@ TEST_F(DocumentSceneTest, ClipDrawsTheWholeOfEveryEntityThatMeetsIt)
 TEST_F(DocumentSceneTest, MatchesTheReferencePicture)
 {
     Canvas canvas(kWidth, kHeight);
-    doc.DrawEntities(&canvas.dc, fakeView.handle(), nullptr, 0, 0, 1);
+    doc.DrawEntities(&canvas.dc, view.handle(), nullptr, 0, 0, 1);
     const QString path = QString(TESSALY_TEST_DATA) + "/render/document_scene.png";
     const QImage expected(path);
     if (expected.isNull()) {

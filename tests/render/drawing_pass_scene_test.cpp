@@ -30,7 +30,7 @@ public:
     using CTestEntity::CTestEntity;
     bool filled = false;
 
-    void Draw(CDC* dc, CKrdView* view, int erase, int noSelection) override
+    void Draw(CDC* dc, CViewPort* view, int erase, int noSelection) override
     {
         CTestEntity::Draw(dc, view, erase, noSelection);
         CPen pen(PS_SOLID, 1, GetColor());
@@ -48,7 +48,7 @@ public:
         dc->SelectObject(oldBrush);
     }
     // The view maps world to device one to one.
-    void GetScreenRect(CRect* rect, CKrdView*, int) override
+    void GetScreenRect(CRect* rect, CViewPort*, int) override
     {
         *rect = CRect(
             int(m_extentsMin.x), int(m_extentsMin.y), int(m_extentsMax.x), int(m_extentsMax.y));

@@ -36,7 +36,7 @@ public:
     {
         progress.push_back({ done, total, start, span });
     }
-    int GetDragCommand(const CKrdView*) const override { return dragCommand; }
+    int GetDragCommand(const CViewPort*) const override { return dragCommand; }
     bool IsSelectionDragCommand(int command) const override { return command == 10030; }
     void DrawInAllViews(CEntity* entity, bool highlight) const override
     {
@@ -185,7 +185,7 @@ TEST_F(DrawingPassTest, EscapeStopsTheRedraw)
 TEST_F(DrawingPassTest, DocumentForwardsToThePass)
 {
     Canvas canvas;
-    doc.DrawEntities(&canvas.dc, nullptr, nullptr, 0, 0, 1);
+    doc.DrawEntities(&canvas.dc, &view, nullptr, 0, 0, 1);
     EXPECT_EQ(DrawCounts(), (std::vector<int> { 1, 1, 1, 1 }));
 
     entities[1]->SetMark(1 | 0x40);

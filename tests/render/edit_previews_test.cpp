@@ -67,11 +67,11 @@ TEST_F(EditPreviewTest, SlantShearsTheHandleBox)
 {
     Canvas canvas;
     CPoint3D level[2] = { { 15, 10, 0 }, { 25, 10, 0 } };
-    DrawSlantFeedback(&canvas.dc, nullptr, doc, level, 2);
+    DrawSlantFeedback(&canvas.dc, &view, doc, level, 2);
     EXPECT_TRUE(canvas.InkBox().isNull()) << "a point level with R gives no shear";
 
     CPoint3D drag[2] = { { 15, 20, 0 }, { 25, 20, 0 } };
-    DrawSlantFeedback(&canvas.dc, nullptr, doc, drag, 2);
+    DrawSlantFeedback(&canvas.dc, &view, doc, drag, 2);
     // The top edge moves 10 to the right, the bottom edge stays.
     EXPECT_EQ(canvas.InkBox(), QRect(QPoint(10, 10), QPoint(30, 20)));
     EXPECT_TRUE(canvas.Inked(30, 20));
@@ -90,7 +90,7 @@ TEST_F(EditPreviewTest, CircularArrayCopies)
         SetHandleBox({ 140, 100, 0 }, { 150, 110, 0 }, { 140, 100, 0 });
         Canvas canvas(220, 200);
         const CPoint3D centre { 100, 100, 0 };
-        DrawCircularArrayFeedback(&canvas.dc, nullptr, doc, &centre, 1);
+        DrawCircularArrayFeedback(&canvas.dc, &view, doc, &centre, 1);
         const double step = c.angle / c.boxes * 3.1415926535898 / 180.0;
         for (int k = 1; k <= c.boxes; ++k)
             EXPECT_TRUE(BoxAt(canvas, 100 + 40 * std::cos(k * step), 100 + 40 * std::sin(k * step)))
@@ -105,7 +105,7 @@ TEST_F(EditPreviewTest, ArrayOfThreeByFourLeavesOutTheHandleBox)
 {
     Canvas canvas(200, 120);
     const CPoint3D steps[2] = { { 10, 40, 0 }, { 40, 10, 0 } };
-    DrawArrayFeedback(&canvas.dc, nullptr, doc, steps, 2);
+    DrawArrayFeedback(&canvas.dc, &view, doc, steps, 2);
     for (int row = 0; row < 3; ++row)
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(BoxAt(canvas, 10 + 30 * k, 10 + 30 * row), row != 0 || k != 0)
@@ -122,7 +122,7 @@ TEST_F(EditPreviewTest, StretchByHandle)
     doc.GetLastHitRecord()->id = picture->GetID();
     doc.GetLastHitRecord()->index = 5; // middle of the right edge
     CPoint3D points[4] = { { 70, 33, 0 } };
-    StretchBoxByHandle(nullptr, nullptr, doc, points, 0);
+    StretchBoxByHandle(nullptr, &view, doc, points, 0);
     const double expected[4][2] = { { 10, 10 }, { 70, 10 }, { 70, 40 }, { 10, 40 } };
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(points[i].x, expected[i][0]) << i;
@@ -138,7 +138,7 @@ TEST_F(EditPreviewTest, StretchByHandle)
     doc.GetLastHitRecord()->id = box->GetID();
     doc.GetLastHitRecord()->index = 0;
     CPoint3D moved[4] = { { -7, 3, 0 } };
-    StretchBoxByHandle(nullptr, nullptr, doc, moved, 0);
+    StretchBoxByHandle(nullptr, &view, doc, moved, 0);
     // Stored order 0, 1, 3, 2: around the box it is 0, 1, 3, 2.
     const CPoint3D around[4] = { moved[0], moved[1], moved[3], moved[2] };
     for (int i = 0; i < 4; ++i) {

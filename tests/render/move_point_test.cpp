@@ -88,13 +88,13 @@ TEST_F(MovePointTest, CancelPutsTheEntityBack)
 {
     CTestEntity* e = Start(1, kPolyline, 1);
     Canvas canvas;
-    DrawMovePointFeedback(&canvas.dc, nullptr, doc, { 30, 5, 0 });
-    DrawMovePointFeedback(&canvas.dc, nullptr, doc, { 40, -5, 0 });
+    DrawMovePointFeedback(&canvas.dc, &view, doc, { 30, 5, 0 });
+    DrawMovePointFeedback(&canvas.dc, &view, doc, { 40, -5, 0 });
     EXPECT_EQ(Points(e)[1].x, 40.0);
     EndMovePoint(doc, true);
     ExpectPoints(Points(e), kPolyline);
 
-    DrawMovePointFeedback(&canvas.dc, nullptr, doc, { 40, -5, 0 });
+    DrawMovePointFeedback(&canvas.dc, &view, doc, { 40, -5, 0 });
     EndMovePoint(doc, false);
     EXPECT_EQ(Points(e)[1].x, 40.0);
 }
@@ -107,7 +107,7 @@ TEST_F(MovePointTest, ListedPointsMoveAlongOnce)
     CTestEntity* e = Start(1, kPolyline, 1);
     Canvas canvas;
     for (int i = 0; i < 3; ++i)
-        DrawMovePointFeedback(&canvas.dc, nullptr, doc, { 15, 0, 0 });
+        DrawMovePointFeedback(&canvas.dc, &view, doc, { 15, 0, 0 });
     ExpectPoints(Points(e), { { 0, 0, 0 }, { 15, 0, 0 }, { 15, 10, 0 }, { 0, 10, 0 } });
 }
 

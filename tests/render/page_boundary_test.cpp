@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         RenderTest::SetUp();
-        view.flipHeight = 60;
+        view.FlipY(60);
         PageSetup& page = view.page;
         page.origin = CPoint3D(10, 10, 0);
         page.width = 6;
@@ -44,7 +44,7 @@ protected:
 TEST_F(PageTest, DecoratedPageHasBorderShadowAndMargins)
 {
     Canvas canvas(100, 70);
-    DrawPageBoundary(&canvas.dc, nullptr, 1);
+    DrawPageBoundary(&canvas.dc, &view, 1);
     EXPECT_EQ(view.pageRect.left, 10);
     EXPECT_EQ(view.pageRect.top, 50);
     EXPECT_EQ(view.pageRect.right, 70);
@@ -65,7 +65,7 @@ TEST_F(PageTest, DecoratedPageHasBorderShadowAndMargins)
 TEST_F(PageTest, UndecoratedPageIsAllPaper)
 {
     Canvas canvas(100, 70);
-    DrawPageBoundary(&canvas.dc, nullptr, 0);
+    DrawPageBoundary(&canvas.dc, &view, 0);
     for (int y = 0; y < canvas.image.height(); ++y)
         for (int x = 0; x < canvas.image.width(); ++x) {
             QRgb p = canvas.image.pixel(x, y);
@@ -81,7 +81,7 @@ TEST_F(PageTest, HiddenBoundaryDrawsOnlyTheGrid)
         view.page.showGrid = grid;
         view.gridCalls = 0;
         Canvas canvas(100, 70);
-        DrawPageBoundary(&canvas.dc, nullptr, 1);
+        DrawPageBoundary(&canvas.dc, &view, 1);
         EXPECT_TRUE(canvas.InkBox().isNull());
         EXPECT_EQ(view.gridCalls, grid ? 1 : 0);
     }
@@ -91,7 +91,7 @@ TEST_F(PageTest, GridReplacesTheMargins)
 {
     view.page.showGrid = true;
     Canvas canvas(100, 70);
-    DrawPageBoundary(&canvas.dc, nullptr, 1);
+    DrawPageBoundary(&canvas.dc, &view, 1);
     EXPECT_EQ(view.gridCalls, 1);
     EXPECT_EQ(CountOnColumn(canvas, 15, 16, 44, qRgb(128, 128, 128)), 0);
 }
@@ -107,7 +107,7 @@ TEST_F(PageTest, FoldLineOnlyInsideAFoldedCard)
         view.page.layoutKind = c.layout;
         view.page.cardPage = c.page;
         Canvas canvas(100, 70);
-        DrawPageBoundary(&canvas.dc, nullptr, 1);
+        DrawPageBoundary(&canvas.dc, &view, 1);
         EXPECT_EQ(CountOnColumn(canvas, 40, 16, 44, qRgb(128, 128, 128)) > 0, c.fold)
             << c.layout << "/" << c.page;
     }

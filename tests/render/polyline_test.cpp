@@ -25,7 +25,7 @@ TEST_F(PolylineTest, ThinLineLeavesOutItsLastPixel)
 {
     Canvas canvas;
     CPoint3D points[] = { { 5, 10, 0 }, { 20, 10, 0 }, { 20, 30, 0 } };
-    DrawPolyline(&canvas.dc, nullptr, points, 3);
+    DrawPolyline(&canvas.dc, &view, points, 3);
     EXPECT_EQ(canvas.InkBox(), QRect(QPoint(5, 10), QPoint(20, 29)));
     EXPECT_TRUE(canvas.Inked(20, 10));
     EXPECT_FALSE(canvas.Inked(20, 30));
@@ -38,9 +38,9 @@ TEST_F(PolylineTest, PolylinesOfAnyLengthAreDrawn)
     for (int i = 0; i < 20000; ++i)
         points.push_back({ 2 + i * 0.0048, 7 + (i % 2) * 0.2, 0 });
     Canvas many, two;
-    DrawPolyline(&many.dc, nullptr, points.data(), int(points.size()));
+    DrawPolyline(&many.dc, &view, points.data(), int(points.size()));
     CPoint3D ends[] = { points.front(), points.back() };
-    DrawPolyline(&two.dc, nullptr, ends, 2);
+    DrawPolyline(&two.dc, &view, ends, 2);
     EXPECT_EQ(many.InkBox(), QRect(QPoint(2, 7), QPoint(97, 7)));
     EXPECT_EQ(many.image, two.image);
 }
@@ -49,7 +49,7 @@ TEST_F(PolylineTest, FarOffPointsStillDrawTheVisiblePart)
 {
     Canvas canvas;
     CPoint3D points[] = { { -1e15, 20, 0 }, { 1e15, 20, 0 }, { 1e300, 1e300, 0 } };
-    DrawPolyline(&canvas.dc, nullptr, points, 3);
+    DrawPolyline(&canvas.dc, &view, points, 3);
     EXPECT_EQ(Row(canvas, 20, 0, 99), std::string(100, '#'));
 }
 
@@ -65,7 +65,7 @@ TEST_F(PolylineTest, ThicknessAboveTwoPixelsDrawsABand)
         view.zoom = c.zoom;
         CurrentLineSettings().lineThickness = c.thickness;
         CPoint3D points[] = { { 10, 20, 0 }, { 60, 20, 0 } };
-        DrawPolyline(&canvas.dc, nullptr, points, 2);
+        DrawPolyline(&canvas.dc, &view, points, 2);
         EXPECT_EQ(canvas.InkBox().height(), c.height) << c.thickness << " at " << c.zoom;
     }
 }
@@ -84,7 +84,7 @@ TEST_F(DashTest, PatternIsCarriedAcrossTheVertex)
 {
     Canvas canvas;
     CPoint3D points[] = { { 0, 5, 0 }, { 10, 5, 0 }, { 50, 5, 0 } };
-    DrawPolyline(&canvas.dc, nullptr, points, 3);
+    DrawPolyline(&canvas.dc, &view, points, 3);
     // Dashes 0..10 and 10..21, a gap to 33, then a dash cut at the end (50);
     // thin lines leave out their last pixel.
     EXPECT_EQ(Row(canvas, 5, 0, 52), "#####################............#################...");
@@ -97,12 +97,12 @@ TEST_F(DashTest, PhaseContinuesFromCallToCall)
 {
     Canvas once, split;
     CPoint3D points[] = { { 0, 5, 0 }, { 10, 5, 0 }, { 50, 5, 0 }, { 50, 40, 0 } };
-    DrawPolyline(&once.dc, nullptr, points, 4);
+    DrawPolyline(&once.dc, &view, points, 4);
     CurrentLineSettings().dashElement = 0;
     CurrentLineSettings().dashCarry = 0.0;
-    DrawPolyline(&split.dc, nullptr, points, 2);
-    DrawPolyline(&split.dc, nullptr, points + 1, 2);
-    DrawPolyline(&split.dc, nullptr, points + 2, 2);
+    DrawPolyline(&split.dc, &view, points, 2);
+    DrawPolyline(&split.dc, &view, points + 1, 2);
+    DrawPolyline(&split.dc, &view, points + 2, 2);
     EXPECT_EQ(once.image, split.image);
     // The cut dash's remaining 4 continues down the last segment, then a gap.
     EXPECT_TRUE(once.Inked(50, 8));
@@ -114,7 +114,7 @@ TEST_F(DashTest, ShortSegmentsOnlyUseUpTheCarry)
     Canvas canvas;
     // After 0..10 the dash has 11 left; 10..15 and 15..18 are drawn whole.
     CPoint3D points[] = { { 0, 5, 0 }, { 10, 5, 0 }, { 15, 5, 0 }, { 18, 5, 0 }, { 18, 5, 0 } };
-    DrawPolyline(&canvas.dc, nullptr, points, 5);
+    DrawPolyline(&canvas.dc, &view, points, 5);
     EXPECT_EQ(Row(canvas, 5, 0, 19), "##################..");
     EXPECT_DOUBLE_EQ(CurrentLineSettings().dashCarry, 3.0);
     EXPECT_EQ(CurrentLineSettings().dashElement, 0);
@@ -133,7 +133,7 @@ TEST_F(DashTest, UnusablePatternsDrawSolid)
         CurrentLineSettings().dashUnit = c.unit;
         view.zoom = c.zoom;
         CPoint3D points[] = { { 0, 5, 0 }, { 80, 5, 0 } };
-        DrawPolyline(&canvas.dc, nullptr, points, 2);
+        DrawPolyline(&canvas.dc, &view, points, 2);
         EXPECT_EQ(Row(canvas, 5, 0, 79), std::string(80, '#')) << c.pattern << " " << c.unit;
     }
 }
@@ -143,7 +143,7 @@ TEST_F(DashTest, ThickDashesAreBands)
     Canvas canvas;
     CurrentLineSettings().lineThickness = 6.0;
     CPoint3D points[] = { { 0, 20, 0 }, { 10, 20, 0 }, { 50, 20, 0 } };
-    DrawPolyline(&canvas.dc, nullptr, points, 3);
+    DrawPolyline(&canvas.dc, &view, points, 3);
     // Each dash piece is a capped band from y 17 to 23; the gap stays clear.
     EXPECT_EQ(canvas.InkBox(), QRect(QPoint(0, 17), QPoint(50, 23)));
     EXPECT_EQ(Row(canvas, 17, 0, 52), "#####################............#################...");
@@ -157,7 +157,7 @@ TEST_F(DashTest, LongSegmentWithTinyDashEnds)
     Canvas canvas;
     CurrentLineSettings().dashUnit = 5.0;
     CPoint3D points[] = { { 0, 5, 0 }, { 1e9, 5, 0 } };
-    DrawPolyline(&canvas.dc, nullptr, points, 2);
+    DrawPolyline(&canvas.dc, &view, points, 2);
     EXPECT_EQ(CurrentLineSettings().dashElement, kMaxDashSteps % 2);
     EXPECT_EQ(CurrentLineSettings().dashCarry, 0.0);
     EXPECT_EQ(Row(canvas, 5, 0, 11), "###..###..##");
@@ -167,10 +167,10 @@ TEST_F(PolylineTest, BadArgumentsDrawNothing)
 {
     Canvas canvas;
     CPoint3D points[] = { { 0, 5, 0 }, { 50, 5, 0 } };
-    DrawPolyline(nullptr, nullptr, points, 2);
-    DrawPolyline(&canvas.dc, nullptr, nullptr, 2);
-    DrawPolyline(&canvas.dc, nullptr, points, 1);
-    DrawPolyline(&canvas.dc, nullptr, points, -3);
+    DrawPolyline(nullptr, &view, points, 2);
+    DrawPolyline(&canvas.dc, &view, nullptr, 2);
+    DrawPolyline(&canvas.dc, &view, points, 1);
+    DrawPolyline(&canvas.dc, &view, points, -3);
     EXPECT_TRUE(canvas.InkBox().isNull());
 }
 

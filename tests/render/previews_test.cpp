@@ -25,7 +25,7 @@ public:
     }
     int BuildPerpendicular(int, std::vector<CPoint3D>&, int) const override { return 1; }
     int BuildParallelPreview(int, std::vector<CPoint3D>& points, int* count, int* typeCode, CDC*,
-        const CKrdView*) const override
+        const CViewPort*) const override
     {
         points[1] = { points[0].x + 25, points[0].y, 0 };
         *count = 2;
@@ -139,7 +139,7 @@ TEST_F(PreviewTest, ThinRectangleIsALineOrADot)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Canvas canvas;
-        DrawBoxFeedback(&canvas.dc, nullptr, { c.a, c.b }, 2);
+        DrawBoxFeedback(&canvas.dc, &view, { c.a, c.b }, 2);
         EXPECT_EQ(canvas.InkBox(), c.ink);
         if (c.ink.width() > 1 && c.ink.height() > 1) {
             EXPECT_FALSE(canvas.Inked(40, 25)) << "a box is hollow";
@@ -154,7 +154,7 @@ TEST_F(PreviewTest, CircleFourHasTheFixedRadiusWhereverTheCursorIs)
     for (const CPoint3D cursor : { CPoint3D(90, 40, 0), CPoint3D(10, 5, 0) }) {
         Canvas canvas;
         std::vector<CPoint3D> points { { 50, 30, 0 }, cursor };
-        EXPECT_EQ(DrawArcFromCommandPoints(&canvas.dc, nullptr, kCommandCircle4, points, 2), 1);
+        EXPECT_EQ(DrawArcFromCommandPoints(&canvas.dc, &view, kCommandCircle4, points, 2), 1);
         EXPECT_EQ(canvas.InkBox(), QRect(QPoint(35, 15), QPoint(65, 45)));
     }
 }
@@ -164,7 +164,7 @@ TEST_F(PreviewTest, CursorOnOutgoingHandleMirrorsTheIncomingOne)
     Canvas canvas(200, 120);
     std::vector<CPoint3D> points { { 20, 80, 0 }, { 40, 20, 0 }, { 70, 70, 0 }, { 100, 60, 0 },
         { 130, 30, 0 } };
-    DrawBezierCurveFeedback(&canvas.dc, nullptr, points, 5);
+    DrawBezierCurveFeedback(&canvas.dc, &view, points, 5);
     ASSERT_EQ(shapes.commandPoints.size(), 1u);
     EXPECT_EQ(shapes.commandPoints[0].first, 2);
     EXPECT_EQ(shapes.commandPoints[0].second.x, 70.0);

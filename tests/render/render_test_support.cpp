@@ -25,33 +25,14 @@ QRect Canvas::InkBoxOf(const QImage& image)
     return box;
 }
 
-void TestView::WorldToDeviceExact(
-    const CKrdView*, const CPoint3D* in, CPoint3D* out, int count) const
-{
-    for (int i = 0; i < count; ++i) {
-        out[i] = in[i];
-        if (flipHeight != 0.0)
-            out[i].y = flipHeight - in[i].y;
-    }
-}
-
-CPoint3D TestView::DeviceToWorld(const CKrdView* view, const CPoint3D& device) const
-{
-    CPoint3D world;
-    WorldToDeviceExact(view, &device, &world, 1);
-    return world;
-}
-
 void RenderTest::SetUp()
 {
     CurrentLineSettings() = LineSettings {};
     ThickLineEndCaps() = kStartCap | kEndCap;
-    SetRenderViewServices(&view);
 }
 
 void RenderTest::TearDown()
 {
-    SetRenderViewServices(nullptr);
     CurrentLineSettings() = LineSettings {};
     ThickLineEndCaps() = kStartCap | kEndCap;
 }

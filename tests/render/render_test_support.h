@@ -1,10 +1,12 @@
-// Shared pieces of the rendering tests: a canvas, a view stand-in installed
-// for one test, and a fixture that starts every test from fresh line settings.
+// Shared pieces of the rendering tests: a canvas, a test view and a fixture
+// that starts every test from fresh line settings.
 #pragma once
 
 #include "platform/dc.h"
 #include "render/line_settings.h"
 #include "render/render_view.h"
+
+#include "../support/test_view_port.h"
 
 #include <QImage>
 
@@ -26,36 +28,15 @@ struct Canvas {
     static QRect InkBoxOf(const QImage& image);
 };
 
-// World to device 1:1 at the given zoom (y turned over when flipHeight is
-// set), with the page and fill flag the test sets; records what it is told.
-class TestView : public RenderViewServices {
-public:
-    double zoom = 1.0;
-    double flipHeight = 0.0; // device y = flipHeight - world y when not 0
-    int fillWideLine = 0;
-    bool unitAspect = true;
-    PageSetup page;
-    mutable RECT pageRect {};
-    mutable int gridCalls = 0;
-
-    double GetZoomFactor(const CKrdView*) const override { return zoom; }
-    void WorldToDeviceExact(
-        const CKrdView* view, const CPoint3D* in, CPoint3D* out, int count) const override;
-    CPoint3D DeviceToWorld(const CKrdView* view, const CPoint3D& device) const override;
-    int GetFillWideLine(const CKrdView*) const override { return fillWideLine; }
-    bool HasUnitAspect(const CKrdView*) const override { return unitAspect; }
-    PageSetup GetPageSetup(const CKrdView*) const override { return page; }
-    void SetPageDeviceRect(CKrdView*, const RECT& rect) const override { pageRect = rect; }
-    void DrawGrid(CDC*, CKrdView*, int) const override { ++gridCalls; }
-};
-
 // Each test starts with solid thin lines, caps at rest and the test view.
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    TestView view;
+    // World to device 1:1 (y turned over by FlipY), with the zoom, page and
+    // fill flag the test sets.
+    TestViewPort view;
 };
 
 } // namespace render_test

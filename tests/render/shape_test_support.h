@@ -25,7 +25,7 @@ public:
     mutable std::vector<std::pair<int, CPoint3D>> commandPoints;
 
     LineTypeChoice GetCurrentLineType() const override { return current; }
-    int DrawSmartLine(int lineType, int typeCode, CPoint3D*, int count, const CKrdView*, CDC*,
+    int DrawSmartLine(int lineType, int typeCode, CPoint3D*, int count, const CViewPort*, CDC*,
         double thickness) const override
     {
         smartLines.push_back({ lineType, typeCode, count, thickness, ThickLineEndCaps() });

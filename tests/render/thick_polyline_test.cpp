@@ -110,7 +110,7 @@ TEST_F(ThickTest, TwoPointBandWithTheCapsAsked)
         ThickLineEndCaps() = c.caps;
         Canvas canvas;
         CPoint3D points[] = { { 10, 20, 0 }, { 50, 20, 0 } };
-        DrawPolyline(&canvas.dc, nullptr, points, 2);
+        DrawPolyline(&canvas.dc, &view, points, 2);
         EXPECT_EQ(canvas.image, Expected(c.pieces)) << "caps " << c.caps;
     }
 }
@@ -120,7 +120,7 @@ TEST_F(ThickTest, RightAngleIsMitred)
     CurrentLineSettings().lineThickness = 6;
     Canvas canvas;
     CPoint3D points[] = { { 10, 10, 0 }, { 40, 10, 0 }, { 40, 40, 0 } };
-    DrawPolyline(&canvas.dc, nullptr, points, 3);
+    DrawPolyline(&canvas.dc, &view, points, 3);
     // The outer corner lies sqrt(2) half widths out, within the limit.
     EXPECT_EQ(canvas.image,
         Expected({ { { 10, 13 }, { 10, 7 } }, { { 37, 40 }, { 43, 40 } },
@@ -134,7 +134,7 @@ TEST_F(ThickTest, SpikeIsBevelled)
     Canvas canvas;
     CPoint3D points[] = { { 10, 30, 0 }, { 70, 30, 0 },
         { 70 + 60 * std::cos(turn), 30 + 60 * std::sin(turn), 0 } };
-    DrawPolyline(&canvas.dc, nullptr, points, 3);
+    DrawPolyline(&canvas.dc, &view, points, 3);
     // Cut 7.5 past the corner, where a full mitre would reach x = 98.
     EXPECT_EQ(canvas.InkBox().right(), 79);
     EXPECT_TRUE(canvas.Inked(77, 25));
@@ -173,7 +173,7 @@ TEST_F(ThickTest, ClosedSquareIsMitredAllRoundWithoutCaps)
     CurrentLineSettings().lineThickness = 4;
     Canvas canvas(100, 100);
     std::vector<CPoint3D> points = Square(1, 30);
-    DrawPolyline(&canvas.dc, nullptr, points.data(), int(points.size()));
+    DrawPolyline(&canvas.dc, &view, points.data(), int(points.size()));
     EXPECT_EQ(canvas.image, TwoSquares(30, 100));
 }
 
@@ -186,7 +186,7 @@ TEST_F(ThickTest, TwoThousandSegmentsDrawWhole)
     Canvas canvas(1300, 1300);
     std::vector<CPoint3D> points = Square(500, 2.5);
     ASSERT_EQ(points.size(), 2001u);
-    DrawPolyline(&canvas.dc, nullptr, points.data(), int(points.size()));
+    DrawPolyline(&canvas.dc, &view, points.data(), int(points.size()));
     EXPECT_EQ(canvas.image, TwoSquares(1250, 1300));
 }
 
@@ -197,7 +197,7 @@ TEST_F(ThickTest, ZigzagOfTwoThousandSegmentsReachesItsEnd)
     for (int i = 0; i <= 2000; ++i)
         points.push_back({ 5 + i * 0.045, (i % 2) ? 20.0 : 40.0, 0 });
     Canvas canvas;
-    DrawPolyline(&canvas.dc, nullptr, points.data(), int(points.size()));
+    DrawPolyline(&canvas.dc, &view, points.data(), int(points.size()));
     QRect box = canvas.InkBox();
     EXPECT_GE(box.left(), 3);
     EXPECT_LE(box.left(), 5);
@@ -214,7 +214,7 @@ TEST_F(ThickTest, FillFlagFillsTheBandAndIgnoresTheCaps)
         Canvas canvas;
         canvas.dc.SelectStockObject(BLACK_BRUSH);
         CPoint3D points[] = { { 10, 20, 0 }, { 50, 20, 0 } };
-        DrawPolyline(&canvas.dc, nullptr, points, 2);
+        DrawPolyline(&canvas.dc, &view, points, 2);
         ASSERT_EQ(canvas.InkBox(), QRect(QPoint(10, 15), QPoint(50, 25)));
         int black = 0;
         for (int y = 15; y <= 25; ++y)
@@ -229,10 +229,10 @@ TEST_F(ThickTest, DuplicatePointsAreCompactedAway)
     CurrentLineSettings().lineThickness = 10;
     Canvas plain, doubled;
     CPoint3D two[] = { { 10, 20, 0 }, { 50, 20, 0 } };
-    DrawPolyline(&plain.dc, nullptr, two, 2);
+    DrawPolyline(&plain.dc, &view, two, 2);
     CPoint3D points[]
         = { { 10, 20, 0 }, { 10, 20, 1 }, { 30, 20, 0 }, { 30, 20, 0 }, { 50, 20, 0 } };
-    DrawPolyline(&doubled.dc, nullptr, points, 5);
+    DrawPolyline(&doubled.dc, &view, points, 5);
     EXPECT_EQ(doubled.image, plain.image);
     ExpectXY(points[1], 30, 20);
     ExpectXY(points[2], 50, 20);
@@ -243,7 +243,7 @@ TEST_F(ThickTest, OneDistinctPointDrawsNothing)
     CurrentLineSettings().lineThickness = 10;
     Canvas canvas;
     CPoint3D points[] = { { 10, 20, 0 }, { 10, 20, 0 }, { 10, 20, 0 } };
-    DrawThickPolyline(&canvas.dc, nullptr, points, 3);
+    DrawThickPolyline(&canvas.dc, &view, points, 3);
     EXPECT_TRUE(canvas.InkBox().isNull());
 }
 

@@ -1,8 +1,8 @@
 // Handle-frame, dragged-picture, rotation and effect previews: each erases
 // itself in R2_NOTXORPEN, and the angle, step, shift and extrusion rules.
-#include "../entities/fake_views.h"
 #include "../entities/test_entity.h"
 #include "../support/test_app_context.h"
+#include "../support/test_view_port.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/group.h"
@@ -56,15 +56,15 @@ public:
     void ShowRibbonAngle(CKrdDoc&, double value) const override { ribbonAngles.push_back(value); }
     CEntity* GetRememberedEntity(CKrdDoc&) const override { return remembered; }
     int GetRememberedEntityFlag(const CKrdDoc&) const override { return rememberedFlag; }
-    MouseDrag GetLastDrag(const CKrdView*) const override { return drag; }
-    int PickEntity(CKrdView*, const CPoint3D&, const char*, int, double) const override
+    MouseDrag GetLastDrag(const CViewPort*) const override { return drag; }
+    int PickEntity(CViewPort*, const CPoint3D&, const char*, int, double) const override
     {
         return picked;
     }
-    CPoint3D GetViewCurrentPoint(const CKrdView*) const override { return currentPoint; }
+    CPoint3D GetViewCurrentPoint(const CViewPort*) const override { return currentPoint; }
     CPoint3D GetCommandPoint(const CKrdDoc&, int) const override { return commandPoint; }
-    CBitmap* GetCacheBitmap(const CKrdView*) const override { return cache; }
-    CRect GetScrollBitmapRect(const CKrdView*) const override { return scrollRect; }
+    CBitmap* GetCacheBitmap(const CViewPort*) const override { return cache; }
+    CRect GetScrollBitmapRect(const CViewPort*) const override { return scrollRect; }
 };
 
 class TransformPreviewTest : public render_test::RenderTest {
@@ -74,7 +74,7 @@ protected:
         RenderTest::SetUp();
         SetEditPreviewServices(&settings);
         app.rotateAngle = kUntouched;
-        viewServices.active = &fakeView;
+        doc.SetActiveView(&view);
         CHandleRecord& record = *doc.GetHandlePoints();
         record.corners[0] = { 10, 10, 0 };
         record.corners[1] = { 40, 30, 0 };
@@ -120,8 +120,6 @@ protected:
 
     TestSettings settings;
     TestAppContext app;
-    FakeViewServices viewServices;
-    FakeView fakeView;
     CKrdDoc doc;
     CEntity* entity = nullptr;
 };
@@ -150,17 +148,17 @@ TEST_F(TransformPreviewTest, EveryPreviewDrawnTwiceInNotXorLeavesTheImage)
     const Case cases[] = {
         { "rotate",
             [&](CDC* dc, std::vector<CPoint3D>& p) {
-                DrawRotateFeedback(dc, fakeView.handle(), doc, p.data(), int(p.size()));
+                DrawRotateFeedback(dc, view.handle(), doc, p.data(), int(p.size()));
             } },
         { "handle frame",
             [&](CDC* dc, std::vector<CPoint3D>& p) {
-                DrawHandleFrameFeedback(dc, fakeView.handle(), doc, p.data(), int(p.size()));
+                DrawHandleFrameFeedback(dc, view.handle(), doc, p.data(), int(p.size()));
             } },
         { "drag image",
             [&](CDC* dc, std::vector<CPoint3D>& p) {
                 settings.cache = &picture;
                 settings.scrollRect = CRect(0, 0, 12, 8);
-                DrawDragImageFeedback(dc, fakeView.handle(), doc, p.data(), 1);
+                DrawDragImageFeedback(dc, view.handle(), doc, p.data(), 1);
                 settings.cache = nullptr;
             } },
         { "effect",
@@ -170,7 +168,7 @@ TEST_F(TransformPreviewTest, EveryPreviewDrawnTwiceInNotXorLeavesTheImage)
                 app.effectOption = 1;
                 std::vector<CPoint3D> room(p);
                 room.resize(5);
-                DrawEffectFeedback(dc, fakeView.handle(), doc, room.data(), int(p.size()));
+                DrawEffectFeedback(dc, view.handle(), doc, room.data(), int(p.size()));
             } },
     };
     view.page.drawingUnit = 25.0;
@@ -217,7 +215,7 @@ TEST_F(TransformPreviewTest, RotateSnapsTheTurnAndReportsTheAngle)
         CPoint3D points[2]
             = { { 50 * std::cos(c.from * kDegree), 50 * std::sin(c.from * kDegree), 0 },
                   { 50 * std::cos(c.to * kDegree), 50 * std::sin(c.to * kDegree), 0 } };
-        DrawRotateFeedback(&canvas.dc, fakeView.handle(), doc, points, 2);
+        DrawRotateFeedback(&canvas.dc, view.handle(), doc, points, 2);
         EXPECT_NEAR(app.rotateAngle, c.shown, 1e-9);
         ASSERT_EQ(settings.ribbonAngles.size(), 1u);
         EXPECT_NEAR(settings.ribbonAngles[0], c.ribbon, 1e-9);
@@ -231,7 +229,7 @@ TEST_F(TransformPreviewTest, RotateDrawsTheGuideAndTheTurnedEntity)
     // grey guide runs to point 1.
     Canvas canvas(120, 120);
     std::vector<CPoint3D> points = Turn(0, 43);
-    DrawRotateFeedback(&canvas.dc, fakeView.handle(), doc, points.data(), 2);
+    DrawRotateFeedback(&canvas.dc, view.handle(), doc, points.data(), 2);
     EXPECT_EQ(canvas.image.pixel(10, 9) & 0xFFFFFFu, 0xC8C8C8u);
     EXPECT_EQ(BoxOf(canvas.image, kRubberBlue), QRect(QPoint(0, 28), QPoint(27, 56)));
     EXPECT_FALSE(canvas.Inked(40, 20));
@@ -243,10 +241,10 @@ TEST_F(TransformPreviewTest, EachRotatePreviewStartsFromTheSavedEntity)
     // was, not turned once more from where the first left it.
     Canvas first(120, 120);
     std::vector<CPoint3D> points = Turn(0, 45);
-    DrawRotateFeedback(&first.dc, fakeView.handle(), doc, points.data(), 2);
+    DrawRotateFeedback(&first.dc, view.handle(), doc, points.data(), 2);
     Canvas second(120, 120);
     points = Turn(30, 30);
-    DrawRotateFeedback(&second.dc, fakeView.handle(), doc, points.data(), 2);
+    DrawRotateFeedback(&second.dc, view.handle(), doc, points.data(), 2);
     EXPECT_EQ(BoxOf(second.image, kRubberBlue), QRect(QPoint(20, 20), QPoint(59, 20)));
     // The saved copy itself never moves.
     CPoint3D saved[2];
@@ -264,13 +262,13 @@ TEST_F(TransformPreviewTest, RotateTurnsTheRememberedEntityWhenAskedTo)
     settings.rememberedFlag = 1;
     std::vector<CPoint3D> points = Turn(0, 45);
     Canvas canvas(120, 120);
-    DrawRotateFeedback(&canvas.dc, fakeView.handle(), doc, points.data(), 2);
+    DrawRotateFeedback(&canvas.dc, view.handle(), doc, points.data(), 2);
     EXPECT_EQ(BoxOf(canvas.image, kRubberBlue), QRect(QPoint(57, 57), QPoint(70, 70)));
 
     // The flag set but nothing kept: nothing but the guide.
     settings.remembered = nullptr;
     Canvas none(120, 120);
-    DrawRotateFeedback(&none.dc, fakeView.handle(), doc, points.data(), 2);
+    DrawRotateFeedback(&none.dc, view.handle(), doc, points.data(), 2);
     EXPECT_TRUE(BoxOf(none.image, kRubberBlue).isNull());
     EXPECT_TRUE(none.Inked(10, 10));
 }
@@ -284,7 +282,7 @@ TEST_F(TransformPreviewTest, RotateLeavesAnEntityWithoutUndoCopyAlone)
     std::vector<CPoint3D> points = Turn(0, 45);
     for (int pass = 0; pass < 2; ++pass) {
         Canvas canvas(120, 120);
-        DrawRotateFeedback(&canvas.dc, fakeView.handle(), doc, points.data(), 2);
+        DrawRotateFeedback(&canvas.dc, view.handle(), doc, points.data(), 2);
         EXPECT_TRUE(BoxOf(canvas.image, kRubberBlue).isNull());
     }
     CPoint3D kept[2];
@@ -298,13 +296,13 @@ TEST_F(TransformPreviewTest, RotateNeedsASelectionAPointAndForRotateTwo)
 {
     CPoint3D points[2] = { { 50, 0, 0 }, { 0, 50, 0 } };
     Canvas one;
-    DrawRotateFeedback(&one.dc, fakeView.handle(), doc, points, 1);
+    DrawRotateFeedback(&one.dc, view.handle(), doc, points, 1);
     EXPECT_TRUE(one.InkBox().isNull());
 
     CKrdDoc empty;
     empty.SetCurrentCommand(WORD(kCommandRotate));
     Canvas none;
-    DrawRotateFeedback(&none.dc, fakeView.handle(), empty, points, 2);
+    DrawRotateFeedback(&none.dc, view.handle(), empty, points, 2);
     EXPECT_TRUE(none.InkBox().isNull());
     EXPECT_EQ(app.rotateAngle, kUntouched);
 }
@@ -337,8 +335,8 @@ TEST_F(TransformPreviewTest, FreehandTurnsTheSelectedGroupOnEachCall)
         group->SetRotation(0, 0, 0);
         settings.drag = c.drag;
         Canvas canvas;
-        DrawRotateFeedback(&canvas.dc, fakeView.handle(), doc, nullptr, 0);
-        DrawRotateFeedback(&canvas.dc, fakeView.handle(), doc, nullptr, 0);
+        DrawRotateFeedback(&canvas.dc, view.handle(), doc, nullptr, 0);
+        DrawRotateFeedback(&canvas.dc, view.handle(), doc, nullptr, 0);
         EXPECT_NEAR(group->GetRotation(0), c.x * kDegree, 1e-9);
         EXPECT_NEAR(group->GetRotation(1), c.y * kDegree, 1e-9);
     }
@@ -374,8 +372,7 @@ TEST_F(TransformPreviewTest, HandleFrameFollowsThePoints)
         app.scaleMode = c.scaleMode;
         Canvas canvas(120, 120);
         std::vector<CPoint3D> points = c.points;
-        DrawHandleFrameFeedback(
-            &canvas.dc, fakeView.handle(), doc, points.data(), int(points.size()));
+        DrawHandleFrameFeedback(&canvas.dc, view.handle(), doc, points.data(), int(points.size()));
         EXPECT_EQ(canvas.InkBox(), c.ink);
         for (const QPoint& p : c.onFrame)
             EXPECT_TRUE(canvas.Inked(p.x(), p.y())) << p.x() << ", " << p.y();
@@ -396,20 +393,20 @@ TEST_F(TransformPreviewTest, DragImageShiftsThePictureFromTheFirstHandle)
     // White inverted on white is black; the shift of (20.9, 10.9) truncates.
     Canvas canvas;
     CPoint3D cursor[1] = { { 30.9, 20.9, 0 } };
-    DrawDragImageFeedback(&canvas.dc, fakeView.handle(), doc, cursor, 1);
+    DrawDragImageFeedback(&canvas.dc, view.handle(), doc, cursor, 1);
     EXPECT_EQ(canvas.InkBox(), QRect(25, 15, 6, 4));
     EXPECT_EQ(canvas.image.pixel(27, 17), render_test::kBlack);
 
     // Two points, or no picture: the handle frame mapped onto the points.
     CPoint3D points[2] = { { 30, 20, 0 }, { 35, 25, 0 } };
     Canvas two, twoFrame;
-    DrawDragImageFeedback(&two.dc, fakeView.handle(), doc, points, 2);
-    DrawHandleFrameFeedback(&twoFrame.dc, fakeView.handle(), doc, points, 2);
+    DrawDragImageFeedback(&two.dc, view.handle(), doc, points, 2);
+    DrawHandleFrameFeedback(&twoFrame.dc, view.handle(), doc, points, 2);
     EXPECT_EQ(two.image, twoFrame.image);
     EXPECT_EQ(two.InkBox(), QRect(QPoint(20, 20), QPoint(45, 45)));
     settings.cache = nullptr;
     Canvas without;
-    DrawDragImageFeedback(&without.dc, fakeView.handle(), doc, cursor, 1);
+    DrawDragImageFeedback(&without.dc, view.handle(), doc, cursor, 1);
     EXPECT_EQ(without.InkBox(), QRect(QPoint(31, 21), QPoint(61, 41)));
 }
 
@@ -444,7 +441,7 @@ TEST_F(TransformPreviewTest, EffectExtrudesThePickedExtents)
         settings.picked = c.picked;
         Canvas canvas(120, 100);
         CPoint3D points[5] = { { 25, 25, 0 } };
-        DrawEffectFeedback(&canvas.dc, fakeView.handle(), doc, points, 1);
+        DrawEffectFeedback(&canvas.dc, view.handle(), doc, points, 1);
         EXPECT_EQ(canvas.InkBox(), c.ink);
         if (c.picked) {
             EXPECT_EQ(points[1].x, 40.0);
@@ -475,7 +472,7 @@ TEST_F(TransformPreviewTest, HandleDragMovesTheRememberedEntityAndKeepsItsRefere
     settings.rememberedFlag = 1;
     for (int pass = 0; pass < 2; ++pass) {
         Canvas canvas(120, 120);
-        DrawHandleEntityTransformed(&canvas.dc, fakeView.handle(), doc, Shift(10, 5));
+        DrawHandleEntityTransformed(&canvas.dc, view.handle(), doc, Shift(10, 5));
         // Each drag starts again from the saved copy.
         EXPECT_EQ(BoxOf(canvas.image, kRubberBlue), QRect(QPoint(30, 55), QPoint(69, 55)));
     }
@@ -483,7 +480,7 @@ TEST_F(TransformPreviewTest, HandleDragMovesTheRememberedEntityAndKeepsItsRefere
     EXPECT_EQ(kept->GetReferencePoint().y, 2.0);
 
     Canvas current(120, 120);
-    DrawCurrentEntityTransformed(&current.dc, fakeView.handle(), doc, Shift(0, 20));
+    DrawCurrentEntityTransformed(&current.dc, view.handle(), doc, Shift(0, 20));
     EXPECT_EQ(BoxOf(current.image, kRubberBlue), QRect(QPoint(20, 70), QPoint(59, 70)));
 }
 

@@ -11,8 +11,8 @@ public:
     ~TestAppContext() override { SetAppContext(nullptr); }
 
     CKrdDoc* GetActiveDocument() const override { return activeDocument; }
-    CKrdView* GetCurrentView() const override { return currentView; }
+    CViewPort* GetCurrentView() const override { return currentView; }
 
     CKrdDoc* activeDocument = nullptr;
-    CKrdView* currentView = nullptr;
+    CViewPort* currentView = nullptr;
 };

@@ -1,0 +1,142 @@
+// The document's pick measures: distances to an entity's outline and its
+// points, the nearest segment, the pick of the nearest entity and the
+// midpoint snap.
+#include "document/krd_doc.h"
+#include "entities/entity.h"
+#include "geometry/view_port.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The pick distance when none is given, in device units.
+constexpr double kDefaultPickPixels = 3.0;
+
+std::vector<CPoint3D> PointsOf(const CEntity& entity)
+{
+    std::vector<CPoint3D> points(std::size_t(std::max<int>(entity.GetPointCount(), 0)));
+    int count = 0;
+    entity.GetAllPoints(points.data(), &count);
+    points.resize(std::size_t(std::clamp<int>(count, 0, int(points.size()))));
+    return points;
+}
+
+// The point of segment a-b nearest p in x and y; z follows along.
+CPoint3D NearestOnSegment(const CPoint3D& p, const CPoint3D& a, const CPoint3D& b)
+{
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double lengthSquared = dx * dx + dy * dy;
+    double t = 0.0;
+    if (lengthSquared > 0.0)
+        t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared, 0.0, 1.0);
+    return CPoint3D(a.x + t * dx, a.y + t * dy, a.z + t * (b.z - a.z));
+}
+
+double SegmentDistance(const CPoint3D& p, const CPoint3D& a, const CPoint3D& b)
+{
+    const CPoint3D q = NearestOnSegment(p, a, b);
+    return std::hypot(p.x - q.x, p.y - q.y);
+}
+
+// The type codes the kind flags of PickEntity name; empty for every kind.
+std::string PickKinds(int flags, const char* kinds)
+{
+    std::string codes;
+    if (flags & 1)
+        codes += '\x01';
+    if (flags & 2)
+        codes += '\x18';
+    if (flags & 4)
+        codes += "\x04\x0B\x0C\x5B";
+    if (flags & 8)
+        codes += '\x10';
+    if (flags & 0x10)
+        codes += '\x1F';
+    if ((flags & 0x80) && kinds)
+        codes += kinds;
+    return codes;
+}
+
+} // namespace
+
+double CKrdDoc::HitTestEntity(
+    CViewPort*, CEntity& entity, const CPoint3D& point, double tolerance)
+{
+    const std::vector<CPoint3D> points = PointsOf(entity);
+    if (points.empty())
+        return -1.0;
+    double best = std::hypot(point.x - points[0].x, point.y - points[0].y);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        best = std::min(best, SegmentDistance(point, points[i - 1], points[i]));
+    return best <= tolerance ? best : -1.0;
+}
+
+double CKrdDoc::NearestKeyPointDistance(CViewPort*, CEntity& entity, const CPoint3D& point)
+{
+    double best = -1.0;
+    for (const CPoint3D& p : PointsOf(entity)) {
+        const double d = std::hypot(point.x - p.x, point.y - p.y);
+        if (best < 0.0 || d < best)
+            best = d;
+    }
+    return best;
+}
+
+BOOL CKrdDoc::PickEntity(CViewPort* view, CPoint3D& point, int* id, int* segment, int flags,
+    double tolerance, const char* kinds)
+{
+    *id = -1;
+    *segment = -1;
+    const double zoom = ViewPortOf(view).GetZoomFactor();
+    const double pixels = tolerance > 0.0 ? tolerance : kDefaultPickPixels;
+    const double reach = zoom > 0.0 ? pixels / zoom : pixels;
+    const std::string codes = PickKinds(flags, kinds);
+    double best = -1.0;
+    CEntity* found = nullptr;
+    FindNearestInGroup(
+        1, nullptr, point, reach, best, found, flags, nullptr, codes.c_str(), -1);
+    if (!found || best < 0.0 || best > reach)
+        return FALSE;
+    *id = found->GetID();
+    *segment = NearestSegment(view, *found, point);
+    return TRUE;
+}
+
+int CKrdDoc::NearestSegment(CViewPort*, CEntity& entity, CPoint3D& point)
+{
+    const std::vector<CPoint3D> points = PointsOf(entity);
+    int segment = -1;
+    double best = 0.0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const double d = SegmentDistance(point, points[i - 1], points[i]);
+        if (segment < 0 || d < best) {
+            best = d;
+            segment = int(i - 1);
+        }
+    }
+    if (segment >= 0)
+        point = NearestOnSegment(
+            point, points[std::size_t(segment)], points[std::size_t(segment) + 1]);
+    return segment;
+}
+
+BOOL CKrdDoc::SnapMidpoint(CViewPort* view, CPoint3D& point)
+{
+    CPoint3D onOutline = point;
+    int id = -1;
+    int segment = -1;
+    if (!PickEntity(view, onOutline, &id, &segment, 0, 0.0, nullptr))
+        return FALSE;
+    const std::vector<CPoint3D> points = PointsOf(*GetEntity(id));
+    if (segment < 0 || std::size_t(segment) + 1 >= points.size())
+        return FALSE;
+    const CPoint3D& a = points[std::size_t(segment)];
+    const CPoint3D& b = points[std::size_t(segment) + 1];
+    point = CPoint3D((a.x + b.x) / 2.0, (a.y + b.y) / 2.0, (a.z + b.z) / 2.0);
+    return TRUE;
+}
+

@@ -1,0 +1,138 @@
+// CViewPort: what a view answers to the code that draws, measures and picks
+// for it. Every layer that asks a view something takes the CViewPort* it
+// works for; CKrdView (view/krd_view.h) is the one real view, tests use a
+// plain TestViewPort. Plain types only, so that geometry can include it.
+#pragma once
+
+#include "geometry/matrix4.h"
+#include "geometry/point3d.h"
+#include "platform/types.h"
+
+class CDC;
+
+// The camera record a camera group hands to its view; the view builds the
+// matrix that places the group's members from it. Callers fill every field.
+struct CViewCamera {
+    int kind = 0; // 1 uses the given device centre, 0 the view's own
+    int deviceX = 0; // the given device centre, kind 1 only
+    int deviceY = 0;
+    int flag = 1; // projection; always parallel
+    double zoom = 0.0;
+    double distance = 0.0;
+    double angles[3] = { 0.0, 0.0, 0.0 }; // rotation about x, y, z
+    CPoint3D target;
+    CPoint3D eyeVector;
+    BYTE unused[16] = {};
+};
+static_assert(sizeof(CViewCamera) == 136);
+
+// What the view-parameter text keeps of one view, and what a section of a
+// text read back sets: each `has` flag says the row was there.
+struct CViewState {
+    int showState = 0; // 1 maximized, 2 minimized
+    CRect frame { 0, 0, 0, 0 }; // left, top, width, height as right, bottom
+    CSize totalSize { 0, 0 };
+    CPoint scrollPosition { 0, 0 };
+    double zoom = 1.0;
+    CPoint3D target;
+    CPoint3D eye;
+    double deviceCenterX = 0.0;
+    double deviceCenterY = 0.0;
+    int scrollBars = 1;
+    int tileIndex = -1;
+    bool hasFrame = false, hasScroll = false, hasZoom = false, hasTarget = false, hasEye = false,
+         hasDeviceCenter = false, hasScrollBars = false;
+};
+
+// What the page drawing reads of the view's document (origin, page size in
+// inches, drawing unit, grid, card layout), of the application (paper colour,
+// printer margins in inches) and of the main frame (boundary hidden).
+struct PageSetup {
+    CPoint3D origin;
+    double width = 8.5;
+    double height = 11.0;
+    double drawingUnit = 1.0; // world units per inch
+    COLORREF paperColour = RGB(255, 255, 255);
+    bool showGrid = false;
+    int gridType = 0;
+    bool paperBoundaryHidden = false;
+    double marginLeft = 0.0;
+    double marginRight = 0.0;
+    double marginBottom = 0.0;
+    double marginTop = 0.0;
+    int layoutKind = 0; // 4 and 5 are the folded cards
+    int cardPage = 0; // 2 is a card's inside page
+};
+
+class CViewPort {
+public:
+    virtual ~CViewPort() = default;
+
+    // Zoom factor (1.0 = 100 %) and camera.
+    virtual double GetZoomFactor() const = 0;
+    virtual CPoint3D* GetViewTarget(CPoint3D* out) const = 0;
+    virtual CPoint3D* GetEyeVector(CPoint3D* out) const = 0;
+    virtual void GetDeviceCenter(double* x, double* y) const = 0;
+    virtual double GetDepthScale() const = 0;
+    virtual double GetDepthOffset() const = 0;
+    // The matrix that places a camera group's members; the view's own fields
+    // stay as they are.
+    virtual void BuildCameraMatrix(CViewCamera camera, CMatrix4& out) const = 0;
+
+    // World to device: rounded with depth (floor(v + 0.5)), rounded to
+    // POINTs, exact (matrix depth), and exact through the cached matrix.
+    virtual void WorldToDevice(const CPoint3D* in, CPoint3D* out, int n) const = 0;
+    virtual int WorldToDevicePoints(const CPoint3D* in, POINT* out, int n) const = 0;
+    virtual int WorldToDeviceExact(const CPoint3D* in, CPoint3D* out, int n) const = 0;
+    virtual int WorldToDeviceCached(const CPoint3D* in, CPoint3D* out, int n) const = 0;
+    // Device to world: a POINT at the current depth, a device point whose z
+    // is a matrix depth, device points with device depth (as WorldToDevice
+    // gives), the cached inverse at the current depth. Each writes x, y, z.
+    virtual void DevicePointToWorld(POINT in, CPoint3D* out) const = 0;
+    virtual void DeviceDoubleToWorld(const CPoint3D& in, CPoint3D* out) const = 0;
+    virtual int DeviceToWorld(const CPoint3D* in, CPoint3D* out, int n) const = 0;
+    virtual int DeviceToWorldCached(const CPoint3D* in, CPoint3D* out, int n) const = 0;
+
+    // A world length that spans at least 2 device units.
+    virtual BOOL IsVisibleSize(double length) const = 0;
+    // The camera's eye point, as the view-parameter text keeps it.
+    virtual CPoint3D GetEyePoint() const = 0;
+
+    // The heads of the forward and inverse matrix stacks: the transforms in
+    // force while drawing. Groups push their own above the view's; both
+    // stacks always hold as many matrices.
+    virtual CMatrix4 GetForwardMatrix() const = 0;
+    virtual CMatrix4 GetInverseMatrix() const = 0;
+    virtual void PushMatrices(const CMatrix4& forward, const CMatrix4& inverse) = 0;
+    virtual void PopMatrices() = 0;
+    virtual int GetMatrixStackDepth() const = 0;
+    // Pops both stacks until each holds at most `depth` matrices.
+    virtual void TrimMatrixStacks(int depth) = 0;
+
+    // Rectangles and scrolling: the rectangle being painted (its top-left
+    // corner keys the entities' region caches), the client rectangle in
+    // device units and the device scroll position.
+    virtual CRect* GetPaintRect(CRect* out) const = 0;
+    virtual CRect GetClientRect() const = 0;
+    virtual CPoint GetScrollPosition() const = 0;
+    // Repaints the invalid area at once.
+    virtual void UpdateWindow() = 0;
+    // What the view-parameter text keeps of this view.
+    virtual CViewState GetViewState() const = 0;
+
+    // Page set-up: the document's wide-line fill flag (nonzero fills the
+    // band of a thick line as one polygon), whether a circle stays a circle
+    // on the device, the page the view shows, where that page lies on the
+    // device, and the document's grid.
+    virtual int GetFillWideLine() const = 0;
+    virtual bool HasUnitAspect() const = 0;
+    virtual PageSetup GetPageSetup() const = 0;
+    virtual void SetPageDeviceRect(const RECT& rect) = 0;
+    virtual void DrawGrid(CDC* dc, int gridType) = 0;
+};
+
+// The view that code running with no view at all (a drawing measured
+// without a window, a file read by a tool) works through: zoom 1.0, world
+// and device coincide, nothing is painted, stacks stay empty.
+CViewPort& ViewPortOf(CViewPort* view);
+const CViewPort& ViewPortOf(const CViewPort* view);

@@ -1,0 +1,226 @@
+// CKrdView: the drawing view. This is its headless side: the world/device
+// transform with zoom, the parallel projection and the working plane, the
+// camera matrix of 3-D groups, the zoom history and the plain accessors.
+// The window side (painting, input, scrolling) is built on the same class.
+#pragma once
+
+#include "geometry/matrix4.h"
+#include "geometry/point3d.h"
+#include "geometry/view_port.h"
+#include "platform/types.h"
+
+#include <memory>
+#include <vector>
+
+class CKrdDoc;
+
+class CKrdView : public CViewPort {
+public:
+    // The most records the zoom history keeps.
+    static constexpr int kZoomHistorySize = 200;
+
+    // The document may be null (a view of nothing, as in the transform
+    // tests); the view never owns it.
+    explicit CKrdView(CKrdDoc* document = nullptr);
+    ~CKrdView() override;
+    CKrdView(const CKrdView&) = delete;
+    CKrdView& operator=(const CKrdView&) = delete;
+
+    // The camera part of the initial update, which needs no window: aspect
+    // and zoom 1, target at the origin, the eye 50 drawing units in front,
+    // the working plane through z = 0; then the transform is rebuilt and
+    // the view is ready.
+    void ResetCamera();
+    int IsReady() const { return m_ready; }
+
+    // CViewPort
+    double GetZoomFactor() const override { return m_zoom; }
+    CPoint3D* GetViewTarget(CPoint3D* out) const override;
+    CPoint3D* GetEyeVector(CPoint3D* out) const override;
+    void GetDeviceCenter(double* x, double* y) const override;
+    double GetDepthScale() const override { return m_depthScale; }
+    double GetDepthOffset() const override { return m_depthOffset; }
+    void BuildCameraMatrix(CViewCamera camera, CMatrix4& out) const override;
+    void WorldToDevice(const CPoint3D* in, CPoint3D* out, int n) const override;
+    int WorldToDevicePoints(const CPoint3D* in, POINT* out, int n) const override;
+    int WorldToDeviceExact(const CPoint3D* in, CPoint3D* out, int n) const override;
+    int WorldToDeviceCached(const CPoint3D* in, CPoint3D* out, int n) const override;
+    void DevicePointToWorld(POINT in, CPoint3D* out) const override;
+    void DeviceDoubleToWorld(const CPoint3D& in, CPoint3D* out) const override;
+    int DeviceToWorld(const CPoint3D* in, CPoint3D* out, int n) const override;
+    int DeviceToWorldCached(const CPoint3D* in, CPoint3D* out, int n) const override;
+    // A world length of at least 2 device units at the view's zoom.
+    BOOL IsVisibleSize(double length) const override;
+    // The eye point is the eye vector.
+    CPoint3D GetEyePoint() const override { return m_eye; }
+    CMatrix4 GetForwardMatrix() const override;
+    CMatrix4 GetInverseMatrix() const override;
+    void PushMatrices(const CMatrix4& forward, const CMatrix4& inverse) override;
+    void PopMatrices() override;
+    int GetMatrixStackDepth() const override { return static_cast<int>(m_forward.size()); }
+    void TrimMatrixStacks(int depth) override;
+    CRect GetClientRect() const override { return m_clientRect; }
+    // Nothing to repaint before the view has its window.
+    void UpdateWindow() override { }
+    CViewState GetViewState() const override;
+    int GetFillWideLine() const override;
+    bool HasUnitAspect() const override { return m_aspect == 1.0; }
+    // The document's page; the paper colour, the printer margins and the
+    // hidden boundary are the application's and the main frame's and keep
+    // their defaults until those answer.
+    PageSetup GetPageSetup() const override;
+    void SetPageDeviceRect(const RECT& rect) override { m_pageDeviceRect = rect; }
+    RECT GetPageDeviceRect() const { return m_pageDeviceRect; }
+    // The grid is drawn by the view's window side.
+    void DrawGrid(CDC*, int) override { }
+    // The client rectangle, set by the window when it is sized.
+    void SetClientRect(const CRect& rect) { m_clientRect = rect; }
+
+    // Client POINTs (scrolled by the view's scroll position) to world, z 0.
+    int ClientPointsToWorld(const POINT* in, CPoint3D* out, int n) const;
+    // The world point under a device point on the working plane.
+    void DeviceToWorldOnPlane(POINT in, CPoint3D* out) const;
+    // Previews keep the caller's point as it is.
+    void MapPreviewPoint(const CPoint3D&, CPoint3D*) const { }
+
+    // Rebuilds both matrices, their cached copies, the current depth, the
+    // working-plane axis and the depth scale from the view's parameters.
+    void UpdateViewTransform();
+    // The transform of the root group and of every group of the document.
+    void UpdateGroupTransforms();
+    // The head of a matrix list, null before the first rebuild.
+    static const CMatrix4* GetHeadMatrix(const std::vector<std::unique_ptr<CMatrix4>>& list);
+    const std::vector<std::unique_ptr<CMatrix4>>& GetForwardMatrices() const { return m_forward; }
+    const std::vector<std::unique_ptr<CMatrix4>>& GetInverseMatrices() const { return m_inverse; }
+    const CMatrix4& GetCachedForwardMatrix() const { return m_cachedForward; }
+    const CMatrix4& GetCachedInverseMatrix() const { return m_cachedInverse; }
+
+    // Pushes the zoom history (when ready) and keeps the view parameters;
+    // SwapSavedViewState exchanges them with the current ones.
+    void SaveViewState(int selector);
+    CKrdView* SwapSavedViewState();
+
+    // The zoom history: 1 when done, 0 when refused.
+    int PushZoomHistory(int selector);
+    int ZoomPrevious();
+    int ZoomRedo();
+    int GetZoomHistoryCount() const { return m_zoomCount; }
+    CKrdView* SetZoomHistoryMark(int mark);
+    int GetZoomHistoryMark() const { return m_zoomMark; }
+
+    // Accessors. Setters store and nothing else: whoever changes zoom,
+    // target, centre or eye rebuilds the transform.
+    CKrdDoc* GetDocument() const { return m_document; }
+    CKrdView* SetZoomFactor(double zoom);
+    CKrdView* SetDeviceCenter(double x, double y);
+    void SetViewTarget(CPoint3D target) { m_target = target; }
+    void SetEyeVector(CPoint3D eye) { m_eye = eye; }
+    CPoint3D* GetViewNormal(CPoint3D* out) const;
+    CPoint3D* GetCurrentPoint(CPoint3D* out) const;
+    CPoint3D* GetCurrentPoint2(CPoint3D* out) const;
+    void SetCurrentPoint(const CPoint3D& point) { m_currentPoint = point; }
+    CRect* GetPaintRect(CRect* out) const override;
+    void SetPaintRect(int left, int top, int right, int bottom);
+    CRect* GetScrollBitmapRect(CRect* out) const;
+    void SetScrollBitmapRect(int left, int top, int right, int bottom);
+    int GetScrollBarFlag() const { return m_scrollBars; }
+    CKrdView* SetScrollBarsShown(int flag);
+    CKrdView* SetFocusLostFlag(int flag);
+    int GetFocusLostFlag() const { return m_focusLost; }
+    int GetNoRedraw() const { return m_noRedraw; }
+    CKrdView* SetNoRedraw(int flag);
+    int IsLockX() const { return m_lock[kLockX]; }
+    CKrdView* SetLockX(int flag);
+    int IsLockY() const { return m_lock[kLockY]; }
+    CKrdView* SetLockY(int flag);
+    int IsLockDX() const { return m_lock[kLockDX]; }
+    CKrdView* SetLockDX(int flag);
+    int IsLockDY() const { return m_lock[kLockDY]; }
+    CKrdView* SetLockDY(int flag);
+    int IsLockAngle() const { return m_lock[kLockAngle]; }
+    CKrdView* SetLockAngle(int flag);
+    int IsLockDistance() const { return m_lock[kLockDistance]; }
+    CKrdView* SetLockDistance(int flag);
+    CKrdView* SetPendingCommand(WORD command);
+    WORD GetPendingCommand() const { return m_pendingCommand; }
+    int GetTileIndex() const { return m_tileIndex; }
+    void SetTileIndex(int index) { m_tileIndex = index; }
+
+    // Transform parameters the printing and the view files set.
+    double GetAspect() const { return m_aspect; }
+    void SetAspect(double aspect) { m_aspect = aspect; }
+    void GetDeviceOriginOffset(double* x, double* y) const;
+    void SetDeviceOriginOffset(double x, double y);
+    double GetCurrentDepth() const { return m_currentDepth; }
+    void SetCurrentDepth(double depth) { m_currentDepth = depth; }
+    int GetWorkingPlaneAxis() const { return m_planeAxis; }
+    double GetWorkingPlaneCoordinate() const { return m_planeCoordinate; }
+    void SetWorkingPlaneCoordinate(double c) { m_planeCoordinate = c; }
+    void SetRotationAngles(double x, double y, double z);
+    double GetCameraFarDistance() const { return m_cameraFar; }
+    CPoint GetScrollPosition() const override { return m_scrollPosition; }
+    void SetScrollPosition(CPoint position) { m_scrollPosition = position; }
+    double GetSavedZoomFactor() const { return m_saved.zoom; }
+
+private:
+    enum { kLockX, kLockY, kLockDX, kLockDY, kLockAngle, kLockDistance, kLockCount };
+
+    // What the saved view state and the zoom history keep of the camera.
+    struct Camera {
+        double zoom = 1.0;
+        int projection = 1;
+        CPoint3D target, normal, up, eye;
+    };
+    struct ZoomRecord {
+        short age = 0;
+        double zoom = 0.0;
+        CPoint3D target;
+        CPoint3D eye;
+    };
+
+    void UpdateCameraVectors();
+    void UpdateDepthScale();
+    void RestoreZoomRecord(const ZoomRecord& record);
+    // M p with the forward or the inverse divide.
+    static CPoint3D Forward(const CMatrix4& m, double x, double y, double z);
+    static CPoint3D Inverse(const CMatrix4& m, double x, double y, double z);
+
+    CKrdDoc* m_document;
+    std::vector<std::unique_ptr<CMatrix4>> m_forward;
+    std::vector<std::unique_ptr<CMatrix4>> m_inverse;
+    CMatrix4 m_cachedForward;
+    CMatrix4 m_cachedInverse;
+
+    double m_centerX = 0.0, m_centerY = 0.0;
+    double m_zoom = 1.0;
+    double m_aspect = 1.0;
+    int m_projection = 1;
+    CPoint3D m_target, m_normal, m_up, m_eye;
+    Camera m_saved;
+    double m_cameraFar = 100.0;
+    double m_currentDepth = 0.0, m_depthScale = 1.0, m_depthOffset = 1.0;
+    double m_planeCoordinate = 0.0;
+    double m_rotation[3] = { 0.0, 0.0, 0.0 };
+    int m_planeAxis = 2;
+    double m_originX = 0.0, m_originY = 0.0;
+    int m_ready = 0;
+
+    CPoint3D m_currentPoint;
+    CRect m_paintRect { 0, 0, 0, 0 };
+    CRect m_clientRect { 0, 0, 0, 0 };
+    RECT m_pageDeviceRect {};
+    CRect m_scrollBitmapRect { 0, 0, 0, 0 };
+    CPoint m_scrollPosition { 0, 0 };
+    int m_scrollBars = 1;
+    int m_focusLost = 0;
+    int m_noRedraw = 0;
+    int m_lock[kLockCount] = {};
+    WORD m_pendingCommand = 0;
+    int m_tileIndex = -1;
+
+    // Record 0 holds the view the last Zoom Previous replaced; 1..count
+    // the history, the newest at count.
+    std::vector<ZoomRecord> m_zoomHistory;
+    int m_zoomCount = 0;
+    int m_zoomMark = 0;
+};

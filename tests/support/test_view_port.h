@@ -1,0 +1,79 @@
+// A plain view for the tests: every answer is a field the test sets, and
+// what the code under test tells the view is recorded. World to device goes
+// through `forward` (the scroll position subtracted), device to world
+// through `inverse`; both are the identity until a test sets them.
+#pragma once
+
+#include "geometry/view_port.h"
+
+#include <vector>
+
+class TestViewPort : public CViewPort {
+public:
+    TestViewPort();
+
+    CViewPort* handle() { return this; }
+    // Device y = height - world y, both ways.
+    void FlipY(double height);
+
+    double GetZoomFactor() const override { return zoom; }
+    CPoint3D* GetViewTarget(CPoint3D* out) const override;
+    CPoint3D* GetEyeVector(CPoint3D* out) const override;
+    void GetDeviceCenter(double* x, double* y) const override;
+    double GetDepthScale() const override { return depthScale; }
+    double GetDepthOffset() const override { return depthOffset; }
+    // Records the camera and answers cameraMatrix.
+    void BuildCameraMatrix(CViewCamera camera, CMatrix4& out) const override;
+    void WorldToDevice(const CPoint3D* in, CPoint3D* out, int n) const override;
+    int WorldToDevicePoints(const CPoint3D* in, POINT* out, int n) const override;
+    int WorldToDeviceExact(const CPoint3D* in, CPoint3D* out, int n) const override;
+    // Through `cached`.
+    int WorldToDeviceCached(const CPoint3D* in, CPoint3D* out, int n) const override;
+    void DevicePointToWorld(POINT in, CPoint3D* out) const override;
+    void DeviceDoubleToWorld(const CPoint3D& in, CPoint3D* out) const override;
+    int DeviceToWorld(const CPoint3D* in, CPoint3D* out, int n) const override;
+    int DeviceToWorldCached(const CPoint3D* in, CPoint3D* out, int n) const override;
+    // The device length of a world x step through `forward`.
+    BOOL IsVisibleSize(double length) const override;
+    CPoint3D GetEyePoint() const override { return eyePoint; }
+    CMatrix4 GetForwardMatrix() const override { return forward; }
+    CMatrix4 GetInverseMatrix() const override { return inverse; }
+    void PushMatrices(const CMatrix4& f, const CMatrix4& i) override;
+    void PopMatrices() override;
+    int GetMatrixStackDepth() const override { return int(forwardStack.size()); }
+    void TrimMatrixStacks(int depth) override;
+    CRect* GetPaintRect(CRect* out) const override;
+    CRect GetClientRect() const override { return clientRect; }
+    CPoint GetScrollPosition() const override { return scroll; }
+    void UpdateWindow() override { ++updates; }
+    CViewState GetViewState() const override;
+    int GetFillWideLine() const override { return fillWideLine; }
+    bool HasUnitAspect() const override { return unitAspect; }
+    PageSetup GetPageSetup() const override { return page; }
+    void SetPageDeviceRect(const RECT& rect) override { pageRect = rect; }
+    void DrawGrid(CDC*, int) override { ++gridCalls; }
+
+    double zoom = 1.0;
+    CMatrix4 forward;
+    CMatrix4 inverse;
+    CMatrix4 cached;
+    CPoint3D target;
+    CPoint3D eyeVector;
+    CPoint3D eyePoint;
+    double centerX = 0.0, centerY = 0.0;
+    CPoint scroll;
+    CRect paintRect;
+    CRect clientRect;
+    double depthScale = 1.0;
+    double depthOffset = 0.0;
+    std::vector<CMatrix4> forwardStack;
+    std::vector<CMatrix4> inverseStack;
+    mutable std::vector<CViewCamera> cameras; // every record the view was given
+    CMatrix4 cameraMatrix;
+    int updates = 0;
+    int fillWideLine = 0;
+    bool unitAspect = true;
+    PageSetup page;
+    RECT pageRect {};
+    int gridCalls = 0;
+};
