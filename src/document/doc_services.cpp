@@ -17,10 +17,6 @@ const DocumentServices* g_installed = nullptr;
 
 } // namespace
 
-void DocumentServices::DrawPointMarker(CViewPort*, const CPoint3D&) const
-{
-}
-
 void DocumentServices::PostSelectionCount(int, CKrdDoc*) const
 {
 }
@@ -33,44 +29,6 @@ void DocumentServices::RedrawVisibleEntities(CKrdDoc& document, int mode, BYTE f
 {
     const BYTE bytes[] = { filter, 0 };
     document.RedrawVisibleEntities(mode, bytes, sizeof bytes);
-}
-
-CPoint3D DocumentServices::DeviceToWorld(CViewPort*, const CPoint3D& device) const
-{
-    return device;
-}
-
-BOOL DocumentServices::PointInEntityRegion(CViewPort*, CEntity&, CPoint) const
-{
-    return FALSE;
-}
-
-BOOL DocumentServices::HitTestWideLine(CViewPort*, CEntity&, CPoint) const
-{
-    return FALSE;
-}
-
-CRect DocumentServices::GetHandleFrame(CViewPort*) const
-{
-    return CRect(0, 0, 0, 0);
-}
-
-BOOL DocumentServices::TakeHandleDragged(CViewPort*) const
-{
-    return FALSE;
-}
-
-void DocumentServices::InvalidateDrawingRect(CViewPort*, const CRect&) const
-{
-}
-
-void DocumentServices::RecalcHandleFrame(CViewPort*) const
-{
-}
-
-CPoint DocumentServices::DeviceToLogical(CViewPort*, CPoint point) const
-{
-    return point;
 }
 
 BOOL DocumentServices::PromptOpenDrawing(CString&, UINT, DWORD) const

@@ -1,8 +1,7 @@
-// What the document asks of the view input code, the main frame and the
-// entity drawing code, behind one narrow interface until those exist. The
-// defaults stand for a program without a main frame: nothing is posted, the
-// redraw is the document's own and entities have no screen regions. The pick
-// measures are the document's own (CKrdDoc::PickEntity and its kin).
+// What the document asks of the main frame and the application, behind one
+// narrow interface until those exist; what it asks of a view it asks the
+// view (CViewPort). The defaults stand for a program without a main frame:
+// nothing is posted and the redraw is the document's own.
 #pragma once
 
 #include "geometry/point3d.h"
@@ -20,8 +19,6 @@ class DocumentServices {
 public:
     virtual ~DocumentServices() = default;
 
-    // CKrdView::DrawPointMarker on the active view, for a collected point.
-    virtual void DrawPointMarker(CViewPort* view, const CPoint3D& point) const;
     // The selection count message (10546) to the main frame; `document` is
     // null unless the document was made outside the New and Open commands.
     virtual void PostSelectionCount(int count, CKrdDoc* document) const;
@@ -32,23 +29,6 @@ public:
     // mode 1 draws them in their own colours. The default hands the filter
     // byte with no type codes to the document's redraw.
     virtual void RedrawVisibleEntities(CKrdDoc& document, int mode, BYTE filter) const;
-    // CKrdView::DeviceToWorld; without views device and world coincide.
-    virtual CPoint3D DeviceToWorld(CViewPort* view, const CPoint3D& device) const;
-    // The device point lies in the entity's cached screen region; FALSE for
-    // an entity without one, which is every entity until regions are drawn.
-    virtual BOOL PointInEntityRegion(CViewPort* view, CEntity& entity, CPoint point) const;
-    // CEntity::IsWideLine and CEntity::HitTestWideLine together: the entity
-    // draws as a wide line and the device point lies within half its width.
-    virtual BOOL HitTestWideLine(CViewPort* view, CEntity& entity, CPoint point) const;
-
-    // The selection handles of a view: its handle frame (the corners of its
-    // handle record, rounded), its handle-dragged flag, which the call
-    // clears, the invalidation of a drawing rectangle and the recalculation
-    // of the frame (CKrdView::RecalcHandleFrame).
-    virtual CRect GetHandleFrame(CViewPort* view) const;
-    virtual BOOL TakeHandleDragged(CViewPort* view) const;
-    virtual void InvalidateDrawingRect(CViewPort* view, const CRect& rect) const;
-    virtual void RecalcHandleFrame(CViewPort* view) const;
     // Runs a document command through the main frame (the card page
     // commands Front, Inside and Back Page, 10548 to 10550, after loading).
     // The default does to the document what those three do: it moves to
@@ -87,10 +67,7 @@ public:
     // The foreign-format writer of the copy saves; the default writes none.
     virtual BOOL SaveForeignCopy(CKrdDoc& document, const char* path) const;
 
-    // Drops and symbols. A device point in logical units through a client
-    // device context the view prepared; without views they coincide.
-    virtual CPoint DeviceToLogical(CViewPort* view, CPoint point) const;
-    // The drawing open dialog with the title of string `titleId`; `path`
+    // Drops and symbols: the drawing open dialog with the title of string `titleId`; `path`
     // takes the chosen file. FALSE when cancelled, all the default does.
     virtual BOOL PromptOpenDrawing(CString& path, UINT titleId, DWORD flags) const;
     // The main frame's last command code and the source of a user file

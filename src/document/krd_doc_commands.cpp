@@ -7,6 +7,7 @@
 #include "document/entity_walker.h"
 #include "entities/entity.h"
 #include "geometry/app_context.h"
+#include "geometry/view_port.h"
 
 #include <algorithm>
 
@@ -142,7 +143,7 @@ int CKrdDoc::AddCommandPoint(CPoint3D point)
         ++m_inputPointCount;
     }
     if (EchoesPoints(m_currentCommand))
-        GetDocumentServices().DrawPointMarker(GetActiveView(), point);
+        ViewPortOf(GetActiveView()).DrawPointMarker(point);
     return 1;
 }
 
@@ -159,7 +160,7 @@ int CKrdDoc::AddCommandPointWithCode(CPoint3D point, int echo)
         ++m_inputPointCount;
     }
     if (echo && EchoesPoints(m_currentCommand))
-        GetDocumentServices().DrawPointMarker(GetActiveView(), point);
+        ViewPortOf(GetActiveView()).DrawPointMarker(point);
     return 1;
 }
 
@@ -271,7 +272,7 @@ void CKrdDoc::DrawCommandPointMarkers()
         return;
     CViewPort* view = GetActiveView();
     for (const CPoint3D& point : top->points)
-        GetDocumentServices().DrawPointMarker(view, point);
+        ViewPortOf(view).DrawPointMarker(point);
 }
 
 void CKrdDoc::SaveSelectionForUndo(WORD id)

@@ -7,6 +7,7 @@
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "geometry/type_codes.h"
+#include "geometry/view_port.h"
 
 #include <algorithm>
 
@@ -135,9 +136,8 @@ void CKrdDoc::GetScreenExtentsWorld(
     GetScreenExtentsPoints(view, &low, &high, selectedOnly);
     if (!view)
         view = GetActiveView();
-    const DocumentServices& services = GetDocumentServices();
-    *minimum = services.DeviceToWorld(view, low);
-    *maximum = services.DeviceToWorld(view, high);
+    *minimum = ViewPortOf(view).DeviceToWorldPoint(low);
+    *maximum = ViewPortOf(view).DeviceToWorldPoint(high);
 }
 
 void CKrdDoc::GetScreenExtentsCorners(CViewPort* view, double* corners, BOOL selectedOnly)

@@ -6,6 +6,7 @@
 #include "entities/group.h"
 #include "entities/view_services.h"
 #include "geometry/app_context.h"
+#include "geometry/view_port.h"
 
 namespace {
 
@@ -33,26 +34,26 @@ int CKrdDoc::GetSnapMode(int slot) const
 
 void CKrdDoc::InvalidateHandleFrames(BOOL repaint)
 {
-    const DocumentServices& services = GetDocumentServices();
-    for (CViewPort* view : GetViews()) {
-        CRect frame = services.GetHandleFrame(view);
+    for (CViewPort* each : GetViews()) {
+        CViewPort& view = ViewPortOf(each);
+        CRect frame = view.GetHandleFrame();
         frame.InflateRect(kHandleMargin, kHandleMargin);
-        if (repaint && services.TakeHandleDragged(view))
+        if (repaint && view.TakeHandleDragged())
             frame.InflateRect(kDraggedHandleMargin, kDraggedHandleMargin);
         // The frame is in scrolled device units, the invalid area in client
         // units.
-        const CPoint scroll = ViewPortOf(view).GetScrollPosition();
+        const CPoint scroll = view.GetScrollPosition();
         frame.OffsetRect(-scroll.x, -scroll.y);
-        services.InvalidateDrawingRect(view, frame);
+        view.InvalidateDrawingRect(frame);
         if (repaint)
-            ViewPortOf(view).UpdateWindow();
+            view.UpdateWindow();
     }
 }
 
 void CKrdDoc::RecalcViewHandles()
 {
     for (CViewPort* view : GetViews())
-        GetDocumentServices().RecalcHandleFrame(view);
+        ViewPortOf(view).RecalcHandleFrame();
 }
 
 void CKrdDoc::RecalcSelectedExtents()

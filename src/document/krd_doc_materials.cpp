@@ -6,6 +6,7 @@
 #include "document/material_table.h"
 #include "document/shaded_object.h"
 #include "entities/group.h"
+#include "geometry/view_port.h"
 
 #include <cstdlib>
 #include <functional>
@@ -108,7 +109,7 @@ void CKrdDoc::ApplyTextureName(CEntity* entity, const char* name)
 
 int CKrdDoc::PickDroppedEntity(CPoint point)
 {
-    const CPoint logical = GetDocumentServices().DeviceToLogical(GetActiveView(), point);
+    const CPoint logical = ViewPortOf(GetActiveView()).DeviceToLogical(point);
     return PickEntity(logical.x, logical.y, m_rootGroup.get(), 0);
 }
 

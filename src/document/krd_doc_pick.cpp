@@ -10,6 +10,7 @@
 #include "entities/group.h"
 #include "entities/view_services.h"
 #include "geometry/type_codes.h"
+#include "geometry/view_port.h"
 
 #include <algorithm>
 #include <cstring>
@@ -152,8 +153,7 @@ struct Search {
 
     void Measure(CDrawEntity* entity)
     {
-        const double d
-            = CKrdDoc::HitTestEntity(doc.GetActiveView(), *entity, point, tolerance);
+        const double d = CKrdDoc::HitTestEntity(doc.GetActiveView(), *entity, point, tolerance);
         if (d >= 0.0 && (best < 0.0 || d < best))
             Take(entity, d);
     }
@@ -235,8 +235,7 @@ void CKrdDoc::FindNearestVisibleInGroup(CGroup* group, const CPoint3D& point, do
         if (code == kTextArtType || !entity->ExtentsContainPoint(point.x, point.y, tolerance))
             continue;
         if (entity->IsKindOf(RUNTIME_CLASS(CDrawEntity))) {
-            const double d
-                = NearestKeyPointDistance(GetActiveView(), *entity, point);
+            const double d = NearestKeyPointDistance(GetActiveView(), *entity, point);
             if (d >= 0.0 && (bestDistance < 0.0 || d < bestDistance)) {
                 bestDistance = d;
                 bestEntity = entity;
@@ -280,8 +279,7 @@ int CKrdDoc::PickEntityPreferSelected(int x, int y, CGroup* group, int ignored)
 
 BOOL CKrdDoc::PointInEntityRegion(CEntity* entity, int x, int y)
 {
-    return entity
-        && GetDocumentServices().PointInEntityRegion(GetActiveView(), *entity, CPoint(x, y));
+    return entity && ViewPortOf(GetActiveView()).PointInEntityRegion(*entity, CPoint(x, y));
 }
 
 void CKrdDoc::CollectEntitiesAtPoint(
@@ -289,7 +287,7 @@ void CKrdDoc::CollectEntitiesAtPoint(
 {
     CViewPort* view = GetActiveView();
     const CPoint point(x, y);
-    const DocumentServices& services = GetDocumentServices();
+    CViewPort& port = ViewPortOf(view);
     CEntityWalker walk(this, group ? group : m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, view);
     while (CEntity* entity = NextWalkEntity()) {
         if (!entity->IsOnEditableLayer() || entity->IsErased()
@@ -301,13 +299,13 @@ void CKrdDoc::CollectEntitiesAtPoint(
         if (code == kDrawItemType) {
             hit = true;
         } else if (entity->IsClosed()) {
-            const bool inRegion = services.PointInEntityRegion(view, *entity, point);
+            const bool inRegion = port.PointInEntityRegion(*entity, point);
             if (code == kTextArtType || code == kTextArcType)
                 hit = true;
             else if (code == kGridType)
                 hit = inRegion;
             else if (entity->GetFillKind() != 0)
-                hit = inRegion || services.HitTestWideLine(view, *entity, point);
+                hit = inRegion || port.HitTestWideLine(*entity, point);
             else
                 hit = true;
         } else if (entity->IsKindOf(RUNTIME_CLASS(CDrawEntity))) {
@@ -330,8 +328,7 @@ void CKrdDoc::PickNearestInList(int x, int y, const std::vector<int>& ids, int* 
     CViewPort* view = GetActiveView();
     const double zoom = ViewPortOf(view).GetZoomFactor();
     const double tolerance = zoom > 0.0 ? kPickPixels / zoom : kPickPixels;
-    const DocumentServices& services = GetDocumentServices();
-    const CPoint3D point = services.DeviceToWorld(view, CPoint3D(x, y, 0.0));
+    const CPoint3D point = ViewPortOf(view).DeviceToWorldPoint(CPoint3D(x, y, 0.0));
     double best = -1.0;
     int bestId = -1;
     for (int id : ids) {

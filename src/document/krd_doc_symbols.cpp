@@ -4,6 +4,7 @@
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "geometry/app_context.h"
+#include "geometry/view_port.h"
 #include "platform/archive.h"
 #include "platform/compound_file.h"
 #include "platform/file.h"
@@ -194,17 +195,16 @@ int CKrdDoc::DropSymbolAtPoint(const char* path, CPoint point)
         SetCommandFilePath(path);
         SetPendingSymbolPath(path);
     }
-    const DocumentServices& services = GetDocumentServices();
-    CViewPort* view = GetActiveView();
-    const CPoint logical = services.DeviceToLogical(view, point);
-    const CPoint3D world = services.DeviceToWorld(view, CPoint3D(logical.x, logical.y, 0.0));
+    const CViewPort& view = ViewPortOf(GetActiveView());
+    const CPoint logical = view.DeviceToLogical(point);
+    const CPoint3D world = view.DeviceToWorldPoint(CPoint3D(logical.x, logical.y, 0.0));
     OnLoadSymbol();
     if (GetCurrentCommand() != kLoadSymbolCommand)
         return 1;
     if (named)
         SetCommandFilePath(path);
     SetCommandPoints(&world, 1);
-    services.ExecuteCommand(*this, GetCurrentCommand(), kFinishCommand);
+    GetDocumentServices().ExecuteCommand(*this, GetCurrentCommand(), kFinishCommand);
     return 1;
 }
 

@@ -16,6 +16,7 @@
 #include "geometry/sketch_geometry.h"
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
+#include "geometry/view_port.h"
 #include "platform/cstring.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
@@ -464,7 +465,7 @@ void CDrawEntity::InvalidateInViews(const CPoint3D* box, int update)
             const int grow = std::max(rect.Width(), rect.Height());
             rect.InflateRect(grow, grow);
         }
-        GetDocumentServices().InvalidateDrawingRect(view, rect);
+        ViewPortOf(view).InvalidateDrawingRect(rect);
         if (update)
             ViewPortOf(view).UpdateWindow();
     }

@@ -9,6 +9,7 @@
 #include "geometry/point_arrays.h"
 #include "geometry/sketch_geometry.h"
 #include "geometry/vector_math.h"
+#include "geometry/view_port.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 #include "render/polyline.h"
@@ -42,7 +43,7 @@ CPoint Midpoint(const CPoint& a, const CPoint& b)
 CPoint3D DeviceToWorldThrough(CGroup* group, const CPoint3D& device, CViewPort* view)
 {
     if (!group)
-        return GetDocumentServices().DeviceToWorld(view, device);
+        return ViewPortOf(view).DeviceToWorldPoint(device);
     CPoint3D world = device;
     group->DeviceToWorld(&device, &world, 1, view);
     return world;
@@ -120,9 +121,8 @@ void CEntity::GetSelectionFrame(CViewPort* view, CPoint3D* points, int count)
         points[i] = CPoint3D(m_deviceFrame[i].x, m_deviceFrame[i].y, 0.0);
     if (HasAngle())
         RotatePointsXY(points, 4, -m_angle, ReferencePointOnDevice(view));
-    const DocumentServices& services = GetDocumentServices();
     for (int i = 0; i < 4; ++i)
-        points[i] = services.DeviceToWorld(view, points[i]);
+        points[i] = ViewPortOf(view).DeviceToWorldPoint(points[i]);
     points[4] = points[0];
     if (count < 5)
         return;
@@ -294,7 +294,7 @@ int CEntity::HitTestHandles(const CPoint3D& devicePoint)
 int CEntity::HitTest(int x, int y)
 {
     CViewPort* view = m_pDocument ? m_pDocument->GetActiveView() : nullptr;
-    CPoint3D world = GetDocumentServices().DeviceToWorld(view, CPoint3D(x, y, 0.0));
+    CPoint3D world = ViewPortOf(view).DeviceToWorldPoint(CPoint3D(x, y, 0.0));
     if (HasAngle())
         RotatePointsXY(&world, 1, -m_angle, m_referencePoint);
     return m_frameMin.x <= world.x && world.x <= m_frameMax.x && m_frameMin.y <= world.y

@@ -8,6 +8,7 @@
 #include "entities/draw_entity.h"
 #include "entities/view_services.h"
 #include "geometry/app_context.h"
+#include "geometry/view_port.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 
@@ -252,7 +253,7 @@ void CGroup::InvalidateInViews(const CPoint3D* box, int update)
             const int grow = std::max(rect.Width(), rect.Height());
             rect.InflateRect(grow, grow);
         }
-        GetDocumentServices().InvalidateDrawingRect(view, rect);
+        ViewPortOf(view).InvalidateDrawingRect(rect);
         if (update)
             ViewPortOf(view).UpdateWindow();
     }

@@ -138,3 +138,55 @@ const CViewPort& ViewPortOf(const CViewPort* view)
 {
     return view ? *view : g_noView;
 }
+
+BOOL CViewPort::PointInEntityRegion(CEntity&, CPoint)
+{
+    return FALSE;
+}
+
+BOOL CViewPort::HitTestWideLine(CEntity&, CPoint)
+{
+    return FALSE;
+}
+
+void CViewPort::DrawPointMarker(const CPoint3D&)
+{
+}
+
+CRect CViewPort::GetHandleFrame() const
+{
+    return CRect(0, 0, 0, 0);
+}
+
+BOOL CViewPort::TakeHandleDragged()
+{
+    return FALSE;
+}
+
+void CViewPort::InvalidateDrawingRect(const CRect&)
+{
+}
+
+void CViewPort::RecalcHandleFrame()
+{
+}
+
+int CViewPort::PickEntity(const CPoint3D&, const char*, int, double)
+{
+    return 0;
+}
+
+CPoint3D CViewPort::GetCurrentPoint() const
+{
+    return CPoint3D();
+}
+
+CBitmap* CViewPort::GetCacheBitmap() const
+{
+    return nullptr;
+}
+
+CRect CViewPort::GetScrollBitmapRect() const
+{
+    return CRect(0, 0, 0, 0);
+}

@@ -8,7 +8,9 @@
 #include "geometry/point3d.h"
 #include "platform/types.h"
 
+class CBitmap;
 class CDC;
+class CEntity;
 
 // The camera record a camera group hands to its view; the view builds the
 // matrix that places the group's members from it. Callers fill every field.
@@ -92,6 +94,13 @@ public:
     virtual void DeviceDoubleToWorld(const CPoint3D& in, CPoint3D* out) const = 0;
     virtual int DeviceToWorld(const CPoint3D* in, CPoint3D* out, int n) const = 0;
     virtual int DeviceToWorldCached(const CPoint3D* in, CPoint3D* out, int n) const = 0;
+    // One device point with device depth, as DeviceToWorld takes it.
+    CPoint3D DeviceToWorldPoint(const CPoint3D& device) const
+    {
+        CPoint3D world;
+        DeviceToWorld(&device, &world, 1);
+        return world;
+    }
 
     // A world length that spans at least 2 device units.
     virtual BOOL IsVisibleSize(double length) const = 0;
@@ -129,6 +138,39 @@ public:
     virtual PageSetup GetPageSetup() const = 0;
     virtual void SetPageDeviceRect(const RECT& rect) = 0;
     virtual void DrawGrid(CDC* dc, int gridType) = 0;
+
+    // Picking on the screen. The defaults are those of a view with no
+    // window: logical and device units coincide, no entity has a screen
+    // region or draws as a wide line, no marker is drawn.
+    // A device point in logical units through a client device context the
+    // view prepared.
+    virtual CPoint DeviceToLogical(CPoint point) const { return point; }
+    // The device point lies in the entity's cached screen region.
+    virtual BOOL PointInEntityRegion(CEntity& entity, CPoint point);
+    // The entity draws as a wide line and the device point lies within half
+    // its width.
+    virtual BOOL HitTestWideLine(CEntity& entity, CPoint point);
+    // The marker of a collected point.
+    virtual void DrawPointMarker(const CPoint3D& point);
+
+    // The selection handles: the handle frame (the corners of the handle
+    // record, rounded), the handle-dragged flag, which the call clears, the
+    // invalidation of a drawing rectangle and the recalculation of the
+    // frame. Without a window there is no frame and nothing to invalidate.
+    virtual CRect GetHandleFrame() const;
+    virtual BOOL TakeHandleDragged();
+    virtual void InvalidateDrawingRect(const CRect& rect);
+    virtual void RecalcHandleFrame();
+
+    // What the edit previews read: the view's pick of an entity of the
+    // listed type codes near `point` (its id, 0 when none), the view's
+    // current point, its cached off-screen picture and the rectangle kept
+    // with its second off-screen bitmap. Without a window: no pick, the
+    // origin, no picture, an empty rectangle.
+    virtual int PickEntity(const CPoint3D& point, const char* kinds, int flags, double tolerance);
+    virtual CPoint3D GetCurrentPoint() const;
+    virtual CBitmap* GetCacheBitmap() const;
+    virtual CRect GetScrollBitmapRect() const;
 };
 
 // The view that code running with no view at all (a drawing measured

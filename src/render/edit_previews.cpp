@@ -77,27 +77,7 @@ MouseDrag EditPreviewServices::GetLastDrag(const CViewPort*) const
     return {};
 }
 
-int EditPreviewServices::PickEntity(CViewPort*, const CPoint3D&, const char*, int, double) const
-{
-    return 0;
-}
-
-CPoint3D EditPreviewServices::GetViewCurrentPoint(const CViewPort*) const
-{
-    return {};
-}
-
 CPoint3D EditPreviewServices::GetCommandPoint(const CKrdDoc&, int) const
-{
-    return {};
-}
-
-CBitmap* EditPreviewServices::GetCacheBitmap(const CViewPort*) const
-{
-    return nullptr;
-}
-
-CRect EditPreviewServices::GetScrollBitmapRect(const CViewPort*) const
 {
     return {};
 }

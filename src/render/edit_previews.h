@@ -25,10 +25,10 @@ struct MouseDrag {
     double verticalValue = 0.0;
 };
 
-// What the previews ask of the view and the running command; the slant,
-// rotate and array settings are the application's (CAppContext). The
-// defaults: no ribbon, drag, pick or cached picture, no remembered entity,
-// and every point at the origin.
+// What the previews ask of the running command; the slant, rotate and array
+// settings are the application's (CAppContext), the pick, current point and
+// cached pictures the view's (CViewPort). The defaults: no ribbon or drag,
+// no remembered entity, and every point at the origin.
 class EditPreviewServices {
 public:
     virtual ~EditPreviewServices() = default;
@@ -43,18 +43,8 @@ public:
     virtual int GetRememberedEntityFlag(const CKrdDoc& document) const;
     virtual MouseDrag GetLastDrag(const CViewPort* view) const;
 
-    // The view's pick of an entity of the listed type codes near `point`:
-    // its id, 0 when none (the default).
-    virtual int PickEntity(CViewPort* view, const CPoint3D& point, const char* kinds, int flags,
-        double tolerance) const;
-    // The view's current point and the running command's point `index`.
-    virtual CPoint3D GetViewCurrentPoint(const CViewPort* view) const;
+    // The running command's point `index`.
     virtual CPoint3D GetCommandPoint(const CKrdDoc& document, int index) const;
-
-    // The view's cached off-screen picture (none by default) and the
-    // rectangle kept with its second off-screen bitmap.
-    virtual CBitmap* GetCacheBitmap(const CViewPort* view) const;
-    virtual CRect GetScrollBitmapRect(const CViewPort* view) const;
 };
 
 void SetEditPreviewServices(const EditPreviewServices* services);

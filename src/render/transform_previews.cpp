@@ -9,6 +9,7 @@
 #include "geometry/shape_boxes.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
+#include "geometry/view_port.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 #include "render/command_previews.h"
@@ -118,8 +119,7 @@ void DrawHandleFrameFeedback(
 void DrawDragImageFeedback(
     CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D* points, int count)
 {
-    const EditPreviewServices& services = GetEditPreviewServices();
-    CBitmap* picture = services.GetCacheBitmap(view);
+    CBitmap* picture = ViewPortOf(view).GetCacheBitmap();
     if (!dc || !picture || !points || count != 1) {
         DrawHandleFrameFeedback(dc, view, document, points, count);
         return;
@@ -127,7 +127,7 @@ void DrawDragImageFeedback(
     const CPoint3D world[2] = { points[0], document.GetHandlePoints()->points[0] };
     CPoint3D device[2];
     ViewPortOf(view).WorldToDeviceExact(world, device, 2);
-    const CRect rect = services.GetScrollBitmapRect(view);
+    const CRect rect = ViewPortOf(view).GetScrollBitmapRect();
     CDC memory;
     memory.CreateCompatibleDC(dc);
     CBitmap* old = memory.SelectObject(picture);
@@ -162,7 +162,7 @@ void DrawEffectFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, CPoint3D* p
     if (!dc || !points || count < 1)
         return;
     const EditPreviewServices& services = GetEditPreviewServices();
-    int id = services.PickEntity(view, points[0], kEffectKinds, kPickFlags, kPickTolerance);
+    int id = ViewPortOf(view).PickEntity(points[0], kEffectKinds, kPickFlags, kPickTolerance);
     const CEntity* entity = id > 0 ? document.GetEntity(id) : nullptr;
     while (entity && entity->GetTypeCode() >= kFirstGroupType)
         entity = --id > 0 ? document.GetEntity(id) : nullptr;
@@ -175,7 +175,7 @@ void DrawEffectFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, CPoint3D* p
     points[2] = high;
     points[3] = { low.x, high.y, low.z };
 
-    const CPoint3D current = services.GetViewCurrentPoint(view);
+    const CPoint3D current = ViewPortOf(view).GetCurrentPoint();
     const CPoint3D start = services.GetCommandPoint(document, 0);
     const float ox = float(current.x - start.x), oy = float(current.y - start.y);
     const int scaled

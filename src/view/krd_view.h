@@ -73,6 +73,11 @@ public:
     RECT GetPageDeviceRect() const { return m_pageDeviceRect; }
     // The grid is drawn by the view's window side.
     void DrawGrid(CDC*, int) override { }
+    // The entity's cached screen region, as last built.
+    BOOL PointInEntityRegion(CEntity& entity, CPoint point) override;
+    BOOL HitTestWideLine(CEntity& entity, CPoint point) override;
+    CPoint3D GetCurrentPoint() const override { return m_currentPoint; }
+    CRect GetScrollBitmapRect() const override { return m_scrollBitmapRect; }
     // The client rectangle, set by the window when it is sized.
     void SetClientRect(const CRect& rect) { m_clientRect = rect; }
 

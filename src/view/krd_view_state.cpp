@@ -2,6 +2,8 @@
 #include "view/krd_view.h"
 
 #include "document/krd_doc.h"
+#include "entities/entity.h"
+#include "platform/gdi_objects.h"
 
 #include <cmath>
 
@@ -68,6 +70,23 @@ CRect* CKrdView::GetScrollBitmapRect(CRect* out) const
 {
     *out = m_scrollBitmapRect;
     return out;
+}
+
+BOOL CKrdView::PointInEntityRegion(CEntity& entity, CPoint point)
+{
+    // Only a region built for this view's current scroll and zoom counts;
+    // an entity never drawn here has none.
+    if (!entity.IsRegionCurrent(this))
+        return FALSE;
+    const CRgn* region = entity.GetScreenRegion();
+    return region && region->PtInRegion(point) ? TRUE : FALSE;
+}
+
+BOOL CKrdView::HitTestWideLine(CEntity& entity, CPoint point)
+{
+    return entity.IsWideLine(this) && entity.HitTestWideLine(CPoint3D(point.x, point.y, 0.0), this)
+        ? TRUE
+        : FALSE;
 }
 
 void CKrdView::SetScrollBitmapRect(int left, int top, int right, int bottom)

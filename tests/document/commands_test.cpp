@@ -1,6 +1,6 @@
 // The command stack: collected points with their codes, texts and paths.
 #include "../support/test_app_context.h"
-#include "document/doc_services.h"
+#include "../support/test_view_port.h"
 #include "document/krd_doc.h"
 
 #include <gtest/gtest.h>
@@ -11,18 +11,11 @@
 
 namespace {
 
-class MarkerCounter : public DocumentServices {
-public:
-    void DrawPointMarker(CViewPort*, const CPoint3D&) const override { ++markers; }
-    mutable int markers = 0;
-};
-
 class CommandStack : public ::testing::Test {
 protected:
-    CommandStack() { SetDocumentServices(&services); }
-    ~CommandStack() override { SetDocumentServices(nullptr); }
+    CommandStack() { doc.SetActiveView(&view); }
 
-    MarkerCounter services;
+    TestViewPort view;
     CKrdDoc doc;
 };
 
@@ -54,7 +47,7 @@ TEST_F(CommandStack, RepeatedPositionsLoseTheirCode)
     EXPECT_EQ(last.z, 9.0);
     EXPECT_EQ(doc.GetCommandPointCount(0), 3);
     EXPECT_EQ(doc.GetInputPointCount(), 3);
-    EXPECT_EQ(services.markers, 2);
+    EXPECT_EQ(view.markers.size(), 2u);
     doc.SetCommandPoints(nullptr, 0);
     EXPECT_EQ(doc.GetInputPointCount(), 0);
 }
@@ -66,10 +59,10 @@ TEST_F(CommandStack, NoMarkersWhilePanningSketchingOrTextArt)
         doc.SetCurrentCommand(command);
         doc.AddCommandPoint({ 1, 1, 0 });
     }
-    EXPECT_EQ(services.markers, 0);
+    EXPECT_TRUE(view.markers.empty());
     doc.SetCurrentCommand(10025);
     doc.AddCommandPoint({ 1, 1, 0 });
-    EXPECT_EQ(services.markers, 1);
+    EXPECT_EQ(view.markers.size(), 1u);
 }
 
 TEST_F(CommandStack, FifthTextIsOnlyCounted)

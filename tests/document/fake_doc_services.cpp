@@ -53,35 +53,3 @@ void FakeDocumentServices::RedrawVisibleEntities(CKrdDoc& document, int mode, BY
         redraw.flags.push_back(document.GetEntityFlags(id));
     redraws.push_back(redraw);
 }
-
-CPoint3D FakeDocumentServices::DeviceToWorld(CViewPort*, const CPoint3D& device) const
-{
-    return CPoint3D(device.x / scale, device.y / scale, device.z);
-}
-
-BOOL FakeDocumentServices::PointInEntityRegion(CViewPort*, CEntity& entity, CPoint) const
-{
-    return inRegion.count(entity.GetID()) ? TRUE : FALSE;
-}
-
-BOOL FakeDocumentServices::HitTestWideLine(CViewPort*, CEntity& entity, CPoint) const
-{
-    return wideLineHit.count(entity.GetID()) ? TRUE : FALSE;
-}
-
-BOOL FakeDocumentServices::TakeHandleDragged(CViewPort*) const
-{
-    const BOOL was = dragged;
-    dragged = FALSE;
-    return was;
-}
-
-void FakeDocumentServices::InvalidateDrawingRect(CViewPort*, const CRect& rect) const
-{
-    invalidated.push_back(rect);
-}
-
-void FakeDocumentServices::RecalcHandleFrame(CViewPort* view) const
-{
-    recalculated.push_back(view);
-}

@@ -5,7 +5,6 @@
 #include "document/doc_services.h"
 #include "entities/draw_entity.h"
 
-#include <set>
 #include <vector>
 
 class CGroup;
@@ -35,20 +34,6 @@ public:
     FakeDocumentServices& operator=(const FakeDocumentServices&) = delete;
 
     void RedrawVisibleEntities(CKrdDoc& document, int mode, BYTE filter) const override;
-    // World = device / scale.
-    CPoint3D DeviceToWorld(CViewPort* view, const CPoint3D& device) const override;
-    BOOL PointInEntityRegion(CViewPort* view, CEntity& entity, CPoint point) const override;
-    BOOL HitTestWideLine(CViewPort* view, CEntity& entity, CPoint point) const override;
-    CRect GetHandleFrame(CViewPort*) const override { return handleFrame; }
-    BOOL TakeHandleDragged(CViewPort* view) const override;
-    void InvalidateDrawingRect(CViewPort* view, const CRect& rect) const override;
-    void RecalcHandleFrame(CViewPort* view) const override;
-
-    double scale = 1.0;
-    std::set<int> inRegion; // ids whose screen region holds every point
-    std::set<int> wideLineHit;
-    CRect handleFrame { 0, 0, 0, 0 };
-    mutable BOOL dragged = FALSE;
 
     struct Redraw {
         int mode;
@@ -56,6 +41,4 @@ public:
         std::vector<BYTE> flags; // of every entity, in id order, at the call
     };
     mutable std::vector<Redraw> redraws;
-    mutable std::vector<CRect> invalidated;
-    mutable std::vector<CViewPort*> recalculated;
 };

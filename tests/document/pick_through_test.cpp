@@ -60,8 +60,9 @@ TEST(ClickThrough, TheEntityBelowTheSelectionWins)
 
 TEST(CollectAtPoint, EachKindByItsOwnTest)
 {
-    FakeDocumentServices services;
+    TestViewPort view;
     CKrdDoc doc;
+    doc.SetActiveView(&view);
     const auto add = [&](BYTE code, int closed, BYTE fill) {
         CBoxEntity* box = AddBox(doc, nullptr, 0, 0, 20, 20);
         box->SetTypeCode(code);
@@ -82,8 +83,8 @@ TEST(CollectAtPoint, EachKindByItsOwnTest)
     const int locked = add(1, 0, 0);
     doc.SetEntityLayer(locked, 4);
     doc.SetLayerFlags(4, 2);
-    services.inRegion = { filledInRegion, gridInRegion };
-    services.wideLineHit = { filledWideLine };
+    view.inRegion = { filledInRegion, gridInRegion };
+    view.wideLineHit = { filledWideLine };
 
     Ids ids { 99 };
     doc.CollectEntitiesAtPoint(nullptr, 10, 10, ids, nullptr);
@@ -100,8 +101,7 @@ TEST(NearestInList, EightPixelsAtTheViewsZoom)
 {
     TestViewPort view;
     view.zoom = 2.0;
-    FakeDocumentServices services;
-    services.scale = 2.0; // world = device / 2
+    view.inverse.SetScale(0.5, 0.5, 1.0); // world = device / 2
     CKrdDoc doc;
     doc.SetActiveView(&view);
     const int line = AddLine(doc, { { 0, 0, 0 }, { 100, 0, 0 } });

@@ -171,7 +171,7 @@ TEST_F(ScreenExtents, VisibleEntitiesSelectedOrClipped)
 
 TEST_F(ScreenExtents, DerivedForms)
 {
-    services.scale = 2.0;
+    view.inverse.SetScale(0.5, 0.5, 1.0);
     CPoint3D low;
     CPoint3D high;
     doc.GetScreenExtentsPoints(nullptr, &low, &high, FALSE);
@@ -198,20 +198,20 @@ TEST_F(ScreenExtents, DerivedForms)
 TEST_F(ScreenExtents, RefreshingTheHandlesRepaintsAroundTheFrame)
 {
     view.scroll = CPoint(100, 0);
-    services.handleFrame = CRect(110, 10, 120, 20);
-    services.dragged = TRUE;
+    view.handleFrame = CRect(110, 10, 120, 20);
+    view.dragged = TRUE;
     CGroup* group = AddTestGroup(doc, nullptr, 1);
     AddBox(doc, group, 0, 0, 10, 4);
     group->RecalcExtents(1, 0);
     group->Select(0);
 
     doc.RefreshSelectionHandles();
-    ASSERT_EQ(services.invalidated.size(), 2u);
-    EXPECT_EQ(services.invalidated[0], CRect(4, 4, 26, 26));
+    ASSERT_EQ(view.invalidated.size(), 2u);
+    EXPECT_EQ(view.invalidated[0], CRect(4, 4, 26, 26));
     // The dragged frame takes 15 more pixels once.
-    EXPECT_EQ(services.invalidated[1], CRect(-11, -11, 41, 41));
-    EXPECT_FALSE(services.dragged);
-    EXPECT_EQ(services.recalculated, std::vector<CViewPort*> { view.handle() });
+    EXPECT_EQ(view.invalidated[1], CRect(-11, -11, 41, 41));
+    EXPECT_FALSE(view.dragged);
+    EXPECT_EQ(view.handleRecalcs, 1);
     EXPECT_EQ(view.updates, 1);
     EXPECT_EQ(doc.GetUpdatingViews(), 0);
     // The selected group's reference point moved to its centre.

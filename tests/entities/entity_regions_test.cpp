@@ -3,7 +3,6 @@
 // invalidation, picture paths, hyperlinks and the HTML image map.
 #include "../support/test_app_context.h"
 #include "../support/test_view_port.h"
-#include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/group.h"
@@ -36,21 +35,6 @@ void PrintTo(const CRect& r, std::ostream* out)
 namespace {
 
 constexpr COLORREF kShadowGrey = RGB(128, 128, 128);
-
-class RecordingDocumentServices : public DocumentServices {
-public:
-    RecordingDocumentServices() { SetDocumentServices(this); }
-    ~RecordingDocumentServices() override { SetDocumentServices(nullptr); }
-    RecordingDocumentServices(const RecordingDocumentServices&) = delete;
-    RecordingDocumentServices& operator=(const RecordingDocumentServices&) = delete;
-
-    void InvalidateDrawingRect(CViewPort*, const CRect& rect) const override
-    {
-        invalidated.push_back(rect);
-    }
-
-    mutable std::vector<CRect> invalidated;
-};
 
 std::vector<CPoint3D> Square(double left, double top, double size)
 {
@@ -92,7 +76,6 @@ protected:
     }
 
     TestViewPort view;
-    RecordingDocumentServices documentServices;
     CKrdDoc doc;
 };
 
@@ -307,8 +290,8 @@ TEST_F(EntityRegionTest, InvalidationGrowsByTheShadow)
 {
     CDrawEntity* box = Add(kLineType, Square(10, 10, 40), 1);
     box->InvalidateInViews(nullptr, 1);
-    ASSERT_EQ(documentServices.invalidated.size(), 1u);
-    EXPECT_EQ(documentServices.invalidated[0], CRect(2, 2, 58, 58));
+    ASSERT_EQ(view.invalidated.size(), 1u);
+    EXPECT_EQ(view.invalidated[0], CRect(2, 2, 58, 58));
     EXPECT_EQ(view.updates, 1);
 
     box->SetShadowStyle(1);
@@ -316,8 +299,8 @@ TEST_F(EntityRegionTest, InvalidationGrowsByTheShadow)
     box->InvalidateInViews(nullptr, 0);
     // The shadow (14,14)-(54,54) widens the rectangle to (2,2)-(60,60),
     // which then grows by its larger side.
-    ASSERT_EQ(documentServices.invalidated.size(), 2u);
-    EXPECT_EQ(documentServices.invalidated[1], CRect(-56, -56, 118, 118));
+    ASSERT_EQ(view.invalidated.size(), 2u);
+    EXPECT_EQ(view.invalidated[1], CRect(-56, -56, 118, 118));
     EXPECT_EQ(view.updates, 1);
     EXPECT_FALSE(box->IsErased());
 }

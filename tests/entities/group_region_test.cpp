@@ -1,7 +1,6 @@
 // Groups on the screen: regions and cookie cuts, screen rectangles,
 // invalidation, hit tests and the drawn cookie cut.
 #include "../support/test_view_port.h"
-#include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
 #include "platform/dc.h"
@@ -28,21 +27,6 @@ void ExpectRect(const CRect& rect, int left, int top, int right, int bottom)
     EXPECT_EQ(rect.right, right);
     EXPECT_EQ(rect.bottom, bottom);
 }
-
-class RecordingDocumentServices : public DocumentServices {
-public:
-    RecordingDocumentServices() { SetDocumentServices(this); }
-    ~RecordingDocumentServices() override { SetDocumentServices(nullptr); }
-    RecordingDocumentServices(const RecordingDocumentServices&) = delete;
-    RecordingDocumentServices& operator=(const RecordingDocumentServices&) = delete;
-
-    void InvalidateDrawingRect(CViewPort* view, const CRect& rect) const override
-    {
-        invalidated.emplace_back(view, rect);
-    }
-
-    mutable std::vector<std::pair<CViewPort*, CRect>> invalidated;
-};
 
 // A drawing with one active view at the identity, so device pixels and world
 // units coincide.
@@ -224,7 +208,6 @@ TEST_F(GroupRegionTest, GatheredScreenRectUnitesLiveMembers)
 
 TEST_F(GroupRegionTest, InvalidationCoversRectAndBoxInEveryView)
 {
-    RecordingDocumentServices recorder;
     TestViewPort scrolled;
     scrolled.scroll = CPoint(5, 5);
     doc.AddView(&scrolled);
@@ -233,21 +216,23 @@ TEST_F(GroupRegionTest, InvalidationCoversRectAndBoxInEveryView)
 
     const CPoint3D box[2] = { CPoint3D(20, 20, 0), CPoint3D(30, 30, 0) };
     group->InvalidateInViews(box, 1);
-    ASSERT_EQ(recorder.invalidated.size(), 2u);
-    ExpectRect(recorder.invalidated[0].second, -8, -8, 36, 36);
-    ExpectRect(recorder.invalidated[1].second, -13, -13, 31, 31);
+    ASSERT_EQ(view.invalidated.size(), 1u);
+    ExpectRect(view.invalidated[0], -8, -8, 36, 36);
+    ASSERT_EQ(scrolled.invalidated.size(), 1u);
+    ExpectRect(scrolled.invalidated[0], -13, -13, 31, 31);
     EXPECT_EQ(view.updates, 1);
     EXPECT_EQ(scrolled.updates, 1);
     EXPECT_EQ(doc.GetUpdatingViews(), 0);
 
     // A shadow grows the rectangle by its larger side, and without the update
     // flag nothing is repainted at once.
-    recorder.invalidated.clear();
+    view.invalidated.clear();
     doc.RemoveView(&scrolled);
     group->SetShadowStyle(1);
     group->InvalidateInViews(nullptr, 0);
-    ASSERT_EQ(recorder.invalidated.size(), 1u);
-    ExpectRect(recorder.invalidated[0].second, -34, -34, 44, 44);
+    ASSERT_EQ(view.invalidated.size(), 1u);
+    ExpectRect(view.invalidated[0], -34, -34, 44, 44);
+    EXPECT_EQ(scrolled.invalidated.size(), 1u); // removed, so not asked again
     EXPECT_EQ(view.updates, 1);
 }
 

@@ -41,30 +41,21 @@ QRect BoxOf(const QImage& image, QRgb colour)
 // The application's rotation angle before a preview sets it.
 constexpr double kUntouched = -1e9;
 
-// Records what the previews report and answers with the test's values.
+// Records what the previews report and answers with the test's values;
+// what they ask of the view the test view answers.
 class TestSettings : public EditPreviewServices {
 public:
     mutable std::vector<double> ribbonAngles;
     CEntity* remembered = nullptr;
     int rememberedFlag = 0;
     MouseDrag drag;
-    int picked = 0;
-    CPoint3D currentPoint, commandPoint;
-    CBitmap* cache = nullptr;
-    CRect scrollRect;
+    CPoint3D commandPoint;
 
     void ShowRibbonAngle(CKrdDoc&, double value) const override { ribbonAngles.push_back(value); }
     CEntity* GetRememberedEntity(CKrdDoc&) const override { return remembered; }
     int GetRememberedEntityFlag(const CKrdDoc&) const override { return rememberedFlag; }
     MouseDrag GetLastDrag(const CViewPort*) const override { return drag; }
-    int PickEntity(CViewPort*, const CPoint3D&, const char*, int, double) const override
-    {
-        return picked;
-    }
-    CPoint3D GetViewCurrentPoint(const CViewPort*) const override { return currentPoint; }
     CPoint3D GetCommandPoint(const CKrdDoc&, int) const override { return commandPoint; }
-    CBitmap* GetCacheBitmap(const CViewPort*) const override { return cache; }
-    CRect GetScrollBitmapRect(const CViewPort*) const override { return scrollRect; }
 };
 
 class TransformPreviewTest : public render_test::RenderTest {
@@ -156,15 +147,15 @@ TEST_F(TransformPreviewTest, EveryPreviewDrawnTwiceInNotXorLeavesTheImage)
             } },
         { "drag image",
             [&](CDC* dc, std::vector<CPoint3D>& p) {
-                settings.cache = &picture;
-                settings.scrollRect = CRect(0, 0, 12, 8);
+                view.cacheBitmap = &picture;
+                view.scrollBitmapRect = CRect(0, 0, 12, 8);
                 DrawDragImageFeedback(dc, view.handle(), doc, p.data(), 1);
-                settings.cache = nullptr;
+                view.cacheBitmap = nullptr;
             } },
         { "effect",
             [&](CDC* dc, std::vector<CPoint3D>& p) {
-                settings.picked = entity->GetID();
-                settings.currentPoint = { 30, 40, 0 };
+                view.pickedId = entity->GetID();
+                view.currentPoint = { 30, 40, 0 };
                 app.effectOption = 1;
                 std::vector<CPoint3D> room(p);
                 room.resize(5);
@@ -387,8 +378,8 @@ TEST_F(TransformPreviewTest, DragImageShiftsThePictureFromTheFirstHandle)
     white.fill(Qt::white);
     CBitmap picture;
     ASSERT_TRUE(picture.CreateFromImage(white));
-    settings.cache = &picture;
-    settings.scrollRect = CRect(5, 5, 11, 9);
+    view.cacheBitmap = &picture;
+    view.scrollBitmapRect = CRect(5, 5, 11, 9);
 
     // White inverted on white is black; the shift of (20.9, 10.9) truncates.
     Canvas canvas;
@@ -404,7 +395,7 @@ TEST_F(TransformPreviewTest, DragImageShiftsThePictureFromTheFirstHandle)
     DrawHandleFrameFeedback(&twoFrame.dc, view.handle(), doc, points, 2);
     EXPECT_EQ(two.image, twoFrame.image);
     EXPECT_EQ(two.InkBox(), QRect(QPoint(20, 20), QPoint(45, 45)));
-    settings.cache = nullptr;
+    view.cacheBitmap = nullptr;
     Canvas without;
     DrawDragImageFeedback(&without.dc, view.handle(), doc, cursor, 1);
     EXPECT_EQ(without.InkBox(), QRect(QPoint(31, 21), QPoint(61, 41)));
@@ -418,7 +409,7 @@ TEST_F(TransformPreviewTest, EffectExtrudesThePickedExtents)
     ASSERT_EQ(group->GetID(), box->GetID() + 1);
     view.page.drawingUnit = 5.0;
     settings.commandPoint = { 10, 10, 0 };
-    settings.currentPoint = { 40, 50, 0 }; // an offset of (30, 40), 50 long
+    view.currentPoint = { 40, 50, 0 }; // an offset of (30, 40), 50 long
     struct Case {
         const char* name;
         int command, option, picked;
@@ -438,7 +429,7 @@ TEST_F(TransformPreviewTest, EffectExtrudesThePickedExtents)
         SCOPED_TRACE(c.name);
         doc.SetCurrentCommand(WORD(c.command));
         app.effectOption = c.option;
-        settings.picked = c.picked;
+        view.pickedId = c.picked;
         Canvas canvas(120, 100);
         CPoint3D points[5] = { { 25, 25, 0 } };
         DrawEffectFeedback(&canvas.dc, view.handle(), doc, points, 1);

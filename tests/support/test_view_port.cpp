@@ -1,6 +1,8 @@
 // The test view's answers.
 #include "test_view_port.h"
 
+#include "entities/entity.h"
+
 #include <cmath>
 
 namespace {
@@ -175,4 +177,27 @@ CViewState TestViewPort::GetViewState() const
     state.target = target;
     state.eye = eyePoint;
     return state;
+}
+
+BOOL TestViewPort::PointInEntityRegion(CEntity& entity, CPoint)
+{
+    return inRegion.count(entity.GetID()) ? TRUE : FALSE;
+}
+
+BOOL TestViewPort::HitTestWideLine(CEntity& entity, CPoint)
+{
+    return wideLineHit.count(entity.GetID()) ? TRUE : FALSE;
+}
+
+BOOL TestViewPort::TakeHandleDragged()
+{
+    const BOOL was = dragged;
+    dragged = FALSE;
+    return was;
+}
+
+int TestViewPort::PickEntity(const CPoint3D&, const char*, int, double)
+{
+    ++picks;
+    return pickedId;
 }

@@ -6,6 +6,7 @@
 
 #include "geometry/view_port.h"
 
+#include <set>
 #include <vector>
 
 class TestViewPort : public CViewPort {
@@ -52,6 +53,19 @@ public:
     PageSetup GetPageSetup() const override { return page; }
     void SetPageDeviceRect(const RECT& rect) override { pageRect = rect; }
     void DrawGrid(CDC*, int) override { ++gridCalls; }
+    // Through `inRegion` and `wideLineHit`, by entity id.
+    BOOL PointInEntityRegion(CEntity& entity, CPoint point) override;
+    BOOL HitTestWideLine(CEntity& entity, CPoint point) override;
+    void DrawPointMarker(const CPoint3D& point) override { markers.push_back(point); }
+    CRect GetHandleFrame() const override { return handleFrame; }
+    BOOL TakeHandleDragged() override;
+    void InvalidateDrawingRect(const CRect& rect) override { invalidated.push_back(rect); }
+    void RecalcHandleFrame() override { ++handleRecalcs; }
+    // Records the pick and answers `pickedId`.
+    int PickEntity(const CPoint3D& point, const char* kinds, int flags, double tolerance) override;
+    CPoint3D GetCurrentPoint() const override { return currentPoint; }
+    CBitmap* GetCacheBitmap() const override { return cacheBitmap; }
+    CRect GetScrollBitmapRect() const override { return scrollBitmapRect; }
 
     double zoom = 1.0;
     CMatrix4 forward;
@@ -76,4 +90,16 @@ public:
     PageSetup page;
     RECT pageRect {};
     int gridCalls = 0;
+    std::set<int> inRegion; // ids whose screen region holds every point
+    std::set<int> wideLineHit; // ids hit as wide lines at every point
+    std::vector<CPoint3D> markers;
+    CRect handleFrame { 0, 0, 0, 0 };
+    BOOL dragged = FALSE;
+    std::vector<CRect> invalidated;
+    int handleRecalcs = 0;
+    int pickedId = 0;
+    int picks = 0;
+    CPoint3D currentPoint;
+    CBitmap* cacheBitmap = nullptr;
+    CRect scrollBitmapRect { 0, 0, 0, 0 };
 };

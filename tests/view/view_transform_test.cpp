@@ -3,6 +3,9 @@
 #include "view/krd_view.h"
 
 #include "document/krd_doc.h"
+#include "entities/draw_entity.h"
+#include "entities/group.h"
+#include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -373,3 +376,41 @@ TEST(ViewAccessors, CurrentPointsAgreeAndSettersChain)
 }
 
 } // namespace
+
+// A filled square counts as hit inside its screen region only once that
+// region was built for this very view.
+TEST(ViewScreenPick, EntityRegionOnlyOnceBuiltForThisView)
+{
+    CKrdDoc doc;
+    CKrdView view;
+    view.ResetCamera();
+    CKrdView other;
+    other.ResetCamera();
+    auto* square = new CDrawEntity(&doc);
+    const CPoint3D corners[5]
+        = { { 10, 10, 0 }, { 50, 10, 0 }, { 50, 50, 0 }, { 10, 50, 0 }, { 10, 10, 0 } };
+    square->SetTypeCode(kLineType);
+    square->ReplacePoints(corners, 5);
+    square->SetPointCount(5);
+    square->SetFillKind(1);
+    const int id = doc.GetNextEntityID();
+    square->SetID(id);
+    square->SetOwnerID(doc.GetRootGroup()->GetID());
+    doc.RegisterEntity(id, square);
+    doc.GetRootGroup()->AddMember(id);
+    square->RecalcExtents(1, 0);
+
+    const CPoint3D world[2] = { { 30, 30, 0 }, { 200, 200, 0 } };
+    POINT device[2];
+    view.WorldToDevicePoints(world, device, 2);
+    const CPoint inside(device[0].x, device[0].y), outside(device[1].x, device[1].y);
+
+    EXPECT_FALSE(view.PointInEntityRegion(*square, inside));
+    ASSERT_NE(square->MakeRegionCurrent(&other), nullptr);
+    EXPECT_FALSE(view.PointInEntityRegion(*square, inside));
+    ASSERT_NE(square->MakeRegionCurrent(&view), nullptr);
+    EXPECT_TRUE(view.PointInEntityRegion(*square, inside));
+    EXPECT_FALSE(view.PointInEntityRegion(*square, outside));
+    // A thin line is no wide line.
+    EXPECT_FALSE(view.HitTestWideLine(*square, inside));
+}
