@@ -1,4 +1,4 @@
-// The input specifications of the commands that collect points: one row per
+// The input entries of the commands that collect points: one row per
 // group of commands that share their counts and completion flags, and the
 // entries whose counts follow the program's state.
 #include "commands/dispatch/command_input_spec.h"

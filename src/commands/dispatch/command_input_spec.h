@@ -1,4 +1,4 @@
-// The input specification of a command: how many points complete it, how
+// What a command takes as input: how many points complete it, how
 // many it takes at most, which id completes it and with which flags of
 // CKrdDoc::ExecuteCommand.
 #pragma once
@@ -33,7 +33,7 @@ struct CommandInputState {
     BOOL digitizerMenu = FALSE;
 };
 
-// Completion flags of CKrdDoc::ExecuteCommand the specifications use.
+// Completion flags of CKrdDoc::ExecuteCommand the input entries use.
 inline constexpr int kCompleteFlag = 0x0001;
 inline constexpr int kSelectNewFlag = 0x0002;
 inline constexpr int kEndCommandFlag = 0x0008;
@@ -58,7 +58,7 @@ struct CommandInputSpec {
 // The query that asks for the most points a command takes.
 inline constexpr int kQueryMostPoints = 1;
 
-// The specification of the command. Ids 11500-11999 are answered as 10123
+// What the command takes as input. Ids 11500-11999 are answered as 10123
 // and 12000-12499 as 10357 (the ids of the symbol and tool menus).
 CommandInputSpec GetCommandInputSpec(WORD command, int query, const CommandInputState& state);
 

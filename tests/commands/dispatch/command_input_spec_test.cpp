@@ -1,4 +1,4 @@
-// The input specification of every command that has one, the state-dependent
+// The input entry of every command that has one, the state-dependent
 // entries and the answer for commands without an entry.
 #include "commands/dispatch/command_input_spec.h"
 
