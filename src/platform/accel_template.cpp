@@ -129,18 +129,7 @@ std::optional<std::vector<ACCEL>> ParseAcceleratorTable(
 
 std::optional<std::vector<ACCEL>> LoadAcceleratorTable(const char* name)
 {
-    const CString source(name ? name : "");
-    const auto text = script::ReadResource(kFolder, source, kSuffix);
-    CString error;
-    if (!text) {
-        error.Format("Accelerator table %s is missing.", source.GetString());
-        AfxMessageBox(error, MB_OK | MB_ICONSTOP);
-        return std::nullopt;
-    }
-    auto table = ParseAcceleratorTable(*text, source, error);
-    if (!table)
-        AfxMessageBox(error, MB_OK | MB_ICONSTOP);
-    return table;
+    return script::Load("Accelerator table", kFolder, name, kSuffix, ParseAcceleratorTable);
 }
 
 std::vector<CString> AcceleratorTableNames()

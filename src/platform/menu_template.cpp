@@ -125,18 +125,7 @@ std::optional<MenuTemplate> ParseMenuTemplate(
 
 std::optional<MenuTemplate> LoadMenuTemplate(const char* name)
 {
-    const CString source(name ? name : "");
-    const auto text = script::ReadResource(kFolder, source, kSuffix);
-    CString error;
-    if (!text) {
-        error.Format("Menu %s is missing.", source.GetString());
-        AfxMessageBox(error, MB_OK | MB_ICONSTOP);
-        return std::nullopt;
-    }
-    auto menu = ParseMenuTemplate(*text, source, error);
-    if (!menu)
-        AfxMessageBox(error, MB_OK | MB_ICONSTOP);
-    return menu;
+    return script::Load("Menu", kFolder, name, kSuffix, ParseMenuTemplate);
 }
 
 std::optional<MenuTemplate> LoadMenuTemplate(UINT id)

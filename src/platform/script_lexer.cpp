@@ -2,6 +2,7 @@
 #include "platform/script_lexer.h"
 
 #include "platform/cstring_qt.h"
+#include "platform/resources.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,6 +147,11 @@ std::vector<CString> ResourceNames(const char* folder, const char* suffix)
         names.push_back(FromQString(f.chopped(cut)));
     std::sort(names.begin(), names.end());
     return names;
+}
+
+void ShowError(const CString& message)
+{
+    AfxMessageBox(message, MB_OK | MB_ICONSTOP);
 }
 
 } // namespace script

@@ -44,4 +44,28 @@ std::optional<std::string> ReadResource(
 // The names (without the suffix) of the embedded files of a folder, sorted.
 std::vector<CString> ResourceNames(const char* folder, const char* suffix);
 
+// Shows a script's error (a missing script or a parse error) to the user.
+void ShowError(const CString& message);
+
+// The embedded script `folder`/`name``suffix` parsed with `parse`
+// (text, source name, error out); a missing script ("<kind> <name> is
+// missing.") or a parse error is shown, and the result is then empty.
+template <class Parse>
+auto Load(const char* kind, const char* folder, const char* name, const char* suffix, Parse parse)
+{
+    const CString source(name ? name : "");
+    CString error;
+    using Result = decltype(parse(std::string_view(), source, error));
+    const auto text = ReadResource(folder, source, suffix);
+    if (!text) {
+        error.Format("%s %s is missing.", kind, source.GetString());
+        ShowError(error);
+        return Result();
+    }
+    Result result = parse(*text, source, error);
+    if (!result)
+        ShowError(error);
+    return result;
+}
+
 } // namespace script

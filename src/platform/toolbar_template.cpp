@@ -62,18 +62,7 @@ std::optional<ToolBarTemplate> ParseToolBarTemplate(
 
 std::optional<ToolBarTemplate> LoadToolBarTemplate(const char* name)
 {
-    const CString source(name ? name : "");
-    const auto text = script::ReadResource(kFolder, source, kSuffix);
-    CString error;
-    if (!text) {
-        error.Format("Tool bar %s is missing.", source.GetString());
-        AfxMessageBox(error, MB_OK | MB_ICONSTOP);
-        return std::nullopt;
-    }
-    auto bar = ParseToolBarTemplate(*text, source, error);
-    if (!bar)
-        AfxMessageBox(error, MB_OK | MB_ICONSTOP);
-    return bar;
+    return script::Load("Tool bar", kFolder, name, kSuffix, ParseToolBarTemplate);
 }
 
 std::vector<CString> ToolBarTemplateNames()
