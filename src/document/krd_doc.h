@@ -670,6 +670,10 @@ public:
     // automation points. A start flagged as nested record (0x0200) only
     // makes the id current.
     void BeginCommand(WORD id, WORD flags, WORD extraFlags);
+    // Ends the running command: completes it (0x0001), runs it at once
+    // (0x2000), commits its undo step, leaves the command stack and resumes
+    // the interrupted command (src/commands/dispatch/).
+    void ExecuteCommand(WORD id, WORD flags, int keyState = 0, WORD* handOver = nullptr);
     // The next entity id when the running command began: its new entities
     // are the ones from there on.
     int GetCommandStartMark() const { return m_startMark; }

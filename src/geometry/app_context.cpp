@@ -121,3 +121,21 @@ LineStyleRecord CAppContext::GetCustomLineStyle(int lineType) const
     style.color = currentColor;
     return style;
 }
+
+int CAppContext::StartCommand(CKrdDoc&, WORD, int)
+{
+    return 0;
+}
+
+int CAppContext::ReadCommandRibbon(CKrdDoc&, WORD, WORD*, int*, int, WORD*, int*)
+{
+    return 1;
+}
+
+void CAppContext::UpdateCursor(WORD, int)
+{
+}
+
+void CAppContext::ReportCommandFailure()
+{
+}

@@ -357,6 +357,25 @@ public:
 
     CKrdFileCommandState& GetFileCommandState() { return m_fileCommands; }
 
+    // Commands. The start gate makes a command the running command of a
+    // document (1) or refuses it (0); the plain instance refuses every
+    // command. ReadCommandRibbon takes the running command's ribbon values
+    // into the settings and, when the completion-id and points outputs are
+    // given, hands out the command's input entries; the plain instance has no
+    // ribbons and leaves the outputs alone.
+    virtual int StartCommand(CKrdDoc& document, WORD id, int flags);
+    virtual int ReadCommandRibbon(CKrdDoc& document, WORD id, WORD* completionId, int* points,
+        int query, WORD* completionFlags, int* mostPoints);
+    // Sets the mouse cursor for a command (0 is the arrow).
+    virtual void UpdateCursor(WORD id, int force);
+    // "Command failed!" with the recorded failure text.
+    virtual void ReportCommandFailure();
+    // Keystroke-macro recording is on and not paused.
+    virtual BOOL IsMacroRecording() const { return FALSE; }
+    int GetCommandErrorId() const { return commandErrorId; }
+    WORD GetNextCommand() const { return nextCommand; }
+    int GetSelectAsCreated() const { return selectAsCreated; }
+
     // Selection and units
     int GetPointSelectMode() const { return pointSelect; }
     void SetPointSelect(int mode) { pointSelect = mode; }
