@@ -372,6 +372,13 @@ public:
     virtual void ReportCommandFailure();
     // Keystroke-macro recording is on and not paused.
     virtual BOOL IsMacroRecording() const { return FALSE; }
+    // The run window of a macro program that waits for commands: whether
+    // it exists as a window, a command handed to the program instead of
+    // the message queue, a command message posted to the window (10361:
+    // the awaited command has ended). The plain instance runs no programs.
+    virtual BOOL HasMacroRunWindow() const { return FALSE; }
+    virtual void RunMacroProgramCommand(WORD command) { (void)command; }
+    virtual void PostToMacroRunWindow(WORD command) { (void)command; }
     int GetCommandErrorId() const { return commandErrorId; }
     WORD GetNextCommand() const { return nextCommand; }
     int GetSelectAsCreated() const { return selectAsCreated; }
