@@ -25,6 +25,7 @@ class CDrawEntity;
 class CEntity;
 class CGroup;
 class CViewPort;
+class CCommandRibbon;
 class CMatrix4;
 class CString;
 struct CRuntimeClass;
@@ -702,6 +703,14 @@ public:
     void PrepareEllipsePoints(CViewPort* view, std::vector<CPoint3D>& points, int& count);
     // A line type that draws a pattern (a smart line): above 0 and not 99.
     static BOOL IsPatternedLineType(int lineType);
+    // The running command's option ribbon, owned by the document; setting
+    // another (or null) deletes the one held (src/commands/dispatch/).
+    CCommandRibbon* GetCommandRibbon() const { return m_commandRibbon.get(); }
+    void SetCommandRibbon(CCommandRibbon* ribbon);
+    // An automation drawing call that wants no interaction sets 0 before it
+    // starts its command; the command start puts it back to 1.
+    int GetAutomationInteraction() const { return m_automationInteraction; }
+    void SetAutomationInteraction(int interaction) { m_automationInteraction = interaction; }
     // The next entity id when the running command began: its new entities
     // are the ones from there on.
     int GetCommandStartMark() const { return m_startMark; }
@@ -999,6 +1008,9 @@ private:
     BOOL m_snapModesCleared = FALSE;
     CPoint3D m_rotationCenter;
     std::vector<CCommandRecord> m_commands;
+    // The deleter is set where the ribbon class is known.
+    std::unique_ptr<CCommandRibbon, void (*)(CCommandRibbon*)> m_commandRibbon { nullptr, nullptr };
+    int m_automationInteraction = 1;
     std::array<BYTE, kGroupKeyCapacity / 8> m_groupKeys {};
     std::array<int, 1 + kMaxListedSelection> m_selection {};
     std::array<int, 1 + 4 * 2> m_pickFilter {};

@@ -300,6 +300,7 @@ struct AppSettings {
     int mergeSelectsNew = 1;
     int scaleMode = 0;
     int zoomStatic = 0;
+    int ellipticalArcStage = 0; // Elliptical Arc takes 3 points at stage 0, 4 at 1, else 5
     double zoomCommandFactor = 1.0;
     int relativeFromLastPoint = 0;
     double polarAngle = 0.0;
@@ -619,6 +620,8 @@ public:
     int GetScaleMode() const { return scaleMode; }
     void SetScaleMode(int mode) { scaleMode = mode; }
     void SetZoomStatic(int value) { zoomStatic = value; }
+    int GetEllipticalArcStage() const { return ellipticalArcStage; }
+    void SetEllipticalArcStage(int stage) { ellipticalArcStage = stage; }
     double GetZoomFactorSetting() const { return zoomCommandFactor; }
     void SetZoomFactor(double factor) { zoomCommandFactor = factor; }
     int GetRelativeFromLastPoint() const { return relativeFromLastPoint; }
