@@ -356,6 +356,23 @@ TEST_F(CommandStart, StickyRestartKeepsTheToolsRibbon)
     EXPECT_EQ(doc.GetCurrentCommand(), 10306);
 }
 
+// Items of the symbol and user program menus are their menu's command once
+// their record is made: a sticky symbol item keeps Load Symbol's ribbon.
+TEST_F(CommandStart, MenuItemsStartAsTheirMenusCommand)
+{
+    frame.cmdBarSticky = TRUE;
+    frame.code = 8;
+    for (const WORD item : { WORD(12003), WORD(11600) }) {
+        const WORD folded = item >= 12000 ? 10357 : 10123;
+        Running(item, 0);
+        TestRibbon* ribbon = HoldRibbon(folded);
+        EXPECT_EQ(app->StartCommand(doc, item, 0x0008), 1);
+        EXPECT_EQ(doc.GetCommandRibbon(), ribbon) << item;
+        EXPECT_EQ(doc.GetCurrentCommand(), item);
+    }
+    EXPECT_TRUE(frame.pressed.empty());
+}
+
 // The outputs of ReadCommandRibbon are the command's input entries.
 struct SpecCase {
     const char* name;
