@@ -581,6 +581,17 @@ TEST_F(CursorUpdate, FollowsTheDocumentAndTheFrame)
     EXPECT_EQ(cursorApp.GetChosenCursor(), (CommandCursor { CommandCursor::kResource, 1042 }));
 }
 
+// Pan's shape is not drawn yet: the pointer must not vanish meanwhile.
+TEST_F(CursorUpdate, AShapeWithoutImageShowsTheDrawingCursor)
+{
+    cursorApp.document = &doc;
+    ASSERT_EQ(LoadCursor(4381), nullptr);
+    cursorApp.UpdateCursor(10041, 1);
+    EXPECT_EQ(cursorApp.GetChosenCursor(), (CommandCursor { CommandCursor::kResource, 4381 }));
+    EXPECT_NE(GetCursor(), nullptr);
+    EXPECT_EQ(GetCursor(), LoadCursor(kDrawingCursor));
+}
+
 TEST_F(CursorUpdate, SizingCursorByAngle)
 {
     cursorApp.SetSizingCursorForAngle(14.9);
