@@ -356,6 +356,23 @@ TEST_F(CommandStart, StickyRestartKeepsTheToolsRibbon)
     EXPECT_EQ(doc.GetCurrentCommand(), 10306);
 }
 
+// Items of the symbol and user program menus are their menu's command once
+// their record is made: a sticky symbol item keeps Load Symbol's ribbon.
+TEST_F(CommandStart, MenuItemsStartAsTheirMenusCommand)
+{
+    frame.cmdBarSticky = TRUE;
+    frame.code = 8;
+    for (const WORD item : { WORD(12003), WORD(11600) }) {
+        const WORD folded = item >= 12000 ? 10357 : 10123;
+        Running(item, 0);
+        TestRibbon* ribbon = HoldRibbon(folded);
+        EXPECT_EQ(app->StartCommand(doc, item, 0x0008), 1);
+        EXPECT_EQ(doc.GetCommandRibbon(), ribbon) << item;
+        EXPECT_EQ(doc.GetCurrentCommand(), item);
+    }
+    EXPECT_TRUE(frame.pressed.empty());
+}
+
 // The outputs of ReadCommandRibbon are the command's input entries.
 struct SpecCase {
     const char* name;
@@ -562,6 +579,17 @@ TEST_F(CursorUpdate, FollowsTheDocumentAndTheFrame)
     Running(10168, 0);
     cursorApp.UpdateCursor(10168, 1);
     EXPECT_EQ(cursorApp.GetChosenCursor(), (CommandCursor { CommandCursor::kResource, 1042 }));
+}
+
+// Pan's shape is not drawn yet: the pointer must not vanish meanwhile.
+TEST_F(CursorUpdate, AShapeWithoutImageShowsTheDrawingCursor)
+{
+    cursorApp.document = &doc;
+    ASSERT_EQ(LoadCursor(4381), nullptr);
+    cursorApp.UpdateCursor(10041, 1);
+    EXPECT_EQ(cursorApp.GetChosenCursor(), (CommandCursor { CommandCursor::kResource, 4381 }));
+    EXPECT_NE(GetCursor(), nullptr);
+    EXPECT_EQ(GetCursor(), LoadCursor(kDrawingCursor));
 }
 
 TEST_F(CursorUpdate, SizingCursorByAngle)
