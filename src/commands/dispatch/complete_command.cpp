@@ -1,6 +1,7 @@
 // The completion of an interactive command: the table that names, for each
 // command, the preparation of its points and the routine that creates its
 // entities, and the bookkeeping every creating command shares.
+#include "commands/dispatch/complete_command.h"
 #include "commands/dispatch/command_input_spec.h"
 #include "commands/dispatch/completion_rows.h"
 #include "document/krd_doc.h"
@@ -274,40 +275,49 @@ void RecordMacroCommand(WORD, int)
 
 } // namespace
 
-int CKrdDoc::CompleteCommand(WORD id)
+int CompleteWithCreator(CKrdDoc& doc, WORD id, const CompletionCreator& create)
 {
-    const int savedNextId = m_nextEntityID;
-    const int savedTotalPoints = m_totalPoints;
+    const int savedNextId = doc.GetNextEntityID();
+    const int savedTotalPoints = doc.GetTotalPoints();
     CAppContext& app = GetAppContext();
     app.SetCommandErrorId(0);
 
     std::vector<CPoint3D> points;
-    int count = GetCommandPoints(points);
-    const WORD folded = FoldCommandId(id);
-    int result = 0;
-    if (const CompletionRow* row = FindCompletionRow(folded)) {
-        CompletionCall call { *this, folded, points, count, row->kind, {} };
-        result = Prepare(*row, call) ? row->create(call) : 1;
-    }
+    int count = doc.GetCommandPoints(points);
+    const int result = create(points, count);
     if (app.IsMacroRecording())
-        RecordMacroCommand(folded, 0);
+        RecordMacroCommand(id, 0);
 
     if (result == 1) {
-        JournalNewEntities(folded, m_startMark);
-        SetModifiedFlag();
+        doc.JournalNewEntities(id, doc.GetCommandStartMark());
+        doc.SetModifiedFlag();
         return 1;
     }
     // The counters go back only when no entity took an id meanwhile: an id
     // in use must never be handed out again.
     bool created = false;
-    for (int entityId = savedNextId; entityId < m_nextEntityID && !created; ++entityId)
-        created = GetEntity(entityId) != nullptr;
+    for (int entityId = savedNextId; entityId < doc.GetNextEntityID() && !created; ++entityId)
+        created = doc.GetEntity(entityId) != nullptr;
     if (created) {
-        SetModifiedFlag();
+        doc.SetModifiedFlag();
     } else {
-        m_nextEntityID = savedNextId;
-        m_totalPoints = savedTotalPoints;
+        doc.SetNextEntityID(savedNextId);
+        doc.SetEntityCount(savedTotalPoints);
     }
     app.ReportCommandFailure();
     return 0;
+}
+
+int CKrdDoc::CompleteCommand(WORD id)
+{
+    const WORD folded = FoldCommandId(id);
+    return CompleteWithCreator(
+        *this, folded, [this, folded](std::vector<CPoint3D>& points, int& count) {
+            // A command without a row has nothing to make: it fails.
+            const CompletionRow* row = FindCompletionRow(folded);
+            if (!row)
+                return 0;
+            CompletionCall call { *this, folded, points, count, row->kind, {} };
+            return Prepare(*row, call) ? row->create(call) : 1;
+        });
 }

@@ -3,6 +3,7 @@
 // the failures that are reported.
 #include "dispatch_test_support.h"
 
+#include "commands/dispatch/complete_command.h"
 #include "commands/dispatch/completion_rows.h"
 #include "entities/entity.h"
 #include "geometry/type_codes.h"
@@ -117,9 +118,55 @@ TEST_F(CompleteCommandTest, ACommandWithoutACreatorFailsAndLeavesTheDrawingUnmod
     }
 }
 
-// A solid is made while its command runs; when the completion then fails,
-// the id of that solid must not be handed out again.
-TEST_F(CompleteCommandTest, AFailedCompletionKeepsTheIdsOfWhatItsCommandMade)
+// A creator that fails after it made entities must not get their ids handed
+// out again; one that made nothing leaves the counters as they were. Either
+// way the failure is reported and the completion returns 0.
+TEST_F(CompleteCommandTest, AFailureRollsTheCountersBackOnlyWhenNothingWasMade)
+{
+    struct Case {
+        const char* name;
+        bool makesLine;
+        int takenIds; // ids the creator moves on without entering entities
+        int result;
+        bool keepsIds;
+    };
+    const Case cases[] = {
+        { "refused", false, 0, 0, false },
+        { "ids taken, nothing made", false, 3, 0, false },
+        { "failed after a line", true, 0, 0, true },
+        { "failure value after a line", true, 0, 2, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.failures.clear();
+        doc.SetModifiedFlag(FALSE);
+        Start(10025, { CPoint3D(0, 0, 0), CPoint3D(10, 10, 0) });
+        const int next = doc.GetNextEntityID();
+        const int total = doc.GetTotalPoints();
+        const int result = CompleteWithCreator(doc, 10025, [&](std::vector<CPoint3D>& p, int& n) {
+            if (c.makesLine)
+                doc.AddEntity(kLineType, p.data(), n, "");
+            doc.SetNextEntityID(doc.GetNextEntityID() + c.takenIds);
+            doc.SetEntityCount(doc.GetTotalPoints() + 10 * c.takenIds);
+            return c.result;
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(app.failures.size(), 1u);
+        if (c.keepsIds) {
+            EXPECT_EQ(doc.GetNextEntityID(), next + 1);
+            // The drawing did change.
+            EXPECT_TRUE(doc.IsModified());
+        } else {
+            EXPECT_EQ(doc.GetNextEntityID(), next);
+            EXPECT_EQ(doc.GetTotalPoints(), total);
+            EXPECT_FALSE(doc.IsModified());
+        }
+    }
+}
+
+// A solid is made while its command runs; a completion that fails for want
+// of points leaves it and its id alone.
+TEST_F(CompleteCommandTest, AFailedSolidKeepsTheSolidMadeWhileItsCommandRan)
 {
     Start(10673, { CPoint3D(0, 0, 0) });
     CPoint3D corners[] = { CPoint3D(0, 0, 0), CPoint3D(10, 10, 0) };
