@@ -146,9 +146,8 @@ TEST_F(CommandStart, OrdinaryStartEndsLineWithOnePointWithoutEntity)
     EXPECT_EQ(frame.stickyCommand, 0);
 }
 
-// The completion itself belongs to the command's end; enabled once Line
-// completes there.
-TEST_F(CommandStart, DISABLED_OrdinaryStartCompletesLineWithTwoPoints)
+// A Line with its two points is completed before Circle begins.
+TEST_F(CommandStart, OrdinaryStartCompletesLineWithTwoPoints)
 {
     Running(10025, 2);
     EXPECT_EQ(app->StartCommand(doc, 10030, 0x0008), 1);
