@@ -243,6 +243,9 @@ TEST_F(CommandStart, SourceCodesMarkTheRecord)
         int flags;
     };
     for (const Case c : { Case { 4, 0x0808 }, Case { 0x20, 0x8008 }, Case { 0x80, 0x4008 } }) {
+        // From idle each time: a command a macro program waited for hands
+        // its mark on to the next command when it ends.
+        Running(10000, 0);
         frame.code = c.code;
         app->StartCommand(doc, 10025, 0x0008);
         EXPECT_EQ(doc.GetTopCommandFlags(), c.flags) << "code " << c.code;
