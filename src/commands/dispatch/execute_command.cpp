@@ -166,8 +166,10 @@ void CKrdDoc::ExecuteCommand(WORD id, WORD flags, int keyState, WORD* handOver)
 
     if (flags & kCompleteFlag) {
         // A solid is made while its command runs; its id was noted then.
-        const int startId
-            = id >= kFirstSolidCommand && id <= kLastSolidCommand ? m_commandStartId : m_startMark;
+        // Without one (-1) the new entities are still those from the start
+        // mark: the walk below must not take the whole drawing for new.
+        const bool solid = id >= kFirstSolidCommand && id <= kLastSolidCommand;
+        const int startId = solid && m_commandStartId >= 0 ? m_commandStartId : m_startMark;
         CompleteCommand(id);
         if (m_nextEntityID > startId) {
             frame.OnSelectionChanged();

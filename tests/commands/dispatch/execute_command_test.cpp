@@ -96,6 +96,21 @@ TEST_F(ExecuteCommandTest, EveryRunOfAKeptLineIsAnUndoStepOfItsOwn)
     EXPECT_EQ(doc.GetEntity(second)->GetMark() & 1, 1);
 }
 
+// A solid command that made no solid selects nothing new, not the drawing.
+TEST_F(ExecuteCommandTest, ASolidCommandWithoutItsSolidLeavesTheDrawingUnselected)
+{
+    app.selectAsCreated = 1;
+    Start(10025, { kFrom, kTo });
+    doc.ExecuteCommand(10025, 0x000B);
+    doc.DeselectAll(1);
+    Start(10673, { kFrom, kTo });
+    doc.ExecuteCommand(10673, 0x0003);
+
+    EXPECT_EQ(app.failures.size(), 1u);
+    EXPECT_EQ(doc.GetEntity(doc.GetNextEntityID() - 1)->GetMark() & 1, 0);
+    EXPECT_EQ(doc.LockSelectionList()[0], 0);
+}
+
 TEST_F(ExecuteCommandTest, TheNestedRecordResumesWithItsPoints)
 {
     Start(10025, { kFrom });
