@@ -2,6 +2,7 @@
 // kept and reach the desktop together when it is closed, as one QMimeData.
 #include "platform/clipboard.h"
 
+#include "platform/clipboard_mime.h"
 #include "platform/cstring_qt.h"
 #include "platform/dib.h"
 
@@ -70,7 +71,83 @@ QString TextOf(const QByteArray& bytes)
     return QString::fromUtf8(end < 0 ? bytes : bytes.left(end));
 }
 
+// Pictures are one format whichever of the two numbers names them.
+bool IsPicture(UINT format)
+{
+    return format == CF_METAFILEPICT || format == CF_ENHMETAFILE;
+}
+
+UINT Canonical(UINT format)
+{
+    return IsPicture(format) ? CF_ENHMETAFILE : format;
+}
+
 } // namespace
+
+bool IsCarriedFormat(UINT format)
+{
+    return format == CF_TEXT || format == CF_DIB || IsPicture(format)
+        || !ClipboardFormatMimeType(format).IsEmpty();
+}
+
+bool IsReadableFormatData(UINT format, const QByteArray& bytes)
+{
+    if (format == CF_DIB)
+        return !PackedDibToImage(
+            reinterpret_cast<const BYTE*>(bytes.constData()), std::size_t(bytes.size()))
+                    .isNull();
+    if (IsPicture(format))
+        return bytes.startsWith("%PDF-");
+    return IsCarriedFormat(format);
+}
+
+void PutFormatData(QMimeData* data, UINT format, const QByteArray& bytes)
+{
+    if (format == CF_TEXT)
+        data->setText(TextOf(bytes));
+    else if (format == CF_DIB)
+        data->setImageData(PackedDibToImage(
+            reinterpret_cast<const BYTE*>(bytes.constData()), std::size_t(bytes.size())));
+    else if (IsPicture(format))
+        data->setData(kPictureMimeType, bytes);
+    else if (const CString mime = ClipboardFormatMimeType(format); !mime.IsEmpty())
+        data->setData(ToQString(mime), bytes);
+}
+
+bool HasFormatData(const QMimeData* data, UINT format)
+{
+    if (!data)
+        return false;
+    if (format == CF_TEXT)
+        return data->hasText();
+    if (format == CF_DIB)
+        return data->hasImage();
+    if (IsPicture(format))
+        return data->hasFormat(kPictureMimeType);
+    const CString mime = ClipboardFormatMimeType(format);
+    return !mime.IsEmpty() && data->hasFormat(ToQString(mime));
+}
+
+std::optional<QByteArray> FormatDataOf(const QMimeData* data, UINT format)
+{
+    if (!HasFormatData(data, format))
+        return std::nullopt;
+    if (format == CF_TEXT) {
+        QByteArray bytes = data->text().toUtf8();
+        bytes.append('\0');
+        return bytes;
+    }
+    if (format == CF_DIB) {
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        const std::vector<BYTE> dib = PackedDibFromImage(image, 24);
+        if (dib.empty())
+            return std::nullopt;
+        return QByteArray(reinterpret_cast<const char*>(dib.data()), qsizetype(dib.size()));
+    }
+    if (IsPicture(format))
+        return data->data(kPictureMimeType);
+    return data->data(ToQString(ClipboardFormatMimeType(format)));
+}
 
 UINT RegisterClipboardFormat(LPCTSTR name)
 {
@@ -142,22 +219,15 @@ HGLOBAL SetClipboardData(UINT format, HGLOBAL block)
     ClipboardState& s = State();
     if (!s.open || !s.emptied || !block || !GlobalSize(block))
         return nullptr;
-    const bool known
-        = format == CF_TEXT || format == CF_DIB || !ClipboardFormatMimeType(format).IsEmpty();
-    if (!known)
+    if (!IsCarriedFormat(format))
         return nullptr;
     GlobalBlock owned = GlobalBlock::Adopt(block);
-    if (format == CF_DIB) {
-        // A picture that does not read is refused now, not when pasted.
-        const QByteArray bytes = BlockBytes(owned);
-        if (PackedDibToImage(
-                reinterpret_cast<const BYTE*>(bytes.constData()), std::size_t(bytes.size()))
-                .isNull()) {
-            owned.Detach();
-            return nullptr;
-        }
+    // A bitmap or picture that does not read is refused now, not when pasted.
+    if (!IsReadableFormatData(format, BlockBytes(owned))) {
+        owned.Detach();
+        return nullptr;
     }
-    s.pending[format] = std::move(owned);
+    s.pending[Canonical(format)] = std::move(owned);
     return block;
 }
 
@@ -168,16 +238,8 @@ BOOL CloseClipboard()
         return FALSE;
     if (QClipboard* desktop = Desktop(); desktop && s.emptied) {
         auto* data = new QMimeData;
-        for (const auto& [format, block] : s.pending) {
-            const QByteArray bytes = BlockBytes(block);
-            if (format == CF_TEXT)
-                data->setText(TextOf(bytes));
-            else if (format == CF_DIB)
-                data->setImageData(PackedDibToImage(
-                    reinterpret_cast<const BYTE*>(bytes.constData()), std::size_t(bytes.size())));
-            else
-                data->setData(ToQString(ClipboardFormatMimeType(format)), bytes);
-        }
+        for (const auto& [format, block] : s.pending)
+            PutFormatData(data, format, BlockBytes(block));
         desktop->setMimeData(data);
     }
     s.pending.clear();
@@ -197,25 +259,13 @@ HGLOBAL GetClipboardData(UINT format)
     bool found = false;
     if (s.emptied) {
         // What this opening set is the clipboard's content now.
-        if (auto it = s.pending.find(format); it != s.pending.end()) {
+        if (auto it = s.pending.find(Canonical(format)); it != s.pending.end()) {
             bytes = BlockBytes(it->second);
             found = true;
         }
-    } else if (const QMimeData* data = DesktopData()) {
-        if (format == CF_TEXT && data->hasText()) {
-            bytes = data->text().toUtf8();
-            bytes.append('\0');
-            found = true;
-        } else if (format == CF_DIB && data->hasImage()) {
-            const QImage image = qvariant_cast<QImage>(data->imageData());
-            const std::vector<BYTE> dib = PackedDibFromImage(image, 24);
-            bytes = QByteArray(reinterpret_cast<const char*>(dib.data()), qsizetype(dib.size()));
-            found = !dib.empty();
-        } else if (const CString mime = ClipboardFormatMimeType(format);
-                   !mime.IsEmpty() && data->hasFormat(ToQString(mime))) {
-            bytes = data->data(ToQString(mime));
-            found = true;
-        }
+    } else if (auto desktop = FormatDataOf(DesktopData(), format)) {
+        bytes = *desktop;
+        found = true;
     }
     if (!found)
         return nullptr;
@@ -231,14 +281,6 @@ BOOL IsClipboardFormatAvailable(UINT format)
 {
     const ClipboardState& s = State();
     if (s.open && s.emptied)
-        return s.pending.count(format) != 0;
-    const QMimeData* data = DesktopData();
-    if (!data)
-        return FALSE;
-    if (format == CF_TEXT)
-        return data->hasText();
-    if (format == CF_DIB)
-        return data->hasImage();
-    const CString mime = ClipboardFormatMimeType(format);
-    return !mime.IsEmpty() && data->hasFormat(ToQString(mime));
+        return s.pending.count(Canonical(format)) != 0;
+    return HasFormatData(DesktopData(), format);
 }

@@ -1,9 +1,10 @@
 // The clipboard as the program's code asks for it: opened, emptied and
 // filled with memory blocks by format number, over the desktop's clipboard.
-// Text is CF_TEXT (UTF-8, NUL-terminated), pictures CF_DIB (a packed
-// device-independent bitmap); a format registered by name travels as a MIME
-// type of its own, so another copy of the program finds it under the same
-// name.
+// Text is CF_TEXT (UTF-8, NUL-terminated), bitmaps CF_DIB (a packed
+// device-independent bitmap), vector pictures CF_ENHMETAFILE or
+// CF_METAFILEPICT (one format for both: a PDF document, "application/pdf");
+// a format registered by name travels as a MIME type of its own, so another
+// copy of the program finds it under the same name.
 #pragma once
 
 #include "platform/cstring.h"
@@ -15,6 +16,7 @@ constexpr UINT CF_TEXT = 1;
 constexpr UINT CF_BITMAP = 2;
 constexpr UINT CF_METAFILEPICT = 3;
 constexpr UINT CF_DIB = 8;
+constexpr UINT CF_ENHMETAFILE = 14;
 // Registered formats are numbered from here on.
 constexpr UINT kFirstRegisteredFormat = 0xC000;
 

@@ -2,6 +2,7 @@
 #include "platform/control_bar.h"
 
 #include "platform/cstring_qt.h"
+#include "platform/dialog_bar.h"
 #include "platform/frame_impl.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -62,6 +63,39 @@ protected:
 private:
     QPointer<QWidget> m_bar;
     QWidget* m_holder;
+};
+
+CFrameWnd* topFrame(CWnd* wnd);
+void orient(CControlBar* bar, int side);
+
+// A bar's buttons show their tips only while the bar has CBRS_TOOLTIPS;
+// leaving the bar puts the frame's idle prompt back (CBRS_FLYBY).
+class BarTips : public QObject {
+public:
+    BarTips(HWND bar, QObject* parent)
+        : QObject(parent)
+        , m_bar(bar)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandle(m_bar));
+        if (!bar)
+            return false;
+        if (event->type() == QEvent::ToolTip)
+            return !(bar->GetBarStyle() & CBRS_TOOLTIPS);
+        if (event->type() == QEvent::Leave && (bar->GetBarStyle() & CBRS_FLYBY))
+            if (CFrameWnd* frame = topFrame(bar)) {
+                HandlerScope scope;
+                frame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+            }
+        return false;
+    }
+
+private:
+    HWND m_bar;
 };
 
 // The state handlers give a button.
@@ -142,7 +176,12 @@ BOOL CControlBar::CreateBar(CWnd* parent, DWORD style, UINT id, const char* titl
     m_dwStyle = style & CBRS_ALL;
     m_pDockSite = frame;
     const RECT rect = CRect(0, 0, 0, 0);
-    return CWnd::Create(nullptr, title, (style & ~CBRS_ALL) | WS_CHILD, rect, parent, id);
+    if (!CWnd::Create(nullptr, title, (style & ~CBRS_ALL) | WS_CHILD, rect, parent, id))
+        return FALSE;
+    // The window may have been shown before its holder followed it.
+    if (m_container && GetWidget())
+        m_container->setVisible(!GetWidget()->isHidden());
+    return TRUE;
 }
 
 void CControlBar::JoinFrame(bool visible)
@@ -219,7 +258,8 @@ int CToolBar::OnCreate(LPCREATESTRUCT cs)
     m_toolBar = new QToolBar(GetWidget());
     m_toolBar->setMovable(false);
     m_toolBar->setFloatable(false);
-    m_toolBar->setIconSize(QSize(16, 16));
+    m_toolBar->setIconSize(QSize(m_sizeImage.cx, m_sizeImage.cy));
+    m_toolBar->installEventFilter(new BarTips(m_hWnd, m_toolBar));
     auto* layout = new QHBoxLayout(GetWidget());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_toolBar);
@@ -283,8 +323,60 @@ void CToolBar::Rebuild()
             if (auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandle(self)))
                 bar->Pressed(index);
         });
+        QObject::connect(b.action, &QAction::hovered, b.action, [self, index] {
+            if (auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandle(self)))
+                bar->PointedAt(index);
+        });
+        if (QWidget* button = m_toolBar->widgetForAction(b.action))
+            button->installEventFilter(new BarTips(m_hWnd, button));
         Apply(b);
+        Size(b);
     }
+}
+
+void CToolBar::Size(const Button& b)
+{
+    QWidget* button = b.action ? m_toolBar->widgetForAction(b.action) : nullptr;
+    if (!button || (b.style & TBBS_SEPARATOR))
+        return;
+    if (m_sizeButton.cx > 0 && m_sizeButton.cy > 0)
+        button->setFixedSize(m_sizeButton.cx, m_sizeButton.cy);
+}
+
+void CToolBar::SetSizes(SIZE button, SIZE image)
+{
+    m_sizeButton = CSize(std::max<LONG>(0, button.cx), std::max<LONG>(0, button.cy));
+    m_sizeImage = CSize(std::max<LONG>(1, image.cx), std::max<LONG>(1, image.cy));
+    if (!m_toolBar)
+        return;
+    m_toolBar->setIconSize(QSize(m_sizeImage.cx, m_sizeImage.cy));
+    for (const Button& b : m_buttons)
+        Size(b);
+}
+
+BOOL CToolBar::GetItemRect(int index, LPRECT rect) const
+{
+    if (!rect || !m_toolBar || index < 0 || std::size_t(index) >= m_buttons.size())
+        return FALSE;
+    QAction* a = m_buttons[std::size_t(index)].action;
+    QWidget* item = a ? m_toolBar->widgetForAction(a) : nullptr;
+    if (!item)
+        return FALSE;
+    const QPoint at = item->mapTo(GetWidget(), QPoint(0, 0));
+    *rect = CRect(at.x(), at.y(), at.x() + item->width(), at.y() + item->height());
+    return TRUE;
+}
+
+void CToolBar::PointedAt(int index)
+{
+    if (!(m_dwStyle & CBRS_FLYBY) || index < 0 || std::size_t(index) >= m_buttons.size())
+        return;
+    const UINT id = m_buttons[std::size_t(index)].id;
+    CFrameWnd* frame = topFrame(this);
+    if (!frame || !id)
+        return;
+    HandlerScope scope;
+    frame->SendMessage(WM_SETMESSAGESTRING, id, 0);
 }
 
 void CToolBar::Apply(Button& b)
@@ -610,18 +702,25 @@ void CFrameWnd::AddControlBar(CControlBar* bar)
         if (side >= 0)
             rows[std::size_t(side)].push_back({ barHandle });
     };
-    QObject::connect(
-        dock, &QDockWidget::dockLocationChanged, dock, [noteDocked](Qt::DockWidgetArea area) {
-            noteDocked(area == Qt::TopDockWidgetArea   ? 0
-                    : area == Qt::LeftDockWidgetArea   ? 1
-                    : area == Qt::RightDockWidgetArea  ? 2
-                    : area == Qt::BottomDockWidgetArea ? 3
-                                                       : -1);
+    QObject::connect(dock, &QDockWidget::dockLocationChanged, dock,
+        [noteDocked, barHandle](Qt::DockWidgetArea area) {
+            const int side = area == Qt::TopDockWidgetArea ? 0
+                : area == Qt::LeftDockWidgetArea           ? 1
+                : area == Qt::RightDockWidgetArea          ? 2
+                : area == Qt::BottomDockWidgetArea         ? 3
+                                                           : -1;
+            noteDocked(side);
+            if (auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandle(barHandle)))
+                orient(bar, side);
         });
-    QObject::connect(dock, &QDockWidget::topLevelChanged, dock, [noteDocked](bool floating) {
-        if (floating)
+    QObject::connect(
+        dock, &QDockWidget::topLevelChanged, dock, [noteDocked, barHandle](bool floating) {
+            if (!floating)
+                return;
             noteDocked(-1);
-    });
+            if (auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandle(barHandle)))
+                orient(bar, -1);
+        });
     bar->EnableDocking(0);
     // A bar stays at its side until it may dock elsewhere.
     const DWORD align = bar->m_dwStyle & CBRS_ALIGN_ANY;
@@ -686,6 +785,17 @@ void orient(CControlBar* bar, int side)
     if (auto* tb = dynamic_cast<CToolBar*>(bar))
         if (QToolBar* q = tb->GetToolBarWidget())
             q->setOrientation(side == 1 || side == 2 ? Qt::Vertical : Qt::Horizontal);
+    // A dialog bar keeps its template's height along the top or bottom and
+    // its width at a side, and is as long as its side; floating, its size.
+    if (auto* db = dynamic_cast<CDialogBar*>(bar)) {
+        QWidget* w = db->GetWidget();
+        const CSize size = db->m_sizeDefault;
+        w->setMinimumSize(size.cx, size.cy);
+        w->setMaximumSize(side == 1 || side == 2 ? size.cx : QWIDGETSIZE_MAX,
+            side == 0 || side == 3 ? size.cy : QWIDGETSIZE_MAX);
+        if (side < 0)
+            w->setMaximumSize(size.cx, size.cy);
+    }
 }
 
 } // namespace
@@ -735,7 +845,7 @@ void CFrameWnd::FloatControlBar(CControlBar* bar, CPoint point, DWORD)
     dock->setFloating(true);
     dock->move(point.x, point.y);
     dock->setVisible(!hidden);
-    orient(bar, 0);
+    orient(bar, -1);
 }
 
 void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL)

@@ -93,6 +93,14 @@ public:
     // `count` blank buttons.
     BOOL SetButtons(const UINT* ids, int count);
 
+    // Every button `button` pixels large and its image drawn at `image`.
+    void SetSizes(SIZE button, SIZE image);
+    CSize GetButtonSize() const { return m_sizeButton; }
+    CSize GetImageSize() const { return m_sizeImage; }
+    // The button's (or separator's) rectangle in the bar's client
+    // coordinates; FALSE when there is no such item.
+    BOOL GetItemRect(int index, LPRECT rect) const;
+
     int GetCount() const;
     UINT GetItemID(int index) const; // ID_SEPARATOR for a separator or no button
     int CommandToIndex(UINT id) const; // -1 when no button has it
@@ -120,8 +128,14 @@ private:
     void Rebuild();
     void Apply(Button& button);
     void Pressed(int index);
+    // The bar's sizes given to a button's widget.
+    void Size(const Button& button);
+    // With CBRS_FLYBY the frame shows the prompt of the button pointed at.
+    void PointedAt(int index);
 
     QToolBar* m_toolBar = nullptr;
+    CSize m_sizeButton; // 0 x 0 until SetSizes: the button fits its image
+    CSize m_sizeImage { 16, 16 };
     std::vector<Button> m_buttons;
     std::vector<CString> m_images; // image names of the loaded script
 };

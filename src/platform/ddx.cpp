@@ -180,8 +180,14 @@ CString AfxFormatStrings(const char* format, const std::vector<CString>& args)
 }
 
 CDataExchange::CDataExchange(CDialog* dialog, BOOL saveAndValidate)
+    : CDataExchange(dialog, dialog ? dialog->GetTemplate() : nullptr, saveAndValidate)
+{
+}
+
+CDataExchange::CDataExchange(CWnd* wnd, const DialogTemplate* dialogTemplate, BOOL saveAndValidate)
     : m_bSaveAndValidate(saveAndValidate)
-    , m_pDlgWnd(dialog)
+    , m_pDlgWnd(wnd)
+    , m_pTemplate(dialogTemplate)
 {
 }
 
@@ -267,7 +273,7 @@ void DDX_Radio(CDataExchange* dx, int id, int& value)
 {
     if (!dx->PrepareCtrl(id))
         return;
-    const DialogTemplate* t = dx->m_pDlgWnd->GetTemplate();
+    const DialogTemplate* t = dx->m_pTemplate;
     if (!t)
         return;
     // The group: this button and the radio buttons after it in the template

@@ -17,9 +17,13 @@ constexpr UINT AFX_IDP_PARSE_STRING_SIZE = 0xF114;
 class CDataExchange {
 public:
     CDataExchange(CDialog* dialog, BOOL saveAndValidate);
+    // The controls of another window built from a template (a dialog bar).
+    CDataExchange(CWnd* wnd, const DialogTemplate* dialogTemplate, BOOL saveAndValidate);
 
     BOOL m_bSaveAndValidate;
-    CDialog* m_pDlgWnd;
+    CWnd* m_pDlgWnd;
+    // The template the controls came from (radio groups are read from it).
+    const DialogTemplate* m_pTemplate = nullptr;
     // The control most recently exchanged, which a failed check goes back to.
     int m_idLastControl = 0;
     BOOL m_bEditLastControl = FALSE;

@@ -86,6 +86,78 @@ BOOL CDialog::CreateIndirect(const DialogTemplate& dialogTemplate, CWnd* parent)
     return Build(parent, &dialogTemplate);
 }
 
+bool BuildDialogControls(CWnd* parent, const DialogTemplate& t, const DialogBaseUnits& units,
+    std::vector<std::unique_ptr<CDialogControl>>& controls, int* defaultId)
+{
+    const HWND self = parent->GetSafeHwnd();
+    parent->SetBackgroundColor(GetSysColor(COLOR_BTNFACE));
+
+    QFont font(ToQString(SubstituteDialogFace(t.faceName)));
+    font.setPixelSize(std::max(1, MulDiv(t.pointSize, GetScreenDpi(), 72)));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    parent->GetWidget()->setFont(font);
+
+    for (const DialogControlTemplate& c : t.controls) {
+        const CRect pixels = MapDialogUnits(CRect(c.x, c.y, c.x + c.cx, c.y + c.cy), units);
+        auto control = CreateDialogControl(c, pixels, parent);
+        if (CWnd::FromHandle(self) != parent)
+            return false;
+        if (!control) {
+            CString error;
+            error.Format("Dialog template %s, line %d: the control cannot be made.",
+                t.name.GetString(), c.line);
+            AfxMessageBox(error, MB_OK | MB_ICONSTOP);
+            return false;
+        }
+        control->SetBackgroundColor(GetSysColor(COLOR_BTNFACE));
+        if (defaultId && c.cls == ControlClass::Button
+            && (c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            *defaultId = c.id;
+        controls.push_back(std::move(control));
+    }
+    // A label's mnemonic takes the focus to the control after it.
+    for (std::size_t i = 0; i + 1 < controls.size(); ++i) {
+        auto* label = dynamic_cast<QLabel*>(controls[i]->GetControlWidget());
+        if (label && !label->property("noPrefix").toBool())
+            label->setBuddy(controls[i + 1]->GetControlWidget());
+    }
+    return true;
+}
+
+UINT ParseDlgItemInt(const CString& text, BOOL* translated, BOOL isSigned)
+{
+    if (translated)
+        *translated = FALSE;
+    const char* p = text.GetString();
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    bool negative = false;
+    if (isSigned && *p == '-') {
+        negative = true;
+        ++p;
+    }
+    if (*p < '0' || *p > '9')
+        return 0;
+    long long v = 0;
+    while (*p >= '0' && *p <= '9') {
+        v = v * 10 + (*p++ - '0');
+        if (v > (long long)UINT_MAX)
+            return 0;
+    }
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    if (*p)
+        return 0;
+    if (negative)
+        v = -v;
+    if (isSigned && (v < INT_MIN || v > INT_MAX))
+        return 0;
+    if (translated)
+        *translated = TRUE;
+    return UINT(v);
+}
+
 BOOL CDialog::Build(CWnd* parent, const DialogTemplate* given)
 {
     if (m_hWnd)
@@ -122,37 +194,10 @@ BOOL CDialog::Build(CWnd* parent, const DialogTemplate* given)
     if (!CreateEx(0, "DIALOG", t.caption, t.style & ~WS_VISIBLE, rect, parent, 0))
         return FALSE;
     HWND self = m_hWnd;
-    SetBackgroundColor(GetSysColor(COLOR_BTNFACE));
-
-    QFont font(ToQString(SubstituteDialogFace(t.faceName)));
-    font.setPixelSize(std::max(1, MulDiv(t.pointSize, GetScreenDpi(), 72)));
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setKerning(false);
-    GetWidget()->setFont(font);
-
-    for (const DialogControlTemplate& c : t.controls) {
-        const CRect pixels = MapDialogUnits(CRect(c.x, c.y, c.x + c.cx, c.y + c.cy), m_units);
-        auto control = CreateDialogControl(c, pixels, this);
-        if (FromHandle(self) != this)
-            return FALSE;
-        if (!control) {
-            CString error;
-            error.Format("Dialog template %s, line %d: the control cannot be made.",
-                t.name.GetString(), c.line);
-            AfxMessageBox(error, MB_OK | MB_ICONSTOP);
+    if (!BuildDialogControls(this, t, m_units, m_controls, &m_defaultId)) {
+        if (FromHandle(self) == this)
             DestroyWindow();
-            return FALSE;
-        }
-        control->SetBackgroundColor(GetSysColor(COLOR_BTNFACE));
-        if (c.cls == ControlClass::Button && (c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
-            m_defaultId = c.id;
-        m_controls.push_back(std::move(control));
-    }
-    // A label's mnemonic takes the focus to the control after it.
-    for (std::size_t i = 0; i + 1 < m_controls.size(); ++i) {
-        auto* label = dynamic_cast<QLabel*>(m_controls[i]->GetControlWidget());
-        if (label && !label->property("noPrefix").toBool())
-            label->setBuddy(m_controls[i + 1]->GetControlWidget());
+        return FALSE;
     }
 
     if (SendMessage(WM_INITDIALOG) && FromHandle(self) == this)
@@ -388,33 +433,7 @@ UINT CDialog::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const
     if (!GetDlgItem(id))
         return 0;
     GetDlgItemText(id, text);
-    const char* p = text.GetString();
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    bool negative = false;
-    if (isSigned && *p == '-') {
-        negative = true;
-        ++p;
-    }
-    if (*p < '0' || *p > '9')
-        return 0;
-    long long v = 0;
-    while (*p >= '0' && *p <= '9') {
-        v = v * 10 + (*p++ - '0');
-        if (v > (long long)UINT_MAX)
-            return 0;
-    }
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    if (*p)
-        return 0;
-    if (negative)
-        v = -v;
-    if (isSigned && (v < INT_MIN || v > INT_MAX))
-        return 0;
-    if (translated)
-        *translated = TRUE;
-    return UINT(v);
+    return ParseDlgItemInt(text, translated, isSigned);
 }
 
 void CDialog::SetDlgItemInt(int id, UINT value, BOOL isSigned)

@@ -16,6 +16,16 @@
 
 class CDataExchange;
 
+// Builds the template's controls as children of `parent` (in the template's
+// font, on the dialog colour), adding them to `controls`; `defaultId` gets
+// the default push button's id. False when a control cannot be made (its
+// message is shown) or `parent` went while they were made.
+bool BuildDialogControls(CWnd* parent, const DialogTemplate& dialogTemplate,
+    const DialogBaseUnits& units, std::vector<std::unique_ptr<CDialogControl>>& controls,
+    int* defaultId);
+// An item's text read as GetDlgItemInt reads it.
+UINT ParseDlgItemInt(const CString& text, BOOL* translated, BOOL isSigned);
+
 class CDialog : public CWnd {
 public:
     CDialog();

@@ -1,47 +1,71 @@
-// Dialog bars: a dialog template's controls in a bar along an edge of a
-// frame (the coordinate bar, ribbons). The bar is a child window of the
-// frame; what its controls report goes to the bar's owner, as a frame's
+// Dialog bars: a dialog template's controls in a control bar of a frame (the
+// coordinate bar, ribbons). The bar docks at the frame's sides, floats, is
+// saved with the frame's bar state and takes part in its layout as a tool
+// bar does; what its controls report goes to the bar's owner, as a frame's
 // commands do.
 #pragma once
 
 #include "platform/bar_styles.h"
+#include "platform/control_bar.h"
 #include "platform/dialog.h"
 
-class CDialogBar;
+#include <memory>
+#include <optional>
+#include <vector>
 
-// Puts a new bar where the frame keeps its bars (the frame's docking code
-// installs one). Without one the bar lies along its edge of the parent's
-// client area, as wide (or as high) as the parent.
-using DialogBarDocker = void (*)(CDialogBar* bar, DWORD style);
-void SetDialogBarDocker(DialogBarDocker docker);
+class CDialogBar : public CControlBar {
+    DECLARE_DYNAMIC(CDialogBar)
 
-class CDialogBar : public CDialog {
 public:
     CDialogBar();
     ~CDialogBar() override;
 
-    // Builds the template's controls in a child window of `parent` with
-    // control id `id`; FALSE when the template cannot be built.
+    // Builds the template's controls in a bar of the frame `parent` with
+    // control id `id`, docked at the side the CBRS_ALIGN_ bits of `style`
+    // name (the top without one); FALSE when `parent` is no frame or the
+    // template cannot be built. The bar shows when the template or `style`
+    // has WS_VISIBLE.
     BOOL Create(CWnd* parent, UINT templateId, UINT style, UINT id);
     BOOL Create(CWnd* parent, LPCTSTR templateName, UINT style, UINT id);
 
-    // The window the controls' notifications go to: the parent unless set.
+    // The window the controls' notifications go to: the frame unless set.
     void SetOwner(CWnd* owner) { m_owner = owner; }
     CWnd* GetOwner() const;
-    DWORD GetBarStyle() const { return m_barStyle; }
     // The template's size in pixels.
     CSize m_sizeDefault;
 
+    // The item helpers of a dialog, on the bar's controls.
+    void SetDlgItemText(int id, LPCTSTR text);
+    int GetDlgItemText(int id, CString& text) const;
+    UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const;
+    void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE);
+    void CheckDlgButton(int id, UINT check);
+    UINT IsDlgButtonChecked(int id) const;
+    LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Data exchange with the members, as a dialog's (DoDataExchange).
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+    const DialogTemplate* GetTemplate() const;
+
+    // Enter and Esc typed in a control: IDOK and IDCANCEL to the owner.
+    void HandleBarKey(UINT vk);
+
+    // Controls with an update handler follow it (enabled, checked, text);
+    // push buttons without a command handler are disabled when
+    // `disableIfNoHandler` is set, other controls keep their state.
+    void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
+
 protected:
+    virtual BOOL OnInitDialog();
+    virtual void DoDataExchange(CDataExchange* dx);
+    int OnCreate(LPCREATESTRUCT cs) override;
     // Notifications, owner drawing and scrolling go to the owner.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // A bar has no OK or Cancel of its own.
-    void OnOK() override;
-    void OnCancel() override;
 
 private:
-    BOOL Place(CWnd* parent, UINT style, UINT id);
+    BOOL CreateFrom(CWnd* parent, std::optional<DialogTemplate> t, UINT style, UINT id);
 
     CWnd* m_owner = nullptr;
-    DWORD m_barStyle = 0;
+    std::optional<DialogTemplate> m_template;
+    DialogBaseUnits m_units;
+    std::vector<std::unique_ptr<CDialogControl>> m_controls;
 };

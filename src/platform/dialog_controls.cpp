@@ -1,5 +1,6 @@
 // The dialog controls over Qt widgets.
 #include "platform/dialog_controls.h"
+#include "platform/dialog_bar.h"
 
 #include "platform/cstring_qt.h"
 #include "platform/dc.h"
@@ -200,11 +201,17 @@ public:
                     == (ES_MULTILINE | ES_WANTRETURN)
                 && dynamic_cast<CEdit*>(control))
                 break;
+            const UINT vk = k == Qt::Key_Escape ? VK_ESCAPE : VK_RETURN;
+            if (auto* bar = dynamic_cast<CDialogBar*>(control->GetParent())) {
+                HandlerScope scope;
+                bar->HandleBarKey(vk);
+                return true;
+            }
             auto* dialog = dynamic_cast<CDialog*>(control->GetParent());
             if (!dialog)
                 break;
             HandlerScope scope;
-            return dialog->HandleDialogKey(k == Qt::Key_Escape ? VK_ESCAPE : VK_RETURN, control);
+            return dialog->HandleDialogKey(vk, control);
         }
         default:
             break;

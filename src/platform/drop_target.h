@@ -1,12 +1,14 @@
-// The drop side of drag and drop: a window registers a drop target that
-// names the formats it takes (files, text, the program's registered
-// formats); drags that carry none of them are refused before the target's
-// handlers see them.
+// Drag and drop. The drop side: a window registers a drop target that
+// names the formats it takes (files, text, pictures, the program's
+// registered formats); drags that carry none of them are refused before the
+// target's handlers see them. The drag side: a data source holds the blocks
+// it offers and drags them (DoDragDrop), or puts them on the clipboard.
 #pragma once
 
 #include "platform/clipboard.h"
 #include "platform/types.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -66,4 +68,36 @@ private:
     std::vector<UINT> m_formats;
     HWND m_hWnd = nullptr;
     std::unique_ptr<DropFilter> m_filter;
+};
+
+// What the program drags or copies: blocks by format (text, bitmaps,
+// pictures, registered formats), offered together.
+class COleDataSource {
+public:
+    COleDataSource();
+    virtual ~COleDataSource();
+    COleDataSource(const COleDataSource&) = delete;
+    COleDataSource& operator=(const COleDataSource&) = delete;
+
+    // Offers `block` as `format`; the source owns the block from now on
+    // (also when it is refused: a format the program cannot carry, or a
+    // bitmap or picture that does not read).
+    void CacheGlobalData(UINT format, HGLOBAL block);
+    // Drops every block.
+    void Empty();
+    BOOL IsCached(UINT format) const;
+
+    // Drags the data from where the mouse button went down until it is let
+    // go (Esc cancels): the effect the target took, among `okEffects`, or
+    // DROPEFFECT_NONE when nothing was dropped. A move leaves removing the
+    // dragged thing to the caller.
+    DROPEFFECT DoDragDrop(DWORD okEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
+    // Puts the data on the clipboard in place of what it held.
+    void SetClipboard();
+
+    // The data as Qt carries it (a new object for the caller).
+    QMimeData* MakeMimeData() const;
+
+private:
+    std::map<UINT, GlobalBlock> m_data;
 };

@@ -5,6 +5,7 @@
 
 #include "platform/control_bar.h"
 #include "platform/cstring_qt.h"
+#include "platform/dialog_controls.h"
 #include "platform/doc_template.h"
 #include "platform/frame_impl.h"
 #include "platform/resources.h"
@@ -429,9 +430,57 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_IDLEUPDATECMDUI:
         UpdateBarsCmdUI();
         return 0;
+    case WM_DRAWITEM:
+        OnDrawItem(int(wParam), reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+    case WM_MEASUREITEM:
+        OnMeasureItem(int(wParam), reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+        return TRUE;
+    case WM_SETMESSAGESTRING:
+        if (lParam)
+            SetMessageText(reinterpret_cast<LPCTSTR>(lParam));
+        else
+            SetMessageText(UINT(wParam));
+        return 0;
     default:
         return CWnd::WindowProc(message, wParam, lParam);
     }
+}
+
+void CFrameWnd::OnDrawItem(int, DRAWITEMSTRUCT*)
+{
+}
+
+void CFrameWnd::OnMeasureItem(int, MEASUREITEMSTRUCT*)
+{
+}
+
+void CFrameWnd::GetMessageString(UINT id, CString& message) const
+{
+    message.Empty();
+    if (!LoadString(id, message))
+        return;
+    const int nl = message.Find('\n');
+    if (nl >= 0)
+        message = message.Left(nl);
+}
+
+void CFrameWnd::SetMessageText(LPCTSTR text)
+{
+    // Drawing windows show their prompts in the main frame's status bar.
+    CFrameWnd* top = this;
+    for (CWnd* w = GetParent(); w; w = w->GetParent())
+        if (auto* f = dynamic_cast<CFrameWnd*>(w))
+            top = f;
+    if (auto* status = dynamic_cast<CStatusBar*>(top->GetControlBar(AFX_IDW_STATUS_BAR)))
+        status->SetPaneText(0, text ? text : "");
+}
+
+void CFrameWnd::SetMessageText(UINT id)
+{
+    CString message;
+    GetMessageString(id, message);
+    SetMessageText(message.GetString());
 }
 
 void CFrameWnd::OnClose()

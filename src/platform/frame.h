@@ -16,6 +16,8 @@
 
 class CControlBar;
 class QMainWindow;
+struct DRAWITEMSTRUCT;
+struct MEASUREITEMSTRUCT;
 
 // Window ids the frames give their parts.
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
@@ -115,6 +117,15 @@ public:
     // program is idle.
     void UpdateBarsCmdUI();
 
+    // The prompt line: the first pane of the status bar (AFX_IDW_STATUS_BAR)
+    // of the top-level frame. A command's prompt is the part of its string
+    // before the line break ("prompt\ntip"); menu items and, with
+    // CBRS_FLYBY, tool-bar buttons show theirs while pointed at, and
+    // AFX_IDS_IDLEMESSAGE afterwards.
+    virtual void GetMessageString(UINT id, CString& message) const;
+    void SetMessageText(LPCTSTR text);
+    void SetMessageText(UINT id);
+
     // The frame's show state and restored rectangle.
     virtual BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const;
     virtual BOOL SetWindowPlacement(const WINDOWPLACEMENT* placement);
@@ -137,6 +148,10 @@ protected:
     virtual BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context);
     // Runs the update handlers of a pop-up's items as it opens.
     virtual void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
+    // Owner-drawn menu items and the owner-drawn controls of the frame's
+    // dialog bars (WM_DRAWITEM, WM_MEASUREITEM; `id` 0 for a menu item).
+    virtual void OnDrawItem(int id, DRAWITEMSTRUCT* dis);
+    virtual void OnMeasureItem(int id, MEASUREITEMSTRUCT* mis);
     // Whether this frame routes commands on to the application (MDI
     // children leave that to their main frame).
     virtual bool RoutesToApplication() const { return true; }

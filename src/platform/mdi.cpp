@@ -1,16 +1,22 @@
 // MDI frames, drawing windows and the template that makes them.
 #include "platform/mdi.h"
 
+#include "platform/cstring_qt.h"
 #include "platform/resources.h"
 #include "platform/win_app.h"
 #include "platform/wnd_widget.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFile>
+#include <QLabel>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <string>
@@ -45,6 +51,34 @@ private:
     QRect m_normal;
 };
 
+namespace {
+
+// A modal list to choose one line from; its index, or -1 when cancelled.
+int ChooseFromList(
+    QWidget* over, const char* caption, const char* label, const QStringList& lines, int current)
+{
+    QDialog dialog(over ? over->window() : nullptr);
+    dialog.setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* text = new QLabel(label, &dialog);
+    auto* list = new QListWidget(&dialog);
+    text->setBuddy(list);
+    list->addItems(lines);
+    list->setCurrentRow(current);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    layout->addWidget(text);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return -1;
+    return list->currentRow();
+}
+
+} // namespace
+
 // --- CMDIFrameWnd -----------------------------------------------------------
 
 CMDIFrameWnd::CMDIFrameWnd() = default;
@@ -76,8 +110,113 @@ const CommandMap* CMDIFrameWnd::GetCommandMap() const
 {
     using E = CommandEntries<CMDIFrameWnd>;
     static const CommandMap map(CFrameWnd::GetCommandMap(),
-        { E::CommandRange(ID_WINDOW_ARRANGE, ID_WINDOW_TILE_VERT, &CMDIFrameWnd::OnMDIWindowCmd) });
+        { E::CommandRange(ID_WINDOW_ARRANGE, ID_WINDOW_TILE_VERT, &CMDIFrameWnd::OnMDIWindowCmd),
+            E::CommandRange(AFX_IDM_FIRST_MDICHILD, AFX_IDM_FIRST_MDICHILD + kWindowListItems,
+                &CMDIFrameWnd::OnWindowListCmd) });
     return &map;
+}
+
+std::vector<CMDIChildWnd*> CMDIFrameWnd::ListedChildren() const
+{
+    std::vector<CMDIChildWnd*> children;
+    if (!m_mdiArea)
+        return children;
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (CMDIChildWnd* child = ChildOf(sub); child && !sub->isHidden())
+            children.push_back(child);
+    return children;
+}
+
+CMenu* CMDIFrameWnd::GetWindowMenuPopup() const
+{
+    CMenu* bar = GetMenu();
+    if (!bar)
+        return nullptr;
+    for (int i = int(bar->GetMenuItemCount()) - 1; i >= 0; --i) {
+        CMenu* popup = bar->GetSubMenu(i);
+        if (!popup)
+            continue;
+        for (UINT k = 0; k < popup->GetMenuItemCount(); ++k) {
+            const UINT id = popup->GetMenuItemID(int(k));
+            if (id >= 0xE130 && id <= 0xE13F)
+                return popup;
+        }
+    }
+    return nullptr;
+}
+
+void CMDIFrameWnd::UpdateWindowList()
+{
+    // Out of the pop-up that holds it, with the separator before it.
+    if (CMenu* old = CMenu::FromHandle(m_windowListMenu)) {
+        int first = -1;
+        for (int i = int(old->GetMenuItemCount()) - 1; i >= 0; --i) {
+            const UINT id = old->GetMenuItemID(i);
+            if (id >= AFX_IDM_FIRST_MDICHILD && id <= AFX_IDM_FIRST_MDICHILD + kWindowListItems) {
+                old->DeleteMenu(UINT(i), MF_BYPOSITION);
+                first = i;
+            }
+        }
+        if (first > 0 && old->GetMenuItemID(first - 1) == 0)
+            old->DeleteMenu(UINT(first - 1), MF_BYPOSITION);
+    }
+    m_windowListMenu = nullptr;
+    CMenu* popup = m_closing ? nullptr : GetWindowMenuPopup();
+    const std::vector<CMDIChildWnd*> children = ListedChildren();
+    if (!popup || children.empty())
+        return;
+    m_windowListMenu = popup->GetSafeHmenu();
+    popup->AppendMenu(MF_SEPARATOR);
+    const CMDIChildWnd* active = MDIGetActive();
+    for (UINT i = 0; i < children.size() && i < kWindowListItems; ++i) {
+        CString title;
+        children[i]->GetWindowText(title);
+        // An '&' of the title is shown, not taken as a mnemonic.
+        title.Replace("&", "&&");
+        CString text;
+        text.Format("&%u %s", i + 1, title.GetString());
+        popup->AppendMenu(
+            children[i] == active ? MF_CHECKED : MF_UNCHECKED, AFX_IDM_FIRST_MDICHILD + i, text);
+    }
+    if (children.size() > kWindowListItems)
+        popup->AppendMenu(MF_STRING, AFX_IDM_FIRST_MDICHILD + kWindowListItems, "&More Windows...");
+}
+
+void CMDIFrameWnd::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu)
+{
+    // Titles change without telling the frame; the list is made afresh.
+    if (popup && popup == GetWindowMenuPopup())
+        UpdateWindowList();
+    CFrameWnd::OnInitMenuPopup(popup, index, sysMenu);
+}
+
+void CMDIFrameWnd::OnWindowListCmd(UINT id)
+{
+    const std::vector<CMDIChildWnd*> children = ListedChildren();
+    const std::size_t n = id - AFX_IDM_FIRST_MDICHILD;
+    if (n < kWindowListItems) {
+        if (n < children.size())
+            MDIActivate(children[n]);
+        return;
+    }
+    // More Windows...: every drawing window, the active one chosen.
+    std::vector<HWND> handles;
+    QStringList titles;
+    int current = 0;
+    for (CMDIChildWnd* child : children) {
+        CString title;
+        child->GetWindowText(title);
+        if (child == MDIGetActive())
+            current = int(handles.size());
+        handles.push_back(child->GetSafeHwnd());
+        titles << ToQString(title);
+    }
+    const int chosen
+        = ChooseFromList(GetWidget(), "Select Window", "&Select Window:", titles, current);
+    if (chosen >= 0 && std::size_t(chosen) < handles.size())
+        if (auto* child
+            = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandle(handles[std::size_t(chosen)])))
+            MDIActivate(child);
 }
 
 void CMDIFrameWnd::OnMDIWindowCmd(UINT id)
@@ -125,6 +264,7 @@ void CMDIFrameWnd::ChildActivated(QMdiSubWindow* sub)
     if (now && CWnd::FromHandle(m_activeChild) == now)
         now->OnMDIActivate(TRUE, now, old);
     UpdateFrameMenu();
+    UpdateWindowList();
 }
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const
@@ -369,6 +509,8 @@ void CMDIChildWnd::OnDestroy()
         else
             frame->UpdateFrameMenu();
     }
+    if (frame && !frame->m_closing)
+        frame->UpdateWindowList();
 }
 
 CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const

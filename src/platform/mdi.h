@@ -19,6 +19,10 @@ constexpr UINT ID_WINDOW_ARRANGE = 0xE131;
 constexpr UINT ID_WINDOW_CASCADE = 0xE132;
 constexpr UINT ID_WINDOW_TILE_HORZ = 0xE133;
 constexpr UINT ID_WINDOW_TILE_VERT = 0xE134;
+// The Window menu's list of drawing windows: "&1 title" ... "&9 title"
+// (the active one checked), then "&More Windows..." when there are more.
+constexpr UINT AFX_IDM_FIRST_MDICHILD = 0xFF00;
+constexpr UINT kWindowListItems = 9;
 
 class CMDIFrameWnd : public CFrameWnd {
     DECLARE_DYNCREATE(CMDIFrameWnd)
@@ -48,6 +52,14 @@ public:
 
     QMdiArea* GetMdiArea() const { return m_mdiArea; }
 
+    // The pop-up of the menu bar that holds the Window commands (the last
+    // one with an item from 0xE130 to 0xE13F), null when none.
+    CMenu* GetWindowMenuPopup() const;
+    // Puts the list of drawing windows at the end of the Window pop-up of
+    // the menu shown now (taking it out of the one it was in). Done when a
+    // window is made, activated or closed, and when the pop-up opens.
+    void UpdateWindowList();
+
 protected:
     friend class CMDIChildWnd;
 
@@ -56,6 +68,10 @@ protected:
     const CommandMap* GetCommandMap() const override;
     // Window > Cascade, Tile and Arrange.
     void OnMDIWindowCmd(UINT id);
+    // Window > 1 ... 9 activate that drawing window; More Windows... lets
+    // the user choose from all of them.
+    void OnWindowListCmd(UINT id);
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) override;
     // Shows the menu of the active drawing window's template, or the
     // frame's own without one.
     void UpdateFrameMenu();
@@ -64,8 +80,12 @@ private:
     void ChildActivated(QMdiSubWindow* sub);
     CMDIChildWnd* ChildOf(QMdiSubWindow* sub) const;
 
+    // The drawing windows in the order they were made.
+    std::vector<CMDIChildWnd*> ListedChildren() const;
+
     QMdiArea* m_mdiArea = nullptr;
     HWND m_activeChild = nullptr;
+    HMENU m_windowListMenu = nullptr; // the pop-up that holds the list now
     bool m_closing = false;
 };
 

@@ -3,12 +3,16 @@
 #include "platform/menu.h"
 
 #include "platform/cstring_qt.h"
+#include "platform/dc.h"
+#include "platform/dialog_controls.h"
 #include "platform/wnd.h"
 #include "platform/wnd_widget.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
+#include <QWidgetAction>
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +27,7 @@ struct HMENU__ {
         CString text;
         HMENU popup = nullptr;
         QAction* action = nullptr;
+        std::uintptr_t data = 0; // an owner-drawn item's value for its owner
     };
 
     QPointer<QMenu> qmenu;
@@ -86,6 +91,9 @@ void applyState(const HMENU__::Item& item)
     const bool checked = item.flags & MF_CHECKED;
     a->setCheckable(checked);
     a->setChecked(checked);
+    if (auto* drawn = qobject_cast<QWidgetAction*>(a))
+        if (QWidget* w = drawn->defaultWidget())
+            w->update();
 }
 
 void destroyMenu(HMENU menu);
@@ -114,6 +122,87 @@ int findItem(HMENU menu, UINT item, UINT flags, HMENU& holder)
     return -1;
 }
 
+// An owner-drawn item: its owner measures it (WM_MEASUREITEM) and draws it
+// (WM_DRAWITEM) into a picture of the item, selected while the pointer or
+// the keys are on it. Clicks and keys fall through to the menu, which
+// chooses the item as any other.
+class OwnerDrawnItem : public QWidget {
+public:
+    OwnerDrawnItem(HMENU menu, QAction* action)
+        : m_menu(menu)
+        , m_action(action)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        QObject::connect(menu->qmenu, &QMenu::hovered, this, [this] { update(); });
+    }
+
+    QSize sizeHint() const override
+    {
+        const HMENU__::Item* item = find();
+        const HWND owner = ownerOf(m_menu);
+        if (!item || !owner)
+            return QSize(0, 0);
+        MEASUREITEMSTRUCT mis;
+        mis.CtlType = ODT_MENU;
+        mis.itemID = item->id;
+        mis.itemData = item->data;
+        HandlerScope scope;
+        SendMessage(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+        return QSize(int(std::min<UINT>(mis.itemWidth, 0x7FFF)),
+            int(std::min<UINT>(mis.itemHeight, 0x7FFF)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect area = rect();
+        QImage picture(area.size(), QImage::Format_RGB32);
+        picture.fill(palette().color(QPalette::Window));
+        const HMENU__::Item* item = find();
+        const HWND owner = ownerOf(m_menu);
+        if (item && owner && !area.isEmpty()) {
+            CDC dc;
+            dc.AttachImage(&picture);
+            DRAWITEMSTRUCT dis;
+            dis.CtlType = ODT_MENU;
+            dis.itemID = item->id;
+            dis.itemAction = ODA_DRAWENTIRE;
+            if (m_menu->qmenu && m_menu->qmenu->activeAction() == m_action)
+                dis.itemState |= ODS_SELECTED;
+            if (item->flags & MF_GRAYED)
+                dis.itemState |= ODS_GRAYED;
+            if (item->flags & (MF_GRAYED | MF_DISABLED))
+                dis.itemState |= ODS_DISABLED;
+            if (item->flags & MF_CHECKED)
+                dis.itemState |= ODS_CHECKED;
+            dis.pDC = &dc;
+            dis.rcItem = CRect(0, 0, area.width(), area.height());
+            dis.itemData = item->data;
+            {
+                HandlerScope scope;
+                SendMessage(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+            }
+            dc.DetachImage();
+        }
+        painter.drawImage(0, 0, picture);
+    }
+
+private:
+    const HMENU__::Item* find() const
+    {
+        if (!live(m_menu))
+            return nullptr;
+        for (const auto& it : m_menu->items)
+            if (it.action == m_action)
+                return &it;
+        return nullptr;
+    }
+
+    HMENU m_menu;
+    QAction* m_action;
+};
+
 HMENU newMenu()
 {
     auto* menu = new HMENU__;
@@ -134,6 +223,26 @@ HMENU newMenu()
         }
         SendMessage(owner, WM_INITMENUPOPUP, WPARAM(self), MAKELPARAM(WORD(index), 0));
     });
+    // The item pointed at shows its prompt in the owner's status bar; the
+    // idle text comes back when the menu closes.
+    QObject::connect(menu->qmenu, &QMenu::hovered, [self](QAction* action) {
+        HWND owner = ownerOf(self);
+        if (!owner || !live(self))
+            return;
+        for (const auto& it : self->items)
+            if (it.action == action && !it.popup && !(it.flags & MF_SEPARATOR) && it.id) {
+                HandlerScope scope;
+                SendMessage(owner, WM_SETMESSAGESTRING, it.id, 0);
+                return;
+            }
+    });
+    QObject::connect(menu->qmenu, &QMenu::aboutToHide, [self] {
+        HWND owner = ownerOf(self);
+        if (!owner || !live(self))
+            return;
+        HandlerScope scope;
+        SendMessage(owner, WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+    });
     return menu;
 }
 
@@ -150,7 +259,13 @@ void placeItem(HMENU menu, std::size_t pos, HMENU__::Item item)
         item.action = item.popup->qmenu->menuAction();
         item.action->setText(qtText(item.text));
     } else {
-        item.action = new QAction(qtText(item.text), q);
+        if (item.flags & MF_OWNERDRAW) {
+            auto* drawn = new QWidgetAction(q);
+            drawn->setDefaultWidget(new OwnerDrawnItem(menu, drawn));
+            item.action = drawn;
+        } else {
+            item.action = new QAction(qtText(item.text), q);
+        }
         HMENU self = menu;
         const UINT id = item.id;
         QObject::connect(item.action, &QAction::triggered, [self, id] {
@@ -220,7 +335,12 @@ void destroyMenu(HMENU menu)
 bool makeItem(HMENU owner, UINT flags, UINT_PTR idOrPopup, const char* text, HMENU__::Item& item)
 {
     item.flags = flags & ~(MF_BYPOSITION | MF_POPUP);
-    item.text = text ? text : "";
+    // An owner-drawn item's "text" is a value for its owner, never read.
+    const bool ownerDrawn = (flags & MF_OWNERDRAW) && !(flags & (MF_POPUP | MF_SEPARATOR));
+    if (ownerDrawn)
+        item.data = reinterpret_cast<std::uintptr_t>(text);
+    else
+        item.text = text ? text : "";
     if (flags & MF_SEPARATOR) {
         item.flags = MF_SEPARATOR;
         item.text.Empty();

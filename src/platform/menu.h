@@ -18,6 +18,11 @@ using HMENU = HMENU__*;
 
 constexpr UINT WM_INITMENU = 0x0116;
 constexpr UINT WM_INITMENUPOPUP = 0x0117;
+// Asks a frame to show a command's prompt in its status bar: wParam the
+// string id, or lParam the text itself. Menus send it for the item pointed
+// at, and AFX_IDS_IDLEMESSAGE when they close.
+constexpr UINT WM_SETMESSAGESTRING = 0x0362;
+constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;
 
 // TrackPopupMenu flags.
 constexpr UINT TPM_LEFTALIGN = 0x0000;

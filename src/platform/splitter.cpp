@@ -4,6 +4,11 @@
 #include "platform/object.h"
 #include "platform/sys_colors.h"
 #include "platform/view.h"
+#include "platform/wnd_widget.h"
+
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
 
 #include <algorithm>
 #include <memory>
@@ -25,8 +30,105 @@ BOOL CSplitterWnd::CreateCommon(CWnd* parent, int rows, int cols, DWORD style, U
     parent->GetClientRect(&client);
     m_rows.assign(std::size_t(rows), Track {});
     m_cols.assign(std::size_t(cols), Track {});
-    return CWnd::Create(
-        nullptr, nullptr, (style | WS_CHILD) & ~(WS_HSCROLL | WS_VSCROLL), client, parent, id);
+    m_sharedHorz = style & WS_HSCROLL;
+    m_sharedVert = style & WS_VSCROLL;
+    if (!CWnd::Create(
+            nullptr, nullptr, (style | WS_CHILD) & ~(WS_HSCROLL | WS_VSCROLL), client, parent, id))
+        return FALSE;
+    MakeSharedBars();
+    return TRUE;
+}
+
+void CSplitterWnd::MakeSharedBars()
+{
+    QWidget* widget = GetWidget();
+    if (!widget)
+        return;
+    auto make = [this, widget](std::vector<std::unique_ptr<ScrollBarState>>& bars, bool shared,
+                    int count, int which) {
+        if (!shared)
+            return;
+        while (int(bars.size()) < count) {
+            const int index = int(bars.size());
+            auto state = std::make_unique<ScrollBarState>();
+            auto* qbar = new QScrollBar(which == SB_HORZ ? Qt::Horizontal : Qt::Vertical, widget);
+            qbar->setFocusPolicy(Qt::NoFocus);
+            qbar->setEnabled(false);
+            qbar->show();
+            state->widget = qbar;
+            const HWND self = m_hWnd;
+            // The bar goes where the panes put it, as a view's own bar does.
+            QObject::connect(qbar, &QAbstractSlider::actionTriggered, qbar,
+                [self, which, index, qbar](int action) {
+                    auto* splitter = dynamic_cast<CSplitterWnd*>(CWnd::FromHandle(self));
+                    const UINT code = ScrollCodeOfSliderAction(action);
+                    if (!splitter || code == UINT(-1))
+                        return;
+                    splitter->SharedBarAction(which, index, code, qbar->sliderPosition());
+                });
+            QObject::connect(qbar, &QAbstractSlider::sliderReleased, qbar, [self, which, index] {
+                auto* splitter = dynamic_cast<CSplitterWnd*>(CWnd::FromHandle(self));
+                if (!splitter)
+                    return;
+                auto& list = which == SB_HORZ ? splitter->m_colBars : splitter->m_rowBars;
+                const int track = list[std::size_t(index)]->trackPos;
+                splitter->SharedBarAction(which, index, SB_THUMBPOSITION, track);
+                if (CWnd::FromHandle(self) == splitter)
+                    splitter->SharedBarAction(which, index, SB_ENDSCROLL, track);
+            });
+            bars.push_back(std::move(state));
+        }
+    };
+    make(m_colBars, m_sharedHorz, GetColumnCount(), SB_HORZ);
+    make(m_rowBars, m_sharedVert, GetRowCount(), SB_VERT);
+}
+
+ScrollBarState* CSplitterWnd::GetSharedScrollBar(const CWnd* pane, int bar)
+{
+    int row = 0, col = 0;
+    if (!IsChildPane(const_cast<CWnd*>(pane), &row, &col))
+        return nullptr;
+    if (bar == SB_HORZ && m_sharedHorz && std::size_t(col) < m_colBars.size())
+        return m_colBars[std::size_t(col)].get();
+    if (bar == SB_VERT && m_sharedVert && std::size_t(row) < m_rowBars.size())
+        return m_rowBars[std::size_t(row)].get();
+    return nullptr;
+}
+
+void CSplitterWnd::SharedBarAction(int bar, int index, UINT code, int trackPos)
+{
+    auto& list = bar == SB_HORZ ? m_colBars : m_rowBars;
+    if (index < 0 || std::size_t(index) >= list.size())
+        return;
+    ScrollBarState* state = list[std::size_t(index)].get();
+    state->trackPos = trackPos;
+    // Only a dragged thumb follows the mouse by itself.
+    if (code != SB_THUMBTRACK && state->widget) {
+        const QSignalBlocker blocker(state->widget);
+        state->widget->setSliderPosition(state->pos);
+    }
+    std::vector<HWND> panes;
+    const int count = bar == SB_HORZ ? GetRowCount() : GetColumnCount();
+    for (int k = 0; k < count; ++k)
+        if (CWnd* pane = bar == SB_HORZ ? GetPane(k, index) : GetPane(index, k))
+            panes.push_back(pane->GetSafeHwnd());
+    const HWND self = m_hWnd;
+    const UINT message = bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL;
+    // Each pane scrolls from where they all were, so that all go as far as
+    // the first.
+    const int oldPos = state->pos;
+    HandlerScope scope;
+    for (std::size_t k = 0; k < panes.size(); ++k) {
+        if (k > 0 && CWnd::FromHandle(self) == this)
+            state->pos = oldPos;
+        if (CWnd* pane = CWnd::FromHandle(panes[k]))
+            pane->SendMessage(message, MAKEWPARAM(WORD(code), WORD(trackPos)), 0);
+    }
+    // The panes have put the bar where they scrolled to.
+    if (CWnd::FromHandle(self) == this && code == SB_ENDSCROLL && state->widget) {
+        const QSignalBlocker blocker(state->widget);
+        state->widget->setValue(state->pos);
+    }
 }
 
 BOOL CSplitterWnd::Create(CWnd* parent, int maxRows, int maxCols, SIZE sizeMin,
@@ -178,8 +280,15 @@ void CSplitterWnd::RecalcLayout()
         return;
     CRect client;
     GetClientRect(&client);
-    lay(m_rows, client.Height());
-    lay(m_cols, client.Width());
+    // Shared bars lie along the right and bottom edges, beside the panes.
+    MakeSharedBars();
+    auto* widget = static_cast<WndWidget*>(GetWidget());
+    const int extent = widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, widget);
+    const QPoint origin = widget->clientArea().topLeft();
+    const int panesWidth = std::max(0, int(client.Width()) - (m_sharedVert ? extent : 0));
+    const int panesHeight = std::max(0, int(client.Height()) - (m_sharedHorz ? extent : 0));
+    lay(m_rows, panesHeight);
+    lay(m_cols, panesWidth);
     int y = 0;
     for (int r = 0; r < GetRowCount(); ++r) {
         const int height = m_rows[std::size_t(r)].current;
@@ -190,8 +299,14 @@ void CSplitterWnd::RecalcLayout()
                 pane->MoveWindow(x, y, width, height, FALSE);
                 pane->ShowWindow(width > 0 && height > 0 ? SW_SHOW : SW_HIDE);
             }
+            if (r == 0 && std::size_t(c) < m_colBars.size())
+                m_colBars[std::size_t(c)]->widget->setGeometry(
+                    origin.x() + x, origin.y() + panesHeight, width, extent);
             x += width + kSplitterGap;
         }
+        if (std::size_t(r) < m_rowBars.size())
+            m_rowBars[std::size_t(r)]->widget->setGeometry(
+                origin.x() + panesWidth, origin.y() + y, extent, height);
         y += height + kSplitterGap;
     }
     Invalidate(TRUE);

@@ -1,7 +1,11 @@
 // CSplitterWnd: a window divided into rows and columns of panes, each pane a
 // child window (usually a view of the frame's document), with bars between.
+// Made with WS_HSCROLL / WS_VSCROLL, the splitter has the scroll bars: one
+// horizontal bar under each column and one vertical bar beside each row,
+// shared by the panes of that column or row, which scroll together.
 #pragma once
 
+#include "platform/view.h"
 #include "platform/view_base.h"
 #include "platform/wnd.h"
 
@@ -59,6 +63,10 @@ public:
     virtual BOOL SplitRow(int cyBefore);
     virtual BOOL SplitColumn(int cxBefore);
 
+    // The shared bar (SB_HORZ: of the pane's column, SB_VERT: of its row)
+    // of a pane of a splitter made with that scroll style; null otherwise.
+    ScrollBarState* GetSharedScrollBar(const CWnd* pane, int bar);
+
     // The width of the bars between panes.
     static constexpr int kSplitterGap = 7;
 
@@ -76,6 +84,11 @@ protected:
 
 private:
     BOOL CreateCommon(CWnd* parent, int rows, int cols, DWORD style, UINT id);
+    // One shared bar for each column (row) there is now.
+    void MakeSharedBars();
+    // A user's action on a shared bar goes to every pane of its column
+    // (SB_HORZ) or row (SB_VERT).
+    void SharedBarAction(int bar, int index, UINT code, int trackPos);
 
     int m_maxRows = 1;
     int m_maxCols = 1;
@@ -85,4 +98,8 @@ private:
     CRuntimeClass* m_dynamicViewClass = nullptr;
     CCreateContext m_dynamicContext;
     std::vector<std::unique_ptr<CObject>> m_ownedPanes;
+    bool m_sharedHorz = false;
+    bool m_sharedVert = false;
+    std::vector<std::unique_ptr<ScrollBarState>> m_colBars; // horizontal, by column
+    std::vector<std::unique_ptr<ScrollBarState>> m_rowBars; // vertical, by row
 };

@@ -2,6 +2,8 @@
 // scrolling of the picture.
 #include "platform/view.h"
 
+#include "platform/splitter.h"
+
 #include "platform/caret.h"
 #include "platform/cursor.h"
 #include "platform/wnd_widget.h"
@@ -24,15 +26,7 @@ IMPLEMENT_DYNAMIC(CScrollView, CView)
 // when it is clicked, which a program's bar never does: the click is handed
 // to the window and the bar goes where the window puts it.
 struct CView::ScrollBars {
-    struct Bar {
-        QScrollBar* widget = nullptr;
-        int min = 0;
-        int max = 0;
-        UINT page = 0;
-        int pos = 0;
-        int trackPos = 0;
-        bool shown = false;
-    };
+    using Bar = ScrollBarState;
     std::array<Bar, 2> bars;
     QObject* watch = nullptr;
 };
@@ -83,6 +77,41 @@ CView::~CView() = default;
 CView::ScrollBars& CView::Bars() const
 {
     return *m_bars;
+}
+
+ScrollBarState* CView::SharedScrollBar(int bar) const
+{
+    auto* splitter = dynamic_cast<CSplitterWnd*>(GetParent());
+    return splitter ? splitter->GetSharedScrollBar(this, bar) : nullptr;
+}
+
+ScrollBarState& CView::BarState(int bar) const
+{
+    if (ScrollBarState* shared = SharedScrollBar(bar))
+        return *shared;
+    return Bars().bars[std::size_t(bar)];
+}
+
+UINT ScrollCodeOfSliderAction(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        return SB_LINEDOWN;
+    case QAbstractSlider::SliderSingleStepSub:
+        return SB_LINEUP;
+    case QAbstractSlider::SliderPageStepAdd:
+        return SB_PAGEDOWN;
+    case QAbstractSlider::SliderPageStepSub:
+        return SB_PAGEUP;
+    case QAbstractSlider::SliderToMinimum:
+        return SB_TOP;
+    case QAbstractSlider::SliderToMaximum:
+        return SB_BOTTOM;
+    case QAbstractSlider::SliderMove:
+        return SB_THUMBTRACK;
+    default:
+        return UINT(-1);
+    }
 }
 
 int CView::OnCreate(LPCREATESTRUCT cs)
@@ -192,10 +221,18 @@ void CView::ShowScrollBar(UINT bar, BOOL show)
     if (!widget)
         return;
     ScrollBars& state = Bars();
-    if (bar == SB_HORZ || bar == SB_BOTH)
-        state.bars[SB_HORZ].shown = show;
-    if (bar == SB_VERT || bar == SB_BOTH)
-        state.bars[SB_VERT].shown = show;
+    for (int which : { SB_HORZ, SB_VERT }) {
+        if (bar != UINT(which) && bar != SB_BOTH)
+            continue;
+        // A shared bar stays where it is, enabled while some pane needs it.
+        if (ScrollBarState* shared = SharedScrollBar(which)) {
+            shared->shown = show;
+            if (shared->widget)
+                shared->widget->setEnabled(show);
+            continue;
+        }
+        state.bars[std::size_t(which)].shown = show;
+    }
 
     const HWND self = m_hWnd;
     for (int which : { SB_HORZ, SB_VERT }) {
@@ -219,32 +256,9 @@ void CView::ShowScrollBar(UINT bar, BOOL show)
                 if (!view)
                     return;
                 ScrollBars::Bar& state = view->Bars().bars[std::size_t(which)];
-                UINT code = SB_ENDSCROLL;
-                switch (action) {
-                case QAbstractSlider::SliderSingleStepAdd:
-                    code = SB_LINEDOWN;
-                    break;
-                case QAbstractSlider::SliderSingleStepSub:
-                    code = SB_LINEUP;
-                    break;
-                case QAbstractSlider::SliderPageStepAdd:
-                    code = SB_PAGEDOWN;
-                    break;
-                case QAbstractSlider::SliderPageStepSub:
-                    code = SB_PAGEUP;
-                    break;
-                case QAbstractSlider::SliderToMinimum:
-                    code = SB_TOP;
-                    break;
-                case QAbstractSlider::SliderToMaximum:
-                    code = SB_BOTTOM;
-                    break;
-                case QAbstractSlider::SliderMove:
-                    code = SB_THUMBTRACK;
-                    break;
-                default:
+                const UINT code = ScrollCodeOfSliderAction(action);
+                if (code == UINT(-1))
                     return;
-                }
                 state.trackPos = qbar->sliderPosition();
                 // Only a dragged thumb follows the mouse by itself.
                 if (code != SB_THUMBTRACK)
@@ -291,14 +305,14 @@ void CView::ShowScrollBar(UINT bar, BOOL show)
 
 BOOL CView::IsScrollBarShown(int bar) const
 {
-    return (bar == SB_HORZ || bar == SB_VERT) && Bars().bars[std::size_t(bar)].shown;
+    return (bar == SB_HORZ || bar == SB_VERT) && BarState(bar).shown;
 }
 
 BOOL CView::SetScrollInfo(int bar, LPSCROLLINFO info, BOOL)
 {
     if (!info || (bar != SB_HORZ && bar != SB_VERT))
         return FALSE;
-    ScrollBars::Bar& b = Bars().bars[std::size_t(bar)];
+    ScrollBarState& b = BarState(bar);
     if (info->fMask & SIF_RANGE) {
         b.min = info->nMin;
         b.max = std::max(info->nMin, info->nMax);
@@ -321,7 +335,7 @@ BOOL CView::GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask) const
 {
     if (!info || (bar != SB_HORZ && bar != SB_VERT))
         return FALSE;
-    const ScrollBars::Bar& b = Bars().bars[std::size_t(bar)];
+    const ScrollBarState& b = BarState(bar);
     info->fMask = mask;
     if (mask & SIF_RANGE) {
         info->nMin = b.min;
@@ -531,12 +545,15 @@ void CScrollView::UpdateBars()
         return;
     m_insideUpdate = true;
     const QSize room = (widget->clientArea() + widget->clientMargins()).size();
+    // A bar shared with other panes takes no room from this one.
     const int extent = scrollBarExtent(widget);
+    const int extentH = SharedScrollBar(SB_HORZ) ? 0 : extent;
+    const int extentV = SharedScrollBar(SB_VERT) ? 0 : extent;
     bool needV = m_totalDev.cy > room.height();
-    bool needH = m_totalDev.cx > room.width() - (needV ? extent : 0);
+    bool needH = m_totalDev.cx > room.width() - (needV ? extentV : 0);
     if (needH && !needV)
-        needV = m_totalDev.cy > room.height() - extent;
-    const CSize client(room.width() - (needV ? extent : 0), room.height() - (needH ? extent : 0));
+        needV = m_totalDev.cy > room.height() - extentH;
+    const CSize client(room.width() - (needV ? extentV : 0), room.height() - (needH ? extentH : 0));
 
     CPoint pos = GetDeviceScrollPosition();
     pos.x = needH ? std::clamp(int(pos.x), 0, std::max(0, int(m_totalDev.cx - client.cx))) : 0;

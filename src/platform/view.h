@@ -7,6 +7,7 @@
 #include <memory>
 
 class CScrollBar;
+class QScrollBar;
 struct CPrintInfo;
 
 // Where the mouse is (hit-test codes, the low word of WM_SETCURSOR's lParam).
@@ -37,6 +38,23 @@ struct SCROLLINFO {
     int nTrackPos = 0;
 };
 using LPSCROLLINFO = SCROLLINFO*;
+
+// One scroll bar's state: the program's (range, page, position), which the
+// Qt bar only shows. A view keeps its own; the panes of a splitter with
+// shared bars keep their row's and column's there.
+struct ScrollBarState {
+    QScrollBar* widget = nullptr;
+    int min = 0;
+    int max = 0;
+    UINT page = 0;
+    int pos = 0;
+    int trackPos = 0;
+    bool shown = false; // a shared bar is always shown, and enabled while this holds
+};
+
+// The SB_ code of a user's action on a Qt scroll bar (a QAbstractSlider
+// action); UINT(-1) for an action that is none.
+UINT ScrollCodeOfSliderAction(int action);
 
 class CView : public CViewBase {
     DECLARE_DYNAMIC(CView)
@@ -87,9 +105,15 @@ protected:
     virtual void OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar);
     virtual void OnVScroll(UINT code, UINT pos, CScrollBar* scrollBar);
 
+    // The bar of the splitter's row (SB_VERT) or column (SB_HORZ) when the
+    // view is a pane of a splitter with shared bars; null otherwise.
+    ScrollBarState* SharedScrollBar(int bar) const;
+
 private:
     struct ScrollBars;
     ScrollBars& Bars() const;
+    // The state a bar's calls work on: the shared bar's or the view's own.
+    ScrollBarState& BarState(int bar) const;
 
     mutable std::unique_ptr<ScrollBars> m_bars;
 };

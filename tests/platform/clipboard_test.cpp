@@ -5,10 +5,13 @@
 
 #include "wnd_test_support.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +147,56 @@ TEST_F(ClipboardTest, RefusesCallsOutOfTurnAndDataItCannotCarry)
     EXPECT_FALSE(IsClipboardFormatAvailable(format));
     ASSERT_TRUE(SetClipboardData(format, block));
     EXPECT_TRUE(IsClipboardFormatAvailable(format));
+    ASSERT_TRUE(CloseClipboard());
+}
+
+TEST_F(ClipboardTest, APictureGoesOutAsPdfBesideItsBitmapAndThePrivateFormat)
+{
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        QPainter painter(&writer);
+        painter.drawLine(0, 0, 400, 300);
+    }
+    ASSERT_TRUE(pdf.startsWith("%PDF-"));
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const std::vector<BYTE> dib = PackedDibFromImage(picture, 24);
+    const UINT own = RegisterClipboardFormat("Tessaly Drawing");
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_TRUE(SetClipboardData(
+        CF_DIB, BlockWith(std::string(reinterpret_cast<const char*>(dib.data()), dib.size()))));
+    ASSERT_TRUE(SetClipboardData(own, BlockWith("entities")));
+    ASSERT_TRUE(SetClipboardData(CF_METAFILEPICT, BlockWith(pdf.toStdString())));
+    // The two picture numbers are one format.
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_ENHMETAFILE));
+    ASSERT_TRUE(CloseClipboard());
+
+    const QMimeData* desktop = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(desktop);
+    EXPECT_EQ(desktop->data("application/pdf"), pdf);
+    EXPECT_TRUE(desktop->hasImage());
+    EXPECT_TRUE(IsClipboardFormatAvailable(own));
+    for (UINT format : { CF_METAFILEPICT, CF_ENHMETAFILE }) {
+        EXPECT_TRUE(IsClipboardFormatAvailable(format)) << format;
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        HGLOBAL back = GetClipboardData(format);
+        ASSERT_TRUE(back) << format;
+        EXPECT_EQ(BytesOf(back), pdf.toStdString());
+        ASSERT_TRUE(CloseClipboard());
+    }
+
+    // What is not a picture is refused as one.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(EmptyClipboard());
+    HGLOBAL junk = BlockWith("not a picture");
+    EXPECT_FALSE(SetClipboardData(CF_ENHMETAFILE, junk));
+    EXPECT_EQ(BytesOf(junk), std::string("not a picture"));
+    GlobalFree(junk);
     ASSERT_TRUE(CloseClipboard());
 }
 

@@ -8,12 +8,15 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -128,6 +131,125 @@ TEST_F(DropTargetTest, WhatTheTargetDoesNotAskForIsRefusedUnseen)
     files.setUrls({ QUrl::fromLocalFile("/tmp/plan.tsy") });
     EXPECT_FALSE(DragAndDrop(files, 5, 5, Qt::CopyAction));
     EXPECT_TRUE(target.calls.empty());
+}
+
+HGLOBAL BlockOf(const std::string& bytes)
+{
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
+    GlobalUnlock(h);
+    return h;
+}
+
+// A second window the drags start from: a press in it drags `source`.
+class DragTest : public DropTargetTest {
+protected:
+    void SetUp() override
+    {
+        DropTargetTest::SetUp();
+        ASSERT_TRUE(from.Create(nullptr, "from", WS_OVERLAPPED | WS_VISIBLE,
+            CRect(CPoint(500, 400), kClientSize), nullptr, 0));
+        ProcessPending();
+        source.CacheGlobalData(format, BlockOf(std::string("\x01\x00\x02", 3)));
+        source.CacheGlobalData(CF_TEXT, BlockOf(std::string("three\0", 6)));
+        from.after = [this](const std::string& name) {
+            if (name == "OnLButtonDown")
+                effect = source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE);
+        };
+    }
+    void TearDown() override
+    {
+        from.DestroyWindow();
+        DropTargetTest::TearDown();
+    }
+
+    // Presses the button in the source window and, once the drag runs,
+    // does `moves` with the button held.
+    void Drag(std::function<void()> moves)
+    {
+        QTimer::singleShot(0, std::move(moves));
+        QTest::mousePress(from.GetWidget(), Qt::LeftButton, {}, QPoint(10, 10));
+        ProcessPending();
+    }
+
+    // Client point (x, y) of the target window in its widget.
+    QPoint TargetPoint(int x, int y)
+    {
+        POINT p { x, y };
+        wnd.ClientToScreen(&p);
+        return wnd.GetWidget()->mapFromGlobal(QPoint(p.x, p.y));
+    }
+
+    RecordingWnd from;
+    COleDataSource source;
+    DROPEFFECT effect = 99;
+};
+
+TEST_F(DragTest, OurOwnFormatDraggedIntoAnotherWindowIsReadBack)
+{
+    Drag([this] {
+        QTest::mouseMove(from.GetWidget(), QPoint(20, 20)); // over no target yet
+        QTest::mouseMove(wnd.GetWidget(), TargetPoint(30, 40));
+        QTest::mouseRelease(wnd.GetWidget(), Qt::LeftButton, {}, TargetPoint(30, 40));
+    });
+    EXPECT_EQ(effect, DROPEFFECT_COPY); // what the target's OnDragOver said last
+    EXPECT_EQ(target.calls, (std::vector<std::string> { "enter", "over", "drop copy" }));
+    EXPECT_EQ(target.where, CPoint(30, 40));
+    EXPECT_EQ(target.keys, DWORD(MK_LBUTTON));
+    EXPECT_EQ(target.fragment, std::string("\x01\x00\x02", 3));
+}
+
+TEST_F(DragTest, ADragLetGoOverNoTargetOrCancelledDropsNothing)
+{
+    Drag([this] {
+        QTest::mouseMove(wnd.GetWidget(), TargetPoint(5, 5));
+        QTest::mouseMove(from.GetWidget(), QPoint(30, 30));
+        QTest::mouseRelease(from.GetWidget(), Qt::LeftButton, {}, QPoint(30, 30));
+    });
+    EXPECT_EQ(effect, DROPEFFECT_NONE);
+    EXPECT_EQ(target.calls, (std::vector<std::string> { "enter", "leave" }));
+
+    target.calls.clear();
+    effect = 99;
+    Drag([this] {
+        QTest::mouseMove(wnd.GetWidget(), TargetPoint(5, 5));
+        QTest::keyClick(wnd.GetWidget(), Qt::Key_Escape);
+        // The button is let go after the drag ended; the target sees nothing.
+        QTest::mouseRelease(wnd.GetWidget(), Qt::LeftButton, {}, TargetPoint(5, 5));
+    });
+    EXPECT_EQ(effect, DROPEFFECT_NONE);
+    EXPECT_EQ(target.calls, (std::vector<std::string> { "enter", "leave" }));
+
+    // A target that takes only what is not dragged is never asked.
+    target.calls.clear();
+    COleDataSource text;
+    text.CacheGlobalData(CF_TEXT, BlockOf(std::string("t\0", 2)));
+    from.after = [&](const std::string& name) {
+        if (name == "OnLButtonDown")
+            effect = text.DoDragDrop(DROPEFFECT_COPY);
+    };
+    Drag([this] {
+        QTest::mouseMove(wnd.GetWidget(), TargetPoint(5, 5));
+        QTest::mouseRelease(wnd.GetWidget(), Qt::LeftButton, {}, TargetPoint(5, 5));
+    });
+    EXPECT_EQ(effect, DROPEFFECT_NONE);
+    EXPECT_TRUE(target.calls.empty());
+}
+
+TEST_F(DragTest, ADataSourceGoesOnTheClipboardWhole)
+{
+    // Data the program cannot carry is not cached.
+    source.CacheGlobalData(CF_DIB, BlockOf("not a bitmap"));
+    EXPECT_FALSE(source.IsCached(CF_DIB));
+    source.SetClipboard();
+    EXPECT_TRUE(IsClipboardFormatAvailable(format));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HGLOBAL text = GetClipboardData(CF_TEXT);
+    ASSERT_TRUE(text);
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(text)), "three");
+    GlobalUnlock(text);
+    CloseClipboard();
 }
 
 } // namespace

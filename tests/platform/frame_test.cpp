@@ -3,7 +3,10 @@
 // commands reach the right handler with the right source, or not at all when
 // their update handler disables them.
 #include "platform/control_bar.h"
+#include "platform/dc.h"
 #include "platform/dialog.h"
+#include "platform/dialog_controls.h"
+#include "platform/gdi_objects.h"
 #include "platform/mdi.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -11,8 +14,11 @@
 #include "wnd_test_support.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -22,7 +28,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
+#include <QWidgetAction>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -146,6 +155,8 @@ public:
     CToolBar secondBar;
     CStatusBar statusBar;
     CString pointsText = "0";
+    // What the owner-drawn menu items asked of the frame.
+    std::vector<std::string> ownerDrawn;
 
     void OnAbout() { g_handled.push_back({ "frame", kAbout }); }
     void OnInterrupt() { g_handled.push_back({ "frame", kInterrupt }); }
@@ -179,6 +190,25 @@ protected:
     {
         g_gate.push_back({ LOWORD(DWORD(wParam)), HIWORD(DWORD(wParam)) });
         return CMDIFrameWnd::OnCommand(wParam, lParam);
+    }
+    // Each owner-drawn item is as large as its value says and blue, red
+    // while selected.
+    void OnMeasureItem(int id, MEASUREITEMSTRUCT* mis) override
+    {
+        ASSERT_EQ(id, 0);
+        ASSERT_EQ(mis->CtlType, ODT_MENU);
+        ownerDrawn.push_back("measure " + std::to_string(mis->itemID));
+        mis->itemWidth = UINT(mis->itemData);
+        mis->itemHeight = 20;
+    }
+    void OnDrawItem(int id, DRAWITEMSTRUCT* dis) override
+    {
+        ASSERT_EQ(id, 0);
+        ASSERT_EQ(dis->CtlType, ODT_MENU);
+        ownerDrawn.push_back("draw " + std::to_string(dis->itemID)
+            + ((dis->itemState & ODS_SELECTED) ? " selected" : ""));
+        CBrush brush(dis->itemState & ODS_SELECTED ? RGB(255, 0, 0) : RGB(0, 0, 255));
+        dis->pDC->FillRect(&dis->rcItem, &brush);
     }
     const CommandMap* GetCommandMap() const override
     {
@@ -666,6 +696,231 @@ TEST_F(FrameTest, BadBarStateLeavesTheBarsAsTheyAre)
     EXPECT_EQ(frame->GetMainWindow()->dockWidgetArea(
                   qobject_cast<QDockWidget*>(frame->standardBar.GetWidget()->parentWidget())),
         Qt::TopDockWidgetArea);
+}
+
+// Runs `act` on the modal dialog once one is shown.
+void WhenModal(std::function<void(QWidget*)> act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            act(dialog);
+        }
+    });
+    poll->start();
+}
+
+// The Window pop-up of the menu shown now.
+CMenu* WindowPopup(CMDIFrameWnd* frame)
+{
+    return frame->GetWindowMenuPopup();
+}
+
+// The texts of the pop-up's window list and which one is checked.
+std::vector<std::string> WindowList(CMenu* popup)
+{
+    std::vector<std::string> items;
+    for (UINT i = 0; popup && i < popup->GetMenuItemCount(); ++i) {
+        const UINT id = popup->GetMenuItemID(int(i));
+        if (id < AFX_IDM_FIRST_MDICHILD || id > AFX_IDM_FIRST_MDICHILD + kWindowListItems)
+            continue;
+        CString text;
+        popup->GetMenuString(i, text, MF_BYPOSITION);
+        const bool checked = popup->GetMenuState(i, MF_BYPOSITION) & MF_CHECKED;
+        items.push_back(std::string(text.GetString()) + (checked ? " *" : ""));
+    }
+    return items;
+}
+
+TEST_F(FrameTest, TheWindowMenuListsTheDrawingWindowsAndActivatesTheChosenOne)
+{
+    CString one, two;
+    ChildOf(first)->GetWindowText(one);
+    ChildOf(second)->GetWindowText(two);
+    ASSERT_FALSE(one.IsEmpty());
+    ASSERT_EQ(frame->MDIGetActive(), ChildOf(second));
+    EXPECT_EQ(WindowList(WindowPopup(frame)),
+        (std::vector<std::string> {
+            "&1 " + std::string(one.GetString()), "&2 " + std::string(two.GetString()) + " *" }));
+    // A line separates the list from the Window commands.
+    CMenu* popup = WindowPopup(frame);
+    EXPECT_EQ(popup->GetMenuItemID(int(popup->GetMenuItemCount()) - 3), 0u);
+
+    // Chosen from the open menu, as a person would.
+    ChooseFromMenu("&Window", "&1 ");
+    EXPECT_EQ(frame->MDIGetActive(), ChildOf(first));
+    EXPECT_EQ(WindowList(WindowPopup(frame))[0], "&1 " + std::string(one.GetString()) + " *");
+
+    // Past nine windows the rest are reached through More Windows...
+    std::vector<CDocument*> more;
+    for (int i = 0; i < 9; ++i)
+        more.push_back(tmpl->OpenDocumentFile(nullptr));
+    ProcessPending();
+    std::vector<std::string> list = WindowList(WindowPopup(frame));
+    ASSERT_EQ(list.size(), 10u);
+    EXPECT_EQ(list.back(), "&More Windows...");
+    CString last;
+    ChildOf(more.back())->GetWindowText(last);
+    ChildOf(first)->MDIActivate();
+    ProcessPending();
+    WhenModal([&last](QWidget* dialog) {
+        auto* listWidget = dialog->findChild<QListWidget*>();
+        ASSERT_TRUE(listWidget);
+        EXPECT_EQ(listWidget->count(), 11);
+        EXPECT_EQ(listWidget->currentRow(), 0); // the active one
+        EXPECT_EQ(listWidget->item(10)->text().toStdString(), last.GetString());
+        listWidget->setCurrentRow(10);
+        QTest::keyClick(listWidget, Qt::Key_Return);
+    });
+    ChooseFromMenu("&Window", "&More Windows...");
+    ProcessPending();
+    EXPECT_EQ(frame->MDIGetActive(), ChildOf(more.back()));
+
+    // Closed windows leave the list; with none the list and its line go.
+    for (CDocument* doc : more)
+        ChildOf(doc)->MDIDestroy();
+    ProcessPending();
+    EXPECT_EQ(WindowList(WindowPopup(frame)).size(), 2u);
+    ChildOf(first)->MDIDestroy();
+    ChildOf(second)->MDIDestroy();
+    ProcessPending();
+    EXPECT_EQ(frame->GetMenu()->GetSafeHmenu(), frame->m_hMenuDefault);
+    CMenu shared;
+    ASSERT_TRUE(shared.Attach(tmpl->m_hMenuShared));
+    for (UINT i = 0; i < shared.GetMenuItemCount(); ++i) {
+        CMenu* sub = shared.GetSubMenu(int(i));
+        if (sub && sub->GetMenuItemID(0) == ID_WINDOW_CASCADE) {
+            EXPECT_EQ(sub->GetMenuItemCount(), 2u);
+        }
+    }
+    shared.Detach();
+}
+
+TEST_F(FrameTest, OwnerDrawnMenuItemsAreMeasuredAndDrawnByTheirOwner)
+{
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    // The item's value travels where a text would, and is never read as one.
+    ASSERT_TRUE(
+        menu.AppendMenu(MF_OWNERDRAW, 11094, reinterpret_cast<const char*>(std::uintptr_t(90))));
+    ASSERT_TRUE(menu.AppendMenu(MF_STRING, 11095, "Plain"));
+    EXPECT_TRUE(menu.GetMenuState(11094, MF_BYCOMMAND) & MF_OWNERDRAW);
+    CString text;
+    EXPECT_EQ(menu.GetMenuString(11094, text, MF_BYCOMMAND), 0);
+
+    // No handler exists for the items; they stay as they were made.
+    frame->m_bAutoMenuEnable = FALSE;
+    QImage idle, pointed;
+    QSize size;
+    QTimer::singleShot(0, [&] {
+        QMenu* q = menu.GetQMenu();
+        // Whatever fails, the menu closes.
+        const std::unique_ptr<QMenu, void (*)(QMenu*)> closer(q, [](QMenu* m) {
+            if (m && m->isVisible())
+                m->close();
+        });
+        ASSERT_TRUE(q && q->isVisible());
+        auto* drawn = qobject_cast<QWidgetAction*>(q->actions().value(0));
+        ASSERT_TRUE(drawn);
+        QWidget* item = drawn->defaultWidget();
+        ASSERT_TRUE(item);
+        ProcessPending();
+        size = item->size();
+        idle = item->grab().toImage();
+        // Selected with the keys, as the menu's other items are.
+        QTest::keyClick(q, Qt::Key_Down);
+        EXPECT_TRUE(ProcessEventsUntil([q, drawn] { return q->activeAction() == drawn; }));
+        pointed = item->grab().toImage();
+        // A click on the item falls through to the menu, which chooses it.
+        QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
+    });
+    const BOOL chosen = menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, frame);
+    EXPECT_EQ(chosen, 11094);
+    EXPECT_GE(size.width(), 90);
+    EXPECT_EQ(size.height(), 20);
+    ASSERT_FALSE(idle.isNull());
+    ASSERT_FALSE(pointed.isNull());
+    const QPoint middle(idle.width() / 2, idle.height() / 2);
+    EXPECT_EQ(QColor(idle.pixel(middle)), QColor(0, 0, 255));
+    EXPECT_EQ(QColor(pointed.pixel(middle)), QColor(255, 0, 0));
+    ASSERT_FALSE(frame->ownerDrawn.empty());
+    EXPECT_EQ(frame->ownerDrawn.front(), "measure 11094");
+    EXPECT_NE(std::find(frame->ownerDrawn.begin(), frame->ownerDrawn.end(), "draw 11094 selected"),
+        frame->ownerDrawn.end());
+}
+
+TEST_F(FrameTest, PromptsAndTipsComeFromTheCommandStrings)
+{
+    AddStringTableText("57634\tCopy the selection to the clipboard\\nCopy\n"
+                       "57635\tCut the selection\\nCut\n"
+                       "57345\tReady\n");
+    ASSERT_TRUE(frame->standardBar.LoadToolBar(kStandardBar));
+    QWidget* button = ButtonOf(frame->standardBar, kCopy);
+    ASSERT_TRUE(button);
+    auto pane = [this] { return std::string(frame->statusBar.GetPaneText(0).GetString()); };
+
+    // Tips only with CBRS_TOOLTIPS; prompts only with CBRS_FLYBY.
+    auto tipOf = [button] {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(button, &help);
+        return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+    };
+    frame->standardBar.SetBarStyle(
+        frame->standardBar.GetBarStyle() & ~(CBRS_TOOLTIPS | CBRS_FLYBY));
+    EXPECT_EQ(tipOf(), "");
+    QTest::mouseMove(button, QPoint(3, 3));
+    ProcessPending();
+    EXPECT_EQ(pane(), "");
+    frame->standardBar.SetBarStyle(frame->standardBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
+    EXPECT_EQ(tipOf(), "Copy");
+    QToolTip::hideText();
+    QWidget* cut = ButtonOf(frame->standardBar, 57635);
+    QTest::mouseMove(cut, QPoint(3, 3));
+    ProcessEventsUntil([&] { return pane() == "Cut the selection"; });
+    EXPECT_EQ(pane(), "Cut the selection");
+    QTest::mouseMove(frame->GetMainWindow()->centralWidget(), QPoint(50, 50));
+    ProcessEventsUntil([&] { return pane() == "Ready"; });
+    EXPECT_EQ(pane(), "Ready");
+
+    // A menu item pointed at shows its prompt; the idle text comes back
+    // when the menu closes.
+    QMenu* edit = OpenMenu("&Edit");
+    ASSERT_TRUE(edit);
+    QAction* copy = ItemOf(edit, "&Copy");
+    ASSERT_TRUE(copy);
+    QTest::mouseMove(edit, edit->actionGeometry(copy).center());
+    ProcessEventsUntil([&] { return pane() == "Copy the selection to the clipboard"; });
+    EXPECT_EQ(pane(), "Copy the selection to the clipboard");
+    edit->close();
+    ProcessPending();
+    EXPECT_EQ(pane(), "Ready");
+}
+
+TEST_F(FrameTest, ToolBarButtonsTakeTheSizesTheyAreGiven)
+{
+    CToolBar& bar = frame->standardBar;
+    CRect before;
+    ASSERT_TRUE(bar.GetItemRect(0, &before));
+    bar.SetSizes(CSize(31, 30), CSize(24, 23));
+    ProcessPending();
+    EXPECT_EQ(bar.GetButtonSize(), CSize(31, 30));
+    EXPECT_EQ(bar.GetToolBarWidget()->iconSize(), QSize(24, 23));
+    CRect first, next;
+    ASSERT_TRUE(bar.GetItemRect(0, &first));
+    ASSERT_TRUE(bar.GetItemRect(1, &next));
+    EXPECT_EQ(first.Size(), CSize(31, 30));
+    EXPECT_EQ(next.Size(), CSize(31, 30));
+    EXPECT_GE(next.left, first.right);
+    EXPECT_FALSE(bar.GetItemRect(bar.GetCount(), &first));
+    // The sizes hold for buttons loaded later.
+    ASSERT_TRUE(bar.LoadToolBar(kStandardBar));
+    ProcessPending();
+    ASSERT_TRUE(bar.GetItemRect(0, &first));
+    EXPECT_EQ(first.Size(), CSize(31, 30));
 }
 
 // Menus built and changed by the program.

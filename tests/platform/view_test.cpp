@@ -514,6 +514,100 @@ TEST(SplitterTest, ADynamicSplitterStartsWithOnePaneAndSplitsIntoTheSameView)
     ProcessPending();
 }
 
+TEST(SplitterTest, PanesShareTheScrollBarsOfTheirColumnAndRow)
+{
+    RecordingWnd frame;
+    ASSERT_TRUE(frame.Create(nullptr, "frame", WS_OVERLAPPED | WS_VISIBLE,
+        CRect(CPoint(50, 50), CSize(400, 300)), nullptr, 0));
+    CDocument document;
+    CCreateContext context;
+    context.m_pCurrentDoc = &document;
+    CSplitterWnd splitter;
+    ASSERT_TRUE(
+        splitter.CreateStatic(&frame, 2, 2, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL));
+    PatternView* panes[2][2] = {};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            ASSERT_TRUE(
+                splitter.CreateView(r, c, RUNTIME_CLASS(PatternView), CSize(180, 130), &context));
+            panes[r][c] = dynamic_cast<PatternView*>(splitter.GetPane(r, c));
+            ASSERT_TRUE(panes[r][c]);
+        }
+    splitter.RecalcLayout();
+    for (auto& row : panes)
+        for (PatternView* v : row) {
+            v->SetScrollSizes(MM_TEXT, CSize(1000, 1000));
+            v->SendMessage(WM_INITIALUPDATE);
+        }
+    ProcessPending();
+
+    // No pane has bars of its own: its client area is all of it.
+    for (auto& row : panes)
+        for (PatternView* v : row) {
+            CRect window, client;
+            v->GetWindowRect(&window);
+            v->GetClientRect(&client);
+            EXPECT_TRUE(v->GetWidget()->findChildren<QScrollBar*>().isEmpty());
+            EXPECT_LE(window.Width() - client.Width(), 4);
+            EXPECT_LE(window.Height() - client.Height(), 4);
+        }
+    // One horizontal bar under each column, one vertical bar beside each row.
+    const auto bars = splitter.GetWidget()->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(bars.size(), 4);
+    QScrollBar* under[2] = {};
+    QScrollBar* beside[2] = {};
+    for (QScrollBar* bar : bars) {
+        EXPECT_TRUE(bar->isEnabled()); // the panes need them
+        for (int k = 0; k < 2; ++k) {
+            CRect pane;
+            panes[k][k]->GetWindowRect(&pane);
+            splitter.ScreenToClient(&pane);
+            if (bar->orientation() == Qt::Horizontal && bar->x() == pane.left)
+                under[k] = bar;
+            if (bar->orientation() == Qt::Vertical && bar->y() == pane.top)
+                beside[k] = bar;
+        }
+    }
+    ASSERT_TRUE(under[0] && under[1] && beside[0] && beside[1]);
+    CRect left;
+    panes[1][0]->GetWindowRect(&left);
+    splitter.ScreenToClient(&left);
+    EXPECT_EQ(under[0]->width(), left.Width());
+    EXPECT_GE(under[0]->y(), left.bottom);
+
+    // A page to the right in the first column scrolls both its panes, and
+    // only those; the bar shows where they went.
+    QTest::mouseClick(under[0], Qt::LeftButton, {},
+        QPoint(under[0]->width() - under[0]->height() - 3, under[0]->height() / 2));
+    ProcessPending();
+    int mapMode = 0;
+    CSize total, page, line;
+    panes[0][0]->GetDeviceScrollSizes(mapMode, total, page, line);
+    ASSERT_GT(page.cx, 0);
+    for (int r = 0; r < 2; ++r) {
+        ASSERT_FALSE(panes[r][0]->hScrolls.empty()) << r;
+        EXPECT_EQ(panes[r][0]->hScrolls.front().first, UINT(SB_PAGEDOWN)) << r;
+        EXPECT_EQ(panes[r][0]->GetScrollPos(SB_HORZ), page.cx) << r;
+        EXPECT_EQ(panes[r][0]->GetScrollPosition().x, page.cx) << r;
+        EXPECT_TRUE(panes[r][1]->hScrolls.empty()) << r;
+        EXPECT_EQ(panes[r][1]->GetScrollPos(SB_HORZ), 0) << r;
+    }
+    EXPECT_EQ(under[0]->value(), page.cx);
+    EXPECT_EQ(under[1]->value(), 0);
+
+    // The second row's bar moves the second row.
+    QTest::mouseClick(beside[1], Qt::LeftButton, {},
+        QPoint(beside[1]->width() / 2, beside[1]->height() - beside[1]->width() - 3));
+    ProcessPending();
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_GT(panes[1][c]->GetScrollPos(SB_VERT), 0) << c;
+        EXPECT_EQ(panes[0][c]->GetScrollPos(SB_VERT), 0) << c;
+        EXPECT_TRUE(panes[0][c]->vScrolls.empty()) << c;
+    }
+    frame.DestroyWindow();
+    ProcessPending();
+}
+
 } // namespace
 
 namespace {
