@@ -218,6 +218,10 @@ protected:
     void OnCancelRequest();
     void OnPaperBoundary();
     void OnUpdatePaperBoundary(CCmdUI* ui);
+    void OnWireframe();
+    void OnUpdateWireframe(CCmdUI* ui);
+    void OnShaded();
+    void OnUpdateShaded(CCmdUI* ui);
     void OnCommandHelp();
     void OnContextHelp();
     void OnUpdatePointPane(CCmdUI* ui);

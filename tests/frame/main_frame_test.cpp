@@ -4,6 +4,7 @@
 // prompt line follows the running command, and the frame keeps its settings.
 #include "frame/availability.h"
 #include "frame_test_support.h"
+#include "geometry/app_context.h"
 #include "platform/profile.h"
 
 #include <QAction>
@@ -316,4 +317,26 @@ TEST_F(MainFrameTest, TheFrameAnswersWhatLowerLayersAsk)
     EXPECT_GT(client.Width(), 0);
     frame->SendMessage(WM_COMMAND, MAKEWPARAM(kCopy, kCommandFromBar), 0);
     EXPECT_EQ(GetFrameContext().GetLastCommandCode(), kCommandFromBar);
+}
+
+TEST_F(MainFrameTest, ShadedTogglesBetweenNoFillAndSolidFill)
+{
+    ASSERT_TRUE(OpenDrawing());
+    CAppContext& settings = GetAppContext();
+    const int before = settings.currentFillMode;
+    settings.currentFillMode = 0;
+    ASSERT_TRUE(ChooseFromMenu("&View", "Create S&haded"));
+    EXPECT_EQ(settings.currentFillMode, 1);
+    QMenu* view = OpenMenu("&View");
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(ItemOf(view, "Create S&haded")->isChecked());
+    EXPECT_FALSE(ItemOf(view, "Create as Wire&frame")->isChecked());
+    view->close();
+    ASSERT_TRUE(ChooseFromMenu("&View", "Create S&haded"));
+    EXPECT_EQ(settings.currentFillMode, 0);
+    // From a gradient fill, Shaded goes to no fill.
+    settings.currentFillMode = 2;
+    ASSERT_TRUE(ChooseFromMenu("&View", "Create S&haded"));
+    EXPECT_EQ(settings.currentFillMode, 0);
+    settings.currentFillMode = before;
 }
