@@ -3,7 +3,7 @@
 
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "entities/view_services.h"
+#include "geometry/view_port.h"
 #include "platform/profile.h"
 
 #include <algorithm>
@@ -17,14 +17,6 @@ const DocumentServices* g_installed = nullptr;
 
 } // namespace
 
-void DocumentServices::PostSelectionCount(int, CKrdDoc*) const
-{
-}
-
-void DocumentServices::InvalidateLayerList() const
-{
-}
-
 void DocumentServices::RedrawVisibleEntities(CKrdDoc& document, int mode, BYTE filter) const
 {
     const BYTE bytes[] = { filter, 0 };
@@ -36,11 +28,6 @@ BOOL DocumentServices::PromptOpenDrawing(CString&, UINT, DWORD) const
     return FALSE;
 }
 
-int DocumentServices::GetLastCommandCode() const
-{
-    return 0;
-}
-
 int DocumentServices::GetFileCommandSource() const
 {
     return 0;
@@ -50,27 +37,6 @@ int DocumentServices::ReadSymbolRecords(
     CDC*, CViewPort*, std::intptr_t, const char*, CPoint3D*, int, int) const
 {
     return 0;
-}
-
-void DocumentServices::EndGroupEditing() const
-{
-}
-
-void DocumentServices::LeaveNoDocumentMode() const
-{
-}
-
-void DocumentServices::EnterNoDocumentMode() const
-{
-}
-
-BOOL DocumentServices::HasCurrentDocument() const
-{
-    return FALSE;
-}
-
-void DocumentServices::PostFrameCommand(UINT) const
-{
 }
 
 BOOL DocumentServices::IsFileDialogOpen() const
@@ -88,11 +54,6 @@ BOOL DocumentServices::IsAutoSaveActive() const
     return FALSE;
 }
 
-BOOL DocumentServices::GetStorageCompression() const
-{
-    return GetProfileInt("Storage Compression", "Compression", 1) != 0;
-}
-
 void DocumentServices::AddToRecentFileList(const char*) const
 {
 }
@@ -105,14 +66,6 @@ BOOL DocumentServices::SaveForeignCopy(CKrdDoc&, const char*) const
 void SetDocumentServices(const DocumentServices* services)
 {
     g_installed = services;
-}
-
-void DocumentServices::RunDocumentCommand(CKrdDoc& document, WORD command) const
-{
-    constexpr WORD kFrontPage = 10548;
-    constexpr WORD kBackPage = 10550;
-    if (command >= kFrontPage && command <= kBackPage)
-        document.SetCardPage(command - kFrontPage + 1);
 }
 
 const DocumentServices& GetDocumentServices()

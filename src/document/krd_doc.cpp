@@ -5,7 +5,7 @@
 #include "document/instance_registry.h"
 #include "entities/entity.h"
 #include "entities/group.h"
-#include "entities/view_services.h"
+#include "geometry/view_port.h"
 #include "platform/profile.h"
 
 #include <algorithm>

@@ -2,16 +2,16 @@
 // and reading an entity back into a template.
 #include "document/krd_doc.h"
 
-#include "document/doc_services.h"
 #include "entities/draw_entity.h"
 #include "entities/group.h"
 #include "entities/smart_line_entity.h"
-#include "entities/view_services.h"
 #include "geometry/app_context.h"
 #include "geometry/entity_tessellation.h"
+#include "geometry/frame_context.h"
 #include "geometry/smart_line_pieces.h"
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
+#include "geometry/view_port.h"
 
 #include <algorithm>
 #include <climits>
@@ -75,7 +75,7 @@ void CKrdDoc::MarkLayerInUse(BYTE layer)
     if (m_layerFlags[layer] & 1)
         return;
     m_layerFlags[layer] |= 1;
-    GetDocumentServices().InvalidateLayerList();
+    GetFrameContext().InvalidateLayerList();
 }
 
 // SetNewEntityFill: what a new entity of the template's type is filled with.

@@ -4,7 +4,6 @@
 #include "document/doc_services.h"
 #include "document/entity_walker.h"
 #include "entities/group.h"
-#include "entities/view_services.h"
 #include "geometry/app_context.h"
 #include "geometry/view_port.h"
 

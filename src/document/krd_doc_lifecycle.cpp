@@ -8,6 +8,7 @@
 #include "entities/entity.h"
 #include "entities/group.h"
 #include "geometry/app_context.h"
+#include "geometry/frame_context.h"
 #include "platform/compound_file.h"
 #include "platform/file.h"
 #include "platform/resources.h"
@@ -195,7 +196,7 @@ BOOL CKrdDoc::OnNewDocument()
 {
     if (!GetFileCommandState().fileOpening)
         m_createdNew = TRUE;
-    GetDocumentServices().LeaveNoDocumentMode();
+    GetFrameContext().LeaveNoDocumentMode();
     return CDocument::OnNewDocument() && m_memoryReady != 0;
 }
 
@@ -204,8 +205,7 @@ BOOL CKrdDoc::OnOpenDocument(const char* path)
     const CString target = path ? path : "";
     if (!target.IsEmpty())
         SetWorkPath(target, 0);
-    const DocumentServices& services = GetDocumentServices();
-    services.LeaveNoDocumentMode();
+    GetFrameContext().LeaveNoDocumentMode();
     if (!m_createdNew) {
         // Only a plain file can be a drawing; anything else is refused before
         // it is opened, with what is wrong with it.
@@ -221,7 +221,7 @@ BOOL CKrdDoc::OnOpenDocument(const char* path)
     }
     if (!CDocument::OnOpenDocument(target))
         return FALSE;
-    services.PostFrameCommand(kOpenedCommand);
+    GetFrameContext().PostCommand(kOpenedCommand, 0);
     if (m_memoryReady == 0)
         return FALSE;
     SetWorkPath(target, 0);
@@ -335,10 +335,10 @@ void CKrdDoc::OnCloseDocument()
 {
     const CString path = GetPathName();
     CDocument::OnCloseDocument();
-    const DocumentServices& services = GetDocumentServices();
-    if (!services.HasCurrentDocument())
-        services.EnterNoDocumentMode();
-    if (!path.IsEmpty() && services.GetStorageCompression())
+    CFrameContext& frame = GetFrameContext();
+    if (!frame.HasCurrentDocument())
+        frame.EnterNoDocumentMode();
+    if (!path.IsEmpty() && frame.GetStorageCompression())
         CopyToTempDocfile(path);
 }
 

@@ -8,7 +8,6 @@
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
-#include "entities/view_services.h"
 #include "geometry/type_codes.h"
 #include "geometry/view_port.h"
 

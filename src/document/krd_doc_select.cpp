@@ -6,6 +6,7 @@
 #include "document/entity_walker.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
+#include "geometry/frame_context.h"
 #include "geometry/type_codes.h"
 
 #include <algorithm>
@@ -97,7 +98,7 @@ void CKrdDoc::ReportSelectionCount()
         while (NextSelectedWalkEntity())
             ++count;
     }
-    GetDocumentServices().PostSelectionCount(count, IsCreatedNew() ? this : nullptr);
+    GetFrameContext().PostSelectionCount(count, IsCreatedNew() ? this : nullptr);
 }
 
 void CKrdDoc::DeselectAll(int mode)
@@ -278,7 +279,7 @@ int CKrdDoc::CollectLastCreated(
 
 void CKrdDoc::CloseOpenedGroup()
 {
-    GetDocumentServices().EndGroupEditing();
+    GetFrameContext().EndGroupEditing();
     m_selectedPointIndices.clear();
     CEntity* selected = GetFirstSelectedEntity();
     if (!selected)

@@ -1,11 +1,11 @@
 // The native drawing file: the compound file, its "Contents" stream, the
 // PREVIEW and VIEWING side streams, and merging another drawing file.
-#include "document/doc_services.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/group.h"
 #include "geometry/app_context.h"
+#include "geometry/frame_context.h"
 #include "geometry/matrix4.h"
 #include "platform/archive.h"
 #include "platform/atomic_file.h"
@@ -397,7 +397,11 @@ void CKrdDoc::ReadContents(CArchive& ar)
         m_cardPage = page;
         if (!m_createdNew && page >= 1 && page <= 3) {
             m_cardPage = 1;
-            GetDocumentServices().RunDocumentCommand(*this, WORD(kFrontPageCommand + page - 1));
+            // Without a frame to run the page command, its work is done here:
+            // the drawing moves to that page.
+            const WORD command = WORD(kFrontPageCommand + page - 1);
+            if (!GetFrameContext().RunDocumentCommand(*this, command))
+                SetCardPage(page);
         }
     }
     // FIXME: embedded items are neither written nor read yet; items a later

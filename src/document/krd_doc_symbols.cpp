@@ -4,6 +4,7 @@
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "geometry/app_context.h"
+#include "geometry/frame_context.h"
 #include "geometry/view_port.h"
 #include "platform/archive.h"
 #include "platform/compound_file.h"
@@ -98,7 +99,7 @@ CKrdDoc::CSymbolFileEntry* CKrdDoc::GetSymbolFileEntry(int slot)
 void CKrdDoc::OnLoadSymbol()
 {
     const DocumentServices& services = GetDocumentServices();
-    const int code = services.GetLastCommandCode();
+    const int code = GetFrameContext().GetLastCommandCode();
     if (code != 1 && code != 2 && code != 64 && services.GetFileCommandSource() == 0) {
         GetAppContext().StartCommand(*this, kLoadSymbolCommand, 8);
         if (GetCurrentCommand() != kLoadSymbolCommand)

@@ -2,8 +2,9 @@
 // were arranged, written at save and applied again at open.
 #include "document/krd_doc.h"
 #include "entities/group.h"
-#include "entities/view_services.h"
+#include "geometry/frame_context.h"
 #include "geometry/number_lists.h"
+#include "geometry/view_port.h"
 #include "platform/archive.h"
 #include "platform/resources.h"
 
@@ -86,7 +87,7 @@ void ApplyViewRow(CKrdDoc& doc, const Row& row, CViewState& state)
     switch (row.tag) {
     case 10001:
         if (row.count >= 7) {
-            const CRect client = GetViewServices().GetMdiClientRect();
+            const CRect client = GetFrameContext().GetMdiClientRect();
             state.hasFrame = true;
             state.frame.left = std::min(ToInt(row[3]), client.right - kFrameMargin);
             state.frame.top = std::min(ToInt(row[4]), client.bottom - kFrameMargin);
@@ -227,7 +228,7 @@ CViewPort* CKrdDoc::ReadViewParameters(CArchive& ar)
             }
             for (int t = 0; t < kTileSlots; ++t) {
                 tiles[std::size_t(t)].tileIndex = t;
-                GetViewServices().ApplyViewState(*this, -1, tiles[std::size_t(t)]);
+                GetFrameContext().ApplyViewState(*this, -1, tiles[std::size_t(t)]);
             }
         } else {
             bool more = true;
@@ -252,7 +253,7 @@ CViewPort* CKrdDoc::ReadViewParameters(CArchive& ar)
                         state.showState = 1;
                     maximized = maximized || state.showState == 1;
                 }
-                CViewPort* view = GetViewServices().ApplyViewState(*this, section, state);
+                CViewPort* view = GetFrameContext().ApplyViewState(*this, section, state);
                 if (!view && section > 0)
                     return initial;
                 if (active && view)

@@ -3,7 +3,7 @@
 #include "document/krd_doc.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
-#include "entities/view_services.h"
+#include "geometry/view_port.h"
 
 #include <algorithm>
 #include <utility>

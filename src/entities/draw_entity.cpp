@@ -6,7 +6,7 @@
 #include "entities/draw_entity_scratch.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
-#include "entities/view_services.h"
+#include "geometry/view_port.h"
 #include "geometry/app_context.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"

@@ -2,7 +2,7 @@
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/group.h"
-#include "entities/view_services.h"
+#include "geometry/view_port.h"
 #include "geometry/app_context.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"

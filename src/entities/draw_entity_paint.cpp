@@ -5,7 +5,7 @@
 #include "document/krd_doc.h"
 #include "entities/draw_entity_scratch.h"
 #include "entities/group.h"
-#include "entities/view_services.h"
+#include "geometry/view_port.h"
 #include "geometry/app_context.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/offset_corner.h"

@@ -6,7 +6,6 @@
 #include "document/krd_doc.h"
 #include "entities/draw_entity_scratch.h"
 #include "entities/group.h"
-#include "entities/view_services.h"
 #include "geometry/app_context.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"

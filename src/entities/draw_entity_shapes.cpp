@@ -4,7 +4,7 @@
 #include "entities/draw_entity.h"
 
 #include "entities/group.h"
-#include "entities/view_services.h"
+#include "geometry/view_port.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
 #include "geometry/curved_shapes.h"

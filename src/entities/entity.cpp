@@ -5,7 +5,7 @@
 #include "document/krd_doc.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
-#include "entities/view_services.h"
+#include "geometry/view_port.h"
 #include "geometry/app_context.h"
 #include "geometry/smart_line_size.h"
 #include "platform/gdi_objects.h"

@@ -4,7 +4,7 @@
 
 #include "entities/draw_entity.h"
 #include "entities/draw_entity_scratch.h"
-#include "entities/view_services.h"
+#include "geometry/view_port.h"
 #include "geometry/app_context.h"
 #include "platform/cstring_qt.h"
 #include "platform/dc.h"

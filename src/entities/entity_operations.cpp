@@ -4,7 +4,7 @@
 
 #include "document/krd_doc.h"
 #include "entities/group.h"
-#include "entities/view_services.h"
+#include "geometry/view_port.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/matrix4.h"
 #include "geometry/polygon_area.h"

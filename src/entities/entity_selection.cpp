@@ -4,7 +4,6 @@
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/group.h"
-#include "entities/view_services.h"
 #include "geometry/app_context.h"
 #include "geometry/point_arrays.h"
 #include "geometry/sketch_geometry.h"

@@ -6,7 +6,6 @@
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
-#include "entities/view_services.h"
 #include "geometry/app_context.h"
 #include "geometry/view_port.h"
 #include "platform/dc.h"

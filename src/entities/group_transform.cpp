@@ -4,7 +4,7 @@
 #include "entities/group.h"
 
 #include "document/krd_doc.h"
-#include "entities/view_services.h"
+#include "geometry/view_port.h"
 
 #include <algorithm>
 #include <climits>

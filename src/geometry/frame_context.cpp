@@ -1,5 +1,7 @@
 #include "geometry/frame_context.h"
 
+#include "platform/profile.h"
+
 namespace {
 
 CFrameContext* g_frame = nullptr;
@@ -11,6 +13,11 @@ CFrameContext& PlainFrame()
 }
 
 } // namespace
+
+BOOL CFrameContext::GetStorageCompression() const
+{
+    return GetProfileInt("Storage Compression", "Compression", 1) != 0;
+}
 
 void SetFrameContext(CFrameContext* context)
 {

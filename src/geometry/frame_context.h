@@ -8,6 +8,10 @@
 
 #include "platform/types.h"
 
+class CKrdDoc;
+class CViewPort;
+struct CViewState;
+
 class CFrameContext {
 public:
     CFrameContext() = default;
@@ -40,7 +44,7 @@ public:
     virtual void PostCommand(WORD command, int code) { (void)command, (void)code; }
 
     // The frame's own hook after the selection changed.
-    virtual void OnSelectionChanged() {}
+    virtual void OnSelectionChanged() { }
 
     // Window state: the main frame is shown (ribbon windows may exist), the
     // program is the active application, a modal box of ours is up, a
@@ -49,6 +53,42 @@ public:
     virtual BOOL IsAppActive() const { return FALSE; }
     virtual BOOL IsModal() const { return FALSE; }
     virtual BOOL IsDialogInitialising() const { return FALSE; }
+
+    // What a drawing tells the frame: its selection count (message 10546;
+    // `document` is null unless the drawing was made outside the New and
+    // Open commands), a change of its layers for the coordinate bar's list,
+    // the end of member editing of an opened group.
+    virtual void PostSelectionCount(int count, CKrdDoc* document) { (void)count, (void)document; }
+    virtual void InvalidateLayerList() { }
+    virtual void EndGroupEditing() { }
+    // Runs a document command through the frame (the card page commands
+    // after loading). FALSE when there is no frame to run it: the document
+    // then does the command's work itself.
+    virtual BOOL RunDocumentCommand(CKrdDoc& document, WORD command)
+    {
+        (void)document, (void)command;
+        return FALSE;
+    }
+    // The frame hides its document bars when the last drawing closes and
+    // shows them again for the next; whether a drawing is current.
+    virtual void EnterNoDocumentMode() { }
+    virtual void LeaveNoDocumentMode() { }
+    virtual BOOL HasCurrentDocument() const { return FALSE; }
+    // The "Storage Compression" setting: drawings are compacted when they
+    // close. Without a frame the profile says (on when missing).
+    virtual BOOL GetStorageCompression() const;
+
+    // The frame's views of a drawing: gives section `section` of a view
+    // text read back to its view, made for it when it is not the first
+    // (the active view's); -1 names the view by the state's tile index. The
+    // view, or null when none could be made (always without a frame). And
+    // the client rectangle of the frame's drawing-window area.
+    virtual CViewPort* ApplyViewState(CKrdDoc& document, int section, const CViewState& state)
+    {
+        (void)document, (void)section, (void)state;
+        return nullptr;
+    }
+    virtual CRect GetMdiClientRect() const { return CRect(0, 0, 1024, 768); }
 };
 
 // The main frame every layer asks; null restores the plain instance. Not

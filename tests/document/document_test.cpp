@@ -8,6 +8,7 @@
 
 #include "../entities/test_entity.h"
 #include "../support/test_view_port.h"
+#include "geometry/frame_context.h"
 #include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>
@@ -252,20 +253,18 @@ TEST(Selection, RebuildListsTheNewest200NewestFirst)
     EXPECT_EQ(doc.CollectLastCreated(collected, nullptr), 200);
 }
 
-// Counts the ends of member editing the document asks for.
-class GroupEditingServices : public DocumentServices {
+// Counts the ends of member editing the document tells the main frame of.
+class GroupEditingFrame : public CFrameContext {
 public:
-    GroupEditingServices() { SetDocumentServices(this); }
-    ~GroupEditingServices() override { SetDocumentServices(nullptr); }
-    GroupEditingServices(const GroupEditingServices&) = delete;
-    GroupEditingServices& operator=(const GroupEditingServices&) = delete;
-    void EndGroupEditing() const override { ++ended; }
-    mutable int ended = 0;
+    GroupEditingFrame() { SetFrameContext(this); }
+    ~GroupEditingFrame() override { SetFrameContext(nullptr); }
+    void EndGroupEditing() override { ++ended; }
+    int ended = 0;
 };
 
 TEST(Selection, ClosingAnOpenedGroup)
 {
-    GroupEditingServices services;
+    GroupEditingFrame services;
     CKrdDoc doc;
     CGroup* group = AddTestGroup(doc, nullptr, 0);
     AddTestEntity(doc, group, { { 1, 2, 3 } })->Select(0);

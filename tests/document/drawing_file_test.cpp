@@ -9,8 +9,9 @@
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "entities/smart_line_entity.h"
-#include "entities/view_services.h"
+#include "geometry/frame_context.h"
 #include "geometry/type_codes.h"
+#include "geometry/view_port.h"
 #include "platform/archive.h"
 #include "platform/atomic_file.h"
 #include "platform/compound_file.h"
@@ -510,9 +511,9 @@ private:
 
 // Two views with fixed states, and a main frame that records what a read
 // applies.
-class RecordingViews : public ViewServices {
+class RecordingViews : public CFrameContext {
 public:
-    CViewPort* ApplyViewState(CKrdDoc&, int section, const CViewState& state) const override
+    CViewPort* ApplyViewState(CKrdDoc&, int section, const CViewState& state) override
     {
         applied.push_back(state);
         return m_views[std::size_t(std::clamp(section, 0, 1))];
@@ -521,7 +522,7 @@ public:
 
     CViewState first;
     CViewState second;
-    mutable std::vector<CViewState> applied;
+    std::vector<CViewState> applied;
     StateView firstView { first };
     StateView secondView { second };
     std::vector<CViewPort*> m_views { &firstView, &secondView };
@@ -531,12 +532,12 @@ class ViewingText : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetViewServices(&views);
+        SetFrameContext(&views);
         doc.AddView(&views.firstView);
         doc.AddView(&views.secondView);
         doc.SetActiveView(&views.firstView);
     }
-    void TearDown() override { SetViewServices(nullptr); }
+    void TearDown() override { SetFrameContext(nullptr); }
     std::vector<BYTE> Written()
     {
         CMemFile file;

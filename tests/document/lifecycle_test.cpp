@@ -10,6 +10,7 @@
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "entities/smart_line_entity.h"
+#include "geometry/frame_context.h"
 #include "geometry/type_codes.h"
 #include "platform/atomic_file.h"
 #include "platform/compound_file.h"
@@ -34,10 +35,18 @@
 namespace {
 
 // The main frame and the application as the tests answer for them.
-class LifeServices : public DocumentServices {
+class LifeServices : public DocumentServices, public CFrameContext {
 public:
-    LifeServices() { SetDocumentServices(this); }
-    ~LifeServices() override { SetDocumentServices(nullptr); }
+    LifeServices()
+    {
+        SetDocumentServices(this);
+        SetFrameContext(this);
+    }
+    ~LifeServices() override
+    {
+        SetDocumentServices(nullptr);
+        SetFrameContext(nullptr);
+    }
     LifeServices(const LifeServices&) = delete;
     LifeServices& operator=(const LifeServices&) = delete;
 
@@ -52,7 +61,7 @@ public:
     }
     BOOL IsAutoSaveActive() const override { return autoSave; }
     BOOL GetStorageCompression() const override { return compression; }
-    void PostFrameCommand(UINT command) const override { posted.push_back(command); }
+    void PostCommand(WORD command, int) override { posted.push_back(command); }
 
     CString dialogAnswer; // empty: the dialog is cancelled
     BOOL autoSave = FALSE;

@@ -6,7 +6,7 @@
 #include "../support/test_view_port.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
-#include "entities/view_services.h"
+#include "geometry/view_port.h"
 #include "test_entity.h"
 
 #include <gtest/gtest.h>

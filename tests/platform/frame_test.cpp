@@ -369,7 +369,7 @@ TEST_F(FrameTest, TheTemplateMakesADrawingWindowWithAViewForEachDocument)
     // With a drawing window active the menu bar is the template's.
     ASSERT_TRUE(frame->GetMenu());
     EXPECT_EQ(frame->GetMenu()->GetSafeHmenu(), tmpl->m_hMenuShared);
-    EXPECT_EQ(MenuBar()->actions().size(), 6);
+    EXPECT_EQ(MenuBar()->actions().size(), 11);
 }
 
 TEST_F(FrameTest, ActivationMovesBetweenTheDrawingWindows)
@@ -980,15 +980,15 @@ TEST_F(MenuTest, ItemsAreFoundByCommandThroughThePopups)
     EXPECT_FALSE(menu.DeleteMenu(7, MF_BYCOMMAND));
 
     // A removed pop-up lives on; a deleted one is gone.
-    const HMENU draw = menu.GetSubMenu(2)->GetSafeHmenu();
-    ASSERT_TRUE(menu.RemoveMenu(2, MF_BYPOSITION));
+    const HMENU draw = menu.GetSubMenu(3)->GetSafeHmenu();
+    ASSERT_TRUE(menu.RemoveMenu(3, MF_BYPOSITION));
     EXPECT_TRUE(IsMenu(draw));
-    EXPECT_EQ(menu.GetMenuItemCount(), 5u);
+    EXPECT_EQ(menu.GetMenuItemCount(), 10u);
     ASSERT_TRUE(menu.AppendMenu(MF_POPUP, UINT_PTR(draw), "&Draw"));
-    EXPECT_EQ(menu.GetSubMenu(5)->GetMenuItemID(0), kLine);
+    EXPECT_EQ(menu.GetSubMenu(10)->GetMenuItemID(0), kLine);
     // A pop-up already in a menu cannot be put in a second place.
     EXPECT_FALSE(menu.AppendMenu(MF_POPUP, UINT_PTR(draw), "&Again"));
-    ASSERT_TRUE(menu.DeleteMenu(5, MF_BYPOSITION));
+    ASSERT_TRUE(menu.DeleteMenu(10, MF_BYPOSITION));
     EXPECT_FALSE(IsMenu(draw));
     EXPECT_EQ(menu.GetMenuState(kLine, MF_BYCOMMAND), UINT(-1));
 }

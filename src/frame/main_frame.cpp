@@ -1,0 +1,392 @@
+// The main frame object: its settings, blocks and tables, its creation with
+// the bars, closing and destroying, and the questions it answers for the
+// lower layers.
+#include "frame/main_frame.h"
+
+#include "document/krd_doc.h"
+#include "frame/availability.h"
+#include "geometry/app_context.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "platform/view_base.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QProgressBar>
+#include <QStatusBar>
+
+#include <cstdio>
+#include <cstring>
+
+IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
+
+namespace {
+
+CMainFrame* g_mainFrame = nullptr;
+
+constexpr UINT kStandardBarId = 4266;
+constexpr UINT kZoomPane = 25;
+constexpr UINT kPointPane = 26;
+
+// The built-in dash patterns, dash and gap alternating from a dash.
+struct DashPattern {
+    int count;
+    BYTE elements[10];
+};
+constexpr DashPattern kDashPatterns[] = {
+    { 0, {} },
+    { 2, { 21, 12 } },
+    { 4, { 12, 6, 12, 6 } },
+    { 4, { 21, 6, 3, 6 } },
+    { 6, { 14, 6, 3, 6, 3, 6 } },
+    { 6, { 1, 12, 1, 12, 1, 12 } },
+    { 4, { 23, 6, 1, 6 } },
+    { 6, { 9, 6, 9, 6, 1, 6 } },
+    { 6, { 18, 6, 1, 6, 1, 6 } },
+    { 8, { 14, 6, 3, 6, 8, 6, 3, 6 } },
+    { 6, { 20, 6, 3, 3, 3, 6 } },
+    { 6, { 14, 4, 14, 4, 6, 4 } },
+    { 10, { 32, 6, 6, 6, 1, 6, 1, 6, 6, 6 } },
+};
+constexpr int kDashRecords = 20;
+constexpr int kDashRecordSize = 20;
+constexpr std::size_t kDashBlockSize = 4 + kDashRecords * kDashRecordSize; // 404
+
+// A setting whose default comes from ZTDEF.INI (with the built-in default
+// when that file lacks it); the profile's value wins.
+int ReadDefaultedInt(const char* section, const char* key, int builtIn)
+{
+    int fallback = builtIn;
+    const CString& defaults = GetAppContext().defaultsPath;
+    if (!defaults.IsEmpty())
+        fallback = int(GetPrivateProfileInt(section, key, builtIn, defaults));
+    return int(GetProfileInt(section, key, fallback));
+}
+
+int ReadProfileInt(const char* section, const char* key, int builtIn)
+{
+    return int(GetProfileInt(section, key, builtIn));
+}
+
+} // namespace
+
+CMainFrame* GetMainFrame()
+{
+    return g_mainFrame;
+}
+
+CMainFrame::CMainFrame()
+{
+    m_nIDHelp = kMainFrameResource;
+    ReadSettings();
+    if (!AllocateTables())
+        return;
+    ReadCommandHistory();
+    m_constructionFailed = FALSE;
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (m_ownAccelerators) {
+        if (m_hAccelTable == m_ownAccelerators)
+            m_hAccelTable = nullptr;
+        DestroyAcceleratorTable(m_ownAccelerators);
+    }
+    if (m_resourceAccelerators) {
+        if (m_hAccelTable == m_resourceAccelerators)
+            m_hAccelTable = nullptr;
+        DestroyAcceleratorTable(m_resourceAccelerators);
+    }
+    if (g_mainFrame == this) {
+        g_mainFrame = nullptr;
+        SetFrameContext(nullptr);
+    }
+}
+
+void CMainFrame::ReadSettings()
+{
+    m_polarCoordinates = ReadDefaultedInt("General Options", "PolarCoord", 0) != 0;
+    m_autoSave = ReadDefaultedInt("Auto Save", "Save", 0) != 0;
+    m_autoSaveMinutes = ReadDefaultedInt("Auto Save", "Minutes", 10);
+    m_showWizard = ReadProfileInt("Wizard Options", "Show", 0) != 0;
+    m_storageCompression = ReadProfileInt("Storage Compression", "Compression", 1) != 0;
+    m_toolTips = ReadDefaultedInt("Tool Tips", "Show", 1) != 0;
+    m_scrollBars = m_embedded ? FALSE : ReadDefaultedInt("ScrollBAR", "Show", 1) != 0;
+}
+
+void CMainFrame::WriteSettings() const
+{
+    WINDOWPLACEMENT placement;
+    if (GetWindowPlacement(&placement)) {
+        const RECT& r = placement.rcNormalPosition;
+        WriteProfileInt("Window Size", "Left", r.left);
+        WriteProfileInt("Window Size", "Top", r.top);
+        WriteProfileInt("Window Size", "Right", r.right);
+        WriteProfileInt("Window Size", "Bottom", r.bottom);
+        const bool iconic = IsIconic();
+        WriteProfileInt("Window Size", "Icon", iconic ? 1 : 0);
+        WriteProfileInt(
+            "Window Size", "Max", IsZoomed() || (iconic && placement.flags != 0) ? 1 : 0);
+    }
+    WriteProfileInt("Tool Bar", "Show", m_showToolBar);
+    WriteProfileInt("Coord Bar", "Show", m_showCoordBar > 0 ? 1 : 0);
+    WriteProfileInt("Status Bar", "Show", m_showStatusBar);
+    WriteProfileInt("Command Tool", "Show", 0);
+    WriteProfileInt("Color Tool", "Show", 0);
+    WriteProfileInt("Snap Tool", "Show", 1);
+    WriteProfileInt("Tool Tips", "Show", m_toolTips);
+    WriteProfileInt("ScrollBar", "Show", m_scrollBars);
+    WriteProfileInt("Auto Save", "Save", m_autoSave);
+    WriteProfileInt("Auto Save", "Minutes", m_autoSaveMinutes);
+    WriteProfileInt("Wizard Options", "Show", m_showWizard);
+    WriteProfileInt("Storage Compression", "Compression", m_storageCompression);
+    m_colours.WriteProfile();
+}
+
+bool CMainFrame::AllocateTables()
+{
+    if (!m_colours.Init())
+        return false;
+    m_colours.ReadProfile();
+    m_dashPatterns = GlobalBlock(kDashBlockSize);
+    if (!m_dashPatterns)
+        return false;
+    const GlobalBlock::Guard lock = m_dashPatterns.Lock();
+    auto* bytes = static_cast<BYTE*>(lock.data());
+    const std::int32_t patterns = std::int32_t(std::size(kDashPatterns)) - 1;
+    std::memcpy(bytes, &patterns, 4);
+    for (std::size_t p = 0; p < std::size(kDashPatterns); ++p) {
+        BYTE* record = bytes + 4 + p * kDashRecordSize;
+        const DashPattern& pattern = kDashPatterns[p];
+        std::int32_t sum = 0;
+        for (int e = 0; e < pattern.count; ++e)
+            sum += pattern.elements[e];
+        const std::int32_t count = pattern.count;
+        std::memcpy(record, &count, 4);
+        std::memcpy(record + 4, &sum, 4);
+        std::memcpy(record + 10, pattern.elements, 10);
+    }
+    return true;
+}
+
+// --- Scratch blocks ---------------------------------------------------------
+
+std::size_t CMainFrame::ScratchBlockSize(Scratch which)
+{
+    switch (which) {
+    case Scratch::Point:
+    case Scratch::Large1:
+    case Scratch::Large2:
+    case Scratch::Large3:
+    case Scratch::Large4:
+    case Scratch::Large5:
+        return 320000;
+    case Scratch::Medium:
+        return 60000;
+    case Scratch::Big:
+        return 400000;
+    default:
+        return 80000;
+    }
+}
+
+HGLOBAL CMainFrame::GetScratchBlock(Scratch which)
+{
+    if (which >= Scratch::Count)
+        return nullptr;
+    GlobalBlock& block = m_scratch[std::size_t(which)];
+    // Made on first use: most runs never touch most blocks, and fresh
+    // memory costs its first touch.
+    if (!block)
+        block = GlobalBlock(ScratchBlockSize(which));
+    return block.handle();
+}
+
+HGLOBAL CMainFrame::GrowScratchBlock(Scratch which, std::size_t bytes)
+{
+    if (!GetScratchBlock(which))
+        return nullptr;
+    GlobalBlock& block = m_scratch[std::size_t(which)];
+    if (block.size() < bytes && !block.Resize(bytes))
+        return nullptr;
+    return block.handle();
+}
+
+void* CMainFrame::LockDashPatterns()
+{
+    return GlobalLock(m_dashPatterns.handle());
+}
+
+void CMainFrame::UnlockDashPatterns()
+{
+    GlobalUnlock(m_dashPatterns.handle());
+}
+
+// --- Command-line history -----------------------------------------------------
+
+void CMainFrame::AddCommandHistory(const CString& line)
+{
+    if (line.IsEmpty())
+        return;
+    if (int(m_commandHistory.size()) == kHistoryLines)
+        m_commandHistory.erase(m_commandHistory.begin());
+    m_commandHistory.push_back(line);
+}
+
+void CMainFrame::ReadCommandHistory()
+{
+    m_commandHistory.clear();
+    for (int i = 0; i < kHistoryLines; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "CmdLine%02d", i);
+        const CString line = GetProfileString("Command Line", key, "");
+        if (!line.IsEmpty())
+            m_commandHistory.push_back(line);
+    }
+}
+
+void CMainFrame::WriteCommandHistory() const
+{
+    for (std::size_t i = 0; i < m_commandHistory.size(); ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "CmdLine%02d", int(i));
+        WriteProfileString("Command Line", key, m_commandHistory[i]);
+    }
+}
+
+// --- Window -----------------------------------------------------------------
+
+int CMainFrame::OnCreate(LPCREATESTRUCT cs)
+{
+    if (m_constructionFailed)
+        return -1;
+    if (CMDIFrameWnd::OnCreate(cs) == -1)
+        return -1;
+    g_mainFrame = this;
+    SetFrameContext(this);
+    if (!m_hAccelTable) {
+        m_resourceAccelerators = LoadAccelerators("IDR_ACCELERATOR1");
+        m_hAccelTable = m_resourceAccelerators;
+    }
+    // The frame goes on without the bars it could not make.
+    if (!m_embedded)
+        CreateBars();
+    UpdateMenuShortcuts();
+    return 0;
+}
+
+bool CMainFrame::CreateBars()
+{
+    EnableDocking(CBRS_ALIGN_ANY);
+    m_showToolBar = ReadProfileInt("Tool Bar", "Show", 1) != 0;
+    m_showStatusBar = ReadProfileInt("Status Bar", "Show", 1) != 0;
+    bool made = true;
+    if (m_standardBar.CreateEx(
+            this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, RECT {}, kStandardBarId)
+        && m_standardBar.LoadToolBar(kStandardBarId)) {
+        m_standardBar.SetWindowText("Standard");
+        m_standardBar.EnableDocking(CBRS_ALIGN_ANY);
+        DockControlBar(&m_standardBar, AFX_IDW_DOCKBAR_TOP);
+        ShowControlBar(&m_standardBar, m_showToolBar, FALSE);
+    } else {
+        made = false;
+    }
+    static const UINT indicators[] = { ID_SEPARATOR, kPointPane, kZoomPane };
+    if (m_statusBar.Create(this) && m_statusBar.SetIndicators(indicators, 3)) {
+        m_statusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH, 0);
+        m_statusBar.SetPaneInfo(1, kPointPane, SBPS_NORMAL, 48);
+        m_statusBar.SetPaneInfo(2, kZoomPane, SBPS_NORMAL, 56);
+        m_statusBar.SetPaneText(1, "");
+        m_statusBar.SetPaneText(2, "");
+        ShowControlBar(&m_statusBar, m_showStatusBar, FALSE);
+    } else {
+        made = false;
+    }
+    if (QMainWindow* main = GetMainWindow()) {
+        m_progressBar = new QProgressBar;
+        m_progressBar->setRange(0, 100);
+        m_progressBar->setMaximumWidth(200);
+        m_progressBar->hide();
+        main->statusBar()->addPermanentWidget(m_progressBar);
+    }
+    return made;
+}
+
+void CMainFrame::OnClose()
+{
+    SaveBarState("General");
+    if (!m_embedded)
+        WriteSettings();
+    WriteProfileInt("Ruler", "Division", GetAppContext().rulerDivision);
+    CMDIFrameWnd::OnClose();
+}
+
+void CMainFrame::OnDestroy()
+{
+    WriteCommandHistory();
+    CMDIFrameWnd::OnDestroy();
+}
+
+// --- The current drawing -------------------------------------------------------
+
+CKrdDoc* CMainFrame::GetCurrentDocument() const
+{
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? dynamic_cast<CKrdDoc*>(child->GetActiveDocument()) : nullptr;
+}
+
+CViewBase* CMainFrame::GetCurrentView() const
+{
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? child->GetActiveView() : nullptr;
+}
+
+// --- What lower layers ask -------------------------------------------------------
+
+void CMainFrame::PostCommand(WORD command, int code)
+{
+    PostMessage(WM_COMMAND, MAKEWPARAM(command, WORD(code)), 0);
+}
+
+BOOL CMainFrame::IsFrameVisible() const
+{
+    return m_hWnd && IsWindowVisible();
+}
+
+BOOL CMainFrame::RunDocumentCommand(CKrdDoc& document, WORD command)
+{
+    // Only the current drawing takes commands through the frame; another
+    // one, or a command nobody handles yet, is left to the document.
+    if (&document != GetCurrentDocument())
+        return FALSE;
+    AFX_CMDHANDLERINFO info;
+    if (!OnCmdMsg(command, CN_COMMAND, nullptr, &info))
+        return FALSE;
+    SendMessage(WM_COMMAND, MAKEWPARAM(command, kCommandFromBar), 0);
+    return TRUE;
+}
+
+CRect CMainFrame::GetMdiClientRect() const
+{
+    const QMdiArea* area = GetMdiArea();
+    if (!area)
+        return CFrameContext::GetMdiClientRect();
+    return CRect(0, 0, area->width(), area->height());
+}
+
+// --- State other parts hand over ---------------------------------------------------
+
+BOOL CMainFrame::SetModalActive(BOOL active)
+{
+    const BOOL previous = m_modal;
+    m_modal = active;
+    return previous;
+}
+
+void CMainFrame::ReleaseLocksAfterPoint()
+{
+    if (m_releaseAngle)
+        m_angleLock &= 0x8000;
+    if (m_releaseDistance)
+        m_angleLock &= ~0x8000;
+}

@@ -1,0 +1,298 @@
+// CMainFrame: the program's MDI main window and the hub every command passes
+// through. It owns the scratch blocks commands borrow, the colour table, the
+// status bar with the prompt line, the accelerator tables and the settings
+// of the window, and answers what lower layers ask of the main frame
+// (CFrameContext). Its members are defined across files by concern:
+// main_frame.cpp (object, settings, create and close), main_frame_gate.cpp
+// (the command gate, menu key texts, help), colour_table.cpp,
+// prompt_line.cpp and main_frame_messages.cpp.
+#pragma once
+
+#include "frame/colour_table.h"
+#include "geometry/frame_context.h"
+#include "platform/accel_template.h"
+#include "platform/control_bar.h"
+#include "platform/global_memory.h"
+#include "platform/mdi.h"
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class CKrdDoc;
+class CViewBase;
+class QProgressBar;
+struct AvailabilityInputs;
+
+// The frame's resource id: its title, its menu bar and its icon.
+inline constexpr UINT kMainFrameResource = 2;
+
+class CMainFrame : public CMDIFrameWnd, public CFrameContext {
+    DECLARE_DYNAMIC(CMainFrame)
+
+public:
+    // Reads the window settings and allocates the blocks; a failed
+    // allocation leaves IsConstructionFailed set and the window refuses to
+    // be created.
+    CMainFrame();
+    ~CMainFrame() override;
+
+    BOOL IsConstructionFailed() const { return m_constructionFailed; }
+
+    // --- The current drawing --------------------------------------------
+    // The active drawing window's document when it is a drawing, else null.
+    CKrdDoc* GetCurrentDocument() const;
+    // The active drawing window's view, or null.
+    CViewBase* GetCurrentView() const;
+
+    // --- What lower layers ask (CFrameContext) ---------------------------
+    void ShowPrompt(WORD command, const char* text) override;
+    int GetLastCommandCode() const override { return m_commandSource; }
+    void PostCommand(WORD command, int code) override;
+    void OnSelectionChanged() override { }
+    BOOL IsFrameVisible() const override;
+    BOOL IsAppActive() const override { return m_appActive; }
+    BOOL IsModal() const override { return m_modal; }
+    BOOL RunDocumentCommand(CKrdDoc& document, WORD command) override;
+    BOOL HasCurrentDocument() const override { return GetCurrentDocument() != nullptr; }
+    BOOL GetStorageCompression() const override { return m_storageCompression; }
+    CRect GetMdiClientRect() const override;
+
+    // --- Scratch blocks ---------------------------------------------------
+    // Movable zero-filled blocks that commands lock for one operation. Each
+    // is made at its stated size the first time it is asked for, and grows
+    // (zero-filled) when a user needs more: GrowScratchBlock.
+    enum class Scratch {
+        Point, // 320,000 bytes: the collected points, 10,000 CPoint3D
+        Large1,
+        Large2,
+        Large3,
+        Large4,
+        Large5,
+        Small1, // 80,000 bytes each
+        Small2,
+        Small4,
+        Small5,
+        Small6,
+        Small8,
+        Small9,
+        Small11,
+        Small12,
+        Medium, // 60,000 bytes
+        Big, // 400,000 bytes
+        Count
+    };
+    static std::size_t ScratchBlockSize(Scratch which);
+    HGLOBAL GetScratchBlock(Scratch which);
+    // Makes the block at least `bytes` long (not while it is locked); the
+    // handle, or null when the memory could not be had.
+    HGLOBAL GrowScratchBlock(Scratch which, std::size_t bytes);
+    HGLOBAL GetPointScratchBlock() { return GetScratchBlock(Scratch::Point); }
+    HGLOBAL GetLargeScratch1() { return GetScratchBlock(Scratch::Large1); }
+    HGLOBAL GetLargeScratch2() { return GetScratchBlock(Scratch::Large2); }
+    HGLOBAL GetLargeScratch3() { return GetScratchBlock(Scratch::Large3); }
+    HGLOBAL GetLargeScratch4() { return GetScratchBlock(Scratch::Large4); }
+    HGLOBAL GetLargeScratch5() { return GetScratchBlock(Scratch::Large5); }
+    HGLOBAL GetSmallScratch1() { return GetScratchBlock(Scratch::Small1); }
+    HGLOBAL GetSmallScratch2() { return GetScratchBlock(Scratch::Small2); }
+    HGLOBAL GetSmallScratch4() { return GetScratchBlock(Scratch::Small4); }
+    HGLOBAL GetSmallScratch5() { return GetScratchBlock(Scratch::Small5); }
+    HGLOBAL GetSmallScratch6() { return GetScratchBlock(Scratch::Small6); }
+    HGLOBAL GetSmallScratch8() { return GetScratchBlock(Scratch::Small8); }
+    HGLOBAL GetSmallScratch9() { return GetScratchBlock(Scratch::Small9); }
+    HGLOBAL GetSmallScratch11() { return GetScratchBlock(Scratch::Small11); }
+    HGLOBAL GetSmallScratch12() { return GetScratchBlock(Scratch::Small12); }
+    HGLOBAL GetMediumScratch() { return GetScratchBlock(Scratch::Medium); }
+    HGLOBAL GetBigScratch() { return GetScratchBlock(Scratch::Big); }
+
+    // --- Built-in tables --------------------------------------------------
+    // The 13 dash patterns: a 32-bit count, then 20-byte records (element
+    // count, element sum, two spare bytes, ten element lengths, two spare).
+    void* LockDashPatterns();
+    void UnlockDashPatterns();
+    int GetHatchPatternCount() const { return 0; }
+    // The typed command lines, oldest first (at most 20).
+    static constexpr int kHistoryLines = 20;
+    const std::vector<CString>& GetCommandHistory() const { return m_commandHistory; }
+    void AddCommandHistory(const CString& line);
+
+    // --- Colours ------------------------------------------------------------
+    COLORREF GetPaletteColor(int entry) const { return m_colours.GetColor(entry); }
+    void SetPaletteColor(int entry, COLORREF colour) { m_colours.SetColor(entry, colour); }
+    const ColourTable& GetColourTable() const { return m_colours; }
+    HGLOBAL GetPaletteTable() const { return m_colours.GetPaletteTable(); }
+
+    // --- The command gate ---------------------------------------------------
+    // Every WM_COMMAND: refused while the Customize window shows or a print
+    // runs; the source is kept; user-file ids fold onto their handlers; the
+    // availability filter is asked before anything runs; then the command
+    // is routed, and a command its update handler disables afterwards
+    // gives way to the idle command.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The availability filter with the frame's state.
+    BOOL IsCommandDisabled(UINT id) const;
+    AvailabilityInputs GetAvailabilityInputs(WORD source) const;
+    void SetCommandInputMode(WORD source) { m_commandSource = source; }
+    int GetFileCommandSource() const { return m_fileCommandSource; }
+    WORD GetFileCommandId() const { return m_fileCommandId; }
+    // The start-up steps mark the end of start-up; the drawing-state lists
+    // of the availability filter apply from then on.
+    void SetStartupFinished(BOOL finished) { m_startupFinished = finished; }
+    // A macro program's run window locks the interface (program-lock bit 0).
+    void SetProgramLocked(BOOL locked) { m_programLocked = locked; }
+    void SetPrinting(BOOL printing) { m_printing = printing; }
+    BOOL IsPrinting() const { return m_printing; }
+    // The Customize window, while it exists (not owned).
+    void SetCustomizeWindow(CWnd* window) { m_customizeWindow = window; }
+    BOOL IsCustomizeWindowVisible() const;
+    void HideCustomizeWindow();
+
+    // --- Keys and menu key texts ----------------------------------------
+    // The keyboard the user customised, kept in the profile as
+    // "MainFrameAccel"; a value that is missing or does not hold the count
+    // of records it claims leaves the tables alone.
+    BOOL LoadSavedAccelerators();
+    // Writes each menu item's key text from the table (null or 0: the
+    // frame's current table).
+    void UpdateMenuShortcuts(const ACCEL* table = nullptr, int count = 0);
+    // The key name of an accelerator entry ("Ctrl+Z", "Del", "Shift+F6").
+    static CString AccelKeyText(const ACCEL& entry);
+
+    // --- Help --------------------------------------------------------------
+    // The help context F1 asks for: the running command's topic (command id
+    // + 0x10000), else the window's (resource id + 0x20000).
+    DWORD GetCommandHelpContext() const;
+    // The context the last help request asked for (0: none yet).
+    DWORD GetLastHelpContext() const { return m_lastHelpContext; }
+
+    // --- Prompt line and progress ---------------------------------------------
+    void SetCustomPrompt(const char* text);
+    CString GetPromptText() const;
+    CString GetPointCountText() const;
+    // A progress bar in the status area for long work: Begin shows it, Step
+    // moves it to done/total of the span starting at `start` percent, End
+    // hides it.
+    void BeginStatusProgress();
+    void StepStatusProgress(int done, int total, int start, int span);
+    void EndStatusProgress();
+    QProgressBar* GetProgressBar() const { return m_progressBar; }
+    CStatusBar& GetStatusBar() { return m_statusBar; }
+
+    // --- State other parts hand over --------------------------------------
+    // Sets the modal flag around message boxes and modal dialogs; returns
+    // the previous value.
+    BOOL SetModalActive(BOOL active);
+    BOOL GetCancelRequest() const { return m_cancelRequest; }
+    void SetCancelRequest(BOOL request) { m_cancelRequest = request; }
+    int GetNoPaperBoundary() const { return m_noPaperBoundary; }
+    void SetNoPaperBoundary(int hidden) { m_noPaperBoundary = hidden; }
+    int GetShadowDirection() const { return m_shadowDirection; }
+    BOOL IsPolarCoordinates() const { return m_polarCoordinates; }
+    int GetAngleLockMode() const { return m_angleLock; }
+    void SetAngleLockMode(int bits) { m_angleLock = bits; }
+    double GetLastAngle() const { return m_lastAngle; }
+    void SetLastAngle(double angle) { m_lastAngle = angle; }
+    double GetLastDistance() const { return m_lastDistance; }
+    void SetLastDistance(double distance) { m_lastDistance = distance; }
+    int GetDistanceReleaseFlag() const { return m_releaseDistance; }
+    void SetDistanceReleaseFlag(int flag) { m_releaseDistance = flag; }
+    int GetAngleReleaseFlag() const { return m_releaseAngle; }
+    void SetAngleReleaseFlag(int flag) { m_releaseAngle = flag; }
+    // After each point: the angle locks go when their release flag is set,
+    // then the fixed distance when its flag is set.
+    void ReleaseLocksAfterPoint();
+    BOOL IsAutoSaveOn() const { return m_autoSave; }
+    int GetAutoSaveMinutes() const { return m_autoSaveMinutes; }
+    BOOL IsEmbedded() const { return m_embedded; }
+    void SetEmbedded(BOOL embedded) { m_embedded = embedded; }
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override;
+    void OnClose() override;
+    void OnDestroy() override;
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) override;
+    const CommandMap* GetCommandMap() const override;
+
+    // Handlers of the frame's own commands.
+    void OnCancelRequest();
+    void OnPaperBoundary();
+    void OnUpdatePaperBoundary(CCmdUI* ui);
+    void OnWireframe();
+    void OnUpdateWireframe(CCmdUI* ui);
+    void OnShaded();
+    void OnUpdateShaded(CCmdUI* ui);
+    void OnCommandHelp();
+    void OnContextHelp();
+    void OnUpdatePointPane(CCmdUI* ui);
+
+private:
+    void ReadSettings();
+    void WriteSettings() const;
+    bool AllocateTables();
+    bool CreateBars();
+    void ReadCommandHistory();
+    void WriteCommandHistory() const;
+
+    // Construction and window
+    BOOL m_constructionFailed = TRUE;
+    BOOL m_embedded = FALSE;
+    BOOL m_appActive = TRUE;
+    BOOL m_modal = FALSE;
+    BOOL m_startupFinished = FALSE;
+
+    // The command gate
+    CWnd* m_customizeWindow = nullptr;
+    BOOL m_printing = FALSE;
+    BOOL m_programLocked = FALSE;
+    WORD m_commandSource = 0;
+    int m_fileCommandSource = 0;
+    WORD m_fileCommandId = 0;
+    BOOL m_cancelRequest = FALSE;
+    DWORD m_lastHelpContext = 0;
+
+    // Keys: the table this frame made from the saved keyboard, which it
+    // destroys; the resource table it replaced.
+    HACCEL m_ownAccelerators = nullptr;
+    HACCEL m_resourceAccelerators = nullptr;
+
+    // Bars
+    CStatusBar m_statusBar;
+    QProgressBar* m_progressBar = nullptr;
+    CToolBar m_standardBar;
+
+    // Prompt line
+    WORD m_lastPromptId = 0xFFFF;
+    CString m_customPrompt;
+
+    // Blocks and tables
+    std::array<GlobalBlock, std::size_t(Scratch::Count)> m_scratch;
+    GlobalBlock m_dashPatterns;
+    std::vector<CString> m_commandHistory;
+    ColourTable m_colours;
+
+    // Pointing state
+    int m_angleLock = 0;
+    double m_lastAngle = 0.0;
+    double m_angleStep = 5.0;
+    double m_lastDistance = 10.0;
+    int m_releaseDistance = 1;
+    int m_releaseAngle = 1;
+    int m_shadowDirection = 2;
+    int m_noPaperBoundary = 0;
+
+    // Settings read at construction, written at close
+    BOOL m_polarCoordinates = FALSE;
+    BOOL m_autoSave = FALSE;
+    int m_autoSaveMinutes = 10;
+    BOOL m_showWizard = FALSE;
+    BOOL m_storageCompression = TRUE;
+    BOOL m_toolTips = TRUE;
+    BOOL m_scrollBars = TRUE;
+    BOOL m_showToolBar = TRUE;
+    BOOL m_showStatusBar = TRUE;
+    int m_showCoordBar = -1;
+};
+
+// The program's main frame, or null before it is made and after it goes.
+CMainFrame* GetMainFrame();

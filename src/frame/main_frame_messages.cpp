@@ -1,0 +1,88 @@
+// The frame's own commands: the cancel request, the paper boundary, the
+// wireframe or shaded creation of 3-D objects, help, and the point-count
+// pane.
+#include "document/krd_doc.h"
+#include "frame/main_frame.h"
+#include "geometry/app_context.h"
+
+namespace {
+
+constexpr UINT kCancelRequest = 10401;
+constexpr UINT kPaperBoundary = 10970;
+constexpr UINT kWireframe = 10864;
+constexpr UINT kShaded = 10866;
+constexpr int kNoFill = 0;
+constexpr int kSolidFill = 1;
+constexpr UINT kHelp = 57670;
+constexpr UINT kContextHelp = 57669;
+constexpr UINT kPointPane = 26;
+
+} // namespace
+
+const CommandMap* CMainFrame::GetCommandMap() const
+{
+    using E = CommandEntries<CMainFrame>;
+    static const CommandMap map(CMDIFrameWnd::GetCommandMap(),
+        {
+            E::Command(kCancelRequest, &CMainFrame::OnCancelRequest),
+            E::Command(kPaperBoundary, &CMainFrame::OnPaperBoundary),
+            E::Update(kPaperBoundary, &CMainFrame::OnUpdatePaperBoundary),
+            E::Command(kWireframe, &CMainFrame::OnWireframe),
+            E::Update(kWireframe, &CMainFrame::OnUpdateWireframe),
+            E::Command(kShaded, &CMainFrame::OnShaded),
+            E::Update(kShaded, &CMainFrame::OnUpdateShaded),
+            E::Command(kHelp, &CMainFrame::OnCommandHelp),
+            E::Command(kContextHelp, &CMainFrame::OnContextHelp),
+            E::Update(kPointPane, &CMainFrame::OnUpdatePointPane),
+        });
+    return &map;
+}
+
+void CMainFrame::OnCancelRequest()
+{
+    m_cancelRequest = TRUE;
+}
+
+void CMainFrame::OnPaperBoundary()
+{
+    m_noPaperBoundary = !m_noPaperBoundary;
+}
+
+void CMainFrame::OnUpdatePaperBoundary(CCmdUI* ui)
+{
+    ui->SetCheck(m_noPaperBoundary ? 0 : 1);
+}
+
+void CMainFrame::OnWireframe()
+{
+    GetAppContext().currentFillMode = kNoFill;
+}
+
+void CMainFrame::OnUpdateWireframe(CCmdUI* ui)
+{
+    ui->SetCheck(GetAppContext().GetCurrentFillMode() != kSolidFill ? 1 : 0);
+}
+
+// Shaded toggles between no fill and solid fill; from any other fill it
+// goes to no fill.
+void CMainFrame::OnShaded()
+{
+    CAppContext& app = GetAppContext();
+    app.currentFillMode = app.currentFillMode == kNoFill ? kSolidFill : kNoFill;
+}
+
+void CMainFrame::OnUpdateShaded(CCmdUI* ui)
+{
+    ui->SetCheck(GetAppContext().GetCurrentFillMode() == kSolidFill ? 1 : 0);
+}
+
+void CMainFrame::OnUpdatePointPane(CCmdUI* ui)
+{
+    const CKrdDoc* doc = GetCurrentDocument();
+    if (!doc)
+        return;
+    ui->Enable(TRUE);
+    CString count;
+    count.Format("%d", doc->GetInputPointCount());
+    ui->SetText(count);
+}

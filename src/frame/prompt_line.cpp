@@ -1,0 +1,122 @@
+// The prompt line in the first pane of the status bar, the running
+// command's point count beside it, the text a macro program puts there, and
+// the progress bar of long work in the status area.
+#include "document/krd_doc.h"
+#include "frame/main_frame.h"
+#include "platform/resources.h"
+
+#include <QApplication>
+#include <QProgressBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr WORD kReadyId = 57345;
+constexpr WORD kNoPromptId = 0xFFFF;
+constexpr int kCustomPromptLength = 81;
+
+// The part of a prompt string the line shows: up to its first line break.
+CString FirstLine(const CString& text)
+{
+    const int newline = text.Find('\n');
+    return newline >= 0 ? text.Left(newline) : text;
+}
+
+} // namespace
+
+void CMainFrame::SetCustomPrompt(const char* text)
+{
+    m_customPrompt = text ? CString(text).Left(kCustomPromptLength) : CString();
+}
+
+CString CMainFrame::GetPromptText() const
+{
+    return m_statusBar.GetSafeHwnd() ? m_statusBar.GetPaneText(0) : CString();
+}
+
+CString CMainFrame::GetPointCountText() const
+{
+    return m_statusBar.GetSafeHwnd() ? m_statusBar.GetPaneText(1) : CString();
+}
+
+void CMainFrame::ShowPrompt(WORD command, const char* text)
+{
+    const CKrdDoc* doc = GetCurrentDocument();
+    if (!doc || !m_showStatusBar || !m_statusBar.GetSafeHwnd())
+        return;
+    const auto show = [this](const CString& line) {
+        m_statusBar.SetPaneText(0, line);
+        m_statusBar.UpdateWindow();
+    };
+    if (text) {
+        m_lastPromptId = kNoPromptId;
+        show(text);
+        return;
+    }
+    CString count;
+    count.Format("%d", doc->GetInputPointCount());
+    m_statusBar.SetPaneText(1, count);
+
+    const auto showReady = [&] {
+        m_lastPromptId = kReadyId;
+        CString ready;
+        if (!LoadString(kReadyId, ready))
+            ready = "Ready";
+        show(FirstLine(ready));
+    };
+    if (command == 0 || command == kNoPromptId) {
+        showReady();
+        return;
+    }
+    // The prompt proper (command + 10000) first, then the command's own
+    // string; "?" stands for the text a macro program set.
+    CString prompt;
+    WORD id = 0;
+    if (command <= 0xFFFF - 10000 && LoadString(command + 10000u, prompt))
+        id = WORD(command + 10000);
+    else if (LoadString(command, prompt))
+        id = command;
+    if (id == 0) {
+        if (m_lastPromptId != kReadyId)
+            showReady();
+        return;
+    }
+    if (m_lastPromptId == id)
+        return;
+    m_lastPromptId = id;
+    show(prompt == "?" ? m_customPrompt : FirstLine(prompt));
+}
+
+// --- Progress in the status area ----------------------------------------------
+
+void CMainFrame::BeginStatusProgress()
+{
+    if (!m_progressBar)
+        return;
+    m_progressBar->setValue(0);
+    m_progressBar->show();
+    m_progressBar->repaint();
+}
+
+void CMainFrame::StepStatusProgress(int done, int total, int start, int span)
+{
+    if (!m_progressBar || total == 0)
+        return;
+    if (start == -100) {
+        m_progressBar->reset();
+        return;
+    }
+    const double fraction = double(done) / double(total) * span / 100.0 + start / 100.0;
+    const int percent = int(std::lround(std::clamp(fraction, 0.0, 1.0) * 100.0));
+    m_progressBar->setValue(percent);
+    // Long work runs without returning to the event loop: paint now.
+    m_progressBar->repaint();
+}
+
+void CMainFrame::EndStatusProgress()
+{
+    if (m_progressBar)
+        m_progressBar->hide();
+}
