@@ -317,6 +317,7 @@ struct AppSettings {
     WORD nextCommand = 0;
     int commandBusy = 0;
     int currentSnapCommand = 0; // the running snap mode's command id, 0 for none
+    int printing = 0; // 1 while a print job runs
     int hasWordProcessor = 1;
     std::array<OptionRecord, 8> optionRecords {};
     // Options-sheet page numbers, -1 for a page not offered.
@@ -372,6 +373,13 @@ public:
     virtual void ReportCommandFailure();
     // Keystroke-macro recording is on and not paused.
     virtual BOOL IsMacroRecording() const { return FALSE; }
+
+    // The running command's ribbon and macro runs. The angle field of the
+    // document's command ribbon takes `degrees` and the ribbon is repainted;
+    // the plain instance has no ribbons. A macro program runs while its run
+    // dialog is up; the plain instance runs none.
+    virtual void SetCommandRibbonAngle(CKrdDoc& document, double degrees);
+    virtual BOOL IsScriptRunning() const { return FALSE; }
     int GetCommandErrorId() const { return commandErrorId; }
     WORD GetNextCommand() const { return nextCommand; }
     int GetSelectAsCreated() const { return selectAsCreated; }
@@ -631,6 +639,8 @@ public:
     void SetNextCommand(WORD command) { nextCommand = command; }
     void SetCommandBusy(int busy) { commandBusy = busy; }
     int GetCurrentSnapCommand() const { return currentSnapCommand; }
+    BOOL IsPrinting() const { return printing != 0; }
+    void SetPrinting(int flag) { printing = flag; }
     BOOL HasWordProcessor() const { return hasWordProcessor; }
     // The 1-based page of an optional Options-sheet page (0-9), -1 when the
     // page is not offered.

@@ -45,6 +45,18 @@ public:
     virtual BOOL IsAppActive() const { return FALSE; }
     virtual BOOL IsModal() const { return FALSE; }
     virtual BOOL IsDialogInitialising() const { return FALSE; }
+
+    // The drawing pass. While a redraw runs, the frame's redraw accelerator
+    // table stands in for its own and the frame holds the focus; FALSE puts
+    // back the table and the focus. A pass asked to clears the frame's
+    // redraw flag instead. The progress bar of a print pass covers
+    // done / total x span + start percent of its width.
+    virtual void UseRedrawAccelerators(BOOL redraw) { (void)redraw; }
+    virtual void ClearRedrawFlag() { }
+    virtual void ShowProgress(int done, int total, int startPercent, int span)
+    {
+        (void)done, (void)total, (void)startPercent, (void)span;
+    }
 };
 
 // The main frame every layer asks; null restores the plain instance. Not
