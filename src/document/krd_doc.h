@@ -300,6 +300,27 @@ public:
     int GetPointEditEntityID() const { return m_pointEditEntityID; }
     void SetPointEditEntityID(int id) { m_pointEditEntityID = id; }
     std::vector<int>& GetSelectedPointIndices() { return m_selectedPointIndices; }
+    const std::vector<int>& GetSelectedPointIndices() const { return m_selectedPointIndices; }
+    // The entity the running command keeps across its steps (null while the
+    // kept id is negative or names no entity), and the flag that makes the
+    // edit previews work on it instead of the first selected entity.
+    CEntity* GetRememberedEntity() const
+    {
+        return m_rememberedEntityID >= 0 ? GetEntity(m_rememberedEntityID) : nullptr;
+    }
+    int GetRememberedEntityID() const { return m_rememberedEntityID; }
+    void SetRememberedEntityID(int id) { m_rememberedEntityID = id; }
+    int GetRememberedEntityFlag() const { return m_rememberedEntityFlag; }
+    void SetRememberedEntityFlag(int flag) { m_rememberedEntityFlag = flag; }
+    // Length unit: 1 centimetres, 2 millimetres, any other value inches.
+    int GetLengthUnit() const { return m_lengthUnit; }
+    void SetLengthUnit(int unit) { m_lengthUnit = unit; }
+    // The page boundary is drawn under the entities.
+    int GetShowPage() const { return m_showPage; }
+    void SetShowPage(int show) { m_showPage = show; }
+    // Set before a regenerating redraw; every drawing pass clears it.
+    int GetRegenerateFlag() const { return m_regenerate; }
+    void SetRegenerateFlag(int flag) { m_regenerate = flag; }
     // 1 while a pass draws into a printer, preview, picture or metafile.
     WORD GetOffscreenDrawFlag() const { return m_offscreenDraw; }
     void SetOffscreenDrawFlag(WORD flag) { m_offscreenDraw = flag; }
@@ -1023,6 +1044,11 @@ private:
     CControlPointDrag m_controlPointDrag;
     int m_pointEditEntityID = 0;
     std::vector<int> m_selectedPointIndices;
+    int m_rememberedEntityID = -1;
+    int m_rememberedEntityFlag = 1;
+    int m_lengthUnit = 0;
+    int m_showPage = 1;
+    int m_regenerate = 0;
     WORD m_offscreenDraw = 0;
     int m_drawingInViews = 0;
     int m_fullRedraw = 1;

@@ -3,6 +3,7 @@
 #include "document/krd_doc.h"
 
 #include "document/color_text.h"
+#include "document/length_text.h"
 #include "document/material_table.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
@@ -161,4 +162,25 @@ void CKrdDoc::ReadGridSettings()
 double CKrdDoc::GetLineTypeScale(int pattern) const
 {
     return pattern >= 0 && pattern < kLineTypeScales ? m_lineTypeScales[std::size_t(pattern)] : 0.0;
+}
+
+CString FormatLengthWithUnit(double length)
+{
+    constexpr int kCentimetres = 1;
+    constexpr int kMillimetres = 2;
+    const CKrdDoc* document = GetAppContext().GetActiveDocument();
+    CString text;
+    text.Format("%.3f", length);
+    switch (document ? document->GetLengthUnit() : 0) {
+    case kCentimetres:
+        text += "cm";
+        break;
+    case kMillimetres:
+        text += "mm";
+        break;
+    default:
+        text += "\"";
+        break;
+    }
+    return text;
 }

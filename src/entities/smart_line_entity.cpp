@@ -280,51 +280,20 @@ void CSmartLineEntity::DrawPieces(CDC* dc, CViewPort* view, std::vector<CPoint3D
             path[std::size_t(stations++)] = p;
         }
     }
-    const auto& factors = SmartLinePulseFactors();
     const bool fillPieces = GetWideLineFill() == 1;
-    std::vector<CPoint3D> piece;
-    for (int k = 0; k < strokes; ++k) {
-        if (IsSmartLineStrokeSkipped(type, k))
-            continue;
-        CPoint3D linkEnd;
-        for (int m = 1; m < stations; ++m) {
-            const CPoint3D a = path[std::size_t(m - 1)];
-            const CPoint3D b = path[std::size_t(m)];
-            double angle = 0.0;
-            VectorAngle(b.x - a.x, b.y - a.y, &angle);
-            const int pieces = width > 0.0 ? int(PointDistance3D(a, b) / width) : 0;
-            if (pieces < 1)
-                continue;
-            if (type == kChain) {
-                if (m > 1)
-                    DrawChainCornerLink(dc, view, linkEnd, a, width / 2, height / 2, 1, 0);
-                DrawChainSegmentLinks(dc, view, a, b, width / 2, height / 2, &linkEnd, 0);
-                if (closed && m == stations - 1)
-                    DrawChainCornerLink(dc, view, linkEnd, path[0], width / 2, height / 2, 1, 0);
-                continue;
+    LaySmartLinePieces(dc, view, type, strokes, path, stations, closed, width, height, 0,
+        [&](int stroke, const std::vector<CPoint3D>& piece, int n) {
+            if (type == kRailroad || (type == kPeople && stroke > 0)) {
+                DrawFilledThick(dc, view, piece, n, type == kRailroad ? 4.0 : 2.0, m_color);
+                return;
             }
-            for (int i = 0; i < pieces; ++i) {
-                const CPoint3D at(
-                    a.x + i * width * std::cos(angle), a.y + i * width * std::sin(angle), 0.0);
-                const double h = type == kPulse
-                    ? height * factors[std::size_t(i % kPulseFactorCount)]
-                    : height;
-                int n = 0;
-                if (!BuildSmartLinePiece(type, k, piece, &n, at, h, width, angle))
-                    continue;
-                if (type == kRailroad || (type == kPeople && k > 0)) {
-                    DrawFilledThick(dc, view, piece, n, type == kRailroad ? 4.0 : 2.0, m_color);
-                    continue;
-                }
-                if (fillPieces
-                    && (type == kStar || type == kLightning || (type == kPeople && k == 0))) {
-                    std::vector<CPoint3D> interior(piece.begin(), piece.begin() + n);
-                    FillInteriorFlat(dc, view, interior, n, kLineType, GetLineStyleValue(1), 0);
-                }
-                DrawClipped(dc, view, piece, n);
+            if (fillPieces
+                && (type == kStar || type == kLightning || (type == kPeople && stroke == 0))) {
+                std::vector<CPoint3D> interior(piece.begin(), piece.begin() + n);
+                FillInteriorFlat(dc, view, interior, n, kLineType, GetLineStyleValue(1), 0);
             }
-        }
-    }
+            DrawClipped(dc, view, piece, n);
+        });
 }
 
 void CSmartLineEntity::FillInterior(CViewPort* view, CDC* dc, int erase)

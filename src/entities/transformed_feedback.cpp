@@ -6,7 +6,6 @@
 #include "geometry/app_context.h"
 #include "geometry/shape_boxes.h"
 #include "geometry/type_codes.h"
-#include "render/edit_previews.h"
 #include "render/matrix_functions.h"
 
 #include <algorithm>
@@ -33,15 +32,13 @@ void DrawFirstSelectedTransformed(
 void DrawCurrentEntityTransformed(
     CDC* dc, CViewPort* view, CKrdDoc& document, const CMatrix4& matrix)
 {
-    DrawEntityTransformed(dc, view, GetEditPreviewServices().GetRememberedEntity(document), matrix);
+    DrawEntityTransformed(dc, view, document.GetRememberedEntity(), matrix);
 }
 
 void DrawHandleEntityTransformed(CDC* dc, CViewPort* view, CKrdDoc& document, const CMatrix4& matrix)
 {
-    const EditPreviewServices& services = GetEditPreviewServices();
-    CEntity* entity = services.GetRememberedEntityFlag(document)
-        ? services.GetRememberedEntity(document)
-        : document.GetHitEntity();
+    CEntity* entity = document.GetRememberedEntityFlag() ? document.GetRememberedEntity()
+                                                         : document.GetHitEntity();
     if (!dc || !entity || !entity->GetUndoCopy())
         return;
     entity->CopyPointsFrom(entity->GetUndoCopyID());

@@ -136,6 +136,10 @@ void CAppContext::UpdateCursor(WORD, int)
 {
 }
 
+void CAppContext::SetCommandRibbonAngle(CKrdDoc&, double)
+{
+}
+
 void CAppContext::ReportCommandFailure()
 {
 }

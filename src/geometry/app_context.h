@@ -318,6 +318,7 @@ struct AppSettings {
     WORD nextCommand = 0;
     int commandBusy = 0;
     int currentSnapCommand = 0; // the running snap mode's command id, 0 for none
+    int printing = 0; // 1 while a print job runs
     int hasWordProcessor = 1;
     std::array<OptionRecord, 8> optionRecords {};
     // Options-sheet page numbers, -1 for a page not offered.
@@ -380,6 +381,13 @@ public:
     virtual BOOL HasMacroRunWindow() const { return FALSE; }
     virtual void RunMacroProgramCommand(WORD command) { (void)command; }
     virtual void PostToMacroRunWindow(WORD command) { (void)command; }
+
+    // The running command's ribbon and macro runs. The angle field of the
+    // document's command ribbon takes `degrees` and the ribbon is repainted;
+    // the plain instance has no ribbons. A macro program runs while its run
+    // dialog is up; the plain instance runs none.
+    virtual void SetCommandRibbonAngle(CKrdDoc& document, double degrees);
+    virtual BOOL IsScriptRunning() const { return FALSE; }
     int GetCommandErrorId() const { return commandErrorId; }
     WORD GetNextCommand() const { return nextCommand; }
     int GetSelectAsCreated() const { return selectAsCreated; }
@@ -641,6 +649,8 @@ public:
     void SetNextCommand(WORD command) { nextCommand = command; }
     void SetCommandBusy(int busy) { commandBusy = busy; }
     int GetCurrentSnapCommand() const { return currentSnapCommand; }
+    BOOL IsPrinting() const { return printing != 0; }
+    void SetPrinting(int flag) { printing = flag; }
     BOOL HasWordProcessor() const { return hasWordProcessor; }
     // The 1-based page of an optional Options-sheet page (0-9), -1 when the
     // page is not offered.

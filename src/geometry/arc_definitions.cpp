@@ -5,7 +5,6 @@
 #include "geometry/arc_points.h"
 #include "geometry/constants.h"
 #include "geometry/ellipse_axes.h"
-#include "geometry/host_services.h"
 #include "geometry/line_intersection.h"
 #include "geometry/point_arrays.h"
 #include "geometry/vector_math.h"

@@ -89,6 +89,17 @@ public:
         return nullptr;
     }
     virtual CRect GetMdiClientRect() const { return CRect(0, 0, 1024, 768); }
+    // The drawing pass. While a redraw runs, the frame's redraw accelerator
+    // table stands in for its own and the frame holds the focus; FALSE puts
+    // back the table and the focus. A pass asked to clears the frame's
+    // redraw flag instead. The progress bar of a print pass covers
+    // done / total x span + start percent of its width.
+    virtual void UseRedrawAccelerators(BOOL redraw) { (void)redraw; }
+    virtual void ClearRedrawFlag() { }
+    virtual void ShowProgress(int done, int total, int startPercent, int span)
+    {
+        (void)done, (void)total, (void)startPercent, (void)span;
+    }
 };
 
 // The main frame every layer asks; null restores the plain instance. Not

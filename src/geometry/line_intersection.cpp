@@ -2,7 +2,7 @@
 // sideways offsets from a line.
 #include "geometry/line_intersection.h"
 
-#include "geometry/host_services.h"
+#include "geometry/app_context.h"
 #include "geometry/point3d.h"
 #include "geometry/point_arrays.h"
 #include "geometry/vector_math.h"
@@ -22,7 +22,7 @@ struct Tolerances {
 // divided by counts as 100 %.
 Tolerances ScreenTolerances()
 {
-    const CViewPort* view = GetGeometryHost().CurrentView();
+    const CViewPort* view = GetAppContext().GetCurrentView();
     double zoom = view ? view->GetZoomFactor() : 1.0;
     if (!(zoom > 0.0) || !std::isfinite(zoom))
         zoom = 1.0;

@@ -1,14 +1,9 @@
 // Placement boxes, fit-to-box and drag transforms, lengths with their unit.
 #include "geometry/placement.h"
 
-#include "geometry/host_services.h"
-
 #include <cmath>
 
 namespace {
-
-constexpr int kCentimetres = 1;
-constexpr int kMillimetres = 2;
 
 CMatrix4 Translation(double x, double y, double z)
 {
@@ -33,24 +28,6 @@ void EqualiseMagnitudes(double* sx, double* sy)
 }
 
 } // namespace
-
-CString FormatLengthWithUnit(double length)
-{
-    CString text;
-    text.Format("%.3f", length);
-    switch (GetGeometryHost().CurrentLengthUnit()) {
-    case kCentimetres:
-        text += "cm";
-        break;
-    case kMillimetres:
-        text += "mm";
-        break;
-    default:
-        text += "\"";
-        break;
-    }
-    return text;
-}
 
 CMatrix4 MakeDragTranslation(const CPoint3D& handle, const CPoint3D* points, int count)
 {

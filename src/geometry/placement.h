@@ -27,10 +27,6 @@ struct PlacementDocument {
     int pictureHeight = 0;
 };
 
-// The length printed with three decimals and the suffix of the current
-// document's unit (host): "cm", "mm", else the inch mark.
-CString FormatLengthWithUnit(double length);
-
 // The translation that takes the document's first drawing handle to the last
 // of the points; the identity for no points.
 CMatrix4 MakeDragTranslation(const CPoint3D& handle, const CPoint3D* points, int count);

@@ -4,7 +4,6 @@
 
 #include "geometry/app_context.h"
 #include "geometry/constants.h"
-#include "geometry/host_services.h"
 #include "geometry/vector_math.h"
 
 #include <cmath>

@@ -1,7 +1,9 @@
 // Box ordering, squaring and stretching, and small point-array routines.
 #include "geometry/shape_boxes.h"
 
+#include "geometry/app_context.h"
 #include "geometry/polygon_tests.h"
+#include "geometry/view_port.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,6 +118,11 @@ void GetBoxCorners(int regularShape, const CPoint3D* box, CPoint3D* min, CPoint3
     min->y = std::min(box[0].y, box[1].y);
     max->x = std::max(box[0].x, box[1].x);
     max->y = std::max(box[0].y, box[1].y);
+}
+
+int CurrentRegularShapeFlag()
+{
+    return ViewPortOf(GetAppContext().GetCurrentView()).GetRegularShapeFlag();
 }
 
 void StretchPointsToBox(

@@ -40,6 +40,8 @@ void GetRegularBoxCorners(const CPoint3D* box, CPoint3D* min, CPoint3D* max);
 // The regular square when regularShape is set, else the box's own (min x,
 // min y) and (max x, max y).
 void GetBoxCorners(int regularShape, const CPoint3D* box, CPoint3D* min, CPoint3D* max);
+// The regular-shape flag of the application's current view; 0 with none.
+int CurrentRegularShapeFlag();
 // Stretches a shape built in the square `box` to width x height, keeping the
 // square's top-left corner. A square of side 0 leaves the points alone.
 void StretchPointsToBox(

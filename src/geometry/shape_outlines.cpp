@@ -4,7 +4,6 @@
 #include "geometry/app_context.h"
 #include "geometry/bezier_arcs.h"
 #include "geometry/constants.h"
-#include "geometry/host_services.h"
 #include "geometry/line_intersection.h"
 #include "geometry/point_arrays.h"
 #include "geometry/shape_boxes.h"
@@ -39,7 +38,7 @@ void Emit(const std::vector<CPoint3D>& points, std::vector<CPoint3D>& out, int* 
 
 void StretchUnlessRegular(std::vector<CPoint3D>& points, const CPoint3D* square, double w, double h)
 {
-    if (!GetGeometryHost().RegularShapeFlag())
+    if (!CurrentRegularShapeFlag())
         StretchPointsToBox(points.data(), static_cast<int>(points.size()), square, w, h);
 }
 
@@ -242,7 +241,7 @@ int GenerateBoxOutline(const CPoint3D* points, int count, std::vector<CPoint3D>&
         RotatePointsAboutOrigin(corners.data(), 4, angle);
     } else {
         CPoint3D min, max;
-        GetBoxCorners(GetGeometryHost().RegularShapeFlag(), points, &min, &max);
+        GetBoxCorners(CurrentRegularShapeFlag(), points, &min, &max);
         corners = { At(min, min.x, max.y), At(min, max.x, max.y), At(min, max.x, min.y), min };
     }
     corners.push_back(corners[0]);

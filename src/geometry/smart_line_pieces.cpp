@@ -5,7 +5,6 @@
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
 #include "geometry/constants.h"
-#include "geometry/host_services.h"
 #include "geometry/shape_boxes.h"
 #include "geometry/shape_outlines.h"
 
@@ -203,7 +202,7 @@ int GenerateLightningBoltPoints(
     CPoint3D box[2] = { corners[0], corners[1] };
     double width = 0.0, height = 0.0;
     NormalizeBox(box, &width, &height);
-    if (GetGeometryHost().RegularShapeFlag()) {
+    if (CurrentRegularShapeFlag()) {
         width = height = (width + height) / 2;
         box[1] = CPoint3D(box[0].x + width, box[0].y - width, box[1].z);
     }

@@ -66,6 +66,15 @@ struct PageSetup {
     int cardPage = 0; // 2 is a card's inside page
 };
 
+// The view's last mouse drag, each value the world distance since the drag
+// started divided by 10.
+struct MouseDrag {
+    bool horizontal = false;
+    double horizontalValue = 0.0;
+    bool vertical = false;
+    double verticalValue = 0.0;
+};
+
 class CViewPort {
 public:
     virtual ~CViewPort() = default;
@@ -199,6 +208,21 @@ public:
     virtual void RedrawEntity(int id) { (void)id; }
     // The screen cursor lies in the view's window.
     virtual BOOL IsScreenCursorInWindow() const { return FALSE; }
+    // Input state. Without a window no key is held and nothing is dragged.
+    // The regular-shape flag, set while Shift is held during a shape
+    // command: 1 keeps shapes square, 0 stretches them to their box.
+    virtual int GetRegularShapeFlag() const { return 0; }
+    // The Ctrl key as of the input the view is handling.
+    virtual BOOL IsControlKeyDown() const { return FALSE; }
+    // The command whose feedback the view drags, 0 while it does not drag.
+    virtual int GetDragCommand() const { return 0; }
+    virtual MouseDrag GetLastDrag() const { return {}; }
+    // Draws the entity at once into the view's window and its off-screen
+    // picture, in the highlight colour when asked; nothing without a window.
+    virtual void DrawEntityInWindow(CEntity& entity, BOOL highlight)
+    {
+        (void)entity, (void)highlight;
+    }
 };
 
 // The view that code running with no view at all (a drawing measured

@@ -4,14 +4,12 @@
 #include "platform/cstring_qt.h"
 #include "platform/dc.h"
 #include "platform/resources.h"
+#include "platform/script_lexer.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -99,17 +97,9 @@ const std::unordered_map<std::string, DWORD>& styleNames()
     return names;
 }
 
-std::string upper(std::string_view s)
-{
-    std::string u(s);
-    std::transform(u.begin(), u.end(), u.begin(),
-        [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
-    return u;
-}
-
 std::optional<ControlClass> classNamed(std::string_view word)
 {
-    const std::string u = upper(word);
+    const std::string u = script::Upper(word);
     if (u == "BUTTON")
         return ControlClass::Button;
     if (u == "EDIT")
@@ -125,141 +115,41 @@ std::optional<ControlClass> classNamed(std::string_view word)
     return std::nullopt;
 }
 
-// Splits one line into words and quoted texts. Throws a message on a text
-// that is not closed or holds an unknown escape.
-struct Token {
-    std::string text;
-    bool quoted = false;
-};
-
-struct ParseError {
-    std::string message;
-};
-
-std::vector<Token> tokenize(std::string_view line)
-{
-    std::vector<Token> tokens;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        const char c = line[i];
-        if (c == ' ' || c == '\t') {
-            ++i;
-            continue;
-        }
-        if (c == '|') {
-            tokens.push_back({ "|", false });
-            ++i;
-            continue;
-        }
-        if (c == '"') {
-            Token t { "", true };
-            ++i;
-            bool closed = false;
-            while (i < line.size()) {
-                const char d = line[i++];
-                if (d == '"') {
-                    closed = true;
-                    break;
-                }
-                if (d != '\\') {
-                    t.text += d;
-                    continue;
-                }
-                if (i == line.size())
-                    break;
-                switch (line[i++]) {
-                case 'n':
-                    t.text += '\n';
-                    break;
-                case 't':
-                    t.text += '\t';
-                    break;
-                case '"':
-                    t.text += '"';
-                    break;
-                case '\\':
-                    t.text += '\\';
-                    break;
-                default:
-                    throw ParseError { "unknown escape in a text" };
-                }
-            }
-            if (!closed)
-                throw ParseError { "a text is not closed with \"" };
-            tokens.push_back(std::move(t));
-            continue;
-        }
-        std::size_t end = i;
-        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '|'
-            && line[end] != '"')
-            ++end;
-        tokens.push_back({ std::string(line.substr(i, end - i)), false });
-        i = end;
-    }
-    return tokens;
-}
-
-long number(const Token& t, const char* what, long lo, long hi)
-{
-    if (t.quoted)
-        throw ParseError { std::string(what) + " must be a number" };
-    std::string_view s = t.text;
-    bool negative = false;
-    if (s.starts_with('-')) {
-        negative = true;
-        s.remove_prefix(1);
-    }
-    int base = 10;
-    if (s.starts_with("0x") || s.starts_with("0X")) {
-        base = 16;
-        s.remove_prefix(2);
-    }
-    long value = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, base);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-        throw ParseError { std::string(what) + " must be a number, not \"" + t.text + "\"" };
-    if (negative)
-        value = -value;
-    if (value < lo || value > hi)
-        throw ParseError { std::string(what) + " is out of range" };
-    return value;
-}
-
 // Style names joined by '|' (or spaces); "NOT name" takes a bit out.
-DWORD styles(const std::vector<Token>& tokens, std::size_t from, DWORD start)
+DWORD styles(const std::vector<script::Token>& tokens, std::size_t from, DWORD start)
 {
     DWORD style = start;
     bool remove = false;
     for (std::size_t i = from; i < tokens.size(); ++i) {
-        const Token& t = tokens[i];
+        const script::Token& t = tokens[i];
         if (!t.quoted && t.text == "|")
             continue;
-        const std::string u = upper(t.text);
+        const std::string u = script::Upper(t.text);
         if (!t.quoted && u == "NOT") {
             remove = true;
             continue;
         }
         DWORD bits = 0;
         if (!t.quoted && (u.starts_with("0X") || (!u.empty() && u[0] >= '0' && u[0] <= '9'))) {
-            bits = DWORD(number(t, "a style", 0, 0xFFFFFFFFL));
+            bits = DWORD(script::Number(t, "a style", 0, 0xFFFFFFFFL));
         } else {
             auto it = styleNames().find(u);
             if (t.quoted || it == styleNames().end())
-                throw ParseError { "unknown style \"" + t.text + "\"" };
+                throw script::Error { "unknown style \"" + t.text + "\"" };
             bits = it->second;
         }
         style = remove ? style & ~bits : style | bits;
         remove = false;
     }
     if (remove)
-        throw ParseError { "NOT must be followed by a style" };
+        throw script::Error { "NOT must be followed by a style" };
     return style;
 }
 
-void expectCount(const std::vector<Token>& tokens, std::size_t n, const char* form)
+void expectCount(const std::vector<script::Token>& tokens, std::size_t n, const char* form)
 {
     if (tokens.size() != n)
-        throw ParseError { std::string("expected ") + form };
+        throw script::Error { std::string("expected ") + form };
 }
 
 } // namespace
@@ -274,36 +164,31 @@ std::optional<DialogTemplate> ParseDialogTemplate(
     std::set<int> ids;
     int lineNo = 0;
     try {
-        while (!text.empty()) {
-            const std::size_t nl = text.find('\n');
-            std::string_view line = text.substr(0, nl);
-            text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+        for (std::string_view line : script::Lines(text)) {
             ++lineNo;
-            if (line.ends_with('\r'))
-                line.remove_suffix(1);
-            const std::vector<Token> tokens = tokenize(line);
+            const std::vector<script::Token> tokens = script::Tokenize(line, script::kDialogLexing);
             if (tokens.empty() || (!tokens[0].quoted && tokens[0].text.starts_with('#')))
                 continue;
             if (tokens[0].quoted)
-                throw ParseError { "a line must start with a keyword or a control class" };
-            const std::string keyword = upper(tokens[0].text);
+                throw script::Error { "a line must start with a keyword or a control class" };
+            const std::string keyword = script::Upper(tokens[0].text);
             const bool header = keyword == "DIALOG" || keyword == "CAPTION" || keyword == "SIZE"
                 || keyword == "FONT" || keyword == "STYLE";
             if (header) {
                 if (!dlg.controls.empty())
-                    throw ParseError { keyword + " must come before the controls" };
+                    throw script::Error { keyword + " must come before the controls" };
                 if (!headers.insert(keyword).second)
-                    throw ParseError { keyword + " is given twice" };
+                    throw script::Error { keyword + " is given twice" };
             } else if (!haveDialog || !haveSize) {
-                throw ParseError { "DIALOG and SIZE must come before the controls" };
+                throw script::Error { "DIALOG and SIZE must come before the controls" };
             }
             if (keyword == "DIALOG") {
                 expectCount(tokens, 2, "DIALOG id-or-name");
                 if (tokens[1].text.empty())
-                    throw ParseError { "the dialog needs an id or a name" };
+                    throw script::Error { "the dialog needs an id or a name" };
                 const char c = tokens[1].text[0];
                 if (c >= '0' && c <= '9') {
-                    dlg.id = int(number(tokens[1], "the dialog id", 1, 0xFFFF));
+                    dlg.id = int(script::Number(tokens[1], "the dialog id", 1, 0xFFFF));
                     dlg.name = CString(std::to_string(dlg.id));
                 } else {
                     dlg.name = CString(tokens[1].text);
@@ -312,94 +197,68 @@ std::optional<DialogTemplate> ParseDialogTemplate(
             } else if (keyword == "CAPTION") {
                 expectCount(tokens, 2, "CAPTION \"text\"");
                 if (!tokens[1].quoted)
-                    throw ParseError { "the caption must be quoted" };
+                    throw script::Error { "the caption must be quoted" };
                 dlg.caption = CString(tokens[1].text);
             } else if (keyword == "SIZE") {
                 expectCount(tokens, 3, "SIZE width height");
-                dlg.cx = int(number(tokens[1], "the width", 1, kMaxDialogUnits));
-                dlg.cy = int(number(tokens[2], "the height", 1, kMaxDialogUnits));
+                dlg.cx = int(script::Number(tokens[1], "the width", 1, kMaxDialogUnits));
+                dlg.cy = int(script::Number(tokens[2], "the height", 1, kMaxDialogUnits));
                 haveSize = true;
             } else if (keyword == "FONT") {
                 expectCount(tokens, 3, "FONT points \"face\"");
-                dlg.pointSize = int(number(tokens[1], "the point size", 1, 72));
+                dlg.pointSize = int(script::Number(tokens[1], "the point size", 1, 72));
                 if (!tokens[2].quoted || tokens[2].text.empty())
-                    throw ParseError { "the font face must be quoted" };
+                    throw script::Error { "the font face must be quoted" };
                 dlg.faceName = CString(tokens[2].text);
             } else if (keyword == "STYLE") {
                 dlg.style = styles(tokens, 1, 0);
             } else if (auto cls = classNamed(keyword)) {
                 if (tokens.size() < 7)
-                    throw ParseError { "expected class id \"text\" x y width height [styles]" };
+                    throw script::Error { "expected class id \"text\" x y width height [styles]" };
                 DialogControlTemplate c;
                 c.cls = *cls;
                 c.line = lineNo;
-                c.id = int(number(tokens[1], "the control id", -1, 0xFFFF));
+                c.id = int(script::Number(tokens[1], "the control id", -1, 0xFFFF));
                 if (!tokens[2].quoted)
-                    throw ParseError { "the control text must be quoted" };
+                    throw script::Error { "the control text must be quoted" };
                 c.text = CString(tokens[2].text);
-                c.x = int(number(tokens[3], "x", -kMaxDialogUnits, kMaxDialogUnits));
-                c.y = int(number(tokens[4], "y", -kMaxDialogUnits, kMaxDialogUnits));
-                c.cx = int(number(tokens[5], "the width", 0, kMaxDialogUnits));
-                c.cy = int(number(tokens[6], "the height", 0, kMaxDialogUnits));
+                c.x = int(script::Number(tokens[3], "x", -kMaxDialogUnits, kMaxDialogUnits));
+                c.y = int(script::Number(tokens[4], "y", -kMaxDialogUnits, kMaxDialogUnits));
+                c.cx = int(script::Number(tokens[5], "the width", 0, kMaxDialogUnits));
+                c.cy = int(script::Number(tokens[6], "the height", 0, kMaxDialogUnits));
                 c.style = styles(tokens, 7, WS_CHILD | WS_VISIBLE);
                 if (c.id != -1 && !ids.insert(c.id).second)
-                    throw ParseError { "control id " + std::to_string(c.id) + " is used twice" };
+                    throw script::Error { "control id " + std::to_string(c.id) + " is used twice" };
                 dlg.controls.push_back(std::move(c));
             } else {
-                throw ParseError { "unknown keyword or control class \"" + tokens[0].text + "\"" };
+                throw script::Error { "unknown keyword or control class \"" + tokens[0].text
+                    + "\"" };
             }
         }
         if (!haveDialog)
-            throw ParseError { "no DIALOG line" };
+            throw script::Error { "no DIALOG line" };
         if (!haveSize)
-            throw ParseError { "no SIZE line" };
-    } catch (const ParseError& e) {
-        error.Format(
-            "Dialog template %s, line %d: %s", source.GetString(), lineNo, e.message.c_str());
+            throw script::Error { "no SIZE line" };
+    } catch (const script::Error& e) {
+        error = script::Message("Dialog template", source, lineNo, e.message);
         return std::nullopt;
     }
     return dlg;
 }
-
-namespace {
-
-std::optional<DialogTemplate> loadNamed(const CString& name)
-{
-    QFile file(QString(kTemplateFolder) + '/' + ToQString(name) + ".dlg");
-    CString error;
-    if (!file.open(QIODevice::ReadOnly)) {
-        error.Format("Dialog template %s is missing.", name.GetString());
-        AfxMessageBox(error, MB_OK | MB_ICONSTOP);
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    auto dlg = ParseDialogTemplate(
-        std::string_view(bytes.constData(), std::size_t(bytes.size())), name, error);
-    if (!dlg)
-        AfxMessageBox(error, MB_OK | MB_ICONSTOP);
-    return dlg;
-}
-
-} // namespace
 
 std::optional<DialogTemplate> LoadDialogTemplate(UINT id)
 {
-    return loadNamed(CString(std::to_string(id)));
+    return LoadDialogTemplate(std::to_string(id).c_str());
 }
 
 std::optional<DialogTemplate> LoadDialogTemplate(const char* name)
 {
-    return loadNamed(CString(name ? name : ""));
+    return script::Load("Dialog template", kTemplateFolder, name, ".dlg", ParseDialogTemplate);
 }
 
 std::vector<CString> DialogTemplateNames()
 {
-    std::vector<CString> names;
-    const QStringList files = QDir(kTemplateFolder).entryList({ "*.dlg" }, QDir::Files);
-    for (const QString& f : files)
-        names.push_back(FromQString(f.chopped(4)));
-    std::sort(names.begin(), names.end());
-    return names;
+    return script::ResourceNames(kTemplateFolder, ".dlg");
 }
 
 CString SubstituteDialogFace(const CString& face)
@@ -408,7 +267,7 @@ CString SubstituteDialogFace(const CString& face)
         "MICROSOFT SANS SERIF", "ARIAL", "TAHOMA", "HELV", "SYSTEM" };
     static const std::set<std::string> serif = { "TIMES NEW ROMAN", "MS SERIF", "TMS RMN" };
     static const std::set<std::string> mono = { "COURIER NEW", "COURIER" };
-    const std::string u = upper(face.str());
+    const std::string u = script::Upper(face.str());
     if (sans.contains(u))
         return "Liberation Sans";
     if (serif.contains(u))

@@ -12,18 +12,27 @@
 
 namespace script {
 
-std::vector<Token> Tokenize(std::string_view line)
+std::vector<Token> Tokenize(std::string_view line, Lexing lexing)
 {
+    const auto separates
+        = [&](char c) { return c == ' ' || c == '\t' || (c == ',' && lexing.commaSeparates); };
+    const auto endsWord
+        = [&](char c) { return separates(c) || c == '"' || (c == '|' && lexing.pipeTokens); };
     std::vector<Token> tokens;
     std::size_t i = 0;
     while (i < line.size()) {
         const char c = line[i];
-        if (c == ' ' || c == '\t' || c == ',') {
+        if (separates(c)) {
             ++i;
             continue;
         }
-        if (c == '#')
+        if (c == '#' && lexing.hashComments)
             break;
+        if (c == '|' && lexing.pipeTokens) {
+            tokens.push_back({ "|", false });
+            ++i;
+            continue;
+        }
         if (c == '"') {
             Token t { "", true };
             ++i;
@@ -63,8 +72,7 @@ std::vector<Token> Tokenize(std::string_view line)
             continue;
         }
         std::size_t end = i;
-        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != ','
-            && line[end] != '"')
+        while (end < line.size() && !endsWord(line[end]))
             ++end;
         tokens.push_back({ std::string(line.substr(i, end - i)), false });
         i = end;

@@ -1,6 +1,6 @@
 // The lexer shared by the small resource scripts (menus, accelerator tables,
-// tool bars): words and quoted texts a line, '#' comments, errors that name
-// the script and the line.
+// tool bars, dialog templates): words and quoted texts a line, errors that
+// name the script and the line.
 #pragma once
 
 #include "platform/cstring.h"
@@ -22,10 +22,21 @@ struct Error {
     std::string message;
 };
 
-// Splits a line into words and "quoted texts" (escapes \" \\ \n \t). A word
-// starting with '#' ends the line. Throws on a text that is not closed or an
+// What sets the scripts' lines apart. The menus, accelerator tables and tool
+// bars separate words by commas too and end a line at a word starting with
+// '#'; the dialog templates join styles with '|', a word of its own, and keep
+// '#' and ',' as parts of words.
+struct Lexing {
+    bool commaSeparates = true;
+    bool hashComments = true;
+    bool pipeTokens = false;
+};
+inline constexpr Lexing kDialogLexing { false, false, true };
+
+// Splits a line into words and "quoted texts" (escapes \" \\ \n \t), with
+// spaces and tabs between them. Throws on a text that is not closed or an
 // unknown escape.
-std::vector<Token> Tokenize(std::string_view line);
+std::vector<Token> Tokenize(std::string_view line, Lexing lexing = {});
 
 std::string Upper(std::string_view s);
 

@@ -4,7 +4,6 @@
 #include "geometry/app_context.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
-#include "geometry/host_services.h"
 #include "geometry/point_arrays.h"
 #include "geometry/shape_outlines.h"
 #include "geometry/type_codes.h"

@@ -6,16 +6,18 @@
 #include "entities/entity.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
+#include "geometry/app_context.h"
+#include "geometry/frame_context.h"
+#include "geometry/view_port.h"
 #include "platform/dc.h"
 #include "platform/escape_watch.h"
+#include "platform/resources.h"
 #include "render/page_boundary.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
-
-const DrawPassServices g_defaults;
-const DrawPassServices* g_services = &g_defaults;
 
 constexpr BYTE kLayerVisible = 2;
 constexpr BYTE kMarkSelected = 1;
@@ -24,6 +26,7 @@ constexpr BYTE kMarkSelectionChanged = 0x40;
 // entity they started with.
 constexpr int kFirstSolidCommand = 10673;
 constexpr int kLastSolidCommand = 10678;
+constexpr UINT kRedrawPrompt = 64069; // "To stop redraw: press Esc"
 
 bool OnVisibleLayer(const CKrdDoc& document, const CEntity* entity)
 {
@@ -52,7 +55,6 @@ int CountEntities(CKrdDoc& document)
 void DrawWalk(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, int selectedOnly,
     int selectionMarks)
 {
-    const DrawPassServices& services = GetDrawPassServices();
     RECT clipRect {};
     if (clip)
         clipRect = RECT { int(clip[0]), int(clip[1]), int(clip[2]), int(clip[3]) };
@@ -75,7 +77,7 @@ void DrawWalk(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, i
         entity->Draw(dc, view, 0, selectionMarks);
         if (printing && total > 0) {
             ++drawn;
-            services.ShowProgress(
+            GetFrameContext().ShowProgress(
                 int(double(drawn - 1) / total * 100), 1000, int(double(drawn) / total * 100), 1);
             // Showing progress may let the view move on.
             CGroup::ForgetDeviceTransform();
@@ -92,120 +94,64 @@ void DrawWalk(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, i
 
 } // namespace
 
-bool DrawPassServices::IsPrintJobRunning() const
-{
-    return false;
-}
-
-bool DrawPassServices::IsMacroRunning() const
-{
-    return false;
-}
-
-bool DrawPassServices::IsPageShown(const CKrdDoc&) const
-{
-    return true;
-}
-
-bool DrawPassServices::IsDrawingToTarget(const CKrdDoc&) const
-{
-    return false;
-}
-
-void DrawPassServices::ClearRegenerateFlag(CKrdDoc&) const
-{
-}
-
-void DrawPassServices::BeginRedrawPrompt() const
-{
-}
-
-void DrawPassServices::EndRedrawPrompt(WORD) const
-{
-}
-
-void DrawPassServices::ClearMainFrameRedrawFlag() const
-{
-}
-
-void DrawPassServices::ShowProgress(int, int, int, int) const
-{
-}
-
-int DrawPassServices::GetDragCommand(const CViewPort*) const
-{
-    return 0;
-}
-
-bool DrawPassServices::IsSelectionDragCommand(int) const
-{
-    return false;
-}
-
-void DrawPassServices::DrawClientItems(CKrdDoc&, CDC*) const
-{
-}
-
-void DrawPassServices::DrawInAllViews(CEntity*, bool) const
-{
-}
-
-bool DrawPassServices::CheckRedrawInterrupt() const
-{
-    return CheckEscapePressed() != FALSE;
-}
-
-void SetDrawPassServices(const DrawPassServices* services)
-{
-    g_services = services ? services : &g_defaults;
-}
-
-const DrawPassServices& GetDrawPassServices()
-{
-    return *g_services;
-}
-
 void DrawDocumentEntities(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, int flags,
     int selectedOnly, int selectionMarks)
 {
     if (!dc)
         return;
-    const DrawPassServices& services = GetDrawPassServices();
-    if (!services.IsPrintJobRunning() && services.IsPageShown(document) && !document.IsCreatedNew())
+    CAppContext& app = GetAppContext();
+    CFrameContext& frame = GetFrameContext();
+    if (!app.IsPrinting() && document.GetShowPage() && !document.IsCreatedNew())
         DrawPageBoundary(dc, view, 1);
     if (!document.HasWalkEntity())
         return;
-    if (services.IsMacroRunning())
+    if (app.IsScriptRunning())
         flags &= ~(kPassShowPrompt | kPassUnused);
     const WORD command = document.GetCurrentCommand();
-    const bool toView = !services.IsPrintJobRunning() && !services.IsDrawingToTarget(document);
-    if (toView && (flags & kPassShowPrompt))
-        services.BeginRedrawPrompt();
-    else if (toView && (flags & kPassClearFrameFlag))
-        services.ClearMainFrameRedrawFlag();
+    const bool toView = !app.IsPrinting() && document.GetOffscreenDrawFlag() == 0;
+    if (toView && (flags & kPassShowPrompt)) {
+        frame.UseRedrawAccelerators(TRUE);
+        CString prompt;
+        LoadString(kRedrawPrompt, prompt);
+        frame.ShowPrompt(0, prompt.GetString());
+    } else if (toView && (flags & kPassClearFrameFlag)) {
+        frame.ClearRedrawFlag();
+    }
     dc->SetBkMode(TRANSPARENT);
 
     DrawWalk(document, dc, view, clip, selectedOnly, selectionMarks);
-    services.ClearRegenerateFlag(document);
+    document.SetRegenerateFlag(0);
     if (!selectionMarks)
         if (CEntity* first = document.GetFirstSelectedEntity())
             first->DrawSelection(dc, view);
-    if (toView && (flags & kPassShowPrompt))
-        services.EndRedrawPrompt(command);
-    services.DrawClientItems(document, dc);
+    if (toView && (flags & kPassShowPrompt)) {
+        frame.UseRedrawAccelerators(FALSE);
+        frame.ShowPrompt(command, nullptr);
+    }
     document.SetCurrentCommand(command);
 }
 
 bool IsHiddenDuringDrag(const CKrdDoc& document, const CViewPort* view, const CEntity* entity)
 {
-    const DrawPassServices& services = GetDrawPassServices();
-    const int command = services.GetDragCommand(view);
+    const int command = ViewPortOf(view).GetDragCommand();
     if (command == 0 || !entity)
         return false;
     if (command >= kFirstSolidCommand && command <= kLastSolidCommand)
         return entity->GetID() == document.GetCommandStartId();
-    if (services.IsSelectionDragCommand(command))
+    if (IsSelectionDragCommand(command))
         return (entity->GetMark() & kMarkSelected) != 0;
+    return false;
+}
+
+bool IsSelectionDragCommand(int command)
+{
+    // Single commands and closed ranges of ids.
+    static constexpr std::pair<int, int> kCommands[] = { { 10038, 10039 }, { 10041, 10041 },
+        { 10299, 10299 }, { 10337, 10337 }, { 10341, 10341 }, { 10388, 10388 }, { 10487, 10510 },
+        { 10625, 10627 }, { 10902, 10903 }, { 10907, 10910 }, { 11172, 11183 } };
+    for (const auto& [first, last] : kCommands)
+        if (command >= first && command <= last)
+            return true;
     return false;
 }
 
@@ -231,19 +177,19 @@ bool RedrawFilterAccepts(const BYTE* filter, int filterSize, const CEntity* enti
 
 void RedrawDocumentEntities(CKrdDoc& document, int mode, const BYTE* filter, int filterSize)
 {
-    const DrawPassServices& services = GetDrawPassServices();
     const CEscapeWatch escape;
     document.BeginEntityWalk(document.GetRootGroup(), FALSE, 0, nullptr, FALSE);
     while (CEntity* entity = document.NextWalkEntity()) {
         if (!OnVisibleLayer(document, entity))
             continue;
-        if (services.CheckRedrawInterrupt())
+        if (CheckEscapePressed())
             break;
         const BYTE type = entity->GetTypeCode();
         if (type == kGroupTypeCode || type > 100
             || !RedrawFilterAccepts(filter, filterSize, entity))
             continue;
-        services.DrawInAllViews(entity, mode == 0);
+        for (CViewPort* view : document.GetViews())
+            view->DrawEntityInWindow(*entity, mode == 0 ? TRUE : FALSE);
     }
     document.EndEntityWalk(nullptr);
 }

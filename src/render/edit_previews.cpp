@@ -1,5 +1,4 @@
-// The edit previews' default settings and the slant, array and stretch
-// previews.
+// The slant, array and stretch previews.
 #include "render/edit_previews.h"
 
 #include "document/krd_doc.h"
@@ -16,9 +15,6 @@
 #include <utility>
 
 namespace {
-
-const EditPreviewServices g_defaults;
-const EditPreviewServices* g_services = &g_defaults;
 
 constexpr double kDegree = 3.1415926535898 / 180.0;
 constexpr double kRotateStep = 0.08726646259971667; // 5 degrees
@@ -57,40 +53,6 @@ CPoint3D Along(const CPoint3D& p, double x, double y, double s)
 }
 
 } // namespace
-
-void EditPreviewServices::ShowRibbonAngle(CKrdDoc&, double) const
-{
-}
-
-CEntity* EditPreviewServices::GetRememberedEntity(CKrdDoc&) const
-{
-    return nullptr;
-}
-
-int EditPreviewServices::GetRememberedEntityFlag(const CKrdDoc&) const
-{
-    return 0;
-}
-
-MouseDrag EditPreviewServices::GetLastDrag(const CViewPort*) const
-{
-    return {};
-}
-
-CPoint3D EditPreviewServices::GetCommandPoint(const CKrdDoc&, int) const
-{
-    return {};
-}
-
-void SetEditPreviewServices(const EditPreviewServices* services)
-{
-    g_services = services ? services : &g_defaults;
-}
-
-const EditPreviewServices& GetEditPreviewServices()
-{
-    return *g_services;
-}
 
 void DrawSlantFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, CPoint3D* points, int count)
 {

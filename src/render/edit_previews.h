@@ -16,40 +16,6 @@ inline constexpr int kCommandRotate = 10171;
 inline constexpr int kCommandFreehandRotate = 10185;
 inline constexpr int kCommandShadow = 10471;
 
-// The view's last mouse drag, each value the world distance since the drag
-// started divided by 10.
-struct MouseDrag {
-    bool horizontal = false;
-    double horizontalValue = 0.0;
-    bool vertical = false;
-    double verticalValue = 0.0;
-};
-
-// What the previews ask of the running command; the slant, rotate and array
-// settings are the application's (CAppContext), the pick, current point and
-// cached pictures the view's (CViewPort). The defaults: no ribbon or drag,
-// no remembered entity, and every point at the origin.
-class EditPreviewServices {
-public:
-    virtual ~EditPreviewServices() = default;
-
-    // The ribbon's angle field, which the Rotate preview fills (the default
-    // has no ribbon).
-    virtual void ShowRibbonAngle(CKrdDoc& document, double value) const;
-    // The entity the running command keeps across its steps, and the flag
-    // that makes the Rotate preview turn it instead of the first selected
-    // entity. The defaults keep none and leave the flag clear.
-    virtual CEntity* GetRememberedEntity(CKrdDoc& document) const;
-    virtual int GetRememberedEntityFlag(const CKrdDoc& document) const;
-    virtual MouseDrag GetLastDrag(const CViewPort* view) const;
-
-    // The running command's point `index`.
-    virtual CPoint3D GetCommandPoint(const CKrdDoc& document, int index) const;
-};
-
-void SetEditPreviewServices(const EditPreviewServices* services);
-const EditPreviewServices& GetEditPreviewServices();
-
 // The document's handle frame mapped onto the handle command's points (at
 // most eight are read); with none it stays where it is.
 void DrawHandleFrameFeedback(

@@ -2,21 +2,21 @@
 #include "render/move_point.h"
 
 #include "document/krd_doc.h"
+#include "entities/draw_entity.h"
 #include "entities/entity.h"
 #include "geometry/app_context.h"
 #include "geometry/point_arrays.h"
 #include "geometry/polygon_tests.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
+#include "geometry/view_port.h"
 #include "render/render_view.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
-
-const MovePointServices g_defaults;
-const MovePointServices* g_services = &g_defaults;
 
 constexpr double kTwoPi = 6.2831853071796;
 constexpr double kPi = 3.1415926535898;
@@ -185,35 +185,6 @@ void MoveBezierAnchor(CEntity* entity, const CPoint3D& target, int i)
 
 } // namespace
 
-bool MovePointServices::IsControlKeyDown() const
-{
-    return false;
-}
-
-std::vector<int> MovePointServices::GetPointHandleList(const CKrdDoc&) const
-{
-    return {};
-}
-
-bool MovePointServices::HasArrowheads(const CEntity*) const
-{
-    return false;
-}
-
-void MovePointServices::SetArrowheadSizeFromPoint(CEntity*, const CPoint3D&, CDC*, CViewPort*) const
-{
-}
-
-void SetMovePointServices(const MovePointServices* services)
-{
-    g_services = services ? services : &g_defaults;
-}
-
-const MovePointServices& GetMovePointServices()
-{
-    return *g_services;
-}
-
 void ConstrainShapePoint(CViewPort* view, CEntity* entity, CPoint3D& target, int index)
 {
     std::vector<CPoint3D> p = PointsOf(entity);
@@ -241,14 +212,13 @@ void ConstrainShapePoint(CViewPort* view, CEntity* entity, CPoint3D& target, int
 
 void ApplyPointMove(CEntity* entity, const CPoint3D& target, int index, int, CViewPort* view)
 {
-    const MovePointServices& services = GetMovePointServices();
     if (!GetAppContext().GetPointSelectMode()) {
         CPoint3D moved = target;
         ConstrainShapePoint(view, entity, moved, index);
         const int type = entity->GetTypeCode();
         if (type != kStarType && type != kClockType)
             SetPoint(entity, index, moved);
-    } else if (services.IsControlKeyDown() || entity->GetTypeCode() != kNewBezierType) {
+    } else if (ViewPortOf(view).IsControlKeyDown() || entity->GetTypeCode() != kNewBezierType) {
         SetPoint(entity, index, target);
     } else {
         MoveBezierAnchor(entity, target, index);
@@ -278,7 +248,7 @@ void MoveListedPoints(CKrdDoc& document, CEntity* entity, const CPoint3D& oldPoi
         return;
     const double dx = p[index].x - oldPoint.x, dy = p[index].y - oldPoint.y,
                  dz = p[index].z - oldPoint.z;
-    for (int k : GetMovePointServices().GetPointHandleList(document)) {
+    for (int k : std::as_const(document).GetSelectedPointIndices()) {
         if (k == index || k < 0 || k >= int(p.size()))
             continue;
         const CPoint3D moved(p[k].x + dx, p[k].y + dy, p[k].z + dz);
@@ -292,9 +262,9 @@ void DrawMovePointFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, const CP
     CEntity* entity = document.GetEntity(hit.id);
     if (!entity)
         return;
-    const MovePointServices& services = GetMovePointServices();
-    if (hit.index == entity->GetPointCount() && services.HasArrowheads(entity)) {
-        services.SetArrowheadSizeFromPoint(entity, target, dc, view);
+    if (hit.index == entity->GetPointCount() && entity->HasArrowheads()) {
+        if (auto* drawn = dynamic_cast<CDrawEntity*>(entity))
+            drawn->SetArrowheadSizeFromPoint(dc, view, target.x, target.y);
         return;
     }
     if (hit.index < 0 || hit.index >= entity->GetPointCount())
@@ -303,7 +273,7 @@ void DrawMovePointFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, const CP
     CPoint3D oldPoint;
     entity->GetPoints(&oldPoint, 1, hit.index);
     MoveEntityPoint(view, target, entity, hit.kind, hit.index);
-    const std::vector<int> listed = services.GetPointHandleList(document);
+    const std::vector<int>& listed = document.GetSelectedPointIndices();
     if (std::find(listed.begin(), listed.end(), hit.index) != listed.end())
         MoveListedPoints(document, entity, oldPoint, hit.index);
     entity->DrawOutline(dc, view, 0);

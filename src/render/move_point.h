@@ -14,25 +14,6 @@ class CViewPort;
 
 inline constexpr int kCommandMovePoint = 10388;
 
-// What the rules ask of the keyboard, the document's point editing and the
-// entity classes (the point-select mode is the application's). The defaults:
-// Ctrl up, no listed points, no arrowheads.
-class MovePointServices {
-public:
-    virtual ~MovePointServices() = default;
-
-    virtual bool IsControlKeyDown() const;
-    // The indexes of the entity's points selected together.
-    virtual std::vector<int> GetPointHandleList(const CKrdDoc& document) const;
-    virtual bool HasArrowheads(const CEntity* entity) const;
-    // CDrawEntity::SetArrowheadSizeFromPoint: resizes and draws the heads.
-    virtual void SetArrowheadSizeFromPoint(
-        CEntity* entity, const CPoint3D& target, CDC* dc, CViewPort* view) const;
-};
-
-void SetMovePointServices(const MovePointServices* services);
-const MovePointServices& GetMovePointServices();
-
 // The preview: restores the last-hit entity from its saved copy, moves the
 // hit point to `target` and draws the outline.
 void DrawMovePointFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D& target);

@@ -423,6 +423,47 @@ int DrawCustomSmartLine(
     return 1;
 }
 
+void LaySmartLinePieces(CDC* dc, const CViewPort* view, int type, int strokes,
+    const std::vector<CPoint3D>& path, int stations, bool closed, double width, double height,
+    int flat,
+    const std::function<void(int stroke, const std::vector<CPoint3D>& piece, int count)>& draw)
+{
+    const auto& factors = SmartLinePulseFactors();
+    std::vector<CPoint3D> piece;
+    for (int s = 0; s < strokes; ++s) {
+        if (IsSmartLineStrokeSkipped(type, s))
+            continue;
+        CPoint3D linkEnd;
+        for (int m = 1; m < stations; ++m) {
+            const CPoint3D a = path[std::size_t(m - 1)];
+            const CPoint3D b = path[std::size_t(m)];
+            double angle = 0.0;
+            VectorAngle(b.x - a.x, b.y - a.y, &angle);
+            const int pieces = width > 0.0 ? int(PointDistance3D(a, b) / width) : 0;
+            if (pieces < 1)
+                continue;
+            if (type == kChain) {
+                if (m > 1)
+                    DrawChainCornerLink(dc, view, linkEnd, a, width / 2, height / 2, 1, flat);
+                DrawChainSegmentLinks(dc, view, a, b, width / 2, height / 2, &linkEnd, flat);
+                if (closed && m == stations - 1)
+                    DrawChainCornerLink(dc, view, linkEnd, path[0], width / 2, height / 2, 1, flat);
+                continue;
+            }
+            for (int k = 0; k < pieces; ++k) {
+                const CPoint3D at(
+                    a.x + k * width * std::cos(angle), a.y + k * width * std::sin(angle), 0.0);
+                const double h = type == kPulse
+                    ? height * factors[std::size_t(k % kPulseFactorCount)]
+                    : height;
+                int count = 0;
+                if (BuildSmartLinePiece(type, s, piece, &count, at, h, width, angle))
+                    draw(s, piece, count);
+            }
+        }
+    }
+}
+
 int DrawSmartLine(int type, int entityType, const CPoint3D* points, int count, CViewPort* view,
     CDC* dc, double scale, int /*spare*/, int flat)
 {
@@ -459,43 +500,15 @@ int DrawSmartLine(int type, int entityType, const CPoint3D* points, int count, C
     const int stations = ThinToStations(path, n, w);
     int strokes = 1;
     GetSmartLineStrokeCount(type, &strokes);
-    const auto& factors = SmartLinePulseFactors();
-    std::vector<CPoint3D> piece;
-    for (int s = 0; s < strokes && type != kRoad; ++s) {
-        if (IsSmartLineStrokeSkipped(type, s))
-            continue;
-        CPoint3D linkEnd;
-        for (int m = 1; m < stations; ++m) {
-            const CPoint3D a = path[std::size_t(m - 1)];
-            const CPoint3D b = path[std::size_t(m)];
-            double angle = 0.0;
-            VectorAngle(b.x - a.x, b.y - a.y, &angle);
-            const int pieces = w > 0.0 ? int(PointDistance3D(a, b) / w) : 0;
-            if (pieces < 1)
-                continue;
-            if (type == kChain) {
-                if (m > 1)
-                    DrawChainCornerLink(dc, view, linkEnd, a, w / 2, h / 2, 1, flat);
-                DrawChainSegmentLinks(dc, view, a, b, w / 2, h / 2, &linkEnd, flat);
-                if (closed && m == stations - 1)
-                    DrawChainCornerLink(dc, view, linkEnd, path[0], w / 2, h / 2, 1, flat);
-                continue;
-            }
-            for (int k = 0; k < pieces; ++k) {
-                const CPoint3D at(
-                    a.x + k * w * std::cos(angle), a.y + k * w * std::sin(angle), 0.0);
-                const double height
-                    = type == kPulse ? h * factors[std::size_t(k % kPulseFactorCount)] : h;
-                int pieceCount = 0;
-                if (!BuildSmartLinePiece(type, s, piece, &pieceCount, at, height, w, angle))
-                    continue;
-                if (type == kRailroad)
-                    settings.lineThickness = 0.25;
-                if (type == kPeople && s >= 1)
-                    settings.lineThickness = 1.0;
-                Draw(dc, view, piece, pieceCount);
-            }
-        }
-    }
+    if (type == kRoad)
+        return 1;
+    LaySmartLinePieces(dc, view, type, strokes, path, stations, closed, w, h, flat,
+        [&](int stroke, const std::vector<CPoint3D>& piece, int pieceCount) {
+            if (type == kRailroad)
+                settings.lineThickness = 0.25;
+            if (type == kPeople && stroke >= 1)
+                settings.lineThickness = 1.0;
+            Draw(dc, view, piece, pieceCount);
+        });
     return 1;
 }

@@ -5,6 +5,7 @@
 
 #include "geometry/point3d.h"
 
+#include <functional>
 #include <vector>
 
 class CDC;
@@ -48,6 +49,17 @@ int DrawChainSegmentLinks(CDC* dc, const CViewPort* view, CPoint3D start, CPoint
 // The link joining two stretches, centred between `from` and `to`.
 int DrawChainCornerLink(CDC* dc, const CViewPort* view, CPoint3D from, CPoint3D to,
     double halfLength, double halfHeight, int upright, int flat);
+
+// The pieces of a built-in type along the stations path[0..stations), each
+// a pattern width on from the one before: per stroke and stretch as many
+// pieces as fit, each built at its place (a pulse's height scaled piece by
+// piece) and handed to `draw` with its stroke. A chain's links are drawn
+// here instead (upright by turns unless `flat`), joined at the corners and,
+// on a closed path, back to the start.
+void LaySmartLinePieces(CDC* dc, const CViewPort* view, int type, int strokes,
+    const std::vector<CPoint3D>& path, int stations, bool closed, double width, double height,
+    int flat,
+    const std::function<void(int stroke, const std::vector<CPoint3D>& piece, int count)>& draw);
 
 // The working copy of the custom pattern placed at `position` and turned by
 // `angle`, ready to draw; it and the spare copy it is restored from stay in

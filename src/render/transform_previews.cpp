@@ -49,7 +49,6 @@ void DrawConstructionLine(CDC* dc, CViewPort* view, const CPoint3D& from, const 
 
 void DrawAnglePreview(CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D* points)
 {
-    const EditPreviewServices& services = GetEditPreviewServices();
     const CPoint3D c = document.GetRotationCenter();
     DrawConstructionLine(dc, view, c, points[1]);
     double to = 0.0, from = 0.0;
@@ -57,8 +56,8 @@ void DrawAnglePreview(CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3
     VectorAngle(points[0].x - c.x, points[0].y - c.y, &from);
     const double angle = SnapRotateAngle(to - from);
     const CMatrix4 turn = RotationZAboutPoint(c, angle);
-    if (services.GetRememberedEntityFlag(document))
-        DrawEntityTransformed(dc, view, services.GetRememberedEntity(document), turn);
+    if (document.GetRememberedEntityFlag())
+        DrawEntityTransformed(dc, view, document.GetRememberedEntity(), turn);
     else
         DrawFirstSelectedTransformed(dc, view, document, turn);
 
@@ -67,7 +66,7 @@ void DrawAnglePreview(CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3
     const double degrees = shown * kRadiansToDegrees;
     CAppContext& app = GetAppContext();
     app.SetRotateAngle(degrees);
-    services.ShowRibbonAngle(document, app.IsMathematicalAngle() ? degrees : -degrees);
+    app.SetCommandRibbonAngle(document, app.IsMathematicalAngle() ? degrees : -degrees);
 }
 
 // The outline where it is now; the group then turns for the next call.
@@ -78,7 +77,7 @@ void DrawFreehandPreview(CDC* dc, CViewPort* view, CKrdDoc& document)
         return;
     first->DrawOutline(dc, view, 0);
     auto* group = dynamic_cast<CGroup*>(first);
-    const MouseDrag drag = GetEditPreviewServices().GetLastDrag(view);
+    const MouseDrag drag = ViewPortOf(view).GetLastDrag();
     if (!group || !(drag.vertical || drag.horizontal))
         return;
     double angles[3] = { group->GetRotation(0), group->GetRotation(1), group->GetRotation(2) };
@@ -161,7 +160,6 @@ void DrawEffectFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, CPoint3D* p
 {
     if (!dc || !points || count < 1)
         return;
-    const EditPreviewServices& services = GetEditPreviewServices();
     int id = ViewPortOf(view).PickEntity(points[0], kEffectKinds, kPickFlags, kPickTolerance);
     const CEntity* entity = id > 0 ? document.GetEntity(id) : nullptr;
     while (entity && entity->GetTypeCode() >= kFirstGroupType)
@@ -176,7 +174,8 @@ void DrawEffectFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, CPoint3D* p
     points[3] = { low.x, high.y, low.z };
 
     const CPoint3D current = ViewPortOf(view).GetCurrentPoint();
-    const CPoint3D start = services.GetCommandPoint(document, 0);
+    CPoint3D start;
+    document.GetCommandPoint(&start, 0);
     const float ox = float(current.x - start.x), oy = float(current.y - start.y);
     const int scaled
         = document.GetCurrentCommand() == kCommandShadow ? 0 : GetAppContext().Get3DEffectOption();

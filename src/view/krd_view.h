@@ -80,6 +80,15 @@ public:
     CRect GetScrollBitmapRect() const override { return m_scrollBitmapRect; }
     // The client rectangle, set by the window when it is sized.
     void SetClientRect(const CRect& rect) { m_clientRect = rect; }
+    // Input state: the regular-shape flag and the drag, which the window's
+    // input handling sets; the Ctrl key from the keyboard state.
+    int GetRegularShapeFlag() const override { return m_regularShape; }
+    void SetRegularShapeFlag(int flag) { m_regularShape = flag; }
+    BOOL IsControlKeyDown() const override;
+    int GetDragCommand() const override { return m_dragCommand; }
+    void SetDragCommand(int command) { m_dragCommand = command; }
+    MouseDrag GetLastDrag() const override { return m_lastDrag; }
+    void SetLastDrag(const MouseDrag& drag) { m_lastDrag = drag; }
 
     // Client POINTs (scrolled by the view's scroll position) to world, z 0.
     int ClientPointsToWorld(const POINT* in, CPoint3D* out, int n) const;
@@ -222,6 +231,9 @@ private:
     int m_lock[kLockCount] = {};
     WORD m_pendingCommand = 0;
     int m_tileIndex = -1;
+    int m_regularShape = 0;
+    int m_dragCommand = 0;
+    MouseDrag m_lastDrag;
 
     // Record 0 holds the view the last Zoom Previous replaced; 1..count
     // the history, the newest at count.

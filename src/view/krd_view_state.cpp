@@ -4,6 +4,7 @@
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "platform/gdi_objects.h"
+#include "platform/messages.h"
 
 #include <cmath>
 
@@ -87,6 +88,11 @@ BOOL CKrdView::HitTestWideLine(CEntity& entity, CPoint point)
     return entity.IsWideLine(this) && entity.HitTestWideLine(CPoint3D(point.x, point.y, 0.0), this)
         ? TRUE
         : FALSE;
+}
+
+BOOL CKrdView::IsControlKeyDown() const
+{
+    return GetKeyState(VK_CONTROL) < 0 ? TRUE : FALSE;
 }
 
 void CKrdView::SetScrollBitmapRect(int left, int top, int right, int bottom)

@@ -1,5 +1,6 @@
 // Drawing settings read from ZTDEF.INI and the program profile.
 #include "document/krd_doc.h"
+#include "document/length_text.h"
 #include "document/material_table.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -170,4 +171,33 @@ TEST(Materials, ANewDrawingTakesGeneralFromTheMaterialTable)
     CKrdDoc doc;
     EXPECT_EQ(doc.GetCurrentMaterial(), 10);
     FreeMaterialTable();
+}
+
+// A length carries the suffix of the application's active document's unit.
+TEST(LengthWithUnit, ThreeDecimalsAndTheActiveDocumentsSuffix)
+{
+    const struct {
+        int unit;
+        double length;
+        const char* text;
+    } cases[] = {
+        { 2, 2.5, "2.500mm" },
+        { 1, 2.5, "2.500cm" },
+        { 0, 2.5, "2.500\"" },
+        { 3, -1.23456, "-1.235\"" },
+        { 1, 1234567.0, "1234567.000cm" },
+    };
+    TestAppContext app;
+    CKrdDoc document;
+    app.activeDocument = &document;
+    for (const auto& c : cases) {
+        document.SetLengthUnit(c.unit);
+        EXPECT_STREQ(FormatLengthWithUnit(c.length).GetString(), c.text) << "unit " << c.unit;
+    }
+}
+
+TEST(LengthWithUnit, WithoutADocumentTheSuffixIsTheInchMark)
+{
+    TestAppContext app;
+    EXPECT_STREQ(FormatLengthWithUnit(0.0).GetString(), "0.000\"");
 }

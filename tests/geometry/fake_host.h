@@ -1,18 +1,14 @@
-// A geometry host with settable answers, installed for the lifetime of a test.
+// An application whose current view has settable answers, installed for the
+// lifetime of a test.
 #pragma once
 
-#include "geometry/host_services.h"
-
+#include "../support/test_app_context.h"
 #include "../support/test_view_port.h"
 
-class FakeGeometryHost : public GeometryHost {
+class FakeCurrentView {
 public:
-    FakeGeometryHost() { SetGeometryHost(this); }
-    ~FakeGeometryHost() override { SetGeometryHost(nullptr); }
-    FakeGeometryHost(const FakeGeometryHost&) = delete;
-    FakeGeometryHost& operator=(const FakeGeometryHost&) = delete;
+    FakeCurrentView() { app.currentView = &view; }
 
-    const CViewPort* CurrentView() const override { return &view; }
-
+    TestAppContext app;
     TestViewPort view; // the current view
 };

@@ -82,7 +82,7 @@ TEST(IntersectLines2D, TolerancesShrinkAsTheViewZoomsIn)
 {
     const Segments nearEnd { 0, 0, 1, 0, 1.03, -1, 1.03, 1 };
     const Segments nearlyCollinear { 0, 0, 2, 0, 1, 0.005, 3, 0.005 };
-    FakeGeometryHost host;
+    FakeCurrentView host;
     EXPECT_EQ(Intersect(nearEnd, 0).code, 1 | 4);
     EXPECT_EQ(Intersect(nearlyCollinear, 1).code, -(1 | 4 | 8));
     host.view.zoom = 10.0;

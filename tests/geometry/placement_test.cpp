@@ -1,6 +1,5 @@
-// Placement boxes, fit-to-box and drag transforms, lengths with their unit
-// suffix and the smart line pattern sizes.
-#include "geometry/host_services.h"
+// Placement boxes, fit-to-box and drag transforms and the smart line
+// pattern sizes.
 #include "geometry/placement.h"
 #include "geometry/smart_line_size.h"
 
@@ -10,22 +9,6 @@
 #include <string>
 
 namespace {
-
-class UnitHost : public GeometryHost {
-public:
-    explicit UnitHost(int unit)
-        : m_unit(unit)
-    {
-        SetGeometryHost(this);
-    }
-    ~UnitHost() override { SetGeometryHost(nullptr); }
-    UnitHost(const UnitHost&) = delete;
-    UnitHost& operator=(const UnitHost&) = delete;
-    int CurrentLengthUnit() const override { return m_unit; }
-
-private:
-    int m_unit;
-};
 
 // A plain 2-D view: device x = ox + zoom x, device y = oy - zoom y, rounded.
 class ZoomView : public DeviceMapping {
@@ -61,30 +44,6 @@ CPoint3D Apply(const CMatrix4& m, CPoint3D p)
 {
     p.flag = 1.0;
     return m * p;
-}
-
-TEST(LengthWithUnit, ThreeDecimalsAndTheDocumentsSuffix)
-{
-    const struct {
-        int unit;
-        double length;
-        const char* text;
-    } cases[] = {
-        { 2, 2.5, "2.500mm" },
-        { 1, 2.5, "2.500cm" },
-        { 0, 2.5, "2.500\"" },
-        { 3, -1.23456, "-1.235\"" },
-        { 1, 1234567.0, "1234567.000cm" },
-    };
-    for (const auto& c : cases) {
-        UnitHost host(c.unit);
-        EXPECT_STREQ(FormatLengthWithUnit(c.length).GetString(), c.text);
-    }
-}
-
-TEST(LengthWithUnit, WithoutADocumentTheSuffixIsTheInchMark)
-{
-    EXPECT_STREQ(FormatLengthWithUnit(0.0).GetString(), "0.000\"");
 }
 
 TEST(DragTranslation, MovesTheHandleToTheLastPointInThePlane)

@@ -1,7 +1,6 @@
 // Each ready-made shape drawn from two points with plain aliased QPainter
 // lines and compared pixel for pixel with a small expected image.
 #include "geometry/curved_shapes.h"
-#include "geometry/host_services.h"
 #include "geometry/shape_outlines.h"
 #include "geometry/spline_points.h"
 
@@ -89,12 +88,6 @@ void ExpectImage(const QImage& actual, const std::string& name)
     ADD_FAILURE() << name << " differs from its expected image; see " << name << ".actual.png";
 }
 
-class StretchedShapes : public GeometryHost {
-public:
-    StretchedShapes() { SetGeometryHost(this); }
-    ~StretchedShapes() override { SetGeometryHost(nullptr); }
-};
-
 // The box every shape but the moon (whose arcs reach past its box) is drawn
 // in, 36 wide and 32 high, top-left corner first as the shape commands pass it.
 const Points kBox = { { 2, 38, 0 }, { 38, 6, 0 } };
@@ -120,7 +113,7 @@ std::vector<Piece> Rays()
 
 TEST_F(ShapeImages, EachShapeFromTwoPoints)
 {
-    StretchedShapes host;
+    // No current view: shapes stretch to their box.
     const auto box = [](CPoint3D* corners, Points& out, int* count) {
         return GenerateBoxOutline(corners, 2, out, count);
     };

@@ -3,9 +3,9 @@
 // the shapes' geometry (pentagram chords, tangents from the heart's tip, lobe
 // circle crossings) rather than from the steps the code takes.
 #include "../support/test_app_context.h"
+#include "../support/test_view_port.h"
 #include "geometry/bezier_arcs.h"
 #include "geometry/curved_shapes.h"
-#include "geometry/host_services.h"
 #include "geometry/shape_outlines.h"
 
 #include <gtest/gtest.h>
@@ -17,20 +17,19 @@ namespace {
 
 using Points = std::vector<CPoint3D>;
 
-class ShapeHost : public GeometryHost {
+// The star settings and a current view whose regular-shape flag is given.
+class ShapeHost {
 public:
     ShapeHost(int regular, int starPoints)
-        : m_regular(regular)
     {
+        m_view.regularShape = regular;
         m_app.starPointCount = starPoints;
-        SetGeometryHost(this);
+        m_app.currentView = &m_view;
     }
-    ~ShapeHost() override { SetGeometryHost(nullptr); }
-    int RegularShapeFlag() const override { return m_regular; }
 
 private:
+    TestViewPort m_view;
     TestAppContext m_app;
-    int m_regular;
 };
 
 void ExpectOutline(const Points& out, int count, const Points& expected, double tolerance)

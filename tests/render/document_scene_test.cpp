@@ -49,11 +49,6 @@ public:
     int GetFillWideLine() const override { return document && document->GetFillWideLine() ? 1 : 0; }
 };
 
-class NoPageServices : public DrawPassServices {
-public:
-    bool IsPageShown(const CKrdDoc&) const override { return false; }
-};
-
 struct Ink {
     int count = 0;
     QRect box;
@@ -83,7 +78,7 @@ protected:
         ThickLineEndCaps() = kStartCap | kEndCap;
         view.document = &doc;
         doc.SetActiveView(&view);
-        SetDrawPassServices(&services);
+        doc.SetShowPage(0);
         settings.currentFillMode = 0;
         doc.SetCurrentLayer(1);
         AddThinLines();
@@ -98,11 +93,7 @@ protected:
         doc.SetLayerFlags(1, 3);
         doc.SetLayerFlags(kHiddenLayer, 1);
     }
-    void TearDown() override
-    {
-        SetDrawPassServices(nullptr);
-        CurrentLineSettings() = LineSettings {};
-    }
+    void TearDown() override { CurrentLineSettings() = LineSettings {}; }
 
     CEntity* Newest() { return doc.GetEntity(doc.GetNextEntityID() - 1); }
     static void Prepare(CDrawEntity& params, BYTE type, COLORREF color, int count)
@@ -296,7 +287,6 @@ protected:
     TestAppContext settings;
     // Identity matrices: world to device 1:1.
     DocumentView view;
-    NoPageServices services;
     CKrdDoc doc;
     CGroup* group = nullptr;
     // Every entity on a visible layer, group members in place of the group.

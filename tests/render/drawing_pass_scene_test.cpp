@@ -55,12 +55,6 @@ public:
     }
 };
 
-// Shows no page, so that only the entities ink the picture.
-class NoPageServices : public DrawPassServices {
-public:
-    bool IsPageShown(const CKrdDoc&) const override { return false; }
-};
-
 // One entity per cell, row by row: red diagonal lines and blue boxes on layer 1,
 // green lines on the hidden layer 2, and every seventh entity selected.
 class DrawingPassSceneTest : public render_test::RenderTest {
@@ -68,18 +62,13 @@ protected:
     void SetUp() override
     {
         RenderTest::SetUp();
-        SetDrawPassServices(&services);
+        // No page, so that only the entities ink the picture.
+        doc.SetShowPage(0);
         doc.SetLayerFlags(1, 2);
         doc.SetLayerFlags(2, 0);
         for (int i = 0; i < kColumns * kRows; ++i)
             AddCell(i);
     }
-    void TearDown() override
-    {
-        SetDrawPassServices(nullptr);
-        RenderTest::TearDown();
-    }
-
     void AddCell(int i)
     {
         const double x = i % kColumns * kCell, y = i / kColumns * kCell;
@@ -110,7 +99,6 @@ protected:
         return counts;
     }
 
-    NoPageServices services;
     CKrdDoc doc;
 };
 

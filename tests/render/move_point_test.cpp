@@ -22,27 +22,8 @@ public:
     int closed = 0;
 };
 
-class TestMoveServices : public MovePointServices {
-public:
-    bool control = false;
-    std::vector<int> listed;
-    bool IsControlKeyDown() const override { return control; }
-    std::vector<int> GetPointHandleList(const CKrdDoc&) const override { return listed; }
-};
-
 class MovePointTest : public render_test::RenderTest {
 protected:
-    void SetUp() override
-    {
-        RenderTest::SetUp();
-        SetMovePointServices(&services);
-    }
-    void TearDown() override
-    {
-        SetMovePointServices(nullptr);
-        RenderTest::TearDown();
-    }
-
     CTestEntity* Add(int type, std::vector<CPoint3D> points)
     {
         CTestEntity* e = AddTestEntity(doc, nullptr);
@@ -68,7 +49,6 @@ protected:
         return p;
     }
 
-    TestMoveServices services;
     TestAppContext app;
     CKrdDoc doc;
 };
@@ -103,7 +83,7 @@ TEST_F(MovePointTest, CancelPutsTheEntityBack)
 TEST_F(MovePointTest, ListedPointsMoveAlongOnce)
 {
     app.pointSelect = 1;
-    services.listed = { 1, 2 };
+    doc.GetSelectedPointIndices() = { 1, 2 };
     CTestEntity* e = Start(1, kPolyline, 1);
     Canvas canvas;
     for (int i = 0; i < 3; ++i)
@@ -184,9 +164,9 @@ TEST_F(MovePointTest, BezierAnchorCarriesItsHandles)
     app.pointSelect = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        services.control = c.control;
+        view.controlDown = c.control ? TRUE : FALSE;
         CTestEntity* e = Add(91, curve);
-        MoveEntityPoint(nullptr, c.target, e, 6, c.index);
+        MoveEntityPoint(&view, c.target, e, 6, c.index);
         std::vector<CPoint3D> expected = curve;
         for (std::size_t i = 0; i < curve.size(); ++i)
             expected[i].x += 5 * c.moved[i];

@@ -41,21 +41,14 @@ QRect BoxOf(const QImage& image, QRgb colour)
 // The application's rotation angle before a preview sets it.
 constexpr double kUntouched = -1e9;
 
-// Records what the previews report and answers with the test's values;
-// what they ask of the view the test view answers.
-class TestSettings : public EditPreviewServices {
+// Records the angles the previews put into the command ribbon.
+class RibbonApp : public TestAppContext {
 public:
-    mutable std::vector<double> ribbonAngles;
-    CEntity* remembered = nullptr;
-    int rememberedFlag = 0;
-    MouseDrag drag;
-    CPoint3D commandPoint;
-
-    void ShowRibbonAngle(CKrdDoc&, double value) const override { ribbonAngles.push_back(value); }
-    CEntity* GetRememberedEntity(CKrdDoc&) const override { return remembered; }
-    int GetRememberedEntityFlag(const CKrdDoc&) const override { return rememberedFlag; }
-    MouseDrag GetLastDrag(const CViewPort*) const override { return drag; }
-    CPoint3D GetCommandPoint(const CKrdDoc&, int) const override { return commandPoint; }
+    std::vector<double> ribbonAngles;
+    void SetCommandRibbonAngle(CKrdDoc&, double degrees) override
+    {
+        ribbonAngles.push_back(degrees);
+    }
 };
 
 class TransformPreviewTest : public render_test::RenderTest {
@@ -63,7 +56,6 @@ protected:
     void SetUp() override
     {
         RenderTest::SetUp();
-        SetEditPreviewServices(&settings);
         app.rotateAngle = kUntouched;
         doc.SetActiveView(&view);
         CHandleRecord& record = *doc.GetHandlePoints();
@@ -76,11 +68,6 @@ protected:
         entity = AddLine({ 20, 20, 0 }, { 60, 20, 0 });
         Select(entity);
         StartCommand(kCommandRotate);
-    }
-    void TearDown() override
-    {
-        SetEditPreviewServices(nullptr);
-        RenderTest::TearDown();
     }
     CEntity* AddLine(CPoint3D from, CPoint3D to, bool saved = true)
     {
@@ -101,6 +88,14 @@ protected:
         doc.SetCurrentCommand(WORD(command));
         doc.PushCommandRecord(WORD(command), 0);
         doc.AddCommandPoint({ 0, 0, 0 });
+        // The command keeps no entity of its own.
+        doc.SetRememberedEntityFlag(0);
+    }
+    // The entity the command keeps, and the flag that the previews work on it.
+    void Remember(CEntity* kept)
+    {
+        doc.SetRememberedEntityID(kept ? kept->GetID() : -1);
+        doc.SetRememberedEntityFlag(1);
     }
     // Points 0 and 1 at these angles (degrees) and 50 from the origin.
     static std::vector<CPoint3D> Turn(double from, double to)
@@ -109,8 +104,7 @@ protected:
             { 50 * std::cos(to * kDegree), 50 * std::sin(to * kDegree), 0 } };
     }
 
-    TestSettings settings;
-    TestAppContext app;
+    RibbonApp app;
     CKrdDoc doc;
     CEntity* entity = nullptr;
 };
@@ -201,15 +195,15 @@ TEST_F(TransformPreviewTest, RotateSnapsTheTurnAndReportsTheAngle)
         entity->SetAngle(c.ownAngle);
         app.SetMathematicalAngle(c.mathematical ? 1 : 0);
         app.rotateAngle = kUntouched;
-        settings.ribbonAngles.clear();
+        app.ribbonAngles.clear();
         Canvas canvas(200, 120);
         CPoint3D points[2]
             = { { 50 * std::cos(c.from * kDegree), 50 * std::sin(c.from * kDegree), 0 },
                   { 50 * std::cos(c.to * kDegree), 50 * std::sin(c.to * kDegree), 0 } };
         DrawRotateFeedback(&canvas.dc, view.handle(), doc, points, 2);
         EXPECT_NEAR(app.rotateAngle, c.shown, 1e-9);
-        ASSERT_EQ(settings.ribbonAngles.size(), 1u);
-        EXPECT_NEAR(settings.ribbonAngles[0], c.ribbon, 1e-9);
+        ASSERT_EQ(app.ribbonAngles.size(), 1u);
+        EXPECT_NEAR(app.ribbonAngles[0], c.ribbon, 1e-9);
     }
 }
 
@@ -249,15 +243,14 @@ TEST_F(TransformPreviewTest, RotateTurnsTheRememberedEntityWhenAskedTo)
     // A line (80, 0)-(100, 0) kept by the command turns by 45 degrees to
     // (56.6, 56.6)-(70.7, 70.7); the selected line is left out.
     CEntity* kept = AddLine({ 80, 0, 0 }, { 100, 0, 0 });
-    settings.remembered = kept;
-    settings.rememberedFlag = 1;
+    Remember(kept);
     std::vector<CPoint3D> points = Turn(0, 45);
     Canvas canvas(120, 120);
     DrawRotateFeedback(&canvas.dc, view.handle(), doc, points.data(), 2);
     EXPECT_EQ(BoxOf(canvas.image, kRubberBlue), QRect(QPoint(57, 57), QPoint(70, 70)));
 
     // The flag set but nothing kept: nothing but the guide.
-    settings.remembered = nullptr;
+    Remember(nullptr);
     Canvas none(120, 120);
     DrawRotateFeedback(&none.dc, view.handle(), doc, points.data(), 2);
     EXPECT_TRUE(BoxOf(none.image, kRubberBlue).isNull());
@@ -324,7 +317,7 @@ TEST_F(TransformPreviewTest, FreehandTurnsTheSelectedGroupOnEachCall)
     };
     for (const Case& c : cases) {
         group->SetRotation(0, 0, 0);
-        settings.drag = c.drag;
+        view.lastDrag = c.drag;
         Canvas canvas;
         DrawRotateFeedback(&canvas.dc, view.handle(), doc, nullptr, 0);
         DrawRotateFeedback(&canvas.dc, view.handle(), doc, nullptr, 0);
@@ -408,7 +401,8 @@ TEST_F(TransformPreviewTest, EffectExtrudesThePickedExtents)
     group->SetTypeCode(120); // a 3-D group's code: its id one lower is taken
     ASSERT_EQ(group->GetID(), box->GetID() + 1);
     view.page.drawingUnit = 5.0;
-    settings.commandPoint = { 10, 10, 0 };
+    const CPoint3D start = { 10, 10, 0 };
+    doc.SetCommandPoints(&start, 1);
     view.currentPoint = { 40, 50, 0 }; // an offset of (30, 40), 50 long
     struct Case {
         const char* name;
@@ -459,8 +453,7 @@ TEST_F(TransformPreviewTest, HandleDragMovesTheRememberedEntityAndKeepsItsRefere
 {
     CEntity* kept = AddLine({ 20, 50, 0 }, { 60, 50, 0 });
     kept->SetReferencePoint({ 1, 2, 0 });
-    settings.remembered = kept;
-    settings.rememberedFlag = 1;
+    Remember(kept);
     for (int pass = 0; pass < 2; ++pass) {
         Canvas canvas(120, 120);
         DrawHandleEntityTransformed(&canvas.dc, view.handle(), doc, Shift(10, 5));

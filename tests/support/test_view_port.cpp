@@ -201,3 +201,10 @@ int TestViewPort::PickEntity(const CPoint3D&, const char*, int, double)
     ++picks;
     return pickedId;
 }
+
+void TestViewPort::DrawEntityInWindow(CEntity& entity, BOOL highlight)
+{
+    drawnInWindow.emplace_back(entity.GetID(), highlight != FALSE);
+    if (afterWindowDraw)
+        afterWindowDraw();
+}

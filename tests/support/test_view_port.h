@@ -6,7 +6,9 @@
 
 #include "geometry/view_port.h"
 
+#include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 class TestViewPort : public CViewPort {
@@ -66,6 +68,12 @@ public:
     CPoint3D GetCurrentPoint() const override { return currentPoint; }
     CBitmap* GetCacheBitmap() const override { return cacheBitmap; }
     CRect GetScrollBitmapRect() const override { return scrollBitmapRect; }
+    int GetRegularShapeFlag() const override { return regularShape; }
+    BOOL IsControlKeyDown() const override { return controlDown; }
+    int GetDragCommand() const override { return dragCommand; }
+    MouseDrag GetLastDrag() const override { return lastDrag; }
+    // Records the entity's id and the highlight flag.
+    void DrawEntityInWindow(CEntity& entity, BOOL highlight) override;
 
     double zoom = 1.0;
     CMatrix4 forward;
@@ -102,4 +110,11 @@ public:
     CPoint3D currentPoint;
     CBitmap* cacheBitmap = nullptr;
     CRect scrollBitmapRect { 0, 0, 0, 0 };
+    int regularShape = 0;
+    BOOL controlDown = FALSE;
+    int dragCommand = 0;
+    MouseDrag lastDrag;
+    std::vector<std::pair<int, bool>> drawnInWindow; // id, highlighted
+    // Called after each entity drawn into the window.
+    std::function<void()> afterWindowDraw;
 };
