@@ -152,6 +152,10 @@ public:
     virtual BOOL HitTestWideLine(CEntity& entity, CPoint point);
     // The marker of a collected point.
     virtual void DrawPointMarker(const CPoint3D& point);
+    // The running command's rubber band at `point`, drawn so that a second
+    // drawing takes it off again; mode -1 draws it whole, 0 as it stands
+    // while points are collected.
+    virtual void DrawRubberBand(WORD command, const CPoint3D& point, int mode);
 
     // The selection handles: the handle frame (the corners of the handle
     // record, rounded), the handle-dragged flag, which the call clears, the
