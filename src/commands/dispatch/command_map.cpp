@@ -181,7 +181,6 @@ constexpr DocCommandRow LayerComboSelEnd(UINT id, DocRowHandler handler, const c
 // Every entry of the document's command map, in lookup order. Names after
 // the rows are the commands' tooltips.
 constexpr DocCommandRow kRows[] = {
-
     // Starters of the commands that collect points; the nested ones (0x40) run on top of the
     // running command.
     Start(10016, kOrdinary), // Trim Double Lines
