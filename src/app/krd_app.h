@@ -3,6 +3,7 @@
 // start-up steps that need no window, and the settings written at exit.
 #pragma once
 
+#include "commands/dispatch/command_cursor.h"
 #include "geometry/app_context.h"
 #include "platform/cstring.h"
 #include "platform/types.h"
@@ -13,6 +14,7 @@
 #include <vector>
 
 class CEntity;
+class CWnd;
 class LayeredReader;
 
 // What the constructor and the loader ask of the screen; tests give their
@@ -114,7 +116,42 @@ public:
     void TakeDimTolerance(const CEntity& dimension, CString& style);
     void TakeDimAffixes(const CEntity& dimension, CString& style);
 
+    // Commands (krd_app_commands.cpp): the single gate through which a
+    // command becomes a document's running command, the transfer of the
+    // running command's ribbon into the settings, and the cursor.
+    int StartCommand(CKrdDoc& document, WORD id, int flags) override;
+    int ReadCommandRibbon(CKrdDoc& document, WORD id, WORD* completionId, int* points, int query,
+        WORD* completionFlags, int* mostPoints) override;
+    // The command's input entries with the program's present state; the
+    // outputs that are null are not written.
+    void GetCommandInputSpec(CKrdDoc& document, WORD id, WORD* completionId, int* points, int query,
+        WORD* completionFlags, int* mostPoints) const;
+    void UpdateCursor(WORD id, int force) override;
+    // The standard sizing cursor for a direction in degrees; outside 0 to
+    // 360 the cursor stays.
+    void SetSizingCursorForAngle(double degrees);
+    // What UpdateCursor or SetSizingCursorForAngle chose last.
+    const CommandCursor& GetChosenCursor() const { return m_chosenCursor; }
+
+    // The start-up window while it shows (not owned), null once it closed.
+    CWnd* GetSplashWindow() const { return m_splashWindow; }
+    void SetSplashWindow(CWnd* window) { m_splashWindow = window; }
+    // Picture crop mode: the selection handles crop the picture.
+    BOOL IsCropMode() const { return m_cropMode; }
+    void SetCropMode(BOOL on) { m_cropMode = on; }
+
 private:
+    // The steps of a command start that are still to be built with the
+    // parameter store, the automation parameters and the ribbons.
+    void ApplyCommandParameters(CKrdDoc& document, WORD id, int flags);
+    void ApplyAutomationParameters(CKrdDoc& document, WORD id);
+    void ApplySuppliedPoints(CKrdDoc& document, WORD id, int flags);
+    void OpenCommandRibbon(CKrdDoc& document, WORD id, int flags, BOOL windowsAllowed);
+    // The text-on-lines commands take their text from a selected text-art
+    // entity, which their own text replaces.
+    void TakeSelectedTextArt(CKrdDoc& document);
+    void ApplyCursor(const CommandCursor& cursor);
+
     void SetButtonMetrics();
     void ResetDefaultFont();
     void LoadDimensionSettings(const LayeredReader& read);
@@ -132,4 +169,7 @@ private:
 
     ScreenMetrics m_screen;
     CommandLine m_commandLine;
+    CommandCursor m_chosenCursor;
+    CWnd* m_splashWindow = nullptr;
+    BOOL m_cropMode = FALSE;
 };

@@ -38,6 +38,11 @@ constexpr IdRange kCreating[] = { { 10018, 10018 }, { 10025, 10026 }, { 10029, 1
     { 10952, 10952 }, { 10956, 10957 }, { 10965, 10965 }, { 10996, 10998 }, { 11146, 11146 },
     { 11195, 11195 }, { 11218, 11218 }, { 15435, 15435 }, { 57637, 57637 } };
 
+constexpr IdRange kShapeDrawing[] = { { 10018, 10018 }, { 10025, 10025 }, { 10029, 10029 },
+    { 10077, 10078 }, { 10171, 10171 }, { 10185, 10185 }, { 10200, 10200 }, { 10673, 10678 },
+    { 10729, 10732 }, { 10752, 10753 }, { 10760, 10760 }, { 10838, 10838 }, { 10956, 10957 },
+    { 11146, 11146 }, { 11195, 11195 }, { 11215, 11215 }, { 57637, 57637 } };
+
 constexpr IdRange kPictureAdjust[] = { { 10878, 10882 }, { 10885, 10888 }, { 10890, 10897 } };
 
 } // namespace
@@ -61,4 +66,9 @@ bool IsEntityChangingCommand(int command)
 bool IsEntityCreatingCommand(int command)
 {
     return Contains(kCreating, command);
+}
+
+bool IsShapeDrawingCommand(int command)
+{
+    return Contains(kShapeDrawing, command);
 }

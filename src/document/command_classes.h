@@ -1,6 +1,7 @@
-// Which commands change entities, create them, set arrowheads or adjust
-// pictures: what decides whether a command saves the selection for undo and
-// leaves an undo step behind.
+// Which commands change entities, create them, set arrowheads, adjust
+// pictures or draw shapes: what decides whether a command saves the
+// selection for undo and leaves an undo step behind, and how the view treats
+// the button release after it.
 #pragma once
 
 // Commands that change the selected entities; they include the arrowhead and
@@ -9,3 +10,6 @@ bool IsEntityChangingCommand(int command);
 bool IsEntityCreatingCommand(int command);
 bool IsArrowHeadCommand(int command);
 bool IsPictureAdjustCommand(int command);
+// Commands that draw a shape by dragging a box (and the rotations): after
+// one of them the view's next idle button release starts no handle drag.
+bool IsShapeDrawingCommand(int command);

@@ -97,19 +97,6 @@ void DocumentServices::AddToRecentFileList(const char*) const
 {
 }
 
-void DocumentServices::StartCommand(CKrdDoc& document, WORD command, int flags) const
-{
-    document.PushCommandRecord(command, WORD(flags));
-    document.SetCurrentCommand(command);
-}
-
-void DocumentServices::ExecuteCommand(CKrdDoc& document, WORD command, int) const
-{
-    if (document.GetTopCommandId(0) == command)
-        document.PopCommandRecord();
-    document.SetCurrentCommand(CKrdDoc::kIdleCommand);
-}
-
 BOOL DocumentServices::SaveForeignCopy(CKrdDoc&, const char*) const
 {
     return FALSE;

@@ -58,12 +58,6 @@ public:
     // missing): drawing files are compacted when they are closed.
     virtual BOOL GetStorageCompression() const;
     virtual void AddToRecentFileList(const char* path) const;
-    // CKrdApp::StartCommand; the default pushes the command's record and
-    // makes it current.
-    virtual void StartCommand(CKrdDoc& document, WORD command, int flags) const;
-    // The immediate phase of CKrdDoc::ExecuteCommand; the default ends the
-    // command begun by StartCommand and goes back to the idle command.
-    virtual void ExecuteCommand(CKrdDoc& document, WORD command, int flags) const;
     // The foreign-format writer of the copy saves; the default writes none.
     virtual BOOL SaveForeignCopy(CKrdDoc& document, const char* path) const;
 

@@ -25,6 +25,7 @@ class CDrawEntity;
 class CEntity;
 class CGroup;
 class CViewPort;
+class CCommandRibbon;
 class CMatrix4;
 class CString;
 struct CRuntimeClass;
@@ -270,12 +271,17 @@ public:
     // Document state read and set by the command code.
     WORD GetCurrentCommand() const { return m_currentCommand; }
     void SetCurrentCommand(WORD command) { m_currentCommand = command; }
+    // The last repeatable command: what Repeat runs.
     WORD GetLastCommand() const { return m_lastCommand; }
     int GetCommandStartId() const { return m_commandStartId; }
     void SetCommandStartId(int id) { m_commandStartId = id; }
     void SetCommandSucceeded(int mark) { m_commandSucceeded = mark; }
     int GetCommandSucceeded() const { return m_commandSucceeded; }
     int GetInputPointCount() const { return m_inputPointCount; }
+    // Set when a command started by automation has ended; the waiting
+    // automation call clears it.
+    int GetAutomationDone() const { return m_automationDone; }
+    void SetAutomationDone(int done) { m_automationDone = done; }
     BOOL GetSilentMode() const { return m_silentMode; }
     void SetSilentMode(BOOL silent) { m_silentMode = silent; }
     int GetAutoTile() const { return m_autoTile; }
@@ -675,6 +681,37 @@ public:
     // (0x2000), commits its undo step, leaves the command stack and resumes
     // the interrupted command (src/commands/dispatch/).
     void ExecuteCommand(WORD id, WORD flags, int keyState = 0, WORD* handOver = nullptr);
+    // The completion phase (src/commands/dispatch/): the running command's
+    // points go to the routine that creates its entities. 1 when they were
+    // made; 0 when the routine refused or failed, which is reported, and the
+    // id counters go back when nothing was made.
+    int CompleteCommand(WORD id);
+    // Runs a command that needs no further input on its collected points;
+    // 1 done, 0 refused or failed (reported unless the command marked
+    // itself succeeded).
+    int RunImmediateCommand(WORD id, int keyState);
+    // Creators of the completion the document carries out itself; each
+    // takes the point buffer and its count and returns 1, or 0 with fewer
+    // than two points. The clock writes its 13 points into the buffer.
+    int CompleteRoundBox(std::vector<CPoint3D>& points, int count);
+    int CompleteClock(std::vector<CPoint3D>& points, int count);
+    // A line of the bolt outline in the box of the first two points.
+    int CompleteLightningBolt(const std::vector<CPoint3D>& points, int count);
+    // Centres the reference point of the solid made while the command ran.
+    int CompleteSolid(std::vector<CPoint3D>& points, int count);
+    // The first three points become the centre and the ends of the two half
+    // axes of the box of the first and last points; the count becomes 3.
+    void PrepareEllipsePoints(CViewPort* view, std::vector<CPoint3D>& points, int& count);
+    // A line type that draws a pattern (a smart line): above 0 and not 99.
+    static BOOL IsPatternedLineType(int lineType);
+    // The running command's option ribbon, owned by the document; setting
+    // another (or null) deletes the one held (src/commands/dispatch/).
+    CCommandRibbon* GetCommandRibbon() const { return m_commandRibbon.get(); }
+    void SetCommandRibbon(CCommandRibbon* ribbon);
+    // An automation drawing call that wants no interaction sets 0 before it
+    // starts its command; the command start puts it back to 1.
+    int GetAutomationInteraction() const { return m_automationInteraction; }
+    void SetAutomationInteraction(int interaction) { m_automationInteraction = interaction; }
     // The next entity id when the running command began: its new entities
     // are the ones from there on.
     int GetCommandStartMark() const { return m_startMark; }
@@ -1017,10 +1054,14 @@ private:
     BOOL m_groupKeysUsed = FALSE;
     int m_cursorShown = 1;
     WORD m_lastCommand = 0;
+    int m_automationDone = 0;
     std::array<int, kSnapModes> m_snapModes {};
     BOOL m_snapModesCleared = FALSE;
     CPoint3D m_rotationCenter;
     std::vector<CCommandRecord> m_commands;
+    // The deleter is set where the ribbon class is known.
+    std::unique_ptr<CCommandRibbon, void (*)(CCommandRibbon*)> m_commandRibbon { nullptr, nullptr };
+    int m_automationInteraction = 1;
     std::array<BYTE, kGroupKeyCapacity / 8> m_groupKeys {};
     std::array<int, 1 + kMaxListedSelection> m_selection {};
     std::array<int, 1 + 4 * 2> m_pickFilter {};

@@ -344,9 +344,8 @@ void CKrdDoc::OnCloseDocument()
 
 void CKrdDoc::SaveDrawing(WORD command, BOOL replace)
 {
-    const DocumentServices& services = GetDocumentServices();
     if (command < kAutomationSaveFirst || command > kAutomationSaveLast)
-        services.StartCommand(*this, command, 8);
+        GetAppContext().StartCommand(*this, command, 8);
     if (command == kSaveCommand || command == kAutomationSaveFirst || command == kAutoSaveCommand) {
         const CString path = GetPathName();
         DoSave(CanReadAndWrite(path) ? path.GetString() : nullptr, replace);
@@ -361,7 +360,7 @@ void CKrdDoc::SaveDrawing(WORD command, BOOL replace)
         else
             DoSave(WithDefaultExtension(path), replace);
     }
-    services.ExecuteCommand(*this, command, 0x2000);
+    ExecuteCommand(command, 0x2000);
 }
 
 void CKrdDoc::OnFileSave()
@@ -401,10 +400,9 @@ void CKrdDoc::RunSaveCommand(WORD command, BOOL selectedOnly, BOOL replace)
 
 void CKrdDoc::OnSaveLayers()
 {
-    const DocumentServices& services = GetDocumentServices();
     CKrdFileCommandState& state = GetFileCommandState();
     state.saveOption = 0;
-    services.StartCommand(*this, kSaveLayersCommand, 8);
+    GetAppContext().StartCommand(*this, kSaveLayersCommand, 8);
     std::string buffer;
     GetCommandFilePath(buffer);
     const CString path = buffer.c_str();
@@ -415,7 +413,7 @@ void CKrdDoc::OnSaveLayers()
         DoSave(WithDefaultExtension(path), FALSE);
     for (BYTE& flags : m_layerFlags)
         flags = BYTE(flags & ~kLayerSaveMark);
-    services.ExecuteCommand(*this, kSaveLayersCommand, 0x2000);
+    ExecuteCommand(kSaveLayersCommand, 0x2000);
 }
 
 BOOL CKrdDoc::IsNativeFileName(const char* path)

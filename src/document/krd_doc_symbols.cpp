@@ -100,14 +100,14 @@ void CKrdDoc::OnLoadSymbol()
     const DocumentServices& services = GetDocumentServices();
     const int code = services.GetLastCommandCode();
     if (code != 1 && code != 2 && code != 64 && services.GetFileCommandSource() == 0) {
-        services.StartCommand(*this, kLoadSymbolCommand, 8);
+        GetAppContext().StartCommand(*this, kLoadSymbolCommand, 8);
         if (GetCurrentCommand() != kLoadSymbolCommand)
             return;
     }
     CString path = PendingSymbolPath();
     if (path.IsEmpty()) {
         if (!services.PromptOpenDrawing(path, kOpenTitleString, kOpenFlags)) {
-            services.ExecuteCommand(*this, GetCurrentCommand(), kEndCommand);
+            ExecuteCommand(GetCurrentCommand(), kEndCommand);
             return;
         }
         SetCommandFilePath(path);
@@ -119,7 +119,7 @@ void CKrdDoc::OnLoadSymbol()
     // A file that is no drawing ends the command with a beep.
     if (!ReadSymbolFileHeader(path)) {
         MessageBeep(0);
-        services.ExecuteCommand(*this, GetCurrentCommand(), kEndCommand);
+        ExecuteCommand(GetCurrentCommand(), kEndCommand);
         return;
     }
     MakeRelative(m_symbolInsert, false);
@@ -204,7 +204,7 @@ int CKrdDoc::DropSymbolAtPoint(const char* path, CPoint point)
     if (named)
         SetCommandFilePath(path);
     SetCommandPoints(&world, 1);
-    GetDocumentServices().ExecuteCommand(*this, GetCurrentCommand(), kFinishCommand);
+    ExecuteCommand(GetCurrentCommand(), kFinishCommand);
     return 1;
 }
 
@@ -215,7 +215,7 @@ void CKrdDoc::LoadSymbolFromPath(const char* path, BOOL ask)
     const DocumentServices& services = GetDocumentServices();
     CString chosen = path ? path : "";
     if (ask && !services.PromptOpenDrawing(chosen, kOpenTitleString, kOpenFlags)) {
-        services.ExecuteCommand(*this, GetCurrentCommand(), kEndCommand);
+        ExecuteCommand(GetCurrentCommand(), kEndCommand);
         return;
     }
     std::string buffer = chosen.GetString();
@@ -230,12 +230,12 @@ void CKrdDoc::LoadSymbolFromPath(const char* path, BOOL ask)
         if (const std::size_t at = text.find("%s"); at != std::string::npos)
             text.replace(at, 2, buffer);
         AfxMessageBox(text.c_str(), MB_OK);
-        services.ExecuteCommand(*this, GetCurrentCommand(), kEndCommand);
+        ExecuteCommand(GetCurrentCommand(), kEndCommand);
         return;
     }
     if (!ReadSymbolFileHeader(buffer.c_str())) {
         MessageBeep(0);
-        services.ExecuteCommand(*this, GetCurrentCommand(), kEndCommand);
+        ExecuteCommand(GetCurrentCommand(), kEndCommand);
         return;
     }
     MakeRelative(m_symbolInsert, true);

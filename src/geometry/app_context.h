@@ -300,6 +300,7 @@ struct AppSettings {
     int mergeSelectsNew = 1;
     int scaleMode = 0;
     int zoomStatic = 0;
+    int ellipticalArcStage = 0; // Elliptical Arc takes 3 points at stage 0, 4 at 1, else 5
     double zoomCommandFactor = 1.0;
     int relativeFromLastPoint = 0;
     double polarAngle = 0.0;
@@ -372,6 +373,13 @@ public:
     virtual void ReportCommandFailure();
     // Keystroke-macro recording is on and not paused.
     virtual BOOL IsMacroRecording() const { return FALSE; }
+    // The run window of a macro program that waits for commands: whether
+    // it exists as a window, a command handed to the program instead of
+    // the message queue, a command message posted to the window (10361:
+    // the awaited command has ended). The plain instance runs no programs.
+    virtual BOOL HasMacroRunWindow() const { return FALSE; }
+    virtual void RunMacroProgramCommand(WORD command) { (void)command; }
+    virtual void PostToMacroRunWindow(WORD command) { (void)command; }
     int GetCommandErrorId() const { return commandErrorId; }
     WORD GetNextCommand() const { return nextCommand; }
     int GetSelectAsCreated() const { return selectAsCreated; }
@@ -612,6 +620,8 @@ public:
     int GetScaleMode() const { return scaleMode; }
     void SetScaleMode(int mode) { scaleMode = mode; }
     void SetZoomStatic(int value) { zoomStatic = value; }
+    int GetEllipticalArcStage() const { return ellipticalArcStage; }
+    void SetEllipticalArcStage(int stage) { ellipticalArcStage = stage; }
     double GetZoomFactorSetting() const { return zoomCommandFactor; }
     void SetZoomFactor(double factor) { zoomCommandFactor = factor; }
     int GetRelativeFromLastPoint() const { return relativeFromLastPoint; }

@@ -28,6 +28,10 @@ public:
     virtual void PressToolboxButton(WORD command) { (void)command; }
     virtual void ReleasePressedToolboxButton(int which) { (void)which; }
 
+    // Command ribbons: the visible tool boxes that a ribbon window (its
+    // screen rectangle) covers come to the top of the z-order.
+    virtual void RaiseToolboxesOver(const CRect& ribbonRect) { (void)ribbonRect; }
+
     // The source code of the command routed last (the high word of its
     // command message): 1 accelerator, 2 bar button or follow-up, 4 macro
     // program, 8 sticky restart, 0x20 typed command line, 0x80 automation.

@@ -153,10 +153,6 @@ void CViewPort::DrawPointMarker(const CPoint3D&)
 {
 }
 
-void CViewPort::DrawRubberBand(WORD, const CPoint3D&, int)
-{
-}
-
 CRect CViewPort::GetHandleFrame() const
 {
     return CRect(0, 0, 0, 0);

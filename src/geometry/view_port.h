@@ -152,10 +152,6 @@ public:
     virtual BOOL HitTestWideLine(CEntity& entity, CPoint point);
     // The marker of a collected point.
     virtual void DrawPointMarker(const CPoint3D& point);
-    // The running command's rubber band at `point`, drawn so that a second
-    // drawing takes it off again; mode -1 draws it whole, 0 as it stands
-    // while points are collected.
-    virtual void DrawRubberBand(WORD command, const CPoint3D& point, int mode);
 
     // The selection handles: the handle frame (the corners of the handle
     // record, rounded), the handle-dragged flag, which the call clears, the
@@ -175,6 +171,34 @@ public:
     virtual CPoint3D GetCurrentPoint() const;
     virtual CBitmap* GetCacheBitmap() const;
     virtual CRect GetScrollBitmapRect() const;
+
+    // Command feedback: what starting and ending a command asks of the view
+    // that takes input. Without a window there is nothing to draw, focus or
+    // move, and the screen cursor is never inside.
+    // The running command's rubber band at `point`, in XOR (drawn twice it
+    // is gone); `mode` -1 draws it from the collected points as they are.
+    virtual void DrawRubberBand(WORD command, const CPoint3D& point, int mode)
+    {
+        (void)command, (void)point, (void)mode;
+    }
+    // Every view of the document repaints, feedback included.
+    virtual void RedrawAllAndFeedback() { }
+    // The drawing cursor of the running command at a world point.
+    virtual void SetCommandCursor(const CPoint3D& point) { (void)point; }
+    // Moves the screen cursor onto a world point.
+    virtual void MoveCursorToPoint(const CPoint3D& point) { (void)point; }
+    // Takes the keyboard focus.
+    virtual void TakeFocus() { }
+    // Set when the view lost the focus to a ribbon or bar; returns the view.
+    virtual CViewPort* SetFocusLostFlag(int flag)
+    {
+        (void)flag;
+        return this;
+    }
+    // Draws one entity again at once.
+    virtual void RedrawEntity(int id) { (void)id; }
+    // The screen cursor lies in the view's window.
+    virtual BOOL IsScreenCursorInWindow() const { return FALSE; }
 };
 
 // The view that code running with no view at all (a drawing measured

@@ -130,7 +130,7 @@ public:
     void SetScrollBitmapRect(int left, int top, int right, int bottom);
     int GetScrollBarFlag() const { return m_scrollBars; }
     CKrdView* SetScrollBarsShown(int flag);
-    CKrdView* SetFocusLostFlag(int flag);
+    CKrdView* SetFocusLostFlag(int flag) override;
     int GetFocusLostFlag() const { return m_focusLost; }
     int GetNoRedraw() const { return m_noRedraw; }
     CKrdView* SetNoRedraw(int flag);

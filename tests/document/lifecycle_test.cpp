@@ -3,7 +3,7 @@
 // compaction, and the small document services.
 #include "doc_test_support.h"
 
-#include "../support/test_app_context.h"
+#include "../support/command_app_context.h"
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
@@ -53,20 +53,28 @@ public:
     BOOL IsAutoSaveActive() const override { return autoSave; }
     BOOL GetStorageCompression() const override { return compression; }
     void PostFrameCommand(UINT command) const override { posted.push_back(command); }
-    void StartCommand(CKrdDoc& document, WORD command, int flags) const override
-    {
-        DocumentServices::StartCommand(document, command, flags);
-        if (!commandPath.IsEmpty())
-            document.SetCommandFilePath(commandPath);
-    }
 
     CString dialogAnswer; // empty: the dialog is cancelled
-    CString commandPath; // what the command's ribbon would collect
     BOOL autoSave = FALSE;
     BOOL compression = FALSE;
     mutable std::vector<CString> proposals;
     mutable std::vector<UINT> titles;
     mutable std::vector<UINT> posted;
+};
+
+// The application's command gate; a started command's record takes the path
+// its ribbon would collect.
+class LifeApp : public CommandAppContext {
+public:
+    int StartCommand(CKrdDoc& document, WORD command, int flags) override
+    {
+        CommandAppContext::StartCommand(document, command, flags);
+        if (!commandPath.IsEmpty())
+            document.SetCommandFilePath(commandPath);
+        return 1;
+    }
+
+    CString commandPath;
 };
 
 std::string ReadBytes(const CString& path)
@@ -129,7 +137,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    TestAppContext settings;
+    LifeApp settings;
     LifeServices services;
     RecordingMessageHandler messages;
 
@@ -145,8 +153,11 @@ TEST_F(LifecycleTest, SavedDrawingOpensWithItsEntitiesAndHoldsItsFile)
     EXPECT_EQ(doc->GetTitle(), "plan.tsy");
     ASSERT_EQ(services.titles.size(), 1u);
     EXPECT_EQ(services.titles[0], 61441u);
-    // The Save As command ended and the document is idle again.
-    EXPECT_EQ(doc->GetCommandDepth(), 0);
+    // The Save As command ended and the document is idle again, with the
+    // one empty record an idle document keeps.
+    EXPECT_EQ(doc->GetCommandDepth(), 1);
+    EXPECT_EQ(doc->GetTopCommandId(0), 0);
+    EXPECT_EQ(doc->GetCurrentCommand(), CKrdDoc::kIdleCommand);
 
     auto reopened = Opened(PathOf("plan.tsy"));
     EXPECT_EQ(CountEntities(*reopened), 3);
@@ -393,7 +404,7 @@ TEST_F(LifecycleTest, SaveSelectedWritesWholeGroups)
     doc->RebuildSelection();
     ASSERT_TRUE(doc->HasSelection());
 
-    services.commandPath = PathOf("part");
+    settings.commandPath = PathOf("part");
     doc->OnSaveSelected();
     // A copy: the document keeps its name, and the extension is added.
     EXPECT_EQ(doc->GetPathName(), PathOf("all.tsy"));
@@ -416,7 +427,7 @@ TEST_F(LifecycleTest, SaveSelectedWritesWholeGroups)
 TEST_F(LifecycleTest, SaveSelectedDoesNothingWithoutASelection)
 {
     auto doc = SavedDrawing("all.tsy", 1);
-    services.commandPath = PathOf("part.tsy");
+    settings.commandPath = PathOf("part.tsy");
     doc->OnSaveSelected();
     EXPECT_FALSE(QFile::exists(PathOf("part.tsy").GetString()));
 }

@@ -3,7 +3,7 @@
 // Symbol reading a drawing file's header.
 #include "doc_test_support.h"
 
-#include "../support/test_app_context.h"
+#include "../support/command_app_context.h"
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "platform/archive.h"
@@ -88,7 +88,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    TestAppContext m_settings;
+    CommandAppContext m_settings;
     RecordingServices services;
 };
 
@@ -244,7 +244,7 @@ TEST_F(SymbolFolder, LoadingAMissingSymbolByPathSaysSoAndEndsTheCommand)
     RecordingMessageHandler messages;
     MessageHandler* previous = SetMessageHandler(&messages);
     CKrdDoc doc;
-    GetDocumentServices().StartCommand(doc, 10357, 0x4000);
+    m_settings.StartCommand(doc, 10357, 0x4000);
     doc.LoadSymbolFromPath(Path("none.tsy").c_str(), FALSE);
     SetMessageHandler(previous);
     ASSERT_EQ(messages.requests().size(), 1u);
@@ -296,6 +296,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    CommandAppContext m_app;
     CKrdDoc doc;
 };
 

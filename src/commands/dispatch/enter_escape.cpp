@@ -69,7 +69,12 @@ void CKrdDoc::OnFinishCommand()
         return;
     // Elsewhere Enter only brings the focus back to the view, unless a text
     // command's ribbon has it.
+    CViewPort* view = GetActiveView();
     if (focus == FocusPlace::Ribbon || focus == FocusPlace::Elsewhere) {
+        if (view) {
+            view->TakeFocus();
+            view->SetFocusLostFlag(0);
+        }
         if (!(focus == FocusPlace::Ribbon && TakesTypedText(m_currentCommand)))
             return;
     }
@@ -83,7 +88,9 @@ void CKrdDoc::OnFinishCommand()
     int most = spec.mostPoints;
     if (!GetAppContext().ReadCommandRibbon(*this, current, &runId, &needed, 0, &flags, &most))
         return;
-    if (CViewPort* view = GetActiveView())
+    if (view && IsCursorHidden())
+        view->RedrawAllAndFeedback();
+    if (view)
         view->DrawRubberBand(
             current, view->GetCurrentPoint(), needed == 0 ? kWholeBand : kCollectingBand);
     if (m_inputPointCount >= needed || current == kProgramPoint) {
@@ -111,9 +118,12 @@ void CKrdDoc::OnCancelCommand()
     if (current == kSmartSketch) {
         // Smart Sketch is never cancelled by Esc: it steps back two points.
         if (m_inputPointCount > 0 && top && drawn) {
+            CPoint3D last;
+            GetCommandLastPoint(&last);
             view->DrawRubberBand(current, view->GetCurrentPoint(), kCollectingBand);
             for (int n = 0; n < 2 && RemoveLastCommandPoint(); ++n) { }
             view->DrawRubberBand(current, view->GetCurrentPoint(), kWholeBand);
+            view->MoveCursorToPoint(last);
         }
     } else if (m_inputPointCount > 0 && current != kTextArt && current != kViewTextTyping) {
         // Step back one point; the command goes on.
@@ -128,11 +138,19 @@ void CKrdDoc::OnCancelCommand()
         }
     } else if (current == kIdleCommand) {
         if (HasSelection()) {
+            if (view && IsCursorHidden())
+                view->RedrawAllAndFeedback();
+            if (view)
+                view->SetCommandCursor(view->GetCurrentPoint());
             DeselectAll(0);
             SetReferencePoints(nullptr, 0);
             ReportSelectionCount();
+            if (view)
+                view->SetCommandCursor(view->GetCurrentPoint());
         }
     } else {
+        if (view && IsCursorHidden())
+            view->RedrawAllAndFeedback();
         EraseCommandRubberBand(current);
         CancelCommandEffects(current);
         ExecuteCommand(current, kEndOnly);

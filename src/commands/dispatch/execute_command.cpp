@@ -1,14 +1,291 @@
-// Ending a command. First cut: the record leaves the stack and the idle
-// command takes over; completion and the immediate path come next.
+// Ending a command: its work (completion or the immediate run), the
+// selection of what it made, the undo step, leaving the command stack and
+// resuming the command below, the tool boxes, the next command and the
+// macro hand-over.
+#include "commands/dispatch/command_input_spec.h"
+#include "commands/dispatch/execute_flags.h"
+#include "document/command_classes.h"
 #include "document/krd_doc.h"
+#include "entities/draw_entity.h"
+#include "geometry/app_context.h"
+#include "geometry/frame_context.h"
+#include "geometry/view_port.h"
 
+namespace {
+
+constexpr WORD kUndoCommand = 57643;
+constexpr WORD kStopCommand = 10125;
+constexpr WORD kTextTypingCommand = 10105;
+constexpr WORD kZoomPreviousCommand = 10081;
+constexpr WORD kTextBoxEditCommand = 15448;
+constexpr WORD kMergeCommand = 10132;
+constexpr WORD kMergeContinuation = 10043;
+constexpr WORD kLoadSymbolCommand = 10357;
+constexpr WORD kPasteCommand = 57637;
+constexpr WORD kFirstSolidCommand = 10673; // Box
+constexpr WORD kLastSolidCommand = 10678; // Donut
+constexpr WORD kMacroCommandEnded = 10361;
+constexpr WORD kMacroHandOver = 0x0800;
+constexpr int kAllPressedButtons = 3;
+constexpr int kStickyRestartCode = 8;
+constexpr int kFollowUpCode = 2;
+constexpr BYTE kEditableLayer = 4;
+// Type codes the selection of new entities treats apart: a drawing entity of
+// type 32 never gives the reference point, one of type 33 stays off the
+// selection list.
+constexpr BYTE kNoReferenceType = 32;
+constexpr BYTE kUnlistedType = 33;
+
+// Commands whose collected points carry no markers while they run.
+bool KeepsMarkersOff(WORD command)
+{
+    return command == 10041 || command == 10298 || command == 10110 || command == 10328
+        || command == 10998;
+}
+
+// The same without Parallel and Smart Sketch: the commands that get no
+// markers back when they resume.
+bool ResumesWithoutMarkers(WORD command)
+{
+    return command == 10041 || command == 10298 || command == 10110;
+}
+
+bool IsRepeatable(WORD id, WORD flags, bool automation, WORD lastRepeatable)
+{
+    if (GetAppContext().HasMacroRunWindow() || automation || (flags & kResetBaseFlag))
+        return false;
+    if (id == 0 || id == CKrdDoc::kIdleCommand || id == kTextTypingCommand || id == kStopCommand
+        || id == kUndoCommand)
+        return false;
+    // Zoom Previous inside the text box editor repeats the editor.
+    return !(id == kZoomPreviousCommand && lastRepeatable == kTextBoxEditCommand);
+}
+
+// What the input entries read, from the settings and the document; the
+// parts no window of this build keeps stay at their resting values.
+CommandInputState InputStateOf(CKrdDoc& doc)
+{
+    const CAppContext& app = GetAppContext();
+    CommandInputState state;
+    state.rectangleTwoPoint = app.GetRectangleTwoPoint();
+    state.dimDirectionMode = app.GetDimDirectionMode();
+    state.mirrorMode = app.GetMirrorMode();
+    state.zoomStatic = app.zoomStatic;
+    app.GetArrayCopies(&state.arrayCopiesX, &state.arrayCopiesY);
+    state.extrudeVaryingScale = app.GetExtrudeVaryingScale();
+    state.referencePointCount = doc.GetHandlePoints()->count;
+    return state;
+}
+
+// The entities from startId up to the next id are selected (when the old
+// selection is replaced) and redrawn.
+void SelectNewEntities(CKrdDoc& doc, int startId)
+{
+    const CAppContext& app = GetAppContext();
+    const WORD current = doc.GetCurrentCommand();
+    const bool mergeKeepsOld
+        = (current == kMergeContinuation || current == kMergeCommand) && app.GetMergeSelectsNew();
+    const bool clearOld = (app.GetSelectAsCreated() && !mergeKeepsOld && current != kPasteCommand)
+        || (app.GetMergeSelectsNew() && current == kLoadSymbolCommand);
+    if (clearOld) {
+        doc.OnSelectionChanged(2, nullptr);
+        doc.DeselectAll(1);
+    }
+    bool anySelected = false;
+    doc.SetOffscreenDrawFlag(1);
+    int* list = doc.LockSelectionList();
+    CHandleRecord& handles = *doc.GetHandlePoints();
+    doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, FALSE);
+    while (CEntity* entity = doc.NextWalkEntityInView(nullptr)) {
+        const int id = entity->GetID();
+        if (id < startId || id >= doc.GetNextEntityID())
+            continue;
+        if (clearOld && (doc.GetLayerFlags(entity->GetLayer()) & kEditableLayer)) {
+            entity->SetMark(1);
+            auto* draw = dynamic_cast<CDrawEntity*>(entity);
+            if (draw && draw->GetTypeCode() != kNoReferenceType && draw->GetPointCount() > 0) {
+                draw->GetPoints(&handles.points[0], 1, 0);
+                handles.count = 1;
+            }
+            if (entity->GetTypeCode() != kUnlistedType) {
+                // The count goes on past the 200 ids the list stores.
+                ++list[0];
+                if (list[0] <= CKrdDoc::kMaxListedSelection)
+                    list[list[0]] = id;
+            }
+        }
+        if (!clearOld && !anySelected)
+            anySelected = (entity->GetMark() & 1) != 0;
+        entity->InvalidateInViews(nullptr, 0);
+    }
+    doc.EndEntityWalk(nullptr);
+    doc.UnlockSelectionList();
+    doc.UpdateViewWindows();
+    doc.OnSelectionChanged(1, nullptr);
+    doc.SetOffscreenDrawFlag(0);
+    if (clearOld || anySelected)
+        doc.OnSelectionChanged(0x81, nullptr);
+}
+
+} // namespace
+
+// Not done here yet, for want of the objects: the option ribbon and the popup
+// window (the document keeps neither), the typed text of Text Art and the
+// view's text typing, the temporary snaps, the aerial view, the OLE change
+// notification, and the view's command cursor, rubber band, release mode,
+// drag-started flag and cursor-inside test (CViewPort has none of them).
 void CKrdDoc::ExecuteCommand(WORD id, WORD flags, int keyState, WORD* handOver)
 {
-    (void)id, (void)flags, (void)keyState;
-    if (handOver)
-        *handOver = 0;
-    PopCommandRecord();
-    if (GetCommandDepth() == 0)
+    CAppContext& app = GetAppContext();
+    CFrameContext& frame = GetFrameContext();
+
+    const bool awaited = IsTopCommandFlagged() != 0;
+    const bool automation = GetTopCommandFlag4000() != 0;
+    if (awaited && m_silentMode)
+        flags |= kKeepBarStateFlag;
+    if (IsRepeatable(id, flags, automation, m_lastCommand))
+        m_lastCommand = id;
+    app.SetCommandBusy(0);
+
+    const bool sticky = frame.IsCmdBarSticky() || frame.IsHotToolBarSticky();
+    if (sticky) {
+        const CommandInputSpec spec = GetCommandInputSpec(m_currentCommand, 0, InputStateOf(*this));
+        if (spec.points == 0 || m_currentCommand == kIdleCommand) {
+            frame.ReleasePressedToolboxButton(kAllPressedButtons);
+            flags &= WORD(~kKeepBarStateFlag);
+        }
+    }
+
+    if (!KeepsMarkersOff(m_currentCommand))
+        DrawCommandPointMarkers();
+    app.UpdateCursor(m_currentCommand, 0);
+    if (m_activeView && !app.smartMousePriority.empty()) {
+        m_currentCommand = kIdleCommand;
+        app.UpdateCursor(m_currentCommand, 0);
+    }
+
+    if (flags & kCompleteFlag) {
+        // A solid is made while its command runs; its id was noted then.
+        const int startId
+            = id >= kFirstSolidCommand && id <= kLastSolidCommand ? m_commandStartId : m_startMark;
+        CompleteCommand(id);
+        if (m_nextEntityID > startId) {
+            frame.OnSelectionChanged();
+            if (flags & kSelectNewFlag)
+                SelectNewEntities(*this, startId);
+        }
+    } else if (flags & kImmediateFlag) {
+        const BOOL wasModified = IsModified();
+        SetModifiedFlag(FALSE);
+        if (!RunImmediateCommand(id, keyState))
+            flags &= WORD(~kKeepBarStateFlag);
+        if (IsModified())
+            frame.OnSelectionChanged();
+        else
+            SetModifiedFlag(wasModified);
+    }
+
+    RecalcViewHandles();
+    CommitUndoStep(id);
+    LoadSnapModes();
+
+    WORD next = app.GetNextCommand();
+    m_currentCommand = 0;
+
+    if (flags & kEndAllFlags) {
+        m_inputPointCount = 0;
+        m_commands.clear();
         PushCommandRecord(0, 0);
-    SetCurrentCommand(kIdleCommand);
+    } else if (flags & kKeepRunningFlag) {
+        m_inputPointCount = 0;
+        if (!m_commands.empty()) {
+            m_currentCommand = m_commands.back().commandId;
+            m_commands.back().points.clear();
+        }
+        // The next run of the command starts its own undo step and
+        // selection: what the finished run made is not journalled twice.
+        m_startMark = m_nextEntityID;
+        m_changedEntities.clear();
+    } else if (flags & kResetBaseFlag) {
+        if (!m_commands.empty()) {
+            CCommandRecord& bottom = m_commands.front();
+            bottom.commandId = 0;
+            bottom.path.clear();
+            bottom.points.clear();
+        }
+        m_inputPointCount = 0;
+    } else {
+        PopCommandRecord();
+        if (m_commands.empty()) {
+            PushCommandRecord(0, 0);
+            m_inputPointCount = 0;
+        } else {
+            const CCommandRecord& top = m_commands.back();
+            m_currentCommand = top.commandId;
+            const int resumeFlags = top.flags;
+            m_inputPointCount = int(top.points.size());
+            if (m_currentCommand != 0) {
+                const WORD resumed
+                    = m_currentCommand == kMergeCommand ? kMergeContinuation : m_currentCommand;
+                m_currentCommand = 0;
+                app.StartCommand(*this, resumed, resumeFlags | kResumeStartFlag);
+                // The start may have ended another command: read again.
+                if (m_activeView && !IsCursorHidden()) {
+                    app.UpdateCursor(m_currentCommand, 0);
+                    if (!ResumesWithoutMarkers(m_currentCommand))
+                        DrawCommandPointMarkers();
+                }
+            }
+        }
+    }
+
+    bool restart = false;
+    if (sticky && frame.GetStickyCommand() != 0) {
+        if (next == 0 && m_currentCommand == 0 && !(flags & kKeepBarStateFlag)) {
+            next = frame.GetStickyCommand();
+            restart = true;
+        }
+    } else if (!(flags & kKeepBarStateFlag)) {
+        frame.ReleasePressedToolboxButton(kAllPressedButtons);
+    }
+    if (next == 0 && m_currentCommand == 0) {
+        m_currentCommand = kIdleCommand;
+        if (!frame.IsCmdBarSticky())
+            frame.PressToolboxButton(kIdleCommand);
+    }
+    frame.ShowPrompt(m_currentCommand, nullptr);
+    app.UpdateCursor(m_currentCommand, 0);
+
+    if (next != 0) {
+        app.SetNextCommand(0);
+        if (awaited && app.HasMacroRunWindow()) {
+            // The waiting program takes the command itself.
+            app.RunMacroProgramCommand(next);
+            if (handOver)
+                *handOver = 0;
+            return;
+        }
+        if (!awaited) {
+            const int code
+                = restart ? (frame.IsCmdBarSticky() ? kStickyRestartCode : kFollowUpCode) : 0;
+            frame.PostCommand(next, code);
+        }
+    }
+
+    if (awaited) {
+        const bool notifyNow = !handOver || (*handOver & kMacroHandOver);
+        if (notifyNow) {
+            if (handOver)
+                *handOver = 0;
+            if (app.HasMacroRunWindow())
+                app.PostToMacroRunWindow(kMacroCommandEnded);
+        } else {
+            // The command about to start takes over the program's wait.
+            *handOver = kMacroHandOver;
+        }
+    } else if (handOver) {
+        *handOver = 0;
+    }
+    if (automation)
+        m_automationDone = 1;
 }

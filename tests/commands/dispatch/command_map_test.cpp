@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace map_fakes;
+
 constexpr WORD kLine = 10025;
 constexpr WORD kIdle = 10000;
 
@@ -61,7 +63,7 @@ struct FormCase {
     WORD startedId; // 0: nothing started
     int flag;
     bool runs; // the immediate phase ran
-    int bands; // first rubber bands drawn
+    int bands; // first rubber bands of the started command
 };
 
 void PrintTo(const FormCase& c, std::ostream* os)
@@ -125,7 +127,11 @@ TEST_P(HandlerForms, RouteToTheDocument)
     // refused start left) is still the running one.
     const WORD running = c.accept && c.startedId ? c.startedId : kLine;
     EXPECT_EQ(doc.GetCurrentCommand() != running, c.runs);
-    EXPECT_EQ(int(view.bands.size()), c.bands);
+    // Bands of the command started: a resumed Line puts its own back.
+    int bands = 0;
+    for (const BandView::Band& band : view.bands)
+        bands += band.command == c.startedId;
+    EXPECT_EQ(bands, c.bands);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, HandlerForms, ::testing::ValuesIn(kFormCases));

@@ -15,6 +15,9 @@
 #include <utility>
 #include <vector>
 
+// Apart from the other dispatch tests' stand-ins of the same names.
+namespace map_fakes {
+
 class RecordingApp : public TestAppContext {
 public:
     struct Start {
@@ -116,3 +119,5 @@ public:
 private:
     MessageHandler* m_previous = nullptr;
 };
+
+} // namespace map_fakes

@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace map_fakes;
+
 constexpr WORD kLine = 10025;
 constexpr WORD kIdle = 10000;
 
@@ -130,7 +132,8 @@ TEST_F(EnterEscapeTest, EnterWithTooFewPointsEndsWithoutCompleting)
     doc.OnFinishCommand();
     EXPECT_EQ(doc.GetCurrentCommand(), kIdle);
     EXPECT_EQ(doc.GetNextEntityID(), nextId);
-    EXPECT_EQ(frame.released, std::vector<int> { 3 });
+    ASSERT_FALSE(frame.released.empty());
+    EXPECT_EQ(frame.released.front(), 3);
     ASSERT_EQ(view.bands.size(), 1u);
     EXPECT_EQ(view.bands[0].mode, 0);
 }

@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace map_fakes;
+
 class LayersTest : public ::testing::Test {
 protected:
     LayersTest() { app.activeDocument = &doc; }

@@ -1,0 +1,418 @@
+// CKrdApp's part in running commands: the start gate every command passes,
+// the transfer of the running command's ribbon into the settings, and the
+// mouse cursor of each command.
+#include "app/krd_app.h"
+
+#include "commands/dispatch/command_input_spec.h"
+#include "commands/dispatch/command_ribbon.h"
+#include "document/krd_doc.h"
+#include "entities/entity.h"
+#include "geometry/frame_context.h"
+#include "geometry/type_codes.h"
+#include "geometry/view_port.h"
+#include "platform/cursor.h"
+#include "platform/resources.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+constexpr WORD kObjectSelectMode = 10000;
+constexpr WORD kCancelCommand = 10070;
+constexpr WORD kTextArt = 10110;
+constexpr WORD kEllipticalArc = 10305;
+
+// Start flags.
+constexpr int kOrdinaryStart = 0x0008; // ends the running command first
+constexpr int kNestedStart = 0x0040; // runs above the running command
+constexpr int kResumedNested = 0x0200; // comes back after a nested command
+constexpr int kPlaceRibbonOnly = 0x0400;
+constexpr int kMacroStart = 0x0800;
+constexpr int kAutomationStart = 0x4000;
+constexpr int kTypedStart = 0x8000;
+constexpr int kResumeStart = 0x10000; // only the current id is set again
+
+// What the ending call adds when the new command came from a bar button.
+constexpr int kEndedFromBar = 0x0100;
+
+// Source codes of the command message routed last.
+constexpr int kFromAccelerator = 1;
+constexpr int kFromBar = 2;
+constexpr int kFromMacro = 4;
+constexpr int kFromStickyRestart = 8;
+constexpr int kFromTypedLine = 0x20;
+constexpr int kFromAutomation = 0x80;
+
+// The record's file path holds 255 characters and its terminator.
+constexpr int kRecordPathSize = 256;
+
+// Marks of the entities a text-on-lines command replaces.
+constexpr BYTE kReplacedMark = 0x80;
+
+bool IsOneOf(WORD id, std::initializer_list<WORD> ids)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// Text Line-1, -2, -3, Text Fit-1, -2, Text Patch-1, -2.
+bool TakesTextFromTextArt(WORD id)
+{
+    return IsOneOf(id, { 10456, 10457, 10464, 10465, 10466, 10468, 10469 });
+}
+
+// Ribbons that take typed input keep the focus when their command starts.
+bool RibbonKeepsFocus(WORD id)
+{
+    return IsOneOf(id,
+        { 10014, 10015, 10113, 10114, 10192, 10193, 10314, 10456, 10457, 10464, 10465, 10466, 10467,
+            10468, 10469, 10470, 10472, 10838, 10839 });
+}
+
+// Balloon, Pullout, Text Art, Text Arc, Attribute: an automation start
+// without interaction hands them the text content through the record.
+bool TakesAutomationText(WORD id)
+{
+    return IsOneOf(id, { 10014, 10015, kTextArt, 10113, 10114 });
+}
+
+// Ribbon windows exist only where they can be seen.
+BOOL RibbonWindowsAllowed()
+{
+    return GetFrameContext().IsFrameVisible();
+}
+
+// The command's tip balloon; waits for the tip balloon of the dialog
+// framework.
+void ShowCommandTip(WORD id)
+{
+    (void)id;
+}
+
+} // namespace
+
+int CKrdApp::StartCommand(CKrdDoc& doc, WORD id, int flags)
+{
+    CFrameContext& frame = GetFrameContext();
+    const int code = frame.GetLastCommandCode();
+    if (m_splashWindow && code == kFromAccelerator)
+        return 0;
+
+    CViewPort* startView = doc.GetActiveView();
+    const CPoint3D start = ViewPortOf(startView).GetCurrentPoint();
+
+    if (code == kFromMacro)
+        flags |= kMacroStart;
+    else if (code == kFromTypedLine)
+        flags |= kTypedStart;
+    else if (code == kFromAutomation)
+        flags |= kAutomationStart;
+    WORD handOver = (flags & kMacroStart) ? WORD(kMacroStart) : WORD(0);
+    const bool fromBar = code == kFromStickyRestart || code == kFromBar;
+
+    // An ordinary start ends the running command: completed when it has
+    // its points, else cancelled. The idle command with no points (no
+    // selection box under way) is left running.
+    const WORD cur = doc.GetCurrentCommand();
+    if ((flags & kOrdinaryStart) && cur != 0
+        && (cur != kObjectSelectMode || doc.GetInputPointCount() > 0) && doc.GetActiveView()) {
+        CViewPort* view = doc.GetActiveView();
+        WORD runId = cur;
+        int needed = 0;
+        WORD endFlags = 0;
+        ReadCommandRibbon(doc, cur, &runId, &needed, -1, &endFlags, nullptr);
+        if (doc.IsCursorHidden())
+            view->RedrawAllAndFeedback();
+        view->DrawRubberBand(cur, view->GetCurrentPoint(), -1);
+        if (!fromBar)
+            frame.SetStickyCommand(0);
+        const int count = doc.GetInputPointCount();
+        int ending = count >= needed && count > 0 ? endFlags : kOrdinaryStart;
+        if (fromBar)
+            ending |= kEndedFromBar;
+        doc.ExecuteCommand(runId, WORD(ending), 0, &handOver);
+    }
+
+    // A sticky tool keeps its ribbon open between its runs; a command that
+    // is not that tool gets its own ribbon, so the old one goes.
+    const bool sticky = frame.IsCmdBarSticky() || frame.IsHotToolBarSticky();
+    CCommandRibbon* held = doc.GetCommandRibbon();
+    const bool hadRibbon = held != nullptr;
+    const bool heldIsStarting = held && held->GetCommand() == FoldCommandId(id);
+    if (cur != 0 && held && !(sticky && heldIsStarting)) {
+        if (flags & kNestedStart)
+            ReadCommandRibbon(doc, cur, nullptr, nullptr, 0, nullptr, nullptr);
+        if (held->HasWindow())
+            held->DestroyWindow();
+        doc.SetCommandRibbon(nullptr);
+    }
+
+    if (flags & kResumeStart)
+        doc.SetCurrentCommand(id);
+    else
+        doc.BeginCommand(id, WORD(flags & 0xFFFF), handOver);
+
+    // The restarted tool's ribbon stays open and nothing further happens.
+    if (sticky && (heldIsStarting || (!hadRibbon && code == kFromStickyRestart)))
+        return 1;
+
+    const bool silentMacro = (flags & kMacroStart) && doc.GetSilentMode();
+    bool placeOnly = false;
+    if (!silentMacro) {
+        frame.PressToolboxButton(id);
+        placeOnly = (flags & kPlaceRibbonOnly) != 0;
+    }
+
+    bool skipToInteraction = false;
+    bool toFocus = false;
+    if (!placeOnly) {
+        ApplyCommandParameters(doc, id, flags & 0xFFFF);
+        if (silentMacro) {
+            skipToInteraction = true;
+        } else {
+            if (flags & kAutomationStart) {
+                ApplyAutomationParameters(doc, id);
+                if (doc.GetAutomationInteraction() == 0) {
+                    if (TakesAutomationText(id))
+                        doc.SetCommandFilePath(GetTextContent().GetString());
+                    skipToInteraction = true;
+                } else if (id == kTextArt) {
+                    doc.SetCommandFilePath(GetTextContent().GetString());
+                }
+            }
+            if (!skipToInteraction) {
+                const BOOL windowsAllowed = RibbonWindowsAllowed();
+                id = FoldCommandId(id);
+                OpenCommandRibbon(doc, id, flags, windowsAllowed);
+            }
+        }
+    }
+
+    if (!skipToInteraction) {
+        // Place the ribbon: the tool boxes it covers stay on top of it.
+        CCommandRibbon* ribbon = doc.GetCommandRibbon();
+        if (ribbon && ribbon->HasWindow()) {
+            ribbon->RefreshWindow();
+            frame.RaiseToolboxesOver(ribbon->GetWindowRect());
+        }
+        toFocus = true;
+    }
+    // A command coming back after a nested one always gives the view the
+    // focus; otherwise the ribbons that take typed input keep it.
+    if (toFocus && ((flags & kResumedNested) || !RibbonKeepsFocus(id))) {
+        if (CViewPort* view = doc.GetActiveView()) {
+            view->TakeFocus();
+            view->SetFocusLostFlag(0);
+        }
+    }
+
+    doc.SetAutomationInteraction(1);
+    if (doc.IsCursorHidden() && doc.GetActiveView()) {
+        doc.SetFocusHold(1);
+        if (IsInteractiveCommand(doc.GetCurrentCommand(), doc.HasSelection()))
+            doc.GetActiveView()->SetCommandCursor(start);
+    }
+    // A command started by a key leaves the screen cursor on the drawing
+    // cursor while its ribbon opens.
+    CCommandRibbon* ribbon = doc.GetCommandRibbon();
+    if (ribbon && ribbon->HasWindow() && code == kFromAccelerator && startView) {
+        const WORD running = doc.GetCurrentCommand();
+        doc.SetCurrentCommand(0);
+        startView->MoveCursorToPoint(start);
+        doc.SetCurrentCommand(running);
+    }
+    ApplySuppliedPoints(doc, id, flags & 0xFFFF);
+    if (!(flags & kResumeStart))
+        ShowCommandTip(id);
+    return 1;
+}
+
+// Waits for the parameter store that macro programs and typed command lines
+// fill.
+void CKrdApp::ApplyCommandParameters(CKrdDoc& doc, WORD id, int flags)
+{
+    (void)doc, (void)id, (void)flags;
+}
+
+// Waits for the automation parameter object.
+void CKrdApp::ApplyAutomationParameters(CKrdDoc& doc, WORD id)
+{
+    (void)doc, (void)id;
+}
+
+// Waits for the parameter store's point block and the automation parameter
+// object.
+void CKrdApp::ApplySuppliedPoints(CKrdDoc& doc, WORD id, int flags)
+{
+    (void)doc, (void)id, (void)flags;
+}
+
+// The settings each command's ribbon is primed with that change on their
+// own when the command starts; the ribbon objects themselves come with the
+// ribbons.
+void CKrdApp::OpenCommandRibbon(CKrdDoc& doc, WORD id, int flags, BOOL windowsAllowed)
+{
+    (void)windowsAllowed;
+    switch (id) {
+    case 10229: // Zoom starts with the drawing size not kept.
+        SetZoomStatic(0);
+        break;
+    case kEllipticalArc:
+        SetEllipticalArcStage(0);
+        break;
+    case 10192: // Selection Scale afresh starts at 1.0, resumed it keeps its factors.
+        if (!(flags & (kResumedNested | kMacroStart))) {
+            SetScaleX(1.0f);
+            SetScaleY(1.0f);
+        }
+        break;
+    case 10016: // Trim Double Lines, Stretch, Parallel by Distance, Fillet, Round off
+    case 10196:
+    case 10323:
+    case 10325:
+    case 10629:
+    case 10630:
+        // "Selected objects only" means nothing without a selection.
+        if (!doc.HasSelection())
+            SetSelectOnly(0);
+        break;
+    case kTextArt:
+        SetVerticalText(0);
+        break;
+    case 10113: // Text Arc and Text Contour lay out the text content.
+    case 10472:
+        doc.SetCommandFilePath(GetTextContent().GetString());
+        break;
+    default:
+        break;
+    }
+}
+
+int CKrdApp::ReadCommandRibbon(CKrdDoc& doc, WORD id, WORD* completionId, int* points, int query,
+    WORD* completionFlags, int* mostPoints)
+{
+    if (GetFrameContext().IsDialogInitialising())
+        return 0;
+    id = FoldCommandId(id);
+    if (doc.GetCommandRibbon() && RibbonWindowsAllowed()) {
+        // The ribbons show the settings themselves until their windows
+        // exist: there is nothing to take over yet.
+        if (id == kEllipticalArc)
+            SetEllipticalArcStage(0);
+        if (TakesTextFromTextArt(id))
+            TakeSelectedTextArt(doc);
+    }
+    if (completionId && points)
+        GetCommandInputSpec(doc, id, completionId, points, query, completionFlags, mostPoints);
+    return 1;
+}
+
+void CKrdApp::TakeSelectedTextArt(CKrdDoc& doc)
+{
+    if (!doc.HasSelection())
+        return;
+    const int e = doc.LockSelectionList()[1];
+    CEntity* entity = doc.GetEntity(e);
+    if (!entity || entity->GetTypeCode() != kTextArtType) {
+        AfxMessageBox("Must Select a text entity first", MB_OK);
+        GetFrameContext().PostCommand(kCancelCommand, 0);
+        doc.UnlockSelectionList();
+        return;
+    }
+    // The text art and the entities drawn for it after it, one for each
+    // unit of its line-thickness value, make way for the laid-out text.
+    const double followers = std::clamp(double(entity->GetLineThickness()) + 0.05, 0.0,
+        double(std::max(doc.GetNextEntityID() - e, 0)));
+    const int last = e + int(followers);
+    char text[kRecordPathSize];
+    doc.GetEntityTextToBuffer(text, e, kRecordPathSize);
+    doc.SetCommandFilePath(text);
+    doc.OnSelectionChanged(2, nullptr);
+    doc.DeselectAll(1);
+    if (CViewPort* view = doc.GetActiveView())
+        view->RedrawEntity(e);
+    // Only this command's marks may decide what goes: marks another
+    // command left behind are cleared first (the selection is already).
+    doc.DeselectAll(kReplacedMark);
+    for (int replaced = e; replaced <= last; ++replaced)
+        doc.SetEntityFlags(replaced, BYTE(kReplacedMark | 1));
+    doc.DeleteFlaggedEntities(BYTE(kReplacedMark | 1));
+    doc.UnlockSelectionList();
+}
+
+void CKrdApp::GetCommandInputSpec(CKrdDoc& doc, WORD id, WORD* completionId, int* points, int query,
+    WORD* completionFlags, int* mostPoints) const
+{
+    CommandInputState state;
+    state.rectangleTwoPoint = GetRectangleTwoPoint();
+    state.dimDirectionMode = GetDimDirectionMode();
+    state.mirrorMode = GetMirrorMode();
+    state.zoomStatic = zoomStatic;
+    state.ellipticalArcStage = GetEllipticalArcStage();
+    GetArrayCopies(&state.arrayCopiesX, &state.arrayCopiesY);
+    state.extrudeVaryingScale = GetExtrudeVaryingScale();
+    doc.GetCommandFilePath(state.attributeText);
+    const CommandInputSpec spec = ::GetCommandInputSpec(id, query, state);
+    if (completionId)
+        *completionId = spec.completionId;
+    if (points)
+        *points = spec.points;
+    if (completionFlags)
+        *completionFlags = WORD(spec.flags);
+    if (mostPoints)
+        *mostPoints = spec.mostPoints;
+}
+
+void CKrdApp::UpdateCursor(WORD id, int force)
+{
+    const CFrameContext& frame = GetFrameContext();
+    CursorQuery query;
+    query.appActive = frame.IsAppActive();
+    query.modal = frame.IsModal();
+    CKrdDoc* doc = GetActiveDocument();
+    query.hasDocument = doc != nullptr;
+    query.cropMode = m_cropMode;
+    query.macroRecording = IsMacroRecording();
+    query.pointSelect = GetPointSelectMode() != 0;
+    if (doc) {
+        query.currentCommand = doc->GetCurrentCommand();
+        query.inputPointCount = doc->GetInputPointCount();
+        query.lastHitHandle = doc->GetLastHitRecord()->index;
+        int first = 0;
+        if (doc->HasSelection() && doc->GetFirstSelectedId(&first))
+            if (const CEntity* entity = doc->GetEntity(first))
+                query.handleBoxAngle = entity->GetAngle();
+        if (const CViewPort* view = doc->GetActiveView())
+            query.cursorInView = view->IsScreenCursorInWindow();
+    }
+    ApplyCursor(ChooseCommandCursor(id, force, query));
+}
+
+void CKrdApp::SetSizingCursorForAngle(double degrees)
+{
+    ApplyCursor(SizingCursorForAngle(degrees));
+}
+
+void CKrdApp::ApplyCursor(const CommandCursor& cursor)
+{
+    switch (cursor.kind) {
+    case CommandCursor::kUnchanged:
+        return;
+    case CommandCursor::kHidden:
+        SetCursor(nullptr);
+        break;
+    case CommandCursor::kStandard:
+        SetCursor(LoadStandardCursor(cursor.id));
+        break;
+    case CommandCursor::kResource: {
+        // A shape not drawn yet shows as the general drawing cursor rather
+        // than as no pointer at all.
+        HCURSOR shape = LoadCursor(cursor.id);
+        if (!shape)
+            shape = LoadCursor(kDrawingCursor);
+        SetCursor(shape ? shape : LoadStandardCursor(IDC_ARROW));
+        break;
+    }
+    }
+    m_chosenCursor = cursor;
+}

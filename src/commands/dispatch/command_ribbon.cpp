@@ -1,0 +1,11 @@
+// The document's hold on the running command's ribbon: the document layer
+// only knows the ribbon by name, so the deleter is given here, where the
+// class is complete.
+#include "commands/dispatch/command_ribbon.h"
+
+#include "document/krd_doc.h"
+
+void CKrdDoc::SetCommandRibbon(CCommandRibbon* ribbon)
+{
+    m_commandRibbon = { ribbon, [](CCommandRibbon* held) { delete held; } };
+}

@@ -1,0 +1,267 @@
+// The run of a command that needs no further input: the bookkeeping every
+// immediate command shares, and the table that names, for each command, the
+// object that carries it out.
+#include "commands/dispatch/command_input_spec.h"
+#include "commands/dispatch/completion_rows.h"
+#include "commands/dispatch/immediate_rows.h"
+#include "document/krd_doc.h"
+#include "geometry/app_context.h"
+#include "geometry/view_port.h"
+#include "platform/messages.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+constexpr WORD kSizePositionCommand = 10152;
+constexpr WORD kCopyCommand = 57634;
+constexpr WORD kCutCommand = 57635;
+constexpr int kShiftKey = 0x10;
+constexpr int kControlKey = 0x11;
+
+struct ImmediateCall {
+    CKrdDoc& doc;
+    WORD id;
+    std::vector<CPoint3D>& points;
+    int count;
+    int keyState;
+    bool control;
+    bool shift;
+    CPoint3D current; // the active view's current point at entry
+};
+
+using Handler = int (*)(ImmediateCall&);
+
+// A row either runs a handler of this build or names the object its command
+// waits for; that object's absence refuses the command.
+struct ImmediateRow {
+    WORD first;
+    WORD last;
+    Handler run;
+    const char* waitsFor;
+};
+
+int Refuse()
+{
+    GetAppContext().SetCommandErrorId(int(kNotAvailableString));
+    return 0;
+}
+
+// Select Previous: the current and the previous selection change places.
+int SelectPrevious(ImmediateCall& call)
+{
+    call.doc.OnSelectionChanged(2, nullptr);
+    call.doc.SelectPrevious(&call.doc);
+    call.doc.OnSelectionChanged(0x81, nullptr);
+    return 1;
+}
+
+// Set Selection Handles: up to two points, a second equal to the first
+// dropped.
+int SetSelectionHandles(ImmediateCall& call)
+{
+    call.doc.OnSelectionChanged(2, nullptr);
+    call.doc.SetReferencePoints(call.points.data(), std::min(call.count, 2));
+    call.doc.OnSelectionChanged(0x81, nullptr);
+    return 1;
+}
+
+// Origin: x and y of the first point. FIXME: the view repaints its rulers
+// once it has them.
+int SetOrigin(ImmediateCall& call)
+{
+    if (call.count < 1)
+        return 0;
+    CPoint3D* origin = call.doc.GetOriginPoint();
+    origin->x = call.points[0].x;
+    origin->y = call.points[0].y;
+    return 1;
+}
+
+// Set a beginning point: the base of relative coordinate input.
+int SetBeginningPoint(ImmediateCall& call)
+{
+    GetAppContext().SetBeginningPoint(call.count > 0 ? call.points[0] : CPoint3D());
+    return 1;
+}
+
+int Cut(ImmediateCall& call)
+{
+    return RunCutSequence(call.doc, Refuse, Refuse);
+}
+
+constexpr const char* kCmdExec = "CKrdCmdExec";
+constexpr const char* kZoom = "CKrdZoom";
+
+// The immediate commands by id or id range. Ids that no row names do
+// nothing and succeed: their handler did the work before the command ended.
+const ImmediateRow kImmediateRows[] = {
+    // Selection.
+    { 10157, 10158, nullptr, kCmdExec }, // pick at a point, select by window
+    { 10417, 10418, nullptr, kCmdExec }, // the same in 2-D select mode
+    { 10413, 10413, nullptr, kCmdExec }, // Select Objects By Type
+    { 10122, 10122, nullptr, kCmdExec }, // its repeat
+    { 10133, 10133, nullptr, kCmdExec }, // Select All
+    { 10108, 10109, nullptr, kCmdExec }, // Select Fit, Select Patch
+    { 10082, 10082, SelectPrevious, nullptr },
+    { 10166, 10166, SetSelectionHandles, nullptr },
+    // Draw order, handles, transforms.
+    { 10617, 10622, nullptr, kCmdExec },
+    { 10160, 10160, nullptr, kCmdExec },
+    { 10487, 10510, nullptr, kCmdExec }, // resize, slant and rotate by handle
+    { 10791, 10792, nullptr, kCmdExec },
+    { 10795, 10796, nullptr, kCmdExec },
+    { 10907, 10910, nullptr, kCmdExec },
+    { 10171, 10171, nullptr, kCmdExec }, // Rotate
+    { 10185, 10185, nullptr, kCmdExec }, // Freehand rotate
+    { 10299, 10299, nullptr, kCmdExec }, // Slant
+    { 10192, 10193, nullptr, kCmdExec }, // Selection Scale, Selection Zoom
+    { 10050, 10050, nullptr, kCmdExec }, // Selection Ortho
+    { 10965, 10965, nullptr, kCmdExec }, // Cookie cutter
+    { 10996, 10997, nullptr, kCmdExec }, // Pulse, Film
+    // Lines and points.
+    { 10079, 10079, nullptr, kCmdExec }, // Smooth Line
+    { 10067, 10067, nullptr, kCmdExec }, // Break Line
+    { 10064, 10065, nullptr, kCmdExec }, // Curve to Line, Line to Curve
+    { 10195, 10196, nullptr, kCmdExec }, // Join Endpoints, Stretch
+    { 10052, 10052, nullptr, kCmdExec }, // Segment
+    { 10155, 10156, nullptr, kCmdExec }, // Trim
+    { 10424, 10424, nullptr, kCmdExec }, // Trim between Two Lines
+    { 10312, 10313, nullptr, kCmdExec }, // Section Cutoff
+    { 10428, 10428, nullptr, kCmdExec }, // Extend
+    { 10337, 10337, nullptr, kCmdExec }, // Point Move
+    { 10625, 10626, nullptr, kCmdExec }, // Remove a point, point sequence
+    { 10382, 10382, nullptr, kCmdExec },
+    // Text.
+    { 10623, 10623, nullptr, kCmdExec }, // Text Alignment
+    { 10459, 10463, nullptr, kCmdExec }, // text art alignment and scaling
+    { 10472, 10472, nullptr, kCmdExec }, // Text Contour
+    { 10113, 10113, nullptr, "CKrdCmdSave" }, // Text Arc
+    { 10456, 10457, nullptr, "CKrdCmdSave" }, // Text Line-1, -2
+    { 10464, 10469, nullptr, "CKrdCmdSave" }, // Text Line-3, Fit, Balloon, Patch
+    // Fills, effects, groups.
+    { 10952, 10952, nullptr, kCmdExec }, // Wrap around grid
+    { 10479, 10481, nullptr, kCmdExec }, // Solid Fill and its variants
+    { 10701, 10701, nullptr, kCmdExec }, // Texture Fill
+    { 10471, 10471, nullptr, kCmdExec }, // Shadow
+    { 10482, 10484, nullptr, kCmdExec }, // 3-D effects
+    { 10188, 10188, nullptr, kCmdExec }, // Group Explode
+    { 10190, 10190, nullptr, kCmdExec }, // Group Define
+    { 10437, 10438, nullptr, kCmdExec }, // Explode Selected Objects
+    // Erase, clipboard, undo.
+    { 10111, 10111, nullptr, kCmdExec }, // Erase
+    { kCopyCommand, kCopyCommand, nullptr, kCmdExec },
+    { kCutCommand, kCutCommand, Cut, nullptr },
+    { 10131, 10131, nullptr, kCmdExec }, // Copy Image
+    { 10371, 10371, nullptr, kCmdExec }, // Erase Last
+    { 57643, 57644, nullptr, kCmdExec }, // Undo, Redo
+    // Units, measuring, properties, options, programs.
+    { 10137, 10137, nullptr, kCmdExec }, // Units
+    { 10624, 10624, nullptr, kCmdExec }, // Align Drawing
+    { 10425, 10426, nullptr, kCmdExec }, // Area, Angle Distance
+    { 10216, 10216, nullptr, kCmdExec }, // Line Angle
+    { 10338, 10338, nullptr, kCmdExec }, // Same Color As
+    { 10022, 10022, nullptr, kCmdExec }, // same-as commands
+    { 10032, 10032, nullptr, kCmdExec },
+    { 10061, 10062, nullptr, kCmdExec },
+    { 10085, 10085, nullptr, kCmdExec },
+    { 10319, 10319, nullptr, kCmdExec },
+    { 10300, 10300, nullptr, kCmdExec }, // Options...
+    { 10761, 10761, nullptr, kCmdExec }, // Align && Distribute
+    { 10123, 10124, nullptr, kCmdExec }, // Run Plexscript..., Macro Execute...
+    { 10439, 10439, nullptr, kCmdExec }, // Run Executable...
+    // The other command objects.
+    { 10458, 10458, nullptr, "CZoxtKerning" }, // Character Spacing
+    { 10473, 10473, nullptr, "CKrdMerge" }, // Weld Two
+    { 10671, 10671, nullptr, "CKrdMerge" }, // Weld Group
+    { 10324, 10325, nullptr, "CKrdFillet" }, // Chamfer, Fillet
+    { 10629, 10630, nullptr, "CKrdFillet" }, // Round off line, corners
+    { 10016, 10016, nullptr, "CKrdTrimDouble" }, // Trim Double Lines
+    { 10476, 10476, nullptr, "CKrdWeed" },
+    { 10320, 10320, nullptr, "CKrdMat" }, // Material List
+    // Views.
+    { 10038, 10039, nullptr, kZoom }, // Zoom In, Zoom Out
+    { 10041, 10041, nullptr, kZoom }, // Pan
+    { 10054, 10055, nullptr, kZoom }, // Zoom In, Zoom Out
+    { 10063, 10063, nullptr, kZoom }, // Fit to Window
+    { 10080, 10081, nullptr, kZoom }, // Zoom Window, Zoom Previous
+    { 10089, 10090, nullptr, kZoom }, // Fit Paper to Window, to All Windows
+    { 10229, 10229, nullptr, kZoom }, // Zoom
+    { 10329, 10329, nullptr, kZoom },
+    { 10346, 10346, nullptr, kZoom }, // Zoom Redo
+    { 10350, 10350, nullptr, kZoom }, // Regenerate All Views
+    { 10384, 10384, nullptr, kZoom }, // Fit to All Windows
+    { 10477, 10478, nullptr, kZoom }, // Fit to Paper, Center Drawing
+    // Origin and beginning point.
+    { 10127, 10127, SetOrigin, nullptr },
+    { 10373, 10373, SetBeginningPoint, nullptr },
+};
+
+const ImmediateRow* FindImmediateRow(WORD id)
+{
+    const auto row = std::find_if(std::begin(kImmediateRows), std::end(kImmediateRows),
+        [id](const ImmediateRow& r) { return id >= r.first && id <= r.last; });
+    return row == std::end(kImmediateRows) ? nullptr : row;
+}
+
+bool IsKeyDown(int key)
+{
+    return (GetKeyState(key) & 0x8000) != 0;
+}
+
+// FIXME: the edit executor writes the keystroke-macro record
+// (CKrdCmdExec::WriteMacroRecord); there is none yet.
+void RecordMacroCommand(WORD, int)
+{
+}
+
+} // namespace
+
+int RunCutSequence(
+    CKrdDoc& doc, const std::function<int()>& copy, const std::function<int()>& erase)
+{
+    doc.SetCurrentCommand(kCopyCommand);
+    copy();
+    doc.SetCurrentCommand(kCutCommand);
+    return erase();
+}
+
+const char* GetImmediateWaitingTarget(WORD id)
+{
+    const ImmediateRow* row = FindImmediateRow(FoldCommandId(id));
+    return row ? row->waitsFor : nullptr;
+}
+
+int CKrdDoc::RunImmediateCommand(WORD id, int keyState)
+{
+    CAppContext& app = GetAppContext();
+    const CPoint3D current = ViewPortOf(GetActiveView()).GetCurrentPoint();
+    const bool control = IsKeyDown(kControlKey);
+    const bool shift = IsKeyDown(kShiftKey);
+    int result = 1;
+    app.SetCommandErrorId(0);
+
+    std::vector<CPoint3D> points;
+    const int count = GetCommandPoints(points);
+    const WORD folded = FoldCommandId(id);
+    // Size && Position has nothing to work on without a selection.
+    if (folded == kSizePositionCommand && !HasSelection())
+        return 1;
+    if (const ImmediateRow* row = FindImmediateRow(folded)) {
+        ImmediateCall call { *this, folded, points, count, keyState, control, shift, current };
+        result = row->run ? row->run(call) : Refuse();
+    } else if (folded == kSizePositionCommand) {
+        result = Refuse(); // the size and position sheet
+    }
+
+    if (app.IsMacroRecording())
+        RecordMacroCommand(folded, keyState);
+    if (result != 0)
+        JournalNewEntities(folded, m_startMark);
+    else if (!m_commandSucceeded)
+        app.ReportCommandFailure();
+    m_commandSucceeded = 0;
+    return result;
+}
