@@ -236,6 +236,7 @@ public:
     void SetSnapGridSpacing(double spacing) { m_snapGridSpacing = spacing; }
     int GetSnapGridPixels() const { return m_snapGridPixels; }
     BOOL GetGridFixed() const { return m_gridFixed; }
+    void SetGridFixed(BOOL fixed) { m_gridFixed = fixed; }
     BOOL GetShowSnapGrid() const { return m_showSnapGrid; }
     BOOL GetShowAttribute() const { return m_showAttribute; }
     // Without redraw only the property changes; the redraw of the attribute
@@ -773,6 +774,9 @@ public:
     int GetCommandPointCount(int index) const;
     void SetCommandPoints(const CPoint3D* points, int count);
     int AddCommandPoint(CPoint3D point);
+    // Takes the last point off the top record (its picks no more than its
+    // points) and lowers the input-point counter; FALSE with no point.
+    BOOL RemoveLastCommandPoint();
     int AddCommandPointWithCode(CPoint3D point, int echo);
     int GetCommandLastPoint(CPoint3D* point) const;
     // Copies every point of the running command's record; their count, 0
@@ -789,8 +793,12 @@ public:
     void AddView(CViewPort* view);
     void RemoveView(CViewPort* view);
     const std::vector<CViewPort*>& GetViews() const { return m_views; }
+    // The view the window layer made active when it was activated (a view
+    // of this document, or of another when that one has the focus).
     void SetActiveView(CViewPort* view) { m_activeView = view; }
-    CViewPort* GetActiveView() const { return m_activeView; }
+    // The view that takes input: the only view of a document with one,
+    // whatever has the focus; else the view made active; null without any.
+    CViewPort* GetActiveView() const;
     // Every view repaints at once.
     void UpdateViewWindows();
     int GetUpdatingViews() const { return m_updatingViews; }
@@ -833,6 +841,48 @@ public:
     BOOL SaveForeignCopy(const char* path);
     BOOL IsFileLocked() const { return m_fileLock.IsOpen(); }
 
+    // Layers, grid and colour in the windows (krd_doc_layers.cpp).
+    // Recomputes the in-use bit of every layer and selects the current layer
+    // in the coordinate bar's combo box.
+    void UpdateLayerUsage();
+    // The combo's answer, 0 without a combo.
+    int SyncLayerCombo();
+    // The combo box's selection end: the chosen layer becomes the current
+    // one, visible and editable; its entities are drawn when it was hidden.
+    void OnSelectCurrentLayer();
+    // The Change Layer dialog (6045) and its closing (10031).
+    void OnChangeLayer();
+    void OnCloseLayerDialog();
+    // After the current drawing or fill colour changed; a view of the
+    // document was activated.
+    void OnColorChanged();
+    void NotifyColorChanged() { OnColorChanged(); }
+    // The display grid's steps for a grid-space type (0 major = base and
+    // minor = base / 2, 1 major = 2 base and minor = base, 2 both 2 base;
+    // others keep them); returns 0.0. The getters recompute them first.
+    double UpdateGridSteps(int spaceType);
+    double GetGridStep();
+    double GetGridStepLarge();
+
+    // The Enter, Esc and focus keys (src/commands/dispatch/). Enter ends
+    // the running command, completing it when it has its points; Esc steps
+    // back one point, or cancels the command, or clears the selection.
+    void OnFinishCommand();
+    void OnCancelCommand();
+    // Takes the running command's rubber band off in the active view.
+    void EraseCommandRubberBand(WORD command);
+    // Undoes what a command on the selection showed before it is cancelled.
+    void CancelCommandEffects(WORD command);
+    void OnFocusCoordinateBar();
+    void OnCycleFocus();
+    void OnRestoreLayerCombo();
+    void OnLeaveLayerCombo();
+
+    // The document's command table lives with the command dispatch, which
+    // installs it here; `source` is given the base table it falls through to.
+    using CommandMapSource = const CommandMap* (*)(const CommandMap* base);
+    static void SetCommandMapSource(CommandMapSource source);
+
     // Backups (krd_doc_backup.cpp): a byte copy of the file as last saved,
     // kept while auto-save is active. A byte copy serves every format, so
     // the text variant is the same copy.
@@ -859,6 +909,7 @@ public:
     HGLOBAL GetAcquiredImage() const { return m_acquiredImage.get(); }
 
 protected:
+    const CommandMap* GetCommandMap() const override;
     BOOL ReadDocumentFile(const char* path) override { return LoadDrawingFile(path); }
     BOOL WriteDocumentFile(const char* path) override { return SaveDrawingFile(path); }
 

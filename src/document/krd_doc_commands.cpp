@@ -147,6 +147,17 @@ int CKrdDoc::AddCommandPoint(CPoint3D point)
     return 1;
 }
 
+BOOL CKrdDoc::RemoveLastCommandPoint()
+{
+    CCommandRecord* top = TopCommand();
+    if (!top || top->points.empty())
+        return FALSE;
+    top->points.pop_back();
+    top->pickCount = std::min(top->pickCount, int(top->points.size()));
+    m_inputPointCount = std::max(m_inputPointCount - 1, 0);
+    return TRUE;
+}
+
 int CKrdDoc::AddCommandPointWithCode(CPoint3D point, int echo)
 {
     point.flag = 1.0;

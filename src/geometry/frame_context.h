@@ -100,6 +100,34 @@ public:
     {
         (void)done, (void)total, (void)startPercent, (void)span;
     }
+    // Keyboard focus among the frame's windows, which Enter, Esc and the
+    // focus keys move: where it is now (None: no window of ours has it), and
+    // the moves. The coordinate bar takes it in its first field (3000) with
+    // the field's text selected.
+    enum class FocusPlace { None, View, Ribbon, CoordinateBar, Elsewhere };
+    virtual FocusPlace GetFocusPlace() const { return FocusPlace::None; }
+    virtual void FocusMainFrame() { }
+    virtual void FocusRibbon() { }
+    virtual void FocusCoordinateBar() { }
+    // The coordinate bar's window exists; it is shown. The running
+    // command's ribbon is shown.
+    virtual BOOL HasCoordinateBar() const { return FALSE; }
+    virtual BOOL IsCoordinateBarVisible() const { return FALSE; }
+    virtual BOOL IsRibbonVisible() const { return FALSE; }
+
+    // The current-layer combo box of the coordinate bar (control 3200): its
+    // selection (-1 without one), selecting an item (the combo's answer, 0
+    // without a combo), and its state: 3 once the combo was entered and its
+    // selection remembered, else 0.
+    virtual BOOL HasLayerCombo() const { return FALSE; }
+    virtual int GetLayerComboSelection() const { return -1; }
+    virtual int SelectLayerComboItem(int index) { return (void)index, 0; }
+    virtual int GetLayerComboState() const { return 0; }
+    virtual void SetLayerComboState(int state) { (void)state; }
+    virtual int GetRememberedLayerSelection() const { return -1; }
+
+    // Options sheet: the page it opens on next.
+    virtual void SetOptionsStartPage(int page) { (void)page; }
 };
 
 // The main frame every layer asks; null restores the plain instance. Not

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 class CCmdTarget;
@@ -51,6 +52,12 @@ public:
     CommandMap(const CommandMap* base, std::initializer_list<Entry> entries)
         : m_base(base)
         , m_entries(entries)
+    {
+    }
+    // A table built from rows of data rather than written out entry by entry.
+    CommandMap(const CommandMap* base, std::vector<Entry> entries)
+        : m_base(base)
+        , m_entries(std::move(entries))
     {
     }
 

@@ -37,6 +37,7 @@ constexpr UINT CBN_SELCHANGE = 1;
 constexpr UINT CBN_SETFOCUS = 3;
 constexpr UINT CBN_KILLFOCUS = 4;
 constexpr UINT CBN_EDITCHANGE = 5;
+constexpr UINT CBN_SELENDOK = 9;
 
 // Buttons.
 constexpr UINT BM_GETCHECK = 0x00F0;

@@ -172,7 +172,7 @@ TEST_F(MarksTest, StartHeadPointsBackAlongTheFirstSegment)
 
 TEST_F(MarksTest, ThicknessIsNotVisibleWithoutAView)
 {
-    doc.SetActiveView(nullptr);
+    doc.RemoveView(&view); // a drawing without a view has no active view
     CDrawEntity* entity = Add(kLineType, kAlongX, kNoArrowhead, 4, 10.0);
     entity->SetLineThickness(3.0f);
     Points head;

@@ -110,7 +110,7 @@ TEST_F(GroupRegionTest, CookieCutExtentsAreTheRegionsBox)
     EXPECT_DOUBLE_EQ(maximum.x, 20.0);
     EXPECT_DOUBLE_EQ(maximum.y, 20.0);
 
-    doc.SetActiveView(nullptr);
+    doc.RemoveView(&view); // a drawing without a view has no active view
     group->RecalcExtents(0, 0);
     group->GetExtents(minimum, maximum);
     EXPECT_GT(minimum.x, maximum.x);
@@ -140,7 +140,7 @@ TEST_F(GroupRegionTest, HitTestAsksTheRegionOrTheMembers)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.group->HitTest(c.x, c.y), c.hit);
     }
-    doc.SetActiveView(nullptr);
+    doc.RemoveView(&view); // a drawing without a view has no active view
     EXPECT_EQ(boxes->HitTest(12, 12), 0);
 }
 
@@ -180,7 +180,7 @@ TEST_F(GroupRegionTest, ComputedScreenRectFromExtentsAndFrame)
     group->GetScreenRect(&rect, nullptr, 1);
     ExpectRect(rect, -2, -10, 12, 7);
 
-    doc.SetActiveView(nullptr);
+    doc.RemoveView(&view); // a drawing without a view has no active view
     rect = CRect(1, 2, 3, 4);
     group->GetScreenRect(&rect, nullptr, 1);
     ExpectRect(rect, 1, 2, 3, 4);

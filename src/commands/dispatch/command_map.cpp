@@ -1,0 +1,1158 @@
+// The drawing document's command table and the forms of its handlers. Each
+// row is one entry of the document's command map; the rows are asked in
+// order and the first whose kind and ids match answers alone.
+#include "commands/dispatch/command_map.h"
+
+#include "document/krd_doc.h"
+#include "geometry/app_context.h"
+#include "geometry/frame_context.h"
+#include "geometry/view_port.h"
+#include "platform/cmd_target.h"
+#include "platform/dialog_controls.h"
+#include "platform/resources.h"
+
+#include <vector>
+
+namespace {
+
+using Form = DocHandlerForm;
+using Kind = DocEntryKind;
+
+// Start flags: the running command is ended first; the command runs on
+// top of the running one, which resumes when it ends.
+constexpr int kOrdinary = 0x0008;
+constexpr int kNested = 0x0040;
+// The immediate phase of CKrdDoc::ExecuteCommand.
+constexpr WORD kImmediate = 0x2000;
+// Whether the rubber band or the run follows a refused start.
+constexpr bool kOnAcceptance = false;
+constexpr bool kRegardless = true;
+constexpr WORD kOptionsCommand = 10300;
+
+// What the handlers that are not built yet wait for.
+constexpr const char* kWaitsForColours = "colour and fill commands (colour dialogs, palette)";
+constexpr const char* kWaitsForPictures = "clipboard, picture insertion and image export";
+constexpr const char* kWaitsForFileCommands = "file, program and window commands of the document";
+constexpr const char* kWaitsForSnaps = "snap modes and snap commands";
+constexpr const char* kWaitsForTransforms = "selection move, duplicate and transform handlers";
+constexpr const char* kWaitsForOptionLists = "drop-down option lists and attribute popups";
+constexpr const char* kWaitsForText = "text entities (CTextEntity)";
+constexpr const char* kWaitsForDepth = "depth extrusion of the selection";
+constexpr const char* kWaitsForGrouping = "selection, grouping and item services";
+constexpr const char* kWaitsForUndoLists = "the undo and redo history windows";
+constexpr const char* kWaitsForSolids = "3-D object commands and depth buffers (shading)";
+constexpr const char* kWaitsForPictureAdjust = "picture adjustment and acquisition (pictures)";
+constexpr const char* kWaitsForAerial = "the aerial view";
+constexpr const char* kWaitsForImageMaps = "HTML image maps and hyperlinks (pictures)";
+constexpr const char* kWaitsForConstraints = "point constraint commands";
+constexpr const char* kWaitsForTools = "tool, program and window command handlers";
+constexpr const char* kWaitsForScripting = "scripting and automation";
+constexpr const char* kWaitsForMail = "mail sending (application shell)";
+constexpr const char* kWaitsForAvailability = "command availability rules";
+constexpr const char* kWaitsForFurtherRules = "the update rules of the further command handlers";
+
+template <void (CKrdDoc::*fn)()> BOOL Call(CKrdDoc& document, UINT, void*)
+{
+    (document.*fn)();
+    return TRUE;
+}
+
+BOOL DoNothing(CKrdDoc&, UINT, void*)
+{
+    return TRUE;
+}
+
+constexpr DocCommandRow Row(Form form, UINT first, UINT last, int flag, WORD runId = 0)
+{
+    DocCommandRow row;
+    row.firstId = first;
+    row.lastId = last;
+    row.form = form;
+    row.startFlag = flag;
+    row.runId = runId;
+    return row;
+}
+
+constexpr DocCommandRow Start(UINT id, int flag)
+{
+    return Row(Form::Start, id, id, flag);
+}
+// A range whose handler starts the id it is given.
+constexpr DocCommandRow Start(UINT first, UINT last, int flag)
+{
+    return Row(Form::Start, first, last, flag);
+}
+constexpr DocCommandRow StartRun(UINT id, int flag, WORD runId = 0)
+{
+    return Row(Form::StartRun, id, id, flag, runId);
+}
+constexpr DocCommandRow StartRunPage(UINT id, int flag, WORD runId = 0)
+{
+    return Row(Form::StartRunPage, id, id, flag, runId);
+}
+constexpr DocCommandRow SelectionStart(UINT id, int flag)
+{
+    return Row(Form::SelectionStart, id, id, flag);
+}
+constexpr DocCommandRow SelectionPreview(UINT id, bool regardless)
+{
+    DocCommandRow row = Row(Form::SelectionPreview, id, id, kOrdinary);
+    row.regardless = regardless;
+    return row;
+}
+constexpr DocCommandRow StartPreview(UINT id, bool regardless)
+{
+    DocCommandRow row = Row(Form::StartPreview, id, id, kOrdinary);
+    row.regardless = regardless;
+    return row;
+}
+constexpr DocCommandRow OptionsRun(UINT id, int flag, bool regardless)
+{
+    DocCommandRow row = Row(Form::OptionsRun, id, id, flag);
+    row.regardless = regardless;
+    return row;
+}
+constexpr DocCommandRow CountedRun(UINT id)
+{
+    return Row(Form::CountedRun, id, id, kOrdinary);
+}
+constexpr DocCommandRow CountedStart(UINT id)
+{
+    return Row(Form::CountedStart, id, id, kOrdinary);
+}
+constexpr DocCommandRow SelectionRun(UINT id)
+{
+    return Row(Form::SelectionRun, id, id, kOrdinary);
+}
+// `page`: index of the application's Options page number.
+constexpr DocCommandRow OptionsPage(UINT id, int page)
+{
+    DocCommandRow row = Row(Form::OptionsPage, id, id, 0);
+    row.optionPage = page;
+    return row;
+}
+constexpr DocCommandRow SnapToggle(UINT id)
+{
+    DocCommandRow row = Row(Form::SnapToggle, id, id, 0);
+    row.handlerName = "ToggleSnapMode";
+    row.waitsFor = kWaitsForSnaps;
+    return row;
+}
+constexpr DocCommandRow Handler(UINT id, DocRowHandler handler, const char* name)
+{
+    DocCommandRow row = Row(Form::Handler, id, id, 0);
+    row.handler = handler;
+    row.handlerName = name;
+    return row;
+}
+constexpr DocCommandRow Refused(UINT id, const char* name, const char* waitsFor)
+{
+    DocCommandRow row = Row(Form::Handler, id, id, 0);
+    row.handlerName = name;
+    row.waitsFor = waitsFor;
+    return row;
+}
+constexpr DocCommandRow RefusedResult(UINT first, UINT last, const char* name, const char* waitsFor)
+{
+    DocCommandRow row = Refused(first, name, waitsFor);
+    row.kind = Kind::CommandWithResult;
+    row.lastId = last;
+    return row;
+}
+constexpr DocCommandRow Update(UINT first, UINT last, const char* rule, const char* waitsFor)
+{
+    DocCommandRow row = Row(Form::UpdateRule, first, last, 0);
+    row.kind = Kind::Update;
+    row.handlerName = rule;
+    row.waitsFor = waitsFor;
+    return row;
+}
+constexpr DocCommandRow Update(UINT id, const char* rule, const char* waitsFor)
+{
+    return Update(id, id, rule, waitsFor);
+}
+constexpr DocCommandRow LayerComboSelEnd(UINT id, DocRowHandler handler, const char* name)
+{
+    DocCommandRow row = Handler(id, handler, name);
+    row.kind = Kind::LayerComboSelEnd;
+    return row;
+}
+
+// Every entry of the document's command map, in lookup order. Names after
+// the rows are the commands' tooltips.
+constexpr DocCommandRow kRows[] = {
+    // Starters of the commands that collect points; the nested ones (0x40) run on top of the
+    // running command.
+    Start(10016, kOrdinary), // Trim Double Lines
+    Start(10018, kOrdinary), // Arrow
+    Start(10021, kOrdinary), // Pointmark
+    Start(10025, kOrdinary), // Line
+    Start(10026, kOrdinary), // Curve
+    Start(10028, kOrdinary), // Bezier Curve
+    Start(10029, kOrdinary), // Rectangle
+    Start(10030, kOrdinary), // Circle
+    Start(10045, kOrdinary), // Hatch
+    Start(10046, kOrdinary), // Hatch Line
+    Start(10047, kOrdinary), // Hatch Fill
+    Start(10052, kOrdinary), // Segment
+    Start(10068, kOrdinary), // Arc
+    Start(10074, kOrdinary), // Circle-2
+    Start(10075, kOrdinary), // Circle-3
+    Start(10076, kOrdinary), // Arc-3
+    Start(10077, kOrdinary), // Polygon
+    Start(10078, kOrdinary), // Polygon-2
+    Start(10086, kOrdinary), // Bearing
+    Start(10120, kOrdinary), // Dimension
+    Start(10121, kOrdinary), // Dimension Angle
+    Start(10151, kOrdinary), // Connector
+    Start(10153, kOrdinary), // Dimension
+    Start(10155, kOrdinary), // Trim
+    Start(10156, kOrdinary), // Trim Two Lines
+    Start(10195, kOrdinary), // Join Endpoints
+    Start(10196, kOrdinary), // Stretch
+    Start(10200, kOrdinary), // Circle/Ellipse
+    Start(10201, kOrdinary), // Circle Tangent
+    Start(10202, kOrdinary), // Circle Tangent to 3 Lines
+    Start(10203, kOrdinary), // Perpendicular-1
+    Start(10204, kOrdinary), // Perpendicular-2
+    Start(10211, kOrdinary), // Ortho Line
+    Start(10219, kOrdinary), // Arc-2
+    Start(10220, kOrdinary), // Arc-4
+    Start(10221, kOrdinary), // Arc-5
+    Start(10295, kOrdinary), // Tangent to a Circle
+    Start(10296, kOrdinary), // Tangent from a Circle
+    Start(10297, kOrdinary), // Tangent between Circles
+    Start(10298, kOrdinary), // Sketch
+    Start(10302, kOrdinary), // Combine Lines
+    Start(10303, kOrdinary), // Quarter Circle
+    Start(10304, kOrdinary), // Semi-Circle
+    Start(10305, kOrdinary), // Elliptical Arc
+    Start(10311, kOrdinary), // Arc-6
+    Start(10312, kOrdinary), // Section Cutoff
+    Start(10313, kOrdinary), // Section Delete
+    Start(10323, kOrdinary), // Parallel by Distance
+    Start(10324, kOrdinary), // Chamfer
+    Start(10325, kOrdinary), // Fillet
+    Start(10328, kOrdinary), // Parallel
+    Start(10337, kOrdinary), // Point Move
+    Start(10342, kOrdinary), // Selection Move
+    Start(10373, kOrdinary), // Set a beginning point
+    Start(10393, kOrdinary), // Tickmark
+    Start(10424, kOrdinary), // Trim between Two Lines
+    Start(10428, kOrdinary), // Extend
+    Start(10456, kOrdinary), // Text Line-1
+    Start(10457, kOrdinary), // Text Line-2
+    Start(10464, kOrdinary), // Text Line-3
+    Start(10465, kOrdinary), // Text Fit-1
+    Start(10466, kOrdinary), // Text Fit-2
+    Start(10468, kOrdinary), // Text Patch-1
+    Start(10469, kOrdinary), // Text Patch-2
+    Start(10471, kOrdinary), // Shadow
+    Start(10473, kOrdinary), // Weld Two
+    Start(10479, kOrdinary), // Solid Fill
+    Start(10480, kOrdinary), // Gradient Fill
+    Start(10481, kOrdinary), // Pattern Fill
+    Start(10482, kOrdinary), // Wireframe 3D Effect
+    Start(10483, kOrdinary), // Solid 3D Effect
+    Start(10484, kOrdinary), // Gradient 3D Effect
+    Start(10485, kOrdinary), // Auto Trace
+    Start(10520, kOrdinary), // Bezier Curve
+    Start(10531, kOrdinary), // Text Fit
+    Start(10671, kOrdinary), // Weld Group
+    Start(10673, kOrdinary), // Box
+    Start(10674, kOrdinary), // Cone
+    Start(10675, kOrdinary), // Cylinder
+    Start(10676, kOrdinary), // Sphere
+    Start(10677, kOrdinary), // Hemisphere
+    Start(10678, kOrdinary), // Donut
+    Start(10679, kOrdinary),
+    Start(10701, kOrdinary), // Texture Fill
+    Start(10729, kOrdinary), // Star
+    Start(10730, kOrdinary), // Lightning bolt
+    Start(10731, kOrdinary), // Moon
+    Start(10732, kOrdinary), // Sun
+    Start(10752, kOrdinary), // Cloud
+    Start(10753, kOrdinary), // 4 Point Star
+    Start(10760, kOrdinary), // Text Box
+    Start(10838, 10839, kOrdinary), // Text Art, Edit Text
+    Start(10927, kOrdinary), // Shadow
+    Start(10956, kOrdinary), // Heart
+    Start(10957, kOrdinary), // Face
+    Start(10993, kOrdinary), // Character Spacing
+    Start(10998, kOrdinary), // Smart Sketch
+    Start(11146, kOrdinary), // Round Box
+    Start(11195, kOrdinary), // Clock
+    Start(11206, kOrdinary), // Fit to shape
+    Start(15420, kOrdinary), // Text Fit
+    Start(10022, kNested),
+    Start(10032, kNested),
+    Start(10038, kNested), // Zoom In
+    Start(10039, kNested), // Zoom Out
+    Start(10041, kNested), // Pan
+    Start(10061, kNested),
+    Start(10080, kNested), // Zoom Window
+    Start(10085, kNested),
+    Start(10127, kNested), // Origin
+    Start(10137, kNested), // Units
+    Start(10229, kNested), // Zoom
+    Start(10319, kNested),
+    Start(10329, kNested),
+    Start(10338, kNested), // Same Color As
+    Start(10591, kNested),
+    Start(10592, kNested),
+    Start(10593, kNested),
+    Start(10594, kNested),
+    Start(10595, kNested),
+    Start(10596, kNested),
+    Start(10940, kNested), // Zoom
+    Start(10944, kNested), // Zoom Window
+    Start(11215, kNested), // Edit Child
+
+    // Starters that run the command at once when it is accepted.
+    StartRun(10050, kOrdinary), // Selection Ortho
+    StartRun(10064, kOrdinary), // Curve to Line
+    StartRun(10065, kOrdinary), // Line to Curve
+    StartRun(10066, kOrdinary), // Import HPGL
+    StartRun(10067, kOrdinary), // Break Line
+    StartRun(10079, kOrdinary), // Smooth Line
+    StartRun(10083, kOrdinary), // Export WPG
+    StartRun(10111, kOrdinary), // Erase
+    StartRun(10115, kOrdinary), // Import DWG
+    StartRun(10116, kOrdinary), // Export DWG
+    StartRun(10126, kOrdinary), // Export Metafile
+    StartRun(10197, kOrdinary), // Shortcut Keys...
+    StartRun(10218, kOrdinary), // Customize Menu...
+    StartRun(10301, kOrdinary), // Shortcut Keys for Files...
+    StartRun(10310, kOrdinary), // Customize Toolbars...
+    StartRun(10320, kOrdinary), // Material List
+    StartRun(10331, kOrdinary), // Export DXF
+    StartRun(10332, kOrdinary), // Import DXF
+    StartRun(10335, kOrdinary), // View Open...
+    StartRun(10336, kOrdinary), // View Save...
+    StartRun(10340, kOrdinary), // Import Metafile
+    StartRun(10354, kOrdinary), // Import XY
+    StartRun(10355, kOrdinary), // Export IGES
+    StartRun(10359, kOrdinary), // Import IGES
+    StartRun(10371, kOrdinary), // Erase Last
+    StartRun(10472, kOrdinary), // Text Contour
+    StartRun(57639, kOrdinary), // Paste Special
+    StartRun(10004, kOrdinary, 57634), // Copy
+    StartRun(57634, kOrdinary), // Copy
+    StartRun(10005, kOrdinary, 57635), // Cut
+    StartRun(57635, kOrdinary), // Cut
+    StartRun(10007, kOrdinary, 57643), // Undo
+    StartRun(57643, kOrdinary), // Undo
+    StartRun(10008, kOrdinary, 57644), // Redo
+    StartRun(57644, kOrdinary), // Redo
+    StartRun(11153, kOrdinary, 10207), // Image file: the image export of the selection
+    StartRun(10040, kNested), // Redraw
+    StartRun(10054, kNested), // Zoom In
+    StartRun(10055, kNested), // Zoom Out
+    StartRun(10063, kNested), // Fit to Window
+    StartRun(10081, kNested), // Zoom Previous
+    StartRun(10089, kNested), // Fit Paper to Window
+    StartRun(10090, kNested), // Fit Paper to All Windows
+    StartRun(10106, kNested), // Refresh
+    StartRun(10152, kNested), // Size & Position
+    StartRun(10210, kNested), // Crosshair
+    StartRun(10214, kNested),
+    StartRun(10350, kNested), // Regenerate All Views
+    StartRun(10384, kNested), // Fit to All Windows
+    StartRun(11218, kNested), // Explode
+    StartRun(10700, kNested, 10040), // runs Redraw
+
+    // Colour, outline and page commands: start and run, the run only when the start is accepted.
+    StartRunPage(10053, kNested),
+    StartRunPage(10407, kNested), // Change Color
+    StartRunPage(10410, kNested), // Change Outline Color
+    StartRunPage(10533, kNested), // Left Page
+    StartRunPage(10534, kNested), // Right Page
+    StartRunPage(10535, kNested), // Top Page
+    StartRunPage(10536, kNested), // Bottom Page
+    StartRunPage(10548, kNested), // Front Page
+    StartRunPage(10549, kNested), // Inside Page
+    StartRunPage(10550, kNested), // Back Page
+    StartRunPage(10524, kNested, 64409), // Gradient Fill: runs the fill-effects command
+    StartRunPage(10062, kOrdinary),
+
+    // Starters that need a selection.
+    SelectionStart(10108, kOrdinary), // Select Fit
+    SelectionStart(10109, kOrdinary), // Select Patch
+    SelectionStart(10192, kOrdinary), // Selection Scale
+    SelectionStart(10193, kOrdinary), // Selection Zoom
+    SelectionStart(10194, kOrdinary), // Selection Mirror
+    SelectionStart(10344, kOrdinary),
+    SelectionStart(10487, kOrdinary), // Resize
+    SelectionStart(10488, kOrdinary), // Resize
+    SelectionStart(10489, kOrdinary), // Resize
+    SelectionStart(10490, kOrdinary), // Resize
+    SelectionStart(10491, kOrdinary), // Resize
+    SelectionStart(10492, kOrdinary), // Resize
+    SelectionStart(10493, kOrdinary), // Resize
+    SelectionStart(10494, kOrdinary), // Resize
+    SelectionStart(10495, kOrdinary), // Resize
+    SelectionStart(10496, kOrdinary), // Resize
+    SelectionStart(10497, kOrdinary), // Resize
+    SelectionStart(10498, kOrdinary), // Resize
+    SelectionStart(10499, kOrdinary), // Resize
+    SelectionStart(10500, kOrdinary), // Resize
+    SelectionStart(10501, kOrdinary), // Resize
+    SelectionStart(10502, kOrdinary), // Resize
+    SelectionStart(10543, kOrdinary), // Align Left
+    SelectionStart(10544, kOrdinary), // Align Center
+    SelectionStart(10545, kOrdinary), // Align Right
+    SelectionStart(15435, kOrdinary),
+    SelectionStart(10166, kNested), // Set Selection Handles
+
+    // Starters that need a selection and show the first rubber band: on acceptance, then
+    // regardless.
+    SelectionPreview(10160, kOnAcceptance),
+    SelectionPreview(10382, kOnAcceptance),
+    SelectionPreview(10503, kOnAcceptance), // Slant
+    SelectionPreview(10504, kOnAcceptance), // Slant
+    SelectionPreview(10505, kOnAcceptance), // Slant
+    SelectionPreview(10506, kOnAcceptance), // Slant
+    SelectionPreview(10507, kOnAcceptance), // rotate by handle
+    SelectionPreview(10508, kOnAcceptance), // rotate by handle
+    SelectionPreview(10509, kOnAcceptance), // rotate by handle
+    SelectionPreview(10510, kOnAcceptance), // rotate by handle
+    SelectionPreview(10902, kOnAcceptance), // resize by handle
+    SelectionPreview(10903, kOnAcceptance), // resize by handle
+    SelectionPreview(10907, kOnAcceptance), // resize by handle
+    SelectionPreview(10908, kOnAcceptance), // resize by handle
+    SelectionPreview(10909, kOnAcceptance), // resize by handle
+    SelectionPreview(10910, kOnAcceptance), // resize by handle
+    SelectionPreview(10932, kRegardless), // Mirror right
+    SelectionPreview(10933, kRegardless), // Mirror left
+    SelectionPreview(10934, kRegardless), // Mirror down
+    SelectionPreview(10935, kRegardless), // Mirror up
+    SelectionPreview(10936, kRegardless), // Flip right
+    SelectionPreview(10937, kRegardless), // Flip left
+    SelectionPreview(10938, kRegardless), // Flip down
+    SelectionPreview(10939, kRegardless), // Flip up
+    SelectionPreview(10996, kRegardless), // Pulse
+    SelectionPreview(10997, kRegardless), // Film
+
+    // Starters that show the first rubber band.
+    StartPreview(10113, kOnAcceptance), // Text Arc
+    StartPreview(10114, kOnAcceptance), // Attribute
+    StartPreview(10314, kOnAcceptance), // Text Block
+    StartPreview(10306, kRegardless), // Circle-4
+
+    // Options and alignment: start and run, on acceptance or regardless.
+    OptionsRun(10300, kNested, kOnAcceptance), // Options...
+    OptionsRun(10761, kNested, kOnAcceptance), // Align & Distribute
+    OptionsRun(10762, kNested, kOnAcceptance),
+    OptionsRun(10763, kNested, kOnAcceptance), // Align Center
+    OptionsRun(10764, kNested, kOnAcceptance), // Align Right
+    OptionsRun(10765, kNested, kOnAcceptance), // Distribute Vertical
+    OptionsRun(10766, kNested, kOnAcceptance), // Align Top
+    OptionsRun(10767, kNested, kOnAcceptance), // Align Center
+    OptionsRun(10768, kNested, kOnAcceptance), // Align Bottom
+    OptionsRun(10769, kNested, kOnAcceptance), // Distribute Horizontal
+    OptionsRun(10000, kOrdinary, kRegardless), // Object Select Mode
+    OptionsRun(10002, kNested, kRegardless), // Point Select Mode
+    OptionsRun(10378, kNested, kRegardless), // Enable/Disable Polar Coordinate
+
+    // Start and run only with an entity in the drawing, or only with a selection.
+    CountedRun(10082), // Select Previous
+    CountedRun(10133), // Select All
+    SelectionRun(10188), // Group Explode
+    SelectionRun(10190), // Group Define
+    SelectionRun(10437), // Explode Selected Objects
+    SelectionRun(10438), // Vector Convert
+
+    // Open the Options sheet on the page the application numbered for the command.
+    OptionsPage(10011, 3), // Layer Options...
+    OptionsPage(10213, 2), // Snap Grid Size...
+    OptionsPage(10318, 8), // Drawing Options...
+    OptionsPage(10708, 9),
+
+    // Snap-mode toggles.
+    SnapToggle(15425), // Linesnap/Edge
+    SnapToggle(15426), // Corner
+    SnapToggle(15427), // Center
+    SnapToggle(15428), // Angle
+    SnapToggle(15429), // Tangent
+    SnapToggle(15431), // Horizontal
+    SnapToggle(15432), // Vertical
+    SnapToggle(15433), // Diagonal
+    SnapToggle(15437), // Center Align
+    SnapToggle(15439), // Angle 0
+    SnapToggle(15440), // Angle 15
+    SnapToggle(15441), // Angle 30
+    SnapToggle(15442), // Angle 45
+    SnapToggle(15443), // Angle 60
+    SnapToggle(15444), // Angle 75
+    SnapToggle(15445), // Angle 90
+    SnapToggle(15446), // Midpoint
+    SnapToggle(10071), // Gravity
+    SnapToggle(10072), // Line Snap
+    SnapToggle(10212), // Snap Grid
+    SnapToggle(10315), // Center of Gravity
+    SnapToggle(15438), // Midpoint
+
+    // Layers, and the Enter, Esc and focus keys.
+    Handler(6045, &Call<&CKrdDoc::OnChangeLayer>, "OnChangeLayer"), // Change layer
+    Handler(10031, &Call<&CKrdDoc::OnCloseLayerDialog>, "OnCloseLayerDialog"),
+    Handler(10073, &Call<&CKrdDoc::OnFinishCommand>, "OnFinishCommand"), // Enter
+    Handler(10070, &Call<&CKrdDoc::OnCancelCommand>, "OnCancelCommand"), // Esc
+    Handler(10205, &Call<&CKrdDoc::OnCycleFocus>, "OnCycleFocus"), // Shift+F6
+    Handler(10206, &Call<&CKrdDoc::OnFocusCoordinateBar>, "OnFocusCoordinateBar"), // Space, F6
+    Handler(10389, &Call<&CKrdDoc::OnRestoreLayerCombo>, "OnRestoreLayerCombo"),
+    Handler(10391, &Call<&CKrdDoc::OnLeaveLayerCombo>,
+        "OnLeaveLayerCombo"), // Esc in the layer combo box
+
+    // Colour and fill commands.
+    Refused(10044, "OnApplyColor", kWaitsForColours), // Color Apply to Selection
+    Refused(10023, "OnCustomColor", kWaitsForColours), // Custom Color...
+    Refused(10036, "OnCustomEntityColor", kWaitsForColours), // Custom Color...
+    Refused(10538, "OnCustomBrushColor", kWaitsForColours), // Custom Color...
+    Refused(10539, "OnCustomFillColor", kWaitsForColours), // Custom Color...
+    Refused(10540, "OnCustomPenColor", kWaitsForColours), // Custom Color...
+    RefusedResult(
+        10230, 10293, "OnPaletteColor", kWaitsForColours), // Select color: the palette cells
+    Refused(10522, "OnNoFillButton", kWaitsForColours), // No Fill
+    Refused(10523, "OnSolidFillButton", kWaitsForColours), // Solid Fill
+    Refused(10525, "OnPatternFillButton", kWaitsForColours), // Pattern Fill
+    Refused(10537, "OnNoLine", kWaitsForColours), // No Line
+    Refused(10916, "OnNoFill", kWaitsForColours), // No Fill
+    Refused(10917, "OnSolidFill", kWaitsForColours), // Solid Fill
+    Handler(15436, &DoNothing, "OnFillEffects"), // Fill Effects: does nothing
+
+    // Clipboard, picture insertion and image export.
+    Refused(10006, "OnPaste", kWaitsForPictures), // Paste
+    Refused(57637, "OnPaste", kWaitsForPictures), // Paste
+    Refused(10208, "OnSaveBitmap", kWaitsForPictures), // Save Bitmap...
+    Refused(10209, "OnLoadBitmap", kWaitsForPictures), // Load Bitmap...
+    Refused(10855, "OnInsertPicture", kWaitsForPictures), // Insert picture
+    Refused(10856, "OnInsertClipArt", kWaitsForPictures), // Insert Clip Art
+    Refused(10905, "OnSaveJpeg", kWaitsForPictures), // Save as JPEG
+
+    // File, program and window commands. A program menu item that is not handled passes on; the
+    // executable entry after it on the same ids is never asked.
+    Refused(57610, "OnUpdateFile", kWaitsForFileCommands), // Update File
+    Refused(57665, "OnExit", kWaitsForFileCommands), // Exit
+    Refused(10043, "OnMerge", kWaitsForFileCommands), // Merge...
+    Refused(10132, "OnMerge", kWaitsForFileCommands), // Merge...
+    Refused(10037, "OnReopenWorkFile", kWaitsForFileCommands), // reopen from the working path
+    Refused(10017, "OnPrint", kWaitsForFileCommands), // Print...
+    Refused(10042, "OnDrawingInfo", kWaitsForFileCommands), // Drawing Info...
+    Refused(57672, "OnWhatsNew", kWaitsForFileCommands), // New features
+    Refused(10123, "OnRunProgram", kWaitsForFileCommands), // Run Plexscript...
+    Refused(10125, "OnStopProgram", kWaitsForFileCommands), // Stop
+    Refused(10187, "OnStopProgram", kWaitsForFileCommands), // Stop Plexscript
+    RefusedResult(
+        11500, 11999, "OnRunProgramMenuItem", kWaitsForFileCommands), // program menu items
+    RefusedResult(
+        11500, 11999, "OnRunExecutableMenuItem", kWaitsForFileCommands), // executable menu items
+    RefusedResult(12000, 12499, "OnSymbolMenuItem", kWaitsForFileCommands), // symbol menu items
+    Refused(
+        25000, "OnFileMacroCommand", kWaitsForFileCommands), // a file bound to a key or menu item
+    Refused(25500, "OnFileExecutableCommand", kWaitsForFileCommands),
+    Refused(26500, "OnFileSymbolCommand", kWaitsForFileCommands),
+    Refused(10110, "OnTextArt", kWaitsForFileCommands), // Text Art
+    Refused(10415, "OnCustomize", kWaitsForFileCommands), // Customize...
+    Refused(10600, "OnDigitizerTracing", kWaitsForFileCommands), // Digitizer Tracing Mode
+    Refused(10970, "OnPaperBoundary", kWaitsForFileCommands), // Paper Boundary
+    RefusedResult(11172, 11183, "OnArrowHead", kWaitsForFileCommands), // arrow heads
+
+    // Snap commands.
+    Refused(10163, "snap command", kWaitsForSnaps), // Intersect-1
+    Refused(10164, "snap command", kWaitsForSnaps), // Intersect-2
+    Refused(10222, "snap command", kWaitsForSnaps), // Disable Snap Mode
+    Refused(10374, "snap command", kWaitsForSnaps), // Gravity Move
+    Refused(10375, "snap command", kWaitsForSnaps), // Linesnap Move
+    Refused(10376, "snap command", kWaitsForSnaps), // Intersect-1 Move
+    Refused(10377, "snap command", kWaitsForSnaps), // Intersect-2 Move
+    Refused(10379, "snap command", kWaitsForSnaps), // Midpoint Move
+    Refused(10380, "snap command", kWaitsForSnaps), // Center of Gravity Move
+    Refused(15447, "snap command", kWaitsForSnaps), // Clear
+
+    // Selection moves, duplicates and transforms.
+    Refused(10134, "selection move or transform", kWaitsForTransforms), // Circular Array
+    Refused(10392, "selection move or transform", kWaitsForTransforms), // Array
+    Refused(10167, "selection move or transform", kWaitsForTransforms), // Duplicate
+    Refused(10168, "selection move or transform", kWaitsForTransforms), // Duplicate
+    Refused(10169, "selection move or transform", kWaitsForTransforms), // Selection Move
+    Refused(10170, "selection move or transform", kWaitsForTransforms), // Selection Move
+    Refused(10341, "selection move or transform", kWaitsForTransforms),
+    Refused(10171, "selection move or transform", kWaitsForTransforms), // Rotate
+    Refused(10185, "selection move or transform", kWaitsForTransforms), // Freehand rotate
+    Refused(10223, "selection move or transform", kWaitsForTransforms),
+    Refused(10299, "selection move or transform", kWaitsForTransforms), // Slant
+    Refused(10906, "selection move or transform", kWaitsForTransforms), // Z-direction Stretch
+    Refused(10952, "selection move or transform", kWaitsForTransforms), // Wrap around grid
+    Refused(10965, "selection move or transform", kWaitsForTransforms), // Cookie cutter
+    Refused(10989, "selection move or transform", kWaitsForTransforms), // Alt+Up
+    Refused(10990, "selection move or transform", kWaitsForTransforms), // Alt+Down
+    Refused(10991, "selection move or transform", kWaitsForTransforms), // Alt+Left
+    Refused(10992, "selection move or transform", kWaitsForTransforms), // Alt+Right
+    Refused(10994, "selection move or transform", kWaitsForTransforms), // Nudge
+
+    // Drop-down option lists and attribute popups.
+    Refused(10931, "OnMirrorListHidden", kWaitsForOptionLists), // Mirror
+    Refused(10941, "OnMirrorList", kWaitsForOptionLists), // Mirror
+    Refused(10942, "OnMirrorList", kWaitsForOptionLists), // Mirror
+    Refused(10943, "OnMirrorList", kWaitsForOptionLists), // Mirror
+    Refused(10968, "OnMirrorList", kWaitsForOptionLists), // Mirror
+    Refused(11212, "OnMirrorList", kWaitsForOptionLists), // Mirror
+    Refused(10995, "OnSweepList", kWaitsForOptionLists), // Sweep
+    Refused(10406, "OnLineStyle", kWaitsForOptionLists), // Line Style
+    Refused(10189, "OnLineWidth", kWaitsForOptionLists), // Line Width
+    Refused(10532, "OnArrowEnd", kWaitsForOptionLists), // Add Arrow End
+
+    // The further command handlers of the document: starters, and handlers that wait for their
+    // subsystems.
+    Refused(6147, "own handler", kWaitsForTools), // Close info Box
+    StartRun(10009, kNested),
+    Refused(10010, "own handler", kWaitsForTools), // Set Drawing Handles
+    Start(10014, kOrdinary), // Balloon
+    Start(10015, kOrdinary), // Pullout
+    StartRun(10027, kNested),
+    StartRun(10048, kNested), // Tessaly Tile Settings...
+    StartRun(10049, kNested),
+    Start(10069, kOrdinary), // Dimension Extended
+    Refused(10087, "own handler", kWaitsForTools),
+    Refused(10093, "own handler", kWaitsForConstraints), // Custom Angle
+    Refused(10094, "own handler", kWaitsForConstraints), // Same Angle As A Line
+    Refused(10095, "own handler", kWaitsForConstraints), // Same Angle As Two Points
+    Refused(10096, "own handler", kWaitsForConstraints), // Angle Away From A Line
+    Refused(10097, "own handler", kWaitsForConstraints), // Angle Away From Two Points
+    Refused(10098, "own handler", kWaitsForConstraints), // Fixed Distance
+    Refused(10099, "own handler", kWaitsForConstraints), // Custom Distance
+    StartRun(10103, kNested),
+    StartRun(10122, kOrdinary),
+    Start(10131, kOrdinary), // Copy Image
+    Refused(10135, "own handler", kWaitsForConstraints), // 45 Degrees
+    Refused(10136, "own handler", kWaitsForConstraints), // 135 Degrees
+    StartRun(10157, kOrdinary),
+    StartRun(10158, kOrdinary),
+    Refused(10159, "OnTypedCommand", kWaitsForTools),
+    Start(10161, kOrdinary), // Dimension Progressive
+    Start(10162, kOrdinary), // Dimension Radius Progressive
+    Start(10172, kOrdinary), // Dimension Arc
+    Start(10178, kOrdinary), // Dimension Chamfer
+    Start(10179, kOrdinary), // Dimension Diameter
+    Start(10180, kOrdinary), // Dimension Radius
+    Start(10181, kOrdinary), // Dimension Coordinates
+    StartRunPage(10215, kNested), // Ruler
+    Start(10216, kOrdinary), // Line Angle
+    Refused(10308, "own handler", kWaitsForConstraints), // 120 Degrees
+    Refused(10309, "own handler", kWaitsForConstraints), // 150 Degrees
+    Start(10316, kOrdinary), // Dimension Distance Only
+    Refused(10333, "own handler", kWaitsForTools), // Display Grid
+    Start(10334, kNested), // Set Grid Center
+    StartRun(10346, kNested), // Zoom Redo
+    StartRun(10353, kNested), // Tessaly Tile
+    Refused(10361, "own handler", kWaitsForTools),
+    Start(10370, kOrdinary),
+    Refused(10387, "OnClose", kWaitsForTools),
+    StartPreview(10388, kOnAcceptance), // Move Point
+    Refused(10402, "own handler", kWaitsForTools),
+    StartRun(10413, kOrdinary), // Select Objects By Type
+    Start(10417, kOrdinary),
+    Start(10418, kOrdinary),
+    Start(10425, kOrdinary), // Area
+    Start(10426, kOrdinary), // Angle Distance
+    Refused(10427, "OnCalculator", kWaitsForTools), // Calculator
+    Refused(10429, "own handler", kWaitsForConstraints), // Point Control
+    Refused(10430, "own handler", kWaitsForConstraints), // Vertical
+    Refused(10431, "own handler", kWaitsForConstraints), // Horizontal
+    Refused(10432, "own handler", kWaitsForConstraints), // 30 Degrees
+    Refused(10433, "own handler", kWaitsForConstraints), // 60 Degrees
+    Refused(10434, "own handler", kWaitsForConstraints), // Previous Angle
+    Refused(10435, "own handler", kWaitsForConstraints), // ? Degrees More
+    Refused(10436, "own handler", kWaitsForConstraints), // ? Degrees Less
+    Start(10458, kOrdinary), // Character Spacing
+    Start(10459, kOrdinary), // Text to Left
+    Start(10460, kOrdinary), // Text to Right
+    Start(10461, kOrdinary), // Text to Center
+    Start(10462, kOrdinary), // Zoom text
+    Start(10463, kOrdinary), // Scale text
+    Start(10467, kOrdinary), // Balloon
+    StartPreview(10470, kRegardless), // Auto Sign
+    StartRun(10474, kNested), // Change page layout settings
+    StartRunPage(10475, kOrdinary), // Optimize Cutter Path
+    StartRunPage(10476, kOrdinary),
+    StartRun(10477, kOrdinary), // Fit to Paper
+    StartRun(10478, kOrdinary), // Center Drawing
+    Refused(10486, "OnRunProgram", kWaitsForTools), // Run Executable, Macro, or Plexscript
+    Refused(10511, "OnAcquireImage", kWaitsForPictureAdjust), // Acquire
+    Refused(10512, "OnAcquireImage", kWaitsForPictureAdjust), // Select Source
+    Refused(10521, "own handler", kWaitsForTools),
+    Start(10590, kOrdinary), // Dimension Baseline
+    StartRun(10617, kOrdinary), // To Front
+    StartRun(10618, kOrdinary), // To Back
+    StartRun(10619, kOrdinary), // Forward One
+    StartRun(10620, kOrdinary), // Back One
+    Start(10621, kOrdinary), // Forward To...
+    Start(10622, kOrdinary), // Back To...
+    Start(10623, kOrdinary), // Text Alignment
+    CountedStart(10624), // Align Drawing
+    StartRun(10625, kOrdinary), // Remove a point
+    StartRun(10626, kOrdinary),
+    StartRun(10627, kOrdinary), // Add a point
+    StartPreview(10628, kOnAcceptance),
+    Start(10629, kOrdinary), // Round off line
+    Start(10630, kOrdinary), // Round off corners
+    Refused(10702, "own handler", kWaitsForGrouping), // Group Objects
+    Refused(10703, "own handler", kWaitsForGrouping), // Ungroup
+    Refused(10709, "own handler", kWaitsForGrouping), // Set Indivisible
+    Refused(10714, "OnTilt", kWaitsForSolids), // Tilt up
+    Refused(10715, "OnTilt", kWaitsForSolids), // Tilt left
+    Refused(10716, "OnDepthMenu", kWaitsForDepth), // Depth
+    Refused(10718, "OnTilt", kWaitsForSolids), // Tilt down
+    Refused(10719, "OnTilt", kWaitsForSolids), // Tilt right
+    StartRun(10721, kOrdinary), // Depth 0
+    StartRun(10722, kOrdinary), // Depth 1
+    StartRun(10723, kOrdinary), // Depth 2
+    StartRun(10724, kOrdinary), // Depth 3
+    StartRun(10725, kOrdinary), // Depth 5
+    Handler(10726, &DoNothing, "no action"),
+    Refused(10756, "OnWireframe", kWaitsForSolids), // Wireframe
+    Refused(10758, "OnLighting", kWaitsForSolids), // Lighting
+    Refused(10759, "OnObjectShadow", kWaitsForSolids), // Shadow
+    Refused(10791, "text selection starter", kWaitsForText), // Decrease size
+    Refused(10792, "text selection starter", kWaitsForText), // Increase size
+    SelectionRun(10795),
+    Refused(10796, "text selection starter", kWaitsForText),
+    Refused(10878, "own handler", kWaitsForPictureAdjust), // Increase contrast
+    Refused(10879, "own handler", kWaitsForPictureAdjust), // Decrease contrast
+    Refused(10880, "own handler", kWaitsForPictureAdjust), // Increase brightness
+    Refused(10881, "own handler", kWaitsForPictureAdjust), // Decrease brightness
+    Refused(10882, "own handler", kWaitsForPictureAdjust), // Transparent color
+    Refused(10884, "own handler", kWaitsForPictureAdjust), // Filter
+    Refused(10885, "own handler", kWaitsForPictureAdjust), // Smooth
+    Refused(10886, "own handler", kWaitsForPictureAdjust), // Smooth+
+    Refused(10887, "own handler", kWaitsForPictureAdjust), // Blur
+    Refused(10888, "own handler", kWaitsForPictureAdjust), // Sharpen
+    Refused(10890, "own handler", kWaitsForPictureAdjust), // Detail
+    Refused(10891, "own handler", kWaitsForPictureAdjust), // Edge Enhance
+    Refused(10892, "own handler", kWaitsForPictureAdjust), // Edge Enhance+
+    Refused(10893, "own handler", kWaitsForPictureAdjust), // Find Edges
+    Refused(10894, "own handler", kWaitsForPictureAdjust), // Contour
+    Refused(10895, "own handler", kWaitsForPictureAdjust), // Emboss
+    Refused(10896, "own handler", kWaitsForPictureAdjust), // Emboss+
+    Refused(10897, "own handler", kWaitsForPictureAdjust), // Convert To Gray
+    StartRun(10898, kNested), // Undo Stack
+    StartRun(10899, kNested), // Redo stack
+    Refused(10904, "OnResetPicture", kWaitsForPictureAdjust), // Reset picture
+    Refused(10920, "own handler", kWaitsForTools), // Wizard...
+    Refused(10929, "own handler", kWaitsForAerial), // Aerial View
+    Handler(10954, &DoNothing, "no action"), // Texture
+    Refused(10955, "OnToggleSmartMouse", kWaitsForTools), // Smartmouse
+    Refused(10966, "own handler", kWaitsForImageMaps), // HTML image map
+    Refused(10967, "own handler", kWaitsForTools), // Edit Text Box Content
+    StartRunPage(10988, kNested, 64438), // Fill effects
+    Refused(10999, "own handler", kWaitsForImageMaps), // Hyperlink ...
+    StartRun(11087, kOrdinary), // Pick Up Formatting
+    StartRun(11088, kOrdinary), // Apply Formatting
+    Refused(11150, "own handler", kWaitsForPictureAdjust), // Crop Picture
+    Refused(11184, "own handler", kWaitsForPictureAdjust), // Select Color
+    StartRunPage(15434, kNested, 64438), // Material & Texture
+    RefusedResult(34001, 34009, "own handler", kWaitsForSolids), // 3-D object commands
+    Refused(57602, "OnClose", kWaitsForTools), // Close
+
+    // Handled elsewhere: the document store's own file and symbol commands, and commands of later
+    // subsystems.
+    Handler(10019, &Call<&CKrdDoc::OnFileSave>, "OnFileSave"), // Save...
+    Handler(10020, &Call<&CKrdDoc::OnFileSaveAs>, "OnFileSaveAs"), // Save As...
+    Handler(10186, &Call<&CKrdDoc::OnSaveSelected>, "OnSaveSelected"),
+    Handler(10330, &Call<&CKrdDoc::OnSaveLayers>, "OnSaveLayers"),
+    Handler(10357, &Call<&CKrdDoc::OnLoadSymbol>, "OnLoadSymbol"), // Load Symbol
+    Refused(10439, "OnRunExecutable", kWaitsForScripting), // Run Executable...
+    Refused(10964, "OnPreviewHtmlImageMap", kWaitsForImageMaps), // Preview HTML image map
+    Refused(10422, "OnFileSendMail", kWaitsForMail), // Send Document
+
+    // The move handler also lists Selection Move 10342; the starter above always answers it first.
+    Refused(10342, "selection move or transform", kWaitsForTransforms), // Selection Move
+
+    // The current-layer combo box of the coordinate bar.
+    LayerComboSelEnd(
+        3200, &Call<&CKrdDoc::OnSelectCurrentLayer>, "OnSelectCurrentLayer"), // Current Layer
+
+    // Update entries: the enable, check and text rules of menu items and buttons. Until their rules
+    // are built they leave the items enabled.
+    Update(10050, "with a selection", kWaitsForAvailability),
+    Update(10064, "with a selection", kWaitsForAvailability),
+    Update(10065, "with a selection", kWaitsForAvailability),
+    Update(10067, "with a selection", kWaitsForAvailability),
+    Update(10079, "with a selection", kWaitsForAvailability),
+    Update(10108, "with a selection", kWaitsForAvailability),
+    Update(10109, "with a selection", kWaitsForAvailability),
+    Update(10111, "with a selection", kWaitsForAvailability),
+    Update(10134, "with a selection", kWaitsForAvailability),
+    Update(10152, "with a selection", kWaitsForAvailability),
+    Update(10166, "with a selection", kWaitsForAvailability),
+    Update(10167, "with a selection", kWaitsForAvailability),
+    Update(10169, "with a selection", kWaitsForAvailability),
+    Update(10171, "with a selection", kWaitsForAvailability),
+    Update(10185, "with a selection", kWaitsForAvailability),
+    Update(10186, "with a selection", kWaitsForAvailability),
+    Update(10188, "with a selection", kWaitsForAvailability),
+    Update(10190, "with a selection", kWaitsForAvailability),
+    Update(10192, "with a selection", kWaitsForAvailability),
+    Update(10193, "with a selection", kWaitsForAvailability),
+    Update(10194, "with a selection", kWaitsForAvailability),
+    Update(10299, "with a selection", kWaitsForAvailability),
+    Update(10328, "with a selection", kWaitsForAvailability),
+    Update(10392, "with a selection", kWaitsForAvailability),
+    Update(10437, "with a selection", kWaitsForAvailability),
+    Update(10995, "with a selection", kWaitsForAvailability),
+    Update(57634, "with a selection", kWaitsForAvailability),
+    Update(57635, "with a selection", kWaitsForAvailability),
+    Update(11087, "with a selection", kWaitsForAvailability),
+    Update(11088, "with a selection", kWaitsForAvailability),
+    Update(10952, "with a selection", kWaitsForAvailability),
+    Update(10965, "with a selection", kWaitsForAvailability),
+    Update(10994, "with a selection", kWaitsForAvailability),
+    Update(10617, "with a selection of two entities", kWaitsForAvailability),
+    Update(10618, "with a selection of two entities", kWaitsForAvailability),
+    Update(10619, "with a selection of two entities", kWaitsForAvailability),
+    Update(10620, "with a selection of two entities", kWaitsForAvailability),
+    Update(10621, "with a selection of two entities", kWaitsForAvailability),
+    Update(10622, "with a selection of two entities", kWaitsForAvailability),
+    Update(10016, "with a selected entity", kWaitsForAvailability),
+    Update(10046, "with a selected entity", kWaitsForAvailability),
+    Update(10047, "with a selected entity", kWaitsForAvailability),
+    Update(10052, "with a selected entity", kWaitsForAvailability),
+    Update(10083, "with a selected entity", kWaitsForAvailability),
+    Update(10126, "with a selected entity", kWaitsForAvailability),
+    Update(10131, "with a selected entity", kWaitsForAvailability),
+    Update(10155, "with a selected entity", kWaitsForAvailability),
+    Update(10156, "with a selected entity", kWaitsForAvailability),
+    Update(10195, "with a selected entity", kWaitsForAvailability),
+    Update(10196, "with a selected entity", kWaitsForAvailability),
+    Update(10201, "with a selected entity", kWaitsForAvailability),
+    Update(10202, "with a selected entity", kWaitsForAvailability),
+    Update(10203, "with a selected entity", kWaitsForAvailability),
+    Update(10204, "with a selected entity", kWaitsForAvailability),
+    Update(10216, "with a selected entity", kWaitsForAvailability),
+    Update(10307, "with a selected entity", kWaitsForAvailability),
+    Update(10312, "with a selected entity", kWaitsForAvailability),
+    Update(10313, "with a selected entity", kWaitsForAvailability),
+    Update(10320, "with a selected entity", kWaitsForAvailability),
+    Update(10323, "with a selected entity", kWaitsForAvailability),
+    Update(10324, "with a selected entity", kWaitsForAvailability),
+    Update(10325, "with a selected entity", kWaitsForAvailability),
+    Update(10355, "with a selected entity", kWaitsForAvailability),
+    Update(10393, "with a selected entity", kWaitsForAvailability),
+    Update(10413, "with a selected entity", kWaitsForAvailability),
+    Update(10424, "with a selected entity", kWaitsForAvailability),
+    Update(10428, "with a selected entity", kWaitsForAvailability),
+    Update(10471, "with a selected entity", kWaitsForAvailability),
+    Update(10479, "with a selected entity", kWaitsForAvailability),
+    Update(10480, "with a selected entity", kWaitsForAvailability),
+    Update(10482, "with a selected entity", kWaitsForAvailability),
+    Update(10483, "with a selected entity", kWaitsForAvailability),
+    Update(10484, "with a selected entity", kWaitsForAvailability),
+    Update(10017, "with an entity in the drawing", kWaitsForAvailability),
+    Update(10019, "with an entity in the drawing", kWaitsForAvailability),
+    Update(10020, "with an entity in the drawing", kWaitsForAvailability),
+    Update(10063, "with an entity in the drawing", kWaitsForAvailability),
+    Update(10082, "with an entity in the drawing", kWaitsForAvailability),
+    Update(10133, "with an entity in the drawing", kWaitsForAvailability),
+    Update(10371, "with an entity in the drawing", kWaitsForAvailability),
+    Update(10384, "with an entity in the drawing", kWaitsForAvailability),
+    Update(10964, "with an entity in the drawing", kWaitsForAvailability),
+    Update(10966, "with an entity in the drawing", kWaitsForAvailability),
+    Update(10208, "with an entity in the drawing", kWaitsForAvailability),
+    Update(10905, "with an entity in the drawing", kWaitsForAvailability),
+    Update(11153, "with an entity in the drawing", kWaitsForAvailability),
+    Update(10295, "with an entity in the drawing", kWaitsForAvailability),
+    Update(10296, "with an entity in the drawing", kWaitsForAvailability),
+    Update(10297, "with an entity in the drawing", kWaitsForAvailability),
+    Update(10151, "always", kWaitsForAvailability),
+    Update(10153, "always", kWaitsForAvailability),
+    Update(10189, "line attributes of the selection", kWaitsForAvailability),
+    Update(10406, "line attributes of the selection", kWaitsForAvailability),
+    Update(11067, "line attributes of the selection", kWaitsForAvailability),
+    Update(10941, "open outline selected", kWaitsForAvailability),
+    Update(10302, "open outline selected", kWaitsForAvailability),
+    Update(10532, "open outline selected", kWaitsForAvailability),
+    Update(10721, "closed outline selected", kWaitsForAvailability),
+    Update(10722, "closed outline selected", kWaitsForAvailability),
+    Update(10723, "closed outline selected", kWaitsForAvailability),
+    Update(10724, "closed outline selected", kWaitsForAvailability),
+    Update(10725, "closed outline selected", kWaitsForAvailability),
+    Update(10942, "closed outline selected", kWaitsForAvailability),
+    Update(10988, "closed outline selected, not in a new document", kWaitsForAvailability),
+    Update(10918, "3-D object selected", kWaitsForAvailability),
+    Update(10839, "text selected", kWaitsForAvailability),
+    Update(10993, "text selected", kWaitsForAvailability),
+    Update(10472, "text art selected", kWaitsForAvailability),
+    Update(10485, "picture selected", kWaitsForAvailability),
+    Update(11218, "drawing item selected", kWaitsForAvailability),
+    Update(10906, "Z-stretch toggle", kWaitsForAvailability),
+    Update(10002, "point select mode", kWaitsForAvailability),
+    Update(10522, "current fill mode", kWaitsForAvailability),
+    Update(10523, "current fill mode", kWaitsForAvailability),
+    Update(10524, "current fill mode", kWaitsForAvailability),
+    Update(10525, "current fill mode", kWaitsForAvailability),
+    Update(10916, "fill of the first selected entity", kWaitsForAvailability),
+    Update(10917, "fill of the first selected entity", kWaitsForAvailability),
+    Update(10548, "greeting-card page", kWaitsForAvailability),
+    Update(10549, "greeting-card page", kWaitsForAvailability),
+    Update(10550, "greeting-card page", kWaitsForAvailability),
+    Update(10600, "digitizer tracing", kWaitsForAvailability),
+    Update(10955, "Smartmouse window shown", kWaitsForAvailability),
+    Update(10215, "ruler bar shown", kWaitsForAvailability),
+    Update(10210, "crosshair", kWaitsForAvailability),
+    Update(10378, "polar coordinates", kWaitsForAvailability),
+    Update(10337, "stored points", kWaitsForAvailability),
+    Update(57643, "undo and redo stacks", kWaitsForAvailability),
+    Update(10898, "undo and redo stacks", kWaitsForAvailability),
+    Update(57644, "undo and redo stacks", kWaitsForAvailability),
+    Update(10899, "undo and redo stacks", kWaitsForAvailability),
+    Update(10123, "no program running", kWaitsForAvailability),
+    Update(10125, "a program running", kWaitsForAvailability),
+    Update(10187, "a program running", kWaitsForAvailability),
+    Update(57637, "clipboard formats", kWaitsForAvailability),
+    Update(57639, "clipboard formats", kWaitsForAvailability),
+    Update(10071, "snap mode", kWaitsForSnaps),
+    Update(10212, "snap mode", kWaitsForSnaps),
+    Update(10315, "snap mode", kWaitsForSnaps),
+    Update(15437, "snap mode", kWaitsForSnaps),
+    Update(15425, "snap mode", kWaitsForSnaps),
+    Update(15426, "snap mode", kWaitsForSnaps),
+    Update(15427, "snap mode", kWaitsForSnaps),
+    Update(15428, "snap mode", kWaitsForSnaps),
+    Update(15429, "snap mode", kWaitsForSnaps),
+    Update(15431, "snap mode", kWaitsForSnaps),
+    Update(15432, "snap mode", kWaitsForSnaps),
+    Update(15433, "snap mode", kWaitsForSnaps),
+    Update(15439, "snap mode", kWaitsForSnaps),
+    Update(15440, "snap mode", kWaitsForSnaps),
+    Update(15441, "snap mode", kWaitsForSnaps),
+    Update(15442, "snap mode", kWaitsForSnaps),
+    Update(15443, "snap mode", kWaitsForSnaps),
+    Update(15444, "snap mode", kWaitsForSnaps),
+    Update(15445, "snap mode", kWaitsForSnaps),
+    Update(15446, "snap mode", kWaitsForSnaps),
+    Update(15447, "no-snap switch", kWaitsForSnaps),
+    Update(10072, "leaves the item as it is", kWaitsForAvailability),
+    Update(10222, "leaves the item as it is", kWaitsForAvailability),
+    Update(10163, "leaves the item as it is", kWaitsForAvailability),
+    Update(10164, "leaves the item as it is", kWaitsForAvailability),
+    Update(10537, "leaves the item as it is", kWaitsForAvailability),
+    Update(10223, "leaves the item as it is", kWaitsForAvailability),
+
+    // Later entries for ids an earlier update entry answers: never asked.
+    Update(10965, "picture or 3-D object selected", kWaitsForAvailability),
+    Update(10299, "line attributes of the selection", kWaitsForAvailability),
+    Update(10155, "open outline selected", kWaitsForAvailability),
+    Update(10052, "with a selected entity", kWaitsForAvailability),
+
+    // Update entries of the further command handlers, and of Run Executable.
+    Update(10081, "own rule", kWaitsForFurtherRules),
+    Update(10093, "own rule", kWaitsForFurtherRules),
+    Update(10094, "own rule", kWaitsForFurtherRules),
+    Update(10095, "own rule", kWaitsForFurtherRules),
+    Update(10096, "own rule", kWaitsForFurtherRules),
+    Update(10097, "own rule", kWaitsForFurtherRules),
+    Update(10098, "own rule", kWaitsForFurtherRules),
+    Update(10135, "own rule", kWaitsForFurtherRules),
+    Update(10136, "own rule", kWaitsForFurtherRules),
+    Update(10308, "own rule", kWaitsForFurtherRules),
+    Update(10309, "own rule", kWaitsForFurtherRules),
+    Update(10333, "own rule", kWaitsForFurtherRules),
+    Update(10346, "own rule", kWaitsForFurtherRules),
+    Update(10353, "own rule", kWaitsForFurtherRules),
+    Update(10422, "own rule", kWaitsForFurtherRules),
+    Update(10430, "own rule", kWaitsForFurtherRules),
+    Update(10431, "own rule", kWaitsForFurtherRules),
+    Update(10432, "own rule", kWaitsForFurtherRules),
+    Update(10433, "own rule", kWaitsForFurtherRules),
+    Update(10434, "own rule", kWaitsForFurtherRules),
+    Update(10435, "own rule", kWaitsForFurtherRules),
+    Update(10436, "own rule", kWaitsForFurtherRules),
+    Update(10511, "own rule", kWaitsForFurtherRules),
+    Update(10512, "own rule", kWaitsForFurtherRules),
+    Update(10521, "own rule", kWaitsForFurtherRules),
+    Update(10702, "own rule", kWaitsForFurtherRules),
+    Update(10703, "own rule", kWaitsForFurtherRules),
+    Update(10709, "own rule", kWaitsForFurtherRules),
+    Update(10714, "own rule", kWaitsForFurtherRules),
+    Update(10715, "own rule", kWaitsForFurtherRules),
+    Update(10716, "own rule", kWaitsForFurtherRules),
+    Update(10718, "own rule", kWaitsForFurtherRules),
+    Update(10719, "own rule", kWaitsForFurtherRules),
+    Update(10756, "own rule", kWaitsForFurtherRules),
+    Update(10758, "own rule", kWaitsForFurtherRules),
+    Update(10759, "own rule", kWaitsForFurtherRules),
+    Update(10878, "own rule", kWaitsForFurtherRules),
+    Update(10879, "own rule", kWaitsForFurtherRules),
+    Update(10880, "own rule", kWaitsForFurtherRules),
+    Update(10881, "own rule", kWaitsForFurtherRules),
+    Update(10882, "own rule", kWaitsForFurtherRules),
+    Update(10884, "own rule", kWaitsForFurtherRules),
+    Update(10904, "own rule", kWaitsForFurtherRules),
+    Update(10927, "own rule", kWaitsForFurtherRules),
+    Update(10970, "own rule", kWaitsForFurtherRules),
+    Update(10999, "own rule", kWaitsForFurtherRules),
+    Update(11150, "own rule", kWaitsForFurtherRules),
+    Update(11184, "own rule", kWaitsForFurtherRules),
+    Update(34001, 34009, "own rule", kWaitsForFurtherRules),
+    Update(10439, "own rule", kWaitsForScripting),
+};
+
+// Unless the drawing cursor is hidden, the command's option values are
+// taken and its rubber band drawn at the active view's current point, so
+// that a command on the selection shows its preview before the first click.
+void DrawInitialRubberBand(CKrdDoc& document, WORD command)
+{
+    if (document.IsCursorHidden())
+        return;
+    GetAppContext().ReadCommandRibbon(document, command, nullptr, nullptr, 0, nullptr, nullptr);
+    if (CViewPort* view = document.GetActiveView())
+        view->DrawRubberBand(command, view->GetCurrentPoint(), -1);
+}
+
+int StartCommand(CKrdDoc& document, WORD command, int flag)
+{
+    return GetAppContext().StartCommand(document, command, flag);
+}
+
+void StartAndRun(CKrdDoc& document, WORD command, int flag, bool regardless)
+{
+    if (StartCommand(document, command, flag) || regardless)
+        document.ExecuteCommand(command, kImmediate);
+}
+
+void StartWithPreview(CKrdDoc& document, WORD command, bool regardless)
+{
+    if (StartCommand(document, command, kOrdinary) || regardless)
+        DrawInitialRubberBand(document, command);
+}
+
+CommandMap::Kind MapKind(Kind kind)
+{
+    switch (kind) {
+    case Kind::Command:
+        return CommandMap::Kind::Command;
+    case Kind::CommandWithResult:
+        return CommandMap::Kind::CommandWithResult;
+    case Kind::Update:
+        return CommandMap::Kind::Update;
+    case Kind::LayerComboSelEnd:
+        break;
+    }
+    return CommandMap::Kind::Notification;
+}
+
+bool Matches(const DocCommandRow& row, UINT id, Kind kind)
+{
+    if (id < row.firstId || id > row.lastId)
+        return false;
+    if (kind == Kind::Command)
+        return row.kind == Kind::Command || row.kind == Kind::CommandWithResult;
+    return row.kind == kind;
+}
+
+// The table installs itself in the document when the program is loaded.
+const bool g_installed = (CKrdDoc::SetCommandMapSource(&GetDocumentCommandMap), true);
+
+} // namespace
+
+std::span<const DocCommandRow> GetDocumentCommandRows()
+{
+    return kRows;
+}
+
+const DocCommandRow* FindDocumentCommandRow(UINT id, DocEntryKind kind)
+{
+    for (const DocCommandRow& row : kRows) {
+        if (Matches(row, id, kind))
+            return &row;
+    }
+    return nullptr;
+}
+
+const CommandMap* GetDocumentCommandMap(const CommandMap* base)
+{
+    static const CommandMap map(base, [] {
+        std::vector<CommandMap::Entry> entries;
+        entries.reserve(std::size(kRows));
+        for (const DocCommandRow& row : kRows) {
+            CommandMap::Entry entry;
+            entry.kind = MapKind(row.kind);
+            entry.code = row.kind == Kind::LayerComboSelEnd ? int(CBN_SELENDOK)
+                : row.kind == Kind::Update                  ? CN_UPDATE_COMMAND_UI
+                                                            : CN_COMMAND;
+            entry.firstId = row.firstId;
+            entry.lastId = row.lastId;
+            entry.call = [&row](CCmdTarget& target, UINT id, void* extra) {
+                return RunDocumentCommandRow(row, static_cast<CKrdDoc&>(target), id, extra);
+            };
+            entries.push_back(std::move(entry));
+        }
+        return entries;
+    }());
+    (void)g_installed;
+    return &map;
+}
+
+BOOL RunDocumentCommandRow(const DocCommandRow& row, CKrdDoc& document, UINT id, void* extra)
+{
+    if (row.IsRefused()) {
+        if (row.kind == Kind::Update) {
+            // The framework's default for an item whose rule is missing.
+            static_cast<CCmdUI*>(extra)->Enable(TRUE);
+            return TRUE;
+        }
+        MessageBeep(0);
+        return row.kind == Kind::CommandWithResult ? FALSE : TRUE;
+    }
+    const WORD command = row.runId ? row.runId : WORD(id);
+    switch (row.form) {
+    case Form::Start:
+        StartCommand(document, command, row.startFlag);
+        break;
+    // A start that was refused leaves whatever command was running on top:
+    // running the immediate phase then would end that command instead.
+    case Form::StartRun:
+    case Form::StartRunPage:
+        StartAndRun(document, command, row.startFlag, false);
+        break;
+    case Form::SelectionStart:
+        if (document.HasSelection())
+            StartCommand(document, command, row.startFlag);
+        break;
+    case Form::SelectionPreview:
+        if (document.HasSelection())
+            StartWithPreview(document, command, row.regardless);
+        break;
+    case Form::StartPreview:
+        StartWithPreview(document, command, row.regardless);
+        break;
+    case Form::OptionsRun:
+        StartAndRun(document, command, row.startFlag, row.regardless);
+        break;
+    case Form::CountedRun:
+        if (document.GetEntityCount() > 0)
+            StartAndRun(document, command, row.startFlag, false);
+        break;
+    case Form::CountedStart:
+        if (document.GetEntityCount() > 0)
+            StartCommand(document, command, row.startFlag);
+        break;
+    case Form::SelectionRun:
+        if (document.HasSelection())
+            StartAndRun(document, command, row.startFlag, false);
+        break;
+    case Form::OptionsPage:
+        if (const int page = GetAppContext().GetOptionPageNumber(row.optionPage); page > 0) {
+            GetFrameContext().SetOptionsStartPage(page);
+            if (const DocCommandRow* options
+                = FindDocumentCommandRow(kOptionsCommand, Kind::Command))
+                return RunDocumentCommandRow(*options, document, kOptionsCommand, extra);
+        }
+        break;
+    case Form::SnapToggle:
+    case Form::Handler:
+    case Form::UpdateRule:
+        return row.handler ? row.handler(document, id, extra) : TRUE;
+    }
+    return TRUE;
+}
