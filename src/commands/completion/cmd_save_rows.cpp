@@ -127,7 +127,7 @@ bool IsCmdSaveRow(WORD id)
     }
 }
 
-int RunCmdSaveRow(CKrdDoc& document, WORD id, std::vector<CPoint3D>& points, int count)
+int CallCmdSaveCreator(CKrdDoc& document, WORD id, std::vector<CPoint3D>& points, int count)
 {
     count = std::clamp(count, 0, int(points.size()));
     CKrdCmdSave save(&document);
@@ -144,8 +144,6 @@ int RunCmdSaveRow(CKrdDoc& document, WORD id, std::vector<CPoint3D>& points, int
         return document.AddEntity(kind, points.data(), count, "");
     }
     case kCircleEllipse:
-        PrepareEllipsePoints(points, count);
-        return save.SaveEllipse(id, points, 3);
     case kEllipticalArc:
         return save.SaveEllipse(id, points, count);
     case kPolygon:
@@ -161,22 +159,8 @@ int RunCmdSaveRow(CKrdDoc& document, WORD id, std::vector<CPoint3D>& points, int
         return save.SaveRectangle(points, count);
     case kCircularArray:
         return save.SaveCircularArray(points, count);
-    case kArray: {
-        // The reference point twice in front of the clicked points.
-        const CPoint3D reference = document.GetHandlePoints()->points[0];
-        points.insert(points.begin(), 2, reference);
-        return save.SaveArray(id, points, count + 2);
-    }
-    case kFace:
-        return save.SaveFace(points, count);
-    default:
-        break;
-    }
-    // The other shapes get their box as upper-left and lower-right corner.
-    if (id == kMoon || id == kHeart)
-        count = 3;
-    NormaliseCorners(points);
-    switch (id) {
+    case kArray:
+        return save.SaveArray(id, points, count);
     case kStar:
         return save.SaveStar(points, count);
     case kMoon:
@@ -189,7 +173,43 @@ int RunCmdSaveRow(CKrdDoc& document, WORD id, std::vector<CPoint3D>& points, int
         return save.SaveFourPointStar(points, count);
     case kHeart:
         return save.SaveHeart(points, count);
+    case kFace:
+        return save.SaveFace(points, count);
     default:
-        return 1;
+        return 0;
     }
+}
+
+int RunCmdSaveRow(CKrdDoc& document, WORD id, std::vector<CPoint3D>& points, int count)
+{
+    if (!IsCmdSaveRow(id))
+        return 1;
+    count = std::clamp(count, 0, int(points.size()));
+    switch (id) {
+    case kCircleEllipse:
+        PrepareEllipsePoints(points, count);
+        count = 3;
+        break;
+    case kArray: {
+        // The reference point twice in front of the clicked points.
+        const CPoint3D reference = document.GetHandlePoints()->points[0];
+        points.insert(points.begin(), 2, reference);
+        count += 2;
+        break;
+    }
+    case kMoon:
+    case kHeart:
+        count = 3;
+        NormaliseCorners(points);
+        break;
+    case kStar:
+    case kSun:
+    case kCloud:
+    case kFourPointStar:
+        NormaliseCorners(points);
+        break;
+    default:
+        break;
+    }
+    return CallCmdSaveCreator(document, id, points, count);
 }
