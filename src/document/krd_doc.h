@@ -378,6 +378,8 @@ public:
     // A curve (4, 7, 34, 35, 91) drawn wider than 3 pixels in the active
     // view is stored as a line of its outline; the caller's points stay.
     int AddEntity(int type, CPoint3D* points, int count, const char* text);
+    // 1 for a line type drawn with a pattern (a smart line: above 0, not 99).
+    static int IsPatternedLineType(int lineType);
     int AddEntityFromParams(CDrawEntity* params, const char* text, const CPoint3D* points);
     // A CSmartLineEntity with the template's type code, colour, line
     // settings, group key, point count, layer, flag byte, smart-line colours

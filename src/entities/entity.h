@@ -171,6 +171,8 @@ public:
 
     // Attributes.
     void SetName(const char* name) { m_name = name; }
+    // The name as set or stored, which GetName of a kind may build afresh.
+    const CString& GetStoredName() const { return m_name; }
     COLORREF GetColor() const { return m_color; }
     float GetLineThickness() const { return m_lineThickness; }
     void SetLineThickness(float thickness) { m_lineThickness = thickness; }

@@ -392,6 +392,12 @@ public:
     WORD GetNextCommand() const { return nextCommand; }
     int GetSelectAsCreated() const { return selectAsCreated; }
 
+    // Create-as options of the ellipse commands, kept with the application's
+    // command settings: 1 makes ellipses (elliptical arcs) polylines. The
+    // plain instance makes ellipses.
+    virtual int GetEllipseCreateAs() const { return 0; }
+    virtual int GetEllipticalArcCreateAs() const { return 0; }
+
     // Selection and units
     int GetPointSelectMode() const { return pointSelect; }
     void SetPointSelect(int mode) { pointSelect = mode; }
@@ -523,7 +529,9 @@ public:
     void SetSelectPointColor(COLORREF color) { selectPointColor = color; }
     COLORREF GetGridColor() const { return gridColor; }
     void SetGridColor(COLORREF color) { gridColor = color; }
+    COLORREF GetInlineColor() const { return inlineColor; }
     void SetInlineColor(COLORREF color) { inlineColor = color; }
+    COLORREF GetOutlineColor() const { return outlineColor; }
     void SetOutlineColor(COLORREF color) { outlineColor = color; }
     COLORREF GetSelectRubberbandColor() const { return selectRubberbandColor; }
     void SetSelectRubberbandColor(COLORREF color) { selectRubberbandColor = color; }
@@ -545,6 +553,10 @@ public:
     // Command option values
     void SetArcCreateAs(int value) { arcCreateAs = value; }
     void SetCircleCreateAs(int value) { circleCreateAs = value; }
+    // Circles and arcs, and curves, made as polylines; the curve ribbon and
+    // the automation createAs of the curve and arc methods share one value.
+    int GetCircleCreateAs() const { return circleCreateAs; }
+    int GetCurveCreateAs() const { return arcCreateAs; }
     double GetCircleRadius() const { return circleRadius; }
     void SetTangentCircleRadius(double radius) { circleRadius = radius; }
     void SetCircleRadius(double radius) { automationCircleRadius = radius; }

@@ -1,0 +1,100 @@
+// CKrdCmdSave: turns a finished drawing command and its collected points into
+// new entities of the document, with the current attributes. Built on the
+// stack for one call and destroyed; it owns nothing.
+#pragma once
+
+#include "geometry/point3d.h"
+#include "platform/object.h"
+#include "platform/types.h"
+
+#include <vector>
+
+class CEntity;
+class CKrdDoc;
+class CViewPort;
+
+// Every method that takes `points` may rewrite and grow them (definitions
+// are rewritten in place, tessellations replace the input); the caller does
+// not reuse them. `count` is how many of them the command collected. The
+// result is 1 when the command's entities were made, 0 when the method
+// refused (too few points, a degenerate definition) or the document refused
+// an entity; a refusal creates nothing. No method shows a message or records
+// a failure reason.
+class CKrdCmdSave : public CObject {
+    DECLARE_DYNCREATE(CKrdCmdSave)
+
+public:
+    explicit CKrdCmdSave(CKrdDoc* document);
+    ~CKrdCmdSave() override = default;
+
+    // One smart-line entity of the kind with the current smart line type,
+    // its style's colours and the line scale in drawing units.
+    int CreateEntity(int kind, const CPoint3D* points, int count);
+
+    // Circles and arcs by command id (10030 ... 10311); with `noPolyline` 0
+    // the circle create-as option may make a polyline instead.
+    int SaveCircleArc(WORD id, std::vector<CPoint3D>& points, int count, int noPolyline);
+    // 10200 Circle/Ellipse; any other id makes an elliptical arc.
+    int SaveEllipse(WORD id, std::vector<CPoint3D>& points, int count);
+    // 10077 from two points of a side, 10078 from the centre and a vertex.
+    int SavePolygon(WORD id, std::vector<CPoint3D>& points, int count);
+
+    // A spline through the points, or polylines of it with the curve
+    // create-as option.
+    int SaveCurve(std::vector<CPoint3D>& points, int count);
+    // Anchor and handle pairs: an even count of at least 4.
+    int SaveBezierCurve(std::vector<CPoint3D>& points, int count);
+    // Start point and three points a segment: 3k + 1, at least 4.
+    int SaveNewBezierCurve(std::vector<CPoint3D>& points, int count);
+
+    // A closed five-point line of two corners (or, with the two-point
+    // option off, of a side and a point across it).
+    int SaveRectangle(std::vector<CPoint3D>& points, int count);
+
+    // The ready-made shapes in the box of the first two points (upper left,
+    // lower right, except for the face). Each returns 1, also when an empty
+    // box makes nothing.
+    int SaveStar(std::vector<CPoint3D>& points, int count);
+    int SaveMoon(std::vector<CPoint3D>& points, int count);
+    int SaveSun(std::vector<CPoint3D>& points, int count);
+    int SaveCloud(std::vector<CPoint3D>& points, int count);
+    int SaveFourPointStar(std::vector<CPoint3D>& points, int count);
+    int SaveHeart(std::vector<CPoint3D>& points, int count);
+    int SaveFace(std::vector<CPoint3D>& points, int count);
+
+    // Copies of the selected top-level entities about the clicked centre
+    // (the first point), measured from the selection's reference point.
+    int SaveCircularArray(std::vector<CPoint3D>& points, int count);
+    // Points: reference point twice, the centre twice.
+    int CircularArray(std::vector<CPoint3D>& points, int count);
+    // Points: the reference point twice, then one or two clicked steps.
+    int SaveArray(WORD id, std::vector<CPoint3D>& points, int count);
+    int LinearArray(CPoint3D reference, CPoint3D start, CPoint3D step, int copies);
+    int GridArray(CPoint3D reference, CPoint3D start, CPoint3D firstStep, CPoint3D secondStep,
+        int firstCopies, int secondCopies);
+
+    CKrdDoc* GetDocument() const { return m_document; }
+
+private:
+    CKrdCmdSave() = default;
+    // The shared rule: a smart-line entity when the current line type is
+    // patterned, else the document's plain entity.
+    int AddOutline(int kind, CPoint3D* points, int count);
+    // Sun, face, heart, moon and cloud: the outline over the caller's points.
+    int SaveShapeOutline(
+        int kind, std::vector<CPoint3D>& points, std::vector<CPoint3D>& outline, int outlineCount);
+    // Duplicates every selected top-level entity (not a type-92 group) and
+    // returns the copies.
+    std::vector<CEntity*> DuplicateSelected(BOOL skipGroups);
+
+    CKrdDoc* m_document = nullptr;
+    CViewPort* m_view = nullptr;
+};
+
+// The moon's four defining points in the square that hangs from the first
+// corner of the box.
+void MoonDefiningPoints(const CPoint3D* box, int* count, std::vector<CPoint3D>& out);
+// The cloud: ten half-circle lobes on the sides of an 11-point polygon, as
+// one chain of cubic Bezier control points (61 points). Square while the
+// active view's regular-shape flag (Shift) is set.
+void CloudOutlinePoints(const CPoint3D* box, int* count, std::vector<CPoint3D>& out);
