@@ -31,23 +31,7 @@ void DocumentServices::RedrawVisibleEntities(CKrdDoc& document, int mode, BYTE f
     document.RedrawVisibleEntities(mode, bytes, sizeof bytes);
 }
 
-BOOL DocumentServices::PromptOpenDrawing(CString&, UINT, DWORD) const
-{
-    return FALSE;
-}
-
 int DocumentServices::GetLastCommandCode() const
-{
-    return 0;
-}
-
-int DocumentServices::GetFileCommandSource() const
-{
-    return 0;
-}
-
-int DocumentServices::ReadSymbolRecords(
-    CDC*, CViewPort*, std::intptr_t, const char*, CPoint3D*, int, int) const
 {
     return 0;
 }
@@ -73,28 +57,9 @@ void DocumentServices::PostFrameCommand(UINT) const
 {
 }
 
-BOOL DocumentServices::IsFileDialogOpen() const
-{
-    return FALSE;
-}
-
-BOOL DocumentServices::AskSaveFileName(CString&, UINT, DWORD) const
-{
-    return FALSE;
-}
-
-BOOL DocumentServices::IsAutoSaveActive() const
-{
-    return FALSE;
-}
-
 BOOL DocumentServices::GetStorageCompression() const
 {
     return GetProfileInt("Storage Compression", "Compression", 1) != 0;
-}
-
-void DocumentServices::AddToRecentFileList(const char*) const
-{
 }
 
 void DocumentServices::StartCommand(CKrdDoc& document, WORD command, int flags) const
@@ -108,11 +73,6 @@ void DocumentServices::ExecuteCommand(CKrdDoc& document, WORD command, int) cons
     if (document.GetTopCommandId(0) == command)
         document.PopCommandRecord();
     document.SetCurrentCommand(CKrdDoc::kIdleCommand);
-}
-
-BOOL DocumentServices::SaveForeignCopy(CKrdDoc&, const char*) const
-{
-    return FALSE;
 }
 
 void SetDocumentServices(const DocumentServices* services)

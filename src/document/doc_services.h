@@ -47,38 +47,18 @@ public:
     virtual BOOL HasCurrentDocument() const;
     // Posts a command to the main frame (10027 once a drawing is open).
     virtual void PostFrameCommand(UINT command) const;
-    // A file dialog of the program's own is up; saves are refused meanwhile.
-    virtual BOOL IsFileDialogOpen() const;
-    // The application's save dialog with the title of string `titleId`:
-    // `path` brings the proposed name and takes the chosen path. FALSE when
-    // cancelled, which is all the default does.
-    virtual BOOL AskSaveFileName(CString& path, UINT titleId, DWORD flags) const;
-    virtual BOOL IsAutoSaveActive() const;
     // The main frame's "Storage Compression"/"Compression" setting (on when
     // missing): drawing files are compacted when they are closed.
     virtual BOOL GetStorageCompression() const;
-    virtual void AddToRecentFileList(const char* path) const;
     // CKrdApp::StartCommand; the default pushes the command's record and
     // makes it current.
     virtual void StartCommand(CKrdDoc& document, WORD command, int flags) const;
     // The immediate phase of CKrdDoc::ExecuteCommand; the default ends the
     // command begun by StartCommand and goes back to the idle command.
     virtual void ExecuteCommand(CKrdDoc& document, WORD command, int flags) const;
-    // The foreign-format writer of the copy saves; the default writes none.
-    virtual BOOL SaveForeignCopy(CKrdDoc& document, const char* path) const;
 
-    // Drops and symbols: the drawing open dialog with the title of string `titleId`; `path`
-    // takes the chosen file. FALSE when cancelled, all the default does.
-    virtual BOOL PromptOpenDrawing(CString& path, UINT titleId, DWORD flags) const;
-    // The main frame's last command code and the source of a user file
-    // command (0 for none).
+    // The main frame's last command code (0 for none).
     virtual int GetLastCommandCode() const;
-    virtual int GetFileCommandSource() const;
-    // The record reader of the sibling product's symbol drawings: `handle`
-    // -1 reads the document's symbol-file table. The default reads nothing
-    // and returns 0.
-    virtual int ReadSymbolRecords(CDC* dc, CViewPort* view, std::intptr_t handle,
-        const char* fileName, CPoint3D* points, int count, int mode) const;
 };
 
 // Installs the services documents use from now on; null restores the

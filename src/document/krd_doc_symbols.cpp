@@ -4,6 +4,7 @@
 #include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "geometry/app_context.h"
+#include "geometry/frame_context.h"
 #include "geometry/view_port.h"
 #include "platform/archive.h"
 #include "platform/compound_file.h"
@@ -99,14 +100,14 @@ void CKrdDoc::OnLoadSymbol()
 {
     const DocumentServices& services = GetDocumentServices();
     const int code = services.GetLastCommandCode();
-    if (code != 1 && code != 2 && code != 64 && services.GetFileCommandSource() == 0) {
+    if (code != 1 && code != 2 && code != 64 && GetFrameContext().GetFileCommandSource() == 0) {
         services.StartCommand(*this, kLoadSymbolCommand, 8);
         if (GetCurrentCommand() != kLoadSymbolCommand)
             return;
     }
     CString path = PendingSymbolPath();
     if (path.IsEmpty()) {
-        if (!services.PromptOpenDrawing(path, kOpenTitleString, kOpenFlags)) {
+        if (!GetAppContext().PromptOpenDrawing(path, kOpenTitleString, kOpenFlags)) {
             services.ExecuteCommand(*this, GetCurrentCommand(), kEndCommand);
             return;
         }
@@ -214,7 +215,7 @@ void CKrdDoc::LoadSymbolFromPath(const char* path, BOOL ask)
 {
     const DocumentServices& services = GetDocumentServices();
     CString chosen = path ? path : "";
-    if (ask && !services.PromptOpenDrawing(chosen, kOpenTitleString, kOpenFlags)) {
+    if (ask && !GetAppContext().PromptOpenDrawing(chosen, kOpenTitleString, kOpenFlags)) {
         services.ExecuteCommand(*this, GetCurrentCommand(), kEndCommand);
         return;
     }
@@ -286,7 +287,7 @@ int CKrdDoc::InsertSymbolFile(
         name = resolved;
         handle = reinterpret_cast<std::intptr_t>(OpenSymbolFileHandle(name));
     }
-    return GetDocumentServices().ReadSymbolRecords(dc, view, handle, name, points, count, mode);
+    return GetAppContext().ReadSymbolRecords(dc, view, handle, name, points, count, mode);
 }
 
 BOOL CKrdDoc::IsSymbolFileListed(const char* fileName) const

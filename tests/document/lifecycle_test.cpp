@@ -10,6 +10,7 @@
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "entities/smart_line_entity.h"
+#include "geometry/frame_context.h"
 #include "geometry/type_codes.h"
 #include "platform/atomic_file.h"
 #include "platform/compound_file.h"
@@ -41,16 +42,6 @@ public:
     LifeServices(const LifeServices&) = delete;
     LifeServices& operator=(const LifeServices&) = delete;
 
-    BOOL AskSaveFileName(CString& path, UINT titleId, DWORD) const override
-    {
-        proposals.push_back(path);
-        titles.push_back(titleId);
-        if (dialogAnswer.IsEmpty())
-            return FALSE;
-        path = dialogAnswer;
-        return TRUE;
-    }
-    BOOL IsAutoSaveActive() const override { return autoSave; }
     BOOL GetStorageCompression() const override { return compression; }
     void PostFrameCommand(UINT command) const override { posted.push_back(command); }
     void StartCommand(CKrdDoc& document, WORD command, int flags) const override
@@ -67,6 +58,41 @@ public:
     mutable std::vector<CString> proposals;
     mutable std::vector<UINT> titles;
     mutable std::vector<UINT> posted;
+};
+
+// The save dialog answers what the test put in `dialogAnswer`.
+class LifeApp : public TestAppContext {
+public:
+    explicit LifeApp(LifeServices& services)
+        : m_services(services)
+    {
+    }
+    BOOL PromptSaveDrawing(CString& path, UINT titleId, DWORD) override
+    {
+        m_services.proposals.push_back(path);
+        m_services.titles.push_back(titleId);
+        if (m_services.dialogAnswer.IsEmpty())
+            return FALSE;
+        path = m_services.dialogAnswer;
+        return TRUE;
+    }
+
+private:
+    LifeServices& m_services;
+};
+
+class LifeFrame : public CFrameContext {
+public:
+    explicit LifeFrame(LifeServices& services)
+        : m_services(services)
+    {
+        SetFrameContext(this);
+    }
+    ~LifeFrame() override { SetFrameContext(nullptr); }
+    BOOL IsAutoSaveActive() const override { return m_services.autoSave; }
+
+private:
+    LifeServices& m_services;
 };
 
 std::string ReadBytes(const CString& path)
@@ -129,8 +155,9 @@ protected:
     }
 
     QTemporaryDir dir;
-    TestAppContext settings;
     LifeServices services;
+    LifeApp settings { services };
+    LifeFrame frame { services };
     RecordingMessageHandler messages;
 
 private:
