@@ -12,10 +12,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class CDocument;
+class CMDIFrameWnd;
 class QObject;
 class CEntity;
 class CKrdDoc;
@@ -122,6 +124,23 @@ public:
     void TakeDimTextStyle(const CEntity& dimension, const CString& style, const CPoint3D* points);
     void TakeDimTolerance(const CEntity& dimension, CString& style);
     void TakeDimAffixes(const CEntity& dimension, CString& style);
+
+    // The window steps of start-up (app_startup.cpp), after InitSettings:
+    // the drawing template of the given window classes, the recent files,
+    // the main frame (made by `makeMainFrame` and loaded from resource 2),
+    // its placement, the first drawing or the file of the command line, the
+    // clip-art folder, the auto-save period, the late settings and the
+    // start-up programs. FALSE when the main frame cannot be made.
+    struct WindowClasses {
+        CRuntimeClass* drawingFrame = nullptr;
+        CRuntimeClass* drawingView = nullptr;
+        std::function<CMDIFrameWnd*()> makeMainFrame;
+    };
+    BOOL InitWindows(const WindowClasses& classes);
+    // The exit steps: the recent files and the settings.
+    void ExitInstance();
+    // The screens' rectangles (the primary's first), for the placement.
+    static std::vector<CRect> ScreenRectangles();
 
     // The drawing template, the file commands and the recent-file list
     // (file_commands.cpp).

@@ -100,10 +100,14 @@ QStringList StaleLists(const CString& folder)
 CAutoSave::CAutoSave(const CString& recoveryFolder)
     : m_folder(recoveryFolder)
 {
-    if (m_folder.IsEmpty()) {
-        m_folder = FromQString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-            + "/tessaly/recovery");
-    }
+    if (m_folder.IsEmpty())
+        m_folder = DefaultRecoveryFolder();
+}
+
+CString CAutoSave::DefaultRecoveryFolder()
+{
+    return FromQString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + "/tessaly/recovery");
 }
 
 CAutoSave::~CAutoSave()

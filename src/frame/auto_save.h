@@ -83,6 +83,8 @@ public:
     CString GetRecoveryPath(const CKrdDoc* drawing) const;
 
     const CString& GetRecoveryFolder() const { return m_folder; }
+    // The user's data folder's "tessaly/recovery".
+    static CString DefaultRecoveryFolder();
     // The recovery files left by programs that did not end cleanly.
     static std::vector<RecoveredDrawing> FindRecoveredDrawings(const CString& folder);
     // Asks about each (Yes opens it through `open`, which answers TRUE when

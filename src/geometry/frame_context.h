@@ -44,6 +44,7 @@ public:
     virtual BOOL IsAutoSaveActive() const { return FALSE; }
     virtual BOOL IsAutoSavePending() const { return FALSE; }
     virtual void AutoSaveDocuments() {}
+    virtual void StartAutoSaveTimer() {}
     // Where the file named by a user-file command (25000 and on) came from;
     // 0 when no such command is running.
     virtual int GetFileCommandSource() const { return 0; }
