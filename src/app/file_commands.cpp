@@ -195,6 +195,7 @@ CDocument* CKrdDocTemplate::OpenDocumentFile(const char* path, BOOL makeVisible)
             return nullptr;
         }
         doc->SetPathName(path);
+        frame->OnUpdateFrameTitle(TRUE);
         GetAppContext().AddToRecentFileList(path);
     } else {
         CString name;
