@@ -1,10 +1,16 @@
 // Loading the whole settings store: the application's three-layer loader
-// against QSettings reading the same INI file key by key.
+// against QSettings reading the same INI file key by key. Start-up to the
+// first shown window with its first drawing, against a bare QMainWindow with
+// a QMdiArea shown in the same program.
 #include "app/krd_app.h"
+#include "frame/child_frame.h"
 #include "platform/profile.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -107,11 +113,65 @@ void BM_QSettingsReadEveryKey(benchmark::State& state)
 }
 BENCHMARK(BM_QSettingsReadEveryKey)->Unit(benchmark::kMicrosecond);
 
+// Start-up from the parsed command line to the main window shown with
+// "Untitled-1" in its drawing window, the events of showing it handled.
+void BM_StartToFirstWindow(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
+    const QString program = QCoreApplication::applicationDirPath();
+    for (auto _ : state) {
+        CKrdApp app;
+        SetAppContext(&app);
+        app.ParseCommandLine({});
+        app.InitSettings(program);
+        app.paths[kExecutableDir] = dir.path().toUtf8().constData();
+        CKrdApp::WindowClasses classes;
+        classes.drawingFrame = RUNTIME_CLASS(CKrdFrame);
+        classes.drawingView = RUNTIME_CLASS(CKrdViewWnd);
+        classes.makeMainFrame = [] { return new CMDIFrameWnd; };
+        if (!app.InitWindows(classes)) {
+            state.SkipWithError("the main window could not be made");
+            break;
+        }
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(app.GetCurrentDocument());
+        state.PauseTiming();
+        app.m_pMainWnd->DestroyWindow();
+        QApplication::processEvents();
+        SetAppContext(nullptr);
+        state.ResumeTiming();
+    }
+    SetProfilePath(nullptr);
+}
+BENCHMARK(BM_StartToFirstWindow)->Unit(benchmark::kMillisecond);
+
+// The yardstick: a main window with an MDI area and one sub-window, shown.
+void BM_QMainWindowWithMdiArea(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto* window = new QMainWindow;
+        auto* area = new QMdiArea(window);
+        window->setCentralWidget(area);
+        area->addSubWindow(new QWidget)->showMaximized();
+        window->resize(1024, 720);
+        window->show();
+        QApplication::processEvents();
+        state.PauseTiming();
+        delete window;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_QMainWindowWithMdiArea)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

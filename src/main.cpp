@@ -1,13 +1,14 @@
 // Program entry: the application object and its settings, then the main
-// window with its MDI area.
+// window with the first drawing, the offer of drawings recovered after a
+// crash, the event loop, and the exit steps.
 #include "app/krd_app.h"
+#include "frame/auto_save.h"
+#include "frame/child_frame.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box_qt.h"
 #include "platform/profile.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
 
 int main(int argc, char* argv[])
 {
@@ -22,18 +23,23 @@ int main(int argc, char* argv[])
     application.ParseCommandLine(QApplication::arguments().mid(1));
     application.InitSettings(QApplication::applicationDirPath());
 
-    // The window steps (main frame, document template, the first drawing and
-    // the file named on the command line, window placement, start-up
-    // programs) belong to the main frame and join here when it exists.
-    QMainWindow window;
-    window.setWindowTitle("Tessaly");
-    window.setCentralWidget(new QMdiArea(&window));
-    window.resize(1024, 720);
-    window.show();
-    application.LoadLateSettings();
+    CKrdApp::WindowClasses classes;
+    classes.drawingFrame = RUNTIME_CLASS(CKrdFrame);
+    classes.drawingView = RUNTIME_CLASS(CKrdViewWnd);
+    classes.makeMainFrame = [] { return new CMDIFrameWnd; };
+    if (!application.InitWindows(classes)) {
+        SetAppContext(nullptr);
+        return 1;
+    }
+    if (!application.GetCommandLine().embedding) {
+        CAutoSave::OfferRecoveredDrawings(
+            CAutoSave::DefaultRecoveryFolder(), [&application](const RecoveredDrawing& recovered) {
+                return CAutoSave::OpenRecoveredDrawing(application, recovered);
+            });
+    }
     const int result = app.exec();
 
-    application.SaveExitSettings();
+    application.ExitInstance();
     SetAppContext(nullptr);
     return result;
 }

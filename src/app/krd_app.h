@@ -4,17 +4,26 @@
 #pragma once
 
 #include "commands/dispatch/command_cursor.h"
+#include "app/recent_file_list.h"
 #include "geometry/app_context.h"
 #include "platform/cstring.h"
 #include "platform/types.h"
+#include "platform/win_app.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
+class CDocument;
+class CMDIFrameWnd;
+class QObject;
 class CEntity;
 class CWnd;
+class CKrdDoc;
+class CKrdDocTemplate;
 class LayeredReader;
 
 // What the constructor and the loader ask of the screen; tests give their
@@ -57,14 +66,16 @@ CRect ClampToScreens(const CRect& rect, const std::vector<CRect>& screens);
 // Cuts UTF-8 text to at most `maxBytes` bytes without splitting a character.
 CString CutUtf8(const CString& text, int maxBytes);
 
-class CKrdApp : public CAppContext {
+class CKrdApp : public CAppContext, public CWinApp {
+    DECLARE_DYNAMIC(CKrdApp)
+
 public:
     explicit CKrdApp(const ScreenMetrics& screen = ScreenMetrics());
     CKrdApp(const CKrdApp&) = delete;
     CKrdApp& operator=(const CKrdApp&) = delete;
     // The exit save lives in ExitInstance, not here: a destructor that writes
     // files would run for every test instance.
-    ~CKrdApp() override = default;
+    ~CKrdApp() override;
 
     // The window-free start-up steps in order: configuration paths, optional
     // pages, the settings and the smart-mouse list, the command line. The
@@ -139,6 +150,65 @@ public:
     // Picture crop mode: the selection handles crop the picture.
     BOOL IsCropMode() const { return m_cropMode; }
     void SetCropMode(BOOL on) { m_cropMode = on; }
+    // The window steps of start-up (app_startup.cpp), after InitSettings:
+    // the drawing template of the given window classes, the recent files,
+    // the main frame (made by `makeMainFrame` and loaded from resource 2),
+    // its placement, the first drawing or the file of the command line, the
+    // clip-art folder, the auto-save period, the late settings and the
+    // start-up programs. FALSE when the main frame cannot be made.
+    struct WindowClasses {
+        CRuntimeClass* drawingFrame = nullptr;
+        CRuntimeClass* drawingView = nullptr;
+        std::function<CMDIFrameWnd*()> makeMainFrame;
+    };
+    BOOL InitWindows(const WindowClasses& classes);
+    // The exit steps: the recent files and the settings.
+    void ExitInstance();
+    // The screens' rectangles (the primary's first), for the placement.
+    static std::vector<CRect> ScreenRectangles();
+
+    // The drawing template, the file commands and the recent-file list
+    // (file_commands.cpp).
+    // Makes the drawing template with the given frame and view classes and
+    // adds it; the first call only.
+    CKrdDocTemplate* CreateDocTemplate(CRuntimeClass* frameClass, CRuntimeClass* viewClass);
+    CKrdDocTemplate* GetDocTemplate() const { return m_docTemplate; }
+    // Opens a drawing by name; the untouched first drawing gives way to it.
+    CDocument* OpenDocumentFile(const char* path);
+    void OnFileNew();
+    void OnNewDrawing();
+    void OnFileOpen();
+    CDocument* OpenDrawingFile(const char* path, BOOL askFirst);
+    void OnOpenRecentFile(UINT id);
+    void OnUpdateRecentFileMenu(CCmdUI* ui);
+    BOOL PromptOpenDrawing(CString& path, UINT titleId, DWORD flags) override;
+    BOOL PromptSaveDrawing(CString& path, UINT titleId, DWORD flags) override;
+    BOOL IsFileDialogOpen() const override { return m_fileDialogOpen; }
+    void AddToRecentFileList(const char* path) override;
+    RecentFileList& GetRecentFiles() { return m_recentFiles; }
+    // The drawing of the active drawing window, or null.
+    CKrdDoc* GetCurrentDocument() const;
+    CKrdDoc* GetActiveDocument() const override { return GetCurrentDocument(); }
+    // The folders of the open and save dialogs start in "DrawingDir".
+    BOOL IsSaveDialogConfirmed() const { return m_saveDialogConfirmed; }
+
+    // Application commands and utilities (app_commands.cpp).
+    void OnAppAbout();
+    void OnCloseSplash();
+    void CloseSplashWindow();
+    void ReportCommandFailure() override;
+    // The folder part of a path (no trailing separator); an empty path
+    // leaves `out` as it was.
+    static void ExtractDirectory(const char* path, CString& out);
+    // The idle pass: a pending auto-save once start-up has finished.
+    BOOL OnIdle(long count);
+    // Runs OnIdle each time the event loop is about to wait.
+    void StartIdleProcessing();
+    void SetStartupFinished(BOOL finished) { m_startupFinished = finished; }
+    BOOL IsStartupFinished() const { return m_startupFinished; }
+
+protected:
+    const CommandMap* GetCommandMap() const override;
 
 private:
     // The steps of a command start that are still to be built with the
@@ -172,4 +242,15 @@ private:
     CommandCursor m_chosenCursor;
     CWnd* m_splashWindow = nullptr;
     BOOL m_cropMode = FALSE;
+
+    CKrdDocTemplate* m_docTemplate = nullptr; // owned by CWinApp
+    RecentFileList m_recentFiles;
+    // The files still to open of a multiple choice in the open dialog: the
+    // folder, then the names; the index of the one opened last.
+    std::vector<CString> m_pendingFiles;
+    std::size_t m_pendingIndex = 0;
+    BOOL m_fileDialogOpen = FALSE;
+    BOOL m_saveDialogConfirmed = TRUE;
+    BOOL m_startupFinished = FALSE;
+    std::unique_ptr<QObject> m_idleContext;
 };

@@ -29,6 +29,7 @@ BOOL DocumentServices::PromptOpenDrawing(CString&, UINT, DWORD) const
 }
 
 int DocumentServices::GetFileCommandSource() const
+int DocumentServices::GetLastCommandCode() const
 {
     return 0;
 }
@@ -40,6 +41,19 @@ int DocumentServices::ReadSymbolRecords(
 }
 
 BOOL DocumentServices::IsFileDialogOpen() const
+void DocumentServices::EndGroupEditing() const
+{
+}
+
+void DocumentServices::LeaveNoDocumentMode() const
+{
+}
+
+void DocumentServices::EnterNoDocumentMode() const
+{
+}
+
+BOOL DocumentServices::HasCurrentDocument() const
 {
     return FALSE;
 }
@@ -61,6 +75,26 @@ void DocumentServices::AddToRecentFileList(const char*) const
 BOOL DocumentServices::SaveForeignCopy(CKrdDoc&, const char*) const
 {
     return FALSE;
+void DocumentServices::PostFrameCommand(UINT) const
+{
+}
+
+BOOL DocumentServices::GetStorageCompression() const
+{
+    return GetProfileInt("Storage Compression", "Compression", 1) != 0;
+}
+
+void DocumentServices::StartCommand(CKrdDoc& document, WORD command, int flags) const
+{
+    document.PushCommandRecord(command, WORD(flags));
+    document.SetCurrentCommand(command);
+}
+
+void DocumentServices::ExecuteCommand(CKrdDoc& document, WORD command, int) const
+{
+    if (document.GetTopCommandId(0) == command)
+        document.PopCommandRecord();
+    document.SetCurrentCommand(CKrdDoc::kIdleCommand);
 }
 
 void SetDocumentServices(const DocumentServices* services)

@@ -46,6 +46,36 @@ public:
     // and returns 0.
     virtual int ReadSymbolRecords(CDC* dc, CViewPort* view, std::intptr_t handle,
         const char* fileName, CPoint3D* points, int count, int mode) const;
+    // Runs a document command through the main frame (the card page
+    // commands Front, Inside and Back Page, 10548 to 10550, after loading).
+    // The default does to the document what those three do: it moves to
+    // their page.
+    virtual void RunDocumentCommand(CKrdDoc& document, WORD command) const;
+
+    // Member editing of an opened group ends: the application leaves
+    // point-select mode and the main frame hides its member-editing bars.
+    virtual void EndGroupEditing() const;
+
+    // The file life cycle. The main frame hides its document bars when the
+    // last document closes (when it has no current document left) and shows
+    // them again for the next one.
+    virtual void LeaveNoDocumentMode() const;
+    virtual void EnterNoDocumentMode() const;
+    virtual BOOL HasCurrentDocument() const;
+    // Posts a command to the main frame (10027 once a drawing is open).
+    virtual void PostFrameCommand(UINT command) const;
+    // The main frame's "Storage Compression"/"Compression" setting (on when
+    // missing): drawing files are compacted when they are closed.
+    virtual BOOL GetStorageCompression() const;
+    // CKrdApp::StartCommand; the default pushes the command's record and
+    // makes it current.
+    virtual void StartCommand(CKrdDoc& document, WORD command, int flags) const;
+    // The immediate phase of CKrdDoc::ExecuteCommand; the default ends the
+    // command begun by StartCommand and goes back to the idle command.
+    virtual void ExecuteCommand(CKrdDoc& document, WORD command, int flags) const;
+
+    // The main frame's last command code (0 for none).
+    virtual int GetLastCommandCode() const;
 };
 
 // Installs the services documents use from now on; null restores the

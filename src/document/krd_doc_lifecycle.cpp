@@ -266,14 +266,14 @@ BOOL CKrdDoc::SaveModified()
 
 BOOL CKrdDoc::AskForSavePath(CString& target, BOOL replace, BOOL hadLock)
 {
-    const DocumentServices& services = GetDocumentServices();
+    CAppContext& app = GetAppContext();
     target = GetPathName();
     if (!replace)
-        return services.AskSaveFileName(target, kIdsSaveCopyAs, kSaveCopyAsFlags);
+        return app.PromptSaveDrawing(target, kIdsSaveCopyAs, kSaveCopyAsFlags);
     if (target.IsEmpty())
         target = ProposedName(GetTitle());
     m_fileLock.Close();
-    if (!services.IsFileDialogOpen() && services.AskSaveFileName(target, kIdsSaveAs, kSaveAsFlags))
+    if (!app.IsFileDialogOpen() && app.PromptSaveDrawing(target, kIdsSaveAs, kSaveAsFlags))
         return TRUE;
     if (hadLock)
         m_fileLock.Open(GetPathName());
@@ -282,7 +282,6 @@ BOOL CKrdDoc::AskForSavePath(CString& target, BOOL replace, BOOL hadLock)
 
 BOOL CKrdDoc::DoSave(const char* path, BOOL replace)
 {
-    const DocumentServices& services = GetDocumentServices();
     CKrdFileCommandState& state = GetFileCommandState();
     CString target = path ? path : "";
     const BOOL hadLock = m_fileLock.IsOpen();
@@ -316,12 +315,12 @@ BOOL CKrdDoc::DoSave(const char* path, BOOL replace)
         return FALSE;
     }
     SetPathName(target);
-    services.AddToRecentFileList(target);
+    GetAppContext().AddToRecentFileList(target);
     const BOOL locked = m_fileLock.Open(target);
     if (command != kAutoSaveCommand) {
         // A backup that no longer holds the file as last saved must never
         // be put back.
-        if (services.IsAutoSaveActive()) {
+        if (GetFrameContext().IsAutoSaveActive()) {
             WriteBackupCopy();
         } else {
             SetRestoreBackup(FALSE);
@@ -448,7 +447,7 @@ BOOL CKrdDoc::SaveForeignCopy(const char* path)
 {
     if (!path || !*path)
         return FALSE;
-    return GetDocumentServices().SaveForeignCopy(*this, path);
+    return GetAppContext().SaveForeignCopy(*this, path);
 }
 
 void CKrdDoc::MergeApplicationFileList()

@@ -102,6 +102,9 @@ void CKrdDoc::OnLoadSymbol()
     const int code = GetFrameContext().GetLastCommandCode();
     if (code != 1 && code != 2 && code != 64 && services.GetFileCommandSource() == 0) {
         GetAppContext().StartCommand(*this, kLoadSymbolCommand, 8);
+    const int code = services.GetLastCommandCode();
+    if (code != 1 && code != 2 && code != 64 && GetFrameContext().GetFileCommandSource() == 0) {
+        services.StartCommand(*this, kLoadSymbolCommand, 8);
         if (GetCurrentCommand() != kLoadSymbolCommand)
             return;
     }
@@ -109,6 +112,8 @@ void CKrdDoc::OnLoadSymbol()
     if (path.IsEmpty()) {
         if (!services.PromptOpenDrawing(path, kOpenTitleString, kOpenFlags)) {
             ExecuteCommand(GetCurrentCommand(), kEndCommand);
+        if (!GetAppContext().PromptOpenDrawing(path, kOpenTitleString, kOpenFlags)) {
+            services.ExecuteCommand(*this, GetCurrentCommand(), kEndCommand);
             return;
         }
         SetCommandFilePath(path);
@@ -217,6 +222,8 @@ void CKrdDoc::LoadSymbolFromPath(const char* path, BOOL ask)
     CString chosen = path ? path : "";
     if (ask && !services.PromptOpenDrawing(chosen, kOpenTitleString, kOpenFlags)) {
         ExecuteCommand(GetCurrentCommand(), kEndCommand);
+    if (ask && !GetAppContext().PromptOpenDrawing(chosen, kOpenTitleString, kOpenFlags)) {
+        services.ExecuteCommand(*this, GetCurrentCommand(), kEndCommand);
         return;
     }
     std::string buffer = chosen.GetString();
@@ -287,7 +294,7 @@ int CKrdDoc::InsertSymbolFile(
         name = resolved;
         handle = reinterpret_cast<std::intptr_t>(OpenSymbolFileHandle(name));
     }
-    return GetDocumentServices().ReadSymbolRecords(dc, view, handle, name, points, count, mode);
+    return GetAppContext().ReadSymbolRecords(dc, view, handle, name, points, count, mode);
 }
 
 BOOL CKrdDoc::IsSymbolFileListed(const char* fileName) const

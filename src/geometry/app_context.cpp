@@ -143,3 +143,28 @@ void CAppContext::SetCommandRibbonAngle(CKrdDoc&, double)
 void CAppContext::ReportCommandFailure()
 {
 }
+
+BOOL CAppContext::PromptOpenDrawing(CString&, UINT, DWORD)
+{
+    return FALSE;
+}
+
+BOOL CAppContext::PromptSaveDrawing(CString&, UINT, DWORD)
+{
+    return FALSE;
+}
+
+void CAppContext::AddToRecentFileList(const char*)
+{
+}
+
+BOOL CAppContext::SaveForeignCopy(CKrdDoc&, const char*)
+{
+    return FALSE;
+}
+
+int CAppContext::ReadSymbolRecords(
+    CDC*, CViewPort*, std::intptr_t, const char*, CPoint3D*, int, int)
+{
+    return 0;
+}

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+class CDC;
 class CKrdDoc;
 class CViewPort;
 
@@ -388,6 +389,21 @@ public:
     // dialog is up; the plain instance runs none.
     virtual void SetCommandRibbonAngle(CKrdDoc& document, double degrees);
     virtual BOOL IsScriptRunning() const { return FALSE; }
+
+    // File life cycle: the drawing open and save dialogs (the title is a
+    // string id; `path` brings the proposed name and takes the choice; FALSE
+    // when cancelled), whether one of them is up, the recent-file list, the
+    // foreign-format writer of copy saves and the reader of the sibling
+    // product's symbol records (`handle` -1 reads the document's symbol-file
+    // table). The plain instance shows no dialog, keeps no list, writes no
+    // foreign copy and reads no record.
+    virtual BOOL PromptOpenDrawing(CString& path, UINT titleId, DWORD flags);
+    virtual BOOL PromptSaveDrawing(CString& path, UINT titleId, DWORD flags);
+    virtual BOOL IsFileDialogOpen() const { return FALSE; }
+    virtual void AddToRecentFileList(const char* path);
+    virtual BOOL SaveForeignCopy(CKrdDoc& document, const char* path);
+    virtual int ReadSymbolRecords(CDC* dc, CViewPort* view, std::intptr_t handle,
+        const char* fileName, CPoint3D* points, int count, int mode);
     int GetCommandErrorId() const { return commandErrorId; }
     WORD GetNextCommand() const { return nextCommand; }
     int GetSelectAsCreated() const { return selectAsCreated; }

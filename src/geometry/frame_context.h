@@ -46,6 +46,17 @@ public:
     // The frame's own hook after the selection changed.
     virtual void OnSelectionChanged() { }
 
+    // Auto-save: the setting applies to the current drawing, a period has
+    // ended and the save waits for the idle pass, and that pass. Without a
+    // main frame nothing is saved automatically.
+    virtual BOOL IsAutoSaveActive() const { return FALSE; }
+    virtual BOOL IsAutoSavePending() const { return FALSE; }
+    virtual void AutoSaveDocuments() {}
+    virtual void StartAutoSaveTimer() {}
+    // Where the file named by a user-file command (25000 and on) came from;
+    // 0 when no such command is running.
+    virtual int GetFileCommandSource() const { return 0; }
+
     // Window state: the main frame is shown (ribbon windows may exist), the
     // program is the active application, a modal box of ours is up, a
     // dialog is inside its initialisation.

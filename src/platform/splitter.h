@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/view.h"
+#include "platform/frame.h"
 #include "platform/view_base.h"
 #include "platform/wnd.h"
 
@@ -14,8 +15,8 @@
 
 class CObject;
 
-// Pane ids: the first pane's, then 16 a row.
-constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
+// Pane ids: the first pane's (AFX_IDW_PANE_FIRST, the frame's pane), then
+// 16 a row.
 constexpr UINT AFX_IDW_PANE_LAST = 0xE9FF;
 // A splitter that may gain rows and columns after creation.
 constexpr DWORD SPLS_DYNAMIC_SPLIT = 0x0001;

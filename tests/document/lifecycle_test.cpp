@@ -50,16 +50,6 @@ public:
     LifeServices(const LifeServices&) = delete;
     LifeServices& operator=(const LifeServices&) = delete;
 
-    BOOL AskSaveFileName(CString& path, UINT titleId, DWORD) const override
-    {
-        proposals.push_back(path);
-        titles.push_back(titleId);
-        if (dialogAnswer.IsEmpty())
-            return FALSE;
-        path = dialogAnswer;
-        return TRUE;
-    }
-    BOOL IsAutoSaveActive() const override { return autoSave; }
     BOOL GetStorageCompression() const override { return compression; }
     void PostCommand(WORD command, int) override { posted.push_back(command); }
 
@@ -84,6 +74,39 @@ public:
     }
 
     CString commandPath;
+// The save dialog answers what the test put in `dialogAnswer`.
+class LifeApp : public TestAppContext {
+public:
+    explicit LifeApp(LifeServices& services)
+        : m_services(services)
+    {
+    }
+    BOOL PromptSaveDrawing(CString& path, UINT titleId, DWORD) override
+    {
+        m_services.proposals.push_back(path);
+        m_services.titles.push_back(titleId);
+        if (m_services.dialogAnswer.IsEmpty())
+            return FALSE;
+        path = m_services.dialogAnswer;
+        return TRUE;
+    }
+
+private:
+    LifeServices& m_services;
+};
+
+class LifeFrame : public CFrameContext {
+public:
+    explicit LifeFrame(LifeServices& services)
+        : m_services(services)
+    {
+        SetFrameContext(this);
+    }
+    ~LifeFrame() override { SetFrameContext(nullptr); }
+    BOOL IsAutoSaveActive() const override { return m_services.autoSave; }
+
+private:
+    LifeServices& m_services;
 };
 
 std::string ReadBytes(const CString& path)
@@ -148,6 +171,8 @@ protected:
     QTemporaryDir dir;
     LifeApp settings;
     LifeServices services;
+    LifeApp settings { services };
+    LifeFrame frame { services };
     RecordingMessageHandler messages;
 
 private:

@@ -42,10 +42,10 @@ void ExpectPoint(const CPoint3D& actual, const CPoint3D& expected, const char* w
 }
 
 // Records what the symbol-record reader was handed.
-class RecordingServices : public DocumentServices {
+class RecordingServices : public TestAppContext {
 public:
     int ReadSymbolRecords(CDC*, CViewPort*, std::intptr_t handle, const char* fileName, CPoint3D*,
-        int count, int mode) const override
+        int count, int mode) override
     {
         calls.push_back({ handle, fileName, count, mode });
         return 7;
@@ -73,9 +73,7 @@ protected:
         symlink(Path("Outside/secret.kw2").c_str(), Path("Symbols/escape.kw2").c_str());
         symlink(Path("Outside").c_str(), Path("Symbols/linked").c_str());
         m_settings.paths[kSymbolDir] = Path("Symbols").c_str();
-        SetDocumentServices(&services);
     }
-    void TearDown() override { SetDocumentServices(nullptr); }
     std::string Path(const char* relative) const
     {
         return m_dir.path().toStdString() + "/" + relative;
@@ -90,6 +88,7 @@ protected:
     QTemporaryDir m_dir;
     CommandAppContext m_settings;
     RecordingServices services;
+    TestAppContext& m_settings = services;
 };
 
 } // namespace

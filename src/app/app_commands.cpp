@@ -1,0 +1,116 @@
+// The application's own commands (About, closing the splash window, opening
+// files, the recent files), the warning of a failed command, the folder of a
+// path and the idle pass.
+#include "app/file_commands.h"
+#include "app/krd_app.h"
+#include "document/krd_doc.h"
+#include "geometry/frame_context.h"
+#include "platform/resources.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+
+IMPLEMENT_DYNAMIC(CKrdApp, CWinApp)
+
+namespace {
+
+constexpr UINT kIdsCommandFailed = 64045;
+constexpr UINT kIdsProductName = 100;
+constexpr WORD kAboutCommand = 57664;
+constexpr int kStartFromMenu = 8;
+constexpr int kImmediate = 0x2000;
+
+} // namespace
+
+const CommandMap* CKrdApp::GetCommandMap() const
+{
+    using E = CommandEntries<CKrdApp>;
+    static const CommandMap map(CWinApp::GetCommandMap(),
+        {
+            E::Command(kAboutCommand, &CKrdApp::OnAppAbout),
+            E::Command(57601, &CKrdApp::OnFileOpen),
+            E::Command(57600, &CKrdApp::OnFileNew),
+            E::Command(10228, &CKrdApp::OnFileOpen),
+            E::Command(10227, &CKrdApp::OnNewDrawing),
+            E::CommandRange(RecentFileList::kFirstCommand, RecentFileList::kLastCommand,
+                &CKrdApp::OnOpenRecentFile),
+            E::UpdateRange(RecentFileList::kFirstCommand, RecentFileList::kLastCommand,
+                &CKrdApp::OnUpdateRecentFileMenu),
+            E::Command(10372, &CKrdApp::OnCloseSplash),
+        });
+    return &map;
+}
+
+void CKrdApp::OnAppAbout()
+{
+    CKrdDoc* doc = GetCurrentDocument();
+    if (doc)
+        StartCommand(*doc, kAboutCommand, kStartFromMenu);
+    CString text;
+    if (!LoadString(kIdsProductName, text))
+        text = "Tessaly";
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+    // The box is modal: the drawing is still there when it closes.
+    if (doc && doc == GetCurrentDocument())
+        doc->ExecuteCommand(kAboutCommand, kImmediate);
+}
+
+void CKrdApp::CloseSplashWindow()
+{
+    // The splash window is not shown on this platform: the main window
+    // appears as soon as it is ready.
+}
+
+void CKrdApp::OnCloseSplash()
+{
+    CloseSplashWindow();
+    if (!GetCurrentDocument())
+        return;
+    if (CWnd* main = AfxGetMainWnd())
+        main->SetFocus();
+}
+
+void CKrdApp::ReportCommandFailure()
+{
+    CString text;
+    if (!LoadString(kIdsCommandFailed, text))
+        text = "Command failed!";
+    CString reason;
+    if (commandErrorId != 0 && LoadString(UINT(commandErrorId), reason) && !reason.IsEmpty())
+        text += "\n" + reason;
+    AfxMessageBox(text, MB_ICONWARNING | MB_OKCANCEL);
+}
+
+void CKrdApp::ExtractDirectory(const char* path, CString& out)
+{
+    if (!path || !*path)
+        return;
+    const CString text = path;
+    const int slash = text.ReverseFind('/');
+    out = slash <= 0 ? CString() : text.Left(slash);
+}
+
+BOOL CKrdApp::OnIdle(long)
+{
+    CFrameContext& frame = GetFrameContext();
+    if (m_startupFinished && frame.IsAutoSaveActive() && frame.IsAutoSavePending())
+        frame.AutoSaveDocuments();
+    return FALSE;
+}
+
+CKrdApp::~CKrdApp() = default;
+
+void CKrdApp::StartIdleProcessing()
+{
+    if (m_idleContext || !QCoreApplication::instance())
+        return;
+    auto* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher)
+        return;
+    // Once before each wait of the event loop, as a message loop's idle
+    // pass: the auto-save shows no dialog, so it may run here. The context
+    // object ends the connection with the application.
+    m_idleContext = std::make_unique<QObject>();
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, m_idleContext.get(),
+        [this] { OnIdle(0); });
+}

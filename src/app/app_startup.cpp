@@ -1,0 +1,97 @@
+// The window steps of start-up, in their order, and the exit steps.
+#include "app/file_commands.h"
+#include "app/krd_app.h"
+#include "document/krd_doc.h"
+#include "geometry/frame_context.h"
+#include "platform/messages.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+constexpr UINT kMainFrameResource = 2;
+constexpr WORD kObjectSelectCommand = 10000;
+constexpr WORD kStartupProgramCommand = 11999;
+
+} // namespace
+
+std::vector<CRect> CKrdApp::ScreenRectangles()
+{
+    std::vector<CRect> screens;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return screens;
+    QList<QScreen*> all = QGuiApplication::screens();
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary) {
+        all.removeAll(primary);
+        all.prepend(primary);
+    }
+    for (const QScreen* screen : all) {
+        const QRect r = screen->availableGeometry();
+        screens.emplace_back(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    }
+    return screens;
+}
+
+BOOL CKrdApp::InitWindows(const WindowClasses& classes)
+{
+    m_recentFiles.ReadList();
+    CreateDocTemplate(classes.drawingFrame, classes.drawingView);
+
+    CMDIFrameWnd* frame = classes.makeMainFrame ? classes.makeMainFrame() : nullptr;
+    if (!frame)
+        return FALSE;
+    if (!frame->LoadFrame(kMainFrameResource)) {
+        delete frame;
+        return FALSE;
+    }
+    m_pMainWnd = frame;
+    frame->PostMessage(WM_COMMAND, kObjectSelectCommand, 0);
+    if (m_commandLine.embedding) {
+        m_startupFinished = TRUE;
+        return TRUE;
+    }
+
+    const WindowPlacement placement = ReadWindowPlacement(ScreenRectangles());
+    WINDOWPLACEMENT place;
+    place.rcNormalPosition = placement.normal;
+    place.showCmd = placement.minimized ? SW_SHOWMINIMIZED
+        : placement.maximized           ? SW_SHOWMAXIMIZED
+                                        : SW_SHOWNORMAL;
+    frame->SetWindowPlacement(&place);
+    frame->ShowWindow(int(place.showCmd));
+    frame->UpdateWindow();
+
+    if (!m_commandLine.fileToOpen.isEmpty()) {
+        // Named from the folder the program started in; kept whole, so that
+        // the recent files and the recovery copies find it from anywhere.
+        const QByteArray path = QFileInfo(m_commandLine.fileToOpen).absoluteFilePath().toUtf8();
+        if (auto* doc = dynamic_cast<CKrdDoc*>(OpenDocumentFile(path.constData())))
+            doc->MergeApplicationFileList();
+    } else if (!m_commandLine.noDrawing || m_commandLine.automation) {
+        OnNewDrawing();
+    }
+
+    // The clip-art folder of the program's folder; one that exists is fine.
+    const CString clipArt = paths[kExecutableDir] + "/Clipart Etc/";
+    QDir().mkpath(QString::fromUtf8(clipArt.GetString()));
+
+    CFrameContext& frameContext = GetFrameContext();
+    if (frameContext.IsAutoSaveActive())
+        frameContext.StartAutoSaveTimer();
+    m_startupFinished = TRUE;
+    LoadLateSettings();
+    for (size_t i = 0; i < GetStartupPrograms(GetCurrentDocument() != nullptr).size(); ++i)
+        frame->PostMessage(WM_COMMAND, kStartupProgramCommand, 0);
+    StartIdleProcessing();
+    return TRUE;
+}
+
+void CKrdApp::ExitInstance()
+{
+    m_recentFiles.WriteList();
+    SaveExitSettings();
+}

@@ -1,0 +1,116 @@
+// Auto-save and the main frame's timers. The main frame owns one CAutoSave
+// and hands it its WM_TIMER messages and the application's idle pass.
+//
+// Auto-save never writes a drawing's own file: each modified drawing that is
+// idle (running Object Select Mode) is copied into a recovery file beside it
+// (or, for a drawing never saved, in the recovery folder), and stays marked
+// modified. The recovery files of a running program are listed in a session
+// file of the recovery folder that the program holds locked; a list nobody
+// holds belongs to a program that ended without closing its drawings, and
+// its drawings are offered at the next start.
+#pragma once
+
+#include "platform/cstring.h"
+#include "platform/messages.h"
+#include "platform/types.h"
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class CKrdApp;
+class CKrdDoc;
+class CWnd;
+
+// A recovery file found at start-up, and the drawing it copies (no path for a
+// drawing that was never saved).
+struct RecoveredDrawing {
+    CString recoveryPath;
+    CString drawingPath;
+    CString title;
+};
+
+class CAutoSave {
+public:
+    static constexpr UINT_PTR kClickTimer = 1000;
+    static constexpr UINT_PTR kAutoSaveTimer = 1001;
+    static constexpr UINT_PTR kSplashTimer = 1003;
+    static constexpr UINT kClickPeriod = 200;
+    static constexpr WORD kIdleCommand = 10000;
+
+    // `recoveryFolder` empty: the user's data folder's "tessaly/recovery".
+    explicit CAutoSave(const CString& recoveryFolder = CString());
+    // A clean end: the recovery files of this run and its session list go.
+    ~CAutoSave();
+    CAutoSave(const CAutoSave&) = delete;
+    CAutoSave& operator=(const CAutoSave&) = delete;
+
+    // The window whose timers these are (the main frame); null stops them.
+    void SetTimerWindow(CWnd* window) { m_window = window; }
+    // Started for OLE embedding: auto-save then applies only to a current
+    // drawing.
+    void SetEmbedded(BOOL embedded) { m_embedded = embedded; }
+
+    // "Auto Save" / "Save" and "Minutes": the profile, else ZTDEF.INI
+    // (`defaultsPath`), else off and 10 minutes.
+    void ReadSettings(const char* defaultsPath);
+    void WriteSettings() const;
+    BOOL IsEnabled() const { return m_enabled; }
+    int GetMinutes() const { return m_minutes; }
+    // The General options page: new values restart the period.
+    void ChangeSettings(BOOL enabled, int minutes);
+
+    // The setting applies: the current drawing was opened or made by a file
+    // command (not by the framework) and auto-save is on.
+    BOOL IsAutoSaveActive() const;
+    BOOL IsPending() const { return m_pending; }
+    BOOL IsRecentClick() const { return m_recentClick; }
+    // Starts (again) the auto-save period.
+    void StartTimer();
+    // A click a drawing view handed to the running command.
+    void OnViewClick();
+    // WM_TIMER of the main frame; FALSE for a timer that is not one of these.
+    BOOL OnTimer(UINT_PTR id);
+
+    // The idle pass: when due, copies every modified idle drawing of the
+    // current drawing's template into its recovery file; a busy drawing
+    // keeps the auto-save due for the next pass. Drawings that closed or
+    // were saved since lose their recovery files.
+    void AutoSaveDocuments();
+    // The same for the given drawings (the walk of AutoSaveDocuments).
+    void SaveDrawings(const std::vector<CKrdDoc*>& drawings);
+    // The recovery file of a drawing (empty when it has none yet).
+    CString GetRecoveryPath(const CKrdDoc* drawing) const;
+
+    const CString& GetRecoveryFolder() const { return m_folder; }
+    // The user's data folder's "tessaly/recovery".
+    static CString DefaultRecoveryFolder();
+    // The recovery files left by programs that did not end cleanly.
+    static std::vector<RecoveredDrawing> FindRecoveredDrawings(const CString& folder);
+    // Asks about each (Yes opens it through `open`, which answers TRUE when
+    // the copy is open); each recovery file and the lists are then removed.
+    // Returns the number opened.
+    static int OfferRecoveredDrawings(
+        const CString& folder, const std::function<BOOL(const RecoveredDrawing&)>& open);
+    // Opens a recovered copy as a modified drawing under its old name.
+    static BOOL OpenRecoveredDrawing(CKrdApp& app, const RecoveredDrawing& recovered);
+
+private:
+    void Forget(const CKrdDoc* drawing);
+    void DropClosedDrawings(const std::vector<CKrdDoc*>& open);
+    BOOL WriteSessionList();
+    CString RecoveryPathFor(const CKrdDoc& drawing) const;
+
+    CWnd* m_window = nullptr;
+    BOOL m_embedded = FALSE;
+    BOOL m_enabled = FALSE;
+    int m_minutes = 10;
+    BOOL m_pending = FALSE;
+    BOOL m_recentClick = FALSE;
+    CString m_folder;
+    CString m_sessionPath;
+    int m_sessionLock = -1;
+    mutable int m_untitledSerial = 0;
+    // The recovery file of each drawing this run wrote one for.
+    std::map<const CKrdDoc*, RecoveredDrawing> m_written;
+};

@@ -1,0 +1,420 @@
+// The file commands as a person uses them: New, Save As, Close and Open
+// through the real dialogs, several files chosen at once, the recent-file
+// list, and the small utilities of the application commands.
+#include "app/file_commands.h"
+#include "app/krd_app.h"
+#include "document/krd_doc.h"
+#include "entities/group.h"
+#include "frame/child_frame.h"
+#include "geometry/frame_context.h"
+#include "geometry/type_codes.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "view/krd_view.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace {
+
+// One QApplication for the binary, on the offscreen platform.
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (QApplication::instance())
+            return;
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        m_app = std::make_unique<QApplication>(m_argc, m_argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    int m_argc = 1;
+    char m_name[8] = "test";
+    char* m_argv[2] = { m_name, nullptr };
+    std::unique_ptr<QApplication> m_app;
+};
+[[maybe_unused]] auto* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+bool ProcessUntil(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Types `names` into the file dialog once it is up, and presses Enter.
+void WhenDialogShownType(const QString& names)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, names] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(edit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, names);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTimer::singleShot(5000, dialog, [dialog] {
+            ADD_FAILURE() << "the dialog stayed open";
+            dialog->reject();
+        });
+    });
+    timer->start();
+}
+
+// Clicks the named files in the dialog's list (the first plainly, the others
+// with Ctrl) once it is up, then its Open button.
+void WhenDialogShownPick(const QStringList& names)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, names] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        auto* list = dialog->findChild<QListView*>("listView");
+        ASSERT_TRUE(list);
+        for (int n = 0; n < names.size(); ++n) {
+            QModelIndex item;
+            ASSERT_TRUE(ProcessUntil([&] {
+                for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r) {
+                    const QModelIndex i = list->model()->index(r, 0, list->rootIndex());
+                    if (i.data().toString() == names[n])
+                        item = i;
+                }
+                return item.isValid();
+            }));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton,
+                n == 0 ? Qt::KeyboardModifiers() : Qt::ControlModifier,
+                list->visualRect(item).center());
+        }
+        auto* box = dialog->findChild<QDialogButtonBox*>("buttonBox");
+        ASSERT_TRUE(box);
+        qobject_cast<QPushButton*>(box->buttons().value(0))->click();
+    });
+    timer->start();
+}
+
+// The main frame as far as the file commands need it: the gate keeps the
+// source of the command it routes.
+class FileFrame : public CMDIFrameWnd, public CFrameContext {
+public:
+    int GetLastCommandCode() const override { return m_code; }
+    void PostCommand(WORD command, int code) override
+    {
+        PostMessage(WM_COMMAND, MAKEWPARAM(command, WORD(code)), 0);
+    }
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        const int previous = m_code;
+        m_code = HIWORD(DWORD(wParam));
+        const BOOL handled = CMDIFrameWnd::OnCommand(wParam, lParam);
+        m_code = previous;
+        return handled;
+    }
+
+private:
+    int m_code = 0;
+};
+
+class FileCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        previousHandler = SetMessageHandler(&messages);
+        SetProfilePath(Path("tessaly.ini"));
+        app = std::make_unique<CKrdApp>();
+        SetAppContext(app.get());
+        app->paths[kDrawingDir] = dir.path().toUtf8().constData();
+        app->CreateDocTemplate(RUNTIME_CLASS(CKrdFrame), RUNTIME_CLASS(CKrdViewWnd));
+        frame = new FileFrame;
+        ASSERT_TRUE(frame->LoadFrame(2));
+        SetFrameContext(frame);
+        app->m_pMainWnd = frame;
+        frame->GetWidget()->resize(900, 700);
+        frame->ShowWindow(SW_SHOW);
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (CWnd::FromHandle(frameHandle()))
+            frame->DestroyWindow();
+        QApplication::processEvents();
+        SetFrameContext(nullptr);
+        app.reset();
+        SetAppContext(nullptr);
+        SetProfilePath(nullptr);
+        SetMessageHandler(previousHandler);
+    }
+
+    HWND frameHandle() const { return frame ? frame->GetSafeHwnd() : nullptr; }
+    CString Path(const char* name) const
+    {
+        return CString((dir.path() + "/" + name).toUtf8().constData());
+    }
+    void Command(WORD id, WORD source = 0)
+    {
+        frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, source));
+    }
+    std::vector<CMDIChildWnd*> Children() const { return frame->MDIGetChildren(); }
+    CKrdDoc* Current() const { return app->GetCurrentDocument(); }
+    static int CountEntities(CKrdDoc& doc)
+    {
+        return int(doc.GetRootGroup()->GetMemberIDs().size());
+    }
+    static void AddLine(CKrdDoc& doc, double x)
+    {
+        CPoint3D points[2] = { CPoint3D(x, 0, 0), CPoint3D(x, 10, 0) };
+        doc.AddEntity(kLineType, points, 2, "");
+        doc.SetModifiedFlag(TRUE);
+    }
+    // A drawing file with `lines` lines, written without any window.
+    void WriteDrawing(const char* name, int lines)
+    {
+        CKrdDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        for (int i = 0; i < lines; ++i)
+            AddLine(doc, i);
+        ASSERT_TRUE(doc.SaveDrawingFile(Path(name)));
+    }
+
+    QTemporaryDir dir;
+    RecordingMessageHandler messages;
+    MessageHandler* previousHandler = nullptr;
+    std::unique_ptr<CKrdApp> app;
+    FileFrame* frame = nullptr;
+};
+
+TEST_F(FileCommandsTest, NewGivesUntitledOneInADrawingWindowWithItsView)
+{
+    Command(57600);
+    const std::vector<CMDIChildWnd*> children = Children();
+    ASSERT_EQ(children.size(), 1u);
+    auto* child = dynamic_cast<CKrdFrame*>(children[0]);
+    ASSERT_TRUE(child);
+    CKrdDoc* doc = Current();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->GetTitle(), "Untitled-1");
+    EXPECT_FALSE(doc->IsCreatedNew());
+    // One view of the drawing, in the splitter's first pane, which may split
+    // into two rows.
+    EXPECT_EQ(child->GetSplitter().GetMaxRowCount(), 2);
+    EXPECT_EQ(child->GetSplitter().GetMaxColumnCount(), 1);
+    auto* view = dynamic_cast<CKrdViewWnd*>(child->GetSplitter().GetPane(0, 0));
+    ASSERT_TRUE(view);
+    ASSERT_EQ(doc->GetViews().size(), 1u);
+    EXPECT_EQ(doc->GetViews()[0], view->GetKrdView());
+    EXPECT_EQ(doc->GetActiveView(), view->GetKrdView());
+    EXPECT_TRUE(view->GetKrdView()->IsReady());
+
+    Command(57600);
+    ASSERT_EQ(Children().size(), 2u);
+    EXPECT_EQ(Current()->GetTitle(), "Untitled-2");
+    EXPECT_TRUE(messages.requests().empty());
+}
+
+TEST_F(FileCommandsTest, SaveCloseAndOpenBringTheSameDrawingBack)
+{
+    Command(57600);
+    CKrdDoc* doc = Current();
+    ASSERT_TRUE(doc);
+    AddLine(*doc, 1);
+    AddLine(*doc, 2);
+    AddLine(*doc, 3);
+    WhenDialogShownType("plan.tsy");
+    doc->OnFileSaveAs();
+    EXPECT_EQ(doc->GetPathName(), Path("plan.tsy"));
+    EXPECT_EQ(doc->GetTitle(), "plan.tsy");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(app->GetRecentFiles().Get(0), Path("plan.tsy"));
+
+    doc->OnFileClose();
+    ASSERT_TRUE(ProcessUntil([&] { return Children().empty(); }));
+
+    WhenDialogShownType("plan.tsy");
+    Command(57601);
+    ASSERT_EQ(Children().size(), 1u);
+    CKrdDoc* opened = Current();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->GetPathName(), Path("plan.tsy"));
+    EXPECT_EQ(CountEntities(*opened), 3);
+    EXPECT_FALSE(opened->IsModified());
+    EXPECT_TRUE(messages.requests().empty());
+}
+
+TEST_F(FileCommandsTest, ThreeFilesChosenAtOnceOpenOneAfterAnother)
+{
+    WriteDrawing("a.tsy", 1);
+    WriteDrawing("b.tsy", 2);
+    WriteDrawing("c.tsy", 3);
+    // The untouched first drawing gives way to the first file opened.
+    Command(57600);
+    ASSERT_EQ(Children().size(), 1u);
+
+    WhenDialogShownPick({ "a.tsy", "b.tsy", "c.tsy" });
+    Command(57601);
+    // The first at once, the others from the event loop, each after the one
+    // before it has opened.
+    ASSERT_TRUE(ProcessUntil([&] { return Children().size() == 3u; }))
+        << Children().size() << " windows, " << messages.requests().size() << " messages";
+    QApplication::processEvents();
+    EXPECT_EQ(Children().size(), 3u);
+    std::vector<int> counts;
+    for (CMDIChildWnd* child : Children()) {
+        auto* doc = dynamic_cast<CKrdDoc*>(child->GetActiveDocument());
+        ASSERT_TRUE(doc);
+        EXPECT_NE(doc->GetTitle(), "Untitled-1");
+        counts.push_back(CountEntities(*doc));
+    }
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(counts, (std::vector<int> { 1, 2, 3 }));
+    EXPECT_EQ(app->paths[kDrawingDir], CString(dir.path().toUtf8().constData()));
+}
+
+TEST_F(FileCommandsTest, AModifiedFirstDrawingStaysOpenBesideTheFileOpened)
+{
+    WriteDrawing("a.tsy", 1);
+    Command(57600);
+    AddLine(*Current(), 0);
+    ASSERT_TRUE(app->OpenDrawingFile(Path("a.tsy"), FALSE));
+    EXPECT_EQ(Children().size(), 2u);
+    // Opening it again brings the open one forward.
+    app->OpenDrawingFile(Path("a.tsy"), FALSE);
+    EXPECT_EQ(Children().size(), 2u);
+}
+
+TEST_F(FileCommandsTest, RecentFilesOpenFromTheirMenuCommands)
+{
+    WriteDrawing("a.tsy", 1);
+    WriteDrawing("b.tsy", 2);
+    app->AddToRecentFileList(Path("a.tsy"));
+    app->AddToRecentFileList(Path("b.tsy"));
+    Command(RecentFileList::kFirstCommand + 1);
+    ASSERT_TRUE(Current());
+    EXPECT_EQ(Current()->GetPathName(), Path("a.tsy"));
+    // A listed file that is gone is taken off the list.
+    QFile::remove(dir.path() + "/b.tsy");
+    Command(RecentFileList::kFirstCommand + 1);
+    EXPECT_EQ(app->GetRecentFiles().GetCount(), 1);
+}
+
+struct RecentCase {
+    const char* name;
+    std::vector<const char*> added;
+    std::vector<const char*> listed;
+};
+
+TEST(RecentFileList, KeepsTheNewestFourOnceEach)
+{
+    const RecentCase cases[] = {
+        { "newest first", { "/a", "/b" }, { "/b", "/a" } },
+        { "a repeat moves up", { "/a", "/b", "/a" }, { "/a", "/b" } },
+        { "four at most", { "/a", "/b", "/c", "/d", "/e" }, { "/e", "/d", "/c", "/b" } },
+        { "empty names are not kept", { "", "/a", "" }, { "/a" } },
+    };
+    for (const RecentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecentFileList list;
+        for (const char* path : c.added)
+            list.Add(path);
+        ASSERT_EQ(list.GetCount(), int(c.listed.size()));
+        for (int i = 0; i < list.GetCount(); ++i)
+            EXPECT_EQ(list.Get(i), c.listed[std::size_t(i)]);
+    }
+}
+
+TEST(RecentFileList, IsWrittenToTheProfileAndReadBack)
+{
+    QTemporaryDir dir;
+    SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
+    RecentFileList list;
+    list.Add("/home/u/a.tsy");
+    list.Add("/home/u/b.tsy");
+    list.WriteList();
+    EXPECT_EQ(GetProfileString("Recent File List", "File1", ""), "/home/u/b.tsy");
+    EXPECT_EQ(GetProfileString("Recent File List", "File2", ""), "/home/u/a.tsy");
+    RecentFileList read;
+    read.ReadList();
+    EXPECT_EQ(read.GetCount(), 2);
+    EXPECT_EQ(read.GetMenuText(0), "&1 b.tsy");
+    SetProfilePath(nullptr);
+}
+
+struct FolderCase {
+    const char* path;
+    const char* folder;
+};
+void PrintTo(const FolderCase& c, std::ostream* os)
+{
+    *os << '"' << c.path << "\" -> \"" << c.folder << '"';
+}
+
+TEST(ApplicationCommands, ExtractDirectoryGivesTheFolderOfAPath)
+{
+    const FolderCase cases[] = {
+        { "/home/u/plan.tsy", "/home/u" },
+        { "plan.tsy", "" },
+        { "/plan.tsy", "" },
+        { "/home/u/", "/home/u" },
+        { "", "unchanged" },
+    };
+    for (const FolderCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c));
+        CString out = "unchanged";
+        CKrdApp::ExtractDirectory(c.path, out);
+        EXPECT_EQ(out, c.folder);
+    }
+}
+
+TEST(ApplicationCommands, AFailedCommandShowsItsReasonOnTheNextLine)
+{
+    RecordingMessageHandler messages;
+    MessageHandler* previous = SetMessageHandler(&messages);
+    CKrdApp app;
+    app.ReportCommandFailure();
+    app.SetCommandErrorId(64360);
+    app.ReportCommandFailure();
+    ASSERT_EQ(messages.requests().size(), 2u);
+    EXPECT_EQ(messages.requests()[0].text, "Command failed!");
+    EXPECT_EQ(messages.requests()[1].text,
+        "Command failed!\nCannot find any endpoints to join together.");
+    EXPECT_EQ(messages.requests()[1].type & 0xF0u, MB_ICONWARNING);
+    SetMessageHandler(previous);
+}
+
+} // namespace
