@@ -725,8 +725,6 @@ public:
     // The first three points become the centre and the ends of the two half
     // axes of the box of the first and last points; the count becomes 3.
     void PrepareEllipsePoints(CViewPort* view, std::vector<CPoint3D>& points, int& count);
-    // A line type that draws a pattern (a smart line): above 0 and not 99.
-    static BOOL IsPatternedLineType(int lineType);
     // The running command's option ribbon, owned by the document; setting
     // another (or null) deletes the one held (src/commands/dispatch/).
     CCommandRibbon* GetCommandRibbon() const { return m_commandRibbon.get(); }

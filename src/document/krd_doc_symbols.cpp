@@ -1,7 +1,6 @@
 // Symbols: Load Symbol reads a drawing file's header for its extent and
 // handle points, drops and the automation start it, and symbol files of the
 // sibling product go to the symbol-record reader.
-#include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "geometry/app_context.h"
 #include "geometry/frame_context.h"
@@ -98,22 +97,16 @@ CKrdDoc::CSymbolFileEntry* CKrdDoc::GetSymbolFileEntry(int slot)
 
 void CKrdDoc::OnLoadSymbol()
 {
-    const DocumentServices& services = GetDocumentServices();
     const int code = GetFrameContext().GetLastCommandCode();
-    if (code != 1 && code != 2 && code != 64 && services.GetFileCommandSource() == 0) {
-        GetAppContext().StartCommand(*this, kLoadSymbolCommand, 8);
-    const int code = services.GetLastCommandCode();
     if (code != 1 && code != 2 && code != 64 && GetFrameContext().GetFileCommandSource() == 0) {
-        services.StartCommand(*this, kLoadSymbolCommand, 8);
+        GetAppContext().StartCommand(*this, kLoadSymbolCommand, 8);
         if (GetCurrentCommand() != kLoadSymbolCommand)
             return;
     }
     CString path = PendingSymbolPath();
     if (path.IsEmpty()) {
-        if (!services.PromptOpenDrawing(path, kOpenTitleString, kOpenFlags)) {
-            ExecuteCommand(GetCurrentCommand(), kEndCommand);
         if (!GetAppContext().PromptOpenDrawing(path, kOpenTitleString, kOpenFlags)) {
-            services.ExecuteCommand(*this, GetCurrentCommand(), kEndCommand);
+            ExecuteCommand(GetCurrentCommand(), kEndCommand);
             return;
         }
         SetCommandFilePath(path);
@@ -218,12 +211,9 @@ int CKrdDoc::DropSymbolAtPoint(const char* path, CPoint point)
 // Symbol left: the chosen file's header is read first.
 void CKrdDoc::LoadSymbolFromPath(const char* path, BOOL ask)
 {
-    const DocumentServices& services = GetDocumentServices();
     CString chosen = path ? path : "";
-    if (ask && !services.PromptOpenDrawing(chosen, kOpenTitleString, kOpenFlags)) {
-        ExecuteCommand(GetCurrentCommand(), kEndCommand);
     if (ask && !GetAppContext().PromptOpenDrawing(chosen, kOpenTitleString, kOpenFlags)) {
-        services.ExecuteCommand(*this, GetCurrentCommand(), kEndCommand);
+        ExecuteCommand(GetCurrentCommand(), kEndCommand);
         return;
     }
     std::string buffer = chosen.GetString();

@@ -106,8 +106,7 @@ CMainFrame::~CMainFrame()
 void CMainFrame::ReadSettings()
 {
     m_polarCoordinates = ReadDefaultedInt("General Options", "PolarCoord", 0) != 0;
-    m_autoSave = ReadDefaultedInt("Auto Save", "Save", 0) != 0;
-    m_autoSaveMinutes = ReadDefaultedInt("Auto Save", "Minutes", 10);
+    m_autoSaver.ReadSettings(GetAppContext().defaultsPath.GetString());
     m_showWizard = ReadProfileInt("Wizard Options", "Show", 0) != 0;
     m_storageCompression = ReadProfileInt("Storage Compression", "Compression", 1) != 0;
     m_toolTips = ReadDefaultedInt("Tool Tips", "Show", 1) != 0;
@@ -136,8 +135,7 @@ void CMainFrame::WriteSettings() const
     WriteProfileInt("Snap Tool", "Show", 1);
     WriteProfileInt("Tool Tips", "Show", m_toolTips);
     WriteProfileInt("ScrollBar", "Show", m_scrollBars);
-    WriteProfileInt("Auto Save", "Save", m_autoSave);
-    WriteProfileInt("Auto Save", "Minutes", m_autoSaveMinutes);
+    m_autoSaver.WriteSettings();
     WriteProfileInt("Wizard Options", "Show", m_showWizard);
     WriteProfileInt("Storage Compression", "Compression", m_storageCompression);
     m_colours.WriteProfile();
@@ -256,6 +254,12 @@ void CMainFrame::WriteCommandHistory() const
 
 // --- Window -----------------------------------------------------------------
 
+void CMainFrame::OnTimer(UINT_PTR id)
+{
+    if (!m_autoSaver.OnTimer(id))
+        CMDIFrameWnd::OnTimer(id);
+}
+
 int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 {
     if (m_constructionFailed)
@@ -264,6 +268,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
         return -1;
     g_mainFrame = this;
     SetFrameContext(this);
+    m_autoSaver.SetEmbedded(m_embedded);
+    m_autoSaver.SetTimerWindow(this);
     if (!m_hAccelTable) {
         m_resourceAccelerators = LoadAccelerators("IDR_ACCELERATOR1");
         m_hAccelTable = m_resourceAccelerators;

@@ -8,6 +8,7 @@
 // prompt_line.cpp and main_frame_messages.cpp.
 #pragma once
 
+#include "frame/auto_save.h"
 #include "frame/colour_table.h"
 #include "geometry/frame_context.h"
 #include "platform/accel_template.h"
@@ -202,13 +203,20 @@ public:
     // After each point: the angle locks go when their release flag is set,
     // then the fixed distance when its flag is set.
     void ReleaseLocksAfterPoint();
-    BOOL IsAutoSaveOn() const { return m_autoSave; }
-    int GetAutoSaveMinutes() const { return m_autoSaveMinutes; }
+    BOOL IsAutoSaveOn() const { return m_autoSaver.IsEnabled(); }
+    int GetAutoSaveMinutes() const { return m_autoSaver.GetMinutes(); }
+    CAutoSave& GetAutoSave() { return m_autoSaver; }
+    // Auto-save, answered by the frame's auto-saver.
+    BOOL IsAutoSaveActive() const override { return m_autoSaver.IsAutoSaveActive(); }
+    BOOL IsAutoSavePending() const override { return m_autoSaver.IsPending(); }
+    void AutoSaveDocuments() override { m_autoSaver.AutoSaveDocuments(); }
+    void StartAutoSaveTimer() override { m_autoSaver.StartTimer(); }
     BOOL IsEmbedded() const { return m_embedded; }
     void SetEmbedded(BOOL embedded) { m_embedded = embedded; }
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
+    void OnTimer(UINT_PTR id) override;
     void OnClose() override;
     void OnDestroy() override;
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) override;
@@ -283,8 +291,7 @@ private:
 
     // Settings read at construction, written at close
     BOOL m_polarCoordinates = FALSE;
-    BOOL m_autoSave = FALSE;
-    int m_autoSaveMinutes = 10;
+    CAutoSave m_autoSaver;
     BOOL m_showWizard = FALSE;
     BOOL m_storageCompression = TRUE;
     BOOL m_toolTips = TRUE;

@@ -52,6 +52,7 @@ public:
 
     BOOL GetStorageCompression() const override { return compression; }
     void PostCommand(WORD command, int) override { posted.push_back(command); }
+    BOOL IsAutoSaveActive() const override { return autoSave; }
 
     CString dialogAnswer; // empty: the dialog is cancelled
     BOOL autoSave = FALSE;
@@ -61,25 +62,21 @@ public:
     mutable std::vector<UINT> posted;
 };
 
-// The application's command gate; a started command's record takes the path
-// its ribbon would collect.
+// The application's command gate, where a started command's record takes
+// the path its ribbon would collect; the save dialog answers what the test
+// put in `dialogAnswer`.
 class LifeApp : public CommandAppContext {
 public:
+    explicit LifeApp(LifeServices& services)
+        : m_services(services)
+    {
+    }
     int StartCommand(CKrdDoc& document, WORD command, int flags) override
     {
         CommandAppContext::StartCommand(document, command, flags);
         if (!commandPath.IsEmpty())
             document.SetCommandFilePath(commandPath);
         return 1;
-    }
-
-    CString commandPath;
-// The save dialog answers what the test put in `dialogAnswer`.
-class LifeApp : public TestAppContext {
-public:
-    explicit LifeApp(LifeServices& services)
-        : m_services(services)
-    {
     }
     BOOL PromptSaveDrawing(CString& path, UINT titleId, DWORD) override
     {
@@ -91,19 +88,7 @@ public:
         return TRUE;
     }
 
-private:
-    LifeServices& m_services;
-};
-
-class LifeFrame : public CFrameContext {
-public:
-    explicit LifeFrame(LifeServices& services)
-        : m_services(services)
-    {
-        SetFrameContext(this);
-    }
-    ~LifeFrame() override { SetFrameContext(nullptr); }
-    BOOL IsAutoSaveActive() const override { return m_services.autoSave; }
+    CString commandPath;
 
 private:
     LifeServices& m_services;
@@ -169,10 +154,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    LifeApp settings;
     LifeServices services;
     LifeApp settings { services };
-    LifeFrame frame { services };
     RecordingMessageHandler messages;
 
 private:

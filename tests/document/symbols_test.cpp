@@ -42,7 +42,7 @@ void ExpectPoint(const CPoint3D& actual, const CPoint3D& expected, const char* w
 }
 
 // Records what the symbol-record reader was handed.
-class RecordingServices : public TestAppContext {
+class RecordingServices : public CommandAppContext {
 public:
     int ReadSymbolRecords(CDC*, CViewPort*, std::intptr_t handle, const char* fileName, CPoint3D*,
         int count, int mode) override
@@ -86,9 +86,8 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    CommandAppContext m_settings;
     RecordingServices services;
-    TestAppContext& m_settings = services;
+    CommandAppContext& m_settings = services;
 };
 
 } // namespace

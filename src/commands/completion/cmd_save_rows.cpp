@@ -4,7 +4,7 @@
 #include "commands/completion/krd_cmd_save.h"
 #include "document/krd_doc.h"
 #include "geometry/app_context.h"
-#include "geometry/host_services.h"
+#include "geometry/shape_boxes.h"
 #include "geometry/type_codes.h"
 
 #include <algorithm>
@@ -80,7 +80,7 @@ void PrepareEllipsePoints(std::vector<CPoint3D>& points, int count)
     const CPoint3D a = points[0], b = points[std::size_t(count - 1)];
     double left = std::min(a.x, b.x), right = std::max(a.x, b.x);
     double bottom = std::min(a.y, b.y), top = std::max(a.y, b.y);
-    if (GetGeometryHost().RegularShapeFlag()) {
+    if (CurrentRegularShapeFlag()) {
         // The square of the mean side grows from the first point.
         const double side = ((right - left) + (top - bottom)) / 2.0;
         left = a.x <= b.x ? a.x : a.x - side;

@@ -6,7 +6,7 @@
 #include "entities/entity.h"
 #include "geometry/app_context.h"
 #include "geometry/bezier_arcs.h"
-#include "geometry/host_services.h"
+#include "geometry/shape_boxes.h"
 #include "geometry/shape_boxes.h"
 #include "geometry/shape_outlines.h"
 #include "geometry/type_codes.h"
@@ -42,7 +42,7 @@ void NameNewEntity(CKrdDoc& document, int idBefore, const char* name)
 void GenerateCloudPolygon(const CPoint3D* box, CPoint3D polygon[11])
 {
     CPoint3D corners[2] = { box[0], box[1] };
-    if (GetGeometryHost().RegularShapeFlag()) {
+    if (CurrentRegularShapeFlag()) {
         const double side = (std::fabs(box[1].x - box[0].x) + std::fabs(box[1].y - box[0].y)) / 2.0;
         corners[1] = CPoint3D(box[0].x + side, box[0].y - side, box[0].z);
     }

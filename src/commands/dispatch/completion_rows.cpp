@@ -1,6 +1,9 @@
-// The completion rows whose creators are not part of this build yet: they
-// refuse the way a failing creator does.
+// The completion rows handed to the completion object, and the rows whose
+// creators are not part of this build yet: those refuse the way a failing
+// creator does.
 #include "commands/dispatch/completion_rows.h"
+
+#include "commands/completion/cmd_save_rows.h"
 
 #include "geometry/app_context.h"
 
@@ -14,10 +17,14 @@ int Refuse()
 
 } // namespace
 
-int CompleteWithCmdSave(CKrdDoc&, WORD, std::vector<CPoint3D>&, int&, const std::string&)
+int CompleteWithCmdSave(CKrdDoc& document, WORD id, std::vector<CPoint3D>& points, int& count,
+    const std::string&)
 {
-    // FIXME: hand the points to CKrdCmdSave once command completion exists.
-    return Refuse();
+    // The rows have prepared the points already; the completion object's
+    // texts (text, dimension and merge placement) are not built yet.
+    if (!IsCmdSaveRow(id))
+        return Refuse();
+    return CallCmdSaveCreator(document, id, points, count);
 }
 
 int CompleteWithUnbuiltCreator(CKrdDoc&, WORD, std::vector<CPoint3D>&, int&)

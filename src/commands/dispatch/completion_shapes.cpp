@@ -3,7 +3,7 @@
 // Circle/Ellipse.
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "geometry/host_services.h"
+#include "geometry/shape_boxes.h"
 #include "geometry/shape_boxes.h"
 #include "geometry/smart_line_pieces.h"
 #include "geometry/type_codes.h"
@@ -43,18 +43,12 @@ void AddHand(CPoint3D* out, const CPoint3D& c, double tx, double ty, double widt
 
 } // namespace
 
-BOOL CKrdDoc::IsPatternedLineType(int lineType)
-{
-    constexpr int kSolidLineType = 99;
-    return lineType > 0 && lineType != kSolidLineType;
-}
-
 int CKrdDoc::CompleteRoundBox(std::vector<CPoint3D>& points, int count)
 {
     if (count < 2 || points.size() < 2)
         return 0;
     CPoint3D low, high;
-    GetBoxCorners(GetGeometryHost().RegularShapeFlag(), points.data(), &low, &high);
+    GetBoxCorners(CurrentRegularShapeFlag(), points.data(), &low, &high);
     const double width = high.x - low.x;
     const double height = high.y - low.y;
     CPoint3D outline[6] = { FlatPoint(high.x, low.y), FlatPoint(high.x, high.y),
@@ -114,7 +108,7 @@ void CKrdDoc::PrepareEllipsePoints(CViewPort*, std::vector<CPoint3D>& points, in
     if (count >= 2 && int(points.size()) >= count) {
         const CPoint3D box[2] = { points[0], points[std::size_t(count - 1)] };
         CPoint3D low, high;
-        GetBoxCorners(GetGeometryHost().RegularShapeFlag(), box, &low, &high);
+        GetBoxCorners(CurrentRegularShapeFlag(), box, &low, &high);
         const double cx = (low.x + high.x) / 2;
         const double cy = (low.y + high.y) / 2;
         EnsureRoom(points, 3);
