@@ -184,7 +184,7 @@ TEST_F(CompleteCommandTest, AFailedSolidKeepsTheSolidMadeWhileItsCommandRan)
 
 TEST_F(CompleteCommandTest, RowsWaitingForTheirCreatorRefuseWithTheirReason)
 {
-    const WORD waiting[] = { 10030, 10026, 10029, 10120, 10110, 10045, 10855, 57637, 10194 };
+    const WORD waiting[] = { 10120, 10110, 10045, 10855, 57637, 10194 };
     for (const WORD id : waiting) {
         SCOPED_TRACE(id);
         app.failures.clear();
@@ -196,16 +196,32 @@ TEST_F(CompleteCommandTest, RowsWaitingForTheirCreatorRefuseWithTheirReason)
     }
 }
 
-TEST_F(CompleteCommandTest, ALineInAPatternedLineTypeWaitsForTheCompletionObject)
+// The completion rows of the plain drawing commands reach the completion
+// object: each makes its entity.
+TEST_F(CompleteCommandTest, PlainDrawingRowsMakeTheirEntities)
+{
+    const WORD made[] = { 10030, 10074, 10026, 10029, 10077, 10729 };
+    for (const WORD id : made) {
+        SCOPED_TRACE(id);
+        app.failures.clear();
+        const int before = EntityCount();
+        Start(id, { CPoint3D(0, 0, 0), CPoint3D(10, 10, 0) });
+        EXPECT_EQ(doc.CompleteCommand(id), 1);
+        EXPECT_GT(EntityCount(), before);
+        EXPECT_TRUE(app.failures.empty());
+    }
+}
+
+TEST_F(CompleteCommandTest, ALineInAPatternedLineTypeGoesThroughTheCompletionObject)
 {
     app.SetLineType(3);
     Start(10025, { CPoint3D(0, 0, 0), CPoint3D(10, 10, 0) });
-    EXPECT_EQ(doc.CompleteCommand(10025), 0);
-    EXPECT_EQ(EntityCount(), 0);
+    EXPECT_EQ(doc.CompleteCommand(10025), 1);
+    EXPECT_EQ(EntityCount(), 1);
     // 99 is the solid line type, drawn plain.
     app.SetLineType(99);
     EXPECT_EQ(doc.CompleteCommand(10025), 1);
-    EXPECT_EQ(EntityCount(), 1);
+    EXPECT_EQ(EntityCount(), 2);
 }
 
 TEST_F(CompleteCommandTest, TextCommandsWithoutAPointTakeTheCurrentPoint)
