@@ -1,6 +1,7 @@
 // The cursor of each command: a table of id lists, read once into an index,
 // and the few rules that look at what the program is doing.
 #include "commands/dispatch/command_cursor.h"
+#include "commands/dispatch/id_list_index.h"
 
 #include "platform/cursor.h"
 
@@ -114,32 +115,9 @@ constexpr CursorRow kRows[] = {
 };
 // clang-format on
 
-using RowIndex = std::unordered_map<WORD, const CursorRow*>;
-
-RowIndex BuildRowIndex()
-{
-    RowIndex index;
-    for (const CursorRow& row : kRows) {
-        const char* cursor = row.ids;
-        while (*cursor) {
-            char* end = nullptr;
-            const long first = std::strtol(cursor, &end, 10);
-            long last = first;
-            if (*end == '-')
-                last = std::strtol(end + 1, &end, 10);
-            for (long id = first; id <= last; ++id)
-                index.emplace(WORD(id), &row);
-            cursor = end;
-            while (*cursor == ' ')
-                ++cursor;
-        }
-    }
-    return index;
-}
-
 const CursorRow* FindRow(WORD command)
 {
-    static const RowIndex index = BuildRowIndex();
+    static const IdRowIndex<CursorRow> index = IndexRowsByIds(kRows);
     const auto found = index.find(command);
     return found == index.end() ? nullptr : found->second;
 }

@@ -2,6 +2,7 @@
 // group of commands that share their counts and completion flags, and the
 // entries whose counts follow the program's state.
 #include "commands/dispatch/command_input_spec.h"
+#include "commands/dispatch/id_list_index.h"
 
 #include "platform/cstring.h"
 #include "platform/resources.h"
@@ -118,32 +119,9 @@ constexpr SpecRow kRows[] = {
 };
 // clang-format on
 
-using RowIndex = std::unordered_map<WORD, const SpecRow*>;
-
-RowIndex BuildRowIndex()
-{
-    RowIndex index;
-    for (const SpecRow& row : kRows) {
-        const char* cursor = row.ids;
-        while (*cursor) {
-            char* end = nullptr;
-            const long first = std::strtol(cursor, &end, 10);
-            long last = first;
-            if (*end == '-')
-                last = std::strtol(end + 1, &end, 10);
-            for (long id = first; id <= last; ++id)
-                index.emplace(WORD(id), &row);
-            cursor = end;
-            while (*cursor == ' ')
-                ++cursor;
-        }
-    }
-    return index;
-}
-
 const SpecRow* FindRow(WORD command)
 {
-    static const RowIndex index = BuildRowIndex();
+    static const IdRowIndex<SpecRow> index = IndexRowsByIds(kRows);
     const auto found = index.find(command);
     return found == index.end() ? nullptr : found->second;
 }

@@ -1,0 +1,34 @@
+// Command tables written as rows of id lists ("10487-10502 10543"), indexed
+// once by id: each id maps to the first row that lists it.
+#pragma once
+
+#include "platform/types.h"
+
+#include <cstdlib>
+#include <unordered_map>
+
+template <typename Row>
+using IdRowIndex = std::unordered_map<WORD, const Row*>;
+
+// `Row` has a `const char* ids` member.
+template <typename Row, std::size_t N>
+IdRowIndex<Row> IndexRowsByIds(const Row (&rows)[N])
+{
+    IdRowIndex<Row> index;
+    for (const Row& row : rows) {
+        const char* cursor = row.ids;
+        while (*cursor) {
+            char* end = nullptr;
+            const long first = std::strtol(cursor, &end, 10);
+            long last = first;
+            if (*end == '-')
+                last = std::strtol(end + 1, &end, 10);
+            for (long id = first; id <= last; ++id)
+                index.emplace(WORD(id), &row);
+            cursor = end;
+            while (*cursor == ' ')
+                ++cursor;
+        }
+    }
+    return index;
+}
