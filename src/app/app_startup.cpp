@@ -49,9 +49,11 @@ BOOL CKrdApp::InitWindows(const WindowClasses& classes)
         return FALSE;
     }
     m_pMainWnd = frame;
+    GetFrameContext().LoadSavedAccelerators();
     frame->PostMessage(WM_COMMAND, kObjectSelectCommand, 0);
     if (m_commandLine.embedding) {
         m_startupFinished = TRUE;
+        GetFrameContext().SetStartupFinished(TRUE);
         return TRUE;
     }
 
@@ -83,6 +85,7 @@ BOOL CKrdApp::InitWindows(const WindowClasses& classes)
     if (frameContext.IsAutoSaveActive())
         frameContext.StartAutoSaveTimer();
     m_startupFinished = TRUE;
+    frameContext.SetStartupFinished(TRUE);
     LoadLateSettings();
     for (size_t i = 0; i < GetStartupPrograms(GetCurrentDocument() != nullptr).size(); ++i)
         frame->PostMessage(WM_COMMAND, kStartupProgramCommand, 0);

@@ -139,7 +139,7 @@ public:
     WORD GetFileCommandId() const { return m_fileCommandId; }
     // The start-up steps mark the end of start-up; the drawing-state lists
     // of the availability filter apply from then on.
-    void SetStartupFinished(BOOL finished) { m_startupFinished = finished; }
+    void SetStartupFinished(BOOL finished) override { m_startupFinished = finished; }
     // A macro program's run window locks the interface (program-lock bit 0).
     void SetProgramLocked(BOOL locked) { m_programLocked = locked; }
     void SetPrinting(BOOL printing) { m_printing = printing; }
@@ -153,7 +153,7 @@ public:
     // The keyboard the user customised, kept in the profile as
     // "MainFrameAccel"; a value that is missing or does not hold the count
     // of records it claims leaves the tables alone.
-    BOOL LoadSavedAccelerators();
+    BOOL LoadSavedAccelerators() override;
     // Writes each menu item's key text from the table (null or 0: the
     // frame's current table).
     void UpdateMenuShortcuts(const ACCEL* table = nullptr, int count = 0);

@@ -139,6 +139,12 @@ public:
 
     // Options sheet: the page it opens on next.
     virtual void SetOptionsStartPage(int page) { (void)page; }
+
+    // Start-up: the keyboard the user customised is taken from the profile
+    // once the frame exists; the end of start-up is marked (the command
+    // filter's drawing-state lists apply from then on).
+    virtual BOOL LoadSavedAccelerators() { return FALSE; }
+    virtual void SetStartupFinished(BOOL finished) { (void)finished; }
 };
 
 // The main frame every layer asks; null restores the plain instance. Not
