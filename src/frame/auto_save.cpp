@@ -32,8 +32,7 @@ int DefaultFrom(const char* defaultsPath, const char* key, int fallback)
 {
     if (!defaultsPath || !*defaultsPath)
         return fallback;
-    const CString text = GetPrivateProfileString(kSection, key, "", defaultsPath);
-    return text.IsEmpty() ? fallback : std::atoi(text);
+    return int(GetPrivateProfileInt(kSection, key, fallback, defaultsPath));
 }
 
 // Paths and titles go into the list one to a field; a line break or a tab in
