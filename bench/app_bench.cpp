@@ -4,6 +4,7 @@
 // a QMdiArea shown in the same program.
 #include "app/krd_app.h"
 #include "frame/child_frame.h"
+#include "view/krd_view.h"
 #include "platform/profile.h"
 
 #include <QApplication>
@@ -128,7 +129,7 @@ void BM_StartToFirstWindow(benchmark::State& state)
         app.paths[kExecutableDir] = dir.path().toUtf8().constData();
         CKrdApp::WindowClasses classes;
         classes.drawingFrame = RUNTIME_CLASS(CKrdFrame);
-        classes.drawingView = RUNTIME_CLASS(CKrdViewWnd);
+        classes.drawingView = RUNTIME_CLASS(CKrdView);
         classes.makeMainFrame = [] { return new CMDIFrameWnd; };
         if (!app.InitWindows(classes)) {
             state.SkipWithError("the main window could not be made");

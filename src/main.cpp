@@ -4,6 +4,7 @@
 #include "app/krd_app.h"
 #include "frame/auto_save.h"
 #include "frame/child_frame.h"
+#include "view/krd_view.h"
 #include "frame/main_frame.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box_qt.h"
@@ -26,7 +27,7 @@ int main(int argc, char* argv[])
 
     CKrdApp::WindowClasses classes;
     classes.drawingFrame = RUNTIME_CLASS(CKrdFrame);
-    classes.drawingView = RUNTIME_CLASS(CKrdViewWnd);
+    classes.drawingView = RUNTIME_CLASS(CKrdView);
     classes.makeMainFrame = [] { return new CMainFrame; };
     if (!application.InitWindows(classes)) {
         SetAppContext(nullptr);

@@ -10,7 +10,6 @@
 #include <QMdiSubWindow>
 
 IMPLEMENT_DYNCREATE(CKrdFrame, CMDIChildWnd)
-IMPLEMENT_DYNCREATE(CKrdViewWnd, CView)
 
 namespace {
 
@@ -67,77 +66,4 @@ void CKrdFrame::OnMove(int, int)
 {
     if (CKrdDoc* current = GetAppContext().GetActiveDocument())
         current->SetAutoTile(0);
-}
-
-// --- the view window ----------------------------------------------------------
-
-CKrdViewWnd::CKrdViewWnd() = default;
-
-CKrdViewWnd::~CKrdViewWnd()
-{
-    if (CKrdDoc* doc = GetDrawing(); doc && m_view)
-        doc->RemoveView(m_view.get());
-}
-
-CKrdDoc* CKrdViewWnd::GetDrawing() const
-{
-    return dynamic_cast<CKrdDoc*>(GetDocument());
-}
-
-int CKrdViewWnd::OnCreate(LPCREATESTRUCT cs)
-{
-    if (CView::OnCreate(cs) == -1)
-        return -1;
-    CKrdDoc* doc = GetDrawing();
-    m_view = std::make_unique<CKrdView>(doc);
-    if (doc)
-        doc->AddView(m_view.get());
-    return 0;
-}
-
-void CKrdViewWnd::OnDestroy()
-{
-    if (CKrdDoc* doc = GetDrawing(); doc && m_view) {
-        if (doc->GetActiveView() == m_view.get())
-            doc->SetActiveView(nullptr);
-        doc->RemoveView(m_view.get());
-    }
-    CView::OnDestroy();
-}
-
-void CKrdViewWnd::OnSize(UINT type, int cx, int cy)
-{
-    CView::OnSize(type, cx, cy);
-    if (m_view)
-        m_view->SetClientRect(CRect(0, 0, cx, cy));
-}
-
-void CKrdViewWnd::OnInitialUpdate()
-{
-    if (m_view) {
-        CRect client;
-        GetClientRect(&client);
-        m_view->SetClientRect(client);
-        m_view->ResetCamera();
-    }
-    CView::OnInitialUpdate();
-}
-
-void CKrdViewWnd::OnActivateView(BOOL activate, CViewBase* activateView, CViewBase* deactiveView)
-{
-    if (activate && m_view) {
-        if (CKrdDoc* doc = GetDrawing())
-            doc->SetActiveView(m_view.get());
-    }
-    CView::OnActivateView(activate, activateView, deactiveView);
-}
-
-void CKrdViewWnd::OnDraw(CDC* dc)
-{
-    CRect client;
-    GetClientRect(&client);
-    dc->FillSolidRect(&client, RGB(255, 255, 255));
-    CKrdDoc* doc = GetDrawing();
-    if (doc && m_view && m_view->IsReady())
-        DrawDocumentEntities(*doc, dc, m_view.get(), nullptr, 0, 0, 1);
 }

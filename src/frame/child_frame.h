@@ -1,16 +1,9 @@
 // The drawing window (CKrdFrame), the MDI child of every drawing, split by a
-// dynamic splitter into up to two views one above the other; and the window
-// of its views (CKrdViewWnd), which shows a CKrdView of the drawing.
+// dynamic splitter into up to two views (CKrdView) one above the other.
 #pragma once
 
 #include "platform/mdi.h"
 #include "platform/splitter.h"
-#include "platform/view.h"
-
-#include <memory>
-
-class CKrdDoc;
-class CKrdView;
 
 class CKrdFrame : public CMDIChildWnd {
     DECLARE_DYNCREATE(CKrdFrame)
@@ -35,28 +28,4 @@ protected:
 
 private:
     CSplitterWnd m_splitter;
-};
-
-class CKrdViewWnd : public CView {
-    DECLARE_DYNCREATE(CKrdViewWnd)
-
-public:
-    CKrdViewWnd();
-    ~CKrdViewWnd() override;
-
-    CKrdDoc* GetDrawing() const;
-    // The drawing's view, listed with the drawing while the window exists.
-    CKrdView* GetKrdView() const { return m_view.get(); }
-
-    void OnDraw(CDC* dc) override;
-    void OnInitialUpdate() override;
-    void OnActivateView(BOOL activate, CViewBase* activateView, CViewBase* deactiveView) override;
-
-protected:
-    int OnCreate(LPCREATESTRUCT cs) override;
-    void OnDestroy() override;
-    void OnSize(UINT type, int cx, int cy) override;
-
-private:
-    std::unique_ptr<CKrdView> m_view;
 };

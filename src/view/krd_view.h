@@ -1,26 +1,33 @@
-// CKrdView: the drawing view. This is its headless side: the world/device
-// transform with zoom, the parallel projection and the working plane, the
-// camera matrix of 3-D groups, the zoom history and the plain accessors.
-// The window side (painting, input, scrolling) is built on the same class.
+// CKrdView: the drawing view, an MDI child scroll view of one drawing. It
+// owns the world/device transform with zoom, the parallel projection and the
+// working plane, the camera matrix of 3-D groups, the zoom history and the
+// plain accessors; its window side (painting, input, scrolling) works on the
+// same object. A view made with no window (the transform tests) answers the
+// same questions from its stored client rectangle and scroll position.
 #pragma once
 
 #include "geometry/matrix4.h"
 #include "geometry/point3d.h"
 #include "geometry/view_port.h"
 #include "platform/types.h"
+#include "platform/view.h"
 
 #include <memory>
 #include <vector>
 
 class CKrdDoc;
 
-class CKrdView : public CViewPort {
+class CKrdView : public CScrollView, public CViewPort {
+    DECLARE_DYNCREATE(CKrdView)
+
 public:
     // The most records the zoom history keeps.
     static constexpr int kZoomHistorySize = 200;
 
     // The document may be null (a view of nothing, as in the transform
-    // tests); the view never owns it.
+    // tests, or a view made by its document template, which joins the
+    // document of its creation context when its window is created); the
+    // view never owns it.
     explicit CKrdView(CKrdDoc* document = nullptr);
     ~CKrdView() override;
     CKrdView(const CKrdView&) = delete;
@@ -59,9 +66,11 @@ public:
     void PopMatrices() override;
     int GetMatrixStackDepth() const override { return static_cast<int>(m_forward.size()); }
     void TrimMatrixStacks(int depth) override;
-    CRect GetClientRect() const override { return m_clientRect; }
-    // Nothing to repaint before the view has its window.
-    void UpdateWindow() override { }
+    // The window's client rectangle; the stored one while there is no window.
+    using CWnd::GetClientRect;
+    CRect GetClientRect() const override;
+    // Paints what is invalid now; nothing before the view has its window.
+    void UpdateWindow() override;
     CViewState GetViewState() const override;
     int GetFillWideLine() const override;
     bool HasUnitAspect() const override { return m_aspect == 1.0; }
@@ -125,6 +134,8 @@ public:
     // Accessors. Setters store and nothing else: whoever changes zoom,
     // target, centre or eye rebuilds the transform.
     CKrdDoc* GetDocument() const { return m_document; }
+    // Whether the view has its window (the window side runs only then).
+    bool HasWindow() const { return GetSafeHwnd() != nullptr; }
     CKrdView* SetZoomFactor(double zoom);
     CKrdView* SetDeviceCenter(double x, double y);
     void SetViewTarget(CPoint3D target) { m_target = target; }
@@ -172,9 +183,20 @@ public:
     void SetWorkingPlaneCoordinate(double c) { m_planeCoordinate = c; }
     void SetRotationAngles(double x, double y, double z);
     double GetCameraFarDistance() const { return m_cameraFar; }
-    CPoint GetScrollPosition() const override { return m_scrollPosition; }
+    // The window's scroll position; the stored one while there is no window.
+    CPoint GetScrollPosition() const override;
     void SetScrollPosition(CPoint position) { m_scrollPosition = position; }
     double GetSavedZoomFactor() const { return m_saved.zoom; }
+
+    // --- the window side ------------------------------------------------------
+    void OnDraw(CDC* dc) override;
+    void OnInitialUpdate() override;
+    void OnActivateView(BOOL activate, CViewBase* activateView, CViewBase* deactiveView) override;
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override;
+    void OnDestroy() override;
+    void OnSize(UINT type, int cx, int cy) override;
 
 private:
     enum { kLockX, kLockY, kLockDX, kLockDY, kLockAngle, kLockDistance, kLockCount };

@@ -161,7 +161,7 @@ protected:
         app = std::make_unique<CKrdApp>();
         SetAppContext(app.get());
         app->paths[kDrawingDir] = dir.path().toUtf8().constData();
-        app->CreateDocTemplate(RUNTIME_CLASS(CKrdFrame), RUNTIME_CLASS(CKrdViewWnd));
+        app->CreateDocTemplate(RUNTIME_CLASS(CKrdFrame), RUNTIME_CLASS(CKrdView));
         frame = new FileFrame;
         ASSERT_TRUE(frame->LoadFrame(2));
         SetFrameContext(frame);
@@ -235,12 +235,12 @@ TEST_F(FileCommandsTest, NewGivesUntitledOneInADrawingWindowWithItsView)
     // into two rows.
     EXPECT_EQ(child->GetSplitter().GetMaxRowCount(), 2);
     EXPECT_EQ(child->GetSplitter().GetMaxColumnCount(), 1);
-    auto* view = dynamic_cast<CKrdViewWnd*>(child->GetSplitter().GetPane(0, 0));
+    auto* view = dynamic_cast<CKrdView*>(child->GetSplitter().GetPane(0, 0));
     ASSERT_TRUE(view);
     ASSERT_EQ(doc->GetViews().size(), 1u);
-    EXPECT_EQ(doc->GetViews()[0], view->GetKrdView());
-    EXPECT_EQ(doc->GetActiveView(), view->GetKrdView());
-    EXPECT_TRUE(view->GetKrdView()->IsReady());
+    EXPECT_EQ(doc->GetViews()[0], view);
+    EXPECT_EQ(doc->GetActiveView(), view);
+    EXPECT_TRUE(view->IsReady());
 
     Command(57600);
     ASSERT_EQ(Children().size(), 2u);

@@ -5,6 +5,7 @@
 #include "app/krd_app.h"
 #include "document/krd_doc.h"
 #include "frame/child_frame.h"
+#include "view/krd_view.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
 
@@ -75,7 +76,7 @@ TEST_P(WindowStartup, OpensTheFirstDrawingOrTheFileNamed)
     app->paths[kExecutableDir] = dir.path().toUtf8().constData();
     CKrdApp::WindowClasses classes;
     classes.drawingFrame = RUNTIME_CLASS(CKrdFrame);
-    classes.drawingView = RUNTIME_CLASS(CKrdViewWnd);
+    classes.drawingView = RUNTIME_CLASS(CKrdView);
     classes.makeMainFrame = [] { return new CMDIFrameWnd; };
     ASSERT_TRUE(app->InitWindows(classes));
 

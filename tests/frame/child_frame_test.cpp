@@ -6,6 +6,7 @@
 #include "document/krd_doc.h"
 #include "frame/auto_save.h"
 #include "frame/child_frame.h"
+#include "view/krd_view.h"
 #include "geometry/frame_context.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -66,7 +67,7 @@ protected:
         SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
         app = std::make_unique<CKrdApp>();
         SetAppContext(app.get());
-        app->CreateDocTemplate(RUNTIME_CLASS(CKrdFrame), RUNTIME_CLASS(CKrdViewWnd));
+        app->CreateDocTemplate(RUNTIME_CLASS(CKrdFrame), RUNTIME_CLASS(CKrdView));
         frame = new SavingFrame((dir.path() + "/recovery").toUtf8().constData());
         ASSERT_TRUE(frame->LoadFrame(2));
         SetFrameContext(frame);
