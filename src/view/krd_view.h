@@ -189,6 +189,32 @@ public:
     double GetSavedZoomFactor() const { return m_saved.zoom; }
 
     // --- the window side ------------------------------------------------------
+    // Painting (krd_view_paint.cpp): regenerate the off-screen picture and
+    // repaint; invalidate a rectangle of the drawing.
+    void RegenerateView();
+    void InvalidateDrawingRect(const CRect& rect) override;
+
+    // Command feedback (krd_view_feedback.cpp).
+    void StorePointInAllViews(CPoint3D point);
+    void DrawRubberBand(WORD command, const CPoint3D& point, int mode) override;
+    void DrawPointMarker(const CPoint3D& point) override;
+    void RedrawAllAndFeedback() override;
+    void SetCommandCursor(const CPoint3D& point) override;
+    void MoveCursorToPoint(const CPoint3D& point) override;
+    void TakeFocus() override;
+    void RedrawEntity(int id) override;
+    BOOL IsScreenCursorInWindow() const override;
+    void DrawEntityInWindow(CEntity& entity, BOOL highlight) override;
+    void UpdateRulers();
+
+    // Scrolling and fitting (krd_view_scroll.cpp).
+    void FitPaperToView(double width, double height);
+    void UpdateScrollSizes();
+
+    // Message map and view services (krd_view_messages.cpp).
+    void RefreshCommandFeedback();
+    void ClearCoordinateLocks();
+
     void OnDraw(CDC* dc) override;
     void OnInitialUpdate() override;
     void OnActivateView(BOOL activate, CViewBase* activateView, CViewBase* deactiveView) override;
