@@ -4,6 +4,7 @@
 // window on the same drawing.
 #include "app/krd_app.h"
 #include "document/krd_doc.h"
+#include "entities/krd_chain.h"
 #include "frame/child_frame.h"
 #include "geometry/frame_context.h"
 #include "platform/doc_template.h"
@@ -14,6 +15,8 @@
 
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -275,6 +278,33 @@ TEST_F(ViewWindowTest, ResizingAnEmptyDrawingRefitsItsPaperButADrawingKeepsItsZo
     child->MoveFrame(10, 10, 640, 400);
     QApplication::processEvents();
     EXPECT_DOUBLE_EQ(view->GetZoomFactor(), zoom);
+}
+
+TEST_F(ViewWindowTest, AnUpdateWithABoxRepaintsOnlyTheBoxAndItsMargin)
+{
+    view->UpdateWindow();
+    {
+        CClientDC dc(view);
+        const CRect client = view->GetClientRect();
+        dc.FillSolidRect(&client, RGB(0, 0, 0));
+    }
+    const CPoint scroll = view->GetScrollPosition();
+    CPoint3D low, high;
+    view->DeviceDoubleToWorld(
+        CPoint3D(100.0 + scroll.x, 160.0 + scroll.y, view->GetCurrentDepth()), &low);
+    view->DeviceDoubleToWorld(
+        CPoint3D(200.0 + scroll.x, 100.0 + scroll.y, view->GetCurrentDepth()), &high);
+    CFBoundingBox box(low, high, 3);
+    doc->UpdateAllViews(nullptr, 0, &box);
+
+    const QImage& image = view->GetClientImage();
+    const auto black = [&](int x, int y) { return image.pixelColor(x, y) == QColor(0, 0, 0); };
+    EXPECT_FALSE(black(150, 130)); // inside the box
+    EXPECT_FALSE(black(98, 130)); // inside its margin
+    EXPECT_FALSE(black(150, 162));
+    EXPECT_TRUE(black(90, 130)); // outside
+    EXPECT_TRUE(black(150, 175));
+    EXPECT_TRUE(black(300, 300));
 }
 
 TEST_F(ViewWindowTest, ASecondWindowStartsWithTheCurrentPointOfTheFirst)
