@@ -223,6 +223,15 @@ public:
     {
         (void)entity, (void)highlight;
     }
+
+    // View commands: the zoom, pan and fit commands of the immediate run,
+    // carried out on this view and its drawing with the collected points.
+    // 1 when done; -1 when there is no view to carry them out.
+    virtual int RunViewCommand(WORD id, const CPoint3D* points, int count)
+    {
+        (void)id, (void)points, (void)count;
+        return -1;
+    }
 };
 
 // The view that code running with no view at all (a drawing measured

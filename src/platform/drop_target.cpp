@@ -16,6 +16,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -26,19 +27,32 @@
 #include <algorithm>
 #include <cstring>
 
-COleDataObject::COleDataObject(const QMimeData* data)
+COleDataObject::COleDataObject(const QMimeData* data, const std::vector<CString>* fileTypes)
     : m_data(data)
+    , m_fileTypes(fileTypes && !fileTypes->empty() ? fileTypes : nullptr)
 {
 }
 
+// A link, a folder or a name that no longer exists is no file to open, so a
+// drag of them is refused before a target's handlers see it.
 std::vector<CString> COleDataObject::GetFiles() const
 {
     std::vector<CString> files;
-    if (!m_data || !m_data->hasUrls())
+    if (!m_data || !m_data->hasFormat(QStringLiteral("text/uri-list")))
         return files;
-    for (const QUrl& url : m_data->urls())
-        if (url.isLocalFile())
-            files.push_back(FromQString(url.toLocalFile()));
+    for (const QUrl& url : m_data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        if (!QFileInfo(path).isFile())
+            continue;
+        if (m_fileTypes
+            && std::none_of(m_fileTypes->begin(), m_fileTypes->end(), [&](const CString& type) {
+                   return path.endsWith(ToQString(type), Qt::CaseInsensitive);
+               }))
+            continue;
+        files.push_back(FromQString(path));
+    }
     return files;
 }
 
@@ -121,7 +135,7 @@ public:
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* e = static_cast<QDragMoveEvent*>(event);
-            COleDataObject data(e->mimeData());
+            COleDataObject data(e->mimeData(), &m_target->m_fileTypes);
             DROPEFFECT effect = DROPEFFECT_NONE;
             if (m_target->Takes(data)) {
                 HandlerScope scope;
@@ -131,6 +145,7 @@ public:
                     ? m_target->OnDragEnter(wnd, &data, keys, at)
                     : m_target->OnDragOver(wnd, &data, keys, at);
             }
+            m_effect = effect;
             if (effect == DROPEFFECT_NONE) {
                 e->ignore();
             } else {
@@ -140,23 +155,33 @@ public:
             return true;
         }
         case QEvent::DragLeave: {
+            m_effect = DROPEFFECT_NONE;
             HandlerScope scope;
             m_target->OnDragLeave(wnd);
             return true;
         }
         case QEvent::Drop: {
+            // The drop takes the effect the target chose over the window
+            // last, whatever the windowing system proposes, and the drag is
+            // told what the target really did.
             auto* e = static_cast<QDropEvent*>(event);
-            COleDataObject data(e->mimeData());
+            COleDataObject data(e->mimeData(), &m_target->m_fileTypes);
+            const DROPEFFECT effect
+                = m_effect != DROPEFFECT_NONE ? m_effect : EffectOf(e->dropAction());
+            m_effect = DROPEFFECT_NONE;
             bool taken = false;
             if (m_target->Takes(data)) {
                 HandlerScope scope;
-                taken = m_target->OnDrop(wnd, &data, EffectOf(e->dropAction()),
-                    ClientPoint(wnd, e->position().toPoint()));
+                taken = m_target->OnDrop(
+                    wnd, &data, effect, ClientPoint(wnd, e->position().toPoint()));
             }
-            if (taken)
+            if (taken) {
+                e->setDropAction(ActionOf(effect));
                 e->accept();
-            else
+            } else {
+                e->setDropAction(Qt::IgnoreAction);
                 e->ignore();
+            }
             return true;
         }
         default:
@@ -174,6 +199,8 @@ private:
     }
 
     COleDropTarget* m_target;
+    // What the target answered to the last drag enter or move.
+    DROPEFFECT m_effect = DROPEFFECT_NONE;
 };
 
 COleDropTarget::COleDropTarget() = default;
@@ -208,6 +235,13 @@ void COleDropTarget::AcceptFormat(UINT format)
 {
     if (std::find(m_formats.begin(), m_formats.end(), format) == m_formats.end())
         m_formats.push_back(format);
+}
+
+void COleDropTarget::AcceptFileType(const char* ending)
+{
+    if (ending && *ending
+        && std::find(m_fileTypes.begin(), m_fileTypes.end(), CString(ending)) == m_fileTypes.end())
+        m_fileTypes.push_back(ending);
 }
 
 bool COleDropTarget::Takes(const COleDataObject& data) const

@@ -27,17 +27,22 @@ constexpr UINT CF_HDROP = 15;
 // What is being dragged over or dropped on a target.
 class COleDataObject {
 public:
-    explicit COleDataObject(const QMimeData* data = nullptr);
+    // With `fileTypes` (name endings such as ".tsy", any letter case) only
+    // files of those types count as the drag's files.
+    explicit COleDataObject(
+        const QMimeData* data = nullptr, const std::vector<CString>* fileTypes = nullptr);
 
     BOOL IsDataAvailable(UINT format) const;
     // A new block with the data of `format` (the caller frees it), or null.
     // CF_TEXT is UTF-8 ending in a NUL; registered formats are their bytes.
     HGLOBAL GetGlobalData(UINT format) const;
-    // The local files of a CF_HDROP drag.
+    // The files of a CF_HDROP drag: the entries of its `text/uri-list` that
+    // name existing local files (of the accepted types), in its order.
     std::vector<CString> GetFiles() const;
 
 private:
     const QMimeData* m_data;
+    const std::vector<CString>* m_fileTypes;
 };
 
 class COleDropTarget {
@@ -52,6 +57,9 @@ public:
     void Revoke();
     // A format this target takes; a target takes nothing until told.
     void AcceptFormat(UINT format);
+    // A type of file (its name ending, such as ".tsy") that a CF_HDROP
+    // target takes; one that names none takes every existing file.
+    void AcceptFileType(const char* ending);
 
     // Points are the window's client coordinates; key state is MK_ flags.
     // The effect returned is the one the drag shows (DROPEFFECT_NONE refuses).
@@ -66,6 +74,7 @@ private:
     bool Takes(const COleDataObject& data) const;
 
     std::vector<UINT> m_formats;
+    std::vector<CString> m_fileTypes;
     HWND m_hWnd = nullptr;
     std::unique_ptr<DropFilter> m_filter;
 };

@@ -210,19 +210,34 @@ public:
     // Scrolling and fitting (krd_view_scroll.cpp).
     void FitPaperToView(double width, double height);
     void UpdateScrollSizes();
+    // Shifts the cached screen regions this view built by (dx, dy).
+    void OffsetEntityRegions(int dx, int dy);
+    // Command 10321: the view's own scroll bars on or off.
+    void OnToggleScrollBars();
 
     // Message map and view services (krd_view_messages.cpp).
     void RefreshCommandFeedback();
     void ClearCoordinateLocks();
+    void OnRefreshFeedback();
+    void OnRedrawAll();
+    int RunViewCommand(WORD id, const CPoint3D* points, int count) override;
+    // The active flag: 1 while this is the active view.
+    int IsActiveView() const { return m_active; }
 
     void OnDraw(CDC* dc) override;
     void OnInitialUpdate() override;
     void OnActivateView(BOOL activate, CViewBase* activateView, CViewBase* deactiveView) override;
+    void OnUpdate(CViewBase* sender, LPARAM hint, CObject* hintObject) override;
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
     void OnDestroy() override;
     void OnSize(UINT type, int cx, int cy) override;
+    BOOL OnEraseBkgnd(CDC* dc) override;
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
+    void OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar) override;
+    void OnVScroll(UINT code, UINT pos, CScrollBar* scrollBar) override;
+    const CommandMap* GetCommandMap() const override;
 
 private:
     enum { kLockX, kLockY, kLockDX, kLockDY, kLockAngle, kLockDistance, kLockCount };
@@ -282,6 +297,9 @@ private:
     int m_regularShape = 0;
     int m_dragCommand = 0;
     MouseDrag m_lastDrag;
+    // The window side's object state (krd_view_window.cpp).
+    int m_active = 0;
+    CPoint3D m_lastClickPoint;
 
     // Record 0 holds the view the last Zoom Previous replaced; 1..count
     // the history, the newest at count.

@@ -1,8 +1,59 @@
-// The drawing view's message handlers and the services it gives the program.
+// The drawing view's message map and the services it gives the program:
+// the command feedback refreshed after something drew over it, and the view
+// commands of the immediate run.
 #include "view/krd_view.h"
+
+#include "commands/dispatch/command_cursor.h"
+#include "document/krd_doc.h"
+#include "geometry/app_context.h"
+#include "view/krd_zoom.h"
+
+namespace {
+
+constexpr WORD kRefreshFeedbackCommand = 10394;
+constexpr WORD kRedrawAllCommand = 10386;
+constexpr WORD kScrollBarCommand = 10321;
+
+} // namespace
+
+// Window messages reach their handlers through the window's virtual
+// handlers; the table holds the commands routed to the view, which win
+// over the document's for the same id.
+const CommandMap* CKrdView::GetCommandMap() const
+{
+    using E = CommandEntries<CKrdView>;
+    static const CommandMap map(CScrollView::GetCommandMap(),
+        {
+            E::Command(kScrollBarCommand, &CKrdView::OnToggleScrollBars),
+            E::Command(kRedrawAllCommand, &CKrdView::OnRedrawAll),
+            E::Command(kRefreshFeedbackCommand, &CKrdView::OnRefreshFeedback),
+        });
+    return &map;
+}
+
+void CKrdView::OnRefreshFeedback()
+{
+    RefreshCommandFeedback();
+}
+
+void CKrdView::OnRedrawAll()
+{
+    RedrawAllAndFeedback();
+}
 
 void CKrdView::RefreshCommandFeedback()
 {
+    if (!m_document)
+        return;
+    const CPoint3D point = m_currentPoint;
+    const WORD command = m_document->GetCurrentCommand();
+    m_document->DrawCommandPointMarkers();
+    DrawRubberBand(command, point, -1);
+    if (IsInteractiveCommand(command, m_document->HasSelection())) {
+        SetCommandCursor(point);
+        GetAppContext().UpdateCursor(0, 0);
+    }
+    m_document->SetFocusHold(0);
 }
 
 void CKrdView::ClearCoordinateLocks()
@@ -10,4 +61,53 @@ void CKrdView::ClearCoordinateLocks()
     for (int& lock : m_lock)
         lock = 0;
     TakeFocus();
+}
+
+// The zoom, pan and fit commands: a zoom object for this view's drawing
+// carries each out on this view, or on all views of the drawing.
+int CKrdView::RunViewCommand(WORD id, const CPoint3D* points, int count)
+{
+    CKrdZoom zoom(m_document);
+    const CPoint3D* second = count >= 2 ? points + 1 : points;
+    switch (id) {
+    case 10063: // Fit to Window
+    case 10089: // Fit Paper to Window
+        zoom.FitToWindow(this, id, 1);
+        return 1;
+    case 10090: // Fit Paper to All Windows
+    case 10384: // Fit to All Windows
+        zoom.FitAllViews(id, 1);
+        return 1;
+    case 10350: // Regenerate All Views
+        zoom.RegenerateAllViews();
+        return 1;
+    case 10214: // repaint every drawing
+        zoom.RepaintAllDrawings();
+        return 1;
+    case 10081: // Zoom Previous
+    case 10346: // Zoom Redo
+        if (id == 10081 ? ZoomPrevious() : ZoomRedo()) {
+            RegenerateView();
+            UpdateRulers();
+        }
+        return 1;
+    case 10080: // Zoom Window
+        if (count >= 1)
+            zoom.ZoomWindow(this, points[0], *second);
+        return 1;
+    case 10041: // Pan
+        if (count >= 1)
+            zoom.Pan(this, points[0], *second);
+        return 1;
+    case 10038: // Zoom In, Zoom Out at a point
+    case 10039:
+    case 10054: // Zoom In, Zoom Out
+    case 10055:
+    case 10229: // Zoom by the command's factor
+    case 10329: // the drawing scaled and moved
+        zoom.Zoom(this, id, points, count);
+        return 1;
+    default:
+        return -1;
+    }
 }

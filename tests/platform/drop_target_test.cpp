@@ -5,9 +5,12 @@
 #include "wnd_test_support.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -56,8 +59,11 @@ protected:
             GlobalUnlock(block);
             GlobalFree(block);
         }
-        return TRUE;
+        return takeDrop;
     }
+
+public:
+    BOOL takeDrop = TRUE;
 };
 
 class DropTargetTest : public WndTest {
@@ -94,15 +100,92 @@ protected:
     RecordingTarget target;
 };
 
+// Makes an empty file in `dir`; its path.
+QString MakeFile(const QTemporaryDir& dir, const QString& name)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    return path;
+}
+
 TEST_F(DropTargetTest, FilesDroppedOnTheWindowReachItsTarget)
 {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString plan = MakeFile(dir, "plan.tsy");
+    const QString other = MakeFile(dir, "b c.dxf");
     QMimeData files;
-    files.setUrls({ QUrl::fromLocalFile("/tmp/plan.tsy"), QUrl::fromLocalFile("/tmp/b c.dxf") });
+    files.setUrls({ QUrl::fromLocalFile(plan), QUrl::fromLocalFile(other) });
     ASSERT_TRUE(DragAndDrop(files, 30, 40, Qt::CopyAction));
     EXPECT_EQ(target.calls, (std::vector<std::string> { "enter", "drop copy" }));
     EXPECT_EQ(target.keys, DWORD(MK_LBUTTON | MK_CONTROL));
     EXPECT_EQ(target.where, CPoint(30, 40));
-    EXPECT_EQ(target.files, (std::vector<CString> { "/tmp/plan.tsy", "/tmp/b c.dxf" }));
+    EXPECT_EQ(target.files,
+        (std::vector<CString> { plan.toUtf8().constData(), other.toUtf8().constData() }));
+}
+
+// A file drag counts only with the files it names that exist, of the types
+// the target asks for; one with none of them is refused before the target
+// sees it, and the drag is told so.
+TEST_F(DropTargetTest, OnlyExistingFilesOfTheAskedTypesAreDropped)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString drawing = MakeFile(dir, "PLAN.TSY");
+    const QString text = MakeFile(dir, "notes.txt");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.tsy"));
+    target.AcceptFileType(".tsy");
+
+    const struct {
+        const char* what;
+        QList<QUrl> urls;
+    } refused[] = {
+        { "a missing drawing", { QUrl::fromLocalFile(dir.filePath("gone.tsy")) } },
+        { "a folder", { QUrl::fromLocalFile(dir.filePath("folder.tsy")) } },
+        { "another type", { QUrl::fromLocalFile(text) } },
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        QMimeData files;
+        files.setUrls(c.urls);
+        EXPECT_FALSE(DragAndDrop(files, 5, 5, Qt::CopyAction));
+    }
+    EXPECT_TRUE(target.calls.empty());
+
+    QMimeData mixed;
+    mixed.setUrls({ QUrl::fromLocalFile(text), QUrl::fromLocalFile(dir.filePath("gone.tsy")),
+        QUrl::fromLocalFile(drawing) });
+    EXPECT_TRUE(DragAndDrop(mixed, 5, 5, Qt::CopyAction));
+    EXPECT_EQ(target.files, (std::vector<CString> { drawing.toUtf8().constData() }));
+}
+
+// The drop carries the effect the target chose over the window, not the one
+// the drag proposed, and reports it back; a drop the target does not take
+// reports nothing done.
+TEST_F(DropTargetTest, TheDropReportsWhatTheTargetDid)
+{
+    QMimeData own;
+    own.setData(ClipboardFormatMimeType(format).GetString(), QByteArray("\x01", 1));
+    QWidget* w = wnd.GetWidget();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &own, Qt::LeftButton, {});
+    QApplication::sendEvent(w, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::MoveAction);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &own, Qt::LeftButton, {});
+    drop.setDropAction(Qt::CopyAction);
+    QApplication::sendEvent(w, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::MoveAction);
+    EXPECT_EQ(target.calls, (std::vector<std::string> { "enter", "drop move" }));
+
+    target.takeDrop = FALSE;
+    QApplication::sendEvent(w, &enter);
+    QDropEvent refused(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &own, Qt::LeftButton, {});
+    refused.setDropAction(Qt::CopyAction);
+    QApplication::sendEvent(w, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    EXPECT_EQ(refused.dropAction(), Qt::IgnoreAction);
 }
 
 TEST_F(DropTargetTest, TheProgramsOwnDataArrivesAsItsBytes)

@@ -92,6 +92,15 @@ int Cut(ImmediateCall& call)
     return RunCutSequence(call.doc, Refuse, Refuse);
 }
 
+// The zoom, pan and fit commands: the active view builds the zoom object of
+// its drawing and carries them out; without a view they are refused.
+int RunViewCommand(ImmediateCall& call)
+{
+    const int done = ViewPortOf(call.doc.GetActiveView())
+                         .RunViewCommand(call.id, call.points.data(), call.count);
+    return done < 0 ? Refuse() : done;
+}
+
 constexpr const char* kCmdExec = "CKrdCmdExec";
 constexpr const char* kZoom = "CKrdZoom";
 
@@ -182,17 +191,18 @@ const ImmediateRow kImmediateRows[] = {
     { 10476, 10476, nullptr, "CKrdWeed" },
     { 10320, 10320, nullptr, "CKrdMat" }, // Material List
     // Views.
-    { 10038, 10039, nullptr, kZoom }, // Zoom In, Zoom Out
-    { 10041, 10041, nullptr, kZoom }, // Pan
-    { 10054, 10055, nullptr, kZoom }, // Zoom In, Zoom Out
-    { 10063, 10063, nullptr, kZoom }, // Fit to Window
-    { 10080, 10081, nullptr, kZoom }, // Zoom Window, Zoom Previous
-    { 10089, 10090, nullptr, kZoom }, // Fit Paper to Window, to All Windows
-    { 10229, 10229, nullptr, kZoom }, // Zoom
-    { 10329, 10329, nullptr, kZoom },
-    { 10346, 10346, nullptr, kZoom }, // Zoom Redo
-    { 10350, 10350, nullptr, kZoom }, // Regenerate All Views
-    { 10384, 10384, nullptr, kZoom }, // Fit to All Windows
+    { 10038, 10039, RunViewCommand, nullptr }, // Zoom In, Zoom Out
+    { 10041, 10041, RunViewCommand, nullptr }, // Pan
+    { 10054, 10055, RunViewCommand, nullptr }, // Zoom In, Zoom Out
+    { 10063, 10063, RunViewCommand, nullptr }, // Fit to Window
+    { 10080, 10081, RunViewCommand, nullptr }, // Zoom Window, Zoom Previous
+    { 10089, 10090, RunViewCommand, nullptr }, // Fit Paper to Window, to All Windows
+    { 10229, 10229, RunViewCommand, nullptr }, // Zoom
+    { 10329, 10329, RunViewCommand, nullptr },
+    { 10346, 10346, RunViewCommand, nullptr }, // Zoom Redo
+    { 10350, 10350, RunViewCommand, nullptr }, // Regenerate All Views
+    { 10384, 10384, RunViewCommand, nullptr }, // Fit to All Windows
+    { 10214, 10214, RunViewCommand, nullptr }, // repaint every drawing
     { 10477, 10478, nullptr, kZoom }, // Fit to Paper, Center Drawing
     // Origin and beginning point.
     { 10127, 10127, SetOrigin, nullptr },

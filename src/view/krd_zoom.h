@@ -1,0 +1,61 @@
+// CKrdZoom: what every command that changes what a drawing's views show goes
+// through: zoom in and out, zoom by a factor, zoom window, fits, pan, and
+// the repaint and regeneration of all views of a drawing. Built on the
+// stack around one call; it holds its drawing and nothing else, so building
+// and dropping one has no effect.
+#pragma once
+
+#include "geometry/point3d.h"
+#include "platform/object.h"
+#include "platform/types.h"
+
+class CKrdDoc;
+class CKrdView;
+
+// The drawing never held an entity: its next id is still the first after
+// the root group's, which takes id 0.
+bool HasNeverHeldEntity(const CKrdDoc& document);
+
+class CKrdZoom : public CObject {
+    DECLARE_DYNCREATE(CKrdZoom)
+
+public:
+    // Only dynamic creation leaves the drawing unset.
+    CKrdZoom() = default;
+    explicit CKrdZoom(CKrdDoc* document)
+        : m_document(document)
+    {
+    }
+    ~CKrdZoom() override = default;
+    CKrdZoom(const CKrdZoom&) = delete;
+    CKrdZoom& operator=(const CKrdZoom&) = delete;
+
+    CKrdDoc* GetDocument() const { return m_document; }
+
+    // Zoom In and Out (10038, 10054; 10039, 10055), Zoom by the command's
+    // factor (10229, 10940) and the drawing's own scaling (10329), about
+    // the first point or, without points, about the middle of the window.
+    void Zoom(CKrdView* view, WORD id, const CPoint3D* points, int count);
+    // Fits the drawing's extents (10063) or the paper (10089, 10090) into
+    // the window with a 5 % margin. A drawing that never held an entity is
+    // left alone by 10063.
+    void FitToWindow(CKrdView* view, WORD id, int regenerate);
+    void FitAllViews(WORD id, int regenerate);
+    // Shows the world rectangle between the two corners as large as it fits.
+    void ZoomWindow(CKrdView* view, const CPoint3D& corner1, const CPoint3D& corner2);
+    // Moves the view so that what was under `reference` is shown at
+    // `position`.
+    void Pan(CKrdView* view, const CPoint3D& reference, const CPoint3D& position);
+
+    // Every view of the drawing paints what is invalid at once.
+    void UpdateAllViewsNow();
+    // Every view of the drawing draws its picture again.
+    void RegenerateAllViews();
+    // 1: every view drops its pending paints; 0: every view repaints whole.
+    void ValidateAllViews(int flag);
+    // Every view of every open drawing repaints.
+    void RepaintAllDrawings();
+
+private:
+    CKrdDoc* m_document = nullptr;
+};
