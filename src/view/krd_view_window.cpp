@@ -68,11 +68,3 @@ void CKrdView::OnActivateView(BOOL activate, CViewBase* activateView, CViewBase*
         m_document->SetActiveView(this);
     CScrollView::OnActivateView(activate, activateView, deactiveView);
 }
-
-void CKrdView::OnDraw(CDC* dc)
-{
-    const CRect client = GetClientRect();
-    dc->FillSolidRect(&client, RGB(255, 255, 255));
-    if (m_document && IsReady())
-        DrawDocumentEntities(*m_document, dc, this, nullptr, 0, 0, 1);
-}
