@@ -214,7 +214,6 @@ public:
     static constexpr COLORREF kOffPaperColor = 0x02000000 | RGB(192, 255, 255);
     void FillBackground(CDC* dc, const CRect& rect);
     // The off-screen picture of the drawing and the paint state.
-    CBitmap* GetCacheBitmap() const override;
     CBitmap* GetOffscreenBitmap() { return &m_cache; }
     int IsPainting() const { return m_painting; }
     CRect GetPendingInvalidRect() const { return m_pendingInvalid; }

@@ -38,11 +38,6 @@ void CKrdView::FillBackground(CDC* dc, const CRect& rect)
     dc->FillSolidRect(&rect, colour);
 }
 
-CBitmap* CKrdView::GetCacheBitmap() const
-{
-    return m_cache.GetSafeHandle() ? const_cast<CBitmap*>(&m_cache) : nullptr;
-}
-
 BOOL CKrdView::AttachCache(CDC& mem, CDC* compatible)
 {
     if (!mem.CreateCompatibleDC(compatible) || !m_cache.GetSafeHandle())

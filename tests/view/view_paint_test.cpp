@@ -274,6 +274,40 @@ TEST_F(ViewPaintTest, FeedbackDrawnTwiceLeavesThePictureAsItWas)
     EXPECT_EQ(Difference(Picture(first), before), "none") << "no marker";
 }
 
+TEST_F(ViewPaintTest, ARefreshMovesTheBandFromTheOldPointToTheNew)
+{
+    doc.PushCommandRecord(10025, 0x23);
+    doc.SetCurrentCommand(10025);
+    doc.AddCommandPoint(CPoint3D(10, 100, 0));
+    const CPoint3D a(110, 150, 0), b(60, 20, 0), c(150, 60, 0);
+    const QImage plain = Picture(first);
+    // What the band at one point looks like alone.
+    auto bandAt = [&](const CPoint3D& point) {
+        first->DrawRubberBand(10025, point, -1);
+        const QImage banded = Picture(first);
+        first->DrawRubberBand(10025, point, -1);
+        return banded;
+    };
+    const QImage atA = bandAt(a);
+    const QImage atB = bandAt(b);
+    ASSERT_NE(Difference(atA, atB), "none");
+
+    // Below -10 the band is drawn once, for the old point.
+    first->RefreshRubberBand(a, b, -101);
+    EXPECT_EQ(Difference(Picture(first), atA), "none") << "drawn without erasing";
+    first->RefreshRubberBand(a, b, -1);
+    EXPECT_EQ(Difference(Picture(first), atB), "none") << "moved";
+
+    // The first refresh after a drag began only draws.
+    first->SetDragStartedFlag(1);
+    first->RefreshRubberBand(b, c, -1);
+    EXPECT_EQ(first->GetDragStartedFlag(), 0);
+    first->DrawRubberBand(10025, c, -1);
+    EXPECT_EQ(Difference(Picture(first), atB), "none") << "the old band stays";
+    first->DrawRubberBand(10025, b, -1);
+    EXPECT_EQ(Difference(Picture(first), plain), "none");
+}
+
 TEST_F(ViewPaintTest, TheCurrentPointIsStoredInEveryViewOfTheDrawing)
 {
     CKrdView* second = MakeView(CRect(460, 40, 760, 300));
@@ -304,6 +338,43 @@ TEST_F(ViewPaintTest, TheCurrentPointIsStoredInEveryViewOfTheDrawing)
     views.pop_back();
     EXPECT_EQ(doc.GetLastPointView(), nullptr);
 }
+
+struct StepCase {
+    const char* name;
+    int flags;
+    double dx, dy;
+};
+void PrintTo(const StepCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CursorStep : public ::testing::TestWithParam<StepCase> { };
+
+TEST_P(CursorStep, MovesTheCurrentPointByTheStep)
+{
+    TestAppContext app;
+    CKrdDoc doc;
+    CKrdView view(&doc);
+    doc.AddView(&view);
+    view.ResetCamera();
+    const StepCase& c = GetParam();
+    CPoint3D moved;
+    view.StepCursor(c.flags, 2.5, CPoint3D(10, 20, 0), &moved);
+    EXPECT_EQ(moved.x, 10 + c.dx);
+    EXPECT_EQ(moved.y, 20 + c.dy);
+    CPoint3D current;
+    view.GetCurrentPoint(&current);
+    EXPECT_EQ(current.x, moved.x);
+    EXPECT_EQ(current.y, moved.y);
+    doc.RemoveView(&view);
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, CursorStep,
+    ::testing::Values(StepCase { "left", 1, -2.5, 0 }, StepCase { "right", 2, 2.5, 0 },
+        StepCase { "down", 4, 0, -2.5 }, StepCase { "up", 8, 0, 2.5 },
+        StepCase { "left_and_right_cancel", 3, 0, 0 }, StepCase { "right_and_up", 10, 2.5, 2.5 }),
+    [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
 struct PenCase {
     const char* name;
