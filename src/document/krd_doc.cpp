@@ -205,6 +205,8 @@ void CKrdDoc::RemoveView(CViewPort* view)
     m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
     if (m_activeView == view)
         m_activeView = nullptr;
+    if (m_lastPointView == view)
+        m_lastPointView = nullptr;
 }
 
 void CKrdDoc::UpdateViewWindows()

@@ -804,6 +804,21 @@ public:
     int GetUpdatingViews() const { return m_updatingViews; }
     void SetUpdatingViews(int flag) { m_updatingViews = flag; }
     BOOL IsCreatedNew() const { return m_createdNew; }
+    // Command feedback of the views: set while a view moves the screen
+    // cursor itself (its mouse moves are not the user's), and the view that
+    // last stored the current point in all views.
+    int GetProgramMoveFlag() const { return m_programMove; }
+    CKrdDoc* SetProgramMoveFlag(int flag)
+    {
+        m_programMove = flag;
+        return this;
+    }
+    CViewPort* GetLastPointView() const { return m_lastPointView; }
+    CKrdDoc* SetLastPointView(CViewPort* view)
+    {
+        m_lastPointView = view;
+        return this;
+    }
     // A view of the document was activated: the document is offered to
     // outside programs as this instance's active drawing, unless it was
     // created new (an embedded or internal document). The destructor
@@ -1063,6 +1078,8 @@ private:
     int m_inputPointCount = 0;
     std::vector<CViewPort*> m_views;
     CViewPort* m_activeView = nullptr;
+    int m_programMove = 0;
+    CViewPort* m_lastPointView = nullptr;
     std::array<std::string, 2> m_workPaths;
     int m_startMark = 0;
     CPoint3D m_automationPoint;

@@ -3,7 +3,6 @@
 #include "document/krd_doc.h"
 
 #include "document/command_classes.h"
-#include "document/doc_services.h"
 #include "document/entity_walker.h"
 #include "entities/entity.h"
 #include "geometry/app_context.h"

@@ -2,7 +2,6 @@
 // world units and as drawn in a view.
 #include "document/krd_doc.h"
 
-#include "document/doc_services.h"
 #include "document/entity_walker.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"

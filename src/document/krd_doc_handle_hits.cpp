@@ -2,7 +2,6 @@
 // press there starts, and the pick outline of a Text Art object.
 #include "document/krd_doc.h"
 
-#include "document/doc_services.h"
 #include "document/entity_walker.h"
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"

@@ -1,7 +1,6 @@
 // CKrdDoc: the snap-mode switches and the selection handles in the views.
 #include "document/krd_doc.h"
 
-#include "document/doc_services.h"
 #include "document/entity_walker.h"
 #include "entities/group.h"
 #include "geometry/app_context.h"

@@ -3,7 +3,6 @@
 // smart-line style drawings merged into every drawing.
 #include "document/krd_doc.h"
 
-#include "document/doc_services.h"
 #include "document/entity_walker.h"
 #include "entities/entity.h"
 #include "entities/group.h"

@@ -1,6 +1,5 @@
 // Materials, built-in texture effects and texture files given to shaded
 // objects, to the whole compound object they belong to, and their drops.
-#include "document/doc_services.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "document/material_table.h"

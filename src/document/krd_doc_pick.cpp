@@ -3,7 +3,6 @@
 #include "document/krd_doc.h"
 
 #include "document/area_entity.h"
-#include "document/doc_services.h"
 #include "document/entity_walker.h"
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"

@@ -2,7 +2,6 @@
 // change journal and the delete-marked pass.
 #include "document/krd_doc.h"
 
-#include "document/doc_services.h"
 #include "document/entity_walker.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
@@ -168,8 +167,12 @@ void CKrdDoc::SelectPrevious(CKrdDoc* document)
     else
         m_handles[0].count = 0;
     m_handles[1] = former;
-    if (changed)
-        GetDocumentServices().RedrawVisibleEntities(*this, kOwnColors, kChangedSelectionFilter);
+    if (changed) {
+        // Each view draws the entities whose selection changed, in their own
+        // colours.
+        const BYTE filter[] = { kChangedSelectionFilter, 0 };
+        RedrawVisibleEntities(kOwnColors, filter, sizeof filter);
+    }
 }
 
 // The points go back unchanged with their flags, which marks the drawing

@@ -2,7 +2,6 @@
 // invalidation, hit tests and its outline as an image-map area.
 #include "entities/draw_entity.h"
 
-#include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity_scratch.h"
 #include "entities/group.h"

@@ -1,6 +1,5 @@
 // The selection frame of an entity: its device corners, handles and their
 // codes, the reference-point marks, and the frame and wide-line hit tests.
-#include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/group.h"

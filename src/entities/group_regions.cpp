@@ -2,7 +2,6 @@
 // screen rectangle, invalidation and hit tests.
 #include "entities/group.h"
 
-#include "document/doc_services.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"

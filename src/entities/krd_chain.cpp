@@ -3,7 +3,6 @@
 // box, and each group's outlines are joined end to end into one line.
 #include "entities/krd_chain.h"
 
-#include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"

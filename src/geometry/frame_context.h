@@ -65,6 +65,10 @@ public:
     virtual BOOL IsModal() const { return FALSE; }
     virtual BOOL IsDialogInitialising() const { return FALSE; }
 
+    // View painting: the switch that hides the paper boundary (the views
+    // then paint the paper colour all over).
+    virtual BOOL GetNoPaperBoundary() const { return FALSE; }
+
     // What a drawing tells the frame: its selection count (message 10546;
     // `document` is null unless the drawing was made outside the New and
     // Open commands), a change of its layers for the coordinate bar's list,

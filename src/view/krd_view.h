@@ -9,6 +9,7 @@
 #include "geometry/matrix4.h"
 #include "geometry/point3d.h"
 #include "geometry/view_port.h"
+#include "platform/gdi_objects.h"
 #include "platform/types.h"
 #include "platform/view.h"
 
@@ -74,9 +75,9 @@ public:
     CViewState GetViewState() const override;
     int GetFillWideLine() const override;
     bool HasUnitAspect() const override { return m_aspect == 1.0; }
-    // The document's page; the paper colour, the printer margins and the
-    // hidden boundary are the application's and the main frame's and keep
-    // their defaults until those answer.
+    // The document's page, the application's paper colour and the main
+    // frame's switch that hides the boundary; the printer margins keep their
+    // defaults until the printing answers.
     PageSetup GetPageSetup() const override;
     void SetPageDeviceRect(const RECT& rect) override { m_pageDeviceRect = rect; }
     RECT GetPageDeviceRect() const { return m_pageDeviceRect; }
@@ -207,6 +208,55 @@ public:
     void DrawEntityInWindow(CEntity& entity, BOOL highlight) override;
     void UpdateRulers();
 
+    // Painting and command feedback, beyond the calls above. The background
+    // off the paper is light cyan; with the paper boundary hidden it is the
+    // paper colour all over.
+    static constexpr COLORREF kOffPaperColor = 0x02000000 | RGB(192, 255, 255);
+    void FillBackground(CDC* dc, const CRect& rect);
+    // The off-screen picture of the drawing and the paint state.
+    CBitmap* GetOffscreenBitmap() { return &m_cache; }
+    int IsPainting() const { return m_painting; }
+    CRect GetPendingInvalidRect() const { return m_pendingInvalid; }
+    // Makes a point the current point without moving the screen cursor.
+    void PlacePointWithoutCursor(const CPoint3D* point, int flags);
+    // Moves the cursor to the point and sends the view a press and release
+    // that take the point instead of the mouse position.
+    void SimulateClick(CPoint3D point, UINT keyFlags);
+    // Flags 1 left, 2 right, 4 down, 8 up by `step`, then the cursor goes there.
+    void StepCursor(int flags, double step, CPoint3D start, CPoint3D* out);
+    // Erases the band at the old point and draws it at the new one; a mode
+    // below -10 draws once, for the old point, with mode + 100.
+    void RefreshRubberBand(CPoint3D oldPoint, CPoint3D newPoint, int mode);
+    void DrawDrawingCursor(CDC* dc, CPoint3D point);
+    // Draws the entity into every view (its picture and its window), or
+    // paints it over in the paper colour.
+    void RedrawEntity(int id, int erase);
+    void DrawLineInAllViews(COLORREF color, CPoint3D a, CPoint3D b);
+    // The handler of the registered message "TessalyInvalidateEntity":
+    // lParam is the entity, wParam the update flag.
+    LRESULT OnInvalidateEntity(WPARAM wParam, LPARAM lParam);
+    // The device rectangle of a world box given by its minimum and maximum
+    // corner.
+    void WorldBoxToDeviceRect(const CPoint3D* corners, CRect* out) const;
+    static void RectToDoubles(const CRect& rect, double* out);
+    void MarkRulers(CRect rect);
+    void MarkRulerCursor(CPoint point);
+    // Input state the feedback shares with the button handlers: the source
+    // of the next press (4 mouse, 1 keyboard, 2 simulated) and the point a
+    // keyboard or simulated click takes; the auto-scroll and drag-started
+    // flags of the mouse move.
+    static constexpr int kClickMouse = 4;
+    static constexpr int kClickKeyboard = 1;
+    static constexpr int kClickSimulated = 2;
+    int GetClickSource() const { return m_clickSource; }
+    void SetClickSource(int source) { m_clickSource = source; }
+    CPoint3D GetKeyboardClickPoint() const { return m_keyboardClickPoint; }
+    void SetKeyboardClickPoint(const CPoint3D& point) { m_keyboardClickPoint = point; }
+    int GetAutoScrollFlag() const { return m_autoScroll; }
+    void SetAutoScrollFlag(int flag) { m_autoScroll = flag; }
+    int GetDragStartedFlag() const { return m_dragStarted; }
+    void SetDragStartedFlag(int flag) { m_dragStarted = flag; }
+
     // Scrolling and fitting (krd_view_scroll.cpp).
     void FitPaperToView(double width, double height);
     void UpdateScrollSizes();
@@ -300,6 +350,26 @@ private:
     // The window side's object state (krd_view_window.cpp).
     int m_active = 0;
     CPoint3D m_lastClickPoint;
+
+    // Painting and command feedback (krd_view_paint.cpp, krd_view_feedback.cpp).
+    // Draws the document's entities into the picture through `mem`, inside
+    // the scrolled rectangle `clip`.
+    void DrawIntoCache(CDC& mem, const CRect& clip);
+    // A memory context on the picture whose logical coordinates are the
+    // view's scrolled ones.
+    BOOL AttachCache(CDC& mem, CDC* compatible);
+    // A new picture for the scrolled rectangle, filled with the background.
+    BOOL RebuildCache(CDC& mem, CDC* compatible, const CRect& rect);
+    // The views of the document that have their window (this view alone
+    // without a document).
+    std::vector<CKrdView*> WindowViews() const;
+    int m_painting = 0;
+    CBitmap m_cache;
+    CRect m_pendingInvalid { 0, 0, 0, 0 };
+    int m_clickSource = kClickMouse;
+    CPoint3D m_keyboardClickPoint;
+    int m_autoScroll = 0;
+    int m_dragStarted = 0;
 
     // Record 0 holds the view the last Zoom Previous replaced; 1..count
     // the history, the newest at count.

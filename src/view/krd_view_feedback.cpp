@@ -1,8 +1,112 @@
 // The command feedback of the drawing view: the current point kept in every
-// view of the drawing, rubber bands, markers and the drawing cursor.
+// view of the drawing, the screen cursor moved and clicks simulated by the
+// program, rubber bands, markers and the drawing cursor, and single entities
+// drawn straight into the views.
 #include "view/krd_view.h"
 
+#include "document/entity_walker.h"
 #include "document/krd_doc.h"
+#include "entities/entity.h"
+#include "entities/group.h"
+#include "geometry/app_context.h"
+#include "geometry/frame_context.h"
+#include "platform/cursor.h"
+#include "platform/dc.h"
+#include "platform/gdi_objects.h"
+#include "platform/messages.h"
+#include "platform/wnd.h"
+#include "render/line_settings.h"
+#include "render/polyline.h"
+#include "view/command_feedback.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The band of Object Select Mode has a colour of its own.
+constexpr WORD kObjectSelectMode = 10000;
+// The cursor set when a command's own cursor shows none.
+constexpr UINT kFallbackCursor = 4243;
+
+// A client context of a view with its scrolled coordinates, drawing
+// feedback in R2_NOTXORPEN with a one-pixel pen.
+class FeedbackDC {
+public:
+    FeedbackDC(CKrdView& view, COLORREF penColour)
+        : m_dc(&view)
+        , m_pen(PS_INSIDEFRAME, 1, penColour)
+    {
+        view.OnPrepareDC(&m_dc);
+        m_dc.SelectClipRgn(nullptr);
+        m_oldPen = m_dc.SelectObject(&m_pen);
+        m_oldMode = m_dc.SetROP2(R2_NOTXORPEN);
+    }
+    ~FeedbackDC()
+    {
+        m_dc.SetROP2(m_oldMode);
+        m_dc.SelectObject(m_oldPen);
+    }
+    FeedbackDC(const FeedbackDC&) = delete;
+    FeedbackDC& operator=(const FeedbackDC&) = delete;
+
+    CDC* Get() { return &m_dc; }
+
+private:
+    CClientDC m_dc;
+    CPen m_pen;
+    CPen* m_oldPen = nullptr;
+    int m_oldMode = 0;
+};
+
+// Paints an entity in the paper colour for as long as it lives; its colour,
+// and a group's the colours of its members, are put back afterwards.
+class PaperColouring {
+public:
+    PaperColouring(CKrdDoc& document, CEntity& entity, COLORREF paper)
+    {
+        if (auto* group = dynamic_cast<CGroup*>(&entity)) {
+            CEntityWalker walk(&document, group, FALSE, 0, nullptr);
+            while (CEntity* member = document.NextWalkEntity())
+                m_kept.emplace_back(member, member->GetColor());
+        }
+        m_kept.emplace_back(&entity, entity.GetColor());
+        entity.SetColor(paper);
+    }
+    ~PaperColouring()
+    {
+        // The entity first: a group passes its colour on to every member.
+        for (auto kept = m_kept.rbegin(); kept != m_kept.rend(); ++kept)
+            kept->first->SetColor(kept->second);
+    }
+    PaperColouring(const PaperColouring&) = delete;
+    PaperColouring& operator=(const PaperColouring&) = delete;
+
+private:
+    std::vector<std::pair<CEntity*, COLORREF>> m_kept;
+};
+
+double OnAxis(const CPoint3D& point, int axis)
+{
+    return axis == 0 ? point.x : axis == 1 ? point.y : point.z;
+}
+
+} // namespace
+
+std::vector<CKrdView*> CKrdView::WindowViews() const
+{
+    std::vector<CKrdView*> views;
+    if (!m_document) {
+        if (HasWindow())
+            views.push_back(const_cast<CKrdView*>(this));
+        return views;
+    }
+    for (CViewPort* port : m_document->GetViews())
+        if (auto* view = dynamic_cast<CKrdView*>(port); view && view->HasWindow())
+            views.push_back(view);
+    return views;
+}
 
 void CKrdView::StorePointInAllViews(CPoint3D point)
 {
@@ -13,26 +117,176 @@ void CKrdView::StorePointInAllViews(CPoint3D point)
     for (CViewPort* view : m_document->GetViews())
         if (auto* krdView = dynamic_cast<CKrdView*>(view))
             krdView->m_currentPoint = point;
+    m_document->SetLastPointView(this);
 }
 
-void CKrdView::DrawRubberBand(WORD, const CPoint3D&, int)
+void CKrdView::MoveCursorToPoint(const CPoint3D& target)
 {
+    const CPoint3D point = target;
+    if (!m_document) {
+        StorePointInAllViews(point);
+        return;
+    }
+    SetCommandCursor(point);
+    DrawRubberBand(m_document->GetCurrentCommand(), m_currentPoint, -1);
+    if (HasWindow()) {
+        POINT device {};
+        WorldToDevicePoints(&point, &device, 1);
+        {
+            CClientDC dc(this);
+            OnPrepareDC(&dc);
+            dc.LPtoDP(&device);
+        }
+        ClientToScreen(&device);
+        // The move this causes is the program's, not the user's.
+        m_document->SetProgramMoveFlag(1);
+        SetCursorPos(device.x, device.y);
+        m_document->SetProgramMoveFlag(0);
+    }
+    StorePointInAllViews(point);
+    m_planeCoordinate = OnAxis(point, m_planeAxis);
+    GetAppContext().ReadCommandRibbon(
+        *m_document, m_document->GetCurrentCommand(), nullptr, nullptr, 0, nullptr, nullptr);
+    DrawRubberBand(m_document->GetCurrentCommand(), m_currentPoint, -1);
+    SetCommandCursor(point);
 }
-void CKrdView::DrawPointMarker(const CPoint3D&)
+
+void CKrdView::PlacePointWithoutCursor(const CPoint3D* target, int)
 {
+    if (!target)
+        return;
+    const CPoint3D point = *target;
+    if (!m_document) {
+        StorePointInAllViews(point);
+        return;
+    }
+    SetCommandCursor(point);
+    DrawRubberBand(m_document->GetCurrentCommand(), m_currentPoint, -1);
+    StorePointInAllViews(point);
+    m_planeCoordinate = OnAxis(point, m_planeAxis);
+    DrawRubberBand(m_document->GetCurrentCommand(), m_currentPoint, -1);
+    SetCommandCursor(point);
+}
+
+void CKrdView::SimulateClick(CPoint3D point, UINT keyFlags)
+{
+    MoveCursorToPoint(point);
+    m_clickSource = kClickSimulated;
+    m_keyboardClickPoint = point;
+    m_focusLost = 0;
+    if (!HasWindow())
+        return;
+    SetFocus();
+    SendMessage(WM_LBUTTONDOWN, keyFlags, 0);
+    // The press handler resets the source; the release takes the point too.
+    m_clickSource = kClickSimulated;
+    SendMessage(WM_LBUTTONUP, keyFlags, 0);
+}
+
+void CKrdView::StepCursor(int flags, double step, CPoint3D start, CPoint3D* out)
+{
+    CPoint3D point = start;
+    if (flags & 1)
+        point.x -= step;
+    if (flags & 2)
+        point.x += step;
+    if (flags & 4)
+        point.y -= step;
+    if (flags & 8)
+        point.y += step;
+    if (out)
+        *out = point;
+    MoveCursorToPoint(point);
+}
+
+void CKrdView::RefreshRubberBand(CPoint3D oldPoint, CPoint3D newPoint, int mode)
+{
+    if (!m_ready || !m_document)
+        return;
+    if (mode < -10) {
+        DrawRubberBand(m_document->GetCurrentCommand(), oldPoint, mode + 100);
+        return;
+    }
+    if (m_dragStarted)
+        m_dragStarted = 0;
+    else
+        DrawRubberBand(m_document->GetCurrentCommand(), oldPoint, mode);
+    GetAppContext().ReadCommandRibbon(
+        *m_document, m_document->GetCurrentCommand(), nullptr, nullptr, 0, nullptr, nullptr);
+    m_lastDrag.horizontal = false;
+    m_lastDrag.vertical = false;
+    if (!m_autoScroll)
+        DrawRubberBand(m_document->GetCurrentCommand(), newPoint, mode);
+}
+
+void CKrdView::DrawRubberBand(WORD command, const CPoint3D& point, int mode)
+{
+    if (!m_ready || !m_document
+        || (m_document->GetSilentMode() && m_document->IsTopCommandFlagged()))
+        return;
+    const CAppContext& app = GetAppContext();
+    const COLORREF wanted
+        = command == kObjectSelectMode ? app.GetSelectRubberbandColor() : app.GetRubberColor();
+    const COLORREF pen = FeedbackPenColour(wanted, app.GetPaperColor());
+    const CPoint3D cursor = point;
+    m_document->SetOffscreenDrawFlag(1);
+    for (CKrdView* view : WindowViews()) {
+        FeedbackDC dc(*view, pen);
+        DrawCommandFeedback(dc.Get(), view, *m_document, command, &cursor, mode);
+    }
+    m_document->SetOffscreenDrawFlag(0);
+}
+
+void CKrdView::DrawPointMarker(const CPoint3D& point)
+{
+    if (point.flag == 0.0 || !m_ready || !m_document
+        || (m_document->GetSilentMode() && m_document->IsTopCommandFlagged()))
+        return;
+    const CAppContext& app = GetAppContext();
+    const COLORREF pen = FeedbackPenColour(app.GetPointColor(), app.GetPaperColor());
+    for (CKrdView* view : WindowViews()) {
+        FeedbackDC dc(*view, pen);
+        DrawPointCross(dc.Get(), view, point);
+    }
 }
 
 void CKrdView::RedrawAllAndFeedback()
 {
-    RegenerateView();
+    for (CKrdView* view : WindowViews())
+        view->RegenerateView();
 }
 
 void CKrdView::SetCommandCursor(const CPoint3D&)
 {
+    if (!GetFrameContext().IsAppActive() || !m_ready || !m_document
+        || (m_document->GetSilentMode() && m_document->IsTopCommandFlagged()))
+        return;
+    const WORD command = m_pendingCommand ? m_pendingCommand : m_document->GetCurrentCommand();
+    GetAppContext().UpdateCursor(command, 0);
+    if (!GetCursor())
+        SetCursor(LoadCursor(kFallbackCursor));
 }
-void CKrdView::MoveCursorToPoint(const CPoint3D& point)
+
+void CKrdView::DrawDrawingCursor(CDC* dc, CPoint3D point)
 {
-    StorePointInAllViews(point);
+    if (!GetFrameContext().IsAppActive() || !m_ready || !m_document || GetCursor()
+        || (m_document->GetSilentMode() && m_document->IsTopCommandFlagged()))
+        return;
+    if (m_document->IsCursorHidden() || !HasWindow())
+        return;
+    const CAppContext& app = GetAppContext();
+    const COLORREF colour = FeedbackPenColour(app.GetCursorColor(), app.GetPaperColor());
+    if (dc) {
+        CPen pen(PS_SOLID, 1, colour);
+        CPen* oldPen = dc->SelectObject(&pen);
+        const int oldMode = dc->SetROP2(R2_NOTXORPEN);
+        DrawCursorCross(dc, this, point, app.GetCrosshair() != 0);
+        dc->SetROP2(oldMode);
+        dc->SelectObject(oldPen);
+        return;
+    }
+    FeedbackDC own(*this, colour);
+    DrawCursorCross(own.Get(), this, point, app.GetCrosshair() != 0);
 }
 
 void CKrdView::TakeFocus()
@@ -41,19 +295,135 @@ void CKrdView::TakeFocus()
         SetFocus();
 }
 
-void CKrdView::RedrawEntity(int)
+void CKrdView::RedrawEntity(int id)
 {
-    RegenerateView();
+    RedrawEntity(id, 0);
+}
+
+void CKrdView::RedrawEntity(int id, int erase)
+{
+    if (!m_ready || !m_document)
+        return;
+    CEntity* entity = m_document->GetEntity(id);
+    if (!entity)
+        return;
+    std::optional<PaperColouring> paper;
+    if (erase)
+        paper.emplace(*m_document, *entity, GetAppContext().GetPaperColor());
+    m_document->SetDrawingInViews(1);
+    for (CKrdView* view : WindowViews()) {
+        if (view->m_cache.GetSafeHandle()) {
+            CClientDC screen(view);
+            CDC mem;
+            if (view->AttachCache(mem, &screen)) {
+                CRect inside = view->m_paintRect;
+                inside.OffsetRect(-inside.left, -inside.top);
+                CRgn region;
+                region.CreateRectRgnIndirect(&inside);
+                mem.SelectClipRgn(&region);
+                entity->Draw(&mem, view, erase, erase);
+            }
+        }
+        CClientDC dc(view);
+        view->OnPrepareDC(&dc);
+        entity->Draw(&dc, view, erase, erase);
+    }
+    m_document->SetDrawingInViews(0);
 }
 
 BOOL CKrdView::IsScreenCursorInWindow() const
 {
-    return FALSE;
+    if (!HasWindow())
+        return FALSE;
+    POINT position {};
+    if (!GetCursorPos(&position))
+        return FALSE;
+    ScreenToClient(&position);
+    return GetClientRect().PtInRect(position);
 }
 
-void CKrdView::DrawEntityInWindow(CEntity&, BOOL)
+void CKrdView::DrawEntityInWindow(CEntity& entity, BOOL)
 {
-    RegenerateView();
+    // The entity's area is painted again from the drawing, into the picture
+    // and the window at once, so that it shows as its selection state says
+    // and marks it no longer has go.
+    if (!m_ready || !m_document || !HasWindow())
+        return;
+    CRect area(0, 0, 0, 0);
+    entity.GetScreenRect(&area, this, 1);
+    if (area.IsRectEmpty())
+        return;
+    area.InflateRect(6, 6);
+    const int updating = m_document->GetUpdatingViews();
+    m_document->SetUpdatingViews(1);
+    InvalidateDrawingRect(area);
+    CWnd::UpdateWindow();
+    m_document->SetUpdatingViews(updating);
+}
+
+void CKrdView::DrawLineInAllViews(COLORREF color, CPoint3D a, CPoint3D b)
+{
+    if (!m_ready || !m_document)
+        return;
+    LineSettings& settings = CurrentLineSettings();
+    settings.dashPattern = 0;
+    settings.lineThickness = 0.0;
+    const COLORREF paper = GetAppContext().GetPaperColor();
+    if ((color & 0xFFFFFF) == (paper & 0xFFFFFF))
+        color = 0x02000000 | (~paper & 0xFFFFFF);
+    m_document->SetOffscreenDrawFlag(1);
+    for (CKrdView* view : WindowViews()) {
+        CClientDC dc(view);
+        view->OnPrepareDC(&dc);
+        dc.SelectClipRgn(nullptr);
+        CPen pen(PS_INSIDEFRAME, 1, color);
+        CBrush brush(color);
+        CPen* oldPen = dc.SelectObject(&pen);
+        CBrush* oldBrush = dc.SelectObject(&brush);
+        CPoint3D line[2] = { a, b };
+        DrawPolyline(&dc, view, line, 2);
+        dc.SelectObject(oldBrush);
+        dc.SelectObject(oldPen);
+    }
+    m_document->SetOffscreenDrawFlag(0);
+}
+
+LRESULT CKrdView::OnInvalidateEntity(WPARAM wParam, LPARAM lParam)
+{
+    if (auto* entity = reinterpret_cast<CEntity*>(lParam))
+        entity->InvalidateInViews(nullptr, int(wParam));
+    return 0;
+}
+
+void CKrdView::WorldBoxToDeviceRect(const CPoint3D* corners, CRect* out) const
+{
+    if (!corners || !out)
+        return;
+    CPoint3D low, high;
+    WorldToDevice(&corners[0], &low, 1);
+    WorldToDevice(&corners[1], &high, 1);
+    out->left = int(low.x);
+    out->bottom = int(low.y);
+    out->right = int(high.x);
+    out->top = int(high.y);
+}
+
+void CKrdView::RectToDoubles(const CRect& rect, double* out)
+{
+    out[0] = rect.left;
+    out[1] = rect.top;
+    out[2] = rect.right;
+    out[3] = rect.bottom;
+}
+
+// The drawing window has no rulers yet; a document made for embedding never
+// has any.
+void CKrdView::MarkRulers(CRect)
+{
+}
+
+void CKrdView::MarkRulerCursor(CPoint)
+{
 }
 
 void CKrdView::UpdateRulers()

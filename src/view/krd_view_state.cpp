@@ -3,6 +3,8 @@
 
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "geometry/app_context.h"
+#include "geometry/frame_context.h"
 #include "platform/gdi_objects.h"
 #include "platform/messages.h"
 
@@ -305,5 +307,7 @@ PageSetup CKrdView::GetPageSetup() const
     page.gridType = m_document->GetGridType();
     page.layoutKind = m_document->GetPageLayoutKind();
     page.cardPage = m_document->GetCardPage();
+    page.paperColour = GetAppContext().GetPaperColor();
+    page.paperBoundaryHidden = GetFrameContext().GetNoPaperBoundary() != FALSE;
     return page;
 }

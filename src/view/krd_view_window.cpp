@@ -249,11 +249,3 @@ BOOL CKrdView::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message)
         RefreshCommandFeedback();
     return CScrollView::OnSetCursor(wnd, hitTest, message);
 }
-
-void CKrdView::OnDraw(CDC* dc)
-{
-    const CRect client = GetClientRect();
-    dc->FillSolidRect(&client, RGB(255, 255, 255));
-    if (m_document && IsReady())
-        DrawDocumentEntities(*m_document, dc, this, nullptr, 0, 0, 1);
-}

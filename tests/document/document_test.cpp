@@ -1,6 +1,5 @@
 // The document core: the framework document's fields, the id map, the entity
 // walk, layers, the selection list and the change journal.
-#include "document/doc_services.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"

@@ -1,4 +1,4 @@
-// The document tests' box entity and recording document services.
+// The document tests' box entity.
 #include "fake_doc_services.h"
 
 #include "document/krd_doc.h"
@@ -44,12 +44,4 @@ CBoxEntity* AddBox(CKrdDoc& doc, CGroup* parent, double x0, double y0, double x1
     parent->AddMember(id);
     box->RecalcExtents(1, 0);
     return box;
-}
-
-void FakeDocumentServices::RedrawVisibleEntities(CKrdDoc& document, int mode, BYTE filter) const
-{
-    Redraw redraw { mode, filter, {} };
-    for (int id = 1; id < document.GetNextEntityID(); ++id)
-        redraw.flags.push_back(document.GetEntityFlags(id));
-    redraws.push_back(redraw);
 }

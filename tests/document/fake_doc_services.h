@@ -1,11 +1,8 @@
-// Document services for the tests: entities whose screen rectangle is their
-// extents, and services that record what the document asks of the views.
+// The document tests' box entities: entities whose screen rectangle is
+// their extents.
 #pragma once
 
-#include "document/doc_services.h"
 #include "entities/draw_entity.h"
-
-#include <vector>
 
 class CGroup;
 
@@ -25,20 +22,3 @@ public:
 // A box from (x0, y0) to (x1, y1) as its two points, registered under the
 // next id in `parent` (the root group when null).
 CBoxEntity* AddBox(CKrdDoc& doc, CGroup* parent, double x0, double y0, double x1, double y1);
-
-class FakeDocumentServices : public DocumentServices {
-public:
-    FakeDocumentServices() { SetDocumentServices(this); }
-    ~FakeDocumentServices() override { SetDocumentServices(nullptr); }
-    FakeDocumentServices(const FakeDocumentServices&) = delete;
-    FakeDocumentServices& operator=(const FakeDocumentServices&) = delete;
-
-    void RedrawVisibleEntities(CKrdDoc& document, int mode, BYTE filter) const override;
-
-    struct Redraw {
-        int mode;
-        BYTE filter;
-        std::vector<BYTE> flags; // of every entity, in id order, at the call
-    };
-    mutable std::vector<Redraw> redraws;
-};

@@ -4,7 +4,6 @@
 #include "doc_test_support.h"
 
 #include "../support/command_app_context.h"
-#include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
@@ -35,16 +34,14 @@
 namespace {
 
 // The main frame and the application as the tests answer for them.
-class LifeServices : public DocumentServices, public CFrameContext {
+class LifeServices : public CFrameContext {
 public:
     LifeServices()
     {
-        SetDocumentServices(this);
         SetFrameContext(this);
     }
     ~LifeServices() override
     {
-        SetDocumentServices(nullptr);
         SetFrameContext(nullptr);
     }
     LifeServices(const LifeServices&) = delete;

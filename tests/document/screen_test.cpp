@@ -87,19 +87,21 @@ TEST(GroupKeys, WildRangesStopAtTheIdsThatExist)
 
 TEST(SelectionFlags, SelectPreviousRedrawsTheChangedSelection)
 {
-    FakeDocumentServices services;
+    TestViewPort view;
     CKrdDoc doc;
+    doc.AddView(&view);
     const int a = AddLine(doc, { { 0, 0, 0 }, { 1, 1, 0 } });
     const int b = AddLine(doc, { { 2, 0, 0 }, { 3, 1, 0 } });
     doc.GetEntity(a)->Select(0);
     doc.DeselectAll(0);
     doc.SetModifiedFlag(FALSE);
 
+    // The view draws the entity whose selection changed back, in its own
+    // colours.
     doc.SelectPrevious(&doc);
-    ASSERT_EQ(services.redraws.size(), 1u);
-    EXPECT_EQ(services.redraws[0].mode, 1);
-    EXPECT_EQ(services.redraws[0].filter, 0x24);
-    EXPECT_EQ(services.redraws[0].flags, (std::vector<BYTE> { 0x41, 0 }));
+    EXPECT_EQ(view.drawnInWindow, (std::vector<std::pair<int, bool>> { { a, false } }));
+    EXPECT_EQ(doc.GetEntityFlags(a), 0x41);
+    EXPECT_EQ(doc.GetEntityFlags(b), 0);
     // The points went back unchanged.
     EXPECT_TRUE(doc.IsModified());
     CPoint3D points[2];
@@ -112,7 +114,7 @@ TEST(SelectionFlags, SelectPreviousRedrawsTheChangedSelection)
     doc.SetEntityFlags(a, 0);
     doc.SetEntityFlags(b, 0);
     doc.SelectPrevious(&doc);
-    EXPECT_EQ(services.redraws.size(), 1u);
+    EXPECT_EQ(view.drawnInWindow.size(), 1u);
 }
 
 namespace {
@@ -131,7 +133,6 @@ protected:
     }
 
     TestViewPort view;
-    FakeDocumentServices services;
     CKrdDoc doc;
     CBoxEntity* first;
     CBoxEntity* second;

@@ -4,7 +4,6 @@
 #include "doc_test_support.h"
 
 #include "../support/command_app_context.h"
-#include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "platform/archive.h"
 #include "platform/file.h"

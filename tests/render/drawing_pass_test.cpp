@@ -1,6 +1,5 @@
 // The drawing pass over a document and the redraw that Escape stops.
 #include "../entities/test_entity.h"
-#include "document/doc_services.h"
 #include "document/krd_doc.h"
 #include "geometry/type_codes.h"
 #include "render/drawing_pass.h"
@@ -292,8 +291,8 @@ TEST(SelectionDragCommands, TheCommandsWhoseFeedbackDrawsTheSelection)
         EXPECT_FALSE(IsSelectionDragCommand(command)) << command;
 }
 
-// The document hands both passes to this code; the selection's redraw
-// reaches it through the default document services.
+// The document hands both passes to this code, the selection's redraw
+// included.
 TEST_F(DrawingPassTest, DocumentForwardsToThePass)
 {
     Canvas canvas;
@@ -303,7 +302,7 @@ TEST_F(DrawingPassTest, DocumentForwardsToThePass)
     entities[1]->SetMark(1 | 0x40);
     const BYTE filter[] = { 0x24, 0 };
     doc.RedrawVisibleEntities(0, filter, sizeof filter);
-    GetDocumentServices().RedrawVisibleEntities(doc, 1, 0x24);
+    doc.RedrawVisibleEntities(1, filter, sizeof filter);
     const int id = entities[1]->GetID();
     EXPECT_EQ(
         view.drawnInWindow, (std::vector<std::pair<int, bool>> { { id, true }, { id, false } }));

@@ -1,0 +1,282 @@
+// The drawing view painting 100,000 mixed entities in a real 1920x1080
+// window on the offscreen platform: a full redraw (the paint rebuilds the
+// off-screen picture from the drawing and copies it to the window), a paint
+// of an unchanged view (one copy), and a pan by 40 pixels (the picture moves
+// and only the uncovered strip is drawn). The yardstick draws the same
+// figures with plain QPainter into a picture of the same size, all of them
+// and, for the pan, the moved picture with the strip drawn again.
+#include "document/krd_doc.h"
+#include "entities/draw_entity.h"
+#include "geometry/app_context.h"
+#include "platform/messages.h"
+#include "platform/view_base.h"
+#include "platform/wnd.h"
+#include "view/krd_view.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kEntities = 100000;
+constexpr int kPan = 40;
+
+// One figure of the drawing: its world points, closed and filled or not,
+// and its pen width.
+struct Figure {
+    std::vector<CPoint3D> points;
+    bool filled = false;
+    float width = 0.0f;
+};
+
+// Lines (60 %), open polylines of five points (20 %), filled boxes (10 %)
+// and lines four units wide (10 %), up to 40 units across, the same in
+// every run, over a world area a little larger than the window.
+std::vector<Figure> Figures()
+{
+    std::mt19937 random(29);
+    std::vector<Figure> figures;
+    figures.reserve(kEntities);
+    for (int i = 0; i < kEntities; ++i) {
+        const double x = double(random() % (kWidth + 400)) - 200.0;
+        const double y = double(random() % (kHeight + 400)) - 200.0;
+        const double angle = (random() % 3600) * 0.0017453292519943296;
+        const double length = 2 + random() % 39;
+        const double dx = length * std::cos(angle), dy = length * std::sin(angle);
+        Figure figure;
+        switch (i % 10) {
+        case 0:
+        case 1:
+            for (int k = 0; k < 5; ++k)
+                figure.points.push_back(
+                    { x + k * dx / 4, y + ((k % 2) ? dy / 4 : -dy / 4) + k * dy / 4, 0 });
+            break;
+        case 2:
+            figure.points = { { x, y, 0 }, { x + length, y, 0 }, { x + length, y + length / 2, 0 },
+                { x, y + length / 2, 0 }, { x, y, 0 } };
+            figure.filled = true;
+            break;
+        case 3:
+            figure.points = { { x, y, 0 }, { x + dx, y + dy, 0 } };
+            figure.width = 4.0f;
+            break;
+        default:
+            figure.points = { { x, y, 0 }, { x + dx, y + dy, 0 } };
+            break;
+        }
+        figures.push_back(std::move(figure));
+    }
+    return figures;
+}
+
+void AddFigures(CKrdDoc& doc, const std::vector<Figure>& figures)
+{
+    for (const Figure& figure : figures) {
+        CDrawEntity entity(&doc);
+        entity.SetTypeCode(1);
+        entity.SetColor(figure.filled ? RGB(40, 120, 200) : RGB(0, 0, 0));
+        entity.SetLayer(1);
+        entity.SetPointCount(int(figure.points.size()));
+        if (figure.width > 0.0f)
+            entity.SetLineThickness(figure.width);
+        if (figure.filled) {
+            entity.SetFillKind(1);
+            entity.SetFillColor(RGB(200, 220, 240), 0);
+        }
+        doc.AddEntityFromParams(&entity, nullptr, figure.points.data());
+    }
+}
+
+// The program's Qt side, made once.
+QApplication& Qt()
+{
+    static int argc = 1;
+    static char name[] = "view_bench";
+    static char* argv[] = { name, nullptr };
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// A drawing of the figures shown in a 1920x1080 view at 100 %, with world y
+// upwards from the bottom edge.
+struct ViewScene {
+    CAppContext settings;
+    CKrdDoc doc;
+    CKrdView* view = nullptr;
+
+    explicit ViewScene(const std::vector<Figure>& figures)
+    {
+        Qt();
+        SetAppContext(&settings);
+        doc.SetLayerFlags(1, 2);
+        AddFigures(doc, figures);
+        view = new CKrdView;
+        CCreateContext context;
+        context.m_pCurrentDoc = &doc;
+        view->Create(nullptr, "drawing", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, kWidth, kHeight),
+            nullptr, 0, &context);
+        view->SendMessage(WM_INITIALUPDATE);
+        view->SetScrollSizes(MM_TEXT, CSize(8 * kWidth, 8 * kHeight));
+        // The scroll bars take some of the window: the client area gets the
+        // full size.
+        CRect window;
+        view->GetWindowRect(&window);
+        const CRect client = view->GetClientRect();
+        view->MoveWindow(window.left, window.top, window.Width() + kWidth - client.Width(),
+            window.Height() + kHeight - client.Height());
+        view->ScrollToPosition(CPoint(0, 0));
+        view->SetZoomFactor(1.0);
+        view->SetViewTarget(CPoint3D(0, 0, 0));
+        view->SetDeviceCenter(0.0, double(kHeight));
+        view->UpdateViewTransform();
+        Paint(true);
+    }
+    ~ViewScene()
+    {
+        if (CWnd::FromHandle(view->GetSafeHwnd()))
+            view->DestroyWindow();
+        QApplication::processEvents();
+        SetAppContext(nullptr);
+    }
+    ViewScene(const ViewScene&) = delete;
+    ViewScene& operator=(const ViewScene&) = delete;
+
+    void Paint(bool full)
+    {
+        if (full)
+            doc.SetFullRedraw(1);
+        view->Invalidate(FALSE);
+        view->UpdateWindow();
+    }
+};
+
+void BM_ViewFullRedraw(benchmark::State& state)
+{
+    ViewScene scene(Figures());
+    for (auto _ : state) {
+        scene.Paint(true);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kEntities);
+}
+BENCHMARK(BM_ViewFullRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_ViewUnchangedPaint(benchmark::State& state)
+{
+    ViewScene scene(Figures());
+    for (auto _ : state) {
+        scene.Paint(false);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ViewUnchangedPaint)->Unit(benchmark::kMillisecond);
+
+void BM_ViewPan(benchmark::State& state)
+{
+    ViewScene scene(Figures());
+    int step = 0;
+    for (auto _ : state) {
+        // Right and back, so that every pan uncovers a 40-pixel strip.
+        scene.view->ScrollToPosition(CPoint((++step % 2) * kPan, 0));
+        scene.view->UpdateWindow();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ViewPan)->Unit(benchmark::kMillisecond);
+
+// The figures in device pixels, as the view shows them.
+struct DeviceFigure {
+    std::vector<QPoint> points;
+    bool filled = false;
+    int width = 0;
+};
+
+std::vector<DeviceFigure> DeviceFigures()
+{
+    std::vector<DeviceFigure> device;
+    for (const Figure& figure : Figures()) {
+        DeviceFigure d;
+        for (const CPoint3D& p : figure.points)
+            d.points.push_back(
+                QPoint(int(std::floor(p.x + 0.5)), int(std::floor(kHeight - p.y + 0.5))));
+        d.filled = figure.filled;
+        d.width = int(figure.width);
+        device.push_back(std::move(d));
+    }
+    return device;
+}
+
+void DrawFigures(QPainter& painter, const std::vector<DeviceFigure>& figures)
+{
+    const QPen thin(Qt::black, 0);
+    const QPen blue(QColor(40, 120, 200), 0);
+    const QPen wide(Qt::black, 4);
+    const QBrush fill(QColor(200, 220, 240));
+    for (const DeviceFigure& f : figures) {
+        if (f.filled) {
+            painter.setPen(blue);
+            painter.setBrush(fill);
+            painter.drawPolygon(f.points.data(), int(f.points.size()));
+        } else {
+            painter.setPen(f.width ? wide : thin);
+            painter.drawPolyline(f.points.data(), int(f.points.size()));
+        }
+    }
+}
+
+void BM_YardstickQPainterFullRedraw(benchmark::State& state)
+{
+    const std::vector<DeviceFigure> figures = DeviceFigures();
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(QColor(192, 255, 255));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        DrawFigures(painter, figures);
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kEntities);
+}
+BENCHMARK(BM_YardstickQPainterFullRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_YardstickQPainterPan(benchmark::State& state)
+{
+    const std::vector<DeviceFigure> figures = DeviceFigures();
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(QColor(192, 255, 255));
+    int step = 0;
+    for (auto _ : state) {
+        // The picture moves by the pan and the strip it uncovers is drawn.
+        const int dx = (++step % 2) ? -kPan : kPan;
+        const QImage moved = image.copy();
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.drawImage(dx, 0, moved);
+        const QRect strip
+            = dx < 0 ? QRect(kWidth - kPan, 0, kPan, kHeight) : QRect(0, 0, kPan, kHeight);
+        painter.setClipRect(strip);
+        painter.fillRect(strip, QColor(192, 255, 255));
+        painter.translate(dx < 0 ? -kPan : 0, 0);
+        DrawFigures(painter, figures);
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_YardstickQPainterPan)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
