@@ -93,7 +93,7 @@ void CKrdApp::ExtractDirectory(const char* path, CString& out)
 BOOL CKrdApp::OnIdle(long)
 {
     CFrameContext& frame = GetFrameContext();
-    if (m_startupFinished && frame.IsAutoSaveActive() && frame.IsAutoSavePending())
+    if (frame.IsStartupFinished() && frame.IsAutoSaveActive() && frame.IsAutoSavePending())
         frame.AutoSaveDocuments();
     return FALSE;
 }

@@ -52,7 +52,6 @@ BOOL CKrdApp::InitWindows(const WindowClasses& classes)
     GetFrameContext().LoadSavedAccelerators();
     frame->PostMessage(WM_COMMAND, kObjectSelectCommand, 0);
     if (m_commandLine.embedding) {
-        m_startupFinished = TRUE;
         GetFrameContext().SetStartupFinished(TRUE);
         return TRUE;
     }
@@ -84,7 +83,6 @@ BOOL CKrdApp::InitWindows(const WindowClasses& classes)
     CFrameContext& frameContext = GetFrameContext();
     if (frameContext.IsAutoSaveActive())
         frameContext.StartAutoSaveTimer();
-    m_startupFinished = TRUE;
     frameContext.SetStartupFinished(TRUE);
     LoadLateSettings();
     for (size_t i = 0; i < GetStartupPrograms(GetCurrentDocument() != nullptr).size(); ++i)

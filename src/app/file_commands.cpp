@@ -143,8 +143,7 @@ BOOL CKrdDocTemplate::GetDocString(CString& out, DocStringIndex index) const
 
 void CKrdDocTemplate::ReportCreationFailure() const
 {
-    auto* app = dynamic_cast<CKrdApp*>(AfxGetApp());
-    if (app && !app->IsStartupFinished()) {
+    if (!GetFrameContext().IsStartupFinished()) {
         PostToMainFrame(kCloseSplashCommand, 0);
         AfxMessageBox(kIdsNoMemory);
         if (CWnd* main = AfxGetMainWnd())

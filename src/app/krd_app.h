@@ -204,8 +204,6 @@ public:
     BOOL OnIdle(long count);
     // Runs OnIdle each time the event loop is about to wait.
     void StartIdleProcessing();
-    void SetStartupFinished(BOOL finished) { m_startupFinished = finished; }
-    BOOL IsStartupFinished() const { return m_startupFinished; }
 
 protected:
     const CommandMap* GetCommandMap() const override;
@@ -251,6 +249,5 @@ private:
     std::size_t m_pendingIndex = 0;
     BOOL m_fileDialogOpen = FALSE;
     BOOL m_saveDialogConfirmed = TRUE;
-    BOOL m_startupFinished = FALSE;
     std::unique_ptr<QObject> m_idleContext;
 };

@@ -28,13 +28,6 @@ constexpr UINT kIdsRecoveredDrawing = 599;
 constexpr int kMillisecondsPerMinute = 60000;
 constexpr int kLongestMinutes = 24 * 60;
 
-int DefaultFrom(const char* defaultsPath, const char* key, int fallback)
-{
-    if (!defaultsPath || !*defaultsPath)
-        return fallback;
-    return int(GetPrivateProfileInt(kSection, key, fallback, defaultsPath));
-}
-
 // Paths and titles go into the list one to a field; a line break or a tab in
 // one would split it.
 bool Listable(const CString& text)
@@ -109,6 +102,14 @@ CString CAutoSave::DefaultRecoveryFolder()
         + "/tessaly/recovery");
 }
 
+int ReadDefaultedInt(const char* section, const char* key, int builtIn, const char* defaultsPath)
+{
+    int fallback = builtIn;
+    if (defaultsPath && *defaultsPath)
+        fallback = int(GetPrivateProfileInt(section, key, builtIn, defaultsPath));
+    return int(GetProfileInt(section, key, fallback));
+}
+
 CAutoSave::~CAutoSave()
 {
     for (const auto& [drawing, written] : m_written)
@@ -123,8 +124,8 @@ CAutoSave::~CAutoSave()
 
 void CAutoSave::ReadSettings(const char* defaultsPath)
 {
-    m_enabled = int(GetProfileInt(kSection, "Save", DefaultFrom(defaultsPath, "Save", 0))) != 0;
-    m_minutes = int(GetProfileInt(kSection, "Minutes", DefaultFrom(defaultsPath, "Minutes", 10)));
+    m_enabled = ReadDefaultedInt(kSection, "Save", 0, defaultsPath) != 0;
+    m_minutes = ReadDefaultedInt(kSection, "Minutes", 10, defaultsPath);
     // A period the timer cannot hold would never end.
     if (m_minutes < 1 || m_minutes > kLongestMinutes)
         m_minutes = 10;

@@ -30,6 +30,10 @@ struct RecoveredDrawing {
     CString title;
 };
 
+// A frame setting read as the profile's value, else the defaults file's
+// (`defaultsPath`, ZTDEF.INI; none when empty), else `builtIn`.
+int ReadDefaultedInt(const char* section, const char* key, int builtIn, const char* defaultsPath);
+
 class CAutoSave {
 public:
     static constexpr UINT_PTR kClickTimer = 1000;

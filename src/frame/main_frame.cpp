@@ -52,17 +52,6 @@ constexpr int kDashRecords = 20;
 constexpr int kDashRecordSize = 20;
 constexpr std::size_t kDashBlockSize = 4 + kDashRecords * kDashRecordSize; // 404
 
-// A setting whose default comes from ZTDEF.INI (with the built-in default
-// when that file lacks it); the profile's value wins.
-int ReadDefaultedInt(const char* section, const char* key, int builtIn)
-{
-    int fallback = builtIn;
-    const CString& defaults = GetAppContext().defaultsPath;
-    if (!defaults.IsEmpty())
-        fallback = int(GetPrivateProfileInt(section, key, builtIn, defaults));
-    return int(GetProfileInt(section, key, fallback));
-}
-
 int ReadProfileInt(const char* section, const char* key, int builtIn)
 {
     return int(GetProfileInt(section, key, builtIn));
@@ -105,12 +94,13 @@ CMainFrame::~CMainFrame()
 
 void CMainFrame::ReadSettings()
 {
-    m_polarCoordinates = ReadDefaultedInt("General Options", "PolarCoord", 0) != 0;
-    m_autoSaver.ReadSettings(GetAppContext().defaultsPath.GetString());
+    const char* defaults = GetAppContext().defaultsPath.GetString();
+    m_polarCoordinates = ReadDefaultedInt("General Options", "PolarCoord", 0, defaults) != 0;
+    m_autoSaver.ReadSettings(defaults);
     m_showWizard = ReadProfileInt("Wizard Options", "Show", 0) != 0;
     m_storageCompression = ReadProfileInt("Storage Compression", "Compression", 1) != 0;
-    m_toolTips = ReadDefaultedInt("Tool Tips", "Show", 1) != 0;
-    m_scrollBars = m_embedded ? FALSE : ReadDefaultedInt("ScrollBAR", "Show", 1) != 0;
+    m_toolTips = ReadDefaultedInt("Tool Tips", "Show", 1, defaults) != 0;
+    m_scrollBars = m_embedded ? FALSE : ReadDefaultedInt("ScrollBAR", "Show", 1, defaults) != 0;
 }
 
 void CMainFrame::WriteSettings() const

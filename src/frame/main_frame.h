@@ -140,6 +140,7 @@ public:
     // The start-up steps mark the end of start-up; the drawing-state lists
     // of the availability filter apply from then on.
     void SetStartupFinished(BOOL finished) override { m_startupFinished = finished; }
+    BOOL IsStartupFinished() const override { return m_startupFinished; }
     // A macro program's run window locks the interface (program-lock bit 0).
     void SetProgramLocked(BOOL locked) { m_programLocked = locked; }
     void SetPrinting(BOOL printing) { m_printing = printing; }

@@ -149,6 +149,9 @@ public:
     // filter's drawing-state lists apply from then on).
     virtual BOOL LoadSavedAccelerators() { return FALSE; }
     virtual void SetStartupFinished(BOOL finished) { (void)finished; }
+    // Start-up state: whether start-up has finished. A program without a
+    // main window has no window steps to wait for.
+    virtual BOOL IsStartupFinished() const { return TRUE; }
 };
 
 // The main frame every layer asks; null restores the plain instance. Not

@@ -1,13 +1,17 @@
-// The window steps of start-up on the offscreen platform: the main window
-// with the first drawing "Untitled-1", the file named on the command line
-// instead, or no drawing for "-e"; the clip-art folder; the recent files.
+// The window steps of start-up on the offscreen platform, with the windows
+// main() makes: the main window with the first drawing "Untitled-1", the
+// file named on the command line instead, or no drawing for "-e"; the
+// clip-art folder; the recent files; the saved keyboard and the end of
+// start-up reaching the main frame; the main frame's settings at close.
 #include "app/file_commands.h"
 #include "app/krd_app.h"
 #include "document/krd_doc.h"
+#include "frame/availability.h"
 #include "frame/child_frame.h"
-#include "view/krd_view.h"
+#include "frame/main_frame.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
+#include "view/krd_view.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +20,8 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -30,7 +36,7 @@ void PrintTo(const StartCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class WindowStartup : public ::testing::TestWithParam<StartCase> {
+class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -61,6 +67,20 @@ protected:
         QDir::setCurrent(previousFolder);
     }
 
+    // The start-up main() runs, with the command line `arguments`.
+    BOOL Start(const QStringList& arguments)
+    {
+        app->ParseCommandLine(arguments);
+        app->InitSettings(dir.path());
+        app->paths[kExecutableDir] = dir.path().toUtf8().constData();
+        CKrdApp::WindowClasses classes;
+        classes.drawingFrame = RUNTIME_CLASS(CKrdFrame);
+        classes.drawingView = RUNTIME_CLASS(CKrdView);
+        classes.makeMainFrame = [] { return new CMainFrame; };
+        return app->InitWindows(classes);
+    }
+    CMainFrame* MainFrame() const { return dynamic_cast<CMainFrame*>(app->m_pMainWnd); }
+
     QString previousFolder;
     QTemporaryDir dir;
     RecordingMessageHandler messages;
@@ -68,22 +88,17 @@ protected:
     std::unique_ptr<CKrdApp> app;
 };
 
+class WindowStartup : public StartupTest, public ::testing::WithParamInterface<StartCase> { };
+
 TEST_P(WindowStartup, OpensTheFirstDrawingOrTheFileNamed)
 {
     const StartCase& c = GetParam();
-    app->ParseCommandLine(c.arguments);
-    app->InitSettings(dir.path());
-    app->paths[kExecutableDir] = dir.path().toUtf8().constData();
-    CKrdApp::WindowClasses classes;
-    classes.drawingFrame = RUNTIME_CLASS(CKrdFrame);
-    classes.drawingView = RUNTIME_CLASS(CKrdView);
-    classes.makeMainFrame = [] { return new CMDIFrameWnd; };
-    ASSERT_TRUE(app->InitWindows(classes));
+    ASSERT_TRUE(Start(c.arguments));
 
-    auto* main = dynamic_cast<CMDIFrameWnd*>(app->m_pMainWnd);
+    CMainFrame* main = MainFrame();
     ASSERT_TRUE(main);
     EXPECT_TRUE(main->IsWindowVisible());
-    EXPECT_TRUE(app->IsStartupFinished());
+    EXPECT_TRUE(GetFrameContext().IsStartupFinished());
     ASSERT_EQ(int(main->MDIGetChildren().size()), c.drawings);
     if (c.drawings > 0) {
         ASSERT_TRUE(app->GetCurrentDocument());
@@ -92,6 +107,56 @@ TEST_P(WindowStartup, OpensTheFirstDrawingOrTheFileNamed)
     EXPECT_TRUE(QDir(dir.path() + "/Clipart Etc").exists());
     EXPECT_EQ(
         app->GetRecentFiles().Get(0), CString((dir.path() + "/plan.tsy").toUtf8().constData()));
+    EXPECT_TRUE(messages.requests().empty());
+}
+
+// The drawing-state lists of the command filter apply once start-up has
+// told the main frame it finished; the keyboard the user saved replaces the
+// built-in one as soon as the main frame exists.
+TEST_F(StartupTest, TheMainFrameLearnsTheEndOfStartUpAndTakesTheSavedKeyboard)
+{
+    // Ctrl+K (flags 0x09, key 'K') for Line: count, then flags, spare, key,
+    // command; two letters a byte, low nibble first.
+    constexpr WORD kLine = 10025;
+    const std::vector<BYTE> bytes
+        = { 1, 0, 0, 0, 0x09, 0, 'K', 0, BYTE(kLine & 0xFF), BYTE(kLine >> 8) };
+    std::string text;
+    for (BYTE b : bytes) {
+        text += char('A' + (b & 15));
+        text += char('A' + (b >> 4));
+    }
+    ASSERT_TRUE(WriteProfileString("", "MainFrameAccel", text.c_str()));
+
+    ASSERT_TRUE(Start({}));
+    CMainFrame* main = MainFrame();
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(main->IsStartupFinished());
+    EXPECT_TRUE(main->GetAvailabilityInputs(0).startupFinished);
+    EXPECT_EQ(FindAccelerator(main->m_hAccelTable, 'K', FCONTROL), kLine);
+    EXPECT_EQ(FindAccelerator(main->m_hAccelTable, 'Z', FCONTROL), 0);
+}
+
+// What main() leaves when the user closes the main window: its place, the
+// colour table and the typed command lines are in the profile.
+TEST_F(StartupTest, ClosingTheMainWindowWritesItsPlaceColoursAndCommandLines)
+{
+    ASSERT_TRUE(Start({}));
+    CMainFrame* main = MainFrame();
+    ASSERT_TRUE(main);
+    main->AddCommandHistory("LINE 0,0,10,10");
+    main->SetPaletteColor(70, RGB(10, 20, 30));
+    WINDOWPLACEMENT placement;
+    ASSERT_TRUE(main->GetWindowPlacement(&placement));
+
+    main->SendMessage(WM_CLOSE);
+    QApplication::processEvents();
+    EXPECT_FALSE(app->m_pMainWnd);
+    const RECT& r = placement.rcNormalPosition;
+    EXPECT_EQ(GetProfileInt("Window Size", "Left", -1), UINT(r.left));
+    EXPECT_EQ(GetProfileInt("Window Size", "Right", -1), UINT(r.right));
+    EXPECT_EQ(GetProfileString("Color Table", "Color00", ""), "255 255 255");
+    EXPECT_EQ(GetProfileString("Color Table", "Color70", ""), "010 020 030");
+    EXPECT_EQ(GetProfileString("Command Line", "CmdLine00", ""), "LINE 0,0,10,10");
     EXPECT_TRUE(messages.requests().empty());
 }
 

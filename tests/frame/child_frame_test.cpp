@@ -44,7 +44,8 @@ private:
 };
 [[maybe_unused]] auto* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
-// A main frame that answers the auto-save questions with its CAutoSave.
+// A main frame that answers the auto-save questions with its CAutoSave, and
+// keeps the end of start-up.
 class SavingFrame : public CMDIFrameWnd, public CFrameContext {
 public:
     explicit SavingFrame(const CString& folder)
@@ -54,8 +55,11 @@ public:
     BOOL IsAutoSaveActive() const override { return autoSave.IsAutoSaveActive(); }
     BOOL IsAutoSavePending() const override { return autoSave.IsPending(); }
     void AutoSaveDocuments() override { autoSave.AutoSaveDocuments(); }
+    void SetStartupFinished(BOOL finished) override { startupFinished = finished; }
+    BOOL IsStartupFinished() const override { return startupFinished; }
 
     CAutoSave autoSave;
+    BOOL startupFinished = FALSE;
 };
 
 class ChildFrameTest : public ::testing::Test {
@@ -133,7 +137,7 @@ TEST_F(ChildFrameTest, TheIdlePassSavesTheRecoveryCopyOnceStartUpHasFinished)
     // Before start-up has finished the idle pass leaves it due.
     app->OnIdle(0);
     EXPECT_TRUE(frame->autoSave.IsPending());
-    app->SetStartupFinished(TRUE);
+    frame->SetStartupFinished(TRUE);
     app->StartIdleProcessing();
     // The event loop waits once: the idle pass runs before it does.
     QEventLoop loop;
