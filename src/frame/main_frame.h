@@ -190,12 +190,12 @@ public:
     int GetNoPaperBoundary() const { return m_noPaperBoundary; }
     void SetNoPaperBoundary(int hidden) { m_noPaperBoundary = hidden; }
     int GetShadowDirection() const { return m_shadowDirection; }
-    BOOL IsPolarCoordinates() const { return m_polarCoordinates; }
-    int GetAngleLockMode() const { return m_angleLock; }
+    BOOL IsPolarCoordinates() const override { return m_polarCoordinates; }
+    int GetAngleLockMode() const override { return m_angleLock; }
     void SetAngleLockMode(int bits) { m_angleLock = bits; }
-    double GetLastAngle() const { return m_lastAngle; }
+    double GetLastAngle() const override { return m_lastAngle; }
     void SetLastAngle(double angle) { m_lastAngle = angle; }
-    double GetLastDistance() const { return m_lastDistance; }
+    double GetLastDistance() const override { return m_lastDistance; }
     void SetLastDistance(double distance) { m_lastDistance = distance; }
     int GetDistanceReleaseFlag() const { return m_releaseDistance; }
     void SetDistanceReleaseFlag(int flag) { m_releaseDistance = flag; }
@@ -203,7 +203,7 @@ public:
     void SetAngleReleaseFlag(int flag) { m_releaseAngle = flag; }
     // After each point: the angle locks go when their release flag is set,
     // then the fixed distance when its flag is set.
-    void ReleaseLocksAfterPoint();
+    void ReleaseLocksAfterPoint() override;
     BOOL IsAutoSaveOn() const { return m_autoSaver.IsEnabled(); }
     int GetAutoSaveMinutes() const { return m_autoSaver.GetMinutes(); }
     CAutoSave& GetAutoSave() { return m_autoSaver; }

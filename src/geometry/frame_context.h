@@ -129,6 +129,20 @@ public:
     virtual BOOL HasCoordinateBar() const { return FALSE; }
     virtual BOOL IsCoordinateBarVisible() const { return FALSE; }
     virtual BOOL IsRibbonVisible() const { return FALSE; }
+    // Point input: the coordinate bar's typed and locked coordinates replace
+    // those of a point (nothing without a bar), its polar form; the
+    // constraint word of the next point (Horizontal 1, Vertical 16, 30, 45,
+    // 60, 120, 135 and 150 degrees 2, 4, 8, 32, 64, 128, previous angle 1024
+    // with 256 more and 512 less by the lock angle, the last angle 2048, bit
+    // 0x8000 the last distance) with its angles in degrees and its distance
+    // in drawing units; the one-shot locks go after a point.
+    virtual void ApplyLockedCoordinates(double* x, double* y) const { (void)x, (void)y; }
+    virtual BOOL IsPolarCoordinates() const { return FALSE; }
+    virtual int GetAngleLockMode() const { return 0; }
+    virtual double GetLastAngle() const { return 0.0; }
+    virtual double GetLockAngle() const { return 0.0; }
+    virtual double GetLastDistance() const { return 0.0; }
+    virtual void ReleaseLocksAfterPoint() { }
 
     // The current-layer combo box of the coordinate bar (control 3200): its
     // selection (-1 without one), selecting an item (the combo's answer, 0

@@ -217,6 +217,11 @@ public:
     // The command whose feedback the view drags, 0 while it does not drag.
     virtual int GetDragCommand() const { return 0; }
     virtual MouseDrag GetLastDrag() const { return {}; }
+    // The mouse's one-shot states that the end of a command resets: the
+    // release mode (1: the next idle release only clears it) and the flag of
+    // a selection drag that has begun. A view with no window has neither.
+    virtual void SetReleaseMode(int mode) { (void)mode; }
+    virtual void SetDragStartedFlag(int flag) { (void)flag; }
     // Draws the entity at once into the view's window and its off-screen
     // picture, in the highlight colour when asked; nothing without a window.
     virtual void DrawEntityInWindow(CEntity& entity, BOOL highlight)

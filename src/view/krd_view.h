@@ -274,10 +274,59 @@ public:
     // The active flag: 1 while this is the active view.
     int IsActiveView() const { return m_active; }
 
+    // Mouse input (krd_view_mouse_*.cpp): what a press, a move and a release
+    // leave for the next one. Click sources of the next press.
+    static constexpr int kMouseClick = 4;
+    static constexpr int kKeyboardClick = 1;
+    static constexpr int kSimulatedClick = 2;
+    int GetClickSource() const { return m_clickSource; }
+    void SetClickSource(int source) { m_clickSource = source; }
+    CPoint3D GetKeyboardClickPoint() const { return m_keyboardClickPoint; }
+    void SetKeyboardClickPoint(const CPoint3D& point) { m_keyboardClickPoint = point; }
+    CPoint3D GetLastClickPoint() const { return m_lastClickPoint; }
+    void SetLastClickPoint(const CPoint3D& point) { m_lastClickPoint = point; }
+    CPoint3D GetAnchorPoint() const { return m_anchorPoint; }
+    int GetReleaseMode() const { return m_releaseMode; }
+    void SetReleaseMode(int mode) override { m_releaseMode = mode; }
+    int GetDragStartedFlag() const { return m_dragStarted; }
+    void SetDragStartedFlag(int flag) override { m_dragStarted = flag; }
+    int GetShiftState() const { return m_shiftState; }
+    int IsAutoScrolling() const { return m_autoScroll; }
+    // The device position of the last left press in any view.
+    static CPoint GetPressPosition() { return s_pressPosition; }
+    // A press that may become a quick drag starts the timing; the first move
+    // after it ends it: less than half a second of wall time is quick.
+    void StartPressTiming();
+    void EndPressTiming();
+    int GetPressTimingFlag() const { return m_pressTiming; }
+    int GetMeasuredPressTime() const { return m_measuredPressTime; }
+    int IsQuickDrag() const { return m_quickDrag; }
+    // The world point under a client position, on the working plane.
+    CPoint3D ClientToWorld(CPoint point) const;
+    // More than 1 device unit from the last click point in x or in y.
+    BOOL HasCursorMoved(const CPoint3D& point) const;
+    void UpdateDragDirection(const CPoint3D& point);
+    // Scrolls one line when the logical point lies in the 20-pixel border.
+    void AutoScroll(int x, int y);
+    // The pop-up of menu 4368 that suits the selection under the position.
+    void OnContextMenu(CWnd* wnd, CPoint screenPoint);
+
     void OnDraw(CDC* dc) override;
     void OnInitialUpdate() override;
     void OnActivateView(BOOL activate, CViewBase* activateView, CViewBase* deactiveView) override;
     void OnUpdate(CViewBase* sender, LPARAM hint, CObject* hintObject) override;
+
+protected:
+    // Mouse input (krd_view_mouse_*.cpp).
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
+    void OnMButtonDown(UINT flags, CPoint point) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
+    void OnRButtonUp(UINT flags, CPoint point) override;
+    // Every command the mouse ends or runs goes through here to the document.
+    virtual void ExecuteMouseCommand(WORD id, WORD flags, int keyFlags);
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
@@ -370,6 +419,45 @@ private:
     CPoint3D m_keyboardClickPoint;
     int m_autoScroll = 0;
     int m_dragStarted = 0;
+
+    // Mouse input (krd_view_mouse_*.cpp).
+    // What the ribbon transfer gives: the command to run, the points that
+    // complete it, its completion flags.
+    struct RibbonAnswer {
+        WORD id = 0;
+        int points = 0;
+        WORD flags = 0;
+    };
+    bool ReadMouseRibbon(WORD command, RibbonAnswer& answer);
+    void ApplyPointConstraint(CPoint3D& point);
+    void CollectPoint(WORD command, CPoint3D point);
+    void CollectCurvePoint(WORD command, CPoint3D point);
+    void PressInSelectMode(UINT flags, CPoint point, CPoint3D p);
+    void ReleaseDrag(WORD command, const CPoint3D& point, UINT flags);
+    void ReleaseInSelectMode(const CPoint3D& point, UINT flags);
+    void MoveRubberBand(WORD command, const CPoint3D& point, int mode);
+    void ClickAt(const CPoint3D& point, UINT flags);
+    int ChooseContextPopup(CPoint client);
+
+    static CPoint s_pressPosition;
+    static int s_rightPressSkipsMenu;
+    int m_clickSource = kMouseClick;
+    CPoint3D m_keyboardClickPoint;
+    CPoint3D m_lastClickPoint;
+    CPoint3D m_anchorPoint;
+    CPoint m_dragStart { 0, 0 };
+    int m_releaseMode = 0;
+    int m_dragStarted = 0;
+    int m_shiftState = 0;
+    int m_autoScroll = 0;
+    int m_autoScrollCommand = -1;
+    int m_dragHorizontal = 0, m_dragVertical = 0;
+    double m_dragStepX = 0.0, m_dragStepY = 0.0;
+    int m_pressTiming = 0;
+    long long m_pressTime = 0;
+    int m_measuredPressTime = 0;
+    int m_quickDrag = 0;
+    double m_selectionBoxOffsets[4] = { 0.0, 0.0, 0.0, 0.0 };
 
     // Record 0 holds the view the last Zoom Previous replaced; 1..count
     // the history, the newest at count.

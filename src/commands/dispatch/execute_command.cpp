@@ -132,8 +132,8 @@ void SelectNewEntities(CKrdDoc& doc, int startId)
 // Not done here yet, for want of the objects: the option ribbon and the popup
 // window (the document keeps neither), the typed text of Text Art and the
 // view's text typing, the temporary snaps, the aerial view, the OLE change
-// notification, and the view's command cursor, rubber band, release mode,
-// drag-started flag and cursor-inside test (CViewPort has none of them).
+// notification, and the view's command cursor, rubber band and cursor-inside
+// test (CViewPort has none of them).
 void CKrdDoc::ExecuteCommand(WORD id, WORD flags, int keyState, WORD* handOver)
 {
     CAppContext& app = GetAppContext();
@@ -192,6 +192,10 @@ void CKrdDoc::ExecuteCommand(WORD id, WORD flags, int keyState, WORD* handOver)
     LoadSnapModes();
 
     WORD next = app.GetNextCommand();
+    // After a shape the view's next idle release only clears this mode and
+    // starts no handle drag.
+    if (CViewPort* view = GetActiveView())
+        view->SetReleaseMode(IsShapeDrawingCommand(id) ? 1 : 0);
     m_currentCommand = 0;
 
     if (flags & kEndAllFlags) {
@@ -257,6 +261,8 @@ void CKrdDoc::ExecuteCommand(WORD id, WORD flags, int keyState, WORD* handOver)
     }
     frame.ShowPrompt(m_currentCommand, nullptr);
     app.UpdateCursor(m_currentCommand, 0);
+    if (CViewPort* view = GetActiveView())
+        view->SetDragStartedFlag(0);
 
     if (next != 0) {
         app.SetNextCommand(0);

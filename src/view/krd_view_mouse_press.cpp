@@ -1,0 +1,390 @@
+// The left button press of the drawing view: the point under the drawing
+// cursor, with the constraints of the main frame's lock word, goes to the
+// running command by its kind; in Object Select Mode a press starts a pick,
+// a window selection or a handle drag.
+#include "commands/dispatch/command_input_spec.h"
+#include "document/krd_doc.h"
+#include "geometry/app_context.h"
+#include "geometry/frame_context.h"
+#include "geometry/line_intersection.h"
+#include "geometry/vector_math.h"
+#include "platform/messages.h"
+#include "view/krd_view.h"
+#include "view/krd_view_mouse_ids.h"
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+
+CPoint CKrdView::s_pressPosition { INT_MAX, INT_MAX };
+
+namespace {
+
+constexpr WORD kIdle = 10000;
+constexpr WORD kFinish = 10073;
+constexpr WORD kSelectByWindow = 10158;
+constexpr WORD kSlant = 10299;
+constexpr WORD kRotate = 10171;
+constexpr WORD kBezierCurve = 10520;
+constexpr WORD kDimensionCoordinates = 10181;
+constexpr WORD kPointmark = 10021;
+constexpr WORD kRoundOffCorners = 10630;
+constexpr WORD kSketch = 10298;
+constexpr WORD kSelectionBody = 10343;
+// Flags of ExecuteCommand: the command runs again with the last point.
+constexpr WORD kRepeat = 0x0020;
+constexpr WORD kResetBottom = 0x0080;
+// The band of the points collected so far.
+constexpr int kCollectingBand = 0;
+constexpr int kDistanceLock = 0x8000;
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+
+} // namespace
+
+// The command's own input entry stands where the application has no ribbon
+// to read.
+bool CKrdView::ReadMouseRibbon(WORD command, RibbonAnswer& answer)
+{
+    const CommandInputSpec spec = GetCommandInputSpec(command, 0, CommandInputState());
+    answer.id = spec.completionId;
+    answer.points = spec.points;
+    answer.flags = WORD(spec.flags);
+    int most = spec.mostPoints;
+    return GetAppContext().ReadCommandRibbon(
+               *m_document, command, &answer.id, &answer.points, 0, &answer.flags, &most)
+        != 0;
+}
+
+void CKrdView::ExecuteMouseCommand(WORD id, WORD flags, int keyFlags)
+{
+    m_document->ExecuteCommand(id, flags, keyFlags);
+}
+
+CPoint3D CKrdView::ClientToWorld(CPoint point) const
+{
+    const CPoint scroll = GetScrollPosition();
+    const POINT logical { point.x + scroll.x, point.y + scroll.y };
+    CPoint3D world;
+    DeviceToWorldOnPlane(logical, &world);
+    return world;
+}
+
+void CKrdView::StartPressTiming()
+{
+    m_pressTiming = 1;
+    // Wall time: the user's hand is measured, not the processor's work.
+    m_pressTime = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+                      .count();
+}
+
+void CKrdView::OnLButtonDown(UINT flags, CPoint point)
+{
+    s_pressPosition = point;
+    m_pressTiming = 0;
+    CKrdDoc* doc = m_document;
+    if (!doc || !m_ready || !GetFrameContext().IsAppActive())
+        return;
+
+    WORD c = doc->GetCurrentCommand();
+    if (c == kSlant) {
+        if (m_pendingCommand) {
+            SendMessage(WM_COMMAND, m_pendingCommand);
+            return;
+        }
+        doc->SetCurrentCommand(0);
+        SendMessage(WM_COMMAND, kFinish);
+        return;
+    }
+    m_shiftState = int(flags & MK_SHIFT);
+
+    // A press while the drawing cursor is hidden only brings it back.
+    if (doc->IsCursorHidden() && m_clickSource == kMouseClick) {
+        if (m_focusLost) {
+            m_focusLost = 0;
+            TakeFocus();
+        }
+        StorePointInAllViews(ClientToWorld(point));
+        doc->SetActiveView(this);
+        m_pendingCommand = 0;
+        return;
+    }
+
+    c = doc->GetCurrentCommand();
+    if (m_lock[kLockX] || m_lock[kLockY] || m_lock[kLockDX] || m_lock[kLockDY] || m_lock[kLockAngle]
+        || m_lock[kLockDistance])
+        ClearCoordinateLocks();
+
+    CPoint3D p = m_currentPoint;
+    if (m_clickSource != kMouseClick) {
+        p = m_keyboardClickPoint;
+        m_clickSource = kMouseClick;
+    }
+
+    if (m_focusLost) {
+        m_focusLost = 0;
+        TakeFocus();
+        if (c == kIdle)
+            return;
+    }
+
+    if (c == kIdle) {
+        m_lastClickPoint = p;
+        if (doc->GetInputPointCount() == 0 && doc->HasSelection()) {
+            const int handle = doc->TrackSelectionHandle(this, p, int(flags));
+            if (handle != 0) {
+                if (!GetAppContext().GetPointSelectMode())
+                    doc->SetReferencePoints(&p, 1);
+                StartPressTiming();
+                PostMessage(WM_COMMAND, WPARAM(handle));
+                m_dragStart = point;
+                if (handle == kSelectionBody)
+                    return;
+            }
+        }
+    } else {
+        if (doc->GetInputPointCount() > 0)
+            ApplyPointConstraint(p);
+        // Every point a command takes is the base of the release's test
+        // of a drag, the first one too.
+        m_lastClickPoint = p;
+    }
+    GetFrameContext().ReleaseLocksAfterPoint();
+
+    switch (GetPressKind(c)) {
+    case PressKind::Idle:
+        PressInSelectMode(flags, point, p);
+        break;
+    case PressKind::Ortho:
+        if (doc->GetInputPointCount() > 0) {
+            CPoint3D last;
+            doc->GetCommandLastPoint(&last);
+            if (std::fabs(p.x - last.x) >= std::fabs(p.y - last.y))
+                p.y = last.y;
+            else
+                p.x = last.x;
+            MoveCursorToPoint(p);
+        }
+        CollectPoint(c, p);
+        break;
+    case PressKind::Collect:
+        CollectPoint(c, p);
+        break;
+    case PressKind::Curve:
+        CollectCurvePoint(c, p);
+        break;
+    case PressKind::AddOnly:
+        doc->AddCommandPoint(p);
+        if (c == kSketch)
+            StorePointInAllViews(p);
+        break;
+    case PressKind::PointRequest:
+    case PressKind::Typing:
+    case PressKind::SmartSketch:
+    case PressKind::FocusOnly:
+        TakeFocus();
+        break;
+    }
+}
+
+void CKrdView::PressInSelectMode(UINT flags, CPoint point, CPoint3D p)
+{
+    CKrdDoc* doc = m_document;
+    if (doc->GetInputPointCount() == 1) {
+        // The second corner of a window selection made by two clicks.
+        DrawRubberBand(kIdle, m_currentPoint, kCollectingBand);
+        doc->AddCommandPoint(p);
+        RibbonAnswer answer;
+        ReadMouseRibbon(kIdle, answer);
+        ExecuteMouseCommand(kSelectByWindow, WORD(answer.flags | kResetBottom), int(flags));
+        return;
+    }
+    m_dragStart = point;
+    doc->AddCommandPoint(p);
+    GetAppContext().UpdateCursor(kIdle, 0);
+    StorePointInAllViews(p);
+}
+
+void CKrdView::CollectPoint(WORD c, CPoint3D p)
+{
+    CKrdDoc* doc = m_document;
+    CPoint3D remembered;
+    if (doc->GetInputPointCount() > 0)
+        doc->GetCommandLastPoint(&remembered);
+    if (c == 10471 || (c >= 10482 && c <= 10484))
+        m_anchorPoint = p;
+
+    RibbonAnswer answer;
+    if (!ReadMouseRibbon(c, answer) && doc->GetInputPointCount() >= answer.points - 1)
+        return;
+
+    const int held = doc->GetInputPointCount();
+    if (c == kBezierCurve) {
+        if (held % 3 == 2) {
+            DrawRubberBand(c, m_currentPoint, kCollectingBand);
+            doc->AddCommandPointWithCode(CPoint3D(p.x - 0.1, p.y + 0.1, 0.0), 0);
+            DrawRubberBand(c, m_currentPoint, kCollectingBand);
+        } else if (held > 2) {
+            CPoint3D marker;
+            doc->GetCommandPoint(&marker, held - 2);
+            DrawPointMarker(marker);
+        }
+    }
+    if (c == kRotate && held == 0)
+        StartPressTiming();
+
+    doc->AddCommandPoint(p);
+    StorePointInAllViews(p);
+
+    if (doc->GetInputPointCount() >= answer.points) {
+        if (c == kDimensionCoordinates)
+            doc->GetCommandPoint(&remembered, 0);
+        DrawRubberBand(c, m_currentPoint, kCollectingBand);
+        ExecuteMouseCommand(answer.id, answer.flags, 0);
+        // A repeating command starts its next run at this point.
+        if (answer.flags & kRepeat) {
+            if (c == kDimensionCoordinates)
+                doc->AddCommandPoint(remembered);
+            else if (c != kPointmark && c != kRoundOffCorners)
+                doc->AddCommandPoint(p);
+        }
+    }
+
+    if ((c == 10462 || c == 10463) && doc->GetInputPointCount() == 3) {
+        CommandPick picks[CCommandRecord::kPickCount];
+        if (doc->GetCommandPicks(picks) > 1)
+            MoveCursorToPoint(picks[1].pickPoint);
+    }
+}
+
+void CKrdView::CollectCurvePoint(WORD c, CPoint3D p)
+{
+    CKrdDoc* doc = m_document;
+    DrawRubberBand(c, m_currentPoint, kCollectingBand);
+    StorePointInAllViews(p);
+    RibbonAnswer answer;
+    ReadMouseRibbon(c, answer);
+    doc->AddCommandPoint(p);
+    DrawRubberBand(c, p, kCollectingBand);
+    if (doc->GetInputPointCount() >= answer.points) {
+        DrawRubberBand(c, m_currentPoint, kCollectingBand);
+        ExecuteMouseCommand(answer.id, answer.flags, 0);
+        if (answer.flags & kRepeat)
+            doc->AddCommandPoint(p);
+    }
+}
+
+// The main frame's lock word holds the new point on a line through the
+// previous one, or at the last distance from it, or both.
+void CKrdView::ApplyPointConstraint(CPoint3D& p)
+{
+    CKrdDoc* doc = m_document;
+    const CFrameContext& frame = GetFrameContext();
+    const int count = doc->GetInputPointCount();
+    if (count < 1)
+        return;
+    CPoint3D prev;
+    doc->GetCommandPoint(&prev, count - 1);
+    const int word = frame.GetAngleLockMode();
+    const bool fixed = (word & kDistanceLock) != 0;
+    const int mode = word & 0x7FFF;
+    const double fixedLength = frame.GetLastDistance() * doc->GetDrawingUnit();
+
+    switch (mode) {
+    case 1:
+        p.y = prev.y;
+        p.z = 0.0;
+        if (fixed)
+            p.x = p.x >= prev.x ? prev.x + fixedLength : prev.x - fixedLength;
+        MoveCursorToPoint(p);
+        return;
+    case 16:
+        p.x = prev.x;
+        p.z = 0.0;
+        if (fixed)
+            p.y = p.y >= prev.y ? prev.y + fixedLength : prev.y - fixedLength;
+        MoveCursorToPoint(p);
+        return;
+    case 2:
+    case 4:
+    case 8:
+    case 32:
+    case 64:
+    case 128:
+    case 256:
+    case 512:
+    case 1024:
+    case 2048: {
+        if ((mode == 256 || mode == 512 || mode == 1024) && count < 2)
+            return;
+        double dx = 0.0, dy = 0.0, length = 0.0;
+        PointDelta2D(prev, p, &dx, &dy, &length);
+        if (fixed)
+            length = fixedLength;
+        double angle = 0.0;
+        switch (mode) {
+        case 2:
+            angle = 30 * kDegree;
+            break;
+        case 4:
+            angle = 45 * kDegree;
+            break;
+        case 8:
+            angle = 60 * kDegree;
+            break;
+        case 32:
+            angle = 120 * kDegree;
+            break;
+        case 64:
+            angle = 135 * kDegree;
+            break;
+        case 128:
+            angle = 150 * kDegree;
+            break;
+        case 2048:
+            angle = frame.GetLastAngle() * kDegree;
+            break;
+        default: {
+            CPoint3D before;
+            doc->GetCommandPoint(&before, count - 2);
+            VectorAngle(before.x - prev.x, before.y - prev.y, &angle);
+            if (mode == 256)
+                angle += frame.GetLockAngle() * kDegree;
+            else if (mode == 512)
+                angle -= frame.GetLockAngle() * kDegree;
+            break;
+        }
+        }
+        double fx = prev.x, fy = prev.y;
+        PerpendicularFoot(prev.x, prev.y, prev.x + length * std::cos(angle),
+            prev.y + length * std::sin(angle), p.x, p.y, &fx, &fy);
+        p.x = fx;
+        p.y = fy;
+        if (fixed) {
+            const double ax = std::fabs(fixedLength * std::cos(angle));
+            const double ay = std::fabs(fixedLength * std::sin(angle));
+            p.x = prev.x + (fx - prev.x < 0 ? -ax : ax);
+            p.y = prev.y + (fy - prev.y < 0 ? -ay : ay);
+        }
+        MoveCursorToPoint(p);
+        return;
+    }
+    default:
+        break;
+    }
+    if (!fixed)
+        return;
+    double dx = 0.0, dy = 0.0, length = 0.0;
+    PointDelta2D(prev, p, &dx, &dy, &length);
+    if (length < 0.0001 && count >= 2) {
+        CPoint3D before;
+        doc->GetCommandPoint(&before, count - 2);
+        PointDelta2D(before, prev, &dx, &dy, &length);
+    }
+    if (length >= 0.0001) {
+        p.x = prev.x + dx / length * fixedLength;
+        p.y = prev.y + dy / length * fixedLength;
+        p.z = 0.0;
+        MoveCursorToPoint(p);
+    }
+}

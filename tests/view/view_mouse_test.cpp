@@ -1,0 +1,443 @@
+// The drawing view's mouse as a person uses it, on the offscreen platform:
+// commands started from the menu take their points from clicks, a release
+// in Object Select Mode picks or selects by window, the coordinate bar's
+// locks hold the cursor, the right button opens the context menu, and a
+// press on the selection measures its quick drag in wall time.
+#include "app/krd_app.h"
+#include "document/krd_doc.h"
+#include "entities/entity.h"
+#include "entities/group.h"
+#include "frame/child_frame.h"
+#include "frame/main_frame.h"
+#include "geometry/type_codes.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "view/krd_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (QApplication::instance())
+            return;
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        m_app = std::make_unique<QApplication>(m_argc, m_argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    int m_argc = 1;
+    char m_name[8] = "test";
+    char* m_argv[2] = { m_name, nullptr };
+    std::unique_ptr<QApplication> m_app;
+};
+[[maybe_unused]] auto* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// A command the view ran: its id and flags.
+struct Ran {
+    WORD id;
+    WORD flags;
+    friend bool operator==(const Ran&, const Ran&) = default;
+};
+[[maybe_unused]] void PrintTo(const Ran& r, std::ostream* os)
+{
+    *os << r.id << " with flags 0x" << std::hex << r.flags;
+}
+
+} // namespace
+
+// The drawing view, noting each command its mouse runs before running it.
+class RecordingMouseView : public CKrdView {
+    DECLARE_DYNCREATE(RecordingMouseView)
+
+public:
+    std::vector<Ran> ran;
+
+protected:
+    void ExecuteMouseCommand(WORD id, WORD flags, int keyFlags) override
+    {
+        ran.push_back({ id, flags });
+        CKrdView::ExecuteMouseCommand(id, flags, keyFlags);
+    }
+};
+IMPLEMENT_DYNCREATE(RecordingMouseView, CKrdView)
+
+namespace {
+
+// The main frame with a coordinate bar whose X and Y fields hold typed
+// values: a locked coordinate takes the typed value.
+class LockingFrame : public CMainFrame {
+public:
+    double typedX = 0.0;
+    double typedY = 0.0;
+    CKrdView* barView = nullptr;
+    BOOL HasCoordinateBar() const override { return TRUE; }
+    BOOL IsCoordinateBarVisible() const override { return TRUE; }
+    void ApplyLockedCoordinates(double* x, double* y) const override
+    {
+        if (!barView)
+            return;
+        if (barView->IsLockX())
+            *x = typedX;
+        if (barView->IsLockY())
+            *y = typedY;
+    }
+};
+
+class ViewMouseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        previousHandler = SetMessageHandler(&messages);
+        SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
+        app = std::make_unique<CKrdApp>();
+        SetAppContext(app.get());
+        app->CreateDocTemplate(RUNTIME_CLASS(CKrdFrame), RUNTIME_CLASS(RecordingMouseView));
+        frame = new LockingFrame;
+        ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
+        app->m_pMainWnd = frame;
+        frame->GetWidget()->resize(1000, 760);
+        frame->ShowWindow(SW_SHOW);
+        frame->SetStartupFinished(TRUE);
+        QApplication::processEvents();
+        frame->SendMessage(WM_COMMAND, 57600);
+        QApplication::processEvents();
+        doc = app->GetCurrentDocument();
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->GetViews().size(), 1u);
+        view = dynamic_cast<RecordingMouseView*>(doc->GetViews()[0]);
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(view->IsReady());
+        widget = view->GetWidget();
+        frame->barView = view;
+        // The drawing cursor shows, as after the first move over the view.
+        doc->SetFocusHold(1);
+        widget->activateWindow();
+        widget->setFocus();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (frame && CWnd::FromHandle(frame->GetSafeHwnd()) == frame)
+            frame->DestroyWindow();
+        QApplication::processEvents();
+        SetFrameContext(nullptr);
+        app.reset();
+        SetAppContext(nullptr);
+        SetProfilePath(nullptr);
+        SetMessageHandler(previousHandler);
+    }
+
+    void Command(WORD id) { frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0)); }
+    // A click as a hand makes it: the cursor comes to the point first.
+    void Click(QPoint at)
+    {
+        QTest::mouseMove(widget, at);
+        QTest::mousePress(widget, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+    }
+    void Drag(QPoint from, QPoint to)
+    {
+        QTest::mouseMove(widget, from);
+        QTest::mousePress(widget, Qt::LeftButton, {}, from);
+        QTest::mouseMove(widget, to);
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+    }
+    // The client point of the view under a point of its widget (the window
+    // may have a border).
+    CPoint ClientAt(QPoint at) const
+    {
+        const QPoint screen = widget->mapToGlobal(at);
+        CPoint client(screen.x(), screen.y());
+        view->ScreenToClient(&client);
+        return client;
+    }
+    CPoint3D WorldAt(QPoint at) const { return view->ClientToWorld(ClientAt(at)); }
+    std::vector<CEntity*> Entities() const
+    {
+        std::vector<CEntity*> list;
+        for (int id : doc->GetRootGroup()->GetMemberIDs())
+            if (CEntity* e = doc->GetEntity(id); e && !e->IsErased())
+                list.push_back(e);
+        return list;
+    }
+    std::vector<CPoint3D> PointsOf(CEntity* entity) const
+    {
+        std::vector<CPoint3D> points(entity->GetPointCount() + 1);
+        int count = 0;
+        doc->GetAllEntityPoints(entity->GetID(), points.data(), &count);
+        points.resize(count);
+        return points;
+    }
+
+    QTemporaryDir dir;
+    RecordingMessageHandler messages;
+    MessageHandler* previousHandler = nullptr;
+    std::unique_ptr<CKrdApp> app;
+    LockingFrame* frame = nullptr;
+    CKrdDoc* doc = nullptr;
+    RecordingMouseView* view = nullptr;
+    QWidget* widget = nullptr;
+};
+
+void ExpectNear(const CPoint3D& actual, const CPoint3D& expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-9);
+    EXPECT_NEAR(actual.y, expected.y, 1e-9);
+}
+
+TEST_F(ViewMouseTest, LineFromTheMenuTakesTheWorldPointsUnderTwoClicksAndEnterEndsIt)
+{
+    Command(10025);
+    ASSERT_EQ(doc->GetCurrentCommand(), 10025);
+    const QPoint a(120, 140), b(300, 230);
+    Click(a);
+    EXPECT_EQ(doc->GetInputPointCount(), 1);
+    Click(b);
+    QTest::keyClick(widget, Qt::Key_Return);
+    QApplication::processEvents();
+
+    const std::vector<CEntity*> entities = Entities();
+    ASSERT_EQ(entities.size(), 1u);
+    EXPECT_EQ(entities[0]->GetTypeCode(), kLineType);
+    const std::vector<CPoint3D> points = PointsOf(entities[0]);
+    ASSERT_EQ(points.size(), 2u);
+    ExpectNear(points[0], WorldAt(a));
+    ExpectNear(points[1], WorldAt(b));
+    // The ends are where the clicks were on the screen.
+    POINT device[2] {};
+    ASSERT_TRUE(view->WorldToDevicePoints(points.data(), device, 2));
+    const CPoint scroll = view->GetScrollPosition();
+    EXPECT_EQ(device[0].x - scroll.x, ClientAt(a).x);
+    EXPECT_EQ(device[0].y - scroll.y, ClientAt(a).y);
+    EXPECT_EQ(device[1].x - scroll.x, ClientAt(b).x);
+    EXPECT_EQ(device[1].y - scroll.y, ClientAt(b).y);
+    EXPECT_EQ(doc->GetCurrentCommand(), 10000);
+}
+
+TEST_F(ViewMouseTest, CircleAndAReadyMadeShapeTakeTheirPointsFromClicks)
+{
+    const QPoint centre(200, 200), rim(260, 200);
+    Command(10030);
+    ASSERT_EQ(doc->GetCurrentCommand(), 10030);
+    // What an earlier gesture left: the end of the command resets both.
+    view->SetReleaseMode(1);
+    view->SetDragStartedFlag(1);
+    Click(centre);
+    Click(rim);
+    QApplication::processEvents();
+    EXPECT_EQ(view->GetReleaseMode(), 0);
+    EXPECT_EQ(view->GetDragStartedFlag(), 0);
+    std::vector<CEntity*> entities = Entities();
+    ASSERT_EQ(entities.size(), 1u);
+    CPoint3D minimum, maximum;
+    ASSERT_TRUE(doc->GetEntityExtents(entities[0]->GetID(), &minimum, &maximum));
+    const CPoint3D c = WorldAt(centre);
+    const double radius = std::fabs(WorldAt(rim).x - c.x);
+    EXPECT_NEAR((minimum.x + maximum.x) / 2, c.x, radius * 0.01);
+    EXPECT_NEAR((minimum.y + maximum.y) / 2, c.y, radius * 0.01);
+    EXPECT_NEAR(maximum.x - minimum.x, 2 * radius, radius * 0.02);
+
+    Command(10729); // Star
+    ASSERT_EQ(doc->GetCurrentCommand(), 10729);
+    Click(QPoint(400, 300));
+    EXPECT_EQ(doc->GetInputPointCount(), 1);
+    Click(QPoint(460, 360));
+    QApplication::processEvents();
+    entities = Entities();
+    ASSERT_EQ(entities.size(), 2u);
+    ASSERT_TRUE(doc->GetEntityExtents(entities[1]->GetID(), &minimum, &maximum));
+    // The star lies around its clicks.
+    const CPoint3D first = WorldAt(QPoint(400, 300));
+    const CPoint3D second = WorldAt(QPoint(460, 360));
+    const double span = std::hypot(second.x - first.x, second.y - first.y);
+    EXPECT_GT(maximum.x - minimum.x, span * 0.1);
+    EXPECT_LE(minimum.x, std::max(first.x, second.x));
+    EXPECT_GE(maximum.x, std::min(first.x, second.x));
+}
+
+// In Object Select Mode the release decides: within a device unit of the
+// press it picks, farther it selects by window.
+struct SelectCase {
+    const char* name;
+    int dx;
+    WORD command;
+};
+void PrintTo(const SelectCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SelectReleaseTest : public ViewMouseTest,
+                          public ::testing::WithParamInterface<SelectCase> { };
+
+TEST_P(SelectReleaseTest, TheReleaseRunsPickOrWindowSelection)
+{
+    Command(10000);
+    ASSERT_EQ(doc->GetCurrentCommand(), 10000);
+    // Each case presses elsewhere: two presses at one place in quick
+    // succession make a double click.
+    const QPoint from(150 + GetParam().dx, 150 + 3 * GetParam().dx);
+    Drag(from, from + QPoint(GetParam().dx, 0));
+    ASSERT_FALSE(view->ran.empty());
+    EXPECT_EQ(view->ran.back().id, GetParam().command) << GetParam().name;
+    EXPECT_EQ(doc->GetInputPointCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, SelectReleaseTest,
+    ::testing::Values(SelectCase { "still", 0, 10157 }, SelectCase { "one_unit", 1, 10157 },
+        SelectCase { "two_units", 2, 10158 }, SelectCase { "far", 80, 10158 }),
+    [](const ::testing::TestParamInfo<SelectCase>& info) { return info.param.name; });
+
+TEST_F(ViewMouseTest, LockedCoordinatesHoldDuringAMove)
+{
+    frame->typedX = 12.5;
+    frame->typedY = -3.0;
+    view->SetLockX(1);
+    QTest::mouseMove(widget, QPoint(220, 180));
+    CPoint3D p;
+    view->GetCurrentPoint(&p);
+    EXPECT_DOUBLE_EQ(p.x, 12.5);
+    EXPECT_NEAR(p.y, WorldAt(QPoint(220, 180)).y, 1e-9);
+    QTest::mouseMove(widget, QPoint(320, 260));
+    view->GetCurrentPoint(&p);
+    EXPECT_DOUBLE_EQ(p.x, 12.5);
+    EXPECT_NEAR(p.y, WorldAt(QPoint(320, 260)).y, 1e-9);
+
+    view->SetLockX(0);
+    view->SetLockY(1);
+    QTest::mouseMove(widget, QPoint(340, 270));
+    view->GetCurrentPoint(&p);
+    EXPECT_NEAR(p.x, WorldAt(QPoint(340, 270)).x, 1e-9);
+    EXPECT_DOUBLE_EQ(p.y, -3.0);
+}
+
+TEST_F(ViewMouseTest, BothCoordinatesLockedClickByThemselvesAndTheLocksGo)
+{
+    Command(10025);
+    frame->typedX = 4.0;
+    frame->typedY = 5.0;
+    view->SetLockX(1);
+    view->SetLockY(1);
+    QTest::mouseMove(widget, QPoint(250, 250));
+    EXPECT_FALSE(view->IsLockX());
+    EXPECT_FALSE(view->IsLockY());
+    ASSERT_EQ(doc->GetInputPointCount(), 1);
+    CPoint3D first;
+    doc->GetCommandPoint(&first, 0);
+    EXPECT_DOUBLE_EQ(first.x, 4.0);
+    EXPECT_DOUBLE_EQ(first.y, 5.0);
+}
+
+TEST_F(ViewMouseTest, TheRightButtonOpensTheContextMenu)
+{
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        if (!popup->actions().isEmpty())
+            title = popup->actions().first()->text();
+        popup->close();
+    });
+    QTest::mouseClick(widget, Qt::RightButton, {}, QPoint(300, 300));
+    EXPECT_EQ(title, "Standard");
+}
+
+TEST_F(ViewMouseTest, ARightClickSelectsTheShapeUnderItAndOffersItsPopup)
+{
+    // A closed square around the click, drawn in the view.
+    const CPoint3D corner = WorldAt(QPoint(260, 260));
+    CPoint3D square[5] = { corner, CPoint3D(corner.x + 80, corner.y, 0),
+        CPoint3D(corner.x + 80, corner.y - 80, 0), CPoint3D(corner.x, corner.y - 80, 0), corner };
+    const int id = doc->AddEntity(kLineType, square, 5, "");
+    CEntity* entity = doc->GetEntity(id);
+    ASSERT_TRUE(entity);
+    ASSERT_TRUE(entity->IsClosed());
+    view->Invalidate();
+    view->UpdateWindow();
+    QApplication::processEvents();
+
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        if (!popup->actions().isEmpty())
+            title = popup->actions().first()->text();
+        popup->close();
+    });
+    QTest::mouseClick(widget, Qt::RightButton, {}, QPoint(260, 300));
+    EXPECT_TRUE(entity->GetMark() & 1);
+    EXPECT_EQ(title, "Shape");
+}
+
+TEST_F(ViewMouseTest, NoContextMenuAfterTheRightButtonDuringMovePoint)
+{
+    doc->SetCurrentCommand(10388);
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* popup = QApplication::activePopupWidget()) {
+            shown = true;
+            popup->close();
+        }
+    });
+    QTest::mouseClick(widget, Qt::RightButton, {}, QPoint(300, 300));
+    QApplication::processEvents();
+    EXPECT_FALSE(shown);
+}
+
+// The first move after a press that may become a quick drag measures the
+// time the hand took, in wall time: a hand that rests on the button is not
+// quick, however little the processor did meanwhile.
+struct TimingCase {
+    const char* name;
+    unsigned long restMs;
+    int quick;
+};
+void PrintTo(const TimingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PressTimingTest : public ViewMouseTest, public ::testing::WithParamInterface<TimingCase> { };
+
+TEST_P(PressTimingTest, TheFirstMoveAfterThePressDecidesAQuickDrag)
+{
+    // A press on a resize handle starts the timing and the handle's command
+    // (its starter waits for the selection transforms, so both are set here).
+    doc->BeginCommand(10490, 0x0008, 0);
+    const QPoint at(200, 220);
+    QTest::mouseMove(widget, at);
+    view->StartPressTiming();
+    QThread::msleep(GetParam().restMs);
+    QTest::mouseMove(widget, at + QPoint(30, 10));
+    EXPECT_FALSE(view->GetPressTimingFlag());
+    EXPECT_EQ(view->IsQuickDrag(), GetParam().quick);
+    EXPECT_GE(view->GetMeasuredPressTime(), int(GetParam().restMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rests, PressTimingTest,
+    ::testing::Values(TimingCase { "at_once", 0, 1 }, TimingCase { "after_a_rest", 650, 0 }),
+    [](const ::testing::TestParamInfo<TimingCase>& info) { return info.param.name; });
+
+} // namespace
