@@ -241,21 +241,9 @@ public:
     static void RectToDoubles(const CRect& rect, double* out);
     void MarkRulers(CRect rect);
     void MarkRulerCursor(CPoint point);
-    // Input state the feedback shares with the button handlers: the source
-    // of the next press (4 mouse, 1 keyboard, 2 simulated) and the point a
-    // keyboard or simulated click takes; the auto-scroll and drag-started
-    // flags of the mouse move.
-    static constexpr int kClickMouse = 4;
-    static constexpr int kClickKeyboard = 1;
-    static constexpr int kClickSimulated = 2;
-    int GetClickSource() const { return m_clickSource; }
-    void SetClickSource(int source) { m_clickSource = source; }
-    CPoint3D GetKeyboardClickPoint() const { return m_keyboardClickPoint; }
-    void SetKeyboardClickPoint(const CPoint3D& point) { m_keyboardClickPoint = point; }
-    int GetAutoScrollFlag() const { return m_autoScroll; }
+    // The feedback shares the click source, the keyboard-click point and the
+    // auto-scroll and drag-started flags with the button handlers (below).
     void SetAutoScrollFlag(int flag) { m_autoScroll = flag; }
-    int GetDragStartedFlag() const { return m_dragStarted; }
-    void SetDragStartedFlag(int flag) { m_dragStarted = flag; }
 
     // Scrolling and fitting (krd_view_scroll.cpp).
     void FitPaperToView(double width, double height);
@@ -398,7 +386,6 @@ private:
     MouseDrag m_lastDrag;
     // The window side's object state (krd_view_window.cpp).
     int m_active = 0;
-    CPoint3D m_lastClickPoint;
 
     // Painting and command feedback (krd_view_paint.cpp, krd_view_feedback.cpp).
     // Draws the document's entities into the picture through `mem`, inside
@@ -415,10 +402,6 @@ private:
     int m_painting = 0;
     CBitmap m_cache;
     CRect m_pendingInvalid { 0, 0, 0, 0 };
-    int m_clickSource = kClickMouse;
-    CPoint3D m_keyboardClickPoint;
-    int m_autoScroll = 0;
-    int m_dragStarted = 0;
 
     // Mouse input (krd_view_mouse_*.cpp).
     // What the ribbon transfer gives: the command to run, the points that

@@ -171,7 +171,7 @@ void CKrdView::PlacePointWithoutCursor(const CPoint3D* target, int)
 void CKrdView::SimulateClick(CPoint3D point, UINT keyFlags)
 {
     MoveCursorToPoint(point);
-    m_clickSource = kClickSimulated;
+    m_clickSource = kSimulatedClick;
     m_keyboardClickPoint = point;
     m_focusLost = 0;
     if (!HasWindow())
@@ -179,7 +179,7 @@ void CKrdView::SimulateClick(CPoint3D point, UINT keyFlags)
     SetFocus();
     SendMessage(WM_LBUTTONDOWN, keyFlags, 0);
     // The press handler resets the source; the release takes the point too.
-    m_clickSource = kClickSimulated;
+    m_clickSource = kSimulatedClick;
     SendMessage(WM_LBUTTONUP, keyFlags, 0);
 }
 
