@@ -8,6 +8,8 @@
 #include "platform/object.h"
 #include "platform/types.h"
 
+#include <vector>
+
 class CKrdDoc;
 struct CHandleRecord;
 
@@ -27,6 +29,45 @@ public:
 
     // Each part of the executor adds its methods in a block of its own below,
     // named by the file that defines them.
+
+    // Undo and redo, measuring, section cutoff and contour offset
+    // (krd_cmd_exec_undo.cpp, krd_cmd_exec_measure.cpp,
+    // krd_cmd_exec_section.cpp, krd_cmd_exec_offset.cpp).
+    // Undo takes back the newest step of the undo list and Redo reapplies
+    // the newest of the redo list; either does nothing when its list is empty.
+    void Undo();
+    void Redo();
+    // The direction and distance from the first point to the second; 0 with
+    // fewer than two points.
+    int MeasureAngleDistance(CPoint3D* points, int count);
+    // The angle between the two lines picked at the first two points; 0 with
+    // fewer points or when a pick finds no line.
+    int MeasureLineAngle(CPoint3D* points, int count);
+    // The area of the polygon through the points, closed when it is open.
+    int MeasureArea(std::vector<CPoint3D>& points, int count);
+    // Section Cutoff (10312) and Section Delete (10313) in the box of the
+    // first two points; 0 with fewer points or when the document refused a
+    // piece (the drawing is then as it was).
+    int SectionCutoff(WORD command, const CPoint3D* points, int count);
+    // Puts (x, y) into the list, kept in order of distance from (x0, y0),
+    // unless an entry lies at a distance within the tolerance of its own.
+    void InsertByDistance(
+        std::vector<CPoint3D>& list, double x0, double y0, double x, double y, double tolerance);
+    // The closed contour `distance` beside a closed contour (its last point
+    // repeats the first), made as a line object whose id goes to `lastId`:
+    // outside (1) it runs on the left of the points as given, inside (0) the
+    // points are reversed first. OffsetContour takes them as given. 1 done,
+    // 0 when the offset came out too short to close.
+    int OffsetContourSide(std::vector<CPoint3D>& points, int count, int* lastId, int outside,
+        double distance, int index);
+    int OffsetContour(std::vector<CPoint3D>& points, int count, int* lastId, int outside,
+        double distance, int index);
+    // 1 when the contour runs counter-clockwise (y up), -1 clockwise, 0
+    // with no area.
+    static int ContourOrientation(const CPoint3D* points, int count);
+    // Orders points lying on the ray from `start` through the second point
+    // by their distance from `start`.
+    static void SortAlongSegment(CPoint3D start, CPoint3D* points, int count);
 
 private:
     CKrdDoc* m_document = nullptr;
