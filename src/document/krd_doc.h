@@ -1047,7 +1047,8 @@ private:
     CEntity* FindById(int id) const;
     CDrawEntity* FindDrawById(int id) const;
     // Id, owner, parent and next id of a new entity.
-    void EnterEntity(CEntity* entity, CGroup* parent);
+    // FALSE, with the entity in no map or list, when the id is taken.
+    BOOL EnterEntity(CEntity* entity, CGroup* parent);
     void MarkLayerInUse(BYTE layer);
     void PrepareTemplateFill(CDrawEntity& params, const CPoint3D& first, const CPoint3D& last);
     CCommandRecord* TopCommand();

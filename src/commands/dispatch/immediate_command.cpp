@@ -131,9 +131,11 @@ const ImmediateRow kImmediateRows[] = {
     { 10155, 10156, nullptr, kCmdExec }, // Trim
     { 10424, 10424, nullptr, kCmdExec }, // Trim between Two Lines
     { 10312, 10313, RunExecUndoRow, nullptr }, // Section Cutoff
-    { 10428, 10428, nullptr, kCmdExec }, // Extend
+    { 10428, 10428, RunExecUndoRow, nullptr }, // Extend
+    { 10628, 10628, RunExecUndoRow, nullptr }, // Extend at the last hit
     { 10337, 10337, nullptr, kCmdExec }, // Point Move
-    { 10625, 10626, nullptr, kCmdExec }, // Remove a point, point sequence
+    { 10625, 10626, RunExecUndoRow, nullptr }, // Remove a point, point sequence
+    { 10627, 10627, RunExecUndoRow, nullptr }, // Add a point
     { 10382, 10382, nullptr, kCmdExec },
     // Text.
     { 10623, 10623, nullptr, kCmdExec }, // Text Alignment

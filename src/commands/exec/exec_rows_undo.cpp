@@ -21,6 +21,15 @@ int RunUndoMeasureSectionCommand(CKrdDoc& doc, WORD id, std::vector<CPoint3D>& p
     case 10312:
     case 10313:
         return exec.SectionCutoff(id, points.data(), count);
+    case 10428:
+    case 10628:
+        return exec.Extend(id, points.data(), count, 0);
+    case 10625:
+        return exec.RemoveHitPoint();
+    case 10626:
+        return exec.BreakAtHitPoint();
+    case 10627:
+        return exec.AddPointAtHit(points.data(), count);
     default:
         return 0;
     }

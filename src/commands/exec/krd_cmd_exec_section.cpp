@@ -1,5 +1,5 @@
-// Section Cutoff and Section Delete: lines, curves and arrows that cross the
-// sides of a box are cut into pieces that end on the sides; Section Delete
+// Section Cutoff and Section Delete: lines, curves, arrows, circles and arcs
+// that cross the sides of a box are cut into pieces that end on the sides; Section Delete
 // then deletes what lies inside the box.
 //
 // Every piece of the command is planned before the drawing changes, and the
@@ -238,6 +238,66 @@ void DeleteEntity(CKrdDoc& doc, int id)
     }
 }
 
+// Plans the arcs of a circle or circular arc between its crossings with the
+// box sides, counter-clockwise from the first crossing found (an arc from its
+// start); false when it crosses fewer than twice.
+bool PlanArcCut(
+    CKrdCmdExec& exec, CKrdDoc& doc, CEntity& entity, const CutoffBox& box, PlannedCut& cut)
+{
+    const int count = entity.GetPointCount();
+    if (count < 3)
+        return false;
+    cut.sourceId = entity.GetID();
+    cut.params = std::make_unique<CDrawEntity>(&doc);
+    std::vector<CPoint3D> points(static_cast<std::size_t>(count));
+    doc.GetEntityData(entity.GetID(), cut.params.get(), points.data(), nullptr, nullptr);
+    cut.fillMode = entity.GetFillKind();
+    const CPoint3D centre = points[0];
+    const bool full = NearXY(points[1], points[2], kSameControlPoint);
+
+    std::vector<CPoint3D> list;
+    std::vector<double> angles;
+    if (!full)
+        exec.InsertByAngle(list, centre.x, centre.y, points[1].x, points[1].y, angles);
+    struct Side {
+        CPoint3D from;
+        CPoint3D to;
+        bool vertical;
+    };
+    const Side sides[] = {
+        { { box.xmin, box.ymin, 0 }, { box.xmin, box.ymax, 0 }, true },
+        { { box.xmin, box.ymax, 0 }, { box.xmax, box.ymax, 0 }, false },
+        { { box.xmax, box.ymax, 0 }, { box.xmax, box.ymin, 0 }, true },
+        { { box.xmax, box.ymin, 0 }, { box.xmin, box.ymin, 0 }, false },
+    };
+    for (const Side& side : sides) {
+        double x[2] = { (side.from.x + side.to.x) / 2, 0.0 };
+        double y[2] = { (side.from.y + side.to.y) / 2, 0.0 };
+        const int hits = exec.IntersectSegmentWithEntity(
+            side.from, side.to, x[0], y[0], x[1], y[1], cut.sourceId);
+        if (hits != 1 && hits != 2)
+            continue;
+        for (int k = 0; k < hits; ++k) {
+            if (side.vertical && y[k] >= box.ymin && y[k] <= box.ymax)
+                exec.InsertByAngle(list, centre.x, centre.y, side.from.x, y[k], angles);
+            else if (!side.vertical && x[k] >= box.xmin && x[k] <= box.xmax)
+                exec.InsertByAngle(list, centre.x, centre.y, x[k], side.from.y, angles);
+        }
+    }
+    if (list.size() <= 1)
+        return false;
+    const CPoint3D closing = full ? list.front() : points[2];
+    if (!NearXY(list.back(), closing, 0.01))
+        list.push_back(closing);
+    for (std::size_t k = 0; k + 1 < list.size(); ++k) {
+        PlannedPiece piece;
+        piece.points = { CPoint3D(centre.x, centre.y, 0), list[k], list[k + 1],
+            CPoint3D(centre.x, centre.y, 0) };
+        cut.pieces.push_back(std::move(piece));
+    }
+    return true;
+}
+
 } // namespace
 
 void CKrdCmdExec::InsertByDistance(
@@ -257,6 +317,97 @@ void CKrdCmdExec::InsertByDistance(
     list.insert(list.begin() + std::ptrdiff_t(at), CPoint3D(x, y, 0.0));
 }
 
+void CKrdCmdExec::InsertByAngle(std::vector<CPoint3D>& list, double cx, double cy, double x,
+    double y, std::vector<double>& angles)
+{
+    constexpr double kTurn = 2 * 3.1415926535898;
+    // The single-precision 0.001 the angles are compared with.
+    constexpr double kBefore = 0.0010000000474974513;
+    constexpr double kSameAngle = 0.01;
+    double a = std::atan2(y - cy, x - cx);
+    if (a < 0.0)
+        a += kTurn;
+    if (!angles.empty() && angles.front() - kBefore > a)
+        a += kTurn;
+    if (std::any_of(angles.begin(), angles.end(),
+            [a](double other) { return std::fabs(other - a) < kSameAngle; }))
+        return;
+    const auto at = std::upper_bound(angles.begin(), angles.end(), a);
+    list.insert(list.begin() + (at - angles.begin()), CPoint3D(x, y, 0.0));
+    angles.insert(at, a);
+}
+
+int CKrdCmdExec::IntersectSegmentWithEntity(
+    CPoint3D p1, CPoint3D p2, double& x1, double& y1, double& x2, double& y2, int id)
+{
+    constexpr double kOnSegment = 0.001;
+    constexpr double kMiss = 27;
+    const CEntity* entity = m_document ? m_document->GetEntity(id) : nullptr;
+    if (!entity || entity->GetTypeCode() != kCircleArcType || entity->GetPointCount() < 3)
+        return 0;
+    CPoint3D q[3];
+    entity->GetPoints(q, 3, 0);
+    const CPoint3D& c = q[0];
+    const double r = std::hypot(q[1].x - c.x, q[1].y - c.y);
+    // The foot of the perpendicular from the centre on the line, and the
+    // half chord either side of it.
+    const double dx = p2.x - p1.x;
+    const double dy = p2.y - p1.y;
+    const double length = std::hypot(dx, dy);
+    if (length == 0.0 || r <= 0.0)
+        return int(kMiss);
+    const double ux = dx / length;
+    const double uy = dy / length;
+    const double along = (c.x - p1.x) * ux + (c.y - p1.y) * uy;
+    const double fx = p1.x + along * ux;
+    const double fy = p1.y + along * uy;
+    const double h = std::hypot(fx - c.x, fy - c.y);
+    if (h > r)
+        return int(kMiss);
+    const double half = std::sqrt(std::max(r * r - h * h, 0.0));
+    CPoint3D hits[2] = { CPoint3D(fx - half * ux, fy - half * uy, 0),
+        CPoint3D(fx + half * ux, fy + half * uy, 0) };
+
+    const bool arc = !NearXY(q[1], q[2], kSameControlPoint);
+    double start = std::atan2(q[1].y - c.y, q[1].x - c.x);
+    double end = std::atan2(q[2].y - c.y, q[2].x - c.x);
+    constexpr double kTurn = 2 * 3.1415926535898;
+    if (start < 0.0)
+        start += kTurn;
+    if (end < start)
+        end += kTurn;
+    bool found[2];
+    for (int k = 0; k < 2; ++k) {
+        const CPoint3D& p = hits[k];
+        found[k] = p.x >= std::min(p1.x, p2.x) - kOnSegment
+            && p.x <= std::max(p1.x, p2.x) + kOnSegment && p.y >= std::min(p1.y, p2.y) - kOnSegment
+            && p.y <= std::max(p1.y, p2.y) + kOnSegment;
+        if (found[k] && arc && !NearXY(p, q[1], kOnSegment) && !NearXY(p, q[2], kOnSegment)) {
+            double angle = std::atan2(p.y - c.y, p.x - c.x);
+            if (angle < start)
+                angle += kTurn;
+            found[k] = angle <= end;
+        }
+    }
+    // The first pair holds a hit when there is one, the nearer one to the
+    // reference point when both are.
+    const double refX = x1;
+    const double refY = y1;
+    const auto distance = [&](const CPoint3D& p) { return std::hypot(p.x - refX, p.y - refY); };
+    if (found[1] && (!found[0] || distance(hits[1]) < distance(hits[0]))) {
+        std::swap(hits[0], hits[1]);
+        std::swap(found[0], found[1]);
+    }
+    x1 = hits[0].x;
+    y1 = hits[0].y;
+    x2 = hits[1].x;
+    y2 = hits[1].y;
+    int count = int(found[0]) + int(found[1]);
+    if (count == 2 && NearXY(hits[0], hits[1], kOnSegment))
+        count = 1;
+    return count;
+}
+
 int CKrdCmdExec::SectionCutoff(WORD command, const CPoint3D* points, int count)
 {
     if (!m_document || count < 2)
@@ -271,22 +422,34 @@ int CKrdCmdExec::SectionCutoff(WORD command, const CPoint3D* points, int count)
 
     // Plan the line pass over what the drawing holds now.
     const int end = doc.GetNextEntityID();
-    std::vector<PlannedCut> cuts;
+    std::vector<PlannedCut> lineCuts;
+    std::vector<PlannedCut> arcCuts;
     for (int id = 1; id < end; ++id) {
         CEntity* entity = doc.GetEntity(id);
         if (!entity || entity->IsErased() || !IsEligible(doc, *entity, selectedOnly))
             continue;
         const int type = entity->GetTypeCode();
-        if (type != kLineType && type != kCurveType && type != kArrowType)
-            continue;
-        if (entity->GetLineType() == -1)
-            continue;
         PlannedCut cut;
-        if (PlanLineCut(*this, doc, *entity, box, cut))
-            cuts.push_back(std::move(cut));
+        if (type == kLineType || type == kCurveType || type == kArrowType) {
+            if (entity->GetLineType() != -1 && PlanLineCut(*this, doc, *entity, box, cut))
+                lineCuts.push_back(std::move(cut));
+        } else if (type == kCircleArcType) {
+            // Wholly beyond one side: nothing to cut.
+            CPoint3D minimum;
+            CPoint3D maximum;
+            entity->GetExtents(minimum, maximum);
+            if (maximum.x < box.xmin || minimum.x > box.xmax || maximum.y < box.ymin
+                || minimum.y > box.ymax)
+                continue;
+            if (PlanArcCut(*this, doc, *entity, box, cut))
+                arcCuts.push_back(std::move(cut));
+        }
     }
 
-    // Make every piece; a refusal takes back what was made.
+    // Make every piece, the lines' first; a refusal takes back what was made.
+    std::vector<PlannedCut> cuts = std::move(lineCuts);
+    for (PlannedCut& cut : arcCuts)
+        cuts.push_back(std::move(cut));
     std::vector<int> made;
     for (PlannedCut& cut : cuts) {
         for (const PlannedPiece& piece : cut.pieces) {
