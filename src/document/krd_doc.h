@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class CArchive;
@@ -685,6 +686,25 @@ public:
     // when the command creates entities.
     void JournalNewEntities(WORD command, int startId);
     const std::deque<CUndoStep>& GetUndoSteps() const { return m_undoSteps; }
+    // Undo and Redo (the edit executor) move steps between the two lists;
+    // a new step empties the redo list.
+    std::deque<CUndoStep>& GetUndoList() { return m_undoSteps; }
+    std::deque<CUndoStep>& GetRedoList() { return m_redoSteps; }
+    // After two entities exchanged their ids, the map finds each under its
+    // new one.
+    void RemapExchangedEntities(CEntity* first, CEntity* second);
+    // What the measuring commands found last: Angle Distance's direction
+    // (radians) and distance, Line Angle's angle (degrees); with the show
+    // flag 0 they show nothing (automation reads the values instead).
+    double GetMeasuredAngle() const { return m_measuredAngle; }
+    void SetMeasuredAngle(double angle) { m_measuredAngle = angle; }
+    double GetMeasuredDistance() const { return m_measuredDistance; }
+    void SetMeasuredDistance(double distance) { m_measuredDistance = distance; }
+    int GetShowMeasureResults() const { return m_showMeasureResults; }
+    void SetShowMeasureResults(int show) { m_showMeasureResults = show; }
+    // Deletes for good an entity no id of `named` names, with what a walk of
+    // it reaches when it is a group (members in `named` stay).
+    void DeleteUnnamedEntity(int id, const std::unordered_set<int>& named);
 
     // The command stack (krd_doc_commands.cpp); the top record belongs to
     // the running command, the records below to commands a nested command
@@ -1042,7 +1062,8 @@ private:
     CEntity* FindById(int id) const;
     CDrawEntity* FindDrawById(int id) const;
     // Id, owner, parent and next id of a new entity.
-    void EnterEntity(CEntity* entity, CGroup* parent);
+    // FALSE, with the entity in no map or list, when the id is taken.
+    BOOL EnterEntity(CEntity* entity, CGroup* parent);
     void MarkLayerInUse(BYTE layer);
     void PrepareTemplateFill(CDrawEntity& params, const CPoint3D& first, const CPoint3D& last);
     CCommandRecord* TopCommand();
@@ -1133,6 +1154,10 @@ private:
     double m_pageHeight = 11.0;
     std::vector<int> m_changedEntities;
     std::deque<CUndoStep> m_undoSteps;
+    std::deque<CUndoStep> m_redoSteps;
+    double m_measuredAngle = 0.0;
+    double m_measuredDistance = 0.0;
+    int m_showMeasureResults = 1;
     CEntity* m_firstSelected = nullptr;
     // Kept by id, so that a deleted entity is never reached through it.
     int m_hitEntityId = -1;

@@ -61,13 +61,16 @@ void CopyPoints(CEntity& entity, const CPoint3D* points, int count)
 
 } // namespace
 
-void CKrdDoc::EnterEntity(CEntity* entity, CGroup* parent)
+BOOL CKrdDoc::EnterEntity(CEntity* entity, CGroup* parent)
 {
     const int id = m_nextEntityID;
     entity->SetID(id);
-    RegisterEntity(id, entity);
+    // An id already taken would make the group list another entity.
+    if (!RegisterEntity(id, entity))
+        return FALSE;
     parent->AddMember(id);
     entity->SetOwnerID(parent->GetID());
+    return TRUE;
 }
 
 void CKrdDoc::MarkLayerInUse(BYTE layer)
@@ -159,8 +162,9 @@ int CKrdDoc::AddEntityFromParams(CDrawEntity* params, const char* text, const CP
     }
     entity->SetText(text ? text : "");
     CopyPoints(*entity, points, std::max<int>(params->GetPointCount(), 0));
+    if (!EnterEntity(entity.get(), m_rootGroup.get()))
+        return 0;
     CDrawEntity* created = entity.release();
-    EnterEntity(created, m_rootGroup.get());
     if (created->GetTypeCode() != kTextArtType)
         created->RecalcExtents(1, 0);
     SetModifiedFlag();

@@ -5,11 +5,56 @@
 #include "document/krd_doc.h"
 #include "entities/group.h"
 
+#include <unordered_set>
+
 namespace {
 
 enum : BYTE { kErased = 1, kCreated = 2, kChanged = 3 };
 
 } // namespace
+
+namespace {
+
+// Every id the steps name, in either field.
+void CollectNamedIds(const std::deque<CUndoStep>& steps, std::unordered_set<int>& ids)
+{
+    for (const CUndoStep& step : steps) {
+        for (const CUndoRecord& record : step) {
+            ids.insert(record.firstId);
+            if (record.action == kChanged)
+                ids.insert(record.secondId);
+        }
+    }
+}
+
+} // namespace
+
+void CKrdDoc::DeleteUnnamedEntity(int id, const std::unordered_set<int>& named)
+{
+    CEntity* entity = id > 0 && !named.count(id) ? GetEntity(id) : nullptr;
+    if (!entity)
+        return;
+    if (auto* group = dynamic_cast<CGroup*>(entity)) {
+        // Every entity a walk of the group reaches goes, then the group
+        // itself, so that no empty group stays behind in the map; a member
+        // that a kept step names stays.
+        std::vector<int> members;
+        {
+            CEntityWalker walk(this, group, TRUE, 0, nullptr);
+            while (CEntity* member = NextWalkEntity())
+                members.push_back(member->GetID());
+        }
+        for (const int member : members) {
+            if (named.count(member))
+                continue;
+            if (CEntity* found = GetEntity(member))
+                found->Delete();
+        }
+        if (GetEntity(id) != group)
+            return;
+    }
+    entity->Delete();
+}
 
 void CKrdDoc::RecordUndoStep(const std::vector<int>& changed, int command)
 {
@@ -42,33 +87,48 @@ void CKrdDoc::RecordUndoStep(const std::vector<int>& changed, int command)
     if (step.empty())
         return;
     m_undoSteps.push_back(std::move(step));
+
+    // A new step ends what Redo could bring back: its hidden entities (the
+    // undone creations and the changed versions) are reachable from nowhere
+    // else and go for good.
+    if (!m_redoSteps.empty()) {
+        const std::deque<CUndoStep> dropped = std::move(m_redoSteps);
+        m_redoSteps.clear();
+        std::unordered_set<int> named;
+        CollectNamedIds(m_undoSteps, named);
+        for (const CUndoStep& old : dropped) {
+            for (const CUndoRecord& record : old) {
+                const CEntity* entity = GetEntity(record.firstId);
+                if (entity && entity->IsErased())
+                    DeleteUnnamedEntity(record.firstId, named);
+            }
+        }
+    }
     if (m_undoSteps.size() <= kUndoHistory)
         return;
 
     const CUndoStep oldest = std::move(m_undoSteps.front());
     m_undoSteps.pop_front();
+    std::unordered_set<int> named;
+    CollectNamedIds(m_undoSteps, named);
     for (const CUndoRecord& record : oldest) {
-        CEntity* entity = record.firstId > 0 ? GetEntity(record.firstId) : nullptr;
-        if (!entity || record.action == kCreated)
-            continue;
-        if (auto* group = dynamic_cast<CGroup*>(entity)) {
-            // Every entity a walk of the group reaches goes, then the group
-            // itself, so that no empty group stays behind in the map.
-            std::vector<int> members;
-            {
-                CEntityWalker walk(this, group, TRUE, 0, nullptr);
-                while (CEntity* member = NextWalkEntity())
-                    members.push_back(member->GetID());
-            }
-            for (const int member : members) {
-                if (CEntity* found = GetEntity(member))
-                    found->Delete();
-            }
-            if (GetEntity(record.firstId) != group)
-                continue;
-        }
-        entity->Delete();
+        if (record.action != kCreated)
+            DeleteUnnamedEntity(record.firstId, named);
     }
+}
+
+void CKrdDoc::RemapExchangedEntities(CEntity* first, CEntity* second)
+{
+    // Each is still entered under the id the other now carries.
+    const auto takeOut = [this](const CEntity* entity, int id) {
+        const auto entry = m_idMap.find(id);
+        if (entry != m_idMap.end() && entry->second == entity)
+            UnmapEntity(entry);
+    };
+    takeOut(first, second->GetID());
+    takeOut(second, first->GetID());
+    MapEntity(first->GetID(), first);
+    MapEntity(second->GetID(), second);
 }
 
 void CKrdDoc::CommitUndoStep(WORD command)

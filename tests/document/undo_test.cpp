@@ -127,6 +127,25 @@ TEST_F(UndoSteps, OldestStepFallsOffAtStep101)
     EXPECT_NE(doc.GetEntity(changed), nullptr);
 }
 
+// An entity that a kept step still names stays when an older step naming it
+// falls off: here the line an older step erased was shown again and erased
+// by a newer step, whose Undo must find it.
+TEST_F(UndoSteps, TheOldestStepNeverDeletesWhatAKeptStepNames)
+{
+    const int line = NewEntity();
+    CGroup* group = AddTestGroup(doc, nullptr, 0);
+    const int member = AddTestEntity(doc, group, { { 0, 0, 0 } })->GetID();
+    Record({ { line, 1 }, { group->GetID(), 1 } }, kErase);
+    doc.GetEntity(line)->SetErased(FALSE);
+    Record({ { line, 1 }, { member, 1 } }, kErase);
+    for (std::size_t n = 3; n <= CKrdDoc::kUndoHistory + 1; ++n)
+        Record({ { NewEntity(), 2 } }, kLine);
+    ASSERT_EQ(doc.GetUndoSteps().size(), 100u);
+    ASSERT_EQ(doc.GetUndoSteps().front()[0].firstId, line);
+    EXPECT_NE(doc.GetEntity(line), nullptr);
+    EXPECT_NE(doc.GetEntity(member), nullptr);
+}
+
 TEST_F(UndoSteps, CommitOnlyForChangingAndCreatingCommands)
 {
     const int created = NewEntity();

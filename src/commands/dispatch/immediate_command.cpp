@@ -4,6 +4,7 @@
 #include "commands/dispatch/command_input_spec.h"
 #include "commands/dispatch/completion_rows.h"
 #include "commands/dispatch/immediate_rows.h"
+#include "commands/exec/exec_rows_undo.h"
 #include "document/krd_doc.h"
 #include "geometry/app_context.h"
 #include "geometry/view_port.h"
@@ -138,10 +139,12 @@ const ImmediateRow kImmediateRows[] = {
     { 10052, 10052, nullptr, kCmdExec }, // Segment
     { 10155, 10156, nullptr, kCmdExec }, // Trim
     { 10424, 10424, nullptr, kCmdExec }, // Trim between Two Lines
-    { 10312, 10313, nullptr, kCmdExec }, // Section Cutoff
-    { 10428, 10428, nullptr, kCmdExec }, // Extend
+    { 10312, 10313, RunExecUndoRow, nullptr }, // Section Cutoff
+    { 10428, 10428, RunExecUndoRow, nullptr }, // Extend
+    { 10628, 10628, RunExecUndoRow, nullptr }, // Extend at the last hit
     { 10337, 10337, nullptr, kCmdExec }, // Point Move
-    { 10625, 10626, nullptr, kCmdExec }, // Remove a point, point sequence
+    { 10625, 10626, RunExecUndoRow, nullptr }, // Remove a point, point sequence
+    { 10627, 10627, RunExecUndoRow, nullptr }, // Add a point
     { 10382, 10382, nullptr, kCmdExec },
     // Text.
     { 10623, 10623, nullptr, kCmdExec }, // Text Alignment
@@ -165,12 +168,12 @@ const ImmediateRow kImmediateRows[] = {
     { kCutCommand, kCutCommand, Cut, nullptr },
     { 10131, 10131, nullptr, kCmdExec }, // Copy Image
     { 10371, 10371, nullptr, kCmdExec }, // Erase Last
-    { 57643, 57644, nullptr, kCmdExec }, // Undo, Redo
+    { 57643, 57644, RunExecUndoRow, nullptr }, // Undo, Redo
     // Units, measuring, properties, options, programs.
     { 10137, 10137, nullptr, kCmdExec }, // Units
     { 10624, 10624, nullptr, kCmdExec }, // Align Drawing
-    { 10425, 10426, nullptr, kCmdExec }, // Area, Angle Distance
-    { 10216, 10216, nullptr, kCmdExec }, // Line Angle
+    { 10425, 10426, RunExecUndoRow, nullptr }, // Area, Angle Distance
+    { 10216, 10216, RunExecUndoRow, nullptr }, // Line Angle
     { 10338, 10338, nullptr, kCmdExec }, // Same Color As
     { 10022, 10022, nullptr, kCmdExec }, // same-as commands
     { 10032, 10032, nullptr, kCmdExec },

@@ -8,6 +8,8 @@
 #include "platform/object.h"
 #include "platform/types.h"
 
+#include <vector>
+
 class CKrdDoc;
 struct CHandleRecord;
 
@@ -27,6 +29,70 @@ public:
 
     // Each part of the executor adds its methods in a block of its own below,
     // named by the file that defines them.
+
+    // Undo and redo, measuring, section cutoff and contour offset
+    // (krd_cmd_exec_undo.cpp, krd_cmd_exec_measure.cpp,
+    // krd_cmd_exec_section.cpp, krd_cmd_exec_offset.cpp).
+    // Undo takes back the newest step of the undo list and Redo reapplies
+    // the newest of the redo list; either does nothing when its list is empty.
+    void Undo();
+    void Redo();
+    // The direction and distance from the first point to the second; 0 with
+    // fewer than two points.
+    int MeasureAngleDistance(CPoint3D* points, int count);
+    // The angle between the two lines picked at the first two points; 0 with
+    // fewer points or when a pick finds no line.
+    int MeasureLineAngle(CPoint3D* points, int count);
+    // The area of the polygon through the points, closed when it is open.
+    int MeasureArea(std::vector<CPoint3D>& points, int count);
+    // Section Cutoff (10312) and Section Delete (10313) in the box of the
+    // first two points; 0 with fewer points or when the document refused a
+    // piece (the drawing is then as it was).
+    int SectionCutoff(WORD command, const CPoint3D* points, int count);
+    // Puts (x, y) into the list, kept in order of distance from (x0, y0),
+    // unless an entry lies at a distance within the tolerance of its own.
+    void InsertByDistance(
+        std::vector<CPoint3D>& list, double x0, double y0, double x, double y, double tolerance);
+    // Extend (10428 picks the line at the first point, 10628 takes the last
+    // hit): the end moves to the foot of the perpendicular from the second
+    // point on the line through the end segment. In feedback mode the
+    // points receive the moved end segment and the line stays as it was.
+    int Extend(WORD command, CPoint3D* points, int count, int feedback);
+    // Point editing at the document's last hit (its entity, index and
+    // point): Break (10626) hides the entity and makes the pieces before and
+    // after the hit point, Remove a point (10625) takes the hit point out
+    // while the entity keeps its fewest points, Add a point (10627) puts the
+    // first collected point before the hit index. Text Art members are not
+    // handled: 0.
+    int BreakAtHitPoint();
+    int RemoveHitPoint();
+    int AddPointAtHit(const CPoint3D* points, int count);
+    // Inserts (x, y) into the list ordered by its angle about (cx, cy),
+    // angles running on from the first entry's, unless an entry's angle is
+    // within 0.01 of its own; `angles` holds the entries' angles.
+    void InsertByAngle(std::vector<CPoint3D>& list, double cx, double cy, double x, double y,
+        std::vector<double>& angles);
+    // The crossings of segment p1-p2 with the circle or circular arc `id`:
+    // their number (0, 1 or 2; 27 when the line passes the circle), the first
+    // in (x1, y1), which carries a reference point in, a hit and the nearer
+    // one to it when there are two.
+    int IntersectSegmentWithEntity(
+        CPoint3D p1, CPoint3D p2, double& x1, double& y1, double& x2, double& y2, int id);
+    // The closed contour `distance` beside a closed contour (its last point
+    // repeats the first), made as a line object whose id goes to `lastId`:
+    // outside (1) it runs on the left of the points as given, inside (0) the
+    // points are reversed first. OffsetContour takes them as given. 1 done,
+    // 0 when the offset came out too short to close.
+    int OffsetContourSide(std::vector<CPoint3D>& points, int count, int* lastId, int outside,
+        double distance, int index);
+    int OffsetContour(std::vector<CPoint3D>& points, int count, int* lastId, int outside,
+        double distance, int index);
+    // 1 when the contour runs counter-clockwise (y up), -1 clockwise, 0
+    // with no area.
+    static int ContourOrientation(const CPoint3D* points, int count);
+    // Orders points lying on the ray from `start` through the second point
+    // by their distance from `start`.
+    static void SortAlongSegment(CPoint3D start, CPoint3D* points, int count);
 
 private:
     CKrdDoc* m_document = nullptr;

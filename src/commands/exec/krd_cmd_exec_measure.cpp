@@ -1,0 +1,144 @@
+// Measuring: direction and distance of two points, the angle between two
+// lines, the area of a polygon. The results go to the document (automation
+// reads them there) and, unless the document says not to, into a message box
+// and the prompt line.
+#include "commands/exec/krd_cmd_exec.h"
+
+#include "document/krd_doc.h"
+#include "entities/entity.h"
+#include "geometry/app_context.h"
+#include "geometry/frame_context.h"
+#include "geometry/line_intersection.h"
+#include "geometry/polygon_area.h"
+#include "geometry/vector_math.h"
+#include "geometry/view_port.h"
+#include "platform/resources.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr double kPi = 3.1415926535898;
+constexpr double kDegreesPerRadian = 57.295779513082195;
+constexpr int kLinesOnlyReason = 64368;
+constexpr double kPickTolerance = 20.0;
+constexpr int kPickLines = 1;
+
+constexpr WORD kAreaCommand = 10425;
+constexpr WORD kAngleDistanceCommand = 10426;
+constexpr WORD kLineAngleCommand = 10216;
+
+void ShowResult(WORD command, const char* text)
+{
+    GetFrameContext().ShowPrompt(command, text);
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+int Decimals()
+{
+    return std::clamp(GetAppContext().GetNumberPrecision(), 0, 15);
+}
+
+// The two ends of the segment of a line found near the point; FALSE when no
+// line is there.
+BOOL PickLineSegment(CKrdDoc& doc, CPoint3D& point, CPoint3D ends[2])
+{
+    CViewPort* view = doc.GetActiveView();
+    int id = -1;
+    int segment = -1;
+    if (!doc.PickEntity(view, point, &id, &segment, kPickLines, kPickTolerance, nullptr))
+        return FALSE;
+    CEntity* entity = doc.GetEntity(id);
+    if (!entity || segment < 0 || segment + 1 >= entity->GetPointCount())
+        return FALSE;
+    entity->GetPoints(ends, 2, segment);
+    return TRUE;
+}
+
+} // namespace
+
+int CKrdCmdExec::MeasureAngleDistance(CPoint3D* points, int count)
+{
+    if (!m_document || count < 2)
+        return 0;
+    double dx = 0.0;
+    double dy = 0.0;
+    double distance = 0.0;
+    double angle = 0.0;
+    Delta2D(points[0].x, points[0].y, points[1].x, points[1].y, &dx, &dy, &distance);
+    VectorAngle(dx, dy, &angle);
+    m_document->SetMeasuredAngle(angle);
+    m_document->SetMeasuredDistance(distance);
+    if (m_document->GetShowMeasureResults()) {
+        const double unit = m_document->GetDrawingUnit();
+        char text[160];
+        std::snprintf(text, sizeof text, "Angle: %.*f degrees, distance: %.*f", Decimals(),
+            angle * 180.0 / kPi, Decimals(), unit != 0.0 ? distance / unit : distance);
+        ShowResult(kAngleDistanceCommand, text);
+    }
+    return 1;
+}
+
+int CKrdCmdExec::MeasureLineAngle(CPoint3D* points, int count)
+{
+    if (!m_document || count < 2)
+        return 0;
+    CPoint3D first[2];
+    CPoint3D second[2];
+    if (!PickLineSegment(*m_document, points[0], first)
+        || !PickLineSegment(*m_document, points[1], second)) {
+        GetAppContext().SetCommandErrorId(kLinesOnlyReason);
+        return 0;
+    }
+    double degrees = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+    // Parallel or degenerate lines meet nowhere: their angle is 0.
+    if (IntersectLines2D(first[0].x, first[0].y, first[1].x, first[1].y, second[0].x, second[0].y,
+            second[1].x, second[1].y, &x, &y, 0)
+        >= 0) {
+        double a1 = 0.0;
+        double a2 = 0.0;
+        double sweep = 0.0;
+        VectorAngle(points[0].x - x, points[0].y - y, &a1);
+        VectorAngle(points[1].x - x, points[1].y - y, &a2);
+        AngleDifference(a1, a2, &sweep);
+        degrees = sweep * kDegreesPerRadian;
+        if (degrees > 180.0)
+            degrees = 360.0 - degrees;
+    }
+    m_document->SetMeasuredAngle(degrees);
+    if (m_document->GetShowMeasureResults()) {
+        char text[96];
+        std::snprintf(
+            text, sizeof text, "Angle between the lines: %.*f degrees", Decimals(), degrees);
+        ShowResult(kLineAngleCommand, text);
+    }
+    return 1;
+}
+
+int CKrdCmdExec::MeasureArea(std::vector<CPoint3D>& points, int count)
+{
+    if (!m_document)
+        return 0;
+    count = std::clamp(count, 0, int(points.size()));
+    if (count > 0 && (points[0].x != points[count - 1].x || points[0].y != points[count - 1].y)) {
+        points.resize(std::size_t(count));
+        points.push_back(points[0]);
+        ++count;
+    }
+    double area = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+    PolygonAreaCentroid(points.data(), count, &area, &x, &y);
+    area = std::fabs(area);
+    const double unit = m_document->GetDrawingUnit();
+    if (unit != 0.0)
+        area /= unit * unit;
+    char text[96];
+    std::snprintf(text, sizeof text, "Area: %.*f", std::min(Decimals() + 7, 15), area);
+    ShowResult(kAreaCommand, text);
+    return 1;
+}

@@ -1,0 +1,495 @@
+// Section Cutoff and Section Delete: lines, curves, arrows, circles and arcs
+// that cross the sides of a box are cut into pieces that end on the sides; Section Delete
+// then deletes what lies inside the box.
+//
+// Every piece of the command is planned before the drawing changes, and the
+// pieces are made together: when the document refuses one, the pieces made so
+// far go again and the drawing stays as it was. An object that is not cut is
+// left alone and keeps its id.
+#include "commands/exec/krd_cmd_exec.h"
+
+#include "document/krd_doc.h"
+#include "entities/draw_entity.h"
+#include "entities/group.h"
+#include "geometry/app_context.h"
+#include "geometry/line_intersection.h"
+#include "geometry/spline_points.h"
+#include "geometry/type_codes.h"
+#include "geometry/view_port.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr WORD kSectionDeleteCommand = 10313;
+constexpr BYTE kLayerVisible = 2;
+constexpr BYTE kLayerEditable = 4;
+constexpr BYTE kSelectedMark = 1;
+constexpr int kCurveBudget = 200;
+constexpr double kSameControlPoint = 1e-8;
+
+bool SamePlanePoint(const CPoint3D& a, const CPoint3D& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+bool NearXY(const CPoint3D& a, const CPoint3D& b, double tolerance)
+{
+    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
+}
+
+struct CutoffBox {
+    double xmin;
+    double ymin;
+    double xmax;
+    double ymax;
+    double tol;
+};
+
+// One planned piece: its points and, for the pieces of an arrow, whether it
+// keeps the head.
+struct PlannedPiece {
+    std::vector<CPoint3D> points;
+    bool arrowHead = false;
+};
+
+// The pieces of one cut object and what they take over from it.
+struct PlannedCut {
+    int sourceId = 0;
+    std::unique_ptr<CDrawEntity> params;
+    BYTE fillMode = 0;
+    signed char arrowLineType = 0;
+    CPoint3D heads[2];
+    std::vector<PlannedPiece> pieces;
+};
+
+bool IsEligible(CKrdDoc& doc, const CEntity& entity, bool selectedOnly)
+{
+    const BYTE layer = doc.GetLayerFlags(entity.GetLayer());
+    if ((layer & (kLayerVisible | kLayerEditable)) != (kLayerVisible | kLayerEditable))
+        return false;
+    return !selectedOnly || (entity.GetMark() & kSelectedMark);
+}
+
+// Both ends beyond the same side of the box grown by the tolerance.
+bool SegmentMissesBox(const CPoint3D& a, const CPoint3D& b, const CutoffBox& box)
+{
+    return (a.x + box.tol < box.xmin && b.x + box.tol < box.xmin)
+        || (a.x - box.tol > box.xmax && b.x - box.tol > box.xmax)
+        || (a.y + box.tol < box.ymin && b.y + box.tol < box.ymin)
+        || (a.y - box.tol > box.ymax && b.y - box.tol > box.ymax);
+}
+
+// The crossings of segment a-b with the four sides, each side extended by
+// the tolerance, in order of distance from a.
+void FindSideCrossings(CKrdCmdExec& exec, const CPoint3D& a, const CPoint3D& b,
+    const CutoffBox& box, std::vector<CPoint3D>& crossings)
+{
+    const double t = box.tol;
+    struct Side {
+        CPoint3D from;
+        CPoint3D to;
+        CPoint3D corner1;
+        CPoint3D corner2;
+    };
+    const Side sides[] = {
+        { { box.xmin - t, box.ymin, 0 }, { box.xmax + t, box.ymin, 0 }, { box.xmin, box.ymin, 0 },
+            { box.xmax, box.ymin, 0 } },
+        { { box.xmin, box.ymin - t, 0 }, { box.xmin, box.ymax + t, 0 }, { box.xmin, box.ymin, 0 },
+            { box.xmin, box.ymax, 0 } },
+        { { box.xmax, box.ymax + t, 0 }, { box.xmax, box.ymin - t, 0 }, { box.xmax, box.ymax, 0 },
+            { box.xmax, box.ymin, 0 } },
+        { { box.xmax + t, box.ymax, 0 }, { box.xmin - t, box.ymax, 0 }, { box.xmax, box.ymax, 0 },
+            { box.xmin, box.ymax, 0 } },
+    };
+    for (const Side& side : sides) {
+        double x = 0.0;
+        double y = 0.0;
+        const int result = IntersectLines2D(
+            side.from.x, side.from.y, side.to.x, side.to.y, a.x, a.y, b.x, b.y, &x, &y, 1);
+        if (result >= 1) {
+            exec.InsertByDistance(crossings, a.x, a.y, x, y, box.tol);
+        } else if (result < -1) {
+            // A segment lying on the side: the ends of the overlap.
+            const int flags = -result;
+            const CPoint3D* ends[] = { &side.corner1, &side.corner2, &a, &b };
+            const int bits[] = { kIntersectAtPoint1, kIntersectAtPoint2, kIntersectAtPoint3,
+                kIntersectAtPoint4 };
+            for (int k = 0; k < 4; ++k) {
+                if (flags & bits[k])
+                    exec.InsertByDistance(crossings, a.x, a.y, ends[k]->x, ends[k]->y, box.tol);
+            }
+        }
+    }
+}
+
+// Plans the pieces of a line, curve or arrow; false when it is not cut.
+bool PlanLineCut(
+    CKrdCmdExec& exec, CKrdDoc& doc, CEntity& entity, const CutoffBox& box, PlannedCut& cut)
+{
+    const int type = entity.GetTypeCode();
+    int count = entity.GetPointCount();
+    if (count < 2)
+        return false;
+    cut.sourceId = entity.GetID();
+    cut.params = std::make_unique<CDrawEntity>(&doc);
+    std::vector<CPoint3D> outline(static_cast<std::size_t>(count));
+    doc.GetEntityData(entity.GetID(), cut.params.get(), outline.data(), nullptr, nullptr);
+    cut.fillMode = entity.GetFillKind();
+
+    std::vector<CPoint3D> controls;
+    CPoint3D tip;
+    if (type == kCurveType) {
+        controls = outline;
+        GenerateCurvePoints(outline, &count, nullptr, kCurveBudget);
+        outline.resize(std::size_t(std::max(count, 0)));
+    } else if (type == kArrowType) {
+        if (count < 4)
+            return false;
+        cut.arrowLineType = entity.GetLineType();
+        cut.params->SetTypeCode(kLineType);
+        cut.params->SetLineType(0);
+        tip = outline[std::size_t(count - 3)];
+        cut.heads[0] = outline[std::size_t(count - 2)];
+        cut.heads[1] = outline[std::size_t(count - 1)];
+        count -= 2;
+        outline.resize(std::size_t(count));
+    }
+    if (count < 2)
+        return false;
+
+    const auto isControlPoint = [&controls](const CPoint3D& p) {
+        return std::any_of(controls.begin(), controls.end(),
+            [&p](const CPoint3D& c) { return NearXY(p, c, kSameControlPoint); });
+    };
+    const auto addPiece = [&](std::vector<CPoint3D> points) {
+        PlannedPiece piece;
+        piece.arrowHead = type == kArrowType && NearXY(points.back(), tip, kSameControlPoint);
+        piece.points = std::move(points);
+        cut.pieces.push_back(std::move(piece));
+    };
+
+    bool wasCut = false;
+    std::vector<CPoint3D> output;
+    std::vector<CPoint3D> crossings;
+    for (int i = 0; i + 1 < count; ++i) {
+        const CPoint3D& a = outline[std::size_t(i)];
+        const CPoint3D& b = outline[std::size_t(i + 1)];
+        if (type == kCurveType ? isControlPoint(a)
+                               : (output.empty() || !SamePlanePoint(output.back(), a)))
+            output.push_back(a);
+        if (SegmentMissesBox(a, b, box))
+            continue;
+        FindSideCrossings(exec, a, b, box, crossings);
+        if (crossings.empty())
+            continue;
+        if (output.empty() || !SamePlanePoint(output.back(), crossings.front()))
+            output.push_back(crossings.front());
+        if (output.size() >= 2)
+            addPiece(output);
+        for (std::size_t k = 0; k + 1 < crossings.size(); ++k) {
+            if (!SamePlanePoint(crossings[k], crossings[k + 1]))
+                addPiece({ crossings[k], crossings[k + 1] });
+        }
+        output.assign(1, crossings.back());
+        crossings.clear();
+        wasCut = true;
+    }
+    if (!wasCut)
+        return false;
+    const CPoint3D& last = outline[std::size_t(count - 1)];
+    if (output.empty() || !SamePlanePoint(output.back(), last))
+        output.push_back(last);
+    if (output.size() >= 2)
+        addPiece(output);
+    return true;
+}
+
+// Makes one piece; its id, or -1 when the document made nothing.
+int MakePiece(CKrdDoc& doc, PlannedCut& cut, const PlannedPiece& piece)
+{
+    CDrawEntity& params = *cut.params;
+    std::vector<CPoint3D> points = piece.points;
+    for (CPoint3D& point : points)
+        point.z = 0.0;
+    if (piece.arrowHead) {
+        points.push_back(cut.heads[0]);
+        points.push_back(cut.heads[1]);
+    }
+    const int id = doc.GetNextEntityID();
+    if (!doc.AddEntityChunked(&params, "", points.data(), int(points.size()))
+        || doc.GetNextEntityID() == id)
+        return -1;
+    if (piece.arrowHead) {
+        doc.SetEntityType(id, BYTE(kArrowType));
+        doc.SetEntityLineType(id, cut.arrowLineType);
+    }
+    doc.SetEntityFillMode(id, cut.fillMode);
+    return id;
+}
+
+void DeleteEntity(CKrdDoc& doc, int id)
+{
+    if (CEntity* entity = doc.GetEntity(id)) {
+        entity->EraseFromViews();
+        entity->Delete();
+    }
+}
+
+// Plans the arcs of a circle or circular arc between its crossings with the
+// box sides, counter-clockwise from the first crossing found (an arc from its
+// start); false when it crosses fewer than twice.
+bool PlanArcCut(
+    CKrdCmdExec& exec, CKrdDoc& doc, CEntity& entity, const CutoffBox& box, PlannedCut& cut)
+{
+    const int count = entity.GetPointCount();
+    if (count < 3)
+        return false;
+    cut.sourceId = entity.GetID();
+    cut.params = std::make_unique<CDrawEntity>(&doc);
+    std::vector<CPoint3D> points(static_cast<std::size_t>(count));
+    doc.GetEntityData(entity.GetID(), cut.params.get(), points.data(), nullptr, nullptr);
+    cut.fillMode = entity.GetFillKind();
+    const CPoint3D centre = points[0];
+    const bool full = NearXY(points[1], points[2], kSameControlPoint);
+
+    std::vector<CPoint3D> list;
+    std::vector<double> angles;
+    if (!full)
+        exec.InsertByAngle(list, centre.x, centre.y, points[1].x, points[1].y, angles);
+    struct Side {
+        CPoint3D from;
+        CPoint3D to;
+        bool vertical;
+    };
+    const Side sides[] = {
+        { { box.xmin, box.ymin, 0 }, { box.xmin, box.ymax, 0 }, true },
+        { { box.xmin, box.ymax, 0 }, { box.xmax, box.ymax, 0 }, false },
+        { { box.xmax, box.ymax, 0 }, { box.xmax, box.ymin, 0 }, true },
+        { { box.xmax, box.ymin, 0 }, { box.xmin, box.ymin, 0 }, false },
+    };
+    for (const Side& side : sides) {
+        double x[2] = { (side.from.x + side.to.x) / 2, 0.0 };
+        double y[2] = { (side.from.y + side.to.y) / 2, 0.0 };
+        const int hits = exec.IntersectSegmentWithEntity(
+            side.from, side.to, x[0], y[0], x[1], y[1], cut.sourceId);
+        if (hits != 1 && hits != 2)
+            continue;
+        for (int k = 0; k < hits; ++k) {
+            if (side.vertical && y[k] >= box.ymin && y[k] <= box.ymax)
+                exec.InsertByAngle(list, centre.x, centre.y, side.from.x, y[k], angles);
+            else if (!side.vertical && x[k] >= box.xmin && x[k] <= box.xmax)
+                exec.InsertByAngle(list, centre.x, centre.y, x[k], side.from.y, angles);
+        }
+    }
+    if (list.size() <= 1)
+        return false;
+    const CPoint3D closing = full ? list.front() : points[2];
+    if (!NearXY(list.back(), closing, 0.01))
+        list.push_back(closing);
+    for (std::size_t k = 0; k + 1 < list.size(); ++k) {
+        PlannedPiece piece;
+        piece.points = { CPoint3D(centre.x, centre.y, 0), list[k], list[k + 1],
+            CPoint3D(centre.x, centre.y, 0) };
+        cut.pieces.push_back(std::move(piece));
+    }
+    return true;
+}
+
+} // namespace
+
+void CKrdCmdExec::InsertByDistance(
+    std::vector<CPoint3D>& list, double x0, double y0, double x, double y, double tolerance)
+{
+    const double d = std::hypot(x - x0, y - y0);
+    std::size_t at = list.size();
+    while (at > 0) {
+        const CPoint3D& entry = list[at - 1];
+        const double dk = std::hypot(entry.x - x0, entry.y - y0);
+        if (std::fabs(d - dk) < tolerance)
+            return;
+        if (dk < d)
+            break;
+        --at;
+    }
+    list.insert(list.begin() + std::ptrdiff_t(at), CPoint3D(x, y, 0.0));
+}
+
+void CKrdCmdExec::InsertByAngle(std::vector<CPoint3D>& list, double cx, double cy, double x,
+    double y, std::vector<double>& angles)
+{
+    constexpr double kTurn = 2 * 3.1415926535898;
+    // The single-precision 0.001 the angles are compared with.
+    constexpr double kBefore = 0.0010000000474974513;
+    constexpr double kSameAngle = 0.01;
+    double a = std::atan2(y - cy, x - cx);
+    if (a < 0.0)
+        a += kTurn;
+    if (!angles.empty() && angles.front() - kBefore > a)
+        a += kTurn;
+    if (std::any_of(angles.begin(), angles.end(),
+            [a](double other) { return std::fabs(other - a) < kSameAngle; }))
+        return;
+    const auto at = std::upper_bound(angles.begin(), angles.end(), a);
+    list.insert(list.begin() + (at - angles.begin()), CPoint3D(x, y, 0.0));
+    angles.insert(at, a);
+}
+
+int CKrdCmdExec::IntersectSegmentWithEntity(
+    CPoint3D p1, CPoint3D p2, double& x1, double& y1, double& x2, double& y2, int id)
+{
+    constexpr double kOnSegment = 0.001;
+    constexpr double kMiss = 27;
+    const CEntity* entity = m_document ? m_document->GetEntity(id) : nullptr;
+    if (!entity || entity->GetTypeCode() != kCircleArcType || entity->GetPointCount() < 3)
+        return 0;
+    CPoint3D q[3];
+    entity->GetPoints(q, 3, 0);
+    const CPoint3D& c = q[0];
+    const double r = std::hypot(q[1].x - c.x, q[1].y - c.y);
+    // The foot of the perpendicular from the centre on the line, and the
+    // half chord either side of it.
+    const double dx = p2.x - p1.x;
+    const double dy = p2.y - p1.y;
+    const double length = std::hypot(dx, dy);
+    if (length == 0.0 || r <= 0.0)
+        return int(kMiss);
+    const double ux = dx / length;
+    const double uy = dy / length;
+    const double along = (c.x - p1.x) * ux + (c.y - p1.y) * uy;
+    const double fx = p1.x + along * ux;
+    const double fy = p1.y + along * uy;
+    const double h = std::hypot(fx - c.x, fy - c.y);
+    if (h > r)
+        return int(kMiss);
+    const double half = std::sqrt(std::max(r * r - h * h, 0.0));
+    CPoint3D hits[2] = { CPoint3D(fx - half * ux, fy - half * uy, 0),
+        CPoint3D(fx + half * ux, fy + half * uy, 0) };
+
+    const bool arc = !NearXY(q[1], q[2], kSameControlPoint);
+    double start = std::atan2(q[1].y - c.y, q[1].x - c.x);
+    double end = std::atan2(q[2].y - c.y, q[2].x - c.x);
+    constexpr double kTurn = 2 * 3.1415926535898;
+    if (start < 0.0)
+        start += kTurn;
+    if (end < start)
+        end += kTurn;
+    bool found[2];
+    for (int k = 0; k < 2; ++k) {
+        const CPoint3D& p = hits[k];
+        found[k] = p.x >= std::min(p1.x, p2.x) - kOnSegment
+            && p.x <= std::max(p1.x, p2.x) + kOnSegment && p.y >= std::min(p1.y, p2.y) - kOnSegment
+            && p.y <= std::max(p1.y, p2.y) + kOnSegment;
+        if (found[k] && arc && !NearXY(p, q[1], kOnSegment) && !NearXY(p, q[2], kOnSegment)) {
+            double angle = std::atan2(p.y - c.y, p.x - c.x);
+            if (angle < start)
+                angle += kTurn;
+            found[k] = angle <= end;
+        }
+    }
+    // The first pair holds a hit when there is one, the nearer one to the
+    // reference point when both are.
+    const double refX = x1;
+    const double refY = y1;
+    const auto distance = [&](const CPoint3D& p) { return std::hypot(p.x - refX, p.y - refY); };
+    if (found[1] && (!found[0] || distance(hits[1]) < distance(hits[0]))) {
+        std::swap(hits[0], hits[1]);
+        std::swap(found[0], found[1]);
+    }
+    x1 = hits[0].x;
+    y1 = hits[0].y;
+    x2 = hits[1].x;
+    y2 = hits[1].y;
+    int count = int(found[0]) + int(found[1]);
+    if (count == 2 && NearXY(hits[0], hits[1], kOnSegment))
+        count = 1;
+    return count;
+}
+
+int CKrdCmdExec::SectionCutoff(WORD command, const CPoint3D* points, int count)
+{
+    if (!m_document || count < 2)
+        return 0;
+    CKrdDoc& doc = *m_document;
+    CutoffBox box { std::min(points[0].x, points[1].x), std::min(points[0].y, points[1].y),
+        std::max(points[0].x, points[1].x), std::max(points[0].y, points[1].y), 0.5 };
+    const double zoom = ViewPortOf(doc.GetActiveView()).GetZoomFactor();
+    if (zoom > 0.0)
+        box.tol = 0.5 / zoom;
+    const bool selectedOnly = doc.HasSelection() && GetAppContext().GetUseSelectionOption();
+
+    // Plan the line pass over what the drawing holds now.
+    const int end = doc.GetNextEntityID();
+    std::vector<PlannedCut> lineCuts;
+    std::vector<PlannedCut> arcCuts;
+    for (int id = 1; id < end; ++id) {
+        CEntity* entity = doc.GetEntity(id);
+        if (!entity || entity->IsErased() || !IsEligible(doc, *entity, selectedOnly))
+            continue;
+        const int type = entity->GetTypeCode();
+        PlannedCut cut;
+        if (type == kLineType || type == kCurveType || type == kArrowType) {
+            if (entity->GetLineType() != -1 && PlanLineCut(*this, doc, *entity, box, cut))
+                lineCuts.push_back(std::move(cut));
+        } else if (type == kCircleArcType) {
+            // Wholly beyond one side: nothing to cut.
+            CPoint3D minimum;
+            CPoint3D maximum;
+            entity->GetExtents(minimum, maximum);
+            if (maximum.x < box.xmin || minimum.x > box.xmax || maximum.y < box.ymin
+                || minimum.y > box.ymax)
+                continue;
+            if (PlanArcCut(*this, doc, *entity, box, cut))
+                arcCuts.push_back(std::move(cut));
+        }
+    }
+
+    // Make every piece, the lines' first; a refusal takes back what was made.
+    std::vector<PlannedCut> cuts = std::move(lineCuts);
+    for (PlannedCut& cut : arcCuts)
+        cuts.push_back(std::move(cut));
+    std::vector<int> made;
+    for (PlannedCut& cut : cuts) {
+        for (const PlannedPiece& piece : cut.pieces) {
+            const int id = MakePiece(doc, cut, piece);
+            if (id < 0) {
+                for (const int piece : made)
+                    DeleteEntity(doc, piece);
+                doc.SetNextEntityID(end);
+                return 0;
+            }
+            made.push_back(id);
+        }
+    }
+    for (const PlannedCut& cut : cuts)
+        DeleteEntity(doc, cut.sourceId);
+    for (const int id : made) {
+        if (CEntity* piece = doc.GetEntity(id))
+            piece->InvalidateInViews(nullptr, 0);
+    }
+
+    if (command == kSectionDeleteCommand) {
+        // Top-level objects inside the box go whole, whatever their layer.
+        std::vector<int> inside;
+        for (const int id : doc.GetRootGroup()->GetMemberIDs()) {
+            const CEntity* entity = id > 0 ? doc.GetEntity(id) : nullptr;
+            if (!entity || entity->IsErased())
+                continue;
+            CPoint3D minimum;
+            CPoint3D maximum;
+            entity->GetExtents(minimum, maximum);
+            if (box.xmin - box.tol <= minimum.x && box.ymin - box.tol <= minimum.y
+                && maximum.x <= box.xmax + box.tol && maximum.y <= box.ymax + box.tol)
+                inside.push_back(id);
+        }
+        for (const int id : inside)
+            DeleteEntity(doc, id);
+    }
+    if (!cuts.empty() || command == kSectionDeleteCommand) {
+        doc.SetModifiedFlag(TRUE);
+        doc.RebuildSelection();
+    }
+    return 1;
+}

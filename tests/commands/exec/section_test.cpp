@@ -1,0 +1,380 @@
+// Section Cutoff and Section Delete on small drawings.
+#include "../../support/command_app_context.h"
+
+#include "commands/exec/krd_cmd_exec.h"
+#include "document/krd_doc.h"
+#include "entities/draw_entity.h"
+#include "entities/entity.h"
+#include "entities/group.h"
+#include "geometry/frame_context.h"
+#include "geometry/type_codes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr WORD kCutoff = 10312;
+constexpr WORD kSectionDelete = 10313;
+
+class SectionTest : public ::testing::Test {
+protected:
+    int AddLine(std::vector<CPoint3D> points, int type = kLineType)
+    {
+        const int id = doc.GetNextEntityID();
+        doc.AddEntity(type, points.data(), int(points.size()), "");
+        return id;
+    }
+    // The visible top-level ids and their points.
+    std::vector<int> Ids()
+    {
+        std::vector<int> ids;
+        for (const int id : doc.GetRootGroup()->GetMemberIDs()) {
+            const CEntity* entity = doc.GetEntity(id);
+            if (entity && !entity->IsErased())
+                ids.push_back(id);
+        }
+        return ids;
+    }
+    std::vector<CPoint3D> Points(int id)
+    {
+        std::vector<CPoint3D> points(std::size_t(doc.GetEntityPointCount(id)));
+        doc.GetEntityPoints(id, 0, int(points.size()), points.data());
+        return points;
+    }
+    int Cut(WORD command, CPoint3D a, CPoint3D b)
+    {
+        const CPoint3D corners[] = { a, b };
+        return CKrdCmdExec(&doc).SectionCutoff(command, corners, 2);
+    }
+
+    CommandAppContext app;
+    CFrameContext frame;
+    CKrdDoc doc;
+};
+
+void ExpectSegment(const std::vector<CPoint3D>& points, double x0, double y0, double x1, double y1)
+{
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_NEAR(points[0].x, x0, 1e-9);
+    EXPECT_NEAR(points[0].y, y0, 1e-9);
+    EXPECT_NEAR(points[1].x, x1, 1e-9);
+    EXPECT_NEAR(points[1].y, y1, 1e-9);
+}
+
+TEST_F(SectionTest, ALineThroughTheBoxGivesThreePieces)
+{
+    const int through = AddLine({ { 0, 5, 0 }, { 20, 5, 0 } });
+    const int outside = AddLine({ { 0, 30, 0 }, { 20, 30, 0 } });
+    const int inside = AddLine({ { 7, 2, 0 }, { 12, 8, 0 } });
+    const int first = doc.GetNextEntityID();
+
+    EXPECT_EQ(Cut(kCutoff, { 15, 10, 0 }, { 5, 0, 0 }), 1);
+    EXPECT_EQ(doc.GetEntity(through), nullptr);
+    const std::vector<int> ids = Ids();
+    // The objects not cut keep their ids; the pieces follow in order.
+    ASSERT_EQ(ids, (std::vector<int> { outside, inside, first, first + 1, first + 2 }));
+    ExpectSegment(Points(first), 0, 5, 5, 5);
+    ExpectSegment(Points(first + 1), 5, 5, 15, 5);
+    ExpectSegment(Points(first + 2), 15, 5, 20, 5);
+    EXPECT_EQ(doc.GetEntityType(first + 1), kLineType);
+}
+
+TEST_F(SectionTest, SectionDeleteRemovesTheMiddlePieceAndWhatIsInside)
+{
+    AddLine({ { 0, 5, 0 }, { 20, 5, 0 } });
+    const int outside = AddLine({ { 0, 30, 0 }, { 20, 30, 0 } });
+    AddLine({ { 7, 2, 0 }, { 12, 8, 0 } });
+    const int first = doc.GetNextEntityID();
+
+    EXPECT_EQ(Cut(kSectionDelete, { 5, 0, 0 }, { 15, 10, 0 }), 1);
+    ASSERT_EQ(Ids(), (std::vector<int> { outside, first, first + 2 }));
+    EXPECT_EQ(doc.GetEntity(first + 1), nullptr);
+    ExpectSegment(Points(first), 0, 5, 5, 5);
+    ExpectSegment(Points(first + 2), 15, 5, 20, 5);
+}
+
+TEST_F(SectionTest, CrossingsOfPolylinesAndSidesGiveTheirPieces)
+{
+    // A polyline that enters the box once: two pieces meeting on the side.
+    const int enters = AddLine({ { 0, 5, 0 }, { 8, 5, 0 }, { 8, 8, 0 } });
+    const int first = doc.GetNextEntityID();
+    EXPECT_EQ(Cut(kCutoff, { 5, 0, 0 }, { 15, 10, 0 }), 1);
+    EXPECT_EQ(doc.GetEntity(enters), nullptr);
+    ASSERT_EQ(Ids(), (std::vector<int> { first, first + 1 }));
+    ExpectSegment(Points(first), 0, 5, 5, 5);
+    const std::vector<CPoint3D> rest = Points(first + 1);
+    ASSERT_EQ(rest.size(), 3u);
+    EXPECT_EQ(rest[0].x, 5.0);
+    EXPECT_EQ(rest[2].y, 8.0);
+}
+
+TEST_F(SectionTest, ASegmentOnASideIsCutAtTheBoxCorners)
+{
+    const int onSide = AddLine({ { 0, 0, 0 }, { 20, 0, 0 } });
+    const int first = doc.GetNextEntityID();
+    EXPECT_EQ(Cut(kCutoff, { 5, 0, 0 }, { 15, 10, 0 }), 1);
+    EXPECT_EQ(doc.GetEntity(onSide), nullptr);
+    ASSERT_EQ(Ids(), (std::vector<int> { first, first + 1, first + 2 }));
+    ExpectSegment(Points(first), 0, 0, 5, 0);
+    ExpectSegment(Points(first + 1), 5, 0, 15, 0);
+    ExpectSegment(Points(first + 2), 15, 0, 20, 0);
+}
+
+TEST_F(SectionTest, AnArrowKeepsItsHeadOnThePieceAtTheTip)
+{
+    // Shaft from (0,5) to the tip (20,5), then the two head points.
+    const int arrow = AddLine({ { 0, 5, 0 }, { 20, 5, 0 }, { 18, 6, 0 }, { 18, 4, 0 } });
+    doc.SetEntityType(arrow, BYTE(kArrowType));
+    const int first = doc.GetNextEntityID();
+    EXPECT_EQ(Cut(kCutoff, { 5, 0, 0 }, { 15, 10, 0 }), 1);
+    ASSERT_EQ(Ids(), (std::vector<int> { first, first + 1, first + 2 }));
+    EXPECT_EQ(doc.GetEntityType(first), kLineType);
+    EXPECT_EQ(doc.GetEntityLineType(first), 0);
+    EXPECT_EQ(doc.GetEntityType(first + 2), kArrowType);
+    const std::vector<CPoint3D> head = Points(first + 2);
+    ASSERT_EQ(head.size(), 4u);
+    EXPECT_EQ(head[1].x, 20.0);
+    EXPECT_EQ(head[2].x, 18.0);
+}
+
+TEST_F(SectionTest, HiddenLayersAreNotCutButSectionDeleteStillDeletesInside)
+{
+    const int hidden = AddLine({ { 0, 5, 0 }, { 20, 5, 0 } });
+    const int inside = AddLine({ { 7, 2, 0 }, { 12, 8, 0 } });
+    doc.SetLayerFlags(doc.GetEntityLayer(hidden), 0);
+    EXPECT_EQ(Cut(kSectionDelete, { 5, 0, 0 }, { 15, 10, 0 }), 1);
+    EXPECT_NE(doc.GetEntity(hidden), nullptr);
+    EXPECT_EQ(doc.GetEntity(inside), nullptr);
+}
+
+void ExpectArc(const std::vector<CPoint3D>& points, CPoint3D centre, CPoint3D from, CPoint3D to)
+{
+    ASSERT_EQ(points.size(), 4u);
+    const CPoint3D expected[] = { centre, from, to, centre };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(points[std::size_t(i)].x, expected[i].x, 1e-9) << i;
+        EXPECT_NEAR(points[std::size_t(i)].y, expected[i].y, 1e-9) << i;
+    }
+}
+
+TEST_F(SectionTest, ACircleAcrossASideBecomesTwoArcs)
+{
+    const int circle = AddLine({ { 10, 5, 0 }, { 13, 5, 0 }, { 13, 5, 0 } }, kCircleArcType);
+    const int first = doc.GetNextEntityID();
+    EXPECT_EQ(Cut(kCutoff, { 10, 0, 0 }, { 20, 10, 0 }), 1);
+    EXPECT_EQ(doc.GetEntity(circle), nullptr);
+    ASSERT_EQ(Ids(), (std::vector<int> { first, first + 1 }));
+    EXPECT_EQ(doc.GetEntityType(first), kCircleArcType);
+    // Counter-clockwise from the first crossing found.
+    ExpectArc(Points(first), { 10, 5, 0 }, { 10, 2, 0 }, { 10, 8, 0 });
+    ExpectArc(Points(first + 1), { 10, 5, 0 }, { 10, 8, 0 }, { 10, 2, 0 });
+}
+
+TEST_F(SectionTest, SectionDeleteKeepsTheArcOutsideTheBox)
+{
+    AddLine({ { 10, 5, 0 }, { 13, 5, 0 }, { 13, 5, 0 } }, kCircleArcType);
+    const int first = doc.GetNextEntityID();
+    EXPECT_EQ(Cut(kSectionDelete, { 10, 0, 0 }, { 20, 10, 0 }), 1);
+    ASSERT_EQ(Ids(), std::vector<int> { first + 1 });
+    ExpectArc(Points(first + 1), { 10, 5, 0 }, { 10, 8, 0 }, { 10, 2, 0 });
+}
+
+TEST_F(SectionTest, AnArcIsCutOnlyWhereItRuns)
+{
+    // The upper half from (13,5) to (7,5): x = 10 meets it at (10,8) only.
+    const int arc = AddLine({ { 10, 5, 0 }, { 13, 5, 0 }, { 7, 5, 0 } }, kCircleArcType);
+    const int first = doc.GetNextEntityID();
+    EXPECT_EQ(Cut(kCutoff, { 10, 0, 0 }, { 20, 10, 0 }), 1);
+    EXPECT_EQ(doc.GetEntity(arc), nullptr);
+    ASSERT_EQ(Ids(), (std::vector<int> { first, first + 1 }));
+    ExpectArc(Points(first), { 10, 5, 0 }, { 13, 5, 0 }, { 10, 8, 0 });
+    ExpectArc(Points(first + 1), { 10, 5, 0 }, { 10, 8, 0 }, { 7, 5, 0 });
+    // A circle wholly inside the box crosses nothing and keeps its id.
+    const int inside = AddLine({ { 15, 5, 0 }, { 16, 5, 0 }, { 16, 5, 0 } }, kCircleArcType);
+    EXPECT_EQ(Cut(kCutoff, { 10, 0, 0 }, { 20, 10, 0 }), 1);
+    EXPECT_NE(doc.GetEntity(inside), nullptr);
+}
+
+// The pieces are made together: when the document refuses one (here its id
+// is taken), the pieces made go again and every object stays as it was.
+TEST_F(SectionTest, ARefusedPieceLeavesTheDrawingAsItWas)
+{
+    const int line = AddLine({ { 0, 5, 0 }, { 20, 5, 0 } });
+    const int other = AddLine({ { 0, 8, 0 }, { 20, 8, 0 } });
+    const int end = doc.GetNextEntityID();
+    auto* blocker = new CDrawEntity(&doc);
+    blocker->SetID(end + 1);
+    ASSERT_TRUE(doc.RegisterEntity(end + 1, blocker));
+    doc.SetNextEntityID(end);
+
+    EXPECT_EQ(Cut(kCutoff, { 5, 0, 0 }, { 15, 10, 0 }), 0);
+    EXPECT_EQ(Ids(), (std::vector<int> { line, other }));
+    ExpectSegment(Points(line), 0, 5, 20, 5);
+    ExpectSegment(Points(other), 0, 8, 20, 8);
+    EXPECT_EQ(doc.GetNextEntityID(), end);
+    doc.SetNextEntityID(end + 2);
+    EXPECT_EQ(doc.GetEntity(end), nullptr);
+    EXPECT_EQ(doc.GetEntity(end + 1), blocker);
+}
+
+TEST_F(SectionTest, FewerThanTwoPointsChangeNothing)
+{
+    const int line = AddLine({ { 0, 5, 0 }, { 20, 5, 0 } });
+    const CPoint3D one[] = { { 5, 0, 0 } };
+    EXPECT_EQ(CKrdCmdExec(&doc).SectionCutoff(kCutoff, one, 1), 0);
+    EXPECT_EQ(Ids(), std::vector<int> { line });
+}
+
+TEST_F(SectionTest, CrossingsCloserThanHalfAScreenUnitCountAsOne)
+{
+    std::vector<CPoint3D> list;
+    CKrdCmdExec exec(&doc);
+    exec.InsertByDistance(list, 0, 0, 5, 0, 0.5);
+    exec.InsertByDistance(list, 0, 0, 2, 0, 0.5);
+    exec.InsertByDistance(list, 0, 0, 5.3, 0, 0.5);
+    exec.InsertByDistance(list, 0, 0, 9, 0, 0.5);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].x, 2.0);
+    EXPECT_EQ(list[1].x, 5.0);
+    EXPECT_EQ(list[2].x, 9.0);
+}
+
+} // namespace
+
+namespace {
+
+// Extend on small drawings: the first point picks the line near one end,
+// the second gives the foot of the perpendicular the end moves to.
+class ExtendTest : public SectionTest {
+protected:
+    int Extend(CPoint3D pick, CPoint3D to, int feedback = 0)
+    {
+        app.StartCommand(doc, 10428, 8);
+        CPoint3D points[] = { pick, to };
+        return CKrdCmdExec(&doc).Extend(10428, points, 2, feedback);
+    }
+};
+
+TEST_F(ExtendTest, TheNearerEndMovesOntoTheLine)
+{
+    const int line = AddLine({ { 0, 0, 0 }, { 10, 0, 0 } });
+    EXPECT_EQ(Extend({ 9, 0.5, 0 }, { 15, 3, 0 }), 1);
+    ExpectSegment(Points(line), 0, 0, 15, 0);
+    // A second point between the ends shortens the line; the first end.
+    EXPECT_EQ(Extend({ 1, 0.5, 0 }, { 6, -2, 0 }), 1);
+    ExpectSegment(Points(line), 6, 0, 15, 0);
+}
+
+TEST_F(ExtendTest, APolylineMovesOnlyTheEndOfAnEndSegment)
+{
+    const int line = AddLine({ { 0, 0, 0 }, { 10, 0, 0 }, { 10, 10, 0 }, { 20, 10, 0 } });
+    EXPECT_EQ(Extend({ 10.5, 5, 0 }, { 30, 30, 0 }), 0);
+    EXPECT_EQ(Extend({ 15, 10.5, 0 }, { 25, 4, 0 }), 1);
+    const std::vector<CPoint3D> points = Points(line);
+    ASSERT_EQ(points.size(), 4u);
+    EXPECT_EQ(points[3].x, 25.0);
+    EXPECT_EQ(points[3].y, 10.0);
+    EXPECT_EQ(points[2].x, 10.0);
+}
+
+TEST_F(ExtendTest, FeedbackGivesTheMovedSegmentAndChangesNothing)
+{
+    const int line = AddLine({ { 0, 0, 0 }, { 10, 0, 0 } });
+    app.StartCommand(doc, 10428, 8);
+    CPoint3D points[] = { { 9, 0.5, 0 }, { 12, 3, 0 } };
+    EXPECT_EQ(CKrdCmdExec(&doc).Extend(10428, points, 2, 1), 1);
+    ExpectSegment({ points[0], points[1] }, 0, 0, 12, 0);
+    ExpectSegment(Points(line), 0, 0, 10, 0);
+    // The stored pick serves the next call, wherever its first point lies.
+    CPoint3D again[] = { { 50, 50, 0 }, { 14, 1, 0 } };
+    EXPECT_EQ(CKrdCmdExec(&doc).Extend(10428, again, 2, 0), 1);
+    ExpectSegment(Points(line), 0, 0, 14, 0);
+}
+
+TEST_F(ExtendTest, NoLineAtThePointRecordsTheReason)
+{
+    AddLine({ { 0, 0, 0 }, { 10, 0, 0 } });
+    app.SetCommandErrorId(0);
+    EXPECT_EQ(Extend({ 50, 50, 0 }, { 15, 3, 0 }), 0);
+    EXPECT_EQ(app.GetCommandErrorId(), 64368);
+}
+
+} // namespace
+
+namespace {
+
+// Point editing at the last hit the view reported.
+class PointEditTest : public SectionTest {
+protected:
+    void Hit(int id, int index, CPoint3D point = {})
+    {
+        CHitRecord* hit = doc.GetLastHitRecord();
+        hit->id = id;
+        hit->index = index;
+        hit->kind = 0;
+        hit->points[0] = point;
+    }
+};
+
+TEST_F(PointEditTest, BreakHidesTheLineAndMakesThePiecesAtTheHit)
+{
+    const int line = AddLine({ { 0, 0, 0 }, { 10, 0, 0 }, { 10, 10, 0 } });
+    const int first = doc.GetNextEntityID();
+    Hit(line, 1, { 4, 1, 0 });
+    EXPECT_EQ(CKrdCmdExec(&doc).BreakAtHitPoint(), 1);
+    ASSERT_NE(doc.GetEntity(line), nullptr);
+    EXPECT_TRUE(doc.GetEntity(line)->IsErased());
+    ASSERT_EQ(Ids(), (std::vector<int> { first, first + 1 }));
+    ExpectSegment(Points(first), 0, 0, 4, 0);
+    const std::vector<CPoint3D> rest = Points(first + 1);
+    ASSERT_EQ(rest.size(), 3u);
+    EXPECT_EQ(rest[0].x, 4.0);
+    EXPECT_EQ(rest[2].y, 10.0);
+}
+
+TEST_F(PointEditTest, BreakOfAnArrowGivesAPlainLineThenAnArrow)
+{
+    const int arrow = AddLine({ { 0, 0, 0 }, { 20, 0, 0 }, { 18, 1, 0 }, { 18, -1, 0 } });
+    doc.SetEntityType(arrow, BYTE(kArrowType));
+    const int first = doc.GetNextEntityID();
+    Hit(arrow, 1, { 5, 0, 0 });
+    EXPECT_EQ(CKrdCmdExec(&doc).BreakAtHitPoint(), 1);
+    EXPECT_EQ(doc.GetEntityType(first), kLineType);
+    EXPECT_EQ(doc.GetEntityLineType(first), 0);
+    EXPECT_EQ(doc.GetEntityType(first + 1), kArrowType);
+}
+
+TEST_F(PointEditTest, RemovingPointsKeepsOutlinesClosedAndArrowsWhole)
+{
+    const int square
+        = AddLine({ { 0, 0, 0 }, { 10, 0, 0 }, { 10, 10, 0 }, { 0, 10, 0 }, { 0, 0, 0 } });
+    Hit(square, 0);
+    EXPECT_EQ(CKrdCmdExec(&doc).RemoveHitPoint(), 1);
+    std::vector<CPoint3D> points = Points(square);
+    ASSERT_EQ(points.size(), 4u);
+    EXPECT_EQ(points.front().x, points.back().x);
+    EXPECT_EQ(points.front().y, points.back().y);
+
+    const int arrow = AddLine({ { 0, 0, 0 }, { 18, 1, 0 }, { 18, -1, 0 } });
+    doc.SetEntityType(arrow, BYTE(kArrowType));
+    Hit(arrow, 1);
+    EXPECT_EQ(CKrdCmdExec(&doc).RemoveHitPoint(), 1);
+    EXPECT_EQ(Points(arrow).size(), 3u);
+}
+
+TEST_F(PointEditTest, AddAPointGoesBeforeTheHitIndex)
+{
+    const int line = AddLine({ { 0, 0, 0 }, { 10, 0, 0 } });
+    Hit(line, 0);
+    const CPoint3D added[] = { { 5, 3, 0 } };
+    EXPECT_EQ(CKrdCmdExec(&doc).AddPointAtHit(added, 1), 1);
+    const std::vector<CPoint3D> points = Points(line);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[1].x, 5.0);
+    EXPECT_EQ(points[1].y, 3.0);
+}
+
+} // namespace

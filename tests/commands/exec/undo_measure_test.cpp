@@ -1,0 +1,356 @@
+// Undo and Redo over the document's steps, and the measuring commands, run
+// the way the document's immediate-command path runs them.
+#include "../../support/command_app_context.h"
+
+#include "commands/exec/krd_cmd_exec.h"
+#include "document/krd_doc.h"
+#include "entities/entity.h"
+#include "entities/group.h"
+#include "geometry/frame_context.h"
+#include "geometry/type_codes.h"
+#include "platform/resources.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr WORD kLineCommand = 10025;
+constexpr WORD kMoveCommand = 10170;
+constexpr WORD kEraseCommand = 10111;
+constexpr WORD kUndo = 57643;
+constexpr WORD kRedo = 57644;
+
+// Keeps the texts of the message boxes instead of showing them.
+class RecordingMessages : public MessageHandler {
+public:
+    RecordingMessages() { previous = SetMessageHandler(this); }
+    ~RecordingMessages() override { SetMessageHandler(previous); }
+    int ShowMessage(const CString& text, const CString&, UINT) override
+    {
+        texts.emplace_back(text.GetString());
+        return IDOK;
+    }
+    void Beep(UINT) override { }
+
+    std::vector<std::string> texts;
+    MessageHandler* previous = nullptr;
+};
+
+class ExecUndoTest : public ::testing::Test {
+protected:
+    // One Line command that made the lines, journalled as the dispatcher
+    // journals what a command created.
+    std::vector<int> CreateLines(const std::vector<std::vector<CPoint3D>>& lines)
+    {
+        doc.BeginCommand(kLineCommand, 0, 0);
+        const int start = doc.GetNextEntityID();
+        std::vector<int> ids;
+        for (std::vector<CPoint3D> points : lines) {
+            ids.push_back(doc.GetNextEntityID());
+            doc.AddEntity(kLineType, points.data(), int(points.size()), "");
+        }
+        doc.JournalNewEntities(kLineCommand, start);
+        doc.CommitUndoStep(kLineCommand);
+        return ids;
+    }
+    // A command on the selection: the entity is selected, saved for undo at
+    // the start and given new points.
+    void Move(int id, double dx, double dy)
+    {
+        doc.DeselectAll(1);
+        doc.SetEntityFlags(id, 1);
+        doc.BeginCommand(kMoveCommand, 0, 0);
+        doc.SaveSelectionForUndo(kMoveCommand);
+        std::vector<CPoint3D> points(std::size_t(doc.GetEntityPointCount(id)));
+        doc.GetEntityPoints(id, 0, int(points.size()), points.data());
+        for (CPoint3D& point : points) {
+            point.x += dx;
+            point.y += dy;
+        }
+        doc.SetEntityPoints(points.data(), int(points.size()), id, 0, 0);
+        doc.CommitUndoStep(kMoveCommand);
+        doc.DeselectAll(1);
+    }
+    void Erase(int id)
+    {
+        doc.BeginCommand(kEraseCommand, 0, 0);
+        doc.SetEntityDeleted(id, 1);
+        doc.CommitUndoStep(kEraseCommand);
+    }
+    int Run(WORD id)
+    {
+        app.StartCommand(doc, id, 8);
+        return doc.RunImmediateCommand(id, 0);
+    }
+    CPoint3D FirstPoint(int id)
+    {
+        CPoint3D point;
+        doc.GetEntityPoints(id, 0, 1, &point);
+        return point;
+    }
+    // The ids a walk of the drawing shows.
+    std::vector<int> Visible()
+    {
+        std::vector<int> ids;
+        doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, FALSE);
+        while (CEntity* entity = doc.NextWalkEntity())
+            ids.push_back(entity->GetID());
+        doc.EndEntityWalk(nullptr);
+        return ids;
+    }
+
+    CommandAppContext app;
+    CFrameContext frame;
+    RecordingMessages messages;
+    CKrdDoc doc;
+};
+
+TEST_F(ExecUndoTest, UndoAndRedoOfACreateKeepTheIds)
+{
+    const std::vector<int> ids = CreateLines({ { { 0, 0, 0 }, { 10, 0, 0 } },
+        { { 0, 5, 0 }, { 10, 5, 0 } }, { { 0, 9, 0 }, { 10, 9, 0 } } });
+    ASSERT_EQ(Visible(), ids);
+
+    EXPECT_EQ(Run(kUndo), 1);
+    EXPECT_TRUE(Visible().empty());
+    for (const int id : ids)
+        EXPECT_TRUE(doc.GetEntity(id)->IsErased());
+    EXPECT_TRUE(doc.GetUndoSteps().empty());
+
+    EXPECT_EQ(Run(kRedo), 1);
+    EXPECT_EQ(Visible(), ids);
+    EXPECT_EQ(doc.GetUndoSteps().size(), 1u);
+    EXPECT_EQ(FirstPoint(ids[1]).y, 5.0);
+}
+
+TEST_F(ExecUndoTest, UndoOfAMoveShowsTheFormerLineUnderItsIdAndPlace)
+{
+    const std::vector<int> ids = CreateLines({ { { 0, 0, 0 }, { 10, 0, 0 } },
+        { { 0, 5, 0 }, { 10, 5, 0 } }, { { 0, 9, 0 }, { 10, 9, 0 } } });
+    const int moved = ids[1];
+    doc.SetEntityColor(moved, RGB(200, 0, 0));
+    Move(moved, 3, 4);
+    ASSERT_EQ(FirstPoint(moved).x, 3.0);
+
+    // Alternating runs: the id the user knows keeps its place in the drawing
+    // order and names the unmoved line after Undo, the moved one after Redo;
+    // exactly one version is on show.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(Run(kUndo), 1);
+        EXPECT_EQ(Visible(), ids);
+        EXPECT_EQ(FirstPoint(moved).x, 0.0);
+        EXPECT_EQ(FirstPoint(moved).y, 5.0);
+        EXPECT_EQ(doc.GetEntity(moved)->GetID(), moved);
+        EXPECT_EQ(doc.GetEntityColor(moved), RGB(200, 0, 0));
+
+        EXPECT_EQ(Run(kRedo), 1);
+        EXPECT_EQ(Visible(), ids);
+        EXPECT_EQ(FirstPoint(moved).x, 3.0);
+        EXPECT_EQ(FirstPoint(moved).y, 9.0);
+        EXPECT_EQ(doc.GetEntity(moved)->GetID(), moved);
+    }
+    // Undo of the move, then of the creation.
+    EXPECT_EQ(Run(kUndo), 1);
+    EXPECT_EQ(Run(kUndo), 1);
+    EXPECT_TRUE(Visible().empty());
+    EXPECT_EQ(Run(kRedo), 1);
+    EXPECT_EQ(Run(kRedo), 1);
+    EXPECT_EQ(Visible(), ids);
+    EXPECT_EQ(FirstPoint(moved).x, 3.0);
+}
+
+TEST_F(ExecUndoTest, UndoOfAnEraseShowsTheLineAgainWithItsAttributes)
+{
+    const std::vector<int> ids
+        = CreateLines({ { { 0, 0, 0 }, { 10, 0, 0 } }, { { 0, 5, 0 }, { 10, 5, 0 } } });
+    doc.SetEntityLayer(ids[0], 3);
+    doc.SetEntityColor(ids[0], RGB(0, 0, 255));
+    Erase(ids[0]);
+    EXPECT_EQ(Visible(), std::vector<int> { ids[1] });
+
+    EXPECT_EQ(Run(kUndo), 1);
+    EXPECT_EQ(Visible(), ids);
+    EXPECT_EQ(doc.GetEntityLayer(ids[0]), 3);
+    EXPECT_EQ(doc.GetEntityColor(ids[0]), RGB(0, 0, 255));
+    EXPECT_EQ(Run(kRedo), 1);
+    EXPECT_EQ(Visible(), std::vector<int> { ids[1] });
+}
+
+TEST_F(ExecUndoTest, EmptyListsChangeNothing)
+{
+    const std::vector<int> ids = CreateLines({ { { 0, 0, 0 }, { 10, 0, 0 } } });
+    EXPECT_EQ(Run(kRedo), 1);
+    EXPECT_EQ(Visible(), ids);
+    EXPECT_EQ(Run(kUndo), 1);
+    EXPECT_EQ(Run(kUndo), 1);
+    EXPECT_TRUE(Visible().empty());
+    EXPECT_EQ(doc.GetRedoList().size(), 1u);
+    EXPECT_TRUE(app.failures.empty());
+}
+
+// A new step after an Undo empties the redo list: Redo cannot put back an
+// undone creation over the drawing that came after it, and the undone line,
+// which nothing can bring back any more, is deleted for good.
+TEST_F(ExecUndoTest, ANewStepEmptiesTheRedoList)
+{
+    const int first = CreateLines({ { { 0, 0, 0 }, { 10, 0, 0 } } })[0];
+    EXPECT_EQ(Run(kUndo), 1);
+    ASSERT_EQ(doc.GetRedoList().size(), 1u);
+    const int second = CreateLines({ { { 0, 5, 0 }, { 10, 5, 0 } } })[0];
+    EXPECT_TRUE(doc.GetRedoList().empty());
+    EXPECT_EQ(doc.GetEntity(first), nullptr);
+
+    EXPECT_EQ(Run(kRedo), 1);
+    EXPECT_EQ(Visible(), std::vector<int> { second });
+    EXPECT_EQ(Run(kUndo), 1);
+    EXPECT_TRUE(Visible().empty());
+}
+
+// After an Undo of a move and a new command, the moved version (hidden) goes;
+// the line the user sees stays under its id.
+TEST_F(ExecUndoTest, ANewStepAfterUndoOfAMoveKeepsTheLineOnShow)
+{
+    const int line = CreateLines({ { { 0, 0, 0 }, { 10, 0, 0 } } })[0];
+    Move(line, 3, 4);
+    const int copyId = doc.GetUndoSteps().back().back().firstId;
+    EXPECT_EQ(Run(kUndo), 1);
+    CreateLines({ { { 0, 5, 0 }, { 10, 5, 0 } } });
+    EXPECT_EQ(doc.GetEntity(copyId), nullptr);
+    ASSERT_NE(doc.GetEntity(line), nullptr);
+    EXPECT_FALSE(doc.GetEntity(line)->IsErased());
+    EXPECT_EQ(FirstPoint(line).x, 0.0);
+    // Undo of the new line, then of the creation of the first.
+    EXPECT_EQ(Run(kUndo), 1);
+    EXPECT_EQ(Run(kUndo), 1);
+    EXPECT_TRUE(Visible().empty());
+}
+
+TEST_F(ExecUndoTest, ARecordWhoseEntityWentIsPassedOver)
+{
+    const std::vector<int> ids
+        = CreateLines({ { { 0, 0, 0 }, { 10, 0, 0 } }, { { 0, 5, 0 }, { 10, 5, 0 } } });
+    Move(ids[0], 1, 0);
+    // The saved copy is gone (as when an older step left the history).
+    const int copyId = doc.GetUndoSteps().back().back().firstId;
+    doc.GetEntity(copyId)->Delete();
+    EXPECT_EQ(Run(kUndo), 1);
+    EXPECT_EQ(FirstPoint(ids[0]).x, 1.0);
+    EXPECT_EQ(doc.GetRedoList().size(), 1u);
+    EXPECT_EQ(Run(kUndo), 1);
+    EXPECT_TRUE(Visible().empty());
+}
+
+// Measuring.
+
+double ResultValue(const std::string& text)
+{
+    const std::size_t colon = text.rfind(':');
+    return colon == std::string::npos ? -1.0 : std::atof(text.c_str() + colon + 1);
+}
+
+class ExecMeasureTest : public ExecUndoTest {
+protected:
+    void SetUp() override { doc.SetDrawingUnit(1.0); }
+};
+
+TEST_F(ExecMeasureTest, AreaOfASquareAndOfOtherPolygons)
+{
+    const struct {
+        const char* name;
+        std::vector<CPoint3D> points;
+        double area;
+    } cases[] = {
+        { "open square", { { 0, 0, 0 }, { 10, 0, 0 }, { 10, 10, 0 }, { 0, 10, 0 } }, 100.0 },
+        { "clockwise square", { { 0, 0, 0 }, { 0, 10, 0 }, { 10, 10, 0 }, { 10, 0, 0 } }, 100.0 },
+        { "closed L",
+            { { 0, 0, 0 }, { 4, 0, 0 }, { 4, 1, 0 }, { 1, 1, 0 }, { 1, 3, 0 }, { 0, 3, 0 },
+                { 0, 0, 0 } },
+            6.0 },
+        { "collinear", { { 0, 0, 0 }, { 1, 1, 0 }, { 2, 2, 0 } }, 0.0 },
+        { "no point", {}, 0.0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.texts.clear();
+        std::vector<CPoint3D> points = c.points;
+        CKrdCmdExec exec(&doc);
+        EXPECT_EQ(exec.MeasureArea(points, int(points.size())), 1);
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_NEAR(ResultValue(messages.texts[0]), c.area, 1e-9);
+    }
+    // The area is given in square drawing units.
+    doc.SetDrawingUnit(2.0);
+    messages.texts.clear();
+    std::vector<CPoint3D> square { { 0, 0, 0 }, { 10, 0, 0 }, { 10, 10, 0 }, { 0, 10, 0 } };
+    EXPECT_EQ(CKrdCmdExec(&doc).MeasureArea(square, 4), 1);
+    EXPECT_NEAR(ResultValue(messages.texts.at(0)), 25.0, 1e-9);
+}
+
+TEST_F(ExecMeasureTest, AngleDistanceOfAQuarterTurn)
+{
+    CPoint3D points[] = { { 0, 0, 0 }, { 0, 10, 0 } };
+    CKrdCmdExec exec(&doc);
+    EXPECT_EQ(exec.MeasureAngleDistance(points, 1), 0);
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(exec.MeasureAngleDistance(points, 2), 1);
+    EXPECT_NEAR(doc.GetMeasuredAngle(), 1.5707963267949, 1e-12);
+    EXPECT_DOUBLE_EQ(doc.GetMeasuredDistance(), 10.0);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_NE(messages.texts[0].find("90.0"), std::string::npos) << messages.texts[0];
+
+    // Automation switches the results off and reads the document.
+    doc.SetShowMeasureResults(0);
+    CPoint3D diagonal[] = { { 1, 1, 0 }, { -2, -3, 0 } };
+    EXPECT_EQ(exec.MeasureAngleDistance(diagonal, 2), 1);
+    EXPECT_EQ(messages.texts.size(), 1u);
+    EXPECT_DOUBLE_EQ(doc.GetMeasuredDistance(), 5.0);
+    EXPECT_NEAR(doc.GetMeasuredAngle(), std::atan2(-4.0, -3.0) + 2 * 3.1415926535898, 1e-9);
+}
+
+TEST_F(ExecMeasureTest, LineAngleOfParallelCrossingAndMissedLines)
+{
+    CreateLines({ { { 0, 0, 0 }, { 40, 0, 0 } }, { { 0, 5, 0 }, { 10, 5, 0 } },
+        { { 2, -5, 0 }, { 2, 20, 0 } }, { { 20, 10, 0 }, { 30, 20, 0 } } });
+    doc.SetShowMeasureResults(0);
+    const struct {
+        const char* name;
+        CPoint3D a;
+        CPoint3D b;
+        double degrees;
+    } cases[] = {
+        { "parallel", { 5, 0.5, 0 }, { 5, 5.5, 0 }, 0.0 },
+        { "perpendicular", { 6, 0.5, 0 }, { 2.5, 12, 0 }, 90.0 },
+        { "at 45 degrees", { 25, 15.5, 0 }, { 35, 0.5, 0 }, 45.0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPoint3D points[] = { c.a, c.b };
+        EXPECT_EQ(CKrdCmdExec(&doc).MeasureLineAngle(points, 2), 1);
+        EXPECT_NEAR(doc.GetMeasuredAngle(), c.degrees, 1e-9);
+    }
+    app.SetCommandErrorId(0);
+    CPoint3D beside[] = { { 5, 0.5, 0 }, { 50, 50, 0 } };
+    EXPECT_EQ(CKrdCmdExec(&doc).MeasureLineAngle(beside, 2), 0);
+    EXPECT_EQ(app.GetCommandErrorId(), 64368);
+}
+
+TEST_F(ExecMeasureTest, TheDispatcherRunsTheMeasuringCommands)
+{
+    app.StartCommand(doc, 10425, 8);
+    for (const CPoint3D& point :
+        { CPoint3D(0, 0, 0), CPoint3D(10, 0, 0), CPoint3D(10, 10, 0), CPoint3D(0, 10, 0) })
+        doc.AddCommandPoint(point);
+    EXPECT_EQ(doc.RunImmediateCommand(10425, 0), 1);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_NEAR(ResultValue(messages.texts[0]), 100.0, 1e-9);
+    EXPECT_TRUE(app.failures.empty());
+}
+
+} // namespace
