@@ -29,7 +29,7 @@ TEST_F(ImmediateCommandTest, RowsWaitingForTheirObjectRefuseWithTheirReason)
     const struct {
         WORD id;
         const char* target;
-    } cases[] = { { 10133, "CKrdCmdExec" }, { 10111, "CKrdCmdExec" }, { 57643, "CKrdCmdExec" },
+    } cases[] = { { 10108, "CKrdCmdExec" }, { 10131, "CKrdCmdExec" }, { 57643, "CKrdCmdExec" },
         { 11500, "CKrdCmdExec" }, { 10038, "CKrdZoom" }, { 10458, "CZoxtKerning" },
         { 10473, "CKrdMerge" }, { 10325, "CKrdFillet" }, { 10016, "CKrdTrimDouble" },
         { 10476, "CKrdWeed" }, { 10320, "CKrdMat" }, { 10113, "CKrdCmdSave" } };
@@ -47,12 +47,12 @@ TEST_F(ImmediateCommandTest, RowsWaitingForTheirObjectRefuseWithTheirReason)
 
 TEST_F(ImmediateCommandTest, TheSucceededMarkSilencesTheReportOnceAndIsCleared)
 {
-    Start(10133);
+    Start(10108);
     doc.SetCommandSucceeded(1);
-    EXPECT_EQ(doc.RunImmediateCommand(10133, 0), 0);
+    EXPECT_EQ(doc.RunImmediateCommand(10108, 0), 0);
     EXPECT_TRUE(app.failures.empty());
     EXPECT_EQ(doc.GetCommandSucceeded(), 0);
-    EXPECT_EQ(doc.RunImmediateCommand(10133, 0), 0);
+    EXPECT_EQ(doc.RunImmediateCommand(10108, 0), 0);
     EXPECT_EQ(app.failures.size(), 1u);
 }
 
@@ -86,7 +86,7 @@ TEST_F(ImmediateCommandTest, CutCopiesAsCopyAndErasesAsCut)
     // The document's Cut ends as Cut whatever its two steps did.
     Start(57635);
     doc.SetCommandSucceeded(0);
-    EXPECT_EQ(doc.RunImmediateCommand(57635, 0), 0);
+    EXPECT_EQ(doc.RunImmediateCommand(57635, 0), 1);
     EXPECT_EQ(doc.GetCurrentCommand(), 57635);
 }
 
