@@ -10,10 +10,15 @@
 #include "entities/entity.h"
 #include "entities/group.h"
 #include "geometry/app_context.h"
+#include "geometry/view_port.h"
 #include "platform/archive.h"
 #include "platform/clipboard.h"
+#include "platform/dc.h"
+#include "platform/dib.h"
 #include "platform/file.h"
 #include "platform/global_memory.h"
+
+#include <QImage>
 
 #include <cstring>
 #include <exception>
@@ -54,6 +59,52 @@ private:
     BOOL m_saveSelection;
     BOOL m_selectedOnly;
 };
+
+// Pixels around the selection in its picture, and the largest side of a
+// picture (a selection zoomed far in is not copied as a picture).
+constexpr int kPictureMargin = 2;
+constexpr int kLargestPictureSide = 8192;
+
+// The selection as the active view shows it, cut to its screen extents, as
+// a packed 24-bit bitmap; empty without a view or a visible selection.
+std::vector<BYTE> SelectionPicture(CKrdDoc& document)
+{
+    CViewPort* view = document.GetActiveView();
+    CRect box;
+    if (!view || !document.GetScreenExtents(&box, TRUE, view, nullptr))
+        return {};
+    box.InflateRect(kPictureMargin, kPictureMargin);
+    if (box.Width() <= 0 || box.Height() <= 0 || box.Width() > kLargestPictureSide
+        || box.Height() > kLargestPictureSide)
+        return {};
+    QImage image(box.Width(), box.Height(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        CDC dc;
+        dc.AttachImage(&image);
+        dc.SetViewportOrg(-box.left, -box.top);
+        const double clip[4]
+            = { double(box.left), double(box.top), double(box.right), double(box.bottom) };
+        // No selection marks: the picture shows the drawing only.
+        document.DrawEntities(&dc, view, clip, 0, TRUE, 1);
+    }
+    return PackedDibFromImage(image, 24);
+}
+
+bool PutBlock(UINT format, const std::vector<BYTE>& bytes)
+{
+    if (bytes.empty())
+        return false;
+    GlobalBlock block(bytes.size());
+    if (!block)
+        return false;
+    if (GlobalBlock::Guard lock = block.Lock(); lock)
+        std::memcpy(lock.data(), bytes.data(), bytes.size());
+    if (!SetClipboardData(format, block.handle()))
+        return false;
+    block.Detach();
+    return true;
+}
 
 std::vector<BYTE> ReadClipboardBytes(UINT format)
 {
@@ -148,22 +199,19 @@ void CKrdCmdExec::CopySelection()
     if (!doc.HasSelection())
         return;
     std::vector<BYTE> bytes;
+    std::vector<BYTE> picture;
     try {
         bytes = WriteSelectionArchive(doc);
+        picture = SelectionPicture(doc);
     } catch (const std::exception&) {
         // The clipboard keeps what it held.
         return;
     }
-    GlobalBlock block(bytes.size());
-    if (!block)
-        return;
-    if (GlobalBlock::Guard lock = block.Lock(); lock)
-        std::memcpy(lock.data(), bytes.data(), bytes.size());
     if (!OpenClipboard(nullptr))
         return;
     EmptyClipboard();
-    if (SetClipboardData(GetNativeClipboardFormat(), block.handle()))
-        block.Detach();
+    PutBlock(GetNativeClipboardFormat(), bytes);
+    PutBlock(CF_DIB, picture);
     CloseClipboard();
 }
 

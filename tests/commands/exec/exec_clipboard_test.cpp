@@ -10,9 +10,11 @@
 #include "entities/group.h"
 #include "geometry/type_codes.h"
 #include "platform/clipboard.h"
+#include "platform/dib.h"
 #include "platform/global_memory.h"
 
 #include <QGuiApplication>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,26 @@ TEST_F(ClipboardTest, CopyPutsTheDrawingsOwnDataOnTheClipboard)
     EXPECT_EQ(Selected(), (std::vector<int> { first, second }));
     EXPECT_FALSE(doc.GetEntity(first)->IsErased());
     EXPECT_EQ(doc.GetCurrentCommand(), 57634);
+}
+
+TEST_F(ClipboardTest, CopyAlsoPutsAPictureOfTheSelection)
+{
+    Select({ second });
+    Run(57634);
+    ASSERT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+    const std::vector<BYTE> dib = ClipboardBytes(CF_DIB);
+    const QImage picture = PackedDibToImage(dib);
+    ASSERT_FALSE(picture.isNull());
+    // The diagonal from (50, 50) to (70, 70) in the picture of its extents,
+    // in the line's red.
+    EXPECT_GE(picture.width(), 20);
+    EXPECT_LE(picture.width(), 40);
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            red += picture.pixel(x, y) == qRgb(200, 0, 0) ? 1 : 0;
+    }
+    EXPECT_GE(red, 20);
 }
 
 TEST_F(ClipboardTest, PasteIntoASecondDrawingGivesTheSameEntities)
