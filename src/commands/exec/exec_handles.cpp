@@ -10,9 +10,11 @@
 #include "geometry/type_codes.h"
 #include "render/selection_handles.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -50,6 +52,22 @@ bool IsGridHandleMove(CKrdDoc& doc, WORD id)
         gridCommand = gridCommand || command == id;
     CEntity* first = doc.GetFirstSelectedEntity();
     return gridCommand && first && first->GetTypeCode() == kGridType;
+}
+
+// A mirroring resize turns an elliptical arc clockwise: its ends change
+// places so that it runs counter-clockwise from point 1 through point 6 to
+// point 2 again.
+void KeepArcCounterClockwise(CKrdDoc& doc, CEntity& arc)
+{
+    std::vector<CPoint3D> points(std::size_t(std::max<int>(arc.GetPointCount(), 0)));
+    int count = 0;
+    if (!points.empty())
+        arc.GetAllPoints(points.data(), &count);
+    count = std::clamp(count, 0, int(points.size()));
+    if (MakeCounterClockwise3(points.data(), count) != 0)
+        return;
+    doc.SetEntityPoints(points.data(), count, arc.GetID(), 0, 1);
+    arc.RecalcExtents(1, 0);
 }
 
 } // namespace
@@ -191,6 +209,8 @@ int CKrdCmdExec::ResizeByHandle(WORD id, CPoint3D* points, int count)
         entity->GetExtents(low, high);
         entity->InvalidateInViews(nullptr, 0);
         entity->TransformPoints(ResizeByHandleMatrix(id, low, high, points[0]), 1, 1);
+        if (entity->GetTypeCode() == kEllipseArcType)
+            KeepArcCounterClockwise(doc, *entity);
     }
     entity->CenterReferencePoint();
     doc.RefreshSelectionHandles();

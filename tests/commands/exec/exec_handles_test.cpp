@@ -6,6 +6,7 @@
 #include "commands/exec/krd_cmd_exec.h"
 #include "entities/entity.h"
 #include "geometry/shape_boxes.h"
+#include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,26 @@ TEST_F(HandleCommandTest, PointMoveRefreshesTheHandlesOverTheJournaledLine)
     EXPECT_EQ(Run(10337, { { 0, 0, 0 }, { 3, 3, 0 } }), 1);
     EXPECT_GT(view.handleRecalcs, recalcs);
     EXPECT_EQ(doc.GetEntity(line)->GetJournalState(), 3);
+}
+
+// A click that mirrors an elliptical arc leaves it running counter-clockwise
+// from point 1 through point 6 to point 2.
+TEST_F(ExecTest, ResizingAnEllipticalArcThroughItselfKeepsItCounterClockwise)
+{
+    const int arc = doc.GetNextEntityID();
+    CPoint3D definition[7] = { { 0, 0, 0 }, { 10, 0, 0 }, { 0, 10, 0 }, { 10, 0, 0 }, { 0, 10, 0 },
+        { 1, 0, 0 }, { 7.07, 7.07, 0 } };
+    doc.AddEntity(kEllipseArcType, definition, 7, "");
+    ASSERT_NE(doc.GetEntity(arc), nullptr);
+    Select({ arc });
+    doc.SetHitEntityID(arc);
+    doc.SetClickFlag(1);
+    // The right side dragged far past the left one mirrors the arc in x.
+    EXPECT_EQ(Run(10494, { { -100, 5, 0 } }), 1);
+    std::vector<CPoint3D> points = PointsOf(*doc.GetEntity(arc));
+    ASSERT_EQ(points.size(), 7u);
+    EXPECT_LT(points[6].x, 0.0);
+    EXPECT_EQ(IsCounterClockwise3(points[1], points[6], points[2]), 1);
 }
 
 TEST_F(ExecTest, TheBoxHandleMoveRewritesTheBoxCorners)
