@@ -524,6 +524,12 @@ public:
     // Enables the handles of 3-D solids that start commands.
     int GetSolidHandles() const { return m_solidHandles; }
     void SetSolidHandles(int enabled) { m_solidHandles = enabled; }
+    // Handle actions: set when the button that ended a handle or frame
+    // action came up within half a second (a click rather than a drag).
+    int GetClickFlag() const { return m_clickFlag; }
+    void SetClickFlag(int click) { m_clickFlag = click; }
+    // The pick command makes its entity the handle entity.
+    void SetHitEntityID(int id) { m_hitEntityId = id; }
     // The pick outline of a Text Art object from its control lines: two make
     // a band, four a ring, one a band widening to its left; otherwise (and
     // for anything but Text Art) *count is 0.
@@ -1162,6 +1168,7 @@ private:
     // Kept by id, so that a deleted entity is never reached through it.
     int m_hitEntityId = -1;
     int m_solidHandles = 0;
+    int m_clickFlag = 0;
     short m_currentLayer = 1;
     BOOL m_multipleLayer = TRUE;
     BOOL m_fillWideLine = TRUE;

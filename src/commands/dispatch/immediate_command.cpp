@@ -5,6 +5,7 @@
 #include "commands/dispatch/completion_rows.h"
 #include "commands/dispatch/immediate_rows.h"
 #include "commands/exec/exec_rows_undo.h"
+#include "commands/exec/exec_rows_select.h"
 #include "document/krd_doc.h"
 #include "geometry/app_context.h"
 #include "geometry/view_port.h"
@@ -90,7 +91,9 @@ int SetBeginningPoint(ImmediateCall& call)
 
 int Cut(ImmediateCall& call)
 {
-    return RunCutSequence(call.doc, Refuse, Refuse);
+    return RunCutSequence(
+        call.doc, [&] { return RunCopySelection(call.doc); },
+        [&] { return RunEraseSelection(call.doc); });
 }
 
 // The zoom, pan and fit commands: the active view builds the zoom object of
@@ -109,21 +112,34 @@ constexpr const char* kZoom = "CKrdZoom";
 // nothing and succeed: their handler did the work before the command ended.
 const ImmediateRow kImmediateRows[] = {
     // Selection.
-    { 10157, 10158, nullptr, kCmdExec }, // pick at a point, select by window
+    { 10157, 10158,
+        [](ImmediateCall& c) {
+            return RunPickOrWindowSelect(c.doc, c.id, c.points, c.count, c.keyState);
+        },
+        nullptr }, // pick at a point, select by window
     { 10417, 10418, nullptr, kCmdExec }, // the same in 2-D select mode
-    { 10413, 10413, nullptr, kCmdExec }, // Select Objects By Type
-    { 10122, 10122, nullptr, kCmdExec }, // its repeat
-    { 10133, 10133, nullptr, kCmdExec }, // Select All
+    { 10413, 10413, [](ImmediateCall& c) { return RunSelectByType(c.doc, c.id); },
+        nullptr }, // Select Objects By Type
+    { 10122, 10122, [](ImmediateCall& c) { return RunSelectByType(c.doc, c.id); },
+        nullptr }, // its repeat
+    { 10133, 10133, [](ImmediateCall& c) { return RunSelectAll(c.doc); }, nullptr }, // Select All
     { 10108, 10109, nullptr, kCmdExec }, // Select Fit, Select Patch
     { 10082, 10082, SelectPrevious, nullptr },
     { 10166, 10166, SetSelectionHandles, nullptr },
     // Draw order, handles, transforms.
     { 10617, 10622, nullptr, kCmdExec },
-    { 10160, 10160, nullptr, kCmdExec },
-    { 10487, 10510, nullptr, kCmdExec }, // resize, slant and rotate by handle
+    { 10160, 10160,
+        [](ImmediateCall& c) { return RunResizeByHandle(c.doc, c.id, c.points, c.count); },
+        nullptr },
+    { 10487, 10502,
+        [](ImmediateCall& c) { return RunResizeByHandle(c.doc, c.id, c.points, c.count); },
+        nullptr }, // resize by handle
+    { 10503, 10510, nullptr, kCmdExec }, // slant and rotate by handle
     { 10791, 10792, nullptr, kCmdExec },
     { 10795, 10796, nullptr, kCmdExec },
-    { 10907, 10910, nullptr, kCmdExec },
+    { 10907, 10910,
+        [](ImmediateCall& c) { return RunResizeByHandle(c.doc, c.id, c.points, c.count); },
+        nullptr },
     { 10171, 10171, nullptr, kCmdExec }, // Rotate
     { 10185, 10185, nullptr, kCmdExec }, // Freehand rotate
     { 10299, 10299, nullptr, kCmdExec }, // Slant
@@ -142,10 +158,12 @@ const ImmediateRow kImmediateRows[] = {
     { 10312, 10313, RunExecUndoRow, nullptr }, // Section Cutoff
     { 10428, 10428, RunExecUndoRow, nullptr }, // Extend
     { 10628, 10628, RunExecUndoRow, nullptr }, // Extend at the last hit
-    { 10337, 10337, nullptr, kCmdExec }, // Point Move
+    { 10337, 10337, [](ImmediateCall& c) { return RunPointMove(c.doc, c.id, c.points, c.count); },
+        nullptr }, // Point Move
     { 10625, 10626, RunExecUndoRow, nullptr }, // Remove a point, point sequence
     { 10627, 10627, RunExecUndoRow, nullptr }, // Add a point
-    { 10382, 10382, nullptr, kCmdExec },
+    { 10382, 10382, [](ImmediateCall& c) { return RunPointMove(c.doc, c.id, c.points, c.count); },
+        nullptr },
     // Text.
     { 10623, 10623, nullptr, kCmdExec }, // Text Alignment
     { 10459, 10463, nullptr, kCmdExec }, // text art alignment and scaling
@@ -163,8 +181,9 @@ const ImmediateRow kImmediateRows[] = {
     { 10190, 10190, nullptr, kCmdExec }, // Group Define
     { 10437, 10438, nullptr, kCmdExec }, // Explode Selected Objects
     // Erase, clipboard, undo.
-    { 10111, 10111, nullptr, kCmdExec }, // Erase
-    { kCopyCommand, kCopyCommand, nullptr, kCmdExec },
+    { 10111, 10111, [](ImmediateCall& c) { return RunEraseSelection(c.doc); }, nullptr }, // Erase
+    { kCopyCommand, kCopyCommand, [](ImmediateCall& c) { return RunCopySelection(c.doc); },
+        nullptr },
     { kCutCommand, kCutCommand, Cut, nullptr },
     { 10131, 10131, nullptr, kCmdExec }, // Copy Image
     { 10371, 10371, nullptr, kCmdExec }, // Erase Last

@@ -47,12 +47,12 @@ TEST_F(ImmediateCommandTest, RowsWaitingForTheirObjectRefuseWithTheirReason)
 
 TEST_F(ImmediateCommandTest, TheSucceededMarkSilencesTheReportOnceAndIsCleared)
 {
-    Start(10133);
+    Start(10108);
     doc.SetCommandSucceeded(1);
-    EXPECT_EQ(doc.RunImmediateCommand(10133, 0), 0);
+    EXPECT_EQ(doc.RunImmediateCommand(10108, 0), 0);
     EXPECT_TRUE(app.failures.empty());
     EXPECT_EQ(doc.GetCommandSucceeded(), 0);
-    EXPECT_EQ(doc.RunImmediateCommand(10133, 0), 0);
+    EXPECT_EQ(doc.RunImmediateCommand(10108, 0), 0);
     EXPECT_EQ(app.failures.size(), 1u);
 }
 
@@ -86,7 +86,7 @@ TEST_F(ImmediateCommandTest, CutCopiesAsCopyAndErasesAsCut)
     // The document's Cut ends as Cut whatever its two steps did.
     Start(57635);
     doc.SetCommandSucceeded(0);
-    EXPECT_EQ(doc.RunImmediateCommand(57635, 0), 0);
+    EXPECT_EQ(doc.RunImmediateCommand(57635, 0), 1);
     EXPECT_EQ(doc.GetCurrentCommand(), 57635);
 }
 

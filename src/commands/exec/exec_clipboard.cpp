@@ -1,0 +1,246 @@
+// CKrdCmdExec: Select All, Copy, Erase (Cut is Copy then Erase), and the
+// drawing's own clipboard format with the least paste of it.
+#include "commands/exec/exec_clipboard.h"
+
+#include "commands/exec/exec_select_support.h"
+#include "commands/exec/krd_cmd_exec.h"
+
+#include "document/entity_walker.h"
+#include "document/krd_doc.h"
+#include "entities/entity.h"
+#include "entities/group.h"
+#include "geometry/app_context.h"
+#include "geometry/view_port.h"
+#include "platform/archive.h"
+#include "platform/clipboard.h"
+#include "platform/dc.h"
+#include "platform/dib.h"
+#include "platform/file.h"
+#include "platform/global_memory.h"
+
+#include <QImage>
+
+#include <cstring>
+#include <exception>
+
+namespace {
+
+constexpr BYTE kSelected = 1;
+// The clipboard format's name: the product name.
+constexpr const char* kNativeFormatName = "Tessaly";
+// Reading as Paste keeps the drawing's unit (the document's store does not
+// take the unit of what it pastes).
+constexpr WORD kPasteCommand = 57637;
+
+// What storing the selection changes of the document for a moment.
+class SelectionStoreScope {
+public:
+    explicit SelectionStoreScope(CKrdDoc& document)
+        : m_doc(document)
+        , m_command(document.GetCurrentCommand())
+        , m_saveSelection(document.GetSaveSelection())
+        , m_selectedOnly(GetFileCommandState().saveSelectedOnly)
+    {
+        m_doc.SetSaveSelection(TRUE);
+        GetFileCommandState().saveSelectedOnly = TRUE;
+    }
+    ~SelectionStoreScope()
+    {
+        m_doc.SetSaveSelection(m_saveSelection);
+        GetFileCommandState().saveSelectedOnly = m_selectedOnly;
+        m_doc.SetCurrentCommand(m_command);
+    }
+    SelectionStoreScope(const SelectionStoreScope&) = delete;
+    SelectionStoreScope& operator=(const SelectionStoreScope&) = delete;
+
+private:
+    CKrdDoc& m_doc;
+    WORD m_command;
+    BOOL m_saveSelection;
+    BOOL m_selectedOnly;
+};
+
+// Pixels around the selection in its picture, and the largest side of a
+// picture (a selection zoomed far in is not copied as a picture).
+constexpr int kPictureMargin = 2;
+constexpr int kLargestPictureSide = 8192;
+
+// The selection as the active view shows it, cut to its screen extents, as
+// a packed 24-bit bitmap; empty without a view or a visible selection.
+std::vector<BYTE> SelectionPicture(CKrdDoc& document)
+{
+    CViewPort* view = document.GetActiveView();
+    CRect box;
+    if (!view || !document.GetScreenExtents(&box, TRUE, view, nullptr))
+        return {};
+    box.InflateRect(kPictureMargin, kPictureMargin);
+    if (box.Width() <= 0 || box.Height() <= 0 || box.Width() > kLargestPictureSide
+        || box.Height() > kLargestPictureSide)
+        return {};
+    QImage image(box.Width(), box.Height(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        CDC dc;
+        dc.AttachImage(&image);
+        dc.SetViewportOrg(-box.left, -box.top);
+        const double clip[4]
+            = { double(box.left), double(box.top), double(box.right), double(box.bottom) };
+        // No selection marks: the picture shows the drawing only.
+        document.DrawEntities(&dc, view, clip, 0, TRUE, 1);
+    }
+    return PackedDibFromImage(image, 24);
+}
+
+bool PutBlock(UINT format, const std::vector<BYTE>& bytes)
+{
+    if (bytes.empty())
+        return false;
+    GlobalBlock block(bytes.size());
+    if (!block)
+        return false;
+    if (GlobalBlock::Guard lock = block.Lock(); lock)
+        std::memcpy(lock.data(), bytes.data(), bytes.size());
+    if (!SetClipboardData(format, block.handle()))
+        return false;
+    block.Detach();
+    return true;
+}
+
+std::vector<BYTE> ReadClipboardBytes(UINT format)
+{
+    std::vector<BYTE> bytes;
+    if (!IsClipboardFormatAvailable(format) || !OpenClipboard(nullptr))
+        return bytes;
+    if (HGLOBAL block = GetClipboardData(format)) {
+        const std::size_t size = GlobalSize(block);
+        if (const void* data = GlobalLock(block)) {
+            bytes.assign(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + size);
+            GlobalUnlock(block);
+        }
+    }
+    CloseClipboard();
+    return bytes;
+}
+
+} // namespace
+
+UINT GetNativeClipboardFormat()
+{
+    static const UINT format = RegisterClipboardFormat(kNativeFormatName);
+    return format;
+}
+
+std::vector<BYTE> WriteSelectionArchive(CKrdDoc& document)
+{
+    SelectionStoreScope scope(document);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar.m_pDocument = &document;
+        document.Serialize(ar);
+        ar.Close();
+    }
+    return file.Detach();
+}
+
+int PasteNativeDrawing(CKrdDoc& document, const CPoint3D* placement, int placementType)
+{
+    std::vector<BYTE> bytes = ReadClipboardBytes(GetNativeClipboardFormat());
+    if (bytes.empty())
+        return 0;
+    const int firstNew = document.GetNextEntityID();
+    const WORD command = document.GetCurrentCommand();
+    document.SetCurrentCommand(kPasteCommand);
+    try {
+        CMemFile file(std::move(bytes));
+        CArchive ar(&file, CArchive::load);
+        ar.m_pDocument = &document;
+        document.ReadEntities(
+            ar, -1, placementType > 0 ? placement : nullptr, placementType, FALSE, nullptr);
+    } catch (const std::exception&) {
+        // The reader has taken back every entity it made.
+        document.SetCurrentCommand(command);
+        return 0;
+    }
+    document.SetCurrentCommand(command);
+    if (document.GetNextEntityID() == firstNew)
+        return 0;
+    document.SetModifiedFlag();
+    document.UpdateViewWindows();
+    return 1;
+}
+
+void CKrdCmdExec::SelectAll()
+{
+    CKrdDoc& doc = *m_document;
+    {
+        CEntityWalker walk(
+            &doc, doc.GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, nullptr);
+        while (CEntity* entity = doc.NextWalkEntity()) {
+            if (IsSelectableLayer(doc, *entity))
+                doc.SetEntityFlags(entity->GetID(), kSelected);
+        }
+    }
+    m_handles->count = 0;
+    doc.RebuildSelection();
+    doc.UpdateViewWindows();
+    CPoint3D low;
+    CPoint3D high;
+    doc.GetDrawingExtents(&low, &high, TRUE, FALSE, FALSE);
+    m_handles->count = 1;
+    m_handles->points[0].x = (low.x + high.x) / 2.0;
+    m_handles->points[0].y = (low.y + high.y) / 2.0;
+    doc.ReportSelectionCount();
+}
+
+void CKrdCmdExec::CopySelection()
+{
+    CKrdDoc& doc = *m_document;
+    if (!doc.HasSelection())
+        return;
+    std::vector<BYTE> bytes;
+    std::vector<BYTE> picture;
+    try {
+        bytes = WriteSelectionArchive(doc);
+        picture = SelectionPicture(doc);
+    } catch (const std::exception&) {
+        // The clipboard keeps what it held.
+        return;
+    }
+    if (!OpenClipboard(nullptr))
+        return;
+    EmptyClipboard();
+    PutBlock(GetNativeClipboardFormat(), bytes);
+    PutBlock(CF_DIB, picture);
+    CloseClipboard();
+}
+
+void CKrdCmdExec::EraseSelection()
+{
+    CKrdDoc& doc = *m_document;
+    {
+        CEntityWalker walk(
+            &doc, doc.GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, nullptr);
+        while (CEntity* entity = doc.NextWalkEntity()) {
+            if (!(entity->GetMark() & kSelected))
+                continue;
+            doc.SetEntityDeleted(entity->GetID(), 1);
+            // A member erased from a group opened for member editing closes
+            // the group again.
+            CGroup* owner = entity->GetOwnerGroup();
+            if (owner && owner->GetID() > 0 && !owner->GetOwnsMembers()) {
+                owner->SetOwnsMembers(1);
+                owner->RecalcExtents(1, 0);
+            }
+        }
+    }
+    doc.SetFirstSelectedEntity(nullptr);
+    const int updating = doc.GetUpdatingViews();
+    doc.SetUpdatingViews(1);
+    doc.InvalidateHandleFrames(TRUE);
+    doc.SetUpdatingViews(updating);
+    doc.LockSelectionList()[0] = 0;
+    doc.UnlockSelectionList();
+    m_handles->count = 0;
+    doc.ReportSelectionCount();
+}

@@ -1,0 +1,19 @@
+// The geometry of the box-handle move and of resizing by a frame handle.
+#pragma once
+
+#include "geometry/matrix4.h"
+#include "geometry/point3d.h"
+#include "platform/types.h"
+
+// The eight handle points of a box (corners 0 to 3 around it, then the
+// middles of sides 0-1, 1-2, 2-3 and 3-0) with handle `handle` moved to
+// `to`: a corner drags its two sides and keeps the opposite corner, a side's
+// middle moves that side and keeps the opposite one. Only the corners are
+// rewritten.
+void MoveBoxHandlePoints(CPoint3D box[8], int handle, const CPoint3D& to);
+// The matrix that a resize handle command (10487-10502) and the point it
+// was dragged to give for the upright frame from `low` to `high`: the
+// opposite corner or side stays where it is. 10495-10502 keep the frame's
+// proportions. Other ids give the identity.
+CMatrix4 ResizeByHandleMatrix(
+    WORD id, const CPoint3D& low, const CPoint3D& high, const CPoint3D& to);
