@@ -277,6 +277,11 @@ public:
     void SetCommandStartId(int id) { m_commandStartId = id; }
     void SetCommandSucceeded(int mark) { m_commandSucceeded = mark; }
     int GetCommandSucceeded() const { return m_commandSucceeded; }
+    // The click flag (edit executor): the mouse button that ended the last
+    // handle or frame action went up within half a second of going down, a
+    // click rather than a drag; some commands set or clear it themselves.
+    BOOL GetClickFlag() const { return m_clickFlag; }
+    void SetClickFlag(BOOL click) { m_clickFlag = click ? TRUE : FALSE; }
     int GetInputPointCount() const { return m_inputPointCount; }
     // Set when a command started by automation has ended; the waiting
     // automation call clears it.
@@ -1060,6 +1065,7 @@ private:
     int m_nextEntityID = 0;
     int m_totalPoints = 0;
     int m_commandSucceeded = 1;
+    BOOL m_clickFlag = FALSE;
     int m_inputPointCount = 0;
     std::vector<CViewPort*> m_views;
     CViewPort* m_activeView = nullptr;
