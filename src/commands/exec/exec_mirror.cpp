@@ -127,19 +127,12 @@ int CKrdCmdExec::TransformSelectionWithCopy(WORD id, CPoint3D* points, int count
     }
     const CPoint3D target = points[0];
 
-    CPoint3D a1;
-    CPoint3D a2;
-    if (m_handles->count == 1 || frameAngle != 0.0) {
-        a1 = a0.Offset(10, 0, 0);
-        a2 = a0.Offset(0, 10, 0);
-    } else if (m_handles->count == 2) {
-        a1 = m_handles->points[1];
-        a2 = a0.Offset(0, 10, 0);
-    } else {
-        a1 = m_handles->points[1];
-        a2 = m_handles->points[2];
-    }
-    a1.z = a2.z = 0.0;
+    // The reference direction: handle 1, or x with one handle and in a
+    // turned frame. (The second axis of the triple plays no part in a
+    // similarity transform.)
+    CPoint3D a1
+        = m_handles->count == 1 || frameAngle != 0.0 ? a0.Offset(10, 0, 0) : m_handles->points[1];
+    a1.z = 0.0;
     const CPoint3D b1 = count >= 2 ? points[1] : target.Offset(a1.x - a0.x, a1.y - a0.y, 0.0);
 
     double scale = 1.0;
