@@ -278,6 +278,11 @@ public:
     void SetCommandStartId(int id) { m_commandStartId = id; }
     void SetCommandSucceeded(int mark) { m_commandSucceeded = mark; }
     int GetCommandSucceeded() const { return m_commandSucceeded; }
+    // The click flag (edit executor): the mouse button that ended the last
+    // handle or frame action went up within half a second of going down, a
+    // click rather than a drag; some commands set or clear it themselves.
+    BOOL GetClickFlag() const { return m_clickFlag; }
+    void SetClickFlag(BOOL click) { m_clickFlag = click ? TRUE : FALSE; }
     int GetInputPointCount() const { return m_inputPointCount; }
     // Set when a command started by automation has ended; the waiting
     // automation call clears it.
@@ -524,10 +529,6 @@ public:
     // Enables the handles of 3-D solids that start commands.
     int GetSolidHandles() const { return m_solidHandles; }
     void SetSolidHandles(int enabled) { m_solidHandles = enabled; }
-    // Handle actions: set when the button that ended a handle or frame
-    // action came up within half a second (a click rather than a drag).
-    int GetClickFlag() const { return m_clickFlag; }
-    void SetClickFlag(int click) { m_clickFlag = click; }
     // The pick command makes its entity the handle entity.
     void SetHitEntityID(int id) { m_hitEntityId = id; }
     // The pick outline of a Text Art object from its control lines: two make
@@ -1102,6 +1103,7 @@ private:
     int m_nextEntityID = 0;
     int m_totalPoints = 0;
     int m_commandSucceeded = 1;
+    BOOL m_clickFlag = FALSE;
     int m_inputPointCount = 0;
     std::vector<CViewPort*> m_views;
     CViewPort* m_activeView = nullptr;
@@ -1168,7 +1170,6 @@ private:
     // Kept by id, so that a deleted entity is never reached through it.
     int m_hitEntityId = -1;
     int m_solidHandles = 0;
-    int m_clickFlag = 0;
     short m_currentLayer = 1;
     BOOL m_multipleLayer = TRUE;
     BOOL m_fillWideLine = TRUE;

@@ -158,6 +158,23 @@ CRect CViewPort::GetHandleFrame() const
     return CRect(0, 0, 0, 0);
 }
 
+void CViewPort::GetHandlePointsWorld(CPoint3D* points) const
+{
+    const CRect frame = GetHandleFrame();
+    const double left = frame.left, right = frame.right;
+    const double top = frame.top, bottom = frame.bottom;
+    const double midX = (left + right) / 2.0, midY = (top + bottom) / 2.0;
+    const CPoint3D device[8]
+        = { { left, top, 0 }, { right, top, 0 }, { left, bottom, 0 }, { right, bottom, 0 },
+              { midX, top, 0 }, { midX, bottom, 0 }, { left, midY, 0 }, { right, midY, 0 } };
+    CPoint3D all[15];
+    for (int i = 0; i < 15; ++i) {
+        all[i] = i < 8 ? device[i] : CPoint3D(midX, midY, 0);
+        all[i].flag = 1.0;
+    }
+    DeviceToWorld(all, points, 15);
+}
+
 BOOL CViewPort::TakeHandleDragged()
 {
     return FALSE;

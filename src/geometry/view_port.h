@@ -171,6 +171,14 @@ public:
     virtual void InvalidateDrawingRect(const CRect& rect);
     virtual void RecalcHandleFrame();
 
+    // The selection frame in world terms (rotation and slant handles): the
+    // fifteen handle points of the frame, corners top-left, top-right,
+    // bottom-left, bottom-right, then the middles of the top, bottom, left
+    // and right sides, then seven more (here the centre), converted from
+    // device units. Without a window the frame is empty: every point is
+    // the world point of the device origin.
+    virtual void GetHandlePointsWorld(CPoint3D* points) const;
+
     // What the edit previews read: the view's pick of an entity of the
     // listed type codes near `point` (its id, 0 when none), the view's
     // current point, its cached off-screen picture and the rectangle kept

@@ -4,6 +4,7 @@
 #include "commands/dispatch/complete_command.h"
 #include "commands/dispatch/command_input_spec.h"
 #include "commands/dispatch/completion_rows.h"
+#include "commands/exec/exec_rows_transform.h"
 #include "document/krd_doc.h"
 #include "geometry/app_context.h"
 #include "geometry/view_port.h"
@@ -78,6 +79,11 @@ int CreateWithCmdSave(CompletionCall& call)
 int CreateWithUnbuilt(CompletionCall& call)
 {
     return CompleteWithUnbuiltCreator(call.doc, call.id, call.points, call.count);
+}
+
+int MirrorSelection(CompletionCall& call)
+{
+    return RunMirrorSelection(call.doc, call.id, call.points, call.count);
 }
 
 int CreateSymbol(CompletionCall& call)
@@ -166,7 +172,7 @@ const CompletionRow kCompletionRows[] = {
     { 10357, 10357, kNoPreparation, CreateSymbol }, // Load Symbol and the symbol menus
     { 10134, 10134, kNoPreparation, CreateWithCmdSave }, // Circular Array
     { 10392, 10392, kArrayBase, CreateWithCmdSave }, // Array
-    { 10194, 10194, kNoPreparation, CreateWithUnbuilt }, // Selection Mirror
+    { 10194, 10194, kNoPreparation, MirrorSelection }, // Selection Mirror
     { 10168, 10168, kNoPreparation, CreateWithUnbuilt }, // Duplicate
     // Pictures.
     { 10209, 10209, kNoPreparation, CreateWithUnbuilt }, // Load Bitmap...

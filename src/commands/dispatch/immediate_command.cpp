@@ -6,6 +6,7 @@
 #include "commands/dispatch/immediate_rows.h"
 #include "commands/exec/exec_rows_undo.h"
 #include "commands/exec/exec_rows_select.h"
+#include "commands/exec/exec_rows_transform.h"
 #include "document/krd_doc.h"
 #include "geometry/app_context.h"
 #include "geometry/view_port.h"
@@ -127,23 +128,35 @@ const ImmediateRow kImmediateRows[] = {
     { 10082, 10082, SelectPrevious, nullptr },
     { 10166, 10166, SetSelectionHandles, nullptr },
     // Draw order, handles, transforms.
-    { 10617, 10622, nullptr, kCmdExec },
+    { 10617, 10622,
+        [](ImmediateCall& c) { return RunChangeDrawOrder(c.doc, c.id, c.points, c.count); },
+        nullptr },
     { 10160, 10160,
         [](ImmediateCall& c) { return RunResizeByHandle(c.doc, c.id, c.points, c.count); },
         nullptr },
     { 10487, 10502,
         [](ImmediateCall& c) { return RunResizeByHandle(c.doc, c.id, c.points, c.count); },
         nullptr }, // resize by handle
-    { 10503, 10510, nullptr, kCmdExec }, // slant and rotate by handle
+    { 10503, 10506,
+        [](ImmediateCall& c) { return RunSlantByHandle(c.doc, c.id, c.points, c.count); },
+        nullptr },
+    { 10507, 10510,
+        [](ImmediateCall& c) { return RunRotateByHandle(c.doc, c.id, c.points, c.count); },
+        nullptr },
     { 10791, 10792, nullptr, kCmdExec },
     { 10795, 10796, nullptr, kCmdExec },
     { 10907, 10910,
         [](ImmediateCall& c) { return RunResizeByHandle(c.doc, c.id, c.points, c.count); },
         nullptr },
-    { 10171, 10171, nullptr, kCmdExec }, // Rotate
-    { 10185, 10185, nullptr, kCmdExec }, // Freehand rotate
-    { 10299, 10299, nullptr, kCmdExec }, // Slant
-    { 10192, 10193, nullptr, kCmdExec }, // Selection Scale, Selection Zoom
+    { 10171, 10171, [](ImmediateCall& c) { return RunRotate(c.doc, c.id, c.points, c.count); },
+        nullptr }, // Rotate
+    { 10185, 10185, [](ImmediateCall& c) { return RunRotate(c.doc, c.id, c.points, c.count); },
+        nullptr }, // Freehand rotate
+    { 10299, 10299, [](ImmediateCall& c) { return RunSlant(c.doc, c.id, c.points, c.count); },
+        nullptr }, // Slant
+    { 10192, 10193,
+        [](ImmediateCall& c) { return RunSelectionZoom(c.doc, c.id, c.points, c.count); },
+        nullptr }, // Selection Scale, Selection Zoom
     { 10050, 10050, nullptr, kCmdExec }, // Selection Ortho
     { 10965, 10965, nullptr, kCmdExec }, // Cookie cutter
     { 10996, 10997, nullptr, kCmdExec }, // Pulse, Film

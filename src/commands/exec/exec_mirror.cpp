@@ -1,0 +1,330 @@
+// Selection Mirror and the transform with copy behind it: a similarity
+// transform of the selection (scale, turn, optional mirror) that puts
+// handle 0 on a target point, moving the selection or adding copies.
+#include "commands/exec/exec_mirror.h"
+#include "commands/exec/exec_transform_support.h"
+#include "commands/exec/krd_cmd_exec.h"
+
+#include "document/entity_walker.h"
+#include "document/krd_doc.h"
+#include "entities/entity.h"
+#include "entities/entity_types.h"
+#include "entities/group.h"
+#include "geometry/app_context.h"
+#include "geometry/handle_transform.h"
+#include "geometry/line_intersection.h"
+#include "geometry/point_arrays.h"
+#include "geometry/type_codes.h"
+#include "geometry/vector_math.h"
+#include "geometry/view_port.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+using namespace exec_transform;
+
+namespace {
+
+constexpr WORD kMirrorCommand = 10194;
+constexpr WORD kDuplicateCommand = 10167;
+constexpr BYTE kWorkingMark = 0x80;
+constexpr char kFontSeparator = 20;
+constexpr signed char kReversedTextArc = 100;
+
+int AddWithDocument(CKrdDoc& document, int type, CPoint3D* points, int count, const char* text)
+{
+    return document.AddEntity(type, points, count, text);
+}
+
+ExecCopyAdder g_adder = nullptr;
+
+// Adds one copy; 1 only when an entity took the next id.
+int AddCopy(CKrdDoc& document, int type, CPoint3D* points, int count, const char* text)
+{
+    const int id = document.GetNextEntityID();
+    const int added = (g_adder ? g_adder : AddWithDocument)(document, type, points, count, text);
+    return added && document.GetNextEntityID() > id && document.GetEntity(id) ? 1 : 0;
+}
+
+// A Text Arc's text runs backwards in its mirror image: the characters
+// before the font description are reversed byte by byte.
+std::string ReverseTextPart(const CString& text)
+{
+    std::string s(text.GetString());
+    const auto end = std::find(s.begin(), s.end(), kFontSeparator);
+    std::reverse(s.begin(), end);
+    return s;
+}
+
+signed char ToggledTextArcLineType(signed char lineType)
+{
+    return lineType == kReversedTextArc ? 0 : kReversedTextArc;
+}
+
+} // namespace
+
+ExecCopyAdder SetExecCopyAdder(ExecCopyAdder adder)
+{
+    const ExecCopyAdder previous = g_adder;
+    g_adder = adder;
+    return previous;
+}
+
+int CKrdCmdExec::MirrorSelection(WORD id, const CPoint3D* points, int count)
+{
+    if (!m_document || !m_handles)
+        return 0;
+    m_document->OnSelectionChanged(2, nullptr);
+    CPoint3D triple[5];
+    int result = 1;
+    if (id == kMirrorCommand) {
+        const int n = std::clamp(count, 0, 2);
+        std::copy(points, points + n, triple);
+        result = TransformSelectionWithCopy(id, triple, count);
+    } else if (id == kDuplicateCommand && count >= 2) {
+        result = DuplicateSelection(points[0], points[1]);
+    } else if ((count == 1 || m_handles->count == 1) && count >= 1) {
+        result = DuplicateSelection(m_handles->points[0], points[0]);
+    } else if (count >= 1) {
+        int n = std::min(count, 3);
+        std::copy(points, points + n, triple);
+        CPoint3D handles[3];
+        std::copy(m_handles->points, m_handles->points + 3, handles);
+        ComputeHandleTransform({ m_handles->corners, m_handles->count, handles }, triple, &n, 1,
+            GetAppContext().GetScaleMode());
+        result = TransformSelectionWithCopy(id, triple, n);
+    }
+    m_document->OnSelectionChanged(0x81, nullptr);
+    return result;
+}
+
+int CKrdCmdExec::TransformSelectionWithCopy(WORD id, CPoint3D* points, int count)
+{
+    if (!m_document || !m_handles || count < 1)
+        return 0;
+    const CAppContext& app = GetAppContext();
+    const bool mirror = id == kMirrorCommand;
+    int mode = app.GetMirrorMode();
+    const bool copy = mirror ? app.GetMirrorCopy() != 0 : true;
+    double frameAngle = 0.0;
+    CPoint3D a0 = m_handles->points[0];
+
+    if (mirror && mode == 2 && count >= 2) {
+        VectorAngle(points[1].x - points[0].x, points[1].y - points[0].y, &frameAngle);
+        frameAngle = -frameAngle;
+        double fx = 0.0;
+        double fy = 0.0;
+        PerpendicularFoot(points[0].x, points[0].y, points[1].x, points[1].y, a0.x, a0.y, &fx, &fy);
+        points[0] = CPoint3D(2 * fx - a0.x, 2 * fy - a0.y, 0.0);
+        count = 1;
+        mode = 1;
+    } else if (mirror && mode == 3) {
+        double angle = 0.0;
+        VectorAngle(points[0].x - a0.x, points[0].y - a0.y, &angle);
+        frameAngle = 1.5707963267949 - angle;
+        mode = 1;
+    }
+    const CPoint3D target = points[0];
+
+    // The reference direction: handle 1, or x with one handle and in a
+    // turned frame. (The second axis of the triple plays no part in a
+    // similarity transform.)
+    CPoint3D a1
+        = m_handles->count == 1 || frameAngle != 0.0 ? a0.Offset(10, 0, 0) : m_handles->points[1];
+    a1.z = 0.0;
+    const CPoint3D b1 = count >= 2 ? points[1] : target.Offset(a1.x - a0.x, a1.y - a0.y, 0.0);
+
+    double scale = 1.0;
+    int mirrorMode = -1;
+    if (mirror) {
+        mirrorMode = mode;
+    } else {
+        const double reference = std::hypot(a1.x - a0.x, a1.y - a0.y);
+        scale = reference > 0.0 ? std::hypot(b1.x - target.x, b1.y - target.y) / reference : 1.0;
+    }
+    double from = 0.0;
+    double to = 0.0;
+    double turn = 0.0;
+    VectorAngle(a1.x - a0.x, a1.y - a0.y, &from);
+    VectorAngle(b1.x - target.x, b1.y - target.y, &to);
+    AngleDifference(from, to, &turn);
+    const double sine = std::sin(turn);
+    const double cosine = std::cos(turn);
+    if (frameAngle != 0.0)
+        RotatePointsAboutOrigin(&a0, 1, frameAngle);
+
+    // The linear part of the transform, for gradient vectors.
+    const auto transformVector = [&](CPoint3D vector) {
+        CPoint3D ends[2] = { CPoint3D(), vector };
+        if (frameAngle != 0.0)
+            RotatePointsAboutOrigin(ends, 2, frameAngle);
+        TransformPoints2D(ends, 2, a0, scale, scale, sine, cosine, mirrorMode);
+        if (frameAngle != 0.0)
+            RotatePointsAboutOrigin(ends, 2, -frameAngle);
+        return CPoint3D(ends[1].x - ends[0].x, ends[1].y - ends[0].y, 0.0);
+    };
+
+    const int firstCopy = m_document->GetNextEntityID();
+    std::vector<int> selected;
+    {
+        CEntityWalker walk(
+            m_document, m_document->GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, nullptr);
+        while (CEntity* entity = m_document->NextWalkEntity()) {
+            if (!(entity->GetMark() & kSelectedBit) || entity->GetTypeCode() > 100)
+                continue;
+            if (entity->GetTypeCode() == kGroupTypeCode) {
+                const auto* group = dynamic_cast<const CGroup*>(entity);
+                if (!group || !group->GetOwnsMembers())
+                    continue;
+            }
+            selected.push_back(entity->GetID());
+        }
+    }
+
+    CViewPort& view = ViewPortOf(m_document->GetActiveView());
+    std::vector<CPoint3D> buffer;
+    std::vector<int> copies;
+    bool failed = false;
+    for (const int id0 : selected) {
+        CEntity* entity = m_document->GetEntity(id0);
+        if (!entity)
+            continue;
+        if (!copy)
+            view.RedrawEntity(id0);
+        const int type = entity->GetTypeCode();
+        if (type == kTextArtType) {
+            int target0 = id0;
+            if (copy) {
+                target0 = entity->Duplicate(entity->GetOwnerID());
+                if (target0 <= 0) {
+                    failed = true;
+                    break;
+                }
+                copies.push_back(target0);
+            }
+            const int members = int(entity->GetLineThickness() + 0.05);
+            for (int i = 1; i <= members; ++i) {
+                const int member = target0 + i;
+                if (!m_document->GetEntity(member))
+                    continue;
+                int n = 0;
+                TransformEntity(member, buffer, &n, target, a0, scale, scale, sine, cosine,
+                    mirrorMode, frameAngle);
+                m_document->SetEntityPoints(buffer.data(), n, member, 0, 0);
+                m_document->GetEntity(member)->RecalcExtents(1, 1);
+            }
+            if (CEntity* done = m_document->GetEntity(target0)) {
+                done->RecalcExtents(1, 1);
+                view.RedrawEntity(target0);
+            }
+            continue;
+        }
+
+        int n = 0;
+        TransformEntity(
+            id0, buffer, &n, target, a0, scale, scale, sine, cosine, mirrorMode, frameAngle);
+        const bool textArc = mirror && type == kTextArcType;
+        if (textArc && n >= 3) {
+            CPoint3D old1;
+            m_document->GetEntityPoints(id0, 1, 1, &old1);
+            std::swap(buffer[1], buffer[2]);
+            if (n >= 4) {
+                const bool followsStart = std::fabs(buffer[3].x - old1.x) <= 0.001
+                    && std::fabs(buffer[3].y - old1.y) <= 0.001;
+                buffer[3] = followsStart ? buffer[1] : buffer[2];
+            }
+        }
+        CString text;
+        if (IsTextBearingType(type))
+            m_document->GetEntityText(text, id0);
+        const std::string newText = textArc ? ReverseTextPart(text) : std::string(text.GetString());
+
+        CPoint3D gradient;
+        const bool hasGradient = mirror && m_document->GetEntityGradientPoint(id0, &gradient);
+        if (copy) {
+            const int created = m_document->GetNextEntityID();
+            if (!AddCopy(*m_document, type, buffer.data(), n,
+                    IsTextBearingType(type) ? newText.c_str() : "")) {
+                failed = true;
+                break;
+            }
+            copies.push_back(created);
+            CEntity* added = m_document->GetEntity(created);
+            added->SetColor(entity->GetColor());
+            added->SetLayer(entity->GetLayer());
+            added->SetGroupKey(entity->GetGroupKey());
+            added->SetLineThickness(entity->GetLineThickness());
+            added->SetLineScale(entity->GetLineScale());
+            added->SetLineType(
+                textArc ? ToggledTextArcLineType(entity->GetLineType()) : entity->GetLineType());
+            if (hasGradient)
+                m_document->SetEntityGradientPoint(created, transformVector(gradient));
+        } else {
+            m_document->SetEntityPoints(buffer.data(), n, id0, 0, 0);
+            entity->RecalcExtents(1, 1);
+            if (textArc) {
+                m_document->SetEntityText(newText.c_str(), id0);
+                entity->SetLineType(ToggledTextArcLineType(entity->GetLineType()));
+            }
+            if (hasGradient)
+                m_document->SetEntityGradientPoint(id0, transformVector(gradient));
+            view.RedrawEntity(id0);
+        }
+    }
+
+    if (failed) {
+        // The copies made so far go again before the caller gives their ids
+        // back: no entity may keep an id that will be handed out again.
+        for (const int created : copies) {
+            if (CEntity* added = m_document->GetEntity(created))
+                added->SetMark(BYTE(added->GetMark() | kWorkingMark));
+        }
+        if (!copies.empty())
+            m_document->DeleteFlaggedEntities(kWorkingMark);
+        return 0;
+    }
+    for (const int created : copies)
+        m_document->SetEntityDeleted(created, 2);
+
+    if (copy) {
+        if (!copies.empty())
+            m_document->ReassignGroupKeys(firstCopy, m_document->GetNextEntityID() - 1);
+    } else {
+        CPoint3D handles[3];
+        const int handleCount = CopyHandles(*m_handles, handles);
+        if (frameAngle != 0.0)
+            RotatePointsAboutOrigin(handles, handleCount, frameAngle);
+        TransformPoints2D(handles, handleCount, a0, scale, scale, sine, cosine, mirrorMode);
+        if (frameAngle != 0.0)
+            RotatePointsAboutOrigin(handles, handleCount, -frameAngle);
+        for (int i = 0; i < handleCount; ++i)
+            m_handles->points[i] = CPoint3D(target.x + handles[i].x, target.y + handles[i].y, 0);
+    }
+    return 1;
+}
+
+int CKrdCmdExec::DuplicateSelection(CPoint3D from, CPoint3D to)
+{
+    if (!m_document)
+        return 1;
+    const CPoint3D d(to.x - from.x, to.y - from.y, to.z - from.z);
+    std::vector<CEntity*> selected;
+    m_document->BeginEntityWalk(
+        m_document->GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, nullptr, TRUE);
+    while (CEntity* entity = m_document->NextWalkEntity()) {
+        if ((entity->GetMark() & kSelectedBit) && entity->GetTypeCode() != kUnlistedPolylineType)
+            selected.push_back(entity);
+    }
+    m_document->EndEntityWalk(nullptr);
+    for (CEntity* entity : selected) {
+        const int copyId = entity->Duplicate(entity->GetOwnerID());
+        if (CEntity* copy = copyId > 0 ? m_document->GetEntity(copyId) : nullptr) {
+            copy->Move(d, 0);
+            copy->InvalidateInViews(nullptr, 0);
+        }
+    }
+    if (!selected.empty())
+        m_document->UpdateViewWindows();
+    return 1;
+}
