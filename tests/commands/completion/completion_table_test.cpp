@@ -183,6 +183,12 @@ std::vector<TableRow> Rows()
                 EXPECT_EQ(made[0]->GetPointCount(), 5);
             }),
         Makes(
+            "RectangleAsRoad", 10029, { { 30, 20, 0 }, { 170, 110, 0 } },
+            [](Drawing& d) { d.app.SetLineType(1); }, kLineType),
+        Makes(
+            "CircleAsRoad", 10030, { { 100, 60, 0 }, { 140, 60, 0 } },
+            [](Drawing& d) { d.app.SetLineType(1); }, kCircleArcType),
+        Makes(
             "Star", 10729, box, [](Drawing& d) { d.app.starPointCount = 5; }, kStarType),
         Checks("MoonInA40By20Box", 10731, { { 40, 0, 0 }, { 0, 20, 0 } }, nullptr,
             [](Drawing&, const Made& made) {
