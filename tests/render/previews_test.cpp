@@ -147,8 +147,9 @@ TEST_F(PreviewTest, RoadBandShowsAndGoesInNotXor)
         std::vector<CPoint3D> points = corners;
         DrawBoxFeedback(&canvas.dc, &view, points, 2);
         EXPECT_FALSE(canvas.InkBox().isNull());
-        if (thickness == 0.0f)
+        if (thickness == 0.0f) {
             EXPECT_TRUE(canvas.Inked(RoundDevice(device.x), RoundDevice(device.y)));
+        }
         points = corners;
         DrawBoxFeedback(&canvas.dc, &view, points, 2);
         EXPECT_TRUE(canvas.InkBox().isNull());
