@@ -771,6 +771,9 @@ public:
     // Readers of the top record; with an empty stack they give nothing. The
     // index must be below the point count; the buffer must hold them all.
     void GetCommandPoint(CPoint3D* point, int index) const;
+    // Replaces point index of the top record (x, y, z; its code becomes 1.0);
+    // nothing with an empty stack or an index past the points.
+    void SetCommandPoint(const CPoint3D& point, int index);
     void GetCommandPoints(CPoint3D* buffer, int* count) const;
     // x, y and z of every point (the fourth value of each item is left as it
     // was), the id (left alone when the stack is empty), count and path.

@@ -249,6 +249,16 @@ void CKrdDoc::GetCommandPoint(CPoint3D* point, int index) const
         *point = top->points[std::size_t(index)];
 }
 
+void CKrdDoc::SetCommandPoint(const CPoint3D& point, int index)
+{
+    CCommandRecord* top = TopCommand();
+    if (!top || index < 0 || std::size_t(index) >= top->points.size())
+        return;
+    CPoint3D& stored = top->points[std::size_t(index)];
+    stored = CPoint3D(point.x, point.y, point.z);
+    stored.flag = 1.0;
+}
+
 void CKrdDoc::GetCommandPoints(CPoint3D* buffer, int* count) const
 {
     const CCommandRecord* top = TopCommand();

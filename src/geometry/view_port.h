@@ -11,6 +11,7 @@
 class CBitmap;
 class CDC;
 class CEntity;
+class CKrdDoc;
 
 // The camera record a camera group hands to its view; the view builds the
 // matrix that places the group's members from it. Callers fill every field.
@@ -245,6 +246,9 @@ public:
         (void)id, (void)points, (void)count;
         return -1;
     }
+    // The document: the drawing the view shows (CKrdView's own GetDocument
+    // answers); none for a view that shows no document.
+    virtual CKrdDoc* GetDocument() const { return nullptr; }
 };
 
 // The view that code running with no view at all (a drawing measured

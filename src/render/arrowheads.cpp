@@ -10,7 +10,6 @@
 #include "render/arcs.h"
 #include "render/polyline.h"
 #include "render/render_view.h"
-#include "render/shape_services.h"
 
 #include <cmath>
 
@@ -75,7 +74,7 @@ int HollowStyle(int style)
 
 void AddPiece(const CViewPort* view, int type, CPoint3D* points, int count)
 {
-    if (CKrdDoc* document = GetShapeDrawServices().GetViewDocument(view))
+    if (CKrdDoc* document = ViewDocument(view))
         document->AddEntity(type, points, count, "");
 }
 

@@ -7,6 +7,7 @@
 #include "render/line_settings.h"
 #include "render/polyline.h"
 #include "render/render_view.h"
+#include "render/smart_line.h"
 
 #include <algorithm>
 
@@ -20,8 +21,7 @@ void DrawLine(
     CDC* dc, const CViewPort* view, CPoint3D* points, int count, const LineTypeChoice& line)
 {
     if (line.patterned)
-        GetShapeDrawServices().DrawSmartLine(
-            line.lineType, kLineType, points, count, view, dc, line.thickness);
+        DrawPatternedLine(line, kLineType, points, count, view, dc);
     else
         DrawPolyline(dc, view, points, count);
 }

@@ -1,6 +1,7 @@
 // Rubber-band previews of the drawing commands.
 #include "render/command_previews.h"
 
+#include "document/krd_doc.h"
 #include "geometry/app_context.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
@@ -15,11 +16,12 @@
 #include "render/curves.h"
 #include "render/polyline.h"
 #include "render/render_view.h"
-#include "render/shape_services.h"
+#include "render/smart_line.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -67,8 +69,7 @@ int DrawWithLineType(CDC* dc, const CViewPort* view, int typeCode, CPoint3D* poi
 {
     const LineTypeChoice line = CurrentLineTypeChoice();
     if (line.patterned)
-        return GetShapeDrawServices().DrawSmartLine(
-            line.lineType, typeCode, points, count, view, dc, line.thickness);
+        return DrawPatternedLine(line, typeCode, points, count, view, dc);
     DrawPolyline(dc, view, points, count);
     return 1;
 }
@@ -108,6 +109,8 @@ int DefineFromCommand(int command, std::vector<CPoint3D>& points, int* count)
     }
 }
 
+const PreviewBuilders* g_builders = nullptr;
+
 double DirectionAngle(double dx, double dy)
 {
     double angle = 0.0;
@@ -116,6 +119,11 @@ double DirectionAngle(double dx, double dy)
 }
 
 } // namespace
+
+const PreviewBuilders* SetPreviewBuilders(const PreviewBuilders* builders)
+{
+    return std::exchange(g_builders, builders);
+}
 
 void DrawSmoothBezierFeedback(
     CDC* dc, const CViewPort* view, std::vector<CPoint3D>& points, int count)
@@ -155,8 +163,11 @@ void DrawBezierCurveFeedback(
         last.z = anchor.z = 0.0;
         points[count - 3] = Mirror(anchor, last);
         DrawSegment(dc, view, last, points[count - 3]);
-        GetShapeDrawServices().SetCommandPoint(count - 3, points[count - 3]);
-        GetShapeDrawServices().DrawPointMarkerInAllViews(points[count - 3]);
+        if (CKrdDoc* document = ViewDocument(view)) {
+            document->SetCommandPoint(points[count - 3], count - 3);
+            for (CViewPort* shown : document->GetViews())
+                shown->DrawPointMarker(points[count - 3]);
+        }
     }
     pen.reset();
     if (count % 3 == 0) {
@@ -214,8 +225,10 @@ void DrawParallelFeedback(
 {
     if (!dc || count < 2 || count > int(points.size()))
         return;
+    CKrdDoc* document = ViewDocument(view);
     int n = count, typeCode = 0;
-    if (!GetShapeDrawServices().BuildParallelPreview(command, points, &n, &typeCode, dc, view))
+    if (!document || !g_builders
+        || !g_builders->parallel(*document, command, points, &n, &typeCode, dc, view))
         return;
     if (n > int(points.size()))
         return;
@@ -233,7 +246,8 @@ void DrawTangentCircleFeedback(
 {
     if (!dc || count > int(points.size()) || points.size() < 2)
         return;
-    if (!GetShapeDrawServices().BuildTangentCircle(command, points, count))
+    CKrdDoc* document = ViewDocument(view);
+    if (!document || !g_builders || !g_builders->tangentCircle(*document, command, points, count))
         return;
     int n = 2;
     GenerateCircleArcPoints(points, &n, kArcSteps);
@@ -245,7 +259,8 @@ void DrawPerpendicularFeedback(
 {
     if (!dc || count < 2 || count > int(points.size()))
         return;
-    if (GetShapeDrawServices().BuildPerpendicular(command, points, count))
+    CKrdDoc* document = ViewDocument(view);
+    if (document && g_builders && g_builders->perpendicular(*document, command, points, count))
         DrawPolyline(dc, view, points.data(), count);
 }
 
@@ -296,7 +311,8 @@ void DrawBoxOutline(CDC* dc, const CViewPort* view, const CPoint3D outline[5])
     if (!wide && !tall)
         reduced[n++] = CPoint3D(low.x + 1.0 / ViewPortOf(view).GetZoomFactor(), low.y, low.z);
     RotatePointsAboutOrigin(reduced, n, angle);
-    if (GetShapeDrawServices().GetCurrentCommand() == kCommandRectangle)
+    const CKrdDoc* document = ViewDocument(view);
+    if (document && document->GetCurrentCommand() == kCommandRectangle)
         DrawWithLineType(dc, view, kLineType, reduced, n);
     else
         DrawPolyline(dc, view, reduced, n);

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CDC;
+class CKrdDoc;
 class CViewPort;
 
 // Command ids of the previews.
@@ -43,6 +44,26 @@ inline constexpr int kCommandTextBox = 10760;
 // Construction lines of the previews: light grey, palette-relative.
 inline constexpr COLORREF kConstructionGrey = 0x02C8C8C8;
 
+// The geometry workers of the parallel, tangent-circle and perpendicular
+// commands belong to the command completion object, which installs them
+// when the program is loaded. Each works on a completion object of the
+// document, leaves its result in the points and answers 1, or 0 when it
+// cannot build; it changes nothing in the drawing. The parallel worker
+// draws a straight parallel itself and hands back a curved one's
+// definition, its count and type code. With none installed the three
+// previews draw nothing.
+struct PreviewBuilders {
+    int (*parallel)(CKrdDoc& document, int command, std::vector<CPoint3D>& points, int* count,
+        int* typeCode, CDC* dc, const CViewPort* view);
+    int (*tangentCircle)(CKrdDoc& document, int command, std::vector<CPoint3D>& points, int count);
+    int (*perpendicular)(CKrdDoc& document, int command, std::vector<CPoint3D>& points, int count);
+};
+// Returns the builders installed before.
+const PreviewBuilders* SetPreviewBuilders(const PreviewBuilders* builders);
+
+// The running command, its points and the point markers are those of the
+// view's document (the active one for a view that shows none).
+
 // Every routine takes the collected points with the cursor appended; too few
 // points or degenerate geometry draw nothing. Most overwrite `points`.
 
@@ -66,7 +87,8 @@ void DrawTangentCircleFeedback(
 void DrawPerpendicularFeedback(
     CDC* dc, const CViewPort* view, int command, std::vector<CPoint3D>& points, int count);
 // Two corners, or a side and a point across it (a turned box).
-void DrawBoxFeedback(CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& points, int count);
+void DrawBoxFeedback(
+    CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& points, int count);
 // The closed five-point outline, which is not changed; a box under one
 // device unit across is drawn as a line, one under a unit both ways as a dot.
 void DrawBoxOutline(CDC* dc, const CViewPort* view, const CPoint3D outline[5]);

@@ -7,6 +7,7 @@
 #include "geometry/type_codes.h"
 #include "render/arcs.h"
 #include "render/polyline.h"
+#include "render/smart_line.h"
 
 #include <cmath>
 #include <utility>
@@ -20,12 +21,11 @@ constexpr int kCurveBudget = 4998;
 // The most points one drawing call of a curve takes.
 constexpr int kCurvePiece = 4998;
 
-void DrawLine(CDC* dc, const CViewPort* view, int typeCode, std::vector<CPoint3D>& points, int count,
-    const LineTypeChoice& line)
+void DrawLine(CDC* dc, const CViewPort* view, int typeCode, std::vector<CPoint3D>& points,
+    int count, const LineTypeChoice& line)
 {
     if (line.patterned)
-        GetShapeDrawServices().DrawSmartLine(
-            line.lineType, typeCode, points.data(), count, view, dc, line.thickness);
+        DrawPatternedLine(line, typeCode, points.data(), count, view, dc);
     else
         DrawPolyline(dc, view, points.data(), count);
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "geometry/point3d.h"
-#include "render/shape_services.h"
+#include "render/line_settings.h"
 
 #include <vector>
 

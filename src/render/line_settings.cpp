@@ -1,6 +1,9 @@
 // The line drawing state and the table of built-in dash patterns.
 #include "render/line_settings.h"
 
+#include "document/krd_doc.h"
+#include "geometry/app_context.h"
+
 namespace {
 
 // Record 0 is empty so that the pattern number indexes the table.
@@ -58,4 +61,11 @@ const DashPatternRecord* GetDashPattern(int pattern)
     if (pattern < 1 || pattern > kDashPatternCount)
         return nullptr;
     return &kPatterns[pattern];
+}
+
+LineTypeChoice CurrentLineTypeChoice()
+{
+    const CAppContext& app = GetAppContext();
+    const int lineType = app.GetLineType();
+    return { lineType, app.GetLineThickness(), CKrdDoc::IsPatternedLineType(lineType) != 0 };
 }

@@ -14,6 +14,18 @@ struct LineSettings {
     COLORREF drawColour = 0;
 };
 
+// Whose line type a shape is drawn with: the entity's own for an entity, the
+// application's current one for a preview. A patterned type goes to the
+// smart-line drawer with `thickness`.
+struct LineTypeChoice {
+    int lineType = 0;
+    double thickness = 0.0;
+    bool patterned = false;
+};
+// The application's current line type and thickness, patterned by the
+// document's rule: what the previews of the drawing commands draw with.
+LineTypeChoice CurrentLineTypeChoice();
+
 // Written by whoever starts drawing an entity. The entity drawing resets the
 // dash phase before each entity, so one entity's polylines share a phase.
 LineSettings& CurrentLineSettings();

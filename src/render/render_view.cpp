@@ -1,6 +1,8 @@
 // Rounding of device coordinates.
 #include "render/render_view.h"
 
+#include "geometry/app_context.h"
+
 #include <cmath>
 
 int RoundDevice(double v)
@@ -15,4 +17,11 @@ int TruncateDevice(double v)
     if (!(v > -kLimit))
         return -(1 << 30);
     return v < kLimit ? int(v) : (1 << 30);
+}
+
+CKrdDoc* ViewDocument(const CViewPort* view)
+{
+    if (CKrdDoc* document = view ? view->GetDocument() : nullptr)
+        return document;
+    return GetAppContext().GetActiveDocument();
 }

@@ -8,3 +8,8 @@
 // that no value is out of int range.
 int RoundDevice(double v);
 int TruncateDevice(double v);
+
+// The document a view shows, else the application's active one: where the
+// drawing routines find the running command, its points and the custom
+// smart-line patterns. Null with neither.
+CKrdDoc* ViewDocument(const CViewPort* view);

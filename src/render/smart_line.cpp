@@ -5,8 +5,8 @@
 
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "geometry/app_context.h"
 #include "entities/group.h"
+#include "geometry/app_context.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
 #include "geometry/constants.h"
@@ -18,10 +18,11 @@
 #include "geometry/type_codes.h"
 #include "geometry/vector3.h"
 #include "geometry/vector_math.h"
+#include "geometry/view_port.h"
+#include "platform/dc.h"
 #include "render/line_settings.h"
 #include "render/polyline.h"
-#include "geometry/view_port.h"
-#include "render/shape_services.h"
+#include "render/render_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -198,9 +199,7 @@ void DrawOffset(CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& pat
 
 CKrdDoc* SmartLineDocument(const CViewPort* view)
 {
-    if (CKrdDoc* document = GetShapeDrawServices().GetViewDocument(view))
-        return document;
-    return GetAppContext().GetActiveDocument();
+    return ViewDocument(view);
 }
 
 CEntity* FindSmartLinePattern(const CKrdDoc* document, int type)
@@ -395,6 +394,44 @@ CEntity* PlaceCustomPatternCopy(
     return working;
 }
 
+// A mix in which a second stroke over a pixel takes the first away, as
+// rubber bands are drawn.
+bool IsSelfInverseMix(const CDC* dc)
+{
+    const int mix = dc ? dc->GetROP2() : R2_COPYPEN;
+    return mix == R2_NOTXORPEN || mix == R2_XORPEN || mix == R2_NOT;
+}
+
+// A Road's edges (h / 2 either side) and centre lines (h / 30 either side)
+// in such a mix: lines closer than a device unit fall on the same pixels and
+// would take each other away (at a small scale every one of them does), so
+// each group of them is drawn once, and the road stays visible.
+void DrawRoadOnce(CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& path,
+    const std::vector<CPoint3D>& reversed, int count, bool closed, double h)
+{
+    const double zoom = ViewPortOf(view).GetZoomFactor();
+    const double unit = zoom > 0.0 ? 1.0 / zoom : 1.0;
+    const double offsets[] = { -h / 2, -h / 30, h / 30, h / 2 };
+    double last = 0.0;
+    bool any = false;
+    for (const double offset : offsets) {
+        if (any && offset - last < unit)
+            continue;
+        // A lone group spanning zero draws the path itself.
+        double at = offset;
+        if (offset < 0 && -offset < unit / 2)
+            at = 0.0;
+        last = offset;
+        any = true;
+        if (at > 0.0)
+            DrawOffset(dc, view, path, count, closed, at, false);
+        else if (at < 0.0)
+            DrawOffset(dc, view, reversed, count, closed, -at, false);
+        else
+            Draw(dc, view, path, count);
+    }
+}
+
 int DrawCustomSmartLine(
     int type, int entityType, const CPoint3D* points, int count, CViewPort* view, CDC* dc)
 {
@@ -488,11 +525,13 @@ int DrawSmartLine(int type, int entityType, const CPoint3D* points, int count, C
             settings.lineThickness = 0.5;
         if (type == kFilm)
             settings.lineThickness = 1.0;
-        if (type != kPulse) {
+        if (type != kPulse && !(type == kRoad && IsSelfInverseMix(dc))) {
             DrawOffset(dc, view, path, n, closed, h / 2, false);
             DrawOffset(dc, view, reversed, n, closed, h / 2, false);
         }
-        if (type == kRoad) {
+        if (type == kRoad && IsSelfInverseMix(dc)) {
+            DrawRoadOnce(dc, view, path, reversed, n, closed, h);
+        } else if (type == kRoad) {
             DrawOffset(dc, view, path, n, closed, h / 30, false);
             DrawOffset(dc, view, reversed, n, closed, h / 30, true);
         }
@@ -511,4 +550,13 @@ int DrawSmartLine(int type, int entityType, const CPoint3D* points, int count, C
             Draw(dc, view, piece, pieceCount);
         });
     return 1;
+}
+
+int DrawPatternedLine(const LineTypeChoice& line, int entityType, const CPoint3D* points, int count,
+    const CViewPort* view, CDC* dc)
+{
+    // The smart-line drawer hands the view on to entity draw slots, which
+    // take it unqualified; none of them changes it.
+    return DrawSmartLine(line.lineType, entityType, points, count, const_cast<CViewPort*>(view), dc,
+        line.thickness, 0, 1);
 }

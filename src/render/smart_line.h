@@ -4,6 +4,7 @@
 #pragma once
 
 #include "geometry/point3d.h"
+#include "render/line_settings.h"
 
 #include <functional>
 #include <vector>
@@ -79,3 +80,7 @@ int DrawCustomSmartLine(
 // the current line colour and thickness as it set them.
 int DrawSmartLine(int type, int entityType, const CPoint3D* points, int count, CViewPort* view,
     CDC* dc, double scale, int spare, int flat);
+// A shape's outline in a patterned line type: DrawSmartLine with the
+// choice's type and thickness, the links not flat.
+int DrawPatternedLine(const LineTypeChoice& line, int entityType, const CPoint3D* points, int count,
+    const CViewPort* view, CDC* dc);

@@ -1,13 +1,13 @@
 // Explode to primitives: curves replaced by journaled lines, the selection and
 // layer filters, arrows rebuilt as plain pieces, and kinds left alone.
 #include "../support/test_app_context.h"
+#include "../support/test_view_port.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
 #include "entities/explode_primitives.h"
 #include "entities/group.h"
 #include "geometry/type_codes.h"
-#include "render/shape_services.h"
 
 #include <gtest/gtest.h>
 
@@ -19,23 +19,6 @@ namespace {
 // The type list of Vector Convert.
 const std::string kVectorConvert { char(16), char(4), char(11), char(12), char(2), char(7), char(5),
     char(3), char(22), char(17), char(43), char(91), char(6) };
-
-// The pieces of an exploded arrow go to this document.
-class PiecesInto : public ShapeDrawServices {
-public:
-    explicit PiecesInto(CKrdDoc* doc)
-        : m_doc(doc)
-    {
-        SetShapeDrawServices(this);
-    }
-    ~PiecesInto() override { SetShapeDrawServices(nullptr); }
-    PiecesInto(const PiecesInto&) = delete;
-    PiecesInto& operator=(const PiecesInto&) = delete;
-    CKrdDoc* GetViewDocument(const CViewPort*) const override { return m_doc; }
-
-private:
-    CKrdDoc* m_doc;
-};
 
 class Explode : public ::testing::Test {
 protected:
@@ -137,7 +120,10 @@ TEST_F(Explode, SketchGoesThroughConversionToLines)
 
 TEST_F(Explode, ArrowIsRebuiltBesideItselfInItsColourAndGroupKey)
 {
-    PiecesInto pieces(&doc);
+    // The pieces go to the document the exploding view shows.
+    TestViewPort view;
+    view.document = &doc;
+    doc.AddView(&view);
     // The shaft, then two points 10 apart that size the open head (style 1).
     const int arrow = Add(kLineType, { { 0, 0, 0 }, { 100, 0, 0 }, { 0, 0, 0 }, { 10, 0, 0 } });
     doc.SetEntityType(arrow, BYTE(kArrowType));
@@ -159,4 +145,5 @@ TEST_F(Explode, ArrowIsRebuiltBesideItselfInItsColourAndGroupKey)
         EXPECT_FLOAT_EQ(piece->GetLineScale(), 1.0f) << id;
         EXPECT_FLOAT_EQ(piece->GetLineThickness(), 0.0f) << id;
     }
+    doc.RemoveView(&view);
 }

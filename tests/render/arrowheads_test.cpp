@@ -6,20 +6,12 @@
 #include "render/arrowheads.h"
 #include "render/polyline.h"
 #include "render_test_support.h"
-#include "shape_test_support.h"
 
 #include <vector>
 
 namespace {
 
 using render_test::Canvas;
-using render_test::TestShapeServices;
-
-class DocumentServices : public TestShapeServices {
-public:
-    CKrdDoc* document = nullptr;
-    CKrdDoc* GetViewDocument(const CViewPort*) const override { return document; }
-};
 
 // The document's entities but its root group as (type code, point count).
 std::vector<std::pair<int, int>> Pieces(const CKrdDoc& document)
@@ -36,13 +28,7 @@ protected:
     void SetUp() override
     {
         RenderTest::SetUp();
-        shapes.document = &doc;
-        SetShapeDrawServices(&shapes);
-    }
-    void TearDown() override
-    {
-        SetShapeDrawServices(nullptr);
-        RenderTest::TearDown();
+        view.document = &doc;
     }
 
     std::vector<std::pair<int, int>> Created() const { return Pieces(doc); }
@@ -62,7 +48,6 @@ protected:
         return canvas.image;
     }
 
-    DocumentServices shapes;
     CKrdDoc doc;
 };
 
@@ -142,7 +127,7 @@ TEST_F(ArrowTest, ExplodedPointMarks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
         CKrdDoc fresh;
-        shapes.document = &fresh;
+        view.document = &fresh;
         std::vector<CPoint3D> points { { 50, 30, 0 }, { 0, 0, 0 }, { 10, 0, 0 } };
         EXPECT_EQ(DrawPointMark(nullptr, &view, points, 3, c.style), 1);
         EXPECT_EQ(Pieces(fresh), c.pieces);

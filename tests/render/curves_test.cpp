@@ -4,8 +4,15 @@
 #include "render/arcs.h"
 #include "render/bezier.h"
 #include "render/curves.h"
+#include "render/line_settings.h"
+#include "render/polyline.h"
+#include "render/smart_line.h"
 #include "render_test_support.h"
-#include "shape_test_support.h"
+
+#include "../support/test_app_context.h"
+#include "geometry/arc_points.h"
+#include "geometry/spline_points.h"
+#include "geometry/type_codes.h"
 
 #include <cmath>
 #include <utility>
@@ -14,7 +21,6 @@
 namespace {
 
 using render_test::Canvas;
-using render_test::TestShapeServices;
 
 constexpr int kEllipse = 2;
 constexpr int kBackArc = 5;
@@ -22,17 +28,6 @@ constexpr int kEllipseArc = 7;
 
 class CurveTest : public render_test::RenderTest {
 protected:
-    void SetUp() override
-    {
-        RenderTest::SetUp();
-        SetShapeDrawServices(&shapes);
-    }
-    void TearDown() override
-    {
-        SetShapeDrawServices(nullptr);
-        RenderTest::TearDown();
-    }
-
     QImage Ellipse(int type, std::vector<CPoint3D> points, const LineTypeChoice& line = {})
     {
         Canvas canvas(200, 140);
@@ -46,8 +41,24 @@ protected:
         return canvas.image;
     }
     static bool Blank(const QImage& image) { return Canvas::InkBoxOf(image).isNull(); }
+    // The smart-line drawer on pieces of `points`, each [first, last), with
+    // the end caps given for it.
+    QImage SmartPieces(const LineTypeChoice& line, int typeCode,
+        const std::vector<CPoint3D>& points, const std::vector<std::pair<int, int>>& pieces,
+        const std::vector<int>& caps = {}, QSize size = QSize(200, 140))
+    {
+        Canvas canvas(size.width(), size.height());
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            ThickLineEndCaps() = caps.empty() ? kStartCap | kEndCap : caps[i];
+            std::vector<CPoint3D> piece(
+                points.begin() + pieces[i].first, points.begin() + pieces[i].second);
+            DrawPatternedLine(line, typeCode, piece.data(), int(piece.size()), &view, &canvas.dc);
+        }
+        ThickLineEndCaps() = kStartCap | kEndCap;
+        return canvas.image;
+    }
 
-    TestShapeServices shapes;
+    TestAppContext app;
 };
 
 TEST_F(CurveTest, ThreePointEllipseOnItsAxisOrRadius)
@@ -82,25 +93,35 @@ TEST_F(CurveTest, EllipseSpansItsAxes)
 // current tool setting says.
 TEST_F(CurveTest, DrawsWithTheGivenLineTypeNotTheCurrentOne)
 {
-    shapes.current = { 3, 1.0, true };
     const std::vector<CPoint3D> ellipse { { 100, 70, 0 }, { 160, 70, 0 }, { 100, 100, 0 } };
-    EXPECT_FALSE(Blank(Ellipse(kEllipse, ellipse, LineTypeChoice {})));
-    EXPECT_TRUE(shapes.smartLines.empty());
+    const QImage plain = Ellipse(kEllipse, ellipse, LineTypeChoice {});
+    EXPECT_FALSE(Blank(plain));
+    app.SetLineType(3);
+    app.SetLineThickness(2.0f);
+    EXPECT_EQ(Ellipse(kEllipse, ellipse, LineTypeChoice {}), plain);
 
-    shapes.current = {};
-    EXPECT_TRUE(Blank(Ellipse(kEllipse, ellipse, { 7, 2.5, true })));
-    ASSERT_EQ(shapes.smartLines.size(), 1u);
-    EXPECT_EQ(shapes.smartLines[0].lineType, 7);
-    EXPECT_EQ(shapes.smartLines[0].typeCode, 1);
-    EXPECT_EQ(shapes.smartLines[0].thickness, 2.5);
+    // The smart-line drawer gets the outline as a line of type 7 and 2.5.
+    app.SetLineType(0);
+    const QImage chain = Ellipse(kEllipse, ellipse, { 7, 2.5, true });
+    EXPECT_NE(chain, plain);
+    std::vector<CPoint3D> outline = ellipse;
+    int n = 3;
+    ASSERT_TRUE(GenerateEllipsePoints(kEllipse, outline, &n, 18));
+    EXPECT_EQ(chain, SmartPieces({ 7, 2.5, true }, kLineType, outline, { { 0, n } }));
+    EXPECT_NE(chain, SmartPieces({ 7, 1.0, true }, kLineType, outline, { { 0, n } }));
 
-    std::vector<CPoint3D> curve { { 10, 10, 0 }, { 50, 60, 0 }, { 90, 10, 0 } };
+    // A curve goes as a curve of type 9 and 4.0.
+    const std::vector<CPoint3D> control { { 10, 10, 0 }, { 50, 60, 0 }, { 90, 10, 0 } };
+    std::vector<CPoint3D> curve = control;
     Canvas canvas;
     DrawCurve(&canvas.dc, &view, curve, 3, { 9, 4.0, true });
-    ASSERT_EQ(shapes.smartLines.size(), 2u);
-    EXPECT_EQ(shapes.smartLines[1].lineType, 9);
-    EXPECT_EQ(shapes.smartLines[1].typeCode, 4);
-    EXPECT_EQ(shapes.smartLines[1].thickness, 4.0);
+    std::vector<CPoint3D> samples = control;
+    n = 3;
+    GenerateCurvePoints(samples, &n, nullptr, 4998);
+    EXPECT_EQ(canvas.image,
+        SmartPieces({ 9, 4.0, true }, kCurveType, samples, { { 0, n } }, {}, canvas.image.size()));
+    EXPECT_NE(canvas.image,
+        SmartPieces({ 8, 4.0, true }, kCurveType, samples, { { 0, n } }, {}, canvas.image.size()));
 }
 
 TEST_F(CurveTest, CurvePassesThroughItsPoints)
@@ -131,19 +152,6 @@ TEST_F(CurveTest, CurvePassesThroughItsPoints)
     }
 }
 
-// What reaches the smart-line drawer, with the ends of each call's points.
-class PieceRecorder : public TestShapeServices {
-public:
-    int DrawSmartLine(int lineType, int typeCode, CPoint3D* points, int count,
-        const CViewPort* view, CDC* dc, double thickness) const override
-    {
-        ends.emplace_back(points[0], points[count - 1]);
-        return TestShapeServices::DrawSmartLine(
-            lineType, typeCode, points, count, view, dc, thickness);
-    }
-    mutable std::vector<std::pair<CPoint3D, CPoint3D>> ends;
-};
-
 // A curve of 6,000 points (one sample per span) goes out in pieces of at
 // most 4,998 points, each starting where the one before ended, and none of
 // it is left out.
@@ -156,23 +164,22 @@ TEST_F(CurveTest, LongCurveDrawsInJoinedPieces)
             control.emplace_back(x, 10.0 + 4.0 * row, 0.0);
         }
     }
-    PieceRecorder recorder;
-    SetShapeDrawServices(&recorder);
     Canvas canvas(200, 60);
     std::vector<CPoint3D> points = control;
     DrawCurve(&canvas.dc, &view, points, int(points.size()), { 9, 1.0, true });
-    ASSERT_EQ(recorder.smartLines.size(), 2u);
-    EXPECT_EQ(recorder.smartLines[0].count, 4998);
-    EXPECT_EQ(recorder.smartLines[1].count, 6000 - 4997);
-    const auto& ends = recorder.ends;
-    EXPECT_EQ(ends[0].first.x, control.front().x);
-    EXPECT_EQ(ends[0].first.y, control.front().y);
-    EXPECT_EQ(ends[1].first.x, ends[0].second.x);
-    EXPECT_EQ(ends[1].first.y, ends[0].second.y);
-    EXPECT_EQ(ends[1].second.x, control.back().x);
-    EXPECT_EQ(ends[1].second.y, control.back().y);
-    SetShapeDrawServices(&shapes);
+    // One sample a span: the samples are the points themselves. The second
+    // piece starts at the last point of the first.
+    std::vector<CPoint3D> samples = control;
+    int n = int(samples.size());
+    GenerateCurvePoints(samples, &n, nullptr, 4998);
+    ASSERT_EQ(n, 6000);
+    const LineTypeChoice people { 9, 1.0, true };
+    EXPECT_EQ(canvas.image,
+        SmartPieces(people, kCurveType, samples, { { 0, 4998 }, { 4997, 6000 } }, {}, { 200, 60 }));
+    EXPECT_NE(canvas.image,
+        SmartPieces(people, kCurveType, samples, { { 0, 4998 }, { 4998, 6000 } }, {}, { 200, 60 }));
 
+    canvas.image.fill(Qt::white);
     points = control;
     DrawCurve(&canvas.dc, &view, points, int(points.size()), {});
     int missed = 0;
@@ -186,27 +193,55 @@ TEST_F(CurveTest, LongCurveDrawsInJoinedPieces)
     EXPECT_EQ(missed, 0);
 }
 
-// Thick Bezier chains are capped only at their open ends.
+// Thick Bezier chains are capped only at their open ends: each segment is
+// drawn alone, and a cap where two meet would show past the joint.
 TEST_F(CurveTest, SmoothChainCapsOnlyItsOpenEnds)
 {
-    const LineTypeChoice smart { 2, 1.0, true };
+    CurrentLineSettings().lineThickness = 8.0;
     const std::vector<CPoint3D> open { { 10, 10, 0 }, { 20, 30, 0 }, { 50, 10, 0 }, { 60, 30, 0 },
         { 90, 10, 0 }, { 100, 30, 0 }, { 130, 10, 0 }, { 140, 30, 0 } };
+    // The segments the chain is drawn in.
+    const auto segments = [&](const std::vector<CPoint3D>& chain) {
+        std::vector<std::vector<CPoint3D>> out;
+        int more = 0, segment = 0;
+        do {
+            std::vector<CPoint3D> work = chain;
+            int n = int(chain.size());
+            if (GenerateSmoothBezierSegment(1.0, work, 0, &n, &more, &segment))
+                out.emplace_back(work.begin(), work.begin() + n);
+        } while (more);
+        return out;
+    };
+    // The segments as thick polylines with the caps given for each.
+    const auto drawn
+        = [&](const std::vector<std::vector<CPoint3D>>& pieces, const std::vector<int>& caps) {
+              Canvas canvas(200, 60);
+              for (std::size_t i = 0; i < pieces.size(); ++i) {
+                  ThickLineEndCaps() = caps[i];
+                  std::vector<CPoint3D> piece = pieces[i];
+                  DrawPolyline(&canvas.dc, &view, piece.data(), int(piece.size()));
+              }
+              ThickLineEndCaps() = kStartCap | kEndCap;
+              return canvas.image;
+          };
     std::vector<CPoint3D> points = open;
     Canvas canvas(200, 60);
-    DrawSmoothBezierCurve(&canvas.dc, &view, points, int(points.size()), smart);
-    std::vector<int> caps;
-    for (const auto& call : shapes.smartLines)
-        caps.push_back(call.caps);
-    EXPECT_EQ(caps, (std::vector<int> { kStartCap, 0, kEndCap }));
+    DrawSmoothBezierCurve(&canvas.dc, &view, points, int(points.size()), {});
+    const auto openPieces = segments(open);
+    ASSERT_EQ(openPieces.size(), 3u);
+    EXPECT_EQ(canvas.image, drawn(openPieces, { kStartCap, 0, kEndCap }));
+    EXPECT_NE(canvas.image, drawn(openPieces, { 3, 3, 3 }));
+    EXPECT_EQ(ThickLineEndCaps(), kStartCap | kEndCap);
 
-    shapes.smartLines.clear();
     std::vector<CPoint3D> closed { { 10, 10, 0 }, { 20, 30, 0 }, { 90, 50, 0 }, { 100, 30, 0 },
         { 10, 10, 0 }, { 20, 30, 0 } };
-    DrawSmoothBezierCurve(&canvas.dc, &view, closed, int(closed.size()), smart);
-    ASSERT_EQ(shapes.smartLines.size(), 2u);
-    for (const auto& call : shapes.smartLines)
-        EXPECT_EQ(call.caps, 0);
+    Canvas closedCanvas(200, 60);
+    points = closed;
+    DrawSmoothBezierCurve(&closedCanvas.dc, &view, points, int(points.size()), {});
+    const auto closedPieces = segments(closed);
+    ASSERT_EQ(closedPieces.size(), 2u);
+    EXPECT_EQ(closedCanvas.image, drawn(closedPieces, { 0, 0 }));
+    EXPECT_NE(closedCanvas.image, drawn(closedPieces, { 3, 3 }));
     EXPECT_EQ(ThickLineEndCaps(), kStartCap | kEndCap);
 }
 

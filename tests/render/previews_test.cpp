@@ -4,7 +4,7 @@
 #include "render_test_support.h"
 
 #include "../support/test_app_context.h"
-#include "shape_test_support.h"
+#include "document/krd_doc.h"
 
 #include <random>
 #include <vector>
@@ -12,42 +12,44 @@
 namespace {
 
 using render_test::Canvas;
-using render_test::TestShapeServices;
 
-// Builders of the command completion object that always succeed: a tangent
+// Workers of the command completion object that always succeed: a tangent
 // circle about the first point, a perpendicular as given, a parallel circle.
-class BuildingServices : public TestShapeServices {
-public:
-    int BuildTangentCircle(int, std::vector<CPoint3D>& points, int) const override
-    {
-        points[1] = { points[0].x + 20, points[0].y, 0 };
-        return 1;
-    }
-    int BuildPerpendicular(int, std::vector<CPoint3D>&, int) const override { return 1; }
-    int BuildParallelPreview(int, std::vector<CPoint3D>& points, int* count, int* typeCode, CDC*,
-        const CViewPort*) const override
-    {
-        points[1] = { points[0].x + 25, points[0].y, 0 };
-        *count = 2;
-        *typeCode = 16;
-        return 1;
-    }
-};
+int TangentCircle(CKrdDoc&, int, std::vector<CPoint3D>& points, int)
+{
+    points[1] = { points[0].x + 20, points[0].y, 0 };
+    return 1;
+}
+int Perpendicular(CKrdDoc&, int, std::vector<CPoint3D>&, int)
+{
+    return 1;
+}
+int Parallel(
+    CKrdDoc&, int, std::vector<CPoint3D>& points, int* count, int* typeCode, CDC*, const CViewPort*)
+{
+    points[1] = { points[0].x + 25, points[0].y, 0 };
+    *count = 2;
+    *typeCode = 16;
+    return 1;
+}
+constexpr PreviewBuilders kBuilding { &Parallel, &TangentCircle, &Perpendicular };
 
 class PreviewTest : public render_test::RenderTest {
 protected:
     void SetUp() override
     {
         RenderTest::SetUp();
-        SetShapeDrawServices(&shapes);
+        view.document = &doc;
+        installed = SetPreviewBuilders(&kBuilding);
     }
     void TearDown() override
     {
-        SetShapeDrawServices(nullptr);
+        SetPreviewBuilders(installed);
         RenderTest::TearDown();
     }
 
-    BuildingServices shapes;
+    CKrdDoc doc;
+    const PreviewBuilders* installed = nullptr;
 };
 
 QImage RandomImage(int width, int height)
@@ -72,6 +74,8 @@ TEST_F(PreviewTest, EveryPreviewDrawnTwiceInNotXorLeavesTheImage)
     app.circleRadius = 10.0;
     app.arcRadius = 10.0;
     app.arcLength = 10.0;
+    // Drawn for no view: the workers are asked on the active document.
+    app.activeDocument = &doc;
     const std::vector<PreviewCase> cases {
         { kCommandBezierCurve,
             { { 20, 80, 0 }, { 40, 20, 0 }, { 100, 90, 0 }, { 120, 40, 0 }, { 160, 100, 0 },
@@ -122,6 +126,36 @@ TEST_F(PreviewTest, EveryPreviewDrawnTwiceInNotXorLeavesTheImage)
     }
 }
 
+// A Road rubber band (the Rectangle's, in the current line type) shows in
+// R2_NOTXORPEN and is gone when drawn again. At the application's first
+// thickness, 0, all four of its lines fall on the path and took one another
+// away; the path must show.
+TEST_F(PreviewTest, RoadBandShowsAndGoesInNotXor)
+{
+    TestAppContext app;
+    app.SetLineType(1);
+    doc.PushCommandRecord(kCommandRectangle, 0);
+    doc.SetCurrentCommand(kCommandRectangle);
+    const std::vector<CPoint3D> corners { { 30, 20, 0 }, { 170, 100, 0 } };
+    CPoint3D side(100, 20, 0), device;
+    view.WorldToDeviceExact(&side, &device, 1);
+    for (const float thickness : { 0.0f, 1.0f, 8.0f }) {
+        SCOPED_TRACE(thickness);
+        app.SetLineThickness(thickness);
+        Canvas canvas(200, 120);
+        canvas.dc.SetROP2(R2_NOTXORPEN);
+        std::vector<CPoint3D> points = corners;
+        DrawBoxFeedback(&canvas.dc, &view, points, 2);
+        EXPECT_FALSE(canvas.InkBox().isNull());
+        if (thickness == 0.0f) {
+            EXPECT_TRUE(canvas.Inked(RoundDevice(device.x), RoundDevice(device.y)));
+        }
+        points = corners;
+        DrawBoxFeedback(&canvas.dc, &view, points, 2);
+        EXPECT_TRUE(canvas.InkBox().isNull());
+    }
+}
+
 TEST_F(PreviewTest, ThinRectangleIsALineOrADot)
 {
     struct Case {
@@ -164,11 +198,24 @@ TEST_F(PreviewTest, CursorOnOutgoingHandleMirrorsTheIncomingOne)
     Canvas canvas(200, 120);
     std::vector<CPoint3D> points { { 20, 80, 0 }, { 40, 20, 0 }, { 70, 70, 0 }, { 100, 60, 0 },
         { 130, 30, 0 } };
+    doc.PushCommandRecord(kCommandNewBezierCurve, 0);
+    doc.SetCommandPoints(points.data(), 5);
+    TestViewPort other;
+    doc.AddView(&view);
+    doc.AddView(&other);
     DrawBezierCurveFeedback(&canvas.dc, &view, points, 5);
-    ASSERT_EQ(shapes.commandPoints.size(), 1u);
-    EXPECT_EQ(shapes.commandPoints[0].first, 2);
-    EXPECT_EQ(shapes.commandPoints[0].second.x, 70.0);
-    EXPECT_EQ(shapes.commandPoints[0].second.y, 90.0);
+    CPoint3D stored;
+    doc.GetCommandPoint(&stored, 2);
+    EXPECT_EQ(stored.x, 70.0);
+    EXPECT_EQ(stored.y, 90.0);
+    EXPECT_EQ(stored.flag, 1.0);
+    for (const TestViewPort* shown : { &view, &other }) {
+        ASSERT_EQ(shown->markers.size(), 1u);
+        EXPECT_EQ(shown->markers[0].x, 70.0);
+        EXPECT_EQ(shown->markers[0].y, 90.0);
+    }
+    doc.RemoveView(&other);
+    doc.RemoveView(&view);
 }
 
 } // namespace

@@ -67,6 +67,7 @@ public:
     int PickEntity(const CPoint3D& point, const char* kinds, int flags, double tolerance) override;
     CPoint3D GetCurrentPoint() const override { return currentPoint; }
     CBitmap* GetCacheBitmap() const override { return cacheBitmap; }
+    CKrdDoc* GetDocument() const override { return document; }
     CRect GetScrollBitmapRect() const override { return scrollBitmapRect; }
     int GetRegularShapeFlag() const override { return regularShape; }
     BOOL IsControlKeyDown() const override { return controlDown; }
@@ -101,6 +102,7 @@ public:
     std::set<int> inRegion; // ids whose screen region holds every point
     std::set<int> wideLineHit; // ids hit as wide lines at every point
     std::vector<CPoint3D> markers;
+    CKrdDoc* document = nullptr; // the document the view shows
     CRect handleFrame { 0, 0, 0, 0 };
     BOOL dragged = FALSE;
     std::vector<CRect> invalidated;
