@@ -373,6 +373,9 @@ TEST_F(ViewMouseTest, ARightClickSelectsTheShapeUnderItAndOffersItsPopup)
     CEntity* entity = doc->GetEntity(id);
     ASSERT_TRUE(entity);
     ASSERT_TRUE(entity->IsClosed());
+    // Added behind the view's back: the picture (and the entity's screen
+    // region, which the pick reads) is made again.
+    doc->SetFullRedraw(1);
     view->Invalidate();
     view->UpdateWindow();
     QApplication::processEvents();

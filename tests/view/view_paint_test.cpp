@@ -123,13 +123,18 @@ protected:
         EXPECT_TRUE(view->Create(
             nullptr, "drawing", WS_OVERLAPPED | WS_VISIBLE, frame, nullptr, 0, &context));
         view->SendMessage(WM_INITIALUPDATE);
+        // Let the window take its size first: sizing an empty drawing fits
+        // its paper again, which would undo the placement below.
+        QApplication::processEvents();
         view->ScrollToPosition(CPoint(0, 0));
         view->SetZoomFactor(1.0);
         view->SetViewTarget(CPoint3D(0, 0, 0));
         view->SetDeviceCenter(100.0, 300.0);
         view->UpdateViewTransform();
         views.push_back(view);
-        Repaint(view);
+        // The window painted its fitted paper already: a new transform
+        // needs the picture made again.
+        Regenerate(view);
         return view;
     }
     // Everything painted again from the drawing.
@@ -167,7 +172,7 @@ TEST_F(ViewPaintTest, ThePaperIsPaperColouredAndTheRestLightCyan)
     const QImage image = Picture(first);
     // The page spans x 100 to 320 and y 130 to 300 of the window.
     EXPECT_EQ(PixelAt(image, 5, 5), kOffPaper);
-    EXPECT_EQ(PixelAt(image, 390, 350), kOffPaper);
+    EXPECT_EQ(PixelAt(image, image.width() - 5, image.height() - 5), kOffPaper);
     EXPECT_EQ(PixelAt(image, 95, 200), kOffPaper);
     EXPECT_EQ(PixelAt(image, 150, 150), kPaper);
     EXPECT_EQ(PixelAt(image, 310, 140), kPaper);
@@ -313,7 +318,7 @@ TEST_F(ViewPaintTest, TheCurrentPointIsStoredInEveryViewOfTheDrawing)
     CKrdView* second = MakeView(CRect(460, 40, 760, 300));
     // The drawing's full redraw went to the first view; the second paints
     // its own picture all the same.
-    EXPECT_EQ(PixelAt(Picture(second), 150, 250), kPaper);
+    EXPECT_EQ(PixelAt(Picture(second), 150, 200), kPaper);
     EXPECT_EQ(PixelAt(Picture(second), 50, 50), kOffPaper);
     const CPoint3D point(12.5, -3.0, 0.0);
     second->StorePointInAllViews(point);
