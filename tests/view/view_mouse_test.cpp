@@ -444,3 +444,80 @@ INSTANTIATE_TEST_SUITE_P(Rests, PressTimingTest,
     [](const ::testing::TestParamInfo<TimingCase>& info) { return info.param.name; });
 
 } // namespace
+
+namespace {
+
+// The box of the pixels in which two pictures of one size differ.
+QRect ChangedBox(const QImage& before, const QImage& after)
+{
+    QRect box;
+    for (int y = 0; y < std::min(before.height(), after.height()); ++y)
+        for (int x = 0; x < std::min(before.width(), after.width()); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+TEST_F(ViewMouseTest, ALineDrawnByClicksShowsWhereTheClicksWereAndAgainAfterReopening)
+{
+    const auto picture = [](CKrdView* v, CKrdDoc* d) {
+        d->SetFullRedraw(1);
+        v->Invalidate(FALSE);
+        v->UpdateWindow();
+        QApplication::processEvents();
+        return v->GetClientImage().copy();
+    };
+    const QImage empty = picture(view, doc);
+    Command(10025);
+    const QPoint a(120, 140), b(300, 230);
+    Click(a);
+    Click(b);
+    QTest::keyClick(widget, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(Entities().size(), 1u);
+
+    // Nothing but the line changed the picture: its box runs from click to
+    // click (a one-pixel pen that leaves out the last pixel, as GDI lines do).
+    const QImage withLine = picture(view, doc);
+    const QRect drawn = ChangedBox(empty, withLine);
+    const CPoint ca = ClientAt(a), cb = ClientAt(b);
+    EXPECT_EQ(drawn.topLeft(), QPoint(ca.x, ca.y));
+    EXPECT_NEAR(drawn.right(), cb.x, 1);
+    EXPECT_NEAR(drawn.bottom(), cb.y, 1);
+    double zoom = view->GetZoomFactor(), cx = 0, cy = 0;
+    view->GetDeviceCenter(&cx, &cy);
+    CPoint3D target;
+    view->GetViewTarget(&target);
+    const CPoint scroll = view->GetScrollPosition();
+    const QSize size = widget->size();
+
+    // Saved, closed and opened again, the drawing shows the same picture.
+    const std::string path = (dir.path() + "/line.tsy").toStdString();
+    ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
+    doc->SetModifiedFlag(FALSE);
+    doc->OnFileClose();
+    for (int i = 0; i < 50 && app->GetCurrentDocument(); ++i)
+        QApplication::processEvents();
+    ASSERT_TRUE(app->OpenDocumentFile(path.c_str()));
+    QApplication::processEvents();
+    CKrdDoc* opened = app->GetCurrentDocument();
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->GetViews().size(), 1u);
+    auto* reopened = dynamic_cast<CKrdView*>(opened->GetViews()[0]);
+    ASSERT_TRUE(reopened);
+    // Looked at from where the first window looked.
+    reopened->GetWidget()->resize(size);
+    QApplication::processEvents();
+    reopened->ScrollToPosition(scroll);
+    reopened->SetZoomFactor(zoom);
+    reopened->SetDeviceCenter(cx, cy);
+    reopened->SetViewTarget(target);
+    reopened->UpdateViewTransform();
+    const QImage again = picture(reopened, opened);
+    ASSERT_EQ(again.size(), withLine.size());
+    const QRect diff = ChangedBox(withLine, again);
+    EXPECT_TRUE(diff.isEmpty()) << "the pictures differ in " << diff.width() << " x "
+                                << diff.height() << " pixels at " << diff.x() << ", " << diff.y();
+}
