@@ -11,7 +11,6 @@
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "geometry/app_context.h"
-#include "geometry/handle_transform.h"
 #include "geometry/line_intersection.h"
 #include "geometry/point_arrays.h"
 #include "geometry/type_codes.h"
@@ -87,12 +86,7 @@ int CKrdCmdExec::MirrorSelection(WORD id, const CPoint3D* points, int count)
     } else if ((count == 1 || m_handles->count == 1) && count >= 1) {
         result = DuplicateSelection(m_handles->points[0], points[0]);
     } else if (count >= 1) {
-        int n = std::min(count, 3);
-        std::copy(points, points + n, triple);
-        CPoint3D handles[3];
-        std::copy(m_handles->points, m_handles->points + 3, handles);
-        ComputeHandleTransform({ m_handles->corners, m_handles->count, handles }, triple, &n, 1,
-            GetAppContext().GetScaleMode());
+        const int n = PointsThroughHandles(points, count, triple);
         result = TransformSelectionWithCopy(id, triple, n);
     }
     m_document->OnSelectionChanged(0x81, nullptr);

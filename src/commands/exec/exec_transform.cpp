@@ -311,16 +311,21 @@ int CKrdCmdExec::SelectionMoveByPoints(WORD id, const CPoint3D* points, int coun
     } else if ((count == 1 || m_handles->count == 1) && count >= 1) {
         result = MoveSelection(m_handles->points[0], points[0]);
     } else if (count >= 1) {
-        // The merge of close picks writes up to five points.
         CPoint3D merged[5];
-        int n = std::min(count, 3);
-        std::copy(points, points + n, merged);
-        CPoint3D handles[3];
-        std::copy(m_handles->points, m_handles->points + 3, handles);
-        ComputeHandleTransform({ m_handles->corners, m_handles->count, handles }, merged, &n, 1,
-            GetAppContext().GetScaleMode());
+        const int n = PointsThroughHandles(points, count, merged);
         result = ScaleSelection(id, merged, n);
     }
     m_document->OnSelectionChanged(0x81, nullptr);
     return result;
+}
+
+int CKrdCmdExec::PointsThroughHandles(const CPoint3D* points, int count, CPoint3D (&out)[5]) const
+{
+    int n = std::min(count, 3);
+    std::copy(points, points + n, out);
+    CPoint3D handles[3];
+    std::copy(m_handles->points, m_handles->points + 3, handles);
+    ComputeHandleTransform({ m_handles->corners, m_handles->count, handles }, out, &n, 1,
+        GetAppContext().GetScaleMode());
+    return n;
 }

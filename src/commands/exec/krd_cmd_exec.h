@@ -179,6 +179,11 @@ public:
     int ChangeDrawOrder(WORD id, const CPoint3D* points, int count);
 
 private:
+    // The first three command points carried through the selection's handle
+    // frame (the merge of close picks writes up to five); the count of the
+    // points it gave.
+    int PointsThroughHandles(const CPoint3D* points, int count, CPoint3D (&out)[5]) const;
+
     CKrdDoc* m_document = nullptr;
     // The selection's drawing-handles record, owned by the document.
     CHandleRecord* m_handles = nullptr;
