@@ -142,8 +142,8 @@ int CKrdApp::StartCommand(CKrdDoc& doc, WORD id, int flags)
     if (cur != 0 && held && !(sticky && heldIsStarting)) {
         if (flags & kNestedStart)
             ReadCommandRibbon(doc, cur, nullptr, nullptr, 0, nullptr, nullptr);
-        if (held->HasWindow())
-            held->DestroyWindow();
+        if (held->HasRibbonWindow())
+            held->CloseRibbonWindow();
         doc.SetCommandRibbon(nullptr);
     }
 
@@ -191,9 +191,9 @@ int CKrdApp::StartCommand(CKrdDoc& doc, WORD id, int flags)
     if (!skipToInteraction) {
         // Place the ribbon: the tool boxes it covers stay on top of it.
         CCommandRibbon* ribbon = doc.GetCommandRibbon();
-        if (ribbon && ribbon->HasWindow()) {
-            ribbon->RefreshWindow();
-            frame.RaiseToolboxesOver(ribbon->GetWindowRect());
+        if (ribbon && ribbon->HasRibbonWindow()) {
+            ribbon->RefreshRibbonWindow();
+            frame.RaiseToolboxesOver(ribbon->GetRibbonWindowRect());
         }
         toFocus = true;
     }
@@ -215,7 +215,7 @@ int CKrdApp::StartCommand(CKrdDoc& doc, WORD id, int flags)
     // A command started by a key leaves the screen cursor on the drawing
     // cursor while its ribbon opens.
     CCommandRibbon* ribbon = doc.GetCommandRibbon();
-    if (ribbon && ribbon->HasWindow() && code == kFromAccelerator && startView) {
+    if (ribbon && ribbon->HasRibbonWindow() && code == kFromAccelerator && startView) {
         const WORD running = doc.GetCurrentCommand();
         doc.SetCurrentCommand(0);
         startView->MoveCursorToPoint(start);

@@ -184,7 +184,7 @@ public:
     // --- State other parts hand over --------------------------------------
     // Sets the modal flag around message boxes and modal dialogs; returns
     // the previous value.
-    BOOL SetModalActive(BOOL active);
+    BOOL SetModalActive(BOOL active) override;
     BOOL GetCancelRequest() const { return m_cancelRequest; }
     void SetCancelRequest(BOOL request) { m_cancelRequest = request; }
     int GetNoPaperBoundary() const { return m_noPaperBoundary; }
@@ -192,15 +192,15 @@ public:
     int GetShadowDirection() const { return m_shadowDirection; }
     BOOL IsPolarCoordinates() const override { return m_polarCoordinates; }
     int GetAngleLockMode() const override { return m_angleLock; }
-    void SetAngleLockMode(int bits) { m_angleLock = bits; }
+    void SetAngleLockMode(int bits) override { m_angleLock = bits; }
     double GetLastAngle() const override { return m_lastAngle; }
-    void SetLastAngle(double angle) { m_lastAngle = angle; }
+    void SetLastAngle(double angle) override { m_lastAngle = angle; }
     double GetLastDistance() const override { return m_lastDistance; }
-    void SetLastDistance(double distance) { m_lastDistance = distance; }
-    int GetDistanceReleaseFlag() const { return m_releaseDistance; }
-    void SetDistanceReleaseFlag(int flag) { m_releaseDistance = flag; }
-    int GetAngleReleaseFlag() const { return m_releaseAngle; }
-    void SetAngleReleaseFlag(int flag) { m_releaseAngle = flag; }
+    void SetLastDistance(double distance) override { m_lastDistance = distance; }
+    int GetDistanceReleaseFlag() const override { return m_releaseDistance; }
+    void SetDistanceReleaseFlag(int flag) override { m_releaseDistance = flag; }
+    int GetAngleReleaseFlag() const override { return m_releaseAngle; }
+    void SetAngleReleaseFlag(int flag) override { m_releaseAngle = flag; }
     // After each point: the angle locks go when their release flag is set,
     // then the fixed distance when its flag is set.
     void ReleaseLocksAfterPoint() override;

@@ -424,6 +424,7 @@ public:
     int GetSaveParameter() const { return saveParam; }
     void SetSaveParameter(int value) { saveParam = value; }
     BOOL IsMathematicalAngle() const { return geographicAngle == 0; }
+    int GetAnglePrecision() const { return anglePrec; }
     void SetMathematicalAngle(int mathematical) { geographicAngle = mathematical == 0 ? 1 : 0; }
     int GetNumberPrecision() const { return coordPrec; }
     int GetCoordFormat() const { return coordFormat; }

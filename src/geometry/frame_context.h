@@ -9,6 +9,7 @@
 #include "platform/types.h"
 
 class CKrdDoc;
+class CWnd;
 class CViewPort;
 struct CViewState;
 
@@ -64,6 +65,13 @@ public:
     virtual BOOL IsAppActive() const { return FALSE; }
     virtual BOOL IsModal() const { return FALSE; }
     virtual BOOL IsDialogInitialising() const { return FALSE; }
+    // Dialog and ribbon windows: the data-exchange guard a dialog holds while
+    // it moves values between its members and its controls (command ribbons
+    // are not read meanwhile); the modal flag around a modal box, the
+    // previous value returned; a modal utility dialog centred over the frame.
+    virtual void SetDialogInitialising(BOOL guard) { (void)guard; }
+    virtual BOOL SetModalActive(BOOL active) { return (void)active, FALSE; }
+    virtual void CenterWindowOnFrame(CWnd* window) { (void)window; }
 
     // View painting: the switch that hides the paper boundary (the views
     // then paint the paper colour all over).
@@ -143,6 +151,16 @@ public:
     virtual double GetLockAngle() const { return 0.0; }
     virtual double GetLastDistance() const { return 0.0; }
     virtual void ReleaseLocksAfterPoint() { }
+    // What the fixed distance and fixed angle dialogs store: the constraint
+    // word, the last distance and angle, and whether each lock ends once a
+    // point has been set.
+    virtual void SetAngleLockMode(int bits) { (void)bits; }
+    virtual void SetLastAngle(double angle) { (void)angle; }
+    virtual void SetLastDistance(double distance) { (void)distance; }
+    virtual int GetDistanceReleaseFlag() const { return 0; }
+    virtual void SetDistanceReleaseFlag(int flag) { (void)flag; }
+    virtual int GetAngleReleaseFlag() const { return 0; }
+    virtual void SetAngleReleaseFlag(int flag) { (void)flag; }
 
     // The current-layer combo box of the coordinate bar (control 3200): its
     // selection (-1 without one), selecting an item (the combo's answer, 0

@@ -90,9 +90,9 @@ public:
     {
     }
     ~TestRibbon() override { ++*deleted; }
-    BOOL HasWindow() const override { return window; }
-    void DestroyWindow() override { window = false; }
-    CRect GetWindowRect() const override { return CRect(10, 20, 110, 60); }
+    BOOL HasRibbonWindow() const override { return window; }
+    void CloseRibbonWindow() override { window = false; }
+    CRect GetRibbonWindowRect() const override { return CRect(10, 20, 110, 60); }
 
     bool window;
     int* deleted;

@@ -1,0 +1,7 @@
+#include "ui/dialogs/ribbons/ribbon_factory.h"
+
+std::unique_ptr<CCommandRibbon> MakeDrawingRibbon(WORD command, CWnd* parent)
+{
+    (void)command, (void)parent;
+    return nullptr;
+}

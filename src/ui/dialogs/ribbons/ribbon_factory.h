@@ -1,0 +1,20 @@
+// Which ribbon a starting command shows: each family of ribbons answers for
+// its own commands.
+#pragma once
+
+#include "commands/dispatch/command_ribbon.h"
+
+#include <memory>
+
+class CWnd;
+
+// The ribbon of `command` (a folded command id) with `parent` as its parent
+// window, or null when the command shows none.
+std::unique_ptr<CCommandRibbon> CreateCommandRibbon(WORD command, CWnd* parent);
+
+// The families: the drawing commands, the 3-D solids, the edit commands and
+// the cookie cutter. Null for a command that is not theirs.
+std::unique_ptr<CCommandRibbon> MakeDrawingRibbon(WORD command, CWnd* parent);
+std::unique_ptr<CCommandRibbon> MakeSolidRibbon(WORD command, CWnd* parent);
+std::unique_ptr<CCommandRibbon> MakeEditRibbon(WORD command, CWnd* parent);
+std::unique_ptr<CCommandRibbon> MakeCookieCutterRibbon(WORD command, CWnd* parent);

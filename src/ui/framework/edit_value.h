@@ -1,0 +1,36 @@
+// The reader of every numeric field of the dialogs and ribbons: reads the
+// field's text, checks it against its range and writes it back formatted.
+#pragma once
+
+#include "platform/types.h"
+
+class CWnd;
+
+// Flag bits of ReadEditValue.
+constexpr int kEditPlainNumber = 0x01; // a plain number (or an expression)
+constexpr int kEditFeetInches = 0x02; // feet and inch marks allowed
+constexpr int kEditBearing = 0x04; // the angle forms, with compass letters and bearings
+constexpr int kEditAngle = 0x08; // the angle forms without compass letters
+constexpr int kEditWriteBack = 0x10; // the stored value is written back into the edit
+constexpr int kEditToText = 0x20; // ... or printed into the text buffer
+constexpr int kEditMessage = 0x40; // a refused value shows the range message
+
+// Precision codes: the application's length and angle precision settings;
+// any other value is a number of decimals.
+constexpr int kLengthPrecision = 256;
+constexpr int kAnglePrecision = 512;
+
+// Wrap kinds: a value outside the range is refused, or brought into it by
+// whole turns.
+constexpr int kNoWrap = 0;
+constexpr int kWrapTurns = 1;
+
+// Reads one numeric field. `edit` is the field (or null: the text comes from
+// `text`); `result` receives the value times `factor` (the clamped current
+// value when the text is refused); without `result` only the clamped
+// current value is written into the field. 1 when the value was accepted.
+int ReadEditValue(CWnd* edit, double minimum, double maximum, double* result, double current,
+    int wrap, double factor, int precision, int flags, char* text = nullptr);
+
+// The decimals a precision code stands for.
+int ResolvePrecision(int precision);
