@@ -119,13 +119,14 @@ public:
 
     // Fonts and style take-over.
     void AppendFontTag(CString& text) const;
-    void ApplyFontTag(const CString& text);
-    void TakeDimArrowStyle(const CEntity& dimension, const CString& style);
+    void ApplyFontTag(const CString& text) override;
+    void TakeDimArrowStyle(const CEntity& dimension, const CString& style) override;
     void TakeDimExtensionStyle(
-        const CEntity& dimension, const CString& style, const CPoint3D* points);
-    void TakeDimTextStyle(const CEntity& dimension, const CString& style, const CPoint3D* points);
-    void TakeDimTolerance(const CEntity& dimension, CString& style);
-    void TakeDimAffixes(const CEntity& dimension, CString& style);
+        const CEntity& dimension, const CString& style, const CPoint3D* points) override;
+    void TakeDimTextStyle(
+        const CEntity& dimension, const CString& style, const CPoint3D* points) override;
+    void TakeDimTolerance(const CEntity& dimension, CString& style) override;
+    void TakeDimAffixes(const CEntity& dimension, CString& style) override;
 
     // Commands (krd_app_commands.cpp): the single gate through which a
     // command becomes a document's running command, the transfer of the

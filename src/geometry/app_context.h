@@ -15,6 +15,7 @@
 #include <vector>
 
 class CDC;
+class CEntity;
 class CKrdDoc;
 class CViewPort;
 
@@ -241,6 +242,19 @@ struct AppSettings {
         int darkness = 0; // "Darkness"
     } gradient;
     double patternScale = 1.0;
+    // The fill commands' pattern angle and pattern number, and the texture
+    // the texture dialog chose with its scale (set or not); none is stored in
+    // the profile.
+    double patternAngle = 0.0;
+    int patternNumber = 0;
+    CString textureName;
+    double textureScale = 0.0;
+    int textureScaleSet = 0;
+    // The line-style bar's "Line type", "Scale" and "Width" boxes: which
+    // attributes its Apply button gives the selection.
+    int applyLineType = 1;
+    int applyLineScale = 1;
+    int applyLineWidth = 1;
     // Line settings kept without a profile key.
     signed char lineType = 0;
     float lineThickness = 0.0f;
@@ -357,6 +371,35 @@ public:
     virtual CViewPort* GetCurrentView() const { return nullptr; }
     // The fill-effects sheet's current gradient settings.
     virtual FillEffectDefaults GetFillEffectDefaults() const { return {}; }
+
+    // Taking a picked object's style over as the current settings: the font
+    // tag inside a text, and a dimension's arrow, extension-line, text,
+    // tolerance and prefix/suffix settings from its style string and points
+    // (the last two may shorten the string). The plain instance keeps its
+    // settings as they are.
+    virtual void ApplyFontTag(const CString& text) { (void)text; }
+    virtual void TakeDimArrowStyle(const CEntity& dimension, const CString& style)
+    {
+        (void)dimension, (void)style;
+    }
+    virtual void TakeDimExtensionStyle(
+        const CEntity& dimension, const CString& style, const CPoint3D* points)
+    {
+        (void)dimension, (void)style, (void)points;
+    }
+    virtual void TakeDimTextStyle(
+        const CEntity& dimension, const CString& style, const CPoint3D* points)
+    {
+        (void)dimension, (void)style, (void)points;
+    }
+    virtual void TakeDimTolerance(const CEntity& dimension, CString& style)
+    {
+        (void)dimension, (void)style;
+    }
+    virtual void TakeDimAffixes(const CEntity& dimension, CString& style)
+    {
+        (void)dimension, (void)style;
+    }
 
     CKrdFileCommandState& GetFileCommandState() { return m_fileCommands; }
 
@@ -560,6 +603,31 @@ public:
     const CString& GetFillPictureName() const { return fillPictureName; }
     const Gradient& GetGradient() const { return gradient; }
     double GetPatternScale() const { return patternScale; }
+    // The two colours of the gradient fill.
+    COLORREF GetGradientColor1() const { return twoColorFill[0]; }
+    void SetGradientColor1(COLORREF color) { twoColorFill[0] = color; }
+    COLORREF GetGradientColor2() const { return twoColorFill[1]; }
+    void SetGradientColor2(COLORREF color) { twoColorFill[1] = color; }
+    double GetPatternAngle() const { return patternAngle; }
+    void SetPatternAngle(double degrees) { patternAngle = degrees; }
+    int GetPatternNumber() const { return patternNumber; }
+    void SetPatternNumber(int number) { patternNumber = number; }
+    const CString& GetTextureName() const { return textureName; }
+    void SetTextureName(const CString& name) { textureName = name; }
+    // The texture scale and whether one was set.
+    double GetTextureScale() const { return textureScale; }
+    int IsTextureScaleSet() const { return textureScaleSet; }
+    void SetTextureScale(double scale, int set)
+    {
+        textureScale = scale;
+        textureScaleSet = set;
+    }
+    int GetApplyLineType() const { return applyLineType; }
+    void SetApplyLineType(int on) { applyLineType = on; }
+    int GetApplyLineScale() const { return applyLineScale; }
+    void SetApplyLineScale(int on) { applyLineScale = on; }
+    int GetApplyLineWidth() const { return applyLineWidth; }
+    void SetApplyLineWidth(int on) { applyLineWidth = on; }
     signed char GetLineType() const { return lineType; }
     void SetLineType(signed char type) { lineType = type; }
     float GetLineThickness() const { return lineThickness; }

@@ -4,6 +4,7 @@
 #include "commands/dispatch/command_input_spec.h"
 #include "commands/dispatch/completion_rows.h"
 #include "commands/dispatch/immediate_rows.h"
+#include "commands/exec/exec_rows_fills.h"
 #include "commands/exec/exec_rows_undo.h"
 #include "commands/exec/exec_rows_select.h"
 #include "commands/exec/exec_rows_transform.h"
@@ -186,8 +187,6 @@ const ImmediateRow kImmediateRows[] = {
     { 10464, 10469, nullptr, "CKrdCmdSave" }, // Text Line-3, Fit, Balloon, Patch
     // Fills, effects, groups.
     { 10952, 10952, nullptr, kCmdExec }, // Wrap around grid
-    { 10479, 10481, nullptr, kCmdExec }, // Solid Fill and its variants
-    { 10701, 10701, nullptr, kCmdExec }, // Texture Fill
     { 10471, 10471, nullptr, kCmdExec }, // Shadow
     { 10482, 10484, nullptr, kCmdExec }, // 3-D effects
     { 10188, 10188, nullptr, kCmdExec }, // Group Explode
@@ -206,16 +205,20 @@ const ImmediateRow kImmediateRows[] = {
     { 10624, 10624, nullptr, kCmdExec }, // Align Drawing
     { 10425, 10426, RunExecUndoRow, nullptr }, // Area, Angle Distance
     { 10216, 10216, RunExecUndoRow, nullptr }, // Line Angle
-    { 10338, 10338, nullptr, kCmdExec }, // Same Color As
-    { 10022, 10022, nullptr, kCmdExec }, // same-as commands
-    { 10032, 10032, nullptr, kCmdExec },
-    { 10061, 10062, nullptr, kCmdExec },
-    { 10085, 10085, nullptr, kCmdExec },
-    { 10319, 10319, nullptr, kCmdExec },
     { 10300, 10300, nullptr, kCmdExec }, // Options...
     { 10761, 10761, nullptr, kCmdExec }, // Align && Distribute
     { 10123, 10124, nullptr, kCmdExec }, // Run Plexscript..., Macro Execute...
     { 10439, 10439, nullptr, kCmdExec }, // Run Executable...
+    // Fills, attribute pick-up and the line-style apply (exec_rows_fills.h).
+    { 10479, 10481, RunExecFillRow, nullptr }, // Solid, Gradient, Pattern Fill
+    { 10701, 10701, RunExecFillRow, nullptr }, // Texture Fill
+    { 10338, 10338, RunExecFillRow, nullptr }, // Same Color As
+    { 10022, 10022, RunExecFillRow, nullptr }, // same-as commands
+    { 10032, 10032, RunExecFillRow, nullptr },
+    { 10061, 10062, RunExecFillRow, nullptr }, // same line style, Apply to Selection
+    { 10085, 10085, RunExecFillRow, nullptr },
+    { 10319, 10319, RunExecFillRow, nullptr },
+    { 10591, 10596, RunExecFillRow, nullptr }, // same dimension settings
     // The other command objects.
     { 10458, 10458, nullptr, "CZoxtKerning" }, // Character Spacing
     { 10473, 10473, nullptr, "CKrdMerge" }, // Weld Two

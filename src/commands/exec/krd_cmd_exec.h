@@ -187,4 +187,34 @@ private:
     CKrdDoc* m_document = nullptr;
     // The selection's drawing-handles record, owned by the document.
     CHandleRecord* m_handles = nullptr;
+
+public:
+    // Fills, attribute pick-up and line-style apply (krd_cmd_exec_fills.cpp,
+    // krd_cmd_exec_pickup.cpp). Every entity these commands change is saved
+    // for undo first, and the command leaves one undo step behind.
+    //
+    // Solid (10479), Gradient (10480) and Pattern Fill (10481) of the closed
+    // shape picked at the first point; the gradient runs along the third
+    // point minus the second, else straight down. 1 filled; 0 without a
+    // point, when nothing fillable is picked, or when the shape encloses no
+    // area or cannot take the fill (no pattern on Text Art).
+    int FillEntity(WORD command, const CPoint3D* points, int count);
+    // Texture Fill (10701) with the current texture; 0 also without one.
+    int TextureFillEntity(WORD command, const CPoint3D* points, int count);
+    // The pick-up commands: an attribute of the entity nearest the point
+    // becomes the current setting (10338 colour, 10061 line style, 10022
+    // point mark, 10032 and 10085 text style, 10319 tangent-circle radius,
+    // 10591-10596 dimension settings). 0 when nothing is picked or the
+    // command needs a kind the picked entity is not.
+    int PickUpAttributes(WORD command, CPoint3D point);
+    // 10062: the current line type, scale and width, as the apply toggles
+    // choose, go to every selected path entity. 0 without a selection or
+    // with every toggle off.
+    int ApplyLineStyleToSelection();
+
+private:
+    // Saves the entity's present state as its undo copy.
+    void SaveForUndo(int id);
+    // The changes saved since the command started become its undo step.
+    void RecordUndoStep(WORD command);
 };
