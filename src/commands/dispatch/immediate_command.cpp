@@ -5,9 +5,9 @@
 #include "commands/dispatch/completion_rows.h"
 #include "commands/dispatch/immediate_rows.h"
 #include "commands/exec/exec_rows_fills.h"
-#include "commands/exec/exec_rows_undo.h"
 #include "commands/exec/exec_rows_select.h"
 #include "commands/exec/exec_rows_transform.h"
+#include "commands/exec/exec_rows_undo.h"
 #include "document/krd_doc.h"
 #include "geometry/app_context.h"
 #include "geometry/view_port.h"
@@ -197,7 +197,7 @@ const ImmediateRow kImmediateRows[] = {
     { kCopyCommand, kCopyCommand, [](ImmediateCall& c) { return RunCopySelection(c.doc); },
         nullptr },
     { kCutCommand, kCutCommand, Cut, nullptr },
-    { 10131, 10131, nullptr, kCmdExec }, // Copy Image
+    { 10131, 10131, RunExecFillRow, nullptr }, // Copy Image (exec_rows_fills.h)
     { 10371, 10371, nullptr, kCmdExec }, // Erase Last
     { 57643, 57644, RunExecUndoRow, nullptr }, // Undo, Redo
     // Units, measuring, properties, options, programs.

@@ -17,6 +17,8 @@ int RunFillPickupCommand(CKrdDoc& doc, WORD id, std::vector<CPoint3D>& points, i
         return exec.TextureFillEntity(id, points.data(), count);
     case 10062:
         return exec.ApplyLineStyleToSelection();
+    case 10131:
+        return exec.CopyImageToClipboard(points.data(), count);
     case 10022:
     case 10032:
     case 10061:

@@ -12,8 +12,8 @@ class CKrdDoc;
 
 // Solid, Gradient and Pattern Fill 10479-10481, Texture Fill 10701, the
 // pick-up commands 10338, 10022, 10032, 10061, 10085, 10319 and 10591-10596
-// (on the first collected point) and Apply to Selection 10062. 1 done, 0
-// refused.
+// (on the first collected point), Apply to Selection 10062 and Copy Image
+// 10131. 1 done, 0 refused.
 int RunFillPickupCommand(CKrdDoc& doc, WORD id, std::vector<CPoint3D>& points, int count);
 
 // A row's run function for any call record that carries the document, the

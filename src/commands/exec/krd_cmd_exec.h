@@ -189,9 +189,10 @@ private:
     CHandleRecord* m_handles = nullptr;
 
 public:
-    // Fills, attribute pick-up and line-style apply (krd_cmd_exec_fills.cpp,
-    // krd_cmd_exec_pickup.cpp). Every entity these commands change is saved
-    // for undo first, and the command leaves one undo step behind.
+    // Fills, attribute pick-up, line-style apply and Copy Image
+    // (krd_cmd_exec_fills.cpp, krd_cmd_exec_pickup.cpp). Every entity these
+    // commands change is saved for undo first, and the command leaves one
+    // undo step behind.
     //
     // Solid (10479), Gradient (10480) and Pattern Fill (10481) of the closed
     // shape picked at the first point; the gradient runs along the third
@@ -211,6 +212,11 @@ public:
     // choose, go to every selected path entity. 0 without a selection or
     // with every toggle off.
     int ApplyLineStyleToSelection();
+    // Copy Image (10131): the rectangle of the active view spanned by the
+    // first two points (the whole client area with fewer) goes to the
+    // clipboard as a picture of its size. 0 without a view, or when the
+    // rectangle is empty or larger than 8,192 pixels a side.
+    int CopyImageToClipboard(const CPoint3D* points, int count);
 
 private:
     // Saves the entity's present state as its undo copy.

@@ -1,5 +1,5 @@
 // Attribute pick-up (an attribute of a picked entity becomes the current
-// setting) and the line-style bar's Apply to Selection.
+// setting), the line-style bar's Apply to Selection, and Copy Image.
 #include "commands/exec/krd_cmd_exec.h"
 
 #include "document/entity_walker.h"
@@ -9,9 +9,20 @@
 #include "geometry/app_context.h"
 #include "geometry/type_codes.h"
 #include "geometry/view_port.h"
+#include "platform/clipboard.h"
+#include "platform/dc.h"
+#include "platform/global_memory.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -31,6 +42,8 @@ constexpr WORD kSameDimensionCommand = 10596;
 constexpr WORD kApplyLineStyleCommand = 10062;
 // The text a text-style pick-up reads at most.
 constexpr int kPickedTextSize = 256;
+// The largest side of a copied screen image, in pixels.
+constexpr int kLargestImageSide = 8192;
 
 double PlaneDistance(const CPoint3D& a, const CPoint3D& b)
 {
@@ -74,6 +87,27 @@ int PickUpDimension(CKrdDoc& doc, WORD command, int id)
     if (all || command == kSameDimAffixesCommand)
         app.TakeDimAffixes(params, style);
     return 1;
+}
+
+// The picture of the image: a one-page document of its size at the screen's
+// resolution (the desktop's form of a metafile picture), showing the image
+// at full size.
+QByteArray ImagePicture(const QImage& image, double pixelsPerInch)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        const QSizeF millimetres(
+            image.width() * 25.4 / pixelsPerInch, image.height() * 25.4 / pixelsPerInch);
+        writer.setPageLayout(QPageLayout(QPageSize(millimetres, QPageSize::Millimeter),
+            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        writer.setResolution(int(std::lround(pixelsPerInch)));
+        QPainter painter(&writer);
+        painter.drawImage(QRect(0, 0, image.width(), image.height()), image);
+    }
+    return bytes;
 }
 
 } // namespace
@@ -194,5 +228,67 @@ int CKrdCmdExec::ApplyLineStyleToSelection()
         view.RedrawEntity(id);
     }
     RecordUndoStep(kApplyLineStyleCommand);
+    return 1;
+}
+
+int CKrdCmdExec::CopyImageToClipboard(const CPoint3D* points, int count)
+{
+    CViewPort* view = m_document ? m_document->GetActiveView() : nullptr;
+    if (!view)
+        return 0;
+    double left = 0.0;
+    double top = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+    if (points && count >= 2) {
+        CPoint3D device[2];
+        view->WorldToDeviceExact(points, device, 2);
+        left = std::min(device[0].x, device[1].x);
+        top = std::min(device[0].y, device[1].y);
+        right = std::max(device[0].x, device[1].x);
+        bottom = std::max(device[0].y, device[1].y);
+    } else {
+        const CRect client = view->GetClientRect();
+        left = client.left;
+        top = client.top;
+        right = client.right;
+        bottom = client.bottom;
+    }
+    // A rectangle too wide for a picture is refused, not allocated.
+    if (!(right - left < kLargestImageSide) || !(bottom - top < kLargestImageSide))
+        return 0;
+    const int width = int(right - left);
+    const int height = int(bottom - top);
+    if (width <= 0 || height <= 0)
+        return 0;
+
+    // The rectangle as the view shows it: the drawing on its paper.
+    const CAppContext& app = GetAppContext();
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return 0;
+    const COLORREF paper = app.GetPaperColor();
+    image.fill(QColor(GetRValue(paper), GetGValue(paper), GetBValue(paper)));
+    {
+        CDC dc;
+        dc.AttachImage(&image);
+        dc.SetViewportOrg(-int(left), -int(top));
+        const double clip[4] = { double(int(left)), double(int(top)), double(int(left) + width),
+            double(int(top) + height) };
+        m_document->DrawEntities(&dc, view, clip, 0, FALSE, 0);
+    }
+    const QByteArray picture
+        = ImagePicture(image, app.screenPixelsPerInch > 0.0 ? app.screenPixelsPerInch : 96.0);
+
+    // Clipboard errors go unreported: the command is done either way.
+    if (picture.isEmpty() || !OpenClipboard(nullptr))
+        return 1;
+    EmptyClipboard();
+    GlobalBlock block(std::size_t(picture.size()));
+    if (GlobalBlock::Guard lock = block.Lock(); lock)
+        std::memcpy(lock.data(), picture.constData(), std::size_t(picture.size()));
+    if (SetClipboardData(CF_METAFILEPICT, block.handle()))
+        block.Detach();
+    CloseClipboard();
     return 1;
 }

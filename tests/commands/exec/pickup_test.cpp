@@ -9,10 +9,17 @@
 #include "entities/draw_entity.h"
 #include "entities/group.h"
 #include "geometry/type_codes.h"
+#include "platform/clipboard.h"
+#include "platform/global_memory.h"
+
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -382,6 +389,110 @@ TEST_F(ApplyLineStyleTest, RefusedWithoutASelectionOrWithEveryToggleOff)
     app.SetApplyLineWidth(1);
     EXPECT_EQ(RunFull(kApplyLineStyle), 1);
     EXPECT_EQ(doc.GetEntityLineThickness(line), 2.0);
+}
+
+// The desktop's clipboard needs a GUI application (offscreen in the tests).
+class GuiApplication : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (!QCoreApplication::instance())
+            m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    int m_argc = 1;
+    char m_name[16] = "test_exec";
+    char* m_argv[2] = { m_name, nullptr };
+    std::unique_ptr<QGuiApplication> m_app;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_gui
+    = ::testing::AddGlobalTestEnvironment(new GuiApplication);
+
+std::string ClipboardText(UINT format)
+{
+    std::string bytes;
+    if (!OpenClipboard(nullptr))
+        return bytes;
+    if (HGLOBAL block = GetClipboardData(format)) {
+        const auto* data = static_cast<const char*>(GlobalLock(block));
+        bytes.assign(data, data + GlobalSize(block));
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    return bytes;
+}
+
+// The page size of a one-page picture in points (1/72 inch); -1 when there
+// is no page box.
+std::pair<double, double> PageSize(const std::string& pdf)
+{
+    const std::size_t at = pdf.find("/MediaBox");
+    double x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    if (at == std::string::npos
+        || std::sscanf(pdf.c_str() + at, "/MediaBox [%lf %lf %lf %lf]", &x0, &y0, &x1, &y1) != 4)
+        return { -1.0, -1.0 };
+    return { x1 - x0, y1 - y0 };
+}
+
+class CopyImageTest : public FillExecTest {
+protected:
+    CopyImageTest()
+    {
+        Add(kLineType, { { 0, 0, 0 }, { 100, 100, 0 } });
+        EXPECT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        GlobalBlock block(7);
+        std::memcpy(block.Lock().data(), "before", 7);
+        SetClipboardData(CF_TEXT, block.handle());
+        block.Detach();
+        CloseClipboard();
+    }
+};
+
+TEST_F(CopyImageTest, ThePictureHasTheSizeOfTheRectangle)
+{
+    const struct {
+        const char* name;
+        std::vector<CPoint3D> points;
+        double width, height; // in points at 96 pixels an inch
+    } cases[] = {
+        { "two corners", { { 10, 10, 0 }, { 106, 58, 0 } }, 72.0, 36.0 },
+        { "corners the other way", { { 106, 58, 0 }, { 10, 10, 0 } }, 72.0, 36.0 },
+        { "one point: the client area", { { 10, 10, 0 } }, 150.0, 150.0 },
+        { "no point: the client area", {}, 150.0, 150.0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunFull(10131, c.points), 1);
+        ASSERT_TRUE(IsClipboardFormatAvailable(CF_METAFILEPICT));
+        const std::string pdf = ClipboardText(CF_METAFILEPICT);
+        ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
+        const auto [width, height] = PageSize(pdf);
+        EXPECT_NEAR(width, c.width, 0.01);
+        EXPECT_NEAR(height, c.height, 0.01);
+    }
+}
+
+TEST_F(CopyImageTest, AnEmptyOrHugeRectangleLeavesTheClipboardAlone)
+{
+    const struct {
+        const char* name;
+        std::vector<CPoint3D> points;
+    } cases[] = {
+        { "one spot", { { 10, 10, 0 }, { 10, 10, 0 } } },
+        { "no height", { { 10, 10, 0 }, { 90, 10, 0 } } },
+        { "wider than a picture", { { 0, 0, 0 }, { 1e7, 50, 0 } } },
+        { "not a number", { { 0, 0, 0 }, { std::nan(""), 50, 0 } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunFull(10131, c.points), 0);
+        EXPECT_FALSE(IsClipboardFormatAvailable(CF_METAFILEPICT));
+        EXPECT_EQ(ClipboardText(CF_TEXT).substr(0, 6), "before");
+    }
 }
 
 } // namespace
