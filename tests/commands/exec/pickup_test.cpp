@@ -93,6 +93,29 @@ TEST_F(PickUpTest, SameColorAsOnAGroupMemberTakesTheMembersColour)
     EXPECT_EQ(app.GetCurrentColor(), PaletteColor(200, 0, 0));
 }
 
+// A pick-up starts on top of the running command (transparently), and that
+// command resumes afterwards with the points it had.
+TEST_F(PickUpTest, TheInterruptedCommandResumesWithItsPoints)
+{
+    const int line = HorizontalLine(0);
+    doc.SetEntityColor(line, PaletteColor(4, 5, 6));
+    constexpr WORD kLineCommand = 10025;
+    constexpr int kTransparentStart = 0x40;
+    app.StartCommand(doc, kLineCommand, 0);
+    doc.AddCommandPoint({ 5, 5, 0 });
+    doc.AddCommandPoint({ 7, 9, 0 });
+
+    app.StartCommand(doc, kSameColor, kTransparentStart);
+    doc.AddCommandPoint({ 50, 1, 0 });
+    doc.ExecuteCommand(kSameColor, kImmediateRun);
+
+    EXPECT_EQ(app.GetCurrentColor(), PaletteColor(4, 5, 6));
+    EXPECT_EQ(doc.GetCurrentCommand(), kLineCommand);
+    std::vector<CPoint3D> points;
+    ASSERT_EQ(doc.GetCommandPoints(points), 2);
+    EXPECT_EQ(points[1].y, 9.0);
+}
+
 // Every pick-up on empty space answers 0 and changes no setting, nothing
 // in the drawing and nothing in the undo list.
 TEST_F(PickUpTest, APickOnNothingReturnsZeroAndChangesNothing)
