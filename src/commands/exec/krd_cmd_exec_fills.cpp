@@ -10,6 +10,7 @@
 #include "geometry/type_codes.h"
 #include "geometry/view_port.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -44,6 +45,22 @@ const char* PatternNameOf(int number)
     if (number < 0 || number >= int(kWindowsHatchStyles.size()))
         return kWindowsHatchStyles[0];
     return kWindowsHatchStyles[std::size_t(number)];
+}
+
+// The name as an entity's 20-byte pattern name: at most 19 bytes, cut
+// before a character that would not fit whole.
+std::array<char, CDrawEntity::kPatternNameSize> PatternNameField(const char* name)
+{
+    std::array<char, CDrawEntity::kPatternNameSize> field {};
+    std::size_t length = std::min(std::strlen(name), field.size() - 1);
+    if (length < std::strlen(name)) {
+        // Step back over the continuation bytes of a cut character and
+        // its lead byte.
+        while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
+            --length;
+    }
+    std::memcpy(field.data(), name, length);
+    return field;
 }
 
 // Whether the outline of a line, curve or Bezier curve bounds an area: at
@@ -149,22 +166,18 @@ int CKrdCmdExec::FillEntity(WORD command, const CPoint3D* points, int count)
         doc.SetEntityGradientPoint(id, direction);
         break;
     case kPatternFillCommand: {
-        char name[CDrawEntity::kPatternNameSize] {};
-        std::strncpy(name, PatternNameOf(app.GetPatternNumber()), sizeof name - 1);
         doc.SetEntityFillMode(id, kPatternFill);
         doc.SetEntityFillColor(id, app.GetCurrentColor(), 0);
         doc.SetEntityHatchScale(id, app.GetPatternScale());
         doc.SetEntityHatchAngle(id, app.GetPatternAngle());
-        doc.SetEntityHatchName(id, name);
+        doc.SetEntityHatchName(id, PatternNameField(PatternNameOf(app.GetPatternNumber())).data());
         break;
     }
     case kTextureFillCommand: {
-        char name[CDrawEntity::kPatternNameSize] {};
-        std::strncpy(name, textureName.GetString(), sizeof name - 1);
         doc.SetEntityFillMode(id, kTextureFill);
         doc.SetEntityFillColor(id, app.GetCurrentColor(), 0);
         doc.SetEntityHatchScale(id, app.IsTextureScaleSet() ? app.GetTextureScale() : 0.0);
-        doc.SetEntityHatchName(id, name);
+        doc.SetEntityHatchName(id, PatternNameField(textureName.GetString()).data());
         break;
     }
     default:

@@ -148,12 +148,27 @@ TEST_F(FillTest, PatternNumbersNameTheWindowsStylesAndOthersTheSolidOne)
 
 TEST_F(FillTest, TextureScaleIsZeroWhenNoneWasSetAndALongNameIsCut)
 {
-    const int id = Triangle();
-    app.SetTextureScale(3.0, 0);
-    app.SetTextureName("a-texture-file-named-at-length.bmp");
-    ASSERT_EQ(RunFull(kTextureFill, { { 50, 0, 0 } }), 1);
-    EXPECT_EQ(State(id).hatchScale, 0.0);
-    EXPECT_EQ(State(id).pattern, "a-texture-file-name");
+    const struct {
+        const char* name;
+        const char* texture;
+        const char* stored;
+    } cases[] = {
+        { "19 bytes kept", "a-texture-file-named-at-length.bmp", "a-texture-file-name" },
+        // "é" takes bytes 19 and 20: it goes whole.
+        { "no half character", "eighteen-bytes-abc\xC3\xA9.bmp", "eighteen-bytes-abc" },
+        { "a character that fits stays", "seventeen-bytes-a\xC3\xA9.bmp",
+            "seventeen-bytes-a\xC3\xA9" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = Triangle();
+        app.SetTextureScale(3.0, 0);
+        app.SetTextureName(c.texture);
+        ASSERT_EQ(RunFull(kTextureFill, { { 50, 0, 0 } }), 1);
+        EXPECT_EQ(State(id).hatchScale, 0.0);
+        EXPECT_EQ(State(id).pattern, c.stored);
+        doc.SetEntityDeleted(id, 1);
+    }
 }
 
 TEST_F(FillTest, UndoAndRedoRestoreIdsVisibilityAndAttributes)
