@@ -199,6 +199,13 @@ public:
     {
         (void)command, (void)point, (void)mode;
     }
+    // The rubber band taken off at `oldPoint`, the running command's ribbon
+    // read back, and the band drawn again at `newPoint`: how a ribbon value
+    // reaches the band at once. Without a window nothing is drawn or read.
+    virtual void RefreshRubberBand(CPoint3D oldPoint, CPoint3D newPoint, int mode)
+    {
+        (void)oldPoint, (void)newPoint, (void)mode;
+    }
     // Every view of the document repaints, feedback included.
     virtual void RedrawAllAndFeedback() { }
     // The drawing cursor of the running command at a world point.
