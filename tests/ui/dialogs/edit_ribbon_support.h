@@ -115,6 +115,8 @@ protected:
         m_previous = SetMessageHandler(&messages);
         app.activeDocument = &doc;
         app.currentView = &view;
+        doc.AddView(&view);
+        doc.SetActiveView(&view);
     }
     void TearDown() override
     {
@@ -224,7 +226,8 @@ private:
             return nullptr;
         CCommandRibbonDialog* dialog = Dialog();
         dialog->GetWidget()->activateWindow();
-        QTest::qWaitForWindowActive(dialog->GetWidget());
+        if (!QTest::qWaitForWindowActive(dialog->GetWidget()))
+            ADD_FAILURE() << "the ribbon's window did not become active";
         ProcessPending();
         return dynamic_cast<Ribbon*>(ribbon.get());
     }

@@ -88,11 +88,17 @@ TEST_F(SolidRibbonTest, WireFrameCreationShowsTheShadeButtonRaised)
     auto* solids = Open<C3DViewRibbon>(10673);
     ASSERT_NE(solids, nullptr);
     EXPECT_EQ(solids->m_shaded, 0);
-    // The pictures are drawn on the buttons: more than the button face.
-    const QImage image = Control(7091)->grab().toImage();
-    const QRgb centre = image.pixel(image.width() / 2, image.height() / 2);
-    const QRgb face = image.pixel(image.width() / 2, 3);
-    EXPECT_NE(centre, face);
+    // The pictures are drawn on the buttons: inside the edge there is more
+    // than the button face.
+    for (int id : { 7091, 7092 }) {
+        const QImage image = Control(id)->grab().toImage();
+        const QRgb face = image.pixel(3, 3);
+        int inked = 0;
+        for (int y = 3; y < image.height() - 3; ++y)
+            for (int x = 3; x < image.width() - 3; ++x)
+                inked += image.pixel(x, y) != face ? 1 : 0;
+        EXPECT_GT(inked, 20) << "button " << id;
+    }
 }
 
 TEST_F(SolidRibbonTest, HoveringOverTheButtonsShowsTheirTips)
