@@ -4,6 +4,7 @@
 // the mouse and the keyboard.
 #pragma once
 
+#include "../../app/app_test_support.h"
 #include "../../support/test_app_context.h"
 #include "../../support/test_view_port.h"
 #include "document/krd_doc.h"
@@ -232,5 +233,82 @@ private:
         return dynamic_cast<Ribbon*>(ribbon.get());
     }
 
+    MessageHandler* m_previous = nullptr;
+};
+
+// The ribbons through the command machinery: an application object starts
+// the command (which opens the ribbon), the person types in the ribbon, the
+// command's points arrive and Enter ends it.
+class RibbonCommandTest : public app_test::AppTest {
+protected:
+    RibbonCommandTest()
+    {
+        m_previous = SetMessageHandler(&messages);
+        doc.AddView(&view);
+        doc.SetActiveView(&view);
+        doc.SetDrawingUnit(1.0);
+    }
+    ~RibbonCommandTest() override
+    {
+        doc.SetCommandRibbon(nullptr);
+        doc.RemoveView(&view);
+        ProcessPending();
+        SetMessageHandler(m_previous);
+    }
+
+    // Starts `command` as a menu does; the ribbon's window is made active.
+    CCommandRibbonDialog* Start(WORD command, int flags = 0x0008)
+    {
+        EXPECT_EQ(app->StartCommand(doc, command, flags), 1);
+        auto* dialog = Dialog();
+        if (!dialog || !dialog->HasRibbonWindow())
+            return nullptr;
+        dialog->GetWidget()->activateWindow();
+        if (!QTest::qWaitForWindowActive(dialog->GetWidget()))
+            ADD_FAILURE() << "the ribbon's window did not become active";
+        ProcessPending();
+        return dialog;
+    }
+    CCommandRibbonDialog* Dialog() const
+    {
+        return dynamic_cast<CCommandRibbonDialog*>(doc.GetCommandRibbon());
+    }
+    QLineEdit* Edit(int id) const
+    {
+        auto* control = dynamic_cast<CDialogControl*>(Dialog()->GetDlgItem(id));
+        return control ? qobject_cast<QLineEdit*>(control->GetControlWidget()) : nullptr;
+    }
+    std::string Text(int id) const
+    {
+        CString text;
+        Dialog()->GetDlgItemText(id, text);
+        return text.GetString();
+    }
+    void Type(int id, const char* text)
+    {
+        QLineEdit* edit = Edit(id);
+        ASSERT_NE(edit, nullptr) << "edit " << id;
+        edit->setFocus();
+        ProcessPending();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromUtf8(text));
+    }
+    // One line from (20, 20) to (30, 20), selected, with its reference point
+    // at its start.
+    int SelectOneLine()
+    {
+        CPoint3D line[2] = { { 20, 20, 0 }, { 30, 20, 0 } };
+        const int id = doc.AddEntity(kLineType, line, 2, "");
+        doc.GetEntity(id)->Select(0);
+        doc.SetReferencePoints(line, 1);
+        return id;
+    }
+
+    RibbonFrame frame;
+    TestViewPort view;
+    CKrdDoc doc;
+    RecordingMessageHandler messages;
+
+private:
     MessageHandler* m_previous = nullptr;
 };

@@ -488,4 +488,76 @@ TEST_F(EditRibbonTest, SymbolPlacementOffersSelectionOnlyWhenAsked)
     EXPECT_EQ(view.refreshes, std::vector<int> { 0 });
 }
 
+// --- Through the command machinery ---------------------------------------------
+
+using EditRibbonCommands = RibbonCommandTest;
+
+TEST_F(EditRibbonCommands, ArrayMakesTheCopiesTypedInItsRibbon)
+{
+    app->SetArrayCopies(1, 1);
+    SelectOneLine();
+    ASSERT_NE(Start(10392), nullptr);
+    EXPECT_EQ(Text(3028), "1");
+    Type(3028, "3");
+    Type(3029, "2");
+    const int first = doc.GetNextEntityID();
+    doc.AddCommandPoint({ 30, 20, 0 });
+    doc.AddCommandPoint({ 20, 25, 0 });
+    doc.OnFinishCommand();
+    // Three across and two up, the original among them.
+    EXPECT_EQ(doc.GetNextEntityID() - first, 5);
+    int across = 0, up = 0;
+    app->GetArrayCopies(&across, &up);
+    EXPECT_EQ(across, 3);
+    EXPECT_EQ(up, 2);
+    EXPECT_EQ(doc.GetCommandRibbon(), nullptr);
+    EXPECT_TRUE(messages.requests().empty());
+}
+
+TEST_F(EditRibbonCommands, ArrayWithTooManyCopiesWaitsWithTheOldCountShown)
+{
+    app->SetArrayCopies(2, 1);
+    SelectOneLine();
+    ASSERT_NE(Start(10392), nullptr);
+    Type(3028, "1001");
+    const int first = doc.GetNextEntityID();
+    doc.AddCommandPoint({ 30, 20, 0 });
+    doc.AddCommandPoint({ 20, 25, 0 });
+    doc.OnFinishCommand();
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(std::string(messages.requests()[0].text.GetString()),
+        "Please enter a number between 1 and 1000");
+    EXPECT_EQ(doc.GetNextEntityID(), first);
+    EXPECT_EQ(doc.GetCurrentCommand(), 10392);
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_EQ(Text(3028), "2");
+}
+
+TEST_F(EditRibbonCommands, SelectionScaleTakesTheFactorTypedAfterAFreshStart)
+{
+    app->SetScaleX(3.0f);
+    app->SetScaleY(3.0f);
+    SelectOneLine();
+    ASSERT_NE(Start(10192), nullptr);
+    EXPECT_EQ(Text(3036), "1.000");
+    EXPECT_EQ(Text(3037), "1.000");
+    Type(3036, "2");
+    // Enter in the ribbon hands the focus to the drawing and asks the frame
+    // for Enter; the frame's Enter ends the command.
+    QTest::keyClick(Edit(3036), Qt::Key_Return);
+    ASSERT_EQ(frame.posted, std::vector<WORD> { 10073 });
+    doc.OnFinishCommand();
+    EXPECT_FLOAT_EQ(app->GetScaleFactorX(), 2.0f);
+    EXPECT_FLOAT_EQ(app->GetScaleFactorY(), 1.0f);
+    EXPECT_EQ(doc.GetCommandRibbon(), nullptr);
+}
+
+TEST_F(EditRibbonCommands, StretchStartedWithoutASelectionClearsSelectOnly)
+{
+    app->SetSelectOnly(1);
+    ASSERT_NE(Start(10196), nullptr);
+    EXPECT_EQ(app->GetUseSelectionOption(), 0);
+    EXPECT_FALSE(Dialog()->GetDlgItem(6159)->IsWindowEnabled());
+}
+
 } // namespace

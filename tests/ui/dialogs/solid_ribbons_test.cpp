@@ -195,4 +195,43 @@ TEST_F(SolidRibbonTest, CrossSectionSettingIsLimitedWhenTheSweepStarts)
     EXPECT_DOUBLE_EQ(app.GetCrossSectionRadius(), 4.0);
 }
 
+// --- Through the command machinery ---------------------------------------------
+
+using SolidRibbonCommands = RibbonCommandTest;
+
+TEST_F(SolidRibbonCommands, DonutTubeRadiusTypedIsStoredOnEnter)
+{
+    app->SetCrossSectionRadius(0.25);
+    ASSERT_NE(Start(10678), nullptr);
+    EXPECT_EQ(Text(6977), "0.25");
+    Type(6977, "5");
+    EXPECT_EQ(app->ReadCommandRibbon(doc, 10678, nullptr, nullptr, 0, nullptr, nullptr), 1);
+    EXPECT_DOUBLE_EQ(app->GetCrossSectionRadius(), 5.0);
+    EXPECT_TRUE(messages.requests().empty());
+}
+
+TEST_F(SolidRibbonCommands, SweepShowsItsCrossSectionLimitedAndStoresItLimited)
+{
+    app->SetCrossSectionRadius(5.0);
+    app->SetEllipseMajorRadius(12.0);
+    ASSERT_NE(Start(10679), nullptr);
+    EXPECT_EQ(Text(6977), "4.00");
+    Type(6976, "6");
+    Type(6977, "3");
+    EXPECT_EQ(app->ReadCommandRibbon(doc, 10679, nullptr, nullptr, 0, nullptr, nullptr), 1);
+    EXPECT_DOUBLE_EQ(app->GetCrossSectionRadius(), 2.0);
+    EXPECT_DOUBLE_EQ(app->GetEllipseMajorRadius(), 6.0);
+}
+
+TEST_F(SolidRibbonCommands, SolidsShowThePictureButtons)
+{
+    for (WORD solid : { 10673, 10674, 10675, 10676, 10677 }) {
+        CCommandRibbonDialog* dialog = Start(solid);
+        ASSERT_NE(dialog, nullptr) << solid;
+        EXPECT_EQ(UINT(dialog->GetTemplate()->id), 30750u);
+        EXPECT_NE(dialog->GetDlgItem(7091), nullptr);
+        EXPECT_NE(dialog->GetDlgItem(7092), nullptr);
+    }
+}
+
 } // namespace
