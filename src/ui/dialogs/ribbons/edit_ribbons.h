@@ -14,8 +14,8 @@ class CDataExchange;
 // expression; a length, also with feet and inch marks; an angle (without
 // compass letters and bearings).
 constexpr int kPlainParse = kEditPlainNumber;
-constexpr int kLengthParse = kEditPlainNumber | kEditFeetInches;
-constexpr int kAngleParse = kEditPlainNumber | kEditAngle;
+constexpr int kLengthParse = kEditFeetInches;
+constexpr int kAngleParse = kEditAngle;
 
 // Check boxes and radio groups are exchanged only where the window has them
 // (several templates serve with fewer controls).
