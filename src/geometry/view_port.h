@@ -199,9 +199,9 @@ public:
     {
         (void)command, (void)point, (void)mode;
     }
-    // The rubber band taken off at `oldPoint`, the running command's ribbon
-    // read back, and the band drawn again at `newPoint`: how a ribbon value
-    // reaches the band at once. Without a window nothing is drawn or read.
+    // Erases the band at the old point and draws it at the new one (the
+    // running command's ribbon read first); a mode below -10 draws once, for
+    // the old point, with mode + 100.
     virtual void RefreshRubberBand(CPoint3D oldPoint, CPoint3D newPoint, int mode)
     {
         (void)oldPoint, (void)newPoint, (void)mode;
