@@ -88,8 +88,7 @@ def shade():
     im.line(8, 2, 19, 2, INK)
     im.line(19, 2, 19, 13, INK)
     # The hidden edges of the wire half, dotted.
-    for x in range(8, 10, 2):
-        im.set(x, 13, INK)
+    im.set(8, 13, INK)
     for y in range(3, 14, 2):
         im.set(8, y, INK)
     im.line(4, 17, 8, 13, INK)

@@ -39,11 +39,6 @@ constexpr NumericField kRotateStep { 6861, 0.0, 360.0, kWrapTurns, 3, kAnglePars
 
 constexpr int kSelectedOnlyBox = 6159;
 
-double DrawingUnitOf(const CKrdDoc& document)
-{
-    return document.GetDrawingUnit();
-}
-
 } // namespace
 
 // --- Shared pieces ----------------------------------------------------------
@@ -526,14 +521,14 @@ void CChamferRibbon::LoadSettings(CKrdDoc& document, int startFlags)
 {
     (void)startFlags;
     const CAppContext& app = GetAppContext();
-    m_depth = app.GetChamferDepth() / DrawingUnitOf(document);
+    m_depth = app.GetChamferDepth() / document.GetDrawingUnit();
     m_leaveOriginalLines = app.GetLeaveOriginalLines();
 }
 
 void CChamferRibbon::StoreSettings(CKrdDoc& document)
 {
     CAppContext& app = GetAppContext();
-    app.SetChamferDepth(m_depth * DrawingUnitOf(document));
+    app.SetChamferDepth(m_depth * document.GetDrawingUnit());
     app.SetLeaveOriginalLines(m_leaveOriginalLines);
 }
 
@@ -560,7 +555,7 @@ void CFilletRibbon::LoadSettings(CKrdDoc& document, int startFlags)
     CAppContext& app = GetAppContext();
     if (!document.HasSelection())
         app.SetSelectOnly(0);
-    m_radius = app.GetFilletRadius() / DrawingUnitOf(document);
+    m_radius = app.GetFilletRadius() / document.GetDrawingUnit();
     m_leaveOriginalLines = app.GetLeaveOriginalLines();
     m_selectedOnly = app.GetUseSelectionOption();
 }
@@ -568,7 +563,7 @@ void CFilletRibbon::LoadSettings(CKrdDoc& document, int startFlags)
 void CFilletRibbon::StoreSettings(CKrdDoc& document)
 {
     CAppContext& app = GetAppContext();
-    app.SetFilletRadius(m_radius * DrawingUnitOf(document));
+    app.SetFilletRadius(m_radius * document.GetDrawingUnit());
     app.SetLeaveOriginalLines(m_leaveOriginalLines);
     if (GetCommand() == kRoundOffLine || GetCommand() == kRoundOffCorners)
         app.SetSelectOnly(m_selectedOnly);
