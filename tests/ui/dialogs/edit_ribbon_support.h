@@ -109,6 +109,17 @@ inline void ExpectControlsAtTheirDialogUnits(
     }
 }
 
+// Counts the reads of the running command's ribbon.
+class RibbonAppContext : public TestAppContext {
+public:
+    int ReadCommandRibbon(CKrdDoc&, WORD id, WORD*, int*, int, WORD*, int*) override
+    {
+        reads.push_back(id);
+        return 1;
+    }
+    std::vector<WORD> reads;
+};
+
 class RibbonTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -213,7 +224,7 @@ protected:
         ASSERT_TRUE(doc.HasSelection());
     }
 
-    TestAppContext app;
+    RibbonAppContext app;
     RibbonFrame frame;
     CKrdDoc doc;
     FocusView view;

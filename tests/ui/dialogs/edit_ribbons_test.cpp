@@ -486,6 +486,14 @@ TEST_F(EditRibbonTest, SymbolPlacementOffersSelectionOnlyWhenAsked)
     // the view redraws its rubber band with the values.
     Click(6627);
     EXPECT_EQ(view.refreshes, std::vector<int> { 0 });
+    EXPECT_TRUE(app.reads.empty());
+
+    // With the drawing cursor hidden the ribbon is read back directly.
+    doc.SetCurrentCommand(10021);
+    doc.SetFocusHold(0);
+    Click(6627);
+    EXPECT_EQ(view.refreshes, std::vector<int> { 0 });
+    EXPECT_EQ(app.reads, std::vector<WORD> { 10021 });
 }
 
 // --- Through the command machinery ---------------------------------------------
