@@ -286,6 +286,12 @@ struct AppSettings {
     int extrudeVaryingScale = 0;
     int effectOption = 0;
     double donutRatio = 0.25;
+    // The donut's tube radius, which the sweep along an ellipse (10679)
+    // shares as its cross-section radius, and the sweep's ellipse.
+    double crossSectionRadius = 0.25;
+    double ellipseMajorRadius = 6.0;
+    double ellipseMinorRadius = 3.0;
+    int alongCurve = 0;
     int bearingOptions[4] = { 0, 3, 0, 2 };
     double xyImportPointSize = 0.0;
     int xyImportCreateAs = 0;
@@ -294,6 +300,7 @@ struct AppSettings {
     int trimShortEnd = 1;
     double chamferDepth = 24.0;
     double filletRadius = 24.0;
+    int leaveOriginalLines = 0;
     int mirrorType = 2;
     int mirrorCopy = 1;
     double rotateAngle = 0.0;
@@ -679,9 +686,22 @@ public:
     void SetSelectOnly(int value) { useSelection = value; }
     int GetEndpointOnly() const { return endpointOnly; }
     void SetEndpointOnly(int value) { endpointOnly = value; }
+    int GetTrimShortEnd() const { return trimShortEnd; }
     void SetTrimShortEnd(int value) { trimShortEnd = value; }
+    double GetChamferDepth() const { return chamferDepth; }
     void SetChamferDepth(double depth) { chamferDepth = depth; }
+    double GetFilletRadius() const { return filletRadius; }
     void SetFilletRadius(double radius) { filletRadius = radius; }
+    int GetLeaveOriginalLines() const { return leaveOriginalLines; }
+    void SetLeaveOriginalLines(int leave) { leaveOriginalLines = leave; }
+    double GetCrossSectionRadius() const { return crossSectionRadius; }
+    void SetCrossSectionRadius(double radius) { crossSectionRadius = radius; }
+    double GetEllipseMajorRadius() const { return ellipseMajorRadius; }
+    void SetEllipseMajorRadius(double radius) { ellipseMajorRadius = radius; }
+    double GetEllipseMinorRadius() const { return ellipseMinorRadius; }
+    void SetEllipseMinorRadius(double radius) { ellipseMinorRadius = radius; }
+    int GetAlongCurve() const { return alongCurve; }
+    void SetAlongCurve(int along) { alongCurve = along; }
     int GetMirrorMode() const { return mirrorType; }
     void SetMirrorType(int type) { mirrorType = type; }
     int GetMirrorCopy() const { return mirrorCopy; }
