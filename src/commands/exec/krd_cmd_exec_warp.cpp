@@ -398,15 +398,24 @@ std::vector<int> CKrdCmdExec::TakeSelection(const std::vector<int>& exclude, War
             taken.push_back(id);
         }
     }
-    for (const int id : taken) {
+    const auto grow = [&](int id) {
         CPoint3D low;
         CPoint3D high;
-        if (!doc.GetEntityExtents(id, &low, &high))
-            continue;
+        // An entity whose extents were never found adds nothing.
+        if (!doc.GetEntityExtents(id, &low, &high) || low.x > high.x || low.y > high.y)
+            return false;
         box.minX = std::min(box.minX, low.x);
         box.minY = std::min(box.minY, low.y);
         box.maxX = std::max(box.maxX, high.x);
         box.maxY = std::max(box.maxY, high.y);
+        return true;
+    };
+    for (const int id : taken) {
+        // A Text Art without extents of its own spans its members.
+        if (!grow(id) && doc.GetEntityType(id) == kTextArtType) {
+            for (const int member : MappedEntities(doc, { id }))
+                grow(member);
+        }
     }
     return taken;
 }

@@ -166,6 +166,45 @@ TEST_F(WarpTest, FitTakesALongLineWhole)
     EXPECT_NEAR(points.back().y, 10.5, kTolerance);
 }
 
+// A symbol keeps its shape: its insertion point follows the line and the
+// other points move with it, neither scaled nor turned.
+TEST_F(WarpTest, FitMovesASymbolByItsInsertionPointOnly)
+{
+    const int id = doc.GetNextEntityID();
+    std::vector<CPoint3D> symbol { { 10, 50, 0 }, { 20, 60, 0 }, { 30, 50, 0 } };
+    doc.AddEntity(kSymbolType, symbol.data(), int(symbol.size()), "");
+    Line({ { 0, 0, 0 }, { 60, 80, 0 } });
+    Select({ id });
+    ASSERT_EQ(Run(kFit, { { 3, 4, 0 } }), 1);
+    // The symbol's extents run from (10, 40) to (30, 60): the insertion
+    // point lies 10 above their low corner, which the line's scale (5) makes
+    // 50 before the turn by the line's direction (cos 0.6, sin 0.8).
+    ExpectPoints(id, { { -40, 30, 0 }, { -30, 40, 0 }, { -20, 30, 0 } });
+}
+
+// A Text Art is fitted through its members, the entities whose ids follow
+// its own (as many as its line width holds); it keeps its own points, the
+// entity after its members stays where it was, and a Text Art with no
+// extents of its own is measured by its members.
+TEST_F(WarpTest, FitMapsTheMembersOfATextArt)
+{
+    const int art = doc.GetNextEntityID();
+    std::vector<CPoint3D> frame { { 10, 50, 0 }, { 50, 70, 0 } };
+    doc.AddEntity(kTextArtType, frame.data(), int(frame.size()), "AB");
+    doc.SetEntityLineThickness(art, 2.0);
+    const int a = Line({ { 12, 52, 0 }, { 20, 68, 0 } });
+    const int b = Line({ { 30, 55, 0 }, { 48, 65, 0 } });
+    const int after = Line({ { 12, 90, 0 }, { 48, 90, 0 } });
+    // As wide as the members' box, (12, 52) to (48, 68).
+    Line({ { 20, 10, 0 }, { 56, 10, 0 } });
+    Select({ art });
+    ASSERT_EQ(Run(kFit, { { 22, 10, 0 } }), 1);
+    ExpectPoints(a, { { 20, 10, 0 }, { 28, 26, 0 } });
+    ExpectPoints(b, { { 38, 13, 0 }, { 56, 23, 0 } });
+    ExpectPoints(art, { { 10, 50, 0 }, { 50, 70, 0 } });
+    ExpectPoints(after, { { 12, 90, 0 }, { 48, 90, 0 } });
+}
+
 TEST_F(WarpTest, UndoOfAFitPutsEveryPointBackAndRedoFitsAgain)
 {
     const int a = Line({ { 10, 20, 0 }, { 30, 20, 0 } });
