@@ -205,6 +205,36 @@ TEST_F(WarpTest, FitMapsTheMembersOfATextArt)
     ExpectPoints(after, { { 12, 90, 0 }, { 48, 90, 0 } });
 }
 
+// Between two lines taken top first (a left turn from the first line's
+// start to the second's and on to the first line's end) a Text Art's line
+// width moves by 0.11: up from a whole number, down from one that is not.
+// Undo gives the width back.
+TEST_F(WarpTest, FitBetweenLinesTurningLeftAdjustsATextArtWidth)
+{
+    const struct {
+        double width;
+        double after;
+    } cases[] = { { 2.0, 2.11 }, { 2.11, 2.0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        const int art = doc.GetNextEntityID();
+        std::vector<CPoint3D> frame { { 10, 10, 0 }, { 90, 50, 0 } };
+        doc.AddEntity(kTextArtType, frame.data(), int(frame.size()), "AB");
+        doc.SetEntityLineThickness(art, c.width);
+        Line({ { 10, 10, 0 }, { 40, 50, 0 } });
+        Line({ { 50, 10, 0 }, { 90, 50, 0 } });
+        const int top = Line({ { 0, 160, 0 }, { 100, 160, 0 } });
+        const int bottom = Line({ { 0, 100, 0 }, { 100, 100, 0 } });
+        Select({ art });
+        ASSERT_EQ(Run(kFit, { { 5, 160, 0 }, { 5, 100, 0 } }), 1);
+        EXPECT_NEAR(doc.GetEntityLineThickness(art), c.after, 1e-6);
+        EXPECT_EQ(Run(kUndo), 1);
+        EXPECT_NEAR(doc.GetEntityLineThickness(art), c.width, 1e-6);
+        for (const int id : { art, art + 1, art + 2, top, bottom })
+            doc.GetEntity(id)->SetErased(TRUE);
+    }
+}
+
 TEST_F(WarpTest, UndoOfAFitPutsEveryPointBackAndRedoFitsAgain)
 {
     const int a = Line({ { 10, 20, 0 }, { 30, 20, 0 } });
