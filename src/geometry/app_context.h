@@ -285,6 +285,8 @@ struct AppSettings {
     int tickmarkType = 0;
     int extrudeVaryingScale = 0;
     int effectOption = 0;
+    // The effect angle of the shadow and 3-D effect commands (degrees).
+    double effectAngle = 0.0;
     double donutRatio = 0.25;
     // The donut's tube radius, which the sweep along an ellipse (10679)
     // shares as its cross-section radius, and the sweep's ellipse.
@@ -681,6 +683,11 @@ public:
     int GetTickmarkType() const { return tickmarkType; }
     int GetExtrudeVaryingScale() const { return extrudeVaryingScale; }
     int Get3DEffectOption() const { return effectOption; }
+    // The start and end colours of the gradient 3-D effect and the effect
+    // angle; the effect ribbon and macro parameters set them.
+    COLORREF GetEffectColor1() const { return effectColors[0]; }
+    COLORREF GetEffectColor2() const { return effectColors[1]; }
+    double GetEffectAngle() const { return effectAngle; }
     double GetDonutRatio() const { return donutRatio; }
     int GetUseSelectionOption() const { return useSelection; }
     void SetSelectOnly(int value) { useSelection = value; }

@@ -5,6 +5,7 @@
 #include "commands/dispatch/completion_rows.h"
 #include "commands/dispatch/immediate_rows.h"
 #include "commands/exec/exec_rows_fills.h"
+#include "commands/exec/exec_rows_effects.h"
 #include "commands/exec/exec_rows_select.h"
 #include "commands/exec/exec_rows_transform.h"
 #include "commands/exec/exec_rows_undo.h"
@@ -125,7 +126,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10122, 10122, [](ImmediateCall& c) { return RunSelectByType(c.doc, c.id); },
         nullptr }, // its repeat
     { 10133, 10133, [](ImmediateCall& c) { return RunSelectAll(c.doc); }, nullptr }, // Select All
-    { 10108, 10109, nullptr, kCmdExec }, // Select Fit, Select Patch
+    { 10108, 10109, RunExecEffectsRow, nullptr }, // Select Fit, Select Patch
     { 10082, 10082, SelectPrevious, nullptr },
     { 10166, 10166, SetSelectionHandles, nullptr },
     // Draw order, handles, transforms.
@@ -185,10 +186,11 @@ const ImmediateRow kImmediateRows[] = {
     { 10113, 10113, nullptr, "CKrdCmdSave" }, // Text Arc
     { 10456, 10457, nullptr, "CKrdCmdSave" }, // Text Line-1, -2
     { 10464, 10469, nullptr, "CKrdCmdSave" }, // Text Line-3, Fit, Balloon, Patch
+    // Shadow and the 3-D effects.
+    { 10471, 10471, RunExecEffectsRow, nullptr }, // Shadow
+    { 10482, 10484, RunExecEffectsRow, nullptr }, // Wireframe, Solid, Gradient 3D Effect
     // Fills, effects, groups.
     { 10952, 10952, nullptr, kCmdExec }, // Wrap around grid
-    { 10471, 10471, nullptr, kCmdExec }, // Shadow
-    { 10482, 10484, nullptr, kCmdExec }, // 3-D effects
     { 10188, 10188, nullptr, kCmdExec }, // Group Explode
     { 10190, 10190, nullptr, kCmdExec }, // Group Define
     { 10437, 10438, nullptr, kCmdExec }, // Explode Selected Objects

@@ -218,9 +218,53 @@ public:
     // rectangle is empty or larger than 8,192 pixels a side.
     int CopyImageToClipboard(const CPoint3D* points, int count);
 
+    // Shadow and 3-D effects, fit and patch warping
+    // (krd_cmd_exec_effects.cpp, krd_cmd_exec_warp.cpp). Each change is
+    // journaled and left as one undo step of the command.
+public:
+    // Shadow (10471), Wireframe (10482), Solid (10483) and Gradient (10484)
+    // 3D Effect on the entity picked at the first point; the offset runs
+    // from that point to the active view's mouse point. 0 with fewer than
+    // two points or when nothing is picked there.
+    int ApplyEffect(WORD command, const CPoint3D* points, int count);
+
+    // A picked guide line: its id and the end the pick lay nearer (1 its
+    // start, 2 its end: the line is then taken reversed).
+    struct WarpLine {
+        int id = -1;
+        int end = 1;
+    };
+    // The box of the taken entities' extents.
+    struct WarpBox {
+        double minX = 1e10;
+        double minY = 1e10;
+        double maxX = -1e10;
+        double maxY = -1e10;
+    };
+    // Select Fit (10108): one point lays the selection along the line picked
+    // there, two stretch it between the two lines picked at them. 0 without
+    // a point, when a pick fails or when nothing besides the lines is
+    // selected.
+    int FitSelection(const CPoint3D* points, int count);
+    int FitSelectionToLine(const WarpLine& line, const std::vector<int>& taken, const WarpBox& box);
+    int FitSelectionBetweenLines(
+        const WarpLine (&lines)[2], const std::vector<int>& taken, const WarpBox& box);
+    // Select Patch (10109): the selection mapped into the area of the four
+    // lines picked at the first four points; each entity is replaced by a
+    // finely divided copy. 0 with fewer points, a failed pick or lines that
+    // do not close the area.
+    int FitSelectionToPatch(const CPoint3D* points, int count);
+
 private:
-    // Saves the entity's present state as its undo copy.
+    // The selected entities of type 100 or less besides `exclude`, with the
+    // box of their extents; empty when there is none.
+    std::vector<int> TakeSelection(const std::vector<int>& exclude, WarpBox& box);
+
+private:
+    // The journal of the commands that record their own undo step (fills,
+    // line-style apply, effects, warping): the entity's present state is
+    // saved as its undo copy once per command, and the changes saved since
+    // the command started become its undo step.
     void SaveForUndo(int id);
-    // The changes saved since the command started become its undo step.
     void RecordUndoStep(WORD command);
 };

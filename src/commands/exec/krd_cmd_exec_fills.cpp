@@ -112,18 +112,6 @@ int PickFillTarget(CKrdDoc& doc, CPoint3D at)
 
 } // namespace
 
-void CKrdCmdExec::SaveForUndo(int id)
-{
-    m_document->SaveEntityForUndo(id);
-}
-
-void CKrdCmdExec::RecordUndoStep(WORD command)
-{
-    // A copy: the step's clean-up may journal further entities.
-    const std::vector<int> changed = m_document->GetChangedEntityIDs();
-    m_document->RecordUndoStep(changed, command);
-}
-
 int CKrdCmdExec::FillEntity(WORD command, const CPoint3D* points, int count)
 {
     if (!m_document || !points || count < 1)

@@ -29,7 +29,7 @@ TEST_F(ImmediateCommandTest, RowsWaitingForTheirObjectRefuseWithTheirReason)
     const struct {
         WORD id;
         const char* target;
-    } cases[] = { { 10108, "CKrdCmdExec" },
+    } cases[] = { { 10952, "CKrdCmdExec" },
         { 11500, "CKrdCmdExec" }, { 10477, "CKrdZoom" }, { 10458, "CZoxtKerning" },
         { 10473, "CKrdMerge" }, { 10325, "CKrdFillet" }, { 10016, "CKrdTrimDouble" },
         { 10476, "CKrdWeed" }, { 10320, "CKrdMat" }, { 10113, "CKrdCmdSave" } };

@@ -1,0 +1,693 @@
+// Select Fit and Select Patch: the selection bent along one picked line,
+// stretched between two, or mapped into the area four lines close. Every
+// buffer is a vector grown to the entity, so no entity is cut short.
+#include "commands/exec/krd_cmd_exec.h"
+
+#include "document/entity_walker.h"
+#include "document/krd_doc.h"
+#include "entities/draw_entity.h"
+#include "entities/entity.h"
+#include "entities/group.h"
+#include "geometry/app_context.h"
+#include "geometry/arc_points.h"
+#include "geometry/point_arrays.h"
+#include "geometry/spline_points.h"
+#include "geometry/type_codes.h"
+#include "geometry/vector_math.h"
+#include "geometry/view_port.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr WORD kFitCommand = 10108;
+constexpr WORD kPatchCommand = 10109;
+// "Cannot find a line to draw text along"
+constexpr int kNoLineString = 64383;
+
+// The guide lines: lines, curves, Bezier curves, circles and arcs,
+// ellipses, elliptic and back arcs, new Bezier curves.
+constexpr char kPathKinds[] = { 1, 4, 12, 16, 2, 7, 5, 91, 0 };
+constexpr int kPickKindsFlag = 0x80;
+constexpr double kPickTolerance = 20.0;
+// The fineness of circles and ellipses, and the curves' point budget.
+constexpr int kArcSteps = 18;
+constexpr int kCurveBudget = 200;
+// How near a side's end must lie to an end of the first line (Patch).
+constexpr double kTouchDistance = 0.5;
+// Below these a box side or a guide line's chord counts as no length.
+constexpr double kNoSize = 1e-6;
+constexpr double kNoWidth = 0.0001;
+// The most points a divided entity gets: a line is cut into pieces by the
+// document, the other kinds keep one 16-bit point count.
+constexpr std::size_t kMostLinePoints = 1000000;
+constexpr std::size_t kMostPoints = SHRT_MAX;
+
+// Points with their cumulative lengths along them.
+struct Path {
+    std::vector<CPoint3D> points;
+    std::vector<double> lengths;
+
+    double Total() const { return lengths.empty() ? 0.0 : lengths.back(); }
+    const CPoint3D& First() const { return points.front(); }
+    const CPoint3D& Last() const { return points.back(); }
+};
+
+Path MakePath(std::vector<CPoint3D> points)
+{
+    Path path;
+    path.points = std::move(points);
+    path.lengths.reserve(path.points.size());
+    double total = 0.0;
+    for (std::size_t i = 0; i < path.points.size(); ++i) {
+        if (i > 0) {
+            const CPoint3D& a = path.points[i - 1];
+            const CPoint3D& b = path.points[i];
+            total += std::hypot(b.x - a.x, b.y - a.y);
+        }
+        path.lengths.push_back(total);
+    }
+    return path;
+}
+
+// The point at fraction s of the path's length, moved t across it (to the
+// left of its direction). Sides of no length are passed over, so a repeated
+// corner neither divides by zero nor gives a direction; beyond either end
+// the end side is followed on. A path of no length answers its first point.
+CPoint3D MapPointAlongPath(const Path& path, double s, double t)
+{
+    if (path.points.empty())
+        return CPoint3D();
+    const double total = path.Total();
+    if (path.points.size() < 2 || !(total > 0.0))
+        return path.First();
+    const double target = s * total;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    std::size_t found = 0;
+    bool any = false;
+    bool inside = false;
+    for (std::size_t i = 0; i + 1 < path.points.size(); ++i) {
+        if (!(path.lengths[i + 1] - path.lengths[i] > 0.0))
+            continue;
+        if (!any)
+            first = i;
+        any = true;
+        last = i;
+        if (!inside && target <= path.lengths[i + 1]) {
+            found = i;
+            inside = true;
+        }
+    }
+    if (!inside)
+        found = target < 0.0 ? first : last;
+    const CPoint3D& a = path.points[found];
+    const CPoint3D& b = path.points[found + 1];
+    const double length = path.lengths[found + 1] - path.lengths[found];
+    const double f = (target - path.lengths[found]) / length;
+    const double ux = (b.x - a.x) / length;
+    const double uy = (b.y - a.y) / length;
+    return CPoint3D(
+        a.x + (b.x - a.x) * f - uy * t, a.y + (b.y - a.y) * f + ux * t, a.z + (b.z - a.z) * f);
+}
+
+int BaseType(int code)
+{
+    return code > kGroupedTypeOffset ? code - kGroupedTypeOffset : code;
+}
+
+// Kinds whose stored points define an outline that is generated from them.
+bool IsGeneratedKind(int type)
+{
+    switch (type) {
+    case kEllipseType:
+    case kCurveType:
+    case kBackArcType:
+    case kEllipseArcType:
+    case kBezierCurveType:
+    case kCircleArcType:
+    case kNewBezierType:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::vector<CPoint3D> StoredPoints(const CKrdDoc& doc, int id)
+{
+    const int count = std::max<int>(doc.GetEntityPointCount(id), 0);
+    std::vector<CPoint3D> points(static_cast<std::size_t>(count));
+    if (count > 0)
+        doc.GetEntityPoints(id, 0, count, points.data());
+    return points;
+}
+
+// The drawable points of an entity: circles, ellipses, curves and Bezier
+// curves are generated, the other kinds give their points as stored.
+std::vector<CPoint3D> DrawablePoints(CKrdDoc& doc, int id)
+{
+    std::vector<CPoint3D> points = StoredPoints(doc, id);
+    int count = int(points.size());
+    if (count == 0)
+        return points;
+    const double zoom = ViewPortOf(doc.GetActiveView()).GetZoomFactor();
+    switch (const int type = BaseType(doc.GetEntityType(id))) {
+    case kCircleArcType:
+        GenerateCircleArcPoints(points, &count, kArcSteps);
+        break;
+    case kEllipseType:
+    case kBackArcType:
+    case kEllipseArcType:
+        GenerateEllipsePoints(type, points, &count, kArcSteps);
+        break;
+    case kCurveType:
+        GenerateCurvePoints(points, &count, nullptr, kCurveBudget);
+        break;
+    case kBezierCurveType:
+        GenerateBezierCurvePoints(zoom, points, &count, kSmoothBezierChain);
+        break;
+    case kNewBezierType:
+        GenerateBezierCurvePoints(zoom, points, &count, kPiecewiseBezier);
+        break;
+    default:
+        break;
+    }
+    points.resize(static_cast<std::size_t>(std::clamp(count, 0, int(points.size()))));
+    for (CPoint3D& point : points)
+        point.flag = 0.0;
+    return points;
+}
+
+// The guide line under the point and the end it lies nearer (1 its start,
+// 2 its end); 0, with the failure reason recorded, when there is none.
+int PickPathEntityEnd(CKrdDoc& doc, const CPoint3D& point, int* id)
+{
+    CPoint3D at = point;
+    int segment = -1;
+    *id = -1;
+    if (!doc.PickEntity(
+            doc.GetActiveView(), at, id, &segment, kPickKindsFlag, kPickTolerance, kPathKinds)
+        || *id <= 0) {
+        GetAppContext().SetCommandErrorId(kNoLineString);
+        return 0;
+    }
+    const std::vector<CPoint3D> points = DrawablePoints(doc, *id);
+    if (points.empty()) {
+        GetAppContext().SetCommandErrorId(kNoLineString);
+        return 0;
+    }
+    const double toStart = std::hypot(point.x - points.front().x, point.y - points.front().y);
+    const double toEnd = std::hypot(point.x - points.back().x, point.y - points.back().y);
+    return toEnd < toStart ? 2 : 1;
+}
+
+// A guide line's path, taken reversed when it was picked nearer its end.
+Path GuidePath(CKrdDoc& doc, const CKrdCmdExec::WarpLine& line)
+{
+    std::vector<CPoint3D> points = DrawablePoints(doc, line.id);
+    if (line.end == 2)
+        std::reverse(points.begin(), points.end());
+    return MakePath(std::move(points));
+}
+
+double Chord(const Path& path)
+{
+    return path.points.empty()
+        ? 0.0
+        : std::hypot(path.Last().x - path.First().x, path.Last().y - path.First().y);
+}
+
+// The box fractions of a point: 0 along a side of no size.
+void BoxFractions(const CKrdCmdExec::WarpBox& box, double x, double y, double* u, double* v)
+{
+    const double width = box.maxX - box.minX;
+    const double height = box.maxY - box.minY;
+    *u = std::fabs(width) < kNoSize ? 0.0 : (x - box.minX) / width;
+    *v = std::fabs(height) < kNoSize ? 0.0 : (y - box.minY) / height;
+}
+
+// The mapping between two lines: a point's box fractions find it on both
+// lines and on the two sides, and the lines' shapes, blended by its height,
+// are laid from the start side at the width of the area there.
+struct TwoLineMap {
+    Path line1;
+    Path line2;
+    Path startSide;
+    Path endSide;
+    double length1 = 0.0;
+    double length2 = 0.0;
+    CKrdCmdExec::WarpBox box;
+
+    // Both lines need a chord: a closed guide line has none to scale by.
+    bool IsUsable() const
+    {
+        return line1.points.size() >= 2 && line2.points.size() >= 2 && length1 > kNoSize
+            && length2 > kNoSize;
+    }
+
+    CPoint3D Map(const CPoint3D& point) const
+    {
+        double u = 0.0;
+        double v = 0.0;
+        BoxFractions(box, point.x, point.y, &u, &v);
+        const CPoint3D a = MapPointAlongPath(line1, u, v);
+        const CPoint3D b = MapPointAlongPath(line2, u, v);
+        const double ax = (a.x - line1.First().x) / length1;
+        const double ay = (a.y - line1.First().y) / length1;
+        const double bx = (b.x - line2.First().x) / length2;
+        const double by = (b.y - line2.First().y) / length2;
+        const CPoint3D c = MapPointAlongPath(endSide, v, u);
+        const CPoint3D d = MapPointAlongPath(startSide, v, u);
+        const double s = std::hypot(c.x - d.x, c.y - d.y);
+        CPoint3D mapped(
+            d.x + s * ((1.0 - v) * ax + v * bx), d.y + s * ((1.0 - v) * ay + v * by), point.z);
+        mapped.flag = 0.0;
+        return mapped;
+    }
+};
+
+// How many of an entity's points are mapped: an arrow and a point mark keep
+// their last two, a symbol and a picture map only their first and move the
+// rest with it.
+int MappedCount(int type, int count)
+{
+    switch (type) {
+    case kArrowType:
+    case kPointMarkType:
+        return std::max(count - 2, 0);
+    case kSymbolType:
+    case kPictureType:
+        return std::min(count, 1);
+    default:
+        return count;
+    }
+}
+
+bool MovesWithFirstPoint(int type)
+{
+    return type == kSymbolType || type == kPictureType;
+}
+
+// The ids a command maps: each taken entity, or for a Text Art the members
+// that follow its id (as many as its line width holds), each once.
+std::vector<int> MappedEntities(const CKrdDoc& doc, const std::vector<int>& taken)
+{
+    std::vector<int> ids;
+    std::set<int> seen;
+    const auto add = [&](int id) {
+        const CEntity* entity = doc.GetEntity(id);
+        if (entity && !entity->IsErased() && seen.insert(id).second)
+            ids.push_back(id);
+    };
+    for (const int id : taken) {
+        if (doc.GetEntityType(id) != kTextArtType) {
+            add(id);
+            continue;
+        }
+        const int members = int(doc.GetEntityLineThickness(id) + 0.05);
+        for (int k = 1; k <= members; ++k)
+            add(id + k);
+    }
+    return ids;
+}
+
+// Maps an entity's points in place by the rule of its kind and recalculates
+// its extents. `map` receives the mapped run of points.
+template <class Mapper> void MapEntityInPlace(CKrdDoc& doc, int id, Mapper map)
+{
+    std::vector<CPoint3D> points = StoredPoints(doc, id);
+    const int type = doc.GetEntityType(id);
+    const int mapped = MappedCount(type, int(points.size()));
+    if (mapped == 0)
+        return;
+    const CPoint3D before = points[0];
+    map(points, mapped);
+    doc.SetEntityPoints(points.data(), mapped, id, 0, 0);
+    if (MovesWithFirstPoint(type) && points.size() > 1) {
+        const double dx = points[0].x - before.x;
+        const double dy = points[0].y - before.y;
+        for (std::size_t i = 1; i < points.size(); ++i)
+            points[i].Translate(dx, dy, 0.0);
+        doc.SetEntityPoints(&points[1], int(points.size()) - 1, id, 1, 1);
+    }
+    if (CEntity* entity = doc.GetEntity(id)) {
+        entity->RecalcExtents(1, 0);
+        entity->InvalidateInViews(nullptr, 0);
+    }
+}
+
+// Every segment longer than 2 device units at the zoom is cut into pieces
+// of about one unit.
+std::vector<CPoint3D> Divide(const std::vector<CPoint3D>& points, double zoom)
+{
+    std::vector<CPoint3D> out;
+    if (points.empty())
+        return out;
+    out.push_back(points[0]);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const CPoint3D& a = points[i - 1];
+        const CPoint3D& b = points[i];
+        const double device = std::hypot(b.x - a.x, b.y - a.y) * zoom;
+        if (device > 2.0) {
+            const int n = int(device + 0.5);
+            for (int k = 1; k <= n; ++k) {
+                const double f = double(k) / double(n + 1);
+                out.emplace_back(
+                    a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f);
+            }
+        }
+        out.push_back(b);
+    }
+    return out;
+}
+
+// The division at a zoom coarse enough that the entity stays within `most`
+// points (each step halves the pieces).
+std::vector<CPoint3D> DivideWithin(
+    const std::vector<CPoint3D>& points, double zoom, std::size_t most)
+{
+    std::vector<CPoint3D> divided = Divide(points, zoom);
+    while (divided.size() > most && zoom > 1e-9) {
+        zoom /= 2.0;
+        divided = Divide(points, zoom);
+    }
+    return divided;
+}
+
+} // namespace
+
+std::vector<int> CKrdCmdExec::TakeSelection(const std::vector<int>& exclude, WarpBox& box)
+{
+    std::vector<int> taken;
+    if (!m_document)
+        return taken;
+    CKrdDoc& doc = *m_document;
+    {
+        CEntityWalker walk(
+            &doc, doc.GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, nullptr);
+        while (CEntity* entity = doc.NextWalkEntity()) {
+            const int id = entity->GetID();
+            if (entity->IsErased() || !(entity->GetMark() & 1)
+                || entity->GetTypeCode() > kGroupedTypeOffset
+                || std::find(exclude.begin(), exclude.end(), id) != exclude.end())
+                continue;
+            taken.push_back(id);
+        }
+    }
+    const auto grow = [&](int id) {
+        CPoint3D low;
+        CPoint3D high;
+        // An entity whose extents were never found adds nothing.
+        if (!doc.GetEntityExtents(id, &low, &high) || low.x > high.x || low.y > high.y)
+            return false;
+        box.minX = std::min(box.minX, low.x);
+        box.minY = std::min(box.minY, low.y);
+        box.maxX = std::max(box.maxX, high.x);
+        box.maxY = std::max(box.maxY, high.y);
+        return true;
+    };
+    for (const int id : taken) {
+        // A Text Art without extents of its own spans its members.
+        if (!grow(id) && doc.GetEntityType(id) == kTextArtType) {
+            for (const int member : MappedEntities(doc, { id }))
+                grow(member);
+        }
+    }
+    return taken;
+}
+
+int CKrdCmdExec::FitSelection(const CPoint3D* points, int count)
+{
+    if (!m_document || !points || count < 1)
+        return 0;
+    CKrdDoc& doc = *m_document;
+    WarpLine lines[2];
+    const int picks = count == 1 ? 1 : 2;
+    for (int i = 0; i < picks; ++i) {
+        lines[i].end = PickPathEntityEnd(doc, points[i], &lines[i].id);
+        if (lines[i].end == 0)
+            return 0;
+    }
+    WarpBox box;
+    const std::vector<int> exclude = { lines[0].id, lines[1].id };
+    const std::vector<int> taken = TakeSelection(exclude, box);
+    if (taken.empty())
+        return 0;
+    const int done = picks == 1 ? FitSelectionToLine(lines[0], taken, box)
+                                : FitSelectionBetweenLines(lines, taken, box);
+    if (done) {
+        doc.SetModifiedFlag(TRUE);
+        RecordUndoStep(kFitCommand);
+    }
+    return done;
+}
+
+int CKrdCmdExec::FitSelectionToLine(
+    const WarpLine& line, const std::vector<int>& taken, const WarpBox& box)
+{
+    if (!m_document)
+        return 0;
+    CKrdDoc& doc = *m_document;
+    const Path path = GuidePath(doc, line);
+    if (path.points.empty())
+        return 0;
+    for (const int id : MappedEntities(doc, taken)) {
+        CPoint3D low;
+        CPoint3D high;
+        if (!doc.GetEntityExtents(id, &low, &high))
+            continue;
+        double u0 = 0.0;
+        double u1 = 0.0;
+        double unused = 0.0;
+        BoxFractions(box, low.x, low.y, &u0, &unused);
+        BoxFractions(box, high.x, high.y, &u1, &unused);
+        const CPoint3D q0 = MapPointAlongPath(path, u0, 0.0);
+        const CPoint3D q1 = MapPointAlongPath(path, u1, 0.0);
+        double dx = 0.0;
+        double dy = 0.0;
+        double distance = 0.0;
+        double angle = 0.0;
+        PointDelta2D(q0, q1, &dx, &dy, &distance);
+        VectorAngle(dx, dy, &angle);
+        const double width = high.x - low.x;
+        const double scale = width > kNoWidth ? distance / width : 1.0;
+
+        SaveForUndo(id);
+        if (CEntity* entity = doc.GetEntity(id))
+            entity->InvalidateInViews(nullptr, 0);
+        MapEntityInPlace(doc, id, [&](std::vector<CPoint3D>& points, int mapped) {
+            for (int i = 0; i < mapped; ++i) {
+                CPoint3D& p = points[std::size_t(i)];
+                p.x = low.x + (p.x - low.x) * scale + (q0.x - low.x);
+                p.y = low.y + (p.y - low.y) * scale + (q0.y - box.minY);
+                p.flag = 0.0;
+            }
+            RotatePointsXY(points.data(), mapped, angle, q0);
+        });
+    }
+    return 1;
+}
+
+int CKrdCmdExec::FitSelectionBetweenLines(
+    const WarpLine (&lines)[2], const std::vector<int>& taken, const WarpBox& box)
+{
+    if (!m_document)
+        return 0;
+    CKrdDoc& doc = *m_document;
+    TwoLineMap map;
+    map.line1 = GuidePath(doc, lines[0]);
+    map.line2 = GuidePath(doc, lines[1]);
+    map.length1 = Chord(map.line1);
+    map.length2 = Chord(map.line2);
+    map.box = box;
+    if (!map.IsUsable())
+        return 0;
+    map.startSide = MakePath({ map.line1.First(), map.line2.First() });
+    map.endSide = MakePath({ map.line1.Last(), map.line2.Last() });
+
+    // Text Art follows the turn from the first line to the second.
+    const CPoint3D& p = map.line1.First();
+    const CPoint3D& q = map.line2.First();
+    const CPoint3D& r = map.line1.Last();
+    const bool leftTurn = (q.x - p.x) * (r.y - q.y) - (q.y - p.y) * (r.x - q.x) > 0.0;
+    const std::vector<int> mapped = MappedEntities(doc, taken);
+    for (const int id : taken) {
+        if (!leftTurn || doc.GetEntityType(id) != kTextArtType)
+            continue;
+        const double width = doc.GetEntityLineThickness(id);
+        const double whole = double(int(width + 0.05));
+        SaveForUndo(id);
+        doc.SetEntityLineThickness(
+            id, std::fabs(width - whole) >= 1e-6 ? width - 0.11 : width + 0.11);
+    }
+    for (const int id : mapped) {
+        SaveForUndo(id);
+        if (CEntity* entity = doc.GetEntity(id))
+            entity->InvalidateInViews(nullptr, 0);
+        MapEntityInPlace(doc, id, [&](std::vector<CPoint3D>& points, int count) {
+            for (int i = 0; i < count; ++i)
+                points[std::size_t(i)] = map.Map(points[std::size_t(i)]);
+        });
+    }
+    return 1;
+}
+
+int CKrdCmdExec::FitSelectionToPatch(const CPoint3D* points, int count)
+{
+    if (!m_document || !points || count < 4)
+        return 0;
+    CKrdDoc& doc = *m_document;
+    CViewPort* view = doc.GetActiveView();
+
+    WarpLine first;
+    first.end = PickPathEntityEnd(doc, points[0], &first.id);
+    if (first.end == 0)
+        return 0;
+    int sides[3] = { -1, -1, -1 };
+    for (int i = 0; i < 3; ++i) {
+        CPoint3D at = points[i + 1];
+        int segment = -1;
+        if (!doc.PickEntity(
+                view, at, &sides[i], &segment, kPickKindsFlag, kPickTolerance, kPathKinds)
+            || sides[i] <= 0) {
+            GetAppContext().SetCommandErrorId(kNoLineString);
+            return 0;
+        }
+        // A group stands for its first member.
+        if (const auto* group = dynamic_cast<const CGroup*>(doc.GetEntity(sides[i]))) {
+            const std::vector<int>& members = group->GetMemberIDs();
+            if (members.empty())
+                return 0;
+            sides[i] = members.front();
+        }
+    }
+
+    TwoLineMap map;
+    map.line1 = GuidePath(doc, first);
+    if (map.line1.points.size() < 2)
+        return 0;
+    const CPoint3D p = map.line1.First();
+    const CPoint3D q = map.line1.Last();
+    const auto distance
+        = [](const CPoint3D& a, const CPoint3D& b) { return std::hypot(a.x - b.x, a.y - b.y); };
+    bool haveStart = false;
+    bool haveEnd = false;
+    bool haveOpposite = false;
+    for (const int side : sides) {
+        std::vector<CPoint3D> line = DrawablePoints(doc, side);
+        if (line.size() < 2)
+            return 0;
+        const CPoint3D head = line.front();
+        const CPoint3D tail = line.back();
+        if (distance(head, p) <= kTouchDistance || distance(tail, p) <= kTouchDistance) {
+            if (distance(head, p) > kTouchDistance)
+                std::reverse(line.begin(), line.end());
+            map.startSide = MakePath(std::move(line));
+            haveStart = true;
+        } else if (distance(head, q) <= kTouchDistance || distance(tail, q) <= kTouchDistance) {
+            if (distance(head, q) > kTouchDistance)
+                std::reverse(line.begin(), line.end());
+            map.endSide = MakePath(std::move(line));
+            haveEnd = true;
+        } else {
+            if (distance(tail, p) < distance(head, p))
+                std::reverse(line.begin(), line.end());
+            map.line2 = MakePath(std::move(line));
+            haveOpposite = true;
+        }
+    }
+    if (!haveStart || !haveEnd || !haveOpposite)
+        return 0;
+    map.length1 = Chord(map.line1);
+    map.length2 = Chord(map.line2);
+    if (!map.IsUsable())
+        return 0;
+
+    WarpBox box;
+    const std::vector<int> exclude = { first.id, sides[0], sides[1], sides[2] };
+    std::vector<int> taken = TakeSelection(exclude, box);
+    // Text Art keeps its members by the ids that follow its own: members
+    // made anew would lose it, so Text Art stays as it is here.
+    taken.erase(std::remove_if(taken.begin(), taken.end(),
+                    [&](int id) { return doc.GetEntityType(id) == kTextArtType; }),
+        taken.end());
+    if (taken.empty())
+        return 0;
+    map.box = box;
+    const double zoom = ViewPortOf(view).GetZoomFactor();
+
+    for (const int id : taken) {
+        CEntity* entity = doc.GetEntity(id);
+        if (!entity)
+            continue;
+        const int type = doc.GetEntityType(id);
+        std::vector<CPoint3D> stored = StoredPoints(doc, id);
+        CDrawEntity params(&doc);
+        std::vector<CPoint3D> scratch(std::max<std::size_t>(stored.size(), 1));
+        doc.GetEntityData(id, &params, scratch.data(), nullptr, nullptr);
+
+        std::vector<CPoint3D> outline;
+        const int mappedCount = MappedCount(type, int(stored.size()));
+        if (MovesWithFirstPoint(type)) {
+            outline = stored;
+            if (!outline.empty()) {
+                const CPoint3D before = outline[0];
+                outline[0] = map.Map(outline[0]);
+                for (std::size_t i = 1; i < outline.size(); ++i)
+                    outline[i].Translate(outline[0].x - before.x, outline[0].y - before.y, 0.0);
+            }
+        } else {
+            const bool generated = IsGeneratedKind(type);
+            std::vector<CPoint3D> run = generated
+                ? DrawablePoints(doc, id)
+                : std::vector<CPoint3D>(stored.begin(), stored.begin() + mappedCount);
+            const std::vector<CPoint3D> kept = generated
+                ? std::vector<CPoint3D>()
+                : std::vector<CPoint3D>(stored.begin() + mappedCount, stored.end());
+            const bool line = generated || type == kLineType;
+            const std::size_t most = line ? kMostLinePoints : kMostPoints - kept.size();
+            for (const CPoint3D& point : DivideWithin(run, zoom, most))
+                outline.push_back(map.Map(point));
+            outline.insert(outline.end(), kept.begin(), kept.end());
+            // A generated outline is a line from now on.
+            if (generated)
+                params.SetTypeCode(BYTE(kLineType));
+        }
+        if (outline.empty())
+            continue;
+
+        entity->InvalidateInViews(nullptr, 0);
+        const int before = doc.GetNextEntityID();
+        if (!doc.AddEntityChunked(&params, "", outline.data(), int(outline.size())))
+            continue;
+        const BYTE fill = entity->GetFillKind();
+        const auto* draw = dynamic_cast<const CDrawEntity*>(entity);
+        for (int made = before; made < doc.GetNextEntityID(); ++made) {
+            CEntity* piece = doc.GetEntity(made);
+            if (!piece)
+                continue;
+            doc.SetEntityFillMode(made, fill);
+            if (draw) {
+                doc.SetEntity3DEffect(made, draw->Get3DEffect());
+                doc.SetEntity3DEffectColor(made, draw->Get3DEffectColor(0), 0);
+                doc.SetEntity3DEffectColor(made, draw->Get3DEffectColor(1), 1);
+                doc.SetEntity3DEffectValue(made, draw->Get3DEffectValue());
+                doc.SetEntity3DEffectOffsetX(made, draw->Get3DEffectOffsetX());
+                doc.SetEntity3DEffectOffsetY(made, draw->Get3DEffectOffsetY());
+                doc.SetEntity3DEffectOption(made, draw->Get3DEffectOption());
+            }
+            doc.SetEntityDeleted(made, 2);
+            piece->InvalidateInViews(nullptr, 0);
+        }
+        // Erased with an undo record rather than deleted for good.
+        doc.SetEntityDeleted(id, 1);
+    }
+    doc.RebuildSelection();
+    doc.SetModifiedFlag(TRUE);
+    RecordUndoStep(kPatchCommand);
+    return 1;
+}
