@@ -66,6 +66,10 @@ struct CompletionRow {
 // one is drawn by the completion object.
 int CreateLine(CompletionCall& call)
 {
+    // A sketch released right after its last piece was made holds no point:
+    // there is no line to add, and the command ends all the same.
+    if (call.count < 2)
+        return 1;
     if (CKrdDoc::IsPatternedLineType(GetAppContext().GetLineType()))
         return CompleteWithCmdSave(call.doc, call.id, call.points, call.count, call.text);
     return call.doc.AddEntity(call.kind, call.points.data(), call.count, "");
