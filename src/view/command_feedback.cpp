@@ -6,6 +6,7 @@
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
 #include "geometry/bezier_arcs.h"
+#include "geometry/placement.h"
 #include "geometry/point_arrays.h"
 #include "geometry/shape_boxes.h"
 #include "geometry/shape_outlines.h"
@@ -84,6 +85,7 @@ constexpr WORD kSun = 10732;
 constexpr WORD kCloud = 10752;
 constexpr WORD kHeart = 10956;
 constexpr WORD kFace = 10957;
+constexpr WORD kPaste = 57637;
 
 constexpr int kArcSteps = 18;
 constexpr double kPi = 3.1415926535898;
@@ -277,6 +279,63 @@ void DrawCloudBand(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int 
     }
 }
 
+// The placement routines' questions answered by a view.
+class ViewMapping : public DeviceMapping {
+public:
+    explicit ViewMapping(CViewPort* view)
+        : m_view(ViewPortOf(view))
+    {
+    }
+    double ZoomFactor() const override { return m_view.GetZoomFactor(); }
+    CPoint3D WorldToDevice(const CPoint3D& world) const override
+    {
+        CPoint3D device;
+        m_view.WorldToDevice(&world, &device, 1);
+        device.x = RoundToPixel(device.x);
+        device.y = RoundToPixel(device.y);
+        return device;
+    }
+    CPoint3D DeviceToWorld(const CPoint3D& device) const override
+    {
+        CPoint3D world;
+        m_view.DeviceToWorld(&device, &world, 1);
+        return world;
+    }
+
+private:
+    const CViewPort& m_view;
+};
+
+// Paste: the box of the clipboard's drawing (the document's placement
+// record) hangs at the cursor by its lower corner; a second point sizes it,
+// to the square of the drawing's proportions while Shift is held.
+void DrawPasteBand(
+    CDC* dc, CViewPort* view, CKrdDoc& document, std::vector<CPoint3D>& points, int n)
+{
+    if (n < 1)
+        return;
+    const CHandleRecord& record = *document.GetPlacementRecord();
+    PlacementDocument placed;
+    placed.placementFirst = record.corners[0];
+    placed.placementSecond = record.corners[1];
+    const ViewMapping mapping(view);
+    CPoint3D a, b;
+    GetPlacementBox(placed, mapping, points.data(), n, &a, &b, 0);
+    CPoint3D box[5] = { { a.x, b.y, a.z }, b, { b.x, a.y, a.z }, a, { a.x, b.y, a.z } };
+    if (n == 1) {
+        DrawPolyline(dc, view, box, 5);
+        return;
+    }
+    if (!ViewPortOf(view).GetRegularShapeFlag()) {
+        DrawBoxFeedback(dc, view, points, n);
+        return;
+    }
+    const CMatrix4 fit = MakeFitToBoxTransform(placed, mapping, points.data(), n, 0);
+    for (CPoint3D& corner : box)
+        TransformPointInPlace(&corner, fit);
+    DrawPolyline(dc, view, box, 5);
+}
+
 // The bands of the commands the view draws beyond the rendering layer's
 // previews; false for any other command.
 bool DrawViewBand(
@@ -318,6 +377,9 @@ bool DrawViewBand(
         return true;
     case kCloud:
         DrawCloudBand(dc, view, points, n);
+        return true;
+    case kPaste:
+        DrawPasteBand(dc, view, document, points, n);
         return true;
     default:
         return false;

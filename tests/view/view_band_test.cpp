@@ -1,14 +1,17 @@
 // The rubber bands the drawing view draws itself, in a real drawing window on
 // the offscreen platform: a band drawn twice leaves the window's picture as
 // it was, a refresh moves it, and the entity the command makes lies where the
-// band was. A sketch shows its stroke while the mouse draws it.
+// band was. A sketch shows its stroke while the mouse draws it; Paste shows
+// the copied drawing's box where the copy goes.
 #include "app/krd_app.h"
+#include "commands/exec/exec_clipboard.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/group.h"
 #include "frame/child_frame.h"
 #include "frame/main_frame.h"
 #include "geometry/type_codes.h"
+#include "platform/clipboard.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -322,6 +325,49 @@ TEST_F(DrawingWindow, ASketchShowsItsStrokeWhileDrawnAndTheLineLiesOnIt)
         << "stroke " << Describe(shown) << ", line " << Describe(drawn);
     EXPECT_LE(std::abs(shown.bottom() - drawn.bottom()), 1)
         << "stroke " << Describe(shown) << ", line " << Describe(drawn);
+}
+
+// Paste: the box of the copied drawing hangs at the cursor by its lower
+// corner, and the click puts the copy there.
+TEST_F(DrawingWindow, PasteShowsTheCopiedDrawingsBoxWhereTheCopyIsPlaced)
+{
+    CPoint3D diagonal[2] = { WorldAt(QPoint(100, 300)), WorldAt(QPoint(160, 260)) };
+    const int line = doc->AddEntity(kLineType, diagonal, 2, "");
+    ASSERT_GT(line, 0);
+    doc->SetEntityFlags(line, 1);
+    doc->RebuildSelection();
+    Command(57634); // Copy
+    ASSERT_TRUE(IsClipboardFormatAvailable(GetNativeClipboardFormat()));
+    doc->DeselectAll(0);
+    const QImage plain = Repainted();
+
+    Command(57637);
+    ASSERT_EQ(doc->GetCurrentCommand(), 57637);
+    const CPoint3D cursor = WorldAt(QPoint(300, 200));
+    view->StorePointInAllViews(cursor);
+    const QImage before = Repainted();
+    view->DrawRubberBand(57637, cursor, -1);
+    const QRect bandBox = ChangedBox(before, Picture());
+    ASSERT_FALSE(bandBox.isNull()) << "no band drawn";
+    view->DrawRubberBand(57637, cursor, -1);
+    EXPECT_EQ(Picture(), before) << "the band is not erased";
+    view->DrawRubberBand(57637, cursor, -1);
+
+    doc->AddCommandPoint(cursor);
+    QTest::keyClick(widget, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(Entities().size(), 2u);
+    doc->DeselectAll(0);
+    const QRect pasted = ChangedBox(plain, Repainted());
+    // The diagonal runs from corner to corner of its box.
+    EXPECT_LE(std::abs(bandBox.left() - pasted.left()), 1)
+        << "band " << Describe(bandBox) << ", copy " << Describe(pasted);
+    EXPECT_LE(std::abs(bandBox.top() - pasted.top()), 1)
+        << "band " << Describe(bandBox) << ", copy " << Describe(pasted);
+    EXPECT_LE(std::abs(bandBox.right() - pasted.right()), 1)
+        << "band " << Describe(bandBox) << ", copy " << Describe(pasted);
+    EXPECT_LE(std::abs(bandBox.bottom() - pasted.bottom()), 1)
+        << "band " << Describe(bandBox) << ", copy " << Describe(pasted);
 }
 
 } // namespace
