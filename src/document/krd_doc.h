@@ -298,6 +298,9 @@ public:
     CPoint3D* GetOriginPoint() { return &m_origin; }
     CPoint3D GetRotationCenter() const { return m_rotationCenter; }
     CHandleRecord* GetHandlePoints() { return &m_handles[0]; }
+    // The placement record of Selection Move and Paste: origin and size of
+    // the box to place, the reference points relative to its origin.
+    CHandleRecord* GetPlacementRecord() { return &m_handles[3]; }
     CHitRecord* GetLastHitRecord() { return &m_lastHit; }
     // The control point a handle drag moves (set by the draw entity's
     // control-point and arrowhead-size hit tests).

@@ -15,6 +15,8 @@ namespace {
 constexpr WORD kPanCommand = 10041;
 constexpr WORD kEraseCommand = 10111;
 constexpr WORD kCutCommand = 57635;
+constexpr WORD kPick2DCommand = 10417;
+constexpr WORD kWindow2DCommand = 10418;
 
 // Commands that draw no markers for their points: Pan, Sketch, Text Art.
 bool EchoesPoints(WORD command)
@@ -323,6 +325,11 @@ void CKrdDoc::BeginCommand(WORD id, WORD flags, WORD extraFlags)
         m_currentCommand = id;
         return;
     }
+
+    // The 2-D select commands start in mode 0; a parameter given with the
+    // command sets the mode afterwards.
+    if (id == kPick2DCommand || id == kWindow2DCommand)
+        GetAppContext().SetSelect2DMode(0);
 
     const auto startPlain = [&] {
         m_inputPointCount = 0;

@@ -95,6 +95,20 @@ void CAppContext::ClearTypeMask()
     std::fill(std::begin(selectTypeMask), std::end(selectTypeMask), BYTE(0));
 }
 
+int CAppContext::GetSelect2DKeyFlags() const
+{
+    switch (select2DMode) {
+    case 1:
+        return 4;
+    case 2:
+        return 8;
+    case 3:
+        return 12;
+    default:
+        return 0;
+    }
+}
+
 void SetAppContext(CAppContext* context)
 {
     g_context = context;

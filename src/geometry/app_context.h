@@ -745,6 +745,10 @@ public:
     int GetSegmentCount() const { return segmentCount; }
     void SetSegmentCount(int count) { segmentCount = count; }
     void SetSelect2DMode(int mode) { select2DMode = mode; }
+    int GetSelect2DMode() const { return select2DMode; }
+    // The mouse key state the 2-D select mode stands for: Shift (4) for
+    // mode 1, Ctrl (8) for 2, both for 3, none for any other mode.
+    int GetSelect2DKeyFlags() const;
     BYTE* GetSelectTypeMask() { return selectTypeMask; }
     void ClearTypeMask();
     int GetMergeSelectsNew() const { return mergeSelectsNew; }

@@ -272,6 +272,8 @@ void CKrdView::OnMouseMove(UINT flags, CPoint point)
         if (!ReadMouseRibbon(c, answer))
             break;
         doc->AddCommandPoint(p);
+        // The stroke shows as it is drawn, in the colour the sketch gets.
+        DrawLineInAllViews(GetAppContext().GetCurrentColor(), m_currentPoint, p);
         StorePointInAllViews(p);
         if (doc->GetInputPointCount() >= answer.points)
             ExecuteMouseCommand(answer.id, answer.flags, 0);

@@ -85,8 +85,10 @@ void CKrdView::OnLButtonUp(UINT flags, CPoint point)
         break;
     case ReleaseKind::Sketch: {
         RibbonAnswer answer;
-        if (ReadMouseRibbon(c, answer))
+        if (ReadMouseRibbon(c, answer)) {
+            DrawLineInAllViews(GetAppContext().GetCurrentColor(), m_currentPoint, r);
             ExecuteMouseCommand(answer.id, WORD(answer.flags & ~kRepeat), 0);
+        }
         break;
     }
     case ReleaseKind::Nothing:

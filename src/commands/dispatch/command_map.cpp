@@ -3,6 +3,8 @@
 // order and the first whose kind and ids match answers alone.
 #include "commands/dispatch/command_map.h"
 
+#include "commands/dispatch/completion_rows.h"
+#include "commands/exec/exec_clipboard.h"
 #include "document/krd_doc.h"
 #include "geometry/app_context.h"
 #include "geometry/frame_context.h"
@@ -28,6 +30,9 @@ constexpr WORD kImmediate = 0x2000;
 constexpr bool kOnAcceptance = false;
 constexpr bool kRegardless = true;
 constexpr WORD kOptionsCommand = 10300;
+constexpr WORD kPasteCommand = 57637;
+// ExecuteCommand: the command ends without making anything.
+constexpr WORD kEndOnly = 0x0004;
 
 // What the handlers that are not built yet wait for.
 constexpr const char* kWaitsForColours = "colour and fill commands (colour dialogs, palette)";
@@ -177,6 +182,8 @@ constexpr DocCommandRow LayerComboSelEnd(UINT id, DocRowHandler handler, const c
     row.kind = Kind::LayerComboSelEnd;
     return row;
 }
+
+BOOL OnPaste(CKrdDoc& document, UINT, void*);
 
 // Every entry of the document's command map, in lookup order. Names after
 // the rows are the commands' tooltips.
@@ -521,8 +528,8 @@ constexpr DocCommandRow kRows[] = {
     Handler(15436, &DoNothing, "OnFillEffects"), // Fill Effects: does nothing
 
     // Clipboard, picture insertion and image export.
-    Refused(10006, "OnPaste", kWaitsForPictures), // Paste
-    Refused(57637, "OnPaste", kWaitsForPictures), // Paste
+    Handler(10006, OnPaste, "OnPaste"), // Paste
+    Handler(57637, OnPaste, "OnPaste"), // Paste
     Refused(10208, "OnSaveBitmap", kWaitsForPictures), // Save Bitmap...
     Refused(10209, "OnLoadBitmap", kWaitsForPictures), // Load Bitmap...
     Refused(10855, "OnInsertPicture", kWaitsForPictures), // Insert picture
@@ -1052,6 +1059,30 @@ bool Matches(const DocCommandRow& row, UINT id, Kind kind)
 
 // The table installs itself in the document when the program is loaded.
 const bool g_installed = (CKrdDoc::SetCommandMapSource(&GetDocumentCommandMap), true);
+
+// Paste starts and takes the size of the clipboard's drawing for its
+// placement. Pictures and text on the clipboard wait for the picture and file
+// exchange; with nothing to paste the command ends at once.
+BOOL OnPaste(CKrdDoc& document, UINT, void*)
+{
+    if (!StartCommand(document, kPasteCommand, kOrdinary))
+        return TRUE;
+    switch (GetPasteSource()) {
+    case PasteSource::Drawing:
+        if (PreparePasteDrawing(document))
+            return TRUE;
+        break;
+    case PasteSource::Picture:
+    case PasteSource::Text:
+        GetAppContext().SetCommandErrorId(int(kNotAvailableString));
+        GetAppContext().ReportCommandFailure();
+        break;
+    case PasteSource::Nothing:
+        break;
+    }
+    document.ExecuteCommand(kPasteCommand, kEndOnly);
+    return TRUE;
+}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "commands/dispatch/complete_command.h"
 #include "commands/dispatch/command_input_spec.h"
 #include "commands/dispatch/completion_rows.h"
+#include "commands/exec/exec_clipboard.h"
 #include "commands/exec/exec_rows_transform.h"
 #include "document/krd_doc.h"
 #include "geometry/app_context.h"
@@ -14,6 +15,9 @@
 #include <string>
 
 namespace {
+
+// Paste takes at most this many placement points.
+constexpr int kMostPastePoints = 12;
 
 // What a creator gets: the document, the (folded) command id, the point
 // buffer with its count, and the text a text command takes from the path.
@@ -66,6 +70,10 @@ struct CompletionRow {
 // one is drawn by the completion object.
 int CreateLine(CompletionCall& call)
 {
+    // A sketch released right after its last piece was made holds no point:
+    // there is no line to add, and the command ends all the same.
+    if (call.count < 2)
+        return 1;
     if (CKrdDoc::IsPatternedLineType(GetAppContext().GetLineType()))
         return CompleteWithCmdSave(call.doc, call.id, call.points, call.count, call.text);
     return call.doc.AddEntity(call.kind, call.points.data(), call.count, "");
@@ -79,6 +87,20 @@ int CreateWithCmdSave(CompletionCall& call)
 int CreateWithUnbuilt(CompletionCall& call)
 {
     return CompleteWithUnbuiltCreator(call.doc, call.id, call.points, call.count);
+}
+
+// Paste places the clipboard's drawing; the first points (twelve at most)
+// are the placement. Pictures and text wait for the picture and file
+// exchange; with nothing on the clipboard nothing is made.
+int CreatePaste(CompletionCall& call)
+{
+    const int count = std::min(call.count, kMostPastePoints);
+    if (CompletePasteDrawing(call.doc, call.points.data(), count))
+        return 1;
+    const PasteSource source = GetPasteSource();
+    if (source == PasteSource::Picture || source == PasteSource::Text)
+        return CompleteWithUnbuiltCreator(call.doc, call.id, call.points, call.count);
+    return 1;
 }
 
 int MirrorSelection(CompletionCall& call)
@@ -166,7 +188,7 @@ const CompletionRow kCompletionRows[] = {
     { 10760, 10760, kNoPreparation, CreateWithCmdSave }, // Text Box
     // Text art from the clipboard (create, edit) and Paste.
     { 10838, 10839, kCurrentPointIfNone, CreateWithUnbuilt },
-    { 57637, 57637, kCurrentPointIfNone, CreateWithUnbuilt },
+    { 57637, 57637, kCurrentPointIfNone, CreatePaste },
     // Merge, symbols, arrays, mirror, duplicate.
     { 10043, 10043, kCurrentPointIfMergeSelectsNew | kFourPointsAtMost, CreateWithCmdSave },
     { 10357, 10357, kNoPreparation, CreateSymbol }, // Load Symbol and the symbol menus

@@ -23,6 +23,9 @@ namespace {
 constexpr WORD kSizePositionCommand = 10152;
 constexpr WORD kCopyCommand = 57634;
 constexpr WORD kCutCommand = 57635;
+constexpr WORD kPickCommandId = 10157;
+constexpr WORD kWindowCommandId = 10158;
+constexpr WORD kPick2DCommand = 10417;
 constexpr int kShiftKey = 0x10;
 constexpr int kControlKey = 0x11;
 
@@ -52,6 +55,15 @@ int Refuse()
 {
     GetAppContext().SetCommandErrorId(int(kNotAvailableString));
     return 0;
+}
+
+// The 2-D select commands pick (10417) or select by window (10418) with the
+// keys their mode stands for instead of the keys held.
+int Select2D(ImmediateCall& call)
+{
+    const WORD as = call.id == kPick2DCommand ? kPickCommandId : kWindowCommandId;
+    return RunPickOrWindowSelect(
+        call.doc, as, call.points, call.count, GetAppContext().GetSelect2DKeyFlags());
 }
 
 // Select Previous: the current and the previous selection change places.
@@ -120,7 +132,7 @@ const ImmediateRow kImmediateRows[] = {
             return RunPickOrWindowSelect(c.doc, c.id, c.points, c.count, c.keyState);
         },
         nullptr }, // pick at a point, select by window
-    { 10417, 10418, nullptr, kCmdExec }, // the same in 2-D select mode
+    { 10417, 10418, Select2D, nullptr }, // the same in 2-D select mode
     { 10413, 10413, [](ImmediateCall& c) { return RunSelectByType(c.doc, c.id); },
         nullptr }, // Select Objects By Type
     { 10122, 10122, [](ImmediateCall& c) { return RunSelectByType(c.doc, c.id); },

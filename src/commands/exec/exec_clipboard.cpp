@@ -20,8 +20,11 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
+#include <iterator>
 
 namespace {
 
@@ -167,6 +170,77 @@ int PasteNativeDrawing(CKrdDoc& document, const CPoint3D* placement, int placeme
         return 0;
     document.SetModifiedFlag();
     document.UpdateViewWindows();
+    return 1;
+}
+
+PasteSource GetPasteSource()
+{
+    if (IsClipboardFormatAvailable(GetNativeClipboardFormat()))
+        return PasteSource::Drawing;
+    if (IsClipboardFormatAvailable(CF_METAFILEPICT))
+        return PasteSource::Picture;
+    if (IsClipboardFormatAvailable(CF_TEXT))
+        return PasteSource::Text;
+    return PasteSource::Nothing;
+}
+
+int PreparePasteDrawing(CKrdDoc& document)
+{
+    std::vector<BYTE> bytes = ReadClipboardBytes(GetNativeClipboardFormat());
+    if (bytes.empty())
+        return 0;
+    const WORD command = document.GetCurrentCommand();
+    // Read as Paste: the drawing keeps its own unit.
+    document.SetCurrentCommand(kPasteCommand);
+    CPoint3D low;
+    CPoint3D high;
+    CPoint3D references[5];
+    int count = 0;
+    try {
+        CMemFile file(std::move(bytes));
+        CArchive ar(&file, CArchive::load);
+        ar.m_pDocument = &document;
+        document.SerializeHeader(ar);
+        document.SerializeScale(ar);
+        document.SerializeReferencePoints(ar);
+        document.GetHeaderCorners(&low, &high);
+        count = document.GetLoadedReferencePoints(references);
+    } catch (const std::exception&) {
+        document.SetCurrentCommand(command);
+        return 0;
+    }
+    document.SetCurrentCommand(command);
+    if (!std::isfinite(low.x) || !std::isfinite(low.y) || !std::isfinite(high.x)
+        || !std::isfinite(high.y))
+        return 0;
+    CHandleRecord& placement = *document.GetPlacementRecord();
+    placement.corners[0] = CPoint3D(0.0, 0.0, 0.0);
+    placement.corners[1] = CPoint3D(high.x - low.x, high.y - low.y, 0.0);
+    placement.count = std::min(count, int(std::size(placement.points)));
+    for (int i = 0; i < placement.count; ++i) {
+        placement.points[i] = references[i];
+        placement.points[i].x -= low.x;
+        placement.points[i].y -= low.y;
+    }
+    return 1;
+}
+
+int CompletePasteDrawing(CKrdDoc& document, const CPoint3D* placement, int count)
+{
+    if (!placement || count < 1)
+        return 0;
+    const int firstNew = document.GetNextEntityID();
+    if (!PasteNativeDrawing(document, placement, std::min(count, 2)))
+        return 0;
+    document.SetReferencePoints(placement, count);
+    const BYTE layer = BYTE(document.GetCurrentLayer());
+    for (int id = firstNew; id < document.GetNextEntityID(); ++id) {
+        if (!document.GetEntity(id))
+            continue;
+        document.SetEntityFlags(id, kSelected);
+        document.SetEntityLayer(id, layer);
+    }
+    document.RebuildSelection();
     return 1;
 }
 

@@ -19,3 +19,21 @@ std::vector<BYTE> WriteSelectionArchive(CKrdDoc& document);
 // box of two points), selected. 1 when entities were read; 0, with the
 // drawing as it was, when the clipboard holds no drawing or it does not read.
 int PasteNativeDrawing(CKrdDoc& document, const CPoint3D* placement, int placementType);
+
+// What the clipboard offers for Paste, the drawing's own format first.
+enum class PasteSource { Drawing, Picture, Text, Nothing };
+PasteSource GetPasteSource();
+
+// The start of Paste with a drawing on the clipboard: its header (extents,
+// scale, reference points) read into the document's placement record, so
+// that the placement shows the drawing's size: origin 0, the size of its
+// extents, the reference points relative to the lower corner. 0, with the
+// record as it was, when the clipboard holds no drawing or its header does
+// not read.
+int PreparePasteDrawing(CKrdDoc& document);
+
+// The completion of Paste: the clipboard's drawing added with new ids at
+// the placement (one point moves its lower corner there, two scale it into
+// their box), on the current layer, selected, with the placement points as
+// the reference points. 1 when entities were added, else 0.
+int CompletePasteDrawing(CKrdDoc& document, const CPoint3D* placement, int count);

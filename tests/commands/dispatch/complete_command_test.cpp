@@ -184,7 +184,7 @@ TEST_F(CompleteCommandTest, AFailedSolidKeepsTheSolidMadeWhileItsCommandRan)
 
 TEST_F(CompleteCommandTest, RowsWaitingForTheirCreatorRefuseWithTheirReason)
 {
-    const WORD waiting[] = { 10120, 10110, 10045, 10855, 57637 };
+    const WORD waiting[] = { 10120, 10110, 10045, 10855 };
     for (const WORD id : waiting) {
         SCOPED_TRACE(id);
         app.failures.clear();
