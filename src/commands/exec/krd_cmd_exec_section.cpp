@@ -238,6 +238,16 @@ void DeleteEntity(CKrdDoc& doc, int id)
     }
 }
 
+// Takes a cut or deleted object out of the drawing so that Undo brings it
+// back.
+void EraseEntity(CKrdDoc& doc, int id)
+{
+    if (CEntity* entity = doc.GetEntity(id)) {
+        entity->EraseFromViews();
+        entity->Erase(1);
+    }
+}
+
 // Plans the arcs of a circle or circular arc between its crossings with the
 // box sides, counter-clockwise from the first crossing found (an arc from its
 // start); false when it crosses fewer than twice.
@@ -464,7 +474,7 @@ int CKrdCmdExec::SectionCutoff(WORD command, const CPoint3D* points, int count)
         }
     }
     for (const PlannedCut& cut : cuts)
-        DeleteEntity(doc, cut.sourceId);
+        EraseEntity(doc, cut.sourceId);
     for (const int id : made) {
         if (CEntity* piece = doc.GetEntity(id))
             piece->InvalidateInViews(nullptr, 0);
@@ -484,8 +494,14 @@ int CKrdCmdExec::SectionCutoff(WORD command, const CPoint3D* points, int count)
                 && maximum.x <= box.xmax + box.tol && maximum.y <= box.ymax + box.tol)
                 inside.push_back(id);
         }
-        for (const int id : inside)
-            DeleteEntity(doc, id);
+        // A piece made by this run goes for good; what was there before
+        // comes back with Undo.
+        for (const int id : inside) {
+            if (id >= end)
+                DeleteEntity(doc, id);
+            else
+                EraseEntity(doc, id);
+        }
     }
     if (!cuts.empty() || command == kSectionDeleteCommand) {
         doc.SetModifiedFlag(TRUE);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -44,6 +45,12 @@ protected:
         doc.GetEntityPoints(id, 0, int(points.size()), points.data());
         return points;
     }
+    // Cut objects leave the drawing erased, so that Undo can bring them back.
+    bool Gone(int id)
+    {
+        const CEntity* entity = doc.GetEntity(id);
+        return !entity || entity->IsErased();
+    }
     int Cut(WORD command, CPoint3D a, CPoint3D b)
     {
         const CPoint3D corners[] = { a, b };
@@ -72,7 +79,7 @@ TEST_F(SectionTest, ALineThroughTheBoxGivesThreePieces)
     const int first = doc.GetNextEntityID();
 
     EXPECT_EQ(Cut(kCutoff, { 15, 10, 0 }, { 5, 0, 0 }), 1);
-    EXPECT_EQ(doc.GetEntity(through), nullptr);
+    EXPECT_TRUE(Gone(through));
     const std::vector<int> ids = Ids();
     // The objects not cut keep their ids; the pieces follow in order.
     ASSERT_EQ(ids, (std::vector<int> { outside, inside, first, first + 1, first + 2 }));
@@ -91,7 +98,7 @@ TEST_F(SectionTest, SectionDeleteRemovesTheMiddlePieceAndWhatIsInside)
 
     EXPECT_EQ(Cut(kSectionDelete, { 5, 0, 0 }, { 15, 10, 0 }), 1);
     ASSERT_EQ(Ids(), (std::vector<int> { outside, first, first + 2 }));
-    EXPECT_EQ(doc.GetEntity(first + 1), nullptr);
+    EXPECT_TRUE(Gone(first + 1));
     ExpectSegment(Points(first), 0, 5, 5, 5);
     ExpectSegment(Points(first + 2), 15, 5, 20, 5);
 }
@@ -102,7 +109,7 @@ TEST_F(SectionTest, CrossingsOfPolylinesAndSidesGiveTheirPieces)
     const int enters = AddLine({ { 0, 5, 0 }, { 8, 5, 0 }, { 8, 8, 0 } });
     const int first = doc.GetNextEntityID();
     EXPECT_EQ(Cut(kCutoff, { 5, 0, 0 }, { 15, 10, 0 }), 1);
-    EXPECT_EQ(doc.GetEntity(enters), nullptr);
+    EXPECT_TRUE(Gone(enters));
     ASSERT_EQ(Ids(), (std::vector<int> { first, first + 1 }));
     ExpectSegment(Points(first), 0, 5, 5, 5);
     const std::vector<CPoint3D> rest = Points(first + 1);
@@ -116,7 +123,7 @@ TEST_F(SectionTest, ASegmentOnASideIsCutAtTheBoxCorners)
     const int onSide = AddLine({ { 0, 0, 0 }, { 20, 0, 0 } });
     const int first = doc.GetNextEntityID();
     EXPECT_EQ(Cut(kCutoff, { 5, 0, 0 }, { 15, 10, 0 }), 1);
-    EXPECT_EQ(doc.GetEntity(onSide), nullptr);
+    EXPECT_TRUE(Gone(onSide));
     ASSERT_EQ(Ids(), (std::vector<int> { first, first + 1, first + 2 }));
     ExpectSegment(Points(first), 0, 0, 5, 0);
     ExpectSegment(Points(first + 1), 5, 0, 15, 0);
@@ -146,8 +153,8 @@ TEST_F(SectionTest, HiddenLayersAreNotCutButSectionDeleteStillDeletesInside)
     const int inside = AddLine({ { 7, 2, 0 }, { 12, 8, 0 } });
     doc.SetLayerFlags(doc.GetEntityLayer(hidden), 0);
     EXPECT_EQ(Cut(kSectionDelete, { 5, 0, 0 }, { 15, 10, 0 }), 1);
-    EXPECT_NE(doc.GetEntity(hidden), nullptr);
-    EXPECT_EQ(doc.GetEntity(inside), nullptr);
+    EXPECT_FALSE(Gone(hidden));
+    EXPECT_TRUE(Gone(inside));
 }
 
 void ExpectArc(const std::vector<CPoint3D>& points, CPoint3D centre, CPoint3D from, CPoint3D to)
@@ -165,7 +172,7 @@ TEST_F(SectionTest, ACircleAcrossASideBecomesTwoArcs)
     const int circle = AddLine({ { 10, 5, 0 }, { 13, 5, 0 }, { 13, 5, 0 } }, kCircleArcType);
     const int first = doc.GetNextEntityID();
     EXPECT_EQ(Cut(kCutoff, { 10, 0, 0 }, { 20, 10, 0 }), 1);
-    EXPECT_EQ(doc.GetEntity(circle), nullptr);
+    EXPECT_TRUE(Gone(circle));
     ASSERT_EQ(Ids(), (std::vector<int> { first, first + 1 }));
     EXPECT_EQ(doc.GetEntityType(first), kCircleArcType);
     // Counter-clockwise from the first crossing found.
@@ -188,14 +195,14 @@ TEST_F(SectionTest, AnArcIsCutOnlyWhereItRuns)
     const int arc = AddLine({ { 10, 5, 0 }, { 13, 5, 0 }, { 7, 5, 0 } }, kCircleArcType);
     const int first = doc.GetNextEntityID();
     EXPECT_EQ(Cut(kCutoff, { 10, 0, 0 }, { 20, 10, 0 }), 1);
-    EXPECT_EQ(doc.GetEntity(arc), nullptr);
+    EXPECT_TRUE(Gone(arc));
     ASSERT_EQ(Ids(), (std::vector<int> { first, first + 1 }));
     ExpectArc(Points(first), { 10, 5, 0 }, { 13, 5, 0 }, { 10, 8, 0 });
     ExpectArc(Points(first + 1), { 10, 5, 0 }, { 10, 8, 0 }, { 7, 5, 0 });
     // A circle wholly inside the box crosses nothing and keeps its id.
     const int inside = AddLine({ { 15, 5, 0 }, { 16, 5, 0 }, { 16, 5, 0 } }, kCircleArcType);
     EXPECT_EQ(Cut(kCutoff, { 10, 0, 0 }, { 20, 10, 0 }), 1);
-    EXPECT_NE(doc.GetEntity(inside), nullptr);
+    EXPECT_FALSE(Gone(inside));
 }
 
 // The pieces are made together: when the document refuses one (here its id
@@ -216,7 +223,7 @@ TEST_F(SectionTest, ARefusedPieceLeavesTheDrawingAsItWas)
     ExpectSegment(Points(other), 0, 8, 20, 8);
     EXPECT_EQ(doc.GetNextEntityID(), end);
     doc.SetNextEntityID(end + 2);
-    EXPECT_EQ(doc.GetEntity(end), nullptr);
+    EXPECT_TRUE(Gone(end));
     EXPECT_EQ(doc.GetEntity(end + 1), blocker);
 }
 
@@ -378,3 +385,74 @@ TEST_F(PointEditTest, AddAPointGoesBeforeTheHitIndex)
 }
 
 } // namespace
+
+// Section Cutoff, Section Delete and Extend run as the dispatcher runs them
+// leave one undo step: Undo brings the drawing back as it was, Redo
+// repeats the command's result.
+class SectionUndoTest : public ExtendTest {
+protected:
+    void Run(WORD command, std::vector<CPoint3D> points)
+    {
+        app.StartCommand(doc, command, 8);
+        for (const CPoint3D& point : points)
+            doc.AddCommandPoint(point);
+        doc.ExecuteCommand(command, 0x2000);
+    }
+    void RunUndo(WORD command)
+    {
+        app.StartCommand(doc, command, 8);
+        doc.ExecuteCommand(command, 0x2000);
+    }
+    // The shown ids and their points.
+    std::vector<std::pair<int, std::vector<CPoint3D>>> Drawing()
+    {
+        std::vector<std::pair<int, std::vector<CPoint3D>>> shown;
+        for (const int id : Ids())
+            shown.emplace_back(id, Points(id));
+        return shown;
+    }
+};
+
+bool operator==(const CPoint3D& a, const CPoint3D& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+void PrintTo(const CPoint3D& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+}
+
+TEST_F(SectionUndoTest, UndoAfterSectionCutoffAndSectionDelete)
+{
+    for (const WORD command : { kCutoff, kSectionDelete }) {
+        SCOPED_TRACE(command);
+        const int through = AddLine({ { 0, 5, 0 }, { 20, 5, 0 } });
+        const int inside = AddLine({ { 7, 2, 0 }, { 12, 8, 0 } });
+        const auto before = Drawing();
+        Run(command, { { 5, 0, 0 }, { 15, 10, 0 } });
+        const auto after = Drawing();
+        EXPECT_TRUE(Gone(through));
+        EXPECT_EQ(Gone(inside), command == kSectionDelete);
+
+        RunUndo(57643);
+        EXPECT_EQ(Drawing(), before);
+        RunUndo(57644);
+        EXPECT_EQ(Drawing(), after);
+        RunUndo(57643);
+        EXPECT_EQ(Drawing(), before);
+        for (const int id : { through, inside })
+            doc.GetEntity(id)->Erase(0);
+    }
+}
+
+TEST_F(SectionUndoTest, UndoAfterExtend)
+{
+    const int line = AddLine({ { 0, 0, 0 }, { 10, 0, 0 } });
+    Run(10428, { { 9, 0.5, 0 }, { 15, 3, 0 } });
+    ExpectSegment(Points(line), 0, 0, 15, 0);
+    RunUndo(57643);
+    ExpectSegment(Points(line), 0, 0, 10, 0);
+    RunUndo(57644);
+    ExpectSegment(Points(line), 0, 0, 15, 0);
+}
