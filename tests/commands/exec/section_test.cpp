@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -203,6 +206,175 @@ TEST_F(SectionTest, AnArcIsCutOnlyWhereItRuns)
     const int inside = AddLine({ { 15, 5, 0 }, { 16, 5, 0 }, { 16, 5, 0 } }, kCircleArcType);
     EXPECT_EQ(Cut(kCutoff, { 10, 0, 0 }, { 20, 10, 0 }), 1);
     EXPECT_FALSE(Gone(inside));
+}
+
+// An elliptic piece: centre, its two ends, centre, then the source's point 4
+// and the axis ends (4 along x, 2 along y about (10, 5)).
+void ExpectEllipseArc(const std::vector<CPoint3D>& points, CPoint3D from, CPoint3D to)
+{
+    ASSERT_EQ(points.size(), 7u);
+    const CPoint3D expected[]
+        = { { 10, 5, 0 }, from, to, { 10, 5, 0 }, { 0, 0, 0 }, { 14, 5, 0 }, { 10, 7, 0 } };
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_NEAR(points[std::size_t(i)].x, expected[i].x, 1e-9) << i;
+        EXPECT_NEAR(points[std::size_t(i)].y, expected[i].y, 1e-9) << i;
+    }
+}
+
+struct EllipseCase {
+    const char* name;
+    int type;
+    CPoint3D start;
+    CPoint3D end;
+    // The pieces' ends in the order they are made.
+    std::vector<std::pair<CPoint3D, CPoint3D>> pieces;
+};
+
+void PrintTo(const EllipseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EllipseSectionTest : public SectionTest,
+                           public ::testing::WithParamInterface<EllipseCase> { };
+
+// The ellipse about (10, 5) with semi-axes 4 and 2 and a box whose left side
+// x = 10 meets it at (10, 3) and (10, 7).
+TEST_P(EllipseSectionTest, PiecesRunBetweenTheCrossings)
+{
+    const EllipseCase& c = GetParam();
+    const int other = AddLine({ { 0, 30, 0 }, { 5, 30, 0 } });
+    const int source = AddLine(
+        { { 10, 5, 0 }, c.start, c.end, { 10, 5, 0 }, { 0, 0, 0 }, { 14, 5, 0 }, { 10, 7, 0 } },
+        c.type);
+    const int first = doc.GetNextEntityID();
+    EXPECT_EQ(Cut(kCutoff, { 10, 0, 0 }, { 20, 10, 0 }), 1);
+    EXPECT_TRUE(Gone(source));
+    std::vector<int> expected { other };
+    for (std::size_t k = 0; k < c.pieces.size(); ++k)
+        expected.push_back(first + int(k));
+    ASSERT_EQ(Ids(), expected);
+    for (std::size_t k = 0; k < c.pieces.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(doc.GetEntityType(first + int(k)), kEllipseArcType);
+        ExpectEllipseArc(Points(first + int(k)), c.pieces[k].first, c.pieces[k].second);
+    }
+}
+
+const EllipseCase kEllipseCases[] = {
+    { "ellipse", kEllipseType, { 14, 5, 0 }, { 14, 5, 0 },
+        { { { 10, 3, 0 }, { 10, 7, 0 } }, { { 10, 7, 0 }, { 10, 3, 0 } } } },
+    // The upper half, counter-clockwise from (14, 5) to (6, 5).
+    { "elliptic_arc", kEllipseArcType, { 14, 5, 0 }, { 6, 5, 0 },
+        { { { 14, 5, 0 }, { 10, 7, 0 } }, { { 10, 7, 0 }, { 6, 5, 0 } } } },
+    // The same points as a back arc run clockwise: the lower half, whose
+    // pieces are elliptic arcs from (6, 5) on.
+    { "back_arc", kBackArcType, { 14, 5, 0 }, { 6, 5, 0 },
+        { { { 6, 5, 0 }, { 10, 3, 0 } }, { { 10, 3, 0 }, { 14, 5, 0 } } } },
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EllipseSectionTest, ::testing::ValuesIn(kEllipseCases),
+    [](const ::testing::TestParamInfo<EllipseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SectionTest, SectionDeleteKeepsTheEllipseOutsideTheBoxAndUncutOnesTheirIds)
+{
+    const int ellipse = AddLine({ { 10, 5, 0 }, { 14, 5, 0 }, { 14, 5, 0 }, { 10, 5, 0 },
+                                    { 0, 0, 0 }, { 14, 5, 0 }, { 10, 7, 0 } },
+        kEllipseType);
+    const int away = AddLine({ { 40, 5, 0 }, { 44, 5, 0 }, { 44, 5, 0 }, { 40, 5, 0 }, { 0, 0, 0 },
+                                 { 44, 5, 0 }, { 40, 7, 0 } },
+        kEllipseType);
+    const int first = doc.GetNextEntityID();
+    EXPECT_EQ(Cut(kSectionDelete, { 10, 0, 0 }, { 20, 10, 0 }), 1);
+    EXPECT_TRUE(Gone(ellipse));
+    ASSERT_EQ(Ids(), (std::vector<int> { away, first + 1 }));
+    ExpectEllipseArc(Points(first + 1), { 10, 7, 0 }, { 10, 3, 0 });
+}
+
+// A smooth Bezier curve: anchors at even indices, each followed by its
+// control point; a segment's second control point mirrors the next one's.
+struct Cubic {
+    CPoint3D p[4];
+    CPoint3D At(double t) const
+    {
+        const double s = 1 - t;
+        const double w[] = { s * s * s, 3 * t * s * s, 3 * t * t * s, t * t * t };
+        CPoint3D out(0, 0, 0);
+        for (int i = 0; i < 4; ++i) {
+            out.x += w[i] * p[i].x;
+            out.y += w[i] * p[i].y;
+        }
+        return out;
+    }
+};
+
+std::vector<Cubic> CubicsOf(const std::vector<CPoint3D>& s)
+{
+    std::vector<Cubic> cubics;
+    for (std::size_t k = 0; k + 3 < s.size(); k += 2) {
+        cubics.push_back({ { s[k], s[k + 1],
+            CPoint3D(2 * s[k + 2].x - s[k + 3].x, 2 * s[k + 2].y - s[k + 3].y, 0), s[k + 2] } });
+    }
+    return cubics;
+}
+
+// The distance from p to the curve, sampled finely.
+double DistanceToCurve(const std::vector<Cubic>& curve, const CPoint3D& p)
+{
+    double nearest = 1e300;
+    for (const Cubic& cubic : curve) {
+        for (int i = 0; i <= 20000; ++i) {
+            const CPoint3D q = cubic.At(i / 20000.0);
+            nearest = std::min(nearest, std::hypot(p.x - q.x, p.y - q.y));
+        }
+    }
+    return nearest;
+}
+
+TEST_F(SectionTest, ABezierCurveIsSplitOnTheSidesAlongItself)
+{
+    // An arch from (0, 0) to (20, 0) through the box x 8 to 12.
+    const std::vector<CPoint3D> arch { { 0, 0, 0 }, { 5, 10, 0 }, { 20, 0, 0 }, { 25, -10, 0 } };
+    const int curve = AddLine(arch, kBezierCurveType);
+    const int away
+        = AddLine({ { 0, 50, 0 }, { 5, 55, 0 }, { 20, 50, 0 }, { 25, 45, 0 } }, kBezierCurveType);
+    const int first = doc.GetNextEntityID();
+    EXPECT_EQ(Cut(kCutoff, { 8, -5, 0 }, { 12, 20, 0 }), 1);
+    EXPECT_TRUE(Gone(curve));
+    // The curve that crosses nothing stays as it was.
+    ASSERT_EQ(Ids(), (std::vector<int> { away, first, first + 1, first + 2 }));
+    const double sides[] = { 8, 12 };
+    const std::vector<Cubic> original = CubicsOf(arch);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(doc.GetEntityType(first + k), kBezierCurveType);
+        const std::vector<CPoint3D> points = Points(first + k);
+        ASSERT_EQ(points.size(), 4u);
+        if (k > 0) {
+            EXPECT_NEAR(points[0].x, sides[k - 1], 1e-9);
+        }
+        if (k < 2) {
+            EXPECT_NEAR(points[2].x, sides[k], 1e-9);
+        }
+        // The piece runs along the curve it was cut from.
+        const Cubic piece = CubicsOf(points)[0];
+        for (const double t : { 0.25, 0.5, 0.75 })
+            EXPECT_LT(DistanceToCurve(original, piece.At(t)), 1e-3);
+    }
+    EXPECT_EQ(Points(first).front().x, 0.0);
+    EXPECT_EQ(Points(first + 2)[2].x, 20.0);
+}
+
+TEST_F(SectionTest, SectionDeleteRemovesTheBezierPartInside)
+{
+    const int curve
+        = AddLine({ { 0, 5, 0 }, { 5, 5, 0 }, { 20, 5, 0 }, { 25, 5, 0 } }, kBezierCurveType);
+    const int first = doc.GetNextEntityID();
+    EXPECT_EQ(Cut(kSectionDelete, { 5, 0, 0 }, { 15, 10, 0 }), 1);
+    EXPECT_TRUE(Gone(curve));
+    ASSERT_EQ(Ids(), (std::vector<int> { first, first + 2 }));
+    EXPECT_NEAR(Points(first)[2].x, 5.0, 1e-9);
+    EXPECT_NEAR(Points(first + 2)[0].x, 15.0, 1e-9);
 }
 
 // The pieces are made together: when the document refuses one (here its id
