@@ -74,7 +74,8 @@ public:
     // within 0.01 of its own; `angles` holds the entries' angles.
     void InsertByAngle(std::vector<CPoint3D>& list, double cx, double cy, double x, double y,
         std::vector<double>& angles);
-    // The crossings of segment p1-p2 with the circle or circular arc `id`:
+    // The crossings of segment p1-p2 with the circle, circular arc, ellipse,
+    // elliptic or back arc `id`:
     // their number (0, 1 or 2; 27 when the line passes the circle), the first
     // in (x1, y1), which carries a reference point in, a hit and the nearer
     // one to it when there are two.

@@ -392,7 +392,8 @@ bool ReadEllipse(const CEntity& entity, EllipseShape& shape)
 
 // The points where segment p-q meets the ellipse (on the arc), at most two,
 // in order along the segment.
-std::vector<CPoint3D> EllipseHits(const EllipseShape& shape, const CPoint3D& p, const CPoint3D& q)
+std::vector<CPoint3D> EllipseHits(
+    const EllipseShape& shape, const CPoint3D& p, const CPoint3D& q, bool* lineMisses = nullptr)
 {
     const auto toUnit = [&shape](const CPoint3D& w, double& x, double& y) {
         const double dx = w.x - shape.centre.x;
@@ -410,6 +411,8 @@ std::vector<CPoint3D> EllipseHits(const EllipseShape& shape, const CPoint3D& p, 
     const double qc = x0 * x0 + y0 * y0 - 1.0;
     const double disc = qb * qb - 4 * qa * qc;
     std::vector<CPoint3D> hits;
+    if (lineMisses)
+        *lineMisses = qa <= 0.0 || disc < 0.0;
     if (qa <= 0.0 || disc < 0.0)
         return hits;
     const double root = std::sqrt(disc);
@@ -696,7 +699,39 @@ int CKrdCmdExec::IntersectSegmentWithEntity(
     constexpr double kOnSegment = 0.001;
     constexpr double kMiss = 27;
     const CEntity* entity = m_document ? m_document->GetEntity(id) : nullptr;
-    if (!entity || entity->GetTypeCode() != kCircleArcType || entity->GetPointCount() < 3)
+    if (!entity)
+        return 0;
+    const int type = entity->GetTypeCode();
+    if (type == kEllipseType || type == kBackArcType || type == kEllipseArcType) {
+        // Hits on the ellipse (on the arc), the nearer one to the reference
+        // point first; two within 0.001 count as one.
+        EllipseShape shape;
+        if (!ReadEllipse(*entity, shape))
+            return 0;
+        bool misses = false;
+        std::vector<CPoint3D> hits = EllipseHits(shape, p1, p2, &misses);
+        if (misses)
+            return int(kMiss);
+        const double refX = x1;
+        const double refY = y1;
+        if (hits.size() == 2) {
+            if (NearXY(hits[0], hits[1], kOnSegment))
+                hits.pop_back();
+            else if (std::hypot(hits[1].x - refX, hits[1].y - refY)
+                < std::hypot(hits[0].x - refX, hits[0].y - refY))
+                std::swap(hits[0], hits[1]);
+        }
+        if (!hits.empty()) {
+            x1 = hits[0].x;
+            y1 = hits[0].y;
+        }
+        if (hits.size() == 2) {
+            x2 = hits[1].x;
+            y2 = hits[1].y;
+        }
+        return int(hits.size());
+    }
+    if (type != kCircleArcType || entity->GetPointCount() < 3)
         return 0;
     CPoint3D q[3];
     entity->GetPoints(q, 3, 0);
