@@ -189,8 +189,9 @@ int CKrdCmdExec::OffsetContourGeometry(
     if (contour.size() >= 2 && std::fabs(contour.front().x - contour.back().x) < kSamePoint
         && std::fabs(contour.front().y - contour.back().y) < kSamePoint)
         contour.pop_back();
+    // Fewer than three corners enclose nothing to offset.
     const int m = int(contour.size());
-    if (m < 2 || !(distance > 0.0))
+    if (m < 3 || !(distance > 0.0))
         return 0;
     for (CPoint3D& point : contour)
         point.z = 0.0;

@@ -85,6 +85,11 @@ const OffsetCase kOffsetCases[] = {
     { "l_inside", kL, 0, 0.25,
         { { 0.25, 0.25, 0 }, { 3.75, 0.25, 0 }, { 3.75, 0.75, 0 }, { 0.75, 0.75, 0 },
             { 0.75, 2.75, 0 }, { 0.25, 2.75, 0 }, { 0.25, 0.25, 0 } } },
+    // Points repeated within 1e-5 make no segments of their own.
+    { "square_with_repeats",
+        { { 0, 0, 0 }, { 0, 10, 0 }, { 0, 10.000001, 0 }, { 10, 10, 0 }, { 10, 10, 0 },
+            { 10, 0, 0 }, { 0.000002, 0, 0 }, { 0, 0, 0 } },
+        1, 1.0, { { -1, -1, 0 }, { 11, -1, 0 }, { 11, 11, 0 }, { -1, 11, 0 }, { -1, -1, 0 } } },
     // A roof with a notch 0.8 wide at the top, offset by 1: the notch's
     // sides cross on the way out and their loop must go, leaving the wedge
     // where they cross above the notch.
@@ -146,10 +151,19 @@ TEST(ContourUtilities, AContourOfTooFewPointsFails)
 {
     CommandAppContext app;
     CKrdDoc doc;
-    Ring points { { 0, 0, 0 }, { 1e-6, 0, 0 }, { 0, 0, 0 } };
-    int id = -1;
-    EXPECT_EQ(CKrdCmdExec(&doc).OffsetContour(points, 3, &id, 1, 1.0, 0), 0);
-    EXPECT_EQ(id, -1);
+    const int next = doc.GetNextEntityID();
+    const Ring cases[] = {
+        { { 0, 0, 0 }, { 1e-6, 0, 0 }, { 0, 0, 0 } },
+        // Two distinct points: a line there and back.
+        { { 0, 0, 0 }, { 5, 0, 0 }, { 0, 0, 0 } },
+    };
+    for (const Ring& contour : cases) {
+        Ring points = contour;
+        int id = -1;
+        EXPECT_EQ(CKrdCmdExec(&doc).OffsetContour(points, int(points.size()), &id, 1, 1.0, 0), 0);
+        EXPECT_EQ(id, -1);
+    }
+    EXPECT_EQ(doc.GetNextEntityID(), next);
 }
 
 } // namespace
