@@ -243,3 +243,15 @@ TEST_F(TextContourTest, WithoutTextArtSelectedTheEmptyMessageShows)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextContourTest, TheImmediateRunCallsIt)
+{
+    app.StartCommand(doc, 10472, 8);
+    EXPECT_EQ(doc.RunImmediateCommand(10472, 0), 1);
+    EXPECT_EQ(messages.requests().size(), 1u);
+    EXPECT_TRUE(app.failures.empty());
+}
+
+} // namespace
