@@ -193,6 +193,10 @@ public:
     BOOL PromptOpenDrawing(CString& path, UINT titleId, DWORD flags) override;
     BOOL PromptSaveDrawing(CString& path, UINT titleId, DWORD flags) override;
     BOOL IsFileDialogOpen() const override { return m_fileDialogOpen; }
+    // The measuring result dialogs (inquiry_results.cpp).
+    void ShowAreaResult(double area) override;
+    void ShowAngleDistanceResult(double degrees, double distance) override;
+    void ShowLineAngleResult(double degrees) override;
     void AddToRecentFileList(const char* path) override;
     RecentFileList& GetRecentFiles() { return m_recentFiles; }
     // The drawing of the active drawing window, or null.

@@ -295,6 +295,9 @@ struct AppSettings {
     double ellipseMinorRadius = 3.0;
     int alongCurve = 0;
     int bearingOptions[4] = { 0, 3, 0, 2 };
+    // The Area result's "Show Result in Acres" option, kept from one run of
+    // Area to the next (not in the profile).
+    int areaInAcres = 0;
     double xyImportPointSize = 0.0;
     int xyImportCreateAs = 0;
     int useSelection = 0;
@@ -786,6 +789,31 @@ public:
     {
         return page >= 0 && page < int(optionPages.size()) ? optionPages[size_t(page)] : -1;
     }
+
+    // The last formats of the measuring results: distance format (1),
+    // angle format (2), angle precision (3, zero-based), distance precision
+    // (4).
+    int GetBearingOption1() const { return bearingOptions[0]; }
+    int GetBearingOption2() const { return bearingOptions[1]; }
+    int GetBearingOption3() const { return bearingOptions[2]; }
+    int GetBearingOption4() const { return bearingOptions[3]; }
+    void SetBearingDistanceFormat(int value) { bearingOptions[0] = value; }
+    void SetBearingAngleFormat(int value) { bearingOptions[1] = value; }
+    void SetBearingAnglePrecision(int value) { bearingOptions[2] = value; }
+    void SetBearingDistancePrecision(int value) { bearingOptions[3] = value; }
+    int GetAreaInAcres() const { return areaInAcres; }
+    void SetAreaInAcres(int value) { areaInAcres = value; }
+
+    // The measuring results, each in its modal dialog: Area (an area in
+    // square drawing units; the dialog's acres option is stored back),
+    // Angle and Distance (degrees, drawing units), Angle Between Two Lines
+    // (degrees). The plain instance, with no dialogs, shows nothing.
+    virtual void ShowAreaResult(double area) { (void)area; }
+    virtual void ShowAngleDistanceResult(double degrees, double distance)
+    {
+        (void)degrees, (void)distance;
+    }
+    virtual void ShowLineAngleResult(double degrees) { (void)degrees; }
 
 private:
     CKrdFileCommandState m_fileCommands;

@@ -194,7 +194,7 @@ const ImmediateRow kImmediateRows[] = {
     // Text.
     { 10623, 10623, nullptr, kCmdExec }, // Text Alignment
     { 10459, 10463, nullptr, kCmdExec }, // text art alignment and scaling
-    { 10472, 10472, nullptr, kCmdExec }, // Text Contour
+    { 10472, 10472, RunExecUndoRow, nullptr }, // Text Contour
     { 10113, 10113, nullptr, "CKrdCmdSave" }, // Text Arc
     { 10456, 10457, nullptr, "CKrdCmdSave" }, // Text Line-1, -2
     { 10464, 10469, nullptr, "CKrdCmdSave" }, // Text Line-3, Fit, Balloon, Patch

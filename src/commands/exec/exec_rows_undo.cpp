@@ -30,6 +30,8 @@ int RunUndoMeasureSectionCommand(CKrdDoc& doc, WORD id, std::vector<CPoint3D>& p
         return exec.BreakAtHitPoint();
     case 10627:
         return exec.AddPointAtHit(points.data(), count);
+    case 10472:
+        return exec.TextContour(id, points.data(), count);
     default:
         return 0;
     }

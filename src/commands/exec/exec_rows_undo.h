@@ -12,8 +12,8 @@ class CKrdDoc;
 
 // Undo 57643 and Redo 57644, Area 10425, Angle Distance 10426, Line Angle
 // 10216, Section Cutoff 10312, Section Delete 10313, Extend 10428 and
-// 10628 and the point editing 10625 to 10627 on the collected points. 1
-// done, 0 refused.
+// 10628, the point editing 10625 to 10627 and Text Contour 10472 on the
+// collected points. 1 done, 0 refused.
 int RunUndoMeasureSectionCommand(CKrdDoc& doc, WORD id, std::vector<CPoint3D>& points, int count);
 
 // A row's run function for any call record that carries the document, the

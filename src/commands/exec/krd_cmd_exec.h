@@ -12,6 +12,7 @@
 
 class CKrdDoc;
 class CViewPort;
+class CDC;
 struct CHandleRecord;
 
 // Every command method returns 1 when it did the command and 0 when it did
@@ -73,21 +74,29 @@ public:
     // within 0.01 of its own; `angles` holds the entries' angles.
     void InsertByAngle(std::vector<CPoint3D>& list, double cx, double cy, double x, double y,
         std::vector<double>& angles);
-    // The crossings of segment p1-p2 with the circle or circular arc `id`:
+    // The crossings of segment p1-p2 with the circle, circular arc, ellipse,
+    // elliptic or back arc `id`:
     // their number (0, 1 or 2; 27 when the line passes the circle), the first
     // in (x1, y1), which carries a reference point in, a hit and the nearer
     // one to it when there are two.
     int IntersectSegmentWithEntity(
         CPoint3D p1, CPoint3D p2, double& x1, double& y1, double& x2, double& y2, int id);
     // The closed contour `distance` beside a closed contour (its last point
-    // repeats the first), made as a line object whose id goes to `lastId`:
-    // outside (1) it runs on the left of the points as given, inside (0) the
-    // points are reversed first. OffsetContour takes them as given. 1 done,
-    // 0 when the offset came out too short to close.
+    // repeats the first), made as line objects, the last one's id going to
+    // `lastId` and every id to `created`: outside (1) it runs on the left of
+    // the points as given, inside (0) the points are reversed first.
+    // OffsetContour takes them as given. Where the offset crosses itself
+    // (a notch narrower than twice the distance) the loop is left out. 1
+    // done, also when nothing is left; 0 when the offset came out too short.
     int OffsetContourSide(std::vector<CPoint3D>& points, int count, int* lastId, int outside,
-        double distance, int index);
+        double distance, int index, std::vector<int>* created = nullptr);
     int OffsetContour(std::vector<CPoint3D>& points, int count, int* lastId, int outside,
-        double distance, int index);
+        double distance, int index, std::vector<int>* created = nullptr);
+    // The same offset, on the left of the points, into `pieces` only: closed
+    // polylines, and open ones where loops were cut away. 1 done, 0 when it
+    // came out too short.
+    static int OffsetContourGeometry(const CPoint3D* points, int count, double distance,
+        std::vector<std::vector<CPoint3D>>& pieces);
     // 1 when the contour runs counter-clockwise (y up), -1 clockwise, 0
     // with no area.
     static int ContourOrientation(const CPoint3D* points, int count);
@@ -177,6 +186,37 @@ public:
     int DuplicateSelection(CPoint3D from, CPoint3D to);
 
     int ChangeDrawOrder(WORD id, const CPoint3D* points, int count);
+
+    // Text outline and inline, Text Contour (krd_cmd_exec_outline.cpp).
+    // The characters come as their glyph contours, each character's outer
+    // contour first, then its holes and islands.
+    using ContourList = std::vector<std::vector<CPoint3D>>;
+    // The outline (outside 1) or inline (0) of the characters at the
+    // distance, into `result`: every contour offset, the outlines of
+    // touching characters merged, an inline cut where the offsets of body
+    // and holes cross. Works in its own buffers; the document is not used.
+    static void BuildTextContourGeometry(const std::vector<ContourList>& characters,
+        double distance, int outside, ContourList& result);
+    // Builds the contour and draws it into the device context in the colour
+    // (the paper colour with `paper` set); with `keep` set it is also made
+    // as line objects of that colour. Without `keep` the document is left
+    // exactly as it was. The geometry goes to `result` when given. 1.
+    int DrawTextOutlineEntities(const std::vector<ContourList>& characters, double distance,
+        int outside, COLORREF colour, int keep, CViewPort* view, CDC* dc, int paper,
+        ContourList* result = nullptr);
+    // Keeps the parts of `outline` outside every one of `others` (inside
+    // any one of them with `inside` set), cut where they cross; the parts go
+    // to `out`. 1 when it was cut, 0 when it stays whole (then it goes to
+    // `out` when all of it passes). A point on the edge of one of the first
+    // `edgeKeeps` others (-1: all) counts as outside it, on the edge of the
+    // rest as inside.
+    static int ClipOutline(const std::vector<CPoint3D>& outline, const ContourList& others,
+        int inside, ContourList& out, int edgeKeeps = -1);
+    // 1 when the two outlines cross or touch.
+    static int OutlinesTouch(const std::vector<CPoint3D>& a, const std::vector<CPoint3D>& b);
+    // Text Contour (10472): without a selected text art object, the empty
+    // message 64403. Always 1.
+    int TextContour(WORD command, const CPoint3D* points, int count);
 
 private:
     // The first three command points carried through the selection's handle

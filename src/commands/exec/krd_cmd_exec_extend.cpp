@@ -111,6 +111,8 @@ int CKrdCmdExec::Extend(WORD command, CPoint3D* points, int count, int feedback)
         }
         return 1;
     }
+    // The line as it was goes back with Undo.
+    doc.SaveEntityForUndo(id);
     entity->InvalidateInViews(nullptr, 0);
     entity->ReplacePoints(line.data(), n);
     entity->SetPointCount(short(n));

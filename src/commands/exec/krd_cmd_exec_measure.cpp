@@ -1,7 +1,7 @@
 // Measuring: direction and distance of two points, the angle between two
 // lines, the area of a polygon. The results go to the document (automation
-// reads them there) and, unless the document says not to, into a message box
-// and the prompt line.
+// reads them there) and, unless the document says not to, into the result
+// dialogs, which the application shows.
 #include "commands/exec/krd_cmd_exec.h"
 
 #include "document/krd_doc.h"
@@ -12,11 +12,9 @@
 #include "geometry/polygon_area.h"
 #include "geometry/vector_math.h"
 #include "geometry/view_port.h"
-#include "platform/resources.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -26,19 +24,13 @@ constexpr int kLinesOnlyReason = 64368;
 constexpr double kPickTolerance = 20.0;
 constexpr int kPickLines = 1;
 
-constexpr WORD kAreaCommand = 10425;
-constexpr WORD kAngleDistanceCommand = 10426;
-constexpr WORD kLineAngleCommand = 10216;
-
-void ShowResult(WORD command, const char* text)
+// The result dialogs run modally, with the main frame's modal flag set.
+template <class Show> void ShowModal(Show show)
 {
-    GetFrameContext().ShowPrompt(command, text);
-    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
-int Decimals()
-{
-    return std::clamp(GetAppContext().GetNumberPrecision(), 0, 15);
+    CFrameContext& frame = GetFrameContext();
+    const BOOL previous = frame.SetModalActive(TRUE);
+    show(GetAppContext());
+    frame.SetModalActive(previous);
 }
 
 // The two ends of the segment of a line found near the point; FALSE when no
@@ -73,10 +65,9 @@ int CKrdCmdExec::MeasureAngleDistance(CPoint3D* points, int count)
     m_document->SetMeasuredDistance(distance);
     if (m_document->GetShowMeasureResults()) {
         const double unit = m_document->GetDrawingUnit();
-        char text[160];
-        std::snprintf(text, sizeof text, "Angle: %.*f degrees, distance: %.*f", Decimals(),
-            angle * 180.0 / kPi, Decimals(), unit != 0.0 ? distance / unit : distance);
-        ShowResult(kAngleDistanceCommand, text);
+        const double shown = unit != 0.0 ? distance / unit : distance;
+        ShowModal(
+            [&](CAppContext& app) { app.ShowAngleDistanceResult(angle * 180.0 / kPi, shown); });
     }
     return 1;
 }
@@ -110,12 +101,8 @@ int CKrdCmdExec::MeasureLineAngle(CPoint3D* points, int count)
             degrees = 360.0 - degrees;
     }
     m_document->SetMeasuredAngle(degrees);
-    if (m_document->GetShowMeasureResults()) {
-        char text[96];
-        std::snprintf(
-            text, sizeof text, "Angle between the lines: %.*f degrees", Decimals(), degrees);
-        ShowResult(kLineAngleCommand, text);
-    }
+    if (m_document->GetShowMeasureResults())
+        ShowModal([&](CAppContext& app) { app.ShowLineAngleResult(degrees); });
     return 1;
 }
 
@@ -137,8 +124,6 @@ int CKrdCmdExec::MeasureArea(std::vector<CPoint3D>& points, int count)
     const double unit = m_document->GetDrawingUnit();
     if (unit != 0.0)
         area /= unit * unit;
-    char text[96];
-    std::snprintf(text, sizeof text, "Area: %.*f", std::min(Decimals() + 7, 15), area);
-    ShowResult(kAreaCommand, text);
+    ShowModal([&](CAppContext& app) { app.ShowAreaResult(area); });
     return 1;
 }

@@ -1,5 +1,6 @@
-// Section Cutoff and Section Delete: lines, curves, arrows, circles and arcs
-// that cross the sides of a box are cut into pieces that end on the sides; Section Delete
+// Section Cutoff and Section Delete: lines, curves, arrows, circles, arcs,
+// ellipses, elliptic and back arcs and smooth Bezier curves that cross the
+// sides of a box are cut into pieces that end on the sides; Section Delete
 // then deletes what lies inside the box.
 //
 // Every piece of the command is planned before the drawing changes, and the
@@ -12,6 +13,7 @@
 #include "entities/draw_entity.h"
 #include "entities/group.h"
 #include "geometry/app_context.h"
+#include "geometry/ellipse_axes.h"
 #include "geometry/line_intersection.h"
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
@@ -238,6 +240,16 @@ void DeleteEntity(CKrdDoc& doc, int id)
     }
 }
 
+// Takes a cut or deleted object out of the drawing so that Undo brings it
+// back.
+void EraseEntity(CKrdDoc& doc, int id)
+{
+    if (CEntity* entity = doc.GetEntity(id)) {
+        entity->EraseFromViews();
+        entity->Erase(1);
+    }
+}
+
 // Plans the arcs of a circle or circular arc between its crossings with the
 // box sides, counter-clockwise from the first crossing found (an arc from its
 // start); false when it crosses fewer than twice.
@@ -298,6 +310,350 @@ bool PlanArcCut(
     return true;
 }
 
+// An ellipse, elliptic arc or back arc about its centre: first semi-axis a
+// along u, second b along v (u turned a quarter counter-clockwise), and the
+// parameter range of the arc, counter-clockwise from start to end (a back
+// arc runs clockwise and is taken from its end to its start).
+struct EllipseShape {
+    CPoint3D centre;
+    double a = 0.0;
+    double b = 0.0;
+    double ux = 1.0;
+    double uy = 0.0;
+    bool full = true;
+    double start = 0.0;
+    double end = 0.0;
+    std::vector<CPoint3D> definition; // seven points: centre, ends, ..., axis ends
+
+    double ParameterOf(const CPoint3D& p) const
+    {
+        const double dx = p.x - centre.x;
+        const double dy = p.y - centre.y;
+        return std::atan2((-dx * uy + dy * ux) / b, (dx * ux + dy * uy) / a);
+    }
+    CPoint3D At(double t) const
+    {
+        const double c = a * std::cos(t);
+        const double s = b * std::sin(t);
+        return CPoint3D(centre.x + c * ux - s * uy, centre.y + c * uy + s * ux, 0.0);
+    }
+    // Whether parameter t lies on the arc.
+    bool Covers(double t) const
+    {
+        if (full)
+            return true;
+        constexpr double kTurn = 2 * 3.1415926535898;
+        double span = end - start;
+        while (span <= 0.0)
+            span += kTurn;
+        double along = t - start;
+        while (along < 0.0)
+            along += kTurn;
+        while (along >= kTurn)
+            along -= kTurn;
+        return along <= span + 1e-12;
+    }
+};
+
+bool ReadEllipse(const CEntity& entity, EllipseShape& shape)
+{
+    const int type = entity.GetTypeCode();
+    int count = entity.GetPointCount();
+    if (count < 3)
+        return false;
+    std::vector<CPoint3D> points(static_cast<std::size_t>(std::max(count, 7)));
+    entity.GetPoints(points.data(), count, 0);
+    if (count == 4) {
+        points[5] = points[3];
+        count = 6;
+    }
+    EllipseAxes axes;
+    if (FitEllipseAxes(points, std::min(count, 7), &axes) != EllipseFit::kFitted || axes.a <= 0.0
+        || axes.ratio <= 0.0)
+        return false;
+    if (type == kBackArcType)
+        std::swap(points[1], points[2]);
+    shape.centre = points[0];
+    shape.a = axes.a;
+    shape.b = axes.a * axes.ratio;
+    shape.ux = axes.cosine;
+    shape.uy = axes.sine;
+    shape.full = type == kEllipseType;
+    shape.start = shape.ParameterOf(points[1]);
+    shape.end = shape.ParameterOf(points[2]);
+    if (!shape.full && shape.start == shape.end)
+        shape.full = true;
+    shape.definition.assign(points.begin(), points.begin() + 7);
+    // The axis ends the pieces keep.
+    shape.definition[5] = shape.At(0.0);
+    shape.definition[6] = shape.At(3.1415926535898 / 2);
+    return true;
+}
+
+// The points where segment p-q meets the ellipse (on the arc), at most two,
+// in order along the segment.
+std::vector<CPoint3D> EllipseHits(
+    const EllipseShape& shape, const CPoint3D& p, const CPoint3D& q, bool* lineMisses = nullptr)
+{
+    const auto toUnit = [&shape](const CPoint3D& w, double& x, double& y) {
+        const double dx = w.x - shape.centre.x;
+        const double dy = w.y - shape.centre.y;
+        x = (dx * shape.ux + dy * shape.uy) / shape.a;
+        y = (-dx * shape.uy + dy * shape.ux) / shape.b;
+    };
+    double x0, y0, x1, y1;
+    toUnit(p, x0, y0);
+    toUnit(q, x1, y1);
+    const double dx = x1 - x0;
+    const double dy = y1 - y0;
+    const double qa = dx * dx + dy * dy;
+    const double qb = 2 * (x0 * dx + y0 * dy);
+    const double qc = x0 * x0 + y0 * y0 - 1.0;
+    const double disc = qb * qb - 4 * qa * qc;
+    std::vector<CPoint3D> hits;
+    if (lineMisses)
+        *lineMisses = qa <= 0.0 || disc < 0.0;
+    if (qa <= 0.0 || disc < 0.0)
+        return hits;
+    const double root = std::sqrt(disc);
+    const double ts[] = { (-qb - root) / (2 * qa), (-qb + root) / (2 * qa) };
+    for (int k = 0; k < (disc == 0.0 ? 1 : 2); ++k) {
+        const double t = ts[k];
+        if (t < -1e-12 || t > 1.0 + 1e-12)
+            continue;
+        const double angle = std::atan2(y0 + t * dy, x0 + t * dx);
+        if (shape.Covers(angle))
+            hits.push_back(shape.At(angle));
+    }
+    return hits;
+}
+
+// Plans the elliptic arcs of an ellipse, elliptic arc or back arc between
+// its crossings with the box sides (a back arc's pieces are elliptic arcs
+// running the other way); false when it crosses fewer than twice.
+bool PlanEllipseCut(
+    CKrdCmdExec& exec, CKrdDoc& doc, CEntity& entity, const CutoffBox& box, PlannedCut& cut)
+{
+    EllipseShape shape;
+    if (!ReadEllipse(entity, shape))
+        return false;
+    const CPoint3D& centre = shape.centre;
+    std::vector<CPoint3D> list;
+    std::vector<double> angles;
+    if (!shape.full) {
+        const CPoint3D first = shape.At(shape.start);
+        exec.InsertByAngle(list, centre.x, centre.y, first.x, first.y, angles);
+    }
+    struct Side {
+        CPoint3D from;
+        CPoint3D to;
+        bool vertical;
+    };
+    const Side sides[] = {
+        { { box.xmin, box.ymin, 0 }, { box.xmin, box.ymax, 0 }, true },
+        { { box.xmin, box.ymax, 0 }, { box.xmax, box.ymax, 0 }, false },
+        { { box.xmax, box.ymax, 0 }, { box.xmax, box.ymin, 0 }, true },
+        { { box.xmax, box.ymin, 0 }, { box.xmin, box.ymin, 0 }, false },
+    };
+    for (const Side& side : sides) {
+        for (const CPoint3D& hit : EllipseHits(shape, side.from, side.to)) {
+            if (side.vertical)
+                exec.InsertByAngle(list, centre.x, centre.y, side.from.x, hit.y, angles);
+            else
+                exec.InsertByAngle(list, centre.x, centre.y, hit.x, side.from.y, angles);
+        }
+    }
+    if (list.size() <= 1)
+        return false;
+    const CPoint3D closing = shape.full ? list.front() : shape.At(shape.end);
+    if (!NearXY(list.back(), closing, 0.01))
+        list.push_back(closing);
+    if (list.size() <= 2 && !shape.full && NearXY(list.front(), shape.At(shape.start), 0.01)
+        && NearXY(list.back(), closing, 0.01))
+        return false; // only its own ends lie on the sides
+    cut.sourceId = entity.GetID();
+    cut.params = std::make_unique<CDrawEntity>(&doc);
+    std::vector<CPoint3D> read(static_cast<std::size_t>(std::max(int(entity.GetPointCount()), 7)));
+    doc.GetEntityData(entity.GetID(), cut.params.get(), read.data(), nullptr, nullptr);
+    cut.params->SetTypeCode(kEllipseArcType);
+    cut.fillMode = entity.GetFillKind();
+    const CPoint3D c(centre.x, centre.y, 0);
+    for (std::size_t k = 0; k + 1 < list.size(); ++k) {
+        PlannedPiece piece;
+        piece.points = { c, list[k], list[k + 1], c, shape.definition[4], shape.definition[5],
+            shape.definition[6] };
+        cut.pieces.push_back(std::move(piece));
+    }
+    return true;
+}
+
+// A cubic Bezier segment.
+struct Cubic {
+    CPoint3D p[4];
+
+    CPoint3D At(double t) const
+    {
+        const double s = 1.0 - t;
+        const double w[] = { s * s * s, 3 * t * s * s, 3 * t * t * s, t * t * t };
+        CPoint3D out(0, 0, 0);
+        for (int i = 0; i < 4; ++i) {
+            out.x += w[i] * p[i].x;
+            out.y += w[i] * p[i].y;
+        }
+        return out;
+    }
+    // The part from 0 to t and the part from t to 1.
+    void Split(double t, Cubic& head, Cubic& tail) const
+    {
+        const auto mix = [](const CPoint3D& a, const CPoint3D& b, double t) {
+            return CPoint3D(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, 0.0);
+        };
+        const CPoint3D a = mix(p[0], p[1], t);
+        const CPoint3D b = mix(p[1], p[2], t);
+        const CPoint3D c = mix(p[2], p[3], t);
+        const CPoint3D d = mix(a, b, t);
+        const CPoint3D e = mix(b, c, t);
+        const CPoint3D f = mix(d, e, t);
+        head = { { CPoint3D(p[0].x, p[0].y, 0), a, d, f } };
+        tail = { { f, e, c, CPoint3D(p[3].x, p[3].y, 0) } };
+    }
+};
+
+// The first parameter past the start where the cubic crosses a box side,
+// sampled in steps of 1/200 and refined to the side; 1.0 when none.
+double FindBoxCrossing(const Cubic& cubic, const CutoffBox& box)
+{
+    constexpr int kSamples = 200;
+    const auto crossesAt = [&box](const CPoint3D& a, const CPoint3D& b, double& fraction) {
+        struct Line {
+            bool vertical;
+            double at;
+        };
+        const Line lines[]
+            = { { true, box.xmin }, { true, box.xmax }, { false, box.ymin }, { false, box.ymax } };
+        for (const Line& line : lines) {
+            const double va = line.vertical ? a.x : a.y;
+            const double vb = line.vertical ? b.x : b.y;
+            const double other = line.vertical ? b.y : b.x;
+            const double low = line.vertical ? box.ymin : box.xmin;
+            const double high = line.vertical ? box.ymax : box.xmax;
+            if (std::fabs(vb - line.at) <= 1e-8 && other >= low && other <= high) {
+                fraction = 1.0;
+                return &line - lines;
+            }
+            if ((va < line.at && line.at < vb) || (vb < line.at && line.at < va)) {
+                const double f = (line.at - va) / (vb - va);
+                const double across = line.vertical ? a.y + f * (b.y - a.y) : a.x + f * (b.x - a.x);
+                if (across >= low && across <= high) {
+                    fraction = f;
+                    return &line - lines;
+                }
+            }
+        }
+        return std::ptrdiff_t(-1);
+    };
+    CPoint3D previous = cubic.At(1.0 / kSamples);
+    for (int i = 2; i <= kSamples; ++i) {
+        const double t = i == kSamples ? 1.0 : double(i) / kSamples;
+        const CPoint3D current = cubic.At(t);
+        double fraction = 0.0;
+        const std::ptrdiff_t side = crossesAt(previous, current, fraction);
+        if (side >= 0) {
+            if (fraction >= 1.0)
+                return t;
+            // Refine between the samples to the side itself.
+            const bool vertical = side < 2;
+            const double at = side == 0 ? box.xmin
+                : side == 1             ? box.xmax
+                : side == 2             ? box.ymin
+                                        : box.ymax;
+            double lo = t - 1.0 / kSamples;
+            double hi = t;
+            const double startValue = vertical ? previous.x : previous.y;
+            for (int k = 0; k < 60; ++k) {
+                const double mid = (lo + hi) / 2;
+                const CPoint3D m = cubic.At(mid);
+                const double value = vertical ? m.x : m.y;
+                if ((value < at) == (startValue < at))
+                    lo = mid;
+                else
+                    hi = mid;
+            }
+            return (lo + hi) / 2;
+        }
+        previous = current;
+    }
+    return 1.0;
+}
+
+// Plans the pieces of a smooth Bezier curve (anchors at even indices, each
+// followed by its control point; a segment's second control point is the
+// mirror of the next anchor's): every segment is split where it crosses a
+// side, and the runs of parts that lie inside or outside the box become one
+// curve each. False when no segment crosses a side.
+bool PlanBezierCut(CKrdDoc& doc, CEntity& entity, const CutoffBox& box, PlannedCut& cut)
+{
+    const int count = entity.GetPointCount();
+    if (count < 4)
+        return false;
+    std::vector<CPoint3D> s(static_cast<std::size_t>(count));
+    entity.GetPoints(s.data(), count, 0);
+    std::vector<Cubic> parts;
+    bool crossed = false;
+    for (int k = 0; k + 3 < count; k += 2) {
+        const CPoint3D& next = s[std::size_t(k + 2)];
+        const CPoint3D& nextControl = s[std::size_t(k + 3)];
+        Cubic rest { { s[std::size_t(k)], s[std::size_t(k + 1)],
+            CPoint3D(2 * next.x - nextControl.x, 2 * next.y - nextControl.y, 0.0), next } };
+        for (int guard = 0; guard < 400; ++guard) {
+            const double t = FindBoxCrossing(rest, box);
+            if (t >= 1.0)
+                break;
+            Cubic head;
+            Cubic tail;
+            rest.Split(t, head, tail);
+            parts.push_back(head);
+            rest = tail;
+            crossed = true;
+        }
+        parts.push_back(rest);
+    }
+    if (!crossed)
+        return false;
+    const auto inside = [&box](const Cubic& c) {
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        for (int i = 0; i <= 20; ++i) {
+            const CPoint3D p = c.At(i / 20.0);
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        return box.xmin - box.tol < x0 && box.ymin - box.tol < y0 && box.xmax + box.tol > x1
+            && box.ymax + box.tol > y1;
+    };
+    cut.sourceId = entity.GetID();
+    cut.params = std::make_unique<CDrawEntity>(&doc);
+    doc.GetEntityData(entity.GetID(), cut.params.get(), s.data(), nullptr, nullptr);
+    cut.fillMode = entity.GetFillKind();
+    for (std::size_t i = 0; i < parts.size();) {
+        const bool in = inside(parts[i]);
+        PlannedPiece piece;
+        std::size_t j = i;
+        for (; j < parts.size() && inside(parts[j]) == in; ++j) {
+            piece.points.push_back(parts[j].p[0]);
+            piece.points.push_back(parts[j].p[1]);
+        }
+        const Cubic& last = parts[j - 1];
+        piece.points.push_back(last.p[3]);
+        piece.points.push_back(
+            CPoint3D(2 * last.p[3].x - last.p[2].x, 2 * last.p[3].y - last.p[2].y, 0.0));
+        cut.pieces.push_back(std::move(piece));
+        i = j;
+    }
+    return true;
+}
+
 } // namespace
 
 void CKrdCmdExec::InsertByDistance(
@@ -343,7 +699,39 @@ int CKrdCmdExec::IntersectSegmentWithEntity(
     constexpr double kOnSegment = 0.001;
     constexpr double kMiss = 27;
     const CEntity* entity = m_document ? m_document->GetEntity(id) : nullptr;
-    if (!entity || entity->GetTypeCode() != kCircleArcType || entity->GetPointCount() < 3)
+    if (!entity)
+        return 0;
+    const int type = entity->GetTypeCode();
+    if (type == kEllipseType || type == kBackArcType || type == kEllipseArcType) {
+        // Hits on the ellipse (on the arc), the nearer one to the reference
+        // point first; two within 0.001 count as one.
+        EllipseShape shape;
+        if (!ReadEllipse(*entity, shape))
+            return 0;
+        bool misses = false;
+        std::vector<CPoint3D> hits = EllipseHits(shape, p1, p2, &misses);
+        if (misses)
+            return int(kMiss);
+        const double refX = x1;
+        const double refY = y1;
+        if (hits.size() == 2) {
+            if (NearXY(hits[0], hits[1], kOnSegment))
+                hits.pop_back();
+            else if (std::hypot(hits[1].x - refX, hits[1].y - refY)
+                < std::hypot(hits[0].x - refX, hits[0].y - refY))
+                std::swap(hits[0], hits[1]);
+        }
+        if (!hits.empty()) {
+            x1 = hits[0].x;
+            y1 = hits[0].y;
+        }
+        if (hits.size() == 2) {
+            x2 = hits[1].x;
+            y2 = hits[1].y;
+        }
+        return int(hits.size());
+    }
+    if (type != kCircleArcType || entity->GetPointCount() < 3)
         return 0;
     CPoint3D q[3];
     entity->GetPoints(q, 3, 0);
@@ -443,6 +831,18 @@ int CKrdCmdExec::SectionCutoff(WORD command, const CPoint3D* points, int count)
                 continue;
             if (PlanArcCut(*this, doc, *entity, box, cut))
                 arcCuts.push_back(std::move(cut));
+        } else if (type == kEllipseType || type == kBackArcType || type == kEllipseArcType) {
+            CPoint3D minimum;
+            CPoint3D maximum;
+            entity->GetExtents(minimum, maximum);
+            if (maximum.x < box.xmin || minimum.x > box.xmax || maximum.y < box.ymin
+                || minimum.y > box.ymax)
+                continue;
+            if (PlanEllipseCut(*this, doc, *entity, box, cut))
+                arcCuts.push_back(std::move(cut));
+        } else if (type == kBezierCurveType) {
+            if (PlanBezierCut(doc, *entity, box, cut))
+                arcCuts.push_back(std::move(cut));
         }
     }
 
@@ -464,7 +864,7 @@ int CKrdCmdExec::SectionCutoff(WORD command, const CPoint3D* points, int count)
         }
     }
     for (const PlannedCut& cut : cuts)
-        DeleteEntity(doc, cut.sourceId);
+        EraseEntity(doc, cut.sourceId);
     for (const int id : made) {
         if (CEntity* piece = doc.GetEntity(id))
             piece->InvalidateInViews(nullptr, 0);
@@ -484,8 +884,14 @@ int CKrdCmdExec::SectionCutoff(WORD command, const CPoint3D* points, int count)
                 && maximum.x <= box.xmax + box.tol && maximum.y <= box.ymax + box.tol)
                 inside.push_back(id);
         }
-        for (const int id : inside)
-            DeleteEntity(doc, id);
+        // A piece made by this run goes for good; what was there before
+        // comes back with Undo.
+        for (const int id : inside) {
+            if (id >= end)
+                DeleteEntity(doc, id);
+            else
+                EraseEntity(doc, id);
+        }
     }
     if (!cuts.empty() || command == kSectionDeleteCommand) {
         doc.SetModifiedFlag(TRUE);

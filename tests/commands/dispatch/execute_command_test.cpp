@@ -260,7 +260,9 @@ TEST(CommandClassesTest, TheListsHaveTheirSizes)
         shapes += IsShapeDrawingCommand(id);
     }
     EXPECT_EQ(changing, 174);
-    EXPECT_EQ(creating, 55);
+    // 55, and Section Cutoff, Section Delete and the two Extend commands,
+    // which are listed so that their changes can be undone.
+    EXPECT_EQ(creating, 59);
     EXPECT_EQ(shapes, 28);
 }
 

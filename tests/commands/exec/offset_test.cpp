@@ -71,6 +71,9 @@ const Ring kSquare { { 0, 0, 0 }, { 0, 10, 0 }, { 10, 10, 0 }, { 10, 0, 0 }, { 0
 const Ring kL { { 0, 0, 0 }, { 0, 3, 0 }, { 1, 3, 0 }, { 1, 1, 0 }, { 4, 1, 0 }, { 4, 0, 0 },
     { 0, 0, 0 } };
 
+const Ring kRoofWithNotch { { 0, 0, 0 }, { 0, 10, 0 }, { 4.6, 12, 0 }, { 5, 6, 0 }, { 5.4, 12, 0 },
+    { 10, 10, 0 }, { 10, 0, 0 }, { 0, 0, 0 } };
+
 const OffsetCase kOffsetCases[] = {
     { "square_outside", kSquare, 1, 1.0,
         { { -1, -1, 0 }, { 11, -1, 0 }, { 11, 11, 0 }, { -1, 11, 0 }, { -1, -1, 0 } } },
@@ -82,6 +85,19 @@ const OffsetCase kOffsetCases[] = {
     { "l_inside", kL, 0, 0.25,
         { { 0.25, 0.25, 0 }, { 3.75, 0.25, 0 }, { 3.75, 0.75, 0 }, { 0.75, 0.75, 0 },
             { 0.75, 2.75, 0 }, { 0.25, 2.75, 0 }, { 0.25, 0.25, 0 } } },
+    // Points repeated within 1e-5 make no segments of their own.
+    { "square_with_repeats",
+        { { 0, 0, 0 }, { 0, 10, 0 }, { 0, 10.000001, 0 }, { 10, 10, 0 }, { 10, 10, 0 },
+            { 10, 0, 0 }, { 0.000002, 0, 0 }, { 0, 0, 0 } },
+        1, 1.0, { { -1, -1, 0 }, { 11, -1, 0 }, { 11, 11, 0 }, { -1, 11, 0 }, { -1, -1, 0 } } },
+    // A roof with a notch 0.8 wide at the top, offset by 1: the notch's
+    // sides cross on the way out and their loop must go, leaving the wedge
+    // where they cross above the notch.
+    { "notch_outside", kRoofWithNotch, 1, 1.0,
+        { { -1.0, -1.0, 0 }, { -1.0, 10.655646626433, 0 }, { 4.466609121509, 13.032433201002, 0 },
+            { 4.496659311846, 13.483186056066, 0 }, { 5.0, 13.264342278607, 0 },
+            { 5.503340688154, 13.483186056066, 0 }, { 5.533390878491, 13.032433201002, 0 },
+            { 11.0, 10.655646626433, 0 }, { 11.0, -1.0, 0 }, { -1.0, -1.0, 0 } } },
 };
 
 class ContourOffsetTest : public ::testing::TestWithParam<OffsetCase> {
@@ -96,11 +112,15 @@ TEST_P(ContourOffsetTest, MatchesTheMitredBuffer)
     const OffsetCase& c = GetParam();
     Ring points = c.contour;
     int id = -1;
+    const int first = doc.GetNextEntityID();
     ASSERT_EQ(CKrdCmdExec(&doc).OffsetContourSide(
                   points, int(points.size()), &id, c.outside, c.distance, 0),
         1);
     ASSERT_GT(id, 0);
     EXPECT_EQ(doc.GetEntityType(id), kLineType);
+    // The loops are gone and what is left closes into one outline.
+    EXPECT_EQ(id, first);
+    EXPECT_EQ(doc.GetNextEntityID(), first + 1);
     Ring outline(std::size_t(doc.GetEntityPointCount(id)));
     doc.GetEntityPoints(id, 0, int(outline.size()), outline.data());
     ASSERT_GE(outline.size(), 4u);
@@ -131,10 +151,19 @@ TEST(ContourUtilities, AContourOfTooFewPointsFails)
 {
     CommandAppContext app;
     CKrdDoc doc;
-    Ring points { { 0, 0, 0 }, { 1e-6, 0, 0 }, { 0, 0, 0 } };
-    int id = -1;
-    EXPECT_EQ(CKrdCmdExec(&doc).OffsetContour(points, 3, &id, 1, 1.0, 0), 0);
-    EXPECT_EQ(id, -1);
+    const int next = doc.GetNextEntityID();
+    const Ring cases[] = {
+        { { 0, 0, 0 }, { 1e-6, 0, 0 }, { 0, 0, 0 } },
+        // Two distinct points: a line there and back.
+        { { 0, 0, 0 }, { 5, 0, 0 }, { 0, 0, 0 } },
+    };
+    for (const Ring& contour : cases) {
+        Ring points = contour;
+        int id = -1;
+        EXPECT_EQ(CKrdCmdExec(&doc).OffsetContour(points, int(points.size()), &id, 1, 1.0, 0), 0);
+        EXPECT_EQ(id, -1);
+    }
+    EXPECT_EQ(doc.GetNextEntityID(), next);
 }
 
 } // namespace

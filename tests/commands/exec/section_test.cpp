@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,6 +48,12 @@ protected:
         doc.GetEntityPoints(id, 0, int(points.size()), points.data());
         return points;
     }
+    // Cut objects leave the drawing erased, so that Undo can bring them back.
+    bool Gone(int id)
+    {
+        const CEntity* entity = doc.GetEntity(id);
+        return !entity || entity->IsErased();
+    }
     int Cut(WORD command, CPoint3D a, CPoint3D b)
     {
         const CPoint3D corners[] = { a, b };
@@ -72,7 +82,7 @@ TEST_F(SectionTest, ALineThroughTheBoxGivesThreePieces)
     const int first = doc.GetNextEntityID();
 
     EXPECT_EQ(Cut(kCutoff, { 15, 10, 0 }, { 5, 0, 0 }), 1);
-    EXPECT_EQ(doc.GetEntity(through), nullptr);
+    EXPECT_TRUE(Gone(through));
     const std::vector<int> ids = Ids();
     // The objects not cut keep their ids; the pieces follow in order.
     ASSERT_EQ(ids, (std::vector<int> { outside, inside, first, first + 1, first + 2 }));
@@ -91,7 +101,7 @@ TEST_F(SectionTest, SectionDeleteRemovesTheMiddlePieceAndWhatIsInside)
 
     EXPECT_EQ(Cut(kSectionDelete, { 5, 0, 0 }, { 15, 10, 0 }), 1);
     ASSERT_EQ(Ids(), (std::vector<int> { outside, first, first + 2 }));
-    EXPECT_EQ(doc.GetEntity(first + 1), nullptr);
+    EXPECT_TRUE(Gone(first + 1));
     ExpectSegment(Points(first), 0, 5, 5, 5);
     ExpectSegment(Points(first + 2), 15, 5, 20, 5);
 }
@@ -102,7 +112,7 @@ TEST_F(SectionTest, CrossingsOfPolylinesAndSidesGiveTheirPieces)
     const int enters = AddLine({ { 0, 5, 0 }, { 8, 5, 0 }, { 8, 8, 0 } });
     const int first = doc.GetNextEntityID();
     EXPECT_EQ(Cut(kCutoff, { 5, 0, 0 }, { 15, 10, 0 }), 1);
-    EXPECT_EQ(doc.GetEntity(enters), nullptr);
+    EXPECT_TRUE(Gone(enters));
     ASSERT_EQ(Ids(), (std::vector<int> { first, first + 1 }));
     ExpectSegment(Points(first), 0, 5, 5, 5);
     const std::vector<CPoint3D> rest = Points(first + 1);
@@ -116,7 +126,7 @@ TEST_F(SectionTest, ASegmentOnASideIsCutAtTheBoxCorners)
     const int onSide = AddLine({ { 0, 0, 0 }, { 20, 0, 0 } });
     const int first = doc.GetNextEntityID();
     EXPECT_EQ(Cut(kCutoff, { 5, 0, 0 }, { 15, 10, 0 }), 1);
-    EXPECT_EQ(doc.GetEntity(onSide), nullptr);
+    EXPECT_TRUE(Gone(onSide));
     ASSERT_EQ(Ids(), (std::vector<int> { first, first + 1, first + 2 }));
     ExpectSegment(Points(first), 0, 0, 5, 0);
     ExpectSegment(Points(first + 1), 5, 0, 15, 0);
@@ -146,8 +156,8 @@ TEST_F(SectionTest, HiddenLayersAreNotCutButSectionDeleteStillDeletesInside)
     const int inside = AddLine({ { 7, 2, 0 }, { 12, 8, 0 } });
     doc.SetLayerFlags(doc.GetEntityLayer(hidden), 0);
     EXPECT_EQ(Cut(kSectionDelete, { 5, 0, 0 }, { 15, 10, 0 }), 1);
-    EXPECT_NE(doc.GetEntity(hidden), nullptr);
-    EXPECT_EQ(doc.GetEntity(inside), nullptr);
+    EXPECT_FALSE(Gone(hidden));
+    EXPECT_TRUE(Gone(inside));
 }
 
 void ExpectArc(const std::vector<CPoint3D>& points, CPoint3D centre, CPoint3D from, CPoint3D to)
@@ -165,7 +175,7 @@ TEST_F(SectionTest, ACircleAcrossASideBecomesTwoArcs)
     const int circle = AddLine({ { 10, 5, 0 }, { 13, 5, 0 }, { 13, 5, 0 } }, kCircleArcType);
     const int first = doc.GetNextEntityID();
     EXPECT_EQ(Cut(kCutoff, { 10, 0, 0 }, { 20, 10, 0 }), 1);
-    EXPECT_EQ(doc.GetEntity(circle), nullptr);
+    EXPECT_TRUE(Gone(circle));
     ASSERT_EQ(Ids(), (std::vector<int> { first, first + 1 }));
     EXPECT_EQ(doc.GetEntityType(first), kCircleArcType);
     // Counter-clockwise from the first crossing found.
@@ -188,14 +198,183 @@ TEST_F(SectionTest, AnArcIsCutOnlyWhereItRuns)
     const int arc = AddLine({ { 10, 5, 0 }, { 13, 5, 0 }, { 7, 5, 0 } }, kCircleArcType);
     const int first = doc.GetNextEntityID();
     EXPECT_EQ(Cut(kCutoff, { 10, 0, 0 }, { 20, 10, 0 }), 1);
-    EXPECT_EQ(doc.GetEntity(arc), nullptr);
+    EXPECT_TRUE(Gone(arc));
     ASSERT_EQ(Ids(), (std::vector<int> { first, first + 1 }));
     ExpectArc(Points(first), { 10, 5, 0 }, { 13, 5, 0 }, { 10, 8, 0 });
     ExpectArc(Points(first + 1), { 10, 5, 0 }, { 10, 8, 0 }, { 7, 5, 0 });
     // A circle wholly inside the box crosses nothing and keeps its id.
     const int inside = AddLine({ { 15, 5, 0 }, { 16, 5, 0 }, { 16, 5, 0 } }, kCircleArcType);
     EXPECT_EQ(Cut(kCutoff, { 10, 0, 0 }, { 20, 10, 0 }), 1);
-    EXPECT_NE(doc.GetEntity(inside), nullptr);
+    EXPECT_FALSE(Gone(inside));
+}
+
+// An elliptic piece: centre, its two ends, centre, then the source's point 4
+// and the axis ends (4 along x, 2 along y about (10, 5)).
+void ExpectEllipseArc(const std::vector<CPoint3D>& points, CPoint3D from, CPoint3D to)
+{
+    ASSERT_EQ(points.size(), 7u);
+    const CPoint3D expected[]
+        = { { 10, 5, 0 }, from, to, { 10, 5, 0 }, { 0, 0, 0 }, { 14, 5, 0 }, { 10, 7, 0 } };
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_NEAR(points[std::size_t(i)].x, expected[i].x, 1e-9) << i;
+        EXPECT_NEAR(points[std::size_t(i)].y, expected[i].y, 1e-9) << i;
+    }
+}
+
+struct EllipseCase {
+    const char* name;
+    int type;
+    CPoint3D start;
+    CPoint3D end;
+    // The pieces' ends in the order they are made.
+    std::vector<std::pair<CPoint3D, CPoint3D>> pieces;
+};
+
+void PrintTo(const EllipseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EllipseSectionTest : public SectionTest,
+                           public ::testing::WithParamInterface<EllipseCase> { };
+
+// The ellipse about (10, 5) with semi-axes 4 and 2 and a box whose left side
+// x = 10 meets it at (10, 3) and (10, 7).
+TEST_P(EllipseSectionTest, PiecesRunBetweenTheCrossings)
+{
+    const EllipseCase& c = GetParam();
+    const int other = AddLine({ { 0, 30, 0 }, { 5, 30, 0 } });
+    const int source = AddLine(
+        { { 10, 5, 0 }, c.start, c.end, { 10, 5, 0 }, { 0, 0, 0 }, { 14, 5, 0 }, { 10, 7, 0 } },
+        c.type);
+    const int first = doc.GetNextEntityID();
+    EXPECT_EQ(Cut(kCutoff, { 10, 0, 0 }, { 20, 10, 0 }), 1);
+    EXPECT_TRUE(Gone(source));
+    std::vector<int> expected { other };
+    for (std::size_t k = 0; k < c.pieces.size(); ++k)
+        expected.push_back(first + int(k));
+    ASSERT_EQ(Ids(), expected);
+    for (std::size_t k = 0; k < c.pieces.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(doc.GetEntityType(first + int(k)), kEllipseArcType);
+        ExpectEllipseArc(Points(first + int(k)), c.pieces[k].first, c.pieces[k].second);
+    }
+}
+
+const EllipseCase kEllipseCases[] = {
+    { "ellipse", kEllipseType, { 14, 5, 0 }, { 14, 5, 0 },
+        { { { 10, 3, 0 }, { 10, 7, 0 } }, { { 10, 7, 0 }, { 10, 3, 0 } } } },
+    // The upper half, counter-clockwise from (14, 5) to (6, 5).
+    { "elliptic_arc", kEllipseArcType, { 14, 5, 0 }, { 6, 5, 0 },
+        { { { 14, 5, 0 }, { 10, 7, 0 } }, { { 10, 7, 0 }, { 6, 5, 0 } } } },
+    // The same points as a back arc run clockwise: the lower half, whose
+    // pieces are elliptic arcs from (6, 5) on.
+    { "back_arc", kBackArcType, { 14, 5, 0 }, { 6, 5, 0 },
+        { { { 6, 5, 0 }, { 10, 3, 0 } }, { { 10, 3, 0 }, { 14, 5, 0 } } } },
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EllipseSectionTest, ::testing::ValuesIn(kEllipseCases),
+    [](const ::testing::TestParamInfo<EllipseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SectionTest, SectionDeleteKeepsTheEllipseOutsideTheBoxAndUncutOnesTheirIds)
+{
+    const int ellipse = AddLine({ { 10, 5, 0 }, { 14, 5, 0 }, { 14, 5, 0 }, { 10, 5, 0 },
+                                    { 0, 0, 0 }, { 14, 5, 0 }, { 10, 7, 0 } },
+        kEllipseType);
+    const int away = AddLine({ { 40, 5, 0 }, { 44, 5, 0 }, { 44, 5, 0 }, { 40, 5, 0 }, { 0, 0, 0 },
+                                 { 44, 5, 0 }, { 40, 7, 0 } },
+        kEllipseType);
+    const int first = doc.GetNextEntityID();
+    EXPECT_EQ(Cut(kSectionDelete, { 10, 0, 0 }, { 20, 10, 0 }), 1);
+    EXPECT_TRUE(Gone(ellipse));
+    ASSERT_EQ(Ids(), (std::vector<int> { away, first + 1 }));
+    ExpectEllipseArc(Points(first + 1), { 10, 7, 0 }, { 10, 3, 0 });
+}
+
+// A smooth Bezier curve: anchors at even indices, each followed by its
+// control point; a segment's second control point mirrors the next one's.
+struct Cubic {
+    CPoint3D p[4];
+    CPoint3D At(double t) const
+    {
+        const double s = 1 - t;
+        const double w[] = { s * s * s, 3 * t * s * s, 3 * t * t * s, t * t * t };
+        CPoint3D out(0, 0, 0);
+        for (int i = 0; i < 4; ++i) {
+            out.x += w[i] * p[i].x;
+            out.y += w[i] * p[i].y;
+        }
+        return out;
+    }
+};
+
+std::vector<Cubic> CubicsOf(const std::vector<CPoint3D>& s)
+{
+    std::vector<Cubic> cubics;
+    for (std::size_t k = 0; k + 3 < s.size(); k += 2) {
+        cubics.push_back({ { s[k], s[k + 1],
+            CPoint3D(2 * s[k + 2].x - s[k + 3].x, 2 * s[k + 2].y - s[k + 3].y, 0), s[k + 2] } });
+    }
+    return cubics;
+}
+
+// The distance from p to the curve, sampled finely.
+double DistanceToCurve(const std::vector<Cubic>& curve, const CPoint3D& p)
+{
+    double nearest = 1e300;
+    for (const Cubic& cubic : curve) {
+        for (int i = 0; i <= 20000; ++i) {
+            const CPoint3D q = cubic.At(i / 20000.0);
+            nearest = std::min(nearest, std::hypot(p.x - q.x, p.y - q.y));
+        }
+    }
+    return nearest;
+}
+
+TEST_F(SectionTest, ABezierCurveIsSplitOnTheSidesAlongItself)
+{
+    // An arch from (0, 0) to (20, 0) through the box x 8 to 12.
+    const std::vector<CPoint3D> arch { { 0, 0, 0 }, { 5, 10, 0 }, { 20, 0, 0 }, { 25, -10, 0 } };
+    const int curve = AddLine(arch, kBezierCurveType);
+    const int away
+        = AddLine({ { 0, 50, 0 }, { 5, 55, 0 }, { 20, 50, 0 }, { 25, 45, 0 } }, kBezierCurveType);
+    const int first = doc.GetNextEntityID();
+    EXPECT_EQ(Cut(kCutoff, { 8, -5, 0 }, { 12, 20, 0 }), 1);
+    EXPECT_TRUE(Gone(curve));
+    // The curve that crosses nothing stays as it was.
+    ASSERT_EQ(Ids(), (std::vector<int> { away, first, first + 1, first + 2 }));
+    const double sides[] = { 8, 12 };
+    const std::vector<Cubic> original = CubicsOf(arch);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(doc.GetEntityType(first + k), kBezierCurveType);
+        const std::vector<CPoint3D> points = Points(first + k);
+        ASSERT_EQ(points.size(), 4u);
+        if (k > 0) {
+            EXPECT_NEAR(points[0].x, sides[k - 1], 1e-9);
+        }
+        if (k < 2) {
+            EXPECT_NEAR(points[2].x, sides[k], 1e-9);
+        }
+        // The piece runs along the curve it was cut from.
+        const Cubic piece = CubicsOf(points)[0];
+        for (const double t : { 0.25, 0.5, 0.75 })
+            EXPECT_LT(DistanceToCurve(original, piece.At(t)), 1e-3);
+    }
+    EXPECT_EQ(Points(first).front().x, 0.0);
+    EXPECT_EQ(Points(first + 2)[2].x, 20.0);
+}
+
+TEST_F(SectionTest, SectionDeleteRemovesTheBezierPartInside)
+{
+    const int curve
+        = AddLine({ { 0, 5, 0 }, { 5, 5, 0 }, { 20, 5, 0 }, { 25, 5, 0 } }, kBezierCurveType);
+    const int first = doc.GetNextEntityID();
+    EXPECT_EQ(Cut(kSectionDelete, { 5, 0, 0 }, { 15, 10, 0 }), 1);
+    EXPECT_TRUE(Gone(curve));
+    ASSERT_EQ(Ids(), (std::vector<int> { first, first + 2 }));
+    EXPECT_NEAR(Points(first)[2].x, 5.0, 1e-9);
+    EXPECT_NEAR(Points(first + 2)[0].x, 15.0, 1e-9);
 }
 
 // The pieces are made together: when the document refuses one (here its id
@@ -216,7 +395,7 @@ TEST_F(SectionTest, ARefusedPieceLeavesTheDrawingAsItWas)
     ExpectSegment(Points(other), 0, 8, 20, 8);
     EXPECT_EQ(doc.GetNextEntityID(), end);
     doc.SetNextEntityID(end + 2);
-    EXPECT_EQ(doc.GetEntity(end), nullptr);
+    EXPECT_TRUE(Gone(end));
     EXPECT_EQ(doc.GetEntity(end + 1), blocker);
 }
 
@@ -378,3 +557,109 @@ TEST_F(PointEditTest, AddAPointGoesBeforeTheHitIndex)
 }
 
 } // namespace
+
+// Section Cutoff, Section Delete and Extend run as the dispatcher runs them
+// leave one undo step: Undo brings the drawing back as it was, Redo
+// repeats the command's result.
+class SectionUndoTest : public ExtendTest {
+protected:
+    void Run(WORD command, std::vector<CPoint3D> points)
+    {
+        app.StartCommand(doc, command, 8);
+        for (const CPoint3D& point : points)
+            doc.AddCommandPoint(point);
+        doc.ExecuteCommand(command, 0x2000);
+    }
+    void RunUndo(WORD command)
+    {
+        app.StartCommand(doc, command, 8);
+        doc.ExecuteCommand(command, 0x2000);
+    }
+    // The shown ids and their points.
+    std::vector<std::pair<int, std::vector<CPoint3D>>> Drawing()
+    {
+        std::vector<std::pair<int, std::vector<CPoint3D>>> shown;
+        for (const int id : Ids())
+            shown.emplace_back(id, Points(id));
+        return shown;
+    }
+};
+
+bool operator==(const CPoint3D& a, const CPoint3D& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+void PrintTo(const CPoint3D& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+}
+
+TEST_F(SectionUndoTest, UndoAfterSectionCutoffAndSectionDelete)
+{
+    for (const WORD command : { kCutoff, kSectionDelete }) {
+        SCOPED_TRACE(command);
+        const int through = AddLine({ { 0, 5, 0 }, { 20, 5, 0 } });
+        const int inside = AddLine({ { 7, 2, 0 }, { 12, 8, 0 } });
+        const auto before = Drawing();
+        Run(command, { { 5, 0, 0 }, { 15, 10, 0 } });
+        const auto after = Drawing();
+        EXPECT_TRUE(Gone(through));
+        EXPECT_EQ(Gone(inside), command == kSectionDelete);
+
+        RunUndo(57643);
+        EXPECT_EQ(Drawing(), before);
+        RunUndo(57644);
+        EXPECT_EQ(Drawing(), after);
+        RunUndo(57643);
+        EXPECT_EQ(Drawing(), before);
+        for (const int id : { through, inside })
+            doc.GetEntity(id)->Erase(0);
+    }
+}
+
+TEST_F(SectionUndoTest, UndoAfterExtend)
+{
+    const int line = AddLine({ { 0, 0, 0 }, { 10, 0, 0 } });
+    Run(10428, { { 9, 0.5, 0 }, { 15, 3, 0 } });
+    ExpectSegment(Points(line), 0, 0, 15, 0);
+    RunUndo(57643);
+    ExpectSegment(Points(line), 0, 0, 10, 0);
+    RunUndo(57644);
+    ExpectSegment(Points(line), 0, 0, 15, 0);
+}
+
+TEST_F(SectionTest, SegmentsMeetEllipsesAndArcsWhereTheyRun)
+{
+    // The ellipse about (10, 5) with semi-axes 4 along x and 2 along y, and
+    // its upper half as an elliptic arc.
+    const int ellipse = AddLine({ { 10, 5, 0 }, { 14, 5, 0 }, { 14, 5, 0 }, { 10, 5, 0 },
+                                    { 0, 0, 0 }, { 14, 5, 0 }, { 10, 7, 0 } },
+        kEllipseType);
+    const int upper = AddLine({ { 10, 5, 0 }, { 14, 5, 0 }, { 6, 5, 0 }, { 10, 5, 0 },
+                                  { 0, 0, 0 }, { 14, 5, 0 }, { 10, 7, 0 } },
+        kEllipseArcType);
+    CKrdCmdExec exec(&doc);
+    // x = 10 from y 0 to 10: both crossings, the one nearer (10, 8) first.
+    double x1 = 10, y1 = 8, x2 = 0, y2 = 0;
+    EXPECT_EQ(exec.IntersectSegmentWithEntity(
+                  { 10, 0, 0 }, { 10, 10, 0 }, x1, y1, x2, y2, ellipse),
+        2);
+    EXPECT_NEAR(x1, 10, 1e-12);
+    EXPECT_NEAR(y1, 7, 1e-12);
+    EXPECT_NEAR(y2, 3, 1e-12);
+    // The arc runs over the top only.
+    x1 = 10;
+    y1 = 0;
+    EXPECT_EQ(exec.IntersectSegmentWithEntity(
+                  { 10, 0, 0 }, { 10, 10, 0 }, x1, y1, x2, y2, upper),
+        1);
+    EXPECT_NEAR(y1, 7, 1e-12);
+    // A segment short of the ellipse meets nothing; a line beside it, 27.
+    EXPECT_EQ(exec.IntersectSegmentWithEntity(
+                  { 10, 0, 0 }, { 10, 2, 0 }, x1, y1, x2, y2, ellipse),
+        0);
+    EXPECT_EQ(exec.IntersectSegmentWithEntity(
+                  { 20, 0, 0 }, { 20, 10, 0 }, x1, y1, x2, y2, ellipse),
+        27);
+}

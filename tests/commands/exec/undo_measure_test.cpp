@@ -42,6 +42,42 @@ public:
     MessageHandler* previous = nullptr;
 };
 
+// Keeps the results the measuring commands hand to the application's result
+// dialogs, and whether the main frame's modal flag was set around them.
+class MeasureAppContext : public CommandAppContext {
+public:
+    void ShowAreaResult(double area) override { Record({ area }); }
+    void ShowAngleDistanceResult(double degrees, double distance) override
+    {
+        Record({ degrees, distance });
+    }
+    void ShowLineAngleResult(double degrees) override { Record({ degrees }); }
+
+    std::vector<std::vector<double>> results;
+    std::vector<BOOL> modal;
+
+private:
+    void Record(std::vector<double> values)
+    {
+        results.push_back(std::move(values));
+        modal.push_back(GetFrameContext().SetModalActive(TRUE));
+    }
+};
+
+// A main frame that keeps its modal flag.
+class ModalFrame : public CFrameContext {
+public:
+    ModalFrame() { SetFrameContext(this); }
+    ~ModalFrame() override { SetFrameContext(nullptr); }
+    BOOL SetModalActive(BOOL active) override
+    {
+        const BOOL previous = flag;
+        flag = active;
+        return previous;
+    }
+    BOOL flag = FALSE;
+};
+
 class ExecUndoTest : public ::testing::Test {
 protected:
     // One Line command that made the lines, journalled as the dispatcher
@@ -105,8 +141,8 @@ protected:
         return ids;
     }
 
-    CommandAppContext app;
-    CFrameContext frame;
+    MeasureAppContext app;
+    ModalFrame frame;
     RecordingMessages messages;
     CKrdDoc doc;
 };
@@ -249,12 +285,6 @@ TEST_F(ExecUndoTest, ARecordWhoseEntityWentIsPassedOver)
 
 // Measuring.
 
-double ResultValue(const std::string& text)
-{
-    const std::size_t colon = text.rfind(':');
-    return colon == std::string::npos ? -1.0 : std::atof(text.c_str() + colon + 1);
-}
-
 class ExecMeasureTest : public ExecUndoTest {
 protected:
     void SetUp() override { doc.SetDrawingUnit(1.0); }
@@ -278,19 +308,24 @@ TEST_F(ExecMeasureTest, AreaOfASquareAndOfOtherPolygons)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        messages.texts.clear();
+        app.results.clear();
+        app.modal.clear();
         std::vector<CPoint3D> points = c.points;
         CKrdCmdExec exec(&doc);
         EXPECT_EQ(exec.MeasureArea(points, int(points.size())), 1);
-        ASSERT_EQ(messages.texts.size(), 1u);
-        EXPECT_NEAR(ResultValue(messages.texts[0]), c.area, 1e-9);
+        ASSERT_EQ(app.results.size(), 1u);
+        EXPECT_NEAR(app.results[0].at(0), c.area, 1e-9);
+        // Shown modally, and the flag put back after.
+        EXPECT_EQ(app.modal, std::vector<BOOL> { TRUE });
+        EXPECT_FALSE(frame.flag);
     }
     // The area is given in square drawing units.
     doc.SetDrawingUnit(2.0);
-    messages.texts.clear();
+    app.results.clear();
     std::vector<CPoint3D> square { { 0, 0, 0 }, { 10, 0, 0 }, { 10, 10, 0 }, { 0, 10, 0 } };
     EXPECT_EQ(CKrdCmdExec(&doc).MeasureArea(square, 4), 1);
-    EXPECT_NEAR(ResultValue(messages.texts.at(0)), 25.0, 1e-9);
+    EXPECT_NEAR(app.results.at(0).at(0), 25.0, 1e-9);
+    EXPECT_TRUE(messages.texts.empty());
 }
 
 TEST_F(ExecMeasureTest, AngleDistanceOfAQuarterTurn)
@@ -298,18 +333,21 @@ TEST_F(ExecMeasureTest, AngleDistanceOfAQuarterTurn)
     CPoint3D points[] = { { 0, 0, 0 }, { 0, 10, 0 } };
     CKrdCmdExec exec(&doc);
     EXPECT_EQ(exec.MeasureAngleDistance(points, 1), 0);
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(app.results.empty());
+    doc.SetDrawingUnit(2.0);
     EXPECT_EQ(exec.MeasureAngleDistance(points, 2), 1);
     EXPECT_NEAR(doc.GetMeasuredAngle(), 1.5707963267949, 1e-12);
     EXPECT_DOUBLE_EQ(doc.GetMeasuredDistance(), 10.0);
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_NE(messages.texts[0].find("90.0"), std::string::npos) << messages.texts[0];
+    // The dialog is given degrees and drawing units.
+    ASSERT_EQ(app.results.size(), 1u);
+    EXPECT_NEAR(app.results[0].at(0), 90.0, 1e-9);
+    EXPECT_DOUBLE_EQ(app.results[0].at(1), 5.0);
 
     // Automation switches the results off and reads the document.
     doc.SetShowMeasureResults(0);
     CPoint3D diagonal[] = { { 1, 1, 0 }, { -2, -3, 0 } };
     EXPECT_EQ(exec.MeasureAngleDistance(diagonal, 2), 1);
-    EXPECT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(app.results.size(), 1u);
     EXPECT_DOUBLE_EQ(doc.GetMeasuredDistance(), 5.0);
     EXPECT_NEAR(doc.GetMeasuredAngle(), std::atan2(-4.0, -3.0) + 2 * 3.1415926535898, 1e-9);
 }
@@ -335,10 +373,19 @@ TEST_F(ExecMeasureTest, LineAngleOfParallelCrossingAndMissedLines)
         EXPECT_EQ(CKrdCmdExec(&doc).MeasureLineAngle(points, 2), 1);
         EXPECT_NEAR(doc.GetMeasuredAngle(), c.degrees, 1e-9);
     }
+    EXPECT_TRUE(app.results.empty());
+    // With the results on, the angle goes to its dialog; a failed pick
+    // shows none.
+    doc.SetShowMeasureResults(1);
+    CPoint3D crossing[] = { { 25, 15.5, 0 }, { 35, 0.5, 0 } };
+    EXPECT_EQ(CKrdCmdExec(&doc).MeasureLineAngle(crossing, 2), 1);
+    ASSERT_EQ(app.results.size(), 1u);
+    EXPECT_NEAR(app.results[0].at(0), 45.0, 1e-9);
     app.SetCommandErrorId(0);
     CPoint3D beside[] = { { 5, 0.5, 0 }, { 50, 50, 0 } };
     EXPECT_EQ(CKrdCmdExec(&doc).MeasureLineAngle(beside, 2), 0);
     EXPECT_EQ(app.GetCommandErrorId(), 64368);
+    EXPECT_EQ(app.results.size(), 1u);
 }
 
 TEST_F(ExecMeasureTest, TheDispatcherRunsTheMeasuringCommands)
@@ -348,8 +395,8 @@ TEST_F(ExecMeasureTest, TheDispatcherRunsTheMeasuringCommands)
         { CPoint3D(0, 0, 0), CPoint3D(10, 0, 0), CPoint3D(10, 10, 0), CPoint3D(0, 10, 0) })
         doc.AddCommandPoint(point);
     EXPECT_EQ(doc.RunImmediateCommand(10425, 0), 1);
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_NEAR(ResultValue(messages.texts[0]), 100.0, 1e-9);
+    ASSERT_EQ(app.results.size(), 1u);
+    EXPECT_NEAR(app.results[0].at(0), 100.0, 1e-9);
     EXPECT_TRUE(app.failures.empty());
 }
 
