@@ -199,6 +199,13 @@ public:
     {
         (void)command, (void)point, (void)mode;
     }
+    // Erases the band at the old point and draws it at the new one (the
+    // running command's ribbon read first); a mode below -10 draws once, for
+    // the old point, with mode + 100.
+    virtual void RefreshRubberBand(CPoint3D oldPoint, CPoint3D newPoint, int mode)
+    {
+        (void)oldPoint, (void)newPoint, (void)mode;
+    }
     // Every view of the document repaints, feedback included.
     virtual void RedrawAllAndFeedback() { }
     // The drawing cursor of the running command at a world point.
