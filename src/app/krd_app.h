@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class CCommandRibbon;
 class CDocument;
 class CMDIFrameWnd;
 class QObject;
@@ -144,6 +145,13 @@ public:
     // What UpdateCursor or SetSizingCursorForAngle chose last.
     const CommandCursor& GetChosenCursor() const { return m_chosenCursor; }
 
+    // Makes the option ribbon of a starting command (the folded id, the main
+    // window as parent), or null when the command shows none. The program's
+    // ribbons by default; tests give their own. An empty maker restores the
+    // default.
+    using RibbonMaker = std::function<std::unique_ptr<CCommandRibbon>(WORD, CWnd*)>;
+    void SetRibbonMaker(RibbonMaker maker);
+
     // The start-up window while it shows (not owned), null once it closed.
     CWnd* GetSplashWindow() const { return m_splashWindow; }
     void SetSplashWindow(CWnd* window) { m_splashWindow = window; }
@@ -215,6 +223,8 @@ private:
     void ApplyAutomationParameters(CKrdDoc& document, WORD id);
     void ApplySuppliedPoints(CKrdDoc& document, WORD id, int flags);
     void OpenCommandRibbon(CKrdDoc& document, WORD id, int flags, BOOL windowsAllowed);
+    // The settings a starting command resets before its ribbon reads them.
+    void ResetStartSettings(CKrdDoc& document, WORD id, int flags);
     // The text-on-lines commands take their text from a selected text-art
     // entity, which their own text replaces.
     void TakeSelectedTextArt(CKrdDoc& document);
@@ -239,6 +249,7 @@ private:
     CommandLine m_commandLine;
     CommandCursor m_chosenCursor;
     CWnd* m_splashWindow = nullptr;
+    RibbonMaker m_ribbonMaker;
     BOOL m_cropMode = FALSE;
 
     CKrdDocTemplate* m_docTemplate = nullptr; // owned by CWinApp

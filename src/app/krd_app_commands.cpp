@@ -12,6 +12,8 @@
 #include "geometry/view_port.h"
 #include "platform/cursor.h"
 #include "platform/resources.h"
+#include "platform/win_app.h"
+#include "ui/dialogs/ribbons/ribbon_factory.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -247,12 +249,31 @@ void CKrdApp::ApplySuppliedPoints(CKrdDoc& doc, WORD id, int flags)
     (void)doc, (void)id, (void)flags;
 }
 
-// The settings each command's ribbon is primed with that change on their
-// own when the command starts; the ribbon objects themselves come with the
-// ribbons.
+void CKrdApp::SetRibbonMaker(RibbonMaker maker)
+{
+    m_ribbonMaker = std::move(maker);
+}
+
+// The settings some commands reset when they start come first; then the
+// command's ribbon is made with the main window as parent, recorded as the
+// document's ribbon (its window's placement looks for it there), primed
+// from the settings and, where ribbons can be seen, given its window.
 void CKrdApp::OpenCommandRibbon(CKrdDoc& doc, WORD id, int flags, BOOL windowsAllowed)
 {
-    (void)windowsAllowed;
+    ResetStartSettings(doc, id, flags);
+    std::unique_ptr<CCommandRibbon> made = m_ribbonMaker ? m_ribbonMaker(id, AfxGetMainWnd())
+                                                         : CreateCommandRibbon(id, AfxGetMainWnd());
+    if (!made)
+        return;
+    CCommandRibbon* ribbon = made.release();
+    doc.SetCommandRibbon(ribbon);
+    ribbon->LoadSettings(doc, flags);
+    if (windowsAllowed && !ribbon->HasRibbonWindow())
+        ribbon->CreateRibbonWindow();
+}
+
+void CKrdApp::ResetStartSettings(CKrdDoc& doc, WORD id, int flags)
+{
     switch (id) {
     case 10229: // Zoom starts with the drawing size not kept.
         SetZoomStatic(0);
@@ -294,9 +315,21 @@ int CKrdApp::ReadCommandRibbon(CKrdDoc& doc, WORD id, WORD* completionId, int* p
     if (GetFrameContext().IsDialogInitialising())
         return 0;
     id = FoldCommandId(id);
-    if (doc.GetCommandRibbon() && RibbonWindowsAllowed()) {
-        // The ribbons show the settings themselves until their windows
-        // exist: there is nothing to take over yet.
+    int result = 1;
+    if (CCommandRibbon* ribbon = doc.GetCommandRibbon(); ribbon && RibbonWindowsAllowed()) {
+        // The text-on-lines commands take their text from the drawing, not
+        // from the ribbon.
+        if (!TakesTextFromTextArt(id) && ribbon->HasRibbonWindow()) {
+            if (ribbon->ExchangeRibbon(TRUE)) {
+                ribbon->StoreSettings(doc);
+            } else {
+                // The ribbon shows the last good values again and the
+                // command waits.
+                ribbon->LoadSettings(doc, -1);
+                ribbon->ExchangeRibbon(FALSE);
+                result = 0;
+            }
+        }
         if (id == kEllipticalArc)
             SetEllipticalArcStage(0);
         if (TakesTextFromTextArt(id))
@@ -304,7 +337,7 @@ int CKrdApp::ReadCommandRibbon(CKrdDoc& doc, WORD id, WORD* completionId, int* p
     }
     if (completionId && points)
         GetCommandInputSpec(doc, id, completionId, points, query, completionFlags, mostPoints);
-    return 1;
+    return result;
 }
 
 void CKrdApp::TakeSelectedTextArt(CKrdDoc& doc)

@@ -7,5 +7,11 @@
 
 void CKrdDoc::SetCommandRibbon(CCommandRibbon* ribbon)
 {
-    m_commandRibbon = { ribbon, [](CCommandRibbon* held) { delete held; } };
+    // The window closes while the whole ribbon still exists, so that what
+    // it does on closing (a floating ribbon keeps its place) is its own.
+    m_commandRibbon = { ribbon, [](CCommandRibbon* held) {
+                           if (held && held->HasRibbonWindow())
+                               held->CloseRibbonWindow();
+                           delete held;
+                       } };
 }

@@ -3,6 +3,7 @@
 // resuming the command below, the tool boxes, the next command and the
 // macro hand-over.
 #include "commands/dispatch/command_input_spec.h"
+#include "commands/dispatch/command_ribbon.h"
 #include "commands/dispatch/execute_flags.h"
 #include "document/command_classes.h"
 #include "document/krd_doc.h"
@@ -18,6 +19,7 @@ constexpr WORD kStopCommand = 10125;
 constexpr WORD kTextTypingCommand = 10105;
 constexpr WORD kZoomPreviousCommand = 10081;
 constexpr WORD kTextBoxEditCommand = 15448;
+constexpr WORD kTextArtCommand = 10110;
 constexpr WORD kMergeCommand = 10132;
 constexpr WORD kMergeContinuation = 10043;
 constexpr WORD kLoadSymbolCommand = 10357;
@@ -129,8 +131,8 @@ void SelectNewEntities(CKrdDoc& doc, int startId)
 
 } // namespace
 
-// Not done here yet, for want of the objects: the option ribbon and the popup
-// window (the document keeps neither), the typed text of Text Art and the
+// Not done here yet, for want of the objects: the popup window (the document
+// keeps none), the typed text of Text Art and the
 // view's text typing, the temporary snaps, the aerial view, the OLE change
 // notification, and the view's command cursor, rubber band and cursor-inside
 // test (CViewPort has none of them).
@@ -154,6 +156,14 @@ void CKrdDoc::ExecuteCommand(WORD id, WORD flags, int keyState, WORD* handOver)
             frame.ReleasePressedToolboxButton(kAllPressedButtons);
             flags &= WORD(~kKeepBarStateFlag);
         }
+    }
+
+    // The ending command's ribbon hands its values over and goes, unless the
+    // command carries on or a sticky tool keeps it open.
+    if (m_currentCommand != 0 && !(flags & kKeepRunningFlag) && m_commandRibbon && !sticky) {
+        if (id != kTextArtCommand)
+            app.ReadCommandRibbon(*this, m_currentCommand, nullptr, nullptr, 0, nullptr, nullptr);
+        SetCommandRibbon(nullptr);
     }
 
     if (!KeepsMarkersOff(m_currentCommand))

@@ -1,7 +1,13 @@
+// ReadEditValue: the one reader of the numeric fields of dialogs and ribbons.
+// The text is cleaned, the length and angle forms are read, arithmetic is
+// evaluated, the range is checked (or the value wrapped by whole turns),
+// and the value is written back in the field's precision.
 #include "ui/framework/edit_value.h"
 
 #include "geometry/app_context.h"
 #include "geometry/frame_context.h"
+#include "geometry/numeric_expression.h"
+#include "geometry/unit_parsing.h"
 #include "platform/cstring.h"
 #include "platform/dialog_controls.h"
 #include "platform/resources.h"
@@ -9,86 +15,101 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
 
 constexpr UINT kRangeMessageWhole = 64054;
 constexpr UINT kRangeMessageDecimals = 64055;
-constexpr int kMostInput = 80;
+constexpr size_t kMostInput = 80;
+// Single steps after the jump by whole turns; a range narrower than a turn
+// can need a few.
+constexpr int kMostWrapSteps = 8;
 
-std::string Trimmed(std::string text)
+std::string Trimmed(std::string_view text)
 {
-    const auto notBlank = [](unsigned char c) { return !std::isspace(c); };
-    text.erase(text.begin(), std::find_if(text.begin(), text.end(), notBlank));
-    text.erase(std::find_if(text.rbegin(), text.rend(), notBlank).base(), text.end());
-    return text;
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return std::string(text);
 }
 
-// The text as the parser sees it: trimmed, upper-cased, without a label up
-// to a colon and without a trailing degree or percent sign.
+bool EndsWith(const std::string& text, std::string_view end)
+{
+    return text.size() >= end.size()
+        && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Upper case, only what follows a label's colon, no trailing degree sign
+// (UTF-8 or a Latin-1 byte), then no trailing percent sign.
 std::string Prepared(std::string text)
 {
-    if (text.size() > size_t(kMostInput))
-        text.resize(kMostInput);
-    text = Trimmed(text);
     for (char& c : text)
         c = char(std::toupper(static_cast<unsigned char>(c)));
     if (const size_t colon = text.find(':'); colon != std::string::npos)
-        text = Trimmed(text.substr(colon + 1));
-    const std::string degree = "\xC2\xB0";
-    if (text.size() >= degree.size()
-        && text.compare(text.size() - degree.size(), degree.size(), degree) == 0)
-        text.resize(text.size() - degree.size());
-    else if (!text.empty() && (text.back() == '%' || text.back() == '\xB0'))
+        text.erase(0, colon + 1);
+    if (EndsWith(text, "\xC2\xB0"))
+        text.resize(text.size() - 2);
+    else if (EndsWith(text, "\xB0"))
         text.pop_back();
-    return Trimmed(text);
+    if (!text.empty() && text.back() == '%')
+        text.pop_back();
+    return text;
 }
 
-bool ParseNumber(const std::string& text, double* value)
+// "%.*lf", whatever the locale.
+std::string Fixed(double value, int decimals)
 {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const double parsed = std::strtod(begin, &end);
-    if (end == begin || !std::isfinite(parsed))
-        return false;
-    while (*end && std::isspace(static_cast<unsigned char>(*end)))
-        ++end;
-    if (*end)
-        return false;
-    *value = parsed;
-    return true;
+    char buffer[400];
+    const auto [end, error]
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (error != std::errc())
+        return "0";
+    return std::string(buffer, end);
 }
 
+// Brings a value into [minimum, maximum] by whole turns of the bound it
+// passed.
 double WrapIntoRange(double value, double minimum, double maximum)
 {
-    const double turn = 360.0;
-    if (value > maximum)
-        value -= std::ceil((value - maximum) / turn) * turn;
-    if (value < minimum)
-        value += std::ceil((minimum - value) / turn) * turn;
+    if ((minimum == 0.0 && value < 0.0) || (maximum == 0.0 && value > 0.0))
+        return 0.0;
+    if (value > maximum) {
+        const double turn = std::fabs(maximum);
+        value -= std::floor((value - maximum) / turn) * turn;
+        for (int i = 0; value > maximum && i < kMostWrapSteps; ++i)
+            value -= turn;
+    }
+    if (value < minimum) {
+        const double turn = std::fabs(minimum);
+        value += std::floor((minimum - value) / turn) * turn;
+        for (int i = 0; value < minimum && i < kMostWrapSteps; ++i)
+            value += turn;
+    }
+    // A range that whole turns cannot reach keeps the nearest bound.
     return std::clamp(value, minimum, maximum);
 }
 
-CString Formatted(double value, int decimals)
+void SelectAll(CWnd* edit)
 {
-    CString text;
-    text.Format("%.*lf", decimals, value);
-    return text;
+    if (auto* field = dynamic_cast<CEdit*>(edit))
+        field->SetSel(0, -1);
 }
 
 void WriteField(CWnd* edit, double value, int decimals)
 {
-    edit->SetWindowText(Formatted(value, decimals));
-    if (CWnd::GetFocus() == edit)
-        if (auto* field = dynamic_cast<CEdit*>(edit))
-            field->SetSel(0, -1);
+    edit->SetWindowText(Fixed(value, decimals).c_str());
+    if (CWnd::GetFocus() == edit) {
+        edit->SetFocus();
+        SelectAll(edit);
+    }
 }
 
-void ShowRangeMessage(CWnd* edit, double minimum, double maximum, int decimals)
+void ShowRangeMessage(double minimum, double maximum, int decimals, CWnd* hadFocus)
 {
     CString format;
     LoadString(decimals == 0 ? kRangeMessageWhole : kRangeMessageDecimals, format);
@@ -98,8 +119,25 @@ void ShowRangeMessage(CWnd* edit, double minimum, double maximum, int decimals)
     const BOOL wasModal = frame.SetModalActive(TRUE);
     AfxMessageBox(message.GetString(), MB_OK | MB_ICONEXCLAMATION);
     frame.SetModalActive(wasModal);
-    if (edit && edit->GetSafeHwnd())
-        edit->SetFocus();
+    if (hadFocus && IsWindow(hadFocus->GetSafeHwnd()))
+        hadFocus->SetFocus();
+}
+
+// Reads the cleaned text as the flags ask; false when it is not a value.
+bool ReadValue(std::string text, int flags, double* value)
+{
+    if (flags & kEditFeetInches) {
+        ExpandFeetInches(text);
+    } else if (flags & (kEditBearing | kEditAngle)) {
+        if (ParseAngle(text, value, flags))
+            return true;
+    }
+    if (text.find('[') == std::string::npos)
+        text = "[" + text + "]";
+    ConvertExpressions(text, kMostInput);
+    if (flags & kEditPlainNumber)
+        return ScanNumber(text, value);
+    return ParseAngle(text, value, flags);
 }
 
 } // namespace
@@ -107,9 +145,9 @@ void ShowRangeMessage(CWnd* edit, double minimum, double maximum, int decimals)
 int ResolvePrecision(int precision)
 {
     if (precision == kLengthPrecision)
-        return GetAppContext().GetNumberPrecision();
-    if (precision == kAnglePrecision)
-        return GetAppContext().GetAnglePrecision();
+        precision = GetAppContext().GetNumberPrecision();
+    else if (precision == kAnglePrecision)
+        precision = GetAppContext().GetAnglePrecision();
     return std::clamp(precision, 0, 15);
 }
 
@@ -117,10 +155,23 @@ int ReadEditValue(CWnd* edit, double minimum, double maximum, double* result, do
     int wrap, double factor, int precision, int flags, char* text)
 {
     const int decimals = ResolvePrecision(precision);
-    current = std::clamp(current, minimum, maximum);
+    // The field shows the value without the factor; a zero factor shows it
+    // as it is.
+    const double shownFactor = factor != 0.0 ? factor : 1.0;
+    if (minimum <= maximum)
+        current = std::clamp(current, minimum, maximum);
+    CWnd* const hadFocus = CWnd::GetFocus();
+    if (edit && !edit->GetSafeHwnd())
+        edit = nullptr;
+
+    if ((flags & kEditWriteBack) && !edit && !text) {
+        if (result)
+            *result = current;
+        return 1;
+    }
     if (!result) {
         if (edit)
-            WriteField(edit, current, decimals);
+            WriteField(edit, current / shownFactor, decimals);
         return 1;
     }
 
@@ -129,15 +180,25 @@ int ReadEditValue(CWnd* edit, double minimum, double maximum, double* result, do
         CString held;
         edit->GetWindowText(held);
         input = held.GetString();
+        if (input.size() > kMostInput)
+            input.resize(kMostInput);
     } else if (text) {
-        input = text;
+        input = std::string(text, strnlen(text, kMostInput));
+        flags &= ~kEditWriteBack;
+    } else {
+        *result = current;
+        return 0;
     }
-    input = Prepared(input);
+
+    input = Trimmed(input);
+    if (input.empty())
+        flags &= ~kEditMessage;
+    input = Trimmed(Prepared(input));
     if (input == ".")
         return 1;
 
     double value = 0.0;
-    bool valid = !input.empty() && ParseNumber(input, &value);
+    bool valid = !input.empty() && ReadValue(input, flags, &value) && std::isfinite(value);
     if (valid && (value < minimum || value > maximum)) {
         if (wrap == kWrapTurns)
             value = WrapIntoRange(value, minimum, maximum);
@@ -145,16 +206,21 @@ int ReadEditValue(CWnd* edit, double minimum, double maximum, double* result, do
             valid = false;
     }
     if (valid) {
-        *result = value * factor;
+        value *= factor;
     } else {
-        *result = current * factor;
-        if ((flags & kEditMessage) && !input.empty())
-            ShowRangeMessage(edit, minimum, maximum, decimals);
+        value = current;
+        if (flags & kEditMessage)
+            ShowRangeMessage(minimum, maximum, decimals, hadFocus);
     }
-    const double shown = valid ? value : current;
-    if ((flags & kEditWriteBack) && edit)
-        WriteField(edit, shown, decimals);
-    else if ((flags & kEditToText) && text)
-        std::snprintf(text, kMostInput + 1, "%.*lf", decimals, shown);
+
+    if (edit && (flags & kEditWriteBack))
+        WriteField(edit, value / shownFactor, decimals);
+    else if (text && (flags & kEditToText)) {
+        const std::string shown = Fixed(value, decimals);
+        const size_t length = std::min(shown.size(), kMostInput);
+        std::memcpy(text, shown.data(), length);
+        text[length] = '\0';
+    }
+    *result = value;
     return valid ? 1 : 0;
 }

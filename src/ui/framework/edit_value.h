@@ -26,9 +26,16 @@ constexpr int kNoWrap = 0;
 constexpr int kWrapTurns = 1;
 
 // Reads one numeric field. `edit` is the field (or null: the text comes from
-// `text`); `result` receives the value times `factor` (the clamped current
-// value when the text is refused); without `result` only the clamped
-// current value is written into the field. 1 when the value was accepted.
+// `text`, at most 80 characters, which receives the value with
+// kEditToText). The text may carry a label up to a colon, a trailing degree
+// or percent sign, feet and inch marks (kEditFeetInches), the angle forms
+// (kEditBearing, kEditAngle) and arithmetic in square brackets or without
+// them. `current` (in `result`'s units) is first clamped into the range;
+// `result` receives the value times `factor`, or `current` when the text is
+// refused (kEditMessage then shows the range message). A lone "." leaves
+// `result` alone and counts as accepted; an empty text is refused silently.
+// Without `result` only `current` is written into the field. 1 when the
+// value was accepted.
 int ReadEditValue(CWnd* edit, double minimum, double maximum, double* result, double current,
     int wrap, double factor, int precision, int flags, char* text = nullptr);
 

@@ -1,3 +1,6 @@
+// The ribbon bases: where a ribbon window goes (docked over the main window
+// or floating beside the active view), what Enter, Esc and F1 do in it, and
+// the numeric field exchange every ribbon shares.
 #include "ui/framework/kd_dialog.h"
 
 #include "document/krd_doc.h"
@@ -6,8 +9,14 @@
 #include "geometry/view_port.h"
 #include "platform/ddx.h"
 #include "platform/dialog_controls.h"
+#include "platform/profile.h"
 #include "platform/win_app.h"
 #include "ui/framework/edit_value.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +24,107 @@
 namespace {
 
 constexpr WORD kCancelCommand = 10070;
+constexpr WORD kContextHelpCommand = 57669;
+constexpr UINT kFirstOwnTopic = 10000;
+constexpr DWORD kCommandTopics = 0x10000;
+constexpr DWORD kWindowTopics = 0x20000;
+constexpr const char* kRibbonBoxSection = "Ribbon Box";
+
+// The remembered offset of the floating ribbons, as last read or written.
+CPoint g_ribbonBoxOffset(0, 0);
+
+// The window of the active document's ribbon, when it has one.
+CWnd* CurrentRibbonWindow(CKrdDoc** document = nullptr)
+{
+    CKrdDoc* doc = GetAppContext().GetActiveDocument();
+    if (document)
+        *document = doc;
+    if (!doc)
+        return nullptr;
+    auto* window = dynamic_cast<CWnd*>(doc->GetCommandRibbon());
+    return window && window->GetSafeHwnd() ? window : nullptr;
+}
+
+// The active view's window; views answer the view questions and are
+// windows as well.
+CWnd* ActiveViewWindow(CKrdDoc* doc)
+{
+    if (!doc)
+        return nullptr;
+    auto* window = dynamic_cast<CWnd*>(doc->GetActiveView());
+    return window && window->GetSafeHwnd() ? window : nullptr;
+}
+
+void BringToTopAndShow(CWnd* window)
+{
+    window->ShowWindow(SW_SHOW);
+    if (QWidget* widget = window->GetWidget())
+        widget->raise();
+}
+
+// F1 in a docked ribbon asks for its help topic; Shift+F1 is the main
+// window's context help. The other keys are the dialog's.
+class RibbonHelpKeys : public QObject {
+public:
+    explicit RibbonHelpKeys(CKdDialog* ribbon)
+        : m_ribbon(ribbon->GetSafeHwnd())
+        , m_window(ribbon->GetWidget() ? ribbon->GetWidget()->window() : nullptr)
+    {
+        // Goes with the ribbon's window.
+        setParent(ribbon->GetWidget());
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || !m_window)
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->window() != m_window)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F1)
+            return false;
+        auto* ribbon = dynamic_cast<CKdDialog*>(CWnd::FromHandle(m_ribbon));
+        if (!ribbon)
+            return false;
+        if (key->modifiers() & Qt::ShiftModifier) {
+            if (CWnd* main = AfxGetMainWnd())
+                main->SendMessage(WM_COMMAND, kContextHelpCommand, 0);
+            return true;
+        }
+        return ribbon->OnCommandHelp(0) != FALSE;
+    }
+
+private:
+    HWND m_ribbon;
+    QPointer<QWidget> m_window;
+};
 
 } // namespace
+
+void PositionCommandRibbon()
+{
+    CWnd* ribbon = CurrentRibbonWindow();
+    CWnd* main = AfxGetMainWnd();
+    if (!ribbon || !main || !main->GetSafeHwnd())
+        return;
+    CRect client;
+    main->GetClientRect(&client);
+    main->ClientToScreen(&client);
+    CRect own;
+    ribbon->GetWindowRect(&own);
+    ribbon->MoveWindow(client.left, client.top, client.Width(), own.Height());
+    BringToTopAndShow(ribbon);
+}
+
+CPoint GetRibbonBoxOffset()
+{
+    return g_ribbonBoxOffset;
+}
+
+// --- CCommandRibbonDialog ------------------------------------------------------
 
 CCommandRibbonDialog::CCommandRibbonDialog(UINT templateId, WORD command, CWnd* parent)
     : CDialog(templateId, parent)
@@ -63,7 +171,12 @@ BOOL CCommandRibbonDialog::ExchangeRibbon(BOOL save)
 {
     if (!HasRibbonWindow())
         return TRUE;
-    return UpdateData(save);
+    DataExchangeGuard guard;
+    m_valueRefused = false;
+    const BOOL exchanged = UpdateData(save);
+    const bool refused = m_valueRefused;
+    m_valueRefused = false;
+    return exchanged && !refused;
 }
 
 void CCommandRibbonDialog::SelectFocusedEditText()
@@ -85,42 +198,101 @@ void CCommandRibbonDialog::OnOK()
 
 void CCommandRibbonDialog::OnCancel()
 {
-    GetFrameContext().PostCommand(kCancelCommand, 0);
+    // Sent, not posted: the command is cancelled before Esc returns.
+    if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd())
+        main->SendMessage(WM_COMMAND, kCancelCommand, 0);
 }
+
+// --- CKdDialog --------------------------------------------------------------------
 
 CKdDialog::CKdDialog(UINT templateId, WORD command, CWnd* parent)
     : CCommandRibbonDialog(templateId, command, parent)
 {
 }
 
+DWORD CKdDialog::GetHelpContext(DWORD requested) const
+{
+    if (requested != 0 || m_nIDHelp == 0)
+        return requested;
+    const CKrdDoc* document = GetAppContext().GetActiveDocument();
+    const WORD running = document ? document->GetCurrentCommand() : 0;
+    if (running != 0 && m_nIDHelp < kFirstOwnTopic)
+        return kCommandTopics + running;
+    return kWindowTopics + m_nIDHelp;
+}
+
+BOOL CKdDialog::OnCommandHelp(DWORD requested)
+{
+    const DWORD context = GetHelpContext(requested);
+    if (context == 0)
+        return FALSE;
+    m_lastHelpContext = context;
+    return TRUE;
+}
+
 BOOL CKdDialog::OnInitDialog()
 {
+    PositionCommandRibbon();
+    if (GetWidget())
+        new RibbonHelpKeys(this);
     return CDialog::OnInitDialog();
 }
+
+// --- CRibbonDialog ----------------------------------------------------------------
 
 CRibbonDialog::CRibbonDialog(UINT templateId, WORD command, CWnd* parent)
     : CCommandRibbonDialog(templateId, command, parent)
 {
 }
 
+CRibbonDialog::~CRibbonDialog()
+{
+    CloseRibbonWindow();
+}
+
 BOOL CRibbonDialog::OnInitDialog()
 {
+    g_ribbonBoxOffset = CPoint(int(GetProfileInt(kRibbonBoxSection, "X", 0)),
+        int(GetProfileInt(kRibbonBoxSection, "Y", 0)));
+    CKrdDoc* document = nullptr;
+    CWnd* ribbon = CurrentRibbonWindow(&document);
+    if (CWnd* view = ActiveViewWindow(document); ribbon && view) {
+        CPoint corner = g_ribbonBoxOffset;
+        view->ClientToScreen(&corner);
+        CRect own;
+        ribbon->GetWindowRect(&own);
+        ribbon->MoveWindow(corner.x, corner.y, own.Width(), own.Height());
+        BringToTopAndShow(ribbon);
+    }
     return CDialog::OnInitDialog();
 }
 
 void CRibbonDialog::OnDestroy()
 {
+    CRect rect;
+    GetWindowRect(&rect);
+    CKrdDoc* document = GetAppContext().GetActiveDocument();
+    if (CWnd* view = ActiveViewWindow(document)) {
+        CPoint corner = rect.TopLeft();
+        view->ScreenToClient(&corner);
+        g_ribbonBoxOffset = corner;
+        WriteProfileInt(kRibbonBoxSection, "X", corner.x);
+        WriteProfileInt(kRibbonBoxSection, "Y", corner.y);
+    }
     CDialog::OnDestroy();
 }
 
+// --- Field exchange ---------------------------------------------------------------
+
 DataExchangeGuard::DataExchangeGuard()
+    : m_previous(GetFrameContext().IsDialogInitialising())
 {
     GetFrameContext().SetDialogInitialising(TRUE);
 }
 
 DataExchangeGuard::~DataExchangeGuard()
 {
-    GetFrameContext().SetDialogInitialising(FALSE);
+    GetFrameContext().SetDialogInitialising(m_previous);
 }
 
 BOOL ExchangeNumericField(CDataExchange* dx, const NumericField& field, double& value, int* edited)
@@ -137,7 +309,12 @@ BOOL ExchangeNumericField(CDataExchange* dx, const NumericField& field, double& 
         const int ok = ReadEditValue(edit, field.minimum, field.maximum, &read, value, field.wrap,
             1.0, field.precision, field.parse | kEditWriteBack | kEditMessage);
         value = read;
-        return ok ? TRUE : FALSE;
+        if (!ok) {
+            if (auto* ribbon = dynamic_cast<CCommandRibbonDialog*>(dx->m_pDlgWnd))
+                ribbon->NoteRefusedValue();
+            return FALSE;
+        }
+        return TRUE;
     }
     ReadEditValue(
         edit, field.minimum, field.maximum, nullptr, value, field.wrap, 1.0, field.precision, 0);

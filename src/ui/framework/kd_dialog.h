@@ -9,6 +9,17 @@
 
 class CDataExchange;
 
+// Docks the current document's ribbon window over the top of the main
+// window's client area at its full width, keeping its own height, on top of
+// the other windows, and shows it. Nothing without a document, a ribbon
+// window or a main window. The main window calls it when it moves or is
+// resized.
+void PositionCommandRibbon();
+
+// The remembered offset of the floating ribbons from the active view's
+// top-left client corner ("Ribbon Box" "X" and "Y" in the profile).
+CPoint GetRibbonBoxOffset();
+
 // What the two bases share: the document's handle on the ribbon
 // (CCommandRibbon) answered by the dialog window.
 class CCommandRibbonDialog : public CDialog, public CCommandRibbon {
@@ -25,10 +36,17 @@ public:
     void CloseRibbonWindow() override;
     void RefreshRibbonWindow() override;
     CRect GetRibbonWindowRect() const override;
+    // Runs the data exchange under the main frame's data-exchange guard.
+    // Saving is FALSE when a field refused its value (the field shows the
+    // previous value again); without a window there is nothing to exchange.
     BOOL ExchangeRibbon(BOOL save) override;
 
     // Selects the whole text of the edit that has the focus.
     void SelectFocusedEditText();
+
+    // The field exchange reports a refused value here, so that the ribbon's
+    // exchange fails however its DoDataExchange combines its fields.
+    void NoteRefusedValue() { m_valueRefused = true; }
 
 protected:
     // Enter: the focus goes back to the active view; the ribbon stays open.
@@ -39,22 +57,42 @@ protected:
 
 private:
     UINT m_windowTemplate;
+    bool m_valueRefused = false;
 };
 
 class CKdDialog : public CCommandRibbonDialog {
 public:
     CKdDialog(UINT templateId, WORD command, CWnd* parent);
 
+    // The help context of a help request carrying `requested`: with none
+    // given, the running command's topic (command + 0x10000) while a
+    // document runs a command and the template id is below 10000, else the
+    // template's topic (id + 0x20000).
+    DWORD GetHelpContext(DWORD requested) const;
+    // F1: asks for the help context; FALSE when there is none. The program
+    // ships no help viewer, so the context is kept (GetLastHelpContext).
+    BOOL OnCommandHelp(DWORD requested);
+    DWORD GetLastHelpContext() const { return m_lastHelpContext; }
+
 protected:
+    // Docks the ribbon (PositionCommandRibbon), then the standard set-up.
     BOOL OnInitDialog() override;
+
+private:
+    DWORD m_lastHelpContext = 0;
 };
 
 class CRibbonDialog : public CCommandRibbonDialog {
 public:
     CRibbonDialog(UINT templateId, WORD command, CWnd* parent);
+    // Closes the window while this class's OnDestroy can still keep the
+    // ribbon's place.
+    ~CRibbonDialog() override;
 
 protected:
+    // Places the ribbon at the remembered offset from the active view.
     BOOL OnInitDialog() override;
+    // Keeps the ribbon's offset from the active view in the profile.
     void OnDestroy() override;
 };
 
@@ -71,19 +109,24 @@ struct NumericField {
 
 // Exchanges one numeric field. Saving reads the edit when `edited` is null or
 // set (then clears it); a refused value shows the range message and keeps the
-// previous value, clamped, shown again. Loading, and a field not read, writes
-// the value formatted. A control missing from the template keeps the value,
-// clamped into its range. FALSE when a value was refused.
+// previous value, clamped, shown again (a ribbon's ExchangeRibbon then fails).
+// Loading, and a field not read, writes the value formatted. A control missing
+// from the template keeps the value, clamped into its range. FALSE when a
+// value was refused.
 BOOL ExchangeNumericField(
     CDataExchange* dx, const NumericField& field, double& value, int* edited = nullptr);
 BOOL ExchangeNumericField(
     CDataExchange* dx, const NumericField& field, int& value, int* edited = nullptr);
 
-// Holds the main frame's data-exchange guard for as long as it lives.
+// Holds the main frame's data-exchange guard for as long as it lives; the
+// guard's previous state comes back afterwards, so guards may nest.
 class DataExchangeGuard {
 public:
     DataExchangeGuard();
     ~DataExchangeGuard();
     DataExchangeGuard(const DataExchangeGuard&) = delete;
     DataExchangeGuard& operator=(const DataExchangeGuard&) = delete;
+
+private:
+    BOOL m_previous;
 };
