@@ -89,19 +89,10 @@ constexpr NumericField kArcRadiusField { kRadiusEdit, 0.00001, kLargest, kNoWrap
     kEditFeetInches };
 constexpr NumericField kSpanAngleField { kSpanAngleEdit, -360.0, 360.0, kWrapTurns, 3, kEditAngle };
 
-// One numeric field; a refused value ends the exchange, so that the
-// command machinery sees the refusal.
-template <class Value>
-void ExchangeField(CDataExchange* dx, const NumericField& field, Value& value, int* edited)
-{
-    if (!ExchangeNumericField(dx, field, value, edited))
-        dx->Fail();
-}
-
 // Hands the ribbon's values to the running command so that its rubber band
 // shows them at once: with the cursor hidden the ribbon is read back
-// directly, otherwise the current view redraws its band at its current
-// point (which reads the ribbon).
+// directly, otherwise the document's active view redraws its band at its
+// current point (which reads the ribbon).
 void ApplyToRunningCommand(int mode)
 {
     CAppContext& app = GetAppContext();
@@ -113,7 +104,7 @@ void ApplyToRunningCommand(int mode)
             *document, document->GetCurrentCommand(), nullptr, nullptr, 0, nullptr, nullptr);
         return;
     }
-    CViewPort* view = app.GetCurrentView();
+    CViewPort* view = document->GetActiveView();
     if (!view)
         return;
     const CPoint3D point = view->GetCurrentPoint();
@@ -189,7 +180,7 @@ void CZoomFactorRibbon::StoreSettings(CKrdDoc&)
 void CZoomFactorRibbon::DoDataExchange(CDataExchange* dx)
 {
     DataExchangeGuard guard;
-    ExchangeField(dx, kZoomFactorField, m_zoomFactor, &m_zoomFactorEdited);
+    ExchangeNumericField(dx, kZoomFactorField, m_zoomFactor, &m_zoomFactorEdited);
     DDX_Check(dx, kResetDrawingSizeCheck, m_resetDrawingSize);
 }
 
@@ -244,7 +235,7 @@ BOOL CPolygonSidesRibbon::OnInitDialog()
 void CPolygonSidesRibbon::DoDataExchange(CDataExchange* dx)
 {
     DataExchangeGuard guard;
-    ExchangeField(dx, kSidesField, m_count, nullptr);
+    ExchangeNumericField(dx, kSidesField, m_count, nullptr);
     DDX_CBIndex(dx, kOrientationCombo, m_orientation);
 }
 
@@ -309,7 +300,7 @@ void CCircleRadiusRibbon::DoDataExchange(CDataExchange* dx)
     DDX_Check(dx, kVectorFormCheck, m_vectorForm);
     CWnd* radius = GetDlgItem(kRadiusEdit);
     if (!radius || radius->IsWindowEnabled())
-        ExchangeField(dx, kCircleRadiusField, m_radius, &m_radiusEdited);
+        ExchangeNumericField(dx, kCircleRadiusField, m_radius, &m_radiusEdited);
     DDX_Check(dx, kSelectedOnlyCheck, m_selectedOnly);
 }
 
@@ -350,7 +341,7 @@ void CPerpendicularLengthRibbon::StoreSettings(CKrdDoc& document)
 void CPerpendicularLengthRibbon::DoDataExchange(CDataExchange* dx)
 {
     DataExchangeGuard guard;
-    ExchangeField(dx, kPerpendicularField, m_length, &m_lengthEdited);
+    ExchangeNumericField(dx, kPerpendicularField, m_length, &m_lengthEdited);
 }
 
 // --- CRectangleModeRibbon ----------------------------------------------------
@@ -404,7 +395,7 @@ void CRectangleModeRibbon::ChooseTwoPoints()
     CAppContext& app = GetAppContext();
     CKrdDoc* document = app.GetActiveDocument();
     if (document && document->GetInputPointCount() > 1) {
-        if (CViewPort* view = app.GetCurrentView())
+        if (CViewPort* view = document->GetActiveView())
             view->TakeFocus();
         GetFrameContext().PostCommand(kEnter, 0);
     }
@@ -483,7 +474,7 @@ BOOL CArrowRibbon::OnInitDialog()
 void CArrowRibbon::DoDataExchange(CDataExchange* dx)
 {
     DataExchangeGuard guard;
-    ExchangeField(dx, kArrowSizeField, m_arrowSize, &m_arrowSizeEdited);
+    ExchangeNumericField(dx, kArrowSizeField, m_arrowSize, &m_arrowSizeEdited);
     if (!dx->m_bSaveAndValidate)
         m_arrowIndex = m_arrowType - 1;
     DDX_CBIndex(dx, kArrowTypeCombo, m_arrowIndex);
@@ -537,7 +528,7 @@ void CAngleAwayRibbon::StoreSettings(CKrdDoc&)
 void CAngleAwayRibbon::DoDataExchange(CDataExchange* dx)
 {
     DataExchangeGuard guard;
-    ExchangeField(dx, kAngleAwayField, m_angle, &m_angleEdited);
+    ExchangeNumericField(dx, kAngleAwayField, m_angle, &m_angleEdited);
 }
 
 // --- CVectorFormRibbon -------------------------------------------------------
@@ -603,8 +594,8 @@ BOOL CArcRadiusRibbon::OnInitDialog()
 void CArcRadiusRibbon::DoDataExchange(CDataExchange* dx)
 {
     DataExchangeGuard guard;
-    ExchangeField(dx, kArcRadiusField, m_radius, &m_radiusEdited);
-    ExchangeField(dx, kSpanAngleField, m_spanAngle, &m_spanAngleEdited);
+    ExchangeNumericField(dx, kArcRadiusField, m_radius, &m_radiusEdited);
+    ExchangeNumericField(dx, kSpanAngleField, m_spanAngle, &m_spanAngleEdited);
     DDX_Check(dx, kVectorFormCheck, m_vectorForm);
 }
 
@@ -624,7 +615,7 @@ CArcLengthRibbon::CArcLengthRibbon(WORD command, CWnd* parent)
 void CArcLengthRibbon::DoDataExchange(CDataExchange* dx)
 {
     DataExchangeGuard guard;
-    ExchangeField(dx, kArcRadiusField, m_radius, &m_radiusEdited);
+    ExchangeNumericField(dx, kArcRadiusField, m_radius, &m_radiusEdited);
     // The arc cannot be longer than its full circle.
     const double fullTurn = 2.0 * kPi * m_radius;
     if (dx->m_bSaveAndValidate && fullTurn < m_length) {
@@ -632,10 +623,12 @@ void CArcLengthRibbon::DoDataExchange(CDataExchange* dx)
         CString text;
         text.Format("%.3f", m_length);
         SetDlgItemText(kArcLengthEdit, text);
+        // The shortened length is kept exactly, not as shown.
+        m_lengthEdited = 0;
     }
     const NumericField lengthField { kArcLengthEdit, 0.00001, fullTurn, kNoWrap, 3,
         kEditFeetInches };
-    ExchangeField(dx, lengthField, m_length, &m_lengthEdited);
+    ExchangeNumericField(dx, lengthField, m_length, &m_lengthEdited);
     DDX_Check(dx, kVectorFormCheck, m_vectorForm);
 }
 
