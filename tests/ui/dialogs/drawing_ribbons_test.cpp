@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -206,9 +207,9 @@ std::vector<LayoutRow> LayoutRows()
             { { 3005, 52, 3, 50, 12 }, { 6409, 110, 4, 84, 10 } } },
         { "PolygonSides", 4007, Maker<CPolygonSidesRibbon>(10077), 216, 18,
             { { 3011, 50, 3, 30, 12 }, { 7035, 80, 3, 10, 12 }, { 3201, 144, 3, 64, -1 } } },
-        { "CircleRadius", 4052, Maker<CCircleRadiusRibbon>(10201), 292, 18,
-            { { 3402, 4, 4, 82, 10 }, { 3043, 120, 3, 56, 12 }, { 6159, 184, 4, 84, 10 },
-                { 6859, 272, 1, 18, 16 } } },
+        { "CircleRadius", 4052, Maker<CCircleRadiusRibbon>(10201), 296, 18,
+            { { 3402, 4, 4, 82, 10 }, { 3043, 120, 3, 56, 12 }, { 6159, 184, 4, 88, 10 },
+                { 6859, 276, 1, 18, 16 } } },
         { "PerpendicularLength", 4054, Maker<CPerpendicularLengthRibbon>(10204), 100, 18,
             { { 3044, 32, 3, 62, 12 } } },
         { "RectangleMode", 4048, Maker<CRectangleModeRibbon>(10029), 104, 18,
@@ -217,8 +218,8 @@ std::vector<LayoutRow> LayoutRows()
         { "Arrow", 4032, Maker<CArrowRibbon>(10018), 206, 20,
             { { 3015, 48, 4, 48, 12 }, { 3206, 146, 3, 56, -1 } } },
         { "AngleAway", 4038, Maker<CAngleAwayRibbon>(10096), 96, 18, { { 3026, 30, 3, 60, 12 } } },
-        { "VectorForm", 4011, Maker<CVectorFormRibbon>(10202), 180, 18,
-            { { 3402, 4, 4, 84, 10 }, { 6159, 92, 4, 84, 10 } } },
+        { "VectorForm", 4011, Maker<CVectorFormRibbon>(10202), 184, 18,
+            { { 3402, 4, 4, 84, 10 }, { 6159, 92, 4, 88, 10 } } },
         { "ArcRadius", 4009, Maker<CArcRadiusRibbon>(10219), 258, 18,
             { { 6161, 4, 5, 26, 8 }, { 3043, 32, 3, 50, 12 }, { 6162, 90, 5, 24, 8 },
                 { 3031, 116, 3, 50, 12 }, { 3402, 172, 4, 82, 10 } } },
@@ -631,6 +632,57 @@ TEST_F(RibbonTest, ArrowKindIsChosenFromTwelvePictures)
     EXPECT_EQ(dynamic_cast<CArrowRibbon*>(dialog)->m_arrowType, 9);
     EXPECT_TRUE(ReadBack());
     EXPECT_EQ(app.GetArrowHeadType(), 9);
+}
+
+// --- the pictures ----------------------------------------------------------------
+
+// The pixels of a control's picture in the pictures' marker red.
+int MarkerPixels(CWnd* ribbon, int id)
+{
+    QWidget* widget = WidgetOf(ribbon, id);
+    if (!widget)
+        return -1;
+    const QImage image = widget->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == qRgb(200, 30, 30);
+    return count;
+}
+
+TEST_F(RibbonTest, PictureButtonsShowTheirPictures)
+{
+    CCommandRibbonDialog* rectangle = Open(10029);
+    ASSERT_NE(rectangle, nullptr);
+    // The two-point picture marks two corners, the three-point one three.
+    EXPECT_EQ(MarkerPixels(rectangle, 7160), 2 * 9);
+    EXPECT_EQ(MarkerPixels(rectangle, 7162), 3 * 9);
+    ribbon->CloseRibbonWindow();
+
+    CCommandRibbonDialog* circle = Open(10201);
+    ASSERT_NE(circle, nullptr);
+    EXPECT_GT(MarkerPixels(circle, 6859), 10);
+    ribbon->CloseRibbonWindow();
+}
+
+TEST_F(RibbonTest, ArrowListShowsTheChosenHead)
+{
+    // Kind 11 is a filled square at the shaft's end; kind 1 an open head.
+    const auto inkIn = [this](int type) {
+        app.SetArrowType(type);
+        CCommandRibbonDialog* dialog = Open(10018);
+        const QImage image = WidgetOf(dialog, 3206)->grab().toImage();
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += image.pixel(x, y) == qRgb(0, 0, 0);
+        ribbon->CloseRibbonWindow();
+        return ink;
+    };
+    const int open = inkIn(1);
+    const int square = inkIn(11);
+    EXPECT_GT(open, 40);
+    EXPECT_GT(square, open);
 }
 
 // --- the small ribbons ----------------------------------------------------------
