@@ -86,6 +86,11 @@ CMainFrame::~CMainFrame()
             m_hAccelTable = nullptr;
         DestroyAcceleratorTable(m_resourceAccelerators);
     }
+    for (HACCEL table : { m_editAccelerators, m_comboAccelerators }) {
+        if (m_hAccelTable == table)
+            m_hAccelTable = nullptr;
+        DestroyAcceleratorTable(table);
+    }
     if (g_mainFrame == this) {
         g_mainFrame = nullptr;
         SetFrameContext(nullptr);
@@ -264,6 +269,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
         m_resourceAccelerators = LoadAccelerators("IDR_ACCELERATOR1");
         m_hAccelTable = m_resourceAccelerators;
     }
+    m_editAccelerators = LoadAccelerators("IDR_ACCELERATOR2");
+    m_comboAccelerators = LoadAccelerators("IDR_ACCELERATOR3");
+    WatchFrameMoves();
     // The frame goes on without the bars it could not make.
     if (!m_embedded)
         CreateBars();

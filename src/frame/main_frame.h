@@ -4,7 +4,8 @@
 // of the window, and answers what lower layers ask of the main frame
 // (CFrameContext). Its members are defined across files by concern:
 // main_frame.cpp (object, settings, create and close), main_frame_gate.cpp
-// (the command gate, menu key texts, help), colour_table.cpp,
+// (the command gate, menu key texts, help), main_frame_ribbons.cpp (the
+// docked ribbon, centred dialogs), colour_table.cpp,
 // prompt_line.cpp and main_frame_messages.cpp.
 #pragma once
 
@@ -59,6 +60,15 @@ public:
     BOOL HasCurrentDocument() const override { return GetCurrentDocument() != nullptr; }
     BOOL GetStorageCompression() const override { return m_storageCompression; }
     CRect GetMdiClientRect() const override;
+    // The data-exchange guard dialogs and ribbons hold while they move their
+    // values (command ribbons are not read meanwhile).
+    BOOL IsDialogInitialising() const override { return m_dataExchangeGuard; }
+    void SetDialogInitialising(BOOL guard) override { m_dataExchangeGuard = guard; }
+    // Centres the window over the frame when it fits there, else over the
+    // screen, keeping its size.
+    void CenterWindowOnFrame(CWnd* window) override;
+    HACCEL GetEditAccelerators() const override { return m_editAccelerators; }
+    HACCEL GetComboAccelerators() const override { return m_comboAccelerators; }
 
     // --- Scratch blocks ---------------------------------------------------
     // Movable zero-filled blocks that commands lock for one operation. Each
@@ -215,8 +225,12 @@ public:
     BOOL IsEmbedded() const { return m_embedded; }
     void SetEmbedded(BOOL embedded) { m_embedded = embedded; }
 
+    // The frame moved: a docked command ribbon follows it.
+    void OnMove(int x, int y);
+
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
+    void OnSize(UINT type, int cx, int cy) override;
     void OnTimer(UINT_PTR id) override;
     void OnClose() override;
     void OnDestroy() override;
@@ -236,6 +250,8 @@ protected:
     void OnUpdatePointPane(CCmdUI* ui);
 
 private:
+    // Hands the window's moves to OnMove (main_frame_ribbons.cpp).
+    void WatchFrameMoves();
     void ReadSettings();
     void WriteSettings() const;
     bool AllocateTables();
@@ -248,6 +264,7 @@ private:
     BOOL m_embedded = FALSE;
     BOOL m_appActive = TRUE;
     BOOL m_modal = FALSE;
+    BOOL m_dataExchangeGuard = FALSE;
     BOOL m_startupFinished = FALSE;
 
     // The command gate
@@ -264,6 +281,9 @@ private:
     // destroys; the resource table it replaced.
     HACCEL m_ownAccelerators = nullptr;
     HACCEL m_resourceAccelerators = nullptr;
+    // The tables the bars' edit fields and combo boxes translate keys with.
+    HACCEL m_editAccelerators = nullptr;
+    HACCEL m_comboAccelerators = nullptr;
 
     // Bars
     CStatusBar m_statusBar;

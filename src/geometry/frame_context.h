@@ -10,6 +10,8 @@
 
 class CKrdDoc;
 class CWnd;
+struct HACCEL__;
+using HACCEL = HACCEL__*;
 class CViewPort;
 struct CViewState;
 
@@ -75,6 +77,11 @@ public:
     virtual void SetDialogInitialising(BOOL guard) { (void)guard; }
     virtual BOOL SetModalActive(BOOL active) { return (void)active, FALSE; }
     virtual void CenterWindowOnFrame(CWnd* window) { (void)window; }
+    // The key tables of the bars' edit fields ("IDR_ACCELERATOR2") and combo
+    // boxes ("IDR_ACCELERATOR3"), loaded at start-up; null without a main
+    // window, and the controls then keep their keys to themselves.
+    virtual HACCEL GetEditAccelerators() const { return nullptr; }
+    virtual HACCEL GetComboAccelerators() const { return nullptr; }
 
     // View painting: the switch that hides the paper boundary (the views
     // then paint the paper colour all over).

@@ -1,0 +1,78 @@
+// What the main frame does for the command ribbons and dialogs: a docked
+// ribbon follows the frame when it moves or is resized, and utility
+// dialogs are centred over it.
+#include "frame/main_frame.h"
+
+#include "ui/framework/kd_dialog.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+// Qt reports a top-level window's moves on its widget only.
+class FrameMoveWatch : public QObject {
+public:
+    FrameMoveWatch(QWidget* widget, HWND frame)
+        : QObject(widget)
+        , m_frame(frame)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move)
+            if (auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(m_frame))) {
+                const QPoint p = static_cast<QWidget*>(watched)->pos();
+                frame->OnMove(p.x(), p.y());
+            }
+        return false;
+    }
+
+private:
+    HWND m_frame;
+};
+
+} // namespace
+
+void CMainFrame::WatchFrameMoves()
+{
+    if (QWidget* widget = GetWidget())
+        new FrameMoveWatch(widget, m_hWnd);
+}
+
+void CMainFrame::OnMove(int, int)
+{
+    PositionCommandRibbon();
+}
+
+void CMainFrame::OnSize(UINT type, int cx, int cy)
+{
+    CMDIFrameWnd::OnSize(type, cx, cy);
+    PositionCommandRibbon();
+}
+
+void CMainFrame::CenterWindowOnFrame(CWnd* window)
+{
+    if (!window || !window->GetSafeHwnd())
+        return;
+    CRect own;
+    window->GetWindowRect(&own);
+    CRect over;
+    GetWindowRect(&over);
+    if (own.Width() > over.Width() || own.Height() > over.Height() || over.IsRectEmpty()) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QRect area = screen->availableGeometry();
+        over = CRect(
+            area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+    }
+    const int x = over.left + (over.Width() - own.Width()) / 2;
+    const int y = over.top + (over.Height() - own.Height()) / 2;
+    window->MoveWindow(x, y, own.Width(), own.Height());
+}

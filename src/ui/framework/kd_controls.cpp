@@ -1,0 +1,248 @@
+// The key-forwarding controls and the layer rows. The forwarding runs as an
+// application-wide key filter so that it sees a key before the main window's
+// own translation does, as a control's own key handling would.
+#include "ui/framework/kd_controls.h"
+
+#include "document/krd_doc.h"
+#include "geometry/app_context.h"
+#include "geometry/frame_context.h"
+#include "platform/dialog.h"
+#include "platform/dialog_bar.h"
+#include "platform/frame.h"
+#include "platform/gdi_objects.h"
+#include "platform/resources.h"
+#include "platform/sys_colors.h"
+#include "platform/win_app.h"
+#include "platform/wnd_widget.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr UINT kArialString = 102;
+constexpr int kLayerRowHeight = 20;
+constexpr int kMostRowText = 254;
+constexpr COLORREF kHiddenLayerText = 0x02000000 | RGB(192, 192, 192);
+
+enum class ControlKind { Edit, Combo };
+
+} // namespace
+
+// Offers the keys typed in one control to the main window under the
+// control's key table, and tells an edit field when it is left.
+class KeyForwarder : public QObject {
+public:
+    KeyForwarder(CDialogControl* control, ControlKind kind)
+        : QObject(control->GetWidget())
+        , m_control(control->GetSafeHwnd())
+        , m_kind(kind)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::KeyPress && type != QEvent::FocusOut) || !watched->isWidgetType())
+            return false;
+        auto* control = dynamic_cast<CDialogControl*>(CWnd::FromHandle(m_control));
+        QWidget* inner = control ? control->GetControlWidget() : nullptr;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!inner || !(widget == inner || inner->isAncestorOf(widget)))
+            return false;
+        if (type == QEvent::FocusOut)
+            return LeftField(control, inner, static_cast<QFocusEvent*>(event));
+        if (QApplication::activePopupWidget())
+            return false;
+        return ForwardKey(control, widget, static_cast<QKeyEvent*>(event));
+    }
+
+private:
+    bool ForwardKey(CDialogControl* control, QWidget* widget, QKeyEvent* key)
+    {
+        CFrameContext& context = GetFrameContext();
+        HACCEL table = m_kind == ControlKind::Edit ? context.GetEditAccelerators()
+                                                   : context.GetComboAccelerators();
+        auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        const UINT vk = VirtualKeyFromQtKey(key->key(), mods & Qt::KeypadModifier);
+        if (frame && frame->GetSafeHwnd() && table && vk) {
+            BYTE modifiers = 0;
+            if (mods & Qt::ShiftModifier)
+                modifiers |= FSHIFT;
+            if (mods & Qt::ControlModifier)
+                modifiers |= FCONTROL;
+            if (mods & Qt::AltModifier)
+                modifiers |= FALT;
+            // The frame translates with the control's table for this key.
+            const HWND frameHandle = frame->GetSafeHwnd();
+            HACCEL previous = frame->m_hAccelTable;
+            frame->m_hAccelTable = table;
+            BOOL translated = FALSE;
+            {
+                HandlerScope scope;
+                translated = frame->TranslateKey(vk, modifiers);
+            }
+            if (CWnd::FromHandle(frameHandle) == frame)
+                frame->m_hAccelTable = previous;
+            if (translated)
+                return true;
+        }
+        if (CWnd::FromHandle(m_control) != control)
+            return true;
+        if (auto* edit = dynamic_cast<CKdEdit*>(control))
+            edit->m_typed = 1;
+        if (!frame || !table)
+            return false;
+        // A key the table leaves is the control's alone: it goes straight
+        // to the control, past the main window's own key table.
+        static_cast<QObject*>(widget)->event(key);
+        return true;
+    }
+
+    bool LeftField(CDialogControl* control, QWidget* inner, QFocusEvent* focus)
+    {
+        auto* edit = dynamic_cast<CKdEdit*>(control);
+        if (!edit || focus->reason() == Qt::PopupFocusReason)
+            return false;
+        QWidget* now = QApplication::focusWidget();
+        if (now && (now == inner || inner->isAncestorOf(now)))
+            return false;
+        HandlerScope scope;
+        edit->FieldLeft();
+        return false;
+    }
+
+    HWND m_control;
+    ControlKind m_kind;
+};
+
+// --- CKdEdit --------------------------------------------------------------------
+
+CKdEdit::CKdEdit() = default;
+CKdEdit::~CKdEdit() = default;
+
+int CKdEdit::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CEdit::OnCreate(cs) == -1)
+        return -1;
+    new KeyForwarder(this, ControlKind::Edit);
+    return 0;
+}
+
+void CKdEdit::FieldLeft()
+{
+    const HWND self = m_hWnd;
+    CWnd* parent = GetParent();
+    if (auto* dialog = dynamic_cast<CDialog*>(parent))
+        dialog->UpdateData(TRUE);
+    else if (auto* bar = dynamic_cast<CDialogBar*>(parent))
+        bar->UpdateData(TRUE);
+    if (CWnd::FromHandle(self) != this || !m_typed)
+        return;
+    m_typed = 0;
+    if (parent && CWnd::FromHandle(parent->GetSafeHwnd()) == parent)
+        parent->SendMessage(kFieldLeftAfterTyping, WPARAM(GetDlgCtrlID()), 0);
+}
+
+// --- CKdComboBox ---------------------------------------------------------------
+
+CKdComboBox::CKdComboBox() = default;
+CKdComboBox::~CKdComboBox() = default;
+
+int CKdComboBox::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CComboBox::OnCreate(cs) == -1)
+        return -1;
+    new KeyForwarder(this, ControlKind::Combo);
+    return 0;
+}
+
+// --- The layer rows -------------------------------------------------------------
+
+void CLayerComboBox::MeasureLayerItem(LPMEASUREITEMSTRUCT mis) const
+{
+    CRect client;
+    GetClientRect(&client);
+    mis->itemHeight = kLayerRowHeight;
+    mis->itemWidth = UINT(std::max(0L, long(client.right)));
+}
+
+void CLayerComboBox::DrawLayerItem(LPDRAWITEMSTRUCT dis) const
+{
+    DrawLayerListItem(dis);
+}
+
+CString LayerRowText(int layer, BOOL inUse, const char* name)
+{
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, inUse ? "*%3d  " : " %3d  ", layer);
+    CString text = prefix;
+    text += name ? name : "";
+    return text;
+}
+
+void DrawLayerListItem(LPDRAWITEMSTRUCT dis)
+{
+    if (!dis || !dis->pDC)
+        return;
+    if (!(dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
+        if (dis->itemAction & ODA_FOCUS) {
+            RECT focus = dis->rcItem;
+            ++focus.top;
+            --focus.bottom;
+            dis->pDC->DrawFocusRect(&focus);
+        }
+        return;
+    }
+    CKrdDoc* doc = GetAppContext().GetActiveDocument();
+    if (!doc)
+        return;
+    const int layer = int((dis->itemData >> 16) & 0xFFFF);
+    if (layer > 255 || (dis->itemState & ODS_DISABLED))
+        return;
+
+    const BYTE flags = doc->GetLayerFlags(layer);
+    const bool visible = flags & 2;
+    const bool editable = flags & 4;
+    const bool selected = dis->itemState & ODS_SELECTED;
+    COLORREF text = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+    const COLORREF back = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+    if (!visible)
+        text = kHiddenLayerText;
+
+    LOGFONT description {};
+    description.lfHeight = -13;
+    description.lfWeight = 400;
+    description.lfPitchAndFamily = 34;
+    description.lfStrikeOut = !(visible && editable);
+    CString face;
+    if (!LoadString(kArialString, face))
+        face = "Arial";
+    std::snprintf(description.lfFaceName, sizeof description.lfFaceName, "%s", face.GetString());
+    CFont font;
+    font.CreateFontIndirect(&description);
+
+    // The name is padded with blanks and the row cut to 254 characters.
+    CString row = LayerRowText(layer, flags & 1, doc->GetLayerName(layer).GetString());
+    std::string padded(row.GetString());
+    padded.resize(kMostRowText, ' ');
+
+    CDC& dc = *dis->pDC;
+    RECT rect = dis->rcItem;
+    dc.FillSolidRect(&rect, back);
+    CFont* previous = dc.SelectObject(&font);
+    const int mode = dc.SetBkMode(TRANSPARENT);
+    const COLORREF previousColour = dc.SetTextColor(text);
+    dc.DrawText(padded.c_str(), int(padded.size()), &rect, DT_SINGLELINE | DT_VCENTER);
+    dc.SetTextColor(previousColour);
+    dc.SetBkMode(mode);
+    dc.SelectObject(previous);
+}
