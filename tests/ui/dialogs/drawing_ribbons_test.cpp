@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -133,6 +134,8 @@ class RibbonTest : public ::testing::Test {
 protected:
     RibbonTest()
     {
+        // A floating ribbon keeps its place in the profile when it closes.
+        SetProfilePath((profileDir.path() + "/tessaly.ini").toStdString().c_str());
         previousHandler = SetMessageHandler(&messages);
         app.activeDocument = &doc;
         doc.SetActiveView(&view);
@@ -144,6 +147,7 @@ protected:
             ribbon->CloseRibbonWindow();
         ribbon.reset();
         SetMessageHandler(previousHandler);
+        SetProfilePath(nullptr);
     }
 
     // Made, primed from the settings and shown, as a starting command does.
@@ -166,6 +170,7 @@ protected:
         return taken;
     }
 
+    QTemporaryDir profileDir;
     RibbonAppContext app;
     RibbonFrame frame;
     RecordingView view;
