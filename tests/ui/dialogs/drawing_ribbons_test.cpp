@@ -425,6 +425,45 @@ TEST_F(RibbonTest, ZoomStartsWithTheDrawingSizeKeptAndStoresTheBox)
     EXPECT_EQ(still->IsDlgButtonChecked(6409), 1u);
 }
 
+// Zoom, perpendicular and arrow read their field when it is left: a refused
+// value shows its message at once and the field its previous value.
+TEST_F(RibbonTest, LeavingAFieldWithARefusedValueSaysSoAtOnce)
+{
+    struct Row {
+        WORD command;
+        int control;
+        const char* typed;
+        const char* shown;
+        const char* message;
+    };
+    const std::vector<Row> rows {
+        { 10229, 3005, "-5", "1.000", "Please enter a number between -1.000 and 10000000000.000" },
+        { 10204, 3044, "0", "2.000", "Please enter a number between 0.000 and 10000000000.000" },
+        { 10018, 3015, "-1", "4.00", "Please enter a number between 0.000 and 10000000000.000" },
+    };
+    app.SetZoomFactor(1.0);
+    app.SetPerpendicularLength(2.0);
+    app.SetArrowSize(4.0);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        const std::size_t before = messages.requests().size();
+        CCommandRibbonDialog* dialog = Open(row.command);
+        ASSERT_NE(dialog, nullptr);
+        TypeInto(dialog, row.control, row.typed);
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(row.control, EN_KILLFOCUS),
+            reinterpret_cast<LPARAM>(dialog->GetDlgItem(row.control)->GetSafeHwnd()));
+        ASSERT_EQ(messages.requests().size(), before + 1);
+        EXPECT_EQ(std::string(messages.requests().back().text.GetString()), row.message);
+        EXPECT_EQ(TextOf(dialog, row.control), row.shown);
+        // Read once: leaving again says nothing more.
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(row.control, EN_KILLFOCUS),
+            reinterpret_cast<LPARAM>(dialog->GetDlgItem(row.control)->GetSafeHwnd()));
+        EXPECT_EQ(messages.requests().size(), before + 1);
+        EXPECT_FALSE(frame.guard);
+        ribbon->CloseRibbonWindow();
+    }
+}
+
 // --- the polygon ribbon -------------------------------------------------------
 
 TEST_F(RibbonTest, UpDownChangesTheSidesAtOnce)
