@@ -199,6 +199,13 @@ public:
     {
         (void)command, (void)point, (void)mode;
     }
+    // Moves the running command's rubber band from `oldPoint` to `newPoint`,
+    // taking the ribbon's values in between (a ribbon field just left shows
+    // in the band at once).
+    virtual void RefreshRubberBand(CPoint3D oldPoint, CPoint3D newPoint, int mode)
+    {
+        (void)oldPoint, (void)newPoint, (void)mode;
+    }
     // Every view of the document repaints, feedback included.
     virtual void RedrawAllAndFeedback() { }
     // The drawing cursor of the running command at a world point.

@@ -185,6 +185,23 @@ void CCommandRibbonDialog::SelectFocusedEditText()
         edit->SetSel(0, -1);
 }
 
+void CCommandRibbonDialog::ApplyOnLeave(int mode)
+{
+    CAppContext& app = GetAppContext();
+    CKrdDoc* document = app.GetActiveDocument();
+    if (!document)
+        return;
+    if (document->IsCursorHidden()) {
+        app.ReadCommandRibbon(
+            *document, document->GetCurrentCommand(), nullptr, nullptr, 0, nullptr, nullptr);
+        return;
+    }
+    if (CViewPort* view = app.GetCurrentView()) {
+        const CPoint3D point = view->GetCurrentPoint();
+        view->RefreshRubberBand(point, point, mode);
+    }
+}
+
 void CCommandRibbonDialog::OnOK()
 {
     CKrdDoc* document = GetAppContext().GetActiveDocument();
