@@ -215,9 +215,10 @@ void CCommandRibbonDialog::OnOK()
 
 void CCommandRibbonDialog::OnCancel()
 {
-    // Sent, not posted: the command is cancelled before Esc returns.
+    // Posted rather than sent: cancelling the command deletes this ribbon,
+    // which must not happen inside its own Esc handler.
     if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd())
-        main->SendMessage(WM_COMMAND, kCancelCommand, 0);
+        main->PostMessage(WM_COMMAND, kCancelCommand, 0);
 }
 
 // --- CKdDialog --------------------------------------------------------------------

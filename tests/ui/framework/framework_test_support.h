@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,11 +32,15 @@ public:
         friend bool operator==(const Command&, const Command&) = default;
     };
     std::vector<Command> commands;
+    // Runs for each command after it is recorded.
+    std::function<void(UINT)> onCommand;
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM) override
     {
         commands.push_back({ LOWORD(DWORD(wParam)), HIWORD(DWORD(wParam)) });
+        if (onCommand)
+            onCommand(LOWORD(DWORD(wParam)));
         return TRUE;
     }
 };

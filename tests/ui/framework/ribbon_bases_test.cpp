@@ -241,10 +241,30 @@ TEST_F(RibbonBases, EscSendsTheCancelCommandAndNeverClosesTheRibbon)
             : static_cast<CCommandRibbonDialog*>(Open<DockedRibbon>());
         ribbon->GetDlgItem(3044)->SetFocus();
         QTest::keyClick(Line(ribbon, 3044), Qt::Key_Escape);
+        ProcessPending();
         EXPECT_EQ(main->commands, (std::vector<RecordingMainWnd::Command> { { 10070, 0 } }))
             << (floating ? "floating" : "docked");
         EXPECT_TRUE(ribbon->HasRibbonWindow());
     }
+}
+
+// The cancel command ends the command, which deletes the ribbon; that comes
+// after Esc's handling in the ribbon is over.
+TEST_F(RibbonBases, EscThatEndsTheCommandDeletesTheRibbonAfterwards)
+{
+    main->onCommand = [this](UINT id) {
+        if (id == 10070)
+            doc.SetCommandRibbon(nullptr);
+    };
+    DockedRibbon* ribbon = Open<DockedRibbon>();
+    const HWND handle = ribbon->GetSafeHwnd();
+    ribbon->GetDlgItem(3044)->SetFocus();
+    QTest::keyClick(Line(ribbon, 3044), Qt::Key_Escape);
+    EXPECT_NE(doc.GetCommandRibbon(), nullptr);
+    ProcessPending();
+    EXPECT_EQ(doc.GetCommandRibbon(), nullptr);
+    EXPECT_EQ(CWnd::FromHandle(handle), nullptr);
+    main->onCommand = nullptr;
 }
 
 TEST_F(RibbonBases, FieldSelectsItsTextWhenItGetsTheFocus)
