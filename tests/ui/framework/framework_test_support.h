@@ -89,6 +89,8 @@ public:
         modal = active;
         return old;
     }
+    BOOL IsModal() const override { return modal; }
+    void SetOptionsStartPage(int page) override { startPage = page; }
     HACCEL GetEditAccelerators() const override { return edit; }
     HACCEL GetComboAccelerators() const override { return combo; }
 
@@ -96,6 +98,7 @@ public:
     HACCEL combo;
     BOOL guard = FALSE;
     BOOL modal = FALSE;
+    int startPage = 0;
 };
 
 class WindowsTest : public ::testing::Test {
