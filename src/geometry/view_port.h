@@ -199,9 +199,9 @@ public:
     {
         (void)command, (void)point, (void)mode;
     }
-    // Erases the band at the old point and draws it at the new one (the
-    // running command's ribbon read first); a mode below -10 draws once, for
-    // the old point, with mode + 100.
+    // Moves the running command's rubber band from `oldPoint` to `newPoint`,
+    // taking the ribbon's values in between (a ribbon field just left shows
+    // in the band at once).
     virtual void RefreshRubberBand(CPoint3D oldPoint, CPoint3D newPoint, int mode)
     {
         (void)oldPoint, (void)newPoint, (void)mode;

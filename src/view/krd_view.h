@@ -226,7 +226,7 @@ public:
     void StepCursor(int flags, double step, CPoint3D start, CPoint3D* out);
     // Erases the band at the old point and draws it at the new one; a mode
     // below -10 draws once, for the old point, with mode + 100.
-    void RefreshRubberBand(CPoint3D oldPoint, CPoint3D newPoint, int mode);
+    void RefreshRubberBand(CPoint3D oldPoint, CPoint3D newPoint, int mode) override;
     void DrawDrawingCursor(CDC* dc, CPoint3D point);
     // Draws the entity into every view (its picture and its window), or
     // paints it over in the paper colour.

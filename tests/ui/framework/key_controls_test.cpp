@@ -39,6 +39,7 @@ public:
     CKdEdit x;
     CKdEdit y;
     CKdComboBox combo;
+    CLayerComboBox layers;
 
 protected:
     BOOL OnInitDialog() override
@@ -49,6 +50,7 @@ protected:
             this, 3200);
         combo.AddString("0");
         combo.AddString("1");
+        layers.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(4, 30, 120, 90), this, 3201);
         return CDialog::OnInitDialog();
     }
     void DoDataExchange(CDataExchange*) override { ++exchanges; }
@@ -198,6 +200,29 @@ TEST_F(KeyControls, ComboBoxKeysGoThroughItsOwnTable)
     QTest::keyClick(Combo(bar.combo), Qt::Key_Return);
     EXPECT_EQ(main->commands, (Commands { { 10390, 1 }, { 10391, 1 }, { 10073, 1 } }));
     EXPECT_EQ(bar.oks, 0);
+}
+
+TEST_F(KeyControls, RightClickOnTheLayerComboOpensTheLayersPage)
+{
+    QWidget* box = bar.layers.GetControlWidget();
+    ASSERT_TRUE(box);
+    // Not offered: nothing happens.
+    QTest::mouseClick(box, Qt::RightButton);
+    EXPECT_TRUE(main->commands.empty());
+
+    app.optionPages[3] = 4;
+    QTest::mouseClick(box, Qt::RightButton);
+    EXPECT_EQ(frame.startPage, 4);
+    EXPECT_EQ(main->commands, (Commands { { 10300, 0 } }));
+
+    // While a modal window is up it only beeps.
+    main->commands.clear();
+    frame.startPage = 0;
+    frame.modal = TRUE;
+    QTest::mouseClick(box, Qt::RightButton);
+    EXPECT_TRUE(main->commands.empty());
+    EXPECT_EQ(frame.startPage, 0);
+    EXPECT_EQ(messages.beeps().size(), 1u);
 }
 
 TEST_F(KeyControls, WithoutAMainWindowTheFieldKeepsItsKeys)
