@@ -17,7 +17,7 @@ endif
 CMAKE_FLAGS += -DTESSALY_WERROR=$(WERROR)
 
 # Fuzz targets; fuzz/corpus/<name> is the corpus of fuzz_<name>.
-FUZZ_TARGETS ?= ini archive dib entities drawing_file
+FUZZ_TARGETS ?= ini archive dib entities drawing_file numeric_text
 FUZZ_TIME ?= 60
 FUZZ_KEEP_BYTES ?= 100000
 FUZZ_DIR := build-fuzz

@@ -272,6 +272,8 @@ struct AppSettings {
     double arcRadius = 160.0;
     double arcLength = 83.77580409572781; // a 30-degree arc of radius 160
     double perpendicularLength = 400.0;
+    double angleAwayOffset = 0.0; // degrees added by the Angle Away From commands
+    int keepCookie = 0; // the cookie cutter leaves a copy of its cutter
     int polygonSides = 6;
     BYTE polygonOrientation = 0;
     int starPointCount = 5;
@@ -664,11 +666,17 @@ public:
     double GetArcLength() const { return arcLength; }
     void SetArcLength(double length) { arcLength = length; }
     void SetPerpendicularLength(double length) { perpendicularLength = length; }
+    double GetPerpendicularLength() const { return perpendicularLength; }
+    double GetAngleAwayOffset() const { return angleAwayOffset; }
+    void SetAngleAwayOffset(double degrees) { angleAwayOffset = degrees; }
+    int GetKeepCookie() const { return keepCookie; }
+    void SetKeepCookie(int value) { keepCookie = value; }
     int GetPolygonSides() const { return polygonSides; }
     void SetPolygonSides(int sides) { polygonSides = sides; }
     BYTE GetPolygonOrientation() const { return polygonOrientation; }
     void SetPolygonOrientation(BYTE orientation) { polygonOrientation = orientation; }
     int GetStarPointCount() const { return starPointCount; }
+    void SetStarPointCount(int count) { starPointCount = count; }
     int GetRectangleTwoPoint() const { return rectangleTwoPoint; }
     void SetRegularBox(int value) { rectangleTwoPoint = value; }
     int GetArrowHeadType() const { return arrowHeadType; }
@@ -759,6 +767,7 @@ public:
     int GetScaleMode() const { return scaleMode; }
     void SetScaleMode(int mode) { scaleMode = mode; }
     void SetZoomStatic(int value) { zoomStatic = value; }
+    int GetZoomStatic() const { return zoomStatic; }
     int GetEllipticalArcStage() const { return ellipticalArcStage; }
     void SetEllipticalArcStage(int stage) { ellipticalArcStage = stage; }
     double GetZoomFactorSetting() const { return zoomCommandFactor; }

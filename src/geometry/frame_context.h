@@ -45,6 +45,9 @@ public:
     virtual int GetLastCommandCode() const { return 0; }
     // Posts a command message to the main frame (code in the high word).
     virtual void PostCommand(WORD command, int code) { (void)command, (void)code; }
+    // The cancel request a long operation watches (set by its Cancel button).
+    virtual BOOL GetCancelRequest() const { return FALSE; }
+    virtual void SetCancelRequest(BOOL request) { (void)request; }
 
     // The frame's own hook after the selection changed.
     virtual void OnSelectionChanged() { }

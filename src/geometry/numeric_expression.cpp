@@ -29,7 +29,8 @@ public:
         if (!Sum(&result, 0))
             return false;
         SkipBlanks();
-        if (m_pos != m_text.size())
+        // Overflow (1e308*10, or what it leads to) is no value.
+        if (m_pos != m_text.size() || !std::isfinite(result))
             return false;
         *value = result;
         return true;

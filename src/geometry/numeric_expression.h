@@ -12,8 +12,8 @@
 bool ScanNumber(std::string_view text, double* value, size_t* used = nullptr);
 
 // Evaluates one expression; false (and `value` untouched) when the text is
-// not exactly one well-formed expression. Division by zero gives the left
-// operand, as the calculator does.
+// not exactly one well-formed expression or its value is not finite. Division by zero gives the
+// left operand, as the calculator does.
 bool EvaluateNumericExpression(std::string_view text, double* value);
 
 // Replaces each bracketed part of `text` by its value printed as "%.15e"

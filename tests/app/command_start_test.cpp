@@ -338,7 +338,9 @@ TEST_F(CommandStart, StickyModeDropsTheRibbonOfAnotherTool)
     Running(10306, 0);
     HoldRibbon(10306);
     EXPECT_EQ(app->StartCommand(doc, 10077, 0x0008), 1);
-    EXPECT_EQ(doc.GetCommandRibbon(), nullptr);
+    // The polygon's own ribbon took its place.
+    ASSERT_NE(doc.GetCommandRibbon(), nullptr);
+    EXPECT_EQ(doc.GetCommandRibbon()->GetCommand(), 10077);
     EXPECT_EQ(ribbonsDeleted, 1);
     EXPECT_EQ(frame.pressed, std::vector<WORD> { 10077 });
 }

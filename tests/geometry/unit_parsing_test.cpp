@@ -142,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, ExpressionTable,
         ExpressionCase { "5/0", true, 5 }, ExpressionCase { "(1+2", false, 0 },
         ExpressionCase { "1+", false, 0 }, ExpressionCase { "2 3", false, 0 },
         ExpressionCase { "", false, 0 }, ExpressionCase { "abc", false, 0 },
-        ExpressionCase { "inf", false, 0 }));
+        ExpressionCase { "inf", false, 0 }, ExpressionCase { "1e308*10", false, 0 },
+        ExpressionCase { "1e308*10-1e308*10", false, 0 }));
 
 TEST(ConvertExpressions, ReplacesBracketsThenTheWholeText)
 {

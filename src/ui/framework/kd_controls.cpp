@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -29,6 +30,36 @@ constexpr UINT kArialString = 102;
 constexpr int kLayerRowHeight = 20;
 constexpr int kMostRowText = 254;
 constexpr COLORREF kHiddenLayerText = 0x02000000 | RGB(192, 192, 192);
+constexpr int kLayersOptionPage = 3;
+constexpr WORD kOptionsCommand = 10300;
+
+// Right clicks on the layer combo box.
+class LayerComboClicks : public QObject {
+public:
+    explicit LayerComboClicks(CLayerComboBox* combo)
+        : QObject(combo->GetWidget())
+        , m_combo(combo->GetSafeHwnd())
+    {
+        if (QWidget* inner = combo->GetControlWidget())
+            inner->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress
+            || static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
+            return false;
+        auto* combo = dynamic_cast<CLayerComboBox*>(CWnd::FromHandle(m_combo));
+        if (!combo)
+            return false;
+        HandlerScope scope;
+        return !combo->OnRightButtonDown();
+    }
+
+private:
+    HWND m_combo;
+};
 
 enum class ControlKind { Edit, Combo };
 
@@ -166,6 +197,29 @@ int CKdComboBox::OnCreate(LPCREATESTRUCT cs)
 }
 
 // --- The layer rows -------------------------------------------------------------
+
+int CLayerComboBox::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CKdComboBox::OnCreate(cs) == -1)
+        return -1;
+    new LayerComboClicks(this);
+    return 0;
+}
+
+BOOL CLayerComboBox::OnRightButtonDown()
+{
+    CFrameContext& frame = GetFrameContext();
+    if (frame.IsModal()) {
+        MessageBeep(UINT(-1));
+        return FALSE;
+    }
+    if (const int page = GetAppContext().GetOptionPageNumber(kLayersOptionPage); page > 0) {
+        frame.SetOptionsStartPage(page);
+        if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd())
+            main->SendMessage(WM_COMMAND, kOptionsCommand, 0);
+    }
+    return TRUE;
+}
 
 void CLayerComboBox::MeasureLayerItem(LPMEASUREITEMSTRUCT mis) const
 {

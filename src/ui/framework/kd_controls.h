@@ -53,6 +53,14 @@ public:
     // Rows 20 pixels high, as wide as the box.
     void MeasureLayerItem(LPMEASUREITEMSTRUCT mis) const;
     void DrawLayerItem(LPDRAWITEMSTRUCT dis) const;
+
+    // A right click opens the Options sheet on its Layers page (command
+    // 10300 to the main window), as Layer Options does; while a modal
+    // window is up it only beeps. FALSE when the click was used up.
+    BOOL OnRightButtonDown();
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override;
 };
 
 // Draws one row of a layer list: "*" when the layer holds entities (else a

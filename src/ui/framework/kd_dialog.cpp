@@ -185,6 +185,23 @@ void CCommandRibbonDialog::SelectFocusedEditText()
         edit->SetSel(0, -1);
 }
 
+void CCommandRibbonDialog::ApplyOnLeave(int mode)
+{
+    CAppContext& app = GetAppContext();
+    CKrdDoc* document = app.GetActiveDocument();
+    if (!document)
+        return;
+    if (document->IsCursorHidden()) {
+        app.ReadCommandRibbon(
+            *document, document->GetCurrentCommand(), nullptr, nullptr, 0, nullptr, nullptr);
+        return;
+    }
+    if (CViewPort* view = app.GetCurrentView()) {
+        const CPoint3D point = view->GetCurrentPoint();
+        view->RefreshRubberBand(point, point, mode);
+    }
+}
+
 void CCommandRibbonDialog::OnOK()
 {
     CKrdDoc* document = GetAppContext().GetActiveDocument();
@@ -198,9 +215,10 @@ void CCommandRibbonDialog::OnOK()
 
 void CCommandRibbonDialog::OnCancel()
 {
-    // Sent, not posted: the command is cancelled before Esc returns.
+    // Posted rather than sent: cancelling the command deletes this ribbon,
+    // which must not happen inside its own Esc handler.
     if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd())
-        main->SendMessage(WM_COMMAND, kCancelCommand, 0);
+        main->PostMessage(WM_COMMAND, kCancelCommand, 0);
 }
 
 // --- CKdDialog --------------------------------------------------------------------

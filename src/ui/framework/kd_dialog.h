@@ -41,8 +41,15 @@ public:
     // previous value again); without a window there is nothing to exchange.
     BOOL ExchangeRibbon(BOOL save) override;
 
-    // Selects the whole text of the edit that has the focus.
+    // Handlers the ribbons share. Select on focus: the whole text of the
+    // edit that has the focus. Exchange on leave: the fields are saved at
+    // once (a refused value shows its message now). Apply on leave: the
+    // running command takes the values at once - read back directly while
+    // the document hides the cursor, else through the current view's rubber
+    // band, redrawn at its current point with `mode`.
     void SelectFocusedEditText();
+    BOOL ExchangeOnLeave() { return ExchangeRibbon(TRUE); }
+    void ApplyOnLeave(int mode = 0);
 
     // The field exchange reports a refused value here, so that the ribbon's
     // exchange fails however its DoDataExchange combines its fields.

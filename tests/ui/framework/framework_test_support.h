@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,11 +32,15 @@ public:
         friend bool operator==(const Command&, const Command&) = default;
     };
     std::vector<Command> commands;
+    // Runs for each command after it is recorded.
+    std::function<void(UINT)> onCommand;
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM) override
     {
         commands.push_back({ LOWORD(DWORD(wParam)), HIWORD(DWORD(wParam)) });
+        if (onCommand)
+            onCommand(LOWORD(DWORD(wParam)));
         return TRUE;
     }
 };
@@ -84,6 +89,8 @@ public:
         modal = active;
         return old;
     }
+    BOOL IsModal() const override { return modal; }
+    void SetOptionsStartPage(int page) override { startPage = page; }
     HACCEL GetEditAccelerators() const override { return edit; }
     HACCEL GetComboAccelerators() const override { return combo; }
 
@@ -91,6 +98,7 @@ public:
     HACCEL combo;
     BOOL guard = FALSE;
     BOOL modal = FALSE;
+    int startPage = 0;
 };
 
 class WindowsTest : public ::testing::Test {

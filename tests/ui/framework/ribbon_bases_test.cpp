@@ -241,10 +241,30 @@ TEST_F(RibbonBases, EscSendsTheCancelCommandAndNeverClosesTheRibbon)
             : static_cast<CCommandRibbonDialog*>(Open<DockedRibbon>());
         ribbon->GetDlgItem(3044)->SetFocus();
         QTest::keyClick(Line(ribbon, 3044), Qt::Key_Escape);
+        ProcessPending();
         EXPECT_EQ(main->commands, (std::vector<RecordingMainWnd::Command> { { 10070, 0 } }))
             << (floating ? "floating" : "docked");
         EXPECT_TRUE(ribbon->HasRibbonWindow());
     }
+}
+
+// The cancel command ends the command, which deletes the ribbon; that comes
+// after Esc's handling in the ribbon is over.
+TEST_F(RibbonBases, EscThatEndsTheCommandDeletesTheRibbonAfterwards)
+{
+    main->onCommand = [this](UINT id) {
+        if (id == 10070)
+            doc.SetCommandRibbon(nullptr);
+    };
+    DockedRibbon* ribbon = Open<DockedRibbon>();
+    const HWND handle = ribbon->GetSafeHwnd();
+    ribbon->GetDlgItem(3044)->SetFocus();
+    QTest::keyClick(Line(ribbon, 3044), Qt::Key_Escape);
+    EXPECT_NE(doc.GetCommandRibbon(), nullptr);
+    ProcessPending();
+    EXPECT_EQ(doc.GetCommandRibbon(), nullptr);
+    EXPECT_EQ(CWnd::FromHandle(handle), nullptr);
+    main->onCommand = nullptr;
 }
 
 TEST_F(RibbonBases, FieldSelectsItsTextWhenItGetsTheFocus)
@@ -314,6 +334,56 @@ TEST_F(RibbonBases, GuardRestoresWhatWasThere)
         EXPECT_EQ(frame.guard, TRUE);
     }
     EXPECT_EQ(frame.guard, FALSE);
+}
+
+} // namespace
+
+namespace {
+
+// Where a field left hands its value: straight to the settings while the
+// cursor is hidden, else through the view's rubber band.
+class ApplyApp : public TestAppContext {
+public:
+    int ReadCommandRibbon(CKrdDoc&, WORD id, WORD*, int*, int, WORD*, int*) override
+    {
+        reads.push_back(id);
+        return 1;
+    }
+    std::vector<WORD> reads;
+};
+
+class BandView : public TestViewPort {
+public:
+    CPoint3D GetCurrentPoint() const override { return CPoint3D(3, 4, 0); }
+    void RefreshRubberBand(CPoint3D oldPoint, CPoint3D newPoint, int mode) override
+    {
+        refreshes.push_back({ oldPoint.x, oldPoint.y, newPoint.x, newPoint.y, double(mode) });
+    }
+    std::vector<std::vector<double>> refreshes;
+};
+
+TEST(RibbonLeaveHandlers, ApplyOnLeaveReadsBackOrRedrawsTheBand)
+{
+    ApplyApp app;
+    CKrdDoc doc;
+    BandView view;
+    app.activeDocument = &doc;
+    app.currentView = &view;
+    doc.BeginCommand(10306, 0x0008, 0);
+    DockedRibbon ribbon;
+
+    ribbon.ApplyOnLeave(-1);
+    EXPECT_TRUE(app.reads.empty());
+    EXPECT_EQ(view.refreshes, (std::vector<std::vector<double>> { { 3, 4, 3, 4, -1 } }));
+
+    doc.SetFocusHold(0); // the cursor is hidden
+    ribbon.ApplyOnLeave();
+    EXPECT_EQ(app.reads, std::vector<WORD> { 10306 });
+    EXPECT_EQ(view.refreshes.size(), 1u);
+
+    app.activeDocument = nullptr;
+    ribbon.ApplyOnLeave();
+    EXPECT_EQ(app.reads.size(), 1u);
 }
 
 } // namespace
