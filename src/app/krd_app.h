@@ -184,6 +184,10 @@ public:
     BOOL PromptOpenDrawing(CString& path, UINT titleId, DWORD flags) override;
     BOOL PromptSaveDrawing(CString& path, UINT titleId, DWORD flags) override;
     BOOL IsFileDialogOpen() const override { return m_fileDialogOpen; }
+    // The dialogs of the point commands and of the dialog commands 10093,
+    // 10099 and 10159 (krd_app_dialogs.cpp).
+    int RunPointEntryDialog(WORD command, TypedPoint& point) override;
+    BOOL RunDialogCommand(CKrdDoc& document, WORD command) override;
     void AddToRecentFileList(const char* path) override;
     RecentFileList& GetRecentFiles() { return m_recentFiles; }
     // The drawing of the active drawing window, or null.
