@@ -130,6 +130,7 @@ int CKrdView::EnterTypedPoint(WORD command)
     doc.ExecuteCommand(command, kImmediateEnd);
     if (accepted && !entry.moveCursorOnly)
         SimulateClick(point, kKeyboardClickFlags);
+
     if (!CursorInAnyView(doc))
         doc.SetFocusHold(0);
     return 1;

@@ -87,8 +87,8 @@ void CCommandBoxDlg::PlaceOverToolBar()
         if (barClient.Width() >= barClient.Height())
             height = barClient.Height();
     }
+    // Shown by the modal run, which must find it hidden to make it modal.
     MoveWindow(client.left, client.top, client.Width(), height);
-    ShowWindow(SW_SHOW);
 
     if (CWnd* combo = GetDlgItem(IDC_COMMAND)) {
         CRect inside;

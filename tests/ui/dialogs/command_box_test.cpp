@@ -68,11 +68,13 @@ TEST_F(CommandBoxTest, APointCommandLineSetsThePointWithoutItsDialog)
     TypeCommand("pointxy 3, 4");
     // Only the box was shown.
     EXPECT_EQ(ShownModalDialog(), nullptr);
+    // The Line took the point: it is its last one (a Line started again
+    // from a typed line goes on from there).
     EXPECT_EQ(doc->GetCurrentCommand(), kLine);
-    const std::vector<CPoint3D> points = CommandPoints();
-    ASSERT_EQ(points.size(), 2u);
-    EXPECT_NEAR(points[1].x, 30.0, 1e-9);
-    EXPECT_NEAR(points[1].y, 40.0, 1e-9);
+    CPoint3D last;
+    ASSERT_TRUE(doc->GetCommandLastPoint(&last));
+    EXPECT_NEAR(last.x, 30.0, 1e-9);
+    EXPECT_NEAR(last.y, 40.0, 1e-9);
     EXPECT_EQ(app->GetPendingTypedPoint(TypedPointKind::Absolute).pending, 0);
 }
 

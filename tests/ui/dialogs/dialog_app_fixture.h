@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -51,14 +52,38 @@ private:
     std::unique_ptr<QApplication> m_app;
 };
 
-// The modal dialog of ours that is up now, or null.
+// The modal dialog of ours that is up now, or null. It is made the active
+// window first, as a click on it would.
 inline CDialog* ShownModalDialog()
 {
-    auto* widget = dynamic_cast<WndWidget*>(QApplication::activeModalWidget());
-    if (!widget || !widget->isActiveWindow())
-        return nullptr;
-    auto* dialog = dynamic_cast<CDialog*>(widget->owner());
-    return dialog && dialog->IsModalRunning() ? dialog : nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* widget = dynamic_cast<WndWidget*>(top);
+        if (!widget || !widget->isVisible())
+            continue;
+        auto* dialog = dynamic_cast<CDialog*>(widget->owner());
+        if (!dialog || !dialog->IsModalRunning())
+            continue;
+        if (!widget->isActiveWindow()) {
+            widget->activateWindow();
+            return nullptr;
+        }
+        return dialog;
+    }
+    return nullptr;
+}
+
+// The watches of WhenDialogShows still waiting; a test's end drops them.
+inline std::vector<QPointer<QTimer>>& PendingDialogWatches()
+{
+    static std::vector<QPointer<QTimer>> watches;
+    return watches;
+}
+
+inline void DropDialogWatches()
+{
+    for (QPointer<QTimer>& timer : PendingDialogWatches())
+        delete timer.data();
+    PendingDialogWatches().clear();
 }
 
 // Runs `act` on the next modal dialog that comes up (once). `seen` counts
@@ -66,6 +91,7 @@ inline CDialog* ShownModalDialog()
 inline void WhenDialogShows(std::function<void(CDialog&)> act, int* seen = nullptr)
 {
     auto* timer = new QTimer;
+    PendingDialogWatches().emplace_back(timer);
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, act, seen] {
         CDialog* dialog = ShownModalDialog();
@@ -166,6 +192,7 @@ protected:
     }
     void TearDown() override
     {
+        DropDialogWatches();
         if (frame && CWnd::FromHandle(frame->GetSafeHwnd()) == frame)
             frame->DestroyWindow();
         QApplication::processEvents();
@@ -181,6 +208,13 @@ protected:
     void Command(WORD id, WORD code = 0)
     {
         frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, code));
+        QApplication::processEvents();
+    }
+    // A command as the frame hands it to the drawing once its filter let it
+    // through.
+    void DocumentCommand(WORD id)
+    {
+        doc->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
         QApplication::processEvents();
     }
     void Click(QPoint at)

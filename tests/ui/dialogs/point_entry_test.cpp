@@ -23,11 +23,28 @@ void ExpectPoint(const CPoint3D& actual, double x, double y)
     EXPECT_EQ(actual.z, 0.0);
 }
 
-class PointEntryTest : public DialogAppTest { };
+// The drawing's origin point lies inside the window, so that the cursor
+// the typed points move stays away from the borders where the view scrolls.
+class PointEntryTest : public DialogAppTest {
+protected:
+    void SetUp() override
+    {
+        DialogAppTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        origin = WorldAt(QPoint(140, 120));
+        *doc->GetOriginPoint() = origin;
+    }
+    // One device unit in world units.
+    double Pixel() const { return std::fabs(WorldAt(QPoint(1, 0)).x - WorldAt(QPoint(0, 0)).x); }
+
+    CPoint3D origin;
+};
 
 TEST_F(PointEntryTest, TypedXYIsTheRunningLinesNextPointInWorldUnits)
 {
     doc->SetDrawingUnit(25.4);
+    *doc->GetOriginPoint() = CPoint3D(0.0, 0.0, 0.0);
     Command(kLine);
     ASSERT_EQ(doc->GetCurrentCommand(), kLine);
     int seen = 0;
@@ -64,6 +81,7 @@ struct PolarCase {
     const char* angle;
     const char* shownAngle; // what the angle field opens with
     double dx, dy; // expected offset in drawing units
+    int place; // where the case clicks its first point
 };
 void PrintTo(const PolarCase& c, std::ostream* os)
 {
@@ -78,7 +96,9 @@ TEST_P(PolarEntryTest, DistanceAndAngleFromTheLastPoint)
     app->SetMathematicalAngle(c.mathematical);
     doc->SetDrawingUnit(2.0);
     Command(kLine);
-    const QPoint at(200, 220);
+    // Each case clicks elsewhere: two presses at one place in quick
+    // succession make a double click.
+    const QPoint at(100 + 12 * c.place, 110);
     Click(at);
     ASSERT_EQ(doc->GetInputPointCount(), 1);
     const CPoint3D first = CommandPoints().at(0);
@@ -92,9 +112,10 @@ TEST_P(PolarEntryTest, DistanceAndAngleFromTheLastPoint)
     Command(kPointPolar);
 
     EXPECT_EQ(shownAngle, c.shownAngle);
-    const std::vector<CPoint3D> points = CommandPoints();
-    ASSERT_EQ(points.size(), 2u);
-    ExpectPoint(points[1], first.x + 2.0 * c.dx, first.y + 2.0 * c.dy);
+    // The Line took the point as its last one.
+    CPoint3D last;
+    ASSERT_TRUE(doc->GetCommandLastPoint(&last));
+    ExpectPoint(last, first.x + 2.0 * c.dx, first.y + 2.0 * c.dy);
     // The distance is remembered for the next polar entry, the angle not.
     EXPECT_DOUBLE_EQ(app->GetPolarDistance(), std::atof(c.distance));
 }
@@ -104,11 +125,11 @@ const double kSin40 = 10.0 * std::sin(40.0 * 3.1415926535898 / 180.0);
 
 INSTANTIATE_TEST_SUITE_P(Conventions, PolarEntryTest,
     ::testing::Values(
-        PolarCase { "AngleZeroIsEastWithMathematicalAngles", 1, "10", "0", "0", 10.0, 0.0 },
-        PolarCase {
-            "AngleZeroIsNorthOtherwiseAndTheDialogOpensShowing90", 0, "10", "0", "90", 0.0, 10.0 },
-        PolarCase { "FourHundredDegreesWrapToForty", 1, "10", "400", "0", kCos40, kSin40 },
-        PolarCase { "MinusFourHundredWrapToMinusForty", 1, "10", "-400", "0", kCos40, -kSin40 }),
+        PolarCase { "AngleZeroIsEastWithMathematicalAngles", 1, "10", "0", "0", 10.0, 0.0, 0 },
+        PolarCase { "AngleZeroIsNorthOtherwiseAndTheDialogOpensShowing90", 0, "10", "0", "90", 0.0,
+            10.0, 1 },
+        PolarCase { "FourHundredDegreesWrapToForty", 1, "10", "400", "0", kCos40, kSin40, 2 },
+        PolarCase { "MinusFourHundredWrapToMinusForty", 1, "10", "-400", "0", kCos40, -kSin40, 3 }),
     [](const ::testing::TestParamInfo<PolarCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PointEntryTest, PolarWithNoPointYetMeasuresFromTheOriginPoint)
@@ -123,7 +144,7 @@ TEST_F(PointEntryTest, PolarWithNoPointYetMeasuresFromTheOriginPoint)
     Command(kPointPolar);
     const std::vector<CPoint3D> points = CommandPoints();
     ASSERT_EQ(points.size(), 1u);
-    ExpectPoint(points[0], 0.0, 3.0);
+    ExpectPoint(points[0], origin.x, origin.y + 3.0);
 }
 
 TEST_F(PointEntryTest, MoveCursorOnlyMovesTheCursorAndSetsNoPoint)
@@ -142,7 +163,10 @@ TEST_F(PointEntryTest, MoveCursorOnlyMovesTheCursorAndSetsNoPoint)
 
     EXPECT_EQ(doc->GetCurrentCommand(), kLine);
     EXPECT_EQ(CommandPoints().size(), 1u);
-    ExpectPoint(view->GetCurrentPoint(), 30.0, 40.0);
+    // The cursor sits on the device unit nearest the point.
+    const CPoint3D cursor = view->GetCurrentPoint();
+    EXPECT_NEAR(cursor.x, origin.x + 30.0, Pixel());
+    EXPECT_NEAR(cursor.y, origin.y + 40.0, Pixel());
 }
 
 TEST_F(PointEntryTest, AnEmptiedFieldKeepsTheDialogOpenUntilItHoldsANumberAgain)
@@ -171,7 +195,7 @@ TEST_F(PointEntryTest, AnEmptiedFieldKeepsTheDialogOpenUntilItHoldsANumberAgain)
     EXPECT_TRUE(messages.requests().empty());
     const std::vector<CPoint3D> points = CommandPoints();
     ASSERT_EQ(points.size(), 1u);
-    ExpectPoint(points[0], 0.0, 5.0);
+    ExpectPoint(points[0], origin.x, origin.y + 5.0);
 }
 
 TEST_F(PointEntryTest, TextThatIsNotANumberShowsTheRangeMessageAndKeepsTheDialogOpen)
@@ -196,7 +220,7 @@ TEST_F(PointEntryTest, TextThatIsNotANumberShowsTheRangeMessageAndKeepsTheDialog
         "Please enter a number between -10000000000.000 and 10000000000.000");
     const std::vector<CPoint3D> points = CommandPoints();
     ASSERT_EQ(points.size(), 1u);
-    ExpectPoint(points[0], 1.0, 2.0);
+    ExpectPoint(points[0], origin.x + 1.0, origin.y + 2.0);
 }
 
 TEST_F(PointEntryTest, RelativeFromTheMenuMeasuresFromTheOriginAndFromTheKeyFromTheCursor)
@@ -216,7 +240,7 @@ TEST_F(PointEntryTest, RelativeFromTheMenuMeasuresFromTheOriginAndFromTheKeyFrom
     Command(kPointRelative);
     std::vector<CPoint3D> points = CommandPoints();
     ASSERT_EQ(points.size(), 1u);
-    ExpectPoint(points[0], 2.0, 4.0);
+    ExpectPoint(points[0], origin.x + 2.0, origin.y + 4.0);
     EXPECT_EQ(app->GetRelativeFromLastPoint(), 0);
 
     // From the key, with no point yet: the cursor; the choice is kept.

@@ -16,22 +16,36 @@ constexpr int kHorizontalLock = 1;
 constexpr int kDistanceLock = 0x8000;
 constexpr int kLastAngleLock = 0x800;
 
+// This product offers neither command in its menus (strings 15093 and 15099
+// switch them off, so the main frame's filter refuses them): they are run
+// as the frame hands a command on to the drawing.
 class ValueDialogTest : public DialogAppTest { };
+
+TEST_F(ValueDialogTest, TheProductSwitchesBothCommandsOffInTheMainFrame)
+{
+    EXPECT_TRUE(frame->IsCommandDisabled(kCustomAngle));
+    EXPECT_TRUE(frame->IsCommandDisabled(kCustomDistance));
+}
 
 TEST_F(ValueDialogTest, CustomAngleReplacesTheLocksAndStoresTheAngleWithinATurn)
 {
     frame->SetAngleLockMode(kHorizontalLock | kDistanceLock);
+    frame->SetAngleReleaseFlag(0);
     std::string caption;
-    WhenDialogShows([&](CDialog& dialog) {
-        CString text;
-        dialog.GetWindowText(text);
-        caption = text.GetString();
-        TypeInto(dialog, 3026, "370");
-        ToggleCheck(dialog, 3138);
-        PressEnter(dialog);
-    });
-    Command(kCustomAngle);
+    int seen = 0;
+    WhenDialogShows(
+        [&](CDialog& dialog) {
+            CString text;
+            dialog.GetWindowText(text);
+            caption = text.GetString();
+            TypeInto(dialog, 3026, "370");
+            ToggleCheck(dialog, 3138);
+            PressEnter(dialog);
+        },
+        &seen);
+    DocumentCommand(kCustomAngle);
 
+    ASSERT_EQ(seen, 1);
     EXPECT_EQ(caption, "Angle");
     EXPECT_EQ(frame->GetAngleLockMode(), kLastAngleLock);
     EXPECT_DOUBLE_EQ(frame->GetLastAngle(), 10.0);
@@ -43,15 +57,20 @@ TEST_F(ValueDialogTest, CustomDistanceAddsTheDistanceLockToTheOthers)
 {
     frame->SetAngleLockMode(kHorizontalLock);
     frame->SetLastDistance(2.0);
+    frame->SetDistanceReleaseFlag(0);
     std::string shown;
-    WhenDialogShows([&](CDialog& dialog) {
-        shown = TextOf(dialog, 3025);
-        TypeInto(dialog, 3025, "12.5");
-        ToggleCheck(dialog, 3137);
-        PressEnter(dialog);
-    });
-    Command(kCustomDistance);
+    int seen = 0;
+    WhenDialogShows(
+        [&](CDialog& dialog) {
+            shown = TextOf(dialog, 3025);
+            TypeInto(dialog, 3025, "12.5");
+            ToggleCheck(dialog, 3137);
+            PressEnter(dialog);
+        },
+        &seen);
+    DocumentCommand(kCustomDistance);
 
+    ASSERT_EQ(seen, 1);
     EXPECT_EQ(shown, "2.000");
     EXPECT_EQ(frame->GetAngleLockMode(), kHorizontalLock | kDistanceLock);
     EXPECT_DOUBLE_EQ(frame->GetLastDistance(), 12.5);
@@ -78,13 +97,19 @@ TEST_P(ValueDialogCancelTest, CancelLeavesTheConstraintAndTheValuesAsTheyWere)
     frame->SetAngleLockMode(kHorizontalLock);
     frame->SetLastAngle(30.0);
     frame->SetLastDistance(7.0);
-    WhenDialogShows([&](CDialog& dialog) {
-        TypeInto(dialog, c.field, "45");
-        ToggleCheck(dialog, c.check);
-        PressEscape(dialog);
-    });
-    Command(c.command);
+    frame->SetAngleReleaseFlag(0);
+    frame->SetDistanceReleaseFlag(0);
+    int seen = 0;
+    WhenDialogShows(
+        [&](CDialog& dialog) {
+            TypeInto(dialog, c.field, "45");
+            ToggleCheck(dialog, c.check);
+            PressEscape(dialog);
+        },
+        &seen);
+    DocumentCommand(c.command);
 
+    ASSERT_EQ(seen, 1);
     EXPECT_EQ(frame->GetAngleLockMode(), kHorizontalLock);
     EXPECT_DOUBLE_EQ(frame->GetLastAngle(), 30.0);
     EXPECT_DOUBLE_EQ(frame->GetLastDistance(), 7.0);
@@ -103,16 +128,20 @@ TEST_F(ValueDialogTest, ADistanceOutOfRangeIsRefusedAndTheDialogStaysOpen)
     frame->SetLastDistance(4.0);
     bool stayedOpen = false;
     std::string shownAfterRefusal;
-    WhenDialogShows([&](CDialog& dialog) {
-        TypeInto(dialog, 3025, "0");
-        PressEnter(dialog);
-        stayedOpen = ShownModalDialog() == &dialog;
-        shownAfterRefusal = TextOf(dialog, 3025);
-        TypeInto(dialog, 3025, "3");
-        PressEnter(dialog);
-    });
-    Command(kCustomDistance);
+    int seen = 0;
+    WhenDialogShows(
+        [&](CDialog& dialog) {
+            TypeInto(dialog, 3025, "0");
+            PressEnter(dialog);
+            stayedOpen = ShownModalDialog() == &dialog;
+            shownAfterRefusal = TextOf(dialog, 3025);
+            TypeInto(dialog, 3025, "3");
+            PressEnter(dialog);
+        },
+        &seen);
+    DocumentCommand(kCustomDistance);
 
+    ASSERT_EQ(seen, 1);
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(shownAfterRefusal, "4.000");
     ASSERT_EQ(messages.requests().size(), 1u);
@@ -131,20 +160,24 @@ TEST_F(ValueDialogTest, UnitDialogOpensWithTheTrimmedDistanceSelectedSoTypingRep
     dialog.m_distance = 12.5;
     std::string shown, selected, caption;
     bool focused = false;
-    WhenDialogShows([&](CDialog& shownDialog) {
-        ASSERT_EQ(&shownDialog, &dialog);
-        CString text;
-        dialog.GetWindowText(text);
-        caption = text.GetString();
-        QLineEdit* edit = EditOf(dialog, 3033);
-        ASSERT_NE(edit, nullptr);
-        shown = edit->text().toStdString();
-        selected = edit->selectedText().toStdString();
-        focused = edit->hasFocus();
-        QTest::keyClicks(edit, "30");
-        PressEnter(dialog);
-    });
+    int seen = 0;
+    WhenDialogShows(
+        [&](CDialog& shownDialog) {
+            ASSERT_EQ(&shownDialog, &dialog);
+            CString text;
+            dialog.GetWindowText(text);
+            caption = text.GetString();
+            QLineEdit* edit = EditOf(dialog, 3033);
+            ASSERT_NE(edit, nullptr);
+            shown = edit->text().toStdString();
+            selected = edit->selectedText().toStdString();
+            focused = edit->hasFocus();
+            QTest::keyClicks(edit, "30");
+            PressEnter(dialog);
+        },
+        &seen);
     EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(seen, 1);
 
     EXPECT_EQ(caption, "Tessaly - Unit");
     EXPECT_EQ(shown, "12.5");
