@@ -31,12 +31,16 @@ protected:
     // Opens the box, types `line` over what it shows and confirms it.
     void TypeCommand(const char* line)
     {
-        WhenDialogShows([line](CDialog& box) {
-            TypeInto(box, CCommandBoxDlg::IDC_COMMAND, line);
-            PressEnter(box);
-        });
+        int seen = 0;
+        WhenDialogShows(
+            [line](CDialog& box) {
+                TypeInto(box, CCommandBoxDlg::IDC_COMMAND, line);
+                PressEnter(box);
+            },
+            &seen);
         Command(kTypedCommand);
         QApplication::processEvents();
+        EXPECT_EQ(seen, 1) << "the box did not show";
     }
     std::vector<CString>& History() { return *frame->GetCommandHistoryLines(); }
 };
@@ -93,19 +97,24 @@ TEST_F(CommandBoxTest, TheBoxListsTheHistoryNewestFirstAndEnterRepeatsTheNewest)
     History() = { "CIRCLE", "ARC", "LINE" };
     std::vector<std::string> listed;
     std::string shown, selected;
-    WhenDialogShows([&](CDialog& box) {
-        auto* control = dynamic_cast<CDialogControl*>(box.GetDlgItem(CCommandBoxDlg::IDC_COMMAND));
-        ASSERT_NE(control, nullptr);
-        auto* combo = qobject_cast<QComboBox*>(control->GetControlWidget());
-        ASSERT_NE(combo, nullptr);
-        for (int i = 0; i < combo->count(); ++i)
-            listed.push_back(combo->itemText(i).toStdString());
-        shown = combo->currentText().toStdString();
-        selected = combo->lineEdit()->selectedText().toStdString();
-        PressEnter(box);
-    });
+    int seen = 0;
+    WhenDialogShows(
+        [&](CDialog& box) {
+            auto* control
+                = dynamic_cast<CDialogControl*>(box.GetDlgItem(CCommandBoxDlg::IDC_COMMAND));
+            ASSERT_NE(control, nullptr);
+            auto* combo = qobject_cast<QComboBox*>(control->GetControlWidget());
+            ASSERT_NE(combo, nullptr);
+            for (int i = 0; i < combo->count(); ++i)
+                listed.push_back(combo->itemText(i).toStdString());
+            shown = combo->currentText().toStdString();
+            selected = combo->lineEdit()->selectedText().toStdString();
+            PressEnter(box);
+        },
+        &seen);
     Command(kTypedCommand);
     QApplication::processEvents();
+    ASSERT_EQ(seen, 1);
 
     EXPECT_EQ(listed, (std::vector<std::string> { "LINE", "ARC", "CIRCLE" }));
     EXPECT_EQ(shown, "LINE");
@@ -123,14 +132,41 @@ TEST_F(CommandBoxTest, AnEmptyLineIsCancel)
     EXPECT_TRUE(messages.beeps().empty());
 }
 
+TEST_F(CommandBoxTest, ALineLongerThan256CharactersIsRefusedAndTheBoxStaysOpen)
+{
+    bool stayedOpen = false;
+    int seen = 0;
+    WhenDialogShows(
+        [&](CDialog& box) {
+            TypeInto(box, CCommandBoxDlg::IDC_COMMAND, std::string(257, 'X').c_str());
+            PressEnter(box);
+            stayedOpen = ShownModalDialog() == &box;
+            TypeInto(box, CCommandBoxDlg::IDC_COMMAND, "LINE");
+            PressEnter(box);
+        },
+        &seen);
+    Command(kTypedCommand);
+    QApplication::processEvents();
+
+    ASSERT_EQ(seen, 1);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+    EXPECT_EQ(Strings(History()), (std::vector<std::string> { "LINE" }));
+}
+
 TEST_F(CommandBoxTest, TheBoxLiesOverTheTopOfTheFramesClientArea)
 {
     CRect placed;
-    WhenDialogShows([&](CDialog& box) {
-        box.GetWindowRect(&placed);
-        PressEscape(box);
-    });
+    int seen = 0;
+    WhenDialogShows(
+        [&](CDialog& box) {
+            box.GetWindowRect(&placed);
+            PressEscape(box);
+        },
+        &seen);
     Command(kTypedCommand);
+    ASSERT_EQ(seen, 1);
     CRect client;
     frame->GetClientRect(&client);
     frame->ClientToScreen(&client);

@@ -79,10 +79,15 @@ inline std::vector<QPointer<QTimer>>& PendingDialogWatches()
     return watches;
 }
 
+// A watch still running at the end of a test waited for a dialog that
+// never came: that fails the test.
 inline void DropDialogWatches()
 {
-    for (QPointer<QTimer>& timer : PendingDialogWatches())
+    for (QPointer<QTimer>& timer : PendingDialogWatches()) {
+        if (timer && timer->isActive())
+            ADD_FAILURE() << "a dialog the test waited for never showed";
         delete timer.data();
+    }
     PendingDialogWatches().clear();
 }
 
