@@ -23,7 +23,7 @@ public:
     int m_valid[2] = { 1, 1 };
 
 protected:
-    // The fields in the order they are exchanged; `focusOrder` names the
+    // The fields in the order they are exchanged; `firstToFocus` (0 or 1) names the
     // field that takes the focus first when both are invalid.
     CTypedPointDlg(UINT templateId, CWnd* parent, const NumericField& first,
         const NumericField& second, int firstToFocus);
