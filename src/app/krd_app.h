@@ -197,6 +197,10 @@ public:
     void ShowAreaResult(double area) override;
     void ShowAngleDistanceResult(double degrees, double distance) override;
     void ShowLineAngleResult(double degrees) override;
+    // The dialogs of the point commands and of the dialog commands 10093,
+    // 10099 and 10159 (krd_app_dialogs.cpp).
+    int RunPointEntryDialog(WORD command, TypedPoint& point) override;
+    BOOL RunDialogCommand(CKrdDoc& document, WORD command) override;
     void AddToRecentFileList(const char* path) override;
     RecentFileList& GetRecentFiles() { return m_recentFiles; }
     // The drawing of the active drawing window, or null.

@@ -127,6 +127,7 @@ public:
     static constexpr int kHistoryLines = 20;
     const std::vector<CString>& GetCommandHistory() const { return m_commandHistory; }
     void AddCommandHistory(const CString& line);
+    std::vector<CString>* GetCommandHistoryLines() override { return &m_commandHistory; }
 
     // --- Colours ------------------------------------------------------------
     COLORREF GetPaletteColor(int entry) const { return m_colours.GetColor(entry); }

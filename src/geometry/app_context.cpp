@@ -158,6 +158,16 @@ void CAppContext::ReportCommandFailure()
 {
 }
 
+int CAppContext::RunPointEntryDialog(WORD, TypedPoint&)
+{
+    return 2; // IDCANCEL
+}
+
+BOOL CAppContext::RunDialogCommand(CKrdDoc&, WORD)
+{
+    return FALSE;
+}
+
 BOOL CAppContext::PromptOpenDrawing(CString&, UINT, DWORD)
 {
     return FALSE;

@@ -19,6 +19,20 @@ class CEntity;
 class CKrdDoc;
 class CViewPort;
 
+// A point typed for one of the point commands 10128-10130: the two values
+// (x and y, dx and dy, or distance and angle) in drawing units and degrees.
+// `pending` marks a point a typed command line left for the command, which
+// then uses it instead of asking; `fromCurrentPoint` says whether relative
+// and polar points measure from the cursor rather than the last point.
+struct TypedPoint {
+    int pending = 0;
+    int moveCursorOnly = 0;
+    double first = 0.0;
+    double second = 0.0;
+    int fromCurrentPoint = 0;
+};
+enum class TypedPointKind { Absolute, Relative, Polar };
+
 // The palette-relative flag every stored colour carries.
 inline constexpr COLORREF kPaletteRelative = 0x02000000;
 
@@ -447,6 +461,15 @@ public:
     virtual void SetCommandRibbonAngle(CKrdDoc& document, double degrees);
     virtual BOOL IsScriptRunning() const { return FALSE; }
 
+    // The modal dialogs commands below the windows ask for. The point entry
+    // of a point command (10128-10130) shows `point` and takes the values
+    // back: IDOK or IDCANCEL. A dialog command of a drawing (10093 Custom
+    // Angle, 10099 Custom Distance, 10159 the typed-command box) runs: TRUE
+    // when it was carried out. The plain instance has no windows: it
+    // answers IDCANCEL and FALSE.
+    virtual int RunPointEntryDialog(WORD command, TypedPoint& point);
+    virtual BOOL RunDialogCommand(CKrdDoc& document, WORD command);
+
     // File life cycle: the drawing open and save dialogs (the title is a
     // string id; `path` brings the proposed name and takes the choice; FALSE
     // when cancelled), whether one of them is up, the recent-file list, the
@@ -581,6 +604,8 @@ public:
     const CString& GetTextDir() const { return paths[kTextDir]; }
     const CString& GetWMFDir() const { return paths[kWmfDir]; }
     const CString& GetDefaultsPath() const { return defaultsPath; }
+    // ZTCMD.INI: the names of the commands typed command lines use.
+    const CString& GetCommandNamesPath() const { return configPaths[1]; }
     const CString& GetProgramDirectory() const { return programDirectory; }
     const std::vector<CString>& GetSmartLineStyles() const { return smartLineStyles; }
     // The style whose id is the line type, else the last one. Without any
@@ -772,6 +797,11 @@ public:
     void SetEllipticalArcStage(int stage) { ellipticalArcStage = stage; }
     double GetZoomFactorSetting() const { return zoomCommandFactor; }
     void SetZoomFactor(double factor) { zoomCommandFactor = factor; }
+    // The typed points waiting for the point commands, one per kind.
+    TypedPoint& GetPendingTypedPoint(TypedPointKind kind)
+    {
+        return m_pendingTypedPoints[static_cast<size_t>(kind)];
+    }
     int GetRelativeFromLastPoint() const { return relativeFromLastPoint; }
     void SetRelativeFromLastPoint(int value) { relativeFromLastPoint = value; }
     double GetPolarAngle() const { return polarAngle; }
@@ -826,6 +856,7 @@ public:
 
 private:
     CKrdFileCommandState m_fileCommands;
+    std::array<TypedPoint, 3> m_pendingTypedPoints {};
 };
 
 // The application every layer asks; null restores the built-in instance,

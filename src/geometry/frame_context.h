@@ -8,7 +8,10 @@
 
 #include "platform/types.h"
 
+#include <vector>
+
 class CKrdDoc;
+class CString;
 class CWnd;
 struct HACCEL__;
 using HACCEL = HACCEL__*;
@@ -182,6 +185,11 @@ public:
     virtual int GetLayerComboState() const { return 0; }
     virtual void SetLayerComboState(int state) { (void)state; }
     virtual int GetRememberedLayerSelection() const { return -1; }
+
+    // The typed-command box's history: the command lines typed, oldest
+    // first, at most 20; the box rewrites it. Null without a main frame (no
+    // history is kept).
+    virtual std::vector<CString>* GetCommandHistoryLines() { return nullptr; }
 
     // Options sheet: the page it opens on next.
     virtual void SetOptionsStartPage(int page) { (void)page; }

@@ -259,6 +259,13 @@ public:
     void OnRefreshFeedback();
     void OnRedrawAll();
     int RunViewCommand(WORD id, const CPoint3D* points, int count) override;
+
+    // Typed points (krd_view_point_entry.cpp): commands 10128 Point XY, 10129
+    // Point Relative and 10130 Point Polar. The point typed (or left pending
+    // by a typed command line) becomes a keyboard-made click of the running
+    // command; 0 when the command could not start.
+    void OnPointEntry(UINT id);
+    int EnterTypedPoint(WORD command);
     // The active flag: 1 while this is the active view.
     int IsActiveView() const { return m_active; }
 

@@ -177,10 +177,13 @@ void CKrdView::SimulateClick(CPoint3D point, UINT keyFlags)
     if (!HasWindow())
         return;
     SetFocus();
-    SendMessage(WM_LBUTTONDOWN, keyFlags, 0);
+    // The window layer hands mouse input to the handlers directly (a
+    // WM_LBUTTONDOWN message reaches no handler), so the click does too, at
+    // the client origin as the message's empty position would say.
+    OnLButtonDown(keyFlags, CPoint(0, 0));
     // The press handler resets the source; the release takes the point too.
     m_clickSource = kSimulatedClick;
-    SendMessage(WM_LBUTTONUP, keyFlags, 0);
+    OnLButtonUp(keyFlags, CPoint(0, 0));
 }
 
 void CKrdView::StepCursor(int flags, double step, CPoint3D start, CPoint3D* out)

@@ -13,6 +13,8 @@ namespace {
 constexpr WORD kRefreshFeedbackCommand = 10394;
 constexpr WORD kRedrawAllCommand = 10386;
 constexpr WORD kScrollBarCommand = 10321;
+constexpr WORD kPointXYCommand = 10128;
+constexpr WORD kPointPolarCommand = 10130;
 
 } // namespace
 
@@ -27,6 +29,7 @@ const CommandMap* CKrdView::GetCommandMap() const
             E::Command(kScrollBarCommand, &CKrdView::OnToggleScrollBars),
             E::Command(kRedrawAllCommand, &CKrdView::OnRedrawAll),
             E::Command(kRefreshFeedbackCommand, &CKrdView::OnRefreshFeedback),
+            E::CommandRange(kPointXYCommand, kPointPolarCommand, &CKrdView::OnPointEntry),
         });
     return &map;
 }

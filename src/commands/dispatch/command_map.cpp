@@ -67,6 +67,13 @@ BOOL DoNothing(CKrdDoc&, UINT, void*)
     return TRUE;
 }
 
+// Commands that only show a dialog: the windows answer them.
+BOOL RunDialogCommand(CKrdDoc& document, UINT id, void*)
+{
+    GetAppContext().RunDialogCommand(document, WORD(id));
+    return TRUE;
+}
+
 constexpr DocCommandRow Row(Form form, UINT first, UINT last, int flag, WORD runId = 0)
 {
     DocCommandRow row;
@@ -621,13 +628,13 @@ constexpr DocCommandRow kRows[] = {
     StartRun(10049, kNested),
     Start(10069, kOrdinary), // Dimension Extended
     Refused(10087, "own handler", kWaitsForTools),
-    Refused(10093, "own handler", kWaitsForConstraints), // Custom Angle
+    Handler(10093, &RunDialogCommand, "OnCustomAngle"), // Custom Angle
     Refused(10094, "own handler", kWaitsForConstraints), // Same Angle As A Line
     Refused(10095, "own handler", kWaitsForConstraints), // Same Angle As Two Points
     Refused(10096, "own handler", kWaitsForConstraints), // Angle Away From A Line
     Refused(10097, "own handler", kWaitsForConstraints), // Angle Away From Two Points
     Refused(10098, "own handler", kWaitsForConstraints), // Fixed Distance
-    Refused(10099, "own handler", kWaitsForConstraints), // Custom Distance
+    Handler(10099, &RunDialogCommand, "OnCustomDistance"), // Custom Distance
     StartRun(10103, kNested),
     StartRun(10122, kOrdinary),
     Start(10131, kOrdinary), // Copy Image
@@ -635,7 +642,7 @@ constexpr DocCommandRow kRows[] = {
     Refused(10136, "own handler", kWaitsForConstraints), // 135 Degrees
     StartRun(10157, kOrdinary),
     StartRun(10158, kOrdinary),
-    Refused(10159, "OnTypedCommand", kWaitsForTools),
+    Handler(10159, &RunDialogCommand, "OnTypedCommand"),
     Start(10161, kOrdinary), // Dimension Progressive
     Start(10162, kOrdinary), // Dimension Radius Progressive
     Start(10172, kOrdinary), // Dimension Arc

@@ -1,0 +1,30 @@
+// The modal dialogs the application shows for commands the lower layers
+// run: the typed point dialogs, Custom Angle, Custom Distance and the
+// typed-command box.
+#include "app/krd_app.h"
+
+#include "ui/dialogs/command_box_dlg.h"
+#include "ui/dialogs/point_entry_dlg.h"
+#include "ui/dialogs/value_dlgs.h"
+
+int CKrdApp::RunPointEntryDialog(WORD command, TypedPoint& point)
+{
+    return ::RunPointEntryDialog(command, point);
+}
+
+BOOL CKrdApp::RunDialogCommand(CKrdDoc& document, WORD command)
+{
+    switch (command) {
+    case 10093: // Custom Angle
+        RunCustomAngleCommand();
+        return TRUE;
+    case 10099: // Custom Distance
+        RunCustomDistanceCommand();
+        return TRUE;
+    case 10159: // the typed-command box
+        RunCommandBoxCommand(document);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
