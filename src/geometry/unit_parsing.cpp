@@ -168,6 +168,15 @@ bool ParseMarkedValue(std::string_view text, double* value, int flags)
     return ParseDegreesMinutesSeconds(text, d, m, s, value);
 }
 
+// Where the run of digits and decimal points that ends before `end` starts.
+size_t RunStart(const std::string& text, size_t end)
+{
+    while (end > 0
+        && (std::isdigit(static_cast<unsigned char>(text[end - 1])) || text[end - 1] == '.'))
+        --end;
+    return end;
+}
+
 } // namespace
 
 bool ParseNumberWithFraction(std::string_view text, double* value)
@@ -258,11 +267,18 @@ void ExpandFeetInches(std::string& text)
             mark = feet != std::string::npos ? feet : inch;
         if (mark == std::string::npos || mark == 0)
             break;
-        size_t start = mark;
-        while (start > 0
-            && (std::isdigit(static_cast<unsigned char>(text[start - 1]))
-                || text[start - 1] == '.'))
-            --start;
+        size_t start = RunStart(text, mark);
+        // A fraction is one token ("1/2\"" is half an inch, not one divided
+        // by two inches).
+        if (start > 1 && start < mark && text[start - 1] == '/'
+            && RunStart(text, start - 1) < start - 1)
+            start = RunStart(text, start - 1);
+        // Inches written without their mark after feet ("5'6") are no
+        // number the evaluator could take: the text stays as it is and is
+        // refused, rather than read as 5e6.
+        if (mark + 1 < text.size()
+            && (std::isdigit(static_cast<unsigned char>(text[mark + 1])) || text[mark + 1] == '.'))
+            break;
         double tokenValue = 0.0;
         if (!ParseAngle(std::string_view(text).substr(start, mark + 1 - start), &tokenValue,
                 kParseFeetInches))

@@ -106,7 +106,13 @@ INSTANTIATE_TEST_SUITE_P(Texts, ExpandFeetInchesTable,
     ::testing::Values(ExpandCase { "5'6\"", "5.000000e+00+5.000000e-01" },
         ExpandCase { "-5'6\"", "-(5.000000e+00+5.000000e-01)" },
         ExpandCase { "2*3'", "2*3.000000e+00" }, ExpandCase { "12.5", "12.5" },
-        ExpandCase { "1-6\"", "1-5.000000e-01" }, ExpandCase { "'", "'" }));
+        ExpandCase { "1-6\"", "1-5.000000e-01" }, ExpandCase { "'", "'" },
+        // A fraction of an inch is one token.
+        ExpandCase { "1/2\"", "4.166667e-02" },
+        ExpandCase { "5'1/2\"", "5.000000e+00+4.166667e-02" },
+        ExpandCase { "3/4'", "7.500000e-01" },
+        // Inches without their mark after feet stay for the evaluator to refuse.
+        ExpandCase { "5'6", "5'6" }, ExpandCase { "5'6\"7", "5'6\"7" }));
 
 struct ExpressionCase {
     const char* text;
