@@ -491,10 +491,12 @@ int NearestEntityKeyPoint(CViewPort* view, CEntity& entity, CPoint3D* point, dou
     if (doc && doc->GetCurrentCommand() == kMovePoint)
         skipped = doc->GetLastHitRecord()->index;
     int changed = 0;
+    // Measured from where the caller stood, not from a key point taken.
+    const CPoint3D from = *point;
     for (int i = 0; i < count; ++i) {
         if (i == skipped)
             continue;
-        const double d = Planar(points[std::size_t(i)], *point);
+        const double d = Planar(points[std::size_t(i)], from);
         if (d < *best) {
             *point = points[std::size_t(i)];
             *best = d;

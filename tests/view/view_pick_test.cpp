@@ -216,6 +216,42 @@ TEST_F(Picking, AnEmptyDrawingPicksNothing)
     EXPECT_EQ(view.PickEntity(p[0], nullptr, 0, 0.0), 0);
 }
 
+TEST_F(Picking, AWholeEntityKindIsHitWithoutMovingThePoint)
+{
+    constexpr int kWholeKind = 32;
+    const int id = Add(kWholeKind, { { 0, 0, 0 }, { 40, 0, 0 }, { 40, 40, 0 }, { 0, 40, 0 } });
+    ASSERT_EQ(doc.GetEntity(id)->GetTypeCode(), kWholeKind);
+    CPoint3D p[3] = { { 20, 1, 0 }, {}, {} };
+    int picked = 0, segment = 0, extra = 0;
+    ASSERT_EQ(PickEntity(&view, p, &picked, &segment, &extra, 0, 0.0, nullptr, -1), 1);
+    EXPECT_EQ(picked, id);
+    EXPECT_EQ(segment, -1);
+    EXPECT_DOUBLE_EQ(p[0].y, 1.0);
+}
+
+TEST_F(Picking, TheNearestKeyPointSkipsThePointMovePointDrags)
+{
+    const int id = Add(kLineType, { { 0, 0, 0 }, { 10, 0, 0 }, { 20, 0, 0 } });
+    CEntity& line = *doc.GetEntity(id);
+    // Measured from the cursor: the first key point taken is no new origin.
+    CPoint3D p { 9, 1, 0 };
+    double best = 100.0;
+    ASSERT_EQ(NearestEntityKeyPoint(&view, line, &p, &best), 1);
+    EXPECT_DOUBLE_EQ(p.x, 10.0);
+    // Nothing nearer than the best so far: the point stays.
+    CPoint3D q { 9, 1, 0 };
+    double tight = 0.5;
+    EXPECT_EQ(NearestEntityKeyPoint(&view, line, &q, &tight), 0);
+    EXPECT_DOUBLE_EQ(q.x, 9.0);
+    // While Move Point runs, the point it moves is no key point.
+    doc.SetCurrentCommand(10388);
+    doc.GetLastHitRecord()->index = 1;
+    CPoint3D r { 9, 1, 0 };
+    double wide = 100.0;
+    ASSERT_EQ(NearestEntityKeyPoint(&view, line, &r, &wide), 1);
+    EXPECT_DOUBLE_EQ(r.x, 0.0);
+}
+
 // The concave pentagon (0,0) (10,0) (10,10) (5,4) (0,10).
 struct InsideCase {
     double x, y;
