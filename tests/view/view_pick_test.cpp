@@ -252,6 +252,24 @@ TEST_F(Picking, TheNearestKeyPointSkipsThePointMovePointDrags)
     EXPECT_DOUBLE_EQ(r.x, 0.0);
 }
 
+TEST_F(Picking, ACurveReportsTheSpanBetweenItsDefiningPoints)
+{
+    const int curve = Add(kCurveType, { { 0, 0, 0 }, { 10, 10, 0 }, { 20, 0, 0 }, { 30, 10, 0 } });
+    // In the last span, between the third and fourth defining points.
+    const CPoint3D at { 25, 5, 0 };
+    CPoint3D p[3] = { at, {}, {} };
+    int id = 0, segment = 0, extra = 0;
+    ASSERT_EQ(PickEntity(&view, p, &id, &segment, &extra, kPickCurveSpans, 20.0, nullptr, -1), 1);
+    EXPECT_EQ(id, curve);
+    EXPECT_EQ(segment, 2);
+    // Without the flag the segment is that of the drawn polyline.
+    CPoint3D q[3] = { at, {}, {} };
+    ASSERT_EQ(PickEntity(&view, q, &id, &segment, &extra, 0, 20.0, nullptr, -1), 1);
+    EXPECT_GT(segment, 2);
+    EXPECT_NEAR(q[0].x, p[0].x, 1e-9);
+    EXPECT_NEAR(q[0].y, p[0].y, 1e-9);
+}
+
 // The concave pentagon (0,0) (10,0) (10,10) (5,4) (0,10).
 struct InsideCase {
     double x, y;
