@@ -379,4 +379,33 @@ TEST_F(ViewSnaps, TheCentreSnapCatchesOnlyNearTheBoxCentre)
     EXPECT_DOUBLE_EQ(far.x, 57.0);
 }
 
+TEST_F(ViewSnaps, TheReferenceHandleCatchesWithinFiveAndTheFrameHandlesWithinFour)
+{
+    const int id = Add(kLineType, { { 0, 0, 0 }, { 10, 0, 0 } });
+    CHandleRecord& handles = *doc.GetHandlePoints();
+    handles.count = 1;
+    handles.points[0] = CPoint3D(100, 100, 0);
+    CPoint3D unselected { 105, 100, 0 };
+    EXPECT_EQ(view.SnapToSelectionHandle(unselected), 0);
+    doc.UpdateSelectionList(id, 1);
+    ASSERT_TRUE(doc.HasSelection());
+
+    CPoint3D five { 105, 95, 0 };
+    ASSERT_EQ(view.SnapToSelectionHandle(five), 1);
+    EXPECT_NEAR(five.x, 100.0, 1e-9);
+    EXPECT_NEAR(five.y, 100.0, 1e-9);
+    CPoint3D six { 106, 100, 0 };
+    EXPECT_EQ(view.SnapToSelectionHandle(six), 0);
+    EXPECT_DOUBLE_EQ(six.x, 106.0);
+
+    // A view with no window has its frame handles at the device origin.
+    const CPoint3D origin = view.DeviceToWorldPoint(CPoint3D(0, 0, 0));
+    CPoint3D four = view.DeviceToWorldPoint(CPoint3D(4, 4, 0));
+    ASSERT_EQ(view.SnapToSelectionHandle(four), 1);
+    EXPECT_NEAR(four.x, origin.x, 1e-9);
+    EXPECT_NEAR(four.y, origin.y, 1e-9);
+    CPoint3D beyond = view.DeviceToWorldPoint(CPoint3D(5, 0, 0));
+    EXPECT_EQ(view.SnapToSelectionHandle(beyond), 0);
+}
+
 } // namespace
