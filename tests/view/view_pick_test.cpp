@@ -270,6 +270,29 @@ TEST_F(Picking, ACurveReportsTheSpanBetweenItsDefiningPoints)
     EXPECT_NEAR(q[0].y, p[0].y, 1e-9);
 }
 
+TEST_F(Picking, InsideATextBoxOnlyAFilledShapeBeneathIsFound)
+{
+    const int hatch = Add(kHatchType,
+        { { 0, 0, 0 }, { 100, 0, 0 }, { 100, 100, 0 }, { 0, 100, 0 }, { 0, 0, 0 }, { 7, 7, 0 } });
+    Add(kLineType, { { 0, 50, 0 }, { 100, 50, 0 } });
+    const int textId = doc.GetNextEntityID();
+    CPoint3D box[2] = { { 20, 20, 0 }, { 80, 80, 0 } };
+    doc.AddEntity(kTextType, box, 2, "Tessaly");
+    CEntity* text = doc.GetEntity(textId);
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->ExtentsContainPoint(50, 51, 0.0));
+    // On the line, deep inside the text box: the box is the candidate and
+    // fails the tolerance; the line beneath is not tried.
+    CPoint3D p[3] = { { 50, 51, 0 }, {}, {} };
+    int id = 0, segment = 0, extra = 0;
+    EXPECT_EQ(PickEntity(&view, p, &id, &segment, &extra, 0, 0.0, nullptr, -1), 0);
+    EXPECT_EQ(id, -1);
+    // With the fallback the hatch that holds the point is found.
+    CPoint3D q[3] = { { 50, 51, 0 }, {}, {} };
+    ASSERT_EQ(PickEntity(&view, q, &id, &segment, &extra, kPickInsideFills, 0.0, nullptr, -1), 1);
+    EXPECT_EQ(id, hatch);
+}
+
 // The concave pentagon (0,0) (10,0) (10,10) (5,4) (0,10).
 struct InsideCase {
     double x, y;
