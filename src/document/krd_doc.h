@@ -9,6 +9,7 @@
 #include "platform/global_memory.h"
 #include "platform/types.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <deque>
@@ -601,10 +602,23 @@ public:
     // The point moved to the middle of the nearest segment of the entity
     // PickEntity finds there; FALSE, the point left alone, when there is none.
     BOOL SnapMidpoint(CViewPort* view, CPoint3D& point);
-    // Read by the picking with flag 0x4000: a count, then up to four records
-    // whose first int is an id to skip.
+    // The intersection pick list, read by the picking with flag 0x4000 and
+    // appended with 0x2000: a count, then pairs {entity id, segment index}.
+    // It grows as pairs are appended; the snap commands clear it.
     int* LockPickFilter() { return m_pickFilter.data(); }
     void UnlockPickFilter() { }
+    int GetPickFilterCount() const
+    {
+        return std::clamp(m_pickFilter[0], 0, int(m_pickFilter.size() - 1) / 2);
+    }
+    void AppendPickFilter(int id, int segment)
+    {
+        m_pickFilter.resize(1 + 2 * std::size_t(GetPickFilterCount()));
+        m_pickFilter.push_back(id);
+        m_pickFilter.push_back(segment);
+        m_pickFilter[0] = int(m_pickFilter.size() - 1) / 2;
+    }
+    void ClearPickFilter() { m_pickFilter.assign(1, 0); }
 
     // The selection list (krd_doc_select.cpp): a count, then up to 200 ids.
     // The count may run above 200 while only 200 ids are stored.
@@ -1137,7 +1151,7 @@ private:
     int m_automationInteraction = 1;
     std::array<BYTE, kGroupKeyCapacity / 8> m_groupKeys {};
     std::array<int, 1 + kMaxListedSelection> m_selection {};
-    std::array<int, 1 + 4 * 2> m_pickFilter {};
+    std::vector<int> m_pickFilter = std::vector<int>(1, 0);
     std::array<BYTE, kLayerCount> m_layerFlags {};
     std::vector<char> m_layerNames;
     WORD m_currentMaterial = 0;

@@ -39,7 +39,7 @@ bool InCodes(const char* codes, int code)
 bool InPickFilter(CKrdDoc& doc, int id)
 {
     const int* block = doc.LockPickFilter();
-    const int count = std::clamp(block[0], 0, 4);
+    const int count = doc.GetPickFilterCount();
     bool listed = false;
     for (int i = 0; i < count && !listed; ++i)
         listed = block[1 + 2 * i] == id;

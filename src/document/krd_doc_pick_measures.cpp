@@ -64,8 +64,11 @@ std::string PickKinds(int flags, const char* kinds)
 } // namespace
 
 double CKrdDoc::HitTestEntity(
-    CViewPort*, CEntity& entity, const CPoint3D& point, double tolerance)
+    CViewPort* view, CEntity& entity, const CPoint3D& point, double tolerance)
 {
+    // A view with a window measures the outline as it is drawn.
+    if (double drawn = -1.0; view && view->MeasureEntityOutline(entity, point, &drawn))
+        return drawn >= 0.0 && drawn <= tolerance ? drawn : -1.0;
     const std::vector<CPoint3D> points = PointsOf(entity);
     if (points.empty())
         return -1.0;

@@ -186,6 +186,14 @@ public:
     // with its second off-screen bitmap. Without a window: no pick, the
     // origin, no picture, an empty rectangle.
     virtual int PickEntity(const CPoint3D& point, const char* kinds, int flags, double tolerance);
+    // The distance from the point to the entity's drawn outline, for the
+    // document's search; FALSE when the view does not measure it, and the
+    // document measures the entity's own points.
+    virtual BOOL MeasureEntityOutline(CEntity& entity, const CPoint3D& point, double* distance)
+    {
+        (void)entity, (void)point, (void)distance;
+        return FALSE;
+    }
     virtual CPoint3D GetCurrentPoint() const;
     virtual CBitmap* GetCacheBitmap() const;
     virtual CRect GetScrollBitmapRect() const;

@@ -454,4 +454,30 @@ private:
     std::vector<ZoomRecord> m_zoomHistory;
     int m_zoomCount = 0;
     int m_zoomMark = 0;
+
+    // Entity picking and the view's snap routines (krd_view_pick.cpp).
+public:
+    // The previews' pick: the id of the entity of the listed kinds near the
+    // point, 0 when none.
+    int PickEntity(const CPoint3D& point, const char* kinds, int flags, double tolerance) override;
+    BOOL MeasureEntityOutline(CEntity& entity, const CPoint3D& point, double* distance) override;
+    // The snaps of the smart mouse, on world points, measured in device
+    // units: 1 with the point moved, 0 with it left alone (the edge snap
+    // moves it only with `apply`).
+    int SnapToEntityEdge(CPoint3D& point, int apply);
+    int SnapToEntityCenter(CPoint3D& point);
+    int SnapToSelectionHandle(CPoint3D& point);
+    int StoreDeviceSnap(const CPoint3D& device, CPoint3D& point);
+    // Moves the screen cursor to the snapped point when the unsnapped one is
+    // no farther from it than the current point; always 1.
+    int AcceptSmartMouseSnap(const CPoint3D& snapped, const CPoint3D& unsnapped);
+    // Nonzero for a corner of the dragged selection box that lies behind
+    // the movement.
+    int IsCornerInDragDirection(int corner) const;
+    // Test access to the drag direction the mouse move keeps.
+    void SetDragDirection(int horizontal, double stepX, int vertical, double stepY)
+    {
+        m_dragHorizontal = horizontal, m_dragStepX = stepX;
+        m_dragVertical = vertical, m_dragStepY = stepY;
+    }
 };
