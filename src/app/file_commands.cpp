@@ -241,6 +241,12 @@ CKrdDoc* CKrdApp::GetCurrentDocument() const
     return child ? dynamic_cast<CKrdDoc*>(child->GetActiveDocument()) : nullptr;
 }
 
+CViewPort* CKrdApp::GetCurrentView() const
+{
+    CKrdDoc* document = GetCurrentDocument();
+    return document ? document->GetActiveView() : nullptr;
+}
+
 CDocument* CKrdApp::OpenDocumentFile(const char* path)
 {
     CKrdFileCommandState& state = GetFileCommandState();

@@ -206,6 +206,8 @@ public:
     // The drawing of the active drawing window, or null.
     CKrdDoc* GetCurrentDocument() const;
     CKrdDoc* GetActiveDocument() const override { return GetCurrentDocument(); }
+    // The view that takes the current drawing's input, or null.
+    CViewPort* GetCurrentView() const override;
     // The folders of the open and save dialogs start in "DrawingDir".
     BOOL IsSaveDialogConfirmed() const { return m_saveDialogConfirmed; }
 

@@ -571,6 +571,8 @@ public:
     void SetTextSize(double size) { textSize = size; }
     double GetTextAngle() const { return textAngle; }
     void SetTextAngle(double angle) { textAngle = angle; }
+    // The scale the size command 10796 gives the selected text.
+    double GetTextScale() const { return textScale; }
     void SetTextScale(double scale) { textScale = scale; }
     int GetTextAlign() const { return textAlign; }
     void SetTextJustification(int align) { textAlign = align; }

@@ -248,6 +248,25 @@ TEST_F(FileCommandsTest, NewGivesUntitledOneInADrawingWindowWithItsView)
     EXPECT_TRUE(messages.requests().empty());
 }
 
+// The application's current view, which the lower layers ask for (the
+// snaps' tolerances, the regular-shape flag), is the active view of the
+// drawing in the active window.
+TEST_F(FileCommandsTest, TheCurrentViewIsThatOfTheActiveDrawing)
+{
+    EXPECT_EQ(app->GetCurrentView(), nullptr);
+    Command(57600);
+    CKrdDoc* first = Current();
+    ASSERT_TRUE(first && first->GetActiveView());
+    EXPECT_EQ(app->GetCurrentView(), first->GetActiveView());
+    EXPECT_EQ(GetAppContext().GetCurrentView(), first->GetActiveView());
+
+    Command(57600);
+    CKrdDoc* second = Current();
+    ASSERT_TRUE(second && second != first && second->GetActiveView());
+    EXPECT_EQ(app->GetCurrentView(), second->GetActiveView());
+    EXPECT_NE(app->GetCurrentView(), first->GetActiveView());
+}
+
 TEST_F(FileCommandsTest, SaveCloseAndOpenBringTheSameDrawingBack)
 {
     Command(57600);

@@ -5,6 +5,7 @@
 
 #include "commands/dispatch/completion_rows.h"
 #include "commands/exec/exec_clipboard.h"
+#include "commands/exec/krd_cmd_exec.h"
 #include "document/krd_doc.h"
 #include "geometry/app_context.h"
 #include "geometry/frame_context.h"
@@ -41,7 +42,6 @@ constexpr const char* kWaitsForFileCommands = "file, program and window commands
 constexpr const char* kWaitsForSnaps = "snap modes and snap commands";
 constexpr const char* kWaitsForTransforms = "selection move, duplicate and transform handlers";
 constexpr const char* kWaitsForOptionLists = "drop-down option lists and attribute popups";
-constexpr const char* kWaitsForText = "text entities (CTextEntity)";
 constexpr const char* kWaitsForDepth = "depth extrusion of the selection";
 constexpr const char* kWaitsForGrouping = "selection, grouping and item services";
 constexpr const char* kWaitsForUndoLists = "the undo and redo history windows";
@@ -191,6 +191,7 @@ constexpr DocCommandRow LayerComboSelEnd(UINT id, DocRowHandler handler, const c
 }
 
 BOOL OnPaste(CKrdDoc& document, UINT, void*);
+BOOL RunOnSelectedText(CKrdDoc& document, UINT id, void*);
 
 // Every entry of the document's command map, in lookup order. Names after
 // the rows are the commands' tooltips.
@@ -727,10 +728,10 @@ constexpr DocCommandRow kRows[] = {
     Refused(10756, "OnWireframe", kWaitsForSolids), // Wireframe
     Refused(10758, "OnLighting", kWaitsForSolids), // Lighting
     Refused(10759, "OnObjectShadow", kWaitsForSolids), // Shadow
-    Refused(10791, "text selection starter", kWaitsForText), // Decrease size
-    Refused(10792, "text selection starter", kWaitsForText), // Increase size
+    Handler(10791, &RunOnSelectedText, "text selection starter"), // Decrease size
+    Handler(10792, &RunOnSelectedText, "text selection starter"), // Increase size
     SelectionRun(10795),
-    Refused(10796, "text selection starter", kWaitsForText),
+    Handler(10796, &RunOnSelectedText, "text selection starter"),
     Refused(10878, "own handler", kWaitsForPictureAdjust), // Increase contrast
     Refused(10879, "own handler", kWaitsForPictureAdjust), // Decrease contrast
     Refused(10880, "own handler", kWaitsForPictureAdjust), // Increase brightness
@@ -1066,6 +1067,14 @@ bool Matches(const DocCommandRow& row, UINT id, Kind kind)
 
 // The table installs itself in the document when the program is loaded.
 const bool g_installed = (CKrdDoc::SetCommandMapSource(&GetDocumentCommandMap), true);
+
+// The text size commands start and run only while a text is selected.
+BOOL RunOnSelectedText(CKrdDoc& document, UINT id, void*)
+{
+    if (document.HasSelection() && CKrdCmdExec(&document).FindSelectedText())
+        StartAndRun(document, WORD(id), kOrdinary, false);
+    return TRUE;
+}
 
 // Paste starts and takes the size of the clipboard's drawing for its
 // placement. Pictures and text on the clipboard wait for the picture and file

@@ -4,9 +4,10 @@
 #include "commands/dispatch/command_input_spec.h"
 #include "commands/dispatch/completion_rows.h"
 #include "commands/dispatch/immediate_rows.h"
-#include "commands/exec/exec_rows_fills.h"
 #include "commands/exec/exec_rows_effects.h"
+#include "commands/exec/exec_rows_fills.h"
 #include "commands/exec/exec_rows_select.h"
+#include "commands/exec/exec_rows_text.h"
 #include "commands/exec/exec_rows_transform.h"
 #include "commands/exec/exec_rows_undo.h"
 #include "document/krd_doc.h"
@@ -157,8 +158,10 @@ const ImmediateRow kImmediateRows[] = {
     { 10507, 10510,
         [](ImmediateCall& c) { return RunRotateByHandle(c.doc, c.id, c.points, c.count); },
         nullptr },
-    { 10791, 10792, nullptr, kCmdExec },
-    { 10795, 10796, nullptr, kCmdExec },
+    // Text size and font (exec_rows_text.h): Decrease size, Increase size,
+    // the current font and the format bar's size.
+    { 10791, 10792, RunExecTextRow, nullptr },
+    { 10795, 10796, RunExecTextRow, nullptr },
     { 10907, 10910,
         [](ImmediateCall& c) { return RunResizeByHandle(c.doc, c.id, c.points, c.count); },
         nullptr },

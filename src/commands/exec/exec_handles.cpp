@@ -189,6 +189,9 @@ int CKrdCmdExec::MoveBoxHandle(CPoint3D* points, int count)
 
 int CKrdCmdExec::ResizeByHandle(WORD id, CPoint3D* points, int count)
 {
+    // The text size commands scale the selected text and take no point.
+    if (id == 10791 || id == 10792 || id == 10796)
+        return ResizeSelectedText(id);
     CKrdDoc& doc = *m_document;
     if (count < 1)
         return 0;

@@ -8,9 +8,12 @@
 #include "platform/object.h"
 #include "platform/types.h"
 
+#include <string>
 #include <vector>
 
 class CKrdDoc;
+class CEntity;
+struct LOGFONT;
 class CViewPort;
 class CDC;
 struct CHandleRecord;
@@ -307,4 +310,26 @@ private:
     // the command started become its undo step.
     void SaveForUndo(int id);
     void RecordUndoStep(WORD command);
+
+public:
+    // Text size and font (krd_cmd_exec_text.cpp). The text they change is
+    // the first entity of the drawing whose flag byte is exactly 1 (selected
+    // and nothing else) and that is a Text Art object (type 43); its members
+    // are the entities whose ids follow its own, as many as its line width
+    // holds. Without such a text both do nothing and return 1.
+    CEntity* FindSelectedText() const;
+    // Decrease size (10791), Increase size (10792) and the size command
+    // 10796 (the application's text scale) scale the text and its members
+    // by 0.85, 1.15 or that scale about the first point of its second
+    // member; handle 0 follows. They take no points. A text scale that is
+    // not a number above 0 changes nothing. Returns 1.
+    int ResizeSelectedText(WORD command);
+    // 10795: the text takes the application's current font (its font
+    // description after character 20 is rewritten). Returns 1.
+    int ApplyCurrentFont(WORD command, const CPoint3D* points, int count);
+    // The text with its font description (after character 20) replaced by
+    // that of `font`: weight (3 digits), italic (1), character set (3),
+    // pitch and family (3), face name; the text is cut so that the whole
+    // stays within 254 bytes.
+    static std::string EncodeTextFont(const std::string& text, const LOGFONT& font);
 };

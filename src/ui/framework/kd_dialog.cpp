@@ -196,7 +196,9 @@ void CCommandRibbonDialog::ApplyOnLeave(int mode)
             *document, document->GetCurrentCommand(), nullptr, nullptr, 0, nullptr, nullptr);
         return;
     }
-    if (CViewPort* view = app.GetCurrentView()) {
+    // The view that takes the document's input is the one whose rubber
+    // band shows the running command.
+    if (CViewPort* view = document->GetActiveView()) {
         const CPoint3D point = view->GetCurrentPoint();
         view->RefreshRubberBand(point, point, mode);
     }

@@ -45,8 +45,8 @@ public:
     // edit that has the focus. Exchange on leave: the fields are saved at
     // once (a refused value shows its message now). Apply on leave: the
     // running command takes the values at once - read back directly while
-    // the document hides the cursor, else through the current view's rubber
-    // band, redrawn at its current point with `mode`.
+    // the document hides the cursor, else through the rubber band of the
+    // document's active view, redrawn at its current point with `mode`.
     void SelectFocusedEditText();
     BOOL ExchangeOnLeave() { return ExchangeRibbon(TRUE); }
     void ApplyOnLeave(int mode = 0);

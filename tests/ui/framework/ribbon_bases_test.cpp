@@ -362,13 +362,18 @@ public:
     std::vector<std::vector<double>> refreshes;
 };
 
+// The band redrawn is that of the document's active view, whatever view the
+// application names as current (the running program names none).
 TEST(RibbonLeaveHandlers, ApplyOnLeaveReadsBackOrRedrawsTheBand)
 {
     ApplyApp app;
     CKrdDoc doc;
     BandView view;
+    BandView other;
     app.activeDocument = &doc;
-    app.currentView = &view;
+    app.currentView = &other;
+    doc.AddView(&view);
+    doc.SetActiveView(&view);
     doc.BeginCommand(10306, 0x0008, 0);
     DockedRibbon ribbon;
 
@@ -384,6 +389,30 @@ TEST(RibbonLeaveHandlers, ApplyOnLeaveReadsBackOrRedrawsTheBand)
     app.activeDocument = nullptr;
     ribbon.ApplyOnLeave();
     EXPECT_EQ(app.reads.size(), 1u);
+    EXPECT_TRUE(other.refreshes.empty());
+    doc.RemoveView(&view);
+}
+
+// Without a view named by the application, leaving a field still redraws
+// the active view's band; a document without a view draws nothing.
+TEST(RibbonLeaveHandlers, ApplyOnLeaveNeedsNoCurrentViewOfTheApplication)
+{
+    ApplyApp app;
+    CKrdDoc doc;
+    BandView view;
+    app.activeDocument = &doc;
+    doc.BeginCommand(10306, 0x0008, 0);
+    DockedRibbon ribbon;
+
+    ribbon.ApplyOnLeave();
+    EXPECT_TRUE(view.refreshes.empty());
+
+    doc.AddView(&view);
+    doc.SetActiveView(&view);
+    ribbon.ApplyOnLeave(-1);
+    EXPECT_EQ(view.refreshes, (std::vector<std::vector<double>> { { 3, 4, 3, 4, -1 } }));
+    EXPECT_TRUE(app.reads.empty());
+    doc.RemoveView(&view);
 }
 
 } // namespace

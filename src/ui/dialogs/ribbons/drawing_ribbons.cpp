@@ -89,28 +89,6 @@ constexpr NumericField kArcRadiusField { kRadiusEdit, 0.00001, kLargest, kNoWrap
     kEditFeetInches };
 constexpr NumericField kSpanAngleField { kSpanAngleEdit, -360.0, 360.0, kWrapTurns, 3, kEditAngle };
 
-// Hands the ribbon's values to the running command so that its rubber band
-// shows them at once: with the cursor hidden the ribbon is read back
-// directly, otherwise the document's active view redraws its band at its
-// current point (which reads the ribbon).
-void ApplyToRunningCommand(int mode)
-{
-    CAppContext& app = GetAppContext();
-    CKrdDoc* document = app.GetActiveDocument();
-    if (!document)
-        return;
-    if (document->IsCursorHidden()) {
-        app.ReadCommandRibbon(
-            *document, document->GetCurrentCommand(), nullptr, nullptr, 0, nullptr, nullptr);
-        return;
-    }
-    CViewPort* view = document->GetActiveView();
-    if (!view)
-        return;
-    const CPoint3D point = view->GetCurrentPoint();
-    view->RefreshRubberBand(point, point, mode);
-}
-
 BOOL DocumentHasSelection()
 {
     CKrdDoc* document = GetAppContext().GetActiveDocument();
@@ -190,8 +168,8 @@ CPolygonSidesRibbon::CPolygonSidesRibbon(WORD command, CWnd* parent)
     : CRibbonDialog(4007, command, parent)
 {
     OnNotification(kSidesEdit, EN_SETFOCUS, [this] { SelectFocusedEditText(); });
-    OnNotification(kSidesEdit, EN_KILLFOCUS, [] { ApplyToRunningCommand(0); });
-    OnNotification(kOrientationCombo, CBN_SELCHANGE, [] { ApplyToRunningCommand(0); });
+    OnNotification(kSidesEdit, EN_KILLFOCUS, [this] { ApplyOnLeave(); });
+    OnNotification(kOrientationCombo, CBN_SELCHANGE, [this] { ApplyOnLeave(); });
 }
 
 bool CPolygonSidesRibbon::UsesOrientation() const
@@ -254,7 +232,7 @@ CCircleRadiusRibbon::CCircleRadiusRibbon(WORD command, CWnd* parent)
 {
     OnNotification(kRadiusEdit, EN_CHANGE, [this] { m_radiusEdited = 1; });
     OnNotification(kRadiusEdit, EN_SETFOCUS, [this] { SelectFocusedEditText(); });
-    OnNotification(kRadiusEdit, EN_KILLFOCUS, [] { ApplyToRunningCommand(-1); });
+    OnNotification(kRadiusEdit, EN_KILLFOCUS, [this] { ApplyOnLeave(-1); });
     OnClicked(kRadiusPickButton, [] { GetFrameContext().PostCommand(kCircleRadiusPick, 0); });
 }
 
@@ -561,10 +539,10 @@ CArcRadiusRibbon::CArcRadiusRibbon(WORD command, CWnd* parent)
 {
     OnNotification(kRadiusEdit, EN_CHANGE, [this] { m_radiusEdited = 1; });
     OnNotification(kRadiusEdit, EN_SETFOCUS, [this] { SelectFocusedEditText(); });
-    OnNotification(kRadiusEdit, EN_KILLFOCUS, [] { ApplyToRunningCommand(0); });
+    OnNotification(kRadiusEdit, EN_KILLFOCUS, [this] { ApplyOnLeave(); });
     OnNotification(kSpanAngleEdit, EN_CHANGE, [this] { m_spanAngleEdited = 1; });
     OnNotification(kSpanAngleEdit, EN_SETFOCUS, [this] { SelectFocusedEditText(); });
-    OnNotification(kSpanAngleEdit, EN_KILLFOCUS, [] { ApplyToRunningCommand(0); });
+    OnNotification(kSpanAngleEdit, EN_KILLFOCUS, [this] { ApplyOnLeave(); });
 }
 
 BOOL CArcRadiusRibbon::OnInitDialog()
@@ -606,10 +584,10 @@ CArcLengthRibbon::CArcLengthRibbon(WORD command, CWnd* parent)
 {
     OnNotification(kRadiusEdit, EN_CHANGE, [this] { m_radiusEdited = 1; });
     OnNotification(kRadiusEdit, EN_SETFOCUS, [this] { SelectFocusedEditText(); });
-    OnNotification(kRadiusEdit, EN_KILLFOCUS, [] { ApplyToRunningCommand(0); });
+    OnNotification(kRadiusEdit, EN_KILLFOCUS, [this] { ApplyOnLeave(); });
     OnNotification(kArcLengthEdit, EN_CHANGE, [this] { m_lengthEdited = 1; });
     OnNotification(kArcLengthEdit, EN_SETFOCUS, [this] { SelectFocusedEditText(); });
-    OnNotification(kArcLengthEdit, EN_KILLFOCUS, [] { ApplyToRunningCommand(0); });
+    OnNotification(kArcLengthEdit, EN_KILLFOCUS, [this] { ApplyOnLeave(); });
 }
 
 void CArcLengthRibbon::DoDataExchange(CDataExchange* dx)

@@ -63,25 +63,6 @@ void ExchangeRadioGroup(CDataExchange* dx, int firstId, int& value)
         DDX_Radio(dx, firstId, value);
 }
 
-void ApplyRibbonToCommand()
-{
-    CKrdDoc* document = GetAppContext().GetActiveDocument();
-    if (!document)
-        return;
-    if (document->IsCursorHidden()) {
-        GetAppContext().ReadCommandRibbon(
-            *document, document->GetCurrentCommand(), nullptr, nullptr, 0, nullptr, nullptr);
-        return;
-    }
-    CViewPort* view = GetAppContext().GetCurrentView();
-    if (!view)
-        view = document->GetActiveView();
-    if (!view)
-        return;
-    const CPoint3D point = view->GetCurrentPoint();
-    view->RefreshRubberBand(point, point, 0);
-}
-
 // --- Circular array ---------------------------------------------------------
 
 CCircularArrayRibbon::CCircularArrayRibbon(WORD command, CWnd* parent)
@@ -714,7 +695,7 @@ constexpr int kSelectWhenCreatedBox = 3515;
 CSymbolPlacementRibbon::CSymbolPlacementRibbon(WORD command, CWnd* parent)
     : CKdDialog(4062, command, parent)
 {
-    OnClicked(kOriginalScaleBox, [] { ApplyRibbonToCommand(); });
+    OnClicked(kOriginalScaleBox, [this] { ApplyOnLeave(); });
 }
 
 BOOL CSymbolPlacementRibbon::OnInitDialog()

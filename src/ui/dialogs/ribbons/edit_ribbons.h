@@ -64,11 +64,6 @@ private:
     int m_first = 0;
 };
 
-// Hands the ribbon's values to the running command at once: with the
-// drawing cursor hidden the ribbon is read back, otherwise the current
-// view redraws its rubber band at its current point (reading the ribbon).
-void ApplyRibbonToCommand();
-
 // Circular Array 10134 (template 4004). Angles are shown negated while the
 // program counts them clockwise (geographic angles).
 class CCircularArrayRibbon : public CRibbonDialog {
