@@ -231,11 +231,15 @@ void CKrdView::OnMouseMove(UINT flags, CPoint point)
             doc->AddCommandPointWithCode(p, 0);
             StorePointInAllViews(p);
         }
+        if (AnySnapActive())
+            ShowSnapFeedback(p, c);
         AutoScroll(logical.x, logical.y);
         MoveRubberBand(c, p, kWholeBand);
         StorePointInAllViews(p);
         break;
     case MoveKind::Drawing:
+        if (AnySnapActive())
+            ShowSnapFeedback(p, c);
         if (held == 0) {
             StorePointInAllViews(p);
             return;
@@ -280,6 +284,12 @@ void CKrdView::OnMouseMove(UINT flags, CPoint point)
         break;
     }
     case MoveKind::SmartSketch:
+        // The stroke between two clicks (krd_view_smart.cpp).
+        if (held == 0)
+            StorePointInAllViews(p);
+        else
+            SmartSketchMouseMove(p);
+        break;
     case MoveKind::StoreOnly:
         StorePointInAllViews(p);
         break;

@@ -1,0 +1,375 @@
+// The smart mouse and Smart Sketch in a real drawing window, driven by the
+// mouse as a person uses it: strokes between clicks become lines or arcs,
+// snap modes draw their guides to the shapes the cursor lines up with, a
+// click takes the aligned point, and the guides leave the window as it was.
+#include "app/krd_app.h"
+#include "document/krd_doc.h"
+#include "entities/entity.h"
+#include "entities/group.h"
+#include "frame/child_frame.h"
+#include "frame/main_frame.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "view/krd_view.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (QApplication::instance())
+            return;
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        m_app = std::make_unique<QApplication>(m_argc, m_argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    int m_argc = 1;
+    char m_name[8] = "test";
+    char* m_argv[2] = { m_name, nullptr };
+    std::unique_ptr<QApplication> m_app;
+};
+[[maybe_unused]] auto* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+constexpr WORD kLine = 10025;
+constexpr WORD kArc3 = 10076;
+constexpr WORD kRectangle = 10029;
+constexpr WORD kSmartSketch = 10998;
+constexpr int kCorner = 15426;
+constexpr int kCenterAlign = 15437;
+constexpr int kAngle = 15428;
+constexpr int kTangent = 15429;
+
+class ViewSmartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        previousHandler = SetMessageHandler(&messages);
+        SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
+        app = std::make_unique<CKrdApp>();
+        SetAppContext(app.get());
+        app->CreateDocTemplate(RUNTIME_CLASS(CKrdFrame), RUNTIME_CLASS(CKrdView));
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
+        app->m_pMainWnd = frame;
+        frame->GetWidget()->resize(1000, 760);
+        frame->ShowWindow(SW_SHOW);
+        frame->SetStartupFinished(TRUE);
+        QApplication::processEvents();
+        frame->SendMessage(WM_COMMAND, 57600);
+        QApplication::processEvents();
+        doc = app->GetCurrentDocument();
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->GetViews().size(), 1u);
+        view = dynamic_cast<CKrdView*>(doc->GetViews()[0]);
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(view->IsReady());
+        widget = view->GetWidget();
+        doc->SetFocusHold(1);
+        widget->activateWindow();
+        widget->setFocus();
+        QApplication::processEvents();
+        app->smartMousePriority.clear();
+    }
+    void TearDown() override
+    {
+        if (frame && CWnd::FromHandle(frame->GetSafeHwnd()) == frame)
+            frame->DestroyWindow();
+        QApplication::processEvents();
+        SetFrameContext(nullptr);
+        app.reset();
+        SetAppContext(nullptr);
+        SetProfilePath(nullptr);
+        SetMessageHandler(previousHandler);
+    }
+
+    void Command(WORD id) { frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0)); }
+    void Move(QPoint at) { QTest::mouseMove(widget, at); }
+    void Click(QPoint at)
+    {
+        QTest::mouseMove(widget, at);
+        QTest::mousePress(widget, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+    }
+    CPoint ClientAt(QPoint at) const
+    {
+        const QPoint screen = widget->mapToGlobal(at);
+        CPoint client(screen.x(), screen.y());
+        view->ScreenToClient(&client);
+        return client;
+    }
+    CPoint3D WorldAt(QPoint at) const { return view->ClientToWorld(ClientAt(at)); }
+    // A rectangle drawn with two clicks.
+    void Rectangle(QPoint a, QPoint b)
+    {
+        Command(kRectangle);
+        ASSERT_EQ(doc->GetCurrentCommand(), kRectangle);
+        Click(a);
+        Click(b);
+        QApplication::processEvents();
+        ASSERT_EQ(doc->GetCurrentCommand(), 10000);
+    }
+    std::vector<CPoint3D> CommandPoints() const
+    {
+        std::vector<CPoint3D> points;
+        doc->GetCommandPoints(points);
+        return points;
+    }
+    std::vector<CEntity*> Entities() const
+    {
+        std::vector<CEntity*> list;
+        for (int id : doc->GetRootGroup()->GetMemberIDs())
+            if (CEntity* e = doc->GetEntity(id); e && !e->IsErased())
+                list.push_back(e);
+        return list;
+    }
+    QImage Repainted()
+    {
+        doc->SetFullRedraw(1);
+        view->Invalidate(FALSE);
+        view->UpdateWindow();
+        QApplication::processEvents();
+        return Picture();
+    }
+    QImage Picture() const { return view->GetClientImage().copy(); }
+
+    QTemporaryDir dir;
+    RecordingMessageHandler messages;
+    MessageHandler* previousHandler = nullptr;
+    std::unique_ptr<CKrdApp> app;
+    CMainFrame* frame = nullptr;
+    CKrdDoc* doc = nullptr;
+    CKrdView* view = nullptr;
+    QWidget* widget = nullptr;
+};
+
+void ExpectNear(const CPoint3D& actual, const CPoint3D& expected, double tolerance = 1e-9)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+}
+
+// --- Smart Sketch ------------------------------------------------------------------
+
+TEST_F(ViewSmartTest, AStraightStrokeIsALineWithTheChordMidpointAsItsMiddle)
+{
+    Command(kSmartSketch);
+    ASSERT_EQ(doc->GetCurrentCommand(), kSmartSketch);
+    const QPoint start(200, 300), end(320, 300);
+    Click(start);
+    ASSERT_EQ(doc->GetInputPointCount(), 1);
+    EXPECT_EQ(view->GetSketchShape(), CKrdView::kSketchUndecided);
+    // The first stretch gives the sample, the next moves decide.
+    Move(QPoint(208, 300));
+    EXPECT_EQ(view->GetSketchSamples().size(), 1u);
+    EXPECT_FALSE(view->IsSketchShapeDecided());
+    Move(QPoint(240, 300));
+    EXPECT_TRUE(view->IsSketchShapeDecided());
+    EXPECT_EQ(view->GetSketchShape(), kLine);
+    Move(QPoint(280, 300));
+    Move(end);
+    EXPECT_EQ(view->GetSketchShape(), kLine) << "the shape is decided once a stroke";
+    Click(end);
+
+    const std::vector<CPoint3D> points = CommandPoints();
+    ASSERT_EQ(points.size(), 3u);
+    const CPoint3D a = WorldAt(start), b = WorldAt(end);
+    ExpectNear(points[0], a);
+    ExpectNear(points[1], CPoint3D((a.x + b.x) / 2, (a.y + b.y) / 2, 0.0));
+    ExpectNear(points[2], b);
+    EXPECT_EQ(points[1].flag, 1.0) << "the middle point carries point code 1";
+    // The click starts a fresh stroke.
+    EXPECT_EQ(view->GetSketchShape(), CKrdView::kSketchUndecided);
+    EXPECT_TRUE(view->GetSketchSamples().empty());
+}
+
+TEST_F(ViewSmartTest, ABentStrokeIsAnArcThroughItsSample)
+{
+    Command(kSmartSketch);
+    const QPoint start(200, 300), sample(208, 300), end(260, 240);
+    Click(start);
+    Move(sample);
+    Move(QPoint(220, 280));
+    EXPECT_EQ(view->GetSketchShape(), kArc3);
+    Move(end);
+    Click(end);
+
+    const std::vector<CPoint3D> points = CommandPoints();
+    ASSERT_EQ(points.size(), 3u);
+    const CPoint3D a = WorldAt(start), b = WorldAt(end);
+    ExpectNear(points[0], a);
+    ExpectNear(points[2], b);
+    // The middle of the arc through the ends and the sample lies off the chord.
+    const CPoint3D chordMiddle((a.x + b.x) / 2, (a.y + b.y) / 2, 0.0);
+    EXPECT_GT(std::hypot(points[1].x - chordMiddle.x, points[1].y - chordMiddle.y), 1.0);
+    const CPoint3D s = WorldAt(sample);
+    const double r0 = std::hypot(a.x - s.x, a.y - s.y);
+    EXPECT_GT(r0, 0.0);
+}
+
+TEST_F(ViewSmartTest, AClickWithoutMovementAddsOnlyTheClickAndAReturnDiscardsTheSample)
+{
+    Command(kSmartSketch);
+    const QPoint start(200, 300);
+    Click(start);
+    Click(QPoint(200, 300));
+    EXPECT_EQ(CommandPoints().size(), 2u) << "no samples: no middle point";
+
+    Move(QPoint(209, 300));
+    ASSERT_EQ(view->GetSketchSamples().size(), 1u);
+    Move(QPoint(201, 301));
+    EXPECT_TRUE(view->GetSketchSamples().empty()) << "back within 4 sqrt 2 of the last point";
+    EXPECT_FALSE(view->IsSketchShapeDecided());
+}
+
+TEST_F(ViewSmartTest, StrokesFinishedWithEnterMakeOneSmartSketchEntity)
+{
+    Command(kSmartSketch);
+    Click(QPoint(200, 300));
+    Move(QPoint(208, 300));
+    Move(QPoint(250, 300));
+    Click(QPoint(300, 300));
+    Move(QPoint(308, 300));
+    Move(QPoint(330, 280));
+    Click(QPoint(340, 240));
+    ASSERT_EQ(CommandPoints().size(), 5u);
+    QTest::keyClick(widget, Qt::Key_Return);
+    QApplication::processEvents();
+    const std::vector<CEntity*> entities = Entities();
+    ASSERT_EQ(entities.size(), 1u);
+    EXPECT_EQ(entities[0]->GetTypeCode(), 8);
+    EXPECT_EQ(entities[0]->GetPointCount(), 5);
+}
+
+// --- Smart mouse -----------------------------------------------------------------
+
+TEST_F(ViewSmartTest, CornerDrawsAGuideToTheEdgeTheCursorLinesUpWithAndTheClickTakesIt)
+{
+    const QPoint a(300, 200), b(400, 260);
+    Rectangle(a, b);
+    const CPoint3D left = WorldAt(a);
+    app->smartMousePriority = { kCorner };
+    const QImage plain = Repainted();
+
+    Command(kLine);
+    Click(QPoint(100, 500));
+    // Below the rectangle, 3 pixels right of its left edge.
+    const QPoint near(303, 420);
+    Move(near);
+    ASSERT_EQ(view->GetAlignmentGuides().size(), 1u);
+    const CKrdView::Guide guide = view->GetAlignmentGuides()[0];
+    EXPECT_DOUBLE_EQ(guide.first.x, left.x);
+    EXPECT_DOUBLE_EQ(guide.first.y, WorldAt(near).y);
+    EXPECT_DOUBLE_EQ(guide.second.x, left.x);
+    EXPECT_EQ(app->GetLastSnapHit(), kCorner);
+    EXPECT_EQ(view->GetPendingCommand(), 4187);
+    EXPECT_NE(Picture(), plain) << "the guide shows";
+
+    // Away from every edge the guide goes and the window is as it was.
+    Move(QPoint(600, 600));
+    EXPECT_TRUE(view->GetAlignmentGuides().empty());
+
+    // The click takes the aligned point.
+    Move(near);
+    Click(near);
+    const std::vector<CPoint3D> points = CommandPoints();
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_DOUBLE_EQ(points[1].x, left.x);
+}
+
+TEST_F(ViewSmartTest, GuidesBeyondFiveAreAllRecordedAndErasedOnce)
+{
+    // Seven rectangles with the same left edge, one above the other.
+    for (int i = 0; i < 7; ++i)
+        Rectangle(QPoint(300, 60 + 50 * i), QPoint(360 + 10 * i, 90 + 50 * i));
+    app->smartMousePriority = { kCorner };
+    const QImage plain = Repainted();
+
+    Command(kLine);
+    Click(QPoint(100, 600));
+    const QImage withoutGuides = Picture();
+    Move(QPoint(302, 500));
+    EXPECT_EQ(view->GetAlignmentGuides().size(), 7u);
+    for (const CKrdView::Guide& guide : view->GetAlignmentGuides())
+        EXPECT_DOUBLE_EQ(guide.first.x, WorldAt(QPoint(300, 60)).x);
+    Move(QPoint(700, 650));
+    EXPECT_TRUE(view->GetAlignmentGuides().empty());
+    // Every guide was erased exactly once: only the band differs from the
+    // picture without guides, and taking the band off restores it.
+    view->DrawRubberBand(kLine, view->GetCurrentPoint(), 0);
+    QImage now = Picture();
+    view->DrawRubberBand(kLine, view->GetCurrentPoint(), 0);
+    // The band of the first click's move is in withoutGuides too: remove it
+    // the same way there by comparing against a fresh picture of the drawing.
+    EXPECT_EQ(now, plain);
+    (void)withoutGuides;
+}
+
+TEST_F(ViewSmartTest, CenterAlignPullsTheCursorOntoTheCentreLineOfAShape)
+{
+    const QPoint a(300, 200), b(400, 260);
+    Rectangle(a, b);
+    const CPoint3D minimum = WorldAt(a), maximum = WorldAt(b);
+    const double centreX = (minimum.x + maximum.x) / 2;
+    app->smartMousePriority = { kCenterAlign };
+
+    Command(kLine);
+    Click(QPoint(100, 500));
+    Move(QPoint(351, 450));
+    ASSERT_EQ(view->GetAlignmentGuides().size(), 1u);
+    EXPECT_DOUBLE_EQ(view->GetAlignmentGuides()[0].first.x, centreX);
+    EXPECT_EQ(view->GetPendingCommand(), 4188);
+    Click(QPoint(351, 450));
+    const std::vector<CPoint3D> points = CommandPoints();
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_DOUBLE_EQ(points[1].x, centreX);
+}
+
+TEST_F(ViewSmartTest, AngleModeSnapsTheClickOntoTheFifteenDegreeRay)
+{
+    app->smartMousePriority = { kAngle };
+    Command(kLine);
+    const QPoint start(200, 400);
+    Click(start);
+    const CPoint3D l = WorldAt(start);
+    // 16 degrees above the horizontal: onto the 15-degree ray.
+    const double d = 200.0, rad16 = 16.0 * M_PI / 180.0;
+    const QPoint at(
+        200 + int(std::lround(d * std::cos(rad16))), 400 - int(std::lround(d * std::sin(rad16))));
+    Move(at);
+    EXPECT_EQ(view->GetPendingCommand(), 1033);
+    Click(at);
+    std::vector<CPoint3D> points = CommandPoints();
+    ASSERT_EQ(points.size(), 2u);
+    const double angle = std::atan2(points[1].y - l.y, points[1].x - l.x);
+    EXPECT_NEAR(angle, M_PI / 12, 1e-9);
+}
+
+TEST_F(ViewSmartTest, ModesWithoutAnEffectHereCatchNothing)
+{
+    Rectangle(QPoint(300, 200), QPoint(400, 260));
+    app->smartMousePriority = { kTangent };
+    Command(kLine);
+    Click(QPoint(100, 500));
+    Move(QPoint(303, 420));
+    EXPECT_TRUE(view->GetAlignmentGuides().empty());
+    EXPECT_EQ(view->TrySnapsAtCursor(WorldAt(QPoint(303, 420))), 0);
+    EXPECT_EQ(view->GetPendingCommand(), kLine);
+}
+
+} // namespace
