@@ -21,6 +21,8 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -52,6 +54,9 @@ constexpr WORD kSmartSketch = 10998;
 constexpr int kCorner = 15426;
 constexpr int kCenterAlign = 15437;
 constexpr int kAngle = 15428;
+constexpr int kHorizontal = 15430;
+constexpr int kVertical = 15432;
+constexpr int kDiagonal = 15433;
 constexpr int kTangent = 15429;
 
 class ViewSmartTest : public ::testing::Test {
@@ -264,12 +269,13 @@ TEST_F(ViewSmartTest, CornerDrawsAGuideToTheEdgeTheCursorLinesUpWithAndTheClickT
     Rectangle(a, b);
     const CPoint3D left = WorldAt(a);
     app->smartMousePriority = { kCorner };
-    const QImage plain = Repainted();
 
     Command(kLine);
-    Click(QPoint(100, 500));
+    Click(QPoint(100, 380));
     // Below the rectangle, 3 pixels right of its left edge.
-    const QPoint near(303, 420);
+    const QPoint near(303, 350);
+    Move(QPoint(480, 400));
+    const QImage withoutGuide = Picture();
     Move(near);
     ASSERT_EQ(view->GetAlignmentGuides().size(), 1u);
     const CKrdView::Guide guide = view->GetAlignmentGuides()[0];
@@ -278,46 +284,55 @@ TEST_F(ViewSmartTest, CornerDrawsAGuideToTheEdgeTheCursorLinesUpWithAndTheClickT
     EXPECT_DOUBLE_EQ(guide.second.x, left.x);
     EXPECT_EQ(app->GetLastSnapHit(), kCorner);
     EXPECT_EQ(view->GetPendingCommand(), 4187);
-    EXPECT_NE(Picture(), plain) << "the guide shows";
 
     // Away from every edge the guide goes and the window is as it was.
-    Move(QPoint(600, 600));
+    Move(QPoint(480, 400));
     EXPECT_TRUE(view->GetAlignmentGuides().empty());
+    EXPECT_EQ(Picture(), withoutGuide);
 
-    // The click takes the aligned point.
-    Move(near);
+    // The click takes the aligned point: the repeating Line starts its next
+    // piece there.
     Click(near);
     const std::vector<CPoint3D> points = CommandPoints();
-    ASSERT_EQ(points.size(), 2u);
-    EXPECT_DOUBLE_EQ(points[1].x, left.x);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_DOUBLE_EQ(points[0].x, left.x);
+    EXPECT_DOUBLE_EQ(points[0].y, WorldAt(near).y);
+}
+
+TEST_F(ViewSmartTest, CornerInsideTheShapeDrawsNoGuideButStillAligns)
+{
+    Rectangle(QPoint(300, 200), QPoint(400, 260));
+    app->smartMousePriority = { kCorner };
+    Command(kLine);
+    Click(QPoint(100, 380));
+    CPoint3D inside = WorldAt(QPoint(303, 230));
+    EXPECT_EQ(view->SnapToExtentsEdges(inside), 0);
+    EXPECT_TRUE(view->GetAlignmentGuides().empty());
+    EXPECT_DOUBLE_EQ(inside.x, WorldAt(QPoint(300, 200)).x);
 }
 
 TEST_F(ViewSmartTest, GuidesBeyondFiveAreAllRecordedAndErasedOnce)
 {
     // Seven rectangles with the same left edge, one above the other.
     for (int i = 0; i < 7; ++i)
-        Rectangle(QPoint(300, 60 + 50 * i), QPoint(360 + 10 * i, 90 + 50 * i));
-    app->smartMousePriority = { kCorner };
-    const QImage plain = Repainted();
-
+        Rectangle(QPoint(300, 40 + 40 * i), QPoint(360 + 10 * i, 60 + 40 * i));
     Command(kLine);
-    Click(QPoint(100, 600));
-    const QImage withoutGuides = Picture();
-    Move(QPoint(302, 500));
-    EXPECT_EQ(view->GetAlignmentGuides().size(), 7u);
+    Click(QPoint(100, 380));
+    const QPoint near(302, 350), away(480, 400);
+    // The same moves without a mode: the band alone.
+    Move(near);
+    Move(away);
+    const QImage bandOnly = Picture();
+
+    app->smartMousePriority = { kCorner };
+    Move(near);
+    ASSERT_EQ(view->GetAlignmentGuides().size(), 7u);
     for (const CKrdView::Guide& guide : view->GetAlignmentGuides())
-        EXPECT_DOUBLE_EQ(guide.first.x, WorldAt(QPoint(300, 60)).x);
-    Move(QPoint(700, 650));
+        EXPECT_DOUBLE_EQ(guide.first.x, WorldAt(QPoint(300, 40)).x);
+    EXPECT_NE(Picture(), bandOnly);
+    Move(away);
     EXPECT_TRUE(view->GetAlignmentGuides().empty());
-    // Every guide was erased exactly once: only the band differs from the
-    // picture without guides, and taking the band off restores it.
-    view->DrawRubberBand(kLine, view->GetCurrentPoint(), 0);
-    QImage now = Picture();
-    view->DrawRubberBand(kLine, view->GetCurrentPoint(), 0);
-    // The band of the first click's move is in withoutGuides too: remove it
-    // the same way there by comparing against a fresh picture of the drawing.
-    EXPECT_EQ(now, plain);
-    (void)withoutGuides;
+    EXPECT_EQ(Picture(), bandOnly) << "a guide was left on the window or erased twice";
 }
 
 TEST_F(ViewSmartTest, CenterAlignPullsTheCursorOntoTheCentreLineOfAShape)
@@ -329,46 +344,81 @@ TEST_F(ViewSmartTest, CenterAlignPullsTheCursorOntoTheCentreLineOfAShape)
     app->smartMousePriority = { kCenterAlign };
 
     Command(kLine);
-    Click(QPoint(100, 500));
-    Move(QPoint(351, 450));
+    Click(QPoint(100, 380));
+    Move(QPoint(351, 350));
     ASSERT_EQ(view->GetAlignmentGuides().size(), 1u);
     EXPECT_DOUBLE_EQ(view->GetAlignmentGuides()[0].first.x, centreX);
     EXPECT_EQ(view->GetPendingCommand(), 4188);
-    Click(QPoint(351, 450));
+    Click(QPoint(351, 350));
     const std::vector<CPoint3D> points = CommandPoints();
-    ASSERT_EQ(points.size(), 2u);
-    EXPECT_DOUBLE_EQ(points[1].x, centreX);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_DOUBLE_EQ(points[0].x, centreX);
 }
 
-TEST_F(ViewSmartTest, AngleModeSnapsTheClickOntoTheFifteenDegreeRay)
+struct AngleCase {
+    const char* name;
+    int mode;
+    double degrees; // of the cursor from the last point, counter-clockwise
+    WORD cursor; // 0: no catch
+    double snappedTo; // degrees
+};
+void PrintTo(const AngleCase& c, std::ostream* os)
 {
-    app->smartMousePriority = { kAngle };
+    *os << c.name;
+}
+
+class ViewAngleSnapTest : public ViewSmartTest, public ::testing::WithParamInterface<AngleCase> { };
+
+TEST_P(ViewAngleSnapTest, TheClickLandsOnTheModesRay)
+{
+    const AngleCase& c = GetParam();
+    app->smartMousePriority = { c.mode };
     Command(kLine);
-    const QPoint start(200, 400);
+    const QPoint start(200, 300);
     Click(start);
     const CPoint3D l = WorldAt(start);
-    // 16 degrees above the horizontal: onto the 15-degree ray.
-    const double d = 200.0, rad16 = 16.0 * M_PI / 180.0;
+    const double d = 120.0, rad = c.degrees * M_PI / 180.0;
     const QPoint at(
-        200 + int(std::lround(d * std::cos(rad16))), 400 - int(std::lround(d * std::sin(rad16))));
+        200 + int(std::lround(d * std::cos(rad))), 300 - int(std::lround(d * std::sin(rad))));
     Move(at);
-    EXPECT_EQ(view->GetPendingCommand(), 1033);
+    EXPECT_EQ(view->GetPendingCommand(), c.cursor ? c.cursor : WORD(4243));
     Click(at);
-    std::vector<CPoint3D> points = CommandPoints();
-    ASSERT_EQ(points.size(), 2u);
-    const double angle = std::atan2(points[1].y - l.y, points[1].x - l.x);
-    EXPECT_NEAR(angle, M_PI / 12, 1e-9);
+    const std::vector<CPoint3D> points = CommandPoints();
+    ASSERT_EQ(points.size(), 1u);
+    const CPoint3D p = points[0];
+    if (!c.cursor) {
+        EXPECT_DOUBLE_EQ(p.x, WorldAt(at).x);
+        EXPECT_DOUBLE_EQ(p.y, WorldAt(at).y);
+        return;
+    }
+    double angle = std::atan2(p.y - l.y, p.x - l.x);
+    if (angle < 0)
+        angle += 2 * M_PI;
+    EXPECT_NEAR(angle, c.snappedTo * M_PI / 180.0, 1e-9);
+    EXPECT_NEAR(std::hypot(p.x - l.x, p.y - l.y),
+        std::hypot(WorldAt(at).x - l.x, WorldAt(at).y - l.y), 1e-9);
+    if (c.snappedTo == 180.0) {
+        EXPECT_EQ(p.y, l.y) << "the horizontal ray keeps the y exactly";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, ViewAngleSnapTest,
+    ::testing::Values(AngleCase { "AngleAtSixteenDegrees", kAngle, 16.0, 1033, 15.0 },
+        AngleCase { "AngleAtSeventeenDegreesMisses", kAngle, 17.5, 0, 0.0 },
+        AngleCase { "HorizontalWest", kHorizontal, 180.5, 1027, 180.0 },
+        AngleCase { "VerticalIgnoresFifteenDegrees", kVertical, 15.0, 0, 0.0 },
+        AngleCase { "DiagonalAtFortyFour", kDiagonal, 44.5, 1029, 45.0 }),
+    [](const ::testing::TestParamInfo<AngleCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ViewSmartTest, ModesWithoutAnEffectHereCatchNothing)
 {
     Rectangle(QPoint(300, 200), QPoint(400, 260));
     app->smartMousePriority = { kTangent };
     Command(kLine);
-    Click(QPoint(100, 500));
-    Move(QPoint(303, 420));
+    Click(QPoint(100, 380));
+    Move(QPoint(303, 350));
     EXPECT_TRUE(view->GetAlignmentGuides().empty());
-    EXPECT_EQ(view->TrySnapsAtCursor(WorldAt(QPoint(303, 420))), 0);
+    EXPECT_EQ(view->TrySnapsAtCursor(WorldAt(QPoint(303, 350))), 0);
     EXPECT_EQ(view->GetPendingCommand(), kLine);
 }
 
