@@ -208,6 +208,8 @@ void CKrdView::OnMouseMove(UINT flags, CPoint point)
         StorePointInAllViews(p);
         return;
     }
+    if (c == kIdle && AnySnapActive())
+        TrySnapsAtCursor(p);
     if (c == kIdle)
         m_pendingCommand = held == 0 && doc->HasSelection()
             ? WORD(doc->TrackSelectionHandle(this, p, int(flags)))

@@ -299,6 +299,20 @@ TEST_F(ViewSmartTest, CornerDrawsAGuideToTheEdgeTheCursorLinesUpWithAndTheClickT
     EXPECT_DOUBLE_EQ(points[0].y, WorldAt(near).y);
 }
 
+TEST_F(ViewSmartTest, InObjectSelectModeTheCursorIsTestedToo)
+{
+    Rectangle(QPoint(300, 200), QPoint(400, 260));
+    app->smartMousePriority = { kCorner };
+    ASSERT_EQ(doc->GetCurrentCommand(), 10000);
+    const QImage before = Picture();
+    Move(QPoint(303, 350));
+    EXPECT_EQ(view->GetAlignmentGuides().size(), 1u);
+    EXPECT_EQ(app->GetLastSnapHit(), kCorner);
+    Move(QPoint(480, 400));
+    EXPECT_TRUE(view->GetAlignmentGuides().empty());
+    EXPECT_EQ(Picture(), before);
+}
+
 TEST_F(ViewSmartTest, CornerInsideTheShapeDrawsNoGuideButStillAligns)
 {
     Rectangle(QPoint(300, 200), QPoint(400, 260));
