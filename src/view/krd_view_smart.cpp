@@ -686,12 +686,12 @@ int CKrdView::SmartSketchMouseMove(CPoint3D point)
     CPoint3D last;
     if (!doc || !doc->GetCommandLastPoint(&last))
         return 0;
-    const CommandInputSpec spec
+    const CommandInputSpec input
         = GetCommandInputSpec(kSmartSketch, kQueryMostPoints, CommandInputState());
-    WORD id = spec.completionId;
-    int most = spec.points;
-    WORD flags = WORD(spec.flags);
-    int upper = spec.mostPoints;
+    WORD id = input.completionId;
+    int most = input.points;
+    WORD flags = WORD(input.flags);
+    int upper = input.mostPoints;
     if (!GetAppContext().ReadCommandRibbon(*doc, kSmartSketch, &id, &most, 1, &flags, &upper))
         return 0;
 
