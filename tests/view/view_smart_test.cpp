@@ -313,6 +313,35 @@ TEST_F(ViewSmartTest, InObjectSelectModeTheCursorIsTestedToo)
     EXPECT_EQ(Picture(), before);
 }
 
+TEST_F(ViewSmartTest, PointToPointSnapShiftsTheSelectionsCornerOntoTheNearestCorner)
+{
+    Rectangle(QPoint(300, 200), QPoint(400, 260));
+    Rectangle(QPoint(405, 200), QPoint(480, 260));
+    // The second rectangle is the selection (its flag byte holds the
+    // selected bit alone).
+    const std::vector<CEntity*> shapes = Entities();
+    ASSERT_EQ(shapes.size(), 2u);
+    for (CEntity* shape : shapes)
+        shape->SetMark(0);
+    shapes[1]->SetMark(1);
+    const CPoint3D start = WorldAt(QPoint(440, 230));
+
+    CPoint3D probe = start;
+    EXPECT_EQ(view->SnapSelectionPointToPoint(probe, 0), 1);
+    EXPECT_DOUBLE_EQ(probe.x, start.x) << "without apply the point stays";
+
+    CPoint3D p = start;
+    ASSERT_EQ(view->SnapSelectionPointToPoint(p, 1), 1);
+    EXPECT_NEAR(p.x - start.x, WorldAt(QPoint(400, 200)).x - WorldAt(QPoint(405, 200)).x, 1e-9);
+    EXPECT_NEAR(p.y, start.y, 1e-9);
+
+    shapes[1]->SetMark(3);
+    CPoint3D none = start;
+    EXPECT_EQ(view->SnapSelectionPointToPoint(none, 1), 0)
+        << "selected and marked: not the moving one";
+    shapes[1]->SetMark(0);
+}
+
 TEST_F(ViewSmartTest, CornerInsideTheShapeDrawsNoGuideButStillAligns)
 {
     Rectangle(QPoint(300, 200), QPoint(400, 260));
