@@ -361,6 +361,9 @@ struct AppSettings {
     WORD nextCommand = 0;
     int commandBusy = 0;
     int currentSnapCommand = 0; // the running snap mode's command id, 0 for none
+    // The smart-mouse mode that last caught the cursor at a mouse move; -1
+    // until one does. Only the next catch overwrites it.
+    int lastSnapHit = -1;
     int printing = 0; // 1 while a print job runs
     int hasWordProcessor = 1;
     std::array<OptionRecord, 8> optionRecords {};
@@ -821,6 +824,8 @@ public:
     void SetNextCommand(WORD command) { nextCommand = command; }
     void SetCommandBusy(int busy) { commandBusy = busy; }
     int GetCurrentSnapCommand() const { return currentSnapCommand; }
+    void SetLastSnapHit(int id) { lastSnapHit = id; }
+    int GetLastSnapHit() const { return lastSnapHit; }
     BOOL IsPrinting() const { return printing != 0; }
     void SetPrinting(int flag) { printing = flag; }
     BOOL HasWordProcessor() const { return hasWordProcessor; }

@@ -13,6 +13,7 @@
 #include "platform/types.h"
 #include "platform/view.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -480,4 +481,76 @@ public:
         m_dragHorizontal = horizontal, m_dragStepX = stepX;
         m_dragVertical = vertical, m_dragStepY = stepY;
     }
+
+    // --- Smart mouse and Smart Sketch (krd_view_smart.cpp) ----------------------
+public:
+    // Smart mouse: the snap modes of the application's list, in its order.
+    // A guide is a thin line from the aligned point to what it lines up with.
+    struct Guide {
+        CPoint3D first;
+        CPoint3D second;
+    };
+    // The snaps of the modes that other parts of the view answer (edge,
+    // centre, gravity, handles, grid); an empty routine catches nothing.
+    // Each takes the view and the point, moves the point and returns 1 on a
+    // catch.
+    using SnapRoutine = std::function<int(CKrdView&, CPoint3D&)>;
+    struct SmartSnapRoutines {
+        SnapRoutine edge;
+        SnapRoutine centre;
+        SnapRoutine gravity;
+        SnapRoutine centreOfGravity;
+        SnapRoutine selectionHandle;
+        SnapRoutine objectSelectHandle;
+        SnapRoutine gridPoint;
+        SnapRoutine gridMovingSelection;
+    };
+    static SmartSnapRoutines& GetSmartSnapRoutines();
+
+    BOOL AnySnapActive() const;
+    int ShowSnapFeedback(CPoint3D point, WORD command);
+    int TrySnapsAtCursor(CPoint3D point);
+    int ApplySnapOnClick(CPoint3D& point, WORD command);
+    static BOOL IsAngleSnapMode(int id);
+    int AngleSnap(int mode, CPoint3D& point, int atClick);
+    int TryAngleSnap(int mode, CPoint3D point);
+    void SetAngleCursor(int step);
+    int SnapToExtentsEdges(CPoint3D& point);
+    int SnapToExtentsCentre(CPoint3D& point);
+    int SnapSelectionPointToPoint(CPoint3D& point, int apply);
+    // List A holds the guides of ordinary commands, list B those drawn while
+    // the selection moves. Drawing a guide twice removes it; erase-all draws
+    // every recorded guide once more and empties the list.
+    void DrawAlignmentGuide(CPoint3D first, CPoint3D second, int eraseAll);
+    void DrawMoveGuide(CPoint3D first, CPoint3D second, int eraseAll);
+    const std::vector<Guide>& GetAlignmentGuides() const { return m_guidesA; }
+    const std::vector<Guide>& GetMoveGuides() const { return m_guidesB; }
+
+    // Smart Sketch (command 10998): each stroke between two clicks is a line
+    // (10025) or a three-point arc (10076), decided from its first stretch.
+    static constexpr WORD kSketchUndecided = 10298;
+    // 1 when the points lie within `tolerance` device units in x and in y.
+    int ArePointsClose(const CPoint3D& a, const CPoint3D& b, double tolerance) const;
+    // 1 when the middle of three points lies within 1.5 device units of the
+    // line through the other two.
+    int IsThreePointArcFlat(const CPoint3D* points, int count) const;
+    // Class 0..4 of the device distance of two points.
+    int ClassifySketchDistance(const CPoint3D& a, const CPoint3D& b) const;
+    void DecideSketchShape(const CPoint3D& sample, const CPoint3D& cursor);
+    void ResetSmartSketch();
+    int SmartSketchMouseMove(CPoint3D point);
+    void SmartSketchClick(CPoint3D point);
+    WORD GetSketchShape() const { return m_sketchShape; }
+    int IsSketchShapeDecided() const { return m_sketchDecided; }
+    const std::vector<CPoint3D>& GetSketchSamples() const { return m_sketchSamples; }
+
+private:
+    void DrawGuide(std::vector<Guide>& list, CPoint3D first, CPoint3D second, int eraseAll);
+    void DrawGuideLine(const Guide& guide);
+    void RefreshGuides(std::vector<Guide>& list);
+    std::vector<Guide> m_guidesA;
+    std::vector<Guide> m_guidesB;
+    WORD m_sketchShape = kSketchUndecided;
+    std::vector<CPoint3D> m_sketchSamples;
+    int m_sketchDecided = 0;
 };

@@ -208,6 +208,8 @@ void CKrdView::OnMouseMove(UINT flags, CPoint point)
         StorePointInAllViews(p);
         return;
     }
+    if (c == kIdle && AnySnapActive())
+        TrySnapsAtCursor(p);
     if (c == kIdle)
         m_pendingCommand = held == 0 && doc->HasSelection()
             ? WORD(doc->TrackSelectionHandle(this, p, int(flags)))
@@ -231,11 +233,15 @@ void CKrdView::OnMouseMove(UINT flags, CPoint point)
             doc->AddCommandPointWithCode(p, 0);
             StorePointInAllViews(p);
         }
+        if (AnySnapActive())
+            ShowSnapFeedback(p, c);
         AutoScroll(logical.x, logical.y);
         MoveRubberBand(c, p, kWholeBand);
         StorePointInAllViews(p);
         break;
     case MoveKind::Drawing:
+        if (AnySnapActive())
+            ShowSnapFeedback(p, c);
         if (held == 0) {
             StorePointInAllViews(p);
             return;
@@ -280,6 +286,12 @@ void CKrdView::OnMouseMove(UINT flags, CPoint point)
         break;
     }
     case MoveKind::SmartSketch:
+        // The stroke between two clicks (krd_view_smart.cpp).
+        if (held == 0)
+            StorePointInAllViews(p);
+        else
+            SmartSketchMouseMove(p);
+        break;
     case MoveKind::StoreOnly:
         StorePointInAllViews(p);
         break;

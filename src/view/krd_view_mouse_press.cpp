@@ -178,9 +178,12 @@ void CKrdView::OnLButtonDown(UINT flags, CPoint point)
         if (c == kSketch)
             StorePointInAllViews(p);
         break;
+    case PressKind::SmartSketch:
+        // The stroke's middle point and its end (krd_view_smart.cpp).
+        SmartSketchClick(p);
+        break;
     case PressKind::PointRequest:
     case PressKind::Typing:
-    case PressKind::SmartSketch:
     case PressKind::FocusOnly:
         TakeFocus();
         break;
@@ -219,6 +222,9 @@ void CKrdView::CollectPoint(WORD c, CPoint3D p)
         return;
 
     const int held = doc->GetInputPointCount();
+    // The smart mouse corrects the click (krd_view_smart.cpp).
+    if (!((c == 10185 || c == kRotate || c == 10328) && held > 0) && ApplySnapOnClick(p, c))
+        MoveCursorToPoint(p);
     if (c == kBezierCurve) {
         if (held % 3 == 2) {
             DrawRubberBand(c, m_currentPoint, kCollectingBand);

@@ -119,7 +119,11 @@ void CKrdView::ReleaseDrag(WORD c, const CPoint3D& r, UINT flags)
         return;
     }
     if (c == kSelectionMove) {
-        doc->AddCommandPoint(r);
+        // The smart mouse corrects the drop point (krd_view_smart.cpp).
+        CPoint3D dropped = r;
+        if (AnySnapActive() && ApplySnapOnClick(dropped, c))
+            MoveCursorToPoint(dropped);
+        doc->AddCommandPoint(dropped);
         m_pendingCommand = 0;
         ExecuteMouseCommand(kSelectionMove, kImmediate, int(flags));
         return;
