@@ -454,4 +454,8 @@ private:
     std::vector<ZoomRecord> m_zoomHistory;
     int m_zoomCount = 0;
     int m_zoomMark = 0;
+
+    // Point snapping (krd_view_snap.cpp; the routines are in point_snap.h).
+public:
+    int ApplySnapCommand(WORD command) override;
 };
