@@ -38,14 +38,14 @@ constexpr WORD kZoomWindow = 10080;
 // The intersection snap's exclusion mark.
 constexpr BYTE kExcludedMark = 8;
 
-// Pick flags: lines, curves, circles and planes with segment ends (0x10D
-// with 0x100); 0x200 appends the pick to the document's intersection pick
-// list; 0x4000 skips the entities it names; 0x400 skips the marked ones.
+// Pick flags: lines 1, curves 4, circles 8, planes 0x1000, segment ends
+// 0x100; 0x2000 appends the pick to the document's intersection pick list,
+// 0x4000 skips the entities it names, 0x400 skips the marked ones.
 constexpr int kFirstPickFlags = 0x310D;
 constexpr int kNextPickFlags = 0x550D;
 constexpr int kSecondClickFlags = 0x510D;
 constexpr int kMidpointFlags = 0x1109;
-constexpr int kAppendToPickList = 0x200;
+constexpr int kAppendToPickList = 0x2000;
 
 // One pick of an entity near a point: its id, type, the picked segment's
 // two ends and the point the pick found on the outline.

@@ -2,6 +2,7 @@
 // two zooms, the midpoint of segments, arcs and circles, the intersections
 // with one and two clicks, the centre of gravity, and the grid.
 #include "document/krd_doc.h"
+#include "entities/entity.h"
 #include "geometry/type_codes.h"
 #include "view/krd_view.h"
 #include "view/point_snap.h"
@@ -214,6 +215,7 @@ protected:
         doc.SetDrawingUnit(100.0);
         doc.SetPageSize(10.0, 10.0);
         doc.SetShowGrid(TRUE);
+        doc.SetCurrentCommand(10025); // Line: the idle Object Select Mode never snaps
     }
 };
 

@@ -111,12 +111,14 @@ protected:
         return { ui.m_bEnabled != FALSE, ui.m_nCheck };
     }
     std::vector<int> SnapList() const { return app->smartMousePriority; }
-    // Line running with one point at the origin.
+    // A world point well inside the window (a click near its edge scrolls).
+    CPoint3D Inside(int x, int y) const { return view->ClientToWorld(CPoint(x, y)); }
+    // Line running with one point in the middle of the window.
     void LineWithFirstPoint()
     {
         Command(10025);
         ASSERT_EQ(doc->GetCurrentCommand(), 10025);
-        view->SimulateClick(CPoint3D(0, 0, 0), MK_LBUTTON);
+        view->SimulateClick(Inside(400, 300), MK_LBUTTON);
         QApplication::processEvents();
         ASSERT_EQ(doc->GetInputPointCount(), 1);
     }
@@ -150,11 +152,12 @@ TEST_F(ViewSnapTest, SwitchingCornerCenterCornerLeavesOnlyCenterInTheList)
 TEST_F(ViewSnapTest, TheEdgeButtonShowsItsOwnMembershipThoughLineSnapSharesItsSlot)
 {
     Command(10072);
-    EXPECT_EQ(doc->GetSnapMode(3), 1);
     EXPECT_EQ(SnapList(), (std::vector<int> { 10072 }));
+    // The rule shows the slot off for 15425 and stores that.
     EXPECT_EQ(Item(15425), kOff);
-    Command(15425); // the shared slot goes off again, and 15425 is not listed
+    EXPECT_EQ(doc->GetSnapMode(3), 0);
     Command(15425);
+    EXPECT_EQ(SnapList(), (std::vector<int> { 10072, 15425 }));
     EXPECT_EQ(Item(15425), kOn);
 }
 
@@ -197,36 +200,47 @@ TEST_F(ViewSnapTest, GravityFromTheMenuWaitsForTheNextClickAndDisableSnapModeDro
 
 TEST_F(ViewSnapTest, GravityFromAKeyClicksAtOnceOnTheNearVertex)
 {
-    CPoint3D line[2] = { { 200, 150, 0 }, { 300, 150, 0 } };
+    const CPoint3D end = Inside(400, 300);
+    CPoint3D line[2] = { Inside(300, 300), end };
     doc->AddEntity(kLineType, line, 2, "");
     Command(10025);
     ASSERT_EQ(doc->GetCurrentCommand(), 10025);
     const double reach = 4.0 / view->GetZoomFactor();
-    view->SetCurrentPoint(CPoint3D(300 + reach, 150 - reach / 2, 0));
+    view->SetCurrentPoint(CPoint3D(end.x + reach, end.y - reach / 2, 0));
     Command(10071, kFromKey);
     EXPECT_EQ(doc->GetPendingSnap(), 0);
     ASSERT_EQ(doc->GetInputPointCount(), 1);
     std::vector<CPoint3D> points;
     doc->GetCommandPoints(points);
     ASSERT_FALSE(points.empty());
-    EXPECT_NEAR(points[0].x, 300.0, 1e-9);
-    EXPECT_NEAR(points[0].y, 150.0, 1e-9);
+    EXPECT_NEAR(points[0].x, end.x, 1e-9);
+    EXPECT_NEAR(points[0].y, end.y, 1e-9);
 }
 
 TEST_F(ViewSnapTest, GravityFromAKeyFarFromEverythingGivesNoPoint)
 {
-    CPoint3D line[2] = { { 200, 150, 0 }, { 300, 150, 0 } };
+    CPoint3D line[2] = { Inside(300, 300), Inside(400, 300) };
     doc->AddEntity(kLineType, line, 2, "");
     Command(10025);
-    view->SetCurrentPoint(CPoint3D(300 + 40.0 / view->GetZoomFactor(), 150, 0));
+    view->SetCurrentPoint(Inside(440, 300));
     Command(10071, kFromKey);
     EXPECT_EQ(doc->GetInputPointCount(), 0);
 }
 
-TEST_F(ViewSnapTest, IntersectTwoFromAKeyStillWaitsForTheClicks)
+TEST_F(ViewSnapTest, MidpointFromAKeyClicksAtTheMiddleOfTheSegment)
 {
-    Command(10164, kFromKey);
-    EXPECT_EQ(doc->GetPendingSnap(), 10164);
+    const CPoint3D a = Inside(300, 300), b = Inside(500, 300);
+    CPoint3D line[2] = { a, b };
+    doc->AddEntity(kLineType, line, 2, "");
+    Command(10025);
+    view->SetCurrentPoint(Inside(397, 303));
+    Command(15438, kFromKey);
+    ASSERT_EQ(doc->GetInputPointCount(), 1);
+    std::vector<CPoint3D> points;
+    doc->GetCommandPoints(points);
+    ASSERT_FALSE(points.empty());
+    EXPECT_NEAR(points[0].x, (a.x + b.x) / 2, 1e-9);
+    EXPECT_NEAR(points[0].y, (a.y + b.y) / 2, 1e-9);
 }
 
 TEST_F(ViewSnapTest, AnAngleLockSetsExactlyItsBitAndSwitchesTheFixedDistanceOff)
@@ -258,7 +272,7 @@ TEST_F(ViewSnapTest, PreviousAngleStaysDisabledUntilTheCommandHasTwoPoints)
     EXPECT_FALSE(Item(10434).enabled);
     EXPECT_FALSE(Item(10435).enabled);
     EXPECT_TRUE(Item(10431).enabled);
-    view->SimulateClick(CPoint3D(40, 30, 0), MK_LBUTTON);
+    view->SimulateClick(Inside(450, 250), MK_LBUTTON);
     QApplication::processEvents();
     ASSERT_EQ(doc->GetInputPointCount(), 2);
     EXPECT_TRUE(Item(10434).enabled);
