@@ -14,9 +14,12 @@
 #include "platform/resources.h"
 #include "view/krd_view.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -294,6 +297,30 @@ TEST_F(ViewSnapTest, WhileTheCurrentCommandIsZeroTheLocksChangeNothing)
     DocCommand(10135);
     DocCommand(10098);
     EXPECT_EQ(frame->GetAngleLockMode(), 2);
+}
+
+TEST_F(ViewSnapTest, PointControlOffersEveryConstraintWithTheStepAndDistanceInItsTexts)
+{
+    frame->SetLastDistance(2.5);
+    QStringList texts;
+    QTimer::singleShot(0, [&texts] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        for (QAction* action : popup->actions())
+            texts << (action->isSeparator() ? QString("-") : action->text());
+        popup->close();
+    });
+    DocCommand(10429);
+    ASSERT_EQ(texts.size(), 20);
+    EXPECT_EQ(texts[0], "&Vertical");
+    EXPECT_EQ(texts[3], "&45 Degrees");
+    EXPECT_TRUE(texts[9].endsWith(" Degrees &More")) << texts[9].toStdString();
+    EXPECT_EQ(texts[11], "-");
+    EXPECT_EQ(texts[12], "&Custom Angle...");
+    EXPECT_EQ(texts[17], "-");
+    EXPECT_EQ(texts[18], "&Fixed Distance (2.5000)");
+    EXPECT_EQ(texts[19], "Custom &Distance...");
 }
 
 } // namespace

@@ -49,7 +49,6 @@ constexpr const char* kWaitsForSolids = "3-D object commands and depth buffers (
 constexpr const char* kWaitsForPictureAdjust = "picture adjustment and acquisition (pictures)";
 constexpr const char* kWaitsForAerial = "the aerial view";
 constexpr const char* kWaitsForImageMaps = "HTML image maps and hyperlinks (pictures)";
-constexpr const char* kWaitsForConstraints = "point constraint commands";
 constexpr const char* kWaitsForTools = "tool, program and window command handlers";
 constexpr const char* kWaitsForScripting = "scripting and automation";
 constexpr const char* kWaitsForMail = "mail sending (application shell)";
@@ -684,7 +683,7 @@ constexpr DocCommandRow kRows[] = {
     Start(10425, kOrdinary), // Area
     Start(10426, kOrdinary), // Angle Distance
     Refused(10427, "OnCalculator", kWaitsForTools), // Calculator
-    Refused(10429, "own handler", kWaitsForConstraints), // Point Control
+    Handler(10429, &OnPointControl, "OnPointControl"), // Point Control
     Handler(10430, &OnAngleLock, "OnAngleLock"), // Vertical
     Handler(10431, &OnAngleLock, "OnAngleLock"), // Horizontal
     Handler(10432, &OnAngleLock, "OnAngleLock"), // 30 Degrees

@@ -7,6 +7,11 @@
 #include "geometry/frame_context.h"
 #include "geometry/view_port.h"
 #include "platform/cmd_target.h"
+#include "platform/cursor.h"
+#include "platform/mdi.h"
+#include "platform/menu.h"
+#include "platform/menu_template.h"
+#include "platform/win_app.h"
 
 #include <cstdio>
 
@@ -197,5 +202,46 @@ BOOL OnUpdateFixedDistance(CKrdDoc& document, UINT, void* extra)
     cmdUI->SetText(text);
     cmdUI->Enable(document.GetInputPointCount() >= 1 ? TRUE : FALSE);
     cmdUI->SetCheck((frame.GetAngleLockMode() & kFixedDistanceBit) ? 1 : 0);
+    return TRUE;
+}
+
+BOOL OnPointControl(CKrdDoc&, UINT, void*)
+{
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
+    if (!child || !child->IsWindowVisible())
+        return TRUE;
+    const CFrameContext& context = GetFrameContext();
+    char more[64];
+    char less[64];
+    char fixed[64];
+    std::snprintf(more, sizeof more, "%.1lf Degrees &More", context.GetLockAngle());
+    std::snprintf(less, sizeof less, "%.1lf Degrees &Less", context.GetLockAngle());
+    std::snprintf(fixed, sizeof fixed, "&Fixed Distance (%.4lf)", context.GetLastDistance());
+    struct Item {
+        UINT id;
+        const char* text;
+    };
+    const Item items[]
+        = { { 10430, "&Vertical" }, { 10431, "&Horizontal" }, { 10432, "&30 Degrees" },
+              { 10135, "&45 Degrees" }, { 10433, "&60 Degrees" }, { 10308, "1&20 Degrees" },
+              { 10136, "&135 Degrees" }, { 10309, "1&50 Degrees" }, { 10434, "&Previous Angle" },
+              { 10435, more }, { 10436, less }, { 0, nullptr }, { 10093, "&Custom Angle..." },
+              { 10094, "&Same Angle As A Line" }, { 10095, "S&ame Angle As Two Points" },
+              { 10096, "&Angle Away From A Line" }, { 10097, "A&ngle Away From Two Points" },
+              { 0, nullptr }, { 10098, fixed }, { 10099, "Custom &Distance..." } };
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return TRUE;
+    for (const Item& item : items) {
+        if (item.id == 0)
+            menu.AppendMenu(MF_SEPARATOR);
+        else
+            menu.AppendMenu(MF_STRING, item.id, item.text);
+    }
+    POINT cursor {};
+    GetCursorPos(&cursor);
+    menu.TrackPopupMenu(TPM_LEFTBUTTON, cursor.x, cursor.y, frame);
+    menu.DestroyMenu();
     return TRUE;
 }

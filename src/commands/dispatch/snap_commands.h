@@ -36,3 +36,6 @@ BOOL OnNestedAngleCommand(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateNestedAngleCommand(CKrdDoc& document, UINT id, void* extra);
 BOOL OnFixedDistance(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateFixedDistance(CKrdDoc& document, UINT id, void* extra);
+// Point Control: every constraint in one popup menu at the cursor, whose
+// choice arrives as an ordinary command; only over a visible drawing window.
+BOOL OnPointControl(CKrdDoc& document, UINT id, void* extra);
