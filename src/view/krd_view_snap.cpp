@@ -249,8 +249,10 @@ int SnapIntersection(CViewPort& view, CPoint3D& point)
         if (IntersectPicks(*document, first, second, circlePick, result))
             break;
         CEntity* missed = document->GetEntity(second.id);
-        if (!missed)
-            break;
+        if (!missed) {
+            document->DeselectAll(kExcludedMark);
+            return 0;
+        }
         missed->SetMark(BYTE(missed->GetMark() | kExcludedMark));
     }
     point = result;
