@@ -190,6 +190,26 @@ TEST_F(ViewSnapTest, ClearTurnsEveryModeOffAndDisablesTheItemsUntilItIsOffAgain)
     EXPECT_EQ(Item(15447).check, 0);
 }
 
+TEST_F(ViewSnapTest, SnapGridSwitchesItsModeAndIsListed)
+{
+    DocCommand(10212);
+    EXPECT_EQ(SnapList(), (std::vector<int> { 10212 }));
+    EXPECT_EQ(doc->GetSnapMode(18), 1);
+    EXPECT_EQ(Item(10212), kOn);
+    DocCommand(10212);
+    EXPECT_TRUE(SnapList().empty());
+    EXPECT_EQ(doc->GetSnapMode(18), 0);
+}
+
+TEST_F(ViewSnapTest, TheIntersectionAndMidpointCommandsEmptyThePickList)
+{
+    for (WORD id : { 10163, 10376, 10164, 10377, 15438, 10379 }) {
+        doc->LockPickFilter()[0] = 1;
+        DocCommand(id);
+        EXPECT_EQ(doc->LockPickFilter()[0], 0) << id;
+    }
+}
+
 TEST_F(ViewSnapTest, ItemsWhoseRuleLeavesThemAsTheyAreKeepTheirState)
 {
     for (UINT id : { 10072u, 10222u, 10163u, 10164u })
