@@ -27,6 +27,7 @@ class CDrawEntity;
 class CEntity;
 class CGroup;
 class CViewPort;
+class CCmdUI;
 class CCommandRibbon;
 class CMatrix4;
 class CString;
@@ -510,6 +511,22 @@ public:
     int GetSnapMode(int slot) const;
     BOOL GetSnapModesCleared() const { return m_snapModesCleared; }
     void SetSnapModesCleared(BOOL cleared) { m_snapModesCleared = cleared; }
+    // Snap modes and the pending snap (krd_doc_snap_modes.cpp). Toggle:
+    // flips the slot's switch and keeps the application's active-snap list
+    // with it (appended when on, removed when off). Update: the item of a
+    // snap mode shows its own membership of the list (the stored switch
+    // while the list is empty), disabled while Clear is on. Clear flips the
+    // no-snap switch; switched on it turns every mode off and empties the
+    // list. The pending snap (0 for none) is the snap command that the next
+    // click applies.
+    void ToggleSnapMode(int command, int slot);
+    void UpdateSnapModeUI(CCmdUI* cmdUI, int slot);
+    void ToggleNoSnap();
+    WORD GetPendingSnap() const { return m_pendingSnap; }
+    void SetPendingSnap(WORD command) { m_pendingSnap = command; }
+    // The view the snap keys work in: the view of the last point, else the
+    // active view.
+    CViewPort* GetSnapView() const;
 
     // Selection handles in the views (krd_doc_handles.cpp).
     void InvalidateHandleFrames(BOOL repaint);
@@ -1144,6 +1161,7 @@ private:
     int m_automationDone = 0;
     std::array<int, kSnapModes> m_snapModes {};
     BOOL m_snapModesCleared = FALSE;
+    WORD m_pendingSnap = 0;
     CPoint3D m_rotationCenter;
     std::vector<CCommandRecord> m_commands;
     // The deleter is set where the ribbon class is known.

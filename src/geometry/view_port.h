@@ -261,6 +261,15 @@ public:
         (void)id, (void)points, (void)count;
         return -1;
     }
+    // A snap command given from a key (Gravity, Line Snap, the intersections,
+    // Midpoint, Center of Gravity and their Move forms): the snap at the
+    // view's current point, then a click or a cursor move there. 1 when it
+    // snapped; a view with no window has nothing to snap in and answers 0.
+    virtual int ApplySnapCommand(WORD command)
+    {
+        (void)command;
+        return 0;
+    }
     // The document: the drawing the view shows (CKrdView's own GetDocument
     // answers); none for a view that shows no document.
     virtual CKrdDoc* GetDocument() const { return nullptr; }

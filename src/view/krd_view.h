@@ -553,4 +553,8 @@ private:
     WORD m_sketchShape = kSketchUndecided;
     std::vector<CPoint3D> m_sketchSamples;
     int m_sketchDecided = 0;
+
+    // Point snapping (krd_view_snap.cpp; the routines are in point_snap.h).
+public:
+    int ApplySnapCommand(WORD command) override;
 };

@@ -4,6 +4,7 @@
 #include "commands/dispatch/command_map.h"
 
 #include "commands/dispatch/completion_rows.h"
+#include "commands/dispatch/snap_commands.h"
 #include "commands/exec/exec_clipboard.h"
 #include "commands/exec/krd_cmd_exec.h"
 #include "document/krd_doc.h"
@@ -39,7 +40,6 @@ constexpr WORD kEndOnly = 0x0004;
 constexpr const char* kWaitsForColours = "colour and fill commands (colour dialogs, palette)";
 constexpr const char* kWaitsForPictures = "clipboard, picture insertion and image export";
 constexpr const char* kWaitsForFileCommands = "file, program and window commands of the document";
-constexpr const char* kWaitsForSnaps = "snap modes and snap commands";
 constexpr const char* kWaitsForTransforms = "selection move, duplicate and transform handlers";
 constexpr const char* kWaitsForOptionLists = "drop-down option lists and attribute popups";
 constexpr const char* kWaitsForDepth = "depth extrusion of the selection";
@@ -49,7 +49,6 @@ constexpr const char* kWaitsForSolids = "3-D object commands and depth buffers (
 constexpr const char* kWaitsForPictureAdjust = "picture adjustment and acquisition (pictures)";
 constexpr const char* kWaitsForAerial = "the aerial view";
 constexpr const char* kWaitsForImageMaps = "HTML image maps and hyperlinks (pictures)";
-constexpr const char* kWaitsForConstraints = "point constraint commands";
 constexpr const char* kWaitsForTools = "tool, program and window command handlers";
 constexpr const char* kWaitsForScripting = "scripting and automation";
 constexpr const char* kWaitsForMail = "mail sending (application shell)";
@@ -146,8 +145,8 @@ constexpr DocCommandRow OptionsPage(UINT id, int page)
 constexpr DocCommandRow SnapToggle(UINT id)
 {
     DocCommandRow row = Row(Form::SnapToggle, id, id, 0);
+    row.handler = &OnSnapModeToggle;
     row.handlerName = "ToggleSnapMode";
-    row.waitsFor = kWaitsForSnaps;
     return row;
 }
 constexpr DocCommandRow Handler(UINT id, DocRowHandler handler, const char* name)
@@ -182,6 +181,20 @@ constexpr DocCommandRow Update(UINT first, UINT last, const char* rule, const ch
 constexpr DocCommandRow Update(UINT id, const char* rule, const char* waitsFor)
 {
     return Update(id, id, rule, waitsFor);
+}
+// An update entry whose rule is built.
+constexpr DocCommandRow UpdateWith(UINT id, DocRowHandler handler, const char* rule)
+{
+    DocCommandRow row = Row(Form::UpdateRule, id, id, 0);
+    row.kind = Kind::Update;
+    row.handler = handler;
+    row.handlerName = rule;
+    return row;
+}
+// A snap command that acts at the current point or at the next click.
+constexpr DocCommandRow SnapCommand(UINT id)
+{
+    return Handler(id, &OnSnapCommand, "OnSnapCommand");
 }
 constexpr DocCommandRow LayerComboSelEnd(UINT id, DocRowHandler handler, const char* name)
 {
@@ -501,11 +514,11 @@ constexpr DocCommandRow kRows[] = {
     SnapToggle(15444), // Angle 75
     SnapToggle(15445), // Angle 90
     SnapToggle(15446), // Midpoint
-    SnapToggle(10071), // Gravity
-    SnapToggle(10072), // Line Snap
-    SnapToggle(10212), // Snap Grid
-    SnapToggle(10315), // Center of Gravity
-    SnapToggle(15438), // Midpoint
+    SnapCommand(10071), // Gravity
+    SnapCommand(10072), // Line Snap
+    Handler(10212, &OnSnapGrid, "OnSnapGrid"), // Snap Grid
+    SnapCommand(10315), // Center of Gravity
+    SnapCommand(15438), // Midpoint
 
     // Layers, and the Enter, Esc and focus keys.
     Handler(6045, &Call<&CKrdDoc::OnChangeLayer>, "OnChangeLayer"), // Change layer
@@ -573,16 +586,16 @@ constexpr DocCommandRow kRows[] = {
     RefusedResult(11172, 11183, "OnArrowHead", kWaitsForFileCommands), // arrow heads
 
     // Snap commands.
-    Refused(10163, "snap command", kWaitsForSnaps), // Intersect-1
-    Refused(10164, "snap command", kWaitsForSnaps), // Intersect-2
-    Refused(10222, "snap command", kWaitsForSnaps), // Disable Snap Mode
-    Refused(10374, "snap command", kWaitsForSnaps), // Gravity Move
-    Refused(10375, "snap command", kWaitsForSnaps), // Linesnap Move
-    Refused(10376, "snap command", kWaitsForSnaps), // Intersect-1 Move
-    Refused(10377, "snap command", kWaitsForSnaps), // Intersect-2 Move
-    Refused(10379, "snap command", kWaitsForSnaps), // Midpoint Move
-    Refused(10380, "snap command", kWaitsForSnaps), // Center of Gravity Move
-    Refused(15447, "snap command", kWaitsForSnaps), // Clear
+    SnapCommand(10163), // Intersect-1
+    SnapCommand(10164), // Intersect-2
+    Handler(10222, &OnDisableSnapMode, "OnDisableSnapMode"), // Disable Snap Mode
+    SnapCommand(10374), // Gravity Move
+    SnapCommand(10375), // Linesnap Move
+    SnapCommand(10376), // Intersect-1 Move
+    SnapCommand(10377), // Intersect-2 Move
+    SnapCommand(10379), // Midpoint Move
+    SnapCommand(10380), // Center of Gravity Move
+    Handler(15447, &OnClearSnapModes, "OnClearSnapModes"), // Clear
 
     // Selection moves, duplicates and transforms.
     Refused(10134, "selection move or transform", kWaitsForTransforms), // Circular Array
@@ -630,17 +643,17 @@ constexpr DocCommandRow kRows[] = {
     Start(10069, kOrdinary), // Dimension Extended
     Refused(10087, "own handler", kWaitsForTools),
     Handler(10093, &RunDialogCommand, "OnCustomAngle"), // Custom Angle
-    Refused(10094, "own handler", kWaitsForConstraints), // Same Angle As A Line
-    Refused(10095, "own handler", kWaitsForConstraints), // Same Angle As Two Points
-    Refused(10096, "own handler", kWaitsForConstraints), // Angle Away From A Line
-    Refused(10097, "own handler", kWaitsForConstraints), // Angle Away From Two Points
-    Refused(10098, "own handler", kWaitsForConstraints), // Fixed Distance
+    Handler(10094, &OnNestedAngleCommand, "OnNestedAngleCommand"), // Same Angle As A Line
+    Handler(10095, &OnNestedAngleCommand, "OnNestedAngleCommand"), // Same Angle As Two Points
+    Handler(10096, &OnNestedAngleCommand, "OnNestedAngleCommand"), // Angle Away From A Line
+    Handler(10097, &OnNestedAngleCommand, "OnNestedAngleCommand"), // Angle Away From Two Points
+    Handler(10098, &OnFixedDistance, "OnFixedDistance"), // Fixed Distance
     Handler(10099, &RunDialogCommand, "OnCustomDistance"), // Custom Distance
     StartRun(10103, kNested),
     StartRun(10122, kOrdinary),
     Start(10131, kOrdinary), // Copy Image
-    Refused(10135, "own handler", kWaitsForConstraints), // 45 Degrees
-    Refused(10136, "own handler", kWaitsForConstraints), // 135 Degrees
+    Handler(10135, &OnAngleLock, "OnAngleLock"), // 45 Degrees
+    Handler(10136, &OnAngleLock, "OnAngleLock"), // 135 Degrees
     StartRun(10157, kOrdinary),
     StartRun(10158, kOrdinary),
     Handler(10159, &RunDialogCommand, "OnTypedCommand"),
@@ -653,8 +666,8 @@ constexpr DocCommandRow kRows[] = {
     Start(10181, kOrdinary), // Dimension Coordinates
     StartRunPage(10215, kNested), // Ruler
     Start(10216, kOrdinary), // Line Angle
-    Refused(10308, "own handler", kWaitsForConstraints), // 120 Degrees
-    Refused(10309, "own handler", kWaitsForConstraints), // 150 Degrees
+    Handler(10308, &OnAngleLock, "OnAngleLock"), // 120 Degrees
+    Handler(10309, &OnAngleLock, "OnAngleLock"), // 150 Degrees
     Start(10316, kOrdinary), // Dimension Distance Only
     Refused(10333, "own handler", kWaitsForTools), // Display Grid
     Start(10334, kNested), // Set Grid Center
@@ -671,14 +684,14 @@ constexpr DocCommandRow kRows[] = {
     Start(10425, kOrdinary), // Area
     Start(10426, kOrdinary), // Angle Distance
     Refused(10427, "OnCalculator", kWaitsForTools), // Calculator
-    Refused(10429, "own handler", kWaitsForConstraints), // Point Control
-    Refused(10430, "own handler", kWaitsForConstraints), // Vertical
-    Refused(10431, "own handler", kWaitsForConstraints), // Horizontal
-    Refused(10432, "own handler", kWaitsForConstraints), // 30 Degrees
-    Refused(10433, "own handler", kWaitsForConstraints), // 60 Degrees
-    Refused(10434, "own handler", kWaitsForConstraints), // Previous Angle
-    Refused(10435, "own handler", kWaitsForConstraints), // ? Degrees More
-    Refused(10436, "own handler", kWaitsForConstraints), // ? Degrees Less
+    Handler(10429, &OnPointControl, "OnPointControl"), // Point Control
+    Handler(10430, &OnAngleLock, "OnAngleLock"), // Vertical
+    Handler(10431, &OnAngleLock, "OnAngleLock"), // Horizontal
+    Handler(10432, &OnAngleLock, "OnAngleLock"), // 30 Degrees
+    Handler(10433, &OnAngleLock, "OnAngleLock"), // 60 Degrees
+    Handler(10434, &OnAngleLock, "OnAngleLock"), // Previous Angle
+    Handler(10435, &OnAngleLock, "OnAngleLock"), // ? Degrees More
+    Handler(10436, &OnAngleLock, "OnAngleLock"), // ? Degrees Less
     Start(10458, kOrdinary), // Character Spacing
     Start(10459, kOrdinary), // Text to Left
     Start(10460, kOrdinary), // Text to Right
@@ -925,31 +938,31 @@ constexpr DocCommandRow kRows[] = {
     Update(10187, "a program running", kWaitsForAvailability),
     Update(57637, "clipboard formats", kWaitsForAvailability),
     Update(57639, "clipboard formats", kWaitsForAvailability),
-    Update(10071, "snap mode", kWaitsForSnaps),
-    Update(10212, "snap mode", kWaitsForSnaps),
-    Update(10315, "snap mode", kWaitsForSnaps),
-    Update(15437, "snap mode", kWaitsForSnaps),
-    Update(15425, "snap mode", kWaitsForSnaps),
-    Update(15426, "snap mode", kWaitsForSnaps),
-    Update(15427, "snap mode", kWaitsForSnaps),
-    Update(15428, "snap mode", kWaitsForSnaps),
-    Update(15429, "snap mode", kWaitsForSnaps),
-    Update(15431, "snap mode", kWaitsForSnaps),
-    Update(15432, "snap mode", kWaitsForSnaps),
-    Update(15433, "snap mode", kWaitsForSnaps),
-    Update(15439, "snap mode", kWaitsForSnaps),
-    Update(15440, "snap mode", kWaitsForSnaps),
-    Update(15441, "snap mode", kWaitsForSnaps),
-    Update(15442, "snap mode", kWaitsForSnaps),
-    Update(15443, "snap mode", kWaitsForSnaps),
-    Update(15444, "snap mode", kWaitsForSnaps),
-    Update(15445, "snap mode", kWaitsForSnaps),
-    Update(15446, "snap mode", kWaitsForSnaps),
-    Update(15447, "no-snap switch", kWaitsForSnaps),
-    Update(10072, "leaves the item as it is", kWaitsForAvailability),
-    Update(10222, "leaves the item as it is", kWaitsForAvailability),
-    Update(10163, "leaves the item as it is", kWaitsForAvailability),
-    Update(10164, "leaves the item as it is", kWaitsForAvailability),
+    UpdateWith(10071, &OnUpdateSnapMode, "snap mode"),
+    UpdateWith(10212, &OnUpdateSnapMode, "snap mode"),
+    UpdateWith(10315, &OnUpdateSnapMode, "snap mode"),
+    UpdateWith(15437, &OnUpdateSnapMode, "snap mode"),
+    UpdateWith(15425, &OnUpdateSnapMode, "snap mode"),
+    UpdateWith(15426, &OnUpdateSnapMode, "snap mode"),
+    UpdateWith(15427, &OnUpdateSnapMode, "snap mode"),
+    UpdateWith(15428, &OnUpdateSnapMode, "snap mode"),
+    UpdateWith(15429, &OnUpdateSnapMode, "snap mode"),
+    UpdateWith(15431, &OnUpdateSnapMode, "snap mode"),
+    UpdateWith(15432, &OnUpdateSnapMode, "snap mode"),
+    UpdateWith(15433, &OnUpdateSnapMode, "snap mode"),
+    UpdateWith(15439, &OnUpdateSnapMode, "snap mode"),
+    UpdateWith(15440, &OnUpdateSnapMode, "snap mode"),
+    UpdateWith(15441, &OnUpdateSnapMode, "snap mode"),
+    UpdateWith(15442, &OnUpdateSnapMode, "snap mode"),
+    UpdateWith(15443, &OnUpdateSnapMode, "snap mode"),
+    UpdateWith(15444, &OnUpdateSnapMode, "snap mode"),
+    UpdateWith(15445, &OnUpdateSnapMode, "snap mode"),
+    UpdateWith(15446, &OnUpdateSnapMode, "snap mode"),
+    UpdateWith(15447, &OnUpdateClearSnapModes, "no-snap switch"),
+    UpdateWith(10072, &OnUpdateLeaveAsIs, "leaves the item as it is"),
+    UpdateWith(10222, &OnUpdateLeaveAsIs, "leaves the item as it is"),
+    UpdateWith(10163, &OnUpdateLeaveAsIs, "leaves the item as it is"),
+    UpdateWith(10164, &OnUpdateLeaveAsIs, "leaves the item as it is"),
     Update(10537, "leaves the item as it is", kWaitsForAvailability),
     Update(10223, "leaves the item as it is", kWaitsForAvailability),
 
@@ -961,27 +974,27 @@ constexpr DocCommandRow kRows[] = {
 
     // Update entries of the further command handlers, and of Run Executable.
     Update(10081, "own rule", kWaitsForFurtherRules),
-    Update(10093, "own rule", kWaitsForFurtherRules),
-    Update(10094, "own rule", kWaitsForFurtherRules),
-    Update(10095, "own rule", kWaitsForFurtherRules),
-    Update(10096, "own rule", kWaitsForFurtherRules),
-    Update(10097, "own rule", kWaitsForFurtherRules),
-    Update(10098, "own rule", kWaitsForFurtherRules),
-    Update(10135, "own rule", kWaitsForFurtherRules),
-    Update(10136, "own rule", kWaitsForFurtherRules),
-    Update(10308, "own rule", kWaitsForFurtherRules),
-    Update(10309, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10093, &OnUpdateAngleLock, "angle lock"),
+    UpdateWith(10094, &OnUpdateNestedAngleCommand, "nested angle command"),
+    UpdateWith(10095, &OnUpdateNestedAngleCommand, "nested angle command"),
+    UpdateWith(10096, &OnUpdateNestedAngleCommand, "nested angle command"),
+    UpdateWith(10097, &OnUpdateNestedAngleCommand, "nested angle command"),
+    UpdateWith(10098, &OnUpdateFixedDistance, "fixed distance"),
+    UpdateWith(10135, &OnUpdateAngleLock, "angle lock"),
+    UpdateWith(10136, &OnUpdateAngleLock, "angle lock"),
+    UpdateWith(10308, &OnUpdateAngleLock, "angle lock"),
+    UpdateWith(10309, &OnUpdateAngleLock, "angle lock"),
     Update(10333, "own rule", kWaitsForFurtherRules),
     Update(10346, "own rule", kWaitsForFurtherRules),
     Update(10353, "own rule", kWaitsForFurtherRules),
     Update(10422, "own rule", kWaitsForFurtherRules),
-    Update(10430, "own rule", kWaitsForFurtherRules),
-    Update(10431, "own rule", kWaitsForFurtherRules),
-    Update(10432, "own rule", kWaitsForFurtherRules),
-    Update(10433, "own rule", kWaitsForFurtherRules),
-    Update(10434, "own rule", kWaitsForFurtherRules),
-    Update(10435, "own rule", kWaitsForFurtherRules),
-    Update(10436, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10430, &OnUpdateAngleLock, "angle lock"),
+    UpdateWith(10431, &OnUpdateAngleLock, "angle lock"),
+    UpdateWith(10432, &OnUpdateAngleLock, "angle lock"),
+    UpdateWith(10433, &OnUpdateAngleLock, "angle lock"),
+    UpdateWith(10434, &OnUpdateAngleLock, "angle lock"),
+    UpdateWith(10435, &OnUpdateAngleLock, "angle lock"),
+    UpdateWith(10436, &OnUpdateAngleLock, "angle lock"),
     Update(10511, "own rule", kWaitsForFurtherRules),
     Update(10512, "own rule", kWaitsForFurtherRules),
     Update(10521, "own rule", kWaitsForFurtherRules),

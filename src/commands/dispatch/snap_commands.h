@@ -1,0 +1,41 @@
+// The document's handlers of the snap commands (the snap-mode toggles, the
+// snaps that also act at the current point or at the next click, Clear and
+// Disable Snap Mode) and of the point constraint commands (the angle locks,
+// the nested angle commands, Fixed Distance, Point Control), with their
+// update rules. The command table names them.
+#pragma once
+
+#include "platform/types.h"
+
+class CKrdDoc;
+
+// Snap modes: a plain toggle of the command's slot.
+BOOL OnSnapModeToggle(CKrdDoc& document, UINT id, void* extra);
+// Gravity, Line Snap, Center of Gravity, Midpoint, the intersections and
+// the Move forms: from a key the snap at once at the current point, else
+// the snap waits for the next click.
+BOOL OnSnapCommand(CKrdDoc& document, UINT id, void* extra);
+// Snap Grid: its toggle, then the Display Grid command.
+BOOL OnSnapGrid(CKrdDoc& document, UINT id, void* extra);
+BOOL OnDisableSnapMode(CKrdDoc& document, UINT id, void* extra);
+BOOL OnClearSnapModes(CKrdDoc& document, UINT id, void* extra);
+// Update rules: a snap mode's item; Clear's item; items left as they are.
+BOOL OnUpdateSnapMode(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateClearSnapModes(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateLeaveAsIs(CKrdDoc& document, UINT id, void* extra);
+
+// Point constraints: the lock bit of an angle command (0 for none) and its
+// fewest points.
+int AngleLockBit(UINT id);
+int AngleLockMinimumPoints(UINT id);
+BOOL OnAngleLock(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateAngleLock(CKrdDoc& document, UINT id, void* extra);
+// Same Angle As A Line, As Two Points, Angle Away From A Line, From Two
+// Points: nested commands that pick what they measure.
+BOOL OnNestedAngleCommand(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateNestedAngleCommand(CKrdDoc& document, UINT id, void* extra);
+BOOL OnFixedDistance(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateFixedDistance(CKrdDoc& document, UINT id, void* extra);
+// Point Control: every constraint in one popup menu at the cursor, whose
+// choice arrives as an ordinary command; only over a visible drawing window.
+BOOL OnPointControl(CKrdDoc& document, UINT id, void* extra);
