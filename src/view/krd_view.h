@@ -486,7 +486,14 @@ public:
     void OnSetFocus(CWnd* oldWnd) override;
     void OnKillFocus(CWnd* newWnd) override;
 
+    // `MoveCursorToPoint` notes the client point it puts the pointer on; the
+    // mouse move that this causes arrives later from the event loop and is
+    // discarded, so that it does not round the current point to a pixel.
+    void NoteProgramMove(CPoint client);
+    BOOL DiscardProgramMove(CPoint client);
+
 private:
     void TrackModifierKey(UINT nChar, int down);
     int m_ctrlState = 0;
+    std::vector<CPoint> m_programMoves;
 };

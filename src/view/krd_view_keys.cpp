@@ -163,6 +163,10 @@ void CKrdView::OnKeyboardClick(UINT id)
     // click does too, at the client origin; the handlers take the
     // keyboard-click point instead.
     OnLButtonDown(keyFlags, CPoint(0, 0));
+    // The release takes the point where the press left the cursor: a point
+    // the angle or distance lock moved would otherwise look like a drag
+    // away from it, and a drawing command would take a second point.
+    m_keyboardClickPoint = m_currentPoint;
     m_clickSource = kKeyboardClick;
     OnLButtonUp(keyFlags, CPoint(0, 0));
 }
@@ -239,4 +243,23 @@ void CKrdView::OnSetFocus(CWnd* oldWnd)
     if (m_focusLost
         && !(IsScreenCursorInWindow() && m_document && m_document->GetCurrentCommand() == kIdle))
         m_focusLost = 0;
+}
+
+void CKrdView::NoteProgramMove(CPoint client)
+{
+    // The moves arrive in order; a few are enough to remember when the
+    // window system merges or drops some.
+    constexpr size_t kKept = 8;
+    if (m_programMoves.size() == kKept)
+        m_programMoves.erase(m_programMoves.begin());
+    m_programMoves.push_back(client);
+}
+
+BOOL CKrdView::DiscardProgramMove(CPoint client)
+{
+    const auto hit = std::find(m_programMoves.begin(), m_programMoves.end(), client);
+    if (hit == m_programMoves.end())
+        return FALSE;
+    m_programMoves.erase(m_programMoves.begin(), hit + 1);
+    return TRUE;
 }

@@ -5,9 +5,12 @@
 // of the next point and its display switches.
 #include "app/krd_app.h"
 #include "document/krd_doc.h"
+#include "entities/entity.h"
+#include "entities/group.h"
 #include "frame/child_frame.h"
 #include "frame/main_frame.h"
 #include "geometry/app_context.h"
+#include "geometry/type_codes.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -23,6 +26,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -135,6 +139,22 @@ protected:
         doc->GetCommandPoint(&p, index);
         return p;
     }
+    // The ends of the lines the drawing holds, oldest first.
+    std::vector<std::vector<CPoint3D>> Lines() const
+    {
+        std::vector<std::vector<CPoint3D>> lines;
+        for (int id : doc->GetRootGroup()->GetMemberIDs()) {
+            CEntity* e = doc->GetEntity(id);
+            if (!e || e->IsErased() || e->GetTypeCode() != kLineType)
+                continue;
+            std::vector<CPoint3D> points(e->GetPointCount() + 1);
+            int count = 0;
+            doc->GetAllEntityPoints(id, points.data(), &count);
+            points.resize(count);
+            lines.push_back(points);
+        }
+        return lines;
+    }
 
     QTemporaryDir dir;
     RecordingMessageHandler messages;
@@ -246,10 +266,16 @@ TEST_F(ViewKeysTest, InsertClicksAtTheDrawingCursorForTheRunningCommand)
     Key(Qt::Key_Right);
     Key(Qt::Key_Up);
     Key(Qt::Key_Insert);
-    ASSERT_EQ(doc->GetInputPointCount(), 2);
-    ExpectNear(CommandPoint(1), first.x + 50.0, first.y + 25.0);
+    // Line repeats: the segment is made and the next one starts at its end.
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].size(), 2u);
+    ExpectNear(lines[0][0], first.x, first.y);
+    ExpectNear(lines[0][1], first.x + 50.0, first.y + 25.0);
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+    ASSERT_EQ(doc->GetInputPointCount(), 1);
+    ExpectNear(CommandPoint(0), first.x + 50.0, first.y + 25.0);
     EXPECT_EQ(view->GetClickSource(), CKrdView::kMouseClick);
-    ExpectNear(view->GetKeyboardClickPoint(), first.x + 50.0, first.y + 25.0);
 }
 
 // 45 Degrees and Fixed Distance together: the next point lies at 45 degrees
@@ -265,11 +291,17 @@ TEST_F(ViewKeysTest, FortyFiveDegreesWithFixedDistancePlacesTheNextPointOnBoth)
     Key(Qt::Key_Right);
     Key(Qt::Key_Up, Qt::ShiftModifier);
     Key(Qt::Key_Insert);
-    ASSERT_EQ(doc->GetInputPointCount(), 2);
     const double length = 2.0 * doc->GetDrawingUnit();
-    const CPoint3D second = CommandPoint(1);
+    // One segment, from the first point to the locked one, and the cursor
+    // on its end.
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    ExpectNear(lines[0][0], first.x, first.y);
+    const CPoint3D second = lines[0][1];
     EXPECT_NEAR(std::hypot(second.x - first.x, second.y - first.y), length, 1e-6);
     EXPECT_NEAR(std::atan2(second.y - first.y, second.x - first.x), std::atan(1.0), 1e-9);
+    ExpectNear(Current(), second.x, second.y);
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
 }
 
 // Choosing 45 Degrees while Fixed Distance is on leaves the angle lock
@@ -298,8 +330,10 @@ TEST_F(ViewKeysTest, PointPolarKeyWithGeographicZeroPlacesThePointNorth)
     QTest::keyClicks(widget, ";");
     QApplication::processEvents();
     EXPECT_EQ(pending.pending, 0);
-    ASSERT_EQ(doc->GetInputPointCount(), 2);
-    ExpectNear(CommandPoint(1), first.x, first.y + 3.0 * doc->GetDrawingUnit());
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    ExpectNear(lines[0][0], first.x, first.y);
+    ExpectNear(lines[0][1], first.x, first.y + 3.0 * doc->GetDrawingUnit());
     EXPECT_EQ(doc->GetCurrentCommand(), kLine);
 }
 
