@@ -254,6 +254,19 @@ TEST_F(ViewKeysTest, NudgeCommandsStepByTheNudgeStepAndStayWithoutOne)
     EXPECT_NEAR(Current().z, start.z + 3.0, 1e-9);
 }
 
+TEST_F(ViewKeysTest, CursorGoesToTheStoredPointAndBackToTheKeyboardClickPoint)
+{
+    const CPoint3D start = Current();
+    app->SetStoredCursorPoint(CPoint3D(start.x - 7.5, start.y + 4.25, 0.0));
+    Command(10339);
+    ExpectNear(Current(), start.x - 7.5, start.y + 4.25);
+    Command(kLine);
+    Key(Qt::Key_Insert);
+    Key(Qt::Key_Down);
+    Command(10383);
+    ExpectNear(Current(), start.x - 7.5, start.y + 4.25);
+}
+
 TEST_F(ViewKeysTest, InsertClicksAtTheDrawingCursorForTheRunningCommand)
 {
     Command(kLine);
