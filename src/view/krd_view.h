@@ -474,6 +474,10 @@ public:
     // Command 10294: the running command's ribbon takes the keyboard focus
     // when it is shown, else the view does.
     void OnFocusRibbon();
+    // Command 10142: the Options sheet opens on its Cursor page (when the
+    // sheet offers it); a macro program that sent the command is told it
+    // was taken and resumes.
+    void OnCursorOptions();
     // The direction flags (1 x-, 2 x+, 4 y-, 8 y+) and the step of a cursor
     // step command: 1 large, 0 small; FALSE for another command.
     static BOOL GetCursorStepKey(UINT id, int* flags, int* large);

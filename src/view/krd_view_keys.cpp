@@ -137,6 +137,28 @@ void CKrdView::OnFocusRibbon()
         TakeFocus();
 }
 
+void CKrdView::OnCursorOptions()
+{
+    constexpr int kFromMacroProgram = 4;
+    constexpr int kCursorOptionPage = 5;
+    constexpr WORD kOptionsCommand = 10300;
+    constexpr WORD kPostedCommandTaken = 10369;
+    constexpr WORD kResumeProgram = 10361;
+    CFrameContext& frame = GetFrameContext();
+    CAppContext& app = GetAppContext();
+    const bool fromProgram = frame.GetLastCommandCode() == kFromMacroProgram;
+    frame.SetCommandInputMode(0);
+    if (fromProgram && app.HasMacroRunWindow())
+        app.PostToMacroRunWindow(kPostedCommandTaken);
+    if (const int page = app.GetOptionPageNumber(kCursorOptionPage); page > 0) {
+        frame.SetOptionsStartPage(page);
+        if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd())
+            main->SendMessage(WM_COMMAND, kOptionsCommand, 0);
+    }
+    if (fromProgram)
+        frame.PostCommand(kResumeProgram, 0);
+}
+
 void CKrdView::OnKeyboardClick(UINT id)
 {
     UINT keyFlags = 0;

@@ -41,6 +41,7 @@ const CommandMap* CKrdView::GetCommandMap() const
             E::Command(10339, &CKrdView::OnCursorToStoredPoint),
             E::Command(10383, &CKrdView::OnCursorToKeyboardPoint),
             E::Command(10294, &CKrdView::OnFocusRibbon),
+            E::Command(10142, &CKrdView::OnCursorOptions),
         });
     return &map;
 }

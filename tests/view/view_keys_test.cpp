@@ -70,6 +70,23 @@ IMPLEMENT_DYNCREATE(CountingKeysView, CKrdView)
 
 namespace {
 
+// The main frame, noting the Options sheet it is asked to open instead of
+// opening it.
+class OptionsRecordingFrame : public CMainFrame {
+public:
+    int startPage = 0;
+    int optionsOpened = 0;
+    void SetOptionsStartPage(int page) override { startPage = page; }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(DWORD(wParam)) == 10300) {
+            ++optionsOpened;
+            return TRUE;
+        }
+        return CMainFrame::OnCommand(wParam, lParam);
+    }
+};
+
 constexpr WORD kLine = 10025;
 constexpr WORD kRectangle = 10029;
 constexpr int kDistanceLock = 0x8000;
@@ -85,7 +102,7 @@ protected:
         app = std::make_unique<CKrdApp>();
         SetAppContext(app.get());
         app->CreateDocTemplate(RUNTIME_CLASS(CKrdFrame), RUNTIME_CLASS(CountingKeysView));
-        frame = new CMainFrame;
+        frame = new OptionsRecordingFrame;
         ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
         app->m_pMainWnd = frame;
         frame->GetWidget()->resize(1000, 760);
@@ -160,7 +177,7 @@ protected:
     RecordingMessageHandler messages;
     MessageHandler* previousHandler = nullptr;
     std::unique_ptr<CKrdApp> app;
-    CMainFrame* frame = nullptr;
+    OptionsRecordingFrame* frame = nullptr;
     CKrdDoc* doc = nullptr;
     CountingKeysView* view = nullptr;
     QWidget* widget = nullptr;
@@ -265,6 +282,26 @@ TEST_F(ViewKeysTest, CursorGoesToTheStoredPointAndBackToTheKeyboardClickPoint)
     Key(Qt::Key_Down);
     Command(10383);
     ExpectNear(Current(), start.x - 7.5, start.y + 4.25);
+}
+
+TEST_F(ViewKeysTest, CursorOptionsOpensTheOptionsSheetOnItsCursorPage)
+{
+    // As the program numbers the sheet's pages at start.
+    app->NumberOptionPages();
+    const int page = app->GetOptionPageNumber(5);
+    ASSERT_GT(page, 0);
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(10142, 2));
+    EXPECT_EQ(frame->startPage, page);
+    EXPECT_EQ(frame->optionsOpened, 1);
+    EXPECT_EQ(frame->GetLastCommandCode(), 0);
+
+    // A page the sheet does not offer: nothing opens.
+    frame->startPage = 0;
+    frame->optionsOpened = 0;
+    app->optionPages[5] = -1;
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(10142, 2));
+    EXPECT_EQ(frame->startPage, 0);
+    EXPECT_EQ(frame->optionsOpened, 0);
 }
 
 TEST_F(ViewKeysTest, InsertClicksAtTheDrawingCursorForTheRunningCommand)
