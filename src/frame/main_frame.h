@@ -145,7 +145,7 @@ public:
     // The availability filter with the frame's state.
     BOOL IsCommandDisabled(UINT id) const;
     AvailabilityInputs GetAvailabilityInputs(WORD source) const;
-    void SetCommandInputMode(WORD source) { m_commandSource = source; }
+    void SetCommandInputMode(WORD source) override { m_commandSource = source; }
     int GetFileCommandSource() const { return m_fileCommandSource; }
     WORD GetFileCommandId() const { return m_fileCommandId; }
     // The start-up steps mark the end of start-up; the drawing-state lists

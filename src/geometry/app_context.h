@@ -861,9 +861,22 @@ public:
     }
     virtual void ShowLineAngleResult(double degrees) { (void)degrees; }
 
+    // The drawing cursor's nudge step (view commands 10397-10400 and 15061)
+    // and its stored point (command 10339). Nothing gives them values yet: a
+    // step of 0 leaves the cursor where it is.
+    double GetCursorNudgeStep() const { return m_cursorNudgeStep; }
+    void SetCursorNudgeStep(double step) { m_cursorNudgeStep = step; }
+    CPoint3D GetStoredCursorPoint() const { return m_storedCursorPoint; }
+    void SetStoredCursorPoint(const CPoint3D& point) { m_storedCursorPoint = point; }
+    // The cursor step mode: 1 steps by screen distances, any other value by
+    // drawing units.
+    void SetCursorStepMode(int mode) { cursorStepMode = mode; }
+
 private:
     CKrdFileCommandState m_fileCommands;
     std::array<TypedPoint, 3> m_pendingTypedPoints {};
+    double m_cursorNudgeStep = 0.0;
+    CPoint3D m_storedCursorPoint;
 };
 
 // The application every layer asks; null restores the built-in instance,

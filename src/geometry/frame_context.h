@@ -46,6 +46,9 @@ public:
     // command message): 1 accelerator, 2 bar button or follow-up, 4 macro
     // program, 8 sticky restart, 0x20 typed command line, 0x80 automation.
     virtual int GetLastCommandCode() const { return 0; }
+    // Sets that source code (a handler that has taken its command's source
+    // into account clears it).
+    virtual void SetCommandInputMode(WORD source) { (void)source; }
     // Posts a command message to the main frame (code in the high word).
     virtual void PostCommand(WORD command, int code) { (void)command, (void)code; }
     // The cancel request a long operation watches (set by its Cancel button).

@@ -557,4 +557,50 @@ private:
     // Point snapping (krd_view_snap.cpp; the routines are in point_snap.h).
 public:
     int ApplySnapCommand(WORD command) override;
+
+    // --- keyboard input and the drawing cursor (krd_view_keys.cpp) ----------
+public:
+    // Commands 10056-10059, 10138-10141 and 10143-10150: the drawing cursor
+    // steps by the large or small step (a screen distance with step mode 1).
+    void OnCursorStep(UINT id);
+    // Commands 10060 and 10182-10184: a click at the current point, made with
+    // no key, Ctrl, Shift, or both.
+    void OnKeyboardClick(UINT id);
+    // Commands 10397-10400: a step by the nudge step; 15061 raises the
+    // current point by it along z.
+    void OnCursorNudge(UINT id);
+    void OnCursorRaise();
+    // Command 10339: the cursor goes to the stored cursor point; 10383: to
+    // the keyboard-click point.
+    void OnCursorToStoredPoint();
+    void OnCursorToKeyboardPoint();
+    // Command 10294: the running command's ribbon takes the keyboard focus
+    // when it is shown, else the view does.
+    void OnFocusRibbon();
+    // Command 10142: the Options sheet opens on its Cursor page (when the
+    // sheet offers it); a macro program that sent the command is told it
+    // was taken and resumes.
+    void OnCursorOptions();
+    // The direction flags (1 x-, 2 x+, 4 y-, 8 y+) and the step of a cursor
+    // step command: 1 large, 0 small; FALSE for another command.
+    static BOOL GetCursorStepKey(UINT id, int* flags, int* large);
+    // The box-shaped commands whose rubber band Shift squares.
+    static BOOL IsSquareConstraintCommand(WORD command);
+    int GetCtrlState() const { return m_ctrlState; }
+    void OnKeyDown(UINT nChar, UINT repCnt, UINT flags) override;
+    void OnKeyUp(UINT nChar, UINT repCnt, UINT flags) override;
+    void OnChar(UINT nChar, UINT repCnt, UINT flags) override;
+    void OnSetFocus(CWnd* oldWnd) override;
+    void OnKillFocus(CWnd* newWnd) override;
+
+    // `MoveCursorToPoint` notes the client point it puts the pointer on; the
+    // mouse move that this causes arrives later from the event loop and is
+    // discarded, so that it does not round the current point to a pixel.
+    void NoteProgramMove(CPoint client);
+    BOOL DiscardProgramMove(CPoint client);
+
+private:
+    void TrackModifierKey(UINT nChar, int down);
+    int m_ctrlState = 0;
+    std::vector<CPoint> m_programMoves;
 };

@@ -137,6 +137,7 @@ void CKrdView::MoveCursorToPoint(const CPoint3D& target)
             OnPrepareDC(&dc);
             dc.LPtoDP(&device);
         }
+        NoteProgramMove(CPoint(device.x, device.y));
         ClientToScreen(&device);
         // The move this causes is the program's, not the user's.
         m_document->SetProgramMoveFlag(1);

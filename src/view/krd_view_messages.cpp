@@ -30,6 +30,18 @@ const CommandMap* CKrdView::GetCommandMap() const
             E::Command(kRedrawAllCommand, &CKrdView::OnRedrawAll),
             E::Command(kRefreshFeedbackCommand, &CKrdView::OnRefreshFeedback),
             E::CommandRange(kPointXYCommand, kPointPolarCommand, &CKrdView::OnPointEntry),
+            // Keyboard input and the drawing cursor (krd_view_keys.cpp).
+            E::CommandRange(10056, 10059, &CKrdView::OnCursorStep),
+            E::CommandRange(10138, 10141, &CKrdView::OnCursorStep),
+            E::CommandRange(10143, 10150, &CKrdView::OnCursorStep),
+            E::CommandRange(10060, 10060, &CKrdView::OnKeyboardClick),
+            E::CommandRange(10182, 10184, &CKrdView::OnKeyboardClick),
+            E::CommandRange(10397, 10400, &CKrdView::OnCursorNudge),
+            E::Command(15061, &CKrdView::OnCursorRaise),
+            E::Command(10339, &CKrdView::OnCursorToStoredPoint),
+            E::Command(10383, &CKrdView::OnCursorToKeyboardPoint),
+            E::Command(10294, &CKrdView::OnFocusRibbon),
+            E::Command(10142, &CKrdView::OnCursorOptions),
         });
     return &map;
 }
@@ -109,6 +121,26 @@ int CKrdView::RunViewCommand(WORD id, const CPoint3D* points, int count)
     case 10229: // Zoom by the command's factor
     case 10329: // the drawing scaled and moved
         zoom.Zoom(this, id, points, count);
+        return 1;
+    // The angle of the next point and the display switches
+    // (krd_zoom_locks.cpp).
+    case 10094: // Same Angle As A Line
+        zoom.SameAngleAsLine(points, count);
+        return 1;
+    case 10095: // Same Angle As Two Points
+        zoom.SameAngleAsTwoPoints(points, count);
+        return 1;
+    case 10096: // Angle Away From A Line
+        zoom.AngleAwayFromLine(points, count);
+        return 1;
+    case 10097: // Angle Away From Two Points
+        zoom.AngleAwayFromTwoPoints(points, count);
+        return 1;
+    case 10210: // Crosshair
+        zoom.ToggleCrosshair();
+        return 1;
+    case 10053: // filled wide lines on or off
+        zoom.ToggleFillWideLines();
         return 1;
     default:
         return -1;

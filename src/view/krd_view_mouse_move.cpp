@@ -167,6 +167,9 @@ void CKrdView::OnMouseMove(UINT flags, CPoint point)
     CFrameContext& frame = GetFrameContext();
     if (!doc || !m_ready || !frame.IsAppActive())
         return;
+    // The moves the program's own cursor placing causes.
+    if (doc->GetProgramMoveFlag() || DiscardProgramMove(point))
+        return;
     m_shiftState = int(flags & MK_SHIFT);
     if (doc->IsCursorHidden())
         RedrawAllAndFeedback();

@@ -56,6 +56,33 @@ public:
     // Every view of every open drawing repaints.
     void RepaintAllDrawings();
 
+    // --- angle and distance locks and display toggles (krd_zoom_locks.cpp) --
+    // The fixed angle of the next point (lock-mode bit 2048) from the
+    // running command's points: the direction of the line picked at the
+    // first point (20 device units around it), or of the second point seen
+    // from the first; the Angle Away From forms add the application's angle
+    // offset. Nothing changes when no line is picked or points are missing.
+    void SameAngleAsLine(const CPoint3D* points, int count);
+    void AngleAwayFromLine(const CPoint3D* points, int count);
+    void SameAngleAsTwoPoints(const CPoint3D* points, int count);
+    void AngleAwayFromTwoPoints(const CPoint3D* points, int count);
+    // Command 10210: the crosshair cursor on or off.
+    void ToggleCrosshair();
+    // Command 10053: wide path entities erased, the drawing's Fill Wide Line
+    // flag inverted, and the same entities drawn again.
+    void ToggleFillWideLines();
+    // Attribute entities erased and hidden, or shown and drawn.
+    void ToggleAttributeDisplay();
+    // Draws (or with flag 2 erases) the top-level entities on visible layers
+    // whose type code is in `types` (a list whose first byte is not used,
+    // ended by 0); flag 4 first draws the page boundaries, passing flag 1 on.
+    void RedrawEntityTypes(const BYTE* types, int flags);
+    // The page boundary drawn into every view's window; bit 1 gives it its
+    // own colours.
+    void DrawPageBoundaries(int flags);
+
 private:
+    void StoreFixedAngle(const CPoint3D* points, int count, BOOL fromLine, double offset);
+
     CKrdDoc* m_document = nullptr;
 };

@@ -254,6 +254,9 @@ const ImmediateRow kImmediateRows[] = {
     { 10089, 10090, RunViewCommand, nullptr }, // Fit Paper to Window, to All Windows
     { 10229, 10229, RunViewCommand, nullptr }, // Zoom
     { 10329, 10329, RunViewCommand, nullptr },
+    { 10094, 10097, RunViewCommand, nullptr }, // Same Angle / Angle Away From
+    { 10210, 10210, RunViewCommand, nullptr }, // Crosshair
+    { 10053, 10053, RunViewCommand, nullptr }, // filled wide lines
     { 10346, 10346, RunViewCommand, nullptr }, // Zoom Redo
     { 10350, 10350, RunViewCommand, nullptr }, // Regenerate All Views
     { 10384, 10384, RunViewCommand, nullptr }, // Fit to All Windows

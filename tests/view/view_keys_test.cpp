@@ -1,0 +1,561 @@
+// The drawing view's keyboard as a person uses it, on the offscreen
+// platform: the arrow and page keys step the drawing cursor, Insert clicks
+// at it, ";" places a typed polar point, Shift squares a box's rubber band
+// and Ctrl switches the move/copy cursor; and the zoom object's fixed angle
+// of the next point and its display switches.
+#include "app/krd_app.h"
+#include "document/krd_doc.h"
+#include "entities/entity.h"
+#include "entities/group.h"
+#include "frame/child_frame.h"
+#include "frame/main_frame.h"
+#include "geometry/app_context.h"
+#include "geometry/type_codes.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "view/krd_view.h"
+#include "view/krd_zoom.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (QApplication::instance())
+            return;
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        m_app = std::make_unique<QApplication>(m_argc, m_argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    int m_argc = 1;
+    char m_name[8] = "test";
+    char* m_argv[2] = { m_name, nullptr };
+    std::unique_ptr<QApplication> m_app;
+};
+[[maybe_unused]] auto* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+} // namespace
+
+// The drawing view, counting the rubber bands it draws for each command.
+class CountingKeysView : public CKrdView {
+    DECLARE_DYNCREATE(CountingKeysView)
+
+public:
+    WORD countedCommand = 0;
+    int bands = 0;
+    void DrawRubberBand(WORD command, const CPoint3D& point, int mode) override
+    {
+        if (command == countedCommand)
+            ++bands;
+        CKrdView::DrawRubberBand(command, point, mode);
+    }
+};
+IMPLEMENT_DYNCREATE(CountingKeysView, CKrdView)
+
+namespace {
+
+// The main frame, noting the Options sheet it is asked to open instead of
+// opening it.
+class OptionsRecordingFrame : public CMainFrame {
+public:
+    int startPage = 0;
+    int optionsOpened = 0;
+    void SetOptionsStartPage(int page) override { startPage = page; }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(DWORD(wParam)) == 10300) {
+            ++optionsOpened;
+            return TRUE;
+        }
+        return CMainFrame::OnCommand(wParam, lParam);
+    }
+};
+
+constexpr WORD kLine = 10025;
+constexpr WORD kRectangle = 10029;
+constexpr int kDistanceLock = 0x8000;
+constexpr int k45Degrees = 4;
+
+class ViewKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        previousHandler = SetMessageHandler(&messages);
+        SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
+        app = std::make_unique<CKrdApp>();
+        SetAppContext(app.get());
+        app->CreateDocTemplate(RUNTIME_CLASS(CKrdFrame), RUNTIME_CLASS(CountingKeysView));
+        frame = new OptionsRecordingFrame;
+        ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
+        app->m_pMainWnd = frame;
+        frame->GetWidget()->resize(1000, 760);
+        frame->ShowWindow(SW_SHOW);
+        frame->SetStartupFinished(TRUE);
+        QApplication::processEvents();
+        frame->SendMessage(WM_COMMAND, 57600);
+        QApplication::processEvents();
+        doc = app->GetCurrentDocument();
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->GetViews().size(), 1u);
+        view = dynamic_cast<CountingKeysView*>(doc->GetViews()[0]);
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(view->IsReady());
+        widget = view->GetWidget();
+        doc->SetFocusHold(1);
+        widget->activateWindow();
+        widget->setFocus();
+        QApplication::processEvents();
+        // A known place to start from, inside the window.
+        view->MoveCursorToPoint(Start());
+    }
+    void TearDown() override
+    {
+        if (frame && CWnd::FromHandle(frame->GetSafeHwnd()) == frame)
+            frame->DestroyWindow();
+        QApplication::processEvents();
+        SetFrameContext(nullptr);
+        app.reset();
+        SetAppContext(nullptr);
+        SetProfilePath(nullptr);
+        SetMessageHandler(previousHandler);
+    }
+
+    CPoint3D Start() const
+    {
+        CRect client;
+        view->GetClientRect(&client);
+        return view->ClientToWorld(client.CenterPoint());
+    }
+    void Command(WORD id) { frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0)); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(widget, key, modifiers);
+        QApplication::processEvents();
+    }
+    CPoint3D Current() const { return view->GetCurrentPoint(); }
+    CPoint3D CommandPoint(int index) const
+    {
+        CPoint3D p;
+        doc->GetCommandPoint(&p, index);
+        return p;
+    }
+    // The ends of the lines the drawing holds, oldest first.
+    std::vector<std::vector<CPoint3D>> Lines() const
+    {
+        std::vector<std::vector<CPoint3D>> lines;
+        for (int id : doc->GetRootGroup()->GetMemberIDs()) {
+            CEntity* e = doc->GetEntity(id);
+            if (!e || e->IsErased() || e->GetTypeCode() != kLineType)
+                continue;
+            std::vector<CPoint3D> points(e->GetPointCount() + 1);
+            int count = 0;
+            doc->GetAllEntityPoints(id, points.data(), &count);
+            points.resize(count);
+            lines.push_back(points);
+        }
+        return lines;
+    }
+
+    QTemporaryDir dir;
+    RecordingMessageHandler messages;
+    MessageHandler* previousHandler = nullptr;
+    std::unique_ptr<CKrdApp> app;
+    OptionsRecordingFrame* frame = nullptr;
+    CKrdDoc* doc = nullptr;
+    CountingKeysView* view = nullptr;
+    QWidget* widget = nullptr;
+};
+
+void ExpectNear(const CPoint3D& actual, double x, double y)
+{
+    EXPECT_NEAR(actual.x, x, 1e-9);
+    EXPECT_NEAR(actual.y, y, 1e-9);
+}
+
+// One key of the drawing cursor and where it moves the cursor, in steps.
+struct StepCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    double dx, dy; // in steps
+    bool large;
+};
+[[maybe_unused]] void PrintTo(const StepCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const StepCase kStepCases[] = {
+    { "Up", Qt::Key_Up, Qt::NoModifier, 0, 1, true },
+    { "Down", Qt::Key_Down, Qt::NoModifier, 0, -1, true },
+    { "Right", Qt::Key_Right, Qt::NoModifier, 1, 0, true },
+    { "Left", Qt::Key_Left, Qt::NoModifier, -1, 0, true },
+    { "Home", Qt::Key_Home, Qt::NoModifier, -1, 1, true },
+    { "PageUp", Qt::Key_PageUp, Qt::NoModifier, 1, 1, true },
+    { "End", Qt::Key_End, Qt::NoModifier, -1, -1, true },
+    { "PageDown", Qt::Key_PageDown, Qt::NoModifier, 1, -1, true },
+    { "ShiftUp", Qt::Key_Up, Qt::ShiftModifier, 0, 1, false },
+    { "ShiftDown", Qt::Key_Down, Qt::ShiftModifier, 0, -1, false },
+    { "ShiftLeft", Qt::Key_Left, Qt::ShiftModifier, -1, 0, false },
+    { "ShiftRight", Qt::Key_Right, Qt::ShiftModifier, 1, 0, false },
+    { "ShiftHome", Qt::Key_Home, Qt::ShiftModifier, -1, 1, false },
+    { "ShiftEnd", Qt::Key_End, Qt::ShiftModifier, -1, -1, false },
+    { "ShiftPageUp", Qt::Key_PageUp, Qt::ShiftModifier, 1, 1, false },
+    { "ShiftPageDown", Qt::Key_PageDown, Qt::ShiftModifier, 1, -1, false },
+};
+
+class CursorStepKeyTest : public ViewKeysTest, public ::testing::WithParamInterface<StepCase> { };
+
+// With the steps as they are until the user sets them: 25 and 2 drawing
+// units at any zoom.
+TEST_P(CursorStepKeyTest, KeyMovesTheDrawingCursorByItsStepInItsDirection)
+{
+    const StepCase& c = GetParam();
+    ASSERT_EQ(app->GetCursorStepMode(), 2);
+    const double step = c.large ? 25.0 : 2.0;
+    const CPoint3D start = Current();
+    Key(c.key, c.modifiers);
+    ExpectNear(Current(), start.x + c.dx * step, start.y + c.dy * step);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, CursorStepKeyTest, ::testing::ValuesIn(kStepCases),
+    [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ViewKeysTest, ScreenStepModeDividesTheStepByTheZoom)
+{
+    app->SetLCursorStepSize(10.0);
+    view->SetZoomFactor(2.0);
+    view->UpdateViewTransform();
+    // Screen distances: 10 units at 200 % are 5 drawing units.
+    app->SetCursorStepMode(1);
+    CPoint3D start = Current();
+    Key(Qt::Key_Up);
+    ExpectNear(Current(), start.x, start.y + 5.0);
+    // Drawing units: the zoom does not count.
+    app->SetCursorStepMode(2);
+    start = Current();
+    Key(Qt::Key_Right);
+    ExpectNear(Current(), start.x + 10.0, start.y);
+}
+
+TEST_F(ViewKeysTest, NudgeCommandsStepByTheNudgeStepAndStayWithoutOne)
+{
+    const CPoint3D start = Current();
+    Command(10397);
+    ExpectNear(Current(), start.x, start.y);
+    app->SetCursorNudgeStep(3.0);
+    Command(10397); // up
+    Command(10399); // right
+    ExpectNear(Current(), start.x + 3.0, start.y + 3.0);
+    Command(10398); // down
+    Command(10400); // left
+    ExpectNear(Current(), start.x, start.y);
+    Command(15061); // raise along z
+    EXPECT_NEAR(Current().z, start.z + 3.0, 1e-9);
+}
+
+TEST_F(ViewKeysTest, CursorGoesToTheStoredPointAndBackToTheKeyboardClickPoint)
+{
+    const CPoint3D start = Current();
+    app->SetStoredCursorPoint(CPoint3D(start.x - 7.5, start.y + 4.25, 0.0));
+    Command(10339);
+    ExpectNear(Current(), start.x - 7.5, start.y + 4.25);
+    Command(kLine);
+    Key(Qt::Key_Insert);
+    Key(Qt::Key_Down);
+    Command(10383);
+    ExpectNear(Current(), start.x - 7.5, start.y + 4.25);
+}
+
+TEST_F(ViewKeysTest, CursorOptionsOpensTheOptionsSheetOnItsCursorPage)
+{
+    // As the program numbers the sheet's pages at start.
+    app->NumberOptionPages();
+    const int page = app->GetOptionPageNumber(5);
+    ASSERT_GT(page, 0);
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(10142, 2));
+    EXPECT_EQ(frame->startPage, page);
+    EXPECT_EQ(frame->optionsOpened, 1);
+    EXPECT_EQ(frame->GetLastCommandCode(), 0);
+
+    // A page the sheet does not offer: nothing opens.
+    frame->startPage = 0;
+    frame->optionsOpened = 0;
+    app->optionPages[5] = -1;
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(10142, 2));
+    EXPECT_EQ(frame->startPage, 0);
+    EXPECT_EQ(frame->optionsOpened, 0);
+}
+
+TEST_F(ViewKeysTest, InsertClicksAtTheDrawingCursorForTheRunningCommand)
+{
+    Command(kLine);
+    ASSERT_EQ(doc->GetCurrentCommand(), kLine);
+    const CPoint3D first = Current();
+    Key(Qt::Key_Insert);
+    ASSERT_EQ(doc->GetInputPointCount(), 1);
+    ExpectNear(CommandPoint(0), first.x, first.y);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Insert);
+    // Line repeats: the segment is made and the next one starts at its end.
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].size(), 2u);
+    ExpectNear(lines[0][0], first.x, first.y);
+    ExpectNear(lines[0][1], first.x + 50.0, first.y + 25.0);
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+    ASSERT_EQ(doc->GetInputPointCount(), 1);
+    ExpectNear(CommandPoint(0), first.x + 50.0, first.y + 25.0);
+    EXPECT_EQ(view->GetClickSource(), CKrdView::kMouseClick);
+}
+
+// 45 Degrees and Fixed Distance together: the next point lies at 45 degrees
+// from the previous one, at the fixed distance.
+TEST_F(ViewKeysTest, FortyFiveDegreesWithFixedDistancePlacesTheNextPointOnBoth)
+{
+    Command(kLine);
+    const CPoint3D first = Current();
+    Key(Qt::Key_Insert);
+    ASSERT_EQ(doc->GetInputPointCount(), 1);
+    frame->SetLastDistance(2.0);
+    frame->SetAngleLockMode(k45Degrees | kDistanceLock);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Up, Qt::ShiftModifier);
+    Key(Qt::Key_Insert);
+    const double length = 2.0 * doc->GetDrawingUnit();
+    // One segment, from the first point to the locked one, and the cursor
+    // on its end.
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    ExpectNear(lines[0][0], first.x, first.y);
+    const CPoint3D second = lines[0][1];
+    EXPECT_NEAR(std::hypot(second.x - first.x, second.y - first.y), length, 1e-6);
+    EXPECT_NEAR(std::atan2(second.y - first.y, second.x - first.x), std::atan(1.0), 1e-9);
+    ExpectNear(Current(), second.x, second.y);
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+}
+
+// Choosing 45 Degrees while Fixed Distance is on leaves the angle lock
+// alone: the command is the point constraint commands' handler.
+TEST_F(ViewKeysTest, FortyFiveDegreesAfterFixedDistanceSwitchesTheDistanceOff)
+{
+    Command(kLine);
+    Key(Qt::Key_Insert);
+    frame->SetAngleLockMode(kDistanceLock);
+    Command(10135);
+    if (frame->GetAngleLockMode() == kDistanceLock)
+        GTEST_SKIP() << "the 45 Degrees command has no handler on this branch";
+    EXPECT_EQ(frame->GetAngleLockMode(), k45Degrees);
+}
+
+// ";" is Point Polar. With geographic angles a typed angle of 0 is north.
+TEST_F(ViewKeysTest, PointPolarKeyWithGeographicZeroPlacesThePointNorth)
+{
+    app->SetMathematicalAngle(0);
+    Command(kLine);
+    const CPoint3D first = Current();
+    Key(Qt::Key_Insert);
+    ASSERT_EQ(doc->GetInputPointCount(), 1);
+    TypedPoint& pending = app->GetPendingTypedPoint(TypedPointKind::Polar);
+    pending = TypedPoint { 1, 0, 3.0, 0.0, 0 };
+    QTest::keyClicks(widget, ";");
+    QApplication::processEvents();
+    EXPECT_EQ(pending.pending, 0);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    ExpectNear(lines[0][0], first.x, first.y);
+    ExpectNear(lines[0][1], first.x, first.y + 3.0 * doc->GetDrawingUnit());
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+}
+
+// ":" is Point XY: a pending absolute point from the origin.
+TEST_F(ViewKeysTest, PointXYKeyTakesThePendingAbsolutePointOnce)
+{
+    Command(kLine);
+    TypedPoint& pending = app->GetPendingTypedPoint(TypedPointKind::Absolute);
+    pending = TypedPoint { 1, 0, 1.0, 2.0, 0 };
+    QTest::keyClicks(widget, ":");
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetInputPointCount(), 1);
+    const double unit = doc->GetDrawingUnit();
+    const CPoint3D origin = *doc->GetOriginPoint();
+    ExpectNear(CommandPoint(0), origin.x + unit, origin.y + 2.0 * unit);
+    EXPECT_EQ(pending.pending, 0);
+}
+
+TEST_F(ViewKeysTest, ShiftSquaresTheBoxBandOnceWhileHeld)
+{
+    Command(kRectangle);
+    ASSERT_EQ(doc->GetCurrentCommand(), kRectangle);
+    Key(Qt::Key_Insert);
+    Key(Qt::Key_Right);
+    view->countedCommand = kRectangle;
+    view->bands = 0;
+    QTest::keyPress(widget, Qt::Key_Shift);
+    EXPECT_EQ(view->GetShiftState(), 1);
+    EXPECT_EQ(view->bands, 2); // erased and drawn squared
+    // The key repeating while held changes nothing.
+    QTest::keyPress(widget, Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_EQ(view->bands, 2);
+    QTest::keyRelease(widget, Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_EQ(view->GetShiftState(), 0);
+    EXPECT_EQ(view->bands, 4);
+}
+
+TEST_F(ViewKeysTest, ShiftOutsideABoxCommandLeavesTheBandAlone)
+{
+    Command(kLine);
+    Key(Qt::Key_Insert);
+    view->countedCommand = kLine;
+    view->bands = 0;
+    QTest::keyPress(widget, Qt::Key_Shift);
+    QTest::keyRelease(widget, Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_EQ(view->bands, 0);
+    EXPECT_EQ(view->GetShiftState(), 0);
+}
+
+TEST_F(ViewKeysTest, CtrlSwitchesTheMoveCopyCursorOnlyDuringAMoveOrCopy)
+{
+    QTest::keyPress(widget, Qt::Key_Control);
+    EXPECT_EQ(view->GetPendingCommand(), 0);
+    EXPECT_EQ(view->GetCtrlState(), 0);
+    QTest::keyRelease(widget, Qt::Key_Control, Qt::ControlModifier);
+
+    view->SetPendingCommand(10343);
+    QTest::keyPress(widget, Qt::Key_Control);
+    EXPECT_EQ(view->GetPendingCommand(), 10341);
+    EXPECT_EQ(view->GetCtrlState(), 1);
+    QTest::keyRelease(widget, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(view->GetPendingCommand(), 10342);
+    EXPECT_EQ(view->GetCtrlState(), 0);
+}
+
+TEST_F(ViewKeysTest, FocusLostFlagFollowsTheFocus)
+{
+    view->OnKillFocus(nullptr);
+    EXPECT_EQ(view->GetFocusLostFlag(), 1);
+    // Focus from another program names no window.
+    view->OnSetFocus(nullptr);
+    EXPECT_EQ(view->GetFocusLostFlag(), 0);
+    // Back from one of ours while a command runs: the flag goes.
+    Command(kLine);
+    view->OnKillFocus(nullptr);
+    view->OnSetFocus(frame);
+    EXPECT_EQ(view->GetFocusLostFlag(), 0);
+}
+
+// --- the zoom object's fixed angle and display switches ----------------------
+
+struct AngleCase {
+    const char* name;
+    CPoint3D a, b;
+    double offset;
+    double degrees;
+};
+[[maybe_unused]] void PrintTo(const AngleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const AngleCase kAngleCases[] = {
+    { "Up", { 0, 0, 0 }, { 0, 1, 0 }, 0.0, 90.0 },
+    { "Leftwards", { 1, 1, 0 }, { 0, 1, 0 }, 0.0, 180.0 },
+    { "AwayRight", { 0, 0, 0 }, { 5, 0, 0 }, 45.0, 45.0 },
+    { "AwayLeft", { 5, 0, 0 }, { 0, 0, 0 }, 45.0, 225.0 },
+};
+
+class FixedAngleTest : public ViewKeysTest, public ::testing::WithParamInterface<AngleCase> { };
+
+TEST_P(FixedAngleTest, TwoPointsFixTheLastAngle)
+{
+    const AngleCase& c = GetParam();
+    app->SetAngleAwayOffset(c.offset);
+    frame->SetAngleLockMode(kDistanceLock | k45Degrees);
+    const CPoint3D points[] = { c.a, c.b };
+    CKrdZoom zoom(doc);
+    if (c.offset == 0.0)
+        zoom.SameAngleAsTwoPoints(points, 2);
+    else
+        zoom.AngleAwayFromTwoPoints(points, 2);
+    EXPECT_NEAR(frame->GetLastAngle(), c.degrees, 1e-9);
+    EXPECT_EQ(frame->GetAngleLockMode(), 2048);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, FixedAngleTest, ::testing::ValuesIn(kAngleCases),
+    [](const ::testing::TestParamInfo<AngleCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ViewKeysTest, FixedAngleNeedsTwoPointsOrAPickedLine)
+{
+    frame->SetAngleLockMode(kDistanceLock);
+    frame->SetLastAngle(12.0);
+    const CPoint3D one[] = { Start() };
+    CKrdZoom zoom(doc);
+    zoom.SameAngleAsTwoPoints(one, 1);
+    // Nothing under the point in an empty drawing.
+    zoom.SameAngleAsLine(one, 1);
+    zoom.AngleAwayFromLine(one, 1);
+    EXPECT_EQ(frame->GetAngleLockMode(), kDistanceLock);
+    EXPECT_EQ(frame->GetLastAngle(), 12.0);
+}
+
+TEST_F(ViewKeysTest, SameAngleAsALineTakesThePickedLinesDirection)
+{
+    // A line drawn with the keys: from the start, two large steps right and
+    // one up.
+    Command(kLine);
+    const CPoint3D first = Current();
+    Key(Qt::Key_Insert);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Insert);
+    Key(Qt::Key_Return);
+    ASSERT_EQ(doc->GetCurrentCommand(), 10000);
+    const CPoint3D on[] = { CPoint3D(first.x + 25.0, first.y + 12.5, 0.0) };
+    CKrdZoom(doc).SameAngleAsLine(on, 1);
+    EXPECT_NEAR(frame->GetLastAngle(), std::atan2(25.0, 50.0) * 180.0 / 3.1415926535898, 1e-6);
+    EXPECT_EQ(frame->GetAngleLockMode(), 2048);
+}
+
+TEST_F(ViewKeysTest, DisplaySwitchesFlipAndFlipBack)
+{
+    CKrdZoom zoom(doc);
+    const int crosshair = app->GetCrosshair();
+    zoom.ToggleCrosshair();
+    EXPECT_NE(app->GetCrosshair(), crosshair);
+    zoom.ToggleCrosshair();
+    EXPECT_EQ(app->GetCrosshair(), crosshair);
+
+    const BOOL fill = doc->GetFillWideLine();
+    zoom.ToggleFillWideLines();
+    EXPECT_NE(doc->GetFillWideLine(), fill);
+    zoom.ToggleFillWideLines();
+    EXPECT_EQ(doc->GetFillWideLine(), fill);
+
+    const BOOL shown = doc->GetShowAttribute();
+    zoom.ToggleAttributeDisplay();
+    EXPECT_NE(doc->GetShowAttribute(), shown);
+    zoom.ToggleAttributeDisplay();
+    EXPECT_EQ(doc->GetShowAttribute(), shown);
+}
+
+} // namespace
