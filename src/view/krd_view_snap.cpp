@@ -92,28 +92,19 @@ bool SnapPick(CViewPort& view, const CPoint3D& point, int flags, double toleranc
         pick.a = pick.b = points.empty() ? on : points.front();
     }
     if (flags & kAppendToPickList) {
-        int* block = document->LockPickFilter();
-        if (block[0] >= 0 && block[0] < 4) {
-            block[1 + 2 * block[0]] = id;
-            block[2 + 2 * block[0]] = segment;
-            ++block[0];
-        }
-        document->UnlockPickFilter();
+        document->AppendPickFilter(id, segment);
     }
     return true;
 }
 
 void EmptyPickList(CKrdDoc& document)
 {
-    document.LockPickFilter()[0] = 0;
-    document.UnlockPickFilter();
+    document.ClearPickFilter();
 }
 
 int PickListCount(CKrdDoc& document)
 {
-    const int count = document.LockPickFilter()[0];
-    document.UnlockPickFilter();
-    return count;
+    return document.GetPickFilterCount();
 }
 
 // Where the entities of two picks meet: a line with a circle near the

@@ -82,8 +82,7 @@ BOOL OnSnapModeToggle(CKrdDoc& document, UINT id, void*)
 BOOL OnSnapCommand(CKrdDoc& document, UINT id, void*)
 {
     if (ResetsPickList(id)) {
-        document.LockPickFilter()[0] = 0;
-        document.UnlockPickFilter();
+        document.ClearPickFilter();
     }
     if (TogglesMode(id))
         document.ToggleSnapMode(int(id), CKrdDoc::SnapCommandToIndex(int(id)));
