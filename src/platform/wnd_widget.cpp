@@ -2,11 +2,14 @@
 // window's handlers and its image reaches the screen.
 #include "platform/wnd_widget.h"
 
+#include "platform/tablet.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTabletEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -319,6 +322,13 @@ void WndWidget::mouseMoveEvent(QMouseEvent* event)
     Delivery d;
     m_owner->OnMouseMove(
         mouseFlags(event->buttons(), event->modifiers()), clientPoint(event->position()));
+}
+
+// A tablet event an open context takes becomes a packet; otherwise Qt
+// turns it into a mouse event.
+void WndWidget::tabletEvent(QTabletEvent* event)
+{
+    event->setAccepted(TabletTakeEvent(*event));
 }
 
 void WndWidget::wheelEvent(QWheelEvent* event)
