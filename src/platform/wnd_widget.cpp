@@ -120,6 +120,8 @@ WndWidget::WndWidget(CWnd* owner, QWidget* parent, Qt::WindowFlags flags, bool b
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
+    // A hovering pen moves as the mouse does, for an open tablet context.
+    setAttribute(Qt::WA_TabletTracking);
     setFocusPolicy(Qt::ClickFocus);
 }
 

@@ -194,6 +194,12 @@ protected:
         Pen(QEvent::TabletRelease, at, button);
     }
     void Move(QPoint at) { Pen(QEvent::TabletMove, at); }
+    // Five moves: one of them reaches the view's mouse-move handler.
+    void Hover(QPoint at)
+    {
+        for (int i = 0; i < 5; ++i)
+            Move(at);
+    }
     // Moves until the packet counter stands at 0 (the next move is the first
     // of five).
     void AlignPacketCounter(QPoint at)
@@ -202,6 +208,16 @@ protected:
             Move(at);
     }
 
+    // The button handlers' calls (moves left out: the screen cursor that
+    // follows the pen outside tracing makes moves of its own).
+    std::vector<Handled> Buttons() const
+    {
+        std::vector<Handled> list;
+        for (const Handled& h : view->handled)
+            if (h.kind != Handled::Move)
+                list.push_back(h);
+        return list;
+    }
     // The client point of the view under a point of its widget.
     CPoint ClientAt(QPoint at) const
     {
@@ -342,15 +358,20 @@ TEST_F(ViewTabletTest, TracingFeedsALineCommandAndPassesEveryFifthMove)
     EXPECT_EQ(view->handled[0].kind, Handled::Move);
     ExpectNearPoint(view->handled[0].point, a, "move");
 
+    // The pen comes to each point as a hand brings it (five moves pass one
+    // on, which places the cursor), then presses and lifts.
     view->handled.clear();
     Press(WidgetAt(a));
     Release(WidgetAt(a));
+    Hover(WidgetAt(b));
     Press(WidgetAt(b));
     Release(WidgetAt(b));
-    ASSERT_EQ(view->handled.size(), 4u);
-    EXPECT_EQ(view->handled[0].kind, Handled::LeftDown);
-    EXPECT_EQ(view->handled[1].kind, Handled::LeftUp);
-    ExpectNearPoint(view->handled[2].point, b, "second press");
+    const std::vector<Handled::Kind> expected { Handled::LeftDown, Handled::LeftUp, Handled::Move,
+        Handled::LeftDown, Handled::LeftUp };
+    ASSERT_EQ(view->handled.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(view->handled[i].kind, expected[i]) << i;
+    ExpectNearPoint(view->handled[3].point, b, "second press");
     QTest::keyClick(widget, Qt::Key_Return);
     QApplication::processEvents();
 
@@ -391,15 +412,16 @@ TEST_F(ViewTabletTest, OutsideTracingThePenPositionIsMappedToTheView)
     // A release while calibrating goes on, at the pen's client position.
     view->handled.clear();
     Release(QPoint(300, 220));
-    ASSERT_EQ(view->handled.size(), 1u);
-    EXPECT_EQ(view->handled[0], (Handled { Handled::LeftUp, ClientAt(QPoint(300, 220)), 0 }));
+    const std::vector<Handled> buttons = Buttons();
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0], (Handled { Handled::LeftUp, ClientAt(QPoint(300, 220)), 0 }));
 
     // With tracing off and the context still open, presses go on as well.
     doc->SetTabletMode(CKrdDoc::kTabletOff);
     view->handled.clear();
     Press(QPoint(320, 240), Qt::RightButton);
-    ASSERT_EQ(view->handled.size(), 1u);
-    EXPECT_EQ(view->handled[0], (Handled { Handled::RightDown, ClientAt(QPoint(320, 240)), 0 }));
+    ASSERT_EQ(Buttons().size(), 1u);
+    EXPECT_EQ(Buttons()[0], (Handled { Handled::RightDown, ClientAt(QPoint(320, 240)), 0 }));
     EXPECT_EQ(CKrdView::GetTabletPressCount(), 0);
 }
 
