@@ -476,8 +476,8 @@ protected:
 private:
     // The client position of a packet outside tracing: where the pen points
     // on the screen; `moveCursor` also moves the screen cursor there.
-    CPoint TabletScreenPosition(const TabletPacket& packet,
-        const TabletContextRecord& record, bool moveCursor);
+    CPoint TabletScreenPosition(
+        const TabletPacket& packet, const TabletContextRecord& record, bool moveCursor);
     // The client position of a packet while tracing.
     CPoint TabletTracingPosition(const TabletPacket& packet) const;
     // Advances the packet counter; true at every fifth packet.

@@ -123,9 +123,12 @@ LRESULT CKrdView::OnTabletPacket(WPARAM serial, LPARAM contextParam)
         CRect client;
         GetClientRect(&client);
         const int height = client.bottom - client.top;
-        // A corner on the first one's row or column spans no area: the press
-        // is refused and the next one is taken as the second corner again.
-        if (LONG(dx) == 0 || LONG(dy) == 0 || height <= 0) {
+        // A corner on the first one's row or column spans no area (nor does
+        // an output too narrow for one unit): the press is refused and the
+        // next one is taken as the second corner again.
+        const long long outWidth
+            = height > 0 && LONG(dy) != 0 ? (long long)LONG(dx) * height / LONG(dy) : 0;
+        if (LONG(dx) == 0 || LONG(dy) == 0 || height <= 0 || outWidth == 0) {
             MessageBeep(0);
             s_tablet.presses = 1;
             return 0;
@@ -148,7 +151,7 @@ LRESULT CKrdView::OnTabletPacket(WPARAM serial, LPARAM contextParam)
 
         record.outOrgX = record.outOrgY = 0;
         record.outExtY = height;
-        record.outExtX = LONG((long long)record.inExtX * height / record.inExtY);
+        record.outExtX = LONG(outWidth);
         TabletSetContext(context, record);
         s_tablet.presses = 0;
         doc->ExecuteCommand(kDigitizerTracingCommand, kImmediateFlag);

@@ -425,11 +425,24 @@ TEST_F(ViewTabletTest, OutsideTracingThePenPositionIsMappedToTheView)
     EXPECT_EQ(CKrdView::GetTabletPressCount(), 0);
 }
 
-TEST_F(ViewTabletTest, ASecondCornerOnTheFirstOnesRowIsRefusedWithABeep)
+// A second corner that spans no area, and where it lies.
+struct EmptyCorner {
+    const char* name;
+    QPoint second;
+};
+[[maybe_unused]] void PrintTo(const EmptyCorner& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ViewTabletEmptyCornerTest : public ViewTabletTest,
+                                  public ::testing::WithParamInterface<EmptyCorner> { };
+
+TEST_P(ViewTabletEmptyCornerTest, ASecondCornerSpanningNoAreaIsRefusedWithABeep)
 {
     OpenTracingContext();
     Press(QPoint(100, 300));
-    Press(QPoint(400, 300));
+    Press(GetParam().second);
     EXPECT_EQ(doc->GetTabletMode(), CKrdDoc::kTabletCalibrating);
     EXPECT_EQ(CKrdView::GetTabletPressCount(), 1);
     EXPECT_EQ(messages.beeps().size(), 1u);
@@ -442,6 +455,11 @@ TEST_F(ViewTabletTest, ASecondCornerOnTheFirstOnesRowIsRefusedWithABeep)
     EXPECT_EQ(record.inExtX, 300 * kTabletUnitsPerPixel);
     EXPECT_EQ(record.inExtY, 200 * kTabletUnitsPerPixel);
 }
+
+INSTANTIATE_TEST_SUITE_P(Corners, ViewTabletEmptyCornerTest,
+    ::testing::Values(EmptyCorner { "SameRow", { 400, 300 } },
+        EmptyCorner { "SameColumn", { 100, 120 } }, EmptyCorner { "SamePoint", { 100, 300 } }),
+    [](const ::testing::TestParamInfo<EmptyCorner>& info) { return std::string(info.param.name); });
 
 TEST_F(ViewTabletTest, WithoutAContextThePenIsLeftToTheMouseAndStrayPacketsAreIgnored)
 {
