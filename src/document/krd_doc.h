@@ -7,6 +7,7 @@
 #include "geometry/point3d.h"
 #include "platform/document.h"
 #include "platform/global_memory.h"
+#include "platform/tablet.h"
 #include "platform/types.h"
 
 #include <algorithm>
@@ -1048,7 +1049,33 @@ public:
     // leaves the folder once links are followed; also for a missing file.
     static BOOL ResolveSymbolPath(const char* name, const char* folder, CString& resolved);
 
+    // Digitizer tracing (view/krd_view_tablet.cpp reads and calibrates it):
+    // mode 0 off, 3 calibrating, 1 tracing; the open tablet context; world
+    // units per tablet output unit and the world point of the output origin.
+    static constexpr int kTabletOff = 0;
+    static constexpr int kTabletTracing = 1;
+    static constexpr int kTabletCalibrating = 3;
+    int GetTabletMode() const { return m_tablet.mode; }
+    void SetTabletMode(int mode) { m_tablet.mode = mode; }
+    HTABLETCTX GetTabletContext() const { return m_tablet.context; }
+    void SetTabletContext(HTABLETCTX context) { m_tablet.context = context; }
+    double GetTabletScale() const { return m_tablet.scale; }
+    CPoint3D GetTabletOrigin() const { return m_tablet.origin; }
+    void SetTabletCalibration(double scale, const CPoint3D& origin)
+    {
+        m_tablet.scale = scale;
+        m_tablet.origin = origin;
+    }
+
 private:
+    struct TabletState {
+        int mode = kTabletOff;
+        HTABLETCTX context = nullptr;
+        double scale = 1.0;
+        CPoint3D origin;
+    };
+    TabletState m_tablet;
+
     // The entities of a walk are looked up once, when it begins; the ids
     // are looked up again only once an entity has left the map since then.
     struct WalkStep {

@@ -2,11 +2,14 @@
 // window's handlers and its image reaches the screen.
 #include "platform/wnd_widget.h"
 
+#include "platform/tablet.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTabletEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -117,6 +120,8 @@ WndWidget::WndWidget(CWnd* owner, QWidget* parent, Qt::WindowFlags flags, bool b
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
+    // A hovering pen moves as the mouse does, for an open tablet context.
+    setAttribute(Qt::WA_TabletTracking);
     setFocusPolicy(Qt::ClickFocus);
 }
 
@@ -319,6 +324,13 @@ void WndWidget::mouseMoveEvent(QMouseEvent* event)
     Delivery d;
     m_owner->OnMouseMove(
         mouseFlags(event->buttons(), event->modifiers()), clientPoint(event->position()));
+}
+
+// A tablet event an open context takes becomes a packet; otherwise Qt
+// turns it into a mouse event.
+void WndWidget::tabletEvent(QTabletEvent* event)
+{
+    event->setAccepted(TabletTakeEvent(*event));
 }
 
 void WndWidget::wheelEvent(QWheelEvent* event)

@@ -105,6 +105,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // Tablet events go to an open tablet context (platform/tablet.h) first.
+    void tabletEvent(QTabletEvent* event) override;
 
 private:
     void mouseButton(QMouseEvent* event, int kind);

@@ -18,6 +18,8 @@
 #include <vector>
 
 class CKrdDoc;
+struct TabletContextRecord;
+struct TabletPacket;
 
 class CKrdView : public CScrollView, public CViewPort {
     DECLARE_DYNCREATE(CKrdView)
@@ -603,4 +605,30 @@ private:
     void TrackModifierKey(UINT nChar, int down);
     int m_ctrlState = 0;
     std::vector<CPoint> m_programMoves;
+
+    // --- digitizer tablet input (krd_view_tablet.cpp) ---------------------------
+public:
+    // The packet message of the tracing context: its message base.
+    static constexpr UINT kTabletPacketMessage = 0x7FF0;
+    // One tablet packet (wParam its serial number, lParam the context):
+    // calibrates the tablet to the view with two presses, then feeds the
+    // packets to the mouse handlers. Always 0.
+    LRESULT OnTabletPacket(WPARAM serial, LPARAM context);
+    // The handler state all views share: presses of the calibration so far
+    // and the counter that passes on every fifth movement.
+    static int GetTabletPressCount();
+    static int GetTabletPacketCount();
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // The client position of a packet outside tracing: where the pen points
+    // on the screen; `moveCursor` also moves the screen cursor there.
+    CPoint TabletScreenPosition(
+        const TabletPacket& packet, const TabletContextRecord& record, bool moveCursor);
+    // The client position of a packet while tracing.
+    CPoint TabletTracingPosition(const TabletPacket& packet) const;
+    // Advances the packet counter; true at every fifth packet.
+    static bool NextTabletPacketIsFifth();
 };

@@ -15,6 +15,7 @@
 #include "platform/gdi_objects.h"
 #include "view/command_feedback.h"
 #include "view/krd_view.h"
+#include "view/point_snap.h"
 
 #include <cmath>
 #include <vector>
@@ -104,7 +105,26 @@ std::vector<CPoint3D> EntityPoints(const CKrdDoc& doc, const CEntity& entity)
 
 CKrdView::SmartSnapRoutines& CKrdView::GetSmartSnapRoutines()
 {
-    static SmartSnapRoutines routines;
+    // The snaps the pick and the point snapping answer; the handle snap of
+    // Object Select Mode and the grid snap of a moving selection are not
+    // built yet and catch nothing.
+    static SmartSnapRoutines routines = [] {
+        SmartSnapRoutines made;
+        made.edge = [](CKrdView& view, CPoint3D& point) { return view.SnapToEntityEdge(point, 1); };
+        made.centre
+            = [](CKrdView& view, CPoint3D& point) { return view.SnapToEntityCenter(point); };
+        made.gravity
+            = [](CKrdView& view, CPoint3D& point) { return SnapGravity(view, point, FALSE); };
+        made.centreOfGravity
+            = [](CKrdView& view, CPoint3D& point) { return SnapCenterOfGravity(view, point); };
+        made.selectionHandle
+            = [](CKrdView& view, CPoint3D& point) { return view.SnapToSelectionHandle(point); };
+        made.gridPoint = [](CKrdView& view, CPoint3D& point) {
+            CKrdDoc* document = view.GetDocument();
+            return document ? SnapToGrid(*document, point) : 0;
+        };
+        return made;
+    }();
     return routines;
 }
 

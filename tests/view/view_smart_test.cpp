@@ -465,4 +465,16 @@ TEST_F(ViewSmartTest, ModesWithoutAnEffectHereCatchNothing)
     EXPECT_EQ(view->GetPendingCommand(), kLine);
 }
 
+// The modes answered by the point snapping (Gravity here) catch through the
+// routines the view installs for them.
+TEST_F(ViewSmartTest, GravityCatchesTheCornerNearTheCursor)
+{
+    Rectangle(QPoint(300, 200), QPoint(400, 260));
+    app->smartMousePriority = { 10071 };
+    Command(kLine);
+    Click(QPoint(100, 380));
+    EXPECT_NE(view->TrySnapsAtCursor(WorldAt(QPoint(302, 202))), 0);
+    EXPECT_EQ(view->TrySnapsAtCursor(WorldAt(QPoint(350, 330))), 0);
+}
+
 } // namespace
