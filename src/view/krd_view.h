@@ -444,6 +444,10 @@ private:
     int m_shiftState = 0;
     int m_autoScroll = 0;
     int m_autoScrollCommand = -1;
+    // Set while an auto-scroll step runs: the cursor the scroll puts back
+    // makes a mouse move of its own, which must not scroll again from
+    // inside the step (on Qt that move can arrive at once, not queued).
+    bool m_inAutoScrollStep = false;
     int m_dragHorizontal = 0, m_dragVertical = 0;
     double m_dragStepX = 0.0, m_dragStepY = 0.0;
     int m_pressTiming = 0;

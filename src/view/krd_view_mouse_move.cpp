@@ -111,6 +111,9 @@ void CKrdView::AutoScroll(int x, int y)
     if (x <= inner.left || x >= inner.right || y <= inner.top || y >= inner.bottom) {
         m_autoScroll = 1;
         m_autoScrollCommand = c;
+        if (m_inAutoScrollStep)
+            return;
+        m_inAutoScrollStep = true;
         if (x >= inner.right)
             SendMessage(WM_HSCROLL, SB_LINERIGHT);
         else if (x <= inner.left)
@@ -119,6 +122,7 @@ void CKrdView::AutoScroll(int x, int y)
             SendMessage(WM_VSCROLL, SB_LINEUP);
         else
             SendMessage(WM_VSCROLL, SB_LINEDOWN);
+        m_inAutoScrollStep = false;
         return;
     }
     if (m_autoScroll && !KeepsCursorWhenScrollEnds(c))

@@ -521,3 +521,25 @@ TEST_F(ViewMouseTest, ALineDrawnByClicksShowsWhereTheClicksWereAndAgainAfterReop
     EXPECT_TRUE(diff.isEmpty()) << "the pictures differ in " << diff.width() << " x "
                                 << diff.height() << " pixels at " << diff.x() << ", " << diff.y();
 }
+
+// A move into the border while a command collects points scrolls the view by
+// one line, once for each move: the cursor the scroll sets again does not
+// start another scroll from inside the first.
+TEST_F(ViewMouseTest, AMoveIntoTheBorderScrollsOneLineAndReturns)
+{
+    Command(10025);
+    Click(QPoint(300, 300));
+    ASSERT_EQ(doc->GetInputPointCount(), 1);
+    const QPoint probe(400, 300);
+    const double before = WorldAt(probe).x;
+    const CPoint client = ClientAt(probe);
+    const QPoint border(probe.x() + (view->GetClientRect().right - client.x) - 5, probe.y());
+    QTest::mouseMove(widget, border);
+    QApplication::processEvents();
+    const double once = WorldAt(probe).x;
+    EXPECT_GT(once, before);
+    QTest::mouseMove(widget, border + QPoint(1, 0));
+    QApplication::processEvents();
+    const double twice = WorldAt(probe).x;
+    EXPECT_NEAR(twice - once, once - before, 1e-9);
+}
