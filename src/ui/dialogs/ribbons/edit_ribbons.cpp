@@ -39,6 +39,17 @@ constexpr NumericField kRotateStep { 6861, 0.0, 360.0, kWrapTurns, 3, kAnglePars
 
 constexpr int kSelectedOnlyBox = 6159;
 
+// Exchanges a field that keeps the verdict of its last read: `valid` changes
+// only when the field is read (saving, with its edited flag set).
+void ExchangeKeepingVerdict(
+    CDataExchange* dx, const NumericField& field, double& value, int& edited, int& valid)
+{
+    const bool reads = dx->m_bSaveAndValidate && edited;
+    const BOOL ok = ExchangeNumericField(dx, field, value, &edited);
+    if (reads)
+        valid = ok;
+}
+
 } // namespace
 
 // --- Shared pieces ----------------------------------------------------------
@@ -217,14 +228,8 @@ void CScaleRibbon::DoDataExchange(CDataExchange* dx)
 {
     ExchangeScope scope(m_exchanging);
     FieldRefusals refusals;
-    if (dx->m_bSaveAndValidate && m_editedX)
-        m_validX = ExchangeNumericField(dx, kScaleX, m_scaleX, &m_editedX);
-    else
-        ExchangeNumericField(dx, kScaleX, m_scaleX, &m_editedX);
-    if (dx->m_bSaveAndValidate && m_editedY)
-        m_validY = ExchangeNumericField(dx, kScaleY, m_scaleY, &m_editedY);
-    else
-        ExchangeNumericField(dx, kScaleY, m_scaleY, &m_editedY);
+    ExchangeKeepingVerdict(dx, kScaleX, m_scaleX, m_editedX, m_validX);
+    ExchangeKeepingVerdict(dx, kScaleY, m_scaleY, m_editedY, m_validY);
     // A field not read now keeps the verdict of its last read.
     refusals.Note(m_validX, kScaleX.control);
     refusals.Note(m_validY, kScaleY.control);
@@ -289,10 +294,7 @@ void CZoomSelectionRibbon::DoDataExchange(CDataExchange* dx)
 {
     ExchangeScope scope(m_exchanging);
     FieldRefusals refusals;
-    if (dx->m_bSaveAndValidate && m_edited)
-        m_valid = ExchangeNumericField(dx, kZoomFactor, m_zoomFactor, &m_edited);
-    else
-        ExchangeNumericField(dx, kZoomFactor, m_zoomFactor, &m_edited);
+    ExchangeKeepingVerdict(dx, kZoomFactor, m_zoomFactor, m_edited, m_valid);
     refusals.Note(m_valid, kZoomFactor.control);
     refusals.FailOnRefusal(dx);
 }
@@ -626,10 +628,7 @@ void CSlantRibbon::DoDataExchange(CDataExchange* dx)
 {
     ExchangeScope scope(m_exchanging);
     FieldRefusals refusals;
-    if (dx->m_bSaveAndValidate && m_angleEdited)
-        m_angleValid = ExchangeNumericField(dx, kSlantAngle, m_angle, &m_angleEdited);
-    else
-        ExchangeNumericField(dx, kSlantAngle, m_angle, &m_angleEdited);
+    ExchangeKeepingVerdict(dx, kSlantAngle, m_angle, m_angleEdited, m_angleValid);
     refusals.Note(m_angleValid, kSlantAngle.control);
     refusals.FailOnRefusal(dx);
 }
@@ -657,14 +656,8 @@ void CRotateStepRibbon::DoDataExchange(CDataExchange* dx)
 {
     ExchangeScope scope(m_exchanging);
     FieldRefusals refusals;
-    if (dx->m_bSaveAndValidate && m_angleEdited)
-        m_angleValid = ExchangeNumericField(dx, kRotateAngle, m_angle, &m_angleEdited);
-    else
-        ExchangeNumericField(dx, kRotateAngle, m_angle, &m_angleEdited);
-    if (dx->m_bSaveAndValidate && m_stepEdited)
-        m_stepValid = ExchangeNumericField(dx, kRotateStep, m_step, &m_stepEdited);
-    else
-        ExchangeNumericField(dx, kRotateStep, m_step, &m_stepEdited);
+    ExchangeKeepingVerdict(dx, kRotateAngle, m_angle, m_angleEdited, m_angleValid);
+    ExchangeKeepingVerdict(dx, kRotateStep, m_step, m_stepEdited, m_stepValid);
     refusals.Note(m_angleValid, kRotateAngle.control);
     refusals.Note(m_stepValid, kRotateStep.control);
     refusals.FailOnRefusal(dx);
