@@ -91,20 +91,9 @@ bool SnapPick(CViewPort& view, const CPoint3D& point, int flags, double toleranc
     } else {
         pick.a = pick.b = points.empty() ? on : points.front();
     }
-    if (flags & kAppendToPickList) {
+    if (flags & kAppendToPickList)
         document->AppendPickFilter(id, segment);
-    }
     return true;
-}
-
-void EmptyPickList(CKrdDoc& document)
-{
-    document.ClearPickFilter();
-}
-
-int PickListCount(CKrdDoc& document)
-{
-    return document.GetPickFilterCount();
 }
 
 // Where the entities of two picks meet: a line with a circle near the
@@ -231,10 +220,10 @@ int SnapIntersection(CViewPort& view, CPoint3D& point)
         Pick second;
         if (!SnapPick(view, point, kNextPickFlags, kUnlimited, nullptr, second)) {
             document->DeselectAll(kExcludedMark);
-            EmptyPickList(*document);
+            document->ClearPickFilter();
             return 0;
         }
-        EmptyPickList(*document);
+        document->ClearPickFilter();
         const CPoint3D& circlePick
             = second.type == kCircleArcType && first.type != kCircleArcType ? second.on : first.on;
         if (IntersectPicks(*document, first, second, circlePick, result))
@@ -256,7 +245,7 @@ int SnapIntersectionTwoPicks(CViewPort& view, CPoint3D& point)
     CKrdDoc* document = view.GetDocument();
     if (!document)
         return 0;
-    const int pairs = PickListCount(*document);
+    const int pairs = document->GetPickFilterCount();
     if (pairs == 0) {
         Pick first;
         if (!SnapPick(view, point, kFirstPickFlags, kUnlimited, nullptr, first))
@@ -268,7 +257,7 @@ int SnapIntersectionTwoPicks(CViewPort& view, CPoint3D& point)
         return 0;
     Pick second;
     const bool found = SnapPick(view, point, kSecondClickFlags, kUnlimited, nullptr, second);
-    EmptyPickList(*document);
+    document->ClearPickFilter();
     if (!found)
         return 0;
     CPoint3D result = point;
