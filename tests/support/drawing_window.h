@@ -1,0 +1,198 @@
+// A real drawing window for tests that use the program as a person does: a
+// Qt application on the offscreen platform, the application object with a
+// profile of its own, the main frame at 1000 x 760 and one new drawing with
+// its view, which has the keyboard focus. QtTest mouse and key events go to
+// the view's widget; the helpers turn widget positions into the view's world
+// points and read back what the drawing and the window show.
+//
+// Use: derive the test fixture from DrawingWindowTest (override MakeFrame or
+// ViewClass for a recording main frame or view), or call
+// RegisterQtEnvironment() alone where only the Qt application is needed.
+#pragma once
+
+#include "app/krd_app.h"
+#include "document/krd_doc.h"
+#include "entities/entity.h"
+#include "entities/group.h"
+#include "frame/child_frame.h"
+#include "frame/main_frame.h"
+#include "geometry/app_context.h"
+#include "geometry/frame_context.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "view/krd_view.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace test_support {
+
+// The one QApplication of a test program, on the offscreen platform unless
+// QT_QPA_PLATFORM names another.
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (QApplication::instance())
+            return;
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        m_app = std::make_unique<QApplication>(m_argc, m_argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    int m_argc = 1;
+    char m_name[8] = "test";
+    char* m_argv[2] = { m_name, nullptr };
+    std::unique_ptr<QApplication> m_app;
+};
+
+// Registers the environment once per test program, whichever test file of
+// the program asks first.
+inline bool RegisterQtEnvironment()
+{
+    static const bool registered = [] {
+        ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+        return true;
+    }();
+    return registered;
+}
+
+class DrawingWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        previousHandler = SetMessageHandler(&messages);
+        SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
+        app = std::make_unique<CKrdApp>();
+        SetAppContext(app.get());
+        app->CreateDocTemplate(RUNTIME_CLASS(CKrdFrame), ViewClass());
+        frame = MakeFrame();
+        ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
+        app->m_pMainWnd = frame;
+        frame->GetWidget()->resize(1000, 760);
+        frame->ShowWindow(SW_SHOW);
+        frame->SetStartupFinished(TRUE);
+        QApplication::processEvents();
+        frame->SendMessage(WM_COMMAND, 57600);
+        QApplication::processEvents();
+        doc = app->GetCurrentDocument();
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->GetViews().size(), 1u);
+        view = dynamic_cast<CKrdView*>(doc->GetViews()[0]);
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(view->IsReady());
+        widget = view->GetWidget();
+        doc->SetFocusHold(1);
+        widget->activateWindow();
+        widget->setFocus();
+        QApplication::processEvents();
+        app->smartMousePriority.clear();
+    }
+    void TearDown() override
+    {
+        if (frame && CWnd::FromHandle(frame->GetSafeHwnd()) == frame)
+            frame->DestroyWindow();
+        QApplication::processEvents();
+        SetFrameContext(nullptr);
+        app.reset();
+        SetAppContext(nullptr);
+        SetProfilePath(nullptr);
+        SetMessageHandler(previousHandler);
+    }
+
+    // The view class of the drawing's windows and the main frame object.
+    virtual CRuntimeClass* ViewClass() const { return RUNTIME_CLASS(CKrdView); }
+    virtual CMainFrame* MakeFrame() { return new CMainFrame; }
+
+    // A command as the menu gives it (source 0), or as its key does.
+    void Command(WORD id) { frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0)); }
+    void KeyCommand(WORD id) { frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 1)); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(widget, key, modifiers);
+        QApplication::processEvents();
+    }
+    void Move(QPoint at) { QTest::mouseMove(widget, at); }
+    void Click(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseMove(widget, at);
+        QTest::mousePress(widget, Qt::LeftButton, modifiers, at);
+        QTest::mouseRelease(widget, Qt::LeftButton, modifiers, at);
+    }
+    // A press, moves to `to` in `steps` and a release there.
+    void Drag(QPoint from, QPoint to, int steps = 4)
+    {
+        QTest::mouseMove(widget, from);
+        QTest::mousePress(widget, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= steps; ++i)
+            QTest::mouseMove(widget, from + (to - from) * i / steps);
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+    }
+
+    // The view's client position and world point under a widget position.
+    CPoint ClientAt(QPoint at) const
+    {
+        const QPoint screen = widget->mapToGlobal(at);
+        CPoint client(screen.x(), screen.y());
+        view->ScreenToClient(&client);
+        return client;
+    }
+    CPoint3D WorldAt(QPoint at) const { return view->ClientToWorld(ClientAt(at)); }
+    // The widget position of a world point.
+    QPoint WidgetAt(const CPoint3D& world) const
+    {
+        POINT logical {};
+        view->WorldToDevicePoints(&world, &logical, 1);
+        const CPoint scroll = view->GetScrollPosition();
+        CPoint client(logical.x - scroll.x, logical.y - scroll.y);
+        view->ClientToScreen(&client);
+        return widget->mapFromGlobal(QPoint(client.x, client.y));
+    }
+
+    std::vector<CPoint3D> CommandPoints() const
+    {
+        std::vector<CPoint3D> points;
+        doc->GetCommandPoints(points);
+        return points;
+    }
+    // The drawing's top-level entities that are not erased, oldest first.
+    std::vector<CEntity*> Entities() const
+    {
+        std::vector<CEntity*> list;
+        for (int id : doc->GetRootGroup()->GetMemberIDs())
+            if (CEntity* e = doc->GetEntity(id); e && !e->IsErased())
+                list.push_back(e);
+        return list;
+    }
+    // What the window shows now, and after a full repaint.
+    QImage Picture() const { return view->GetClientImage().copy(); }
+    QImage Repainted()
+    {
+        doc->SetFullRedraw(1);
+        view->Invalidate(FALSE);
+        view->UpdateWindow();
+        QApplication::processEvents();
+        return Picture();
+    }
+
+    QTemporaryDir dir;
+    RecordingMessageHandler messages;
+    MessageHandler* previousHandler = nullptr;
+    std::unique_ptr<CKrdApp> app;
+    CMainFrame* frame = nullptr;
+    CKrdDoc* doc = nullptr;
+    CKrdView* view = nullptr;
+    QWidget* widget = nullptr;
+};
+
+} // namespace test_support
