@@ -52,7 +52,8 @@ void DDX_Text(CDataExchange* dx, int id, long& value);
 void DDX_Text(CDataExchange* dx, int id, double& value);
 void DDX_Text(CDataExchange* dx, int id, float& value);
 
-// Check boxes: BST_ values.
+// Check boxes: BST_ values. A control the window lacks is left out (one
+// template can serve several ribbons with fewer controls), as in DDX_Radio.
 void DDX_Check(CDataExchange* dx, int id, int& value);
 // The radio group that starts at `id` (WS_GROUP) and runs to the next group:
 // the index of the checked button, -1 for none.

@@ -62,18 +62,6 @@ void FieldRefusals::FailOnRefusal(CDataExchange* dx) const
     dx->Fail();
 }
 
-void ExchangeCheckBox(CDataExchange* dx, int id, int& value)
-{
-    if (dx->m_pDlgWnd && dx->m_pDlgWnd->GetDlgItem(id))
-        DDX_Check(dx, id, value);
-}
-
-void ExchangeRadioGroup(CDataExchange* dx, int firstId, int& value)
-{
-    if (dx->m_pDlgWnd && dx->m_pDlgWnd->GetDlgItem(firstId))
-        DDX_Radio(dx, firstId, value);
-}
-
 // --- Circular array ---------------------------------------------------------
 
 CCircularArrayRibbon::CCircularArrayRibbon(WORD command, CWnd* parent)
@@ -117,7 +105,7 @@ void CCircularArrayRibbon::DoDataExchange(CDataExchange* dx)
     refusals.Note(ExchangeNumericField(dx, kCircularCopies, m_copies), kCircularCopies.control);
     refusals.Note(
         ExchangeNumericField(dx, kSpanAngle, m_spanAngle, &m_spanEdited), kSpanAngle.control);
-    ExchangeCheckBox(dx, 3483, m_noRotation);
+    DDX_Check(dx, 3483, m_noRotation);
     refusals.FailOnRefusal(dx);
 }
 
@@ -182,7 +170,7 @@ BOOL CTrimRibbon::OnInitDialog()
 void CTrimRibbon::DoDataExchange(CDataExchange* dx)
 {
     DataExchangeGuard guard;
-    ExchangeCheckBox(dx, 6156, m_trimShorterEnd);
+    DDX_Check(dx, 6156, m_trimShorterEnd);
 }
 
 // --- Selection scale --------------------------------------------------------
@@ -352,8 +340,8 @@ BOOL CMirrorRibbon::OnInitDialog()
 void CMirrorRibbon::DoDataExchange(CDataExchange* dx)
 {
     DataExchangeGuard guard;
-    ExchangeRadioGroup(dx, 3414, m_mirrorType);
-    ExchangeCheckBox(dx, 3420, m_makeCopy);
+    DDX_Radio(dx, 3414, m_mirrorType);
+    DDX_Check(dx, 3420, m_makeCopy);
 }
 
 // --- The ribbons with "Selected Objects Only" -------------------------------
@@ -411,8 +399,8 @@ BOOL CJoinRibbon::OnInitDialog()
 void CJoinRibbon::DoDataExchange(CDataExchange* dx)
 {
     DataExchangeGuard guard;
-    ExchangeCheckBox(dx, 6158, m_endpointsOnly);
-    ExchangeCheckBox(dx, kSelectedOnlyBox, m_selectedOnly);
+    DDX_Check(dx, 6158, m_endpointsOnly);
+    DDX_Check(dx, kSelectedOnlyBox, m_selectedOnly);
 }
 
 CStretchRibbon::CStretchRibbon(WORD command, CWnd* parent)
@@ -448,7 +436,7 @@ BOOL CStretchRibbon::OnInitDialog()
 void CStretchRibbon::DoDataExchange(CDataExchange* dx)
 {
     DataExchangeGuard guard;
-    ExchangeCheckBox(dx, kSelectedOnlyBox, m_selectedOnly);
+    DDX_Check(dx, kSelectedOnlyBox, m_selectedOnly);
 }
 
 CSelectedOnlyRibbon::CSelectedOnlyRibbon(WORD command, CWnd* parent)
@@ -481,7 +469,7 @@ BOOL CSelectedOnlyRibbon::OnInitDialog()
 void CSelectedOnlyRibbon::DoDataExchange(CDataExchange* dx)
 {
     DataExchangeGuard guard;
-    ExchangeCheckBox(dx, kSelectedOnlyBox, m_selectedOnly);
+    DDX_Check(dx, kSelectedOnlyBox, m_selectedOnly);
 }
 
 // --- Chamfer and fillet -----------------------------------------------------
@@ -521,7 +509,7 @@ void CChamferRibbon::DoDataExchange(CDataExchange* dx)
     FieldRefusals refusals;
     refusals.Note(
         ExchangeNumericField(dx, kChamferDepth, m_depth, &m_depthEdited), kChamferDepth.control);
-    ExchangeCheckBox(dx, 3496, m_leaveOriginalLines);
+    DDX_Check(dx, 3496, m_leaveOriginalLines);
     refusals.FailOnRefusal(dx);
 }
 
@@ -567,8 +555,8 @@ void CFilletRibbon::DoDataExchange(CDataExchange* dx)
     DataExchangeGuard guard;
     FieldRefusals refusals;
     refusals.Note(ExchangeNumericField(dx, kFilletRadius, m_radius), kFilletRadius.control);
-    ExchangeCheckBox(dx, 3496, m_leaveOriginalLines);
-    ExchangeCheckBox(dx, kSelectedOnlyBox, m_selectedOnly);
+    DDX_Check(dx, 3496, m_leaveOriginalLines);
+    DDX_Check(dx, kSelectedOnlyBox, m_selectedOnly);
     refusals.FailOnRefusal(dx);
 }
 
@@ -707,8 +695,8 @@ BOOL CSymbolPlacementRibbon::OnInitDialog()
 void CSymbolPlacementRibbon::DoDataExchange(CDataExchange* dx)
 {
     DataExchangeGuard guard;
-    ExchangeCheckBox(dx, kOriginalScaleBox, m_originalScale);
-    ExchangeCheckBox(dx, kSelectWhenCreatedBox, m_selectWhenCreated);
+    DDX_Check(dx, kOriginalScaleBox, m_originalScale);
+    DDX_Check(dx, kSelectWhenCreatedBox, m_selectWhenCreated);
 }
 
 // --- Which command shows which ribbon ---------------------------------------

@@ -17,11 +17,6 @@ constexpr int kPlainParse = kEditPlainNumber;
 constexpr int kLengthParse = kEditFeetInches;
 constexpr int kAngleParse = kEditAngle;
 
-// Check boxes and radio groups are exchanged only where the window has them
-// (several templates serve with fewer controls).
-void ExchangeCheckBox(CDataExchange* dx, int id, int& value);
-void ExchangeRadioGroup(CDataExchange* dx, int firstId, int& value);
-
 // Holds the data-exchange guard and marks the ribbon as exchanging for as
 // long as it lives.
 class ExchangeScope {

@@ -280,7 +280,7 @@ void CCrossSectionRibbon::DoDataExchange(CDataExchange* dx)
         CDataExchange shown(this, FALSE);
         ExchangeNumericField(&shown, kCrossSectionRadius, m_crossSectionRadius);
     }
-    ExchangeCheckBox(dx, 1153, m_alongCurve);
+    DDX_Check(dx, 1153, m_alongCurve);
     refusals.FailOnRefusal(dx);
 }
 
