@@ -183,6 +183,66 @@ TEST_F(OneShotWindow, APendingSnapThatFindsNothingLeavesThePressWhereItIs)
     }
 }
 
+TEST_F(OneShotWindow, ASimulatedClickLeavesThePendingSnapForTheNextPress)
+{
+    AddLine(QPoint(300, 300), QPoint(400, 300));
+    const CPoint3D end = WorldAt(QPoint(400, 300));
+    Start(kLine);
+    Command(kGravity);
+    const CPoint3D elsewhere = WorldAt(QPoint(500, 450));
+    view->SimulateClick(elsewhere, MK_LBUTTON);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->GetPendingSnap(), kGravity);
+    ASSERT_EQ(doc->GetInputPointCount(), 1);
+    ExpectAt(CommandPoints()[0], elsewhere);
+    // A click made with Insert is a press of the keyboard's: it snaps.
+    Move(QPoint(412, 309));
+    Key(Qt::Key_Insert);
+    EXPECT_EQ(doc->GetPendingSnap(), 0);
+    const std::vector<CPoint3D> line = NewestLine();
+    ASSERT_EQ(line.size(), 2u);
+    ExpectAt(line[1], end);
+}
+
+// In Object Select Mode the first press after the view lost the focus only
+// takes the focus back, unless the snap waiting for it caught the point.
+TEST_F(OneShotWindow, AfterTheFocusWasLostOnlyASnappedPressGoesOnInSelectMode)
+{
+    AddLine(QPoint(300, 300), QPoint(400, 300));
+    const CPoint3D end = WorldAt(QPoint(400, 300));
+    ASSERT_EQ(doc->GetCurrentCommand(), 10000);
+    for (bool pending : { false, true }) {
+        SCOPED_TRACE(pending ? "snap pending" : "no snap");
+        const CPoint3D before(-1.0, -1.0, 0.0);
+        view->SetLastClickPoint(before);
+        widget->activateWindow();
+        widget->setFocus();
+        QApplication::processEvents();
+        if (pending)
+            Command(kGravity);
+        QLineEdit elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        elsewhere.setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(view->GetFocusLostFlag(), 1);
+        const QPoint at(412, 309);
+        QTest::mouseMove(widget, at);
+        QTest::mousePress(widget, Qt::LeftButton, {}, at);
+        EXPECT_EQ(view->GetFocusLostFlag(), 0);
+        if (pending)
+            ExpectAt(view->GetLastClickPoint(), end);
+        else
+            ExpectAt(view->GetLastClickPoint(), before);
+        POINT screen {};
+        GetCursorPos(&screen);
+        QTest::mouseRelease(
+            widget, Qt::LeftButton, {}, widget->mapFromGlobal(QPoint(screen.x, screen.y)));
+        QApplication::processEvents();
+        EXPECT_EQ(doc->GetPendingSnap(), 0);
+    }
+}
+
 // --- the snap keys ---------------------------------------------------------------
 
 TEST_F(OneShotWindow, PeriodClicksAtTheNearEndPointAtOnce)
