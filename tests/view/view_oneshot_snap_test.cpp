@@ -6,6 +6,7 @@
 #include "platform/cursor.h"
 #include "platform/dialog_controls.h"
 #include "ui/framework/kd_dialog.h"
+#include "view/entity_pick.h"
 
 #include <QLineEdit>
 
@@ -329,6 +330,18 @@ TEST_F(OneShotWindow, TheLastPickedEntityFollowsPicksAndGravitySnaps)
     QApplication::processEvents();
     ASSERT_EQ(doc->GetInputPointCount(), 1);
     EXPECT_EQ(doc->GetLastPickedEntity(), second);
+
+    // A pick inside a filled shape records the shape.
+    CPoint3D square[6]
+        = { WorldAt(QPoint(600, 200)), WorldAt(QPoint(700, 200)), WorldAt(QPoint(700, 300)),
+              WorldAt(QPoint(600, 300)), WorldAt(QPoint(600, 200)), WorldAt(QPoint(600, 200)) };
+    ASSERT_TRUE(doc->AddEntity(kHatchType, square, 6, ""));
+    const int hatch = Entities().back()->GetID();
+    CPoint3D inside = WorldAt(QPoint(650, 250));
+    int segment = -1;
+    const char fills[] = { char(kHatchType), 0 };
+    EXPECT_EQ(PickInsideEntity(view, &inside, &segment, nullptr, 0, fills), hatch);
+    EXPECT_EQ(doc->GetLastPickedEntity(), hatch);
 
     // Setting it hands back the document.
     EXPECT_EQ(doc->SetLastPickedEntity(first), doc);
