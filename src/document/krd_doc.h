@@ -525,6 +525,13 @@ public:
     void ToggleNoSnap();
     WORD GetPendingSnap() const { return m_pendingSnap; }
     void SetPendingSnap(WORD command) { m_pendingSnap = command; }
+    // The entity the last pick or gravity snap found; -1 until one did.
+    int GetLastPickedEntity() const { return m_lastPickedEntity; }
+    CKrdDoc* SetLastPickedEntity(int id)
+    {
+        m_lastPickedEntity = id;
+        return this;
+    }
     // The view the snap keys work in: the view of the last point, else the
     // active view.
     CViewPort* GetSnapView() const;
@@ -1189,6 +1196,7 @@ private:
     std::array<int, kSnapModes> m_snapModes {};
     BOOL m_snapModesCleared = FALSE;
     WORD m_pendingSnap = 0;
+    int m_lastPickedEntity = -1;
     CPoint3D m_rotationCenter;
     std::vector<CCommandRecord> m_commands;
     // The deleter is set where the ribbon class is known.

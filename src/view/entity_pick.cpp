@@ -421,6 +421,7 @@ int PickInsideEntity(
         = doc->FindNearestInGroupFiltered(3, nullptr, *point, 0.0, flags, kinds, nullptr, -1);
     if (!entity)
         return -1;
+    doc->SetLastPickedEntity(entity->GetID());
     int kind = entity->GetTypeCode();
     std::vector<CPoint3D> points;
     int count = 0;
@@ -526,6 +527,7 @@ int PickEntity(CViewPort* view, CPoint3D* point, int* id, int* segment, int* ext
         return 0;
     if (candidate->IsKindOf(RUNTIME_CLASS(CSmartLineEntity)))
         reach = 3.0 * double(candidate->GetLineScale());
+    doc->SetLastPickedEntity(candidate->GetID());
     int kind = candidate->GetTypeCode();
     std::vector<CPoint3D> points;
     int count = 0;

@@ -564,6 +564,22 @@ private:
 public:
     int ApplySnapCommand(WORD command) override;
 
+    // --- the one-shot snap of a press (krd_view_oneshot_snap.cpp) -------------
+protected:
+    // What the snap waiting for a press did with its point: nothing, caught
+    // it (the point moved there, and the cursor with it), or ended the press
+    // (the Move variants, and the first press of Intersect-2).
+    enum class OneShotSnap { None, Snapped, Stop };
+    // The document's pending snap applied to a press's point and dropped;
+    // with none pending, Point Move's first point goes to the nearest key
+    // point.
+    OneShotSnap ApplyOneShotSnap(WORD command, CPoint3D& point);
+
+private:
+    // The snap routine of a pending snap (Intersect-2 aside); 1 when it
+    // moved the point.
+    int RunOneShotSnap(WORD snap, CPoint3D& point);
+
     // --- keyboard input and the drawing cursor (krd_view_keys.cpp) ----------
 public:
     // Commands 10056-10059, 10138-10141 and 10143-10150: the drawing cursor

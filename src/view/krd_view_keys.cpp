@@ -66,6 +66,20 @@ WORD TypedPointCommandOf(UINT ch)
     }
 }
 
+// The snap commands of the characters that stand for them. "," could stand
+// for Center of Gravity too; it gives Gravity Move.
+WORD SnapKeyCommandOf(UINT ch)
+{
+    switch (ch) {
+    case '.':
+        return 10071; // Gravity
+    case ',':
+        return 10374; // Gravity Move
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 BOOL CKrdView::GetCursorStepKey(UINT id, int* flags, int* large)
@@ -233,9 +247,9 @@ void CKrdView::OnKeyUp(UINT nChar, UINT repCnt, UINT flags)
     CScrollView::OnKeyUp(nChar, repCnt, flags);
 }
 
-// ":", "'" and ";" are keys of the main window: they go to it as its key
-// table's commands would, so that the typed-point commands know they came
-// from a key.
+// ":", "'", ";", "." and "," are keys of the main window: they go to it as
+// its key table's commands would, so that the typed-point and snap commands
+// know they came from a key.
 void CKrdView::OnChar(UINT nChar, UINT repCnt, UINT flags)
 {
     if (const WORD command = TypedPointCommandOf(nChar)) {
@@ -243,6 +257,14 @@ void CKrdView::OnChar(UINT nChar, UINT repCnt, UINT flags)
             main->SendMessage(WM_COMMAND, MAKEWPARAM(command, kCommandFromAccelerator), 0);
         else
             OnPointEntry(command);
+        return;
+    }
+    // A snap from its key is applied at once at the current point. Typed
+    // into an edit field, the character stays the field's own and never
+    // comes here.
+    if (const WORD command = SnapKeyCommandOf(nChar)) {
+        if (CWnd* main = AfxGetMainWnd())
+            main->SendMessage(WM_COMMAND, MAKEWPARAM(command, kCommandFromAccelerator), 0);
         return;
     }
     CScrollView::OnChar(nChar, repCnt, flags);

@@ -116,15 +116,24 @@ void CKrdView::OnLButtonDown(UINT flags, CPoint point)
         ClearCoordinateLocks();
 
     CPoint3D p = m_currentPoint;
+    const bool simulated = m_clickSource == kSimulatedClick;
     if (m_clickSource != kMouseClick) {
         p = m_keyboardClickPoint;
         m_clickSource = kMouseClick;
     }
 
+    // The snap waiting for this press (krd_view_oneshot_snap.cpp).
+    OneShotSnap snap = OneShotSnap::None;
+    if (!simulated) {
+        snap = ApplyOneShotSnap(c, p);
+        if (snap == OneShotSnap::Stop)
+            return;
+    }
+
     if (m_focusLost) {
         m_focusLost = 0;
         TakeFocus();
-        if (c == kIdle)
+        if (c == kIdle && snap != OneShotSnap::Snapped)
             return;
     }
 

@@ -182,6 +182,7 @@ int SnapGravity(CViewPort& view, CPoint3D& point, BOOL unlimited)
     CEntity* entity = nullptr;
     document->FindNearestVisibleInGroup(nullptr, incoming, reach, nearest, entity);
     if (entity && nearest < reach) {
+        document->SetLastPickedEntity(entity->GetID());
         const std::vector<CPoint3D> points = EntityPoints(*entity);
         for (std::size_t i = 0; i < points.size(); ++i) {
             if (int(i) != excluded)
