@@ -1,55 +1,22 @@
 // The digitizer tablet on a real drawing window, driven by Qt tablet events
 // on the offscreen platform: a tracing context opened for the view, two pen
 // presses calibrate it, then the pen feeds the view's mouse handlers.
-#include "app/krd_app.h"
-#include "document/krd_doc.h"
-#include "entities/entity.h"
-#include "entities/group.h"
-#include "frame/child_frame.h"
-#include "frame/main_frame.h"
+#include "../support/drawing_window.h"
 #include "geometry/type_codes.h"
-#include "platform/messages.h"
-#include "platform/profile.h"
-#include "platform/resources.h"
 #include "platform/tablet.h"
-#include "view/krd_view.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointingDevice>
 #include <QTabletEvent>
-#include <QTemporaryDir>
-#include <QTest>
-#include <gtest/gtest.h>
 
-#include <memory>
 #include <ostream>
-#include <vector>
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QApplication::instance())
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[8] = "test";
-    char* m_argv[2] = { m_name, nullptr };
-    std::unique_ptr<QApplication> m_app;
-};
-[[maybe_unused]] auto* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
 // A call of one of the view's mouse handlers.
 struct Handled {
@@ -102,49 +69,13 @@ IMPLEMENT_DYNCREATE(TabletRecordingView, CKrdView)
 
 namespace {
 
-class ViewTabletTest : public ::testing::Test {
+class ViewTabletTest : public test_support::RecordingDrawingWindowTest<TabletRecordingView> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        previousHandler = SetMessageHandler(&messages);
-        SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
-        app = std::make_unique<CKrdApp>();
-        SetAppContext(app.get());
-        app->CreateDocTemplate(RUNTIME_CLASS(CKrdFrame), RUNTIME_CLASS(TabletRecordingView));
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
-        app->m_pMainWnd = frame;
-        frame->GetWidget()->resize(1000, 760);
-        frame->ShowWindow(SW_SHOW);
-        frame->SetStartupFinished(TRUE);
-        QApplication::processEvents();
-        frame->SendMessage(WM_COMMAND, 57600);
-        QApplication::processEvents();
-        doc = app->GetCurrentDocument();
-        ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->GetViews().size(), 1u);
-        view = dynamic_cast<TabletRecordingView*>(doc->GetViews()[0]);
-        ASSERT_TRUE(view);
-        ASSERT_TRUE(view->IsReady());
-        widget = view->GetWidget();
-        doc->SetFocusHold(1);
-        widget->activateWindow();
-        widget->setFocus();
-        QApplication::processEvents();
-    }
     void TearDown() override
     {
         if (doc && doc->GetTabletContext())
             TabletClose(doc->GetTabletContext());
-        if (frame && CWnd::FromHandle(frame->GetSafeHwnd()) == frame)
-            frame->DestroyWindow();
-        QApplication::processEvents();
-        SetFrameContext(nullptr);
-        app.reset();
-        SetAppContext(nullptr);
-        SetProfilePath(nullptr);
-        SetMessageHandler(previousHandler);
+        RecordingDrawingWindowTest::TearDown();
     }
 
     // The menu item of the main window's menu bar whose text is `text`, in
@@ -240,14 +171,6 @@ protected:
                 list.push_back(h);
         return list;
     }
-    // The client point of the view under a point of its widget.
-    CPoint ClientAt(QPoint at) const
-    {
-        const QPoint screen = widget->mapToGlobal(at);
-        CPoint client(screen.x(), screen.y());
-        view->ScreenToClient(&client);
-        return client;
-    }
     QPoint WidgetAt(CPoint client) const
     {
         CPoint screen = client;
@@ -260,15 +183,6 @@ protected:
         view->GetClientRect(&rect);
         return rect;
     }
-
-    QTemporaryDir dir;
-    RecordingMessageHandler messages;
-    MessageHandler* previousHandler = nullptr;
-    std::unique_ptr<CKrdApp> app;
-    CMainFrame* frame = nullptr;
-    CKrdDoc* doc = nullptr;
-    TabletRecordingView* view = nullptr;
-    QWidget* widget = nullptr;
 };
 
 void ExpectNearPoint(CPoint actual, CPoint expected, const char* what)
