@@ -1,6 +1,7 @@
 // The file commands as a person uses them: New, Save As, Close and Open
 // through the real dialogs, several files chosen at once, the recent-file
 // list, and the small utilities of the application commands.
+#include "../support/qt_environment.h"
 #include "app/file_commands.h"
 #include "app/krd_app.h"
 #include "document/krd_doc.h"
@@ -35,25 +36,7 @@
 namespace {
 
 // One QApplication for the binary, on the offscreen platform.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QApplication::instance())
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[8] = "test";
-    char* m_argv[2] = { m_name, nullptr };
-    std::unique_ptr<QApplication> m_app;
-};
-[[maybe_unused]] auto* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
 bool ProcessUntil(const std::function<bool()>& done, int ms = 5000)
 {

@@ -1,6 +1,7 @@
 // The drawing window on the offscreen platform: a new drawing opens in one
 // window with its view in a dynamic splitter, moving the window by hand ends
 // the automatic tiling, and the idle pass runs the frame's auto-save.
+#include "../support/qt_environment.h"
 #include "app/file_commands.h"
 #include "app/krd_app.h"
 #include "document/krd_doc.h"
@@ -24,25 +25,7 @@
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QApplication::instance())
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[8] = "test";
-    char* m_argv[2] = { m_name, nullptr };
-    std::unique_ptr<QApplication> m_app;
-};
-[[maybe_unused]] auto* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
 // A main frame that answers the auto-save questions with its CAutoSave, and
 // keeps the end of start-up.

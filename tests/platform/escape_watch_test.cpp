@@ -1,5 +1,6 @@
 // The Escape watch of a long redraw, with key events posted to a widget on
 // the offscreen platform.
+#include "../support/qt_environment.h"
 #include "platform/escape_watch.h"
 
 #include <gtest/gtest.h>
@@ -13,25 +14,7 @@
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[20] = "test_platform_keys";
-    char* m_argv[2] = { m_name, nullptr };
-    std::unique_ptr<QApplication> m_app;
-};
-
-[[maybe_unused]] const auto* const environment
-    = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
 class KeyWidget : public QWidget {
 public:

@@ -1,6 +1,8 @@
 // The window tests' application object, recording window and fixture.
 #include "wnd_test_support.h"
 
+#include "../support/qt_environment.h"
+
 #include "platform/dialog.h"
 
 #include <QApplication>
@@ -15,31 +17,20 @@
 
 namespace {
 
-// One QApplication for the whole test binary, on the offscreen platform
-// unless another is asked for.
-class QtEnvironment : public ::testing::Environment {
+// The one QApplication of the test binary; the events still posted when the
+// tests are done are delivered before it goes.
+class WindowTestEnvironment : public test_support::QtEnvironment {
 public:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
     void TearDown() override
     {
-        ProcessPending();
-        m_app.reset();
+        if (QCoreApplication::instance())
+            ProcessPending();
+        QtEnvironment::TearDown();
     }
-
-private:
-    int m_argc = 1;
-    char m_name[18] = "test_platform_wnd";
-    char* m_argv[2] = { m_name, nullptr };
-    std::unique_ptr<QApplication> m_app;
 };
 
 [[maybe_unused]] const auto* const environment
-    = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+    = ::testing::AddGlobalTestEnvironment(new WindowTestEnvironment);
 
 } // namespace
 

@@ -6,8 +6,10 @@
 // points and read back what the drawing and the window show.
 //
 // Use: derive the test fixture from DrawingWindowTest (override MakeFrame or
-// ViewClass for a recording main frame or view), or call
-// RegisterQtEnvironment() alone where only the Qt application is needed.
+// ViewClass for a recording main frame or view, or derive from
+// RecordingDrawingWindowTest, which also types `view` and `frame` as such),
+// or call RegisterQtEnvironment() (qt_environment.h) alone where only the Qt
+// application is needed.
 #pragma once
 
 #include "app/krd_app.h"
@@ -21,6 +23,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
+#include "qt_environment.h"
 #include "view/krd_view.h"
 
 #include <QApplication>
@@ -34,38 +37,6 @@
 
 namespace test_support {
 
-// The one QApplication of a test program, on the offscreen platform unless
-// QT_QPA_PLATFORM names another.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QApplication::instance())
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[8] = "test";
-    char* m_argv[2] = { m_name, nullptr };
-    std::unique_ptr<QApplication> m_app;
-};
-
-// Registers the environment once per test program, whichever test file of
-// the program asks first.
-inline bool RegisterQtEnvironment()
-{
-    static const bool registered = [] {
-        ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-        return true;
-    }();
-    return registered;
-}
-
 class DrawingWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -75,6 +46,7 @@ protected:
         SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
         app = std::make_unique<CKrdApp>();
         SetAppContext(app.get());
+        PrepareApplication();
         app->CreateDocTemplate(RUNTIME_CLASS(CKrdFrame), ViewClass());
         frame = MakeFrame();
         ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
@@ -110,6 +82,9 @@ protected:
         SetMessageHandler(previousHandler);
     }
 
+    // A step of the test's own once the application object is installed,
+    // before the drawing's template and the main frame are made.
+    virtual void PrepareApplication() { }
     // The view class of the drawing's windows and the main frame object.
     virtual CRuntimeClass* ViewClass() const { return RUNTIME_CLASS(CKrdView); }
     virtual CMainFrame* MakeFrame() { return new CMainFrame; }
@@ -193,6 +168,30 @@ protected:
     CKrdDoc* doc = nullptr;
     CKrdView* view = nullptr;
     QWidget* widget = nullptr;
+};
+
+// A drawing window whose view or main frame is of the test's own class (one
+// that records what it is asked, say): `view` and `frame` are those objects
+// with their own types.
+template <class View, class Frame = CMainFrame>
+class RecordingDrawingWindowTest : public DrawingWindowTest {
+protected:
+    void SetUp() override
+    {
+        DrawingWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        view = dynamic_cast<View*>(DrawingWindowTest::view);
+        frame = dynamic_cast<Frame*>(DrawingWindowTest::frame);
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(frame);
+    }
+
+    CRuntimeClass* ViewClass() const override { return View::GetThisClass(); }
+    CMainFrame* MakeFrame() override { return new Frame; }
+
+    View* view = nullptr;
+    Frame* frame = nullptr;
 };
 
 } // namespace test_support

@@ -3,54 +3,19 @@
 // it was, a refresh moves it, and the entity the command makes lies where the
 // band was. A sketch shows its stroke while the mouse draws it; Paste shows
 // the copied drawing's box where the copy goes.
-#include "app/krd_app.h"
+#include "../support/drawing_window.h"
 #include "commands/exec/exec_clipboard.h"
-#include "document/krd_doc.h"
-#include "entities/entity.h"
-#include "entities/group.h"
-#include "frame/child_frame.h"
-#include "frame/main_frame.h"
 #include "geometry/type_codes.h"
 #include "platform/clipboard.h"
-#include "platform/messages.h"
-#include "platform/profile.h"
-#include "platform/resources.h"
-#include "view/krd_view.h"
-
-#include <QApplication>
-#include <QImage>
-#include <QTemporaryDir>
-#include <QTest>
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <ostream>
 #include <string>
-#include <vector>
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QApplication::instance())
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[8] = "test";
-    char* m_argv[2] = { m_name, nullptr };
-    std::unique_ptr<QApplication> m_app;
-};
-[[maybe_unused]] auto* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
 // The box of the pixels in which two pictures of one size differ.
 QRect ChangedBox(const QImage& before, const QImage& after)
@@ -70,87 +35,7 @@ std::string Describe(const QRect& r)
 }
 
 // A drawing window of the main frame, as the program opens it.
-class DrawingWindow : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        previousHandler = SetMessageHandler(&messages);
-        SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
-        app = std::make_unique<CKrdApp>();
-        SetAppContext(app.get());
-        app->CreateDocTemplate(RUNTIME_CLASS(CKrdFrame), RUNTIME_CLASS(CKrdView));
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
-        app->m_pMainWnd = frame;
-        frame->GetWidget()->resize(1000, 760);
-        frame->ShowWindow(SW_SHOW);
-        frame->SetStartupFinished(TRUE);
-        QApplication::processEvents();
-        frame->SendMessage(WM_COMMAND, 57600);
-        QApplication::processEvents();
-        doc = app->GetCurrentDocument();
-        ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->GetViews().size(), 1u);
-        view = dynamic_cast<CKrdView*>(doc->GetViews()[0]);
-        ASSERT_TRUE(view);
-        ASSERT_TRUE(view->IsReady());
-        widget = view->GetWidget();
-        // The drawing cursor shows, as after the first move over the view.
-        doc->SetFocusHold(1);
-        widget->activateWindow();
-        widget->setFocus();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        if (frame && CWnd::FromHandle(frame->GetSafeHwnd()) == frame)
-            frame->DestroyWindow();
-        QApplication::processEvents();
-        SetFrameContext(nullptr);
-        app.reset();
-        SetAppContext(nullptr);
-        SetProfilePath(nullptr);
-        SetMessageHandler(previousHandler);
-    }
-
-    void Command(WORD id) { frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0)); }
-    CPoint ClientAt(QPoint at) const
-    {
-        const QPoint screen = widget->mapToGlobal(at);
-        CPoint client(screen.x(), screen.y());
-        view->ScreenToClient(&client);
-        return client;
-    }
-    CPoint3D WorldAt(QPoint at) const { return view->ClientToWorld(ClientAt(at)); }
-    // The whole drawing painted again from the entities.
-    QImage Repainted()
-    {
-        doc->SetFullRedraw(1);
-        view->Invalidate(FALSE);
-        view->UpdateWindow();
-        QApplication::processEvents();
-        return Picture();
-    }
-    QImage Picture() const { return view->GetClientImage().copy(); }
-    std::vector<CEntity*> Entities() const
-    {
-        std::vector<CEntity*> list;
-        for (int id : doc->GetRootGroup()->GetMemberIDs())
-            if (CEntity* e = doc->GetEntity(id); e && !e->IsErased())
-                list.push_back(e);
-        return list;
-    }
-
-    QTemporaryDir dir;
-    RecordingMessageHandler messages;
-    MessageHandler* previousHandler = nullptr;
-    std::unique_ptr<CKrdApp> app;
-    CMainFrame* frame = nullptr;
-    CKrdDoc* doc = nullptr;
-    CKrdView* view = nullptr;
-    QWidget* widget = nullptr;
-};
+using DrawingWindow = test_support::DrawingWindowTest;
 
 // One drawing command whose band the view draws: its points in widget
 // pixels, the last one where the cursor stands while the band shows.

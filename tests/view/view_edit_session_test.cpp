@@ -5,51 +5,17 @@
 // To Front. After each step the window's picture is compared with the
 // picture of a second drawing in a second window to which the same commands
 // were given without the mouse, and the step's undo record is checked.
-#include "app/krd_app.h"
-#include "document/krd_doc.h"
-#include "entities/entity.h"
-#include "entities/group.h"
-#include "frame/child_frame.h"
-#include "frame/main_frame.h"
+#include "../support/drawing_window.h"
 #include "geometry/type_codes.h"
-#include "platform/messages.h"
-#include "platform/profile.h"
-#include "platform/resources.h"
-#include "view/krd_view.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QImage>
-#include <QTemporaryDir>
-#include <QTest>
-#include <gtest/gtest.h>
 
-#include <memory>
 #include <ostream>
 #include <string>
-#include <vector>
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QApplication::instance())
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[8] = "test";
-    char* m_argv[2] = { m_name, nullptr };
-    std::unique_ptr<QApplication> m_app;
-};
-[[maybe_unused]] auto* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
 constexpr WORD kIdle = 10000;
 constexpr WORD kLine = 10025;
@@ -91,56 +57,31 @@ struct Record {
         << "}";
 }
 
-class EditSession : public ::testing::Test {
+class EditSession : public test_support::DrawingWindowTest {
 protected:
+    // The expected drawing's window first, the session's on top.
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        previousHandler = SetMessageHandler(&messages);
-        SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
-        app = std::make_unique<CKrdApp>();
-        SetAppContext(app.get());
-        app->CreateDocTemplate(RUNTIME_CLASS(CKrdFrame), RUNTIME_CLASS(CKrdView));
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
-        app->m_pMainWnd = frame;
-        frame->GetWidget()->resize(1000, 760);
-        frame->ShowWindow(SW_SHOW);
-        frame->SetStartupFinished(TRUE);
-        QApplication::processEvents();
-        // The expected drawing's window first, the session's on top.
-        frame->SendMessage(WM_COMMAND, 57600);
-        QApplication::processEvents();
-        expected = app->GetCurrentDocument();
-        ASSERT_TRUE(expected);
+        DrawingWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        expected = doc;
+        expectedView = view;
         frame->SendMessage(WM_COMMAND, 57600);
         QApplication::processEvents();
         doc = app->GetCurrentDocument();
         ASSERT_TRUE(doc);
         ASSERT_NE(doc, expected);
         view = dynamic_cast<CKrdView*>(doc->GetViews().at(0));
-        expectedView = dynamic_cast<CKrdView*>(expected->GetViews().at(0));
-        ASSERT_TRUE(view && expectedView);
+        ASSERT_TRUE(view);
         widget = view->GetWidget();
         doc->SetFocusHold(1);
         widget->activateWindow();
         widget->setFocus();
         QApplication::processEvents();
     }
-    void TearDown() override
-    {
-        if (frame && CWnd::FromHandle(frame->GetSafeHwnd()) == frame)
-            frame->DestroyWindow();
-        QApplication::processEvents();
-        SetFrameContext(nullptr);
-        app.reset();
-        SetAppContext(nullptr);
-        SetProfilePath(nullptr);
-        SetMessageHandler(previousHandler);
-    }
 
     // The session's input.
-    void Command(WORD id) { frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0)); }
     void Click(QPoint at, Qt::KeyboardModifiers keys = {})
     {
         QTest::mouseMove(widget, at);
@@ -161,13 +102,6 @@ protected:
     {
         QTest::keyClick(widget, Qt::Key_Return);
         QApplication::processEvents();
-    }
-    CPoint3D WorldAt(QPoint at) const
-    {
-        const QPoint screen = widget->mapToGlobal(at);
-        CPoint client(screen.x(), screen.y());
-        view->ScreenToClient(&client);
-        return view->ClientToWorld(client);
     }
 
     // The same command given to the expected drawing without the mouse: it
@@ -258,16 +192,8 @@ protected:
     }
     std::size_t StepCount(CKrdDoc* d) const { return d->GetUndoSteps().size(); }
 
-    QTemporaryDir dir;
-    RecordingMessageHandler messages;
-    MessageHandler* previousHandler = nullptr;
-    std::unique_ptr<CKrdApp> app;
-    CMainFrame* frame = nullptr;
-    CKrdDoc* doc = nullptr;
     CKrdDoc* expected = nullptr;
-    CKrdView* view = nullptr;
     CKrdView* expectedView = nullptr;
-    QWidget* widget = nullptr;
     // The window's picture at the last comparison.
     QImage previous;
 };

@@ -3,52 +3,17 @@
 // at it, ";" places a typed polar point, Shift squares a box's rubber band
 // and Ctrl switches the move/copy cursor; and the zoom object's fixed angle
 // of the next point and its display switches.
-#include "app/krd_app.h"
-#include "document/krd_doc.h"
-#include "entities/entity.h"
-#include "entities/group.h"
-#include "frame/child_frame.h"
-#include "frame/main_frame.h"
-#include "geometry/app_context.h"
+#include "../support/drawing_window.h"
 #include "geometry/type_codes.h"
-#include "platform/messages.h"
-#include "platform/profile.h"
-#include "platform/resources.h"
-#include "view/krd_view.h"
 #include "view/krd_zoom.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
-#include <QTest>
-#include <gtest/gtest.h>
-
 #include <cmath>
-#include <memory>
 #include <ostream>
 #include <string>
-#include <vector>
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QApplication::instance())
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[8] = "test";
-    char* m_argv[2] = { m_name, nullptr };
-    std::unique_ptr<QApplication> m_app;
-};
-[[maybe_unused]] auto* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
 } // namespace
 
@@ -92,49 +57,16 @@ constexpr WORD kRectangle = 10029;
 constexpr int kDistanceLock = 0x8000;
 constexpr int k45Degrees = 4;
 
-class ViewKeysTest : public ::testing::Test {
+class ViewKeysTest
+    : public test_support::RecordingDrawingWindowTest<CountingKeysView, OptionsRecordingFrame> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        previousHandler = SetMessageHandler(&messages);
-        SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
-        app = std::make_unique<CKrdApp>();
-        SetAppContext(app.get());
-        app->CreateDocTemplate(RUNTIME_CLASS(CKrdFrame), RUNTIME_CLASS(CountingKeysView));
-        frame = new OptionsRecordingFrame;
-        ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
-        app->m_pMainWnd = frame;
-        frame->GetWidget()->resize(1000, 760);
-        frame->ShowWindow(SW_SHOW);
-        frame->SetStartupFinished(TRUE);
-        QApplication::processEvents();
-        frame->SendMessage(WM_COMMAND, 57600);
-        QApplication::processEvents();
-        doc = app->GetCurrentDocument();
-        ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->GetViews().size(), 1u);
-        view = dynamic_cast<CountingKeysView*>(doc->GetViews()[0]);
-        ASSERT_TRUE(view);
-        ASSERT_TRUE(view->IsReady());
-        widget = view->GetWidget();
-        doc->SetFocusHold(1);
-        widget->activateWindow();
-        widget->setFocus();
-        QApplication::processEvents();
+        RecordingDrawingWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // A known place to start from, inside the window.
         view->MoveCursorToPoint(Start());
-    }
-    void TearDown() override
-    {
-        if (frame && CWnd::FromHandle(frame->GetSafeHwnd()) == frame)
-            frame->DestroyWindow();
-        QApplication::processEvents();
-        SetFrameContext(nullptr);
-        app.reset();
-        SetAppContext(nullptr);
-        SetProfilePath(nullptr);
-        SetMessageHandler(previousHandler);
     }
 
     CPoint3D Start() const
@@ -142,12 +74,6 @@ protected:
         CRect client;
         view->GetClientRect(&client);
         return view->ClientToWorld(client.CenterPoint());
-    }
-    void Command(WORD id) { frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0)); }
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(widget, key, modifiers);
-        QApplication::processEvents();
     }
     CPoint3D Current() const { return view->GetCurrentPoint(); }
     CPoint3D CommandPoint(int index) const
@@ -172,15 +98,6 @@ protected:
         }
         return lines;
     }
-
-    QTemporaryDir dir;
-    RecordingMessageHandler messages;
-    MessageHandler* previousHandler = nullptr;
-    std::unique_ptr<CKrdApp> app;
-    OptionsRecordingFrame* frame = nullptr;
-    CKrdDoc* doc = nullptr;
-    CountingKeysView* view = nullptr;
-    QWidget* widget = nullptr;
 };
 
 void ExpectNear(const CPoint3D& actual, double x, double y)

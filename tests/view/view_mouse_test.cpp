@@ -3,53 +3,20 @@
 // in Object Select Mode picks or selects by window, the coordinate bar's
 // locks hold the cursor, the right button opens the context menu, and a
 // press on the selection measures its quick drag in wall time.
-#include "app/krd_app.h"
-#include "document/krd_doc.h"
-#include "entities/entity.h"
-#include "entities/group.h"
-#include "frame/child_frame.h"
-#include "frame/main_frame.h"
+#include "../support/drawing_window.h"
 #include "geometry/type_codes.h"
-#include "platform/messages.h"
-#include "platform/profile.h"
-#include "platform/resources.h"
-#include "view/krd_view.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <ostream>
-#include <vector>
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QApplication::instance())
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[8] = "test";
-    char* m_argv[2] = { m_name, nullptr };
-    std::unique_ptr<QApplication> m_app;
-};
-[[maybe_unused]] auto* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
 // A command the view ran: its id and flags.
 struct Ran {
@@ -102,83 +69,24 @@ public:
     }
 };
 
-class ViewMouseTest : public ::testing::Test {
+class ViewMouseTest
+    : public test_support::RecordingDrawingWindowTest<RecordingMouseView, LockingFrame> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        previousHandler = SetMessageHandler(&messages);
-        SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
-        app = std::make_unique<CKrdApp>();
-        SetAppContext(app.get());
-        app->CreateDocTemplate(RUNTIME_CLASS(CKrdFrame), RUNTIME_CLASS(RecordingMouseView));
-        frame = new LockingFrame;
-        ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
-        app->m_pMainWnd = frame;
-        frame->GetWidget()->resize(1000, 760);
-        frame->ShowWindow(SW_SHOW);
-        frame->SetStartupFinished(TRUE);
-        QApplication::processEvents();
-        frame->SendMessage(WM_COMMAND, 57600);
-        QApplication::processEvents();
-        doc = app->GetCurrentDocument();
-        ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->GetViews().size(), 1u);
-        view = dynamic_cast<RecordingMouseView*>(doc->GetViews()[0]);
-        ASSERT_TRUE(view);
-        ASSERT_TRUE(view->IsReady());
-        widget = view->GetWidget();
+        RecordingDrawingWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         frame->barView = view;
-        // The drawing cursor shows, as after the first move over the view.
-        doc->SetFocusHold(1);
-        widget->activateWindow();
-        widget->setFocus();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        if (frame && CWnd::FromHandle(frame->GetSafeHwnd()) == frame)
-            frame->DestroyWindow();
-        QApplication::processEvents();
-        SetFrameContext(nullptr);
-        app.reset();
-        SetAppContext(nullptr);
-        SetProfilePath(nullptr);
-        SetMessageHandler(previousHandler);
     }
 
-    void Command(WORD id) { frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0)); }
-    // A click as a hand makes it: the cursor comes to the point first.
-    void Click(QPoint at)
-    {
-        QTest::mouseMove(widget, at);
-        QTest::mousePress(widget, Qt::LeftButton, {}, at);
-        QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
-    }
+    // A press, one move to `to` and a release there.
     void Drag(QPoint from, QPoint to)
     {
         QTest::mouseMove(widget, from);
         QTest::mousePress(widget, Qt::LeftButton, {}, from);
         QTest::mouseMove(widget, to);
         QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
-    }
-    // The client point of the view under a point of its widget (the window
-    // may have a border).
-    CPoint ClientAt(QPoint at) const
-    {
-        const QPoint screen = widget->mapToGlobal(at);
-        CPoint client(screen.x(), screen.y());
-        view->ScreenToClient(&client);
-        return client;
-    }
-    CPoint3D WorldAt(QPoint at) const { return view->ClientToWorld(ClientAt(at)); }
-    std::vector<CEntity*> Entities() const
-    {
-        std::vector<CEntity*> list;
-        for (int id : doc->GetRootGroup()->GetMemberIDs())
-            if (CEntity* e = doc->GetEntity(id); e && !e->IsErased())
-                list.push_back(e);
-        return list;
     }
     std::vector<CPoint3D> PointsOf(CEntity* entity) const
     {
@@ -188,15 +96,6 @@ protected:
         points.resize(count);
         return points;
     }
-
-    QTemporaryDir dir;
-    RecordingMessageHandler messages;
-    MessageHandler* previousHandler = nullptr;
-    std::unique_ptr<CKrdApp> app;
-    LockingFrame* frame = nullptr;
-    CKrdDoc* doc = nullptr;
-    RecordingMouseView* view = nullptr;
-    QWidget* widget = nullptr;
 };
 
 void ExpectNear(const CPoint3D& actual, const CPoint3D& expected)

@@ -3,6 +3,7 @@
 // covering, repainting and scrolling, entities drawn straight into the
 // views, the rubber band and markers drawn twice leaving the picture as it
 // was, and the current point shared by every view of a drawing.
+#include "../support/qt_environment.h"
 #include "../support/test_app_context.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
@@ -23,25 +24,7 @@
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QApplication::instance())
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[8] = "test";
-    char* m_argv[2] = { m_name, nullptr };
-    std::unique_ptr<QApplication> m_app;
-};
-[[maybe_unused]] auto* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
 constexpr COLORREF kPaper = RGB(255, 250, 230);
 constexpr COLORREF kOffPaper = RGB(192, 255, 255);

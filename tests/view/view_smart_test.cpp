@@ -2,50 +2,15 @@
 // mouse as a person uses it: strokes between clicks become lines or arcs,
 // snap modes draw their guides to the shapes the cursor lines up with, a
 // click takes the aligned point, and the guides leave the window as it was.
-#include "app/krd_app.h"
-#include "document/krd_doc.h"
-#include "entities/entity.h"
-#include "entities/group.h"
-#include "frame/child_frame.h"
-#include "frame/main_frame.h"
-#include "platform/messages.h"
-#include "platform/profile.h"
-#include "platform/resources.h"
-#include "view/krd_view.h"
-
-#include <QApplication>
-#include <QImage>
-#include <QTemporaryDir>
-#include <QTest>
-#include <gtest/gtest.h>
+#include "../support/drawing_window.h"
 
 #include <cmath>
-#include <memory>
 #include <ostream>
 #include <string>
-#include <vector>
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QApplication::instance())
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[8] = "test";
-    char* m_argv[2] = { m_name, nullptr };
-    std::unique_ptr<QApplication> m_app;
-};
-[[maybe_unused]] auto* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
 constexpr WORD kLine = 10025;
 constexpr WORD kArc3 = 10076;
@@ -59,66 +24,8 @@ constexpr int kVertical = 15432;
 constexpr int kDiagonal = 15433;
 constexpr int kTangent = 15429;
 
-class ViewSmartTest : public ::testing::Test {
+class ViewSmartTest : public test_support::DrawingWindowTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        previousHandler = SetMessageHandler(&messages);
-        SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
-        app = std::make_unique<CKrdApp>();
-        SetAppContext(app.get());
-        app->CreateDocTemplate(RUNTIME_CLASS(CKrdFrame), RUNTIME_CLASS(CKrdView));
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
-        app->m_pMainWnd = frame;
-        frame->GetWidget()->resize(1000, 760);
-        frame->ShowWindow(SW_SHOW);
-        frame->SetStartupFinished(TRUE);
-        QApplication::processEvents();
-        frame->SendMessage(WM_COMMAND, 57600);
-        QApplication::processEvents();
-        doc = app->GetCurrentDocument();
-        ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->GetViews().size(), 1u);
-        view = dynamic_cast<CKrdView*>(doc->GetViews()[0]);
-        ASSERT_TRUE(view);
-        ASSERT_TRUE(view->IsReady());
-        widget = view->GetWidget();
-        doc->SetFocusHold(1);
-        widget->activateWindow();
-        widget->setFocus();
-        QApplication::processEvents();
-        app->smartMousePriority.clear();
-    }
-    void TearDown() override
-    {
-        if (frame && CWnd::FromHandle(frame->GetSafeHwnd()) == frame)
-            frame->DestroyWindow();
-        QApplication::processEvents();
-        SetFrameContext(nullptr);
-        app.reset();
-        SetAppContext(nullptr);
-        SetProfilePath(nullptr);
-        SetMessageHandler(previousHandler);
-    }
-
-    void Command(WORD id) { frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0)); }
-    void Move(QPoint at) { QTest::mouseMove(widget, at); }
-    void Click(QPoint at)
-    {
-        QTest::mouseMove(widget, at);
-        QTest::mousePress(widget, Qt::LeftButton, {}, at);
-        QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
-    }
-    CPoint ClientAt(QPoint at) const
-    {
-        const QPoint screen = widget->mapToGlobal(at);
-        CPoint client(screen.x(), screen.y());
-        view->ScreenToClient(&client);
-        return client;
-    }
-    CPoint3D WorldAt(QPoint at) const { return view->ClientToWorld(ClientAt(at)); }
     // A rectangle drawn with two clicks.
     void Rectangle(QPoint a, QPoint b)
     {
@@ -129,38 +36,6 @@ protected:
         QApplication::processEvents();
         ASSERT_EQ(doc->GetCurrentCommand(), 10000);
     }
-    std::vector<CPoint3D> CommandPoints() const
-    {
-        std::vector<CPoint3D> points;
-        doc->GetCommandPoints(points);
-        return points;
-    }
-    std::vector<CEntity*> Entities() const
-    {
-        std::vector<CEntity*> list;
-        for (int id : doc->GetRootGroup()->GetMemberIDs())
-            if (CEntity* e = doc->GetEntity(id); e && !e->IsErased())
-                list.push_back(e);
-        return list;
-    }
-    QImage Repainted()
-    {
-        doc->SetFullRedraw(1);
-        view->Invalidate(FALSE);
-        view->UpdateWindow();
-        QApplication::processEvents();
-        return Picture();
-    }
-    QImage Picture() const { return view->GetClientImage().copy(); }
-
-    QTemporaryDir dir;
-    RecordingMessageHandler messages;
-    MessageHandler* previousHandler = nullptr;
-    std::unique_ptr<CKrdApp> app;
-    CMainFrame* frame = nullptr;
-    CKrdDoc* doc = nullptr;
-    CKrdView* view = nullptr;
-    QWidget* widget = nullptr;
 };
 
 void ExpectNear(const CPoint3D& actual, const CPoint3D& expected, double tolerance = 1e-9)

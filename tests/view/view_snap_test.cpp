@@ -2,51 +2,19 @@
 // them to a drawing window: from the menu (the snap waits for the next
 // click) and from a key (the snap clicks at once), the menu check marks of
 // the snap modes, Clear, and the angle and distance locks of the next point.
-#include "app/krd_app.h"
-#include "document/krd_doc.h"
-#include "entities/entity.h"
-#include "frame/child_frame.h"
-#include "frame/main_frame.h"
+#include "../support/drawing_window.h"
 #include "geometry/type_codes.h"
 #include "platform/cmd_target.h"
-#include "platform/messages.h"
-#include "platform/profile.h"
-#include "platform/resources.h"
-#include "view/krd_view.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
-#include <memory>
 #include <ostream>
-#include <vector>
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QApplication::instance())
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[8] = "test";
-    char* m_argv[2] = { m_name, nullptr };
-    std::unique_ptr<QApplication> m_app;
-};
-[[maybe_unused]] auto* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
 // What an item's update rule showed.
 struct ItemState {
@@ -62,43 +30,14 @@ struct ItemState {
 constexpr WORD kFromMenu = 0;
 constexpr WORD kFromKey = 1;
 
-class ViewSnapTest : public ::testing::Test {
+class ViewSnapTest : public test_support::DrawingWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        previousHandler = SetMessageHandler(&messages);
-        SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
-        app = std::make_unique<CKrdApp>();
-        SetAppContext(app.get());
-        app->CreateDocTemplate(RUNTIME_CLASS(CKrdFrame), RUNTIME_CLASS(CKrdView));
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
-        app->m_pMainWnd = frame;
-        frame->GetWidget()->resize(1000, 760);
-        frame->ShowWindow(SW_SHOW);
-        frame->SetStartupFinished(TRUE);
-        QApplication::processEvents();
-        frame->SendMessage(WM_COMMAND, 57600);
-        QApplication::processEvents();
-        doc = app->GetCurrentDocument();
-        ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->GetViews().size(), 1u);
-        view = dynamic_cast<CKrdView*>(doc->GetViews()[0]);
-        ASSERT_TRUE(view);
-        app->smartMousePriority.clear();
+        DrawingWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         doc->LoadSnapModes();
-    }
-    void TearDown() override
-    {
-        if (frame && CWnd::FromHandle(frame->GetSafeHwnd()) == frame)
-            frame->DestroyWindow();
-        QApplication::processEvents();
-        SetFrameContext(nullptr);
-        app.reset();
-        SetAppContext(nullptr);
-        SetProfilePath(nullptr);
-        SetMessageHandler(previousHandler);
     }
 
     void Command(WORD id, WORD source = kFromMenu)
@@ -129,14 +68,6 @@ protected:
         QApplication::processEvents();
         ASSERT_EQ(doc->GetInputPointCount(), 1);
     }
-
-    QTemporaryDir dir;
-    RecordingMessageHandler messages;
-    MessageHandler* previousHandler = nullptr;
-    std::unique_ptr<CKrdApp> app;
-    CMainFrame* frame = nullptr;
-    CKrdDoc* doc = nullptr;
-    CKrdView* view = nullptr;
 };
 
 constexpr ItemState kOn { true, 1 };

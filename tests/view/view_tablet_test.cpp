@@ -1,51 +1,22 @@
 // The digitizer tablet on a real drawing window, driven by Qt tablet events
 // on the offscreen platform: a tracing context opened for the view, two pen
 // presses calibrate it, then the pen feeds the view's mouse handlers.
-#include "app/krd_app.h"
-#include "document/krd_doc.h"
-#include "entities/entity.h"
-#include "entities/group.h"
-#include "frame/child_frame.h"
-#include "frame/main_frame.h"
+#include "../support/drawing_window.h"
 #include "geometry/type_codes.h"
-#include "platform/messages.h"
-#include "platform/profile.h"
-#include "platform/resources.h"
 #include "platform/tablet.h"
-#include "view/krd_view.h"
 
-#include <QApplication>
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointingDevice>
 #include <QTabletEvent>
-#include <QTemporaryDir>
-#include <QTest>
-#include <gtest/gtest.h>
 
-#include <memory>
 #include <ostream>
-#include <vector>
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QApplication::instance())
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[8] = "test";
-    char* m_argv[2] = { m_name, nullptr };
-    std::unique_ptr<QApplication> m_app;
-};
-[[maybe_unused]] auto* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
 // A call of one of the view's mouse handlers.
 struct Handled {
@@ -98,69 +69,51 @@ IMPLEMENT_DYNCREATE(TabletRecordingView, CKrdView)
 
 namespace {
 
-class ViewTabletTest : public ::testing::Test {
+class ViewTabletTest : public test_support::RecordingDrawingWindowTest<TabletRecordingView> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        previousHandler = SetMessageHandler(&messages);
-        SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
-        app = std::make_unique<CKrdApp>();
-        SetAppContext(app.get());
-        app->CreateDocTemplate(RUNTIME_CLASS(CKrdFrame), RUNTIME_CLASS(TabletRecordingView));
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
-        app->m_pMainWnd = frame;
-        frame->GetWidget()->resize(1000, 760);
-        frame->ShowWindow(SW_SHOW);
-        frame->SetStartupFinished(TRUE);
-        QApplication::processEvents();
-        frame->SendMessage(WM_COMMAND, 57600);
-        QApplication::processEvents();
-        doc = app->GetCurrentDocument();
-        ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->GetViews().size(), 1u);
-        view = dynamic_cast<TabletRecordingView*>(doc->GetViews()[0]);
-        ASSERT_TRUE(view);
-        ASSERT_TRUE(view->IsReady());
-        widget = view->GetWidget();
-        doc->SetFocusHold(1);
-        widget->activateWindow();
-        widget->setFocus();
-        QApplication::processEvents();
-    }
     void TearDown() override
     {
         if (doc && doc->GetTabletContext())
             TabletClose(doc->GetTabletContext());
-        if (frame && CWnd::FromHandle(frame->GetSafeHwnd()) == frame)
-            frame->DestroyWindow();
-        QApplication::processEvents();
-        SetFrameContext(nullptr);
-        app.reset();
-        SetAppContext(nullptr);
-        SetProfilePath(nullptr);
-        SetMessageHandler(previousHandler);
+        RecordingDrawingWindowTest::TearDown();
     }
 
-    // What Digitizer Tracing Mode does: the tablet's default context named
-    // "CAD Trace", with packet messages at 0x7FF0, opened for the view; the
-    // drawing is calibrating.
+    // The menu item of the main window's menu bar whose text is `text`, in
+    // any of its pop-ups; null when there is none.
+    QAction* MenuItem(const QString& text) const
+    {
+        std::vector<QMenu*> menus;
+        for (QAction* a : frame->GetMainWindow()->menuBar()->actions())
+            if (a->menu())
+                menus.push_back(a->menu());
+        while (!menus.empty()) {
+            QMenu* menu = menus.back();
+            menus.pop_back();
+            for (QAction* a : menu->actions()) {
+                if (a->menu())
+                    menus.push_back(a->menu());
+                else if (a->text() == text)
+                    return a;
+            }
+        }
+        return nullptr;
+    }
+    // Digitizer Tracing Mode chosen from the Tools menu.
+    void ChooseDigitizerTracing()
+    {
+        QAction* item = MenuItem("Digitizer Tracing Mo&de");
+        ASSERT_TRUE(item);
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+        QApplication::processEvents();
+    }
+    // The command opens the tracing context for the view; the drawing is
+    // calibrating.
     void OpenTracingContext()
     {
-        TabletContextRecord record;
-        ASSERT_TRUE(TabletGetDefaultContext(&record));
-        record.name = "CAD Trace";
-        record.options |= kTabletSendsMessages;
-        record.messageBase = CKrdView::kTabletPacketMessage;
-        record.packetData = kTabletPacketButtons | kTabletPacketX | kTabletPacketY;
-        record.packetMode = kTabletPacketButtons;
-        record.moveMask = record.packetData;
-        record.buttonUpMask = record.buttonDownMask;
-        HTABLETCTX context = TabletOpen(view->GetSafeHwnd(), record, TRUE);
-        ASSERT_TRUE(context);
-        doc->SetTabletContext(context);
-        doc->SetTabletMode(CKrdDoc::kTabletCalibrating);
+        ChooseDigitizerTracing();
+        ASSERT_EQ(doc->GetTabletMode(), CKrdDoc::kTabletCalibrating);
+        ASSERT_TRUE(doc->GetTabletContext());
     }
 
     static const QPointingDevice* Stylus()
@@ -218,14 +171,6 @@ protected:
                 list.push_back(h);
         return list;
     }
-    // The client point of the view under a point of its widget.
-    CPoint ClientAt(QPoint at) const
-    {
-        const QPoint screen = widget->mapToGlobal(at);
-        CPoint client(screen.x(), screen.y());
-        view->ScreenToClient(&client);
-        return client;
-    }
     QPoint WidgetAt(CPoint client) const
     {
         CPoint screen = client;
@@ -238,15 +183,6 @@ protected:
         view->GetClientRect(&rect);
         return rect;
     }
-
-    QTemporaryDir dir;
-    RecordingMessageHandler messages;
-    MessageHandler* previousHandler = nullptr;
-    std::unique_ptr<CKrdApp> app;
-    CMainFrame* frame = nullptr;
-    CKrdDoc* doc = nullptr;
-    TabletRecordingView* view = nullptr;
-    QWidget* widget = nullptr;
 };
 
 void ExpectNearPoint(CPoint actual, CPoint expected, const char* what)
@@ -480,6 +416,108 @@ TEST_F(ViewTabletTest, WithoutAContextThePenIsLeftToTheMouseAndStrayPacketsAreIg
     // A closed context takes no more events.
     ASSERT_TRUE(TabletClose(doc->GetTabletContext()));
     doc->SetTabletContext(nullptr);
+    EXPECT_FALSE(Pen(QEvent::TabletMove, QPoint(200, 200)));
+}
+
+// Digitizer Tracing Mode from the menu: the command runs and the view gets
+// the tablet, with the packets it calibrates and traces with.
+TEST_F(ViewTabletTest, TheMenuItemStartsTheCommandAndOpensATracingContextForTheView)
+{
+    EXPECT_FALSE(Pen(QEvent::TabletMove, QPoint(200, 200)));
+    ChooseDigitizerTracing();
+    EXPECT_EQ(doc->GetCurrentCommand(), 10600);
+    EXPECT_EQ(doc->GetTabletMode(), CKrdDoc::kTabletCalibrating);
+    TabletContextRecord record;
+    ASSERT_TRUE(TabletGetContext(doc->GetTabletContext(), &record));
+    TabletContextRecord whole;
+    ASSERT_TRUE(TabletGetDefaultContext(&whole));
+    EXPECT_EQ(record.name, "CAD Trace");
+    EXPECT_TRUE(record.options & kTabletSendsMessages);
+    EXPECT_EQ(record.messageBase, CKrdView::kTabletPacketMessage);
+    EXPECT_EQ(record.packetData, kTabletPacketButtons | kTabletPacketX | kTabletPacketY);
+    EXPECT_EQ(record.packetMode, kTabletPacketButtons);
+    EXPECT_EQ(record.moveMask, record.packetData);
+    EXPECT_EQ(record.buttonUpMask, record.buttonDownMask);
+    EXPECT_EQ(record.buttonDownMask, whole.buttonDownMask);
+    // The whole tablet, until the calibration narrows it.
+    EXPECT_EQ(record.inExtX, whole.inExtX);
+    EXPECT_EQ(record.inExtY, whole.inExtY);
+    EXPECT_TRUE(messages.requests().empty());
+
+    // The pen is the view's now: its first press is the first corner.
+    EXPECT_TRUE(Pen(QEvent::TabletMove, QPoint(200, 200)));
+    Press(QPoint(100, 300));
+    EXPECT_EQ(CKrdView::GetTabletPressCount(), 1);
+}
+
+TEST_F(ViewTabletTest, ChosenAgainWhileTracingItClosesTheContext)
+{
+    OpenTracingContext();
+    Press(QPoint(100, 400));
+    Press(QPoint(500, 100));
+    ASSERT_EQ(doc->GetTabletMode(), CKrdDoc::kTabletTracing);
+    // The calibration ended the command.
+    EXPECT_NE(doc->GetCurrentCommand(), 10600);
+
+    ChooseDigitizerTracing();
+    EXPECT_EQ(doc->GetTabletMode(), CKrdDoc::kTabletOff);
+    EXPECT_EQ(doc->GetTabletContext(), nullptr);
+    EXPECT_TRUE(messages.requests().empty());
+    // No packets arrive any more: the pen is left to the mouse.
+    view->handled.clear();
+    EXPECT_FALSE(Pen(QEvent::TabletPress, QPoint(300, 200), Qt::LeftButton));
+    EXPECT_FALSE(Pen(QEvent::TabletMove, QPoint(310, 210)));
+    EXPECT_FALSE(Pen(QEvent::TabletRelease, QPoint(310, 210), Qt::LeftButton));
+    EXPECT_TRUE(view->handled.empty());
+
+    // A third time it opens a context again, to be calibrated anew.
+    ChooseDigitizerTracing();
+    EXPECT_EQ(doc->GetTabletMode(), CKrdDoc::kTabletCalibrating);
+    EXPECT_TRUE(Pen(QEvent::TabletMove, QPoint(300, 200)));
+}
+
+TEST_F(ViewTabletTest, ChosenAgainWhileCalibratingItOpensAFurtherContextAndKeepsTheFirstCorner)
+{
+    OpenTracingContext();
+    Press(QPoint(100, 300));
+    ASSERT_EQ(CKrdView::GetTabletPressCount(), 1);
+
+    ChooseDigitizerTracing();
+    EXPECT_EQ(doc->GetTabletMode(), CKrdDoc::kTabletCalibrating);
+    TabletContextRecord record;
+    ASSERT_TRUE(TabletGetContext(doc->GetTabletContext(), &record));
+    EXPECT_EQ(record.name, "CAD Trace");
+    EXPECT_EQ(CKrdView::GetTabletPressCount(), 1);
+    EXPECT_TRUE(messages.requests().empty());
+
+    // The next press is the second corner.
+    Press(QPoint(400, 100));
+    EXPECT_EQ(doc->GetTabletMode(), CKrdDoc::kTabletTracing);
+    EXPECT_EQ(CKrdView::GetTabletPressCount(), 0);
+    ASSERT_TRUE(TabletGetContext(doc->GetTabletContext(), &record));
+    EXPECT_EQ(record.inExtX, 300 * kTabletUnitsPerPixel);
+    EXPECT_EQ(record.inExtY, 200 * kTabletUnitsPerPixel);
+
+    // The context the further one replaced was closed with it: once tracing
+    // ends no context is left to take the pen.
+    ChooseDigitizerTracing();
+    EXPECT_EQ(doc->GetTabletMode(), CKrdDoc::kTabletOff);
+    view->handled.clear();
+    EXPECT_FALSE(Pen(QEvent::TabletPress, QPoint(300, 200), Qt::LeftButton));
+    EXPECT_TRUE(view->handled.empty());
+}
+
+// A drawing with no window to send packets to: the context cannot be opened.
+TEST_F(ViewTabletTest, WithoutAViewWindowTheContextIsNotOpenedAndTheUserIsTold)
+{
+    CKrdDoc windowless;
+    ASSERT_EQ(windowless.GetActiveView(), nullptr);
+    EXPECT_TRUE(windowless.OnCmdMsg(10600, CN_COMMAND, nullptr, nullptr));
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_STREQ(messages.requests()[0].text, "Could not open digitizer context");
+    EXPECT_EQ(windowless.GetTabletMode(), CKrdDoc::kTabletOff);
+    EXPECT_EQ(windowless.GetTabletContext(), nullptr);
+    // Nothing took the pen.
     EXPECT_FALSE(Pen(QEvent::TabletMove, QPoint(200, 200)));
 }
 

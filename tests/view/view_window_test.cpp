@@ -2,6 +2,7 @@
 // uses it: the paper fitted into a new drawing's window, the scroll-bar
 // arrows, Zoom In and Zoom Previous from the menu, resizing, and a second
 // window on the same drawing.
+#include "../support/qt_environment.h"
 #include "app/krd_app.h"
 #include "document/krd_doc.h"
 #include "entities/krd_chain.h"
@@ -28,25 +29,7 @@
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QApplication::instance())
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[8] = "test";
-    char* m_argv[2] = { m_name, nullptr };
-    std::unique_ptr<QApplication> m_app;
-};
-[[maybe_unused]] auto* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
 // A main window that routes menu commands with their source code.
 class MenuFrame : public CMDIFrameWnd, public CFrameContext {

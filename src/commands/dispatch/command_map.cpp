@@ -4,6 +4,7 @@
 #include "commands/dispatch/command_map.h"
 
 #include "commands/dispatch/completion_rows.h"
+#include "commands/dispatch/digitizer_tracing.h"
 #include "commands/dispatch/snap_commands.h"
 #include "commands/exec/exec_clipboard.h"
 #include "commands/exec/krd_cmd_exec.h"
@@ -581,7 +582,7 @@ constexpr DocCommandRow kRows[] = {
     Refused(26500, "OnFileSymbolCommand", kWaitsForFileCommands),
     Refused(10110, "OnTextArt", kWaitsForFileCommands), // Text Art
     Refused(10415, "OnCustomize", kWaitsForFileCommands), // Customize...
-    Refused(10600, "OnDigitizerTracing", kWaitsForFileCommands), // Digitizer Tracing Mode
+    Handler(10600, &OnDigitizerTracing, "OnDigitizerTracing"), // Digitizer Tracing Mode
     Refused(10970, "OnPaperBoundary", kWaitsForFileCommands), // Paper Boundary
     RefusedResult(11172, 11183, "OnArrowHead", kWaitsForFileCommands), // arrow heads
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-[[maybe_unused]] auto* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
 constexpr WORD kTypedCommand = 10159;
 constexpr WORD kLine = 10025;

@@ -3,54 +3,20 @@
 // is up, with typed keys as a person uses it (offscreen platform).
 #pragma once
 
-#include "app/krd_app.h"
-#include "document/krd_doc.h"
-#include "entities/entity.h"
-#include "entities/group.h"
-#include "frame/child_frame.h"
-#include "frame/main_frame.h"
+#include "../../support/drawing_window.h"
 #include "platform/dialog.h"
 #include "platform/dialog_controls.h"
-#include "platform/messages.h"
-#include "platform/profile.h"
-#include "platform/resources.h"
 #include "platform/wnd_widget.h"
-#include "view/krd_view.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QApplication::instance())
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[8] = "test";
-    char* m_argv[2] = { m_name, nullptr };
-    std::unique_ptr<QApplication> m_app;
-};
 
 // The modal dialog of ours that is up now, or null. It is made the active
 // window first, as a click on it would.
@@ -162,50 +128,15 @@ inline void ToggleCheck(CDialog& dialog, int id)
     QTest::mouseClick(control->GetControlWidget(), Qt::LeftButton);
 }
 
-// The application, the main frame and a new drawing with its view.
-class DialogAppTest : public ::testing::Test {
+// The application with its settings read, the main frame and a new drawing
+// with its view.
+class DialogAppTest : public test_support::DrawingWindowTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        previousHandler = SetMessageHandler(&messages);
-        SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
-        app = std::make_unique<CKrdApp>();
-        SetAppContext(app.get());
-        app->InitSettings(dir.path());
-        app->CreateDocTemplate(RUNTIME_CLASS(CKrdFrame), RUNTIME_CLASS(CKrdView));
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
-        app->m_pMainWnd = frame;
-        frame->GetWidget()->resize(1000, 760);
-        frame->ShowWindow(SW_SHOW);
-        frame->SetStartupFinished(TRUE);
-        QApplication::processEvents();
-        frame->SendMessage(WM_COMMAND, 57600);
-        QApplication::processEvents();
-        doc = app->GetCurrentDocument();
-        ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->GetViews().size(), 1u);
-        view = dynamic_cast<CKrdView*>(doc->GetViews()[0]);
-        ASSERT_TRUE(view);
-        ASSERT_TRUE(view->IsReady());
-        widget = view->GetWidget();
-        doc->SetFocusHold(1);
-        widget->activateWindow();
-        widget->setFocus();
-        QApplication::processEvents();
-    }
+    void PrepareApplication() override { app->InitSettings(dir.path()); }
     void TearDown() override
     {
         DropDialogWatches();
-        if (frame && CWnd::FromHandle(frame->GetSafeHwnd()) == frame)
-            frame->DestroyWindow();
-        QApplication::processEvents();
-        SetFrameContext(nullptr);
-        app.reset();
-        SetAppContext(nullptr);
-        SetProfilePath(nullptr);
-        SetMessageHandler(previousHandler);
+        DrawingWindowTest::TearDown();
     }
 
     // A command as the menu (code 0) or a key of the main window (code 1)
@@ -222,32 +153,4 @@ protected:
         doc->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
         QApplication::processEvents();
     }
-    void Click(QPoint at)
-    {
-        QTest::mouseMove(widget, at);
-        QTest::mousePress(widget, Qt::LeftButton, {}, at);
-        QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
-    }
-    CPoint3D WorldAt(QPoint at) const
-    {
-        const QPoint screen = widget->mapToGlobal(at);
-        CPoint client(screen.x(), screen.y());
-        view->ScreenToClient(&client);
-        return view->ClientToWorld(client);
-    }
-    std::vector<CPoint3D> CommandPoints() const
-    {
-        std::vector<CPoint3D> points;
-        doc->GetCommandPoints(points);
-        return points;
-    }
-
-    QTemporaryDir dir;
-    RecordingMessageHandler messages;
-    MessageHandler* previousHandler = nullptr;
-    std::unique_ptr<CKrdApp> app;
-    CMainFrame* frame = nullptr;
-    CKrdDoc* doc = nullptr;
-    CKrdView* view = nullptr;
-    QWidget* widget = nullptr;
 };

@@ -2,83 +2,20 @@
 // the main window shows its ribbon, the clicks in the drawing view give the
 // points, a count typed into the ribbon is refused or taken when Enter is
 // pressed in the view.
-#include "app/krd_app.h"
-#include "document/krd_doc.h"
-#include "entities/entity.h"
-#include "entities/group.h"
-#include "frame/child_frame.h"
-#include "frame/main_frame.h"
+#include "../../support/drawing_window.h"
 #include "geometry/type_codes.h"
 #include "platform/dialog_controls.h"
-#include "platform/profile.h"
-#include "platform/resources.h"
 #include "ui/framework/kd_dialog.h"
-#include "view/krd_view.h"
 
-#include <QApplication>
 #include <QLineEdit>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
-class RibbonWindowTest : public ::testing::Test {
+class RibbonWindowTest : public test_support::DrawingWindowTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        previousHandler = SetMessageHandler(&messages);
-        SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
-        app = std::make_unique<CKrdApp>();
-        SetAppContext(app.get());
-        app->CreateDocTemplate(RUNTIME_CLASS(CKrdFrame), RUNTIME_CLASS(CKrdView));
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
-        app->m_pMainWnd = frame;
-        frame->GetWidget()->resize(1000, 760);
-        frame->ShowWindow(SW_SHOW);
-        frame->SetStartupFinished(TRUE);
-        QApplication::processEvents();
-        frame->SendMessage(WM_COMMAND, 57600);
-        QApplication::processEvents();
-        doc = app->GetCurrentDocument();
-        ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->GetViews().size(), 1u);
-        view = dynamic_cast<CKrdView*>(doc->GetViews()[0]);
-        ASSERT_TRUE(view);
-        ASSERT_TRUE(view->IsReady());
-        widget = view->GetWidget();
-        doc->SetFocusHold(1);
-        widget->activateWindow();
-        widget->setFocus();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        if (frame && CWnd::FromHandle(frame->GetSafeHwnd()) == frame)
-            frame->DestroyWindow();
-        QApplication::processEvents();
-        SetFrameContext(nullptr);
-        app.reset();
-        SetAppContext(nullptr);
-        SetProfilePath(nullptr);
-        SetMessageHandler(previousHandler);
-    }
-
-    void Command(WORD id) { frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0)); }
-    void Click(QPoint at)
-    {
-        QTest::mouseMove(widget, at);
-        QTest::mousePress(widget, Qt::LeftButton, {}, at);
-        QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
-    }
     // Enter pressed in the drawing view.
     void Enter()
     {
@@ -102,14 +39,6 @@ protected:
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, text);
     }
-    std::vector<CEntity*> Entities() const
-    {
-        std::vector<CEntity*> list;
-        for (int id : doc->GetRootGroup()->GetMemberIDs())
-            if (CEntity* e = doc->GetEntity(id); e && !e->IsErased())
-                list.push_back(e);
-        return list;
-    }
     std::vector<CPoint3D> PointsOf(CEntity* entity) const
     {
         std::vector<CPoint3D> points(entity->GetPointCount() + 1);
@@ -118,15 +47,6 @@ protected:
         points.resize(count);
         return points;
     }
-
-    QTemporaryDir dir;
-    RecordingMessageHandler messages;
-    MessageHandler* previousHandler = nullptr;
-    std::unique_ptr<CKrdApp> app;
-    CMainFrame* frame = nullptr;
-    CKrdDoc* doc = nullptr;
-    CKrdView* view = nullptr;
-    QWidget* widget = nullptr;
 };
 
 // The view reads the ribbon as the mouse moves (for the rubber band) and

@@ -8,7 +8,7 @@
 
 namespace {
 
-[[maybe_unused]] auto* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
 constexpr WORD kLine = 10025;
 constexpr WORD kPointXY = 10128;
