@@ -643,9 +643,8 @@ int CKrdView::ApplySnapOnClick(CPoint3D& point, WORD command)
             return 1;
         return SnapSelectionPointToPoint(point, 1);
     case kSnapGrid:
-        return command == kMoveByGrid || command == kSelectionMove
-            ? GridSnapMovingSelection(point)
-            : GridSnapPoint(point);
+        return command == kMoveByGrid || command == kSelectionMove ? GridSnapMovingSelection(point)
+                                                                   : GridSnapPoint(point);
     case kCenterOfGravity:
         if (SnapCenterOfGravity(*this, point))
             return 1;
