@@ -556,10 +556,12 @@ void CKrdView::SnapMovingSelection(CPoint3D point)
     m_pendingCommand = kSelectionMove;
     GetAppContext().UpdateCursor(m_pendingCommand, 0);
 
-    // The entity follows the cursor; the executor puts it back from its
-    // saved copy before the final move. One without a saved copy could not
-    // be put back: it stays where it is and is not lined up.
-    if (entity->GetUndoCopyID() <= 0 || !entity->GetUndoCopy())
+    // The entity follows the cursor; the executor puts it back from the
+    // copy this command saved of it before the final move, and a cancel
+    // does the same. One without such a copy could not be put back: it
+    // stays where it is and is not lined up.
+    if (entity->GetUndoCopyID() <= 0 || entity->GetUndoCopyID() < m_document->GetCommandStartMark()
+        || !entity->GetUndoCopy())
         return;
     // It follows even while a handle wins below, so that it never falls
     // behind the cursor.
