@@ -97,6 +97,9 @@ protected:
         Repainted();
         Click(WidgetAt(CPoint3D(a.x, (a.y + b.y) / 2, 0.0)));
         QApplication::processEvents();
+        // The selection box the press measures from, which the view's
+        // handle frame keeps.
+        doc->RecalcSelectionBox();
         EXPECT_TRUE(doc->HasSelection());
         EXPECT_EQ(doc->GetFirstSelectedEntity(), box);
         return box;
@@ -383,10 +386,12 @@ TEST_F(GridSnapWindow, EscDuringTheMovePutsTheDraggedShapeBack)
 
 TEST_F(GridSnapWindow, InObjectSelectModeASelectionHandleCatchesNothingElse)
 {
-    // The box drawn last is the selection; its reference handle is its
-    // first corner, on the centre line of the other box.
+    // The second box is the selection; its reference handle lies on the
+    // centre line of the first box.
     Rectangle(QPoint(250, 300), QPoint(350, 360));
     ASSERT_TRUE(Rectangle(QPoint(300, 200), QPoint(400, 260)));
+    Click(QPoint(300, 230));
+    QApplication::processEvents();
     ASSERT_TRUE(doc->HasSelection());
     ASSERT_EQ(doc->GetCurrentCommand(), kIdle);
     ASSERT_GT(doc->GetHandlePoints()->count, 0);
