@@ -667,15 +667,20 @@ int CKrdView::ApplySnapOnClick(CPoint3D& point, WORD command)
             return 0;
         CPoint3D a, b;
         entity->GetExtents(a, b);
-        if (std::fabs(guide.first.y - guide.second.y) > std::fabs(guide.first.x - guide.second.x)) {
-            const double edge
-                = std::fabs(a.x - guide.first.x) <= std::fabs(b.x - guide.first.x) ? a.x : b.x;
-            point.x += guide.first.x - edge;
-        } else {
-            const double edge
-                = std::fabs(a.y - guide.first.y) <= std::fabs(b.y - guide.first.y) ? a.y : b.y;
-            point.y += guide.first.y - edge;
-        }
+        // The side of the box nearest the guide goes onto it; the guide may
+        // as well run through the box's centre (Center Align, or a centre
+        // lined up with an edge), and then the centre goes onto it.
+        const auto nearest = [](double low, double high, double target) {
+            double best = low;
+            for (const double line : { high, (low + high) / 2 })
+                if (std::fabs(line - target) < std::fabs(best - target))
+                    best = line;
+            return best;
+        };
+        if (std::fabs(guide.first.y - guide.second.y) > std::fabs(guide.first.x - guide.second.x))
+            point.x += guide.first.x - nearest(a.x, b.x, guide.first.x);
+        else
+            point.y += guide.first.y - nearest(a.y, b.y, guide.first.y);
         return 1;
     }
     return 0;

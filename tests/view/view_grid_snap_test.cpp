@@ -342,9 +342,12 @@ TEST_F(GridSnapWindow, CenterAlignLinesTheMovingBoxUpWithTheCentreOfAnother)
     CPoint3D otherMin, otherMax;
     other->GetExtents(otherMin, otherMax);
     const double centreX = (otherMin.x + otherMax.x) / 2;
-    SelectedBox(WorldAt(QPoint(500, 440)), WorldAt(QPoint(560, 400)));
+    const CPoint3D a = WorldAt(QPoint(500, 440)), b = WorldAt(QPoint(560, 400));
+    SelectedBox(a, b);
     app->smartMousePriority = { kCenterAlign };
-    BeginSelectionDrag(QPoint(530, 420), QPoint(540, 420));
+    const QPoint press(530, 420);
+    BeginSelectionDrag(press, QPoint(540, 420));
+    const CPoint3D reference = WorldAt(press);
     Move(QPoint(560, 430));
     const QImage before = Picture();
 
@@ -357,6 +360,46 @@ TEST_F(GridSnapWindow, CenterAlignLinesTheMovingBoxUpWithTheCentreOfAnother)
     Move(QPoint(560, 430));
     EXPECT_TRUE(view->GetMoveGuides().empty());
     EXPECT_EQ(Picture(), before);
+
+    // The box's own centre 1 device unit from the other's centre line: the
+    // guide runs through the centres, and the drop puts the box's centre,
+    // not one of its sides, onto it.
+    const QPoint centred(351, 420);
+    Move(centred);
+    ASSERT_FALSE(view->GetMoveGuides().empty());
+    EXPECT_DOUBLE_EQ(view->GetMoveGuides().back().first.x, centreX);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, centred);
+    QApplication::processEvents();
+    ASSERT_FALSE(Recording().ran.empty());
+    const RecordingView::Run& run = Recording().ran.back();
+    EXPECT_EQ(run.id, kSelectionMove);
+    ASSERT_EQ(run.points.size(), 1u);
+    EXPECT_NEAR((a.x + b.x) / 2 + run.points[0].x - reference.x, centreX, 1e-9);
+}
+
+TEST_F(GridSnapWindow, AShapeWithoutThisMovesSavedCopyNeitherFollowsNorLinesUp)
+{
+    CEntity* other = Rectangle(QPoint(300, 150), QPoint(400, 200));
+    ASSERT_TRUE(other);
+    CEntity* moving = SelectedBox(WorldAt(QPoint(500, 440)), WorldAt(QPoint(560, 400)));
+    ASSERT_TRUE(moving);
+    app->smartMousePriority = { kCorner };
+    BeginSelectionDrag(QPoint(530, 420), QPoint(540, 420));
+    const std::vector<CPoint3D> before = PointsOf(*moving);
+    // No copy at all, and a copy made before this move began (the other
+    // box stands in for it): the executor could not put the shape back
+    // from either.
+    for (const int copy : { -1, other->GetID() }) {
+        moving->SetUndoCopyID(copy);
+        Move(QPoint(333, 420));
+        EXPECT_TRUE(view->GetMoveGuides().empty()) << "copy " << copy;
+        const std::vector<CPoint3D> after = PointsOf(*moving);
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i)
+            ExpectNear(after[i], before[i]);
+        Move(QPoint(560, 430));
+    }
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(560, 430));
 }
 
 TEST_F(GridSnapWindow, EscDuringTheMovePutsTheDraggedShapeBack)
