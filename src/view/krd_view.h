@@ -13,7 +13,6 @@
 #include "platform/types.h"
 #include "platform/view.h"
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -481,6 +480,11 @@ public:
     // Nonzero for a corner of the dragged selection box that lies behind
     // the movement.
     int IsCornerInDragDirection(int corner) const;
+    // The grid snaps of the mouse move and the click (krd_view_grid_snap.cpp):
+    // the point itself, or the dragged selection box whose nearest corner
+    // ahead of the movement meets a grid point. 1 with the point moved.
+    int GridSnapPoint(CPoint3D& point);
+    int GridSnapMovingSelection(CPoint3D& point);
     // Test access to the drag direction the mouse move keeps.
     void SetDragDirection(int horizontal, double stepX, int vertical, double stepY)
     {
@@ -496,26 +500,13 @@ public:
         CPoint3D first;
         CPoint3D second;
     };
-    // The snaps of the modes that other parts of the view answer (edge,
-    // centre, gravity, handles, grid); an empty routine catches nothing.
-    // Each takes the view and the point, moves the point and returns 1 on a
-    // catch.
-    using SnapRoutine = std::function<int(CKrdView&, CPoint3D&)>;
-    struct SmartSnapRoutines {
-        SnapRoutine edge;
-        SnapRoutine centre;
-        SnapRoutine gravity;
-        SnapRoutine centreOfGravity;
-        SnapRoutine selectionHandle;
-        SnapRoutine objectSelectHandle;
-        SnapRoutine gridPoint;
-        SnapRoutine gridMovingSelection;
-    };
-    static SmartSnapRoutines& GetSmartSnapRoutines();
-
     BOOL AnySnapActive() const;
     int ShowSnapFeedback(CPoint3D point, WORD command);
     int TrySnapsAtCursor(CPoint3D point);
+    // The hover test while the selection is moved (Duplicate, Selection
+    // Move): the first selected entity follows the cursor and its box is
+    // lined up with the other shapes by the guides of list B.
+    void SnapMovingSelection(CPoint3D point);
     int ApplySnapOnClick(CPoint3D& point, WORD command);
     static BOOL IsAngleSnapMode(int id);
     int AngleSnap(int mode, CPoint3D& point, int atClick);

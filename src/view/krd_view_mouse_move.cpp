@@ -22,6 +22,8 @@ constexpr WORD kSlant = 10299;
 constexpr WORD kRotate = 10171;
 constexpr WORD kParallel = 10328;
 constexpr WORD kSelectionMove = 10342;
+constexpr WORD kMoveByGrid = 10341;
+constexpr int kSnapGrid = 10212;
 constexpr WORD kSelectionBody = 10343;
 constexpr int kWholeBand = -1;
 constexpr int kCollectingBand = 0;
@@ -190,6 +192,21 @@ void CKrdView::OnMouseMove(UINT flags, CPoint point)
         p = m_keyboardClickPoint;
     } else {
         p = ClientToWorld(point);
+        // The smart mouse's grid: a point that snapped to it is where the
+        // cursor was put (krd_view_grid_snap.cpp), unless the view scrolls.
+        if (AnySnapActive()) {
+            TrySnapsAtCursor(p);
+            if (GetAppContext().GetLastSnapHit() == kSnapGrid) {
+                const int snapped = c == kMoveByGrid || c == kSelectionMove
+                    ? GridSnapMovingSelection(p)
+                    : GridSnapPoint(p);
+                if (snapped) {
+                    AutoScroll(logical.x, logical.y);
+                    if (!m_autoScroll)
+                        return;
+                }
+            }
+        }
     }
 
     if (frame.HasCoordinateBar() && frame.IsCoordinateBarVisible()) {

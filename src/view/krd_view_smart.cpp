@@ -103,31 +103,6 @@ std::vector<CPoint3D> EntityPoints(const CKrdDoc& doc, const CEntity& entity)
 
 } // namespace
 
-CKrdView::SmartSnapRoutines& CKrdView::GetSmartSnapRoutines()
-{
-    // The snaps the pick and the point snapping answer; the handle snap of
-    // Object Select Mode and the grid snap of a moving selection are not
-    // built yet and catch nothing.
-    static SmartSnapRoutines routines = [] {
-        SmartSnapRoutines made;
-        made.edge = [](CKrdView& view, CPoint3D& point) { return view.SnapToEntityEdge(point, 1); };
-        made.centre
-            = [](CKrdView& view, CPoint3D& point) { return view.SnapToEntityCenter(point); };
-        made.gravity
-            = [](CKrdView& view, CPoint3D& point) { return SnapGravity(view, point, FALSE); };
-        made.centreOfGravity
-            = [](CKrdView& view, CPoint3D& point) { return SnapCenterOfGravity(view, point); };
-        made.selectionHandle
-            = [](CKrdView& view, CPoint3D& point) { return view.SnapToSelectionHandle(point); };
-        made.gridPoint = [](CKrdView& view, CPoint3D& point) {
-            CKrdDoc* document = view.GetDocument();
-            return document ? SnapToGrid(*document, point) : 0;
-        };
-        return made;
-    }();
-    return routines;
-}
-
 BOOL CKrdView::AnySnapActive() const
 {
     return GetAppContext().smartMousePriority.empty() ? FALSE : TRUE;
@@ -449,14 +424,14 @@ int CKrdView::TrySnapsAtCursor(CPoint3D point)
         return 0;
     CAppContext& app = GetAppContext();
     const WORD c = m_document->GetCurrentCommand();
-    const SmartSnapRoutines& routines = GetSmartSnapRoutines();
     int hit = 0;
     if (AnySnapActive()) {
         if (IsResizeCommand(c) && !m_guidesA.empty())
             m_pendingCommand = c;
         RefreshGuides(m_guidesA);
+        // In Object Select Mode a selection handle under the cursor wins.
         CPoint3D probe = point;
-        if (c == kIdle && routines.objectSelectHandle && routines.objectSelectHandle(*this, probe))
+        if (c == kIdle && SnapToSelectionHandle(probe))
             return 0;
 
         CPoint3D working = point;
@@ -469,8 +444,7 @@ int CKrdView::TrySnapsAtCursor(CPoint3D point)
             switch (id) {
             case kLinesnapEdge:
             case kLineSnap:
-                if (routines.edge && routines.edge(*this, p)
-                    && ArePointsClose(p, point, kEdgeAcceptance)) {
+                if (SnapToEntityEdge(p, 1) && ArePointsClose(p, point, kEdgeAcceptance)) {
                     caught = true;
                     cursor = kEdgeCursor;
                     working = p;
@@ -481,7 +455,7 @@ int CKrdView::TrySnapsAtCursor(CPoint3D point)
                 cursor = kCornerCursor;
                 break;
             case kCenter:
-                caught = routines.centre && routines.centre(*this, p);
+                caught = SnapToEntityCenter(p) != 0;
                 cursor = kCentreCursor;
                 break;
             case kAngle:
@@ -503,16 +477,15 @@ int CKrdView::TrySnapsAtCursor(CPoint3D point)
                 remembered = kMidpoint;
                 break;
             case kGravity:
-                caught = routines.gravity && routines.gravity(*this, p);
+                caught = SnapGravity(*this, p, FALSE) != 0;
                 cursor = kGravityCursor;
                 break;
             case kCenterOfGravity:
-                caught = (routines.centreOfGravity && routines.centreOfGravity(*this, p))
-                    || (routines.selectionHandle && routines.selectionHandle(*this, p));
+                caught = SnapCenterOfGravity(*this, p) || SnapToSelectionHandle(p);
                 cursor = kGravityCursor;
                 break;
             case kSnapGrid:
-                caught = routines.gridPoint && routines.gridPoint(*this, p);
+                caught = SnapToGrid(*m_document, p) != 0;
                 break;
             default:
                 break;
@@ -542,7 +515,7 @@ int CKrdView::ShowSnapFeedback(CPoint3D point, WORD command)
     case kDuplicate:
     case kDuplicateMove:
     case kSelectionMove:
-        // The moving selection's own alignment comes with its move commands.
+        SnapMovingSelection(point);
         return 1;
     case kIdle:
     case 10080:
@@ -572,17 +545,90 @@ int CKrdView::ShowSnapFeedback(CPoint3D point, WORD command)
     return 1;
 }
 
+void CKrdView::SnapMovingSelection(CPoint3D point)
+{
+    if (!m_document)
+        return;
+    CEntity* entity = m_document->GetFirstSelectedEntity();
+    if (!entity || !AnySnapActive())
+        return;
+    RefreshGuides(m_guidesB);
+    m_pendingCommand = kSelectionMove;
+    GetAppContext().UpdateCursor(m_pendingCommand, 0);
+
+    // The entity follows the cursor; the executor puts it back from the
+    // copy this command saved of it before the final move, and a cancel
+    // does the same. One without such a copy could not be put back: it
+    // stays where it is and is not lined up.
+    if (entity->GetUndoCopyID() <= 0 || entity->GetUndoCopyID() < m_document->GetCommandStartMark()
+        || !entity->GetUndoCopy())
+        return;
+    // It follows even while a handle wins below, so that it never falls
+    // behind the cursor.
+    entity->Move(CPoint3D(point.x - m_currentPoint.x, point.y - m_currentPoint.y, 0.0), 0);
+
+    // A selection handle under the cursor wins over every alignment.
+    CPoint3D probe = point;
+    if (m_document->HasSelection() && SnapToSelectionHandle(probe))
+        return;
+
+    CPoint3D a, b;
+    entity->GetExtents(a, b);
+    const CPoint3D box[5] = {
+        CPoint3D(a.x, a.y, point.z),
+        CPoint3D(b.x, a.y, point.z),
+        CPoint3D(b.x, b.y, point.z),
+        CPoint3D(a.x, b.y, point.z),
+        CPoint3D((a.x + b.x) / 2, (a.y + b.y) / 2, point.z),
+    };
+    CAppContext& app = GetAppContext();
+    const std::vector<int> modes = app.smartMousePriority;
+    for (int id : modes) {
+        WORD cursor = 0;
+        switch (id) {
+        case kCenterAlign:
+        case kCorner:
+            for (const CPoint3D& corner : box) {
+                CPoint3D p = corner;
+                const int caught = id == kCorner ? SnapToExtentsEdges(p) : SnapToExtentsCentre(p);
+                if (caught) {
+                    cursor = id == kCorner ? kCornerCursor : kCentreCursor;
+                    break;
+                }
+            }
+            break;
+        case kGravity: {
+            CPoint3D p = point;
+            if (SnapGravity(*this, p, FALSE) || SnapSelectionPointToPoint(p, 0))
+                cursor = kGravityCursor;
+            break;
+        }
+        case kCenterOfGravity: {
+            CPoint3D p = point;
+            if (SnapCenterOfGravity(*this, p) || SnapToSelectionHandle(p))
+                cursor = kGravityCursor;
+            break;
+        }
+        default:
+            break;
+        }
+        if (!cursor)
+            continue;
+        m_pendingCommand = cursor;
+        app.SetLastSnapHit(id);
+    }
+    if (m_pendingCommand != kSelectionMove)
+        app.UpdateCursor(m_pendingCommand, 0);
+}
+
 int CKrdView::ApplySnapOnClick(CPoint3D& point, WORD command)
 {
     const int hitId = GetAppContext().GetLastSnapHit();
     if (!m_document || !AnySnapActive() || hitId <= 0)
         return 0;
-    const SmartSnapRoutines& routines = GetSmartSnapRoutines();
-    auto run = [this, &point](
-                   const SnapRoutine& routine) { return routine && routine(*this, point) ? 1 : 0; };
     switch (hitId) {
     case kCenter:
-        return run(routines.centre);
+        return SnapToEntityCenter(point) ? 1 : 0;
     case kAngle:
     case kHorizontal:
     case kHorizontal2:
@@ -593,19 +639,18 @@ int CKrdView::ApplySnapOnClick(CPoint3D& point, WORD command)
         return m_document->SnapMidpoint(this, point) ? 1 : 0;
     case kLinesnapEdge:
     case kLineSnap:
-        return run(routines.edge);
+        return SnapToEntityEdge(point, 1) ? 1 : 0;
     case kGravity:
-        if (run(routines.gravity))
+        if (SnapGravity(*this, point, FALSE))
             return 1;
         return SnapSelectionPointToPoint(point, 1);
     case kSnapGrid:
-        return command == kMoveByGrid || command == kSelectionMove
-            ? run(routines.gridMovingSelection)
-            : run(routines.gridPoint);
+        return command == kMoveByGrid || command == kSelectionMove ? GridSnapMovingSelection(point)
+                                                                   : GridSnapPoint(point);
     case kCenterOfGravity:
-        if (run(routines.centreOfGravity))
+        if (SnapCenterOfGravity(*this, point))
             return 1;
-        return run(routines.selectionHandle);
+        return SnapToSelectionHandle(point) ? 1 : 0;
     default:
         break;
     }
@@ -622,15 +667,20 @@ int CKrdView::ApplySnapOnClick(CPoint3D& point, WORD command)
             return 0;
         CPoint3D a, b;
         entity->GetExtents(a, b);
-        if (std::fabs(guide.first.y - guide.second.y) > std::fabs(guide.first.x - guide.second.x)) {
-            const double edge
-                = std::fabs(a.x - guide.first.x) <= std::fabs(b.x - guide.first.x) ? a.x : b.x;
-            point.x += guide.first.x - edge;
-        } else {
-            const double edge
-                = std::fabs(a.y - guide.first.y) <= std::fabs(b.y - guide.first.y) ? a.y : b.y;
-            point.y += guide.first.y - edge;
-        }
+        // The side of the box nearest the guide goes onto it; the guide may
+        // as well run through the box's centre (Center Align, or a centre
+        // lined up with an edge), and then the centre goes onto it.
+        const auto nearest = [](double low, double high, double target) {
+            double best = low;
+            for (const double line : { high, (low + high) / 2 })
+                if (std::fabs(line - target) < std::fabs(best - target))
+                    best = line;
+            return best;
+        };
+        if (std::fabs(guide.first.y - guide.second.y) > std::fabs(guide.first.x - guide.second.x))
+            point.x += guide.first.x - nearest(a.x, b.x, guide.first.x);
+        else
+            point.y += guide.first.y - nearest(a.y, b.y, guide.first.y);
         return 1;
     }
     return 0;

@@ -11,6 +11,8 @@
 #include "geometry/frame_context.h"
 #include "geometry/view_port.h"
 
+#include <vector>
+
 namespace {
 
 using FocusPlace = CFrameContext::FocusPlace;
@@ -181,6 +183,26 @@ void CKrdDoc::CancelCommandEffects(WORD command)
             }
         }
         m_commandStartId = -1;
+    }
+    // While the selection is moved or duplicated the smart mouse drags its
+    // first entity along with the cursor; it goes back to the copy this
+    // command saved of it. An older copy is not this command's to restore.
+    if (command == 10168 || command == 10169 || command == 10170 || command == 10342) {
+        std::vector<CEntity*> moved;
+        {
+            CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
+            while (CEntity* entity = NextWalkEntity()) {
+                if ((entity->GetMark() & 1) && entity->GetUndoCopyID() >= m_startMark
+                    && entity->GetUndoCopy())
+                    moved.push_back(entity);
+            }
+        }
+        for (CEntity* entity : moved) {
+            entity->InvalidateInViews(nullptr, 1);
+            entity->CopyPointsFrom(entity->GetUndoCopyID());
+            entity->RecalcExtents(1, 1);
+            entity->InvalidateInViews(nullptr, 1);
+        }
     }
 }
 
