@@ -206,6 +206,8 @@ int CKrdApp::StartCommand(CKrdDoc& doc, WORD id, int flags)
             view->TakeFocus();
             view->SetFocusLostFlag(0);
         }
+    } else if (toFocus) {
+        frame.FocusRibbon();
     }
 
     doc.SetAutomationInteraction(1);

@@ -67,6 +67,13 @@ public:
     // Centres the window over the frame when it fits there, else over the
     // screen, keeping its size.
     void CenterWindowOnFrame(CWnd* window) override;
+    // Where the keyboard focus is among the program's windows (a drawing
+    // view, the running command's ribbon, elsewhere, none of ours), and the
+    // focus moves of the focus keys (main_frame_ribbons.cpp).
+    FocusPlace GetFocusPlace() const override;
+    void FocusMainFrame() override;
+    void FocusRibbon() override;
+    BOOL IsRibbonVisible() const override;
     HACCEL GetEditAccelerators() const override { return m_editAccelerators; }
     HACCEL GetComboAccelerators() const override { return m_comboAccelerators; }
 

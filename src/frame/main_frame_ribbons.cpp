@@ -3,6 +3,8 @@
 // dialogs are centred over it.
 #include "frame/main_frame.h"
 
+#include "document/krd_doc.h"
+#include "platform/view.h"
 #include "ui/framework/kd_dialog.h"
 
 #include <QEvent>
@@ -75,4 +77,56 @@ void CMainFrame::CenterWindowOnFrame(CWnd* window)
     const int x = over.left + (over.Width() - own.Width()) / 2;
     const int y = over.top + (over.Height() - own.Height()) / 2;
     window->MoveWindow(x, y, own.Width(), own.Height());
+}
+
+namespace {
+
+// The window of the current drawing's command ribbon, when it has one.
+CCommandRibbonDialog* CurrentRibbonWindow(const CMainFrame& frame)
+{
+    CKrdDoc* document = frame.GetCurrentDocument();
+    auto* ribbon = document ? dynamic_cast<CCommandRibbonDialog*>(document->GetCommandRibbon())
+                            : nullptr;
+    return ribbon && ribbon->GetSafeHwnd() ? ribbon : nullptr;
+}
+
+} // namespace
+
+CFrameContext::FocusPlace CMainFrame::GetFocusPlace() const
+{
+    CWnd* focus = CWnd::GetFocus();
+    if (!focus)
+        return FocusPlace::None;
+    for (CWnd* w = focus; w; w = w->GetParent()) {
+        if (dynamic_cast<CView*>(w))
+            return FocusPlace::View;
+        if (dynamic_cast<CCommandRibbonDialog*>(w))
+            return FocusPlace::Ribbon;
+    }
+    return FocusPlace::Elsewhere;
+}
+
+void CMainFrame::FocusMainFrame()
+{
+    SetFocus();
+}
+
+void CMainFrame::FocusRibbon()
+{
+    CCommandRibbonDialog* ribbon = CurrentRibbonWindow(*this);
+    QWidget* widget = ribbon ? ribbon->GetWidget() : nullptr;
+    if (!widget)
+        return;
+    // The field the ribbon chose when it opened, else the ribbon itself.
+    widget->activateWindow();
+    if (QWidget* field = widget->focusWidget())
+        field->setFocus(Qt::OtherFocusReason);
+    else
+        ribbon->SetFocus();
+}
+
+BOOL CMainFrame::IsRibbonVisible() const
+{
+    const CCommandRibbonDialog* ribbon = CurrentRibbonWindow(*this);
+    return ribbon && ribbon->IsWindowVisible() ? TRUE : FALSE;
 }

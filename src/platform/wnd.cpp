@@ -443,8 +443,15 @@ void CWnd::ScreenToClient(LPRECT rect) const
 CWnd* CWnd::SetFocus()
 {
     CWnd* previous = GetFocus();
-    if (m_impl->widget)
-        m_impl->widget->setFocus(Qt::OtherFocusReason);
+    if (QWidget* w = m_impl->widget) {
+        // As on the desktop, the focus brings its window forward. Asked even
+        // of the active window: an activation still on its way (a ribbon
+        // shown just before) would otherwise take the focus back when it
+        // arrives.
+        if (w->isVisible())
+            w->activateWindow();
+        w->setFocus(Qt::OtherFocusReason);
+    }
     return previous;
 }
 

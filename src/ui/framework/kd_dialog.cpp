@@ -55,8 +55,12 @@ CWnd* ActiveViewWindow(CKrdDoc* doc)
     return window && window->GetSafeHwnd() ? window : nullptr;
 }
 
+// A ribbon shows without taking the keyboard from the view; the commands
+// whose ribbon takes typed text give it the focus themselves.
 void BringToTopAndShow(CWnd* window)
 {
+    if (QWidget* widget = window->GetWidget())
+        widget->setAttribute(Qt::WA_ShowWithoutActivating);
     window->ShowWindow(SW_SHOW);
     if (QWidget* widget = window->GetWidget())
         widget->raise();
