@@ -642,4 +642,16 @@ private:
     CPoint TabletTracingPosition(const TabletPacket& packet) const;
     // Advances the packet counter; true at every fifth packet.
     static bool NextTabletPacketIsFifth();
+
+    // --- the selection's handle frame (krd_view_handles.cpp) ---------------------
+public:
+    // The selection's screen box in this view (scrolled device units), from
+    // which the eight box handles and the world handle points are taken;
+    // empty without a selection. Recalculated, with the document's
+    // selection box, when the document refreshes its handle frames.
+    CRect GetHandleFrame() const override { return m_handleFrame; }
+    void RecalcHandleFrame() override;
+
+private:
+    CRect m_handleFrame { 0, 0, 0, 0 };
 };
