@@ -104,8 +104,8 @@ BOOL CKrdDoc::PickEntity(CViewPort* view, CPoint3D& point, int* id, int* segment
     if (view) {
         CPoint3D buffer[3] = { point, point, point };
         int extra = 0;
-        const int answer = view->PickEntityAsDrawn(buffer, id, segment, &extra,
-            flags & ~kPickAppendToList, tolerance, kinds, -1);
+        const int answer = view->PickEntityAsDrawn(
+            buffer, id, segment, &extra, flags & ~kPickAppendToList, tolerance, kinds, -1);
         if (answer >= 0) {
             if (answer == 0 || *id < 0) {
                 *id = -1;

@@ -42,8 +42,8 @@ BOOL PickLineSegment(CKrdDoc& doc, CPoint3D& point, CPoint3D ends[2])
     CViewPort* view = doc.GetActiveView();
     int id = -1;
     int segment = -1;
-    return doc.PickEntity(view, point, &id, &segment, kPickLines | kPickSegmentEnds,
-               kPickTolerance, nullptr, ends)
+    return doc.PickEntity(view, point, &id, &segment, kPickLines | kPickSegmentEnds, kPickTolerance,
+               nullptr, ends)
         && segment >= 0;
 }
 
