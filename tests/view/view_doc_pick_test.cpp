@@ -215,6 +215,38 @@ TEST_F(DocPickWindow, AnArcAndACurveAreMeasuredAsDrawn)
     EXPECT_TRUE(painted);
 }
 
+// A text box is picked on its four corners as its box handles stand, not on
+// its extents: a box turned by 30 degrees is met on its own side.
+TEST_F(DocPickWindow, ATurnedTextBoxIsPickedOnItsSides)
+{
+    // Corners of a box of 120 x 60 pixels around (300, 400), turned by 30
+    // degrees, stored as text boxes keep them: 0, 1, 3, 2.
+    const CPoint3D middle = WorldAt(QPoint(300, 400));
+    const double half[2] = { radius, radius / 2 };
+    const double a = 30.0 * 3.14159265358979323846 / 180.0;
+    CPoint3D corner[4];
+    const double signs[4][2] = { { -1, -1 }, { 1, -1 }, { 1, 1 }, { -1, 1 } };
+    for (int i = 0; i < 4; ++i) {
+        const double u = signs[i][0] * half[0];
+        const double v = signs[i][1] * half[1];
+        corner[i] = CPoint3D(middle.x + u * std::cos(a) - v * std::sin(a),
+            middle.y + u * std::sin(a) + v * std::cos(a), 0.0);
+    }
+    CPoint3D stored[4] = { corner[0], corner[1], corner[3], corner[2] };
+    const int id = Add(kTextType, stored, 4);
+    ASSERT_GT(id, 0);
+    // The middle of side 1-2, one pixel inside the box: well inside the
+    // extents, whose sides lie farther than the 3-pixel reach.
+    const CPoint3D side((corner[1].x + corner[2].x) / 2, (corner[1].y + corner[2].y) / 2, 0.0);
+    const double pixel = radius / 60;
+    CPoint3D at(side.x - pixel * std::cos(a), side.y - pixel * std::sin(a), 0.0);
+    int picked = -1, segment = -1;
+    ASSERT_TRUE(doc->PickEntity(view, at, &picked, &segment, 0, 0.0, nullptr));
+    EXPECT_EQ(picked, id);
+    EXPECT_EQ(segment, 1);
+    EXPECT_NEAR(Planar(at, side), 0.0, 1e-6);
+}
+
 // A line beside the circle keeps the pick it had: the foot of the
 // perpendicular, the segment, the ends.
 TEST_F(DocPickWindow, LinesArePickedAsBefore)
