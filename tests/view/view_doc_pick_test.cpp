@@ -11,6 +11,8 @@
 //   chord (40, 50 deg) nearest (1.5 at 45 deg):  Shapely nearest_points on
 //     LineString([(cos(10k deg), sin(10k deg)) for k in 0..9]) gives
 //     (0.7044160264027587, 0.7044160264027586), 0.9961946980917455 from 0
+//   chord ends at 40 and 50 deg                 = (0.766044443118978,
+//     0.6427876096865393), (0.6427876096865394, 0.766044443118978)
 //   chord (170, 180 deg) midpoint                = (-0.9924038765061041,
 //                                                   0.0868240888334652)
 #include "../support/drawing_window.h"
@@ -429,6 +431,26 @@ TEST_F(DocPickCallers, AnIntersectionWithACurveLiesOnTheDrawnCurve)
     ASSERT_EQ(SnapIntersection(*view, point), 1);
     EXPECT_NEAR(point.x, WorldAt(QPoint(200, 650)).x, 1e-9);
     EXPECT_NEAR(point.y, p.y, 1e-9);
+}
+
+// Line Snap from its key while a line is being drawn: the mouse stands just
+// outside a circle at 45 degrees and the clicked point lands on the drawn
+// circle, on its chord from 40 to 50 degrees (the circle's own points would
+// have put it on the radius to its first point).
+TEST_F(DocPickCallers, LineSnapFromAKeyClicksOnTheDrawnCircle)
+{
+    AddCircle();
+    Command(10025);
+    ASSERT_EQ(doc->GetCurrentCommand(), 10025);
+    Move(WidgetAt(At(centre, 45, 1.02)));
+    KeyCommand(10072);
+    const std::vector<CPoint3D> points = CommandPoints();
+    ASSERT_EQ(points.size(), 1u);
+    const CPoint3D from(
+        centre.x + radius * 0.766044443118978, centre.y + radius * 0.6427876096865393, 0.0);
+    const CPoint3D to(
+        centre.x + radius * 0.6427876096865394, centre.y + radius * 0.766044443118978, 0.0);
+    EXPECT_LT(DistanceToPolyline(points[0], { from, to }), 1e-6);
 }
 
 } // namespace
