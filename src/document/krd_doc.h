@@ -621,9 +621,14 @@ public:
     // 0x80 the type codes in `kinds`; none of them: every kind), filtered as
     // the search filters (0x400, 0x800, 0x8000). TRUE with its id, the
     // nearest segment of its outline and `point` moved onto the outline;
-    // FALSE with the id -1.
+    // FALSE with the id -1. A view that picks (CViewPort::PickEntityAsDrawn)
+    // measures the outline as drawn: the segment is that of the drawn
+    // polyline, of the defining points for curves with 0x10000; else the
+    // entity's own points are the outline. With 0x1000 `ends`, when given,
+    // receives the hit segment's two ends. Nothing is appended to the pick
+    // list (0x2000 is the caller's to do).
     BOOL PickEntity(CViewPort* view, CPoint3D& point, int* id, int* segment, int flags,
-        double tolerance, const char* kinds);
+        double tolerance, const char* kinds, CPoint3D* ends = nullptr);
     // The point moved to the middle of the nearest segment of the entity
     // PickEntity finds there; FALSE, the point left alone, when there is none.
     BOOL SnapMidpoint(CViewPort* view, CPoint3D& point);

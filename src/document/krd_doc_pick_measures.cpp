@@ -14,6 +14,10 @@ namespace {
 
 // The pick distance when none is given, in device units.
 constexpr double kDefaultPickPixels = 3.0;
+// Pick flags: the hit segment's two ends wanted; append to the intersection
+// pick list.
+constexpr int kPickSegmentEnds = 0x1000;
+constexpr int kPickAppendToList = 0x2000;
 
 std::vector<CPoint3D> PointsOf(const CEntity& entity)
 {
@@ -90,10 +94,32 @@ double CKrdDoc::NearestKeyPointDistance(CViewPort*, CEntity& entity, const CPoin
 }
 
 BOOL CKrdDoc::PickEntity(CViewPort* view, CPoint3D& point, int* id, int* segment, int flags,
-    double tolerance, const char* kinds)
+    double tolerance, const char* kinds, CPoint3D* ends)
 {
     *id = -1;
     *segment = -1;
+    const bool wantsEnds = ends && (flags & kPickSegmentEnds);
+    // A view picks on the outlines as it draws them. The pick list is the
+    // callers' to append to.
+    if (view) {
+        CPoint3D buffer[3] = { point, point, point };
+        int extra = 0;
+        const int answer = view->PickEntityAsDrawn(
+            buffer, id, segment, &extra, flags & ~kPickAppendToList, tolerance, kinds, -1);
+        if (answer >= 0) {
+            if (answer == 0 || *id < 0) {
+                *id = -1;
+                *segment = -1;
+                return FALSE;
+            }
+            point = buffer[0];
+            if (wantsEnds) {
+                ends[0] = buffer[1];
+                ends[1] = buffer[2];
+            }
+            return TRUE;
+        }
+    }
     const double zoom = ViewPortOf(view).GetZoomFactor();
     const double pixels = tolerance > 0.0 ? tolerance : kDefaultPickPixels;
     const double reach = zoom > 0.0 ? pixels / zoom : pixels;
@@ -106,6 +132,15 @@ BOOL CKrdDoc::PickEntity(CViewPort* view, CPoint3D& point, int* id, int* segment
         return FALSE;
     *id = found->GetID();
     *segment = NearestSegment(view, *found, point);
+    if (wantsEnds) {
+        const std::vector<CPoint3D> points = PointsOf(*found);
+        if (*segment >= 0) {
+            ends[0] = points[std::size_t(*segment)];
+            ends[1] = points[std::size_t(*segment) + 1];
+        } else {
+            ends[0] = ends[1] = point;
+        }
+    }
     return TRUE;
 }
 
@@ -132,14 +167,12 @@ BOOL CKrdDoc::SnapMidpoint(CViewPort* view, CPoint3D& point)
     CPoint3D onOutline = point;
     int id = -1;
     int segment = -1;
-    if (!PickEntity(view, onOutline, &id, &segment, 0, 0.0, nullptr))
+    CPoint3D ends[2];
+    if (!PickEntity(view, onOutline, &id, &segment, kPickSegmentEnds, 0.0, nullptr, ends)
+        || segment < 0)
         return FALSE;
-    const std::vector<CPoint3D> points = PointsOf(*GetEntity(id));
-    if (segment < 0 || std::size_t(segment) + 1 >= points.size())
-        return FALSE;
-    const CPoint3D& a = points[std::size_t(segment)];
-    const CPoint3D& b = points[std::size_t(segment) + 1];
+    const CPoint3D& a = ends[0];
+    const CPoint3D& b = ends[1];
     point = CPoint3D((a.x + b.x) / 2.0, (a.y + b.y) / 2.0, (a.z + b.z) / 2.0);
     return TRUE;
 }
-

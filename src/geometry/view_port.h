@@ -194,6 +194,21 @@ public:
         (void)entity, (void)point, (void)distance;
         return FALSE;
     }
+    // The view's full pick on the outlines as drawn, for the document's own
+    // pick: `point` is a buffer of three (the query point in, the nearest
+    // outline point out, then the hit segment's two ends with flag 0x1000),
+    // with the id, the segment of the drawn outline (of the defining points
+    // for curves with 0x10000), the extra output, the pick flags, the
+    // tolerance in device units, the kind string (with 0x80) and the id
+    // restriction (-1 for none). 1 for a hit, 0 for none; -1 when the view
+    // does not pick, and the document measures the entity's own points.
+    virtual int PickEntityAsDrawn(CPoint3D* point, int* id, int* segment, int* extra, int flags,
+        double tolerance, const char* kinds, int onlyId)
+    {
+        (void)point, (void)id, (void)segment, (void)extra, (void)flags, (void)tolerance,
+            (void)kinds, (void)onlyId;
+        return -1;
+    }
     virtual CPoint3D GetCurrentPoint() const;
     virtual CBitmap* GetCacheBitmap() const;
     virtual CRect GetScrollBitmapRect() const;

@@ -16,6 +16,7 @@
 #include "geometry/vector_math.h"
 #include "geometry/view_port.h"
 #include "render/render_view.h"
+#include "render/selection_handles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,6 +117,24 @@ void BoxOutline(const CEntity& entity, std::vector<CPoint3D>& points, int* count
     *count = 5;
 }
 
+// The four corners of a text box or picture as its box handles stand (the
+// first again closes it); the extents' corners while it has too few points
+// to span a box.
+void BoxCornerOutline(
+    const CKrdDoc* doc, const CEntity& entity, std::vector<CPoint3D>& points, int* count)
+{
+    const int needed = entity.GetTypeCode() == kBitmapKind ? 3 : 4;
+    if (!doc || entity.GetPointCount() < needed) {
+        BoxOutline(entity, points, count);
+        return;
+    }
+    CPoint3D handles[8];
+    GetBoxHandlePoints(*doc, entity.GetID(), handles);
+    points.assign(handles, handles + 4);
+    points.push_back(handles[0]);
+    *count = 5;
+}
+
 void OwnPoints(const CEntity& entity, std::vector<CPoint3D>& points, int* count)
 {
     const int stored = std::max<int>(entity.GetPointCount(), 0);
@@ -139,7 +158,7 @@ int ExpandOutline(CViewPort* view, CKrdDoc* doc, CEntity& entity, int kind, bool
 {
     const double zoom = ZoomOf(view);
     if (kind == kTextKind || kind == kBitmapKind) {
-        BoxOutline(entity, points, count);
+        BoxCornerOutline(doc, entity, points, count);
         return kind;
     }
     OwnPoints(entity, points, count);

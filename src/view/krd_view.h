@@ -467,6 +467,9 @@ public:
     // point, 0 when none.
     int PickEntity(const CPoint3D& point, const char* kinds, int flags, double tolerance) override;
     BOOL MeasureEntityOutline(CEntity& entity, const CPoint3D& point, double* distance) override;
+    // The document's pick answered by PickEntity of entity_pick.h.
+    int PickEntityAsDrawn(CPoint3D* point, int* id, int* segment, int* extra, int flags,
+        double tolerance, const char* kinds, int onlyId) override;
     // The snaps of the smart mouse, on world points, measured in device
     // units: 1 with the point moved, 0 with it left alone (the edge snap
     // moves it only with `apply`).

@@ -1,7 +1,7 @@
-// CKrdView: its answer to the previews' pick and to the document's outline
-// measure, and the small snaps the smart mouse runs at moves and clicks (the
-// entity edge and centre, the selection handles) with the rule that accepts
-// a snapped point.
+// CKrdView: its answer to the previews' pick, to the document's pick and
+// outline measure, and the small snaps the smart mouse runs at moves and
+// clicks (the entity edge and centre, the selection handles) with the rule
+// that accepts a snapped point.
 #include "view/krd_view.h"
 
 #include "document/entity_walker.h"
@@ -57,6 +57,12 @@ BOOL CKrdView::MeasureEntityOutline(CEntity& entity, const CPoint3D& point, doub
         best = -1.0;
     *distance = best;
     return TRUE;
+}
+
+int CKrdView::PickEntityAsDrawn(CPoint3D* point, int* id, int* segment, int* extra, int flags,
+    double tolerance, const char* kinds, int onlyId)
+{
+    return ::PickEntity(this, point, id, segment, extra, flags, tolerance, kinds, onlyId) ? 1 : 0;
 }
 
 int CKrdView::SnapToEntityEdge(CPoint3D& point, int apply)

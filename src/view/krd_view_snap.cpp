@@ -46,6 +46,7 @@ constexpr int kNextPickFlags = 0x550D;
 constexpr int kSecondClickFlags = 0x510D;
 constexpr int kMidpointFlags = 0x1109;
 constexpr int kAppendToPickList = 0x2000;
+constexpr int kSegmentEnds = 0x1000;
 
 // One pick of an entity near a point: its id, type, the picked segment's
 // two ends and the point the pick found on the outline.
@@ -76,7 +77,8 @@ bool SnapPick(CViewPort& view, const CPoint3D& point, int flags, double toleranc
     CPoint3D on = point;
     int id = -1;
     int segment = -1;
-    if (!document->PickEntity(&view, on, &id, &segment, flags, tolerance, kinds))
+    CPoint3D ends[2];
+    if (!document->PickEntity(&view, on, &id, &segment, flags, tolerance, kinds, ends))
         return false;
     CEntity* entity = document->GetEntity(id);
     if (!entity)
@@ -85,7 +87,11 @@ bool SnapPick(CViewPort& view, const CPoint3D& point, int flags, double toleranc
     pick.type = entity->GetTypeCode();
     pick.on = on;
     const std::vector<CPoint3D> points = EntityPoints(*entity);
-    if (segment >= 0 && std::size_t(segment) + 1 < points.size()) {
+    if ((flags & kSegmentEnds) && segment >= 0) {
+        // The segment of the outline as the pick measured it.
+        pick.a = ends[0];
+        pick.b = ends[1];
+    } else if (segment >= 0 && std::size_t(segment) + 1 < points.size()) {
         pick.a = points[std::size_t(segment)];
         pick.b = points[std::size_t(segment) + 1];
     } else {

@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int kLastAngleLock = 2048;
+// Lines, with the hit segment's two ends.
 constexpr int kLinePickKinds = 0x1001;
 constexpr double kLinePickTolerance = 20.0;
 constexpr double kDegreesPerRadian = 180.0 / 3.1415926535898;
@@ -72,21 +73,16 @@ void CKrdZoom::StoreFixedAngle(const CPoint3D* points, int count, BOOL fromLine,
         CPoint3D at = points[0];
         int id = -1;
         int segment = 0;
+        // The direction runs from the first end of the picked segment to its
+        // second, as the pick hands them back.
+        CPoint3D ends[2];
         if (!view
             || !m_document->PickEntity(
-                view, at, &id, &segment, kLinePickKinds, kLinePickTolerance, nullptr))
+                view, at, &id, &segment, kLinePickKinds, kLinePickTolerance, nullptr, ends)
+            || segment < 0)
             return;
-        CEntity* entity = m_document->GetEntity(id);
-        if (!entity)
-            return;
-        std::vector<CPoint3D> outline(size_t(entity->GetPointCount()) + 2);
-        int n = 0;
-        m_document->GetAllEntityPoints(id, outline.data(), &n);
-        if (n < 2 || segment < 0 || segment >= n)
-            return;
-        // The last segment of a closed outline runs back to the first point.
-        from = outline[size_t(segment)];
-        to = outline[size_t(segment + 1 < n ? segment + 1 : 0)];
+        from = ends[0];
+        to = ends[1];
     } else {
         if (count < 2)
             return;

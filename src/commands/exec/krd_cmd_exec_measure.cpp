@@ -5,7 +5,6 @@
 #include "commands/exec/krd_cmd_exec.h"
 
 #include "document/krd_doc.h"
-#include "entities/entity.h"
 #include "geometry/app_context.h"
 #include "geometry/frame_context.h"
 #include "geometry/line_intersection.h"
@@ -23,6 +22,8 @@ constexpr double kDegreesPerRadian = 57.295779513082195;
 constexpr int kLinesOnlyReason = 64368;
 constexpr double kPickTolerance = 20.0;
 constexpr int kPickLines = 1;
+// The pick hands back the hit segment's two ends.
+constexpr int kPickSegmentEnds = 0x1000;
 
 // The result dialogs run modally, with the main frame's modal flag set.
 template <class Show> void ShowModal(Show show)
@@ -33,20 +34,17 @@ template <class Show> void ShowModal(Show show)
     frame.SetModalActive(previous);
 }
 
-// The two ends of the segment of a line found near the point; FALSE when no
-// line is there.
+// The two ends of the segment of a line found near the point, as the pick
+// hands them back; the point moves onto the line. FALSE when no line is
+// there.
 BOOL PickLineSegment(CKrdDoc& doc, CPoint3D& point, CPoint3D ends[2])
 {
     CViewPort* view = doc.GetActiveView();
     int id = -1;
     int segment = -1;
-    if (!doc.PickEntity(view, point, &id, &segment, kPickLines, kPickTolerance, nullptr))
-        return FALSE;
-    CEntity* entity = doc.GetEntity(id);
-    if (!entity || segment < 0 || segment + 1 >= entity->GetPointCount())
-        return FALSE;
-    entity->GetPoints(ends, 2, segment);
-    return TRUE;
+    return doc.PickEntity(view, point, &id, &segment, kPickLines | kPickSegmentEnds, kPickTolerance,
+               nullptr, ends)
+        && segment >= 0;
 }
 
 } // namespace
