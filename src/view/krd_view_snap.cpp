@@ -38,8 +38,8 @@ constexpr WORD kZoomWindow = 10080;
 // The intersection snap's exclusion mark.
 constexpr BYTE kExcludedMark = 8;
 
-// Pick flags: lines 1, curves 4, circles 8, planes 0x1000, segment ends
-// 0x100; 0x2000 appends the pick to the document's intersection pick list,
+// Pick flags: lines 1, curves 4, circles 8, planes 0x100, segment ends
+// 0x1000; 0x2000 appends the pick to the document's intersection pick list,
 // 0x4000 skips the entities it names, 0x400 skips the marked ones.
 constexpr int kFirstPickFlags = 0x310D;
 constexpr int kNextPickFlags = 0x550D;

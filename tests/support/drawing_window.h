@@ -134,6 +134,13 @@ protected:
         return widget->mapFromGlobal(QPoint(client.x, client.y));
     }
 
+    // Adds an entity to the drawing behind the view's back; its id (the
+    // document's AddEntity answers only 1 or 0), 0 when it was not made.
+    int NewEntity(int type, CPoint3D* points, int count)
+    {
+        return doc->AddEntity(type, points, count, "") ? doc->GetNextEntityID() - 1 : 0;
+    }
+
     std::vector<CPoint3D> CommandPoints() const
     {
         std::vector<CPoint3D> points;

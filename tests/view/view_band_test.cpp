@@ -96,7 +96,7 @@ TEST_P(ViewBand, ErasesItselfAndTheEntityLiesWhereItWas)
     int line = 0;
     if (row.copiesALine) {
         CPoint3D ends[2] = { WorldAt(kLineStart), WorldAt(kLineEnd) };
-        line = doc->AddEntity(kLineType, ends, 2, "");
+        line = NewEntity(kLineType, ends, 2);
         ASSERT_GT(line, 0);
     }
     // Without the new entities or a selection.
@@ -217,7 +217,7 @@ TEST_F(DrawingWindow, ASketchShowsItsStrokeWhileDrawnAndTheLineLiesOnIt)
 TEST_F(DrawingWindow, PasteShowsTheCopiedDrawingsBoxWhereTheCopyIsPlaced)
 {
     CPoint3D diagonal[2] = { WorldAt(QPoint(100, 300)), WorldAt(QPoint(160, 260)) };
-    const int line = doc->AddEntity(kLineType, diagonal, 2, "");
+    const int line = NewEntity(kLineType, diagonal, 2);
     ASSERT_GT(line, 0);
     doc->SetEntityFlags(line, 1);
     doc->RebuildSelection();

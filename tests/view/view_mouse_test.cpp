@@ -268,7 +268,7 @@ TEST_F(ViewMouseTest, ARightClickSelectsTheShapeUnderItAndOffersItsPopup)
     const CPoint3D corner = WorldAt(QPoint(260, 260));
     CPoint3D square[5] = { corner, CPoint3D(corner.x + 80, corner.y, 0),
         CPoint3D(corner.x + 80, corner.y - 80, 0), CPoint3D(corner.x, corner.y - 80, 0), corner };
-    const int id = doc->AddEntity(kLineType, square, 5, "");
+    const int id = NewEntity(kLineType, square, 5);
     CEntity* entity = doc->GetEntity(id);
     ASSERT_TRUE(entity);
     ASSERT_TRUE(entity->IsClosed());

@@ -17,7 +17,7 @@ TEST_F(PickWindow, ACircleUnderTheMouseIsPickedOnItsOutline)
     const CPoint3D centre = WorldAt(QPoint(300, 300));
     const CPoint3D rim = WorldAt(QPoint(360, 300));
     CPoint3D circle[3] = { centre, rim, rim };
-    const int id = doc->AddEntity(kCircleArcType, circle, 3, "");
+    const int id = NewEntity(kCircleArcType, circle, 3);
     ASSERT_GT(id, 0);
     // On the left of the circle, far from its defining points.
     const CPoint3D left = WorldAt(QPoint(241, 300));

@@ -340,8 +340,8 @@ TEST_F(ViewSmartTest, ModesWithoutAnEffectHereCatchNothing)
     EXPECT_EQ(view->GetPendingCommand(), kLine);
 }
 
-// The modes answered by the point snapping (Gravity here) catch through the
-// routines the view installs for them.
+// The modes answered by the point snapping (Gravity here) catch as the
+// snap commands do.
 TEST_F(ViewSmartTest, GravityCatchesTheCornerNearTheCursor)
 {
     Rectangle(QPoint(300, 200), QPoint(400, 260));
