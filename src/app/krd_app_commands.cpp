@@ -378,16 +378,7 @@ void CKrdApp::TakeSelectedTextArt(CKrdDoc& doc)
 void CKrdApp::GetCommandInputSpec(CKrdDoc& doc, WORD id, WORD* completionId, int* points, int query,
     WORD* completionFlags, int* mostPoints) const
 {
-    CommandInputState state;
-    state.rectangleTwoPoint = GetRectangleTwoPoint();
-    state.dimDirectionMode = GetDimDirectionMode();
-    state.mirrorMode = GetMirrorMode();
-    state.zoomStatic = zoomStatic;
-    state.ellipticalArcStage = GetEllipticalArcStage();
-    GetArrayCopies(&state.arrayCopiesX, &state.arrayCopiesY);
-    state.extrudeVaryingScale = GetExtrudeVaryingScale();
-    doc.GetCommandFilePath(state.attributeText);
-    const CommandInputSpec spec = ::GetCommandInputSpec(id, query, state);
+    const CommandInputSpec spec = ::GetCommandInputSpec(id, query, CurrentInputState(*this, doc));
     if (completionId)
         *completionId = spec.completionId;
     if (points)

@@ -450,6 +450,19 @@ TEST_F(ViewTabletTest, TheMenuItemStartsTheCommandAndOpensATracingContextForTheV
     EXPECT_EQ(CKrdView::GetTabletPressCount(), 1);
 }
 
+// While the tablet traces the command asks for no points of its own: its
+// points come from the pen.
+TEST_F(ViewTabletTest, WhileTheTabletTracesTheCommandTakesNoPointsOfItsOwn)
+{
+    int points = -1;
+    app->GetCommandInputSpec(*doc, 10600, nullptr, &points, 0, nullptr, nullptr);
+    EXPECT_EQ(points, 2);
+    ChooseDigitizerTracing();
+    ASSERT_EQ(doc->GetTabletMode(), CKrdDoc::kTabletCalibrating);
+    app->GetCommandInputSpec(*doc, 10600, nullptr, &points, 0, nullptr, nullptr);
+    EXPECT_EQ(points, 0);
+}
+
 TEST_F(ViewTabletTest, ChosenAgainWhileTracingItClosesTheContext)
 {
     OpenTracingContext();

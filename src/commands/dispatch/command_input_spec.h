@@ -64,3 +64,10 @@ CommandInputSpec GetCommandInputSpec(WORD command, int query, const CommandInput
 
 // The id a command is looked up under.
 WORD FoldCommandId(WORD command);
+
+class CAppContext;
+class CKrdDoc;
+// What the entries read, from the application's settings and the drawing
+// (execute_command.cpp); the parts no window of this build keeps stay at
+// their resting values.
+CommandInputState CurrentInputState(const CAppContext& app, CKrdDoc& doc);

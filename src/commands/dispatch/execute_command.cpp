@@ -63,22 +63,6 @@ bool IsRepeatable(WORD id, WORD flags, bool automation, WORD lastRepeatable)
     return !(id == kZoomPreviousCommand && lastRepeatable == kTextBoxEditCommand);
 }
 
-// What the input entries read, from the settings and the document; the
-// parts no window of this build keeps stay at their resting values.
-CommandInputState InputStateOf(CKrdDoc& doc)
-{
-    const CAppContext& app = GetAppContext();
-    CommandInputState state;
-    state.rectangleTwoPoint = app.GetRectangleTwoPoint();
-    state.dimDirectionMode = app.GetDimDirectionMode();
-    state.mirrorMode = app.GetMirrorMode();
-    state.zoomStatic = app.zoomStatic;
-    app.GetArrayCopies(&state.arrayCopiesX, &state.arrayCopiesY);
-    state.extrudeVaryingScale = app.GetExtrudeVaryingScale();
-    state.referencePointCount = doc.GetHandlePoints()->count;
-    return state;
-}
-
 // The entities from startId up to the next id are selected (when the old
 // selection is replaced) and redrawn.
 void SelectNewEntities(CKrdDoc& doc, int startId)
@@ -151,7 +135,7 @@ void CKrdDoc::ExecuteCommand(WORD id, WORD flags, int keyState, WORD* handOver)
 
     const bool sticky = frame.IsCmdBarSticky() || frame.IsHotToolBarSticky();
     if (sticky) {
-        const CommandInputSpec spec = GetCommandInputSpec(m_currentCommand, 0, InputStateOf(*this));
+        const CommandInputSpec spec = GetCommandInputSpec(m_currentCommand, 0, CurrentInputState(GetAppContext(), *this));
         if (spec.points == 0 || m_currentCommand == kIdleCommand) {
             frame.ReleasePressedToolboxButton(kAllPressedButtons);
             flags &= WORD(~kKeepBarStateFlag);
@@ -306,4 +290,21 @@ void CKrdDoc::ExecuteCommand(WORD id, WORD flags, int keyState, WORD* handOver)
     }
     if (automation)
         m_automationDone = 1;
+}
+
+CommandInputState CurrentInputState(const CAppContext& app, CKrdDoc& doc)
+{
+    CommandInputState state;
+    state.rectangleTwoPoint = app.GetRectangleTwoPoint();
+    state.dimDirectionMode = app.GetDimDirectionMode();
+    state.mirrorMode = app.GetMirrorMode();
+    state.zoomStatic = app.zoomStatic;
+    state.ellipticalArcStage = app.GetEllipticalArcStage();
+    app.GetArrayCopies(&state.arrayCopiesX, &state.arrayCopiesY);
+    state.extrudeVaryingScale = app.GetExtrudeVaryingScale();
+    state.referencePointCount = doc.GetHandlePoints()->count;
+    doc.GetCommandFilePath(state.attributeText);
+    // Tracing with the tablet, calibrating or under way.
+    state.digitizerTracing = doc.GetTabletMode() != 0;
+    return state;
 }
