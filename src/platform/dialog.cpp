@@ -215,6 +215,16 @@ void CDialog::FocusFirstControl()
         if (!c->GetSafeHwnd() || !(c->GetStyle() & WS_TABSTOP) || !(c->GetStyle() & WS_VISIBLE)
             || !c->IsWindowEnabled())
             continue;
+        // A window not yet active keeps the control for when it is: opening
+        // a modeless window does not take the keyboard from another one.
+        QWidget* window = GetWidget();
+        if (window && window->isVisible() && !window->isActiveWindow()) {
+            if (QWidget* control = c->GetWidget())
+                control->setFocus(Qt::OtherFocusReason);
+            if (dynamic_cast<CEdit*>(c.get()))
+                c->SendMessage(EM_SETSEL, 0, -1);
+            return;
+        }
         GotoDlgCtrl(c.get());
         return;
     }
