@@ -45,8 +45,11 @@ void DrawSelectionMoveFeedback(
         CEntityWalker walk(
             &document, document.GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, view);
         while (CEntity* entity = document.NextWalkEntity()) {
+            // Only an entity this command saved a copy of can be moved and
+            // put back; an older copy holds another state of it.
             if ((entity->GetMark() & kSelectedBit) && !entity->IsErased()
-                && entity->GetTypeCode() != kUnlistedPolylineType)
+                && entity->GetTypeCode() != kUnlistedPolylineType
+                && entity->GetUndoCopyID() >= document.GetCommandStartMark())
                 selected.push_back(entity);
         }
     }
