@@ -132,6 +132,10 @@ TEST_F(SelectionDrag, TheDraggedShapeLandsAtTheDropInOneUndoStep)
     ASSERT_EQ(doc->GetCurrentCommand(), 10342);
     // The shape's outline follows the cursor.
     EXPECT_NE(Picture(), still);
+    {
+        const CPoint3D d = WorldOffset(from, to);
+        ExpectPoints(PointsOf(*box), Offset(before, d.x, d.y), "dragged");
+    }
     Release(to);
 
     EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
