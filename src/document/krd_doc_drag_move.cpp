@@ -98,6 +98,7 @@ void CKrdDoc::CreateDragGhost()
     ghost->SetLineType(0);
     ghost->SetLineThickness(0.0f);
     ghost->SetLineScale(0.0f);
+    ghost->SetFillKind(0);
     ghost->SetColor(GetAppContext().GetRubberColor());
     ghost->SetMark(0);
     ghost->SetErased(TRUE);

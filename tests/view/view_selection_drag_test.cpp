@@ -347,6 +347,29 @@ INSTANTIATE_TEST_SUITE_P(Commands, Starter,
         StarterCase { "CopyByDrag10341", 10341, 10341 }),
     [](const ::testing::TestParamInfo<StarterCase>& info) { return std::string(info.param.name); });
 
+TEST_F(SelectionDrag, SelectionMoveWithAReferencePointKeepsItRelativeToTheBox)
+{
+    CEntity* box = SelectedBox();
+    ASSERT_TRUE(box);
+    CPoint3D low, high;
+    box->GetExtents(low, high);
+    const CPoint3D r = WorldAt(QPoint(520, 430));
+    doc->SetReferencePoints(&r, 1);
+    Command(10169);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->GetCurrentCommand(), 10170);
+    const CHandleRecord& placed = *doc->GetPlacementRecord();
+    EXPECT_DOUBLE_EQ(placed.corners[0].x, 0.0);
+    EXPECT_DOUBLE_EQ(placed.corners[0].y, 0.0);
+    EXPECT_NEAR(placed.corners[1].x, high.x - low.x, 1e-9);
+    EXPECT_NEAR(placed.corners[1].y, high.y - low.y, 1e-9);
+    ASSERT_EQ(placed.count, 1);
+    EXPECT_NEAR(placed.points[0].x, r.x - low.x, 1e-9);
+    EXPECT_NEAR(placed.points[0].y, r.y - low.y, 1e-9);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+}
+
 TEST_F(SelectionDrag, DuplicateFromTheMenuDropsACopyWhereTheClickTakesIt)
 {
     CEntity* box = SelectedBox();
