@@ -239,6 +239,24 @@ TEST_F(SelectionDrag, AReleaseOnThePressPointChangesNothing)
     EXPECT_TRUE(Entities().empty());
 }
 
+TEST_F(SelectionDrag, EscDuringTheDragPutsTheShapeBackAndLeavesNoOutline)
+{
+    CEntity* box = SelectedBox();
+    ASSERT_TRUE(box);
+    const std::vector<CPoint3D> before = PointsOf(*box);
+    const QPoint from(530, 420), to = from + QPoint(80, -40);
+    Press(from);
+    DragTo(from, to);
+    ASSERT_EQ(doc->GetCurrentCommand(), 10342);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+    ExpectPoints(PointsOf(*box), before, "cancelled");
+    Release(to);
+    ASSERT_EQ(Entities().size(), 1u);
+    ExpectPoints(PointsOf(*Entities().front()), before, "released");
+    EXPECT_EQ(Picture(), Repainted());
+}
+
 TEST_F(SelectionDrag, TheSmartMouseLinesTheShapeUpAndItMovesOnce)
 {
     CEntity* other = Rectangle(QPoint(300, 150), QPoint(400, 200));
