@@ -239,6 +239,22 @@ TEST_F(SelectionDrag, AReleaseOnThePressPointChangesNothing)
     EXPECT_TRUE(Entities().empty());
 }
 
+TEST_F(SelectionDrag, TheFeedbackIsTakenAwayWhereItWasDrawn)
+{
+    ASSERT_TRUE(SelectedBox());
+    const QPoint from(530, 420), to = from + QPoint(80, -40);
+    Press(from);
+    DragTo(from, to);
+    ASSERT_EQ(doc->GetCurrentCommand(), 10342);
+    const QImage atDrop = Picture();
+    // Away and back: the outline drawn on the way is erased again.
+    DragTo(to, to + QPoint(-150, 90), 3);
+    EXPECT_NE(Picture(), atDrop);
+    DragTo(to + QPoint(-150, 90), to, 3);
+    EXPECT_EQ(Picture(), atDrop);
+    Release(to);
+}
+
 TEST_F(SelectionDrag, EscDuringTheDragPutsTheShapeBackAndLeavesNoOutline)
 {
     CEntity* box = SelectedBox();
