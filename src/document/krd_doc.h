@@ -1079,6 +1079,49 @@ public:
         m_tablet.origin = origin;
     }
 
+    // Moving and duplicating the selection by a drag (krd_doc_drag_move.cpp).
+    // The drag flag: the drop carries the translation from the reference
+    // point to the last point (set), or the entities already stand where
+    // they were dragged to (clear). The frame-drag flag: the drag shows the
+    // ghost frame instead of a picture of the selection.
+    int GetDragMoveFlag() const { return m_dragMove.dragFlag; }
+    void SetDragMoveFlag(int flag) { m_dragMove.dragFlag = flag; }
+    int GetFrameDragFlag() const { return m_dragMove.frameDrag; }
+    void SetFrameDragFlag(int flag) { m_dragMove.frameDrag = flag; }
+    // The ghost frame: an erased closed line round the selection (or round
+    // the single selected entity's frame) with an erased copy of itself to
+    // start each feedback from; it becomes the remembered entity.
+    void CreateDragGhost();
+    void DeleteDragGhost();
+    // The selection's screen rectangle in the view as four world corners.
+    void GetSelectionScreenFrame(CViewPort* view, CPoint3D corners[4]);
+    // The placement record of the selection: its size and the reference
+    // points relative to its lower corner.
+    void PrepareSelectionBox();
+    // The drop of a drag; each makes the last point the reference point,
+    // refreshes the selection handles and answers 1.
+    int DuplicateInPlace(const CPoint3D* points, int count);
+    int DuplicateByDrag(const CPoint3D* points, int count);
+    int MoveSelectionByDrag(const CPoint3D* points, int count);
+    int FinishSelectionMove(const CPoint3D* points, int count);
+    // Every selected entity, put back to this command's saved copy of it,
+    // transformed by the matrix; DuplicateTransformed first leaves a
+    // duplicate of that copy where the entity stood.
+    void TransformSelection(const CMatrix4& matrix);
+    void DuplicateTransformed(const CMatrix4& matrix);
+
+private:
+    struct DragMoveState {
+        int dragFlag = 1;
+        int frameDrag = 0;
+    };
+    DragMoveState m_dragMove;
+    // The selected entities that are not erased, in walk order.
+    std::vector<CEntity*> CollectDragSelection();
+    // The entity's saved copy when this command made it, else null.
+    CEntity* CommandUndoCopy(const CEntity& entity) const;
+    void FinishDrop(const CPoint3D* points, int count);
+
 private:
     struct TabletState {
         int mode = kTabletOff;

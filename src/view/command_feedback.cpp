@@ -20,6 +20,7 @@
 #include "render/line_settings.h"
 #include "render/polyline.h"
 #include "render/smart_line.h"
+#include "view/selection_move_feedback.h"
 
 #include <cmath>
 #include <vector>
@@ -414,7 +415,9 @@ void DrawCommandFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, WORD comma
     const int n = int(points.size());
     // Previews may write past the points they are given.
     points.resize(std::max<std::size_t>(points.size() + 8, 16));
-    if (IsPolylineBand(command)) {
+    if (IsSelectionMoveCommand(command)) {
+        DrawMoveFeedback(dc, view, document, command, points.data(), n);
+    } else if (IsPolylineBand(command)) {
         if (n >= 2)
             DrawPolyline(dc, view, points.data(), n);
     } else if (IsBoxBand(command)) {

@@ -243,6 +243,9 @@ void CKrdView::OnMouseMove(UINT flags, CPoint point)
         EndPressTiming();
         if (HasCursorMoved(p)) {
             m_dragStarted = 1;
+            // The drag has begun: the next moves drag, they do not start
+            // the move again.
+            m_pendingCommand = kSelectionMove;
             SendMessage(WM_COMMAND, kSelectionMove);
             return;
         }

@@ -5,6 +5,7 @@
 
 #include "commands/dispatch/completion_rows.h"
 #include "commands/dispatch/digitizer_tracing.h"
+#include "commands/dispatch/selection_move_starters.h"
 #include "commands/dispatch/snap_commands.h"
 #include "commands/exec/exec_clipboard.h"
 #include "commands/exec/krd_cmd_exec.h"
@@ -601,11 +602,11 @@ constexpr DocCommandRow kRows[] = {
     // Selection moves, duplicates and transforms.
     Refused(10134, "selection move or transform", kWaitsForTransforms), // Circular Array
     Refused(10392, "selection move or transform", kWaitsForTransforms), // Array
-    Refused(10167, "selection move or transform", kWaitsForTransforms), // Duplicate
-    Refused(10168, "selection move or transform", kWaitsForTransforms), // Duplicate
-    Refused(10169, "selection move or transform", kWaitsForTransforms), // Selection Move
-    Refused(10170, "selection move or transform", kWaitsForTransforms), // Selection Move
-    Refused(10341, "selection move or transform", kWaitsForTransforms),
+    Handler(10167, &OnDuplicateStart, "OnDuplicateStart"), // Duplicate
+    Handler(10168, &OnDuplicateStart, "OnDuplicateStart"), // Duplicate
+    Handler(10169, &OnSelectionMoveStart, "OnSelectionMoveStart"), // Selection Move
+    Handler(10170, &OnSelectionMoveStart, "OnSelectionMoveStart"), // Selection Move
+    Handler(10341, &OnDragCopyStart, "OnDragCopyStart"),
     Refused(10171, "selection move or transform", kWaitsForTransforms), // Rotate
     Refused(10185, "selection move or transform", kWaitsForTransforms), // Freehand rotate
     Refused(10223, "selection move or transform", kWaitsForTransforms),
@@ -795,7 +796,7 @@ constexpr DocCommandRow kRows[] = {
     Refused(10422, "OnFileSendMail", kWaitsForMail), // Send Document
 
     // The move handler also lists Selection Move 10342; the starter above always answers it first.
-    Refused(10342, "selection move or transform", kWaitsForTransforms), // Selection Move
+    Handler(10342, &OnSelectionMoveStart, "OnSelectionMoveStart"), // Selection Move
 
     // The current-layer combo box of the coordinate bar.
     LayerComboSelEnd(

@@ -108,6 +108,17 @@ int MirrorSelection(CompletionCall& call)
     return RunMirrorSelection(call.doc, call.id, call.points, call.count);
 }
 
+// Duplicate: the copies go where the last point takes the selection from
+// the reference point, or stay in place; the ghost frame goes.
+int DuplicateSelection(CompletionCall& call)
+{
+    const int result = call.doc.GetDragMoveFlag()
+        ? call.doc.DuplicateByDrag(call.points.data(), call.count)
+        : call.doc.DuplicateInPlace(call.points.data(), call.count);
+    call.doc.DeleteDragGhost();
+    return result;
+}
+
 int CreateSymbol(CompletionCall& call)
 {
     // The placement type is the number of placement points.
@@ -195,7 +206,7 @@ const CompletionRow kCompletionRows[] = {
     { 10134, 10134, kNoPreparation, CreateWithCmdSave }, // Circular Array
     { 10392, 10392, kArrayBase, CreateWithCmdSave }, // Array
     { 10194, 10194, kNoPreparation, MirrorSelection }, // Selection Mirror
-    { 10168, 10168, kNoPreparation, CreateWithUnbuilt }, // Duplicate
+    { 10168, 10168, kNoPreparation, DuplicateSelection }, // Duplicate
     // Pictures.
     { 10209, 10209, kNoPreparation, CreateWithUnbuilt }, // Load Bitmap...
     { 10855, 10856, kNoPreparation, CreateWithUnbuilt }, // Insert picture, Clip Art

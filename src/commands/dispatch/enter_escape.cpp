@@ -204,6 +204,9 @@ void CKrdDoc::CancelCommandEffects(WORD command)
             entity->InvalidateInViews(nullptr, 1);
         }
     }
+    // The ghost frame of a move or duplicate goes with it.
+    if ((command >= 10167 && command <= 10170) || command == 10341)
+        DeleteDragGhost();
 }
 
 void CKrdDoc::OnFocusCoordinateBar()

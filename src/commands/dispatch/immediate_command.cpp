@@ -4,6 +4,7 @@
 #include "commands/dispatch/command_input_spec.h"
 #include "commands/dispatch/completion_rows.h"
 #include "commands/dispatch/immediate_rows.h"
+#include "commands/dispatch/selection_move_starters.h"
 #include "commands/exec/exec_rows_effects.h"
 #include "commands/exec/exec_rows_fills.h"
 #include "commands/exec/exec_rows_select.h"
@@ -86,6 +87,14 @@ int SetSelectionHandles(ImmediateCall& call)
     return 1;
 }
 
+// Moving or duplicating the selection after a drag: Ctrl held or given
+// with the release duplicates.
+int DropSelection(ImmediateCall& call)
+{
+    const bool control = call.control || (call.keyState & MK_CONTROL) != 0;
+    return RunSelectionDrop(call.doc, call.id, call.points, call.count, control, call.current);
+}
+
 // Origin: x and y of the first point. FIXME: the view repaints its rulers
 // once it has them.
 int SetOrigin(ImmediateCall& call)
@@ -142,6 +151,9 @@ const ImmediateRow kImmediateRows[] = {
     { 10108, 10109, RunExecEffectsRow, nullptr }, // Select Fit, Select Patch
     { 10082, 10082, SelectPrevious, nullptr },
     { 10166, 10166, SetSelectionHandles, nullptr },
+    // The drop of a moved or duplicated selection.
+    { 10167, 10170, DropSelection, nullptr }, // Duplicate, Selection Move
+    { 10341, 10342, DropSelection, nullptr }, // copy by drag, Selection Move
     // Draw order, handles, transforms.
     { 10617, 10622,
         [](ImmediateCall& c) { return RunChangeDrawOrder(c.doc, c.id, c.points, c.count); },

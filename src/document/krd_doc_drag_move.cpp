@@ -1,0 +1,239 @@
+// Moving and duplicating the selection by dragging it: the ghost frame the
+// drag may show, the placement record of the selection, and the drop, which
+// puts every selected entity (or a copy of it) where the drag left it.
+//
+// While the selection is dragged its move feedback (view/selection_move_
+// feedback.cpp), and the smart mouse's alignment, move the selected entities
+// themselves, always starting again from the copy this command saved of each
+// at its start. The drop does the same: every entity first takes its points
+// back from that copy and is then translated once, so a dragged selection
+// ends exactly where the drop puts it, however often it moved meanwhile.
+#include "document/entity_walker.h"
+#include "document/krd_doc.h"
+#include "entities/entity.h"
+#include "geometry/app_context.h"
+#include "geometry/matrix4.h"
+#include "geometry/placement.h"
+#include "geometry/type_codes.h"
+#include "geometry/view_port.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr BYTE kSelectedBit = 1;
+constexpr int kCreatedState = 2;
+// The resize-by-handle commands, whose ghost follows the handle's entity.
+constexpr WORD kFirstResize = 10487;
+constexpr WORD kLastResize = 10502;
+
+} // namespace
+
+std::vector<CEntity*> CKrdDoc::CollectDragSelection()
+{
+    std::vector<CEntity*> selected;
+    CEntityWalker walk(this, GetRootGroup(), FALSE, kWalkSkipClosedGroups, nullptr);
+    while (CEntity* entity = NextWalkEntity()) {
+        if ((entity->GetMark() & kSelectedBit) && !entity->IsErased()
+            && entity->GetTypeCode() != kUnlistedPolylineType)
+            selected.push_back(entity);
+    }
+    return selected;
+}
+
+CEntity* CKrdDoc::CommandUndoCopy(const CEntity& entity) const
+{
+    // A copy older than this command holds a state the user has moved on
+    // from: it is no start for this drag.
+    if (entity.GetUndoCopyID() <= 0 || entity.GetUndoCopyID() < GetCommandStartMark())
+        return nullptr;
+    return entity.GetUndoCopy();
+}
+
+void CKrdDoc::GetSelectionScreenFrame(CViewPort* view, CPoint3D corners[4])
+{
+    CRect rect;
+    GetScreenExtents(&rect, TRUE, view, nullptr);
+    const CPoint3D device[4] = {
+        CPoint3D(rect.left, rect.top, 0.0),
+        CPoint3D(rect.right, rect.top, 0.0),
+        CPoint3D(rect.right, rect.bottom, 0.0),
+        CPoint3D(rect.left, rect.bottom, 0.0),
+    };
+    ViewPortOf(view ? view : GetActiveView()).DeviceToWorld(device, corners, 4);
+    for (int i = 0; i < 4; ++i)
+        corners[i].z = 0.0;
+}
+
+void CKrdDoc::CreateDragGhost()
+{
+    DeleteDragGhost();
+    const std::vector<CEntity*> selected = CollectDragSelection();
+    CViewPort* view = GetActiveView();
+    const WORD command = GetCurrentCommand();
+    CPoint3D outline[5];
+    CEntity* framed = nullptr;
+    if (command >= kFirstResize && command <= kLastResize)
+        framed = GetHitEntity();
+    else if (selected.size() == 1)
+        framed = selected.front();
+    if (framed) {
+        // Four corners, the closing point and the four edge midpoints.
+        CPoint3D frame[9];
+        framed->GetSelectionFrame(view, frame, 5);
+        std::copy(frame, frame + 4, outline);
+    } else if (!selected.empty()) {
+        GetSelectionScreenFrame(view, outline);
+    } else {
+        return;
+    }
+    outline[4] = outline[0];
+    AddEntity(kLineType, outline, 5, "");
+    const int id = GetNextEntityID() - 1;
+    CEntity* ghost = GetEntity(id);
+    if (!ghost)
+        return;
+    m_rememberedEntityID = id;
+    ghost->SetLineType(0);
+    ghost->SetLineThickness(0.0f);
+    ghost->SetLineScale(0.0f);
+    ghost->SetFillKind(0);
+    ghost->SetColor(GetAppContext().GetRubberColor());
+    ghost->SetMark(0);
+    ghost->SetErased(TRUE);
+    // The copy each feedback starts from; Duplicate names it in the ghost.
+    const int copyID = ghost->Duplicate(ghost->GetOwnerID());
+    if (CEntity* copy = copyID > 0 ? GetEntity(copyID) : nullptr)
+        copy->SetErased(TRUE);
+}
+
+void CKrdDoc::DeleteDragGhost()
+{
+    if (CEntity* ghost = GetRememberedEntity()) {
+        const int copyID = ghost->GetUndoCopyID();
+        if (CEntity* copy = copyID > 0 && copyID != ghost->GetID() ? GetEntity(copyID) : nullptr)
+            copy->Delete();
+        // Where its feedback was last drawn.
+        ghost->InvalidateInViews(nullptr, 0);
+        ghost->Delete();
+    }
+    m_rememberedEntityID = -1;
+    // Without a ghost a drag shows the selection itself.
+    m_dragMove.frameDrag = 0;
+}
+
+void CKrdDoc::PrepareSelectionBox()
+{
+    CHandleRecord& box = *GetPlacementRecord();
+    const CHandleRecord& reference = *GetHandlePoints();
+    CPoint3D minimum, maximum;
+    GetDrawingExtents(&minimum, &maximum, TRUE, FALSE, FALSE);
+    box.corners[0] = minimum;
+    box.corners[1] = CPoint3D(maximum.x - minimum.x, maximum.y - minimum.y, 0.0);
+    box.count = std::clamp(reference.count, 0, 4);
+    for (int i = 0; i < box.count; ++i) {
+        box.points[i] = reference.points[i];
+        box.points[i].x -= minimum.x;
+        box.points[i].y -= minimum.y;
+    }
+    // The placement is told by the size and the relative points alone.
+    box.corners[0] = CPoint3D();
+}
+
+void CKrdDoc::TransformSelection(const CMatrix4& matrix)
+{
+    for (CEntity* entity : CollectDragSelection()) {
+        // Where the drag's feedback left it, and where it stood before.
+        entity->InvalidateInViews(nullptr, 0);
+        if (CEntity* copy = CommandUndoCopy(*entity)) {
+            entity->CopyPointsFrom(copy->GetID());
+            entity->RecalcExtents(1, 1);
+            entity->InvalidateInViews(nullptr, 0);
+        }
+        entity->TransformPoints(matrix, 1, 1);
+        entity->InvalidateInViews(nullptr, 0);
+    }
+}
+
+void CKrdDoc::DuplicateTransformed(const CMatrix4& matrix)
+{
+    for (CEntity* entity : CollectDragSelection()) {
+        entity->InvalidateInViews(nullptr, 0);
+        CEntity* copy = CommandUndoCopy(*entity);
+        if (copy) {
+            entity->CopyPointsFrom(copy->GetID());
+            entity->RecalcExtents(1, 1);
+        }
+        // The duplicate stays where the entity stood at the start; without
+        // a saved copy the entity itself, not yet moved, is duplicated.
+        CEntity* source = copy ? copy : entity;
+        const int keptCopyID = source->GetUndoCopyID();
+        const int id = source->Duplicate(source->GetOwnerID());
+        source->SetUndoCopyID(keptCopyID);
+        if (CEntity* duplicate = id > 0 ? GetEntity(id) : nullptr) {
+            duplicate->SetErased(FALSE);
+            duplicate->SetMark(0);
+            duplicate->SetUndoCopyID(0);
+            SetEntityDeleted(id, kCreatedState);
+            duplicate->RecalcExtents(1, 1);
+            duplicate->InvalidateInViews(nullptr, 0);
+        }
+        entity->TransformPoints(matrix, 1, 1);
+        entity->InvalidateInViews(nullptr, 0);
+    }
+}
+
+void CKrdDoc::FinishDrop(const CPoint3D* points, int count)
+{
+    if (count > 0)
+        SetReferencePoints(&points[count - 1], 1);
+    RefreshSelectionHandles();
+    UpdateViewWindows();
+}
+
+int CKrdDoc::DuplicateInPlace(const CPoint3D* points, int count)
+{
+    for (CEntity* entity : CollectDragSelection()) {
+        CEntity* copy = CommandUndoCopy(*entity);
+        if (!copy)
+            continue;
+        const int keptCopyID = copy->GetUndoCopyID();
+        const int id = copy->Duplicate(copy->GetOwnerID());
+        copy->SetUndoCopyID(keptCopyID);
+        if (CEntity* duplicate = id > 0 ? GetEntity(id) : nullptr) {
+            duplicate->SetErased(FALSE);
+            duplicate->SetMark(0);
+            duplicate->SetUndoCopyID(0);
+            SetEntityDeleted(id, kCreatedState);
+            duplicate->RecalcExtents(1, 1);
+            duplicate->InvalidateInViews(nullptr, 0);
+        }
+    }
+    FinishDrop(points, count);
+    return 1;
+}
+
+int CKrdDoc::DuplicateByDrag(const CPoint3D* points, int count)
+{
+    DuplicateTransformed(MakeDragTranslation(GetHandlePoints()->points[0], points, count));
+    FinishDrop(points, count);
+    return 1;
+}
+
+int CKrdDoc::MoveSelectionByDrag(const CPoint3D* points, int count)
+{
+    TransformSelection(MakeDragTranslation(GetHandlePoints()->points[0], points, count));
+    FinishDrop(points, count);
+    return 1;
+}
+
+int CKrdDoc::FinishSelectionMove(const CPoint3D* points, int count)
+{
+    for (CEntity* entity : CollectDragSelection()) {
+        entity->RecalcExtents(1, 1);
+        entity->InvalidateInViews(nullptr, 0);
+    }
+    FinishDrop(points, count);
+    return 1;
+}
