@@ -28,6 +28,24 @@ constexpr int kCreatedState = 2;
 constexpr WORD kFirstResize = 10487;
 constexpr WORD kLastResize = 10502;
 
+// A shown copy of `source` in its owner, journalled as created and
+// unselected; the source keeps its own saved-copy id.
+void AddShownDuplicate(CKrdDoc& doc, CEntity& source)
+{
+    const int keptCopyID = source.GetUndoCopyID();
+    const int id = source.Duplicate(source.GetOwnerID());
+    source.SetUndoCopyID(keptCopyID);
+    CEntity* duplicate = id > 0 ? doc.GetEntity(id) : nullptr;
+    if (!duplicate)
+        return;
+    duplicate->SetErased(FALSE);
+    duplicate->SetMark(0);
+    duplicate->SetUndoCopyID(0);
+    doc.SetEntityDeleted(id, kCreatedState);
+    duplicate->RecalcExtents(1, 1);
+    duplicate->InvalidateInViews(nullptr, 0);
+}
+
 } // namespace
 
 std::vector<CEntity*> CKrdDoc::CollectDragSelection()
@@ -168,17 +186,7 @@ void CKrdDoc::DuplicateTransformed(const CMatrix4& matrix)
         // The duplicate stays where the entity stood at the start; without
         // a saved copy the entity itself, not yet moved, is duplicated.
         CEntity* source = copy ? copy : entity;
-        const int keptCopyID = source->GetUndoCopyID();
-        const int id = source->Duplicate(source->GetOwnerID());
-        source->SetUndoCopyID(keptCopyID);
-        if (CEntity* duplicate = id > 0 ? GetEntity(id) : nullptr) {
-            duplicate->SetErased(FALSE);
-            duplicate->SetMark(0);
-            duplicate->SetUndoCopyID(0);
-            SetEntityDeleted(id, kCreatedState);
-            duplicate->RecalcExtents(1, 1);
-            duplicate->InvalidateInViews(nullptr, 0);
-        }
+        AddShownDuplicate(*this, *source);
         entity->TransformPoints(matrix, 1, 1);
         entity->InvalidateInViews(nullptr, 0);
     }
@@ -198,17 +206,7 @@ int CKrdDoc::DuplicateInPlace(const CPoint3D* points, int count)
         CEntity* copy = CommandUndoCopy(*entity);
         if (!copy)
             continue;
-        const int keptCopyID = copy->GetUndoCopyID();
-        const int id = copy->Duplicate(copy->GetOwnerID());
-        copy->SetUndoCopyID(keptCopyID);
-        if (CEntity* duplicate = id > 0 ? GetEntity(id) : nullptr) {
-            duplicate->SetErased(FALSE);
-            duplicate->SetMark(0);
-            duplicate->SetUndoCopyID(0);
-            SetEntityDeleted(id, kCreatedState);
-            duplicate->RecalcExtents(1, 1);
-            duplicate->InvalidateInViews(nullptr, 0);
-        }
+        AddShownDuplicate(*this, *copy);
     }
     FinishDrop(points, count);
     return 1;

@@ -26,13 +26,6 @@ constexpr int kSnapGrid = 10212;
 constexpr int kCorner = 15426;
 constexpr int kCenterAlign = 15437;
 
-// A main frame whose keyboard focus is in the drawing window, so that Esc
-// reaches the running command.
-class FocusedFrame : public CMainFrame {
-public:
-    FocusPlace GetFocusPlace() const override { return FocusPlace::View; }
-};
-
 // The view notes the commands the mouse runs with the points they hold.
 class RecordingView : public CKrdView {
     DECLARE_DYNCREATE(RecordingView)
@@ -58,7 +51,6 @@ IMPLEMENT_DYNCREATE(RecordingView, CKrdView)
 class GridSnapWindow : public test_support::DrawingWindowTest {
 protected:
     CRuntimeClass* ViewClass() const override { return RUNTIME_CLASS(RecordingView); }
-    CMainFrame* MakeFrame() override { return new FocusedFrame; }
     RecordingView& Recording() const { return *static_cast<RecordingView*>(view); }
 
     // One device unit in world units.

@@ -22,13 +22,6 @@ constexpr WORD kUndo = 57643;
 constexpr WORD kRedo = 57644;
 constexpr int kCorner = 15426;
 
-// A main frame whose keyboard focus is in the drawing window, so that keys
-// reach the view.
-class FocusedFrame : public CMainFrame {
-public:
-    FocusPlace GetFocusPlace() const override { return FocusPlace::View; }
-};
-
 std::vector<CPoint3D> PointsOf(const CEntity& entity)
 {
     std::vector<CPoint3D> points(std::size_t(std::max<int>(entity.GetPointCount(), 0)));
@@ -58,8 +51,6 @@ void ExpectPoints(
 
 class SelectionDrag : public test_support::DrawingWindowTest {
 protected:
-    CMainFrame* MakeFrame() override { return new FocusedFrame; }
-
     // A rectangle drawn with two clicks at the widget positions a and b.
     CEntity* Rectangle(QPoint a, QPoint b)
     {
