@@ -49,19 +49,6 @@ public:
     // value is refused.
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
-    // Item helpers.
-    void SetDlgItemText(int id, LPCTSTR text);
-    int GetDlgItemText(int id, CString& text) const;
-    // The item's text as a number; `translated` says whether it was one.
-    UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const;
-    void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE);
-    void CheckDlgButton(int id, UINT check);
-    UINT IsDlgButtonChecked(int id) const;
-    // Checks `checkId` and clears the other radio buttons from first to last.
-    void CheckRadioButton(int firstId, int lastId, int checkId);
-    // The checked radio button from first to last, or 0.
-    int GetCheckedRadioButton(int firstId, int lastId) const;
-    LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // Moves the focus to `control` (an edit gets its text selected).
     void GotoDlgCtrl(CWnd* control);
     void NextDlgCtrl() const;

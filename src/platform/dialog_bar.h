@@ -34,14 +34,6 @@ public:
     // The template's size in pixels.
     CSize m_sizeDefault;
 
-    // The item helpers of a dialog, on the bar's controls.
-    void SetDlgItemText(int id, LPCTSTR text);
-    int GetDlgItemText(int id, CString& text) const;
-    UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const;
-    void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE);
-    void CheckDlgButton(int id, UINT check);
-    UINT IsDlgButtonChecked(int id) const;
-    LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // Data exchange with the members, as a dialog's (DoDataExchange).
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
     const DialogTemplate* GetTemplate() const;
