@@ -1,21 +1,9 @@
 // The fixed lists of command ids behind the command classifications.
 #include "document/command_classes.h"
 
-#include <algorithm>
-#include <iterator>
+#include "geometry/id_ranges.h"
 
 namespace {
-
-struct IdRange {
-    int first;
-    int last;
-};
-
-template <std::size_t N> bool Contains(const IdRange (&ranges)[N], int command)
-{
-    return std::any_of(std::begin(ranges), std::end(ranges),
-        [command](const IdRange& r) { return command >= r.first && command <= r.last; });
-}
 
 // Zooms and fits redraw what they move; the rest transform, recolour,
 // reorder or group the selection.
@@ -58,21 +46,21 @@ bool IsArrowHeadCommand(int command)
 
 bool IsPictureAdjustCommand(int command)
 {
-    return Contains(kPictureAdjust, command);
+    return InIdRanges(kPictureAdjust, command);
 }
 
 bool IsEntityChangingCommand(int command)
 {
-    return Contains(kChanging, command) || IsArrowHeadCommand(command)
+    return InIdRanges(kChanging, command) || IsArrowHeadCommand(command)
         || IsPictureAdjustCommand(command);
 }
 
 bool IsEntityCreatingCommand(int command)
 {
-    return Contains(kCreating, command);
+    return InIdRanges(kCreating, command);
 }
 
 bool IsShapeDrawingCommand(int command)
 {
-    return Contains(kShapeDrawing, command);
+    return InIdRanges(kShapeDrawing, command);
 }

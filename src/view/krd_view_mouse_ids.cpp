@@ -2,44 +2,9 @@
 // ("10487-10511 10520") and read once into sorted ranges.
 #include "view/krd_view_mouse_ids.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <vector>
+#include "geometry/id_ranges.h"
 
 namespace {
-
-class IdList {
-public:
-    explicit IdList(const char* ids)
-    {
-        const char* cursor = ids;
-        while (*cursor) {
-            char* end = nullptr;
-            const long first = std::strtol(cursor, &end, 10);
-            long last = first;
-            if (*end == '-')
-                last = std::strtol(end + 1, &end, 10);
-            m_ranges.push_back({ WORD(first), WORD(last) });
-            cursor = end;
-            while (*cursor == ' ')
-                ++cursor;
-        }
-        std::sort(m_ranges.begin(), m_ranges.end(),
-            [](const Range& a, const Range& b) { return a.first < b.first; });
-    }
-    bool Contains(WORD id) const
-    {
-        auto it = std::upper_bound(m_ranges.begin(), m_ranges.end(), id,
-            [](WORD value, const Range& r) { return value < r.first; });
-        return it != m_ranges.begin() && id <= std::prev(it)->last;
-    }
-
-private:
-    struct Range {
-        WORD first, last;
-    };
-    std::vector<Range> m_ranges;
-};
 
 const IdList& PressCollect()
 {

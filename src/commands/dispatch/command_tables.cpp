@@ -2,21 +2,9 @@
 // 2-D select modes.
 #include "commands/dispatch/command_tables.h"
 
-#include <algorithm>
-#include <iterator>
+#include "geometry/id_ranges.h"
 
 namespace {
-
-struct IdRange {
-    int first;
-    int last;
-};
-
-template <std::size_t N> bool Contains(const IdRange (&ranges)[N], int command)
-{
-    return std::any_of(std::begin(ranges), std::end(ranges),
-        [command](const IdRange& r) { return command >= r.first && command <= r.last; });
-}
 
 // Drawing commands whose records carry colour, layer and line style; 0 is a
 // record made outside any command.
@@ -69,11 +57,11 @@ int CCommandSettings::IsMacroAttributeRecorded(int kind, int command) const
     if (kind < 1 || kind > 3)
         return 0;
     const int recorded = m_recordSwitches[std::size_t(kind - 1)];
-    if (Contains(kColorLayerStyle, command))
+    if (InIdRanges(kColorLayerStyle, command))
         return recorded;
-    if (Contains(kColorLayer, command))
+    if (InIdRanges(kColorLayer, command))
         return kind == int(MacroAttribute::LineStyle) ? 0 : recorded;
-    if (Contains(kLayerOnly, command))
+    if (InIdRanges(kLayerOnly, command))
         return kind == int(MacroAttribute::Layer) ? recorded : 0;
     return 0;
 }

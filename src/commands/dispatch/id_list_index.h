@@ -2,33 +2,23 @@
 // once by id: each id maps to the first row that lists it.
 #pragma once
 
+#include "geometry/id_ranges.h"
 #include "platform/types.h"
 
 #include <cstdlib>
 #include <unordered_map>
 
-template <typename Row>
-using IdRowIndex = std::unordered_map<WORD, const Row*>;
+template <typename Row> using IdRowIndex = std::unordered_map<WORD, const Row*>;
 
 // `Row` has a `const char* ids` member.
-template <typename Row, std::size_t N>
-IdRowIndex<Row> IndexRowsByIds(const Row (&rows)[N])
+template <typename Row, std::size_t N> IdRowIndex<Row> IndexRowsByIds(const Row (&rows)[N])
 {
     IdRowIndex<Row> index;
     for (const Row& row : rows) {
-        const char* cursor = row.ids;
-        while (*cursor) {
-            char* end = nullptr;
-            const long first = std::strtol(cursor, &end, 10);
-            long last = first;
-            if (*end == '-')
-                last = std::strtol(end + 1, &end, 10);
+        ForEachIdRange(row.ids, [&index, &row](long first, long last) {
             for (long id = first; id <= last; ++id)
                 index.emplace(WORD(id), &row);
-            cursor = end;
-            while (*cursor == ' ')
-                ++cursor;
-        }
+        });
     }
     return index;
 }
