@@ -14,6 +14,7 @@
 #include "platform/view.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CKrdDoc;
@@ -546,6 +547,10 @@ public:
 
 private:
     void DrawGuide(std::vector<Guide>& list, CPoint3D first, CPoint3D second, int eraseAll);
+    // The extents (lower, upper corner) of the entities the alignment modes
+    // line up with, and the drawing of the guides they found.
+    std::vector<std::pair<CPoint3D, CPoint3D>> AlignmentBoxes() const;
+    void DrawFoundGuides(const std::vector<Guide>& found);
     void DrawGuideLine(const Guide& guide);
     void RefreshGuides(std::vector<Guide>& list);
     std::vector<Guide> m_guidesA;

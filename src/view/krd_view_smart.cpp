@@ -175,59 +175,74 @@ void CKrdView::RefreshGuides(std::vector<Guide>& list)
 
 // --- Alignment with the extents of other objects --------------------------------------
 
-int CKrdView::SnapToExtentsEdges(CPoint3D& point)
+std::vector<std::pair<CPoint3D, CPoint3D>> CKrdView::AlignmentBoxes() const
 {
-    if (!m_document)
-        return 0;
-    const double t = kEdgeAlignTolerance / m_zoom;
+    // Plain groups are skipped, and while the selection moves, its own
+    // entities.
+    std::vector<std::pair<CPoint3D, CPoint3D>> boxes;
     const WORD c = m_document->GetCurrentCommand();
-    const bool listB = MovesSelection(c);
-    const CPoint3D cursor = point;
-    CPoint3D result = cursor;
-    int drawn = 0;
-    std::vector<Guide> found;
-    {
-        CEntityWalker walk(m_document, m_document->GetRootGroup(), FALSE, 0, nullptr);
-        while (CEntity* entity = m_document->NextWalkEntity()) {
-            if (entity->GetTypeCode() == kGroupType)
-                continue;
-            if (SkipsSelected(c) && (entity->GetMark() & 1))
-                continue;
-            CPoint3D a, b;
-            entity->GetExtents(a, b);
-            const CPoint3D m((a.x + b.x) / 2, (a.y + b.y) / 2, 0.0);
-            struct Candidate {
-                bool caught;
-                CPoint3D r, q;
-            };
-            const Candidate candidates[4] = {
-                { std::fabs(cursor.x - a.x) < t, CPoint3D(a.x, cursor.y, cursor.z),
-                    CPoint3D(a.x, m.y, 0.0) },
-                { std::fabs(cursor.x - b.x) < t, CPoint3D(b.x, cursor.y, cursor.z),
-                    CPoint3D(b.x, m.y, 0.0) },
-                { std::fabs(cursor.y - a.y) < t, CPoint3D(cursor.x, a.y, cursor.z),
-                    CPoint3D(m.x, a.y, 0.0) },
-                { std::fabs(cursor.y - b.y) < t, CPoint3D(cursor.x, b.y, cursor.z),
-                    CPoint3D(m.x, b.y, 0.0) },
-            };
-            for (const Candidate& candidate : candidates) {
-                if (!candidate.caught)
-                    continue;
-                result = candidate.r;
-                if (Contains(a, b, t, candidate.r))
-                    continue;
-                found.push_back({ candidate.r, candidate.q });
-                drawn = 1;
-            }
-        }
+    CEntityWalker walk(m_document, m_document->GetRootGroup(), FALSE, 0, nullptr);
+    while (CEntity* entity = m_document->NextWalkEntity()) {
+        if (entity->GetTypeCode() == kGroupType)
+            continue;
+        if (SkipsSelected(c) && (entity->GetMark() & 1))
+            continue;
+        CPoint3D a, b;
+        entity->GetExtents(a, b);
+        boxes.emplace_back(a, b);
     }
-    // Drawn after the walk, which must not nest a device context.
+    return boxes;
+}
+
+// Drawn after the walk, which must not nest a device context: list B while
+// the selection moves, list A otherwise.
+void CKrdView::DrawFoundGuides(const std::vector<Guide>& found)
+{
+    const bool listB = MovesSelection(m_document->GetCurrentCommand());
     for (const Guide& guide : found) {
         if (listB)
             DrawMoveGuide(guide.first, guide.second, 0);
         else
             DrawAlignmentGuide(guide.first, guide.second, 0);
     }
+}
+
+int CKrdView::SnapToExtentsEdges(CPoint3D& point)
+{
+    if (!m_document)
+        return 0;
+    const double t = kEdgeAlignTolerance / m_zoom;
+    const CPoint3D cursor = point;
+    CPoint3D result = cursor;
+    int drawn = 0;
+    std::vector<Guide> found;
+    for (const auto& [a, b] : AlignmentBoxes()) {
+        const CPoint3D m((a.x + b.x) / 2, (a.y + b.y) / 2, 0.0);
+        struct Candidate {
+            bool caught;
+            CPoint3D r, q;
+        };
+        const Candidate candidates[4] = {
+            { std::fabs(cursor.x - a.x) < t, CPoint3D(a.x, cursor.y, cursor.z),
+                CPoint3D(a.x, m.y, 0.0) },
+            { std::fabs(cursor.x - b.x) < t, CPoint3D(b.x, cursor.y, cursor.z),
+                CPoint3D(b.x, m.y, 0.0) },
+            { std::fabs(cursor.y - a.y) < t, CPoint3D(cursor.x, a.y, cursor.z),
+                CPoint3D(m.x, a.y, 0.0) },
+            { std::fabs(cursor.y - b.y) < t, CPoint3D(cursor.x, b.y, cursor.z),
+                CPoint3D(m.x, b.y, 0.0) },
+        };
+        for (const Candidate& candidate : candidates) {
+            if (!candidate.caught)
+                continue;
+            result = candidate.r;
+            if (Contains(a, b, t, candidate.r))
+                continue;
+            found.push_back({ candidate.r, candidate.q });
+            drawn = 1;
+        }
+    }
+    DrawFoundGuides(found);
     point = result;
     return drawn;
 }
@@ -237,39 +252,23 @@ int CKrdView::SnapToExtentsCentre(CPoint3D& point)
     if (!m_document)
         return 0;
     const double t = kCentreAlignTolerance / m_zoom;
-    const WORD c = m_document->GetCurrentCommand();
-    const bool listB = MovesSelection(c);
     CPoint3D p = point;
     int caught = 0;
     std::vector<Guide> found;
-    {
-        CEntityWalker walk(m_document, m_document->GetRootGroup(), FALSE, 0, nullptr);
-        while (CEntity* entity = m_document->NextWalkEntity()) {
-            if (entity->GetTypeCode() == kGroupType)
-                continue;
-            if (SkipsSelected(c) && (entity->GetMark() & 1))
-                continue;
-            CPoint3D a, b;
-            entity->GetExtents(a, b);
-            const CPoint3D m((a.x + b.x) / 2, (a.y + b.y) / 2, 0.0);
-            if (std::fabs(p.x - m.x) < t) {
-                p.x = m.x;
-                found.push_back({ p, m });
-                caught = 1;
-            }
-            if (std::fabs(p.y - m.y) < t) {
-                p.y = m.y;
-                found.push_back({ p, m });
-                caught = 1;
-            }
+    for (const auto& [a, b] : AlignmentBoxes()) {
+        const CPoint3D m((a.x + b.x) / 2, (a.y + b.y) / 2, 0.0);
+        if (std::fabs(p.x - m.x) < t) {
+            p.x = m.x;
+            found.push_back({ p, m });
+            caught = 1;
+        }
+        if (std::fabs(p.y - m.y) < t) {
+            p.y = m.y;
+            found.push_back({ p, m });
+            caught = 1;
         }
     }
-    for (const Guide& guide : found) {
-        if (listB)
-            DrawMoveGuide(guide.first, guide.second, 0);
-        else
-            DrawAlignmentGuide(guide.first, guide.second, 0);
-    }
+    DrawFoundGuides(found);
     point = p;
     return caught;
 }
