@@ -3,7 +3,6 @@
 // dialogs are centred over it.
 #include "frame/main_frame.h"
 
-#include "document/krd_doc.h"
 #include "platform/view.h"
 #include "ui/framework/kd_dialog.h"
 
@@ -79,19 +78,6 @@ void CMainFrame::CenterWindowOnFrame(CWnd* window)
     window->MoveWindow(x, y, own.Width(), own.Height());
 }
 
-namespace {
-
-// The window of the current drawing's command ribbon, when it has one.
-CCommandRibbonDialog* CurrentRibbonWindow(const CMainFrame& frame)
-{
-    CKrdDoc* document = frame.GetCurrentDocument();
-    auto* ribbon = document ? dynamic_cast<CCommandRibbonDialog*>(document->GetCommandRibbon())
-                            : nullptr;
-    return ribbon && ribbon->GetSafeHwnd() ? ribbon : nullptr;
-}
-
-} // namespace
-
 CFrameContext::FocusPlace CMainFrame::GetFocusPlace() const
 {
     CWnd* focus = CWnd::GetFocus();
@@ -113,7 +99,7 @@ void CMainFrame::FocusMainFrame()
 
 void CMainFrame::FocusRibbon()
 {
-    CCommandRibbonDialog* ribbon = CurrentRibbonWindow(*this);
+    CCommandRibbonDialog* ribbon = GetActiveRibbonWindow();
     QWidget* widget = ribbon ? ribbon->GetWidget() : nullptr;
     if (!widget)
         return;
@@ -127,6 +113,6 @@ void CMainFrame::FocusRibbon()
 
 BOOL CMainFrame::IsRibbonVisible() const
 {
-    const CCommandRibbonDialog* ribbon = CurrentRibbonWindow(*this);
+    const CCommandRibbonDialog* ribbon = GetActiveRibbonWindow();
     return ribbon && ribbon->IsWindowVisible() ? TRUE : FALSE;
 }

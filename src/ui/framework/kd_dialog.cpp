@@ -33,18 +33,6 @@ constexpr const char* kRibbonBoxSection = "Ribbon Box";
 // The remembered offset of the floating ribbons, as last read or written.
 CPoint g_ribbonBoxOffset(0, 0);
 
-// The window of the active document's ribbon, when it has one.
-CWnd* CurrentRibbonWindow(CKrdDoc** document = nullptr)
-{
-    CKrdDoc* doc = GetAppContext().GetActiveDocument();
-    if (document)
-        *document = doc;
-    if (!doc)
-        return nullptr;
-    auto* window = dynamic_cast<CWnd*>(doc->GetCommandRibbon());
-    return window && window->GetSafeHwnd() ? window : nullptr;
-}
-
 // The active view's window; views answer the view questions and are
 // windows as well.
 CWnd* ActiveViewWindow(CKrdDoc* doc)
@@ -108,9 +96,16 @@ private:
 
 } // namespace
 
+CCommandRibbonDialog* GetActiveRibbonWindow()
+{
+    CKrdDoc* doc = GetAppContext().GetActiveDocument();
+    auto* ribbon = doc ? dynamic_cast<CCommandRibbonDialog*>(doc->GetCommandRibbon()) : nullptr;
+    return ribbon && ribbon->GetSafeHwnd() ? ribbon : nullptr;
+}
+
 void PositionCommandRibbon()
 {
-    CWnd* ribbon = CurrentRibbonWindow();
+    CWnd* ribbon = GetActiveRibbonWindow();
     CWnd* main = AfxGetMainWnd();
     if (!ribbon || !main || !main->GetSafeHwnd())
         return;
@@ -278,9 +273,8 @@ BOOL CRibbonDialog::OnInitDialog()
 {
     g_ribbonBoxOffset = CPoint(int(GetProfileInt(kRibbonBoxSection, "X", 0)),
         int(GetProfileInt(kRibbonBoxSection, "Y", 0)));
-    CKrdDoc* document = nullptr;
-    CWnd* ribbon = CurrentRibbonWindow(&document);
-    if (CWnd* view = ActiveViewWindow(document); ribbon && view) {
+    CWnd* ribbon = GetActiveRibbonWindow();
+    if (CWnd* view = ActiveViewWindow(GetAppContext().GetActiveDocument()); ribbon && view) {
         CPoint corner = g_ribbonBoxOffset;
         view->ClientToScreen(&corner);
         CRect own;

@@ -16,6 +16,10 @@ class CDataExchange;
 // resized.
 void PositionCommandRibbon();
 
+class CCommandRibbonDialog;
+// The window of the active document's command ribbon, when it has one.
+CCommandRibbonDialog* GetActiveRibbonWindow();
+
 // The remembered offset of the floating ribbons from the active view's
 // top-left client corner ("Ribbon Box" "X" and "Y" in the profile).
 CPoint GetRibbonBoxOffset();
