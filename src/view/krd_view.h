@@ -574,11 +574,6 @@ protected:
     // point.
     OneShotSnap ApplyOneShotSnap(WORD command, CPoint3D& point);
 
-private:
-    // The snap routine of a pending snap (Intersect-2 aside); 1 when it
-    // moved the point.
-    int RunOneShotSnap(WORD snap, CPoint3D& point);
-
     // --- keyboard input and the drawing cursor (krd_view_keys.cpp) ----------
 public:
     // Commands 10056-10059, 10138-10141 and 10143-10150: the drawing cursor

@@ -4,15 +4,12 @@
 // cursor and end the press there; Intersect-2 takes two presses, the first
 // of which only records its line.
 #include "document/krd_doc.h"
-#include "view/entity_pick.h"
 #include "view/krd_view.h"
 #include "view/point_snap.h"
 
 namespace {
 
 constexpr WORD kPointMove = 10337;
-// Line Snap reaches the nearest entity however far it is.
-constexpr double kUnlimitedReach = 1e30;
 
 bool OnlyMovesTheCursor(WORD snap)
 {
@@ -30,35 +27,6 @@ bool OnlyMovesTheCursor(WORD snap)
 }
 
 } // namespace
-
-int CKrdView::RunOneShotSnap(WORD snap, CPoint3D& point)
-{
-    switch (snap) {
-    case snap_id::kGravity:
-    case snap_id::kGravityMove:
-        return SnapGravity(*this, point, TRUE);
-    case snap_id::kLineSnap:
-    case snap_id::kLineSnapMove: {
-        CPoint3D on = point;
-        int id = -1, segment = -1, extra = 0;
-        if (!::PickEntity(this, &on, &id, &segment, &extra, 0, kUnlimitedReach, nullptr, -1))
-            return 0;
-        point = on;
-        return 1;
-    }
-    case snap_id::kIntersect1:
-    case snap_id::kIntersect1Move:
-        return SnapIntersection(*this, point);
-    case snap_id::kMidpoint:
-    case snap_id::kMidpointMove:
-        return SnapMidpoint(*this, point);
-    case snap_id::kCenterOfGravity:
-    case snap_id::kCenterOfGravityMove:
-        return SnapCenterOfGravity(*this, point);
-    default:
-        return 0;
-    }
-}
 
 CKrdView::OneShotSnap CKrdView::ApplyOneShotSnap(WORD command, CPoint3D& point)
 {
@@ -83,7 +51,7 @@ CKrdView::OneShotSnap CKrdView::ApplyOneShotSnap(WORD command, CPoint3D& point)
             found = SnapIntersectionTwoPicks(*this, snapped);
         }
     } else {
-        found = RunOneShotSnap(snap, snapped);
+        found = RunSnapRoutine(*this, snap, snapped, TRUE);
     }
 
     if (found) {

@@ -47,6 +47,8 @@ constexpr int kSecondClickFlags = 0x510D;
 constexpr int kMidpointFlags = 0x1109;
 constexpr int kAppendToPickList = 0x2000;
 constexpr int kSegmentEnds = 0x1000;
+// A reach no drawing exceeds: the nearest entity however far it is.
+constexpr double kUnlimitedReach = 1e30;
 
 // One pick of an entity near a point: its id, type, the picked segment's
 // two ends and the point the pick found on the outline.
@@ -204,10 +206,10 @@ int SnapGravity(CViewPort& view, CPoint3D& point, BOOL unlimited)
     return taken ? 1 : 0;
 }
 
-int SnapToLine(CViewPort& view, CPoint3D& point)
+int SnapToLine(CViewPort& view, CPoint3D& point, double reach)
 {
     Pick pick;
-    if (!SnapPick(view, point, 0, 0.0, nullptr, pick))
+    if (!SnapPick(view, point, 0, reach, nullptr, pick))
         return 0;
     point = pick.on;
     return 1;
@@ -429,15 +431,15 @@ int SnapToGrid(CKrdDoc& document, CPoint3D& point)
     return movedX || movedY ? 1 : 0;
 }
 
-int RunSnapRoutine(CViewPort& view, WORD command, CPoint3D& point)
+int RunSnapRoutine(CViewPort& view, WORD command, CPoint3D& point, BOOL unlimited)
 {
     switch (command) {
     case snap_id::kGravity:
     case snap_id::kGravityMove:
-        return SnapGravity(view, point, FALSE);
+        return SnapGravity(view, point, unlimited);
     case snap_id::kLineSnap:
     case snap_id::kLineSnapMove:
-        return SnapToLine(view, point);
+        return SnapToLine(view, point, unlimited ? kUnlimitedReach : 0.0);
     case snap_id::kIntersect1:
     case snap_id::kIntersect1Move:
         return SnapIntersection(view, point);

@@ -43,8 +43,9 @@ int SnapIntersectionTwoPicks(CViewPort& view, CPoint3D& point);
 int SnapMidpoint(CViewPort& view, CPoint3D& point);
 // The centroid of the nearest closed outline; only within 5 device units.
 int SnapCenterOfGravity(CViewPort& view, CPoint3D& point);
-// The nearest entity's outline (Line Snap); 0 when there is none.
-int SnapToLine(CViewPort& view, CPoint3D& point);
+// The nearest entity's outline (Line Snap) within `reach` device units (0:
+// the pick's own tolerance); 0 when there is none.
+int SnapToLine(CViewPort& view, CPoint3D& point, double reach = 0.0);
 
 // The grid: subdivisions of the drawing unit at the view's zoom (8 up to
 // 100 %, 16, 32, 64 up to 800 %, 96 above), the device x length of a world
@@ -58,8 +59,9 @@ int SnapToGrid(CKrdDoc& document, CPoint3D& point);
 
 // A snap command's action at a point: the snap routine of the command run
 // on `point`; 1 when it snapped (the point moved), 0 otherwise. Commands
-// that are not snaps give 0.
-int RunSnapRoutine(CViewPort& view, WORD command, CPoint3D& point);
+// that are not snaps give 0. `unlimited`: Gravity and Line Snap reach any
+// distance (the snap a press takes up from the menu).
+int RunSnapRoutine(CViewPort& view, WORD command, CPoint3D& point, BOOL unlimited = FALSE);
 // Whether a snap command clicks at the snapped point (else it only moves
 // the cursor there).
 bool SnapCommandClicks(WORD command);
