@@ -1109,6 +1109,10 @@ public:
     // duplicate of that copy where the entity stood.
     void TransformSelection(const CMatrix4& matrix);
     void DuplicateTransformed(const CMatrix4& matrix);
+    // The entity's saved copy when the running command made it, else null:
+    // an older copy holds a state the user has moved on from, so only this
+    // one can put a dragged entity back.
+    CEntity* CommandUndoCopy(const CEntity& entity) const;
 
 private:
     struct DragMoveState {
@@ -1118,8 +1122,6 @@ private:
     DragMoveState m_dragMove;
     // The selected entities that are not erased, in walk order.
     std::vector<CEntity*> CollectDragSelection();
-    // The entity's saved copy when this command made it, else null.
-    CEntity* CommandUndoCopy(const CEntity& entity) const;
     void FinishDrop(const CPoint3D* points, int count);
 
 private:

@@ -559,8 +559,7 @@ void CKrdView::SnapMovingSelection(CPoint3D point)
     // copy this command saved of it before the final move, and a cancel
     // does the same. One without such a copy could not be put back: it
     // stays where it is and is not lined up.
-    if (entity->GetUndoCopyID() <= 0 || entity->GetUndoCopyID() < m_document->GetCommandStartMark()
-        || !entity->GetUndoCopy())
+    if (!m_document->CommandUndoCopy(*entity))
         return;
     // It follows even while a handle wins below, so that it never falls
     // behind the cursor.

@@ -49,7 +49,7 @@ void DrawSelectionMoveFeedback(
             // put back; an older copy holds another state of it.
             if ((entity->GetMark() & kSelectedBit) && !entity->IsErased()
                 && entity->GetTypeCode() != kUnlistedPolylineType
-                && entity->GetUndoCopyID() >= document.GetCommandStartMark())
+                && document.CommandUndoCopy(*entity))
                 selected.push_back(entity);
         }
     }

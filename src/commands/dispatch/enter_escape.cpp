@@ -192,8 +192,7 @@ void CKrdDoc::CancelCommandEffects(WORD command)
         {
             CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
             while (CEntity* entity = NextWalkEntity()) {
-                if ((entity->GetMark() & 1) && entity->GetUndoCopyID() >= m_startMark
-                    && entity->GetUndoCopy())
+                if ((entity->GetMark() & 1) && CommandUndoCopy(*entity))
                     moved.push_back(entity);
             }
         }
