@@ -213,6 +213,8 @@ public:
     void SetAngleLockMode(int bits) override { m_angleLock = bits; }
     double GetLastAngle() const override { return m_lastAngle; }
     void SetLastAngle(double angle) override { m_lastAngle = angle; }
+    // The step of Degrees More and Degrees Less.
+    double GetLockAngle() const override { return m_angleStep; }
     double GetLastDistance() const override { return m_lastDistance; }
     void SetLastDistance(double distance) override { m_lastDistance = distance; }
     int GetDistanceReleaseFlag() const override { return m_releaseDistance; }

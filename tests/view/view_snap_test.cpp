@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -132,6 +133,16 @@ TEST_F(ViewSnapTest, SnapGridSwitchesItsModeAndIsListed)
     EXPECT_EQ(doc->GetSnapMode(18), 0);
 }
 
+TEST_F(ViewSnapTest, MidpointFromTheMenuShowsItsItemCheckedWhileItsModeIsOn)
+{
+    Command(15438);
+    EXPECT_EQ(SnapList(), (std::vector<int> { 15438 }));
+    EXPECT_EQ(Item(15438), kOn);
+    Command(15438);
+    EXPECT_TRUE(SnapList().empty());
+    EXPECT_EQ(Item(15438), kOff);
+}
+
 TEST_F(ViewSnapTest, TheIntersectionAndMidpointCommandsEmptyThePickList)
 {
     for (WORD id : { 10163, 10376, 10164, 10377, 15438, 10379 }) {
@@ -250,6 +261,46 @@ TEST_F(ViewSnapTest, WhileTheCurrentCommandIsZeroTheLocksChangeNothing)
     EXPECT_EQ(frame->GetAngleLockMode(), 2);
 }
 
+// Degrees More and Less turn the previous direction by the main frame's
+// step of 5 degrees: with (0, 0) and (100, 0) collected, a click at
+// (200, 50) goes onto the ray from (100, 0) at 185 or 175 degrees.
+struct TurnCase {
+    const char* name;
+    WORD command;
+    double x, y;
+};
+void PrintTo(const TurnCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DegreesStepTest : public ViewSnapTest, public ::testing::WithParamInterface<TurnCase> { };
+
+TEST_P(DegreesStepTest, TheClickGoesOntoThePreviousDirectionTurnedByTheStep)
+{
+    const TurnCase& c = GetParam();
+    Command(10028); // Bezier Curve, which collects four points
+    ASSERT_EQ(doc->GetCurrentCommand(), 10028);
+    for (const CPoint3D& p : { CPoint3D(0, 0, 0), CPoint3D(100, 0, 0) }) {
+        view->MoveCursorToPoint(p);
+        Key(Qt::Key_Insert);
+    }
+    ASSERT_EQ(doc->GetInputPointCount(), 2);
+    Command(c.command);
+    view->MoveCursorToPoint(CPoint3D(200, 50, 0));
+    Key(Qt::Key_Insert);
+    std::vector<CPoint3D> points;
+    doc->GetCommandPoints(points);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_NEAR(points[2].x, c.x, 1e-4);
+    EXPECT_NEAR(points[2].y, c.y, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, DegreesStepTest,
+    ::testing::Values(TurnCase { "More", 10435, 203.5816, 9.0622 },
+        TurnCase { "Less", 10436, 194.8992, -8.3026 }),
+    [](const ::testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ViewSnapTest, PointControlOffersEveryConstraintWithTheStepAndDistanceInItsTexts)
 {
     frame->SetLastDistance(2.5);
@@ -266,7 +317,9 @@ TEST_F(ViewSnapTest, PointControlOffersEveryConstraintWithTheStepAndDistanceInIt
     ASSERT_EQ(texts.size(), 20);
     EXPECT_EQ(texts[0], "&Vertical");
     EXPECT_EQ(texts[3], "&45 Degrees");
-    EXPECT_TRUE(texts[9].endsWith(" Degrees &More")) << texts[9].toStdString();
+    // The main frame's angle step, 5 degrees.
+    EXPECT_EQ(texts[9], "5.0 Degrees &More");
+    EXPECT_EQ(texts[10], "5.0 Degrees &Less");
     EXPECT_EQ(texts[11], "-");
     EXPECT_EQ(texts[12], "&Custom Angle...");
     EXPECT_EQ(texts[17], "-");

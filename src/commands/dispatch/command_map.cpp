@@ -944,6 +944,7 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(10212, &OnUpdateSnapMode, "snap mode"),
     UpdateWith(10315, &OnUpdateSnapMode, "snap mode"),
     UpdateWith(15437, &OnUpdateSnapMode, "snap mode"),
+    UpdateWith(15438, &OnUpdateSnapMode, "snap mode"),
     UpdateWith(15425, &OnUpdateSnapMode, "snap mode"),
     UpdateWith(15426, &OnUpdateSnapMode, "snap mode"),
     UpdateWith(15427, &OnUpdateSnapMode, "snap mode"),
