@@ -18,6 +18,7 @@
 #include "render/line_settings.h"
 #include "render/polyline.h"
 #include "view/command_feedback.h"
+#include "view/point_snap.h"
 
 #include <optional>
 #include <utility>
@@ -198,6 +199,9 @@ void CKrdView::StepCursor(int flags, double step, CPoint3D start, CPoint3D* out)
         point.y -= step;
     if (flags & 8)
         point.y += step;
+    // With Snap Grid on, a step lands on the grid as a mouse move would.
+    if (m_document && m_document->GetSnapMode(CKrdDoc::SnapCommandToIndex(snap_id::kSnapGrid)))
+        SnapToGrid(*m_document, point);
     if (out)
         *out = point;
     MoveCursorToPoint(point);

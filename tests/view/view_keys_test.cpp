@@ -1,11 +1,15 @@
 // The drawing view's keyboard as a person uses it, on the offscreen
-// platform: the arrow and page keys step the drawing cursor, Insert clicks
+// platform: the arrow and page keys step the drawing cursor (onto the grid
+// while Snap Grid is on), Insert clicks
 // at it, ";" places a typed polar point, Shift squares a box's rubber band
 // and Ctrl switches the move/copy cursor; and the zoom object's fixed angle
 // of the next point and its display switches.
 #include "../support/drawing_window.h"
 #include "geometry/type_codes.h"
+#include "platform/profile.h"
 #include "view/krd_zoom.h"
+
+#include <QFile>
 
 #include <cmath>
 #include <ostream>
@@ -170,6 +174,38 @@ TEST_F(ViewKeysTest, ScreenStepModeDividesTheStepByTheZoom)
     start = Current();
     Key(Qt::Key_Right);
     ExpectNear(Current(), start.x + 10.0, start.y);
+}
+
+// A drawing of 100 units to the inch whose grid the user shows: at any zoom
+// up to 100 % its snap step is an eighth of the unit.
+class GridStepKeysTest : public ViewKeysTest {
+protected:
+    void PrepareApplication() override
+    {
+        const QString defaults = dir.path() + "/ZTDEF.INI";
+        QFile file(defaults);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[Drawing Scale]\nScale=100\n");
+        file.close();
+        app->defaultsPath = defaults.toUtf8().constData();
+        WriteProfileInt("Grid Options", "DisplayGrid", 1);
+    }
+};
+
+TEST_F(GridStepKeysTest, WithSnapGridOnAStepLandsOnTheGrid)
+{
+    ASSERT_EQ(doc->GetDrawingUnit(), 100.0);
+    ASSERT_LE(view->GetZoomFactor(), 1.0);
+    Command(kLine);
+    view->MoveCursorToPoint(CPoint3D(190, 200, 0));
+    Key(Qt::Key_Right);
+    ExpectNear(Current(), 215.0, 200.0);
+
+    Command(10212); // Snap Grid
+    ASSERT_TRUE(doc->GetSnapMode(18));
+    view->MoveCursorToPoint(CPoint3D(190, 200, 0));
+    Key(Qt::Key_Right);
+    ExpectNear(Current(), 212.5, 200.0);
 }
 
 TEST_F(ViewKeysTest, NudgeCommandsStepByTheNudgeStepAndStayWithoutOne)
