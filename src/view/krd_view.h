@@ -256,7 +256,10 @@ public:
     // Command 10321: the view's own scroll bars on or off.
     void OnToggleScrollBars();
 
-    // Message map and view services (krd_view_messages.cpp).
+    // Message map and view services (krd_view_messages.cpp). The refresh
+    // puts the running command's feedback back and leaves the cursor
+    // counted as hidden; the redraw repaints every view, counts the cursor
+    // as shown and draws the feedback again.
     void RefreshCommandFeedback();
     void ClearCoordinateLocks();
     void OnRefreshFeedback();
@@ -396,6 +399,10 @@ private:
     MouseDrag m_lastDrag;
     // The window side's object state (krd_view_window.cpp).
     int m_active = 0;
+
+    // Whether the running command shows markers, a band and its cursor
+    // (or the tablet traces).
+    bool DrawsRunningFeedback() const;
 
     // Painting and command feedback (krd_view_paint.cpp, krd_view_feedback.cpp).
     // Draws the document's entities into the picture through `mem`, inside

@@ -258,12 +258,6 @@ void CKrdView::DrawPointMarker(const CPoint3D& point)
     }
 }
 
-void CKrdView::RedrawAllAndFeedback()
-{
-    for (CKrdView* view : WindowViews())
-        view->RegenerateView();
-}
-
 void CKrdView::SetCommandCursor(const CPoint3D&)
 {
     if (!GetFrameContext().IsAppActive() || !m_ready || !m_document

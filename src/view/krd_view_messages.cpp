@@ -15,6 +15,8 @@ constexpr WORD kRedrawAllCommand = 10386;
 constexpr WORD kScrollBarCommand = 10321;
 constexpr WORD kPointXYCommand = 10128;
 constexpr WORD kPointPolarCommand = 10130;
+// The band's mode that draws it once where it stands, erasing nothing.
+constexpr int kDrawOnce = -101;
 
 } // namespace
 
@@ -56,19 +58,44 @@ void CKrdView::OnRedrawAll()
     RedrawAllAndFeedback();
 }
 
+bool CKrdView::DrawsRunningFeedback() const
+{
+    return m_document
+        && (IsInteractiveCommand(m_document->GetCurrentCommand(), m_document->HasSelection())
+            || m_document->GetTabletMode() != 0);
+}
+
 void CKrdView::RefreshCommandFeedback()
 {
     if (!m_document)
         return;
     const CPoint3D point = m_currentPoint;
-    const WORD command = m_document->GetCurrentCommand();
     m_document->DrawCommandPointMarkers();
-    DrawRubberBand(command, point, -1);
-    if (IsInteractiveCommand(command, m_document->HasSelection())) {
+    RefreshRubberBand(point, point, kDrawOnce);
+    if (DrawsRunningFeedback()) {
         SetCommandCursor(point);
         GetAppContext().UpdateCursor(0, 0);
     }
     m_document->SetFocusHold(0);
+}
+
+// The repaint takes the markers, the band and the drawing cursor off every
+// view; they are drawn again at once, and the cursor counts as shown again,
+// so that the next press gives the command its point instead of only
+// bringing the cursor back.
+void CKrdView::RedrawAllAndFeedback()
+{
+    for (CKrdView* view : WindowViews())
+        view->RegenerateView();
+    if (!m_document)
+        return;
+    m_document->SetFocusHold(1);
+    if (!DrawsRunningFeedback())
+        return;
+    const CPoint3D point = m_currentPoint;
+    m_document->DrawCommandPointMarkers();
+    RefreshRubberBand(point, point, kDrawOnce);
+    SetCommandCursor(point);
 }
 
 void CKrdView::ClearCoordinateLocks()

@@ -64,7 +64,6 @@ protected:
         ASSERT_TRUE(view);
         ASSERT_TRUE(view->IsReady());
         widget = view->GetWidget();
-        doc->SetFocusHold(1);
         widget->activateWindow();
         widget->setFocus();
         QApplication::processEvents();

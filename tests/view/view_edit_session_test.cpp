@@ -75,7 +75,6 @@ protected:
         view = dynamic_cast<CKrdView*>(doc->GetViews().at(0));
         ASSERT_TRUE(view);
         widget = view->GetWidget();
-        doc->SetFocusHold(1);
         widget->activateWindow();
         widget->setFocus();
         QApplication::processEvents();
