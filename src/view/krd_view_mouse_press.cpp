@@ -211,6 +211,9 @@ void CKrdView::PressInSelectMode(UINT flags, CPoint point, CPoint3D p)
         ExecuteMouseCommand(kSelectByWindow, WORD(answer.flags | kResetBottom), int(flags));
         return;
     }
+    // The smart mouse corrects the first corner of a pick or a window.
+    if (ApplySnapOnClick(p, kIdle))
+        MoveCursorToPoint(p);
     m_dragStart = point;
     doc->AddCommandPoint(p);
     GetAppContext().UpdateCursor(kIdle, 0);
@@ -275,6 +278,11 @@ void CKrdView::CollectPoint(WORD c, CPoint3D p)
 void CKrdView::CollectCurvePoint(WORD c, CPoint3D p)
 {
     CKrdDoc* doc = m_document;
+    // The smart mouse corrects the point while the band still stands at the
+    // cursor, so that moving the cursor takes the band along and the erase
+    // below finds it where it is.
+    if (ApplySnapOnClick(p, c))
+        MoveCursorToPoint(p);
     DrawRubberBand(c, m_currentPoint, kCollectingBand);
     StorePointInAllViews(p);
     RibbonAnswer answer;

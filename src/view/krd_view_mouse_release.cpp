@@ -15,6 +15,7 @@
 #include "platform/win_app.h"
 #include "view/krd_view.h"
 #include "view/krd_view_mouse_ids.h"
+#include "view/point_snap.h"
 
 #include <vector>
 
@@ -128,14 +129,18 @@ void CKrdView::ReleaseDrag(WORD c, const CPoint3D& r, UINT flags)
         ExecuteMouseCommand(kSelectionMove, kImmediate, int(flags));
         return;
     }
+    // The smart mouse corrects Rectangle's second corner (krd_view_smart.cpp)
+    // while the band still stands at the cursor, which takes it along.
+    CPoint3D released = r;
+    if (c == kRectangle && ApplySnapOnClick(released, c))
+        MoveCursorToPoint(released);
     DrawRubberBand(c, m_currentPoint, kWholeBand);
     RibbonAnswer answer;
     if (!ReadMouseRibbon(c, answer)) {
         DrawRubberBand(c, m_currentPoint, kWholeBand);
         return;
     }
-    (void)kRectangle; // the smart-mouse correction of Rectangle comes with the smart mouse
-    doc->AddCommandPoint(r);
+    doc->AddCommandPoint(released);
     if (answer.id == kLine || answer.id == kArrow)
         answer.flags = kCompleteAndSelect;
     ExecuteMouseCommand(answer.id, answer.flags, 0);
@@ -211,11 +216,17 @@ void CKrdView::OnRButtonDown(UINT flags, CPoint point)
         m_focusLost = 0;
         TakeFocus();
     }
-    // During a command the right button clicks at the nearest key point
-    // (the gravity snap of the snap routines); Move Point shows no menu
-    // after it.
-    if (m_ready && m_document->GetCurrentCommand() == kMovePoint)
-        s_rightPressSkipsMenu = 1;
+    // During a command the right button clicks at the key point nearest
+    // the drawing cursor, however far it is; Move Point shows no menu after
+    // it.
+    const WORD c = m_document->GetCurrentCommand();
+    if (m_ready && c != 0 && (c != kIdle || m_document->GetInputPointCount() > 0)) {
+        if (c == kMovePoint)
+            s_rightPressSkipsMenu = 1;
+        CPoint3D snapped = m_currentPoint;
+        if (SnapGravity(*this, snapped, TRUE))
+            SimulateClick(snapped, (flags & ~UINT(MK_RBUTTON)) | MK_LBUTTON);
+    }
     CScrollView::OnRButtonDown(flags, point);
 }
 
