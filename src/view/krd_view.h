@@ -21,6 +21,11 @@ class CKrdDoc;
 struct TabletContextRecord;
 struct TabletPacket;
 
+// The number of the window message "TessalyInvalidateEntity", registered
+// the first time it is asked for; the drawing posts it to its views to have
+// an entity invalidated there.
+UINT RegisterInvalidateEntityMessage();
+
 class CKrdView : public CScrollView, public CViewPort {
     DECLARE_DYNCREATE(CKrdView)
 
@@ -235,8 +240,9 @@ public:
     // paints it over in the paper colour.
     void RedrawEntity(int id, int erase);
     void DrawLineInAllViews(COLORREF color, CPoint3D a, CPoint3D b);
-    // The handler of the registered message "TessalyInvalidateEntity":
-    // lParam is the entity, wParam the update flag.
+    // The handler of the registered message "TessalyInvalidateEntity"
+    // (RegisterInvalidateEntityMessage): lParam is the entity, wParam the
+    // update flag; an entity the drawing no longer holds is left alone.
     LRESULT OnInvalidateEntity(WPARAM wParam, LPARAM lParam);
     // The device rectangle of a world box given by its minimum and maximum
     // corner.

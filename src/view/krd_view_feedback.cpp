@@ -392,8 +392,17 @@ void CKrdView::DrawLineInAllViews(COLORREF color, CPoint3D a, CPoint3D b)
 
 LRESULT CKrdView::OnInvalidateEntity(WPARAM wParam, LPARAM lParam)
 {
-    if (auto* entity = reinterpret_cast<CEntity*>(lParam))
-        entity->InvalidateInViews(nullptr, int(wParam));
+    // The message is posted: by the time it arrives the entity may be gone.
+    // Only an entity the drawing still holds is touched.
+    const auto* posted = reinterpret_cast<const CEntity*>(lParam);
+    if (!posted || !m_document)
+        return 0;
+    for (int id = 0; id < m_document->GetNextEntityID(); ++id) {
+        if (CEntity* entity = m_document->GetEntity(id); entity == posted) {
+            entity->InvalidateInViews(nullptr, int(wParam));
+            break;
+        }
+    }
     return 0;
 }
 

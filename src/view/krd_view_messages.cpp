@@ -6,6 +6,7 @@
 #include "commands/dispatch/command_cursor.h"
 #include "document/krd_doc.h"
 #include "geometry/app_context.h"
+#include "platform/messages.h"
 #include "view/krd_zoom.h"
 
 namespace {
@@ -19,6 +20,23 @@ constexpr WORD kPointPolarCommand = 10130;
 constexpr int kDrawOnce = -101;
 
 } // namespace
+
+UINT RegisterInvalidateEntityMessage()
+{
+    static const UINT message = RegisterWindowMessage("TessalyInvalidateEntity");
+    return message;
+}
+
+// The two messages no virtual handler takes: the tablet's packets and the
+// registered entity invalidation.
+LRESULT CKrdView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kTabletPacketMessage)
+        return OnTabletPacket(wParam, lParam);
+    if (message != 0 && message == RegisterInvalidateEntityMessage())
+        return OnInvalidateEntity(wParam, lParam);
+    return CScrollView::WindowProc(message, wParam, lParam);
+}
 
 // Window messages reach their handlers through the window's virtual
 // handlers; the table holds the commands routed to the view, which win

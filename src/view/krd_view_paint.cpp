@@ -93,6 +93,12 @@ void CKrdView::OnDraw(CDC* dc)
     if (!m_pendingInvalid.IsRectNull()) {
         clip.UnionRect(clip, m_pendingInvalid);
         m_pendingInvalid.SetRectEmpty();
+        // An entity that spans everything (the drawing's own group) invalidates
+        // far more than the window shows: nothing beyond the window is drawn,
+        // and the width of a rectangle that wide overflows.
+        CRect visible = GetClientRect();
+        visible.OffsetRect(scroll.x, scroll.y);
+        clip.IntersectRect(clip, visible);
     }
 
     CDC mem;

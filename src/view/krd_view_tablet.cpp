@@ -53,13 +53,6 @@ bool CKrdView::NextTabletPacketIsFifth()
     return false;
 }
 
-LRESULT CKrdView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == kTabletPacketMessage)
-        return OnTabletPacket(wParam, lParam);
-    return CScrollView::WindowProc(message, wParam, lParam);
-}
-
 CPoint CKrdView::TabletTracingPosition(const TabletPacket& packet) const
 {
     const double scale = m_document->GetTabletScale();

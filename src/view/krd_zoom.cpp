@@ -6,6 +6,7 @@
 #include "entities/entity.h"
 #include "entities/group.h"
 #include "geometry/app_context.h"
+#include "geometry/frame_context.h"
 #include "geometry/matrix4.h"
 #include "platform/cursor.h"
 #include "platform/doc_template.h"
@@ -72,6 +73,18 @@ void Recentre(CKrdView& view, const CPoint3D& p, const CRect& rect)
     view.SetViewTarget(target);
     view.UpdateViewTransform();
 }
+
+// The main frame's cancel flag around an operation over all views: cleared
+// before the first view and again when the operation ends, however it ends;
+// Esc sets it while a view is drawn, and the operation stops after that view.
+class CancelWatch {
+public:
+    CancelWatch() { GetFrameContext().SetCancelRequest(FALSE); }
+    ~CancelWatch() { GetFrameContext().SetCancelRequest(FALSE); }
+    CancelWatch(const CancelWatch&) = delete;
+    CancelWatch& operator=(const CancelWatch&) = delete;
+    bool Requested() const { return GetFrameContext().GetCancelRequest() != FALSE; }
+};
 
 // Every view of the drawing that is a drawing view, in the drawing's order.
 std::vector<CKrdView*> DrawingViews(const CKrdDoc* document)
@@ -289,8 +302,14 @@ void CKrdZoom::FitToWindow(CKrdView* view, WORD id, int regenerate)
 
 void CKrdZoom::FitAllViews(WORD id, int regenerate)
 {
-    for (CKrdView* view : DrawingViews(m_document))
-        FitToWindow(view, id, regenerate);
+    {
+        CancelWatch cancel;
+        for (CKrdView* view : DrawingViews(m_document)) {
+            FitToWindow(view, id, regenerate);
+            if (cancel.Requested())
+                break;
+        }
+    }
     RepositionCursor(m_document);
 }
 
@@ -357,8 +376,12 @@ void CKrdZoom::UpdateAllViewsNow()
 
 void CKrdZoom::RegenerateAllViews()
 {
-    for (CKrdView* view : DrawingViews(m_document))
+    CancelWatch cancel;
+    for (CKrdView* view : DrawingViews(m_document)) {
         view->RegenerateView();
+        if (cancel.Requested())
+            break;
+    }
 }
 
 void CKrdZoom::ValidateAllViews(int flag)
@@ -375,6 +398,7 @@ void CKrdZoom::ValidateAllViews(int flag)
 
 void CKrdZoom::RepaintAllDrawings()
 {
+    CancelWatch cancel;
     std::vector<CKrdDoc*> documents;
     if (CDocTemplate* docTemplate = m_document ? m_document->GetDocTemplate() : nullptr) {
         POSITION pos = docTemplate->GetFirstDocPosition();
@@ -390,5 +414,7 @@ void CKrdZoom::RepaintAllDrawings()
                 continue;
             view->Invalidate(TRUE);
             view->UpdateWindow();
+            if (cancel.Requested())
+                return;
         }
 }
