@@ -64,7 +64,7 @@ public:
 // What takes the band away and leaves the drawing cursor counted as hidden.
 struct Disturbance {
     const char* name;
-    bool resize; // else command 10394 from the menu
+    bool resize; // else command 10394 through the main frame
 };
 void PrintTo(const Disturbance& d, std::ostream* os)
 {

@@ -227,7 +227,10 @@ TEST_F(OneShotWindow, AfterTheFocusWasLostOnlyASnappedPressGoesOnInSelectMode)
         elsewhere.setFocus();
         QApplication::processEvents();
         ASSERT_EQ(view->GetFocusLostFlag(), 1);
+        // The hand comes to the point: the first move into a new drawing's
+        // window brings its cursor back.
         const QPoint at(412, 309);
+        QTest::mouseMove(widget, at + QPoint(-6, 4));
         QTest::mouseMove(widget, at);
         QTest::mousePress(widget, Qt::LeftButton, {}, at);
         EXPECT_EQ(view->GetFocusLostFlag(), 0);

@@ -256,7 +256,12 @@ TEST_P(ViewTabletCalibrationTest, TwoPressesCalibrateAndThePenThenMapsOntoTheCli
     view->handled.clear();
     Press(WidgetAt(lowLeft));
     Press(WidgetAt(highRight), Qt::RightButton);
-    ASSERT_EQ(view->handled.size(), 2u);
+    // The left press began a window selection, so the right one also clicks
+    // at the nearest key point, the selection's first corner (a press and a
+    // release of the left button).
+    ASSERT_EQ(view->handled.size(), 4u);
+    EXPECT_EQ(view->handled[2].kind, Handled::LeftDown);
+    EXPECT_EQ(view->handled[3].kind, Handled::LeftUp);
     EXPECT_EQ(view->handled[0].kind, Handled::LeftDown);
     EXPECT_EQ(view->handled[0].flags, 0u);
     ExpectNearPoint(view->handled[0].point, CPoint(client.left, client.bottom), "bottom-left");

@@ -159,7 +159,9 @@ TEST_F(CommandMapTest, EntriesByKindAsTheDocumentMapHasThem)
     EXPECT_EQ(commands, 531);
     EXPECT_EQ(ranges, 1);
     EXPECT_EQ(withResult, 6);
-    EXPECT_EQ(updates, 217);
+    // 217, and the snap rule of Midpoint (15438), which the rule of 15425 to
+    // 15446 covers.
+    EXPECT_EQ(updates, 218);
     EXPECT_EQ(combos, 1);
 }
 
