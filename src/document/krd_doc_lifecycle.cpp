@@ -314,6 +314,7 @@ BOOL CKrdDoc::DoSave(const char* path, BOOL replace)
         return FALSE;
     }
     SetPathName(target);
+    GetFrameContext().DrawingSavedOrClosed(*this);
     GetAppContext().AddToRecentFileList(target);
     const BOOL locked = m_fileLock.Open(target);
     if (command != kAutoSaveCommand) {
@@ -331,6 +332,7 @@ BOOL CKrdDoc::DoSave(const char* path, BOOL replace)
 
 void CKrdDoc::OnCloseDocument()
 {
+    GetFrameContext().DrawingSavedOrClosed(*this);
     const CString path = GetPathName();
     CDocument::OnCloseDocument();
     CFrameContext& frame = GetFrameContext();

@@ -4,10 +4,13 @@
 // Auto-save never writes a drawing's own file: each modified drawing that is
 // idle (running Object Select Mode) is copied into a recovery file beside it
 // (or, for a drawing never saved, in the recovery folder), and stays marked
-// modified. The recovery files of a running program are listed in a session
-// file of the recovery folder that the program holds locked; a list nobody
-// holds belongs to a program that ended without closing its drawings, and
-// its drawings are offered at the next start.
+// modified. Each run of the program has a session of its own: a random token
+// that names its lock file ("session-<token>.lock", held while the program
+// runs), its list of recovery files ("session-<token>.list") and every copy
+// it writes ("plan.tsy.<token>.recovery", "<token>-<n>.tsy.recovery"), so two
+// copies of the program on one drawing never touch each other's files. A
+// list whose lock nobody holds belongs to a program that ended without
+// closing its drawings, and its drawings are offered at the next start.
 #pragma once
 
 #include "platform/cstring.h"
@@ -83,27 +86,37 @@ public:
     void AutoSaveDocuments();
     // The same for the given drawings (the walk of AutoSaveDocuments).
     void SaveDrawings(const std::vector<CKrdDoc*>& drawings);
+    // The drawing was saved under its own name or closed: its copy goes at
+    // once, so that no copy older than the drawing's file is left to offer.
+    void ForgetDrawing(const CKrdDoc* drawing);
     // The recovery file of a drawing (empty when it has none yet).
     CString GetRecoveryPath(const CKrdDoc* drawing) const;
 
     const CString& GetRecoveryFolder() const { return m_folder; }
     // The user's data folder's "tessaly/recovery".
     static CString DefaultRecoveryFolder();
-    // The recovery files left by programs that did not end cleanly.
+    // The recovery files left by programs that did not end cleanly, as they
+    // would be offered: only files their program made, and none older than
+    // its drawing's file.
     static std::vector<RecoveredDrawing> FindRecoveredDrawings(const CString& folder);
-    // Asks about each (Yes opens it through `open`, which answers TRUE when
-    // the copy is open); each recovery file and the lists are then removed.
-    // Returns the number opened.
+    // Asks about each of those (Yes opens it through `open`, which answers
+    // TRUE when the copy is open). A copy opened or refused goes; a copy that
+    // could not be opened stays, is named in a message and is offered again
+    // at the next start; a copy older than its drawing's file goes without a
+    // question. A list names only what its program made: any other file it
+    // names is neither offered nor touched. Returns the number opened.
     static int OfferRecoveredDrawings(
         const CString& folder, const std::function<BOOL(const RecoveredDrawing&)>& open);
-    // Opens a recovered copy as a modified drawing under its old name.
+    // Opens a recovered copy as a modified drawing under its old name; a copy
+    // that cannot be read leaves no empty drawing behind.
     static BOOL OpenRecoveredDrawing(CKrdApp& app, const RecoveredDrawing& recovered);
 
 private:
-    void Forget(const CKrdDoc* drawing);
     void DropClosedDrawings(const std::vector<CKrdDoc*>& open);
+    BOOL ListCopy(const CKrdDoc* drawing, const RecoveredDrawing& wanted);
+    BOOL OpenSession();
     BOOL WriteSessionList();
-    CString RecoveryPathFor(const CKrdDoc& drawing) const;
+    CString RecoveryPathFor(const CKrdDoc& drawing);
 
     CWnd* m_window = nullptr;
     BOOL m_embedded = FALSE;
@@ -112,9 +125,12 @@ private:
     BOOL m_pending = FALSE;
     BOOL m_recentClick = FALSE;
     CString m_folder;
+    // This run's session: its token, list and held lock file.
+    CString m_token;
     CString m_sessionPath;
+    CString m_lockPath;
     int m_sessionLock = -1;
-    mutable int m_untitledSerial = 0;
+    int m_untitledSerial = 0;
     // The recovery file of each drawing this run wrote one for.
     std::map<const CKrdDoc*, RecoveredDrawing> m_written;
 };

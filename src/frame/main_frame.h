@@ -232,6 +232,10 @@ public:
     BOOL IsAutoSavePending() const override { return m_autoSaver.IsPending(); }
     void AutoSaveDocuments() override { m_autoSaver.AutoSaveDocuments(); }
     void StartAutoSaveTimer() override { m_autoSaver.StartTimer(); }
+    void DrawingSavedOrClosed(const CKrdDoc& document) override
+    {
+        m_autoSaver.ForgetDrawing(&document);
+    }
     BOOL IsEmbedded() const { return m_embedded; }
     void SetEmbedded(BOOL embedded) { m_embedded = embedded; }
 

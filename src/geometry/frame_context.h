@@ -65,6 +65,9 @@ public:
     virtual BOOL IsAutoSavePending() const { return FALSE; }
     virtual void AutoSaveDocuments() {}
     virtual void StartAutoSaveTimer() {}
+    // A drawing was saved under its own name, or closed: its auto-save copy
+    // goes at once.
+    virtual void DrawingSavedOrClosed(const CKrdDoc& document) { (void)document; }
     // Where the file named by a user-file command (25000 and on) came from;
     // 0 when no such command is running.
     virtual int GetFileCommandSource() const { return 0; }

@@ -7,11 +7,11 @@
 #include "document/krd_doc.h"
 #include "frame/auto_save.h"
 #include "frame/child_frame.h"
-#include "view/krd_view.h"
 #include "geometry/frame_context.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
+#include "view/krd_view.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -127,7 +127,10 @@ TEST_F(ChildFrameTest, TheIdlePassSavesTheRecoveryCopyOnceStartUpHasFinished)
     QTimer::singleShot(50, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_FALSE(frame->autoSave.IsPending());
-    EXPECT_TRUE(QFile::exists(dir.path() + "/plan.tsy.recovery"));
+    // Beside the drawing, under this run's own name for it.
+    const CString copy = frame->autoSave.GetRecoveryPath(doc);
+    EXPECT_EQ(copy.Find(path + "."), 0);
+    EXPECT_TRUE(QFile::exists(QString::fromUtf8(copy.GetString())));
     EXPECT_TRUE(doc->IsModified());
     EXPECT_TRUE(messages.requests().empty());
 }
