@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -455,7 +456,8 @@ void CKrdApp::LoadSmartMouseList()
     const CString names = profile.GetString(kSmartMouseList, nullptr, "");
     const int keys
         = int(std::count(names.GetString(), names.GetString() + names.GetLength(), '\0'));
-    const double count = std::min(wanted, double(keys));
+    // The count is the number's whole part: "2.5" names two entries.
+    const int count = wanted >= 1.0 ? int(std::min(std::trunc(wanted), double(keys))) : 0;
     for (int n = 0; n < count; ++n) {
         CString key;
         key.Format("ID%4d", n);

@@ -8,11 +8,11 @@
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "geometry/app_context.h"
+#include "geometry/numeric_expression.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -46,10 +46,14 @@ void ReadColor(const char* section, const char* key, COLORREF& color)
     ParseColorText(GetProfileString(section, key, ""), color);
 }
 
+// The leading number of a settings text, with a decimal point whatever the
+// user's locale; 0 when there is none.
 void ReadDouble(const CString& text, double& value)
 {
-    if (!text.IsEmpty())
-        value = std::strtod(text.GetString(), nullptr);
+    if (text.IsEmpty())
+        return;
+    double read = 0.0;
+    value = ScanNumber(text.GetString(), &read) ? read : 0.0;
 }
 
 } // namespace
@@ -85,8 +89,7 @@ void CKrdDoc::InitDrawingSettings()
     double scale = 0.0;
     const CString scaleText
         = GetPrivateProfileString("Drawing Scale", "Scale", "", app.GetDefaultsPath());
-    if (std::sscanf(scaleText.GetString(), "%lf", &scale) == 1 && scale > kMinScale
-        && scale < kMaxScale)
+    if (ScanNumber(scaleText.GetString(), &scale) && scale > kMinScale && scale < kMaxScale)
         m_drawingUnit = scale;
     m_fileDrawingUnit = m_drawingUnit;
     // Every block of this document is a member, so it always exists.

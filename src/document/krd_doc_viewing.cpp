@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -22,6 +24,10 @@ constexpr int kTileSlots = 6;
 constexpr int kTiledLayout = 7;
 constexpr int kFrameMargin = 100;
 constexpr char kTiledMarker[] = "KordalyneTile";
+// The page sides the page set-up accepts. A file's page outside them is
+// brought to the nearest; one that is no number keeps the page as it was.
+constexpr double kLeastPageSide = 0.1;
+constexpr double kMostPageSide = 1e10;
 
 CString ProductName()
 {
@@ -31,22 +37,53 @@ CString ProductName()
     return name;
 }
 
-// One line of the text; snprintf cuts a line that would not fit.
+// One number of a row: whole numbers as they are, others as "%g" writes
+// them in the C locale. A decimal comma would split the number in two for
+// the reader, which takes commas between numbers.
+void AppendNumber(std::string& line, int value)
+{
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    line.append(buffer, result.ptr);
+}
+
+void AppendNumber(std::string& line, double value)
+{
+    char buffer[32];
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    line.append(buffer, result.ptr);
+}
+
+// The lines of the text: a line of words (snprintf cuts one that would not
+// fit), or a row of numbers separated by blanks.
 class LineWriter {
 public:
     explicit LineWriter(CArchive& ar)
         : m_ar(ar)
     {
     }
-    template <class... Args> void operator()(const char* format, Args... args)
+    template <class... Args> void Text(const char* format, Args... args)
     {
         char line[kLineSize];
         std::snprintf(line, sizeof line, format, args...);
+        Write(line);
+    }
+    template <class... Numbers> void operator()(int tag, Numbers... numbers)
+    {
+        std::string line;
+        AppendNumber(line, tag);
+        ((line += ' ', AppendNumber(line, numbers)), ...);
+        Write(line.c_str());
+    }
+
+private:
+    void Write(const char* line)
+    {
         m_ar.WriteString(line);
         m_ar.WriteString("\n");
     }
 
-private:
     CArchive& m_ar;
 };
 
@@ -136,8 +173,9 @@ void ApplyViewRow(CKrdDoc& doc, const Row& row, CViewState& state)
         }
         break;
     case 10019:
-        if (row.count >= 3)
-            doc.SetPageSize(row[1], row[2]);
+        if (row.count >= 3 && std::isfinite(row[1]) && std::isfinite(row[2]))
+            doc.SetPageSize(std::clamp(row[1], kLeastPageSide, kMostPageSide),
+                std::clamp(row[2], kLeastPageSide, kMostPageSide));
         break;
     default:
         break;
@@ -171,9 +209,9 @@ int CKrdDoc::WriteViewParameters(CArchive& ar, const char* drawingName)
 {
     const char* name = drawingName ? drawingName : "";
     LineWriter write(ar);
-    write("[%s 2-D] View Parameters. Drawing: [%s]", ProductName().GetString(), name);
+    write.Text("[%s 2-D] View Parameters. Drawing: [%s]", ProductName().GetString(), name);
     if (IsAutoTiled())
-        write("AutoTile = %d", GetAutoTile());
+        write.Text("AutoTile = %d", GetAutoTile());
     const double unit = GetDrawingUnit();
     const CPoint3D origin = m_origin;
     CViewPort* active = GetActiveView();
@@ -184,29 +222,27 @@ int CKrdDoc::WriteViewParameters(CArchive& ar, const char* drawingName)
         const int t = s.tileIndex;
         const double tx = s.target.x - origin.x;
         const double ty = s.target.y - origin.y;
-        char section[kLineSize];
-        std::snprintf(section, sizeof section, "View%1d=[%s:%d]", k, name, k);
-        write("%s", section);
-        write("%d %d %d %d %d %d %d", 10001, view == active ? 1 : 0, s.showState, s.frame.left,
-            s.frame.top, s.frame.right, s.frame.bottom);
-        write("%d %d %d %d %d", 10002, s.totalSize.cx, s.totalSize.cy, s.scrollPosition.x,
-            s.scrollPosition.y);
-        write("%d %d", 10003, 1);
-        write("%d %d %d", 10010, t, 1);
-        write("%d %g 1.25 0.8", 10004, s.zoom);
-        write("%d %d %g 1.25 0.8", 10011, t, s.zoom);
-        write("%d %g %g %g %g", 10005, unit * 1000, 0.0, 0.0, 0.0);
-        write("%d %d %g %g %g %g", 10012, t, unit * 1000, 0.0, 0.0, 0.0);
-        write("%d %g %g %g", 10006, tx, ty, s.target.z);
-        write("%d %d %g %g 0", 10013, t, tx, ty);
-        write("%d %g %g %g", 10007, s.eye.x, s.eye.y, s.eye.z);
-        write("%d %d %g %g %g", 10014, t, s.eye.x, s.eye.y, s.eye.z);
-        write("%d %g %g", 10018, s.deviceCenterX, s.deviceCenterY);
-        write("%d %g %g", 10019, GetPageWidth(), GetPageHeight());
-        write("%d %g %g", 10008, unit * 1e10, unit);
-        write("%d %d %g %g", 10015, t, unit * 1e10, unit);
-        write("%d %d", 10009, s.scrollBars);
-        write("%d %d %d", 10016, t, s.scrollBars);
+        write.Text("View%1d=[%s:%d]", k, name, k);
+        write(10001, view == active ? 1 : 0, s.showState, int(s.frame.left), int(s.frame.top),
+            int(s.frame.right), int(s.frame.bottom));
+        write(10002, int(s.totalSize.cx), int(s.totalSize.cy), int(s.scrollPosition.x),
+            int(s.scrollPosition.y));
+        write(10003, 1);
+        write(10010, t, 1);
+        write(10004, s.zoom, 1.25, 0.8);
+        write(10011, t, s.zoom, 1.25, 0.8);
+        write(10005, unit * 1000, 0.0, 0.0, 0.0);
+        write(10012, t, unit * 1000, 0.0, 0.0, 0.0);
+        write(10006, tx, ty, s.target.z);
+        write(10013, t, tx, ty, 0);
+        write(10007, s.eye.x, s.eye.y, s.eye.z);
+        write(10014, t, s.eye.x, s.eye.y, s.eye.z);
+        write(10018, s.deviceCenterX, s.deviceCenterY);
+        write(10019, GetPageWidth(), GetPageHeight());
+        write(10008, unit * 1e10, unit);
+        write(10015, t, unit * 1e10, unit);
+        write(10009, s.scrollBars);
+        write(10016, t, s.scrollBars);
     }
     return 1;
 }

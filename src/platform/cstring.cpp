@@ -9,12 +9,37 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <locale.h>
 #include <strings.h>
 
 namespace {
 
+// Qt takes the user's locale at start-up; a decimal comma in the texts built
+// here would put "12,5" into fields that read "12.5", and into files. The
+// numbers are written as the C library's own locale writes them.
+locale_t ClassicLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return locale;
+}
+
+class ClassicLocaleScope {
+public:
+    ClassicLocaleScope()
+        : m_previous(uselocale(ClassicLocale()))
+    {
+    }
+    ~ClassicLocaleScope() { uselocale(m_previous); }
+    ClassicLocaleScope(const ClassicLocaleScope&) = delete;
+    ClassicLocaleScope& operator=(const ClassicLocaleScope&) = delete;
+
+private:
+    locale_t m_previous;
+};
+
 std::string formatV(const char* format, va_list args)
 {
+    const ClassicLocaleScope classic;
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(nullptr, 0, format, copy);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -48,23 +49,34 @@ bool parseLong(const CString& text, long& out)
     return true;
 }
 
+// A number with a decimal point whatever the user's locale (the fields are
+// filled the same way), optional surrounding blanks and nothing else.
 bool parseDouble(const CString& text, double& out)
 {
     const char* s = text.GetString();
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(s, &end);
-    if (end == s || errno == ERANGE || !std::isfinite(v) || !onlySpace(end))
+    const char* const end = s + text.GetLength();
+    while (s < end && (*s == ' ' || *s == '\t'))
+        ++s;
+    // from_chars takes a minus sign but no plus.
+    if (s < end && *s == '+' && !(s + 1 < end && s[1] == '-'))
+        ++s;
+    double v = 0;
+    const auto [next, error] = std::from_chars(s, end, v);
+    if (error != std::errc() || !std::isfinite(v) || !onlySpace(next))
         return false;
     out = v;
     return true;
 }
 
+// "%.*g" in the C locale.
 CString formatReal(double v, int digits)
 {
-    CString s;
-    s.Format("%.*g", digits, v);
-    return s;
+    char buffer[64];
+    const auto [next, error]
+        = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, digits);
+    if (error != std::errc())
+        return CString("0");
+    return CString(buffer, int(next - buffer));
 }
 
 CString formatLong(long v)

@@ -1,6 +1,7 @@
 // The file commands as a person uses them: New, Save As, Close and Open
 // through the real dialogs, several files chosen at once, the recent-file
 // list, and the small utilities of the application commands.
+#include "../support/comma_locale.h"
 #include "../support/qt_environment.h"
 #include "app/file_commands.h"
 #include "app/krd_app.h"
@@ -276,6 +277,35 @@ TEST_F(FileCommandsTest, SaveCloseAndOpenBringTheSameDrawingBack)
     EXPECT_EQ(opened->GetPathName(), Path("plan.tsy"));
     EXPECT_EQ(CountEntities(*opened), 3);
     EXPECT_FALSE(opened->IsModified());
+    EXPECT_TRUE(messages.requests().empty());
+}
+
+// A drawing saved and opened again by a user whose locale writes a decimal
+// comma keeps its page size (8.5, not 8).
+TEST_F(FileCommandsTest, UnderADecimalCommaTheDrawingKeepsItsPage)
+{
+    const test_support::CommaLocale comma;
+    ASSERT_TRUE(comma.IsSet()) << "no de_DE.UTF-8: run tools/install-deps";
+    Command(57600);
+    CKrdDoc* doc = Current();
+    ASSERT_TRUE(doc);
+    AddLine(*doc, 1);
+    // A new drawing's letter page, on its side.
+    ASSERT_EQ(doc->GetPageWidth(), 11.0);
+    ASSERT_EQ(doc->GetPageHeight(), 8.5);
+    WhenDialogShownType("page.tsy");
+    doc->OnFileSaveAs();
+    ASSERT_EQ(doc->GetPathName(), Path("page.tsy"));
+    doc->OnFileClose();
+    ASSERT_TRUE(ProcessUntil([&] { return Children().empty(); }));
+
+    WhenDialogShownType("page.tsy");
+    Command(57601);
+    CKrdDoc* opened = Current();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->GetPathName(), Path("page.tsy"));
+    EXPECT_EQ(opened->GetPageWidth(), 11.0);
+    EXPECT_EQ(opened->GetPageHeight(), 8.5);
     EXPECT_TRUE(messages.requests().empty());
 }
 

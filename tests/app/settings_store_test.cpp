@@ -139,6 +139,11 @@ TEST_F(AppTest, AWildCountReadsOnlyTheKeysThere)
             { 10203, 10205 } },
         { "[Smartmouse List]\nnCountList=2000000000\nID   0=10071\n", { 10071 } },
         { "[Smartmouse List]\nnCountList=1e300\nID   0=10071\n", { 10071 } },
+        // The count is truncated: a fraction names no further entry.
+        { "[Smartmouse List]\nnCountList=2.5\nID   0=10203\nID   1=10205\nID   2=10071\n",
+            { 10203, 10205 } },
+        { "[Smartmouse List]\nnCountList=0.5\nID   0=10203\n", {} },
+        { "[Smartmouse List]\nnCountList=nan\nID   0=10203\n", {} },
         { "", {} },
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 // with placement, refusing damaged files and failed saves.
 #include "doc_test_support.h"
 
+#include "../support/comma_locale.h"
 #include "../support/test_app_context.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
@@ -30,6 +31,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -586,6 +588,71 @@ TEST_F(ViewingText, ViewsComeBackWhereTheyWere)
     EXPECT_EQ(b.frame.right, 300);
     EXPECT_EQ(b.showState, 1); // the first frame was maximized
 }
+
+// Under a decimal comma the text still writes decimal points: the page and
+// the views come back as they were.
+TEST_F(ViewingText, UnderADecimalCommaNumbersComeBackWhole)
+{
+    const test_support::CommaLocale comma;
+    ASSERT_TRUE(comma.IsSet()) << "no de_DE.UTF-8: run tools/install-deps";
+    doc.SetPageSize(11.0, 8.5);
+    views.first.zoom = 2.5;
+    views.first.target = CPoint3D(150.25, 260.5, 0);
+    const std::vector<BYTE> text = Written();
+    const std::string s(text.begin(), text.end());
+    EXPECT_NE(s.find("\n10019 11 8.5\n"), std::string::npos) << s;
+    EXPECT_NE(s.find("\n10004 2.5 1.25 0.8\n"), std::string::npos) << s;
+
+    doc.SetPageSize(1.0, 1.0);
+    Read(text);
+    EXPECT_EQ(doc.GetPageWidth(), 11.0);
+    EXPECT_EQ(doc.GetPageHeight(), 8.5);
+    ASSERT_FALSE(views.applied.empty());
+    EXPECT_EQ(views.applied[0].zoom, 2.5);
+    EXPECT_EQ(views.applied[0].target.x, 150.25);
+    EXPECT_EQ(views.applied[0].target.y, 260.5);
+}
+
+// A page size read from a file that the page set-up would not take: no
+// number keeps the page as it was, a number beyond the set-up's bounds
+// (0.1 to 1e10) is brought to the nearest. What is kept is what is saved.
+struct PageCase {
+    const char* name;
+    const char* row;
+    double width;
+    double height;
+    const char* saved;
+};
+void PrintTo(const PageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ViewingPageSize : public ViewingText, public ::testing::WithParamInterface<PageCase> { };
+
+TEST_P(ViewingPageSize, IsKeptWithinThePageSetUp)
+{
+    const PageCase& c = GetParam();
+    doc.SetPageSize(3.0, 4.0);
+    const std::string text = std::string("[Tessaly 2-D] View Parameters. Drawing: [x]\n")
+        + "View1=[x:1]\n10001 1 0 0 0 300 200\n" + c.row + "\n";
+    Read({ text.begin(), text.end() });
+    EXPECT_EQ(doc.GetPageWidth(), c.width);
+    EXPECT_EQ(doc.GetPageHeight(), c.height);
+    const std::vector<BYTE> written = Written();
+    EXPECT_NE(std::string(written.begin(), written.end()).find(c.saved), std::string::npos)
+        << c.saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ViewingPageSize,
+    ::testing::Values(PageCase { "Letter", "10019 8.5 11", 8.5, 11, "\n10019 8.5 11\n" },
+        PageCase { "NotANumber", "10019 nan 11", 3, 4, "\n10019 3 4\n" },
+        PageCase { "Infinite", "10019 8.5 inf", 3, 4, "\n10019 3 4\n" },
+        PageCase { "Overflowing", "10019 1e999 11", 3, 4, "\n10019 3 4\n" },
+        PageCase { "Negative", "10019 -8.5 11", 0.1, 11, "\n10019 0.1 11\n" },
+        PageCase { "Zero", "10019 0 0", 0.1, 0.1, "\n10019 0.1 0.1\n" },
+        PageCase { "Huge", "10019 1e300 5", 1e10, 5, "\n10019 1e+10 5\n" }),
+    [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ViewingText, ForeignHeaderChangesNoWindow)
 {

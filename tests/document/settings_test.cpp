@@ -5,6 +5,7 @@
 #include "platform/profile.h"
 #include "platform/resources.h"
 
+#include "../support/comma_locale.h"
 #include "../support/test_app_context.h"
 
 #include <QFile>
@@ -99,6 +100,17 @@ TEST_F(SettingsTest, ScaleOutOfRangeIsIgnored)
         CKrdDoc doc;
         EXPECT_EQ(doc.GetDrawingUnit(), c.unit) << c.text;
     }
+}
+
+// The settings files write a decimal point whatever the user's locale.
+TEST_F(SettingsTest, UnderADecimalCommaTheFilesNumbersReadWhole)
+{
+    const test_support::CommaLocale comma;
+    ASSERT_TRUE(comma.IsSet()) << "no de_DE.UTF-8: run tools/install-deps";
+    UseDefaults("[Drawing Scale]\nScale=2.5\n[Grid Options]\nDisplayGridSize=12.5\n");
+    CKrdDoc doc;
+    EXPECT_EQ(doc.GetDrawingUnit(), 2.5);
+    EXPECT_EQ(doc.GetGridSpacing(), 12.5);
 }
 
 TEST_F(SettingsTest, FillWideLineIsWrittenBack)

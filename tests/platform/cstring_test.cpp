@@ -1,4 +1,5 @@
 // CString extraction, searching, trimming, formatting and case mapping.
+#include "../support/comma_locale.h"
 #include "platform/cstring.h"
 
 #include <gtest/gtest.h>
@@ -131,3 +132,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileTextDecoding,
     [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// The user's locale may write a decimal comma; the texts made here go into
+// fields and files that read a point.
+TEST(CString, FormatWritesADecimalPointWhateverTheLocale)
+{
+    const test_support::CommaLocale comma;
+    ASSERT_TRUE(comma.IsSet()) << "no de_DE.UTF-8: run tools/install-deps";
+    CString s;
+    s.Format("%.2f %g %.1e", 1.5, 0.25, 1500.0);
+    EXPECT_EQ(s, "1.50 0.25 1.5e+03");
+    s.AppendFormat(" %.3lf", -2.0);
+    EXPECT_EQ(s, "1.50 0.25 1.5e+03 -2.000");
+}

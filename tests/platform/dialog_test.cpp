@@ -1,6 +1,7 @@
 // Dialogs used as a person uses them: typing into fields, clicking buttons
 // and arrows, choosing from lists, Enter and Esc; the notifications that
 // reach the dialog, data exchange and its range checks, owner drawing.
+#include "../support/comma_locale.h"
 #include "platform/ddx.h"
 #include "platform/dialog.h"
 #include "platform/resources.h"
@@ -356,6 +357,33 @@ TEST_F(RibbonTest, ArrowSizeRoundTripAndRangeMessage)
     TypeInto(edit, "1e3x");
     EXPECT_FALSE(dialog.UpdateData(TRUE));
     EXPECT_EQ(messages.texts().back(), "Please enter a number.");
+}
+
+// Under a decimal comma the field shows a decimal point and reads one; a
+// comma is not a number.
+TEST_F(RibbonTest, ArrowSizeUnderADecimalCommaReadsWhatItShows)
+{
+    const test_support::CommaLocale comma;
+    ASSERT_TRUE(comma.IsSet()) << "no de_DE.UTF-8: run tools/install-deps";
+    ArrowDialog dialog;
+    dialog.m_arrowSize = 0.25;
+    ASSERT_TRUE(dialog.Create(4032));
+    Activate(dialog);
+    CString text;
+    dialog.GetDlgItemText(3015, text);
+    EXPECT_EQ(text, "0.25");
+    ASSERT_TRUE(dialog.UpdateData(TRUE));
+    EXPECT_DOUBLE_EQ(dialog.m_arrowSize, 0.25);
+
+    QLineEdit* edit = EditOf(dialog, 3015);
+    TypeInto(edit, " +1.5e1 ");
+    ASSERT_TRUE(dialog.UpdateData(TRUE));
+    EXPECT_DOUBLE_EQ(dialog.m_arrowSize, 15.0);
+
+    TypeInto(edit, "1,5");
+    EXPECT_FALSE(dialog.UpdateData(TRUE));
+    EXPECT_EQ(messages.texts().back(), "Please enter a number.");
+    EXPECT_DOUBLE_EQ(dialog.m_arrowSize, 15.0);
 }
 
 TEST_F(RibbonTest, ArrowPicturesAreDrawnByTheDialog)

@@ -5,11 +5,10 @@
 #include "geometry/app_context.h"
 #include "geometry/command_names.h"
 #include "geometry/frame_context.h"
+#include "geometry/numeric_expression.h"
 #include "platform/resources.h"
 
 #include <cctype>
-#include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -26,13 +25,15 @@ bool IsBlank(char c)
 }
 
 // Reads one number at `*text`, then the blanks and at most one comma after
-// it.
+// it. The number has a decimal point whatever the user's locale: under a
+// decimal comma "10,20" would otherwise read as one number.
 bool ReadNumber(const char** text, double* value)
 {
-    char* end = nullptr;
-    const double read = std::strtod(*text, &end);
-    if (end == *text || !std::isfinite(read))
+    double read = 0.0;
+    size_t used = 0;
+    if (!ScanNumber(*text, &read, &used))
         return false;
+    const char* end = *text + used;
     while (IsBlank(*end))
         ++end;
     if (*end == ',') {

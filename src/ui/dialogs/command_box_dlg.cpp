@@ -6,7 +6,6 @@
 #include "geometry/frame_context.h"
 #include "platform/ddx.h"
 #include "platform/dialog_controls.h"
-#include "platform/frame.h"
 #include "platform/resources.h"
 #include "platform/win_app.h"
 
@@ -16,6 +15,13 @@
 #include <algorithm>
 #include <memory>
 #include <strings.h>
+
+namespace {
+
+// The main frame's Standard tool bar, which the box lies over.
+constexpr int kStandardBarId = 4266;
+
+} // namespace
 
 CCommandBoxDlg::CCommandBoxDlg(CWnd* parent)
     : CDialog(IDD, parent)
@@ -80,7 +86,7 @@ void CCommandBoxDlg::PlaceOverToolBar()
     CRect own;
     GetWindowRect(&own);
     int height = own.Height();
-    if (CWnd* bar = frame->GetDlgItem(AFX_IDW_TOOLBAR); bar && bar->IsWindowVisible()) {
+    if (CWnd* bar = frame->GetDlgItem(kStandardBarId); bar && bar->IsWindowVisible()) {
         CRect barClient;
         bar->GetClientRect(&barClient);
         // A bar docked upright leaves the box its own height.

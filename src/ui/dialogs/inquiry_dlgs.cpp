@@ -6,8 +6,8 @@
 #include "platform/resources.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -46,11 +46,16 @@ double RoundTo(double value, int precision)
     return std::round(value / step) * step;
 }
 
+// "%.*f" with a decimal point whatever the user's locale, as the fields
+// show every number.
 std::string Printed(double value, int decimals)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, 15), value);
-    return buffer;
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+        std::chars_format::fixed, std::clamp(decimals, 0, 15));
+    if (result.ec != std::errc())
+        return "0";
+    return std::string(buffer, result.ptr);
 }
 
 CString Text(const std::string& text)

@@ -25,9 +25,6 @@ namespace {
 constexpr UINT kRangeMessageWhole = 64054;
 constexpr UINT kRangeMessageDecimals = 64055;
 constexpr size_t kMostInput = 80;
-// Single steps after the jump by whole turns; a range narrower than a turn
-// can need a few.
-constexpr int kMostWrapSteps = 8;
 
 std::string Trimmed(std::string_view text)
 {
@@ -73,25 +70,38 @@ std::string Fixed(double value, int decimals)
 }
 
 // Brings a value into [minimum, maximum] by whole turns of the bound it
-// passed.
-double WrapIntoRange(double value, double minimum, double maximum)
+// passed: above the maximum it drops to the largest value not above it that
+// differs by whole multiples of |maximum|, below the minimum it rises
+// likewise by |minimum|. The remainders are taken with fmod, which is exact,
+// so that a value far out (80 typed digits) comes back in one step where a
+// subtraction of its multiple would leave rounding noise. False when no
+// value fits (a range upside down) or the turn it needs is 0.
+bool WrapIntoRange(double& value, double minimum, double maximum)
 {
-    if ((minimum == 0.0 && value < 0.0) || (maximum == 0.0 && value > 0.0))
-        return 0.0;
+    if (minimum > maximum)
+        return false;
+    if ((minimum == 0.0 && value < 0.0) || (maximum == 0.0 && value > 0.0)) {
+        value = 0.0;
+        return true;
+    }
     if (value > maximum) {
         const double turn = std::fabs(maximum);
-        value -= std::floor((value - maximum) / turn) * turn;
-        for (int i = 0; value > maximum && i < kMostWrapSteps; ++i)
-            value -= turn;
+        if (turn == 0.0)
+            return false;
+        // value = maximum + offset (mod turn), offset in (-turn, turn).
+        const double offset = std::fmod(value, turn) - std::fmod(maximum, turn);
+        value = maximum + (offset > 0.0 ? offset - turn : offset);
     }
     if (value < minimum) {
         const double turn = std::fabs(minimum);
-        value += std::floor((minimum - value) / turn) * turn;
-        for (int i = 0; value < minimum && i < kMostWrapSteps; ++i)
-            value += turn;
+        if (turn == 0.0)
+            return false;
+        const double offset = std::fmod(value, turn) - std::fmod(minimum, turn);
+        value = minimum + (offset < 0.0 ? offset + turn : offset);
     }
     // A range that whole turns cannot reach keeps the nearest bound.
-    return std::clamp(value, minimum, maximum);
+    value = std::clamp(value, minimum, maximum);
+    return true;
 }
 
 void SelectAll(CWnd* edit)
@@ -200,10 +210,7 @@ int ReadEditValue(CWnd* edit, double minimum, double maximum, double* result, do
     double value = 0.0;
     bool valid = !input.empty() && ReadValue(input, flags, &value) && std::isfinite(value);
     if (valid && (value < minimum || value > maximum)) {
-        if (wrap == kWrapTurns)
-            value = WrapIntoRange(value, minimum, maximum);
-        else
-            valid = false;
+        valid = wrap == kWrapTurns && WrapIntoRange(value, minimum, maximum);
     }
     if (valid) {
         value *= factor;

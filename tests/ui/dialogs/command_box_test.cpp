@@ -3,6 +3,8 @@
 // the box keeps the last twenty lines, newest first.
 #include "dialog_app_fixture.h"
 
+#include "../../support/comma_locale.h"
+
 #include "geometry/command_names.h"
 #include "ui/dialogs/command_box_dlg.h"
 
@@ -17,6 +19,7 @@ namespace {
 constexpr WORD kTypedCommand = 10159;
 constexpr WORD kLine = 10025;
 constexpr WORD kIdle = 10000;
+constexpr int kStandardBar = 4266;
 
 std::vector<std::string> Strings(const std::vector<CString>& lines)
 {
@@ -81,6 +84,59 @@ TEST_F(CommandBoxTest, APointCommandLineSetsThePointWithoutItsDialog)
     EXPECT_NEAR(last.y, 40.0, 1e-9);
     EXPECT_EQ(app->GetPendingTypedPoint(TypedPointKind::Absolute).pending, 0);
 }
+
+// The numbers of a typed line are read with a decimal point whatever the
+// user's locale; under a decimal comma the comma still separates them.
+struct TypedPointCase {
+    const char* name;
+    const char* line;
+    bool taken;
+    double x; // drawing units
+    double y;
+};
+void PrintTo(const TypedPointCase& c, std::ostream* os)
+{
+    *os << '"' << c.line << '"';
+}
+
+class TypedPointUnderACommaTest : public CommandBoxTest,
+                                  public ::testing::WithParamInterface<TypedPointCase> { };
+
+TEST_P(TypedPointUnderACommaTest, ThePointIsTheNumbersTyped)
+{
+    const TypedPointCase& c = GetParam();
+    const test_support::CommaLocale comma;
+    ASSERT_TRUE(comma.IsSet()) << "no de_DE.UTF-8: run tools/install-deps";
+    doc->SetDrawingUnit(10.0);
+    Command(kLine);
+    TypeCommand(c.line);
+
+    // The typed point is the Line's first point.
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+    if (c.taken) {
+        EXPECT_TRUE(messages.beeps().empty());
+        ASSERT_EQ(doc->GetInputPointCount(), 1);
+        CPoint3D last;
+        ASSERT_TRUE(doc->GetCommandLastPoint(&last));
+        EXPECT_NEAR(last.x, c.x * 10.0, 1e-9);
+        EXPECT_NEAR(last.y, c.y * 10.0, 1e-9);
+    } else {
+        EXPECT_FALSE(messages.beeps().empty());
+        EXPECT_EQ(doc->GetInputPointCount(), 0);
+    }
+    EXPECT_EQ(app->GetPendingTypedPoint(TypedPointKind::Absolute).pending, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TypedPointUnderACommaTest,
+    ::testing::Values(TypedPointCase { "CommaBetween", "POINTXY 10,20", true, 10, 20 },
+        TypedPointCase { "CommaAndBlank", "POINTXY 10, 20", true, 10, 20 },
+        TypedPointCase { "DecimalPoints", "POINTXY 1.5,2.25", true, 1.5, 2.25 },
+        TypedPointCase { "SignAndExponent", "POINTXY -1.5 2e1", true, -1.5, 20 },
+        // Three numbers are no point (not 10.2 and 30).
+        TypedPointCase { "ThreeNumbers", "POINTXY 10,20,30", false, 0, 0 }),
+    [](const ::testing::TestParamInfo<TypedPointCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(CommandBoxTest, APointCommandWithoutItsTwoNumbersBeepsAndRunsNothing)
 {
@@ -173,6 +229,13 @@ TEST_F(CommandBoxTest, TheBoxLiesOverTheTopOfTheFramesClientArea)
     EXPECT_EQ(placed.left, client.left);
     EXPECT_EQ(placed.top, client.top);
     EXPECT_EQ(placed.Width(), client.Width());
+    // As tall as the Standard bar it covers.
+    CWnd* standardBar = frame->GetDlgItem(kStandardBar);
+    ASSERT_NE(standardBar, nullptr);
+    ASSERT_TRUE(standardBar->IsWindowVisible());
+    CRect bar;
+    standardBar->GetClientRect(&bar);
+    EXPECT_EQ(placed.Height(), bar.Height());
 }
 
 // The history on its own.

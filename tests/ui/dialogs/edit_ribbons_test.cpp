@@ -468,6 +468,53 @@ TEST_F(EditRibbonTest, RotateStepComesBackToTheBadAngle)
     EXPECT_DOUBLE_EQ(rotate->m_step, 15.0);
 }
 
+// Values typed far outside a field that wraps by whole turns come back
+// inside it, exactly and at once: the step field (0 to 360) and the angle
+// field (-360 to 360) of the rotate ribbon.
+struct WrapCase {
+    const char* name;
+    int control;
+    const char* typed;
+    double value;
+    const char* shown;
+};
+void PrintTo(const WrapCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+constexpr int kRotateAngleEdit = 3035;
+constexpr int kRotateStepEdit = 6861;
+
+class RotateFieldWrap : public RibbonTest, public ::testing::WithParamInterface<WrapCase> { };
+
+TEST_P(RotateFieldWrap, LeavingTheFieldKeepsItsValueWithinATurn)
+{
+    const WrapCase& c = GetParam();
+    auto* rotate = OpenMade(std::make_unique<CRotateStepRibbon>(WORD(0), nullptr));
+    ASSERT_NE(rotate, nullptr);
+    Type(c.control, c.typed);
+    Key(c.control, Qt::Key_Tab);
+    EXPECT_EQ(rotate->m_angleValid, 1);
+    EXPECT_EQ(rotate->m_stepValid, 1);
+    EXPECT_DOUBLE_EQ(c.control == kRotateStepEdit ? rotate->m_step : rotate->m_angle, c.value);
+    EXPECT_EQ(Text(c.control), c.shown);
+    EXPECT_TRUE(MessageTexts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(FarValues, RotateFieldWrap,
+    ::testing::Values(
+        // 8.888...e79 is 88 more than a whole number of turns.
+        WrapCase { "StepOfEightyEights", kRotateStepEdit,
+            "88888888888888888888888888888888888888888888888888888888888888888888888888888888", 88,
+            "88.000" },
+        WrapCase { "StepOfTheLargest", kRotateStepEdit, "1e308", 296, "296.000" },
+        WrapCase { "StepBelowZero", kRotateStepEdit, "-5", 0, "0.000" },
+        WrapCase { "AngleOfTheLargest", kRotateAngleEdit, "1e308", 296, "296.000" },
+        WrapCase { "AngleOfTheLargestBelow", kRotateAngleEdit, "-1e308", -296, "-296.000" },
+        WrapCase { "AngleTwoTurnsOver", kRotateAngleEdit, "800", 80, "80.000" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(EditRibbonTest, SymbolPlacementOffersSelectionOnlyWhenAsked)
 {
     ASSERT_NE(OpenMade(std::make_unique<CSymbolPlacementRibbon>(WORD(0), nullptr)), nullptr);

@@ -2,6 +2,8 @@
 // and the unit dialog on its own.
 #include "dialog_app_fixture.h"
 
+#include "../../support/comma_locale.h"
+
 #include "ui/dialogs/value_dlgs.h"
 
 #include <ostream>
@@ -52,6 +54,49 @@ TEST_F(ValueDialogTest, CustomAngleReplacesTheLocksAndStoresTheAngleWithinATurn)
     EXPECT_EQ(frame->GetAngleReleaseFlag(), 1);
     EXPECT_FALSE(frame->IsModal());
 }
+
+// The angle typed is brought within -360..360 by whole turns, exactly, however
+// far out it is.
+struct AngleCase {
+    const char* name;
+    const char* typed;
+    double stored;
+};
+void PrintTo(const AngleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CustomAngleTurns : public ValueDialogTest,
+                         public ::testing::WithParamInterface<AngleCase> { };
+
+TEST_P(CustomAngleTurns, StoresTheAngleWithinATurn)
+{
+    const AngleCase& c = GetParam();
+    frame->SetLastAngle(30.0);
+    int seen = 0;
+    WhenDialogShows(
+        [&](CDialog& dialog) {
+            TypeInto(dialog, 3026, c.typed);
+            PressEnter(dialog);
+        },
+        &seen);
+    DocumentCommand(kCustomAngle);
+
+    ASSERT_EQ(seen, 1);
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_EQ(frame->GetAngleLockMode(), kLastAngleLock);
+    EXPECT_DOUBLE_EQ(frame->GetLastAngle(), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(FarAngles, CustomAngleTurns,
+    ::testing::Values(AngleCase { "OneTurnOver", "370", 10 },
+        // 1e308 is 296 more than a whole number of turns.
+        AngleCase { "TheLargest", "1e308", 296 }, AngleCase { "TheLargestBelow", "-1e308", -296 },
+        AngleCase { "EightyEights",
+            "88888888888888888888888888888888888888888888888888888888888888888888888888888888",
+            88 }),
+    [](const ::testing::TestParamInfo<AngleCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ValueDialogTest, CustomDistanceAddsTheDistanceLockToTheOthers)
 {
@@ -184,6 +229,34 @@ TEST_F(ValueDialogTest, UnitDialogOpensWithTheTrimmedDistanceSelectedSoTypingRep
     EXPECT_EQ(selected, "12.5");
     EXPECT_TRUE(focused);
     EXPECT_DOUBLE_EQ(dialog.m_distance, 30.0);
+}
+
+// Under a decimal comma the dialog shows the length as it reads it: the
+// shown text, edited, reads back.
+TEST_F(ValueDialogTest, UnitDialogUnderADecimalCommaReadsWhatItShows)
+{
+    const test_support::CommaLocale comma;
+    ASSERT_TRUE(comma.IsSet()) << "no de_DE.UTF-8: run tools/install-deps";
+    app->coordPrec = 2;
+    CUnitDlg dialog;
+    dialog.m_distance = 12.5;
+    std::string shown;
+    WhenDialogShows([&](CDialog&) {
+        QLineEdit* edit = EditOf(dialog, 3033);
+        ASSERT_NE(edit, nullptr);
+        shown = edit->text().toStdString();
+        // The shown length doubled, typed after it.
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClicks(edit, "*2");
+        PressEnter(dialog);
+        // A refused length keeps the dialog open with its message.
+        if (!messages.requests().empty())
+            PressEscape(dialog);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(shown, "12.5");
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_DOUBLE_EQ(dialog.m_distance, 25.0);
 }
 
 TEST_F(ValueDialogTest, UnitDialogRefusesANonPositiveLengthAndKeepsTheMeasuredOne)

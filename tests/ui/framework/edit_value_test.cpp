@@ -1,6 +1,7 @@
 // ReadEditValue as the dialogs and ribbons call it: a table of typed texts
 // and what each gives, then a field in a shown dialog for the write-back,
 // the selection, the message and the focus.
+#include "../../support/comma_locale.h"
 #include "../../support/test_app_context.h"
 #include "geometry/frame_context.h"
 #include "platform/dialog.h"
@@ -18,6 +19,9 @@
 #include <vector>
 
 namespace {
+
+constexpr const char* kEightyEights
+    = "88888888888888888888888888888888888888888888888888888888888888888888888888888888";
 
 struct ReadCase {
     const char* name;
@@ -90,6 +94,18 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReadEditValueTable,
         ReadCase { "WrapHuge", "-1e15", -360, 360, 1, 1, 0, 0x21, 1, -280, "-280" },
         ReadCase { "WrapNegativeToZero", "-10", 0, 360, 1, 1, 0, 0x21, 1, 0, "0" },
         ReadCase { "WrapTimesFactor", "370", 0, 360, 1, 2, 0, 0x21, 1, 20, "20" },
+        // Far out values come back by whole turns in one step, exactly:
+        // 8.888...e79 (80 eights) is 88 more than a whole number of turns,
+        // 1e308 is 296 more.
+        ReadCase { "WrapEightyEights", kEightyEights, 0, 360, 1, 1, 3, 0x28, 1, 88, "88.000" },
+        ReadCase { "WrapLargestDown", "1e308", -360, 360, 1, 1, 0, 0x21, 1, 296, "296" },
+        ReadCase { "WrapLargestUp", "-1e308", -360, 360, 1, 1, 0, 0x21, 1, -296, "-296" },
+        ReadCase { "WrapJustAboveTheTurn", "720", 0, 360, 1, 1, 0, 0x21, 1, 360, "360" },
+        ReadCase { "WrapIntoANarrowRange", "25", 10, 20, 1, 1, 0, 0x21, 1, 15, "15" },
+        // No value lies in a range upside down, and no turn brings one there.
+        ReadCase { "WrapIntoNoRange", "3", 0, -5, 1, 1, 0, 0x21, 0, 1, "1" },
+        ReadCase { "Overflow", "1e309", -360, 360, 1, 1, 0, 0x21, 0, 1, "1" },
+        ReadCase { "NotFinite", "inf", -360, 360, 1, 1, 0, 0x21, 0, 1, "1" },
         ReadCase { "OutOfRange", "150", 0, 100, 0, 1, 0, 0x21, 0, 1, "1" },
         ReadCase { "NotANumber", "abc", 0, 100, 0, 1, 0, 0x21, 0, 1, "1" },
         ReadCase { "Empty", "   ", 0, 100, 0, 1, 0, 0x61, 0, 1, "1" },
@@ -196,6 +212,25 @@ TEST_F(ReadEditValueField, RefusedValueShowsTheRangeMessageUnderTheModalFlag)
     EXPECT_EQ(Text(field), "10.00");
     ASSERT_EQ(messages.requests().size(), 2u);
     EXPECT_EQ(messages.requests()[1].text, "Please enter a number between 0.000 and 10.000");
+}
+
+// Under a decimal comma the field and the message both write a decimal
+// point, the one the field reads.
+TEST_F(ReadEditValueField, UnderADecimalCommaTheMessageWritesWhatTheFieldReads)
+{
+    const test_support::CommaLocale comma;
+    ASSERT_TRUE(comma.IsSet()) << "no de_DE.UTF-8: run tools/install-deps";
+    field->SetWindowText("2,5");
+    double result = 0;
+    EXPECT_EQ(ReadEditValue(field, 0, 10, &result, 4.5, 0, 1, 2, 0x51), 0);
+    EXPECT_DOUBLE_EQ(result, 4.5);
+    EXPECT_EQ(Text(field), "4.50");
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text, "Please enter a number between 0.000 and 10.000");
+
+    field->SetWindowText(Text(field).c_str());
+    EXPECT_EQ(ReadEditValue(field, 0, 10, &result, 1, 0, 1, 2, 0x51), 1);
+    EXPECT_DOUBLE_EQ(result, 4.5);
 }
 
 TEST_F(ReadEditValueField, EmptyFieldFailsWithoutMessage)
