@@ -279,13 +279,17 @@ BOOL CKrdDoc::OnOpenDocument(const char* path)
             ShowOpenRefusal(problem, target);
             return FALSE;
         }
-        if (!CanOpenStorageFile(target)) {
+        CCompoundFileReader storage;
+        if (!storage.Open(target) || !storage.HasStream("Contents")) {
             AfxMessageBox(kIdsNotADrawing);
             return FALSE;
         }
     }
-    if (!CDocument::OnOpenDocument(target))
+    if (!CDocument::OnOpenDocument(target)) {
+        // A drawing whose data is damaged: the document is as it was.
+        ShowPathMessage(kIdsUnreadable, "%s cannot be read.  Please try another one.", target);
         return FALSE;
+    }
     GetFrameContext().PostCommand(kOpenedCommand, 0);
     if (m_memoryReady == 0)
         return FALSE;

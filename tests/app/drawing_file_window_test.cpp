@@ -1,9 +1,10 @@
-// Saving and closing a drawing in the real window, as a person does: File >
-// Save from the menu through the main frame's command gate, and the drawing
-// window's close box with its question. A save that cannot write its file
-// says why and keeps the window, the file and the changes; closing with the
-// changes discarded never puts the backup over a file another program saved
-// since.
+// Opening, saving and closing a drawing in the real window, as a person
+// does: File > Open and File > Save from the menu through the main frame's
+// command gate, and the drawing window's close box with its question. A file
+// that cannot be opened is refused with the reason; a save that cannot write
+// its file says why and keeps the window, the file and the changes; closing
+// with the changes discarded never puts the backup over a file another
+// program saved since.
 #include "../support/drawing_window.h"
 #include "../support/ordinary_user.h"
 #include "geometry/type_codes.h"
@@ -33,6 +34,7 @@ namespace {
 using test_support::DrawingWindowTest;
 using test_support::OrdinaryUser;
 
+constexpr WORD kFileOpen = 57601;
 constexpr WORD kFileSave = 10019;
 
 bool ProcessUntil(const std::function<bool()>& done, int ms = 5000)
@@ -329,5 +331,60 @@ INSTANTIATE_TEST_SUITE_P(OtherPrograms, CloseWithoutSaving,
             },
             14 }),
     [](const testing::TestParamInfo<Meanwhile>& info) { return std::string(info.param.name); });
+
+// A file chosen in File > Open that is no drawing, or a drawing whose data
+// broke, is refused with a message that says so; no window is left for it
+// and the drawing that was open stays.
+struct Unopenable {
+    const char* name;
+    std::function<void(const CString& path)> make;
+    const char* message; // "%s" stands for the path
+};
+
+void PrintTo(const Unopenable& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class OpenRefused : public SaveAndCloseWindowTest,
+                    public testing::WithParamInterface<Unopenable> { };
+
+TEST_P(OpenRefused, SaysWhyAndLeavesNoWindow)
+{
+    const CString path = Path("plan.tsy");
+    GetParam().make(path);
+    CKrdDoc* first = doc;
+    DrawLine(0);
+    int dialogs = 0;
+    // The dialog starts in the drawing folder, where the file lies.
+    WhenDialogShownType("plan.tsy", dialogs);
+    Command(kFileOpen);
+    QApplication::processEvents();
+
+    EXPECT_EQ(dialogs, 1);
+    std::string expected = GetParam().message;
+    if (const std::size_t at = expected.find("%s"); at != std::string::npos)
+        expected.replace(at, 2, path.GetString());
+    EXPECT_EQ(LastMessage(), expected);
+    EXPECT_EQ(messages.requests().size(), 1u);
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(app->GetCurrentDocument(), first);
+    EXPECT_EQ(app->GetRecentFiles().GetCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OpenRefused,
+    testing::Values(Unopenable { "DamagedDrawingData",
+                        [](const CString& path) {
+                            // make_damaged_drawing.py: a sound compound file whose drawing
+                            // data is broken.
+                            QFile::copy(
+                                QString(TESSALY_TEST_DATA) + "/document/damaged_contents.tsy",
+                                QString::fromUtf8(path.GetString()));
+                        },
+                        "%s cannot be read.  Please try another one." },
+        Unopenable { "TextFile",
+            [](const CString& path) { std::ofstream(path.GetString()) << "a shopping list\n"; },
+            "This is not a Tessaly drawing.  Please try another one." }),
+    [](const testing::TestParamInfo<Unopenable>& info) { return std::string(info.param.name); });
 
 } // namespace
