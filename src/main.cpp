@@ -4,11 +4,11 @@
 #include "app/krd_app.h"
 #include "frame/auto_save.h"
 #include "frame/child_frame.h"
-#include "view/krd_view.h"
 #include "frame/main_frame.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box_qt.h"
 #include "platform/profile.h"
+#include "view/krd_view.h"
 
 #include <QApplication>
 
@@ -17,8 +17,10 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tessaly");
     InstallQtMessageHandler();
-    // Saves of the profile cut short by a crash leave their temporaries.
+    // Saves of the profile cut short by a crash leave their temporaries, and
+    // so do saves of drawings, wherever they were written.
     RemoveStaleTemporaries(GetProfilePath());
+    UseWriteJournal(DefaultWriteJournalFolder().c_str());
 
     CKrdApp application(ScreenMetrics::FromPrimaryScreen());
     SetAppContext(&application);

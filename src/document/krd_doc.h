@@ -1173,6 +1173,9 @@ private:
     void RunSaveCommand(WORD command, BOOL selectedOnly, BOOL replace);
     // The save dialog of DoSave without a path; FALSE when cancelled.
     BOOL AskForSavePath(CString& target, BOOL replace, BOOL hadLock);
+    // The copy writers under the file's lock; FALSE, with the reason shown
+    // when `report`, when the copy was not written.
+    BOOL WriteCopy(const CString& target, BOOL report);
     void ReadEntityObjects(CArchive& ar, LoadState& load);
     void WrapLoadedDrawing(std::size_t count, LoadState& load);
     void LinkLoadedEntity(CEntity* entity, LoadState& load);
@@ -1336,5 +1339,8 @@ private:
     std::array<CPoint3D, 5> m_loadedReferencePoints {};
     CCompoundFileWriter* m_saveStorage = nullptr;
     CCompoundFileReader* m_loadStorage = nullptr;
+    // Why the last SaveDrawingFile failed: the errno of the step that
+    // failed (WriteFileAtomically); 0 after one that succeeded.
+    int m_saveError = 0;
     std::shared_ptr<CCompoundFileReader> m_mergeStorage;
 };

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,17 +59,32 @@ bool CopyBytes(int from, int to)
     }
 }
 
-BOOL CopyFileTo(const char* source, const char* target)
+// Copies what `from` holds, from its start, into the file at `target`.
+BOOL CopyFileTo(int from, const char* target)
 {
-    const int from = open(source, O_RDONLY | O_CLOEXEC);
-    if (from < 0)
-        return FALSE;
     const int to = open(target, O_WRONLY | O_TRUNC | O_CLOEXEC);
-    bool copied = to >= 0 && CopyBytes(from, to);
+    bool copied = to >= 0 && lseek(from, 0, SEEK_SET) == 0 && CopyBytes(from, to);
     if (to >= 0 && close(to) != 0)
         copied = false;
-    close(from);
     return copied ? TRUE : FALSE;
+}
+
+FileVersion VersionOf(const struct stat& info)
+{
+    FileVersion version;
+    version.device = info.st_dev;
+    version.inode = info.st_ino;
+    version.size = info.st_size;
+    version.modifiedSeconds = info.st_mtim.tv_sec;
+    version.modifiedNanoseconds = info.st_mtim.tv_nsec;
+    return version;
+}
+
+// A file of the program's is opened without waiting, whatever is found at
+// its name.
+int OpenWithoutWaiting(const char* path)
+{
+    return open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
 } // namespace
@@ -76,8 +92,13 @@ BOOL CopyFileTo(const char* source, const char* target)
 BOOL CDocFileLock::Open(const char* path)
 {
     Close();
-    if (path && *path)
-        m_fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (!path || !*path)
+        return FALSE;
+    m_fd = OpenWithoutWaiting(path);
+    // A save of the program holds the lock alone while it replaces the file;
+    // what is held here would be the file it is about to replace.
+    if (m_fd >= 0 && flock(m_fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        Close();
     return IsOpen();
 }
 
@@ -90,6 +111,43 @@ void CDocFileLock::Close()
     m_fd = -1;
 }
 
+BOOL CDocSaveLock::Take(const char* path)
+{
+    Release();
+    if (!path || !*path)
+        return TRUE;
+    const int fd = OpenWithoutWaiting(path);
+    if (fd < 0)
+        return TRUE;
+    struct stat info { };
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return TRUE;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        close(fd);
+        return held ? FALSE : TRUE;
+    }
+    m_fd = fd;
+    return TRUE;
+}
+
+void CDocSaveLock::Release()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+}
+
+FileVersion FileVersion::Of(const char* path, bool followLinks)
+{
+    struct stat info { };
+    if (!path || !*path || (followLinks ? stat(path, &info) : lstat(path, &info)) != 0)
+        return {};
+    return VersionOf(info);
+}
+
 CString CDocBackup::PathFor(const char* path)
 {
     CString extension;
@@ -98,16 +156,33 @@ CString CDocBackup::PathFor(const char* path)
     return CString(path ? path : "") + extension;
 }
 
+void CDocBackup::NoteFileWritten(const char* path)
+{
+    m_writtenPath = path ? path : "";
+    m_written = FileVersion::Of(path);
+}
+
 BOOL CDocBackup::Write(const char* path)
 {
-    if (!path || !*path)
+    if (!path || !*path || m_writtenPath != path)
         return FALSE;
     const CString filePath = path;
     const CString backupPath = PathFor(filePath);
+    // The copy is taken from the file opened here, and only while it is
+    // the file this document wrote.
+    const int source = OpenWithoutWaiting(filePath);
+    if (source < 0)
+        return FALSE;
+    struct stat info { };
+    if (fstat(source, &info) != 0 || !S_ISREG(info.st_mode) || VersionOf(info) != m_written) {
+        close(source);
+        return FALSE;
+    }
     timespec time {};
     const bool haveTime = ReadFileTime(filePath, time);
     const BOOL written = WriteFileAtomically(
-        backupPath, [&filePath](const char* temporary) { return CopyFileTo(filePath, temporary); });
+        backupPath, [source](const char* temporary) { return CopyFileTo(source, temporary); });
+    close(source);
     if (!written)
         return FALSE;
     if (haveTime) {
@@ -115,10 +190,12 @@ BOOL CDocBackup::Write(const char* path)
         utimensat(AT_FDCWD, backupPath, times, 0);
     }
     // The backup of the file saved before under another name goes.
-    if (!m_backupPath.IsEmpty() && m_backupPath != backupPath)
+    if (!m_backupPath.IsEmpty() && m_backupPath != backupPath
+        && FileVersion::Of(m_backupPath, false) == m_backupVersion)
         unlink(m_backupPath);
     m_filePath = filePath;
     m_backupPath = backupPath;
+    m_backupVersion = FileVersion::Of(backupPath, false);
     return TRUE;
 }
 
@@ -126,11 +203,19 @@ void CDocBackup::Settle()
 {
     if (m_backupPath.IsEmpty())
         return;
-    // A rename puts the backup in place in one step: the file is never
-    // missing, whatever happens in between.
-    if (m_restore)
-        std::rename(m_backupPath, m_filePath);
-    else
+    const bool ownBackup = FileVersion::Of(m_backupPath, false) == m_backupVersion;
+    if (ownBackup && m_restore && m_writtenPath == m_filePath) {
+        // Held alone for the restore, as a save holds it: a file another
+        // window of the program holds is not taken from under it. A rename
+        // puts the backup in place in one step: the file is never missing,
+        // whatever happens in between.
+        CDocSaveLock hold;
+        if (FileVersion::Of(m_filePath) == m_written && hold.Take(m_filePath)
+            && FileVersion::Of(m_filePath) == m_written
+            && std::rename(m_backupPath, m_filePath) == 0)
+            m_backupPath.Empty();
+    }
+    if (ownBackup && !m_backupPath.IsEmpty())
         unlink(m_backupPath);
     m_backupPath.Empty();
     m_filePath.Empty();

@@ -8,12 +8,15 @@
 #include "entities/group.h"
 #include "geometry/app_context.h"
 #include "geometry/frame_context.h"
+#include "platform/atomic_file.h"
 #include "platform/compound_file.h"
 #include "platform/file.h"
 #include "platform/resources.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -35,6 +38,10 @@ constexpr UINT kIdsFolder = 591;
 constexpr UINT kIdsNotAFile = 592;
 constexpr UINT kIdsUnreadable = 593;
 constexpr UINT kIdsNotFound = 64009;
+constexpr UINT kIdsSaveNoRoom = 594;
+constexpr UINT kIdsSaveNoPermission = 595;
+constexpr UINT kIdsSaveHeldElsewhere = 596;
+constexpr UINT kIdsSaveFailed = 597;
 constexpr UINT kIdsNativeExtension = 503;
 constexpr UINT kIdsSaveAs = 61441;
 constexpr UINT kIdsSaveCopyAs = 61444;
@@ -44,6 +51,19 @@ constexpr BYTE kLayerSaveMark = 16;
 // What the document template's filter offers as the extension of a new file.
 constexpr const char* kFilterExtension = ".tsy";
 constexpr int kMaxOwnerLinks = 4096;
+
+// A message of the string table about `path`, which takes the place of its
+// "%s".
+void ShowPathMessage(UINT id, const char* fallback, const CString& path, UINT type = MB_OK)
+{
+    CString format;
+    if (!LoadString(id, format))
+        format = fallback;
+    std::string text = format.GetString();
+    if (const std::size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, path.GetString());
+    AfxMessageBox(text.c_str(), type);
+}
 
 // Tells the user why `path` cannot be opened as a drawing; the path takes
 // the place of "%s" in the message.
@@ -73,13 +93,56 @@ void ShowOpenRefusal(FileReadProblem problem, const CString& path)
     case FileReadProblem::Unreadable:
         break;
     }
-    CString format;
-    if (!LoadString(message.id, format))
-        format = message.fallback;
-    std::string text = format.GetString();
-    if (const std::size_t at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, path.GetString());
-    AfxMessageBox(text.c_str(), MB_OK);
+    ShowPathMessage(message.id, message.fallback, path);
+}
+
+// Why a save did not write its file, from the errno of the write; another
+// window of the program holding the file is told apart before any write.
+enum class SaveProblem { NoRoom, NoPermission, HeldElsewhere, Other };
+
+SaveProblem SaveProblemOf(int osError)
+{
+    switch (osError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return SaveProblem::NoRoom;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return SaveProblem::NoPermission;
+    default:
+        return SaveProblem::Other;
+    }
+}
+
+void ShowSaveFailure(SaveProblem problem, const CString& path)
+{
+    switch (problem) {
+    case SaveProblem::NoRoom:
+        ShowPathMessage(kIdsSaveNoRoom,
+            "%s could not be saved: there is no room left on the disk.\n"
+            "The drawing is still open with its changes.",
+            path, MB_OK | MB_ICONEXCLAMATION);
+        break;
+    case SaveProblem::NoPermission:
+        ShowPathMessage(kIdsSaveNoPermission,
+            "%s could not be saved: you have no permission to write in its folder.\n"
+            "The drawing is still open with its changes.",
+            path, MB_OK | MB_ICONEXCLAMATION);
+        break;
+    case SaveProblem::HeldElsewhere:
+        ShowPathMessage(kIdsSaveHeldElsewhere,
+            "%s could not be saved: it is open in another window of Tessaly.\n"
+            "The drawing is still open with its changes.",
+            path, MB_OK | MB_ICONEXCLAMATION);
+        break;
+    case SaveProblem::Other:
+        ShowPathMessage(kIdsSaveFailed,
+            "%s could not be saved.\nThe drawing is still open with its changes.", path,
+            MB_OK | MB_ICONEXCLAMATION);
+        break;
+    }
 }
 
 CString NativeExtension()
@@ -102,9 +165,12 @@ CString WithDefaultExtension(const CString& path)
     return path + extension;
 }
 
+// The file can be read, written and replaced: its folder takes the new file
+// a save writes beside it.
 bool CanReadAndWrite(const CString& path)
 {
-    return !path.IsEmpty() && access(path.GetString(), R_OK | W_OK) == 0;
+    return !path.IsEmpty() && faccessat(AT_FDCWD, path.GetString(), R_OK, AT_EACCESS) == 0
+        && CanReplaceFileAtomically(path);
 }
 
 // The name the save dialog proposes for a drawing that has no file: the
@@ -213,13 +279,17 @@ BOOL CKrdDoc::OnOpenDocument(const char* path)
             ShowOpenRefusal(problem, target);
             return FALSE;
         }
-        if (!CanOpenStorageFile(target)) {
+        CCompoundFileReader storage;
+        if (!storage.Open(target) || !storage.HasStream("Contents")) {
             AfxMessageBox(kIdsNotADrawing);
             return FALSE;
         }
     }
-    if (!CDocument::OnOpenDocument(target))
+    if (!CDocument::OnOpenDocument(target)) {
+        // A drawing whose data is damaged: the document is as it was.
+        ShowPathMessage(kIdsUnreadable, "%s cannot be read.  Please try another one.", target);
         return FALSE;
+    }
     GetFrameContext().PostCommand(kOpenedCommand, 0);
     if (m_memoryReady == 0)
         return FALSE;
@@ -279,6 +349,28 @@ BOOL CKrdDoc::AskForSavePath(CString& target, BOOL replace, BOOL hadLock)
     return FALSE;
 }
 
+BOOL CKrdDoc::WriteCopy(const CString& target, BOOL report)
+{
+    m_saveError = 0;
+    BOOL copied = FALSE;
+    SaveProblem problem = SaveProblem::Other;
+    {
+        CDocSaveLock hold;
+        if (!hold.Take(target))
+            problem = SaveProblem::HeldElsewhere;
+        else if (IsNativeFileName(target))
+            copied = SaveNativeCopy(target);
+        else
+            copied = SaveForeignCopy(target);
+    }
+    if (!copied && report) {
+        if (problem != SaveProblem::HeldElsewhere)
+            problem = SaveProblemOf(m_saveError);
+        ShowSaveFailure(problem, target);
+    }
+    return copied;
+}
+
 BOOL CKrdDoc::DoSave(const char* path, BOOL replace)
 {
     CKrdFileCommandState& state = GetFileCommandState();
@@ -286,6 +378,8 @@ BOOL CKrdDoc::DoSave(const char* path, BOOL replace)
     const BOOL hadLock = m_fileLock.IsOpen();
     // Writing the file makes the idle command current again.
     const WORD command = GetCurrentCommand();
+    // The user's own saves say why they failed; an auto-save runs unasked.
+    const BOOL report = command != kAutoSaveCommand;
     if (!path && !AskForSavePath(target, replace, hadLock))
         return FALSE;
     if (path && replace)
@@ -295,28 +389,40 @@ BOOL CKrdDoc::DoSave(const char* path, BOOL replace)
     SetCommandFilePath(target);
 
     if (!replace) {
-        const BOOL copied
-            = IsNativeFileName(target) ? SaveNativeCopy(target) : SaveForeignCopy(target);
+        const BOOL copied = WriteCopy(target, report);
         if (hadLock && !m_fileLock.IsOpen())
             m_fileLock.Open(GetPathName());
         return copied;
     }
 
-    SetSaveSelection(state.saveSelectedOnly);
-    const BOOL saved = OnSaveDocument(target);
-    SetSaveSelection(FALSE);
+    // Held alone from before the write to after the rename: a file that
+    // another window of the program holds is not written over.
+    CDocSaveLock hold;
+    BOOL saved = FALSE;
+    SaveProblem problem = SaveProblem::HeldElsewhere;
+    if (hold.Take(target)) {
+        m_saveError = 0;
+        SetSaveSelection(state.saveSelectedOnly);
+        saved = OnSaveDocument(target);
+        SetSaveSelection(FALSE);
+        problem = SaveProblemOf(m_saveError);
+    }
+    hold.Release();
     state.saveSelectedOnly = FALSE;
     if (!saved) {
         // The file was replaced whole or not at all, so there is nothing to
         // delete: a file the user chose keeps what it held.
         if (!GetPathName().IsEmpty())
             m_fileLock.Open(GetPathName());
+        if (report)
+            ShowSaveFailure(problem, target);
         return FALSE;
     }
     SetPathName(target);
     GetFrameContext().DrawingSavedOrClosed(*this);
     GetAppContext().AddToRecentFileList(target);
     const BOOL locked = m_fileLock.Open(target);
+    m_backup.NoteFileWritten(target);
     if (command != kAutoSaveCommand) {
         // A backup that no longer holds the file as last saved must never
         // be put back.

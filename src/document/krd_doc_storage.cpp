@@ -502,7 +502,7 @@ CViewPort* CKrdDoc::ReadViewingStream()
 // rather than being built in memory.
 BOOL CKrdDoc::SaveDrawingFile(const char* path)
 {
-    return WriteFileAtomically(path, [this](const char* temporaryPath) -> BOOL {
+    const auto write = [this](const char* temporaryPath) -> BOOL {
         CCompoundFileWriter storage;
         if (!storage.Create(temporaryPath))
             return FALSE;
@@ -519,7 +519,8 @@ BOOL CKrdDoc::SaveDrawingFile(const char* path)
             ar.Close();
             return TRUE;
         });
-    });
+    };
+    return WriteFileAtomically(path, write, &m_saveError);
 }
 
 // "Contents" is read in place, a piece at a time, rather than copied whole

@@ -1,13 +1,12 @@
 // CDocument's run-time class, its path handling and its life cycle.
 #include "platform/document.h"
 
+#include "platform/atomic_file.h"
 #include "platform/doc_template.h"
 #include "platform/resources.h"
 
 #include <QCoreApplication>
 #include <QTimer>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <set>
@@ -166,8 +165,9 @@ BOOL CDocument::DoSave(const char* path, BOOL replace)
 BOOL CDocument::DoFileSave()
 {
     // A missing file counts as one that cannot be written, as a read-only
-    // one does: the user names the file again.
-    const bool writable = !m_pathName.IsEmpty() && access(m_pathName.GetString(), W_OK) == 0;
+    // one or one in a folder that takes no new file does: the user names the
+    // file again.
+    const bool writable = CanReplaceFileAtomically(m_pathName);
     return DoSave(writable ? m_pathName.GetString() : nullptr, TRUE);
 }
 

@@ -95,7 +95,8 @@ public:
     // with `replace` the path becomes the document's.
     virtual BOOL DoSave(const char* path, BOOL replace = TRUE);
     // Save: under the document's path, unless there is none or that file
-    // cannot be written, when the user is asked for a name.
+    // cannot be replaced (it cannot be written, or its folder takes no new
+    // file), when the user is asked for a name.
     BOOL DoFileSave();
 
 protected:

@@ -4,6 +4,7 @@
 #include "doc_test_support.h"
 
 #include "../support/command_app_context.h"
+#include "../support/ordinary_user.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
@@ -23,10 +24,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,14 +40,8 @@ namespace {
 // The main frame and the application as the tests answer for them.
 class LifeServices : public CFrameContext {
 public:
-    LifeServices()
-    {
-        SetFrameContext(this);
-    }
-    ~LifeServices() override
-    {
-        SetFrameContext(nullptr);
-    }
+    LifeServices() { SetFrameContext(this); }
+    ~LifeServices() override { SetFrameContext(nullptr); }
     LifeServices(const LifeServices&) = delete;
     LifeServices& operator=(const LifeServices&) = delete;
 
@@ -90,6 +88,17 @@ public:
 private:
     LifeServices& m_services;
 };
+
+// A drawing of `lines` lines written to `path` as a program that knows
+// nothing of the file's lock would: through the writer alone.
+void WriteDrawingElsewhere(const CString& path, int lines)
+{
+    CKrdDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    for (int i = 0; i < lines; ++i)
+        AddLine(doc, { CPoint3D(i, 0, 0), CPoint3D(i, 20, 0) });
+    ASSERT_TRUE(doc.SaveDrawingFile(path));
+}
 
 std::string ReadBytes(const CString& path)
 {
@@ -180,7 +189,9 @@ TEST_F(LifecycleTest, SavedDrawingOpensWithItsEntitiesAndHoldsItsFile)
     EXPECT_EQ(reopened->GetPathName(), PathOf("plan.tsy"));
     EXPECT_EQ(services.posted, std::vector<UINT> { 10027 });
 
-    // Save writes the changes under the same name without asking.
+    // Save writes the changes under the same name without asking, once the
+    // first window has let go of the file.
+    doc.reset();
     AddLine(*reopened, { CPoint3D(0, 0, 0), CPoint3D(5, 5, 0) });
     reopened->OnFileSave();
     EXPECT_FALSE(reopened->IsModified());
@@ -290,6 +301,58 @@ TEST_F(LifecycleTest, SaveOfAFileThatCannotBeWrittenAsksForANewName)
     }
 }
 
+// A file that may be written in a folder that takes no new file cannot be
+// replaced (a save writes the new file beside it): Save, and Yes to the
+// close question, ask for another name instead of failing.
+TEST_F(LifecycleTest, SaveInAFolderThatTakesNoNewFileAsksForANewName)
+{
+    const struct {
+        const char* name;
+        std::function<BOOL(CKrdDoc&)> save;
+    } entries[] = {
+        { "Save",
+            [](CKrdDoc& doc) {
+                doc.OnFileSave();
+                return !doc.IsModified();
+            } },
+        { "Yes to the close question",
+            [this](CKrdDoc& doc) {
+                messages.QueueAnswer(IDYES);
+                return doc.SaveModified();
+            } },
+    };
+    QDir folder(dir.path());
+    ASSERT_TRUE(folder.mkdir("closed") && folder.mkdir("open"));
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        auto doc = SavedDrawing("closed/plan.tsy", 1);
+        AddLine(*doc, { CPoint3D(0, 0, 0), CPoint3D(1, 1, 0) });
+        const std::string before = ReadBytes(PathOf("closed/plan.tsy"));
+        chmod(dir.path().toUtf8().constData(), 0755);
+        chmod(PathOf("closed/plan.tsy"), 0666);
+        chmod(PathOf("closed"), 0755);
+        chmod(PathOf("open"), 0777);
+        services.titles.clear();
+        services.dialogAnswer = PathOf("open/plan.tsy");
+        {
+            const test_support::OrdinaryUser user;
+            if (!user.IsActive())
+                GTEST_SKIP() << "cannot act as an ordinary user, and permissions do not bite";
+            EXPECT_TRUE(entry.save(*doc));
+        }
+        services.dialogAnswer.Empty();
+        EXPECT_EQ(services.titles, std::vector<UINT> { 61441 });
+        EXPECT_EQ(doc->GetPathName(), PathOf("open/plan.tsy"));
+        EXPECT_EQ(CountEntities(*Opened(PathOf("open/plan.tsy"))), 2);
+        EXPECT_TRUE(ReadBytes(PathOf("closed/plan.tsy")) == before);
+        doc.reset();
+        chmod(PathOf("closed"), 0700);
+        QFile::remove(PathOf("open/plan.tsy").GetString());
+        QFile::remove(PathOf("closed/plan.tsy").GetString());
+    }
+    EXPECT_TRUE(messages.requests().size() == 1) << "only the close question";
+}
+
 TEST_F(LifecycleTest, FailedSaveKeepsTheOldFileAndTheChanges)
 {
     for (AtomicWriteFault fault : { AtomicWriteFault::CreateTemporary, AtomicWriteFault::Rename }) {
@@ -345,6 +408,196 @@ TEST_F(LifecycleTest, DiscardedChangesBringBackTheLastSave)
     EXPECT_TRUE(ReadBytes(PathOf("plan.tsy")) == saved);
     EXPECT_FALSE(QFile::exists(backup.GetString()));
 }
+
+// Another program saves the drawing while this window has it open; then the
+// user closes the window and discards the changes. The backup goes back only
+// over the file as this window last wrote it, and only while no other window
+// of the program holds it; the backup goes either way.
+struct OtherSave {
+    const char* name;
+    // What happens to the file (`path`) meanwhile; `folder` is for the
+    // other program's own files. Returns what must stay alive to the end.
+    std::function<std::unique_ptr<CKrdDoc>(const CString& path, const QString& folder)> meanwhile;
+    int entitiesAfterClose;
+};
+
+void PrintTo(const OtherSave& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DiscardAfterOtherSave : public LifecycleTest,
+                              public testing::WithParamInterface<OtherSave> { };
+
+TEST_P(DiscardAfterOtherSave, PutsTheBackupBackOnlyOverItsOwnFile)
+{
+    services.autoSave = TRUE;
+    auto doc = SavedDrawing("plan.tsy", 4);
+    // An auto-save writes the file once more, so that the backup differs.
+    AddLine(*doc, { CPoint3D(0, 0, 0), CPoint3D(1, 1, 0) });
+    doc->SaveDrawing(10454, TRUE);
+    doc->SetModifiedFlag();
+    ASSERT_EQ(CountEntities(*Opened(PathOf("plan.tsy"))), 5);
+
+    const auto keptAlive = GetParam().meanwhile(PathOf("plan.tsy"), dir.path());
+    messages.QueueAnswer(IDNO);
+    EXPECT_TRUE(doc->SaveModified());
+    doc.reset();
+    EXPECT_EQ(CountEntities(*Opened(PathOf("plan.tsy"))), GetParam().entitiesAfterClose);
+    EXPECT_FALSE(QFile::exists(PathOf("plan.tsy.dbk").GetString()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, DiscardAfterOtherSave,
+    testing::Values(
+        OtherSave { "NobodyElse",
+            [](const CString&, const QString&) { return std::unique_ptr<CKrdDoc>(); }, 4 },
+        OtherSave { "AnotherProgramReplacesTheFile",
+            [](const CString& path, const QString& folder) {
+                const CString other = CString((folder + "/other.tsy").toUtf8().constData());
+                WriteDrawingElsewhere(other, 14);
+                std::rename(other, path);
+                return std::unique_ptr<CKrdDoc>();
+            },
+            14 },
+        OtherSave { "AnotherProgramRewritesTheFileInPlace",
+            [](const CString& path, const QString& folder) {
+                const CString other = CString((folder + "/other.tsy").toUtf8().constData());
+                WriteDrawingElsewhere(other, 14);
+                WriteBytes(path, ReadBytes(other));
+                return std::unique_ptr<CKrdDoc>();
+            },
+            14 },
+        OtherSave { "AnotherWindowHoldsTheFile",
+            [](const CString& path, const QString&) {
+                auto other = std::make_unique<CKrdDoc>();
+                EXPECT_TRUE(other->OnOpenDocument(path));
+                return other;
+            },
+            5 }),
+    [](const testing::TestParamInfo<OtherSave>& info) { return std::string(info.param.name); });
+
+// Two windows of the program on one file, in one copy or two: neither writes
+// over the file while the other holds it, and each says why.
+TEST_F(LifecycleTest, AFileAnotherWindowHoldsIsNotWrittenOver)
+{
+    auto first = SavedDrawing("plan.tsy", 2);
+    const std::string saved = ReadBytes(PathOf("plan.tsy"));
+    auto second = Opened(PathOf("plan.tsy"));
+    AddLine(*second, { CPoint3D(0, 0, 0), CPoint3D(1, 1, 0) });
+    const CString held = PathOf("plan.tsy")
+        + " could not be saved: it is open in another window of Tessaly.\n"
+          "The drawing is still open with its changes.";
+
+    second->OnFileSave();
+    EXPECT_TRUE(second->IsModified());
+    EXPECT_TRUE(ReadBytes(PathOf("plan.tsy")) == saved);
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text, held);
+
+    // A copy over the held file is refused the same way.
+    second->GetEntity(1)->SetMark(1);
+    second->RebuildSelection();
+    settings.commandPath = PathOf("plan.tsy");
+    second->OnSaveSelected();
+    EXPECT_TRUE(ReadBytes(PathOf("plan.tsy")) == saved);
+    ASSERT_EQ(messages.requests().size(), 2u);
+    EXPECT_EQ(messages.requests()[1].text, held);
+    settings.commandPath.Empty();
+
+    // Once the first window lets go, the second one saves.
+    first.reset();
+    second->OnFileSave();
+    EXPECT_FALSE(second->IsModified());
+    EXPECT_EQ(CountEntities(*Opened(PathOf("plan.tsy"))), 3);
+    EXPECT_EQ(messages.requests().size(), 2u);
+}
+
+// A save that cannot write its file says why, through every save command and
+// the Yes of the close question; the file and the changes stay. An
+// auto-save runs unasked and says nothing.
+struct SaveFailure {
+    const char* name;
+    int osError;
+    const char* reason; // empty: no message
+};
+
+void PrintTo(const SaveFailure& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FailedSave : public LifecycleTest, public testing::WithParamInterface<SaveFailure> { };
+
+TEST_P(FailedSave, SaysWhyThroughEveryCommand)
+{
+    const SaveFailure& c = GetParam();
+    auto doc = SavedDrawing("keep.tsy", 2);
+    const std::string before = ReadBytes(PathOf("keep.tsy"));
+    AddLine(*doc, { CPoint3D(0, 0, 0), CPoint3D(1, 1, 0) });
+    doc->GetEntity(1)->SetMark(1);
+    doc->RebuildSelection();
+    const struct {
+        const char* command;
+        CString path;
+        std::function<void()> run;
+    } commands[] = {
+        { "Save", PathOf("keep.tsy"), [&] { doc->OnFileSave(); } },
+        { "Save As", PathOf("other.tsy"),
+            [&] {
+                services.dialogAnswer = PathOf("other.tsy");
+                doc->OnFileSaveAs();
+                services.dialogAnswer.Empty();
+            } },
+        { "Save Selected", PathOf("part.tsy"),
+            [&] {
+                settings.commandPath = PathOf("part.tsy");
+                doc->OnSaveSelected();
+                settings.commandPath.Empty();
+            } },
+        { "Yes to the close question", PathOf("keep.tsy"),
+            [&] {
+                messages.QueueAnswer(IDYES);
+                EXPECT_FALSE(doc->SaveModified());
+            } },
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.command);
+        const std::size_t shown = messages.requests().size();
+        InjectAtomicWriteFault(AtomicWriteFault::CreateTemporary, c.osError);
+        command.run();
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(doc->GetPathName(), PathOf("keep.tsy"));
+        EXPECT_TRUE(ReadBytes(PathOf("keep.tsy")) == before);
+        EXPECT_EQ(FolderEntries(), QStringList { "keep.tsy" });
+        ASSERT_FALSE(messages.requests().empty());
+        const RecordingMessageHandler::Request& last = messages.requests().back();
+        EXPECT_EQ(
+            last.text, command.path + c.reason + "\nThe drawing is still open with its changes.");
+        EXPECT_EQ(last.type & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
+        // Yes to the question is one more box.
+        const std::size_t boxes = std::string(command.command).starts_with("Yes") ? 2 : 1;
+        EXPECT_EQ(messages.requests().size(), shown + boxes);
+    }
+
+    // The auto-save that ran into the same wall is quiet.
+    const std::size_t shown = messages.requests().size();
+    InjectAtomicWriteFault(AtomicWriteFault::CreateTemporary, c.osError);
+    doc->SaveDrawing(10454, TRUE);
+    EXPECT_EQ(messages.requests().size(), shown);
+    EXPECT_TRUE(ReadBytes(PathOf("keep.tsy")) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, FailedSave,
+    testing::Values(SaveFailure { "DiskFull", ENOSPC,
+                        " could not be saved: there is no room left on the disk." },
+        SaveFailure {
+            "QuotaExceeded", EDQUOT, " could not be saved: there is no room left on the disk." },
+        SaveFailure { "NoPermission", EACCES,
+            " could not be saved: you have no permission to write in its folder." },
+        SaveFailure { "ReadOnlyFileSystem", EROFS,
+            " could not be saved: you have no permission to write in its folder." },
+        SaveFailure { "InputOutputError", EIO, " could not be saved." }),
+    [](const testing::TestParamInfo<SaveFailure>& info) { return std::string(info.param.name); });
 
 TEST_F(LifecycleTest, KeptChangesRemoveTheBackup)
 {

@@ -1,9 +1,10 @@
-// Paths that cannot be drawings: each is refused at once, with a message
-// that says what is wrong with it, and the document stays as it was.
+// Paths and files that cannot be opened as drawings: each is refused, with a
+// message that says what is wrong with it, and the document stays as it was.
 #include "doc_test_support.h"
 
 #include "../support/test_app_context.h"
 #include "document/krd_doc.h"
+#include "platform/compound_file.h"
 #include "platform/resources.h"
 
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -82,7 +84,8 @@ protected:
     static std::string MessageFor(const char* format, const std::string& path)
     {
         std::string text = format;
-        text.replace(text.find("%s"), 2, path);
+        if (const std::size_t at = text.find("%s"); at != std::string::npos)
+            text.replace(at, 2, path);
         return text;
     }
 
@@ -99,6 +102,17 @@ constexpr const char* kFolder
     = "%s is a folder, not a Tessaly drawing.  Please choose a file in it.";
 constexpr const char* kNotAFile
     = "%s is a device or a pipe, not a Tessaly drawing.  Please try another one.";
+constexpr const char* kNotADrawing = "This is not a Tessaly drawing.  Please try another one.";
+constexpr const char* kUnreadable = "%s cannot be read.  Please try another one.";
+
+// A copy of a file of tests/data/document in the folder.
+std::string Copied(const QDir& folder, const char* fixture, const char* name)
+{
+    const std::string path = Made(folder, name);
+    std::ifstream in(std::string(TESSALY_TEST_DATA) + "/document/" + fixture, std::ios::binary);
+    std::ofstream(path, std::ios::binary) << in.rdbuf();
+    return path;
+}
 
 TEST_P(OpenRefusal, SaysWhatIsWrong)
 {
@@ -146,7 +160,27 @@ INSTANTIATE_TEST_SUITE_P(Paths, OpenRefusal,
                 symlink("/dev/zero", Made(f, "plan.tsy").c_str());
                 return Made(f, "plan.tsy");
             },
-            kNotAFile }),
+            kNotAFile },
+        Refusal { "TextFile",
+            [](const QDir& f) {
+                std::ofstream(Made(f, "plan.tsy")) << "just some text\n";
+                return Made(f, "plan.tsy");
+            },
+            kNotADrawing },
+        // A compound file of some other program: no drawing in it.
+        Refusal { "CompoundFileWithoutContents",
+            [](const QDir& f) {
+                CCompoundFileWriter writer;
+                writer.Create(Made(f, "plan.tsy").c_str());
+                writer.AddStream("WordDocument", std::vector<BYTE>(5000, 7));
+                writer.Commit();
+                return Made(f, "plan.tsy");
+            },
+            kNotADrawing },
+        // A drawing whose data broke (make_damaged_drawing.py).
+        Refusal { "DamagedDrawingData",
+            [](const QDir& f) { return Copied(f, "damaged_contents.tsy", "plan.tsy"); },
+            kUnreadable }),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 // Root reads every file, so the check runs as an ordinary user in a child

@@ -1,0 +1,390 @@
+// Opening, saving and closing a drawing in the real window, as a person
+// does: File > Open and File > Save from the menu through the main frame's
+// command gate, and the drawing window's close box with its question. A file
+// that cannot be opened is refused with the reason; a save that cannot write
+// its file says why and keeps the window, the file and the changes; closing
+// with the changes discarded never puts the backup over a file another
+// program saved since.
+#include "../support/drawing_window.h"
+#include "../support/ordinary_user.h"
+#include "geometry/type_codes.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+using test_support::DrawingWindowTest;
+using test_support::OrdinaryUser;
+
+constexpr WORD kFileOpen = 57601;
+constexpr WORD kFileSave = 10019;
+
+bool ProcessUntil(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Types `name` into the file dialog once it is up and presses Enter; counts
+// the dialogs answered.
+void WhenDialogShownType(const QString& name, int& shown)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, &shown] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        ++shown;
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(edit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, name);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTimer::singleShot(5000, dialog, [dialog] {
+            ADD_FAILURE() << "the dialog stayed open";
+            dialog->reject();
+        });
+    });
+    timer->start();
+}
+
+std::string ReadBytes(const CString& path)
+{
+    std::ifstream in(path.GetString(), std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), {} };
+}
+
+// A drawing file of `lines` lines, written by a program that knows nothing
+// of the file's lock.
+void WriteDrawing(const CString& path, int lines)
+{
+    CKrdDoc other;
+    ASSERT_TRUE(other.OnNewDocument());
+    for (int i = 0; i < lines; ++i) {
+        CPoint3D points[2] = { CPoint3D(i, 0, 0), CPoint3D(i, 10, 0) };
+        other.AddEntity(kLineType, points, 2, "");
+    }
+    ASSERT_TRUE(other.SaveDrawingFile(path));
+}
+
+int CountEntities(const CString& path)
+{
+    CKrdDoc read;
+    return read.LoadDrawingFile(path) ? int(read.GetRootGroup()->GetMemberIDs().size()) : -1;
+}
+
+// Files may grow no larger than `bytes` while it lives: to this process the
+// disk is full (a write past the limit fails with EFBIG and a signal that is
+// ignored meanwhile).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous {};
+    void (*m_handler)(int) = nullptr;
+};
+
+class SaveAndCloseWindowTest : public DrawingWindowTest {
+protected:
+    void PrepareApplication() override
+    {
+        app->paths[kDrawingDir] = dir.path().toUtf8().constData();
+    }
+
+    CString Path(const char* name) const
+    {
+        return CString((dir.path() + "/" + name).toUtf8().constData());
+    }
+    // Opens `path` in the window, as the recent-file list and the command
+    // line do, in place of the untouched first drawing.
+    void OpenInWindow(const CString& path)
+    {
+        ASSERT_TRUE(app->OpenDrawingFile(path, FALSE));
+        QApplication::processEvents();
+        doc = app->GetCurrentDocument();
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->GetPathName(), path);
+    }
+    // A line drawn into the drawing, which is then modified.
+    void DrawLine(double x)
+    {
+        CPoint3D points[2] = { CPoint3D(x, 20, 0), CPoint3D(x + 5, 30, 0) };
+        ASSERT_NE(NewEntity(kLineType, points, 2), 0);
+        doc->SetModifiedFlag();
+    }
+    std::vector<CMDIChildWnd*> Windows() const { return frame->MDIGetChildren(); }
+    // The drawing window's close box.
+    void CloseWindow(int answer)
+    {
+        ASSERT_EQ(Windows().size(), 1u);
+        QMdiSubWindow* sub = Windows()[0]->GetSubWindow();
+        ASSERT_TRUE(sub);
+        messages.QueueAnswer(answer);
+        sub->close();
+        QApplication::processEvents();
+    }
+    std::string LastMessage() const
+    {
+        return messages.requests().empty() ? std::string() : messages.requests().back().text.str();
+    }
+};
+
+// What stands in the way of a save, how the user meets it, and what the
+// program then says.
+struct SaveWall {
+    const char* name;
+    // Builds the wall around `run` (the user's save) for the drawing at
+    // `path`; false when the wall cannot be built here.
+    std::function<bool(const CString& path, const std::function<void()>& run)> wall;
+    // Closing the window with Yes rather than File > Save.
+    bool viaClose;
+    const char* reason;
+};
+
+void PrintTo(const SaveWall& wall, std::ostream* out)
+{
+    *out << wall.name;
+}
+
+class SaveAgainstAWall : public SaveAndCloseWindowTest,
+                         public testing::WithParamInterface<SaveWall> { };
+
+bool DiskFull(const CString&, const std::function<void()>& run)
+{
+    const FileSizeLimit full(16384);
+    run();
+    return true;
+}
+
+TEST_P(SaveAgainstAWall, SaysWhyAndKeepsTheWindowTheFileAndTheChanges)
+{
+    const SaveWall& c = GetParam();
+    QDir(dir.path()).mkdir("plans");
+    const CString path = Path("plans/plan.tsy");
+    WriteDrawing(path, 4);
+    OpenInWindow(path);
+    DrawLine(100);
+    const std::string before = ReadBytes(path);
+
+    const bool built = c.wall(path, [&] {
+        if (c.viaClose)
+            CloseWindow(IDYES);
+        else
+            Command(kFileSave);
+    });
+    if (!built)
+        GTEST_SKIP() << "this wall cannot be built here";
+
+    EXPECT_EQ(LastMessage(),
+        std::string(path.GetString()) + c.reason + "\nThe drawing is still open with its changes.");
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(app->GetCurrentDocument(), doc);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_TRUE(ReadBytes(path) == before);
+    EXPECT_EQ(CountEntities(path), 4);
+    QStringList left = QDir(dir.path() + "/plans").entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, QStringList { "plan.tsy" });
+
+    // Once the wall is gone, the same command saves.
+    if (c.viaClose) {
+        CloseWindow(IDYES);
+        EXPECT_TRUE(ProcessUntil([&] { return Windows().empty(); }));
+    } else {
+        Command(kFileSave);
+        EXPECT_FALSE(doc->IsModified());
+    }
+    EXPECT_EQ(CountEntities(path), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walls, SaveAgainstAWall,
+    testing::Values(SaveWall { "DiskFull", DiskFull, false,
+                        " could not be saved: there is no room left on the disk." },
+        SaveWall { "DiskFullWhenClosing", DiskFull, true,
+            " could not be saved: there is no room left on the disk." },
+        // A file that may be written, in a folder that takes no new file:
+        // Save asks for a name, and the user gives the same one.
+        SaveWall { "FolderWithoutWritePermission",
+            [](const CString& path, const std::function<void()>& run) {
+                // The drawing lies in <test folder>/plans.
+                const QString plans = QFileInfo(QString::fromUtf8(path.GetString())).path();
+                const QString folder = QFileInfo(plans).path();
+                chmod(folder.toUtf8().constData(), 0755);
+                chmod(plans.toUtf8().constData(), 0755);
+                chmod(path, 0666);
+                int dialogs = 0;
+                {
+                    const OrdinaryUser user;
+                    if (!user.IsActive())
+                        return false;
+                    WhenDialogShownType(QString::fromUtf8(path.GetString()), dialogs);
+                    run();
+                }
+                EXPECT_EQ(dialogs, 1) << "Save asks for a name";
+                chmod(plans.toUtf8().constData(), 0700);
+                return true;
+            },
+            false, " could not be saved: you have no permission to write in its folder." },
+        // Another copy of the program opened the same drawing.
+        SaveWall { "OpenInAnotherWindow",
+            [](const CString& path, const std::function<void()>& run) {
+                {
+                    CKrdDoc other;
+                    EXPECT_TRUE(other.OnOpenDocument(path));
+                    run();
+                }
+                return true;
+            },
+            false, " could not be saved: it is open in another window of Tessaly." }),
+    [](const testing::TestParamInfo<SaveWall>& info) { return std::string(info.param.name); });
+
+// The user saved with auto-save on (which keeps a backup of the last save),
+// went on drawing, and closes the window without keeping the changes; in
+// between another program may have saved the drawing.
+struct Meanwhile {
+    const char* name;
+    std::function<void(const CString& path, const QString& folder)> otherProgram;
+    int entitiesAfterClose;
+};
+
+void PrintTo(const Meanwhile& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CloseWithoutSaving : public SaveAndCloseWindowTest,
+                           public testing::WithParamInterface<Meanwhile> { };
+
+TEST_P(CloseWithoutSaving, NeverPutsTheBackupOverANewerFile)
+{
+    const CString path = Path("plan.tsy");
+    WriteDrawing(path, 4);
+    OpenInWindow(path);
+    frame->GetAutoSave().ChangeSettings(TRUE, 60);
+    DrawLine(100);
+    Command(kFileSave);
+    ASSERT_FALSE(doc->IsModified());
+    ASSERT_TRUE(QFile::exists(Path("plan.tsy.dbk").GetString()));
+    DrawLine(200);
+
+    GetParam().otherProgram(path, dir.path());
+    CloseWindow(IDNO);
+    ASSERT_TRUE(ProcessUntil([&] { return Windows().empty(); }));
+    QApplication::processEvents();
+
+    EXPECT_EQ(CountEntities(path), GetParam().entitiesAfterClose);
+    EXPECT_FALSE(QFile::exists(Path("plan.tsy.dbk").GetString()));
+    ASSERT_FALSE(messages.requests().empty());
+    EXPECT_EQ(LastMessage(), "Save changes to " + std::string(path.GetString()) + "?");
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherPrograms, CloseWithoutSaving,
+    testing::Values(Meanwhile { "NoneSaves", [](const CString&, const QString&) {}, 5 },
+        Meanwhile { "AnotherProgramSavesANewerDrawing",
+            [](const CString& path, const QString& folder) {
+                const CString other = CString((folder + "/newer.tsy").toUtf8().constData());
+                WriteDrawing(other, 14);
+                ASSERT_EQ(std::rename(other, path), 0);
+            },
+            14 }),
+    [](const testing::TestParamInfo<Meanwhile>& info) { return std::string(info.param.name); });
+
+// A file chosen in File > Open that is no drawing, or a drawing whose data
+// broke, is refused with a message that says so; no window is left for it
+// and the drawing that was open stays.
+struct Unopenable {
+    const char* name;
+    std::function<void(const CString& path)> make;
+    const char* message; // "%s" stands for the path
+};
+
+void PrintTo(const Unopenable& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class OpenRefused : public SaveAndCloseWindowTest,
+                    public testing::WithParamInterface<Unopenable> { };
+
+TEST_P(OpenRefused, SaysWhyAndLeavesNoWindow)
+{
+    const CString path = Path("plan.tsy");
+    GetParam().make(path);
+    CKrdDoc* first = doc;
+    DrawLine(0);
+    int dialogs = 0;
+    // The dialog starts in the drawing folder, where the file lies.
+    WhenDialogShownType("plan.tsy", dialogs);
+    Command(kFileOpen);
+    QApplication::processEvents();
+
+    EXPECT_EQ(dialogs, 1);
+    std::string expected = GetParam().message;
+    if (const std::size_t at = expected.find("%s"); at != std::string::npos)
+        expected.replace(at, 2, path.GetString());
+    EXPECT_EQ(LastMessage(), expected);
+    EXPECT_EQ(messages.requests().size(), 1u);
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(app->GetCurrentDocument(), first);
+    EXPECT_EQ(app->GetRecentFiles().GetCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OpenRefused,
+    testing::Values(Unopenable { "DamagedDrawingData",
+                        [](const CString& path) {
+                            // make_damaged_drawing.py: a sound compound file whose drawing
+                            // data is broken.
+                            QFile::copy(
+                                QString(TESSALY_TEST_DATA) + "/document/damaged_contents.tsy",
+                                QString::fromUtf8(path.GetString()));
+                        },
+                        "%s cannot be read.  Please try another one." },
+        Unopenable { "TextFile",
+            [](const CString& path) { std::ofstream(path.GetString()) << "a shopping list\n"; },
+            "This is not a Tessaly drawing.  Please try another one." }),
+    [](const testing::TestParamInfo<Unopenable>& info) { return std::string(info.param.name); });
+
+} // namespace
