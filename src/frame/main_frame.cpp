@@ -9,11 +9,14 @@
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/view_base.h"
+#include "platform/win_app.h"
 
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QThread>
 
 #include <cstdio>
 #include <cstring>
@@ -328,7 +331,14 @@ void CMainFrame::OnClose()
 void CMainFrame::OnDestroy()
 {
     WriteCommandHistory();
+    const CWinApp* app = AfxGetApp();
+    const bool mainWindow = app && app->m_pMainWnd == this;
     CMDIFrameWnd::OnDestroy();
+    // The program ends with its main window; the exit steps follow the event
+    // loop in main(). Without a running loop there is nothing to end, and
+    // asking would make every later loop return at once.
+    if (mainWindow && QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 // --- The current drawing -------------------------------------------------------
