@@ -4,6 +4,7 @@
 #include "document/krd_doc.h"
 #include "geometry/frame_context.h"
 #include "platform/messages.h"
+#include "platform/profile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -128,6 +129,8 @@ void CKrdApp::OnStartupProgram()
 
 void CKrdApp::ExitInstance()
 {
+    // One rewrite of the profile for all of it, not one a key.
+    ProfileWriteBatch settings;
     m_recentFiles.WriteList();
     SaveExitSettings();
 }

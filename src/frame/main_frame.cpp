@@ -243,6 +243,7 @@ void CMainFrame::ReadCommandHistory()
 
 void CMainFrame::WriteCommandHistory() const
 {
+    ProfileWriteBatch lines;
     for (std::size_t i = 0; i < m_commandHistory.size(); ++i) {
         char key[16];
         std::snprintf(key, sizeof key, "CmdLine%02d", int(i));
@@ -321,10 +322,14 @@ bool CMainFrame::CreateBars()
 
 void CMainFrame::OnClose()
 {
-    SaveBarState("General");
-    if (!m_embedded)
-        WriteSettings();
-    WriteProfileInt("Ruler", "Division", GetAppContext().rulerDivision);
+    {
+        // The window's settings are one rewrite of the profile, not one a key.
+        ProfileWriteBatch settings;
+        SaveBarState("General");
+        if (!m_embedded)
+            WriteSettings();
+        WriteProfileInt("Ruler", "Division", GetAppContext().rulerDivision);
+    }
     CMDIFrameWnd::OnClose();
 }
 

@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -369,6 +371,84 @@ TEST_F(ExitTest, ExitWithoutADrawingEndsTheProgram)
     EXPECT_EQ(app->m_pMainWnd, nullptr);
     EXPECT_TRUE(messages.requests().empty());
     EXPECT_TRUE(messages.beeps().empty());
+}
+
+// Counts the times a file is replaced by a rename in its folder: each
+// atomic rewrite of the profile is one.
+class RenameWatch {
+public:
+    RenameWatch(const QString& folder, const char* name)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+        , m_name(name)
+    {
+        if (m_fd >= 0)
+            // Each rewrite creates its temporary first, so that two renames
+            // in a row are never merged into one event.
+            inotify_add_watch(m_fd, folder.toUtf8().constData(), IN_MOVED_TO | IN_CREATE);
+    }
+    RenameWatch(const RenameWatch&) = delete;
+    RenameWatch& operator=(const RenameWatch&) = delete;
+    ~RenameWatch()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    bool IsValid() const { return m_fd >= 0; }
+    int Count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = read(m_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                return m_count;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & IN_MOVED_TO) && event->len > 0 && m_name == event->name)
+                    ++m_count;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int m_fd;
+    std::string m_name;
+    int m_count = 0;
+};
+
+// The exit writes its settings a group at a time, each group as one atomic
+// rewrite of the profile: the main window's (its place, bars, colours), its
+// typed command lines, and the application's settings with the recent
+// files. Each key used to be a rewrite of its own (168 here).
+TEST_F(ExitTest, TheExitRewritesTheProfileOnceForEachGroupOfSettings)
+{
+    ASSERT_TRUE(Start({}));
+    CMainFrame* main = MainFrame();
+    ASSERT_TRUE(main);
+    main->AddCommandHistory("LINE 0,0,10,10");
+    main->SetPaletteColor(70, RGB(10, 20, 30));
+    app->smartMousePriority = { 10212, 10071 };
+    QApplication::processEvents();
+    RenameWatch renames(dir.path(), "tessaly.ini");
+    ASSERT_TRUE(renames.IsValid());
+
+    main->SendMessage(WM_CLOSE);
+    QApplication::processEvents();
+    ASSERT_EQ(app->m_pMainWnd, nullptr);
+    EXPECT_EQ(renames.Count(), 2) << "the main window's settings, its command lines";
+    app->ExitInstance();
+    EXPECT_EQ(renames.Count(), 3) << "and the application's";
+
+    // What each group holds, read back as the next start reads it.
+    const ProfileSnapshot profile(Path("tessaly.ini").c_str());
+    EXPECT_EQ(profile.GetString("Color Table", "Color70"), "010 020 030");
+    EXPECT_EQ(profile.GetString("Command Line", "CmdLine00"), "LINE 0,0,10,10");
+    EXPECT_EQ(profile.GetInt("Smartmouse List", "nCountList", 0), 2u);
+    EXPECT_EQ(profile.GetInt("Smartmouse List", "ID   1", 0), 10071u);
+    EXPECT_EQ(profile.GetString("Zoom Setting", "InOut"), "0.250000");
+    EXPECT_FALSE(profile.GetString("Window Size", "Right").IsEmpty());
+    EXPECT_FALSE(profile.GetString("General-Summary", "Bars").IsEmpty());
+    EXPECT_TRUE(messages.requests().empty());
 }
 
 // The start-up programs of ZTDEF.INI's "Startup Program" section: start-up
