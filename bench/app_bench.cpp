@@ -1,11 +1,14 @@
 // Loading the whole settings store: the application's three-layer loader
 // against QSettings reading the same INI file key by key. Start-up to the
 // first shown window with its first drawing, against a bare QMainWindow with
-// a QMdiArea shown in the same program.
+// a QMdiArea shown in the same program. The settings the exit writes, a
+// group at a time, against the same keys written one rewrite each.
 #include "app/krd_app.h"
 #include "frame/child_frame.h"
-#include "view/krd_view.h"
+#include "frame/main_frame.h"
+#include "platform/ini_document.h"
 #include "platform/profile.h"
+#include "view/krd_view.h"
 
 #include <QApplication>
 #include <QFile>
@@ -165,6 +168,118 @@ void BM_QMainWindowWithMdiArea(benchmark::State& state)
     }
 }
 BENCHMARK(BM_QMainWindowWithMdiArea)->Unit(benchmark::kMillisecond);
+
+// The program from start-up to the moment before its exit: the main frame
+// with its first drawing, a folder of its own for the profile.
+class RunningProgram {
+public:
+    explicit RunningProgram(const QString& profile)
+    {
+        SetProfilePath(profile.toUtf8().constData());
+        SetAppContext(&m_app);
+        m_app.ParseCommandLine({});
+        m_app.InitSettings(QCoreApplication::applicationDirPath());
+        m_app.paths[kExecutableDir] = m_dir.path().toUtf8().constData();
+        CKrdApp::WindowClasses classes;
+        classes.drawingFrame = RUNTIME_CLASS(CKrdFrame);
+        classes.drawingView = RUNTIME_CLASS(CKrdView);
+        classes.makeMainFrame = [] { return new CMainFrame; };
+        m_started = m_app.InitWindows(classes);
+        QApplication::processEvents();
+    }
+    ~RunningProgram()
+    {
+        if (CWnd* main = m_app.m_pMainWnd)
+            main->DestroyWindow();
+        QApplication::processEvents();
+        SetFrameContext(nullptr);
+        SetAppContext(nullptr);
+        SetProfilePath(nullptr);
+    }
+    bool Started() const { return m_started; }
+    // What the exit writes: the main window's settings as it closes, its
+    // typed command lines as it goes, then the application's settings.
+    void Exit()
+    {
+        m_app.m_pMainWnd->SendMessage(WM_CLOSE);
+        QApplication::processEvents();
+        m_app.ExitInstance();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    CKrdApp m_app;
+    bool m_started = false;
+};
+
+// Every (section, key, value) of a profile, in file order.
+struct ProfileKey {
+    std::string section, key, value;
+};
+std::vector<ProfileKey> KeysOf(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const IniDocument doc(file.readAll().toStdString());
+    std::vector<ProfileKey> keys;
+    for (const std::string& section : doc.SectionNames())
+        for (const std::string& key : doc.KeyNames(section))
+            keys.push_back({ section, key, doc.Value(section, key).value_or("") });
+    return keys;
+}
+
+// The exit as the program runs it, into a profile on disk: each group of
+// settings is one atomic rewrite (with its fsync).
+void BM_ExitWritesSettings(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString profile = dir.path() + "/tessaly.ini";
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(profile);
+        {
+            RunningProgram program(profile);
+            if (!program.Started()) {
+                state.SkipWithError("the main window could not be made");
+                break;
+            }
+            state.ResumeTiming();
+            program.Exit();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["keys"] = double(KeysOf(profile).size());
+}
+BENCHMARK(BM_ExitWritesSettings)->Unit(benchmark::kMillisecond);
+
+// The yardstick, and what the exit did before: the same keys and values,
+// each written as a rewrite of its own.
+void BM_ExitKeysOneRewriteEach(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString profile = dir.path() + "/tessaly.ini";
+    {
+        RunningProgram program(profile);
+        if (!program.Started()) {
+            state.SkipWithError("the main window could not be made");
+            return;
+        }
+        program.Exit();
+    }
+    const std::vector<ProfileKey> keys = KeysOf(profile);
+    const std::string target = (dir.path() + "/one-by-one.ini").toStdString();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(QString::fromStdString(target));
+        state.ResumeTiming();
+        for (const ProfileKey& k : keys)
+            WritePrivateProfileString(
+                k.section.c_str(), k.key.c_str(), k.value.c_str(), target.c_str());
+    }
+    state.counters["keys"] = double(keys.size());
+}
+BENCHMARK(BM_ExitKeysOneRewriteEach)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

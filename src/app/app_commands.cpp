@@ -17,6 +17,8 @@ namespace {
 constexpr UINT kIdsCommandFailed = 64045;
 constexpr UINT kIdsProductName = 100;
 constexpr WORD kAboutCommand = 57664;
+constexpr WORD kExitCommand = 57665;
+constexpr WORD kStartupProgramCommand = 11999;
 constexpr int kStartFromMenu = 8;
 constexpr int kImmediate = 0x2000;
 
@@ -28,6 +30,8 @@ const CommandMap* CKrdApp::GetCommandMap() const
     static const CommandMap map(CWinApp::GetCommandMap(),
         {
             E::Command(kAboutCommand, &CKrdApp::OnAppAbout),
+            E::Command(kExitCommand, &CKrdApp::OnAppExit),
+            E::Command(kStartupProgramCommand, &CKrdApp::OnStartupProgram),
             E::Command(57601, &CKrdApp::OnFileOpen),
             E::Command(57600, &CKrdApp::OnFileNew),
             E::Command(10228, &CKrdApp::OnFileOpen),
@@ -53,6 +57,12 @@ void CKrdApp::OnAppAbout()
     // The box is modal: the drawing is still there when it closes.
     if (doc && doc == GetCurrentDocument())
         doc->ExecuteCommand(kAboutCommand, kImmediate);
+}
+
+void CKrdApp::OnAppExit()
+{
+    if (m_pMainWnd)
+        m_pMainWnd->SendMessage(WM_CLOSE);
 }
 
 void CKrdApp::CloseSplashWindow()

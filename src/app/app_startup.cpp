@@ -4,17 +4,33 @@
 #include "document/krd_doc.h"
 #include "geometry/frame_context.h"
 #include "platform/messages.h"
+#include "platform/profile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <string>
+
 namespace {
 
 constexpr UINT kMainFrameResource = 2;
 constexpr WORD kObjectSelectCommand = 10000;
 constexpr WORD kStartupProgramCommand = 11999;
+constexpr int kStartFromMenu = 8;
+constexpr WORD kImmediate = 0x2000;
+
+// A leading "*" (or "*/") of a program path stands for the program's own
+// folder, as it does in a command's file path.
+CString InProgramFolder(const std::string& path, CString folder)
+{
+    if (path.empty() || path[0] != '*')
+        return CString(path);
+    folder.TrimRight("/\\");
+    const std::size_t rest = path.size() > 1 && (path[1] == '/' || path[1] == '\\') ? 2 : 1;
+    return folder + "/" + CString(path.substr(rest));
+}
 
 } // namespace
 
@@ -85,14 +101,36 @@ BOOL CKrdApp::InitWindows(const WindowClasses& classes)
         frameContext.StartAutoSaveTimer();
     frameContext.SetStartupFinished(TRUE);
     LoadLateSettings();
-    for (size_t i = 0; i < GetStartupPrograms(GetCurrentDocument() != nullptr).size(); ++i)
+    for (const StartupProgram& program : GetStartupPrograms(GetCurrentDocument() != nullptr)) {
+        m_startupPrograms.push_back(program);
         frame->PostMessage(WM_COMMAND, kStartupProgramCommand, 0);
+    }
     StartIdleProcessing();
     return TRUE;
 }
 
+void CKrdApp::OnStartupProgram()
+{
+    CKrdDoc* doc = GetCurrentDocument();
+    if (m_startupPrograms.empty() || !doc)
+        return;
+    const StartupProgram program = m_startupPrograms.front();
+    m_startupPrograms.pop_front();
+    std::string path = program.path.str();
+    if (program.kind == StartupProgram::kExecutable) {
+        RunExecutable(InProgramFolder(path, GetProgramDirectory()));
+        return;
+    }
+    if (!StartCommand(*doc, kStartupProgramCommand, kStartFromMenu))
+        return;
+    doc->SetCommandFilePathExpanded(path);
+    doc->ExecuteCommand(kStartupProgramCommand, kImmediate);
+}
+
 void CKrdApp::ExitInstance()
 {
+    // One rewrite of the profile for all of it, not one a key.
+    ProfileWriteBatch settings;
     m_recentFiles.WriteList();
     SaveExitSettings();
 }

@@ -189,14 +189,16 @@ std::vector<StartupProgram> CKrdApp::GetStartupPrograms(bool drawingCurrent) con
 BOOL CKrdApp::RunExecutable(const CString& path, const QStringList& arguments)
 {
     const QFileInfo file(ToQString(path));
-    if (path.IsEmpty() || !file.isFile() || !file.isExecutable()) {
-        CString format;
-        if (!LoadString(kMessageCannotOpenFile, format))
-            format = "Error opening file %s.\nCheck the path and try it again.";
-        CString message;
-        message.Format(format, path.GetString());
-        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
-    }
-    return QProcess::startDetached(file.absoluteFilePath(), arguments) ? TRUE : FALSE;
+    // A file the system will not start (a script whose interpreter is
+    // missing, say) is reported as a missing one is, not passed over.
+    if (!path.IsEmpty() && file.isFile() && file.isExecutable()
+        && QProcess::startDetached(file.absoluteFilePath(), arguments))
+        return TRUE;
+    CString format;
+    if (!LoadString(kMessageCannotOpenFile, format))
+        format = "Error opening file %s.\nCheck the path and try it again.";
+    CString message;
+    message.Format(format, path.GetString());
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
 }

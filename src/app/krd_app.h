@@ -3,8 +3,8 @@
 // start-up steps that need no window, and the settings written at exit.
 #pragma once
 
-#include "commands/dispatch/command_cursor.h"
 #include "app/recent_file_list.h"
+#include "commands/dispatch/command_cursor.h"
 #include "geometry/app_context.h"
 #include "platform/cstring.h"
 #include "platform/types.h"
@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -114,9 +115,15 @@ public:
     // The programs of "Startup Program" to run, each once; none when no
     // drawing is current.
     std::vector<StartupProgram> GetStartupPrograms(bool drawingCurrent) const;
-    // Starts an executable with no shell; a missing or non-executable file is
-    // reported with a message box. TRUE when it started.
+    // Starts an executable with no shell; a missing or non-executable file,
+    // or one that cannot be started, is reported with a message box. TRUE
+    // when it started.
     static BOOL RunExecutable(const CString& path, const QStringList& arguments = {});
+    // Command 11999, which start-up posts once for each start-up program:
+    // runs the next one in the current drawing (app_startup.cpp). An
+    // executable starts; a Plexscript program runs as the program menu items
+    // do, and is refused with the reason while there is no interpreter.
+    void OnStartupProgram();
 
     // Fonts and style take-over.
     void AppendFontTag(CString& text) const;
@@ -213,6 +220,9 @@ public:
 
     // Application commands and utilities (app_commands.cpp).
     void OnAppAbout();
+    // Exit without a drawing: the main window closes, and the program ends
+    // with it.
+    void OnAppExit();
     void OnCloseSplash();
     void CloseSplashWindow();
     void ReportCommandFailure() override;
@@ -272,4 +282,6 @@ private:
     BOOL m_fileDialogOpen = FALSE;
     BOOL m_saveDialogConfirmed = TRUE;
     std::unique_ptr<QObject> m_idleContext;
+    // The start-up programs whose command 11999 is still to come.
+    std::deque<StartupProgram> m_startupPrograms;
 };

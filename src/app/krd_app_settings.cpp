@@ -469,6 +469,7 @@ void CKrdApp::LoadSmartMouseList()
 
 void CKrdApp::SaveSmartMouseList() const
 {
+    ProfileWriteBatch list;
     CString count;
     count.Format("%2d", int(smartMousePriority.size()));
     WriteProfileString(kSmartMouseList, "nCountList", count);
@@ -571,6 +572,7 @@ void CKrdApp::RemoveLastClipArtFind() const
 
 void CKrdApp::SaveSettings(int flags)
 {
+    ProfileWriteBatch settings;
     if (flags & 0x100)
         SaveDimensionModes();
     if (flags & 0x1)
@@ -597,6 +599,7 @@ void CKrdApp::SaveSettings(int flags)
 
 void CKrdApp::SaveExitSettings()
 {
+    ProfileWriteBatch settings;
     SaveSettings(0xD70);
     WriteProfileString("Zoom Setting", "InOut", FormatFixed(zoomInOut, 6));
     WriteInt("Toolbar Button", "Size", largeButtons);

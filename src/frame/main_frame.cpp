@@ -9,11 +9,14 @@
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/view_base.h"
+#include "platform/win_app.h"
 
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QThread>
 
 #include <cstdio>
 #include <cstring>
@@ -240,6 +243,7 @@ void CMainFrame::ReadCommandHistory()
 
 void CMainFrame::WriteCommandHistory() const
 {
+    ProfileWriteBatch lines;
     for (std::size_t i = 0; i < m_commandHistory.size(); ++i) {
         char key[16];
         std::snprintf(key, sizeof key, "CmdLine%02d", int(i));
@@ -318,17 +322,28 @@ bool CMainFrame::CreateBars()
 
 void CMainFrame::OnClose()
 {
-    SaveBarState("General");
-    if (!m_embedded)
-        WriteSettings();
-    WriteProfileInt("Ruler", "Division", GetAppContext().rulerDivision);
+    {
+        // The window's settings are one rewrite of the profile, not one a key.
+        ProfileWriteBatch settings;
+        SaveBarState("General");
+        if (!m_embedded)
+            WriteSettings();
+        WriteProfileInt("Ruler", "Division", GetAppContext().rulerDivision);
+    }
     CMDIFrameWnd::OnClose();
 }
 
 void CMainFrame::OnDestroy()
 {
     WriteCommandHistory();
+    const CWinApp* app = AfxGetApp();
+    const bool mainWindow = app && app->m_pMainWnd == this;
     CMDIFrameWnd::OnDestroy();
+    // The program ends with its main window; the exit steps follow the event
+    // loop in main(). Without a running loop there is nothing to end, and
+    // asking would make every later loop return at once.
+    if (mainWindow && QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 // --- The current drawing -------------------------------------------------------

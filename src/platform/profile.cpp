@@ -61,6 +61,26 @@ struct Cached {
 std::mutex g_cacheMutex;
 std::unordered_map<std::string, Cached> g_cache;
 
+// One change a batch made, kept so that it can be made again over the file
+// as it is when the batch ends.
+struct Edit {
+    std::string section;
+    std::optional<std::string> key; // none: the section goes
+    std::optional<std::string> value; // none: the key goes
+};
+
+// The open batch of one file: the document its reads and writes see, taken
+// out of the cache at the first write, and the changes made to it.
+struct Batch {
+    int depth = 0;
+    std::shared_ptr<IniDocument> doc;
+    // The file as the document was taken from it; none when it did not exist.
+    std::optional<Stamp> taken;
+    std::vector<Edit> edits;
+};
+// Guarded by g_cacheMutex.
+std::unordered_map<std::string, Batch> g_batches;
+
 std::mutex g_pathMutex;
 std::string g_profilePath;
 
@@ -141,6 +161,8 @@ DocPtr documentFor(LPCTSTR file)
     if (!file || !*file)
         return emptyDocument();
     std::lock_guard lock(g_cacheMutex);
+    if (const auto batch = g_batches.find(file); batch != g_batches.end() && batch->second.doc)
+        return batch->second.doc;
     DocPtr doc = load(file);
     return doc ? doc : emptyDocument();
 }
@@ -191,33 +213,110 @@ IniDocument takeForEdit(const std::string& path, DocPtr doc)
     return *doc;
 }
 
+// Makes one change; false when the names or the value are refused. Counts
+// as made only when the text changed.
+bool applyEdit(IniDocument& doc, const Edit& edit, bool& changed)
+{
+    const std::size_t changes = doc.ChangeCount();
+    bool accepted = true;
+    if (!edit.key)
+        doc.DeleteSection(edit.section);
+    else if (!edit.value)
+        doc.DeleteKey(edit.section, *edit.key);
+    else
+        accepted = doc.SetValue(edit.section, *edit.key, *edit.value);
+    changed = accepted && doc.ChangeCount() != changes;
+    return accepted;
+}
+
+// The cached file's stamp, when the cache holds the file. Caller holds
+// g_cacheMutex.
+std::optional<Stamp> cachedStamp(const std::string& path)
+{
+    const auto cached = g_cache.find(path);
+    return cached == g_cache.end() ? std::nullopt : std::optional<Stamp>(cached->second.stamp);
+}
+
+// A change inside an open batch: made to the batch's document only. Caller
+// holds g_cacheMutex.
+BOOL editInBatch(const std::string& path, Batch& batch, Edit edit)
+{
+    if (!batch.doc) {
+        DocPtr doc = load(path);
+        if (!doc)
+            return FALSE;
+        batch.taken = cachedStamp(path);
+        batch.doc = std::make_shared<IniDocument>(takeForEdit(path, std::move(doc)));
+    } else if (batch.doc.use_count() > 1) {
+        // A reader (a snapshot) holds the document as it was: it keeps it.
+        batch.doc = std::make_shared<IniDocument>(*batch.doc);
+    }
+    bool changed = false;
+    if (!applyEdit(*batch.doc, edit, changed))
+        return FALSE;
+    if (changed)
+        batch.edits.push_back(std::move(edit));
+    return TRUE;
+}
+
 BOOL editFile(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCTSTR file)
 {
     if (!file || !*file || !section)
         return FALSE;
+    Edit edit { section, key ? std::optional<std::string>(key) : std::nullopt,
+        key && value ? std::optional<std::string>(value) : std::nullopt };
     std::lock_guard lock(g_cacheMutex);
+    if (const auto batch = g_batches.find(file); batch != g_batches.end())
+        return editInBatch(file, batch->second, std::move(edit));
     DocPtr doc = load(file);
     if (!doc)
         return FALSE;
-    const auto cached = g_cache.find(file);
-    const std::optional<Stamp> stamp
-        = cached == g_cache.end() ? std::nullopt : std::optional<Stamp>(cached->second.stamp);
+    const std::optional<Stamp> stamp = cachedStamp(file);
     IniDocument edited = takeForEdit(file, std::move(doc));
-    const std::size_t changes = edited.ChangeCount();
-    bool accepted = true;
-    if (!key)
-        edited.DeleteSection(section);
-    else if (!value)
-        edited.DeleteKey(section, key);
-    else
-        accepted = edited.SetValue(section, key, value);
-    if (accepted && edited.ChangeCount() != changes)
+    bool changed = false;
+    const bool accepted = applyEdit(edited, edit, changed);
+    if (changed)
         return store(file, std::move(edited));
     // Nothing to write: the file stays, and its document goes back.
     if (stamp)
         g_cache.insert_or_assign(
             file, Cached { *stamp, std::make_shared<IniDocument>(std::move(edited)) });
     return accepted ? TRUE : FALSE;
+}
+
+// Whether the file is still as the batch took it (or still missing).
+bool unchangedSince(const std::string& path, const std::optional<Stamp>& taken)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return !taken && errno == ENOENT;
+    return taken && Stamp(st) == *taken;
+}
+
+// Ends a batch: the file is written once when the batch changed anything.
+// Another writer's changes since the batch took the file are kept, the
+// batch's own made again over them. Caller holds g_cacheMutex.
+BOOL finishBatch(const std::string& path, Batch batch)
+{
+    if (batch.edits.empty()) {
+        // Nothing changed: the document goes back to the cache as it was.
+        if (batch.doc && batch.taken)
+            g_cache.insert_or_assign(path, Cached { *batch.taken, std::move(batch.doc) });
+        return TRUE;
+    }
+    if (unchangedSince(path, batch.taken)) {
+        IniDocument doc = batch.doc.use_count() == 1 ? std::move(*batch.doc) : *batch.doc;
+        return store(path, std::move(doc));
+    }
+    batch.doc.reset();
+    DocPtr current = load(path);
+    if (!current)
+        return FALSE;
+    IniDocument doc = takeForEdit(path, std::move(current));
+    bool changed = false;
+    for (const Edit& edit : batch.edits)
+        applyEdit(doc, edit, changed);
+    return store(path, std::move(doc));
 }
 
 std::string nameList(const IniDocument& doc, LPCTSTR section)
@@ -376,4 +475,38 @@ UINT ProfileSnapshot::GetInt(LPCTSTR section, LPCTSTR key, int def) const
         return UINT(def);
     std::optional<std::string> value = m_doc->Value(section, key);
     return value && !value->empty() ? parseInt(*value) : UINT(def);
+}
+
+ProfileWriteBatch::ProfileWriteBatch(LPCTSTR file)
+    : m_path(file ? std::string(file) : GetProfilePath().str())
+{
+    if (m_path.empty())
+        return;
+    std::lock_guard lock(g_cacheMutex);
+    ++g_batches[m_path].depth;
+    m_open = true;
+}
+
+ProfileWriteBatch::~ProfileWriteBatch()
+{
+    try {
+        Commit();
+    } catch (...) {
+        // Out of memory while writing: the file is as it was before.
+    }
+}
+
+BOOL ProfileWriteBatch::Commit()
+{
+    if (!std::exchange(m_open, false))
+        return TRUE;
+    std::lock_guard lock(g_cacheMutex);
+    const auto it = g_batches.find(m_path);
+    if (it == g_batches.end())
+        return TRUE;
+    if (--it->second.depth > 0)
+        return TRUE;
+    Batch batch = std::move(it->second);
+    g_batches.erase(it);
+    return finishBatch(m_path, std::move(batch));
 }

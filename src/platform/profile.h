@@ -5,6 +5,7 @@
 #include "platform/cstring.h"
 
 #include <memory>
+#include <string>
 
 class IniDocument;
 
@@ -52,4 +53,30 @@ public:
 
 private:
     std::shared_ptr<const IniDocument> m_doc;
+};
+
+// Holds back the writes to one file and replaces the file once when the
+// batch ends, instead of once a key: each replacement is a whole atomic
+// rewrite with an fsync, which costs far more than the change itself. While
+// a batch of a file is open, every write to that file (the private-profile
+// and program-profile functions) changes a copy that the reads of the file
+// see; a write answers as it would have, but the file is written only at the
+// end. Changes another program made to the file meanwhile are kept: the held
+// writes are made again over the file as it is then. Batches of one file
+// nest; the outermost one writes. The same path must be used to write.
+class ProfileWriteBatch {
+public:
+    // The program profile (its path now) when `file` is null.
+    explicit ProfileWriteBatch(LPCTSTR file = nullptr);
+    ProfileWriteBatch(const ProfileWriteBatch&) = delete;
+    ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
+    ~ProfileWriteBatch();
+
+    // Ends the batch now (the destructor then does nothing). FALSE when the
+    // file could not be replaced: it is then as it was before the batch.
+    BOOL Commit();
+
+private:
+    std::string m_path;
+    bool m_open = false;
 };

@@ -1,5 +1,6 @@
 // INI lookups, line-preserving writes, the parse cache and the program
 // profile's location, on small files in a scratch folder.
+#include "platform/atomic_file.h"
 #include "platform/ini_document.h"
 #include "platform/profile.h"
 
@@ -11,6 +12,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -342,4 +346,186 @@ TEST(ProgramProfile, LivesInTheXdgConfigFolder)
         unsetenv("XDG_CONFIG_HOME");
     else
         setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+}
+
+namespace {
+
+// Counts the times a file is replaced by a rename in its folder: each
+// atomic rewrite is one.
+class Rewrites {
+public:
+    explicit Rewrites(const fs::path& file)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+        , m_name(file.filename().string())
+    {
+        if (m_fd >= 0)
+            // Each rewrite creates its temporary first, so that two renames
+            // in a row are never merged into one event.
+            inotify_add_watch(m_fd, file.parent_path().c_str(), IN_MOVED_TO | IN_CREATE);
+    }
+    Rewrites(const Rewrites&) = delete;
+    Rewrites& operator=(const Rewrites&) = delete;
+    ~Rewrites()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    bool IsValid() const { return m_fd >= 0; }
+    int Count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = read(m_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                return m_count;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & IN_MOVED_TO) && event->len > 0 && m_name == event->name)
+                    ++m_count;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int m_fd;
+    std::string m_name;
+    int m_count = 0;
+};
+
+// One write of a profile: a null key removes the section, a null value the
+// key.
+struct ProfileWrite {
+    const char* section;
+    const char* key;
+    const char* value;
+    bool accepted;
+};
+
+} // namespace
+
+// A batch gives the file the same bytes the writes give one at a time, in
+// one rewrite at its end: changed, added and removed keys, a new and a
+// removed section, a write that changes nothing, a refused write, all in a
+// CRLF file, and the reads in between see each write.
+TEST_F(Profile, ABatchWritesWhatEachWriteWouldInOneRewrite)
+{
+    const ProfileWrite writes[] = {
+        { "Units", "Angle", "rad", true }, // a new key
+        { "units", "LENGTH", "inch", true }, // a changed one
+        { "View", "Zoom", "2", true }, // the same value
+        { "Colors", "Color00", "255 255 255", true }, // a new section
+        { "Colors", "Color01", "010 020 030", true },
+        { "View", "Grid", "1", true },
+        { "View", "Zoom", nullptr, true }, // a removed key
+        { "Units", "Angle", "deg", true }, // changed again
+        { "Old", nullptr, nullptr, true }, // a removed section
+        { "View", "a=b", "1", false }, // refused
+        { "Colors", "Color01", "1\n[Evil]", false },
+    };
+    const std::string text = "[Units]\r\nLength=mm\r\n\r\n[Old]\r\nk=v\r\n\r\n[View]\r\nZoom=2\r\n";
+    const std::string single = file("single.ini", text);
+    const std::string batched = file("batched.ini", text);
+    for (const ProfileWrite& w : writes)
+        EXPECT_EQ(WritePrivateProfileString(w.section, w.key, w.value, single.c_str()), w.accepted)
+            << w.section << "/" << (w.key ? w.key : "(section)");
+
+    Rewrites rewrites(batched);
+    ASSERT_TRUE(rewrites.IsValid());
+    {
+        ProfileWriteBatch batch(batched.c_str());
+        for (const ProfileWrite& w : writes) {
+            EXPECT_EQ(
+                WritePrivateProfileString(w.section, w.key, w.value, batched.c_str()), w.accepted)
+                << w.section << "/" << (w.key ? w.key : "(section)");
+            if (w.accepted && w.key) {
+                EXPECT_EQ(GetPrivateProfileString(w.section, w.key, "none", batched.c_str()),
+                    w.value ? w.value : "none");
+            }
+        }
+        EXPECT_EQ(GetPrivateProfileInt("View", "Grid", 0, batched.c_str()), 1u);
+        EXPECT_EQ(GetPrivateProfileString("Old", "k", "gone", batched.c_str()), "gone");
+        EXPECT_EQ(readText(batched), text) << "written before the batch ended";
+        EXPECT_EQ(rewrites.Count(), 0);
+    }
+    EXPECT_EQ(rewrites.Count(), 1);
+    EXPECT_EQ(readText(batched), readText(single));
+    EXPECT_EQ(GetPrivateProfileString("Units", "Angle", "", batched.c_str()), "deg");
+}
+
+// The program profile's writes go through the same batch; batches of one
+// file nest and only the outermost writes; a batch that changes nothing
+// writes nothing.
+TEST_F(Profile, NestedBatchesOfTheProgramProfileWriteOnce)
+{
+    const std::string path = file("tessaly.ini", "[View]\nZoom=1\n");
+    SetProfilePath(path.c_str());
+    Rewrites rewrites(path);
+    {
+        ProfileWriteBatch outer;
+        {
+            ProfileWriteBatch inner(path.c_str());
+            ASSERT_TRUE(WriteProfileInt("View", "Zoom", 2));
+            EXPECT_TRUE(inner.Commit());
+        }
+        ASSERT_TRUE(WriteProfileString("View", "Name", "Top"));
+        EXPECT_EQ(GetProfileInt("View", "Zoom", 0), 2u);
+        EXPECT_EQ(rewrites.Count(), 0);
+    }
+    EXPECT_EQ(rewrites.Count(), 1);
+    EXPECT_EQ(readText(path), "[View]\nZoom=2\nName=Top\n");
+    {
+        ProfileWriteBatch unchanged;
+        ASSERT_TRUE(WriteProfileInt("View", "Zoom", 2));
+        ASSERT_TRUE(WriteProfileString("Nope", nullptr, nullptr));
+    }
+    EXPECT_EQ(rewrites.Count(), 1);
+    SetProfilePath(nullptr);
+}
+
+// A snapshot taken in a batch keeps the file as it was then; a change
+// another program made to the file during the batch is kept, with the
+// batch's own made over it.
+TEST_F(Profile, ABatchKeepsSnapshotsAndOtherWritersChanges)
+{
+    const std::string path = file("shared.ini", "[A]\nk=1\n");
+    ProfileWriteBatch batch(path.c_str());
+    ASSERT_TRUE(WritePrivateProfileString("A", "k", "2", path.c_str()));
+    const ProfileSnapshot snapshot(path.c_str());
+    ASSERT_TRUE(WritePrivateProfileString("A", "k", "3", path.c_str()));
+    EXPECT_EQ(snapshot.GetString("A", "k"), "2");
+    EXPECT_EQ(ProfileSnapshot(path.c_str()).GetString("A", "k"), "3");
+
+    writeText(path, "[A]\nk=1\nother=yes\n");
+    ASSERT_TRUE(WritePrivateProfileString("B", "j", "4", path.c_str()));
+    EXPECT_TRUE(batch.Commit());
+    EXPECT_EQ(readText(path), "[A]\nk=3\nother=yes\n\n[B]\nj=4\n");
+}
+
+// A batch whose rewrite fails leaves the file whole as it was, with no
+// temporary beside it, and says so; the reads then see the file again. An
+// unreadable file refuses the writes as it does without a batch.
+TEST_F(Profile, AFailedBatchLeavesTheFileAsItWas)
+{
+    const std::string path = file("kept.ini", "[A]\nk=1\n");
+    {
+        ProfileWriteBatch batch(path.c_str());
+        ASSERT_TRUE(WritePrivateProfileString("A", "k", "2", path.c_str()));
+        ASSERT_TRUE(WritePrivateProfileString("A", "j", "3", path.c_str()));
+        InjectAtomicWriteFault(AtomicWriteFault::Rename);
+        EXPECT_FALSE(batch.Commit());
+    }
+    EXPECT_EQ(readText(path), "[A]\nk=1\n");
+    EXPECT_EQ(GetPrivateProfileString("A", "k", "", path.c_str()), "1");
+    EXPECT_EQ(GetPrivateProfileString("A", "j", "none", path.c_str()), "none");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1)
+        << "a temporary file was left behind";
+
+    fs::create_directory(m_dir / "folder.ini");
+    const std::string folder = (m_dir / "folder.ini").string();
+    {
+        ProfileWriteBatch batch(folder.c_str());
+        EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", folder.c_str()));
+    }
+    EXPECT_TRUE(fs::is_directory(folder));
 }

@@ -16,7 +16,10 @@
 #include "platform/cmd_target.h"
 #include "platform/dialog_controls.h"
 #include "platform/resources.h"
+#include "platform/win_app.h"
+#include "platform/wnd.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -37,6 +40,9 @@ constexpr WORD kOptionsCommand = 10300;
 constexpr WORD kPasteCommand = 57637;
 // ExecuteCommand: the command ends without making anything.
 constexpr WORD kEndOnly = 0x0004;
+constexpr UINT kStartupProgramCommand = 11999;
+// A program menu item's program path is its string at id + 9500.
+constexpr UINT kProgramPathString = 9500;
 
 // What the handlers that are not built yet wait for.
 constexpr const char* kWaitsForColours = "colour and fill commands (colour dialogs, palette)";
@@ -158,6 +164,15 @@ constexpr DocCommandRow Handler(UINT id, DocRowHandler handler, const char* name
     row.handlerName = name;
     return row;
 }
+// A command with result whose handler is built: FALSE passes the id on.
+constexpr DocCommandRow HandlerResult(
+    UINT first, UINT last, DocRowHandler handler, const char* name)
+{
+    DocCommandRow row = Handler(first, handler, name);
+    row.kind = Kind::CommandWithResult;
+    row.lastId = last;
+    return row;
+}
 constexpr DocCommandRow Refused(UINT id, const char* name, const char* waitsFor)
 {
     DocCommandRow row = Row(Form::Handler, id, id, 0);
@@ -207,6 +222,9 @@ constexpr DocCommandRow LayerComboSelEnd(UINT id, DocRowHandler handler, const c
 
 BOOL OnPaste(CKrdDoc& document, UINT, void*);
 BOOL RunOnSelectedText(CKrdDoc& document, UINT id, void*);
+BOOL OnExit(CKrdDoc& document, UINT, void*);
+BOOL OnClose(CKrdDoc& document, UINT, void*);
+BOOL OnRunProgramMenuItem(CKrdDoc& document, UINT id, void*);
 
 // Every entry of the document's command map, in lookup order. Names after
 // the rows are the commands' tooltips.
@@ -562,7 +580,7 @@ constexpr DocCommandRow kRows[] = {
     // File, program and window commands. A program menu item that is not handled passes on; the
     // executable entry after it on the same ids is never asked.
     Refused(57610, "OnUpdateFile", kWaitsForFileCommands), // Update File
-    Refused(57665, "OnExit", kWaitsForFileCommands), // Exit
+    Handler(57665, &OnExit, "OnExit"), // Exit
     Refused(10043, "OnMerge", kWaitsForFileCommands), // Merge...
     Refused(10132, "OnMerge", kWaitsForFileCommands), // Merge...
     Refused(10037, "OnReopenWorkFile", kWaitsForFileCommands), // reopen from the working path
@@ -572,8 +590,8 @@ constexpr DocCommandRow kRows[] = {
     Refused(10123, "OnRunProgram", kWaitsForFileCommands), // Run Plexscript...
     Refused(10125, "OnStopProgram", kWaitsForFileCommands), // Stop
     Refused(10187, "OnStopProgram", kWaitsForFileCommands), // Stop Plexscript
-    RefusedResult(
-        11500, 11999, "OnRunProgramMenuItem", kWaitsForFileCommands), // program menu items
+    HandlerResult(
+        11500, 11999, &OnRunProgramMenuItem, "OnRunProgramMenuItem"), // program menu items
     RefusedResult(
         11500, 11999, "OnRunExecutableMenuItem", kWaitsForFileCommands), // executable menu items
     RefusedResult(12000, 12499, "OnSymbolMenuItem", kWaitsForFileCommands), // symbol menu items
@@ -677,7 +695,7 @@ constexpr DocCommandRow kRows[] = {
     StartRun(10353, kNested), // Tessaly Tile
     Refused(10361, "own handler", kWaitsForTools),
     Start(10370, kOrdinary),
-    Refused(10387, "OnClose", kWaitsForTools),
+    Handler(10387, &OnClose, "OnClose"),
     StartPreview(10388, kOnAcceptance), // Move Point
     Refused(10402, "own handler", kWaitsForTools),
     StartRun(10413, kOrdinary), // Select Objects By Type
@@ -782,7 +800,7 @@ constexpr DocCommandRow kRows[] = {
     Refused(11184, "own handler", kWaitsForPictureAdjust), // Select Color
     StartRunPage(15434, kNested, 64438), // Material & Texture
     RefusedResult(34001, 34009, "own handler", kWaitsForSolids), // 3-D object commands
-    Refused(57602, "OnClose", kWaitsForTools), // Close
+    Handler(57602, &OnClose, "OnClose"), // Close
 
     // Handled elsewhere: the document store's own file and symbol commands, and commands of later
     // subsystems.
@@ -1113,6 +1131,40 @@ BOOL OnPaste(CKrdDoc& document, UINT, void*)
         break;
     }
     document.ExecuteCommand(kPasteCommand, kEndOnly);
+    return TRUE;
+}
+
+// Exit closes the main window, which asks about every modified drawing and
+// ends the program when it goes; Cancel keeps everything open.
+BOOL OnExit(CKrdDoc&, UINT, void*)
+{
+    if (CWnd* main = AfxGetMainWnd())
+        main->SendMessage(WM_CLOSE);
+    return TRUE;
+}
+
+// Close asks to save the drawing's changes, then closes it with its windows.
+BOOL OnClose(CKrdDoc& document, UINT, void*)
+{
+    document.OnFileClose();
+    return TRUE;
+}
+
+// A program menu item runs the Plexscript program its string (id + 9500)
+// names; an item without one is not the drawing's and passes on. So does
+// the start-up program (11999): the application runs each program of the
+// start-up section once, the executable as well as the Plexscript program.
+BOOL OnRunProgramMenuItem(CKrdDoc& document, UINT id, void*)
+{
+    CString path;
+    if (id == kStartupProgramCommand || !LoadString(id + kProgramPathString, path)
+        || path.IsEmpty())
+        return FALSE;
+    if (!StartCommand(document, WORD(id), kOrdinary))
+        return FALSE;
+    std::string expanded = path.str();
+    document.SetCommandFilePathExpanded(expanded);
+    document.ExecuteCommand(WORD(id), kImmediate);
     return TRUE;
 }
 

@@ -3,11 +3,13 @@
 // refusals of handlers that are not built, and that every id it names
 // reaches a handler or a listed refusal.
 #include "commands/dispatch/command_map.h"
+#include "commands/dispatch/completion_rows.h"
 #include "dispatch_fakes.h"
 
 #include "document/krd_doc.h"
 #include "platform/cmd_target.h"
 #include "platform/dialog_controls.h"
+#include "platform/resources.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +224,29 @@ TEST_F(CommandMapTest, RefusedCommandsBeepAndAResultPassesOn)
     EXPECT_FALSE(Route(10231));
     EXPECT_EQ(quiet.messages.beeps().size(), 2u);
     EXPECT_TRUE(app.starts.empty());
+}
+
+// A program menu item runs the Plexscript program its string (id + 9500)
+// names, as Run Plexscript does: started with 8 and run at once, which is
+// refused with the reason while there is no interpreter. An item without a
+// program, and the start-up program (the application runs those), pass on
+// without a beep.
+TEST_F(CommandMapTest, ProgramMenuItemsRunTheirProgramOrPassOnQuietly)
+{
+    EXPECT_FALSE(Route(11500));
+    EXPECT_FALSE(Route(11999));
+    EXPECT_TRUE(app.starts.empty());
+    EXPECT_TRUE(quiet.messages.beeps().empty());
+
+    AddStringTableText("21000\tdemo.pxs\n");
+    EXPECT_TRUE(Route(11500));
+    AddStringTableText("21000\t\n");
+    ASSERT_EQ(app.starts.size(), 1u);
+    EXPECT_EQ(app.starts[0].id, 11500);
+    EXPECT_EQ(app.starts[0].flags, 8);
+    EXPECT_EQ(app.commandErrorId, int(kNotAvailableString));
+    EXPECT_EQ(doc.GetCurrentCommand(), kIdle);
+    EXPECT_TRUE(quiet.messages.beeps().empty());
 }
 
 TEST_F(CommandMapTest, UpdateRulesNotBuiltLeaveTheItemEnabled)
