@@ -399,6 +399,49 @@ TEST_F(SectionTest, ARefusedPieceLeavesTheDrawingAsItWas)
     EXPECT_EQ(doc.GetEntity(end + 1), blocker);
 }
 
+// A piece longer than one line entity holds comes as several; when a later
+// piece is refused, every one of them goes before the next id is put back,
+// so that no entity keeps an id the drawing will hand out again.
+TEST_F(SectionTest, ARefusalTakesBackEveryChunkOfALongPiece)
+{
+    struct Case {
+        const char* name;
+        int points; // of the long line from (0, 5) to (120, 5)
+    };
+    for (const Case& c : { Case { "one chunk each", 1201 }, Case { "chunked", 12001 } }) {
+        SCOPED_TRACE(c.name);
+        CKrdDoc drawing;
+        std::vector<CPoint3D> points;
+        for (int i = 0; i < c.points; ++i)
+            points.push_back(CPoint3D(120.0 * i / (c.points - 1), 5, 0));
+        const int line = drawing.GetNextEntityID();
+        drawing.AddEntity(kLineType, points.data(), int(points.size()), "");
+        CPoint3D other[] = { { 0, 8, 0 }, { 120, 8, 0 } };
+        drawing.AddEntity(kLineType, other, 2, "");
+        const int end = drawing.GetNextEntityID();
+        // The long line gives three pieces, the last of 10,500 points in
+        // three chunks when dense; the other line's first piece is refused.
+        const int longPieces = c.points > CKrdDoc::kMaxLinePoints ? 5 : 3;
+        auto* blocker = new CDrawEntity(&drawing);
+        blocker->SetID(end + longPieces);
+        ASSERT_TRUE(drawing.RegisterEntity(end + longPieces, blocker));
+        drawing.SetNextEntityID(end);
+
+        const CPoint3D corners[] = { { 5, 0, 0 }, { 15, 10, 0 } };
+        EXPECT_EQ(CKrdCmdExec(&drawing).SectionCutoff(kCutoff, corners, 2), 0);
+
+        EXPECT_EQ(drawing.GetNextEntityID(), end);
+        // Looked up past the rewound counter, the ids hold nothing but the
+        // blocker.
+        drawing.SetNextEntityID(end + longPieces + 1);
+        for (int id = end; id < end + longPieces; ++id)
+            EXPECT_EQ(drawing.GetEntity(id), nullptr) << "id " << id;
+        EXPECT_EQ(drawing.GetEntity(end + longPieces), blocker);
+        EXPECT_EQ(drawing.GetEntityPointCount(line), c.points);
+        EXPECT_FALSE(drawing.GetEntity(line)->IsErased());
+    }
+}
+
 TEST_F(SectionTest, FewerThanTwoPointsChangeNothing)
 {
     const int line = AddLine({ { 0, 5, 0 }, { 20, 5, 0 } });
