@@ -406,37 +406,47 @@ TEST_F(SectionTest, ARefusalTakesBackEveryChunkOfALongPiece)
 {
     struct Case {
         const char* name;
-        int points; // of the long line from (0, 5) to (120, 5)
+        int points; // of the long line from (0, 5), one unit apart
     };
-    for (const Case& c : { Case { "one chunk each", 1201 }, Case { "chunked", 12001 } }) {
+    for (const Case& c : { Case { "one entity each", 2001 }, Case { "chunked", 12001 } }) {
         SCOPED_TRACE(c.name);
-        CKrdDoc drawing;
         std::vector<CPoint3D> points;
         for (int i = 0; i < c.points; ++i)
-            points.push_back(CPoint3D(120.0 * i / (c.points - 1), 5, 0));
+            points.push_back(CPoint3D(i, 5, 0));
+        const CPoint3D corners[] = { { 5.5, 0, 0 }, { 15.5, 10, 0 } };
+        // The ids the long line's pieces take, counted in a drawing of it
+        // alone.
+        int longIds = 0;
+        {
+            CKrdDoc alone;
+            alone.AddEntity(kLineType, points.data(), int(points.size()), "");
+            const int first = alone.GetNextEntityID();
+            ASSERT_EQ(CKrdCmdExec(&alone).SectionCutoff(kCutoff, corners, 2), 1);
+            longIds = alone.GetNextEntityID() - first;
+        }
+        EXPECT_EQ(longIds, c.points > CKrdDoc::kMaxLinePoints ? 5 : 3);
+
+        CKrdDoc drawing;
         const int line = drawing.GetNextEntityID();
         drawing.AddEntity(kLineType, points.data(), int(points.size()), "");
         CPoint3D other[] = { { 0, 8, 0 }, { 120, 8, 0 } };
         drawing.AddEntity(kLineType, other, 2, "");
         const int end = drawing.GetNextEntityID();
-        // The long line gives three pieces, the last of 10,500 points in
-        // three chunks when dense; the other line's first piece is refused.
-        const int longPieces = c.points > CKrdDoc::kMaxLinePoints ? 5 : 3;
+        // The other line's first piece finds its id taken.
         auto* blocker = new CDrawEntity(&drawing);
-        blocker->SetID(end + longPieces);
-        ASSERT_TRUE(drawing.RegisterEntity(end + longPieces, blocker));
+        blocker->SetID(end + longIds);
+        ASSERT_TRUE(drawing.RegisterEntity(end + longIds, blocker));
         drawing.SetNextEntityID(end);
 
-        const CPoint3D corners[] = { { 5, 0, 0 }, { 15, 10, 0 } };
         EXPECT_EQ(CKrdCmdExec(&drawing).SectionCutoff(kCutoff, corners, 2), 0);
 
         EXPECT_EQ(drawing.GetNextEntityID(), end);
         // Looked up past the rewound counter, the ids hold nothing but the
         // blocker.
-        drawing.SetNextEntityID(end + longPieces + 1);
-        for (int id = end; id < end + longPieces; ++id)
+        drawing.SetNextEntityID(end + longIds + 1);
+        for (int id = end; id < end + longIds; ++id)
             EXPECT_EQ(drawing.GetEntity(id), nullptr) << "id " << id;
-        EXPECT_EQ(drawing.GetEntity(end + longPieces), blocker);
+        EXPECT_EQ(drawing.GetEntity(end + longIds), blocker);
         EXPECT_EQ(drawing.GetEntityPointCount(line), c.points);
         EXPECT_FALSE(drawing.GetEntity(line)->IsErased());
     }
