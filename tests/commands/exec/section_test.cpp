@@ -579,6 +579,35 @@ TEST_F(PointEditTest, BreakOfAnArrowGivesAPlainLineThenAnArrow)
     EXPECT_EQ(doc.GetEntityType(first + 1), kArrowType);
 }
 
+// Whatever flag byte the broken line carried (selected, a command's marks),
+// the piece after the cut carries none, and neither does the piece before.
+TEST_F(PointEditTest, BreakLeavesThePiecesWithoutFlags)
+{
+    const struct {
+        const char* name;
+        int type;
+        BYTE flags;
+    } cases[] = {
+        { "selected line", kLineType, 1 },
+        { "marked line", kLineType, 0x49 },
+        { "selected arrow", kArrowType, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int line = AddLine({ { 0, 0, 0 }, { 20, 0, 0 }, { 18, 1, 0 }, { 18, -1, 0 } });
+        doc.SetEntityType(line, BYTE(c.type));
+        doc.SetEntityFlags(line, c.flags);
+        const int first = doc.GetNextEntityID();
+        Hit(line, 1, { 5, 2, 0 });
+        EXPECT_EQ(CKrdCmdExec(&doc).BreakAtHitPoint(), 1);
+        ASSERT_NE(doc.GetEntity(first + 1), nullptr);
+        EXPECT_EQ(doc.GetEntityFlags(first), 0);
+        EXPECT_EQ(doc.GetEntityFlags(first + 1), 0);
+        EXPECT_EQ(doc.GetEntityType(first + 1), c.type);
+        ExpectSegment(Points(first), 0, 0, 5, 0);
+    }
+}
+
 TEST_F(PointEditTest, RemovingPointsKeepsOutlinesClosedAndArrowsWhole)
 {
     const int square
