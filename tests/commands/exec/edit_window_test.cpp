@@ -5,16 +5,15 @@
 // Cutoff.
 #include "../../support/drawing_window.h"
 
-#include "entities/draw_entity.h"
 #include "entities/entity_types.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/type_codes.h"
 
 #include <QFileDialog>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTimer>
 
-#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
