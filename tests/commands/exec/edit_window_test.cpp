@@ -10,8 +10,8 @@
 #include "geometry/type_codes.h"
 
 #include <QFileDialog>
-#include <QTemporaryDir>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <map>
