@@ -16,7 +16,7 @@ std::vector<CString> RunDrawingFileDialog(const DrawingFileDialog& request)
     if (dialog.DoModal() != IDOK)
         return chosen;
     if (request.flags & OFN_ALLOWMULTISELECT) {
-        PositionTag* pos = dialog.GetStartPosition();
+        POSITION pos = dialog.GetStartPosition();
         while (pos)
             chosen.push_back(dialog.GetNextPathName(pos));
     } else {

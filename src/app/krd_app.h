@@ -126,6 +126,10 @@ public:
     void OnStartupProgram();
 
     // Fonts and style take-over.
+    // Makes the outline (TrueType) family of exactly this name the current
+    // font, keeping its weight, slant and size; nothing without a drawing
+    // view or such a family.
+    void SetCurrentFontFace(const CString& name);
     void AppendFontTag(CString& text) const;
     void ApplyFontTag(const CString& text) override;
     void TakeDimArrowStyle(const CEntity& dimension, const CString& style) override;

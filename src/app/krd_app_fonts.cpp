@@ -1,8 +1,14 @@
-// The font tag of text strings and taking a picked dimension's style over as
-// the current dimension settings.
+// Choosing the current font by its face name, the font tag of text strings
+// and taking a picked dimension's style over as the current dimension
+// settings.
 #include "app/krd_app.h"
 
+#include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "platform/cstring_qt.h"
+#include "platform/gdi_objects.h"
+
+#include <QFontDatabase>
 
 #include <cctype>
 #include <cmath>
@@ -46,7 +52,60 @@ void CutAt(CString& text, char mark)
         text = text.Left(at);
 }
 
+// A font family the font list offers.
+struct FontFamily {
+    CString faceName;
+    bool outline = false; // drawn from outlines, as TrueType faces are
+    BYTE charSet = ANSI_CHARSET;
+    BYTE pitchAndFamily = VARIABLE_PITCH;
+};
+
+// Answers whether the enumeration goes on: a family of the face name that
+// is an outline font becomes the current font's, and the walk stops there.
+bool FontFaceEnumProc(const FontFamily& family, const CString& name, LOGFONT& current, bool& found)
+{
+    if (!family.outline || family.faceName != name)
+        return true;
+    current.lfCharSet = family.charSet;
+    current.lfPitchAndFamily = family.pitchAndFamily;
+    const CString face = CutUtf8(family.faceName, LF_FACESIZE - 1);
+    std::memset(current.lfFaceName, 0, sizeof current.lfFaceName);
+    std::memcpy(current.lfFaceName, face.GetString(), size_t(face.GetLength()));
+    found = true;
+    return false;
+}
+
+FontFamily DescribeFamily(const QString& name)
+{
+    FontFamily family;
+    family.faceName = FromQString(name);
+    family.outline = QFontDatabase::isSmoothlyScalable(name);
+    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(name);
+    if (!systems.contains(QFontDatabase::Latin))
+        family.charSet = systems.contains(QFontDatabase::Symbol) ? SYMBOL_CHARSET : DEFAULT_CHARSET;
+    family.pitchAndFamily
+        = QFontDatabase::isFixedPitch(name) ? BYTE(FIXED_PITCH | FF_MODERN) : VARIABLE_PITCH;
+    return family;
+}
+
 } // namespace
+
+void CKrdApp::SetCurrentFontFace(const CString& name)
+{
+    // The families are those of the drawing's window; without one there is
+    // nothing to choose from.
+    CKrdDoc* document = GetCurrentDocument();
+    if (!document || !document->GetActiveView())
+        return;
+    LOGFONT font = defaultFont;
+    bool found = false;
+    for (const QString& family : QFontDatabase::families()) {
+        if (!FontFaceEnumProc(DescribeFamily(family), name, font, found))
+            break;
+    }
+    if (found)
+        SetDefaultFont(font);
+}
 
 void CKrdApp::AppendFontTag(CString& text) const
 {

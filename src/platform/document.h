@@ -16,10 +16,6 @@ class CDocument;
 class CFrameWnd;
 class CViewBase;
 
-// Where a walk over a list stands; null when it is past the end.
-struct __POSITION;
-using POSITION = __POSITION*;
-
 // An item of a document's item list; it knows the document that lists it.
 class CDocItem : public CObject {
     DECLARE_DYNAMIC(CDocItem)

@@ -51,8 +51,6 @@ inline bool IS_INTRESOURCE(LPCTSTR name)
     return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
 }
 
-using POSITION = struct PositionTag*;
-
 // Open and save dialogs. DoModal shows Qt's own (not the desktop's) file
 // dialog, so that the extra controls of a template can sit below its list
 // and the dialog can be driven by tests; the template's controls belong to

@@ -18,6 +18,9 @@ using LRESULT = std::intptr_t;
 using COLORREF = DWORD;
 using LPRECT = struct RECT*;
 using LPCRECT = const struct RECT*;
+// Where a walk over a framework list (views, documents, templates, chosen
+// files) stands; null when it is past the end.
+using POSITION = struct PositionTag*;
 
 #ifndef TRUE
 #define TRUE 1

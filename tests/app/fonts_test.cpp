@@ -1,9 +1,15 @@
-// The font tag of text strings and taking a dimension's style over.
+// Choosing the current font by its face name, the font tag of text strings
+// and taking a dimension's style over.
 #include "app_test_support.h"
 
 #include "../entities/test_entity.h"
+#include "../support/drawing_window.h"
+#include "platform/gdi_objects.h"
+
+#include <QFontDatabase>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -185,4 +191,70 @@ TEST_F(AppTest, ArrowStyleTakesTheTypeAndTheLineScale)
     EXPECT_EQ(app->GetDimArrowType(), 3);
     EXPECT_DOUBLE_EQ(app->GetDimArrowSize(), 2.5);
     EXPECT_EQ(app->GetDimLinePosition(), 2);
+}
+
+namespace {
+
+// The current font chosen by its face name, with a drawing window open.
+class FontFaceTest : public test_support::DrawingWindowTest { };
+
+LOGFONT SomeFont()
+{
+    LOGFONT font {};
+    font.lfHeight = -13;
+    font.lfWeight = 700;
+    font.lfItalic = 1;
+    font.lfCharSet = 77;
+    font.lfPitchAndFamily = 99;
+    std::strcpy(font.lfFaceName, "Before");
+    return font;
+}
+
+TEST_F(FontFaceTest, AnOutlineFamilyOfExactlyTheNameBecomesTheCurrentFont)
+{
+    const struct {
+        const char* name;
+        const char* family;
+        bool found;
+        BYTE pitchAndFamily;
+    } cases[] = {
+        { "proportional", "DejaVu Sans", true, VARIABLE_PITCH },
+        { "fixed pitch", "DejaVu Sans Mono", true, FIXED_PITCH | FF_MODERN },
+        { "other case", "dejavu sans", false, 0 },
+        { "unknown", "No Such Family", false, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.found && !QFontDatabase::families().contains(c.family))
+            GTEST_SKIP() << c.family << " is not installed";
+        app->SetDefaultFont(SomeFont());
+        app->SetCurrentFontFace(c.family);
+        LOGFONT font {};
+        app->GetCurrentFont(font);
+        // Size, weight and slant stay as they were.
+        EXPECT_EQ(font.lfHeight, -13);
+        EXPECT_EQ(font.lfWeight, 700);
+        EXPECT_EQ(font.lfItalic, 1);
+        if (c.found) {
+            EXPECT_STREQ(font.lfFaceName, c.family);
+            EXPECT_EQ(font.lfCharSet, ANSI_CHARSET);
+            EXPECT_EQ(font.lfPitchAndFamily, c.pitchAndFamily);
+        } else {
+            EXPECT_STREQ(font.lfFaceName, "Before");
+            EXPECT_EQ(font.lfCharSet, 77);
+            EXPECT_EQ(font.lfPitchAndFamily, 99);
+        }
+    }
+}
+
+} // namespace
+
+// Without a drawing window there is no font list to choose from.
+TEST_F(AppTest, WithoutADrawingTheFaceNameChangesNothing)
+{
+    LOGFONT font = SomeFont();
+    app->SetDefaultFont(font);
+    app->SetCurrentFontFace("DejaVu Sans");
+    app->GetCurrentFont(font);
+    EXPECT_STREQ(font.lfFaceName, "Before");
 }

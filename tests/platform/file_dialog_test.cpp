@@ -1,6 +1,7 @@
 // The common dialogs driven by their widgets as a person drives them: typing
 // a name, clicking a file, ticking an extra control, pressing Enter.
 #include "platform/ddx.h"
+#include "platform/document.h"
 #include "platform/file_dialog.h"
 #include "platform/print_dialog.h"
 #include "platform/resources.h"
@@ -27,6 +28,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -208,6 +210,10 @@ TEST_F(FileDialogTest, SeveralFilesFillTheCallersBuffer)
     const std::string expected
         = std::string(folder.GetString()) + std::string("\0a.tsy\0b.tsy\0\0", 15);
     EXPECT_EQ(std::string(buffer, expected.size()), expected);
+    // The chosen files are walked with the position the document's view
+    // list uses.
+    static_assert(std::is_same_v<decltype(dialog.GetStartPosition()),
+        decltype(std::declval<CDocument&>().GetFirstViewPosition())>);
     std::vector<std::string> walked;
     for (POSITION pos = dialog.GetStartPosition(); pos;)
         walked.emplace_back(dialog.GetNextPathName(pos).GetString());

@@ -6,6 +6,7 @@
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "geometry/matrix4.h"
+#include "geometry/point_arrays.h"
 #include "geometry/shape_boxes.h"
 #include "geometry/type_codes.h"
 #include "render/selection_handles.h"
@@ -27,6 +28,11 @@ constexpr WORD kFirstProportionalHandle = 10495;
 constexpr int kResizeHandleBox[8] = { 3, 1, 2, 0, 6, 4, 7, 5 };
 // Commands of the handles of a selected 3-D grid object.
 constexpr WORD kGridHandleCommands[] = { 10160, 10902, 10903, 10907, 10908, 10909, 10910 };
+constexpr WORD kFirstSlantHandle = 10503;
+constexpr WORD kLastSlantHandle = 10506;
+// The frame's side middles: top, bottom, left, right, in the order of the
+// slant handles from 10503.
+constexpr int kFirstSideMiddle = 4;
 // A box edge shorter than this cannot be scaled.
 constexpr double kTinyEdge = 1e-9;
 
@@ -153,6 +159,38 @@ CMatrix4 ResizeByHandleMatrix(
     CMatrix4 fromFixed;
     fromFixed.SetTranslation(-fixed.x, -fixed.y, 0.0);
     return toFixed * scale * fromFixed;
+}
+
+CMatrix4 SlantByHandleMatrix(WORD id, const CPoint3D frame[8], const CPoint3D& to)
+{
+    constexpr double kQuarterTurn = 1.5707963267949;
+    constexpr double kThinFrame = 0.0001;
+    CMatrix4 identity;
+    identity.SetIdentity();
+    if (id < kFirstSlantHandle || id > kLastSlantHandle)
+        return identity;
+    // The dragged side's middle Q and the opposite one R; the left and
+    // right sides are worked in a frame turned a quarter turn about R, where
+    // they lie across like the top and bottom.
+    const int k = id - kFirstSlantHandle;
+    const CPoint3D& moved = frame[kFirstSideMiddle + k];
+    const CPoint3D reference = frame[kFirstSideMiddle + (k ^ 1)];
+    const bool turned = k >= 2;
+    CPoint3D q[2] = { moved, turned ? CPoint3D(moved.x, to.y, 0.0) : CPoint3D(to.x, moved.y, 0.0) };
+    if (turned)
+        RotatePointsXY(q, 2, -kQuarterTurn, reference);
+    const double height = q[0].y - reference.y;
+    if (std::fabs(height) < kThinFrame)
+        return identity;
+    const double k0 = (q[1].x - q[0].x) / height;
+    CMatrix4 shear;
+    shear.SetIdentity();
+    shear(0, 1) = k0;
+    shear(0, 3) = -k0 * reference.y;
+    if (!turned)
+        return shear;
+    return RotationZAboutPoint(reference, kQuarterTurn) * shear
+        * RotationZAboutPoint(reference, -kQuarterTurn);
 }
 
 int CKrdCmdExec::FinishPointMove(WORD, CPoint3D*, int)

@@ -1,4 +1,5 @@
-// The geometry of the box-handle move and of resizing by a frame handle.
+// The geometry of the box-handle move and of resizing and slanting by a
+// frame handle.
 #pragma once
 
 #include "geometry/matrix4.h"
@@ -17,3 +18,11 @@ void MoveBoxHandlePoints(CPoint3D box[8], int handle, const CPoint3D& to);
 // proportions. Other ids give the identity.
 CMatrix4 ResizeByHandleMatrix(
     WORD id, const CPoint3D& low, const CPoint3D& high, const CPoint3D& to);
+// The shear that a slant handle command (10503 top, 10504 bottom, 10505
+// left, 10506 right side) and the point it was dragged to give for the
+// selection frame (its handle points in world terms, the side middles at 4
+// top, 5 bottom, 6 left and 7 right): the line through the opposite side's
+// middle, parallel to the dragged side, stays, and the dragged side follows
+// the point along itself. Other ids, and a frame thinner than 0.0001 across
+// the dragged side, give the identity.
+CMatrix4 SlantByHandleMatrix(WORD id, const CPoint3D frame[8], const CPoint3D& to);

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace exec_transform;
 
@@ -59,6 +61,49 @@ std::string ReverseTextPart(const CString& text)
 signed char ToggledTextArcLineType(signed char lineType)
 {
     return lineType == kReversedTextArc ? 0 : kReversedTextArc;
+}
+
+// A Text Arc's mirror image runs from its former end: the ends change
+// places, and point 3 stays with the end it was on.
+void TurnTextArcEnds(CKrdDoc& document, int id, CPoint3D* points, int count)
+{
+    if (count < 3)
+        return;
+    std::swap(points[1], points[2]);
+    if (count >= 4) {
+        // Where point 3 stood before the transform decides.
+        CPoint3D old[3];
+        document.GetEntityPoints(id, 1, 3, old);
+        const bool followsStart
+            = std::fabs(old[2].x - old[0].x) <= 0.001 && std::fabs(old[2].y - old[0].y) <= 0.001;
+        points[3] = followsStart ? points[1] : points[2];
+    }
+}
+
+// Duplicates the entity (a group with everything nested in it) with its
+// owner. Duplicating makes each copy the source's undo copy; the sources
+// keep the copies the command saved, which its undo step names.
+int DuplicateKeepingUndoCopies(CKrdDoc& document, CEntity& entity)
+{
+    std::vector<std::pair<CEntity*, int>> kept { { &entity, entity.GetUndoCopyID() } };
+    if (auto* group = dynamic_cast<CGroup*>(&entity)) {
+        CGroupWalker walk(&document, group, FALSE, 0, nullptr);
+        while (CEntity* member = document.NextWalkEntity())
+            kept.emplace_back(member, member->GetUndoCopyID());
+    }
+    const int copy = entity.Duplicate(entity.GetOwnerID());
+    for (const auto& [source, undoCopy] : kept)
+        source->SetUndoCopyID(undoCopy);
+    return copy;
+}
+
+// The entity as a group that owns its members (a merged drawing, a placed
+// symbol), or null.
+CGroup* OwningGroup(CEntity* entity)
+{
+    auto* group = dynamic_cast<CGroup*>(entity);
+    return group && group->GetTypeCode() == kGroupTypeCode && group->GetOwnsMembers() ? group
+                                                                                      : nullptr;
 }
 
 } // namespace
@@ -159,6 +204,60 @@ int CKrdCmdExec::TransformSelectionWithCopy(WORD id, CPoint3D* points, int count
         return CPoint3D(ends[1].x - ends[0].x, ends[1].y - ends[0].y, 0.0);
     };
 
+    // One entity changed in place: its points, and for a mirrored Text Arc
+    // its text and line type, and its gradient vector.
+    std::vector<CPoint3D> buffer;
+    const auto transformInPlace = [&](CEntity& entity) {
+        const int id0 = entity.GetID();
+        const int type = entity.GetTypeCode();
+        int n = 0;
+        TransformEntity(
+            id0, buffer, &n, target, a0, scale, scale, sine, cosine, mirrorMode, frameAngle);
+        const bool textArc = mirror && type == kTextArcType;
+        if (textArc)
+            TurnTextArcEnds(*m_document, id0, buffer.data(), n);
+        m_document->SetEntityPoints(buffer.data(), n, id0, 0, 0);
+        entity.RecalcExtents(1, 1);
+        if (textArc) {
+            CString text;
+            m_document->GetEntityText(text, id0);
+            m_document->SetEntityText(ReverseTextPart(text).c_str(), id0);
+            entity.SetLineType(ToggledTextArcLineType(entity.GetLineType()));
+        }
+        CPoint3D gradient;
+        if (mirror && m_document->GetEntityGradientPoint(id0, &gradient))
+            m_document->SetEntityGradientPoint(id0, transformVector(gradient));
+    };
+    // A group that owns its members is transformed as one: every entity
+    // nested in it, and the reference points of it and its inner groups.
+    const auto transformGroup = [&](CGroup& group) {
+        std::vector<CEntity*> nested;
+        {
+            CEntityWalker walk(m_document, &group, FALSE, 0, nullptr);
+            while (CEntity* member = m_document->NextWalkEntity())
+                nested.push_back(member);
+        }
+        nested.push_back(&group);
+        for (CEntity* member : nested) {
+            // Embedded items (above 100) stay as they are, as they do
+            // outside a group.
+            if (member->GetTypeCode() > 100)
+                continue;
+            if (auto* inner = dynamic_cast<CGroup*>(member)) {
+                std::vector<CPoint3D> reference { inner->GetReferencePoint() };
+                int n = 1;
+                TransformEntity(-1, reference, &n, target, a0, scale, scale, sine, cosine,
+                    mirrorMode, frameAngle);
+                inner->SetReferencePoint(reference[0]);
+            } else if (member->GetTypeCode() != kTextArtType) {
+                // A Text Art object is drawn along its members, which the
+                // walk reaches too.
+                transformInPlace(*member);
+            }
+        }
+        group.RecalcExtents(1, 1);
+    };
+
     const int firstCopy = m_document->GetNextEntityID();
     std::vector<int> selected;
     {
@@ -167,17 +266,15 @@ int CKrdCmdExec::TransformSelectionWithCopy(WORD id, CPoint3D* points, int count
         while (CEntity* entity = m_document->NextWalkEntity()) {
             if (!(entity->GetMark() & kSelectedBit) || entity->GetTypeCode() > 100)
                 continue;
-            if (entity->GetTypeCode() == kGroupTypeCode) {
-                const auto* group = dynamic_cast<const CGroup*>(entity);
-                if (!group || !group->GetOwnsMembers())
-                    continue;
-            }
+            // A plain group's selected members are transformed one by one;
+            // a type-92 entity that is no group is left alone.
+            if (entity->GetTypeCode() == kGroupTypeCode && !OwningGroup(entity))
+                continue;
             selected.push_back(entity->GetID());
         }
     }
 
     CViewPort& view = ViewPortOf(m_document->GetActiveView());
-    std::vector<CPoint3D> buffer;
     std::vector<int> copies;
     bool failed = false;
     for (const int id0 : selected) {
@@ -187,10 +284,26 @@ int CKrdCmdExec::TransformSelectionWithCopy(WORD id, CPoint3D* points, int count
         if (!copy)
             view.RedrawEntity(id0);
         const int type = entity->GetTypeCode();
+        if (CGroup* group = OwningGroup(entity)) {
+            CGroup* placed = group;
+            if (copy) {
+                const int copyId = DuplicateKeepingUndoCopies(*m_document, *group);
+                placed = copyId > 0 ? OwningGroup(m_document->GetEntity(copyId)) : nullptr;
+                if (copyId > 0)
+                    copies.push_back(copyId);
+                if (!placed) {
+                    failed = true;
+                    break;
+                }
+            }
+            transformGroup(*placed);
+            view.RedrawEntity(placed->GetID());
+            continue;
+        }
         if (type == kTextArtType) {
             int target0 = id0;
             if (copy) {
-                target0 = entity->Duplicate(entity->GetOwnerID());
+                target0 = DuplicateKeepingUndoCopies(*m_document, *entity);
                 if (target0 <= 0) {
                     failed = true;
                     break;
@@ -215,20 +328,17 @@ int CKrdCmdExec::TransformSelectionWithCopy(WORD id, CPoint3D* points, int count
             continue;
         }
 
+        if (!copy) {
+            transformInPlace(*entity);
+            view.RedrawEntity(id0);
+            continue;
+        }
         int n = 0;
         TransformEntity(
             id0, buffer, &n, target, a0, scale, scale, sine, cosine, mirrorMode, frameAngle);
         const bool textArc = mirror && type == kTextArcType;
-        if (textArc && n >= 3) {
-            CPoint3D old1;
-            m_document->GetEntityPoints(id0, 1, 1, &old1);
-            std::swap(buffer[1], buffer[2]);
-            if (n >= 4) {
-                const bool followsStart = std::fabs(buffer[3].x - old1.x) <= 0.001
-                    && std::fabs(buffer[3].y - old1.y) <= 0.001;
-                buffer[3] = followsStart ? buffer[1] : buffer[2];
-            }
-        }
+        if (textArc)
+            TurnTextArcEnds(*m_document, id0, buffer.data(), n);
         CString text;
         if (IsTextBearingType(type))
             m_document->GetEntityText(text, id0);
@@ -236,35 +346,23 @@ int CKrdCmdExec::TransformSelectionWithCopy(WORD id, CPoint3D* points, int count
 
         CPoint3D gradient;
         const bool hasGradient = mirror && m_document->GetEntityGradientPoint(id0, &gradient);
-        if (copy) {
-            const int created = m_document->GetNextEntityID();
-            if (!AddCopy(*m_document, type, buffer.data(), n,
-                    IsTextBearingType(type) ? newText.c_str() : "")) {
-                failed = true;
-                break;
-            }
-            copies.push_back(created);
-            CEntity* added = m_document->GetEntity(created);
-            added->SetColor(entity->GetColor());
-            added->SetLayer(entity->GetLayer());
-            added->SetGroupKey(entity->GetGroupKey());
-            added->SetLineThickness(entity->GetLineThickness());
-            added->SetLineScale(entity->GetLineScale());
-            added->SetLineType(
-                textArc ? ToggledTextArcLineType(entity->GetLineType()) : entity->GetLineType());
-            if (hasGradient)
-                m_document->SetEntityGradientPoint(created, transformVector(gradient));
-        } else {
-            m_document->SetEntityPoints(buffer.data(), n, id0, 0, 0);
-            entity->RecalcExtents(1, 1);
-            if (textArc) {
-                m_document->SetEntityText(newText.c_str(), id0);
-                entity->SetLineType(ToggledTextArcLineType(entity->GetLineType()));
-            }
-            if (hasGradient)
-                m_document->SetEntityGradientPoint(id0, transformVector(gradient));
-            view.RedrawEntity(id0);
+        const int created = m_document->GetNextEntityID();
+        if (!AddCopy(*m_document, type, buffer.data(), n,
+                IsTextBearingType(type) ? newText.c_str() : "")) {
+            failed = true;
+            break;
         }
+        copies.push_back(created);
+        CEntity* added = m_document->GetEntity(created);
+        added->SetColor(entity->GetColor());
+        added->SetLayer(entity->GetLayer());
+        added->SetGroupKey(entity->GetGroupKey());
+        added->SetLineThickness(entity->GetLineThickness());
+        added->SetLineScale(entity->GetLineScale());
+        added->SetLineType(
+            textArc ? ToggledTextArcLineType(entity->GetLineType()) : entity->GetLineType());
+        if (hasGradient)
+            m_document->SetEntityGradientPoint(created, transformVector(gradient));
     }
 
     if (failed) {

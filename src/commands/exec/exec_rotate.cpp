@@ -1,5 +1,6 @@
 // Rotation and slant of the selection: Rotate and Freehand rotate, Slant,
 // the rotation handles and the ellipse repair after a slant handle.
+#include "commands/exec/exec_handles.h"
 #include "commands/exec/exec_transform_support.h"
 #include "commands/exec/krd_cmd_exec.h"
 
@@ -8,10 +9,12 @@
 #include "entities/entity_types.h"
 #include "geometry/app_context.h"
 #include "geometry/arc_definitions.h"
+#include "geometry/entity_tessellation.h"
 #include "geometry/matrix4.h"
 #include "geometry/point_arrays.h"
 #include "geometry/shape_boxes.h"
 #include "geometry/sketch_geometry.h"
+#include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 #include "geometry/view_port.h"
@@ -96,9 +99,12 @@ void FitEllipseToSlantedPoints(CPoint3D centre, CPoint3D* points, int count)
         if (d <= smallest)
             near = i, smallest = d;
     }
+    // The other end of the long axis lies elsewhere: an outline closed by
+    // repeating its first point holds the farthest point twice.
     int second = far;
     for (int i = 0; i < count; ++i) {
-        if (i != far && std::fabs(distance(i) - largest) < 0.001) {
+        if (std::fabs(distance(i) - largest) < 0.001
+            && std::hypot(points[i].x - points[far].x, points[i].y - points[far].y) >= 0.001) {
             second = i;
             break;
         }
@@ -113,31 +119,52 @@ void FitEllipseToSlantedPoints(CPoint3D centre, CPoint3D* points, int count)
     points[0] = MidPoint(farPoint, secondPoint);
 }
 
-// The slanted outline is refitted as an ellipse. Its centre: the slant is a
-// linear map, so it takes the centre of the centrally symmetric outline to
-// the mean of the outline's points.
-void RebuildSlantedEllipse(CKrdDoc& document, CEntity& entity)
+// A slant handle has sheared an ellipse into an outline, which is stored as
+// an ellipse again: the slant takes the centre of the undo copy where the
+// refit centres it. An entity that is still the ellipse (no drag feedback
+// slanted it) is slanted from its undo copy first, as the feedback does.
+void RebuildSlantedEllipse(
+    CKrdDoc& document, WORD id, CEntity& entity, const CEntity& undoCopy, const CPoint3D& to)
 {
-    int count = std::max<int>(entity.GetPointCount(), 0);
-    if (count < 3)
+    CPoint3D frame[15];
+    ViewPortOf(document.GetActiveView()).GetHandlePointsWorld(frame);
+    const CMatrix4 slant = SlantByHandleMatrix(id, frame, to);
+    if (undoCopy.GetPointCount() < 1)
         return;
-    std::vector<CPoint3D> points(std::size_t(count) + 7);
-    entity.GetAllPoints(points.data(), &count);
-    if (count < 3)
+    std::vector<CPoint3D> definition(std::size_t(undoCopy.GetPointCount()));
+    int defined = 0;
+    undoCopy.GetAllPoints(definition.data(), &defined);
+    if (defined < 1)
         return;
-    CPoint3D centre;
-    for (int i = 0; i < count; ++i) {
-        centre.x += points[std::size_t(i)].x / count;
-        centre.y += points[std::size_t(i)].y / count;
+    CPoint3D centre = definition[0];
+    TransformPointInPlace(&centre, slant);
+
+    std::vector<CPoint3D> points;
+    int count = 0;
+    if (entity.GetTypeCode() == kEllipseType) {
+        points.assign(definition.begin(), definition.begin() + defined);
+        count = defined;
+        TessellateEntity(WORD(kEllipseType), points, &count, kNoView);
+        count = std::clamp(count, 0, int(points.size()));
+        for (int i = 0; i < count; ++i)
+            TransformPointInPlace(&points[std::size_t(i)], slant);
+    } else {
+        count = std::max<int>(entity.GetPointCount(), 0);
+        points.resize(std::size_t(count));
+        if (count > 0)
+            entity.GetAllPoints(points.data(), &count);
     }
+    if (count < 3)
+        return;
+    points.resize(std::max<std::size_t>(points.size(), std::size_t(count) + 7));
     FitEllipseToSlantedPoints(centre, points.data(), count);
     int n = 3;
-    NormalizeEllipseDefinition(kEllipseCommand, points, &n);
+    if (!NormalizeEllipseDefinition(kEllipseCommand, points, &n))
+        return;
     entity.ReplacePoints(points.data(), n);
     entity.SetPointCount(short(n));
     entity.SetTypeCode(BYTE(kEllipseType));
     entity.RecalcExtents(1, 1);
-    (void)document;
 }
 
 } // namespace
@@ -270,9 +297,10 @@ int CKrdCmdExec::Slant(const CPoint3D* points, int count)
     return 1;
 }
 
+// The handle was dragged to the last point: a command given before the
+// press takes the press as its first.
 int CKrdCmdExec::SlantByHandle(WORD id, const CPoint3D* points, int count)
 {
-    (void)id, (void)points;
     if (!m_document || count < 1)
         return 0;
     CEntity* entity = FirstTransformableSelected(*m_document);
@@ -280,7 +308,7 @@ int CKrdCmdExec::SlantByHandle(WORD id, const CPoint3D* points, int count)
         return 0;
     if (const CEntity* undoCopy = entity->GetUndoCopyID() > 0 ? entity->GetUndoCopy() : nullptr;
         undoCopy && undoCopy->GetTypeCode() == kEllipseType)
-        RebuildSlantedEllipse(*m_document, *entity);
+        RebuildSlantedEllipse(*m_document, id, *entity, *undoCopy, points[count - 1]);
     m_document->RefreshSelectionHandles();
     return 1;
 }

@@ -101,7 +101,8 @@ int CKrdCmdExec::SelectEntity(
     const BYTE state = BYTE((select ? kSelected : 0) | bits);
     if (((entity->GetMark() & kSelected) != 0) == (select != 0))
         return 0;
-    auto* group = entity->GetTypeCode() == kGroupTypeCode ? static_cast<CGroup*>(entity) : nullptr;
+    // A file can carry a type-92 entity that is no group.
+    auto* group = entity->GetTypeCode() == kGroupTypeCode ? dynamic_cast<CGroup*>(entity) : nullptr;
     if (group && group->GetOwnsMembers()) {
         if (point) {
             bool onMember = false;

@@ -111,8 +111,11 @@ int CKrdCmdExec::BreakAtHitPoint()
     } else {
         add(first, type, lineType);
     }
+    // The piece after the cut takes the entity's own kind again, and no
+    // flag: neither the selection nor a command's mark goes with it.
     std::vector<CPoint3D> second { cut };
     second.insert(second.end(), points.begin() + k, points.end());
+    params.SetMark(0);
     add(second, type, lineType);
 
     entity->SetErased(TRUE);

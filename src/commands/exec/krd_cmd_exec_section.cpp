@@ -210,7 +210,10 @@ bool PlanLineCut(
 }
 
 // Makes one piece; its id, or -1 when the document made nothing.
-int MakePiece(CKrdDoc& doc, PlannedCut& cut, const PlannedPiece& piece)
+// Makes one piece and appends the ids it took to `made`: a line longer than
+// the document keeps in one entity comes in several, each of which a
+// roll-back must take away. False when the document refused it.
+bool MakePiece(CKrdDoc& doc, PlannedCut& cut, const PlannedPiece& piece, std::vector<int>& made)
 {
     CDrawEntity& params = *cut.params;
     std::vector<CPoint3D> points = piece.points;
@@ -220,16 +223,35 @@ int MakePiece(CKrdDoc& doc, PlannedCut& cut, const PlannedPiece& piece)
         points.push_back(cut.heads[0]);
         points.push_back(cut.heads[1]);
     }
+    // The entities the document makes of it: lines are cut into chunks that
+    // share their ends.
+    int chunks = 1;
+    if (params.GetTypeCode() == kLineType) {
+        chunks = 0;
+        for (int remaining = int(points.size()); remaining > 1;
+             remaining -= std::min(remaining, CKrdDoc::kMaxLinePoints) - 1)
+            ++chunks;
+    }
     const int id = doc.GetNextEntityID();
-    if (!doc.AddEntityChunked(&params, "", points.data(), int(points.size()))
-        || doc.GetNextEntityID() == id)
-        return -1;
+    const int added = doc.AddEntityChunked(&params, "", points.data(), int(points.size()));
+    const int next = doc.GetNextEntityID();
+    bool whole = added && next - id == std::max(chunks, 1);
+    for (int chunk = id; chunk < next; ++chunk) {
+        if (doc.GetEntity(chunk))
+            made.push_back(chunk);
+        else
+            whole = false;
+    }
+    if (!whole)
+        return false;
+    // The chunks are cut from the end backwards: the first holds the tip.
     if (piece.arrowHead) {
         doc.SetEntityType(id, BYTE(kArrowType));
         doc.SetEntityLineType(id, cut.arrowLineType);
     }
-    doc.SetEntityFillMode(id, cut.fillMode);
-    return id;
+    for (int chunk = id; chunk < next; ++chunk)
+        doc.SetEntityFillMode(chunk, cut.fillMode);
+    return true;
 }
 
 void DeleteEntity(CKrdDoc& doc, int id)
@@ -853,14 +875,12 @@ int CKrdCmdExec::SectionCutoff(WORD command, const CPoint3D* points, int count)
     std::vector<int> made;
     for (PlannedCut& cut : cuts) {
         for (const PlannedPiece& piece : cut.pieces) {
-            const int id = MakePiece(doc, cut, piece);
-            if (id < 0) {
-                for (const int piece : made)
-                    DeleteEntity(doc, piece);
+            if (!MakePiece(doc, cut, piece, made)) {
+                for (const int id : made)
+                    DeleteEntity(doc, id);
                 doc.SetNextEntityID(end);
                 return 0;
             }
-            made.push_back(id);
         }
     }
     for (const PlannedCut& cut : cuts)

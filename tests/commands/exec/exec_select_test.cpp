@@ -4,7 +4,10 @@
 
 #include "commands/exec/exec_select_support.h"
 #include "commands/exec/krd_cmd_exec.h"
+#include "entities/draw_entity.h"
 #include "entities/entity.h"
+#include "entities/entity_types.h"
+#include "entities/group.h"
 #include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +252,25 @@ TEST_F(ExecTest, SelectAllTakesEverySelectableEntityPastTheListedTwoHundred)
     ASSERT_EQ(doc.GetHandlePoints()->count, 1);
     EXPECT_DOUBLE_EQ(doc.GetHandlePoints()->points[0].x, 124.5);
     EXPECT_DOUBLE_EQ(doc.GetHandlePoints()->points[0].y, 5.0);
+}
+
+// A drawing file can hold an entity of the group type that is no group:
+// selecting it marks it as any other entity, it is not taken for a group.
+TEST_F(ExecTest, AnEntityOfTheGroupTypeThatIsNoGroupIsSelectedAlone)
+{
+    const int line = Line({ { 0, 0, 0 }, { 10, 0, 0 } });
+    CDrawEntity params(&doc);
+    params.SetTypeCode(kGroupTypeCode);
+    params.SetPointCount(2);
+    const CPoint3D points[] = { { 20, 0, 0 }, { 30, 0, 0 } };
+    const int odd = doc.GetNextEntityID();
+    ASSERT_TRUE(doc.AddEntityFromParams(&params, "", points));
+    ASSERT_EQ(dynamic_cast<CGroup*>(doc.GetEntity(odd)), nullptr);
+
+    const CPoint onIt(25, 200);
+    EXPECT_EQ(CKrdCmdExec(&doc).SelectEntity(&view, odd, 1, -1, &onIt), 1);
+    EXPECT_EQ(Selected(), Ids { odd });
+    EXPECT_EQ(doc.GetEntity(line)->GetMark(), 0);
 }
 
 // A window takes as many entities as lie in it.

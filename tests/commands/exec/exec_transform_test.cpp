@@ -5,17 +5,23 @@
 #include "../../support/test_view_port.h"
 #include "../dispatch/dispatch_test_support.h"
 
+#include "commands/exec/exec_handles.h"
 #include "commands/exec/exec_matrices.h"
 #include "commands/exec/exec_mirror.h"
 #include "commands/exec/krd_cmd_exec.h"
 #include "entities/entity.h"
 #include "entities/group.h"
+#include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
+#include "geometry/entity_tessellation.h"
+#include "geometry/shape_boxes.h"
 #include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -379,6 +385,141 @@ TEST_F(ExecTransformTest, DrawOrderMovesWithinTheMemberList)
     const std::vector<int> order = Order();
     EXPECT_EQ(
         std::find(order.begin(), order.end(), a) > std::find(order.begin(), order.end(), b), true);
+}
+
+// A Text Arc whose point 3 stood on its start: in the mirror image the ends
+// change places and point 3 goes with the new start.
+TEST_F(ExecTransformTest, AMirroredTextArcKeepsPointThreeOnTheStart)
+{
+    const int arc = doc.GetNextEntityID();
+    std::vector<CPoint3D> points { { 0, 0, 0 }, { 10, 0, 0 }, { 0, 10, 0 }, { 10, 0, 0 } };
+    doc.AddEntity(kTextArcType, points.data(), 4,
+        "abc\x14"
+        "0400000000Arial");
+    doc.GetEntity(arc)->SetMark(1);
+    SetHandle(CPoint3D(20, 0, 0));
+    app.SetMirrorType(0);
+    app.SetMirrorCopy(0);
+
+    Run(10194, { CPoint3D(20, 0, 0) }, 0x0001);
+
+    // x mirrored about 20: the former end (0, 10) becomes (40, 10).
+    const std::vector<CPoint3D> mirrored = Points(arc);
+    ASSERT_EQ(mirrored.size(), 4u);
+    ExpectPoint(mirrored[1], 40, 10);
+    ExpectPoint(mirrored[2], 30, 0);
+    ExpectPoint(mirrored[3], 40, 10);
+}
+
+// A slant handle's drag sheared an ellipse (centre (50, 50), half axes 20
+// and 10, in the frame (30, 40)-(70, 60)); the refit stores an ellipse
+// again, centred where the slant takes the former centre. The entity holds
+// either the sheared outline the drag left or, when no drag feedback ran,
+// still the ellipse.
+struct SlantCase {
+    const char* name;
+    WORD id;
+    CPoint3D to;
+    bool outlineLeft;
+    CPoint3D centre;
+};
+
+void PrintTo(const SlantCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SlantRefitTest : public ExecTransformTest, public ::testing::WithParamInterface<SlantCase> {
+protected:
+    // The ellipse as the Circle/Ellipse command defines it.
+    std::vector<CPoint3D> Ellipse()
+    {
+        std::vector<CPoint3D> points { { 50, 50, 0 }, { 70, 50, 0 }, { 50, 60, 0 } };
+        points.resize(7);
+        int n = 3;
+        NormalizeEllipseDefinition(10200, points, &n);
+        points.resize(std::size_t(n));
+        return points;
+    }
+};
+
+TEST_P(SlantRefitTest, TheRefitIsCentredOnTheSlantedCentre)
+{
+    const SlantCase& c = GetParam();
+    const int ellipse = Add(kEllipseType, Ellipse());
+    view.handleFrame = CRect(30, 40, 70, 60);
+    Start(c.id, { c.to });
+    ASSERT_NE(doc.GetEntity(ellipse)->GetUndoCopy(), nullptr);
+    CPoint3D frame[15];
+    view.GetHandlePointsWorld(frame);
+    if (c.outlineLeft) {
+        // What the drag's feedback leaves: the outline, sheared, as a line.
+        std::vector<CPoint3D> outline = Ellipse();
+        int n = int(outline.size());
+        TessellateEntity(kEllipseType, outline, &n, 1.0);
+        outline.resize(std::size_t(n));
+        const CMatrix4 slant = SlantByHandleMatrix(c.id, frame, c.to);
+        for (CPoint3D& p : outline)
+            TransformPointInPlace(&p, slant);
+        CEntity* entity = doc.GetEntity(ellipse);
+        entity->ReplacePoints(outline.data(), n);
+        entity->SetPointCount(short(n));
+        entity->SetTypeCode(kLineType);
+    }
+    doc.ExecuteCommand(c.id, 0x2000);
+
+    EXPECT_TRUE(app.failures.empty());
+    EXPECT_EQ(doc.GetEntityType(ellipse), kEllipseType);
+    const std::vector<CPoint3D> refit = Points(ellipse);
+    ASSERT_EQ(refit.size(), 7u);
+    ExpectPoint(refit[0], c.centre.x, c.centre.y, 1e-9);
+    // A shear lengthens the long axis or leaves it.
+    EXPECT_GT(std::hypot(refit[1].x - refit[0].x, refit[1].y - refit[0].y), 19.9);
+}
+
+// Side middles of the frame: top (50, 40), bottom (50, 60), left (30, 50),
+// right (70, 50). A drag one unit along a side moves the centre half a unit.
+const SlantCase kSlantCases[] = {
+    { "TopDraggedRight", 10503, { 60, 40, 0 }, false, { 55, 50, 0 } },
+    { "TopDraggedRightAfterFeedback", 10503, { 60, 40, 0 }, true, { 55, 50, 0 } },
+    { "BottomDraggedLeft", 10504, { 44, 60, 0 }, false, { 47, 50, 0 } },
+    { "LeftDraggedDown", 10505, { 30, 60, 0 }, true, { 50, 55, 0 } },
+    { "RightDraggedUp", 10506, { 70, 44, 0 }, false, { 50, 47, 0 } },
+    { "RightDraggedUpAfterFeedback", 10506, { 70, 44, 0 }, true, { 50, 47, 0 } },
+    { "NotMoved", 10503, { 50, 40, 0 }, true, { 50, 50, 0 } },
+};
+
+INSTANTIATE_TEST_SUITE_P(Handles, SlantRefitTest, ::testing::ValuesIn(kSlantCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SlantHandleMatrixTest, TheDraggedSideFollowsAndTheOppositeStays)
+{
+    // The frame (0, 0)-(40, 20) in world terms: top y 0, bottom y 20.
+    CPoint3D frame[8] = { { 0, 0, 0 }, { 40, 0, 0 }, { 0, 20, 0 }, { 40, 20, 0 }, { 20, 0, 0 },
+        { 20, 20, 0 }, { 0, 10, 0 }, { 40, 10, 0 } };
+    // The top side dragged a width to the right: the top moves a width, the
+    // bottom stays.
+    CPoint3D top(0, 0, 0);
+    CPoint3D bottom(0, 20, 0);
+    const CMatrix4 across = SlantByHandleMatrix(10503, frame, CPoint3D(60, 3, 0));
+    TransformPointInPlace(&top, across);
+    TransformPointInPlace(&bottom, across);
+    ExpectPoint(top, 40, 0);
+    ExpectPoint(bottom, 0, 20);
+    // The right side dragged up by 5: the right moves, the left stays.
+    CPoint3D right(40, 10, 0);
+    CPoint3D left(0, 10, 0);
+    const CMatrix4 up = SlantByHandleMatrix(10506, frame, CPoint3D(99, 5, 0));
+    TransformPointInPlace(&right, up);
+    TransformPointInPlace(&left, up);
+    ExpectPoint(right, 40, 5);
+    ExpectPoint(left, 0, 10);
+    // A flat frame, or another command, gives no shear.
+    CPoint3D flat[8] = {};
+    CPoint3D p(7, 9, 0);
+    TransformPointInPlace(&p, SlantByHandleMatrix(10503, flat, CPoint3D(60, 3, 0)));
+    TransformPointInPlace(&p, SlantByHandleMatrix(10491, frame, CPoint3D(60, 3, 0)));
+    ExpectPoint(p, 7, 9);
 }
 
 } // namespace

@@ -399,6 +399,59 @@ TEST_F(SectionTest, ARefusedPieceLeavesTheDrawingAsItWas)
     EXPECT_EQ(doc.GetEntity(end + 1), blocker);
 }
 
+// A piece longer than one line entity holds comes as several; when a later
+// piece is refused, every one of them goes before the next id is put back,
+// so that no entity keeps an id the drawing will hand out again.
+TEST_F(SectionTest, ARefusalTakesBackEveryChunkOfALongPiece)
+{
+    struct Case {
+        const char* name;
+        int points; // of the long line from (0, 5), one unit apart
+    };
+    for (const Case& c : { Case { "one entity each", 2001 }, Case { "chunked", 12001 } }) {
+        SCOPED_TRACE(c.name);
+        std::vector<CPoint3D> points;
+        for (int i = 0; i < c.points; ++i)
+            points.push_back(CPoint3D(i, 5, 0));
+        const CPoint3D corners[] = { { 5.5, 0, 0 }, { 15.5, 10, 0 } };
+        // The ids the long line's pieces take, counted in a drawing of it
+        // alone.
+        int longIds = 0;
+        {
+            CKrdDoc alone;
+            alone.AddEntity(kLineType, points.data(), int(points.size()), "");
+            const int first = alone.GetNextEntityID();
+            ASSERT_EQ(CKrdCmdExec(&alone).SectionCutoff(kCutoff, corners, 2), 1);
+            longIds = alone.GetNextEntityID() - first;
+        }
+        EXPECT_EQ(longIds, c.points > CKrdDoc::kMaxLinePoints ? 5 : 3);
+
+        CKrdDoc drawing;
+        const int line = drawing.GetNextEntityID();
+        drawing.AddEntity(kLineType, points.data(), int(points.size()), "");
+        CPoint3D other[] = { { 0, 8, 0 }, { 120, 8, 0 } };
+        drawing.AddEntity(kLineType, other, 2, "");
+        const int end = drawing.GetNextEntityID();
+        // The other line's first piece finds its id taken.
+        auto* blocker = new CDrawEntity(&drawing);
+        blocker->SetID(end + longIds);
+        ASSERT_TRUE(drawing.RegisterEntity(end + longIds, blocker));
+        drawing.SetNextEntityID(end);
+
+        EXPECT_EQ(CKrdCmdExec(&drawing).SectionCutoff(kCutoff, corners, 2), 0);
+
+        EXPECT_EQ(drawing.GetNextEntityID(), end);
+        // Looked up past the rewound counter, the ids hold nothing but the
+        // blocker.
+        drawing.SetNextEntityID(end + longIds + 1);
+        for (int id = end; id < end + longIds; ++id)
+            EXPECT_EQ(drawing.GetEntity(id), nullptr) << "id " << id;
+        EXPECT_EQ(drawing.GetEntity(end + longIds), blocker);
+        EXPECT_EQ(drawing.GetEntityPointCount(line), c.points);
+        EXPECT_FALSE(drawing.GetEntity(line)->IsErased());
+    }
+}
+
 TEST_F(SectionTest, FewerThanTwoPointsChangeNothing)
 {
     const int line = AddLine({ { 0, 5, 0 }, { 20, 5, 0 } });
@@ -524,6 +577,35 @@ TEST_F(PointEditTest, BreakOfAnArrowGivesAPlainLineThenAnArrow)
     EXPECT_EQ(doc.GetEntityType(first), kLineType);
     EXPECT_EQ(doc.GetEntityLineType(first), 0);
     EXPECT_EQ(doc.GetEntityType(first + 1), kArrowType);
+}
+
+// Whatever flag byte the broken line carried (selected, a command's marks),
+// the piece after the cut carries none, and neither does the piece before.
+TEST_F(PointEditTest, BreakLeavesThePiecesWithoutFlags)
+{
+    const struct {
+        const char* name;
+        int type;
+        BYTE flags;
+    } cases[] = {
+        { "selected line", kLineType, 1 },
+        { "marked line", kLineType, 0x49 },
+        { "selected arrow", kArrowType, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int line = AddLine({ { 0, 0, 0 }, { 20, 0, 0 }, { 18, 1, 0 }, { 18, -1, 0 } });
+        doc.SetEntityType(line, BYTE(c.type));
+        doc.SetEntityFlags(line, c.flags);
+        const int first = doc.GetNextEntityID();
+        Hit(line, 1, { 5, 2, 0 });
+        EXPECT_EQ(CKrdCmdExec(&doc).BreakAtHitPoint(), 1);
+        ASSERT_NE(doc.GetEntity(first + 1), nullptr);
+        EXPECT_EQ(doc.GetEntityFlags(first), 0);
+        EXPECT_EQ(doc.GetEntityFlags(first + 1), 0);
+        EXPECT_EQ(doc.GetEntityType(first + 1), c.type);
+        ExpectSegment(Points(first), 0, 0, 5, 0);
+    }
 }
 
 TEST_F(PointEditTest, RemovingPointsKeepsOutlinesClosedAndArrowsWhole)
