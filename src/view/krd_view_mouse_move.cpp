@@ -234,10 +234,12 @@ void CKrdView::OnMouseMove(UINT flags, CPoint point)
     }
     if (c == kIdle && AnySnapActive())
         TrySnapsAtCursor(p);
+    // While the button is held the handle is the one pressed: a quick first
+    // move can leave the handle's few pixels before this move arrives.
     if (c == kIdle)
-        m_pendingCommand = held == 0 && doc->HasSelection()
-            ? WORD(doc->TrackSelectionHandle(this, p, int(flags)))
-            : WORD(0);
+        m_pendingCommand = held == 0 && doc->HasSelection() ? WORD(doc->TrackSelectionHandle(
+                               this, (flags & MK_LBUTTON) ? m_lastClickPoint : p, int(flags)))
+                                                            : WORD(0);
 
     if (m_pendingCommand == kSelectionBody && (flags & MK_LBUTTON)) {
         EndPressTiming();

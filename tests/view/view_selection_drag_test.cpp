@@ -423,4 +423,93 @@ TEST_F(SelectionDrag, DuplicateFromTheMenuDropsACopyWhereTheClickTakesIt)
     EXPECT_EQ(Picture(), Repainted());
 }
 
+// A quick drag: the first move after the press already leaves the shape.
+// The drag is of the handle pressed, not of what lies under the moved
+// pointer.
+TEST_F(SelectionDrag, AQuickFirstMoveOffTheShapeStillDragsIt)
+{
+    CEntity* box = SelectedBox();
+    ASSERT_TRUE(box);
+    const std::vector<CPoint3D> before = PointsOf(*box);
+    const QPoint from(530, 420), off(600, 420), to(620, 430);
+    Press(from);
+    QTest::mouseMove(widget, off);
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetCurrentCommand(), 10342);
+    DragTo(off, to, 2);
+    Release(to);
+
+    EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+    const CPoint3D d = WorldOffset(from, to);
+    ExpectPoints(PointsOf(*box), Offset(before, d.x, d.y), "dragged");
+}
+
+// In point-select mode a press on the stroke of the selected line, between
+// its points, adds a point there (Add a point) and the drag that follows
+// fails nothing.
+TEST_F(SelectionDrag, APressOnTheSelectedStrokeAddsAPointThere)
+{
+    Command(10025);
+    Click(QPoint(300, 300));
+    Click(QPoint(500, 300));
+    Command(10070);
+    QApplication::processEvents();
+    ASSERT_EQ(Entities().size(), 1u);
+    CEntity* line = Entities().front();
+    Command(10133); // Select All
+    QApplication::processEvents();
+    doc->RecalcSelectionBox();
+    ASSERT_TRUE(doc->HasSelection());
+    const std::size_t shown = messages.requests().size();
+
+    // Point-select mode, as the saved "Select Mode" setting gives it.
+    app->pointSelect = 1;
+    const QPoint on(420, 300);
+    Press(on);
+    DragTo(on, on + QPoint(20, 20));
+    Release(on + QPoint(20, 20));
+
+    for (std::size_t i = shown; i < messages.requests().size(); ++i)
+        ADD_FAILURE() << "message: " << messages.requests()[i].text.GetString();
+    const std::vector<CPoint3D> points = PointsOf(*line);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_NEAR(points[1].x, WorldAt(on).x, 1e-6);
+    EXPECT_NEAR(points[1].y, WorldAt(on).y, 1e-6);
+}
+
+// From the Modify menu: Rotate puts the selected shape's reference point at
+// its centre and starts; Array keeps the selection's box for its copies;
+// Alt+Right moves the selection one pixel and ends at once.
+TEST_F(SelectionDrag, TransformStartersFromTheMenuPrepareTheSelection)
+{
+    CEntity* box = SelectedBox();
+    ASSERT_TRUE(box);
+    const std::vector<CPoint3D> before = PointsOf(*box);
+    CPoint3D low, high;
+    box->GetExtents(low, high);
+
+    Command(10171);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->GetCurrentCommand(), 10171);
+    EXPECT_NEAR(box->GetReferencePoint().x, (low.x + high.x) / 2, 1e-9);
+    EXPECT_NEAR(box->GetReferencePoint().y, (low.y + high.y) / 2, 1e-9);
+    Command(10070);
+    QApplication::processEvents();
+
+    Command(10392);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->GetCurrentCommand(), 10392);
+    EXPECT_NEAR(doc->GetHandlePoints()->corners[0].x, low.x, 1e-9);
+    EXPECT_NEAR(doc->GetHandlePoints()->corners[1].y, high.y, 1e-9);
+    Command(10070);
+    QApplication::processEvents();
+
+    KeyCommand(10992);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+    const CPoint3D d = WorldOffset(QPoint(500, 400), QPoint(501, 400));
+    EXPECT_GT(d.x, 0.0);
+    ExpectPoints(PointsOf(*box), Offset(before, d.x, d.y), "nudged");
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/cmd_target.h"
 #include "platform/dialog_controls.h"
 #include "platform/resources.h"
+#include "platform/view_base.h"
 #include "platform/win_app.h"
 #include "platform/wnd.h"
 
@@ -618,24 +619,24 @@ constexpr DocCommandRow kRows[] = {
     Handler(15447, &OnClearSnapModes, "OnClearSnapModes"), // Clear
 
     // Selection moves, duplicates and transforms.
-    Refused(10134, "selection move or transform", kWaitsForTransforms), // Circular Array
-    Refused(10392, "selection move or transform", kWaitsForTransforms), // Array
+    Handler(10134, &OnArrayStart, "OnArrayStart"), // Circular Array
+    Handler(10392, &OnArrayStart, "OnArrayStart"), // Array
     Handler(10167, &OnDuplicateStart, "OnDuplicateStart"), // Duplicate
     Handler(10168, &OnDuplicateStart, "OnDuplicateStart"), // Duplicate
     Handler(10169, &OnSelectionMoveStart, "OnSelectionMoveStart"), // Selection Move
     Handler(10170, &OnSelectionMoveStart, "OnSelectionMoveStart"), // Selection Move
     Handler(10341, &OnDragCopyStart, "OnDragCopyStart"),
-    Refused(10171, "selection move or transform", kWaitsForTransforms), // Rotate
-    Refused(10185, "selection move or transform", kWaitsForTransforms), // Freehand rotate
+    Handler(10171, &OnRotateStart, "OnRotateStart"), // Rotate
+    Handler(10185, &OnFreehandRotateStart, "OnFreehandRotateStart"), // Freehand rotate
     Refused(10223, "selection move or transform", kWaitsForTransforms),
-    Refused(10299, "selection move or transform", kWaitsForTransforms), // Slant
+    Handler(10299, &OnSlantStart, "OnSlantStart"), // Slant
     Refused(10906, "selection move or transform", kWaitsForTransforms), // Z-direction Stretch
     Refused(10952, "selection move or transform", kWaitsForTransforms), // Wrap around grid
     Refused(10965, "selection move or transform", kWaitsForTransforms), // Cookie cutter
-    Refused(10989, "selection move or transform", kWaitsForTransforms), // Alt+Up
-    Refused(10990, "selection move or transform", kWaitsForTransforms), // Alt+Down
-    Refused(10991, "selection move or transform", kWaitsForTransforms), // Alt+Left
-    Refused(10992, "selection move or transform", kWaitsForTransforms), // Alt+Right
+    Handler(10989, &OnNudgeStep, "OnNudgeStep"), // Alt+Up
+    Handler(10990, &OnNudgeStep, "OnNudgeStep"), // Alt+Down
+    Handler(10991, &OnNudgeStep, "OnNudgeStep"), // Alt+Left
+    Handler(10992, &OnNudgeStep, "OnNudgeStep"), // Alt+Right
     Refused(10994, "selection move or transform", kWaitsForTransforms), // Nudge
 
     // Drop-down option lists and attribute popups.
@@ -1170,6 +1171,30 @@ BOOL OnRunProgramMenuItem(CKrdDoc& document, UINT id, void*)
 
 } // namespace
 
+namespace {
+
+// A view's own table is asked before its drawing's: a command the view
+// handles never reaches the drawing's waiting row.
+bool ViewHandles(CKrdDoc& document, UINT id)
+{
+    POSITION pos = document.GetFirstViewPosition();
+    while (pos) {
+        CViewBase* view = document.GetNextView(pos);
+        AFX_CMDHANDLERINFO info {};
+        if (view && view->CWnd::OnCmdMsg(id, CN_COMMAND, nullptr, &info))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool IsWaitingCommand(const DocCommandRow& row)
+{
+    return row.IsRefused() && row.kind == Kind::Command
+        && FindDocumentCommandRow(row.firstId, Kind::Command) == &row;
+}
+
 std::span<const DocCommandRow> GetDocumentCommandRows()
 {
     return kRows;
@@ -1188,7 +1213,33 @@ const CommandMap* GetDocumentCommandMap(const CommandMap* base)
 {
     static const CommandMap map(base, [] {
         std::vector<CommandMap::Entry> entries;
-        entries.reserve(std::size(kRows));
+        entries.reserve(2 * std::size(kRows));
+        // A command whose handler is still waiting shows greyed in the menus
+        // and on the bars, ahead of any enable rule of its own, so that a
+        // user never picks an item that could only beep. A row that a built
+        // row in front of it shadows is never asked and greys nothing.
+        for (const DocCommandRow& row : kRows) {
+            if (!IsWaitingCommand(row))
+                continue;
+            CommandMap::Entry entry;
+            entry.kind = MapKind(Kind::Update);
+            entry.code = CN_UPDATE_COMMAND_UI;
+            entry.firstId = row.firstId;
+            entry.lastId = row.lastId;
+            entry.call = [](CCmdTarget& target, UINT id, void* extra) {
+                auto* ui = static_cast<CCmdUI*>(extra);
+                // A document class of its own answers from its own table
+                // first: what it handles there is not waiting.
+                if (target.GetRuntimeClass() != RUNTIME_CLASS(CKrdDoc))
+                    return TRUE;
+                if (ViewHandles(static_cast<CKrdDoc&>(target), id))
+                    ui->ContinueRouting();
+                else
+                    ui->Enable(FALSE);
+                return TRUE;
+            };
+            entries.push_back(std::move(entry));
+        }
         for (const DocCommandRow& row : kRows) {
             CommandMap::Entry entry;
             entry.kind = MapKind(row.kind);

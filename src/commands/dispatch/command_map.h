@@ -72,6 +72,9 @@ std::span<const DocCommandRow> GetDocumentCommandRows();
 // The first row of `kind` (Command stands for both command kinds) that
 // names `id`; null when none does.
 const DocCommandRow* FindDocumentCommandRow(UINT id, DocEntryKind kind);
+// A command row whose handler is still waiting and that answers its ids
+// (no built row in front of it does): its items show greyed.
+bool IsWaitingCommand(const DocCommandRow& row);
 // The command table built from the rows on top of `base`.
 const CommandMap* GetDocumentCommandMap(const CommandMap* base);
 // Runs a row's handler for `id`, as the routing does.

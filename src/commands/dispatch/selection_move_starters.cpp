@@ -2,9 +2,13 @@
 // drop that ends them.
 #include "commands/dispatch/selection_move_starters.h"
 
+#include "commands/exec/krd_cmd_exec.h"
 #include "document/krd_doc.h"
+#include "entities/entity.h"
 #include "geometry/app_context.h"
 #include "geometry/view_port.h"
+
+#include <numbers>
 
 namespace {
 
@@ -14,6 +18,14 @@ constexpr WORD kMoveByPoints = 10169;
 constexpr WORD kMoveHandles = 10170;
 constexpr WORD kDragCopy = 10341;
 constexpr int kWholeBand = -1;
+constexpr WORD kRotate = 10171;
+constexpr WORD kFreehandRotate = 10185;
+constexpr WORD kSlant = 10299;
+constexpr WORD kNudgeUp = 10989;
+constexpr WORD kNudgeRight = 10992;
+// The immediate phase of CKrdDoc::ExecuteCommand.
+constexpr WORD kImmediate = 0x2000;
+constexpr int kRedrawInViews = 1;
 
 // A command a program runs silently shows no feedback.
 bool RunsSilently(const CKrdDoc& document)
@@ -72,6 +84,71 @@ BOOL OnDragCopyStart(CKrdDoc& document, UINT, void*)
     if (!document.HasSelection() || !StartWithGhost(document, kDragCopy))
         return TRUE;
     DrawFirstBand(document, kDragCopy);
+    return TRUE;
+}
+
+BOOL OnArrayStart(CKrdDoc& document, UINT id, void*)
+{
+    if (!document.HasSelection())
+        return TRUE;
+    CHandleRecord& handles = *document.GetHandlePoints();
+    document.GetDrawingBox(&handles.corners[0], &handles.corners[1]);
+    if (GetAppContext().StartCommand(document, WORD(id), kOrdinary))
+        DrawFirstBand(document, WORD(id));
+    return TRUE;
+}
+
+BOOL OnRotateStart(CKrdDoc& document, UINT, void*)
+{
+    if (!document.HasSelection() || !GetAppContext().StartCommand(document, kRotate, kOrdinary))
+        return TRUE;
+    CEntity* entity = document.GetFirstSelectedEntity();
+    if (!entity)
+        return TRUE;
+    entity->CenterReferencePoint();
+    const double degrees = entity->GetAngle() * 180.0 / std::numbers::pi;
+    GetAppContext().SetRotateAngle(degrees);
+    GetAppContext().SetCommandRibbonAngle(
+        document, GetAppContext().IsMathematicalAngle() ? degrees : -degrees);
+    if (CViewPort* view = document.GetActiveView())
+        view->DrawPointMarker(entity->GetReferencePoint());
+    return TRUE;
+}
+
+BOOL OnFreehandRotateStart(CKrdDoc& document, UINT, void*)
+{
+    CEntity* entity = document.GetFirstSelectedEntity();
+    if (GetAppContext().StartCommand(document, kFreehandRotate, kOrdinary) && entity)
+        entity->EraseFromViews();
+    return TRUE;
+}
+
+BOOL OnSlantStart(CKrdDoc& document, UINT, void*)
+{
+    // Slant runs without the start gate: the running command id alone
+    // switches the selection handles to the slant markers.
+    document.SetCurrentCommand(kSlant);
+    if (CEntity* entity = document.GetFirstSelectedEntity())
+        entity->InvalidateInViews(nullptr, kRedrawInViews);
+    return TRUE;
+}
+
+BOOL OnNudgeStep(CKrdDoc& document, UINT id, void*)
+{
+    if (id < kNudgeUp || id > kNudgeRight)
+        return TRUE;
+    if (!GetAppContext().StartCommand(document, WORD(id), kOrdinary))
+        return TRUE;
+    // Up, down, left, right in device units (y grows downwards).
+    static constexpr int kSteps[4][2] = { { 0, -1 }, { 0, 1 }, { -1, 0 }, { 1, 0 } };
+    const int* step = kSteps[id - kNudgeUp];
+    if (CViewPort* view = document.GetActiveView()) {
+        const CPoint3D from = view->DeviceToWorldPoint(CPoint3D(0.0, 0.0, 0.0));
+        const CPoint3D to = view->DeviceToWorldPoint(CPoint3D(step[0], step[1], 0.0));
+        CKrdCmdExec(&document).MoveSelection(from, to);
+        document.OnSelectionChanged(0, nullptr);
+    }
+    document.ExecuteCommand(WORD(id), kImmediate);
     return TRUE;
 }
 

@@ -20,6 +20,23 @@ BOOL OnSelectionMoveStart(CKrdDoc& document, UINT id, void* extra);
 // 10341: the selection dragged with Ctrl.
 BOOL OnDragCopyStart(CKrdDoc& document, UINT id, void* extra);
 
+// The transform starters: the command starts on the selection and shows its
+// preview before the first click.
+// 10134 Circular Array and 10392 Array: the copies' frames follow the
+// selection's box, kept in the drawing-handle corners.
+BOOL OnArrayStart(CKrdDoc& document, UINT id, void* extra);
+// 10171 Rotate: about the centre of the first selected entity, from its
+// angle.
+BOOL OnRotateStart(CKrdDoc& document, UINT id, void* extra);
+// 10185 Freehand rotate: the entity turns as a plain outline.
+BOOL OnFreehandRotateStart(CKrdDoc& document, UINT id, void* extra);
+// 10299 Slant: the slant markers replace the selection handles; the
+// handle pressed next names the slant.
+BOOL OnSlantStart(CKrdDoc& document, UINT id, void* extra);
+// 10989 to 10992: the selection moves one device unit up, down, left or
+// right.
+BOOL OnNudgeStep(CKrdDoc& document, UINT id, void* extra);
+
 // The drop of 10167 to 10170, 10341 and 10342. Without a collected point the
 // view's current point is the only one. Ctrl (held, or in `keyState`) or
 // Duplicate 10168 duplicates, anything else moves; the ghost frame goes.

@@ -1,6 +1,7 @@
 #include "commands/exec/exec_rows_undo.h"
 
 #include "commands/exec/krd_cmd_exec.h"
+#include "document/krd_doc.h"
 
 int RunUndoMeasureSectionCommand(CKrdDoc& doc, WORD id, std::vector<CPoint3D>& points, int count)
 {
@@ -29,6 +30,13 @@ int RunUndoMeasureSectionCommand(CKrdDoc& doc, WORD id, std::vector<CPoint3D>& p
     case 10626:
         return exec.BreakAtHitPoint();
     case 10627:
+        // Started by a press on the selected stroke, Add a point runs at
+        // once: the point is the one pressed, which the handle test kept.
+        if (count < 1) {
+            points.assign(1, doc.GetLastHitRecord()->points[0]);
+            count = 1;
+            doc.SetCommandPoints(points.data(), count);
+        }
         return exec.AddPointAtHit(points.data(), count);
     case 10472:
         return exec.TextContour(id, points.data(), count);

@@ -7,6 +7,7 @@
 #include "dispatch_fakes.h"
 
 #include "document/krd_doc.h"
+#include "entities/entity.h"
 #include "platform/cmd_target.h"
 #include "platform/dialog_controls.h"
 #include "platform/resources.h"
@@ -102,6 +103,15 @@ const FormCase kFormCases[] = {
     { "Group Define runs", 10188, Setup::Selection, true, 10188, 8, true, 0 },
     { "Selection Move reaches the starter", 10342, Setup::Nothing, true, 10342, 8, false, 0 },
     { "Color Apply is refused", 10044, Setup::Nothing, true, 0, 0, false, 0 },
+    { "Rotate needs a selection", 10171, Setup::Entity, true, 0, 0, false, 0 },
+    { "Rotate starts on the selection", 10171, Setup::Selection, true, 10171, 8, false, 0 },
+    { "Freehand rotate starts", 10185, Setup::Selection, true, 10185, 8, false, 0 },
+    { "Array needs a selection", 10392, Setup::Entity, true, 0, 0, false, 0 },
+    { "Array shows its band", 10392, Setup::Selection, true, 10392, 8, false, 1 },
+    { "Circular Array shows its band", 10134, Setup::Selection, true, 10134, 8, false, 1 },
+    { "refused Array shows none", 10392, Setup::Selection, false, 10392, 8, false, 0 },
+    { "Alt+Up nudges at once", 10989, Setup::Selection, true, 10989, 8, true, 0 },
+    { "refused Alt+Up does not run", 10989, Setup::Selection, false, 10989, 8, false, 0 },
 };
 
 class HandlerForms : public CommandMapTest, public ::testing::WithParamInterface<FormCase> { };
@@ -247,6 +257,32 @@ TEST_F(CommandMapTest, ProgramMenuItemsRunTheirProgramOrPassOnQuietly)
     EXPECT_EQ(app.commandErrorId, int(kNotAvailableString));
     EXPECT_EQ(doc.GetCurrentCommand(), kIdle);
     EXPECT_TRUE(quiet.messages.beeps().empty());
+}
+
+// A command whose handler still waits shows greyed, whatever its own rule
+// says; a built one, and a waiting row a built one shadows, do not.
+TEST_F(CommandMapTest, WaitingCommandsShowGreyed)
+{
+    struct Item {
+        UINT id;
+        bool enabled;
+    };
+    for (const Item item : { Item { 10044, false }, Item { 10406, false }, Item { 10929, false },
+             Item { 10171, true }, Item { 10392, true }, Item { 11600, true } }) {
+        CTestCmdUI state(item.id);
+        state.m_bEnabled = !item.enabled;
+        state.DoUpdate(&doc, TRUE);
+        EXPECT_EQ(bool(state.m_bEnabled), item.enabled) << item.id;
+    }
+}
+
+// Slant becomes the running command without the start gate.
+TEST_F(CommandMapTest, SlantNeedsNoStart)
+{
+    app.accept = true;
+    EXPECT_TRUE(Route(10299));
+    EXPECT_TRUE(app.starts.empty());
+    EXPECT_EQ(doc.GetCurrentCommand(), 10299);
 }
 
 TEST_F(CommandMapTest, UpdateRulesNotBuiltLeaveTheItemEnabled)
