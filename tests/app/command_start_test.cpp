@@ -207,6 +207,45 @@ TEST_F(CommandStart, NestedStartKeepsTheRunningRecordAndDropsItsRibbon)
     EXPECT_EQ(doc.GetCommandPointCount(0), 1);
 }
 
+// The command settings live once, in the application's command tables:
+// what a lower layer sets through the application's questions is what the
+// tables hold, and the reverse.
+TEST_F(CommandStart, TheApplicationKeepsOneCopyOfTheCommandSettings)
+{
+    CAppContext& asked = *app;
+    CCommandSettings& settings = app->GetCommandSettings();
+    asked.SetSelect2DMode(3);
+    EXPECT_EQ(settings.GetSelect2DMode(), 3);
+    EXPECT_EQ(asked.GetSelect2DKeyFlags(), 12);
+    settings.SetSelect2DMode(2);
+    EXPECT_EQ(asked.GetSelect2DMode(), 2);
+    EXPECT_EQ(asked.GetSelect2DKeyFlags(), 8);
+    // The 2-D pick starts in mode 0.
+    EXPECT_EQ(app->StartCommand(doc, 10417, 0x0008), 1);
+    EXPECT_EQ(settings.GetSelect2DMode(), 0);
+
+    asked.GetSelectTypeMask()[kLineType] = 1;
+    EXPECT_EQ(settings.GetTypeMaskByte(kLineType), 1);
+    settings.SetTypeMaskByte(7, 1);
+    EXPECT_EQ(asked.GetSelectTypeMask()[7], 1);
+    asked.ClearTypeMask();
+    EXPECT_EQ(settings.GetTypeMaskByte(kLineType), 0);
+    EXPECT_EQ(settings.GetTypeMaskByte(7), 0);
+
+    // Line records all three attribute lines, Balloon no line style, Paste
+    // only its layer.
+    EXPECT_EQ(asked.IsMacroAttributeRecorded(3, 10025), 1);
+    EXPECT_EQ(asked.IsMacroAttributeRecorded(3, 10014), 0);
+    EXPECT_EQ(asked.IsMacroAttributeRecorded(2, 57637), 1);
+    EXPECT_EQ(asked.IsMacroAttributeRecorded(1, 57637), 0);
+
+    app->SetEllipticalArcCreateAs(1);
+    EXPECT_EQ(asked.GetEllipticalArcCreateAs(), 1);
+    EXPECT_EQ(asked.GetEllipseCreateAs(), 0);
+    app->SetEllipseCreateAs(1);
+    EXPECT_EQ(asked.GetEllipseCreateAs(), 1);
+}
+
 TEST_F(CommandStart, ResumeSetsOnlyTheCurrentId)
 {
     Running(10025, 3);
