@@ -170,7 +170,7 @@ public:
     CKrdView* SetLockAngle(int flag);
     int IsLockDistance() const { return m_lock[kLockDistance]; }
     CKrdView* SetLockDistance(int flag);
-    CKrdView* SetPendingCommand(WORD command);
+    CKrdView* SetPendingCommand(WORD command) override;
     WORD GetPendingCommand() const { return m_pendingCommand; }
     int GetTileIndex() const { return m_tileIndex; }
     void SetTileIndex(int index) { m_tileIndex = index; }
@@ -258,7 +258,7 @@ public:
 
     // Message map and view services (krd_view_messages.cpp).
     void RefreshCommandFeedback();
-    void ClearCoordinateLocks();
+    void ClearCoordinateLocks() override;
     void OnRefreshFeedback();
     void OnRedrawAll();
     int RunViewCommand(WORD id, const CPoint3D* points, int count) override;
