@@ -4,6 +4,7 @@
 // drawn straight into the views.
 #include "view/krd_view.h"
 
+#include "commands/dispatch/command_cursor.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
@@ -258,6 +259,19 @@ void CKrdView::RedrawAllAndFeedback()
 {
     for (CKrdView* view : WindowViews())
         view->RegenerateView();
+    if (!m_document)
+        return;
+    // The drawing cursor is back, and with it the feedback the repaint
+    // painted over: a command that ended or resumed with the mouse outside
+    // the drawing takes the clicks again once the mouse comes back.
+    m_document->SetFocusHold(1);
+    const WORD command = m_document->GetCurrentCommand();
+    if (IsInteractiveCommand(command, m_document->HasSelection())
+        || m_document->GetTabletMode() != 0) {
+        m_document->DrawCommandPointMarkers();
+        DrawRubberBand(command, m_currentPoint, -1);
+        SetCommandCursor(m_currentPoint);
+    }
 }
 
 void CKrdView::SetCommandCursor(const CPoint3D&)

@@ -120,6 +120,38 @@ TEST_F(CommandSteps, ANestedCommandTakesTheBandOffAndItsEndPutsItBack)
     EXPECT_TRUE(widget->hasFocus());
 }
 
+// Esc pressed with the mouse resting outside the drawing (on the status
+// bar) ends the nested zoom; the line resumes without a drawing cursor, and
+// takes its next click as soon as the mouse comes back.
+TEST_F(CommandSteps, AfterAResumeOutsideTheDrawingTheNextClickCounts)
+{
+    const QPoint first(100, 300);
+    const QPoint second(420, 140);
+    Move(first);
+    Command(kLine);
+    Click(first);
+    Command(kZoomIn);
+    // The mouse goes down to the status bar (no window of the program's
+    // own takes its moves there).
+    QWidget* main = frame->GetWidget();
+    const QPoint onStatusBar = main->mapToGlobal(QPoint(main->width() / 2, main->height() - 4));
+    SetCursorPos(onStatusBar.x(), onStatusBar.y());
+    QApplication::processEvents();
+    ASSERT_FALSE(view->IsScreenCursorInWindow());
+
+    Command(10070);
+    ASSERT_EQ(doc->GetCurrentCommand(), kLine);
+    EXPECT_TRUE(doc->IsCursorHidden());
+
+    // The click ends the segment from the first point: the line is made.
+    ASSERT_TRUE(Entities().empty());
+    Click(second);
+    QApplication::processEvents();
+    EXPECT_FALSE(doc->IsCursorHidden());
+    ASSERT_EQ(Entities().size(), 1u);
+    EXPECT_EQ(Entities()[0]->GetTypeCode(), 1);
+}
+
 // The cursor is the command's as soon as it starts, with the mouse resting
 // over the drawing.
 TEST_F(CommandSteps, TheCursorIsTheCommandsAtItsStart)
