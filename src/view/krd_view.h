@@ -175,7 +175,7 @@ public:
     CKrdView* SetLockAngle(int flag);
     int IsLockDistance() const { return m_lock[kLockDistance]; }
     CKrdView* SetLockDistance(int flag);
-    CKrdView* SetPendingCommand(WORD command) override;
+    CKrdView* SetPendingCommand(WORD command);
     WORD GetPendingCommand() const { return m_pendingCommand; }
     int GetTileIndex() const { return m_tileIndex; }
     void SetTileIndex(int index) { m_tileIndex = index; }
@@ -267,7 +267,7 @@ public:
     // counted as hidden; the redraw repaints every view, counts the cursor
     // as shown and draws the feedback again.
     void RefreshCommandFeedback();
-    void ClearCoordinateLocks() override;
+    void ClearCoordinateLocks();
     void OnRefreshFeedback();
     void OnRedrawAll();
     int RunViewCommand(WORD id, const CPoint3D* points, int count) override;
