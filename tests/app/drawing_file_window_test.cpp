@@ -420,9 +420,10 @@ protected:
         ASSERT_TRUE(view);
         widget = view->GetWidget();
     }
-    QString WindowTitle() const
+    std::string WindowTitle() const
     {
-        return Windows().size() == 1 ? Windows()[0]->GetSubWindow()->windowTitle() : QString();
+        return Windows().size() == 1 ? Windows()[0]->GetSubWindow()->windowTitle().toStdString()
+                                     : std::string();
     }
 };
 
