@@ -104,6 +104,16 @@ Row ParseRow(const CString& line)
     return row;
 }
 
+// A row of a damaged file may hold infinity or NaN where a place or zoom
+// belongs; such a row is refused and the view keeps what it had.
+bool AllFinite(const Row& row, int first, int last)
+{
+    for (int i = first; i <= last; ++i)
+        if (!std::isfinite(row[i]))
+            return false;
+    return true;
+}
+
 int ToInt(double value)
 {
     return std::fabs(value) < 1e9 ? int(value) : 0;
@@ -142,19 +152,19 @@ void ApplyViewRow(CKrdDoc& doc, const Row& row, CViewState& state)
         }
         break;
     case 10004:
-        if (row.count >= 4) {
+        if (row.count >= 4 && AllFinite(row, 1, 1) && row[1] > 0.0) {
             state.hasZoom = true;
             state.zoom = row[1];
         }
         break;
     case 10006:
-        if (row.count >= 4) {
+        if (row.count >= 4 && AllFinite(row, 1, 3)) {
             state.hasTarget = true;
             state.target = CPoint3D(row[1] + origin.x, row[2] + origin.y, row[3]);
         }
         break;
     case 10007:
-        if (row.count >= 4) {
+        if (row.count >= 4 && AllFinite(row, 1, 3)) {
             state.hasEye = true;
             state.eye = CPoint3D(row[1], row[2], row[3]);
         }
@@ -166,7 +176,7 @@ void ApplyViewRow(CKrdDoc& doc, const Row& row, CViewState& state)
         }
         break;
     case 10018:
-        if (row.count >= 3) {
+        if (row.count >= 3 && AllFinite(row, 1, 2)) {
             state.hasDeviceCenter = true;
             state.deviceCenterX = row[1];
             state.deviceCenterY = row[2];
@@ -188,13 +198,13 @@ void ApplyTiledViewRow(const CPoint3D& origin, const Row& row, CViewState* tiles
     if (row.count < 3 || !(row[1] >= 0.0 && row[1] < kTileSlots))
         return;
     CViewState& state = tiles[int(row[1])];
-    if (row.tag == 10011 && row.count >= 5) {
+    if (row.tag == 10011 && row.count >= 5 && AllFinite(row, 2, 2) && row[2] > 0.0) {
         state.hasZoom = true;
         state.zoom = row[2];
-    } else if (row.tag == 10013 && row.count >= 5) {
+    } else if (row.tag == 10013 && row.count >= 5 && AllFinite(row, 2, 3)) {
         state.hasTarget = true;
         state.target = CPoint3D(row[2] + origin.x, row[3] + origin.y, 0.0);
-    } else if (row.tag == 10014 && row.count >= 5) {
+    } else if (row.tag == 10014 && row.count >= 5 && AllFinite(row, 2, 4)) {
         state.hasEye = true;
         state.eye = CPoint3D(row[2], row[3], row[4]);
     } else if (row.tag == 10016) {

@@ -10,6 +10,7 @@
 #include "platform/resources.h"
 #include "platform/view_base.h"
 #include "platform/win_app.h"
+#include "view/krd_view.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -391,6 +392,12 @@ CRect CMainFrame::GetMdiClientRect() const
     if (!area)
         return CFrameContext::GetMdiClientRect();
     return CRect(0, 0, area->width(), area->height());
+}
+
+// The drawing's windows are the views': the view places its own frame.
+CViewPort* CMainFrame::ApplyViewState(CKrdDoc& document, int section, const CViewState& state)
+{
+    return CKrdView::ApplyViewSection(document, section, state);
 }
 
 // --- State other parts hand over ---------------------------------------------------

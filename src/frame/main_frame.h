@@ -60,6 +60,7 @@ public:
     BOOL HasCurrentDocument() const override { return GetCurrentDocument() != nullptr; }
     BOOL GetStorageCompression() const override { return m_storageCompression; }
     CRect GetMdiClientRect() const override;
+    CViewPort* ApplyViewState(CKrdDoc& document, int section, const CViewState& state) override;
     // The data-exchange guard dialogs and ribbons hold while they move their
     // values (command ribbons are not read meanwhile).
     BOOL IsDialogInitialising() const override { return m_dataExchangeGuard; }

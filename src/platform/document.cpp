@@ -112,7 +112,14 @@ void CDocument::SetPathName(const char* pathName)
 {
     m_pathName = pathName;
     const int slash = m_pathName.ReverseFind('/');
-    m_title = slash < 0 ? m_pathName : m_pathName.Mid(slash + 1);
+    SetTitle(slash < 0 ? m_pathName.GetString() : m_pathName.Mid(slash + 1).GetString());
+}
+
+void CDocument::SetTitle(const char* title)
+{
+    m_title = title;
+    if (s_hooks.updateFrameTitles)
+        s_hooks.updateFrameTitles(this);
 }
 
 BOOL CDocument::OnNewDocument()

@@ -73,7 +73,8 @@ public:
     void SetPathName(const char* pathName);
 
     const CString& GetTitle() const { return m_title; }
-    void SetTitle(const char* title) { m_title = title; }
+    // The windows that show the document are titled after it again.
+    void SetTitle(const char* title);
 
     // The life cycle. A new document has no path and is unmodified. Opening
     // reads the file and takes its path; saving writes it. Both leave the
@@ -115,9 +116,11 @@ private:
 
 // The window layer's part of a document's views, installed by that layer
 // (without it a document has no views): destroying the frames that hold the
-// views, and whether a frame other than `frame` shows one of them.
+// views, whether a frame other than `frame` shows one of them, and titling
+// those frames after the document again.
 struct DocumentViewHooks {
     void (*closeFrames)(CDocument* document) = nullptr;
     BOOL (*shownElsewhere)(CDocument* document, CFrameWnd* frame) = nullptr;
+    void (*updateFrameTitles)(CDocument* document) = nullptr;
 };
 void SetDocumentViewHooks(const DocumentViewHooks& hooks);

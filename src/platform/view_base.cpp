@@ -42,8 +42,21 @@ BOOL shownElsewhere(CDocument* doc, CFrameWnd* frame)
     return FALSE;
 }
 
+// A window saved under a new name (Save As) shows that name.
+void updateFrameTitles(CDocument* doc)
+{
+    std::vector<HWND> frames;
+    for (CViewBase* view : viewsOf(doc))
+        if (CFrameWnd* frame = view->GetParentFrame();
+            frame && std::find(frames.begin(), frames.end(), frame->GetSafeHwnd()) == frames.end())
+            frames.push_back(frame->GetSafeHwnd());
+    for (HWND h : frames)
+        if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(h)))
+            frame->OnUpdateFrameTitle(TRUE);
+}
+
 const bool s_hooksInstalled = [] {
-    SetDocumentViewHooks({ &closeFrames, &shownElsewhere });
+    SetDocumentViewHooks({ &closeFrames, &shownElsewhere, &updateFrameTitles });
     return true;
 }();
 

@@ -127,6 +127,18 @@ public:
     const CMatrix4& GetCachedForwardMatrix() const { return m_cachedForward; }
     const CMatrix4& GetCachedInverseMatrix() const { return m_cachedInverse; }
 
+    // A section of a drawing's view-parameter text read back: section 0
+    // goes to the drawing's active view, whose window is restored and
+    // becomes the drawing's only one; a later section gets a new window of
+    // the drawing; -1 names the view by the state's tile index. The view
+    // the section went to, or null when there is none or no window could
+    // be made.
+    static CViewPort* ApplyViewSection(CKrdDoc& document, int section, const CViewState& state);
+    // The values the state holds, each only when it is a usable one (a
+    // damaged file's infinity or NaN leaves that value as it is); the
+    // transform is rebuilt and the result kept as the view's saved state.
+    void ApplyViewState(const CViewState& state);
+
     // Pushes the zoom history (when ready) and keeps the view parameters;
     // SwapSavedViewState exchanges them with the current ones.
     void SaveViewState(int selector);

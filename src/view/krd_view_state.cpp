@@ -5,10 +5,42 @@
 #include "entities/entity.h"
 #include "geometry/app_context.h"
 #include "geometry/frame_context.h"
+#include "platform/doc_template.h"
+#include "platform/frame.h"
 #include "platform/gdi_objects.h"
+#include "platform/mdi.h"
 #include "platform/messages.h"
+#include "platform/win_app.h"
 
 #include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr WORD kScrollBarCommand = 10321;
+// The scroll sizes a file may set; the view's own are far inside.
+constexpr int kMostScrollSize = 1000000;
+
+bool IsFinite(const CPoint3D& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+// The frame's place (its left, top, width and height) and show state.
+void PlaceFrame(CMDIChildWnd& frame, const CViewState& state)
+{
+    if (!state.hasFrame)
+        return;
+    const CRect& r = state.frame;
+    if (r.right > 0 && r.bottom > 0)
+        frame.MoveFrame(r.left, r.top, r.right, r.bottom);
+    if (state.showState == 1)
+        frame.MDIMaximize();
+    else if (state.showState == 2)
+        frame.ShowWindow(SW_MINIMIZE);
+}
+
+} // namespace
 
 CPoint3D* CKrdView::GetViewTarget(CPoint3D* out) const
 {
@@ -279,7 +311,19 @@ void CKrdView::TrimMatrixStacks(int depth)
 CViewState CKrdView::GetViewState() const
 {
     CViewState state;
-    state.scrollPosition = m_scrollPosition;
+    if (HasWindow()) {
+        state.totalSize = GetTotalSize();
+        WINDOWPLACEMENT placement;
+        if (auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame());
+            frame && frame->GetWindowPlacement(&placement)) {
+            const CRect normal(placement.rcNormalPosition);
+            state.frame = CRect(normal.left, normal.top, normal.Width(), normal.Height());
+            state.showState = placement.showCmd == SW_SHOWMAXIMIZED ? 1
+                : placement.showCmd == SW_SHOWMINIMIZED             ? 2
+                                                                    : 0;
+        }
+    }
+    state.scrollPosition = GetScrollPosition();
     state.zoom = m_zoom;
     state.target = m_target;
     state.eye = m_eye;
@@ -310,4 +354,85 @@ PageSetup CKrdView::GetPageSetup() const
     page.paperColour = GetAppContext().GetPaperColor();
     page.paperBoundaryHidden = GetFrameContext().GetNoPaperBoundary() != FALSE;
     return page;
+}
+
+CViewPort* CKrdView::ApplyViewSection(CKrdDoc& document, int section, const CViewState& state)
+{
+    CKrdView* view = nullptr;
+    if (section < 0) {
+        for (CViewPort* port : document.GetViews())
+            if (auto* v = dynamic_cast<CKrdView*>(port); v && v->GetTileIndex() == state.tileIndex)
+                view = v;
+    } else if (section == 0) {
+        view = dynamic_cast<CKrdView*>(document.GetActiveView());
+        auto* frame = view ? dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()) : nullptr;
+        if (frame) {
+            frame->MDIRestore();
+            // The drawing's other windows go; the text names the ones it had.
+            std::vector<HWND> others;
+            for (CViewPort* port : document.GetViews())
+                if (auto* v = dynamic_cast<CKrdView*>(port))
+                    if (CFrameWnd* f = v->GetParentFrame(); f && f != frame)
+                        others.push_back(f->GetSafeHwnd());
+            for (HWND h : others)
+                if (CWnd* f = CWnd::FromHandle(h))
+                    f->DestroyWindow();
+            PlaceFrame(*frame, state);
+        }
+    } else {
+        auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+        CMDIChildWnd* active = main ? main->MDIGetActive() : nullptr;
+        CDocument* activeDocument = active ? active->GetActiveDocument() : nullptr;
+        CDocTemplate* docTemplate = activeDocument ? activeDocument->GetDocTemplate() : nullptr;
+        CFrameWnd* made = docTemplate ? docTemplate->CreateNewFrame(&document, nullptr) : nullptr;
+        auto* frame = dynamic_cast<CMDIChildWnd*>(made);
+        if (!frame) {
+            if (made)
+                made->DestroyWindow();
+            return nullptr;
+        }
+        PlaceFrame(*frame, state);
+        docTemplate->InitialUpdateFrame(frame, &document, TRUE);
+        view = dynamic_cast<CKrdView*>(frame->GetActiveView());
+        if (view)
+            document.SetActiveView(view);
+    }
+    if (!view)
+        return nullptr;
+    view->ApplyViewState(state);
+    return view;
+}
+
+void CKrdView::ApplyViewState(const CViewState& state)
+{
+    if (state.hasScroll && HasWindow()) {
+        const CSize total = state.totalSize;
+        if (total.cx > 0 && total.cy > 0 && total.cx <= kMostScrollSize
+            && total.cy <= kMostScrollSize)
+            SetScrollSizes(MM_TEXT, total);
+        ScrollToPosition(state.scrollPosition);
+    }
+    if (state.hasScroll)
+        m_scrollPosition = HasWindow() ? CScrollView::GetScrollPosition() : state.scrollPosition;
+    // A zoom of zero or less would leave no transform to invert.
+    if (state.hasZoom && std::isfinite(state.zoom) && state.zoom > 0.0)
+        SetZoomFactor(state.zoom);
+    if (state.hasTarget && IsFinite(state.target))
+        SetViewTarget(state.target);
+    if (state.hasEye && IsFinite(state.eye))
+        SetEyeVector(state.eye);
+    if (state.hasDeviceCenter && std::isfinite(state.deviceCenterX)
+        && std::isfinite(state.deviceCenterY))
+        SetDeviceCenter(state.deviceCenterX, state.deviceCenterY);
+    if (state.hasScrollBars && (state.scrollBars != 0) != (m_scrollBars != 0) && HasWindow())
+        SendMessage(WM_COMMAND, MAKEWPARAM(kScrollBarCommand, 0));
+    if (state.tileIndex >= 0)
+        SetTileIndex(state.tileIndex);
+    UpdateViewTransform();
+    // What was read is where the view starts, not a step to go back from.
+    const int ready = m_ready;
+    m_ready = 0;
+    SaveViewState(0);
+    m_ready = ready;
+    UpdateRulers();
 }

@@ -36,6 +36,8 @@ using test_support::OrdinaryUser;
 
 constexpr WORD kFileOpen = 57601;
 constexpr WORD kFileSave = 10019;
+constexpr WORD kFileSaveAs = 10020;
+constexpr WORD kZoomIn = 10054;
 
 bool ProcessUntil(const std::function<bool()>& done, int ms = 5000)
 {
@@ -386,5 +388,81 @@ INSTANTIATE_TEST_SUITE_P(Files, OpenRefused,
             [](const CString& path) { std::ofstream(path.GetString()) << "a shopping list\n"; },
             "This is not a Tessaly drawing.  Please try another one." }),
     [](const testing::TestParamInfo<Unopenable>& info) { return std::string(info.param.name); });
+
+// Save As names the drawing window after the file; a drawing opened again
+// shows the part of the paper, at the zoom, that its window showed when it
+// was saved.
+class SavedViewTest : public SaveAndCloseWindowTest {
+protected:
+    // File > Save As from the menu, the name typed into its dialog (which
+    // starts in the drawing folder).
+    void SaveAs(const char* name)
+    {
+        int dialogs = 0;
+        WhenDialogShownType(name, dialogs);
+        Command(kFileSaveAs);
+        QApplication::processEvents();
+        EXPECT_EQ(dialogs, 1);
+    }
+    // File > Open from the menu; the window's drawing and view become the
+    // fixture's.
+    void Open(const char* name)
+    {
+        int dialogs = 0;
+        WhenDialogShownType(name, dialogs);
+        Command(kFileOpen);
+        QApplication::processEvents();
+        EXPECT_EQ(dialogs, 1);
+        doc = app->GetCurrentDocument();
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->GetViews().size(), 1u);
+        view = dynamic_cast<CKrdView*>(doc->GetViews()[0]);
+        ASSERT_TRUE(view);
+        widget = view->GetWidget();
+    }
+    std::string WindowTitle() const
+    {
+        return Windows().size() == 1 ? Windows()[0]->GetSubWindow()->windowTitle().toStdString()
+                                     : std::string();
+    }
+};
+
+TEST_F(SavedViewTest, SaveAsNamesTheDrawingWindowAfterTheFile)
+{
+    DrawLine(0);
+    ASSERT_EQ(WindowTitle(), "Untitled-1");
+
+    SaveAs("plan.tsy");
+
+    EXPECT_EQ(doc->GetPathName(), Path("plan.tsy"));
+    EXPECT_EQ(WindowTitle(), "plan.tsy");
+}
+
+TEST_F(SavedViewTest, AReopenedDrawingShowsTheZoomAndPlaceItWasSavedWith)
+{
+    for (int i = 0; i < 8; ++i)
+        DrawLine(30.0 * i);
+    Command(kZoomIn);
+    QApplication::processEvents();
+    view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0));
+    view->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_PAGERIGHT, 0));
+    QApplication::processEvents();
+    const double zoom = view->GetZoomFactor();
+    const CPoint scroll = view->GetScrollPosition();
+    ASSERT_NE(scroll, CPoint(0, 0));
+    const QImage before = Repainted();
+    SaveAs("plan.tsy");
+    Windows()[0]->GetSubWindow()->close();
+    ASSERT_TRUE(ProcessUntil([&] { return Windows().empty(); }));
+
+    Open("plan.tsy");
+
+    EXPECT_NEAR(view->GetZoomFactor(), zoom, zoom * 1e-5);
+    EXPECT_EQ(view->GetScrollPosition(), scroll);
+    const QImage after = Repainted();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_TRUE(after == before);
+    EXPECT_EQ(WindowTitle(), "plan.tsy");
+}
 
 } // namespace

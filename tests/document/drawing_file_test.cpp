@@ -654,6 +654,50 @@ INSTANTIATE_TEST_SUITE_P(Rows, ViewingPageSize,
         PageCase { "Huge", "10019 1e300 5", 1e10, 5, "\n10019 1e+10 5\n" }),
     [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
+// A damaged file's zoom, target, eye or centre that is no finite number (or
+// a zoom of zero or less) is refused with its row: the view keeps its own.
+struct DamagedRow {
+    const char* name;
+    const char* rows; // the rows of section 1 after its 10001 row
+    bool tiled;
+};
+void PrintTo(const DamagedRow& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ViewingDamagedRow : public ViewingText, public ::testing::WithParamInterface<DamagedRow> { };
+
+TEST_P(ViewingDamagedRow, IsRefusedAndTheViewKeepsItsOwn)
+{
+    const DamagedRow& c = GetParam();
+    const std::string text = std::string("[Tessaly 2-D] View Parameters. Drawing: [x]\n")
+        + (c.tiled ? "KordalyneTile\n" : "") + "View1=[x:1]\n10001 1 0 0 0 300 200\n" + c.rows;
+    Read({ text.begin(), text.end() });
+    ASSERT_FALSE(views.applied.empty());
+    for (const CViewState& s : views.applied) {
+        EXPECT_FALSE(s.hasZoom);
+        EXPECT_FALSE(s.hasTarget);
+        EXPECT_FALSE(s.hasEye);
+        EXPECT_FALSE(s.hasDeviceCenter);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ViewingDamagedRow,
+    ::testing::Values(DamagedRow { "ZoomNotANumber", "10004 nan 1.25 0.8\n", false },
+        DamagedRow { "ZoomInfinite", "10004 inf 1.25 0.8\n", false },
+        DamagedRow { "ZoomOverflowing", "10004 1e999 1.25 0.8\n", false },
+        DamagedRow { "ZoomZero", "10004 0 1.25 0.8\n", false },
+        DamagedRow { "ZoomNegative", "10004 -2 1.25 0.8\n", false },
+        DamagedRow { "TargetNotANumber", "10006 50 nan 0\n", false },
+        DamagedRow { "TargetInfiniteDepth", "10006 50 60 -inf\n", false },
+        DamagedRow { "EyeInfinite", "10007 0 inf 750\n", false },
+        DamagedRow { "CentreNotANumber", "10018 nan 300\n", false },
+        DamagedRow { "TiledZoomInfinite", "10011 0 inf 1.25 0.8\n", true },
+        DamagedRow { "TiledTargetNotANumber", "10013 1 nan 5 0\n", true },
+        DamagedRow { "TiledEyeInfinite", "10014 2 0 0 inf\n", true }),
+    [](const ::testing::TestParamInfo<DamagedRow>& info) { return std::string(info.param.name); });
+
 TEST_F(ViewingText, ForeignHeaderChangesNoWindow)
 {
     const std::string text = "[Other 2-D] View Parameters.\nView1=[x:1]\n10004 3 1.25 0.8\n";

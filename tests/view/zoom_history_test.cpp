@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
+
 namespace {
 
 class ZoomHistory : public ::testing::Test {
@@ -99,5 +104,77 @@ TEST_F(ZoomHistory, ViewNotReadySavesWithoutPushing)
     view.SaveViewState(0);
     EXPECT_EQ(view.GetZoomHistoryCount(), 1);
 }
+
+// The view state a drawing's file gives back: usable values are applied and
+// become where Zoom Previous starts from; a value that is no finite number
+// (or a zoom of zero or less) leaves the view's own.
+struct StoredState {
+    const char* name;
+    double zoom;
+    CPoint3D target;
+    CPoint3D eye;
+    double centreX;
+};
+void PrintTo(const StoredState& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AppliedViewState : public ZoomHistory, public ::testing::WithParamInterface<StoredState> { };
+
+TEST_P(AppliedViewState, UnusableValuesLeaveTheViewAsItIs)
+{
+    const StoredState& c = GetParam();
+    ZoomTo(2.0);
+    view.SetDeviceCenter(40.0, 50.0);
+    view.SetEyeVector(CPoint3D(0.0, 0.0, 1.0));
+    view.UpdateViewTransform();
+    const double zoom = view.GetZoomFactor();
+    const int history = view.GetZoomHistoryCount();
+    CViewState state;
+    state.hasZoom = state.hasTarget = state.hasEye = state.hasDeviceCenter = true;
+    state.zoom = c.zoom;
+    state.target = c.target;
+    state.eye = c.eye;
+    state.deviceCenterX = c.centreX;
+    state.deviceCenterY = 60.0;
+
+    view.ApplyViewState(state);
+
+    const bool usable = std::isfinite(c.zoom) && c.zoom > 0.0;
+    EXPECT_EQ(view.GetZoomFactor(), usable ? c.zoom : zoom);
+    CPoint3D target;
+    view.GetViewTarget(&target);
+    const bool targetUsable = std::isfinite(c.target.x + c.target.y + c.target.z);
+    EXPECT_EQ(target.x, targetUsable ? c.target.x : 2.0);
+    const CPoint3D eye = view.GetEyePoint();
+    const bool eyeUsable = std::isfinite(c.eye.x + c.eye.y + c.eye.z);
+    EXPECT_EQ(eye.z, eyeUsable ? c.eye.z : 1.0);
+    double x = 0.0;
+    double y = 0.0;
+    view.GetDeviceCenter(&x, &y);
+    EXPECT_EQ(x, std::isfinite(c.centreX) ? c.centreX : 40.0);
+    // The transform is whole: a world point lands on a finite device point.
+    const CPoint3D world(10.0, 20.0, 0.0);
+    CPoint3D device;
+    view.WorldToDeviceExact(&world, &device, 1);
+    EXPECT_TRUE(std::isfinite(device.x) && std::isfinite(device.y)) << device.x << " " << device.y;
+    // What was read is no step of the zoom history.
+    EXPECT_EQ(view.GetZoomHistoryCount(), history);
+}
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(States, AppliedViewState,
+    ::testing::Values(StoredState { "Usable", 3.0, CPoint3D(5, 6, 0), CPoint3D(0, 0, 2), 70.0 },
+        StoredState { "ZoomNotANumber", kNaN, CPoint3D(5, 6, 0), CPoint3D(0, 0, 2), 70.0 },
+        StoredState { "ZoomInfinite", kInf, CPoint3D(5, 6, 0), CPoint3D(0, 0, 2), 70.0 },
+        StoredState { "ZoomZero", 0.0, CPoint3D(5, 6, 0), CPoint3D(0, 0, 2), 70.0 },
+        StoredState { "TargetInfinite", 3.0, CPoint3D(kInf, 6, 0), CPoint3D(0, 0, 2), 70.0 },
+        StoredState { "TargetDepthNotANumber", 3.0, CPoint3D(5, 6, kNaN), CPoint3D(0, 0, 2), 70.0 },
+        StoredState { "EyeNotANumber", 3.0, CPoint3D(5, 6, 0), CPoint3D(kNaN, 0, 2), 70.0 },
+        StoredState { "CentreInfinite", 3.0, CPoint3D(5, 6, 0), CPoint3D(0, 0, 2), -kInf }),
+    [](const ::testing::TestParamInfo<StoredState>& info) { return std::string(info.param.name); });
 
 } // namespace
