@@ -103,8 +103,8 @@ void DrawWalk(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, i
 
 } // namespace
 
-void DrawDocumentEntities(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip,
-    int flags, int selectedOnly, int selectionMarks)
+void DrawDocumentEntities(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, int flags,
+    int selectedOnly, int selectionMarks)
 {
     if (!dc)
         return;

@@ -655,26 +655,30 @@ TEST_F(SectionTest, SegmentsMeetEllipsesAndArcsWhereTheyRun)
     const int ellipse = AddLine({ { 10, 5, 0 }, { 14, 5, 0 }, { 14, 5, 0 }, { 10, 5, 0 },
                                     { 0, 0, 0 }, { 14, 5, 0 }, { 10, 7, 0 } },
         kEllipseType);
-    const int upper = AddLine({ { 10, 5, 0 }, { 14, 5, 0 }, { 6, 5, 0 }, { 10, 5, 0 }, { 0, 0, 0 },
-                                  { 14, 5, 0 }, { 10, 7, 0 } },
+    const int upper = AddLine({ { 10, 5, 0 }, { 14, 5, 0 }, { 6, 5, 0 }, { 10, 5, 0 },
+                                  { 0, 0, 0 }, { 14, 5, 0 }, { 10, 7, 0 } },
         kEllipseArcType);
     CKrdCmdExec exec(&doc);
     // x = 10 from y 0 to 10: both crossings, the one nearer (10, 8) first.
     double x1 = 10, y1 = 8, x2 = 0, y2 = 0;
-    EXPECT_EQ(
-        exec.IntersectSegmentWithEntity({ 10, 0, 0 }, { 10, 10, 0 }, x1, y1, x2, y2, ellipse), 2);
+    EXPECT_EQ(exec.IntersectSegmentWithEntity(
+                  { 10, 0, 0 }, { 10, 10, 0 }, x1, y1, x2, y2, ellipse),
+        2);
     EXPECT_NEAR(x1, 10, 1e-12);
     EXPECT_NEAR(y1, 7, 1e-12);
     EXPECT_NEAR(y2, 3, 1e-12);
     // The arc runs over the top only.
     x1 = 10;
     y1 = 0;
-    EXPECT_EQ(
-        exec.IntersectSegmentWithEntity({ 10, 0, 0 }, { 10, 10, 0 }, x1, y1, x2, y2, upper), 1);
+    EXPECT_EQ(exec.IntersectSegmentWithEntity(
+                  { 10, 0, 0 }, { 10, 10, 0 }, x1, y1, x2, y2, upper),
+        1);
     EXPECT_NEAR(y1, 7, 1e-12);
     // A segment short of the ellipse meets nothing; a line beside it, 27.
-    EXPECT_EQ(
-        exec.IntersectSegmentWithEntity({ 10, 0, 0 }, { 10, 2, 0 }, x1, y1, x2, y2, ellipse), 0);
-    EXPECT_EQ(
-        exec.IntersectSegmentWithEntity({ 20, 0, 0 }, { 20, 10, 0 }, x1, y1, x2, y2, ellipse), 27);
+    EXPECT_EQ(exec.IntersectSegmentWithEntity(
+                  { 10, 0, 0 }, { 10, 2, 0 }, x1, y1, x2, y2, ellipse),
+        0);
+    EXPECT_EQ(exec.IntersectSegmentWithEntity(
+                  { 20, 0, 0 }, { 20, 10, 0 }, x1, y1, x2, y2, ellipse),
+        27);
 }
