@@ -170,9 +170,6 @@ public:
     // The active view's eye point rotated the same way.
     void RotateViewVector(CPoint3D& vector) const;
 
-    // Owner chains are short; this many links means a cycle.
-    static constexpr int kMaxOwnerChain = 4096;
-
     // Set while the document's walk collects this group's members, so that a
     // group listed inside itself is not entered again (a mark on the group
     // answers at once however deep the walk is).
@@ -180,6 +177,9 @@ public:
     void SetBeingCollected(bool collected) const { m_beingCollected = collected; }
 
 private:
+    // Owner chains are short; this many links means a cycle.
+    static constexpr int kMaxOwnerChain = 4096;
+
     void DuplicateMembers(CGroup* copy);
     // The members a walk with these flags visits, gathered before any of
     // them is asked to do something.
