@@ -19,6 +19,8 @@ CMAKE_FLAGS += -DTESSALY_WERROR=$(WERROR)
 # Fuzz targets; fuzz/corpus/<name> is the corpus of fuzz_<name>.
 FUZZ_TARGETS ?= ini archive dib entities drawing_file numeric_text
 FUZZ_TIME ?= 60
+# Seconds one input may run before libFuzzer reports it as a hang.
+FUZZ_TIMEOUT ?= 10
 FUZZ_KEEP_BYTES ?= 100000
 FUZZ_DIR := build-fuzz
 
@@ -43,8 +45,9 @@ test: build
 # build-fuzz/corpus/<name>. Those that reach code the committed corpus does not
 # are merged into it (commit them: the tests replay the corpus); inputs over
 # FUZZ_KEEP_BYTES are not kept, so that the corpus stays small enough for git.
-# A crasher stops the run and is written to build-fuzz/crash/: mend the fault,
-# then add the file to the corpus.
+# A crasher, or an input that runs longer than FUZZ_TIMEOUT seconds (a hang),
+# stops the run and is written to build-fuzz/crash/: mend the fault, then add
+# the file to the corpus.
 fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTESSALY_FUZZ=ON \
 		-DTESSALY_SANITIZE=ON -DTESSALY_BUILD_TESTS=OFF -DTESSALY_BUILD_BENCH=OFF > /dev/null
@@ -53,13 +56,14 @@ fuzz: deps
 	@set -e; for t in $(FUZZ_TARGETS); do \
 		mkdir -p $(FUZZ_DIR)/corpus/$$t; \
 		echo "fuzz: fuzz_$$t for $(FUZZ_TIME) s"; \
-		$(FUZZ_DIR)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_TIME) -print_final_stats=1 \
+		$(FUZZ_DIR)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_TIME) -timeout=$(FUZZ_TIMEOUT) \
+			-print_final_stats=1 \
 			-artifact_prefix=$(FUZZ_DIR)/crash/$$t- \
 			$(FUZZ_DIR)/corpus/$$t fuzz/corpus/$$t 2> $(FUZZ_DIR)/fuzz_$$t.log \
 			|| { tail -n 40 $(FUZZ_DIR)/fuzz_$$t.log; exit 1; }; \
 		grep -E '^stat::(number_of_executed_units|new_units_added)' $(FUZZ_DIR)/fuzz_$$t.log; \
 		find $(FUZZ_DIR)/corpus/$$t -type f -size +$(FUZZ_KEEP_BYTES)c -delete; \
-		$(FUZZ_DIR)/fuzz/fuzz_$$t -merge=1 -use_counters=0 fuzz/corpus/$$t \
+		$(FUZZ_DIR)/fuzz/fuzz_$$t -merge=1 -use_counters=0 -timeout=$(FUZZ_TIMEOUT) fuzz/corpus/$$t \
 			$(FUZZ_DIR)/corpus/$$t 2>> $(FUZZ_DIR)/fuzz_$$t.log; \
 		grep -E '^MERGE-OUTER: [0-9]+ new files' $(FUZZ_DIR)/fuzz_$$t.log | tail -n 1; \
 	done

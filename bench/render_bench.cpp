@@ -4,8 +4,12 @@
 // are also drawn three ways side by side: plain QPainter without
 // antialiasing (the yardstick), the device context alone, and the
 // document's drawing pass (walk, transform, clip test, device context).
+// 10,000 of them go through the pass in a nest of groups 10,000 deep, beside
+// the same lines flat (the yardstick) and in groups side by side.
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
+#include "entities/entity_types.h"
+#include "entities/group.h"
 #include "geometry/app_context.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
@@ -310,6 +314,67 @@ void BM_FilledStarsDrawingPass(benchmark::State& state)
     RunDrawingPass(state, 10000, [](CKrdDoc& doc) { AddStarEntities(doc); });
 }
 BENCHMARK(BM_FilledStarsDrawingPass)->Unit(benchmark::kMillisecond);
+
+// 10,000 short lines, one to a level of a nest of plain groups 10,000 deep
+// (each group holds its line and the next group), beside the same lines
+// flat in the drawing, and beside the same groups and lines with no nest (a
+// group of one line each, side by side). The pass composes the chain of a
+// group once, and a group below a plain one takes its owner's chain, so the
+// nest costs what its groups cost side by side; what it costs over the flat
+// lines is the reading of 10,000 more entities.
+constexpr int kNestDepth = 10000;
+
+std::vector<CPoint3D> NestLines()
+{
+    std::vector<CPoint3D> ends = ShortLines();
+    ends.resize(2 * kNestDepth);
+    return ends;
+}
+
+// Adds the lines, each to the group `parentOf` gives for it (null: the
+// drawing itself), as the document adds a line to a group.
+template <class ParentOf> void AddNestLines(CKrdDoc& doc, ParentOf parentOf)
+{
+    CDrawEntity line(&doc);
+    line.SetTypeCode(1);
+    line.SetColor(RGB(0, 0, 0));
+    line.SetLayer(1);
+    const std::vector<CPoint3D> lines = NestLines();
+    for (std::size_t i = 0; i < lines.size(); i += 2)
+        doc.AddLineToGroup(&line, &lines[i], 2, parentOf(doc));
+}
+
+CGroup* AddPlainGroup(CKrdDoc& doc, CGroup* parent)
+{
+    CDrawEntity group(&doc);
+    group.SetTypeCode(kGroupTypeCode);
+    group.SetLayer(1);
+    return doc.AddGroup(&group, parent);
+}
+
+void BM_NestFlatDrawingPass(benchmark::State& state)
+{
+    RunDrawingPass(state, kNestDepth,
+        [](CKrdDoc& doc) { AddNestLines(doc, [](CKrdDoc&) -> CGroup* { return nullptr; }); });
+}
+BENCHMARK(BM_NestFlatDrawingPass)->Unit(benchmark::kMillisecond);
+
+void BM_NestDeepDrawingPass(benchmark::State& state)
+{
+    RunDrawingPass(state, kNestDepth, [](CKrdDoc& doc) {
+        CGroup* parent = nullptr;
+        AddNestLines(doc, [&parent](CKrdDoc& d) { return parent = AddPlainGroup(d, parent); });
+    });
+}
+BENCHMARK(BM_NestDeepDrawingPass)->Unit(benchmark::kMillisecond);
+
+void BM_NestSideBySideDrawingPass(benchmark::State& state)
+{
+    RunDrawingPass(state, kNestDepth, [](CKrdDoc& doc) {
+        AddNestLines(doc, [](CKrdDoc& d) { return AddPlainGroup(d, nullptr); });
+    });
+}
+BENCHMARK(BM_NestSideBySideDrawingPass)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

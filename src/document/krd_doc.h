@@ -111,9 +111,12 @@ public:
     static constexpr int kMaxListedSelection = 200;
     static constexpr int kLayerCount = 256;
     // Walk flags: groups that own their members are not entered; every group
-    // is entered, not only plain ones of type 92.
+    // is entered, not only plain ones of type 92; a group entered that does
+    // not own its members is not handed out itself, only its members (for a
+    // drawing pass, to which such a group is nothing to draw).
     static constexpr int kWalkSkipClosedGroups = 1;
     static constexpr int kWalkEnterAllGroups = 4;
+    static constexpr int kWalkLeaveOutOpenGroups = 8;
     // The command of an idle document, Object Select Mode.
     static constexpr WORD kIdleCommand = 10000;
     // Points per line entity; longer lines are cut.

@@ -52,6 +52,12 @@ bool IsFillable(int type, const CPoint3D& first, const CPoint3D& last)
     }
 }
 
+// An entity stores its point count in 16 bits, as the file does.
+bool FitsOneEntity(int count)
+{
+    return count >= 0 && count <= SHRT_MAX;
+}
+
 void CopyPoints(CEntity& entity, const CPoint3D* points, int count)
 {
     // The stored point codes are always 0.
@@ -108,6 +114,8 @@ void CKrdDoc::PrepareTemplateFill(CDrawEntity& params, const CPoint3D& first, co
 
 int CKrdDoc::AddEntity(int type, CPoint3D* points, int count, const char* text)
 {
+    if (count < 0 || (count > 0 && !points))
+        return 0;
     const CAppContext& app = GetAppContext();
     CDrawEntity params(this);
     params.SetLineType(app.GetLineType());
@@ -133,15 +141,25 @@ int CKrdDoc::AddEntity(int type, CPoint3D* points, int count, const char* text)
             }
         }
     }
+    // A line too long for one entity (a long sketch) goes in pieces; any
+    // other kind cannot be cut and is refused rather than kept without its
+    // points.
+    const bool pieces = !FitsOneEntity(count);
+    if (pieces && type != kLineType)
+        return 0;
     params.SetTypeCode(BYTE(type));
-    params.SetPointCount(short(count));
     params.SetLayer(BYTE(m_currentLayer));
     if (count > 0)
         PrepareTemplateFill(params, points[0], points[count - 1]);
+    if (pieces) {
+        // No piece is closed, whatever the whole line is.
+        params.SetFill(params.GetFillName(), 0);
+        return AddEntityChunked(&params, text ? text : "", points, count);
+    }
+    params.SetPointCount(short(count));
     // Text art is made by the text engine, which is not part of this build;
     // it is stored as a plain entity with its text meanwhile.
-    AddEntityFromParams(&params, text ? text : "", points);
-    return 1;
+    return AddEntityFromParams(&params, text ? text : "", points);
 }
 
 int CKrdDoc::AddEntityFromParams(CDrawEntity* params, const char* text, const CPoint3D* points)
@@ -193,8 +211,9 @@ int CKrdDoc::AddSmartLineEntity(CDrawEntity* params, const CPoint3D* points)
     if (IsCustomSmartLineType(params->GetLineType()) && !m_smartLinePatternIDs.empty())
         entity->SetPatternEntityID(m_smartLinePatternIDs.front());
     CopyPoints(*entity, points, std::max<int>(params->GetPointCount(), 0));
+    if (!EnterEntity(entity.get(), m_rootGroup.get()))
+        return 0;
     CSmartLineEntity* created = entity.release();
-    EnterEntity(created, m_rootGroup.get());
     created->RecalcExtents(1, 0);
     SetModifiedFlag();
     MarkLayerInUse(created->GetLayer());
@@ -202,19 +221,32 @@ int CKrdDoc::AddSmartLineEntity(CDrawEntity* params, const CPoint3D* points)
 }
 
 // Pieces are cut from the end backwards; each shares its first point with
-// the last point of the piece before it in the line.
+// the last point of the piece before it in the line. A refused piece takes
+// the pieces made before it away again, so the drawing is as it was.
 int CKrdDoc::AddEntityChunked(
     CDrawEntity* params, const char* text, const CPoint3D* points, int count)
 {
     if (params->GetTypeCode() != kLineType || count <= kMaxLinePoints) {
-        params->SetPointCount(short(std::min(count, int(SHRT_MAX))));
+        if (!FitsOneEntity(count))
+            return 0;
+        params->SetPointCount(short(count));
         return AddEntityFromParams(params, text, points);
     }
+    const int firstID = m_nextEntityID;
+    std::vector<int> made;
     int remaining = count;
     while (remaining > 1) {
         const int piece = std::min(remaining, kMaxLinePoints);
         params->SetPointCount(short(piece));
-        AddEntityFromParams(params, text, points + (remaining - piece));
+        const int id = m_nextEntityID;
+        if (!AddEntityFromParams(params, text, points + (remaining - piece))) {
+            for (auto it = made.rbegin(); it != made.rend(); ++it)
+                if (CEntity* entity = GetEntity(*it))
+                    entity->Delete();
+            m_nextEntityID = firstID;
+            return 0;
+        }
+        made.push_back(id);
         remaining -= piece - 1;
     }
     return 1;
@@ -237,6 +269,8 @@ CGroup* CKrdDoc::AddGroup(CDrawEntity* params, CGroup* parent)
 int CKrdDoc::AddTextDrawEntity(
     CDrawEntity* params, const char* text, const CPoint3D* points, int count, CGroup* parent)
 {
+    if (!FitsOneEntity(count))
+        return 0;
     params->SetFill(params->GetFillName(), 0);
     params->Set3DEffect(0);
     params->SetPointCount(short(count));
@@ -254,6 +288,8 @@ int CKrdDoc::AddTextDrawEntity(
 
 int CKrdDoc::AddLineToGroup(CDrawEntity* params, const CPoint3D* points, int count, CGroup* parent)
 {
+    if (!FitsOneEntity(count))
+        return 0;
     params->SetPointCount(short(count));
     auto* entity = new CDrawEntity(this);
     entity->CopyTemplateFrom(*params);

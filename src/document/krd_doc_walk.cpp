@@ -47,11 +47,24 @@ void CKrdDoc::CollectWalkIds(
         std::size_t next;
     };
     std::vector<Level> levels { { group, 0 } };
+    // The groups on the stack are marked, so that a deep nest is not
+    // searched level by level for each group it holds; whatever ends the
+    // collection takes the marks away.
+    struct Unmark {
+        std::vector<Level>& levels;
+        ~Unmark()
+        {
+            for (const Level& level : levels)
+                level.group->SetBeingCollected(false);
+        }
+    } unmark { levels };
+    group->SetBeingCollected(true);
     walk.steps.reserve(group->GetMemberIDs().size());
     while (!levels.empty()) {
         Level& level = levels.back();
         const std::vector<int>& ids = level.group->GetMemberIDs();
         if (level.next >= ids.size()) {
+            level.group->SetBeingCollected(false);
             levels.pop_back();
             continue;
         }
@@ -62,16 +75,20 @@ void CKrdDoc::CollectWalkIds(
         CEntity* entity = GetEntity(id);
         if (!entity || (entity->IsErased() && !includeErased))
             continue;
-        walk.steps.push_back({ id, entity });
-        if (!entity->IsKindOf(RUNTIME_CLASS(CGroup)))
+        if (!entity->IsKindOf(RUNTIME_CLASS(CGroup))) {
+            walk.steps.push_back({ id, entity });
             continue;
+        }
         const auto* member = static_cast<const CGroup*>(entity);
         const bool enter = member->GetTypeCode() == kGroupTypeCode || (flags & kWalkEnterAllGroups);
         const bool closed = (flags & kWalkSkipClosedGroups) && member->GetOwnsMembers();
-        const bool collecting = std::any_of(levels.begin(), levels.end(),
-            [member](const Level& open) { return open.group == member; });
-        if (enter && !closed && !collecting)
+        const bool entered = enter && !closed && !member->IsBeingCollected();
+        if (!entered || member->GetOwnsMembers() || !(flags & kWalkLeaveOutOpenGroups))
+            walk.steps.push_back({ id, entity });
+        if (entered) {
             levels.push_back({ member, 0 });
+            member->SetBeingCollected(true);
+        }
     }
 }
 
@@ -111,7 +128,7 @@ void CKrdDoc::EndEntityWalk(CViewPort*)
     walk.steps.clear();
     if (view) {
         ViewPortOf(view).TrimMatrixStacks(depth);
-        CGroup::ForgetDeviceTransform();
+        CGroup::ForgetViewTransform();
     }
 }
 

@@ -364,6 +364,9 @@ protected:
 
     CKrdDoc* m_pDocument;
     int m_id = kUnassignedEntityID;
+    // Next to the id: every walk and drawing pass reads them for each entity.
+    int m_ownerID = 0;
+    BOOL m_erased = FALSE;
     CString m_name;
     COLORREF m_color = 0;
     float m_lineThickness = 0.0f;
@@ -407,8 +410,6 @@ protected:
     CPoint3D m_extentsMin { kNoExtents, kNoExtents, kNoExtents };
     CPoint3D m_extentsMax { -kNoExtents, -kNoExtents, -kNoExtents };
     CPoint m_deviceFrame[4]; // unrotated device frame corners
-    int m_ownerID = 0;
-    BOOL m_erased = FALSE;
     BOOL m_undoRecorded = FALSE;
 
 private:

@@ -179,6 +179,7 @@ void CGroup::CopyTo(CGroup* target, int full)
     target->m_cookieCut = m_cookieCut;
     target->m_transformMode = m_transformMode;
     target->m_forward = m_forward;
+    target->m_forwardIsIdentity = m_forwardIsIdentity;
     target->m_inverse = m_inverse;
     ForgetDeviceTransform();
     std::copy(std::begin(m_rotation), std::end(m_rotation), std::begin(target->m_rotation));

@@ -7,6 +7,7 @@
 #include "entities/entity.h"
 #include "geometry/matrix4.h"
 
+#include <cstdint>
 #include <vector>
 
 struct CViewCamera;
@@ -158,13 +159,22 @@ public:
         DeviceTransformReuse(const DeviceTransformReuse&) = delete;
         DeviceTransformReuse& operator=(const DeviceTransformReuse&) = delete;
     };
-    // Drops the kept transform; whatever changes a view's matrix stacks or a
-    // group's matrices calls it.
+    // Drops the kept transform; whatever changes a group's matrices or
+    // owners, or a view's matrices, calls it.
     static void ForgetDeviceTransform();
+    // Drops only what depends on the view (its matrix stacks changed): the
+    // groups' own chains of owner matrices are kept for the scope.
+    static void ForgetViewTransform();
     // Rotates a direction about x, then y, then z by the group's angles.
     void RotateVector(CPoint3D& vector) const;
     // The active view's eye point rotated the same way.
     void RotateViewVector(CPoint3D& vector) const;
+
+    // Set while the document's walk collects this group's members, so that a
+    // group listed inside itself is not entered again (a mark on the group
+    // answers at once however deep the walk is).
+    bool IsBeingCollected() const { return m_beingCollected; }
+    void SetBeingCollected(bool collected) const { m_beingCollected = collected; }
 
 private:
     // Owner chains are short; this many links means a cycle.
@@ -183,6 +193,13 @@ private:
     // The composed matrix of this group's chain in the view and, when asked
     // for (the per-call inversion is the costly part), its inverse.
     void ComposeTransform(CViewPort* view, CMatrix4& forward, CMatrix4* inverse);
+    // This group's matrix with its owners' multiplied on in turn, up to what
+    // places the chain: a camera group, or the view (a null stop).
+    void BuildOwnerChain(CMatrix4& product, CGroup*& stop) const;
+    // In a reuse scope: the group whose chain is this group's, its own or
+    // the one its owner passes on, with the chain built once for the scope
+    // (group_transform.cpp).
+    CGroup* ChainSource();
     CViewPort* ResolveView(CViewPort* view) const;
     void RecalcCookieCutExtents(BYTE frame);
 
@@ -192,6 +209,16 @@ private:
     int m_reserved = 0;
     int m_cookieCut = 0;
     int m_transformMode = kRotationGroup;
+    // What a walk and a drawing pass ask of every group they pass, next to
+    // what they read anyway: the walk's mark, whether m_forward is the
+    // identity, and the chain's source kept for a reuse scope, valid while
+    // m_chainNumber is the scope's number.
+    mutable bool m_beingCollected = false;
+    bool m_forwardIsIdentity = true;
+    // Where the scope keeps the chain, when this group is its source.
+    int m_chainSlot = 0;
+    std::uint64_t m_chainNumber = 0;
+    CGroup* m_chainSource = nullptr;
     std::vector<int> m_memberIDs;
     CMatrix4 m_forward;
     CMatrix4 m_inverse;

@@ -7,8 +7,11 @@
 #include "geometry/view_port.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -85,22 +88,60 @@ DeviceFrame GetDeviceFrame(const CViewPort* view)
         ViewPortOf(view).GetDepthOffset() };
 }
 
+bool IsIdentity(const CMatrix4& m)
+{
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            if (m(row, col) != (row == col ? 1.0 : 0.0))
+                return false;
+    return true;
+}
+
 // The transform WorldToDevice composed last, kept while a reuse scope is
 // open. A drawing pass takes thousands of entities of one group through the
-// same matrix, so composing it once per group saves most of the work.
+// same matrix, so composing it once per group saves most of the work. It is
+// kept by the group whose chain it places: groups that pass their owner's
+// chain on share it (see CGroup::ChainSource).
 struct KeptDeviceTransform {
     int scopes = 0;
     bool valid = false;
+    // The group the transform was composed for (a camera group, or the
+    // source of a chain), and the group that asked last.
+    const CGroup* key = nullptr;
     const CGroup* group = nullptr;
     const CViewPort* view = nullptr;
     CMatrix4 forward;
     DeviceFrame frame {};
+    // The number the chains' sources and the groups that share them carry
+    // while they hold; each forgetting of the chains takes a new one.
+    std::uint64_t chains = 0;
+    // The chains built in the scope, where their sources' slots say.
+    struct Chain {
+        CMatrix4 product;
+        CGroup* stop;
+    };
+    std::vector<Chain> built;
 };
+
+// Chain numbers are unique across threads, so a group never takes another
+// thread's chain for its own.
+std::uint64_t NextChainNumber()
+{
+    static std::atomic<std::uint64_t> last { 0 };
+    return ++last;
+}
 
 KeptDeviceTransform& Kept()
 {
     thread_local KeptDeviceTransform kept;
     return kept;
+}
+
+bool IsRootGroup(const CGroup& group)
+{
+    const CKrdDoc* document = group.GetDocument();
+    const CGroup* root = document ? document->GetRootGroup() : nullptr;
+    return root && group.GetID() == root->GetID();
 }
 
 } // namespace
@@ -109,17 +150,25 @@ CGroup::DeviceTransformReuse::DeviceTransformReuse()
 {
     KeptDeviceTransform& kept = Kept();
     if (kept.scopes++ == 0)
-        kept.valid = false;
+        ForgetDeviceTransform();
 }
 
 CGroup::DeviceTransformReuse::~DeviceTransformReuse()
 {
     KeptDeviceTransform& kept = Kept();
     if (--kept.scopes == 0)
-        kept.valid = false;
+        ForgetDeviceTransform();
 }
 
 void CGroup::ForgetDeviceTransform()
+{
+    KeptDeviceTransform& kept = Kept();
+    kept.valid = false;
+    kept.chains = NextChainNumber();
+    kept.built.clear();
+}
+
+void CGroup::ForgetViewTransform()
 {
     Kept().valid = false;
 }
@@ -185,39 +234,89 @@ void CGroup::UpdateTransform(const CViewCamera* camera)
             m_dominantAxis = 2;
     }
     m_forward = m;
+    m_forwardIsIdentity = IsIdentity(m);
     m_inverse = m.Inverse();
     ForgetDeviceTransform();
 }
 
-void CGroup::ComposeTransform(CViewPort* view, CMatrix4& forward, CMatrix4* inverse)
+void CGroup::BuildOwnerChain(CMatrix4& product, CGroup*& stop) const
 {
-    const CGroup* root = m_pDocument ? m_pDocument->GetRootGroup() : nullptr;
-    auto isRoot = [root](const CGroup* group) { return root && group->GetID() == root->GetID(); };
-    if (m_transformMode == kCameraGroup) {
-        forward = isRoot(this) ? ViewPortOf(view).GetForwardMatrix() : m_forward;
-        if (inverse)
-            *inverse = isRoot(this) ? ViewPortOf(view).GetInverseMatrix() : m_inverse;
-        return;
-    }
-    CMatrix4 composed = m_forward;
-    const CGroup* owner = GetOwnerGroup();
+    product = m_forward;
+    stop = nullptr;
+    CGroup* owner = GetOwnerGroup();
     for (int links = 0; owner && owner->GetID() != 0 && owner->m_transformMode != kCameraGroup;
          ++links) {
         if (links == kMaxOwnerChain) {
             owner = nullptr;
             break;
         }
-        composed = owner->m_forward * composed;
+        product = owner->m_forward * product;
         owner = owner->GetOwnerGroup();
     }
     // Below a camera group its matrix places the chain; elsewhere the view's.
-    if (owner && !isRoot(owner) && owner->m_transformMode == kCameraGroup)
-        composed = owner->m_forward * composed;
-    else
-        composed = ViewPortOf(view).GetForwardMatrix() * composed;
-    forward = composed;
+    if (owner && !IsRootGroup(*owner) && owner->m_transformMode == kCameraGroup)
+        stop = owner;
+}
+
+CGroup* CGroup::ChainSource()
+{
+    KeptDeviceTransform& kept = Kept();
+    const std::uint64_t number = kept.chains;
+    if (m_chainNumber == number)
+        return m_chainSource;
+    // Climb through the groups that only pass their owner's chain on (an
+    // identity matrix below an ordinary group: the owner's chain times the
+    // identity is exactly the owner's chain) to one whose source is known,
+    // or that builds its own chain; then climb again, handing that source
+    // to each group passed on the way.
+    CGroup* reached = this;
+    for (int links = 0; reached->m_chainNumber != number; ++links) {
+        CGroup* owner = reached->GetOwnerGroup();
+        const bool passes = links < kMaxOwnerChain && reached->m_forwardIsIdentity && owner
+            && owner->GetID() != 0 && owner->m_transformMode != kCameraGroup;
+        if (!passes) {
+            KeptDeviceTransform::Chain chain;
+            reached->BuildOwnerChain(chain.product, chain.stop);
+            reached->m_chainSlot = int(kept.built.size());
+            kept.built.push_back(chain);
+            reached->m_chainSource = reached;
+            reached->m_chainNumber = number;
+            break;
+        }
+        reached = owner;
+    }
+    CGroup* source = reached->m_chainSource;
+    for (CGroup* group = this; group != reached && group->m_chainNumber != number;
+         group = group->GetOwnerGroup()) {
+        group->m_chainSource = source;
+        group->m_chainNumber = number;
+    }
+    return source;
+}
+
+void CGroup::ComposeTransform(CViewPort* view, CMatrix4& forward, CMatrix4* inverse)
+{
+    if (m_transformMode == kCameraGroup) {
+        const bool root = IsRootGroup(*this);
+        forward = root ? ViewPortOf(view).GetForwardMatrix() : m_forward;
+        if (inverse)
+            *inverse = root ? ViewPortOf(view).GetInverseMatrix() : m_inverse;
+        return;
+    }
+    CMatrix4 built;
+    CGroup* stop = nullptr;
+    const CMatrix4* product = &built;
+    if (const KeptDeviceTransform& kept = Kept(); kept.scopes > 0) {
+        const int slot = ChainSource()->m_chainSlot;
+        const KeptDeviceTransform::Chain& chain = kept.built[std::size_t(slot)];
+        product = &chain.product;
+        stop = chain.stop;
+    } else {
+        BuildOwnerChain(built, stop);
+    }
+    forward = (stop ? stop->m_forward : ViewPortOf(view).GetForwardMatrix()) * *product;
     if (inverse)
-        *inverse = composed.Inverse();
+        *inverse = forward.Inverse();
 }
 
 void CGroup::WorldToDevice(const CPoint3D* in, CPoint3D* out, int count, CViewPort* view)
@@ -226,13 +325,19 @@ void CGroup::WorldToDevice(const CPoint3D* in, CPoint3D* out, int count, CViewPo
     if (!view)
         return;
     KeptDeviceTransform& kept = Kept();
-    if (kept.scopes == 0 || !kept.valid || kept.group != this || kept.view != view) {
+    // A group whose chain is another's (its owner passes it on) uses the
+    // transform kept for that chain.
+    const bool same = kept.scopes > 0 && kept.valid && kept.view == view
+        && (kept.group == this
+            || kept.key == (m_transformMode == kCameraGroup ? this : ChainSource()));
+    if (!same) {
         ComposeTransform(view, kept.forward, nullptr);
         kept.frame = GetDeviceFrame(view);
-        kept.group = this;
+        kept.key = m_transformMode == kCameraGroup || kept.scopes == 0 ? this : ChainSource();
         kept.view = view;
         kept.valid = kept.scopes > 0;
     }
+    kept.group = this;
     const CMatrix4& forward = kept.forward;
     const auto [scroll, depthScale, depthOffset] = kept.frame;
     for (int i = 0; i < count; ++i) {
@@ -289,7 +394,7 @@ void CGroup::PushViewTransform(CViewPort* view)
     CMatrix4 forward, inverse;
     ComposeTransform(view, forward, &inverse);
     ViewPortOf(view).PushMatrices(forward, inverse);
-    ForgetDeviceTransform();
+    ForgetViewTransform();
 }
 
 void CGroup::PopViewTransform(CViewPort* view)
@@ -297,7 +402,7 @@ void CGroup::PopViewTransform(CViewPort* view)
     view = ResolveView(view);
     if (view)
         ViewPortOf(view).PopMatrices();
-    ForgetDeviceTransform();
+    ForgetViewTransform();
 }
 
 void CGroup::RotateVector(CPoint3D& vector) const

@@ -16,6 +16,9 @@ constexpr double kNearEnd = static_cast<double>(0.01f);
 constexpr double kCircleRatio = 1e-4;
 constexpr int kCircleSteps = 18;
 constexpr int kExtentSteps = 190;
+// A sweep of more angles than this is no outline anybody draws: only its
+// end is given.
+constexpr double kMostSweepSteps = 1e9;
 
 struct XY {
     double x, y;
@@ -23,19 +26,29 @@ struct XY {
 
 // Angles from start to end in steps, the end angle last. Direction 0 runs
 // counter-clockwise, 1 clockwise; an end at or behind the start adds a turn.
+// The steps are added up as they always were (an added step can fall short
+// of the end where a counted one reaches it, keeping a point near the end),
+// but never more of them than the sweep holds: a step below the rounding gap
+// of the angle cannot keep the sweep going.
 template <typename Emit>
 void SweepAngles(double start, double end, double step, int direction, Emit emit)
 {
     if (direction == 0) {
         if (end <= start)
             end += kTwoPi;
-        for (double angle = start; angle < end; angle += step)
-            emit(angle);
     } else {
         if (end >= start)
             end -= kTwoPi;
-        for (double angle = start; angle > end; angle -= step)
+    }
+    const double steps = std::fabs(end - start) / step;
+    if (steps > 0.0 && steps < kMostSweepSteps) {
+        // One more than the quotient, which may round down.
+        const int most = int(steps) + 2;
+        double angle = start;
+        for (int j = 0; j < most && (direction == 0 ? angle < end : angle > end); ++j) {
             emit(angle);
+            angle = direction == 0 ? angle + step : angle - step;
+        }
     }
     emit(end);
 }

@@ -184,10 +184,16 @@ void GenerateCurvePoints(std::vector<CPoint3D>& points, int* count, int* resume,
     out.reserve(static_cast<std::size_t>(k) * perSpan + 2);
     const int spans = closed ? k - 3 : k - 1;
     for (int i = closed ? 2 : 0; i < spans; ++i) {
+        // Counted, not accumulated: far from the origin a step below the
+        // rounding gap of the knot would leave the parameter where it is.
         const double step = (t[i + 1] - t[i]) / perSpan;
-        for (double s = t[i]; s < t[i + 1] - step / 4.0; s += step)
+        for (int j = 0; j < perSpan; ++j) {
+            const double s = t[i] + j * step;
+            if (!(s < t[i + 1] - step / 4.0))
+                break;
             out.emplace_back(EvaluateSpline(s, t.data(), x.data(), mx.data(), i),
                 EvaluateSpline(s, t.data(), y.data(), my.data(), i), 0.0);
+        }
     }
     const CPoint3D& end = knots[closed ? k - 3 : k - 1];
     out.emplace_back(end.x, end.y, 0.0);

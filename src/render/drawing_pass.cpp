@@ -33,6 +33,14 @@ bool OnVisibleLayer(const CKrdDoc& document, const CEntity* entity)
     return (document.GetLayerFlags(entity->GetLayer()) & kLayerVisible) != 0;
 }
 
+// A group that does not own its members draws nothing itself: the walk
+// hands out its members, which draw themselves.
+bool DrawsNothing(const CEntity* entity)
+{
+    return entity->IsKindOf(RUNTIME_CLASS(CGroup))
+        && !static_cast<const CGroup*>(entity)->GetOwnsMembers();
+}
+
 bool MeetsClip(CEntity* entity, CViewPort* view, const RECT& clip)
 {
     CRect screen(0, 0, 0, 0);
@@ -64,10 +72,11 @@ void DrawWalk(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, i
     // The clip test and the drawing of one group's entities share its
     // transform, composed once.
     const CGroup::DeviceTransformReuse reuse;
-    document.BeginEntityWalk(
-        document.GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, view, FALSE);
+    // Groups whose members the walk hands out draw nothing themselves.
+    document.BeginEntityWalk(document.GetRootGroup(), FALSE,
+        CKrdDoc::kWalkSkipClosedGroups | CKrdDoc::kWalkLeaveOutOpenGroups, view, FALSE);
     while (CEntity* entity = document.NextWalkEntityInView(view)) {
-        if (IsHiddenDuringDrag(document, view, entity))
+        if (DrawsNothing(entity) || IsHiddenDuringDrag(document, view, entity))
             continue;
         if (clip && !MeetsClip(entity, view, clipRect))
             continue;

@@ -40,6 +40,19 @@ constexpr int kLinkSteps = 6;
 constexpr int kCornerLinkSteps = 7;
 constexpr double kSweepStartDistance = 1e-15;
 
+// Whole pieces of `pitch` along `length`, bounded as dashes are: a stretch
+// longer than kMaxDashSteps pieces (a far-away point) leaves the rest
+// undrawn instead of laying pieces for minutes. Not a number gives none.
+int PieceCount(double length, double pitch)
+{
+    if (!(pitch > 0.0))
+        return 0;
+    const double pieces = length / pitch;
+    if (!(pieces >= 1.0))
+        return 0;
+    return pieces < kMaxDashSteps ? int(pieces) : kMaxDashSteps;
+}
+
 void Draw(CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& points, int count)
 {
     if (count >= 2)
@@ -318,7 +331,7 @@ int DrawChainSegmentLinks(CDC* dc, const CViewPort* view, CPoint3D start, CPoint
     const double r = a / 6;
     const double pitch = 2 * (a - r);
     const double length = PointDistance3D(start, end);
-    const int n = pitch > 0.0 ? int(length / pitch) : 0;
+    const int n = PieceCount(length, pitch);
     if (n < 1)
         return 0;
     const double c = std::cos(angle);
@@ -449,7 +462,7 @@ int DrawCustomSmartLine(
         const CPoint3D& b = path[std::size_t(m)];
         double angle = 0.0;
         VectorAngle(b.x - a.x, b.y - a.y, &angle);
-        const int pieces = width > 0.0 ? int(PointDistance3D(a, b) / width) : 0;
+        const int pieces = PieceCount(PointDistance3D(a, b), width);
         for (int k = 0; k < pieces; ++k) {
             const CPoint3D at(
                 a.x + k * width * std::cos(angle), a.y + k * width * std::sin(angle), 0.0);
@@ -476,7 +489,7 @@ void LaySmartLinePieces(CDC* dc, const CViewPort* view, int type, int strokes,
             const CPoint3D b = path[std::size_t(m)];
             double angle = 0.0;
             VectorAngle(b.x - a.x, b.y - a.y, &angle);
-            const int pieces = width > 0.0 ? int(PointDistance3D(a, b) / width) : 0;
+            const int pieces = PieceCount(PointDistance3D(a, b), width);
             if (pieces < 1)
                 continue;
             if (type == kChain) {

@@ -49,6 +49,9 @@ constexpr int kAppendToPickList = 0x2000;
 constexpr int kSegmentEnds = 0x1000;
 // A reach no drawing exceeds: the nearest entity however far it is.
 constexpr double kUnlimitedReach = 1e30;
+// The grid snap's four drawing units at its step are a few hundred
+// candidates at most; more means a step or unit that is no usable number.
+constexpr double kMostGridCandidates = 1e6;
 
 // One pick of an entity near a point: its id, type, the picked segment's
 // two ends and the point the pick found on the outline.
@@ -141,12 +144,20 @@ bool DeviceClose(const CViewPort& view, const CPoint3D& a, const CPoint3D& b, in
 }
 
 // The candidate of the grid within `limit` device units of `value`:
-// u (i - 2), then every step up to u (i + 2).
+// u (i - 2), then every step up to u (i + 2). Never more candidates than
+// the span holds: far from the origin a step below the rounding gap of the
+// candidate would leave it where it is.
 bool SnapGridCoordinate(const CViewPort& view, double& value, double unit, double step, int limit)
 {
     const double i = std::trunc(value / unit);
     const double last = unit * (i + 2.0);
-    for (double candidate = unit * (i - 2.0); candidate <= last; candidate += step) {
+    double candidate = unit * (i - 2.0);
+    const double steps = (last - candidate) / step;
+    if (!(steps >= 0.0 && steps < kMostGridCandidates))
+        return false;
+    // One more than the quotient, which may round down.
+    const int most = int(steps) + 2;
+    for (int k = 0; k < most && candidate <= last; ++k, candidate += step) {
         if (DeviceLengthOf(view, candidate - value) <= limit) {
             const bool moved = candidate != value;
             value = candidate;

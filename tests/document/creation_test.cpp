@@ -117,6 +117,64 @@ TEST(Creation, LongLinesAreCutIntoSharedPieces)
     }
 }
 
+// What no entity can hold (more than 32,767 points, the count being 16
+// bits) is refused with 0 and nothing made, never stored cut or empty; a
+// long line whose piece is refused takes its earlier pieces away again.
+TEST(Creation, WhatNoEntityCanHoldIsRefusedWithNothingMade)
+{
+    constexpr int kCount = 40000;
+    struct Case {
+        const char* name;
+        int (*add)(CKrdDoc& doc, const std::vector<CPoint3D>& points);
+    };
+    const Case cases[] = {
+        { "a curve through AddEntityChunked",
+            [](CKrdDoc& doc, const std::vector<CPoint3D>& points) {
+                CDrawEntity params;
+                params.SetTypeCode(BYTE(kCurveType));
+                return doc.AddEntityChunked(&params, "", points.data(), int(points.size()));
+            } },
+        { "a line in a group",
+            [](CKrdDoc& doc, const std::vector<CPoint3D>& points) {
+                CDrawEntity params;
+                return doc.AddLineToGroup(&params, points.data(), int(points.size()), nullptr);
+            } },
+        { "a text outline",
+            [](CKrdDoc& doc, const std::vector<CPoint3D>& points) {
+                CDrawEntity params;
+                return doc.AddTextDrawEntity(
+                    &params, "A", points.data(), int(points.size()), nullptr);
+            } },
+        { "a line whose second piece finds its id taken",
+            [](CKrdDoc& doc, const std::vector<CPoint3D>& points) {
+                // Ids 1 to 3 are made and 2 is given up, so the first piece
+                // takes 2 and the second runs into 3.
+                for (int i = 0; i < 3; ++i)
+                    AddLine(doc, { { 0, 0, 0 }, { 1, 1, 0 } });
+                doc.GetEntity(2)->Delete();
+                doc.SetNextEntityID(2);
+                CDrawEntity params;
+                params.SetTypeCode(BYTE(kLineType));
+                return doc.AddEntityChunked(&params, "", points.data(), int(points.size()));
+            } },
+    };
+    const std::vector<CPoint3D> points = Numbered(kCount);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKrdDoc doc;
+        const int result = c.add(doc, points);
+        EXPECT_EQ(result, 0);
+        // Only what the case made before is there.
+        for (int id = 1; id < doc.GetNextEntityID(); ++id) {
+            if (CEntity* entity = doc.GetEntity(id)) {
+                EXPECT_EQ(entity->GetPointCount(), 2) << "entity " << id;
+            }
+        }
+        EXPECT_LE(doc.GetNextEntityID(), 4);
+        EXPECT_LE(doc.GetRootGroup()->GetMemberIDs().size(), 2u);
+    }
+}
+
 TEST_F(CurrentSettings, NewEntitiesTakeTheCurrentFillWhenClosed)
 {
     settings.currentFillMode = 1;

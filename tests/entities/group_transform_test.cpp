@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -311,4 +313,52 @@ TEST_F(GroupTransformTest, ReusedTransformFollowsEveryChangeInThePass)
     doc.BeginEntityWalk(nullptr, FALSE, 0, view.handle(), FALSE);
     doc.EndEntityWalk(view.handle());
     ExpectPoint(toDevice(inner), -30, -15, 0);
+}
+
+// In a drawing pass a group whose own matrix is the identity takes the
+// chain its owner composed instead of composing every level again; the
+// matrices pushed must be exactly those composed link by link, whichever
+// group of the nest asks first and whatever was pushed in between.
+TEST_F(GroupTransformTest, ChainsKeptInAPassAreExactlyThoseComposedLinkByLink)
+{
+    view.forward = CMatrix4(20, 0.5, 0, 300, -0.25, -20, 0, 200, 0, 0, 10, 5, 0, 0, 0.001, 1);
+    view.cameraMatrix = CMatrix4(2, 0.5, 0, 10, 0, 3, 0.25, -4, 0.1, 0, 1.5, 2, 0, 0, 0, 1);
+    struct Level {
+        double ax, az;
+        bool camera;
+    };
+    const Level levels[] = { { 0, 0, false }, { 0, 0.3, false }, { 0, 0, false }, { 0, 0, false },
+        { 0.2, 0.1, false }, { 0, 0, false }, { 0, 0, true }, { 0, 0, false }, { 0, 0, false },
+        { 0, 1.1, false }, { 0, 0, false }, { 0, 0, false } };
+    std::vector<CGroup*> nest;
+    CGroup* parent = nullptr;
+    for (const Level& level : levels) {
+        CGroup* group = AddRotationGroup(parent, level.ax, 0, level.az, CPoint3D(1.5, -2.25, 0.5));
+        if (level.camera)
+            group->SetTransformMode(CGroup::kCameraGroup);
+        group->UpdateTransform(nullptr);
+        nest.push_back(group);
+        parent = group;
+    }
+    auto pushed = [&](CGroup* group) {
+        group->PushViewTransform(view.handle());
+        const CMatrix4 forward = view.forwardStack.back();
+        const CMatrix4 inverse = view.inverseStack.back();
+        group->PopViewTransform(view.handle());
+        return std::make_pair(forward, inverse);
+    };
+    std::vector<std::pair<CMatrix4, CMatrix4>> expected;
+    for (CGroup* group : nest)
+        expected.push_back(pushed(group));
+
+    for (const bool innermostFirst : { true, false }) {
+        SCOPED_TRACE(innermostFirst ? "innermost first" : "outermost first");
+        const CGroup::DeviceTransformReuse reuse;
+        for (std::size_t i = 0; i < nest.size(); ++i) {
+            const std::size_t k = innermostFirst ? nest.size() - 1 - i : i;
+            const auto [forward, inverse] = pushed(nest[k]);
+            EXPECT_EQ(forward, expected[k].first) << "level " << k;
+            EXPECT_EQ(inverse, expected[k].second) << "level " << k;
+        }
+    }
 }

@@ -3,11 +3,12 @@
 // that replace a plain line by a smart line and back.
 #include "entities/smart_line_entity.h"
 
-#include "archive_bytes.h"
 #include "../support/test_app_context.h"
+#include "../support/test_view_port.h"
+#include "../support/watchdog.h"
+#include "archive_bytes.h"
 #include "document/krd_doc.h"
 #include "entities/line_style.h"
-#include "../support/test_view_port.h"
 #include "geometry/constants.h"
 #include "geometry/type_codes.h"
 #include "platform/dc.h"
@@ -180,6 +181,29 @@ TEST_F(SmartLinePaint, PathsLongerThanAThousandPointsArePatternedToTheirEnd)
         for (int y = 0; y < 40; ++y)
             rightInk += image.pixel(x, y) != kWhite ? 1 : 0;
     EXPECT_GT(rightInk, 20);
+}
+
+// A stretch to a point far away was given as many pieces as its length
+// holds (a billion here, or a count out of the int range, which gave none),
+// laid one by one for minutes. Like dashes, a stretch lays a bounded number
+// of pieces, from its start, so the pieces at the near end are as before.
+// (The bands of types 1 to 5 are wide lines, drawn apart from the pieces.)
+TEST_F(SmartLinePaint, AStretchToAPointFarAwayLaysABoundedNumberOfPieces)
+{
+    for (const double far : { 1e10, 1e17 }) {
+        SCOPED_TRACE(far);
+        std::vector<std::unique_ptr<CSmartLineEntity>> near, reaching;
+        for (int type = 1; type <= 9; ++type) {
+            const double y = 16 + 28 * (type - 1);
+            near.push_back(Line(type, { { 10, y, 0 }, { 190, y, 0 } }));
+            reaching.push_back(Line(type, { { 10, y, 0 }, { far, y, 0 } }));
+        }
+        const test_support::Watchdog guard("drawing smart lines to a point far away", 30);
+        const QImage image = Paint(reaching, 160, 260);
+        const QImage expected = Paint(near, 160, 260);
+        const int top = 28 * 5 + 2;
+        EXPECT_EQ(image.copy(0, top, 160, 260 - top), expected.copy(0, top, 160, 260 - top));
+    }
 }
 
 TEST(SmartLineNames, FollowTheLineType)

@@ -4,9 +4,12 @@
 // solved with numpy.linalg.solve, then evaluated piece by piece.
 #include "geometry/spline_points.h"
 
+#include "../support/watchdog.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -133,6 +136,30 @@ TEST(GenerateCurvePoints, HandlesTwoKnotsCoincidentKnotsAndTheResumeFlag)
     EXPECT_EQ(count, 37);
     EXPECT_NEAR(repeated[12].x, 5, 1e-12);
     EXPECT_NEAR(repeated[24].x, 5, 1e-12);
+}
+
+// Next to a knot 1e17 away a span's step is below the rounding gap of its
+// parameter: a step added to the parameter leaves it where it is, and the
+// sampling never ended (taking memory all the while). Counted steps give at
+// most the budget's points per span, each span ending at its own knot.
+TEST(GenerateCurvePoints, AKnotFarAwayGivesAtMostTheBudgetsPoints)
+{
+    const std::pair<double, double> far[] = { { -1e17, 2 }, { 3, 1e17 }, { 4e18, -3e17 } };
+    for (const auto& [x, y] : far) {
+        SCOPED_TRACE(x);
+        const test_support::Watchdog guard("sampling a curve with a knot far away", 20);
+        // Knots some 50 apart: their spans are a few rounding gaps long, and
+        // a twelfth of one is below the gap.
+        std::vector<CPoint3D> points
+            = Knots({ { 0, 0 }, { 50, 30 }, { x, y }, { 100, 20 }, { 150, 60 }, { 200, 10 } });
+        int count = 6;
+        GenerateCurvePoints(points, &count, nullptr, 200);
+        // Five spans of at most 12 points, and the end.
+        EXPECT_GE(count, 2);
+        EXPECT_LE(count, 5 * 12 + 1);
+        EXPECT_EQ(points[std::size_t(count - 1)].x, 200);
+        EXPECT_EQ(points[std::size_t(count - 1)].y, 10);
+    }
 }
 
 TEST(GenerateCurvePoints, FiveHundredKnotsFollowTheCircleAsCloselyAsFifty)

@@ -14,6 +14,7 @@
 #include "geometry/type_codes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 IMPLEMENT_DYNCREATE(CKrdCmdSave, CObject)
@@ -99,15 +100,37 @@ int CKrdCmdSave::CreateEntity(int kind, const CPoint3D* points, int count)
     params.SetLineScale(float(scale));
     params.SetTypeCode(BYTE(kind));
     params.SetGroupKey(0);
-    params.SetPointCount(short(count));
     params.SetLayer(BYTE(m_document->GetCurrentLayer()));
     params.SetMark(0);
     params.SetLineType(lineType);
     params.SetFill(params.GetFillName(), 0);
     params.SetLineStyleValue(app.GetOutlineColor(), 0);
     params.SetLineStyleValue(app.GetInlineColor(), 1);
-    m_document->AddSmartLineEntity(&params, points);
-    return 1;
+    if (count <= SHRT_MAX) {
+        params.SetPointCount(short(count));
+        return m_document->AddSmartLineEntity(&params, points);
+    }
+    // A smart line too long for one entity (its count is 16 bits) goes in
+    // lines that continue one another, as a long plain line does; other
+    // kinds cannot be cut and are refused.
+    if (kind != kLineType)
+        return 0;
+    const int firstID = m_document->GetNextEntityID();
+    for (int start = 0;;) {
+        const int length = std::min(count - start, CKrdDoc::kMaxLinePoints);
+        params.SetPointCount(short(length));
+        if (!m_document->AddSmartLineEntity(&params, points + start))
+            break;
+        if (start + length >= count)
+            return 1;
+        start += length - 1;
+    }
+    // A refused piece takes the ones before it away again.
+    for (int id = m_document->GetNextEntityID() - 1; id >= firstID; --id)
+        if (CEntity* made = m_document->GetEntity(id))
+            made->Delete();
+    m_document->SetNextEntityID(firstID);
+    return 0;
 }
 
 int CKrdCmdSave::AddOutline(int kind, CPoint3D* points, int count)

@@ -8,6 +8,7 @@
 #include "geometry/type_codes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -151,6 +152,9 @@ int CKrdCmdExec::AddPointAtHit(const CPoint3D* points, int count)
     if (!entity || count < 1)
         return 0;
     std::vector<CPoint3D> outline = AllPoints(*entity);
+    // The point count is 16 bits: a full entity takes no further point.
+    if (outline.size() >= std::size_t(SHRT_MAX))
+        return 0;
     const int index = m_document->GetLastHitRecord()->index;
     const int j = std::clamp(index == 0 ? 1 : index, 0, int(outline.size()));
     outline.insert(outline.begin() + j, points[0]);

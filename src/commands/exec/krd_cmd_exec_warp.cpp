@@ -365,17 +365,30 @@ std::vector<CPoint3D> Divide(const std::vector<CPoint3D>& points, double zoom)
     return out;
 }
 
+// The number of points Divide gives, counted without making them (in a
+// double, which a segment to a far-away point cannot overflow).
+double DividedCount(const std::vector<CPoint3D>& points, double zoom)
+{
+    double count = points.empty() ? 0.0 : 1.0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const CPoint3D& a = points[i - 1];
+        const CPoint3D& b = points[i];
+        const double device = std::hypot(b.x - a.x, b.y - a.y) * zoom;
+        count += device > 2.0 ? std::floor(device + 0.5) + 1.0 : 1.0;
+    }
+    return count;
+}
+
 // The division at a zoom coarse enough that the entity stays within `most`
-// points (each step halves the pieces).
+// points (each step halves the pieces). The zoom is found before anything is
+// divided, and halves down to 0 if need be, so a segment to a far-away point
+// never makes more than `most` points.
 std::vector<CPoint3D> DivideWithin(
     const std::vector<CPoint3D>& points, double zoom, std::size_t most)
 {
-    std::vector<CPoint3D> divided = Divide(points, zoom);
-    while (divided.size() > most && zoom > 1e-9) {
+    while (zoom > 0.0 && !(DividedCount(points, zoom) <= double(most)))
         zoom /= 2.0;
-        divided = Divide(points, zoom);
-    }
-    return divided;
+    return Divide(points, zoom);
 }
 
 } // namespace

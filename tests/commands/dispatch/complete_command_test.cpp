@@ -3,6 +3,7 @@
 // the failures that are reported.
 #include "dispatch_test_support.h"
 
+#include "commands/completion/krd_cmd_save.h"
 #include "commands/dispatch/complete_command.h"
 #include "commands/dispatch/completion_rows.h"
 #include "entities/entity.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -237,6 +239,78 @@ TEST_F(CompleteCommandTest, APointmarkWithoutAPointMakesNothingAndSucceeds)
     Start(10021);
     EXPECT_EQ(doc.CompleteCommand(10021), 1);
     EXPECT_TRUE(app.failures.empty());
+}
+
+// A line too long for one entity (its point count is 16 bits) is kept whole
+// in lines that continue one another, whichever way it is made; a kind that
+// cannot be cut is refused with nothing made. Never an entity without its
+// points reported as made.
+TEST_F(CompleteCommandTest, ALineOfFortyThousandPointsKeepsEveryPointOrIsRefused)
+{
+    constexpr int kCount = 40000;
+    enum class Entry { kCommand, kAddEntity, kCreateEntity };
+    struct Case {
+        const char* name;
+        Entry entry;
+        WORD command; // the command, or the entity kind of the direct entries
+        signed char lineType;
+        bool kept;
+    };
+    const Case cases[] = {
+        { "Line command", Entry::kCommand, 10025, 0, true },
+        { "Sketch command", Entry::kCommand, 10298, 0, true },
+        { "Line command in a smart line type", Entry::kCommand, 10025, 3, true },
+        { "Smart Sketch command", Entry::kCommand, 10998, 0, false },
+        { "AddEntity, a line", Entry::kAddEntity, kLineType, 0, true },
+        { "AddEntity, a curve", Entry::kAddEntity, kCurveType, 0, false },
+        { "CreateEntity, a line", Entry::kCreateEntity, kLineType, 3, true },
+        { "CreateEntity, a sketch", Entry::kCreateEntity, kSketchType, 3, false },
+    };
+    std::vector<CPoint3D> line;
+    for (int i = 0; i < kCount; ++i)
+        line.emplace_back(double(i), double(i % 7), 0.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.failures.clear();
+        app.SetLineType(c.lineType);
+        const int first = doc.GetNextEntityID();
+        int result = 0;
+        if (c.entry == Entry::kCommand) {
+            Start(c.command, line);
+            result = doc.CompleteCommand(c.command);
+        } else if (c.entry == Entry::kAddEntity) {
+            std::vector<CPoint3D> points = line;
+            result = doc.AddEntity(c.command, points.data(), kCount, "");
+        } else {
+            result = CKrdCmdSave(&doc).CreateEntity(c.command, line.data(), kCount);
+        }
+        if (!c.kept) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(doc.GetNextEntityID(), first);
+            if (c.entry == Entry::kCommand) {
+                EXPECT_EQ(app.failures.size(), 1u);
+            }
+            continue;
+        }
+        ASSERT_EQ(result, 1);
+        EXPECT_TRUE(app.failures.empty());
+        // Each piece is a run of the line's points; together they hold all.
+        std::vector<int> held(kCount, 0);
+        int pieces = 0;
+        for (int id = first; id < doc.GetNextEntityID(); ++id) {
+            const std::vector<CPoint3D> points = PointsOf(id);
+            ASSERT_GE(points.size(), 2u) << "piece " << id;
+            ++pieces;
+            const int start = int(points.front().x);
+            for (std::size_t k = 0; k < points.size(); ++k) {
+                ASSERT_EQ(points[k].x, double(start + int(k))) << "piece " << id;
+                ASSERT_EQ(points[k].y, double((start + int(k)) % 7)) << "piece " << id;
+                held[std::size_t(start) + k] = 1;
+            }
+        }
+        EXPECT_GT(pieces, 1);
+        EXPECT_EQ(std::count(held.begin(), held.end(), 1), kCount);
+    }
 }
 
 } // namespace

@@ -638,6 +638,25 @@ TEST_F(PointEditTest, AddAPointGoesBeforeTheHitIndex)
     EXPECT_EQ(points[1].y, 3.0);
 }
 
+// The point count is 16 bits: a point added to a line of 32,767 points made
+// the count negative and the line lost every point. The full line refuses
+// the point and stays as it was.
+TEST_F(PointEditTest, AFullLineRefusesAnotherPoint)
+{
+    std::vector<CPoint3D> ends;
+    for (int i = 0; i < 32767; ++i)
+        ends.emplace_back(double(i), double(i % 3), 0.0);
+    const int line = AddLine(ends);
+    ASSERT_EQ(Points(line).size(), 32767u);
+    Hit(line, 7);
+    const CPoint3D added[] = { { 6.5, 9, 0 } };
+    EXPECT_EQ(CKrdCmdExec(&doc).AddPointAtHit(added, 1), 0);
+    const std::vector<CPoint3D> points = Points(line);
+    ASSERT_EQ(points.size(), 32767u);
+    EXPECT_EQ(points[7].x, 7.0);
+    EXPECT_EQ(points.back().x, 32766.0);
+}
+
 } // namespace
 
 // Section Cutoff, Section Delete and Extend run as the dispatcher runs them

@@ -5,6 +5,7 @@
 // moved across to the left of its segment), evaluated once and recorded here.
 #include "exec_test_support.h"
 
+#include "../../support/watchdog.h"
 #include "entities/entity.h"
 #include "geometry/type_codes.h"
 
@@ -368,6 +369,28 @@ TEST_F(PatchTest, MapsALongLineWhole)
     EXPECT_EQ(pieces, 3);
     // Each joint repeats one point.
     EXPECT_EQ(total, 12000u + 2u);
+}
+
+// A segment to a point far away was divided into as many pieces as it is
+// device units long (two hundred million here, taking memory until none was
+// left) before a coarser division was tried. The division is counted first:
+// the line comes back within the points a line may have.
+TEST_F(PatchTest, ASegmentToAPointFarAwayIsDividedWithinTheLinesPoints)
+{
+    view.zoom = 0.2;
+    Trapezoid();
+    const int far = Line({ { 10, 10, 0 }, { 1e9, 10, 0 } });
+    Select({ far });
+    const int next = doc.GetNextEntityID();
+    const test_support::Watchdog guard("patching a line to a point far away", 60);
+    ASSERT_EQ(Run(kPatch, picks), 1);
+    std::size_t total = 0;
+    for (int made = next; made < doc.GetNextEntityID(); ++made) {
+        if (doc.GetEntity(made))
+            total += Points(made).size();
+    }
+    EXPECT_GT(total, 2u);
+    EXPECT_LE(total, 1000000u + 1000u);
 }
 
 TEST_F(PatchTest, UndoShowsTheOriginalAgainAndRedoTheImage)
