@@ -5,6 +5,7 @@
 
 #include "app/recent_file_list.h"
 #include "commands/dispatch/command_cursor.h"
+#include "commands/dispatch/command_tables.h"
 #include "geometry/app_context.h"
 #include "platform/cstring.h"
 #include "platform/types.h"
@@ -167,6 +168,29 @@ public:
     // The start-up window while it shows (not owned), null once it closed.
     CWnd* GetSplashWindow() const { return m_splashWindow; }
     void SetSplashWindow(CWnd* window) { m_splashWindow = window; }
+    // The command settings (command_tables.h): one copy, which the select
+    // commands, the macro record writer and the ellipse completions reach
+    // through the application's questions below and the ribbon transfer
+    // through GetCommandSettings.
+    CCommandSettings& GetCommandSettings() { return m_commandSettings; }
+    const CCommandSettings& GetCommandSettings() const { return m_commandSettings; }
+    void SetSelect2DMode(int mode) override { m_commandSettings.SetSelect2DMode(mode); }
+    int GetSelect2DMode() const override { return m_commandSettings.GetSelect2DMode(); }
+    int GetSelect2DKeyFlags() const override { return m_commandSettings.GetSelect2DKeyFlags(); }
+    BYTE* GetSelectTypeMask() override { return m_commandSettings.GetTypeMask(); }
+    void ClearTypeMask() override { m_commandSettings.ClearTypeMask(); }
+    int IsMacroAttributeRecorded(int kind, int command) const override
+    {
+        return m_commandSettings.IsMacroAttributeRecorded(kind, command);
+    }
+    int GetEllipseCreateAs() const override { return m_commandSettings.GetEllipseCreateAs(); }
+    void SetEllipseCreateAs(int mode) { m_commandSettings.SetEllipseCreateAs(mode); }
+    int GetEllipticalArcCreateAs() const override
+    {
+        return m_commandSettings.GetEllipticalArcCreateAs();
+    }
+    void SetEllipticalArcCreateAs(int mode) { m_commandSettings.SetEllipticalArcCreateAs(mode); }
+
     // Picture crop mode: the selection handles crop the picture.
     BOOL IsCropMode() const { return m_cropMode; }
     void SetCropMode(BOOL on) { m_cropMode = on; }
@@ -276,6 +300,7 @@ private:
     CWnd* m_splashWindow = nullptr;
     RibbonMaker m_ribbonMaker;
     BOOL m_cropMode = FALSE;
+    CCommandSettings m_commandSettings;
 
     CKrdDocTemplate* m_docTemplate = nullptr; // owned by CWinApp
     RecentFileList m_recentFiles;

@@ -401,6 +401,7 @@ void CKrdApp::UpdateCursor(WORD id, int force)
     query.macroRecording = IsMacroRecording();
     query.pointSelect = GetPointSelectMode() != 0;
     if (doc) {
+        query.tracingState = doc->GetTabletMode();
         query.currentCommand = doc->GetCurrentCommand();
         query.inputPointCount = doc->GetInputPointCount();
         query.lastHitHandle = doc->GetLastHitRecord()->index;

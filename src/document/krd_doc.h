@@ -777,6 +777,8 @@ public:
     // automation points. A start flagged as nested record (0x0200) only
     // makes the id current.
     void BeginCommand(WORD id, WORD flags, WORD extraFlags);
+    // The screen cursor lies in the window of one of the drawing's views.
+    BOOL IsCursorInView() const;
     // Ends the running command: completes it (0x0001), runs it at once
     // (0x2000), commits its undo step, leaves the command stack and resumes
     // the interrupted command (src/commands/dispatch/).
@@ -893,6 +895,10 @@ public:
         m_programMove = flag;
         return this;
     }
+    // Set when a drag of the selection has left the view for another
+    // window (an OLE drag, not built yet); Esc clears it.
+    int GetDragOutFlag() const { return m_dragOut; }
+    void SetDragOutFlag(int flag) { m_dragOut = flag; }
     CViewPort* GetLastPointView() const { return m_lastPointView; }
     CKrdDoc* SetLastPointView(CViewPort* view)
     {
@@ -1235,6 +1241,7 @@ private:
     std::vector<CViewPort*> m_views;
     CViewPort* m_activeView = nullptr;
     int m_programMove = 0;
+    int m_dragOut = 0;
     CViewPort* m_lastPointView = nullptr;
     std::array<std::string, 2> m_workPaths;
     int m_startMark = 0;

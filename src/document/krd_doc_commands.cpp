@@ -6,6 +6,7 @@
 #include "document/entity_walker.h"
 #include "entities/entity.h"
 #include "geometry/app_context.h"
+#include "geometry/frame_context.h"
 #include "geometry/view_port.h"
 
 #include <algorithm>
@@ -17,6 +18,10 @@ constexpr WORD kEraseCommand = 10111;
 constexpr WORD kCutCommand = 57635;
 constexpr WORD kPick2DCommand = 10417;
 constexpr WORD kWindow2DCommand = 10418;
+constexpr WORD kSelectByTypeRepeat = 10122;
+// A running program's request for a point from the user: its start leaves
+// the cursor and feedback alone.
+constexpr WORD kProgramPointRequest = 10444;
 
 // Commands that draw no markers for their points: Pan, Sketch, Text Art.
 bool EchoesPoints(WORD command)
@@ -316,21 +321,57 @@ void CKrdDoc::SaveSelectionForUndo(WORD id)
         SaveEntityForUndo(entity);
 }
 
+BOOL CKrdDoc::IsCursorInView() const
+{
+    for (CViewPort* view : m_views)
+        if (view && view->IsScreenCursorInWindow())
+            return TRUE;
+    return FALSE;
+}
+
 void CKrdDoc::BeginCommand(WORD id, WORD flags, WORD extraFlags)
 {
+    CAppContext& app = GetAppContext();
     m_startMark = m_nextEntityID;
+    // The prompt shows at once, not when the mouse next crosses the view.
+    GetFrameContext().ShowPrompt(id, nullptr);
+    app.SetCommandBusy(1);
     CViewPort* view = GetActiveView();
     if (flags & CCommandRecord::kNestedFlag) {
         // The record below resumes: it keeps its points and journal.
         m_currentCommand = id;
+        if (view)
+            view->SetPendingCommand(0);
         return;
     }
 
-    // The 2-D select commands start in mode 0; a parameter given with the
-    // command sets the mode afterwards.
-    if (id == kPick2DCommand || id == kWindow2DCommand)
-        GetAppContext().SetSelect2DMode(0);
+    CPoint3D point;
+    if (view && m_currentCommand != kProgramPointRequest) {
+        if (IsCursorHidden())
+            view->RedrawAllAndFeedback();
+        app.UpdateCursor(m_currentCommand, 0);
+        point = view->GetCurrentPoint();
+        view->SetCommandCursor(point);
+    }
 
+    // The 2-D select commands start in mode 0; a parameter given with the
+    // command sets the mode afterwards. Select by type starts from an empty
+    // mask, which its parameter then fills.
+    if (id == kPick2DCommand || id == kWindow2DCommand)
+        app.SetSelect2DMode(0);
+    else if (id == kSelectByTypeRepeat)
+        app.ClearTypeMask();
+
+    // The running command's band and markers are drawn in XOR: drawn once
+    // more they come off, and its resume puts them back. A command without
+    // points shows neither, and no window is drawn for it.
+    const auto takeFeedbackOff = [&](bool markers) {
+        if (!view || m_inputPointCount < 1)
+            return;
+        view->DrawRubberBand(m_currentCommand, point, -1);
+        if (markers)
+            DrawCommandPointMarkers();
+    };
     const auto startPlain = [&] {
         m_inputPointCount = 0;
         m_currentCommand = id;
@@ -338,9 +379,7 @@ void CKrdDoc::BeginCommand(WORD id, WORD flags, WORD extraFlags)
         PushCommandRecord(id, WORD(flags | extraFlags));
     };
     if ((flags & kNestedStart) && m_currentCommand != 0) {
-        // The running command's markers come off while the nested one runs.
-        if (view && EchoesPoints(m_currentCommand))
-            DrawCommandPointMarkers();
+        takeFeedbackOff(EchoesPoints(m_currentCommand));
         PushCommandRecord(id, WORD(flags | extraFlags));
         m_commands.back().flags |= CCommandRecord::kNestedFlag;
         m_inputPointCount = 0;
@@ -351,8 +390,7 @@ void CKrdDoc::BeginCommand(WORD id, WORD flags, WORD extraFlags)
         m_commands.back().points.push_back(m_automationPoint);
         ++m_inputPointCount;
     } else if (flags & kAutomationStart) {
-        if (view && m_currentCommand != kPanCommand)
-            DrawCommandPointMarkers();
+        takeFeedbackOff(m_currentCommand != kPanCommand);
         if (GetTopCommandId(1) == kAutomationPointCommand) {
             // The command takes the automation points collected so far.
             SetTopCommandId(1, id);
@@ -365,7 +403,18 @@ void CKrdDoc::BeginCommand(WORD id, WORD flags, WORD extraFlags)
         startPlain();
     }
     m_changedEntities.clear();
-    if (!view)
+    if (!view) {
+        app.UpdateCursor(m_currentCommand, 0);
         return;
+    }
     SaveSelectionForUndo(id);
+    view->SetPendingCommand(0);
+    if (IsCursorInView()) {
+        app.UpdateCursor(m_currentCommand, 0);
+        view->SetCommandCursor(view->GetCurrentPoint());
+    } else {
+        // A command chosen with the mouse outside the drawing: the drawing
+        // cursor comes back when the mouse does.
+        SetFocusHold(0);
+    }
 }

@@ -785,13 +785,25 @@ public:
     void SetCircularArrayAngle(float degrees) { circularArrayAngle = degrees; }
     int GetSegmentCount() const { return segmentCount; }
     void SetSegmentCount(int count) { segmentCount = count; }
-    void SetSelect2DMode(int mode) { select2DMode = mode; }
-    int GetSelect2DMode() const { return select2DMode; }
+    // The command settings of the select commands: the 2-D select mode and
+    // the select-by-type mask (100 bytes, one per entity type code). The
+    // application keeps them with its command tables and answers these;
+    // the plain instance keeps its own.
+    virtual void SetSelect2DMode(int mode) { select2DMode = mode; }
+    virtual int GetSelect2DMode() const { return select2DMode; }
     // The mouse key state the 2-D select mode stands for: Shift (4) for
     // mode 1, Ctrl (8) for 2, both for 3, none for any other mode.
-    int GetSelect2DKeyFlags() const;
-    BYTE* GetSelectTypeMask() { return selectTypeMask; }
-    void ClearTypeMask();
+    virtual int GetSelect2DKeyFlags() const;
+    virtual BYTE* GetSelectTypeMask() { return selectTypeMask; }
+    virtual void ClearTypeMask();
+    // Whether a recorded keystroke-macro command carries the line of an
+    // attribute (`kind` 1 colour, 2 layer, 3 line style); the plain
+    // instance records no macros.
+    virtual int IsMacroAttributeRecorded(int kind, int command) const
+    {
+        (void)kind, (void)command;
+        return 0;
+    }
     int GetMergeSelectsNew() const { return mergeSelectsNew; }
     void SetSelectLoaded(int value) { mergeSelectsNew = value; }
     int GetScaleMode() const { return scaleMode; }

@@ -247,6 +247,16 @@ public:
     virtual void RedrawEntity(int id) { (void)id; }
     // The screen cursor lies in the view's window.
     virtual BOOL IsScreenCursorInWindow() const { return FALSE; }
+    // The command the next click stands for instead of the running one (a
+    // snap or handle command), 0 for none; returns the view.
+    virtual CViewPort* SetPendingCommand(WORD command)
+    {
+        (void)command;
+        return this;
+    }
+    // Drops the coordinates locked from the coordinate bar and takes the
+    // keyboard focus.
+    virtual void ClearCoordinateLocks() { }
     // Input state. Without a window no key is held and nothing is dragged.
     // The regular-shape flag, set while Shift is held during a shape
     // command: 1 keeps shapes square, 0 stretches them to their box.

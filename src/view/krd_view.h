@@ -187,7 +187,7 @@ public:
     CKrdView* SetLockAngle(int flag);
     int IsLockDistance() const { return m_lock[kLockDistance]; }
     CKrdView* SetLockDistance(int flag);
-    CKrdView* SetPendingCommand(WORD command);
+    CKrdView* SetPendingCommand(WORD command) override;
     WORD GetPendingCommand() const { return m_pendingCommand; }
     int GetTileIndex() const { return m_tileIndex; }
     void SetTileIndex(int index) { m_tileIndex = index; }
@@ -279,7 +279,7 @@ public:
     // counted as hidden; the redraw repaints every view, counts the cursor
     // as shown and draws the feedback again.
     void RefreshCommandFeedback();
-    void ClearCoordinateLocks();
+    void ClearCoordinateLocks() override;
     void OnRefreshFeedback();
     void OnRedrawAll();
     int RunViewCommand(WORD id, const CPoint3D* points, int count) override;

@@ -4,6 +4,7 @@
 // drawn straight into the views.
 #include "view/krd_view.h"
 
+#include "commands/dispatch/command_cursor.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"

@@ -71,7 +71,9 @@ public:
         return this;
     }
     void RedrawEntity(int id) override { redrawn.push_back(id); }
+    BOOL IsScreenCursorInWindow() const override { return cursorInside; }
 
+    BOOL cursorInside = FALSE;
     std::vector<WORD> rubberBands;
     std::vector<CPoint3D> commandCursors;
     std::vector<CPoint3D> cursorMoves;
@@ -197,7 +199,8 @@ TEST_F(CommandStart, NestedStartKeepsTheRunningRecordAndDropsItsRibbon)
     EXPECT_EQ(doc.GetCurrentCommand(), 10080);
     EXPECT_EQ(doc.GetCommandRibbon(), nullptr);
     EXPECT_EQ(ribbonsDeleted, 1);
-    EXPECT_TRUE(view.rubberBands.empty());
+    // The Circle's band comes off while the nested command runs.
+    EXPECT_EQ(view.rubberBands, std::vector<WORD> { 10306 });
 
     // The nested command ends; the Circle comes back with its point.
     doc.PopCommandRecord();
@@ -205,6 +208,94 @@ TEST_F(CommandStart, NestedStartKeepsTheRunningRecordAndDropsItsRibbon)
     EXPECT_EQ(doc.GetCurrentCommand(), 10306);
     EXPECT_EQ(doc.GetCommandDepth(), 1);
     EXPECT_EQ(doc.GetCommandPointCount(0), 1);
+}
+
+// The band and markers of the running command are drawn in XOR: the nested
+// start draws them once to take them off, the end of the nested command
+// once more to put them back, with the view focused and the cursor set.
+TEST_F(CommandStart, NestedCommandTakesTheBandOffAndItsEndPutsItBack)
+{
+    view.cursorInside = TRUE;
+    doc.AddView(&view);
+    Running(10025, 2);
+    view.rubberBands.clear();
+    view.commandCursors.clear();
+    EXPECT_EQ(app->StartCommand(doc, 10038, 0x0040), 1);
+    EXPECT_EQ(view.rubberBands, std::vector<WORD> { 10025 });
+    EXPECT_FALSE(view.commandCursors.empty());
+    EXPECT_EQ(doc.GetInputPointCount(), 0);
+
+    view.focusTaken = 0;
+    doc.ExecuteCommand(10038, 0x0004);
+    ASSERT_EQ(doc.GetCurrentCommand(), 10025);
+    EXPECT_EQ(doc.GetInputPointCount(), 2);
+    EXPECT_EQ(view.rubberBands, (std::vector<WORD> { 10025, 10025 }));
+    EXPECT_GE(view.focusTaken, 1);
+    EXPECT_FALSE(doc.IsCursorHidden());
+}
+
+// A command that ends or starts with the mouse outside every view leaves the
+// drawing cursor to come back with the mouse; its band is not put back
+// while nothing shows it.
+TEST_F(CommandStart, OutsideTheViewsTheDrawingCursorWaitsForTheMouse)
+{
+    Running(10025, 2);
+    view.rubberBands.clear();
+    EXPECT_EQ(app->StartCommand(doc, 10038, 0x0040), 1);
+    doc.ExecuteCommand(10038, 0x0004);
+    ASSERT_EQ(doc.GetCurrentCommand(), 10025);
+    EXPECT_TRUE(doc.IsCursorHidden());
+    EXPECT_EQ(view.rubberBands, std::vector<WORD> { 10025 });
+}
+
+// Select by type run again starts from an empty mask, which only a
+// parameter given with the command fills.
+TEST_F(CommandStart, SelectByTypeAgainStartsFromAnEmptyMask)
+{
+    app->GetSelectTypeMask()[kLineType] = 1;
+    app->GetSelectTypeMask()[99] = 1;
+    EXPECT_EQ(app->StartCommand(doc, 10122, 0x0008), 1);
+    for (int type = 0; type < CCommandSettings::kTypeMaskSize; ++type)
+        EXPECT_EQ(app->GetCommandSettings().GetTypeMaskByte(type), 0) << type;
+}
+
+// The command settings live once, in the application's command tables:
+// what a lower layer sets through the application's questions is what the
+// tables hold, and the reverse.
+TEST_F(CommandStart, TheApplicationKeepsOneCopyOfTheCommandSettings)
+{
+    CAppContext& asked = *app;
+    CCommandSettings& settings = app->GetCommandSettings();
+    asked.SetSelect2DMode(3);
+    EXPECT_EQ(settings.GetSelect2DMode(), 3);
+    EXPECT_EQ(asked.GetSelect2DKeyFlags(), 12);
+    settings.SetSelect2DMode(2);
+    EXPECT_EQ(asked.GetSelect2DMode(), 2);
+    EXPECT_EQ(asked.GetSelect2DKeyFlags(), 8);
+    // The 2-D pick starts in mode 0.
+    EXPECT_EQ(app->StartCommand(doc, 10417, 0x0008), 1);
+    EXPECT_EQ(settings.GetSelect2DMode(), 0);
+
+    asked.GetSelectTypeMask()[kLineType] = 1;
+    EXPECT_EQ(settings.GetTypeMaskByte(kLineType), 1);
+    settings.SetTypeMaskByte(7, 1);
+    EXPECT_EQ(asked.GetSelectTypeMask()[7], 1);
+    asked.ClearTypeMask();
+    EXPECT_EQ(settings.GetTypeMaskByte(kLineType), 0);
+    EXPECT_EQ(settings.GetTypeMaskByte(7), 0);
+
+    // Line records all three attribute lines, Balloon no line style, Paste
+    // only its layer.
+    EXPECT_EQ(asked.IsMacroAttributeRecorded(3, 10025), 1);
+    EXPECT_EQ(asked.IsMacroAttributeRecorded(3, 10014), 0);
+    EXPECT_EQ(asked.IsMacroAttributeRecorded(2, 57637), 1);
+    EXPECT_EQ(asked.IsMacroAttributeRecorded(1, 57637), 0);
+
+    app->SetEllipticalArcCreateAs(1);
+    EXPECT_EQ(asked.GetEllipticalArcCreateAs(), 1);
+    EXPECT_EQ(asked.GetEllipseCreateAs(), 0);
+    app->SetEllipseCreateAs(1);
+    EXPECT_EQ(asked.GetEllipseCreateAs(), 1);
 }
 
 TEST_F(CommandStart, ResumeSetsOnlyTheCurrentId)
@@ -274,14 +365,19 @@ TEST_F(CommandStart, HiddenCursorComesBackAsTheCommandCursor)
     ASSERT_TRUE(doc.IsCursorHidden());
     app->StartCommand(doc, 10025, 0x0008);
     EXPECT_FALSE(doc.IsCursorHidden());
-    ASSERT_EQ(view.commandCursors.size(), 1u);
-    EXPECT_EQ(view.commandCursors[0].x, 7.0);
-    EXPECT_EQ(view.commandCursors[0].y, 8.0);
+    // The begin step sets the cursor as the running command leaves it, the
+    // start gate the drawing cursor of the new one.
+    ASSERT_EQ(view.commandCursors.size(), 2u);
+    for (const CPoint3D& at : view.commandCursors) {
+        EXPECT_EQ(at.x, 7.0);
+        EXPECT_EQ(at.y, 8.0);
+    }
 
-    // A command that only opens a dialog sets no drawing cursor.
+    // A command that only opens a dialog gets no drawing cursor from the
+    // gate: only the end of the Line and the begin step set the cursor.
     doc.SetFocusHold(0);
     app->StartCommand(doc, 10037, 0x0008);
-    EXPECT_EQ(view.commandCursors.size(), 1u);
+    EXPECT_EQ(view.commandCursors.size(), 4u);
 }
 
 TEST_F(CommandStart, AutomationWithoutInteractionHandsTheTextOver)
@@ -583,6 +679,23 @@ TEST_F(CursorUpdate, FollowsTheDocumentAndTheFrame)
     Running(10168, 0);
     cursorApp.UpdateCursor(10168, 1);
     EXPECT_EQ(cursorApp.GetChosenCursor(), (CommandCursor { CommandCursor::kResource, 1042 }));
+}
+
+// While the tablet traces, its own cursor stands for the mouse: the screen
+// cursor hides; while the tablet is set up the arrow shows, whatever the
+// command.
+TEST_F(CursorUpdate, TheTabletsTracingStateComesFirst)
+{
+    cursorApp.document = &doc;
+    doc.SetTabletMode(CKrdDoc::kTabletTracing);
+    cursorApp.UpdateCursor(10025, 0);
+    EXPECT_EQ(cursorApp.GetChosenCursor().kind, CommandCursor::kHidden);
+    doc.SetTabletMode(CKrdDoc::kTabletCalibrating);
+    cursorApp.UpdateCursor(10025, 0);
+    EXPECT_EQ(cursorApp.GetChosenCursor(), (CommandCursor { CommandCursor::kStandard, IDC_ARROW }));
+    doc.SetTabletMode(CKrdDoc::kTabletOff);
+    cursorApp.UpdateCursor(10025, 0);
+    EXPECT_EQ(cursorApp.GetChosenCursor(), (CommandCursor { CommandCursor::kResource, 4243 }));
 }
 
 // Pan's shape is not drawn yet: the pointer must not vanish meanwhile.

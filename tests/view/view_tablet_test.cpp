@@ -253,6 +253,11 @@ TEST_P(ViewTabletCalibrationTest, TwoPressesCalibrateAndThePenThenMapsOntoTheCli
 
     // The calibrated corners map onto the client area's bottom-left and,
     // with the input area's proportions, its top edge.
+    // The pen hovers before it touches: the Digitizer Tracing command was
+    // chosen with the mouse outside the drawing, and the drawing cursor
+    // comes back when the pen moves over it.
+    Hover(WidgetAt(lowLeft));
+    ASSERT_FALSE(doc->IsCursorHidden());
     view->handled.clear();
     Press(WidgetAt(lowLeft));
     Press(WidgetAt(highRight), Qt::RightButton);

@@ -21,6 +21,8 @@ public:
     // chosen. Types outside 0..99 read 0 and are not stored.
     void ClearTypeMask() { m_typeMask.fill(0); }
     BYTE GetTypeMaskByte(int type) const;
+    // The whole mask, kTypeMaskSize bytes, for the select-by-type walk.
+    BYTE* GetTypeMask() { return m_typeMask.data(); }
     void SetTypeMaskByte(int type, BYTE chosen);
 
     int GetSelect2DMode() const { return m_select2DMode; }

@@ -106,15 +106,23 @@ void CKrdDoc::OnFinishCommand()
 void CKrdDoc::OnCancelCommand()
 {
     CFrameContext& frame = GetFrameContext();
+    m_dragOut = 0;
     const FocusPlace focus = frame.GetFocusPlace();
-    if (focus == FocusPlace::None || focus == FocusPlace::CoordinateBar)
+    if (focus == FocusPlace::None)
         return;
+    CViewPort* view = GetActiveView();
+    if (focus == FocusPlace::CoordinateBar) {
+        // Esc in the coordinate bar drops what was typed there as locks and
+        // goes back to the drawing.
+        if (view)
+            view->ClearCoordinateLocks();
+        return;
+    }
     frame.ReleasePressedToolboxButton(kAllToolboxes);
     const WORD current = m_currentCommand;
     // Sketch keeps its stroke whatever Esc does.
     if (current == 0 || current == kSketch)
         return;
-    CViewPort* view = GetActiveView();
     const bool drawn = view && !IsCursorHidden();
     CCommandRecord* top = TopCommand();
     if (current == kSmartSketch) {
@@ -157,6 +165,8 @@ void CKrdDoc::OnCancelCommand()
         CancelCommandEffects(current);
         ExecuteCommand(current, kEndOnly);
     }
+    // Whatever Esc did, a ghost frame left from a drag goes with its copy.
+    DeleteDragGhost();
 }
 
 void CKrdDoc::EraseCommandRubberBand(WORD command)

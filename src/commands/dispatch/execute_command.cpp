@@ -116,10 +116,8 @@ void SelectNewEntities(CKrdDoc& doc, int startId)
 } // namespace
 
 // Not done here yet, for want of the objects: the popup window (the document
-// keeps none), the typed text of Text Art and the
-// view's text typing, the temporary snaps, the aerial view, the OLE change
-// notification, and the view's command cursor, rubber band and cursor-inside
-// test (CViewPort has none of them).
+// keeps none), the typed text of Text Art and the view's text typing, the
+// temporary snaps, the aerial view and the OLE change notification.
 void CKrdDoc::ExecuteCommand(WORD id, WORD flags, int keyState, WORD* handOver)
 {
     CAppContext& app = GetAppContext();
@@ -135,7 +133,8 @@ void CKrdDoc::ExecuteCommand(WORD id, WORD flags, int keyState, WORD* handOver)
 
     const bool sticky = frame.IsCmdBarSticky() || frame.IsHotToolBarSticky();
     if (sticky) {
-        const CommandInputSpec spec = GetCommandInputSpec(m_currentCommand, 0, CurrentInputState(GetAppContext(), *this));
+        const CommandInputSpec spec
+            = GetCommandInputSpec(m_currentCommand, 0, CurrentInputState(GetAppContext(), *this));
         if (spec.points == 0 || m_currentCommand == kIdleCommand) {
             frame.ReleasePressedToolboxButton(kAllPressedButtons);
             flags &= WORD(~kKeepBarStateFlag);
@@ -153,9 +152,14 @@ void CKrdDoc::ExecuteCommand(WORD id, WORD flags, int keyState, WORD* handOver)
     if (!KeepsMarkersOff(m_currentCommand))
         DrawCommandPointMarkers();
     app.UpdateCursor(m_currentCommand, 0);
-    if (m_activeView && !app.smartMousePriority.empty()) {
-        m_currentCommand = kIdleCommand;
-        app.UpdateCursor(m_currentCommand, 0);
+    if (CViewPort* view = GetActiveView()) {
+        const CPoint3D point = view->GetCurrentPoint();
+        if (!app.smartMousePriority.empty()) {
+            m_currentCommand = kIdleCommand;
+            app.UpdateCursor(m_currentCommand, 0);
+        } else {
+            view->SetCommandCursor(point);
+        }
     }
 
     if (flags & kCompleteFlag) {
@@ -229,9 +233,16 @@ void CKrdDoc::ExecuteCommand(WORD id, WORD flags, int keyState, WORD* handOver)
                     = m_currentCommand == kMergeCommand ? kMergeContinuation : m_currentCommand;
                 m_currentCommand = 0;
                 app.StartCommand(*this, resumed, resumeFlags | kResumeStartFlag);
-                // The start may have ended another command: read again.
-                if (m_activeView && !IsCursorHidden()) {
+                // The start may have ended another command: read again. The
+                // band and markers the nested start took off come back.
+                if (!IsCursorInView())
+                    SetFocusHold(0);
+                CViewPort* view = GetActiveView();
+                if (view && !IsCursorHidden()) {
+                    view->TakeFocus();
                     app.UpdateCursor(m_currentCommand, 0);
+                    if (m_inputPointCount > 0)
+                        view->DrawRubberBand(m_currentCommand, view->GetCurrentPoint(), -1);
                     if (!ResumesWithoutMarkers(m_currentCommand))
                         DrawCommandPointMarkers();
                 }
@@ -255,8 +266,19 @@ void CKrdDoc::ExecuteCommand(WORD id, WORD flags, int keyState, WORD* handOver)
     }
     frame.ShowPrompt(m_currentCommand, nullptr);
     app.UpdateCursor(m_currentCommand, 0);
-    if (CViewPort* view = GetActiveView())
+    if (CViewPort* view = GetActiveView()) {
+        if (IsCursorInView()) {
+            app.UpdateCursor(m_currentCommand, 0);
+            const CPoint3D point = view->GetCurrentPoint();
+            if (app.smartMousePriority.empty())
+                view->SetCommandCursor(point);
+        } else {
+            // Ended with the mouse outside the drawing: the drawing cursor
+            // comes back when the mouse does.
+            SetFocusHold(0);
+        }
         view->SetDragStartedFlag(0);
+    }
 
     if (next != 0) {
         app.SetNextCommand(0);

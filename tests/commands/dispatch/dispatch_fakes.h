@@ -103,7 +103,12 @@ public:
     {
         bands.push_back({ command, mode });
     }
+    void ClearCoordinateLocks() override { ++locksCleared; }
+    // The mouse rests in the drawing, where the commands are worked.
+    BOOL IsScreenCursorInWindow() const override { return cursorInside; }
     std::vector<Band> bands;
+    int locksCleared = 0;
+    BOOL cursorInside = TRUE;
 };
 
 // Keeps message boxes and beeps from the screen and counts them.

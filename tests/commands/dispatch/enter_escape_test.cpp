@@ -125,6 +125,55 @@ TEST_F(EnterEscapeTest, KeysThatDoNothingOutsideTheView)
     EXPECT_TRUE(app.ribbonReads.empty());
 }
 
+// Esc in the coordinate bar drops the coordinates locked from it (the view
+// takes the focus back with them); the command goes on.
+TEST_F(EnterEscapeTest, EscapeInTheCoordinateBarClearsItsLocks)
+{
+    Run(kLine, 2);
+    frame.focus = CFrameContext::FocusPlace::CoordinateBar;
+    doc.OnCancelCommand();
+    EXPECT_EQ(view.locksCleared, 1);
+    EXPECT_EQ(doc.GetInputPointCount(), 2);
+    frame.focus = CFrameContext::FocusPlace::View;
+    doc.OnCancelCommand();
+    EXPECT_EQ(view.locksCleared, 1);
+}
+
+// A selection dragged out of the view is not dragged any more after Esc,
+// wherever the focus is.
+TEST_F(EnterEscapeTest, EscapeEndsADragOutOfTheView)
+{
+    Run(10342, 0);
+    doc.SetDragOutFlag(1);
+    frame.focus = CFrameContext::FocusPlace::None;
+    doc.OnCancelCommand();
+    EXPECT_EQ(doc.GetDragOutFlag(), 0);
+}
+
+// The ghost frame a drag of the selection leaves goes with its copy at any
+// Esc that reaches the running command, also one that only steps back.
+TEST_F(EnterEscapeTest, EscapeTakesTheGhostFrameAway)
+{
+    CPoint3D box[2] = { CPoint3D(0, 0, 0), CPoint3D(50, 40, 0) };
+    ASSERT_TRUE(doc.AddEntity(1, box, 2, ""));
+    const int line = doc.GetNextEntityID() - 1;
+    doc.SetEntityFlags(line, 1);
+    doc.UpdateSelectionList(line, 1);
+    doc.CreateDragGhost();
+    const int ghost = doc.GetRememberedEntityID();
+    ASSERT_GT(ghost, line);
+    const int copy = doc.GetEntity(ghost)->GetUndoCopyID();
+    ASSERT_GT(copy, ghost);
+
+    Run(kLine, 2);
+    doc.OnCancelCommand();
+    EXPECT_EQ(doc.GetInputPointCount(), 1);
+    EXPECT_EQ(doc.GetRememberedEntityID(), -1);
+    EXPECT_EQ(doc.GetEntity(ghost), nullptr);
+    EXPECT_EQ(doc.GetEntity(copy), nullptr);
+    EXPECT_NE(doc.GetEntity(line), nullptr);
+}
+
 TEST_F(EnterEscapeTest, EnterWithTooFewPointsEndsWithoutCompleting)
 {
     const int nextId = doc.GetNextEntityID();

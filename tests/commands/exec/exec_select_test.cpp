@@ -210,8 +210,11 @@ TEST_F(ExecTest, AGroupKeyPullsInOnlySelectableMembers)
 TEST_F(ExecTest, RepeatSelectByTypeUsesAndEmptiesTheApplicationsMask)
 {
     const int line = Line({ { 0, 0, 0 }, { 1, 0, 0 } });
+    // The start empties the mask; the types given with the command (its
+    // parameter) fill it afterwards.
+    app.StartCommand(doc, 10122, 8);
     app.GetSelectTypeMask()[kLineType] = 1;
-    EXPECT_EQ(Run(10122), 1);
+    EXPECT_EQ(doc.RunImmediateCommand(10122, 0), 1);
     EXPECT_EQ(Selected(), Ids { line });
     const BYTE* mask = app.GetSelectTypeMask();
     EXPECT_TRUE(std::all_of(mask, mask + kSelectTypeMaskSize, [](BYTE b) { return b == 0; }));

@@ -355,6 +355,9 @@ public:
 class BandView : public TestViewPort {
 public:
     CPoint3D GetCurrentPoint() const override { return CPoint3D(3, 4, 0); }
+    // The mouse over the drawing as the command starts: the drawing cursor
+    // stays shown.
+    BOOL IsScreenCursorInWindow() const override { return TRUE; }
     void RefreshRubberBand(CPoint3D oldPoint, CPoint3D newPoint, int mode) override
     {
         refreshes.push_back({ oldPoint.x, oldPoint.y, newPoint.x, newPoint.y, double(mode) });

@@ -1,0 +1,167 @@
+// The start and end of a command in the real window, as a person sees them:
+// the prompt line as soon as the menu item or key is given, the cursor of
+// the command, and the running command's rubber band, which a nested command
+// takes off and its end puts back.
+#include "../support/drawing_window.h"
+#include "platform/cursor.h"
+
+#include <ostream>
+#include <string>
+
+// Failures name the cursor (command_start_test.cpp).
+void PrintTo(const CommandCursor& cursor, std::ostream* os);
+
+namespace {
+
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
+
+constexpr WORD kLine = 10025;
+constexpr WORD kZoomIn = 10038;
+
+// A command chosen from a menu or with its key, and the prompt it shows.
+struct PromptCase {
+    const char* name;
+    WORD command;
+    bool fromKey;
+    const char* prompt;
+};
+[[maybe_unused]] void PrintTo(const PromptCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PromptAtStart : public test_support::DrawingWindowTest,
+                      public ::testing::WithParamInterface<PromptCase> { };
+
+// The mouse stays where it was: the prompt must not wait for it to cross
+// the drawing.
+TEST_P(PromptAtStart, ShowsAtOnceAndTheCommandIsBusy)
+{
+    const PromptCase& c = GetParam();
+    if (c.fromKey)
+        KeyCommand(c.command);
+    else
+        Command(c.command);
+    ASSERT_EQ(doc->GetCurrentCommand(), c.command);
+    EXPECT_EQ(std::string(frame->GetPromptText().GetString()), c.prompt);
+    EXPECT_EQ(std::string(frame->GetPointCountText().GetString()), "0");
+    EXPECT_EQ(app->commandBusy, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandsWaitingForAClick, PromptAtStart,
+    ::testing::Values(PromptCase { "CircleFromTheMenu", 10030, false,
+                          "Circle: click the centre, then a point on the circle" },
+        PromptCase {
+            "RectangleFromTheMenu", 10029, false, "Rectangle: click the corners of the rectangle" },
+        PromptCase {
+            "ZoomInFromTheMenu", kZoomIn, false, "Zoom In: click the point to zoom in on" },
+        PromptCase {
+            "LineFromItsKey", kLine, true, "Line: click the points of the line, Enter to finish" }),
+    [](const ::testing::TestParamInfo<PromptCase>& info) { return std::string(info.param.name); });
+
+class CommandSteps : public test_support::DrawingWindowTest {
+protected:
+    // How many pixels of a small square about `at` differ between two
+    // pictures of the window.
+    static int Changed(const QImage& a, const QImage& b, QPoint at)
+    {
+        int changed = 0;
+        for (int y = at.y() - 3; y <= at.y() + 3; ++y)
+            for (int x = at.x() - 3; x <= at.x() + 3; ++x)
+                changed += a.pixel(x, y) != b.pixel(x, y);
+        return changed;
+    }
+    QPoint ClientPoint(QPoint at) const
+    {
+        const CPoint client = ClientAt(at);
+        return QPoint(client.x, client.y);
+    }
+};
+
+// Zoom In chosen while a line is drawn runs above it: the line's band and
+// the marker of its first point come off while it runs; Esc ends the zoom
+// and the line carries on with its band where the mouse is.
+TEST_F(CommandSteps, ANestedCommandTakesTheBandOffAndItsEndPutsItBack)
+{
+    const QPoint first(100, 300);
+    const QPoint cursor(420, 140);
+    const QPoint middle = (first + cursor) / 2;
+    Move(first);
+    Command(kLine);
+    const QImage clean = Picture();
+    Click(first);
+    Move(cursor);
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetCurrentCommand(), kLine);
+    ASSERT_EQ(CommandPoints().size(), 1u);
+    const QImage drawing = Picture();
+    ASSERT_GT(Changed(clean, drawing, ClientPoint(middle)), 0) << "no band to take off";
+    ASSERT_GT(Changed(clean, drawing, ClientPoint(first)), 0) << "no marker to take off";
+
+    Command(kZoomIn);
+    ASSERT_EQ(doc->GetCurrentCommand(), kZoomIn);
+    ASSERT_EQ(doc->GetCommandDepth(), 2);
+    const QImage nested = Picture();
+    EXPECT_EQ(Changed(clean, nested, ClientPoint(middle)), 0);
+    EXPECT_EQ(Changed(clean, nested, ClientPoint(first)), 0);
+    EXPECT_EQ(
+        std::string(frame->GetPromptText().GetString()), "Zoom In: click the point to zoom in on");
+
+    Key(Qt::Key_Escape);
+    ASSERT_EQ(doc->GetCurrentCommand(), kLine);
+    EXPECT_EQ(CommandPoints().size(), 1u);
+    EXPECT_EQ(doc->GetInputPointCount(), 1);
+    const QImage resumed = Picture();
+    EXPECT_EQ(Changed(drawing, resumed, ClientPoint(middle)), 0);
+    EXPECT_EQ(Changed(drawing, resumed, ClientPoint(first)), 0);
+    EXPECT_EQ(std::string(frame->GetPromptText().GetString()),
+        "Line: click the points of the line, Enter to finish");
+    EXPECT_EQ(app->GetChosenCursor(), (CommandCursor { CommandCursor::kResource, kDrawingCursor }));
+    EXPECT_TRUE(widget->hasFocus());
+}
+
+// Esc pressed with the mouse resting outside the drawing (on the status
+// bar) ends the nested zoom; the line resumes without a drawing cursor, and
+// takes its next click as soon as the mouse comes back.
+TEST_F(CommandSteps, AfterAResumeOutsideTheDrawingTheNextClickCounts)
+{
+    const QPoint first(100, 300);
+    const QPoint second(420, 140);
+    Move(first);
+    Command(kLine);
+    Click(first);
+    Command(kZoomIn);
+    // The mouse goes down to the status bar (no window of the program's
+    // own takes its moves there).
+    QWidget* main = frame->GetWidget();
+    const QPoint onStatusBar = main->mapToGlobal(QPoint(main->width() / 2, main->height() - 4));
+    SetCursorPos(onStatusBar.x(), onStatusBar.y());
+    QApplication::processEvents();
+    ASSERT_FALSE(view->IsScreenCursorInWindow());
+
+    Command(10070);
+    ASSERT_EQ(doc->GetCurrentCommand(), kLine);
+    EXPECT_TRUE(doc->IsCursorHidden());
+
+    // The click ends the segment from the first point: the line is made.
+    ASSERT_TRUE(Entities().empty());
+    Click(second);
+    QApplication::processEvents();
+    EXPECT_FALSE(doc->IsCursorHidden());
+    ASSERT_EQ(Entities().size(), 1u);
+    EXPECT_EQ(Entities()[0]->GetTypeCode(), 1);
+}
+
+// The cursor is the command's as soon as it starts, with the mouse resting
+// over the drawing.
+TEST_F(CommandSteps, TheCursorIsTheCommandsAtItsStart)
+{
+    Move(QPoint(300, 300));
+    QApplication::processEvents();
+    ASSERT_EQ(app->GetChosenCursor(), (CommandCursor { CommandCursor::kStandard, IDC_ARROW }));
+    Command(kZoomIn);
+    EXPECT_EQ(app->GetChosenCursor(), (CommandCursor { CommandCursor::kResource, 1001 }));
+    EXPECT_EQ(GetCursor(), LoadCursor(1001));
+}
+
+} // namespace
