@@ -6,11 +6,11 @@
 // document's drawing pass (walk, transform, clip test, device context).
 // 10,000 of them go through the pass in a nest of groups 10,000 deep, beside
 // the same lines flat (the yardstick) and in groups side by side.
+#include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
-#include "geometry/app_context.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 #include "render/drawing_pass.h"

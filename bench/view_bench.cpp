@@ -5,9 +5,9 @@
 // and only the uncovered strip is drawn). The yardstick draws the same
 // figures with plain QPainter into a picture of the same size, all of them
 // and, for the pan, the moved picture with the strip drawn again.
+#include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
-#include "geometry/app_context.h"
 #include "platform/messages.h"
 #include "platform/view_base.h"
 #include "platform/wnd.h"

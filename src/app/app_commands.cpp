@@ -3,8 +3,8 @@
 // path and the idle pass.
 #include "app/file_commands.h"
 #include "app/krd_app.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
-#include "geometry/frame_context.h"
 #include "platform/resources.h"
 
 #include <QAbstractEventDispatcher>

@@ -1,8 +1,8 @@
 // The window steps of start-up, in their order, and the exit steps.
 #include "app/file_commands.h"
 #include "app/krd_app.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
-#include "geometry/frame_context.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 

@@ -5,8 +5,8 @@
 
 #include "app/file_dialogs.h"
 #include "app/krd_app.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
-#include "geometry/frame_context.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
 

@@ -6,7 +6,7 @@
 #include "app/recent_file_list.h"
 #include "commands/dispatch/command_cursor.h"
 #include "commands/dispatch/command_tables.h"
-#include "geometry/app_context.h"
+#include "context/app_context.h"
 #include "platform/cstring.h"
 #include "platform/types.h"
 #include "platform/win_app.h"

@@ -5,11 +5,11 @@
 
 #include "commands/dispatch/command_input_spec.h"
 #include "commands/dispatch/command_ribbon.h"
+#include "context/frame_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "geometry/frame_context.h"
 #include "geometry/type_codes.h"
-#include "geometry/view_port.h"
 #include "platform/cursor.h"
 #include "platform/resources.h"
 #include "platform/win_app.h"

@@ -2,10 +2,10 @@
 // working paths and the document's views.
 #include "document/krd_doc.h"
 
+#include "context/view_port.h"
 #include "document/instance_registry.h"
 #include "entities/entity.h"
 #include "entities/group.h"
-#include "geometry/view_port.h"
 #include "platform/profile.h"
 
 #include <algorithm>

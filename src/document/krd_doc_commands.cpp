@@ -2,12 +2,12 @@
 // command's points, picks, texts and file path, and the start of a command.
 #include "document/krd_doc.h"
 
+#include "context/app_context.h"
+#include "context/frame_context.h"
+#include "context/view_port.h"
 #include "document/command_classes.h"
 #include "document/entity_walker.h"
 #include "entities/entity.h"
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
-#include "geometry/view_port.h"
 
 #include <algorithm>
 

@@ -8,14 +8,14 @@
 // at its start. The drop does the same: every entity first takes its points
 // back from that copy and is then translated once, so a dragged selection
 // ends exactly where the drop puts it, however often it moved meanwhile.
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "geometry/app_context.h"
 #include "geometry/matrix4.h"
 #include "geometry/placement.h"
 #include "geometry/type_codes.h"
-#include "geometry/view_port.h"
 
 #include <algorithm>
 #include <vector>

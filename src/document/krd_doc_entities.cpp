@@ -2,16 +2,16 @@
 // and reading an entity back into a template.
 #include "document/krd_doc.h"
 
+#include "context/app_context.h"
+#include "context/frame_context.h"
+#include "context/view_port.h"
 #include "entities/draw_entity.h"
 #include "entities/group.h"
 #include "entities/smart_line_entity.h"
-#include "geometry/app_context.h"
 #include "geometry/entity_tessellation.h"
-#include "geometry/frame_context.h"
 #include "geometry/smart_line_pieces.h"
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
-#include "geometry/view_port.h"
 
 #include <algorithm>
 #include <climits>

@@ -2,11 +2,11 @@
 // world units and as drawn in a view.
 #include "document/krd_doc.h"
 
+#include "context/view_port.h"
 #include "document/entity_walker.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "geometry/type_codes.h"
-#include "geometry/view_port.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 // Reading and writing the entity objects of an archive. The reader enters
 // each object as it goes and, when anything fails, takes everything it
 // entered out again, so a bad file never leaves a half-read drawing.
+#include "context/app_context.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
-#include "geometry/app_context.h"
 #include "geometry/matrix4.h"
 #include "platform/archive.h"
 

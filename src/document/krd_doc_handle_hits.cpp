@@ -2,10 +2,10 @@
 // press there starts, and the pick outline of a Text Art object.
 #include "document/krd_doc.h"
 
+#include "context/app_context.h"
 #include "document/entity_walker.h"
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
-#include "geometry/app_context.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 #include "render/render_view.h"

@@ -1,10 +1,10 @@
 // CKrdDoc: the snap-mode switches and the selection handles in the views.
 #include "document/krd_doc.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/entity_walker.h"
 #include "entities/group.h"
-#include "geometry/app_context.h"
-#include "geometry/view_port.h"
 
 namespace {
 

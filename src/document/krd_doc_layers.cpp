@@ -2,12 +2,12 @@
 // flags as the coordinate bar's layer combo box shows and sets them, the
 // steps of the display grid, the colour-change hook, and the hook through
 // which the command dispatch hands the document its command table.
+#include "context/app_context.h"
+#include "context/frame_context.h"
+#include "context/view_port.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
-#include "geometry/view_port.h"
 #include "platform/resources.h"
 
 #include <cmath>

@@ -3,11 +3,11 @@
 // smart-line style drawings merged into every drawing.
 #include "document/krd_doc.h"
 
+#include "context/app_context.h"
+#include "context/frame_context.h"
 #include "document/entity_walker.h"
 #include "entities/entity.h"
 #include "entities/group.h"
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
 #include "platform/atomic_file.h"
 #include "platform/compound_file.h"
 #include "platform/file.h"

@@ -1,11 +1,11 @@
 // Materials, built-in texture effects and texture files given to shaded
 // objects, to the whole compound object they belong to, and their drops.
+#include "context/view_port.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "document/material_table.h"
 #include "document/shaded_object.h"
 #include "entities/group.h"
-#include "geometry/view_port.h"
 
 #include <cstdlib>
 #include <functional>

@@ -2,13 +2,13 @@
 // Gravity snapping.
 #include "document/krd_doc.h"
 
+#include "context/view_port.h"
 #include "document/area_entity.h"
 #include "document/entity_walker.h"
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "geometry/type_codes.h"
-#include "geometry/view_port.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 // The document's pick measures: distances to an entity's outline and its
 // points, the nearest segment, the pick of the nearest entity and the
 // midpoint snap.
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "geometry/view_port.h"
 
 #include <algorithm>
 #include <cmath>

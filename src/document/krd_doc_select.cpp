@@ -2,10 +2,10 @@
 // change journal and the delete-marked pass.
 #include "document/krd_doc.h"
 
+#include "context/frame_context.h"
 #include "document/entity_walker.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
-#include "geometry/frame_context.h"
 #include "geometry/type_codes.h"
 
 #include <algorithm>

@@ -2,12 +2,12 @@
 // read from ZTDEF.INI and the program profile.
 #include "document/krd_doc.h"
 
+#include "context/app_context.h"
 #include "document/color_text.h"
 #include "document/length_text.h"
 #include "document/material_table.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
-#include "geometry/app_context.h"
 #include "geometry/numeric_expression.h"
 #include "platform/profile.h"
 #include "platform/resources.h"

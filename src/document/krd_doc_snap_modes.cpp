@@ -1,7 +1,7 @@
 // The document's snap-mode switches kept together with the application's
 // active-snap list, the no-snap switch, and the view the snap keys use.
+#include "context/app_context.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
 #include "platform/cmd_target.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 // The native drawing file: the compound file, its "Contents" stream, the
 // PREVIEW and VIEWING side streams, and merging another drawing file.
+#include "context/app_context.h"
+#include "context/frame_context.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/group.h"
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
 #include "geometry/matrix4.h"
 #include "platform/archive.h"
 #include "platform/atomic_file.h"

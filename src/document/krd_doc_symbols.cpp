@@ -1,10 +1,10 @@
 // Symbols: Load Symbol reads a drawing file's header for its extent and
 // handle points, drops and the automation start it, and symbol files of the
 // sibling product go to the symbol-record reader.
+#include "context/app_context.h"
+#include "context/frame_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
-#include "geometry/view_port.h"
 #include "platform/archive.h"
 #include "platform/compound_file.h"
 #include "platform/file.h"

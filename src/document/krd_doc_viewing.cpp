@@ -1,10 +1,10 @@
 // The view-parameter text of the VIEWING stream: how the drawing's windows
 // were arranged, written at save and applied again at open.
+#include "context/frame_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
-#include "geometry/frame_context.h"
 #include "geometry/number_lists.h"
-#include "geometry/view_port.h"
 #include "platform/archive.h"
 #include "platform/resources.h"
 

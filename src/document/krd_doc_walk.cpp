@@ -1,9 +1,9 @@
 // The document's entity walk and the scoped walkers.
+#include "context/view_port.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
-#include "geometry/view_port.h"
 
 #include <algorithm>
 #include <utility>

@@ -2,12 +2,12 @@
 // clones, names, the closed-outline test, extents and the text read.
 #include "entities/draw_entity.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity_scratch.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
-#include "geometry/view_port.h"
-#include "geometry/app_context.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
 #include "geometry/entity_tessellation.h"

@@ -3,7 +3,7 @@
 // into lines when they take a thickness or a pattern.
 #include "entities/draw_entity.h"
 
-#include "geometry/app_context.h"
+#include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "entities/line_style.h"
 #include "geometry/type_codes.h"

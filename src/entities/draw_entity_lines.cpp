@@ -4,9 +4,9 @@
 // from a circle.
 #include "entities/draw_entity.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
-#include "geometry/view_port.h"
 #include "geometry/arc_points.h"
 #include "geometry/constants.h"
 #include "geometry/curved_shapes.h"

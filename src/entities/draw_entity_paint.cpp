@@ -2,11 +2,11 @@
 // its type code and the plain, dashed and wide lines its outlines end in.
 #include "entities/draw_entity.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity_scratch.h"
 #include "entities/group.h"
-#include "geometry/view_port.h"
-#include "geometry/app_context.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/offset_corner.h"
 #include "geometry/polygon_tests.h"

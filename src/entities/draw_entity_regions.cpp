@@ -2,10 +2,11 @@
 // invalidation, hit tests and its outline as an image-map area.
 #include "entities/draw_entity.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity_scratch.h"
 #include "entities/group.h"
-#include "geometry/app_context.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
 #include "geometry/curved_shapes.h"
@@ -14,7 +15,6 @@
 #include "geometry/sketch_geometry.h"
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
-#include "geometry/view_port.h"
 #include "platform/cstring.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"

@@ -3,8 +3,8 @@
 // ready-made shapes.
 #include "entities/draw_entity.h"
 
+#include "context/view_port.h"
 #include "entities/group.h"
-#include "geometry/view_port.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
 #include "geometry/curved_shapes.h"

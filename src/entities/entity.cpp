@@ -2,11 +2,11 @@
 // copying, selection and the layer tests.
 #include "entities/entity.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
-#include "geometry/view_port.h"
-#include "geometry/app_context.h"
 #include "geometry/smart_line_size.h"
 #include "platform/gdi_objects.h"
 #include "render/smart_line.h"

@@ -2,8 +2,8 @@
 // loaded that all entity classes share.
 #include "entities/entity.h"
 
+#include "context/app_context.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
 #include "platform/archive.h"
 #include "platform/document.h"
 

@@ -2,10 +2,10 @@
 // shadows) and the hyperlink it carries into HTML image maps.
 #include "entities/entity.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "entities/draw_entity.h"
 #include "entities/draw_entity_scratch.h"
-#include "geometry/view_port.h"
-#include "geometry/app_context.h"
 #include "platform/cstring_qt.h"
 #include "platform/dc.h"
 #include "platform/file.h"

@@ -2,9 +2,9 @@
 // implement itself.
 #include "entities/entity.h"
 
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
-#include "geometry/view_port.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/matrix4.h"
 #include "geometry/polygon_area.h"

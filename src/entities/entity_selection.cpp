@@ -1,13 +1,13 @@
 // The selection frame of an entity: its device corners, handles and their
 // codes, the reference-point marks, and the frame and wide-line hit tests.
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/group.h"
-#include "geometry/app_context.h"
 #include "geometry/point_arrays.h"
 #include "geometry/sketch_geometry.h"
 #include "geometry/vector_math.h"
-#include "geometry/view_port.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 #include "render/polyline.h"

@@ -1,7 +1,7 @@
 // Outlines of lines drawn with a width: one offset side, the closed band
 // around a polyline, the grown polygon, and an entity's band outline.
+#include "context/view_port.h"
 #include "entities/entity.h"
-#include "geometry/view_port.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/offset_corner.h"
 #include "geometry/polygon_tests.h"

@@ -3,11 +3,11 @@
 // drawing routines make when they have no device context.
 #include "entities/explode_primitives.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
-#include "geometry/app_context.h"
 #include "entities/entity_types.h"
-#include "geometry/view_port.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"

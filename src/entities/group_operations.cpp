@@ -2,9 +2,9 @@
 // them, passing attributes on, and the extents that follow from theirs.
 #include "entities/group.h"
 
+#include "context/app_context.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
 #include "platform/gdi_objects.h"
 
 #include <algorithm>

@@ -2,11 +2,11 @@
 // screen rectangle, invalidation and hit tests.
 #include "entities/group.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
-#include "geometry/app_context.h"
-#include "geometry/view_port.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 

@@ -3,8 +3,8 @@
 // between world and device through that chain.
 #include "entities/group.h"
 
+#include "context/view_port.h"
 #include "document/krd_doc.h"
-#include "geometry/view_port.h"
 
 #include <algorithm>
 #include <atomic>

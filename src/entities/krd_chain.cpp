@@ -3,10 +3,10 @@
 // box, and each group's outlines are joined end to end into one line.
 #include "entities/krd_chain.h"
 
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
-#include "geometry/view_port.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/sketch_geometry.h"
 #include "geometry/spline_points.h"

@@ -3,7 +3,8 @@
 // copy and the default name.
 #include "entities/smart_line_entity.h"
 
-#include "geometry/app_context.h"
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity_scratch.h"
 #include "entities/group.h"
@@ -20,7 +21,6 @@
 #include "render/bezier.h"
 #include "render/line_settings.h"
 #include "render/polyline.h"
-#include "geometry/view_port.h"
 #include "render/smart_line.h"
 #include "render/thick_polyline.h"
 

@@ -1,9 +1,9 @@
 #include "entities/transformed_feedback.h"
 
+#include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity.h"
-#include "geometry/app_context.h"
 #include "geometry/shape_boxes.h"
 #include "geometry/type_codes.h"
 #include "render/matrix_functions.h"

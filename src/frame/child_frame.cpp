@@ -1,7 +1,7 @@
 #include "frame/child_frame.h"
 
+#include "context/app_context.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
 #include "platform/dc.h"
 #include "render/drawing_pass.h"
 #include "view/krd_view.h"

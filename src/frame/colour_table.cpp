@@ -2,7 +2,7 @@
 // application palette.
 #include "frame/colour_table.h"
 
-#include "geometry/app_context.h"
+#include "context/app_context.h"
 #include "platform/profile.h"
 
 #include <cstdio>

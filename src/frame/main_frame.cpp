@@ -3,9 +3,9 @@
 // lower layers.
 #include "frame/main_frame.h"
 
+#include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "frame/availability.h"
-#include "geometry/app_context.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/view_base.h"

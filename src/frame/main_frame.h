@@ -9,9 +9,9 @@
 // prompt_line.cpp and main_frame_messages.cpp.
 #pragma once
 
+#include "context/frame_context.h"
 #include "frame/auto_save.h"
 #include "frame/colour_table.h"
-#include "geometry/frame_context.h"
 #include "platform/accel_template.h"
 #include "platform/control_bar.h"
 #include "platform/global_memory.h"

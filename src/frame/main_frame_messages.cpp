@@ -1,9 +1,9 @@
 // The frame's own commands: the cancel request, the paper boundary, the
 // wireframe or shaded creation of 3-D objects, help, and the point-count
 // pane.
+#include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "frame/main_frame.h"
-#include "geometry/app_context.h"
 
 namespace {
 

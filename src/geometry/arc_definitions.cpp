@@ -1,7 +1,7 @@
 // Arc, circle and ellipse definitions from the points of their commands.
 #include "geometry/arc_definitions.h"
 
-#include "geometry/app_context.h"
+#include "context/app_context.h"
 #include "geometry/arc_points.h"
 #include "geometry/constants.h"
 #include "geometry/ellipse_axes.h"

@@ -1,7 +1,7 @@
 // Command names to ids through the tables of ZTCMD.INI.
 #include "geometry/command_names.h"
 
-#include "geometry/app_context.h"
+#include "context/app_context.h"
 #include "platform/profile.h"
 
 #include <cstdio>

@@ -2,11 +2,11 @@
 // sideways offsets from a line.
 #include "geometry/line_intersection.h"
 
-#include "geometry/app_context.h"
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "geometry/point3d.h"
 #include "geometry/point_arrays.h"
 #include "geometry/vector_math.h"
-#include "geometry/view_port.h"
 
 #include <algorithm>
 #include <cmath>

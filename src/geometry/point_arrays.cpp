@@ -2,7 +2,7 @@
 // Newell normal.
 #include "geometry/point_arrays.h"
 
-#include "geometry/app_context.h"
+#include "context/app_context.h"
 #include "geometry/constants.h"
 #include "geometry/vector_math.h"
 

@@ -1,9 +1,9 @@
 // Box ordering, squaring and stretching, and small point-array routines.
 #include "geometry/shape_boxes.h"
 
-#include "geometry/app_context.h"
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "geometry/polygon_tests.h"
-#include "geometry/view_port.h"
 
 #include <algorithm>
 #include <cmath>

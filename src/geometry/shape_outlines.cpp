@@ -1,7 +1,7 @@
 // Stars, sun, face, heart and box outlines.
 #include "geometry/shape_outlines.h"
 
-#include "geometry/app_context.h"
+#include "context/app_context.h"
 #include "geometry/bezier_arcs.h"
 #include "geometry/constants.h"
 #include "geometry/line_intersection.h"

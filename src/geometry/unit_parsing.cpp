@@ -2,7 +2,7 @@
 // ParseNumberWithFraction; the marks decide what the parts mean.
 #include "geometry/unit_parsing.h"
 
-#include "geometry/app_context.h"
+#include "context/app_context.h"
 #include "geometry/numeric_expression.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // Rubber-band previews of the drawing commands.
 #include "render/command_previews.h"
 
+#include "context/app_context.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
 #include "geometry/point_arrays.h"

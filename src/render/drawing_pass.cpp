@@ -1,14 +1,14 @@
 // The drawing pass over a document's entities and the interruptible redraw.
 #include "render/drawing_pass.h"
 
+#include "context/app_context.h"
+#include "context/frame_context.h"
+#include "context/view_port.h"
 #include "document/draw_hooks.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
-#include "geometry/view_port.h"
 #include "platform/dc.h"
 #include "platform/escape_watch.h"
 #include "platform/resources.h"

@@ -1,9 +1,9 @@
 // The slant, array and stretch previews.
 #include "render/edit_previews.h"
 
+#include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "geometry/app_context.h"
 #include "geometry/point_arrays.h"
 #include "geometry/type_codes.h"
 #include "render/command_previews.h"

@@ -1,8 +1,8 @@
 // The line drawing state and the table of built-in dash patterns.
 #include "render/line_settings.h"
 
+#include "context/app_context.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // Move Point: the dragged point's rules per shape and the command's end.
 #include "render/move_point.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity.h"
-#include "geometry/app_context.h"
 #include "geometry/point_arrays.h"
 #include "geometry/polygon_tests.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
-#include "geometry/view_port.h"
 #include "render/render_view.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Rounding of device coordinates.
 #include "render/render_view.h"
 
-#include "geometry/app_context.h"
+#include "context/app_context.h"
 
 #include <cmath>
 

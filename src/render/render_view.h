@@ -1,8 +1,8 @@
 // Rounding of device coordinates for the drawing routines. What they ask of
-// the view they draw for is CViewPort (geometry/view_port.h).
+// the view they draw for is CViewPort (context/view_port.h).
 #pragma once
 
-#include "geometry/view_port.h"
+#include "context/view_port.h"
 
 // floor(v + 0.5) and truncation to int, pinned to +-2^30 (NaN to -2^30) so
 // that no value is out of int range.

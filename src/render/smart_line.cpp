@@ -3,10 +3,11 @@
 // custom patterns.
 #include "render/smart_line.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/group.h"
-#include "geometry/app_context.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
 #include "geometry/constants.h"
@@ -18,7 +19,6 @@
 #include "geometry/type_codes.h"
 #include "geometry/vector3.h"
 #include "geometry/vector_math.h"
-#include "geometry/view_port.h"
 #include "platform/dc.h"
 #include "render/line_settings.h"
 #include "render/polyline.h"

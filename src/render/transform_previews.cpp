@@ -1,15 +1,15 @@
 // Handle-frame, dragged-picture, rotation and effect previews: the edit
 // previews that move or turn the selection as a whole.
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/group.h"
 #include "entities/transformed_feedback.h"
-#include "geometry/app_context.h"
 #include "geometry/handle_transform.h"
 #include "geometry/shape_boxes.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
-#include "geometry/view_port.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 #include "render/command_previews.h"

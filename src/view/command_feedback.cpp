@@ -1,8 +1,9 @@
 // The running command's rubber band, point markers and the drawing cursor.
 #include "view/command_feedback.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
 #include "geometry/bezier_arcs.h"
@@ -11,7 +12,6 @@
 #include "geometry/shape_boxes.h"
 #include "geometry/shape_outlines.h"
 #include "geometry/type_codes.h"
-#include "geometry/view_port.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 #include "render/command_previews.h"

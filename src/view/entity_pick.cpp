@@ -3,6 +3,7 @@
 // filter, the tolerance and the fallback to a point inside a filled shape.
 #include "view/entity_pick.h"
 
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/smart_line_entity.h"
@@ -14,7 +15,6 @@
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
-#include "geometry/view_port.h"
 #include "render/render_view.h"
 #include "render/selection_handles.h"
 

@@ -6,9 +6,9 @@
 // same questions from its stored client rectangle and scroll position.
 #pragma once
 
+#include "context/view_port.h"
 #include "geometry/matrix4.h"
 #include "geometry/point3d.h"
-#include "geometry/view_port.h"
 #include "platform/gdi_objects.h"
 #include "platform/types.h"
 #include "platform/view.h"

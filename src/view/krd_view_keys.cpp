@@ -5,9 +5,9 @@
 // and the focus-lost flag follows the keyboard focus.
 #include "view/krd_view.h"
 
+#include "context/app_context.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
 #include "platform/cmd_target.h"
 #include "platform/messages.h"
 #include "platform/win_app.h"

@@ -4,8 +4,8 @@
 #include "view/krd_view.h"
 
 #include "commands/dispatch/command_cursor.h"
+#include "context/app_context.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
 #include "platform/messages.h"
 #include "view/krd_zoom.h"
 

@@ -3,10 +3,10 @@
 // on the way the running command's rubber band follows it, continuous
 // commands collect it, a press on the selection turns into a drag, and the
 // view scrolls while the cursor stays near its border.
+#include "context/app_context.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
 #include "platform/messages.h"
 #include "view/krd_view.h"
 #include "view/krd_view_mouse_ids.h"

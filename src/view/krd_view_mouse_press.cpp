@@ -3,9 +3,9 @@
 // running command by its kind; in Object Select Mode a press starts a pick,
 // a window selection or a handle drag.
 #include "commands/dispatch/command_input_spec.h"
+#include "context/app_context.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
 #include "geometry/line_intersection.h"
 #include "geometry/vector_math.h"
 #include "platform/messages.h"

@@ -3,12 +3,12 @@
 // window; the middle button finishes the command, the right button snaps and
 // clicks during a command, the double click finishes or opens, and the
 // context menu offers the pop-up that suits the selection.
+#include "context/app_context.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity.h"
 #include "entities/entity_types.h"
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
 #include "platform/frame.h"
 #include "platform/menu.h"
 #include "platform/messages.h"

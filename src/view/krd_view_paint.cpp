@@ -5,9 +5,9 @@
 // uncovered strip is drawn.
 #include "view/krd_view.h"
 
+#include "context/app_context.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 #include "platform/sys_colors.h"

@@ -4,10 +4,10 @@
 // that accepts a snapped point.
 #include "view/krd_view.h"
 
+#include "context/app_context.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "geometry/app_context.h"
 #include "geometry/vector_math.h"
 #include "view/entity_pick.h"
 

@@ -5,9 +5,9 @@
 // keyboard-made click.
 #include "view/krd_view.h"
 
+#include "context/app_context.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
 #include "platform/resources.h"
 #include "view/krd_zoom.h"
 

@@ -4,9 +4,9 @@
 // step at any zoom.
 #include "view/krd_view.h"
 
+#include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "geometry/app_context.h"
 #include "platform/frame.h"
 #include "platform/gdi_objects.h"
 #include "view/krd_zoom.h"

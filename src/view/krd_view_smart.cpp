@@ -5,11 +5,11 @@
 // corrected by the mode that caught last. Smart Sketch turns each stroke
 // between two clicks into a straight piece or a three-point arc.
 #include "commands/dispatch/command_input_spec.h"
+#include "context/app_context.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity.h"
-#include "geometry/app_context.h"
 #include "geometry/sketch_geometry.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"

@@ -3,15 +3,15 @@
 // snap command given from a key (CKrdView::ApplySnapCommand).
 #include "view/point_snap.h"
 
+#include "context/frame_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "geometry/arc_points.h"
-#include "geometry/frame_context.h"
 #include "geometry/polygon_area.h"
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
-#include "geometry/view_port.h"
 #include "platform/profile.h"
 #include "view/curve_intersections.h"
 #include "view/krd_view.h"

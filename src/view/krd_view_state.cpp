@@ -1,10 +1,10 @@
 // The view's zoom history and its plain accessors.
 #include "view/krd_view.h"
 
+#include "context/app_context.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
 #include "platform/doc_template.h"
 #include "platform/frame.h"
 #include "platform/gdi_objects.h"

@@ -3,10 +3,10 @@
 // and the plain paint.
 #include "view/krd_view.h"
 
+#include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
 #include "entities/krd_chain.h"
-#include "geometry/app_context.h"
 #include "platform/cursor.h"
 #include "platform/dc.h"
 #include "render/drawing_pass.h"

@@ -2,11 +2,11 @@
 // the repaints and regenerations of all views of a drawing.
 #include "view/krd_zoom.h"
 
+#include "context/app_context.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/group.h"
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
 #include "geometry/matrix4.h"
 #include "platform/cursor.h"
 #include "platform/doc_template.h"

@@ -4,11 +4,11 @@
 // the page boundaries.
 #include "view/krd_zoom.h"
 
+#include "context/app_context.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/group.h"
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 #include "platform/dc.h"

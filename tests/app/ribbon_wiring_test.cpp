@@ -4,8 +4,8 @@
 // and the command's end takes the ribbon away.
 #include "../support/test_view_port.h"
 #include "app_test_support.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
-#include "geometry/frame_context.h"
 #include "platform/ddx.h"
 #include "platform/dialog_template.h"
 #include "platform/resources.h"

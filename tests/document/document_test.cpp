@@ -7,7 +7,7 @@
 
 #include "../entities/test_entity.h"
 #include "../support/test_view_port.h"
-#include "geometry/frame_context.h"
+#include "context/frame_context.h"
 #include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>

@@ -5,12 +5,12 @@
 
 #include "../support/command_app_context.h"
 #include "../support/ordinary_user.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "entities/smart_line_entity.h"
-#include "geometry/frame_context.h"
 #include "geometry/type_codes.h"
 #include "platform/atomic_file.h"
 #include "platform/compound_file.h"

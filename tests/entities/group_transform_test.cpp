@@ -4,9 +4,9 @@
 // tests were written: group matrices as T(c) Rz Ry Rx T(-c), chains as
 // V O G, device points as floor(v + 0.5) after the scroll and depth mapping.
 #include "../support/test_view_port.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
-#include "geometry/view_port.h"
 #include "test_entity.h"
 
 #include <gtest/gtest.h>

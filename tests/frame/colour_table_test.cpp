@@ -1,7 +1,7 @@
 // The colour table: its defaults, the profile values it takes and leaves,
 // and the colours that survive a restart.
+#include "context/app_context.h"
 #include "frame/colour_table.h"
-#include "geometry/app_context.h"
 #include "platform/profile.h"
 
 #include <QTemporaryDir>

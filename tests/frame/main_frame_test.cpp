@@ -2,9 +2,9 @@
 // with their sources through the gate, the gate asks the availability filter
 // before anything runs, user-file commands fold onto their handlers, the
 // prompt line follows the running command, and the frame keeps its settings.
+#include "context/app_context.h"
 #include "frame/availability.h"
 #include "frame_test_support.h"
-#include "geometry/app_context.h"
 #include "platform/profile.h"
 
 #include <QAction>

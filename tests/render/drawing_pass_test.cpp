@@ -6,7 +6,7 @@
 #include "render_test_support.h"
 
 #include "../support/test_app_context.h"
-#include "geometry/frame_context.h"
+#include "context/frame_context.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -13,13 +13,13 @@
 #pragma once
 
 #include "app/krd_app.h"
+#include "context/app_context.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/group.h"
 #include "frame/child_frame.h"
 #include "frame/main_frame.h"
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/resources.h"

@@ -3,7 +3,7 @@
 // and name the active document and view where the code asks for them.
 #pragma once
 
-#include "geometry/app_context.h"
+#include "context/app_context.h"
 
 class TestAppContext : public CAppContext {
 public:

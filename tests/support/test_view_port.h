@@ -4,7 +4,7 @@
 // through `inverse`; both are the identity until a test sets them.
 #pragma once
 
-#include "geometry/view_port.h"
+#include "context/view_port.h"
 
 #include <functional>
 #include <set>

@@ -4,7 +4,7 @@
 // running command.
 #include "../support/drawing_window.h"
 
-#include "geometry/frame_context.h"
+#include "context/frame_context.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 // was, and the current point shared by every view of a drawing.
 #include "../support/qt_environment.h"
 #include "../support/test_app_context.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "geometry/frame_context.h"
 #include "geometry/type_codes.h"
 #include "platform/messages.h"
 #include "view/command_feedback.h"

@@ -4,10 +4,10 @@
 // window on the same drawing.
 #include "../support/qt_environment.h"
 #include "app/krd_app.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "entities/krd_chain.h"
 #include "frame/child_frame.h"
-#include "geometry/frame_context.h"
 #include "platform/doc_template.h"
 #include "platform/messages.h"
 #include "platform/profile.h"

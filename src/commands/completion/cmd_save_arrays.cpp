@@ -1,9 +1,9 @@
 // CKrdCmdSave: circular and rectangular arrays of the selected entities.
 #include "commands/completion/krd_cmd_save.h"
 
+#include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
-#include "geometry/app_context.h"
 #include "geometry/shape_boxes.h"
 #include "geometry/vector_math.h"
 

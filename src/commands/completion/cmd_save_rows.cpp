@@ -2,8 +2,8 @@
 #include "commands/completion/cmd_save_rows.h"
 
 #include "commands/completion/krd_cmd_save.h"
+#include "context/app_context.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
 #include "geometry/shape_boxes.h"
 #include "geometry/type_codes.h"
 

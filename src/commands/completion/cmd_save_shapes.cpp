@@ -2,9 +2,9 @@
 // outlines they alone use.
 #include "commands/completion/krd_cmd_save.h"
 
+#include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "geometry/app_context.h"
 #include "geometry/bezier_arcs.h"
 #include "geometry/shape_boxes.h"
 #include "geometry/shape_boxes.h"

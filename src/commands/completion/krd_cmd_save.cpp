@@ -2,9 +2,9 @@
 // ellipses, polygons, curves and rectangles.
 #include "commands/completion/krd_cmd_save.h"
 
+#include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
-#include "geometry/app_context.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
 #include "geometry/line_style_record.h"

@@ -6,9 +6,9 @@
 #include "commands/dispatch/completion_rows.h"
 #include "commands/exec/exec_clipboard.h"
 #include "commands/exec/exec_rows_transform.h"
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
-#include "geometry/view_port.h"
 
 #include <algorithm>
 #include <iterator>

@@ -5,7 +5,7 @@
 
 #include "commands/completion/cmd_save_rows.h"
 
-#include "geometry/app_context.h"
+#include "context/app_context.h"
 
 namespace {
 

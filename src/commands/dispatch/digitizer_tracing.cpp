@@ -1,9 +1,9 @@
 // Digitizer Tracing Mode: the tablet context "CAD Trace" of the active view.
 #include "commands/dispatch/digitizer_tracing.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
-#include "geometry/view_port.h"
 #include "platform/resources.h"
 #include "platform/tablet.h"
 #include "platform/wnd.h"

@@ -4,12 +4,12 @@
 // box. Steps that belong to the view's window side (its focus, coordinate
 // locks, command cursor, sketch stroke and cursor moves) come with it.
 #include "commands/dispatch/command_input_spec.h"
+#include "context/app_context.h"
+#include "context/frame_context.h"
+#include "context/view_port.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
-#include "geometry/view_port.h"
 
 #include <vector>
 

@@ -5,12 +5,12 @@
 #include "commands/dispatch/command_input_spec.h"
 #include "commands/dispatch/command_ribbon.h"
 #include "commands/dispatch/execute_flags.h"
+#include "context/app_context.h"
+#include "context/frame_context.h"
+#include "context/view_port.h"
 #include "document/command_classes.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
-#include "geometry/view_port.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "commands/exec/exec_rows_text.h"
 #include "commands/exec/exec_rows_transform.h"
 #include "commands/exec/exec_rows_undo.h"
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
-#include "geometry/view_port.h"
 #include "platform/messages.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 // values and the send of the command to the main frame.
 #include "commands/dispatch/kd_cmd.h"
 
-#include "geometry/app_context.h"
+#include "context/app_context.h"
+#include "context/frame_context.h"
 #include "geometry/command_names.h"
-#include "geometry/frame_context.h"
 #include "geometry/numeric_expression.h"
 #include "platform/resources.h"
 

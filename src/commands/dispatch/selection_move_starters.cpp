@@ -3,10 +3,10 @@
 #include "commands/dispatch/selection_move_starters.h"
 
 #include "commands/exec/krd_cmd_exec.h"
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "geometry/app_context.h"
-#include "geometry/view_port.h"
 
 #include <numbers>
 

@@ -2,10 +2,10 @@
 #include "commands/dispatch/snap_commands.h"
 
 #include "commands/dispatch/command_map.h"
+#include "context/app_context.h"
+#include "context/frame_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
-#include "geometry/view_port.h"
 #include "platform/cmd_target.h"
 #include "platform/cursor.h"
 #include "platform/mdi.h"

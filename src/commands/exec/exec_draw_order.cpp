@@ -4,11 +4,11 @@
 #include "commands/exec/exec_transform_support.h"
 #include "commands/exec/krd_cmd_exec.h"
 
+#include "context/view_port.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/group.h"
-#include "geometry/view_port.h"
 
 #include <algorithm>
 

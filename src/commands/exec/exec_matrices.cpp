@@ -1,10 +1,10 @@
 // Rotation matrices and point transforms (see exec_matrices.h).
 #include "commands/exec/exec_matrices.h"
 
+#include "context/view_port.h"
 #include "entities/entity.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/spline_points.h"
-#include "geometry/view_port.h"
 
 #include <algorithm>
 

@@ -4,10 +4,11 @@
 #include "commands/exec/exec_transform_support.h"
 #include "commands/exec/krd_cmd_exec.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/entity_types.h"
-#include "geometry/app_context.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/matrix4.h"
@@ -17,7 +18,6 @@
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
-#include "geometry/view_port.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,19 +4,19 @@
 #include "commands/exec/exec_select_support.h"
 #include "commands/exec/krd_cmd_exec.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "entities/smart_line_entity.h"
-#include "geometry/app_context.h"
 #include "geometry/arc_points.h"
 #include "geometry/point_arrays.h"
 #include "geometry/smart_line_pieces.h"
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
-#include "geometry/view_port.h"
 
 #include <algorithm>
 

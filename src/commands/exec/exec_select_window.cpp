@@ -4,12 +4,12 @@
 #include "commands/exec/exec_select_support.h"
 #include "commands/exec/krd_cmd_exec.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "geometry/app_context.h"
 #include "geometry/type_codes.h"
-#include "geometry/view_port.h"
 #include "platform/dialog.h"
 #include "platform/resources.h"
 

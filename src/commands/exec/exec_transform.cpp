@@ -4,18 +4,18 @@
 #include "commands/exec/exec_transform_support.h"
 #include "commands/exec/krd_cmd_exec.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
-#include "geometry/app_context.h"
 #include "geometry/arc_points.h"
 #include "geometry/handle_transform.h"
 #include "geometry/point_arrays.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
-#include "geometry/view_port.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,12 +2,12 @@
 // Drawing the shadow or the extrusion is the entity's own work.
 #include "commands/exec/krd_cmd_exec.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/group.h"
-#include "geometry/app_context.h"
 #include "geometry/type_codes.h"
-#include "geometry/view_port.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // perpendicular from a second point, lengthening or shortening it.
 #include "commands/exec/krd_cmd_exec.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "geometry/app_context.h"
-#include "geometry/view_port.h"
 
 #include <cmath>
 #include <cstdio>

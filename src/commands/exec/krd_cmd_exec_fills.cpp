@@ -2,13 +2,13 @@
 // the undo step every attribute change of this part of the executor leaves.
 #include "commands/exec/krd_cmd_exec.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity.h"
-#include "geometry/app_context.h"
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
-#include "geometry/view_port.h"
 
 #include <algorithm>
 #include <array>

@@ -4,13 +4,13 @@
 // dialogs, which the application shows.
 #include "commands/exec/krd_cmd_exec.h"
 
+#include "context/app_context.h"
+#include "context/frame_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
 #include "geometry/line_intersection.h"
 #include "geometry/polygon_area.h"
 #include "geometry/vector_math.h"
-#include "geometry/view_port.h"
 
 #include <algorithm>
 #include <cmath>

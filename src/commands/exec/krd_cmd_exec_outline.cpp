@@ -7,12 +7,12 @@
 // painting a text's contour never puts anything into the document.
 #include "commands/exec/krd_cmd_exec.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "geometry/app_context.h"
 #include "geometry/polygon_tests.h"
 #include "geometry/type_codes.h"
-#include "geometry/view_port.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 #include "platform/resources.h"

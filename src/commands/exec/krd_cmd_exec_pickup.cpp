@@ -2,13 +2,13 @@
 // setting), the line-style bar's Apply to Selection, and Copy Image.
 #include "commands/exec/krd_cmd_exec.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity.h"
-#include "geometry/app_context.h"
 #include "geometry/type_codes.h"
-#include "geometry/view_port.h"
 #include "platform/clipboard.h"
 #include "platform/dc.h"
 #include "platform/global_memory.h"

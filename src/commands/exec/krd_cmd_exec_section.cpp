@@ -9,15 +9,15 @@
 // left alone and keeps its id.
 #include "commands/exec/krd_cmd_exec.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/group.h"
-#include "geometry/app_context.h"
 #include "geometry/ellipse_axes.h"
 #include "geometry/line_intersection.h"
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
-#include "geometry/view_port.h"
 
 #include <algorithm>
 #include <cmath>

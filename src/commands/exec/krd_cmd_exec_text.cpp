@@ -5,10 +5,10 @@
 // as many as its line width holds.
 #include "commands/exec/krd_cmd_exec.h"
 
+#include "context/app_context.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "geometry/app_context.h"
 #include "geometry/matrix4.h"
 #include "geometry/shape_boxes.h"
 #include "geometry/type_codes.h"

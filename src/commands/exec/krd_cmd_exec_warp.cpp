@@ -3,18 +3,18 @@
 // buffer is a vector grown to the entity, so no entity is cut short.
 #include "commands/exec/krd_cmd_exec.h"
 
+#include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity.h"
 #include "entities/group.h"
-#include "geometry/app_context.h"
 #include "geometry/arc_points.h"
 #include "geometry/point_arrays.h"
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
-#include "geometry/view_port.h"
 
 #include <algorithm>
 #include <climits>

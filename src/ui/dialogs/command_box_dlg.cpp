@@ -3,7 +3,7 @@
 #include "ui/dialogs/command_box_dlg.h"
 
 #include "commands/dispatch/kd_cmd.h"
-#include "geometry/frame_context.h"
+#include "context/frame_context.h"
 #include "platform/ddx.h"
 #include "platform/dialog_controls.h"
 #include "platform/resources.h"

@@ -1,8 +1,8 @@
 // The measuring result dialogs and the texts of their results.
 #include "ui/dialogs/inquiry_dlgs.h"
 
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
+#include "context/app_context.h"
+#include "context/frame_context.h"
 #include "platform/resources.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // view's point commands.
 #include "ui/dialogs/point_entry_dlg.h"
 
-#include "geometry/frame_context.h"
+#include "context/frame_context.h"
 #include "platform/ddx.h"
 #include "platform/dialog_controls.h"
 #include "platform/resources.h"

@@ -5,7 +5,7 @@
 // handler turns them into a world point.
 #pragma once
 
-#include "geometry/app_context.h"
+#include "context/app_context.h"
 #include "platform/dialog.h"
 #include "ui/framework/kd_dialog.h"
 

@@ -2,7 +2,7 @@
 // commands that show the first two.
 #include "ui/dialogs/value_dlgs.h"
 
-#include "geometry/frame_context.h"
+#include "context/frame_context.h"
 #include "platform/ddx.h"
 #include "platform/dialog_controls.h"
 #include "platform/resources.h"

@@ -4,8 +4,8 @@
 // and the value is written back in the field's precision.
 #include "ui/framework/edit_value.h"
 
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
+#include "context/app_context.h"
+#include "context/frame_context.h"
 #include "geometry/numeric_expression.h"
 #include "geometry/unit_parsing.h"
 #include "platform/cstring.h"

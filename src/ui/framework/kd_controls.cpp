@@ -3,9 +3,9 @@
 // own translation does, as a control's own key handling would.
 #include "ui/framework/kd_controls.h"
 
+#include "context/app_context.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
 #include "platform/dialog.h"
 #include "platform/dialog_bar.h"
 #include "platform/frame.h"

@@ -3,10 +3,10 @@
 // the numeric field exchange every ribbon shares.
 #include "ui/framework/kd_dialog.h"
 
+#include "context/app_context.h"
+#include "context/frame_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
-#include "geometry/view_port.h"
 #include "platform/ddx.h"
 #include "platform/dialog_controls.h"
 #include "platform/profile.h"

@@ -7,8 +7,8 @@
 
 #include "../../support/test_app_context.h"
 #include "../../support/test_view_port.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
-#include "geometry/frame_context.h"
 #include "platform/resources.h"
 
 #include <string>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "../../support/command_app_context.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
-#include "geometry/frame_context.h"
 
 #include <gtest/gtest.h>
 

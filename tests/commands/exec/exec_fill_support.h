@@ -6,9 +6,9 @@
 
 #include "../../support/command_app_context.h"
 #include "../../support/test_view_port.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "geometry/frame_context.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
 

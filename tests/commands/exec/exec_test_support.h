@@ -6,8 +6,8 @@
 
 #include "../../support/command_app_context.h"
 #include "../../support/test_view_port.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
-#include "geometry/frame_context.h"
 
 #include <gtest/gtest.h>
 

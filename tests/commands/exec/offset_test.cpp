@@ -2,8 +2,8 @@
 #include "../../support/command_app_context.h"
 
 #include "commands/exec/krd_cmd_exec.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
-#include "geometry/frame_context.h"
 #include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>

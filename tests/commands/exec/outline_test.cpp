@@ -6,9 +6,9 @@
 #include "contour_geometry.h"
 
 #include "commands/exec/krd_cmd_exec.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "geometry/frame_context.h"
 #include "geometry/type_codes.h"
 #include "platform/dc.h"
 #include "platform/resources.h"

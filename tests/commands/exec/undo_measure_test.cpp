@@ -3,10 +3,10 @@
 #include "../../support/command_app_context.h"
 
 #include "commands/exec/krd_cmd_exec.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/group.h"
-#include "geometry/frame_context.h"
 #include "geometry/type_codes.h"
 #include "platform/resources.h"
 

@@ -3,7 +3,7 @@
 // the selection, the message and the focus.
 #include "../../support/comma_locale.h"
 #include "../../support/test_app_context.h"
-#include "geometry/frame_context.h"
+#include "context/frame_context.h"
 #include "platform/dialog.h"
 #include "platform/resources.h"
 #include "ui/framework/edit_value.h"

@@ -5,8 +5,8 @@
 
 #include "../../support/test_app_context.h"
 #include "../../support/test_view_port.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
-#include "geometry/frame_context.h"
 #include "platform/accel_template.h"
 #include "platform/frame.h"
 #include "platform/profile.h"

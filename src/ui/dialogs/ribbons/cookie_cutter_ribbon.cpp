@@ -1,6 +1,6 @@
 #include "ui/dialogs/ribbons/cookie_cutter_ribbon.h"
 
-#include "geometry/app_context.h"
+#include "context/app_context.h"
 #include "platform/ddx.h"
 #include "ui/dialogs/ribbons/ribbon_factory.h"
 

@@ -1,10 +1,10 @@
 #include "ui/dialogs/ribbons/drawing_ribbons.h"
 
+#include "context/app_context.h"
+#include "context/frame_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
 #include "geometry/draw_3d_frame.h"
-#include "geometry/frame_context.h"
-#include "geometry/view_port.h"
 #include "platform/dc.h"
 #include "platform/ddx.h"
 #include "platform/gdi_objects.h"

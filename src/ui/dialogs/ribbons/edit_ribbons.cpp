@@ -1,9 +1,9 @@
 #include "ui/dialogs/ribbons/edit_ribbons.h"
 
+#include "context/app_context.h"
+#include "context/frame_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
-#include "geometry/app_context.h"
-#include "geometry/frame_context.h"
-#include "geometry/view_port.h"
 #include "platform/ddx.h"
 #include "platform/dialog_controls.h"
 #include "ui/dialogs/ribbons/ribbon_factory.h"

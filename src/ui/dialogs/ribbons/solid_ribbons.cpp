@@ -1,8 +1,8 @@
 #include "ui/dialogs/ribbons/solid_ribbons.h"
 
-#include "geometry/app_context.h"
+#include "context/app_context.h"
+#include "context/frame_context.h"
 #include "geometry/draw_3d_frame.h"
-#include "geometry/frame_context.h"
 #include "platform/dc.h"
 #include "platform/ddx.h"
 #include "platform/dialog_controls.h"

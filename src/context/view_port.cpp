@@ -1,5 +1,5 @@
 // The view of code that runs with no view.
-#include "geometry/view_port.h"
+#include "context/view_port.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "geometry/frame_context.h"
+#include "context/frame_context.h"
 
 #include "platform/profile.h"
 

@@ -1,6 +1,6 @@
 // The settings' built-in values, the accessors with more than one line, and
 // the installed application.
-#include "geometry/app_context.h"
+#include "context/app_context.h"
 
 #include <algorithm>
 #include <cstring>
