@@ -204,18 +204,24 @@ int CKrdCmdExec::TransformSelectionWithCopy(WORD id, CPoint3D* points, int count
         return CPoint3D(ends[1].x - ends[0].x, ends[1].y - ends[0].y, 0.0);
     };
 
-    // One entity changed in place: its points, and for a mirrored Text Arc
-    // its text and line type, and its gradient vector.
+    // An entity's points transformed into `buffer`, the ends of a mirrored
+    // Text Arc turned; returns their count.
     std::vector<CPoint3D> buffer;
-    const auto transformInPlace = [&](CEntity& entity) {
-        const int id0 = entity.GetID();
-        const int type = entity.GetTypeCode();
+    const auto transformedPoints = [&](int id0, int type) {
         int n = 0;
         TransformEntity(
             id0, buffer, &n, target, a0, scale, scale, sine, cosine, mirrorMode, frameAngle);
-        const bool textArc = mirror && type == kTextArcType;
-        if (textArc)
+        if (mirror && type == kTextArcType)
             TurnTextArcEnds(*m_document, id0, buffer.data(), n);
+        return n;
+    };
+    // One entity changed in place: its points, and for a mirrored Text Arc
+    // its text and line type, and its gradient vector.
+    const auto transformInPlace = [&](CEntity& entity) {
+        const int id0 = entity.GetID();
+        const int type = entity.GetTypeCode();
+        const int n = transformedPoints(id0, type);
+        const bool textArc = mirror && type == kTextArcType;
         m_document->SetEntityPoints(buffer.data(), n, id0, 0, 0);
         entity.RecalcExtents(1, 1);
         if (textArc) {
@@ -333,12 +339,8 @@ int CKrdCmdExec::TransformSelectionWithCopy(WORD id, CPoint3D* points, int count
             view.RedrawEntity(id0);
             continue;
         }
-        int n = 0;
-        TransformEntity(
-            id0, buffer, &n, target, a0, scale, scale, sine, cosine, mirrorMode, frameAngle);
+        const int n = transformedPoints(id0, type);
         const bool textArc = mirror && type == kTextArcType;
-        if (textArc)
-            TurnTextArcEnds(*m_document, id0, buffer.data(), n);
         CString text;
         if (IsTextBearingType(type))
             m_document->GetEntityText(text, id0);
