@@ -5,12 +5,13 @@
 // its file says why and keeps the window, the file and the changes; closing
 // with the changes discarded never puts the backup over a file another
 // program saved since.
+#include "../support/drawing_contents.h"
 #include "../support/drawing_window.h"
+#include "../support/file_dialog_answer.h"
 #include "../support/ordinary_user.h"
 #include "geometry/type_codes.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -39,45 +40,6 @@ constexpr WORD kFileSave = 10019;
 constexpr WORD kFileSaveAs = 10020;
 constexpr WORD kZoomIn = 10054;
 
-bool ProcessUntil(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-// Types `name` into the file dialog once it is up and presses Enter; counts
-// the dialogs answered.
-void WhenDialogShownType(const QString& name, int& shown)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, &shown] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        ++shown;
-        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_TRUE(edit);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, name);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QTimer::singleShot(5000, dialog, [dialog] {
-            ADD_FAILURE() << "the dialog stayed open";
-            dialog->reject();
-        });
-    });
-    timer->start();
-}
-
 std::string ReadBytes(const CString& path)
 {
     std::ifstream in(path.GetString(), std::ios::binary);
@@ -95,12 +57,6 @@ void WriteDrawing(const CString& path, int lines)
         other.AddEntity(kLineType, points, 2, "");
     }
     ASSERT_TRUE(other.SaveDrawingFile(path));
-}
-
-int CountEntities(const CString& path)
-{
-    CKrdDoc read;
-    return read.LoadDrawingFile(path) ? int(read.GetRootGroup()->GetMemberIDs().size()) : -1;
 }
 
 // Files may grow no larger than `bytes` while it lives: to this process the
@@ -227,19 +183,19 @@ TEST_P(SaveAgainstAWall, SaysWhyAndKeepsTheWindowTheFileAndTheChanges)
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetPathName(), path);
     EXPECT_TRUE(ReadBytes(path) == before);
-    EXPECT_EQ(CountEntities(path), 4);
+    EXPECT_EQ(test_support::EntitiesInFile(path), 4);
     QStringList left = QDir(dir.path() + "/plans").entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(left, QStringList { "plan.tsy" });
 
     // Once the wall is gone, the same command saves.
     if (c.viaClose) {
         CloseWindow(IDYES);
-        EXPECT_TRUE(ProcessUntil([&] { return Windows().empty(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Windows().empty(); }));
     } else {
         Command(kFileSave);
         EXPECT_FALSE(doc->IsModified());
     }
-    EXPECT_EQ(CountEntities(path), 5);
+    EXPECT_EQ(test_support::EntitiesInFile(path), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Walls, SaveAgainstAWall,
@@ -262,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(Walls, SaveAgainstAWall,
                     const OrdinaryUser user;
                     if (!user.IsActive())
                         return false;
-                    WhenDialogShownType(QString::fromUtf8(path.GetString()), dialogs);
+                    test_support::WhenFileDialogShownType(
+                        QString::fromUtf8(path.GetString()), &dialogs);
                     run();
                 }
                 EXPECT_EQ(dialogs, 1) << "Save asks for a name";
@@ -314,10 +271,10 @@ TEST_P(CloseWithoutSaving, NeverPutsTheBackupOverANewerFile)
 
     GetParam().otherProgram(path, dir.path());
     CloseWindow(IDNO);
-    ASSERT_TRUE(ProcessUntil([&] { return Windows().empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Windows().empty(); }));
     QApplication::processEvents();
 
-    EXPECT_EQ(CountEntities(path), GetParam().entitiesAfterClose);
+    EXPECT_EQ(test_support::EntitiesInFile(path), GetParam().entitiesAfterClose);
     EXPECT_FALSE(QFile::exists(Path("plan.tsy.dbk").GetString()));
     ASSERT_FALSE(messages.requests().empty());
     EXPECT_EQ(LastMessage(), "Save changes to " + std::string(path.GetString()) + "?");
@@ -359,7 +316,7 @@ TEST_P(OpenRefused, SaysWhyAndLeavesNoWindow)
     DrawLine(0);
     int dialogs = 0;
     // The dialog starts in the drawing folder, where the file lies.
-    WhenDialogShownType("plan.tsy", dialogs);
+    test_support::WhenFileDialogShownType("plan.tsy", &dialogs);
     Command(kFileOpen);
     QApplication::processEvents();
 
@@ -399,7 +356,7 @@ protected:
     void SaveAs(const char* name)
     {
         int dialogs = 0;
-        WhenDialogShownType(name, dialogs);
+        test_support::WhenFileDialogShownType(name, &dialogs);
         Command(kFileSaveAs);
         QApplication::processEvents();
         EXPECT_EQ(dialogs, 1);
@@ -409,7 +366,7 @@ protected:
     void Open(const char* name)
     {
         int dialogs = 0;
-        WhenDialogShownType(name, dialogs);
+        test_support::WhenFileDialogShownType(name, &dialogs);
         Command(kFileOpen);
         QApplication::processEvents();
         EXPECT_EQ(dialogs, 1);
@@ -453,7 +410,7 @@ TEST_F(SavedViewTest, AReopenedDrawingShowsTheZoomAndPlaceItWasSavedWith)
     const QImage before = Repainted();
     SaveAs("plan.tsy");
     Windows()[0]->GetSubWindow()->close();
-    ASSERT_TRUE(ProcessUntil([&] { return Windows().empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Windows().empty(); }));
 
     Open("plan.tsy");
 

@@ -2,6 +2,8 @@
 // menu's items, the command gate, a key's command and the windows' own close,
 // with the save question answered; the program's end with its main window;
 // the start-up programs of ZTDEF.INI; and the profile the exit writes.
+#include "../support/drawing_contents.h"
+#include "../support/file_rewrites.h"
 #include "../support/qt_environment.h"
 #include "app/krd_app.h"
 #include "document/krd_doc.h"
@@ -17,7 +19,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -37,9 +38,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/inotify.h>
-#include <unistd.h>
-
 namespace {
 
 [[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
@@ -48,29 +46,6 @@ constexpr WORD kCloseCommand = 57602;
 constexpr WORD kExitCommand = 57665;
 // What the event loop returns when the program did not end it.
 constexpr int kStillRunning = 7;
-
-bool ProcessUntil(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-int CountEntities(CKrdDoc& doc)
-{
-    return int(doc.GetRootGroup()->GetMemberIDs().size());
-}
-
-void AddLine(CKrdDoc& doc, double x)
-{
-    CPoint3D points[2] = { CPoint3D(x, 0, 0), CPoint3D(x, 10, 0) };
-    doc.AddEntity(kLineType, points, 2, "");
-}
 
 // How a person gives the command.
 enum class Route {
@@ -113,7 +88,7 @@ protected:
         {
             CKrdDoc doc;
             ASSERT_TRUE(doc.OnNewDocument());
-            AddLine(doc, 1);
+            test_support::AddVerticalLine(doc, 1);
             ASSERT_TRUE(doc.SaveDrawingFile(Path("plan.tsy").c_str()));
         }
         app = std::make_unique<CKrdApp>();
@@ -249,8 +224,8 @@ protected:
         ASSERT_TRUE(Start({ "plan.tsy" }));
         CKrdDoc* doc = app->GetCurrentDocument();
         ASSERT_TRUE(doc);
-        ASSERT_EQ(CountEntities(*doc), 1);
-        AddLine(*doc, 2);
+        ASSERT_EQ(test_support::TopLevelEntities(*doc), 1);
+        test_support::AddVerticalLine(*doc, 2);
         doc->SetModifiedFlag(TRUE);
         QApplication::processEvents();
         ASSERT_TRUE(messages.requests().empty());
@@ -259,7 +234,8 @@ protected:
     int LinesInPlan() const
     {
         CKrdDoc doc;
-        return doc.LoadDrawingFile(Path("plan.tsy").c_str()) ? CountEntities(doc) : -1;
+        return doc.LoadDrawingFile(Path("plan.tsy").c_str()) ? test_support::TopLevelEntities(doc)
+                                                             : -1;
     }
     // The save question was asked once, about plan.tsy.
     void ExpectOneSaveQuestion() const
@@ -315,7 +291,9 @@ TEST_P(CloseDrawing, AsksToSaveThenClosesOrKeepsTheWindow)
     messages.QueueAnswer(c.answer);
     Give(c.route, kCloseCommand);
     const bool closes = c.answer != IDCANCEL;
-    ProcessUntil([&] { return !messages.requests().empty() && (Drawings() == 0) == closes; });
+    // What the wait came to is checked below.
+    (void)QTest::qWaitFor(
+        [&] { return !messages.requests().empty() && (Drawings() == 0) == closes; });
     QApplication::processEvents();
 
     ExpectOneSaveQuestion();
@@ -326,7 +304,7 @@ TEST_P(CloseDrawing, AsksToSaveThenClosesOrKeepsTheWindow)
         CKrdDoc* doc = app->GetCurrentDocument();
         ASSERT_TRUE(doc);
         EXPECT_TRUE(doc->IsModified());
-        EXPECT_EQ(CountEntities(*doc), 2);
+        EXPECT_EQ(test_support::TopLevelEntities(*doc), 2);
     }
 }
 
@@ -373,49 +351,6 @@ TEST_F(ExitTest, ExitWithoutADrawingEndsTheProgram)
     EXPECT_TRUE(messages.beeps().empty());
 }
 
-// Counts the times a file is replaced by a rename in its folder: each
-// atomic rewrite of the profile is one.
-class RenameWatch {
-public:
-    RenameWatch(const QString& folder, const char* name)
-        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-        , m_name(name)
-    {
-        if (m_fd >= 0)
-            // Each rewrite creates its temporary first, so that two renames
-            // in a row are never merged into one event.
-            inotify_add_watch(m_fd, folder.toUtf8().constData(), IN_MOVED_TO | IN_CREATE);
-    }
-    RenameWatch(const RenameWatch&) = delete;
-    RenameWatch& operator=(const RenameWatch&) = delete;
-    ~RenameWatch()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    bool IsValid() const { return m_fd >= 0; }
-    int Count()
-    {
-        alignas(inotify_event) char buffer[4096];
-        for (;;) {
-            const ssize_t got = read(m_fd, buffer, sizeof buffer);
-            if (got <= 0)
-                return m_count;
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if ((event->mask & IN_MOVED_TO) && event->len > 0 && m_name == event->name)
-                    ++m_count;
-                at += ssize_t(sizeof(inotify_event) + event->len);
-            }
-        }
-    }
-
-private:
-    int m_fd;
-    std::string m_name;
-    int m_count = 0;
-};
-
 // The exit writes its settings a group at a time, each group as one atomic
 // rewrite of the profile: the main window's (its place, bars, colours), its
 // typed command lines, and the application's settings with the recent
@@ -429,7 +364,8 @@ TEST_F(ExitTest, TheExitRewritesTheProfileOnceForEachGroupOfSettings)
     main->SetPaletteColor(70, RGB(10, 20, 30));
     app->smartMousePriority = { 10212, 10071 };
     QApplication::processEvents();
-    RenameWatch renames(dir.path(), "tessaly.ini");
+    test_support::FileRewrites renames(
+        std::filesystem::path(dir.path().toStdString()) / "tessaly.ini");
     ASSERT_TRUE(renames.IsValid());
 
     main->SendMessage(WM_CLOSE);
@@ -498,10 +434,10 @@ TEST_P(StartupProgramRun, RunsOnceThroughThePostedCommand)
         "ZTDEF.INI", ("[Startup Program]\n" + QString(c.section).replace('@', folder)).toUtf8());
 
     ASSERT_TRUE(Start(c.arguments));
-    ProcessUntil(
+    (void)QTest::qWaitFor(
         [&] { return Runs() >= c.runs && messages.requests().size() >= c.messages.size(); });
     // Long enough for a second run to show.
-    ProcessUntil([] { return false; }, 300);
+    QTest::qWait(300);
 
     EXPECT_EQ(Runs(), c.runs);
     std::vector<std::string> texts;

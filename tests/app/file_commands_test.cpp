@@ -2,6 +2,8 @@
 // through the real dialogs, several files chosen at once, the recent-file
 // list, and the small utilities of the application commands.
 #include "../support/comma_locale.h"
+#include "../support/drawing_contents.h"
+#include "../support/file_dialog_answer.h"
 #include "../support/qt_environment.h"
 #include "app/file_commands.h"
 #include "app/krd_app.h"
@@ -17,7 +19,6 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -39,43 +40,6 @@ namespace {
 // One QApplication for the binary, on the offscreen platform.
 [[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
-bool ProcessUntil(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-// Types `names` into the file dialog once it is up, and presses Enter.
-void WhenDialogShownType(const QString& names)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, names] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_TRUE(edit);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, names);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QTimer::singleShot(5000, dialog, [dialog] {
-            ADD_FAILURE() << "the dialog stayed open";
-            dialog->reject();
-        });
-    });
-    timer->start();
-}
-
 // Clicks the named files in the dialog's list (the first plainly, the others
 // with Ctrl) once it is up, then its Open button.
 void WhenDialogShownPick(const QStringList& names)
@@ -92,7 +56,7 @@ void WhenDialogShownPick(const QStringList& names)
         ASSERT_TRUE(list);
         for (int n = 0; n < names.size(); ++n) {
             QModelIndex item;
-            ASSERT_TRUE(ProcessUntil([&] {
+            ASSERT_TRUE(QTest::qWaitFor([&] {
                 for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r) {
                     const QModelIndex i = list->model()->index(r, 0, list->rootIndex());
                     if (i.data().toString() == names[n])
@@ -177,25 +141,6 @@ protected:
     }
     std::vector<CMDIChildWnd*> Children() const { return frame->MDIGetChildren(); }
     CKrdDoc* Current() const { return app->GetCurrentDocument(); }
-    static int CountEntities(CKrdDoc& doc)
-    {
-        return int(doc.GetRootGroup()->GetMemberIDs().size());
-    }
-    static void AddLine(CKrdDoc& doc, double x)
-    {
-        CPoint3D points[2] = { CPoint3D(x, 0, 0), CPoint3D(x, 10, 0) };
-        doc.AddEntity(kLineType, points, 2, "");
-        doc.SetModifiedFlag(TRUE);
-    }
-    // A drawing file with `lines` lines, written without any window.
-    void WriteDrawing(const char* name, int lines)
-    {
-        CKrdDoc doc;
-        ASSERT_TRUE(doc.OnNewDocument());
-        for (int i = 0; i < lines; ++i)
-            AddLine(doc, i);
-        ASSERT_TRUE(doc.SaveDrawingFile(Path(name)));
-    }
 
     QTemporaryDir dir;
     RecordingMessageHandler messages;
@@ -256,10 +201,10 @@ TEST_F(FileCommandsTest, SaveCloseAndOpenBringTheSameDrawingBack)
     Command(57600);
     CKrdDoc* doc = Current();
     ASSERT_TRUE(doc);
-    AddLine(*doc, 1);
-    AddLine(*doc, 2);
-    AddLine(*doc, 3);
-    WhenDialogShownType("plan.tsy");
+    test_support::AddVerticalLine(*doc, 1);
+    test_support::AddVerticalLine(*doc, 2);
+    test_support::AddVerticalLine(*doc, 3);
+    test_support::WhenFileDialogShownType("plan.tsy");
     doc->OnFileSaveAs();
     EXPECT_EQ(doc->GetPathName(), Path("plan.tsy"));
     EXPECT_EQ(doc->GetTitle(), "plan.tsy");
@@ -267,15 +212,15 @@ TEST_F(FileCommandsTest, SaveCloseAndOpenBringTheSameDrawingBack)
     EXPECT_EQ(app->GetRecentFiles().Get(0), Path("plan.tsy"));
 
     doc->OnFileClose();
-    ASSERT_TRUE(ProcessUntil([&] { return Children().empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Children().empty(); }));
 
-    WhenDialogShownType("plan.tsy");
+    test_support::WhenFileDialogShownType("plan.tsy");
     Command(57601);
     ASSERT_EQ(Children().size(), 1u);
     CKrdDoc* opened = Current();
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->GetPathName(), Path("plan.tsy"));
-    EXPECT_EQ(CountEntities(*opened), 3);
+    EXPECT_EQ(test_support::TopLevelEntities(*opened), 3);
     EXPECT_FALSE(opened->IsModified());
     EXPECT_TRUE(messages.requests().empty());
 }
@@ -289,17 +234,17 @@ TEST_F(FileCommandsTest, UnderADecimalCommaTheDrawingKeepsItsPage)
     Command(57600);
     CKrdDoc* doc = Current();
     ASSERT_TRUE(doc);
-    AddLine(*doc, 1);
+    test_support::AddVerticalLine(*doc, 1);
     // A new drawing's letter page, on its side.
     ASSERT_EQ(doc->GetPageWidth(), 11.0);
     ASSERT_EQ(doc->GetPageHeight(), 8.5);
-    WhenDialogShownType("page.tsy");
+    test_support::WhenFileDialogShownType("page.tsy");
     doc->OnFileSaveAs();
     ASSERT_EQ(doc->GetPathName(), Path("page.tsy"));
     doc->OnFileClose();
-    ASSERT_TRUE(ProcessUntil([&] { return Children().empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Children().empty(); }));
 
-    WhenDialogShownType("page.tsy");
+    test_support::WhenFileDialogShownType("page.tsy");
     Command(57601);
     CKrdDoc* opened = Current();
     ASSERT_TRUE(opened);
@@ -311,9 +256,9 @@ TEST_F(FileCommandsTest, UnderADecimalCommaTheDrawingKeepsItsPage)
 
 TEST_F(FileCommandsTest, ThreeFilesChosenAtOnceOpenOneAfterAnother)
 {
-    WriteDrawing("a.tsy", 1);
-    WriteDrawing("b.tsy", 2);
-    WriteDrawing("c.tsy", 3);
+    ASSERT_TRUE(test_support::WriteDrawingOfLines(Path("a.tsy"), 1));
+    ASSERT_TRUE(test_support::WriteDrawingOfLines(Path("b.tsy"), 2));
+    ASSERT_TRUE(test_support::WriteDrawingOfLines(Path("c.tsy"), 3));
     // The untouched first drawing gives way to the first file opened.
     Command(57600);
     ASSERT_EQ(Children().size(), 1u);
@@ -322,7 +267,7 @@ TEST_F(FileCommandsTest, ThreeFilesChosenAtOnceOpenOneAfterAnother)
     Command(57601);
     // The first at once, the others from the event loop, each after the one
     // before it has opened.
-    ASSERT_TRUE(ProcessUntil([&] { return Children().size() == 3u; }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Children().size() == 3u; }))
         << Children().size() << " windows, " << messages.requests().size() << " messages";
     QApplication::processEvents();
     EXPECT_EQ(Children().size(), 3u);
@@ -331,7 +276,7 @@ TEST_F(FileCommandsTest, ThreeFilesChosenAtOnceOpenOneAfterAnother)
         auto* doc = dynamic_cast<CKrdDoc*>(child->GetActiveDocument());
         ASSERT_TRUE(doc);
         EXPECT_NE(doc->GetTitle(), "Untitled-1");
-        counts.push_back(CountEntities(*doc));
+        counts.push_back(test_support::TopLevelEntities(*doc));
     }
     std::sort(counts.begin(), counts.end());
     EXPECT_EQ(counts, (std::vector<int> { 1, 2, 3 }));
@@ -340,9 +285,9 @@ TEST_F(FileCommandsTest, ThreeFilesChosenAtOnceOpenOneAfterAnother)
 
 TEST_F(FileCommandsTest, AModifiedFirstDrawingStaysOpenBesideTheFileOpened)
 {
-    WriteDrawing("a.tsy", 1);
+    ASSERT_TRUE(test_support::WriteDrawingOfLines(Path("a.tsy"), 1));
     Command(57600);
-    AddLine(*Current(), 0);
+    test_support::AddVerticalLine(*Current(), 0);
     ASSERT_TRUE(app->OpenDrawingFile(Path("a.tsy"), FALSE));
     EXPECT_EQ(Children().size(), 2u);
     // Opening it again brings the open one forward.
@@ -352,8 +297,8 @@ TEST_F(FileCommandsTest, AModifiedFirstDrawingStaysOpenBesideTheFileOpened)
 
 TEST_F(FileCommandsTest, RecentFilesOpenFromTheirMenuCommands)
 {
-    WriteDrawing("a.tsy", 1);
-    WriteDrawing("b.tsy", 2);
+    ASSERT_TRUE(test_support::WriteDrawingOfLines(Path("a.tsy"), 1));
+    ASSERT_TRUE(test_support::WriteDrawingOfLines(Path("b.tsy"), 2));
     app->AddToRecentFileList(Path("a.tsy"));
     app->AddToRecentFileList(Path("b.tsy"));
     Command(RecentFileList::kFirstCommand + 1);

@@ -4,6 +4,7 @@
 #include "doc_test_support.h"
 
 #include "../support/command_app_context.h"
+#include "../support/drawing_contents.h"
 #include "../support/ordinary_user.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
@@ -153,11 +154,6 @@ protected:
         EXPECT_TRUE(doc->OnOpenDocument(path)) << path.GetString();
         return doc;
     }
-    // The top-level entities.
-    static int CountEntities(CKrdDoc& doc)
-    {
-        return int(doc.GetRootGroup()->GetMemberIDs().size());
-    }
 
     QTemporaryDir dir;
     LifeServices services;
@@ -183,7 +179,7 @@ TEST_F(LifecycleTest, SavedDrawingOpensWithItsEntitiesAndHoldsItsFile)
     EXPECT_EQ(doc->GetCurrentCommand(), CKrdDoc::kIdleCommand);
 
     auto reopened = Opened(PathOf("plan.tsy"));
-    EXPECT_EQ(CountEntities(*reopened), 3);
+    EXPECT_EQ(test_support::TopLevelEntities(*reopened), 3);
     EXPECT_FALSE(reopened->IsModified());
     EXPECT_TRUE(reopened->IsFileLocked());
     EXPECT_EQ(reopened->GetPathName(), PathOf("plan.tsy"));
@@ -196,7 +192,7 @@ TEST_F(LifecycleTest, SavedDrawingOpensWithItsEntitiesAndHoldsItsFile)
     reopened->OnFileSave();
     EXPECT_FALSE(reopened->IsModified());
     EXPECT_EQ(services.titles.size(), 1u);
-    EXPECT_EQ(CountEntities(*Opened(PathOf("plan.tsy"))), 4);
+    EXPECT_EQ(test_support::TopLevelEntities(*Opened(PathOf("plan.tsy"))), 4);
 }
 
 TEST_F(LifecycleTest, FileThatIsNoDrawingIsRefused)
@@ -234,7 +230,7 @@ TEST_F(LifecycleTest, SaveModifiedFollowsTheAnswer)
         ASSERT_EQ(messages.requests().size(), asked + 1);
         EXPECT_EQ(messages.requests().back().text, "Save changes to " + PathOf("answer.tsy") + "?");
         EXPECT_EQ(messages.requests().back().type & MB_TYPEMASK, MB_YESNOCANCEL);
-        EXPECT_EQ(CountEntities(*Opened(PathOf("answer.tsy"))), c.saved ? 2 : 1);
+        EXPECT_EQ(test_support::TopLevelEntities(*Opened(PathOf("answer.tsy"))), c.saved ? 2 : 1);
         EXPECT_EQ(doc->GetRestoreBackup(), c.restore);
         EXPECT_TRUE(doc->IsFileLocked());
     }
@@ -296,7 +292,7 @@ TEST_F(LifecycleTest, SaveOfAFileThatCannotBeWrittenAsksForANewName)
         services.dialogAnswer.Empty();
         EXPECT_EQ(services.titles, std::vector<UINT> { 61441 });
         EXPECT_EQ(doc->GetPathName(), PathOf("copy.tsy"));
-        EXPECT_EQ(CountEntities(*Opened(PathOf("copy.tsy"))), 2);
+        EXPECT_EQ(test_support::TopLevelEntities(*Opened(PathOf("copy.tsy"))), 2);
         QFile::remove(PathOf("copy.tsy").GetString());
     }
 }
@@ -343,7 +339,7 @@ TEST_F(LifecycleTest, SaveInAFolderThatTakesNoNewFileAsksForANewName)
         services.dialogAnswer.Empty();
         EXPECT_EQ(services.titles, std::vector<UINT> { 61441 });
         EXPECT_EQ(doc->GetPathName(), PathOf("open/plan.tsy"));
-        EXPECT_EQ(CountEntities(*Opened(PathOf("open/plan.tsy"))), 2);
+        EXPECT_EQ(test_support::TopLevelEntities(*Opened(PathOf("open/plan.tsy"))), 2);
         EXPECT_TRUE(ReadBytes(PathOf("closed/plan.tsy")) == before);
         doc.reset();
         chmod(PathOf("closed"), 0700);
@@ -437,13 +433,14 @@ TEST_P(DiscardAfterOtherSave, PutsTheBackupBackOnlyOverItsOwnFile)
     AddLine(*doc, { CPoint3D(0, 0, 0), CPoint3D(1, 1, 0) });
     doc->SaveDrawing(10454, TRUE);
     doc->SetModifiedFlag();
-    ASSERT_EQ(CountEntities(*Opened(PathOf("plan.tsy"))), 5);
+    ASSERT_EQ(test_support::TopLevelEntities(*Opened(PathOf("plan.tsy"))), 5);
 
     const auto keptAlive = GetParam().meanwhile(PathOf("plan.tsy"), dir.path());
     messages.QueueAnswer(IDNO);
     EXPECT_TRUE(doc->SaveModified());
     doc.reset();
-    EXPECT_EQ(CountEntities(*Opened(PathOf("plan.tsy"))), GetParam().entitiesAfterClose);
+    EXPECT_EQ(
+        test_support::TopLevelEntities(*Opened(PathOf("plan.tsy"))), GetParam().entitiesAfterClose);
     EXPECT_FALSE(QFile::exists(PathOf("plan.tsy.dbk").GetString()));
 }
 
@@ -508,7 +505,7 @@ TEST_F(LifecycleTest, AFileAnotherWindowHoldsIsNotWrittenOver)
     first.reset();
     second->OnFileSave();
     EXPECT_FALSE(second->IsModified());
-    EXPECT_EQ(CountEntities(*Opened(PathOf("plan.tsy"))), 3);
+    EXPECT_EQ(test_support::TopLevelEntities(*Opened(PathOf("plan.tsy"))), 3);
     EXPECT_EQ(messages.requests().size(), 2u);
 }
 
@@ -688,7 +685,7 @@ TEST_F(LifecycleTest, SaveSelectedWritesWholeGroups)
     EXPECT_EQ(copiedGroup->GetMemberIDs().size(), 2u);
     // The next whole save writes everything again.
     doc->OnFileSave();
-    EXPECT_EQ(CountEntities(*Opened(PathOf("all.tsy"))), 2);
+    EXPECT_EQ(test_support::TopLevelEntities(*Opened(PathOf("all.tsy"))), 2);
 }
 
 TEST_F(LifecycleTest, SaveSelectedDoesNothingWithoutASelection)
@@ -709,7 +706,7 @@ TEST_F(LifecycleTest, SaveSelectedWithoutAPathAsksForACopyName)
     doc->OnSaveSelected();
     EXPECT_EQ(services.titles, std::vector<UINT> { 61444 });
     EXPECT_EQ(doc->GetPathName(), PathOf("all.tsy"));
-    EXPECT_EQ(CountEntities(*Opened(PathOf("piece.tsy"))), 1);
+    EXPECT_EQ(test_support::TopLevelEntities(*Opened(PathOf("piece.tsy"))), 1);
 }
 
 TEST_F(LifecycleTest, CompactionKeepsOnlyASmallerCopy)
@@ -726,7 +723,7 @@ TEST_F(LifecycleTest, CompactionKeepsOnlyASmallerCopy)
     const int saved = doc.CopyToTempDocfile(PathOf("loose.tsy"));
     EXPECT_GT(saved, 0);
     EXPECT_EQ(GetFileSizeByName(PathOf("loose.tsy")), DWORD(tight.size() + 4096 - saved));
-    EXPECT_EQ(CountEntities(*Opened(PathOf("loose.tsy"))), 2);
+    EXPECT_EQ(test_support::TopLevelEntities(*Opened(PathOf("loose.tsy"))), 2);
     EXPECT_EQ(FolderEntries(), (QStringList { "loose.tsy", "tight.tsy" }));
 
     WriteBytes(PathOf("text.tsy"), "not a compound file");

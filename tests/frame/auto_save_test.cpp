@@ -2,6 +2,7 @@
 // recovery files and keep their modified mark, busy ones wait, drawings never
 // saved are recovered without a dialog, and the copies of a program that was
 // killed are offered at the next start.
+#include "../support/drawing_contents.h"
 #include "../support/test_app_context.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
@@ -218,12 +219,6 @@ protected:
         const QFileInfo drawing(dir.path() + "/" + name);
         return drawing.dir().entryList({ drawing.fileName() + ".*.recovery" }, QDir::Files);
     }
-    static void AddLine(CKrdDoc& doc, double x)
-    {
-        CPoint3D points[2] = { CPoint3D(x, 0, 0), CPoint3D(x, 10, 0) };
-        doc.AddEntity(kLineType, points, 2, "");
-        doc.SetModifiedFlag(TRUE);
-    }
     // A drawing saved as `name` and changed since.
     std::unique_ptr<CKrdDoc> ChangedDrawing(const char* name)
     {
@@ -231,19 +226,15 @@ protected:
         EXPECT_TRUE(doc->OnNewDocument());
         // As a file command makes it.
         doc->SetCreatedNew(FALSE);
-        AddLine(*doc, 0);
+        test_support::AddVerticalLine(*doc, 0);
         if (name) {
             EXPECT_TRUE(doc->SaveDrawingFile(Path(name)));
             doc->SetPathName(Path(name));
         } else {
             doc->SetTitle("Untitled-1");
         }
-        AddLine(*doc, 1);
+        test_support::AddVerticalLine(*doc, 1);
         return doc;
-    }
-    static int CountEntities(CKrdDoc& doc)
-    {
-        return int(doc.GetRootGroup()->GetMemberIDs().size());
     }
     // The drawing `name` as Open gives it to another program: read from its
     // file, under its name, unchanged.
@@ -256,24 +247,6 @@ protected:
         doc->SetPathName(Path(name));
         doc->SetModifiedFlag(FALSE);
         return doc;
-    }
-    // Writes the drawing `name` with `lines` lines.
-    void WriteDrawing(const char* name, int lines) const
-    {
-        CKrdDoc doc;
-        ASSERT_TRUE(doc.OnNewDocument());
-        for (int i = 0; i < lines; ++i)
-            AddLine(doc, 100 + i);
-        ASSERT_TRUE(doc.SaveDrawingFile(Path(name)));
-    }
-    // The number of entities of the drawing file at `path`; -1 when it
-    // cannot be read.
-    static int EntitiesIn(const CString& path)
-    {
-        CKrdDoc doc;
-        if (!doc.OnNewDocument() || !doc.LoadDrawingFile(path))
-            return -1;
-        return CountEntities(doc);
     }
     // Every recovery copy of the test's folders and every file of the
     // recovery folder but the temporaries of writes cut short, whichever
@@ -350,7 +323,7 @@ TEST_F(AutoSaveTest, AnIdleDrawingIsCopiedBesideItAndABusyOneWaits)
     CKrdDoc copy;
     ASSERT_TRUE(copy.OnNewDocument());
     ASSERT_TRUE(copy.LoadDrawingFile(autoSave.GetRecoveryPath(idle.get())));
-    EXPECT_EQ(CountEntities(copy), 2);
+    EXPECT_EQ(test_support::TopLevelEntities(copy), 2);
     EXPECT_TRUE(messages.requests().empty());
 }
 
@@ -527,7 +500,7 @@ TEST_F(AutoSaveTest, TwoProgramsOnOneDrawingEachKeepTheirOwnCopy)
     };
     for (const TwoProgramsCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c));
-        WriteDrawing("drawings/plan.tsy", 1);
+        ASSERT_TRUE(test_support::WriteDrawingOfLines(Path("drawings/plan.tsy"), 1, 100));
         const auto openPlan = [this] {
             Drawings drawings;
             drawings.push_back(OpenedDrawing("drawings/plan.tsy"));
@@ -558,7 +531,7 @@ TEST_F(AutoSaveTest, TwoProgramsOnOneDrawingEachKeepTheirOwnCopy)
         const std::size_t asked = messages.requests().size();
         CAutoSave::OfferRecoveredDrawings(Folder(), [&](const RecoveredDrawing& r) {
             EXPECT_EQ(r.drawingPath, Path("drawings/plan.tsy"));
-            offered.push_back(EntitiesIn(r.recoveryPath));
+            offered.push_back(test_support::EntitiesInFile(r.recoveryPath));
             return TRUE;
         });
         std::sort(offered.begin(), offered.end());
@@ -595,7 +568,7 @@ TEST_F(AutoSaveTest, ACopyOlderThanItsDrawingIsNeverOffered)
     };
     for (const AfterCrashCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c));
-        WriteDrawing("drawings/plan.tsy", 1);
+        ASSERT_TRUE(test_support::WriteDrawingOfLines(Path("drawings/plan.tsy"), 1, 100));
         {
             OtherProgram crashed(Folder(), [&] {
                 Drawings drawings;
@@ -610,7 +583,7 @@ TEST_F(AutoSaveTest, ACopyOlderThanItsDrawingIsNeverOffered)
         ASSERT_EQ(ListedCopies().size(), 1);
         const QString copy = ListedCopies()[0];
         if (c.afterwards == Afterwards::SavedByAnotherProgram) {
-            WriteDrawing("drawings/plan.tsy", 5);
+            ASSERT_TRUE(test_support::WriteDrawingOfLines(Path("drawings/plan.tsy"), 5, 100));
             QFileInfo drawing(dir.path() + "/drawings/plan.tsy");
             ASSERT_GT(drawing.lastModified(), QFileInfo(copy).lastModified());
         } else if (c.afterwards == Afterwards::DrawingRemoved) {
@@ -622,7 +595,7 @@ TEST_F(AutoSaveTest, ACopyOlderThanItsDrawingIsNeverOffered)
         int opened = 0;
         const int count
             = CAutoSave::OfferRecoveredDrawings(Folder(), [&](const RecoveredDrawing& r) {
-                  opened = EntitiesIn(r.recoveryPath);
+                  opened = test_support::EntitiesInFile(r.recoveryPath);
                   return TRUE;
               });
         EXPECT_EQ(count, c.offered ? 1 : 0);
@@ -631,7 +604,7 @@ TEST_F(AutoSaveTest, ACopyOlderThanItsDrawingIsNeverOffered)
             EXPECT_EQ(opened, c.copyEntities);
         }
         if (c.afterwards == Afterwards::SavedByAnotherProgram) {
-            EXPECT_EQ(EntitiesIn(Path("drawings/plan.tsy")), 5);
+            EXPECT_EQ(test_support::EntitiesInFile(Path("drawings/plan.tsy")), 5);
         }
         EXPECT_FALSE(QFile::exists(copy));
         EXPECT_EQ(LeftOver(), std::vector<std::string>());
@@ -653,8 +626,8 @@ TEST_F(AutoSaveTest, AKillDuringAutoSaveLeavesNoCopyUnlisted)
         return drawings;
     };
     const auto saved = [](std::size_t drawing, int pass) { return int(drawing) == pass % 3; };
-    WriteDrawing("drawings/a.tsy", 1);
-    WriteDrawing("drawings/b.tsy", 2);
+    ASSERT_TRUE(test_support::WriteDrawingOfLines(Path("drawings/a.tsy"), 1, 100));
+    ASSERT_TRUE(test_support::WriteDrawingOfLines(Path("drawings/b.tsy"), 2, 100));
 
     // How long a pass takes here; the kills fall over the first few.
     std::chrono::microseconds pass { 0 };
@@ -690,7 +663,7 @@ TEST_F(AutoSaveTest, AKillDuringAutoSaveLeavesNoCopyUnlisted)
         const std::size_t asked = messages.requests().size();
         std::vector<int> opened;
         CAutoSave::OfferRecoveredDrawings(Folder(), [&](const RecoveredDrawing& r) {
-            opened.push_back(EntitiesIn(r.recoveryPath));
+            opened.push_back(test_support::EntitiesInFile(r.recoveryPath));
             return opened.back() > 0;
         });
         EXPECT_EQ(messages.requests().size() - asked, opened.size());
@@ -810,7 +783,7 @@ TEST_F(AutoSaveTest, ACopyThatCannotBeOpenedIsKeptAndNamed)
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c));
-        WriteDrawing("drawings/plan.tsy", 1);
+        ASSERT_TRUE(test_support::WriteDrawingOfLines(Path("drawings/plan.tsy"), 1, 100));
         {
             OtherProgram crashed(Folder(), [this] {
                 Drawings drawings;
@@ -840,7 +813,9 @@ TEST_F(AutoSaveTest, ACopyThatCannotBeOpenedIsKeptAndNamed)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(damaged);
         }
-        const auto open = [](const RecoveredDrawing& r) { return EntitiesIn(r.recoveryPath) > 0; };
+        const auto open = [](const RecoveredDrawing& r) {
+            return test_support::EntitiesInFile(r.recoveryPath) > 0;
+        };
 
         const std::size_t asked = messages.requests().size();
         EXPECT_EQ(CAutoSave::OfferRecoveredDrawings(Folder(), open), 0);

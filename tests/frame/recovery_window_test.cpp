@@ -2,6 +2,7 @@
 // wrote goes the moment its drawing is saved with Save or closed, not at the
 // next auto-save; and a recovered copy opens as a modified drawing under its
 // old name, while one that cannot be read leaves no empty drawing behind.
+#include "../support/drawing_contents.h"
 #include "../support/drawing_window.h"
 #include "frame/auto_save.h"
 #include "geometry/type_codes.h"
@@ -42,27 +43,6 @@ protected:
         return CString((dir.path() + "/" + name).toUtf8().constData());
     }
     QString RecoveryFolder() const { return dir.path() + "/data/tessaly/recovery"; }
-    static int CountEntities(CKrdDoc& drawing)
-    {
-        return int(drawing.GetRootGroup()->GetMemberIDs().size());
-    }
-    void WriteDrawing(const char* name, int lines) const
-    {
-        CKrdDoc drawing;
-        ASSERT_TRUE(drawing.OnNewDocument());
-        for (int i = 0; i < lines; ++i) {
-            CPoint3D points[2] = { CPoint3D(i, 0, 0), CPoint3D(i, 10, 0) };
-            drawing.AddEntity(kLineType, points, 2, "");
-        }
-        ASSERT_TRUE(drawing.SaveDrawingFile(Path(name)));
-    }
-    static int EntitiesIn(const CString& path)
-    {
-        CKrdDoc drawing;
-        if (!drawing.OnNewDocument() || !drawing.LoadDrawingFile(path))
-            return -1;
-        return CountEntities(drawing);
-    }
     // What the lists of this run name.
     QStringList ListedCopies() const
     {
@@ -111,7 +91,7 @@ class CopyGoesWithItsDrawing : public RecoveryWindowTest,
 TEST_P(CopyGoesWithItsDrawing, TheCopyGoesWhenTheDrawingIsSavedOrClosed)
 {
     const EndingCase& c = GetParam();
-    WriteDrawing("plan.tsy", 1);
+    ASSERT_TRUE(test_support::WriteDrawingOfLines(Path("plan.tsy"), 1));
     auto* plan = dynamic_cast<CKrdDoc*>(app->OpenDocumentFile(Path("plan.tsy")));
     ASSERT_TRUE(plan);
     ASSERT_EQ(app->GetCurrentDocument(), plan);
@@ -144,7 +124,7 @@ TEST_P(CopyGoesWithItsDrawing, TheCopyGoesWhenTheDrawingIsSavedOrClosed)
     // At once, before any idle pass.
     EXPECT_FALSE(QFile::exists(QString::fromUtf8(copy.GetString())));
     EXPECT_FALSE(ListedCopies().contains(QString::fromUtf8(copy.GetString())));
-    EXPECT_EQ(EntitiesIn(Path("plan.tsy")), c.entitiesOnDisk);
+    EXPECT_EQ(test_support::EntitiesInFile(Path("plan.tsy")), c.entitiesOnDisk);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, CopyGoesWithItsDrawing,
@@ -168,8 +148,8 @@ class RecoveredCopyOpens : public RecoveryWindowTest,
 TEST_P(RecoveredCopyOpens, AsAModifiedDrawingUnderItsNameOrNotAtAll)
 {
     const ReopenCase& c = GetParam();
-    WriteDrawing("plan.tsy", 1);
-    WriteDrawing("plan.tsy.0badc0de.recovery", 3);
+    ASSERT_TRUE(test_support::WriteDrawingOfLines(Path("plan.tsy"), 1));
+    ASSERT_TRUE(test_support::WriteDrawingOfLines(Path("plan.tsy.0badc0de.recovery"), 3));
     if (c.damaged) {
         QFile copy(dir.path() + "/plan.tsy.0badc0de.recovery");
         ASSERT_TRUE(copy.resize(copy.size() / 2));
@@ -194,7 +174,7 @@ TEST_P(RecoveredCopyOpens, AsAModifiedDrawingUnderItsNameOrNotAtAll)
     EXPECT_EQ(drawing->GetPathName(), Path("plan.tsy"));
     EXPECT_EQ(drawing->GetTitle(), "plan.tsy");
     EXPECT_TRUE(drawing->IsModified());
-    EXPECT_EQ(CountEntities(*drawing), 3);
+    EXPECT_EQ(test_support::TopLevelEntities(*drawing), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, RecoveredCopyOpens,

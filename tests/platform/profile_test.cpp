@@ -1,5 +1,6 @@
 // INI lookups, line-preserving writes, the parse cache and the program
 // profile's location, on small files in a scratch folder.
+#include "../support/file_rewrites.h"
 #include "platform/atomic_file.h"
 #include "platform/ini_document.h"
 #include "platform/profile.h"
@@ -12,9 +13,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <sys/inotify.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -350,49 +348,6 @@ TEST(ProgramProfile, LivesInTheXdgConfigFolder)
 
 namespace {
 
-// Counts the times a file is replaced by a rename in its folder: each
-// atomic rewrite is one.
-class Rewrites {
-public:
-    explicit Rewrites(const fs::path& file)
-        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-        , m_name(file.filename().string())
-    {
-        if (m_fd >= 0)
-            // Each rewrite creates its temporary first, so that two renames
-            // in a row are never merged into one event.
-            inotify_add_watch(m_fd, file.parent_path().c_str(), IN_MOVED_TO | IN_CREATE);
-    }
-    Rewrites(const Rewrites&) = delete;
-    Rewrites& operator=(const Rewrites&) = delete;
-    ~Rewrites()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    bool IsValid() const { return m_fd >= 0; }
-    int Count()
-    {
-        alignas(inotify_event) char buffer[4096];
-        for (;;) {
-            const ssize_t got = read(m_fd, buffer, sizeof buffer);
-            if (got <= 0)
-                return m_count;
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if ((event->mask & IN_MOVED_TO) && event->len > 0 && m_name == event->name)
-                    ++m_count;
-                at += ssize_t(sizeof(inotify_event) + event->len);
-            }
-        }
-    }
-
-private:
-    int m_fd;
-    std::string m_name;
-    int m_count = 0;
-};
-
 // One write of a profile: a null key removes the section, a null value the
 // key.
 struct ProfileWrite {
@@ -430,7 +385,7 @@ TEST_F(Profile, ABatchWritesWhatEachWriteWouldInOneRewrite)
         EXPECT_EQ(WritePrivateProfileString(w.section, w.key, w.value, single.c_str()), w.accepted)
             << w.section << "/" << (w.key ? w.key : "(section)");
 
-    Rewrites rewrites(batched);
+    test_support::FileRewrites rewrites(batched);
     ASSERT_TRUE(rewrites.IsValid());
     {
         ProfileWriteBatch batch(batched.c_str());
@@ -460,7 +415,7 @@ TEST_F(Profile, NestedBatchesOfTheProgramProfileWriteOnce)
 {
     const std::string path = file("tessaly.ini", "[View]\nZoom=1\n");
     SetProfilePath(path.c_str());
-    Rewrites rewrites(path);
+    test_support::FileRewrites rewrites(path);
     {
         ProfileWriteBatch outer;
         {
