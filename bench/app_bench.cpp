@@ -4,22 +4,29 @@
 // a QMdiArea shown in the same program. The settings the exit writes, a
 // group at a time, against the same keys written one rewrite each.
 #include "app/krd_app.h"
+#include "document/krd_doc.h"
 #include "frame/child_frame.h"
 #include "frame/main_frame.h"
 #include "platform/ini_document.h"
 #include "platform/profile.h"
 #include "view/krd_view.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSettings>
+#include <QStyle>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -197,6 +204,7 @@ public:
         SetProfilePath(nullptr);
     }
     bool Started() const { return m_started; }
+    CKrdApp& App() { return m_app; }
     // What the exit writes: the main window's settings as it closes, its
     // typed command lines as it goes, then the application's settings.
     void Exit()
@@ -280,6 +288,122 @@ void BM_ExitKeysOneRewriteEach(benchmark::State& state)
     state.counters["keys"] = double(keys.size());
 }
 BENCHMARK(BM_ExitKeysOneRewriteEach)->Unit(benchmark::kMillisecond);
+
+// --- Idling --------------------------------------------------------------------
+
+constexpr int kIdleMilliseconds = 5000;
+
+double ProcessCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Counts the paint events of every widget while it lives.
+class PaintCounter : public QObject {
+public:
+    PaintCounter() { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The event loop left to itself for 5 s: the process CPU time it used is
+// the iteration's time; the share of a core and the paints are counters.
+void IdleFiveSeconds(benchmark::State& state)
+{
+    for (auto _ : state) {
+        PaintCounter counter;
+        QEventLoop loop;
+        QTimer::singleShot(kIdleMilliseconds, &loop, &QEventLoop::quit);
+        const double start = ProcessCpuSeconds();
+        loop.exec();
+        const double used = ProcessCpuSeconds() - start;
+        state.SetIterationTime(used);
+        state.counters["core_percent"] = 100.0 * used / (kIdleMilliseconds / 1000.0);
+        state.counters["paints"] = counter.paints;
+    }
+}
+
+// The program as started, its main frame 1920x1080, the first drawing with
+// `lines` lines drawn in its window.
+void IdleProgram(benchmark::State& state, int lines)
+{
+    QTemporaryDir dir;
+    RunningProgram program(dir.path() + "/tessaly.ini");
+    if (!program.Started()) {
+        state.SkipWithError("the main window could not be made");
+        return;
+    }
+    CWnd* main = program.App().m_pMainWnd;
+    main->GetWidget()->resize(1920, 1080);
+    main->GetWidget()->show();
+    CKrdDoc* doc = program.App().GetCurrentDocument();
+    if (!doc) {
+        state.SkipWithError("no drawing");
+        return;
+    }
+    for (int i = 0; i < lines; ++i) {
+        CPoint3D points[2]
+            = { CPoint3D(i % 1000, i / 1000, 0), CPoint3D(i % 1000 + 5, i / 1000 + 3, 0) };
+        doc->AddEntity(1, points, 2, "");
+    }
+    doc->SetFullRedraw(1);
+    for (CViewPort* port : doc->GetViews())
+        if (auto* view = dynamic_cast<CKrdView*>(port))
+            view->Invalidate(FALSE);
+    // The picture is drawn and the start-up's work done before the rest.
+    QEventLoop settle;
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
+    IdleFiveSeconds(state);
+}
+
+void BM_IdleEmptyDrawing(benchmark::State& state)
+{
+    IdleProgram(state, 0);
+}
+BENCHMARK(BM_IdleEmptyDrawing)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_IdleHundredThousandLines(benchmark::State& state)
+{
+    IdleProgram(state, 100000);
+}
+BENCHMARK(BM_IdleHundredThousandLines)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The yardstick: a main window with a tool bar of seven buttons with icons
+// and an MDI area with one sub-window, 1920x1080, idling as long.
+void BM_IdleQMainWindowToolBarMdiArea(benchmark::State& state)
+{
+    QMainWindow window;
+    auto* bar = window.addToolBar("Standard");
+    for (int i = 0; i < 7; ++i)
+        bar->addAction(window.style()->standardIcon(QStyle::SP_FileIcon), QString::number(i));
+    auto* area = new QMdiArea(&window);
+    window.setCentralWidget(area);
+    area->addSubWindow(new QWidget)->showMaximized();
+    window.resize(1920, 1080);
+    window.show();
+    QEventLoop settle;
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
+    IdleFiveSeconds(state);
+}
+BENCHMARK(BM_IdleQMainWindowToolBarMdiArea)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

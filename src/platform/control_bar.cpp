@@ -396,10 +396,25 @@ void CToolBar::Apply(Button& b)
         const CString path = ToolBarImagePath(m_images[std::size_t(b.image)]);
         a->setIcon(path.IsEmpty() ? QIcon() : QIcon(ToQString(path)));
     }
-    a->setEnabled(!(b.style & TBBS_DISABLED));
-    const bool checkable = b.style & TBBS_CHECKBOX;
-    a->setCheckable(checkable || (b.style & TBBS_CHECKED));
-    a->setChecked(b.style & TBBS_CHECKED);
+    ApplyState(b);
+}
+
+void CToolBar::ApplyState(const Button& b)
+{
+    // Only what differs is set: each change of an action relayouts and
+    // repaints its button.
+    QAction* a = b.action;
+    if (!a || (b.style & TBBS_SEPARATOR))
+        return;
+    const bool enabled = !(b.style & TBBS_DISABLED);
+    const bool checkable = (b.style & TBBS_CHECKBOX) || (b.style & TBBS_CHECKED);
+    const bool checked = b.style & TBBS_CHECKED;
+    if (a->isEnabled() != enabled)
+        a->setEnabled(enabled);
+    if (a->isCheckable() != checkable)
+        a->setCheckable(checkable);
+    if (a->isChecked() != checked)
+        a->setChecked(checked);
 }
 
 void CToolBar::Pressed(int index)
@@ -408,7 +423,7 @@ void CToolBar::Pressed(int index)
         return;
     Button& b = m_buttons[std::size_t(index)];
     // The button's check follows its update handler, not the click.
-    Apply(b);
+    ApplyState(b);
     const UINT id = b.id;
     CFrameWnd* frame = topFrame(this);
     if (!frame || !id)
@@ -454,12 +469,14 @@ void CToolBar::SetButtonStyle(int index, UINT style)
     if (index < 0 || std::size_t(index) >= m_buttons.size())
         return;
     Button& b = m_buttons[std::size_t(index)];
+    if (b.style == style)
+        return;
     const bool wasSeparator = b.style & TBBS_SEPARATOR;
     b.style = style;
     if (wasSeparator != bool(style & TBBS_SEPARATOR))
         Rebuild();
     else
-        Apply(b);
+        ApplyState(b);
 }
 
 void CToolBar::GetButtonInfo(int index, UINT& id, UINT& style, int& image) const

@@ -1,8 +1,9 @@
 // Control bars: tool bars of command buttons and the status bar with its
 // panes. Tool bars dock at the sides of their frame (QDockWidget) or float;
 // the status bar lies along the bottom. Buttons carry command ids and send
-// WM_COMMAND (id, source 2) to the top-level frame; at idle each bar runs
-// the update handlers of its buttons and panes.
+// WM_COMMAND (id, source 2) to the top-level frame; the frame has each bar
+// run the update handlers of its buttons and panes after commands and a few
+// times a second.
 #pragma once
 
 #include "platform/bar_styles.h"
@@ -126,7 +127,10 @@ private:
         QAction* action = nullptr;
     };
     void Rebuild();
+    // The button's text, tip, image and state; ApplyState: its enabling and
+    // check alone, touching the action only where they differ.
     void Apply(Button& button);
+    void ApplyState(const Button& button);
     void Pressed(int index);
     // The bar's sizes given to a button's widget.
     void Size(const Button& button);

@@ -1,6 +1,6 @@
 // Frame windows: creation from resources, the pane and the active view,
 // command routing, menus and their update handlers, key translation and the
-// idle update of the bars.
+// update of the bars.
 #include "platform/frame.h"
 
 #include "platform/control_bar.h"
@@ -12,13 +12,13 @@
 #include "platform/win_app.h"
 #include "platform/wnd_widget.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDockWidget>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -203,15 +203,36 @@ int CFrameWnd::OnCreate(LPCREATESTRUCT cs)
         filter->setParent(main);
         qApp->installEventFilter(filter);
         m_frame->keyFilter = filter;
-        // The bars are brought up to date whenever the program waits for
-        // input, as the idle loop does.
-        if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
-            const HWND self = m_hWnd;
-            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, main, [self] {
-                if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(self)))
-                    frame->UpdateBarsCmdUI();
-            });
-        }
+        // What the bars show changes after a command, or with what the
+        // user does in a drawing (a selection made with the mouse): the
+        // command asks for an update, a timer catches the rest. Updating as
+        // the loop goes to sleep would wake it again for ever.
+        const HWND self = m_hWnd;
+        auto* tick = new QTimer(main);
+        tick->setTimerType(Qt::CoarseTimer);
+        tick->setInterval(kBarUpdatePeriodMs);
+        QObject::connect(tick, &QTimer::timeout, main, [self] {
+            auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(self));
+            QWidget* w = frame ? frame->GetWidget() : nullptr;
+            // Nobody sees the bars of a hidden or minimised frame; showing
+            // it again brings the next tick.
+            if (!w || !w->isVisible() || w->isMinimized())
+                return;
+            HandlerScope scope;
+            frame->UpdateBarsCmdUI();
+        });
+        tick->start();
+        m_frame->barTimer = tick;
+        auto* soon = new QTimer(main);
+        soon->setSingleShot(true);
+        soon->setInterval(0);
+        QObject::connect(soon, &QTimer::timeout, main, [self] {
+            if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(self))) {
+                HandlerScope scope;
+                frame->UpdateBarsCmdUI();
+            }
+        });
+        m_frame->barSoon = soon;
     }
     if (!OnCreateClient(cs, static_cast<CCreateContext*>(cs->lpCreateParams)))
         return -1;
@@ -430,6 +451,14 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_IDLEUPDATECMDUI:
         UpdateBarsCmdUI();
         return 0;
+    case WM_COMMAND: {
+        // The command may close this frame.
+        const HWND self = m_hWnd;
+        const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+        if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(self)))
+            frame->DelayUpdateBarsCmdUI();
+        return result;
+    }
     case WM_DRAWITEM:
         OnDrawItem(int(wParam), reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
         return TRUE;
@@ -526,6 +555,10 @@ void CFrameWnd::OnDestroy()
     m_frame->menu = nullptr;
     if (m_frame->keyFilter)
         DisposeOf(m_frame->keyFilter.data());
+    if (m_frame->barTimer)
+        m_frame->barTimer->stop();
+    if (m_frame->barSoon)
+        m_frame->barSoon->stop();
     CWinApp* app = AfxGetApp();
     if (app && app->m_pMainWnd == this)
         app->m_pMainWnd = nullptr;
@@ -613,6 +646,16 @@ void CFrameWnd::UpdateBarsCmdUI()
         bar->OnUpdateCmdUI(target ? target : this, TRUE);
     }
     running = false;
+}
+
+void CFrameWnd::DelayUpdateBarsCmdUI()
+{
+    CFrameWnd* top = this;
+    for (CWnd* w = GetParent(); w; w = w->GetParent())
+        if (auto* f = dynamic_cast<CFrameWnd*>(w))
+            top = f;
+    if (QTimer* soon = top->m_frame->barSoon; soon && !soon->isActive())
+        soon->start();
 }
 
 BOOL CFrameWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const

@@ -2,7 +2,8 @@
 // docking control bars and, in the middle, the view (or, in an MDI frame,
 // the drawing windows). Frames route commands (view, document, frame,
 // application), translate keys through accelerator tables, run the update
-// handlers of menus when they open and of bars when the program is idle.
+// handlers of menus when they open and of bars after each command and a few
+// times a second.
 #pragma once
 
 #include "platform/accel_template.h"
@@ -32,8 +33,8 @@ constexpr UINT AFX_IDW_DOCKBAR_FLOAT = 0xE81F;
 // Frame styles: the title shows the active document's name.
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
 
-// Sent to frames and bars when the program is idle: the bars run the
-// update handlers of their buttons and panes.
+// Sent to a frame to have its bars run the update handlers of their buttons
+// and panes now.
 constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
 
 struct WINDOWPLACEMENT {
@@ -113,9 +114,15 @@ public:
     // sections "<name>-Summary" and "<name>-Bar<n>".
     void SaveBarState(const char* profileName) const;
     void LoadBarState(const char* profileName);
-    // Runs the update handlers of the bars' buttons and panes; done when the
-    // program is idle.
+    // Runs the update handlers of the bars' buttons and panes. A top-level
+    // frame does so every kBarUpdatePeriodMs while it shows and once control
+    // is back in the event loop after a command; never merely because the
+    // loop is about to wait, so an idle program sleeps.
     void UpdateBarsCmdUI();
+    // Asks for that update soon after the current event (commands that ask
+    // in a burst cost one update). Child frames ask their top-level frame.
+    void DelayUpdateBarsCmdUI();
+    static constexpr int kBarUpdatePeriodMs = 250;
 
     // The prompt line: the first pane of the status bar (AFX_IDW_STATUS_BAR)
     // of the top-level frame. A command's prompt is the part of its string

@@ -11,11 +11,17 @@
 
 class QMainWindow;
 class QObject;
+class QTimer;
 
 struct CFrameWnd::Impl {
     QPointer<QMainWindow> main;
     HMENU menu = nullptr; // shown as the menu bar
     QPointer<QObject> keyFilter;
+    // A top-level frame's bar updates: the periodic one, and the one asked
+    // for after a command (single shot, so that a burst of commands costs
+    // one update).
+    QPointer<QTimer> barTimer;
+    QPointer<QTimer> barSoon;
     // The docked bars of each side (top, left, right, bottom), row by row,
     // by window handle; what SaveBarState writes.
     std::array<std::vector<std::vector<HWND>>, 4> rows;

@@ -923,6 +923,48 @@ TEST_F(FrameTest, ToolBarButtonsTakeTheSizesTheyAreGiven)
     EXPECT_EQ(first.Size(), CSize(31, 30));
 }
 
+// An update touches only the buttons whose state changed: each change of an
+// action relayouts and repaints its button, and the bars are updated a few
+// times a second.
+TEST_F(FrameTest, BarUpdatesTouchOnlyTheButtonsWhoseStateChanged)
+{
+    CToolBar& bar = frame->standardBar;
+    UINT id = 0, style = 0;
+    int image = 0;
+    bar.GetButtonInfo(0, id, style, image);
+    bar.SetButtonInfo(0, kRuler, TBBS_CHECKBOX, image);
+    frame->UpdateBarsCmdUI();
+    QAction* ruler = bar.GetButtonAction(0);
+    ASSERT_TRUE(ruler);
+    ASSERT_FALSE(ruler->isChecked());
+    const qint64 icon = ruler->icon().cacheKey();
+    std::vector<int> changes(std::size_t(bar.GetCount()), 0);
+    for (int i = 0; i < bar.GetCount(); ++i)
+        if (QAction* a = bar.GetButtonAction(i))
+            QObject::connect(a, &QAction::changed, a, [&changes, i] { ++changes[std::size_t(i)]; });
+
+    frame->UpdateBarsCmdUI();
+    EXPECT_EQ(changes, std::vector<int>(changes.size(), 0));
+
+    g_rulerCheck = 1;
+    frame->UpdateBarsCmdUI();
+    EXPECT_TRUE(ruler->isChecked());
+    EXPECT_GT(changes[0], 0);
+    EXPECT_EQ(std::vector<int>(changes.begin() + 1, changes.end()),
+        std::vector<int>(changes.size() - 1, 0));
+    EXPECT_EQ(ruler->icon().cacheKey(), icon);
+
+    // A click toggles the button; its check stays what the handler says.
+    QWidget* button = ButtonOf(bar, kRuler);
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ProcessPending();
+    // (The test drawing handles Ruler with its Line handler.)
+    EXPECT_EQ(g_handled, (std::vector<Handled> { { "doc", kLine } }));
+    EXPECT_TRUE(ruler->isChecked());
+    EXPECT_EQ(ruler->icon().cacheKey(), icon);
+}
+
 // Menus built and changed by the program.
 class MenuTest : public ::testing::Test {
 protected:
