@@ -185,17 +185,58 @@ void Mask::Sort() const
         return;
     auto before
         = [](const Run& a, const Run& b) { return a.y != b.y ? a.y < b.y : a.first < b.first; };
-    if (m_breaks.size() > 8) {
-        std::sort(m_runs.begin(), m_runs.end(), before);
-    } else {
+    const std::size_t rows = std::size_t(m_box.height());
+    if (m_breaks.size() <= 8) {
         // A few ordered stretches: merge them in linear time.
         for (std::size_t i = 0; i < m_breaks.size(); ++i) {
             std::size_t end = i + 1 < m_breaks.size() ? m_breaks[i + 1] : m_runs.size();
             std::inplace_merge(m_runs.begin(), m_runs.begin() + std::ptrdiff_t(m_breaks[i]),
                 m_runs.begin() + std::ptrdiff_t(end), before);
         }
+    } else if (rows <= 4 * m_runs.size() + 4096) {
+        SortByRows(rows);
+    } else {
+        std::sort(m_runs.begin(), m_runs.end(), before);
     }
     m_breaks.clear();
+}
+
+// Outlines come as many short stretches (a thin line going up adds its
+// rows backwards), so the runs are dealt out to their rows, which keep
+// them in the order they came, and each row is then put in order by its
+// first pixel: linear in the runs and rows, where a general sort is not.
+void Mask::SortByRows(std::size_t rows) const
+{
+    thread_local std::vector<std::uint32_t> rowEnd;
+    thread_local std::vector<Run> dealt;
+    const int top = m_box.top();
+    rowEnd.assign(rows + 1, 0);
+    for (const Run& r : m_runs)
+        ++rowEnd[std::size_t(r.y - top) + 1];
+    for (std::size_t i = 1; i <= rows; ++i)
+        rowEnd[i] += rowEnd[i - 1];
+    dealt.resize(m_runs.size());
+    for (const Run& r : m_runs)
+        dealt[rowEnd[std::size_t(r.y - top)]++] = r;
+    auto byFirst = [](const Run& a, const Run& b) { return a.first < b.first; };
+    std::size_t begin = 0;
+    for (std::size_t row = 0; row < rows; ++row) {
+        const std::size_t end = rowEnd[row];
+        if (end - begin > 16) {
+            std::sort(dealt.begin() + std::ptrdiff_t(begin), dealt.begin() + std::ptrdiff_t(end),
+                byFirst);
+        } else {
+            for (std::size_t i = begin + 1; i < end; ++i) {
+                const Run r = dealt[i];
+                std::size_t j = i;
+                for (; j > begin && dealt[j - 1].first > r.first; --j)
+                    dealt[j] = dealt[j - 1];
+                dealt[j] = r;
+            }
+        }
+        begin = end;
+    }
+    m_runs.swap(dealt);
 }
 
 void Mask::Resolve(

@@ -71,6 +71,7 @@ public:
 private:
     // Sorts the runs by row, then by first pixel.
     void Sort() const;
+    void SortByRows(std::size_t rows) const;
     static void Resolve(
         const Run* begin, const Run* end, std::vector<Run>& out, std::vector<std::uint8_t>& row);
 
