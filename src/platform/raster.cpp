@@ -133,14 +133,65 @@ COLORREF ToMono(COLORREF color)
 
 // ---- Mask ----
 
+namespace {
+
+// The buffers of masks gone, for the next ones: a drawing of many small
+// figures then allocates nothing per figure. A few are kept, none huge.
+struct KeptBuffers {
+    static constexpr std::size_t kCount = 4;
+    static constexpr std::size_t kMostRuns = std::size_t(1) << 16;
+    std::vector<std::vector<Mask::Run>> runs;
+    std::vector<std::vector<std::size_t>> breaks;
+    KeptBuffers()
+    {
+        runs.reserve(kCount);
+        breaks.reserve(kCount);
+    }
+};
+
+KeptBuffers& Kept()
+{
+    thread_local KeptBuffers kept;
+    return kept;
+}
+
+template <class T> void TakeKept(std::vector<std::vector<T>>& kept, std::vector<T>& into)
+{
+    if (kept.empty())
+        return;
+    into = std::move(kept.back());
+    kept.pop_back();
+    into.clear();
+}
+
+template <class T> void Keep(std::vector<std::vector<T>>& kept, std::vector<T>& from)
+{
+    if (from.capacity() != 0 && from.capacity() <= KeptBuffers::kMostRuns
+        && kept.size() < KeptBuffers::kCount)
+        kept.push_back(std::move(from));
+}
+
+} // namespace
+
 Mask::Mask(QRect box)
     : m_box(box.isValid() ? box : QRect())
 {
+    KeptBuffers& kept = Kept();
+    TakeKept(kept.runs, m_runs);
+    TakeKept(kept.breaks, m_breaks);
+}
+
+Mask::~Mask()
+{
+    KeptBuffers& kept = Kept();
+    Keep(kept.runs, m_runs);
+    Keep(kept.breaks, m_breaks);
 }
 
 void Mask::Set(int x, int y, Cover cover)
 {
-    if (!m_box.contains(x, y))
+    // Spelt out: QRect::contains is not inlined, and this runs per pixel.
+    if (x < m_box.left() || x > m_box.right() || y < m_box.top() || y > m_box.bottom())
         return;
     // Figures set their pixels along rows: grow the last run where we can.
     if (!m_runs.empty()) {
@@ -236,7 +287,9 @@ void Mask::SortByRows(std::size_t rows) const
         }
         begin = end;
     }
-    m_runs.swap(dealt);
+    // Copied back rather than swapped, so that both buffers stay as large
+    // as they have grown and the next mask allocates nothing.
+    std::copy(dealt.begin(), dealt.end(), m_runs.begin());
 }
 
 void Mask::Resolve(

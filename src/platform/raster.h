@@ -55,6 +55,11 @@ public:
     };
 
     explicit Mask(QRect box);
+    ~Mask();
+    Mask(const Mask&) = default;
+    Mask(Mask&&) noexcept = default;
+    Mask& operator=(const Mask&) = default;
+    Mask& operator=(Mask&&) noexcept = default;
 
     QRect Box() const { return m_box; }
     bool IsEmpty() const { return m_box.isEmpty(); }
