@@ -897,6 +897,13 @@ public:
         m_solidBrush = ink.brush && ink.brush->style == BS_SOLID;
         if (m_solidBrush)
             m_brush = FixedMix(ink.rop2, Colour(ink.brush->color));
+        // Most runs are a few pixels of one colour set outright on a 32-bit
+        // picture: those are stored here without a call.
+        const bool direct = surface.kind == Surface::Kind::Xrgb32;
+        m_penDirect = direct && !m_pen.ReadsTarget();
+        m_penNative = Native(m_pen.zero) | 0xFF000000u;
+        m_brushDirect = direct && m_solidBrush && !m_brush.ReadsTarget();
+        m_brushNative = Native(m_brush.zero) | 0xFF000000u;
     }
 
     // Whether every cover paints a pixel without regard to what it held.
@@ -910,13 +917,20 @@ public:
     {
         switch (cover) {
         case kPen:
-            FillRun(m_surface, y, first, last, m_pen);
+            if (m_penDirect)
+                Store(y, first, last, m_penNative);
+            else
+                FillRun(m_surface, y, first, last, m_pen);
             return;
         case kGap:
             if (m_ink.opaque)
                 FillRun(m_surface, y, first, last, m_gap);
             return;
         case kBrush:
+            if (m_brushDirect) {
+                Store(y, first, last, m_brushNative);
+                return;
+            }
             if (m_solidBrush) {
                 FillRun(m_surface, y, first, last, m_brush);
                 return;
@@ -936,12 +950,22 @@ public:
 
 private:
     COLORREF Colour(COLORREF c) const { return m_surface.mono ? ToMono(c) : c; }
+    void Store(int y, int first, int last, QRgb value)
+    {
+        QRgb* row = reinterpret_cast<QRgb*>(m_surface.top + y * m_surface.stride);
+        for (int x = first; x <= last; ++x)
+            row[x] = value;
+    }
 
     Surface& m_surface;
     const Ink& m_ink;
     FixedMix m_pen, m_gap, m_brush;
     bool m_solidBrush = false;
     bool m_readsTarget = true;
+    bool m_penDirect = false;
+    bool m_brushDirect = false;
+    QRgb m_penNative = 0;
+    QRgb m_brushNative = 0;
 };
 
 } // namespace
