@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace gdi {
 
@@ -950,10 +951,17 @@ public:
 
 private:
     COLORREF Colour(COLORREF c) const { return m_surface.mono ? ToMono(c) : c; }
+    // Four pixels a store where the run is long enough: the compiler is not
+    // asked to vectorise the plain loop.
     void Store(int y, int first, int last, QRgb value)
     {
         QRgb* row = reinterpret_cast<QRgb*>(m_surface.top + y * m_surface.stride);
-        for (int x = first; x <= last; ++x)
+        const std::uint64_t two = (std::uint64_t(value) << 32) | value;
+        const std::uint64_t four[2] = { two, two };
+        int x = first;
+        for (; x + 3 <= last; x += 4)
+            std::memcpy(row + x, four, sizeof four);
+        for (; x <= last; ++x)
             row[x] = value;
     }
 
