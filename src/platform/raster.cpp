@@ -215,22 +215,6 @@ void Mask::Set(int x, int y, Cover cover)
     SetSpan(y, x, x, cover);
 }
 
-void Mask::SetSpan(int y, int x0, int x1, Cover cover)
-{
-    if (y < m_box.top() || y > m_box.bottom() || cover == kNone)
-        return;
-    x0 = std::max(x0, m_box.left());
-    x1 = std::min(x1, m_box.right());
-    if (x0 > x1)
-        return;
-    if (!m_runs.empty()) {
-        const Run& last = m_runs.back();
-        if (last.y > y || (last.y == y && last.first > x0))
-            m_breaks.push_back(m_runs.size());
-    }
-    m_runs.push_back({ y, x0, x1, cover });
-}
-
 void Mask::Sort() const
 {
     if (m_breaks.empty())
