@@ -273,18 +273,23 @@ template <class F> void Mask::ForEachRun(F&& run, bool layered) const
         std::size_t j = i + 1;
         bool overlaps = false;
         int reach = m_runs[i].last;
+        unsigned covers = 1u << m_runs[i].cover; // which covers the row holds
         for (; j < n && m_runs[j].y == m_runs[i].y; ++j) {
             overlaps = overlaps || m_runs[j].first <= reach;
             reach = std::max(reach, m_runs[j].last);
+            covers |= 1u << m_runs[j].cover;
         }
         if (!overlaps) {
             for (std::size_t k = i; k < j; ++k)
                 run(m_runs[k].y, m_runs[k].first, m_runs[k].last, m_runs[k].cover);
         } else if (layered) {
-            for (Cover c : { kBrush, kGap, kPen })
+            for (Cover c : { kBrush, kGap, kPen }) {
+                if (!(covers & (1u << c)))
+                    continue;
                 for (std::size_t k = i; k < j; ++k)
                     if (m_runs[k].cover == c)
                         run(m_runs[k].y, m_runs[k].first, m_runs[k].last, c);
+            }
         } else {
             resolved.clear();
             Resolve(m_runs.data() + i, m_runs.data() + j, resolved, scratch);
