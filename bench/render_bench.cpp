@@ -241,7 +241,7 @@ void BM_ShortLinesDeviceContext(benchmark::State& state)
 BENCHMARK(BM_ShortLinesDeviceContext)->Unit(benchmark::kMillisecond);
 
 // Redraws the document that `fill` makes through its drawing pass, once per
-// iteration, with the picture as the clip.
+// iteration after a first pass, with the picture as the clip.
 template <class Fill> void RunDrawingPass(benchmark::State& state, int items, Fill fill)
 {
     CAppContext settings;
@@ -255,6 +255,10 @@ template <class Fill> void RunDrawingPass(benchmark::State& state, int items, Fi
     doc.SetLayerFlags(1, 2);
     fill(doc);
     const double clip[4] = { 0, 0, kWidth, kHeight };
+    // The first pass builds each closed entity's screen region, which every
+    // later one reuses: it is left out, so that each run times repaints alike
+    // however many iterations it has.
+    doc.DrawEntities(&scene.dc, &view, clip, 0, 0, 1);
     for (auto _ : state) {
         doc.DrawEntities(&scene.dc, &view, clip, 0, 0, 1);
         benchmark::ClobberMemory();

@@ -53,7 +53,9 @@ struct CKrdDoc::LoadState {
     // Empty plain groups, out of the map and their parent; kept alive to the
     // end because the archive may still hand them out again.
     std::vector<std::unique_ptr<CEntity>> discarded;
-    std::unordered_set<const CObject*> seen;
+    // The same, to look up: an object read before is either one of these or
+    // entered in the map under its id.
+    std::unordered_set<const CObject*> discardedObjects;
     std::vector<OpenGroup> open;
     const Placement* placement = nullptr;
 };
@@ -160,8 +162,10 @@ void CKrdDoc::ReadEntityObjects(CArchive& ar, LoadState& load)
             AfxThrowArchiveException(CArchiveException::genericException);
         CObject* object = ar.ReadObject(RUNTIME_CLASS(CEntity));
         // An object handed out again (a reference to one read before) would
-        // be entered twice.
-        if (!object || !load.seen.insert(object).second)
+        // be entered twice. Every object read so far is in the map under its
+        // id but the groups dropped, so those two places are all there is to
+        // look: no set of every object read is kept.
+        if (!object || load.discardedObjects.count(object) != 0)
             AfxThrowArchiveException(CArchiveException::badIndex);
         auto* entity = static_cast<CEntity*>(object);
         const int id = entity->GetID();
@@ -267,6 +271,7 @@ void CKrdDoc::DiscardLoadedGroup(CGroup* group, std::size_t loadedIndex, LoadSta
         parent->RemoveChildID(group->GetID());
     UnregisterEntity(group->GetID(), group);
     load.loaded[loadedIndex] = nullptr;
+    load.discardedObjects.insert(group);
     load.discarded.emplace_back(group);
 }
 

@@ -5,6 +5,7 @@
 #include "context/app_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
+#include "entities/archive_fields.h"
 #include "entities/draw_entity_scratch.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
@@ -281,21 +282,24 @@ void CDrawEntity::Serialize(CArchive& ar)
            << m_arrowheadSize;
         return;
     }
+    // Fixed-size fields are read a run at a time, as the entity's own are.
     WORD option = 0;
-    ar >> m_fillColors[0] >> m_fillColors[1];
-    for (char& c : m_patternName)
-        ar >> c;
-    ar >> m_hatchScale >> m_hatchAngle >> m_effectKind >> m_effectColors[0] >> m_effectColors[1]
-        >> m_effectValue >> m_effectOffsetX >> m_effectOffsetY >> option >> m_smartLineColors[0]
-        >> m_smartLineColors[1] >> m_text >> m_shadowStyle >> m_shadowColor;
+    archive_fields::Read(ar, m_fillColors[0], m_fillColors[1]);
+    archive_fields::ReadBytes(
+        ar, reinterpret_cast<BYTE*>(m_patternName.data()), m_patternName.size());
+    archive_fields::Read(ar, m_hatchScale, m_hatchAngle, m_effectKind, m_effectColors[0],
+        m_effectColors[1], m_effectValue, m_effectOffsetX, m_effectOffsetY, option,
+        m_smartLineColors[0], m_smartLineColors[1]);
+    ar >> m_text;
+    archive_fields::Read(ar, m_shadowStyle, m_shadowColor);
     m_effectOption = option;
     const int schema = GetLoadingSchema();
     if (schema >= kReferencePointSchema) {
-        ar >> m_shadowOffset >> m_referencePoint.x >> m_referencePoint.y >> m_referencePoint.z
-            >> m_angle;
+        archive_fields::Read(ar, m_shadowOffset, m_referencePoint.x, m_referencePoint.y,
+            m_referencePoint.z, m_angle);
     }
     if (schema >= kArrowheadSchema)
-        ar >> m_startArrowhead >> m_endArrowhead >> m_arrowheadSize;
+        archive_fields::Read(ar, m_startArrowhead, m_endArrowhead, m_arrowheadSize);
 }
 
 int CDrawEntity::IsClosed()

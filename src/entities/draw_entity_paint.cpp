@@ -54,38 +54,14 @@ int DropRepeatedPoints(CPoint3D* points, int count)
     return kept;
 }
 
-// One side of a wide line at signed distance d, joined at the closing vertex
-// of a closed line, as the band drawer builds it.
-std::vector<CPoint3D> WideLineSide(const CPoint3D* p, int n, bool closed, double d)
-{
-    std::vector<CPoint3D> side;
-    CPoint3D out[4];
-    int k = 0;
-    for (int i = 0; i + 1 < n; ++i) {
-        OffsetCornerPoints(p[i], p[i + 1], i + 2 < n ? p[i + 2] : p[i + 1], out, d, &k);
-        if (i > 0)
-            side.pop_back();
-        side.insert(side.end(), out + (i > 0 ? 1 : 0), out + k);
-    }
-    if (closed && n >= 3) {
-        OffsetCornerPoints(p[n - 2], p[0], p[1], out, d, &k);
-        if (k == 2 || k == 3) {
-            side.back() = out[1];
-            side.front() = out[1];
-        } else if (k == 4) {
-            side.front() = out[2];
-            side.back() = out[1];
-            side.push_back(out[2]);
-        }
-    }
-    return side;
-}
-
 void FillWorldPolygon(CDC* dc, CViewPort* view, const std::vector<CPoint3D>& points, COLORREF color)
 {
     if (points.size() < 3)
         return;
-    std::vector<POINT> device(points.size());
+    // Kept from call to call: a drawing of many filled wide lines asks for
+    // one each.
+    static std::vector<POINT> device;
+    device.resize(points.size());
     ViewPortOf(view).WorldToDevicePoints(points.data(), device.data(), int(device.size()));
     CBrush brush(color);
     CBrush* oldBrush = dc->SelectObject(&brush);
@@ -374,10 +350,12 @@ void CDrawEntity::DrawWideLine(CDC* dc, CViewPort* view, CPoint3D* points, int c
     const int n = DropRepeatedPoints(points, count);
     if (n >= 2) {
         const bool closed = SameXY(points[0], points[n - 1]);
+        // The band's sides serve the fill's edge too, so they are built once.
+        static std::vector<CPoint3D> left, right;
+        const double half = CurrentLineSettings().lineThickness / 2.0;
+        BuildOffsetSide(points, n, closed, half, left);
+        BuildOffsetSide(points, n, closed, -half, right);
         if (closed && m_fillKind == 1) {
-            const double half = CurrentLineSettings().lineThickness / 2.0;
-            std::vector<CPoint3D> left = WideLineSide(points, n, true, half);
-            std::vector<CPoint3D> right = WideLineSide(points, n, true, -half);
             const bool rightInside
                 = IsPointOutsidePolygon(right.data(), int(right.size()), left[0].x, left[0].y);
             FillWorldPolygon(dc, view, rightInside ? right : left, m_fillColors[0]);
@@ -386,7 +364,7 @@ void CDrawEntity::DrawWideLine(CDC* dc, CViewPort* view, CPoint3D* points, int c
         // document's wide-line flag (set from this entity) says.
         CBrush brush(m_color);
         CBrush* oldBrush = dc->SelectObject(&brush);
-        DrawThickPolyline(dc, view, points, n);
+        DrawThickSides(dc, view, left, right, closed);
         dc->SelectObject(oldBrush);
     }
     dc->SetPolyFillMode(oldFillMode);

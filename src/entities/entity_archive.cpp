@@ -4,6 +4,7 @@
 
 #include "context/app_context.h"
 #include "document/krd_doc.h"
+#include "entities/archive_fields.h"
 #include "platform/archive.h"
 #include "platform/document.h"
 
@@ -59,21 +60,22 @@ void CEntity::Serialize(CArchive& ar)
 
     // The stored id is dropped: the entity takes the document's next id, and
     // the document's reader advances it.
+    // Fixed-size fields are read a run at a time: a drawing of many small
+    // entities is mostly these.
     m_pDocument = LoadingDocument(ar);
     int storedID = 0;
-    ar >> storedID;
+    archive_fields::Read(ar, storedID, m_color, m_lineThickness, m_lineScale, m_groupKey,
+        m_typeCode, m_pointCount, m_layer, m_mark, m_lineType, m_fillKind);
     m_id = m_pDocument ? m_pDocument->GetNextEntityID() : kUnassignedEntityID;
-    ar >> m_color >> m_lineThickness >> m_lineScale >> m_groupKey >> m_typeCode >> m_pointCount
-        >> m_layer >> m_mark >> m_lineType >> m_fillKind >> m_fillName >> m_reserved[0]
-        >> m_reserved[1];
-    ar >> m_fill.gradientStyle >> m_fill.colorMode >> m_fill.firstColor >> m_fill.secondColor
-        >> m_fill.preset >> m_fill.variant >> m_fill.shade;
+    ar >> m_fillName;
+    archive_fields::Read(ar, m_reserved[0], m_reserved[1], m_fill.gradientStyle, m_fill.colorMode,
+        m_fill.firstColor, m_fill.secondColor, m_fill.preset, m_fill.variant, m_fill.shade);
     if (s_loadingSchema >= kRadialSchema)
-        ar >> m_fill.radialX >> m_fill.radialY >> m_fill.radialParameter;
+        archive_fields::Read(ar, m_fill.radialX, m_fill.radialY, m_fill.radialParameter);
     if (m_fill.gradientStyle == kAngleGradient)
         ar >> m_fill.angle;
-    ar >> m_extentsMin.x >> m_extentsMin.y >> m_extentsMin.z;
-    ar >> m_extentsMax.x >> m_extentsMax.y >> m_extentsMax.z;
+    archive_fields::Read(ar, m_extentsMin.x, m_extentsMin.y, m_extentsMin.z, m_extentsMax.x,
+        m_extentsMax.y, m_extentsMax.z);
 
     // The count comes from the file: refuse it before allocating anything.
     if (m_pointCount < 0)
@@ -81,7 +83,18 @@ void CEntity::Serialize(CArchive& ar)
     if (ULONGLONG(m_pointCount) * kStoredPointSize > ar.GetRemainingLength())
         AfxThrowArchiveException(CArchiveException::endOfFile);
     m_points.assign(std::size_t(m_pointCount), CPoint3D());
-    for (CPoint3D& p : m_points)
-        ar >> p.x >> p.y >> p.z;
+    constexpr std::size_t kPointsAtOnce = 64;
+    BYTE bytes[kPointsAtOnce * kStoredPointSize];
+    for (std::size_t first = 0; first < m_points.size(); first += kPointsAtOnce) {
+        const std::size_t count = std::min(kPointsAtOnce, m_points.size() - first);
+        archive_fields::ReadBytes(ar, bytes, count * kStoredPointSize);
+        for (std::size_t i = 0; i < count; ++i) {
+            const BYTE* at = bytes + i * kStoredPointSize;
+            CPoint3D& p = m_points[first + i];
+            p.x = archive_fields::Decode<double>(at);
+            p.y = archive_fields::Decode<double>(at + 8);
+            p.z = archive_fields::Decode<double>(at + 16);
+        }
+    }
     ar >> m_name >> m_ownerID >> m_hyperlink;
 }

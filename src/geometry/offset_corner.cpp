@@ -17,6 +17,8 @@ struct Direction {
 };
 
 // Axis-parallel segments get exact directions, so their sides stay exact.
+// Others are the segment's vector over its length: a corner costs a square
+// root, not an angle and its sine and cosine.
 Direction DirectionOf(const CPoint3D& from, const CPoint3D& to)
 {
     double dx = to.x - from.x, dy = to.y - from.y;
@@ -24,9 +26,8 @@ Direction DirectionOf(const CPoint3D& from, const CPoint3D& to)
         return { 0.0, dy > 0.0 ? 1.0 : -1.0 };
     if (dy == 0.0)
         return { dx > 0.0 ? 1.0 : -1.0, 0.0 };
-    double angle = 0.0;
-    VectorAngle(dx, dy, &angle);
-    return { std::cos(angle), std::sin(angle) };
+    const double length = std::hypot(dx, dy);
+    return { dx / length, dy / length };
 }
 
 CPoint3D Shifted(const CPoint3D& p, Direction dir, double d)

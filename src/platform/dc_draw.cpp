@@ -664,13 +664,22 @@ BOOL CDC::PolyPolygon(const POINT* points, const int* counts, int polyCount)
     if (m_impl->Vector())
         return gdi::DrawAsVector(
             *m_impl, true, [&] { return PolyPolygon(points, counts, polyCount); });
-    std::vector<std::vector<QPoint>> rings;
-    std::vector<QPoint> all;
-    for (int i = 0; i < polyCount; ++i) {
+    for (int i = 0; i < polyCount; ++i)
         if (counts[i] < 2)
             return FALSE;
-        rings.push_back(ToDevice(*m_impl, points, counts[i]));
-        all.insert(all.end(), rings.back().begin(), rings.back().end());
+    // Kept from call to call: a drawing of many filled figures allocates
+    // nothing for each once warm.
+    thread_local std::vector<std::vector<QPoint>> rings;
+    thread_local std::vector<QPoint> all;
+    thread_local std::vector<QPolygonF> polygons;
+    rings.resize(std::size_t(polyCount));
+    all.clear();
+    for (int i = 0; i < polyCount; ++i) {
+        std::vector<QPoint>& ring = rings[std::size_t(i)];
+        ring.clear();
+        for (int k = 0; k < counts[i]; ++k)
+            ring.push_back(m_impl->s.map.ToDevice(points[k]));
+        all.insert(all.end(), ring.begin(), ring.end());
         points += counts[i];
     }
     if (m_impl->Recording()) {
@@ -685,12 +694,12 @@ BOOL CDC::PolyPolygon(const POINT* points, const int* counts, int polyCount)
     }
     Mask mask(MaskBox(*m_impl, all));
     if (m_impl->HasBrush()) {
-        std::vector<QPolygonF> polygons;
-        for (const auto& ring : rings) {
-            QPolygonF poly;
-            for (QPoint p : ring)
+        polygons.resize(rings.size());
+        for (std::size_t k = 0; k < rings.size(); ++k) {
+            QPolygonF& poly = polygons[k];
+            poly.clear();
+            for (QPoint p : rings[k])
                 poly << QPointF(p);
-            polygons.push_back(poly);
         }
         gdi::FillPolygons(mask, polygons, m_impl->s.polyFillMode == WINDING);
     }

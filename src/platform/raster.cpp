@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace gdi {
 
@@ -133,14 +134,65 @@ COLORREF ToMono(COLORREF color)
 
 // ---- Mask ----
 
+namespace {
+
+// The buffers of masks gone, for the next ones: a drawing of many small
+// figures then allocates nothing per figure. A few are kept, none huge.
+struct KeptBuffers {
+    static constexpr std::size_t kCount = 4;
+    static constexpr std::size_t kMostRuns = std::size_t(1) << 16;
+    std::vector<std::vector<Mask::Run>> runs;
+    std::vector<std::vector<std::size_t>> breaks;
+    KeptBuffers()
+    {
+        runs.reserve(kCount);
+        breaks.reserve(kCount);
+    }
+};
+
+KeptBuffers& Kept()
+{
+    thread_local KeptBuffers kept;
+    return kept;
+}
+
+template <class T> void TakeKept(std::vector<std::vector<T>>& kept, std::vector<T>& into)
+{
+    if (kept.empty())
+        return;
+    into = std::move(kept.back());
+    kept.pop_back();
+    into.clear();
+}
+
+template <class T> void Keep(std::vector<std::vector<T>>& kept, std::vector<T>& from)
+{
+    if (from.capacity() != 0 && from.capacity() <= KeptBuffers::kMostRuns
+        && kept.size() < KeptBuffers::kCount)
+        kept.push_back(std::move(from));
+}
+
+} // namespace
+
 Mask::Mask(QRect box)
     : m_box(box.isValid() ? box : QRect())
 {
+    KeptBuffers& kept = Kept();
+    TakeKept(kept.runs, m_runs);
+    TakeKept(kept.breaks, m_breaks);
+}
+
+Mask::~Mask()
+{
+    KeptBuffers& kept = Kept();
+    Keep(kept.runs, m_runs);
+    Keep(kept.breaks, m_breaks);
 }
 
 void Mask::Set(int x, int y, Cover cover)
 {
-    if (!m_box.contains(x, y))
+    // Spelt out: QRect::contains is not inlined, and this runs per pixel.
+    if (x < m_box.left() || x > m_box.right() || y < m_box.top() || y > m_box.bottom())
         return;
     // Figures set their pixels along rows: grow the last run where we can.
     if (!m_runs.empty()) {
@@ -163,39 +215,66 @@ void Mask::Set(int x, int y, Cover cover)
     SetSpan(y, x, x, cover);
 }
 
-void Mask::SetSpan(int y, int x0, int x1, Cover cover)
-{
-    if (y < m_box.top() || y > m_box.bottom() || cover == kNone)
-        return;
-    x0 = std::max(x0, m_box.left());
-    x1 = std::min(x1, m_box.right());
-    if (x0 > x1)
-        return;
-    if (!m_runs.empty()) {
-        const Run& last = m_runs.back();
-        if (last.y > y || (last.y == y && last.first > x0))
-            m_breaks.push_back(m_runs.size());
-    }
-    m_runs.push_back({ y, x0, x1, cover });
-}
-
 void Mask::Sort() const
 {
     if (m_breaks.empty())
         return;
     auto before
         = [](const Run& a, const Run& b) { return a.y != b.y ? a.y < b.y : a.first < b.first; };
-    if (m_breaks.size() > 8) {
-        std::sort(m_runs.begin(), m_runs.end(), before);
-    } else {
+    const std::size_t rows = std::size_t(m_box.height());
+    if (m_breaks.size() <= 8) {
         // A few ordered stretches: merge them in linear time.
         for (std::size_t i = 0; i < m_breaks.size(); ++i) {
             std::size_t end = i + 1 < m_breaks.size() ? m_breaks[i + 1] : m_runs.size();
             std::inplace_merge(m_runs.begin(), m_runs.begin() + std::ptrdiff_t(m_breaks[i]),
                 m_runs.begin() + std::ptrdiff_t(end), before);
         }
+    } else if (rows <= 4 * m_runs.size() + 4096) {
+        SortByRows(rows);
+    } else {
+        std::sort(m_runs.begin(), m_runs.end(), before);
     }
     m_breaks.clear();
+}
+
+// Outlines come as many short stretches (a thin line going up adds its
+// rows backwards), so the runs are dealt out to their rows, which keep
+// them in the order they came, and each row is then put in order by its
+// first pixel: linear in the runs and rows, where a general sort is not.
+void Mask::SortByRows(std::size_t rows) const
+{
+    thread_local std::vector<std::uint32_t> rowEnd;
+    thread_local std::vector<Run> dealt;
+    const int top = m_box.top();
+    rowEnd.assign(rows + 1, 0);
+    for (const Run& r : m_runs)
+        ++rowEnd[std::size_t(r.y - top) + 1];
+    for (std::size_t i = 1; i <= rows; ++i)
+        rowEnd[i] += rowEnd[i - 1];
+    dealt.resize(m_runs.size());
+    for (const Run& r : m_runs)
+        dealt[rowEnd[std::size_t(r.y - top)]++] = r;
+    auto byFirst = [](const Run& a, const Run& b) { return a.first < b.first; };
+    std::size_t begin = 0;
+    for (std::size_t row = 0; row < rows; ++row) {
+        const std::size_t end = rowEnd[row];
+        if (end - begin > 16) {
+            std::sort(dealt.begin() + std::ptrdiff_t(begin), dealt.begin() + std::ptrdiff_t(end),
+                byFirst);
+        } else {
+            for (std::size_t i = begin + 1; i < end; ++i) {
+                const Run r = dealt[i];
+                std::size_t j = i;
+                for (; j > begin && dealt[j - 1].first > r.first; --j)
+                    dealt[j] = dealt[j - 1];
+                dealt[j] = r;
+            }
+        }
+        begin = end;
+    }
+    // Copied back rather than swapped, so that both buffers stay as large
+    // as they have grown and the next mask allocates nothing.
+    std::copy(dealt.begin(), dealt.end(), m_runs.begin());
 }
 
 void Mask::Resolve(
@@ -803,6 +882,13 @@ public:
         m_solidBrush = ink.brush && ink.brush->style == BS_SOLID;
         if (m_solidBrush)
             m_brush = FixedMix(ink.rop2, Colour(ink.brush->color));
+        // Most runs are a few pixels of one colour set outright on a 32-bit
+        // picture: those are stored here without a call.
+        const bool direct = surface.kind == Surface::Kind::Xrgb32;
+        m_penDirect = direct && !m_pen.ReadsTarget();
+        m_penNative = Native(m_pen.zero) | 0xFF000000u;
+        m_brushDirect = direct && m_solidBrush && !m_brush.ReadsTarget();
+        m_brushNative = Native(m_brush.zero) | 0xFF000000u;
     }
 
     // Whether every cover paints a pixel without regard to what it held.
@@ -816,13 +902,20 @@ public:
     {
         switch (cover) {
         case kPen:
-            FillRun(m_surface, y, first, last, m_pen);
+            if (m_penDirect)
+                Store(y, first, last, m_penNative);
+            else
+                FillRun(m_surface, y, first, last, m_pen);
             return;
         case kGap:
             if (m_ink.opaque)
                 FillRun(m_surface, y, first, last, m_gap);
             return;
         case kBrush:
+            if (m_brushDirect) {
+                Store(y, first, last, m_brushNative);
+                return;
+            }
             if (m_solidBrush) {
                 FillRun(m_surface, y, first, last, m_brush);
                 return;
@@ -842,12 +935,29 @@ public:
 
 private:
     COLORREF Colour(COLORREF c) const { return m_surface.mono ? ToMono(c) : c; }
+    // Four pixels a store where the run is long enough: the compiler is not
+    // asked to vectorise the plain loop.
+    void Store(int y, int first, int last, QRgb value)
+    {
+        QRgb* row = reinterpret_cast<QRgb*>(m_surface.top + y * m_surface.stride);
+        const std::uint64_t two = (std::uint64_t(value) << 32) | value;
+        const std::uint64_t four[2] = { two, two };
+        int x = first;
+        for (; x + 3 <= last; x += 4)
+            std::memcpy(row + x, four, sizeof four);
+        for (; x <= last; ++x)
+            row[x] = value;
+    }
 
     Surface& m_surface;
     const Ink& m_ink;
     FixedMix m_pen, m_gap, m_brush;
     bool m_solidBrush = false;
     bool m_readsTarget = true;
+    bool m_penDirect = false;
+    bool m_brushDirect = false;
+    QRgb m_penNative = 0;
+    QRgb m_brushNative = 0;
 };
 
 } // namespace

@@ -55,6 +55,11 @@ public:
     };
 
     explicit Mask(QRect box);
+    ~Mask();
+    Mask(const Mask&) = default;
+    Mask(Mask&&) noexcept = default;
+    Mask& operator=(const Mask&) = default;
+    Mask& operator=(Mask&&) noexcept = default;
 
     QRect Box() const { return m_box; }
     bool IsEmpty() const { return m_box.isEmpty(); }
@@ -71,6 +76,7 @@ public:
 private:
     // Sorts the runs by row, then by first pixel.
     void Sort() const;
+    void SortByRows(std::size_t rows) const;
     static void Resolve(
         const Run* begin, const Run* end, std::vector<Run>& out, std::vector<std::uint8_t>& row);
 
@@ -241,6 +247,23 @@ bool RopUsesPattern(DWORD rop);
 // Black or white, as a monochrome surface stores `color`.
 COLORREF ToMono(COLORREF color);
 
+// Inline: a figure's fill sets its spans through here, one call per row.
+inline void Mask::SetSpan(int y, int x0, int x1, Cover cover)
+{
+    if (y < m_box.top() || y > m_box.bottom() || cover == kNone)
+        return;
+    x0 = std::max(x0, m_box.left());
+    x1 = std::min(x1, m_box.right());
+    if (x0 > x1)
+        return;
+    if (!m_runs.empty()) {
+        const Run& last = m_runs.back();
+        if (last.y > y || (last.y == y && last.first > x0))
+            m_breaks.push_back(m_runs.size());
+    }
+    m_runs.push_back({ y, x0, x1, cover });
+}
+
 template <class F> void Mask::ForEachRun(F&& run, bool layered) const
 {
     Sort();
@@ -250,18 +273,23 @@ template <class F> void Mask::ForEachRun(F&& run, bool layered) const
         std::size_t j = i + 1;
         bool overlaps = false;
         int reach = m_runs[i].last;
+        unsigned covers = 1u << m_runs[i].cover; // which covers the row holds
         for (; j < n && m_runs[j].y == m_runs[i].y; ++j) {
             overlaps = overlaps || m_runs[j].first <= reach;
             reach = std::max(reach, m_runs[j].last);
+            covers |= 1u << m_runs[j].cover;
         }
         if (!overlaps) {
             for (std::size_t k = i; k < j; ++k)
                 run(m_runs[k].y, m_runs[k].first, m_runs[k].last, m_runs[k].cover);
         } else if (layered) {
-            for (Cover c : { kBrush, kGap, kPen })
+            for (Cover c : { kBrush, kGap, kPen }) {
+                if (!(covers & (1u << c)))
+                    continue;
                 for (std::size_t k = i; k < j; ++k)
                     if (m_runs[k].cover == c)
                         run(m_runs[k].y, m_runs[k].first, m_runs[k].last, c);
+            }
         } else {
             resolved.clear();
             Resolve(m_runs.data() + i, m_runs.data() + j, resolved, scratch);

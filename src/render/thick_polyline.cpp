@@ -45,6 +45,14 @@ void DrawThickPolyline(CDC* dc, const CViewPort* view, CPoint3D* points, int cou
     static std::vector<CPoint3D> left, right;
     BuildOffsetSide(points, n, closed, half, left);
     BuildOffsetSide(points, n, closed, -half, right);
+    DrawThickSides(dc, view, left, right, closed);
+}
+
+void DrawThickSides(CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& left,
+    const std::vector<CPoint3D>& right, bool closed)
+{
+    if (!dc || left.empty() || right.empty())
+        return;
     if (ViewPortOf(view).GetFillWideLine()) {
         FillBand(dc, view, left, right);
         return;

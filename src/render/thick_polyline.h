@@ -5,6 +5,8 @@
 
 #include "geometry/point3d.h"
 
+#include <vector>
+
 class CDC;
 class CViewPort;
 
@@ -15,3 +17,8 @@ class CViewPort;
 // ThickLineEndCaps asks for. With the document's fill flag the band is
 // filled with the selected brush instead.
 void DrawThickPolyline(CDC* dc, const CViewPort* view, CPoint3D* points, int count);
+// The same band from its two sides, as BuildOffsetSide makes them at plus
+// and minus half the thickness from the compacted points: for a caller that
+// has the sides already.
+void DrawThickSides(CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& left,
+    const std::vector<CPoint3D>& right, bool closed);

@@ -481,6 +481,68 @@ TEST_F(DamagedFile, CorruptContentsAreRefused)
     ExpectRefused(path, "no Contents");
 }
 
+// A drawing of one object, then the same object once more: as a copy of its
+// own it is read, as a reference back to the one read before it is refused,
+// whether that one is in the drawing or was an empty group left out of it.
+TEST_F(DrawingFile, AnObjectHandedOutTwiceIsRefused)
+{
+    for (const bool emptyGroup : { false, true }) {
+        SCOPED_TRACE(emptyGroup ? "an empty group left out" : "a line");
+        const std::string one = Path("one.tsy");
+        {
+            CKrdDoc saved;
+            if (emptyGroup) {
+                CDrawEntity params;
+                params.SetTypeCode(kGroupTypeCode);
+                saved.AddGroup(&params, nullptr);
+            } else {
+                AddLine(saved, { CPoint3D(0, 0, 0), CPoint3D(5, 5, 0) });
+            }
+            ASSERT_TRUE(saved.SaveDrawingFile(one.c_str()));
+        }
+        std::vector<BYTE> contents;
+        CCompoundFileReader reader;
+        ASSERT_TRUE(reader.Open(one.c_str()) && reader.ReadStream("Contents", contents));
+        // The header (4 doubles, the scale), the reference points, the count
+        // of objects; then the object: a new class (tag, schema, name) and
+        // its fields; the page layout (3 ints) and the count of embedded
+        // items (a WORD) end the stream.
+        int refs = 0;
+        std::memcpy(&refs, &contents[40], 4);
+        const std::size_t count = 44 + std::size_t(refs) * 24;
+        ASSERT_EQ(contents[count], 1);
+        WORD nameLength = 0;
+        std::memcpy(&nameLength, &contents[count + 8], 2);
+        const std::size_t fields = count + 10 + nameLength;
+        const std::size_t trailer = contents.size() - 14;
+        ASSERT_LT(fields, trailer);
+        const auto withSecond = [&](const std::vector<BYTE>& second) {
+            std::vector<BYTE> bytes(contents.begin(), contents.begin() + long(trailer));
+            bytes[count] = 2;
+            bytes.insert(bytes.end(), second.begin(), second.end());
+            bytes.insert(bytes.end(), contents.begin() + long(trailer), contents.end());
+            return bytes;
+        };
+        // Class entry 1, the first object entry 2.
+        std::vector<BYTE> copy = { 0x01, 0x80 };
+        copy.insert(copy.end(), contents.begin() + long(fields), contents.begin() + long(trailer));
+        const std::vector<BYTE> reference = { 0x02, 0x00 };
+
+        const std::string path = Path("twice.tsy");
+        CKrdDoc doc;
+        AddLine(doc, { CPoint3D(1, 2, 0), CPoint3D(3, 4, 0) });
+        const std::vector<Record> before = Records(doc);
+        WriteContents(path, withSecond(reference));
+        EXPECT_FALSE(doc.LoadDrawingFile(path.c_str()));
+        EXPECT_EQ(Records(doc), before);
+        EXPECT_EQ(doc.GetNextEntityID(), 2);
+
+        WriteContents(path, withSecond(copy));
+        ASSERT_TRUE(doc.LoadDrawingFile(path.c_str()));
+        EXPECT_EQ(Records(doc).size(), emptyGroup ? 1u : 3u);
+    }
+}
+
 TEST_F(DrawingFile, FailedSaveLeavesTheOldFile)
 {
     const std::string path = Path("old.tsy");
