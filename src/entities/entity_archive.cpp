@@ -74,6 +74,7 @@ void CEntity::Serialize(CArchive& ar)
         ar >> m_fill.angle;
     ar >> m_extentsMin.x >> m_extentsMin.y >> m_extentsMin.z;
     ar >> m_extentsMax.x >> m_extentsMax.y >> m_extentsMax.z;
+    NoteExtentsChanged();
 
     // The count comes from the file: refuse it before allocating anything.
     if (m_pointCount < 0)
