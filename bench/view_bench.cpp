@@ -334,15 +334,21 @@ struct ManyLinesScene {
         boxes.reserve(lines.size());
         for (const Figure& line : lines)
             boxes.push_back(QRectF(DeviceLine(line).p1(), DeviceLine(line).p2()).normalized());
-        for (int half = 20; half < kHeight / 2; half += 2) {
+        // The smallest half side that takes kWindowLines, by halving.
+        int low = 1;
+        int high = kHeight / 2;
+        while (low < high) {
+            const int half = (low + high) / 2;
             const QRectF square(kWidth / 2 - half, kHeight / 2 - half, 2 * half, 2 * half);
             int inside = 0;
             for (const QRectF& box : boxes)
                 inside += square.contains(box) ? 1 : 0;
-            window = square.toRect();
             if (inside >= kWindowLines)
-                break;
+                high = half;
+            else
+                low = half + 1;
         }
+        window = QRect(kWidth / 2 - low, kHeight / 2 - low, 2 * low, 2 * low);
         // The index is built at the first question.
         scene.doc.PickEntity(points[0].x(), points[0].y(), nullptr, 0);
     }
@@ -384,6 +390,26 @@ void BM_PickOfAMillionLines(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PickOfAMillionLines)->Unit(benchmark::kMicrosecond);
+
+// The worst case of the index: the first pick after the root's list was
+// reordered (the newest line sent back and brought to the front again), which
+// rebuilds the index whole.
+void BM_PickAfterAReorderOfAMillionLines(benchmark::State& state)
+{
+    ManyLinesScene& many = ManyLinesInView();
+    CKrdDoc& doc = many.scene.doc;
+    many.scene.doc.DeselectAll(0);
+    CGroup* root = doc.GetRootGroup();
+    const int newest = root->GetMemberIDs().back();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        root->RemoveChildID(newest);
+        root->AddChildID(newest);
+        const QPoint& at = many.points[i++ % many.points.size()];
+        benchmark::DoNotOptimize(doc.PickEntity(at.x(), at.y(), nullptr, 0));
+    }
+}
+BENCHMARK(BM_PickAfterAReorderOfAMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_YardstickGraphicsSceneItemAt(benchmark::State& state)
 {

@@ -17,9 +17,11 @@
 #include <boost/iterator/function_output_iterator.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iterator>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace bg = boost::geometry;
@@ -73,17 +75,22 @@ bool IndexedBox(const CEntity& entity, const CGroup& root, WorldBox& box)
 } // namespace
 
 struct CSpatialIndex::Impl {
-    struct Entry {
+    static constexpr std::uint32_t kNoPosition = UINT32_MAX;
+    enum Kind : std::uint8_t { kUnknown, kIndexed, kAlways };
+    // What the index knows of an id: its box, whether it is in the tree or
+    // offered always, and its position in the root's member list.
+    struct Slot {
         WorldBox box;
-        bool indexed = false;
+        std::uint32_t position = kNoPosition;
+        Kind kind = kUnknown;
     };
     Tree tree;
-    // Every root member the index knows, by id.
-    std::unordered_map<int, Entry> entries;
+    // Slots by id: the usual dense ids in a vector, far ones in a map (an id
+    // is in one of them only).
+    std::vector<Slot> dense;
+    std::unordered_map<int, Slot> sparse;
     // Root members that are candidates of every question.
-    std::unordered_map<int, std::size_t> always;
-    // Positions in the root's member list.
-    std::unordered_map<int, std::size_t> positions;
+    std::unordered_set<int> always;
     std::vector<int> changed;
     const CGroup* root = nullptr;
     bool built = false;
@@ -91,38 +98,109 @@ struct CSpatialIndex::Impl {
     std::uint64_t reorders = 0;
     std::size_t size = 0;
 
-    void Take(int id, const CEntity& entity, const CGroup& root)
+    Slot* Find(int id)
+    {
+        if (id > 0 && std::size_t(id) < dense.size())
+            return &dense[std::size_t(id)];
+        auto it = sparse.find(id);
+        return it != sparse.end() ? &it->second : nullptr;
+    }
+
+    // An id joins the vector when it is no further than a few times the
+    // number of root members; the vector takes in the map's slots it grows
+    // over.
+    Slot& Get(int id)
+    {
+        if (id > 0 && std::size_t(id) < dense.size())
+            return dense[std::size_t(id)];
+        if (id > 0 && std::size_t(id) < 4 * size + 4096) {
+            dense.resize(std::max(std::size_t(id) + 1, dense.size() + dense.size() / 2));
+            for (auto it = sparse.begin(); it != sparse.end();) {
+                if (std::size_t(it->first) < dense.size()) {
+                    dense[std::size_t(it->first)] = it->second;
+                    it = sparse.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            return dense[std::size_t(id)];
+        }
+        return sparse[id];
+    }
+
+    // Takes the entity's present box and kind.
+    void Take(int id, Slot& slot, const CEntity& entity, const CGroup& owner)
     {
         WorldBox box;
-        const bool indexed = IndexedBox(entity, root, box);
-        auto [it, added] = entries.try_emplace(id);
-        Entry& entry = it->second;
-        if (!added && entry.indexed == indexed && (!indexed || bg::equals(entry.box, box)))
+        const Kind kind = IndexedBox(entity, owner, box) ? kIndexed : kAlways;
+        if (slot.kind == kind && (kind == kAlways || bg::equals(slot.box, box)))
             return;
-        if (!added)
-            Drop(id, entry);
-        entry.indexed = indexed;
-        entry.box = box;
-        if (indexed)
+        Drop(id, slot);
+        slot.kind = kind;
+        slot.box = box;
+        if (kind == kIndexed)
             tree.insert(Value(box, id));
         else
-            always.emplace(id, 0);
+            always.insert(id);
     }
 
-    void Drop(int id, const Entry& entry)
+    void Drop(int id, Slot& slot)
     {
-        if (entry.indexed)
-            tree.remove(Value(entry.box, id));
-        else
+        if (slot.kind == kIndexed)
+            tree.remove(Value(slot.box, id));
+        else if (slot.kind == kAlways)
             always.erase(id);
+        slot.kind = kUnknown;
     }
 
-    void Forget(int id)
+    // Places the root's members: positions afresh, members that left
+    // dropped, new ones noted. Packs the tree when it is empty.
+    void Place(CKrdDoc& document, const CGroup& owner)
     {
-        if (auto it = entries.find(id); it != entries.end()) {
-            Drop(id, it->second);
-            entries.erase(it);
+        const std::vector<int>& ids = owner.GetMemberIDs();
+        size = ids.size();
+        usable = size < kNoPosition;
+        for (Slot& slot : dense)
+            slot.position = kNoPosition;
+        for (auto& [id, slot] : sparse)
+            slot.position = kNoPosition;
+        const bool pack = tree.empty() && always.empty();
+        std::vector<Value> values;
+        for (std::size_t i = 0; i < ids.size() && usable; ++i) {
+            const int id = ids[i];
+            if (id <= 0)
+                continue;
+            Slot& slot = Get(id);
+            if (slot.position != kNoPosition) {
+                usable = false;
+                break;
+            }
+            slot.position = std::uint32_t(i);
+            if (slot.kind != kUnknown)
+                continue;
+            CEntity* entity = document.GetEntity(id);
+            if (!entity)
+                continue;
+            entity->SetIndexStale(false);
+            if (!pack) {
+                Take(id, slot, *entity, owner);
+                continue;
+            }
+            slot.kind = IndexedBox(*entity, owner, slot.box) ? kIndexed : kAlways;
+            if (slot.kind == kIndexed)
+                values.emplace_back(slot.box, id);
+            else
+                always.insert(id);
         }
+        if (pack)
+            Tree(values.begin(), values.end()).swap(tree);
+        // Members that left the list leave the index.
+        for (std::size_t id = 0; id < dense.size(); ++id)
+            if (dense[id].kind != kUnknown && dense[id].position == kNoPosition)
+                Drop(int(id), dense[id]);
+        for (auto& [id, slot] : sparse)
+            if (slot.kind != kUnknown && slot.position == kNoPosition)
+                Drop(id, slot);
     }
 };
 
@@ -150,62 +228,46 @@ void CSpatialIndex::Sync(CKrdDoc& document, const CGroup& root)
 {
     Impl& d = *m_impl;
     const std::vector<int>& ids = root.GetMemberIDs();
-    if (!d.built || d.root != &root || d.reorders != root.GetMemberReorders()
-        || ids.size() < d.size) {
-        // Built whole, and packed at once, when the list changed other than
-        // at its end.
-        Tree().swap(d.tree);
-        d.entries.clear();
-        d.always.clear();
-        d.positions.clear();
-        d.changed.clear();
-        d.usable = true;
-        std::vector<Value> values;
-        values.reserve(ids.size());
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            const int id = ids[i];
-            if (id <= 0)
-                continue;
-            if (!d.positions.emplace(id, i).second)
-                d.usable = false;
-            CEntity* entity = document.GetEntity(id);
-            if (!entity)
-                continue;
-            entity->SetIndexStale(false);
-            Impl::Entry entry;
-            entry.indexed = IndexedBox(*entity, root, entry.box);
-            if (entry.indexed)
-                values.emplace_back(entry.box, id);
-            else
-                d.always.emplace(id, 0);
-            d.entries.emplace(id, entry);
-        }
-        Tree(values.begin(), values.end()).swap(d.tree);
+    if (d.built && d.root != &root) {
+        m_impl = std::make_unique<Impl>();
+        Sync(document, root);
+        return;
+    }
+    if (!d.built || d.reorders != root.GetMemberReorders() || ids.size() < d.size) {
+        // The list changed other than at its end: every position is taken
+        // afresh, and only the members that came or went change the tree.
+        d.Place(document, root);
         d.built = true;
         d.root = &root;
         d.reorders = root.GetMemberReorders();
+    } else {
+        for (std::size_t i = d.size; i < ids.size() && d.usable; ++i) {
+            const int id = ids[i];
+            if (id <= 0)
+                continue;
+            Impl::Slot& slot = d.Get(id);
+            if (slot.position != Impl::kNoPosition || i >= Impl::kNoPosition) {
+                d.usable = false;
+                break;
+            }
+            slot.position = std::uint32_t(i);
+            d.changed.push_back(id);
+        }
         d.size = ids.size();
-        return;
     }
-    for (std::size_t i = d.size; i < ids.size(); ++i) {
-        const int id = ids[i];
-        if (id <= 0)
-            continue;
-        if (!d.positions.emplace(id, i).second)
-            d.usable = false;
-        d.changed.push_back(id);
-    }
-    d.size = ids.size();
     std::vector<int> changed;
     changed.swap(d.changed);
     for (const int id : changed) {
         CEntity* entity = document.GetEntity(id);
         if (entity)
             entity->SetIndexStale(false);
-        if (entity && d.positions.count(id))
-            d.Take(id, *entity, root);
+        Impl::Slot* slot = d.Find(id);
+        if (!slot)
+            continue;
+        if (entity && slot->position != Impl::kNoPosition)
+            d.Take(id, *slot, *entity, root);
         else
-            d.Forget(id);
+            d.Drop(id, *slot);
     }
 }
 
@@ -281,14 +343,15 @@ bool CSpatialIndex::Query(
     std::vector<std::pair<std::size_t, int>> found;
     bool placed = true;
     const auto take = [&](int id) {
-        if (auto it = d.positions.find(id); it != d.positions.end())
-            found.emplace_back(it->second, id);
+        const Impl::Slot* slot = d.Find(id);
+        if (slot && slot->position != Impl::kNoPosition)
+            found.emplace_back(slot->position, id);
         else
             placed = false;
     };
     d.tree.query(bgi::intersects(query),
         boost::iterators::make_function_output_iterator([&](const Value& v) { take(v.second); }));
-    for (const auto& [id, unused] : d.always)
+    for (const int id : d.always)
         take(id);
     // Every id the index holds is in the root's list; should one not be,
     // the whole walk answers.

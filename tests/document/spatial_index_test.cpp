@@ -195,6 +195,11 @@ TEST_P(SpatialIndexViews, CandidatesHoldEveryHitAfterLoadAndChanges)
             [&] {
                 AddLine(doc, { CPoint3D(-50, -50, 0), CPoint3D(250, 250, 0) });
             } },
+        { "the oldest brought to the front",
+            [&] {
+                doc.GetRootGroup()->RemoveChildID(top[0]);
+                doc.GetRootGroup()->AddChildID(top[0]);
+            } },
         { "taken into a group and out again",
             [&] {
                 CGroup* group = static_cast<CGroup*>(doc.GetEntity(top.back()));
