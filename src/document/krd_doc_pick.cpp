@@ -389,7 +389,10 @@ CEntity* CKrdDoc::FindNearestInGroupFiltered(int typeMode, CGroup* group, const 
     double tolerance, int flags, const char* codeList, const char* kindString, int idFilter)
 {
     const int searchFlags = flags & ~kUsePickFilter;
-    const std::vector<int>& ids = (group ? *group : *m_rootGroup).GetMemberIDs();
+    std::vector<int> candidates;
+    const bool narrowed = CollectRootCandidatesNear(group, point, tolerance, candidates) != FALSE;
+    const std::vector<int>& ids
+        = narrowed ? candidates : (group ? *group : *m_rootGroup).GetMemberIDs();
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
         CEntity* entity = *it > 0 ? GetEntity(*it) : nullptr;
         const int code = entity ? FilteredCode(*this, *entity, typeMode, searchFlags, kindString,
