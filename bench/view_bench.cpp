@@ -5,16 +5,21 @@
 // and only the uncovered strip is drawn). The yardstick draws the same
 // figures with plain QPainter into a picture of the same size, all of them
 // and, for the pan, the moved picture with the strip drawn again.
+#include "commands/exec/krd_cmd_exec.h"
 #include "context/app_context.h"
+#include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
+#include "entities/group.h"
 #include "platform/messages.h"
 #include "platform/view_base.h"
 #include "platform/wnd.h"
 #include "view/krd_view.h"
 
 #include <QApplication>
+#include <QGraphicsScene>
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -276,6 +281,212 @@ void BM_YardstickQPainterPan(benchmark::State& state)
     }
 }
 BENCHMARK(BM_YardstickQPainterPan)->Unit(benchmark::kMillisecond);
+
+// The spatial index on 1,000,000 lines in the same window: a pick at a
+// point, as a click with nothing selected asks it, beside
+// QGraphicsScene::itemAt on the same lines; the search of a window select
+// that takes about 10,000 of them (the candidates the index offers, tested
+// as the select tests them) and the whole Select by Window command, beside
+// QGraphicsScene::items of the same rectangle. Set-up (the drawing, the
+// scene, the first index build) stays out of the timed loops.
+constexpr int kManyLines = 1000000;
+constexpr int kWindowLines = 10000;
+
+std::vector<Figure> ManyLines()
+{
+    std::mt19937 random(31);
+    std::vector<Figure> lines;
+    lines.reserve(kManyLines);
+    for (int i = 0; i < kManyLines; ++i) {
+        const double x = double(random() % (kWidth + 400)) - 200.0;
+        const double y = double(random() % (kHeight + 400)) - 200.0;
+        const double angle = (random() % 3600) * 0.0017453292519943296;
+        const double length = 2 + random() % 39;
+        Figure figure;
+        figure.points
+            = { { x, y, 0 }, { x + length * std::cos(angle), y + length * std::sin(angle), 0 } };
+        lines.push_back(std::move(figure));
+    }
+    return lines;
+}
+
+QLineF DeviceLine(const Figure& line)
+{
+    return QLineF(
+        line.points[0].x, kHeight - line.points[0].y, line.points[1].x, kHeight - line.points[1].y);
+}
+
+struct ManyLinesScene {
+    std::vector<Figure> lines = ManyLines();
+    ViewScene scene { lines };
+    // Points spread over the window, the same for both sides.
+    std::vector<QPoint> points;
+    // A square about the middle of the window holding about kWindowLines
+    // lines whole.
+    QRect window;
+
+    ManyLinesScene()
+    {
+        std::mt19937 random(7);
+        for (int i = 0; i < 512; ++i)
+            points.emplace_back(int(random() % kWidth), int(random() % kHeight));
+        std::vector<QRectF> boxes;
+        boxes.reserve(lines.size());
+        for (const Figure& line : lines)
+            boxes.push_back(QRectF(DeviceLine(line).p1(), DeviceLine(line).p2()).normalized());
+        // The smallest half side that takes kWindowLines, by halving.
+        int low = 1;
+        int high = kHeight / 2;
+        while (low < high) {
+            const int half = (low + high) / 2;
+            const QRectF square(kWidth / 2 - half, kHeight / 2 - half, 2 * half, 2 * half);
+            int inside = 0;
+            for (const QRectF& box : boxes)
+                inside += square.contains(box) ? 1 : 0;
+            if (inside >= kWindowLines)
+                high = half;
+            else
+                low = half + 1;
+        }
+        window = QRect(kWidth / 2 - low, kHeight / 2 - low, 2 * low, 2 * low);
+        // The index is built at the first question.
+        scene.doc.PickEntity(points[0].x(), points[0].y(), nullptr, 0);
+    }
+};
+
+ManyLinesScene& ManyLinesInView()
+{
+    static ManyLinesScene many;
+    SetAppContext(&many.scene.settings);
+    return many;
+}
+
+struct ManyLinesGraphicsScene {
+    QGraphicsScene scene;
+    ManyLinesGraphicsScene()
+    {
+        scene.setSceneRect(-400, -400, kWidth + 800, kHeight + 800);
+        for (const Figure& line : ManyLines())
+            scene.addLine(DeviceLine(line));
+        // The scene's index is built at its first question.
+        scene.itemAt(QPointF(1, 1), QTransform());
+    }
+};
+
+QGraphicsScene& ManyLinesGraphics()
+{
+    static ManyLinesGraphicsScene many;
+    return many.scene;
+}
+
+void BM_PickOfAMillionLines(benchmark::State& state)
+{
+    ManyLinesScene& many = ManyLinesInView();
+    many.scene.doc.DeselectAll(0);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const QPoint& at = many.points[i++ % many.points.size()];
+        benchmark::DoNotOptimize(many.scene.doc.PickEntity(at.x(), at.y(), nullptr, 0));
+    }
+}
+BENCHMARK(BM_PickOfAMillionLines)->Unit(benchmark::kMicrosecond);
+
+// The worst case of the index: the first pick after the root's list was
+// reordered (the newest line sent back and brought to the front again), which
+// rebuilds the index whole.
+void BM_PickAfterAReorderOfAMillionLines(benchmark::State& state)
+{
+    ManyLinesScene& many = ManyLinesInView();
+    CKrdDoc& doc = many.scene.doc;
+    many.scene.doc.DeselectAll(0);
+    CGroup* root = doc.GetRootGroup();
+    const int newest = root->GetMemberIDs().back();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        root->RemoveChildID(newest);
+        root->AddChildID(newest);
+        const QPoint& at = many.points[i++ % many.points.size()];
+        benchmark::DoNotOptimize(doc.PickEntity(at.x(), at.y(), nullptr, 0));
+    }
+}
+BENCHMARK(BM_PickAfterAReorderOfAMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_YardstickGraphicsSceneItemAt(benchmark::State& state)
+{
+    QGraphicsScene& scene = ManyLinesGraphics();
+    const std::vector<QPoint>& points = ManyLinesInView().points;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const QPoint& at = points[i++ % points.size()];
+        benchmark::DoNotOptimize(scene.itemAt(QPointF(at), QTransform()));
+    }
+}
+BENCHMARK(BM_YardstickGraphicsSceneItemAt)->Unit(benchmark::kMicrosecond);
+
+// The search of a window select: the entities whose screen rectangles lie
+// in the window, found as the command finds them.
+void BM_WindowSelectSearchOfAMillionLines(benchmark::State& state)
+{
+    ManyLinesScene& many = ManyLinesInView();
+    CKrdDoc& doc = many.scene.doc;
+    CKrdView* view = many.scene.view;
+    const CRect window(
+        many.window.left(), many.window.top(), many.window.right() + 1, many.window.bottom() + 1);
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        const CGroup::DeviceTransformReuse reuse;
+        std::vector<int> candidates;
+        const BOOL narrowed = doc.CollectRootCandidates(nullptr, view, window, candidates);
+        CEntityWalker walk(&doc, doc.GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, view,
+            narrowed ? &candidates : nullptr);
+        while (CEntity* entity = doc.NextWalkEntity()) {
+            CRect rect;
+            entity->GetScreenRect(&rect, view, 1);
+            if (rect.left >= window.left && rect.top >= window.top && rect.right <= window.right
+                && rect.bottom <= window.bottom)
+                ++found;
+        }
+    }
+    state.counters["found"] = double(found);
+}
+BENCHMARK(BM_WindowSelectSearchOfAMillionLines)->Unit(benchmark::kMillisecond);
+
+// The whole command: deselecting, marking, the selection list and the
+// redraw of what changed.
+void BM_WindowSelectCommandOfAMillionLines(benchmark::State& state)
+{
+    ManyLinesScene& many = ManyLinesInView();
+    CKrdDoc& doc = many.scene.doc;
+    CKrdView* view = many.scene.view;
+    CPoint3D corners[2];
+    const POINT device[2] = { { many.window.left(), many.window.top() },
+        { many.window.right() + 1, many.window.bottom() + 1 } };
+    view->DevicePointToWorld(device[0], &corners[0]);
+    view->DevicePointToWorld(device[1], &corners[1]);
+    CKrdCmdExec exec(&doc);
+    for (auto _ : state) {
+        CPoint3D points[2] = { corners[0], corners[1] };
+        exec.SelectInWindow(view, points, 2, 0);
+        many.scene.Paint(false);
+    }
+    doc.DeselectAll(0);
+}
+BENCHMARK(BM_WindowSelectCommandOfAMillionLines)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_YardstickGraphicsSceneItemsInRect(benchmark::State& state)
+{
+    QGraphicsScene& scene = ManyLinesGraphics();
+    const QRectF window(ManyLinesInView().window);
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const QList<QGraphicsItem*> items = scene.items(window, Qt::ContainsItemBoundingRect);
+        found = std::size_t(items.size());
+        benchmark::DoNotOptimize(items.data());
+    }
+    state.counters["found"] = double(found);
+}
+BENCHMARK(BM_YardstickGraphicsSceneItemsInRect)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

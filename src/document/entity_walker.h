@@ -6,6 +6,8 @@
 #include "platform/object.h"
 #include "platform/types.h"
 
+#include <vector>
+
 class CGroup;
 class CKrdDoc;
 class CViewPort;
@@ -14,8 +16,10 @@ class CEntityWalker : public CObject {
     DECLARE_DYNAMIC(CEntityWalker)
 
 public:
-    // A forward walk; a null document walks nothing.
-    CEntityWalker(CKrdDoc* document, CGroup* group, BOOL includeErased, int flags, CViewPort* view);
+    // A forward walk; a null document walks nothing. With `topLevel` only
+    // those members of the root are walked (see CKrdDoc::BeginEntityWalk).
+    CEntityWalker(CKrdDoc* document, CGroup* group, BOOL includeErased, int flags, CViewPort* view,
+        const std::vector<int>* topLevel = nullptr);
     ~CEntityWalker() override;
     CEntityWalker(const CEntityWalker&) = delete;
     CEntityWalker& operator=(const CEntityWalker&) = delete;

@@ -4,6 +4,7 @@
 
 #include "context/view_port.h"
 #include "document/instance_registry.h"
+#include "document/spatial_index.h"
 #include "entities/entity.h"
 #include "entities/group.h"
 #include "platform/profile.h"
@@ -15,6 +16,7 @@
 IMPLEMENT_DYNCREATE(CKrdDoc, CDocument)
 
 CKrdDoc::CKrdDoc()
+    : m_spatialIndex(std::make_unique<CSpatialIndex>())
 {
     InitDrawingSettings();
 }
@@ -54,6 +56,31 @@ void CKrdDoc::DeleteAllEntities()
     m_idIndex.clear();
     ++m_mapRemovals;
     m_rootGroup.reset();
+    m_spatialIndex->Reset();
+}
+
+BOOL CKrdDoc::CollectRootCandidates(
+    CGroup* group, CViewPort* view, const CRect& device, std::vector<int>& ids)
+{
+    ids.clear();
+    if (group && group != m_rootGroup.get())
+        return FALSE;
+    return m_spatialIndex->Candidates(*this, view, device, ids) ? TRUE : FALSE;
+}
+
+BOOL CKrdDoc::CollectRootCandidatesNear(
+    CGroup* group, const CPoint3D& point, double tolerance, std::vector<int>& ids)
+{
+    ids.clear();
+    if (group && group != m_rootGroup.get())
+        return FALSE;
+    return m_spatialIndex->CandidatesNear(*this, point.x, point.y, tolerance, ids) ? TRUE : FALSE;
+}
+
+void CKrdDoc::NoteEntityExtentsChanged(CEntity& entity)
+{
+    if (m_spatialIndex->NoteChanged(entity.GetID()))
+        entity.SetIndexStale(true);
 }
 
 // An id joins the index when it is no further past the index than the map
@@ -84,6 +111,7 @@ bool CKrdDoc::MapEntity(int id, CEntity* entity)
         return false;
     if (id >= 0)
         IndexEntity(id, entity);
+    m_spatialIndex->NoteChanged(id);
     return true;
 }
 
@@ -91,6 +119,7 @@ void CKrdDoc::UnmapEntity(std::map<int, CEntity*>::iterator entry)
 {
     if (entry->first >= 0 && std::size_t(entry->first) < m_idIndex.size())
         m_idIndex[std::size_t(entry->first)] = nullptr;
+    m_spatialIndex->NoteChanged(entry->first);
     m_idMap.erase(entry);
     ++m_mapRemovals;
 }

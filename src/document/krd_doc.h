@@ -103,6 +103,7 @@ struct CControlPointDrag {
 // is no such file.
 DWORD GetFileSizeByName(const char* path);
 
+class CSpatialIndex;
 class CKrdDoc : public CDocument {
     DECLARE_DYNCREATE(CKrdDoc)
 
@@ -493,8 +494,23 @@ public:
     // start, handed out one entity at a time; walks nest. Forward walks give
     // the oldest entity first, backward walks the newest; an entered group
     // comes before its members either way.
-    void BeginEntityWalk(
-        CGroup* group, BOOL includeErased, int flags, CViewPort* view, BOOL backward);
+    // With `topLevel`, the walk of `group` (the root) takes only those of
+    // its members, in that order (CollectRootCandidates gives them).
+    void BeginEntityWalk(CGroup* group, BOOL includeErased, int flags, CViewPort* view,
+        BOOL backward, const std::vector<int>* topLevel = nullptr);
+    // The root members whose screen rectangles in `view` may meet `device`
+    // (the units GetScreenRect gives), in the root's order, asked of
+    // the spatial index; FALSE when every entity must be looked at (no view,
+    // a view that is not a plain 2-D one, a group that is not the root).
+    BOOL CollectRootCandidates(
+        CGroup* group, CViewPort* view, const CRect& device, std::vector<int>& ids);
+    // The same for the searches in world units: the root members whose
+    // extents may come within `tolerance` of the point.
+    BOOL CollectRootCandidatesNear(
+        CGroup* group, const CPoint3D& point, double tolerance, std::vector<int>& ids);
+    // From the entities: what their screen rectangles are made of may have
+    // changed, so the spatial index looks at them again.
+    void NoteEntityExtentsChanged(CEntity& entity);
     CEntity* NextWalkEntity();
     CEntity* NextWalkEntityInView(CViewPort* view);
     CEntity* NextSelectedWalkEntity();
@@ -1176,8 +1192,8 @@ private:
         BYTE layer = 1;
     };
 
-    void CollectWalkIds(
-        WalkState& walk, CGroup* group, BOOL includeErased, int flags, BOOL backward) const;
+    void CollectWalkIds(WalkState& walk, CGroup* group, BOOL includeErased, int flags,
+        BOOL backward, const std::vector<int>* topLevel) const;
     // A save command with the application's save state set around it.
     void RunSaveCommand(WORD command, BOOL selectedOnly, BOOL replace);
     // The save dialog of DoSave without a path; FALSE when cancelled.
@@ -1223,6 +1239,7 @@ private:
     // still the map's while this has not moved.
     std::size_t m_mapRemovals = 0;
     std::unique_ptr<CGroup> m_rootGroup;
+    std::unique_ptr<CSpatialIndex> m_spatialIndex;
     // Walks in progress are the first m_walkDepth; the rest keep their
     // buffers for the next walk.
     std::vector<WalkState> m_walks;

@@ -157,9 +157,9 @@ struct Search {
     }
 
     // True when the search has ended.
-    bool Run(const CGroup& group)
+    bool Run(const CGroup& group) { return Run(group.GetMemberIDs()); }
+    bool Run(const std::vector<int>& ids)
     {
-        const std::vector<int>& ids = group.GetMemberIDs();
         for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
             CEntity* entity = *it > 0 ? doc.GetEntity(*it) : nullptr;
             int code = entity
@@ -198,7 +198,15 @@ struct Search {
 int CKrdDoc::PickEntityAtPoint(int x, int y, CGroup* group, int)
 {
     int picked = -1;
-    BeginEntityWalk(group ? group : m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr, TRUE);
+    // The view's transform and scroll position are read once, and only the
+    // entities whose rectangles may hold the point are tested, in the order
+    // the whole walk would test them.
+    const CGroup::DeviceTransformReuse reuse;
+    std::vector<int> candidates;
+    const BOOL narrowed
+        = CollectRootCandidates(group, GetActiveView(), CRect(x, y, x, y), candidates);
+    BeginEntityWalk(group ? group : m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr, TRUE,
+        narrowed ? &candidates : nullptr);
     while (CEntity* entity = NextWalkEntity()) {
         if (entity->IsOnEditableLayer() && entity->HitTest(x, y)) {
             picked = entity->GetID();
@@ -215,14 +223,22 @@ void CKrdDoc::FindNearestInGroup(int typeMode, CGroup* group, const CPoint3D& po
 {
     Search search { *this, typeMode, point, tolerance, flags, codeList, kindString, idFilter,
         bestDistance, bestEntity };
-    search.Run(group ? *group : *m_rootGroup);
+    // Only the members whose extents may come within the tolerance can be
+    // taken, and they are met in the same order.
+    std::vector<int> candidates;
+    if (CollectRootCandidatesNear(group, point, tolerance, candidates))
+        search.Run(candidates);
+    else
+        search.Run(group ? *group : *m_rootGroup);
 }
 
 void CKrdDoc::FindNearestVisibleInGroup(CGroup* group, const CPoint3D& point, double tolerance,
     double& bestDistance, CEntity*& bestEntity)
 {
     const CGroup& searched = group ? *group : *m_rootGroup;
-    const std::vector<int>& ids = searched.GetMemberIDs();
+    std::vector<int> candidates;
+    const bool narrowed = CollectRootCandidatesNear(group, point, tolerance, candidates) != FALSE;
+    const std::vector<int>& ids = narrowed ? candidates : searched.GetMemberIDs();
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
         CEntity* entity = *it > 0 ? GetEntity(*it) : nullptr;
         if (!entity || entity->IsErased() || !(GetLayerFlags(entity->GetLayer()) & 2))
@@ -257,20 +273,26 @@ int CKrdDoc::PickEntityPreferSelected(int x, int y, CGroup* group, int ignored)
     CViewPort* view = GetActiveView();
     bool underSelected = false;
     int picked = -1;
-    BeginEntityWalk(group ? group : m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, view, TRUE);
-    while (CEntity* entity = NextWalkEntity()) {
-        if (!entity->IsOnEditableLayer())
-            continue;
-        if (!underSelected) {
-            underSelected = (entity->GetMark() & 1) && ScreenRectContains(*entity, view, x, y);
-            continue;
+    {
+        const CGroup::DeviceTransformReuse reuse;
+        std::vector<int> candidates;
+        const BOOL narrowed = CollectRootCandidates(group, view, CRect(x, y, x, y), candidates);
+        BeginEntityWalk(group ? group : m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, view, TRUE,
+            narrowed ? &candidates : nullptr);
+        while (CEntity* entity = NextWalkEntity()) {
+            if (!entity->IsOnEditableLayer())
+                continue;
+            if (!underSelected) {
+                underSelected = (entity->GetMark() & 1) && ScreenRectContains(*entity, view, x, y);
+                continue;
+            }
+            if (entity->HitTest(x, y)) {
+                picked = entity->GetID();
+                break;
+            }
         }
-        if (entity->HitTest(x, y)) {
-            picked = entity->GetID();
-            break;
-        }
+        EndEntityWalk(view);
     }
-    EndEntityWalk(view);
     // Nothing lies below: the topmost entity hit, as a plain pick gives it.
     return picked != -1 ? picked : PickEntityAtPoint(x, y, group, ignored);
 }
@@ -286,7 +308,11 @@ void CKrdDoc::CollectEntitiesAtPoint(
     CViewPort* view = GetActiveView();
     const CPoint point(x, y);
     CViewPort& port = ViewPortOf(view);
-    CEntityWalker walk(this, group ? group : m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, view);
+    const CGroup::DeviceTransformReuse reuse;
+    std::vector<int> candidates;
+    const BOOL narrowed = CollectRootCandidates(group, view, CRect(x, y, x, y), candidates);
+    CEntityWalker walk(this, group ? group : m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, view,
+        narrowed ? &candidates : nullptr);
     while (CEntity* entity = NextWalkEntity()) {
         if (!entity->IsOnEditableLayer() || entity->IsErased()
             || (runtimeClass && !entity->IsKindOf(runtimeClass))
@@ -363,7 +389,10 @@ CEntity* CKrdDoc::FindNearestInGroupFiltered(int typeMode, CGroup* group, const 
     double tolerance, int flags, const char* codeList, const char* kindString, int idFilter)
 {
     const int searchFlags = flags & ~kUsePickFilter;
-    const std::vector<int>& ids = (group ? *group : *m_rootGroup).GetMemberIDs();
+    std::vector<int> candidates;
+    const bool narrowed = CollectRootCandidatesNear(group, point, tolerance, candidates) != FALSE;
+    const std::vector<int>& ids
+        = narrowed ? candidates : (group ? *group : *m_rootGroup).GetMemberIDs();
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
         CEntity* entity = *it > 0 ? GetEntity(*it) : nullptr;
         const int code = entity ? FilteredCode(*this, *entity, typeMode, searchFlags, kindString,

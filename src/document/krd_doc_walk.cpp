@@ -11,8 +11,8 @@
 IMPLEMENT_DYNAMIC(CEntityWalker, CObject)
 IMPLEMENT_DYNAMIC(CGroupWalker, CEntityWalker)
 
-void CKrdDoc::BeginEntityWalk(
-    CGroup* group, BOOL includeErased, int flags, CViewPort* view, BOOL backward)
+void CKrdDoc::BeginEntityWalk(CGroup* group, BOOL includeErased, int flags, CViewPort* view,
+    BOOL backward, const std::vector<int>* topLevel)
 {
     // A finished walk's buffer is reused, so that a redraw of a large
     // drawing does not allocate its list again. The walk counts as begun
@@ -28,7 +28,7 @@ void CKrdDoc::BeginEntityWalk(
         walk.view = nullptr;
         walk.depth = 0;
         if (group)
-            CollectWalkIds(walk, group, includeErased, flags, backward);
+            CollectWalkIds(walk, group, includeErased, flags, backward, topLevel);
     }
     CViewPort* walkView = view ? view : GetActiveView();
     const int depth = walkView ? ViewPortOf(walkView).GetMatrixStackDepth() : 0;
@@ -39,14 +39,15 @@ void CKrdDoc::BeginEntityWalk(
 // Depth first, each entered group before its members. Nesting is followed
 // with a stack of its own, so deep files cannot exhaust the call stack, and
 // a group is never entered while it is being collected.
-void CKrdDoc::CollectWalkIds(
-    WalkState& walk, CGroup* group, BOOL includeErased, int flags, BOOL backward) const
+void CKrdDoc::CollectWalkIds(WalkState& walk, CGroup* group, BOOL includeErased, int flags,
+    BOOL backward, const std::vector<int>* topLevel) const
 {
     struct Level {
         const CGroup* group;
         std::size_t next;
+        const std::vector<int>* ids;
     };
-    std::vector<Level> levels { { group, 0 } };
+    std::vector<Level> levels { { group, 0, topLevel ? topLevel : &group->GetMemberIDs() } };
     // The groups on the stack are marked, so that a deep nest is not
     // searched level by level for each group it holds; whatever ends the
     // collection takes the marks away.
@@ -59,10 +60,10 @@ void CKrdDoc::CollectWalkIds(
         }
     } unmark { levels };
     group->SetBeingCollected(true);
-    walk.steps.reserve(group->GetMemberIDs().size());
+    walk.steps.reserve(levels.front().ids->size());
     while (!levels.empty()) {
         Level& level = levels.back();
-        const std::vector<int>& ids = level.group->GetMemberIDs();
+        const std::vector<int>& ids = *level.ids;
         if (level.next >= ids.size()) {
             level.group->SetBeingCollected(false);
             levels.pop_back();
@@ -86,7 +87,7 @@ void CKrdDoc::CollectWalkIds(
         if (!entered || member->GetOwnsMembers() || !(flags & kWalkLeaveOutOpenGroups))
             walk.steps.push_back({ id, entity });
         if (entered) {
-            levels.push_back({ member, 0 });
+            levels.push_back({ member, 0, &member->GetMemberIDs() });
             member->SetBeingCollected(true);
         }
     }
@@ -132,13 +133,13 @@ void CKrdDoc::EndEntityWalk(CViewPort*)
     }
 }
 
-CEntityWalker::CEntityWalker(
-    CKrdDoc* document, CGroup* group, BOOL includeErased, int flags, CViewPort* view)
+CEntityWalker::CEntityWalker(CKrdDoc* document, CGroup* group, BOOL includeErased, int flags,
+    CViewPort* view, const std::vector<int>* topLevel)
     : m_pDocument(document)
     , m_pView(view)
 {
     if (m_pDocument)
-        m_pDocument->BeginEntityWalk(group, includeErased, flags, view, FALSE);
+        m_pDocument->BeginEntityWalk(group, includeErased, flags, view, FALSE, topLevel);
 }
 
 CEntityWalker::~CEntityWalker()

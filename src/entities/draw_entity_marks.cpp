@@ -281,6 +281,7 @@ void CDrawEntity::SetArrowheadSizeFromPoint(CDC* dc, CViewPort* view, double x, 
     double dx = 0.0, dy = 0.0, distance = 0.0;
     Delta2D(tip.x, tip.y, x, y, &dx, &dy, &distance);
     m_arrowheadSize = distance;
+    NoteExtentsChanged();
     DrawArrowheads(dc, view);
 }
 
@@ -289,6 +290,7 @@ void CDrawEntity::TransformArrowheadSize(const CMatrix4& matrix)
     CPoint3D size(m_arrowheadSize, 0.0, 0.0);
     size.flag = 1.0;
     m_arrowheadSize = (matrix * size).x;
+    NoteExtentsChanged();
 }
 
 int CDrawEntity::HitTestArrowheadHandle(int x, int y)

@@ -446,6 +446,8 @@ void CDrawEntity::InvalidateInViews(const CPoint3D* box, int update)
 {
     if (!m_pDocument)
         return;
+    // Whatever changed how the entity looks may have changed where it is.
+    NoteExtentsChanged();
     m_pDocument->SetUpdatingViews(1);
     for (CViewPort* view : m_pDocument->GetViews()) {
         // Both rectangles are client coordinates already: the conversion has

@@ -151,6 +151,7 @@ void CEntity::SetFrameBox(const CPoint3D& minimum, const CPoint3D& maximum)
 {
     m_frameMin = minimum;
     m_frameMax = maximum;
+    NoteExtentsChanged();
 }
 
 void CEntity::GetExtents(CPoint3D& minimum, CPoint3D& maximum) const
@@ -163,6 +164,7 @@ void CEntity::SetExtents(const CPoint3D& minimum, const CPoint3D& maximum)
 {
     m_extentsMin = minimum;
     m_extentsMax = maximum;
+    NoteExtentsChanged();
 }
 
 void CEntity::CopyExtents(CPoint3D* box) const
@@ -175,17 +177,26 @@ void CEntity::CopyExtentsFrom(int id)
 {
     if (const CEntity* source = FindOther(id))
         source->GetExtents(m_extentsMin, m_extentsMax);
+    NoteExtentsChanged();
 }
 
 void CEntity::SetInvertedExtents()
 {
     m_extentsMin = CPoint3D(kNoExtents, kNoExtents, kNoExtents);
     m_extentsMax = CPoint3D(-kNoExtents, -kNoExtents, -kNoExtents);
+    NoteExtentsChanged();
 }
 
 void CEntity::ExtendExtents(const CPoint3D& point)
 {
     ExtendBoxByPoint(m_extentsMin, m_extentsMax, point.x, point.y, point.z);
+    NoteExtentsChanged();
+}
+
+void CEntity::NoteExtentsChanged()
+{
+    if (!m_indexStale && m_pDocument)
+        m_pDocument->NoteEntityExtentsChanged(*this);
 }
 
 BOOL CEntity::ExtentsContainPoint(double x, double y, double tolerance) const
@@ -205,6 +216,7 @@ void CEntity::CenterReferencePoint()
 
 void CEntity::CopyTo(CEntity* target, int full)
 {
+    target->NoteExtentsChanged();
     target->m_typeCode = m_typeCode;
     target->m_color = m_color;
     target->m_lineThickness = m_lineThickness;

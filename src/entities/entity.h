@@ -163,6 +163,13 @@ public:
     int GetUndoCopyID() const { return m_undoCopyID; }
     void SetUndoCopyID(int id) { m_undoCopyID = id; }
     BOOL IsErased() const { return m_erased; }
+    // Tells the document that what the entity's screen rectangle is made of
+    // (extents, angle, frame, shadow, arrowheads) may have changed, so that
+    // its spatial index looks at the entity again. The flag says the document
+    // has been told since it last looked.
+    void NoteExtentsChanged();
+    bool IsIndexStale() const { return m_indexStale; }
+    void SetIndexStale(bool stale) { m_indexStale = stale; }
     void SetErased(BOOL erased) { m_erased = erased ? TRUE : FALSE; }
     BYTE GetJournalState() const { return m_journalState; }
     void SetJournalState(BYTE state) { m_journalState = state; }
@@ -186,9 +193,14 @@ public:
     {
         m_startArrowhead = start;
         m_endArrowhead = end;
+        NoteExtentsChanged();
     }
     double GetArrowheadSize() const { return m_arrowheadSize; }
-    void SetArrowheadSize(double size) { m_arrowheadSize = size; }
+    void SetArrowheadSize(double size)
+    {
+        m_arrowheadSize = size;
+        NoteExtentsChanged();
+    }
     BYTE GetTypeCode() const { return m_typeCode; }
     void SetTypeCode(BYTE code) { m_typeCode = code; }
     BYTE GetLayer() const { return m_layer; }
@@ -214,7 +226,11 @@ public:
     const CString& GetHyperlink() const { return m_hyperlink; }
     void SetHyperlink(const char* link) { m_hyperlink = link; }
     int GetShadowStyle() const { return m_shadowStyle; }
-    void SetShadowStyle(int style) { m_shadowStyle = style; }
+    void SetShadowStyle(int style)
+    {
+        m_shadowStyle = style;
+        NoteExtentsChanged();
+    }
     COLORREF GetShadowColor() const { return m_shadowColor; }
     void SetShadowColor(COLORREF color) { m_shadowColor = color; }
     int GetShadowOffset() const { return m_shadowOffset; }
@@ -400,6 +416,7 @@ protected:
     std::vector<CPoint3D> m_points;
     CPoint3D m_referencePoint;
     double m_angle = 0.0;
+    bool m_indexStale = false;
     // The group whose transform takes this entity to the device: the owner,
     // or the entity itself when it is a group owning its members.
     CGroup* GetTransformGroup();

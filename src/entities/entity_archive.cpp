@@ -76,6 +76,7 @@ void CEntity::Serialize(CArchive& ar)
         ar >> m_fill.angle;
     archive_fields::Read(ar, m_extentsMin.x, m_extentsMin.y, m_extentsMin.z, m_extentsMax.x,
         m_extentsMax.y, m_extentsMax.z);
+    NoteExtentsChanged();
 
     // The count comes from the file: refuse it before allocating anything.
     if (m_pointCount < 0)

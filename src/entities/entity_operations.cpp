@@ -55,6 +55,7 @@ void CEntity::CopyPointsFrom(int id)
     }
     m_typeCode = source->m_typeCode;
     m_arrowheadSize = source->m_arrowheadSize;
+    NoteExtentsChanged();
 }
 
 void CEntity::CopyAttributesFrom(CEntity* source)
@@ -68,6 +69,7 @@ void CEntity::CopyAttributesFrom(CEntity* source)
     m_color = source->m_color;
     m_lineThickness = source->m_lineThickness;
     m_shadowStyle = source->m_shadowStyle;
+    NoteExtentsChanged();
 }
 
 void CEntity::SetLineStyle(signed char, const LineStyleRecord*, int, int, int)
@@ -165,6 +167,7 @@ void CEntity::SetColor(COLORREF)
 void CEntity::SetAngle(double angle)
 {
     m_angle = angle;
+    NoteExtentsChanged();
 }
 
 void CEntity::RecalcExtents(BYTE, BYTE)

@@ -46,8 +46,10 @@ void CGroup::AddChildID(int id)
 
 void CGroup::RemoveChildID(int id)
 {
-    if (auto it = std::find(m_memberIDs.begin(), m_memberIDs.end(), id); it != m_memberIDs.end())
+    if (auto it = std::find(m_memberIDs.begin(), m_memberIDs.end(), id); it != m_memberIDs.end()) {
         m_memberIDs.erase(it);
+        ++m_memberReorders;
+    }
 }
 
 int CGroup::GetChildIDBefore(int id) const
@@ -68,6 +70,7 @@ int CGroup::InsertChildIDBefore(int id, int newID)
     if (it == m_memberIDs.end())
         return 0;
     m_memberIDs.insert(it, newID);
+    ++m_memberReorders;
     return 1;
 }
 
@@ -77,6 +80,7 @@ int CGroup::InsertChildIDAfter(int id, int newID)
     if (it == m_memberIDs.end())
         return 0;
     m_memberIDs.insert(it + 1, newID);
+    ++m_memberReorders;
     return 1;
 }
 
@@ -165,6 +169,7 @@ void CGroup::Serialize(CArchive& ar)
     if (GetLoadingSchema() >= kAngleSchema)
         ar >> m_angle;
     m_memberIDs = std::move(ids);
+    ++m_memberReorders;
     if (!m_memberIDs.empty())
         UpdateTransform(nullptr);
 }

@@ -30,7 +30,19 @@ public:
     // The member list. Member ids are positive; ids of 0 and below in a list
     // are skipped by every operation.
     const std::vector<int>& GetMemberIDs() const { return m_memberIDs; }
-    void RemoveAllMembers() { m_memberIDs.clear(); }
+    void RemoveAllMembers()
+    {
+        m_memberIDs.clear();
+        ++m_memberReorders;
+    }
+    // Counts the changes of the member list other than appending at its
+    // end, so that what keeps positions in it knows when they moved.
+    std::uint64_t GetMemberReorders() const { return m_memberReorders; }
+    // The map of this group's chain from world x and y to device x and y in
+    // the view, when it is one: out = { a, b, c, d, e, f } with device x =
+    // a x + b y + c and device y = d x + e y + f, before rounding. False when
+    // depth or perspective take part (a 3-D view or group) or there is no view.
+    bool GetPlainDeviceMap(CViewPort* view, double out[6]);
     void AddChildID(int id);
     // Removes the first occurrence; nothing when absent.
     void RemoveChildID(int id);
@@ -220,6 +232,7 @@ private:
     std::uint64_t m_chainNumber = 0;
     CGroup* m_chainSource = nullptr;
     std::vector<int> m_memberIDs;
+    std::uint64_t m_memberReorders = 0;
     CMatrix4 m_forward;
     CMatrix4 m_inverse;
     double m_rotation[3] = { 0.0, 0.0, 0.0 };

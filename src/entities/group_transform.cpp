@@ -421,3 +421,23 @@ void CGroup::RotateViewVector(CPoint3D& vector) const
     vector = ViewPortOf(view).GetEyePoint();
     RotateVector(vector);
 }
+
+bool CGroup::GetPlainDeviceMap(CViewPort* view, double out[6])
+{
+    view = ResolveView(view);
+    if (!view)
+        return false;
+    CMatrix4 forward;
+    ComposeTransform(view, forward, nullptr);
+    if (forward(3, 0) != 0.0 || forward(3, 1) != 0.0 || forward(3, 2) != 0.0 || forward(3, 3) != 1.0
+        || forward(0, 2) != 0.0 || forward(1, 2) != 0.0)
+        return false;
+    const CPoint scroll = GetDeviceFrame(view).scroll;
+    out[0] = forward(0, 0);
+    out[1] = forward(0, 1);
+    out[2] = forward(0, 3) - scroll.x;
+    out[3] = forward(1, 0);
+    out[4] = forward(1, 1);
+    out[5] = forward(1, 3) - scroll.y;
+    return true;
+}

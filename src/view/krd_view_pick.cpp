@@ -8,6 +8,7 @@
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "entities/group.h"
 #include "geometry/vector_math.h"
 #include "view/entity_pick.h"
 
@@ -75,8 +76,13 @@ int CKrdView::SnapToEntityEdge(CPoint3D& point, int apply)
     const CPoint at(device.x, device.y);
     std::vector<int> near;
     {
-        CEntityWalker walk(
-            m_document, m_document->GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, this);
+        const CGroup::DeviceTransformReuse reuse;
+        CRect around(at.x, at.y, at.x, at.y);
+        around.InflateRect(kEdgeSnapMargin, kEdgeSnapMargin);
+        std::vector<int> candidates;
+        const BOOL narrowed = m_document->CollectRootCandidates(nullptr, this, around, candidates);
+        CEntityWalker walk(m_document, m_document->GetRootGroup(), FALSE,
+            CKrdDoc::kWalkSkipClosedGroups, this, narrowed ? &candidates : nullptr);
         while (CEntity* entity = m_document->NextWalkEntity()) {
             if (entity->IsErased() || !entity->IsPointEditable())
                 continue;
@@ -117,8 +123,12 @@ int CKrdView::SnapToEntityCenter(CPoint3D& point)
     if (!WorldToDevicePoints(&point, &device, 1))
         return 0;
     const CPoint at(device.x, device.y);
-    CEntityWalker walk(
-        m_document, m_document->GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, this);
+    const CGroup::DeviceTransformReuse reuse;
+    std::vector<int> candidates;
+    const BOOL narrowed = m_document->CollectRootCandidates(
+        nullptr, this, CRect(at.x, at.y, at.x, at.y), candidates);
+    CEntityWalker walk(m_document, m_document->GetRootGroup(), FALSE,
+        CKrdDoc::kWalkSkipClosedGroups, this, narrowed ? &candidates : nullptr);
     while (CEntity* entity = m_document->NextWalkEntity()) {
         if (entity->IsErased())
             continue;

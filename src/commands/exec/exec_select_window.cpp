@@ -9,6 +9,7 @@
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "entities/group.h"
 #include "geometry/type_codes.h"
 #include "platform/dialog.h"
 #include "platform/resources.h"
@@ -113,7 +114,13 @@ void CKrdCmdExec::SelectInWindow(CViewPort* view, CPoint3D* points, int count, i
 
     bool cancelled = false;
     {
-        CEntityWalker walk(&doc, doc.GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, view);
+        // Only the entities whose rectangles may meet the window are
+        // looked at, in the order of the whole walk.
+        const CGroup::DeviceTransformReuse reuse;
+        std::vector<int> candidates;
+        const BOOL narrowed = doc.CollectRootCandidates(nullptr, view, window, candidates);
+        CEntityWalker walk(&doc, doc.GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, view,
+            narrowed ? &candidates : nullptr);
         while (CEntity* entity = doc.NextWalkEntity()) {
             if (!IsSelectableLayer(doc, *entity))
                 continue;

@@ -1,0 +1,365 @@
+// The document's spatial index (see spatial_index.h).
+#include "document/spatial_index.h"
+
+#include "context/view_port.h"
+#include "document/krd_doc.h"
+#include "entities/draw_entity.h"
+#include "entities/draw_entity_scratch.h"
+#include "entities/entity.h"
+#include "entities/group.h"
+#include "entities/smart_line_entity.h"
+#include "platform/types.h"
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/box.hpp>
+#include <boost/geometry/geometries/point.hpp>
+#include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <iterator>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+
+namespace {
+
+using WorldPoint = bg::model::point<double, 2, bg::cs::cartesian>;
+using WorldBox = bg::model::box<WorldPoint>;
+using Value = std::pair<WorldBox, int>;
+using Tree = bgi::rtree<Value, bgi::rstar<16>>;
+
+// A screen rectangle lies within the device image of the extents grown by
+// the rounding of the corners and the 2 units every rectangle is grown by;
+// the question is widened by more than that.
+constexpr double kDeviceMargin = 8.0;
+// Extents this far out, or a view this far zoomed in, could overflow the
+// device integers a screen rectangle is made of: such entities are always
+// looked at, such views scan everything.
+constexpr double kLargestIndexedCoordinate = 1e7;
+constexpr double kLargestScale = 1e4;
+
+bool Finite(double v)
+{
+    return std::isfinite(v) && std::fabs(v) <= kLargestIndexedCoordinate;
+}
+
+// The extents box of an entity whose screen rectangle is the device image
+// of its extents and nothing more; false for every other entity, which is
+// then a candidate of every question.
+bool IndexedBox(const CEntity& entity, const CGroup& root, WorldBox& box)
+{
+    if (!entity.IsKindOf(RUNTIME_CLASS(CDrawEntity))
+        || entity.IsKindOf(RUNTIME_CLASS(CSmartLineEntity)))
+        return false;
+    if (const CRuntimeClass* item = DrawItemEntityClass(); item && entity.IsKindOf(item))
+        return false;
+    if (entity.GetOwnerGroup() != &root || entity.HasAngle() || entity.GetShadowStyle() != 0
+        || entity.HasArrowheads())
+        return false;
+    CPoint3D low;
+    CPoint3D high;
+    entity.GetExtents(low, high);
+    if (!Finite(low.x) || !Finite(low.y) || !Finite(high.x) || !Finite(high.y) || low.x > high.x
+        || low.y > high.y)
+        return false;
+    box = WorldBox(WorldPoint(low.x, low.y), WorldPoint(high.x, high.y));
+    return true;
+}
+
+} // namespace
+
+struct CSpatialIndex::Impl {
+    static constexpr std::uint32_t kNoPosition = UINT32_MAX;
+    enum Kind : std::uint8_t { kUnknown, kIndexed, kAlways };
+    // What the index knows of an id: its box, whether it is in the tree or
+    // offered always, and its position in the root's member list.
+    struct Slot {
+        WorldBox box;
+        std::uint32_t position = kNoPosition;
+        Kind kind = kUnknown;
+    };
+    Tree tree;
+    // Slots by id: the usual dense ids in a vector, far ones in a map (an id
+    // is in one of them only).
+    std::vector<Slot> dense;
+    std::unordered_map<int, Slot> sparse;
+    // Root members that are candidates of every question.
+    std::unordered_set<int> always;
+    std::vector<int> changed;
+    const CGroup* root = nullptr;
+    bool built = false;
+    bool usable = false;
+    std::uint64_t reorders = 0;
+    std::size_t size = 0;
+
+    Slot* Find(int id)
+    {
+        if (id > 0 && std::size_t(id) < dense.size())
+            return &dense[std::size_t(id)];
+        auto it = sparse.find(id);
+        return it != sparse.end() ? &it->second : nullptr;
+    }
+
+    // An id joins the vector when it is no further than a few times the
+    // number of root members; the vector takes in the map's slots it grows
+    // over.
+    Slot& Get(int id)
+    {
+        if (id > 0 && std::size_t(id) < dense.size())
+            return dense[std::size_t(id)];
+        if (id > 0 && std::size_t(id) < 4 * size + 4096) {
+            dense.resize(std::max(std::size_t(id) + 1, dense.size() + dense.size() / 2));
+            for (auto it = sparse.begin(); it != sparse.end();) {
+                if (std::size_t(it->first) < dense.size()) {
+                    dense[std::size_t(it->first)] = it->second;
+                    it = sparse.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            return dense[std::size_t(id)];
+        }
+        return sparse[id];
+    }
+
+    // Takes the entity's present box and kind.
+    void Take(int id, Slot& slot, const CEntity& entity, const CGroup& owner)
+    {
+        WorldBox box;
+        const Kind kind = IndexedBox(entity, owner, box) ? kIndexed : kAlways;
+        if (slot.kind == kind && (kind == kAlways || bg::equals(slot.box, box)))
+            return;
+        Drop(id, slot);
+        slot.kind = kind;
+        slot.box = box;
+        if (kind == kIndexed)
+            tree.insert(Value(box, id));
+        else
+            always.insert(id);
+    }
+
+    void Drop(int id, Slot& slot)
+    {
+        if (slot.kind == kIndexed)
+            tree.remove(Value(slot.box, id));
+        else if (slot.kind == kAlways)
+            always.erase(id);
+        slot.kind = kUnknown;
+    }
+
+    // Places the root's members: positions afresh, members that left
+    // dropped, new ones noted. Packs the tree when it is empty.
+    void Place(CKrdDoc& document, const CGroup& owner)
+    {
+        const std::vector<int>& ids = owner.GetMemberIDs();
+        size = ids.size();
+        usable = size < kNoPosition;
+        for (Slot& slot : dense)
+            slot.position = kNoPosition;
+        for (auto& [id, slot] : sparse)
+            slot.position = kNoPosition;
+        const bool pack = tree.empty() && always.empty();
+        std::vector<Value> values;
+        for (std::size_t i = 0; i < ids.size() && usable; ++i) {
+            const int id = ids[i];
+            if (id <= 0)
+                continue;
+            Slot& slot = Get(id);
+            if (slot.position != kNoPosition) {
+                usable = false;
+                break;
+            }
+            slot.position = std::uint32_t(i);
+            if (slot.kind != kUnknown)
+                continue;
+            CEntity* entity = document.GetEntity(id);
+            if (!entity)
+                continue;
+            entity->SetIndexStale(false);
+            if (!pack) {
+                Take(id, slot, *entity, owner);
+                continue;
+            }
+            slot.kind = IndexedBox(*entity, owner, slot.box) ? kIndexed : kAlways;
+            if (slot.kind == kIndexed)
+                values.emplace_back(slot.box, id);
+            else
+                always.insert(id);
+        }
+        if (pack)
+            Tree(values.begin(), values.end()).swap(tree);
+        // Members that left the list leave the index.
+        for (std::size_t id = 0; id < dense.size(); ++id)
+            if (dense[id].kind != kUnknown && dense[id].position == kNoPosition)
+                Drop(int(id), dense[id]);
+        for (auto& [id, slot] : sparse)
+            if (slot.kind != kUnknown && slot.position == kNoPosition)
+                Drop(id, slot);
+    }
+};
+
+CSpatialIndex::CSpatialIndex()
+    : m_impl(std::make_unique<Impl>())
+{
+}
+
+CSpatialIndex::~CSpatialIndex() = default;
+
+bool CSpatialIndex::NoteChanged(int id)
+{
+    if (!m_impl->built)
+        return false;
+    m_impl->changed.push_back(id);
+    return true;
+}
+
+void CSpatialIndex::Reset()
+{
+    m_impl = std::make_unique<Impl>();
+}
+
+void CSpatialIndex::Sync(CKrdDoc& document, const CGroup& root)
+{
+    Impl& d = *m_impl;
+    const std::vector<int>& ids = root.GetMemberIDs();
+    if (d.built && d.root != &root) {
+        m_impl = std::make_unique<Impl>();
+        Sync(document, root);
+        return;
+    }
+    if (!d.built || d.reorders != root.GetMemberReorders() || ids.size() < d.size) {
+        // The list changed other than at its end: every position is taken
+        // afresh, and only the members that came or went change the tree.
+        d.Place(document, root);
+        d.built = true;
+        d.root = &root;
+        d.reorders = root.GetMemberReorders();
+    } else {
+        for (std::size_t i = d.size; i < ids.size() && d.usable; ++i) {
+            const int id = ids[i];
+            if (id <= 0)
+                continue;
+            Impl::Slot& slot = d.Get(id);
+            if (slot.position != Impl::kNoPosition || i >= Impl::kNoPosition) {
+                d.usable = false;
+                break;
+            }
+            slot.position = std::uint32_t(i);
+            d.changed.push_back(id);
+        }
+        d.size = ids.size();
+    }
+    std::vector<int> changed;
+    changed.swap(d.changed);
+    for (const int id : changed) {
+        CEntity* entity = document.GetEntity(id);
+        if (entity)
+            entity->SetIndexStale(false);
+        Impl::Slot* slot = d.Find(id);
+        if (!slot)
+            continue;
+        if (entity && slot->position != Impl::kNoPosition)
+            d.Take(id, *slot, *entity, root);
+        else
+            d.Drop(id, *slot);
+    }
+}
+
+bool CSpatialIndex::Candidates(
+    CKrdDoc& document, CViewPort* view, const CRect& device, std::vector<int>& ids)
+{
+    ids.clear();
+    CGroup* root = document.GetRootGroup();
+    double map[6];
+    if (!root || !view || !root->GetPlainDeviceMap(view, map))
+        return false;
+    // A screen rectangle spans the images of the extents' two corners only,
+    // which in a turned view is not the image of the extents: such views
+    // are scanned whole.
+    const bool straight = (map[1] == 0.0 && map[3] == 0.0) || (map[0] == 0.0 && map[4] == 0.0);
+    if (!straight)
+        return false;
+    const double det = map[0] * map[4] - map[1] * map[3];
+    const double scale
+        = std::max({ std::fabs(map[0]), std::fabs(map[1]), std::fabs(map[3]), std::fabs(map[4]) });
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12 || !(scale <= kLargestScale))
+        return false;
+    Sync(document, *root);
+    Impl& d = *m_impl;
+    if (!d.usable)
+        return false;
+    // The question's corners taken back to the world.
+    const double left = std::min(device.left, device.right) - kDeviceMargin;
+    const double right = std::max(device.left, device.right) + kDeviceMargin;
+    const double top = std::min(device.top, device.bottom) - kDeviceMargin;
+    const double bottom = std::max(device.top, device.bottom) + kDeviceMargin;
+    double lowX = HUGE_VAL, lowY = HUGE_VAL, highX = -HUGE_VAL, highY = -HUGE_VAL;
+    for (const double x : { left, right }) {
+        for (const double y : { top, bottom }) {
+            const double u = x - map[2];
+            const double v = y - map[5];
+            const double wx = (map[4] * u - map[1] * v) / det;
+            const double wy = (map[0] * v - map[3] * u) / det;
+            lowX = std::min(lowX, wx);
+            highX = std::max(highX, wx);
+            lowY = std::min(lowY, wy);
+            highY = std::max(highY, wy);
+        }
+    }
+    if (!std::isfinite(lowX) || !std::isfinite(lowY) || !std::isfinite(highX)
+        || !std::isfinite(highY))
+        return false;
+    return Query(lowX, lowY, highX, highY, ids);
+}
+
+bool CSpatialIndex::CandidatesNear(
+    CKrdDoc& document, double x, double y, double tolerance, std::vector<int>& ids)
+{
+    ids.clear();
+    CGroup* root = document.GetRootGroup();
+    if (!root || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(tolerance)
+        || tolerance < 0.0)
+        return false;
+    Sync(document, *root);
+    if (!m_impl->usable)
+        return false;
+    // A little wider than the tolerance, so that the rounding of the test
+    // the search makes never leaves out what it would take.
+    const double reach = tolerance + 1e-9 * (tolerance + std::fabs(x) + std::fabs(y) + 1.0);
+    return Query(x - reach, y - reach, x + reach, y + reach, ids);
+}
+
+bool CSpatialIndex::Query(
+    double lowX, double lowY, double highX, double highY, std::vector<int>& ids)
+{
+    Impl& d = *m_impl;
+    const WorldBox query(WorldPoint(lowX, lowY), WorldPoint(highX, highY));
+    std::vector<std::pair<std::size_t, int>> found;
+    bool placed = true;
+    const auto take = [&](int id) {
+        const Impl::Slot* slot = d.Find(id);
+        if (slot && slot->position != Impl::kNoPosition)
+            found.emplace_back(slot->position, id);
+        else
+            placed = false;
+    };
+    d.tree.query(bgi::intersects(query),
+        boost::iterators::make_function_output_iterator([&](const Value& v) { take(v.second); }));
+    for (const int id : d.always)
+        take(id);
+    // Every id the index holds is in the root's list; should one not be,
+    // the whole walk answers.
+    if (!placed)
+        return false;
+    std::sort(found.begin(), found.end());
+    ids.reserve(found.size());
+    for (const auto& [position, id] : found)
+        ids.push_back(id);
+    return true;
+}

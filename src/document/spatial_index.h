@@ -1,0 +1,51 @@
+// The document's spatial index: the top-level entities' extents in world
+// units in an R-tree, so that a pick, a window select or a snap looks only
+// at the entities whose screen rectangles can meet its rectangle.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CEntity;
+class CGroup;
+class CKrdDoc;
+class CRect;
+class CViewPort;
+
+class CSpatialIndex {
+public:
+    CSpatialIndex();
+    ~CSpatialIndex();
+    CSpatialIndex(const CSpatialIndex&) = delete;
+    CSpatialIndex& operator=(const CSpatialIndex&) = delete;
+
+    // The entity's extents or what widens its screen rectangle may have
+    // changed, or the id entered or left the map: looked at again before
+    // the next question. False when the index has not been built yet (it
+    // then looks at everything when it is).
+    bool NoteChanged(int id);
+
+    // The root members whose screen rectangles in `view` may meet `device`
+    // (in the units GetScreenRect gives),
+    // in the order of the root's member list. False when the index cannot
+    // tell (a view that is not a plain 2-D one, no view, a list that names
+    // an id twice): the caller then looks at every entity.
+    bool Candidates(CKrdDoc& document, CViewPort* view, const CRect& device, std::vector<int>& ids);
+
+    // The root members whose extents may come within `tolerance` of the
+    // world point (x, y), in the root's order; false when the index cannot
+    // tell.
+    bool CandidatesNear(
+        CKrdDoc& document, double x, double y, double tolerance, std::vector<int>& ids);
+
+    // Everything the index holds is looked at again at the next question.
+    void Reset();
+
+private:
+    struct Impl;
+    void Sync(CKrdDoc& document, const CGroup& root);
+    bool Query(double lowX, double lowY, double highX, double highY, std::vector<int>& ids);
+    std::unique_ptr<Impl> m_impl;
+};

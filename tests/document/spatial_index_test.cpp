@@ -1,0 +1,242 @@
+// The document's spatial index in views of several kinds: after a drawing is
+// made, reopened from its file and changed, the walk narrowed to the index's
+// candidates finds every entity whose screen rectangle holds a point, in the
+// whole walk's order; a view that is not a plain 2-D one walks everything.
+#include "doc_test_support.h"
+
+#include "../support/test_view_port.h"
+#include "document/entity_walker.h"
+#include "document/krd_doc.h"
+#include "entities/draw_entity.h"
+#include "entities/entity_types.h"
+#include "entities/group.h"
+#include "geometry/type_codes.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Ids = std::vector<int>;
+
+struct ViewCase {
+    const char* name;
+    CMatrix4 forward;
+    CPoint scroll;
+    bool plain; // the index answers
+};
+
+void PrintTo(const ViewCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+CMatrix4 Affine(double zoom, double degrees, double dx, double dy)
+{
+    const double c = zoom * std::cos(degrees * M_PI / 180.0);
+    const double s = zoom * std::sin(degrees * M_PI / 180.0);
+    return CMatrix4(c, -s, 0, dx, s, c, 0, dy, 0, 0, 1, 0, 0, 0, 0, 1);
+}
+
+CMatrix4 Perspective()
+{
+    CMatrix4 m = Affine(1.0, 0.0, 0.0, 0.0);
+    m(3, 2) = 0.001;
+    m(0, 2) = 0.5;
+    return m;
+}
+
+// Every entity of the walk (narrowed to `candidates` when given) whose
+// screen rectangle holds the point.
+Ids Hits(CKrdDoc& doc, CViewPort* view, CPoint at, const Ids* candidates)
+{
+    Ids ids;
+    CEntityWalker walk(
+        &doc, doc.GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, view, candidates);
+    while (CEntity* entity = doc.NextWalkEntity()) {
+        CRect rect(0, 0, 0, 0);
+        entity->GetScreenRect(&rect, view, 1);
+        if (rect.PtInRect(at))
+            ids.push_back(entity->GetID());
+    }
+    return ids;
+}
+
+class SpatialIndexViews : public ::testing::TestWithParam<ViewCase> {
+protected:
+    void Attach(CKrdDoc& doc)
+    {
+        view.forward = GetParam().forward;
+        view.scroll = GetParam().scroll;
+        doc.AddView(&view);
+        doc.SetActiveView(&view);
+    }
+
+    // Over a grid of device points around the drawing.
+    void ExpectAgreement(CKrdDoc& doc, const std::string& step)
+    {
+        SCOPED_TRACE(step);
+        CPoint3D world[2] = { { -60, -60, 0 }, { 260, 260, 0 } };
+        CPoint3D device[2];
+        view.WorldToDeviceExact(world, device, 2);
+        const int left = int(std::min(device[0].x, device[1].x)) - 20;
+        const int right = int(std::max(device[0].x, device[1].x)) + 20;
+        const int top = int(std::min(device[0].y, device[1].y)) - 20;
+        const int bottom = int(std::max(device[0].y, device[1].y)) + 20;
+        const int step_x = std::max(1, (right - left) / 60);
+        const int step_y = std::max(1, (bottom - top) / 60);
+        int hits = 0;
+        for (int y = top; y <= bottom; y += step_y) {
+            for (int x = left; x <= right; x += step_x) {
+                const CPoint at(x, y);
+                Ids candidates;
+                const bool narrowed
+                    = doc.CollectRootCandidates(nullptr, &view, CRect(x, y, x, y), candidates)
+                    != FALSE;
+                ASSERT_EQ(narrowed, GetParam().plain);
+                const Ids all = Hits(doc, &view, at, nullptr);
+                ASSERT_EQ(Hits(doc, &view, at, narrowed ? &candidates : nullptr), all)
+                    << "at " << x << ", " << y;
+                hits += all.empty() ? 0 : 1;
+            }
+        }
+        EXPECT_GT(hits, 0);
+        // The searches in world units: every root member whose extents
+        // come within the tolerance is offered, in the root's order.
+        for (double y = -60; y <= 260; y += 5.5) {
+            for (double x = -60; x <= 260; x += 5.5) {
+                for (const double tolerance : { 0.0, 2.0, 9.0 }) {
+                    const CPoint3D point(x, y, 0);
+                    Ids near;
+                    ASSERT_TRUE(doc.CollectRootCandidatesNear(nullptr, point, tolerance, near));
+                    Ids expected;
+                    for (int id : doc.GetRootGroup()->GetMemberIDs()) {
+                        CEntity* entity = id > 0 ? doc.GetEntity(id) : nullptr;
+                        if (entity && entity->ExtentsContainPoint(x, y, tolerance))
+                            expected.push_back(id);
+                    }
+                    Ids offered;
+                    for (int id : near)
+                        if (doc.GetEntity(id)->ExtentsContainPoint(x, y, tolerance))
+                            offered.push_back(id);
+                    ASSERT_EQ(offered, expected) << "near " << x << ", " << y;
+                }
+            }
+        }
+    }
+
+    static void Build(CKrdDoc& doc)
+    {
+        for (int i = 0; i < 12; ++i) {
+            const double x = 15.0 * i;
+            AddLine(doc, { CPoint3D(x, 10.0 * (i % 4), 0), CPoint3D(x + 30, 150 - 7.0 * i, 0) });
+        }
+        CDrawEntity params;
+        params.SetTypeCode(kGroupTypeCode);
+        CGroup* group = doc.AddGroup(&params, nullptr);
+        const CPoint3D a[2] = { CPoint3D(120, 120, 0), CPoint3D(200, 180, 0) };
+        doc.AddLineToGroup(&params, a, 2, group);
+        const CPoint3D b[2] = { CPoint3D(-40, 200, 0), CPoint3D(10, 240, 0) };
+        doc.AddLineToGroup(&params, b, 2, group);
+    }
+
+    QTemporaryDir dir;
+    TestViewPort view;
+};
+
+} // namespace
+
+TEST_P(SpatialIndexViews, CandidatesHoldEveryHitAfterLoadAndChanges)
+{
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = (dir.path() + "/index.tsy").toStdString();
+    {
+        CKrdDoc made;
+        Attach(made);
+        Build(made);
+        ExpectAgreement(made, "made");
+        ASSERT_TRUE(made.SaveDrawingFile(path.c_str()));
+    }
+    CKrdDoc doc;
+    Attach(doc);
+    ASSERT_TRUE(doc.LoadDrawingFile(path.c_str()));
+    ExpectAgreement(doc, "reopened");
+
+    const Ids top = doc.GetRootGroup()->GetMemberIDs();
+    ASSERT_GE(top.size(), 12u);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "points set",
+            [&] {
+                const CPoint3D moved[2] = { CPoint3D(200, 20, 0), CPoint3D(240, 60, 0) };
+                doc.SetEntityPoints(moved, 2, top[2], 0, 0);
+            } },
+        { "moved", [&] { doc.GetEntity(top[5])->Move(CPoint3D(70, -30, 0), 0); } },
+        { "erased and back",
+            [&] {
+                doc.GetEntity(top[6])->SetErased(TRUE);
+                doc.GetEntity(top[7])->SetErased(TRUE);
+                doc.GetEntity(top[7])->SetErased(FALSE);
+            } },
+        { "angled", [&] { doc.GetEntity(top[8])->SetAngle(0.5); } },
+        { "arrowheads",
+            [&] {
+                CEntity* line = doc.GetEntity(top[9]);
+                line->SetArrowheadSize(40.0);
+                line->SetArrowheads(1, 2);
+            } },
+        { "added",
+            [&] {
+                AddLine(doc, { CPoint3D(-50, -50, 0), CPoint3D(250, 250, 0) });
+            } },
+        { "the oldest brought to the front",
+            [&] {
+                doc.GetRootGroup()->RemoveChildID(top[0]);
+                doc.GetRootGroup()->AddChildID(top[0]);
+            } },
+        { "taken into a group and out again",
+            [&] {
+                CGroup* group = static_cast<CGroup*>(doc.GetEntity(top.back()));
+                ASSERT_TRUE(group->IsKindOf(RUNTIME_CLASS(CGroup)));
+                doc.GetRootGroup()->RemoveChildID(top[10]);
+                group->AddChildID(top[10]);
+                doc.GetEntity(top[10])->SetOwnerID(group->GetID());
+                const int member = group->GetMemberIDs().front();
+                group->RemoveChildID(member);
+                doc.GetRootGroup()->AddChildID(member);
+                doc.GetEntity(member)->SetOwnerID(doc.GetRootGroup()->GetID());
+            } },
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        if (HasFatalFailure())
+            return;
+        ExpectAgreement(doc, name);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, SpatialIndexViews,
+    ::testing::Values(ViewCase { "identity", Affine(1, 0, 0, 0), CPoint(0, 0), true },
+        ViewCase { "flipped and scrolled",
+            CMatrix4(1, 0, 0, 0, 0, -1, 0, 600, 0, 0, 1, 0, 0, 0, 0, 1), CPoint(30, -20), true },
+        ViewCase { "zoomed and shifted", Affine(2.5, 0, 100, 50), CPoint(-15, 40), true },
+        ViewCase { "a quarter turn",
+            CMatrix4(0, -1.5, 0, 400, 1.5, 0, 0, 20, 0, 0, 1, 0, 0, 0, 0, 1), CPoint(10, 0), true },
+        ViewCase { "turned", Affine(2.5, 30, 100, 50), CPoint(-15, 40), false },
+        ViewCase { "zoomed far out", Affine(0.05, 0, 5, 5), CPoint(0, 0), true },
+        ViewCase { "perspective", Perspective(), CPoint(0, 0), false }),
+    [](const ::testing::TestParamInfo<ViewCase>& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (c == ' ')
+                c = '_';
+        return name;
+    });
