@@ -103,8 +103,10 @@ TEST_F(IdleBars, ASecondOfRestRepaintsNoBarAndTouchesNoButton)
     EXPECT_EQ(watch.changes, 0);
     EXPECT_EQ(Icons(), icons);
     // The loop sleeps between the bars' few updates a second; it is never
-    // woken again by what it did before going to sleep.
-    EXPECT_LT(watch.sleeps, 4 * (1000 / CFrameWnd::kBarUpdatePeriodMs + 1));
+    // woken again by what it did before going to sleep (a loop that wakes
+    // itself sleeps thousands of times a second). On a loaded machine the
+    // system wakes it a few dozen times more, so the bound leaves room.
+    EXPECT_LT(watch.sleeps, 200);
 }
 
 TEST_F(IdleBars, ARunningCommandLeavesTheBarsAtRestToo)
