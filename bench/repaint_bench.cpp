@@ -26,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -34,6 +35,8 @@
 namespace {
 
 constexpr int kLines = 1000000;
+// Where the drag of the block of moved lines takes hold, in world units.
+constexpr CPoint3D kHold(70.0, 120.0, 0.0);
 constexpr int kMoved = 10000;
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
@@ -41,6 +44,8 @@ constexpr WORD kZoomIn = 10054;
 constexpr WORD kZoomOut = 10055;
 constexpr WORD kFitToWindow = 10063;
 constexpr WORD kPan = 10041;
+constexpr WORD kIdle = 10000;
+constexpr WORD kSelectionMove = 10342;
 
 QApplication& Qt()
 {
@@ -58,7 +63,8 @@ struct Segment {
 };
 
 // The lines in world units: 990,000 short lines over [0, 1800] x [0, 1000];
-// the 10,000 that are moved in a block of their own at the left, below a
+// the 10,000 that are moved in a block of their own at the left (with a hole
+// where the drag takes hold of them), below a
 // band kept free for the two lines the click selects.
 std::vector<Segment> Segments()
 {
@@ -72,8 +78,15 @@ std::vector<Segment> Segments()
         const double dy = double(int(random() % 13) - 6);
         lines.push_back({ CPoint3D(x, y, 0), CPoint3D(x + dx + 1, y + dy, 0) });
     };
-    for (int i = 0; i < kMoved; ++i)
+    // The block keeps a hole free of handles where the drag takes hold of it,
+    // by the middle of one longer line.
+    lines.push_back({ kHold.Difference(15.0, 0.0, 0.0), kHold.Difference(-15.0, 0.0, 0.0) });
+    while (int(lines.size()) < kMoved) {
         add(20.0, 20.0, 200.0, 200.0);
+        const Segment& s = lines.back();
+        if (std::fabs(s.a.x - kHold.x) < 24 && std::fabs(s.a.y - kHold.y) < 24)
+            lines.pop_back();
+    }
     for (int i = kMoved; i < kLines - 2; ++i)
         add(300.0, 0.0, 1500.0, 900.0);
     // Two long lines alone in the top band.
@@ -129,6 +142,8 @@ struct Program {
             doc->AddEntity(kLineType, points, 2, "");
         }
         Command(kFitToWindow);
+        // Object Select Mode, as its menu item gives it.
+        Command(kIdle);
         Settle();
     }
     void Command(WORD id)
@@ -276,10 +291,16 @@ void BM_RepaintClickSelect(benchmark::State& state)
     p.Settle();
     const QPoint at[2] = { p.WidgetAt(CPoint3D(550, 960, 0)), p.WidgetAt(CPoint3D(1150, 960, 0)) };
     int step = 0;
+    int selected = 0;
     for (auto _ : state) {
         p.Click(at[++step % 2]);
         benchmark::ClobberMemory();
+        state.PauseTiming();
+        selected += p.doc->CountSelected() == 1 ? 1 : 0;
+        state.ResumeTiming();
     }
+    // Every click selected its line.
+    state.counters["selected"] = double(selected);
     p.Click(p.WidgetAt(CPoint3D(1700, 1050, 0))); // nothing there: deselects
 }
 BENCHMARK(BM_RepaintClickSelect)->Unit(benchmark::kMillisecond);
@@ -354,14 +375,16 @@ void BM_RepaintDropMovedSelection(benchmark::State& state)
         QTest::mouseMove(p.widget, corner1 + (corner2 - corner1) * i / 4);
     QTest::mouseRelease(p.widget, Qt::LeftButton, {}, corner2);
     QApplication::processEvents();
-    state.counters["selected"] = double(p.doc->HasSelection() ? 1 : 0);
-    // A point on one of the selected lines: the first line's middle.
-    const Segment& first = p.lines.front();
-    QPoint from = p.WidgetAt(CPoint3D((first.a.x + first.b.x) / 2, (first.a.y + first.b.y) / 2, 0));
+    state.counters["selected"] = double(p.doc->CountSelected());
+    QPoint from = p.WidgetAt(kHold);
     int step = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QPoint to = from + QPoint((++step % 2) ? 10 : -10, 0);
+    // Takes hold of the block and drags it by 10 pixels, right and left in
+    // turn; true when the drag runs.
+    auto drag = [&](QPoint& to) {
+        to = from + QPoint((++step % 2) ? 10 : -10, 0);
+        // A press where the last release was, within the double-click time,
+        // would be a double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
         QTest::mouseMove(p.widget, from);
         QTest::mousePress(p.widget, Qt::LeftButton, {}, from);
         QApplication::processEvents();
@@ -369,12 +392,28 @@ void BM_RepaintDropMovedSelection(benchmark::State& state)
             QTest::mouseMove(p.widget, from + (to - from) * i / 2);
             QApplication::processEvents();
         }
-        state.ResumeTiming();
+        return p.doc->GetCurrentCommand() == kSelectionMove;
+    };
+    auto drop = [&](QPoint to) {
         QTest::mouseRelease(p.widget, Qt::LeftButton, {}, to);
         QApplication::processEvents();
-        benchmark::ClobberMemory();
         from = to;
+    };
+    // One move first, untimed: the first press after the window selection
+    // only takes the focus back.
+    QPoint to;
+    drag(to);
+    drop(to);
+    int dragged = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dragged += drag(to) ? 1 : 0;
+        state.ResumeTiming();
+        drop(to);
+        benchmark::ClobberMemory();
     }
+    // Every timed release dropped a dragged selection.
+    state.counters["dragged"] = double(dragged);
     p.Click(p.WidgetAt(CPoint3D(1700, 1050, 0)));
 }
 BENCHMARK(BM_RepaintDropMovedSelection)->Unit(benchmark::kMillisecond)->Iterations(6);
