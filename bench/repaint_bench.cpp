@@ -369,6 +369,7 @@ void BM_RepaintDropMovedSelection(benchmark::State& state)
     p.Settle();
     const QPoint corner1 = p.WidgetAt(CPoint3D(10, 230, 0));
     const QPoint corner2 = p.WidgetAt(CPoint3D(235, 10, 0));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
     QTest::mouseMove(p.widget, corner1);
     QTest::mousePress(p.widget, Qt::LeftButton, {}, corner1);
     for (int i = 1; i <= 4; ++i)
