@@ -901,6 +901,9 @@ public:
     void UpdateViewWindows();
     int GetUpdatingViews() const { return m_updatingViews; }
     void SetUpdatingViews(int flag) { m_updatingViews = flag; }
+    // Set while the views are handed the entities of a redraw one by one: a
+    // view gathers their areas and paints once when the pass ends.
+    BOOL IsRedrawBatched() const { return m_redrawBatch > 0; }
     BOOL IsCreatedNew() const { return m_createdNew; }
     // Command feedback of the views: set while a view moves the screen
     // cursor itself (its mouse moves are not the user's), and the view that
@@ -1289,6 +1292,7 @@ private:
     std::vector<char> m_layerNames;
     WORD m_currentMaterial = 0;
     int m_updatingViews = 0;
+    int m_redrawBatch = 0;
     std::array<CHandleRecord, 4> m_handles {};
     CHitRecord m_lastHit;
     CControlPointDrag m_controlPointDrag;

@@ -2,6 +2,8 @@
 #include "document/draw_hooks.h"
 #include "document/krd_doc.h"
 
+#include "context/view_port.h"
+
 namespace {
 
 // Constant-initialised, so a hook set from another file's static
@@ -29,6 +31,16 @@ void CKrdDoc::DrawEntities(
 
 void CKrdDoc::RedrawVisibleEntities(int mode, const BYTE* filter, int filterSize)
 {
-    if (g_hooks.redrawEntities)
-        g_hooks.redrawEntities(*this, mode, filter, filterSize);
+    if (!g_hooks.redrawEntities)
+        return;
+    ++m_redrawBatch;
+    g_hooks.redrawEntities(*this, mode, filter, filterSize);
+    if (--m_redrawBatch > 0)
+        return;
+    // One paint of each view draws the areas of every entity of the pass.
+    const int updating = m_updatingViews;
+    m_updatingViews = 1;
+    for (CViewPort* view : GetViews())
+        ViewPortOf(view).UpdateWindow();
+    m_updatingViews = updating;
 }

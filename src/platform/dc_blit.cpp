@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -54,6 +56,64 @@ private:
     std::vector<COLORREF> m_copy;
 };
 
+// Bytes of one pixel of a surface.
+int PixelBytes(const gdi::Surface& surface)
+{
+    return surface.kind == gdi::Surface::Kind::Xrgb32 ? 4 : 3;
+}
+
+// A plain copy between surfaces of one pixel layout, neither scaled nor
+// mirrored, row by row. Writing a 32-bit pixel makes it opaque, as the pixel
+// rule does; pixels whose source lies outside the source surface stay as
+// they were.
+void CopyRows(gdi::Surface& out, const gdi::Surface& in, const QRect& dest, QPoint sourceAt,
+    const std::vector<QRect>& clip)
+{
+    const int bytes = PixelBytes(out);
+    const QPoint shift = sourceAt - dest.topLeft(); // source = destination + shift
+    QRect reach = dest & in.Rect().translated(-shift);
+    if (reach.isEmpty())
+        return;
+    // The same pixels read and written: the source is taken first, so that
+    // every destination pixel gets the source as it was.
+    std::vector<uchar> copy;
+    qsizetype copyStride = 0;
+    const bool sameSurface = in.top == out.top && in.stride == out.stride;
+    if (sameSurface) {
+        const QRect from = reach.translated(shift);
+        copyStride = qsizetype(from.width()) * bytes;
+        copy.resize(std::size_t(copyStride) * std::size_t(from.height()));
+        for (int y = 0; y < from.height(); ++y)
+            std::memcpy(copy.data() + std::size_t(y) * std::size_t(copyStride),
+                in.top + (from.top() + y) * in.stride + qsizetype(from.left()) * bytes,
+                std::size_t(copyStride));
+    }
+    const auto sourceRow = [&](int y, int x) -> const uchar* {
+        if (sameSurface)
+            return copy.data() + std::size_t(y - reach.top()) * std::size_t(copyStride)
+                + std::size_t(x - reach.left()) * std::size_t(bytes);
+        return in.top + (y + shift.y()) * in.stride + qsizetype(x + shift.x()) * bytes;
+    };
+    for (const QRect& r : clip) {
+        const QRect area = r & reach;
+        if (area.isEmpty())
+            continue;
+        const std::size_t width = std::size_t(area.width());
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const uchar* from = sourceRow(y, area.left());
+            uchar* to = out.top + y * out.stride + qsizetype(area.left()) * bytes;
+            if (bytes == 3) {
+                std::memcpy(to, from, width * 3);
+                continue;
+            }
+            const auto* s = reinterpret_cast<const QRgb*>(from);
+            auto* d = reinterpret_cast<QRgb*>(to);
+            for (std::size_t i = 0; i < width; ++i)
+                d[i] = s[i] | 0xFF000000u;
+        }
+    }
+}
+
 BOOL Blit(
     CDC::Impl& dst, QPoint d0, QPoint d1, const CDC::Impl* src, QPoint s0, QPoint s1, DWORD rop)
 {
@@ -73,6 +133,11 @@ BOOL Blit(
         return TRUE;
     QRect dest(QPoint(std::min(d0.x(), d1.x()), std::min(d0.y(), d1.y())),
         QPoint(std::max(d0.x(), d1.x()) - 1, std::max(d0.y(), d1.y()) - 1));
+    if (rop == SRCCOPY && mx.sourceSize == mx.destSize && my.sourceSize == my.destSize
+        && mx.destSize > 0 && my.destSize > 0 && in.kind == out.kind && in.mono == out.mono) {
+        CopyRows(out, in, dest, s0, dst.ClipRects());
+        return TRUE;
+    }
     SourcePixels source(in, useSource && in.top == out.top && in.stride == out.stride);
     gdi::Ink pattern = dst.MakeInk();
     pattern.opaque = true; // a blit's pattern always has its hatch background

@@ -236,7 +236,16 @@ public:
     // The off-screen picture of the drawing and the paint state.
     CBitmap* GetOffscreenBitmap() { return &m_cache; }
     int IsPainting() const { return m_painting; }
-    CRect GetPendingInvalidRect() const { return m_pendingInvalid; }
+    // The bounding box of the drawing areas invalidated since the last paint,
+    // scrolled.
+    CRect GetPendingInvalidRect() const;
+    // The scrolled rectangles the last paint drew again from the drawing, in
+    // the order drawn (the whole client area after a full redraw).
+    const std::vector<CRect>& GetRepaintedRects() const { return m_repainted; }
+    // After a pan of the camera by whole pixels: the picture moves in the
+    // window and only the strips it uncovers are drawn; FALSE when there is
+    // no picture to move (the view is to be regenerated instead).
+    BOOL ShiftPicture(int dx, int dy);
     // Makes a point the current point without moving the screen cursor.
     void PlacePointWithoutCursor(const CPoint3D* point, int flags);
     // Moves the cursor to the point and sends the view a press and release
@@ -424,8 +433,8 @@ private:
 
     // Painting and command feedback (krd_view_paint.cpp, krd_view_feedback.cpp).
     // Draws the document's entities into the picture through `mem`, inside
-    // the scrolled rectangle `clip`.
-    void DrawIntoCache(CDC& mem, const CRect& clip);
+    // the scrolled rectangle `clip`, and within it the `parts` alone when given.
+    void DrawIntoCache(CDC& mem, const CRect& clip, const std::vector<CRect>* parts = nullptr);
     // A memory context on the picture whose logical coordinates are the
     // view's scrolled ones.
     BOOL AttachCache(CDC& mem, CDC* compatible);
@@ -436,7 +445,18 @@ private:
     std::vector<CKrdView*> WindowViews() const;
     int m_painting = 0;
     CBitmap m_cache;
-    CRect m_pendingInvalid { 0, 0, 0, 0 };
+    // The drawing areas invalidated since the last paint (scrolled, within
+    // the window): a short list, rectangles that overlap or lie near merged,
+    // their bounding box once there are too many.
+    std::vector<CRect> m_damage;
+    std::vector<CRect> m_repainted;
+    CRect AddDamage(const CRect& scrolled);
+    // The damaged rectangles a paint can draw instead of its clip box: none
+    // when they do not cover all the paint must draw.
+    std::vector<CRect> DamageToDraw(CDC* dc, const CRect& clip);
+    // Draws the scrolled rectangles again from the drawing in the picture and
+    // shows them through `dc` (when given).
+    void RedrawCacheRects(CDC& mem, CDC* dc, const std::vector<CRect>& rects);
 
     // Mouse input (krd_view_mouse_*.cpp).
     // What the ribbon transfer gives: the command to run, the points that

@@ -357,9 +357,12 @@ void CKrdView::DrawEntityInWindow(CEntity& entity, BOOL)
     if (area.IsRectEmpty())
         return;
     area.InflateRect(6, 6);
+    InvalidateDrawingRect(area);
+    // A redraw pass paints every view once when it ends.
+    if (m_document->IsRedrawBatched())
+        return;
     const int updating = m_document->GetUpdatingViews();
     m_document->SetUpdatingViews(1);
-    InvalidateDrawingRect(area);
     CWnd::UpdateWindow();
     m_document->SetUpdatingViews(updating);
 }

@@ -14,6 +14,9 @@
 #include "platform/wnd.h"
 #include "render/line_settings.h"
 
+#include <cstdlib>
+#include <vector>
+
 namespace {
 
 // The scrolled rectangle the entity drawing is limited to. The polyline
@@ -29,7 +32,93 @@ void SetPaintClip(const CRect& scrolled, CPoint scroll, double clientClip[4])
     CKrdView::RectToDoubles(client, clientClip);
 }
 
+// Damaged rectangles closer than this merge into one; past this many the
+// paint draws their bounding box.
+constexpr int kDamageNear = 16;
+constexpr std::size_t kMaxDamage = 4;
+
+CRect BoundingBox(const std::vector<CRect>& rects)
+{
+    CRect box(0, 0, 0, 0);
+    for (const CRect& r : rects) {
+        if (box.IsRectEmpty())
+            box = r;
+        else
+            box.UnionRect(box, r);
+    }
+    return box;
+}
+
 } // namespace
+
+CRect CKrdView::GetPendingInvalidRect() const
+{
+    return BoundingBox(m_damage);
+}
+
+CRect CKrdView::AddDamage(const CRect& scrolled)
+{
+    CRect rect = scrolled;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (auto it = m_damage.begin(); it != m_damage.end(); ++it) {
+            CRect near = *it;
+            near.InflateRect(kDamageNear, kDamageNear);
+            CRect common;
+            if (common.IntersectRect(near, rect)) {
+                rect.UnionRect(rect, *it);
+                m_damage.erase(it);
+                merged = true;
+                break;
+            }
+        }
+    }
+    m_damage.push_back(rect);
+    if (m_damage.size() > kMaxDamage) {
+        rect = BoundingBox(m_damage);
+        m_damage.assign(1, rect);
+    }
+    return rect;
+}
+
+std::vector<CRect> CKrdView::DamageToDraw(CDC* dc, const CRect& clip)
+{
+    std::vector<CRect> rects;
+    for (const CRect& r : m_damage) {
+        CRect inside;
+        if (inside.IntersectRect(r, clip))
+            rects.push_back(inside);
+    }
+    if (rects.empty())
+        return rects;
+    // What else was invalidated (an exposed or scrolled part) is drawn with
+    // the clip box as before.
+    const int saved = dc->SaveDC();
+    int left = ERROR;
+    for (const CRect& r : rects)
+        left = dc->ExcludeClipRect(&r);
+    dc->RestoreDC(saved);
+    if (left != NULLREGION)
+        rects.clear();
+    return rects;
+}
+
+void CKrdView::RedrawCacheRects(CDC& mem, CDC* dc, const std::vector<CRect>& rects)
+{
+    // One walk over their bounding box, clipped to the rectangles: an
+    // entity that meets two of them is drawn once, as in a full redraw.
+    for (const CRect& rect : rects)
+        FillBackground(&mem, rect);
+    DrawIntoCache(mem, BoundingBox(rects), &rects);
+    m_repainted = rects;
+    if (!dc)
+        return;
+    CDC from;
+    AttachCache(from, dc);
+    for (const CRect& rect : rects)
+        dc->BitBlt(
+            rect.left, rect.top, rect.Width(), rect.Height(), &from, rect.left, rect.top, SRCCOPY);
+}
 
 void CKrdView::FillBackground(CDC* dc, const CRect& rect)
 {
@@ -62,7 +151,7 @@ BOOL CKrdView::RebuildCache(CDC& mem, CDC* compatible, const CRect& rect)
     return TRUE;
 }
 
-void CKrdView::DrawIntoCache(CDC& mem, const CRect& clip)
+void CKrdView::DrawIntoCache(CDC& mem, const CRect& clip, const std::vector<CRect>* parts)
 {
     if (!m_document)
         return;
@@ -71,6 +160,15 @@ void CKrdView::DrawIntoCache(CDC& mem, const CRect& clip)
     device.OffsetRect(-m_paintRect.left, -m_paintRect.top);
     region.CreateRectRgnIndirect(&device);
     mem.SelectClipRgn(&region);
+    if (parts && parts->size() > 1) {
+        for (std::size_t i = 0; i < parts->size(); ++i) {
+            CRect part = (*parts)[i];
+            part.OffsetRect(-m_paintRect.left, -m_paintRect.top);
+            CRgn piece;
+            piece.CreateRectRgnIndirect(&part);
+            mem.SelectClipRgn(&piece, i == 0 ? RGN_COPY : RGN_OR);
+        }
+    }
     double clientClip[4];
     SetPaintClip(clip, GetScrollPosition(), clientClip);
     m_document->SetDrawingInViews(1);
@@ -90,12 +188,9 @@ void CKrdView::OnDraw(CDC* dc)
     const CPoint scroll = GetScrollPosition();
     CRect clip;
     dc->GetClipBox(&clip);
-    if (!m_pendingInvalid.IsRectNull()) {
-        clip.UnionRect(clip, m_pendingInvalid);
-        m_pendingInvalid.SetRectEmpty();
-        // An entity that spans everything (the drawing's own group) invalidates
-        // far more than the window shows: nothing beyond the window is drawn,
-        // and the width of a rectangle that wide overflows.
+    m_repainted.clear();
+    if (!m_damage.empty()) {
+        clip.UnionRect(clip, BoundingBox(m_damage));
         CRect visible = GetClientRect();
         visible.OffsetRect(scroll.x, scroll.y);
         clip.IntersectRect(clip, visible);
@@ -109,10 +204,17 @@ void CKrdView::OnDraw(CDC* dc)
         clip.OffsetRect(scroll.x, scroll.y);
         draw = RebuildCache(mem, dc, clip) != FALSE;
     } else if (document.GetUpdatingViews()) {
-        // An entity's area changes: the picture is drawn again there.
+        // Entities' areas change: the picture is drawn again there, in the
+        // damaged rectangles alone when they are all that was invalidated.
         draw = AttachCache(mem, dc) != FALSE;
-        if (draw)
-            FillBackground(&mem, clip);
+        if (draw) {
+            const std::vector<CRect> rects = DamageToDraw(dc, clip);
+            if (!rects.empty())
+                RedrawCacheRects(mem, dc, rects);
+            else
+                FillBackground(&mem, clip);
+            draw = rects.empty();
+        }
     } else if (m_cache.GetSafeHandle() && m_paintRect.TopLeft() != scroll) {
         // Scrolled: the old picture moves along and only what it does not
         // cover is drawn.
@@ -160,8 +262,10 @@ void CKrdView::OnDraw(CDC* dc)
         }
     }
 
+    m_damage.clear();
     if (draw) {
         DrawIntoCache(mem, clip);
+        m_repainted.push_back(clip);
         mem.DeleteDC();
         if (m_cache.GetSafeHandle() && !m_paintRect.IsRectEmpty()) {
             CDC from;
@@ -169,8 +273,8 @@ void CKrdView::OnDraw(CDC* dc)
             dc->BitBlt(clip.left, clip.top, clip.Width(), clip.Height(), &from, clip.left, clip.top,
                 SRCCOPY);
         }
-        dc->SelectClipRgn(nullptr);
     }
+    dc->SelectClipRgn(nullptr);
     m_painting = 0;
     ValidateRect(nullptr);
 }
@@ -194,6 +298,8 @@ void CKrdView::RegenerateView()
         mem.FillSolidRect(&rect, GetSysColor(COLOR_BTNFACE));
     }
     DrawIntoCache(mem, rect);
+    m_damage.clear();
+    m_repainted.assign(1, rect);
     mem.DeleteDC();
     CDC from;
     AttachCache(from, &target);
@@ -209,12 +315,69 @@ void CKrdView::InvalidateDrawingRect(const CRect& rect)
 {
     if (!HasWindow())
         return;
-    InvalidateRect(&rect, TRUE);
-    CRect scrolled = rect;
+    // Nothing beyond the window is drawn: an entity that spans everything (the
+    // drawing's own group) invalidates a rectangle whose width would overflow.
+    CRect shown;
+    if (!shown.IntersectRect(rect, GetClientRect()))
+        return;
     const CPoint scroll = GetScrollPosition();
-    scrolled.OffsetRect(scroll.x, scroll.y);
-    if (m_pendingInvalid.IsRectEmpty())
-        m_pendingInvalid = scrolled;
+    shown.OffsetRect(scroll.x, scroll.y);
+    // The window is given the merged rectangle, so that its invalid area stays
+    // a few rectangles however many entities change.
+    CRect merged = AddDamage(shown);
+    merged.OffsetRect(-scroll.x, -scroll.y);
+    InvalidateRect(&merged, TRUE);
+}
+
+BOOL CKrdView::ShiftPicture(int dx, int dy)
+{
+    if (!m_ready || !HasWindow() || m_noRedraw || !m_document || m_document->GetFullRedraw()
+        || !m_damage.empty() || !m_cache.GetSafeHandle() || GetAppContext().IsPrinting())
+        return FALSE;
+    const CPoint scroll = GetScrollPosition();
+    CRect visible = GetClientRect();
+    visible.OffsetRect(scroll.x, scroll.y);
+    if (m_paintRect != visible || std::abs(dx) >= visible.Width()
+        || std::abs(dy) >= visible.Height())
+        return FALSE;
+    CClientDC target(this);
+    target.SelectClipRgn(nullptr);
+    CDC mem;
+    if (!AttachCache(mem, &target))
+        return FALSE;
+    mem.BitBlt(visible.left + dx, visible.top + dy, visible.Width(), visible.Height(), &mem,
+        visible.left, visible.top, SRCCOPY);
+    // The rows the move uncovers and the columns beside the rows that moved.
+    m_repainted.clear();
+    CRect rows = visible;
+    if (dy > 0)
+        rows.bottom = rows.top + dy;
+    else if (dy < 0)
+        rows.top = rows.bottom + dy;
+    CRect columns = visible;
+    if (dy > 0)
+        columns.top += dy;
     else
-        m_pendingInvalid.UnionRect(m_pendingInvalid, scrolled);
+        columns.bottom += dy;
+    if (dx > 0)
+        columns.right = columns.left + dx;
+    else if (dx < 0)
+        columns.left = columns.right + dx;
+    std::vector<CRect> strips;
+    if (dy != 0 && !rows.IsRectEmpty())
+        strips.push_back(rows);
+    if (dx != 0 && !columns.IsRectEmpty())
+        strips.push_back(columns);
+    if (!strips.empty())
+        RedrawCacheRects(mem, nullptr, strips);
+    mem.DeleteDC();
+    CDC from;
+    AttachCache(from, &target);
+    OnPrepareDC(&target);
+    target.BitBlt(visible.left, visible.top, visible.Width(), visible.Height(), &from, visible.left,
+        visible.top, SRCCOPY);
+    ValidateRect(nullptr);
+    if (!m_document->IsCursorHidden())
+        DrawDrawingCursor(&target, m_currentPoint);
+    return TRUE;
 }

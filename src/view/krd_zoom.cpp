@@ -25,6 +25,8 @@ IMPLEMENT_DYNCREATE(CKrdZoom, CObject)
 
 namespace {
 
+// How far from a whole pixel a pan may be and still move the picture.
+constexpr double kWholePixel = 1e-6;
 constexpr WORD kZoomInPoint = 10038;
 constexpr WORD kZoomOutPoint = 10039;
 constexpr WORD kZoomIn = 10054;
@@ -355,7 +357,12 @@ void CKrdZoom::Pan(CKrdView* view, const CPoint3D& reference, const CPoint3D& po
         const int ddx = static_cast<int>(std::floor(device[1].x - device[0].x + 0.5));
         const int ddy = static_cast<int>(std::floor(device[1].y - device[0].y + 0.5));
         view->OffsetEntityRegions(ddx, ddy);
-        view->RegenerateView();
+        // A pan by whole pixels moves the picture; only what it uncovers is
+        // drawn.
+        const bool whole = std::fabs(device[1].x - device[0].x - ddx) < kWholePixel
+            && std::fabs(device[1].y - device[0].y - ddy) < kWholePixel;
+        if (!whole || !view->ShiftPicture(ddx, ddy))
+            view->RegenerateView();
         view->UpdateRulers();
     }
     RepositionCursor(m_document);

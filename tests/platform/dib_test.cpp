@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
+#include <vector>
 
 using namespace gdi_test;
 
@@ -176,6 +178,123 @@ TEST(GdiBlit, OverlappingCopyWithinOneImage)
     c.dc.BitBlt(1, 0, 9, 1, &c.dc, 0, 0, SRCCOPY);
     for (int x = 1; x < 10; ++x)
         EXPECT_EQ(c.image.pixel(x, 0), before.pixel(x - 1, 0)) << x;
+}
+
+// A plain copy, pixel by pixel as the rule says: every destination pixel of
+// `dest` inside `clip` whose source pixel lies in `source` takes it, made
+// opaque; every other pixel stays.
+QImage ExpectedCopy(
+    const QImage& before, const QImage& source, QRect dest, QPoint from, const QRegion& clip)
+{
+    QImage out = before.copy();
+    for (int y = dest.top(); y <= dest.bottom(); ++y)
+        for (int x = dest.left(); x <= dest.right(); ++x) {
+            const QPoint s(x - dest.left() + from.x(), y - dest.top() + from.y());
+            if (clip.contains(QPoint(x, y)) && out.rect().contains(x, y)
+                && source.rect().contains(s))
+                out.setPixel(x, y, source.pixel(s) | 0xFF000000u);
+        }
+    return out;
+}
+
+struct PlainCopyCase {
+    const char* name;
+    QRect dest; // in the 24x16 destination
+    QPoint from; // the source corner
+    bool sameImage; // source and destination are one picture
+    std::vector<QRect> clip; // none: the whole picture
+};
+
+void PrintTo(const PlainCopyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GdiPlainCopy : public ::testing::TestWithParam<PlainCopyCase> { };
+
+TEST_P(GdiPlainCopy, MatchesThePixelRule)
+{
+    const PlainCopyCase& c = GetParam();
+    // A translucent source: the copy must still write opaque pixels.
+    QImage source = NoiseImage(20, 12, 7).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, (source.pixel(x, y) & 0xFFFFFF) | (QRgb(x * 12) << 24));
+    // A translucent destination too: what the copy does not reach keeps its
+    // alpha.
+    Canvas dst(24, 16);
+    dst.image = NoiseImage(24, 16, 3).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < dst.image.height(); ++y)
+        for (int x = 0; x < dst.image.width(); ++x)
+            dst.image.setPixel(x, y, (dst.image.pixel(x, y) & 0xFFFFFF) | (QRgb(y * 9) << 24));
+    dst.dc.AttachImage(&dst.image);
+    CDC sourceDc;
+    sourceDc.AttachImage(&source);
+    QRegion clip(dst.image.rect());
+    if (!c.clip.empty()) {
+        clip = QRegion();
+        for (const QRect& r : c.clip)
+            clip += r;
+        CRgn region;
+        region.CreateRectRgn(
+            c.clip[0].left(), c.clip[0].top(), c.clip[0].right() + 1, c.clip[0].bottom() + 1);
+        dst.dc.SelectClipRgn(&region);
+        for (std::size_t i = 1; i < c.clip.size(); ++i) {
+            CRgn more;
+            more.CreateRectRgn(
+                c.clip[i].left(), c.clip[i].top(), c.clip[i].right() + 1, c.clip[i].bottom() + 1);
+            dst.dc.SelectClipRgn(&more, RGN_OR);
+        }
+    }
+    const QImage before = dst.image.copy();
+    const QImage& from = c.sameImage ? before : source;
+    ASSERT_TRUE(dst.dc.BitBlt(c.dest.left(), c.dest.top(), c.dest.width(), c.dest.height(),
+        c.sameImage ? &dst.dc : &sourceDc, c.from.x(), c.from.y(), SRCCOPY));
+    const QImage expected = ExpectedCopy(before, from, c.dest, c.from, clip);
+    EXPECT_EQ(CountChanged(dst.image, expected), 0);
+    EXPECT_EQ(dst.image, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, GdiPlainCopy,
+    ::testing::Values(PlainCopyCase { "Inside", QRect(2, 3, 10, 6), QPoint(4, 1), false, {} },
+        PlainCopyCase { "SourceRunsOffItsPicture", QRect(0, 0, 24, 16), QPoint(-3, 5), false, {} },
+        PlainCopyCase {
+            "DestinationRunsOffItsPicture", QRect(18, 12, 10, 9), QPoint(0, 0), false, {} },
+        PlainCopyCase { "ThroughSeveralClipRectangles", QRect(0, 0, 20, 12), QPoint(0, 0), false,
+            { QRect(1, 1, 5, 4), QRect(10, 2, 8, 9), QRect(3, 8, 4, 3) } },
+        PlainCopyCase { "SameImageDownRight", QRect(3, 2, 18, 12), QPoint(0, 0), true,
+            { QRect(0, 0, 12, 16), QRect(12, 5, 12, 11) } },
+        PlainCopyCase { "SameImageUpLeft", QRect(0, 0, 18, 12), QPoint(4, 3), true,
+            { QRect(0, 0, 9, 7), QRect(9, 0, 15, 16) } }),
+    [](const ::testing::TestParamInfo<PlainCopyCase>& info) { return info.param.name; });
+
+TEST(GdiBlit, PlainCopyOf24BitRowsKeepsTheirBytes)
+{
+    // A bottom-up 24-bit DIB section copied into another: the rows land
+    // upright and the bytes are the source's.
+    BITMAPINFO info {};
+    info.bmiHeader.biWidth = 5;
+    info.bmiHeader.biHeight = 3;
+    info.bmiHeader.biBitCount = 24;
+    CBitmap from, to;
+    void* fromBits = nullptr;
+    void* toBits = nullptr;
+    ASSERT_TRUE(from.CreateDIBSection(&info, &fromBits));
+    info.bmiHeader.biHeight = -3;
+    ASSERT_TRUE(to.CreateDIBSection(&info, &toBits));
+    CDC a, b;
+    a.CreateCompatibleDC(nullptr);
+    b.CreateCompatibleDC(nullptr);
+    a.SelectObject(&from);
+    b.SelectObject(&to);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            a.SetPixel(x, y, RGB(x * 50, y * 80, 7));
+    ASSERT_TRUE(b.BitBlt(1, 0, 4, 3, &a, 0, 0, SRCCOPY));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(b.GetPixel(x, y), x == 0 ? RGB(0, 0, 0) : RGB((x - 1) * 50, y * 80, 7))
+                << x << "," << y;
 }
 
 // ---- DIB sections ----

@@ -1,0 +1,499 @@
+// What the drawing window repaints when little has changed, through the real
+// main frame and its drawing window (offscreen, a view of about 1920x1080)
+// over 1,000,000 short lines: a scroll-bar arrow step, a pan, a click that
+// selects a line, the drop of 10,000 dragged lines, Zoom In and a paint with
+// nothing changed. Each stands beside a yardstick drawn with plain QPainter
+// into a QImage of the same size: the picture moved plus the uncovered strip,
+// the damaged rectangles alone, the whole drawing, and one copy of the
+// picture. The drawing is made once; every benchmark starts from it.
+#include "app/krd_app.h"
+#include "context/app_context.h"
+#include "context/frame_context.h"
+#include "document/krd_doc.h"
+#include "frame/child_frame.h"
+#include "frame/main_frame.h"
+#include "geometry/type_codes.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "view/krd_view.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kLines = 1000000;
+// Where the drag of the block of moved lines takes hold, in world units.
+constexpr CPoint3D kHold(70.0, 120.0, 0.0);
+constexpr int kMoved = 10000;
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr WORD kZoomIn = 10054;
+constexpr WORD kZoomOut = 10055;
+constexpr WORD kFitToWindow = 10063;
+constexpr WORD kPan = 10041;
+constexpr WORD kIdle = 10000;
+constexpr WORD kSelectionMove = 10342;
+
+QApplication& Qt()
+{
+    static int argc = 1;
+    static char name[] = "bench_view";
+    static char* argv[] = { name, nullptr };
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+struct Segment {
+    CPoint3D a, b;
+};
+
+// The lines in world units: 990,000 short lines over [0, 1800] x [0, 1000];
+// the 10,000 that are moved in a block of their own at the left (with a hole
+// where the drag takes hold of them), below a
+// band kept free for the two lines the click selects.
+std::vector<Segment> Segments()
+{
+    std::mt19937 random(41);
+    std::vector<Segment> lines;
+    lines.reserve(kLines);
+    auto add = [&](double x0, double y0, double w, double h) {
+        const double x = x0 + double(random() % int(w * 10)) / 10.0;
+        const double y = y0 + double(random() % int(h * 10)) / 10.0;
+        const double dx = double(int(random() % 13) - 6);
+        const double dy = double(int(random() % 13) - 6);
+        lines.push_back({ CPoint3D(x, y, 0), CPoint3D(x + dx + 1, y + dy, 0) });
+    };
+    // The block keeps a hole free of handles where the drag takes hold of it,
+    // by the middle of one longer line.
+    lines.push_back({ kHold.Difference(15.0, 0.0, 0.0), kHold.Difference(-15.0, 0.0, 0.0) });
+    while (int(lines.size()) < kMoved) {
+        add(20.0, 20.0, 200.0, 200.0);
+        const Segment& s = lines.back();
+        if (std::fabs(s.a.x - kHold.x) < 24 && std::fabs(s.a.y - kHold.y) < 24)
+            lines.pop_back();
+    }
+    for (int i = kMoved; i < kLines - 2; ++i)
+        add(300.0, 0.0, 1500.0, 900.0);
+    // Two long lines alone in the top band.
+    lines.push_back({ CPoint3D(400, 960, 0), CPoint3D(700, 960, 0) });
+    lines.push_back({ CPoint3D(1000, 960, 0), CPoint3D(1300, 960, 0) });
+    return lines;
+}
+
+// The program with one drawing of the lines in a maximised drawing window.
+struct Program {
+    QTemporaryDir dir;
+    RecordingMessageHandler silent;
+    std::unique_ptr<CKrdApp> app;
+    CMainFrame* frame = nullptr;
+    CKrdDoc* doc = nullptr;
+    CKrdView* view = nullptr;
+    QWidget* widget = nullptr;
+    std::vector<Segment> lines;
+
+    Program()
+    {
+        Qt();
+        SetMessageHandler(&silent);
+        SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
+        app = std::make_unique<CKrdApp>();
+        SetAppContext(app.get());
+        app->CreateDocTemplate(RUNTIME_CLASS(CKrdFrame), RUNTIME_CLASS(CKrdView));
+        frame = new CMainFrame;
+        frame->LoadFrame(kMainFrameResource);
+        app->m_pMainWnd = frame;
+        frame->ShowWindow(SW_SHOW);
+        frame->SetStartupFinished(TRUE);
+        QApplication::processEvents();
+        frame->SendMessage(WM_COMMAND, 57600);
+        QApplication::processEvents();
+        doc = app->GetCurrentDocument();
+        view = dynamic_cast<CKrdView*>(doc->GetViews()[0]);
+        widget = view->GetWidget();
+        // The frame grows until the drawing window's client area is the
+        // wanted size.
+        if (CWnd* child = view->GetParentFrame())
+            child->ShowWindow(SW_SHOWMAXIMIZED);
+        QApplication::processEvents();
+        const CRect client = view->GetClientRect();
+        const QSize size = frame->GetWidget()->size();
+        frame->GetWidget()->resize(
+            size.width() + kWidth - client.Width(), size.height() + kHeight - client.Height());
+        QApplication::processEvents();
+
+        lines = Segments();
+        for (Segment& s : lines) {
+            CPoint3D points[2] = { s.a, s.b };
+            doc->AddEntity(kLineType, points, 2, "");
+        }
+        Command(kFitToWindow);
+        // Object Select Mode, as its menu item gives it.
+        Command(kIdle);
+        Settle();
+    }
+    void Command(WORD id)
+    {
+        frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0));
+        QApplication::processEvents();
+    }
+    void Settle()
+    {
+        doc->SetFullRedraw(1);
+        view->Invalidate(FALSE);
+        view->UpdateWindow();
+        QApplication::processEvents();
+    }
+    QPoint WidgetAt(const CPoint3D& world) const
+    {
+        POINT logical {};
+        view->WorldToDevicePoints(&world, &logical, 1);
+        const CPoint scroll = view->GetScrollPosition();
+        CPoint client(logical.x - scroll.x, logical.y - scroll.y);
+        view->ClientToScreen(&client);
+        return widget->mapFromGlobal(QPoint(client.x, client.y));
+    }
+    // Where a world point lands in the client area, as a QPointF.
+    QPointF ClientAt(const CPoint3D& world) const
+    {
+        const QPoint at = WidgetAt(world);
+        const QPoint screen = widget->mapToGlobal(at);
+        CPoint client(screen.x(), screen.y());
+        view->ScreenToClient(&client);
+        return QPointF(client.x, client.y);
+    }
+    void Click(QPoint at, Qt::KeyboardModifiers keys = {})
+    {
+        QTest::mouseMove(widget, at);
+        QTest::mousePress(widget, Qt::LeftButton, keys, at);
+        QTest::mouseRelease(widget, Qt::LeftButton, keys, at);
+        QApplication::processEvents();
+    }
+};
+
+Program& TheProgram()
+{
+    static Program* program = new Program; // kept to the end of the process
+    return *program;
+}
+
+// The lines as the view shows them now, in client pixels.
+std::vector<QLineF> ClientLines(const Program& p)
+{
+    std::vector<QLineF> out;
+    out.reserve(p.lines.size());
+    for (const Segment& s : p.lines) {
+        POINT d[2] {};
+        const CPoint3D w[2] = { s.a, s.b };
+        p.view->WorldToDevicePoints(w, d, 2);
+        const CPoint scroll = p.view->GetScrollPosition();
+        out.emplace_back(
+            d[0].x - scroll.x, d[0].y - scroll.y, d[1].x - scroll.x, d[1].y - scroll.y);
+    }
+    return out;
+}
+
+// The yardstick's picture: the lines drawn by QPainter on white.
+void DrawLines(QImage& image, const std::vector<QLineF>& lines, const QRectF& clip)
+{
+    QPainter painter(&image);
+    painter.setClipRect(clip);
+    painter.fillRect(clip, Qt::white);
+    painter.setPen(QPen(Qt::black, 0));
+    for (const QLineF& l : lines) {
+        const QRectF box = QRectF(l.p1(), l.p2()).normalized().adjusted(-1, -1, 1, 1);
+        if (box.intersects(clip))
+            painter.drawLine(l);
+    }
+}
+
+// ---- Scroll-bar arrow and pan ----
+
+void BM_RepaintScrollArrow(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    p.Settle();
+    int step = 0;
+    for (auto _ : state) {
+        // Right and back: every step uncovers a strip.
+        p.view->SendMessage(WM_HSCROLL, (++step % 2) ? SB_LINERIGHT : SB_LINELEFT);
+        p.view->UpdateWindow();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RepaintScrollArrow)->Unit(benchmark::kMillisecond);
+
+void BM_RepaintPan(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    p.Settle();
+    const CPoint3D a = p.view->ClientToWorld(CPoint(500, 500));
+    const CPoint3D b = p.view->ClientToWorld(CPoint(510, 500));
+    int step = 0;
+    for (auto _ : state) {
+        const CPoint3D points[2] = { (step % 2) ? b : a, (step % 2) ? a : b };
+        ++step;
+        p.view->RunViewCommand(kPan, points, 2);
+        p.view->UpdateWindow();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RepaintPan)->Unit(benchmark::kMillisecond);
+
+// The yardstick of both: the picture moved by 10 pixels and the strip it
+// uncovers drawn again, every line tested against the strip.
+void BM_RepaintYardstickBlitAndStrip(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    const std::vector<QLineF> lines = ClientLines(p);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    DrawLines(image, lines, image.rect());
+    constexpr int kStep = 10;
+    int step = 0;
+    for (auto _ : state) {
+        const bool right = (++step % 2) != 0;
+        const int bytes = (kWidth - kStep) * 4;
+        for (int y = 0; y < kHeight; ++y) {
+            uchar* row = image.scanLine(y);
+            if (right)
+                std::memmove(row + kStep * 4, row, std::size_t(bytes));
+            else
+                std::memmove(row, row + kStep * 4, std::size_t(bytes));
+        }
+        DrawLines(image, lines,
+            right ? QRectF(0, 0, kStep, kHeight) : QRectF(kWidth - kStep, 0, kStep, kHeight));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RepaintYardstickBlitAndStrip)->Unit(benchmark::kMillisecond);
+
+// ---- Selection changes ----
+
+// A click on one lone line, then on the other: each click deselects one and
+// selects the other.
+void BM_RepaintClickSelect(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    p.Settle();
+    const QPoint at[2] = { p.WidgetAt(CPoint3D(550, 960, 0)), p.WidgetAt(CPoint3D(1150, 960, 0)) };
+    int step = 0;
+    int selected = 0;
+    for (auto _ : state) {
+        p.Click(at[++step % 2]);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        selected += p.doc->CountSelected() == 1 ? 1 : 0;
+        state.ResumeTiming();
+    }
+    // Every click selected its line.
+    state.counters["selected"] = double(selected);
+    p.Click(p.WidgetAt(CPoint3D(1700, 1050, 0))); // nothing there: deselects
+}
+BENCHMARK(BM_RepaintClickSelect)->Unit(benchmark::kMillisecond);
+
+// The yardstick of a click: the two lines' rectangles drawn again with the
+// lines that meet them (found beforehand) and copied to a window picture.
+void DrawDamage(QImage& picture, QImage& window, const std::vector<QLineF>& lines,
+    const std::vector<QRectF>& damage)
+{
+    QPainter painter(&picture);
+    painter.setPen(QPen(Qt::black, 0));
+    for (const QRectF& r : damage) {
+        painter.setClipRect(r);
+        painter.fillRect(r, Qt::white);
+        for (const QLineF& l : lines)
+            painter.drawLine(l);
+    }
+    painter.end();
+    QPainter copy(&window);
+    for (const QRectF& r : damage)
+        copy.drawImage(r, picture, r);
+}
+
+std::vector<QLineF> Meeting(const std::vector<QLineF>& lines, const std::vector<QRectF>& damage)
+{
+    std::vector<QLineF> out;
+    for (const QLineF& l : lines) {
+        const QRectF box = QRectF(l.p1(), l.p2()).normalized().adjusted(-1, -1, 1, 1);
+        for (const QRectF& r : damage)
+            if (box.intersects(r)) {
+                out.push_back(l);
+                break;
+            }
+    }
+    return out;
+}
+
+QRectF ClientBox(const Program& p, CPoint3D a, CPoint3D b, double margin)
+{
+    return QRectF(p.ClientAt(a), p.ClientAt(b))
+        .normalized()
+        .adjusted(-margin, -margin, margin, margin);
+}
+
+void BM_RepaintYardstickClickDamage(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    const std::vector<QRectF> damage
+        = { ClientBox(p, CPoint3D(400, 960, 0), CPoint3D(700, 960, 0), 7),
+              ClientBox(p, CPoint3D(1000, 960, 0), CPoint3D(1300, 960, 0), 7) };
+    const std::vector<QLineF> lines = Meeting(ClientLines(p), damage);
+    QImage picture(kWidth, kHeight, QImage::Format_RGB32), window(picture);
+    picture.fill(Qt::white);
+    for (auto _ : state) {
+        DrawDamage(picture, window, lines, damage);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RepaintYardstickClickDamage)->Unit(benchmark::kMillisecond);
+
+// The 10,000 lines of the block are selected by a window, then dragged by 10
+// pixels and back; only the drop (the release) is timed.
+void BM_RepaintDropMovedSelection(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    p.Settle();
+    const QPoint corner1 = p.WidgetAt(CPoint3D(10, 230, 0));
+    const QPoint corner2 = p.WidgetAt(CPoint3D(235, 10, 0));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseMove(p.widget, corner1);
+    QTest::mousePress(p.widget, Qt::LeftButton, {}, corner1);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(p.widget, corner1 + (corner2 - corner1) * i / 4);
+    QTest::mouseRelease(p.widget, Qt::LeftButton, {}, corner2);
+    QApplication::processEvents();
+    state.counters["selected"] = double(p.doc->CountSelected());
+    QPoint from = p.WidgetAt(kHold);
+    int step = 0;
+    // Takes hold of the block and drags it by 10 pixels, right and left in
+    // turn; true when the drag runs.
+    auto drag = [&](QPoint& to) {
+        to = from + QPoint((++step % 2) ? 10 : -10, 0);
+        // A press where the last release was, within the double-click time,
+        // would be a double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseMove(p.widget, from);
+        QTest::mousePress(p.widget, Qt::LeftButton, {}, from);
+        QApplication::processEvents();
+        for (int i = 1; i <= 2; ++i) {
+            QTest::mouseMove(p.widget, from + (to - from) * i / 2);
+            QApplication::processEvents();
+        }
+        return p.doc->GetCurrentCommand() == kSelectionMove;
+    };
+    auto drop = [&](QPoint to) {
+        QTest::mouseRelease(p.widget, Qt::LeftButton, {}, to);
+        QApplication::processEvents();
+        from = to;
+    };
+    // One move first, untimed: the first press after the window selection
+    // only takes the focus back.
+    QPoint to;
+    drag(to);
+    drop(to);
+    int dragged = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dragged += drag(to) ? 1 : 0;
+        state.ResumeTiming();
+        drop(to);
+        benchmark::ClobberMemory();
+    }
+    // Every timed release dropped a dragged selection.
+    state.counters["dragged"] = double(dragged);
+    p.Click(p.WidgetAt(CPoint3D(1700, 1050, 0)));
+}
+BENCHMARK(BM_RepaintDropMovedSelection)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// The yardstick of the drop: the block's rectangle before and after the
+// move drawn again with the lines that meet them.
+void BM_RepaintYardstickDropDamage(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    QRectF block = ClientBox(p, CPoint3D(14, 14, 0), CPoint3D(226, 226, 0), 7);
+    const std::vector<QRectF> damage = { block.adjusted(0, 0, 10, 0) };
+    const std::vector<QLineF> lines = Meeting(ClientLines(p), damage);
+    QImage picture(kWidth, kHeight, QImage::Format_RGB32), window(picture);
+    picture.fill(Qt::white);
+    for (auto _ : state) {
+        DrawDamage(picture, window, lines, damage);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RepaintYardstickDropDamage)->Unit(benchmark::kMillisecond);
+
+// ---- Zoom and the unchanged paint ----
+
+void BM_RepaintZoomIn(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    p.Settle();
+    for (auto _ : state) {
+        p.Command(kZoomIn);
+        state.PauseTiming();
+        p.Command(kZoomOut);
+        state.ResumeTiming();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RepaintZoomIn)->Unit(benchmark::kMillisecond);
+
+// The yardstick of Zoom In: every line drawn again by QPainter, scaled.
+void BM_RepaintYardstickFullRedraw(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    const std::vector<QLineF> lines = ClientLines(p);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), Qt::white);
+        painter.setPen(QPen(Qt::black, 0));
+        painter.translate(kWidth / 2.0, kHeight / 2.0);
+        painter.scale(2.0, 2.0);
+        painter.translate(-kWidth / 2.0, -kHeight / 2.0);
+        for (const QLineF& l : lines)
+            painter.drawLine(l);
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RepaintYardstickFullRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_RepaintNothingChanged(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    p.Settle();
+    for (auto _ : state) {
+        p.view->Invalidate(FALSE);
+        p.view->UpdateWindow();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RepaintNothingChanged)->Unit(benchmark::kMillisecond);
+
+void BM_RepaintYardstickImageCopy(benchmark::State& state)
+{
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (auto _ : state) {
+        QImage copy = image.copy();
+        benchmark::DoNotOptimize(copy.bits());
+    }
+}
+BENCHMARK(BM_RepaintYardstickImageCopy)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,230 @@
+// What the drawing window paints again when little changes, in a real
+// drawing window: a click that selects a line draws the damaged rectangles
+// alone, a window selection draws the lines it selects and the one it
+// deselects apart, in a few paints, and a scroll-bar arrow
+// step or a pan moves the picture and draws only the strip it uncovers. Each
+// time the window then shows exactly what a full redraw shows.
+#include "../support/drawing_window.h"
+#include "geometry/type_codes.h"
+
+#include <QScrollBar>
+
+#include <ostream>
+#include <vector>
+
+namespace {
+
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
+
+constexpr WORD kPan = 10041;
+constexpr WORD kIdle = 10000;
+
+// The view notes every paint and the rectangles it drew again.
+class RepaintView : public CKrdView {
+    DECLARE_DYNCREATE(RepaintView)
+public:
+    int paints = 0;
+    std::vector<CRect> drawn; // client coordinates
+
+protected:
+    void ExecuteMouseCommand(WORD id, WORD flags, int keyFlags) override
+    {
+        CKrdView::ExecuteMouseCommand(id, flags, keyFlags);
+    }
+    void OnDraw(CDC* dc) override
+    {
+        CKrdView::OnDraw(dc);
+        ++paints;
+        const CPoint scroll = GetScrollPosition();
+        for (CRect r : GetRepaintedRects()) {
+            r.OffsetRect(-scroll.x, -scroll.y);
+            drawn.push_back(r);
+        }
+    }
+};
+IMPLEMENT_DYNCREATE(RepaintView, CKrdView)
+
+class RepaintTest : public test_support::RecordingDrawingWindowTest<RepaintView> {
+protected:
+    void SetUp() override
+    {
+        RecordingDrawingWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Two lone lines to click, and a field of short lines elsewhere, so
+        // that a redraw of the whole window differs from one of a corner.
+        first = Line(QPoint(120, 120), QPoint(220, 120));
+        second = Line(QPoint(620, 480), QPoint(720, 480));
+        for (int row = 0; row < 6; ++row)
+            for (int column = 0; column < 12; ++column) {
+                const QPoint at(300 + column * 25, 220 + row * 30);
+                Line(at, at + QPoint(12, 9));
+            }
+        // Object Select Mode, as its menu item gives it.
+        Command(kIdle);
+        Repainted();
+        Forget();
+    }
+    int Line(QPoint a, QPoint b)
+    {
+        CPoint3D points[2] = { WorldAt(a), WorldAt(b) };
+        return NewEntity(kLineType, points, 2);
+    }
+    void Forget()
+    {
+        view->paints = 0;
+        view->drawn.clear();
+    }
+    // The client rectangle around a line between two widget positions.
+    CRect Around(QPoint a, QPoint b, int margin) const
+    {
+        const CPoint p = ClientAt(a), q = ClientAt(b);
+        CRect r(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
+        r.InflateRect(margin, margin);
+        return r;
+    }
+    static bool Inside(const CRect& inner, const CRect& outer)
+    {
+        CRect common;
+        return common.IntersectRect(inner, outer) && common == inner;
+    }
+    QScrollBar* Bar(Qt::Orientation orientation) const
+    {
+        QWidget* top = view->GetParentFrame()->GetWidget();
+        for (QScrollBar* bar : top->findChildren<QScrollBar*>())
+            if (bar->orientation() == orientation && bar->isVisible())
+                return bar;
+        return nullptr;
+    }
+
+    int first = 0;
+    int second = 0;
+};
+
+TEST_F(RepaintTest, AClickThatSelectsALineDrawsItsRectangleAlone)
+{
+    const CRect nearFirst = Around(QPoint(120, 120), QPoint(220, 120), 24);
+    Click(QPoint(170, 120));
+    QApplication::processEvents();
+    ASSERT_TRUE(doc->HasSelection());
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(first));
+    ASSERT_FALSE(view->drawn.empty());
+    for (const CRect& r : view->drawn)
+        EXPECT_TRUE(Inside(r, nearFirst))
+            << r.left << "," << r.top << " " << r.Width() << "x" << r.Height();
+    const QImage shown = Picture();
+    EXPECT_EQ(shown, Repainted());
+}
+
+TEST_F(RepaintTest, SelectingAnotherLineDrawsTheTwoRectanglesApart)
+{
+    // Not where the test before pressed: two presses at one place in quick
+    // succession make a double click.
+    Click(QPoint(190, 120));
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(first));
+    Repainted();
+    Forget();
+
+    Click(QPoint(670, 480));
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(second));
+
+    const CRect nearFirst = Around(QPoint(120, 120), QPoint(220, 120), 24);
+    const CRect nearSecond = Around(QPoint(620, 480), QPoint(720, 480), 24);
+    bool firstDrawn = false, secondDrawn = false;
+    for (const CRect& r : view->drawn) {
+        // Never one box over both lines and the field between them.
+        EXPECT_TRUE(Inside(r, nearFirst) || Inside(r, nearSecond))
+            << r.left << "," << r.top << " " << r.Width() << "x" << r.Height();
+        firstDrawn = firstDrawn || Inside(r, nearFirst);
+        secondDrawn = secondDrawn || Inside(r, nearSecond);
+    }
+    EXPECT_TRUE(firstDrawn) << "the line that lost the selection";
+    EXPECT_TRUE(secondDrawn) << "the line that took it";
+    const QImage shown = Picture();
+    EXPECT_EQ(shown, Repainted());
+}
+
+TEST_F(RepaintTest, AWindowSelectionDrawsTheFieldAndTheLineThatLostTheSelectionApart)
+{
+    Click(QPoint(150, 120));
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(first));
+    Repainted();
+    Forget();
+
+    // The field of 72 lines, selected by a window around it: the line
+    // selected before loses the selection in the same step.
+    Drag(QPoint(290, 210), QPoint(600, 400));
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetCurrentCommand(), kIdle);
+    ASSERT_EQ(doc->CountSelected(), 72);
+    EXPECT_LT(view->paints, 10) << "not one paint for each line";
+    const CRect nearFirst = Around(QPoint(120, 120), QPoint(220, 120), 24);
+    const CRect nearField = Around(QPoint(290, 210), QPoint(600, 400), 24);
+    bool firstDrawn = false;
+    for (const CRect& r : view->drawn) {
+        EXPECT_TRUE(Inside(r, nearFirst) || Inside(r, nearField))
+            << r.left << "," << r.top << " " << r.Width() << "x" << r.Height();
+        firstDrawn = firstDrawn || Inside(r, nearFirst);
+    }
+    EXPECT_TRUE(firstDrawn);
+    // The picture is not compared: the mark at the middle of a selection of
+    // several entities shows only after a full redraw, as it did before.
+}
+
+// A scroll-bar arrow step, as the bar's arrow gives it.
+struct StripCase {
+    const char* name;
+    Qt::Orientation orientation;
+    QAbstractSlider::SliderAction action;
+};
+
+void PrintTo(const StripCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ArrowRepaint : public RepaintTest, public ::testing::WithParamInterface<StripCase> { };
+
+TEST_P(ArrowRepaint, MovesThePictureAndDrawsTheUncoveredStrip)
+{
+    QScrollBar* bar = Bar(GetParam().orientation);
+    ASSERT_TRUE(bar);
+    for (int step = 0; step < 3; ++step) {
+        bar->triggerAction(GetParam().action);
+        QApplication::processEvents();
+        const std::vector<CRect> strips = view->GetRepaintedRects();
+        ASSERT_EQ(strips.size(), 1u) << "step " << step;
+        const int thickness
+            = GetParam().orientation == Qt::Horizontal ? strips[0].Width() : strips[0].Height();
+        EXPECT_EQ(thickness, 10) << "step " << step;
+        const QImage shown = Picture();
+        EXPECT_EQ(shown, Repainted()) << "step " << step;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ArrowRepaint,
+    ::testing::Values(StripCase { "Left", Qt::Horizontal, QAbstractSlider::SliderSingleStepSub },
+        StripCase { "Right", Qt::Horizontal, QAbstractSlider::SliderSingleStepAdd },
+        StripCase { "Up", Qt::Vertical, QAbstractSlider::SliderSingleStepSub },
+        StripCase { "Down", Qt::Vertical, QAbstractSlider::SliderSingleStepAdd }),
+    [](const ::testing::TestParamInfo<StripCase>& info) { return info.param.name; });
+
+TEST_F(RepaintTest, APanByTheMouseDrawsTheTwoStripsItUncovers)
+{
+    Command(kPan);
+    Click(QPoint(400, 300));
+    Click(QPoint(437, 279));
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetCurrentCommand(), kIdle);
+    const std::vector<CRect> strips = view->GetRepaintedRects();
+    ASSERT_EQ(strips.size(), 2u);
+    EXPECT_EQ(strips[0].Height(), 21);
+    EXPECT_EQ(strips[1].Width(), 37);
+    const QImage shown = Picture();
+    EXPECT_EQ(shown, Repainted());
+}
+
+} // namespace
