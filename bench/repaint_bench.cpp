@@ -413,8 +413,11 @@ void BM_RepaintDropMovedSelection(benchmark::State& state)
         drop(to);
         benchmark::ClobberMemory();
     }
-    // Every timed release dropped a dragged selection.
+    // Every timed release dropped a dragged selection; a run in which the
+    // press did not take hold of it measured something else.
     state.counters["dragged"] = double(dragged);
+    if (dragged != int(state.iterations()))
+        state.SkipWithError("a press did not take hold of the selection");
     p.Click(p.WidgetAt(CPoint3D(1700, 1050, 0)));
 }
 BENCHMARK(BM_RepaintDropMovedSelection)->Unit(benchmark::kMillisecond)->Iterations(6);
