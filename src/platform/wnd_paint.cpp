@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -282,7 +283,16 @@ CPaintDC::CPaintDC(CWnd* wnd)
     m_canvas->region = std::exchange(impl.invalid, QRegion());
     const bool erase = std::exchange(impl.erasePending, false);
     m_ps.rcPaint = toRECT(m_canvas->region.boundingRect());
-    m_canvas->image = impl.image.copy();
+    // The paint draws on a picture of its own, of which only the invalid
+    // region goes back to the window: the drawing code may reset the clip.
+    // Only the part being repainted needs to be current in it.
+    QImage scratch = std::move(impl.paintScratch);
+    if (scratch.isNull() || scratch.size() != impl.image.size()
+        || scratch.format() != impl.image.format())
+        scratch = impl.image.copy();
+    else
+        copyRegion(scratch, impl.image, QRegion(m_canvas->region.boundingRect()));
+    m_canvas->image = std::move(scratch);
     if (!m_canvas->image.isNull())
         AttachImage(&m_canvas->image);
     CRgn clip;
@@ -298,11 +308,15 @@ CPaintDC::~CPaintDC()
     XorMarkHold hold(m_hWnd);
     XorMark::Release(m_hWnd); // the constructor's hold; `hold` keeps the marks off
     CWnd* wnd = CWnd::FromHandle(m_hWnd);
-    if (!wnd || m_canvas->region.isEmpty())
+    if (!wnd)
         return;
-    copyRegion(wnd->m_impl->image, m_canvas->image, m_canvas->region);
-    WndWidget* widget = wnd->m_impl->widget;
-    widget->update(m_canvas->region.translated(widget->clientArea().topLeft()));
+    CWnd::Impl& impl = *wnd->m_impl;
+    if (!m_canvas->region.isEmpty()) {
+        copyRegion(impl.image, m_canvas->image, m_canvas->region);
+        WndWidget* widget = impl.widget;
+        widget->update(m_canvas->region.translated(widget->clientArea().topLeft()));
+    }
+    impl.paintScratch = std::move(m_canvas->image);
 }
 
 // The window's content moves; what the move uncovers becomes invalid, and so

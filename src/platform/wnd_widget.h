@@ -46,6 +46,9 @@ public:
 struct CWnd::Impl {
     WndWidget* widget = nullptr;
     QImage image;
+    // What a paint draws on, kept from paint to paint so that a paint copies
+    // only the part of the picture it repaints.
+    QImage paintScratch;
     QSize clientSize;
     QRegion invalid;
     bool erasePending = false;

@@ -205,6 +205,27 @@ TEST_F(PaintTest, ValidatedAreasAreNotPainted)
     EXPECT_EQ(wnd.paints, 0);
 }
 
+// Each paint starts from the window's picture as it is then, whatever was
+// drawn into it since the paint before, and gives back only its region.
+TEST_F(PaintTest, EachPaintSeesWhatWasDrawnSinceTheLastOne)
+{
+    std::vector<COLORREF> seen;
+    wnd.paint = [&seen](CPaintDC& dc) {
+        seen.push_back(dc.GetPixel(12, 12));
+        dc.SelectClipRgn(nullptr);
+        dc.FillSolidRect(0, 0, kClientSize.cx, kClientSize.cy, kBlue);
+    };
+    const CRect invalid(10, 10, 20, 20);
+    for (const COLORREF drawn : { kRed, kGreen }) {
+        FillClient(wnd, drawn);
+        wnd.InvalidateRect(&invalid, FALSE);
+        wnd.UpdateWindow();
+        EXPECT_EQ(Pixel(12, 12), kBlue);
+        EXPECT_EQ(Pixel(25, 25), drawn) << "outside the region the picture stays";
+    }
+    EXPECT_EQ(seen, (std::vector<COLORREF> { kRed, kGreen }));
+}
+
 TEST_F(PaintTest, InvalidRegionKeepsItsShape)
 {
     CRgn ellipse;
