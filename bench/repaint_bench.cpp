@@ -345,12 +345,10 @@ QRectF ClientBox(const Program& p, CPoint3D a, CPoint3D b, double margin)
         .adjusted(-margin, -margin, margin, margin);
 }
 
-void BM_RepaintYardstickClickDamage(benchmark::State& state)
+// Times the yardstick of a partial repaint: the damaged rectangles drawn
+// again with the lines that meet them, and the picture put on the window.
+void TimeDamageRedraw(benchmark::State& state, const Program& p, const std::vector<QRectF>& damage)
 {
-    Program& p = TheProgram();
-    const std::vector<QRectF> damage
-        = { ClientBox(p, CPoint3D(400, 960, 0), CPoint3D(700, 960, 0), 7),
-              ClientBox(p, CPoint3D(1000, 960, 0), CPoint3D(1300, 960, 0), 7) };
     const std::vector<QLineF> lines = Meeting(ClientLines(p), damage);
     QImage picture(kWidth, kHeight, QImage::Format_RGB32), window(picture);
     picture.fill(Qt::white);
@@ -358,6 +356,15 @@ void BM_RepaintYardstickClickDamage(benchmark::State& state)
         DrawDamage(picture, window, lines, damage);
         benchmark::ClobberMemory();
     }
+}
+
+void BM_RepaintYardstickClickDamage(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    const std::vector<QRectF> damage
+        = { ClientBox(p, CPoint3D(400, 960, 0), CPoint3D(700, 960, 0), 7),
+              ClientBox(p, CPoint3D(1000, 960, 0), CPoint3D(1300, 960, 0), 7) };
+    TimeDamageRedraw(state, p, damage);
 }
 BENCHMARK(BM_RepaintYardstickClickDamage)->Unit(benchmark::kMillisecond);
 
@@ -429,13 +436,7 @@ void BM_RepaintYardstickDropDamage(benchmark::State& state)
     Program& p = TheProgram();
     QRectF block = ClientBox(p, CPoint3D(14, 14, 0), CPoint3D(226, 226, 0), 7);
     const std::vector<QRectF> damage = { block.adjusted(0, 0, 10, 0) };
-    const std::vector<QLineF> lines = Meeting(ClientLines(p), damage);
-    QImage picture(kWidth, kHeight, QImage::Format_RGB32), window(picture);
-    picture.fill(Qt::white);
-    for (auto _ : state) {
-        DrawDamage(picture, window, lines, damage);
-        benchmark::ClobberMemory();
-    }
+    TimeDamageRedraw(state, p, damage);
 }
 BENCHMARK(BM_RepaintYardstickDropDamage)->Unit(benchmark::kMillisecond);
 
