@@ -99,7 +99,10 @@ void CGroup::DrawMembers(CDC* dc, CViewPort* view, int erase, int noSelection)
     if (!m_ownsMembers || !m_pDocument)
         return;
     {
-        CEntityWalker walk(m_pDocument, this, FALSE, 0, view);
+        // A closed group among the members draws its own members under its
+        // own transform; entering it here would draw them again, untransformed,
+        // and a nest of closed groups would double at every level.
+        CEntityWalker walk(m_pDocument, this, FALSE, CKrdDoc::kWalkSkipClosedGroups, view);
         while (CEntity* member = m_pDocument->NextWalkEntity())
             member->Draw(dc, view, erase, 1);
     }

@@ -299,3 +299,37 @@ TEST_F(GroupTest, ClosedGroupDeletesItsMembersOpenGroupDoesNot)
     EXPECT_NE(doc.GetEntity(kept), nullptr);
     EXPECT_TRUE(doc.GetRootGroup()->GetMemberIDs().empty());
 }
+
+// Each level of a nest owns what lies directly in it: a closed group inside
+// another draws its own members under its own transform, and the outer walk
+// does not draw them a second time.
+TEST_F(GroupTest, NestedGroupsDrawEachMemberOnce)
+{
+    struct Nest {
+        const char* name;
+        std::vector<int> ownsMembers; // outermost first
+    };
+    const Nest nests[] = {
+        { "two closed", { 1, 1 } },
+        { "four closed", { 1, 1, 1, 1 } },
+        { "closed, open, closed", { 1, 0, 1 } },
+        { "closed, open, open", { 1, 0, 0 } },
+    };
+    TestViewPort view;
+    doc.SetActiveView(&view);
+    for (const Nest& nest : nests) {
+        SCOPED_TRACE(nest.name);
+        CGroup* outer = AddTestGroup(doc, nullptr, nest.ownsMembers.front());
+        CGroup* inner = outer;
+        std::vector<CTestEntity*> members { AddTestEntity(doc, outer) };
+        for (std::size_t level = 1; level < nest.ownsMembers.size(); ++level) {
+            inner = AddTestGroup(doc, inner, nest.ownsMembers[level]);
+            members.push_back(AddTestEntity(doc, inner));
+        }
+        outer->Draw(nullptr, view.handle(), 0, 0);
+        for (std::size_t level = 0; level < members.size(); ++level)
+            EXPECT_EQ(members[level]->drawCount, 1) << "member at level " << level;
+        EXPECT_TRUE(view.forwardStack.empty());
+    }
+    doc.SetActiveView(nullptr);
+}
