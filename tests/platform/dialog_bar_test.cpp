@@ -28,8 +28,14 @@ class BarFrame : public CFrameWnd {
 public:
     std::vector<std::pair<UINT, UINT>> commands; // wParam, lParam
     BOOL sidesEnabled = TRUE;
+    const char* sidesText = nullptr; // the text the update handler shows, if any
 
-    void OnUpdateSides(CCmdUI* ui) { ui->Enable(sidesEnabled); }
+    void OnUpdateSides(CCmdUI* ui)
+    {
+        ui->Enable(sidesEnabled);
+        if (sidesText)
+            ui->SetText(sidesText);
+    }
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
@@ -161,6 +167,27 @@ TEST_F(DialogBarTest, UpdateHandlersReachTheControlsAndTheRestKeepTheirState)
     frame->sidesEnabled = TRUE;
     frame->UpdateBarsCmdUI();
     EXPECT_TRUE(bar.GetDlgItem(kSidesField)->IsWindowEnabled());
+}
+
+// Bars update several times a second: showing the text a field already
+// holds must not disturb someone typing in it.
+TEST_F(DialogBarTest, AnUpdateShowingTheSameTextLeavesTheFieldAlone)
+{
+    CDialogBar bar;
+    ASSERT_TRUE(bar.Create(frame, 4007, CBRS_TOP, kBarId));
+    QLineEdit* line = LineOf(bar, kSidesField);
+    ASSERT_TRUE(line);
+    line->setText("12");
+    line->setCursorPosition(1);
+    frame->commands.clear();
+    frame->sidesText = "12";
+    frame->UpdateBarsCmdUI();
+    EXPECT_EQ(line->cursorPosition(), 1);
+    EXPECT_TRUE(frame->commands.empty());
+
+    frame->sidesText = "15";
+    frame->UpdateBarsCmdUI();
+    EXPECT_EQ(line->text(), "15");
 }
 
 TEST_F(DialogBarTest, MovesFloatsAndComesBackFromTheSavedState)
