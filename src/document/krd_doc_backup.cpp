@@ -87,6 +87,24 @@ int OpenWithoutWaiting(const char* path)
     return open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
+bool IsSymbolicLink(const char* path)
+{
+    struct stat info { };
+    return lstat(path, &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// Puts what the backup holds into the file `path` names after its links.
+bool CopyBackupThroughLink(const char* backupPath, const char* path)
+{
+    const int source = OpenWithoutWaiting(backupPath);
+    if (source < 0)
+        return false;
+    const BOOL copied = WriteFileAtomically(
+        path, [source](const char* temporary) { return CopyFileTo(source, temporary); });
+    close(source);
+    return copied != FALSE;
+}
+
 } // namespace
 
 BOOL CDocFileLock::Open(const char* path)
@@ -211,9 +229,14 @@ void CDocBackup::Settle()
         // whatever happens in between.
         CDocSaveLock hold;
         if (FileVersion::Of(m_filePath) == m_written && hold.Take(m_filePath)
-            && FileVersion::Of(m_filePath) == m_written
-            && std::rename(m_backupPath, m_filePath) == 0)
-            m_backupPath.Empty();
+            && FileVersion::Of(m_filePath) == m_written) {
+            // A drawing opened through a link goes back into the file the
+            // link names, and the link stays; the backup goes below.
+            if (IsSymbolicLink(m_filePath))
+                CopyBackupThroughLink(m_backupPath, m_filePath);
+            else if (std::rename(m_backupPath, m_filePath) == 0)
+                m_backupPath.Empty();
+        }
     }
     if (ownBackup && !m_backupPath.IsEmpty())
         unlink(m_backupPath);

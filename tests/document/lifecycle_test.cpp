@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -403,6 +404,31 @@ TEST_F(LifecycleTest, DiscardedChangesBringBackTheLastSave)
     doc.reset();
     EXPECT_TRUE(ReadBytes(PathOf("plan.tsy")) == saved);
     EXPECT_FALSE(QFile::exists(backup.GetString()));
+}
+
+// A drawing opened through a symbolic link: discarding the changes puts the
+// last save back into the file the link names, and the link stays a link.
+TEST_F(LifecycleTest, DiscardedChangesGoBackThroughALink)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+    SavedDrawing("real/plan.tsy", 2).reset();
+    ASSERT_TRUE(QFile::link(PathOf("real/plan.tsy").GetString(), PathOf("plan.tsy").GetString()));
+
+    services.autoSave = TRUE;
+    auto doc = Opened(PathOf("plan.tsy"));
+    AddLine(*doc, { CPoint3D(0, 0, 0), CPoint3D(1, 1, 0) });
+    doc->OnFileSave(); // the backup holds these three lines
+    AddLine(*doc, { CPoint3D(0, 0, 0), CPoint3D(2, 2, 0) });
+    doc->SaveDrawing(10454, TRUE);
+    doc->SetModifiedFlag(); // as the main frame's auto-save leaves it
+    ASSERT_EQ(test_support::TopLevelEntities(*Opened(PathOf("real/plan.tsy"))), 4);
+
+    messages.QueueAnswer(IDNO);
+    EXPECT_TRUE(doc->SaveModified());
+    doc.reset();
+    EXPECT_TRUE(QFileInfo(PathOf("plan.tsy").GetString()).isSymLink());
+    EXPECT_EQ(test_support::TopLevelEntities(*Opened(PathOf("real/plan.tsy"))), 3);
+    EXPECT_FALSE(QFile::exists(PathOf("plan.tsy.dbk").GetString()));
 }
 
 // Another program saves the drawing while this window has it open; then the
