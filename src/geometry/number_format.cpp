@@ -322,8 +322,7 @@ void ExpandTextFieldCodes(std::string& text, std::span<const CPoint3D> points)
         double dx = 0.0, dy = 0.0, distance = 0.0;
         PointDelta2D(points[0], points[1], &dx, &dy, &distance);
         ReplaceFirst(text, StringOr(kLengthCodeId, "{LENGTH}"),
-            FormatDimensionNumber(
-                distance / unit, app.GetCoordFormat(), app.GetNumberPrecision()));
+            FormatDimensionNumber(distance / unit, app.GetCoordFormat(), app.GetNumberPrecision()));
     }
     if (points.size() > 2) {
         // The caller's points stay as they are; the closed outline is a copy.

@@ -125,8 +125,7 @@ void CUnitDlg::DoDataExchange(CDataExchange* dx)
 BOOL CUnitDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    SetDlgItemText(
-        IDC_UNIT_DISTANCE, FormatValueTrimmed(m_distance, kLengthPrecision).c_str());
+    SetDlgItemText(IDC_UNIT_DISTANCE, FormatValueTrimmed(m_distance, kLengthPrecision).c_str());
     GotoDlgCtrl(GetDlgItem(IDC_UNIT_DISTANCE));
     GetFrameContext().CenterWindowOnFrame(this);
     m_edited = 0;
