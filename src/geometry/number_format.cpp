@@ -226,7 +226,9 @@ std::string FormatDMS(double degrees, int decimals)
     }
     if (seconds.size() == 1)
         seconds.insert(0, 1, '0');
-    return Fixed(whole, 0) + DegreeSign() + Fixed(minutes, 0) + "'" + seconds + "\"";
+    // Whole degrees and minutes print as integers do: a truncated -0.5 is 0,
+    // not -0. They stay doubles so that no angle overflows an int.
+    return Fixed(whole + 0.0, 0) + DegreeSign() + Fixed(minutes + 0.0, 0) + "'" + seconds + "\"";
 }
 
 std::string FormatBearing(double degrees, int decimals)

@@ -57,6 +57,7 @@ const FormatCase kCases[] = {
     { "dms_half_degree", [] { return FormatDMS(30.5, 0); }, "30°30'00\"" },
     { "dms_seconds_carry_into_degrees", [] { return FormatDMS(29.99999999, 0); }, "30°0'00\"" },
     { "dms_seconds_with_decimals", [] { return FormatDMS(10.25125, 2); }, "10°15'4.50\"" },
+    { "dms_negative_under_a_degree", [] { return FormatDMS(-0.5, 0); }, "0°-30'00\"" },
     // Bearings in each quarter.
     { "bearing_north_east", [] { return FormatBearing(45.0, 0); }, "N 45°0'00\" E" },
     { "bearing_north_west", [] { return FormatBearing(120.0, 0); }, "N 30°0'00\" W" },
