@@ -112,6 +112,8 @@ const FormatCase kCases[] = {
     { "feet_decimal_inches", [] { return FormatDimensionNumber(18.75, 2, 3); }, "18' 9.000\"" },
     { "feet_inches_no_whole_inch", [] { return FormatDimensionNumber(0.0625, 3, 4); }, "3/4\"" },
     { "feet_inches_whole_feet", [] { return FormatDimensionNumber(2.0, 3, 4); }, "2' 0\"" },
+    { "feet_inches_round_up_into_the_feet", [] { return FormatDimensionNumber(1.9999, 3, 4); },
+        "2' 0\"" },
     { "feet_inches_negative", [] { return FormatDimensionNumber(-5.5, 3, 4); }, "-5' 6\"" },
     { "feet_inches_precision_capped",
         [] { return FormatDimensionNumber((6.0 + 1.0 / 32768.0) / 12.0, 3, 40); }, "6 1/32768\"" },
