@@ -1,6 +1,6 @@
 // The measuring result dialogs used as a person uses them: the result shown
 // in the formats chosen, recomputed as the lists and the acres box change,
-// the formats kept by OK; and the texts of the results.
+// the formats kept by OK.
 #include "ui/dialogs/inquiry_dlgs.h"
 
 #include "../support/test_app_context.h"
@@ -69,66 +69,6 @@ private:
     MessageHandler* m_previous = nullptr;
 };
 
-struct TextCase {
-    const char* name;
-    std::string (*make)();
-    const char* expected;
-};
-
-void PrintTo(const TextCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-std::string S(const CString& text)
-{
-    return text.GetString();
-}
-
-// Eighteen and three quarter inches, 45 degrees and so on in each notation.
-const TextCase kTextCases[] = {
-    { "number_decimals", [] { return S(inquiry_text::Number(10000.0 / 43560.0, 1, 4)); },
-        "0.2296" },
-    { "number_to_hundreds", [] { return S(inquiry_text::Number(12345.678, 1, -2)); }, "12300" },
-    { "number_width", [] { return S(inquiry_text::Number(1.25, 6, 1)); }, "   1.2" },
-    { "degrees", [] { return S(inquiry_text::Angle(45.0, 0, 1)); }, "45.0°" },
-    { "grads", [] { return S(inquiry_text::Angle(45.0, 1, 1)); }, "50.0g" },
-    { "radians", [] { return S(inquiry_text::Angle(22.5, 2, 3)); }, "0.393rad" },
-    { "dms", [] { return S(inquiry_text::Angle(45.5125, 3, 0)); }, "45°30'45\"" },
-    { "dms_carries", [] { return S(inquiry_text::Angle(29.99999999, 3, 0)); }, "30°0'0\"" },
-    { "bearing_ne", [] { return S(inquiry_text::Angle(45.0, 4, 0)); }, "N45°0'0\"E" },
-    { "bearing_sw", [] { return S(inquiry_text::Angle(200.0, 4, 0)); }, "S70°0'0\"W" },
-    { "whole_turns", [] { return S(inquiry_text::Angle(-90.0, 0, 0)); }, "270°" },
-    { "decimal", [] { return S(inquiry_text::Distance(18.75, 0, 3)); }, "18.750" },
-    { "fraction", [] { return S(inquiry_text::Distance(18.75, 1, 2)); }, "18-3/4" },
-    { "fraction_reduced", [] { return S(inquiry_text::Distance(18.75, 1, 4)); }, "18-3/4" },
-    { "fraction_negative", [] { return S(inquiry_text::Distance(-0.5, 1, 3)); }, "-1/2" },
-    { "feet_decimal_inches", [] { return S(inquiry_text::Distance(18.75, 2, 3)); }, "1'-6.750\"" },
-    { "feet_inches_fraction", [] { return S(inquiry_text::Distance(18.75, 3, 2)); }, "1'-6-3/4\"" },
-    { "inches_carry_into_feet", [] { return S(inquiry_text::Distance(23.999, 2, 1)); },
-        "2'-0.0\"" },
-};
-
-class ResultTextTest : public InquiryTest, public ::testing::WithParamInterface<TextCase> { };
-
-TEST_P(ResultTextTest, Reads)
-{
-    EXPECT_EQ(GetParam().make(), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Notations, ResultTextTest, ::testing::ValuesIn(kTextCases),
-    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
-
-TEST_F(InquiryTest, AnglesFollowTheCompassWithGeographicAngles)
-{
-    app.SetMathematicalAngle(0);
-    // East is 90 on the compass; a negative format keeps the angle as it is.
-    EXPECT_EQ(S(inquiry_text::Angle(0.0, 0, 0)), "90°");
-    EXPECT_EQ(S(inquiry_text::Angle(0.0, -1, 0)), "0°");
-    // A bearing is never turned.
-    EXPECT_EQ(S(inquiry_text::Angle(45.0, 4, 0)), "N45°0'0\"E");
-}
-
 TEST_F(InquiryTest, AreaInAcresAndAtAnotherPrecision)
 {
     CAreaDlg dialog;
@@ -186,17 +126,38 @@ TEST_F(InquiryTest, AngleAndDistanceSwitchesToFractionsAndKeepsTheFormats)
     EXPECT_EQ(precision->itemText(8).toStdString(), "1/2");
     EXPECT_EQ(precision->currentIndex(), 10);
     EXPECT_EQ(precision->currentText().toStdString(), "1/8");
-    EXPECT_EQ(Shown(dialog, CAngleDistanceDlg::IDC_RESULT), "90.0°  1'-6-3/4\"");
+    // The distance counts feet there: eighteen feet nine inches.
+    EXPECT_EQ(Shown(dialog, CAngleDistanceDlg::IDC_RESULT), "90.0°  18'-9\"");
 
     // The angle in grads.
     Choose(ComboOf(dialog, CAngleDistanceDlg::IDC_ANGLE_FORMAT), 1);
-    EXPECT_EQ(Shown(dialog, CAngleDistanceDlg::IDC_RESULT), "100.0g  1'-6-3/4\"");
+    EXPECT_EQ(Shown(dialog, CAngleDistanceDlg::IDC_RESULT), "100.0g  18'-9\"");
 
     Click(dialog, IDOK);
     EXPECT_EQ(app.GetBearingOption2(), 1);
     EXPECT_EQ(app.GetBearingOption3(), 1);
     EXPECT_EQ(app.GetBearingOption1(), 3);
     EXPECT_EQ(app.GetBearingOption4(), 3);
+}
+
+TEST_F(InquiryTest, AngleAndDistanceShowsABearingFromNorthAndAReducedFraction)
+{
+    app.SetMathematicalAngle(0);
+    app.dashBeforeFraction = 0;
+    CAngleDistanceDlg dialog;
+    dialog.m_angle = 0.0; // east
+    dialog.m_anglePrecision = 1; // "1"
+    dialog.m_distance = 2.375;
+    dialog.m_distanceFormat = 1;
+    dialog.m_distancePrecision = 11; // "1/16"
+    ASSERT_TRUE(dialog.Create(CAngleDistanceDlg::IDD));
+    // On the compass east is 90 degrees; 6/16 shows as 3/8.
+    EXPECT_EQ(Shown(dialog, CAngleDistanceDlg::IDC_RESULT), "90°  2 3/8");
+
+    // As a bearing, from north towards east, never turned.
+    Choose(ComboOf(dialog, CAngleDistanceDlg::IDC_ANGLE_FORMAT), 4);
+    EXPECT_EQ(Shown(dialog, CAngleDistanceDlg::IDC_RESULT), "N 90°0'00\" E  2 3/8");
+    EXPECT_TRUE(messages.requests().empty());
 }
 
 TEST_F(InquiryTest, LineAngleInItsFormatsAndCancelKeepsTheSettings)
@@ -210,7 +171,7 @@ TEST_F(InquiryTest, LineAngleInItsFormatsAndCancelKeepsTheSettings)
     QComboBox* format = ComboOf(dialog, CLineAngleDlg::IDC_ANGLE_FORMAT);
     ASSERT_NE(format, nullptr);
     EXPECT_EQ(format->count(), 4);
-    EXPECT_EQ(Shown(dialog, CLineAngleDlg::IDC_RESULT), "135°0'0\"");
+    EXPECT_EQ(Shown(dialog, CLineAngleDlg::IDC_RESULT), "135°0'00\"");
     Choose(format, -3);
     EXPECT_EQ(Shown(dialog, CLineAngleDlg::IDC_RESULT), "135°");
     Click(dialog, IDCANCEL);

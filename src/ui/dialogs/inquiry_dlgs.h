@@ -7,23 +7,6 @@
 #include "platform/ddx.h"
 #include "platform/dialog.h"
 
-// The texts of the results.
-namespace inquiry_text {
-
-// The value in at least `width` characters with `precision` decimals; a
-// negative precision rounds to tens, hundreds ... and shows no decimals.
-CString Number(double value, int width, int precision);
-// An angle in degrees: format 0 degrees, 1 grads, 2 radians, 3 degrees,
-// minutes and seconds, 4 a bearing from north or south; with geographic
-// angles formats 0 to 3 show the compass angle (450 minus the angle). A
-// negative format f is format -f - 1 (at most 3) without that turn.
-CString Angle(double degrees, int format, int precision);
-// A length in inches: format 0 decimal, 1 with a fraction of denominator
-// 2^precision, 2 feet and decimal inches, 3 feet, inches and a fraction.
-CString Distance(double value, int format, int precision);
-
-} // namespace inquiry_text
-
 class CAreaDlg : public CDialog {
 public:
     static constexpr UINT IDD = 4116;

@@ -3,6 +3,7 @@
 #include "ui/dialogs/value_dlgs.h"
 
 #include "context/frame_context.h"
+#include "geometry/number_format.h"
 #include "platform/ddx.h"
 #include "platform/dialog_controls.h"
 #include "platform/resources.h"
@@ -53,22 +54,6 @@ int RunModal(CDialog& dialog)
 }
 
 } // namespace
-
-CString FormatValueTrimmed(double value)
-{
-    CString text;
-    text.Format("%.*lf", ResolvePrecision(kLengthPrecision), value);
-    std::string s = text.GetString();
-    if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0')
-            s.pop_back();
-        if (!s.empty() && s.back() == '.')
-            s.pop_back();
-    }
-    if (s == "-0")
-        s = "0";
-    return CString(s.c_str());
-}
 
 CFixedDistanceDlg::CFixedDistanceDlg()
     : CDialog(IDD)
@@ -140,7 +125,7 @@ void CUnitDlg::DoDataExchange(CDataExchange* dx)
 BOOL CUnitDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    SetDlgItemText(IDC_UNIT_DISTANCE, FormatValueTrimmed(m_distance).GetString());
+    SetDlgItemText(IDC_UNIT_DISTANCE, FormatValueTrimmed(m_distance, kLengthPrecision).c_str());
     GotoDlgCtrl(GetDlgItem(IDC_UNIT_DISTANCE));
     GetFrameContext().CenterWindowOnFrame(this);
     m_edited = 0;

@@ -57,10 +57,6 @@ protected:
     void OnOK() override;
 };
 
-// A value at the application's length precision without trailing zeros
-// (12.5, not 12.5000; 3, not 3.).
-CString FormatValueTrimmed(double value);
-
 // Commands 10099 and 10093: the dialog runs with the main frame marked
 // modal; after OK Custom Distance adds the distance lock (0x8000) to the
 // point constraint, Custom Angle makes the last-angle lock (0x800) the only

@@ -4,7 +4,6 @@
 // and the value is written back in the field's precision.
 #include "ui/framework/edit_value.h"
 
-#include "context/app_context.h"
 #include "context/frame_context.h"
 #include "geometry/numeric_expression.h"
 #include "geometry/unit_parsing.h"
@@ -15,7 +14,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -56,17 +54,6 @@ std::string Prepared(std::string text)
     if (!text.empty() && text.back() == '%')
         text.pop_back();
     return text;
-}
-
-// "%.*lf", whatever the locale.
-std::string Fixed(double value, int decimals)
-{
-    char buffer[400];
-    const auto [end, error]
-        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (error != std::errc())
-        return "0";
-    return std::string(buffer, end);
 }
 
 // Brings a value into [minimum, maximum] by whole turns of the bound it
@@ -112,7 +99,7 @@ void SelectAll(CWnd* edit)
 
 void WriteField(CWnd* edit, double value, int decimals)
 {
-    edit->SetWindowText(Fixed(value, decimals).c_str());
+    edit->SetWindowText(FormatNumber(value, 0, decimals).c_str());
     if (CWnd::GetFocus() == edit) {
         edit->SetFocus();
         SelectAll(edit);
@@ -154,11 +141,7 @@ bool ReadValue(std::string text, int flags, double* value)
 
 int ResolvePrecision(int precision)
 {
-    if (precision == kLengthPrecision)
-        precision = GetAppContext().GetNumberPrecision();
-    else if (precision == kAnglePrecision)
-        precision = GetAppContext().GetAnglePrecision();
-    return std::clamp(precision, 0, 15);
+    return std::max(PrecisionDecimals(precision), 0);
 }
 
 int ReadEditValue(CWnd* edit, double minimum, double maximum, double* result, double current,
@@ -223,7 +206,7 @@ int ReadEditValue(CWnd* edit, double minimum, double maximum, double* result, do
     if (edit && (flags & kEditWriteBack))
         WriteField(edit, value / shownFactor, decimals);
     else if (text && (flags & kEditToText)) {
-        const std::string shown = Fixed(value, decimals);
+        const std::string shown = FormatNumber(value, 0, decimals);
         const size_t length = std::min(shown.size(), kMostInput);
         std::memcpy(text, shown.data(), length);
         text[length] = '\0';

@@ -2,6 +2,7 @@
 // field's text, checks it against its range and writes it back formatted.
 #pragma once
 
+#include "geometry/number_format.h"
 #include "platform/types.h"
 
 class CWnd;
@@ -14,11 +15,6 @@ constexpr int kEditAngle = 0x08; // the angle forms without compass letters
 constexpr int kEditWriteBack = 0x10; // the stored value is written back into the edit
 constexpr int kEditToText = 0x20; // ... or printed into the text buffer
 constexpr int kEditMessage = 0x40; // a refused value shows the range message
-
-// Precision codes: the application's length and angle precision settings;
-// any other value is a number of decimals.
-constexpr int kLengthPrecision = 256;
-constexpr int kAnglePrecision = 512;
 
 // Wrap kinds: a value outside the range is refused, or brought into it by
 // whole turns.

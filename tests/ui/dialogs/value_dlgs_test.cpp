@@ -4,6 +4,7 @@
 
 #include "../../support/comma_locale.h"
 
+#include "geometry/number_format.h"
 #include "ui/dialogs/value_dlgs.h"
 
 #include <ostream>
@@ -231,6 +232,25 @@ TEST_F(ValueDialogTest, UnitDialogOpensWithTheTrimmedDistanceSelectedSoTypingRep
     EXPECT_DOUBLE_EQ(dialog.m_distance, 30.0);
 }
 
+// The measured length keeps two decimals however few the precision setting
+// asks for, so a length under one unit never shows as 0.
+TEST_F(ValueDialogTest, UnitDialogShowsAtLeastTwoDecimalsOfTheMeasuredLength)
+{
+    app->coordPrec = 0;
+    CUnitDlg dialog;
+    dialog.m_distance = 0.456;
+    std::string shown;
+    WhenDialogShows([&](CDialog&) {
+        QLineEdit* edit = EditOf(dialog, 3033);
+        ASSERT_NE(edit, nullptr);
+        shown = edit->text().toStdString();
+        PressEscape(dialog);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(shown, "0.46");
+    EXPECT_DOUBLE_EQ(dialog.m_distance, 0.456);
+}
+
 // Under a decimal comma the dialog shows the length as it reads it: the
 // shown text, edited, reads back.
 TEST_F(ValueDialogTest, UnitDialogUnderADecimalCommaReadsWhatItShows)
@@ -294,7 +314,7 @@ TEST_P(TrimmedValueTest, TrailingZerosAndABareDotGo)
     CAppContext context;
     context.coordPrec = GetParam().precision;
     SetAppContext(&context);
-    EXPECT_EQ(std::string(FormatValueTrimmed(GetParam().value).GetString()), GetParam().text);
+    EXPECT_EQ(FormatValueTrimmed(GetParam().value, kLengthPrecision), GetParam().text);
     SetAppContext(nullptr);
 }
 
