@@ -70,8 +70,7 @@ TEST_P(ExpandProgramPathTest, ALeadingStarIsTheProgramsFolder)
 INSTANTIATE_TEST_SUITE_P(Paths, ExpandProgramPathTest,
     ::testing::Values(
         ProgramPathCase { "StarAndName", "/opt/tessaly", "*TOOL.MAC", "/opt/tessaly/TOOL.MAC" },
-        ProgramPathCase {
-            "StarSlashName", "/opt/tessaly", "*/TOOL.MAC", "/opt/tessaly/TOOL.MAC" },
+        ProgramPathCase { "StarSlashName", "/opt/tessaly", "*/TOOL.MAC", "/opt/tessaly/TOOL.MAC" },
         ProgramPathCase {
             "StarBackslashName", "/opt/tessaly", "*\\TOOL.MAC", "/opt/tessaly/TOOL.MAC" },
         ProgramPathCase {
@@ -137,8 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, StripPathAndExtensionTest,
         TitleCase { "LastDotOnly", "/home/me/PLAN.OLD.TSY", "PLAN.OLD" },
         TitleCase { "DotInAFolderOnly", "/home/a.b/PLAN", "PLAN" },
         TitleCase { "NameAlone", "PLAN", "PLAN" },
-        TitleCase { "SeparatorAtTheEnd", "/home/me/", "" },
-        TitleCase { "Empty", "", "" },
+        TitleCase { "SeparatorAtTheEnd", "/home/me/", "" }, TitleCase { "Empty", "", "" },
         // Characters of several bytes are kept whole.
         TitleCase { "WideCharacters", "/home/\xc3\xa9t\xc3\xa9/pl\xc3\xa4n.tsy", "pl\xc3\xa4n" }),
     [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
