@@ -229,6 +229,22 @@ TEST(ShippedCommandNames, PythonsConfigParserReadsEightSectionsOfNumbersAndNames
     EXPECT_STREQ(text, "8 True True True\n");
 }
 
+TEST(ShippedCommandNames, IsWhatItsTablesGive)
+{
+    // The file is written from tools/ztcmd/; an edit made to the file alone
+    // would be lost the next time it is written.
+    const std::string command
+        = "/usr/bin/python3 " + std::string(TESSALY_SOURCE_DIR) + "/tools/make-ztcmd --check 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char text[1024] = {};
+    const std::size_t got = std::fread(text, 1, sizeof text - 1, pipe);
+    const int status = pclose(pipe);
+    if (got > 0 && std::strstr(text, "python3: not found"))
+        GTEST_SKIP() << "/usr/bin/python3 is missing";
+    EXPECT_EQ(status, 0) << text;
+}
+
 TEST(ShippedCommandNames, EveryNameLeadsBackToItsCommand)
 {
     const std::vector<std::string> commands = Keys("Tessaly Command ID Name");
