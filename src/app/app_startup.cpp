@@ -3,6 +3,7 @@
 #include "app/krd_app.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
+#include "geometry/file_names.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 
@@ -20,17 +21,6 @@ constexpr WORD kObjectSelectCommand = 10000;
 constexpr WORD kStartupProgramCommand = 11999;
 constexpr int kStartFromMenu = 8;
 constexpr WORD kImmediate = 0x2000;
-
-// A leading "*" (or "*/") of a program path stands for the program's own
-// folder, as it does in a command's file path.
-CString InProgramFolder(const std::string& path, CString folder)
-{
-    if (path.empty() || path[0] != '*')
-        return CString(path);
-    folder.TrimRight("/\\");
-    const std::size_t rest = path.size() > 1 && (path[1] == '/' || path[1] == '\\') ? 2 : 1;
-    return folder + "/" + CString(path.substr(rest));
-}
 
 } // namespace
 
@@ -118,7 +108,11 @@ void CKrdApp::OnStartupProgram()
     m_startupPrograms.pop_front();
     std::string path = program.path.str();
     if (program.kind == StartupProgram::kExecutable) {
-        RunExecutable(InProgramFolder(path, GetProgramDirectory()));
+        // A leading "*" stands for the program's own folder, as it does in a
+        // command's file path.
+        CString executable(path.c_str());
+        ExpandProgramPath(executable, GetProgramDirectory().GetString());
+        RunExecutable(executable);
         return;
     }
     if (!StartCommand(*doc, kStartupProgramCommand, kStartFromMenu))

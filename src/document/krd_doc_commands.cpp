@@ -8,6 +8,7 @@
 #include "document/command_classes.h"
 #include "document/entity_walker.h"
 #include "entities/entity.h"
+#include "geometry/file_names.h"
 
 #include <algorithm>
 
@@ -76,15 +77,9 @@ void CKrdDoc::SetCommandFilePath(const char* path)
 
 void CKrdDoc::SetCommandFilePathExpanded(std::string& path)
 {
-    if (!path.empty() && path[0] == '*') {
-        // The root directory keeps no separator of its own.
-        CString directory = GetAppContext().GetProgramDirectory();
-        directory.TrimRight("/\\");
-        std::size_t rest = 1;
-        if (path.size() > 1 && (path[1] == '/' || path[1] == '\\'))
-            ++rest;
-        path = std::string(directory.GetString()) + "/" + path.substr(rest);
-    }
+    CString expanded(path.c_str());
+    ExpandProgramPath(expanded);
+    path = expanded.GetString();
     SetCommandFilePath(path.c_str());
 }
 

@@ -57,6 +57,40 @@ TEST_F(CommandBoxTest, ACommandNameRunsThatCommand)
     EXPECT_FALSE(frame->IsModal());
 }
 
+// A command is typed by any of its names in ZTCMD.INI: the name on its
+// tip, its symbol, or the macro name keystroke macros write.
+struct TypedNameCase {
+    const char* name;
+    const char* line;
+    WORD command;
+};
+
+void PrintTo(const TypedNameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TypedNameTest : public CommandBoxTest,
+                      public ::testing::WithParamInterface<TypedNameCase> { };
+
+TEST_P(TypedNameTest, RunsItsCommand)
+{
+    ASSERT_EQ(doc->GetCurrentCommand(), kIdle);
+    TypeCommand(GetParam().line);
+    EXPECT_EQ(doc->GetCurrentCommand(), GetParam().command);
+    EXPECT_TRUE(messages.beeps().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TypedNameTest,
+    ::testing::Values(TypedNameCase { "TipName", "rectangle", 10029 },
+        TypedNameCase { "Symbol", "ID_RECTANGLE", 10029 },
+        TypedNameCase { "SymbolInSmallLetters", "id_bezier_curve", 10028 },
+        TypedNameCase { "MacroName", "SemiCircle", 10304 },
+        TypedNameCase { "MacroNameOfASecondCommandOfOneName", "BezierCurve2", 10520 }),
+    [](const ::testing::TestParamInfo<TypedNameCase>& info) {
+        return std::string(info.param.name);
+    });
+
 TEST_F(CommandBoxTest, AnUnknownNameBeepsAndRunsNothing)
 {
     TypeCommand("NOSUCHCOMMAND");
