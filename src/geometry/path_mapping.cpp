@@ -133,6 +133,20 @@ int MapPointAlongPath(int count, int pathStart, int tableStart, std::span<const 
     if (std::fabs(s) < kNoLength) {
         *x = path[0].x;
         *y = path[0].y;
+        // The start is moved across the path like any other point on it
+        // (else the points of a box's first edge all fell onto the path),
+        // square to the first side that has a direction.
+        if (withOffset && offset != 0.0 && count > 1) {
+            const int i = SegmentEnd(lengths, count, -1.0);
+            const int j = SegmentStart(lengths, i);
+            if (lengths[i].x - lengths[j].x > kNoLength) {
+                double sine = 0.0;
+                double cosine = 1.0;
+                Direction(path[i].x - path[j].x, path[i].y - path[j].y, &sine, &cosine);
+                *x -= sine * offset;
+                *y += cosine * offset;
+            }
+        }
         return 1;
     }
 
