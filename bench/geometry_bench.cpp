@@ -232,9 +232,9 @@ void BM_LowerBoundOnTheLengthTable(benchmark::State& state)
     for (auto _ : state) {
         std::ptrdiff_t sum = 0;
         for (const double s : m.distances) {
-            sum += std::lower_bound(first, last, s,
-                [](const CPoint3D& l, double value) { return l.x < value; })
-                - first;
+            sum += std::lower_bound(first, last, s, [](const CPoint3D& l, double value) {
+                return l.x < value;
+            }) - first;
         }
         benchmark::DoNotOptimize(sum);
     }

@@ -88,7 +88,7 @@ int EndNearerPick(int type, const std::vector<CPoint3D>& points, const CPoint3D&
         AngleDifference(a1, a0, &fromStart);
         AngleDifference(a0, a2, &toEnd);
         return fromStart > toEnd || (fromStart == toEnd && fromStart > kPi) ? kPickedNearEnd
-                                                                           : kPickedNearStart;
+                                                                            : kPickedNearStart;
     }
     double dx = 0.0, dy = 0.0, toFirst = 0.0, toLast = 0.0;
     PointDelta2D(pick, points.front(), &dx, &dy, &toFirst);

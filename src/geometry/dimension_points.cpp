@@ -17,8 +17,8 @@ struct Vector {
     double x = 0.0, y = 0.0, z = 0.0;
 };
 
-Vector At(std::span<const double> x, std::span<const double> y, std::span<const double> z,
-    std::size_t k)
+Vector At(
+    std::span<const double> x, std::span<const double> y, std::span<const double> z, std::size_t k)
 {
     return { x[k], y[k], z[k] };
 }

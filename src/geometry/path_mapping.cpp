@@ -91,8 +91,8 @@ int FillPathLengthTable(std::span<CPoint3D> buffer, int pathStart, int count, in
     return 1;
 }
 
-void BoxRelativeCoords(double x, double y, double x0, double y0, double x1, double y1, double* u,
-    double* v, int mode)
+void BoxRelativeCoords(
+    double x, double y, double x0, double y0, double x1, double y1, double* u, double* v, int mode)
 {
     if (mode == kMapByLength) {
         *u = x - x0;
@@ -195,9 +195,8 @@ int MapPointAlongPath(int count, int pathStart, int tableStart, std::span<const 
     return 1;
 }
 
-void OffsetClosedOutline(
-    std::vector<CPoint3D>& output, int* outputCount, std::span<const CPoint3D> points,
-    double distance)
+void OffsetClosedOutline(std::vector<CPoint3D>& output, int* outputCount,
+    std::span<const CPoint3D> points, double distance)
 {
     const int n = int(points.size());
     output.resize(points.size());
@@ -209,13 +208,13 @@ void OffsetClosedOutline(
         return;
     }
     // The offset of the edge from a to b.
-    const auto edgeOffset = [distance](const CPoint3D& a, const CPoint3D& b, double* ox,
-                                double* oy) {
-        double angle = 0.0;
-        VectorAngle(b.x - a.x, b.y - a.y, &angle);
-        *ox = std::cos(angle + kRightTurn) * distance;
-        *oy = std::sin(angle + kRightTurn) * distance;
-    };
+    const auto edgeOffset
+        = [distance](const CPoint3D& a, const CPoint3D& b, double* ox, double* oy) {
+              double angle = 0.0;
+              VectorAngle(b.x - a.x, b.y - a.y, &angle);
+              *ox = std::cos(angle + kRightTurn) * distance;
+              *oy = std::sin(angle + kRightTurn) * distance;
+          };
     const auto noLength = [](const CPoint3D& a, const CPoint3D& b) {
         return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) < kNoLength;
     };

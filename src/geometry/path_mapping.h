@@ -40,8 +40,8 @@ inline constexpr int kMapByFraction = 0;
 // the distances from the first corner; the other modes its fractions of the
 // box (0 along a side under 1e-6), and kMapByFractionWithOffset then v as
 // the rise over the run from the corner (0 when the run is under 1e-6).
-void BoxRelativeCoords(double x, double y, double x0, double y0, double x1, double y1, double* u,
-    double* v, int mode);
+void BoxRelativeCoords(
+    double x, double y, double x0, double y0, double x1, double y1, double* u, double* v, int mode);
 
 // The point at u along the `count` points at buffer[pathStart], whose length
 // table starts at buffer[tableStart], moved v across it (to the left of the
@@ -60,6 +60,5 @@ int MapPointAlongPath(int count, int pathStart, int tableStart, std::span<const 
 // corner moves square to its edge. `output` gets as many points as the
 // outline, of which x and y are written; an outline of fewer than three
 // points is copied as it is.
-void OffsetClosedOutline(
-    std::vector<CPoint3D>& output, int* outputCount, std::span<const CPoint3D> points,
-    double distance);
+void OffsetClosedOutline(std::vector<CPoint3D>& output, int* outputCount,
+    std::span<const CPoint3D> points, double distance);

@@ -90,8 +90,8 @@ const EndCase kEndCases[] = {
         { 2, 1, 0 }, 1 },
     { "arc_halfway_between_start_and_end", kCircleArcType, kQuarter, { kDiagonal, kDiagonal, 0 },
         1 },
-    { "arc_halfway_round_the_other_way", kCircleArcType, kQuarter,
-        { -kDiagonal, -kDiagonal, 0 }, 2 },
+    { "arc_halfway_round_the_other_way", kCircleArcType, kQuarter, { -kDiagonal, -kDiagonal, 0 },
+        2 },
     { "arc_nearer_its_end", kCircleArcType, kQuarter, { 1.5, 9.8, 0 }, 2 },
     { "arc_nearer_its_start", kCircleArcType, kQuarter, { 9.8, 1.5, 0 }, 1 },
 };
@@ -193,8 +193,8 @@ TEST_F(PathEntities, AlineGivesItsPointsAndTheirLengthsFromTheStartIndex)
         SCOPED_TRACE(reverse);
         std::vector<CPoint3D> buffer(2, CPoint3D(-1, -1, -1));
         int count = 0, start = 0, table = 0, message = -1;
-        ASSERT_EQ(GetEntityPathPoints(id, &count, &start, &table, buffer, 2, reverse,
-                      kPlaneLengths, nullptr, &message),
+        ASSERT_EQ(GetEntityPathPoints(id, &count, &start, &table, buffer, 2, reverse, kPlaneLengths,
+                      nullptr, &message),
             1);
         EXPECT_EQ(message, 0);
         EXPECT_EQ(count, 3);
@@ -276,8 +276,8 @@ TEST_F(PathEntities, TooManyPointsAreRefusedWithTheMessageForTheCaller)
         const int id = Add(kLineType, Straight(c.points, 0.5));
         std::vector<CPoint3D> buffer;
         int count = 0, start = 0, table = 0, message = -1;
-        EXPECT_EQ(GetEntityPathPoints(id, &count, &start, &table, buffer, c.start, 0,
-                      kPlaneLengths, nullptr, &message),
+        EXPECT_EQ(GetEntityPathPoints(id, &count, &start, &table, buffer, c.start, 0, kPlaneLengths,
+                      nullptr, &message),
             c.result);
         EXPECT_EQ(message, c.result ? 0 : kTooManyPathPointsMessage);
         if (c.result) {

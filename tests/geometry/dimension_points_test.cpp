@@ -56,22 +56,24 @@ void ExpectPoint(const CPoint3D& got, const CPoint3D& expected, const std::strin
 // I5 (10, 0, 0), I6 (0, 0, 0), I7 (2, 0, 0).
 const std::vector<CPoint3D> kLinearInput { { 0, 0, 0 }, { 10, 0, 0 }, { 0, 5, 0 }, { 0, 0, 0 },
     { 10, 5, 0 }, { 10, 0, 0 }, { 0, 0, 0 }, { 2, 0, 0 } };
-const CPoint3D kLinearPoints[12] = { { 0, 13, 0 }, { 10, 13, 0 }, { 0, 5, 0 }, { 0, 0, 0 },
-    { 10, 5, 0 }, { 10, 0, 0 }, { 0.4, 0, 0 }, { 0, 0, 0 }, { 9.6, 0, 0 }, { 10, 0, 0 },
-    { 5, 1, 0 }, { 5, -1, 0 } };
+const CPoint3D kLinearPoints[12]
+    = { { 0, 13, 0 }, { 10, 13, 0 }, { 0, 5, 0 }, { 0, 0, 0 }, { 10, 5, 0 }, { 10, 0, 0 },
+          { 0.4, 0, 0 }, { 0, 0, 0 }, { 9.6, 0, 0 }, { 10, 0, 0 }, { 5, 1, 0 }, { 5, -1, 0 } };
 
 std::string LinearStyle()
 {
-    return std::string({ 43, 41, 41, 40, 41, 41, 41, 43, 44, 40, 41, 40 }) + "+000050\x05"
-                                                                             "C\x07"
-                                                                             "100";
+    return std::string({ 43, 41, 41, 40, 41, 41, 41, 43, 44, 40, 41, 40 })
+        + "+000050\x05"
+          "C\x07"
+          "100";
 }
 
 std::string AngularStyle()
 {
-    return std::string({ 42, 41, 40, 43, 41 }) + "+000050\x05"
-                                                 "C\x07"
-                                                 "100";
+    return std::string({ 42, 41, 40, 43, 41 })
+        + "+000050\x05"
+          "C\x07"
+          "100";
 }
 
 } // namespace
@@ -145,8 +147,8 @@ TEST(LinearDimension, CoincidentPointsGiveNoDirection)
         CString style;
         ASSERT_EQ(BuildLinearDimensionFromPoints(&type, xyz.x, xyz.y, xyz.z, &count, style), 1);
         for (std::size_t k = 0; k < 12; ++k) {
-            EXPECT_TRUE(std::isfinite(xyz.x[k]) && std::isfinite(xyz.y[k])
-                && std::isfinite(xyz.z[k]))
+            EXPECT_TRUE(
+                std::isfinite(xyz.x[k]) && std::isfinite(xyz.y[k]) && std::isfinite(xyz.z[k]))
                 << "P" << k;
         }
         const CPoint3D middle((input[0].x + input[1].x) / 2, (input[0].y + input[1].y) / 2, 0);

@@ -8,15 +8,14 @@
 #include "context/view_port.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
+#include "document/path_entities.h"
 #include "entities/draw_entity.h"
 #include "entities/entity.h"
 #include "entities/group.h"
-#include "document/path_entities.h"
 #include "geometry/path_mapping.h"
 #include "geometry/point_arrays.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
-#include "platform/resources.h"
 
 #include <algorithm>
 #include <climits>
@@ -81,7 +80,8 @@ Path MakePath(const std::vector<CPoint3D>& points)
 
 // The path of a guide line, reversed with `reverse`. A line, circle or
 // ellipse with more points than a path holds is refused with the message
-// that says so; a kind that is no path is refused silently.
+// that says so, given as the reason the command failed (the failure report
+// shows it, once); a kind that is no path is refused as a plain failure.
 bool TakePath(CKrdDoc& doc, int id, bool reverse, Path& path)
 {
     int message = 0;
@@ -91,7 +91,7 @@ bool TakePath(CKrdDoc& doc, int id, bool reverse, Path& path)
         return true;
     path = Path();
     if (message != 0)
-        AfxMessageBox(UINT(message), MB_OK);
+        GetAppContext().SetCommandErrorId(message);
     return false;
 }
 

@@ -399,16 +399,16 @@ TEST_F(EditWindowTest, SectionCutoffCutsALongLineAndUndoBringsItBack)
 
 // Select Fit from the menu and a click on a guide line: the selected box is
 // laid along the guide from its start to its end. A guide of more points
-// than a path may have is refused with the message that says so, and the
-// box stays where it was.
+// than a path may have is refused, the failure report says why, and the box
+// stays where it was.
 TEST_F(EditWindowTest, SelectFitLaysTheSelectionAlongThePickedLine)
 {
     const struct {
         const char* name;
         int guidePoints;
         bool fits;
-    } cases[] = { { "a guide of two points", 2, true },
-        { "a guide of 1,250 points", 1250, false } };
+    } cases[]
+        = { { "a guide of two points", 2, true }, { "a guide of 1,250 points", 1250, false } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (CEntity* e : Entities())
@@ -449,9 +449,10 @@ TEST_F(EditWindowTest, SelectFitLaysTheSelectionAlongThePickedLine)
             EXPECT_NEAR(highX, to.x, 1e-6);
             EXPECT_NEAR(lowY, from.y, 1e-6);
         } else {
+            // The failure report says why, once.
             ASSERT_EQ(messages.requests().size(), boxesBefore + 1);
             EXPECT_EQ(std::string(messages.requests().back().text.GetString()),
-                "Exceed maximum number of points on a line");
+                "Command failed!\nExceed maximum number of points on a line");
             for (std::size_t i = 0; i < box.size(); ++i) {
                 EXPECT_EQ(after[i].x, box[i].x);
                 EXPECT_EQ(after[i].y, box[i].y);
