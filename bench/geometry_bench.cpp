@@ -1,14 +1,18 @@
 // Benchmarks of entity tessellation and offsetting over a drawing-sized mix of
-// entity kinds, and of offsetting single long closed outlines.
+// entity kinds, of offsetting single long closed outlines, and of mapping
+// points along a path.
 #include "geometry/bezier_arcs.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/offset_polyline.h"
+#include "geometry/path_mapping.h"
 #include "geometry/shape_outlines.h"
 #include "geometry/spline_points.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -170,6 +174,73 @@ BENCHMARK_CAPTURE(BM_OffsetClosedOutline, at_20, 20.0)
     ->Arg(16000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oAuto);
+
+// Points mapped along a path: a wavy path of 1,200 points with its length
+// table, and 100,000 distances along it spread over its length in an order
+// no cache can guess. The yardstick finds the same segments with
+// std::lower_bound on the same table; the mapping adds the step over
+// repeated points, the interpolation and the offset across the path.
+constexpr int kPathPoints = 1200;
+constexpr int kMappedPoints = 100000;
+
+struct MappingCase {
+    std::vector<CPoint3D> buffer;
+    std::vector<double> distances;
+};
+
+const MappingCase& Mapping()
+{
+    static const MappingCase mapping = [] {
+        MappingCase m;
+        for (int i = 0; i < kPathPoints; ++i)
+            m.buffer.emplace_back(i * 0.5, 20.0 * std::sin(i * 0.05), 0.0);
+        m.buffer.resize(2 * kPathPoints);
+        FillPathLengthTable(m.buffer, 0, kPathPoints, kPlaneLengths);
+        const double total = m.buffer.back().x;
+        std::uint32_t state = 12345;
+        for (int k = 0; k < kMappedPoints; ++k) {
+            state = state * 1664525u + 1013904223u;
+            m.distances.push_back(total * (state >> 8) / double(1u << 24));
+        }
+        return m;
+    }();
+    return mapping;
+}
+
+void BM_MapPointsAlongPath(benchmark::State& state)
+{
+    const MappingCase& m = Mapping();
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (const double s : m.distances) {
+            double x = 0.0;
+            double y = 0.0;
+            MapPointAlongPath(kPathPoints, 0, kPathPoints, m.buffer, s, 1.5, &x, &y, kMapByLength);
+            sum += x + y;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kMappedPoints);
+}
+BENCHMARK(BM_MapPointsAlongPath)->Unit(benchmark::kMillisecond);
+
+void BM_LowerBoundOnTheLengthTable(benchmark::State& state)
+{
+    const MappingCase& m = Mapping();
+    const auto first = m.buffer.begin() + kPathPoints + 1;
+    const auto last = m.buffer.end();
+    for (auto _ : state) {
+        std::ptrdiff_t sum = 0;
+        for (const double s : m.distances) {
+            sum += std::lower_bound(first, last, s, [](const CPoint3D& l, double value) {
+                return l.x < value;
+            }) - first;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kMappedPoints);
+}
+BENCHMARK(BM_LowerBoundOnTheLengthTable)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

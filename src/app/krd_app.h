@@ -131,7 +131,7 @@ public:
     // font, keeping its weight, slant and size; nothing without a drawing
     // view or such a family.
     void SetCurrentFontFace(const CString& name);
-    void AppendFontTag(CString& text) const;
+    void AppendFontTag(CString& text) const override;
     void ApplyFontTag(const CString& text) override;
     void TakeDimArrowStyle(const CEntity& dimension, const CString& style) override;
     void TakeDimExtensionStyle(

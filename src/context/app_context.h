@@ -402,6 +402,9 @@ public:
     virtual CViewPort* GetCurrentView() const { return nullptr; }
     // The fill-effects sheet's current gradient settings.
     virtual FillEffectDefaults GetFillEffectDefaults() const { return {}; }
+    // Appends the tag of the current font to a text that has none (the
+    // plain instance has no font and appends nothing).
+    virtual void AppendFontTag(CString& text) const { (void)text; }
 
     // Taking a picked object's style over as the current settings: the font
     // tag inside a text, and a dimension's arrow, extension-line, text,

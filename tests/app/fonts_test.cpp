@@ -4,6 +4,7 @@
 
 #include "../entities/test_entity.h"
 #include "../support/drawing_window.h"
+#include "geometry/dimension_points.h"
 #include "platform/gdi_objects.h"
 
 #include <QFontDatabase>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 using app_test::AppTest;
 
@@ -56,6 +58,40 @@ TEST_F(AppTest, FontTagsAreAppendedWhole)
     app->SetDefaultFontStyle(0);
     app->AppendFontTag(tagged);
     EXPECT_EQ(tagged, shortText);
+}
+
+// The dimensions built from definition points ask the application for the
+// tag of the current font to end their style texts with.
+TEST_F(AppTest, DimensionsBuiltFromPointsEndWithTheCurrentFontTag)
+{
+    LOGFONT font = app->defaultFont;
+    font.lfWeight = 700;
+    font.lfItalic = 0;
+    font.lfCharSet = 0;
+    font.lfPitchAndFamily = 34;
+    app->SetDefaultFont(font);
+    const std::string tag = std::string(1, kTag) + "7000000034Arial";
+
+    std::vector<double> x { 0, 10, 0, 0, 10, 10, 0, 2, 0, 0, 0, 0 };
+    std::vector<double> y { 0, 0, 5, 0, 5, 0, 0, 0, 0, 0, 0, 0 };
+    std::vector<double> z(12, 0.0);
+    int type = 0;
+    int count = 0;
+    CString linear;
+    ASSERT_EQ(BuildLinearDimensionFromPoints(&type, x, y, z, &count, linear), 1);
+    const std::string linearText = linear.GetString();
+    ASSERT_GT(linearText.size(), tag.size());
+    EXPECT_EQ(linearText.substr(linearText.size() - tag.size()), tag);
+
+    std::vector<double> ax { 0, 10, 0, 0, 0, 0, 0, 0, 2 };
+    std::vector<double> ay { 0, 0, 10, 0, 0, 0, 0, 0, 0 };
+    std::vector<double> az(9, 0.0);
+    CString angular;
+    ASSERT_EQ(BuildAngularDimensionFromPoints(&type, ax, ay, az, 9, angular), 1);
+    const std::string angularText = angular.GetString();
+    ASSERT_GT(angularText.size(), tag.size());
+    EXPECT_EQ(angularText.substr(angularText.size() - tag.size()), tag);
+    EXPECT_EQ(angularText.find(kTag), angularText.size() - tag.size());
 }
 
 TEST_F(AppTest, FontTagsAreApplied)

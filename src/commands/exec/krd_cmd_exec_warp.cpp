@@ -1,18 +1,19 @@
 // Select Fit and Select Patch: the selection bent along one picked line,
-// stretched between two, or mapped into the area four lines close. Every
-// buffer is a vector grown to the entity, so no entity is cut short.
+// stretched between two, or mapped into the area four lines close. The
+// guide lines are paths as text takes them (at most 1,249 points); the
+// selection's buffers are vectors grown to the entity, so none is cut short.
 #include "commands/exec/krd_cmd_exec.h"
 
 #include "context/app_context.h"
 #include "context/view_port.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
+#include "document/path_entities.h"
 #include "entities/draw_entity.h"
 #include "entities/entity.h"
 #include "entities/group.h"
-#include "geometry/arc_points.h"
+#include "geometry/path_mapping.h"
 #include "geometry/point_arrays.h"
-#include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 
@@ -26,20 +27,9 @@ namespace {
 
 constexpr WORD kFitCommand = 10108;
 constexpr WORD kPatchCommand = 10109;
-// "Cannot find a line to draw text along"
-constexpr int kNoLineString = 64383;
-
-// The guide lines: lines, curves, Bezier curves, circles and arcs,
-// ellipses, elliptic and back arcs, new Bezier curves.
-constexpr char kPathKinds[] = { 1, 4, 12, 16, 2, 7, 5, 91, 0 };
-constexpr int kPickKindsFlag = 0x80;
-constexpr double kPickTolerance = 20.0;
-// The fineness of circles and ellipses, and the curves' point budget.
-constexpr int kArcSteps = 18;
-constexpr int kCurveBudget = 200;
 // How near a side's end must lie to an end of the first line (Patch).
 constexpr double kTouchDistance = 0.5;
-// Below these a box side or a guide line's chord counts as no length.
+// Below this a guide line's chord or the selection's width counts as none.
 constexpr double kNoSize = 1e-6;
 constexpr double kNoWidth = 0.0001;
 // The most points a divided entity gets: a line is cut into pieces by the
@@ -47,77 +37,62 @@ constexpr double kNoWidth = 0.0001;
 constexpr std::size_t kMostLinePoints = 1000000;
 constexpr std::size_t kMostPoints = SHRT_MAX;
 
-// Points with their cumulative lengths along them.
+// A guide line: its points followed by their length table, in one buffer
+// as the path routines take it.
 struct Path {
-    std::vector<CPoint3D> points;
-    std::vector<double> lengths;
+    std::vector<CPoint3D> buffer;
+    int count = 0;
+    int start = 0;
+    int table = 0;
 
-    double Total() const { return lengths.empty() ? 0.0 : lengths.back(); }
-    const CPoint3D& First() const { return points.front(); }
-    const CPoint3D& Last() const { return points.back(); }
+    bool IsEmpty() const { return count == 0; }
+    double Total() const { return count == 0 ? 0.0 : buffer[std::size_t(table + count - 1)].x; }
+    const CPoint3D& First() const { return buffer[std::size_t(start)]; }
+    const CPoint3D& Last() const { return buffer[std::size_t(start + count - 1)]; }
+    std::vector<CPoint3D> Points() const
+    {
+        return { buffer.begin() + start, buffer.begin() + start + count };
+    }
+
+    // The point at fraction s of the path's length, moved t drawing units
+    // across it (to the left of its direction). Beyond either end the end
+    // side is followed on; a path of no length answers its first point.
+    CPoint3D At(double s, double t) const
+    {
+        double x = 0.0;
+        double y = 0.0;
+        if (count > 0)
+            MapPointAlongPath(count, start, table, buffer, s * Total(), t, &x, &y, kMapByLength);
+        return CPoint3D(x, y, 0.0);
+    }
 };
 
-Path MakePath(std::vector<CPoint3D> points)
+Path MakePath(const std::vector<CPoint3D>& points)
 {
     Path path;
-    path.points = std::move(points);
-    path.lengths.reserve(path.points.size());
-    double total = 0.0;
-    for (std::size_t i = 0; i < path.points.size(); ++i) {
-        if (i > 0) {
-            const CPoint3D& a = path.points[i - 1];
-            const CPoint3D& b = path.points[i];
-            total += std::hypot(b.x - a.x, b.y - a.y);
-        }
-        path.lengths.push_back(total);
-    }
+    path.count = int(points.size());
+    path.table = path.count;
+    path.buffer = points;
+    path.buffer.resize(2 * points.size());
+    FillPathLengthTable(path.buffer, 0, path.count, kPlaneLengths);
     return path;
 }
 
-// The point at fraction s of the path's length, moved t across it (to the
-// left of its direction). Sides of no length are passed over, so a repeated
-// corner neither divides by zero nor gives a direction; beyond either end
-// the end side is followed on. A path of no length answers its first point.
-CPoint3D MapPointAlongPath(const Path& path, double s, double t)
+// The path of a guide line, reversed with `reverse`. A line, circle or
+// ellipse with more points than a path holds is refused with the message
+// that says so, given as the reason the command failed (the failure report
+// shows it, once); a kind that is no path is refused as a plain failure.
+bool TakePath(CKrdDoc& doc, int id, bool reverse, Path& path)
 {
-    if (path.points.empty())
-        return CPoint3D();
-    const double total = path.Total();
-    if (path.points.size() < 2 || !(total > 0.0))
-        return path.First();
-    const double target = s * total;
-    std::size_t first = 0;
-    std::size_t last = 0;
-    std::size_t found = 0;
-    bool any = false;
-    bool inside = false;
-    for (std::size_t i = 0; i + 1 < path.points.size(); ++i) {
-        if (!(path.lengths[i + 1] - path.lengths[i] > 0.0))
-            continue;
-        if (!any)
-            first = i;
-        any = true;
-        last = i;
-        if (!inside && target <= path.lengths[i + 1]) {
-            found = i;
-            inside = true;
-        }
-    }
-    if (!inside)
-        found = target < 0.0 ? first : last;
-    const CPoint3D& a = path.points[found];
-    const CPoint3D& b = path.points[found + 1];
-    const double length = path.lengths[found + 1] - path.lengths[found];
-    const double f = (target - path.lengths[found]) / length;
-    const double ux = (b.x - a.x) / length;
-    const double uy = (b.y - a.y) / length;
-    return CPoint3D(
-        a.x + (b.x - a.x) * f - uy * t, a.y + (b.y - a.y) * f + ux * t, a.z + (b.z - a.z) * f);
-}
-
-int BaseType(int code)
-{
-    return code > kGroupedTypeOffset ? code - kGroupedTypeOffset : code;
+    int message = 0;
+    path = Path();
+    if (GetEntityPathPoints(id, &path.count, &path.start, &path.table, path.buffer, 0,
+            reverse ? 1 : 0, kPlaneLengths, &doc, &message))
+        return true;
+    path = Path();
+    if (message != 0)
+        GetAppContext().SetCommandErrorId(message);
+    return false;
 }
 
 // Kinds whose stored points define an outline that is generated from them.
@@ -146,77 +121,23 @@ std::vector<CPoint3D> StoredPoints(const CKrdDoc& doc, int id)
     return points;
 }
 
-// The drawable points of an entity: circles, ellipses, curves and Bezier
-// curves are generated, the other kinds give their points as stored.
-std::vector<CPoint3D> DrawablePoints(CKrdDoc& doc, int id)
-{
-    std::vector<CPoint3D> points = StoredPoints(doc, id);
-    int count = int(points.size());
-    if (count == 0)
-        return points;
-    const double zoom = ViewPortOf(doc.GetActiveView()).GetZoomFactor();
-    switch (const int type = BaseType(doc.GetEntityType(id))) {
-    case kCircleArcType:
-        GenerateCircleArcPoints(points, &count, kArcSteps);
-        break;
-    case kEllipseType:
-    case kBackArcType:
-    case kEllipseArcType:
-        GenerateEllipsePoints(type, points, &count, kArcSteps);
-        break;
-    case kCurveType:
-        GenerateCurvePoints(points, &count, nullptr, kCurveBudget);
-        break;
-    case kBezierCurveType:
-        GenerateBezierCurvePoints(zoom, points, &count, kSmoothBezierChain);
-        break;
-    case kNewBezierType:
-        GenerateBezierCurvePoints(zoom, points, &count, kPiecewiseBezier);
-        break;
-    default:
-        break;
-    }
-    points.resize(static_cast<std::size_t>(std::clamp(count, 0, int(points.size()))));
-    for (CPoint3D& point : points)
-        point.flag = 0.0;
-    return points;
-}
-
 // The guide line under the point and the end it lies nearer (1 its start,
 // 2 its end); 0, with the failure reason recorded, when there is none.
-int PickPathEntityEnd(CKrdDoc& doc, const CPoint3D& point, int* id)
+int PickGuideEnd(CKrdDoc& doc, const CPoint3D& point, int* id)
 {
-    CPoint3D at = point;
-    int segment = -1;
-    *id = -1;
-    if (!doc.PickEntity(
-            doc.GetActiveView(), at, id, &segment, kPickKindsFlag, kPickTolerance, kPathKinds)
-        || *id <= 0) {
-        GetAppContext().SetCommandErrorId(kNoLineString);
-        return 0;
-    }
-    const std::vector<CPoint3D> points = DrawablePoints(doc, *id);
-    if (points.empty()) {
-        GetAppContext().SetCommandErrorId(kNoLineString);
-        return 0;
-    }
-    const double toStart = std::hypot(point.x - points.front().x, point.y - points.front().y);
-    const double toEnd = std::hypot(point.x - points.back().x, point.y - points.back().y);
-    return toEnd < toStart ? 2 : 1;
+    std::vector<CPoint3D> points { point };
+    return PickPathEntityEnd(points, id, &doc);
 }
 
 // A guide line's path, taken reversed when it was picked nearer its end.
-Path GuidePath(CKrdDoc& doc, const CKrdCmdExec::WarpLine& line)
+bool GuidePath(CKrdDoc& doc, const CKrdCmdExec::WarpLine& line, Path& path)
 {
-    std::vector<CPoint3D> points = DrawablePoints(doc, line.id);
-    if (line.end == 2)
-        std::reverse(points.begin(), points.end());
-    return MakePath(std::move(points));
+    return TakePath(doc, line.id, line.end == kPickedNearEnd, path);
 }
 
 double Chord(const Path& path)
 {
-    return path.points.empty()
+    return path.IsEmpty()
         ? 0.0
         : std::hypot(path.Last().x - path.First().x, path.Last().y - path.First().y);
 }
@@ -224,10 +145,7 @@ double Chord(const Path& path)
 // The box fractions of a point: 0 along a side of no size.
 void BoxFractions(const CKrdCmdExec::WarpBox& box, double x, double y, double* u, double* v)
 {
-    const double width = box.maxX - box.minX;
-    const double height = box.maxY - box.minY;
-    *u = std::fabs(width) < kNoSize ? 0.0 : (x - box.minX) / width;
-    *v = std::fabs(height) < kNoSize ? 0.0 : (y - box.minY) / height;
+    BoxRelativeCoords(x, y, box.minX, box.minY, box.maxX, box.maxY, u, v, kMapByFraction);
 }
 
 // The mapping between two lines: a point's box fractions find it on both
@@ -245,8 +163,7 @@ struct TwoLineMap {
     // Both lines need a chord: a closed guide line has none to scale by.
     bool IsUsable() const
     {
-        return line1.points.size() >= 2 && line2.points.size() >= 2 && length1 > kNoSize
-            && length2 > kNoSize;
+        return line1.count >= 2 && line2.count >= 2 && length1 > kNoSize && length2 > kNoSize;
     }
 
     CPoint3D Map(const CPoint3D& point) const
@@ -254,14 +171,14 @@ struct TwoLineMap {
         double u = 0.0;
         double v = 0.0;
         BoxFractions(box, point.x, point.y, &u, &v);
-        const CPoint3D a = MapPointAlongPath(line1, u, v);
-        const CPoint3D b = MapPointAlongPath(line2, u, v);
+        const CPoint3D a = line1.At(u, v);
+        const CPoint3D b = line2.At(u, v);
         const double ax = (a.x - line1.First().x) / length1;
         const double ay = (a.y - line1.First().y) / length1;
         const double bx = (b.x - line2.First().x) / length2;
         const double by = (b.y - line2.First().y) / length2;
-        const CPoint3D c = MapPointAlongPath(endSide, v, u);
-        const CPoint3D d = MapPointAlongPath(startSide, v, u);
+        const CPoint3D c = endSide.At(v, u);
+        const CPoint3D d = startSide.At(v, u);
         const double s = std::hypot(c.x - d.x, c.y - d.y);
         CPoint3D mapped(
             d.x + s * ((1.0 - v) * ax + v * bx), d.y + s * ((1.0 - v) * ay + v * by), point.z);
@@ -441,7 +358,7 @@ int CKrdCmdExec::FitSelection(const CPoint3D* points, int count)
     WarpLine lines[2];
     const int picks = count == 1 ? 1 : 2;
     for (int i = 0; i < picks; ++i) {
-        lines[i].end = PickPathEntityEnd(doc, points[i], &lines[i].id);
+        lines[i].end = PickGuideEnd(doc, points[i], &lines[i].id);
         if (lines[i].end == 0)
             return 0;
     }
@@ -465,8 +382,8 @@ int CKrdCmdExec::FitSelectionToLine(
     if (!m_document)
         return 0;
     CKrdDoc& doc = *m_document;
-    const Path path = GuidePath(doc, line);
-    if (path.points.empty())
+    Path path;
+    if (!GuidePath(doc, line, path))
         return 0;
     for (const int id : MappedEntities(doc, taken)) {
         CPoint3D low;
@@ -478,8 +395,8 @@ int CKrdCmdExec::FitSelectionToLine(
         double unused = 0.0;
         BoxFractions(box, low.x, low.y, &u0, &unused);
         BoxFractions(box, high.x, high.y, &u1, &unused);
-        const CPoint3D q0 = MapPointAlongPath(path, u0, 0.0);
-        const CPoint3D q1 = MapPointAlongPath(path, u1, 0.0);
+        const CPoint3D q0 = path.At(u0, 0.0);
+        const CPoint3D q1 = path.At(u1, 0.0);
         double dx = 0.0;
         double dy = 0.0;
         double distance = 0.0;
@@ -512,8 +429,8 @@ int CKrdCmdExec::FitSelectionBetweenLines(
         return 0;
     CKrdDoc& doc = *m_document;
     TwoLineMap map;
-    map.line1 = GuidePath(doc, lines[0]);
-    map.line2 = GuidePath(doc, lines[1]);
+    if (!GuidePath(doc, lines[0], map.line1) || !GuidePath(doc, lines[1], map.line2))
+        return 0;
     map.length1 = Chord(map.line1);
     map.length2 = Chord(map.line2);
     map.box = box;
@@ -557,17 +474,14 @@ int CKrdCmdExec::FitSelectionToPatch(const CPoint3D* points, int count)
     CViewPort* view = doc.GetActiveView();
 
     WarpLine first;
-    first.end = PickPathEntityEnd(doc, points[0], &first.id);
+    first.end = PickGuideEnd(doc, points[0], &first.id);
     if (first.end == 0)
         return 0;
     int sides[3] = { -1, -1, -1 };
     for (int i = 0; i < 3; ++i) {
-        CPoint3D at = points[i + 1];
-        int segment = -1;
-        if (!doc.PickEntity(
-                view, at, &sides[i], &segment, kPickKindsFlag, kPickTolerance, kPathKinds)
-            || sides[i] <= 0) {
-            GetAppContext().SetCommandErrorId(kNoLineString);
+        sides[i] = PickPathEntity(doc, points[i + 1]);
+        if (sides[i] <= 0) {
+            GetAppContext().SetCommandErrorId(kNoPathLineMessage);
             return 0;
         }
         // A group stands for its first member.
@@ -580,8 +494,7 @@ int CKrdCmdExec::FitSelectionToPatch(const CPoint3D* points, int count)
     }
 
     TwoLineMap map;
-    map.line1 = GuidePath(doc, first);
-    if (map.line1.points.size() < 2)
+    if (!GuidePath(doc, first, map.line1) || map.line1.count < 2)
         return 0;
     const CPoint3D p = map.line1.First();
     const CPoint3D q = map.line1.Last();
@@ -591,25 +504,26 @@ int CKrdCmdExec::FitSelectionToPatch(const CPoint3D* points, int count)
     bool haveEnd = false;
     bool haveOpposite = false;
     for (const int side : sides) {
-        std::vector<CPoint3D> line = DrawablePoints(doc, side);
-        if (line.size() < 2)
+        Path taken;
+        if (!TakePath(doc, side, false, taken) || taken.count < 2)
             return 0;
+        std::vector<CPoint3D> line = taken.Points();
         const CPoint3D head = line.front();
         const CPoint3D tail = line.back();
         if (distance(head, p) <= kTouchDistance || distance(tail, p) <= kTouchDistance) {
             if (distance(head, p) > kTouchDistance)
                 std::reverse(line.begin(), line.end());
-            map.startSide = MakePath(std::move(line));
+            map.startSide = MakePath(line);
             haveStart = true;
         } else if (distance(head, q) <= kTouchDistance || distance(tail, q) <= kTouchDistance) {
             if (distance(head, q) > kTouchDistance)
                 std::reverse(line.begin(), line.end());
-            map.endSide = MakePath(std::move(line));
+            map.endSide = MakePath(line);
             haveEnd = true;
         } else {
             if (distance(tail, p) < distance(head, p))
                 std::reverse(line.begin(), line.end());
-            map.line2 = MakePath(std::move(line));
+            map.line2 = MakePath(line);
             haveOpposite = true;
         }
     }
@@ -656,7 +570,7 @@ int CKrdCmdExec::FitSelectionToPatch(const CPoint3D* points, int count)
         } else {
             const bool generated = IsGeneratedKind(type);
             std::vector<CPoint3D> run = generated
-                ? DrawablePoints(doc, id)
+                ? EntityPathOutline(doc, id)
                 : std::vector<CPoint3D>(stored.begin(), stored.begin() + mappedCount);
             const std::vector<CPoint3D> kept = generated
                 ? std::vector<CPoint3D>()

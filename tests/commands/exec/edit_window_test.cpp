@@ -1,8 +1,8 @@
 // Editing commands in a real drawing window, given as a person gives them:
 // a symbol placed with Load Symbol and mirrored with Selection Mirror, an
 // ellipse slanted by a side handle of its frame, a line broken with
-// Ctrl and a click in point select mode, and a long line cut with Section
-// Cutoff.
+// Ctrl and a click in point select mode, a long line cut with Section
+// Cutoff, and a selection laid along a line with Select Fit.
 #include "../../support/drawing_window.h"
 
 #include "entities/entity_types.h"
@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ constexpr WORD kSlant = 10299;
 constexpr WORD kLine = 10025;
 constexpr WORD kCircleEllipse = 10200;
 constexpr WORD kSectionCutoff = 10312;
+constexpr WORD kSelectFit = 10108;
 constexpr WORD kUndo = 57643;
 
 // Types the path into the file dialog once it is up, and opens it.
@@ -394,3 +396,67 @@ TEST_F(EditWindowTest, SectionCutoffCutsALongLineAndUndoBringsItBack)
 }
 
 } // namespace
+
+// Select Fit from the menu and a click on a guide line: the selected box is
+// laid along the guide from its start to its end. A guide of more points
+// than a path may have is refused, the failure report says why, and the box
+// stays where it was.
+TEST_F(EditWindowTest, SelectFitLaysTheSelectionAlongThePickedLine)
+{
+    const struct {
+        const char* name;
+        int guidePoints;
+        bool fits;
+    } cases[]
+        = { { "a guide of two points", 2, true }, { "a guide of 1,250 points", 1250, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (CEntity* e : Entities())
+            e->SetErased(TRUE);
+        const CPoint3D from = WorldAt(QPoint(100, 600));
+        const CPoint3D to = WorldAt(QPoint(900, 600));
+        std::vector<CPoint3D> guide;
+        for (int i = 0; i < c.guidePoints; ++i)
+            guide.emplace_back(from.x + (to.x - from.x) * i / (c.guidePoints - 1), from.y, 0);
+        ASSERT_GT(NewEntity(kLineType, guide.data(), int(guide.size())), 0);
+        std::vector<CPoint3D> box { WorldAt(QPoint(300, 200)), WorldAt(QPoint(500, 200)),
+            WorldAt(QPoint(500, 350)), WorldAt(QPoint(300, 350)), WorldAt(QPoint(300, 200)) };
+        const int id = NewEntity(kLineType, box.data(), int(box.size()));
+        ASSERT_GT(id, 0);
+
+        Menu(kIdle);
+        Click(QPoint(950, 80));
+        ASSERT_FALSE(doc->HasSelection());
+        Click(QPoint(400, 200));
+        ASSERT_TRUE(doc->GetEntity(id)->GetMark() & 1);
+        const std::size_t boxesBefore = messages.requests().size();
+        Menu(kSelectFit);
+        ASSERT_EQ(doc->GetCurrentCommand(), kSelectFit);
+        Click(QPoint(150, 600));
+
+        const std::vector<CPoint3D> after = Points(id);
+        ASSERT_EQ(after.size(), box.size());
+        double lowX = after[0].x, highX = after[0].x, lowY = after[0].y, highY = after[0].y;
+        for (const CPoint3D& p : after) {
+            lowX = std::min(lowX, p.x);
+            highX = std::max(highX, p.x);
+            lowY = std::min(lowY, p.y);
+            highY = std::max(highY, p.y);
+        }
+        if (c.fits) {
+            EXPECT_EQ(messages.requests().size(), boxesBefore);
+            EXPECT_NEAR(lowX, from.x, 1e-6);
+            EXPECT_NEAR(highX, to.x, 1e-6);
+            EXPECT_NEAR(lowY, from.y, 1e-6);
+        } else {
+            // The failure report says why, once.
+            ASSERT_EQ(messages.requests().size(), boxesBefore + 1);
+            EXPECT_EQ(std::string(messages.requests().back().text.GetString()),
+                "Command failed!\nExceed maximum number of points on a line");
+            for (std::size_t i = 0; i < box.size(); ++i) {
+                EXPECT_EQ(after[i].x, box[i].x);
+                EXPECT_EQ(after[i].y, box[i].y);
+            }
+        }
+    }
+}

@@ -149,6 +149,34 @@ TEST_F(WarpTest, FitRefusesWithoutAPointALineOrASelection)
     EXPECT_TRUE(doc.GetUndoSteps().empty());
 }
 
+// A guide line is a path, and a path has at most 1,249 points: a longer
+// guide refuses the fit and the patch with the reason, and nothing moves.
+TEST_F(WarpTest, AGuideOfMorePointsThanAPathHoldsIsRefusedWithTheReason)
+{
+    std::vector<CPoint3D> guide;
+    for (int i = 0; i < 1250; ++i)
+        guide.emplace_back(i * 0.08, 0, 0);
+    Line(guide);
+    Line({ { 0, 0, 0 }, { 20, 80, 0 } });
+    Line({ { 99.92, 0, 0 }, { 80, 80, 0 } });
+    Line({ { 80, 80, 0 }, { 20, 80, 0 } });
+    const int square = Line({ { 10, 10, 0 }, { 30, 10, 0 }, { 30, 30, 0 } });
+    Select({ square });
+    const struct {
+        WORD command;
+        std::vector<CPoint3D> points;
+    } cases[] = { { kFit, { { 10, 0, 0 } } },
+        { kPatch, { { 10, 0, 0 }, { 10, 40, 0 }, { 90, 40, 0 }, { 50, 80, 0 } } } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(Run(c.command, c.points), 0);
+        EXPECT_EQ(app.GetCommandErrorId(), 64384);
+        ExpectPoints(square, { { 10, 10, 0 }, { 30, 10, 0 }, { 30, 30, 0 } });
+        EXPECT_FALSE(doc.GetEntity(square)->IsErased());
+    }
+    EXPECT_TRUE(doc.GetUndoSteps().empty());
+}
+
 // A 12,000-point line is taken whole: no point is left where it was.
 TEST_F(WarpTest, FitTakesALongLineWhole)
 {
