@@ -306,6 +306,10 @@ INSTANTIATE_TEST_SUITE_P(Polygons, PolygonNormal,
         PolygonCase { "closed square oriented",
             { { 0, 0, 0 }, { 1, 0, 0 }, { 1, 1, 0 }, { 0, 1, 0 }, { 0, 0, 0 } }, kOrient, 1,
             { 0, 0, 1 } },
+        // Not planar: the first triple far enough from a line wins, though
+        // a later one (the first, third and fourth points) is squarer.
+        PolygonCase { "skewed quad takes its first good corner",
+            { { 0, 0, 0 }, { 1, 0, 0 }, { 1, 1, 0 }, { 0, 1, 1 } }, kOrient, 1, { 0, 0, 1 } },
         PolygonCase {
             "tilted hexagon", kTiltedHexagon, kOrient, 1, { 2.0 / 3, -2.0 / 3, 1.0 / 3 } },
         // The first points lie on a line; the search goes on to the corner.
