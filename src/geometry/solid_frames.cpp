@@ -132,10 +132,11 @@ int BuildSolidFrame(std::vector<CPoint3D>& points, int* count, SolidFrame& frame
     VectorAngle(dx, dy, &alpha);
     double tubeX, tubeY, tube;
     PointDelta2D(w[1], w[2], &tubeX, &tubeY, &tube);
-    RotatePointsXY(&w[1], 3, -alpha, w[0]);
+    const CPoint3D planeCentre = w[0];
+    RotatePointsXY(&w[1], 3, -alpha, planeCentre);
     // The profile is built in the turned plane and goes back with the frame.
     auto toWorld = [&](std::span<CPoint3D> turned) {
-        RotatePointsXY(turned.data(), static_cast<int>(turned.size()), alpha, w[0]);
+        RotatePointsXY(turned.data(), static_cast<int>(turned.size()), alpha, planeCentre);
         PlaneToWorldPoints(turned, record, kPlaneEveryPoint, 0.0);
     };
 

@@ -58,6 +58,7 @@ struct RimCase {
     const char* name;
     int command;
     int steps;
+    CPoint3D radius; // from the centre to the rim
 };
 
 void PrintTo(const RimCase& c, std::ostream* os)
@@ -71,8 +72,9 @@ TEST_P(CircumscribedRim, GrowsByOneOverTheCosineOfHalfAStep)
 {
     const RimCase& c = GetParam();
     const CPoint3D centre(1, 2, 3);
-    const double r = 4.0;
-    const Built b = Build({ centre, centre.Offset(r, 0, 0) }, c.command, c.steps, 8);
+    const CPoint3D& v = c.radius;
+    const double r = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    const Built b = Build({ centre, centre.Offset(v.x, v.y, v.z) }, c.command, c.steps, 8);
     ASSERT_EQ(b.result, 1);
     const double grown = r / std::cos(3.1415926535898 / c.steps);
     // The rim is the profile's first point for the cone, cylinder and donut,
@@ -85,18 +87,28 @@ TEST_P(CircumscribedRim, GrowsByOneOverTheCosineOfHalfAStep)
     // Along the tangent at the old rim point: the projection on the old
     // radius keeps its length.
     if (c.command != kSphereCommand && c.command != kHemisphereCommand) {
-        EXPECT_NEAR(b.points[0].x - centre.x, r, 1e-12);
+        const CPoint3D& rim = b.points[0];
+        const double along
+            = ((rim.x - centre.x) * v.x + (rim.y - centre.y) * v.y + (rim.z - centre.z) * v.z) / r;
+        EXPECT_NEAR(along, r, 1e-12);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Solids, CircumscribedRim,
-    testing::Values(RimCase { "cone in 4 steps", kConeCommand, 4 },
-        RimCase { "cylinder in 4 steps", kCylinderCommand, 4 },
-        RimCase { "sphere in 4 steps", kSphereCommand, 4 },
-        RimCase { "hemisphere in 4 steps", kHemisphereCommand, 4 },
-        RimCase { "donut in 4 steps", kDonutCommand, 4 },
-        RimCase { "cone in 16 steps", kConeCommand, 16 },
-        RimCase { "sphere in 17 steps", kSphereCommand, 17 }),
+    testing::Values(RimCase { "cone in 4 steps", kConeCommand, 4, { 4, 0, 0 } },
+        RimCase { "cylinder in 4 steps", kCylinderCommand, 4, { 4, 0, 0 } },
+        RimCase { "sphere in 4 steps", kSphereCommand, 4, { 4, 0, 0 } },
+        RimCase { "hemisphere in 4 steps", kHemisphereCommand, 4, { 4, 0, 0 } },
+        RimCase { "donut in 4 steps", kDonutCommand, 4, { 4, 0, 0 } },
+        RimCase { "cone in 16 steps", kConeCommand, 16, { 4, 0, 0 } },
+        RimCase { "sphere in 17 steps", kSphereCommand, 17, { 4, 0, 0 } },
+        // A rim off every axis: the meridian plane turns the rim's
+        // direction onto its x axis and back.
+        RimCase { "slanted cone in 4 steps", kConeCommand, 4, { 2, 3, 6 } },
+        RimCase { "slanted cylinder in 6 steps", kCylinderCommand, 6, { 2, 3, 6 } },
+        RimCase { "slanted sphere in 8 steps", kSphereCommand, 8, { 2, 3, 6 } },
+        RimCase { "slanted hemisphere in 8 steps", kHemisphereCommand, 8, { 2, 3, 6 } },
+        RimCase { "slanted donut in 5 steps", kDonutCommand, 5, { -2, 3, -6 } }),
     [](const testing::TestParamInfo<RimCase>& info) { return TestName(info.param.name); });
 
 TEST(TiltSolidFrame, RimToTheSquaresVertexAndHeightPointLevelWithIt)
@@ -132,6 +144,18 @@ TEST(BuildSolidFrame, TwoPointConeHasItsApexTenAboveTheRim)
     ExpectNear(b.frame[0], { 0, 0, 0 }, 0.0, "centre");
     ExpectNear(b.frame[1], { 0, 10, 0 }, 1e-12, "axis point");
     ExpectNear(b.frame[2], b.frame[1], 0.0, "W2 is W1");
+}
+
+TEST(BuildSolidFrame, SlantedConesApexLiesOnTheAxisAtTheHeightPointsLevel)
+{
+    // numpy: the centre plus the part of (height point - centre) across the
+    // radius, (1, 2, 3) + (2, 13, 6) - ((2, 13, 6) . u) u with u = (2, 3, 6) / 7.
+    const CPoint3D centre(1, 2, 3);
+    const Built b = Build({ centre, centre.Offset(2, 3, 6) }, kConeCommand, 4, 0);
+    ASSERT_EQ(b.result, 1);
+    ExpectNear(b.points[1], { -0.22448979591836693, 10.163265306122451, -0.6734693877550999 },
+        1e-12, "apex");
+    ExpectNear(b.frame[1], b.points[1], 1e-12, "the axis runs to the apex");
 }
 
 TEST(BuildSolidFrame, ConeWithItsRimStraightAboveTheCentre)
