@@ -75,7 +75,7 @@ double CosineAtVertex3D(CPoint3D v, CPoint3D p, CPoint3D q);
 
 // The plane of a polygon (the last point may repeat the first) from three of
 // its points as far from collinear as can be found quickly: 1 and the unit
-// normal, 0 when no normal was found (fewer than two points among them).
+// normal; 0 for fewer than two points, or points that all lie on one line.
 int PolygonPlaneNormal(
     std::span<const CPoint3D> points, double* nx, double* ny, double* nz, int orient);
 // 1 and the record of the polygon's normal (the orient flag applies to the

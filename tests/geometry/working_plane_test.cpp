@@ -156,6 +156,10 @@ TEST_P(RecordOfNormal, TurnsTheNormalOntoZAndBack)
 INSTANTIATE_TEST_SUITE_P(Normals, RecordOfNormal,
     testing::Values(RecordCase { "z is the identity", { 0, 0, 1 }, kOrient, { 1, 0, 1, 0 },
                         { 4, -1, 2.5 }, { 4, -1, 2.5 } },
+        // A given normal counts as level within 1e-8 (normals of points
+        // within 1e-9): this one keeps its sign.
+        RecordCase { "nearly level normal kept", { 0, -1, -5e-9 }, kOrient, { -1, 0, 5e-9, -1 },
+            { 4, -1, 2.5 }, { -4, -2.500000005, 1 - 1.25e-8 } },
         RecordCase { "y turns about x alone", { 0, 1, 0 }, kKeepSign, { 1, 0, 0, 1 },
             { 4, -1, 2.5 }, { 4, -2.5, -1 } },
         // numpy
