@@ -274,7 +274,8 @@ bool HitSingleLine(const Press& press, CEntity& line, HandleHit& hit)
     CPoint3D onLine = press.world;
     int picked = -1;
     int segment = -1;
-    const BOOL found = press.doc.PickEntity(press.view, onLine, &picked, &segment, kLinePickFlags, kLinePickPixels, nullptr);
+    const BOOL found = press.doc.PickEntity(
+        press.view, onLine, &picked, &segment, kLinePickFlags, kLinePickPixels, nullptr);
     if (!found || picked != line.GetID())
         return false;
     std::vector<CPoint3D> points = PointsOf(line);
