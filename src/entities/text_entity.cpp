@@ -241,7 +241,11 @@ void CTextEntity::ReplaceControlLines(CEntity* first, CEntity* second)
     if (!clones[0] || !clones[1])
         return;
     // The clones were appended; they take the places of members 1 and 2.
-    m_memberIDs.resize(m_memberIDs.size() - 2);
+    for (CEntity* clone : clones) {
+        const auto at = std::find(m_memberIDs.begin(), m_memberIDs.end(), clone->GetID());
+        if (at != m_memberIDs.end())
+            m_memberIDs.erase(at);
+    }
     for (int position = 1; position <= 2; ++position) {
         CEntity* clone = clones[position - 1];
         m_pDocument->SetEntityType(clone->GetID(), BYTE(clone->GetTypeCode() + kMemberTypeOffset));

@@ -337,6 +337,48 @@ TEST(TextEntityCopies, UndoCopyKeepsItsMembers)
     EXPECT_EQ(point.y, 40.0);
 }
 
+// Control lines attached are clones, moved by the offset; replaced ones
+// leave the list erased (kept for undo) and the clones take positions 1
+// and 2 with their codes raised by 100; an assignment takes the source's
+// text and clones of its first two control lines.
+TEST(TextEntityCopies, AttachReplaceAndAssignControlLines)
+{
+    CKrdDoc doc;
+    CEntity* first = AddPlainLine(doc, kTwoLines[0]);
+    CEntity* second = AddPlainLine(doc, kTwoLines[1]);
+    CTextEntity* text = AddTextArt(doc, {}, 0.0f);
+    text->AttachControlLines(first, second, CPoint3D(0, 10, 0));
+    EXPECT_EQ(text->GetMemberCount(), 2);
+    ASSERT_EQ(text->GetMemberPositions(), 2);
+    EXPECT_NE(text->GetChildEntity(1), first);
+    CPoint3D point;
+    text->GetChildEntity(2)->GetPoints(&point, 1, 0);
+    EXPECT_EQ(point.y, 50.0);
+    first->GetPoints(&point, 1, 0);
+    EXPECT_EQ(point.y, 0.0);
+
+    CEntity* oldFirst = text->GetChildEntity(1);
+    text->ReplaceControlLines(second, first);
+    ASSERT_EQ(text->GetMemberIDs().size(), 2u);
+    EXPECT_TRUE(oldFirst->IsErased());
+    CEntity* newFirst = text->GetChildEntity(1);
+    EXPECT_EQ(newFirst->GetTypeCode(), kControlLine);
+    EXPECT_EQ(newFirst->GetOwnerID(), text->GetID());
+    newFirst->GetPoints(&point, 1, 0);
+    EXPECT_EQ(point.y, 40.0);
+
+    CTextEntity* other = AddTextArt(doc, {}, 0.0f);
+    text->SetText("Other");
+    other->AssignFrom(*text);
+    EXPECT_EQ(std::string(other->GetText()), "Other");
+    ASSERT_EQ(other->GetMemberPositions(), 2);
+    EXPECT_NE(other->GetChildID(1), text->GetChildID(1));
+    other->GetChildEntity(1)->GetPoints(&point, 1, 0);
+    EXPECT_EQ(point.y, 40.0);
+    EXPECT_EQ(other->AssignFrom(*other), other);
+    EXPECT_EQ(other->GetMemberPositions(), 2);
+}
+
 // A control line of more points than the old fixed work block boxes the
 // text with all of them.
 TEST(TextEntityExtents, LongControlLinesCountWhole)
