@@ -356,10 +356,13 @@ void CKrdApp::TakeSelectedTextArt(CKrdDoc& doc)
         return;
     }
     // The text art and its control lines make way for the laid-out text: a
-    // text entity takes its members with it, a Text Art stored plain has
-    // them after it.
-    const int last = e
-        + (entity->IsKindOf(RUNTIME_CLASS(CTextEntity)) ? 0 : GetTextArtMemberCount(doc, *entity));
+    // text entity takes its members with it; a Text Art stored plain has
+    // them after it, one for each unit of its line-thickness value.
+    const double followers = entity->IsKindOf(RUNTIME_CLASS(CTextEntity))
+        ? 0.0
+        : std::clamp(double(entity->GetLineThickness()) + 0.05, 0.0,
+            double(std::max(doc.GetNextEntityID() - e, 0)));
+    const int last = e + int(followers);
     char text[kRecordPathSize];
     doc.GetEntityTextToBuffer(text, e, kRecordPathSize);
     doc.SetCommandFilePath(text);
