@@ -9,6 +9,7 @@
 #include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "entities/text_entity.h"
 #include "geometry/type_codes.h"
 #include "platform/cursor.h"
 #include "platform/resources.h"
@@ -354,10 +355,13 @@ void CKrdApp::TakeSelectedTextArt(CKrdDoc& doc)
         doc.UnlockSelectionList();
         return;
     }
-    // The text art and the entities drawn for it after it, one for each
-    // unit of its line-thickness value, make way for the laid-out text.
-    const double followers = std::clamp(double(entity->GetLineThickness()) + 0.05, 0.0,
-        double(std::max(doc.GetNextEntityID() - e, 0)));
+    // The text art and its control lines make way for the laid-out text: a
+    // text entity takes its members with it; a Text Art stored plain has
+    // them after it, one for each unit of its line-thickness value.
+    const double followers = entity->IsKindOf(RUNTIME_CLASS(CTextEntity))
+        ? 0.0
+        : std::clamp(double(entity->GetLineThickness()) + 0.05, 0.0,
+            double(std::max(doc.GetNextEntityID() - e, 0)));
     const int last = e + int(followers);
     char text[kRecordPathSize];
     doc.GetEntityTextToBuffer(text, e, kRecordPathSize);

@@ -405,8 +405,14 @@ public:
     // points.
     int AddEntityChunked(CDrawEntity* params, const char* text, const CPoint3D* points, int count);
     CGroup* AddGroup(CDrawEntity* params, CGroup* parent);
+    // Text objects (krd_doc_text_entities.cpp). The template's fill kind and
+    // 3-D effect become 0 and its point count `count`; the new entity takes
+    // its attributes (no arrowheads, no angle) and the text. A text entity
+    // goes into the root group; a text's draw entity into `parent` (a group
+    // or a text entity, whose member it becomes; null: the root group).
+    int AddTextEntity(CDrawEntity* params, const char* text, const CPoint3D* points, int count);
     int AddTextDrawEntity(
-        CDrawEntity* params, const char* text, const CPoint3D* points, int count, CGroup* parent);
+        CDrawEntity* params, const char* text, const CPoint3D* points, int count, CEntity* parent);
     int AddLineToGroup(CDrawEntity* params, const CPoint3D* points, int count, CGroup* parent);
     // `length` holds the buffer's room without the terminator and receives
     // the count copied; null skips the text.
@@ -901,6 +907,12 @@ public:
     void UpdateViewWindows();
     int GetUpdatingViews() const { return m_updatingViews; }
     void SetUpdatingViews(int flag) { m_updatingViews = flag; }
+    // Set while an embedded item is drawn: texts draw through GDI text
+    // output. Set while the edit executor picks: Text Art draws plain.
+    int GetEmbeddedDrawing() const { return m_embeddedDrawing; }
+    void SetEmbeddedDrawing(int flag) { m_embeddedDrawing = flag; }
+    int GetPickingFlag() const { return m_picking; }
+    void SetPickingFlag(int flag) { m_picking = flag; }
     // Set while the views are handed the entities of a redraw one by one: a
     // view gathers their areas and paints once when the pass ends.
     BOOL IsRedrawBatched() const { return m_redrawBatch > 0; }
@@ -1222,7 +1234,7 @@ private:
     CDrawEntity* FindDrawById(int id) const;
     // Id, owner, parent and next id of a new entity.
     // FALSE, with the entity in no map or list, when the id is taken.
-    BOOL EnterEntity(CEntity* entity, CGroup* parent);
+    BOOL EnterEntity(CEntity* entity, CEntity* parent);
     void MarkLayerInUse(BYTE layer);
     void PrepareTemplateFill(CDrawEntity& params, const CPoint3D& first, const CPoint3D& last);
     CCommandRecord* TopCommand();
@@ -1292,6 +1304,8 @@ private:
     std::vector<char> m_layerNames;
     WORD m_currentMaterial = 0;
     int m_updatingViews = 0;
+    int m_embeddedDrawing = 0;
+    int m_picking = 0;
     int m_redrawBatch = 0;
     std::array<CHandleRecord, 4> m_handles {};
     CHitRecord m_lastHit;

@@ -67,7 +67,7 @@ void CopyPoints(CEntity& entity, const CPoint3D* points, int count)
 
 } // namespace
 
-BOOL CKrdDoc::EnterEntity(CEntity* entity, CGroup* parent)
+BOOL CKrdDoc::EnterEntity(CEntity* entity, CEntity* parent)
 {
     const int id = m_nextEntityID;
     entity->SetID(id);
@@ -264,26 +264,6 @@ CGroup* CKrdDoc::AddGroup(CDrawEntity* params, CGroup* parent)
     EnterEntity(group, parent ? parent : m_rootGroup.get());
     SetModifiedFlag();
     return group;
-}
-
-int CKrdDoc::AddTextDrawEntity(
-    CDrawEntity* params, const char* text, const CPoint3D* points, int count, CGroup* parent)
-{
-    if (!FitsOneEntity(count))
-        return 0;
-    params->SetFill(params->GetFillName(), 0);
-    params->Set3DEffect(0);
-    params->SetPointCount(short(count));
-    auto* entity = new CDrawEntity(this);
-    entity->CopyTemplateFrom(*params);
-    entity->SetArrowheads(kNoArrowhead, kNoArrowhead);
-    entity->SetArrowheadSize(0.0);
-    entity->SetAngle(0.0);
-    entity->SetText(text ? text : "");
-    CopyPoints(*entity, points, std::max(count, 0));
-    EnterEntity(entity, parent ? parent : m_rootGroup.get());
-    SetModifiedFlag();
-    return 1;
 }
 
 int CKrdDoc::AddLineToGroup(CDrawEntity* params, const CPoint3D* points, int count, CGroup* parent)

@@ -6,6 +6,7 @@
 #include "document/entity_walker.h"
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
+#include "entities/text_entity.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 #include "render/render_view.h"
@@ -107,13 +108,10 @@ int HandlePointCount(int code, int n, bool controlLine)
 }
 
 // The member count of a Text Art object, kept in its line-thickness float;
-// a value that cannot be a count of existing entities names none.
+// a value that cannot be a count of its members names none.
 int ControlLineCount(const CKrdDoc& doc, const CEntity& art)
 {
-    const double value = double(art.GetLineThickness()) + 0.05;
-    if (!(value >= 0.0) || value > double(doc.GetNextEntityID() - art.GetID()))
-        return 0;
-    return int(value);
+    return GetTextArtMemberCount(doc, art);
 }
 
 std::vector<CPoint3D> ControlLineHandles(const CEntity& line)
@@ -192,7 +190,7 @@ bool HitTextArt(const Press& press, CEntity& art, bool listed, HandleHit& hit)
     const int members = ControlLineCount(press.doc, art);
     std::vector<CPoint3D> gathered;
     for (int j = 1; j <= members; ++j) {
-        CEntity* line = press.doc.GetEntity(art.GetID() + j);
+        CEntity* line = GetTextArtMember(press.doc, art, j);
         if (!line)
             continue;
         const std::vector<CPoint3D> points = ControlLineHandles(*line);
@@ -216,7 +214,7 @@ bool HitTextArt(const Press& press, CEntity& art, bool listed, HandleHit& hit)
         return true;
     }
     for (int j = 1; j <= members; ++j) {
-        CEntity* line = press.doc.GetEntity(art.GetID() + j);
+        CEntity* line = GetTextArtMember(press.doc, art, j);
         if (line && HitControlOutline(press, art, *line, j, hit))
             return true;
     }
@@ -276,7 +274,8 @@ bool HitSingleLine(const Press& press, CEntity& line, HandleHit& hit)
     CPoint3D onLine = press.world;
     int picked = -1;
     int segment = -1;
-    const BOOL found = press.doc.PickEntity(press.view, onLine, &picked, &segment, kLinePickFlags, kLinePickPixels, nullptr);
+    const BOOL found = press.doc.PickEntity(
+        press.view, onLine, &picked, &segment, kLinePickFlags, kLinePickPixels, nullptr);
     if (!found || picked != line.GetID())
         return false;
     std::vector<CPoint3D> points = PointsOf(line);
@@ -328,7 +327,7 @@ bool IsTextArtInnerPoint(const CKrdDoc& doc, const CEntity* art, int index, int 
 {
     if (!art || art->GetTypeCode() != kTextArtType || member < 1)
         return false;
-    const CEntity* line = doc.GetEntity(art->GetID() + member);
+    const CEntity* line = GetTextArtMember(doc, *art, member);
     return line && index > 0 && index < line->GetPointCount() - 1;
 }
 
@@ -490,7 +489,7 @@ void CKrdDoc::GetGroupOutlinePath(int id, std::vector<CPoint3D>& points, int* co
         return;
     std::vector<std::vector<CPoint3D>> lines;
     for (int j = 1; j <= n; ++j) {
-        CEntity* line = GetEntity(id + j);
+        CEntity* line = GetTextArtMember(*this, *art, j);
         if (!line)
             return;
         lines.push_back(PointsOf(*line));

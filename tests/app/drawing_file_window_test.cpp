@@ -9,6 +9,7 @@
 #include "../support/drawing_window.h"
 #include "../support/file_dialog_answer.h"
 #include "../support/ordinary_user.h"
+#include "entities/draw_entity.h"
 #include "geometry/type_codes.h"
 
 #include <QDir>
@@ -423,3 +424,74 @@ TEST_F(SavedViewTest, AReopenedDrawingShowsTheZoomAndPlaceItWasSavedWith)
 }
 
 } // namespace
+
+// A drawing holding a Text Art object opens with the text's control lines
+// as its members; clicked between them in point-select mode, the window
+// shows both control lines and their point handles in the select-point
+// colour, and nothing of them before.
+TEST_F(SaveAndCloseWindowTest, AnOpenedTextArtShowsItsControlLinesAndHandles)
+{
+    const CString path = Path("text art.tsy");
+    {
+        CKrdDoc source;
+        ASSERT_TRUE(source.OnNewDocument());
+        CDrawEntity params;
+        params.SetTypeCode(BYTE(kTextArtType));
+        const CPoint3D at[1] = { CPoint3D(100, 100, 0) };
+        const int id = source.GetNextEntityID();
+        ASSERT_EQ(source.AddTextEntity(&params, "Text", at, 1), 1);
+        CEntity* text = source.GetEntity(id);
+        for (const double y : { 100.0, 160.0 }) {
+            CDrawEntity line;
+            line.SetTypeCode(BYTE(kLineType + 100));
+            const CPoint3D points[3]
+                = { CPoint3D(100, y, 0), CPoint3D(200, y, 0), CPoint3D(300, y, 0) };
+            ASSERT_EQ(source.AddTextDrawEntity(&line, "", points, 3, text), 1);
+        }
+        text->SetLineThickness(2.0f);
+        text->RecalcExtents(1, 0);
+        ASSERT_TRUE(source.SaveDrawingFile(path));
+    }
+    OpenInWindow(path);
+    view = dynamic_cast<CKrdView*>(doc->GetViews()[0]);
+    widget = view->GetWidget();
+    ASSERT_EQ(Entities().size(), 1u);
+    const COLORREF mark = app->GetSelectPointColor();
+    const QRgb ink = qRgb(GetRValue(mark), GetGValue(mark), GetBValue(mark));
+    const auto inkAt = [&](const QImage& image, const CPoint3D& world) {
+        const QPoint at = WidgetAt(world);
+        int found = 0;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                found += image.pixel(at + QPoint(dx, dy)) == ink ? 1 : 0;
+        return found;
+    };
+    const QImage before = Repainted();
+    EXPECT_EQ(inkAt(before, CPoint3D(150, 100, 0)), 0);
+    EXPECT_EQ(inkAt(before, CPoint3D(150, 160, 0)), 0);
+
+    // The Select Mode setting the user keeps: point select.
+    app->SetPointSelect(1);
+    Click(WidgetAt(CPoint3D(200, 130, 0)));
+    QApplication::processEvents();
+    ASSERT_TRUE(doc->HasSelection());
+    app->SetPointSelect(1);
+    const QImage after = Repainted();
+    // The control lines, and the handle squares on their points.
+    EXPECT_GT(inkAt(after, CPoint3D(150, 100, 0)), 0);
+    EXPECT_GT(inkAt(after, CPoint3D(250, 160, 0)), 0);
+    // A handle square's top and bottom edges lie two pixels off its point,
+    // where a bare line has none.
+    const auto squareEdges = [&](const CPoint3D& world) {
+        const QPoint at = WidgetAt(world);
+        int found = 0;
+        for (int dx = -3; dx <= 3; ++dx)
+            for (const int dy : { -3, -2, 2, 3 })
+                found += after.pixel(at + QPoint(dx, dy)) == ink ? 1 : 0;
+        return found;
+    };
+    for (const CPoint3D& point :
+        { CPoint3D(100, 100, 0), CPoint3D(200, 100, 0), CPoint3D(300, 160, 0) })
+        EXPECT_GE(squareEdges(point), 5) << point.x << "," << point.y;
+    EXPECT_EQ(squareEdges(CPoint3D(150, 100, 0)), 0);
+}

@@ -5,7 +5,9 @@
 #include "../support/test_app_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
+#include "entities/entity_types.h"
 #include "entities/group.h"
+#include "entities/text_entity.h"
 #include "geometry/entity_tessellation.h"
 
 #include "../support/test_view_port.h"
@@ -310,6 +312,56 @@ INSTANTIATE_TEST_SUITE_P(Creation, WideCurves,
         WideCurveCase { "new Bezier curve", 91, 4.0f, kPiecewise, true },
         WideCurveCase { "ellipse stays an ellipse", 2, 4.0f, kEllipse, false },
         WideCurveCase { "heart stays a heart", 36, 4.0f, kPiecewise, false }));
+
+// A text object is a text entity in the root group; the draw entities of a
+// text go into the group or text entity given, a text entity listing them
+// as its members and owning them. Neither takes the template's fill,
+// effect, arrowheads or angle.
+TEST(Creation, TextEntitiesAndTheirDrawEntities)
+{
+    CKrdDoc doc;
+    CDrawEntity params;
+    params.SetTypeCode(BYTE(kTextArtType));
+    params.SetColor(0x00123456);
+    params.SetFill("", 1);
+    params.Set3DEffect(2);
+    params.SetArrowheads(1, 2);
+    params.SetAngle(0.5);
+    const std::vector<CPoint3D> points = Numbered(3);
+    ASSERT_EQ(doc.AddTextEntity(&params, "Abc", points.data(), 3), 1);
+    auto* text = dynamic_cast<CTextEntity*>(doc.GetEntity(1));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetOwnerID(), 0);
+    EXPECT_EQ(doc.GetRootGroup()->GetMemberIDs(), (std::vector<int> { 1 }));
+    EXPECT_EQ(std::string(text->GetText()), "Abc");
+    EXPECT_EQ(text->GetPointCount(), 3);
+    EXPECT_EQ(text->GetColor(), 0x00123456u);
+    EXPECT_EQ(text->GetFillKind(), 0);
+    EXPECT_EQ(text->Get3DEffect(), 0);
+    EXPECT_EQ(text->GetStartArrowhead(), kNoArrowhead);
+    EXPECT_EQ(text->GetAngle(), 0.0);
+
+    CDrawEntity member;
+    member.SetTypeCode(BYTE(kCurveType + kMemberTypeOffset));
+    ASSERT_EQ(doc.AddTextDrawEntity(&member, "", points.data(), 3, text), 1);
+    EXPECT_EQ(text->GetMemberIDs(), (std::vector<int> { 2 }));
+    EXPECT_EQ(doc.GetEntity(2)->GetOwnerID(), 1);
+    EXPECT_EQ(doc.GetRootGroup()->GetMemberIDs(), (std::vector<int> { 1 }));
+    // Into a group, and the root group without one.
+    params.SetTypeCode(BYTE(kGroupTypeCode));
+    CGroup* group = doc.AddGroup(&params, nullptr);
+    ASSERT_EQ(doc.AddTextDrawEntity(&member, "x", points.data(), 3, group), 1);
+    EXPECT_EQ(group->GetMemberIDs(), (std::vector<int> { 4 }));
+    ASSERT_EQ(doc.AddTextDrawEntity(&member, "y", points.data(), 3, nullptr), 1);
+    EXPECT_EQ(doc.GetRootGroup()->GetMemberIDs(), (std::vector<int> { 1, 3, 5 }));
+    // Deleting the text takes its member with it.
+    text->SetLineThickness(1.0f);
+    text->Delete();
+    EXPECT_EQ(doc.GetEntity(2), nullptr);
+    EXPECT_NE(doc.GetEntity(5), nullptr);
+    // No points where some are promised is refused.
+    EXPECT_EQ(doc.AddTextEntity(&params, "A", nullptr, 2), 0);
+}
 
 TEST(Creation, ArrowTemplatesBecomeLines)
 {

@@ -244,6 +244,51 @@ TEST_F(HandleHitTest, TextArtControlLines)
     EXPECT_EQ(doc.GetEntityType(art + 1), 101);
 }
 
+// A text entity's control lines are its listed members, wherever their ids
+// are: the entity right after it here is another line, not a control line.
+TEST_F(HandleHitTest, TextEntityControlLinesComeFromItsList)
+{
+    CDrawEntity params;
+    params.SetTypeCode(43);
+    const CPoint3D origin[1] = { { 0, 0, 0 } };
+    const int art = doc.GetNextEntityID();
+    ASSERT_EQ(doc.AddTextEntity(&params, "Text", origin, 1), 1);
+    CEntity* text = doc.GetEntity(art);
+    const int between = Add(1, { { 0, 200, 0 }, { 50, 200, 0 }, { 100, 200, 0 } });
+    for (const double y : { 0.0, 40.0 }) {
+        CDrawEntity line;
+        line.SetTypeCode(101);
+        const CPoint3D points[3] = { { 0, y, 0 }, { 50, y, 0 }, { 100, y, 0 } };
+        ASSERT_EQ(doc.AddTextDrawEntity(&line, "", points, 3, text), 1);
+    }
+    text->SetLineThickness(2.0f);
+    text->Select(0);
+    ASSERT_EQ(between, art + 1);
+    struct Case {
+        double x, y;
+        int code, index, member;
+    };
+    const Case cases[] = {
+        { 51, 41, 6, 1, 2 },
+        { 25, 1, 3, 1, 1 },
+        { 51, 201, 0, -1, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        const Hit hit = Press(c.x, c.y);
+        EXPECT_EQ(hit.code, c.code);
+        EXPECT_EQ(hit.index, c.index);
+        EXPECT_EQ(hit.member, c.member);
+    }
+    // The pick outline runs along both listed control lines.
+    std::vector<CPoint3D> outline;
+    int n = 0;
+    doc.GetGroupOutlinePath(art, outline, &n);
+    ASSERT_EQ(n, 6);
+    ExpectPoint(outline[0], 100, 0);
+    ExpectPoint(outline[5], 100, 40);
+}
+
 // A member count that names no control lines is no count.
 TEST_F(HandleHitTest, TextArtWithBrokenMemberCount)
 {

@@ -12,6 +12,7 @@
 #include "entities/entity.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
+#include "entities/text_entity.h"
 #include "geometry/line_intersection.h"
 #include "geometry/point_arrays.h"
 #include "geometry/type_codes.h"
@@ -256,9 +257,16 @@ int CKrdCmdExec::TransformSelectionWithCopy(WORD id, CPoint3D* points, int count
                     mirrorMode, frameAngle);
                 inner->SetReferencePoint(reference[0]);
             } else if (member->GetTypeCode() != kTextArtType) {
-                // A Text Art object is drawn along its members, which the
-                // walk reaches too.
                 transformInPlace(*member);
+            } else if (member->IsKindOf(RUNTIME_CLASS(CTextEntity))) {
+                // A Text Art object is drawn along its members; those of a
+                // text entity are in no group for the walk to reach.
+                const int members = GetTextArtMemberCount(*m_document, *member);
+                for (int i = 1; i <= members; ++i) {
+                    if (CEntity* line = GetTextArtMember(*m_document, *member, i))
+                        transformInPlace(*line);
+                }
+                member->RecalcExtents(1, 1);
             }
         }
         group.RecalcExtents(1, 1);
@@ -316,11 +324,14 @@ int CKrdCmdExec::TransformSelectionWithCopy(WORD id, CPoint3D* points, int count
                 }
                 copies.push_back(target0);
             }
-            const int members = int(entity->GetLineThickness() + 0.05);
+            // The copy of a text entity has members of its own.
+            CEntity* art = m_document->GetEntity(target0);
+            const int members = art ? GetTextArtMemberCount(*m_document, *art) : 0;
             for (int i = 1; i <= members; ++i) {
-                const int member = target0 + i;
-                if (!m_document->GetEntity(member))
+                const CEntity* line = GetTextArtMember(*m_document, *art, i);
+                if (!line)
                     continue;
+                const int member = line->GetID();
                 int n = 0;
                 TransformEntity(member, buffer, &n, target, a0, scale, scale, sine, cosine,
                     mirrorMode, frameAngle);

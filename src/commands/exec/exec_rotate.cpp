@@ -9,6 +9,7 @@
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/entity_types.h"
+#include "entities/text_entity.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/matrix4.h"
@@ -211,9 +212,9 @@ int CKrdCmdExec::RotateEntity(int id, CPoint3D centre, double sine, double cosin
         KeepArcOnWitness(buffer.data(), arcCount, witness);
 
     if (entity->GetTypeCode() == kTextArtType) {
-        const int members = int(entity->GetLineThickness() + 0.05);
-        for (int member = id + 1; member <= id + members; ++member) {
-            CEntity* child = m_document->GetEntity(member);
+        const int members = GetTextArtMemberCount(*m_document, *entity);
+        for (int position = 1; position <= members; ++position) {
+            CEntity* child = GetTextArtMember(*m_document, *entity, position);
             if (!child)
                 continue;
             int n = std::max<int>(child->GetPointCount(), 0);

@@ -1,14 +1,14 @@
 // The text size and font commands: Decrease size, Increase size and the
 // size command of the format bar scale the selected text, the font command
 // gives it the application's current font. A text entity is a Text Art
-// object (type 43): its members are the entities whose ids follow its own,
-// as many as its line width holds.
+// object (type 43) steered by its members, its control lines.
 #include "commands/exec/krd_cmd_exec.h"
 
 #include "context/app_context.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "entities/text_entity.h"
 #include "geometry/matrix4.h"
 #include "geometry/shape_boxes.h"
 #include "geometry/type_codes.h"
@@ -32,29 +32,17 @@ constexpr char kFontMark = 20;
 // The longest stored text, its font description included.
 constexpr std::size_t kMaxTextBytes = 254;
 
-// The members of a Text Art object: the ids that follow its own, one for
-// each whole unit of its line width. A width that is no number, or names
-// more entities than exist after it, names none.
-int MemberCount(const CKrdDoc& doc, const CEntity& text)
-{
-    const double width = double(text.GetLineThickness()) + 0.05;
-    if (!std::isfinite(width) || width < 1.0)
-        return 0;
-    const double room = double(std::max(doc.GetNextEntityID() - text.GetID() - 1, 0));
-    return width > room ? 0 : int(width);
-}
-
 // The point the size commands scale about: the first point of the second
 // member. A text with fewer members keeps the first point of its first
 // member, or of its own, in place.
 CPoint3D ScaleCentre(CKrdDoc& doc, const CEntity& text)
 {
-    const int members = MemberCount(doc, text);
+    const int members = GetTextArtMemberCount(doc, text);
     for (int position = std::min(members, 2); position >= 1; --position) {
-        const int member = text.GetID() + position;
-        if (doc.GetEntity(member) && doc.GetEntityPointCount(member) > 0) {
+        const CEntity* member = GetTextArtMember(doc, text, position);
+        if (member && member->GetPointCount() > 0) {
             CPoint3D first;
-            doc.GetEntityPoints(member, 0, 1, &first);
+            member->GetPoints(&first, 1, 0);
             return first;
         }
     }
@@ -142,15 +130,18 @@ int CKrdCmdExec::ResizeSelectedText(WORD command)
         return 1;
 
     const int id = text->GetID();
-    const int members = MemberCount(doc, *text);
+    const int members = GetTextArtMemberCount(doc, *text);
     const CMatrix4 matrix = ScaleAbout(ScaleCentre(doc, *text), factor);
     SaveForUndo(id);
     text->InvalidateInViews(nullptr, 0);
-    for (int member = id + 1; member <= id + members; ++member) {
-        CEntity* entity = doc.GetEntity(member);
+    // A text entity scales its members with itself, and its undo copy keeps
+    // theirs; a Text Art stored plain has them scaled one by one.
+    const bool owned = text->IsKindOf(RUNTIME_CLASS(CTextEntity));
+    for (int position = 1; !owned && position <= members; ++position) {
+        CEntity* entity = GetTextArtMember(doc, *text, position);
         if (!entity)
             continue;
-        SaveForUndo(member);
+        SaveForUndo(entity->GetID());
         entity->InvalidateInViews(nullptr, 0);
         entity->TransformPoints(matrix, 1, 1);
         entity->InvalidateInViews(nullptr, 1);

@@ -12,6 +12,7 @@
 #include "entities/draw_entity.h"
 #include "entities/entity.h"
 #include "entities/group.h"
+#include "entities/text_entity.h"
 #include "geometry/path_mapping.h"
 #include "geometry/point_arrays.h"
 #include "geometry/type_codes.h"
@@ -209,8 +210,8 @@ bool MovesWithFirstPoint(int type)
     return type == kSymbolType || type == kPictureType;
 }
 
-// The ids a command maps: each taken entity, or for a Text Art the members
-// that follow its id (as many as its line width holds), each once.
+// The ids a command maps: each taken entity, or for a Text Art its members,
+// each once.
 std::vector<int> MappedEntities(const CKrdDoc& doc, const std::vector<int>& taken)
 {
     std::vector<int> ids;
@@ -225,9 +226,12 @@ std::vector<int> MappedEntities(const CKrdDoc& doc, const std::vector<int>& take
             add(id);
             continue;
         }
-        const int members = int(doc.GetEntityLineThickness(id) + 0.05);
-        for (int k = 1; k <= members; ++k)
-            add(id + k);
+        const CEntity* art = doc.GetEntity(id);
+        const int members = art ? GetTextArtMemberCount(doc, *art) : 0;
+        for (int k = 1; k <= members; ++k) {
+            if (const CEntity* line = GetTextArtMember(doc, *art, k))
+                add(line->GetID());
+        }
     }
     return ids;
 }
