@@ -277,12 +277,10 @@ void CKrdDoc::PlaceViewsInTiles(int layout)
     for (CViewPort* view : GetViews())
         if (view != active)
             order.push_back(view);
-    // The active view first into the main tile, then the others backwards
-    // from the tile before it.
+    // The active view into the last, main tile; the others fill the tiles
+    // from the first on.
     for (std::size_t i = 0; i < order.size() && int(i) < count; ++i) {
         const int tile = i == 0 ? count - 1 : int(i) - 1;
-        if (i > 0 && tile >= count - 1)
-            break;
         CViewState state;
         state.hasFrame = true;
         state.frame = CRect(at[tile].x, at[tile].y, widths[tile], heights[tile]);
