@@ -206,6 +206,27 @@ TEST_F(GridWindow, StepOfNoPositiveNumberDrawsNoGrid)
     }
 }
 
+// Snap Grid runs Display Grid and then follows the grid: from a hidden grid
+// it shows the grid and snaps, from a shown one it hides it and stops.
+TEST_F(GridWindow, SnapGridFollowsTheDisplayGrid)
+{
+    constexpr WORD kSnapGrid = 10212;
+    ASSERT_FALSE(doc->GetShowGrid());
+    Command(kSnapGrid);
+    EXPECT_TRUE(doc->GetShowGrid());
+    EXPECT_TRUE(doc->GetSnapMode(18));
+    EXPECT_EQ(app->smartMousePriority, std::vector<int> { kSnapGrid });
+    Command(kSnapGrid);
+    EXPECT_FALSE(doc->GetShowGrid());
+    EXPECT_FALSE(doc->GetSnapMode(18));
+    EXPECT_TRUE(app->smartMousePriority.empty());
+    // The mismatched start: the grid shown with the snap off.
+    doc->SetShowGrid(TRUE);
+    Command(kSnapGrid);
+    EXPECT_FALSE(doc->GetShowGrid());
+    EXPECT_FALSE(doc->GetSnapMode(18));
+}
+
 // Display Grid from the menu shows the grid and, given again, hides it.
 TEST_F(GridWindow, DisplayGridFromTheMenuTogglesTheGrid)
 {
