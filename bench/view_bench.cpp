@@ -4,21 +4,27 @@
 // of an unchanged view (one copy), and a pan by 40 pixels (the picture moves
 // and only the uncovered strip is drawn). The yardstick draws the same
 // figures with plain QPainter into a picture of the same size, all of them
-// and, for the pan, the moved picture with the strip drawn again.
+// and, for the pan, the moved picture with the strip drawn again. The
+// display grid of lines over the whole window, beside QPainter drawing the
+// same dotted and solid lines.
 #include "commands/exec/krd_cmd_exec.h"
 #include "context/app_context.h"
+#include "context/frame_context.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/group.h"
+#include "platform/dc.h"
 #include "platform/messages.h"
 #include "platform/view_base.h"
 #include "platform/wnd.h"
 #include "view/krd_view.h"
+#include "view/view_grid.h"
 
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QImage>
+#include <QLine>
 #include <QLineF>
 #include <QPainter>
 
@@ -487,6 +493,91 @@ void BM_YardstickGraphicsSceneItemsInRect(benchmark::State& state)
     state.counters["found"] = double(found);
 }
 BENCHMARK(BM_YardstickGraphicsSceneItemsInRect)->Unit(benchmark::kMillisecond);
+
+// The display grid of lines, dotted every quarter and solid every half of
+// the drawing unit, over the whole 1920x1080 window (the paper boundary
+// hidden), drawn into a picture of the window's size.
+class NoPaperBoundary : public CFrameContext {
+public:
+    BOOL GetNoPaperBoundary() const override { return TRUE; }
+};
+
+constexpr COLORREF kGridColour = RGB(192, 192, 192);
+
+struct GridScene {
+    NoPaperBoundary frame;
+    ViewScene scene { std::vector<Figure>() };
+    GridScene()
+    {
+        SetFrameContext(&frame);
+        scene.settings.SetGridColor(kGridColour);
+        scene.doc.SetShowGrid(TRUE);
+        scene.doc.SetGridType(1);
+    }
+    ~GridScene() { SetFrameContext(nullptr); }
+    GridScene(const GridScene&) = delete;
+    GridScene& operator=(const GridScene&) = delete;
+};
+
+void BM_GridLines(benchmark::State& state)
+{
+    GridScene grid;
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    CDC dc;
+    dc.AttachImage(&image);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        DrawGrid(1, &dc, grid.scene.view);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GridLines)->Unit(benchmark::kMicrosecond);
+
+// The grid's lines in device pixels: those a `step` apart from the world
+// origin strictly inside the window, through the view's transform.
+std::vector<QLine> GridLines(CKrdView& view, double step)
+{
+    CPoint3D low, high;
+    view.DevicePointToWorld(POINT { 0, kHeight }, &low);
+    view.DevicePointToWorld(POINT { kWidth, 0 }, &high);
+    std::vector<QLine> lines;
+    auto add = [&](CPoint3D a, CPoint3D b) {
+        POINT device[2];
+        const CPoint3D world[2] = { a, b };
+        view.WorldToDevicePoints(world, device, 2);
+        lines.emplace_back(int(device[0].x), int(device[0].y), int(device[1].x), int(device[1].y));
+    };
+    for (double x = std::floor(low.x / step + 1) * step; x < high.x; x += step)
+        add({ x, low.y, 0 }, { x, high.y, 0 });
+    for (double y = std::floor(low.y / step + 1) * step; y < high.y; y += step)
+        add({ low.x, y, 0 }, { high.x, y, 0 });
+    return lines;
+}
+
+void BM_YardstickQPainterGridLines(benchmark::State& state)
+{
+    GridScene grid;
+    const double unit = grid.scene.doc.GetDrawingUnit();
+    const std::vector<QLine> fine = GridLines(*grid.scene.view, unit / 4);
+    const std::vector<QLine> main = GridLines(*grid.scene.view, unit / 2);
+    const QColor colour(192, 192, 192);
+    const QPen dotted(colour, 0, Qt::DotLine);
+    const QPen solid(colour, 0);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(dotted);
+        painter.drawLines(fine.data(), int(fine.size()));
+        painter.setPen(solid);
+        painter.drawLines(main.data(), int(main.size()));
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+    state.counters["lines"] = double(fine.size() + main.size());
+}
+BENCHMARK(BM_YardstickQPainterGridLines)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -290,7 +290,7 @@ private:
     void SaveColors() const;
     void SaveDimensionModes() const;
     void SaveDrawingOptions() const;
-    void SaveGridOptions() const;
+    void SaveGridOptions() const override;
     void SaveCursorOptions(bool all) const;
     void RemoveLastClipArtFind() const;
 

@@ -214,7 +214,7 @@ int CKrdApp::StartCommand(CKrdDoc& doc, WORD id, int flags)
     doc.SetAutomationInteraction(1);
     if (doc.IsCursorHidden() && doc.GetActiveView()) {
         doc.SetFocusHold(1);
-        if (IsInteractiveCommand(doc.GetCurrentCommand(), doc.HasSelection()))
+        if (IsInteractiveCommand(doc.GetCurrentCommand(), doc.GetInputPointCount()))
             doc.GetActiveView()->SetCommandCursor(start);
     }
     // A command started by a key leaves the screen cursor on the drawing

@@ -448,6 +448,9 @@ public:
         int query, WORD* completionFlags, int* mostPoints);
     // Sets the mouse cursor for a command (0 is the arrow).
     virtual void UpdateCursor(WORD id, int force);
+    // Writes the active drawing's grid display to the profile; the plain
+    // instance keeps no profile.
+    virtual void SaveGridOptions() const { }
     // "Command failed!" with the recorded failure text.
     virtual void ReportCommandFailure();
     // Keystroke-macro recording is on and not paused.

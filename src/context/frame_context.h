@@ -63,8 +63,8 @@ public:
     // main frame nothing is saved automatically.
     virtual BOOL IsAutoSaveActive() const { return FALSE; }
     virtual BOOL IsAutoSavePending() const { return FALSE; }
-    virtual void AutoSaveDocuments() {}
-    virtual void StartAutoSaveTimer() {}
+    virtual void AutoSaveDocuments() { }
+    virtual void StartAutoSaveTimer() { }
     // A drawing was saved under its own name, or closed: its auto-save copy
     // goes at once.
     virtual void DrawingSavedOrClosed(const CKrdDoc& document) { (void)document; }
@@ -131,6 +131,14 @@ public:
         return nullptr;
     }
     virtual CRect GetMdiClientRect() const { return CRect(0, 0, 1024, 768); }
+    // Puts a view's window, restored, on a tile of that area (the state's
+    // frame: left, top, width, height) and gives the view the state's zoom
+    // and tile index; brings a view's window to the front as the active one.
+    virtual void PlaceViewInTile(CViewPort& view, const CViewState& state)
+    {
+        (void)view, (void)state;
+    }
+    virtual void ActivateViewWindow(CViewPort& view) { (void)view; }
     // The drawing pass. While a redraw runs, the frame's redraw accelerator
     // table stands in for its own and the frame holds the focus; FALSE puts
     // back the table and the focus. A pass asked to clears the frame's

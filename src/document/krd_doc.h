@@ -197,8 +197,19 @@ public:
     // The view-parameter text (krd_doc_viewing.cpp). Writing returns 1;
     // reading returns the view to activate, null for a new document or one
     // without an active view.
-    int WriteViewParameters(CArchive& ar, const char* drawingName);
-    CViewPort* ReadViewParameters(CArchive& ar);
+    // The view file beside a drawing (view_file.cpp) holds the same text
+    // without the page row; its sections are named `sectionName` (the
+    // drawing name when null).
+    enum class ViewTextPlace { Stream, File };
+    int WriteViewParameters(CArchive& ar, const char* drawingName,
+        ViewTextPlace place = ViewTextPlace::Stream, const char* sectionName = nullptr);
+    CViewPort* ReadViewParameters(CArchive& ar, ViewTextPlace place = ViewTextPlace::Stream);
+    // Places the document's views in the tiles of a layout: the active view
+    // takes the last, main tile, the others the tiles before it in their
+    // order; each view takes its tile index and the tile's zoom. Views past
+    // the layout's tiles stay where they are, and no view is made for a
+    // tile without one.
+    void PlaceViewsInTiles(int layout);
     // The part of the path after its last '\\', with its last '.' made
     // 'D'; a path without one is copied unchanged. Cut to fit `size` bytes.
     static void GetBareFileName(const char* path, char* buffer, int size);

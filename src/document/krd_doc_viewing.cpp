@@ -5,6 +5,7 @@
 #include "document/krd_doc.h"
 #include "entities/group.h"
 #include "geometry/number_lists.h"
+#include "geometry/view_tiling.h"
 #include "platform/archive.h"
 #include "platform/resources.h"
 
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -215,9 +217,11 @@ void ApplyTiledViewRow(const CPoint3D& origin, const Row& row, CViewState* tiles
 
 } // namespace
 
-int CKrdDoc::WriteViewParameters(CArchive& ar, const char* drawingName)
+int CKrdDoc::WriteViewParameters(
+    CArchive& ar, const char* drawingName, ViewTextPlace place, const char* sectionName)
 {
     const char* name = drawingName ? drawingName : "";
+    const char* section = sectionName ? sectionName : name;
     LineWriter write(ar);
     write.Text("[%s 2-D] View Parameters. Drawing: [%s]", ProductName().GetString(), name);
     if (IsAutoTiled())
@@ -232,7 +236,7 @@ int CKrdDoc::WriteViewParameters(CArchive& ar, const char* drawingName)
         const int t = s.tileIndex;
         const double tx = s.target.x - origin.x;
         const double ty = s.target.y - origin.y;
-        write.Text("View%1d=[%s:%d]", k, name, k);
+        write.Text("View%1d=[%s:%d]", k, section, k);
         write(10001, view == active ? 1 : 0, s.showState, int(s.frame.left), int(s.frame.top),
             int(s.frame.right), int(s.frame.bottom));
         write(10002, int(s.totalSize.cx), int(s.totalSize.cy), int(s.scrollPosition.x),
@@ -248,7 +252,10 @@ int CKrdDoc::WriteViewParameters(CArchive& ar, const char* drawingName)
         write(10007, s.eye.x, s.eye.y, s.eye.z);
         write(10014, t, s.eye.x, s.eye.y, s.eye.z);
         write(10018, s.deviceCenterX, s.deviceCenterY);
-        write(10019, GetPageWidth(), GetPageHeight());
+        // The page belongs to the drawing, not to the arrangement of its
+        // windows: a view file opened on another drawing leaves its page.
+        if (place == ViewTextPlace::Stream)
+            write(10019, GetPageWidth(), GetPageHeight());
         write(10008, unit * 1e10, unit);
         write(10015, t, unit * 1e10, unit);
         write(10009, s.scrollBars);
@@ -257,15 +264,47 @@ int CKrdDoc::WriteViewParameters(CArchive& ar, const char* drawingName)
     return 1;
 }
 
-CViewPort* CKrdDoc::ReadViewParameters(CArchive& ar)
+void CKrdDoc::PlaceViewsInTiles(int layout)
+{
+    CPoint at[kMostTiles];
+    int heights[kMostTiles] {}, widths[kMostTiles] {};
+    double zooms[kMostTiles] {};
+    const int count = ComputeTileLayout(at, heights, widths, zooms, layout);
+    CViewPort* const active = GetActiveView();
+    std::vector<CViewPort*> order;
+    if (active)
+        order.push_back(active);
+    for (CViewPort* view : GetViews())
+        if (view != active)
+            order.push_back(view);
+    // The active view into the last, main tile; the others fill the tiles
+    // from the first on.
+    for (std::size_t i = 0; i < order.size() && int(i) < count; ++i) {
+        const int tile = i == 0 ? count - 1 : int(i) - 1;
+        CViewState state;
+        state.hasFrame = true;
+        state.frame = CRect(at[tile].x, at[tile].y, widths[tile], heights[tile]);
+        state.hasZoom = true;
+        state.zoom = zooms[tile];
+        state.tileIndex = tile;
+        GetFrameContext().PlaceViewInTile(*order[i], state);
+    }
+}
+
+CViewPort* CKrdDoc::ReadViewParameters(CArchive& ar, ViewTextPlace place)
 {
     CViewPort* const initial = GetActiveView();
-    if (m_createdNew || !initial)
+    if ((place == ViewTextPlace::Stream && m_createdNew) || !initial)
         return nullptr;
     CViewPort* result = initial;
     CString line;
     if (ar.ReadString(line) && line.Find(ProductName()) >= 0 && ar.ReadString(line)) {
         if (line.Find(kTiledMarker) >= 0) {
+            // The tiled arrangement first, so that the rows find their
+            // views by tile index; a row naming a tile without a view is
+            // passed over.
+            SetAutoTile(0);
+            PlaceViewsInTiles(kTiledLayout);
             SetAutoTile(kTiledLayout);
             std::array<CViewState, kTileSlots> tiles;
             while (ar.ReadString(line)) {
@@ -290,6 +329,8 @@ CViewPort* CKrdDoc::ReadViewParameters(CArchive& ar)
                     if (section > 0 && !frameSeen && row.tag != 10001)
                         continue;
                     frameSeen = frameSeen || (row.tag == 10001 && row.count >= 7);
+                    if (row.tag == 10019 && place != ViewTextPlace::Stream)
+                        continue;
                     ApplyViewRow(*this, row, state);
                 }
                 const bool active = state.hasFrame && state.tileIndex != 0;

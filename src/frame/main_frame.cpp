@@ -400,6 +400,20 @@ CViewPort* CMainFrame::ApplyViewState(CKrdDoc& document, int section, const CVie
     return CKrdView::ApplyViewSection(document, section, state);
 }
 
+void CMainFrame::PlaceViewInTile(CViewPort& view, const CViewState& state)
+{
+    if (auto* v = dynamic_cast<CKrdView*>(&view))
+        v->PlaceInTile(state);
+}
+
+void CMainFrame::ActivateViewWindow(CViewPort& view)
+{
+    auto* v = dynamic_cast<CKrdView*>(&view);
+    auto* child = v ? dynamic_cast<CMDIChildWnd*>(v->GetParentFrame()) : nullptr;
+    if (child)
+        MDIActivate(child);
+}
+
 // --- State other parts hand over ---------------------------------------------------
 
 BOOL CMainFrame::SetModalActive(BOOL active)

@@ -61,6 +61,8 @@ public:
     BOOL GetStorageCompression() const override { return m_storageCompression; }
     CRect GetMdiClientRect() const override;
     CViewPort* ApplyViewState(CKrdDoc& document, int section, const CViewState& state) override;
+    void PlaceViewInTile(CViewPort& view, const CViewState& state) override;
+    void ActivateViewWindow(CViewPort& view) override;
     // The data-exchange guard dialogs and ribbons hold while they move their
     // values (command ribbons are not read meanwhile).
     BOOL IsDialogInitialising() const override { return m_dataExchangeGuard; }

@@ -444,29 +444,94 @@ void DrawPointCross(CDC* dc, CViewPort* view, const CPoint3D& point)
     dc->LineTo(x, y + 4);
 }
 
-void DrawCursorCross(CDC* dc, CViewPort* view, const CPoint3D& point, bool crossHair)
+namespace {
+
+constexpr WORD kDigitizerTracing = 10600;
+
+// The drawing cursor's device point and pen, or false when no cursor shows:
+// the document hides it, the tablet traces, or the point lies outside the
+// client area.
+bool CursorPlace(CViewPort* view, const CPoint3D& point, CPoint& at)
 {
+    const CViewPort& port = ViewPortOf(view);
+    if (const CKrdDoc* doc = port.GetDocument();
+        doc && (doc->IsCursorHidden() || doc->GetCurrentCommand() == kDigitizerTracing))
+        return false;
     CPoint3D device;
-    ViewPortOf(view).WorldToDeviceExact(&point, &device, 1);
-    const int x = RoundToPixel(device.x);
-    const int y = RoundToPixel(device.y);
-    if (crossHair) {
-        const CPoint scroll = ViewPortOf(view).GetScrollPosition();
-        CRect client = ViewPortOf(view).GetClientRect();
-        client.OffsetRect(scroll.x, scroll.y);
-        dc->MoveTo(client.left, y);
-        dc->LineTo(client.right, y);
-        // The centre pixel is drawn once, as in the small cross.
-        dc->MoveTo(x, client.top);
-        dc->LineTo(x, y);
-        dc->MoveTo(x, y + 1);
-        dc->LineTo(x, client.bottom);
+    port.WorldToDeviceExact(&point, &device, 1);
+    at = CPoint(RoundToPixel(device.x), RoundToPixel(device.y));
+    const CPoint scroll = port.GetScrollPosition();
+    return port.GetClientRect().PtInRect(CPoint(at.x - scroll.x, at.y - scroll.y)) != FALSE;
+}
+
+class CursorPen {
+public:
+    explicit CursorPen(CDC* dc)
+        : m_dc(dc)
+        , m_pen(PS_SOLID, 1,
+              FeedbackPenColour(GetAppContext().GetCursorColor(), GetAppContext().GetPaperColor()))
+        , m_old(dc->SelectObject(&m_pen))
+    {
+    }
+    ~CursorPen() { m_dc->SelectObject(m_old); }
+    CursorPen(const CursorPen&) = delete;
+    CursorPen& operator=(const CursorPen&) = delete;
+
+private:
+    CDC* m_dc;
+    CPen m_pen;
+    CPen* m_old;
+};
+
+// The cross hair over the whole client area; its centre pixel is drawn
+// once, as in the small cross, so that it shows under the XOR drawing.
+void DrawCrossHair(CDC* dc, CViewPort* view, CPoint at)
+{
+    const CPoint scroll = ViewPortOf(view).GetScrollPosition();
+    CRect client = ViewPortOf(view).GetClientRect();
+    client.OffsetRect(scroll.x, scroll.y);
+    dc->MoveTo(client.left, at.y);
+    dc->LineTo(client.right + 1, at.y);
+    dc->MoveTo(at.x, client.top);
+    dc->LineTo(at.x, at.y);
+    dc->MoveTo(at.x, at.y + 1);
+    dc->LineTo(at.x, client.bottom + 1);
+}
+
+} // namespace
+
+void DrawCursorPlus(CDC* dc, CViewPort* view, const CPoint3D& point)
+{
+    CPoint at;
+    if (!dc || !CursorPlace(view, point, at))
+        return;
+    CursorPen pen(dc);
+    if (GetAppContext().GetCrosshair()) {
+        DrawCrossHair(dc, view, at);
         return;
     }
-    dc->MoveTo(x - 7, y);
-    dc->LineTo(x + 8, y);
-    dc->MoveTo(x, y - 7);
-    dc->LineTo(x, y);
-    dc->MoveTo(x, y + 1);
-    dc->LineTo(x, y + 8);
+    dc->MoveTo(at.x - 7, at.y);
+    dc->LineTo(at.x + 8, at.y);
+    dc->MoveTo(at.x, at.y - 7);
+    dc->LineTo(at.x, at.y);
+    dc->MoveTo(at.x, at.y + 1);
+    dc->LineTo(at.x, at.y + 8);
+}
+
+void DrawCursorX(CDC* dc, CViewPort* view, const CPoint3D& point)
+{
+    CPoint at;
+    if (!dc || !CursorPlace(view, point, at))
+        return;
+    CursorPen pen(dc);
+    if (GetAppContext().GetCrosshair()) {
+        DrawCrossHair(dc, view, at);
+        return;
+    }
+    // Four strokes from 8 units out towards the centre, which stays clear.
+    for (const int dx : { -1, 1 })
+        for (const int dy : { -1, 1 }) {
+            dc->MoveTo(at.x + 8 * dx, at.y + 8 * dy);
+            dc->LineTo(at.x + dx, at.y + dy);
+        }
 }

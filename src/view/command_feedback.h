@@ -26,7 +26,12 @@ void DrawCommandFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, WORD comma
 // once, when the point's device position lies in the view's client area.
 void DrawPointCross(CDC* dc, CViewPort* view, const CPoint3D& point);
 
-// The drawing cursor at a world point: a cross hair over the whole client
-// area when `crossHair` is set, else a cross reaching 7 pixels left and up
-// and 8 right and down.
-void DrawCursorCross(CDC* dc, CViewPort* view, const CPoint3D& point, bool crossHair);
+// The drawing cursor at a world point, with a pen of its own that shows the
+// cursor colour over the paper: nothing while the document hides the cursor
+// or traces with the tablet, or when the point lies outside the client
+// area. With the crosshair option a cross hair over the whole client area;
+// else a plus reaching 7 pixels left and up and 8 right and down
+// (DrawCursorPlus), or four diagonal strokes from 8 pixels out to 1 pixel
+// from the centre (DrawCursorX).
+void DrawCursorPlus(CDC* dc, CViewPort* view, const CPoint3D& point);
+void DrawCursorX(CDC* dc, CViewPort* view, const CPoint3D& point);

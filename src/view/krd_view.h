@@ -89,8 +89,8 @@ public:
     PageSetup GetPageSetup() const override;
     void SetPageDeviceRect(const RECT& rect) override { m_pageDeviceRect = rect; }
     RECT GetPageDeviceRect() const { return m_pageDeviceRect; }
-    // The grid is drawn by the view's window side.
-    void DrawGrid(CDC*, int) override { }
+    // The document's display grid (view_grid.h).
+    void DrawGrid(CDC* dc, int gridType) override;
     // The entity's cached screen region, as last built.
     BOOL PointInEntityRegion(CEntity& entity, CPoint point) override;
     BOOL HitTestWideLine(CEntity& entity, CPoint point) override;
@@ -134,6 +134,8 @@ public:
     // the section went to, or null when there is none or no window could
     // be made.
     static CViewPort* ApplyViewSection(CKrdDoc& document, int section, const CViewState& state);
+    // The window restored and moved onto a tile, then the state applied.
+    void PlaceInTile(const CViewState& state);
     // The values the state holds, each only when it is a usable one (a
     // damaged file's infinity or NaN leaves that value as it is); the
     // transform is rebuilt and the result kept as the view's saved state.

@@ -277,19 +277,15 @@ void CKrdView::DrawDrawingCursor(CDC* dc, CPoint3D point)
         return;
     if (m_document->IsCursorHidden() || !HasWindow())
         return;
-    const CAppContext& app = GetAppContext();
-    const COLORREF colour = FeedbackPenColour(app.GetCursorColor(), app.GetPaperColor());
     if (dc) {
-        CPen pen(PS_SOLID, 1, colour);
-        CPen* oldPen = dc->SelectObject(&pen);
         const int oldMode = dc->SetROP2(R2_NOTXORPEN);
-        DrawCursorCross(dc, this, point, app.GetCrosshair() != 0);
+        DrawCursorPlus(dc, this, point);
         dc->SetROP2(oldMode);
-        dc->SelectObject(oldPen);
         return;
     }
-    FeedbackDC own(*this, colour);
-    DrawCursorCross(own.Get(), this, point, app.GetCrosshair() != 0);
+    const CAppContext& app = GetAppContext();
+    FeedbackDC own(*this, FeedbackPenColour(app.GetCursorColor(), app.GetPaperColor()));
+    DrawCursorPlus(own.Get(), this, point);
 }
 
 void CKrdView::TakeFocus()

@@ -79,7 +79,7 @@ void CKrdView::OnRedrawAll()
 bool CKrdView::DrawsRunningFeedback() const
 {
     return m_document
-        && (IsInteractiveCommand(m_document->GetCurrentCommand(), m_document->HasSelection())
+        && (IsInteractiveCommand(m_document->GetCurrentCommand(), m_document->GetInputPointCount())
             || m_document->GetTabletMode() != 0);
 }
 

@@ -403,6 +403,15 @@ CViewPort* CKrdView::ApplyViewSection(CKrdDoc& document, int section, const CVie
     return view;
 }
 
+void CKrdView::PlaceInTile(const CViewState& state)
+{
+    if (auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame())) {
+        frame->MDIRestore();
+        PlaceFrame(*frame, state);
+    }
+    ApplyViewState(state);
+}
+
 void CKrdView::ApplyViewState(const CViewState& state)
 {
     if (state.hasScroll && HasWindow()) {

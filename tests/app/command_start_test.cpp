@@ -376,7 +376,7 @@ TEST_F(CommandStart, HiddenCursorComesBackAsTheCommandCursor)
     // A command that only opens a dialog gets no drawing cursor from the
     // gate: only the end of the Line and the begin step set the cursor.
     doc.SetFocusHold(0);
-    app->StartCommand(doc, 10037, 0x0008);
+    app->StartCommand(doc, 10213, 0x0008); // Snap Grid Size...
     EXPECT_EQ(view.commandCursors.size(), 4u);
 }
 

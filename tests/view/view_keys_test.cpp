@@ -188,7 +188,9 @@ protected:
         file.write("[Drawing Scale]\nScale=100\n");
         file.close();
         app->defaultsPath = defaults.toUtf8().constData();
-        WriteProfileInt("Grid Options", "DisplayGrid", 1);
+        // Snap Grid runs Display Grid and then follows it: from a hidden
+        // grid it shows the grid and snaps to it.
+        WriteProfileInt("Grid Options", "DisplayGrid", 0);
     }
 };
 

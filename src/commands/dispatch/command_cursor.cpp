@@ -232,15 +232,36 @@ CommandCursor ChooseCommandCursor(WORD id, int force, const CursorQuery& query)
     return id == 0 ? kArrow : Resource(kDrawingCursor);
 }
 
-BOOL IsInteractiveCommand(WORD id, BOOL hasSelection)
+namespace {
+
+struct IdRow {
+    const char* ids;
+};
+
+// The commands that draw no running feedback.
+constexpr IdRow kWithoutFeedback[] = {
+    { "1006-1010 1012 1039 10002 10009 10017 10019 10020 10022 10027 10032 10038-10042 "
+      "10054 10055 10063 10066 10081 10085 10103 10105 10106 10110 10115 10116 10122-10126 "
+      "10128-10130 10132 10133 10151-10153 10160 10171 10185 10192 10193 10207 10213 "
+      "10227-10229 10298 10300 10318 10331-10333 10335 10336 10338 10340 10350 10353-10355 "
+      "10359 10372 10384 10387 10395 10396 10413 10415 10439 10487-10510 10591 10882 "
+      "10902 10903 10905 10907-10910 10952 10965 10995 11184 11215 25000 25500 26000 "
+      "57600-57602 57607 57609 57664 57672" },
+};
+
+const IdRowIndex<IdRow>& WithoutFeedback()
 {
-    if (id == 10000)
-        return hasSelection;
+    static const IdRowIndex<IdRow> index = IndexRowsByIds(kWithoutFeedback);
+    return index;
+}
+
+} // namespace
+
+BOOL IsInteractiveCommand(WORD id, int inputPointCount)
+{
     if (id == 0)
         return FALSE;
-    const CursorRow* row = FindRow(id);
-    if (row && row->rule == Rule::kFixed
-        && (row->cursor == kArrow || row->cursor.kind == CommandCursor::kUnchanged))
-        return FALSE;
-    return TRUE;
+    if (id == 10000)
+        return inputPointCount > 0;
+    return WithoutFeedback().count(id) ? FALSE : TRUE;
 }

@@ -59,7 +59,9 @@ CommandCursor SizingCursorForAngle(double degrees);
 // The general drawing cursor: what a command without a shape of its own shows.
 inline constexpr UINT kDrawingCursor = 4243;
 
-// The command draws running feedback in the view while it collects input:
-// not the commands that set options or open files and dialogs (those that
-// show the arrow), and Object Select Mode only while something is selected.
-BOOL IsInteractiveCommand(WORD id, BOOL hasSelection);
+// The command draws running feedback in the views while it collects input:
+// every command but 0 and a fixed list of those that set options, open files
+// and dialogs, or drag handles and pictures with a cursor of their own.
+// Object Select Mode draws its band only once the running command holds a
+// point (`inputPointCount`, the current document's; 0 without one).
+BOOL IsInteractiveCommand(WORD id, int inputPointCount);

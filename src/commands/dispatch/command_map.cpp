@@ -690,7 +690,7 @@ constexpr DocCommandRow kRows[] = {
     Handler(10308, &OnAngleLock, "OnAngleLock"), // 120 Degrees
     Handler(10309, &OnAngleLock, "OnAngleLock"), // 150 Degrees
     Start(10316, kOrdinary), // Dimension Distance Only
-    Refused(10333, "own handler", kWaitsForTools), // Display Grid
+    Handler(10333, &OnDisplayGrid, "OnDisplayGrid"), // Display Grid
     Start(10334, kNested), // Set Grid Center
     StartRun(10346, kNested), // Zoom Redo
     StartRun(10353, kNested), // Tessaly Tile
@@ -1006,7 +1006,7 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(10136, &OnUpdateAngleLock, "angle lock"),
     UpdateWith(10308, &OnUpdateAngleLock, "angle lock"),
     UpdateWith(10309, &OnUpdateAngleLock, "angle lock"),
-    Update(10333, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10333, &OnUpdateDisplayGrid, "grid shown"),
     Update(10346, "own rule", kWaitsForFurtherRules),
     Update(10353, "own rule", kWaitsForFurtherRules),
     Update(10422, "own rule", kWaitsForFurtherRules),

@@ -107,6 +107,18 @@ int SetOrigin(ImmediateCall& call)
     return 1;
 }
 
+// Display Grid: the grid shown or hidden, the drawing's windows drawn again
+// with it, and the choice kept in the profile.
+int ToggleDisplayGrid(ImmediateCall& call)
+{
+    call.doc.SetShowGrid(call.doc.GetShowGrid() ? FALSE : TRUE);
+    call.doc.SetFullRedraw(1);
+    for (CViewPort* view : call.doc.GetViews())
+        view->RedrawAllAndFeedback();
+    GetAppContext().SaveGridOptions();
+    return 1;
+}
+
 // Set a beginning point: the base of relative coordinate input.
 int SetBeginningPoint(ImmediateCall& call)
 {
@@ -276,6 +288,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10477, 10478, nullptr, kZoom }, // Fit to Paper, Center Drawing
     // Origin and beginning point.
     { 10127, 10127, SetOrigin, nullptr },
+    { 10333, 10333, ToggleDisplayGrid, nullptr }, // Display Grid
     { 10373, 10373, SetBeginningPoint, nullptr },
 };
 

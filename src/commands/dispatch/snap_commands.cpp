@@ -27,7 +27,9 @@ constexpr WORD kIntersect2Move = 10377;
 constexpr WORD kMidpointMove = 10379;
 constexpr WORD kMidpoint = 15438;
 constexpr WORD kDisplayGrid = 10333;
+constexpr WORD kSnapGrid = 10212;
 constexpr int kNested = 0x0040;
+constexpr WORD kImmediate = 0x2000;
 constexpr int kFixedDistanceBit = 0x8000;
 
 // The commands whose toggle also switches a snap mode.
@@ -104,6 +106,23 @@ BOOL OnSnapGrid(CKrdDoc& document, UINT id, void* extra)
     const DocCommandRow* grid = FindDocumentCommandRow(kDisplayGrid, DocEntryKind::Command);
     if (grid && !grid->IsRefused())
         RunDocumentCommandRow(*grid, document, kDisplayGrid, extra);
+    return TRUE;
+}
+
+BOOL OnDisplayGrid(CKrdDoc& document, UINT, void*)
+{
+    if (GetAppContext().StartCommand(document, kDisplayGrid, kNested))
+        document.ExecuteCommand(kDisplayGrid, kImmediate);
+    const int slot = CKrdDoc::SnapCommandToIndex(kSnapGrid);
+    const bool shown = document.GetShowGrid() != FALSE;
+    if ((document.GetSnapMode(slot) != 0) != shown)
+        document.ToggleSnapMode(kSnapGrid, slot);
+    return TRUE;
+}
+
+BOOL OnUpdateDisplayGrid(CKrdDoc& document, UINT, void* extra)
+{
+    static_cast<CCmdUI*>(extra)->SetCheck(document.GetShowGrid() ? 1 : 0);
     return TRUE;
 }
 

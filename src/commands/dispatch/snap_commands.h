@@ -17,6 +17,11 @@ BOOL OnSnapModeToggle(CKrdDoc& document, UINT id, void* extra);
 BOOL OnSnapCommand(CKrdDoc& document, UINT id, void* extra);
 // Snap Grid: its toggle, then the Display Grid command.
 BOOL OnSnapGrid(CKrdDoc& document, UINT id, void* extra);
+// Display Grid: started as a nested command and run, which shows or hides
+// the grid; Snap Grid then follows the grid, in the document's switch and
+// in the smart mouse's list. Its item is checked while the grid shows.
+BOOL OnDisplayGrid(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateDisplayGrid(CKrdDoc& document, UINT id, void* extra);
 BOOL OnDisableSnapMode(CKrdDoc& document, UINT id, void* extra);
 BOOL OnClearSnapModes(CKrdDoc& document, UINT id, void* extra);
 // Update rules: a snap mode's item; Clear's item; items left as they are.

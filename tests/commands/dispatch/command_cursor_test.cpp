@@ -169,14 +169,41 @@ INSTANTIATE_TEST_SUITE_P(Bands, SizingByAngle,
         AngleCase { "Negative", -1.0, kUnchanged }, AngleCase { "FullTurn", 360.0, kUnchanged }),
     [](const ::testing::TestParamInfo<AngleCase>& info) { return std::string(info.param.name); });
 
-TEST(InteractiveCommand, FollowsTheCursorTable)
+TEST(InteractiveCommand, DrawingCommandsDrawFeedbackAndOptionCommandsDoNot)
 {
-    EXPECT_TRUE(IsInteractiveCommand(10025, FALSE));
-    EXPECT_TRUE(IsInteractiveCommand(10080, FALSE));
-    EXPECT_FALSE(IsInteractiveCommand(10037, FALSE));
-    EXPECT_FALSE(IsInteractiveCommand(0, TRUE));
-    EXPECT_FALSE(IsInteractiveCommand(10000, FALSE));
-    EXPECT_TRUE(IsInteractiveCommand(10000, TRUE));
+    EXPECT_TRUE(IsInteractiveCommand(10025, 0)); // Line
+    EXPECT_TRUE(IsInteractiveCommand(10080, 0)); // Zoom Window drags its box
+    EXPECT_FALSE(IsInteractiveCommand(0, 1));
+    EXPECT_FALSE(IsInteractiveCommand(10300, 0)); // Options...
+    EXPECT_FALSE(IsInteractiveCommand(57601, 0)); // Open...
+}
+
+// The list is not the arrow cursors' table: Custom Color (10037) shows the
+// arrow but draws its band, Resize and Slant drag with cursors of their own
+// and draw none.
+TEST(InteractiveCommand, ListsItsOwnCommandsRatherThanTheArrowCursors)
+{
+    EXPECT_TRUE(IsInteractiveCommand(10037, 0));
+    EXPECT_TRUE(IsInteractiveCommand(10023, 0));
+    EXPECT_FALSE(IsInteractiveCommand(10487, 0));
+    EXPECT_FALSE(IsInteractiveCommand(10510, 0));
+    EXPECT_TRUE(IsInteractiveCommand(10511, 0));
+    EXPECT_FALSE(IsInteractiveCommand(25500, 0));
+    EXPECT_FALSE(IsInteractiveCommand(10171, 0)); // Rotate
+    int without = 0;
+    for (int id = 1; id <= 0xFFFF; ++id)
+        if (id != 10000 && !IsInteractiveCommand(WORD(id), 0))
+            ++without;
+    EXPECT_EQ(without, 126);
+}
+
+// Object Select Mode draws its band once the running command holds a point,
+// whether or not anything is selected.
+TEST(InteractiveCommand, ObjectSelectModeCountsPointsNotTheSelection)
+{
+    EXPECT_FALSE(IsInteractiveCommand(10000, 0));
+    EXPECT_TRUE(IsInteractiveCommand(10000, 1));
+    EXPECT_TRUE(IsInteractiveCommand(10000, 3));
 }
 
 } // namespace
