@@ -374,15 +374,23 @@ CEntity* CDrawEntity::CloneIntoDocument(int ownerID, CKrdDoc* document)
     // A plain draw entity whatever this one's class.
     auto copy = std::make_unique<CDrawEntity>(document);
     CopyTo(copy.get(), 1);
-    const int id = document->GetNextEntityID();
+    CDrawEntity* created = EnterClone(std::move(copy), ownerID, *document);
+    if (created)
+        document->SetModifiedFlag(TRUE);
+    return created;
+}
+
+CDrawEntity* CDrawEntity::EnterClone(
+    std::unique_ptr<CDrawEntity> copy, int ownerID, CKrdDoc& document)
+{
+    const int id = document.GetNextEntityID();
     copy->m_ownerID = ownerID;
     copy->m_id = id;
-    if (!document->RegisterEntity(id, copy.get()))
+    if (!document.RegisterEntity(id, copy.get()))
         return nullptr;
     CDrawEntity* created = copy.release();
-    if (CEntity* owner = document->GetEntity(ownerID))
+    if (CEntity* owner = document.GetEntity(ownerID))
         owner->AddMember(id);
-    document->SetModifiedFlag(TRUE);
     return created;
 }
 

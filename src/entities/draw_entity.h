@@ -152,6 +152,10 @@ public:
         CDC* dc, CViewPort* view, const CPoint3D* points, int count, int bezier, int region);
 
 protected:
+    // Gives a full copy made for `document` the next id there and enters it
+    // in the owner group; null, the copy deleted, when the id is taken.
+    static CDrawEntity* EnterClone(
+        std::unique_ptr<CDrawEntity> copy, int ownerID, CKrdDoc& document);
     // The line work of Draw by type code.
     void DrawByType(CDC* dc, CViewPort* view, int erase);
     bool DrawOpenKinds(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count);

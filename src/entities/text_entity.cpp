@@ -180,14 +180,10 @@ CEntity* CTextEntity::CloneIntoDocument(int ownerID, CKrdDoc* document)
         return nullptr;
     auto copy = std::make_unique<CTextEntity>(document);
     CopyTo(copy.get(), 1);
-    const int id = document->GetNextEntityID();
-    copy->m_ownerID = ownerID;
-    copy->m_id = id;
-    if (!document->RegisterEntity(id, copy.get()))
+    CDrawEntity* created = EnterClone(std::move(copy), ownerID, *document);
+    if (!created)
         return nullptr;
-    CTextEntity* created = copy.release();
-    if (CEntity* owner = document->GetEntity(ownerID))
-        owner->AddMember(id);
+    const int id = created->GetID();
     // Each clone appends itself to the new list, in order.
     const int positions = GetMemberPositions();
     for (int position = 1; position <= positions; ++position) {
