@@ -125,7 +125,9 @@ struct ViewScene {
     {
         Qt();
         SetAppContext(&settings);
-        doc.SetLayerFlags(1, 2);
+        // Visible, editable and selectable, as a new drawing's layers are:
+        // the picks and the window select take what they find.
+        doc.SetLayerFlags(1, 14);
         AddFigures(doc, figures);
         view = new CKrdView;
         CCreateContext context;
