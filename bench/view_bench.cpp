@@ -131,7 +131,9 @@ struct ViewScene {
     {
         Qt();
         SetAppContext(&settings);
-        doc.SetLayerFlags(1, 2);
+        // Visible, editable and selectable, as a new drawing's layers are:
+        // the picks and the window select take what they find.
+        doc.SetLayerFlags(1, 14);
         AddFigures(doc, figures);
         view = new CKrdView;
         CCreateContext context;
@@ -438,21 +440,12 @@ void BM_WindowSelectSearchOfAMillionLines(benchmark::State& state)
     CKrdView* view = many.scene.view;
     const CRect window(
         many.window.left(), many.window.top(), many.window.right() + 1, many.window.bottom() + 1);
+    const CPoint3D box[2] = { { double(window.left), double(window.top), 0.0 },
+        { double(window.right), double(window.bottom), 0.0 } };
     std::size_t found = 0;
     for (auto _ : state) {
         found = 0;
-        const CGroup::DeviceTransformReuse reuse;
-        std::vector<int> candidates;
-        const BOOL narrowed = doc.CollectRootCandidates(nullptr, view, window, candidates);
-        CEntityWalker walk(&doc, doc.GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, view,
-            narrowed ? &candidates : nullptr);
-        while (CEntity* entity = doc.NextWalkEntity()) {
-            CRect rect;
-            entity->GetScreenRect(&rect, view, 1);
-            if (rect.left >= window.left && rect.top >= window.top && rect.right <= window.right
-                && rect.bottom <= window.bottom)
-                ++found;
-        }
+        CKrdCmdExec::FindInWindow(doc, view, box, window, false, [&](CEntity&) { ++found; });
     }
     state.counters["found"] = double(found);
 }

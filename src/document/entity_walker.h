@@ -6,6 +6,7 @@
 #include "platform/object.h"
 #include "platform/types.h"
 
+#include <optional>
 #include <vector>
 
 class CGroup;
@@ -20,6 +21,14 @@ public:
     // those members of the root are walked (see CKrdDoc::BeginEntityWalk).
     CEntityWalker(CKrdDoc* document, CGroup* group, BOOL includeErased, int flags, CViewPort* view,
         const std::vector<int>* topLevel = nullptr);
+    // With the candidates CKrdDoc::CollectRootCandidates gives: the whole
+    // walk when there are none.
+    CEntityWalker(CKrdDoc* document, CGroup* group, BOOL includeErased, int flags, CViewPort* view,
+        const std::optional<std::vector<int>>& topLevel)
+        : CEntityWalker(
+            document, group, includeErased, flags, view, topLevel ? &*topLevel : nullptr)
+    {
+    }
     ~CEntityWalker() override;
     CEntityWalker(const CEntityWalker&) = delete;
     CEntityWalker& operator=(const CEntityWalker&) = delete;

@@ -44,6 +44,7 @@ void CKrdDoc::DeleteAllEntities()
     // Newest first: members usually come after the groups that own them, so
     // a closed group rarely has members left to delete. Each entity takes
     // itself out of the map; the root's list goes with the root.
+    SettleWalksInPlace();
     m_rootGroup->RemoveAllMembers();
     while (m_idMap.size() > 1) {
         auto last = std::prev(m_idMap.end());
@@ -59,22 +60,28 @@ void CKrdDoc::DeleteAllEntities()
     m_spatialIndex->Reset();
 }
 
-BOOL CKrdDoc::CollectRootCandidates(
-    CGroup* group, CViewPort* view, const CRect& device, std::vector<int>& ids)
+std::optional<std::vector<int>> CKrdDoc::CollectRootCandidates(
+    CGroup* group, CViewPort* view, const CRect& device, bool outlines)
 {
-    ids.clear();
+    std::optional<std::vector<int>> ids;
     if (group && group != m_rootGroup.get())
-        return FALSE;
-    return m_spatialIndex->Candidates(*this, view, device, ids) ? TRUE : FALSE;
+        return ids;
+    ids.emplace();
+    if (!m_spatialIndex->Candidates(*this, view, device, *ids, outlines))
+        ids.reset();
+    return ids;
 }
 
-BOOL CKrdDoc::CollectRootCandidatesNear(
-    CGroup* group, const CPoint3D& point, double tolerance, std::vector<int>& ids)
+std::optional<std::vector<int>> CKrdDoc::CollectRootCandidatesNear(
+    CGroup* group, const CPoint3D& point, double tolerance)
 {
-    ids.clear();
+    std::optional<std::vector<int>> ids;
     if (group && group != m_rootGroup.get())
-        return FALSE;
-    return m_spatialIndex->CandidatesNear(*this, point.x, point.y, tolerance, ids) ? TRUE : FALSE;
+        return ids;
+    ids.emplace();
+    if (!m_spatialIndex->CandidatesNear(*this, point.x, point.y, tolerance, *ids))
+        ids.reset();
+    return ids;
 }
 
 void CKrdDoc::NoteEntityExtentsChanged(CEntity& entity)
@@ -107,6 +114,7 @@ void CKrdDoc::IndexEntity(int id, CEntity* entity)
 
 bool CKrdDoc::MapEntity(int id, CEntity* entity)
 {
+    SettleWalksInPlace();
     if (!m_idMap.emplace(id, entity).second)
         return false;
     if (id >= 0)
@@ -117,6 +125,7 @@ bool CKrdDoc::MapEntity(int id, CEntity* entity)
 
 void CKrdDoc::UnmapEntity(std::map<int, CEntity*>::iterator entry)
 {
+    SettleWalksInPlace();
     if (entry->first >= 0 && std::size_t(entry->first) < m_idIndex.size())
         m_idIndex[std::size_t(entry->first)] = nullptr;
     m_spatialIndex->NoteChanged(entry->first);

@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -146,7 +148,13 @@ public:
     BOOL UnregisterEntity(int id, const CEntity* entity);
     CGroup* GetRootGroup() const { return m_rootGroup.get(); }
     int GetNextEntityID() const { return m_nextEntityID; }
-    void SetNextEntityID(int id) { m_nextEntityID = id; }
+    void SetNextEntityID(int id)
+    {
+        // Ids past the next one are found by no look-up.
+        if (id != m_nextEntityID)
+            SettleWalksInPlace();
+        m_nextEntityID = id;
+    }
     int GetTotalPoints() const { return m_totalPoints; }
     void SetEntityCount(int points) { m_totalPoints = points; }
 
@@ -515,16 +523,26 @@ public:
     // its members, in that order (CollectRootCandidates gives them).
     void BeginEntityWalk(CGroup* group, BOOL includeErased, int flags, CViewPort* view,
         BOOL backward, const std::vector<int>* topLevel = nullptr);
+    // With the candidates CollectRootCandidates gives: the whole walk when
+    // there are none.
+    void BeginEntityWalk(CGroup* group, BOOL includeErased, int flags, CViewPort* view,
+        BOOL backward, const std::optional<std::vector<int>>& topLevel)
+    {
+        BeginEntityWalk(
+            group, includeErased, flags, view, backward, topLevel ? &*topLevel : nullptr);
+    }
     // The root members whose screen rectangles in `view` may meet `device`
     // (the units GetScreenRect gives), in the root's order, asked of
-    // the spatial index; FALSE when every entity must be looked at (no view,
+    // the spatial index; none when every entity must be looked at (no view,
     // a view that is not a plain 2-D one, a group that is not the root).
-    BOOL CollectRootCandidates(
-        CGroup* group, CViewPort* view, const CRect& device, std::vector<int>& ids);
+    // With `outlines`, for the rectangles a repaint tests (GetScreenRect
+    // without extents).
+    std::optional<std::vector<int>> CollectRootCandidates(
+        CGroup* group, CViewPort* view, const CRect& device, bool outlines = false);
     // The same for the searches in world units: the root members whose
     // extents may come within `tolerance` of the point.
-    BOOL CollectRootCandidatesNear(
-        CGroup* group, const CPoint3D& point, double tolerance, std::vector<int>& ids);
+    std::optional<std::vector<int>> CollectRootCandidatesNear(
+        CGroup* group, const CPoint3D& point, double tolerance);
     // From the entities: what their screen rectangles are made of may have
     // changed, so the spatial index looks at them again.
     void NoteEntityExtentsChanged(CEntity& entity);
@@ -534,6 +552,10 @@ public:
     // Ends the innermost walk and trims the matrix stacks of the view it
     // began in back to their depth at the start.
     void EndEntityWalk(CViewPort* view);
+    // Every walk reading in place, in every document, takes the rest of its
+    // entities as they are now; called before a member list, an erased flag,
+    // a group's kind or the id map changes (CEntity::BeforeWalkedChange).
+    static void SettleWalksInPlace();
     void RecalcSelectionBox();
     void GetSelectionBox(CPoint3D* minimum, CPoint3D* maximum, CPoint3D* centre) const;
     CEntity* GetFirstListedEntity();
@@ -1184,11 +1206,22 @@ private:
     };
     TabletState m_tablet;
 
-    // The entities of a walk are looked up once, when it begins; the ids
-    // are looked up again only once an entity has left the map since then.
+    // A walk reads the member lists in place, one entity at a time, until
+    // something it reads is about to change: it then takes the rest of its
+    // entities as they still are (SettleWalk), and from there on looks an id
+    // up again only once an entity has left the map since the walk began.
     struct WalkStep {
         int id;
         CEntity* entity;
+    };
+    // A group the walk is inside: its member list, the next position and
+    // the walk mark the group had before.
+    struct WalkLevel {
+        const CGroup* group;
+        const int* ids;
+        std::size_t count;
+        std::size_t next;
+        std::uint64_t outerMark;
     };
     struct WalkState {
         std::vector<WalkStep> steps;
@@ -1196,6 +1229,14 @@ private:
         std::size_t removals = 0;
         CViewPort* view = nullptr;
         int depth = 0;
+        // Set while the walk reads in place.
+        bool inPlace = false;
+        std::vector<WalkLevel> levels;
+        std::vector<int> topLevel;
+        BOOL includeErased = FALSE;
+        int flags = 0;
+        BOOL backward = FALSE;
+        std::uint64_t mark = 0;
     };
     struct LoadState;
     struct LoadSnapshot;
@@ -1218,8 +1259,14 @@ private:
         BYTE layer = 1;
     };
 
-    void CollectWalkIds(WalkState& walk, CGroup* group, BOOL includeErased, int flags,
-        BOOL backward, const std::vector<int>* topLevel) const;
+    void StartWalk(WalkState& walk, std::size_t slot, CGroup* group, BOOL includeErased, int flags,
+        BOOL backward, const std::vector<int>* topLevel);
+    // The walk's next entity, read in place; false at its end.
+    bool AdvanceWalk(WalkState& walk, WalkStep& step) const;
+    // Takes what is left of an in-place walk into its steps.
+    void SettleWalk(WalkState& walk);
+    // Leaves the groups the walk is inside, putting their marks back.
+    static void LeaveWalkLevels(WalkState& walk);
     // A save command with the application's save state set around it.
     void RunSaveCommand(WORD command, BOOL selectedOnly, BOOL replace);
     // The save dialog of DoSave without a path; FALSE when cancelled.

@@ -243,7 +243,7 @@ int CKrdDoc::AddEntityChunked(
             for (auto it = made.rbegin(); it != made.rend(); ++it)
                 if (CEntity* entity = GetEntity(*it))
                     entity->Delete();
-            m_nextEntityID = firstID;
+            SetNextEntityID(firstID);
             return 0;
         }
         made.push_back(id);

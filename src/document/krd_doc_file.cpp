@@ -146,7 +146,7 @@ void CKrdDoc::ReadEntityObjectsPlaced(CArchive& ar, const Placement* placement)
             if (*it)
                 (*it)->Delete();
         }
-        m_nextEntityID = load.savedNextID;
+        SetNextEntityID(load.savedNextID);
         throw;
     }
 }

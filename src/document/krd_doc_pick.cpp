@@ -202,11 +202,8 @@ int CKrdDoc::PickEntityAtPoint(int x, int y, CGroup* group, int)
     // entities whose rectangles may hold the point are tested, in the order
     // the whole walk would test them.
     const CGroup::DeviceTransformReuse reuse;
-    std::vector<int> candidates;
-    const BOOL narrowed
-        = CollectRootCandidates(group, GetActiveView(), CRect(x, y, x, y), candidates);
     BeginEntityWalk(group ? group : m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr, TRUE,
-        narrowed ? &candidates : nullptr);
+        CollectRootCandidates(group, GetActiveView(), CRect(x, y, x, y)));
     while (CEntity* entity = NextWalkEntity()) {
         if (entity->IsOnEditableLayer() && entity->HitTest(x, y)) {
             picked = entity->GetID();
@@ -225,9 +222,8 @@ void CKrdDoc::FindNearestInGroup(int typeMode, CGroup* group, const CPoint3D& po
         bestDistance, bestEntity };
     // Only the members whose extents may come within the tolerance can be
     // taken, and they are met in the same order.
-    std::vector<int> candidates;
-    if (CollectRootCandidatesNear(group, point, tolerance, candidates))
-        search.Run(candidates);
+    if (const auto candidates = CollectRootCandidatesNear(group, point, tolerance))
+        search.Run(*candidates);
     else
         search.Run(group ? *group : *m_rootGroup);
 }
@@ -236,9 +232,8 @@ void CKrdDoc::FindNearestVisibleInGroup(CGroup* group, const CPoint3D& point, do
     double& bestDistance, CEntity*& bestEntity)
 {
     const CGroup& searched = group ? *group : *m_rootGroup;
-    std::vector<int> candidates;
-    const bool narrowed = CollectRootCandidatesNear(group, point, tolerance, candidates) != FALSE;
-    const std::vector<int>& ids = narrowed ? candidates : searched.GetMemberIDs();
+    const auto candidates = CollectRootCandidatesNear(group, point, tolerance);
+    const std::vector<int>& ids = candidates ? *candidates : searched.GetMemberIDs();
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
         CEntity* entity = *it > 0 ? GetEntity(*it) : nullptr;
         if (!entity || entity->IsErased() || !(GetLayerFlags(entity->GetLayer()) & 2))
@@ -275,10 +270,8 @@ int CKrdDoc::PickEntityPreferSelected(int x, int y, CGroup* group, int ignored)
     int picked = -1;
     {
         const CGroup::DeviceTransformReuse reuse;
-        std::vector<int> candidates;
-        const BOOL narrowed = CollectRootCandidates(group, view, CRect(x, y, x, y), candidates);
         BeginEntityWalk(group ? group : m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, view, TRUE,
-            narrowed ? &candidates : nullptr);
+            CollectRootCandidates(group, view, CRect(x, y, x, y)));
         while (CEntity* entity = NextWalkEntity()) {
             if (!entity->IsOnEditableLayer())
                 continue;
@@ -309,10 +302,8 @@ void CKrdDoc::CollectEntitiesAtPoint(
     const CPoint point(x, y);
     CViewPort& port = ViewPortOf(view);
     const CGroup::DeviceTransformReuse reuse;
-    std::vector<int> candidates;
-    const BOOL narrowed = CollectRootCandidates(group, view, CRect(x, y, x, y), candidates);
     CEntityWalker walk(this, group ? group : m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, view,
-        narrowed ? &candidates : nullptr);
+        CollectRootCandidates(group, view, CRect(x, y, x, y)));
     while (CEntity* entity = NextWalkEntity()) {
         if (!entity->IsOnEditableLayer() || entity->IsErased()
             || (runtimeClass && !entity->IsKindOf(runtimeClass))
@@ -389,10 +380,9 @@ CEntity* CKrdDoc::FindNearestInGroupFiltered(int typeMode, CGroup* group, const 
     double tolerance, int flags, const char* codeList, const char* kindString, int idFilter)
 {
     const int searchFlags = flags & ~kUsePickFilter;
-    std::vector<int> candidates;
-    const bool narrowed = CollectRootCandidatesNear(group, point, tolerance, candidates) != FALSE;
+    const auto candidates = CollectRootCandidatesNear(group, point, tolerance);
     const std::vector<int>& ids
-        = narrowed ? candidates : (group ? *group : *m_rootGroup).GetMemberIDs();
+        = candidates ? *candidates : (group ? *group : *m_rootGroup).GetMemberIDs();
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
         CEntity* entity = *it > 0 ? GetEntity(*it) : nullptr;
         const int code = entity ? FilteredCode(*this, *entity, typeMode, searchFlags, kindString,

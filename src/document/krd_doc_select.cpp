@@ -29,6 +29,12 @@ bool IsListed(const CEntity& entity)
     return (entity.GetMark() & kSelected) && entity.GetTypeCode() != kUnlistedPolylineType;
 }
 
+// Tells the main frame how many entities a walk finds selected.
+void PostSelectionCount(CKrdDoc& document, int count)
+{
+    GetFrameContext().PostSelectionCount(count, document.IsCreatedNew() ? &document : nullptr);
+}
+
 } // namespace
 
 void CKrdDoc::UpdateSelectionList(int id, int mode)
@@ -75,8 +81,12 @@ void CKrdDoc::RebuildSelection()
     int* ids = m_selection.data() + 1;
     count = 0;
     m_firstSelected = nullptr;
+    // The walk ReportSelectionCount makes, counted on the way.
+    int selected = 0;
     BeginEntityWalk(m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr, TRUE);
     while (CEntity* entity = NextWalkEntity()) {
+        if (entity->GetMark() & kSelected)
+            ++selected;
         if (!IsListed(*entity))
             continue;
         if (!m_firstSelected)
@@ -86,7 +96,7 @@ void CKrdDoc::RebuildSelection()
     }
     EndEntityWalk(nullptr);
     count = std::min(count, kMaxListedSelection);
-    ReportSelectionCount();
+    PostSelectionCount(*this, selected);
 }
 
 void CKrdDoc::ReportSelectionCount()
@@ -97,7 +107,7 @@ void CKrdDoc::ReportSelectionCount()
         while (NextSelectedWalkEntity())
             ++count;
     }
-    GetFrameContext().PostSelectionCount(count, IsCreatedNew() ? this : nullptr);
+    PostSelectionCount(*this, count);
 }
 
 void CKrdDoc::DeselectAll(int mode)

@@ -74,7 +74,7 @@ void CKrdDoc::InitDrawingSettings()
 
     m_commandSucceeded = 1;
     m_commandStartId = -1;
-    m_nextEntityID = 0;
+    SetNextEntityID(0);
     m_totalPoints = 0;
     m_inputPointCount = 0;
     m_currentLayer = 1;

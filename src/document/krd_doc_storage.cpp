@@ -228,7 +228,7 @@ struct CKrdDoc::LoadSnapshot {
             if (CEntity* entity = doc.FindById(id))
                 entity->Delete();
         }
-        doc.m_nextEntityID = nextID;
+        doc.SetNextEntityID(nextID);
         for (const auto& [id, mark] : marks) {
             if (CEntity* entity = doc.FindById(id))
                 entity->SetMark(mark);

@@ -6,16 +6,45 @@
 #include "entities/group.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <utility>
 
 IMPLEMENT_DYNAMIC(CEntityWalker, CObject)
 IMPLEMENT_DYNAMIC(CGroupWalker, CEntityWalker)
 
+namespace {
+
+// The walks reading in place, in the order they began: the document and
+// its walk's slot.
+std::vector<std::pair<CKrdDoc*, std::size_t>>& WalksInPlace()
+{
+    static std::vector<std::pair<CKrdDoc*, std::size_t>> walks;
+    return walks;
+}
+
+void ForgetWalkInPlace(CKrdDoc* document, std::size_t slot)
+{
+    auto& walks = WalksInPlace();
+    for (auto it = walks.rbegin(); it != walks.rend(); ++it) {
+        if (it->first == document && it->second == slot) {
+            walks.erase(std::next(it).base());
+            break;
+        }
+    }
+    CEntity::s_walksInPlace = int(walks.size());
+}
+
+// Numbers the walks, so that a group knows which walk is inside it.
+std::uint64_t g_lastWalkMark = 0;
+
+} // namespace
+
 void CKrdDoc::BeginEntityWalk(CGroup* group, BOOL includeErased, int flags, CViewPort* view,
     BOOL backward, const std::vector<int>* topLevel)
 {
-    // A finished walk's buffer is reused, so that a redraw of a large
-    // drawing does not allocate its list again. The walk counts as begun
+    // A finished walk's buffers are reused, so that a redraw of a large
+    // drawing does not allocate them again. The walk counts as begun
     // before the view is asked, so that a walk begun meanwhile nests.
     if (m_walkDepth == m_walks.size())
         m_walks.emplace_back();
@@ -27,8 +56,10 @@ void CKrdDoc::BeginEntityWalk(CGroup* group, BOOL includeErased, int flags, CVie
         walk.removals = m_mapRemovals;
         walk.view = nullptr;
         walk.depth = 0;
+        walk.inPlace = false;
+        walk.levels.clear();
         if (group)
-            CollectWalkIds(walk, group, includeErased, flags, backward, topLevel);
+            StartWalk(walk, slot, group, includeErased, flags, backward, topLevel);
     }
     CViewPort* walkView = view ? view : GetActiveView();
     const int depth = walkView ? ViewPortOf(walkView).GetMatrixStackDepth() : 0;
@@ -36,68 +67,112 @@ void CKrdDoc::BeginEntityWalk(CGroup* group, BOOL includeErased, int flags, CVie
     m_walks[slot].depth = depth;
 }
 
+void CKrdDoc::StartWalk(WalkState& walk, std::size_t slot, CGroup* group, BOOL includeErased,
+    int flags, BOOL backward, const std::vector<int>* topLevel)
+{
+    walk.includeErased = includeErased;
+    walk.flags = flags;
+    walk.backward = backward;
+    walk.mark = ++g_lastWalkMark;
+    // The caller's list is copied: it need not outlive the walk.
+    const std::vector<int>* ids = &group->GetMemberIDs();
+    if (topLevel) {
+        walk.topLevel.assign(topLevel->begin(), topLevel->end());
+        ids = &walk.topLevel;
+    }
+    walk.levels.push_back({ group, ids->data(), ids->size(), 0, group->GetWalkMark() });
+    group->SetWalkMark(walk.mark);
+    walk.inPlace = true;
+    WalksInPlace().emplace_back(this, slot);
+    CEntity::s_walksInPlace = int(WalksInPlace().size());
+}
+
 // Depth first, each entered group before its members. Nesting is followed
 // with a stack of its own, so deep files cannot exhaust the call stack, and
-// a group is never entered while it is being collected.
-void CKrdDoc::CollectWalkIds(WalkState& walk, CGroup* group, BOOL includeErased, int flags,
-    BOOL backward, const std::vector<int>* topLevel) const
+// a group is never entered while the walk is inside it: the groups on the
+// stack carry the walk's mark, so a deep nest is not searched level by
+// level for each group it holds.
+bool CKrdDoc::AdvanceWalk(WalkState& walk, WalkStep& step) const
 {
-    struct Level {
-        const CGroup* group;
-        std::size_t next;
-        const std::vector<int>* ids;
-    };
-    std::vector<Level> levels { { group, 0, topLevel ? topLevel : &group->GetMemberIDs() } };
-    // The groups on the stack are marked, so that a deep nest is not
-    // searched level by level for each group it holds; whatever ends the
-    // collection takes the marks away.
-    struct Unmark {
-        std::vector<Level>& levels;
-        ~Unmark()
-        {
-            for (const Level& level : levels)
-                level.group->SetBeingCollected(false);
-        }
-    } unmark { levels };
-    group->SetBeingCollected(true);
-    walk.steps.reserve(levels.front().ids->size());
-    while (!levels.empty()) {
-        Level& level = levels.back();
-        const std::vector<int>& ids = *level.ids;
-        if (level.next >= ids.size()) {
-            level.group->SetBeingCollected(false);
-            levels.pop_back();
+    while (!walk.levels.empty()) {
+        WalkLevel& level = walk.levels.back();
+        if (level.next >= level.count) {
+            level.group->SetWalkMark(level.outerMark);
+            walk.levels.pop_back();
             continue;
         }
         const std::size_t index = level.next++;
-        const int id = ids[backward ? ids.size() - 1 - index : index];
+        const int id = level.ids[walk.backward ? level.count - 1 - index : index];
         if (id <= 0)
             continue;
         CEntity* entity = GetEntity(id);
-        if (!entity || (entity->IsErased() && !includeErased))
+        if (!entity || (entity->IsErased() && !walk.includeErased))
             continue;
-        if (!entity->IsKindOf(RUNTIME_CLASS(CGroup))) {
-            walk.steps.push_back({ id, entity });
-            continue;
-        }
+        step = { id, entity };
+        if (!entity->IsKindOf(RUNTIME_CLASS(CGroup)))
+            return true;
         const auto* member = static_cast<const CGroup*>(entity);
+        const int flags = walk.flags;
         const bool enter = member->GetTypeCode() == kGroupTypeCode || (flags & kWalkEnterAllGroups);
         const bool closed = (flags & kWalkSkipClosedGroups) && member->GetOwnsMembers();
-        const bool entered = enter && !closed && !member->IsBeingCollected();
-        if (!entered || member->GetOwnsMembers() || !(flags & kWalkLeaveOutOpenGroups))
-            walk.steps.push_back({ id, entity });
+        const bool entered = enter && !closed && member->GetWalkMark() != walk.mark;
         if (entered) {
-            levels.push_back({ member, 0, &member->GetMemberIDs() });
-            member->SetBeingCollected(true);
+            const std::vector<int>& ids = member->GetMemberIDs();
+            walk.levels.push_back({ member, ids.data(), ids.size(), 0, member->GetWalkMark() });
+            member->SetWalkMark(walk.mark);
         }
+        if (!entered || member->GetOwnsMembers() || !(flags & kWalkLeaveOutOpenGroups))
+            return true;
     }
+    return false;
+}
+
+void CKrdDoc::SettleWalk(WalkState& walk)
+{
+    walk.steps.clear();
+    walk.next = 0;
+    WalkStep step {};
+    while (AdvanceWalk(walk, step))
+        walk.steps.push_back(step);
+    walk.inPlace = false;
+}
+
+void CKrdDoc::LeaveWalkLevels(WalkState& walk)
+{
+    for (auto it = walk.levels.rbegin(); it != walk.levels.rend(); ++it)
+        it->group->SetWalkMark(it->outerMark);
+    walk.levels.clear();
+}
+
+// Innermost first: a walk that settles leaves the groups it was inside with
+// the marks the walks around it gave them.
+void CKrdDoc::SettleWalksInPlace()
+{
+    if (CEntity::s_walksInPlace == 0)
+        return;
+    std::vector<std::pair<CKrdDoc*, std::size_t>> walks;
+    walks.swap(WalksInPlace());
+    CEntity::s_walksInPlace = 0;
+    for (auto it = walks.rbegin(); it != walks.rend(); ++it)
+        it->first->SettleWalk(it->first->m_walks[it->second]);
 }
 
 CEntity* CKrdDoc::NextWalkEntity()
 {
     if (m_walkDepth == 0)
         return nullptr;
-    WalkState& walk = m_walks[m_walkDepth - 1];
+    const std::size_t slot = m_walkDepth - 1;
+    WalkState& walk = m_walks[slot];
+    if (walk.inPlace) {
+        WalkStep step {};
+        while (AdvanceWalk(walk, step)) {
+            if (step.id != m_rootGroup->GetID())
+                return step.entity;
+        }
+        walk.inPlace = false;
+        ForgetWalkInPlace(this, slot);
+        return nullptr;
+    }
     while (walk.next < walk.steps.size()) {
         const WalkStep step = walk.steps[walk.next++];
         if (step.id == m_rootGroup->GetID())
@@ -123,7 +198,13 @@ void CKrdDoc::EndEntityWalk(CViewPort*)
 {
     if (m_walkDepth == 0)
         return;
-    WalkState& walk = m_walks[--m_walkDepth];
+    const std::size_t slot = --m_walkDepth;
+    WalkState& walk = m_walks[slot];
+    if (walk.inPlace) {
+        LeaveWalkLevels(walk);
+        walk.inPlace = false;
+        ForgetWalkInPlace(this, slot);
+    }
     CViewPort* view = walk.view;
     const int depth = walk.depth;
     walk.steps.clear();

@@ -8,6 +8,7 @@
 #include "entities/entity.h"
 #include "entities/group.h"
 #include "entities/smart_line_entity.h"
+#include "geometry/type_codes.h"
 #include "platform/types.h"
 
 #include <boost/geometry.hpp>
@@ -43,6 +44,7 @@ constexpr double kDeviceMargin = 8.0;
 // looked at, such views scan everything.
 constexpr double kLargestIndexedCoordinate = 1e7;
 constexpr double kLargestScale = 1e4;
+constexpr std::size_t kLargeTree = 4096;
 
 bool Finite(double v)
 {
@@ -72,6 +74,17 @@ bool IndexedBox(const CEntity& entity, const CGroup& root, WorldBox& box)
     return true;
 }
 
+// Whether the outline rectangle a repaint tests (GetScreenRect without
+// extents) lies within the device image of the extents: an open polyline's
+// outline is its stored points, which its extents hold. A closed entity
+// answers with its region (a wide or filled outline reaches past the
+// extents' image), a curve with a tessellation made at the view's zoom:
+// those are offered to every repaint.
+bool OutlineWithinExtents(CEntity& entity)
+{
+    return entity.GetTypeCode() == kLineType && !entity.IsClosed();
+}
+
 } // namespace
 
 struct CSpatialIndex::Impl {
@@ -83,6 +96,8 @@ struct CSpatialIndex::Impl {
         WorldBox box;
         std::uint32_t position = kNoPosition;
         Kind kind = kUnknown;
+        // An indexed entity whose outline rectangle may reach past its box.
+        bool outlineBeyond = false;
     };
     Tree tree;
     // Slots by id: the usual dense ids in a vector, far ones in a map (an id
@@ -91,6 +106,8 @@ struct CSpatialIndex::Impl {
     std::unordered_map<int, Slot> sparse;
     // Root members that are candidates of every question.
     std::unordered_set<int> always;
+    // Indexed root members that are candidates of every outline question.
+    std::unordered_set<int> outlineBeyond;
     std::vector<int> changed;
     const CGroup* root = nullptr;
     bool built = false;
@@ -129,19 +146,24 @@ struct CSpatialIndex::Impl {
     }
 
     // Takes the entity's present box and kind.
-    void Take(int id, Slot& slot, const CEntity& entity, const CGroup& owner)
+    void Take(int id, Slot& slot, CEntity& entity, const CGroup& owner)
     {
         WorldBox box;
         const Kind kind = IndexedBox(entity, owner, box) ? kIndexed : kAlways;
-        if (slot.kind == kind && (kind == kAlways || bg::equals(slot.box, box)))
+        const bool beyond = kind == kIndexed && !OutlineWithinExtents(entity);
+        if (slot.kind == kind && slot.outlineBeyond == beyond
+            && (kind == kAlways || bg::equals(slot.box, box)))
             return;
         Drop(id, slot);
         slot.kind = kind;
         slot.box = box;
+        slot.outlineBeyond = beyond;
         if (kind == kIndexed)
             tree.insert(Value(box, id));
         else
             always.insert(id);
+        if (beyond)
+            outlineBeyond.insert(id);
     }
 
     void Drop(int id, Slot& slot)
@@ -150,7 +172,10 @@ struct CSpatialIndex::Impl {
             tree.remove(Value(slot.box, id));
         else if (slot.kind == kAlways)
             always.erase(id);
+        if (slot.outlineBeyond)
+            outlineBeyond.erase(id);
         slot.kind = kUnknown;
+        slot.outlineBeyond = false;
     }
 
     // Places the root's members: positions afresh, members that left
@@ -187,10 +212,13 @@ struct CSpatialIndex::Impl {
                 continue;
             }
             slot.kind = IndexedBox(*entity, owner, slot.box) ? kIndexed : kAlways;
+            slot.outlineBeyond = slot.kind == kIndexed && !OutlineWithinExtents(*entity);
             if (slot.kind == kIndexed)
                 values.emplace_back(slot.box, id);
             else
                 always.insert(id);
+            if (slot.outlineBeyond)
+                outlineBeyond.insert(id);
         }
         if (pack)
             Tree(values.begin(), values.end()).swap(tree);
@@ -272,7 +300,7 @@ void CSpatialIndex::Sync(CKrdDoc& document, const CGroup& root)
 }
 
 bool CSpatialIndex::Candidates(
-    CKrdDoc& document, CViewPort* view, const CRect& device, std::vector<int>& ids)
+    CKrdDoc& document, CViewPort* view, const CRect& device, std::vector<int>& ids, bool outlines)
 {
     ids.clear();
     CGroup* root = document.GetRootGroup();
@@ -315,7 +343,7 @@ bool CSpatialIndex::Candidates(
     if (!std::isfinite(lowX) || !std::isfinite(lowY) || !std::isfinite(highX)
         || !std::isfinite(highY))
         return false;
-    return Query(lowX, lowY, highX, highY, ids);
+    return Query(lowX, lowY, highX, highY, ids, outlines);
 }
 
 bool CSpatialIndex::CandidatesNear(
@@ -332,14 +360,18 @@ bool CSpatialIndex::CandidatesNear(
     // A little wider than the tolerance, so that the rounding of the test
     // the search makes never leaves out what it would take.
     const double reach = tolerance + 1e-9 * (tolerance + std::fabs(x) + std::fabs(y) + 1.0);
-    return Query(x - reach, y - reach, x + reach, y + reach, ids);
+    return Query(x - reach, y - reach, x + reach, y + reach, ids, false);
 }
 
 bool CSpatialIndex::Query(
-    double lowX, double lowY, double highX, double highY, std::vector<int>& ids)
+    double lowX, double lowY, double highX, double highY, std::vector<int>& ids, bool outlines)
 {
     Impl& d = *m_impl;
     const WorldBox query(WorldPoint(lowX, lowY), WorldPoint(highX, highY));
+    // A question that takes in everything a large tree holds is answered by
+    // the whole walk, which has no long list to sort.
+    if (d.tree.size() >= kLargeTree && bg::covered_by(d.tree.bounds(), query))
+        return false;
     std::vector<std::pair<std::size_t, int>> found;
     bool placed = true;
     const auto take = [&](int id) {
@@ -353,11 +385,18 @@ bool CSpatialIndex::Query(
         boost::iterators::make_function_output_iterator([&](const Value& v) { take(v.second); }));
     for (const int id : d.always)
         take(id);
+    const std::size_t hits = found.size();
+    if (outlines)
+        for (const int id : d.outlineBeyond)
+            take(id);
     // Every id the index holds is in the root's list; should one not be,
     // the whole walk answers.
     if (!placed)
         return false;
     std::sort(found.begin(), found.end());
+    // An entity the tree found may be among those offered always too.
+    if (found.size() != hits)
+        found.erase(std::unique(found.begin(), found.end()), found.end());
     ids.reserve(found.size());
     for (const auto& [position, id] : found)
         ids.push_back(id);

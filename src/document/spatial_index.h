@@ -31,8 +31,12 @@ public:
     // (in the units GetScreenRect gives),
     // in the order of the root's member list. False when the index cannot
     // tell (a view that is not a plain 2-D one, no view, a list that names
-    // an id twice): the caller then looks at every entity.
-    bool Candidates(CKrdDoc& document, CViewPort* view, const CRect& device, std::vector<int>& ids);
+    // an id twice): the caller then looks at every entity. With `outlines`
+    // the rectangles are the outline ones a repaint tests (GetScreenRect
+    // without extents), which for closed and curved entities can reach past
+    // the image of the extents.
+    bool Candidates(CKrdDoc& document, CViewPort* view, const CRect& device, std::vector<int>& ids,
+        bool outlines = false);
 
     // The root members whose extents may come within `tolerance` of the
     // world point (x, y), in the root's order; false when the index cannot
@@ -46,6 +50,7 @@ public:
 private:
     struct Impl;
     void Sync(CKrdDoc& document, const CGroup& root);
-    bool Query(double lowX, double lowY, double highX, double highY, std::vector<int>& ids);
+    bool Query(
+        double lowX, double lowY, double highX, double highY, std::vector<int>& ids, bool outlines);
     std::unique_ptr<Impl> m_impl;
 };

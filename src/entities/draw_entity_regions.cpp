@@ -474,6 +474,7 @@ void CDrawEntity::InvalidateInViews(const CPoint3D* box, int update)
 
 void CDrawEntity::EraseFromViews()
 {
+    BeforeWalkedChange();
     m_erased = TRUE;
     InvalidateInViews(nullptr, 1);
     m_erased = FALSE;

@@ -193,6 +193,13 @@ void CEntity::ExtendExtents(const CPoint3D& point)
     NoteExtentsChanged();
 }
 
+int CEntity::s_walksInPlace = 0;
+
+void CEntity::SettleWalksInPlace()
+{
+    CKrdDoc::SettleWalksInPlace();
+}
+
 void CEntity::NoteExtentsChanged()
 {
     if (!m_indexStale && m_pDocument)

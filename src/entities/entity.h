@@ -170,7 +170,24 @@ public:
     void NoteExtentsChanged();
     bool IsIndexStale() const { return m_indexStale; }
     void SetIndexStale(bool stale) { m_indexStale = stale; }
-    void SetErased(BOOL erased) { m_erased = erased ? TRUE : FALSE; }
+    void SetErased(BOOL erased)
+    {
+        const BOOL value = erased ? TRUE : FALSE;
+        if (value != m_erased)
+            BeforeWalkedChange();
+        m_erased = value;
+    }
+    // The document's walks read the member lists, the erased flags and the
+    // id map as they go: whatever is about to change one of them calls this
+    // first, so that every walk in progress takes what it has left to visit
+    // as it was (CKrdDoc::SettleWalksInPlace).
+    static void BeforeWalkedChange()
+    {
+        if (s_walksInPlace > 0)
+            SettleWalksInPlace();
+    }
+    // The number of walks reading in place; kept by the document.
+    static int s_walksInPlace;
     BYTE GetJournalState() const { return m_journalState; }
     void SetJournalState(BYTE state) { m_journalState = state; }
     BOOL IsUndoRecorded() const { return m_undoRecorded; }
@@ -202,7 +219,12 @@ public:
         NoteExtentsChanged();
     }
     BYTE GetTypeCode() const { return m_typeCode; }
-    void SetTypeCode(BYTE code) { m_typeCode = code; }
+    void SetTypeCode(BYTE code)
+    {
+        if (code != m_typeCode)
+            BeforeWalkedChange();
+        m_typeCode = code;
+    }
     BYTE GetLayer() const { return m_layer; }
     void SetLayer(BYTE layer) { m_layer = layer; }
     BYTE GetMark() const { return m_mark; }
@@ -431,4 +453,5 @@ protected:
 
 private:
     static int s_loadingSchema;
+    static void SettleWalksInPlace();
 };

@@ -31,6 +31,7 @@ CGroup::CGroup(CKrdDoc* document)
 
 CGroup::~CGroup()
 {
+    BeforeWalkedChange();
     ForgetDeviceTransform();
     if (!m_ownsMembers || !m_pDocument)
         return;
@@ -41,12 +42,14 @@ CGroup::~CGroup()
 
 void CGroup::AddChildID(int id)
 {
+    BeforeWalkedChange();
     m_memberIDs.push_back(id);
 }
 
 void CGroup::RemoveChildID(int id)
 {
     if (auto it = std::find(m_memberIDs.begin(), m_memberIDs.end(), id); it != m_memberIDs.end()) {
+        BeforeWalkedChange();
         m_memberIDs.erase(it);
         ++m_memberReorders;
     }
@@ -69,6 +72,7 @@ int CGroup::InsertChildIDBefore(int id, int newID)
     auto it = std::find(m_memberIDs.begin(), m_memberIDs.end(), id);
     if (it == m_memberIDs.end())
         return 0;
+    BeforeWalkedChange();
     m_memberIDs.insert(it, newID);
     ++m_memberReorders;
     return 1;
@@ -79,6 +83,7 @@ int CGroup::InsertChildIDAfter(int id, int newID)
     auto it = std::find(m_memberIDs.begin(), m_memberIDs.end(), id);
     if (it == m_memberIDs.end())
         return 0;
+    BeforeWalkedChange();
     m_memberIDs.insert(it + 1, newID);
     ++m_memberReorders;
     return 1;
@@ -86,6 +91,7 @@ int CGroup::InsertChildIDAfter(int id, int newID)
 
 void CGroup::AppendMemberIDs(const std::vector<int>& ids)
 {
+    BeforeWalkedChange();
     m_memberIDs.insert(m_memberIDs.end(), ids.begin(), ids.end());
 }
 
@@ -168,6 +174,7 @@ void CGroup::Serialize(CArchive& ar)
     ar >> m_referencePoint.x >> m_referencePoint.y >> m_referencePoint.z;
     if (GetLoadingSchema() >= kAngleSchema)
         ar >> m_angle;
+    BeforeWalkedChange();
     m_memberIDs = std::move(ids);
     ++m_memberReorders;
     if (!m_memberIDs.empty())

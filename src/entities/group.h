@@ -32,6 +32,7 @@ public:
     const std::vector<int>& GetMemberIDs() const { return m_memberIDs; }
     void RemoveAllMembers()
     {
+        BeforeWalkedChange();
         m_memberIDs.clear();
         ++m_memberReorders;
     }
@@ -63,7 +64,12 @@ public:
     void UpdateMemberOwnerIDs();
 
     int GetOwnsMembers() const { return m_ownsMembers; }
-    void SetOwnsMembers(int owns) { m_ownsMembers = owns; }
+    void SetOwnsMembers(int owns)
+    {
+        if (owns != m_ownsMembers)
+            BeforeWalkedChange();
+        m_ownsMembers = owns;
+    }
     int GetReserved() const { return m_reserved; }
     void SetReserved(int value) { m_reserved = value; }
     int GetCookieCut() const { return m_cookieCut; }
@@ -182,11 +188,12 @@ public:
     // The active view's eye point rotated the same way.
     void RotateViewVector(CPoint3D& vector) const;
 
-    // Set while the document's walk collects this group's members, so that a
+    // The number of the innermost document walk inside this group, so that a
     // group listed inside itself is not entered again (a mark on the group
-    // answers at once however deep the walk is).
-    bool IsBeingCollected() const { return m_beingCollected; }
-    void SetBeingCollected(bool collected) const { m_beingCollected = collected; }
+    // answers at once however deep the walk is). A walk puts back the number
+    // it found when it leaves the group, so walks nest.
+    std::uint64_t GetWalkMark() const { return m_walkMark; }
+    void SetWalkMark(std::uint64_t mark) const { m_walkMark = mark; }
 
 private:
     // Owner chains are short; this many links means a cycle.
@@ -225,7 +232,7 @@ private:
     // what they read anyway: the walk's mark, whether m_forward is the
     // identity, and the chain's source kept for a reuse scope, valid while
     // m_chainNumber is the scope's number.
-    mutable bool m_beingCollected = false;
+    mutable std::uint64_t m_walkMark = 0;
     bool m_forwardIsIdentity = true;
     // Where the scope keeps the chain, when this group is its source.
     int m_chainSlot = 0;

@@ -162,6 +162,7 @@ void CGroup::MoveAndRedraw(const CPoint3D& offset, int noOwnerUpdate)
 
 void CGroup::EraseFromViews()
 {
+    BeforeWalkedChange();
     m_erased = TRUE;
     InvalidateInViews(nullptr, 1);
     m_erased = FALSE;

@@ -15,7 +15,9 @@
 #include "render/page_boundary.h"
 
 #include <cstring>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -41,12 +43,20 @@ bool DrawsNothing(const CEntity* entity)
         && !static_cast<const CGroup*>(entity)->GetOwnsMembers();
 }
 
+// The outline rectangle is a closed entity's region box and an open one's
+// points' box: neither holds a wide band, which the extents do. An entity
+// is drawn where either meets the clip, so that a repaint draws what a full
+// redraw draws there.
 bool MeetsClip(CEntity* entity, CViewPort* view, const RECT& clip)
 {
     CRect screen(0, 0, 0, 0);
     entity->GetScreenRect(&screen, view, 0);
     CRect common;
-    return common.IntersectRect(screen, clip) != FALSE;
+    if (common.IntersectRect(screen, clip))
+        return true;
+    CRect extents(0, 0, 0, 0);
+    entity->GetScreenRect(&extents, view, 1);
+    return common.IntersectRect(extents, clip) != FALSE;
 }
 
 int CountEntities(CKrdDoc& document)
@@ -72,9 +82,15 @@ void DrawWalk(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, i
     // The clip test and the drawing of one group's entities share its
     // transform, composed once.
     const CGroup::DeviceTransformReuse reuse;
+    // A repaint of a part of the view walks only the entities the spatial
+    // index finds there (each is still tested against the clip); a printed
+    // pass counts every entity for its progress.
+    std::optional<std::vector<int>> candidates;
+    if (clip && !printing)
+        candidates = document.CollectRootCandidates(nullptr, view, CRect(clipRect), true);
     // Groups whose members the walk hands out draw nothing themselves.
     document.BeginEntityWalk(document.GetRootGroup(), FALSE,
-        CKrdDoc::kWalkSkipClosedGroups | CKrdDoc::kWalkLeaveOutOpenGroups, view, FALSE);
+        CKrdDoc::kWalkSkipClosedGroups | CKrdDoc::kWalkLeaveOutOpenGroups, view, FALSE, candidates);
     while (CEntity* entity = document.NextWalkEntityInView(view)) {
         if (DrawsNothing(entity) || IsHiddenDuringDrag(document, view, entity))
             continue;
@@ -103,8 +119,8 @@ void DrawWalk(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, i
 
 } // namespace
 
-void DrawDocumentEntities(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, int flags,
-    int selectedOnly, int selectionMarks)
+void DrawDocumentEntities(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip,
+    int flags, int selectedOnly, int selectionMarks)
 {
     if (!dc)
         return;

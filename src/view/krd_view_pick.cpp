@@ -79,10 +79,9 @@ int CKrdView::SnapToEntityEdge(CPoint3D& point, int apply)
         const CGroup::DeviceTransformReuse reuse;
         CRect around(at.x, at.y, at.x, at.y);
         around.InflateRect(kEdgeSnapMargin, kEdgeSnapMargin);
-        std::vector<int> candidates;
-        const BOOL narrowed = m_document->CollectRootCandidates(nullptr, this, around, candidates);
         CEntityWalker walk(m_document, m_document->GetRootGroup(), FALSE,
-            CKrdDoc::kWalkSkipClosedGroups, this, narrowed ? &candidates : nullptr);
+            CKrdDoc::kWalkSkipClosedGroups, this,
+            m_document->CollectRootCandidates(nullptr, this, around));
         while (CEntity* entity = m_document->NextWalkEntity()) {
             if (entity->IsErased() || !entity->IsPointEditable())
                 continue;
@@ -124,11 +123,9 @@ int CKrdView::SnapToEntityCenter(CPoint3D& point)
         return 0;
     const CPoint at(device.x, device.y);
     const CGroup::DeviceTransformReuse reuse;
-    std::vector<int> candidates;
-    const BOOL narrowed = m_document->CollectRootCandidates(
-        nullptr, this, CRect(at.x, at.y, at.x, at.y), candidates);
     CEntityWalker walk(m_document, m_document->GetRootGroup(), FALSE,
-        CKrdDoc::kWalkSkipClosedGroups, this, narrowed ? &candidates : nullptr);
+        CKrdDoc::kWalkSkipClosedGroups, this,
+        m_document->CollectRootCandidates(nullptr, this, CRect(at.x, at.y, at.x, at.y)));
     while (CEntity* entity = m_document->NextWalkEntity()) {
         if (entity->IsErased())
             continue;

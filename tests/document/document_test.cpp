@@ -176,6 +176,143 @@ TEST_F(WalkTest, GroupListingItselfIsNotEnteredAgain)
         (Ids { a, g->GetID(), x, y, g->GetID(), b }));
 }
 
+// What a visit changes in the drawing, done when the walk hands out
+// `when`, and the ids the walk gives from then on.
+struct WalkChange {
+    const char* name;
+    BOOL backward;
+    // Acts on the fixture's drawing: root A, G (x, y), B.
+    void (*change)(CKrdDoc& doc, CGroup* g, int a, int x, int y, int b);
+    // The entity erased before the walk begins, or 0.
+    char erasedFirst;
+    // The entity that triggers the change: 'a', 'g', 'x' or 'b'.
+    char when;
+    // Ids as letters, in the order the walk gives them.
+    const char* expected;
+};
+
+void PrintTo(const WalkChange& change, std::ostream* out)
+{
+    *out << change.name;
+}
+
+class WalkChangeTest : public WalkTest, public ::testing::WithParamInterface<WalkChange> { };
+
+// The walk gives what the drawing held when it began, whatever its visits
+// change in the lists, the flags and the id map it reads.
+TEST_P(WalkChangeTest, AVisitChangesNothingTheWalkStillHasToGive)
+{
+    const WalkChange& c = GetParam();
+    const std::pair<int, char> letters[]
+        = { { a, 'a' }, { g->GetID(), 'g' }, { x, 'x' }, { y, 'y' }, { b, 'b' } };
+    auto letter = [&](int id) {
+        for (const auto& [known, name] : letters)
+            if (known == id)
+                return name;
+        return '?';
+    };
+    for (const auto& [id, name] : letters)
+        if (name == c.erasedFirst)
+            doc.GetEntity(id)->SetErased(TRUE);
+    std::string seen;
+    doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, c.backward);
+    while (CEntity* entity = doc.NextWalkEntity()) {
+        seen += letter(entity->GetID());
+        if (seen.back() == c.when)
+            c.change(doc, g, a, x, y, b);
+    }
+    doc.EndEntityWalk(nullptr);
+    EXPECT_EQ(seen, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Document, WalkChangeTest,
+    ::testing::Values(
+        WalkChange { "EraseALaterEntity", FALSE,
+            [](CKrdDoc& doc, CGroup*, int, int, int, int b) { doc.GetEntity(b)->SetErased(TRUE); },
+            0, 'a', "agxyb" },
+        WalkChange { "EraseALaterGroup", FALSE,
+            [](CKrdDoc&, CGroup* g, int, int, int, int) { g->SetErased(TRUE); }, 0, 'a', "agxyb" },
+        WalkChange { "BringBackAnErasedEntity", FALSE,
+            [](CKrdDoc& doc, CGroup*, int, int y, int, int) { doc.GetEntity(y)->SetErased(FALSE); },
+            'y', 'a', "agxb" },
+        WalkChange { "EraseAndTakeOutInsideAGroup", FALSE,
+            [](CKrdDoc& doc, CGroup* g, int, int, int, int b) {
+                doc.GetEntity(b)->SetErased(TRUE);
+                g->RemoveChildID(g->GetMemberIDs().back());
+            },
+            0, 'x', "agxyb" },
+        WalkChange { "TakeAMemberOutOfItsGroup", FALSE,
+            [](CKrdDoc&, CGroup* g, int, int, int y, int) { g->RemoveChildID(y); }, 0, 'a', "agxyb" },
+        WalkChange { "PutAnEntityBeforeALaterOne", FALSE,
+            [](CKrdDoc& doc, CGroup*, int, int, int, int b) {
+                CEntity* added = AddTestEntity(doc, nullptr);
+                doc.GetRootGroup()->RemoveChildID(added->GetID());
+                doc.GetRootGroup()->InsertChildIDBefore(b, added->GetID());
+            },
+            0, 'g', "agxyb" },
+        WalkChange { "AppendToTheGroupBeingWalked", FALSE,
+            [](CKrdDoc& doc, CGroup* g, int, int, int, int) { AddTestEntity(doc, g); }, 0,
+            'x', "agxyb" },
+        WalkChange { "CloseALaterGroup", FALSE,
+            [](CKrdDoc&, CGroup* g, int, int, int, int) {
+                g->SetOwnsMembers(1);
+                g->SetTypeCode(kPlaneType);
+            },
+            0, 'a', "agxyb" },
+        WalkChange { "DeleteALaterGroupMember", FALSE,
+            [](CKrdDoc& doc, CGroup*, int, int, int y, int) { doc.GetEntity(y)->Delete(); }, 0,
+            'a', "agxb" },
+        WalkChange { "LowerTheNextId", FALSE,
+            [](CKrdDoc& doc, CGroup*, int, int, int, int) { doc.SetNextEntityID(2); }, 0,
+            'a', "agxyb" },
+        WalkChange { "EraseAnEarlierEntityBackward", TRUE,
+            [](CKrdDoc& doc, CGroup*, int a, int, int, int) { doc.GetEntity(a)->SetErased(TRUE); },
+            0, 'b', "bgyxa" },
+        WalkChange { "AppendBackward", TRUE,
+            [](CKrdDoc& doc, CGroup* g, int, int, int, int) {
+                AddTestEntity(doc, nullptr);
+                AddTestEntity(doc, g);
+            },
+            0, 'g', "bgyxa" }),
+    [](const ::testing::TestParamInfo<WalkChange>& info) { return std::string(info.param.name); });
+
+// A walk begun inside another enters the groups the outer one is inside,
+// and a walk that stops inside a group leaves it to the walk around it.
+TEST_F(WalkTest, AWalkInsideAnotherEntersTheGroupsTheOuterIsIn)
+{
+    CGroup* inner = AddTestGroup(doc, g, 0);
+    const int z = AddTestEntity(doc, inner)->GetID();
+    const Ids all { a, g->GetID(), x, y, inner->GetID(), z, b };
+    Ids seen;
+    Ids nested;
+    doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, FALSE);
+    while (CEntity* entity = doc.NextWalkEntity()) {
+        seen.push_back(entity->GetID());
+        if (entity->GetID() == z)
+            nested = Walk(doc, doc.GetRootGroup(), FALSE, 0, FALSE);
+    }
+    doc.EndEntityWalk(nullptr);
+    EXPECT_EQ(seen, all);
+    EXPECT_EQ(nested, all);
+
+    // G lists itself last: the outer walk, inside G, must not enter it again
+    // after a walk inside it stopped within G.
+    g->AddChildID(g->GetID());
+    seen.clear();
+    doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, FALSE);
+    while (CEntity* entity = doc.NextWalkEntity()) {
+        seen.push_back(entity->GetID());
+        if (entity->GetID() != x)
+            continue;
+        CEntityWalker stopped(&doc, doc.GetRootGroup(), FALSE, 0, nullptr);
+        while (CEntity* other = doc.NextWalkEntity())
+            if (other->GetID() == y)
+                break;
+    }
+    doc.EndEntityWalk(nullptr);
+    EXPECT_EQ(seen, (Ids { a, g->GetID(), x, y, inner->GetID(), z, g->GetID(), b }));
+}
+
 TEST_F(WalkTest, EndingAWalkTrimsTheViewsMatrixStacks)
 {
     TestViewPort view;

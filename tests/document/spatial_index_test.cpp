@@ -69,6 +69,26 @@ Ids Hits(CKrdDoc& doc, CViewPort* view, CPoint at, const Ids* candidates)
     return ids;
 }
 
+// The entities a repaint of `clip` draws, as the drawing pass finds them:
+// those whose outline rectangle (GetScreenRect without extents) or extents
+// rectangle meets it.
+Ids Repainted(CKrdDoc& doc, CViewPort* view, const CRect& clip, const Ids* candidates)
+{
+    Ids ids;
+    CEntityWalker walk(&doc, doc.GetRootGroup(), FALSE,
+        CKrdDoc::kWalkSkipClosedGroups | CKrdDoc::kWalkLeaveOutOpenGroups, view, candidates);
+    while (CEntity* entity = doc.NextWalkEntity()) {
+        CRect outline(0, 0, 0, 0);
+        entity->GetScreenRect(&outline, view, 0);
+        CRect extents(0, 0, 0, 0);
+        entity->GetScreenRect(&extents, view, 1);
+        CRect common;
+        if (common.IntersectRect(outline, clip) || common.IntersectRect(extents, clip))
+            ids.push_back(entity->GetID());
+    }
+    return ids;
+}
+
 class SpatialIndexViews : public ::testing::TestWithParam<ViewCase> {
 protected:
     void Attach(CKrdDoc& doc)
@@ -96,13 +116,11 @@ protected:
         for (int y = top; y <= bottom; y += step_y) {
             for (int x = left; x <= right; x += step_x) {
                 const CPoint at(x, y);
-                Ids candidates;
-                const bool narrowed
-                    = doc.CollectRootCandidates(nullptr, &view, CRect(x, y, x, y), candidates)
-                    != FALSE;
-                ASSERT_EQ(narrowed, GetParam().plain);
+                const auto candidates
+                    = doc.CollectRootCandidates(nullptr, &view, CRect(x, y, x, y));
+                ASSERT_EQ(candidates.has_value(), GetParam().plain);
                 const Ids all = Hits(doc, &view, at, nullptr);
-                ASSERT_EQ(Hits(doc, &view, at, narrowed ? &candidates : nullptr), all)
+                ASSERT_EQ(Hits(doc, &view, at, candidates ? &*candidates : nullptr), all)
                     << "at " << x << ", " << y;
                 hits += all.empty() ? 0 : 1;
             }
@@ -114,8 +132,9 @@ protected:
             for (double x = -60; x <= 260; x += 5.5) {
                 for (const double tolerance : { 0.0, 2.0, 9.0 }) {
                     const CPoint3D point(x, y, 0);
-                    Ids near;
-                    ASSERT_TRUE(doc.CollectRootCandidatesNear(nullptr, point, tolerance, near));
+                    const auto found = doc.CollectRootCandidatesNear(nullptr, point, tolerance);
+                    ASSERT_TRUE(found.has_value());
+                    const Ids& near = *found;
                     Ids expected;
                     for (int id : doc.GetRootGroup()->GetMemberIDs()) {
                         CEntity* entity = id > 0 ? doc.GetEntity(id) : nullptr;
@@ -129,6 +148,72 @@ protected:
                     ASSERT_EQ(offered, expected) << "near " << x << ", " << y;
                 }
             }
+        }
+    }
+
+    // Over a grid of small device rectangles around the drawing: the
+    // outline candidates hold every entity a repaint of the rectangle draws.
+    void ExpectRepaintAgreement(CKrdDoc& doc, const std::string& step)
+    {
+        SCOPED_TRACE(step);
+        CPoint3D world[2] = { { -60, -60, 0 }, { 260, 260, 0 } };
+        CPoint3D device[2];
+        view.WorldToDeviceExact(world, device, 2);
+        const int left = int(std::min(device[0].x, device[1].x)) - 40;
+        const int right = int(std::max(device[0].x, device[1].x)) + 40;
+        const int top = int(std::min(device[0].y, device[1].y)) - 40;
+        const int bottom = int(std::max(device[0].y, device[1].y)) + 40;
+        const int stepX = std::max(1, (right - left) / 50);
+        const int stepY = std::max(1, (bottom - top) / 50);
+        int drawn = 0;
+        for (int y = top; y <= bottom; y += stepY) {
+            for (int x = left; x <= right; x += stepX) {
+                const CRect clip(x, y, x + 4, y + 3);
+                const auto candidates = doc.CollectRootCandidates(nullptr, &view, clip, true);
+                ASSERT_EQ(candidates.has_value(), GetParam().plain);
+                const Ids all = Repainted(doc, &view, clip, nullptr);
+                ASSERT_EQ(Repainted(doc, &view, clip, candidates ? &*candidates : nullptr), all)
+                    << "at " << x << ", " << y;
+                drawn += all.empty() ? 0 : 1;
+            }
+        }
+        EXPECT_GT(drawn, 0);
+    }
+
+    // Entities whose outline rectangles reach past their extents' image:
+    // closed outlines with wide bands, filled or not, a wide open line, a
+    // curve and an arc, beside a thin line.
+    static void BuildOutlines(CKrdDoc& doc)
+    {
+        struct Shape {
+            BYTE type;
+            std::vector<CPoint3D> points;
+            float width;
+            bool filled;
+        };
+        const Shape shapes[] = {
+            { kLineType, { { 0, 0, 0 }, { 60, 0, 0 }, { 60, 50, 0 }, { 0, 0, 0 } }, 14.0f, true },
+            { kLineType, { { 90, 10, 0 }, { 150, 10, 0 }, { 120, 60, 0 }, { 90, 10, 0 } }, 9.0f,
+                false },
+            { kLineType, { { 170, 0, 0 }, { 230, 40, 0 }, { 170, 80, 0 } }, 18.0f, false },
+            { kLineType, { { 10, 120, 0 }, { 50, 120, 0 }, { 50, 160, 0 }, { 10, 120, 0 } }, 0.0f,
+                true },
+            { kCurveType, { { 80, 110, 0 }, { 110, 200, 0 }, { 140, 100, 0 }, { 170, 190, 0 } },
+                6.0f, false },
+            { kCircleArcType, { { 210, 150, 0 }, { 240, 150, 0 }, { 240, 150, 0 } }, 8.0f, true },
+            { kLineType, { { -40, 220, 0 }, { 240, 230, 0 } }, 0.0f, false },
+        };
+        for (const Shape& shape : shapes) {
+            CDrawEntity params(&doc);
+            params.SetTypeCode(shape.type);
+            params.SetLineScale(32.0f);
+            params.SetPointCount(short(shape.points.size()));
+            params.SetLayer(1);
+            params.SetLineThickness(shape.width);
+            params.SetWideLineFill(BYTE(shape.filled));
+            if (shape.filled)
+                params.SetFillKind(1);
+            doc.AddEntityFromParams(&params, nullptr, shape.points.data());
         }
     }
 
@@ -221,6 +306,22 @@ TEST_P(SpatialIndexViews, CandidatesHoldEveryHitAfterLoadAndChanges)
         if (HasFatalFailure())
             return;
     }
+}
+
+// The drawing pass of a repaint walks the outline candidates: wide, closed
+// and curved entities are among them wherever their outlines reach, also
+// once the view is zoomed after their extents were taken.
+TEST_P(SpatialIndexViews, OutlineCandidatesHoldEveryEntityARepaintDraws)
+{
+    CKrdDoc doc;
+    Attach(doc);
+    BuildOutlines(doc);
+    ExpectRepaintAgreement(doc, "made");
+    if (HasFatalFailure())
+        return;
+    view.forward = view.forward * Affine(3.0, 0.0, 0.0, 0.0);
+    view.zoom = 3.0;
+    ExpectRepaintAgreement(doc, "zoomed in");
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, SpatialIndexViews,

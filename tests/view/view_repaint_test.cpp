@@ -5,10 +5,12 @@
 // step or a pan moves the picture and draws only the strip it uncovers. Each
 // time the window then shows exactly what a full redraw shows.
 #include "../support/drawing_window.h"
+#include "entities/draw_entity.h"
 #include "geometry/type_codes.h"
 
 #include <QScrollBar>
 
+#include <cmath>
 #include <ostream>
 #include <vector>
 
@@ -173,6 +175,75 @@ TEST_F(RepaintTest, AWindowSelectionDrawsTheFieldAndTheLineThatLostTheSelectionA
     // The picture is not compared: the mark at the middle of a selection of
     // several entities shows only after a full redraw, as it did before.
 }
+
+// An entity whose outline reaches into the rectangle a click on the first
+// line damages, beyond the box of its points.
+struct BesideCase {
+    const char* name;
+    BYTE type;
+    std::vector<QPoint> points;
+    double width; // pixels
+    bool filled;
+    // Where the first line is clicked: each case elsewhere, as two presses
+    // at one place make a double click.
+    int clickX;
+};
+
+void PrintTo(const BesideCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BesideRepaint : public RepaintTest, public ::testing::WithParamInterface<BesideCase> { };
+
+// The repaint draws it as a full redraw does.
+TEST_P(BesideRepaint, AClickBesideItDrawsItAsAFullRedrawDoes)
+{
+    const BesideCase& shape = GetParam();
+    const double pixel = std::fabs(WorldAt(QPoint(100, 0)).x - WorldAt(QPoint(0, 0)).x) / 100.0;
+    std::vector<CPoint3D> points;
+    for (const QPoint& at : shape.points)
+        points.push_back(WorldAt(at));
+    CDrawEntity params(doc);
+    params.SetTypeCode(shape.type);
+    params.SetLineScale(32.0f);
+    params.SetPointCount(short(points.size()));
+    params.SetLayer(1);
+    params.SetColor(RGB(30, 90, 200));
+    params.SetLineThickness(float(shape.width * pixel));
+    params.SetWideLineFill(BYTE(shape.filled));
+    if (shape.filled) {
+        params.SetFillKind(1);
+        params.SetFillColor(RGB(240, 180, 40), 0);
+    }
+    ASSERT_TRUE(doc->AddEntityFromParams(&params, nullptr, points.data()));
+    ASSERT_EQ(doc->CountSelected(), 0);
+    Repainted();
+    Forget();
+
+    Click(QPoint(shape.clickX, 120));
+    QApplication::processEvents();
+    ASSERT_TRUE(doc->HasSelection());
+    ASSERT_FALSE(view->drawn.empty());
+    const QImage shown = Picture();
+    const QImage full = Repainted();
+    EXPECT_EQ(shown, full);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, BesideRepaint,
+    ::testing::Values(
+        BesideCase { "WideFilledTriangle", kLineType,
+            { { 100, 134 }, { 240, 134 }, { 170, 200 }, { 100, 134 } }, 24, true, 170 },
+        BesideCase { "WideOpenTriangle", kLineType,
+            { { 60, 60 }, { 150, 104 }, { 60, 104 }, { 60, 60 } }, 20, false, 130 },
+        BesideCase { "FilledTriangle", kLineType,
+            { { 100, 126 }, { 240, 126 }, { 170, 200 }, { 100, 126 } }, 0, true, 145 },
+        BesideCase { "WideLine", kLineType, { { 100, 134 }, { 240, 134 } }, 24, false, 185 },
+        BesideCase { "WideCurve", kCurveType,
+            { { 230, 40 }, { 250, 170 }, { 270, 60 }, { 290, 150 } }, 16, false, 200 },
+        BesideCase { "Curve", kCurveType, { { 150, 60 }, { 200, 180 }, { 250, 60 }, { 300, 180 } },
+            0, false, 158 }),
+    [](const ::testing::TestParamInfo<BesideCase>& info) { return info.param.name; });
 
 // A scroll-bar arrow step, as the bar's arrow gives it.
 struct StripCase {

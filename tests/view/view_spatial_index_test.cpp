@@ -59,13 +59,12 @@ protected:
     // The same walk narrowed to the index's candidates.
     std::vector<int> Narrowed(CPoint at, bool* narrowed)
     {
-        std::vector<int> candidates;
-        *narrowed
-            = doc->CollectRootCandidates(nullptr, view, CRect(at.x, at.y, at.x, at.y), candidates)
-            != FALSE;
+        const auto candidates
+            = doc->CollectRootCandidates(nullptr, view, CRect(at.x, at.y, at.x, at.y));
+        *narrowed = candidates.has_value();
         std::vector<int> ids;
-        CEntityWalker walk(doc, doc->GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, view,
-            *narrowed ? &candidates : nullptr);
+        CEntityWalker walk(
+            doc, doc->GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, view, candidates);
         while (CEntity* entity = doc->NextWalkEntity()) {
             CRect rect(0, 0, 0, 0);
             entity->GetScreenRect(&rect, view, 1);

@@ -113,31 +113,14 @@ void CKrdCmdExec::SelectInWindow(CViewPort* view, CPoint3D* points, int count, i
         doc.DeselectAll(0);
 
     bool cancelled = false;
-    {
-        // Only the entities whose rectangles may meet the window are
-        // looked at, in the order of the whole walk.
-        const CGroup::DeviceTransformReuse reuse;
-        std::vector<int> candidates;
-        const BOOL narrowed = doc.CollectRootCandidates(nullptr, view, window, candidates);
-        CEntityWalker walk(&doc, doc.GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, view,
-            narrowed ? &candidates : nullptr);
-        while (CEntity* entity = doc.NextWalkEntity()) {
-            if (!IsSelectableLayer(doc, *entity))
-                continue;
-            CRect rect;
-            entity->GetScreenRect(&rect, view, 1);
-            const bool taken = crossing ? Intersects(rect, window)
-                                        : rect.left >= lowX && rect.top >= lowY
-                    && rect.right <= highX && rect.bottom <= highY;
-            if (!taken)
-                continue;
-            if (crossing && (entity->GetMark() & kCrossingCancels))
-                cancelled = true;
-            const BYTE state = shift && (entity->GetMark() & kSelected) ? 0 : kSelected;
-            entity->SetMark(state);
-            entity->InvalidateInViews(nullptr, 0);
-        }
-    }
+    const CPoint3D box[2] = { { lowX, lowY, 0.0 }, { highX, highY, 0.0 } };
+    FindInWindow(doc, view, box, window, crossing, [&](CEntity& entity) {
+        if (crossing && (entity.GetMark() & kCrossingCancels))
+            cancelled = true;
+        const BYTE state = shift && (entity.GetMark() & kSelected) ? 0 : kSelected;
+        entity.SetMark(state);
+        entity.InvalidateInViews(nullptr, 0);
+    });
     doc.RebuildSelection();
     doc.RefreshFirstSelectedEntity();
     doc.UpdateViewWindows();
@@ -150,6 +133,27 @@ void CKrdCmdExec::SelectInWindow(CViewPort* view, CPoint3D* points, int count, i
         doc.SetPointEditEntityID(first ? first->GetID() : 0);
     } else {
         doc.SetReferencePoints(nullptr, 0);
+    }
+}
+
+void CKrdCmdExec::FindInWindow(CKrdDoc& doc, CViewPort* view, const CPoint3D (&box)[2],
+    const CRect& window, bool crossing, const std::function<void(CEntity&)>& take)
+{
+    // Only the entities whose rectangles may meet the window are looked at,
+    // in the order of the whole walk.
+    const CGroup::DeviceTransformReuse reuse;
+    CEntityWalker walk(&doc, doc.GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, view,
+        doc.CollectRootCandidates(nullptr, view, window));
+    while (CEntity* entity = doc.NextWalkEntity()) {
+        if (!IsSelectableLayer(doc, *entity))
+            continue;
+        CRect rect;
+        entity->GetScreenRect(&rect, view, 1);
+        const bool taken = crossing ? Intersects(rect, window)
+                                    : rect.left >= box[0].x && rect.top >= box[0].y
+                && rect.right <= box[1].x && rect.bottom <= box[1].y;
+        if (taken)
+            take(*entity);
     }
 }
 

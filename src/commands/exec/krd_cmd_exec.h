@@ -8,6 +8,7 @@
 #include "platform/object.h"
 #include "platform/types.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,11 @@ public:
     // or toggle with Shift. Fewer than two points do nothing.
     void SelectByWindow(CPoint3D* points, int count, int keyState);
     void SelectInWindow(CViewPort* view, CPoint3D* points, int count, int keyState);
+    // The search of a window select: every entity on a selectable layer
+    // whose screen rectangle in the view lies within the device box (meets
+    // `window`, when crossing) is handed to `take`, in the walk's order.
+    static void FindInWindow(CKrdDoc& doc, CViewPort* view, const CPoint3D (&box)[2],
+        const CRect& window, bool crossing, const std::function<void(CEntity&)>& take);
     // In point-select mode: the vertices of the opened line inside the
     // window become its selected vertices (with Shift they toggle). Nonzero
     // when the window was taken that way.

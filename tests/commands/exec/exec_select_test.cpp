@@ -309,3 +309,33 @@ TEST_F(ExecTest, TheOutlineOfALongLineHoldsAllItsPoints)
 }
 
 } // namespace
+
+// The count the frame is told after the selection list is rebuilt is every
+// selected entity the walk reaches: an entity of the unlisted kind counts,
+// though the list leaves it out; an erased one and the members of a closed
+// group do not.
+TEST_F(ExecTest, TheRebuiltSelectionTellsTheFrameEverySelectedEntity)
+{
+    const Ids lines = { Line({ { 0, 0, 0 }, { 10, 0, 0 } }), Line({ { 0, 5, 0 }, { 10, 5, 0 } }),
+        Line({ { 0, 9, 0 }, { 10, 9, 0 } }) };
+    doc.GetEntity(lines[1])->SetTypeCode(kUnlistedPolylineType);
+    doc.GetEntity(lines[2])->SetErased(TRUE);
+    CDrawEntity params(&doc);
+    params.SetTypeCode(kGroupTypeCode);
+    CGroup* closed = doc.AddGroup(&params, nullptr);
+    const CPoint3D member[2] = { CPoint3D(20, 0, 0), CPoint3D(30, 0, 0) };
+    doc.AddLineToGroup(&params, member, 2, closed);
+    closed->SetOwnsMembers(1);
+    for (int id : lines)
+        doc.GetEntity(id)->SetMark(1);
+    closed->SetMark(1);
+
+    doc.RebuildSelection();
+    ASSERT_FALSE(frame.counts.empty());
+    const int rebuilt = frame.counts.back();
+    doc.ReportSelectionCount();
+    EXPECT_EQ(rebuilt, 3); // the two lines and the group
+    EXPECT_EQ(frame.counts.back(), rebuilt);
+    EXPECT_EQ(doc.LockSelectionList()[0], 2);
+    doc.UnlockSelectionList();
+}
