@@ -392,6 +392,10 @@ TEST(ShadeEntityCreation, AddShadeEntityTakesTheTemplate)
     EXPECT_EQ(face->GetLightPosition(), 4);
     EXPECT_EQ(face->GetLightIntensity(), 1.0f);
     EXPECT_TRUE(doc.IsModified());
+    // The document answers a shaded entity's texture code by id.
+    EXPECT_EQ(doc.GetShadeEntityCode(id), 1003);
+    EXPECT_EQ(doc.GetShadeEntityCode(-1), 0);
+    EXPECT_EQ(doc.GetShadeEntityCode(0), 0);
 
     const int next = doc.GetNextEntityID();
     EXPECT_EQ(doc.AddShadeEntity(nullptr, points.data(), solid, normal), 0);
