@@ -549,3 +549,29 @@ TEST(ShadeEntityArchive, BrokenStreamsAreRefused)
         EXPECT_TRUE(unchanged());
     }
 }
+
+// The image commands get the cached picture as an image, indexed on
+// displays of 8 bits or fewer, until the cache is freed.
+TEST(ShadeImageCache, PictureOfTheCache)
+{
+    CKrdDoc doc;
+    CShadeEntity* face = AddFace(doc, kSquare);
+    EXPECT_EQ(face->CreateImagePicture(), nullptr);
+    ASSERT_EQ(face->AllocImageBuffer(CRect(0, 0, 4, 3)), 1);
+    // Bottom-up rows: the first stored row is the picture's last.
+    BYTE* bits = face->LockImageBits();
+    bits[0] = 10; // blue
+    bits[1] = 20; // green
+    bits[2] = 30; // red
+    QImage* picture = face->CreateImagePicture(24);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->size(), QSize(4, 3));
+    EXPECT_EQ(picture->pixel(0, 2), qRgb(30, 20, 10));
+    EXPECT_EQ(picture->pixel(1, 2), qRgb(0, 0, 0));
+    QImage* indexed = face->CreateImagePicture(8);
+    ASSERT_NE(indexed, nullptr);
+    EXPECT_EQ(indexed->format(), QImage::Format_Indexed8);
+    EXPECT_EQ(indexed->pixel(0, 2), qRgb(30, 20, 10));
+    face->FreeShadeBitmap();
+    EXPECT_EQ(face->CreateImagePicture(), nullptr);
+}
