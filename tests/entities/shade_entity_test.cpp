@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -574,4 +575,49 @@ TEST(ShadeImageCache, PictureOfTheCache)
     EXPECT_EQ(indexed->pixel(0, 2), qRgb(30, 20, 10));
     face->FreeShadeBitmap();
     EXPECT_EQ(face->CreateImagePicture(), nullptr);
+}
+
+// An object stored at schema 1 has no texture file name (nor the entity
+// part's radial fill fields): the name stays empty and the fields before it
+// still land where they belong.
+TEST(ShadeEntityArchive, SchemaOneHasNoTextureFile)
+{
+    CKrdDoc doc;
+    CShadeEntity face(&doc);
+    face.SetTextureCode(4);
+    face.SetTextureFile("wood.bmp");
+    face.SetLightPosition(6);
+    face.SetLightIntensity(0.5f);
+    face.SetFaceNormal(0.0, 0.0, -1.0);
+    std::vector<BYTE> bytes;
+    {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        ar << static_cast<const CObject*>(&face);
+        ar.Close();
+        bytes = file.Detach();
+    }
+    // New class tag, schema, name length and name, then the entity part: 25
+    // bytes of fixed fields, the empty fill name, nine 4-byte fill fields and
+    // the three radial ones.
+    const std::size_t schemaAt = 2;
+    const std::size_t radialAt = 6 + std::strlen("CShadeEntity") + 25 + 1 + 36;
+    bytes[schemaAt] = 1;
+    bytes[schemaAt + 1] = 0;
+    bytes.erase(
+        bytes.begin() + std::ptrdiff_t(radialAt), bytes.begin() + std::ptrdiff_t(radialAt + 12));
+    CMemFile file(bytes);
+    CArchive ar(&file, CArchive::load);
+    ar.m_pDocument = &doc;
+    CObject* object = nullptr;
+    ar >> object;
+    std::unique_ptr<CObject> owned(object);
+    auto* read = dynamic_cast<CShadeEntity*>(object);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(CEntity::GetLoadingSchema(), 1);
+    EXPECT_EQ(read->GetTextureCode(), 1004);
+    EXPECT_EQ(read->GetLightPosition(), 6);
+    EXPECT_EQ(read->GetLightIntensity(), 0.5f);
+    EXPECT_EQ(read->GetFaceNormal().z, -1.0);
+    EXPECT_EQ(read->GetTextureFile(), CString(""));
 }
