@@ -368,6 +368,9 @@ public:
     void SetFullRedraw(int flag) { m_fullRedraw = flag; }
     BOOL IsDepthBufferValid() const { return m_depthBufferValid; }
     void SetDepthBufferValid(BOOL valid) { m_depthBufferValid = valid; }
+    // The texture code new shaded entities take.
+    WORD GetCurrentTexture() const { return m_currentTexture; }
+    void SetCurrentTexture(WORD code) { m_currentTexture = code; }
     // Where the next picture is placed.
     CRect GetPictureRect() const { return m_pictureRect; }
     void SetPictureRect(int left, int top, int right, int bottom)
@@ -433,6 +436,12 @@ public:
     int AddTextDrawEntity(
         CDrawEntity* params, const char* text, const CPoint3D* points, int count, CEntity* parent);
     int AddLineToGroup(CDrawEntity* params, const CPoint3D* points, int count, CGroup* parent);
+    // A shaded face (type 31) with the template's colour, line settings,
+    // group key, point count, layer, flags and fill kind, its points (the
+    // fourth double cleared) and the face normal; a member of `owner` (null:
+    // the root group). Not its extents. 0 for bad arguments.
+    int AddShadeEntity(
+        CDrawEntity* params, const CPoint3D* points, CGroup* owner, const double normal[3]);
     // `length` holds the buffer's room without the terminator and receives
     // the count copied; null skips the text.
     void GetEntityData(int id, CDrawEntity* params, CPoint3D* points, char* text, int* length);
@@ -1379,6 +1388,7 @@ private:
     int m_drawingInViews = 0;
     int m_fullRedraw = 1;
     BOOL m_depthBufferValid = FALSE;
+    WORD m_currentTexture = 0;
     CRect m_pictureRect { 0, 0, 0, 0 };
     int m_textEngineFlag = 1;
     double m_fileDrawingUnit = 1.0;

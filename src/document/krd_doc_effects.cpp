@@ -3,6 +3,7 @@
 #include "document/krd_doc.h"
 
 #include "document/entity_walker.h"
+#include "document/shaded_object.h"
 #include "entities/draw_entity.h"
 #include "entities/group.h"
 
@@ -233,10 +234,12 @@ int CKrdDoc::SetEntityLineStyleValue2(int id, COLORREF value)
     return 1;
 }
 
-// Shaded faces come with the shading subsystem; until then no entity is one.
-WORD CKrdDoc::GetShadeEntityCode(int) const
+WORD CKrdDoc::GetShadeEntityCode(int id) const
 {
-    return 0;
+    if (id < 0)
+        return 0;
+    const auto* shaded = dynamic_cast<const ShadedObject*>(FindById(id));
+    return shaded ? shaded->GetTextureCode() : 0;
 }
 
 void CKrdDoc::GetEntityPointRange(int id, int start, CPoint3D* points, int count) const

@@ -195,11 +195,14 @@ public:
     std::uint64_t GetWalkMark() const { return m_walkMark; }
     void SetWalkMark(std::uint64_t mark) const { m_walkMark = mark; }
 
+protected:
+    // Each direct member duplicates itself with `copy` as its owner.
+    void DuplicateMembers(CGroup* copy);
+
 private:
     // Owner chains are short; this many links means a cycle.
     static constexpr int kMaxOwnerChain = 4096;
 
-    void DuplicateMembers(CGroup* copy);
     // The members a walk with these flags visits, gathered before any of
     // them is asked to do something.
     std::vector<CEntity*> CollectMembers(BOOL includeErased, int flags) const;
