@@ -8,6 +8,7 @@
 #include "platform/archive.h"
 
 #include <algorithm>
+#include <utility>
 
 IMPLEMENT_SERIAL(CGroup, CEntity, VERSIONABLE_SCHEMA | 5)
 
@@ -205,19 +206,23 @@ int CGroup::Duplicate(int ownerID)
 {
     if (!m_pDocument)
         return 0;
-    auto* copy = new CGroup(m_pDocument);
-    CopyTo(copy, 1);
+    auto copy = std::make_unique<CGroup>(m_pDocument);
+    CopyTo(copy.get(), 1);
+    return EnterUndoCopy(std::move(copy), ownerID);
+}
+
+int CGroup::EnterUndoCopy(std::unique_ptr<CGroup> copy, int ownerID)
+{
     const int copyID = m_pDocument->GetNextEntityID();
     copy->m_id = copyID;
     copy->m_ownerID = ownerID;
-    if (!m_pDocument->RegisterEntity(copyID, copy)) {
-        delete copy;
+    if (!m_pDocument->RegisterEntity(copyID, copy.get()))
         return 0;
-    }
+    CGroup* entered = copy.release();
     m_undoCopyID = copyID;
     if (CEntity* owner = m_pDocument->GetEntity(ownerID))
         owner->AddMember(copyID);
-    DuplicateMembers(copy);
+    DuplicateMembers(entered);
     m_pDocument->SetModifiedFlag(TRUE);
     return copyID;
 }

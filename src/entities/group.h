@@ -8,6 +8,7 @@
 #include "geometry/matrix4.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct CViewCamera;
@@ -198,6 +199,10 @@ public:
 protected:
     // Each direct member duplicates itself with `copy` as its owner.
     void DuplicateMembers(CGroup* copy);
+    // Enters `copy`, which the caller's CopyTo filled, as this group's undo
+    // copy under the owner group, with copies of the members; its id, 0
+    // when the id is taken (the copy is then deleted).
+    int EnterUndoCopy(std::unique_ptr<CGroup> copy, int ownerID);
 
 private:
     // Owner chains are short; this many links means a cycle.

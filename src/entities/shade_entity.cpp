@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 IMPLEMENT_SERIAL(CShadeEntity, CGroup, VERSIONABLE_SCHEMA | 5)
@@ -434,21 +435,9 @@ int CShadeEntity::Duplicate(int ownerID)
 {
     if (!m_pDocument)
         return 0;
-    auto* copy = new CShadeEntity(m_pDocument);
-    CopyTo(copy, 1);
-    const int copyID = m_pDocument->GetNextEntityID();
-    copy->m_id = copyID;
-    copy->m_ownerID = ownerID;
-    if (!m_pDocument->RegisterEntity(copyID, copy)) {
-        delete copy;
-        return 0;
-    }
-    m_undoCopyID = copyID;
-    if (CEntity* owner = m_pDocument->GetEntity(ownerID))
-        owner->AddMember(copyID);
-    DuplicateMembers(copy);
-    m_pDocument->SetModifiedFlag(TRUE);
-    return copyID;
+    auto copy = std::make_unique<CShadeEntity>(m_pDocument);
+    CopyTo(copy.get(), 1);
+    return EnterUndoCopy(std::move(copy), ownerID);
 }
 
 void CShadeEntity::GetText(int* length, char* buffer)
