@@ -560,19 +560,6 @@ TEST_F(DrawingFile, FailedSaveLeavesTheOldFile)
     EXPECT_NE(ReadBytes(path), old);
 }
 
-// A view that hands out a fixed state.
-class StateView : public TestViewPort {
-public:
-    explicit StateView(const CViewState& state)
-        : m_state(state)
-    {
-    }
-    CViewState GetViewState() const override { return m_state; }
-
-private:
-    const CViewState& m_state;
-};
-
 // Two views with fixed states, and a main frame that records what a read
 // applies.
 class RecordingViews : public CFrameContext {

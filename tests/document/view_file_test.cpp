@@ -51,19 +51,6 @@ INSTANTIATE_TEST_SUITE_P(ViewFile, ViewFilePathCase,
         PathCase { "NoDot", "plan", 'A', "planA2D" }),
     [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
-// A view that hands out a fixed state.
-class StateView : public TestViewPort {
-public:
-    explicit StateView(const CViewState& state)
-        : m_state(state)
-    {
-    }
-    CViewState GetViewState() const override { return m_state; }
-
-private:
-    const CViewState& m_state;
-};
-
 // A main frame with two views that records what a read applies and where
 // the views are tiled.
 class RecordingFrame : public CFrameContext {

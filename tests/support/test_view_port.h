@@ -120,3 +120,17 @@ public:
     // Called after each entity drawn into the window.
     std::function<void()> afterWindowDraw;
 };
+
+// A view that hands out a fixed state, as the main frame's views do for
+// the drawing file's VIEWING text and the view files.
+class StateView : public TestViewPort {
+public:
+    explicit StateView(const CViewState& state)
+        : m_state(state)
+    {
+    }
+    CViewState GetViewState() const override { return m_state; }
+
+private:
+    const CViewState& m_state;
+};
