@@ -500,38 +500,46 @@ void DrawCrossHair(CDC* dc, CViewPort* view, CPoint at)
 
 } // namespace
 
-void DrawCursorPlus(CDC* dc, CViewPort* view, const CPoint3D& point)
+namespace {
+
+// The drawing cursor at `point` in the cursor's pen: the long cross hair when
+// the application asks for it, else the small figure `shape` draws around
+// the pixel it is given.
+template <class Shape>
+void DrawCursorFigure(CDC* dc, CViewPort* view, const CPoint3D& point, Shape shape)
 {
     CPoint at;
     if (!dc || !CursorPlace(view, point, at))
         return;
     CursorPen pen(dc);
-    if (GetAppContext().GetCrosshair()) {
+    if (GetAppContext().GetCrosshair())
         DrawCrossHair(dc, view, at);
-        return;
-    }
-    dc->MoveTo(at.x - 7, at.y);
-    dc->LineTo(at.x + 8, at.y);
-    dc->MoveTo(at.x, at.y - 7);
-    dc->LineTo(at.x, at.y);
-    dc->MoveTo(at.x, at.y + 1);
-    dc->LineTo(at.x, at.y + 8);
+    else
+        shape(at);
+}
+
+} // namespace
+
+void DrawCursorPlus(CDC* dc, CViewPort* view, const CPoint3D& point)
+{
+    DrawCursorFigure(dc, view, point, [dc](CPoint at) {
+        dc->MoveTo(at.x - 7, at.y);
+        dc->LineTo(at.x + 8, at.y);
+        dc->MoveTo(at.x, at.y - 7);
+        dc->LineTo(at.x, at.y);
+        dc->MoveTo(at.x, at.y + 1);
+        dc->LineTo(at.x, at.y + 8);
+    });
 }
 
 void DrawCursorX(CDC* dc, CViewPort* view, const CPoint3D& point)
 {
-    CPoint at;
-    if (!dc || !CursorPlace(view, point, at))
-        return;
-    CursorPen pen(dc);
-    if (GetAppContext().GetCrosshair()) {
-        DrawCrossHair(dc, view, at);
-        return;
-    }
-    // Four strokes from 8 units out towards the centre, which stays clear.
-    for (const int dx : { -1, 1 })
-        for (const int dy : { -1, 1 }) {
-            dc->MoveTo(at.x + 8 * dx, at.y + 8 * dy);
-            dc->LineTo(at.x + dx, at.y + dy);
-        }
+    DrawCursorFigure(dc, view, point, [dc](CPoint at) {
+        // Four strokes from 8 units out towards the centre, which stays clear.
+        for (const int dx : { -1, 1 })
+            for (const int dy : { -1, 1 }) {
+                dc->MoveTo(at.x + 8 * dx, at.y + 8 * dy);
+                dc->LineTo(at.x + dx, at.y + dy);
+            }
+    });
 }
