@@ -95,6 +95,7 @@ public:
     // View painting: the switch that hides the paper boundary (the views
     // then paint the paper colour all over).
     virtual BOOL GetNoPaperBoundary() const { return FALSE; }
+    virtual void SetNoPaperBoundary(BOOL hidden) { (void)hidden; }
 
     // What a drawing tells the frame: its selection count (message 10546;
     // `document` is null unless the drawing was made outside the New and

@@ -208,8 +208,8 @@ public:
     BOOL SetModalActive(BOOL active) override;
     BOOL GetCancelRequest() const { return m_cancelRequest; }
     void SetCancelRequest(BOOL request) { m_cancelRequest = request; }
-    int GetNoPaperBoundary() const { return m_noPaperBoundary; }
-    void SetNoPaperBoundary(int hidden) { m_noPaperBoundary = hidden; }
+    BOOL GetNoPaperBoundary() const override { return m_noPaperBoundary; }
+    void SetNoPaperBoundary(BOOL hidden) override { m_noPaperBoundary = hidden; }
     int GetShadowDirection() const { return m_shadowDirection; }
     BOOL IsPolarCoordinates() const override { return m_polarCoordinates; }
     int GetAngleLockMode() const override { return m_angleLock; }

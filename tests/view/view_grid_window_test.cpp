@@ -18,6 +18,7 @@ using test_support::DrawingWindowTest;
 
 constexpr COLORREF kGridColour = RGB(200, 0, 0);
 constexpr WORD kDisplayGrid = 10333;
+constexpr WORD kPaperBoundary = 10970;
 
 class GridWindow : public DrawingWindowTest {
 protected:
@@ -155,13 +156,14 @@ TEST_F(GridWindow, AtOneAndAHalfTimesTheFineGridDividesTheUnitByEight)
         EXPECT_NEAR(gap, unit / 8, 1.0) << count << " gaps";
 }
 
-// With the paper boundary hidden the grid reaches every edge of the window.
+// With the paper boundary hidden (Paper Boundary from the menu) the grid
+// reaches every edge of the window; shown again, it stays on the paper.
 TEST_F(GridWindow, WithThePaperBoundaryHiddenTheGridCoversTheWindow)
 {
     ShowGrid(1);
-    // The drawing's command table still refuses Paper Boundary (10970)
-    // before the main frame sees it: the frame's switch is set directly.
-    frame->SetNoPaperBoundary(1);
+    Command(kPaperBoundary);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->GetNoPaperBoundary());
     const QImage picture = Repainted();
     const int step = int(doc->GetDrawingUnit() * PixelsPerUnit() / 2) + 1;
     auto lineNear = [&](bool vertical, int from, int to) {
@@ -179,6 +181,19 @@ TEST_F(GridWindow, WithThePaperBoundaryHiddenTheGridCoversTheWindow)
     EXPECT_TRUE(lineNear(true, picture.width() - step, picture.width()));
     EXPECT_TRUE(lineNear(false, 0, step));
     EXPECT_TRUE(lineNear(false, picture.height() - step, picture.height()));
+
+    // Given again, the boundary is back: the grid stays on the paper.
+    Command(kPaperBoundary);
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->GetNoPaperBoundary());
+    const QImage bounded = Repainted();
+    bool full = false;
+    for (int i = 0; i < step && !full; ++i) {
+        full = true;
+        for (int j = 1; j + 1 < bounded.height() && full; ++j)
+            full = IsGrid(bounded, i, j);
+    }
+    EXPECT_FALSE(full);
 }
 
 // A grid step that is no positive number draws no grid, and the window

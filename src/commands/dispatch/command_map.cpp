@@ -603,7 +603,7 @@ constexpr DocCommandRow kRows[] = {
     Refused(10110, "OnTextArt", kWaitsForFileCommands), // Text Art
     Refused(10415, "OnCustomize", kWaitsForFileCommands), // Customize...
     Handler(10600, &OnDigitizerTracing, "OnDigitizerTracing"), // Digitizer Tracing Mode
-    Refused(10970, "OnPaperBoundary", kWaitsForFileCommands), // Paper Boundary
+    Handler(10970, &OnPaperBoundary, "OnPaperBoundary"), // Paper Boundary
     RefusedResult(11172, 11183, "OnArrowHead", kWaitsForFileCommands), // arrow heads
 
     // Snap commands.
@@ -1039,7 +1039,7 @@ constexpr DocCommandRow kRows[] = {
     Update(10884, "own rule", kWaitsForFurtherRules),
     Update(10904, "own rule", kWaitsForFurtherRules),
     Update(10927, "own rule", kWaitsForFurtherRules),
-    Update(10970, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10970, &OnUpdatePaperBoundary, "boundary shown"),
     Update(10999, "own rule", kWaitsForFurtherRules),
     Update(11150, "own rule", kWaitsForFurtherRules),
     Update(11184, "own rule", kWaitsForFurtherRules),

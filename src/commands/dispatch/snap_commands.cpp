@@ -126,6 +126,23 @@ BOOL OnUpdateDisplayGrid(CKrdDoc& document, UINT, void* extra)
     return TRUE;
 }
 
+BOOL OnPaperBoundary(CKrdDoc& document, UINT, void*)
+{
+    CFrameContext& frame = GetFrameContext();
+    frame.SetNoPaperBoundary(frame.GetNoPaperBoundary() ? FALSE : TRUE);
+    // One view's repaint covers every view of the drawing, and draws the
+    // running command's band and markers again.
+    if (!document.GetViews().empty())
+        document.GetViews().front()->RedrawAllAndFeedback();
+    return TRUE;
+}
+
+BOOL OnUpdatePaperBoundary(CKrdDoc&, UINT, void* extra)
+{
+    static_cast<CCmdUI*>(extra)->SetCheck(GetFrameContext().GetNoPaperBoundary() ? 0 : 1);
+    return TRUE;
+}
+
 BOOL OnDisableSnapMode(CKrdDoc& document, UINT, void*)
 {
     document.SetPendingSnap(0);

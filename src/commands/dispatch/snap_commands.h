@@ -22,6 +22,11 @@ BOOL OnSnapGrid(CKrdDoc& document, UINT id, void* extra);
 // in the smart mouse's list. Its item is checked while the grid shows.
 BOOL OnDisplayGrid(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateDisplayGrid(CKrdDoc& document, UINT id, void* extra);
+// Paper Boundary: flips the main frame's switch that hides the paper
+// boundary and repaints every view of the drawing; checked while the
+// boundary shows.
+BOOL OnPaperBoundary(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdatePaperBoundary(CKrdDoc& document, UINT id, void* extra);
 BOOL OnDisableSnapMode(CKrdDoc& document, UINT id, void* extra);
 BOOL OnClearSnapModes(CKrdDoc& document, UINT id, void* extra);
 // Update rules: a snap mode's item; Clear's item; items left as they are.
