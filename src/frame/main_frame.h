@@ -257,6 +257,9 @@ protected:
     // Handlers of the frame's own commands.
     void OnCancelRequest();
     void OnPaperBoundary();
+    // New Window: the framework's, then the drawing redraws all its views
+    // in full.
+    void OnWindowNew() override;
     void OnUpdatePaperBoundary(CCmdUI* ui);
     void OnWireframe();
     void OnUpdateWireframe(CCmdUI* ui);

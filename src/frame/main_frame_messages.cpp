@@ -1,9 +1,11 @@
-// The frame's own commands: the cancel request, the paper boundary, the
+// The frame's own commands: the cancel request, the paper boundary, New
+// Window, the
 // wireframe or shaded creation of 3-D objects, help, and the point-count
 // pane.
 #include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "frame/main_frame.h"
+#include "platform/resources.h"
 
 namespace {
 
@@ -46,6 +48,17 @@ void CMainFrame::OnCancelRequest()
 void CMainFrame::OnPaperBoundary()
 {
     m_noPaperBoundary = !m_noPaperBoundary;
+}
+
+void CMainFrame::OnWindowNew()
+{
+    CKrdDoc* document = GetAppContext().GetActiveDocument();
+    if (!document) {
+        MessageBeep(MB_ICONEXCLAMATION);
+        return;
+    }
+    CMDIFrameWnd::OnWindowNew();
+    document->SetFullRedraw(1);
 }
 
 void CMainFrame::OnUpdatePaperBoundary(CCmdUI* ui)

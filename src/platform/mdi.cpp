@@ -110,7 +110,9 @@ const CommandMap* CMDIFrameWnd::GetCommandMap() const
 {
     using E = CommandEntries<CMDIFrameWnd>;
     static const CommandMap map(CFrameWnd::GetCommandMap(),
-        { E::CommandRange(ID_WINDOW_ARRANGE, ID_WINDOW_TILE_VERT, &CMDIFrameWnd::OnMDIWindowCmd),
+        { E::Command(ID_WINDOW_NEW, &CMDIFrameWnd::OnWindowNew),
+            E::Update(ID_WINDOW_NEW, &CMDIFrameWnd::OnUpdateWindowNew),
+            E::CommandRange(ID_WINDOW_ARRANGE, ID_WINDOW_TILE_VERT, &CMDIFrameWnd::OnMDIWindowCmd),
             E::CommandRange(AFX_IDM_FIRST_MDICHILD, AFX_IDM_FIRST_MDICHILD + kWindowListItems,
                 &CMDIFrameWnd::OnWindowListCmd) });
     return &map;
@@ -217,6 +219,25 @@ void CMDIFrameWnd::OnWindowListCmd(UINT id)
         if (auto* child
             = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandle(handles[std::size_t(chosen)])))
             MDIActivate(child);
+}
+
+void CMDIFrameWnd::OnWindowNew()
+{
+    CMDIChildWnd* active = MDIGetActive();
+    CDocument* document = active ? active->GetActiveDocument() : nullptr;
+    CDocTemplate* docTemplate = document ? document->GetDocTemplate() : nullptr;
+    CFrameWnd* frame = docTemplate ? docTemplate->CreateNewFrame(document, active) : nullptr;
+    if (!frame) {
+        MessageBeep(MB_ICONEXCLAMATION);
+        return;
+    }
+    docTemplate->InitialUpdateFrame(frame, document, TRUE);
+}
+
+void CMDIFrameWnd::OnUpdateWindowNew(CCmdUI* ui)
+{
+    CMDIChildWnd* active = MDIGetActive();
+    ui->Enable(active && active->GetActiveDocument() ? TRUE : FALSE);
 }
 
 void CMDIFrameWnd::OnMDIWindowCmd(UINT id)

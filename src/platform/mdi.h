@@ -15,6 +15,7 @@ constexpr UINT MDITILE_VERTICAL = 0x0000;
 constexpr UINT MDITILE_HORIZONTAL = 0x0001;
 
 // The Window menu's commands.
+constexpr UINT ID_WINDOW_NEW = 0xE130;
 constexpr UINT ID_WINDOW_ARRANGE = 0xE131;
 constexpr UINT ID_WINDOW_CASCADE = 0xE132;
 constexpr UINT ID_WINDOW_TILE_HORZ = 0xE133;
@@ -68,6 +69,11 @@ protected:
     const CommandMap* GetCommandMap() const override;
     // Window > Cascade, Tile and Arrange.
     void OnMDIWindowCmd(UINT id);
+    // Window > New Window: one more window on the active window's
+    // document, made by the document's template; only with a drawing
+    // window open.
+    virtual void OnWindowNew();
+    void OnUpdateWindowNew(CCmdUI* ui);
     // Window > 1 ... 9 activate that drawing window; More Windows... lets
     // the user choose from all of them.
     void OnWindowListCmd(UINT id);

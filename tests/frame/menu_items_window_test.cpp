@@ -21,6 +21,7 @@ constexpr UINT kDrawingMenu = 3;
 constexpr WORD kLine = 10025;
 constexpr WORD kSelectAll = 10133;
 constexpr WORD kEsc = 10070;
+constexpr WORD kNewWindow = 57648;
 
 struct MenuCase {
     UINT id;
@@ -178,5 +179,45 @@ TEST_P(MenuItemChosen, RunsOrShowsGreyed)
 }
 
 INSTANTIATE_TEST_SUITE_P(DrawingMenu, MenuItemChosen, ::testing::ValuesIn(MenuItems()), CaseName);
+
+using NewWindow = test_support::DrawingWindowTest;
+
+// Window > New Window opens a second window on the same drawing, which
+// shows the drawing; closing it leaves the first.
+TEST_F(NewWindow, OpensASecondWindowOnTheDrawing)
+{
+    Command(kLine);
+    Click(QPoint(300, 300));
+    Click(QPoint(500, 400));
+    Command(kEsc);
+    QApplication::processEvents();
+    ASSERT_EQ(Entities().size(), 1u);
+    const std::size_t beeps = messages.beeps().size();
+
+    Command(kNewWindow);
+    QApplication::processEvents();
+    EXPECT_EQ(messages.beeps().size(), beeps);
+    ASSERT_EQ(doc->GetViews().size(), 2u);
+    auto* second = dynamic_cast<CKrdView*>(doc->GetViews()[1]);
+    ASSERT_TRUE(second);
+    ASSERT_NE(second, view);
+    EXPECT_EQ(frame->MDIGetActive(), second->GetParentFrame());
+    EXPECT_EQ(app->GetCurrentDocument(), doc);
+
+    // The new window fits the paper to its own size and shows the line.
+    second->RedrawWindow();
+    QApplication::processEvents();
+    const QImage other = second->GetClientImage().copy();
+    int ink = 0;
+    for (int y = 0; y < other.height(); ++y)
+        for (int x = 0; x < other.width(); ++x)
+            ink += other.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+    EXPECT_GT(ink, 100);
+
+    second->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->GetViews().size(), 1u);
+    EXPECT_EQ(app->GetCurrentDocument(), doc);
+}
 
 } // namespace
