@@ -557,6 +557,34 @@ void CMDIChildWnd::MDIRestore()
         m_subWindow->showNormal();
 }
 
+BOOL CMDIChildWnd::ShowWindow(int cmdShow)
+{
+    const BOOL wasVisible = CWnd::ShowWindow(cmdShow == SW_HIDE ? SW_HIDE : SW_SHOW);
+    if (!m_subWindow)
+        return wasVisible;
+    switch (cmdShow) {
+    case SW_HIDE:
+        m_subWindow->hide();
+        break;
+    case SW_SHOWMAXIMIZED:
+        m_subWindow->showMaximized();
+        break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+        m_subWindow->showMinimized();
+        break;
+    case SW_RESTORE:
+        m_subWindow->showNormal();
+        break;
+    default:
+        if (m_subWindow->isHidden())
+            m_subWindow->show();
+        break;
+    }
+    return wasVisible;
+}
+
 void CMDIChildWnd::MDIDestroy()
 {
     DestroyWindow();

@@ -114,6 +114,9 @@ public:
     void MDIActivate();
     void MDIMaximize();
     void MDIRestore();
+    // The drawing window's own show states: minimised, maximised and
+    // restored act on its place in the drawing-window area.
+    BOOL ShowWindow(int cmdShow);
     void MDIDestroy();
     void ActivateFrame(int cmdShow = -1) override;
 

@@ -83,6 +83,20 @@ TEST_F(ViewFileWindow, FrameBeyondTheAreaComesBackAHundredPixelsInside)
     EXPECT_EQ(placed.Width(), 300);
 }
 
+// A section stored minimised comes back as a minimised window; the active
+// one stays a normal window.
+TEST_F(ViewFileWindow, MinimisedSectionComesBackMinimised)
+{
+    WriteText(kFirstLine + Section(1, "10001 0 2 10 10 400 300")
+        + Section(2, "10001 1 0 30 40 300 200"));
+    CViewPort* shown = Read();
+    ASSERT_EQ(doc->GetViews().size(), 2u);
+    ASSERT_EQ(shown, doc->GetViews()[1]);
+    EXPECT_TRUE(FrameOf(doc->GetViews()[0])->IsIconic());
+    EXPECT_FALSE(FrameOf(shown)->IsIconic());
+    EXPECT_EQ(NormalPlace(doc->GetViews()[0]), CRect(10, 10, 410, 310));
+}
+
 // A main frame that notes the show state each section asks for.
 class ShowStateFrame : public CMainFrame {
 public:
