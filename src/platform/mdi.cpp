@@ -77,6 +77,43 @@ int ChooseFromList(
     return list->currentRow();
 }
 
+// The drawing windows the area shows (neither hidden nor minimised), in
+// stacking order.
+std::vector<QMdiSubWindow*> ShownSubWindows(QMdiArea* area)
+{
+    std::vector<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* s : area->subWindowList(QMdiArea::StackingOrder))
+        if (!s->isHidden() && !s->isMinimized())
+            shown.push_back(s);
+    return shown;
+}
+
+// Puts a drawing window in the state a show command names; any other
+// command only shows it.
+void ApplyShowCommand(QMdiSubWindow* sub, int cmdShow)
+{
+    switch (cmdShow) {
+    case SW_HIDE:
+        sub->hide();
+        break;
+    case SW_SHOWMAXIMIZED:
+        sub->showMaximized();
+        break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+        sub->showMinimized();
+        break;
+    case SW_RESTORE:
+        sub->showNormal();
+        break;
+    default:
+        if (sub->isHidden())
+            sub->show();
+        break;
+    }
+}
+
 } // namespace
 
 // --- CMDIFrameWnd -----------------------------------------------------------
@@ -341,11 +378,7 @@ void CMDIFrameWnd::MDITile(UINT how)
         return;
     // Side by side (vertical splits) or one above the other; Qt's own tiling
     // makes a grid, which is what more than three windows get.
-    const auto subs = m_mdiArea->subWindowList(QMdiArea::StackingOrder);
-    std::vector<QMdiSubWindow*> shown;
-    for (QMdiSubWindow* s : subs)
-        if (!s->isHidden() && !s->isMinimized())
-            shown.push_back(s);
+    const std::vector<QMdiSubWindow*> shown = ShownSubWindows(m_mdiArea);
     if (shown.empty())
         return;
     if (shown.size() > 3) {
@@ -374,11 +407,7 @@ void CMDIFrameWnd::MDICascade()
         return;
     // Qt's cascade shrinks the windows to their size hints; drawing windows
     // keep most of the area, each a title bar lower than the one behind.
-    const auto subs = m_mdiArea->subWindowList(QMdiArea::StackingOrder);
-    std::vector<QMdiSubWindow*> shown;
-    for (QMdiSubWindow* s : subs)
-        if (!s->isHidden() && !s->isMinimized())
-            shown.push_back(s);
+    const std::vector<QMdiSubWindow*> shown = ShownSubWindows(m_mdiArea);
     if (shown.empty())
         return;
     const QRect area = m_mdiArea->viewport()->rect();
@@ -560,28 +589,8 @@ void CMDIChildWnd::MDIRestore()
 BOOL CMDIChildWnd::ShowWindow(int cmdShow)
 {
     const BOOL wasVisible = CWnd::ShowWindow(cmdShow == SW_HIDE ? SW_HIDE : SW_SHOW);
-    if (!m_subWindow)
-        return wasVisible;
-    switch (cmdShow) {
-    case SW_HIDE:
-        m_subWindow->hide();
-        break;
-    case SW_SHOWMAXIMIZED:
-        m_subWindow->showMaximized();
-        break;
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE:
-        m_subWindow->showMinimized();
-        break;
-    case SW_RESTORE:
-        m_subWindow->showNormal();
-        break;
-    default:
-        if (m_subWindow->isHidden())
-            m_subWindow->show();
-        break;
-    }
+    if (m_subWindow)
+        ApplyShowCommand(m_subWindow, cmdShow);
     return wasVisible;
 }
 
@@ -594,23 +603,11 @@ void CMDIChildWnd::ActivateFrame(int cmdShow)
 {
     if (!m_subWindow)
         return;
-    ShowWindow(SW_SHOW);
-    switch (cmdShow) {
-    case SW_SHOWMAXIMIZED:
-        m_subWindow->showMaximized();
-        break;
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
-        m_subWindow->showMinimized();
-        break;
-    case SW_HIDE:
+    if (cmdShow == SW_HIDE) {
         m_subWindow->hide();
         return;
-    default:
-        if (m_subWindow->isHidden())
-            m_subWindow->show();
-        break;
     }
+    ShowWindow(cmdShow);
     MDIActivate();
 }
 
@@ -661,22 +658,7 @@ BOOL CMDIChildWnd::SetWindowPlacement(const WINDOWPLACEMENT* placement)
     m_subWindow->setGeometry(rect);
     if (m_tracker)
         m_tracker->setNormal(rect);
-    switch (placement->showCmd) {
-    case SW_HIDE:
-        m_subWindow->hide();
-        break;
-    case SW_SHOWMAXIMIZED:
-        m_subWindow->showMaximized();
-        break;
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE:
-        m_subWindow->showMinimized();
-        break;
-    default:
-        m_subWindow->show();
-        break;
-    }
+    ApplyShowCommand(m_subWindow, placement->showCmd);
     return TRUE;
 }
 
