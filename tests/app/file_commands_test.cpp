@@ -5,6 +5,7 @@
 #include "../support/drawing_contents.h"
 #include "../support/file_dialog_answer.h"
 #include "../support/qt_environment.h"
+#include "../support/routing_frame.h"
 #include "app/file_commands.h"
 #include "app/krd_app.h"
 #include "context/frame_context.h"
@@ -75,29 +76,7 @@ void WhenDialogShownPick(const QStringList& names)
     timer->start();
 }
 
-// The main frame as far as the file commands need it: the gate keeps the
-// source of the command it routes.
-class FileFrame : public CMDIFrameWnd, public CFrameContext {
-public:
-    int GetLastCommandCode() const override { return m_code; }
-    void PostCommand(WORD command, int code) override
-    {
-        PostMessage(WM_COMMAND, MAKEWPARAM(command, WORD(code)), 0);
-    }
-
-protected:
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
-    {
-        const int previous = m_code;
-        m_code = HIWORD(DWORD(wParam));
-        const BOOL handled = CMDIFrameWnd::OnCommand(wParam, lParam);
-        m_code = previous;
-        return handled;
-    }
-
-private:
-    int m_code = 0;
-};
+using FileFrame = test_support::RoutingFrame;
 
 class FileCommandsTest : public ::testing::Test {
 protected:

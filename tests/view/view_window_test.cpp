@@ -3,6 +3,7 @@
 // arrows, Zoom In and Zoom Previous from the menu, resizing, and a second
 // window on the same drawing.
 #include "../support/qt_environment.h"
+#include "../support/routing_frame.h"
 #include "app/krd_app.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
@@ -31,28 +32,7 @@ namespace {
 
 [[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
-// A main window that routes menu commands with their source code.
-class MenuFrame : public CMDIFrameWnd, public CFrameContext {
-public:
-    int GetLastCommandCode() const override { return m_code; }
-    void PostCommand(WORD command, int code) override
-    {
-        PostMessage(WM_COMMAND, MAKEWPARAM(command, WORD(code)), 0);
-    }
-
-protected:
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
-    {
-        const int previous = m_code;
-        m_code = HIWORD(DWORD(wParam));
-        const BOOL handled = CMDIFrameWnd::OnCommand(wParam, lParam);
-        m_code = previous;
-        return handled;
-    }
-
-private:
-    int m_code = 0;
-};
+using MenuFrame = test_support::RoutingFrame;
 
 class ViewWindowTest : public ::testing::Test {
 protected:
