@@ -16,6 +16,7 @@
 #include "platform/dc.h"
 #include "render/arrowheads.h"
 #include "render/bezier.h"
+#include "render/hatch.h"
 #include "render/line_settings.h"
 #include "render/polyline.h"
 #include "render/render_view.h"
@@ -255,9 +256,13 @@ void CDrawEntity::DrawOtherKinds(
     } else if (type >= kFirstDimensionType && type <= kLastDimensionType) {
         ClearLineStyle();
         // FIXME: dimensions are drawn by the dimension engine, not built yet.
+    } else if (type == kHatchType) {
+        // The fill turns the points into device points: they are a copy.
+        CKrdHatch hatch(m_pDocument);
+        hatch.Hatch(dc, view, points.data(), count, m_text);
     }
-    // FIXME: attribute texts (15), hatches (17) and symbols (26) wait for the
-    // text, hatch and symbol subsystems.
+    // FIXME: attribute texts (15) and symbols (26) wait for the text and
+    // symbol subsystems.
 }
 
 // The interior of a curve kind that has a fill, below its line.
