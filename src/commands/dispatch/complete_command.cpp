@@ -9,6 +9,7 @@
 #include "context/app_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
+#include "render/fill_at_point.h"
 #include "render/hatch.h"
 
 #include <algorithm>
@@ -105,6 +106,15 @@ int CreateHatch(CompletionCall& call)
         return hatch.CreateHatchEntity(call.points.data(), call.count);
     }
     return hatch.HatchPickedEntities(call.points.data(), call.count);
+}
+
+// Hatch Fill hatches the area around its one point.
+int CreateHatchFill(CompletionCall& call)
+{
+    if (call.count < 1)
+        return 0;
+    CHatchFill fill(&call.doc);
+    return fill.FillAtPoint(call.points[0]);
 }
 
 // Paste places the clipboard's drawing; the first points (twelve at most)
@@ -244,7 +254,7 @@ const CompletionRow kCompletionRows[] = {
     { 15435, 15435, kNoPreparation, CreateWithCmdSave }, // extrusion
     // Hatching.
     { 10045, 10046, kNoPreparation, CreateHatch },
-    { 10047, 10047, kNoPreparation, CreateWithUnbuilt },
+    { 10047, 10047, kNoPreparation, CreateHatchFill },
 };
 
 const CompletionRow* FindCompletionRow(WORD id)

@@ -235,6 +235,28 @@ TEST_F(CompleteCommandTest, HatchRowsMakeHatchEntities)
     EXPECT_EQ(doc.GetNextEntityID(), next);
 }
 
+// Hatch Fill hatches the area around its point; outside every loop it fails
+// with its reason and makes nothing.
+TEST_F(CompleteCommandTest, HatchFillRowHatchesTheAreaAroundItsPoint)
+{
+    CPoint3D square[] = { CPoint3D(0, 0, 0), CPoint3D(40, 0, 0), CPoint3D(40, 20, 0),
+        CPoint3D(0, 20, 0), CPoint3D(0, 0, 0) };
+    doc.AddEntity(kLineType, square, 5, "");
+    Start(10047, { CPoint3D(10, 10, 0) });
+    const int hatch = doc.GetNextEntityID();
+    EXPECT_EQ(doc.CompleteCommand(10047), 1);
+    ASSERT_NE(doc.GetEntity(hatch), nullptr);
+    EXPECT_EQ(doc.GetEntity(hatch)->GetTypeCode(), kHatchType);
+    EXPECT_EQ(PointsOf(hatch).size(), 6u);
+
+    app.failures.clear();
+    Start(10047, { CPoint3D(100, 100, 0) });
+    const int next = doc.GetNextEntityID();
+    EXPECT_EQ(doc.CompleteCommand(10047), 0);
+    EXPECT_EQ(doc.GetNextEntityID(), next);
+    EXPECT_EQ(app.failures, std::vector<int> { 64374 });
+}
+
 // The completion rows of the plain drawing commands reach the completion
 // object: each makes its entity.
 TEST_F(CompleteCommandTest, PlainDrawingRowsMakeTheirEntities)
