@@ -185,11 +185,11 @@ void DrawGradientEffect(CDC* dc, std::vector<POINT>& device, int n, COLORREF fir
 }
 
 // One run of the scan-line fill, from a to b in device units.
-void PaintRun(CDC* dc, CBrush* brush, CPoint3D a, CPoint3D b, bool rotated, bool nearVertical)
+void PaintRun(CDC* dc, COLORREF colour, CPoint3D a, CPoint3D b, bool rotated, bool nearVertical)
 {
-    auto fill = [dc, brush](int left, int top, int right, int bottom) {
+    auto fill = [dc, colour](int left, int top, int right, int bottom) {
         const RECT rect { left, top, right, bottom };
-        dc->FillRect(&rect, brush);
+        dc->FillSolidRect(&rect, colour);
     };
     if (!rotated) {
         const int y = int(a.y);
@@ -278,6 +278,9 @@ void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n
 
     RECT clip {};
     dc->GetClipBox(&clip);
+    // The runs are painted as solid rectangles, which take the background
+    // colour of the device context: it is given back at the end.
+    const COLORREF background = dc->GetBkColor();
     std::vector<double> crossings;
     auto side = [](double y, double Y) { return y > Y ? 1 : (y < Y ? -1 : 0); };
     for (int row = yT; row <= yB; ++row) {
@@ -325,7 +328,6 @@ void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n
             }
             colour = PlainRgb(channel[0], channel[1], channel[2]);
         }
-        CBrush brush(colour);
         for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
             CPoint3D ends[2] = { CPoint3D(crossings[i], Y, 0), CPoint3D(crossings[i + 1], Y, 0) };
             if (theta != 0.0)
@@ -338,9 +340,10 @@ void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n
                 continue;
             if (theta == 0.0)
                 device[0].y = device[1].y = row;
-            PaintRun(dc, &brush, device[0], device[1], theta != 0.0, nearVertical);
+            PaintRun(dc, colour, device[0], device[1], theta != 0.0, nearVertical);
         }
     }
+    dc->SetBkColor(background);
 }
 
 void HatchInterior(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n,

@@ -247,6 +247,43 @@ TEST_F(Effects, GradientOverOneRowPaintsItsFirstColour)
     EXPECT_EQ(canvas.image.pixel(40, ink.top()), kRed);
 }
 
+// A saw of 160 teeth: each row through the teeth crosses 320 edges, more
+// than a fixed row of 100 crossings holds; every tooth is filled.
+TEST_F(Effects, RowsOfManyCrossingsFillEveryRun)
+{
+    std::vector<CPoint3D> comb = { { 2, 10, 0 }, { 98, 10, 0 } };
+    for (int tooth = 79; tooth >= 0; --tooth) {
+        const double x = 2 + tooth * 1.2;
+        comb.push_back({ x + 0.9, 90, 0 });
+        comb.push_back({ x + 0.6, 20, 0 });
+        comb.push_back({ x + 0.3, 90, 0 });
+        comb.push_back({ x, 20, 0 });
+    }
+    comb.back() = { 2, 10, 0 };
+    doc.AddEntity(kLineType, comb.data(), int(comb.size()), "");
+    auto& entity = dynamic_cast<CDrawEntity&>(*doc.GetEntity(doc.GetNextEntityID() - 1));
+    entity.SetFill("", 2);
+    entity.SetFillColor(RGB(255, 0, 0), 0);
+    entity.SetFillColor(RGB(255, 0, 0), 1);
+    entity.SetGradientPoint(0.0f, -1.0f);
+    // World x 1.2 apart is too fine for the canvas: look at the image of a
+    // view that spreads it ten times.
+    Canvas wide(1000, 100);
+    view.forward = CMatrix4(
+        10.0, 0.0, 0.0, 0.0, 0.0, -1.0, 0.0, 100.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0);
+    view.inverse = CMatrix4(
+        0.1, 0.0, 0.0, 0.0, 0.0, -1.0, 0.0, 100.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0);
+    view.cached = view.forward;
+    std::vector<CPoint3D> points = PointsOf(entity);
+    FillEntityInterior(&wide.dc, &view, points, entity.GetPointCount(), kLineType, entity, 0);
+    int inkedTeeth = 0;
+    for (int tooth = 0; tooth < 80; ++tooth) {
+        const int x = int(10 * (2 + tooth * 1.2 + 0.3));
+        inkedTeeth += wide.image.pixel(x, 100 - 30) == kRed;
+    }
+    EXPECT_EQ(inkedTeeth, 80);
+}
+
 class Texture : public Effects {
 protected:
     Texture()
