@@ -16,6 +16,8 @@
 #include "platform/dc.h"
 #include "render/arrowheads.h"
 #include "render/bezier.h"
+#include "render/effects.h"
+#include "render/hatch.h"
 #include "render/line_settings.h"
 #include "render/polyline.h"
 #include "render/render_view.h"
@@ -102,8 +104,8 @@ void MakePictureUpright(CEntity& entity, CViewPort* view, std::vector<CPoint3D>&
 void FillInteriorFlat(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count,
     int typeCode, COLORREF fillColor, int erase)
 {
-    // FIXME: hatch, gradient and texture fills are painted flat in the first
-    // fill colour until the rendering subsystem's interior fill exists.
+    // The entities' own interiors go through FillEntityInterior; this plain
+    // solid fill serves the pictures' boxes and the shapes' parts.
     if (!dc || count < 3 || count > int(points.size()))
         return;
     int n = count;
@@ -146,6 +148,7 @@ void CDrawEntity::Draw(CDC* dc, CViewPort* view, int erase, int noSelection)
             DrawShadow(dc, view, erase);
         if (!IsRegionCurrent(view))
             BuildScreenRegion(dc, view);
+        DrawEntityEffect(dc, view, *this, erase);
         bool lineWork = true;
         if (HasFillEffect()) {
             DrawFill(dc, view, erase);
@@ -181,9 +184,9 @@ void CDrawEntity::DrawByType(CDC* dc, CViewPort* view, int erase)
 // The kinds that may carry a 3-D effect and arrowheads; false for the rest.
 bool CDrawEntity::DrawOpenKinds(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count)
 {
+    // The effect copy was drawn before the fill; with one, a closed curve
+    // is not outlined again unless it is filled.
     const bool effect = m_effectKind != 0;
-    // FIXME: the 3-D effect copy (wireframe, solid, gradient, shadow) is not
-    // drawn until the rendering subsystem provides it.
     const bool fill = m_fillKind != 0;
     switch (m_typeCode) {
     case kLineType:
@@ -255,16 +258,20 @@ void CDrawEntity::DrawOtherKinds(
     } else if (type >= kFirstDimensionType && type <= kLastDimensionType) {
         ClearLineStyle();
         // FIXME: dimensions are drawn by the dimension engine, not built yet.
+    } else if (type == kHatchType) {
+        // The fill turns the points into device points: they are a copy.
+        CKrdHatch hatch(m_pDocument);
+        hatch.Hatch(dc, view, points.data(), count, m_text);
     }
-    // FIXME: attribute texts (15), hatches (17) and symbols (26) wait for the
-    // text, hatch and symbol subsystems.
+    // FIXME: attribute texts (15) and symbols (26) wait for the text and
+    // symbol subsystems.
 }
 
 // The interior of a curve kind that has a fill, below its line.
 void CDrawEntity::FillClosedKind(CDC* dc, CViewPort* view, std::vector<CPoint3D> points, int count)
 {
     if (!HasFillEffect())
-        FillInteriorFlat(dc, view, points, count, m_typeCode, m_fillColors[0], 0);
+        FillEntityInterior(dc, view, points, count, m_typeCode, *this, 0);
 }
 
 void CDrawEntity::DrawOutline(CDC* dc, CViewPort* view, int erase)
@@ -324,7 +331,7 @@ void CDrawEntity::FillClosedLine(CDC* dc, CViewPort* view, const CPoint3D* point
     int n = count;
     if (IsWideInView(view))
         OffsetClosedPolygon(outline, &n, CurrentLineSettings().lineThickness);
-    FillInteriorFlat(dc, view, outline, n, 1, m_fillColors[0], 0);
+    FillEntityInterior(dc, view, outline, n, kLineType, *this, 0);
 }
 
 void CDrawEntity::DrawDashedLine(CDC* dc, CViewPort* view, CPoint3D* points, int count, int mode)

@@ -13,6 +13,7 @@
 #include "geometry/type_codes.h"
 #include "platform/cstring.h"
 #include "render/arrowheads.h"
+#include "render/hatch.h"
 
 #include <algorithm>
 #include <climits>
@@ -140,10 +141,17 @@ void ExplodeEntity(CKrdDoc& document, CEntity& entity, CViewPort* view)
     case kPointMarkType:
         DrawPointMark(nullptr, view, points, count, lineTypeByte);
         break;
+    case kHatchType: {
+        CString name;
+        document.GetEntityText(name, id);
+        CKrdHatch hatch(&document);
+        hatch.Hatch(nullptr, view, points.data(), count, name);
+        break;
+    }
     default:
-        // FIXME: texts (3, 15, 22, 43), hatches (17) and dimensions (74-81)
-        // are rebuilt by the text, hatch and dimension engines, which do not
-        // exist yet; until then they stay as they are.
+        // FIXME: texts (3, 15, 22, 43) and dimensions (74-81) are rebuilt by
+        // the text and dimension engines, which do not exist yet; until then
+        // they stay as they are.
         return;
     }
     DressRebuiltPieces(document, firstNew, params);

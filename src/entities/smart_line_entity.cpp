@@ -19,6 +19,7 @@
 #include "platform/gdi_objects.h"
 #include "render/arcs.h"
 #include "render/bezier.h"
+#include "render/effects.h"
 #include "render/line_settings.h"
 #include "render/polyline.h"
 #include "render/smart_line.h"
@@ -112,6 +113,7 @@ void CSmartLineEntity::Draw(CDC* dc, CViewPort* view, int erase, int noSelection
     points.assign(std::max<std::size_t>(m_points.size(), 8), CPoint3D());
     int count = 0;
     GetAllPoints(points.data(), &count);
+    DrawEntityEffect(dc, view, *this, erase);
     const bool plain = m_lineType == 0;
     const int type = m_typeCode;
     auto pattern = [&](bool reset) {
@@ -143,10 +145,8 @@ void CSmartLineEntity::Draw(CDC* dc, CViewPort* view, int erase, int noSelection
             pattern(false);
     } else if (type == kBezierCurveType) {
         if (plain || Get3DEffect() != 0 || m_fillKind != 0) {
-            // FIXME: the 3-D effect copy is not drawn until the rendering
-            // subsystem provides it (as for plain draw entities).
-            if (m_fillKind != 0)
-                FillInteriorFlat(dc, view, points, count, type, GetFillColor(0), erase);
+            if (m_fillKind != 0 && !HasFillEffect())
+                FillEntityInterior(dc, view, points, count, type, *this, erase);
             GetAllPoints(points.data(), &count);
             DrawBezierCurveEntity(dc, view, points, count);
         } else {
@@ -317,7 +317,7 @@ void CSmartLineEntity::FillInterior(CViewPort* view, CDC* dc, int erase)
     case kEllipseArcType:
     case kCurveType:
     case kNewBezierType:
-        FillInteriorFlat(dc, view, points, count, m_typeCode, GetFillColor(0), erase);
+        FillEntityInterior(dc, view, points, count, m_typeCode, *this, erase);
         break;
     case kCircleArcType: {
         CBrush brush(erase ? GetAppContext().GetPaperColor() : GetFillColor(0));

@@ -107,6 +107,28 @@ TEST_F(Explode, KindsTheTableDoesNotNameAndGroupsStay)
     EXPECT_TRUE(doc.GetChangedEntityIDs().empty());
 }
 
+// A hatch is rebuilt as the line of its outline, without its angle point,
+// in its colour.
+TEST_F(Explode, HatchIsRebuiltAsTheLineOfItsOutline)
+{
+    const int hatch
+        = Add(kHatchType, { { 0, 0, 0 }, { 10, 0, 0 }, { 10, 10, 0 }, { 0, 0, 0 }, { 1, 0, 0 } });
+    doc.SetEntityColor(hatch, RGB(1, 2, 3));
+    doc.SetEntityText("WIN_CROSS", hatch);
+    const int before = doc.GetNextEntityID();
+    ExplodeToPrimitives(std::string { char(kHatchType) }.c_str(), 0, &doc);
+    ASSERT_EQ(doc.GetNextEntityID(), before + 1);
+    CEntity* line = doc.GetEntity(before);
+    EXPECT_EQ(line->GetTypeCode(), kLineType);
+    EXPECT_EQ(line->GetColor(), RGB(1, 2, 3));
+    ASSERT_EQ(line->GetPointCount(), 4);
+    CPoint3D points[4];
+    line->GetPoints(points, 4, 0);
+    EXPECT_EQ(points[2].x, 10.0);
+    EXPECT_EQ(points[3].x, 0.0);
+    EXPECT_EQ(points[3].y, 0.0);
+}
+
 TEST_F(Explode, SketchGoesThroughConversionToLines)
 {
     const int sketch

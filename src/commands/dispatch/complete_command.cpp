@@ -9,6 +9,8 @@
 #include "context/app_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
+#include "render/fill_at_point.h"
+#include "render/hatch.h"
 
 #include <algorithm>
 #include <iterator>
@@ -31,6 +33,10 @@ struct CompletionCall {
 };
 
 using Creator = int (*)(CompletionCall&);
+
+constexpr WORD kHatchCommand = 10045;
+
+void EnsureRoom(std::vector<CPoint3D>& points, int count);
 
 // Preparation steps, done in this order before the creator runs.
 enum Preparation : unsigned {
@@ -87,6 +93,28 @@ int CreateWithCmdSave(CompletionCall& call)
 int CreateWithUnbuilt(CompletionCall& call)
 {
     return CompleteWithUnbuiltCreator(call.doc, call.id, call.points, call.count);
+}
+
+// Hatch takes its points as the outline, Hatch Line as one point on each
+// line to hatch.
+int CreateHatch(CompletionCall& call)
+{
+    CKrdHatch hatch(&call.doc);
+    if (call.id == kHatchCommand) {
+        // The outline may gain its closing point and the angle point.
+        EnsureRoom(call.points, call.count + 2);
+        return hatch.CreateHatchEntity(call.points.data(), call.count);
+    }
+    return hatch.HatchPickedEntities(call.points.data(), call.count);
+}
+
+// Hatch Fill hatches the area around its one point.
+int CreateHatchFill(CompletionCall& call)
+{
+    if (call.count < 1)
+        return 0;
+    CHatchFill fill(&call.doc);
+    return fill.FillAtPoint(call.points[0]);
 }
 
 // Paste places the clipboard's drawing; the first points (twelve at most)
@@ -225,7 +253,8 @@ const CompletionRow kCompletionRows[] = {
     { 10957, 10957, kNoPreparation, CreateWithCmdSave }, // Face
     { 15435, 15435, kNoPreparation, CreateWithCmdSave }, // extrusion
     // Hatching.
-    { 10045, 10047, kNoPreparation, CreateWithUnbuilt },
+    { 10045, 10046, kNoPreparation, CreateHatch },
+    { 10047, 10047, kNoPreparation, CreateHatchFill },
 };
 
 const CompletionRow* FindCompletionRow(WORD id)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -186,7 +187,7 @@ TEST_F(CompleteCommandTest, AFailedSolidKeepsTheSolidMadeWhileItsCommandRan)
 
 TEST_F(CompleteCommandTest, RowsWaitingForTheirCreatorRefuseWithTheirReason)
 {
-    const WORD waiting[] = { 10120, 10110, 10045, 10855 };
+    const WORD waiting[] = { 10120, 10110, 10209, 10855 };
     for (const WORD id : waiting) {
         SCOPED_TRACE(id);
         app.failures.clear();
@@ -196,6 +197,64 @@ TEST_F(CompleteCommandTest, RowsWaitingForTheirCreatorRefuseWithTheirReason)
         EXPECT_EQ(doc.GetNextEntityID(), next);
         EXPECT_EQ(app.failures, std::vector<int> { int(kNotAvailableString) });
     }
+}
+
+// Hatch makes a hatch entity of its points in the current pattern; Hatch
+// Line one of the line under its point, and nothing where none is.
+TEST_F(CompleteCommandTest, HatchRowsMakeHatchEntities)
+{
+    app.patternNumber = 5;
+    app.patternAngle = 90;
+    Start(10045, { CPoint3D(0, 0, 0), CPoint3D(10, 0, 0), CPoint3D(10, 10, 0) });
+    const int hatch = doc.GetNextEntityID();
+    EXPECT_EQ(doc.CompleteCommand(10045), 1);
+    ASSERT_NE(doc.GetEntity(hatch), nullptr);
+    EXPECT_EQ(doc.GetEntity(hatch)->GetTypeCode(), kHatchType);
+    const std::vector<CPoint3D> p = PointsOf(hatch);
+    ASSERT_EQ(p.size(), 5u);
+    ExpectXY(p[3], 0, 0, 3);
+    ExpectXY(p[4], 0, 1, 4);
+    CString name;
+    doc.GetEntityText(name, hatch);
+    EXPECT_EQ(std::string(name), "WIN_CROSS");
+
+    CPoint3D square[] = { CPoint3D(20, 0, 0), CPoint3D(40, 0, 0), CPoint3D(40, 20, 0),
+        CPoint3D(20, 20, 0), CPoint3D(20, 0, 0) };
+    const int line = doc.GetNextEntityID();
+    doc.AddEntity(kLineType, square, 5, "");
+    Start(10046, { CPoint3D(30, 0, 0) });
+    EXPECT_EQ(doc.CompleteCommand(10046), 1);
+    ASSERT_NE(doc.GetEntity(line + 1), nullptr);
+    EXPECT_EQ(doc.GetEntity(line + 1)->GetTypeCode(), kHatchType);
+    EXPECT_EQ(PointsOf(line + 1).size(), 6u);
+
+    app.failures.clear();
+    Start(10046, { CPoint3D(300, 300, 0) });
+    const int next = doc.GetNextEntityID();
+    EXPECT_EQ(doc.CompleteCommand(10046), 0);
+    EXPECT_EQ(doc.GetNextEntityID(), next);
+}
+
+// Hatch Fill hatches the area around its point; outside every loop it fails
+// with its reason and makes nothing.
+TEST_F(CompleteCommandTest, HatchFillRowHatchesTheAreaAroundItsPoint)
+{
+    CPoint3D square[] = { CPoint3D(0, 0, 0), CPoint3D(40, 0, 0), CPoint3D(40, 20, 0),
+        CPoint3D(0, 20, 0), CPoint3D(0, 0, 0) };
+    doc.AddEntity(kLineType, square, 5, "");
+    Start(10047, { CPoint3D(10, 10, 0) });
+    const int hatch = doc.GetNextEntityID();
+    EXPECT_EQ(doc.CompleteCommand(10047), 1);
+    ASSERT_NE(doc.GetEntity(hatch), nullptr);
+    EXPECT_EQ(doc.GetEntity(hatch)->GetTypeCode(), kHatchType);
+    EXPECT_EQ(PointsOf(hatch).size(), 6u);
+
+    app.failures.clear();
+    Start(10047, { CPoint3D(100, 100, 0) });
+    const int next = doc.GetNextEntityID();
+    EXPECT_EQ(doc.CompleteCommand(10047), 0);
+    EXPECT_EQ(doc.GetNextEntityID(), next);
+    EXPECT_EQ(app.failures, std::vector<int> { 64374 });
 }
 
 // The completion rows of the plain drawing commands reach the completion

@@ -235,6 +235,8 @@ TEST(CommandClassesTest, EachListNamesItsCommands)
         { 11215, false, false, false, false, true }, // Edit Child
         { 57637, false, true, false, false, true }, // Paste
         { 15435, false, true, false, false, false }, // extrusion
+        { 10045, false, true, false, false, false }, // Hatch
+        { 10047, false, true, false, false, false }, // Hatch Fill
         { 10000, false, false, false, false, false }, // Object Select Mode
         { 10889, false, false, false, false, false }, // between the picture filters
         { 11184, false, false, false, false, false }, // Select Color
@@ -260,9 +262,10 @@ TEST(CommandClassesTest, TheListsHaveTheirSizes)
         shapes += IsShapeDrawingCommand(id);
     }
     EXPECT_EQ(changing, 174);
-    // 55, and Section Cutoff, Section Delete and the two Extend commands,
-    // which are listed so that their changes can be undone.
-    EXPECT_EQ(creating, 59);
+    // 55, and Section Cutoff, Section Delete, the two Extend commands and
+    // the three hatch commands, which are listed so that their changes can
+    // be undone.
+    EXPECT_EQ(creating, 62);
     EXPECT_EQ(shapes, 28);
 }
 

@@ -1,0 +1,541 @@
+// 3-D effects and interior fills of closed entities.
+#include "render/effects.h"
+
+#include "context/app_context.h"
+#include "context/view_port.h"
+#include "entities/draw_entity.h"
+#include "entities/draw_entity_scratch.h"
+#include "geometry/entity_tessellation.h"
+#include "geometry/point_arrays.h"
+#include "geometry/spline_points.h"
+#include "geometry/type_codes.h"
+#include "geometry/vector_math.h"
+#include "platform/cstring_qt.h"
+#include "platform/dc.h"
+#include "platform/gdi_objects.h"
+#include "render/hatch.h"
+#include "render/line_settings.h"
+#include "render/polyline.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr double kPi = 3.1415926535898;
+constexpr double kClosedWithin = 1e-6;
+constexpr BYTE kSelectedMark = 1;
+
+enum EffectKind { kWireframe = 1, kSolidEffect = 2, kGradientEffect = 3, kShadowEffect = 4 };
+enum FillMode { kSolidFill = 1, kGradientFill = 2, kHatchFill = 3, kTextureFill = 4 };
+
+// The outline of the defining points by entity type; its point count.
+int MakeOutline(CViewPort* view, std::vector<CPoint3D>& points, int count, int typeCode)
+{
+    if (count < 1 || count > int(points.size()))
+        return 0;
+    int n = count;
+    TessellateEntity(WORD(typeCode), points, &n, view ? ViewPortOf(view).GetZoomFactor() : kNoView);
+    return std::clamp(n, 0, int(points.size()));
+}
+
+// The fill's pattern (or texture) name: up to its 20 bytes, with or
+// without a terminating zero.
+CString PatternNameOf(const CDrawEntity& entity)
+{
+    const auto& bytes = entity.GetPatternName();
+    return CString(std::string(bytes.data(), strnlen(bytes.data(), bytes.size())).c_str());
+}
+
+bool IsSelected(const CDrawEntity& entity)
+{
+    return (entity.GetMark() & kSelectedMark) != 0;
+}
+
+COLORREF PlainRgb(int red, int green, int blue)
+{
+    return RGB(BYTE(red), BYTE(green), BYTE(blue));
+}
+
+int Channel(COLORREF colour, int shift)
+{
+    return int((colour >> shift) & 0xFF);
+}
+
+void FillDevicePolygon(CDC* dc, const POINT* points, int count, COLORREF colour)
+{
+    CRgn region;
+    if (count < 3 || !region.CreatePolygonRgn(points, count, ALTERNATE))
+        return;
+    CBrush brush(colour);
+    dc->FillRgn(&region, &brush);
+}
+
+// The outline and its copy pushed by the effect offset (shrunk toward the
+// outline's centre with the effect option): the copy of point i at n + i, or
+// at 2n - 1 - i when `backward`.
+void PlaceCopy(std::vector<CPoint3D>& points, int n, const CDrawEntity& entity, bool backward)
+{
+    double minX = 1e10, minY = 1e10, maxX = -1e10, maxY = -1e10;
+    for (int i = 0; i < n; ++i) {
+        minX = std::min(minX, points[std::size_t(i)].x);
+        maxX = std::max(maxX, points[std::size_t(i)].x);
+        minY = std::min(minY, points[std::size_t(i)].y);
+        maxY = std::max(maxY, points[std::size_t(i)].y);
+    }
+    const double cx = (minX + maxX) / 2.0, cy = (minY + maxY) / 2.0;
+    const double ox = entity.Get3DEffectOffsetX(), oy = entity.Get3DEffectOffsetY();
+    double s = 1.0;
+    if (entity.Get3DEffectOption() != 0) {
+        const double length = std::hypot(ox, oy);
+        s = length > 1.0 ? 1.0 / length : 1.0;
+    }
+    for (int i = 0; i < n; ++i) {
+        const CPoint3D& p = points[std::size_t(i)];
+        const std::size_t at = std::size_t(backward ? 2 * n - 1 - i : n + i);
+        points[at] = CPoint3D(cx + s * (p.x + ox - cx), cy + s * (p.y + oy - cy), 0.0);
+    }
+}
+
+void DrawSolidEffect(CDC* dc, const std::vector<POINT>& device, int n, COLORREF colour)
+{
+    if (n < 2)
+        return;
+    CRgn united;
+    for (int i = 0; i + 1 < n; ++i) {
+        const POINT quad[4] = { device[std::size_t(i)], device[std::size_t(i + 1)],
+            device[std::size_t(n + i + 1)], device[std::size_t(n + i)] };
+        CRgn piece;
+        if (!piece.CreatePolygonRgn(quad, 4, ALTERNATE))
+            return;
+        if (i == 0) {
+            if (!united.CreatePolygonRgn(quad, 4, ALTERNATE))
+                return;
+            continue;
+        }
+        const int result = united.CombineRgn(&united, &piece, RGN_OR);
+        if (result == ERROR || result == NULLREGION)
+            return;
+    }
+    CBrush brush(colour);
+    dc->FillRgn(&united, &brush);
+}
+
+// Bands swept from the copy to the outline, from the second colour to the
+// first.
+void DrawGradientEffect(CDC* dc, std::vector<POINT>& device, int n, COLORREF first, COLORREF second)
+{
+    if (n < 1)
+        return;
+    const int dx = device[0].x - device[std::size_t(2 * n - 1)].x;
+    const int dy = device[0].y - device[std::size_t(2 * n - 1)].y;
+    const bool majorX = std::abs(dx) >= std::abs(dy);
+    const int major = majorX ? dx : dy, minor = majorX ? dy : dx;
+    const int steps = std::abs(major);
+    if (steps == 0)
+        return;
+    const double k = double(minor) / double(major);
+    const double h = k >= 0.0 ? 0.5 : -0.5;
+    const int majorStep = major > 0 ? 1 : -1;
+    const int minorStep = minor > 0 ? 1 : -1;
+    auto move = [majorX](POINT& p, int alongMajor, int alongMinor) {
+        (majorX ? p.x : p.y) += alongMajor;
+        (majorX ? p.y : p.x) += alongMinor;
+    };
+
+    std::vector<POINT> band(std::size_t(2 * n));
+    int m = int(std::trunc(2.0 * k + h));
+    if (m == 0)
+        m = k > 0.0 ? 1 : -1;
+    for (int i = 0; i < n; ++i) {
+        band[std::size_t(i)] = device[std::size_t(2 * n - 1 - i)];
+        POINT far = band[std::size_t(i)];
+        move(far, 2 * majorStep, m);
+        band[std::size_t(2 * n - 1 - i)] = far;
+    }
+    double delta[3];
+    for (int c = 0; c < 3; ++c)
+        delta[c] = std::abs(Channel(first, 8 * c) - Channel(second, 8 * c)) / double(steps);
+    int shifted = 0;
+    for (int step = 0; step < steps; ++step) {
+        if (step > 0) {
+            const int along = int(std::trunc(step * k + h));
+            const int t = k > 0.0 ? along - shifted : along + shifted;
+            if (t != 0)
+                ++shifted;
+            for (POINT& p : band)
+                move(p, majorStep, std::abs(t) * minorStep);
+        }
+        int channel[3];
+        for (int c = 0; c < 3; ++c) {
+            const int a = Channel(first, 8 * c), b = Channel(second, 8 * c);
+            const int change = int(std::trunc(step * delta[c]));
+            channel[c] = b >= a ? b - change : b + change;
+        }
+        CRgn region;
+        if (!region.CreatePolygonRgn(band.data(), int(band.size()), ALTERNATE))
+            return;
+        CBrush brush(PlainRgb(channel[0], channel[1], channel[2]));
+        dc->FillRgn(&region, &brush);
+    }
+}
+
+// One run of the scan-line fill, from a to b in device units.
+void PaintRun(CDC* dc, COLORREF colour, CPoint3D a, CPoint3D b, bool rotated, bool nearVertical)
+{
+    auto fill = [dc, colour](int left, int top, int right, int bottom) {
+        const RECT rect { left, top, right, bottom };
+        dc->FillSolidRect(&rect, colour);
+    };
+    if (!rotated) {
+        const int y = int(a.y);
+        fill(int(std::min(a.x, b.x)), y, int(std::max(a.x, b.x)), y + 1);
+        return;
+    }
+    // A staircase of pieces two pixels across along the run.
+    if (nearVertical) {
+        std::swap(a.x, a.y);
+        std::swap(b.x, b.y);
+    }
+    auto piece = [&](int u0, int v0, int u1, int v1) {
+        if (nearVertical)
+            fill(v0, u0, v1, u1);
+        else
+            fill(u0, v0, u1, v1);
+    };
+    if (int(a.x) == int(b.x)) {
+        const int lo = int(std::min(a.y, b.y)), hi = int(std::max(a.y, b.y));
+        piece(int(a.x), lo, int(a.x) + 1, hi);
+        return;
+    }
+    if (b.x < a.x)
+        std::swap(a, b);
+    const double run = b.x - a.x, rise = b.y - a.y;
+    const double slope = rise / run, h = rise >= 0.0 ? 0.5 : -0.5;
+    const int x0 = int(a.x), y0 = int(a.y);
+    int left = x0, top = y0;
+    const int span = int(run);
+    for (int i = 1; i <= span; ++i) {
+        const int y = y0 + int(std::trunc(i * slope + h));
+        if (y != top) {
+            piece(left, top, x0 + i, top + 2);
+            left = x0 + i;
+            top = y;
+        }
+    }
+    if (left < int(b.x))
+        piece(left, top, int(b.x), top + 2);
+}
+
+// Fills the closed outline row by row in device units, each row of the
+// gradient its own colour.
+void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n,
+    const CDrawEntity& entity, int erase)
+{
+    if (n < 3)
+        return;
+    const CViewPort& port = ViewPortOf(view);
+    const bool gradient = entity.GetFillKind() == kGradientFill;
+    double theta = 0.0;
+    if (gradient) {
+        double angle = 0.0;
+        VectorAngle(entity.GetGradientX(), entity.GetGradientY(), &angle);
+        AngleDifference(angle, 4.7123889803847, &theta);
+        if (std::abs(theta - 6.2831853071796) < 1e-6)
+            theta = 0.0;
+    }
+    const CPoint3D pivot = points[0];
+    if (theta != 0.0)
+        RotatePointsXY(points.data(), n, theta, pivot);
+    double minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+    for (int i = 1; i < n; ++i) {
+        minX = std::min(minX, points[std::size_t(i)].x);
+        maxX = std::max(maxX, points[std::size_t(i)].x);
+        minY = std::min(minY, points[std::size_t(i)].y);
+        maxY = std::max(maxY, points[std::size_t(i)].y);
+    }
+    const CPoint3D corners[2] = { CPoint3D(minX - 0.5, minY, 0), CPoint3D(maxX + 0.5, maxY, 0) };
+    CPoint3D deviceCorners[2];
+    port.WorldToDeviceExact(corners, deviceCorners, 2);
+    const int xL = int(deviceCorners[0].x + 0.5);
+    int yB = int(deviceCorners[0].y + 0.5);
+    int yT = int(deviceCorners[1].y + 0.5);
+    if (yT > yB)
+        std::swap(yT, yB);
+    const COLORREF base = erase ? GetAppContext().GetPaperColor() : entity.GetFillColor(0);
+    const COLORREF last = entity.GetFillColor(1);
+    // A gradient over one row paints that row in its first colour.
+    const double rows = double(yB - yT);
+    float delta[3] = { 0.0f, 0.0f, 0.0f };
+    for (int c = 0; c < 3 && rows > 0.0; ++c)
+        delta[c] = float(std::abs(Channel(last, 8 * c) - Channel(base, 8 * c)) / rows);
+    const bool nearVertical = (theta > 0.78539816339745 && theta < 2.35619449019235)
+        || (theta > 3.9269908169872503 && theta < 5.49778714378215);
+
+    RECT clip {};
+    dc->GetClipBox(&clip);
+    // The runs are painted as solid rectangles, which take the background
+    // colour of the device context: it is given back at the end.
+    const COLORREF background = dc->GetBkColor();
+    std::vector<double> crossings;
+    auto side = [](double y, double Y) { return y > Y ? 1 : (y < Y ? -1 : 0); };
+    for (int row = yT; row <= yB; ++row) {
+        // Rows off the device paint nothing (a rotated fill may still reach
+        // the device from rows off it, so only an upright one skips them).
+        if (theta == 0.0 && (row < clip.top || row >= clip.bottom))
+            continue;
+        CPoint3D world;
+        port.DeviceDoubleToWorld(CPoint3D(xL, row, port.GetDepthOffset()), &world);
+        const double Y = world.y;
+        crossings.clear();
+        for (int i = 0; i + 1 < n; ++i) {
+            const CPoint3D& p = points[std::size_t(i)];
+            const CPoint3D& q = points[std::size_t(i + 1)];
+            if ((p.y > Y && q.y > Y) || (p.y < Y && q.y < Y))
+                continue;
+            if (std::abs(p.y - Y) < 1e-6) {
+                const double before = points[std::size_t(i == 0 ? n - 2 : i - 1)].y;
+                if (side(before, Y) == side(q.y, Y) && side(q.y, Y) != 0)
+                    continue;
+            }
+            if (std::abs(q.y - Y) < 1e-6) {
+                const double after = points[std::size_t(i + 2 > n - 1 ? 1 : i + 2)].y;
+                if (side(after, Y) == side(p.y, Y) && side(p.y, Y) != 0)
+                    continue;
+            }
+            if (std::abs(q.y - p.y) < 1e-6)
+                continue;
+            const double X = p.x + (q.x - p.x) * (Y - p.y) / (q.y - p.y);
+            crossings.insert(std::lower_bound(crossings.begin(), crossings.end(), X), X);
+        }
+        for (std::size_t i = crossings.size(); i-- > 1;)
+            if (std::abs(crossings[i] - crossings[i - 1]) < 1e-6)
+                crossings.erase(crossings.begin() + std::ptrdiff_t(i));
+        if (crossings.size() < 2)
+            continue;
+        COLORREF colour = base;
+        if (gradient && !erase) {
+            int channel[3];
+            const int k = row - yT;
+            for (int c = 0; c < 3; ++c) {
+                const int a = Channel(base, 8 * c), b = Channel(last, 8 * c);
+                const int change = int(std::trunc(float(k) * delta[c]));
+                channel[c] = b >= a ? a + change : a - change;
+            }
+            colour = PlainRgb(channel[0], channel[1], channel[2]);
+        }
+        for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
+            CPoint3D ends[2] = { CPoint3D(crossings[i], Y, 0), CPoint3D(crossings[i + 1], Y, 0) };
+            if (theta != 0.0)
+                RotatePointsXY(ends, 2, -theta, pivot);
+            CPoint3D device[2];
+            port.WorldToDeviceExact(ends, device, 2);
+            if (ClipSegmentToRect(
+                    device[0], device[1], clip.left - 1, clip.top - 1, clip.right, clip.bottom)
+                != 0)
+                continue;
+            if (theta == 0.0)
+                device[0].y = device[1].y = row;
+            PaintRun(dc, colour, device[0], device[1], theta != 0.0, nearVertical);
+        }
+    }
+    dc->SetBkColor(background);
+}
+
+void HatchInterior(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n,
+    const CDrawEntity& entity, int erase)
+{
+    // The pattern's scale and colour hold for the pattern only: the
+    // entity's outline, drawn next, keeps its own dash cycle and colour.
+    LineSettings& settings = CurrentLineSettings();
+    const LineSettings saved = settings;
+    settings.dashUnit = entity.GetHatchScale();
+    points.resize(std::max(points.size(), std::size_t(n) + 1));
+    const double a = entity.GetHatchAngle() * kPi / 180.0;
+    points[std::size_t(n)] = CPoint3D(points[0].x + std::cos(a), points[0].y + std::sin(a), 0.0);
+    const CAppContext& app = GetAppContext();
+    const CString name = PatternNameOf(entity);
+    COLORREF colour = entity.GetFillColor(0);
+    // A pattern in the paper's colour would not show: it is drawn in the
+    // paper's opposite, for this drawing only.
+    if (!erase && strcasecmp(name, "WIN_SOLID") != 0
+        && (colour & 0xFFFFFF) == (app.GetPaperColor() & 0xFFFFFF)) {
+        const COLORREF paper = app.GetPaperColor();
+        colour = PlainRgb(255 - GetRValue(paper), 255 - GetGValue(paper), 255 - GetBValue(paper))
+            | 0x02000000;
+    }
+    if (IsSelected(entity))
+        colour = app.GetSelectionColor();
+    if (erase)
+        colour = app.GetPaperColor();
+    settings.drawColour = colour;
+    CKrdHatch hatch(entity.GetDocument());
+    hatch.Hatch(dc, view, points.data(), n + 1, name);
+    settings = saved;
+}
+
+void SolidInterior(CDC* dc, CViewPort* view, const std::vector<CPoint3D>& points, int n,
+    const CDrawEntity& entity, int erase)
+{
+    if (n < 3)
+        return;
+    std::vector<POINT> device(static_cast<std::size_t>(n));
+    ViewPortOf(view).WorldToDevicePoints(points.data(), device.data(), n);
+    dc->SetPolyFillMode(WINDING);
+    CBrush brush(erase ? GetAppContext().GetPaperColor() : entity.GetFillColor(0));
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
+    dc->Polygon(device.data(), n);
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldBrush);
+}
+
+} // namespace
+
+void Draw3DEffect(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count, int typeCode,
+    const CDrawEntity& entity, int erase)
+{
+    if (!dc)
+        return;
+    const int kind = entity.Get3DEffect();
+    if (kind < kWireframe || kind > kShadowEffect)
+        return;
+    const int n = MakeOutline(view, points, count, typeCode);
+    if (n < 1)
+        return;
+    points.resize(std::max(points.size(), std::size_t(2 * n)));
+    PlaceCopy(points, n, entity, kind >= kGradientEffect);
+    const CAppContext& app = GetAppContext();
+    const bool selected = IsSelected(entity);
+    auto paint = [&](COLORREF colour) {
+        return erase ? app.GetPaperColor() : (selected ? app.GetSelectionColor() : colour);
+    };
+    if (kind == kWireframe) {
+        DrawPolyline(dc, view, points.data(), n);
+        DrawPolyline(dc, view, points.data() + n, n);
+        for (int i = 0; i < n; ++i) {
+            CPoint3D connector[2] = { points[std::size_t(i)], points[std::size_t(n + i)] };
+            DrawPolyline(dc, view, connector, 2);
+        }
+        return;
+    }
+    std::vector<POINT> device(std::size_t(2 * n));
+    ViewPortOf(view).WorldToDevicePoints(points.data(), device.data(), 2 * n);
+    if (kind == kSolidEffect) {
+        DrawSolidEffect(dc, device, n, paint(entity.Get3DEffectColor(0)));
+    } else if (kind == kGradientEffect) {
+        DrawGradientEffect(
+            dc, device, n, paint(entity.Get3DEffectColor(0)), paint(entity.Get3DEffectColor(1)));
+    } else {
+        FillDevicePolygon(dc, device.data() + n, n, paint(kShadowGrey));
+        FillDevicePolygon(dc, device.data(), n, paint(entity.GetColor()));
+    }
+}
+
+int FillEntityInterior(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count,
+    int typeCode, const CDrawEntity& entity, int erase)
+{
+    if (!dc)
+        return 1;
+    int n = MakeOutline(view, points, count, typeCode);
+    if (n < 1)
+        return 1;
+    const CPoint3D& first = points[0];
+    const CPoint3D& last = points[std::size_t(n - 1)];
+    if (std::abs(last.x - first.x) > kClosedWithin || std::abs(last.y - first.y) > kClosedWithin) {
+        points.resize(std::max(points.size(), std::size_t(n) + 2));
+        points[std::size_t(n)] = points[0];
+        ++n;
+    }
+    switch (entity.GetFillKind()) {
+    case kTextureFill:
+        return FillEntityTexture(dc, view, points, n, entity, erase);
+    case kHatchFill:
+        HatchInterior(dc, view, points, n, entity, erase);
+        return 1;
+    case kSolidFill:
+        SolidInterior(dc, view, points, n, entity, erase);
+        return 1;
+    default:
+        ScanLineFill(dc, view, points, n, entity, erase);
+        return 1;
+    }
+}
+
+int FillEntityTexture(CDC* dc, CViewPort* view, const std::vector<CPoint3D>& outline, int count,
+    const CDrawEntity& entity, int erase)
+{
+    if (!dc || count < 3)
+        return 0;
+    const CString name = PatternNameOf(entity);
+    // A bare file name: nothing that could lead out of the texture folder.
+    if (name.IsEmpty() || std::strstr(name, "..") || std::strchr(name, '/')
+        || std::strchr(name, '\\'))
+        return 0;
+    const QImage texture(ToQString(GetAppContext().textureFolder) + ToQString(name));
+    if (texture.isNull())
+        return 0;
+    std::vector<POINT> device(static_cast<std::size_t>(count));
+    ViewPortOf(view).WorldToDevicePoints(outline.data(), device.data(), count);
+    CRgn region;
+    if (!region.CreatePolygonRgn(device.data(), count, WINDING))
+        return 0;
+    if (erase) {
+        CBrush paper(GetAppContext().GetPaperColor());
+        dc->FillRgn(&region, &paper);
+        return 1;
+    }
+    RECT box {};
+    region.GetRgnBox(&box);
+    const double scale = entity.GetHatchScale();
+    // Below the smallest scale the picture is stretched over the outline's
+    // box; otherwise it is tiled from the box's corner at its scaled size.
+    QSize size(box.right - box.left, box.bottom - box.top);
+    if (scale >= 0.0001) {
+        const double width = std::clamp(texture.width() * scale, 1.0, 4096.0);
+        const double height = std::clamp(texture.height() * scale, 1.0, 4096.0);
+        size = QSize(int(width), int(height));
+    }
+    if (size.isEmpty())
+        return 0;
+    CBitmap bitmap;
+    if (!bitmap.CreateFromImage(texture.scaled(size)))
+        return 0;
+    CBrush brush;
+    if (!brush.CreatePatternBrush(&bitmap))
+        return 0;
+    const CPoint oldOrigin = dc->SetBrushOrg(box.left, box.top);
+    dc->FillRgn(&region, &brush);
+    dc->SetBrushOrg(oldOrigin.x, oldOrigin.y);
+    return 1;
+}
+
+void DrawEntityEffect(CDC* dc, CViewPort* view, const CDrawEntity& entity, int erase)
+{
+    switch (entity.GetTypeCode()) {
+    case kLineType:
+    case kStarType:
+    case kEllipseType:
+    case kBackArcType:
+    case kEllipseArcType:
+    case kCurveType:
+    case kBezierType:
+    case kBezierCurveType:
+    case kNewBezierType:
+        break;
+    default:
+        return;
+    }
+    if (!dc || entity.Get3DEffect() == 0)
+        return;
+    ScratchPoints scratch;
+    std::vector<CPoint3D>& points = scratch.Get();
+    const int count = std::max<int>(entity.GetPointCount(), 0);
+    points.assign(std::max<std::size_t>(std::size_t(count), 8), CPoint3D());
+    const int n = std::max(entity.GetPoints(points.data(), count, 0), 0);
+    Draw3DEffect(dc, view, points, n, entity.GetTypeCode(), entity, erase);
+}

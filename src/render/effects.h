@@ -1,0 +1,35 @@
+// What lies behind or inside a closed entity, below its outline: its 3-D
+// effect (a wireframe, solid, gradient or shadow copy pushed away by an
+// offset) and its interior (solid, gradient, hatch pattern or texture).
+#pragma once
+
+#include "geometry/point3d.h"
+
+#include <vector>
+
+class CDC;
+class CDrawEntity;
+class CViewPort;
+
+// The copy's grey under a shadow.
+inline constexpr unsigned kShadowGrey = 0x02808080;
+
+// Both routines take the entity's defining points (the first `count` of
+// `points`, read as a `typeCode` entity's), turn them into its outline and
+// paint in the entity's colours; `points` is overwritten. With `erase` every
+// brush is of the paper colour. Neither ever changes the entity.
+void Draw3DEffect(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count, int typeCode,
+    const CDrawEntity& entity, int erase);
+// The texture fill's result for a texture, 1 otherwise.
+int FillEntityInterior(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count,
+    int typeCode, const CDrawEntity& entity, int erase);
+// The texture named by the fill (a bare file name in the texture folder),
+// tiled at the hatch scale (stretched over the outline's box below 0.0001)
+// and clipped to the closed outline of `count` points. 0 when there is no
+// such picture.
+int FillEntityTexture(CDC* dc, CViewPort* view, const std::vector<CPoint3D>& outline, int count,
+    const CDrawEntity& entity, int erase);
+// The entity's 3-D effect copy from its own points, for the kinds whose
+// outline may carry one (lines, stars, ellipses and their arcs, curves and
+// Beziers); nothing for the others or without an effect.
+void DrawEntityEffect(CDC* dc, CViewPort* view, const CDrawEntity& entity, int erase);

@@ -1,0 +1,331 @@
+// 3-D effects and interior fills painted into images: the shadow and its
+// selection colour, gradient bands and rows, hatch and texture interiors, and
+// entities that drawing never changes.
+#include "render_test_support.h"
+
+#include "../support/test_app_context.h"
+#include "document/krd_doc.h"
+#include "entities/draw_entity.h"
+#include "geometry/type_codes.h"
+#include "render/effects.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using render_test::Canvas;
+using render_test::kBlack;
+using render_test::kWhite;
+
+constexpr QRgb kRed = 0xFFFF0000;
+constexpr QRgb kGrey = 0xFF808080;
+constexpr QRgb kBlue = 0xFF0000FF;
+
+// Entities of a document drawn into a 100 x 100 canvas (device y = 100 -
+// world y).
+class Effects : public render_test::RenderTest {
+protected:
+    Effects()
+    {
+        view.FlipY(100);
+        view.document = &doc;
+        doc.AddView(&view);
+        settings.activeDocument = &doc;
+        settings.currentColor = RGB(255, 0, 0);
+        settings.selectionColor = RGB(0, 0, 255);
+        settings.paperColor = RGB(255, 255, 255);
+    }
+    ~Effects() override { doc.RemoveView(&view); }
+
+    // A closed square of side 40 from (20, 40), filled when asked.
+    CDrawEntity& AddSquare(BYTE fillKind = 0)
+    {
+        std::vector<CPoint3D> points
+            = { { 20, 40, 0 }, { 60, 40, 0 }, { 60, 80, 0 }, { 20, 80, 0 }, { 20, 40, 0 } };
+        const int id = doc.GetNextEntityID();
+        doc.AddEntity(kLineType, points.data(), 5, "");
+        auto* entity = dynamic_cast<CDrawEntity*>(doc.GetEntity(id));
+        EXPECT_NE(entity, nullptr);
+        entity->SetFill(entity->GetFillName(), fillKind);
+        return *entity;
+    }
+    void Draw(CDrawEntity& entity) { entity.Draw(&canvas.dc, &view, 0, 1); }
+    QRgb At(int x, int worldY) const { return canvas.image.pixel(x, 100 - worldY); }
+    // The first `count` of the entity's points, as the fill routines take them.
+    static std::vector<CPoint3D> PointsOf(const CDrawEntity& entity)
+    {
+        std::vector<CPoint3D> points(std::size_t(entity.GetPointCount()) + 2);
+        entity.GetPoints(points.data(), entity.GetPointCount(), 0);
+        return points;
+    }
+    int Fill(CDrawEntity& entity)
+    {
+        std::vector<CPoint3D> points = PointsOf(entity);
+        return FillEntityInterior(
+            &canvas.dc, &view, points, entity.GetPointCount(), entity.GetTypeCode(), entity, 0);
+    }
+
+    TestAppContext settings;
+    CKrdDoc doc;
+    Canvas canvas { 100, 100 };
+};
+
+TEST_F(Effects, ShadowIsGreyUnderTheRedFaceAndBothTakeTheSelectionColour)
+{
+    CDrawEntity& square = AddSquare();
+    square.Set3DEffect(4);
+    square.Set3DEffectOffset(10, -10);
+    Draw(square);
+    EXPECT_EQ(At(40, 60), kRed); // the face
+    EXPECT_EQ(At(65, 35), kGrey); // the copy, off the face
+    EXPECT_EQ(At(15, 60), kWhite);
+    EXPECT_EQ(At(75, 35), kWhite);
+
+    canvas.image.fill(kWhite);
+    doc.SetEntityFlags(square.GetID(), 1);
+    Draw(square);
+    EXPECT_EQ(At(40, 60), kBlue);
+    EXPECT_EQ(At(65, 35), kBlue);
+}
+
+TEST_F(Effects, SolidEffectFillsTheSidesBetweenOutlineAndCopy)
+{
+    CDrawEntity& square = AddSquare();
+    square.Set3DEffect(2);
+    square.Set3DEffectColor(RGB(0, 0, 255), 0);
+    square.Set3DEffectOffset(10, -10);
+    Draw(square);
+    EXPECT_EQ(At(65, 50), kBlue); // the right side's band
+    EXPECT_EQ(At(40, 35), kBlue); // the bottom side's band
+    EXPECT_EQ(At(75, 20), kWhite);
+}
+
+TEST_F(Effects, GradientEffectBandsRunFromTheSecondColourAtTheCopyToTheFirst)
+{
+    CDrawEntity& square = AddSquare();
+    square.Set3DEffect(3);
+    square.Set3DEffectColor(RGB(0, 0, 0), 0);
+    square.Set3DEffectColor(RGB(200, 200, 200), 1);
+    square.Set3DEffectOffset(20, 0);
+    Draw(square);
+    // Inside the copy, far from the entity: near the second colour; close
+    // to the entity: darker.
+    const QRgb far = At(78, 60), near = At(62, 60);
+    EXPECT_GT(qRed(far), 150);
+    EXPECT_LT(qRed(near), qRed(far));
+    EXPECT_EQ(qRed(far), qBlue(far));
+    EXPECT_EQ(At(90, 60), kWhite);
+}
+
+TEST_F(Effects, GradientEffectWithNoOffsetPaintsNoBands)
+{
+    CDrawEntity& square = AddSquare();
+    square.Set3DEffect(3);
+    square.Set3DEffectColor(RGB(0, 255, 0), 0);
+    square.Set3DEffectColor(RGB(0, 255, 0), 1);
+    square.Set3DEffectOffset(0, 0);
+    Draw(square);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            ASSERT_NE(canvas.image.pixel(x, y), 0xFF00FF00u) << x << "," << y;
+}
+
+// The selection colour of a selected entity is the drawing's, not the
+// entity's: its effect colours are as they were.
+TEST_F(Effects, DrawingASelectedEntityLeavesItsColoursAlone)
+{
+    CDrawEntity& square = AddSquare(3);
+    square.Set3DEffect(3);
+    square.Set3DEffectColor(RGB(1, 2, 3), 0);
+    square.Set3DEffectColor(RGB(4, 5, 6), 1);
+    square.Set3DEffectOffset(10, 10);
+    square.SetPatternName("WIN_CROSS");
+    square.SetFillColor(RGB(255, 255, 255), 0);
+    doc.SetEntityFlags(square.GetID(), 1);
+    Draw(square);
+    EXPECT_EQ(square.Get3DEffectColor(0), RGB(1, 2, 3));
+    EXPECT_EQ(square.Get3DEffectColor(1), RGB(4, 5, 6));
+    EXPECT_EQ(square.GetFillColor(0), RGB(255, 255, 255));
+}
+
+// A pattern in the paper's colour is drawn in its opposite, the entity's
+// fill colour staying; a solid one in any letter case keeps its colour.
+TEST_F(Effects, HatchInThePaperColourIsDrawnInItsOpposite)
+{
+    CDrawEntity& square = AddSquare(3);
+    square.SetPatternName("WIN_HORIZONTAL");
+    square.SetFillColor(RGB(255, 255, 255), 0);
+    const double dashUnit = CurrentLineSettings().dashUnit = 7.0;
+    square.SetHatchScale(3.0f);
+    Fill(square);
+    int black = 0;
+    for (int y = 21; y < 60; ++y)
+        black += canvas.image.pixel(40, y) == kBlack;
+    EXPECT_GT(black, 3);
+    EXPECT_EQ(square.GetFillColor(0), RGB(255, 255, 255));
+    EXPECT_EQ(CurrentLineSettings().dashUnit, dashUnit);
+
+    canvas.image.fill(kWhite);
+    square.SetPatternName("win_solid");
+    Fill(square);
+    EXPECT_EQ(canvas.InkBox(), QRect());
+}
+
+TEST_F(Effects, SolidInteriorOfAnOpenOutlineIsClosed)
+{
+    std::vector<CPoint3D> open = { { 20, 40, 0 }, { 60, 40, 0 }, { 60, 80, 0 } };
+    doc.AddEntity(kLineType, open.data(), 3, "");
+    auto& entity = dynamic_cast<CDrawEntity&>(*doc.GetEntity(doc.GetNextEntityID() - 1));
+    entity.SetFill("", 1);
+    entity.SetFillColor(RGB(255, 0, 0), 0);
+    Fill(entity);
+    EXPECT_EQ(At(55, 50), kRed);
+    EXPECT_EQ(At(25, 75), kWhite);
+}
+
+struct GradientCase {
+    const char* label;
+    float gx, gy; // where the gradient points
+    bool firstAtTop;
+};
+
+void PrintTo(const GradientCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class Gradient : public Effects, public ::testing::WithParamInterface<GradientCase> { };
+
+// Rows from the first colour to the second along the gradient's direction.
+TEST_P(Gradient, RowsRunFromTheFirstColourToTheSecond)
+{
+    const GradientCase& c = GetParam();
+    CDrawEntity& square = AddSquare(2);
+    square.SetFillColor(RGB(255, 0, 0), 0);
+    square.SetFillColor(RGB(0, 0, 255), 1);
+    square.SetGradientPoint(c.gx, c.gy);
+    Fill(square);
+    const QRgb top = At(40, 78), bottom = At(40, 42);
+    const QRgb& first = c.firstAtTop ? top : bottom;
+    const QRgb& second = c.firstAtTop ? bottom : top;
+    EXPECT_GT(qRed(first), 230);
+    EXPECT_LT(qBlue(first), 25);
+    EXPECT_GT(qBlue(second), 230);
+    EXPECT_LT(qRed(second), 25);
+    // Filled throughout, nothing outside.
+    EXPECT_NE(At(40, 60), kWhite);
+    EXPECT_NE(At(22, 60), kWhite);
+    EXPECT_EQ(At(10, 60), kWhite);
+    EXPECT_EQ(At(40, 90), kWhite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Gradient,
+    ::testing::Values(GradientCase { "pointing_down", 0.0f, -1.0f, true },
+        GradientCase { "pointing_up_turned_half_round", 0.0f, 1.0f, false }),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A flat outline one device row high: the row takes the first colour.
+TEST_F(Effects, GradientOverOneRowPaintsItsFirstColour)
+{
+    std::vector<CPoint3D> points
+        = { { 20, 50, 0 }, { 60, 50, 0 }, { 60, 50.2, 0 }, { 20, 50.2, 0 }, { 20, 50, 0 } };
+    doc.AddEntity(kLineType, points.data(), 5, "");
+    auto& entity = dynamic_cast<CDrawEntity&>(*doc.GetEntity(doc.GetNextEntityID() - 1));
+    entity.SetFill("", 2);
+    entity.SetFillColor(RGB(255, 0, 0), 0);
+    entity.SetFillColor(RGB(0, 0, 255), 1);
+    entity.SetGradientPoint(0.0f, -1.0f);
+    Fill(entity);
+    const QRect ink = canvas.InkBox();
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_EQ(ink.height(), 1);
+    EXPECT_EQ(canvas.image.pixel(40, ink.top()), kRed);
+}
+
+// A saw of 160 teeth: each row through the teeth crosses 320 edges, more
+// than a fixed row of 100 crossings holds; every tooth is filled.
+TEST_F(Effects, RowsOfManyCrossingsFillEveryRun)
+{
+    std::vector<CPoint3D> comb = { { 2, 10, 0 }, { 98, 10, 0 } };
+    for (int tooth = 79; tooth >= 0; --tooth) {
+        const double x = 2 + tooth * 1.2;
+        comb.push_back({ x + 0.9, 90, 0 });
+        comb.push_back({ x + 0.6, 20, 0 });
+        comb.push_back({ x + 0.3, 90, 0 });
+        comb.push_back({ x, 20, 0 });
+    }
+    comb.back() = { 2, 10, 0 };
+    doc.AddEntity(kLineType, comb.data(), int(comb.size()), "");
+    auto& entity = dynamic_cast<CDrawEntity&>(*doc.GetEntity(doc.GetNextEntityID() - 1));
+    entity.SetFill("", 2);
+    entity.SetFillColor(RGB(255, 0, 0), 0);
+    entity.SetFillColor(RGB(255, 0, 0), 1);
+    entity.SetGradientPoint(0.0f, -1.0f);
+    // World x 1.2 apart is too fine for the canvas: look at the image of a
+    // view that spreads it ten times.
+    Canvas wide(1000, 100);
+    view.forward = CMatrix4(
+        10.0, 0.0, 0.0, 0.0, 0.0, -1.0, 0.0, 100.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0);
+    view.inverse = CMatrix4(
+        0.1, 0.0, 0.0, 0.0, 0.0, -1.0, 0.0, 100.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0);
+    view.cached = view.forward;
+    std::vector<CPoint3D> points = PointsOf(entity);
+    FillEntityInterior(&wide.dc, &view, points, entity.GetPointCount(), kLineType, entity, 0);
+    int inkedTeeth = 0;
+    for (int tooth = 0; tooth < 80; ++tooth) {
+        const int x = int(10 * (2 + tooth * 1.2 + 0.3));
+        inkedTeeth += wide.image.pixel(x, 100 - 30) == kRed;
+    }
+    EXPECT_EQ(inkedTeeth, 80);
+}
+
+class Texture : public Effects {
+protected:
+    Texture()
+    {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(QColor(0, 128, 0));
+        picture.setPixel(0, 0, qRgb(255, 255, 0));
+        picture.save(folder.filePath("GRASS.BMP"), "BMP");
+        settings.textureFolder = (folder.path() + "/").toStdString().c_str();
+        QImage secret(4, 4, QImage::Format_RGB32);
+        secret.fill(Qt::black);
+        QDir(folder.path()).mkdir("inner");
+        secret.save(folder.filePath("inner/SECRET.BMP"), "BMP");
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(Texture, TheNamedPictureIsTiledInsideTheOutline)
+{
+    CDrawEntity& square = AddSquare(4);
+    square.SetPatternName("GRASS.BMP");
+    square.SetHatchScale(1.0f);
+    EXPECT_EQ(Fill(square), 1);
+    int yellow = 0;
+    for (int y = 21; y < 60; ++y)
+        for (int x = 21; x < 60; ++x)
+            yellow += canvas.image.pixel(x, y) == 0xFFFFFF00u;
+    EXPECT_GT(yellow, 40); // one in each 4 x 4 tile
+    EXPECT_EQ(At(40, 60) == 0xFF008000u || At(40, 60) == 0xFFFFFF00u, true);
+    EXPECT_EQ(At(10, 60), kWhite);
+}
+
+TEST_F(Texture, NamesThatLeaveTheFolderOrNameNothingPaintNothing)
+{
+    for (const char* name :
+        { "inner/SECRET.BMP", "inner\\SECRET.BMP", "../GRASS.BMP", "", "MISSING.BMP" }) {
+        SCOPED_TRACE(name);
+        CDrawEntity& square = AddSquare(4);
+        square.SetPatternName(name);
+        EXPECT_EQ(Fill(square), 0);
+        EXPECT_EQ(canvas.InkBox(), QRect());
+    }
+}
+
+} // namespace
