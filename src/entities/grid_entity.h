@@ -154,7 +154,8 @@ private:
     // Fills every profile with the meridian turned about the frame's axis by
     // its position's share of a full turn.
     void RevolveMeridian(std::vector<CPoint3D> meridian, const CPoint3D* frame);
-    template <class Copy> C3DGridEntity* CopyInto(CKrdDoc& document, int ownerID, Copy&& copyMember);
+    template <class Copy>
+    C3DGridEntity* CopyInto(CKrdDoc& document, int ownerID, Copy&& copyMember);
 
     int m_columnLines = 1;
     short m_solidKind = kGridGeneral;

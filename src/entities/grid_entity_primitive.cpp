@@ -36,10 +36,10 @@ std::vector<CPoint3D> WithHeight(std::vector<CPoint3D> points, double z)
 // the smaller y.
 void OrderCorners(const CPoint3D* points, CPoint3D& low, CPoint3D& high)
 {
-    low = CPoint3D(std::min(points[0].x, points[1].x), std::min(points[0].y, points[1].y),
-        points[0].z);
-    high = CPoint3D(std::max(points[0].x, points[1].x), std::max(points[0].y, points[1].y),
-        points[1].z);
+    low = CPoint3D(
+        std::min(points[0].x, points[1].x), std::min(points[0].y, points[1].y), points[0].z);
+    high = CPoint3D(
+        std::max(points[0].x, points[1].x), std::max(points[0].y, points[1].y), points[1].z);
 }
 
 void Unit(double* v)
@@ -104,8 +104,8 @@ void C3DGridEntity::BuildRevolved(const CPoint3D* points)
         const double r = std::min(width, height) / 2.0;
         if (!(r > 0.0))
             return;
-        const CPoint3D centre((points[0].x + points[1].x) / 2.0,
-            (points[0].y + points[1].y) / 2.0, 0.0);
+        const CPoint3D centre(
+            (points[0].x + points[1].x) / 2.0, (points[0].y + points[1].y) / 2.0, 0.0);
         meridian = { centre, centre.Offset(r, 0.0, 0.0) };
         count = 2;
         const int command = m_solidKind == kGridSphere ? kSphereCommand : kHemisphereCommand;
@@ -148,7 +148,8 @@ void C3DGridEntity::RevolveMeridian(std::vector<CPoint3D> meridian, const CPoint
     BuildRevolvedProfiles(
         [&](const CPoint3D* turned, int count) {
             if (++position <= profiles)
-                SetEntityPoints(GetProfile(position), std::vector<CPoint3D>(turned, turned + count));
+                SetEntityPoints(
+                    GetProfile(position), std::vector<CPoint3D>(turned, turned + count));
         },
         meridian.data(), int(meridian.size()), axis, step * steps, steps);
 }
@@ -182,8 +183,7 @@ void C3DGridEntity::BuildDonut(const CPoint3D* points)
     std::vector<CPoint3D> section(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const double angle = double(i) * kTwoPi / double(count - 1);
-        section[std::size_t(i)]
-            = CPoint3D(tube * std::cos(angle), tube * std::sin(angle), 0.0);
+        section[std::size_t(i)] = CPoint3D(tube * std::cos(angle), tube * std::sin(angle), 0.0);
     }
     auto segment = [&](int from) {
         double d[3] = { ring[std::size_t(from + 1)].x - ring[std::size_t(from)].x,
