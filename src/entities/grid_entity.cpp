@@ -40,6 +40,9 @@ void TakeOutOfMembers(CGroup& group, int id)
 C3DGridEntity::C3DGridEntity(CKrdDoc* document)
     : CShadeEntity(document)
 {
+    // A grid is one object: the drawing pass and the walks take it whole
+    // and leave its members to it.
+    SetOwnsMembers(1);
     EnsureRegion();
     m_regionValid = FALSE;
     m_regionView = nullptr;
@@ -222,6 +225,7 @@ void C3DGridEntity::Serialize(CArchive& ar)
     }
 
     CShadeEntity::Serialize(ar);
+    SetOwnsMembers(1);
     // The profile count is the point count, which the entity part has
     // refused when negative.
     const int profiles = std::max<int>(m_pointCount, 0);
