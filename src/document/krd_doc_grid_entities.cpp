@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <memory>
+#include <vector>
 
 C3DGridEntity* CKrdDoc::AddGridEntity(CDrawEntity* params, CGroup* parent)
 {
@@ -73,12 +74,17 @@ int CKrdDoc::AddDrawEntity(CDrawEntity* params, const CPoint3D* points, CGroup* 
 int CKrdDoc::AddRevolvedProfiles(CDrawEntity* params, CPoint3D* profile, int count,
     const std::array<CPoint3D, 4>& frame, double totalAngle, int steps, CGroup* parent)
 {
-    if (!params || count > SHRT_MAX)
+    if (!params || !profile || count < 1 || count > SHRT_MAX)
         return 0;
-    return BuildRevolvedProfiles(
+    const std::vector<CPoint3D> original(profile, profile + count);
+    const int made = BuildRevolvedProfiles(
         [&](const CPoint3D* points, int n) {
+            std::vector<CPoint3D> copy(points, points + n);
+            KeepPointsOnAxis(original.data(), copy.data(), n, frame[0], frame[1]);
             params->SetPointCount(short(n));
-            AddDrawEntity(params, points, parent);
+            AddDrawEntity(params, copy.data(), parent);
         },
         profile, count, frame, totalAngle, steps);
+    KeepPointsOnAxis(original.data(), profile, count, frame[0], frame[1]);
+    return made;
 }

@@ -31,6 +31,13 @@ inline constexpr short kGridCutOutExtrusion = 7;
 inline constexpr int kDepthHandleTop = 15;
 inline constexpr int kDepthHandleBottom = 16;
 
+// After a profile is turned about the axis through `a` and `b`: each point
+// of `turned` whose original lay on the axis takes the original back, so a
+// turn leaves it exactly where it was and a sphere's poles are one point in
+// every copy, whatever the rounding of the turn.
+void KeepPointsOnAxis(
+    const CPoint3D* original, CPoint3D* turned, int count, const CPoint3D& a, const CPoint3D& b);
+
 class C3DGridEntity : public CShadeEntity {
     DECLARE_SERIAL(C3DGridEntity)
 

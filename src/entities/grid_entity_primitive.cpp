@@ -54,6 +54,32 @@ void Unit(double* v)
 
 } // namespace
 
+void KeepPointsOnAxis(
+    const CPoint3D* original, CPoint3D* turned, int count, const CPoint3D& a, const CPoint3D& b)
+{
+    if (!original || !turned)
+        return;
+    double axis[3] = { b.x - a.x, b.y - a.y, b.z - a.z };
+    const double length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    if (!(length > 0.0))
+        return;
+    Unit(axis);
+    for (int i = 0; i < count; ++i) {
+        const CPoint3D& p = original[i];
+        const double d[3] = { p.x - a.x, p.y - a.y, p.z - a.z };
+        const double along = d[0] * axis[0] + d[1] * axis[1] + d[2] * axis[2];
+        const double off[3]
+            = { d[0] - along * axis[0], d[1] - along * axis[1], d[2] - along * axis[2] };
+        const double distance = std::sqrt(off[0] * off[0] + off[1] * off[1] + off[2] * off[2]);
+        const double scale = std::max({ 1.0, length, std::fabs(along) });
+        if (distance <= 1e-9 * scale) {
+            turned[i].x = p.x;
+            turned[i].y = p.y;
+            turned[i].z = p.z;
+        }
+    }
+}
+
 void C3DGridEntity::BuildPrimitive(CPoint3D* points, int count)
 {
     if (!points || count < 2)
@@ -145,11 +171,14 @@ void C3DGridEntity::RevolveMeridian(std::vector<CPoint3D> meridian, const CPoint
     const double step = kTwoPi / kSolidSteps;
     const int steps = std::max(profiles - 1, 1);
     int position = 0;
+    const std::vector<CPoint3D> original = meridian;
     BuildRevolvedProfiles(
         [&](const CPoint3D* turned, int count) {
-            if (++position <= profiles)
-                SetEntityPoints(
-                    GetProfile(position), std::vector<CPoint3D>(turned, turned + count));
+            if (++position > profiles)
+                return;
+            std::vector<CPoint3D> copy(turned, turned + count);
+            KeepPointsOnAxis(original.data(), copy.data(), count, axis[0], axis[1]);
+            SetEntityPoints(GetProfile(position), copy);
         },
         meridian.data(), int(meridian.size()), axis, step * steps, steps);
 }

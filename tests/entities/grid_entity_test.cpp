@@ -665,6 +665,14 @@ TEST(GridEntityPrimitive, BoxAndSphere)
             EXPECT_LE(r, 20.0 / std::cos(3.1415926535898 / 16) + 1e-6);
         }
     }
+    // The turns leave the poles where they were: the cells there close on
+    // three points.
+    Points cell;
+    int count = 0;
+    sphere->GetCellPolygon(cell, &count, 5, 0);
+    EXPECT_EQ(count, 4);
+    sphere->GetCellPolygon(cell, &count, 5, columns - 2);
+    EXPECT_EQ(count, 4);
     // A full turn and one step: the last profile lies on the first.
     for (int j = 0; j < columns; ++j) {
         CPoint3D a, b;
