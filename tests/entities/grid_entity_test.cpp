@@ -163,6 +163,70 @@ TEST(GridEntityLists, ProfilesAndFacesAreOwnedButNoMembers)
     EXPECT_EQ(walked, (std::vector<int> { id }));
 }
 
+// The grid takes the template's colour, group key, profile count, layer,
+// flags and angle but no line settings, its points at the origin; a profile
+// takes the template's type and colour without line settings, text,
+// arrowheads or angle.
+TEST(GridEntityLists, CreationTakesTheTemplate)
+{
+    CKrdDoc doc;
+    CDrawEntity params;
+    params.SetColor(RGB(10, 20, 30));
+    params.SetGroupKey(7);
+    params.SetPointCount(3);
+    params.SetLayer(4);
+    params.SetLineThickness(2.5f);
+    params.SetLineScale(3.0f);
+    params.SetLineType(5);
+    C3DGridEntity* grid = doc.AddGridEntity(&params, nullptr);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetTypeCode(), kGridType);
+    EXPECT_EQ(grid->GetColor(), RGB(10, 20, 30));
+    EXPECT_EQ(grid->GetGroupKey(), 7);
+    EXPECT_EQ(grid->GetPointCount(), 3);
+    EXPECT_EQ(grid->GetLayer(), 4);
+    EXPECT_EQ(grid->GetLineThickness(), 0.0f);
+    EXPECT_EQ(grid->GetLineScale(), 0.0f);
+    EXPECT_EQ(grid->GetLineType(), 0);
+    EXPECT_EQ(grid->GetOwnerID(), 0);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(grid->GetColumnLines(), 1);
+    EXPECT_EQ(grid->GetSolidKind(), kGridGeneral);
+    EXPECT_EQ(grid->GetAttachedID(), 0);
+    CPoint3D third(1, 1, 1);
+    grid->GetPoints(&third, 1, 2);
+    EXPECT_EQ(third.x, 0.0);
+    EXPECT_EQ(third.z, 0.0);
+
+    CDrawEntity line;
+    line.SetTypeCode(BYTE(kCurveType));
+    line.SetColor(RGB(1, 2, 3));
+    line.SetLineThickness(4.0f);
+    line.SetLineType(3);
+    line.SetArrowheads(1, 2);
+    line.SetAngle(0.5);
+    line.SetText("label");
+    line.SetPointCount(2);
+    const CPoint3D points[2] = { { 1, 2, 3 }, { 4, 5, 6 } };
+    ASSERT_EQ(doc.AddDrawEntity(&line, points, grid), 1);
+    auto* profile = dynamic_cast<CDrawEntity*>(grid->GetProfile(1));
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->GetTypeCode(), kCurveType);
+    EXPECT_EQ(profile->GetColor(), RGB(1, 2, 3));
+    EXPECT_EQ(profile->GetLineThickness(), 0.0f);
+    EXPECT_EQ(profile->GetLineType(), 0);
+    EXPECT_EQ(profile->GetStartArrowhead(), kNoArrowhead);
+    EXPECT_EQ(profile->GetAngle(), 0.0);
+    EXPECT_EQ(std::string(profile->GetText()), "");
+    CPoint3D second;
+    profile->GetPoints(&second, 1, 1);
+    EXPECT_EQ(second.z, 6.0);
+    EXPECT_EQ(doc.AddDrawEntity(nullptr, points, grid), 0);
+    line.SetPointCount(2);
+    EXPECT_EQ(doc.AddDrawEntity(&line, nullptr, grid), 0);
+    EXPECT_EQ(grid->GetProfileIDs().size(), 1u);
+}
+
 // Positions 0, below 0 and past the list name nothing in either list.
 TEST(GridEntityLists, PositionsOutsideTheListsNameNothing)
 {
