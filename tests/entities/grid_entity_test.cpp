@@ -676,6 +676,27 @@ TEST_F(GridDraw, UndoCopyAndDepthDrag)
     EXPECT_FALSE(grid->IsInProgress());
 }
 
+// A shade mode gives the grid and its faces the material and the colour,
+// and its profiles the colour; a plain colour drops the material.
+TEST(GridEntityCopies, ShadeModeAndColour)
+{
+    CKrdDoc doc;
+    C3DGridEntity* grid = AddGrid(doc, kGridBox, { kSquare, kSquare }, { kSquare, kSquare });
+    grid->SetShadeMode(1007, RGB(9, 8, 7));
+    EXPECT_EQ(grid->GetTextureCode(), 1007);
+    EXPECT_EQ(grid->GetColor(), RGB(9, 8, 7));
+    for (int position = 1; position <= 2; ++position) {
+        auto* face = dynamic_cast<CShadeEntity*>(grid->GetFace(position));
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->GetTextureCode(), 1007);
+        EXPECT_EQ(face->GetColor(), RGB(9, 8, 7));
+        EXPECT_EQ(grid->GetProfile(position)->GetColor(), RGB(9, 8, 7));
+    }
+    grid->SetColor(RGB(1, 1, 1));
+    EXPECT_EQ(grid->GetTextureCode(), 0);
+    EXPECT_EQ(grid->GetProfile(2)->GetColor(), RGB(1, 1, 1));
+}
+
 // A clone in another document is a grid with its own profiles and faces.
 TEST(GridEntityCopies, CloneIntoAnotherDocument)
 {
