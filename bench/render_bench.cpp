@@ -5,12 +5,18 @@
 // antialiasing (the yardstick), the device context alone, and the
 // document's drawing pass (walk, transform, clip test, device context).
 // 10,000 of them go through the pass in a nest of groups 10,000 deep, beside
-// the same lines flat (the yardstick) and in groups side by side.
+// the same lines flat (the yardstick) and in groups side by side. Last, the
+// wireframes and the fill region of 3-D sphere grids beside QPainter and
+// QRegion on the same polylines and cells.
 #include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
+#include "entities/grid_entity.h"
 #include "entities/group.h"
+#include "geometry/point_arrays.h"
+#include "geometry/solid_frames.h"
+#include "geometry/type_codes.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 #include "render/drawing_pass.h"
@@ -21,6 +27,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPolygon>
+#include <QRegion>
 
 #include <benchmark/benchmark.h>
 
@@ -379,6 +387,155 @@ void BM_NestSideBySideDrawingPass(benchmark::State& state)
     });
 }
 BENCHMARK(BM_NestSideBySideDrawingPass)->Unit(benchmark::kMillisecond);
+
+// 3-D grids: the wireframes of 1,000 spheres (17 meridians of 17 points, as
+// the Sphere command makes them) drawn by the grids, beside QPainter drawing
+// the same rows and columns as device polylines (the yardstick); and one
+// sphere's fill region of the cells that face the viewer, beside a QRegion
+// united from the same cells.
+void AddSpheres(CKrdDoc& doc, int count, double radius)
+{
+    for (int i = 0; i < count; ++i) {
+        const CPoint3D centre(40 + (i * 97) % (kWidth - 80), 40 + (i * 61) % (kHeight - 80), 0.0);
+        std::vector<CPoint3D> meridian = { centre, centre.Offset(radius, 0, 0) };
+        int points = 2;
+        SolidFrame frame;
+        int sense = 0;
+        if (!BuildSolidFrame(meridian, &points, frame, kSphereCommand, 16, 16, &sense))
+            continue;
+        CDrawEntity params;
+        params.SetPointCount(17);
+        C3DGridEntity* sphere = doc.AddGridEntity(&params, nullptr);
+        sphere->SetSolidKind(kGridSphere);
+        CDrawEntity line;
+        line.SetTypeCode(BYTE(kLineType));
+        doc.AddRevolvedProfiles(&line, meridian.data(), points, frame, 6.2831853071796, 16, sphere);
+        sphere->RecalcExtents(1, 0);
+    }
+}
+
+std::vector<C3DGridEntity*> Grids(CKrdDoc& doc)
+{
+    std::vector<C3DGridEntity*> grids;
+    for (int id : doc.GetRootGroup()->GetMemberIDs())
+        if (auto* grid = dynamic_cast<C3DGridEntity*>(doc.GetEntity(id)))
+            grids.push_back(grid);
+    return grids;
+}
+
+QPolygon DevicePolygon(CKrdView& view, const CPoint3D* points, int count)
+{
+    std::vector<POINT> device(static_cast<std::size_t>(count));
+    view.WorldToDevicePoints(points, device.data(), count);
+    QPolygon polygon;
+    for (const POINT& p : device)
+        polygon << QPoint(p.x, p.y);
+    return polygon;
+}
+
+struct SphereScene {
+    CAppContext settings;
+    Scene scene;
+    CKrdDoc doc;
+    CKrdView view { &doc };
+    SphereScene(int count, double radius)
+    {
+        SetAppContext(&settings);
+        ShowPicture(view);
+        AddSpheres(doc, count, radius);
+    }
+    ~SphereScene() { SetAppContext(nullptr); }
+};
+
+void BM_SphereWireframesQPainter(benchmark::State& state)
+{
+    SphereScene spheres(1000, 20.0);
+    std::vector<QPolygon> polylines;
+    for (C3DGridEntity* grid : Grids(spheres.doc)) {
+        const int rows = grid->GetProfileCount();
+        for (int position = 1; position <= rows; ++position) {
+            std::vector<CPoint3D> points(17);
+            int count = 0;
+            grid->GetProfile(position)->GetAllPoints(points.data(), &count);
+            polylines.push_back(DevicePolygon(spheres.view, points.data(), count));
+        }
+        for (int column = 0; column < grid->GetColumnCount(); ++column) {
+            std::vector<CPoint3D> points;
+            for (int position = 1; position <= rows; ++position) {
+                CPoint3D p;
+                grid->GetProfile(position)->GetPoints(&p, 1, column);
+                points.push_back(p);
+            }
+            polylines.push_back(DevicePolygon(spheres.view, points.data(), int(points.size())));
+        }
+    }
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(Qt::black, 0));
+        for (const QPolygon& polyline : polylines)
+            painter.drawPolyline(polyline);
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_SphereWireframesQPainter)->Unit(benchmark::kMillisecond);
+
+void BM_SphereWireframes(benchmark::State& state)
+{
+    SphereScene spheres(1000, 20.0);
+    const std::vector<C3DGridEntity*> grids = Grids(spheres.doc);
+    for (auto _ : state) {
+        for (C3DGridEntity* grid : grids)
+            grid->Draw(&spheres.scene.dc, &spheres.view, 0, 1);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_SphereWireframes)->Unit(benchmark::kMillisecond);
+
+// One sphere filling most of the picture's height.
+constexpr double kBigSphere = 500.0;
+
+void BM_SphereFillRegionQRegion(benchmark::State& state)
+{
+    SphereScene spheres(1, kBigSphere);
+    C3DGridEntity* sphere = Grids(spheres.doc).front();
+    std::vector<QPolygon> cells;
+    std::vector<CPoint3D> cell;
+    for (int row = 1; row < sphere->GetProfileCount(); ++row) {
+        for (int column = 0; column + 1 < sphere->GetColumnCount(); ++column) {
+            int count = 0;
+            sphere->GetCellPolygon(cell, &count, row, column);
+            double normal[3] = { 0, 0, 0 };
+            if (count >= 4 && PolygonNormal(cell.data(), count, normal, 1) && normal[2] > 0.0)
+                cells.push_back(DevicePolygon(spheres.view, cell.data(), count));
+        }
+    }
+    for (auto _ : state) {
+        QRegion region;
+        for (const QPolygon& polygon : cells)
+            region = region.united(QRegion(polygon, Qt::OddEvenFill));
+        benchmark::DoNotOptimize(region);
+    }
+    state.counters["cells"] = double(cells.size());
+}
+BENCHMARK(BM_SphereFillRegionQRegion)->Unit(benchmark::kMillisecond);
+
+void BM_SphereFillRegion(benchmark::State& state)
+{
+    SphereScene spheres(1, kBigSphere);
+    C3DGridEntity* sphere = Grids(spheres.doc).front();
+    for (auto _ : state) {
+        CRgn region;
+        sphere->BuildFillRegion(&region, &spheres.view);
+        benchmark::DoNotOptimize(region.GetRegion());
+    }
+}
+BENCHMARK(BM_SphereFillRegion)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

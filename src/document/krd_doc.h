@@ -22,6 +22,7 @@
 #include <unordered_set>
 #include <vector>
 
+class C3DGridEntity;
 class CArchive;
 class CCompoundFileReader;
 class CCompoundFileWriter;
@@ -440,8 +441,28 @@ public:
     // group key, point count, layer, flags and fill kind, its points (the
     // fourth double cleared) and the face normal; a member of `owner` (null:
     // the root group). Not its extents. 0 for bad arguments.
+    // With a 3-D grid as owner the face is listed in the grid's face list
+    // instead of its members.
     int AddShadeEntity(
         CDrawEntity* params, const CPoint3D* points, CGroup* owner, const double normal[3]);
+    // 3-D grids (krd_doc_grid_entities.cpp). A grid (type 32) with the
+    // template's colour, group key, point count (its number of profiles),
+    // layer, flags and angle, no line thickness, scale or type, and that
+    // many points at the origin; a member of `parent` (null: the root
+    // group). Null for bad arguments.
+    C3DGridEntity* AddGridEntity(CDrawEntity* params, CGroup* parent);
+    // A draw entity of the template's type, attributes and point count
+    // without line thickness, scale or type, text, arrowheads or angle. In
+    // a grid it is appended to the profile list (and to no member list);
+    // in another group it becomes a member (null: the root group). 1, or 0
+    // for bad arguments.
+    int AddDrawEntity(CDrawEntity* params, const CPoint3D* points, CGroup* parent);
+    // The copies of a profile turned about the frame's axis (W0 to W1) by
+    // totalAngle / steps, steps + 1 times, each added by AddDrawEntity with
+    // the template to `parent`; the profile holds the last copy afterwards.
+    // 1; 0, with nothing added, for no points or fewer than one step.
+    int AddRevolvedProfiles(CDrawEntity* params, CPoint3D* profile, int count,
+        const std::array<CPoint3D, 4>& frame, double totalAngle, int steps, CGroup* parent);
     // `length` holds the buffer's room without the terminator and receives
     // the count copied; null skips the text.
     void GetEntityData(int id, CDrawEntity* params, CPoint3D* points, char* text, int* length);

@@ -2,6 +2,7 @@
 #include "document/krd_doc.h"
 
 #include "entities/draw_entity.h"
+#include "entities/grid_entity.h"
 #include "entities/group.h"
 #include "entities/shade_entity.h"
 
@@ -28,8 +29,17 @@ int CKrdDoc::AddShadeEntity(
     entity->SetFillKind(params->GetFillKind());
     entity->ReplacePoints(points, count);
     entity->SetFaceNormal(normal[0], normal[1], normal[2]);
-    if (!EnterEntity(entity.get(), owner ? owner : m_rootGroup.get()))
+    if (auto* grid = dynamic_cast<C3DGridEntity*>(owner)) {
+        // A grid's face is drawn, moved and stored by the grid alone.
+        const int id = m_nextEntityID;
+        entity->SetID(id);
+        if (!RegisterEntity(id, entity.get()))
+            return 0;
+        entity->SetOwnerID(grid->GetID());
+        grid->AddFaceID(id);
+    } else if (!EnterEntity(entity.get(), owner ? owner : m_rootGroup.get())) {
         return 0;
+    }
     entity.release();
     SetModifiedFlag();
     return 1;
