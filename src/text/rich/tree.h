@@ -135,6 +135,35 @@ public:
     // in the format of the run that ends there.
     CTParagraph* SplitAt(int pos);
 
+    // Line layout (layout.cpp). Sizes are pixels of the prepared context.
+    // Width and height of characters start..start+count-1, run by run.
+    CSize MeasureRange(int zoom, CDC& dc, int start, int count) const;
+    // How many of the characters fit `maxExtent`, and their size.
+    int FitRange(int zoom, CDC& dc, int start, int count, int maxExtent, CSize& size) const;
+    // Places one line at (x, y): a line record and one segment per run
+    // part (only measures without a segment list); `justify` extra pixels
+    // are spread over the inner blanks. Returns the characters placed.
+    int PlaceRange(int zoom, CDC& dc, int start, int count, int maxExtent, int x, int y,
+        CTLineList* lines, CTSegmentList* segments, int justify, CSize& size) const;
+    // Room the bullet takes before the first line.
+    int BulletWidth(CDC& dc, int zoom) const;
+    // Breaks the text into lines from rect.top down, flowing around the
+    // obstacles when there are any; rect.top ends below the last line.
+    void LayoutLines(CTLineList& lines, CTSegmentList& segments, CDC& dc, CRect& rect,
+        const CTRectList* obstacles, int zoom) const;
+
 private:
+    void LayoutAroundObstacles(CTLineList& lines, CTSegmentList& segments, CDC& dc, CRect& rect,
+        const CTRectList& obstacles, int zoom, int bullet) const;
+    // The one line of an empty paragraph: a blank in the first run's format.
+    void LayoutEmpty(
+        CTLineList& lines, CTSegmentList& segments, CDC& dc, CRect& rect, int left, int zoom) const;
+    // Where the line from `start` ends when `width` pixels are free, or
+    // `start` when nothing fits. A word wider than the width is cut only
+    // when `cutWords`. `tallest` receives the height of the tallest part
+    // measured.
+    int BreakLine(int zoom, CDC& dc, const std::vector<bool>& blanks, int start, int width,
+        bool cutWords, int& tallest) const;
+
     std::unique_ptr<CTParaFormat> m_pParaFormat;
 };
