@@ -203,6 +203,21 @@ TEST_F(RichLayout, SubscriptsDeepenAndSuperscriptsRaiseTheLine)
     EXPECT_EQ(deeper.lines[0]->m_nDescent, 3 + 4) << "the subscript's offset below";
 }
 
+TEST_F(RichLayout, ExtentsCountCharactersNotBytes)
+{
+    // "été à Noël " : eleven characters in fifteen bytes.
+    CTParagraph* p = AddParagraph(root, { { "\xC3\xA9t\xC3\xA9 \xC3\xA0 No\xC3\xABl " } });
+    ASSERT_EQ(p->GetLength(), 11);
+    Laid laid = LayOut(root, canvas.dc, 400);
+    ASSERT_EQ(laid.segments.size(), 1u);
+    const CTLineSegment& s = *laid.segments[0];
+    EXPECT_EQ(s.GetLength(), 11);
+    ASSERT_EQ(s.m_extents.size(), 11u);
+    EXPECT_EQ(s.m_extents.back(), s.m_rect.Width());
+    EXPECT_EQ(s.ColumnAt(s.m_rect.Width()), 11);
+    EXPECT_EQ(s.CaretPoint(1).x, s.m_extents[0]);
+}
+
 TEST_F(RichLayout, ZoomScalesTheLines)
 {
     AddParagraph(root, { { "Zoomed text " } });

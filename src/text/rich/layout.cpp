@@ -571,7 +571,7 @@ CPoint CTLineSegment::CaretPoint(int column) const
 int CTLineSegment::ColumnAt(int dx) const
 {
     const int length = GetLength();
-    if (dx <= 0 || length <= 0)
+    if (dx <= 0 || length <= 0 || m_extents.empty())
         return 0;
     if (dx >= m_extents[std::size_t(std::min(length, int(m_extents.size())) - 1)])
         return length;
