@@ -511,9 +511,12 @@ BOOL CDC::GetTextExtentExPoint(
     double advance = 0;
     int n = 0, fitting = 0, last = 0;
     for (qsizetype i = 0; i < chars.size(); ++i) {
-        qsizetype width = chars[i].isHighSurrogate() && i + 1 < chars.size() ? 2 : 1;
-        advance += m.horizontalAdvance(chars.mid(i, width));
-        i += width - 1;
+        if (chars[i].isHighSurrogate() && i + 1 < chars.size()) {
+            advance += m.horizontalAdvance(chars.mid(i, 2));
+            ++i;
+        } else {
+            advance += m.horizontalAdvance(chars[i]); // a glyph's advance, without shaping
+        }
         last = map.WidthToLogical(advance);
         if (fitting == n && last <= maxExtent)
             ++fitting;
