@@ -61,6 +61,29 @@ void BM_RichFrameLayoutAndDraw(benchmark::State& state)
 }
 BENCHMARK(BM_RichFrameLayoutAndDraw)->Unit(benchmark::kMillisecond);
 
+// The layout alone, to tell its share from the drawing's.
+void BM_RichFrameLayoutOnly(benchmark::State& state)
+{
+    QImage image(kWidth, 100, QImage::Format_RGB32);
+    CTFrame frame;
+    auto root = std::make_unique<CTNode>();
+    for (const std::string& text : Paragraphs()) {
+        auto* p = new CTParagraph;
+        root->AddChild(p);
+        p->AddLeaf();
+        p->InsertText(text, 0);
+    }
+    frame.SetRoot(std::move(root));
+    CDC dc;
+    dc.AttachImage(&image);
+    CTFrame::PrepareDC(dc);
+    for (auto _ : state) {
+        frame.Layout(dc, CRect(0, 0, kWidth, kHeight), 100, nullptr, 0);
+        benchmark::DoNotOptimize(frame.Lines().size());
+    }
+}
+BENCHMARK(BM_RichFrameLayoutOnly)->Unit(benchmark::kMillisecond);
+
 // Yardstick: Qt's own layout of the same paragraphs in the same font.
 void BM_QTextLayoutYardstick(benchmark::State& state)
 {
