@@ -218,6 +218,36 @@ TEST_F(RichLayout, ExtentsCountCharactersNotBytes)
     EXPECT_EQ(s.CaretPoint(1).x, s.m_extents[0]);
 }
 
+TEST_F(RichLayout, EveryCharacterButWrappedBlanksIsShownOnce)
+{
+    // Runs of several formats, long words, blanks in rows, at many widths and
+    // around an obstacle: segments follow each other through the text, and
+    // only blanks are left out where lines wrap.
+    CTParagraph* p = AddParagraph(root,
+        { { "  Formatted text " }, { "with", 90 }, { " runs   of " }, { "several", -60 },
+            { " kinds and Incomprehensibilities in it, " }, { "\xC3\xA9t\xC3\xA9 end " } },
+        PFA_JUSTIFY);
+    p->Leaf(2)->Format().yHeight = 400;
+    const std::string& text = p->Text();
+    for (bool around : { false, true }) {
+        CTRectList obstacles;
+        obstacles.Add(CRect(50, 10, 70, 60));
+        for (int width = 30; width <= 300; width += 7) {
+            Laid laid = LayOut(root, canvas.dc, width, around ? &obstacles : nullptr);
+            int next = 0;
+            for (const auto& s : laid.segments) {
+                ASSERT_GE(s->m_nStart, next) << width;
+                for (int i = next; i < s->m_nStart; ++i)
+                    EXPECT_EQ(richtext::CharAt(text, i), " ") << "width " << width << " at " << i;
+                EXPECT_GT(s->GetLength(), 0);
+                EXPECT_EQ(int(s->m_extents.size()), s->GetLength());
+                next = s->m_nEnd;
+            }
+            EXPECT_EQ(next, p->GetLength()) << "width " << width << (around ? " around" : "");
+        }
+    }
+}
+
 TEST_F(RichLayout, ZoomScalesTheLines)
 {
     AddParagraph(root, { { "Zoomed text " } });
