@@ -390,6 +390,13 @@ public:
     CSize GetTextExtent(const char* text, int count) const;
     CSize GetTextExtent(const CString& text) const;
     CSize GetOutputTextExtent(const char* text, int count) const;
+    // Measures `count` bytes of text character by character: `extents[i]`
+    // is the distance from the start to the right edge of character i, for
+    // the characters that fit `maxExtent` (all of them when `fit` is null),
+    // `fit` receives how many fit, `size` the extent of the whole text.
+    // The extents are what ExtTextOut's advances reproduce.
+    BOOL GetTextExtentExPoint(
+        const char* text, int count, int maxExtent, int* fit, int* extents, SIZE* size) const;
     CSize GetOutputTextExtent(const CString& text) const;
     BOOL GetTextMetrics(TEXTMETRIC* metrics) const;
     BOOL GetOutputTextMetrics(TEXTMETRIC* metrics) const;

@@ -498,6 +498,41 @@ CSize CDC::GetTextExtent(const CString& text) const
     return GetTextExtent(text.GetString(), text.GetLength());
 }
 
+BOOL CDC::GetTextExtentExPoint(
+    const char* text, int count, int maxExtent, int* fit, int* extents, SIZE* size) const
+{
+    if ((!text && count > 0) || count < 0)
+        return FALSE;
+    const QFontMetricsF m(m_impl->Font());
+    const gdi::Mapping& map = m_impl->s.map;
+    const QString chars = QString::fromUtf8(text, count);
+    // Each character alone, so that no ligature or kerning makes the sum
+    // differ from the parts.
+    double advance = 0;
+    int n = 0, fitting = 0, last = 0;
+    for (qsizetype i = 0; i < chars.size(); ++i) {
+        if (chars[i].isHighSurrogate() && i + 1 < chars.size()) {
+            advance += m.horizontalAdvance(chars.mid(i, 2));
+            ++i;
+        } else {
+            advance += m.horizontalAdvance(chars[i]); // a glyph's advance, without shaping
+        }
+        last = map.WidthToLogical(advance);
+        if (fitting == n && last <= maxExtent)
+            ++fitting;
+        if (extents && (!fit || n < fitting))
+            extents[n] = last;
+        ++n;
+    }
+    if (fit)
+        *fit = fitting;
+    if (size) {
+        size->cx = last;
+        size->cy = map.HeightToLogical(std::round(m.ascent()) + std::round(m.descent()));
+    }
+    return TRUE;
+}
+
 CSize CDC::GetOutputTextExtent(const char* text, int count) const
 {
     return GetTextExtent(text, count);

@@ -106,6 +106,56 @@ TEST(GdiText, ExtentGrowsWithTheTextAndCharacterExtra)
     EXPECT_GT(c.dc.GetTextExtent("abc").cx, abc.cx);
 }
 
+TEST(GdiText, PartialExtentsPerCharacterAndHowManyFit)
+{
+    Canvas c;
+    CFont font;
+    MakeFont(font, -20, "Arial");
+    c.dc.SelectObject(&font);
+    int extents[8] = { -1, -1, -1, -1, -1, -1, -1, -1 };
+    SIZE size {};
+    ASSERT_TRUE(c.dc.GetTextExtentExPoint("Hello", 5, 0, nullptr, extents, &size));
+    for (int i = 1; i < 5; ++i)
+        EXPECT_LT(extents[i - 1], extents[i]) << i;
+    EXPECT_EQ(extents[5], -1) << "one per character";
+    EXPECT_EQ(size.cx, extents[4]);
+    EXPECT_NEAR(size.cx, c.dc.GetTextExtent("Hello").cx, 1);
+    EXPECT_EQ(size.cy, c.dc.GetTextExtent("Hello").cy);
+    EXPECT_EQ(extents[0], c.dc.GetTextExtent("H").cx);
+
+    int fit = -1;
+    int partial[8] = { -1, -1, -1, -1, -1, -1, -1, -1 };
+    ASSERT_TRUE(c.dc.GetTextExtentExPoint("Hello", 5, extents[2], &fit, partial, nullptr));
+    EXPECT_EQ(fit, 3);
+    EXPECT_EQ(partial[2], extents[2]);
+    EXPECT_EQ(partial[3], -1) << "only the fitting characters";
+    c.dc.GetTextExtentExPoint("Hello", 5, extents[2] - 1, &fit, nullptr, nullptr);
+    EXPECT_EQ(fit, 2);
+    c.dc.GetTextExtentExPoint("Hello", 5, -1, &fit, nullptr, &size);
+    EXPECT_EQ(fit, 0);
+    EXPECT_EQ(size.cx, extents[4]) << "the whole text all the same";
+
+    const int hello20 = extents[4];
+    // A character of several bytes is one character.
+    ASSERT_TRUE(c.dc.GetTextExtentExPoint("\xC3\xA9\xE2\x82\xAC"
+                                          "a",
+        6, 1000, &fit, extents, &size));
+    EXPECT_EQ(fit, 3);
+    EXPECT_EQ(extents[2], size.cx);
+    EXPECT_FALSE(c.dc.GetTextExtentExPoint(nullptr, 2, 0, &fit, nullptr, nullptr));
+
+    // Extents are logical units: a 10-unit font drawn twice as large.
+    Canvas scaled;
+    scaled.dc.SetMapMode(MM_ANISOTROPIC);
+    scaled.dc.SetViewportExt(2, 2);
+    CFont small;
+    MakeFont(small, -10, "Arial");
+    scaled.dc.SelectObject(&small);
+    int halved[5] = {};
+    scaled.dc.GetTextExtentExPoint("Hello", 5, 0, nullptr, halved, &size);
+    EXPECT_NEAR(halved[4], hello20 / 2, 1);
+}
+
 TEST(GdiText, TextIsDrawnWithoutAntiAliasing)
 {
     Canvas c(200, 60);

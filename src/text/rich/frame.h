@@ -1,0 +1,146 @@
+// The formatted text of one text box: its paragraph tree, laid out into a
+// rectangle at a zoom and angle, drawn, and edited through a caret and a
+// selection counted in characters over all paragraphs.
+#pragma once
+
+#include "platform/object.h"
+#include "platform/types.h"
+#include "text/rich/layout.h"
+#include "text/rich/rect_list.h"
+#include "text/rich/tree.h"
+
+#include <memory>
+
+class CDC;
+class CTFrame;
+class CWnd;
+
+// Caret moves (CTCaret::Move and CTFrame::UpdateCaret).
+enum : int {
+    kCaretRight = 4,
+    kCaretLeft = 5,
+    kCaretWordRight = 6,
+    kCaretWordLeft = 7,
+    kCaretPreviousEnd = 8,
+    kCaretDown = 9,
+    kCaretUp = 10,
+    kCaretHome = 11,
+    kCaretEnd = 12,
+    kCaretTextStart = 13,
+    kCaretTextEnd = 14,
+};
+
+class CTCaret {
+public:
+    explicit CTCaret(CTFrame* frame)
+        : m_pFrame(frame)
+    {
+    }
+
+    // The paragraph holding `pos` and the offset in it; a position at a
+    // paragraph's end belongs to the next paragraph's start.
+    CTParagraph* PosToParagraph(int pos, int& offset) const;
+    // The segment and column showing `pos` (the remembered ones for the caret).
+    void PosToLineCol(int pos, int& segment, int& column);
+    int LineColToPos(int segment, int column, bool remember);
+    // The selection's paragraphs (indexes in the root; end is one past the
+    // last) and the offsets of its ends in them.
+    void GetSelParagraphs(int& first, int& end, int& startOffset, int& endOffset) const;
+    // The selection's runs: from `firstLeaf` of paragraph `first` at
+    // `startOffset` to `lastLeaf` (inclusive) of the last paragraph at
+    // `endOffset`, both offsets inside their runs.
+    void GetSelLeaves(int& first, int& end, CTTextLeaf*& firstLeaf, CTTextLeaf*& lastLeaf,
+        int& startOffset, int& endOffset) const;
+    void Move(int code);
+    // The segment among first..last (and column) nearest to x; `inside`
+    // says whether x lies on the segment's line.
+    void FindInLines(int x, int first, int last, int& segment, int& column, bool* inside) const;
+
+    CTFrame* m_pFrame;
+    int m_nAnchor = -1;
+    int m_nCaret = 0;
+    int m_nLine = -1;
+    int m_nColumn = -1;
+
+private:
+    void ForgetLine()
+    {
+        m_nLine = -1;
+        m_nColumn = -1;
+    }
+};
+
+class CTFrame : public CObject {
+    DECLARE_DYNCREATE(CTFrame)
+
+public:
+    explicit CTFrame(CWnd* owner = nullptr);
+    ~CTFrame() override;
+    CTFrame(const CTFrame&) = delete;
+    CTFrame& operator=(const CTFrame&) = delete;
+
+    virtual void Layout(
+        CDC& dc, const CRect& rect, int zoom, const CTRectList* obstacles, int angle);
+
+    void CreateEmptyTree();
+    // A new paragraph (default format, one blank) before `before`, at the
+    // end when null.
+    CTParagraph* AppendParagraph(CTParagraph* before);
+    bool IsTreeEmpty() const;
+    void SetOwnerWindow(CWnd* owner) { m_pOwner = owner; }
+    CWnd* GetOwnerWindow() const { return m_pOwner; }
+    void SetLayoutValid(bool valid) { m_bLayoutValid = valid; }
+    bool IsLayoutValid() const { return m_bLayoutValid; }
+    // Marks the layout stale and repaints the owner at once (its painting
+    // lays the frame out again).
+    void InvalidateLayout();
+    void Relayout();
+    // One logical unit a device pixel, text on its base line, no background.
+    static void PrepareDC(CDC& dc);
+    // Draws into `rect` (device units); obstacles in device units or null.
+    void Draw(CDC& dc, const CRect& rect, int zoom, const CTRectList* obstacles, int angle);
+    bool IsEditorVisible() const;
+    void UpdateCaret(int mode);
+    void GetSel(int& start, int& end) const;
+    // caret -1: the end of the text.
+    void SetSel(int anchor, int caret);
+    int GetTextLength() const;
+    // The position under a client point, or -1.
+    int HitTest(
+        CPoint point, bool* inside = nullptr, int* segment = nullptr, int* column = nullptr);
+    bool IsPointInSelection(CPoint point);
+
+    CTNode* GetRoot() const { return m_pRoot.get(); }
+    // Takes over `root` (its children are paragraphs).
+    void SetRoot(std::unique_ptr<CTNode> root);
+    CTParagraph* Paragraph(int i) const;
+    int ParagraphCount() const;
+    const CTSegmentList& Segments() const { return m_segments; }
+    const CTLineList& Lines() const { return m_lines; }
+    CTCaret& Caret() { return m_caret; }
+    const CTCaret& Caret() const { return m_caret; }
+    const CRect& LayoutRect() const { return m_rcLayout; }
+    int CaretHeight() const { return m_nCaretHeight; }
+
+    int m_bSelecting = 0;
+    int m_bDragSource = 0;
+
+private:
+    bool IsLayoutCurrent(const CRect& rect, int zoom, const CTRectList* obstacles, int angle) const;
+    void ClearLayout();
+
+    CWnd* m_pOwner = nullptr;
+    CTSegmentList m_segments;
+    CTLineList m_lines;
+    int m_nCaretHeight = -1;
+    bool m_bLayoutValid = false;
+    CRect m_rcLayout;
+    int m_nZoom = -1;
+    int m_nAngle = 0;
+    CTRectList m_obstacles;
+    std::unique_ptr<CTNode> m_pRoot;
+    CTCaret m_caret { this };
+};
+
+// The message the owner window gets after every caret placement.
+UINT SelectionChangeMessage();

@@ -1,0 +1,60 @@
+// Character positions in UTF-8 text: the paragraph text is UTF-8, and every
+// position, run length and extent counts characters, not bytes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace richtext {
+
+constexpr bool IsContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Number of characters: every byte that does not continue a character
+// starts one.
+inline int CharCount(std::string_view text)
+{
+    int n = 0;
+    for (char c : text)
+        n += IsContinuationByte(c) ? 0 : 1;
+    return n;
+}
+
+// Byte offset of character `index` (clamped to 0 and the end).
+inline std::size_t ByteOffset(std::string_view text, int index)
+{
+    if (index <= 0)
+        return 0;
+    int seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsContinuationByte(text[i]))
+            continue;
+        if (seen == index)
+            return i;
+        ++seen;
+    }
+    return text.size();
+}
+
+// Characters start .. start + count - 1 of `text`.
+inline std::string_view CharSlice(std::string_view text, int start, int count)
+{
+    std::size_t from = ByteOffset(text, start);
+    std::size_t to = from + ByteOffset(text.substr(from), count);
+    return text.substr(from, to - from);
+}
+
+// Character `index` (empty past the end).
+inline std::string_view CharAt(std::string_view text, int index)
+{
+    return CharSlice(text, index, 1);
+}
+
+// `text` with every byte that is not part of a well-formed character
+// replaced by U+FFFD, so that counting characters and drawing them agree.
+std::string ValidUtf8(std::string_view text);
+
+} // namespace richtext
