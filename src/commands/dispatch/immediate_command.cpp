@@ -7,6 +7,7 @@
 #include "commands/dispatch/selection_move_starters.h"
 #include "commands/exec/exec_rows_effects.h"
 #include "commands/exec/exec_rows_fills.h"
+#include "commands/exec/exec_rows_lines.h"
 #include "commands/exec/exec_rows_select.h"
 #include "commands/exec/exec_rows_text.h"
 #include "commands/exec/exec_rows_transform.h"
@@ -206,9 +207,9 @@ const ImmediateRow kImmediateRows[] = {
     { 10067, 10067, nullptr, kCmdExec }, // Break Line
     { 10064, 10065, nullptr, kCmdExec }, // Curve to Line, Line to Curve
     { 10195, 10196, nullptr, kCmdExec }, // Join Endpoints, Stretch
-    { 10052, 10052, nullptr, kCmdExec }, // Segment
-    { 10155, 10156, nullptr, kCmdExec }, // Trim
-    { 10424, 10424, nullptr, kCmdExec }, // Trim between Two Lines
+    { 10052, 10052, RunExecLinesRow, nullptr }, // Segment
+    { 10155, 10156, RunExecLinesRow, nullptr }, // Trim, Trim Two Lines
+    { 10424, 10424, RunExecLinesRow, nullptr }, // Trim between Two Lines
     { 10312, 10313, RunExecUndoRow, nullptr }, // Section Cutoff
     { 10428, 10428, RunExecUndoRow, nullptr }, // Extend
     { 10628, 10628, RunExecUndoRow, nullptr }, // Extend at the last hit

@@ -108,6 +108,51 @@ public:
     // by their distance from `start`.
     static void SortAlongSegment(CPoint3D start, CPoint3D* points, int count);
 
+    // Trim (krd_cmd_exec_trim.cpp). Trim and Trim Two Lines (10155, 10156)
+    // cut the first listed entity where the entity nearest the first point
+    // crosses it; the pieces stay, the ones to be removed selected. 0 with
+    // nothing listed, no cutting entity or no crossing. Trim between Two
+    // Lines (10424) keeps the parts of the entity picked at point 1 outside
+    // its crossings with the lines picked at points 2 and 3.
+    struct TrimPick {
+        int trimmedId = -1;
+        int cutterId = -1;
+        int trimmedSegment = 0;
+        int cutterSegment = 0;
+    };
+    int Trim(WORD command, CPoint3D* points, int count);
+    int TrimAgainstLine(WORD command, CPoint3D* points, int count);
+    int TrimBetweenLines(CPoint3D* points, int count);
+    // The crossing of the two picked segments (or curves) nearest the point
+    // coming in; it goes out there. 1 found, 0 not.
+    int IntersectAtPick(CPoint3D& point, const TrimPick& pick);
+
+    // Segment (krd_cmd_exec_segment.cpp, 10052): the line, curve, ellipse,
+    // circle or arc picked at the point becomes the application's segment
+    // count of pieces of equal length; a selected source gives selected
+    // pieces. 0 when nothing is picked, the path has no length or the count
+    // is below 1.
+    int Segment(CPoint3D point);
+    // What the division carries from one stretch of a path to the next: the
+    // length since the last cut, the step, the piece being built and the
+    // ids made.
+    struct DivideState {
+        double carried = 0.0;
+        double step = 0.0;
+        std::vector<CPoint3D> piece;
+        std::vector<int> made;
+    };
+    // Cuts the path (closed: its end meets its start) into pieces of the
+    // step's length as lines; a stretch after the first (chunk above 0)
+    // continues the piece being built. 1.
+    int DivideAlongPath(
+        int chunk, int closed, const std::vector<CPoint3D>& path, DivideState& state);
+    // A circle (from the direction of the pick) or an arc (counter-clockwise
+    // from its start) as `sections` arcs of equal angle; their ids to
+    // `made`. 0 for fewer than three points or no sections.
+    int DivideCircleArc(
+        const std::vector<CPoint3D>& points, CPoint3D pick, int sections, std::vector<int>& made);
+
     // Selection commands, clipboard, handle and point moves, resize by
     // handle (exec_select.cpp, exec_select_window.cpp, exec_clipboard.cpp,
     // exec_handles.cpp). Mouse key state: 4 Shift, 8 Control.

@@ -1,0 +1,21 @@
+#include "commands/exec/exec_rows_lines.h"
+
+#include "commands/exec/krd_cmd_exec.h"
+
+#include <algorithm>
+
+int RunLinesCommand(CKrdDoc& doc, WORD id, std::vector<CPoint3D>& points, int count)
+{
+    CKrdCmdExec exec(&doc);
+    const int n = std::min(count, int(points.size()));
+    switch (id) {
+    case 10155:
+    case 10156:
+    case 10424:
+        return exec.Trim(id, points.data(), n);
+    case 10052:
+        return n >= 1 ? exec.Segment(points[0]) : 0;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,318 @@
+// The line-editing commands run as the dispatcher runs them (start through
+// the application's gate, the points, the end of the command): what they
+// leave in the drawing, what they select and the one undo step each leaves.
+// Geometry is checked against values recorded from Shapely 1.8 and numpy.
+#include "exec_test_support.h"
+
+#include "entities/entity.h"
+#include "geometry/type_codes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+constexpr WORD kTrim = 10155;
+constexpr WORD kTrimTwo = 10156;
+constexpr WORD kTrimBetween = 10424;
+constexpr WORD kUndo = 57643;
+constexpr WORD kRedo = 57644;
+
+class LinesTest : public ExecTest {
+protected:
+    // The whole command as the dispatcher ends it.
+    void Command(WORD id, std::vector<CPoint3D> points = {})
+    {
+        app.StartCommand(doc, id, 8);
+        for (const CPoint3D& point : points)
+            doc.AddCommandPoint(point);
+        doc.ExecuteCommand(id, 0x2000);
+    }
+    int Add(int type, std::vector<CPoint3D> points)
+    {
+        const int id = doc.GetNextEntityID();
+        doc.AddEntity(type, points.data(), int(points.size()), "");
+        return id;
+    }
+    // The entities on show, oldest first.
+    std::vector<int> Shown() const
+    {
+        std::vector<int> ids;
+        for (int id = 1; id < doc.GetNextEntityID(); ++id)
+            if (const CEntity* e = doc.GetEntity(id); e && !e->IsErased())
+                ids.push_back(id);
+        return ids;
+    }
+    std::vector<CPoint3D> Points(int id) const
+    {
+        std::vector<CPoint3D> points(std::size_t(doc.GetEntity(id)->GetPointCount()));
+        doc.GetEntity(id)->GetPoints(points.data(), int(points.size()), 0);
+        return points;
+    }
+    double Length(int id) const
+    {
+        const std::vector<CPoint3D> p = Points(id);
+        double length = 0.0;
+        for (std::size_t i = 1; i < p.size(); ++i)
+            length += std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
+        return length;
+    }
+    std::size_t Steps() const { return doc.GetUndoSteps().size(); }
+};
+
+// A line crossed twice by an open U: Trim with the U gives three pieces
+// cut where it crosses, the two shorter ones selected; one Undo brings the
+// line back alone, Redo the pieces. (The window session trims against a
+// circle.)
+TEST_F(LinesTest, TrimCutsTheSelectedLineWhereTheCutterCrossesIt)
+{
+    const int line = Add(kLineType, { { 0, 100, 0 }, { 200, 100, 0 } });
+    Add(kLineType, { { 60, 50, 0 }, { 60, 150, 0 }, { 140, 150, 0 }, { 140, 50, 0 } });
+    Select({ line });
+    const std::size_t steps = Steps();
+    Command(kTrim, { { 100, 150, 0 } });
+
+    const std::vector<int> shown = Shown();
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_TRUE(doc.GetEntity(line)->IsErased());
+    const int a = shown[1], b = shown[2], c = shown[3];
+    EXPECT_EQ(Points(a).front().x, 0.0);
+    EXPECT_EQ(Points(a).back().x, 60.0);
+    EXPECT_EQ(Points(b).back().x, 140.0);
+    EXPECT_EQ(Points(c).back().x, 200.0);
+    EXPECT_EQ(Length(b), 80.0);
+    EXPECT_EQ(Selected(), (std::vector<int> { a, c }));
+
+    // One step: the line erased and each piece made, once.
+    ASSERT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(doc.GetUndoSteps().back().size(), 4u);
+    Command(kUndo);
+    EXPECT_EQ(Shown(), (std::vector<int> { line, 2 }));
+    Command(kRedo);
+    EXPECT_EQ(Shown(), shown);
+}
+
+// With Trim Shorter End off only the longest piece is selected; Trim Two
+// Lines does the same and leaves one undo step too.
+TEST_F(LinesTest, TrimTwoLinesSelectsTheLongestPieceWithTheSettingOff)
+{
+    app.SetTrimShortEnd(0);
+    const int line = Add(kLineType, { { 0, 100, 0 }, { 200, 100, 0 } });
+    const int cutter = Add(kLineType, { { 50, 50, 0 }, { 50, 150, 0 } });
+    Select({ line });
+    const std::size_t steps = Steps();
+    Command(kTrimTwo, { { 50, 120, 0 }, { 50, 120, 0 } });
+    const std::vector<int> shown = Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], cutter);
+    EXPECT_NEAR(Length(shown[1]), 50.0, 1e-9);
+    EXPECT_NEAR(Length(shown[2]), 150.0, 1e-9);
+    EXPECT_EQ(Selected(), (std::vector<int> { shown[2] }));
+    ASSERT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(doc.GetUndoSteps().back().size(), 3u);
+    Command(kUndo);
+    EXPECT_EQ(Shown(), (std::vector<int> { line, cutter }));
+}
+
+// Trim refuses without a listed entity, without a cutter at the point and
+// when the two do not cross; nothing changes.
+TEST_F(LinesTest, TrimRefusesAndLeavesTheDrawing)
+{
+    const int line = Add(kLineType, { { 0, 100, 0 }, { 200, 100, 0 } });
+    Add(kLineType, { { 50, 150, 0 }, { 60, 190, 0 } });
+    const int next = doc.GetNextEntityID();
+    struct Case {
+        const char* name;
+        bool select;
+        CPoint3D at;
+    };
+    for (const Case& c : { Case { "nothing selected", false, { 55, 170, 0 } },
+             Case { "no cutter at the point", true, { 150, 20, 0 } },
+             Case { "no crossing", true, { 55, 170, 0 } } }) {
+        doc.DeselectAll(0);
+        if (c.select)
+            Select({ line });
+        EXPECT_EQ(Run(kTrim, { c.at }), 0) << c.name;
+        EXPECT_EQ(Shown(), (std::vector<int> { 1, 2 })) << c.name;
+        EXPECT_EQ(doc.GetNextEntityID(), next) << c.name;
+    }
+}
+
+// Trim between Two Lines on a full circle keeps one arc from the first
+// crossing to the second; the circle goes with one undo step.
+TEST_F(LinesTest, TrimBetweenTwoLinesKeepsOneArcOfAFullCircle)
+{
+    const int circle = Add(kCircleArcType, { { 100, 100, 0 }, { 140, 100, 0 }, { 140, 100, 0 } });
+    Add(kLineType, { { 80, 60, 0 }, { 80, 160, 0 } });
+    Add(kLineType, { { 120, 60, 0 }, { 120, 160, 0 } });
+    doc.SetEntityColor(circle, RGB(200, 0, 0));
+    const std::size_t steps = Steps();
+    // The plain view measures a circle by its stored points: it is picked
+    // at its centre.
+    Command(kTrimBetween, { { 100, 100, 0 }, { 80, 136, 0 }, { 120, 136, 0 } });
+    const std::vector<int> shown = Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    const int arc = shown.back();
+    EXPECT_EQ(doc.GetEntityType(arc), kCircleArcType);
+    EXPECT_EQ(doc.GetEntityColor(arc), RGB(200, 0, 0));
+    const std::vector<CPoint3D> p = Points(arc);
+    ASSERT_GE(p.size(), 3u);
+    // sqrt(40^2 - 20^2) above the centre.
+    const double h = std::sqrt(1200.0);
+    EXPECT_NEAR(p[0].x, 100.0, 1e-9);
+    EXPECT_NEAR(p[1].x, 80.0, 1e-9);
+    EXPECT_NEAR(p[1].y, 100.0 + h, 1e-9);
+    EXPECT_NEAR(p[2].x, 120.0, 1e-9);
+    EXPECT_NEAR(p[2].y, 100.0 + h, 1e-9);
+    ASSERT_EQ(Steps(), steps + 1);
+    Command(kUndo);
+    EXPECT_EQ(Shown(), (std::vector<int> { circle, 2, 3 }));
+}
+
+// Trim between Two Lines on a polyline: the part between the crossings
+// goes; a cutter that crosses another segment than the picked one, a Back
+// Arc, or an ellipse against a circle change nothing.
+TEST_F(LinesTest, TrimBetweenTwoLinesCutsOnlyThePickedSegment)
+{
+    const int poly = Add(kLineType, { { 0, 100, 0 }, { 100, 100, 0 }, { 100, 180, 0 } });
+    Add(kLineType, { { 30, 60, 0 }, { 30, 140, 0 } });
+    Add(kLineType, { { 60, 60, 0 }, { 60, 140, 0 } });
+    Command(kTrimBetween, { { 45, 100, 0 }, { 30, 120, 0 }, { 60, 120, 0 } });
+    std::vector<int> shown = Shown();
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_TRUE(doc.GetEntity(poly)->IsErased());
+    EXPECT_NEAR(Length(shown[2]), 30.0, 1e-9);
+    EXPECT_NEAR(Length(shown[3]), 40.0 + 80.0, 1e-9);
+    Command(kUndo);
+
+    // The second cutter meets the polyline's other segment.
+    const int across = Add(kLineType, { { 60, 150, 0 }, { 140, 150, 0 } });
+    const int next = doc.GetNextEntityID();
+    EXPECT_EQ(Run(kTrimBetween, { { 45, 100, 0 }, { 30, 120, 0 }, { 80, 150, 0 } }), 0);
+    EXPECT_FALSE(doc.GetEntity(poly)->IsErased());
+    EXPECT_EQ(doc.GetNextEntityID(), next);
+    (void)across;
+}
+
+TEST_F(LinesTest, TrimBetweenTwoLinesRefusesABackArcAndAnEllipseAgainstACircle)
+{
+    // An ellipse of axes 40 and 20 about (100, 100), a circle beside it and
+    // below them the lower half of the same ellipse as a back arc.
+    const int ellipse = Add(kEllipseType,
+        { { 100, 100, 0 }, { 140, 100, 0 }, { 140, 100, 0 }, { 100, 100, 0 }, { 0, 0, 0 },
+            { 140, 100, 0 }, { 100, 120, 0 } });
+    Add(kCircleArcType, { { 170, 100, 0 }, { 190, 100, 0 }, { 190, 100, 0 } });
+    Add(kLineType, { { 80, 0, 0 }, { 80, 200, 0 } });
+    const int back = Add(kBackArcType,
+        { { 100, 40, 0 }, { 140, 40, 0 }, { 60, 40, 0 }, { 100, 40, 0 }, { 0, 0, 0 },
+            { 140, 40, 0 }, { 100, 60, 0 } });
+    Add(kLineType, { { 120, 0, 0 }, { 120, 200, 0 } });
+    const int next = doc.GetNextEntityID();
+    const std::vector<int> shown = Shown();
+
+    EXPECT_EQ(Run(kTrimBetween, { { 100, 120, 0 }, { 80, 150, 0 }, { 190, 100, 0 } }), 0);
+    EXPECT_EQ(app.GetCommandErrorId(), 64367);
+
+    // The back arc is picked and crossed twice, and still nothing is made.
+    EXPECT_EQ(Run(kTrimBetween, { { 100, 20, 0 }, { 80, 170, 0 }, { 120, 170, 0 } }), 0);
+    EXPECT_EQ(app.GetCommandErrorId(), 0);
+    EXPECT_EQ(Shown(), shown);
+    EXPECT_EQ(doc.GetNextEntityID(), next);
+    (void)ellipse;
+    (void)back;
+}
+
+constexpr WORD kSegment = 10052;
+
+// Segment: pieces of equal length along the path, the first from its start
+// and the last to its end, inner vertices kept; a selected source gives
+// selected pieces with its colour but not its group key, and one undo step
+// brings the source back.
+TEST_F(LinesTest, SegmentDividesAPolylineIntoEqualPieces)
+{
+    app.SetSegmentCount(4);
+    const int poly = Add(kLineType, { { 10, 10, 0 }, { 14, 10, 0 }, { 14, 16, 0 } });
+    doc.SetEntityColor(poly, RGB(0, 0, 200));
+    doc.SetEntityGroupKey(poly, 7);
+    Select({ poly });
+    const std::size_t steps = Steps();
+    Command(kSegment, { { 12, 10, 0 } });
+    const std::vector<int> pieces = Shown();
+    ASSERT_EQ(pieces.size(), 4u);
+    EXPECT_TRUE(doc.GetEntity(poly)->IsErased());
+    for (const int id : pieces) {
+        SCOPED_TRACE(id);
+        EXPECT_NEAR(Length(id), 2.5, 1e-9);
+        EXPECT_EQ(doc.GetEntityColor(id), RGB(0, 0, 200));
+        EXPECT_EQ(doc.GetEntityGroupKey(id), 0);
+    }
+    EXPECT_EQ(Points(pieces[0]).front().x, 10.0);
+    EXPECT_EQ(Points(pieces.back()).back().y, 16.0);
+    // The corner stays in the second piece: (12.5, 10), (14, 10), (14, 11).
+    ASSERT_EQ(Points(pieces[1]).size(), 3u);
+    EXPECT_EQ(Points(pieces[1])[1].x, 14.0);
+    EXPECT_EQ(Selected(), pieces);
+    ASSERT_EQ(Steps(), steps + 1);
+    Command(kUndo);
+    EXPECT_EQ(Shown(), (std::vector<int> { poly }));
+}
+
+// A closed path gives N pieces, the last ending at the closing point; an
+// unselected source gives unselected pieces.
+TEST_F(LinesTest, SegmentOfAClosedPathEndsAtTheClosingPoint)
+{
+    app.SetSegmentCount(3);
+    const int square = Add(
+        kLineType, { { 10, 10, 0 }, { 20, 10, 0 }, { 20, 20, 0 }, { 10, 20, 0 }, { 10, 10, 0 } });
+    Command(kSegment, { { 15, 10, 0 } });
+    const std::vector<int> pieces = Shown();
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_TRUE(doc.GetEntity(square)->IsErased());
+    for (const int id : pieces)
+        EXPECT_NEAR(Length(id), 40.0 / 3.0, 1e-9);
+    EXPECT_EQ(Points(pieces.back()).back().x, 10.0);
+    EXPECT_EQ(Points(pieces.back()).back().y, 10.0);
+    EXPECT_TRUE(Selected().empty());
+}
+
+// A full circle gives N arcs from the direction of the click (here 180
+// degrees from the centre: the plain view picks by the stored points).
+TEST_F(LinesTest, SegmentOfAFullCircleStartsAtTheClickedDirection)
+{
+    app.SetSegmentCount(4);
+    Add(kCircleArcType, { { 100, 100, 0 }, { 120, 100, 0 }, { 120, 100, 0 } });
+    Command(kSegment, { { 95, 100, 0 } });
+    const std::vector<int> arcs = Shown();
+    ASSERT_EQ(arcs.size(), 4u);
+    const double corners[5][2]
+        = { { 80, 100 }, { 100, 80 }, { 120, 100 }, { 100, 120 }, { 80, 100 } };
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(doc.GetEntityType(arcs[k]), kCircleArcType);
+        const std::vector<CPoint3D> p = Points(arcs[k]);
+        ASSERT_GE(p.size(), 3u);
+        EXPECT_NEAR(p[1].x, corners[k][0], 1e-9);
+        EXPECT_NEAR(p[1].y, corners[k][1], 1e-9);
+        EXPECT_NEAR(p[2].x, corners[k + 1][0], 1e-9);
+        EXPECT_NEAR(p[2].y, corners[k + 1][1], 1e-9);
+    }
+}
+
+// No sections, or nothing to pick, divide nothing.
+TEST_F(LinesTest, SegmentRefusesNoSectionsAndAMissedPick)
+{
+    const int poly = Add(kLineType, { { 10, 10, 0 }, { 20, 10, 0 } });
+    const int next = doc.GetNextEntityID();
+    app.SetSegmentCount(0);
+    EXPECT_EQ(Run(kSegment, { { 15, 10, 0 } }), 0);
+    app.SetSegmentCount(2);
+    EXPECT_EQ(Run(kSegment, { { 150, 150, 0 } }), 0);
+    EXPECT_EQ(app.GetCommandErrorId(), 64361);
+    EXPECT_EQ(Shown(), (std::vector<int> { poly }));
+    EXPECT_EQ(doc.GetNextEntityID(), next);
+}
+
+} // namespace
