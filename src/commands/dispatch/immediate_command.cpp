@@ -206,7 +206,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10079, 10079, nullptr, kCmdExec }, // Smooth Line
     { 10067, 10067, nullptr, kCmdExec }, // Break Line
     { 10064, 10065, nullptr, kCmdExec }, // Curve to Line, Line to Curve
-    { 10195, 10196, nullptr, kCmdExec }, // Join Endpoints, Stretch
+    { 10195, 10196, RunExecLinesRow, nullptr }, // Join Endpoints, Stretch
     { 10052, 10052, RunExecLinesRow, nullptr }, // Segment
     { 10155, 10156, RunExecLinesRow, nullptr }, // Trim, Trim Two Lines
     { 10424, 10424, RunExecLinesRow, nullptr }, // Trim between Two Lines

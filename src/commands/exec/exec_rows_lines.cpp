@@ -15,6 +15,10 @@ int RunLinesCommand(CKrdDoc& doc, WORD id, std::vector<CPoint3D>& points, int co
         return exec.Trim(id, points.data(), n);
     case 10052:
         return n >= 1 ? exec.Segment(points[0]) : 0;
+    case 10195:
+        return exec.JoinEndpoints(points.data(), n);
+    case 10196:
+        return exec.StretchSection(points.data(), n);
     default:
         return 0;
     }

@@ -153,6 +153,17 @@ public:
     int DivideCircleArc(
         const std::vector<CPoint3D>& points, CPoint3D pick, int sections, std::vector<int>& made);
 
+    // Join Endpoints (10195) and Stretch (10196) in the section spanned by
+    // the first two points (krd_cmd_exec_join.cpp), on the lines of visible,
+    // editable layers (only the selected ones when the selected-objects
+    // option is set and something is selected). Join moves the line ends
+    // (every vertex of lines, curves and arrows with the endpoints-only
+    // option off) inside it to their mean, z 0; 0 when none is inside.
+    // Stretch moves every point inside by the third point to the fourth; 1.
+    // Neither moves an arrow's head.
+    int JoinEndpoints(const CPoint3D* points, int count);
+    int StretchSection(const CPoint3D* points, int count);
+
     // Selection commands, clipboard, handle and point moves, resize by
     // handle (exec_select.cpp, exec_select_window.cpp, exec_clipboard.cpp,
     // exec_handles.cpp). Mouse key state: 4 Shift, 8 Control.

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -313,6 +314,177 @@ TEST_F(LinesTest, SegmentRefusesNoSectionsAndAMissedPick)
     EXPECT_EQ(app.GetCommandErrorId(), 64361);
     EXPECT_EQ(Shown(), (std::vector<int> { poly }));
     EXPECT_EQ(doc.GetNextEntityID(), next);
+}
+
+constexpr WORD kJoin = 10195;
+constexpr WORD kStretch = 10196;
+
+// Join Endpoints: the ends inside the section meet at their mean with z 0;
+// one Undo puts them back.
+TEST_F(LinesTest, JoinEndpointsMeetAtTheirMean)
+{
+    const int a = Add(kLineType, { { 10, 10, 0 }, { 50, 50, 3 } });
+    const int b = Add(kLineType, { { 52, 54, 0 }, { 90, 10, 0 } });
+    const std::size_t steps = Steps();
+    Command(kJoin, { { 45, 45, 0 }, { 55, 55, 0 } });
+    EXPECT_EQ(Points(a)[1].x, 51.0);
+    EXPECT_EQ(Points(a)[1].y, 52.0);
+    EXPECT_EQ(Points(a)[1].z, 0.0);
+    EXPECT_EQ(Points(b)[0].x, 51.0);
+    EXPECT_EQ(Points(b)[0].y, 52.0);
+    EXPECT_EQ(Points(a)[0].x, 10.0);
+    ASSERT_EQ(Steps(), steps + 1);
+    Command(kUndo);
+    EXPECT_EQ(Points(a)[1].x, 50.0);
+    EXPECT_EQ(Points(a)[1].z, 3.0);
+    EXPECT_EQ(Points(b)[0].y, 54.0);
+}
+
+// Which points a section takes: inner vertices only with the endpoints-only
+// option off, never a Bezier's inner controls or an arrow's head, nothing
+// 0.01 outside the corner.
+struct SectionCase {
+    const char* name;
+    int type;
+    int endsOnly;
+    std::vector<CPoint3D> points;
+    std::vector<bool> moved; // by Stretch
+};
+
+void PrintTo(const SectionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SectionPointsTest : public LinesTest, public ::testing::WithParamInterface<SectionCase> { };
+
+TEST_P(SectionPointsTest, StretchAndJoinMoveOnlyThePointsTheyMay)
+{
+    const SectionCase& c = GetParam();
+    app.SetEndpointOnly(c.endsOnly);
+    const int id = Add(c.type == kArrowType ? kLineType : c.type, c.points);
+    if (c.type == kArrowType)
+        doc.SetEntityType(id, kArrowType);
+    // The section is (20, 20) to (40, 40); the offset (5, -5).
+    Command(kStretch, { { 20, 20, 0 }, { 40, 40, 0 }, { 0, 0, 0 }, { 5, -5, 0 } });
+    const std::vector<CPoint3D> after = Points(id);
+    ASSERT_EQ(after.size(), c.points.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(after[i].x, c.points[i].x + (c.moved[i] ? 5.0 : 0.0));
+        EXPECT_EQ(after[i].y, c.points[i].y - (c.moved[i] ? 5.0 : 0.0));
+    }
+}
+
+const SectionCase kSectionCases[] = {
+    { "polyline_inner_vertex", kLineType, 1, { { 0, 0, 0 }, { 30, 30, 0 }, { 60, 0, 0 } },
+        { false, true, false } },
+    { "bezier_controls", kBezierType, 1,
+        { { 25, 25, 0 }, { 30, 30, 0 }, { 35, 35, 0 }, { 60, 60, 0 } },
+        { true, true, true, false } },
+    { "arrow_head", kArrowType, 0, { { 0, 0, 0 }, { 30, 30, 0 }, { 32, 28, 0 }, { 28, 32, 0 } },
+        { false, true, false, false } },
+    { "just_outside", kLineType, 1, { { 40.01, 30, 0 }, { 39.99, 19.991, 0 } }, { false, true } },
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SectionPointsTest, ::testing::ValuesIn(kSectionCases),
+    [](const ::testing::TestParamInfo<SectionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LinesTest, JoinTakesInnerVerticesOnlyWithTheOptionOff)
+{
+    const std::vector<CPoint3D> poly { { 0, 0, 0 }, { 30, 30, 0 }, { 60, 0, 0 } };
+    const int line = Add(kLineType, poly);
+    const int other = Add(kLineType, { { 0, 100, 0 }, { 34, 34, 0 } });
+    app.SetEndpointOnly(1);
+    Command(kJoin, { { 20, 20, 0 }, { 40, 40, 0 } });
+    EXPECT_EQ(Points(line)[1].x, 30.0);
+    EXPECT_EQ(Points(other)[1].x, 34.0);
+    app.SetEndpointOnly(0);
+    Command(kJoin, { { 20, 20, 0 }, { 40, 40, 0 } });
+    EXPECT_EQ(Points(line)[1].x, 32.0);
+    EXPECT_EQ(Points(other)[1].x, 32.0);
+    // A Bezier's inner controls and an arrow's head never join.
+    const int bezier
+        = Add(kBezierType, { { 0, 50, 0 }, { 30, 30, 0 }, { 31, 31, 0 }, { 90, 90, 0 } });
+    const int arrow
+        = Add(kLineType, { { 100, 100, 0 }, { 150, 150, 0 }, { 31, 29, 0 }, { 29, 31, 0 } });
+    doc.SetEntityType(arrow, kArrowType);
+    Command(kJoin, { { 20, 20, 0 }, { 40, 40, 0 } });
+    EXPECT_EQ(Points(bezier)[1].x, 30.0);
+    EXPECT_EQ(Points(bezier)[2].x, 31.0);
+    EXPECT_EQ(Points(arrow)[2].x, 31.0);
+    EXPECT_EQ(Points(arrow)[3].x, 29.0);
+    // Nothing inside: refused.
+    EXPECT_EQ(Run(kJoin, { { 160, 160, 0 }, { 170, 170, 0 } }), 0);
+    EXPECT_EQ(app.GetCommandErrorId(), 64360);
+}
+
+// A 20,000-point polyline is segmented, trimmed, joined and stretched
+// whole: no point past a fixed block is left behind.
+TEST_F(LinesTest, ALongPolylineIsHandledWhole)
+{
+    constexpr int kCount = 20000;
+    std::vector<CPoint3D> zigzag;
+    for (int i = 0; i < kCount; ++i)
+        zigzag.emplace_back(10.0 + i * 0.009, (i % 2) ? 11.0 : 10.0, 0.0);
+    const auto make = [&] {
+        const int id = Add(kLineType, { zigzag[0], zigzag[1] });
+        doc.SetEntityPoints(zigzag.data(), kCount, id, 0, 0);
+        return id;
+    };
+    const double total = [&] {
+        double length = 0.0;
+        for (int i = 1; i < kCount; ++i)
+            length += std::hypot(zigzag[i].x - zigzag[i - 1].x, zigzag[i].y - zigzag[i - 1].y);
+        return length;
+    }();
+
+    // Stretch of a window round the last 100 points moves each of them.
+    const int line = make();
+    const double lastX = zigzag.back().x;
+    Command(kStretch, { { lastX - 0.9, 0, 0 }, { lastX + 1, 20, 0 }, { 0, 0, 0 }, { 0, 5, 0 } });
+    std::vector<CPoint3D> p = Points(line);
+    EXPECT_EQ(p[kCount - 1].y, zigzag.back().y + 5.0);
+    EXPECT_EQ(p[kCount - 100].y, zigzag[kCount - 100].y + 5.0);
+    EXPECT_EQ(p[kCount - 110].y, zigzag[kCount - 110].y);
+    // Join at the last point alone takes the end.
+    const int stub = Add(kLineType, { { lastX + 0.5, 40, 0 }, { lastX + 0.5, 16.5, 0 } });
+    Command(kJoin, { { lastX - 0.001, 15, 0 }, { lastX + 1, 17, 0 } });
+    EXPECT_NEAR(Points(line)[kCount - 1].x, lastX + 0.25, 1e-9);
+    EXPECT_NEAR(Points(stub)[1].x, lastX + 0.25, 1e-9);
+    doc.GetEntity(stub)->SetErased(TRUE);
+    doc.GetEntity(line)->SetErased(TRUE);
+
+    // Segment into 4: the pieces together are the whole length.
+    app.SetSegmentCount(4);
+    const int whole = make();
+    const int first = doc.GetNextEntityID();
+    Command(kSegment, { zigzag[0] });
+    EXPECT_TRUE(doc.GetEntity(whole)->IsErased());
+    double sum = 0.0;
+    CPoint3D end;
+    for (int id = first; id < doc.GetNextEntityID(); ++id) {
+        sum += Length(id);
+        end = Points(id).back();
+    }
+    EXPECT_NEAR(sum, total, 1e-6);
+    EXPECT_EQ(end.x, zigzag.back().x);
+
+    // Trim near the far end: the pieces hold every point.
+    for (int id = first; id < doc.GetNextEntityID(); ++id)
+        doc.GetEntity(id)->SetErased(TRUE);
+    const int trimmed = make();
+    const double cutX = zigzag[kCount - 50].x + 0.001;
+    Add(kLineType, { { cutX, 0, 0 }, { cutX, 30, 0 } });
+    Select({ trimmed });
+    const int pieces = doc.GetNextEntityID();
+    Command(kTrim, { { cutX, 25, 0 } });
+    ASSERT_TRUE(doc.GetEntity(trimmed)->IsErased());
+    double trimmedSum = 0.0;
+    for (int id = pieces; id < doc.GetNextEntityID(); ++id)
+        if (doc.GetEntity(id) && !doc.GetEntity(id)->IsErased())
+            trimmedSum += Length(id);
+    EXPECT_NEAR(trimmedSum, total, 1e-6);
 }
 
 } // namespace
