@@ -199,13 +199,13 @@ const ImmediateRow kImmediateRows[] = {
     { 10192, 10193,
         [](ImmediateCall& c) { return RunSelectionZoom(c.doc, c.id, c.points, c.count); },
         nullptr }, // Selection Scale, Selection Zoom
-    { 10050, 10050, nullptr, kCmdExec }, // Selection Ortho
+    { 10050, 10050, RunExecLinesRow, nullptr }, // Selection Ortho
     { 10965, 10965, nullptr, kCmdExec }, // Cookie cutter
     { 10996, 10997, nullptr, kCmdExec }, // Pulse, Film
     // Lines and points.
-    { 10079, 10079, nullptr, kCmdExec }, // Smooth Line
-    { 10067, 10067, nullptr, kCmdExec }, // Break Line
-    { 10064, 10065, nullptr, kCmdExec }, // Curve to Line, Line to Curve
+    { 10079, 10079, RunExecLinesRow, nullptr }, // Smooth Line
+    { 10067, 10067, RunExecLinesRow, nullptr }, // Break Line
+    { 10064, 10065, RunExecLinesRow, nullptr }, // Curve to Line, Line to Curve
     { 10195, 10196, RunExecLinesRow, nullptr }, // Join Endpoints, Stretch
     { 10052, 10052, RunExecLinesRow, nullptr }, // Segment
     { 10155, 10156, RunExecLinesRow, nullptr }, // Trim, Trim Two Lines

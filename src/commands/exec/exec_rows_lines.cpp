@@ -19,6 +19,16 @@ int RunLinesCommand(CKrdDoc& doc, WORD id, std::vector<CPoint3D>& points, int co
         return exec.JoinEndpoints(points.data(), n);
     case 10196:
         return exec.StretchSection(points.data(), n);
+    case 10079:
+        return exec.SmoothLine();
+    case 10050:
+        return exec.SelectionOrtho();
+    case 10067:
+        return exec.BreakLine();
+    case 10064:
+        return exec.ChangeLineCurve(4, 1);
+    case 10065:
+        return exec.ChangeLineCurve(1, 4);
     default:
         return 0;
     }

@@ -164,6 +164,23 @@ public:
     int JoinEndpoints(const CPoint3D* points, int count);
     int StretchSection(const CPoint3D* points, int count);
 
+    // Smooth Line (10079), Selection Ortho (10050), Break Line (10067) and
+    // Curve to Line / Line to Curve (10064, 10065) on the selected lines
+    // (krd_cmd_exec_smooth.cpp); lines of line type 0xFF are left to
+    // themselves by all but Smooth. Smooth keeps the ends and the mean of
+    // every run of five inner points (a last run of two to four too) and
+    // makes the line a curve; 0 without a selected line or curve. Ortho
+    // puts the segments within the ortho tolerance (+0.25 degree) of an axis
+    // on it. Break replaces each selected polyline by its two-point lines,
+    // selected. The others return 1.
+    int SmoothLine();
+    int SelectionOrtho();
+    int BreakLine();
+    int ChangeLineCurve(int from, int to);
+    // The angle at b between b->a and b->c in degrees; 0 when either has no
+    // length.
+    static double SegmentAngle(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c);
+
     // Selection commands, clipboard, handle and point moves, resize by
     // handle (exec_select.cpp, exec_select_window.cpp, exec_clipboard.cpp,
     // exec_handles.cpp). Mouse key state: 4 Shift, 8 Control.

@@ -487,4 +487,160 @@ TEST_F(LinesTest, ALongPolylineIsHandledWhole)
     EXPECT_NEAR(trimmedSum, total, 1e-6);
 }
 
+constexpr WORD kSmooth = 10079;
+constexpr WORD kOrtho = 10050;
+constexpr WORD kBreak = 10067;
+constexpr WORD kCurveToLine = 10064;
+constexpr WORD kLineToCurve = 10065;
+
+std::vector<CPoint3D> Wobbly(int n)
+{
+    std::vector<CPoint3D> points;
+    for (int i = 0; i < n; ++i)
+        points.emplace_back(10.0 + i, 10.0 + (i * i) % 7, 0.0);
+    return points;
+}
+
+// Smooth keeps the ends and the mean of each run of five inner points (a
+// run of one dropped, of two kept) and makes a curve; Undo brings the
+// polyline back.
+TEST_F(LinesTest, SmoothKeepsTheEndsAndTheMeansOfFivePointRuns)
+{
+    const std::vector<CPoint3D> p13 = Wobbly(13);
+    const std::vector<CPoint3D> p9 = Wobbly(9);
+    const int a = Add(kLineType, p13);
+    const int b = Add(kLineType, p9);
+    Select({ a, b });
+    const std::size_t steps = Steps();
+    Command(kSmooth);
+    const auto mean = [](const std::vector<CPoint3D>& p, int from, int to) {
+        double y = 0.0;
+        for (int i = from; i <= to; ++i)
+            y += p[std::size_t(i)].y;
+        return y / (to - from + 1);
+    };
+    std::vector<CPoint3D> s = Points(a);
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_EQ(doc.GetEntityType(a), kCurveType);
+    EXPECT_EQ(s[0].y, p13[0].y);
+    EXPECT_DOUBLE_EQ(s[1].y, mean(p13, 1, 5));
+    EXPECT_DOUBLE_EQ(s[2].y, mean(p13, 6, 10));
+    EXPECT_EQ(s[3].y, p13[12].y);
+    s = Points(b);
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_DOUBLE_EQ(s[1].x, 13.0);
+    EXPECT_DOUBLE_EQ(s[2].y, mean(p9, 6, 7));
+    EXPECT_EQ(s[3].x, p9[8].x);
+    ASSERT_EQ(Steps(), steps + 1);
+    Command(kUndo);
+    EXPECT_EQ(Points(a).size(), 13u);
+    EXPECT_EQ(doc.GetEntityType(a), kLineType);
+    doc.DeselectAll(0);
+    EXPECT_EQ(Run(kSmooth), 0);
+    EXPECT_EQ(app.GetCommandErrorId(), 64362);
+}
+
+// Ortho puts a segment on its axis within the tolerance plus a quarter
+// degree; 45 degrees counts as horizontal.
+struct OrthoCase {
+    const char* name;
+    double tolerance;
+    double degrees;
+    bool snapped;
+    bool vertical;
+};
+
+void PrintTo(const OrthoCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OrthoTest : public LinesTest, public ::testing::WithParamInterface<OrthoCase> { };
+
+TEST_P(OrthoTest, SnapsWithinTheTolerance)
+{
+    const OrthoCase& c = GetParam();
+    app.orthoTolerance = c.tolerance;
+    const double r = c.degrees * 3.1415926535898 / 180.0;
+    CPoint3D end(20.0 + 50.0 * std::cos(r), 20.0 + 50.0 * std::sin(r), 2.0);
+    if (c.degrees == 45.0)
+        end = CPoint3D(70.0, 70.0, 2.0);
+    const int line = Add(kLineType, { { 20, 20, 0 }, end });
+    Select({ line });
+    Command(kOrtho);
+    const CPoint3D after = Points(line)[1];
+    if (!c.snapped) {
+        EXPECT_EQ(after.x, end.x);
+        EXPECT_EQ(after.y, end.y);
+    } else if (c.vertical) {
+        EXPECT_EQ(after.x, 20.0);
+        EXPECT_EQ(after.y, end.y);
+    } else {
+        EXPECT_EQ(after.x, end.x);
+        EXPECT_EQ(after.y, 20.0);
+        EXPECT_EQ(after.z, 0.0);
+    }
+}
+
+const OrthoCase kOrthoCases[] = {
+    { "ten_degrees", 10.0, 10.0, true, false },
+    { "ten_and_a_half", 10.0, 10.5, false, false },
+    { "eighty_one_vertical", 10.0, 81.0, true, true },
+    { "forty_five_horizontal", 50.0, 45.0, true, false },
+};
+
+INSTANTIATE_TEST_SUITE_P(Angles, OrthoTest, ::testing::ValuesIn(kOrthoCases),
+    [](const ::testing::TestParamInfo<OrthoCase>& info) { return std::string(info.param.name); });
+
+// Break Line: each segment of the selected polylines becomes a selected
+// two-point line (none for a repeated point); two-point lines, lines of
+// type 0xFF and what is not a polyline stay, and Undo brings it back.
+TEST_F(LinesTest, BreakLineSplitsOnlyThePolylines)
+{
+    const int poly = Add(
+        kLineType, { { 10, 10, 0 }, { 20, 10, 0 }, { 20, 10, 0 }, { 20, 20, 0 }, { 30, 30, 0 } });
+    doc.SetEntityColor(poly, RGB(0, 90, 0));
+    const int two = Add(kLineType, { { 50, 50, 0 }, { 60, 60, 0 } });
+    const int excluded = Add(kLineType, { { 70, 70, 0 }, { 80, 70, 0 }, { 80, 80, 0 } });
+    doc.SetEntityLineType(excluded, -1);
+    const int circle = Add(kCircleArcType, { { 100, 100, 0 }, { 120, 100, 0 }, { 120, 100, 0 } });
+    Select({ poly, two, excluded, circle });
+    const int first = doc.GetNextEntityID();
+    const std::size_t steps = Steps();
+    Command(kBreak);
+    EXPECT_TRUE(doc.GetEntity(poly)->IsErased());
+    const std::vector<int> made { first, first + 1, first + 2 };
+    EXPECT_EQ(Shown(), (std::vector<int> { two, excluded, circle, first, first + 1, first + 2 }));
+    for (const int id : made) {
+        EXPECT_EQ(Points(id).size(), 2u);
+        EXPECT_EQ(doc.GetEntityColor(id), RGB(0, 90, 0));
+    }
+    EXPECT_EQ(
+        Selected(), (std::vector<int> { two, excluded, circle, first, first + 1, first + 2 }));
+    ASSERT_EQ(Steps(), steps + 1);
+    Command(kUndo);
+    EXPECT_EQ(Shown(), (std::vector<int> { poly, two, excluded, circle }));
+}
+
+// The Curve/Line swaps change the kind of the selected entities only, and
+// Undo changes it back.
+TEST_F(LinesTest, CurveAndLineSwapsKeepThePoints)
+{
+    const std::vector<CPoint3D> points { { 10, 10, 0 }, { 20, 30, 0 }, { 40, 10, 0 } };
+    const int curve = Add(kCurveType, points);
+    const int other = Add(kCurveType, points);
+    Select({ curve });
+    Command(kCurveToLine);
+    EXPECT_EQ(doc.GetEntityType(curve), kLineType);
+    EXPECT_EQ(doc.GetEntityType(other), kCurveType);
+    EXPECT_EQ(Points(curve)[1].y, 30.0);
+    Command(kUndo);
+    EXPECT_EQ(doc.GetEntityType(curve), kCurveType);
+    doc.SetEntityLineType(curve, -1);
+    Select({ curve });
+    Command(kCurveToLine);
+    Command(kLineToCurve);
+    EXPECT_EQ(doc.GetEntityType(curve), kLineType);
+}
+
 } // namespace
