@@ -231,9 +231,9 @@ const ImmediateRow kImmediateRows[] = {
     { 10482, 10484, RunExecEffectsRow, nullptr }, // Wireframe, Solid, Gradient 3D Effect
     // Fills, effects, groups.
     { 10952, 10952, nullptr, kCmdExec }, // Wrap around grid
-    { 10188, 10188, nullptr, kCmdExec }, // Group Explode
-    { 10190, 10190, nullptr, kCmdExec }, // Group Define
-    { 10437, 10438, nullptr, kCmdExec }, // Explode Selected Objects
+    { 10188, 10188, RunExecLinesRow, nullptr }, // Group Explode
+    { 10190, 10190, RunExecLinesRow, nullptr }, // Group Define
+    { 10437, 10438, RunExecLinesRow, nullptr }, // Explode Selected Objects, Vector Convert
     // Erase, clipboard, undo.
     { 10111, 10111, [](ImmediateCall& c) { return RunEraseSelection(c.doc); }, nullptr }, // Erase
     { kCopyCommand, kCopyCommand, [](ImmediateCall& c) { return RunCopySelection(c.doc); },
@@ -244,7 +244,7 @@ const ImmediateRow kImmediateRows[] = {
     { 57643, 57644, RunExecUndoRow, nullptr }, // Undo, Redo
     // Units, measuring, properties, options, programs.
     { 10137, 10137, nullptr, kCmdExec }, // Units
-    { 10624, 10624, nullptr, kCmdExec }, // Align Drawing
+    { 10624, 10624, RunExecLinesRow, nullptr }, // Align Drawing
     { 10425, 10426, RunExecUndoRow, nullptr }, // Area, Angle Distance
     { 10216, 10216, RunExecUndoRow, nullptr }, // Line Angle
     { 10300, 10300, nullptr, kCmdExec }, // Options...

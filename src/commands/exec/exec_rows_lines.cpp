@@ -29,6 +29,18 @@ int RunLinesCommand(CKrdDoc& doc, WORD id, std::vector<CPoint3D>& points, int co
         return exec.ChangeLineCurve(4, 1);
     case 10065:
         return exec.ChangeLineCurve(1, 4);
+    case 10190:
+        exec.GroupDefine();
+        return 1;
+    case 10188:
+        exec.GroupExplode();
+        return 1;
+    case 10437:
+    case 10438:
+        exec.ExplodeOrVectorize(id);
+        return 1;
+    case 10624:
+        return exec.AlignDrawing(points.data(), n);
     default:
         return 0;
     }

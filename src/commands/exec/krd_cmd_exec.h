@@ -181,6 +181,26 @@ public:
     // length.
     static double SegmentAngle(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c);
 
+    // Group keys, Explode and Vector Convert (krd_cmd_exec_groups.cpp), on
+    // every selected entity (not only the 200 the list names). Group Define
+    // (10190) gives them the lowest free key; Group Explode (10188) frees
+    // each key they carry from every entity that has it and deselects all.
+    // Explode (10437: dimensions, symbols, points, arrows) and Vector
+    // Convert (10438: curved kinds, hatches) replace each selected entity of
+    // their kinds that the converter makes plain entities of; the new ones
+    // are selected, only the replaced ones erased. Each leaves one undo step.
+    void GroupDefine();
+    void GroupExplode();
+    void ExplodeOrVectorize(WORD command);
+
+    // Align Drawing (10624, krd_cmd_exec_align.cpp): the drawing moved from
+    // the first point to the second; with four points also scaled by the
+    // second distance over the first (the drawing unit too) and turned from
+    // the first direction to the second about the new location, z 0. Text
+    // Art objects stay (their members move). Points 0 and 2 equal, or fewer
+    // than two points, change nothing. 1.
+    int AlignDrawing(const CPoint3D* points, int count);
+
     // Selection commands, clipboard, handle and point moves, resize by
     // handle (exec_select.cpp, exec_select_window.cpp, exec_clipboard.cpp,
     // exec_handles.cpp). Mouse key state: 4 Shift, 8 Control.

@@ -643,4 +643,110 @@ TEST_F(LinesTest, CurveAndLineSwapsKeepThePoints)
     EXPECT_EQ(doc.GetEntityType(curve), kLineType);
 }
 
+constexpr WORD kGroupDefine = 10190;
+constexpr WORD kGroupExplode = 10188;
+constexpr WORD kExplode = 10437;
+constexpr WORD kVectorConvert = 10438;
+constexpr WORD kAlign = 10624;
+
+// Group Define keys every selected entity, past the 200 the selection list
+// names; Undo takes the key away again.
+TEST_F(LinesTest, GroupDefineKeysTheWholeSelection)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < 250; ++i)
+        ids.push_back(Add(kLineType, { { double(i % 100), 10.0 + i / 100, 0 }, { 5, 5, 0 } }));
+    const int outside = Add(kLineType, { { 0, 0, 0 }, { 1, 1, 0 } });
+    Select(ids);
+    Command(kGroupDefine);
+    const WORD key = doc.GetEntityGroupKey(ids[0]);
+    EXPECT_NE(key, 0);
+    for (const int id : ids)
+        ASSERT_EQ(doc.GetEntityGroupKey(id), key) << id;
+    EXPECT_EQ(doc.GetEntityGroupKey(outside), 0);
+    EXPECT_EQ(Selected().size(), 250u);
+    Command(kUndo);
+    EXPECT_EQ(doc.GetEntityGroupKey(ids[249]), 0);
+    EXPECT_EQ(doc.GetEntityGroupKey(ids[0]), 0);
+}
+
+// Group Explode of one member frees the key from every member, and the
+// selection goes; Undo gives the keys back.
+TEST_F(LinesTest, GroupExplodeOfOneMemberFreesTheKeyForAll)
+{
+    const int a = Add(kLineType, { { 10, 10, 0 }, { 20, 20, 0 } });
+    const int b = Add(kLineType, { { 30, 10, 0 }, { 40, 20, 0 } });
+    const int c = Add(kLineType, { { 50, 10, 0 }, { 60, 20, 0 } });
+    Select({ a, b });
+    Command(kGroupDefine);
+    const WORD key = doc.GetEntityGroupKey(a);
+    ASSERT_NE(key, 0);
+    Select({ a });
+    Command(kGroupExplode);
+    EXPECT_EQ(doc.GetEntityGroupKey(a), 0);
+    EXPECT_EQ(doc.GetEntityGroupKey(b), 0);
+    EXPECT_EQ(doc.GetEntityGroupKey(c), 0);
+    EXPECT_TRUE(Selected().empty());
+    Command(kUndo);
+    EXPECT_EQ(doc.GetEntityGroupKey(b), key);
+}
+
+// Vector Convert: a selected circle becomes a selected polyline, a selected
+// line beside it stays as it is; Undo brings the circle back. Explode with
+// none of its kinds makes nothing and keeps the selection.
+TEST_F(LinesTest, VectorConvertReplacesOnlyWhatItConverts)
+{
+    const int circle = Add(kCircleArcType, { { 100, 100, 0 }, { 120, 100, 0 }, { 120, 100, 0 } });
+    const int line = Add(kLineType, { { 10, 10, 0 }, { 20, 20, 0 } });
+    Select({ circle, line });
+    const int next = doc.GetNextEntityID();
+    const std::size_t steps = Steps();
+    Command(kExplode);
+    EXPECT_EQ(doc.GetNextEntityID(), next);
+    EXPECT_EQ(Selected(), (std::vector<int> { circle, line }));
+    EXPECT_EQ(Steps(), steps);
+
+    Command(kVectorConvert);
+    EXPECT_TRUE(doc.GetEntity(circle)->IsErased());
+    EXPECT_FALSE(doc.GetEntity(line)->IsErased());
+    ASSERT_EQ(Shown(), (std::vector<int> { line, next }));
+    EXPECT_EQ(doc.GetEntityType(next), kLineType);
+    EXPECT_GT(Points(next).size(), 30u);
+    for (const CPoint3D& p : Points(next))
+        EXPECT_NEAR(std::hypot(p.x - 100.0, p.y - 100.0), 20.0, 1e-9);
+    EXPECT_EQ(Selected(), (std::vector<int> { line, next }));
+    ASSERT_EQ(Steps(), steps + 1);
+    Command(kUndo);
+    EXPECT_EQ(Shown(), (std::vector<int> { circle, line }));
+}
+
+// Align Drawing: two points only move the drawing; four double it, turn it
+// by 90 degrees about the new location and double the drawing unit, z 0;
+// a Text Art object stays. Points 0 and 2 equal change nothing.
+TEST_F(LinesTest, AlignDrawingMovesScalesAndTurns)
+{
+    const int line = Add(kLineType, { { 10, 10, 4 }, { 20, 10, 0 } });
+    const int art = Add(kTextArtType, { { 50, 50, 0 }, { 60, 50, 0 } });
+    const double unit = doc.GetDrawingUnit();
+    Command(kAlign, { { 10, 10, 0 }, { 30, 40, 0 } });
+    EXPECT_EQ(Points(line)[0].x, 30.0);
+    EXPECT_EQ(Points(line)[0].y, 40.0);
+    EXPECT_EQ(Points(line)[1].x, 40.0);
+    EXPECT_EQ(doc.GetDrawingUnit(), unit);
+
+    Command(kAlign, { { 30, 40, 0 }, { 100, 100, 0 }, { 40, 40, 0 }, { 100, 120, 0 } });
+    EXPECT_NEAR(Points(line)[0].x, 100.0, 1e-9);
+    EXPECT_NEAR(Points(line)[0].y, 100.0, 1e-9);
+    EXPECT_EQ(Points(line)[0].z, 0.0);
+    EXPECT_NEAR(Points(line)[1].x, 100.0, 1e-9);
+    EXPECT_NEAR(Points(line)[1].y, 120.0, 1e-9);
+    EXPECT_EQ(doc.GetDrawingUnit(), 2.0 * unit);
+    EXPECT_EQ(Points(art)[0].x, 50.0);
+    Command(kUndo);
+    EXPECT_EQ(Points(line)[1].x, 40.0);
+
+    Command(kAlign, { { 30, 40, 0 }, { 100, 100, 0 }, { 30, 40, 0 }, { 100, 120, 0 } });
+    EXPECT_EQ(Points(line)[0].x, 30.0);
+}
+
 } // namespace
