@@ -200,7 +200,7 @@ const ImmediateRow kImmediateRows[] = {
         [](ImmediateCall& c) { return RunSelectionZoom(c.doc, c.id, c.points, c.count); },
         nullptr }, // Selection Scale, Selection Zoom
     { 10050, 10050, RunExecLinesRow, nullptr }, // Selection Ortho
-    { 10965, 10965, nullptr, kCmdExec }, // Cookie cutter
+    { 10965, 10965, RunExecLinesRow, nullptr }, // Cookie cutter
     { 10996, 10997, nullptr, kCmdExec }, // Pulse, Film
     // Lines and points.
     { 10079, 10079, RunExecLinesRow, nullptr }, // Smooth Line

@@ -41,6 +41,8 @@ int RunLinesCommand(CKrdDoc& doc, WORD id, std::vector<CPoint3D>& points, int co
         return 1;
     case 10624:
         return exec.AlignDrawing(points.data(), n);
+    case 10965:
+        return exec.CookieCut(id, points.data(), n);
     default:
         return 0;
     }

@@ -14,6 +14,7 @@
 
 class CKrdDoc;
 class CEntity;
+class CGroup;
 struct LOGFONT;
 class CViewPort;
 class CDC;
@@ -200,6 +201,21 @@ public:
     // Art objects stay (their members move). Points 0 and 2 equal, or fewer
     // than two points, change nothing. 1.
     int AlignDrawing(const CPoint3D* points, int count);
+
+    // The cookie cutter (10965, krd_cmd_exec_cookie.cpp): the first listed
+    // entity, a closed shape, stamped at the first point (moved by the
+    // point less handle 0) cuts what the stamp touches: a closed shape
+    // becomes a cookie-cut group of its copy (fill kind 98) and a copy of
+    // the cutter (99), or a cookie-cut group takes one more cutter; an open
+    // shape keeps its pieces outside the stamp. With Keep Cookie a copy of
+    // the stamp stays, in the last cut group's fill and selected. 0 without
+    // a point, a listed closed cutter or a shape under the stamp.
+    int CookieCut(WORD command, const CPoint3D* points, int count);
+    static int CanBeCookieCut(CEntity* entity);
+    int MakeCutterCopy(CEntity& cutter, const CPoint3D& offset);
+    int CutOpenShape(CEntity& shape, const std::vector<CPoint3D>& cutter);
+    CGroup* MakeCookieGroup(CEntity& shape, int cutterCopy);
+    void AddCutterToCookieGroup(int cutterCopy, CGroup& group);
 
     // Selection commands, clipboard, handle and point moves, resize by
     // handle (exec_select.cpp, exec_select_window.cpp, exec_clipboard.cpp,

@@ -5,6 +5,7 @@
 #include "exec_test_support.h"
 
 #include "entities/entity.h"
+#include "entities/group.h"
 #include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>
@@ -747,6 +748,125 @@ TEST_F(LinesTest, AlignDrawingMovesScalesAndTurns)
 
     Command(kAlign, { { 30, 40, 0 }, { 100, 100, 0 }, { 30, 40, 0 }, { 100, 120, 0 } });
     EXPECT_EQ(Points(line)[0].x, 30.0);
+}
+
+constexpr WORD kCookie = 10965;
+
+class CookieTest : public LinesTest {
+protected:
+    // A 10 x 10 square cutter, selected; the click that puts its lower
+    // left corner at (x, y).
+    int Cutter()
+    {
+        const int id = Add(
+            kLineType, { { 0, 0, 0 }, { 10, 0, 0 }, { 10, 10, 0 }, { 0, 10, 0 }, { 0, 0, 0 } });
+        Select({ id });
+        doc.RecalcViewHandles();
+        return id;
+    }
+    CPoint3D StampAt(double x, double y)
+    {
+        const CPoint3D h = doc.GetHandlePoints()->points[0];
+        CPoint3D corner;
+        doc.GetEntity(cutter)->GetPoints(&corner, 1, 0);
+        return CPoint3D(x + h.x - corner.x, y + h.y - corner.y, 0.0);
+    }
+    std::vector<BYTE> MemberFills(int group) const
+    {
+        std::vector<BYTE> fills;
+        for (int id : static_cast<CGroup*>(doc.GetEntity(group))->GetMemberIDs())
+            if (const CEntity* e = doc.GetEntity(id); e && !e->IsErased())
+                fills.push_back(e->GetFillKind());
+        return fills;
+    }
+    // The drawing's top-level entities on show, in drawing order.
+    std::vector<int> TopLevel() const
+    {
+        std::vector<int> ids;
+        for (int id : doc.GetRootGroup()->GetMemberIDs())
+            if (const CEntity* e = doc.GetEntity(id); e && !e->IsErased())
+                ids.push_back(id);
+        return ids;
+    }
+    int cutter = 0;
+};
+
+// A square stamped over the edge of a circle and across a line: the circle
+// becomes a cookie-cut group of its copy and the square's copy, the line
+// loses its middle; one Undo brings both back. A second stamp adds a cutter
+// to the group.
+TEST_F(CookieTest, AStampCutsACircleIntoAGroupAndALineIntoPieces)
+{
+    const int circle = Add(kCircleArcType, { { 100, 100, 0 }, { 120, 100, 0 }, { 120, 100, 0 } });
+    const int line = Add(kLineType, { { 60, 100, 0 }, { 140, 100, 0 } });
+    cutter = Cutter();
+    const std::size_t steps = Steps();
+    const int first = doc.GetNextEntityID();
+    Command(kCookie, { StampAt(115, 95) });
+    EXPECT_TRUE(doc.GetEntity(circle)->IsErased());
+    EXPECT_TRUE(doc.GetEntity(line)->IsErased());
+    EXPECT_FALSE(doc.GetEntity(cutter)->IsErased());
+    int group = 0;
+    std::vector<double> pieces;
+    for (const int id : TopLevel()) {
+        if (id < first)
+            continue;
+        if (doc.GetEntity(id)->IsCookieCut())
+            group = id;
+        else
+            pieces.push_back(Points(id).back().x);
+    }
+    ASSERT_NE(group, 0);
+    EXPECT_EQ(MemberFills(group), (std::vector<BYTE> { 98, 99 }));
+    EXPECT_EQ(pieces, (std::vector<double> { 115.0, 140.0 }));
+    ASSERT_EQ(Steps(), steps + 1);
+
+    // A second stamp on the top of the circle adds a cutter.
+    Command(kCookie, { StampAt(95, 115) });
+    EXPECT_EQ(MemberFills(group), (std::vector<BYTE> { 98, 99, 99 }));
+    Command(kUndo);
+    EXPECT_EQ(MemberFills(group), (std::vector<BYTE> { 98, 99 }));
+    Command(kUndo);
+    EXPECT_EQ(TopLevel(), (std::vector<int> { circle, line, cutter }));
+}
+
+// With Keep Cookie a stamp on a filled circle leaves the stamp's copy in
+// the circle's fill, selected alone.
+TEST_F(CookieTest, KeepCookieLeavesTheCookieSelectedInTheFill)
+{
+    app.keepCookie = 1;
+    const int circle = Add(kCircleArcType, { { 100, 100, 0 }, { 120, 100, 0 }, { 120, 100, 0 } });
+    doc.SetEntityFillMode(circle, 1);
+    doc.SetEntityFillColor(circle, RGB(250, 0, 0), 0);
+    cutter = Cutter();
+    const int first = doc.GetNextEntityID();
+    Command(kCookie, { StampAt(95, 95) });
+    const std::vector<int> selected = Selected();
+    ASSERT_EQ(selected.size(), 1u);
+    const int cookie = selected[0];
+    EXPECT_GE(cookie, first);
+    EXPECT_EQ(doc.GetEntityFillMode(cookie), 1);
+    EXPECT_EQ(doc.GetFillColor(cookie, 0), RGB(250, 0, 0));
+    EXPECT_EQ(Points(cookie)[0].x, 95.0);
+    EXPECT_TRUE(doc.GetEntity(circle)->IsErased());
+}
+
+// Nothing listed, an open cutter or a stamp on nothing cut nothing.
+TEST_F(CookieTest, RefusesWithoutACutterOrATarget)
+{
+    const int circle = Add(kCircleArcType, { { 100, 100, 0 }, { 120, 100, 0 }, { 120, 100, 0 } });
+    cutter = Cutter();
+    const CPoint3D onCircle = StampAt(95, 95);
+    const CPoint3D away = StampAt(160, 160);
+    const int next = doc.GetNextEntityID();
+    EXPECT_EQ(Run(kCookie, { away }), 0);
+    const int open = Add(kLineType, { { 0, 0, 0 }, { 10, 0, 0 }, { 10, 10, 0 } });
+    Select({ open });
+    EXPECT_EQ(Run(kCookie, { onCircle }), 0);
+    doc.DeselectAll(0);
+    EXPECT_EQ(Run(kCookie, { onCircle }), 0);
+    EXPECT_FALSE(doc.GetEntity(circle)->IsErased());
+    EXPECT_EQ(doc.GetNextEntityID(), next + 1);
 }
 
 } // namespace
