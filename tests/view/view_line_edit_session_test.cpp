@@ -4,9 +4,16 @@
 // round the ends of two lines; Line to Curve started as the application
 // starts it (the product has no menu item for it).
 #include "../support/drawing_window.h"
+#include "entities/group.h"
 #include "geometry/type_codes.h"
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -20,6 +27,9 @@ constexpr WORD kTrim = 10155;
 constexpr WORD kJoin = 10195;
 constexpr WORD kLineToCurve = 10065;
 constexpr WORD kUndo = 57643;
+constexpr WORD kRectangle = 10029;
+constexpr WORD kSolidFill = 10479;
+constexpr WORD kCookie = 10965;
 
 class LineEditSession : public test_support::DrawingWindowTest {
 protected:
@@ -164,6 +174,107 @@ TEST_F(LineEditSession, JoinTwoLineEndsAndTurnALineIntoACurve)
     ASSERT_EQ(doc->GetUndoSteps().size(), steps + 2);
     Command(kUndo);
     EXPECT_EQ(doc->GetEntityType(secondId), kLineType);
+}
+
+// Runs a Python program with /usr/bin/python3 (Shapely imported as g) and
+// returns what it prints; nothing when Shapely is not there.
+std::optional<std::string> RunShapely(const std::string& program)
+{
+    char path[] = "/tmp/tessaly_cookie_XXXXXX.py";
+    const int fd = mkstemps(path, 3);
+    if (fd < 0)
+        return std::nullopt;
+    close(fd);
+    std::ofstream(path) << "try:\n    import shapely.geometry as g\nexcept ImportError:\n"
+                           "    print('missing')\n    raise SystemExit\n"
+                        << program;
+    const std::string command = std::string("/usr/bin/python3 ") + path + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    if (pipe) {
+        char chunk[4096];
+        std::size_t got = 0;
+        while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+            out.append(chunk, got);
+        pclose(pipe);
+    }
+    std::remove(path);
+    if (out.empty() || out.rfind("missing", 0) == 0)
+        return std::nullopt;
+    return out;
+}
+
+// A filled circle and a rectangle drawn by clicks; the rectangle picked,
+// the cookie cutter from the menu and a click where the stamp goes: the
+// circle becomes a cookie-cut group whose painted area is Shapely's
+// difference of the circle and the stamp, within 1 %.
+TEST_F(LineEditSession, ACookieCutCircleIsPaintedAsTheDifference)
+{
+    Command(kCircle);
+    Clicked(QPoint(300, 300));
+    Clicked(QPoint(380, 300));
+    Command(kSolidFill);
+    Clicked(QPoint(380, 300));
+    Command(kRectangle);
+    Clicked(QPoint(600, 100));
+    Clicked(QPoint(660, 160));
+    ASSERT_EQ(Entities().size(), 2u);
+    const int circle = Entities()[0]->GetID();
+    ASSERT_NE(doc->GetEntityFillMode(circle), 0);
+    doc->DeselectAll(0);
+    Command(kIdle);
+    Clicked(QPoint(630, 100));
+    ASSERT_EQ(SelectedIds(), (std::vector<int> { Entities()[1]->GetID() }));
+
+    Command(kCookie);
+    ASSERT_EQ(doc->GetCurrentCommand(), kCookie);
+    Clicked(QPoint(350, 330));
+    EXPECT_TRUE(doc->GetEntity(circle)->IsErased());
+    CGroup* group = nullptr;
+    for (CEntity* e : Entities())
+        if (e->IsCookieCut())
+            group = static_cast<CGroup*>(e);
+    ASSERT_TRUE(group);
+    // The circle and the stamp where they are drawn.
+    std::vector<CPoint3D> base, stamp;
+    for (int id : group->GetMemberIDs()) {
+        CEntity* member = doc->GetEntity(id);
+        ASSERT_TRUE(member);
+        std::vector<CPoint3D> p = Points(member);
+        for (CPoint3D& q : p) {
+            const QPoint at = WidgetAt(q);
+            q = CPoint3D(at.x(), at.y(), 0.0);
+        }
+        (member->GetFillKind() == 98 ? base : stamp) = p;
+    }
+    ASSERT_GE(base.size(), 2u);
+    ASSERT_GE(stamp.size(), 4u);
+
+    Repainted();
+    const CRgn* region = group->GetScreenRegion();
+    ASSERT_TRUE(region);
+    RECT box {};
+    region->GetRgnBox(&box);
+    double painted = 0.0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            painted += region->PtInRegion(x, y) ? 1.0 : 0.0;
+
+    std::ostringstream program;
+    program.precision(17);
+    program << "c = g.Point(" << base[0].x << ", " << base[0].y << ").buffer("
+            << std::hypot(base[1].x - base[0].x, base[1].y - base[0].y) << ", 256)\n"
+            << "s = g.Polygon([";
+    for (const CPoint3D& p : stamp)
+        program << "(" << p.x << ", " << p.y << "), ";
+    program << "])\nprint(c.difference(s).area)\n";
+    const std::optional<std::string> out = RunShapely(program.str());
+    if (!out)
+        GTEST_SKIP() << "python3-shapely is not installed";
+    const double expected = std::stod(*out);
+    // The stamp took a part of the circle away.
+    EXPECT_LT(expected, 3.1415926535898 * 80 * 80 * 0.95);
+    EXPECT_NEAR(painted, expected, expected * 0.01);
 }
 
 } // namespace
