@@ -244,10 +244,6 @@ int CKrdCmdExec::CookieCut(WORD command, const CPoint3D* points, int count)
         return 0;
 
     const bool keep = GetAppContext().GetKeepCookie() != 0;
-    int cookie = 0;
-    if (keep) {
-        cookie = MakeCutterCopy(*doc.GetEntity(cutterId), offset);
-    }
     bool touched = false;
     CGroup* last = nullptr;
     for (const int id : targets) {
@@ -272,6 +268,9 @@ int CKrdCmdExec::CookieCut(WORD command, const CPoint3D* points, int count)
         }
         touched = touched || last != nullptr;
     }
+    // The cookie is made once something was cut, so that a stamp that cut
+    // nothing leaves nothing behind.
+    const int cookie = keep && touched ? MakeCutterCopy(*doc.GetEntity(cutterId), offset) : 0;
     if (cookie) {
         CEntity* made = doc.GetEntity(cookie);
         if (last && made) {
@@ -288,6 +287,8 @@ int CKrdCmdExec::CookieCut(WORD command, const CPoint3D* points, int count)
         if (made)
             made->InvalidateInViews(nullptr, 0);
     }
+    if (!touched)
+        return 0;
     doc.SetModifiedFlag(TRUE);
-    return touched ? 1 : 0;
+    return 1;
 }
