@@ -30,6 +30,7 @@ constexpr WORD kUndo = 57643;
 constexpr WORD kRectangle = 10029;
 constexpr WORD kSolidFill = 10479;
 constexpr WORD kCookie = 10965;
+constexpr WORD kSegment = 10052;
 
 class LineEditSession : public test_support::DrawingWindowTest {
 protected:
@@ -275,6 +276,40 @@ TEST_F(LineEditSession, ACookieCutCircleIsPaintedAsTheDifference)
     // The stamp took a part of the circle away.
     EXPECT_LT(expected, 3.1415926535898 * 80 * 80 * 0.95);
     EXPECT_NEAR(painted, expected, expected * 0.01);
+}
+
+// A selected line drawn by clicks, Segment from the menu with four sections
+// and a click on it: four selected pieces of a quarter of its length each,
+// the first from its start, the last to its end; Undo brings the line back.
+TEST_F(LineEditSession, SegmentASelectedLineIntoFour)
+{
+    Command(kLine);
+    Clicked(QPoint(100, 400));
+    Clicked(QPoint(300, 200));
+    Enter();
+    ASSERT_EQ(Entities().size(), 1u);
+    const int poly = Entities()[0]->GetID();
+    const double length = Length(Entities()[0]);
+    const CPoint3D start = WorldAt(QPoint(100, 400)), end = WorldAt(QPoint(300, 200));
+    doc->DeselectAll(0);
+    Command(kIdle);
+    Clicked(QPoint(200, 300));
+    ASSERT_EQ(SelectedIds(), (std::vector<int> { poly }));
+    app->SetSegmentCount(4);
+    Command(kSegment);
+    ASSERT_EQ(doc->GetCurrentCommand(), kSegment);
+    Clicked(QPoint(150, 350));
+    EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+    const std::vector<CEntity*> pieces = Entities();
+    ASSERT_EQ(pieces.size(), 4u);
+    for (const CEntity* piece : pieces)
+        EXPECT_NEAR(Length(piece), length / 4, 1e-9);
+    EXPECT_EQ(Points(pieces.front()).front().x, start.x);
+    EXPECT_EQ(Points(pieces.back()).back().y, end.y);
+    EXPECT_EQ(SelectedIds().size(), 4u);
+    Command(kUndo);
+    ASSERT_EQ(Entities().size(), 1u);
+    EXPECT_EQ(Entities()[0]->GetID(), poly);
 }
 
 } // namespace

@@ -121,6 +121,10 @@ void CKrdCmdExec::ExplodeOrVectorize(WORD command)
         for (const int other : selected)
             if (CEntity* entity = doc.GetEntity(other))
                 entity->SetMark(BYTE(other == id ? entity->GetMark() | 1 : entity->GetMark() & ~1));
+        // What an earlier one was turned into is not converted again.
+        for (int made = firstNew; made < doc.GetNextEntityID(); ++made)
+            if (CEntity* entity = doc.GetEntity(made))
+                entity->SetMark(BYTE(entity->GetMark() & ~1));
         const int before = doc.GetNextEntityID();
         ExplodeToPrimitives(kinds, kExplodeSelectedOnly, &doc);
         if (doc.GetNextEntityID() > before)
