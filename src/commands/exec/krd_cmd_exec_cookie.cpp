@@ -100,6 +100,35 @@ int CKrdCmdExec::CanBeCookieCut(CEntity* entity)
 int CKrdCmdExec::MakeCutterCopy(CEntity& cutter, const CPoint3D& offset)
 {
     CKrdDoc& doc = *m_document;
+    if (cutter.IsCookieCut()) {
+        // A cookie-cut group cuts with a copy of itself and its members.
+        CDrawEntity params(&doc);
+        cutter.CopyTo(&params, 0);
+        params.SetTypeCode(BYTE(kGroupTypeCode));
+        params.SetMark(0);
+        CGroup* group = doc.AddGroup(&params, nullptr);
+        if (!group)
+            return 0;
+        group->SetOwnsMembers(1);
+        group->SetCookieCut(1);
+        group->SetFill(cutter.GetFillName(), kCutterFill);
+        const int id = group->GetID();
+        doc.SetEntityDeleted(id, kCreated);
+        const std::vector<int> members = static_cast<CGroup&>(cutter).GetMemberIDs();
+        for (const int member : members) {
+            CEntity* source = doc.GetEntity(member);
+            if (!source || source->IsErased())
+                continue;
+            if (CEntity* copy = source->CloneIntoDocument(id, &doc)) {
+                copy->Move(offset, 1);
+                copy->SetMark(0);
+                copy->InvalidateRegionCache();
+            }
+        }
+        group->InvalidateRegionCache();
+        group->RecalcExtents(1, 0);
+        return id;
+    }
     CEntity* copy = cutter.CloneIntoDocument(doc.GetRootGroup()->GetID(), &doc);
     if (!copy)
         return 0;
@@ -210,9 +239,7 @@ int CKrdCmdExec::CookieCut(WORD command, const CPoint3D* points, int count)
     const CPoint3D offset(points[0].x - handle.x, points[0].y - handle.y, points[0].z - handle.z);
     CEntity* cutter = doc.GetFirstListedEntity();
     // Nothing listed (an embedded item alone), or a cutter that cannot cut.
-    // FIXME: a cookie-cut group as the cutter, once a group can be copied
-    // with its members.
-    if (!CanBeCookieCut(cutter) || cutter->IsCookieCut())
+    if (!CanBeCookieCut(cutter))
         return 0;
     // An open cutter has no area to cut with.
     if (!cutter->IsClosed())

@@ -869,4 +869,40 @@ TEST_F(CookieTest, RefusesWithoutACutterOrATarget)
     EXPECT_EQ(doc.GetNextEntityID(), next + 1);
 }
 
+// A cookie-cut group cuts too: stamped on a second circle it leaves a new
+// group of the circle's copy and a copy of itself with its members.
+TEST_F(CookieTest, ACookieCutGroupCutsWithACopyOfItself)
+{
+    Add(kCircleArcType, { { 100, 100, 0 }, { 120, 100, 0 }, { 120, 100, 0 } });
+    const int second = Add(kCircleArcType, { { 40, 150, 0 }, { 60, 150, 0 }, { 60, 150, 0 } });
+    cutter = Cutter();
+    const int first = doc.GetNextEntityID();
+    Command(kCookie, { StampAt(115, 95) });
+    int group = 0;
+    for (const int id : TopLevel())
+        if (id >= first && doc.GetEntity(id)->IsCookieCut())
+            group = id;
+    ASSERT_NE(group, 0);
+    Select({ group });
+    doc.RecalcViewHandles();
+    cutter = group;
+    const int before = doc.GetNextEntityID();
+    // The group's handle 0 is its box's corner: the stamp moves it by
+    // (-60, +40), over the second circle.
+    const CPoint3D h = doc.GetHandlePoints()->points[0];
+    Command(kCookie, { CPoint3D(h.x - 60.0, h.y + 40.0, 0.0) });
+    EXPECT_TRUE(doc.GetEntity(second)->IsErased());
+    int cut = 0;
+    for (const int id : TopLevel())
+        if (id >= before && doc.GetEntity(id)->IsCookieCut())
+            cut = id;
+    ASSERT_NE(cut, 0);
+    EXPECT_EQ(MemberFills(cut), (std::vector<BYTE> { 98, 99 }));
+    const auto* members = &static_cast<CGroup*>(doc.GetEntity(cut))->GetMemberIDs();
+    const CEntity* stampCopy = doc.GetEntity(members->back());
+    ASSERT_TRUE(stampCopy->IsCookieCut());
+    EXPECT_EQ(MemberFills(stampCopy->GetID()), (std::vector<BYTE> { 98, 99 }));
+    EXPECT_FALSE(doc.GetEntity(group)->IsErased());
+}
+
 } // namespace
