@@ -45,7 +45,7 @@ int CKrdCmdExec::AlignDrawing(const CPoint3D* points, int count)
     // The walk gives the root's members and those of the groups inside it,
     // the groups too.
     std::vector<int> ids;
-    doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, TRUE);
+    doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, FALSE);
     while (CEntity* entity = doc.NextWalkEntity())
         if (entity->GetTypeCode() != kTextArtType)
             ids.push_back(entity->GetID());

@@ -160,6 +160,18 @@ int CKrdCmdExec::CutOpenShape(CEntity& shape, const std::vector<CPoint3D>& cutte
     doc.GetEntityData(shape.GetID(), &params, stored.data(), nullptr, nullptr);
     params.SetFill(params.GetFillName(), 0);
     std::vector<int> made;
+    if (shape.GetTypeCode() == kEllipseArcType && shape.GetPointCount() >= 3) {
+        // An elliptic arc is split at its last crossing into two arcs, both
+        // kept.
+        const std::vector<CPoint3D> arc = ReadPoints(shape);
+        const CPoint3D& cut = split[std::size_t(cuts.back())];
+        std::vector<CPoint3D> before = arc, after = arc;
+        before[2].x = cut.x, before[2].y = cut.y, before[2].z = cut.z;
+        after[1].x = cut.x, after[1].y = cut.y, after[1].z = cut.z;
+        AddPiece(doc, params, kEllipseArcType, before, &made);
+        AddPiece(doc, params, kEllipseArcType, after, &made);
+        cuts.clear();
+    }
     int from = 0;
     for (const int to : cuts) {
         if (to > from) {
@@ -174,7 +186,7 @@ int CKrdCmdExec::CutOpenShape(CEntity& shape, const std::vector<CPoint3D>& cutte
         from = to;
     }
     const int last = int(split.size()) - 1;
-    if (last > from && outside(split.back()))
+    if (shape.GetTypeCode() != kEllipseArcType && last > from && outside(split.back()))
         AddPiece(doc, params, kLineType, std::vector<CPoint3D>(split.begin() + from, split.end()),
             &made);
     shape.InvalidateInViews(nullptr, 0);
@@ -256,7 +268,7 @@ int CKrdCmdExec::CookieCut(WORD command, const CPoint3D* points, int count)
 
     // The shapes the stamp touches, before anything is made.
     std::vector<int> targets;
-    doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, nullptr, TRUE);
+    doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, nullptr, FALSE);
     while (CEntity* entity = doc.NextWalkEntity()) {
         if (!CanBeCookieCut(entity) || entity->IsInCookieCut())
             continue;

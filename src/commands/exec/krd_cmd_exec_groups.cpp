@@ -30,7 +30,7 @@ constexpr char kVectorKinds[] = { 16, 4, 11, 12, 2, 7, 5, 17, 91, 6, 0 };
 std::vector<int> SelectedIds(CKrdDoc& doc)
 {
     std::vector<int> ids;
-    doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, TRUE);
+    doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, FALSE);
     while (CEntity* entity = doc.NextWalkEntity())
         if (!entity->IsErased() && (entity->GetMark() & 1))
             ids.push_back(entity->GetID());
@@ -80,7 +80,7 @@ void CKrdCmdExec::GroupExplode()
         // Every member of each key group loses the key, selected or not:
         // each is saved first so that Undo gives it back.
         std::vector<int> members;
-        doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, TRUE);
+        doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, FALSE);
         while (CEntity* entity = doc.NextWalkEntity())
             if (std::find(keys.begin(), keys.end(), WORD(entity->GetGroupKey())) != keys.end())
                 members.push_back(entity->GetID());

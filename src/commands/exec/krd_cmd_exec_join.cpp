@@ -59,7 +59,7 @@ std::vector<CEntity*> SectionEntities(CKrdDoc& doc)
 {
     const bool selectedOnly = doc.HasSelection() && GetAppContext().GetUseSelectionOption();
     std::vector<CEntity*> taken;
-    doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, TRUE);
+    doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, FALSE);
     while (CEntity* entity = doc.NextWalkEntity()) {
         if (entity->IsErased() || entity->IsKindOf(RUNTIME_CLASS(CGroup)))
             continue;

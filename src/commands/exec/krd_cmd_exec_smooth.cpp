@@ -34,7 +34,7 @@ constexpr int kCreated = 2;
 std::vector<int> SelectedIds(CKrdDoc& doc)
 {
     std::vector<int> ids;
-    doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, TRUE);
+    doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, FALSE);
     while (CEntity* entity = doc.NextWalkEntity()) {
         if (!entity->IsErased() && (entity->GetMark() & 1)
             && !entity->IsKindOf(RUNTIME_CLASS(CGroup)))

@@ -905,4 +905,29 @@ TEST_F(CookieTest, ACookieCutGroupCutsWithACopyOfItself)
     EXPECT_FALSE(doc.GetEntity(group)->IsErased());
 }
 
+// An elliptic arc across the stamp is split at its last crossing into two
+// elliptic arcs; the arc goes with an undo record.
+TEST_F(CookieTest, AnEllipticArcIsSplitIntoTwoArcs)
+{
+    const int arc = Add(kEllipseArcType,
+        { { 100, 100, 0 }, { 140, 100, 0 }, { 60, 100, 0 }, { 100, 100, 0 }, { 0, 0, 0 },
+            { 140, 100, 0 }, { 100, 120, 0 } });
+    cutter = Cutter();
+    const int first = doc.GetNextEntityID();
+    Command(kCookie, { StampAt(95, 115) });
+    EXPECT_TRUE(doc.GetEntity(arc)->IsErased());
+    std::vector<int> arcs;
+    for (const int id : TopLevel())
+        if (id >= first)
+            arcs.push_back(id);
+    ASSERT_EQ(arcs.size(), 2u);
+    for (const int id : arcs)
+        EXPECT_EQ(doc.GetEntityType(id), kEllipseArcType);
+    EXPECT_EQ(Points(arcs[0])[1].x, 140.0);
+    EXPECT_EQ(Points(arcs[1])[2].x, 60.0);
+    EXPECT_EQ(Points(arcs[0])[2].x, Points(arcs[1])[1].x);
+    Command(kUndo);
+    EXPECT_FALSE(doc.GetEntity(arc)->IsErased());
+}
+
 } // namespace
