@@ -930,4 +930,23 @@ TEST_F(CookieTest, AnEllipticArcIsSplitIntoTwoArcs)
     EXPECT_FALSE(doc.GetEntity(arc)->IsErased());
 }
 
+// With Selected Objects Only and a selection, unselected lines in the
+// section are left alone; with the option and no selection all are taken.
+TEST_F(LinesTest, JoinWithSelectedObjectsOnly)
+{
+    app.SetSelectOnly(1);
+    const int a = Add(kLineType, { { 10, 10, 0 }, { 30, 30, 0 } });
+    const int b = Add(kLineType, { { 32, 32, 0 }, { 60, 10, 0 } });
+    const int c = Add(kLineType, { { 34, 28, 0 }, { 60, 60, 0 } });
+    Select({ a, b });
+    Command(kJoin, { { 25, 25, 0 }, { 40, 40, 0 } });
+    EXPECT_EQ(Points(a)[1].x, 31.0);
+    EXPECT_EQ(Points(b)[0].x, 31.0);
+    EXPECT_EQ(Points(c)[0].x, 34.0);
+    doc.DeselectAll(0);
+    Command(kJoin, { { 25, 25, 0 }, { 40, 40, 0 } });
+    EXPECT_EQ(Points(c)[0].x, Points(a)[1].x);
+    EXPECT_NEAR(Points(c)[0].x, (31.0 + 31.0 + 34.0) / 3, 1e-9);
+}
+
 } // namespace
