@@ -632,7 +632,7 @@ constexpr DocCommandRow kRows[] = {
     Handler(10299, &OnSlantStart, "OnSlantStart"), // Slant
     Refused(10906, "selection move or transform", kWaitsForTransforms), // Z-direction Stretch
     Refused(10952, "selection move or transform", kWaitsForTransforms), // Wrap around grid
-    Refused(10965, "selection move or transform", kWaitsForTransforms), // Cookie cutter
+    SelectionStart(10965, kOrdinary), // Cookie cutter
     Handler(10989, &OnNudgeStep, "OnNudgeStep"), // Alt+Up
     Handler(10990, &OnNudgeStep, "OnNudgeStep"), // Alt+Down
     Handler(10991, &OnNudgeStep, "OnNudgeStep"), // Alt+Left

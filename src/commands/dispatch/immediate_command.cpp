@@ -7,6 +7,7 @@
 #include "commands/dispatch/selection_move_starters.h"
 #include "commands/exec/exec_rows_effects.h"
 #include "commands/exec/exec_rows_fills.h"
+#include "commands/exec/exec_rows_lines.h"
 #include "commands/exec/exec_rows_select.h"
 #include "commands/exec/exec_rows_text.h"
 #include "commands/exec/exec_rows_transform.h"
@@ -198,17 +199,17 @@ const ImmediateRow kImmediateRows[] = {
     { 10192, 10193,
         [](ImmediateCall& c) { return RunSelectionZoom(c.doc, c.id, c.points, c.count); },
         nullptr }, // Selection Scale, Selection Zoom
-    { 10050, 10050, nullptr, kCmdExec }, // Selection Ortho
-    { 10965, 10965, nullptr, kCmdExec }, // Cookie cutter
+    { 10050, 10050, RunExecLinesRow, nullptr }, // Selection Ortho
+    { 10965, 10965, RunExecLinesRow, nullptr }, // Cookie cutter
     { 10996, 10997, nullptr, kCmdExec }, // Pulse, Film
     // Lines and points.
-    { 10079, 10079, nullptr, kCmdExec }, // Smooth Line
-    { 10067, 10067, nullptr, kCmdExec }, // Break Line
-    { 10064, 10065, nullptr, kCmdExec }, // Curve to Line, Line to Curve
-    { 10195, 10196, nullptr, kCmdExec }, // Join Endpoints, Stretch
-    { 10052, 10052, nullptr, kCmdExec }, // Segment
-    { 10155, 10156, nullptr, kCmdExec }, // Trim
-    { 10424, 10424, nullptr, kCmdExec }, // Trim between Two Lines
+    { 10079, 10079, RunExecLinesRow, nullptr }, // Smooth Line
+    { 10067, 10067, RunExecLinesRow, nullptr }, // Break Line
+    { 10064, 10065, RunExecLinesRow, nullptr }, // Curve to Line, Line to Curve
+    { 10195, 10196, RunExecLinesRow, nullptr }, // Join Endpoints, Stretch
+    { 10052, 10052, RunExecLinesRow, nullptr }, // Segment
+    { 10155, 10156, RunExecLinesRow, nullptr }, // Trim, Trim Two Lines
+    { 10424, 10424, RunExecLinesRow, nullptr }, // Trim between Two Lines
     { 10312, 10313, RunExecUndoRow, nullptr }, // Section Cutoff
     { 10428, 10428, RunExecUndoRow, nullptr }, // Extend
     { 10628, 10628, RunExecUndoRow, nullptr }, // Extend at the last hit
@@ -230,9 +231,9 @@ const ImmediateRow kImmediateRows[] = {
     { 10482, 10484, RunExecEffectsRow, nullptr }, // Wireframe, Solid, Gradient 3D Effect
     // Fills, effects, groups.
     { 10952, 10952, nullptr, kCmdExec }, // Wrap around grid
-    { 10188, 10188, nullptr, kCmdExec }, // Group Explode
-    { 10190, 10190, nullptr, kCmdExec }, // Group Define
-    { 10437, 10438, nullptr, kCmdExec }, // Explode Selected Objects
+    { 10188, 10188, RunExecLinesRow, nullptr }, // Group Explode
+    { 10190, 10190, RunExecLinesRow, nullptr }, // Group Define
+    { 10437, 10438, RunExecLinesRow, nullptr }, // Explode Selected Objects, Vector Convert
     // Erase, clipboard, undo.
     { 10111, 10111, [](ImmediateCall& c) { return RunEraseSelection(c.doc); }, nullptr }, // Erase
     { kCopyCommand, kCopyCommand, [](ImmediateCall& c) { return RunCopySelection(c.doc); },
@@ -243,7 +244,7 @@ const ImmediateRow kImmediateRows[] = {
     { 57643, 57644, RunExecUndoRow, nullptr }, // Undo, Redo
     // Units, measuring, properties, options, programs.
     { 10137, 10137, nullptr, kCmdExec }, // Units
-    { 10624, 10624, nullptr, kCmdExec }, // Align Drawing
+    { 10624, 10624, RunExecLinesRow, nullptr }, // Align Drawing
     { 10425, 10426, RunExecUndoRow, nullptr }, // Area, Angle Distance
     { 10216, 10216, RunExecUndoRow, nullptr }, // Line Angle
     { 10300, 10300, nullptr, kCmdExec }, // Options...

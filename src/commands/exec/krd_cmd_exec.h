@@ -14,6 +14,7 @@
 
 class CKrdDoc;
 class CEntity;
+class CGroup;
 struct LOGFONT;
 class CViewPort;
 class CDC;
@@ -107,6 +108,114 @@ public:
     // Orders points lying on the ray from `start` through the second point
     // by their distance from `start`.
     static void SortAlongSegment(CPoint3D start, CPoint3D* points, int count);
+
+    // Trim (krd_cmd_exec_trim.cpp). Trim and Trim Two Lines (10155, 10156)
+    // cut the first listed entity where the entity nearest the first point
+    // crosses it; the pieces stay, the ones to be removed selected. 0 with
+    // nothing listed, no cutting entity or no crossing. Trim between Two
+    // Lines (10424) keeps the parts of the entity picked at point 1 outside
+    // its crossings with the lines picked at points 2 and 3.
+    struct TrimPick {
+        int trimmedId = -1;
+        int cutterId = -1;
+        int trimmedSegment = 0;
+        int cutterSegment = 0;
+    };
+    int Trim(WORD command, CPoint3D* points, int count);
+    int TrimAgainstLine(WORD command, CPoint3D* points, int count);
+    int TrimBetweenLines(CPoint3D* points, int count);
+    // The crossing of the two picked segments (or curves) nearest the point
+    // coming in; it goes out there. 1 found, 0 not.
+    int IntersectAtPick(CPoint3D& point, const TrimPick& pick);
+
+    // Segment (krd_cmd_exec_segment.cpp, 10052): the line, curve, ellipse,
+    // circle or arc picked at the point becomes the application's segment
+    // count of pieces of equal length; a selected source gives selected
+    // pieces. 0 when nothing is picked, the path has no length or the count
+    // is below 1.
+    int Segment(CPoint3D point);
+    // What the division carries from one stretch of a path to the next: the
+    // length since the last cut, the step, the piece being built and the
+    // ids made.
+    struct DivideState {
+        double carried = 0.0;
+        double step = 0.0;
+        std::vector<CPoint3D> piece;
+        std::vector<int> made;
+    };
+    // Cuts the path (closed: its end meets its start) into pieces of the
+    // step's length as lines; a stretch after the first (chunk above 0)
+    // continues the piece being built. 1.
+    int DivideAlongPath(
+        int chunk, int closed, const std::vector<CPoint3D>& path, DivideState& state);
+    // A circle (from the direction of the pick) or an arc (counter-clockwise
+    // from its start) as `sections` arcs of equal angle; their ids to
+    // `made`. 0 for fewer than three points or no sections.
+    int DivideCircleArc(
+        const std::vector<CPoint3D>& points, CPoint3D pick, int sections, std::vector<int>& made);
+
+    // Join Endpoints (10195) and Stretch (10196) in the section spanned by
+    // the first two points (krd_cmd_exec_join.cpp), on the lines of visible,
+    // editable layers (only the selected ones when the selected-objects
+    // option is set and something is selected). Join moves the line ends
+    // (every vertex of lines, curves and arrows with the endpoints-only
+    // option off) inside it to their mean, z 0; 0 when none is inside.
+    // Stretch moves every point inside by the third point to the fourth; 1.
+    // Neither moves an arrow's head.
+    int JoinEndpoints(const CPoint3D* points, int count);
+    int StretchSection(const CPoint3D* points, int count);
+
+    // Smooth Line (10079), Selection Ortho (10050), Break Line (10067) and
+    // Curve to Line / Line to Curve (10064, 10065) on the selected lines
+    // (krd_cmd_exec_smooth.cpp); lines of line type 0xFF are left to
+    // themselves by all but Smooth. Smooth keeps the ends and the mean of
+    // every run of five inner points (a last run of two to four too) and
+    // makes the line a curve; 0 without a selected line or curve. Ortho
+    // puts the segments within the ortho tolerance (+0.25 degree) of an axis
+    // on it. Break replaces each selected polyline by its two-point lines,
+    // selected. The others return 1.
+    int SmoothLine();
+    int SelectionOrtho();
+    int BreakLine();
+    int ChangeLineCurve(int from, int to);
+    // The angle at b between b->a and b->c in degrees; 0 when either has no
+    // length.
+    static double SegmentAngle(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c);
+
+    // Group keys, Explode and Vector Convert (krd_cmd_exec_groups.cpp), on
+    // every selected entity (not only the 200 the list names). Group Define
+    // (10190) gives them the lowest free key; Group Explode (10188) frees
+    // each key they carry from every entity that has it and deselects all.
+    // Explode (10437: dimensions, symbols, points, arrows) and Vector
+    // Convert (10438: curved kinds, hatches) replace each selected entity of
+    // their kinds that the converter makes plain entities of; the new ones
+    // are selected, only the replaced ones erased. Each leaves one undo step.
+    void GroupDefine();
+    void GroupExplode();
+    void ExplodeOrVectorize(WORD command);
+
+    // Align Drawing (10624, krd_cmd_exec_align.cpp): the drawing moved from
+    // the first point to the second; with four points also scaled by the
+    // second distance over the first (the drawing unit too) and turned from
+    // the first direction to the second about the new location, z 0. Text
+    // Art objects stay (their members move). Points 0 and 2 equal, or fewer
+    // than two points, change nothing. 1.
+    int AlignDrawing(const CPoint3D* points, int count);
+
+    // The cookie cutter (10965, krd_cmd_exec_cookie.cpp): the first listed
+    // entity, a closed shape, stamped at the first point (moved by the
+    // point less handle 0) cuts what the stamp touches: a closed shape
+    // becomes a cookie-cut group of its copy (fill kind 98) and a copy of
+    // the cutter (99), or a cookie-cut group takes one more cutter; an open
+    // shape keeps its pieces outside the stamp. With Keep Cookie a copy of
+    // the stamp stays, in the last cut group's fill and selected. 0 without
+    // a point, a listed closed cutter or a shape under the stamp.
+    int CookieCut(WORD command, const CPoint3D* points, int count);
+    static int CanBeCookieCut(CEntity* entity);
+    int MakeCutterCopy(CEntity& cutter, const CPoint3D& offset);
+    int CutOpenShape(CEntity& shape, const std::vector<CPoint3D>& cutter);
+    CGroup* MakeCookieGroup(CEntity& shape, int cutterCopy);
+    void AddCutterToCookieGroup(int cutterCopy, CGroup& group);
 
     // Selection commands, clipboard, handle and point moves, resize by
     // handle (exec_select.cpp, exec_select_window.cpp, exec_clipboard.cpp,
