@@ -8,6 +8,7 @@
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
+#include "entities/text_entity.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
@@ -140,10 +141,19 @@ void ExplodeEntity(CKrdDoc& document, CEntity& entity, CViewPort* view)
     case kPointMarkType:
         DrawPointMark(nullptr, view, points, count, lineTypeByte);
         break;
+    case kTextType:
+    case kAttributeType: {
+        // The text engine adds the outlines; the text stays.
+        const TextDrawers* drawers = GetTextDrawers();
+        if (!drawers || !drawers->explodeText || !drawers->explodeText(&document, view, id))
+            return;
+        break;
+    }
     default:
-        // FIXME: texts (3, 15, 22, 43), hatches (17) and dimensions (74-81)
-        // are rebuilt by the text, hatch and dimension engines, which do not
-        // exist yet; until then they stay as they are.
+        // FIXME: text arcs (22) and Text Art (43), hatches (17) and
+        // dimensions (74-81) are rebuilt by the text layouts, the hatch and
+        // the dimension engines, which do not exist yet; until then they
+        // stay as they are.
         return;
     }
     DressRebuiltPieces(document, firstNew, params);
