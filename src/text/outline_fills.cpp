@@ -136,8 +136,8 @@ void CKdText::GradientFillOutline(CDC* dc, std::vector<CPoint3D>& points,
         if (n <= 0 || at + n > int(points.size()))
             return;
         std::vector<CPoint3D> piece(points.begin() + at, points.begin() + at + n);
-        const CPoint3D& a = piece.front();
-        const CPoint3D& b = piece.back();
+        const CPoint3D a = piece.front();
+        const CPoint3D b = piece.back();
         const bool open = std::fabs(a.x - b.x) > 1e-6 || std::fabs(a.y - b.y) > 1e-6;
         if (open)
             piece.push_back(a);

@@ -85,11 +85,23 @@ QImage ExpectedImage(const QPainterPath& path, int width, int height)
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillPath(path, Qt::black);
+    // The outline is drawn over the fill with a one-pixel pen.
+    painter.strokePath(path, QPen(Qt::black, 0));
     return image;
 }
 
 double Mismatch(const QImage& a, const QImage& b)
 {
+    // A pixel of one image matches when the other has ink at it or at one of
+    // its eight neighbours: the two rasterisers put pixel centres half a
+    // pixel apart.
+    auto near = [](const QImage& image, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (image.valid(x + dx, y + dy) && image.pixel(x + dx, y + dy) != kWhite)
+                    return true;
+        return false;
+    };
     int either = 0;
     int differ = 0;
     for (int y = 0; y < a.height(); ++y) {
@@ -97,7 +109,7 @@ double Mismatch(const QImage& a, const QImage& b)
             const bool inA = a.pixel(x, y) != kWhite;
             const bool inB = b.pixel(x, y) != kWhite;
             either += inA || inB;
-            differ += inA != inB;
+            differ += (inA && !near(b, x, y)) || (inB && !near(a, x, y));
         }
     }
     return either ? double(differ) / either : 0.0;

@@ -36,13 +36,14 @@ struct Canvas {
 // World to device: y turned over at `height`, scaled by `zoom`.
 void SetZoom(TestViewPort& view, double zoom, double height);
 
-// The outline of `text` in `face` as QPainter would fill it: glyphs from the
+// The outline of `text` in `face` as QPainter would fill and outline it: glyphs from the
 // file at an em of 1000, scaled by `scale` (device pixels per font unit),
 // the baseline starting at device (x, y).
 QPainterPath ExpectedTextPath(
     const char* face, const std::string& text, double scale, double x, double y);
 QImage ExpectedImage(const QPainterPath& path, int width, int height);
-// Pixels in one image and not the other, over pixels in either.
+// Pixels inked in one image with no ink within a pixel in the other, over
+// pixels inked in either.
 double Mismatch(const QImage& a, const QImage& b);
 
 // The capital H's height at an em of 1000 as fontTools reads the file.
