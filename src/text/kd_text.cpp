@@ -69,11 +69,11 @@ CKdText::CKdText(CKrdDoc* document, CViewPort* view, const char* text, int entit
     m_dAngle = app.GetTextAngle() * std::numbers::pi / 180.0;
     m_nEntityId = entityID;
     if (source && sourceOnly && source->GetPointCount() > 3) {
-        source->CopyTo(&m_textEntity, 0);
+        source->CopyTo(&m_textEntity, 1);
         m_nAlign = BYTE(source->GetLineType());
     } else {
         if (source) {
-            source->CopyTo(&m_textEntity, 0);
+            source->CopyTo(&m_textEntity, 1);
             m_nAlign = BYTE(source->GetLineType());
         } else {
             m_textEntity.SetTypeCode(0);

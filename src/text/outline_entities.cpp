@@ -138,6 +138,11 @@ void CKdText::SaveOutlineAsBeziers(CDC*, CTextEntity& params, std::vector<CPoint
         const std::size_t n = std::size_t(sizes[std::size_t(k)]);
         for (std::size_t i = 0; i < n && at + i < count; i += 3) {
             const int index = int(at + i);
+            // The closing point of a contour is its start, which has its
+            // edge already.
+            if (i > 0 && i + 1 == n && std::fabs(contours[at].x - contours[at + i].x) <= 1e-6
+                && std::fabs(contours[at].y - contours[at + i].y) <= 1e-6)
+                continue;
             bool corner = last < 0 || beforeLast < 0;
             if (!corner) {
                 const CPoint3D& p = contours[std::size_t(last)];
