@@ -47,7 +47,8 @@ struct TextDrawers {
     // like every entity region.
     void (*buildPlainTextRegion)(CViewPort* view, CKrdDoc* document, int id,
         CTextEntity& attributes, const CString& text, const CPoint3D* points, int count,
-        CRgn* region) = nullptr;
+        CRgn* region)
+        = nullptr;
     // Explode: the outlines of text `id` (a text or an attribute) become
     // entities of its document. 0 when the kind has no outlines to give.
     int (*explodeText)(CKrdDoc* document, CViewPort* view, int id) = nullptr;

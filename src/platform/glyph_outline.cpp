@@ -359,8 +359,8 @@ DWORD GetGlyphOutline(const LOGFONT& font, UINT character, UINT format, GLYPHMET
     return Outline(*face, t, character, format, metrics, bufferSize, buffer);
 }
 
-DWORD GetGlyphOutline(CDC* dc, UINT character, UINT format, GLYPHMETRICS* metrics,
-    DWORD bufferSize, void* buffer, const MAT2* matrix)
+DWORD GetGlyphOutline(CDC* dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize,
+    void* buffer, const MAT2* matrix)
 {
     LOGFONT font {};
     CFont* selected = dc ? dc->GetCurrentFont() : nullptr;
@@ -378,8 +378,8 @@ DWORD GetFontData(const LOGFONT& font, DWORD table, DWORD offset, void* buffer, 
         return GDI_ERROR;
     // GDI's tag has the first letter in the lowest byte, FreeType's in the
     // highest.
-    const FT_ULong tag = ((table & 0xFF) << 24) | ((table & 0xFF00) << 8)
-        | ((table >> 8) & 0xFF00) | ((table >> 24) & 0xFF);
+    const FT_ULong tag = ((table & 0xFF) << 24) | ((table & 0xFF00) << 8) | ((table >> 8) & 0xFF00)
+        | ((table >> 24) & 0xFF);
     FT_ULong length = 0;
     if (FT_Load_Sfnt_Table(face->face, tag, 0, nullptr, &length))
         return GDI_ERROR;

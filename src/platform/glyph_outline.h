@@ -72,8 +72,8 @@ MAT2 IdentityMat2();
 DWORD GetGlyphOutline(const LOGFONT& font, UINT character, UINT format, GLYPHMETRICS* metrics,
     DWORD bufferSize, void* buffer, const MAT2* matrix);
 // The same for the font selected into `dc`.
-DWORD GetGlyphOutline(CDC* dc, UINT character, UINT format, GLYPHMETRICS* metrics,
-    DWORD bufferSize, void* buffer, const MAT2* matrix);
+DWORD GetGlyphOutline(CDC* dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize,
+    void* buffer, const MAT2* matrix);
 // Bytes of the font table `table` (its four letters, first in the lowest
 // byte, as GDI takes them; 0 for the whole file) from `offset`: with no
 // buffer the size available, else the bytes copied. GDI_ERROR for a table the

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -162,6 +163,17 @@ int CKdText::PrepareBaseline(CDC* dc, CPoint3D* corners, int count)
 void CKdText::DrawText(CDC* dc, CPoint3D* corners, int outline, int perCharacter, int hitRegion)
 {
     const TemplateFields kept(m_textEntity);
+    try {
+        RenderGlyphs(dc, corners, outline, perCharacter, hitRegion);
+    } catch (const std::bad_alloc&) {
+        kept.Restore(m_textEntity);
+        Report("Error: DrawText - memory low!");
+    }
+}
+
+void CKdText::RenderGlyphs(CDC* dc, CPoint3D* corners, int outline, int perCharacter, int hitRegion)
+{
+    const TemplateFields kept(m_textEntity);
     LOGFONT font = m_logFont;
     font.lfHeight = -kEmHeight;
     m_logFont.lfHeight = -kEmHeight;
@@ -193,9 +205,8 @@ void CKdText::DrawText(CDC* dc, CPoint3D* corners, int outline, int perCharacter
                 width += m.gmCellIncX;
                 continue;
             }
-            const CPoint3D record = CharacterRecord(m_bPatchMode && m_bVertical
-                    ? int(std::strlen(m_szText)) - 1 - index
-                    : index);
+            const CPoint3D record = CharacterRecord(
+                m_bPatchMode && m_bVertical ? int(std::strlen(m_szText)) - 1 - index : index);
             const double f = m_bPatchMode ? record.x : 1.0;
             if (!m_bVertical) {
                 width += std::trunc(m.gmCellIncX * f + height * (record.y - 1));
@@ -241,8 +252,8 @@ void CKdText::DrawText(CDC* dc, CPoint3D* corners, int outline, int perCharacter
             continue;
         CPoint3D record(1.0, 1.0, 0.0);
         if (perCharacter)
-            record = CharacterRecord(
-                m_bPatchMode && m_bVertical ? m_nTextLength - 1 - index : index);
+            record
+                = CharacterRecord(m_bPatchMode && m_bVertical ? m_nTextLength - 1 - index : index);
         const double f = m_bPatchMode ? record.x : 1.0;
         const double s = record.y;
         const double centre = (width - m.gmCellIncX) * 0.5;
@@ -343,7 +354,8 @@ void CKdText::DrawText(CDC* dc, CPoint3D* corners, int outline, int perCharacter
                     std::vector<CPoint3D> piece;
                     for (int c = 0; c < contourCount; ++c) {
                         piece.assign(contours.begin() + std::ptrdiff_t(from),
-                            contours.begin() + std::ptrdiff_t(from + std::size_t(sizes[std::size_t(c)])));
+                            contours.begin()
+                                + std::ptrdiff_t(from + std::size_t(sizes[std::size_t(c)])));
                         from += std::size_t(sizes[std::size_t(c)]);
                         if (dc)
                             DrawBezierCurve(dc, view, piece, int(piece.size()), LineTypeChoice {});
@@ -351,7 +363,8 @@ void CKdText::DrawText(CDC* dc, CPoint3D* corners, int outline, int perCharacter
                 };
                 if (hitRegion) {
                     CRgn region;
-                    BuildOutlineRegion(dc, view, contourCount, sizes.data(), contours.data(), &region);
+                    BuildOutlineRegion(
+                        dc, view, contourCount, sizes.data(), contours.data(), &region);
                 } else if (m_bBitmapEffects || m_bMeasureOnly) {
                     if (m_bMeasureOnly)
                         for (const CPoint3D& point : contours)
@@ -360,13 +373,15 @@ void CKdText::DrawText(CDC* dc, CPoint3D* corners, int outline, int perCharacter
                         drawContours();
                 } else if (outline) {
                     CRgn region;
-                    BuildOutlineRegion(dc, view, contourCount, sizes.data(), contours.data(), &region);
+                    BuildOutlineRegion(
+                        dc, view, contourCount, sizes.data(), contours.data(), &region);
                     drawContours();
                 } else if (m_textEntity.GetFillKind() == 1) {
                     FillOutline(dc, view, contourCount, sizes.data(), contours.data());
                 } else {
                     CRgn region;
-                    BuildOutlineRegion(dc, view, contourCount, sizes.data(), contours.data(), &region);
+                    BuildOutlineRegion(
+                        dc, view, contourCount, sizes.data(), contours.data(), &region);
                 }
             }
         }

@@ -29,8 +29,8 @@ public:
     // and `sourceOnly` and a source of more than three points the source
     // alone gives the attributes; otherwise the application's text settings
     // are read too.
-    CKdText(CKrdDoc* document, CViewPort* view, const char* text, int entityID,
-        CTextEntity* source, int sourceOnly, int measureOnly);
+    CKdText(CKrdDoc* document, CViewPort* view, const char* text, int entityID, CTextEntity* source,
+        int sourceOnly, int measureOnly);
     ~CKdText() override;
     CKdText(const CKdText&) = delete;
     CKdText& operator=(const CKdText&) = delete;
@@ -58,14 +58,15 @@ public:
     // bilinear map from the rectangle at source[0] spanning source[1] -
     // source[0] in x and source[2] - source[0] in y onto the destination
     // corners; 0 when the rectangle is degenerate.
-    static int FitBilinear(const CPoint3D* source, const CPoint3D* destination, double* coefficients);
+    static int FitBilinear(
+        const CPoint3D* source, const CPoint3D* destination, double* coefficients);
 
     // The outputs of one character (closed cubic contours, one after the
     // other, with their sizes).
     void BuildOutlineRegion(CDC* dc, CViewPort* view, int contourCount, const int* sizes,
         const CPoint3D* contours, CRgn* result);
-    void FillOutline(CDC* dc, CViewPort* view, int contourCount, const int* sizes,
-        const CPoint3D* contours);
+    void FillOutline(
+        CDC* dc, CViewPort* view, int contourCount, const int* sizes, const CPoint3D* contours);
     // Closed polylines (`lengths` points each) filled row by row, flat or
     // with the template's gradient. Open pieces are closed in `points`,
     // whose count grows.
@@ -109,9 +110,11 @@ private:
     // The per-character record (width factor, spacing factor) of character
     // `index`; (1, 1) when the entity has none.
     CPoint3D CharacterRecord(int index) const;
-    // The message of a failed routine, unless the text is being painted: a
-    // box there would come back with every repaint.
+    // The message of a failed routine, only when the outlines become
+    // entities: a box inside a paint would come back with every repaint.
     void Report(const char* text) const;
+    // DrawText's work; DrawText reports running out of memory.
+    void RenderGlyphs(CDC* dc, CPoint3D* corners, int outline, int perCharacter, int hitRegion);
     // Extends the measured box.
     void Extend(const CPoint3D& point);
 

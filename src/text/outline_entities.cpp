@@ -101,12 +101,13 @@ void CKdText::SaveOutlineAsBeziers(CDC*, CTextEntity& params, std::vector<CPoint
             at += std::size_t(sizes[std::size_t(k)]);
         }
     }
-    const std::size_t count = std::min<std::size_t>(std::size_t(std::max(*total, 0)), contours.size());
+    const std::size_t count
+        = std::min<std::size_t>(std::size_t(std::max(*total, 0)), contours.size());
     std::vector<CPoint3D> back(count);
     for (std::size_t i = 0; i < count; ++i) {
         const CPoint3D& p = contours[i];
-        back[i] = CPoint3D(m_matEffect[0][0] * p.x + m_matEffect[0][1] * p.y + m_matEffect[0][2] * p.z
-                + m_matEffect[0][3],
+        back[i] = CPoint3D(m_matEffect[0][0] * p.x + m_matEffect[0][1] * p.y
+                + m_matEffect[0][2] * p.z + m_matEffect[0][3],
             m_matEffect[1][0] * p.x + m_matEffect[1][1] * p.y + m_matEffect[1][2] * p.z
                 + m_matEffect[1][3],
             p.z);
@@ -121,7 +122,7 @@ void CKdText::SaveOutlineAsBeziers(CDC*, CTextEntity& params, std::vector<CPoint
             if (at + n > points.size())
                 break;
             if (!create(points.data() + at, int(n)))
-                AfxMessageBox(kSaveFailed, MB_OK);
+                Report(kSaveFailed);
             at += n;
         }
     };
@@ -164,7 +165,7 @@ void CKdText::SaveOutlineAsBeziers(CDC*, CTextEntity& params, std::vector<CPoint
             params.SetLineThickness(0.0f);
             const CPoint3D edge[2] = { contours[std::size_t(index)], back[std::size_t(index)] };
             if (!create(edge, 2))
-                AfxMessageBox(kSaveFailed, MB_OK);
+                Report(kSaveFailed);
             if (last >= 0)
                 beforeLast = last;
             last = index;

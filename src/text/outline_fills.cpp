@@ -46,10 +46,10 @@ std::vector<POINT> DevicePolygon(const CViewPort& view, const CPoint3D* contour,
         for (int k = 1; k <= steps; ++k) {
             const double t = double(k) / steps;
             const double s = 1 - t;
-            const double x = s * s * s * a.x + 3 * s * s * t * b.x + 3 * s * t * t * c.x
-                + t * t * t * d.x;
-            const double y = s * s * s * a.y + 3 * s * s * t * b.y + 3 * s * t * t * c.y
-                + t * t * t * d.y;
+            const double x
+                = s * s * s * a.x + 3 * s * s * t * b.x + 3 * s * t * t * c.x + t * t * t * d.x;
+            const double y
+                = s * s * s * a.y + 3 * s * s * t * b.y + 3 * s * t * t * c.y + t * t * t * d.y;
             add(x, y);
         }
     }
@@ -123,8 +123,8 @@ void CKdText::FillOutline(
     }
 }
 
-void CKdText::GradientFillOutline(CDC* dc, std::vector<CPoint3D>& points,
-    std::vector<int>& lengths, int* pointCount, int pieceCount)
+void CKdText::GradientFillOutline(CDC* dc, std::vector<CPoint3D>& points, std::vector<int>& lengths,
+    int* pointCount, int pieceCount)
 {
     if (!dc || pieceCount <= 0 || int(lengths.size()) < pieceCount)
         return;
@@ -183,7 +183,7 @@ void CKdText::GradientFillOutline(CDC* dc, std::vector<CPoint3D>& points,
     const int left = int(std::trunc(std::min(deviceBox[0].x, deviceBox[1].x) + 0.5));
 
     const CAppContext& app = GetAppContext();
-    const COLORREF flat = m_nPaperColor ? app.GetPaperColor()
+    const COLORREF flat = m_nPaperColor   ? app.GetPaperColor()
         : m_textEntity.GetFillKind() == 0 ? m_textEntity.GetColor()
                                           : m_textEntity.GetFillColor(0);
     const COLORREF startColor = m_textEntity.GetFillColor(0);
@@ -202,9 +202,9 @@ void CKdText::GradientFillOutline(CDC* dc, std::vector<CPoint3D>& points,
 
     std::vector<double> crossings;
     for (int row = firstRow; row <= lastRow; ++row) {
-        const COLORREF color = gradient
-            ? RGB(channel(0, row - firstRow), channel(8, row - firstRow), channel(16, row - firstRow))
-            : flat;
+        const COLORREF color = gradient ? RGB(channel(0, row - firstRow),
+                                   channel(8, row - firstRow), channel(16, row - firstRow))
+                                        : flat;
         CBrush brush(color);
         CPoint3D world;
         view.DeviceDoubleToWorld(CPoint3D(left, row, 0), &world);
@@ -274,7 +274,8 @@ void CKdText::GradientFillOutline(CDC* dc, std::vector<CPoint3D>& points,
                 const double t = double(step) / steps;
                 const int px = int(std::floor(device[0].x + dx * t + 0.5));
                 const int py = int(std::floor(device[0].y + dy * t + 0.5));
-                const CRect rect = steep ? CRect(px, py, px + 2, py + 1) : CRect(px, py, px + 1, py + 2);
+                const CRect rect
+                    = steep ? CRect(px, py, px + 2, py + 1) : CRect(px, py, px + 1, py + 2);
                 dc->FillRect(&rect, &brush);
             }
         }

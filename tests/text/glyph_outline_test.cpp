@@ -74,8 +74,7 @@ TEST_P(GlyphFaceTest, FileIsFontconfigsAndQtsChoice)
 INSTANTIATE_TEST_SUITE_P(Faces, GlyphFaceTest,
     ::testing::Values(
         FaceCase { "LiberationSans", "Liberation Sans", 400, 0, "Liberation Sans:weight=80" },
-        FaceCase { "LiberationSansBold", "Liberation Sans", 700, 0,
-            "Liberation Sans:weight=200" },
+        FaceCase { "LiberationSansBold", "Liberation Sans", 700, 0, "Liberation Sans:weight=200" },
         FaceCase { "LiberationSerifItalic", "Liberation Serif", 400, 1,
             "Liberation Serif:weight=80:slant=100" },
         FaceCase { "DejaVuSans", "DejaVu Sans", 400, 0, "DejaVu Sans:weight=80" },
@@ -107,8 +106,7 @@ TEST_P(GlyphOutlineTest, MetricsMatchTheFile)
     const double scale = 1000.0 / reference.unitsPerEm;
     GLYPHMETRICS m {};
     const MAT2 identity = IdentityMat2();
-    ASSERT_EQ(GetGlyphOutline(font, UINT(c.character), GGO_METRICS, &m, 0, nullptr, &identity),
-        1u);
+    ASSERT_EQ(GetGlyphOutline(font, UINT(c.character), GGO_METRICS, &m, 0, nullptr, &identity), 1u);
     EXPECT_EQ(m.gmCellIncX, short(std::lround(reference.advance * scale)));
     EXPECT_EQ(m.gmCellIncY, 0);
     EXPECT_EQ(m.gmptGlyphOrigin.x, LONG(std::floor(reference.box[0] * scale)));
@@ -135,8 +133,8 @@ TEST_P(GlyphOutlineTest, NativeRecordsCarryTheFilesPoints)
     ASSERT_GT(size, 0u);
     ASSERT_NE(size, GDI_ERROR);
     std::vector<unsigned char> buffer(size);
-    ASSERT_EQ(GetGlyphOutline(font, UINT(c.character), GGO_NATIVE, nullptr, size, buffer.data(),
-                  &identity),
+    ASSERT_EQ(GetGlyphOutline(
+                  font, UINT(c.character), GGO_NATIVE, nullptr, size, buffer.data(), &identity),
         size);
     const auto contours = NativeContours(buffer);
     ASSERT_EQ(contours.size(), reference.contours.size());
@@ -147,8 +145,7 @@ TEST_P(GlyphOutlineTest, NativeRecordsCarryTheFilesPoints)
             for (const auto& record : mine) {
                 const bool onCurveEnd = record.onCurve;
                 if (std::fabs(record.x - point.x * scale) < 1e-4
-                    && std::fabs(record.y - point.y * scale) < 1e-4
-                    && onCurveEnd == point.onCurve)
+                    && std::fabs(record.y - point.y * scale) < 1e-4 && onCurveEnd == point.onCurve)
                     found = true;
             }
             EXPECT_TRUE(found) << "contour " << k << " point " << point.x << "," << point.y
@@ -235,7 +232,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextCharacterTest,
         Utf8Case { "ThreeByte", "\xE2\x82\xAC", { 0x20AC } },
         Utf8Case { "FourByte", "\xF0\x9F\x98\x80", { 0x1F600 } },
         // A lone continuation byte or a cut sequence counts byte by byte.
-        Utf8Case { "Stray", "\x80" "a", { 0x80, 'a' } },
+        Utf8Case { "Stray",
+            "\x80"
+            "a",
+            { 0x80, 'a' } },
         Utf8Case { "CutAtEnd", "a\xE2\x82", { 'a', 0xE2, 0x82 } }),
     [](const auto& info) { return std::string(info.param.name); });
 

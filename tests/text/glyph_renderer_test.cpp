@@ -53,8 +53,8 @@ protected:
     }
     QImage Expected(const std::string& text, double zoom)
     {
-        const QPainterPath path = text_test::ExpectedTextPath("Liberation Sans", text,
-            Scale(zoom), kBaseline.x * zoom, kHeight - kBaseline.y * zoom);
+        const QPainterPath path = text_test::ExpectedTextPath(
+            "Liberation Sans", text, Scale(zoom), kBaseline.x * zoom, kHeight - kBaseline.y * zoom);
         return text_test::ExpectedImage(path, kWidth, kHeight);
     }
 };
@@ -70,8 +70,7 @@ void PrintTo(const ZoomCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class GlyphImageTest : public GlyphRendererTest, public ::testing::WithParamInterface<ZoomCase> {
-};
+class GlyphImageTest : public GlyphRendererTest, public ::testing::WithParamInterface<ZoomCase> { };
 
 TEST_P(GlyphImageTest, DrawsThePictureOfTheFontsOutlines)
 {
@@ -174,7 +173,8 @@ std::vector<CPoint3D> Square(double x0, double y0, double x1, double y1)
         = { { x0, y0, 0 }, { x1, y0, 0 }, { x1, y1, 0 }, { x0, y1, 0 }, { x0, y0, 0 } };
     std::vector<CPoint3D> points { corners[0] };
     for (int i = 1; i < 5; ++i) {
-        const CPoint3D m((corners[i - 1].x + corners[i].x) / 2, (corners[i - 1].y + corners[i].y) / 2, 0);
+        const CPoint3D m(
+            (corners[i - 1].x + corners[i].x) / 2, (corners[i - 1].y + corners[i].y) / 2, 0);
         points.insert(points.end(), { m, m, corners[i] });
     }
     return points;
@@ -192,8 +192,8 @@ void PrintTo(const RegionCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class OutlineRegionTest : public TextEngineTest, public ::testing::WithParamInterface<RegionCase> {
-};
+class OutlineRegionTest : public TextEngineTest,
+                          public ::testing::WithParamInterface<RegionCase> { };
 
 TEST_P(OutlineRegionTest, ContoursAddOrCutHoles)
 {
@@ -206,7 +206,8 @@ TEST_P(OutlineRegionTest, ContoursAddOrCutHoles)
         sizes.push_back(int(contour.size()));
     }
     CRgn region;
-    engine.BuildOutlineRegion(nullptr, &view, int(sizes.size()), sizes.data(), points.data(), &region);
+    engine.BuildOutlineRegion(
+        nullptr, &view, int(sizes.size()), sizes.data(), points.data(), &region);
     for (const auto& [point, inside] : c.probes)
         EXPECT_EQ(region.PtInRegion(point) != 0, inside) << point.x << "," << point.y;
 }
@@ -279,7 +280,8 @@ TEST_F(GradientFillTest, FlatFillTakesTheLineColourWithoutFill)
     text_test::SetZoom(view, 1.0, 100);
     Canvas canvas(100, 100);
     auto engine = Engine(0);
-    Fill(canvas, *engine, { { 10, 20, 0 }, { 80, 20, 0 }, { 80, 70, 0 }, { 10, 70, 0 }, { 10, 20, 0 } });
+    Fill(canvas, *engine,
+        { { 10, 20, 0 }, { 80, 20, 0 }, { 80, 70, 0 }, { 10, 70, 0 }, { 10, 20, 0 } });
     EXPECT_EQ(canvas.image.pixel(40, 50), qRgb(0, 255, 0));
 }
 

@@ -83,21 +83,19 @@ TEST_P(FontSuffixTest, ParsesTextAndFont)
 }
 
 INSTANTIATE_TEST_SUITE_P(Suffixes, FontSuffixTest,
-    ::testing::Values(
-        SuffixCase { "Plain", WithFont("AgO", "Liberation Sans"), "AgO", "Liberation Sans", 400,
-            FALSE },
+    ::testing::Values(SuffixCase { "Plain", WithFont("AgO", "Liberation Sans"), "AgO",
+                          "Liberation Sans", 400, FALSE },
         SuffixCase { "Exactly255Bytes", WithFont(kText230, "Liberation Sans"), kText230,
             "Liberation Sans", 400, FALSE },
-        SuffixCase { "Face31Characters", WithFont("a", kFace31.c_str()), "a", kFace31, 400,
-            FALSE },
+        SuffixCase { "Face31Characters", WithFont("a", kFace31.c_str()), "a", kFace31, 400, FALSE },
         SuffixCase { "TrailingCarriageReturn", WithFont("AgO", "Liberation Sans", 400, 0, "\r"),
             "AgO", "Liberation Sans", 400, FALSE },
         SuffixCase { "TrailingLineFeed", WithFont("AgO", "Liberation Sans", 400, 0, "\n"), "AgO",
             "Liberation Sans", 400, FALSE },
         SuffixCase { "Weight600", WithFont("A", "Liberation Sans", 600), "A", "Liberation Sans",
             600, FALSE },
-        SuffixCase { "Weight700", WithFont("A", "Liberation Sans", 700), "A", "Liberation Sans",
-            700, TRUE },
+        SuffixCase {
+            "Weight700", WithFont("A", "Liberation Sans", 700), "A", "Liberation Sans", 700, TRUE },
         SuffixCase { "Weight800", WithFont("A", "Liberation Sans", 800), "A", "Liberation Sans",
             800, FALSE },
         // From a file: 300 bytes of two-byte characters are cut to whole
@@ -105,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Suffixes, FontSuffixTest,
         SuffixCase { "TextOver255Bytes", WithFont(Repeat(kE, 150), "Liberation Sans"),
             Repeat(kE, 127), "Liberation Sans", 400, FALSE },
         // A face of 20 two-byte characters keeps the 15 that fit in 31 bytes.
-        SuffixCase { "FaceOver31Bytes", WithFont("a", Repeat(kE, 20).c_str()), "a",
-            Repeat(kE, 15), 400, FALSE }),
+        SuffixCase { "FaceOver31Bytes", WithFont("a", Repeat(kE, 20).c_str()), "a", Repeat(kE, 15),
+            400, FALSE }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TextEngineTest, TextWithoutSuffixTakesTheCurrentFont)
@@ -148,8 +146,7 @@ void PrintTo(const AlignCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class MeasureAlignTest : public TextEngineTest, public ::testing::WithParamInterface<AlignCase> {
-};
+class MeasureAlignTest : public TextEngineTest, public ::testing::WithParamInterface<AlignCase> { };
 
 // One point: the width follows the font at the height of the capital H, and
 // the point is the start, middle or end of the base edge.
@@ -295,11 +292,11 @@ TEST_F(TextEngineTest, MultiByteCharacterCountsOnce)
     EXPECT_NEAR(two.GetWidth(), 2 * one.GetWidth(), 1e-9);
     // The width of the font's é, not of two bytes' glyphs.
     GLYPHMETRICS m {};
-    GetGlyphOutline(text_test::FontLog("DejaVu Sans", 400, 0), 0xE9, GGO_METRICS, &m, 0, nullptr,
-        nullptr);
+    GetGlyphOutline(
+        text_test::FontLog("DejaVu Sans", 400, 0), 0xE9, GGO_METRICS, &m, 0, nullptr, nullptr);
     GLYPHMETRICS h {};
-    GetGlyphOutline(text_test::FontLog("DejaVu Sans", 400, 0), 'H', GGO_METRICS, &h, 0, nullptr,
-        nullptr);
+    GetGlyphOutline(
+        text_test::FontLog("DejaVu Sans", 400, 0), 'H', GGO_METRICS, &h, 0, nullptr, nullptr);
     EXPECT_NEAR(one.GetWidth(), 10.0 * m.gmCellIncX / h.gmBlackBoxY, 1e-9);
 }
 

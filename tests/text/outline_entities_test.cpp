@@ -61,7 +61,8 @@ protected:
             auto* entity = dynamic_cast<CDrawEntity*>(document.GetEntity(id));
             if (!entity || entity->IsErased() || entity->GetTypeCode() != kNewBezierType)
                 continue;
-            std::vector<CPoint3D> points(std::size_t(std::max<int>(entity->GetPointCount(), 0)) + 1);
+            std::vector<CPoint3D> points(
+                std::size_t(std::max<int>(entity->GetPointCount(), 0)) + 1);
             int count = 0;
             entity->GetAllPoints(points.data(), &count);
             points.resize(std::size_t(count));
@@ -112,8 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Letters, ExplodeTagTest,
     ::testing::Values(TagCase { "O", "O", { 98, 99 } }, TagCase { "l", "l", { 0 } },
         TagCase { "i", "i", { 0, 0 } },
         // Three contours: the outer one and its two holes, each once.
-        TagCase { "B", "B", { 98, 99, 99 } },
-        TagCase { "lO", "lO", { 0, 98, 99 } }),
+        TagCase { "B", "B", { 98, 99, 99 } }, TagCase { "lO", "lO", { 0, 98, 99 } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExplodeTextTest, TagsSurviveSaveAndReopen)
@@ -157,7 +157,8 @@ TEST_F(ExplodeTextTest, CurvesEndAtTheFilesOnCurvePoints)
     GLYPHMETRICS h {};
     GetGlyphOutline(font, 'H', GGO_METRICS, &h, 0, nullptr, nullptr);
     const auto hReference = text_test::ReadGlyphReference(GlyphFontFile(font), 'H');
-    EXPECT_NEAR(double(h.gmBlackBoxY), (hReference.box[3] - hReference.box[1]) * 1000.0 / hReference.unitsPerEm, 1.0);
+    EXPECT_NEAR(double(h.gmBlackBoxY),
+        (hReference.box[3] - hReference.box[1]) * 1000.0 / hReference.unitsPerEm, 1.0);
     const double scale = 1000.0 / reference.unitsPerEm * kTextHeight / h.gmBlackBoxY;
     ASSERT_EQ(reference.contours.size(), 2u);
     for (std::size_t k = 0; k < 2; ++k) {

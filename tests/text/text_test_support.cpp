@@ -10,8 +10,8 @@
 
 namespace text_test {
 
-std::string WithFont(const std::string& text, const char* face, int weight, int italic,
-    const char* tail)
+std::string WithFont(
+    const std::string& text, const char* face, int weight, int italic, const char* tail)
 {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%03d%d000034", weight, italic);
@@ -47,8 +47,8 @@ QRect Canvas::InkBox() const
 void SetZoom(TestViewPort& view, double zoom, double height)
 {
     view.zoom = zoom;
-    view.forward = CMatrix4(zoom, 0.0, 0.0, 0.0, 0.0, -zoom, 0.0, height, 0.0, 0.0, 1.0, 0.0, 0.0,
-        0.0, 0.0, 1.0);
+    view.forward = CMatrix4(
+        zoom, 0.0, 0.0, 0.0, 0.0, -zoom, 0.0, height, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0);
     view.inverse = CMatrix4(1 / zoom, 0.0, 0.0, 0.0, 0.0, -1 / zoom, 0.0, height / zoom, 0.0, 0.0,
         1.0, 0.0, 0.0, 0.0, 0.0, 1.0);
     view.cached = view.forward;

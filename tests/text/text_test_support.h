@@ -21,8 +21,8 @@ namespace text_test {
 constexpr QRgb kWhite = 0xFFFFFFFF;
 
 // The text followed by the font suffix of `face` at `weight`.
-std::string WithFont(const std::string& text, const char* face, int weight = 400,
-    int italic = 0, const char* tail = "");
+std::string WithFont(const std::string& text, const char* face, int weight = 400, int italic = 0,
+    const char* tail = "");
 
 struct Canvas {
     Canvas(int width, int height);

@@ -44,8 +44,8 @@ protected:
             "Liberation Sans", text, pixels / h.gmBlackBoxY, at.x(), at.y());
         const QRect box = path.boundingRect().toAlignedRect().adjusted(-6, -6, 6, 6);
         ASSERT_TRUE(shown.rect().contains(box)) << box.x() << "," << box.y();
-        const QImage expected = text_test::ExpectedImage(path.translated(-box.topLeft()),
-            box.width(), box.height());
+        const QImage expected
+            = text_test::ExpectedImage(path.translated(-box.topLeft()), box.width(), box.height());
         const QImage window = shown.copy(box).convertToFormat(QImage::Format_RGB32);
         EXPECT_LT(text_test::Mismatch(window, expected), 0.005);
         int ink = 0;
@@ -59,7 +59,8 @@ protected:
 TEST_F(TextWindowTest, PlainTextIsPaintedAndZoomedIn)
 {
     const CPoint3D base = WorldAt(QPoint(300, 300));
-    const double height = std::fabs(WorldAt(QPoint(300, 300)).y - WorldAt(QPoint(300, 300 - kTextPixels)).y);
+    const double height
+        = std::fabs(WorldAt(QPoint(300, 300)).y - WorldAt(QPoint(300, 300 - kTextPixels)).y);
     app->SetTextSize(height);
     CDrawEntity params;
     params.SetTypeCode(BYTE(kTextType));
