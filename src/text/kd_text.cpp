@@ -5,6 +5,7 @@
 #include "context/app_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
+#include "geometry/number_format.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 #include "platform/dc.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <span>
 #include <string>
 
 IMPLEMENT_DYNCREATE(CKdText, CObject)
@@ -299,6 +301,35 @@ void CKdText::DrawPlainText(
     if (PrepareBaseline(dc, points, 4))
         return;
     DrawText(dc, points, outline, perCharacter, hitRegion);
+}
+
+int CKdText::SaveAttribute(CDC* dc, CPoint3D* points, int* count)
+{
+    if (!m_szText[0] || !points || !count || *count < 1)
+        return 0;
+    m_bSaveMode = TRUE;
+    if (!m_bSaveAsVector || m_textEntity.GetGroupKey()) {
+        m_textEntity.SetTypeCode(BYTE(kAttributeType));
+        m_textEntity.SetLineScale(float(m_dHeight));
+        m_textEntity.SetLineType(static_cast<signed char>(m_nAlign));
+        m_textEntity.SetLineThickness(float(m_dAngle * 180.0 / std::numbers::pi));
+        return m_pDoc && m_pDoc->AddEntityChunked(&m_textEntity, m_strText, points, *count) ? 1 : 0;
+    }
+    if (*count > 2) {
+        std::string text(m_szText);
+        ExpandTextFieldCodes(text, std::span<const CPoint3D>(points + 1, std::size_t(*count - 1)));
+        const std::size_t kept = Utf8Cut(text.c_str(), text.size(), sizeof m_szText - 1);
+        std::memcpy(m_szText, text.c_str(), kept);
+        m_szText[kept] = 0;
+    }
+    // The outlines stand at the insertion point, in a frame of their own.
+    CPoint3D frame[5] = { points[0] };
+    int one = 1;
+    MeasureText(frame, &one, 0);
+    if (PrepareBaseline(dc, frame, 4))
+        return 1;
+    DrawText(dc, frame, 1, 0, 0);
+    return 1;
 }
 
 void CKdText::DrawTextFrame(CDC* dc, CPoint3D* points, int* count)

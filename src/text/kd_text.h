@@ -47,6 +47,11 @@ public:
     // One text in its frame: drawn, or with `save` turned into entities.
     void DrawPlainText(CDC* dc, CPoint3D* points, int* count, int save, int outline,
         int perCharacter, int hitRegion);
+    // An attribute at points[0]: an attribute entity (type 15) keeping its
+    // field codes, or with save-as-vector (and no group key) the outlines of
+    // its text with {LENGTH} and {AREA} worked out from the points after
+    // the first. 0 when there is no text or no point.
+    int SaveAttribute(CDC* dc, CPoint3D* points, int* count);
     // The frame of the text being placed, as a rubber band.
     void DrawTextFrame(CDC* dc, CPoint3D* points, int* count);
 

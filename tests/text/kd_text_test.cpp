@@ -4,6 +4,7 @@
 // alignments, attributes, per-character records and the fallback width.
 #include "text/kd_text.h"
 
+#include "geometry/number_format.h"
 #include "geometry/type_codes.h"
 #include "platform/glyph_outline.h"
 
@@ -17,7 +18,9 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -298,6 +301,115 @@ TEST_F(TextEngineTest, MultiByteCharacterCountsOnce)
     GetGlyphOutline(
         text_test::FontLog("DejaVu Sans", 400, 0), 'H', GGO_METRICS, &h, 0, nullptr, nullptr);
     EXPECT_NEAR(one.GetWidth(), 10.0 * m.gmCellIncX / h.gmBlackBoxY, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+class AttributeTest : public TextEngineTest {
+protected:
+    std::vector<CEntity*> NewEntities(int from)
+    {
+        std::vector<CEntity*> made;
+        for (int id = from; id < doc.GetNextEntityID(); ++id)
+            if (CEntity* entity = doc.GetEntity(id))
+                made.push_back(entity);
+        return made;
+    }
+};
+
+TEST_F(AttributeTest, EntityFormKeepsFieldCodesAndTheSettings)
+{
+    settings.SetTextSize(12.0);
+    settings.SetTextAngle(30.0);
+    settings.SetTextJustification(2);
+    settings.SetTextCreateAs(0);
+    const std::string text = WithFont("L={LENGTH}", "Liberation Sans");
+    CKdText engine(&doc, &view, text.c_str(), 0, nullptr, 0, 0);
+    CPoint3D points[5] = { CPoint3D(1, 2, 0), CPoint3D(0, 0, 0), CPoint3D(3, 4, 0) };
+    int count = 3;
+    const int first = doc.GetNextEntityID();
+    EXPECT_EQ(engine.SaveAttribute(nullptr, points, &count), 1);
+    const auto made = NewEntities(first);
+    ASSERT_EQ(made.size(), 1u);
+    auto* attribute = dynamic_cast<CDrawEntity*>(made[0]);
+    ASSERT_NE(attribute, nullptr);
+    EXPECT_EQ(attribute->GetTypeCode(), kAttributeType);
+    EXPECT_FLOAT_EQ(attribute->GetLineScale(), 12.0f);
+    EXPECT_EQ(attribute->GetLineType(), 2);
+    EXPECT_NEAR(attribute->GetLineThickness(), 30.0f, 1e-4);
+    EXPECT_EQ(std::string(attribute->GetText()), text);
+    EXPECT_EQ(attribute->GetPointCount(), 3);
+}
+
+// Saved as vectors, the outlines are those of the text with its field code
+// worked out from the points after the insertion point.
+TEST_F(AttributeTest, VectorFormOutlinesTheExpandedText)
+{
+    settings.SetTextSize(12.0);
+    settings.SetTextCreateAs(1);
+    const char* code = "{LENGTH}";
+    CKdText engine(&doc, &view, WithFont(code, "Liberation Sans").c_str(), 0, nullptr, 0, 0);
+    CPoint3D points[5] = { CPoint3D(1, 2, 0), CPoint3D(0, 0, 0), CPoint3D(1, 0, 0) };
+    int count = 3;
+    std::string expanded = code;
+    ExpandTextFieldCodes(expanded, std::span<const CPoint3D>(points + 1, 2));
+    const LOGFONT font = text_test::FontLog("Liberation Sans", 400, 0);
+    auto contoursOf = [&](const std::string& text) {
+        int contours = 0;
+        for (char c : text) {
+            const DWORD size
+                = GetGlyphOutline(font, UINT(c), GGO_NATIVE, nullptr, 0, nullptr, nullptr);
+            std::vector<unsigned char> buffer(size);
+            if (size)
+                GetGlyphOutline(font, UINT(c), GGO_NATIVE, nullptr, size, buffer.data(), nullptr);
+            contours += int(text_test::NativeContours(buffer).size());
+        }
+        return contours;
+    };
+    // The code itself would give another number of curves.
+    ASSERT_NE(contoursOf(expanded), contoursOf(code)) << expanded;
+    const int first = doc.GetNextEntityID();
+    EXPECT_EQ(engine.SaveAttribute(nullptr, points, &count), 1);
+    const auto made = NewEntities(first);
+    EXPECT_EQ(int(made.size()), contoursOf(expanded)) << expanded;
+    for (CEntity* entity : made)
+        EXPECT_EQ(entity->GetTypeCode(), kNewBezierType);
+}
+
+TEST_F(AttributeTest, NothingWithoutTextOrPoint)
+{
+    CKdText empty(&doc, &view, WithFont("", "Liberation Sans").c_str(), 0, nullptr, 0, 0);
+    CPoint3D points[5] = {};
+    int count = 1;
+    const int first = doc.GetNextEntityID();
+    EXPECT_EQ(empty.SaveAttribute(nullptr, points, &count), 0);
+    CKdText text(&doc, &view, WithFont("a", "Liberation Sans").c_str(), 0, nullptr, 0, 0);
+    count = 0;
+    EXPECT_EQ(text.SaveAttribute(nullptr, points, &count), 0);
+    EXPECT_EQ(doc.GetNextEntityID(), first);
+}
+
+// The rubber band of a text being placed is its closed frame.
+TEST_F(TextEngineTest, TextFrameDrawsTheClosedFrame)
+{
+    text_test::SetZoom(view, 1.0, 100);
+    settings.SetTextSize(20.0);
+    CKdText engine(&doc, &view, WithFont("AgO", "Liberation Sans").c_str(), 0, nullptr, 0, 0);
+    text_test::Canvas canvas(200, 100);
+    CPoint3D points[5] = { CPoint3D(20, 30, 0) };
+    int count = 1;
+    engine.DrawTextFrame(&canvas.dc, points, &count);
+    EXPECT_EQ(count, 4);
+    const int right = int(std::lround(20 + engine.GetWidth()));
+    // Device y is 100 - world y: the base edge at row 70, the top at 50.
+    EXPECT_TRUE(canvas.Inked(40, 70));
+    EXPECT_TRUE(canvas.Inked(40, 50));
+    EXPECT_TRUE(canvas.Inked(20, 60));
+    EXPECT_TRUE(canvas.Inked(right, 60) || canvas.Inked(right - 1, 60));
+    EXPECT_FALSE(canvas.Inked(40, 60));
+    EXPECT_EQ(canvas.InkBox(), QRect(20, 50, right - 20 + 1, 21));
 }
 
 } // namespace
