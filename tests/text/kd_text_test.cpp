@@ -264,8 +264,24 @@ TEST_F(TextEngineTest, NeutralRecordsMeasureAsNoRecords)
     EXPECT_NEAR(spaced.GetWidth() - plain.GetWidth(), spaced.GetHeight(), 1e-6);
 }
 
-// A text that measures nothing takes the width of the no-font rule instead
-// of dividing by nothing.
+// A text whose characters advance by nothing (a lone combining accent)
+// takes the width of the no-font rule: 0.8 of the height per byte.
+TEST_F(TextEngineTest, TextOfNoAdvanceTakesTheFallbackWidth)
+{
+    settings.SetTextSize(10.0);
+    GLYPHMETRICS accent {};
+    ASSERT_EQ(GetGlyphOutline(text_test::FontLog("Liberation Sans", 400, 0), 0x301, GGO_METRICS,
+                  &accent, 0, nullptr, nullptr),
+        1u);
+    ASSERT_EQ(accent.gmCellIncX, 0);
+    CKdText engine(&doc, &view, WithFont("\xCC\x81", "Liberation Sans").c_str(), 0, nullptr, 0, 0);
+    CPoint3D points[5] = {};
+    int count = 1;
+    engine.MeasureText(points, &count, 0);
+    EXPECT_EQ(engine.GetWidth(), 16.0);
+    EXPECT_NEAR(points[1].x, 16.0, 1e-12);
+}
+
 TEST_F(TextEngineTest, EmptyTextTakesTheFallbackWidth)
 {
     settings.SetTextSize(10.0);
