@@ -28,8 +28,12 @@ std::vector<POINT> DevicePolygon(const CViewPort& view, const CPoint3D* contour,
     if (size > 0)
         view.WorldToDeviceExact(contour, device.data(), size);
     std::vector<POINT> polygon;
+    // Far outside any window a point only needs to stay on its side: kept
+    // within what a LONG holds.
     auto add = [&](double x, double y) {
-        const POINT p { LONG(std::lround(x)), LONG(std::lround(y)) };
+        constexpr double kFar = 1.0e8;
+        const POINT p { LONG(std::lround(std::clamp(x, -kFar, kFar))),
+            LONG(std::lround(std::clamp(y, -kFar, kFar))) };
         if (polygon.empty() || polygon.back().x != p.x || polygon.back().y != p.y)
             polygon.push_back(p);
     };
