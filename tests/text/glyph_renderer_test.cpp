@@ -148,6 +148,20 @@ TEST_F(GlyphRendererTest, TextDrawsInItsColourAndErasesInThePapers)
     EXPECT_EQ(canvas.Ink(), 0);
 }
 
+// A filled text paints its glyph region in the fill colour.
+TEST_F(GlyphRendererTest, FilledTextPaintsItsGlyphRegion)
+{
+    CTextEntity* text = AddText(WithFont("O", "Liberation Sans"), RGB(0, 0, 0));
+    text->SetFillKind(1);
+    text->SetFillColor(RGB(0, 0, 200), 0);
+    Canvas canvas(kWidth, kHeight);
+    text->Draw(&canvas.dc, &view, 0, 1);
+    const QRect box = canvas.InkBox();
+    ASSERT_GT(box.width(), 20);
+    EXPECT_EQ(canvas.image.pixel(box.left() + 2, box.center().y()), qRgb(0, 0, 200));
+    EXPECT_FALSE(canvas.Inked(box.center().x(), box.center().y()));
+}
+
 // The region a plain text is picked and filled by is its glyphs.
 TEST_F(GlyphRendererTest, ScreenRegionIsTheGlyphs)
 {

@@ -264,6 +264,26 @@ TEST_F(TextEngineTest, NeutralRecordsMeasureAsNoRecords)
     EXPECT_NEAR(spaced.GetWidth() - plain.GetWidth(), spaced.GetHeight(), 1e-6);
 }
 
+// The records count characters, not bytes: after a two-byte character the
+// next one reads the second record.
+TEST_F(TextEngineTest, MultiByteCharacterTakesOneRecord)
+{
+    std::vector<CPoint3D> records = { CPoint3D(1, 1, 0), CPoint3D(1, 2, 0) };
+    const int id = doc.GetNextEntityID();
+    doc.AddEntity(kLineType, records.data(), 2, "");
+    const std::string text = WithFont("\xC3\xA9"
+                                      "a",
+        "DejaVu Sans");
+    CKdText plain(&doc, &view, text.c_str(), id, nullptr, 0, 0);
+    CKdText recorded(&doc, &view, text.c_str(), id, nullptr, 0, 0);
+    CPoint3D a[5] = {};
+    CPoint3D b[5] = {};
+    int count = 1;
+    plain.MeasureText(a, &count, 0);
+    recorded.MeasureText(b, &count, 1);
+    EXPECT_NEAR(recorded.GetWidth() - plain.GetWidth(), recorded.GetHeight(), 1e-6);
+}
+
 // A text whose characters advance by nothing (a lone combining accent)
 // takes the width of the no-font rule: 0.8 of the height per byte.
 TEST_F(TextEngineTest, TextOfNoAdvanceTakesTheFallbackWidth)
