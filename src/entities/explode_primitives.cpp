@@ -142,7 +142,8 @@ void ExplodeEntity(CKrdDoc& document, CEntity& entity, CViewPort* view)
         DrawPointMark(nullptr, view, points, count, lineTypeByte);
         break;
     case kTextType:
-    case kAttributeType: {
+    case kAttributeType:
+    case kTextArtType: {
         // The text engine adds the outlines; the text stays.
         const TextDrawers* drawers = GetTextDrawers();
         if (!drawers || !drawers->explodeText || !drawers->explodeText(&document, view, id))
@@ -150,10 +151,10 @@ void ExplodeEntity(CKrdDoc& document, CEntity& entity, CViewPort* view)
         break;
     }
     default:
-        // FIXME: text arcs (22) and Text Art (43), hatches (17) and
-        // dimensions (74-81) are rebuilt by the text layouts, the hatch and
-        // the dimension engines, which do not exist yet; until then they
-        // stay as they are.
+        // FIXME: text arcs (22), hatches (17) and dimensions (74-81) are
+        // rebuilt by the text-arc layout, the hatch and the dimension
+        // engines, which do not exist yet; until then they stay as they
+        // are.
         return;
     }
     DressRebuiltPieces(document, firstNew, params);

@@ -49,8 +49,9 @@ struct TextDrawers {
         CTextEntity& attributes, const CString& text, const CPoint3D* points, int count,
         CRgn* region)
         = nullptr;
-    // Explode: the outlines of text `id` (a text or an attribute) become
-    // entities of its document. 0 when the kind has no outlines to give.
+    // Explode: the outlines of text `id` (a text, an attribute or a Text
+    // Art object) become entities of its document. 0 when the kind has no
+    // outlines to give.
     int (*explodeText)(CKrdDoc* document, CViewPort* view, int id) = nullptr;
 };
 // Returns the drawers installed before; null uninstalls.

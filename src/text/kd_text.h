@@ -8,6 +8,7 @@
 #include "platform/gdi_objects.h"
 #include "platform/object.h"
 
+#include <utility>
 #include <vector>
 
 class CDC;
@@ -83,6 +84,15 @@ public:
     void SaveOutlineAsBeziers(CDC* dc, CTextEntity& params, std::vector<CPoint3D>& contours,
         std::vector<int>& sizes, int* total, int contourCount);
 
+    // Text Art drawing: the object `entityID` along its control lines, one
+    // (LineText, the text fitted to the line) or two (LineTextFit, between
+    // them); `data` is the caller's copy of its attributes. Four lines wait
+    // for the patch layout. Returns of the layouts: 1 laid out, 0 no path.
+    void DrawNewText(CDC* dc, int entityID, CTextEntity& data, int paperColor, int shadow,
+        int hitRegion, float spacing);
+    int LineText(CDC* dc, int pathID, int hitRegion);
+    int LineTextFit(CDC* dc, int firstID, int secondID, int hitRegion, float spacing);
+
     // State the callers and the layouts read and set.
     const char* GetText() const { return m_szText; }
     const CString& GetFullText() const { return m_strText; }
@@ -101,6 +111,8 @@ public:
     void SetVertical(BOOL vertical) { m_bVertical = vertical; }
     void SetSaveAsVector(BOOL on) { m_bSaveAsVector = on; }
     void SetPaperColor(int on) { m_nPaperColor = on; }
+    // Off: Text Art outlines become entities instead of being drawn.
+    void SetOnScreen(BOOL on) { m_bOnScreen = on; }
     // The region the outlines go to instead of the entity's own in
     // hit-region mode.
     void SetTargetRegion(CRgn* region) { m_pTargetRegion = region; }
@@ -120,6 +132,9 @@ private:
     void Report(const char* text) const;
     // DrawText's work; DrawText reports running out of memory.
     void RenderGlyphs(CDC* dc, CPoint3D* corners, int outline, int perCharacter, int hitRegion);
+    // The base of each character (start and end along the layout), each
+    // measured alone.
+    std::vector<std::pair<double, double>> CharacterBases(double spacing);
     // Extends the measured box.
     void Extend(const CPoint3D& point);
 
@@ -157,4 +172,7 @@ private:
     double m_matEffect[4][4] = { { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 1, 0 }, { 0, 0, 0, 1 } };
     BOOL m_bOnScreen = FALSE;
     CRgn* m_pTargetRegion = nullptr;
+    int m_nPickedEnd1 = 1;
+    int m_nPickedEnd2 = 1;
+    BOOL m_bOtherSide = FALSE;
 };

@@ -56,6 +56,21 @@ void BuildPlainTextRegion(CViewPort* view, CKrdDoc* document, int id, CTextEntit
     engine.DrawPlainText(nullptr, frame.data(), &n, 0, 0, 0, 1);
 }
 
+// A Text Art object on one or two control lines; with a region its glyphs
+// go there instead of the device context.
+void DrawNewText(CDC* dc, CViewPort* view, CKrdDoc* document, int id, CTextEntity& attributes,
+    const CString& text, const CPoint3D*, int, int erase, int shadow, CRgn* region, float spacing)
+{
+    if (!dc && !region)
+        return;
+    CKdText engine(document, view, text, id, &attributes, 1, 0);
+    engine.SetTargetRegion(region);
+    if (erase)
+        engine.GetTemplate().SetFillColor(GetAppContext().GetPaperColor(), 0);
+    engine.DrawNewText(
+        region ? nullptr : dc, id, attributes, erase, shadow, region ? 1 : 0, spacing);
+}
+
 // The application's save-as-vector setting, on for the time of an explode.
 class SaveAsVector {
 public:
@@ -76,6 +91,17 @@ int ExplodeText(CKrdDoc* document, CViewPort* view, int id)
 {
     if (!document)
         return 0;
+    if (auto* art = dynamic_cast<CTextEntity*>(document->GetEntity(id));
+        art && art->GetTypeCode() == kTextArtType) {
+        CTextEntity attributes(nullptr);
+        art->CopyTo(&attributes, 1);
+        attributes.SetDocument(nullptr);
+        SaveAsVector vector;
+        CKdText engine(document, view, art->GetText(), id, &attributes, 1, 0);
+        engine.SetOnScreen(FALSE);
+        engine.DrawNewText(nullptr, id, attributes, 0, 0, 0, art->GetCharacterSpacing());
+        return 1;
+    }
     auto* source = dynamic_cast<CDrawEntity*>(document->GetEntity(id));
     if (!source || (source->GetTypeCode() != kTextType && source->GetTypeCode() != kAttributeType))
         return 0;
@@ -97,6 +123,7 @@ int ExplodeText(CKrdDoc* document, CViewPort* view, int id)
 const TextDrawers kDrawers = [] {
     TextDrawers drawers {};
     drawers.drawPlainText = DrawPlainText;
+    drawers.drawNewText = DrawNewText;
     drawers.buildPlainTextRegion = BuildPlainTextRegion;
     drawers.explodeText = ExplodeText;
     return drawers;
