@@ -5,6 +5,7 @@
 #include "entities/explode_primitives.h"
 #include "entities/text_entity.h"
 #include "geometry/type_codes.h"
+#include "platform/resources.h"
 
 #include "text_test_support.h"
 
@@ -118,6 +119,26 @@ TEST_F(TextArtTest, RegionIsTheGlyphs)
     ASSERT_FALSE(box.IsRectEmpty());
     EXPECT_FALSE(region->PtInRegion(box.CenterPoint()));
     EXPECT_TRUE(region->PtInRegion(box.left + 3, box.CenterPoint().y));
+}
+
+// A control line of more points than a path may have draws nothing, and
+// the paint opens no message box (it would open again with every repaint).
+TEST_F(TextArtTest, OverlongLineDrawsNothingAndSaysNothingInThePaint)
+{
+    RecordingMessageHandler messages;
+    MessageHandler* previous = SetMessageHandler(&messages);
+    Line longLine;
+    for (int i = 0; i < 1300; ++i)
+        longLine.push_back(CPoint3D(50 + i * 0.2, 60, 0));
+    CTextEntity* art = AddTextArt(
+        WithFont("AgO", "Liberation Sans"), { longLine, { { 50, 120, 0 }, { 350, 120, 0 } } });
+    Canvas canvas(kWidth, kHeight);
+    art->Draw(&canvas.dc, &view, 0, 1);
+    art->SetFillKind(0);
+    art->Draw(&canvas.dc, &view, 0, 1);
+    SetMessageHandler(previous);
+    EXPECT_EQ(canvas.Ink(), 0);
+    EXPECT_TRUE(messages.requests().empty());
 }
 
 // Exploding a Text Art object adds the curves of its characters as laid out

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -77,6 +78,70 @@ TEST_F(TextWindowTest, PlainTextIsPaintedAndZoomedIn)
     QApplication::processEvents();
     ASSERT_GT(view->GetZoomFactor(), before * 1.2);
     ExpectPictureOfText("AgO", base, height);
+    EXPECT_TRUE(messages.requests().empty());
+}
+
+// Ink of the window's picture.
+QRect InkBox(const QImage& image, const QRect& within)
+{
+    QRect box;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (image.valid(x, y) && image.pixel(x, y) != text_test::kWhite)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// A two-line Text Art object in the window: its letters fill the band
+// between its lines, and Zoom In enlarges them by the zoom.
+TEST_F(TextWindowTest, TwoLineTextArtIsPaintedAndZoomedIn)
+{
+    const CPoint3D a = WorldAt(QPoint(250, 330));
+    const CPoint3D b = WorldAt(QPoint(350, 330));
+    const CPoint3D c = WorldAt(QPoint(250, 290));
+    const CPoint3D d = WorldAt(QPoint(350, 290));
+    CDrawEntity params;
+    params.SetTypeCode(BYTE(kTextArtType));
+    params.SetColor(RGB(0, 0, 0));
+    const std::string text = text_test::WithFont("HI", "Liberation Sans");
+    const std::vector<CPoint3D> records(2, CPoint3D(1, 1, 0));
+    const int id = doc->GetNextEntityID();
+    ASSERT_EQ(doc->AddTextEntity(&params, text.c_str(), records.data(), 2), 1);
+    auto* art = dynamic_cast<CTextEntity*>(doc->GetEntity(id));
+    ASSERT_NE(art, nullptr);
+    for (const auto& line : { std::vector<CPoint3D> { a, b }, std::vector<CPoint3D> { c, d } }) {
+        CDrawEntity member;
+        member.SetTypeCode(BYTE(kLineType + kMemberTypeOffset));
+        ASSERT_EQ(doc->AddTextDrawEntity(&member, "", line.data(), 2, art), 1);
+    }
+    art->SetLineThickness(2.0f);
+    art->SetFillKind(1);
+    art->SetFillColor(RGB(0, 0, 0), 0);
+    art->RecalcExtents(1, 0);
+
+    auto check = [&] {
+        const QImage shown = Repainted();
+        const QPoint lowLeft = ClientOf(a);
+        const QPoint topRight = ClientOf(d);
+        const QRect band(
+            lowLeft.x(), topRight.y(), topRight.x() - lowLeft.x(), lowLeft.y() - topRight.y());
+        const QRect box = InkBox(shown, band.adjusted(-10, -10, 10, 10));
+        EXPECT_FALSE(box.isEmpty());
+        // H and I stand from the bottom line to the top one, across the band.
+        EXPECT_NEAR(box.top(), band.top(), 2);
+        EXPECT_NEAR(box.bottom(), band.bottom(), 2);
+        EXPECT_GT(box.width(), band.width() * 0.8);
+        return box;
+    };
+    const QRect before = check();
+    const double zoom = view->GetZoomFactor();
+    Command(kZoomIn);
+    Click(QPoint(300, 310));
+    QApplication::processEvents();
+    const double ratio = view->GetZoomFactor() / zoom;
+    ASSERT_GT(ratio, 1.2);
+    const QRect after = check();
+    EXPECT_NEAR(after.height(), before.height() * ratio, 3);
     EXPECT_TRUE(messages.requests().empty());
 }
 
