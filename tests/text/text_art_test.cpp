@@ -108,6 +108,22 @@ TEST_F(TextArtTest, OneLineFitsTheTextToItsLength)
     EXPECT_GT(box.height(), 60);
 }
 
+// A fraction in the line count puts the text on the other side of its one
+// line: below it instead of on it.
+TEST_F(TextArtTest, FractionOfTheLineCountTurnsTheTextToTheOtherSide)
+{
+    CTextEntity* art
+        = AddTextArt(WithFont("HH", "Liberation Sans"), { { { 100, 150, 0 }, { 300, 150, 0 } } });
+    art->SetLineThickness(1.11f);
+    Canvas canvas(kWidth, kHeight);
+    art->Draw(&canvas.dc, &view, 0, 1);
+    const QRect box = canvas.InkBox();
+    ASSERT_FALSE(box.isEmpty());
+    // The line is device row 50: the letters hang below it.
+    EXPECT_NEAR(box.top(), 50, 2);
+    EXPECT_GT(box.bottom(), 100);
+}
+
 TEST_F(TextArtTest, RegionIsTheGlyphs)
 {
     CTextEntity* art = AddTextArt(WithFont("O", "Liberation Sans"),
