@@ -133,14 +133,6 @@ void ExplodeEntity(CKrdDoc& document, CEntity& entity, CViewPort* view)
         document.InsertSymbolFile(nullptr, view, points.data(), count, -1, fileName);
         return;
     }
-    case kConnectorType:
-    case kDimensionType:
-    case kArrowType:
-        DrawArrowHead(nullptr, view, points, count, lineTypeByte);
-        break;
-    case kPointMarkType:
-        DrawPointMark(nullptr, view, points, count, lineTypeByte);
-        break;
     case kTextType:
     case kAttributeType:
     case kTextArtType: {
@@ -150,11 +142,18 @@ void ExplodeEntity(CKrdDoc& document, CEntity& entity, CViewPort* view)
             return;
         break;
     }
+    case kConnectorType:
+    case kDimensionType:
+    case kArrowType:
+        DrawArrowHead(nullptr, view, points, count, lineTypeByte);
+        break;
+    case kPointMarkType:
+        DrawPointMark(nullptr, view, points, count, lineTypeByte);
+        break;
     default:
-        // FIXME: text arcs (22), hatches (17) and dimensions (74-81) are
-        // rebuilt by the text-arc layout, the hatch and the dimension
-        // engines, which do not exist yet; until then they stay as they
-        // are.
+        // FIXME: texts (3, 15, 22, 43), hatches (17) and dimensions (74-81)
+        // are rebuilt by the text, hatch and dimension engines, which do not
+        // exist yet; until then they stay as they are.
         return;
     }
     DressRebuiltPieces(document, firstNew, params);
