@@ -36,6 +36,10 @@ void DrawPlainText(CDC* dc, CViewPort* view, CKrdDoc* document, int id, CTextEnt
     CTextEntity& params = engine.GetTemplate();
     params.SetFillKind(1);
     params.SetFillColor(attributes.GetColor(), 0);
+    // The entity's region is built by its own routine: what the paint
+    // makes of the glyphs stays out of it.
+    CRgn painted;
+    engine.SetTargetRegion(&painted);
     CPen pen(PS_SOLID, 1, attributes.GetColor());
     CPen* oldPen = dc->SelectObject(&pen);
     std::vector<CPoint3D> frame = FramePoints(points, count);
@@ -64,9 +68,8 @@ void DrawNewText(CDC* dc, CViewPort* view, CKrdDoc* document, int id, CTextEntit
     if (!dc && !region)
         return;
     CKdText engine(document, view, text, id, &attributes, 1, 0);
-    engine.SetTargetRegion(region);
-    if (erase)
-        engine.GetTemplate().SetFillColor(GetAppContext().GetPaperColor(), 0);
+    CRgn painted;
+    engine.SetTargetRegion(region ? region : &painted);
     engine.DrawNewText(
         region ? nullptr : dc, id, attributes, erase, shadow, region ? 1 : 0, spacing);
 }
