@@ -8,6 +8,7 @@
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
+#include "entities/text_entity.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
@@ -132,6 +133,15 @@ void ExplodeEntity(CKrdDoc& document, CEntity& entity, CViewPort* view)
         document.GetEntityText(fileName, id);
         document.InsertSymbolFile(nullptr, view, points.data(), count, -1, fileName);
         return;
+    }
+    case kTextType:
+    case kAttributeType:
+    case kTextArtType: {
+        // The text engine adds the outlines; the text stays.
+        const TextDrawers* drawers = GetTextDrawers();
+        if (!drawers || !drawers->explodeText || !drawers->explodeText(&document, view, id))
+            return;
+        break;
     }
     case kConnectorType:
     case kDimensionType:

@@ -43,6 +43,16 @@ struct TextDrawers {
     // first (outer) outline, 0 the second, `width` wide in `color`.
     void (*drawTextOutline)(CKrdDoc* document, int id, double width, int outside, COLORREF color,
         CViewPort* view, CDC* dc, int erase);
+    // The glyphs of a plain text (3) into `region`, in client coordinates
+    // like every entity region.
+    void (*buildPlainTextRegion)(CViewPort* view, CKrdDoc* document, int id,
+        CTextEntity& attributes, const CString& text, const CPoint3D* points, int count,
+        CRgn* region)
+        = nullptr;
+    // Explode: the outlines of text `id` (a text, an attribute or a Text
+    // Art object) become entities of its document. 0 when the kind has no
+    // outlines to give.
+    int (*explodeText)(CKrdDoc* document, CViewPort* view, int id) = nullptr;
 };
 // Returns the drawers installed before; null uninstalls.
 const TextDrawers* SetTextDrawers(const TextDrawers* drawers);

@@ -358,9 +358,15 @@ int CTextEntity::BuildFillRegion(CRgn* region, CViewPort* view)
     CopyTo(&attributes, 0);
     // The drawer leaves the glyphs in client coordinates, as every region
     // of an entity is.
-    if (const TextDrawers* drawers = GetTextDrawers(); drawers && drawers->drawNewText)
+    const TextDrawers* drawers = GetTextDrawers();
+    if (m_typeCode == kTextType) {
+        if (drawers && drawers->buildPlainTextRegion)
+            drawers->buildPlainTextRegion(
+                view, m_pDocument, m_id, attributes, GetText(), points.data(), count, &own);
+    } else if (drawers && drawers->drawNewText) {
         drawers->drawNewText(nullptr, view, m_pDocument, m_id, attributes, GetText(), points.data(),
             count, 0, 0, &own, m_characterSpacing);
+    }
     Set3DEffect(effect);
     m_lineType = lineType;
     m_lineScale = lineScale;

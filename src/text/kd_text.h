@@ -1,0 +1,178 @@
+// CKdText: the text engine. One object lays out, measures, draws or turns
+// into entities one text, from the TrueType outlines of its font: built for
+// the text, used for one or a few calls, destroyed.
+#pragma once
+
+#include "entities/text_entity.h"
+#include "geometry/point3d.h"
+#include "platform/gdi_objects.h"
+#include "platform/object.h"
+
+#include <utility>
+#include <vector>
+
+class CDC;
+class CKrdDoc;
+class CRgn;
+class CViewPort;
+
+// The cubic equal to the quadratic (p0, p1, p2): its two inner control
+// points and end point go to `out`; returns 3.
+int QuadToCubic(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2, CPoint3D* out);
+
+class CKdText : public CObject {
+    DECLARE_DYNCREATE(CKdText)
+
+public:
+    // Only for dynamic creation: unusable until set up.
+    CKdText();
+    // Set-up for one text (with its font suffix or none). With `source`
+    // and `sourceOnly` and a source of more than three points the source
+    // alone gives the attributes; otherwise the application's text settings
+    // are read too.
+    CKdText(CKrdDoc* document, CViewPort* view, const char* text, int entityID, CTextEntity* source,
+        int sourceOnly, int measureOnly);
+    ~CKdText() override;
+    CKdText(const CKdText&) = delete;
+    CKdText& operator=(const CKdText&) = delete;
+
+    // The font suffix: cuts the text at it and builds the logical font
+    // with this height. Always 1.
+    int ParseFontSpec(int height);
+    // Gives the stored text the application's current font when it has no
+    // suffix.
+    void BuildFontSpec();
+    // Angle, width and (with fewer than three points) the text frame into
+    // `points` (at least five). The count is not changed.
+    void MeasureText(CPoint3D* points, int* count, int perCharacter);
+    // One text in its frame: drawn, or with `save` turned into entities.
+    void DrawPlainText(CDC* dc, CPoint3D* points, int* count, int save, int outline,
+        int perCharacter, int hitRegion);
+    // An attribute at points[0]: an attribute entity (type 15) keeping its
+    // field codes, or with save-as-vector (and no group key) the outlines of
+    // its text with {LENGTH} and {AREA} worked out from the points after
+    // the first. 0 when there is no text or no point.
+    int SaveAttribute(CDC* dc, CPoint3D* points, int* count);
+    // The frame of the text being placed, as a rubber band.
+    void DrawTextFrame(CDC* dc, CPoint3D* points, int* count);
+
+    // The renderer. PrepareBaseline returns 1 when the text is too small to
+    // draw, else sets the pen and the base-line direction and returns 0.
+    int PrepareBaseline(CDC* dc, CPoint3D* corners, int count);
+    void DrawText(CDC* dc, CPoint3D* corners, int outline, int perCharacter, int hitRegion);
+    // The eight coefficients (x row then y row: u, v, uv, constant) of the
+    // bilinear map from the rectangle at source[0] spanning source[1] -
+    // source[0] in x and source[2] - source[0] in y onto the destination
+    // corners; 0 when the rectangle is degenerate.
+    static int FitBilinear(
+        const CPoint3D* source, const CPoint3D* destination, double* coefficients);
+
+    // The outputs of one character (closed cubic contours, one after the
+    // other, with their sizes).
+    void BuildOutlineRegion(CDC* dc, CViewPort* view, int contourCount, const int* sizes,
+        const CPoint3D* contours, CRgn* result);
+    void FillOutline(
+        CDC* dc, CViewPort* view, int contourCount, const int* sizes, const CPoint3D* contours);
+    // Closed polylines (`lengths` points each) filled row by row, flat or
+    // with the template's gradient. Open pieces are closed in `points`,
+    // whose count grows.
+    void GradientFillOutline(CDC* dc, std::vector<CPoint3D>& points, std::vector<int>& lengths,
+        int* pointCount, int pieceCount);
+    // New Bezier curve entities (type 91) of one character, tagged 98 for an
+    // enclosing contour, 99 for an enclosed one and 0 otherwise; with a
+    // fill effect the extruded form.
+    void SaveOutlineAsBeziers(CDC* dc, CTextEntity& params, std::vector<CPoint3D>& contours,
+        std::vector<int>& sizes, int* total, int contourCount);
+
+    // Text Art drawing: the object `entityID` along its control lines, one
+    // (LineText, the text fitted to the line) or two (LineTextFit, between
+    // them); `data` is the caller's copy of its attributes. Four lines wait
+    // for the patch layout. Returns of the layouts: 1 laid out, 0 no path.
+    void DrawNewText(CDC* dc, int entityID, CTextEntity& data, int paperColor, int shadow,
+        int hitRegion, float spacing);
+    int LineText(CDC* dc, int pathID, int hitRegion);
+    int LineTextFit(CDC* dc, int firstID, int secondID, int hitRegion, float spacing);
+
+    // State the callers and the layouts read and set.
+    const char* GetText() const { return m_szText; }
+    const CString& GetFullText() const { return m_strText; }
+    const LOGFONT& GetLogFont() const { return m_logFont; }
+    const char* GetFaceName() const { return m_szFaceName; }
+    CTextEntity& GetTemplate() { return m_textEntity; }
+    double GetHeight() const { return m_dHeight; }
+    void SetHeight(double height) { m_dHeight = height; }
+    double GetWidth() const { return m_dWidth; }
+    double GetAngle() const { return m_dAngle; }
+    void SetAngle(double angle) { m_dAngle = angle; }
+    int GetAlign() const { return m_nAlign; }
+    void SetAlign(int align) { m_nAlign = align; }
+    BOOL IsBold() const { return m_bBold; }
+    BOOL IsItalic() const { return m_bItalic; }
+    void SetVertical(BOOL vertical) { m_bVertical = vertical; }
+    void SetSaveAsVector(BOOL on) { m_bSaveAsVector = on; }
+    void SetPaperColor(int on) { m_nPaperColor = on; }
+    // Off: Text Art outlines become entities instead of being drawn.
+    void SetOnScreen(BOOL on) { m_bOnScreen = on; }
+    // The region the outlines go to instead of the entity's own in
+    // hit-region mode.
+    void SetTargetRegion(CRgn* region) { m_pTargetRegion = region; }
+    const CPoint3D& GetPen() const { return m_ptPen; }
+    CPoint3D GetMin() const { return m_ptMin; }
+    CPoint3D GetMax() const { return m_ptMax; }
+    void SetEffectMatrix(const double matrix[4][4]);
+    // The units per em of the outlines the renderer asks for.
+    static constexpr int kEmHeight = 1000;
+
+private:
+    // The per-character record (width factor, spacing factor) of character
+    // `index`; (1, 1) when the entity has none.
+    CPoint3D CharacterRecord(int index) const;
+    // The message of a failed routine, only when the outlines become
+    // entities: a box inside a paint would come back with every repaint.
+    void Report(const char* text) const;
+    // DrawText's work; DrawText reports running out of memory.
+    void RenderGlyphs(CDC* dc, CPoint3D* corners, int outline, int perCharacter, int hitRegion);
+    // The base of each character (start and end along the layout), each
+    // measured alone.
+    std::vector<std::pair<double, double>> CharacterBases(double spacing);
+    // Extends the measured box.
+    void Extend(const CPoint3D& point);
+
+    CViewPort* m_pView = nullptr;
+    CKrdDoc* m_pDoc = nullptr;
+    char m_szText[256] = {};
+    CString m_strText;
+    int m_nTextLength = 0;
+    char m_szFaceName[36] = {};
+    LOGFONT m_logFont {};
+    BOOL m_bSaveMode = FALSE;
+    BOOL m_bDrawMode = FALSE;
+    CTextEntity m_textEntity;
+    int m_nEntityId = 0;
+    double m_dUnitsPerGdi = 0.0;
+    double m_dBaseDirX = 1.0;
+    double m_dBaseDirY = 0.0;
+    CPoint3D m_ptPen;
+    double m_dAngle = 0.0;
+    double m_dHeight = 0.0;
+    BOOL m_bBold = FALSE;
+    BOOL m_bItalic = FALSE;
+    int m_nAlign = 0;
+    double m_dWidth = 0.0;
+    BOOL m_bSaveAsVector = FALSE;
+    BOOL m_bMeasureOnly = FALSE;
+    CPoint3D m_ptMin;
+    CPoint3D m_ptMax;
+    BOOL m_bVertical = FALSE;
+    BOOL m_bPatchMode = FALSE;
+    BOOL m_bContourEffect = FALSE;
+    BOOL m_bFrameEffect = FALSE;
+    int m_nPaperColor = 0;
+    BOOL m_bBitmapEffects = FALSE;
+    double m_matEffect[4][4] = { { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 1, 0 }, { 0, 0, 0, 1 } };
+    BOOL m_bOnScreen = FALSE;
+    CRgn* m_pTargetRegion = nullptr;
+    int m_nPickedEnd1 = 1;
+    int m_nPickedEnd2 = 1;
+    BOOL m_bOtherSide = FALSE;
+};

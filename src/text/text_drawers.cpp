@@ -1,0 +1,137 @@
+// What the text engine does for the text entities: it draws plain texts,
+// builds their glyph regions and turns texts into outline entities when
+// they are exploded. Installed when the program starts.
+#include "text/kd_text.h"
+
+#include "context/app_context.h"
+#include "document/krd_doc.h"
+#include "entities/draw_entity.h"
+#include "entities/text_entity.h"
+#include "geometry/type_codes.h"
+#include "platform/dc.h"
+#include "platform/gdi_objects.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Room for the five frame points the measuring writes.
+std::vector<CPoint3D> FramePoints(const CPoint3D* points, int count)
+{
+    std::vector<CPoint3D> frame(std::size_t(std::max(count, 0)) + 5);
+    if (count > 0)
+        std::copy(points, points + count, frame.begin());
+    return frame;
+}
+
+void DrawPlainText(CDC* dc, CViewPort* view, CKrdDoc* document, int id, CTextEntity& attributes,
+    const CString& text, const CPoint3D* points, int count)
+{
+    if (!dc || count < 1)
+        return;
+    CKdText engine(document, view, text, id, &attributes, 1, 0);
+    // The glyphs are filled in the text's colour (the paper colour when
+    // erasing, the selection colour when selected).
+    CTextEntity& params = engine.GetTemplate();
+    params.SetFillKind(1);
+    params.SetFillColor(attributes.GetColor(), 0);
+    // The entity's region is built by its own routine: what the paint
+    // makes of the glyphs stays out of it.
+    CRgn painted;
+    engine.SetTargetRegion(&painted);
+    CPen pen(PS_SOLID, 1, attributes.GetColor());
+    CPen* oldPen = dc->SelectObject(&pen);
+    std::vector<CPoint3D> frame = FramePoints(points, count);
+    int n = count;
+    engine.DrawPlainText(dc, frame.data(), &n, 0, 0, 0, 0);
+    dc->SelectObject(oldPen);
+}
+
+void BuildPlainTextRegion(CViewPort* view, CKrdDoc* document, int id, CTextEntity& attributes,
+    const CString& text, const CPoint3D* points, int count, CRgn* region)
+{
+    if (!region || count < 1)
+        return;
+    CKdText engine(document, view, text, id, &attributes, 1, 0);
+    engine.SetTargetRegion(region);
+    std::vector<CPoint3D> frame = FramePoints(points, count);
+    int n = count;
+    engine.DrawPlainText(nullptr, frame.data(), &n, 0, 0, 0, 1);
+}
+
+// A Text Art object on one or two control lines; with a region its glyphs
+// go there instead of the device context.
+void DrawNewText(CDC* dc, CViewPort* view, CKrdDoc* document, int id, CTextEntity& attributes,
+    const CString& text, const CPoint3D*, int, int erase, int shadow, CRgn* region, float spacing)
+{
+    if (!dc && !region)
+        return;
+    CKdText engine(document, view, text, id, &attributes, 1, 0);
+    CRgn painted;
+    engine.SetTargetRegion(region ? region : &painted);
+    engine.DrawNewText(
+        region ? nullptr : dc, id, attributes, erase, shadow, region ? 1 : 0, spacing);
+}
+
+// The application's save-as-vector setting, on for the time of an explode.
+class SaveAsVector {
+public:
+    SaveAsVector()
+        : m_saved(GetAppContext().GetTextSaveAsVector())
+    {
+        GetAppContext().SetTextCreateAs(1);
+    }
+    ~SaveAsVector() { GetAppContext().SetTextCreateAs(m_saved); }
+    SaveAsVector(const SaveAsVector&) = delete;
+    SaveAsVector& operator=(const SaveAsVector&) = delete;
+
+private:
+    int m_saved;
+};
+
+int ExplodeText(CKrdDoc* document, CViewPort* view, int id)
+{
+    if (!document)
+        return 0;
+    if (auto* art = dynamic_cast<CTextEntity*>(document->GetEntity(id));
+        art && art->GetTypeCode() == kTextArtType) {
+        CTextEntity attributes(nullptr);
+        art->CopyTo(&attributes, 1);
+        attributes.SetDocument(nullptr);
+        SaveAsVector vector;
+        CKdText engine(document, view, art->GetText(), id, &attributes, 1, 0);
+        engine.SetOnScreen(FALSE);
+        engine.DrawNewText(nullptr, id, attributes, 0, 0, 0, art->GetCharacterSpacing());
+        return 1;
+    }
+    auto* source = dynamic_cast<CDrawEntity*>(document->GetEntity(id));
+    if (!source || (source->GetTypeCode() != kTextType && source->GetTypeCode() != kAttributeType))
+        return 0;
+    CTextEntity attributes(nullptr);
+    source->CopyTo(&attributes, 0);
+    std::vector<CPoint3D> frame(std::size_t(std::max<int>(source->GetPointCount(), 0)) + 5);
+    int count = 0;
+    source->GetAllPoints(frame.data(), &count);
+    if (count < 1)
+        return 0;
+    const CString text = source->GetText();
+    SaveAsVector vector;
+    CKdText engine(document, view, text, id, &attributes, 0, 0);
+    int n = count;
+    engine.DrawPlainText(nullptr, frame.data(), &n, 1, 1, 0, 0);
+    return 1;
+}
+
+const TextDrawers kDrawers = [] {
+    TextDrawers drawers {};
+    drawers.drawPlainText = DrawPlainText;
+    drawers.drawNewText = DrawNewText;
+    drawers.buildPlainTextRegion = BuildPlainTextRegion;
+    drawers.explodeText = ExplodeText;
+    return drawers;
+}();
+
+const bool g_installed = (SetTextDrawers(&kDrawers), true);
+
+} // namespace

@@ -1,0 +1,148 @@
+// A plain text in the real drawing window: painted by the view as the
+// picture QPainter fills from the same font file, and again after Zoom In.
+#include "entities/text_entity.h"
+#include "geometry/type_codes.h"
+#include "platform/glyph_outline.h"
+
+#include "glyph_reference.h"
+#include "text_test_support.h"
+
+#include "../support/drawing_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr WORD kZoomIn = 10038;
+constexpr int kTextPixels = 40;
+
+class TextWindowTest : public test_support::DrawingWindowTest {
+protected:
+    // The client position of a world point.
+    QPoint ClientOf(const CPoint3D& world) const
+    {
+        POINT logical {};
+        view->WorldToDevicePoints(&world, &logical, 1);
+        const CPoint scroll = view->GetScrollPosition();
+        return QPoint(logical.x - scroll.x, logical.y - scroll.y);
+    }
+    // What the window shows of the text against what QPainter makes of the
+    // same glyphs at the view's present zoom, inside the text's box.
+    void ExpectPictureOfText(const std::string& text, const CPoint3D& base, double height)
+    {
+        const QImage shown = Repainted();
+        const QPoint at = ClientOf(base);
+        const CPoint3D up(base.x, base.y + height, base.z);
+        const double pixels = std::hypot(ClientOf(up).x() - at.x(), ClientOf(up).y() - at.y());
+        GLYPHMETRICS h {};
+        GetGlyphOutline(text_test::FontLog("Liberation Sans", 400, 0), 'H', GGO_METRICS, &h, 0,
+            nullptr, nullptr);
+        const QPainterPath path = text_test::ExpectedTextPath(
+            "Liberation Sans", text, pixels / h.gmBlackBoxY, at.x(), at.y());
+        const QRect box = path.boundingRect().toAlignedRect().adjusted(-6, -6, 6, 6);
+        ASSERT_TRUE(shown.rect().contains(box)) << box.x() << "," << box.y();
+        const QImage expected
+            = text_test::ExpectedImage(path.translated(-box.topLeft()), box.width(), box.height());
+        const QImage window = shown.copy(box).convertToFormat(QImage::Format_RGB32);
+        EXPECT_LT(text_test::Mismatch(window, expected), 0.005);
+        int ink = 0;
+        for (int y = 0; y < window.height(); ++y)
+            for (int x = 0; x < window.width(); ++x)
+                ink += window.pixel(x, y) != text_test::kWhite;
+        EXPECT_GT(ink, 50);
+    }
+};
+
+TEST_F(TextWindowTest, PlainTextIsPaintedAndZoomedIn)
+{
+    const CPoint3D base = WorldAt(QPoint(300, 300));
+    const double height
+        = std::fabs(WorldAt(QPoint(300, 300)).y - WorldAt(QPoint(300, 300 - kTextPixels)).y);
+    app->SetTextSize(height);
+    CDrawEntity params;
+    params.SetTypeCode(BYTE(kTextType));
+    params.SetColor(RGB(0, 0, 0));
+    const std::string text = text_test::WithFont("AgO", "Liberation Sans");
+    CPoint3D point = base;
+    ASSERT_EQ(doc->AddTextEntity(&params, text.c_str(), &point, 1), 1);
+
+    ExpectPictureOfText("AgO", base, height);
+    const double before = view->GetZoomFactor();
+    // Zoom In asks for the point to zoom about.
+    Command(kZoomIn);
+    Click(QPoint(300, 300));
+    QApplication::processEvents();
+    ASSERT_GT(view->GetZoomFactor(), before * 1.2);
+    ExpectPictureOfText("AgO", base, height);
+    EXPECT_TRUE(messages.requests().empty());
+}
+
+// Ink of the window's picture.
+QRect InkBox(const QImage& image, const QRect& within)
+{
+    QRect box;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (image.valid(x, y) && image.pixel(x, y) != text_test::kWhite)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// A two-line Text Art object in the window: its letters fill the band
+// between its lines, and Zoom In enlarges them by the zoom.
+TEST_F(TextWindowTest, TwoLineTextArtIsPaintedAndZoomedIn)
+{
+    const CPoint3D a = WorldAt(QPoint(250, 330));
+    const CPoint3D b = WorldAt(QPoint(350, 330));
+    const CPoint3D c = WorldAt(QPoint(250, 290));
+    const CPoint3D d = WorldAt(QPoint(350, 290));
+    CDrawEntity params;
+    params.SetTypeCode(BYTE(kTextArtType));
+    params.SetColor(RGB(0, 0, 0));
+    const std::string text = text_test::WithFont("HI", "Liberation Sans");
+    const std::vector<CPoint3D> records(2, CPoint3D(1, 1, 0));
+    const int id = doc->GetNextEntityID();
+    ASSERT_EQ(doc->AddTextEntity(&params, text.c_str(), records.data(), 2), 1);
+    auto* art = dynamic_cast<CTextEntity*>(doc->GetEntity(id));
+    ASSERT_NE(art, nullptr);
+    for (const auto& line : { std::vector<CPoint3D> { a, b }, std::vector<CPoint3D> { c, d } }) {
+        CDrawEntity member;
+        member.SetTypeCode(BYTE(kLineType + kMemberTypeOffset));
+        ASSERT_EQ(doc->AddTextDrawEntity(&member, "", line.data(), 2, art), 1);
+    }
+    art->SetLineThickness(2.0f);
+    art->SetFillKind(1);
+    art->SetFillColor(RGB(0, 0, 0), 0);
+    art->RecalcExtents(1, 0);
+
+    auto check = [&] {
+        const QImage shown = Repainted();
+        const QPoint lowLeft = ClientOf(a);
+        const QPoint topRight = ClientOf(d);
+        const QRect band(
+            lowLeft.x(), topRight.y(), topRight.x() - lowLeft.x(), lowLeft.y() - topRight.y());
+        const QRect box = InkBox(shown, band.adjusted(-10, -10, 10, 10));
+        EXPECT_FALSE(box.isEmpty());
+        // H and I stand from the bottom line to the top one, across the band.
+        EXPECT_NEAR(box.top(), band.top(), 2);
+        EXPECT_NEAR(box.bottom(), band.bottom(), 2);
+        EXPECT_GT(box.width(), band.width() * 0.8);
+        return box;
+    };
+    const QRect before = check();
+    const double zoom = view->GetZoomFactor();
+    Command(kZoomIn);
+    Click(QPoint(300, 310));
+    QApplication::processEvents();
+    const double ratio = view->GetZoomFactor() / zoom;
+    ASSERT_GT(ratio, 1.2);
+    const QRect after = check();
+    EXPECT_NEAR(after.height(), before.height() * ratio, 3);
+    EXPECT_TRUE(messages.requests().empty());
+}
+
+} // namespace
