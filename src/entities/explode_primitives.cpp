@@ -159,9 +159,9 @@ void ExplodeEntity(CKrdDoc& document, CEntity& entity, CViewPort* view)
         break;
     }
     default:
-        // FIXME: texts (3, 15, 22, 43) and dimensions (74-81) are rebuilt by
-        // the text and dimension engines, which do not exist yet; until then
-        // they stay as they are.
+        // FIXME: text arcs (22) and dimensions (74-81) are rebuilt by the
+        // arc layout and the dimension engine, which do not exist yet; until
+        // then they stay as they are.
         return;
     }
     DressRebuiltPieces(document, firstNew, params);

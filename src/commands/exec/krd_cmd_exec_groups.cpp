@@ -22,9 +22,9 @@ constexpr int kCreated = 2;
 
 // Dimensions, symbols, points and arrows.
 constexpr char kExplodeKinds[] = { 75, 74, 77, 80, 76, 81, 79, 78, 26, 70, 24, 0 };
-// The curved kinds, hatches and type 6. FIXME: texts, text arcs and text art
-// (3, 22, 43) join the list once the text engine gives their glyph outlines.
-constexpr char kVectorKinds[] = { 16, 4, 11, 12, 2, 7, 5, 17, 91, 6, 0 };
+// The curved kinds, texts, text arcs, hatches, text art and type 6 (a text
+// arc stays as it is until its layout is built).
+constexpr char kVectorKinds[] = { 16, 4, 11, 12, 2, 7, 5, 3, 22, 17, 43, 91, 6, 0 };
 
 // Every selected entity, read by a walk: the selection list names only 200.
 std::vector<int> SelectedIds(CKrdDoc& doc)

@@ -6,6 +6,7 @@
 #include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "entities/grid_entity.h"
 #include "entities/group.h"
 #include "geometry/type_codes.h"
 
@@ -153,11 +154,62 @@ int CKrdCmdExec::StretchSection(const CPoint3D* points, int count)
     const double dy = points[3].y - points[2].y;
     doc.OnSelectionChanged(2, nullptr);
     bool changed = false;
+    // A 3-D grid is stretched through its profiles: each moves the points it
+    // holds inside the section; the grid is saved for Undo (its copy keeps
+    // the profiles' points) and redrawn once.
+    auto stretchGrid = [&](C3DGridEntity& grid) {
+        const int gridId = grid.GetID();
+        bool saved = false;
+        for (int k = 1; k <= grid.GetPointCount(); ++k) {
+            C3DGridEntity* owner = dynamic_cast<C3DGridEntity*>(doc.GetEntity(gridId));
+            const int profileId = owner ? owner->GetFirstListID(k) : -1;
+            CEntity* profile = profileId > 0 ? doc.GetEntity(profileId) : nullptr;
+            if (!profile)
+                continue;
+            std::vector<CPoint3D> stored = ReadPoints(*profile);
+            std::vector<int> inside;
+            for (int i = 0; i < int(stored.size()); ++i)
+                if (section.Holds(stored[std::size_t(i)]))
+                    inside.push_back(i);
+            if (inside.empty())
+                continue;
+            if (!saved) {
+                SaveForUndo(gridId);
+                owner = dynamic_cast<C3DGridEntity*>(doc.GetEntity(gridId));
+                if (!owner)
+                    return false;
+                owner->InvalidateInViews(nullptr, 0);
+                saved = true;
+                profile = doc.GetEntity(owner->GetFirstListID(k));
+                if (!profile)
+                    continue;
+            }
+            for (const int i : inside) {
+                stored[std::size_t(i)].x += dx;
+                stored[std::size_t(i)].y += dy;
+            }
+            doc.SetEntityPoints(stored.data(), int(stored.size()), profile->GetID(), 0, 0);
+        }
+        if (!saved)
+            return false;
+        if (CEntity* owner = doc.GetEntity(gridId)) {
+            owner->RecalcExtents(1, 0);
+            owner->InvalidateInViews(nullptr, 0);
+        }
+        return true;
+    };
+    auto pointsInside = [&](CEntity& entity, std::vector<CPoint3D>& stored) {
+        stored = ReadPoints(entity);
+        const int n = MovablePoints(entity, int(stored.size()));
+        std::vector<int> inside;
+        for (int i = 0; i < n; ++i)
+            if (section.Holds(stored[std::size_t(i)]))
+                inside.push_back(i);
+        return inside;
+    };
     for (CEntity* entity : SectionEntities(doc)) {
-        if (entity->GetTypeCode() == kGridType) {
-            // FIXME: a 3-D grid is stretched through its members (the ids
-            // after its own, one per grid point), which move the points they
-            // hold inside the section; the grid is then redrawn once.
+        if (auto* grid = dynamic_cast<C3DGridEntity*>(entity)) {
+            changed = stretchGrid(*grid) || changed;
             continue;
         }
         std::vector<CPoint3D> stored = ReadPoints(*entity);

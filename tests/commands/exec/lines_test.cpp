@@ -4,12 +4,15 @@
 // Geometry is checked against values recorded from Shapely 1.8 and numpy.
 #include "exec_test_support.h"
 
+#include "entities/draw_entity.h"
 #include "entities/entity.h"
+#include "entities/grid_entity.h"
 #include "entities/group.h"
 #include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -719,6 +722,73 @@ TEST_F(LinesTest, VectorConvertReplacesOnlyWhatItConverts)
     ASSERT_EQ(Steps(), steps + 1);
     Command(kUndo);
     EXPECT_EQ(Shown(), (std::vector<int> { circle, line }));
+}
+
+// Stretch over part of a box grid moves the points of its profiles that lie
+// in the section, in both profiles, and the grid's extents follow; one Undo
+// puts them back.
+TEST_F(LinesTest, StretchMovesAGridThroughItsProfiles)
+{
+    CDrawEntity params;
+    params.SetPointCount(2);
+    C3DGridEntity* box = doc.AddGridEntity(&params, nullptr);
+    ASSERT_TRUE(box);
+    box->SetSolidKind(kGridBox);
+    CDrawEntity line;
+    line.SetTypeCode(BYTE(kLineType));
+    line.SetPointCount(0);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(doc.AddDrawEntity(&line, nullptr, box), 1);
+        CDrawEntity face;
+        const double up[3] = { 0, 0, 1 };
+        ASSERT_EQ(doc.AddShadeEntity(&face, nullptr, box, up), 1);
+    }
+    CPoint3D corners[2] = { { 0, 0, 0 }, { 40, 20, 0 } };
+    box->BuildPrimitive(corners, 2);
+    box->RecalcExtents(1, 0);
+    const int grid = box->GetID();
+    auto xs = [&] {
+        std::vector<double> all;
+        auto* g = dynamic_cast<C3DGridEntity*>(doc.GetEntity(grid));
+        for (int k = 1; g && k <= 2; ++k)
+            for (const CPoint3D& p : Points(g->GetFirstListID(k)))
+                all.push_back(p.x);
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const std::vector<double> before = xs();
+    ASSERT_EQ(before, (std::vector<double> { 0, 0, 0, 0, 0, 0, 40, 40, 40, 40 }));
+    const std::size_t steps = Steps();
+
+    Command(kStretch, { { 30, -5, 0 }, { 50, 25, 0 }, { 0, 0, 0 }, { 10, 0, 0 } });
+    EXPECT_EQ(xs(), (std::vector<double> { 0, 0, 0, 0, 0, 0, 50, 50, 50, 50 }));
+    CPoint3D low, high;
+    doc.GetEntity(grid)->GetExtents(low, high);
+    EXPECT_DOUBLE_EQ(high.x, 50.0);
+    ASSERT_EQ(Steps(), steps + 1);
+    Command(kUndo);
+    EXPECT_EQ(xs(), before);
+}
+
+// Vector Convert of a selected text: the outlines of its glyphs take its
+// place, selected ("O": the ring's two contours); Undo brings the text back.
+TEST_F(LinesTest, VectorConvertTurnsATextIntoItsOutlines)
+{
+    CDrawEntity params;
+    params.SetTypeCode(BYTE(kTextType));
+    const int text = doc.GetNextEntityID();
+    CPoint3D point(50, 50, 0);
+    ASSERT_EQ(doc.AddTextEntity(&params, "O", &point, 1), 1);
+    Select({ text });
+    const int next = doc.GetNextEntityID();
+    Command(kVectorConvert);
+    EXPECT_TRUE(doc.GetEntity(text)->IsErased());
+    ASSERT_EQ(Shown(), (std::vector<int> { next, next + 1 }));
+    EXPECT_EQ(doc.GetEntityType(next), kNewBezierType);
+    EXPECT_EQ(doc.GetEntityType(next + 1), kNewBezierType);
+    EXPECT_EQ(Selected(), (std::vector<int> { next, next + 1 }));
+    Command(kUndo);
+    EXPECT_EQ(Shown(), (std::vector<int> { text }));
 }
 
 // Align Drawing: two points only move the drawing; four double it, turn it
