@@ -35,9 +35,14 @@
 namespace {
 
 constexpr int kLines = 1000000;
-// Where the drag of the block of moved lines takes hold, in world units.
+// The middle of the longer line of the block of moved lines, in world units.
 constexpr CPoint3D kHold(70.0, 120.0, 0.0);
+// Where the drag takes hold of the block: on that line, 10 units from its
+// middle and its end, away from their handles.
+constexpr CPoint3D kGrip(60.0, 120.0, 0.0);
 constexpr int kMoved = 10000;
+// A place in the view where no line is.
+constexpr CPoint3D kNothingThere(150.0, 600.0, 0.0);
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr WORD kZoomIn = 10054;
@@ -79,8 +84,8 @@ std::vector<Segment> Segments()
         lines.push_back({ CPoint3D(x, y, 0), CPoint3D(x + dx + 1, y + dy, 0) });
     };
     // The block keeps a hole free of handles where the drag takes hold of it,
-    // by the middle of one longer line.
-    lines.push_back({ kHold.Difference(15.0, 0.0, 0.0), kHold.Difference(-15.0, 0.0, 0.0) });
+    // about one longer line.
+    lines.push_back({ kHold.Difference(20.0, 0.0, 0.0), kHold.Difference(-20.0, 0.0, 0.0) });
     while (int(lines.size()) < kMoved) {
         add(20.0, 20.0, 200.0, 200.0);
         const Segment& s = lines.back();
@@ -292,6 +297,10 @@ void BM_RepaintClickSelect(benchmark::State& state)
     const QPoint at[2] = { p.WidgetAt(CPoint3D(550, 960, 0)), p.WidgetAt(CPoint3D(1150, 960, 0)) };
     int step = 0;
     int selected = 0;
+    // The first click, untimed, brings the mouse into the window, as a
+    // user's hand is there when it clicks: the command the program began
+    // with the mouse elsewhere draws the whole view again at the first move.
+    p.Click(at[0]);
     for (auto _ : state) {
         p.Click(at[++step % 2]);
         benchmark::ClobberMemory();
@@ -301,7 +310,7 @@ void BM_RepaintClickSelect(benchmark::State& state)
     }
     // Every click selected its line.
     state.counters["selected"] = double(selected);
-    p.Click(p.WidgetAt(CPoint3D(1700, 1050, 0))); // nothing there: deselects
+    p.Click(p.WidgetAt(kNothingThere)); // deselects
 }
 BENCHMARK(BM_RepaintClickSelect)->Unit(benchmark::kMillisecond);
 
@@ -374,6 +383,10 @@ void BM_RepaintDropMovedSelection(benchmark::State& state)
 {
     Program& p = TheProgram();
     p.Settle();
+    // A click where nothing is clears what an earlier click left: a
+    // selection, the handles of a lone line's points.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    p.Click(p.WidgetAt(kNothingThere));
     const QPoint corner1 = p.WidgetAt(CPoint3D(10, 230, 0));
     const QPoint corner2 = p.WidgetAt(CPoint3D(235, 10, 0));
     QTest::qWait(QApplication::doubleClickInterval() + 50);
@@ -384,7 +397,13 @@ void BM_RepaintDropMovedSelection(benchmark::State& state)
     QTest::mouseRelease(p.widget, Qt::LeftButton, {}, corner2);
     QApplication::processEvents();
     state.counters["selected"] = double(p.doc->CountSelected());
-    QPoint from = p.WidgetAt(kHold);
+    // The selection took the focus from the drawing window and gave it
+    // back: a user's next click there only takes the focus back. It lands
+    // where nothing is, so that nothing else happens should the window have
+    // kept the focus.
+    if (p.view->GetFocusLostFlag())
+        p.Click(p.WidgetAt(kNothingThere));
+    QPoint from = p.WidgetAt(kGrip);
     int step = 0;
     // Takes hold of the block and drags it by 10 pixels, right and left in
     // turn; true when the drag runs.
@@ -407,11 +426,7 @@ void BM_RepaintDropMovedSelection(benchmark::State& state)
         QApplication::processEvents();
         from = to;
     };
-    // One move first, untimed: the first press after the window selection
-    // only takes the focus back.
     QPoint to;
-    drag(to);
-    drop(to);
     int dragged = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -425,7 +440,7 @@ void BM_RepaintDropMovedSelection(benchmark::State& state)
     state.counters["dragged"] = double(dragged);
     if (dragged != int(state.iterations()))
         state.SkipWithError("a press did not take hold of the selection");
-    p.Click(p.WidgetAt(CPoint3D(1700, 1050, 0)));
+    p.Click(p.WidgetAt(kNothingThere));
 }
 BENCHMARK(BM_RepaintDropMovedSelection)->Unit(benchmark::kMillisecond)->Iterations(6);
 

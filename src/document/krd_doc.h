@@ -576,8 +576,19 @@ public:
     // From the entities: what their screen rectangles are made of may have
     // changed, so the spatial index looks at them again.
     void NoteEntityExtentsChanged(CEntity& entity);
+    // From the entities: the mark took the selected or the previously
+    // selected bit, so the selection's walks look at the entity.
+    void NoteEntityMarked(const CEntity& entity);
+    // The entities a walk of the root (backward when asked) finds with the
+    // selected or the previously selected bit, in its order, found without
+    // the walk; false when they cannot be told so (one of them is a group
+    // or no plain member of the root): the caller walks.
+    bool CollectMarkedRootMembers(std::vector<CEntity*>& marked, bool backward);
     CEntity* NextWalkEntity();
     CEntity* NextWalkEntityInView(CViewPort* view);
+    // The first selected entity of a backward walk of the root with the
+    // walk flags.
+    CEntity* LastSelectedInWalk(int flags);
     CEntity* NextSelectedWalkEntity();
     // Ends the innermost walk and trims the matrix stacks of the view it
     // began in back to their depth at the start.
@@ -1343,6 +1354,14 @@ private:
     std::size_t m_mapRemovals = 0;
     std::unique_ptr<CGroup> m_rootGroup;
     std::unique_ptr<CSpatialIndex> m_spatialIndex;
+    // The ids of the map's entries whose marks may hold the selected or the
+    // previously selected bit: every such entry is here, an id may be here
+    // more than once or no longer marked (krd_doc_select.cpp). When an
+    // entity not entered under its own id is marked, the map is searched
+    // whole at the next question.
+    std::vector<int> m_markedIds;
+    std::size_t m_markedIdsKept = 0;
+    bool m_markedIdsUnsure = false;
     // Walks in progress are the first m_walkDepth; the rest keep their
     // buffers for the next walk.
     std::vector<WalkState> m_walks;

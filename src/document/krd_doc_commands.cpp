@@ -305,7 +305,12 @@ void CKrdDoc::SaveSelectionForUndo(WORD id)
     if (id == kEraseCommand || id == kCutCommand)
         return;
     std::vector<int> selected;
-    {
+    std::vector<CEntity*> marked;
+    if (CollectMarkedRootMembers(marked, false)) {
+        for (const CEntity* entity : marked)
+            if (entity->GetMark() & 1)
+                selected.push_back(entity->GetID());
+    } else {
         CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
         while (CEntity* entity = NextWalkEntity()) {
             if (!entity->IsErased() && (entity->GetMark() & 1))

@@ -51,10 +51,17 @@ void AddShownDuplicate(CKrdDoc& doc, CEntity& source)
 std::vector<CEntity*> CKrdDoc::CollectDragSelection()
 {
     std::vector<CEntity*> selected;
+    const auto taken = [](const CEntity* entity) {
+        return (entity->GetMark() & kSelectedBit) && !entity->IsErased()
+            && entity->GetTypeCode() != kUnlistedPolylineType;
+    };
+    if (CollectMarkedRootMembers(selected, false)) {
+        std::erase_if(selected, [&](const CEntity* entity) { return !taken(entity); });
+        return selected;
+    }
     CEntityWalker walk(this, GetRootGroup(), FALSE, kWalkSkipClosedGroups, nullptr);
     while (CEntity* entity = NextWalkEntity()) {
-        if ((entity->GetMark() & kSelectedBit) && !entity->IsErased()
-            && entity->GetTypeCode() != kUnlistedPolylineType)
+        if (taken(entity))
             selected.push_back(entity);
     }
     return selected;

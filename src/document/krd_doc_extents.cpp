@@ -41,12 +41,11 @@ void CKrdDoc::GetDrawingExtents(
     double box[4] = { 0.0, 0.0, 0.0, 0.0 };
     bool first = true;
     const bool onlySelected = selectedOnly || m_currentCommand == kCopyCommand;
-    CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
-    while (CEntity* entity = NextWalkEntity()) {
+    const auto take = [&](const CEntity* entity) {
         if (onlySelected && !(entity->GetMark() & kSelected))
-            continue;
+            return;
         if (!allLayers && !(GetLayerFlags(entity->GetLayer()) & 2))
-            continue;
+            return;
         CPoint3D low;
         CPoint3D high;
         entity->GetExtents(low, high);
@@ -56,12 +55,21 @@ void CKrdDoc::GetDrawingExtents(
             box[2] = high.x;
             box[3] = high.y;
             first = false;
-            continue;
+            return;
         }
         box[0] = std::min(box[0], low.x);
         box[1] = std::min(box[1], low.y);
         box[2] = std::max(box[2], high.x);
         box[3] = std::max(box[3], high.y);
+    };
+    std::vector<CEntity*> marked;
+    if (onlySelected && CollectMarkedRootMembers(marked, false)) {
+        for (const CEntity* entity : marked)
+            take(entity);
+    } else {
+        CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
+        while (CEntity* entity = NextWalkEntity())
+            take(entity);
     }
     if (!exact && box[2] == box[0])
         box[2] += kMinimumExtent;
@@ -79,16 +87,24 @@ void CKrdDoc::GetDrawingBox(CPoint3D* minimum, CPoint3D* maximum)
     *maximum = CPoint3D(-1e30, -1e30, -1e30);
     if (!HasSelection())
         return;
-    CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
-    while (CEntity* entity = NextSelectedWalkEntity()) {
-        if (entity->GetTypeCode() == kGroupTypeCode)
-            continue;
+    const auto take = [&](const CEntity* entity) {
+        if (!(entity->GetMark() & kSelected) || entity->GetTypeCode() == kGroupTypeCode)
+            return;
         CPoint3D low;
         CPoint3D high;
         entity->GetExtents(low, high);
         ExtendBoxByPoint(*minimum, *maximum, low.x, low.y, low.z);
         ExtendBoxByPoint(*minimum, *maximum, high.x, high.y, high.z);
+    };
+    std::vector<CEntity*> marked;
+    if (CollectMarkedRootMembers(marked, false)) {
+        for (const CEntity* entity : marked)
+            take(entity);
+        return;
     }
+    CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
+    while (CEntity* entity = NextSelectedWalkEntity())
+        take(entity);
 }
 
 BOOL CKrdDoc::GetScreenExtents(CRect* rect, BOOL selectedOnly, CViewPort* view, const CRect* clip)
@@ -96,25 +112,38 @@ BOOL CKrdDoc::GetScreenExtents(CRect* rect, BOOL selectedOnly, CViewPort* view, 
     if (!view)
         view = GetActiveView();
     bool counted = false;
-    CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, view);
-    while (CEntity* entity = NextWalkEntity()) {
+    const auto take = [&](CEntity* entity) {
         if ((selectedOnly && !(entity->GetMark() & kSelected))
             || !(GetLayerFlags(entity->GetLayer()) & 2) || entity->IsInCookieCut())
-            continue;
+            return;
         CRect drawn;
         entity->GetScreenRect(&drawn, view, 1);
         if (clip && !drawn.IntersectRect(drawn, *clip))
-            continue;
+            return;
         if (!counted) {
             *rect = drawn;
             counted = true;
-            continue;
+            return;
         }
         rect->left = std::min(rect->left, drawn.left);
         rect->top = std::min(rect->top, drawn.top);
         rect->right = std::max(rect->right, drawn.right);
         rect->bottom = std::max(rect->bottom, drawn.bottom);
+    };
+    // The selection's frame: the marked entities are all the walk would
+    // take.
+    std::vector<CEntity*> marked;
+    if (selectedOnly && CollectMarkedRootMembers(marked, false)) {
+        for (CEntity* entity : marked)
+            take(entity);
+        // As at the end of a walk in the view.
+        if (view)
+            CGroup::ForgetViewTransform();
+        return counted ? TRUE : FALSE;
     }
+    CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, view);
+    while (CEntity* entity = NextWalkEntity())
+        take(entity);
     return counted ? TRUE : FALSE;
 }
 

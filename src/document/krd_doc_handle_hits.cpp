@@ -237,6 +237,10 @@ std::vector<CEntity*> SelectedForHandles(CKrdDoc& doc, bool* listed)
     }
     doc.UnlockSelectionList();
     if (!*listed) {
+        if (doc.CollectMarkedRootMembers(entities, false)) {
+            std::erase_if(entities, [](const CEntity* entity) { return !(entity->GetMark() & 1); });
+            return entities;
+        }
         CEntityWalker walk(&doc, doc.GetRootGroup(), FALSE, 0, nullptr);
         while (CEntity* entity = doc.NextSelectedWalkEntity())
             entities.push_back(entity);
@@ -310,6 +314,19 @@ int FrameHandleHit(CKrdDoc& doc, CEntity* single, const CPoint3D& device, CEntit
     if (single) {
         *answered = single;
         return single->HitTestWorld(device);
+    }
+    std::vector<CEntity*> marked;
+    if (doc.CollectMarkedRootMembers(marked, false)) {
+        for (CEntity* entity : marked) {
+            if (!(entity->GetMark() & 1))
+                continue;
+            if (const int code = entity->HitTestWorld(device)) {
+                *answered = entity;
+                return code;
+            }
+        }
+        *answered = nullptr;
+        return kHitNothing;
     }
     CEntityWalker walk(&doc, doc.GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, nullptr);
     while (CEntity* entity = doc.NextSelectedWalkEntity()) {

@@ -56,6 +56,14 @@ void CKrdDoc::RecalcViewHandles()
 
 void CKrdDoc::RecalcSelectedExtents()
 {
+    std::vector<CEntity*> marked;
+    if (CollectMarkedRootMembers(marked, false)) {
+        // No groups among them.
+        for (CEntity* entity : marked)
+            if (entity->GetMark() & 1)
+                entity->RecalcExtents(1, 0);
+        return;
+    }
     CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr);
     while (CEntity* entity = NextSelectedWalkEntity()) {
         entity->RecalcExtents(1, 0);

@@ -4,6 +4,7 @@
 
 #include "context/frame_context.h"
 #include "document/entity_walker.h"
+#include "document/spatial_index.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "geometry/type_codes.h"
@@ -37,6 +38,72 @@ void PostSelectionCount(CKrdDoc& document, int count)
 
 } // namespace
 
+void CKrdDoc::NoteEntityMarked(const CEntity& entity)
+{
+    const int id = entity.GetID();
+    if (id <= 0)
+        return;
+    const CEntity* entered = GetEntity(id);
+    // An entity not yet entered is looked at when it is (MapEntity).
+    if (!entered)
+        return;
+    if (entered != &entity) {
+        m_markedIdsUnsure = true;
+        return;
+    }
+    m_markedIds.push_back(id);
+    // Ids marked again and again between questions are merged now and then.
+    if (m_markedIds.size() > 2 * m_markedIdsKept + 1024) {
+        std::sort(m_markedIds.begin(), m_markedIds.end());
+        m_markedIds.erase(std::unique(m_markedIds.begin(), m_markedIds.end()), m_markedIds.end());
+        m_markedIdsKept = m_markedIds.size();
+    }
+}
+
+bool CKrdDoc::CollectMarkedRootMembers(std::vector<CEntity*>& marked, bool backward)
+{
+    marked.clear();
+    constexpr BYTE kMarkedBits = kSelected | kPreviouslySelected;
+    if (m_markedIdsUnsure) {
+        m_markedIds.clear();
+        for (const auto& [id, entity] : m_idMap)
+            if (id > 0 && (entity->GetMark() & kMarkedBits))
+                m_markedIds.push_back(id);
+        m_markedIdsUnsure = false;
+    }
+    // Ids no longer marked or entered leave the list.
+    std::sort(m_markedIds.begin(), m_markedIds.end());
+    m_markedIds.erase(std::unique(m_markedIds.begin(), m_markedIds.end()), m_markedIds.end());
+    std::erase_if(m_markedIds, [this](int id) {
+        const CEntity* entity = GetEntity(id);
+        return !entity || !(entity->GetMark() & kMarkedBits);
+    });
+    m_markedIdsKept = m_markedIds.size();
+    // What a walk of the root would find: root members not erased. A group
+    // or an entity elsewhere would need the walk's nesting.
+    const int rootID = m_rootGroup->GetID();
+    std::vector<int> walked;
+    walked.reserve(m_markedIds.size());
+    for (const int id : m_markedIds) {
+        CEntity* entity = GetEntity(id);
+        if (id == rootID || entity->IsErased())
+            continue;
+        if (entity->GetOwnerID() != rootID || entity->IsKindOf(RUNTIME_CLASS(CGroup)))
+            return false;
+        walked.push_back(id);
+    }
+    if (walked.empty())
+        return true;
+    if (!m_spatialIndex->OrderInRoot(*this, walked))
+        return false;
+    if (backward)
+        std::reverse(walked.begin(), walked.end());
+    marked.reserve(walked.size());
+    for (const int id : walked)
+        marked.push_back(GetEntity(id));
+    return true;
+}
+
 void CKrdDoc::UpdateSelectionList(int id, int mode)
 {
     int& count = m_selection[0];
@@ -66,6 +133,16 @@ void CKrdDoc::RefillSelectionList()
 {
     int* ids = m_selection.data() + 1;
     int stored = 0;
+    std::vector<CEntity*> marked;
+    if (CollectMarkedRootMembers(marked, false)) {
+        for (CEntity* entity : marked) {
+            if (stored == kMaxListedSelection)
+                break;
+            if (IsListed(*entity))
+                ids[stored++] = entity->GetID();
+        }
+        return;
+    }
     CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr);
     while (CEntity* entity = NextWalkEntity()) {
         if (stored == kMaxListedSelection)
@@ -83,31 +160,33 @@ void CKrdDoc::RebuildSelection()
     m_firstSelected = nullptr;
     // The walk ReportSelectionCount makes, counted on the way.
     int selected = 0;
-    BeginEntityWalk(m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr, TRUE);
-    while (CEntity* entity = NextWalkEntity()) {
+    const auto take = [&](CEntity* entity) {
         if (entity->GetMark() & kSelected)
             ++selected;
         if (!IsListed(*entity))
-            continue;
+            return;
         if (!m_firstSelected)
             m_firstSelected = entity;
         if (++count <= kMaxListedSelection)
             ids[count - 1] = entity->GetID();
+    };
+    std::vector<CEntity*> marked;
+    if (CollectMarkedRootMembers(marked, true)) {
+        for (CEntity* entity : marked)
+            take(entity);
+    } else {
+        BeginEntityWalk(m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr, TRUE);
+        while (CEntity* entity = NextWalkEntity())
+            take(entity);
+        EndEntityWalk(nullptr);
     }
-    EndEntityWalk(nullptr);
     count = std::min(count, kMaxListedSelection);
     PostSelectionCount(*this, selected);
 }
 
 void CKrdDoc::ReportSelectionCount()
 {
-    int count = 0;
-    {
-        CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr);
-        while (NextSelectedWalkEntity())
-            ++count;
-    }
-    PostSelectionCount(*this, count);
+    PostSelectionCount(*this, CountSelectedTopLevel());
 }
 
 void CKrdDoc::DeselectAll(int mode)
@@ -120,17 +199,24 @@ void CKrdDoc::DeselectAll(int mode)
         return;
     }
     CEntity* last = nullptr;
-    {
-        CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
-        while (CEntity* entity = NextWalkEntity()) {
-            if (entity->GetMark() & kPreviouslySelected)
-                entity->SetMark(BYTE(entity->GetMark() & ~kPreviouslySelected));
-            if (entity->GetMark() & kSelected) {
-                entity->SetMark(kSelectionChanged | kPreviouslySelected);
-                entity->InvalidateInViews(nullptr, 0);
-                last = entity;
-            }
+    const auto deselect = [&](CEntity* entity) {
+        if (entity->GetMark() & kPreviouslySelected)
+            entity->SetMark(BYTE(entity->GetMark() & ~kPreviouslySelected));
+        if (entity->GetMark() & kSelected) {
+            entity->SetMark(kSelectionChanged | kPreviouslySelected);
+            entity->InvalidateInViews(nullptr, 0);
+            last = entity;
         }
+    };
+    // Only entities with one of the two bits change.
+    std::vector<CEntity*> marked;
+    if (CollectMarkedRootMembers(marked, false)) {
+        for (CEntity* entity : marked)
+            deselect(entity);
+    } else {
+        CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
+        while (CEntity* entity = NextWalkEntity())
+            deselect(entity);
     }
     m_firstSelected = nullptr;
     // One update makes the views repaint once.
@@ -145,12 +231,29 @@ void CKrdDoc::SelectPrevious(CKrdDoc* document)
     if (!document) {
         if (!HasSelection())
             return;
-        CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
-        while (CEntity* entity = NextWalkEntity()) {
+        const auto remember = [](CEntity* entity) {
             BYTE mark = BYTE(entity->GetMark() & ~kPreviouslySelected);
             if (mark & kSelected)
                 mark |= kPreviouslySelected;
             entity->SetMark(mark);
+        };
+        // The mark is set again on every entity; only a group's setting can
+        // change what it is not marked with (it passes its mark to its
+        // members), so with no group in the root the marked entities are all
+        // that change.
+        std::vector<CEntity*> marked;
+        std::vector<int> always;
+        if (CollectMarkedRootMembers(marked, false) && m_spatialIndex->OfferedAlways(*this, always)
+            && std::none_of(always.begin(), always.end(), [this](int id) {
+                   const CEntity* entity = GetEntity(id);
+                   return entity && entity->IsKindOf(RUNTIME_CLASS(CGroup));
+               })) {
+            for (CEntity* entity : marked)
+                remember(entity);
+        } else {
+            CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
+            while (CEntity* entity = NextWalkEntity())
+                remember(entity);
         }
         m_handles[1] = m_handles[0];
         return;
@@ -203,6 +306,16 @@ BOOL CKrdDoc::HasSelection() const
 BOOL CKrdDoc::GetFirstSelectedId(int* id)
 {
     *id = -1;
+    std::vector<CEntity*> marked;
+    if (CollectMarkedRootMembers(marked, false)) {
+        for (CEntity* entity : marked) {
+            if (entity->GetMark() & kSelected) {
+                *id = entity->GetID();
+                break;
+            }
+        }
+        return *id != -1;
+    }
     CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr);
     if (CEntity* entity = NextSelectedWalkEntity())
         *id = entity->GetID();
@@ -214,6 +327,12 @@ int CKrdDoc::CountSelected()
     if (!HasSelection())
         return 0;
     int count = 0;
+    std::vector<CEntity*> marked;
+    if (CollectMarkedRootMembers(marked, false)) {
+        for (CEntity* entity : marked)
+            count += IsListed(*entity) ? 1 : 0;
+        return count;
+    }
     CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr);
     while (CEntity* entity = NextWalkEntity())
         count += IsListed(*entity) ? 1 : 0;
@@ -223,6 +342,12 @@ int CKrdDoc::CountSelected()
 int CKrdDoc::CountSelectedTopLevel()
 {
     int count = 0;
+    std::vector<CEntity*> marked;
+    if (CollectMarkedRootMembers(marked, false)) {
+        for (CEntity* entity : marked)
+            count += (entity->GetMark() & kSelected) ? 1 : 0;
+        return count;
+    }
     CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr);
     while (NextSelectedWalkEntity())
         ++count;
@@ -231,6 +356,14 @@ int CKrdDoc::CountSelectedTopLevel()
 
 int CKrdDoc::GetNthSelectedId(int n)
 {
+    std::vector<CEntity*> marked;
+    if (CollectMarkedRootMembers(marked, false)) {
+        for (CEntity* entity : marked) {
+            if (IsListed(*entity) && --n == 0)
+                return entity->GetID() + 1;
+        }
+        return 0;
+    }
     CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr);
     while (CEntity* entity = NextWalkEntity()) {
         if (IsListed(*entity) && --n == 0)

@@ -249,10 +249,9 @@ void CKrdDoc::RecalcSelectionBox()
     CPoint3D minimum;
     CPoint3D maximum;
     bool first = true;
-    CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr);
-    while (CEntity* entity = NextWalkEntity()) {
+    const auto take = [&](CEntity* entity) {
         if (entity->IsErased() || !(entity->GetMark() & 1))
-            continue;
+            return;
         CPoint3D low;
         CPoint3D high;
         entity->GetExtents(low, high);
@@ -260,12 +259,21 @@ void CKrdDoc::RecalcSelectionBox()
             minimum = low;
             maximum = high;
             first = false;
-            continue;
+            return;
         }
         minimum.x = std::min(minimum.x, low.x);
         minimum.y = std::min(minimum.y, low.y);
         maximum.x = std::max(maximum.x, high.x);
         maximum.y = std::max(maximum.y, high.y);
+    };
+    std::vector<CEntity*> marked;
+    if (CollectMarkedRootMembers(marked, false)) {
+        for (CEntity* entity : marked)
+            take(entity);
+    } else {
+        CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr);
+        while (CEntity* entity = NextWalkEntity())
+            take(entity);
     }
     m_selectionBox[0] = minimum;
     m_selectionBox[1] = maximum;
@@ -290,22 +298,41 @@ CEntity* CKrdDoc::GetFirstSelectedEntity()
 {
     if (m_firstSelected)
         return m_firstSelected;
-    BeginEntityWalk(m_rootGroup.get(), FALSE, 0, nullptr, TRUE);
-    m_firstSelected = NextSelectedWalkEntity();
-    EndEntityWalk(nullptr);
+    m_firstSelected = LastSelectedInWalk(0);
     return m_firstSelected;
 }
 
 void CKrdDoc::RefreshFirstSelectedEntity()
 {
     m_firstSelected = nullptr;
-    BeginEntityWalk(m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr, TRUE);
-    m_firstSelected = NextSelectedWalkEntity();
+    m_firstSelected = LastSelectedInWalk(kWalkSkipClosedGroups);
+}
+
+// The first selected entity of a backward walk.
+CEntity* CKrdDoc::LastSelectedInWalk(int flags)
+{
+    std::vector<CEntity*> marked;
+    if (CollectMarkedRootMembers(marked, true)) {
+        for (CEntity* entity : marked)
+            if (entity->GetMark() & 1)
+                return entity;
+        return nullptr;
+    }
+    BeginEntityWalk(m_rootGroup.get(), FALSE, flags, nullptr, TRUE);
+    CEntity* found = NextSelectedWalkEntity();
     EndEntityWalk(nullptr);
+    return found;
 }
 
 CEntity* CKrdDoc::FindSelectedEntityOfClass(const CRuntimeClass* runtimeClass)
 {
+    std::vector<CEntity*> marked;
+    if (CollectMarkedRootMembers(marked, false)) {
+        for (CEntity* entity : marked)
+            if (entity->GetMark() == 1 && entity->IsKindOf(runtimeClass))
+                return entity;
+        return nullptr;
+    }
     CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
     while (CEntity* entity = NextWalkEntity()) {
         if (entity->GetMark() == 1 && entity->IsKindOf(runtimeClass))

@@ -363,6 +363,42 @@ bool CSpatialIndex::CandidatesNear(
     return Query(x - reach, y - reach, x + reach, y + reach, ids, false);
 }
 
+bool CSpatialIndex::OrderInRoot(CKrdDoc& document, std::vector<int>& ids)
+{
+    CGroup* root = document.GetRootGroup();
+    if (!root)
+        return false;
+    Sync(document, *root);
+    Impl& d = *m_impl;
+    if (!d.usable)
+        return false;
+    std::vector<std::pair<std::uint32_t, int>> placed;
+    placed.reserve(ids.size());
+    for (const int id : ids) {
+        const Impl::Slot* slot = d.Find(id);
+        if (!slot || slot->position == Impl::kNoPosition)
+            return false;
+        placed.emplace_back(slot->position, id);
+    }
+    std::sort(placed.begin(), placed.end());
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        ids[i] = placed[i].second;
+    return true;
+}
+
+bool CSpatialIndex::OfferedAlways(CKrdDoc& document, std::vector<int>& ids)
+{
+    ids.clear();
+    CGroup* root = document.GetRootGroup();
+    if (!root)
+        return false;
+    Sync(document, *root);
+    if (!m_impl->usable)
+        return false;
+    ids.assign(m_impl->always.begin(), m_impl->always.end());
+    return true;
+}
+
 bool CSpatialIndex::Query(
     double lowX, double lowY, double highX, double highY, std::vector<int>& ids, bool outlines)
 {

@@ -44,6 +44,15 @@ public:
     bool CandidatesNear(
         CKrdDoc& document, double x, double y, double tolerance, std::vector<int>& ids);
 
+    // Puts the ids in the order of the root's member list; false when one
+    // of them is not in the list or the index cannot tell (a list that
+    // names an id twice).
+    bool OrderInRoot(CKrdDoc& document, std::vector<int>& ids);
+
+    // The root members that are candidates of every question (groups among
+    // them), in no order; false when the index cannot tell.
+    bool OfferedAlways(CKrdDoc& document, std::vector<int>& ids);
+
     // Everything the index holds is looked at again at the next question.
     void Reset();
 

@@ -218,6 +218,7 @@ void CDrawEntity::CopyTemplateFrom(CEntity& source)
 {
     source.CopyTo(this, 0);
     m_mark = source.GetMark();
+    NoteMarked();
     m_angle = source.GetAngle();
     if (!source.IsKindOf(RUNTIME_CLASS(CDrawEntity)))
         return;

@@ -263,6 +263,7 @@ void CEntity::Select(int mode)
         return;
     if (mode == 0) {
         m_mark = 1;
+        NoteMarked();
         m_pDocument->UpdateSelectionList(m_id, 1);
         return;
     }

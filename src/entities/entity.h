@@ -399,6 +399,9 @@ protected:
     // Marks the region as built for the view at its current zoom and paint
     // origin.
     void RecordRegionCache(CViewPort* view);
+    // Tells the document when the mark holds a selection bit (after every
+    // change of the mark): its selection walks keep to the marked entities.
+    void NoteMarked() const;
 
     CKrdDoc* m_pDocument;
     int m_id = kUnassignedEntityID;

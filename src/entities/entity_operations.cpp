@@ -132,6 +132,14 @@ void CEntity::EraseFromViews()
 void CEntity::SetMark(BYTE mark)
 {
     m_mark = mark;
+    NoteMarked();
+}
+
+void CEntity::NoteMarked() const
+{
+    // The selected and the previously selected bits.
+    if ((m_mark & 3) && m_pDocument)
+        m_pDocument->NoteEntityMarked(*this);
 }
 
 void CEntity::SetFillKind(BYTE kind)

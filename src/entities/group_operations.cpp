@@ -175,13 +175,16 @@ void CGroup::SetMark(BYTE mark)
         while (CEntity* member = m_pDocument->NextWalkEntity()) {
             // The walk reaches every nested entity, so nested groups need
             // not pass the mark on again.
-            if (member->IsKindOf(RUNTIME_CLASS(CGroup)))
+            if (member->IsKindOf(RUNTIME_CLASS(CGroup))) {
                 static_cast<CGroup*>(member)->m_mark = mark;
-            else
+                static_cast<CGroup*>(member)->NoteMarked();
+            } else {
                 member->SetMark(mark);
+            }
         }
     }
     m_mark = mark;
+    NoteMarked();
 }
 
 void CGroup::SetFillKind(BYTE kind)

@@ -4,6 +4,7 @@
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "entities/group.h"
 #include "entities/transformed_feedback.h"
 #include "geometry/matrix4.h"
 #include "geometry/placement.h"
@@ -40,16 +41,23 @@ void DrawSelectionMoveFeedback(
     CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D* list, int count)
 {
     const CMatrix4 matrix = DragTranslation(document, list, count);
+    // Only an entity this command saved a copy of can be moved and put
+    // back; an older copy holds another state of it.
+    const auto moved = [&document](const CEntity* entity) {
+        return (entity->GetMark() & kSelectedBit) && !entity->IsErased()
+            && entity->GetTypeCode() != kUnlistedPolylineType && document.CommandUndoCopy(*entity);
+    };
     std::vector<CEntity*> selected;
-    {
+    if (document.CollectMarkedRootMembers(selected, false)) {
+        std::erase_if(selected, [&](const CEntity* entity) { return !moved(entity); });
+        // As at the end of a walk in the view.
+        if (view)
+            CGroup::ForgetViewTransform();
+    } else {
         CEntityWalker walk(
             &document, document.GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, view);
         while (CEntity* entity = document.NextWalkEntity()) {
-            // Only an entity this command saved a copy of can be moved and
-            // put back; an older copy holds another state of it.
-            if ((entity->GetMark() & kSelectedBit) && !entity->IsErased()
-                && entity->GetTypeCode() != kUnlistedPolylineType
-                && document.CommandUndoCopy(*entity))
+            if (moved(entity))
                 selected.push_back(entity);
         }
     }

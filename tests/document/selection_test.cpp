@@ -3,10 +3,16 @@
 #include "doc_test_support.h"
 
 #include "document/krd_doc.h"
+#include "entities/draw_entity.h"
 #include "entities/entity.h"
+#include "entities/group.h"
+#include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 TEST(SelectionFlags, DeselectAllThenSelectPrevious)
@@ -164,4 +170,163 @@ TEST(Journal, DeleteFlaggedWithTheCommandsMaskKeepsTheUsersSelection)
     for (std::size_t i = 0; i < ids.size(); ++i)
         EXPECT_EQ(doc.GetEntity(ids[i]) == nullptr, cases[i].deleted)
             << "flag byte 0x" << std::hex << int(cases[i].flags);
+}
+
+// The selection's walks keep to the entities whose marks hold the selected or
+// the previously selected bit. After each kind of change to the drawing,
+// those entities must be what a walk of the whole drawing finds, in its
+// order both ways, or the document must say it cannot tell.
+namespace {
+
+struct MarkedDrawing {
+    CKrdDoc doc;
+    std::vector<int> ids;
+    MarkedDrawing()
+    {
+        for (int i = 0; i < 8; ++i)
+            ids.push_back(AddLine(doc, { { double(i), 0, 0 }, { double(i), 1, 0 } }));
+        for (const int i : { 1, 3, 5 })
+            doc.GetEntity(ids[std::size_t(i)])->Select(0);
+    }
+    CGroup* GroupWithLine(BYTE lineMark)
+    {
+        CDrawEntity params(&doc);
+        CGroup* group = doc.AddGroup(&params, nullptr);
+        const CPoint3D point(20, 20, 0);
+        const int line = doc.GetNextEntityID();
+        doc.AddLineToGroup(&params, &point, 1, group);
+        doc.SetEntityFlags(line, lineMark);
+        return group;
+    }
+};
+
+struct MarkEdit {
+    const char* name;
+    std::function<void(MarkedDrawing&)> edit;
+    // The marked entities are all plain members of the root.
+    bool plain;
+};
+
+void PrintTo(const MarkEdit& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<int> MarkedByWalk(CKrdDoc& doc, bool backward)
+{
+    std::vector<int> ids;
+    doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, backward ? TRUE : FALSE);
+    while (CEntity* entity = doc.NextWalkEntity())
+        if (entity->GetMark() & 3)
+            ids.push_back(entity->GetID());
+    doc.EndEntityWalk(nullptr);
+    return ids;
+}
+
+class MarkedMembers : public ::testing::TestWithParam<MarkEdit> { };
+
+TEST_P(MarkedMembers, AreWhatTheWalkFinds)
+{
+    MarkedDrawing d;
+    GetParam().edit(d);
+    for (const bool backward : { false, true }) {
+        std::vector<CEntity*> marked;
+        const bool told = d.doc.CollectMarkedRootMembers(marked, backward);
+        EXPECT_EQ(told, GetParam().plain) << (backward ? "backward" : "forward");
+        if (!told)
+            continue;
+        std::vector<int> ids;
+        for (const CEntity* entity : marked)
+            ids.push_back(entity->GetID());
+        EXPECT_EQ(ids, MarkedByWalk(d.doc, backward)) << (backward ? "backward" : "forward");
+    }
+    // What the selection list and the first selected entity come to.
+    std::vector<int> selected;
+    for (const int id : MarkedByWalk(d.doc, true))
+        if (d.doc.GetEntity(id)->GetMark() & 1)
+            selected.push_back(id);
+    d.doc.RebuildSelection();
+    const int* block = d.doc.LockSelectionList();
+    EXPECT_EQ(std::vector<int>(block + 1, block + 1 + block[0]), selected);
+    EXPECT_EQ(d.doc.CountSelected(), int(selected.size()));
+    d.doc.RefreshFirstSelectedEntity();
+    CEntity* first = d.doc.GetFirstSelectedEntity();
+    EXPECT_EQ(first ? first->GetID() : -1, selected.empty() ? -1 : selected.front());
+}
+
+const MarkEdit kMarkEdits[] = {
+    { "Selected", [](MarkedDrawing&) {}, true },
+    { "MarkedByFlags", [](MarkedDrawing& d) { d.doc.SetEntityFlags(d.ids[6], 1); }, true },
+    { "Deselected", [](MarkedDrawing& d) { d.doc.DeselectAll(0); }, true },
+    { "DeselectedTwice",
+        [](MarkedDrawing& d) {
+            d.doc.DeselectAll(0);
+            d.doc.DeselectAll(0);
+        },
+        true },
+    { "SelectedPrevious",
+        [](MarkedDrawing& d) {
+            d.doc.DeselectAll(0);
+            d.doc.SetEntityFlags(d.ids[0], 1);
+            d.doc.SelectPrevious(&d.doc);
+        },
+        true },
+    { "OtherBitsCleared",
+        [](MarkedDrawing& d) {
+            d.doc.SetEntityFlags(d.ids[7], 0x83);
+            d.doc.DeselectAll(0x80);
+        },
+        true },
+    { "ReorderedRoot",
+        [](MarkedDrawing& d) {
+            d.doc.GetRootGroup()->RemoveChildID(d.ids[1]);
+            d.doc.GetRootGroup()->AddChildID(d.ids[1]);
+        },
+        true },
+    { "SavedForUndo", [](MarkedDrawing& d) { d.doc.SaveEntityForUndo(d.ids[3]); }, true },
+    { "Erased", [](MarkedDrawing& d) { d.doc.SetEntityDeleted(d.ids[5], 1); }, true },
+    { "Deleted", [](MarkedDrawing& d) { d.doc.GetEntity(d.ids[5])->Delete(); }, true },
+    { "EnteredMarked",
+        [](MarkedDrawing& d) {
+            CDrawEntity params(&d.doc);
+            params.SetTypeCode(kLineType);
+            params.SetPointCount(2);
+            params.SetMark(1);
+            const CPoint3D points[2] = { { 9, 0, 0 }, { 9, 1, 0 } };
+            d.doc.AddEntityFromParams(&params, nullptr, points);
+        },
+        true },
+    { "UnmarkedGroup", [](MarkedDrawing& d) { d.GroupWithLine(0); }, true },
+    { "MarkedGroupMember", [](MarkedDrawing& d) { d.GroupWithLine(1); }, false },
+    { "MarkedGroup", [](MarkedDrawing& d) { d.doc.SetEntityFlags(d.GroupWithLine(0)->GetID(), 1); },
+        false },
+};
+
+INSTANTIATE_TEST_SUITE_P(Edits, MarkedMembers, ::testing::ValuesIn(kMarkEdits),
+    [](const ::testing::TestParamInfo<MarkEdit>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+// Remembering the selection sets every entity's mark again: a closed group
+// passes its own to its members, which keep nothing of theirs; entities
+// outside groups keep their other bits.
+TEST(SelectionFlags, RememberingTheSelectionSetsGroupsMarksOnTheirMembers)
+{
+    for (const bool withGroup : { false, true }) {
+        MarkedDrawing d;
+        d.doc.SetEntityFlags(d.ids[2], 0x40);
+        int member = 0;
+        if (withGroup) {
+            CGroup* group = d.GroupWithLine(0);
+            group->SetOwnsMembers(1);
+            member = group->GetMemberIDs().front();
+            d.doc.SetEntityFlags(member, 0x40);
+        }
+        d.doc.SelectPrevious(nullptr);
+        EXPECT_EQ(d.doc.GetEntityFlags(d.ids[1]), 0x03) << withGroup;
+        EXPECT_EQ(d.doc.GetEntityFlags(d.ids[2]), 0x40) << withGroup;
+        if (withGroup) {
+            EXPECT_EQ(d.doc.GetEntityFlags(member), 0x00);
+        }
+    }
 }
