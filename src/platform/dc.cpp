@@ -59,6 +59,12 @@ namespace gdi {
 
 QPoint Mapping::ToDevice(int x, int y) const
 {
+    // One to one (MM_TEXT and its like): the scaling would give the offset
+    // coordinate back exactly, without its divisions.
+    if (viewportExt.cx == windowExt.cx && viewportExt.cy == windowExt.cy && windowExt.cx != 0
+        && windowExt.cy != 0)
+        return QPoint(ClampCoordinate(std::int64_t(x) - windowOrg.x + viewportOrg.x),
+            ClampCoordinate(std::int64_t(y) - windowOrg.y + viewportOrg.y));
     return QPoint(
         ClampCoordinate(ScaleRound(std::int64_t(x) - windowOrg.x, viewportExt.cx, windowExt.cx)
             + viewportOrg.x),
