@@ -105,6 +105,12 @@ QRect Mapping::RectToDevice(const RECT& r) const
         QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
 }
 
+void Mapping::RectsToDevice(const RECT* rects, int count, QRect* out) const
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = RectToDevice(rects[i]);
+}
+
 } // namespace gdi
 
 // ---- Impl ----

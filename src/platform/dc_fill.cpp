@@ -162,14 +162,13 @@ void CDC::FillSolidRects(const RECT* rects, const COLORREF* colors, int count)
         return;
     }
     // Kept between calls: a warm fill allocates nothing.
-    thread_local std::vector<gdi::SolidRect> device;
+    thread_local std::vector<QRect> device;
     device.resize(std::size_t(count));
-    for (int i = 0; i < count; ++i)
-        device[std::size_t(i)] = { m_impl->s.map.RectToDevice(rects[i]), colors[i] };
+    m_impl->s.map.RectsToDevice(rects, count, device.data());
     gdi::Ink ink = m_impl->MakeInk();
     ink.rop2 = R2_COPYPEN;
     gdi::Surface surface = m_impl->Surface();
-    gdi::PaintSolidRects(surface, device.data(), device.size(), m_impl->Clip(), ink);
+    gdi::PaintSolidRects(surface, device.data(), colors, device.size(), m_impl->Clip(), ink);
 }
 
 void CDC::Draw3dRect(const RECT* rect, COLORREF topLeft, COLORREF bottomRight)

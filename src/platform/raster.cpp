@@ -1017,45 +1017,53 @@ void PaintRect(
         clip.ForEachSpan(y, left, right, [&](int a, int b) { painter.Run(y, a, b, cover); });
 }
 
-void PaintSolidRects(Surface& surface, const SolidRect* rects, std::size_t count,
-    const ClipSpans& clip, const Ink& ink)
+void PaintSolidRects(Surface& surface, const QRect* rects, const COLORREF* colors,
+    std::size_t count, const ClipSpans& clip, const Ink& ink)
 {
     if (!surface.IsValid() || count == 0)
         return;
     const QRect within = clip.Box() & surface.Rect();
     if (within.isEmpty())
         return;
-    BrushData brush;
-    brush.style = BS_SOLID;
-    Ink solid = ink;
-    solid.brush = &brush;
+    // The part of rectangle i within the clip's box and the surface, as
+    // inclusive bounds; false when there is none.
+    auto part = [&](std::size_t i, int& left, int& top, int& right, int& bottom) {
+        const QRect& r = rects[i];
+        left = std::max(r.left(), within.left());
+        top = std::max(r.top(), within.top());
+        right = std::min(r.right(), within.right());
+        bottom = std::min(r.bottom(), within.bottom());
+        return r.isValid() && left <= right && top <= bottom;
+    };
+    int left = 0, top = 0, right = 0, bottom = 0;
     // Colours copied onto a plain 32-bit picture with a clip of one
     // rectangle are stored outright, without a painter per colour.
     if (surface.kind == Surface::Kind::Xrgb32 && !surface.mono && clip.IsRect()
         && ink.rop2 == 13 /* R2_COPYPEN */) {
         for (std::size_t i = 0; i < count; ++i) {
-            const QRect area = rects[i].rect & within;
-            if (area.isEmpty())
+            if (!part(i, left, top, right, bottom))
                 continue;
-            const QRgb value = Native(rects[i].color & 0xFFFFFF) | 0xFF000000u;
-            for (int y = area.top(); y <= area.bottom(); ++y)
-                StorePixels(reinterpret_cast<QRgb*>(surface.top + y * surface.stride), area.left(),
-                    area.right(), value);
+            const QRgb value = Native(colors[i] & 0xFFFFFF) | 0xFF000000u;
+            for (int y = top; y <= bottom; ++y)
+                StorePixels(
+                    reinterpret_cast<QRgb*>(surface.top + y * surface.stride), left, right, value);
         }
         return;
     }
+    BrushData brush;
+    brush.style = BS_SOLID;
+    Ink solid = ink;
+    solid.brush = &brush;
     std::optional<RunPainter> painter;
     for (std::size_t i = 0; i < count; ++i) {
-        const QRect area = rects[i].rect & within;
-        if (area.isEmpty())
+        if (!part(i, left, top, right, bottom))
             continue;
-        const COLORREF color = rects[i].color & 0xFFFFFF;
+        const COLORREF color = colors[i] & 0xFFFFFF;
         if (!painter || color != brush.color) {
             brush.color = color;
             painter.emplace(surface, solid);
         }
-        const int left = area.left(), right = area.right();
-        for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int y = top; y <= bottom; ++y) {
             if (clip.IsRect())
                 painter->Run(y, left, right, kBrush);
             else

@@ -216,15 +216,10 @@ void Paint(Surface& surface, const Mask& mask, const ClipSpans& clip, const Ink&
 // mask, its sort and its region.
 void PaintRect(Surface& surface, const QRect& rect, const ClipSpans& clip, const Ink& ink,
     Cover cover = kBrush);
-// One rectangle of PaintSolidRects and its colour.
-struct SolidRect {
-    QRect rect;
-    COLORREF color;
-};
-// Paints each rectangle with a solid brush of its colour in the ink's mix,
-// in order: what PaintRect does for each, painted from one call.
-void PaintSolidRects(Surface& surface, const SolidRect* rects, std::size_t count,
-    const ClipSpans& clip, const Ink& ink);
+// Paints rectangle i with a solid brush of colour i in the ink's mix, in
+// order: what PaintRect does for each, painted from one call.
+void PaintSolidRects(Surface& surface, const QRect* rects, const COLORREF* colors,
+    std::size_t count, const ClipSpans& clip, const Ink& ink);
 
 // Plots thin lines straight onto a surface, with the pixels PlotLine
 // covers. A pixel reached twice is painted twice, so callers use it only

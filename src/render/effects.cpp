@@ -364,7 +364,7 @@ void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n
             const int k = row - yT;
             for (int c = 0; c < 3; ++c) {
                 const int a = Channel(base, 8 * c), b = Channel(last, 8 * c);
-                const int change = int(std::trunc(float(k) * delta[c]));
+                const int change = int(float(k) * delta[c]); // truncated
                 channel[c] = b >= a ? a + change : a - change;
             }
             colour = PlainRgb(channel[0], channel[1], channel[2]);
