@@ -19,6 +19,7 @@
 #include "platform/sys_colors.h"
 #include "render/arcs.h"
 #include "render/bezier.h"
+#include "render/effects.h"
 #include "render/line_settings.h"
 #include "render/polyline.h"
 #include "render/render_view.h"
@@ -152,8 +153,15 @@ void CDrawEntity::DrawNewBezierCurve(
         return;
     if (m_lineType == 0 && !IsVisibleWidth(view)) {
         if (m_fillKind != 0 && !HasFillEffect()) {
+            // The interior fill of an entity holding nothing but this one's
+            // type, point count and first fill colour: its rows in that
+            // colour, whatever this entity's own fill kind.
+            CDrawEntity interior;
+            interior.SetTypeCode(BYTE(m_typeCode));
+            interior.SetPointCount(short(count));
+            interior.SetFillColor(m_fillColors[0], 0);
             std::vector<CPoint3D> outline(points.begin(), points.begin() + count);
-            FillInteriorFlat(dc, view, outline, count, m_typeCode, m_fillColors[0], 0);
+            FillEntityInterior(dc, view, outline, count, m_typeCode, interior, 0);
         }
         ::DrawBezierCurve(dc, view, points, count, LineTypeChoice {});
         return;

@@ -59,6 +59,12 @@ namespace gdi {
 
 QPoint Mapping::ToDevice(int x, int y) const
 {
+    // One to one (MM_TEXT and its like): the scaling would give the offset
+    // coordinate back exactly, without its divisions.
+    if (viewportExt.cx == windowExt.cx && viewportExt.cy == windowExt.cy && windowExt.cx != 0
+        && windowExt.cy != 0)
+        return QPoint(ClampCoordinate(std::int64_t(x) - windowOrg.x + viewportOrg.x),
+            ClampCoordinate(std::int64_t(y) - windowOrg.y + viewportOrg.y));
     return QPoint(
         ClampCoordinate(ScaleRound(std::int64_t(x) - windowOrg.x, viewportExt.cx, windowExt.cx)
             + viewportOrg.x),
@@ -97,6 +103,12 @@ QRect Mapping::RectToDevice(const RECT& r) const
     QPoint a = ToDevice(r.left, r.top), b = ToDevice(r.right, r.bottom);
     return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
         QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
+}
+
+void Mapping::RectsToDevice(const RECT* rects, int count, QRect* out) const
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = RectToDevice(rects[i]);
 }
 
 } // namespace gdi

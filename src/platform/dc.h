@@ -346,6 +346,11 @@ public:
     // Leaves the background colour set to `color`, as MFC's does.
     void FillSolidRect(const RECT* rect, COLORREF color);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
+    // FillSolidRect on each rectangle in turn, each in its own colour, in one
+    // call: the same pixels, without the cost of a call per rectangle for
+    // fills made of thousands of rows. The background colour is left as it
+    // was.
+    void FillSolidRects(const RECT* rects, const COLORREF* colors, int count);
     void Draw3dRect(const RECT* rect, COLORREF topLeft, COLORREF bottomRight);
     void Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight);
     // Dotted, drawn by inverting: a second call removes it.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace {
 const gdi::BrushData* SolidBrush(COLORREF color, gdi::BrushData& storage);
@@ -86,6 +87,21 @@ void FillDeviceRegion(CDC::Impl& impl, const QRegion& region, const gdi::BrushDa
     impl.PaintMask(MaskOfRegion(region, impl.VisibleBox(), cover), ink);
 }
 
+// The same for one device rectangle, painted straight from its rows.
+void FillDeviceRect(CDC::Impl& impl, const QRect& rect, const gdi::BrushData* brush, int rop2)
+{
+    if (impl.Vector()) {
+        if (rop2 != R2_NOT && rop2 != R2_NOP)
+            gdi::FillVectorRegion(impl, QRegion(rect), brush);
+        return;
+    }
+    gdi::Ink ink = impl.MakeInk();
+    ink.rop2 = rop2;
+    ink.brush = brush;
+    gdi::Surface surface = impl.Surface();
+    gdi::PaintRect(surface, rect, impl.Clip(), ink, brush ? gdi::kBrush : gdi::kPen);
+}
+
 const gdi::BrushData* SolidBrush(COLORREF color, gdi::BrushData& storage)
 {
     storage.style = BS_SOLID;
@@ -99,8 +115,7 @@ void CDC::FillRect(const RECT* rect, CBrush* brush)
 {
     if (!rect || !brush || !brush->m_data)
         return;
-    QRect r = m_impl->s.map.RectToDevice(*rect);
-    FillDeviceRegion(*m_impl, QRegion(r), brush->m_data.get(), R2_COPYPEN);
+    FillDeviceRect(*m_impl, m_impl->s.map.RectToDevice(*rect), brush->m_data.get(), R2_COPYPEN);
 }
 
 void CDC::FrameRect(const RECT* rect, CBrush* brush)
@@ -115,7 +130,7 @@ void CDC::FrameRect(const RECT* rect, CBrush* brush)
 void CDC::InvertRect(const RECT* rect)
 {
     if (rect)
-        FillDeviceRegion(*m_impl, QRegion(m_impl->s.map.RectToDevice(*rect)), nullptr, R2_NOT);
+        FillDeviceRect(*m_impl, m_impl->s.map.RectToDevice(*rect), nullptr, R2_NOT);
 }
 
 void CDC::FillSolidRect(const RECT* rect, COLORREF color)
@@ -124,14 +139,36 @@ void CDC::FillSolidRect(const RECT* rect, COLORREF color)
     if (!rect)
         return;
     gdi::BrushData solid;
-    FillDeviceRegion(
-        *m_impl, QRegion(m_impl->s.map.RectToDevice(*rect)), SolidBrush(color, solid), R2_COPYPEN);
+    FillDeviceRect(
+        *m_impl, m_impl->s.map.RectToDevice(*rect), SolidBrush(color, solid), R2_COPYPEN);
 }
 
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
 {
     RECT r { x, y, SaturatedAdd(x, cx), SaturatedAdd(y, cy) };
     FillSolidRect(&r, color);
+}
+
+void CDC::FillSolidRects(const RECT* rects, const COLORREF* colors, int count)
+{
+    if (!rects || !colors || count <= 0)
+        return;
+    if (m_impl->Vector()) {
+        for (int i = 0; i < count; ++i) {
+            gdi::BrushData solid;
+            gdi::FillVectorRegion(*m_impl, QRegion(m_impl->s.map.RectToDevice(rects[i])),
+                SolidBrush(colors[i], solid));
+        }
+        return;
+    }
+    // Kept between calls: a warm fill allocates nothing.
+    thread_local std::vector<QRect> device;
+    device.resize(std::size_t(count));
+    m_impl->s.map.RectsToDevice(rects, count, device.data());
+    gdi::Ink ink = m_impl->MakeInk();
+    ink.rop2 = R2_COPYPEN;
+    gdi::Surface surface = m_impl->Surface();
+    gdi::PaintSolidRects(surface, device.data(), colors, device.size(), m_impl->Clip(), ink);
 }
 
 void CDC::Draw3dRect(const RECT* rect, COLORREF topLeft, COLORREF bottomRight)

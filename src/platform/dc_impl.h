@@ -36,6 +36,8 @@ struct Mapping {
     int HeightToLogical(double h) const;
     // A logical rectangle in device coordinates, normalised.
     QRect RectToDevice(const RECT& r) const;
+    // The same for `count` rectangles into `out`.
+    void RectsToDevice(const RECT* rects, int count, QRect* out) const;
 };
 
 struct DcState {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace gdi {
 
@@ -867,6 +868,20 @@ void FillRun(Surface& s, int y, int x0, int x1, const FixedMix& mix)
 }
 
 // Paints runs of one call: colours and their mixes are worked out once.
+// Pixels first..last of a 32-bit row set to `value`, four pixels a store
+// where the run is long enough: the compiler is not asked to vectorise the
+// plain loop.
+void StorePixels(QRgb* row, int first, int last, QRgb value)
+{
+    const std::uint64_t two = (std::uint64_t(value) << 32) | value;
+    const std::uint64_t four[2] = { two, two };
+    int x = first;
+    for (; x + 3 <= last; x += 4)
+        std::memcpy(row + x, four, sizeof four);
+    for (; x <= last; ++x)
+        row[x] = value;
+}
+
 class RunPainter {
 public:
     RunPainter(Surface& surface, const Ink& ink)
@@ -935,18 +950,10 @@ public:
 
 private:
     COLORREF Colour(COLORREF c) const { return m_surface.mono ? ToMono(c) : c; }
-    // Four pixels a store where the run is long enough: the compiler is not
-    // asked to vectorise the plain loop.
     void Store(int y, int first, int last, QRgb value)
     {
-        QRgb* row = reinterpret_cast<QRgb*>(m_surface.top + y * m_surface.stride);
-        const std::uint64_t two = (std::uint64_t(value) << 32) | value;
-        const std::uint64_t four[2] = { two, two };
-        int x = first;
-        for (; x + 3 <= last; x += 4)
-            std::memcpy(row + x, four, sizeof four);
-        for (; x <= last; ++x)
-            row[x] = value;
+        StorePixels(
+            reinterpret_cast<QRgb*>(m_surface.top + y * m_surface.stride), first, last, value);
     }
 
     Surface& m_surface;
@@ -989,6 +996,81 @@ void Paint(Surface& surface, const Mask& mask, const ClipSpans& clip, const Ink&
                     [&](int a, int b) { painter.Run(y, a, b, cover); });
         },
         painter.Overwrites());
+}
+
+void PaintRect(
+    Surface& surface, const QRect& rect, const ClipSpans& clip, const Ink& ink, Cover cover)
+{
+    if (!surface.IsValid() || cover == kNone)
+        return;
+    const QRect area = rect & clip.Box() & surface.Rect();
+    if (area.isEmpty())
+        return;
+    RunPainter painter(surface, ink);
+    const int left = area.left(), right = area.right();
+    if (clip.IsRect()) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            painter.Run(y, left, right, cover);
+        return;
+    }
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        clip.ForEachSpan(y, left, right, [&](int a, int b) { painter.Run(y, a, b, cover); });
+}
+
+void PaintSolidRects(Surface& surface, const QRect* rects, const COLORREF* colors,
+    std::size_t count, const ClipSpans& clip, const Ink& ink)
+{
+    if (!surface.IsValid() || count == 0)
+        return;
+    const QRect within = clip.Box() & surface.Rect();
+    if (within.isEmpty())
+        return;
+    // The part of rectangle i within the clip's box and the surface, as
+    // inclusive bounds; false when there is none.
+    auto part = [&](std::size_t i, int& left, int& top, int& right, int& bottom) {
+        const QRect& r = rects[i];
+        left = std::max(r.left(), within.left());
+        top = std::max(r.top(), within.top());
+        right = std::min(r.right(), within.right());
+        bottom = std::min(r.bottom(), within.bottom());
+        return r.isValid() && left <= right && top <= bottom;
+    };
+    int left = 0, top = 0, right = 0, bottom = 0;
+    // Colours copied onto a plain 32-bit picture with a clip of one
+    // rectangle are stored outright, without a painter per colour.
+    if (surface.kind == Surface::Kind::Xrgb32 && !surface.mono && clip.IsRect()
+        && ink.rop2 == 13 /* R2_COPYPEN */) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!part(i, left, top, right, bottom))
+                continue;
+            const QRgb value = Native(colors[i] & 0xFFFFFF) | 0xFF000000u;
+            for (int y = top; y <= bottom; ++y)
+                StorePixels(
+                    reinterpret_cast<QRgb*>(surface.top + y * surface.stride), left, right, value);
+        }
+        return;
+    }
+    BrushData brush;
+    brush.style = BS_SOLID;
+    Ink solid = ink;
+    solid.brush = &brush;
+    std::optional<RunPainter> painter;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!part(i, left, top, right, bottom))
+            continue;
+        const COLORREF color = colors[i] & 0xFFFFFF;
+        if (!painter || color != brush.color) {
+            brush.color = color;
+            painter.emplace(surface, solid);
+        }
+        for (int y = top; y <= bottom; ++y) {
+            if (clip.IsRect())
+                painter->Run(y, left, right, kBrush);
+            else
+                clip.ForEachSpan(
+                    y, left, right, [&](int a, int b) { painter->Run(y, a, b, kBrush); });
+        }
+    }
 }
 
 // ---- Lines straight onto the surface ----

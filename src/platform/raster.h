@@ -210,6 +210,16 @@ struct Ink {
 
 // Paints the covered pixels of `mask` that lie in `clip`.
 void Paint(Surface& surface, const Mask& mask, const ClipSpans& clip, const Ink& ink);
+// Paints every pixel of `rect` that lies in `clip` with `cover`: what Paint
+// does with a mask holding the rectangle, without building one. Rectangle
+// fills come by the hundred thousand (a gradient's rows), so they skip the
+// mask, its sort and its region.
+void PaintRect(Surface& surface, const QRect& rect, const ClipSpans& clip, const Ink& ink,
+    Cover cover = kBrush);
+// Paints rectangle i with a solid brush of colour i in the ink's mix, in
+// order: what PaintRect does for each, painted from one call.
+void PaintSolidRects(Surface& surface, const QRect* rects, const COLORREF* colors,
+    std::size_t count, const ClipSpans& clip, const Ink& ink);
 
 // Plots thin lines straight onto a surface, with the pixels PlotLine
 // covers. A pixel reached twice is painted twice, so callers use it only

@@ -184,12 +184,31 @@ void DrawGradientEffect(CDC* dc, std::vector<POINT>& device, int n, COLORREF fir
     }
 }
 
-// One run of the scan-line fill, from a to b in device units.
-void PaintRun(CDC* dc, COLORREF colour, CPoint3D a, CPoint3D b, bool rotated, bool nearVertical)
+// The solid rectangles of a scan-line fill, painted in one call at the end;
+// kept between fills, so that a warm fill allocates nothing.
+struct RunRects {
+    std::vector<RECT> rects;
+    std::vector<COLORREF> colours;
+
+    void Add(int left, int top, int right, int bottom, COLORREF colour)
+    {
+        rects.push_back(RECT { left, top, right, bottom });
+        colours.push_back(colour);
+    }
+};
+
+RunRects& KeptRunRects()
 {
-    auto fill = [dc, colour](int left, int top, int right, int bottom) {
-        const RECT rect { left, top, right, bottom };
-        dc->FillSolidRect(&rect, colour);
+    thread_local RunRects kept;
+    return kept;
+}
+
+// One run of the scan-line fill, from a to b in device units.
+void PaintRun(
+    RunRects& out, COLORREF colour, CPoint3D a, CPoint3D b, bool rotated, bool nearVertical)
+{
+    auto fill = [&out, colour](int left, int top, int right, int bottom) {
+        out.Add(left, top, right, bottom, colour);
     };
     if (!rotated) {
         const int y = int(a.y);
@@ -215,11 +234,22 @@ void PaintRun(CDC* dc, COLORREF colour, CPoint3D a, CPoint3D b, bool rotated, bo
     if (b.x < a.x)
         std::swap(a, b);
     const double run = b.x - a.x, rise = b.y - a.y;
-    const double slope = rise / run, h = rise >= 0.0 ? 0.5 : -0.5;
     const int x0 = int(a.x), y0 = int(a.y);
+    // A run that rises less than a quarter of a pixel over its length never
+    // takes a step below (|i * slope| stays under 0.5): one piece. The turned
+    // rows of a fill turned half round are all such.
+    if (std::abs(rise) < 0.25) {
+        if (x0 < int(b.x))
+            piece(x0, y0, int(b.x), y0 + 2);
+        return;
+    }
+    const double slope = rise / run, h = rise >= 0.0 ? 0.5 : -0.5;
     int left = x0, top = y0;
     const int span = int(run);
-    for (int i = 1; i <= span; ++i) {
+    // The step below only moves away from the first row (i * slope grows
+    // with i), so a run whose last step is still on it is one piece.
+    const bool level = span < 1 || y0 + int(std::trunc(span * slope + h)) == y0;
+    for (int i = 1; i <= span && !level; ++i) {
         const int y = y0 + int(std::trunc(i * slope + h));
         if (y != top) {
             piece(left, top, x0 + i, top + 2);
@@ -278,9 +308,20 @@ void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n
 
     RECT clip {};
     dc->GetClipBox(&clip);
-    // The runs are painted as solid rectangles, which take the background
-    // colour of the device context: it is given back at the end.
-    const COLORREF background = dc->GetBkColor();
+    // The runs' ends turned back about the pivot, as RotatePointsXY by
+    // -theta turns them, with its sine and cosine taken once.
+    const double turnCos = std::cos(-theta), turnSin = std::sin(-theta);
+    auto TurnBack = [&](CPoint3D* ends) {
+        for (int i = 0; i < 2; ++i) {
+            const double x = ends[i].x - pivot.x;
+            const double y = ends[i].y - pivot.y;
+            ends[i].x = x * turnCos - y * turnSin + pivot.x;
+            ends[i].y = x * turnSin + y * turnCos + pivot.y;
+        }
+    };
+    RunRects& runs = KeptRunRects();
+    runs.rects.clear();
+    runs.colours.clear();
     std::vector<double> crossings;
     auto side = [](double y, double Y) { return y > Y ? 1 : (y < Y ? -1 : 0); };
     for (int row = yT; row <= yB; ++row) {
@@ -323,7 +364,7 @@ void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n
             const int k = row - yT;
             for (int c = 0; c < 3; ++c) {
                 const int a = Channel(base, 8 * c), b = Channel(last, 8 * c);
-                const int change = int(std::trunc(float(k) * delta[c]));
+                const int change = int(float(k) * delta[c]); // truncated
                 channel[c] = b >= a ? a + change : a - change;
             }
             colour = PlainRgb(channel[0], channel[1], channel[2]);
@@ -331,7 +372,7 @@ void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n
         for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
             CPoint3D ends[2] = { CPoint3D(crossings[i], Y, 0), CPoint3D(crossings[i + 1], Y, 0) };
             if (theta != 0.0)
-                RotatePointsXY(ends, 2, -theta, pivot);
+                TurnBack(ends);
             CPoint3D device[2];
             port.WorldToDeviceExact(ends, device, 2);
             if (ClipSegmentToRect(
@@ -340,10 +381,10 @@ void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n
                 continue;
             if (theta == 0.0)
                 device[0].y = device[1].y = row;
-            PaintRun(dc, colour, device[0], device[1], theta != 0.0, nearVertical);
+            PaintRun(runs, colour, device[0], device[1], theta != 0.0, nearVertical);
         }
     }
-    dc->SetBkColor(background);
+    dc->FillSolidRects(runs.rects.data(), runs.colours.data(), int(runs.rects.size()));
 }
 
 void HatchInterior(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n,

@@ -23,6 +23,7 @@ namespace {
 constexpr WORD kLine = 10025;
 constexpr WORD kCircle = 10030;
 constexpr WORD kHatch = 10045;
+constexpr WORD kHatchLine = 10046;
 constexpr WORD kHatchFill = 10047;
 constexpr WORD kUndo = 57643;
 
@@ -277,6 +278,23 @@ TEST_F(HatchWindow, HatchFillOutsideEveryLoopMakesNothingAndSaysWhy)
           });
     EXPECT_TRUE(told);
     EXPECT_EQ(Repainted(), before);
+}
+
+// Each hatch command asks for its points as soon as it starts.
+TEST_F(HatchWindow, EachCommandShowsItsPromptAtOnce)
+{
+    const std::pair<WORD, const char*> prompts[] = {
+        { kHatch, "Set points: 1..n-Outline of area to be hatched" },
+        { kHatchLine, "Set a point on each closed line to be hatched" },
+        { kHatchFill, "Set a point in the area to be hatched" },
+    };
+    for (const auto& [command, prompt] : prompts) {
+        Command(command);
+        ASSERT_EQ(doc->GetCurrentCommand(), command);
+        EXPECT_EQ(std::string(frame->GetPromptText().GetString()), prompt) << command;
+        Key(Qt::Key_Escape);
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(HatchWindow, HatchByThreeClicksAndEnterThenUndo)

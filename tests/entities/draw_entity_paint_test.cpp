@@ -299,3 +299,29 @@ TEST(EntityPaintColors, ContrastOfAFaceFill)
 }
 
 } // namespace
+
+// A closed New Bezier Curve of thin solid line fills its interior by rows in
+// its first fill colour, whatever its fill kind: a hatched one is no hatch
+// here.
+TEST_F(EntityPaintTest, NewBezierCurveFillsItsRowsInTheFirstFillColour)
+{
+    CDrawEntity& solid = Add(kNewBezierType,
+        { { 6, 40, 0 }, { 6, 4, 0 }, { 44, 4, 0 }, { 44, 40, 0 }, { 44, 52, 0 }, { 6, 52, 0 },
+            { 6, 40, 0 } });
+    solid.SetFillKind(1);
+    solid.SetFillColor(kGreen, 0);
+    CDrawEntity& hatched = Add(kNewBezierType,
+        { { 70, 50, 0 }, { 50, 70, 0 }, { 60, 92, 0 }, { 72, 86, 0 }, { 84, 80, 0 }, { 92, 64, 0 },
+            { 70, 50, 0 } },
+        kBlue);
+    hatched.SetFill("WIN_CROSS", 3);
+    hatched.SetFillColor(kRed, 0);
+    DrawAll();
+
+    EXPECT_EQ(At(25, 20), Rgb(kGreen));
+    EXPECT_EQ(At(25, 40), Rgb(kGreen));
+    EXPECT_EQ(At(70, 60), Rgb(kRed));
+    EXPECT_EQ(At(72, 76), Rgb(kRed));
+    EXPECT_FALSE(Inked(88, 90));
+    ExpectImage("new_bezier_curve_fills");
+}

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
 using namespace gdi_test;
 
 namespace {
@@ -267,3 +273,112 @@ TEST(GdiDevice, ContextWithoutSurfaceDrawsNothing)
     QImage mono(4, 4, QImage::Format_Mono);
     EXPECT_FALSE(dc.AttachImage(&mono));
 }
+
+// Rectangle fills are painted straight from their rows, and a batch of them
+// from one call: on every surface, mapping and clip they paint what a fill
+// of the same rectangle as a region paints.
+namespace {
+
+enum class ClipKind { None, Rect, TwoRects };
+
+struct RectFillCase {
+    const char* name;
+    QImage::Format format;
+    bool mapped; // an anisotropic mapping instead of MM_TEXT
+    ClipKind clip;
+};
+
+void PrintTo(const RectFillCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RectangleFills : public ::testing::TestWithParam<RectFillCase> {
+protected:
+    static constexpr int kSize = 48;
+
+    // A noisy picture under a context set up as the case says.
+    struct Target {
+        QImage image;
+        CDC dc;
+        explicit Target(const RectFillCase& c)
+            : image(NoiseImage(kSize, kSize, 5).convertToFormat(c.format))
+        {
+            dc.AttachImage(&image);
+            if (c.mapped)
+                Anisotropic { { 0, 0 }, { 4, 46 }, { 20, 20 }, { 30, -18 } }.Apply(dc);
+            else
+                dc.SetViewportOrg(2, -3);
+            CRgn clip;
+            if (c.clip == ClipKind::Rect) {
+                clip.CreateRectRgn(5, 4, 40, 37);
+                dc.SelectClipRgn(&clip);
+            } else if (c.clip == ClipKind::TwoRects) {
+                CRgn second;
+                clip.CreateRectRgn(0, 0, 20, 30);
+                second.CreateRectRgn(12, 22, 44, 46);
+                clip.CombineRgn(&clip, &second, RGN_OR);
+                dc.SelectClipRgn(&clip);
+            }
+        }
+    };
+
+    // Overlapping, empty, turned round, partly and wholly off the picture,
+    // and as large as coordinates go.
+    static std::vector<RECT> Rects()
+    {
+        const int big = std::numeric_limits<int>::max();
+        return { { 1, 1, 30, 9 }, { 20, 5, 8, 25 }, { 4, 4, 4, 20 }, { -10, 30, 15, 34 },
+            { 40, 40, 90, 95 }, { 100, 100, 120, 120 }, { 7, 12, 8, 13 }, { 3, 26, 44, 27 },
+            { 6, 2, 9, 40 }, { -big, 44, big, 45 }, { 22, 22, 23, 40 } };
+    }
+    static COLORREF ColourOf(std::size_t i)
+    {
+        return RGB(BYTE(40 * i), BYTE(255 - 20 * i), BYTE(90 + 13 * i)) | (i % 2 ? 0x02000000 : 0);
+    }
+};
+
+} // namespace
+
+TEST_P(RectangleFills, PaintWhatTheSameRegionFillPaints)
+{
+    const std::vector<RECT> rects = Rects();
+    Target byRegion(GetParam()), single(GetParam()), batch(GetParam());
+    std::vector<COLORREF> colours;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        colours.push_back(ColourOf(i));
+        RECT device = rects[i];
+        byRegion.dc.LPtoDP(&device);
+        CRgn region;
+        ASSERT_TRUE(region.CreateRectRgn(std::min(device.left, device.right),
+            std::min(device.top, device.bottom), std::max(device.left, device.right),
+            std::max(device.top, device.bottom)));
+        CBrush brush(colours.back());
+        byRegion.dc.FillRgn(&region, &brush);
+        single.dc.FillSolidRect(&rects[i], colours.back());
+    }
+    batch.dc.SetBkColor(RGB(1, 2, 3));
+    batch.dc.FillSolidRects(rects.data(), colours.data(), int(rects.size()));
+
+    const QImage before = NoiseImage(kSize, kSize, 5).convertToFormat(GetParam().format);
+    EXPECT_GT(CountChanged(byRegion.image, before), 100);
+    EXPECT_EQ(CountChanged(single.image, byRegion.image), 0);
+    EXPECT_EQ(CountChanged(batch.image, byRegion.image), 0);
+    // The single fill leaves its colour as the background; the batch leaves
+    // the background alone.
+    EXPECT_EQ(single.dc.GetBkColor(), colours.back() & 0xFFFFFF);
+    EXPECT_EQ(batch.dc.GetBkColor(), RGB(1, 2, 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, RectangleFills,
+    ::testing::Values(RectFillCase { "Rgb32", QImage::Format_RGB32, false, ClipKind::None },
+        RectFillCase { "Rgb32ClipRect", QImage::Format_RGB32, false, ClipKind::Rect },
+        RectFillCase { "Rgb32TwoClipRects", QImage::Format_RGB32, false, ClipKind::TwoRects },
+        RectFillCase { "Rgb32Mapped", QImage::Format_RGB32, true, ClipKind::Rect },
+        RectFillCase { "Argb32Mapped", QImage::Format_ARGB32, true, ClipKind::None },
+        RectFillCase { "Rgb888", QImage::Format_RGB888, false, ClipKind::None },
+        RectFillCase { "Rgb888TwoClipRects", QImage::Format_RGB888, true, ClipKind::TwoRects },
+        RectFillCase { "Bgr888ClipRect", QImage::Format_BGR888, false, ClipKind::Rect }),
+    [](const ::testing::TestParamInfo<RectFillCase>& info) {
+        return std::string(info.param.name);
+    });

@@ -229,6 +229,49 @@ INSTANTIATE_TEST_SUITE_P(Table, Gradient,
         GradientCase { "pointing_up_turned_half_round", 0.0f, 1.0f, false }),
     [](const auto& info) { return std::string(info.param.label); });
 
+// The scan-line gradient's picture, pixel for pixel, for each way it can
+// run: upright, turned half round (rows two pixels high), turned a quarter
+// (pieces two pixels wide) and slanted (staircases), over a star, a thin
+// slanted sliver and a notched outline whose rows cross it four times.
+class GradientPicture : public Effects, public ::testing::WithParamInterface<GradientCase> { };
+
+TEST_P(GradientPicture, MatchesTheReferencePicture)
+{
+    const GradientCase& c = GetParam();
+    std::vector<std::vector<CPoint3D>> shapes = {
+        { { 30, 4, 0 }, { 8, 34, 0 }, { 45, 20, 0 }, { 15, 20, 0 }, { 52, 34, 0 }, { 30, 4, 0 } },
+        { { 60, 10, 0 }, { 95, 52, 0 }, { 93, 55, 0 }, { 58, 13, 0 }, { 60, 10, 0 } },
+        { { 6, 45, 0 }, { 70, 45, 0 }, { 70, 95, 0 }, { 50, 95, 0 }, { 50, 60, 0 }, { 30, 60, 0 },
+            { 30, 95, 0 }, { 6, 95, 0 }, { 6, 45, 0 } },
+    };
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const int id = doc.GetNextEntityID();
+        doc.AddEntity(kLineType, shapes[i].data(), int(shapes[i].size()), "");
+        auto* entity = dynamic_cast<CDrawEntity*>(doc.GetEntity(id));
+        ASSERT_NE(entity, nullptr);
+        entity->SetFill(entity->GetFillName(), 2);
+        entity->SetFillColor(RGB(250, 10 + 60 * BYTE(i), 0), 0);
+        entity->SetFillColor(RGB(0, 40, 245), 1);
+        entity->SetGradientPoint(c.gx, c.gy);
+        Fill(*entity);
+    }
+    const std::string name = std::string("gradient_") + c.label + ".png";
+    const QString path = QString(TESSALY_TEST_DATA) + "/render/" + name.c_str();
+    const QImage expected(path);
+    if (expected.isNull()) {
+        canvas.image.save(name.c_str());
+        FAIL() << "no reference image " << path.toStdString();
+    }
+    EXPECT_EQ(expected.convertToFormat(QImage::Format_RGB32), canvas.image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GradientPicture,
+    ::testing::Values(GradientCase { "down", 0.0f, -1.0f, true },
+        GradientCase { "up", 0.0f, 1.0f, false }, GradientCase { "right", 1.0f, 0.0f, false },
+        GradientCase { "left", -1.0f, 0.0f, false }, GradientCase { "slanted", 1.0f, 0.3f, false },
+        GradientCase { "steep", -0.4f, -1.0f, false }),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // A flat outline one device row high: the row takes the first colour.
 TEST_F(Effects, GradientOverOneRowPaintsItsFirstColour)
 {
