@@ -110,6 +110,27 @@ public:
         CPoint point, bool* inside = nullptr, int* segment = nullptr, int* column = nullptr);
     bool IsPointInSelection(CPoint point);
 
+    // Editing (edit.cpp). Positions are characters over all paragraphs.
+    bool HasSelection() const { return m_caret.m_nAnchor != -1 && m_caret.m_nAnchor != m_caret.m_nCaret; }
+    // Inserts UTF-8 characters at the caret; the selection stays.
+    void InsertText(const char* chars);
+    // A typed character (32 and above) replacing the selection.
+    void OnChar(UINT ch);
+    // The selection, or the character at the caret; no layout, no repaint.
+    void DeleteSelection();
+    void Clear();
+    void InsertParagraphBreak();
+    CTParagraph* SplitParagraph(CTParagraph* paragraph, int offset);
+    void GetSelCharFormat(CTCharFormat& format) const;
+    void SetSelCharFormat(const CTCharFormat& format);
+    void GetSelParaFormat(CTParaFormat& format) const;
+    void SetSelParaFormat(const CTParaFormat& format);
+    void OnKeyDown(UINT key);
+    void OnLButtonDown(UINT flags, int x, int y);
+    void StartSelecting(int pos);
+    void OnMouseMove(UINT flags, int x, int y);
+    void OnLButtonUp();
+
     CTNode* GetRoot() const { return m_pRoot.get(); }
     // Takes over `root` (its children are paragraphs).
     void SetRoot(std::unique_ptr<CTNode> root);
@@ -128,6 +149,15 @@ public:
 private:
     bool IsLayoutCurrent(const CRect& rect, int zoom, const CTRectList* obstacles, int angle) const;
     void ClearLayout();
+    // The text changed: the old segments may point at deleted paragraphs.
+    void TextChanged();
+    // The caret's paragraph and offset in it, through its segment when the
+    // layout is current.
+    CTParagraph* CaretParagraph(int& offset, int* segment = nullptr, int* column = nullptr);
+    // Moves the caret through the owner's layout; without an owner window
+    // by positions alone.
+    void MoveCaret(int code, int times = 1);
+    void InvalidateOwner();
 
     CWnd* m_pOwner = nullptr;
     CTSegmentList m_segments;
