@@ -144,7 +144,10 @@ struct LineEndCase {
     int column; // where the caret lands on the next line
 };
 
-void PrintTo(const LineEndCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LineEndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RichEditLineEnd : public RichEdit, public ::testing::WithParamInterface<LineEndCase> { };
 
@@ -169,5 +172,202 @@ INSTANTIATE_TEST_SUITE_P(Lines, RichEditLineEnd,
         // Inside a cut word there is no blank: one character into the next line.
         LineEndCase { "InsideACutWord", "Incomprehensibilities ", 60, 1 }),
     [](const ::testing::TestParamInfo<LineEndCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+TEST_F(RichEdit, ShiftRightStartsASelectionAtTheOldCaret)
+{
+    Open({ "abcdef " });
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    EXPECT_FALSE(frame().HasSelection());
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    int start = -1, end = -1;
+    frame().GetSel(start, end);
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 4);
+    Type("X");
+    EXPECT_EQ(Texts(), std::vector<std::string>({ "abXef " })) << "typing replaces it";
+    EXPECT_FALSE(frame().HasSelection());
+    Key(Qt::Key_Left, Qt::ShiftModifier);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(frame().Caret().m_nAnchor, -1) << "a plain move drops the anchor";
+}
+
+TEST_F(RichEdit, BoldWithNothingSelectedMakesTheNextCharactersBold)
+{
+    Open({ "plain " });
+    Key(Qt::Key_End);
+    Key(Qt::Key_Left); // before the trailing blank
+    CTCharFormat bold;
+    bold.dwMask = CFM_BOLD;
+    bold.dwEffects = CFE_BOLD;
+    frame().SetSelCharFormat(bold);
+    const CTParagraph& p = *frame().Paragraph(0);
+    ASSERT_EQ(p.LeafCount(), 1);
+    EXPECT_FALSE(p.Leaf(0)->Format().dwEffects & CFE_BOLD) << "the text stays as it was";
+    CTCharFormat shown;
+    frame().GetSelCharFormat(shown);
+    EXPECT_TRUE(shown.dwEffects & CFE_BOLD) << "the format bar shows what comes next";
+
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Right); // moving does not cancel it
+    Type("ly");
+    EXPECT_EQ(p.Text(), "plainly ");
+    ASSERT_EQ(p.LeafCount(), 3);
+    EXPECT_EQ(p.Leaf(1)->m_nLength, 2);
+    EXPECT_TRUE(p.Leaf(1)->Format().dwEffects & CFE_BOLD);
+    EXPECT_FALSE(p.Leaf(0)->Format().dwEffects & CFE_BOLD);
+    EXPECT_FALSE(p.Leaf(2)->Format().dwEffects & CFE_BOLD);
+    EXPECT_EQ(PendingCharFormat().dwMask, 0u) << "used up";
+    ExpectRunsCover();
+}
+
+struct BreakCase {
+    const char* name;
+    int rights; // Right presses after Home; -1: End
+    std::vector<std::string> texts;
+    int caret;
+};
+
+void PrintTo(const BreakCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RichEditBreak : public RichEdit, public ::testing::WithParamInterface<BreakCase> { };
+
+TEST_P(RichEditBreak, EnterSplitsOrAddsAParagraph)
+{
+    const BreakCase& c = GetParam();
+    Open({ "abc def " });
+    CTParagraph* first = frame().Paragraph(0);
+    first->Format().dwMask |= PFM_ALIGNMENT;
+    first->Format().wAlignment = PFA_CENTER;
+    first->Leaf(0)->Format().yHeight = 300;
+    frame().SetLayoutValid(false);
+    Key(Qt::Key_Home);
+    if (c.rights < 0)
+        Key(Qt::Key_End);
+    for (int i = 0; i < c.rights; ++i)
+        Key(Qt::Key_Right);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Texts(), c.texts);
+    EXPECT_EQ(frame().Caret().m_nCaret, c.caret);
+    ExpectRunsCover();
+    ASSERT_EQ(frame().ParagraphCount(), 2);
+    const CTParagraph& added = *frame().Paragraph(c.rights == 0 ? 0 : 1);
+    if (c.rights < 0) {
+        EXPECT_EQ(added.Format().wAlignment, PFA_CENTER) << "the end keeps the formats";
+        EXPECT_EQ(added.Leaf(0)->Format().yHeight, 300);
+    } else {
+        EXPECT_EQ(added.Format().wAlignment, CTParaFormat().wAlignment) << "default format";
+    }
+    // The characters typed next go where the caret shows them, in the format
+    // the text had there.
+    Type("Z");
+    const std::string& typed = frame().Paragraph(1)->Text();
+    EXPECT_EQ(typed.substr(0, 1), "Z") << ::testing::PrintToString(Texts());
+    int offset = 0;
+    const CTTextLeaf* leaf = frame().Paragraph(1)->FindLeaf(0, offset);
+    EXPECT_EQ(leaf->Format().yHeight, 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, RichEditBreak,
+    ::testing::Values(BreakCase { "AtTheStart", 0, { " ", "abc def " }, 1 },
+        BreakCase { "InTheMiddle", 3, { "abc", " def " }, 3 },
+        BreakCase { "AtTheEnd", -1, { "abc def ", " " }, 8 }),
+    [](const ::testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RichEdit, BackspaceAtAParagraphStartDeletesTheCharacterBeforeIt)
+{
+    Open({ "abc ", "def " });
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Down);
+    ASSERT_EQ(frame().Caret().m_nCaret, 4);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(Texts(), std::vector<std::string>({ "abc", "def " })) << "not joined";
+    EXPECT_EQ(frame().Caret().m_nCaret, 3);
+    ExpectRunsCover();
+}
+
+TEST_F(RichEdit, BackspaceAtTheVeryStartDeletesNothing)
+{
+    Open({ "abc " });
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(Texts(), std::vector<std::string>({ "abc " }));
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Texts(), std::vector<std::string>({ "bc " }));
+}
+
+TEST_F(RichEdit, ASelectionOverTwoParagraphsDeletedLeavesTwo)
+{
+    Open({ "abcd ", "efgh " });
+    const CTLineSegment& second = *frame().Segments()[1];
+    const CPoint from = frame().Segments()[0]->CaretPoint(1);
+    const CPoint to = second.CaretPoint(2);
+    const int y1 = frame().Segments()[0]->m_rect.top + 3, y2 = second.m_rect.top + 3;
+    QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(from.x, y1));
+    QTest::mouseMove(widget, QPoint(to.x, y2));
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(to.x, y2));
+    EXPECT_EQ(frame().m_bSelecting, 0);
+    int start = -1, end = -1;
+    frame().GetSel(start, end);
+    ASSERT_EQ(start, 1);
+    ASSERT_EQ(end, 7);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Texts(), std::vector<std::string>({ "a", "gh " }));
+    EXPECT_EQ(frame().Caret().m_nCaret, 1);
+    EXPECT_FALSE(frame().HasSelection());
+    ExpectRunsCover();
+}
+
+TEST_F(RichEdit, FormatsReadOverASelection)
+{
+    Open({ "abc ", "def " });
+    CTParagraph* first = frame().Paragraph(0);
+    first->SplitLeaf(first->Leaf(0), 2, 0);
+    first->Leaf(1)->Format().yHeight = 480;
+    first->Format().wAlignment = PFA_RIGHT;
+    frame().SetSel(0, 6);
+    CTCharFormat chars;
+    frame().GetSelCharFormat(chars);
+    EXPECT_FALSE(chars.dwMask & CFM_SIZE) << "mixed sizes";
+    EXPECT_TRUE(chars.dwMask & CFM_FACE);
+    EXPECT_EQ(chars.yHeight, 200) << "the first run's size";
+    CTParaFormat paragraphs;
+    frame().GetSelParaFormat(paragraphs);
+    EXPECT_FALSE(paragraphs.dwMask & PFM_ALIGNMENT);
+
+    // Applying over the selection splits the runs at its ends.
+    frame().SetSel(1, 6);
+    CTCharFormat italic;
+    italic.dwMask = CFM_ITALIC;
+    italic.dwEffects = CFE_ITALIC;
+    frame().SetSelCharFormat(italic);
+    ASSERT_EQ(first->LeafCount(), 3);
+    EXPECT_FALSE(first->Leaf(0)->Format().dwEffects & CFE_ITALIC);
+    EXPECT_TRUE(first->Leaf(1)->Format().dwEffects & CFE_ITALIC);
+    const CTParagraph* second = frame().Paragraph(1);
+    ASSERT_EQ(second->LeafCount(), 2);
+    EXPECT_EQ(second->Leaf(0)->m_nLength, 2);
+    EXPECT_TRUE(second->Leaf(0)->Format().dwEffects & CFE_ITALIC);
+    EXPECT_FALSE(second->Leaf(1)->Format().dwEffects & CFE_ITALIC);
+    ExpectRunsCover();
+
+    // The same paragraph format again changes nothing, not even the layout.
+    owner.UpdateWindow();
+    ASSERT_TRUE(frame().IsLayoutValid());
+    frame().SetSel(-1, 0);
+    CTParaFormat same;
+    frame().GetSelParaFormat(same);
+    frame().SetSelParaFormat(same);
+    EXPECT_TRUE(frame().IsLayoutValid());
+}
 
 } // namespace

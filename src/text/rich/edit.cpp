@@ -251,17 +251,21 @@ void CTFrame::InsertParagraphBreak()
         TextChanged();
         Relayout();
         MoveCaret(kCaretRight);
-    } else if (offset == 0 || paragraph->IsEmpty()) {
-        AppendParagraph(paragraph);
-        TextChanged();
-        InvalidateLayout();
-        MoveCaret(kCaretRight);
     } else {
-        SplitParagraph(paragraph, offset);
+        // The caret stays before the characters it stood before, which now
+        // start a paragraph: by position, not at the end of the line above
+        // that shows the same position.
+        const int pos = m_caret.m_nCaret;
+        int added = 0;
+        if (offset == 0 || paragraph->IsEmpty())
+            added = AppendParagraph(paragraph)->GetLength();
+        else
+            SplitParagraph(paragraph, offset);
+        m_caret.m_nCaret = pos + added;
+        m_caret.m_nLine = m_caret.m_nColumn = -1;
         TextChanged();
         InvalidateLayout();
-        MoveCaret(kCaretRight);
-        MoveCaret(kCaretLeft);
+        UpdateCaret(1);
     }
     SetSelCharFormat(charFormat);
     TextChanged();
@@ -386,9 +390,17 @@ void CTFrame::OnKeyDown(UINT key)
                 UpdateCaret(kCaretLeft);
                 // At the very start there is nothing before the caret to
                 // delete; the character after it is not the one meant.
-                if (caret.m_nCaret == before && caret.m_nLine == line
-                    && caret.m_nColumn == column)
+                if (caret.m_nCaret == before && caret.m_nLine == line && caret.m_nColumn == column)
                     break;
+                // At the end of the paragraph above nothing follows the
+                // caret; the character meant is its last one.
+                int first = 0, end = 0, startOffset = 0, endOffset = 0;
+                caret.GetSelParagraphs(first, end, startOffset, endOffset);
+                const CTParagraph* above = Paragraph(first);
+                if (above && startOffset > 0 && startOffset >= above->GetLength()) {
+                    caret.m_nCaret -= 1;
+                    caret.m_nLine = caret.m_nColumn = -1;
+                }
             }
             Clear();
         }

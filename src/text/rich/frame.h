@@ -111,7 +111,10 @@ public:
     bool IsPointInSelection(CPoint point);
 
     // Editing (edit.cpp). Positions are characters over all paragraphs.
-    bool HasSelection() const { return m_caret.m_nAnchor != -1 && m_caret.m_nAnchor != m_caret.m_nCaret; }
+    bool HasSelection() const
+    {
+        return m_caret.m_nAnchor != -1 && m_caret.m_nAnchor != m_caret.m_nCaret;
+    }
     // Inserts UTF-8 characters at the caret; the selection stays.
     void InsertText(const char* chars);
     // A typed character (32 and above) replacing the selection.
