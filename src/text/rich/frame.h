@@ -10,9 +10,14 @@
 #include "text/rich/tree.h"
 
 #include <memory>
+#include <vector>
+
+using DROPEFFECT = DWORD;
 
 class CDC;
+class COleDataObject;
 class CTFrame;
+class CTSelction;
 class CWnd;
 
 // Caret moves (CTCaret::Move and CTFrame::UpdateCaret).
@@ -79,6 +84,10 @@ public:
     CTFrame(const CTFrame&) = delete;
     CTFrame& operator=(const CTFrame&) = delete;
 
+    // Anchor, caret and the tree; a bad tree fails the load and leaves
+    // the frame as it was.
+    void Serialize(CArchive& ar) override;
+
     virtual void Layout(
         CDC& dc, const CRect& rect, int zoom, const CTRectList* obstacles, int angle);
 
@@ -133,6 +142,24 @@ public:
     void StartSelecting(int pos);
     void OnMouseMove(UINT flags, int x, int y);
     void OnLButtonUp();
+
+    // Clipboard and drag and drop (clipboard.cpp).
+    // Serializes the selection into the shared fragment; `objects` then
+    // holds it alone. False without a selection.
+    BOOL GetSelection(std::vector<CObject*>& objects);
+    // Inserts an owned fragment at the caret (segment -1) or, for a drop,
+    // at the segment and column of position `pos`.
+    void PasteFragment(CTSelction* fragment, int segment, int column, int pos);
+    void Copy();
+    void Cut();
+    // False when the clipboard held nothing this frame takes or its data
+    // was unreadable; the text is then as it was.
+    BOOL Paste();
+    DROPEFFECT DoDragDrop();
+    DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point);
+    DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point);
+    void OnDragLeave() { }
+    BOOL OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point);
 
     CTNode* GetRoot() const { return m_pRoot.get(); }
     // Takes over `root` (its children are paragraphs).
