@@ -1,7 +1,7 @@
 // Copy, cut and paste of formatted text, and drag and drop between frames.
+#include "platform/clipboard.h"
 #include "platform/archive.h"
 #include "platform/caret.h"
-#include "platform/clipboard.h"
 #include "platform/drop_target.h"
 #include "platform/file.h"
 #include "platform/global_memory.h"
@@ -102,7 +102,8 @@ BOOL ReadFragments(const BYTE* data, std::size_t size, std::vector<CObject*>& ob
     return TRUE;
 }
 
-BOOL CacheFragments(const std::vector<CObject*>& objects, COleDataSource& source, const char* format)
+BOOL CacheFragments(
+    const std::vector<CObject*>& objects, COleDataSource& source, const char* format)
 {
     const UINT id = RegisterClipboardFormat(format);
     if (id == 0)

@@ -56,7 +56,8 @@ constexpr const char* kRichTextFormatName = "Tessaly Rich Text Format";
 // Each registers the format name first and reports failure (0) when that
 // fails. Reading fails on a bad archive, nothing half made is returned.
 BOOL PutFragmentsOnClipboard(const std::vector<CObject*>& objects, const char* format);
-BOOL CacheFragments(const std::vector<CObject*>& objects, COleDataSource& source, const char* format);
+BOOL CacheFragments(
+    const std::vector<CObject*>& objects, COleDataSource& source, const char* format);
 BOOL IsFragmentOnClipboard(const char* format);
 BOOL IsFragmentInDataObject(const COleDataObject& data, const char* format);
 BOOL GetFragmentsFromClipboard(std::vector<CObject*>& objects, const char* format);
