@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -299,14 +301,48 @@ protected:
         GetClientRect(&client);
         frame.Draw(dc, client, 100, nullptr, 0);
     }
+    void OnLButtonDown(UINT flags, CPoint point) override
+    {
+        frame.OnLButtonDown(flags, point.x, point.y);
+    }
+    void OnMouseMove(UINT flags, CPoint point) override
+    {
+        frame.OnMouseMove(flags, point.x, point.y);
+    }
+    void OnLButtonUp(UINT, CPoint) override { frame.OnLButtonUp(); }
+};
+
+// The editor's drop target: everything goes to its frame.
+class FrameDropTarget : public COleDropTarget {
+public:
+    explicit FrameDropTarget(CTFrame& frame)
+        : m_frame(frame)
+    {
+    }
+    DROPEFFECT OnDragEnter(CWnd*, COleDataObject* data, DWORD keys, CPoint point) override
+    {
+        return m_frame.OnDragEnter(data, keys, point);
+    }
+    DROPEFFECT OnDragOver(CWnd*, COleDataObject* data, DWORD keys, CPoint point) override
+    {
+        return m_frame.OnDragOver(data, keys, point);
+    }
+    void OnDragLeave(CWnd*) override { m_frame.OnDragLeave(); }
+    BOOL OnDrop(CWnd*, COleDataObject* data, DROPEFFECT effect, CPoint point) override
+    {
+        return m_frame.OnDrop(data, effect, point);
+    }
+
+private:
+    CTFrame& m_frame;
 };
 
 class RichClipboard : public ::testing::Test {
 protected:
-    void Open(Box& box, std::unique_ptr<CTNode> tree)
+    void Open(Box& box, std::unique_ptr<CTNode> tree, CPoint at = CPoint(0, 0))
     {
-        ASSERT_TRUE(
-            box.Create(nullptr, "box", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 150), nullptr, 0));
+        ASSERT_TRUE(box.Create(
+            nullptr, "box", WS_POPUP | WS_VISIBLE, CRect(at, CSize(300, 150)), nullptr, 0));
         box.frame.SetRoot(std::move(tree));
         box.Invalidate(TRUE);
         box.UpdateWindow();
@@ -338,6 +374,11 @@ TEST_F(RichClipboard, APartOfAParagraphCopiesAsItsCharactersAndPastesWithItsRuns
     EXPECT_EQ(target.frame.Caret().m_nCaret, 4);
     EXPECT_EQ(Runs(source.frame), (std::vector<std::vector<std::string>> { { "*ab", "cdef " } }))
         << "copying takes nothing away";
+
+    source.frame.SetSel(4, 1);
+    source.frame.Cut();
+    EXPECT_EQ(Runs(source.frame), (std::vector<std::vector<std::string>> { { "*a", "ef " } }));
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "bcd\r\n");
 }
 
 TEST_F(RichClipboard, PlainTextWithBlankLinesPastesWithoutEmptyParagraphs)
@@ -355,14 +396,12 @@ TEST_F(RichClipboard, PlainTextWithBlankLinesPastesWithoutEmptyParagraphs)
 TEST_F(RichClipboard, UnreadablePrivateDataPastesNothing)
 {
     Open(target, Tree({ { "keep " } }));
-    auto* data = new QMimeData;
     const UINT id = RegisterClipboardFormat(kRichTextFormatName);
     COleDataSource junk;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 3);
     std::memcpy(GlobalLock(block), "\x01\x00\x00", 3);
     GlobalUnlock(block);
     junk.CacheGlobalData(id, block);
-    delete data;
     junk.SetClipboard();
     target.frame.SetSel(-1, 2);
     EXPECT_FALSE(target.frame.Paste());
@@ -438,7 +477,6 @@ TEST_F(RichClipboard, AMoveDropInItsOwnFrameKeepsTheSelectionForTheSourceToDelet
 TEST_F(RichClipboard, ADropWhoseDataCannotBeReadFails)
 {
     Open(target, Tree({ { "keep " } }));
-    QMimeData mime;
     COleDataSource junk;
     const UINT id = RegisterClipboardFormat(kRichTextFormatName);
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 5);
@@ -449,6 +487,39 @@ TEST_F(RichClipboard, ADropWhoseDataCannotBeReadFails)
     COleDataObject object(carried.get());
     EXPECT_FALSE(target.frame.OnDrop(&object, DROPEFFECT_COPY, PointAt(target.frame, 0, 1)));
     EXPECT_EQ(target.frame.Paragraph(0)->Text(), "keep ");
+}
+
+// Client point of a frame's box as its widget sees it.
+QPoint WidgetPoint(Box& box, CPoint client)
+{
+    POINT p { client.x, client.y };
+    box.ClientToScreen(&p);
+    return box.GetWidget()->mapFromGlobal(QPoint(p.x, p.y));
+}
+
+TEST_F(RichClipboard, DraggingTheSelectionIntoAnotherBoxMovesIt)
+{
+    Open(source, Tree({ { "*ab", "c " } }));
+    Open(target, Tree({ { "0123456 " } }), CPoint(400, 300));
+    FrameDropTarget drop(target.frame);
+    drop.AcceptFormat(RegisterClipboardFormat(kRichTextFormatName));
+    ASSERT_TRUE(drop.Register(&target));
+    source.frame.SetSel(0, 2); // "ab"
+    target.frame.SetSel(4, 6); // the target's own selection
+    const QPoint to = WidgetPoint(target, PointAt(target.frame, 0, 1));
+    QTimer::singleShot(0, [&] {
+        QTest::mouseMove(target.GetWidget(), to);
+        QTest::mouseRelease(target.GetWidget(), Qt::LeftButton, {}, to);
+    });
+    const CPoint from = PointAt(source.frame, 0, 1);
+    QTest::mousePress(source.GetWidget(), Qt::LeftButton, {}, QPoint(from.x, from.y));
+    QApplication::processEvents();
+    EXPECT_EQ(
+        Runs(target.frame), (std::vector<std::vector<std::string>> { { "0", "*ab", "123456 " } }));
+    EXPECT_EQ(Runs(source.frame), (std::vector<std::vector<std::string>> { { "c " } }))
+        << "moved away from the box it came from";
+    EXPECT_EQ(source.frame.m_bDragSource, 0);
+    drop.Revoke();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Editing a text frame: typing, deleting, paragraph breaks, formats of the
 // selection, keys and mouse selection.
+#include "platform/drop_target.h"
 #include "platform/messages.h"
 #include "platform/wnd.h"
 #include "text/rich/frame.h"
@@ -440,6 +441,13 @@ void CTFrame::OnLButtonDown(UINT /*flags*/, int x, int y)
 {
     if (m_bSelecting)
         return;
+    if (IsPointInSelection(CPoint(x, y))) {
+        if (DoDragDrop() != DROPEFFECT_NONE)
+            return;
+        // The drag loop took the button's release; a click it was.
+        if (m_pOwner && m_pOwner->GetSafeHwnd())
+            m_pOwner->PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(WORD(x), WORD(y)));
+    }
     StartSelecting(HitTest(CPoint(x, y)));
 }
 
