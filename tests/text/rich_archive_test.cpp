@@ -381,6 +381,25 @@ TEST_F(RichClipboard, APartOfAParagraphCopiesAsItsCharactersAndPastesWithItsRuns
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "bcd\r\n");
 }
 
+TEST_F(RichClipboard, ThreeParagraphsPastedIntoTheMiddleSplitIt)
+{
+    Open(source, Tree({ { "one " }, { "*two " }, { "three " } }));
+    Open(target, Tree({ { "abcd " } }));
+    source.frame.Paragraph(1)->Format().wAlignment = PFA_RIGHT;
+    target.frame.Paragraph(0)->Format().wAlignment = PFA_CENTER;
+    source.frame.SetSel(2, 11); // "e " / "two " / "thr"
+    source.frame.Copy();
+    target.frame.SetSel(-1, 2);
+    ASSERT_TRUE(target.frame.Paste());
+    EXPECT_EQ(Runs(target.frame),
+        (std::vector<std::vector<std::string>> { { "ab", "e " }, { "*two " }, { "thr", "cd " } }));
+    EXPECT_EQ(target.frame.Paragraph(0)->Format().wAlignment, PFA_CENTER);
+    EXPECT_EQ(target.frame.Paragraph(1)->Format().wAlignment, PFA_RIGHT) << "its own format";
+    EXPECT_EQ(target.frame.Paragraph(1)->GetParent(), target.frame.GetRoot());
+    EXPECT_EQ(target.frame.Caret().m_nCaret, 11);
+    EXPECT_EQ(target.frame.Caret().m_nAnchor, -1);
+}
+
 TEST_F(RichClipboard, PlainTextWithBlankLinesPastesWithoutEmptyParagraphs)
 {
     Open(target, Tree({ { " " } }));
