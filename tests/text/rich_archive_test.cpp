@@ -541,4 +541,35 @@ TEST_F(RichClipboard, DraggingTheSelectionIntoAnotherBoxMovesIt)
     drop.Revoke();
 }
 
+TEST_F(RichClipboard, DraggingTheSelectionWithinItsBoxMovesOrCopiesIt)
+{
+    struct Case {
+        Qt::KeyboardModifiers keys;
+        const char* text;
+        int caret;
+    };
+    for (const Case& c :
+        { Case { Qt::NoModifier, "cdabef ", 4 }, Case { Qt::ControlModifier, "abcdabef ", 6 } }) {
+        SCOPED_TRACE(c.text);
+        Open(source, Tree({ { "abcdef " } }));
+        FrameDropTarget drop(source.frame);
+        drop.AcceptFormat(RegisterClipboardFormat(kRichTextFormatName));
+        ASSERT_TRUE(drop.Register(&source));
+        source.frame.SetSel(0, 2); // "ab"
+        const CPoint at = PointAt(source.frame, 0, 4);
+        const QPoint to(at.x, at.y);
+        QTimer::singleShot(0, [&] {
+            QTest::mouseMove(source.GetWidget(), to);
+            QTest::mouseRelease(source.GetWidget(), Qt::LeftButton, c.keys, to);
+        });
+        const CPoint from = PointAt(source.frame, 0, 1);
+        QTest::mousePress(source.GetWidget(), Qt::LeftButton, c.keys, QPoint(from.x, from.y));
+        QApplication::processEvents();
+        EXPECT_EQ(source.frame.Paragraph(0)->Text(), c.text);
+        EXPECT_EQ(source.frame.Caret().m_nCaret, c.caret);
+        drop.Revoke();
+        source.DestroyWindow();
+    }
+}
+
 } // namespace

@@ -313,13 +313,24 @@ DROPEFFECT CTFrame::DoDragDrop()
     const std::string text = SharedSelection().GetPlainText();
     source.CacheGlobalData(CF_TEXT, BlockOf(text.data(), text.size(), true));
     m_bDragSource = 1;
+    m_nDropEnd = -1;
     const DROPEFFECT effect = source.DoDragDrop(DROPEFFECT_MOVE | DROPEFFECT_COPY);
     m_bDragSource = 0;
     // A move takes the text away from where it came from, here alone.
     if (effect == DROPEFFECT_MOVE && HasSelection()) {
+        const int low = std::min(m_caret.m_nAnchor, m_caret.m_nCaret);
+        const int high = std::max(m_caret.m_nAnchor, m_caret.m_nCaret);
         Relayout();
         Clear();
+        // Dropped in this frame: the caret goes after the dropped text.
+        if (m_nDropEnd >= 0) {
+            const int end = m_nDropEnd > low ? m_nDropEnd - (high - low) : m_nDropEnd;
+            m_caret.m_nCaret = std::clamp(end, 0, GetTextLength());
+            m_caret.m_nLine = m_caret.m_nColumn = -1;
+            UpdateCaret(1);
+        }
     }
+    m_nDropEnd = -1;
     return effect;
 }
 
@@ -375,6 +386,8 @@ BOOL CTFrame::OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point)
     if (!(effect == DROPEFFECT_MOVE && m_bDragSource)) {
         m_caret.m_nAnchor = -1;
         m_caret.m_nCaret = pos + n;
+    } else {
+        m_nDropEnd = pos + n;
     }
     m_caret.m_nLine = m_caret.m_nColumn = -1;
     DeleteAll(objects);

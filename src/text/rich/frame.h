@@ -190,6 +190,9 @@ private:
     void InvalidateOwner();
 
     CWnd* m_pOwner = nullptr;
+    // Where text dropped by a move within this frame ends, until the drag
+    // deletes the dragged original; -1 otherwise.
+    int m_nDropEnd = -1;
     CTSegmentList m_segments;
     CTLineList m_lines;
     int m_nCaretHeight = -1;
