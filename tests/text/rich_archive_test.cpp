@@ -13,8 +13,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -570,6 +575,70 @@ TEST_F(RichClipboard, DraggingTheSelectionWithinItsBoxMovesOrCopiesIt)
         drop.Revoke();
         source.DestroyWindow();
     }
+}
+
+// Another program reads the copy from the X clipboard. The test runs
+// itself again on the xcb platform under a private Xvfb server.
+std::string RunToEnd(QProcess& process)
+{
+    QElapsedTimer clock;
+    clock.start();
+    // The clipboard's owner answers requests from its event loop.
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        process.waitForFinished(10);
+    }
+    return process.readAllStandardOutput().toStdString();
+}
+
+TEST(RichClipboardOutside, XclipReadsTheCopyAndSeesThePrivateFormat)
+{
+    if (QGuiApplication::platformName() == "xcb") {
+        Box box;
+        ASSERT_TRUE(
+            box.Create(nullptr, "box", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 150), nullptr, 0));
+        box.frame.SetRoot(Tree({ { "*ab", "cdef " } }));
+        box.Invalidate(TRUE);
+        box.UpdateWindow();
+        box.frame.SetSel(1, 4);
+        box.frame.Copy();
+        QProcess text;
+        text.start("xclip", { "-selection", "clipboard", "-o", "-t", "text/plain" });
+        EXPECT_EQ(RunToEnd(text), "bcd\r\n");
+        QProcess targets;
+        targets.start("xclip", { "-selection", "clipboard", "-o", "-t", "TARGETS" });
+        const std::string listed = RunToEnd(targets);
+        const UINT id = RegisterClipboardFormat(kRichTextFormatName);
+        EXPECT_NE(listed.find(ClipboardFormatMimeType(id).str()), std::string::npos) << listed;
+        box.DestroyWindow();
+        return;
+    }
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    const QString xclip = QStandardPaths::findExecutable("xclip");
+    if (xvfb.isEmpty() || xclip.isEmpty())
+        GTEST_SKIP() << "Xvfb or xclip is not installed (tools/install-deps)";
+    const QString display = QString(":%1").arg(200 + QCoreApplication::applicationPid() % 500);
+    QProcess server;
+    server.start(xvfb, { display, "-nolisten", "tcp", "-screen", "0", "640x480x24" });
+    ASSERT_TRUE(server.waitForStarted());
+    const QString socket = "/tmp/.X11-unix/X" + display.mid(1);
+    for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
+        QThread::msleep(50);
+    QProcess inner;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", display);
+    inner.setProcessEnvironment(env);
+    inner.setProcessChannelMode(QProcess::MergedChannels);
+    inner.start(QCoreApplication::applicationFilePath(),
+        { "--gtest_filter=RichClipboardOutside.XclipReadsTheCopyAndSeesThePrivateFormat" });
+    const bool finished = inner.waitForFinished(30000);
+    const std::string output = inner.readAll().toStdString();
+    server.terminate();
+    server.waitForFinished(5000);
+    ASSERT_TRUE(finished) << output;
+    EXPECT_EQ(inner.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
 } // namespace
