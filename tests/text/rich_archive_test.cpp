@@ -405,6 +405,37 @@ TEST_F(RichClipboard, ThreeParagraphsPastedIntoTheMiddleSplitIt)
     EXPECT_EQ(target.frame.Caret().m_nAnchor, -1);
 }
 
+TEST_F(RichClipboard, TwoParagraphsPastedAtEitherEndOfAParagraph)
+{
+    Open(source, Tree({ { "one " }, { "two " } }));
+    source.frame.SetSel(2, 6); // "e " / "tw"
+    source.frame.Copy();
+    struct Case {
+        int caret;
+        std::vector<std::vector<std::string>> runs;
+    };
+    for (const Case& c : { Case { 0, { { "e " }, { "tw", "abcd " } } },
+             Case { 5, { { "abcd ", "e " }, { "tw" } } } }) {
+        SCOPED_TRACE(c.caret);
+        Open(target, Tree({ { "abcd " } }));
+        target.frame.SetSel(-1, c.caret);
+        ASSERT_TRUE(target.frame.Paste());
+        EXPECT_EQ(Runs(target.frame), c.runs);
+        for (int i = 0; i < target.frame.ParagraphCount(); ++i) {
+            const CTParagraph* p = target.frame.Paragraph(i);
+            int sum = 0;
+            for (int j = 0; j < p->LeafCount(); ++j)
+                sum += p->Leaf(j)->m_nLength;
+            EXPECT_EQ(sum, p->GetLength());
+            EXPECT_GE(p->LeafCount(), 1);
+        }
+        target.Invalidate(TRUE);
+        target.UpdateWindow(); // lays out what was pasted
+        EXPECT_TRUE(target.frame.IsLayoutValid());
+        target.DestroyWindow();
+    }
+}
+
 TEST_F(RichClipboard, PlainTextWithBlankLinesPastesWithoutEmptyParagraphs)
 {
     Open(target, Tree({ { " " } }));
