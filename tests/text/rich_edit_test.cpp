@@ -370,4 +370,22 @@ TEST_F(RichEdit, FormatsReadOverASelection)
     EXPECT_TRUE(frame().IsLayoutValid());
 }
 
+TEST_F(RichEdit, ABlankTypedAtTheStartOfAWrappedLineIsIgnored)
+{
+    Open({ "The quick brown fox jumps " }, 100);
+    ASSERT_GE(frame().Lines().size(), 2u);
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Down);
+    ASSERT_EQ(SegmentOfCaret(), 1);
+    Type(" ");
+    EXPECT_EQ(Texts(), std::vector<std::string>({ "The quick brown fox jumps " }));
+    Type("x");
+    EXPECT_EQ(Texts(), std::vector<std::string>({ "The quick brown xfox jumps " }));
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Up);
+    Type(" ");
+    EXPECT_EQ(Texts(), std::vector<std::string>({ " The quick brown xfox jumps " }))
+        << "the first line takes it";
+}
+
 } // namespace
