@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cctype>
 
-IMPLEMENT_DYNCREATE(CTFrame, CObject)
+IMPLEMENT_SERIAL(CTFrame, CObject, 5)
 
 UINT SelectionChangeMessage()
 {

@@ -10,9 +10,14 @@
 #include "text/rich/tree.h"
 
 #include <memory>
+#include <vector>
+
+using DROPEFFECT = DWORD;
 
 class CDC;
+class COleDataObject;
 class CTFrame;
+class CTSelction;
 class CWnd;
 
 // Caret moves (CTCaret::Move and CTFrame::UpdateCaret).
@@ -79,6 +84,10 @@ public:
     CTFrame(const CTFrame&) = delete;
     CTFrame& operator=(const CTFrame&) = delete;
 
+    // Anchor, caret and the tree; a bad tree fails the load and leaves
+    // the frame as it was.
+    void Serialize(CArchive& ar) override;
+
     virtual void Layout(
         CDC& dc, const CRect& rect, int zoom, const CTRectList* obstacles, int angle);
 
@@ -110,6 +119,48 @@ public:
         CPoint point, bool* inside = nullptr, int* segment = nullptr, int* column = nullptr);
     bool IsPointInSelection(CPoint point);
 
+    // Editing (edit.cpp). Positions are characters over all paragraphs.
+    bool HasSelection() const
+    {
+        return m_caret.m_nAnchor != -1 && m_caret.m_nAnchor != m_caret.m_nCaret;
+    }
+    // Inserts UTF-8 characters at the caret; the selection stays.
+    void InsertText(const char* chars);
+    // A typed character (32 and above) replacing the selection.
+    void OnChar(UINT ch);
+    // The selection, or the character at the caret; no layout, no repaint.
+    void DeleteSelection();
+    void Clear();
+    void InsertParagraphBreak();
+    CTParagraph* SplitParagraph(CTParagraph* paragraph, int offset);
+    void GetSelCharFormat(CTCharFormat& format) const;
+    void SetSelCharFormat(const CTCharFormat& format);
+    void GetSelParaFormat(CTParaFormat& format) const;
+    void SetSelParaFormat(const CTParaFormat& format);
+    void OnKeyDown(UINT key);
+    void OnLButtonDown(UINT flags, int x, int y);
+    void StartSelecting(int pos);
+    void OnMouseMove(UINT flags, int x, int y);
+    void OnLButtonUp();
+
+    // Clipboard and drag and drop (clipboard.cpp).
+    // Serializes the selection into the shared fragment; `objects` then
+    // holds it alone. False without a selection.
+    BOOL GetSelection(std::vector<CObject*>& objects);
+    // Inserts an owned fragment at the caret (segment -1) or, for a drop,
+    // at the segment and column of position `pos`.
+    void PasteFragment(CTSelction* fragment, int segment, int column, int pos);
+    void Copy();
+    void Cut();
+    // False when the clipboard held nothing this frame takes or its data
+    // was unreadable; the text is then as it was.
+    BOOL Paste();
+    DROPEFFECT DoDragDrop();
+    DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point);
+    DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point);
+    void OnDragLeave() { }
+    BOOL OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point);
+
     CTNode* GetRoot() const { return m_pRoot.get(); }
     // Takes over `root` (its children are paragraphs).
     void SetRoot(std::unique_ptr<CTNode> root);
@@ -128,8 +179,20 @@ public:
 private:
     bool IsLayoutCurrent(const CRect& rect, int zoom, const CTRectList* obstacles, int angle) const;
     void ClearLayout();
+    // The text changed: the old segments may point at deleted paragraphs.
+    void TextChanged();
+    // The caret's paragraph and offset in it, through its segment when the
+    // layout is current.
+    CTParagraph* CaretParagraph(int& offset, int* segment = nullptr, int* column = nullptr);
+    // Moves the caret through the owner's layout; without an owner window
+    // by positions alone.
+    void MoveCaret(int code, int times = 1);
+    void InvalidateOwner();
 
     CWnd* m_pOwner = nullptr;
+    // Where text dropped by a move within this frame ends, until the drag
+    // deletes the dragged original; -1 otherwise.
+    int m_nDropEnd = -1;
     CTSegmentList m_segments;
     CTLineList m_lines;
     int m_nCaretHeight = -1;

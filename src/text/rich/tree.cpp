@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-IMPLEMENT_DYNCREATE(CTNode, CObject)
-IMPLEMENT_DYNCREATE(CTTextLeaf, CTNode)
-IMPLEMENT_DYNCREATE(CTParagraph, CTNode)
+IMPLEMENT_SERIAL(CTNode, CObject, 5)
+IMPLEMENT_SERIAL(CTTextLeaf, CTNode, 5)
+IMPLEMENT_SERIAL(CTParagraph, CTNode, 5)
 
 namespace richtext {
 

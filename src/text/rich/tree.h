@@ -34,6 +34,8 @@ public:
 
     explicit CTNode(CTNode* parent = nullptr);
     ~CTNode() override;
+    // Text and children; loading makes this node the children's parent.
+    void Serialize(CArchive& ar) override;
     CTNode(const CTNode&) = delete;
     CTNode& operator=(const CTNode&) = delete;
 
@@ -78,6 +80,8 @@ class CTTextLeaf : public CTNode {
 
 public:
     explicit CTTextLeaf(CTNode* parent = nullptr);
+    // The node part, the 84 bytes of the format and the run length.
+    void Serialize(CArchive& ar) override;
 
     std::string& GetText() override;
     int GetLength() const override { return m_nLength; }
@@ -93,6 +97,10 @@ class CTParagraph : public CTNode {
 public:
     explicit CTParagraph(CTNode* parent = nullptr);
     ~CTParagraph() override;
+    // The node part and the 188 bytes of the format. Loading checks the
+    // runs: only runs below, their lengths covering the text (repaired),
+    // at least one.
+    void Serialize(CArchive& ar) override;
 
     void Layout(CTLineList& lines, CTSegmentList& segments, CDC& dc, CRect& rect,
         const CTRectList* obstacles, int zoom, int angle) override;
