@@ -198,15 +198,6 @@ int CKrdCmdExec::StretchSection(const CPoint3D* points, int count)
         }
         return true;
     };
-    auto pointsInside = [&](CEntity& entity, std::vector<CPoint3D>& stored) {
-        stored = ReadPoints(entity);
-        const int n = MovablePoints(entity, int(stored.size()));
-        std::vector<int> inside;
-        for (int i = 0; i < n; ++i)
-            if (section.Holds(stored[std::size_t(i)]))
-                inside.push_back(i);
-        return inside;
-    };
     for (CEntity* entity : SectionEntities(doc)) {
         if (auto* grid = dynamic_cast<C3DGridEntity*>(entity)) {
             changed = stretchGrid(*grid) || changed;
