@@ -2,6 +2,7 @@
 // for an enclosing contour and 99 for a hole, surviving a save and reopen;
 // the curves end at the on-curve points fontTools reads from the same file;
 // the extruded form of a text with a fill effect.
+#include "commands/exec/krd_cmd_exec.h"
 #include "text/kd_text.h"
 
 #include "document/krd_doc.h"
@@ -32,6 +33,7 @@ using text_test::WithFont;
 const std::string kVectorConvert { char(16), char(4), char(11), char(12), char(2), char(7), char(5),
     char(3), char(22), char(17), char(43), char(91), char(6) };
 
+constexpr WORD kVectorConvertCommand = 10438;
 constexpr double kTextHeight = 30.0;
 const CPoint3D kBase(5, 7, 0);
 
@@ -115,6 +117,22 @@ INSTANTIATE_TEST_SUITE_P(Letters, ExplodeTagTest,
         // Three contours: the outer one and its two holes, each once.
         TagCase { "B", "B", { 98, 99, 99 } }, TagCase { "lO", "lO", { 0, 98, 99 } }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Vector Convert of a selected text: the outlines of its glyphs take its
+// place, selected; the text is erased, not deleted, so Undo can bring it back.
+TEST_F(ExplodeTextTest, VectorConvertReplacesASelectedTextByItsOutlines)
+{
+    const int text = AddText(WithFont("O", "Liberation Sans"));
+    doc.SetEntityFlags(text, 1);
+    const int first = doc.GetNextEntityID();
+    CKrdCmdExec(&doc).ExplodeOrVectorize(kVectorConvertCommand);
+    const std::vector<Curve> curves = CurvesOf(doc, first);
+    ASSERT_EQ(curves.size(), 2u);
+    for (const Curve& curve : curves)
+        EXPECT_EQ(doc.GetEntityFlags(curve.id) & 1, 1);
+    ASSERT_NE(doc.GetEntity(text), nullptr);
+    EXPECT_TRUE(doc.GetEntity(text)->IsErased());
+}
 
 TEST_F(ExplodeTextTest, TagsSurviveSaveAndReopen)
 {

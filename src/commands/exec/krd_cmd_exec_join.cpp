@@ -62,7 +62,9 @@ std::vector<CEntity*> SectionEntities(CKrdDoc& doc)
     std::vector<CEntity*> taken;
     doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, FALSE);
     while (CEntity* entity = doc.NextWalkEntity()) {
-        if (entity->IsErased() || entity->IsKindOf(RUNTIME_CLASS(CGroup)))
+        // A 3-D grid takes part through its profiles; other groups do not.
+        if (entity->IsErased()
+            || (entity->IsKindOf(RUNTIME_CLASS(CGroup)) && entity->GetTypeCode() != kGridType))
             continue;
         if (selectedOnly && !(entity->GetMark() & kSelectedBit))
             continue;

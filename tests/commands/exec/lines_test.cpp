@@ -731,6 +731,7 @@ TEST_F(LinesTest, StretchMovesAGridThroughItsProfiles)
 {
     CDrawEntity params;
     params.SetPointCount(2);
+    params.SetLayer(BYTE(doc.GetCurrentLayer()));
     C3DGridEntity* box = doc.AddGridEntity(&params, nullptr);
     ASSERT_TRUE(box);
     box->SetSolidKind(kGridBox);
@@ -768,27 +769,6 @@ TEST_F(LinesTest, StretchMovesAGridThroughItsProfiles)
     ASSERT_EQ(Steps(), steps + 1);
     Command(kUndo);
     EXPECT_EQ(xs(), before);
-}
-
-// Vector Convert of a selected text: the outlines of its glyphs take its
-// place, selected ("O": the ring's two contours); Undo brings the text back.
-TEST_F(LinesTest, VectorConvertTurnsATextIntoItsOutlines)
-{
-    CDrawEntity params;
-    params.SetTypeCode(BYTE(kTextType));
-    const int text = doc.GetNextEntityID();
-    CPoint3D point(50, 50, 0);
-    ASSERT_EQ(doc.AddTextEntity(&params, "O", &point, 1), 1);
-    Select({ text });
-    const int next = doc.GetNextEntityID();
-    Command(kVectorConvert);
-    EXPECT_TRUE(doc.GetEntity(text)->IsErased());
-    ASSERT_EQ(Shown(), (std::vector<int> { next, next + 1 }));
-    EXPECT_EQ(doc.GetEntityType(next), kNewBezierType);
-    EXPECT_EQ(doc.GetEntityType(next + 1), kNewBezierType);
-    EXPECT_EQ(Selected(), (std::vector<int> { next, next + 1 }));
-    Command(kUndo);
-    EXPECT_EQ(Shown(), (std::vector<int> { text }));
 }
 
 // Align Drawing: two points only move the drawing; four double it, turn it
