@@ -86,7 +86,11 @@ int Ink(const QImage& image)
     return ink;
 }
 
-void BM_TextArtQPainter(benchmark::State& state)
+// The glyphs of every object filled, and outlined with a one-pixel pen as
+// the program outlines its texts when `outline` is set; without the outline
+// each object's 20 glyphs are filled as one path, the quickest way QPainter
+// offers.
+void RunQPainter(benchmark::State& state, bool outline)
 {
     EnsureQt();
     const QRawFont raw(QString::fromStdString(GlyphFontFile(Font())), 1000);
@@ -107,20 +111,30 @@ void BM_TextArtQPainter(benchmark::State& state)
     for (int i = 0; i < kColumns * kRows; ++i) {
         const QPointF corner = BandCorner(i);
         double pen = 0;
+        QPainterPath object;
         for (qsizetype g = 0; g < glyphs.size(); ++g) {
             QTransform t;
             t.translate(corner.x() + pen * sx, corner.y());
             t.scale(sx, sy);
-            paths.push_back(t.map(raw.pathForGlyph(glyphs[g])));
+            const QPainterPath glyph = t.map(raw.pathForGlyph(glyphs[g]));
+            if (outline)
+                paths.push_back(glyph);
+            else
+                object.addPath(glyph);
             pen += advances[g].x();
         }
+        if (!outline)
+            paths.push_back(object);
     }
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     for (auto _ : state) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(QPen(Qt::black, 0));
+        if (outline)
+            painter.setPen(QPen(Qt::black, 0));
+        else
+            painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::black);
         for (const QPainterPath& path : paths)
             painter.drawPath(path);
@@ -129,11 +143,26 @@ void BM_TextArtQPainter(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kColumns * kRows);
 }
-BENCHMARK(BM_TextArtQPainter)->Unit(benchmark::kMillisecond);
+
+void BM_TextArtQPainterOutlined(benchmark::State& state)
+{
+    RunQPainter(state, true);
+}
+BENCHMARK(BM_TextArtQPainterOutlined)->Unit(benchmark::kMillisecond);
+
+void BM_TextArtQPainterFilled(benchmark::State& state)
+{
+    RunQPainter(state, false);
+}
+BENCHMARK(BM_TextArtQPainterFilled)->Unit(benchmark::kMillisecond);
 
 // The same objects as Text Art entities of the drawing, each between its two
 // member lines, redrawn by the document's pass with the picture as the clip.
-void BM_TextArtDrawingPass(benchmark::State& state)
+// A filled object keeps the region of its glyphs for its view and zoom, so a
+// plain repaint fills that region; with `rebuild` every object has lost it
+// before each pass, as after a zoom or an edit, and lays out its glyphs,
+// flattens them and builds the region again.
+void RunTextArtPass(benchmark::State& state, bool rebuild)
 {
     EnsureQt();
     CAppContext settings;
@@ -150,6 +179,7 @@ void BM_TextArtDrawingPass(benchmark::State& state)
     doc.SetLayerFlags(1, 2);
     const std::string text = StoredText();
     const std::vector<CPoint3D> records(2, CPoint3D(1, 1, 0));
+    std::vector<CTextEntity*> objects;
     for (int i = 0; i < kColumns * kRows; ++i) {
         CDrawEntity params;
         params.SetTypeCode(BYTE(kTextArtType));
@@ -178,6 +208,7 @@ void BM_TextArtDrawingPass(benchmark::State& state)
         art->SetFillKind(1);
         art->SetFillColor(RGB(0, 0, 0), 0);
         art->RecalcExtents(1, 0);
+        objects.push_back(art);
     }
     const double clip[4] = { 0, 0, kWidth, kHeight };
     doc.DrawEntities(&dc, &view, clip, 0, 0, 1);
@@ -188,12 +219,26 @@ void BM_TextArtDrawingPass(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
+        if (rebuild)
+            for (CTextEntity* art : objects)
+                art->InvalidateRegionCache();
         doc.DrawEntities(&dc, &view, clip, 0, 0, 1);
         benchmark::ClobberMemory();
     }
     SetAppContext(nullptr);
     state.SetItemsProcessed(state.iterations() * kColumns * kRows);
 }
+
+void BM_TextArtDrawingPass(benchmark::State& state)
+{
+    RunTextArtPass(state, false);
+}
 BENCHMARK(BM_TextArtDrawingPass)->Unit(benchmark::kMillisecond);
+
+void BM_TextArtDrawingPassRebuilt(benchmark::State& state)
+{
+    RunTextArtPass(state, true);
+}
+BENCHMARK(BM_TextArtDrawingPassRebuilt)->Unit(benchmark::kMillisecond);
 
 } // namespace
