@@ -311,9 +311,20 @@ void CTextEntity::TransformPoints(const CMatrix4& matrix, BYTE recalcArgument, B
         if (CEntity* member = GetChildEntity(position))
             member->TransformPoints(matrix, 0, recalculate);
     }
-    // The text's own points (one a character) and reference point go along,
-    // so that a text without control lines moves too.
-    CEntity::TransformPoints(matrix, 0, 0);
+    // A Text Art object's own points are its per-character records (scale
+    // factors, not places): moving or scaling them would break its layout,
+    // so only its reference point goes along. Any other text's points are
+    // places and go along, so that a text without control lines moves too.
+    if (GetTypeCode() == kTextArtType) {
+        CPoint3D reference(m_referencePoint.x, m_referencePoint.y, m_referencePoint.z);
+        reference.flag = 1.0;
+        const CPoint3D moved = matrix * reference;
+        m_referencePoint.x = moved.x;
+        m_referencePoint.y = moved.y;
+        m_referencePoint.z = moved.z;
+    } else {
+        CEntity::TransformPoints(matrix, 0, 0);
+    }
     if (recalculate)
         RecalcExtents(recalcArgument, 0);
 }

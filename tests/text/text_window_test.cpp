@@ -9,6 +9,8 @@
 
 #include "../support/drawing_window.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +20,9 @@
 namespace {
 
 constexpr WORD kZoomIn = 10038;
+constexpr WORD kSelectAll = 10133;
+constexpr WORD kEsc = 10070;
+constexpr WORD kIncreaseSize = 10792;
 constexpr int kTextPixels = 40;
 
 class TextWindowTest : public test_support::DrawingWindowTest {
@@ -142,6 +147,73 @@ TEST_F(TextWindowTest, TwoLineTextArtIsPaintedAndZoomedIn)
     ASSERT_GT(ratio, 1.2);
     const QRect after = check();
     EXPECT_NEAR(after.height(), before.height() * ratio, 3);
+    EXPECT_TRUE(messages.requests().empty());
+}
+
+// Increase Size on the selected two-line Text Art, through the main frame's
+// command gate: the letters are drawn 1.15 times larger about the first
+// point of the upper line, as the picture before scaled so.
+TEST_F(TextWindowTest, IncreaseSizeDrawsTheSelectedTextArtLarger)
+{
+    const QPoint low(250, 330), high(250, 270);
+    const CPoint3D a = WorldAt(low), b = WorldAt(low + QPoint(200, 0));
+    const CPoint3D c = WorldAt(high), d = WorldAt(high + QPoint(200, 0));
+    CDrawEntity params;
+    params.SetTypeCode(BYTE(kTextArtType));
+    params.SetColor(RGB(0, 0, 0));
+    const std::string text = text_test::WithFont("HEX", "Liberation Sans");
+    const std::vector<CPoint3D> records(2, CPoint3D(1, 1, 0));
+    const int id = doc->GetNextEntityID();
+    ASSERT_EQ(doc->AddTextEntity(&params, text.c_str(), records.data(), 2), 1);
+    auto* art = dynamic_cast<CTextEntity*>(doc->GetEntity(id));
+    ASSERT_NE(art, nullptr);
+    for (const auto& line : { std::vector<CPoint3D> { a, b }, std::vector<CPoint3D> { c, d } }) {
+        CDrawEntity member;
+        member.SetTypeCode(BYTE(kLineType + kMemberTypeOffset));
+        ASSERT_EQ(doc->AddTextDrawEntity(&member, "", line.data(), 2, art), 1);
+    }
+    art->SetLineThickness(2.0f);
+    art->SetFillKind(1);
+    art->SetFillColor(RGB(0, 0, 0), 0);
+    art->RecalcExtents(1, 0);
+
+    const QRect area(150, 150, 500, 350);
+    const QImage before = Repainted().convertToFormat(QImage::Format_RGB32);
+    const QRect inkBefore = InkBox(before, area);
+    ASSERT_FALSE(inkBefore.isEmpty());
+
+    Command(kSelectAll);
+    QApplication::processEvents();
+    ASSERT_TRUE(doc->HasSelection());
+    Command(kIncreaseSize);
+    QApplication::processEvents();
+    Command(kEsc);
+    QApplication::processEvents();
+    const QImage after = Repainted().convertToFormat(QImage::Format_RGB32);
+    const QRect inkAfter = InkBox(after, area);
+    ASSERT_FALSE(inkAfter.isEmpty());
+
+    // The inked box grows by 1.15 about the upper line's first point.
+    const QPointF centre = ClientOf(c);
+    const auto scaled = [&](double v, double about) { return about + 1.15 * (v - about); };
+    EXPECT_NEAR(inkAfter.width(), 1.15 * inkBefore.width(), 2);
+    EXPECT_NEAR(inkAfter.height(), 1.15 * inkBefore.height(), 2);
+    EXPECT_NEAR(inkAfter.left(), scaled(inkBefore.left(), centre.x()), 2);
+    EXPECT_NEAR(inkAfter.top(), scaled(inkBefore.top(), centre.y()), 2);
+
+    // The expected picture: the letters before, enlarged 1.15 times about
+    // that point.
+    QImage expected(before.size(), QImage::Format_RGB32);
+    expected.fill(text_test::kWhite);
+    {
+        QPainter painter(&expected);
+        painter.translate(centre);
+        painter.scale(1.15, 1.15);
+        painter.translate(-centre);
+        painter.drawImage(inkBefore.topLeft(), before.copy(inkBefore));
+    }
+    const QRect compared = inkAfter.adjusted(-4, -4, 4, 4);
+    EXPECT_LT(text_test::Mismatch(after.copy(compared), expected.copy(compared)), 0.02);
     EXPECT_TRUE(messages.requests().empty());
 }
 

@@ -1,0 +1,244 @@
+// 200 two-line Text Art objects of 20 characters redrawn at 1920x1080
+// through the document's drawing pass, beside the yardstick: QPainter
+// without antialiasing filling and outlining the same glyphs, taken as
+// QPainterPaths from the same font file through QRawFont and placed once
+// beforehand in the band of each object.
+#include "context/app_context.h"
+#include "document/krd_doc.h"
+#include "entities/text_entity.h"
+#include "geometry/type_codes.h"
+#include "platform/dc.h"
+#include "platform/glyph_outline.h"
+#include "view/krd_view.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kColumns = 8;
+constexpr int kRows = 25;
+// Each object's band: its two lines 200 long and 24 apart, in cells of
+// 240 x 43 so that descenders stay clear of the next row.
+constexpr double kCellWidth = 240;
+constexpr double kCellHeight = 43;
+constexpr double kBandWidth = 200;
+constexpr double kBandHeight = 24;
+constexpr const char* kFace = "Liberation Sans";
+constexpr const char* kText = "Tessaly draws glyphs";
+static_assert(std::char_traits<char>::length(kText) == 20);
+
+// Fonts and text extents need a Qt application; the offscreen platform
+// serves when no other is asked for.
+void EnsureQt()
+{
+    static int argc = 1;
+    static char name[] = "bench_render";
+    static char* argv[] = { name, nullptr };
+    if (QCoreApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+}
+
+// The bottom-left corner of object `i`'s band in device pixels (y down).
+QPointF BandCorner(int i)
+{
+    return { 20 + (i % kColumns) * kCellWidth, 35 + (i / kColumns) * kCellHeight };
+}
+
+LOGFONT Font()
+{
+    LOGFONT font {};
+    font.lfHeight = -1000;
+    font.lfWeight = 400;
+    font.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+    std::strncpy(font.lfFaceName, kFace, LF_FACESIZE - 1);
+    return font;
+}
+
+// The text with its font suffix: weight 400, upright, set 0, pitch and
+// family 34.
+std::string StoredText()
+{
+    return std::string(kText) + '\x14' + "4000000034" + kFace;
+}
+
+int Ink(const QImage& image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += image.pixel(x, y) != 0xFFFFFFFF;
+    return ink;
+}
+
+// The glyphs of every object filled, and outlined with a one-pixel pen as
+// the program outlines its texts when `outline` is set; without the outline
+// each object's 20 glyphs are filled as one path, the quickest way QPainter
+// offers.
+void RunQPainter(benchmark::State& state, bool outline)
+{
+    EnsureQt();
+    const QRawFont raw(QString::fromStdString(GlyphFontFile(Font())), 1000);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(QString::fromLatin1(kText));
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    if (!raw.isValid() || glyphs.size() != 20) {
+        state.SkipWithError("no font file for the text");
+        return;
+    }
+    // The capital H fills the band's height; the advances fill its length.
+    const quint32 h = raw.glyphIndexesForString(QStringLiteral("H")).value(0);
+    const double capital = raw.pathForGlyph(h).boundingRect().height();
+    double length = 0;
+    for (const QPointF& advance : advances)
+        length += advance.x();
+    const double sy = kBandHeight / capital, sx = kBandWidth / length;
+    std::vector<QPainterPath> paths;
+    for (int i = 0; i < kColumns * kRows; ++i) {
+        const QPointF corner = BandCorner(i);
+        double pen = 0;
+        QPainterPath object;
+        for (qsizetype g = 0; g < glyphs.size(); ++g) {
+            QTransform t;
+            t.translate(corner.x() + pen * sx, corner.y());
+            t.scale(sx, sy);
+            const QPainterPath glyph = t.map(raw.pathForGlyph(glyphs[g]));
+            if (outline)
+                paths.push_back(glyph);
+            else
+                object.addPath(glyph);
+            pen += advances[g].x();
+        }
+        if (!outline)
+            paths.push_back(object);
+    }
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        if (outline)
+            painter.setPen(QPen(Qt::black, 0));
+        else
+            painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        for (const QPainterPath& path : paths)
+            painter.drawPath(path);
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kColumns * kRows);
+}
+
+void BM_TextArtQPainterOutlined(benchmark::State& state)
+{
+    RunQPainter(state, true);
+}
+BENCHMARK(BM_TextArtQPainterOutlined)->Unit(benchmark::kMillisecond);
+
+void BM_TextArtQPainterFilled(benchmark::State& state)
+{
+    RunQPainter(state, false);
+}
+BENCHMARK(BM_TextArtQPainterFilled)->Unit(benchmark::kMillisecond);
+
+// The same objects as Text Art entities of the drawing, each between its two
+// member lines, redrawn by the document's pass with the picture as the clip.
+// A filled object keeps the region of its glyphs for its view and zoom, so a
+// plain repaint fills that region; with `rebuild` every object has lost it
+// before each pass, as after a zoom or an edit, and lays out its glyphs,
+// flattens them and builds the region again.
+void RunTextArtPass(benchmark::State& state, bool rebuild)
+{
+    EnsureQt();
+    CAppContext settings;
+    SetAppContext(&settings);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC dc;
+    dc.AttachImage(&image);
+    CKrdDoc doc;
+    CKrdView view(&doc);
+    view.ResetCamera();
+    view.SetDeviceCenter(0.0, double(kHeight));
+    view.UpdateViewTransform();
+    doc.SetLayerFlags(1, 2);
+    const std::string text = StoredText();
+    const std::vector<CPoint3D> records(2, CPoint3D(1, 1, 0));
+    std::vector<CTextEntity*> objects;
+    for (int i = 0; i < kColumns * kRows; ++i) {
+        CDrawEntity params;
+        params.SetTypeCode(BYTE(kTextArtType));
+        params.SetColor(RGB(0, 0, 0));
+        params.SetLayer(1);
+        const int id = doc.GetNextEntityID();
+        doc.AddTextEntity(&params, text.c_str(), records.data(), 2);
+        auto* art = dynamic_cast<CTextEntity*>(doc.GetEntity(id));
+        if (!art) {
+            state.SkipWithError("no Text Art entity");
+            SetAppContext(nullptr);
+            return;
+        }
+        // World y runs up from the picture's bottom edge.
+        const QPointF corner = BandCorner(i);
+        const double x = corner.x(), low = kHeight - corner.y(), high = low + kBandHeight;
+        const CPoint3D bottom[] = { { x, low, 0 }, { x + kBandWidth, low, 0 } };
+        const CPoint3D top[] = { { x, high, 0 }, { x + kBandWidth, high, 0 } };
+        for (const CPoint3D* line : { bottom, top }) {
+            CDrawEntity member;
+            member.SetTypeCode(BYTE(kLineType + kMemberTypeOffset));
+            member.SetLayer(1);
+            doc.AddTextDrawEntity(&member, "", line, 2, art);
+        }
+        art->SetLineThickness(2.0f);
+        art->SetFillKind(1);
+        art->SetFillColor(RGB(0, 0, 0), 0);
+        art->RecalcExtents(1, 0);
+        objects.push_back(art);
+    }
+    const double clip[4] = { 0, 0, kWidth, kHeight };
+    doc.DrawEntities(&dc, &view, clip, 0, 0, 1);
+    // A pass that draws nothing would time nothing.
+    if (Ink(image) < kColumns * kRows * 100) {
+        state.SkipWithError("the Text Art objects drew (almost) nothing");
+        SetAppContext(nullptr);
+        return;
+    }
+    for (auto _ : state) {
+        if (rebuild)
+            for (CTextEntity* art : objects)
+                art->InvalidateRegionCache();
+        doc.DrawEntities(&dc, &view, clip, 0, 0, 1);
+        benchmark::ClobberMemory();
+    }
+    SetAppContext(nullptr);
+    state.SetItemsProcessed(state.iterations() * kColumns * kRows);
+}
+
+void BM_TextArtDrawingPass(benchmark::State& state)
+{
+    RunTextArtPass(state, false);
+}
+BENCHMARK(BM_TextArtDrawingPass)->Unit(benchmark::kMillisecond);
+
+void BM_TextArtDrawingPassRebuilt(benchmark::State& state)
+{
+    RunTextArtPass(state, true);
+}
+BENCHMARK(BM_TextArtDrawingPassRebuilt)->Unit(benchmark::kMillisecond);
+
+} // namespace
