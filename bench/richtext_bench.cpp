@@ -38,6 +38,15 @@ const std::vector<std::string>& Paragraphs()
     return paragraphs;
 }
 
+// Clearing the 50 MB picture is the same work on both sides and, on a busy
+// machine, can cost more than the text itself: it is left out of the times.
+void ClearUntimed(benchmark::State& state, QImage& image)
+{
+    state.PauseTiming();
+    image.fill(Qt::white);
+    state.ResumeTiming();
+}
+
 void BM_RichFrameLayoutAndDraw(benchmark::State& state)
 {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
@@ -51,7 +60,7 @@ void BM_RichFrameLayoutAndDraw(benchmark::State& state)
     }
     frame.SetRoot(std::move(root));
     for (auto _ : state) {
-        image.fill(Qt::white);
+        ClearUntimed(state, image);
         CDC dc;
         dc.AttachImage(&image);
         frame.SetLayoutValid(false);
@@ -91,7 +100,7 @@ void BM_QTextLayoutYardstick(benchmark::State& state)
     QFont font(QStringLiteral("Times New Roman"));
     font.setPixelSize(13);
     for (auto _ : state) {
-        image.fill(Qt::white);
+        ClearUntimed(state, image);
         QPainter painter(&image);
         qreal y = 0;
         for (const std::string& text : Paragraphs()) {

@@ -8,13 +8,17 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -144,6 +148,52 @@ template <class F> void ForEachGlyphRun(const Run& run, QPointF origin, F f)
     }
 }
 
+// Characters that, shaped alone, are the glyph the font's character map
+// gives, taken from the font QRawFont::fromFont picks: no contextual forms,
+// no marks to place, and the scripts Qt serves from that same font.
+bool MapsDirectly(QChar c)
+{
+    if (c.unicode() >= 0x20 && c.unicode() < 0x7F) // printable ASCII, most text
+        return true;
+    if (c.isSurrogate() || !c.isPrint() || c.isMark())
+        return false;
+    QChar::Script script = c.script();
+    return script == QChar::Script_Common || script == QChar::Script_Latin;
+}
+
+// The characters of a run with explicit advances as one positioned glyph
+// run, each glyph where drawing the character alone would put it. Shaping
+// every character on its own costs most of the drawing, so this is the
+// common path; nothing when a character needs shaping or a fallback font,
+// or the font draws lines of its own, and the caller draws them one by one.
+std::optional<QGlyphRun> PositionedGlyphs(const Run& run, const QFont& font, QPointF origin)
+{
+    if (!run.glyphs || font.underline() || font.strikeOut()
+        || run.text.size() != run.glyphs->chars.size())
+        return std::nullopt;
+    if (!std::all_of(run.text.cbegin(), run.text.cend(), MapsDirectly))
+        return std::nullopt;
+    QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return std::nullopt;
+    QList<quint32> indexes = raw.glyphIndexesForString(run.text);
+    if (indexes.size() != run.text.size()
+        || std::find(indexes.cbegin(), indexes.cend(), 0U) != indexes.cend())
+        return std::nullopt;
+    QList<QPointF> positions;
+    positions.reserve(indexes.size());
+    double x = origin.x();
+    for (double advance : run.glyphs->advances) {
+        positions.append(QPointF(std::round(x), origin.y()));
+        x += advance;
+    }
+    QGlyphRun glyphs;
+    glyphs.setRawFont(raw);
+    glyphs.setGlyphIndexes(indexes);
+    glyphs.setPositions(positions);
+    return glyphs;
+}
+
 // Where a run goes: its frame (origin at the reference point, x along the
 // baseline) and its character cells in that frame.
 struct Placement {
@@ -177,7 +227,8 @@ Placement Place(const CDC::Impl& impl, const Run& run, const QFontMetricsF& m)
 void AddGlyphs(gdi::Mask& mask, const Run& run, const QFont& font, const Placement& place)
 {
     QRect box = mask.Box();
-    QImage glyphs(box.size(), QImage::Format_ARGB32_Premultiplied);
+    // One byte a pixel: the glyphs are either there or not.
+    QImage glyphs(box.size(), QImage::Format_Alpha8);
     glyphs.fill(0);
     {
         QPainter p(&glyphs);
@@ -186,14 +237,31 @@ void AddGlyphs(gdi::Mask& mask, const Run& run, const QFont& font, const Placeme
         p.setTransform(place.toDevice * QTransform::fromTranslate(-box.left(), -box.top()));
         p.setFont(font);
         p.setPen(Qt::white);
-        ForEachGlyphRun(
-            run, place.origin, [&](QPointF at, const QString& text) { p.drawText(at, text); });
+        if (const auto positioned = PositionedGlyphs(run, font, place.origin))
+            p.drawGlyphRun(QPointF(0, 0), *positioned);
+        else
+            ForEachGlyphRun(
+                run, place.origin, [&](QPointF at, const QString& text) { p.drawText(at, text); });
     }
-    for (int y = 0; y < glyphs.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(glyphs.constScanLine(y));
-        for (int x = 0; x < glyphs.width(); ++x)
-            if (qAlpha(row[x]) != 0)
-                mask.Set(box.left() + x, box.top() + y, gdi::kPen);
+    const int width = glyphs.width(), height = glyphs.height();
+    for (int y = 0; y < height; ++y) {
+        const uchar* row = glyphs.constScanLine(y);
+        for (int x = 0; x < width;) {
+            // Most of the box is blank: skip it a word at a time.
+            std::uint64_t word = 0;
+            while (x + 8 <= width && (std::memcpy(&word, row + x, 8), word == 0))
+                x += 8;
+            if (x >= width)
+                break;
+            if (row[x] == 0) {
+                ++x;
+                continue;
+            }
+            int first = x;
+            while (x < width && row[x] != 0)
+                ++x;
+            mask.SetSpan(box.top() + y, box.left() + first, box.left() + x - 1, gdi::kPen);
+        }
     }
 }
 
@@ -506,6 +574,17 @@ BOOL CDC::GetTextExtentExPoint(
     const QFontMetricsF m(m_impl->Font());
     const gdi::Mapping& map = m_impl->s.map;
     const QString chars = QString::fromUtf8(text, count);
+    // Looking each character up through the font costs a lock a character;
+    // the font's own glyphs are looked up at once, with the same advances.
+    const QRawFont raw = QRawFont::fromFont(m_impl->Font());
+    QList<quint32> glyphs;
+    QList<QPointF> glyphAdvances;
+    if (raw.isValid()) {
+        glyphs = raw.glyphIndexesForString(chars);
+        if (glyphs.size() == chars.size())
+            glyphAdvances = raw.advancesForGlyphIndexes(glyphs);
+    }
+    const bool ownGlyphs = glyphAdvances.size() == chars.size();
     // Each character alone, so that no ligature or kerning makes the sum
     // differ from the parts.
     double advance = 0;
@@ -514,6 +593,8 @@ BOOL CDC::GetTextExtentExPoint(
         if (chars[i].isHighSurrogate() && i + 1 < chars.size()) {
             advance += m.horizontalAdvance(chars.mid(i, 2));
             ++i;
+        } else if (ownGlyphs && glyphs[i] != 0 && MapsDirectly(chars[i])) {
+            advance += glyphAdvances[i].x();
         } else {
             advance += m.horizontalAdvance(chars[i]); // a glyph's advance, without shaping
         }

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace gdi_test;
 
@@ -345,3 +348,82 @@ TEST(GdiText, PrefixedCharacterIsUnderlined)
     EXPECT_GT(CountPixels(ink("&File", 0), kBlack), CountPixels(ink("File", 0), kBlack));
     EXPECT_EQ(ink("&&File", 0), ink("&File", DT_NOPREFIX)) << "a doubled ampersand shows one";
 }
+
+// Text with given advances draws every character where drawing it alone at
+// its advance would: whichever way the characters are rendered (one run of
+// the font's own glyphs, or one by one for marks, other scripts, fallback
+// fonts and underlines), the pixels are the same.
+struct AdvancedText {
+    const char* name;
+    const char* text; // UTF-8
+    const char* face;
+    int weight = FW_NORMAL;
+    BYTE italic = 0;
+    BYTE underline = 0;
+    int escapement = 0;
+};
+
+void PrintTo(const AdvancedText& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class AdvancesPlaceEachCharacter : public ::testing::TestWithParam<AdvancedText> { };
+
+TEST_P(AdvancesPlaceEachCharacter, AsDrawnAloneAtItsAdvance)
+{
+    const AdvancedText& c = GetParam();
+    const int step = 19, x0 = 20, y0 = 150;
+    std::vector<int> dx;
+    std::vector<std::string> chars;
+    for (const char* p = c.text; *p;) {
+        auto lead = static_cast<unsigned char>(*p);
+        std::size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        chars.emplace_back(p, n);
+        dx.push_back(step);
+        dx.insert(dx.end(), n - 1, 0);
+        p += n;
+    }
+    CFont font;
+    ASSERT_TRUE(font.CreateFont(-17, 0, c.escapement, c.escapement, c.weight, c.italic, c.underline,
+        0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+        DEFAULT_PITCH | FF_DONTCARE, c.face));
+    Canvas whole(300, 300), alone(300, 300);
+    for (Canvas* canvas : { &whole, &alone }) {
+        canvas->dc.SelectObject(&font);
+        canvas->dc.SetBkMode(TRANSPARENT);
+    }
+    ASSERT_TRUE(
+        whole.dc.ExtTextOut(x0, y0, 0, nullptr, c.text, UINT(std::strlen(c.text)), dx.data()));
+    const bool upward = c.escapement == 900;
+    for (std::size_t k = 0; k < chars.size(); ++k) {
+        const int along = int(k) * step;
+        alone.dc.TextOut(upward ? x0 : x0 + along, upward ? y0 - along : y0, chars[k].c_str(),
+            int(chars[k].size()));
+    }
+    ASSERT_FALSE(InkBox(alone.image).isNull());
+    EXPECT_EQ(CountChanged(whole.image, alone.image), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, AdvancesPlaceEachCharacter,
+    ::testing::Values(AdvancedText { "Ascii", "Hello, world!", "Arial" },
+        AdvancedText { "BoldItalicSerif", "fi ffl AVAW", "Times New Roman", FW_BOLD, 1 },
+        AdvancedText { "Turned", "Hello", "Arial", FW_NORMAL, 0, 0, 900 },
+        AdvancedText { "LatinAndSymbols",
+            "fa\xC3\xA7"
+            "ade \xE2\x82\xAC \xE2\x80\xA2",
+            "Arial" },
+        AdvancedText { "CombiningMark",
+            "e\xCC\x81"
+            "a",
+            "Arial" },
+        AdvancedText { "Greek", "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1", "Arial" },
+        AdvancedText { "FallbackFont",
+            "a\xE4\xB8\xAD\xE6\x96\x87"
+            "b",
+            "Arial" },
+        AdvancedText { "Underlined", "under", "Arial", FW_NORMAL, 0, 1 },
+        AdvancedText { "Bullet", "\xE2\x80\xA2", "Symbol" }),
+    [](const ::testing::TestParamInfo<AdvancedText>& info) {
+        return std::string(info.param.name);
+    });
