@@ -85,6 +85,20 @@ bool OutlineWithinExtents(CEntity& entity)
     return entity.GetTypeCode() == kLineType && !entity.IsClosed();
 }
 
+// A polyline whose ends meet counts as closed, and its outline rectangle is
+// its region's box; with fewer than three points (a line of no length) the
+// region is empty, so the rectangle is the empty box at the device origin
+// grown by 2 wherever the line is. Drawings hold many such lines, and
+// offering each to every repaint made a repaint of a small rectangle walk
+// thousands of them.
+bool OutlineAtOrigin(CEntity& entity)
+{
+    return entity.GetTypeCode() == kLineType && entity.GetPointCount() < 3 && entity.IsClosed();
+}
+
+// The outline rectangle OutlineAtOrigin entities have, in device units.
+constexpr double kOriginOutlineReach = 2.0;
+
 } // namespace
 
 struct CSpatialIndex::Impl {
@@ -98,6 +112,8 @@ struct CSpatialIndex::Impl {
         Kind kind = kUnknown;
         // An indexed entity whose outline rectangle may reach past its box.
         bool outlineBeyond = false;
+        // ... and when it does, the rectangle lies at the device origin.
+        bool outlineAtOrigin = false;
     };
     Tree tree;
     // Slots by id: the usual dense ids in a vector, far ones in a map (an id
@@ -106,8 +122,11 @@ struct CSpatialIndex::Impl {
     std::unordered_map<int, Slot> sparse;
     // Root members that are candidates of every question.
     std::unordered_set<int> always;
-    // Indexed root members that are candidates of every outline question.
+    // Indexed root members that are candidates of every outline question,
+    // and those that are candidates of the outline questions that reach the
+    // device origin.
     std::unordered_set<int> outlineBeyond;
+    std::unordered_set<int> outlineAtOrigin;
     std::vector<int> changed;
     const CGroup* root = nullptr;
     bool built = false;
@@ -150,20 +169,24 @@ struct CSpatialIndex::Impl {
     {
         WorldBox box;
         const Kind kind = IndexedBox(entity, owner, box) ? kIndexed : kAlways;
-        const bool beyond = kind == kIndexed && !OutlineWithinExtents(entity);
-        if (slot.kind == kind && slot.outlineBeyond == beyond
+        const bool atOrigin = kind == kIndexed && OutlineAtOrigin(entity);
+        const bool beyond = kind == kIndexed && !atOrigin && !OutlineWithinExtents(entity);
+        if (slot.kind == kind && slot.outlineBeyond == beyond && slot.outlineAtOrigin == atOrigin
             && (kind == kAlways || bg::equals(slot.box, box)))
             return;
         Drop(id, slot);
         slot.kind = kind;
         slot.box = box;
         slot.outlineBeyond = beyond;
+        slot.outlineAtOrigin = atOrigin;
         if (kind == kIndexed)
             tree.insert(Value(box, id));
         else
             always.insert(id);
         if (beyond)
             outlineBeyond.insert(id);
+        if (atOrigin)
+            outlineAtOrigin.insert(id);
     }
 
     void Drop(int id, Slot& slot)
@@ -174,8 +197,11 @@ struct CSpatialIndex::Impl {
             always.erase(id);
         if (slot.outlineBeyond)
             outlineBeyond.erase(id);
+        if (slot.outlineAtOrigin)
+            outlineAtOrigin.erase(id);
         slot.kind = kUnknown;
         slot.outlineBeyond = false;
+        slot.outlineAtOrigin = false;
     }
 
     // Places the root's members: positions afresh, members that left
@@ -212,13 +238,17 @@ struct CSpatialIndex::Impl {
                 continue;
             }
             slot.kind = IndexedBox(*entity, owner, slot.box) ? kIndexed : kAlways;
-            slot.outlineBeyond = slot.kind == kIndexed && !OutlineWithinExtents(*entity);
+            slot.outlineAtOrigin = slot.kind == kIndexed && OutlineAtOrigin(*entity);
+            slot.outlineBeyond
+                = slot.kind == kIndexed && !slot.outlineAtOrigin && !OutlineWithinExtents(*entity);
             if (slot.kind == kIndexed)
                 values.emplace_back(slot.box, id);
             else
                 always.insert(id);
             if (slot.outlineBeyond)
                 outlineBeyond.insert(id);
+            if (slot.outlineAtOrigin)
+                outlineAtOrigin.insert(id);
         }
         if (pack)
             Tree(values.begin(), values.end()).swap(tree);
@@ -343,7 +373,9 @@ bool CSpatialIndex::Candidates(
     if (!std::isfinite(lowX) || !std::isfinite(lowY) || !std::isfinite(highX)
         || !std::isfinite(highY))
         return false;
-    return Query(lowX, lowY, highX, highY, ids, outlines);
+    const bool nearOrigin = left <= kOriginOutlineReach && right >= -kOriginOutlineReach
+        && top <= kOriginOutlineReach && bottom >= -kOriginOutlineReach;
+    return Query(lowX, lowY, highX, highY, ids, outlines, outlines && nearOrigin);
 }
 
 bool CSpatialIndex::CandidatesNear(
@@ -360,7 +392,7 @@ bool CSpatialIndex::CandidatesNear(
     // A little wider than the tolerance, so that the rounding of the test
     // the search makes never leaves out what it would take.
     const double reach = tolerance + 1e-9 * (tolerance + std::fabs(x) + std::fabs(y) + 1.0);
-    return Query(x - reach, y - reach, x + reach, y + reach, ids, false);
+    return Query(x - reach, y - reach, x + reach, y + reach, ids, false, false);
 }
 
 bool CSpatialIndex::OrderInRoot(CKrdDoc& document, std::vector<int>& ids)
@@ -399,8 +431,8 @@ bool CSpatialIndex::OfferedAlways(CKrdDoc& document, std::vector<int>& ids)
     return true;
 }
 
-bool CSpatialIndex::Query(
-    double lowX, double lowY, double highX, double highY, std::vector<int>& ids, bool outlines)
+bool CSpatialIndex::Query(double lowX, double lowY, double highX, double highY,
+    std::vector<int>& ids, bool outlines, bool atOrigin)
 {
     Impl& d = *m_impl;
     const WorldBox query(WorldPoint(lowX, lowY), WorldPoint(highX, highY));
@@ -424,6 +456,9 @@ bool CSpatialIndex::Query(
     const std::size_t hits = found.size();
     if (outlines)
         for (const int id : d.outlineBeyond)
+            take(id);
+    if (atOrigin)
+        for (const int id : d.outlineAtOrigin)
             take(id);
     // Every id the index holds is in the root's list; should one not be,
     // the whole walk answers.

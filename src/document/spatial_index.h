@@ -59,7 +59,8 @@ public:
 private:
     struct Impl;
     void Sync(CKrdDoc& document, const CGroup& root);
-    bool Query(
-        double lowX, double lowY, double highX, double highY, std::vector<int>& ids, bool outlines);
+    // With `atOrigin` the outline question reaches the device origin.
+    bool Query(double lowX, double lowY, double highX, double highY, std::vector<int>& ids,
+        bool outlines, bool atOrigin);
     std::unique_ptr<Impl> m_impl;
 };

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -177,6 +178,17 @@ protected:
                 drawn += all.empty() ? 0 : 1;
             }
         }
+        // Lines of no length have their outline rectangles at the device
+        // origin, which the grid may step over.
+        for (int y = -7; y <= 3; y += 2) {
+            for (int x = -7; x <= 3; x += 2) {
+                const CRect clip(x, y, x + 4, y + 3);
+                const auto candidates = doc.CollectRootCandidates(nullptr, &view, clip, true);
+                ASSERT_EQ(Repainted(doc, &view, clip, candidates ? &*candidates : nullptr),
+                    Repainted(doc, &view, clip, nullptr))
+                    << "at " << x << ", " << y;
+            }
+        }
         EXPECT_GT(drawn, 0);
     }
 
@@ -202,6 +214,10 @@ protected:
                 6.0f, false },
             { kCircleArcType, { { 210, 150, 0 }, { 240, 150, 0 }, { 240, 150, 0 } }, 8.0f, true },
             { kLineType, { { -40, 220, 0 }, { 240, 230, 0 } }, 0.0f, false },
+            // Lines of no length, whose ends meet: thin, wide, and of one point.
+            { kLineType, { { 100, 90, 0 }, { 100, 90, 0 } }, 0.0f, false },
+            { kLineType, { { 190, 110, 0 }, { 190, 110, 0 } }, 12.0f, true },
+            { kLineType, { { 30, 200, 0 } }, 0.0f, false },
         };
         for (const Shape& shape : shapes) {
             CDrawEntity params(&doc);
@@ -322,6 +338,45 @@ TEST_P(SpatialIndexViews, OutlineCandidatesHoldEveryEntityARepaintDraws)
     view.forward = view.forward * Affine(3.0, 0.0, 0.0, 0.0);
     view.zoom = 3.0;
     ExpectRepaintAgreement(doc, "zoomed in");
+}
+
+// A line of no length counts as closed, and its outline rectangle is the
+// empty region's box at the device origin: a repaint elsewhere that does not
+// reach the line does not walk it.
+TEST(SpatialIndexRepaint, LineOfNoLengthIsOfferedWhereItIsAndAtTheOrigin)
+{
+    TestViewPort view;
+    view.forward = Affine(2.0, 0.0, 40.0, 30.0);
+    view.scroll = CPoint(5, -8);
+    CKrdDoc doc;
+    doc.AddView(&view);
+    doc.SetActiveView(&view);
+    const int dot = AddLine(doc, { CPoint3D(300, 200, 0), CPoint3D(300, 200, 0) });
+    AddLine(doc, { CPoint3D(0, 0, 0), CPoint3D(500, 400, 0) });
+    ASSERT_TRUE(doc.GetEntity(dot)->IsClosed());
+    CPoint3D at;
+    const CPoint3D world(300, 200, 0);
+    view.WorldToDeviceExact(&world, &at, 1);
+    const int x = int(at.x);
+    const int y = int(at.y);
+    const struct {
+        const char* where;
+        CRect clip;
+        bool offered;
+    } cases[] = {
+        { "at the line", CRect(x - 2, y - 2, x + 2, y + 2), true },
+        { "at the device origin", CRect(0, 0, 4, 3), true },
+        { "away from both", CRect(x - 200, y + 150, x - 196, y + 153), false },
+        { "beside the line", CRect(x + 40, y, x + 44, y + 3), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const auto candidates = doc.CollectRootCandidates(nullptr, &view, c.clip, true);
+        ASSERT_TRUE(candidates.has_value());
+        EXPECT_EQ(std::count(candidates->begin(), candidates->end(), dot), c.offered ? 1 : 0);
+        EXPECT_EQ(
+            Repainted(doc, &view, c.clip, &*candidates), Repainted(doc, &view, c.clip, nullptr));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, SpatialIndexViews,
