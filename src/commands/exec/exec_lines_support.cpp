@@ -4,6 +4,7 @@
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity.h"
+#include "entities/group.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
@@ -20,6 +21,19 @@ std::vector<CPoint3D> ReadPoints(const CEntity& entity)
     if (n > 0)
         entity.GetPoints(points.data(), n, 0);
     return points;
+}
+
+std::vector<int> SelectedIds(CKrdDoc& doc, bool withGroups)
+{
+    std::vector<int> ids;
+    doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, FALSE);
+    while (CEntity* entity = doc.NextWalkEntity()) {
+        if (!entity->IsErased() && (entity->GetMark() & 1)
+            && (withGroups || !entity->IsKindOf(RUNTIME_CLASS(CGroup))))
+            ids.push_back(entity->GetID());
+    }
+    doc.EndEntityWalk(nullptr);
+    return ids;
 }
 
 double PlaneDistance(const CPoint3D& a, const CPoint3D& b)

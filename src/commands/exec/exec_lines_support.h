@@ -15,6 +15,13 @@ class CDrawEntity;
 
 namespace exec_lines {
 
+// The undo states a command journals its entities with (`SetEntityDeleted`).
+inline constexpr int kErased = 1;
+inline constexpr int kCreated = 2;
+
+// The selected entities, in the drawing's order; groups only `withGroups`.
+std::vector<int> SelectedIds(CKrdDoc& doc, bool withGroups);
+
 // Every stored point of the entity (as many as it has: no fixed block).
 std::vector<CPoint3D> ReadPoints(const CEntity& entity);
 // The distance of two points in the plane.

@@ -23,8 +23,6 @@ namespace {
 
 constexpr BYTE kCutOutFill = 98;
 constexpr BYTE kCutterFill = 99;
-constexpr int kErased = 1;
-constexpr int kCreated = 2;
 
 struct Box {
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;

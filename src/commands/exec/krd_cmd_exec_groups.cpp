@@ -1,6 +1,7 @@
 // Group Define and Group Explode (the selection bound under one group key or
 // freed of its keys), Explode and Vector Convert (selected objects replaced
 // by plain ones).
+#include "commands/exec/exec_lines_support.h"
 #include "commands/exec/krd_cmd_exec.h"
 
 #include "document/krd_doc.h"
@@ -12,31 +13,19 @@
 #include <cstring>
 #include <vector>
 
+using namespace exec_lines;
+
 namespace {
 
 constexpr WORD kGroupDefineCommand = 10190;
 constexpr WORD kGroupExplodeCommand = 10188;
 constexpr WORD kExplodeCommand = 10437;
-constexpr int kErased = 1;
-constexpr int kCreated = 2;
 
 // Dimensions, symbols, points and arrows.
 constexpr char kExplodeKinds[] = { 75, 74, 77, 80, 76, 81, 79, 78, 26, 70, 24, 0 };
 // The curved kinds, texts, text arcs, hatches, text art and type 6 (a text
 // arc stays as it is until its layout is built).
 constexpr char kVectorKinds[] = { 16, 4, 11, 12, 2, 7, 5, 3, 22, 17, 43, 91, 6, 0 };
-
-// Every selected entity, read by a walk: the selection list names only 200.
-std::vector<int> SelectedIds(CKrdDoc& doc)
-{
-    std::vector<int> ids;
-    doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, FALSE);
-    while (CEntity* entity = doc.NextWalkEntity())
-        if (!entity->IsErased() && (entity->GetMark() & 1))
-            ids.push_back(entity->GetID());
-    doc.EndEntityWalk(nullptr);
-    return ids;
-}
 
 } // namespace
 
@@ -45,7 +34,7 @@ void CKrdCmdExec::GroupDefine()
     if (!m_document)
         return;
     CKrdDoc& doc = *m_document;
-    const std::vector<int> selected = SelectedIds(doc);
+    const std::vector<int> selected = SelectedIds(doc, true);
     if (selected.empty())
         return;
     // With every key in use the entities get none.
@@ -66,7 +55,7 @@ void CKrdCmdExec::GroupExplode()
     if (!m_document)
         return;
     CKrdDoc& doc = *m_document;
-    const std::vector<int> selected = SelectedIds(doc);
+    const std::vector<int> selected = SelectedIds(doc, true);
     if (selected.empty())
         return;
     doc.SetReferencePoints(nullptr, 0);
@@ -106,7 +95,7 @@ void CKrdCmdExec::ExplodeOrVectorize(WORD command)
     const char* kinds = command == kExplodeCommand ? kExplodeKinds : kVectorKinds;
     doc.DeselectAll(8);
     const int firstNew = doc.GetNextEntityID();
-    const std::vector<int> selected = SelectedIds(doc);
+    const std::vector<int> selected = SelectedIds(doc, true);
     std::vector<int> candidates;
     for (const int id : selected)
         if (std::strchr(kinds, doc.GetEntityType(id)) && doc.GetEntityType(id) != 0)

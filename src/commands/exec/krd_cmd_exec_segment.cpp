@@ -23,8 +23,6 @@ constexpr char kSegmentKinds[] = { 1, 4, 2, 5, 11, 12, 16, 91, 0 };
 constexpr int kPickKindsOnEditable = 0x8080;
 constexpr double kPickTolerance = 20.0;
 constexpr double kClosedTolerance = 0.01;
-constexpr int kErased = 1;
-constexpr int kCreated = 2;
 constexpr double kTwoPi = 2.0 * 3.1415926535898;
 
 } // namespace

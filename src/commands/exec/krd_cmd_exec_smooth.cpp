@@ -27,22 +27,6 @@ constexpr int kSmoothRun = 5;
 constexpr double kOrthoMargin = 0.25;
 // A line of this line type is left alone by the commands that reshape lines.
 constexpr signed char kExcludedLineType = -1;
-constexpr int kErased = 1;
-constexpr int kCreated = 2;
-
-// The selected entities that are no group, in the drawing's order.
-std::vector<int> SelectedIds(CKrdDoc& doc)
-{
-    std::vector<int> ids;
-    doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, FALSE);
-    while (CEntity* entity = doc.NextWalkEntity()) {
-        if (!entity->IsErased() && (entity->GetMark() & 1)
-            && !entity->IsKindOf(RUNTIME_CLASS(CGroup)))
-            ids.push_back(entity->GetID());
-    }
-    doc.EndEntityWalk(nullptr);
-    return ids;
-}
 
 bool IsPlainVector(CKrdDoc& doc, int id)
 {
@@ -69,7 +53,7 @@ int CKrdCmdExec::SmoothLine()
     CKrdDoc& doc = *m_document;
     doc.OnSelectionChanged(2, nullptr);
     int treated = 0;
-    for (const int id : SelectedIds(doc)) {
+    for (const int id : SelectedIds(doc, false)) {
         const int type = doc.GetEntityType(id);
         if (type != kLineType && type != kCurveType)
             continue;
@@ -126,7 +110,7 @@ int CKrdCmdExec::SelectionOrtho()
     const double tolerance = GetAppContext().GetOrthoTolerance() + kOrthoMargin;
     doc.OnSelectionChanged(2, nullptr);
     bool changed = false;
-    for (const int id : SelectedIds(doc)) {
+    for (const int id : SelectedIds(doc, false)) {
         if (!IsPlainVector(doc, id))
             continue;
         std::vector<CPoint3D> p = ReadPoints(*doc.GetEntity(id));
@@ -177,7 +161,7 @@ int CKrdCmdExec::BreakLine()
     CKrdDoc& doc = *m_document;
     doc.OnSelectionChanged(2, nullptr);
     bool changed = false;
-    for (const int id : SelectedIds(doc)) {
+    for (const int id : SelectedIds(doc, false)) {
         CEntity* source = doc.GetEntity(id);
         if (!IsPlainVector(doc, id) || source->GetPointCount() < 3)
             continue;
@@ -215,7 +199,7 @@ int CKrdCmdExec::ChangeLineCurve(int from, int to)
     CKrdDoc& doc = *m_document;
     doc.OnSelectionChanged(2, nullptr);
     bool changed = false;
-    for (const int id : SelectedIds(doc)) {
+    for (const int id : SelectedIds(doc, false)) {
         if (doc.GetEntityType(id) != from)
             continue;
         if (from == kLineType && !IsPlainVector(doc, id))

@@ -31,8 +31,6 @@ constexpr int kPickKindsEditable = 0x8080;
 constexpr int kPickLinesCircles = 9;
 constexpr double kPickTolerance = 20.0;
 constexpr double kSegmentTolerance = 3.0;
-constexpr int kErased = 1;
-constexpr int kCreated = 2;
 // Groups (92) and embedded items and grouped kinds above them.
 constexpr int kGroupCode = 92;
 constexpr WORD kTrimBetweenCommand = 10424;
