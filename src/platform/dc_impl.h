@@ -8,8 +8,10 @@
 
 #include <QFont>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QRegion>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -95,6 +97,14 @@ struct CDC::Impl {
         double scaleX = 0, scaleY = 0;
         int charExtra = 0;
         QFont font;
+        // Looked up once per font, since every look-up through the font
+        // takes a lock: its raw font and, for printable ASCII (most text),
+        // each character's glyph (0 when the font has none) and advance.
+        bool rawReady = false;
+        QRawFont raw;
+        bool asciiReady = false;
+        std::array<quint32, 95> asciiGlyph {};
+        std::array<double, 95> asciiAdvance {};
     };
     mutable FontCache fontCache;
 
@@ -130,6 +140,10 @@ struct CDC::Impl {
 
     // The font as Qt draws it, for the selected LOGFONT and the mapping.
     const QFont& Font() const;
+    // The current font's raw font (invalid when Qt has none for it).
+    const QRawFont& RawFont() const;
+    // The current font's cache with its printable ASCII metrics filled in.
+    const FontCache& AsciiMetrics() const;
     bool Recording() const { return pathState == gdi::PathState::Open; }
     // Whether drawing calls paint shapes on a page rather than pixels.
     bool Vector() const;

@@ -166,17 +166,31 @@ bool MapsDirectly(QChar c)
 // every character on its own costs most of the drawing, so this is the
 // common path; nothing when a character needs shaping or a fallback font,
 // or the font draws lines of its own, and the caller draws them one by one.
-std::optional<QGlyphRun> PositionedGlyphs(const Run& run, const QFont& font, QPointF origin)
+bool IsPrintableAscii(QChar c)
+{
+    return c.unicode() >= 0x20 && c.unicode() < 0x7F;
+}
+
+std::optional<QGlyphRun> PositionedGlyphs(
+    const CDC::Impl& impl, const Run& run, const QFont& font, QPointF origin)
 {
     if (!run.glyphs || font.underline() || font.strikeOut()
         || run.text.size() != run.glyphs->chars.size())
         return std::nullopt;
     if (!std::all_of(run.text.cbegin(), run.text.cend(), MapsDirectly))
         return std::nullopt;
-    QRawFont raw = QRawFont::fromFont(font);
+    const QRawFont& raw = impl.RawFont();
     if (!raw.isValid())
         return std::nullopt;
-    QList<quint32> indexes = raw.glyphIndexesForString(run.text);
+    QList<quint32> indexes;
+    if (std::all_of(run.text.cbegin(), run.text.cend(), IsPrintableAscii)) {
+        const auto& glyph = impl.AsciiMetrics().asciiGlyph;
+        indexes.reserve(run.text.size());
+        for (QChar c : run.text)
+            indexes.append(glyph[c.unicode() - 0x20]);
+    } else {
+        indexes = raw.glyphIndexesForString(run.text);
+    }
     if (indexes.size() != run.text.size()
         || std::find(indexes.cbegin(), indexes.cend(), 0U) != indexes.cend())
         return std::nullopt;
@@ -224,11 +238,13 @@ Placement Place(const CDC::Impl& impl, const Run& run, const QFontMetricsF& m)
 }
 
 // Covers the glyphs' pixels, rendered without anti-aliasing.
-void AddGlyphs(gdi::Mask& mask, const Run& run, const QFont& font, const Placement& place)
+void AddGlyphs(const CDC::Impl& impl, gdi::Mask& mask, const Run& run, const QFont& font,
+    const Placement& place)
 {
     QRect box = mask.Box();
-    // One byte a pixel: the glyphs are either there or not.
-    QImage glyphs(box.size(), QImage::Format_Alpha8);
+    // The glyphs are either there or not. Qt blits its one-bit glyphs into
+    // 32-bit pixels far faster than into one-byte ones.
+    QImage glyphs(box.size(), QImage::Format_ARGB32_Premultiplied);
     glyphs.fill(0);
     {
         QPainter p(&glyphs);
@@ -237,7 +253,7 @@ void AddGlyphs(gdi::Mask& mask, const Run& run, const QFont& font, const Placeme
         p.setTransform(place.toDevice * QTransform::fromTranslate(-box.left(), -box.top()));
         p.setFont(font);
         p.setPen(Qt::white);
-        if (const auto positioned = PositionedGlyphs(run, font, place.origin))
+        if (const auto positioned = PositionedGlyphs(impl, run, font, place.origin))
             p.drawGlyphRun(QPointF(0, 0), *positioned);
         else
             ForEachGlyphRun(
@@ -245,12 +261,12 @@ void AddGlyphs(gdi::Mask& mask, const Run& run, const QFont& font, const Placeme
     }
     const int width = glyphs.width(), height = glyphs.height();
     for (int y = 0; y < height; ++y) {
-        const uchar* row = glyphs.constScanLine(y);
+        const auto* row = reinterpret_cast<const quint32*>(glyphs.constScanLine(y));
         for (int x = 0; x < width;) {
-            // Most of the box is blank: skip it a word at a time.
-            std::uint64_t word = 0;
-            while (x + 8 <= width && (std::memcpy(&word, row + x, 8), word == 0))
-                x += 8;
+            // Most of the box is blank: skip it two pixels at a time.
+            std::uint64_t pair = 0;
+            while (x + 2 <= width && (std::memcpy(&pair, row + x, 8), pair == 0))
+                x += 2;
             if (x >= width)
                 break;
             if (row[x] == 0) {
@@ -307,7 +323,7 @@ double DrawRun(CDC::Impl& impl, const Run& run)
         return place.width;
     if (impl.s.bkMode == OPAQUE)
         gdi::FillPolygons(mask, { place.toDevice.map(QPolygonF(place.cell)) }, false);
-    AddGlyphs(mask, run, font, place);
+    AddGlyphs(impl, mask, run, font, place);
 
     gdi::BrushData background;
     background.color = impl.s.bkColor;
@@ -352,8 +368,51 @@ const QFont& CDC::Impl::Font() const
         c.scaleY = sy;
         c.charExtra = s.charExtra;
         c.valid = true;
+        c.rawReady = false;
+        c.asciiReady = false;
     }
     return c.font;
+}
+
+const QRawFont& CDC::Impl::RawFont() const
+{
+    const QFont& font = Font();
+    FontCache& c = fontCache;
+    if (!c.rawReady) {
+        c.raw = QRawFont::fromFont(font);
+        c.rawReady = true;
+    }
+    return c.raw;
+}
+
+const CDC::Impl::FontCache& CDC::Impl::AsciiMetrics() const
+{
+    const QFont& font = Font();
+    const QRawFont& raw = RawFont();
+    FontCache& c = fontCache;
+    if (c.asciiReady)
+        return c;
+    QString chars;
+    for (ushort code = 0x20; code < 0x7F; ++code)
+        chars.append(QChar(code));
+    QList<quint32> glyphs;
+    QList<QPointF> advances;
+    if (raw.isValid()) {
+        glyphs = raw.glyphIndexesForString(chars);
+        if (glyphs.size() == chars.size())
+            advances = raw.advancesForGlyphIndexes(glyphs);
+    }
+    const bool own = advances.size() == chars.size();
+    const QFontMetricsF m(font);
+    for (qsizetype i = 0; i < chars.size(); ++i) {
+        const std::size_t at = std::size_t(i);
+        c.asciiGlyph[at] = own ? glyphs[i] : 0;
+        // A character the font lacks takes the advance of what Qt draws for it.
+        c.asciiAdvance[at]
+            = own && glyphs[i] != 0 ? advances[i].x() : m.horizontalAdvance(chars[i]);
+    }
+    c.asciiReady = true;
+    return c;
 }
 
 BOOL CDC::TextOut(int x, int y, const char* text, int count)
@@ -574,23 +633,29 @@ BOOL CDC::GetTextExtentExPoint(
     const QFontMetricsF m(m_impl->Font());
     const gdi::Mapping& map = m_impl->s.map;
     const QString chars = QString::fromUtf8(text, count);
-    // Looking each character up through the font costs a lock a character;
-    // the font's own glyphs are looked up at once, with the same advances.
-    const QRawFont raw = QRawFont::fromFont(m_impl->Font());
+    // Most text is printable ASCII, whose advances the context keeps per
+    // font; other text looks the font's own glyphs up at once.
+    const bool ascii = std::all_of(chars.cbegin(), chars.cend(), IsPrintableAscii);
     QList<quint32> glyphs;
     QList<QPointF> glyphAdvances;
-    if (raw.isValid()) {
-        glyphs = raw.glyphIndexesForString(chars);
-        if (glyphs.size() == chars.size())
-            glyphAdvances = raw.advancesForGlyphIndexes(glyphs);
+    if (!ascii) {
+        const QRawFont& raw = m_impl->RawFont();
+        if (raw.isValid()) {
+            glyphs = raw.glyphIndexesForString(chars);
+            if (glyphs.size() == chars.size())
+                glyphAdvances = raw.advancesForGlyphIndexes(glyphs);
+        }
     }
     const bool ownGlyphs = glyphAdvances.size() == chars.size();
+    const auto* asciiAdvance = ascii ? m_impl->AsciiMetrics().asciiAdvance.data() : nullptr;
     // Each character alone, so that no ligature or kerning makes the sum
     // differ from the parts.
     double advance = 0;
     int n = 0, fitting = 0, last = 0;
     for (qsizetype i = 0; i < chars.size(); ++i) {
-        if (chars[i].isHighSurrogate() && i + 1 < chars.size()) {
+        if (asciiAdvance) {
+            advance += asciiAdvance[chars[i].unicode() - 0x20];
+        } else if (chars[i].isHighSurrogate() && i + 1 < chars.size()) {
             advance += m.horizontalAdvance(chars.mid(i, 2));
             ++i;
         } else if (ownGlyphs && glyphs[i] != 0 && MapsDirectly(chars[i])) {

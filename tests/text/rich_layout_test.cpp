@@ -502,3 +502,30 @@ TEST(RichDrawing, ColourAndBulletFollowTheFormats)
 }
 
 } // namespace
+
+// Offsets are counted eight bytes at a time while the character lies beyond
+// them: characters of one to four bytes that straddle those words, and
+// indexes past the end, must land where a byte-by-byte count does.
+TEST(RichUtf8, ByteOffsetAgreesWithACountByteByByte)
+{
+    const std::string pieces[] = { "a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", " " };
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += pieces[(i * 7 + i / 3) % 5];
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!richtext::IsContinuationByte(text[i]))
+            starts.push_back(i);
+    const int count = int(starts.size());
+    for (int from = 0; from < 9; ++from) {
+        // Shifting the text moves the characters across the word boundaries.
+        const std::string_view view = std::string_view(text).substr(starts[std::size_t(from)]);
+        for (int index = 0; index <= count + 2; ++index) {
+            const int at = from + index;
+            const std::size_t expected
+                = at < count ? starts[std::size_t(at)] - starts[std::size_t(from)] : view.size();
+            ASSERT_EQ(richtext::ByteOffset(view, index), expected)
+                << "from " << from << ", index " << index;
+        }
+    }
+}

@@ -145,9 +145,12 @@ int CTParagraph::PlaceRange(int zoom, CDC& dc, int start, int count, int maxExte
         lines->push_back(std::make_unique<CTLineInfo>(x, y));
         line = lines->back().get();
     }
-    const std::vector<bool> blanks = BlanksOf(m_text);
-    auto isBlank
-        = [&](int i) { return i >= 0 && i < int(blanks.size()) && blanks[std::size_t(i)]; };
+    // The line's own blanks: every line of a long paragraph passes here.
+    const std::vector<bool> blanks = BlanksOf(richtext::CharSlice(m_text, start, count));
+    auto isBlank = [&](int i) {
+        i -= start;
+        return i >= 0 && i < int(blanks.size()) && blanks[std::size_t(i)];
+    };
 
     // Justification: the extra pixels go to the blanks before the trailing ones.
     int end = start + count;

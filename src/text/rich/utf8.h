@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -23,13 +25,28 @@ inline int CharCount(std::string_view text)
     return n;
 }
 
-// Byte offset of character `index` (clamped to 0 and the end).
+// Byte offset of character `index` (clamped to 0 and the end). Layout asks
+// this for every piece of a paragraph, so whole words of eight bytes are
+// counted at once while the character lies beyond them.
 inline std::size_t ByteOffset(std::string_view text, int index)
 {
     if (index <= 0)
         return 0;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
     int seen = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        // A continuation byte has its top bit set and the next one clear;
+        // the multiplication adds up the eight flags in the top byte.
+        const std::uint64_t flags = (word & ~(word << 1) & kHighBits) >> 7;
+        const int starts = 8 - int((flags * 0x0101010101010101ULL) >> 56);
+        if (seen + starts > index)
+            break;
+        seen += starts;
+    }
+    for (; i < text.size(); ++i) {
         if (IsContinuationByte(text[i]))
             continue;
         if (seen == index)
