@@ -1,6 +1,7 @@
 // CDrawEntity on the screen: its cached device region, its screen rectangle,
 // invalidation, hit tests and its outline as an image-map area.
 #include "entities/draw_entity.h"
+#include "entities/view_update_batch.h"
 
 #include "context/app_context.h"
 #include "context/view_port.h"
@@ -467,7 +468,7 @@ void CDrawEntity::InvalidateInViews(const CPoint3D* box, int update)
         }
         ViewPortOf(view).InvalidateDrawingRect(rect);
         if (update)
-            ViewPortOf(view).UpdateWindow();
+            CViewUpdateBatch::UpdateView(m_pDocument, view);
     }
     m_pDocument->SetUpdatingViews(0);
 }

@@ -1,6 +1,7 @@
 // CGroup on the screen: its region and the cookie cut drawn from it, its
 // screen rectangle, invalidation and hit tests.
 #include "entities/group.h"
+#include "entities/view_update_batch.h"
 
 #include "context/app_context.h"
 #include "context/view_port.h"
@@ -253,7 +254,7 @@ void CGroup::InvalidateInViews(const CPoint3D* box, int update)
         }
         ViewPortOf(view).InvalidateDrawingRect(rect);
         if (update)
-            ViewPortOf(view).UpdateWindow();
+            CViewUpdateBatch::UpdateView(m_pDocument, view);
     }
     m_pDocument->SetUpdatingViews(0);
 }

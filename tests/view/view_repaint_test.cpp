@@ -148,6 +148,24 @@ TEST_F(RepaintTest, SelectingAnotherLineDrawsTheTwoRectanglesApart)
     EXPECT_EQ(shown, Repainted());
 }
 
+// Deselecting one line, selecting another and marking it the first selected
+// each damage a rectangle: the window paints them together, once.
+TEST_F(RepaintTest, AClickThatMovesTheSelectionPaintsTheWindowOnce)
+{
+    Click(QPoint(150, 120));
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(first));
+    Repainted();
+    Forget();
+
+    Click(QPoint(650, 480));
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(second));
+    EXPECT_EQ(view->paints, 1);
+    const QImage shown = Picture();
+    EXPECT_EQ(shown, Repainted());
+}
+
 TEST_F(RepaintTest, AWindowSelectionDrawsTheFieldAndTheLineThatLostTheSelectionApart)
 {
     Click(QPoint(150, 120));

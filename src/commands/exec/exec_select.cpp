@@ -12,6 +12,7 @@
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "entities/smart_line_entity.h"
+#include "entities/view_update_batch.h"
 #include "geometry/arc_points.h"
 #include "geometry/point_arrays.h"
 #include "geometry/smart_line_pieces.h"
@@ -46,6 +47,9 @@ void CKrdCmdExec::PickAtPoint(int keyState)
     CViewPort* view = doc.GetActiveView();
     POINT device {};
     ViewPortOf(view).WorldToDevicePoints(&picked, &device, 1);
+    // Closing a group, deselecting, selecting and marking the first
+    // selected each ask for a repaint of their rectangles: one will do.
+    CViewUpdateBatch repaintOnce(&doc);
 
     doc.CloseOpenedGroup();
     app.SetPointSelect(0);
