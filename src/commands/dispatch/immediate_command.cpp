@@ -16,6 +16,7 @@
 #include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "document/krd_fillet.h"
+#include "document/krd_trim_double.h"
 #include "platform/messages.h"
 
 #include <algorithm>
@@ -113,6 +114,12 @@ int RoundOff(ImmediateCall& call)
 {
     return CKrdFillet(&call.doc).RoundOff(
         call.id, call.points.data(), call.count, GetAppContext().GetFilletRadius());
+}
+
+// Trim Double Lines: the junction of two double lines in the area.
+int TrimDoubleLines(ImmediateCall& call)
+{
+    return CKrdTrimDouble(&call.doc).TrimJunction(call.points.data(), call.count);
 }
 
 // Origin: x and y of the first point. FIXME: the view repaints its rulers
@@ -286,7 +293,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10671, 10671, nullptr, "CKrdMerge" }, // Weld Group
     { 10324, 10325, FilletCorner, nullptr }, // Chamfer, Fillet
     { 10629, 10630, RoundOff, nullptr }, // Round off line, corners
-    { 10016, 10016, nullptr, "CKrdTrimDouble" }, // Trim Double Lines
+    { 10016, 10016, TrimDoubleLines, nullptr }, // Trim Double Lines
     { 10476, 10476, nullptr, "CKrdWeed" },
     { 10320, 10320, nullptr, "CKrdMat" }, // Material List
     // Views.
