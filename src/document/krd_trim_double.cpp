@@ -247,6 +247,12 @@ int CKrdTrimDouble::TrimJunction(const CPoint3D* points, int count)
             return Fail();
     }
 
+    // A line picked twice would be trimmed twice over.
+    for (std::size_t k = 1; k < m_list.size(); ++k)
+        if (std::find(m_list.begin(), m_list.begin() + std::ptrdiff_t(k), m_list[k])
+            != m_list.begin() + std::ptrdiff_t(k))
+            return 0;
+
     if (selectedOnly) {
         doc.OnSelectionChanged(2, nullptr);
         doc.DeselectAll(1);

@@ -410,6 +410,41 @@ TEST_F(FilletTest, RoundOffCornersRoundsTheNearerInnerCorner)
             ExpectPoint(s.points[0], 12, 8);
 }
 
+TEST_F(FilletTest, RoundOffCornersClosesAClosedLineNearItsStart)
+{
+    Add(kLineType, { { 0, 0, 0 }, { 10, 0, 0 }, { 10, 10, 0 }, { 0, 10, 0 }, { 0, 0, 0 } });
+    ASSERT_EQ(Round(kRoundCorners, { 1, 0.2, 0 }, 2.0), 1);
+    ASSERT_EQ(Count(kCircleArcType), 1);
+    for (const Shown& s : Drawing())
+        if (s.type == kCircleArcType)
+            ExpectPoint(s.points[0], 2, 2);
+}
+
+TEST_F(FilletTest, SelectedObjectsOnlyPicksAndMeetsSelectedLines)
+{
+    // An unselected line lies nearer the point than the selected one.
+    const int selected = Add(kLineType, { { 0, 0, 0 }, { 10, 0, 0 }, { 10, 10, 0 } });
+    const int other = Add(kLineType, { { 0, 0.8, 0 }, { 9.5, 0.8, 0 }, { 9.5, 10, 0 } });
+    doc.SetEntityFlags(selected, 1);
+    doc.RebuildSelection();
+    app.SetSelectOnly(1);
+    ASSERT_EQ(Round(kRoundCorners, { 9, 0.6, 0 }, 2.0), 1);
+    EXPECT_TRUE(doc.GetEntity(selected)->IsErased());
+    EXPECT_FALSE(doc.GetEntity(other)->IsErased());
+}
+
+TEST_F(FilletTest, SelectedEntitiesStayInTheDrawing)
+{
+    Add(kLineType, kBottom);
+    Add(kLineType, kRight);
+    const int bystander = Add(kLineType, { { 50, 50, 0 }, { 60, 60, 0 } });
+    doc.SetEntityFlags(bystander, 1);
+    doc.RebuildSelection();
+    ASSERT_EQ(Corner(kFillet, { 5, 0, 0 }, { 10, 5, 0 }, 2.0), 1);
+    EXPECT_FALSE(doc.GetEntity(bystander)->IsErased());
+    EXPECT_EQ(Drawing().size(), 4u);
+}
+
 TEST_F(FilletTest, RoundOffCornersReportsARefusedCorner)
 {
     // A straight corner has no fillet; nor has a radius of 0.

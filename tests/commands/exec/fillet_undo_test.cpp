@@ -114,4 +114,22 @@ INSTANTIATE_TEST_SUITE_P(Commands, FilletUndo,
         UndoCase { "RoundOffCorners", 10630, { kBottom, kRight }, { { 9, 0.2, 0 } }, 3 }),
     [](const ::testing::TestParamInfo<UndoCase>& info) { return std::string(info.param.name); });
 
+// Round off line stops at a corner it cannot round with 0; the corners
+// before it stay, and one Undo still brings back the whole line.
+TEST_F(FilletUndo, ARefusedCornerOfRoundOffLineIsReportedAndUndoneWhole)
+{
+    app.SetFilletRadius(1.0);
+    std::vector<CPoint3D> line { { 0, 0, 0 }, { 10, 0, 0 }, { 10, 10, 0 }, { 10, 20, 0 },
+        { 20, 20, 0 } };
+    doc.AddEntity(kLineType, line.data(), int(line.size()), "");
+    doc.SetCommandSucceeded(0);
+    const std::vector<Shown> before = Drawing();
+    Run(10629, { { 5, 0.5, 0 } });
+    const std::vector<Shown> after = Drawing();
+    EXPECT_EQ(after.size(), 4u);
+    EXPECT_EQ(app.failures.size(), 1u);
+    Run(kUndo, {});
+    EXPECT_EQ(Drawing(), before);
+}
+
 } // namespace

@@ -131,4 +131,50 @@ TEST_F(TrimDoubleCommand, TheLinesModePicksTheFourLines)
     EXPECT_EQ(Drawing().size(), 9u);
 }
 
+// A line on another layer than the current one, while editing on all
+// layers is off: "Command failed!" once.
+TEST_F(TrimDoubleCommand, ALineOnAnotherLayerFailsOnceWithNoChange)
+{
+    AddCross();
+    const int other = doc.GetNextEntityID() - 1;
+    doc.SetEntityLayer(other, 5);
+    doc.SetLayerFlags(5, 1 | 2 | 4);
+    doc.SetMultipleLayer(FALSE);
+    const auto before = Drawing();
+    Run(kTrimDouble, { { -1, -1, 0 }, { 3, 3, 0 } });
+    EXPECT_EQ(Drawing(), before);
+    EXPECT_EQ(messages.texts, std::vector<std::string> { "Command failed!" });
+    EXPECT_TRUE(app.failures.empty());
+}
+
+// The lines mode does not pick a line on a locked layer: the line next to
+// it, picked twice, is not trimmed twice over.
+TEST_F(TrimDoubleCommand, ALinePickedTwiceRefusesWithNoChange)
+{
+    app.SetTrimAreaOnly(0);
+    AddCross();
+    const int locked = doc.GetNextEntityID() - 1;
+    doc.SetEntityLayer(locked, 5);
+    doc.SetLayerFlags(5, 1 | 2);
+    doc.SetMultipleLayer(TRUE);
+    const auto before = Drawing();
+    Run(kTrimDouble,
+        { { -1, -1, 0 }, { 3, 3, 0 }, { -5, 0, 0 }, { -5, 2, 0 }, { 0, -5, 0 }, { 2, -5, 0 } });
+    EXPECT_EQ(Drawing(), before);
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(TrimDoubleCommand, SelectedObjectsOnlyLeavesUnselectedLinesOut)
+{
+    AddCross();
+    for (int id = 1; id < doc.GetNextEntityID(); ++id)
+        doc.SetEntityFlags(id, 1);
+    doc.RebuildSelection();
+    Add({ { 1, -10, 0 }, { 1, 10, 0 } });
+    app.SetSelectOnly(1);
+    Run(kTrimDouble, { { -1, -1, 0 }, { 3, 3, 0 } });
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(Drawing().size(), 9u);
+}
+
 } // namespace
