@@ -109,6 +109,12 @@ INSTANTIATE_TEST_SUITE_P(Junctions, TrimDoubleJunctions,
             { { { -10, 0, 0 }, { 10, 0, 0 } }, { { -10, 2, 0 }, { 10, 2, 0 } },
                 { { 0, 2.5, 0 }, { 0, 10, 0 } }, { { 2, 2.5, 0 }, { 2, 10, 0 } } },
             { S(-10, 0, 10, 0), S(-10, 2, 0, 2), S(2, 2, 10, 2), S(0, 2, 0, 10), S(2, 2, 2, 10) } },
+        // One stem line runs on through the bar: its side away from the
+        // other stem line's body goes.
+        JunctionCase { "TeeStemLineThrough",
+            { { { -10, 0, 0 }, { 10, 0, 0 } }, { { -10, 2, 0 }, { 10, 2, 0 } },
+                { { 0, 2.5, 0 }, { 0, 10, 0 } }, { { 2, -5, 0 }, { 2, 10, 0 } } },
+            { S(-10, 0, 10, 0), S(-10, 2, 0, 2), S(2, 2, 10, 2), S(0, 2, 0, 10), S(2, 2, 2, 10) } },
         // The stem runs into the bar past its near line: cut back to it.
         JunctionCase { "TeeOverlapping",
             { { { 0, 1, 0 }, { 0, 10, 0 } }, { { 2, 1, 0 }, { 2, 10, 0 } },
