@@ -322,6 +322,9 @@ struct AppSettings {
     double chamferDepth = 24.0;
     double filletRadius = 24.0;
     int leaveOriginalLines = 0;
+    // Trim Double Lines finds its four lines in the area (nonzero) or takes
+    // them from four more points.
+    int trimAreaOnly = 1;
     int mirrorType = 2;
     int mirrorCopy = 1;
     double rotateAngle = 0.0;
@@ -748,6 +751,8 @@ public:
     void SetFilletRadius(double radius) { filletRadius = radius; }
     int GetLeaveOriginalLines() const { return leaveOriginalLines; }
     void SetLeaveOriginalLines(int leave) { leaveOriginalLines = leave; }
+    int GetTrimAreaOnly() const { return trimAreaOnly; }
+    void SetTrimAreaOnly(int value) { trimAreaOnly = value; }
     double GetCrossSectionRadius() const { return crossSectionRadius; }
     void SetCrossSectionRadius(double radius) { crossSectionRadius = radius; }
     double GetEllipseMajorRadius() const { return ellipseMajorRadius; }

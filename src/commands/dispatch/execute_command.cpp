@@ -320,6 +320,7 @@ CommandInputState CurrentInputState(const CAppContext& app, CKrdDoc& doc)
     state.rectangleTwoPoint = app.GetRectangleTwoPoint();
     state.dimDirectionMode = app.GetDimDirectionMode();
     state.mirrorMode = app.GetMirrorMode();
+    state.trimAreaMode = app.GetTrimAreaOnly() != 0;
     state.zoomStatic = app.zoomStatic;
     state.ellipticalArcStage = app.GetEllipticalArcStage();
     app.GetArrayCopies(&state.arrayCopiesX, &state.arrayCopiesY);

@@ -15,6 +15,8 @@
 #include "context/app_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
+#include "document/krd_fillet.h"
+#include "document/krd_trim_double.h"
 #include "platform/messages.h"
 
 #include <algorithm>
@@ -29,6 +31,7 @@ constexpr WORD kCutCommand = 57635;
 constexpr WORD kPickCommandId = 10157;
 constexpr WORD kWindowCommandId = 10158;
 constexpr WORD kPick2DCommand = 10417;
+constexpr WORD kChamferCommand = 10324;
 constexpr int kShiftKey = 0x10;
 constexpr int kControlKey = 0x11;
 
@@ -94,6 +97,29 @@ int DropSelection(ImmediateCall& call)
 {
     const bool control = call.control || (call.keyState & MK_CONTROL) != 0;
     return RunSelectionDrop(call.doc, call.id, call.points, call.count, control, call.current);
+}
+
+// Chamfer and Fillet: the corner of the entities under the two points, cut
+// off to the chamfer depth or rounded with the fillet radius.
+int FilletCorner(ImmediateCall& call)
+{
+    const CAppContext& app = GetAppContext();
+    const double distance
+        = call.id == kChamferCommand ? app.GetChamferDepth() : app.GetFilletRadius();
+    return CKrdFillet(&call.doc).FilletCorner(call.id, call.points.data(), call.count, distance);
+}
+
+// Round off line, Round off corners: with the fillet radius.
+int RoundOff(ImmediateCall& call)
+{
+    return CKrdFillet(&call.doc).RoundOff(
+        call.id, call.points.data(), call.count, GetAppContext().GetFilletRadius());
+}
+
+// Trim Double Lines: the junction of two double lines in the area.
+int TrimDoubleLines(ImmediateCall& call)
+{
+    return CKrdTrimDouble(&call.doc).TrimJunction(call.points.data(), call.count);
 }
 
 // Origin: x and y of the first point. FIXME: the view repaints its rulers
@@ -265,9 +291,9 @@ const ImmediateRow kImmediateRows[] = {
     { 10458, 10458, nullptr, "CZoxtKerning" }, // Character Spacing
     { 10473, 10473, nullptr, "CKrdMerge" }, // Weld Two
     { 10671, 10671, nullptr, "CKrdMerge" }, // Weld Group
-    { 10324, 10325, nullptr, "CKrdFillet" }, // Chamfer, Fillet
-    { 10629, 10630, nullptr, "CKrdFillet" }, // Round off line, corners
-    { 10016, 10016, nullptr, "CKrdTrimDouble" }, // Trim Double Lines
+    { 10324, 10325, FilletCorner, nullptr }, // Chamfer, Fillet
+    { 10629, 10630, RoundOff, nullptr }, // Round off line, corners
+    { 10016, 10016, TrimDoubleLines, nullptr }, // Trim Double Lines
     { 10476, 10476, nullptr, "CKrdWeed" },
     { 10320, 10320, nullptr, "CKrdMat" }, // Material List
     // Views.

@@ -262,10 +262,10 @@ TEST(CommandClassesTest, TheListsHaveTheirSizes)
         shapes += IsShapeDrawingCommand(id);
     }
     EXPECT_EQ(changing, 174);
-    // 55, and Section Cutoff, Section Delete, the two Extend commands and
-    // the three hatch commands, which are listed so that their changes can
-    // be undone.
-    EXPECT_EQ(creating, 62);
+    // 55, and Section Cutoff, Section Delete, the two Extend commands, the
+    // three hatch commands, Trim Double Lines and the four corner commands,
+    // which are listed so that their changes can be undone.
+    EXPECT_EQ(creating, 67);
     EXPECT_EQ(shapes, 28);
 }
 
