@@ -62,6 +62,9 @@ void SampleQuadratic(
         out.emplace_back(a.x + 2.0 * (b.x - a.x) * t + (a.x - 2.0 * b.x + e.x) * t * t,
             a.y + 2.0 * (b.y - a.y) * t + (a.y - 2.0 * b.y + e.y) * t * t, 0.0);
     }
+    // Exact ends, so that the next segment meets this one.
+    out.front() = a;
+    out.back() = e;
 }
 
 void SampleCubic(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& e,
@@ -75,6 +78,8 @@ void SampleCubic(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const 
         out.emplace_back(k0 * a.x + k1 * b.x + k2 * c.x + k3 * e.x,
             k0 * a.y + k1 * b.y + k2 * c.y + k3 * e.y, 0.0);
     }
+    out.front() = a;
+    out.back() = e;
 }
 
 template <class T> T ReadAt(const std::vector<unsigned char>& data, std::size_t at)
@@ -158,7 +163,7 @@ bool DecodeGlyph(const LOGFONT& font, UINT code, const GlyphPlacement& place, co
 }
 
 // Draws or adds one polyline; false when an entity could not be added.
-bool EmitOutline(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int mode)
+bool EmitOutline(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int mode, COLORREF colour)
 {
     if (points.size() < 2)
         return true;
@@ -168,11 +173,11 @@ bool EmitOutline(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int mo
         CKrdDoc* document = ViewDocument(view);
         if (!document)
             return false;
-        const int id = document->AddEntity(kLineType, points.data(), int(points.size()), "");
-        if (id <= 0)
+        const int id = document->GetNextEntityID();
+        if (!document->AddEntity(kLineType, points.data(), int(points.size()), ""))
             return false;
         document->SetEntityLineType(id, 0);
-        document->SetEntityColor(id, CurrentLineSettings().drawColour);
+        document->SetEntityColor(id, colour);
         document->SetEntityLineThickness(id, 0.0);
     }
     return true;
@@ -183,8 +188,9 @@ bool SameEnd(const CPoint3D& a, const CPoint3D& b)
     return a.x == b.x && a.y == b.y;
 }
 
-// Joins `piece` onto `line` when they share an end; false when they do not.
-bool JoinPiece(std::vector<CPoint3D>& line, std::vector<CPoint3D>& piece)
+} // namespace
+
+bool JoinOutlinePiece(std::vector<CPoint3D>& line, std::vector<CPoint3D>& piece)
 {
     if (line.empty()) {
         line = piece;
@@ -202,6 +208,8 @@ bool JoinPiece(std::vector<CPoint3D>& line, std::vector<CPoint3D>& piece)
     }
     return false;
 }
+
+namespace {
 
 // Sum of the characters' advances and the black-box height of "H".
 bool Measure(const LOGFONT& font, const char* text, double* advance, double* capital)
@@ -251,13 +259,15 @@ void DrawTextOutlinesInBox(
     place.angle = AngleOf(pts[1].x - pts[0].x, pts[1].y - pts[0].y);
     place.origin = pts[0];
     const MAT2 identity = Identity();
+    // Adding an entity draws it, which sets the line settings anew.
+    const COLORREF colour = CurrentLineSettings().drawColour;
     // The polyline being collected grows with the glyph: no point limit.
     std::vector<CPoint3D> line;
     bool failed = false;
     const PieceSink sink = [&](std::vector<CPoint3D>& piece) {
-        if (JoinPiece(line, piece))
+        if (JoinOutlinePiece(line, piece))
             return true;
-        if (!EmitOutline(dc, view, line, mode)) {
+        if (!EmitOutline(dc, view, line, mode, colour)) {
             failed = true;
             return false;
         }
@@ -277,7 +287,7 @@ void DrawTextOutlinesInBox(
         place.origin.y += std::sin(place.angle) * step;
     }
     if (!failed)
-        EmitOutline(dc, view, line, mode);
+        EmitOutline(dc, view, line, mode, colour);
 }
 
 void DrawTextOutlinesOnArc(
@@ -309,9 +319,10 @@ void DrawTextOutlinesOnArc(
         && std::fabs(pts[3].y - pts[2].y) < 0.001;
     double running = clockwise ? a2 : a1;
     const MAT2 identity = Identity();
+    const COLORREF colour = CurrentLineSettings().drawColour;
     bool failed = false;
     const PieceSink sink = [&](std::vector<CPoint3D>& piece) {
-        if (!EmitOutline(dc, view, piece, mode)) {
+        if (!EmitOutline(dc, view, piece, mode, colour)) {
             failed = true;
             return false;
         }

@@ -11,6 +11,8 @@
 #include "platform/gdi_objects.h"
 #include "platform/types.h"
 
+#include <vector>
+
 class CDC;
 class CEntity;
 class CViewPort;
@@ -87,6 +89,10 @@ void DrawTextOutlinesInBox(
 // piece and curve segment on its own.
 void DrawTextOutlinesOnArc(
     CDC* dc, CViewPort* view, const char* text, const CPoint3D* pts, int count, int mode);
+// Joins `piece` onto `line` (either reversed as needed) when an end of one
+// is exactly an end of the other, or starts `line` with it when empty; false
+// when they share no end.
+bool JoinOutlinePiece(std::vector<CPoint3D>& line, std::vector<CPoint3D>& piece);
 // Tag decoded, box completed as for a text, outlines drawn.
 void DrawFittedTextOutlines(
     CDC* dc, CViewPort* view, const CString& text, CPoint3D* pts, int count);
