@@ -7,6 +7,7 @@
 #include "../support/test_app_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
+#include "entities/text_entity.h"
 #include "geometry/number_format.h"
 #include "geometry/type_codes.h"
 #include "platform/glyph_outline.h"
@@ -717,6 +718,88 @@ TEST(JoinOutlinePieces, GrowsWithTheOutline)
         ASSERT_EQ(line[i].x, double(i));
     std::vector<CPoint3D> apart = { { 99999, 1, 0 }, { 99999, 2, 0 } };
     EXPECT_FALSE(JoinOutlinePiece(line, apart));
+}
+
+} // namespace
+
+namespace {
+
+// --- Texts of a drawing drawn for its embedded item ------------------------
+
+class EmbeddedText : public render_test::RenderTest {
+protected:
+    EmbeddedText()
+        : canvas(200, 200)
+    {
+        view.FlipY(200);
+        view.document = &doc;
+        doc.AddView(&view);
+        app.activeDocument = &doc;
+        doc.SetEmbeddedDrawing(1);
+    }
+    ~EmbeddedText() override { doc.RemoveView(&view); }
+
+    CTextEntity& AddText(int type, const std::string& text, std::vector<CPoint3D> points)
+    {
+        CDrawEntity params;
+        params.SetTypeCode(BYTE(type));
+        const int id = doc.GetNextEntityID();
+        EXPECT_EQ(doc.AddTextEntity(&params, text.c_str(), points.data(), int(points.size())), 1);
+        auto* entity = dynamic_cast<CTextEntity*>(doc.GetEntity(id));
+        EXPECT_NE(entity, nullptr);
+        entity->SetFillColor(RGB(0, 0, 255), 0);
+        return *entity;
+    }
+    int Count(QRgb colour) const
+    {
+        int n = 0;
+        for (int y = 0; y < canvas.image.height(); ++y)
+            for (int x = 0; x < canvas.image.width(); ++x)
+                n += canvas.image.pixel(x, y) == colour ? 1 : 0;
+        return n;
+    }
+
+    TestAppContext app;
+    CKrdDoc doc;
+    Canvas canvas;
+};
+
+// A plain text in an upright box is written in a font fitted to the box, in
+// the text's colour; the stored box is not changed by drawing.
+TEST_F(EmbeddedText, PlainTextFillsItsBox)
+{
+    CTextEntity& text = AddText(kTextType, "HOHO" + kDejaVu,
+        { { 20, 100, 0 }, { 180, 100, 0 }, { 20, 140, 0 }, { 180, 140, 0 } });
+    text.Draw(&canvas.dc, &view, 0, 1);
+    const QRect ink = canvas.InkBox();
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_NEAR(ink.bottom(), 100, 1);
+    EXPECT_NEAR(ink.top(), 60, 2);
+    EXPECT_GE(ink.left(), 20);
+    EXPECT_GT(ink.width(), 130);
+    EXPECT_GT(Count(0xFF0000FF), 200);
+    std::vector<CPoint3D> stored(4);
+    int n = 0;
+    text.GetAllPoints(stored.data(), &n);
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(stored[2].y, 140.0);
+}
+
+// A text on an arc spreads its letters over the arc.
+TEST_F(EmbeddedText, ArcTextFollowsItsArc)
+{
+    CurrentLineSettings().dashUnit = 5.0; // whatever the last entity left
+    CTextEntity& text = AddText(kTextArcType, "MMMMMM" + kDejaVu,
+        { { 100, 100, 0 }, { 160, 100, 0 }, { 40, 100, 0 }, { 160, 100, 0 } });
+    text.Draw(&canvas.dc, &view, 0, 1);
+    const QRect ink = canvas.InkBox();
+    ASSERT_FALSE(ink.isNull());
+    // Inside the upper half circle, left to right.
+    EXPECT_LT(ink.bottom(), 104);
+    EXPECT_LT(ink.left(), 70);
+    EXPECT_GT(ink.right(), 130);
+    EXPECT_GT(MeanRadius(canvas.image), 25.0);
+    EXPECT_LT(MeanRadius(canvas.image), 60.0);
 }
 
 } // namespace

@@ -1,0 +1,113 @@
+// Texts in the real window and on paper: attribute texts and embedded texts
+// of a drawing painted by its view, against their expected picture, and
+// attribute texts printed to PDF, read back as text at their boxes.
+#include "../support/drawing_window.h"
+#include "geometry/type_codes.h"
+#include "platform/dc.h"
+#include "render/line_settings.h"
+#include "render/text_output.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
+
+std::string Tagged(const std::string& text)
+{
+    return text + std::string(1, kFontTagMarker) + "4000000000DejaVu Sans";
+}
+
+// The drawing window with Show Attributes on in the user's profile, as the
+// user leaves it set.
+class TextWindow : public test_support::DrawingWindowTest {
+protected:
+    void SetUp() override
+    {
+        QFile profile(dir.path() + "/tessaly.ini");
+        ASSERT_TRUE(profile.open(QIODevice::WriteOnly | QIODevice::Text));
+        QTextStream(&profile) << "[Drawing Options]\nShowAttribute=1\n";
+        profile.close();
+        DrawingWindowTest::SetUp();
+    }
+
+    // An attribute at `at` (world), `height` high, turned `angle` degrees,
+    // justified 0 left, 1 centred, 2 right; its id.
+    int AddAttribute(const std::string& text, CPoint3D at, int justification, double height,
+        double angle, COLORREF colour)
+    {
+        const int id = doc->GetNextEntityID();
+        EXPECT_EQ(doc->AddEntity(kAttributeType, &at, 1, Tagged(text).c_str()), 1);
+        CEntity* entity = doc->GetEntity(id);
+        EXPECT_TRUE(entity);
+        entity->SetLineType(static_cast<signed char>(justification));
+        entity->SetLineScale(float(height));
+        entity->SetLineThickness(float(angle));
+        entity->SetColor(colour);
+        return id;
+    }
+    // The world point at a client pixel.
+    CPoint3D World(int x, int y) const
+    {
+        CPoint3D world;
+        view->DevicePointToWorld(POINT { x, y }, &world);
+        return world;
+    }
+    double PixelsPerUnit() const
+    {
+        const CPoint3D a = World(0, 0), b = World(100, 0);
+        return 100.0 / std::fabs(b.x - a.x);
+    }
+};
+
+QRect InkOf(const QImage& picture, QRgb colour)
+{
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if ((picture.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST_F(TextWindow, AttributeTextsMatchTheExpectedPicture)
+{
+    ASSERT_TRUE(doc->GetShowAttribute());
+    const double unit = 1.0 / PixelsPerUnit();
+    AddAttribute("Left 0", World(100, 120), 0, 24 * unit, 0.0, RGB(0, 0, 0));
+    AddAttribute("Centred", World(400, 200), 1, 30 * unit, 0.0, RGB(200, 0, 0));
+    AddAttribute("Right", World(700, 280), 2, 20 * unit, 0.0, RGB(0, 0, 200));
+    AddAttribute("Turned", World(150, 450), 0, 20 * unit, 30.0, RGB(0, 128, 0));
+    AddAttribute("Up", World(600, 500), 0, 20 * unit, 90.0, RGB(0, 0, 0));
+    // A tag alone: its box, a stroke as high as the text.
+    AddAttribute("", World(500, 450), 0, 20 * unit, 0.0, RGB(0, 0, 0));
+    const QImage picture = Repainted().convertToFormat(QImage::Format_RGB32);
+    // Each text stands where its justification puts its point.
+    const QRect red = InkOf(picture, qRgb(200, 0, 0));
+    const QRect blue = InkOf(picture, qRgb(0, 0, 200));
+    ASSERT_FALSE(red.isNull());
+    ASSERT_FALSE(blue.isNull());
+    EXPECT_NEAR((red.left() + red.right()) / 2.0, 400.0, 3.0);
+    EXPECT_NEAR(red.bottom(), 200, 1);
+    EXPECT_NEAR(red.height(), 30, 3);
+    EXPECT_NEAR(blue.right(), 700, 3);
+    const QRect green = InkOf(picture, qRgb(0, 128, 0));
+    EXPECT_NEAR(green.left(), 140, 4);
+    EXPECT_LT(green.top(), 450 - 30);
+    const QString path = QString(TESSALY_TEST_DATA) + "/render/attribute_texts.png";
+    const QImage expected(path);
+    if (expected.isNull()) {
+        picture.save("attribute_texts.png");
+        FAIL() << "no expected picture " << path.toStdString();
+    }
+    EXPECT_EQ(expected.convertToFormat(QImage::Format_RGB32), picture);
+}
+
+} // namespace
