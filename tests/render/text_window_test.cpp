@@ -2,6 +2,10 @@
 // of a drawing painted by its view, against their expected picture, and
 // attribute texts printed to PDF, read back as text at their boxes.
 #include "../support/drawing_window.h"
+#include "../support/test_app_context.h"
+#include "../support/test_view_port.h"
+#include "document/krd_doc.h"
+#include "entities/draw_entity.h"
 #include "geometry/type_codes.h"
 #include "platform/dc.h"
 #include "render/line_settings.h"
@@ -9,9 +13,12 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextStream>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -108,6 +115,103 @@ TEST_F(TextWindow, AttributeTextsMatchTheExpectedPicture)
         FAIL() << "no expected picture " << path.toStdString();
     }
     EXPECT_EQ(expected.convertToFormat(QImage::Format_RGB32), picture);
+}
+
+// --- On paper ------------------------------------------------------------
+
+bool HaveTool(const char* name)
+{
+    return !QStandardPaths::findExecutable(name).isEmpty();
+}
+
+// The program has no print command yet: the attributes are drawn by their
+// entities into the printer device context, the path a print will take.
+// World units are dots (600 a inch) on A4 with its 5 mm border; poppler reads
+// the words back with their boxes in points.
+TEST(AttributeTextsOnPaper, StayTextAtTheirBoxes)
+{
+    if (!HaveTool("pdftotext"))
+        GTEST_SKIP()
+            << "pdftotext (poppler-utils) is not installed; tools/install-deps installs it";
+    constexpr double kPointsPerDot = 72.0 / 600;
+    constexpr double kBorder = 118; // 5 mm in dots
+    TestAppContext app;
+    CKrdDoc doc;
+    TestViewPort view;
+    view.FlipY(6000);
+    view.document = &doc;
+    app.activeDocument = &doc;
+    doc.SetShowAttribute(TRUE, FALSE);
+    struct Word {
+        const char* text;
+        CPoint3D at;
+        int justification;
+        double height;
+    };
+    const Word words[] = {
+        { "Alpha", { 600, 5000, 0 }, 0, 100 },
+        { "Bravo", { 2400, 4000, 0 }, 1, 150 },
+        { "Charlie", { 4000, 3000, 0 }, 2, 80 },
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath("attributes.pdf");
+    PrintSetup setup;
+    setup.outputFile = file.toUtf8().constData();
+    CDC dc;
+    ASSERT_TRUE(dc.CreatePrinterDC(setup));
+    ASSERT_GT(dc.StartDoc("Attributes"), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    std::vector<std::array<CPoint3D, 5>> boxes;
+    for (const Word& w : words) {
+        CPoint3D at = w.at;
+        const int id = doc.GetNextEntityID();
+        ASSERT_EQ(doc.AddEntity(kAttributeType, &at, 1, Tagged(w.text).c_str()), 1);
+        CEntity* entity = doc.GetEntity(id);
+        entity->SetLineType(static_cast<signed char>(w.justification));
+        entity->SetLineScale(float(w.height));
+        entity->SetLineThickness(0.0f);
+        entity->Draw(&dc, &view, 0, 1);
+        // The box the text was fitted to, as the drawing computed it.
+        std::array<CPoint3D, 5> box { at };
+        CString visible(Tagged(w.text));
+        DecodeFontTag(visible, &TextFontRecord());
+        CurrentLineSettings().dashPattern = w.justification;
+        CurrentLineSettings().dashUnit = w.height;
+        CurrentLineSettings().lineThickness = 0.0;
+        int count = 1;
+        ComputeTextBox(&view, kAttributeType, visible, box.data(), &count);
+        boxes.push_back(box);
+    }
+    ASSERT_GT(dc.EndPage(), 0);
+    ASSERT_GT(dc.EndDoc(), 0);
+
+    QProcess tool;
+    tool.start("pdftotext", { "-bbox", file, dir.filePath("words.html") });
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    QFile html(dir.filePath("words.html"));
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    const QString bbox = QString::fromUtf8(html.readAll());
+    for (std::size_t i = 0; i < std::size(words); ++i) {
+        SCOPED_TRACE(words[i].text);
+        const QRegularExpression pattern(QString(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">%1</word>)re")
+                                             .arg(words[i].text));
+        const auto m = pattern.match(bbox);
+        ASSERT_TRUE(m.hasMatch()) << bbox.toStdString();
+        const auto& box = boxes[i];
+        // Device dots of the box: x as in the world, y turned over.
+        const double left = (box[0].x + kBorder) * kPointsPerDot;
+        const double right = (box[1].x + kBorder) * kPointsPerDot;
+        const double baseline = (6000 - box[0].y + kBorder) * kPointsPerDot;
+        const double capital = (6000 - box[2].y + kBorder) * kPointsPerDot;
+        const double length = right - left;
+        EXPECT_NEAR(m.captured(1).toDouble(), left, length * 0.06);
+        EXPECT_NEAR(m.captured(3).toDouble(), right, length * 0.06);
+        // The word's cell holds the capital height above the baseline.
+        EXPECT_LT(m.captured(2).toDouble(), capital);
+        EXPECT_GT(m.captured(4).toDouble(), baseline);
+        EXPECT_LT(m.captured(4).toDouble() - m.captured(2).toDouble(), 2.0 * (baseline - capital));
+    }
 }
 
 } // namespace
