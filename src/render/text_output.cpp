@@ -18,6 +18,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -86,6 +87,44 @@ int CharacterCount(const char* text)
     return n;
 }
 
+// Glyph metrics at the measuring height, kept per font: every text of a
+// drawing is measured again at each repaint, and the glyph service loads the
+// glyph for each answer.
+struct MeasuredFont {
+    bool found = false;
+    double capital = 0.0;
+    std::unordered_map<UINT, short> advances;
+};
+
+std::string FontKey(const LOGFONT& font)
+{
+    return std::to_string(font.lfWeight) + '/' + std::to_string(font.lfItalic) + '/'
+        + std::to_string(font.lfCharSet) + '/' + std::to_string(font.lfPitchAndFamily) + '/'
+        + std::to_string(font.lfOutPrecision) + '/' + font.lfFaceName;
+}
+
+MeasuredFont& MeasuredFontFor(const LOGFONT& font)
+{
+    // A handful of fonts serve a drawing; a drawing of very many starts the
+    // table afresh rather than let it grow without end.
+    constexpr std::size_t kMostFonts = 64;
+    static std::unordered_map<std::string, MeasuredFont> fonts;
+    std::string key = FontKey(font);
+    auto found = fonts.find(key);
+    if (found != fonts.end())
+        return found->second;
+    if (fonts.size() >= kMostFonts)
+        fonts.clear();
+    MeasuredFont& measured = fonts[std::move(key)];
+    GLYPHMETRICS metrics {};
+    const MAT2 identity = IdentityMat2();
+    measured.found
+        = GetGlyphOutline(font, 'H', GGO_METRICS, &metrics, 0, nullptr, &identity) != GDI_ERROR
+        && metrics.gmBlackBoxY > 0;
+    measured.capital = metrics.gmBlackBoxY;
+    return measured;
+}
+
 // Advance of the text and black-box height of "H" in the text font record at
 // the measuring height; false when the glyph service has no such font.
 bool MeasureAtReference(const char* text, double* advance, double* capital)
@@ -95,6 +134,10 @@ bool MeasureAtReference(const char* text, double* advance, double* capital)
     record.lfWidth = 0;
     record.lfEscapement = 0;
     record.lfOrientation = 0;
+    MeasuredFont& measured = MeasuredFontFor(record);
+    if (!measured.found)
+        return false;
+    *capital = measured.capital;
     MAT2 identity {};
     const int one = ToFixed16(1.0);
     const int zero = ToFixed16(0.0);
@@ -102,20 +145,20 @@ bool MeasureAtReference(const char* text, double* advance, double* capital)
     identity.eM22 = identity.eM11;
     identity.eM12 = FIXED { WORD(zero & 0xFFFF), short(zero >> 16) };
     identity.eM21 = identity.eM12;
-    GLYPHMETRICS metrics {};
-    if (GetGlyphOutline(record, 'H', GGO_METRICS, &metrics, 0, nullptr, &identity) == GDI_ERROR
-        || metrics.gmBlackBoxY == 0)
-        return false;
-    *capital = metrics.gmBlackBoxY;
     double sum = 0.0;
     const char* p = text;
     const char* end = text + std::strlen(text);
     while (p < end) {
         const UINT code = NextTextCharacter(&p, end);
-        if (GetGlyphOutline(record, code, GGO_METRICS, &metrics, 0, nullptr, &identity)
-            == GDI_ERROR)
-            return false;
-        sum += metrics.gmCellIncX;
+        auto known = measured.advances.find(code);
+        if (known == measured.advances.end()) {
+            GLYPHMETRICS metrics {};
+            if (GetGlyphOutline(record, code, GGO_METRICS, &metrics, 0, nullptr, &identity)
+                == GDI_ERROR)
+                return false;
+            known = measured.advances.emplace(code, metrics.gmCellIncX).first;
+        }
+        sum += known->second;
     }
     *advance = sum;
     return true;
