@@ -336,4 +336,35 @@ void BM_AttributeTextsDrawingPass(benchmark::State& state)
 }
 BENCHMARK(BM_AttributeTextsDrawingPass)->Unit(benchmark::kMillisecond);
 
+// The floor under the pass: the device context's TextOut of the same strings
+// at the same points in one font of the fitted height, nothing measured.
+void BM_AttributeTextsTextOutAlone(benchmark::State& state)
+{
+    EnsureQt();
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC dc;
+    dc.AttachImage(&image);
+    CFont font;
+    font.CreateFont(
+        -int(kAttributeHeight * 1.38 + 0.5), 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 34, kAttributeFace);
+    CFont* old = dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextAlign(TA_BASELINE);
+    std::vector<std::string> labels;
+    for (int i = 0; i < kAttributeColumns * kAttributeRows; ++i)
+        labels.push_back(AttributeLabel(i));
+    for (auto _ : state) {
+        for (int i = 0; i < kAttributeColumns * kAttributeRows; ++i) {
+            const QPointF at = AttributePoint(i);
+            const std::string& label = labels[std::size_t(i)];
+            dc.TextOut(int(at.x()), int(at.y()), label.c_str(), int(label.size()));
+        }
+        benchmark::ClobberMemory();
+    }
+    dc.SelectObject(old);
+    state.SetItemsProcessed(state.iterations() * kAttributeColumns * kAttributeRows);
+}
+BENCHMARK(BM_AttributeTextsTextOutAlone)->Unit(benchmark::kMillisecond);
+
 } // namespace
