@@ -23,6 +23,7 @@ constexpr double kCellTop = 0.9;
 constexpr double kRasterPreAdvance = 0.2;
 constexpr double kRasterPostAdvance = 0.8;
 constexpr double kSamePoint = 0.001;
+constexpr double kMostDevice = 1 << 28;
 
 double AngleAbout(const CPoint3D& centre, const CPoint3D& p)
 {
@@ -99,7 +100,11 @@ void DrawTextOnArc(CDC* dc, CViewPort* view, const char* text, CPoint3D* pts, in
     const CPoint3D span[2] = { CPoint3D(0.0, 0.0, 0.0), CPoint3D(r * sweep, 0.0, 0.0) };
     CPoint3D spanDevice[2];
     port.WorldToDevice(span, spanDevice, 2);
-    int arcLength = int(Distance(spanDevice[0], spanDevice[1]) + 0.5);
+    const double deviceLength = Distance(spanDevice[0], spanDevice[1]);
+    // An arc longer than any device (zoomed far in) has no font to fit.
+    if (!(deviceLength < kMostDevice))
+        return;
+    int arcLength = int(deviceLength + 0.5);
     const bool draw = arcLength != 0 && (mode & 1);
     if (arcLength == 0)
         arcLength = 1;
@@ -182,7 +187,8 @@ void DrawTextOnArc(CDC* dc, CViewPort* view, const char* text, CPoint3D* pts, in
             CFont* old = dc->SelectObject(&glyph);
             CPoint3D device;
             port.WorldToDevice(&at, &device, 1);
-            dc->TextOut(int(device.x), int(device.y), start, bytes);
+            if (std::fabs(device.x) < kMostDevice && std::fabs(device.y) < kMostDevice)
+                dc->TextOut(int(device.x), int(device.y), start, bytes);
             dc->SelectObject(old);
         }
         running += half;

@@ -35,6 +35,9 @@ constexpr double kCellOverCapital = 1.38;
 // above the baseline.
 constexpr double kCellTop = 0.9;
 constexpr int kAttributeKind = 15;
+// Device sizes and coordinates beyond this are never handed to a font or
+// to TextOut.
+constexpr double kMostDevice = 1 << 28;
 constexpr int kTextKind = 3;
 
 int g_lastFixed = 0;
@@ -197,6 +200,14 @@ void DrawFittedLine(CDC* dc, CViewPort* view, const CString& tagged, CPoint3D* p
     const int length = text.GetLength();
     // Nothing visible (a tag alone) has no width to fit: its box stands in.
     if (length == 0) {
+        DrawBoxOutline(dc, view, pts);
+        return;
+    }
+    // A text zoomed past any device size, or standing beyond the device's
+    // integer range, shows at most its box: no font of that height is made
+    // and no coordinate overflows.
+    if (!(hd * kCellOverCapital < kMostDevice) || !(ld < kMostDevice)
+        || !(std::fabs(device[0].x) < kMostDevice) || !(std::fabs(device[0].y) < kMostDevice)) {
         DrawBoxOutline(dc, view, pts);
         return;
     }

@@ -803,3 +803,53 @@ TEST_F(EmbeddedText, ArcTextFollowsItsArc)
 }
 
 } // namespace
+
+namespace {
+
+// Zoomed far in, or far away: a text many times the window's size, or one
+// whose device points lie beyond the integer range, draws what shows (or
+// nothing) quickly and without overflow.
+TEST_F(FittedLine, HugeOrFarTextsStayBounded)
+{
+    struct Case {
+        const char* name;
+        double x0;
+        double height;
+        double width;
+    };
+    const Case cases[] = {
+        { "far", 1e15, 20.0, 100.0 },
+        { "far left", -1e15, 20.0, 100.0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPoint3D pts[5] = { { c.x0, 30, 0 }, { c.x0 + c.width, 30, 0 }, { c.x0, 30 + c.height, 0 },
+            { c.x0 + c.width, 30 + c.height, 0 } };
+        CDrawEntity entity(nullptr);
+        entity.SetTypeCode(kTextType);
+        DrawTextLine(&canvas.dc, &view, CString("HOHO" + kDejaVu), pts, entity, 4);
+    }
+    EXPECT_TRUE(canvas.InkBox().isNull());
+    // A box beyond any font: its outline, whose bottom edge crosses the
+    // window.
+    CPoint3D beyond[5] = { { -1e9, 30, 0 }, { 3e9, 30, 0 }, { -1e9, 1e9, 0 }, { 3e9, 1e9, 0 } };
+    CDrawEntity text(nullptr);
+    text.SetTypeCode(kTextType);
+    DrawTextLine(&canvas.dc, &view, CString("HOHO" + kDejaVu), beyond, text, 4);
+    EXPECT_EQ(canvas.InkBox(), QRect(0, 70, 200, 1));
+    canvas.image.fill(kWhite);
+    // A letter far larger than the window: its stem covers it.
+    CPoint3D big[5] = { { -100, -50, 0 }, { 300, -50, 0 }, { -100, 3000, 0 }, { 300, 3000, 0 } };
+    CDrawEntity entity(nullptr);
+    entity.SetTypeCode(kTextType);
+    DrawTextLine(&canvas.dc, &view, CString("I" + kDejaVu), big, entity, 4);
+    EXPECT_TRUE(canvas.Inked(100, 50));
+    // A huge arc: nothing, quickly.
+    Canvas arc(200, 100);
+    CurrentLineSettings().dashUnit = 1.0;
+    CPoint3D around[7] = { { 0, 0, 0 }, { 1e12, 0, 0 }, { -1e12, 0, 0 } };
+    DrawArcText(&arc.dc, &view, CString("MM" + kDejaVu), around, 3);
+    EXPECT_TRUE(arc.InkBox().isNull());
+}
+
+} // namespace
