@@ -9,6 +9,7 @@
 #include "platform/glyph_outline.h"
 #include "render/line_settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -116,12 +117,16 @@ void DrawTextOnArc(CDC* dc, CViewPort* view, const char* text, CPoint3D* pts, in
     const double extent = ExtentIn(dc, font, text, length);
     if (extent <= 0.0)
         return;
-    font.lfHeight
-        = -LONG(-kReferenceHeight * arcLength / extent * CurrentLineSettings().dashUnit + 0.5);
+    const double height = -kReferenceHeight * arcLength / extent * CurrentLineSettings().dashUnit;
+    // A font beyond any device size (a tiny extent, a huge height factor)
+    // is not made.
+    if (!(std::fabs(height) < kMostDevice))
+        return;
+    font.lfHeight = -LONG(height + 0.5);
     font.lfWidth = LONG(std::abs(font.lfHeight) * kWidthOverHeight + 0.5);
     const double widened = ExtentIn(dc, font, text, length);
     if (widened > 0.0)
-        font.lfWidth = LONG(font.lfWidth * arcLength / widened + 0.5);
+        font.lfWidth = LONG(std::min(font.lfWidth * arcLength / widened + 0.5, kMostDevice));
 
     const double sx = pts[1].x - centre.x, sy = pts[1].y - centre.y;
     const bool clockwise = std::fabs(pts[3].x - pts[2].x) < kSamePoint

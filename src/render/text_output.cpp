@@ -14,6 +14,7 @@
 #include "render/polyline.h"
 #include "render/render_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -235,7 +236,7 @@ void DrawFittedLine(CDC* dc, CViewPort* view, const CString& tagged, CPoint3D* p
             extent = length * hp;
         const double k = ld / extent;
         dc->SelectObject(old);
-        font.lfWidth = LONG(ld / characters * k);
+        font.lfWidth = LONG(std::min(ld / characters * k, kMostDevice));
         fitted.DeleteObject();
         if (!fitted.CreateFontIndirect(&font))
             return;
