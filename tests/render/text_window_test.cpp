@@ -2,6 +2,7 @@
 // of a drawing painted by its view, against their expected picture, and
 // attribute texts printed to PDF, read back as text at their boxes.
 #include "../support/drawing_window.h"
+#include "../support/file_dialog_answer.h"
 #include "../support/test_app_context.h"
 #include "../support/test_view_port.h"
 #include "document/krd_doc.h"
@@ -43,6 +44,11 @@ protected:
         QTextStream(&profile) << "[Drawing Options]\nShowAttribute=1\n";
         profile.close();
         DrawingWindowTest::SetUp();
+    }
+    // Drawings are opened from the test's own folder.
+    void PrepareApplication() override
+    {
+        app->paths[kDrawingDir] = dir.path().toUtf8().constData();
     }
 
     // An attribute at `at` (world), `height` high, turned `angle` degrees,
@@ -115,6 +121,70 @@ TEST_F(TextWindow, AttributeTextsMatchTheExpectedPicture)
         FAIL() << "no expected picture " << path.toStdString();
     }
     EXPECT_EQ(expected.convertToFormat(QImage::Format_RGB32), picture);
+}
+
+// A drawing with attribute texts opened from its file by File > Open, as a
+// user reaches them: each text shows in its colour, standing where its
+// justification puts its point.
+TEST_F(TextWindow, AttributesOfAnOpenedDrawingShow)
+{
+    const CString path((dir.path() + "/labels.tsy").toUtf8().constData());
+    {
+        CKrdDoc other;
+        ASSERT_TRUE(other.OnNewDocument());
+        struct Label {
+            const char* text;
+            CPoint3D at;
+            int justification;
+            COLORREF colour;
+        };
+        for (const Label& l : { Label { "Kitchen", { 40, 60, 0 }, 0, RGB(200, 0, 0) },
+                 Label { "Hall", { 100, 40, 0 }, 1, RGB(0, 0, 200) } }) {
+            CPoint3D at = l.at;
+            const int id = other.GetNextEntityID();
+            ASSERT_EQ(other.AddEntity(kAttributeType, &at, 1, Tagged(l.text).c_str()), 1);
+            CEntity* entity = other.GetEntity(id);
+            entity->SetLineType(static_cast<signed char>(l.justification));
+            entity->SetLineScale(8.0f);
+            entity->SetLineThickness(0.0f);
+            entity->SetColor(l.colour);
+        }
+        ASSERT_TRUE(other.SaveDrawingFile(path));
+    }
+    int dialogs = 0;
+    // The dialog starts in the drawing folder, where the file lies.
+    test_support::WhenFileDialogShownType("labels.tsy", &dialogs);
+    Command(57601);
+    QApplication::processEvents();
+    ASSERT_EQ(dialogs, 1);
+    CKrdDoc* opened = app->GetCurrentDocument();
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->GetPathName(), path);
+    auto* openedView = dynamic_cast<CKrdView*>(opened->GetViews().at(0));
+    ASSERT_TRUE(openedView);
+    ASSERT_TRUE(opened->GetShowAttribute());
+    opened->SetFullRedraw(1);
+    openedView->Invalidate(FALSE);
+    openedView->UpdateWindow();
+    QApplication::processEvents();
+    const QImage picture = openedView->GetClientImage().convertToFormat(QImage::Format_RGB32);
+    const QRect red = InkOf(picture, qRgb(200, 0, 0));
+    const QRect blue = InkOf(picture, qRgb(0, 0, 200));
+    ASSERT_FALSE(red.isNull());
+    ASSERT_FALSE(blue.isNull());
+    auto device = [&](CPoint3D world) {
+        CPoint3D out;
+        openedView->WorldToDevice(&world, &out, 1);
+        return out;
+    };
+    const CPoint3D kitchen = device({ 40, 60, 0 });
+    const CPoint3D hall = device({ 100, 40, 0 });
+    const CPoint3D above = device({ 40, 68, 0 });
+    EXPECT_NEAR(red.left(), kitchen.x, 3 + std::fabs(above.y - kitchen.y) * 0.2);
+    EXPECT_NEAR(red.bottom(), kitchen.y, 1.5);
+    EXPECT_NEAR(red.height(), std::fabs(above.y - kitchen.y), 2.5);
+    EXPECT_NEAR((blue.left() + blue.right()) / 2.0, hall.x, 3);
+    EXPECT_NEAR(blue.bottom(), hall.y, 1.5);
 }
 
 // --- On paper ------------------------------------------------------------
