@@ -616,6 +616,20 @@ TEST_F(ArcText, RewritesThePointsAsAnArc)
     ExpectPoint(pts[2], 40, 100, 1e-6);
     EXPECT_NEAR(pts[3].x, 160, 1e-9);
     ExpectPoint(pts[6], 130, 100, 1e-6);
+
+    // Given clockwise the text runs over the outside: the side handle lies
+    // outside, and the ends move out by two character steps of arc (the half
+    // circle of radius 60 over two characters: 2 x 60 pi / 2).
+    CPoint3D clockwise[7] = { { 40, 100, 0 }, { 100, 160, 0 }, { 160, 100, 0 } };
+    count = 3;
+    DrawTextOnArc(&canvas.dc, &view, text, clockwise, &count, 1);
+    EXPECT_EQ(count, 7);
+    ExpectPoint(clockwise[0], 100, 100, 1e-6);
+    const double out = 60.0 + 60.0 * 3.1415926535898;
+    ExpectPoint(clockwise[1], 100 + out, 100, 1e-6);
+    ExpectPoint(clockwise[2], 100 - out, 100, 1e-6);
+    EXPECT_NEAR(clockwise[3].x, 40, 1e-9);
+    ExpectPoint(clockwise[6], 190, 100, 1e-6);
 }
 
 // --- Glyph outlines ------------------------------------------------------------
