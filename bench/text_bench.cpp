@@ -11,6 +11,7 @@
 #include "platform/glyph_outline.h"
 #include "view/krd_view.h"
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -240,5 +241,130 @@ void BM_TextArtDrawingPassRebuilt(benchmark::State& state)
     RunTextArtPass(state, true);
 }
 BENCHMARK(BM_TextArtDrawingPassRebuilt)->Unit(benchmark::kMillisecond);
+
+// 10,000 attribute texts at 1920x1080 (50 columns, 200 rows, each text 10
+// pixels high at the capital letters), redrawn by the document's pass,
+// beside QPainter::drawText writing the same strings at the same baselines
+// in the same face, its pixel size the fitted font's, without antialiasing.
+constexpr int kAttributeColumns = 50;
+constexpr int kAttributeRows = 200;
+constexpr double kAttributeHeight = 10;
+constexpr const char* kAttributeFace = "DejaVu Sans";
+
+QPointF AttributePoint(int i)
+{
+    return { 4 + (i % kAttributeColumns) * (double(kWidth) / kAttributeColumns),
+        12 + (i / kAttributeColumns) * (double(kHeight - 14) / kAttributeRows) };
+}
+
+std::string AttributeLabel(int i)
+{
+    return "Tag " + std::to_string(i % 1000);
+}
+
+void BM_AttributeTextsQPainter(benchmark::State& state)
+{
+    EnsureQt();
+    QFont font(QString::fromLatin1(kAttributeFace));
+    // The fitted font's height: 1.38 times the capital height.
+    font.setPixelSize(int(kAttributeHeight * 1.38 + 0.5));
+    font.setStyleStrategy(QFont::NoAntialias);
+    std::vector<QString> labels;
+    for (int i = 0; i < kAttributeColumns * kAttributeRows; ++i)
+        labels.push_back(QString::fromStdString(AttributeLabel(i)));
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        for (int i = 0; i < kAttributeColumns * kAttributeRows; ++i)
+            painter.drawText(AttributePoint(i), labels[std::size_t(i)]);
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kAttributeColumns * kAttributeRows);
+}
+BENCHMARK(BM_AttributeTextsQPainter)->Unit(benchmark::kMillisecond);
+
+void BM_AttributeTextsDrawingPass(benchmark::State& state)
+{
+    EnsureQt();
+    CAppContext settings;
+    SetAppContext(&settings);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC dc;
+    dc.AttachImage(&image);
+    CKrdDoc doc;
+    CKrdView view(&doc);
+    view.ResetCamera();
+    view.SetDeviceCenter(0.0, double(kHeight));
+    view.UpdateViewTransform();
+    doc.SetLayerFlags(1, 2);
+    doc.SetShowAttribute(TRUE, FALSE);
+    CDrawEntity params;
+    params.SetTypeCode(BYTE(kAttributeType));
+    params.SetColor(RGB(0, 0, 0));
+    params.SetLayer(1);
+    params.SetPointCount(1);
+    params.SetLineType(0);
+    params.SetLineScale(float(kAttributeHeight));
+    params.SetLineThickness(0.0f);
+    const std::string tag = std::string(1, '\x14') + "4000000034" + kAttributeFace;
+    for (int i = 0; i < kAttributeColumns * kAttributeRows; ++i) {
+        // World y runs up from the picture's bottom edge.
+        const QPointF at = AttributePoint(i);
+        const CPoint3D point(at.x(), kHeight - at.y(), 0);
+        doc.AddEntityFromParams(&params, (AttributeLabel(i) + tag).c_str(), &point);
+    }
+    const double clip[4] = { 0, 0, kWidth, kHeight };
+    doc.DrawEntities(&dc, &view, clip, 0, 0, 1);
+    if (Ink(image) < kAttributeColumns * kAttributeRows * 20) {
+        state.SkipWithError("the attribute texts drew (almost) nothing");
+        SetAppContext(nullptr);
+        return;
+    }
+    for (auto _ : state) {
+        doc.DrawEntities(&dc, &view, clip, 0, 0, 1);
+        benchmark::ClobberMemory();
+    }
+    SetAppContext(nullptr);
+    state.SetItemsProcessed(state.iterations() * kAttributeColumns * kAttributeRows);
+}
+BENCHMARK(BM_AttributeTextsDrawingPass)->Unit(benchmark::kMillisecond);
+
+// The floor under the pass: the device context's TextOut of the same strings
+// at the same points in one font of the fitted height, nothing measured.
+void BM_AttributeTextsTextOutAlone(benchmark::State& state)
+{
+    EnsureQt();
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC dc;
+    dc.AttachImage(&image);
+    CFont font;
+    font.CreateFont(
+        -int(kAttributeHeight * 1.38 + 0.5), 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 34, kAttributeFace);
+    CFont* old = dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextAlign(TA_BASELINE);
+    std::vector<std::string> labels;
+    for (int i = 0; i < kAttributeColumns * kAttributeRows; ++i)
+        labels.push_back(AttributeLabel(i));
+    for (auto _ : state) {
+        for (int i = 0; i < kAttributeColumns * kAttributeRows; ++i) {
+            const QPointF at = AttributePoint(i);
+            const std::string& label = labels[std::size_t(i)];
+            dc.TextOut(int(at.x()), int(at.y()), label.c_str(), int(label.size()));
+        }
+        benchmark::ClobberMemory();
+    }
+    dc.SelectObject(old);
+    state.SetItemsProcessed(state.iterations() * kAttributeColumns * kAttributeRows);
+}
+BENCHMARK(BM_AttributeTextsTextOutAlone)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "render/line_settings.h"
 #include "render/polyline.h"
 #include "render/render_view.h"
+#include "render/text_output.h"
 #include "render/thick_polyline.h"
 
 #include <algorithm>
@@ -262,9 +263,11 @@ void CDrawEntity::DrawOtherKinds(
         // The fill turns the points into device points: they are a copy.
         CKrdHatch hatch(m_pDocument);
         hatch.Hatch(dc, view, points.data(), count, m_text);
+    } else if (type == kAttributeType) {
+        // The line settings carry its justification, angle and height.
+        DrawEntityAttributeText(dc, view, m_text, points.data(), *this);
     }
-    // FIXME: attribute texts (15) and symbols (26) wait for the text and
-    // symbol subsystems.
+    // FIXME: symbols (26) wait for the symbol subsystem.
 }
 
 // The interior of a curve kind that has a fill, below its line.

@@ -14,6 +14,7 @@
 #include "platform/gdi_objects.h"
 #include "render/line_settings.h"
 #include "render/polyline.h"
+#include "render/text_output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +75,30 @@ void MembersToDevice(CEntity& text, const CPoint3D* in, CPoint3D* out, int count
     else
         ViewPortOf(view).WorldToDeviceExact(in, out, count);
 }
+
+// Device-context text in the text's colour over what is there, put back
+// after.
+class GdiTextColour {
+public:
+    GdiTextColour(CDC* dc, COLORREF colour)
+        : m_dc(dc)
+        , m_colour(dc->SetTextColor(colour))
+        , m_mode(dc->SetBkMode(TRANSPARENT))
+    {
+    }
+    ~GdiTextColour()
+    {
+        m_dc->SetBkMode(m_mode);
+        m_dc->SetTextColor(m_colour);
+    }
+    GdiTextColour(const GdiTextColour&) = delete;
+    GdiTextColour& operator=(const GdiTextColour&) = delete;
+
+private:
+    CDC* m_dc;
+    COLORREF m_colour;
+    int m_mode;
+};
 
 bool IsThreePointKind(int storedCode)
 {
@@ -151,8 +176,10 @@ void CTextEntity::DrawText(CDC* dc, CViewPort* view, int erase)
             CPoint3D outline[5] = { points[0], points[1], points[3], points[2], points[0] };
             DrawPolyline(dc, view, outline, 5);
         } else if (embedded && box && IsUnskewedBox(points)) {
-            if (drawers && drawers->drawTextGdi)
-                drawers->drawTextGdi(dc, view, text, points.data(), attributes, count);
+            // The fitted line writes up to five points: the box and its ring.
+            points.resize(std::max<std::size_t>(points.size(), 5));
+            const GdiTextColour colour(dc, GetFillColor(0));
+            DrawTextLine(dc, view, text, points.data(), attributes, count);
         } else {
             const CAppContext& app = GetAppContext();
             if (erase)
@@ -165,8 +192,12 @@ void CTextEntity::DrawText(CDC* dc, CViewPort* view, int erase)
         }
     } else if (m_typeCode == kTextArcType) {
         if (embedded) {
-            if (drawers && drawers->drawTextArcGdi)
-                drawers->drawTextArcGdi(dc, view, text, points.data(), count);
+            // The arc writes its definition and side handle: seven points.
+            points.resize(std::max<std::size_t>(points.size(), 7));
+            const GdiTextColour colour(dc, GetFillColor(0));
+            // The arc's text fills its length at the font's own proportions.
+            CurrentLineSettings().dashUnit = 1.0;
+            DrawArcText(dc, view, text, points.data(), count);
         } else if (drawers && drawers->drawTextArc) {
             drawers->drawTextArc(
                 dc, view, m_pDocument, m_id, attributes, text, points.data(), count);

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -264,7 +265,10 @@ TEST_F(DrawingPassTest, EscapeStopsTheRedraw)
     int argc = 1;
     char name[] = "test_render";
     char* argv[] = { name, nullptr };
-    QApplication qt(argc, argv);
+    // The text tests' application serves when the program has one.
+    std::optional<QApplication> qt;
+    if (!QApplication::instance())
+        qt.emplace(argc, argv);
     QWidget keys;
     view.afterWindowDraw = [&] {
         if (view.drawnInWindow.size() == 2)
