@@ -123,6 +123,16 @@ public:
     int SaveTextOnBaseLine(CDC* dc, CPoint3D* points, int count);
     int SaveTextFit(CDC* dc, CPoint3D* points, int count);
     int SaveTextOnTwoLines(CDC* dc, CPoint3D* points, int count);
+    // Text in a patch of four lines picked at points[0..3]: the bottom
+    // under the first, the sides touching its ends (within 0.5), the top
+    // touching neither. The picked lines stay with `keepLines`. 1 made.
+    int SaveTextPatch(CDC* dc, CPoint3D* points, int count, int keepLines);
+    // The patch layout: with `draw` 0 it picks the lines (their ids into
+    // `ids`, in the object's order bottom, top, end side, start side) and
+    // makes the object; with 1 it draws the object whose control lines
+    // `ids` names. 1 done; 0 for a missing or doubled role, or sides that
+    // are not straight when drawing.
+    int LayoutTextPatch(CDC* dc, const CPoint3D* points, int* ids, int draw, int hitRegion);
     // A Text Art object from up to four points (at least five in the
     // array): one, two or four control lines as the application says; two
     // lines in the shape of the frame's style, or the two given entities.
@@ -180,8 +190,9 @@ private:
     int CreateTextArt(
         int code, float thickness, int records, const std::vector<ControlLine>& lines);
     // The picked lines as the object's control lines (their kinds raised
-    // by 100), then the picked lines deleted.
-    int CreateOnPickedLines(int code, float thickness, const int* ids, int lineCount);
+    // by 100), then (with `deletePicked`) the picked lines deleted.
+    int CreateOnPickedLines(
+        int code, float thickness, const int* ids, int lineCount, bool deletePicked = true);
     // DrawText's work; DrawText reports running out of memory.
     void RenderGlyphs(CDC* dc, CPoint3D* corners, int outline, int perCharacter, int hitRegion);
     // The base of each character (start and end along the layout), each

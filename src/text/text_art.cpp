@@ -332,6 +332,12 @@ void CKdText::DrawNewText(CDC* dc, int entityID, CTextEntity& data, int paperCol
     else if (lines == 2)
         LineTextFit(dc, GetTextArtMemberID(*m_pDoc, *art, 1), GetTextArtMemberID(*m_pDoc, *art, 2),
             1, hitRegion, spacing);
+    else if (lines == 4) {
+        int ids[4];
+        for (int i = 0; i < 4; ++i)
+            ids[i] = GetTextArtMemberID(*m_pDoc, *art, i + 1);
+        LayoutTextPatch(dc, nullptr, ids, 1, hitRegion);
+    }
 }
 
 int CKdText::LoadLayoutPath(TextPath& path, int id, int reverse)

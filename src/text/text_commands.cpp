@@ -63,7 +63,8 @@ int CKdText::SaveTextFit(CDC* dc, CPoint3D* points, int count)
     return LineTextFit(dc, first, second, 0, 0, 1.0f);
 }
 
-int CKdText::CreateOnPickedLines(int code, float thickness, const int* ids, int lineCount)
+int CKdText::CreateOnPickedLines(
+    int code, float thickness, const int* ids, int lineCount, bool deletePicked)
 {
     std::vector<ControlLine> lines;
     for (int i = 0; i < lineCount; ++i) {
@@ -86,10 +87,12 @@ int CKdText::CreateOnPickedLines(int code, float thickness, const int* ids, int 
     }
     entity->SetLineThickness(thickness);
     entity->RecalcExtents(1, 0);
-    m_pDoc->DeselectAll(0);
-    for (int i = 0; i < lineCount; ++i)
-        m_pDoc->SetEntityFlags(ids[i], BYTE(m_pDoc->GetEntityFlags(ids[i]) | kDeleteMark));
-    m_pDoc->DeleteFlaggedEntities(kDeleteMark);
+    if (deletePicked) {
+        m_pDoc->DeselectAll(0);
+        for (int i = 0; i < lineCount; ++i)
+            m_pDoc->SetEntityFlags(ids[i], BYTE(m_pDoc->GetEntityFlags(ids[i]) | kDeleteMark));
+        m_pDoc->DeleteFlaggedEntities(kDeleteMark);
+    }
     if (m_pView)
         m_pView->RedrawEntity(art);
     return 1;

@@ -152,11 +152,13 @@ int CKrdCmdSave::SaveTextCommand(std::vector<CPoint3D>& points, int count, std::
             engine.SaveTextArt(nullptr, points.data(), &count, 0, 0, 1.0f);
             result = 1;
             break;
+        case kTextPatch1:
+        case kTextPatch2:
+            result = engine.SaveTextPatch(nullptr, points.data(), count, id == kTextPatch1);
+            break;
         case kTextArc:
         case kTextBlock:
         case kBalloon:
-        case kTextPatch1:
-        case kTextPatch2:
         case kAutoSign:
             // Their engine routines are not part of this build.
             result = 0;
