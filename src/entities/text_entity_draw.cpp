@@ -197,8 +197,8 @@ void CTextEntity::DrawTextArt(CDC* dc, CViewPort* view, int erase, CTextEntity& 
         const signed char lineType = m_lineType;
         m_fillKind = 0;
         Set3DEffect(0);
-        m_lineType = static_cast<signed char>(
-            static_cast<unsigned char>(lineType) % kFirstOutlineType);
+        m_lineType
+            = static_cast<signed char>(static_cast<unsigned char>(lineType) % kFirstOutlineType);
         attributes.SetFill(attributes.GetFillName(), 0);
         attributes.SetLineType(m_lineType);
         drawNewText(0);

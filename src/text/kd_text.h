@@ -133,6 +133,13 @@ public:
     // `ids` names. 1 done; 0 for a missing or doubled role, or sides that
     // are not straight when drawing.
     int LayoutTextPatch(CDC* dc, const CPoint3D* points, int* ids, int draw, int hitRegion);
+    // A text arc (centre, start, end and, equal to the end, the direction
+    // point that runs the text backwards): drawn, or with `save` turned
+    // into closed polylines. 0 without text or with fewer than three
+    // points. OutlineTextArc fills (`outline` 0) or outlines the glyphs;
+    // an arc without sweep, or a text without advance, draws nothing.
+    int DrawTextArc(CDC* dc, const CPoint3D* points, int count, int save);
+    int OutlineTextArc(CDC* dc, const CPoint3D* points, int count, int outline);
     // A Text Art object from up to four points (at least five in the
     // array): one, two or four control lines as the application says; two
     // lines in the shape of the frame's style, or the two given entities.
