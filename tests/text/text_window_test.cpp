@@ -282,3 +282,75 @@ TEST_F(TextWindowTest, TextLineOneFromTheMenuLaysTheTextAlongTheClickedLine)
 }
 
 } // namespace
+
+namespace {
+
+// Four-line Text Art made by the Text Art command's completion on a frame
+// of four points: with straight sides it shows the same picture as the
+// two-line object on that frame.
+TEST_F(TextWindowTest, FourLineTextArtShowsAsTheTwoLineOneOnItsFrame)
+{
+    const std::string text = text_test::WithFont("HAg", "Liberation Sans");
+    std::vector<CPoint3D> frame { WorldAt(QPoint(250, 330)), WorldAt(QPoint(450, 330)),
+        WorldAt(QPoint(250, 280)), WorldAt(QPoint(450, 280)) };
+    auto picture = [&](int lines) {
+        app->SetControlLineCount(lines);
+        std::vector<CPoint3D> points = frame;
+        const int id = doc->GetNextEntityID();
+        EXPECT_EQ(CKrdCmdSave(doc).SaveTextCommand(points, 4, text, 10110, 0, 0, 1.0f), 1);
+        auto* art = dynamic_cast<CTextEntity*>(doc->GetEntity(id));
+        EXPECT_NE(art, nullptr);
+        EXPECT_EQ(art ? int(art->GetLineThickness()) : 0, lines);
+        const QImage shown = Repainted().copy(200, 230, 300, 150);
+        if (art) {
+            doc->SetEntityFlags(id, 8);
+            doc->DeleteFlaggedEntities(8);
+        }
+        return shown;
+    };
+    const QImage four = picture(4);
+    const QImage two = picture(2);
+    const QImage blank = Repainted().copy(200, 230, 300, 150);
+    EXPECT_FALSE(four == blank);
+    EXPECT_TRUE(four == two);
+}
+
+// A text arc as a file brings it: drawn in the window along its arc, and
+// larger by the zoom after Zoom In.
+TEST_F(TextWindowTest, TextArcIsPaintedAndZoomedIn)
+{
+    const CPoint3D centre = WorldAt(QPoint(400, 350));
+    const CPoint3D start = WorldAt(QPoint(500, 350));
+    const CPoint3D end = WorldAt(QPoint(300, 350));
+    CDrawEntity params;
+    params.SetTypeCode(BYTE(kTextArcType));
+    params.SetColor(RGB(0, 0, 0));
+    params.SetLineScale(1.0f);
+    CPoint3D points[3] = { centre, start, end };
+    ASSERT_EQ(doc->AddTextEntity(
+                  &params, text_test::WithFont("HHH", "Liberation Sans").c_str(), points, 3),
+        1);
+    auto inkBox = [&] {
+        const QImage shown = Repainted();
+        return InkBox(shown, QRect(150, 100, 500, 400));
+    };
+    const QRect before = inkBox();
+    ASSERT_FALSE(before.isEmpty());
+    // The middle H stands on the top of the arc (100 pixels above the
+    // centre); the text lies around the centre's vertical.
+    const QPoint top = ClientOf(CPoint3D(centre.x, centre.y + (start.x - centre.x), 0));
+    EXPECT_NEAR(before.top(), top.y(), 3);
+    EXPECT_NEAR(before.center().x(), ClientOf(centre).x(), 3);
+    const double zoom = view->GetZoomFactor();
+    Command(kZoomIn);
+    Click(QPoint(400, 350));
+    QApplication::processEvents();
+    const double ratio = view->GetZoomFactor() / zoom;
+    ASSERT_GT(ratio, 1.2);
+    const QRect after = inkBox();
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_NEAR(after.width(), before.width() * ratio, 4);
+    EXPECT_TRUE(messages.requests().empty());
+}
+
+} // namespace
