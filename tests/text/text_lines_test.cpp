@@ -5,6 +5,7 @@
 #include "document/krd_doc.h"
 #include "entities/text_entity.h"
 #include "geometry/type_codes.h"
+#include "platform/resources.h"
 #include "text/kd_text.h"
 
 #include "text_test_support.h"
@@ -261,6 +262,27 @@ TEST_F(TextLinesTest, FitTwoMarksASecondLineOnTheRight)
         EXPECT_EQ(art->GetPointCount(), 2);
         EXPECT_EQ(art->GetMemberIDs().size(), 2u);
     }
+}
+
+// A line of more points than a path may have: the command says so (the
+// paint of an object says nothing, see the Text Art tests) and makes
+// nothing.
+TEST_F(TextLinesTest, OverlongLineIsRefusedWithItsMessage)
+{
+    RecordingMessageHandler messages;
+    MessageHandler* previous = SetMessageHandler(&messages);
+    Line points;
+    for (int i = 0; i < 1300; ++i)
+        points.push_back(CPoint3D(50 + i * 0.2, 60, 0));
+    AddLine(points);
+    const int first = doc.GetNextEntityID();
+    const int made = Run(WithFont("HH", "Liberation Sans"), 1, { { 51, 60, 0 } });
+    SetMessageHandler(previous);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(MadeArt(first), nullptr);
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(std::string(messages.requests()[0].text.GetString()),
+        "Exceed maximum number of points on a line");
 }
 
 TEST_F(TextLinesTest, NothingUnderThePickMakesNothing)
