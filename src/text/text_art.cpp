@@ -79,10 +79,10 @@ std::vector<std::pair<double, double>> CKdText::CharacterBases(double spacing)
 
 namespace {
 
-// The text's characters one at a time, in order or from the last.
+// The text's characters one at a time.
 class Characters {
 public:
-    Characters(const std::string& text, bool reversed)
+    explicit Characters(const std::string& text)
     {
         const char* p = text.c_str();
         const char* end = p + text.size();
@@ -91,8 +91,6 @@ public:
             NextTextCharacter(&p, end);
             m_list.emplace_back(from, std::size_t(p - from));
         }
-        if (reversed)
-            std::reverse(m_list.begin(), m_list.end());
     }
     int Count() const { return int(m_list.size()); }
     // Character i in `buffer` alone.
@@ -195,11 +193,10 @@ int CKdText::LineTextFit(CDC* dc, int firstID, int secondID, int draw, int hitRe
         return CreateTextArt(0, float(2.0 + side), characters, { low, high }) ? 1 : 0;
     }
     const int outline = m_textEntity.GetFillKind() == 0 ? 1 : 0;
-    const bool reverse = false;
-    const Characters list(text, reverse);
+    const Characters list(text);
     for (int i = 0; i < characters && i < list.Count(); ++i) {
         list.Put(i, m_szText);
-        const auto& base = bases[std::size_t(reverse ? characters - 1 - i : i)];
+        const auto& base = bases[std::size_t(i)];
         const double a = base.first / last;
         const double b = base.second / last;
         CPoint3D corners[5];
@@ -264,11 +261,10 @@ int CKdText::LineText(CDC* dc, int pathID, int keepSize, int draw, int hitRegion
     const double scaled = height * length / last;
     const int outline = m_textEntity.GetFillKind() == 0 ? 1 : 0;
     const double turn = m_bOtherSide ? -std::numbers::pi / 2 : std::numbers::pi / 2;
-    const bool reverse = false;
-    const Characters list(text, reverse);
+    const Characters list(text);
     for (int i = 0; i < characters && i < list.Count(); ++i) {
         list.Put(i, m_szText);
-        const auto& base = bases[std::size_t(reverse ? characters - 1 - i : i)];
+        const auto& base = bases[std::size_t(i)];
         CPoint3D corners[5] = { place(base.first), place(base.second) };
         const double angle
             = std::atan2(corners[1].y - corners[0].y, corners[1].x - corners[0].x) + turn;
