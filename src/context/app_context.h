@@ -213,6 +213,9 @@ struct AppSettings {
     int textAlign = 0;
     int verticalText = 0;
     int controlLineCount = 2;
+    int textArtLineMode = 1;
+    int textArtFillOption = 0;
+    int bearingReverseText = 0;
     double textLineSpacing = 1.0;
     CString textContent;
     int textSaveAsVector = 0;
@@ -592,6 +595,16 @@ public:
     void SetVerticalText(int on) { verticalText = on; }
     int GetControlLineCount() const { return controlLineCount; }
     void SetControlLineCount(int count) { controlLineCount = count; }
+    // Text Art: whether lines picked as base lines are marked so in the
+    // object (1 at start), and whether new objects are left unfilled.
+    int GetTextArtLineMode() const { return textArtLineMode; }
+    void SetTextArtLineMode(int mode) { textArtLineMode = mode; }
+    int GetTextArtFillOption() const { return textArtFillOption; }
+    void SetTextArtFillOption(int option) { textArtFillOption = option; }
+    // The Bearing ribbon's Reverse Text: the text runs from the second
+    // point to the first.
+    int GetBearingReverseText() const { return bearingReverseText; }
+    void SetBearingReverseText(int on) { bearingReverseText = on; }
     double GetTextLineSpacing() const { return textLineSpacing; }
     CString GetTextContent() const { return textContent; }
     void SetTextContent(const CString& text) { textContent = text; }

@@ -58,6 +58,10 @@ public:
     // The frame's own hook after the selection changed.
     virtual void OnSelectionChanged() { }
 
+    // The shape new two-line Text Art takes (the Text Art gallery's choice).
+    int GetTextArtStyle() const { return m_nTextArtStyle; }
+    void SetTextArtStyle(int style) { m_nTextArtStyle = style; }
+
     // Auto-save: the setting applies to the current drawing, a period has
     // ended and the save waits for the idle pass, and that pass. Without a
     // main frame nothing is saved automatically.
@@ -217,6 +221,9 @@ public:
     // Start-up state: whether start-up has finished. A program without a
     // main window has no window steps to wait for.
     virtual BOOL IsStartupFinished() const { return TRUE; }
+
+private:
+    int m_nTextArtStyle = 0;
 };
 
 // The main frame every layer asks; null restores the plain instance. Not

@@ -136,6 +136,7 @@ void ExplodeEntity(CKrdDoc& document, CEntity& entity, CViewPort* view)
     }
     case kTextType:
     case kAttributeType:
+    case kTextArcType:
     case kTextArtType: {
         // The text engine adds the outlines; the text stays.
         const TextDrawers* drawers = GetTextDrawers();
@@ -159,9 +160,8 @@ void ExplodeEntity(CKrdDoc& document, CEntity& entity, CViewPort* view)
         break;
     }
     default:
-        // FIXME: text arcs (22) and dimensions (74-81) are rebuilt by the
-        // arc layout and the dimension engine, which do not exist yet; until
-        // then they stay as they are.
+        // FIXME: dimensions (74-81) are rebuilt by the dimension engine,
+        // which does not exist yet; until then they stay as they are.
         return;
     }
     DressRebuiltPieces(document, firstNew, params);

@@ -228,9 +228,10 @@ void CTextEntity::DrawTextArt(CDC* dc, CViewPort* view, int erase, CTextEntity& 
         const signed char lineType = m_lineType;
         m_fillKind = 0;
         Set3DEffect(0);
-        m_lineType = 0;
+        m_lineType
+            = static_cast<signed char>(static_cast<unsigned char>(lineType) % kFirstOutlineType);
         attributes.SetFill(attributes.GetFillName(), 0);
-        attributes.SetLineType(0);
+        attributes.SetLineType(m_lineType);
         drawNewText(0);
         m_fillKind = fill;
         Set3DEffect(effect);
@@ -382,7 +383,10 @@ int CTextEntity::BuildFillRegion(CRgn* region, CViewPort* view)
     const signed char lineType = m_lineType;
     const float lineScale = m_lineScale;
     Set3DEffect(0);
-    m_lineType = 0;
+    // Text Art keeps its vertical band and picked ends; the outline bands
+    // are no business of the glyphs.
+    m_lineType = static_cast<signed char>(
+        m_typeCode == kTextArtType ? static_cast<unsigned char>(lineType) % kFirstOutlineType : 0);
     m_lineScale = 0.0f;
     CTextEntity attributes(m_pDocument);
     attributes.SetDocument(nullptr);

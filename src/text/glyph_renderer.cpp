@@ -201,12 +201,16 @@ void CKdText::RenderGlyphs(CDC* dc, CPoint3D* corners, int outline, int perChara
             GLYPHMETRICS m {};
             if (GetGlyphOutline(font, code, GGO_METRICS, &m, 0, nullptr, &identity) == GDI_ERROR)
                 continue;
-            if (!perCharacter) {
+            if (!perCharacter && !m_bVertical) {
                 width += m.gmCellIncX;
                 continue;
             }
-            const CPoint3D record = CharacterRecord(
-                m_bPatchMode && m_bVertical ? int(std::strlen(m_szText)) - 1 - index : index);
+            // A column without records is laid out as with records (1, 1):
+            // its height is the sum of the characters'.
+            const CPoint3D record = perCharacter
+                ? CharacterRecord(
+                    m_bPatchMode && m_bVertical ? int(std::strlen(m_szText)) - 1 - index : index)
+                : CPoint3D(1.0, 1.0, 0.0);
             const double f = m_bPatchMode ? record.x : 1.0;
             if (!m_bVertical) {
                 width += std::trunc(m.gmCellIncX * f + height * (record.y - 1));

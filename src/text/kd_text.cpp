@@ -175,6 +175,13 @@ void CKdText::Report(const char* text) const
     AfxMessageBox(text, MB_OK);
 }
 
+void CKdText::Report(UINT stringId) const
+{
+    if (!m_bSaveMode)
+        return;
+    AfxMessageBox(stringId, MB_OK);
+}
+
 void CKdText::Extend(const CPoint3D& point)
 {
     m_ptMin.x = std::min(m_ptMin.x, point.x);

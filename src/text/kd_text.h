@@ -15,6 +15,26 @@ class CDC;
 class CKrdDoc;
 class CRgn;
 class CViewPort;
+struct TextPath;
+
+// A control line a text command makes: its kind (a line or a curve) and
+// points.
+struct ControlLine {
+    int kind;
+    std::vector<CPoint3D> points;
+};
+
+// The control lines of a two-line Text Art object of gallery style
+// `style` on the frame p[0] (start of the base), p[1] (its end), p[2] and
+// p[3] (above them): bottom, then top. Styles the gallery does not use get
+// the plain shape.
+std::vector<ControlLine> TextArtShape(int style, const CPoint3D* p, bool vertical);
+
+// The band of a Text Art object's code that marks vertical text; the code's
+// last digit holds the ends its lines were picked at.
+inline constexpr int kVerticalTextCode = 10;
+// The bands of the outline effects (30, 60, 90) above it.
+inline constexpr int kOutlineBand = 30;
 
 // The cubic equal to the quadratic (p0, p1, p2): its two inner control
 // points and end point go to `out`; returns 3.
@@ -85,13 +105,48 @@ public:
         std::vector<int>& sizes, int* total, int contourCount);
 
     // Text Art drawing: the object `entityID` along its control lines, one
-    // (LineText, the text fitted to the line) or two (LineTextFit, between
-    // them); `data` is the caller's copy of its attributes. Four lines wait
-    // for the patch layout. Returns of the layouts: 1 laid out, 0 no path.
+    // (LineText, the text fitted to the line), two (LineTextFit, between
+    // them) or four (the patch); `data` is the caller's copy of its
+    // attributes.
     void DrawNewText(CDC* dc, int entityID, CTextEntity& data, int paperColor, int shadow,
         int hitRegion, float spacing);
-    int LineText(CDC* dc, int pathID, int hitRegion);
-    int LineTextFit(CDC* dc, int firstID, int secondID, int hitRegion, float spacing);
+    // The layouts along one path and between two. With `draw` 0 they make
+    // the Text Art object and its control lines (LineText with `keepSize`
+    // at the text's size along the path, else fitted to it), with 1 they
+    // draw the object's characters. 1 done, 0 no path or nothing to lay.
+    int LineText(CDC* dc, int pathID, int keepSize, int draw, int hitRegion);
+    int LineTextFit(CDC* dc, int firstID, int secondID, int draw, int hitRegion, float spacing);
+
+    // The text commands on picked lines; points[0] (and points[1]) pick
+    // them. 1 when the object was made.
+    int SaveTextLine(CDC* dc, CPoint3D* points, int* count, int keepSize);
+    int SaveTextOnBaseLine(CDC* dc, CPoint3D* points, int count);
+    int SaveTextFit(CDC* dc, CPoint3D* points, int count);
+    int SaveTextOnTwoLines(CDC* dc, CPoint3D* points, int count);
+    // Text in a patch of four lines picked at points[0..3]: the bottom
+    // under the first, the sides touching its ends (within 0.5), the top
+    // touching neither. The picked lines stay with `keepLines`. 1 made.
+    int SaveTextPatch(CDC* dc, CPoint3D* points, int count, int keepLines);
+    // The patch layout: with `draw` 0 it picks the lines (their ids into
+    // `ids`, in the object's order bottom, top, end side, start side) and
+    // makes the object; with 1 it draws the object whose control lines
+    // `ids` names. 1 done; 0 for a missing or doubled role, or sides that
+    // are not straight when drawing.
+    int LayoutTextPatch(CDC* dc, const CPoint3D* points, int* ids, int draw, int hitRegion);
+    // A text arc (centre, start, end and, equal to the end, the direction
+    // point that runs the text backwards): drawn, or with `save` turned
+    // into closed polylines. 0 without text or with fewer than three
+    // points. OutlineTextArc fills (`outline` 0) or outlines the glyphs;
+    // an arc without sweep, or a text without advance, draws nothing.
+    int DrawTextArc(CDC* dc, const CPoint3D* points, int count, int save);
+    int OutlineTextArc(CDC* dc, const CPoint3D* points, int count, int outline);
+    // A Text Art object from up to four points (at least five in the
+    // array): one, two or four control lines as the application says; two
+    // lines in the shape of the frame's style, or the two given entities.
+    // The records' width factor carries the character spacing. With
+    // save-as-vector the outlines become entities instead.
+    void SaveTextArt(
+        CDC* dc, CPoint3D* points, int* count, int firstLine, int secondLine, float spacing);
 
     // State the callers and the layouts read and set.
     const char* GetText() const { return m_szText; }
@@ -130,6 +185,21 @@ private:
     // The message of a failed routine, only when the outlines become
     // entities: a box inside a paint would come back with every repaint.
     void Report(const char* text) const;
+    void Report(UINT stringId) const;
+    // A path of a layout; a refusal's message shown as Report does.
+    int LoadLayoutPath(TextPath& path, int id, int reverse);
+    // 0.11 when `secondStart` lies to the right of the first line, seen
+    // from its first to its last point.
+    static double SideOfLines(const CPoint3D* first, int firstCount, const CPoint3D& secondStart);
+    // The Text Art object (type 43) with the template's attributes, the
+    // text, `records` scale records (1, 1) and these control lines as its
+    // members; its id, or 0.
+    int CreateTextArt(
+        int code, float thickness, int records, const std::vector<ControlLine>& lines);
+    // The picked lines as the object's control lines (their kinds raised
+    // by 100), then (with `deletePicked`) the picked lines deleted.
+    int CreateOnPickedLines(
+        int code, float thickness, const int* ids, int lineCount, bool deletePicked = true);
     // DrawText's work; DrawText reports running out of memory.
     void RenderGlyphs(CDC* dc, CPoint3D* corners, int outline, int perCharacter, int hitRegion);
     // The base of each character (start and end along the layout), each

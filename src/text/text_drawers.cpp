@@ -48,6 +48,22 @@ void DrawPlainText(CDC* dc, CViewPort* view, CKrdDoc* document, int id, CTextEnt
     dc->SelectObject(oldPen);
 }
 
+// A text arc filled in its colour.
+void DrawTextArc(CDC* dc, CViewPort* view, CKrdDoc* document, int id, CTextEntity& attributes,
+    const CString& text, const CPoint3D* points, int count)
+{
+    if (!dc || count < 3)
+        return;
+    CKdText engine(document, view, text, id, &attributes, 1, 0);
+    CPen pen(PS_SOLID, 1, attributes.GetColor());
+    CBrush brush(attributes.GetColor());
+    CPen* oldPen = dc->SelectObject(&pen);
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    engine.DrawTextArc(dc, points, count, 0);
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldPen);
+}
+
 void BuildPlainTextRegion(CViewPort* view, CKrdDoc* document, int id, CTextEntity& attributes,
     const CString& text, const CPoint3D* points, int count, CRgn* region)
 {
@@ -106,6 +122,20 @@ int ExplodeText(CKrdDoc* document, CViewPort* view, int id)
         return 1;
     }
     auto* source = dynamic_cast<CDrawEntity*>(document->GetEntity(id));
+    if (source && source->GetTypeCode() == kTextArcType) {
+        // A text arc: its glyphs as closed polylines.
+        CTextEntity attributes(nullptr);
+        source->CopyTo(&attributes, 0);
+        std::vector<CPoint3D> arc(std::size_t(std::max<int>(source->GetPointCount(), 0)) + 1);
+        int count = 0;
+        source->GetAllPoints(arc.data(), &count);
+        SaveAsVector vector;
+        CKdText engine(document, view, source->GetText(), id, &attributes, 1, 0);
+        // An arc with its direction point gives all its attributes itself;
+        // the outlines are lines whatever it says.
+        engine.SetSaveAsVector(TRUE);
+        return engine.DrawTextArc(nullptr, arc.data(), count, 1) ? 1 : 0;
+    }
     if (!source || (source->GetTypeCode() != kTextType && source->GetTypeCode() != kAttributeType))
         return 0;
     CTextEntity attributes(nullptr);
@@ -127,6 +157,7 @@ const TextDrawers kDrawers = [] {
     TextDrawers drawers {};
     drawers.drawPlainText = DrawPlainText;
     drawers.drawNewText = DrawNewText;
+    drawers.drawTextArc = DrawTextArc;
     drawers.buildPlainTextRegion = BuildPlainTextRegion;
     drawers.explodeText = ExplodeText;
     return drawers;

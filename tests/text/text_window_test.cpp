@@ -1,5 +1,7 @@
 // A plain text in the real drawing window: painted by the view as the
 // picture QPainter fills from the same font file, and again after Zoom In.
+#include "commands/completion/krd_cmd_save.h"
+#include "commands/dispatch/command_ribbon.h"
 #include "entities/text_entity.h"
 #include "geometry/type_codes.h"
 #include "platform/glyph_outline.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -37,7 +40,10 @@ protected:
     }
     // What the window shows of the text against what QPainter makes of the
     // same glyphs at the view's present zoom, inside the text's box.
-    void ExpectPictureOfText(const std::string& text, const CPoint3D& base, double height)
+    // `underline`: the picture also shows a line from the base on to this
+    // world point.
+    void ExpectPictureOfText(const std::string& text, const CPoint3D& base, double height,
+        const CPoint3D* underline = nullptr)
     {
         const QImage shown = Repainted();
         const QPoint at = ClientOf(base);
@@ -46,9 +52,16 @@ protected:
         GLYPHMETRICS h {};
         GetGlyphOutline(text_test::FontLog("Liberation Sans", 400, 0), 'H', GGO_METRICS, &h, 0,
             nullptr, nullptr);
-        const QPainterPath path = text_test::ExpectedTextPath(
+        QPainterPath path = text_test::ExpectedTextPath(
             "Liberation Sans", text, pixels / h.gmBlackBoxY, at.x(), at.y());
-        const QRect box = path.boundingRect().toAlignedRect().adjusted(-6, -6, 6, 6);
+        const QRect glyphs = path.boundingRect().toAlignedRect();
+        if (underline) {
+            QPainterPath line;
+            const int right = std::min(ClientOf(*underline).x(), glyphs.right() + 6);
+            line.addRect(QRectF(at.x(), at.y(), right - at.x() + 1, 1));
+            path = path.united(line);
+        }
+        const QRect box = glyphs.adjusted(-6, -6, 6, 6);
         ASSERT_TRUE(shown.rect().contains(box)) << box.x() << "," << box.y();
         const QImage expected
             = text_test::ExpectedImage(path.translated(-box.topLeft()), box.width(), box.height());
@@ -214,6 +227,129 @@ TEST_F(TextWindowTest, IncreaseSizeDrawsTheSelectedTextArtLarger)
     }
     const QRect compared = inkAfter.adjusted(-4, -4, 4, 4);
     EXPECT_LT(text_test::Mismatch(after.copy(compared), expected.copy(compared)), 0.02);
+    EXPECT_TRUE(messages.requests().empty());
+}
+
+} // namespace
+
+namespace {
+
+constexpr WORD kTextLine1 = 10456;
+
+// Text Line-1 as a user gives it: a Text Art object is selected, the menu
+// item takes its text, and a click on a line lays the text along it at its
+// own size; the window shows the glyphs as QPainter fills them from the font
+// file.
+TEST_F(TextWindowTest, TextLineOneFromTheMenuLaysTheTextAlongTheClickedLine)
+{
+    const double height
+        = std::fabs(WorldAt(QPoint(300, 300)).y - WorldAt(QPoint(300, 300 - kTextPixels)).y);
+    app->SetTextSize(height);
+    app->SetTextAngle(0.0);
+    app->SetControlLineCount(1);
+    // The text-line ribbon is not part of this build: a plain ribbon stands
+    // in for it, so the command's start takes the selected object's text.
+    app->SetRibbonMaker([](WORD id, CWnd*) { return std::make_unique<CCommandRibbon>(id); });
+    // The Text Art object whose text the command takes.
+    const std::string text = text_test::WithFont("HAg", "Liberation Sans");
+    std::vector<CPoint3D> corner { WorldAt(QPoint(100, 150)) };
+    ASSERT_EQ(CKrdCmdSave(doc).SaveTextCommand(corner, 1, text, 10110, 0, 0, 1.0f), 1);
+    Command(kSelectAll);
+    QApplication::processEvents();
+    ASSERT_TRUE(doc->HasSelection());
+    const CPoint3D start = WorldAt(QPoint(300, 400));
+    CPoint3D line[2] = { start, WorldAt(QPoint(700, 400)) };
+    const int lineId = NewEntity(kLineType, line, 2);
+    ASSERT_GT(lineId, 0);
+    Command(kTextLine1);
+    QApplication::processEvents();
+    Click(QPoint(310, 400));
+    QApplication::processEvents();
+
+    std::vector<CTextEntity*> arts;
+    for (CEntity* entity : Entities())
+        if (auto* art = dynamic_cast<CTextEntity*>(entity);
+            art && art->GetTypeCode() == kTextArtType)
+            arts.push_back(art);
+    ASSERT_EQ(arts.size(), 1u);
+    // The picked line stays; the object's control line starts at its start.
+    EXPECT_NE(doc->GetEntity(lineId), nullptr);
+    CPoint3D first;
+    arts[0]->GetChildEntity(1)->GetPoints(&first, 1, 0);
+    EXPECT_NEAR(first.x, start.x, 1e-6);
+    EXPECT_NEAR(first.y, start.y, 1e-6);
+    ExpectPictureOfText("HAg", start, height, &line[1]);
+}
+
+} // namespace
+
+namespace {
+
+// Four-line Text Art made by the Text Art command's completion on a frame
+// of four points: with straight sides it shows the same picture as the
+// two-line object on that frame.
+TEST_F(TextWindowTest, FourLineTextArtShowsAsTheTwoLineOneOnItsFrame)
+{
+    const std::string text = text_test::WithFont("HAg", "Liberation Sans");
+    std::vector<CPoint3D> frame { WorldAt(QPoint(250, 330)), WorldAt(QPoint(450, 330)),
+        WorldAt(QPoint(250, 280)), WorldAt(QPoint(450, 280)) };
+    auto picture = [&](int lines) {
+        app->SetControlLineCount(lines);
+        std::vector<CPoint3D> points = frame;
+        const int id = doc->GetNextEntityID();
+        EXPECT_EQ(CKrdCmdSave(doc).SaveTextCommand(points, 4, text, 10110, 0, 0, 1.0f), 1);
+        auto* art = dynamic_cast<CTextEntity*>(doc->GetEntity(id));
+        EXPECT_NE(art, nullptr);
+        EXPECT_EQ(art ? int(art->GetLineThickness()) : 0, lines);
+        const QImage shown = Repainted().copy(200, 230, 300, 150);
+        if (art) {
+            doc->SetEntityFlags(id, 8);
+            doc->DeleteFlaggedEntities(8);
+        }
+        return shown;
+    };
+    const QImage four = picture(4);
+    const QImage two = picture(2);
+    const QImage blank = Repainted().copy(200, 230, 300, 150);
+    EXPECT_FALSE(four == blank);
+    EXPECT_TRUE(four == two);
+}
+
+// A text arc as a file brings it: drawn in the window along its arc, and
+// larger by the zoom after Zoom In.
+TEST_F(TextWindowTest, TextArcIsPaintedAndZoomedIn)
+{
+    const CPoint3D centre = WorldAt(QPoint(400, 350));
+    const CPoint3D start = WorldAt(QPoint(500, 350));
+    const CPoint3D end = WorldAt(QPoint(300, 350));
+    CDrawEntity params;
+    params.SetTypeCode(BYTE(kTextArcType));
+    params.SetColor(RGB(0, 0, 0));
+    params.SetLineScale(1.0f);
+    CPoint3D points[3] = { centre, start, end };
+    ASSERT_EQ(doc->AddTextEntity(
+                  &params, text_test::WithFont("HHH", "Liberation Sans").c_str(), points, 3),
+        1);
+    auto inkBox = [&] {
+        const QImage shown = Repainted();
+        return InkBox(shown, QRect(150, 100, 500, 400));
+    };
+    const QRect before = inkBox();
+    ASSERT_FALSE(before.isEmpty());
+    // The middle H stands on the top of the arc (100 pixels above the
+    // centre); the text lies around the centre's vertical.
+    const QPoint top = ClientOf(CPoint3D(centre.x, centre.y + (start.x - centre.x), 0));
+    EXPECT_NEAR(before.top(), top.y(), 3);
+    EXPECT_NEAR(before.center().x(), ClientOf(centre).x(), 3);
+    const double zoom = view->GetZoomFactor();
+    Command(kZoomIn);
+    Click(QPoint(400, 350));
+    QApplication::processEvents();
+    const double ratio = view->GetZoomFactor() / zoom;
+    ASSERT_GT(ratio, 1.2);
+    const QRect after = inkBox();
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_NEAR(after.width(), before.width() * ratio, 4);
     EXPECT_TRUE(messages.requests().empty());
 }
 

@@ -7,6 +7,7 @@
 #include "platform/object.h"
 #include "platform/types.h"
 
+#include <string>
 #include <vector>
 
 class CEntity;
@@ -72,6 +73,16 @@ public:
     int LinearArray(CPoint3D reference, CPoint3D start, CPoint3D step, int copies);
     int GridArray(CPoint3D reference, CPoint3D start, CPoint3D firstStep, CPoint3D secondStep,
         int firstCopies, int secondCopies);
+
+    // The commands that place text: the text engine's routine for the
+    // command id, with the colour, layer and sizes of the document's text
+    // (or attribute) options. Bearing writes at the angle of its first two
+    // points and leaves the text angle as it was. 1 made (or nothing to
+    // make for an empty text), 0 refused: too few points, no line picked,
+    // or a command whose engine routine this build lacks. The options and
+    // `scale` go to Text Art for ids that name no command of their own.
+    int SaveTextCommand(std::vector<CPoint3D>& points, int count, std::string text, WORD id,
+        int option1, int option2, float scale);
 
     CKrdDoc* GetDocument() const { return m_document; }
 

@@ -2,6 +2,7 @@
 // command, the preparation of its points and the routine that creates its
 // entities, and the bookkeeping every creating command shares.
 #include "commands/dispatch/complete_command.h"
+#include "commands/completion/krd_cmd_save.h"
 #include "commands/dispatch/command_input_spec.h"
 #include "commands/dispatch/completion_rows.h"
 #include "commands/exec/exec_clipboard.h"
@@ -88,6 +89,13 @@ int CreateLine(CompletionCall& call)
 int CreateWithCmdSave(CompletionCall& call)
 {
     return CompleteWithCmdSave(call.doc, call.id, call.points, call.count, call.text);
+}
+
+// The commands that place text hand it to the text engine.
+int CreateText(CompletionCall& call)
+{
+    CKrdCmdSave save(&call.doc);
+    return save.SaveTextCommand(call.points, call.count, call.text, call.id, 0, 0, 1.0f);
 }
 
 int CreateWithUnbuilt(CompletionCall& call)
@@ -219,9 +227,9 @@ const CompletionRow kCompletionRows[] = {
     { 10316, 10316, kNoPreparation, CreateWithCmdSave },
     { 10590, 10590, kNoPreparation, CreateWithCmdSave },
     // Texts.
-    { 10110, 10110, kCurrentPointIfNone | kTextFromPath, CreateWithCmdSave }, // Text Art
-    { 10114, 10114, kCurrentPointIfNone | kTextFromPath, CreateWithCmdSave }, // Attribute
-    { 10086, 10086, kTextFromPath, CreateWithCmdSave }, // Bearing
+    { 10110, 10110, kCurrentPointIfNone | kTextFromPath, CreateText }, // Text Art
+    { 10114, 10114, kCurrentPointIfNone | kTextFromPath, CreateText }, // Attribute
+    { 10086, 10086, kTextFromPath, CreateText }, // Bearing
     { 10314, 10314, kCurrentPointIfNone, CreateWithCmdSave }, // Text Block
     { 10470, 10470, kCurrentPointIfNone, CreateWithCmdSave }, // Auto Sign
     { 10760, 10760, kNoPreparation, CreateWithCmdSave }, // Text Box

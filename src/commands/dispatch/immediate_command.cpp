@@ -1,6 +1,7 @@
 // The run of a command that needs no further input: the bookkeeping every
 // immediate command shares, and the table that names, for each command, the
 // object that carries it out.
+#include "commands/completion/krd_cmd_save.h"
 #include "commands/dispatch/command_input_spec.h"
 #include "commands/dispatch/completion_rows.h"
 #include "commands/dispatch/immediate_rows.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -169,6 +171,15 @@ int RunViewCommand(ImmediateCall& call)
     return done < 0 ? Refuse() : done;
 }
 
+// The text commands on picked lines: the text is the command record's.
+int SaveTextOnLines(ImmediateCall& call)
+{
+    std::string text;
+    call.doc.GetCommandFilePath(text);
+    CKrdCmdSave save(&call.doc);
+    return save.SaveTextCommand(call.points, call.count, text, call.id, 0, 0, 1.0f);
+}
+
 constexpr const char* kCmdExec = "CKrdCmdExec";
 constexpr const char* kZoom = "CKrdZoom";
 
@@ -250,8 +261,10 @@ const ImmediateRow kImmediateRows[] = {
     { 10459, 10463, nullptr, kCmdExec }, // text art alignment and scaling
     { 10472, 10472, RunExecUndoRow, nullptr }, // Text Contour
     { 10113, 10113, nullptr, "CKrdCmdSave" }, // Text Arc
-    { 10456, 10457, nullptr, "CKrdCmdSave" }, // Text Line-1, -2
-    { 10464, 10469, nullptr, "CKrdCmdSave" }, // Text Line-3, Fit, Balloon, Patch
+    { 10456, 10457, SaveTextOnLines, nullptr }, // Text Line-1, -2
+    { 10464, 10466, SaveTextOnLines, nullptr }, // Text Line-3, Fit-1, Fit-2
+    { 10467, 10467, nullptr, "CKrdCmdSave" }, // Balloon
+    { 10468, 10469, SaveTextOnLines, nullptr }, // Text Patch-1, -2
     // Shadow and the 3-D effects.
     { 10471, 10471, RunExecEffectsRow, nullptr }, // Shadow
     { 10482, 10484, RunExecEffectsRow, nullptr }, // Wireframe, Solid, Gradient 3D Effect

@@ -1,0 +1,174 @@
+// The completion of the commands that place text: the text parameter record
+// from the document's text or attribute settings, and the text engine's
+// routine for the command.
+#include "commands/completion/krd_cmd_save.h"
+
+#include "context/app_context.h"
+#include "document/krd_doc.h"
+#include "entities/text_entity.h"
+#include "geometry/type_codes.h"
+#include "geometry/vector_math.h"
+#include "text/kd_text.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr WORD kBearing = 10086;
+constexpr WORD kTextArt = 10110;
+constexpr WORD kTextArc = 10113;
+constexpr WORD kAttribute = 10114;
+constexpr WORD kTextBlock = 10314;
+constexpr WORD kTextLine1 = 10456;
+constexpr WORD kTextLine2 = 10457;
+constexpr WORD kTextLine3 = 10464;
+constexpr WORD kTextFit1 = 10465;
+constexpr WORD kTextFit2 = 10466;
+constexpr WORD kBalloon = 10467;
+constexpr WORD kTextPatch1 = 10468;
+constexpr WORD kTextPatch2 = 10469;
+constexpr WORD kAutoSign = 10470;
+// The longest text a command hands over.
+constexpr std::size_t kMostTextBytes = 259;
+
+bool IsOneOf(WORD id, std::initializer_list<WORD> ids)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// The fewest points each command needs before anything is made.
+int FewestPoints(WORD id)
+{
+    switch (id) {
+    case kTextArc:
+        return 3;
+    case kTextLine1:
+    case kTextLine2:
+    case kTextLine3:
+    case kBalloon:
+        return 1;
+    case kTextFit1:
+    case kTextFit2:
+        return 2;
+    case kTextPatch1:
+    case kTextPatch2:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+// The text cut to what a command hands over, never inside a character.
+void CutText(std::string& text)
+{
+    if (text.size() <= kMostTextBytes)
+        return;
+    std::size_t cut = kMostTextBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    text.resize(cut);
+}
+
+} // namespace
+
+int CKrdCmdSave::SaveTextCommand(std::vector<CPoint3D>& points, int count, std::string text,
+    WORD id, int option1, int option2, float scale)
+{
+    CutText(text);
+    if (id != kTextBlock && id != kAutoSign && text.empty())
+        return 1;
+    CKrdDoc& doc = *m_document;
+    CAppContext& app = GetAppContext();
+    count = std::clamp(count, 0, int(points.size()));
+    if (count < FewestPoints(id))
+        return 0;
+    // The engine's layouts use the array as scratch for character frames.
+    if (points.size() < 5)
+        points.resize(5);
+
+    const bool attribute = id == kAttribute;
+    CTextEntity params(nullptr);
+    COLORREF color = 0;
+    BYTE layer = 0;
+    if (attribute) {
+        color = doc.GetAttrColorCurrent() ? app.GetCurrentColor() : doc.GetAttrColor();
+        layer = doc.GetAttrLayerCurrent() ? BYTE(doc.GetCurrentLayer()) : doc.GetAttrLayer();
+    } else {
+        color = doc.GetTextColorCurrent() ? app.GetCurrentColor() : doc.GetTextColor();
+        layer = doc.GetTextLayerCurrent() ? BYTE(doc.GetCurrentLayer()) : doc.GetTextLayer();
+    }
+    params.SetColor(color);
+    params.SetFillColor(color, 0);
+    params.SetLineThickness(app.GetLineThickness());
+    params.SetLineScale(attribute ? float(app.GetTextSize()) : app.GetLineScale());
+    if (attribute)
+        params.SetTypeCode(BYTE(kAttributeType));
+    else if (IsOneOf(id,
+                 { kTextArt, kTextBlock, kBearing, kTextArc, kTextLine1, kTextLine2, kTextLine3,
+                     kTextFit1, kTextFit2, kBalloon, kTextPatch1, kTextPatch2 }))
+        params.SetTypeCode(BYTE(kTextType));
+    params.SetGroupKey(0);
+    params.SetLineType(static_cast<signed char>(app.GetTextAlign()));
+    params.SetLayer(layer);
+
+    const double angle = app.GetTextAngle();
+    if (id == kBearing) {
+        if (count < 3)
+            return 0;
+        const CPoint3D& from = app.GetBearingReverseText() ? points[1] : points[0];
+        const CPoint3D& to = app.GetBearingReverseText() ? points[0] : points[1];
+        double direction = 0;
+        VectorAngle(to.x - from.x, to.y - from.y, &direction);
+        const double degrees = direction * 180.0 / 3.1415926535898;
+        app.SetTextAngle(degrees);
+        doc.SetMeasuredAngle(degrees);
+        points[0] = points[2];
+        count = 1;
+    }
+    params.SetPointCount(short(count));
+
+    int result = 0;
+    {
+        CKdText engine(&doc, m_view, text.c_str(), doc.GetNextEntityID(), &params, 0, 0);
+        switch (id) {
+        case kAttribute:
+            engine.SaveAttribute(nullptr, points.data(), &count);
+            result = 1;
+            break;
+        case kTextLine1:
+        case kTextLine2:
+            result = engine.SaveTextLine(nullptr, points.data(), &count, id == kTextLine1);
+            break;
+        case kTextLine3:
+            result = engine.SaveTextOnBaseLine(nullptr, points.data(), count);
+            break;
+        case kTextFit1:
+            result = engine.SaveTextFit(nullptr, points.data(), count);
+            break;
+        case kTextFit2:
+            result = engine.SaveTextOnTwoLines(nullptr, points.data(), count);
+            break;
+        case kTextArt:
+            engine.SaveTextArt(nullptr, points.data(), &count, 0, 0, 1.0f);
+            result = 1;
+            break;
+        case kTextPatch1:
+        case kTextPatch2:
+            result = engine.SaveTextPatch(nullptr, points.data(), count, id == kTextPatch1);
+            break;
+        case kTextArc:
+        case kTextBlock:
+        case kBalloon:
+        case kAutoSign:
+            // Their engine routines are not part of this build.
+            result = 0;
+            break;
+        default:
+            engine.SaveTextArt(nullptr, points.data(), &count, option1, option2, scale);
+            result = 1;
+            break;
+        }
+    }
+    app.SetTextAngle(angle);
+    return result;
+}

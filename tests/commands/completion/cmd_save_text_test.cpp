@@ -1,0 +1,167 @@
+// The completion of the commands that place text: the refusals before
+// anything is made, what each command hands to the text engine, and
+// Bearing's angle for its own text only.
+#include "commands/completion/krd_cmd_save.h"
+
+#include "../../support/test_app_context.h"
+#include "../../support/test_view_port.h"
+#include "document/krd_doc.h"
+#include "entities/text_entity.h"
+#include "geometry/type_codes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TextDrawing : ::testing::Test {
+    TextDrawing()
+    {
+        view.FlipY(200);
+        doc.SetActiveView(view.handle());
+        app.activeDocument = &doc;
+        app.SetTextSize(10.0);
+    }
+    int Made(int first) const
+    {
+        int made = 0;
+        for (int id = first; id < doc.GetNextEntityID(); ++id)
+            made += doc.GetEntity(id) != nullptr;
+        return made;
+    }
+    CTextEntity* FirstText(int first)
+    {
+        for (int id = first; id < doc.GetNextEntityID(); ++id)
+            if (auto* text = dynamic_cast<CTextEntity*>(doc.GetEntity(id)))
+                return text;
+        return nullptr;
+    }
+    TestAppContext app;
+    TestViewPort view;
+    CKrdDoc doc;
+};
+
+struct RefusalCase {
+    const char* name;
+    WORD id;
+    std::string text;
+    int points;
+    int result;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TextCommandRefusal : public TextDrawing,
+                           public ::testing::WithParamInterface<RefusalCase> { };
+
+// Each case has a line under its points, so only the count or the missing
+// routine can refuse.
+TEST_P(TextCommandRefusal, MakesNothing)
+{
+    const RefusalCase& c = GetParam();
+    std::vector<CPoint3D> line { { 0, 0, 0 }, { 100, 0, 0 } };
+    doc.AddEntity(kLineType, line.data(), 2, "");
+    const int first = doc.GetNextEntityID();
+    std::vector<CPoint3D> points(std::size_t(c.points), CPoint3D(10, 0, 0));
+    CKrdCmdSave save(&doc);
+    EXPECT_EQ(save.SaveTextCommand(points, c.points, c.text, c.id, 0, 0, 1.0f), c.result);
+    EXPECT_EQ(Made(first), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextCommandRefusal,
+    ::testing::Values(RefusalCase { "TextArtWithoutTextIsDone", 10110, "", 1, 1 },
+        RefusalCase { "LineOneWithoutPoint", 10456, "Hi", 0, 0 },
+        RefusalCase { "LineThreeWithoutPoint", 10464, "Hi", 0, 0 },
+        RefusalCase { "FitOneWithOnePoint", 10465, "Hi", 1, 0 },
+        RefusalCase { "FitTwoWithOnePoint", 10466, "Hi", 1, 0 },
+        RefusalCase { "PatchOneWithThreePoints", 10468, "Hi", 3, 0 },
+        RefusalCase { "TextArcWithTwoPoints", 10113, "Hi", 2, 0 },
+        RefusalCase { "BearingWithTwoPoints", 10086, "N", 2, 0 },
+        RefusalCase { "BalloonIsNotBuilt", 10467, "Hi", 1, 0 },
+        RefusalCase { "TextBlockIsNotBuilt", 10314, "", 1, 0 }),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// The commands on picked lines make a Text Art object through the engine.
+TEST_F(TextDrawing, LineCommandsMakeTextArt)
+{
+    struct Case {
+        WORD id;
+        float thickness;
+    };
+    for (const Case& c : { Case { 10456, 1.0f }, Case { 10457, 1.0f }, Case { 10464, 1.0f },
+             Case { 10465, 2.0f }, Case { 10466, 2.0f } }) {
+        SCOPED_TRACE(c.id);
+        std::vector<CPoint3D> a { { 0, 0, 0 }, { 100, 0, 0 } };
+        std::vector<CPoint3D> b { { 0, 30, 0 }, { 100, 30, 0 } };
+        doc.AddEntity(kLineType, a.data(), 2, "");
+        doc.AddEntity(kLineType, b.data(), 2, "");
+        const int first = doc.GetNextEntityID();
+        std::vector<CPoint3D> points { { 10, 0, 0 }, { 10, 30, 0 } };
+        CKrdCmdSave save(&doc);
+        ASSERT_EQ(save.SaveTextCommand(points, 2, "Hi", c.id, 0, 0, 1.0f), 1);
+        CTextEntity* art = FirstText(first);
+        ASSERT_NE(art, nullptr);
+        EXPECT_EQ(art->GetTypeCode(), kTextArtType);
+        EXPECT_FLOAT_EQ(std::floor(art->GetLineThickness()), c.thickness);
+        // Clean slate for the next command: the picks must find new lines.
+        for (int id = 1; id < doc.GetNextEntityID(); ++id)
+            if (CEntity* entity = doc.GetEntity(id); entity && entity->GetTypeCode() == kLineType)
+                doc.SetEntityFlags(id, 8);
+        doc.DeleteFlaggedEntities(8);
+    }
+}
+
+TEST_F(TextDrawing, AttributeMakesAnAttributeAtTheTextSize)
+{
+    const int first = doc.GetNextEntityID();
+    std::vector<CPoint3D> points { { 10, 10, 0 } };
+    CKrdCmdSave save(&doc);
+    ASSERT_EQ(save.SaveTextCommand(points, 1, "Door", 10114, 0, 0, 1.0f), 1);
+    auto* made = dynamic_cast<CDrawEntity*>(doc.GetEntity(first));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetTypeCode(), kAttributeType);
+    EXPECT_FLOAT_EQ(made->GetLineScale(), 10.0f);
+}
+
+// Bearing writes its text along the direction of its first two points
+// (reversed with Reverse Text) at the third, and the text angle the user
+// had stays for the texts after it.
+TEST_F(TextDrawing, BearingWritesAlongItsPointsAndKeepsTheTextAngle)
+{
+    struct Case {
+        const char* name;
+        int reverse;
+        double angle;
+    };
+    for (const Case& c : { Case { "Plain", 0, 90.0 }, Case { "ReverseText", 1, 270.0 } }) {
+        SCOPED_TRACE(c.name);
+        app.SetTextAngle(15.0);
+        app.SetBearingReverseText(c.reverse);
+        app.SetControlLineCount(1);
+        const int first = doc.GetNextEntityID();
+        std::vector<CPoint3D> points { { 0, 0, 0 }, { 0, 10, 0 }, { 40, 40, 0 } };
+        CKrdCmdSave save(&doc);
+        ASSERT_EQ(save.SaveTextCommand(points, 3, "N", 10086, 0, 0, 1.0f), 1);
+        EXPECT_DOUBLE_EQ(app.GetTextAngle(), 15.0);
+        EXPECT_NEAR(doc.GetMeasuredAngle(), c.angle, 1e-9);
+        CTextEntity* art = FirstText(first);
+        ASSERT_NE(art, nullptr);
+        CEntity* line = art->GetChildEntity(1);
+        ASSERT_NE(line, nullptr);
+        CPoint3D ends[2];
+        line->GetPoints(ends, 2, 0);
+        EXPECT_NEAR(ends[0].x, 40, 1e-9);
+        EXPECT_NEAR(ends[0].y, 40, 1e-9);
+        const double direction = std::atan2(ends[1].y - ends[0].y, ends[1].x - ends[0].x);
+        EXPECT_NEAR(std::remainder(direction * 180 / 3.14159265358979 - c.angle, 360.0), 0, 1e-6);
+    }
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+// Text arcs: the characters share the arc by their advances, stand on it
+// turned to its tangent, run backwards from the end when asked, and become
+// closed polylines when exploded.
+#include "document/krd_doc.h"
+#include "entities/explode_primitives.h"
+#include "geometry/type_codes.h"
+#include "platform/glyph_outline.h"
+#include "text/kd_text.h"
+
+#include "glyph_reference.h"
+#include "text_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using text_test::Canvas;
+using text_test::TextEngineTest;
+using text_test::WithFont;
+using Line = std::vector<CPoint3D>;
+
+class TextArcTest : public TextEngineTest {
+protected:
+    TextArcTest() { text_test::SetZoom(view, 10.0, 300); }
+    // The closed polylines made since `first`, in order.
+    std::vector<Line> Polylines(int first)
+    {
+        std::vector<Line> lines;
+        for (int id = first; id < doc.GetNextEntityID(); ++id) {
+            CEntity* e = doc.GetEntity(id);
+            if (!e || e->GetTypeCode() != kLineType)
+                continue;
+            Line points(std::size_t(e->GetPointCount()));
+            e->GetPoints(points.data(), int(points.size()), 0);
+            lines.push_back(points);
+        }
+        return lines;
+    }
+    static double Advance(UINT character)
+    {
+        GLYPHMETRICS m {};
+        GetGlyphOutline(text_test::FontLog("Liberation Sans", 400, 0), character, GGO_METRICS, &m,
+            0, nullptr, nullptr);
+        return m.gmCellIncX;
+    }
+    // A text arc in black whose glyphs are as wide as they are high, as a
+    // text scale of 1 makes them.
+    CDrawEntity& Params()
+    {
+        params.SetTypeCode(BYTE(kTextArcType));
+        params.SetColor(RGB(0, 0, 0));
+        params.SetLineScale(1.0f);
+        return params;
+    }
+    CDrawEntity params;
+    int Save(const std::string& text, Line arc)
+    {
+        const int first = doc.GetNextEntityID();
+        EXPECT_TRUE(doc.AddTextEntity(&Params(), text.c_str(), arc.data(), int(arc.size())));
+        const std::string list { char(kTextArcType) };
+        ExplodeToPrimitives(list.c_str(), 0, &doc);
+        return first;
+    }
+};
+
+struct DirectionCase {
+    const char* name;
+    Line arc;
+    bool backwards;
+};
+
+void PrintTo(const DirectionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TextArcDirection : public TextArcTest,
+                         public ::testing::WithParamInterface<DirectionCase> { };
+
+// "ab" on a half circle of radius 10: the characters follow each other
+// along the arc in their order, or from its end with a direction point on
+// the end point.
+TEST_P(TextArcDirection, CharactersFollowEachOtherAlongTheArc)
+{
+    const DirectionCase& c = GetParam();
+    const double a = Advance('a');
+    const double b = Advance('b');
+    const double split = std::numbers::pi * a / (a + b);
+    const int first = Save(WithFont("ab", "Liberation Sans"), c.arc);
+    const std::vector<Line> lines = Polylines(first);
+    // a and b have two contours each, closed.
+    ASSERT_EQ(lines.size(), 4u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_NEAR(lines[i].front().x, lines[i].back().x, 1e-9);
+        EXPECT_NEAR(lines[i].front().y, lines[i].back().y, 1e-9);
+        double x = 0, y = 0;
+        for (const CPoint3D& p : lines[i]) {
+            x += p.x;
+            y += p.y;
+        }
+        const double angle = std::atan2(y, x);
+        const bool isA = i < 2;
+        if (isA != c.backwards) {
+            EXPECT_LT(angle, split) << i;
+        } else {
+            EXPECT_GT(angle, std::numbers::pi - split) << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, TextArcDirection,
+    ::testing::Values(
+        DirectionCase { "FromTheStart", { { 0, 0, 0 }, { 10, 0, 0 }, { -10, 0, 0 } }, false },
+        DirectionCase {
+            "FromTheEnd", { { 0, 0, 0 }, { 10, 0, 0 }, { -10, 0, 0 }, { -10, 0, 0 } }, true }),
+    [](const ::testing::TestParamInfo<DirectionCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// One character on a half circle of radius 10 takes the whole arc: its
+// advance spans 10 pi along the tangent at the top, (0, 10), and the glyph
+// hangs from there toward the centre, as tall as that scale makes it.
+TEST_F(TextArcTest, OneCharacterSpansTheArcAlongItsMiddleTangent)
+{
+    GLYPHMETRICS m {};
+    GetGlyphOutline(
+        text_test::FontLog("Liberation Sans", 400, 0), 'H', GGO_METRICS, &m, 0, nullptr, nullptr);
+    const double scale = 10 * std::numbers::pi / m.gmCellIncX;
+    const int first
+        = Save(WithFont("H", "Liberation Sans"), { { 0, 0, 0 }, { 10, 0, 0 }, { -10, 0, 0 } });
+    const std::vector<Line> lines = Polylines(first);
+    ASSERT_EQ(lines.size(), 1u);
+    double left = 1e300, right = -1e300, low = 1e300, high = -1e300;
+    for (const CPoint3D& p : lines[0]) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        low = std::min(low, p.y);
+        high = std::max(high, p.y);
+    }
+    const double origin = 5 * std::numbers::pi;
+    // The metrics are whole units of the 1000 em.
+    EXPECT_NEAR(right, origin - scale * m.gmptGlyphOrigin.x, scale);
+    EXPECT_NEAR(left, origin - scale * (m.gmptGlyphOrigin.x + m.gmBlackBoxX), scale);
+    EXPECT_NEAR(high, 10, 1e-6);
+    EXPECT_NEAR(low, 10 - scale * m.gmBlackBoxY, scale);
+}
+
+// Characters without advance leave nothing to share the arc by: nothing is
+// drawn or made, and nothing divides by zero.
+TEST_F(TextArcTest, TextWithoutAdvanceMakesNothing)
+{
+    ASSERT_EQ(Advance(0x301), 0.0);
+    const int first = Save(
+        WithFont("\xCC\x81", "Liberation Sans"), { { 0, 0, 0 }, { 10, 0, 0 }, { -10, 0, 0 } });
+    EXPECT_TRUE(Polylines(first).empty());
+    CEntity* arc = doc.GetEntity(first);
+    ASSERT_NE(arc, nullptr);
+    Canvas canvas(300, 300);
+    arc->Draw(&canvas.dc, &view, 0, 1);
+    EXPECT_EQ(canvas.Ink(), 0);
+}
+
+TEST_F(TextArcTest, ArcIsDrawnFilledInsideItsBand)
+{
+    Line arc { { 15, 15, 0 }, { 25, 15, 0 }, { 5, 15, 0 } };
+    const int id = doc.GetNextEntityID();
+    ASSERT_TRUE(
+        doc.AddTextEntity(&Params(), WithFont("HHH", "Liberation Sans").c_str(), arc.data(), 3));
+    Canvas canvas(300, 300);
+    doc.GetEntity(id)->Draw(&canvas.dc, &view, 0, 1);
+    const QRect box = canvas.InkBox();
+    ASSERT_FALSE(box.isEmpty());
+    // Centre at device (150, 150), radius 100 pixels: the middle H stands
+    // with its foot on the top of the arc, its head toward the centre; the
+    // outer ones lean along the arc on either side.
+    EXPECT_NEAR(box.top(), 50, 3);
+    EXPECT_NEAR(box.left() + box.right(), 300, 4);
+    EXPECT_GT(box.width(), 150);
+    bool footAtTheTop = false;
+    for (int x = 110; x < 190; ++x)
+        footAtTheTop = footAtTheTop || canvas.Inked(x, 52);
+    EXPECT_TRUE(footAtTheTop);
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+// Text Art objects made from a typed text and a frame: their control lines
+// for one, two (in the gallery's shapes) or four lines, the records that
+// carry the character spacing, and the outlines a vertical text saves.
+#include "context/frame_context.h"
+#include "document/krd_doc.h"
+#include "entities/text_entity.h"
+#include "geometry/type_codes.h"
+#include "text/kd_text.h"
+
+#include "text_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using text_test::Canvas;
+using text_test::TextEngineTest;
+using text_test::WithFont;
+using Line = std::vector<CPoint3D>;
+
+constexpr int kWidth = 400;
+constexpr int kHeight = 200;
+
+class TextArtSaveTest : public TextEngineTest {
+protected:
+    TextArtSaveTest()
+    {
+        text_test::SetZoom(view, 1.0, kHeight);
+        settings.SetTextSize(20.0);
+        settings.SetTextAngle(0.0);
+    }
+    ~TextArtSaveTest() override { GetFrameContext().SetTextArtStyle(0); }
+    // An object on the frame (50, 60) - (350, 60) - (50, 120) - (350, 120).
+    CTextEntity* Save(const std::string& text, float spacing = 1.0f)
+    {
+        Line frame { { 50, 60, 0 }, { 350, 60, 0 }, { 50, 120, 0 }, { 350, 120, 0 }, {} };
+        int count = 4;
+        const int id = doc.GetNextEntityID();
+        CKdText engine(&doc, &view, text.c_str(), id, nullptr, 0, 0);
+        engine.SaveTextArt(nullptr, frame.data(), &count, 0, 0, spacing);
+        return dynamic_cast<CTextEntity*>(doc.GetEntity(id));
+    }
+    static Line PointsOf(CEntity* entity)
+    {
+        Line points(std::size_t(entity ? std::max<int>(entity->GetPointCount(), 0) : 0));
+        if (!points.empty())
+            entity->GetPoints(points.data(), int(points.size()), 0);
+        return points;
+    }
+    std::vector<Line> Members(CTextEntity& art)
+    {
+        std::vector<Line> lines;
+        for (int i = 1; i <= art.GetMemberPositions(); ++i)
+            lines.push_back(PointsOf(art.GetChildEntity(i)));
+        return lines;
+    }
+    QImage Drawn(CTextEntity& art)
+    {
+        Canvas canvas(kWidth, kHeight);
+        art.Draw(&canvas.dc, &view, 0, 1);
+        return canvas.image;
+    }
+};
+
+bool SamePoints(const Line& a, const Line& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::fabs(a[i].x - b[i].x) > 1e-9 || std::fabs(a[i].y - b[i].y) > 1e-9)
+            return false;
+    return true;
+}
+
+TEST_F(TextArtSaveTest, StylesOutsideTheGalleryTakeThePlainShape)
+{
+    const std::string text = WithFont("HAg", "Liberation Sans");
+    CTextEntity* plain = Save(text);
+    ASSERT_NE(plain, nullptr);
+    const std::vector<Line> plainLines = Members(*plain);
+    ASSERT_EQ(plainLines.size(), 2u);
+    const QImage plainImage = Drawn(*plain);
+    for (const int style : { 16, 17, 18, 19, 256, 300, 1 }) {
+        SCOPED_TRACE(style);
+        GetFrameContext().SetTextArtStyle(style);
+        CTextEntity* art = Save(text);
+        ASSERT_NE(art, nullptr);
+        EXPECT_EQ(art->GetTextArtFlags(), style);
+        const std::vector<Line> lines = Members(*art);
+        ASSERT_EQ(lines.size(), 2u);
+        // Style 1, the arch, is the one that differs.
+        const bool plainShape = style != 1;
+        EXPECT_EQ(
+            SamePoints(lines[0], plainLines[0]) && SamePoints(lines[1], plainLines[1]), plainShape);
+        EXPECT_EQ(Drawn(*art) == plainImage, plainShape);
+    }
+}
+
+struct ShapeCase {
+    const char* name;
+    int style;
+    int line; // 0 bottom, 1 top
+    int point;
+    double x, y;
+    int kind;
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GalleryShape : public ::testing::TestWithParam<ShapeCase> { };
+
+// Frame: W = 100, H = 20, so h = 0.3 W = 30 for the flat shapes.
+TEST_P(GalleryShape, PutsItsPointsByTheFrame)
+{
+    const ShapeCase& c = GetParam();
+    const CPoint3D frame[4] = { { 0, 0, 0 }, { 100, 0, 0 }, { 0, 20, 0 }, { 100, 20, 0 } };
+    const std::vector<ControlLine> lines = TextArtShape(c.style, frame, false);
+    ASSERT_EQ(lines.size(), 2u);
+    const ControlLine& line = lines[std::size_t(c.line)];
+    EXPECT_EQ(line.kind, c.kind);
+    ASSERT_LT(std::size_t(c.point), line.points.size());
+    EXPECT_NEAR(line.points[std::size_t(c.point)].x, c.x, 1e-9);
+    EXPECT_NEAR(line.points[std::size_t(c.point)].y, c.y, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, GalleryShape,
+    ::testing::Values(ShapeCase { "ArchUpTopOfTheBottom", 1, 0, 3, 50, 24, kCurveType },
+        ShapeCase { "ArchDownOnTheTop", 2, 1, 1, 20, 5, kCurveType },
+        ShapeCase { "PeakOfTheTop", 3, 1, 1, 50, 40, kLineType },
+        ShapeCase { "ValleyOfTheBottom", 4, 0, 1, 50, -20, kLineType },
+        ShapeCase { "PinchedBottom", 5, 0, 2, 50, -8, kCurveType },
+        ShapeCase { "BulgedTop", 5, 1, 2, 50, 28, kCurveType },
+        ShapeCase { "SaggingTop", 7, 1, 2, 50, 10, kCurveType },
+        ShapeCase { "RaisedBottom", 8, 0, 2, 50, 10, kCurveType },
+        ShapeCase { "OctagonBottom", 9, 0, 1, 25, -22.5, kLineType },
+        ShapeCase { "SlantDownLeft", 10, 0, 0, 0, -30, kLineType },
+        ShapeCase { "SlantUpRight", 11, 0, 1, 100, -30, kLineType },
+        ShapeCase { "TiltUp", 12, 1, 1, 100, 40, kLineType },
+        ShapeCase { "TiltDown", 13, 0, 0, 0, 20, kLineType },
+        ShapeCase { "WaveCrest", 14, 0, 2, 25, 7.5, kCurveType },
+        ShapeCase { "WaveTrough", 15, 1, 6, 75, 27.5, kCurveType }),
+    [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+
+// n characters spaced by s: each record's width factor is ((n - 1) s + 1) / n.
+TEST_F(TextArtSaveTest, SpacingGoesIntoTheRecords)
+{
+    for (const float spacing : { 1.0f, 2.0f }) {
+        SCOPED_TRACE(spacing);
+        CTextEntity* art = Save(WithFont("abcd", "Liberation Sans"), spacing);
+        ASSERT_NE(art, nullptr);
+        const Line records = PointsOf(art);
+        ASSERT_EQ(records.size(), 4u);
+        for (const CPoint3D& r : records) {
+            EXPECT_DOUBLE_EQ(r.x, (3.0 * spacing + 1) / 4);
+            EXPECT_DOUBLE_EQ(r.y, 1.0);
+        }
+        EXPECT_FLOAT_EQ(art->GetCharacterSpacing(), spacing);
+    }
+}
+
+TEST_F(TextArtSaveTest, ControlLineCountGivesTheLines)
+{
+    struct Case {
+        int count;
+        float thickness;
+        std::vector<Line> lines;
+    };
+    const CPoint3D p0(50, 60, 0), p1(350, 60, 0), p2(50, 120, 0), p3(350, 120, 0);
+    const Case cases[] = {
+        { 1, 1.0f, { { p0, p1 } } },
+        { 2, 2.0f, { { p0, p1 }, { p2, p3 } } },
+        { 4, 4.0f, { { p0, p1 }, { p2, p3 }, { p0, p2 }, { p1, p3 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        settings.SetControlLineCount(c.count);
+        CTextEntity* art = Save(WithFont("Hi", "Liberation Sans"));
+        ASSERT_NE(art, nullptr);
+        EXPECT_FLOAT_EQ(art->GetLineThickness(), c.thickness);
+        const std::vector<Line> lines = Members(*art);
+        ASSERT_EQ(lines.size(), c.lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_TRUE(SamePoints(lines[i], c.lines[i])) << i;
+            EXPECT_EQ(
+                doc.GetEntityType(art->GetChildID(int(i) + 1)), kCurveType + kMemberTypeOffset);
+        }
+        EXPECT_EQ(art->GetFillKind(), 1);
+    }
+}
+
+// The fraction of the line count turns the text only on one line; two lines
+// with the fraction draw as without it.
+TEST_F(TextArtSaveTest, OtherSideFractionLeavesTwoLinesAsTheyAre)
+{
+    // Each object is drawn once: its glyph region is kept after that.
+    struct Case {
+        int lines;
+        float fraction;
+        bool turned;
+    };
+    for (const Case& c : { Case { 2, 2.11f, false }, Case { 1, 1.11f, true } }) {
+        SCOPED_TRACE(c.lines);
+        settings.SetControlLineCount(c.lines);
+        CTextEntity* plain = Save(WithFont("HAg", "Liberation Sans"));
+        CTextEntity* other = Save(WithFont("HAg", "Liberation Sans"));
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(other, nullptr);
+        other->SetLineThickness(c.fraction);
+        const QImage image = Drawn(*plain);
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += image.pixel(x, y) != text_test::kWhite;
+        EXPECT_GT(ink, 100);
+        EXPECT_EQ(Drawn(*other) == image, !c.turned);
+    }
+}
+
+// A vertical text saved as outlines has no records to read: it is laid out
+// as with records (1, 1) and makes its glyphs.
+TEST_F(TextArtSaveTest, VerticalTextSavedAsOutlinesMakesItsGlyphs)
+{
+    settings.SetVerticalText(1);
+    settings.SetTextCreateAs(1);
+    const int first = doc.GetNextEntityID();
+    Line frame { { 100, 100, 0 }, {}, {}, {}, {} };
+    int count = 1;
+    const std::string text = WithFont("HI", "Liberation Sans");
+    CKdText engine(&doc, &view, text.c_str(), first, nullptr, 0, 0);
+    engine.SaveTextArt(nullptr, frame.data(), &count, 0, 0, 1.0f);
+    int curves = 0;
+    for (int id = first; id < doc.GetNextEntityID(); ++id)
+        if (CEntity* e = doc.GetEntity(id); e && e->GetTypeCode() == kNewBezierType)
+            ++curves;
+    // H and I: one contour each.
+    EXPECT_EQ(curves, 2);
+}
+
+} // namespace

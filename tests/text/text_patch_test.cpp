@@ -1,0 +1,186 @@
+// Text patches: four picked lines told apart by where they touch the
+// bottom's ends, the object they make, and its drawing between bottom and
+// top when the sides are straight.
+#include "document/krd_doc.h"
+#include "entities/text_entity.h"
+#include "geometry/type_codes.h"
+#include "text/kd_text.h"
+
+#include "text_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using text_test::Canvas;
+using text_test::TextEngineTest;
+using text_test::WithFont;
+using Line = std::vector<CPoint3D>;
+
+constexpr int kWidth = 400;
+constexpr int kHeight = 200;
+
+class TextPatchTest : public TextEngineTest {
+protected:
+    TextPatchTest()
+    {
+        text_test::SetZoom(view, 1.0, kHeight);
+        settings.SetTextSize(20.0);
+        settings.SetTextAngle(0.0);
+    }
+    int AddLine(Line points)
+    {
+        const int id = doc.GetNextEntityID();
+        EXPECT_TRUE(doc.AddEntity(kLineType, points.data(), int(points.size()), ""));
+        return id;
+    }
+    CTextEntity* MadeArt(int first)
+    {
+        for (int id = first; id < doc.GetNextEntityID(); ++id)
+            if (auto* art = dynamic_cast<CTextEntity*>(doc.GetEntity(id));
+                art && art->GetTypeCode() == kTextArtType)
+                return art;
+        return nullptr;
+    }
+    // Bottom (50, 40)-(350, 40), start side at x 50, end side at x 350, the
+    // top as given; picked at points on each.
+    int Patch(const std::string& text, const Line& top, const Line& startSide, const Line& endSide,
+        int keep = 1)
+    {
+        lines = { AddLine({ { 50, 40, 0 }, { 350, 40, 0 } }), AddLine(top), AddLine(startSide),
+            AddLine(endSide) };
+        Line picks { { 200, 40, 0 }, top[top.size() / 2], startSide[0], endSide[0], {} };
+        picks[2].y = (startSide.front().y + startSide.back().y) / 2;
+        picks[2].x = (startSide.front().x + startSide.back().x) / 2;
+        picks[3].y = (endSide.front().y + endSide.back().y) / 2;
+        picks[3].x = (endSide.front().x + endSide.back().x) / 2;
+        picks[1] = CPoint3D((top.front().x + top.back().x) / 2, top[top.size() / 2].y, 0);
+        CKdText engine(&doc, &view, text.c_str(), doc.GetNextEntityID(), nullptr, 0, 0);
+        return engine.SaveTextPatch(nullptr, picks.data(), 4, keep);
+    }
+    std::vector<int> lines;
+};
+
+struct RoleCase {
+    const char* name;
+    Line startSide;
+    Line endSide;
+    bool made;
+};
+
+void PrintTo(const RoleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PatchRoles : public TextPatchTest, public ::testing::WithParamInterface<RoleCase> { };
+
+TEST_P(PatchRoles, TouchingWithinHalfAUnit)
+{
+    const RoleCase& c = GetParam();
+    const int first = doc.GetNextEntityID();
+    EXPECT_EQ(Patch(WithFont("HH", "Liberation Sans"), { { 50, 100, 0 }, { 350, 100, 0 } },
+                  c.startSide, c.endSide),
+        c.made ? 1 : 0);
+    CTextEntity* art = MadeArt(first);
+    EXPECT_EQ(art != nullptr, c.made);
+    if (!art)
+        return;
+    EXPECT_FLOAT_EQ(art->GetLineThickness(), 4.0f);
+    EXPECT_EQ(art->GetLineType(), 0);
+    // Members: bottom, top, end side, start side.
+    ASSERT_EQ(art->GetMemberIDs().size(), 4u);
+    CPoint3D p;
+    art->GetChildEntity(3)->GetPoints(&p, 1, 0);
+    EXPECT_NEAR(p.x, c.endSide[0].x, 1e-9);
+    art->GetChildEntity(4)->GetPoints(&p, 1, 0);
+    EXPECT_NEAR(p.x, c.startSide[0].x, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, PatchRoles,
+    ::testing::Values(RoleCase { "Meeting", { { 50, 40, 0 }, { 50, 100, 0 } },
+                          { { 350, 40, 0 }, { 350, 100, 0 } }, true },
+        RoleCase { "SideDrawnDownwards", { { 50, 100, 0 }, { 50, 40, 0 } },
+            { { 350, 100, 0 }, { 350, 40, 0 } }, true },
+        RoleCase { "GapOfHalfAUnit", { { 50, 40.5, 0 }, { 50, 100, 0 } },
+            { { 350, 40, 0 }, { 350, 100, 0 } }, true },
+        // 0.6 away the side is one more top: two tops are refused.
+        RoleCase { "GapMakingTwoTops", { { 50, 40.6, 0 }, { 50, 100, 0 } },
+            { { 350, 40, 0 }, { 350, 100, 0 } }, false }),
+    [](const ::testing::TestParamInfo<RoleCase>& info) { return std::string(info.param.name); });
+
+// Straight sides: the patch draws as Text Fit-1 between its bottom and top.
+TEST_F(TextPatchTest, StraightSidesFitLikeFitOne)
+{
+    const std::string text = WithFont("HAg", "Liberation Sans");
+    const int first = doc.GetNextEntityID();
+    ASSERT_EQ(Patch(text, { { 350, 100, 0 }, { 50, 100, 0 } }, { { 50, 40, 0 }, { 50, 100, 0 } },
+                  { { 350, 40, 0 }, { 350, 100, 0 } }),
+        1);
+    CTextEntity* patch = MadeArt(first);
+    ASSERT_NE(patch, nullptr);
+    Canvas patchCanvas(kWidth, kHeight);
+    patch->Draw(&patchCanvas.dc, &view, 0, 1);
+    ASSERT_GT(patchCanvas.Ink(), 100);
+
+    const int fitFirst = doc.GetNextEntityID();
+    CKdText engine(&doc, &view, text.c_str(), fitFirst, nullptr, 0, 0);
+    CPoint3D picks[5] = { CPoint3D(200, 40, 0), CPoint3D(200, 100, 0) };
+    ASSERT_EQ(engine.SaveTextFit(nullptr, picks, 2), 1);
+    CTextEntity* fit = MadeArt(fitFirst);
+    ASSERT_NE(fit, nullptr);
+    Canvas fitCanvas(kWidth, kHeight);
+    fit->Draw(&fitCanvas.dc, &view, 0, 1);
+    EXPECT_TRUE(patchCanvas.image == fitCanvas.image);
+}
+
+// A top that rises in the middle carries the middle character up; the
+// feet stay on the bottom.
+TEST_F(TextPatchTest, CurvedTopBendsTheText)
+{
+    const int first = doc.GetNextEntityID();
+    ASSERT_EQ(Patch(WithFont("HHH", "Liberation Sans"),
+                  { { 50, 80, 0 }, { 200, 150, 0 }, { 350, 80, 0 } },
+                  { { 50, 40, 0 }, { 50, 80, 0 } }, { { 350, 40, 0 }, { 350, 80, 0 } }),
+        1);
+    CTextEntity* art = MadeArt(first);
+    ASSERT_NE(art, nullptr);
+    Canvas canvas(kWidth, kHeight);
+    art->Draw(&canvas.dc, &view, 0, 1);
+    auto inkRows = [&](int x0, int x1, bool top) {
+        for (int i = 0; i < kHeight; ++i) {
+            const int y = top ? i : kHeight - 1 - i;
+            for (int x = x0; x < x1; ++x)
+                if (canvas.Inked(x, y))
+                    return y;
+        }
+        return -1;
+    };
+    EXPECT_LT(inkRows(170, 230, true), inkRows(60, 120, true) - 20);
+    EXPECT_NEAR(inkRows(170, 230, false), inkRows(60, 120, false), 2);
+    EXPECT_NEAR(inkRows(60, 120, false), 160, 2);
+}
+
+TEST_F(TextPatchTest, PatchTwoRemovesThePickedLinesPatchOneKeepsThem)
+{
+    for (const int keep : { 1, 0 }) {
+        SCOPED_TRACE(keep);
+        const int first = doc.GetNextEntityID();
+        ASSERT_EQ(Patch(WithFont("H", "Liberation Sans"), { { 50, 100, 0 }, { 350, 100, 0 } },
+                      { { 50, 40, 0 }, { 50, 100, 0 } }, { { 350, 40, 0 }, { 350, 100, 0 } }, keep),
+            1);
+        ASSERT_NE(MadeArt(first), nullptr);
+        for (const int id : lines)
+            EXPECT_EQ(doc.GetEntity(id) != nullptr, keep == 1) << id;
+        // The next round's picks must find only its own lines.
+        for (const int id : lines)
+            doc.SetEntityFlags(id, 8);
+        doc.DeleteFlaggedEntities(8);
+    }
+}
+
+} // namespace
