@@ -121,25 +121,43 @@ int CFormatCombo::OnCreate(LPCREATESTRUCT cs)
 
 CString CFormatCombo::GetText() const
 {
-    CString text;
+    // Typing in the field leaves the list's selection where it was: the
+    // entry counts only while the field still shows it.
+    CString shown;
+    GetWindowText(shown);
     const int sel = GetCurSel();
-    if (sel >= 0)
-        GetLBText(sel, text);
-    else
-        GetWindowText(text);
-    return text;
+    if (sel >= 0) {
+        CString entry;
+        GetLBText(sel, entry);
+        if (entry == shown || (GetStyle() & CBS_TYPEMASK) == CBS_DROPDOWNLIST)
+            return entry;
+    }
+    return shown;
 }
 
 void CFormatCombo::SelectText(const char* text, BOOL exact)
 {
     const int found = exact ? FindStringExact(-1, text) : FindString(-1, text);
     if (found >= 0) {
-        if (GetCurSel() != found)
-            SetCurSel(found);
+        ShowEntry(found);
         return;
     }
     SetCurSel(-1);
     SetWindowText(text);
+}
+
+void CFormatCombo::ShowEntry(int index)
+{
+    if (GetCurSel() != index)
+        SetCurSel(index);
+    // The list keeps its selection while the field is typed in: the field
+    // shows the entry again.
+    CString entry;
+    CString shown;
+    GetLBText(index, entry);
+    GetWindowText(shown);
+    if (entry != shown && (GetStyle() & CBS_TYPEMASK) != CBS_DROPDOWNLIST)
+        SetWindowText(entry);
 }
 
 void CFormatCombo::LimitText(int count)
@@ -221,8 +239,7 @@ void CFontNameCombo::SelectFont(const char* face, BYTE charSet)
         const CFontListEntry* entry = GetEntry(at);
         if (entry && entry->faceName == face
             && (charSet == DEFAULT_CHARSET || entry->charSet == charSet)) {
-            if (GetCurSel() != at)
-                SetCurSel(at);
+            ShowEntry(at);
             return;
         }
     }

@@ -33,6 +33,9 @@ public:
     int GetLimitText() const { return m_limit; }
 
 protected:
+    // Selects entry `index` and shows it in the field.
+    void ShowEntry(int index);
+
     int OnCreate(LPCREATESTRUCT cs) override;
 
 private:
