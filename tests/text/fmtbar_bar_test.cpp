@@ -3,6 +3,7 @@
 // and the refusals of sizes that are not numbers or out of range.
 #include "platform/frame.h"
 #include "platform/resources.h"
+#include "platform/wnd_widget.h"
 #include "text/editing/format_bar.h"
 #include "ui/framework/color_picker.h"
 
@@ -325,6 +326,22 @@ TEST_F(FormatBarTest, TypingASizeAndTabbingOnAppliesIt)
         << "Tab moves on to the next box";
 }
 
+TEST_F(FormatBarTest, TabPassesOverADisabledBox)
+{
+    // No border to show: the border box is disabled, and Tab from the size
+    // box comes round to the name box.
+    Show(Format(200, false));
+    ASSERT_FALSE(bar->GetBorderStyleBox().IsWindowEnabled());
+    QComboBox* combo = Combo(bar->GetFontSizeBox());
+    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+    Pump();
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Tab);
+    Pump();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(bar->GetFontNameBox().GetWidget()->isAncestorOf(focus));
+}
+
 TEST_F(FormatBarTest, EscThrowsAwayWhatWasTypedAndGivesTheDrawingBack)
 {
     Show(Format(240, false));
@@ -431,6 +448,52 @@ TEST_F(FormatBarTest, ChosenColoursAreAppliedAndPaintedOnTheButtons)
     EXPECT_EQ(images.pixelColor(16 + 4, 12), QColor(10, 190, 30));
     EXPECT_EQ(bar->GetTextColor(), red);
     EXPECT_EQ(bar->GetFillColor(), green);
+}
+
+COLORREF GreyTable(int entry)
+{
+    return RGB(BYTE(entry), BYTE(entry), BYTE(entry));
+}
+
+// The open colour popup, found among the top-level windows.
+CColorPopup* OpenPopup()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* host = dynamic_cast<WndWidget*>(w);
+        if (host && w->isVisible())
+            if (auto* popup = dynamic_cast<CColorPopup*>(host->owner()))
+                return popup;
+    }
+    return nullptr;
+}
+
+TEST_F(FormatBarTest, TheFontColorPopupOpensUnderTheButtonAndItsChoiceIsApplied)
+{
+    SetColorTableSource(GreyTable);
+    Show(Format(200, false));
+    frame->heard.clear();
+    // What the view posts back for a click on Font Color.
+    bar->PostMessage(GetColorPickerMessages().dropDown, 0, CTextFormatBar::kFontColor);
+    Pump();
+    CColorPopup* popup = OpenPopup();
+    ASSERT_NE(popup, nullptr);
+    CRect button;
+    bar->GetItemRect(bar->CommandToIndex(CTextFormatBar::kFontColor), &button);
+    bar->ClientToScreen(&button);
+    CRect placed;
+    popup->GetWindowRect(&placed);
+    EXPECT_EQ(placed.left, button.left);
+    // Cell 9 (column 1, row 1) is table entry 11.
+    const CSize cell = popup->GetGrid().GetCellSize();
+    QTest::mouseClick(popup->GetGrid().GetWidget(), Qt::LeftButton, {},
+        QPoint(cell.cx + cell.cx / 2, cell.cy + cell.cy / 2));
+    Pump();
+    EXPECT_EQ(OpenPopup(), nullptr);
+    const auto sets = frame->Sets();
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].cf.dwMask, CFM_COLOR);
+    EXPECT_EQ(sets[0].cf.crTextColor, GreyTable(11));
+    SetColorTableSource(nullptr);
 }
 
 TEST_F(FormatBarTest, BorderChoiceIsToldToTheOwner)

@@ -548,8 +548,7 @@ void CTextFormatBar::DropDownColor(UINT command)
     ClientToScreen(&r);
     const COLORREF current = command == kFillColor ? m_fillColor : m_textColor;
     auto* popup = new CColorPopup(current, command == kFillColor, this, int(command));
-    if (!popup->Popup(r.left, r.bottom, kColorPopupTemplate))
-        delete popup;
+    popup->Popup(r.left, r.bottom, kColorPopupTemplate);
 }
 
 void CTextFormatBar::PaintColorSwatch(UINT command)

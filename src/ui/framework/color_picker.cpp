@@ -209,9 +209,17 @@ BOOL CColorPopup::Popup(int x, int y, UINT, CWnd* parent)
         ownerHeight = r.Height();
     }
     const CPoint at = Place(CPoint(x, y), ScreenRect(), ownerHeight);
+    // A creation that fails after the window was begun tears it down, which
+    // deletes the popup; otherwise it is deleted here. Either way it is gone.
+    bool gone = false;
+    m_goneFlag = &gone;
     if (!CreateEx(0, nullptr, "", WS_POPUP | WS_BORDER,
-            CRect(at.x, at.y, at.x + kWidth, at.y + kHeight), parent, 0))
+            CRect(at.x, at.y, at.x + kWidth, at.y + kHeight), parent, 0)) {
+        if (!gone)
+            delete this;
         return FALSE;
+    }
+    m_goneFlag = nullptr;
     ShowWindow(SW_SHOW);
     m_grid.SetFocus();
     return TRUE;
@@ -432,7 +440,6 @@ void CColorButton::OpenPopup()
     GetWindowRect(&r);
     auto* popup = new CColorPopup(GetColor(), m_noFill, this, 0);
     if (!popup->Popup(r.left, r.bottom, kColorPopupTemplate)) {
-        delete popup;
         m_popupOpen = FALSE;
         return;
     }

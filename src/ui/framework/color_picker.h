@@ -89,7 +89,8 @@ public:
     CColorPopup(COLORREF initial, BOOL noFill, CWnd* owner, int kind);
 
     // Creates the popup at screen point (x, y), kept on the screen (it opens
-    // above its owner when there is no room below), and shows it.
+    // above its owner when there is no room below), and shows it. On FALSE
+    // the popup is already deleted.
     BOOL Popup(int x, int y, UINT templateId = kColorPopupTemplate, CWnd* parent = nullptr);
 
     COLORREF GetInitialColor() const { return m_initial; }
@@ -122,6 +123,7 @@ private:
     COLORREF m_chosen = 0;
     BOOL m_noFill = FALSE;
     bool m_finished = false;
+    bool* m_goneFlag = nullptr; // set when the window goes during Popup
     CColorGridList m_grid;
     CButton m_more;
     CButton m_noFillButton;
