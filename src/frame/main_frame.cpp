@@ -10,6 +10,7 @@
 #include "platform/resources.h"
 #include "platform/view_base.h"
 #include "platform/win_app.h"
+#include "text/editing/format_bar.h"
 #include "view/krd_view.h"
 
 #include <QCoreApplication>
@@ -311,6 +312,8 @@ bool CMainFrame::CreateBars()
     } else {
         made = false;
     }
+    if (!CreateTextFormatBar())
+        made = false;
     if (QMainWindow* main = GetMainWindow()) {
         m_progressBar = new QProgressBar;
         m_progressBar->setRange(0, 100);

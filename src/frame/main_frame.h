@@ -23,6 +23,7 @@
 #include <vector>
 
 class CKrdDoc;
+class CTextFormatBar;
 class CViewBase;
 class QProgressBar;
 struct AvailabilityInputs;
@@ -79,6 +80,9 @@ public:
     BOOL IsRibbonVisible() const override;
     HACCEL GetEditAccelerators() const override { return m_editAccelerators; }
     HACCEL GetComboAccelerators() const override { return m_comboAccelerators; }
+    // The text format bar follows the edited selection; null hides it
+    // (main_frame_format_bar.cpp).
+    void UpdateTextFormatBar(const CTCharFormat* cf, const CTParaFormat* pf) override;
 
     // --- Scratch blocks ---------------------------------------------------
     // Movable zero-filled blocks that commands lock for one operation. Each
@@ -200,6 +204,8 @@ public:
     void StepStatusProgress(int done, int total, int start, int span);
     void EndStatusProgress();
     QProgressBar* GetProgressBar() const { return m_progressBar; }
+    // The text format bar, made hidden with the other bars (null without).
+    CTextFormatBar* GetTextFormatBar() const { return m_textFormatBar.get(); }
     CStatusBar& GetStatusBar() { return m_statusBar; }
 
     // --- State other parts hand over --------------------------------------
@@ -253,6 +259,8 @@ protected:
     void OnDestroy() override;
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) override;
     const CommandMap* GetCommandMap() const override;
+    // The text format bar's notifications go on to the active drawing view.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // Handlers of the frame's own commands.
     void OnCancelRequest();
@@ -276,6 +284,7 @@ private:
     void WriteSettings() const;
     bool AllocateTables();
     bool CreateBars();
+    bool CreateTextFormatBar();
     void ReadCommandHistory();
     void WriteCommandHistory() const;
 
@@ -309,6 +318,7 @@ private:
     CStatusBar m_statusBar;
     QProgressBar* m_progressBar = nullptr;
     CToolBar m_standardBar;
+    std::unique_ptr<CTextFormatBar> m_textFormatBar;
 
     // Prompt line
     WORD m_lastPromptId = 0xFFFF;
