@@ -153,6 +153,9 @@ const std::vector<GoldenCase>& GoldenCases()
             "C\x07"
             "100"
                 + kArialTag },
+        // Indexes from a profile may name no entry of the six.
+        { "PrefixIndexPastTheList", 'K', [](CKdDim& d) { d.m_nPrefix = 9; }, kCentredLinear },
+        { "NegativeSuffixIndex", 'K', [](CKdDim& d) { d.m_nSuffix = -1; }, kCentredLinear },
         { "MarksInTextsAreDropped", 'K',
             [](CKdDim& d) {
                 d.m_nPrefix = 3;
