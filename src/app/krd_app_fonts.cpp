@@ -3,6 +3,7 @@
 // settings.
 #include "app/krd_app.h"
 
+#include "dimension/dim_style.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "platform/cstring_qt.h"
@@ -253,33 +254,30 @@ void CKrdApp::TakeDimTextStyle(
     dimTextSize = height == textSize ? 0.0 : height;
 }
 
-void CKrdApp::TakeDimTolerance(const CEntity&, CString& style)
+void CKrdApp::TakeDimTolerance(const CEntity& dimension, CString& style)
 {
     DimAffixKeys& keys = dimAffix[kDimLinear];
     keys.tolerType = 0;
-    // The size digits lie at 16 to 18; a shorter string has none.
-    if (style.GetLength() >= 19) {
-        const int a = Digits(style, 16, 1), b = Digits(style, 17, 1), c = Digits(style, 18, 1);
-        if (a >= 0 && b >= 0 && c >= 0)
-            dimTolerSize = a + b * 0.1 + c * 0.01;
-    }
+    // The size digits sit where the dimension's kind puts them; a string
+    // too short to hold them leaves the size.
+    const DimStyleRead read = ReadDimStyle(char(dimension.GetTypeCode()), style);
+    if (read.hasTolerSize)
+        dimTolerSize = read.tolerSize;
     for (const char mark : { '\x14', '\x07', '\x06', '\x05' })
         CutAt(style, mark);
     const int four = style.Find('\x04');
     if (four >= 0) {
-        const CString after = style.Mid(four + 1);
-        if (after.Left(2) == "\xC2\xB1") {
+        if (read.tolerance.Left(2) == "\xC2\xB1") {
             keys.tolerType = 1;
-            keys.toler1 = after;
+            keys.toler1 = read.tolerance;
         } else {
             keys.tolerType = 2;
-            keys.toler2D = after;
+            keys.toler2D = read.tolerance;
         }
         style = style.Left(four);
     }
-    const int three = style.Find('\x03');
-    if (three >= 0)
-        keys.toler2U = style.Mid(three + 1);
+    if (read.found & (1 << 3))
+        keys.toler2U = read.upper;
 }
 
 void CKrdApp::TakeDimAffixes(const CEntity&, CString& style)

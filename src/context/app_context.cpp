@@ -81,6 +81,33 @@ void CAppContext::SetDefaultFontStyle(int style)
     defaultFont.lfItalic = (style & 2) ? 1 : 0;
 }
 
+namespace {
+
+// Copies at most size - 1 bytes, never ending inside a UTF-8 character.
+void CopyCut(const CString& text, char* buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return;
+    std::size_t length = std::min(std::size_t(text.GetLength()), std::size_t(size - 1));
+    if (length < std::size_t(text.GetLength()))
+        while (length > 0 && (static_cast<unsigned char>(text.GetString()[length]) & 0xC0) == 0x80)
+            --length;
+    std::memcpy(buffer, text.GetString(), length);
+    buffer[length] = '\0';
+}
+
+} // namespace
+
+void CAppContext::CopyTextContent(char* buffer, int size) const
+{
+    CopyCut(textContent, buffer, size);
+}
+
+void CAppContext::CopyPulloutText(char* buffer, int size) const
+{
+    CopyCut(pulloutText, buffer, size);
+}
+
 void CAppContext::CopyTextFontName(char* buffer, int size) const
 {
     if (size <= 0)

@@ -202,6 +202,9 @@ struct AppSettings {
     short dimDirectionMode = 0;
     double balloonSize = 2.0;
     int staticDimension = 0;
+    // The pull-out command's text and line spacing (not in the profile).
+    CString pulloutText;
+    double pulloutLineSpace = 1.0;
 
     // "Default Font" and the character-set mode chosen at start-up.
     LOGFONT defaultFont = MakeDefaultLogFont();
@@ -575,6 +578,216 @@ public:
     void SetBalloonSize(double value) { balloonSize = value; }
     int GetStaticDimension() const { return staticDimension; }
     void SetStaticDimension(int value) { staticDimension = value; }
+    // Dimension settings under their profile keys. Lists are handed out
+    // whole (six entries each, changed in place by the style pages);
+    // tolerance texts are copies.
+    int GetDimExtType() const { return dimExtType; }
+    void SetDimExtType(int value) { dimExtType = value; }
+    short GetDimBaseType() const { return dimBaseType; }
+    void SetDimBaseType(short value) { dimBaseType = value; }
+    short GetDimExtendType() const { return dimExtendType; }
+    void SetDimExtendType(short value) { dimExtendType = value; }
+    short GetDimProgressType() const { return dimProgressType; }
+    void SetDimProgressType(short value) { dimProgressType = value; }
+    short GetDimDiameterType() const { return dimDiameterType; }
+    void SetDimDiameterType(short value) { dimDiameterType = value; }
+    short GetDimRadiusType() const { return dimRadiusType; }
+    void SetDimRadiusType(short value) { dimRadiusType = value; }
+    short GetDimLineType() const { return dimLineType; }
+    void SetDimLineType(short value) { dimLineType = value; }
+    void SetDimDirectionMode(short mode) { dimDirectionMode = mode; }
+    int GetDimATextFormat() const { return dimText[kDimAngular].format; }
+    void SetDimATextFormat(int value) { dimText[kDimAngular].format = value; }
+    int GetDimATextLocation() const { return dimText[kDimAngular].location; }
+    void SetDimATextLocation(int value) { dimText[kDimAngular].location = value; }
+    int GetDimATextOrientation() const { return dimText[kDimAngular].orientation; }
+    void SetDimATextOrientation(int value) { dimText[kDimAngular].orientation = value; }
+    int GetDimATextPrecision() const { return dimText[kDimAngular].precision; }
+    void SetDimATextPrecision(int value) { dimText[kDimAngular].precision = value; }
+    int GetDimArTextFormat() const { return dimText[kDimArcLength].format; }
+    void SetDimArTextFormat(int value) { dimText[kDimArcLength].format = value; }
+    int GetDimArTextLocation() const { return dimText[kDimArcLength].location; }
+    void SetDimArTextLocation(int value) { dimText[kDimArcLength].location = value; }
+    int GetDimArTextOrientation() const { return dimText[kDimArcLength].orientation; }
+    void SetDimArTextOrientation(int value) { dimText[kDimArcLength].orientation = value; }
+    int GetDimArTextPrecision() const { return dimText[kDimArcLength].precision; }
+    void SetDimArTextPrecision(int value) { dimText[kDimArcLength].precision = value; }
+    int GetDimChTextFormat() const { return dimText[kDimChamfer].format; }
+    void SetDimChTextFormat(int value) { dimText[kDimChamfer].format = value; }
+    int GetDimChTextLocation() const { return dimText[kDimChamfer].location; }
+    void SetDimChTextLocation(int value) { dimText[kDimChamfer].location = value; }
+    int GetDimChTextOrientation() const { return dimText[kDimChamfer].orientation; }
+    void SetDimChTextOrientation(int value) { dimText[kDimChamfer].orientation = value; }
+    int GetDimChTextPrecision() const { return dimText[kDimChamfer].precision; }
+    void SetDimChTextPrecision(int value) { dimText[kDimChamfer].precision = value; }
+    int GetDimCoTextFormat() const { return dimText[kDimCoordinate].format; }
+    void SetDimCoTextFormat(int value) { dimText[kDimCoordinate].format = value; }
+    int GetDimCoTextOrientation() const { return dimText[kDimCoordinate].orientation; }
+    void SetDimCoTextOrientation(int value) { dimText[kDimCoordinate].orientation = value; }
+    int GetDimCoTextPrecision() const { return dimText[kDimCoordinate].precision; }
+    void SetDimCoTextPrecision(int value) { dimText[kDimCoordinate].precision = value; }
+    int GetDimRpTextFormat() const { return dimText[kDimRadiusProgressive].format; }
+    void SetDimRpTextFormat(int value) { dimText[kDimRadiusProgressive].format = value; }
+    int GetDimRpTextOrientation() const { return dimText[kDimRadiusProgressive].orientation; }
+    void SetDimRpTextOrientation(int value) { dimText[kDimRadiusProgressive].orientation = value; }
+    int GetDimRpTextPrecision() const { return dimText[kDimRadiusProgressive].precision; }
+    void SetDimRpTextPrecision(int value) { dimText[kDimRadiusProgressive].precision = value; }
+    int GetDimPrTextFormat() const { return dimText[kDimProgressive].format; }
+    void SetDimPrTextFormat(int value) { dimText[kDimProgressive].format = value; }
+    int GetDimPrTextLocation() const { return dimText[kDimProgressive].location; }
+    void SetDimPrTextLocation(int value) { dimText[kDimProgressive].location = value; }
+    int GetDimPrTextOrientation() const { return dimText[kDimProgressive].orientation; }
+    void SetDimPrTextOrientation(int value) { dimText[kDimProgressive].orientation = value; }
+    int GetDimPrTextPrecision() const { return dimText[kDimProgressive].precision; }
+    void SetDimPrTextPrecision(int value) { dimText[kDimProgressive].precision = value; }
+    int GetDimPuTextLocation() const { return dimText[kDimPullOut].location; }
+    void SetDimPuTextLocation(int value) { dimText[kDimPullOut].location = value; }
+    int GetDimPuTextOrientation() const { return dimText[kDimPullOut].orientation; }
+    void SetDimPuTextOrientation(int value) { dimText[kDimPullOut].orientation = value; }
+    int GetDimDiTextFormat() const { return dimText[kDimDiameter].format; }
+    void SetDimDiTextFormat(int value) { dimText[kDimDiameter].format = value; }
+    int GetDimDiTextLocation() const { return dimText[kDimDiameter].location; }
+    void SetDimDiTextLocation(int value) { dimText[kDimDiameter].location = value; }
+    int GetDimDiTextOrientation() const { return dimText[kDimDiameter].orientation; }
+    void SetDimDiTextOrientation(int value) { dimText[kDimDiameter].orientation = value; }
+    int GetDimDiTextPrecision() const { return dimText[kDimDiameter].precision; }
+    void SetDimDiTextPrecision(int value) { dimText[kDimDiameter].precision = value; }
+    int GetDimRaTextFormat() const { return dimText[kDimRadius].format; }
+    void SetDimRaTextFormat(int value) { dimText[kDimRadius].format = value; }
+    int GetDimRaTextLocation() const { return dimText[kDimRadius].location; }
+    void SetDimRaTextLocation(int value) { dimText[kDimRadius].location = value; }
+    int GetDimRaTextOrientation() const { return dimText[kDimRadius].orientation; }
+    void SetDimRaTextOrientation(int value) { dimText[kDimRadius].orientation = value; }
+    int GetDimRaTextPrecision() const { return dimText[kDimRadius].precision; }
+    void SetDimRaTextPrecision(int value) { dimText[kDimRadius].precision = value; }
+    CString* GetDimPrefixList() { return dimAffix[kDimLinear].prefix.data(); }
+    CString* GetDimSuffixList() { return dimAffix[kDimLinear].suffix.data(); }
+    int GetDimTolerType() const { return dimAffix[kDimLinear].tolerType; }
+    void SetDimTolerType(int value) { dimAffix[kDimLinear].tolerType = value; }
+    CString GetDimToler1() const { return dimAffix[kDimLinear].toler1; }
+    void SetDimToler1(CString value) { dimAffix[kDimLinear].toler1 = value; }
+    CString GetDimToler2U() const { return dimAffix[kDimLinear].toler2U; }
+    void SetDimToler2U(CString value) { dimAffix[kDimLinear].toler2U = value; }
+    CString GetDimToler2D() const { return dimAffix[kDimLinear].toler2D; }
+    void SetDimToler2D(CString value) { dimAffix[kDimLinear].toler2D = value; }
+    CString* GetDimAPrefixList() { return dimAffix[kDimAngular].prefix.data(); }
+    CString* GetDimASuffixList() { return dimAffix[kDimAngular].suffix.data(); }
+    int GetDimAPreIndex() const { return dimAffix[kDimAngular].preIndex; }
+    void SetDimAPreIndex(int value) { dimAffix[kDimAngular].preIndex = value; }
+    int GetDimASufIndex() const { return dimAffix[kDimAngular].sufIndex; }
+    void SetDimASufIndex(int value) { dimAffix[kDimAngular].sufIndex = value; }
+    int GetDimATolerType() const { return dimAffix[kDimAngular].tolerType; }
+    void SetDimATolerType(int value) { dimAffix[kDimAngular].tolerType = value; }
+    CString GetDimAToler1() const { return dimAffix[kDimAngular].toler1; }
+    void SetDimAToler1(CString value) { dimAffix[kDimAngular].toler1 = value; }
+    CString GetDimAToler2U() const { return dimAffix[kDimAngular].toler2U; }
+    void SetDimAToler2U(CString value) { dimAffix[kDimAngular].toler2U = value; }
+    CString GetDimAToler2D() const { return dimAffix[kDimAngular].toler2D; }
+    void SetDimAToler2D(CString value) { dimAffix[kDimAngular].toler2D = value; }
+    CString* GetDimARPrefixList() { return dimAffix[kDimArcLength].prefix.data(); }
+    CString* GetDimARSuffixList() { return dimAffix[kDimArcLength].suffix.data(); }
+    int GetDimARPreIndex() const { return dimAffix[kDimArcLength].preIndex; }
+    void SetDimARPreIndex(int value) { dimAffix[kDimArcLength].preIndex = value; }
+    int GetDimARSufIndex() const { return dimAffix[kDimArcLength].sufIndex; }
+    void SetDimARSufIndex(int value) { dimAffix[kDimArcLength].sufIndex = value; }
+    int GetDimARTolerType() const { return dimAffix[kDimArcLength].tolerType; }
+    void SetDimARTolerType(int value) { dimAffix[kDimArcLength].tolerType = value; }
+    CString GetDimARToler1() const { return dimAffix[kDimArcLength].toler1; }
+    void SetDimARToler1(CString value) { dimAffix[kDimArcLength].toler1 = value; }
+    CString GetDimARToler2U() const { return dimAffix[kDimArcLength].toler2U; }
+    void SetDimARToler2U(CString value) { dimAffix[kDimArcLength].toler2U = value; }
+    CString GetDimARToler2D() const { return dimAffix[kDimArcLength].toler2D; }
+    void SetDimARToler2D(CString value) { dimAffix[kDimArcLength].toler2D = value; }
+    CString* GetDimCHPrefixList() { return dimAffix[kDimChamfer].prefix.data(); }
+    CString* GetDimCHSuffixList() { return dimAffix[kDimChamfer].suffix.data(); }
+    int GetDimCHPreIndex() const { return dimAffix[kDimChamfer].preIndex; }
+    void SetDimCHPreIndex(int value) { dimAffix[kDimChamfer].preIndex = value; }
+    int GetDimCHSufIndex() const { return dimAffix[kDimChamfer].sufIndex; }
+    void SetDimCHSufIndex(int value) { dimAffix[kDimChamfer].sufIndex = value; }
+    int GetDimCHTolerType() const { return dimAffix[kDimChamfer].tolerType; }
+    void SetDimCHTolerType(int value) { dimAffix[kDimChamfer].tolerType = value; }
+    CString GetDimCHToler1() const { return dimAffix[kDimChamfer].toler1; }
+    void SetDimCHToler1(CString value) { dimAffix[kDimChamfer].toler1 = value; }
+    CString GetDimCHToler2U() const { return dimAffix[kDimChamfer].toler2U; }
+    void SetDimCHToler2U(CString value) { dimAffix[kDimChamfer].toler2U = value; }
+    CString GetDimCHToler2D() const { return dimAffix[kDimChamfer].toler2D; }
+    void SetDimCHToler2D(CString value) { dimAffix[kDimChamfer].toler2D = value; }
+    CString* GetDimCOPrefixList() { return dimAffix[kDimCoordinate].prefix.data(); }
+    CString* GetDimCOSuffixList() { return dimAffix[kDimCoordinate].suffix.data(); }
+    int GetDimCOSufIndex() const { return dimAffix[kDimCoordinate].sufIndex; }
+    void SetDimCOSufIndex(int value) { dimAffix[kDimCoordinate].sufIndex = value; }
+    int GetDimCOTolerType() const { return dimAffix[kDimCoordinate].tolerType; }
+    void SetDimCOTolerType(int value) { dimAffix[kDimCoordinate].tolerType = value; }
+    CString GetDimCOToler1() const { return dimAffix[kDimCoordinate].toler1; }
+    void SetDimCOToler1(CString value) { dimAffix[kDimCoordinate].toler1 = value; }
+    CString GetDimCOToler2U() const { return dimAffix[kDimCoordinate].toler2U; }
+    void SetDimCOToler2U(CString value) { dimAffix[kDimCoordinate].toler2U = value; }
+    CString GetDimCOToler2D() const { return dimAffix[kDimCoordinate].toler2D; }
+    void SetDimCOToler2D(CString value) { dimAffix[kDimCoordinate].toler2D = value; }
+    CString* GetDimRPPrefixList() { return dimAffix[kDimRadiusProgressive].prefix.data(); }
+    CString* GetDimRPSuffixList() { return dimAffix[kDimRadiusProgressive].suffix.data(); }
+    int GetDimRPPreIndex() const { return dimAffix[kDimRadiusProgressive].preIndex; }
+    void SetDimRPPreIndex(int value) { dimAffix[kDimRadiusProgressive].preIndex = value; }
+    int GetDimRPSufIndex() const { return dimAffix[kDimRadiusProgressive].sufIndex; }
+    void SetDimRPSufIndex(int value) { dimAffix[kDimRadiusProgressive].sufIndex = value; }
+    int GetDimRPTolerType() const { return dimAffix[kDimRadiusProgressive].tolerType; }
+    void SetDimRPTolerType(int value) { dimAffix[kDimRadiusProgressive].tolerType = value; }
+    CString GetDimRPToler1() const { return dimAffix[kDimRadiusProgressive].toler1; }
+    void SetDimRPToler1(CString value) { dimAffix[kDimRadiusProgressive].toler1 = value; }
+    CString GetDimRPToler2U() const { return dimAffix[kDimRadiusProgressive].toler2U; }
+    void SetDimRPToler2U(CString value) { dimAffix[kDimRadiusProgressive].toler2U = value; }
+    CString GetDimRPToler2D() const { return dimAffix[kDimRadiusProgressive].toler2D; }
+    void SetDimRPToler2D(CString value) { dimAffix[kDimRadiusProgressive].toler2D = value; }
+    CString* GetDimPRPrefixList() { return dimAffix[kDimProgressive].prefix.data(); }
+    CString* GetDimPRSuffixList() { return dimAffix[kDimProgressive].suffix.data(); }
+    int GetDimPRPreIndex() const { return dimAffix[kDimProgressive].preIndex; }
+    void SetDimPRPreIndex(int value) { dimAffix[kDimProgressive].preIndex = value; }
+    int GetDimPRSufIndex() const { return dimAffix[kDimProgressive].sufIndex; }
+    void SetDimPRSufIndex(int value) { dimAffix[kDimProgressive].sufIndex = value; }
+    int GetDimPRTolerType() const { return dimAffix[kDimProgressive].tolerType; }
+    void SetDimPRTolerType(int value) { dimAffix[kDimProgressive].tolerType = value; }
+    CString GetDimPRToler1() const { return dimAffix[kDimProgressive].toler1; }
+    void SetDimPRToler1(CString value) { dimAffix[kDimProgressive].toler1 = value; }
+    CString GetDimPRToler2U() const { return dimAffix[kDimProgressive].toler2U; }
+    void SetDimPRToler2U(CString value) { dimAffix[kDimProgressive].toler2U = value; }
+    CString GetDimPRToler2D() const { return dimAffix[kDimProgressive].toler2D; }
+    void SetDimPRToler2D(CString value) { dimAffix[kDimProgressive].toler2D = value; }
+    CString* GetDimDPrefixList() { return dimAffix[kDimDiameter].prefix.data(); }
+    CString* GetDimDSuffixList() { return dimAffix[kDimDiameter].suffix.data(); }
+    int GetDimDPreIndex() const { return dimAffix[kDimDiameter].preIndex; }
+    void SetDimDPreIndex(int value) { dimAffix[kDimDiameter].preIndex = value; }
+    int GetDimDSufIndex() const { return dimAffix[kDimDiameter].sufIndex; }
+    void SetDimDSufIndex(int value) { dimAffix[kDimDiameter].sufIndex = value; }
+    int GetDimDTolerType() const { return dimAffix[kDimDiameter].tolerType; }
+    void SetDimDTolerType(int value) { dimAffix[kDimDiameter].tolerType = value; }
+    CString GetDimDToler1() const { return dimAffix[kDimDiameter].toler1; }
+    void SetDimDToler1(CString value) { dimAffix[kDimDiameter].toler1 = value; }
+    CString GetDimDToler2U() const { return dimAffix[kDimDiameter].toler2U; }
+    void SetDimDToler2U(CString value) { dimAffix[kDimDiameter].toler2U = value; }
+    CString GetDimDToler2D() const { return dimAffix[kDimDiameter].toler2D; }
+    void SetDimDToler2D(CString value) { dimAffix[kDimDiameter].toler2D = value; }
+    CString* GetDimRPrefixList() { return dimAffix[kDimRadius].prefix.data(); }
+    CString* GetDimRSuffixList() { return dimAffix[kDimRadius].suffix.data(); }
+    int GetDimRPreIndex() const { return dimAffix[kDimRadius].preIndex; }
+    void SetDimRPreIndex(int value) { dimAffix[kDimRadius].preIndex = value; }
+    int GetDimRSufIndex() const { return dimAffix[kDimRadius].sufIndex; }
+    void SetDimRSufIndex(int value) { dimAffix[kDimRadius].sufIndex = value; }
+    int GetDimRTolerType() const { return dimAffix[kDimRadius].tolerType; }
+    void SetDimRTolerType(int value) { dimAffix[kDimRadius].tolerType = value; }
+    CString GetDimRToler1() const { return dimAffix[kDimRadius].toler1; }
+    void SetDimRToler1(CString value) { dimAffix[kDimRadius].toler1 = value; }
+    CString GetDimRToler2U() const { return dimAffix[kDimRadius].toler2U; }
+    void SetDimRToler2U(CString value) { dimAffix[kDimRadius].toler2U = value; }
+    CString GetDimRToler2D() const { return dimAffix[kDimRadius].toler2D; }
+    void SetDimRToler2D(CString value) { dimAffix[kDimRadius].toler2D = value; }
+    // The pull-out command's text and line spacing, and the Balloon text
+    // (the text commands' current text) copied into a caller's buffer.
+    void CopyTextContent(char* buffer, int size) const;
+    void CopyPulloutText(char* buffer, int size) const;
+    CString GetPulloutText() const { return pulloutText; }
+    void SetPulloutText(CString text) { pulloutText = text; }
+    double GetPulloutLineSpace() const { return pulloutLineSpace; }
+    void SetPulloutLineSpace(double spacing) { pulloutLineSpace = spacing; }
 
     // Font and text
     void GetCurrentFont(LOGFONT& font) const { font = defaultFont; }

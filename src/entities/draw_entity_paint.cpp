@@ -239,7 +239,12 @@ void CDrawEntity::DrawOtherKinds(
         CBrush brush(m_color);
         CBrush* oldBrush = dc->SelectObject(&brush);
         ClearLineStyle();
-        DrawArrowheads(dc, view);
+        // An Arrow is its own form: the shaft, then the size pair, with the
+        // head style in the line-type byte (as its explode draws it).
+        if (type == kArrowType)
+            DrawArrowHead(dc, view, points, count, BYTE(m_lineType));
+        else
+            DrawArrowheads(dc, view);
         dc->SelectObject(oldBrush);
     } else if (type == kCircleArcType) {
         DrawCircleArcEntity(dc, view, points, count, m_fillKind);

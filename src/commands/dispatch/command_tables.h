@@ -7,7 +7,6 @@
 #include "platform/types.h"
 
 #include <array>
-#include <string>
 
 class CCommandSettings {
 public:
@@ -57,10 +56,6 @@ public:
     void SetSweepMajorRadius(double radius) { m_sweepMajorRadius = radius; }
     int GetSweepAlongCurve() const { return m_sweepAlongCurve; }
     void SetSweepAlongCurve(int flag) { m_sweepAlongCurve = flag; }
-    double GetPulloutLineSpacing() const { return m_pulloutLineSpacing; }
-    void SetPulloutLineSpacing(double spacing) { m_pulloutLineSpacing = spacing; }
-    const std::string& GetPulloutText() const { return m_pulloutText; }
-    void SetPulloutText(const std::string& text) { m_pulloutText = text; }
     double GetTickmarkDistance() const { return m_tickmarkDistance; }
     void SetTickmarkDistance(double distance) { m_tickmarkDistance = distance; }
     double GetLargeTickmarkLength() const { return m_largeTickmarkLength; }
@@ -94,8 +89,6 @@ private:
     double m_sweepMinorRadius = 0.0;
     double m_sweepMajorRadius = 0.0;
     int m_sweepAlongCurve = 0;
-    double m_pulloutLineSpacing = 0.0;
-    std::string m_pulloutText;
     double m_tickmarkDistance = 0.0;
     double m_largeTickmarkLength = 0.0;
     double m_smallTickmarkLength = 0.0;
