@@ -15,6 +15,7 @@
 #include "context/app_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
+#include "exchange/export/kd_export.h"
 #include "platform/messages.h"
 
 #include <algorithm>
@@ -143,6 +144,15 @@ int RunViewCommand(ImmediateCall& call)
     return done < 0 ? Refuse() : done;
 }
 
+// Export DXF: an export that could not be written fails (Command failed!);
+// a cancelled one is no failure and says nothing.
+int ExportDxf(ImmediateCall& call)
+{
+    call.doc.SetCommandSucceeded(0);
+    CKdExport exporter(&call.doc);
+    return exporter.ExportDxfFile();
+}
+
 constexpr const char* kCmdExec = "CKrdCmdExec";
 constexpr const char* kZoom = "CKrdZoom";
 
@@ -162,8 +172,7 @@ const ImmediateRow kImmediateRows[] = {
         nullptr }, // its repeat
     { 10133, 10133, [](ImmediateCall& c) { return RunSelectAll(c.doc); }, nullptr }, // Select All
     { 10108, 10109, RunExecEffectsRow, nullptr }, // Select Fit, Select Patch
-    { 10082, 10082, SelectPrevious, nullptr },
-    { 10166, 10166, SetSelectionHandles, nullptr },
+    { 10082, 10082, SelectPrevious, nullptr }, { 10166, 10166, SetSelectionHandles, nullptr },
     // The drop of a moved or duplicated selection.
     { 10167, 10170, DropSelection, nullptr }, // Duplicate, Selection Move
     { 10341, 10342, DropSelection, nullptr }, // copy by drag, Selection Move
@@ -185,8 +194,7 @@ const ImmediateRow kImmediateRows[] = {
         nullptr },
     // Text size and font (exec_rows_text.h): Decrease size, Increase size,
     // the current font and the format bar's size.
-    { 10791, 10792, RunExecTextRow, nullptr },
-    { 10795, 10796, RunExecTextRow, nullptr },
+    { 10791, 10792, RunExecTextRow, nullptr }, { 10795, 10796, RunExecTextRow, nullptr },
     { 10907, 10910,
         [](ImmediateCall& c) { return RunResizeByHandle(c.doc, c.id, c.points, c.count); },
         nullptr },
@@ -258,8 +266,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10022, 10022, RunExecFillRow, nullptr }, // same-as commands
     { 10032, 10032, RunExecFillRow, nullptr },
     { 10061, 10062, RunExecFillRow, nullptr }, // same line style, Apply to Selection
-    { 10085, 10085, RunExecFillRow, nullptr },
-    { 10319, 10319, RunExecFillRow, nullptr },
+    { 10085, 10085, RunExecFillRow, nullptr }, { 10319, 10319, RunExecFillRow, nullptr },
     { 10591, 10596, RunExecFillRow, nullptr }, // same dimension settings
     // The other command objects.
     { 10458, 10458, nullptr, "CZoxtKerning" }, // Character Spacing
@@ -268,8 +275,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10324, 10325, nullptr, "CKrdFillet" }, // Chamfer, Fillet
     { 10629, 10630, nullptr, "CKrdFillet" }, // Round off line, corners
     { 10016, 10016, nullptr, "CKrdTrimDouble" }, // Trim Double Lines
-    { 10476, 10476, nullptr, "CKrdWeed" },
-    { 10320, 10320, nullptr, "CKrdMat" }, // Material List
+    { 10476, 10476, nullptr, "CKrdWeed" }, { 10320, 10320, nullptr, "CKrdMat" }, // Material List
     // Views.
     { 10038, 10039, RunViewCommand, nullptr }, // Zoom In, Zoom Out
     { 10041, 10041, RunViewCommand, nullptr }, // Pan
@@ -291,6 +297,8 @@ const ImmediateRow kImmediateRows[] = {
     { 10127, 10127, SetOrigin, nullptr },
     { 10333, 10333, ToggleDisplayGrid, nullptr }, // Display Grid
     { 10373, 10373, SetBeginningPoint, nullptr },
+    // File exchange.
+    { 10331, 10331, ExportDxf, nullptr }, // Export DXF
 };
 
 const ImmediateRow* FindImmediateRow(WORD id)

@@ -200,6 +200,8 @@ int CKdExport::WriteDxfFile(const char* path)
         const BOOL wasModal = frame.SetModalActive(TRUE);
         AfxMessageBox(message, MB_OK | MB_ICONERROR);
         frame.SetModalActive(wasModal);
+        // Said already: no second message.
+        m_document->SetCommandSucceeded(1);
         return 0;
     }
     bool ok = copied == 1 && WriteLayers()

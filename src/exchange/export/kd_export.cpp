@@ -126,7 +126,11 @@ int CKdExport::ExportDxfFile()
             m_document->SetCommandSucceeded(1);
         return 0;
     }
-    return WriteDxfFile(path.c_str());
+    const int written = WriteDxfFile(path.c_str());
+    // A cancelled export is no failure: nothing more is said.
+    if (!written && m_document && m_progress->m_cancelled)
+        m_document->SetCommandSucceeded(1);
+    return written;
 }
 
 void CKdExport::RgbToHsv(
