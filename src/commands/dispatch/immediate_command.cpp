@@ -172,7 +172,8 @@ const ImmediateRow kImmediateRows[] = {
         nullptr }, // its repeat
     { 10133, 10133, [](ImmediateCall& c) { return RunSelectAll(c.doc); }, nullptr }, // Select All
     { 10108, 10109, RunExecEffectsRow, nullptr }, // Select Fit, Select Patch
-    { 10082, 10082, SelectPrevious, nullptr }, { 10166, 10166, SetSelectionHandles, nullptr },
+    { 10082, 10082, SelectPrevious, nullptr },
+    { 10166, 10166, SetSelectionHandles, nullptr },
     // The drop of a moved or duplicated selection.
     { 10167, 10170, DropSelection, nullptr }, // Duplicate, Selection Move
     { 10341, 10342, DropSelection, nullptr }, // copy by drag, Selection Move
@@ -194,7 +195,8 @@ const ImmediateRow kImmediateRows[] = {
         nullptr },
     // Text size and font (exec_rows_text.h): Decrease size, Increase size,
     // the current font and the format bar's size.
-    { 10791, 10792, RunExecTextRow, nullptr }, { 10795, 10796, RunExecTextRow, nullptr },
+    { 10791, 10792, RunExecTextRow, nullptr },
+    { 10795, 10796, RunExecTextRow, nullptr },
     { 10907, 10910,
         [](ImmediateCall& c) { return RunResizeByHandle(c.doc, c.id, c.points, c.count); },
         nullptr },
@@ -266,7 +268,8 @@ const ImmediateRow kImmediateRows[] = {
     { 10022, 10022, RunExecFillRow, nullptr }, // same-as commands
     { 10032, 10032, RunExecFillRow, nullptr },
     { 10061, 10062, RunExecFillRow, nullptr }, // same line style, Apply to Selection
-    { 10085, 10085, RunExecFillRow, nullptr }, { 10319, 10319, RunExecFillRow, nullptr },
+    { 10085, 10085, RunExecFillRow, nullptr },
+    { 10319, 10319, RunExecFillRow, nullptr },
     { 10591, 10596, RunExecFillRow, nullptr }, // same dimension settings
     // The other command objects.
     { 10458, 10458, nullptr, "CZoxtKerning" }, // Character Spacing
@@ -275,7 +278,8 @@ const ImmediateRow kImmediateRows[] = {
     { 10324, 10325, nullptr, "CKrdFillet" }, // Chamfer, Fillet
     { 10629, 10630, nullptr, "CKrdFillet" }, // Round off line, corners
     { 10016, 10016, nullptr, "CKrdTrimDouble" }, // Trim Double Lines
-    { 10476, 10476, nullptr, "CKrdWeed" }, { 10320, 10320, nullptr, "CKrdMat" }, // Material List
+    { 10476, 10476, nullptr, "CKrdWeed" },
+    { 10320, 10320, nullptr, "CKrdMat" }, // Material List
     // Views.
     { 10038, 10039, RunViewCommand, nullptr }, // Zoom In, Zoom Out
     { 10041, 10041, RunViewCommand, nullptr }, // Pan
