@@ -261,7 +261,7 @@ std::string CKdExport::ConvertDxfSpecialChars(const std::string& text)
     return out;
 }
 
-double CKdExport::EstimateTextWidth(double height, const char* text) const
+double CKdExport::EstimateTextWidth(double height, const char* text)
 {
     LOGFONT font {};
     GetAppContext().GetCurrentFont(font);

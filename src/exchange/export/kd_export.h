@@ -48,7 +48,7 @@ public:
     static std::string ConvertDxfSpecialChars(const std::string& text);
     // Width of a text line at the given height, by the glyph metrics of the
     // current font.
-    double EstimateTextWidth(double height, const char* text) const;
+    static double EstimateTextWidth(double height, const char* text);
 
     // Closes the output; deletes it unless ok; deletes the explode step's
     // pieces. Nonzero when the file was closed cleanly.
