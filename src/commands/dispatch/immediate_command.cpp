@@ -156,7 +156,8 @@ int ExportDxf(ImmediateCall& call)
 
 // Import DXF: the new entities are selected, with the first one's first
 // point as the reference point; into an empty drawing the views are fitted
-// instead. A cancelled import keeps (and journals) what it made.
+// instead, to the drawing rather than the paper, so that a drawing far from
+// the page shows. A cancelled import keeps (and journals) what it made.
 int ImportDxf(ImmediateCall& call)
 {
     CKrdDoc& doc = call.doc;
@@ -172,7 +173,7 @@ int ImportDxf(ImmediateCall& call)
     if (!made)
         return 0;
     if (!held) {
-        ViewPortOf(doc.GetActiveView()).RunViewCommand(10090, nullptr, 0);
+        ViewPortOf(doc.GetActiveView()).RunViewCommand(10384, nullptr, 0);
         return 1;
     }
     doc.OnSelectionChanged(2, nullptr);
