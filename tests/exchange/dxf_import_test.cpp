@@ -7,9 +7,14 @@
 #include "exchange/import/kd_import.h"
 #include "geometry/type_codes.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <ostream>
 #include <sstream>
 
@@ -325,6 +330,106 @@ TEST_F(DxfImportTest, ManyBlocksWithLongNamesFit)
     ASSERT_EQ(made.size(), 4u);
     EXPECT_EQ(made[1].points[0].x, 10000.0);
     EXPECT_EQ(made[3].points[0].x, 30000.0);
+}
+
+// ezdxf writes a release 12 drawing with nested and arrayed insertions,
+// bulged and wide polylines, a text and a rendered dimension; each layer of
+// it arrives where ezdxf's own extents put it.
+constexpr const char* kEzdxfFixture = R"PY(
+try:
+    import ezdxf
+except ImportError:
+    print('NO-EZDXF'); raise SystemExit(0)
+import sys
+out = sys.argv[1]
+doc = ezdxf.new('R12')
+msp = doc.modelspace()
+for name in ('Frames', 'Arrays', 'Bulges', 'Wide', 'Notes', 'Dims'):
+    doc.layers.new(name)
+inner = doc.blocks.new('INNER')
+inner.add_line((0, 0), (2, 0), dxfattribs={'layer': '0'})
+inner.add_circle((1, 1), 0.5, dxfattribs={'layer': '0'})
+outer = doc.blocks.new('OUTER', base_point=(1, 1))
+outer.add_blockref('INNER', (0, 0), dxfattribs={'layer': '0', 'rotation': 30})
+outer.add_blockref('INNER', (5, 0), dxfattribs={'layer': '0', 'xscale': 2, 'yscale': 2})
+outer.add_arc((3, 3), 1.5, 10, 200, dxfattribs={'layer': '0'})
+msp.add_blockref('OUTER', (10, 10), dxfattribs={'layer': 'Frames', 'rotation': 15})
+ref = msp.add_blockref('INNER', (40, 0), dxfattribs={'layer': 'Arrays'})
+ref.dxf.column_count = 3
+ref.dxf.row_count = 2
+ref.dxf.column_spacing = 4
+ref.dxf.row_spacing = 3
+msp.add_polyline2d([(0, -10, 0, 0, 1), (5, -10, 0, 0, -0.5), (8, -6), (12, -8, 0, 0, 0.3), (14, -4)],
+                   format='xyseb', dxfattribs={'layer': 'Bulges'})
+msp.add_polyline2d([(0, -20), (10, -20), (10, -15)], dxfattribs={'layer': 'Wide', 'default_start_width': 0.5, 'default_end_width': 0.5})
+msp.add_text('Room 12', dxfattribs={'layer': 'Notes', 'height': 2}).set_pos((0, 30))
+dim = msp.add_linear_dim(base=(0, 45), p1=(0, 40), p2=(20, 40), dxfattribs={'layer': 'Dims'})
+dim.render()
+doc.saveas(out)
+from ezdxf import bbox
+layers = {}
+for e in ezdxf.readfile(out).modelspace():
+    layers.setdefault(e.dxf.layer, []).append(e)
+for name, entities in sorted(layers.items()):
+    box = bbox.extents(entities)
+    print(name, box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y)
+)PY";
+
+TEST_F(DxfImportTest, EzdxfDrawingArrivesWithinItsExtentsPerLayer)
+{
+    if (!std::filesystem::exists("/usr/bin/python3"))
+        GTEST_SKIP() << "no /usr/bin/python3";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.path() + "/ezdxf_r12.dxf";
+    QProcess python;
+    python.start("/usr/bin/python3", { "-c", kEzdxfFixture, path });
+    ASSERT_TRUE(python.waitForFinished(60000));
+    const std::string out = python.readAllStandardOutput().toStdString();
+    if (out.rfind("NO-EZDXF", 0) == 0)
+        GTEST_SKIP() << "python3-ezdxf is missing (tools/install-deps)";
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    std::map<std::string, std::array<double, 4>> expected;
+    std::istringstream lines(out);
+    std::string name;
+    std::array<double, 4> box {};
+    while (lines >> name >> box[0] >> box[1] >> box[2] >> box[3])
+        expected[name] = box;
+    ASSERT_EQ(expected.size(), 6u) << out;
+
+    ASSERT_EQ(Import(dxf_test::ReadBytes(path.toStdString())), 1);
+    std::map<std::string, std::array<double, 4>> read;
+    for (int id = 1; id < doc.GetNextEntityID(); ++id) {
+        CEntity* e = doc.GetEntity(id);
+        if (!e || e->GetID() != id || e->GetTypeCode() > kGroupedTypeOffset)
+            continue;
+        CPoint3D low;
+        CPoint3D high;
+        ASSERT_TRUE(doc.GetEntityExtents(id, &low, &high));
+        const std::string layer(doc.GetLayerName(e->GetLayer()).GetString());
+        auto [at, fresh]
+            = read.try_emplace(layer, std::array<double, 4> { low.x, low.y, high.x, high.y });
+        if (!fresh) {
+            at->second[0] = std::min(at->second[0], low.x);
+            at->second[1] = std::min(at->second[1], low.y);
+            at->second[2] = std::max(at->second[2], high.x);
+            at->second[3] = std::max(at->second[3], high.y);
+        }
+    }
+    for (const auto& [layer, want] : expected) {
+        ASSERT_TRUE(read.count(layer)) << layer;
+        const auto& got = read[layer];
+        // Texts are measured with the program's own font, not ezdxf's
+        // estimate (which counts descenders): their boxes are compared
+        // loosely, within a third of their height and a quarter of their
+        // length.
+        const bool text = layer == "Notes" || layer == "Dims";
+        for (int k = 0; k < 4; ++k) {
+            const double tolerance = !text ? 0.02 : k == 2 ? 0.25 * want[2] : 0.7;
+            EXPECT_NEAR(got[std::size_t(k)], want[std::size_t(k)], tolerance)
+                << layer << " corner value " << k;
+        }
+    }
 }
 
 // Files that could never be made are refused whole: the drawing keeps its
