@@ -301,6 +301,24 @@ TEST_F(DxfWriterTest, SameBytesUnderACommaLocale)
     EXPECT_NE(plain.find("\r\n5.1250\r\n"), std::string::npos);
 }
 
+TEST_F(DxfWriterTest, ExplodedPiecesAreWrittenAndRemoved)
+{
+    const int hatch
+        = Add(kHatchType, { { 0, 0, 0 }, { 10, 0, 0 }, { 10, 10, 0 }, { 0, 10, 0 }, { 0, 0, 0 } });
+    const int arrow = Add(kArrowType, { { 20, 0, 0 }, { 30, 0, 0 } });
+    const std::vector<int> before = { hatch, arrow };
+    const auto groups = ParseGroups(Export());
+    // The pieces are written; the hatch and the arrow themselves are not.
+    EXPECT_FALSE(Records(groups, "POLYLINE").empty());
+    EXPECT_EQ(doc.GetEntityCount(), 2);
+    for (int id : before) {
+        ASSERT_TRUE(doc.GetEntity(id));
+        EXPECT_FALSE(doc.GetEntity(id)->IsErased());
+    }
+    for (int id = arrow + 1; id < doc.GetNextEntityID(); ++id)
+        EXPECT_FALSE(doc.GetEntity(id) && doc.GetEntity(id)->GetID() == id) << id;
+}
+
 TEST_F(DxfWriterTest, FailuresLeaveNoFile)
 {
     Add(kLineType, { { 0, 0, 0 }, { 1, 0, 0 } });
