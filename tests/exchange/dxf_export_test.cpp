@@ -246,6 +246,21 @@ TEST_F(DxfWriterTest, TextInWindows1252WithSpecialCharacters)
     EXPECT_EQ(Value(texts[0], 72), "5");
 }
 
+TEST_F(DxfWriterTest, AttributeTagAndHeight)
+{
+    const int id = Add(kAttributeType, { { 1, 2, 0 } }, "Size 10%");
+    doc.SetEntityLineScale(id, 2.5);
+    const auto attributes = Records(ParseGroups(Export()), "ATTDEF");
+    ASSERT_EQ(attributes.size(), 1u);
+    EXPECT_EQ(Value(attributes[0], 1), "Size 10%");
+    EXPECT_EQ(Value(attributes[0], 2), "Size_10_");
+    EXPECT_EQ(Value(attributes[0], 40), "2.5000");
+    EXPECT_EQ(Value(attributes[0], 70), "2");
+    // The alignment point lies the text's width to the right.
+    EXPECT_GT(std::stod(Value(attributes[0], 11)), 1.0 + 2.5 * 3);
+    EXPECT_EQ(Value(attributes[0], 21), "2.0000");
+}
+
 TEST_F(DxfWriterTest, LongTextIsWrittenWhole)
 {
     std::string text(300, 'a');

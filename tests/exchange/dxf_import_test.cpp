@@ -2,6 +2,7 @@
 // as they arrive in the drawing, and the files it refuses whole.
 #include "dxf_test_support.h"
 
+#include "../support/comma_locale.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "exchange/import/kd_import.h"
@@ -286,6 +287,29 @@ TEST_F(DxfImportTest, TiltedEllipseKeepsItsRotationAndWholeTurn)
         const double v = (p.x + p.y) / std::sqrt(2.0);
         EXPECT_NEAR(u * u / (major * major) + v * v / (major * major / 4.0), 1.0, 1e-9);
     }
+}
+
+TEST_F(DxfImportTest, LineEndsAndTheLocaleChangeNothing)
+{
+    const std::string file = Entities(Line(0.5, 1.25, 2.75, -3.5));
+    std::string lone = file;
+    for (char& c : lone)
+        if (c == '\n')
+            c = '\r';
+    std::string crlf;
+    for (const char c : file)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const test_support::CommaLocale comma;
+    for (const std::string& bytes : { file, lone, crlf }) {
+        ASSERT_EQ(Import(bytes), 1);
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made[0].points[0].x, 0.5);
+        EXPECT_EQ(made[0].points[0].y, 1.25);
+        EXPECT_EQ(made[0].points[1].x, 2.75);
+        EXPECT_EQ(made[0].points[1].y, -3.5);
+    }
+    if (!comma.IsSet())
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed (tools/install-deps)";
 }
 
 TEST_F(DxfImportTest, FileCutShortReadsLikeOneEndingInEof)
