@@ -241,6 +241,99 @@ TEST_F(DxfImportTest, TextControlCodes)
     }
 }
 
+// One entity of the file and what the drawing receives: the kinds made and
+// the point count of each.
+struct KindCase {
+    const char* name;
+    std::string groups;
+    std::vector<std::pair<int, int>> made; // type, point count
+};
+void PrintTo(const KindCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DxfEntityKind : public DxfImportTest, public ::testing::WithParamInterface<KindCase> { };
+
+TEST_P(DxfEntityKind, MakesItsEntities)
+{
+    ASSERT_EQ(Import(Entities(GetParam().groups)), 1);
+    std::vector<std::pair<int, int>> kinds;
+    for (const auto& m : made)
+        kinds.emplace_back(m.type, int(m.points.size()));
+    EXPECT_EQ(kinds, GetParam().made);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DxfEntityKind,
+    ::testing::Values(KindCase { "Line", Line(0, 0, 1, 0), { { kLineType, 2 } } },
+        KindCase { "LineOfOnePoint", "0\nLINE\n8\n0\n10\n3\n20\n4\n", { { kLineType, 2 } } },
+        KindCase { "ThickLine", "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n39\n2\n",
+            { { kLineType, 5 } } },
+        KindCase {
+            "ThreeDLine", "0\n3DLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n", { { kLineType, 2 } } },
+        KindCase { "Point", "0\nPOINT\n8\n0\n10\n3\n20\n4\n39\n5\n", { { kPointMarkType, 3 } } },
+        KindCase { "Triangle3DFace", "0\n3DFACE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n",
+            { { kLineType, 4 } } },
+        KindCase { "Trace",
+            "0\nTRACE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n1\n23\n1\n",
+            { { kLineType, 5 } } },
+        KindCase { "TinyCircle", "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n0.00005\n", {} },
+        KindCase { "Circle", "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n2\n", { { kCircleArcType, 4 } } },
+        KindCase { "Arc", "0\nARC\n8\n0\n10\n0\n20\n0\n40\n2\n50\n350\n51\n10\n",
+            { { kCircleArcType, 4 } } },
+        KindCase { "CircleSeenFromBelow", "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n2\n230\n-1\n",
+            { { kLineType, 25 } } },
+        KindCase { "WholeEllipse",
+            "0\nELLIPSE\n8\n0\n10\n0\n20\n0\n11\n4\n21\n0\n40\n0.5\n41\n0\n42\n6.283185307179586\n",
+            { { kEllipseType, 7 } } },
+        KindCase { "ClosedSquare",
+            "0\nPOLYLINE\n8\n0\n66\n1\n70\n1\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n0\nVERTEX\n8\n0\n10\n1"
+            "\n20\n0\n"
+            "0\nVERTEX\n8\n0\n10\n1\n20\n1\n0\nVERTEX\n8\n0\n10\n0\n20\n1\n0\nSEQEND\n",
+            { { kLineType, 5 } } },
+        KindCase { "BulgedSegment",
+            "0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n42\n1\n0\nVERTEX\n8\n0"
+            "\n10\n2\n20\n0\n0\nSEQEND\n",
+            { { kCircleArcType, 4 } } },
+        KindCase { "TinyBulgeIsNone",
+            "0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n42\n0."
+            "000005\n0\nVERTEX\n8\n0\n10\n2\n20\n0\n0\nSEQEND\n",
+            { { kLineType, 2 } } },
+        KindCase { "WideTwoPointPolyline",
+            "0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n40\n1\n41\n1\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n0\nVERTE"
+            "X\n8\n0\n10\n2\n20\n0\n0\nSEQEND\n",
+            { { kLineType, 5 } } },
+        KindCase { "Shape", "0\nSHAPE\n8\n0\n2\nBOX\n10\n0\n20\n0\n", {} },
+        KindCase { "DimensionWithoutBlock", "0\nDIMENSION\n8\n0\n10\n0\n20\n0\n", {} },
+        KindCase {
+            "Attribute", "0\nATTRIB\n8\n0\n1\nDoor\n10\n1\n20\n1\n40\n2\n", { { kTextType, 4 } } },
+        KindCase { "EmptyText", "0\nTEXT\n8\n0\n10\n1\n20\n1\n40\n2\n1\n\n", {} }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DxfImportTest, BulgeGivesTheArcThroughItsEnds)
+{
+    for (const double bulge : { 1.0, -1.0 }) {
+        ASSERT_EQ(
+            Import(Entities("0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n42\n"
+                + std::to_string(bulge) + "\n0\nVERTEX\n8\n0\n10\n2\n20\n0\n0\nSEQEND\n")),
+            1);
+        ASSERT_EQ(made.size(), 1u);
+        const auto& p = made[0].points;
+        EXPECT_NEAR(p[0].x, 1.0, 1e-12);
+        EXPECT_NEAR(p[0].y, 0.0, 1e-12);
+        // Counter-clockwise from the first end to the second.
+        EXPECT_NEAR(p[1].x, bulge > 0 ? 0.0 : 2.0, 1e-12) << bulge;
+        EXPECT_NEAR(p[2].x, bulge > 0 ? 2.0 : 0.0, 1e-12) << bulge;
+    }
+}
+
+TEST_F(DxfImportTest, AttributeSetsTheTextSize)
+{
+    app.SetTextSize(1.0);
+    ASSERT_EQ(Import(Entities("0\nATTRIB\n8\n0\n1\nDoor\n10\n1\n20\n1\n40\n2.5\n")), 1);
+    EXPECT_EQ(app.GetTextSize(), 2.5);
+}
+
 TEST_F(DxfImportTest, LongTextIsKeptWhole)
 {
     const std::string text(400, 'x');
