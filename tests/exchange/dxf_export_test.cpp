@@ -5,7 +5,9 @@
 
 #include "../support/comma_locale.h"
 #include "document/krd_doc.h"
+#include "entities/draw_entity.h"
 #include "entities/entity.h"
+#include "entities/grid_entity.h"
 #include "exchange/export/kd_export.h"
 #include "geometry/type_codes.h"
 
@@ -334,6 +336,36 @@ TEST_F(DxfWriterTest, ExplodedPiecesAreWrittenAndRemoved)
         EXPECT_FALSE(doc.GetEntity(id) && doc.GetEntity(id)->GetID() == id) << id;
 }
 
+TEST_F(DxfWriterTest, GridIsOnePolygonMesh)
+{
+    CDrawEntity params;
+    params.SetPointCount(3);
+    C3DGridEntity* grid = doc.AddGridEntity(&params, nullptr);
+    ASSERT_TRUE(grid);
+    for (int row = 0; row < 3; ++row) {
+        std::vector<CPoint3D> profile;
+        for (int column = 0; column < 4; ++column)
+            profile.emplace_back(column, row, 0);
+        CDrawEntity line;
+        line.SetTypeCode(BYTE(kLineType));
+        line.SetPointCount(4);
+        ASSERT_EQ(doc.AddDrawEntity(&line, profile.data(), grid), 1);
+    }
+    const auto groups = ParseGroups(Export());
+    const auto polylines = Records(groups, "POLYLINE");
+    ASSERT_EQ(polylines.size(), 1u);
+    EXPECT_EQ(Value(polylines[0], 70), "16");
+    EXPECT_EQ(Value(polylines[0], 71), "3");
+    EXPECT_EQ(Value(polylines[0], 72), "4");
+    const auto vertices = Records(groups, "VERTEX");
+    ASSERT_EQ(vertices.size(), 12u);
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        EXPECT_EQ(Value(vertices[i], 70), "64");
+        EXPECT_EQ(std::stod(Value(vertices[i], 10)), double(i % 4)) << i;
+        EXPECT_EQ(std::stod(Value(vertices[i], 20)), double(i / 4)) << i;
+    }
+}
+
 TEST_F(DxfWriterTest, FailuresLeaveNoFile)
 {
     Add(kLineType, { { 0, 0, 0 }, { 1, 0, 0 } });
@@ -432,6 +464,37 @@ TEST_F(DxfWriterTest, OutsideReaderReadsWhatWeWrite)
     EXPECT_EQ(read[4], "POINT Walls 3.0000,3.0000");
     EXPECT_EQ(read[5], "TEXT Notes 'Room 90%%d' 1.0000,2.0000 1.0000");
     EXPECT_EQ(read.size(), 6u) << report;
+}
+
+TEST_F(DxfWriterTest, OutsideReaderReadsMeshesAndAttributes)
+{
+    if (!std::filesystem::exists("/usr/bin/python3"))
+        GTEST_SKIP() << "no /usr/bin/python3";
+    doc.SetLayerName(1, "Solids");
+    doc.SetCurrentLayer(1);
+    CDrawEntity params;
+    params.SetPointCount(2);
+    C3DGridEntity* grid = doc.AddGridEntity(&params, nullptr);
+    ASSERT_TRUE(grid);
+    for (int row = 0; row < 2; ++row) {
+        const CPoint3D profile[]
+            = { { 0, double(row), 0 }, { 1, double(row), 0 }, { 2, double(row), 0 } };
+        CDrawEntity line;
+        line.SetTypeCode(BYTE(kLineType));
+        line.SetPointCount(3);
+        line.SetLayer(1);
+        ASSERT_EQ(doc.AddDrawEntity(&line, profile, grid), 1);
+    }
+    const int attribute = Add(kAttributeType, { { 1, 2, 0 } }, "Size 10%");
+    doc.SetEntityLineScale(attribute, 2.0);
+    ASSERT_FALSE(Export().empty());
+    bool skipped = false;
+    const std::string report = ReadWithEzdxf(Path(), &skipped);
+    if (skipped)
+        GTEST_SKIP() << "python3-ezdxf is missing (tools/install-deps)";
+    EXPECT_EQ(report,
+        "POLYLINE Solids CONTINUOUS 0.0000,0.0000 1.0000,0.0000 2.0000,0.0000 0.0000,1.0000 "
+        "1.0000,1.0000 2.0000,1.0000\nATTDEF Solids\n");
 }
 
 } // namespace

@@ -237,6 +237,9 @@ bool CKdExport::WriteDxfEntity(int, CEntity* entity)
     const int type = entity->GetTypeCode();
     if (type > kGroupedTypeOffset)
         return true;
+    // A grid's rows and faces are written with the grid, as its mesh.
+    if (dynamic_cast<C3DGridEntity*>(m_document->GetEntity(entity->GetOwnerID())))
+        return true;
     int count = entity->GetPointCount();
     std::vector<CPoint3D> points(std::size_t(std::max(count, 4)) + 1);
     if (count > 0)
