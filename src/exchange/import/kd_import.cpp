@@ -201,7 +201,9 @@ int CKdImport::Run(std::string_view bytes)
 }
 
 // Refuses what cannot be made: insertions of blocks that insert themselves,
-// directly or through others, and more entities than an import makes.
+// directly or through others, and more work than an import does: every
+// entity and every insertion cell counts, so that arrays of arrays of
+// nothing cannot keep the program busy either.
 bool CKdImport::CheckModel(const DxfModel& model)
 {
     enum class State { Open, Done };
@@ -218,6 +220,8 @@ bool CKdImport::CheckModel(const DxfModel& model)
             }
             const DxfInsert& insert = model.inserts[std::size_t(shape.insert)];
             const auto block = model.blocks.find(insert.block);
+            // Every cell is work, even one that makes nothing.
+            total += 1.0;
             if (block == model.blocks.end() || depth >= kMostNesting)
                 continue;
             const auto state = states.find(insert.block);
@@ -238,7 +242,7 @@ bool CKdImport::CheckModel(const DxfModel& model)
                 return 0.0;
             const double cells
                 = double(std::max(insert.columns, 0L)) * double(std::max(insert.rows, 0L));
-            total += cells * inner;
+            total += cells * (1.0 + inner);
             if (total > double(kMaxDxfEntities))
                 return total;
         }

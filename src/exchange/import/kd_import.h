@@ -27,8 +27,9 @@ class CJobPump;
 struct DxfModel;
 struct DxfShape;
 
-// The most entities one DXF import makes; a file that would make more
-// (insertions of arrays of arrays...) is refused whole.
+// The most entities and insertion cells one DXF import makes or visits; a
+// file that would need more (insertions of arrays of arrays...) is refused
+// whole.
 inline constexpr long kMaxDxfEntities = 2000000;
 
 class CKdImport : public CObject {
