@@ -162,6 +162,8 @@ TEST_F(DxfWindowTest, CancelledSaveDialogWritesNothingAndSaysNothing)
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(messages.requests().empty());
     EXPECT_TRUE(std::filesystem::is_empty(files.path().toStdString()));
+    // The DXF folder stays.
+    EXPECT_EQ(std::string(app->GetDXFDir().GetString()), files.path().toStdString());
 }
 
 TEST_F(DxfWindowTest, ExportThatCannotBeWrittenSaysCommandFailed)

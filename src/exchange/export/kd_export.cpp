@@ -110,7 +110,9 @@ BOOL CKdExport::ChooseOutputFile(std::string& path)
     frame.SetModalActive(wasModal);
     const CString chosen = dialog.GetPathName();
     const int slash = std::max(chosen.ReverseFind('/'), chosen.ReverseFind('\\'));
-    app.paths[kDxfDir] = slash < 0 ? CString() : chosen.Left(slash);
+    // A dialog that reports no path (Cancel) leaves the folder as it was.
+    if (!chosen.IsEmpty())
+        app.paths[kDxfDir] = slash < 0 ? CString() : chosen.Left(slash);
     if (answer != IDOK || chosen.IsEmpty())
         return FALSE;
     path = chosen.str();
