@@ -18,6 +18,8 @@
 #include "document/krd_doc.h"
 #include "document/krd_fillet.h"
 #include "document/krd_trim_double.h"
+#include "exchange/export/kd_export.h"
+#include "exchange/import/kd_import.h"
 #include "platform/messages.h"
 
 #include <algorithm>
@@ -180,6 +182,54 @@ int SaveTextOnLines(ImmediateCall& call)
     return save.SaveTextCommand(call.points, call.count, text, call.id, 0, 0, 1.0f);
 }
 
+// Export DXF: an export that could not be written fails (Command failed!);
+// a cancelled one is no failure and says nothing.
+int ExportDxf(ImmediateCall& call)
+{
+    call.doc.SetCommandSucceeded(0);
+    CKdExport exporter(&call.doc);
+    return exporter.ExportDxfFile();
+}
+
+// Import DXF: the new entities are selected, with the first one's first
+// point as the reference point; into an empty drawing the views are fitted
+// instead, to the drawing rather than the paper, so that a drawing far from
+// the page shows. A cancelled import keeps (and journals) what it made.
+int ImportDxf(ImmediateCall& call)
+{
+    CKrdDoc& doc = call.doc;
+    doc.SetCommandSucceeded(0);
+    const bool held = doc.HasWalkEntity() != FALSE;
+    const int start = doc.GetNextEntityID();
+    bool made = false;
+    {
+        CKdImport importer(&doc);
+        made = importer.ImportDxfFile() != 0
+            || (importer.WasCancelled() && doc.GetNextEntityID() > start);
+    }
+    if (!made)
+        return 0;
+    if (!held) {
+        ViewPortOf(doc.GetActiveView()).RunViewCommand(10384, nullptr, 0);
+        return 1;
+    }
+    doc.OnSelectionChanged(2, nullptr);
+    doc.DeselectAll(1);
+    CPoint3D first;
+    if (doc.GetEntity(start) && doc.GetEntityPointCount(start) > 0) {
+        doc.GetEntityPoints(start, 0, 1, &first);
+        doc.SetReferencePoints(&first, 1);
+    }
+    for (int id = start; id < doc.GetNextEntityID(); ++id)
+        if (doc.GetEntity(id))
+            doc.SetEntityFlags(id, 1);
+    doc.RebuildSelection();
+    static const BYTE kSelectedFilter[] = { 4, 0 };
+    doc.RedrawVisibleEntities(1, kSelectedFilter, int(sizeof kSelectedFilter));
+    doc.OnSelectionChanged(0x81, nullptr);
+    return 1;
+}
+
 constexpr const char* kCmdExec = "CKrdCmdExec";
 constexpr const char* kZoom = "CKrdZoom";
 
@@ -330,6 +380,9 @@ const ImmediateRow kImmediateRows[] = {
     { 10127, 10127, SetOrigin, nullptr },
     { 10333, 10333, ToggleDisplayGrid, nullptr }, // Display Grid
     { 10373, 10373, SetBeginningPoint, nullptr },
+    // File exchange.
+    { 10331, 10331, ExportDxf, nullptr }, // Export DXF
+    { 10332, 10332, ImportDxf, nullptr }, // Import DXF
 };
 
 const ImmediateRow* FindImmediateRow(WORD id)

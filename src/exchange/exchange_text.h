@@ -1,0 +1,29 @@
+// What the DXF reader and writer share: the line-type names, numbers that
+// never follow the user's locale, and the Windows-1252 of the file against
+// the UTF-8 of the drawing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The DXF names of an entity's line-type byte (13 of them); a byte outside
+// the table gives the first, "CONTINUOUS".
+inline constexpr int kDxfLineTypeCount = 13;
+const char* DxfLineTypeName(int lineType);
+// The line-type byte of a DXF name (case ignored), -1 when the table has none.
+int DxfLineTypeIndex(std::string_view name);
+
+// x with four decimals and a point, whatever the locale says ("%2.4f" of
+// the C locale).
+void AppendFixed4(std::string& out, double x);
+// A group's value as a number: blanks around it allowed, nothing else; a
+// value that is not a finite number of the C locale's form answers false.
+bool ParseDxfNumber(std::string_view text, double* value);
+bool ParseDxfInteger(std::string_view text, long* value);
+
+// UTF-8 to Windows-1252: a character the code page lacks becomes '?', as
+// does a broken UTF-8 sequence.
+std::string Utf8ToCp1252(std::string_view text);
+// Windows-1252 to UTF-8; the five bytes the code page leaves undefined are
+// kept as the C1 control of the same number.
+std::string Cp1252ToUtf8(std::string_view text);

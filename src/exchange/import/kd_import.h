@@ -1,0 +1,109 @@
+// The object through which an import puts entities into a drawing: it
+// chooses the file, shows the progress window, stamps the import's layer,
+// colour and line type on every entity it makes, and reads DXF.
+//
+// A DXF file is read whole into the import's own model first (layers,
+// blocks, entities, insertions) and checked: a file that could never be
+// made (a value that is no number, counts beyond what a drawing holds, more
+// copies than kMaxDxfEntities, a block that inserts itself) is refused
+// before the drawing is touched. Only then are the entities made, each in
+// its final place and drawing units, insertions already expanded; so a
+// cancelled import leaves finished entities and nothing half-made.
+#pragma once
+
+#include "geometry/point3d.h"
+#include "platform/object.h"
+#include "platform/types.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CKrdDoc;
+class CProgressDlg;
+class CJobPump;
+struct DxfModel;
+struct DxfShape;
+
+// The most entities and insertion cells one DXF import makes or visits; a
+// file that would need more (insertions of arrays of arrays...) is refused
+// whole.
+inline constexpr long kMaxDxfEntities = 2000000;
+
+class CKdImport : public CObject {
+public:
+    explicit CKdImport(CKrdDoc* document);
+    ~CKdImport() override;
+    CKdImport(const CKdImport&) = delete;
+    CKdImport& operator=(const CKdImport&) = delete;
+
+    // Import DXF: the file chosen (the running command's path, else the
+    // Open dialog), read and made. 1 when all of it was made; 0 when the
+    // dialog or the progress window was cancelled, the file could not be
+    // read or was refused, or an entity could not be made.
+    int ImportDxfFile();
+    // The same from a named file, without a dialog.
+    int ImportDxfPath(const char* path);
+    // The same from the bytes of a file (the fuzz target and the bench).
+    int ImportDxfBytes(std::string_view bytes);
+
+    // Makes one entity with the import's layer, colour and line type; the
+    // document's answer.
+    int AddEntity(int type, CPoint3D* points, int count, const char* text);
+
+    // Whether the last import was refused as a file that cannot be made,
+    // and whether it was cancelled.
+    bool WasRefused() const { return m_refused; }
+    bool WasCancelled() const { return m_cancelled; }
+    CProgressDlg* GetProgress() const { return m_progress.get(); }
+
+    // 4 x 4 matrices, row by row; points are columns (translation in the
+    // last column).
+    using Matrix = std::array<double, 16>;
+    static void SetIdentity(Matrix& m);
+    static void MakeScale(const CPoint3D& v, Matrix& m);
+    static void MakeTranslation(const CPoint3D& v, Matrix& m);
+    static void MakeRotationZ(double angle, Matrix& m);
+    // a := a b.
+    static void PostMultiply(Matrix& a, const Matrix& b);
+    static void TransformPoint(const Matrix& m, const CPoint3D& p, CPoint3D* q);
+    // Object to world for the extrusion direction n (the arbitrary-axis rule).
+    static void MakeExtrusionMatrix(const CPoint3D& n, Matrix& m);
+
+    // The DXF colour number as a colour value; 0 (by block) and 256 (by
+    // layer) stay as they are.
+    static COLORREF DxfColor(double number);
+    static COLORREF HsvToRgb(double hue, double saturation, double value);
+    // The "%%" codes of a DXF text (Windows-1252 bytes).
+    static std::string ConvertDxfControlCodes(std::string_view text);
+
+    // The current attributes stamped on new entities.
+    BYTE m_currentLayer = 0;
+    COLORREF m_currentColor = 0x02000000;
+    signed char m_currentLineType = 0;
+
+    // For the reader: the pump step (false: cancelled), the point mark's
+    // size in the file's units, and the text size an attribute sets.
+    bool Pump();
+    double PointMarkSizeInFileUnits() const;
+    void SetTextSizeFromFile(double height);
+
+private:
+    int Run(std::string_view bytes);
+    bool CheckModel(const DxfModel& model);
+    bool MakeShapes(const DxfModel& model, const std::vector<DxfShape>& shapes, const Matrix& cell,
+        int depth, BYTE insertLayer, COLORREF insertColor, double xScale, double yScale);
+    bool MakeShape(const DxfModel& model, DxfShape shape, const Matrix& cell, BYTE insertLayer,
+        COLORREF insertColor, bool inserted, double xScale, double yScale);
+    void ShowProgressText(int control, const char* text);
+
+    CKrdDoc* m_document;
+    double m_drawingUnit = 1.0;
+    std::unique_ptr<CProgressDlg> m_progress;
+    std::unique_ptr<CJobPump> m_pump;
+    long m_created = 0;
+    bool m_refused = false;
+    bool m_cancelled = false;
+};

@@ -1,0 +1,605 @@
+// The DXF reader: values, insertions, polylines, meshes, texts and solids
+// as they arrive in the drawing, and the files it refuses whole.
+#include "dxf_test_support.h"
+
+#include "../support/comma_locale.h"
+#include "document/krd_doc.h"
+#include "entities/entity.h"
+#include "exchange/import/kd_import.h"
+#include "geometry/type_codes.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+namespace {
+
+struct Made {
+    int type;
+    std::vector<CPoint3D> points;
+    std::string text;
+    int layer;
+    COLORREF color;
+};
+
+// An ENTITIES section around the given groups, then EOF.
+std::string Entities(const std::string& groups)
+{
+    return "0\nSECTION\n2\nENTITIES\n" + groups + "0\nENDSEC\n0\nEOF\n";
+}
+
+std::string Blocks(const std::string& blocks, const std::string& entities)
+{
+    return "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities
+        + "0\nENDSEC\n0\nEOF\n";
+}
+
+std::string Block(const std::string& name, const std::string& groups)
+{
+    return "0\nBLOCK\n2\n" + name + "\n10\n0\n20\n0\n" + groups + "0\nENDBLK\n";
+}
+
+std::string Line(double x1, double y1, double x2, double y2)
+{
+    std::ostringstream out;
+    out << "0\nLINE\n8\n0\n10\n"
+        << x1 << "\n20\n"
+        << y1 << "\n11\n"
+        << x2 << "\n21\n"
+        << y2 << "\n";
+    return out.str();
+}
+
+std::string Insert(const std::string& block, const std::string& more = "")
+{
+    return "0\nINSERT\n8\n0\n2\n" + block + "\n10\n0\n20\n0\n" + more;
+}
+
+class DxfImportTest : public ::testing::Test {
+protected:
+    void SetUp() override { doc.SetDrawingUnit(1.0); }
+
+    int Import(const std::string& bytes)
+    {
+        const int first = doc.GetNextEntityID();
+        CKdImport importer(&doc);
+        const int result = importer.ImportDxfBytes(bytes);
+        refused = importer.WasRefused();
+        made.clear();
+        for (int id = first; id < doc.GetNextEntityID(); ++id) {
+            CEntity* e = doc.GetEntity(id);
+            if (!e || e->GetID() != id || e->GetTypeCode() > kGroupedTypeOffset)
+                continue;
+            Made m { e->GetTypeCode(), {}, {}, e->GetLayer(), e->GetColor() };
+            m.points.resize(std::size_t(e->GetPointCount()));
+            if (!m.points.empty())
+                e->GetPoints(m.points.data(), int(m.points.size()), 0);
+            CString text;
+            doc.GetEntityText(text, id);
+            m.text = text.str();
+            made.push_back(std::move(m));
+        }
+        return result;
+    }
+
+    dxf_test::DxfAppContext app;
+    CKrdDoc doc;
+    std::vector<Made> made;
+    bool refused = false;
+};
+
+TEST_F(DxfImportTest, ValuesBeyondTheLimitAreClamped)
+{
+    ASSERT_EQ(Import(Entities("0\nLINE\n8\n0\n10\n1e40\n20\n-1e40\n11\n1e400\n21\n2\n")), 1);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].points[0].x, 1.0000000150474662e30);
+    EXPECT_EQ(made[0].points[0].y, -1.0000000150474662e30);
+    EXPECT_EQ(made[0].points[1].x, 1.0000000150474662e30);
+}
+
+TEST_F(DxfImportTest, CommentsAndExtendedDataNeverReachTheReaders)
+{
+    ASSERT_EQ(
+        Import(Entities("999\nLINE\n" + Line(0, 0, 1, 0) + "1001\nACAD\n1010\n5\n1000\n0\n")), 1);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].points[1].x, 1.0);
+}
+
+TEST_F(DxfImportTest, ArrayInsertionGivesACopyPerCell)
+{
+    ASSERT_EQ(
+        Import(Blocks(Block("B", Line(0, 0, 1, 0)), Insert("B", "70\n3\n71\n2\n44\n10\n45\n5\n"))),
+        1);
+    ASSERT_EQ(made.size(), 6u);
+    std::vector<std::pair<double, double>> starts;
+    for (const auto& m : made)
+        starts.emplace_back(m.points[0].x, m.points[0].y);
+    EXPECT_EQ(starts,
+        (std::vector<std::pair<double, double>> {
+            { 0, 0 }, { 10, 0 }, { 20, 0 }, { 0, 5 }, { 10, 5 }, { 20, 5 } }));
+}
+
+TEST_F(DxfImportTest, InsertionScalesAndArcs)
+{
+    const std::string arc = "0\nARC\n8\n0\n10\n0\n20\n0\n40\n1\n50\n0\n51\n90\n";
+    struct {
+        const char* scales;
+        int type;
+        bool swapped;
+    } cases[] = { { "41\n-1\n", kCircleArcType, true }, { "41\n2\n", kEllipseArcType, false },
+        { "41\n2\n42\n2\n", kCircleArcType, false } };
+    for (const auto& c : cases) {
+        CKrdDoc fresh;
+        fresh.SetDrawingUnit(1.0);
+        CKdImport plain(&fresh);
+        ASSERT_EQ(plain.ImportDxfBytes(Entities(arc)), 1);
+        ASSERT_EQ(Import(Blocks(Block("A", arc), Insert("A", c.scales))), 1);
+        ASSERT_EQ(made.size(), 1u) << c.scales;
+        EXPECT_EQ(made[0].type, c.type) << c.scales;
+        if (c.type == kEllipseArcType) {
+            EXPECT_EQ(made[0].points.size(), 3u);
+        }
+        CEntity* original = fresh.GetEntity(fresh.GetNextEntityID() - 1);
+        CPoint3D p[4];
+        original->GetPoints(p, 3, 0);
+        // Mirrored in x, the arc from 0 to 90 degrees runs from 90 to 180:
+        // its start is the old end's mirror.
+        if (c.swapped) {
+            EXPECT_NEAR(made[0].points[1].x, -p[2].x, 1e-9);
+            EXPECT_NEAR(made[0].points[1].y, p[2].y, 1e-9);
+            EXPECT_NEAR(made[0].points[2].x, -p[1].x, 1e-9);
+        }
+    }
+}
+
+TEST_F(DxfImportTest, LongPolylineComesInRunsOf200)
+{
+    std::string groups = "0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n";
+    for (int i = 0; i < 450; ++i)
+        groups += "0\nVERTEX\n8\n0\n10\n" + std::to_string(i) + "\n20\n0\n";
+    groups += "0\nSEQEND\n";
+    ASSERT_EQ(Import(Entities(groups)), 1);
+    std::vector<std::size_t> sizes;
+    for (const auto& m : made)
+        sizes.push_back(m.points.size());
+    EXPECT_EQ(sizes, (std::vector<std::size_t> { 200, 200, 52 }));
+    EXPECT_EQ(made[1].points[0].x, 199.0);
+    EXPECT_EQ(made[2].points[0].x, 398.0);
+}
+
+TEST_F(DxfImportTest, PolygonMeshRowsAndColumns)
+{
+    const auto mesh = [](int flags, int m, int n) {
+        std::string groups = "0\nPOLYLINE\n8\n0\n66\n1\n70\n" + std::to_string(16 | flags)
+            + "\n71\n" + std::to_string(m) + "\n72\n" + std::to_string(n) + "\n";
+        for (int i = 0; i < m; ++i)
+            for (int j = 0; j < n; ++j)
+                groups += "0\nVERTEX\n8\n0\n10\n" + std::to_string(j) + "\n20\n" + std::to_string(i)
+                    + "\n70\n64\n";
+        return Entities(groups + "0\nSEQEND\n");
+    };
+    struct {
+        int flags, m, n;
+        std::vector<std::size_t> sizes;
+    } cases[] = { { 0, 3, 4, { 4, 4, 4, 3, 3, 3, 3 } }, { 32, 3, 4, { 5, 5, 5, 3, 3, 3, 3, 3 } },
+        // Rows longer than 301 points fit.
+        { 0, 2, 400, {} } };
+    for (auto& c : cases) {
+        if (c.sizes.empty()) {
+            c.sizes = { 400, 400 };
+            c.sizes.insert(c.sizes.end(), 400, 2);
+        }
+        CKrdDoc fresh;
+        ASSERT_EQ(Import(mesh(c.flags, c.m, c.n)), 1);
+        std::vector<std::size_t> sizes;
+        for (const auto& m : made)
+            sizes.push_back(m.points.size());
+        EXPECT_EQ(sizes, c.sizes) << c.m << " x " << c.n << " flags " << c.flags;
+    }
+}
+
+TEST_F(DxfImportTest, PolyfaceFaceNamingAnUnreadVertexIsSkipped)
+{
+    std::string groups = "0\nPOLYLINE\n8\n0\n66\n1\n70\n64\n";
+    for (auto [x, y] : { std::pair { 0, 0 }, { 1, 0 }, { 1, 1 } })
+        groups += "0\nVERTEX\n8\n0\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y)
+            + "\n70\n192\n";
+    groups += "0\nVERTEX\n8\n0\n70\n128\n71\n1\n72\n2\n73\n3\n";
+    groups += "0\nVERTEX\n8\n0\n70\n128\n71\n1\n72\n2\n73\n9\n";
+    groups += "0\nVERTEX\n8\n0\n70\n128\n71\n1\n72\n-2\n73\n3\n74\n40000\n";
+    ASSERT_EQ(Import(Entities(groups + "0\nSEQEND\n")), 1);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].points.size(), 3u);
+    EXPECT_EQ(made[0].points[2].y, 1.0);
+}
+
+TEST_F(DxfImportTest, TextControlCodes)
+{
+    struct {
+        std::string file;
+        std::string text;
+    } cases[] = { { "%%c25",
+                      "\xC3\x98"
+                      "25" },
+        { "%%176", "\xC2\xB0" }, { "100%%%", "100%" }, { "%%u", "u" },
+        { "90%%d %%p1",
+            "90\xC2\xB0 \xC2\xB1"
+            "1" },
+        { "end%%1", "end\x01" }, { "end%%", "end%%" }, { "\xB0\x80", "\xC2\xB0\xE2\x82\xAC" } };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Import(Entities("0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n2\n1\n" + c.file + "\n")), 1);
+        ASSERT_EQ(made.size(), 1u) << c.file;
+        EXPECT_EQ(made[0].type, kTextType);
+        EXPECT_EQ(made[0].text, c.text) << c.file;
+    }
+}
+
+// One entity of the file and what the drawing receives: the kinds made and
+// the point count of each.
+struct KindCase {
+    const char* name;
+    std::string groups;
+    std::vector<std::pair<int, int>> made; // type, point count
+};
+void PrintTo(const KindCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DxfEntityKind : public DxfImportTest, public ::testing::WithParamInterface<KindCase> { };
+
+TEST_P(DxfEntityKind, MakesItsEntities)
+{
+    ASSERT_EQ(Import(Entities(GetParam().groups)), 1);
+    std::vector<std::pair<int, int>> kinds;
+    for (const auto& m : made)
+        kinds.emplace_back(m.type, int(m.points.size()));
+    EXPECT_EQ(kinds, GetParam().made);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DxfEntityKind,
+    ::testing::Values(KindCase { "Line", Line(0, 0, 1, 0), { { kLineType, 2 } } },
+        KindCase { "LineOfOnePoint", "0\nLINE\n8\n0\n10\n3\n20\n4\n", { { kLineType, 2 } } },
+        KindCase { "ThickLine", "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n39\n2\n",
+            { { kLineType, 5 } } },
+        KindCase {
+            "ThreeDLine", "0\n3DLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n", { { kLineType, 2 } } },
+        KindCase { "Point", "0\nPOINT\n8\n0\n10\n3\n20\n4\n39\n5\n", { { kPointMarkType, 3 } } },
+        KindCase { "Triangle3DFace", "0\n3DFACE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n",
+            { { kLineType, 4 } } },
+        KindCase { "Trace",
+            "0\nTRACE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n1\n23\n1\n",
+            { { kLineType, 5 } } },
+        KindCase { "TinyCircle", "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n0.00005\n", {} },
+        KindCase { "Circle", "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n2\n", { { kCircleArcType, 4 } } },
+        KindCase { "Arc", "0\nARC\n8\n0\n10\n0\n20\n0\n40\n2\n50\n350\n51\n10\n",
+            { { kCircleArcType, 4 } } },
+        KindCase { "CircleSeenFromBelow", "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n2\n230\n-1\n",
+            { { kLineType, 25 } } },
+        KindCase { "WholeEllipse",
+            "0\nELLIPSE\n8\n0\n10\n0\n20\n0\n11\n4\n21\n0\n40\n0.5\n41\n0\n42\n6.283185307179586\n",
+            { { kEllipseType, 7 } } },
+        KindCase { "ClosedSquare",
+            "0\nPOLYLINE\n8\n0\n66\n1\n70\n1\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n0\nVERTEX\n8\n0\n10\n1"
+            "\n20\n0\n"
+            "0\nVERTEX\n8\n0\n10\n1\n20\n1\n0\nVERTEX\n8\n0\n10\n0\n20\n1\n0\nSEQEND\n",
+            { { kLineType, 5 } } },
+        KindCase { "BulgedSegment",
+            "0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n42\n1\n0\nVERTEX\n8\n0"
+            "\n10\n2\n20\n0\n0\nSEQEND\n",
+            { { kCircleArcType, 4 } } },
+        KindCase { "TinyBulgeIsNone",
+            "0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n42\n0."
+            "000005\n0\nVERTEX\n8\n0\n10\n2\n20\n0\n0\nSEQEND\n",
+            { { kLineType, 2 } } },
+        KindCase { "WideTwoPointPolyline",
+            "0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n40\n1\n41\n1\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n0\nVERTE"
+            "X\n8\n0\n10\n2\n20\n0\n0\nSEQEND\n",
+            { { kLineType, 5 } } },
+        KindCase { "Shape", "0\nSHAPE\n8\n0\n2\nBOX\n10\n0\n20\n0\n", {} },
+        KindCase { "DimensionWithoutBlock", "0\nDIMENSION\n8\n0\n10\n0\n20\n0\n", {} },
+        KindCase {
+            "Attribute", "0\nATTRIB\n8\n0\n1\nDoor\n10\n1\n20\n1\n40\n2\n", { { kTextType, 4 } } },
+        KindCase { "EmptyText", "0\nTEXT\n8\n0\n10\n1\n20\n1\n40\n2\n1\n\n", {} }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DxfImportTest, BulgeGivesTheArcThroughItsEnds)
+{
+    for (const double bulge : { 1.0, -1.0 }) {
+        ASSERT_EQ(
+            Import(Entities("0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n42\n"
+                + std::to_string(bulge) + "\n0\nVERTEX\n8\n0\n10\n2\n20\n0\n0\nSEQEND\n")),
+            1);
+        ASSERT_EQ(made.size(), 1u);
+        const auto& p = made[0].points;
+        EXPECT_NEAR(p[0].x, 1.0, 1e-12);
+        EXPECT_NEAR(p[0].y, 0.0, 1e-12);
+        // Counter-clockwise from the first end to the second.
+        EXPECT_NEAR(p[1].x, bulge > 0 ? 0.0 : 2.0, 1e-12) << bulge;
+        EXPECT_NEAR(p[2].x, bulge > 0 ? 2.0 : 0.0, 1e-12) << bulge;
+    }
+}
+
+TEST_F(DxfImportTest, AttributeSetsTheTextSize)
+{
+    app.SetTextSize(1.0);
+    ASSERT_EQ(Import(Entities("0\nATTRIB\n8\n0\n1\nDoor\n10\n1\n20\n1\n40\n2.5\n")), 1);
+    EXPECT_EQ(app.GetTextSize(), 2.5);
+}
+
+TEST_F(DxfImportTest, LongTextIsKeptWhole)
+{
+    const std::string text(400, 'x');
+    ASSERT_EQ(Import(Entities("0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n2\n1\n" + text + "%%\n")), 1);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].text.substr(0, 400), text);
+}
+
+TEST_F(DxfImportTest, ThickSolidGivesSevenEntities)
+{
+    ASSERT_EQ(
+        Import(Entities(
+            "0\nSOLID\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n1\n23\n1\n39\n1\n")),
+        1);
+    ASSERT_EQ(made.size(), 7u);
+    ASSERT_EQ(made[0].points.size(), 5u);
+    std::vector<std::pair<double, double>> outline;
+    for (const auto& p : made[0].points)
+        outline.emplace_back(p.x, p.y);
+    EXPECT_EQ(outline,
+        (std::vector<std::pair<double, double>> {
+            { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 }, { 0, 0 } }));
+}
+
+TEST_F(DxfImportTest, TiltedEllipseKeepsItsRotationAndWholeTurn)
+{
+    // Major axis (2, 2) (45 degrees), ratio 0.5, seen from below (0, 0, -1).
+    ASSERT_EQ(Import(Entities("0\nELLIPSE\n8\n0\n10\n0\n20\n0\n11\n2\n21\n2\n40\n0.5\n41\n0\n42\n6."
+                              "283185307179586\n210\n0\n220\n0\n230\n-1\n")),
+        1);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].type, kLineType);
+    const auto& points = made[0].points;
+    ASSERT_EQ(points.size(), 25u);
+    EXPECT_NEAR(points.front().x, points.back().x, 1e-9);
+    EXPECT_NEAR(points.front().y, points.back().y, 1e-9);
+    // Mirrored in x: the major axis runs to (-2, 2).
+    EXPECT_NEAR(points.front().x, -2.0, 1e-9);
+    EXPECT_NEAR(points.front().y, 2.0, 1e-9);
+    const double major = std::sqrt(8.0);
+    for (const auto& p : points) {
+        // In the mirrored, rotated frame every point lies on the ellipse.
+        const double u = (-p.x + p.y) / std::sqrt(2.0);
+        const double v = (p.x + p.y) / std::sqrt(2.0);
+        EXPECT_NEAR(u * u / (major * major) + v * v / (major * major / 4.0), 1.0, 1e-9);
+    }
+}
+
+TEST_F(DxfImportTest, LineEndsAndTheLocaleChangeNothing)
+{
+    const std::string file = Entities(Line(0.5, 1.25, 2.75, -3.5));
+    std::string lone = file;
+    for (char& c : lone)
+        if (c == '\n')
+            c = '\r';
+    std::string crlf;
+    for (const char c : file)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const test_support::CommaLocale comma;
+    for (const std::string& bytes : { file, lone, crlf }) {
+        ASSERT_EQ(Import(bytes), 1);
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made[0].points[0].x, 0.5);
+        EXPECT_EQ(made[0].points[0].y, 1.25);
+        EXPECT_EQ(made[0].points[1].x, 2.75);
+        EXPECT_EQ(made[0].points[1].y, -3.5);
+    }
+    if (!comma.IsSet())
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed (tools/install-deps)";
+}
+
+TEST_F(DxfImportTest, FileCutShortReadsLikeOneEndingInEof)
+{
+    const std::string whole = Entities(Line(0, 0, 1, 0) + Line(0, 1, 1, 1));
+    const std::string cut = whole.substr(0, whole.find("0\nENDSEC"));
+    ASSERT_EQ(Import(cut), 1);
+    EXPECT_EQ(made.size(), 2u);
+    ASSERT_EQ(Import(cut.substr(0, cut.size() - 2)), 1);
+}
+
+TEST_F(DxfImportTest, LayersColoursAndLineTypes)
+{
+    const std::string tables
+        = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nWalls\n62\n1\n6\nDASHED\n"
+          "0\nENDTAB\n0\nENDSEC\n";
+    ASSERT_EQ(Import(tables
+                  + "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nWalls\n10\n0\n20\n0\n11\n1\n21\n0\n"
+                    "0\nLINE\n8\nNotes\n62\n3\n10\n0\n20\n0\n11\n1\n21\n0\n0\nENDSEC\n0\nEOF\n"),
+        1);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0].layer, 1);
+    EXPECT_EQ(made[0].color, COLORREF(0x020000FF));
+    EXPECT_EQ(doc.GetEntityLineType(doc.GetNextEntityID() - 2), 1);
+    EXPECT_EQ(made[1].layer, 2);
+    EXPECT_EQ(made[1].color, COLORREF(0x0200FF00));
+    EXPECT_EQ(std::string(doc.GetLayerName(1).GetString()), "Walls");
+    EXPECT_EQ(std::string(doc.GetLayerName(2).GetString()), "Notes");
+}
+
+TEST_F(DxfImportTest, ManyBlocksWithLongNamesFit)
+{
+    std::string blocks;
+    std::string inserts;
+    for (int i = 0; i < 30001; ++i) {
+        const std::string name = "A_block_name_longer_than_24_characters_" + std::to_string(i);
+        blocks += Block(name, Line(i, 0, i, 1));
+        if (i % 10000 == 0)
+            inserts += Insert(name);
+    }
+    ASSERT_EQ(Import(Blocks(blocks, inserts)), 1);
+    ASSERT_EQ(made.size(), 4u);
+    EXPECT_EQ(made[1].points[0].x, 10000.0);
+    EXPECT_EQ(made[3].points[0].x, 30000.0);
+}
+
+// ezdxf writes a release 12 drawing with nested and arrayed insertions,
+// bulged and wide polylines, a text and a rendered dimension; each layer of
+// it arrives where ezdxf's own extents put it.
+constexpr const char* kEzdxfFixture = R"PY(
+try:
+    import ezdxf
+except ImportError:
+    print('NO-EZDXF'); raise SystemExit(0)
+import sys
+out = sys.argv[1]
+doc = ezdxf.new('R12')
+msp = doc.modelspace()
+for name in ('Frames', 'Arrays', 'Bulges', 'Wide', 'Notes', 'Dims'):
+    doc.layers.new(name)
+inner = doc.blocks.new('INNER')
+inner.add_line((0, 0), (2, 0), dxfattribs={'layer': '0'})
+inner.add_circle((1, 1), 0.5, dxfattribs={'layer': '0'})
+outer = doc.blocks.new('OUTER', base_point=(1, 1))
+outer.add_blockref('INNER', (0, 0), dxfattribs={'layer': '0', 'rotation': 30})
+outer.add_blockref('INNER', (5, 0), dxfattribs={'layer': '0', 'xscale': 2, 'yscale': 2})
+outer.add_arc((3, 3), 1.5, 10, 200, dxfattribs={'layer': '0'})
+msp.add_blockref('OUTER', (10, 10), dxfattribs={'layer': 'Frames', 'rotation': 15})
+ref = msp.add_blockref('INNER', (40, 0), dxfattribs={'layer': 'Arrays'})
+ref.dxf.column_count = 3
+ref.dxf.row_count = 2
+ref.dxf.column_spacing = 4
+ref.dxf.row_spacing = 3
+msp.add_polyline2d([(0, -10, 0, 0, 1), (5, -10, 0, 0, -0.5), (8, -6), (12, -8, 0, 0, 0.3), (14, -4)],
+                   format='xyseb', dxfattribs={'layer': 'Bulges'})
+msp.add_polyline2d([(0, -20), (10, -20), (10, -15)], dxfattribs={'layer': 'Wide', 'default_start_width': 0.5, 'default_end_width': 0.5})
+msp.add_text('Room 12', dxfattribs={'layer': 'Notes', 'height': 2}).set_pos((0, 30))
+dim = msp.add_linear_dim(base=(0, 45), p1=(0, 40), p2=(20, 40), dxfattribs={'layer': 'Dims'})
+dim.render()
+doc.saveas(out)
+from ezdxf import bbox
+layers = {}
+for e in ezdxf.readfile(out).modelspace():
+    layers.setdefault(e.dxf.layer, []).append(e)
+for name, entities in sorted(layers.items()):
+    box = bbox.extents(entities)
+    print(name, box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y)
+)PY";
+
+TEST_F(DxfImportTest, EzdxfDrawingArrivesWithinItsExtentsPerLayer)
+{
+    if (!std::filesystem::exists("/usr/bin/python3"))
+        GTEST_SKIP() << "no /usr/bin/python3";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.path() + "/ezdxf_r12.dxf";
+    QProcess python;
+    python.start("/usr/bin/python3", { "-c", kEzdxfFixture, path });
+    ASSERT_TRUE(python.waitForFinished(60000));
+    const std::string out = python.readAllStandardOutput().toStdString();
+    if (out.rfind("NO-EZDXF", 0) == 0)
+        GTEST_SKIP() << "python3-ezdxf is missing (tools/install-deps)";
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    std::map<std::string, std::array<double, 4>> expected;
+    std::istringstream lines(out);
+    std::string name;
+    std::array<double, 4> box {};
+    while (lines >> name >> box[0] >> box[1] >> box[2] >> box[3])
+        expected[name] = box;
+    ASSERT_EQ(expected.size(), 6u) << out;
+
+    ASSERT_EQ(Import(dxf_test::ReadBytes(path.toStdString())), 1);
+    std::map<std::string, std::array<double, 4>> read;
+    for (int id = 1; id < doc.GetNextEntityID(); ++id) {
+        CEntity* e = doc.GetEntity(id);
+        if (!e || e->GetID() != id || e->GetTypeCode() > kGroupedTypeOffset)
+            continue;
+        CPoint3D low;
+        CPoint3D high;
+        ASSERT_TRUE(doc.GetEntityExtents(id, &low, &high));
+        const std::string layer(doc.GetLayerName(e->GetLayer()).GetString());
+        auto [at, fresh]
+            = read.try_emplace(layer, std::array<double, 4> { low.x, low.y, high.x, high.y });
+        if (!fresh) {
+            at->second[0] = std::min(at->second[0], low.x);
+            at->second[1] = std::min(at->second[1], low.y);
+            at->second[2] = std::max(at->second[2], high.x);
+            at->second[3] = std::max(at->second[3], high.y);
+        }
+    }
+    for (const auto& [layer, want] : expected) {
+        ASSERT_TRUE(read.count(layer)) << layer;
+        const auto& got = read[layer];
+        // Texts are measured with the program's own font, not ezdxf's
+        // estimate (which counts descenders): their boxes are compared
+        // loosely, within a third of their height and a quarter of their
+        // length.
+        const bool text = layer == "Notes" || layer == "Dims";
+        for (int k = 0; k < 4; ++k) {
+            const double tolerance = !text ? 0.02 : k == 2 ? 0.25 * want[2] : 0.7;
+            EXPECT_NEAR(got[std::size_t(k)], want[std::size_t(k)], tolerance)
+                << layer << " corner value " << k;
+        }
+    }
+}
+
+// Files that could never be made are refused whole: the drawing keeps its
+// entities, its next id and its layer names.
+struct HostileCase {
+    const char* name;
+    std::string file;
+};
+void PrintTo(const HostileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DxfHostileFile : public DxfImportTest, public ::testing::WithParamInterface<HostileCase> { };
+
+TEST_P(DxfHostileFile, IsRefusedWhole)
+{
+    const int kept = doc.GetNextEntityID();
+    CPoint3D line[] = { { 0, 0, 0 }, { 5, 5, 0 } };
+    ASSERT_EQ(doc.AddEntity(kLineType, line, 2, ""), 1);
+    doc.SetLayerName(1, "Mine");
+    const int next = doc.GetNextEntityID();
+    EXPECT_EQ(Import(GetParam().file), 0);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(doc.GetNextEntityID(), next);
+    EXPECT_EQ(doc.GetEntityCount(), 1);
+    EXPECT_TRUE(doc.GetEntity(kept));
+    EXPECT_EQ(std::string(doc.GetLayerName(1).GetString()), "Mine");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DxfHostileFile,
+    ::testing::Values(
+        HostileCase { "NotANumber", Entities("0\nLINE\n8\nNew\n10\nnan\n20\n0\n11\n1\n21\n0\n") },
+        HostileCase {
+            "Infinity", Entities(Line(0, 0, 1, 1) + "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n-inf\n") },
+        HostileCase { "InsertCountsBeyondTheCap",
+            Blocks(Block("B", Line(0, 0, 1, 0)), Insert("B", "70\n100000\n71\n100000\n")) },
+        HostileCase { "CopiesBeyondTheCapThroughNesting",
+            Blocks(Block("B", Line(0, 0, 1, 0)) + Block("C", Insert("B", "70\n2000\n71\n1\n"))
+                    + Block("D", Insert("C", "70\n2000\n71\n1\n")),
+                Insert("D")) },
+        HostileCase { "ArraysOfArraysOfNothing",
+            Blocks(Block("B", Insert("Missing", "70\n100000\n71\n100000\n")),
+                Insert("B", "70\n100000\n71\n100000\n")) },
+        HostileCase { "BlockInsertingItself",
+            Blocks(Block("B", Line(0, 0, 1, 0) + Insert("B")), Insert("B")) },
+        HostileCase { "BlockInsertingItselfThroughAnother",
+            Blocks(Block("B", Line(0, 0, 1, 0) + Insert("C")) + Block("C", Insert("B")),
+                Insert("B")) },
+        HostileCase { "MeshCountsBeyondALine",
+            Entities("0\nPOLYLINE\n8\n0\n66\n1\n70\n16\n71\n3\n72\n100000\n0\nSEQEND\n") },
+        HostileCase { "NegativeMeshCounts",
+            Entities("0\nPOLYLINE\n8\n0\n66\n1\n70\n16\n71\n-3\n72\n2\n0\nSEQEND\n") }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

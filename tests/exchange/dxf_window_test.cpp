@@ -1,0 +1,341 @@
+// Export and import of DXF files as a user reaches them: the menu command
+// through the main frame's command gate, the file dialogs, the progress
+// window and the messages that follow.
+#include "dxf_test_support.h"
+
+#include "../support/drawing_window.h"
+#include "../support/file_dialog_answer.h"
+#include "geometry/type_codes.h"
+
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
+
+constexpr WORD kExportDxf = 10331;
+constexpr WORD kImportDxf = 10332;
+
+using dxf_test::ParseGroups;
+using dxf_test::Records;
+using dxf_test::Value;
+
+// Cancels the next file dialog once it is up.
+void WhenFileDialogShownCancel(int* shown)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, shown] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        ++*shown;
+        dialog->reject();
+    });
+    timer->start();
+}
+
+// Presses Cancel in the progress window with the caption once it shows.
+void WhenProgressShownPressCancel(const QString& caption, int* pressed)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, [timer, caption, pressed] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible() || top->windowTitle() != caption)
+                continue;
+            for (auto* button : top->findChildren<QPushButton*>())
+                if (button->text() == "Cancel") {
+                    timer->stop();
+                    timer->deleteLater();
+                    ++*pressed;
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    return;
+                }
+        }
+    });
+    timer->start();
+}
+
+class DxfWindowTest : public test_support::DrawingWindowTest {
+protected:
+    void SetUp() override
+    {
+        DrawingWindowTest::SetUp();
+        ASSERT_TRUE(files.isValid());
+        // The DXF folder of the user's path options: the dialogs open there.
+        app->paths[kDxfDir] = files.path().toUtf8().constData();
+    }
+    // As the program starts: its folder, where DXFHEAD.SYS lies, is the
+    // test program's.
+    void PrepareApplication() override
+    {
+        app->SetConfigurationPaths(QApplication::applicationDirPath());
+    }
+    std::string FilePath(const char* name) const
+    {
+        return (files.path() + "/" + name).toStdString();
+    }
+    std::vector<CString> MessageTexts() const
+    {
+        std::vector<CString> texts;
+        for (const auto& request : messages.requests())
+            texts.push_back(request.text);
+        return texts;
+    }
+
+    void WriteFile(const char* name, const std::string& bytes) const
+    {
+        std::ofstream out(FilePath(name), std::ios::binary);
+        out << bytes;
+    }
+    // Import DXF from the menu, the name typed into the Open dialog.
+    void ImportThroughMenu(const char* name)
+    {
+        int shown = 0;
+        test_support::WhenFileDialogShownType(name, &shown);
+        Command(kImportDxf);
+        QApplication::processEvents();
+        EXPECT_EQ(shown, 1);
+    }
+    static int Ink(const QImage& image)
+    {
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += qGray(image.pixel(x, y)) < 128;
+        return ink;
+    }
+
+    QTemporaryDir files;
+};
+
+std::string LinesFile(int count)
+{
+    std::string groups = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < count; ++i) {
+        const std::string x = std::to_string(i % 200);
+        const std::string y = std::to_string(i / 200);
+        groups += "0\nLINE\n8\nWalls\n10\n" + x + "\n20\n" + y + "\n11\n" + x + ".5\n21\n" + y
+            + ".5\n";
+    }
+    return groups + "0\nENDSEC\n0\nEOF\n";
+}
+
+TEST_F(DxfWindowTest, ExportDxfWritesTheFileNamedInTheSaveDialog)
+{
+    CPoint3D line[] = { { 0, 0, 0 }, { 10, 5, 0 } };
+    ASSERT_TRUE(NewEntity(kLineType, line, 2));
+    const std::string path = FilePath("plan.dxf");
+    int shown = 0;
+    test_support::WhenFileDialogShownType("plan.dxf", &shown);
+    Command(kExportDxf);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    const auto groups = ParseGroups(dxf_test::ReadBytes(path));
+    EXPECT_EQ(Records(groups, "POLYLINE").size(), 1u);
+    EXPECT_EQ(Records(groups, "VERTEX").size(), 2u);
+    EXPECT_TRUE(messages.requests().empty());
+    // The export leaves the drawing as it was.
+    EXPECT_EQ(Entities().size(), 1u);
+    // The folder becomes the DXF folder of the next dialog.
+    EXPECT_EQ(std::string(app->GetDXFDir().GetString()), files.path().toStdString());
+}
+
+TEST_F(DxfWindowTest, CancelledSaveDialogWritesNothingAndSaysNothing)
+{
+    CPoint3D line[] = { { 0, 0, 0 }, { 10, 5, 0 } };
+    ASSERT_TRUE(NewEntity(kLineType, line, 2));
+    int shown = 0;
+    WhenFileDialogShownCancel(&shown);
+    Command(kExportDxf);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(files.path().toStdString()));
+    // The DXF folder stays.
+    EXPECT_EQ(std::string(app->GetDXFDir().GetString()), files.path().toStdString());
+}
+
+TEST_F(DxfWindowTest, ExportThatCannotBeWrittenSaysCommandFailed)
+{
+    CPoint3D line[] = { { 0, 0, 0 }, { 10, 5, 0 } };
+    ASSERT_TRUE(NewEntity(kLineType, line, 2));
+    const std::string path = FilePath("gone/plan.dxf");
+    int shown = 0;
+    test_support::WhenFileDialogShownType("gone/plan.dxf", &shown);
+    Command(kExportDxf);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    const auto texts = MessageTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(std::string(texts[0].GetString()).rfind("Command failed!", 0), 0u)
+        << texts[0].GetString();
+}
+
+TEST_F(DxfWindowTest, CancelInTheProgressWindowLeavesNoFileAndSaysNothing)
+{
+    for (int i = 0; i < 20000; ++i) {
+        CPoint3D line[] = { { double(i), 0, 0 }, { double(i), 5, 0 } };
+        ASSERT_TRUE(NewEntity(kLineType, line, 2));
+    }
+    int shown = 0;
+    int pressed = 0;
+    test_support::WhenFileDialogShownType("big.dxf", &shown);
+    WhenProgressShownPressCancel("Tessaly DXF Export", &pressed);
+    Command(kExportDxf);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FALSE(std::filesystem::exists(FilePath("big.dxf")));
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_EQ(Entities().size(), 20000u);
+}
+
+TEST_F(DxfWindowTest, ImportIntoAnEmptyDrawingFitsItToTheWindow)
+{
+    doc->SetDrawingUnit(1.0);
+    // A square far away from the page the window shows.
+    WriteFile("square.dxf",
+        "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\nWalls\n66\n1\n70\n1\n"
+        "0\nVERTEX\n8\nWalls\n10\n5000\n20\n5000\n0\nVERTEX\n8\nWalls\n10\n5400\n20\n5000\n"
+        "0\nVERTEX\n8\nWalls\n10\n5400\n20\n5400\n0\nVERTEX\n8\nWalls\n10\n5000\n20\n5400\n"
+        "0\nSEQEND\n0\nENDSEC\n0\nEOF\n");
+    ImportThroughMenu("square.dxf");
+    const auto entities = Entities();
+    ASSERT_EQ(entities.size(), 1u);
+    EXPECT_EQ(entities[0]->GetPointCount(), 5);
+    EXPECT_EQ(std::string(doc->GetLayerName(1).GetString()), "Walls");
+    EXPECT_TRUE(messages.requests().empty());
+    // Fitted: the square's corners are inside the window and it shows.
+    const QRect window = widget->rect();
+    EXPECT_TRUE(window.contains(WidgetAt(CPoint3D(5000, 5000, 0))));
+    EXPECT_TRUE(window.contains(WidgetAt(CPoint3D(5400, 5400, 0))));
+    EXPECT_GT(Ink(Repainted()), 100);
+    EXPECT_FALSE(doc->HasSelection());
+}
+
+TEST_F(DxfWindowTest, ImportIntoADrawingSelectsExactlyTheNewEntities)
+{
+    doc->SetDrawingUnit(1.0);
+    CPoint3D line[] = { { 0, 0, 0 }, { 10, 5, 0 } };
+    const int old = NewEntity(kLineType, line, 2);
+    ASSERT_TRUE(old);
+    WriteFile("two.dxf", LinesFile(2));
+    ImportThroughMenu("two.dxf");
+    const auto entities = Entities();
+    ASSERT_EQ(entities.size(), 3u);
+    EXPECT_FALSE(entities[0]->GetMark() & 1);
+    EXPECT_TRUE(entities[1]->GetMark() & 1);
+    EXPECT_TRUE(entities[2]->GetMark() & 1);
+    EXPECT_EQ(doc->CountSelected(), 2);
+}
+
+TEST_F(DxfWindowTest, HostileFileIsRefusedWithCommandFailed)
+{
+    CPoint3D line[] = { { 0, 0, 0 }, { 10, 5, 0 } };
+    ASSERT_TRUE(NewEntity(kLineType, line, 2));
+    const int next = doc->GetNextEntityID();
+    WriteFile("bad.dxf",
+        "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nNew\n10\n0\n20\n0\n11\n1\n21\n1\n"
+        "0\nLINE\n8\nNew\n10\nnan\n20\n0\n0\nENDSEC\n0\nEOF\n");
+    ImportThroughMenu("bad.dxf");
+    EXPECT_EQ(doc->GetNextEntityID(), next);
+    EXPECT_EQ(Entities().size(), 1u);
+    const auto texts = MessageTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(std::string(texts[0].GetString()).rfind("Command failed!", 0), 0u);
+}
+
+TEST_F(DxfWindowTest, CancelInTheImportProgressWindowLeavesItClean)
+{
+    WriteFile("many.dxf", LinesFile(20000));
+    int pressed = 0;
+    WhenProgressShownPressCancel("Tessaly DXF Import", &pressed);
+    ImportThroughMenu("many.dxf");
+    EXPECT_EQ(pressed, 1);
+    EXPECT_TRUE(messages.requests().empty());
+    const auto entities = Entities();
+    EXPECT_LT(entities.size(), 20000u);
+    for (CEntity* e : entities) {
+        ASSERT_EQ(e->GetTypeCode(), kLineType);
+        ASSERT_EQ(e->GetPointCount(), 2);
+        EXPECT_EQ(e->GetMark() & (8 | 16), 0);
+        CPoint3D points[2];
+        e->GetPoints(points, 2, 0);
+        // Scaled into drawing units already.
+        EXPECT_NEAR(points[1].x - points[0].x, 0.5 * doc->GetDrawingUnit(), 1e-9);
+    }
+}
+
+TEST_F(DxfWindowTest, ExportedDrawingImportsBackOnTheSameLayers)
+{
+    doc->SetLayerName(1, "Walls");
+    doc->SetLayerName(2, "Notes");
+    doc->SetCurrentLayer(1);
+    const double unit = doc->GetDrawingUnit();
+    CPoint3D line[] = { { 1 * unit, 2 * unit, 0 }, { 7.5 * unit, 3.25 * unit, 0 } };
+    ASSERT_TRUE(NewEntity(kLineType, line, 2));
+    CPoint3D arc[]
+        = { { 5 * unit, 5 * unit, 0 }, { 7 * unit, 5 * unit, 0 }, { 5 * unit, 7 * unit, 0 } };
+    ASSERT_TRUE(NewEntity(kCircleArcType, arc, 3));
+    CPoint3D circle[] = { { 2 * unit, 2 * unit, 0 }, { 3 * unit, 2 * unit, 0 } };
+    ASSERT_TRUE(NewEntity(kCircleArcType, circle, 2));
+    doc->SetCurrentLayer(2);
+    CPoint3D text[]
+        = { { 1 * unit, 1 * unit, 0 }, { 4 * unit, 1 * unit, 0 }, { 1 * unit, 1.5 * unit, 0 } };
+    ASSERT_TRUE(doc->AddEntity(kTextType, text, 3, "Room 90\xC2\xB0"));
+    const auto before = Entities();
+
+    test_support::WhenFileDialogShownType("round.dxf");
+    Command(kExportDxf);
+    QApplication::processEvents();
+    ASSERT_TRUE(std::filesystem::exists(FilePath("round.dxf")));
+
+    Command(57600); // a new drawing
+    QApplication::processEvents();
+    doc = app->GetCurrentDocument();
+    ASSERT_TRUE(doc);
+    ImportThroughMenu("round.dxf");
+    const auto after = Entities();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(std::string(doc->GetLayerName(after[i]->GetLayer()).GetString()),
+            i < 3 ? "Walls" : "Notes")
+            << i;
+        CPoint3D was[4];
+        CPoint3D is[4];
+        before[i]->GetPoints(was, std::min<int>(before[i]->GetPointCount(), 3), 0);
+        after[i]->GetPoints(is, std::min<int>(after[i]->GetPointCount(), 3), 0);
+        const int compared = after[i]->GetTypeCode() == kCircleArcType
+            ? 2
+            : std::min<int>(before[i]->GetPointCount(), 2);
+        for (int k = 0; k < compared; ++k) {
+            EXPECT_NEAR(is[k].x, was[k].x, 1e-4 * unit) << i << " point " << k;
+            EXPECT_NEAR(is[k].y, was[k].y, 1e-4 * unit) << i << " point " << k;
+        }
+    }
+    EXPECT_EQ(after[0]->GetTypeCode(), kLineType);
+    EXPECT_EQ(after[1]->GetTypeCode(), kCircleArcType);
+    EXPECT_EQ(after[2]->GetTypeCode(), kCircleArcType);
+    EXPECT_EQ(after[3]->GetTypeCode(), kTextType);
+    CString imported;
+    doc->GetEntityText(imported, after[3]->GetID());
+    EXPECT_EQ(std::string(imported.GetString()).substr(0, 9), "Room 90\xC2\xB0");
+    // The text's height comes back.
+    CPoint3D box[3];
+    after[3]->GetPoints(box, 3, 0);
+    EXPECT_NEAR(std::hypot(box[2].x - box[0].x, box[2].y - box[0].y), 0.5 * unit, 1e-4 * unit);
+}
+
+} // namespace
