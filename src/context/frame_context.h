@@ -17,6 +17,8 @@ struct HACCEL__;
 using HACCEL = HACCEL__*;
 class CViewPort;
 struct CViewState;
+class CTCharFormat;
+class CTParaFormat;
 
 class CFrameContext {
 public:
@@ -217,6 +219,13 @@ public:
     // Start-up state: whether start-up has finished. A program without a
     // main window has no window steps to wait for.
     virtual BOOL IsStartupFinished() const { return TRUE; }
+
+    // Text box editing: the text format bar shows the formats of the edited
+    // selection; null formats hide the bar (editing ended).
+    virtual void UpdateTextFormatBar(const CTCharFormat* character, const CTParaFormat* paragraph)
+    {
+        (void)character, (void)paragraph;
+    }
 };
 
 // The main frame every layer asks; null restores the plain instance. Not
