@@ -142,8 +142,12 @@ int CTextBoxItem::CreateContents()
     delete m_pFrame;
     m_pFrame = new CTFrame;
     CKrdDoc* document = GetAppContext().GetActiveDocument();
-    if (CViewPort* view = document ? document->GetActiveView() : nullptr)
+    if (CViewPort* view = document ? document->GetActiveView() : nullptr) {
         MakeEditorWindow(dynamic_cast<CWnd*>(view));
+        // Shown only when the box is opened for editing.
+        if (m_pEditor && m_pEditor->GetSafeHwnd())
+            m_pEditor->ShowWindow(SW_HIDE);
+    }
     m_pFrame->SetOwnerWindow(m_pEditor);
     m_pFrame->CreateEmptyTree();
     if (m_pEditor)
