@@ -73,10 +73,18 @@ protected:
         widget->setFocus();
         QApplication::processEvents();
     }
+    // The click that selects the box (a first click that only takes the
+    // focus back to the window selects nothing: the person clicks again),
+    // then the double click.
     void DoubleClick(QPoint at)
     {
-        Click(at);
-        QApplication::processEvents();
+        const int apart = QApplication::doubleClickInterval() + 100;
+        for (int i = 0; i < 2 && !(doc->GetEntityFlags(Box()->GetID()) & 1); ++i) {
+            QTest::mouseMove(widget, at);
+            QTest::mousePress(widget, Qt::LeftButton, {}, at, apart);
+            QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+            QApplication::processEvents();
+        }
         QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
         QApplication::processEvents();
     }
@@ -227,10 +235,13 @@ TEST_F(TextBoxWindow, AClickOutsideEndsTheEditing)
     CTxtBxCtl* editor = view->GetTextBoxEditor();
     ASSERT_TRUE(editor);
     ASSERT_TRUE(editor->IsWindowVisible());
+    // Editing runs as the text box editing command.
+    EXPECT_EQ(doc->GetCurrentCommand(), 15448);
     Click(QPoint(100, 600));
     QApplication::processEvents();
     EXPECT_FALSE(editor->IsWindowVisible());
     EXPECT_EQ(view->GetTextBoxEditor(), nullptr);
+    EXPECT_EQ(doc->GetCurrentCommand(), 10000);
 }
 
 // At 50 % the editor's picture still covers the whole editor: it is made at
