@@ -58,6 +58,8 @@ public:
     CTFrame* GetFrame() const { return m_pFrame; }
     CTxtBxCtl* GetEditor() const { return m_pEditor; }
     CViewPort* GetEditView() const { return m_pEditView; }
+    // The editor went to another view of the drawing.
+    void SetEditView(CViewPort* view) { m_pEditView = view; }
     int GetEditState() const { return m_nEditState; }
     void SetEditState(int state) { m_nEditState = state; }
     CDrawItemEntity* GetEditEntity() const;

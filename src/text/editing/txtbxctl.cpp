@@ -230,8 +230,15 @@ void CTxtBxCtl::OnDestroy()
         m_wasVisible = IsWindowVisible();
     }
     m_dropTarget.Revoke();
-    if (CWnd::GetFocus() == this && m_pFrame)
-        m_pFrame->UpdateCaret(2);
+    if (CWnd::GetFocus() == this) {
+        // The focus goes with the window: the main frame's keys come back.
+        CFrameWnd* frame = MainFrame();
+        if (s_savedAccelerators && frame && !frame->m_hAccelTable)
+            frame->m_hAccelTable = s_savedAccelerators;
+        s_savedAccelerators = nullptr;
+        if (m_pFrame)
+            m_pFrame->UpdateCaret(2);
+    }
     CWnd::OnDestroy();
 }
 
@@ -255,6 +262,8 @@ void CTxtBxCtl::PostNcDestroy()
     }
     Create(CRect(0, 0, 100, 100), target);
     auto* view = dynamic_cast<CViewPort*>(target);
+    if (m_pItem && m_pItem->GetEditView())
+        m_pItem->SetEditView(view);
     if (m_wasVisible && m_pItem && m_pItem->GetEditEntity())
         m_pItem->PositionEditor(m_pItem->GetEditEntity(), view);
     else
