@@ -78,8 +78,14 @@ CDocItem* CKrdDoc::GetNextDrawItem(std::size_t& position) const
 
 CKrdDoc::DrawItemList::~DrawItemList()
 {
-    for (CDocItem* item : items)
+    // An item leaves the list in its destructor: the list is emptied first
+    // so that nothing is taken out of it while it is walked.
+    std::vector<CDocItem*> listed;
+    listed.swap(items);
+    for (CDocItem* item : listed) {
+        item->SetDocument(nullptr);
         delete item;
+    }
 }
 
 void CKrdDoc::GlobalBlockFree::operator()(HGLOBAL block) const

@@ -17,7 +17,9 @@
 #include <utility>
 #include <vector>
 
+class CDrawItemEntity;
 class CKrdDoc;
+class CTxtBxCtl;
 struct TabletContextRecord;
 struct TabletPacket;
 
@@ -661,6 +663,35 @@ public:
     // discarded, so that it does not round the current point to a pixel.
     void NoteProgramMove(CPoint client);
     BOOL DiscardProgramMove(CPoint client);
+
+public:
+    // --- text boxes edited in the view (krd_view_textbox.cpp) ------------------
+    // The editor of the text box edited in this view, or null.
+    CTxtBxCtl* GetTextBoxEditor() const;
+
+protected:
+    // A press outside the visible editor ends the editing.
+    void EndTextBoxEditOnPress();
+    // A click that ends where it began on the selected text box opens it.
+    BOOL OpenTextBoxAtRelease(CPoint point);
+    // A double click in Object Select Mode opens the selected text box.
+    void OpenSelectedTextBox();
+    // The view's editor takes the editing up again when the view is
+    // activated, and the focus when the view gets it.
+    void ResumeTextBoxEdit();
+    BOOL FocusTextBoxEditor();
+    // The edited box's editor is painted after the view.
+    void RefreshTextBoxEditor();
+    // The format commands go to the editor; without one they are disabled.
+    void OnTextBoxFormatCommand(UINT id);
+    void OnUpdateTextBoxFormat(CCmdUI* cmdUI);
+    void OnUpdateTextBoxClipboard(CCmdUI* cmdUI);
+    void OnTextBoxInert(UINT id);
+    // 10547: the target text box's wrap switch.
+    void OnToggleTextWrapping();
+    void OnUpdateTextWrapping(CCmdUI* cmdUI);
+    // The edited text box's entity, else the selected text box's, or null.
+    CDrawItemEntity* TargetTextBoxEntity() const;
 
 private:
     void TrackModifierKey(UINT nChar, int down);

@@ -279,6 +279,7 @@ void CKrdView::OnKillFocus(CWnd* newWnd)
 void CKrdView::OnSetFocus(CWnd* oldWnd)
 {
     CScrollView::OnSetFocus(oldWnd);
+    FocusTextBoxEditor();
     // Focus coming from another program names no window.
     if (!oldWnd)
         m_focusLost = 0;

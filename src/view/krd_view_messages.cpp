@@ -62,6 +62,21 @@ const CommandMap* CKrdView::GetCommandMap() const
             E::Command(10383, &CKrdView::OnCursorToKeyboardPoint),
             E::Command(10294, &CKrdView::OnFocusRibbon),
             E::Command(10142, &CKrdView::OnCursorOptions),
+            // Text boxes edited in the view (krd_view_textbox.cpp).
+            E::CommandRange(9, 9, &CKrdView::OnTextBoxFormatCommand),
+            E::CommandRange(23, 23, &CKrdView::OnTextBoxFormatCommand),
+            E::CommandRange(10778, 10787, &CKrdView::OnTextBoxFormatCommand),
+            E::CommandRange(10840, 10842, &CKrdView::OnTextBoxFormatCommand),
+            E::UpdateRange(23, 23, &CKrdView::OnUpdateTextBoxFormat),
+            E::UpdateRange(10778, 10787, &CKrdView::OnUpdateTextBoxFormat),
+            E::UpdateRange(10793, 10794, &CKrdView::OnUpdateTextBoxFormat),
+            E::UpdateRange(10840, 10842, &CKrdView::OnUpdateTextBoxFormat),
+            E::CommandRange(10770, 10772, &CKrdView::OnTextBoxInert),
+            E::CommandRange(10774, 10775, &CKrdView::OnTextBoxInert),
+            E::UpdateRange(10770, 10772, &CKrdView::OnUpdateTextBoxClipboard),
+            E::UpdateRange(10774, 10775, &CKrdView::OnUpdateTextBoxClipboard),
+            E::Command(10547, &CKrdView::OnToggleTextWrapping),
+            E::Update(10547, &CKrdView::OnUpdateTextWrapping),
         });
     return &map;
 }

@@ -97,6 +97,7 @@ void CKrdView::OnLButtonDown(UINT flags, CPoint point)
         return;
     }
     m_shiftState = int(flags & MK_SHIFT);
+    EndTextBoxEditOnPress();
 
     // A press while the drawing cursor is hidden only brings it back.
     if (doc->IsCursorHidden() && m_clickSource == kMouseClick) {

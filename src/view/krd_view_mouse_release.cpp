@@ -60,6 +60,10 @@ enum ContextPopup {
 
 void CKrdView::OnLButtonUp(UINT flags, CPoint point)
 {
+    if (OpenTextBoxAtRelease(point)) {
+        CScrollView::OnLButtonUp(flags, point);
+        return;
+    }
     CKrdDoc* doc = m_document;
     if (!doc || !m_ready || !GetFrameContext().IsAppActive())
         return;
@@ -200,6 +204,8 @@ void CKrdView::OnLButtonDblClk(UINT flags, CPoint point)
     // embedded object under it; those come with their entities.
     if (m_document->GetCurrentCommand() != kIdle)
         PostMessage(WM_COMMAND, kFinish);
+    else
+        OpenSelectedTextBox();
     CScrollView::OnLButtonDblClk(flags, point);
 }
 

@@ -277,6 +277,7 @@ void CKrdView::OnDraw(CDC* dc)
     dc->SelectClipRgn(nullptr);
     m_painting = 0;
     ValidateRect(nullptr);
+    RefreshTextBoxEditor();
 }
 
 void CKrdView::RegenerateView()

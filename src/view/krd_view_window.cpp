@@ -176,6 +176,8 @@ void CKrdView::OnActivateView(BOOL activate, CViewBase* activateView, CViewBase*
     CScrollView::OnActivateView(activate, activateView, deactiveView);
     if (!m_document || m_document->IsCreatedNew())
         return;
+    if (activate && activateView == this)
+        ResumeTextBoxEdit();
     if (m_ready)
         m_active = activate ? 1 : 0;
     if (activate)

@@ -1,0 +1,321 @@
+// CTextBoxItem: the record, drawing, and opening and placing the editor.
+#include "items/text_box_item.h"
+
+#include "context/app_context.h"
+#include "context/frame_context.h"
+#include "context/view_port.h"
+#include "document/krd_doc.h"
+#include "items/draw_item_entity.h"
+#include "platform/archive.h"
+#include "platform/dc.h"
+#include "platform/gdi_objects.h"
+#include "platform/wnd.h"
+#include "text/editing/txtbxctl.h"
+#include "text/rich/frame.h"
+
+#include <cmath>
+#include <vector>
+
+IMPLEMENT_SERIAL(CTextBoxItem, CDrawItem, VERSIONABLE_SCHEMA | 5)
+
+namespace {
+
+// The schemas from which the record is the text box's own, and from which
+// it holds the shape the box is fitted to.
+constexpr int kOwnRecordSchema = 1;
+constexpr int kShapeSchema = 4;
+constexpr WORD kTextBoxCommand = 10760;
+constexpr WORD kTextBoxEditCommand = 15448;
+constexpr int kEndRunningFirst = 8;
+constexpr WORD kExecuteFromView = 0x2000;
+constexpr double kRadiansToDegrees = 180.0 / 3.1415926535898;
+
+bool IsBorderStyle(int style)
+{
+    return style == CTextBoxItem::kBorderSolid || style == CTextBoxItem::kBorderDotted
+        || style == CTextBoxItem::kBorderNone;
+}
+
+int ZoomPercent(CViewPort* view)
+{
+    return int(std::trunc(100.0 * ViewPortOf(view).GetZoomFactor() + 0.5));
+}
+
+} // namespace
+
+void EnterTextBoxEditMode(CKrdDoc& document)
+{
+    if (document.GetCurrentCommand() != kTextBoxCommand)
+        GetAppContext().StartCommand(document, kTextBoxEditCommand, kEndRunningFirst);
+}
+
+void LeaveTextBoxEditMode(CKrdDoc& document)
+{
+    if (document.GetCurrentCommand() == kTextBoxEditCommand)
+        document.ExecuteCommand(kTextBoxEditCommand, kExecuteFromView);
+}
+
+CTextBoxItem::CTextBoxItem(CKrdDoc* document)
+    : CDrawItem(document)
+{
+}
+
+CTextBoxItem::~CTextBoxItem()
+{
+    if (m_pEditor) {
+        m_pEditor->Close();
+        delete m_pEditor;
+    }
+    delete m_pFrame;
+    delete m_pShapeEntity;
+}
+
+CDrawItemEntity* CTextBoxItem::GetEditEntity() const
+{
+    return dynamic_cast<CDrawItemEntity*>(m_pEditEntity);
+}
+
+void CTextBoxItem::SerializeHeader(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << m_nBorderStyle << UINT(m_crFill);
+        return;
+    }
+    int style = 0;
+    UINT fill = 0;
+    ar >> style >> fill;
+    m_nBorderStyle = IsBorderStyle(style) ? style : kBorderSolid;
+    m_crFill = COLORREF(fill);
+}
+
+void CTextBoxItem::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        SerializeHeader(ar);
+        ar.WriteObject(m_pShapeEntity);
+        ar.WriteObject(m_pFrame);
+        return;
+    }
+    JoinDocument(ArchiveDocument(ar));
+    const int schema = LoadingSchema();
+    if (schema < kOwnRecordSchema) {
+        // The oldest boxes kept their text elsewhere: only the header is
+        // taken, the text starts empty.
+        UINT marker = 0;
+        UINT number = 0;
+        ar >> marker;
+        if (marker != kRecordMarker)
+            AfxThrowArchiveException(CArchiveException::genericException);
+        ar >> number;
+        m_dwItemNumber = number;
+        SerializeHeader(ar);
+        auto* frame = new CTFrame(m_pEditor);
+        frame->CreateEmptyTree();
+        delete m_pFrame;
+        m_pFrame = frame;
+        return;
+    }
+    SerializeHeader(ar);
+    if (schema >= kShapeSchema) {
+        CObject* shape = ar.ReadObject(nullptr);
+        if (shape && !shape->IsKindOf(RUNTIME_CLASS(CEntity))) {
+            delete shape;
+            AfxThrowArchiveException(CArchiveException::badClass);
+        }
+        delete m_pShapeEntity;
+        m_pShapeEntity = static_cast<CEntity*>(shape);
+    }
+    auto* frame = static_cast<CTFrame*>(ar.ReadObject(RUNTIME_CLASS(CTFrame)));
+    if (!frame) {
+        frame = new CTFrame;
+        frame->CreateEmptyTree();
+    }
+    frame->SetOwnerWindow(m_pEditor);
+    delete m_pFrame;
+    m_pFrame = frame;
+    if (m_pEditor)
+        m_pEditor->ResetFormatCache();
+}
+
+int CTextBoxItem::CreateContents()
+{
+    delete m_pFrame;
+    m_pFrame = new CTFrame;
+    CKrdDoc* document = GetAppContext().GetActiveDocument();
+    if (CViewPort* view = document ? document->GetActiveView() : nullptr) {
+        MakeEditorWindow(dynamic_cast<CWnd*>(view));
+        // Shown only when the box is opened for editing.
+        if (m_pEditor && m_pEditor->GetSafeHwnd())
+            m_pEditor->ShowWindow(SW_HIDE);
+    }
+    m_pFrame->SetOwnerWindow(m_pEditor);
+    m_pFrame->CreateEmptyTree();
+    if (m_pEditor)
+        m_pEditor->ResetFormatCache();
+    return 1;
+}
+
+void CTextBoxItem::MakeEditorWindow(CWnd* parent)
+{
+    if (!parent || !parent->GetSafeHwnd())
+        return;
+    if (!m_pFrame) {
+        m_pFrame = new CTFrame;
+        m_pFrame->CreateEmptyTree();
+    }
+    if (!m_pEditor)
+        m_pEditor = new CTxtBxCtl(this);
+    if (!m_pEditor->GetSafeHwnd())
+        m_pEditor->Create(CRect(0, 0, 100, 100), parent);
+    else if (m_pEditor->GetParent() != parent)
+        m_pEditor->MoveToParent(parent);
+}
+
+void CTextBoxItem::BeginEdit(CDrawItemEntity* entity, CViewPort* view)
+{
+    auto* window = dynamic_cast<CWnd*>(view);
+    if (!entity || !window || !window->GetSafeHwnd())
+        return;
+    if (!m_pFrame) {
+        m_pFrame = new CTFrame;
+        m_pFrame->CreateEmptyTree();
+    }
+    m_pFrame->SetLayoutValid(false);
+    m_pEditEntity = entity;
+    if (CKrdDoc* document = view->GetDocument())
+        EnterTextBoxEditMode(*document);
+    m_pEditView = view;
+    m_nEditState = 2;
+    MakeEditorWindow(window);
+    if (!m_pEditor || !m_pEditor->GetSafeHwnd())
+        return;
+    CTxtBxCtl* previous = CTxtBxCtl::GetViewEditor(window);
+    if (previous && previous != m_pEditor && previous->GetSafeHwnd() && previous->IsWindowVisible())
+        previous->EndEdit();
+    CTxtBxCtl::SetViewEditor(window, m_pEditor);
+    m_pEditor->SetFillColor(m_crFill);
+    PositionEditor(entity, view);
+    m_pEditor->SetFocus();
+    const CTCharFormat character = m_pEditor->GetSelCharFormat();
+    const CTParaFormat paragraph = m_pEditor->GetSelParaFormat();
+    GetFrameContext().UpdateTextFormatBar(&character, &paragraph);
+}
+
+int CTextBoxItem::FrameAngle(CDrawItemEntity* entity, CViewPort* view)
+{
+    if (!entity || entity->GetPointCount() < 2)
+        return 0;
+    const CPoint3D world[2] = { entity->FramePoint(0), entity->FramePoint(1) };
+    CPoint3D device[2];
+    ViewPortOf(view).WorldToDeviceExact(world, device, 2);
+    const double degrees
+        = std::atan2(device[1].y - device[0].y, device[1].x - device[0].x) * kRadiansToDegrees;
+    int angle = -int(std::floor(10.0 * degrees + 0.5));
+    if (angle < 0)
+        angle += 3600;
+    return angle;
+}
+
+CRect CTextBoxItem::FrameRect(CDrawItemEntity* entity, CViewPort* view)
+{
+    const int angle = FrameAngle(entity, view);
+    if ((angle == 0 || angle == 3600) || entity->GetPointCount() < 4)
+        return GetItemRect(entity, view);
+    // A turned box: its corners turned back about the frame's centre.
+    CPoint3D device[4];
+    std::vector<CPoint3D> world(4);
+    for (int i = 0; i < 4; ++i)
+        world[std::size_t(i)] = entity->FramePoint(i);
+    ViewPortOf(view).WorldToDeviceExact(world.data(), device, 4);
+    const double cx = (device[0].x + device[2].x) / 2.0;
+    const double cy = (device[0].y + device[2].y) / 2.0;
+    // Device y grows downwards: a counter-clockwise turn on the screen is a
+    // negative angle here, and turning back is the positive one.
+    const double radians = -angle / 10.0 / kRadiansToDegrees;
+    const double c = std::cos(radians), s = std::sin(radians);
+    auto turn = [&](const CPoint3D& p) {
+        const double x = p.x - cx, y = p.y - cy;
+        return CPoint3D(cx + x * c - y * s, cy + x * s + y * c, 0.0);
+    };
+    const CPoint3D first = turn(device[0]);
+    const CPoint3D third = turn(device[2]);
+    const int left = int(std::lround(first.x));
+    const int top = int(std::lround(first.y));
+    return CRect(left, top, left + int(std::lround(third.x - first.x)),
+        top + int(std::lround(third.y - first.y)));
+}
+
+void CTextBoxItem::PositionEditor(CDrawItemEntity* entity, CViewPort* view)
+{
+    if (!m_pEditor || !m_pEditor->GetSafeHwnd() || !entity || !view)
+        return;
+    CRect rect = FrameRect(entity, view);
+    const CPoint scroll = view->GetScrollPosition();
+    rect.OffsetRect(-scroll.x, -scroll.y);
+    m_pEditor->MoveWindow(&rect, TRUE);
+    m_pEditor->ShowWindow(SW_SHOW);
+    m_pEditor->Invalidate(TRUE);
+    m_pEditor->UpdateWindow();
+}
+
+void CTextBoxItem::DrawFrame(CDrawItemEntity* entity, CDC* dc, CViewPort* view)
+{
+    if (!dc || !entity || entity->GetPointCount() < 4)
+        return;
+    std::vector<CPoint3D> world(4);
+    for (int i = 0; i < 4; ++i)
+        world[std::size_t(i)] = entity->FramePoint(i);
+    POINT device[4] {};
+    ViewPortOf(view).WorldToDevicePoints(world.data(), device, 4);
+    CPen dotted(PS_DOT, 0, RGB(0, 0, 0));
+    CPen* oldPen = nullptr;
+    if (m_nBorderStyle & kBorderDotted)
+        oldPen = dc->SelectObject(&dotted);
+    else
+        oldPen = static_cast<CPen*>(dc->SelectObject(
+            GetStockObject((m_nBorderStyle & kBorderSolid) ? BLACK_PEN : NULL_PEN)));
+    CBrush fill;
+    CBrush* oldBrush = nullptr;
+    if (m_crFill == kNoFill) {
+        oldBrush = static_cast<CBrush*>(dc->SelectObject(GetStockObject(NULL_BRUSH)));
+    } else {
+        fill.CreateSolidBrush(m_crFill);
+        oldBrush = dc->SelectObject(&fill);
+    }
+    dc->Polygon(device, 4);
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldBrush);
+}
+
+int CTextBoxItem::Draw(CDrawItemEntity* entity, CDC* dc, CViewPort* view)
+{
+    if (!entity || !dc)
+        return 0;
+    CKrdDoc* document = GetDrawingDocument();
+    if (!view && document)
+        view = document->GetActiveView();
+    const int angle = FrameAngle(entity, view);
+    CRect rect = FrameRect(entity, view);
+    const int zoom = ZoomPercent(view);
+    if (!m_pShapeEntity)
+        DrawFrame(entity, dc, view);
+    if (!m_pFrame || m_pFrame->IsEditorVisible())
+        return 1;
+    const int saved = dc->SaveDC();
+    dc->LPtoDP(&rect);
+    m_pFrame->Draw(*dc, rect, zoom, nullptr, angle);
+    dc->RestoreDC(saved);
+    return 1;
+}
+
+void CTextBoxItem::OnContentsChanged(CDrawItemEntity* entity, int update)
+{
+    if (entity)
+        entity->InvalidateInViews(nullptr, update);
+}
+
+void CTextBoxItem::InvalidateLayout()
+{
+    if (m_pFrame)
+        m_pFrame->SetLayoutValid(false);
+}

@@ -1,0 +1,246 @@
+// Text boxes edited in the view: opening the editor with a click or a double
+// click, ending it with a press elsewhere, taking it up again on activation
+// and focus, and routing the format commands to it.
+#include "view/krd_view.h"
+
+#include "document/krd_doc.h"
+#include "items/draw_item_entity.h"
+#include "items/text_box_item.h"
+#include "platform/cmd_target.h"
+#include "text/editing/txtbxctl.h"
+#include "text/rich/formats.h"
+
+namespace {
+
+constexpr WORD kIdle = 10000;
+
+constexpr UINT kFont = 10778;
+constexpr UINT kColor = 10779;
+constexpr UINT kBold = 10780;
+constexpr UINT kItalic = 10781;
+constexpr UINT kUnderline = 10782;
+constexpr UINT kColorToo = 10783;
+constexpr UINT kAlignLeft = 10784;
+constexpr UINT kCenter = 10785;
+constexpr UINT kAlignRight = 10786;
+constexpr UINT kJustify = 10787;
+constexpr UINT kNormalText = 10840;
+constexpr UINT kSuperscript = 10841;
+constexpr UINT kSubscript = 10842;
+constexpr UINT kDateTime = 9;
+constexpr UINT kBullets = 23;
+constexpr UINT kIncreaseSize = 10793;
+constexpr UINT kDecreaseSize = 10794;
+constexpr UINT kPasteFormatted = 10772;
+constexpr UINT kTextBoxOption = 10775;
+
+CDrawItemEntity* AsTextBoxEntity(CEntity* entity)
+{
+    auto* item = dynamic_cast<CDrawItemEntity*>(entity);
+    return item && item->GetTextBoxItem() ? item : nullptr;
+}
+
+} // namespace
+
+CTxtBxCtl* CKrdView::GetTextBoxEditor() const
+{
+    return CTxtBxCtl::GetViewEditor(this);
+}
+
+void CKrdView::EndTextBoxEditOnPress()
+{
+    CTxtBxCtl* editor = GetTextBoxEditor();
+    if (editor && editor->GetSafeHwnd() && editor->IsWindowVisible())
+        editor->EndEdit();
+}
+
+BOOL CKrdView::OpenTextBoxAtRelease(CPoint point)
+{
+    if (!m_document || point != GetPressPosition())
+        return FALSE;
+    CDrawItemEntity* entity
+        = AsTextBoxEntity(m_document->FindSelectedEntityOfClass(RUNTIME_CLASS(CDrawItemEntity)));
+    return entity && entity->EditTextBoxAt(this, point) ? TRUE : FALSE;
+}
+
+void CKrdView::OpenSelectedTextBox()
+{
+    if (!m_document || m_document->GetCurrentCommand() != kIdle)
+        return;
+    if (CDrawItemEntity* entity
+        = AsTextBoxEntity(m_document->FindSelectedEntityOfClass(RUNTIME_CLASS(CDrawEntity))))
+        entity->EditTextBox(this);
+}
+
+void CKrdView::ResumeTextBoxEdit()
+{
+    CTxtBxCtl* editor = GetTextBoxEditor();
+    if (!editor || !editor->GetSafeHwnd() || !editor->GetItem())
+        return;
+    CTextBoxItem* item = editor->GetItem();
+    if (CDrawItemEntity* entity = item->GetEditEntity())
+        item->BeginEdit(entity, this);
+}
+
+BOOL CKrdView::FocusTextBoxEditor()
+{
+    CTxtBxCtl* editor = GetTextBoxEditor();
+    if (!editor || !editor->GetSafeHwnd() || !editor->IsWindowVisible())
+        return FALSE;
+    editor->SetFocus();
+    return TRUE;
+}
+
+void CKrdView::RefreshTextBoxEditor()
+{
+    CTxtBxCtl* editor = GetTextBoxEditor();
+    if (!editor || !editor->GetSafeHwnd())
+        return;
+    editor->Invalidate(TRUE);
+    editor->UpdateWindow();
+}
+
+void CKrdView::OnTextBoxFormatCommand(UINT id)
+{
+    CTxtBxCtl* editor = GetTextBoxEditor();
+    if (!editor)
+        return;
+    switch (id) {
+    case kFont:
+        editor->OnFont();
+        break;
+    case kColor:
+    case kColorToo:
+        editor->OnColor();
+        break;
+    case kBold:
+        editor->ToggleCharEffect(CFM_BOLD, CFE_BOLD);
+        break;
+    case kItalic:
+        editor->ToggleCharEffect(CFM_ITALIC, CFE_ITALIC);
+        break;
+    case kUnderline:
+        editor->ToggleCharEffect(CFM_UNDERLINE, CFE_UNDERLINE);
+        break;
+    case kAlignLeft:
+        editor->SetParaAlignment(PFA_LEFT);
+        break;
+    case kCenter:
+        editor->SetParaAlignment(PFA_CENTER);
+        break;
+    case kAlignRight:
+        editor->SetParaAlignment(PFA_RIGHT);
+        break;
+    case kJustify:
+        editor->SetParaAlignment(PFA_JUSTIFY);
+        break;
+    case kNormalText:
+    case kSuperscript:
+    case kSubscript:
+        editor->SetBaselineKind(int(id - kNormalText));
+        break;
+    case kDateTime:
+        editor->OnInsertDateTime();
+        break;
+    case kBullets:
+        editor->OnBullets();
+        break;
+    default:
+        break;
+    }
+}
+
+void CKrdView::OnUpdateTextBoxFormat(CCmdUI* cmdUI)
+{
+    CTxtBxCtl* editor = GetTextBoxEditor();
+    if (!editor) {
+        cmdUI->Enable(FALSE);
+        return;
+    }
+    switch (cmdUI->m_nID) {
+    case kBold:
+        editor->UpdateCharEffect(cmdUI, CFM_BOLD, CFE_BOLD);
+        break;
+    case kItalic:
+        editor->UpdateCharEffect(cmdUI, CFM_ITALIC, CFE_ITALIC);
+        break;
+    case kUnderline:
+        editor->UpdateCharEffect(cmdUI, CFM_UNDERLINE, CFE_UNDERLINE);
+        break;
+    case kAlignLeft:
+        editor->UpdateParaAlignment(cmdUI, PFA_LEFT);
+        break;
+    case kCenter:
+        editor->UpdateParaAlignment(cmdUI, PFA_CENTER);
+        break;
+    case kAlignRight:
+        editor->UpdateParaAlignment(cmdUI, PFA_RIGHT);
+        break;
+    case kJustify:
+        editor->UpdateParaAlignment(cmdUI, PFA_JUSTIFY);
+        break;
+    case kNormalText:
+    case kSuperscript:
+    case kSubscript:
+        editor->UpdateBaselineKind(cmdUI, int(cmdUI->m_nID - kNormalText));
+        break;
+    case kBullets:
+        editor->OnUpdateBullets(cmdUI);
+        break;
+    case kIncreaseSize:
+    case kDecreaseSize:
+        editor->OnUpdateFontSize(cmdUI);
+        break;
+    default:
+        cmdUI->Enable(TRUE);
+        break;
+    }
+}
+
+void CKrdView::OnTextBoxInert(UINT id)
+{
+    (void)id;
+}
+
+void CKrdView::OnUpdateTextBoxClipboard(CCmdUI* cmdUI)
+{
+    CTxtBxCtl* editor = GetTextBoxEditor();
+    switch (cmdUI->m_nID) {
+    case kPasteFormatted:
+        cmdUI->Enable(editor && TextBoxCanPaste(editor));
+        break;
+    case kTextBoxOption:
+        if (!editor)
+            cmdUI->Enable(FALSE);
+        break;
+    default:
+        cmdUI->Enable(FALSE);
+        break;
+    }
+}
+
+CDrawItemEntity* CKrdView::TargetTextBoxEntity() const
+{
+    if (CTxtBxCtl* editor = GetTextBoxEditor()) {
+        if (CTextBoxItem* item = editor->GetItem())
+            return item->GetEditEntity();
+    }
+    if (!m_document)
+        return nullptr;
+    return AsTextBoxEntity(m_document->FindSelectedEntityOfClass(RUNTIME_CLASS(CDrawItemEntity)));
+}
+
+void CKrdView::OnToggleTextWrapping()
+{
+    CDrawItemEntity* entity = TargetTextBoxEntity();
+    if (!entity)
+        return;
+    entity->SetTextWrap(entity->GetTextWrap() ? 0 : 1);
+    entity->InvalidateInViews(nullptr, 1);
+}
+
+void CKrdView::OnUpdateTextWrapping(CCmdUI* cmdUI)
+{
+    if (const CDrawItemEntity* entity = TargetTextBoxEntity())
+        cmdUI->SetCheck(entity->GetTextWrap() ? 1 : 0);
+}

@@ -1,0 +1,368 @@
+// A text box in the real drawing window, edited as a person edits it: a
+// saved box is opened with a double click, typed into, made bold through the
+// main frame's command gate and closed with Esc; the window shows the text,
+// the drawing keeps it, and the format commands live only with an editor.
+#include "entities/group.h"
+#include "items/draw_item_entity.h"
+#include "items/text_box_item.h"
+#include "platform/cmd_target.h"
+#include "text/editing/txtbxctl.h"
+#include "text/rich/frame.h"
+#include "text/rich/tree.h"
+
+#include "../support/drawing_window.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr WORD kBold = 10780;
+constexpr WORD kNewWindow = 57648;
+constexpr QPoint kBoxTopLeft(200, 150);
+constexpr QPoint kBoxBottomRight(520, 330);
+
+class TextBoxWindow : public test_support::DrawingWindowTest {
+protected:
+    // A box over the widget rectangle, in the drawing, not being edited.
+    CDrawItemEntity* PlaceBox(COLORREF fill = RGB(255, 255, 255))
+    {
+        const CPoint3D a = WorldAt(kBoxTopLeft);
+        const CPoint3D c = WorldAt(kBoxBottomRight);
+        const CPoint3D corners[4]
+            = { { a.x, a.y, 0 }, { c.x, a.y, 0 }, { c.x, c.y, 0 }, { a.x, c.y, 0 } };
+        auto* item = new CTextBoxItem(doc);
+        EXPECT_EQ(item->CreateContents(), 1);
+        item->SetFillColor(fill);
+        auto* entity = new CDrawItemEntity(doc, doc->GetRootGroup(), item, corners, 4);
+        entity->RecalcExtents(1, 0);
+        return entity;
+    }
+    CDrawItemEntity* Box() const
+    {
+        for (int id = 1; id < doc->GetNextEntityID(); ++id)
+            if (auto* entity = dynamic_cast<CDrawItemEntity*>(doc->GetEntity(id)))
+                return entity;
+        return nullptr;
+    }
+    // Saves the drawing, closes it and opens the file again in a new window.
+    void SaveAndReopen(const char* name)
+    {
+        const std::string path = (dir.path() + "/" + name).toStdString();
+        ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
+        doc->SetModifiedFlag(FALSE);
+        doc->OnFileClose();
+        for (int i = 0; i < 50 && app->GetCurrentDocument(); ++i)
+            QApplication::processEvents();
+        ASSERT_TRUE(app->OpenDocumentFile(path.c_str()));
+        QApplication::processEvents();
+        doc = app->GetCurrentDocument();
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->GetViews().size(), 1u);
+        view = dynamic_cast<CKrdView*>(doc->GetViews()[0]);
+        ASSERT_TRUE(view);
+        widget = view->GetWidget();
+        widget->activateWindow();
+        widget->setFocus();
+        QApplication::processEvents();
+    }
+    // The click that selects the box (a first click that only takes the
+    // focus back to the window selects nothing: the person clicks again),
+    // then the double click.
+    void DoubleClick(QPoint at)
+    {
+        const int apart = QApplication::doubleClickInterval() + 100;
+        for (int i = 0; i < 2 && !(doc->GetEntityFlags(Box()->GetID()) & 1); ++i) {
+            QTest::mouseMove(widget, at);
+            QTest::mousePress(widget, Qt::LeftButton, {}, at, apart);
+            QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+            QApplication::processEvents();
+        }
+        QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+    // A double click just inside the box's top edge, where it is picked.
+    void OpenBox()
+    {
+        CDrawItemEntity* box = Box();
+        ASSERT_TRUE(box);
+        const QPoint left = WidgetAt(box->FramePoint(0));
+        const QPoint right = WidgetAt(box->FramePoint(1));
+        DoubleClick(QPoint((left.x() + right.x()) / 2, left.y() + 2));
+    }
+    void Type(const char* text)
+    {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QApplication::processEvents();
+    }
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QApplication::processEvents();
+    }
+    bool Enabled(WORD id)
+    {
+        CTestCmdUI ui(id);
+        frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui.m_bEnabled != FALSE;
+    }
+    // Dark pixels inside the box (its border left out) in a picture of
+    // the view's client area.
+    static int InkInBox(const QImage& picture)
+    {
+        int ink = 0;
+        for (int y = kBoxTopLeft.y() + 4; y < kBoxBottomRight.y() - 4; ++y)
+            for (int x = kBoxTopLeft.x() + 4; x < kBoxBottomRight.x() - 4; ++x)
+                ink += qGray(picture.pixel(x, y)) < 128 ? 1 : 0;
+        return ink;
+    }
+    QImage EditorPicture(CTxtBxCtl* editor)
+    {
+        editor->Invalidate(TRUE);
+        editor->UpdateWindow();
+        // Where the editor lies in the view's client area.
+        QImage picture = Picture();
+        CRect rect;
+        editor->GetWindowRect(&rect);
+        view->ScreenToClient(&rect);
+        const QImage own = editor->GetClientImage();
+        for (int y = 0; y < own.height(); ++y)
+            for (int x = 0; x < own.width(); ++x)
+                if (picture.rect().contains(rect.left + x, rect.top + y))
+                    picture.setPixel(rect.left + x, rect.top + y, own.pixel(x, y));
+        return picture;
+    }
+};
+
+TEST_F(TextBoxWindow, ASavedBoxIsEditedAsAPersonEditsIt)
+{
+    PlaceBox();
+    SaveAndReopen("box.tsy");
+    CDrawItemEntity* box = Box();
+    ASSERT_TRUE(box);
+    CTextBoxItem* item = box->GetTextBoxItem();
+    ASSERT_TRUE(item);
+    HACCEL accelerators = frame->m_hAccelTable;
+    ASSERT_TRUE(accelerators);
+    EXPECT_FALSE(Enabled(kBold));
+    const int plainInk = InkInBox(Repainted());
+
+    OpenBox();
+    CTxtBxCtl* editor = view->GetTextBoxEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->IsWindowVisible());
+    EXPECT_EQ(item->GetEditState(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), editor->GetWidget());
+    EXPECT_EQ(frame->m_hAccelTable, nullptr);
+    EXPECT_TRUE(Enabled(kBold));
+    // The editor lies over the box.
+    CRect over;
+    editor->GetWindowRect(&over);
+    view->ScreenToClient(&over);
+    const CPoint topLeft = ClientAt(kBoxTopLeft);
+    EXPECT_NEAR(over.left, topLeft.x, 1);
+    EXPECT_NEAR(over.top, topLeft.y, 1);
+
+    Type("Hello");
+    Press(Qt::Key_Return);
+    Type("World");
+    CTFrame* text = item->GetFrame();
+    ASSERT_EQ(text->ParagraphCount(), 2);
+    EXPECT_EQ(text->Paragraph(0)->Text().substr(0, 5), "Hello");
+    EXPECT_EQ(text->Paragraph(1)->Text().substr(0, 5), "World");
+    const int typedInk = InkInBox(EditorPicture(editor));
+    EXPECT_GT(typedInk, 40);
+
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Command(kBold);
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < text->Paragraph(i)->LeafCount(); ++j) {
+            if (text->Paragraph(i)->Leaf(j)->m_nLength > 0) {
+                EXPECT_TRUE(text->Paragraph(i)->Leaf(j)->Format().dwEffects & CFE_BOLD);
+            }
+        }
+    }
+    // An arrow key drops the selection.
+    Press(Qt::Key_Right);
+    EXPECT_FALSE(text->HasSelection());
+    const QImage boldInEditor = EditorPicture(editor);
+    EXPECT_GT(InkInBox(boldInEditor), typedInk * 11 / 10);
+
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(editor->IsWindowVisible());
+    EXPECT_EQ(view->GetTextBoxEditor(), nullptr);
+    EXPECT_EQ(item->GetEditState(), 0);
+    EXPECT_EQ(frame->m_hAccelTable, accelerators);
+    EXPECT_FALSE(Enabled(kBold));
+    // The view draws the box with its new text: the picture the editor showed.
+    QApplication::processEvents();
+    const QImage shown = Repainted();
+    EXPECT_GT(InkInBox(shown), plainInk + 40);
+    int differ = 0, inked = 0;
+    for (int y = kBoxTopLeft.y() + 4; y < kBoxBottomRight.y() - 4; ++y)
+        for (int x = kBoxTopLeft.x() + 4; x < kBoxBottomRight.x() - 4; ++x) {
+            const bool a = qGray(shown.pixel(x, y)) < 128;
+            const bool b = qGray(boldInEditor.pixel(x, y)) < 128;
+            inked += a || b;
+            differ += a != b;
+        }
+    // The editor's picture also holds its caret.
+    EXPECT_LT(differ, inked / 10 + 12) << differ << " of " << inked;
+
+    // The drawing keeps the bold runs.
+    SaveAndReopen("edited.tsy");
+    CDrawItemEntity* again = Box();
+    ASSERT_TRUE(again);
+    CTFrame* read = again->GetTextBoxItem()->GetFrame();
+    ASSERT_EQ(read->ParagraphCount(), 2);
+    EXPECT_EQ(read->Paragraph(1)->Text().substr(0, 5), "World");
+    EXPECT_TRUE(read->Paragraph(0)->Leaf(0)->Format().dwEffects & CFE_BOLD);
+    EXPECT_TRUE(read->Paragraph(1)->Leaf(0)->Format().dwEffects & CFE_BOLD);
+}
+
+TEST_F(TextBoxWindow, AClickOutsideEndsTheEditing)
+{
+    PlaceBox();
+    SaveAndReopen("box.tsy");
+    OpenBox();
+    CTxtBxCtl* editor = view->GetTextBoxEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->IsWindowVisible());
+    // Editing runs as the text box editing command.
+    EXPECT_EQ(doc->GetCurrentCommand(), 15448);
+    Click(QPoint(100, 600));
+    QApplication::processEvents();
+    EXPECT_FALSE(editor->IsWindowVisible());
+    EXPECT_EQ(view->GetTextBoxEditor(), nullptr);
+    EXPECT_EQ(doc->GetCurrentCommand(), 10000);
+}
+
+// At 50 % the editor's picture still covers the whole editor: it is made at
+// the client size, not the client size times the zoom.
+TEST_F(TextBoxWindow, TheEditorPaintsAllOfItselfBelowFullSize)
+{
+    PlaceBox(RGB(255, 255, 0));
+    SaveAndReopen("yellow.tsy");
+    view->SetZoomFactor(0.5);
+    view->UpdateViewTransform();
+    Repainted();
+    ASSERT_LT(view->GetZoomFactor(), 0.9);
+    CDrawItemEntity* box = Box();
+    ASSERT_TRUE(box);
+    OpenBox();
+    CTxtBxCtl* editor = view->GetTextBoxEditor();
+    ASSERT_TRUE(editor);
+    editor->Invalidate(TRUE);
+    editor->UpdateWindow();
+    const QImage own = editor->GetClientImage();
+    ASSERT_GT(own.width(), 50);
+    ASSERT_GT(own.height(), 50);
+    const QRgb yellow = qRgb(255, 255, 0);
+    EXPECT_EQ(own.pixel(own.width() - 5, own.height() - 5) | 0xFF000000, yellow);
+    EXPECT_EQ(own.pixel(own.width() * 3 / 4, own.height() * 3 / 4) | 0xFF000000, yellow);
+    EXPECT_EQ(own.pixel(5, 5) | 0xFF000000, yellow);
+}
+
+TEST_F(TextBoxWindow, ClosingOneOfTwoViewsKeepsTheEditor)
+{
+    PlaceBox();
+    SaveAndReopen("box.tsy");
+    OpenBox();
+    CTxtBxCtl* editor = view->GetTextBoxEditor();
+    ASSERT_TRUE(editor);
+    Type("kept");
+    Command(kNewWindow);
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetViews().size(), 2u);
+    auto* second = dynamic_cast<CKrdView*>(doc->GetViews()[1]);
+    ASSERT_TRUE(second);
+    CTextBoxItem* item = Box()->GetTextBoxItem();
+
+    view->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetViews().size(), 1u);
+    ASSERT_TRUE(editor->GetSafeHwnd());
+    EXPECT_EQ(editor->GetParent(), static_cast<CWnd*>(second));
+    EXPECT_EQ(item->GetEditor(), editor);
+    EXPECT_EQ(item->GetFrame()->Paragraph(0)->Text().substr(0, 4), "kept");
+    // Editing goes on in the other window.
+    widget = second->GetWidget();
+    editor->SetFocus();
+    QApplication::processEvents();
+    Type("!");
+    EXPECT_EQ(item->GetFrame()->Paragraph(0)->Text().substr(0, 5), "kept!");
+}
+
+// Another program reads a copy made in the editor from the X clipboard:
+// the test runs itself again on the xcb platform under its own Xvfb.
+std::string RunToEnd(QProcess& process)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        process.waitForFinished(10);
+    }
+    return process.readAllStandardOutput().toStdString();
+}
+
+TEST_F(TextBoxWindow, ACopyInTheEditorReachesOtherProgramsWithCrLf)
+{
+    if (QGuiApplication::platformName() == "xcb") {
+        PlaceBox();
+        SaveAndReopen("copied.tsy");
+        // Without a window manager the application is never active, so the
+        // box is opened the way a double click opens it.
+        Box()->EditTextBox(view);
+        CTxtBxCtl* editor = view->GetTextBoxEditor();
+        ASSERT_TRUE(editor);
+        QWidget* keys = editor->GetWidget();
+        QTest::keyClicks(keys, "Hello");
+        QTest::keyClick(keys, Qt::Key_Return);
+        QTest::keyClicks(keys, "World");
+        QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(keys, Qt::Key_C, Qt::ControlModifier);
+        QApplication::processEvents();
+        QProcess text;
+        text.start("xclip", { "-selection", "clipboard", "-o", "-t", "text/plain" });
+        const std::string copied = RunToEnd(text);
+        EXPECT_EQ(copied.substr(0, 12), "Hello\r\nWorld") << copied;
+        EXPECT_NE(copied.find("\r\n"), std::string::npos);
+        return;
+    }
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    const QString xclip = QStandardPaths::findExecutable("xclip");
+    if (xvfb.isEmpty() || xclip.isEmpty())
+        GTEST_SKIP() << "Xvfb or xclip is not installed (tools/install-deps)";
+    const QString display = QString(":%1").arg(700 + QCoreApplication::applicationPid() % 500);
+    QProcess server;
+    server.start(xvfb, { display, "-nolisten", "tcp", "-screen", "0", "1280x1024x24" });
+    ASSERT_TRUE(server.waitForStarted());
+    const QString socket = "/tmp/.X11-unix/X" + display.mid(1);
+    for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
+        QThread::msleep(50);
+    QProcess inner;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", display);
+    inner.setProcessEnvironment(env);
+    inner.setProcessChannelMode(QProcess::MergedChannels);
+    inner.start(QCoreApplication::applicationFilePath(),
+        { "--gtest_filter=TextBoxWindow.ACopyInTheEditorReachesOtherProgramsWithCrLf" });
+    const bool finished = inner.waitForFinished(60000);
+    const std::string output = inner.readAll().toStdString();
+    server.terminate();
+    server.waitForFinished(5000);
+    ASSERT_TRUE(finished) << output;
+    EXPECT_EQ(inner.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+} // namespace
