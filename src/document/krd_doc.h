@@ -428,6 +428,10 @@ public:
     // points.
     int AddEntityChunked(CDrawEntity* params, const char* text, const CPoint3D* points, int count);
     CGroup* AddGroup(CDrawEntity* params, CGroup* parent);
+    // A new group of the current colour and layer in the root group, the
+    // listed entities moved into it in that order; its welded-group flag
+    // set (krd_merge.cpp).
+    CGroup* GroupEntities(const int* ids, int count);
     // Text objects (krd_doc_text_entities.cpp). The template's fill kind and
     // 3-D effect become 0 and its point count `count`; the new entity takes
     // its attributes (no arrowheads, no angle) and the text. A text entity
