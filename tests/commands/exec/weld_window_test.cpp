@@ -31,7 +31,10 @@ protected:
         const CPoint3D b = WorldAt(to);
         std::vector<CPoint3D> points { { a.x, a.y, 0 }, { b.x, a.y, 0 }, { b.x, b.y, 0 },
             { a.x, b.y, 0 }, { a.x, a.y, 0 } };
-        return NewEntity(kLineType, points.data(), int(points.size()));
+        const int id = NewEntity(kLineType, points.data(), int(points.size()));
+        // Outlines only, so that the picture shows which sides are left.
+        doc->SetEntityFillMode(id, 0);
+        return id;
     }
     // Whether anything is drawn within two pixels of the point.
     static bool Inked(const QImage& picture, QPoint at)
