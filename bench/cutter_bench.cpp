@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -92,8 +93,25 @@ void BM_OptimizeCutterPath(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(doc.OptimizeCutterPath());
     state.counters["entries"] = double(doc.GetCuttingOrder().size());
-    state.counters["same_order"] = SameAsStepwise();
+    if (!std::getenv("CUTTER_NO_CHECK"))
+        state.counters["same_order"] = SameAsStepwise();
 }
 BENCHMARK(BM_OptimizeCutterPath)->Unit(benchmark::kMillisecond);
+
+// The order alone, over the entries the command collected.
+void BM_OrderCuttingEntries(benchmark::State& state)
+{
+    CKrdDoc& doc = Drawing();
+    doc.OptimizeCutterPath();
+    const std::vector<CuttingEntry> collected = doc.GetCuttingOrder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<CuttingEntry> entries = collected;
+        state.ResumeTiming();
+        OrderCuttingEntriesFast(entries);
+        benchmark::DoNotOptimize(entries.data());
+    }
+}
+BENCHMARK(BM_OrderCuttingEntries)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -264,8 +264,8 @@ TEST(CommandClassesTest, TheListsHaveTheirSizes)
     EXPECT_EQ(changing, 174);
     // 55, and Section Cutoff, Section Delete, the two Extend commands and
     // the three hatch commands, which are listed so that their changes can
-    // be undone.
-    EXPECT_EQ(creating, 62);
+    // be undone; so are Weld Two and Weld Group.
+    EXPECT_EQ(creating, 64);
     EXPECT_EQ(shapes, 28);
 }
 
