@@ -541,6 +541,40 @@ TEST_F(WeldTest, ClosedBezierAndRectangleGiveANewBezierCurvePiece)
     }
 }
 
+TEST_F(WeldTest, ClosedCurveAndRectangleGiveACurvePieceThroughItsOwnPoints)
+{
+    // A closed curve through eight points round (0, 0).
+    std::vector<CPoint3D> curve;
+    for (int i = 0; i <= 8; ++i) {
+        const double a = i % 8 * std::numbers::pi / 4;
+        curve.push_back({ 5 * std::cos(a), 5 * std::sin(a), 0 });
+    }
+    const int source = doc.GetNextEntityID();
+    doc.AddEntity(kCurveType, curve.data(), int(curve.size()), "");
+    const int rectangle = AddLine(doc, Box(3, -2, 12, 2));
+    ASSERT_EQ(Weed(source, rectangle), 1);
+    CEntity* result = doc.GetEntity(lastResult);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->GetTypeCode(), kGroupTypeCode);
+    int curves = 0;
+    for (CEntity* member : LiveMembers(doc, static_cast<CGroup&>(*result))) {
+        if (member->GetTypeCode() != kCurveType)
+            continue;
+        ++curves;
+        // The kept part runs round the left: it keeps the curve's own
+        // points there and none from inside the rectangle.
+        const std::vector<CPoint3D> points = PointsOf(*member);
+        EXPECT_NE(std::find_if(points.begin(), points.end(),
+                      [](const CPoint3D& p) { return std::fabs(p.x + 5) < 1e-9 && std::fabs(p.y) < 1e-9; }),
+            points.end());
+        for (const CPoint3D& p : points)
+            EXPECT_FALSE(p.x > 3 + 1e-9 && std::fabs(p.y) < 2 - 1e-9) << p.x << ", " << p.y;
+    }
+    EXPECT_EQ(curves, 1);
+    EXPECT_TRUE(doc.GetEntity(source)->IsErased());
+    EXPECT_EQ(Visible(doc).size(), 1u);
+}
+
 struct PreparedCase {
     const char* name;
     int kind; // 0 a key group of two halves, 1 a curve, 2 a New Bezier Curve
