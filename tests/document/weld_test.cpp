@@ -565,7 +565,9 @@ TEST_F(WeldTest, ClosedCurveAndRectangleGiveACurvePieceThroughItsOwnPoints)
         // points there and none from inside the rectangle.
         const std::vector<CPoint3D> points = PointsOf(*member);
         EXPECT_NE(std::find_if(points.begin(), points.end(),
-                      [](const CPoint3D& p) { return std::fabs(p.x + 5) < 1e-9 && std::fabs(p.y) < 1e-9; }),
+                      [](const CPoint3D& p) {
+                          return std::fabs(p.x + 5) < 1e-9 && std::fabs(p.y) < 1e-9;
+                      }),
             points.end());
         for (const CPoint3D& p : points)
             EXPECT_FALSE(p.x > 3 + 1e-9 && std::fabs(p.y) < 2 - 1e-9) << p.x << ", " << p.y;
