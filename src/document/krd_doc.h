@@ -3,6 +3,7 @@
 // command stack, the drawing settings and the change journal.
 #pragma once
 
+#include "document/cutter_path.h"
 #include "document/doc_file_guards.h"
 #include "geometry/point3d.h"
 #include "platform/document.h"
@@ -428,6 +429,22 @@ public:
     // points.
     int AddEntityChunked(CDrawEntity* params, const char* text, const CPoint3D* points, int count);
     CGroup* AddGroup(CDrawEntity* params, CGroup* parent);
+    // A new group of the current colour and layer in the root group, the
+    // listed entities moved into it in that order; its welded-group flag
+    // set (krd_merge.cpp).
+    CGroup* GroupEntities(const int* ids, int count);
+
+    // The cutting order (cutter_path.cpp): 1 when built, 0 for fewer than
+    // two entities (any old order stays). With a filter whose bit 4 is set
+    // only selected entities on visible layers are taken.
+    int OptimizeCutterPath(const BYTE* filter = nullptr);
+    void OrderCuttingEntries();
+    // One step of the order: the entry nearest the end of entry `index` is
+    // pulled to the place after it. 0 when it has no successor.
+    int PullNearestEntry(std::size_t index);
+    void ClearCuttingOrder() { m_cuttingOrder.clear(); }
+    void InsertCuttingEntry(int id, const CPoint3D& start, const CPoint3D& end);
+    const std::vector<CuttingEntry>& GetCuttingOrder() const { return m_cuttingOrder; }
     // Text objects (krd_doc_text_entities.cpp). The template's fill kind and
     // 3-D effect become 0 and its point count `count`; the new entity takes
     // its attributes (no arrowheads, no angle) and the text. A text entity
@@ -1375,6 +1392,7 @@ private:
     int m_nextEntityID = 0;
     int m_totalPoints = 0;
     int m_commandSucceeded = 1;
+    std::vector<CuttingEntry> m_cuttingOrder;
     BOOL m_clickFlag = FALSE;
     int m_inputPointCount = 0;
     std::vector<CViewPort*> m_views;

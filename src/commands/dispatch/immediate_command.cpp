@@ -20,6 +20,7 @@
 #include "document/krd_trim_double.h"
 #include "exchange/export/kd_export.h"
 #include "exchange/import/kd_import.h"
+#include "document/krd_merge.h"
 #include "platform/messages.h"
 
 #include <algorithm>
@@ -124,6 +125,31 @@ int RoundOff(ImmediateCall& call)
 int TrimDoubleLines(ImmediateCall& call)
 {
     return CKrdTrimDouble(&call.doc).TrimJunction(call.points.data(), call.count);
+}
+
+// Weld Two and Weld Group. The weld tells the user itself why it failed (or
+// says nothing, as for two clicks on one shape), so no second box follows.
+int RunWeld(ImmediateCall& call)
+{
+    CKrdMerge merge(&call.doc);
+    int count = call.count;
+    const int result = call.id == 10671 ? merge.WeldGroup(call.id, call.points.data(), &count, 1)
+                                        : merge.Weld(call.id, call.points.data(), &count, 1);
+    if (!result)
+        call.doc.SetCommandSucceeded(1);
+    return result;
+}
+
+// Optimize Cutter Path: the cutting order of the whole drawing. A drawing
+// of fewer than two entities keeps the order it had.
+int OptimizeCutterPath(ImmediateCall& call)
+{
+    const int result = call.doc.OptimizeCutterPath();
+    // Nothing to order is no failure to report; running out of memory has
+    // said so itself.
+    if (!result)
+        call.doc.SetCommandSucceeded(1);
+    return result;
 }
 
 // Origin: x and y of the first point. FIXME: the view repaints its rulers
@@ -352,12 +378,13 @@ const ImmediateRow kImmediateRows[] = {
     { 10591, 10596, RunExecFillRow, nullptr }, // same dimension settings
     // The other command objects.
     { 10458, 10458, nullptr, "CZoxtKerning" }, // Character Spacing
-    { 10473, 10473, nullptr, "CKrdMerge" }, // Weld Two
-    { 10671, 10671, nullptr, "CKrdMerge" }, // Weld Group
+    { 10473, 10473, RunWeld, nullptr }, // Weld Two
+    { 10671, 10671, RunWeld, nullptr }, // Weld Group
     { 10324, 10325, FilletCorner, nullptr }, // Chamfer, Fillet
     { 10629, 10630, RoundOff, nullptr }, // Round off line, corners
     { 10016, 10016, TrimDoubleLines, nullptr }, // Trim Double Lines
     { 10476, 10476, nullptr, "CKrdWeed" },
+    { 10475, 10475, OptimizeCutterPath, nullptr },
     { 10320, 10320, nullptr, "CKrdMat" }, // Material List
     // Views.
     { 10038, 10039, RunViewCommand, nullptr }, // Zoom In, Zoom Out
