@@ -87,9 +87,12 @@ void AddTextArt(CKrdDoc& doc, const CPoint3D& start, const CPoint3D& end, const 
     CDrawEntity params;
     params.SetTypeCode(BYTE(kTextArtType));
     params.SetColor(RGB(0, 0, 0));
-    const CPoint3D points[2] = { start, end };
+    // Its code: both lines run from their first points.
+    params.SetLineType(0);
+    // A Text Art object's own points are its characters' scale records.
+    const CPoint3D records[3] = { { 1, 1, 0 }, { 1, 1, 0 }, { 1, 1, 0 } };
     const int id = doc.GetNextEntityID();
-    ASSERT_EQ(doc.AddTextEntity(&params, "Art", points, 2), 1);
+    ASSERT_EQ(doc.AddTextEntity(&params, "Art\x14" "4000000034Liberation Sans", records, 3), 1);
     auto* text = dynamic_cast<CTextEntity*>(doc.GetEntity(id));
     ASSERT_TRUE(text);
     for (double k : { 0.0, 1.0 }) {
@@ -100,6 +103,8 @@ void AddTextArt(CKrdDoc& doc, const CPoint3D& start, const CPoint3D& end, const 
         ASSERT_EQ(doc.AddTextDrawEntity(&member, "", line, 2, text), 1);
     }
     text->SetLineThickness(2.0f);
+    text->SetFillKind(1);
+    text->SetFillColor(RGB(0, 0, 0), 0);
     text->RecalcExtents(1, 0);
 }
 
