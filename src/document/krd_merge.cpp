@@ -138,33 +138,8 @@ int CKrdMerge::PrepareKeyGroup(Outline& outline, int)
     }
     if (parts.empty())
         return 0;
-    const double reach = Tolerance();
-    const auto meet = [reach](const CPoint3D& p, const CPoint3D& q) {
-        return std::fabs(p.x - q.x) <= reach && std::fabs(p.y - q.y) <= reach;
-    };
-    std::vector<CPoint3D> chain = parts.front();
     std::vector<bool> used(parts.size(), false);
-    used[0] = true;
-    for (bool joined = true; joined;) {
-        joined = false;
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            if (used[i])
-                continue;
-            const auto& part = parts[i];
-            if (meet(chain.back(), part.front()))
-                chain.insert(chain.end(), part.begin() + 1, part.end());
-            else if (meet(chain.back(), part.back()))
-                chain.insert(chain.end(), part.rbegin() + 1, part.rend());
-            else if (meet(chain.front(), part.back()))
-                chain.insert(chain.begin(), part.begin(), part.end() - 1);
-            else if (meet(chain.front(), part.front()))
-                chain.insert(chain.begin(), part.rbegin(), part.rend() - 1);
-            else
-                continue;
-            used[i] = true;
-            joined = true;
-        }
-    }
+    std::vector<CPoint3D> chain = GrowChain(parts, 0, used);
     if (std::find(used.begin(), used.end(), false) != used.end() || chain.size() > 32767)
         return 0;
     CDrawEntity params(m_document);

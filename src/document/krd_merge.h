@@ -104,6 +104,11 @@ private:
     void Finish(WORD command);
     void Fail(WORD command, int startId);
     double Tolerance() const;
+    // Part `start` grown end to end with every unused part whose end meets
+    // one of its ends within the tolerance (turned as needed); the parts
+    // taken, `start` among them, are marked used.
+    std::vector<CPoint3D> GrowChain(const std::vector<std::vector<CPoint3D>>& parts,
+        std::size_t start, std::vector<bool>& used) const;
 
     CKrdDoc* m_document = nullptr;
     CViewPort* m_view = nullptr;

@@ -327,6 +327,38 @@ int CKrdMerge::MergePolylines(WORD command, int feedback)
     return GroupResult();
 }
 
+std::vector<CPoint3D> CKrdMerge::GrowChain(const std::vector<std::vector<CPoint3D>>& parts,
+    std::size_t start, std::vector<bool>& used) const
+{
+    const double reach = Tolerance();
+    const auto meet = [reach](const CPoint3D& p, const CPoint3D& q) {
+        return std::fabs(p.x - q.x) <= reach && std::fabs(p.y - q.y) <= reach;
+    };
+    used[start] = true;
+    std::vector<CPoint3D> chain = parts[start];
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (used[i])
+                continue;
+            const auto& part = parts[i];
+            if (meet(chain.back(), part.front()))
+                chain.insert(chain.end(), part.begin() + 1, part.end());
+            else if (meet(chain.back(), part.back()))
+                chain.insert(chain.end(), part.rbegin() + 1, part.rend());
+            else if (meet(chain.front(), part.back()))
+                chain.insert(chain.begin(), part.begin(), part.end() - 1);
+            else if (meet(chain.front(), part.front()))
+                chain.insert(chain.begin(), part.rbegin(), part.rend() - 1);
+            else
+                continue;
+            used[i] = true;
+            joined = true;
+        }
+    }
+    return chain;
+}
+
 int CKrdMerge::JoinPieces(int)
 {
     CKrdDoc& doc = *m_document;
@@ -340,39 +372,11 @@ int CKrdMerge::JoinPieces(int)
         points.resize(std::size_t(std::max(n, 0)));
         parts.push_back(std::move(points));
     }
-    const double reach = Tolerance();
-    const auto meet = [reach](const CPoint3D& p, const CPoint3D& q) {
-        return std::fabs(p.x - q.x) <= reach && std::fabs(p.y - q.y) <= reach;
-    };
     std::vector<std::vector<CPoint3D>> chains;
     std::vector<bool> used(parts.size(), false);
-    for (std::size_t start = 0; start < parts.size(); ++start) {
-        if (used[start])
-            continue;
-        used[start] = true;
-        std::vector<CPoint3D> chain = parts[start];
-        for (bool joined = true; joined;) {
-            joined = false;
-            for (std::size_t i = 0; i < parts.size(); ++i) {
-                if (used[i])
-                    continue;
-                const auto& part = parts[i];
-                if (meet(chain.back(), part.front()))
-                    chain.insert(chain.end(), part.begin() + 1, part.end());
-                else if (meet(chain.back(), part.back()))
-                    chain.insert(chain.end(), part.rbegin() + 1, part.rend());
-                else if (meet(chain.front(), part.back()))
-                    chain.insert(chain.begin(), part.begin(), part.end() - 1);
-                else if (meet(chain.front(), part.front()))
-                    chain.insert(chain.begin(), part.rbegin(), part.rend() - 1);
-                else
-                    continue;
-                used[i] = true;
-                joined = true;
-            }
-        }
-        chains.push_back(std::move(chain));
-    }
+    for (std::size_t start = 0; start < parts.size(); ++start)
+        if (!used[start])
+            chains.push_back(GrowChain(parts, start, used));
     CDrawEntity params(&doc);
     doc.GetEntity(m_pieces.front())->CopyTo(&params, 0);
     params.SetTypeCode(kLineType);
