@@ -287,6 +287,24 @@ bool DxfReader::CommonGroup()
     }
 }
 
+// The extrusion direction, which the readers of planar entities share.
+bool DxfReader::ExtrusionGroup()
+{
+    switch (m_code) {
+    case 210:
+        m_extrusion.x = m_number;
+        return true;
+    case 220:
+        m_extrusion.y = m_number;
+        return true;
+    case 230:
+        m_extrusion.z = m_number;
+        return true;
+    default:
+        return false;
+    }
+}
+
 void DxfReader::ReadBlocks()
 {
     Next();
@@ -537,7 +555,7 @@ void DxfReader::ReadArc(std::vector<DxfShape>& into)
     };
     Next();
     while (m_code > 0) {
-        if (!CommonGroup()) {
+        if (!CommonGroup() && !ExtrusionGroup()) {
             switch (m_code) {
             case 10:
                 centre.x = m_number;
@@ -579,15 +597,6 @@ void DxfReader::ReadArc(std::vector<DxfShape>& into)
                 break;
             case 51:
                 end = m_number * kPi / 180.0;
-                break;
-            case 210:
-                m_extrusion.x = m_number;
-                break;
-            case 220:
-                m_extrusion.y = m_number;
-                break;
-            case 230:
-                m_extrusion.z = m_number;
                 break;
             default:
                 break;
@@ -844,7 +853,7 @@ void DxfReader::ReadPolyline(std::vector<DxfShape>& into)
     m_endWidth = 0.0;
     Next();
     while (m_code > 0) {
-        if (!CommonGroup()) {
+        if (!CommonGroup() && !ExtrusionGroup()) {
             switch (m_code) {
             case 38:
                 m_elevation = m_number;
@@ -867,15 +876,6 @@ void DxfReader::ReadPolyline(std::vector<DxfShape>& into)
             case 72:
                 n = Rounded(m_number);
                 break;
-            case 210:
-                m_extrusion.x = m_number;
-                break;
-            case 220:
-                m_extrusion.y = m_number;
-                break;
-            case 230:
-                m_extrusion.z = m_number;
-                break;
             default:
                 break;
             }
@@ -897,7 +897,7 @@ DxfReader::Vertex DxfReader::ReadVertex()
     bool hasZ = false;
     Next();
     while (m_code > 0) {
-        if (!CommonGroup()) {
+        if (!CommonGroup() && !ExtrusionGroup()) {
             switch (m_code) {
             case 10:
                 v.point.x = m_number;
@@ -932,15 +932,6 @@ DxfReader::Vertex DxfReader::ReadVertex()
                 break;
             case 74:
                 v.corners[3] = std::labs(Rounded(m_number));
-                break;
-            case 210:
-                m_extrusion.x = m_number;
-                break;
-            case 220:
-                m_extrusion.y = m_number;
-                break;
-            case 230:
-                m_extrusion.z = m_number;
                 break;
             default:
                 break;
@@ -1071,7 +1062,8 @@ void DxfReader::ReadText(std::vector<DxfShape>& into, bool attribute)
     long justification = 0;
     Next();
     while (m_code > 0) {
-        if (attribute ? (m_code == 8 || m_code == 62 || m_code == 6) : CommonGroup()) {
+        if ((attribute ? (m_code == 8 || m_code == 62 || m_code == 6) : CommonGroup())
+            || ExtrusionGroup()) {
             Next();
             continue;
         }
@@ -1112,15 +1104,6 @@ void DxfReader::ReadText(std::vector<DxfShape>& into, bool attribute)
             break;
         case 72:
             justification = Rounded(m_number);
-            break;
-        case 210:
-            m_extrusion.x = m_number;
-            break;
-        case 220:
-            m_extrusion.y = m_number;
-            break;
-        case 230:
-            m_extrusion.z = m_number;
             break;
         default:
             break;
@@ -1196,7 +1179,7 @@ void DxfReader::ReadInsert(std::vector<DxfShape>& into)
     bool hasZ = false;
     Next();
     while (m_code > 0) {
-        if (!CommonGroup()) {
+        if (!CommonGroup() && !ExtrusionGroup()) {
             switch (m_code) {
             case 2:
                 insert.block = std::string(m_value);
@@ -1238,15 +1221,6 @@ void DxfReader::ReadInsert(std::vector<DxfShape>& into)
             case 71:
                 insert.rows = Rounded(m_number);
                 break;
-            case 210:
-                m_extrusion.x = m_number;
-                break;
-            case 220:
-                m_extrusion.y = m_number;
-                break;
-            case 230:
-                m_extrusion.z = m_number;
-                break;
             default:
                 break;
             }
@@ -1271,7 +1245,7 @@ void DxfReader::ReadDimension(std::vector<DxfShape>& into)
     DxfInsert insert;
     Next();
     while (m_code > 0) {
-        if (!CommonGroup()) {
+        if (!CommonGroup() && !ExtrusionGroup()) {
             switch (m_code) {
             case 2:
                 insert.block = std::string(m_value);
@@ -1284,15 +1258,6 @@ void DxfReader::ReadDimension(std::vector<DxfShape>& into)
                 break;
             case 32:
                 insert.at.z = m_number;
-                break;
-            case 210:
-                m_extrusion.x = m_number;
-                break;
-            case 220:
-                m_extrusion.y = m_number;
-                break;
-            case 230:
-                m_extrusion.z = m_number;
                 break;
             default:
                 break;

@@ -35,6 +35,7 @@ private:
     void ReadLayer();
     void SetLayer();
     bool CommonGroup();
+    bool ExtrusionGroup();
     void ReadBlocks();
     void ReadEntities(std::vector<DxfShape>& into);
     void Add(std::vector<DxfShape>& into, int type, std::vector<CPoint3D> points, std::string text);
