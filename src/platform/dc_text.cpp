@@ -148,12 +148,17 @@ template <class F> void ForEachGlyphRun(const Run& run, QPointF origin, F f)
     }
 }
 
+bool IsPrintableAscii(QChar c)
+{
+    return c.unicode() >= 0x20 && c.unicode() < 0x7F;
+}
+
 // Characters that, shaped alone, are the glyph the font's character map
 // gives, taken from the font QRawFont::fromFont picks: no contextual forms,
 // no marks to place, and the scripts Qt serves from that same font.
 bool MapsDirectly(QChar c)
 {
-    if (c.unicode() >= 0x20 && c.unicode() < 0x7F) // printable ASCII, most text
+    if (IsPrintableAscii(c)) // most text
         return true;
     if (c.isSurrogate() || !c.isPrint() || c.isMark())
         return false;
@@ -166,11 +171,6 @@ bool MapsDirectly(QChar c)
 // every character on its own costs most of the drawing, so this is the
 // common path; nothing when a character needs shaping or a fallback font,
 // or the font draws lines of its own, and the caller draws them one by one.
-bool IsPrintableAscii(QChar c)
-{
-    return c.unicode() >= 0x20 && c.unicode() < 0x7F;
-}
-
 std::optional<QGlyphRun> PositionedGlyphs(
     const CDC::Impl& impl, const Run& run, const QFont& font, QPointF origin)
 {
