@@ -263,7 +263,8 @@ void CDrawEntity::DrawOtherKinds(
             FillInteriorFlat(dc, view, box, n, 1, m_fillColors[0], erase);
     } else if (type >= kFirstDimensionType && type <= kLastDimensionType) {
         ClearLineStyle();
-        // FIXME: dimensions are drawn by the dimension engine, not built yet.
+        // FIXME: dimensions are drawn by the dimension engine once it lays out
+        // their kinds.
     } else if (type == kHatchType) {
         // The fill turns the points into device points: they are a copy.
         CKrdHatch hatch(m_pDocument);
