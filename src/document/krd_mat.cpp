@@ -1,11 +1,14 @@
 // Material List: counting the attribute texts and writing the ".lst" file.
 #include "document/krd_mat.h"
 
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
+#include "document/material_list_dlg.h"
 #include "entities/entity.h"
 #include "geometry/number_format.h"
 #include "geometry/type_codes.h"
 #include "platform/resources.h"
+#include "platform/win_app.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -47,6 +50,19 @@ int CKrdMat::AddName(const std::string& text)
     if (int(m_list.size()) >= m_capacity)
         m_capacity += kGrowth;
     m_list.insert(at, MaterialCount { 1, name });
+    return 1;
+}
+
+int CKrdMat::Run()
+{
+    if (!BuildList())
+        return 0;
+    CMaterialListDlg dialog(AfxGetMainWnd());
+    dialog.m_material = this;
+    CFrameContext& frame = GetFrameContext();
+    const BOOL wasModal = frame.SetModalActive(TRUE);
+    dialog.DoModal();
+    frame.SetModalActive(wasModal);
     return 1;
 }
 

@@ -23,6 +23,9 @@ public:
     explicit CKrdMat(CKrdDoc* document);
     ~CKrdMat() override;
 
+    // Material List: counts the attributes and shows them in the dialog, from
+    // which they are saved or printed. 0 when the list cannot be made.
+    int Run();
     // Counts the texts of the drawing's attributes (type 15), field codes
     // filled in from the points of an attribute with more than two. 1.
     int BuildList();
