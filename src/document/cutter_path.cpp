@@ -3,12 +3,15 @@
 #include "document/cutter_path.h"
 
 #include "document/krd_doc.h"
+#include "entities/draw_entity.h"
 #include "entities/entity.h"
 #include "entities/entity_types.h"
 #include "entities/text_entity.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 #include "platform/resources.h"
+#include "render/line_settings.h"
+#include "render/text_output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +35,30 @@ void ReadPoints(const CEntity& entity, std::vector<CPoint3D>& points)
     if (!points.empty())
         entity.GetAllPoints(points.data(), &n);
     points.resize(std::size_t(std::max(n, 0)));
+}
+
+// An attribute of fewer than four points is cut along the text box it is
+// drawn in: in at the baseline's end, out at the box's last corner.
+void AttributeBox(CKrdDoc& doc, const CEntity& entity, const std::vector<CPoint3D>& points,
+    CPoint3D* start, CPoint3D* end)
+{
+    const auto* drawn = dynamic_cast<const CDrawEntity*>(&entity);
+    CString text = drawn ? drawn->GetText() : CString();
+    DecodeFontTag(text, &TextFontRecord());
+    // The box follows the attribute's own justification, height and angle,
+    // which the line settings carry while it is drawn.
+    LineSettings& settings = CurrentLineSettings();
+    const LineSettings saved = settings;
+    settings.dashPattern = std::abs(int(entity.GetLineType()));
+    settings.dashUnit = entity.GetLineScale();
+    settings.lineThickness = entity.GetLineThickness();
+    CPoint3D box[5];
+    std::copy(points.begin(), points.end(), box);
+    int count = int(points.size());
+    ComputeTextBox(doc.GetActiveView(), kAttributeType, text, box, &count);
+    settings = saved;
+    *start = box[1];
+    *end = box[3];
 }
 
 // Where the cutter enters and leaves the entity, by its kind. An entity that
@@ -75,8 +102,11 @@ void EntryAndExit(CKrdDoc& doc, const CEntity& entity, std::vector<CPoint3D>& po
         last = 1;
         break;
     case kAttributeType:
-        // FIXME: the baseline's end and the box's last corner once the text
-        // box can be computed here; the stored points until then.
+        if (n < 4) {
+            AttributeBox(doc, entity, points, start, end);
+            return;
+        }
+        // A box given whole: its stored points.
         first = 1;
         break;
     case kTextArcType:

@@ -287,3 +287,61 @@ INSTANTIATE_TEST_SUITE_P(Grids, CutterTieTest,
     [](const ::testing::TestParamInfo<TieCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// An attribute placed by one point is cut along the box its text is drawn in:
+// in at the baseline's end, out at the box's last corner, whichever way the
+// attribute is justified and turned; one with a whole box keeps its points.
+TEST(CutterPathTest, AnAttributeIsCutAlongItsTextBox)
+{
+    struct Case {
+        const char* name;
+        int justification;
+        float angle;
+    };
+    for (const Case& c :
+        { Case { "left", 0, 0.0f }, Case { "right", 2, 0.0f }, Case { "turned", 0, 90.0f } }) {
+        SCOPED_TRACE(c.name);
+        CKrdDoc doc;
+        const int id = doc.GetNextEntityID();
+        std::vector<CPoint3D> anchor { { 40, 30, 0 } };
+        ASSERT_TRUE(doc.AddEntity(kAttributeType, anchor.data(), 1, "HHHH"));
+        CEntity* attribute = doc.GetEntity(id);
+        ASSERT_TRUE(attribute);
+        attribute->SetLineType(static_cast<signed char>(c.justification));
+        attribute->SetLineScale(10.0f); // text height
+        attribute->SetLineThickness(c.angle);
+        Add(doc, kLineType, { { 500, 500, 0 }, { 501, 500, 0 } });
+        ASSERT_EQ(doc.OptimizeCutterPath(), 1);
+        const CuttingEntry& entry = EntryOf(doc, id);
+        if (c.angle == 0.0f) {
+            // Along x: the text's length from the anchor, the height above.
+            const double endX = c.justification == 0 ? entry.start.x : 40.0;
+            EXPECT_NEAR(entry.start.y, 30.0, 1e-9);
+            EXPECT_NEAR(entry.start.x, endX, 1e-9);
+            EXPECT_NEAR(entry.end.x, entry.start.x, 1e-9);
+            EXPECT_NEAR(entry.end.y, 40.0, 1e-9);
+            if (c.justification == 0) {
+                EXPECT_GT(entry.start.x, 45.0);
+            }
+        } else {
+            // Turned a quarter: the baseline runs up, the height to the left.
+            EXPECT_NEAR(entry.start.x, 40.0, 1e-9);
+            EXPECT_GT(entry.start.y, 35.0);
+            EXPECT_NEAR(entry.end.x, 30.0, 1e-9);
+            EXPECT_NEAR(entry.end.y, entry.start.y, 1e-9);
+        }
+    }
+
+    CKrdDoc doc;
+    const int id = doc.GetNextEntityID();
+    std::vector<CPoint3D> box { { 0, 0, 0 }, { 8, 0, 0 }, { 0, 2, 0 }, { 8, 2, 0 }, { 3, 3, 0 } };
+    ASSERT_TRUE(doc.AddEntity(kAttributeType, box.data(), int(box.size()), "Oak"));
+    Add(doc, kLineType, { { 500, 500, 0 }, { 501, 500, 0 } });
+    ASSERT_EQ(doc.OptimizeCutterPath(), 1);
+    EXPECT_DOUBLE_EQ(EntryOf(doc, id).start.x, 8.0);
+    EXPECT_DOUBLE_EQ(EntryOf(doc, id).end.x, 3.0);
+}
+
+} // namespace
