@@ -92,7 +92,11 @@ struct CDC::Impl {
     ~Impl();
 
     struct FontCache {
+        // Whether the key has been checked against the state since the
+        // mapping or the state last changed.
         bool valid = false;
+        // Whether the entry holds the font of its key.
+        bool built = false;
         LOGFONT logFont {};
         double scaleX = 0, scaleY = 0;
         int charExtra = 0;
@@ -107,6 +111,10 @@ struct CDC::Impl {
         std::array<double, 95> asciiAdvance {};
     };
     mutable FontCache fontCache;
+    // Fonts this context made before the current one: labels and fitted
+    // texts switch between a few fonts, each costly to make.
+    mutable std::vector<FontCache> fontHistory;
+    mutable std::size_t fontHistoryNext = 0;
 
     // The clip within the surface as row spans, rebuilt only when the clip
     // or the surface's size changes.

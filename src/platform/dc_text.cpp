@@ -118,6 +118,10 @@ Glyphs SplitWithAdvances(const char* text, int count, const int* dx, double scal
 struct Run {
     QString text;
     const Glyphs* glyphs = nullptr; // explicit advances, when given
+    // Printable ASCII in a font that has all of it, no letter spacing and no
+    // lines of its own: laid out from the font's cached advances, one glyph
+    // a character, as shaping would lay it out (kerning is off).
+    const CDC::Impl::FontCache* ascii = nullptr;
     QPoint ref; // device reference point
     UINT align = TA_LEFT | TA_TOP;
     const QRect* clip = nullptr; // device rectangle the text is cut to
@@ -125,6 +129,12 @@ struct Run {
 
 double RunWidth(const QFontMetricsF& m, const Run& run)
 {
+    if (run.ascii) {
+        double w = 0;
+        for (QChar c : run.text)
+            w += run.ascii->asciiAdvance[c.unicode() - 0x20];
+        return w;
+    }
     if (!run.glyphs)
         return m.horizontalAdvance(run.text);
     double w = 0;
@@ -174,6 +184,24 @@ bool MapsDirectly(QChar c)
 std::optional<QGlyphRun> PositionedGlyphs(
     const CDC::Impl& impl, const Run& run, const QFont& font, QPointF origin)
 {
+    if (run.ascii) {
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        indexes.reserve(run.text.size());
+        positions.reserve(run.text.size());
+        double x = origin.x();
+        for (QChar c : run.text) {
+            const int at = c.unicode() - 0x20;
+            indexes.append(run.ascii->asciiGlyph[std::size_t(at)]);
+            positions.append(QPointF(x, origin.y()));
+            x += run.ascii->asciiAdvance[std::size_t(at)];
+        }
+        QGlyphRun glyphs;
+        glyphs.setRawFont(impl.RawFont());
+        glyphs.setGlyphIndexes(indexes);
+        glyphs.setPositions(positions);
+        return glyphs;
+    }
     if (!run.glyphs || font.underline() || font.strikeOut()
         || run.text.size() != run.glyphs->chars.size())
         return std::nullopt;
@@ -358,19 +386,38 @@ BOOL TextAt(CDC::Impl& impl, int x, int y, Run run)
 const QFont& CDC::Impl::Font() const
 {
     LOGFONT lf = s.font ? s.font->logFont : LOGFONT {};
-    double sx = s.map.ScaleX(), sy = s.map.ScaleY();
+    const double sx = s.map.ScaleX(), sy = s.map.ScaleY();
+    const auto matches = [&](const FontCache& c) {
+        return c.built && std::memcmp(&c.logFont, &lf, sizeof lf) == 0 && c.scaleX == sx
+            && c.scaleY == sy && c.charExtra == s.charExtra;
+    };
     FontCache& c = fontCache;
-    if (!c.valid || std::memcmp(&c.logFont, &lf, sizeof lf) != 0 || c.scaleX != sx || c.scaleY != sy
-        || c.charExtra != s.charExtra) {
-        c.font = BuildFont(lf, s.map, s.charExtra);
-        c.logFont = lf;
-        c.scaleX = sx;
-        c.scaleY = sy;
-        c.charExtra = s.charExtra;
+    if (matches(c)) {
         c.valid = true;
-        c.rawReady = false;
-        c.asciiReady = false;
+        return c.font;
     }
+    for (FontCache& earlier : fontHistory) {
+        if (matches(earlier)) {
+            std::swap(earlier, c);
+            c.valid = true;
+            return c.font;
+        }
+    }
+    constexpr std::size_t kKeptFonts = 16;
+    if (c.built) {
+        if (fontHistory.size() < kKeptFonts)
+            fontHistory.push_back(std::move(c));
+        else
+            fontHistory[fontHistoryNext++ % kKeptFonts] = std::move(c);
+    }
+    c = FontCache {};
+    c.font = BuildFont(lf, s.map, s.charExtra);
+    c.logFont = lf;
+    c.scaleX = sx;
+    c.scaleY = sy;
+    c.charExtra = s.charExtra;
+    c.valid = true;
+    c.built = true;
     return c.font;
 }
 
@@ -415,12 +462,39 @@ const CDC::Impl::FontCache& CDC::Impl::AsciiMetrics() const
     return c;
 }
 
+namespace {
+
+// The cached metrics when `text` can be laid out from them, else null.
+const CDC::Impl::FontCache* AsciiLayout(const CDC::Impl& impl, const char* text, int count)
+{
+    if (impl.s.charExtra != 0 || count == 0)
+        return nullptr;
+    for (int i = 0; i < count; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c >= 0x7F)
+            return nullptr;
+    }
+    const QFont& font = impl.Font();
+    if (font.underline() || font.strikeOut())
+        return nullptr;
+    const CDC::Impl::FontCache& metrics = impl.AsciiMetrics();
+    if (!metrics.raw.isValid())
+        return nullptr;
+    for (int i = 0; i < count; ++i)
+        if (metrics.asciiGlyph[std::size_t(static_cast<unsigned char>(text[i]) - 0x20)] == 0)
+            return nullptr;
+    return &metrics;
+}
+
+} // namespace
+
 BOOL CDC::TextOut(int x, int y, const char* text, int count)
 {
     if (!text || count < 0)
         return FALSE;
     Run run;
     run.text = QString::fromUtf8(text, count);
+    run.ascii = AsciiLayout(*m_impl, text, count);
     return TextAt(*m_impl, x, y, run);
 }
 
@@ -615,7 +689,14 @@ CSize CDC::GetTextExtent(const char* text, int count) const
     if (!text || count < 0)
         return CSize();
     QFontMetricsF m(m_impl->Font());
-    double width = m.horizontalAdvance(QString::fromUtf8(text, count));
+    double width = 0;
+    // Measured as TextOut lays it out.
+    if (const auto* ascii = AsciiLayout(*m_impl, text, count)) {
+        for (int i = 0; i < count; ++i)
+            width += ascii->asciiAdvance[std::size_t(static_cast<unsigned char>(text[i]) - 0x20)];
+    } else {
+        width = m.horizontalAdvance(QString::fromUtf8(text, count));
+    }
     double height = std::round(m.ascent()) + std::round(m.descent());
     return CSize(m_impl->s.map.WidthToLogical(width), m_impl->s.map.HeightToLogical(height));
 }

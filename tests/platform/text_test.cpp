@@ -427,3 +427,42 @@ INSTANTIATE_TEST_SUITE_P(Texts, AdvancesPlaceEachCharacter,
     [](const ::testing::TestParamInfo<AdvancedText>& info) {
         return std::string(info.param.name);
     });
+
+namespace {
+
+// A context switching between fonts (as fitted labels do) draws each text
+// exactly as a fresh context would: no font of one size or width stands in
+// for another.
+TEST(GdiText, SwitchingBetweenFontsDrawsEachAsAFreshContextWould)
+{
+    struct Spec {
+        int height;
+        int width;
+        const char* face;
+    };
+    const Spec specs[] = { { -20, 0, "Arial" }, { -20, 7, "Arial" }, { -21, 7, "Arial" },
+        { -20, 7, "Times New Roman" }, { -20, 9, "Arial" } };
+    auto draw = [](CDC& dc, const Spec& s) {
+        CFont font;
+        font.CreateFont(s.height, s.width, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
+            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, s.face);
+        CFont* old = dc.SelectObject(&font);
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(5, 5, "Tag 417 AVAWAY", 14);
+        const CSize extent = dc.GetTextExtent("Tag 417 AVAWAY", 14);
+        dc.SelectObject(old);
+        return extent;
+    };
+    // Thirty switches in one context, more than it keeps at once.
+    Canvas shared(300, 40);
+    for (int round = 0; round < 30; ++round) {
+        const Spec& s = specs[(round * 3) % std::size(specs)];
+        shared.image.fill(kWhite);
+        const CSize extent = draw(shared.dc, s);
+        Canvas fresh(300, 40);
+        EXPECT_EQ(draw(fresh.dc, s), extent) << round;
+        EXPECT_EQ(CountChanged(fresh.image, shared.image), 0) << round;
+    }
+}
+
+} // namespace
