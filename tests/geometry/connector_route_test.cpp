@@ -35,15 +35,16 @@ TEST_P(SnapToSide, MovesThePointOntoTheNearestSideWithinHalfAUnit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, SnapToSide,
-    ::testing::Values(SnapCase { "point_four_right_snaps", { 10.4, 5.0, 0.0 }, kSideRight,
-                          { 10.0, 5.0, 0.0 } },
+    ::testing::Values(
+        SnapCase { "point_four_right_snaps", { 10.4, 5.0, 0.0 }, kSideRight, { 10.0, 5.0, 0.0 } },
         SnapCase { "point_six_right_stays", { 10.6, 5.0, 0.0 }, kNoSide, { 10.6, 5.0, 0.0 } },
-        SnapCase { "tie_bottom_right_takes_right", { 9.75, 0.25, 0.0 }, kSideRight,
-            { 10.0, 0.25, 0.0 } },
-        SnapCase { "tie_bottom_left_takes_left", { 0.25, 0.25, 0.0 }, kSideLeft, { 0.0, 0.25, 0.0 } },
+        SnapCase {
+            "tie_bottom_right_takes_right", { 9.75, 0.25, 0.0 }, kSideRight, { 10.0, 0.25, 0.0 } },
+        SnapCase {
+            "tie_bottom_left_takes_left", { 0.25, 0.25, 0.0 }, kSideLeft, { 0.0, 0.25, 0.0 } },
         SnapCase { "below_snaps_bottom", { 5.0, -0.2, 0.0 }, kSideBottom, { 5.0, 0.0, 0.0 } },
-        SnapCase { "beyond_the_corner_has_no_side", { 10.3, -0.3, 0.0 }, kNoSide,
-            { 10.3, -0.3, 0.0 } }),
+        SnapCase {
+            "beyond_the_corner_has_no_side", { 10.3, -0.3, 0.0 }, kNoSide, { 10.3, -0.3, 0.0 } }),
     [](const ::testing::TestParamInfo<SnapCase>& info) { return std::string(info.param.name); });
 
 struct RouteCase {
@@ -73,9 +74,8 @@ TEST_P(Detour, FollowsTheShapeOfTheSides)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, Detour,
-    ::testing::Values(
-        RouteCase { "over_top_to_top_thirty_right_ten_up", { kSideTop, 0, 0 },
-            { kSideTop, 30, 10 }, { { 0, 0 }, { 0, 14 }, { 30, 14 }, { 30, 10 } } },
+    ::testing::Values(RouteCase { "over_top_to_top_thirty_right_ten_up", { kSideTop, 0, 0 },
+                          { kSideTop, 30, 10 }, { { 0, 0 }, { 0, 14 }, { 30, 14 }, { 30, 10 } } },
         RouteCase { "loop_top_to_top_ten_right_higher", { kSideTop, 0, 0 }, { kSideTop, 10, 5 },
             { { 0, 0 }, { 0, 4 }, { -20, 4 }, { -20, 9 }, { 10, 9 }, { 10, 5 } } },
         RouteCase { "loop_top_to_top_ten_right_lower", { kSideTop, 0, 0 }, { kSideTop, 10, -5 },
@@ -90,11 +90,9 @@ INSTANTIATE_TEST_SUITE_P(Sides, Detour,
         RouteCase { "loop_top_to_bottom_hundred_left", { kSideTop, 0, 0 },
             { kSideBottom, -100, -30 },
             { { 0, 0 }, { 0, 4 }, { -50, 4 }, { -50, -34 }, { -100, -34 }, { -100, -30 } } },
-        RouteCase { "loop_top_to_bottom_thirty_right", { kSideTop, 0, 0 },
-            { kSideBottom, 30, -30 },
+        RouteCase { "loop_top_to_bottom_thirty_right", { kSideTop, 0, 0 }, { kSideBottom, 30, -30 },
             { { 0, 0 }, { 0, 4 }, { 20, 4 }, { 20, -34 }, { 30, -34 }, { 30, -30 } } },
-        RouteCase { "side_bottom_to_right_turned", { kSideBottom, 10, 10 },
-            { kSideRight, 40, -20 },
+        RouteCase { "side_bottom_to_right_turned", { kSideBottom, 10, 10 }, { kSideRight, 40, -20 },
             { { 10, 10 }, { 10, 6 }, { 44, 6 }, { 44, -20 }, { 40, -20 } } }),
     [](const ::testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
 
