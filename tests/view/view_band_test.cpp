@@ -11,6 +11,7 @@
 #include "platform/clipboard.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
+#include "render/dimension_previews.h"
 #include "view/command_feedback.h"
 #include "view/connector_feedback.h"
 
@@ -580,6 +581,34 @@ TEST_F(BandWindow, AnObjectInTheWaySendsTheRouteAround)
     ASSERT_TRUE(between);
     CPoint3D route[6];
     EXPECT_GT(between->RoutePath(route), 2);
+}
+
+// A dimension command's band goes to the engine's drawers once it has the
+// points its kind needs: an angular dimension with the cursor as its third.
+std::vector<int> g_previewCounts;
+
+void RecordPreview(DimensionPreviewKind kind, CDC*, CViewPort*, CPoint3D*, int count)
+{
+    if (kind == DimensionPreviewKind::Angular)
+        g_previewCounts.push_back(count);
+}
+
+TEST_F(BandWindow, AnAngularDimensionsBandReachesTheEngineWithThreePoints)
+{
+    static constexpr DimensionDrawers kRecording { nullptr, &RecordPreview };
+    const DimensionDrawers* previous = SetDimensionDrawers(&kRecording);
+    g_previewCounts.clear();
+    Command(10121);
+    ASSERT_EQ(doc->GetCurrentCommand(), 10121);
+    doc->AddCommandPoint(WorldAt(QPoint(200, 200)));
+    const CPoint3D at = WorldAt(QPoint(300, 150));
+    view->DrawRubberBand(10121, at, -1);
+    EXPECT_TRUE(g_previewCounts.empty());
+    doc->AddCommandPoint(WorldAt(QPoint(300, 200)));
+    view->DrawRubberBand(10121, at, -1);
+    SetDimensionDrawers(previous);
+    ASSERT_EQ(g_previewCounts.size(), 1u);
+    EXPECT_EQ(g_previewCounts[0], 3);
 }
 
 } // namespace
