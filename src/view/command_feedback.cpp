@@ -400,7 +400,9 @@ void DrawPictureBoxAtCursor(CDC* dc, CViewPort* view, CKrdDoc& document, const C
         qx += 2.0;
     if (qy == p.y)
         qy -= 2.0;
-    const int px = int(p.x), py = int(p.y), ix = int(qx), iy = int(qy);
+    // A point far outside the device range must not overflow the integers.
+    const auto device = [](double v) { return int(std::clamp(v, -1.0e9, 1.0e9)); };
+    const int px = device(p.x), py = device(p.y), ix = device(qx), iy = device(qy);
     dc->MoveTo(px, py);
     dc->LineTo(ix, py);
     dc->LineTo(ix, iy);
