@@ -16,6 +16,7 @@
 #include "platform/dc.h"
 #include "render/arrowheads.h"
 #include "render/bezier.h"
+#include "render/dimension_previews.h"
 #include "render/effects.h"
 #include "render/hatch.h"
 #include "render/line_settings.h"
@@ -263,8 +264,8 @@ void CDrawEntity::DrawOtherKinds(
             FillInteriorFlat(dc, view, box, n, 1, m_fillColors[0], erase);
     } else if (type >= kFirstDimensionType && type <= kLastDimensionType) {
         ClearLineStyle();
-        // FIXME: dimensions are drawn by the dimension engine once it lays out
-        // their kinds.
+        // The engine draws nothing until it lays out the dimension kinds.
+        DrawDimension(dc, view, points.data(), count, m_text.GetString(), this, type);
     } else if (type == kHatchType) {
         // The fill turns the points into device points: they are a copy.
         CKrdHatch hatch(m_pDocument);

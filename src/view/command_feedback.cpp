@@ -1,6 +1,7 @@
 // The running command's rubber band, point markers and the drawing cursor.
 #include "view/command_feedback.h"
 
+#include "commands/exec/krd_cmd_exec.h"
 #include "context/app_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
@@ -10,19 +11,27 @@
 #include "geometry/placement.h"
 #include "geometry/point_arrays.h"
 #include "geometry/shape_boxes.h"
+#include "geometry/shape_feedback.h"
 #include "geometry/shape_outlines.h"
 #include "geometry/type_codes.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 #include "render/command_previews.h"
 #include "render/curves.h"
+#include "render/dimension_previews.h"
 #include "render/edit_previews.h"
 #include "render/line_settings.h"
 #include "render/polyline.h"
 #include "render/smart_line.h"
+#include "view/connector_feedback.h"
+#include "view/point_constraint.h"
 #include "view/selection_move_feedback.h"
+#include "view/shape_feedback.h"
+#include "view/text_previews.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -37,6 +46,31 @@ bool IsPolylineBand(WORD command)
     case 10045:
     case 10425:
     case 10153:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The dimension commands, previewed by the dimension engine: Balloon,
+// Pullout and the dimensions.
+bool IsDimensionPreview(WORD command)
+{
+    switch (command) {
+    case 10014:
+    case 10015:
+    case 10069:
+    case 10120:
+    case 10121:
+    case 10161:
+    case 10162:
+    case 10172:
+    case 10178:
+    case 10179:
+    case 10180:
+    case 10181:
+    case 10316:
+    case 10590:
         return true;
     default:
         return false;
@@ -87,9 +121,46 @@ constexpr WORD kCloud = 10752;
 constexpr WORD kHeart = 10956;
 constexpr WORD kFace = 10957;
 constexpr WORD kPaste = 57637;
+constexpr WORD kLoadSymbol = 10357;
+constexpr WORD kTextArt = 10838;
+constexpr WORD kLoadBitmap = 10209;
+constexpr WORD kAcquire = 10511;
+constexpr WORD kInsertPicture = 10855;
+constexpr WORD kInsertClipArt = 10856;
+constexpr WORD kObjectSelect = 10000;
+constexpr WORD kConnector = 10151;
+constexpr WORD kRoundBox = 11146;
+constexpr WORD kClock = 11195;
+constexpr WORD kSmartSketch = 10998;
+constexpr WORD kSolidBox = 10673;
+constexpr WORD kCone = 10674;
+constexpr WORD kCylinder = 10675;
+constexpr WORD kSphere = 10676;
+constexpr WORD kHemisphere = 10677;
+constexpr WORD kDonut = 10678;
+constexpr WORD kTrimDoubleLines = 10016;
+constexpr WORD kStretch = 10196;
+constexpr WORD kTextToLeft = 10459;
+constexpr WORD kTextToRight = 10460;
+constexpr WORD kTextToCenter = 10461;
+constexpr WORD kZoomText = 10462;
+constexpr WORD kScaleText = 10463;
+constexpr WORD kExtend = 10428;
+constexpr WORD kAddPoint = 10627;
+constexpr WORD kLightning = 10730;
+constexpr WORD kBearing = 10086;
+constexpr WORD kAttribute = 10114;
+constexpr WORD kRotate = 10171;
+constexpr WORD kFreehandRotate = 10185;
+constexpr WORD kSlant = 10299;
+constexpr WORD kShadow = 10471;
+constexpr WORD kWireframeEffect = 10482;
+constexpr WORD kSolidEffect = 10483;
+constexpr WORD kGradientEffect = 10484;
+constexpr WORD kWrapAroundGrid = 10952;
+constexpr WORD kCookieCutter = 10965;
 
 constexpr int kArcSteps = 18;
-constexpr double kPi = 3.1415926535898;
 // The light grey of the Arc-3 radius line.
 constexpr COLORREF kRadiusLineColour = 0x02C8C8C8;
 // The points of the Sun's disc and of each Face chain.
@@ -167,36 +238,16 @@ void DrawArc3Band(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n
         DrawPlainPolyline(dc, view, points.data(), count);
 }
 
-// The crescent of Moon as a closed Bezier chain: the outer arc through the
-// box's left side and a point d to the right, the inner one back through a
-// point d / 2 to the right.
+// The crescent of Moon as a closed Bezier chain.
 void DrawMoonBand(CDC* dc, CViewPort* view, const std::vector<CPoint3D>& points, int n)
 {
     if (n < 2)
         return;
-    CPoint3D box[2] = { points[0], points[1] };
-    double w = 0.0, h = 0.0;
-    NormalizeBox(box, &w, &h);
-    const double d = w != h ? (w + h) / 2.0 : w;
-    const double x0 = box[0].x, y0 = box[0].y, z = box[0].z;
-    const auto arc = [&](double middleX, std::vector<CPoint3D>& out, int* outCount) {
-        std::vector<CPoint3D> three { { x0, y0, z }, { middleX, y0 - d / 2.0, z },
-            { x0, y0 - d, z } };
-        int count = 3;
-        *outCount = 0;
-        if (DefineArcByThreePoints(kArc3Command, three, &count) && count >= 3)
-            ArcToBezierChain(three[1], three[2], three[0], out, outCount);
-    };
-    std::vector<CPoint3D> outer, inner;
-    int outerCount = 0, innerCount = 0;
-    arc(x0 + d, outer, &outerCount);
-    arc(x0 + d / 2.0, inner, &innerCount);
-    if (outerCount < 1)
-        return;
-    outer.resize(std::size_t(outerCount));
-    for (int i = innerCount - 2; i >= 0; --i)
-        outer.push_back(inner[std::size_t(i)]);
-    DrawBezierPoints(dc, view, outer.data(), int(outer.size()), true);
+    const CPoint3D box[2] = { points[0], points[1] };
+    std::vector<CPoint3D> moon;
+    int count = 0;
+    if (GenerateMoonFeedbackBezier(box, moon, &count) && count > 0)
+        DrawBezierPoints(dc, view, moon.data(), count, true);
 }
 
 void DrawSunBand(CDC* dc, CViewPort* view, const std::vector<CPoint3D>& points, int n)
@@ -257,20 +308,9 @@ void DrawCloudBand(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int 
 {
     if (n < 2)
         return;
-    CPoint3D box[2] = { points[0], points[1] };
-    double w = 0.0, h = 0.0;
-    NormalizeBox(box, &w, &h);
-    if (ViewPortOf(view).GetRegularShapeFlag())
-        w = h = (w + h) / 2.0;
-    const double a = w / 2.0, b = h / 2.0;
-    const CPoint3D centre(box[0].x + a, box[0].y - b, box[0].z);
-    const double ra = 3.0 * a / 4.0, rb = 3.0 * b / 4.0;
+    const CPoint3D box[2] = { points[0], points[1] };
     CPoint3D cloud[11];
-    for (int i = 0; i < 10; ++i) {
-        const double t = i < 3 ? i * kPi / 4.0 : i < 6 ? (i + 1) * kPi / 6.0 : (i - 10) * kPi / 6.0;
-        cloud[i] = CPoint3D(centre.x + ra * std::cos(t), centre.y + rb * std::sin(t), centre.z);
-    }
-    cloud[10] = cloud[0];
+    GenerateCloudFeedbackPoints(box, ViewPortOf(view).GetRegularShapeFlag(), cloud);
     std::vector<CPoint3D> work;
     for (int i = 0; i < 10; ++i) {
         work.assign(points.begin(), points.end());
@@ -307,11 +347,12 @@ private:
     const CViewPort& m_view;
 };
 
-// Paste: the box of the clipboard's drawing (the document's placement
-// record) hangs at the cursor by its lower corner; a second point sizes it,
-// to the square of the drawing's proportions while Shift is held.
-void DrawPasteBand(
-    CDC* dc, CViewPort* view, CKrdDoc& document, std::vector<CPoint3D>& points, int n)
+// Load Symbol, Text Art, Paste and the pictures: the box of the material
+// (the document's placement record, or the picture at its pixel size) hangs
+// at the cursor by its first corner; a second point sizes it, keeping the
+// material's proportions while Shift is held.
+void DrawPlacementFeedback(
+    CDC* dc, CViewPort* view, CKrdDoc& document, std::vector<CPoint3D>& points, int n, int picture)
 {
     if (n < 1)
         return;
@@ -319,9 +360,11 @@ void DrawPasteBand(
     PlacementDocument placed;
     placed.placementFirst = record.corners[0];
     placed.placementSecond = record.corners[1];
+    placed.pictureWidth = document.GetPictureRect().Width();
+    placed.pictureHeight = document.GetPictureRect().Height();
     const ViewMapping mapping(view);
     CPoint3D a, b;
-    GetPlacementBox(placed, mapping, points.data(), n, &a, &b, 0);
+    GetPlacementBox(placed, mapping, points.data(), n, &a, &b, picture);
     CPoint3D box[5] = { { a.x, b.y, a.z }, b, { b.x, a.y, a.z }, a, { a.x, b.y, a.z } };
     if (n == 1) {
         DrawPolyline(dc, view, box, 5);
@@ -331,10 +374,40 @@ void DrawPasteBand(
         DrawBoxFeedback(dc, view, points, n);
         return;
     }
-    const CMatrix4 fit = MakeFitToBoxTransform(placed, mapping, points.data(), n, 0);
+    const CMatrix4 fit = MakeFitToBoxTransform(placed, mapping, points.data(), n, picture);
     for (CPoint3D& corner : box)
         TransformPointInPlace(&corner, fit);
     DrawPolyline(dc, view, box, 5);
+}
+
+// A picture about to be placed, at the cursor: its pixel size on the screen
+// (scaled by a zoom other than 1), never thinner than two units.
+void DrawPictureBoxAtCursor(CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D& point)
+{
+    const CViewPort& port = ViewPortOf(document.GetActiveView() ? document.GetActiveView() : view);
+    double width = document.GetPictureRect().Width();
+    double height = document.GetPictureRect().Height();
+    const double zoom = port.GetZoomFactor();
+    if (std::fabs(zoom - 1.0) > MachineEpsilon()) {
+        width *= zoom;
+        height *= zoom;
+    }
+    CPoint3D p;
+    ViewPortOf(view).WorldToDevice(&point, &p, 1);
+    double qx = std::min(p.x + width, 30000.0);
+    double qy = std::max(p.y - height, -30000.0);
+    if (qx == p.x)
+        qx += 2.0;
+    if (qy == p.y)
+        qy -= 2.0;
+    // A point far outside the device range must not overflow the integers.
+    const auto device = [](double v) { return int(std::clamp(v, -1.0e9, 1.0e9)); };
+    const int px = device(p.x), py = device(p.y), ix = device(qx), iy = device(qy);
+    dc->MoveTo(px, py);
+    dc->LineTo(ix, py);
+    dc->LineTo(ix, iy);
+    dc->LineTo(px, iy);
+    dc->LineTo(px, py);
 }
 
 // The bands of the commands the view draws beyond the rendering layer's
@@ -379,10 +452,118 @@ bool DrawViewBand(
     case kCloud:
         DrawCloudBand(dc, view, points, n);
         return true;
+    case kRoundBox:
+        DrawRoundBoxFeedback(dc, view, points, n);
+        return true;
+    case kClock:
+        DrawClockFeedback(dc, view, points, n);
+        return true;
+    case kSmartSketch:
+        DrawSmartSketchFeedback(dc, view, document, points, n);
+        return true;
+    case kConnector:
+        DrawConnectorFeedback(dc, view, points, n);
+        return true;
+    case kSolidBox:
+    case kCone:
+    case kCylinder:
+    case kSphere:
+    case kHemisphere:
+    case kDonut:
+        DrawSolidPrimitiveFeedback(dc, view, document, command, points, n);
+        return true;
     case kPaste:
-        DrawPasteBand(dc, view, document, points, n);
+    case kLoadSymbol:
+    case kTextArt:
+        DrawPlacementFeedback(dc, view, document, points, n, 0);
+        return true;
+    case kLoadBitmap:
+    case kAcquire:
+    case kInsertPicture:
+    case kInsertClipArt:
+        if (n == 1)
+            DrawPictureBoxAtCursor(dc, view, document, points[0]);
+        else if (ViewPortOf(view).GetRegularShapeFlag())
+            DrawPlacementFeedback(dc, view, document, points, n, 1);
+        else
+            DrawBoxFeedback(dc, view, points, n);
         return true;
     default:
+        return false;
+    }
+}
+
+// The text a text command carries in its record.
+std::string CommandText(const CKrdDoc& document)
+{
+    std::string text;
+    document.GetCommandFilePath(text);
+    return text;
+}
+
+// The rows of the edit, transform and text commands: false for any other.
+bool DrawEditBand(
+    CDC* dc, CViewPort* view, CKrdDoc& document, WORD command, std::vector<CPoint3D>& points, int n)
+{
+    switch (command) {
+    case kTrimDoubleLines:
+    case kStretch:
+        DrawBoxFeedback(dc, view, points, std::min(n, 2));
+        return true;
+    case kTextToLeft:
+    case kTextToRight:
+    case kTextToCenter:
+    case kZoomText:
+    case kScaleText:
+        if (n <= 2)
+            DrawBoxFeedback(dc, view, points, n);
+        return true;
+    case kExtend: {
+        CKrdCmdExec exec(&document);
+        if (exec.Extend(command, points.data(), n, 1))
+            DrawPolyline(dc, view, points.data(), 2);
+        return true;
+    }
+    case kAddPoint:
+        return true;
+    case kLightning:
+        DrawLightningFeedback(dc, view, points, n);
+        return true;
+    case kBearing:
+        PreviewTextCommand(dc, view, points, n, CommandText(document));
+        return true;
+    case kAttribute: {
+        if (n > 2)
+            DrawPolyline(dc, view, points.data() + 1, n - 1);
+        PreviewTextCommand(dc, view, points, 1, CommandText(document));
+        return true;
+    }
+    case kRotate:
+        if (document.GetInputPointCount() >= 1)
+            DrawRotateFeedback(dc, view, document, points.data(), n);
+        return true;
+    case kFreehandRotate:
+        DrawRotateFeedback(dc, view, document, points.data(), n);
+        return true;
+    case kSlant:
+        DrawSlantFeedback(dc, view, document, points.data(), n);
+        return true;
+    case kShadow:
+    case kWireframeEffect:
+    case kSolidEffect:
+    case kGradientEffect:
+        DrawEffectFeedback(dc, view, document, points.data(), n);
+        return true;
+    case kWrapAroundGrid:
+    case kCookieCutter:
+        if (GetAppContext().GetDragBitmap())
+            DrawDragImageFeedback(dc, view, document, points.data(), n);
+        return true;
+    default:
+        if (IsDimensionPreview(command)) {
+            PreviewDimension(dc, view, command, points.data(), n);
+            return true;
+        }
         return false;
     }
 }
@@ -398,6 +579,32 @@ COLORREF FeedbackPenColour(COLORREF wanted, COLORREF paper)
     return 0x02000000 | (~(shown ^ ground) & 0xFFFFFF);
 }
 
+namespace {
+
+// Step 3 of the band: the line routines clip to the device context's clip box
+// grown by a unit, or to a square of 3000 units about the origin when the
+// clip region is not one rectangle. The rectangle the view had is put back.
+class FeedbackClip {
+public:
+    explicit FeedbackClip(CDC* dc)
+        : m_kept(LineClipRect())
+    {
+        RECT box {};
+        if (dc->GetClipBox(&box) != SIMPLEREGION)
+            box = RECT { -3000, -3000, 3000, 3000 };
+        LineClipRect() = DeviceClipRect { double(box.left - 1), double(box.top - 1),
+            double(box.right + 1), double(box.bottom + 1) };
+    }
+    ~FeedbackClip() { LineClipRect() = m_kept; }
+    FeedbackClip(const FeedbackClip&) = delete;
+    FeedbackClip& operator=(const FeedbackClip&) = delete;
+
+private:
+    DeviceClipRect m_kept;
+};
+
+} // namespace
+
 void DrawCommandFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, WORD command,
     const CPoint3D* cursor, int minimumCount)
 {
@@ -410,10 +617,21 @@ void DrawCommandFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, WORD comma
     LineSettings& settings = CurrentLineSettings();
     settings.dashPattern = 0;
     settings.lineThickness = 0.0;
+    const FeedbackClip clip(dc);
     if (cursor && (points.empty() || points.back().x != cursor->x || points.back().y != cursor->y))
         points.push_back(*cursor);
     const int n = int(points.size());
-    // Previews may write past the points they are given.
+    if (command != kObjectSelect && n >= 2) {
+        CPoint3D last = points.back();
+        const double z = last.z;
+        if (ConstrainPointToLocks(points.data(), n - 1, last, CurrentPointLocks(document))
+            != LockResult::Unchanged) {
+            last.z = z;
+            points.back() = last;
+        }
+    }
+    // Previews may write past the points they are given; each sizes what it
+    // needs beyond that from its input.
     points.resize(std::max<std::size_t>(points.size() + 8, 16));
     if (IsSelectionMoveCommand(command)) {
         DrawMoveFeedback(dc, view, document, command, points.data(), n);
@@ -422,7 +640,8 @@ void DrawCommandFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, WORD comma
             DrawPolyline(dc, view, points.data(), n);
     } else if (IsBoxBand(command)) {
         DrawBoxFeedback(dc, view, points, n);
-    } else if (!DrawViewBand(dc, view, document, command, points, n)) {
+    } else if (!DrawViewBand(dc, view, document, command, points, n)
+        && !DrawEditBand(dc, view, document, command, points, n)) {
         DrawDrawingCommandPreview(dc, view, command, points, n);
     }
 }

@@ -11,10 +11,13 @@
 #include "platform/messages.h"
 #include "view/krd_view.h"
 #include "view/krd_view_mouse_ids.h"
+#include "view/point_constraint.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 CPoint CKrdView::s_pressPosition { INT_MAX, INT_MAX };
 
@@ -36,8 +39,6 @@ constexpr WORD kRepeat = 0x0020;
 constexpr WORD kResetBottom = 0x0080;
 // The band of the points collected so far.
 constexpr int kCollectingBand = 0;
-constexpr int kDistanceLock = 0x8000;
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
 } // namespace
 
@@ -299,116 +300,20 @@ void CKrdView::CollectCurvePoint(WORD c, CPoint3D p)
 }
 
 // The main frame's lock word holds the new point on a line through the
-// previous one, or at the last distance from it, or both.
+// previous one, or at the last distance from it, or both (the rule the band
+// follows too).
 void CKrdView::ApplyPointConstraint(CPoint3D& p)
 {
     CKrdDoc* doc = m_document;
-    const CFrameContext& frame = GetFrameContext();
-    const int count = doc->GetInputPointCount();
+    std::vector<CPoint3D> previous;
+    const int count = std::min(doc->GetInputPointCount(), doc->GetCommandPoints(previous));
     if (count < 1)
         return;
-    CPoint3D prev;
-    doc->GetCommandPoint(&prev, count - 1);
-    const int word = frame.GetAngleLockMode();
-    const bool fixed = (word & kDistanceLock) != 0;
-    const int mode = word & 0x7FFF;
-    const double fixedLength = frame.GetLastDistance() * doc->GetDrawingUnit();
-
-    switch (mode) {
-    case 1:
-        p.y = prev.y;
+    const LockResult moved
+        = ConstrainPointToLocks(previous.data(), count, p, CurrentPointLocks(*doc));
+    if (moved == LockResult::Unchanged)
+        return;
+    if (moved == LockResult::AxisOrLength)
         p.z = 0.0;
-        if (fixed)
-            p.x = p.x >= prev.x ? prev.x + fixedLength : prev.x - fixedLength;
-        MoveCursorToPoint(p);
-        return;
-    case 16:
-        p.x = prev.x;
-        p.z = 0.0;
-        if (fixed)
-            p.y = p.y >= prev.y ? prev.y + fixedLength : prev.y - fixedLength;
-        MoveCursorToPoint(p);
-        return;
-    case 2:
-    case 4:
-    case 8:
-    case 32:
-    case 64:
-    case 128:
-    case 256:
-    case 512:
-    case 1024:
-    case 2048: {
-        if ((mode == 256 || mode == 512 || mode == 1024) && count < 2)
-            return;
-        double dx = 0.0, dy = 0.0, length = 0.0;
-        PointDelta2D(prev, p, &dx, &dy, &length);
-        if (fixed)
-            length = fixedLength;
-        double angle = 0.0;
-        switch (mode) {
-        case 2:
-            angle = 30 * kDegree;
-            break;
-        case 4:
-            angle = 45 * kDegree;
-            break;
-        case 8:
-            angle = 60 * kDegree;
-            break;
-        case 32:
-            angle = 120 * kDegree;
-            break;
-        case 64:
-            angle = 135 * kDegree;
-            break;
-        case 128:
-            angle = 150 * kDegree;
-            break;
-        case 2048:
-            angle = frame.GetLastAngle() * kDegree;
-            break;
-        default: {
-            CPoint3D before;
-            doc->GetCommandPoint(&before, count - 2);
-            VectorAngle(before.x - prev.x, before.y - prev.y, &angle);
-            if (mode == 256)
-                angle += frame.GetLockAngle() * kDegree;
-            else if (mode == 512)
-                angle -= frame.GetLockAngle() * kDegree;
-            break;
-        }
-        }
-        double fx = prev.x, fy = prev.y;
-        PerpendicularFoot(prev.x, prev.y, prev.x + length * std::cos(angle),
-            prev.y + length * std::sin(angle), p.x, p.y, &fx, &fy);
-        p.x = fx;
-        p.y = fy;
-        if (fixed) {
-            const double ax = std::fabs(fixedLength * std::cos(angle));
-            const double ay = std::fabs(fixedLength * std::sin(angle));
-            p.x = prev.x + (fx - prev.x < 0 ? -ax : ax);
-            p.y = prev.y + (fy - prev.y < 0 ? -ay : ay);
-        }
-        MoveCursorToPoint(p);
-        return;
-    }
-    default:
-        break;
-    }
-    if (!fixed)
-        return;
-    double dx = 0.0, dy = 0.0, length = 0.0;
-    PointDelta2D(prev, p, &dx, &dy, &length);
-    if (length < 0.0001 && count >= 2) {
-        CPoint3D before;
-        doc->GetCommandPoint(&before, count - 2);
-        PointDelta2D(before, prev, &dx, &dy, &length);
-    }
-    if (length >= 0.0001) {
-        p.x = prev.x + dx / length * fixedLength;
-        p.y = prev.y + dy / length * fixedLength;
-        p.z = 0.0;
-        MoveCursorToPoint(p);
-    }
+    MoveCursorToPoint(p);
 }

@@ -5,12 +5,20 @@
 // the copied drawing's box where the copy goes.
 #include "../support/drawing_window.h"
 #include "commands/exec/exec_clipboard.h"
+#include "entities/connector.h"
+#include "frame/main_frame.h"
 #include "geometry/type_codes.h"
 #include "platform/clipboard.h"
+#include "platform/dc.h"
+#include "platform/gdi_objects.h"
+#include "render/dimension_previews.h"
+#include "view/command_feedback.h"
+#include "view/connector_feedback.h"
 
 #include <cstdlib>
 #include <functional>
 #include <ostream>
+#include <random>
 #include <string>
 
 namespace {
@@ -78,6 +86,9 @@ std::vector<BandRow> BandRows()
         { "Cloud", 10752, box },
         { "Heart", 10956, box },
         { "Face", 10957, box },
+        { "RoundBox", 11146, box },
+        { "Clock", 11195, box },
+        { "Lightning", 10730, box },
         { "Array3By2", 10392, { { 200, 300 }, { 120, 250 } }, true,
             [](CKrdApp& a) { a.SetArrayCopies(3, 2); }, 5 },
         { "CircularArray", 10134, { { 260, 220 }, { 270, 230 } }, true,
@@ -253,6 +264,351 @@ TEST_F(DrawingWindow, PasteShowsTheCopiedDrawingsBoxWhereTheCopyIsPlaced)
         << "band " << Describe(bandBox) << ", copy " << Describe(pasted);
     EXPECT_LE(std::abs(bandBox.bottom() - pasted.bottom()), 1)
         << "band " << Describe(bandBox) << ", copy " << Describe(pasted);
+}
+
+} // namespace
+
+namespace {
+
+// What a band must never change: the drawing's entities, the next id, the
+// journal and undo steps, the modified flag.
+struct DrawingState {
+    std::size_t entities;
+    int nextId;
+    std::vector<int> journal;
+    std::size_t undoSteps;
+    BOOL modified;
+};
+
+class BandWindow : public DrawingWindow {
+protected:
+    DrawingState State() const
+    {
+        return { Entities().size(), doc->GetNextEntityID(), doc->GetChangedEntityIDs(),
+            doc->GetUndoSteps().size(), doc->IsModified() };
+    }
+    // A closed box of lines between two widget corners.
+    int Box(QPoint a, QPoint b)
+    {
+        CPoint3D corners[5] = { WorldAt(a), WorldAt(QPoint(b.x(), a.y())), WorldAt(b),
+            WorldAt(QPoint(a.x(), b.y())), WorldAt(a) };
+        return NewEntity(kLineType, corners, 5);
+    }
+};
+
+// The band of a running command, moved a hundred times, leaves the drawing
+// as it was, and the last erase leaves the window's picture as it was.
+struct QuietRow {
+    std::string name;
+    WORD command;
+    std::vector<QPoint> collected;
+    bool twoBoxes = false;
+};
+
+void PrintTo(const QuietRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class QuietBand : public BandWindow, public ::testing::WithParamInterface<QuietRow> { };
+
+TEST_P(QuietBand, AHundredMovesLeaveTheDrawingAlone)
+{
+    const QuietRow& row = GetParam();
+    if (row.twoBoxes) {
+        ASSERT_GT(Box({ 100, 200 }, { 160, 250 }), 0);
+        ASSERT_GT(Box({ 320, 180 }, { 380, 240 }), 0);
+    }
+    Command(row.command);
+    ASSERT_EQ(doc->GetCurrentCommand(), row.command);
+    for (const QPoint& p : row.collected)
+        doc->AddCommandPoint(WorldAt(p));
+    const QImage before = Repainted();
+    const DrawingState state = State();
+    CPoint3D at = WorldAt(QPoint(330, 210));
+    view->StorePointInAllViews(at);
+    view->DrawRubberBand(row.command, at, -1);
+    EXPECT_NE(Picture(), before) << "no band drawn";
+    for (int i = 0; i < 100; ++i) {
+        const CPoint3D next = WorldAt(QPoint(300 + i % 40, 190 + (i * 7) % 50));
+        view->RefreshRubberBand(at, next, -1);
+        at = next;
+    }
+    view->DrawRubberBand(row.command, at, -1);
+    EXPECT_EQ(Picture(), before) << "the band is not erased";
+    const DrawingState after = State();
+    EXPECT_EQ(after.entities, state.entities);
+    EXPECT_EQ(after.nextId, state.nextId);
+    EXPECT_EQ(after.journal, state.journal);
+    EXPECT_EQ(after.undoSteps, state.undoSteps);
+    EXPECT_EQ(after.modified, state.modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, QuietBand,
+    ::testing::Values(QuietRow { "Line", 10025, { { 120, 140 } } },
+        QuietRow { "RoundBox", 11146, { { 150, 120 } } },
+        QuietRow { "Clock", 11195, { { 150, 120 } } },
+        QuietRow { "Lightning", 10730, { { 150, 120 } } },
+        QuietRow { "Connector", 10151, { { 160, 225 } }, true },
+        QuietRow { "SmartSketch", 10998, { { 120, 140 }, { 200, 180 }, { 260, 140 } } },
+        QuietRow { "Cloud", 10752, { { 150, 120 } } },
+        QuietRow { "Moon", 10731, { { 150, 120 } } }),
+    [](const ::testing::TestParamInfo<QuietRow>& info) { return info.param.name; });
+
+// The lock word holds the band where it holds the click: with the previous
+// segment's angle, the band and the collected point lie on that segment's
+// line, not at the cursor.
+TEST_F(BandWindow, TheBandAndTheClickFollowTheSameLock)
+{
+    Command(10025);
+    ASSERT_EQ(doc->GetCurrentCommand(), 10025);
+    doc->AddCommandPoint(WorldAt(QPoint(120, 300)));
+    doc->AddCommandPoint(WorldAt(QPoint(220, 300)));
+    frame->SetAngleLockMode(1024);
+    const QPoint cursor(320, 250);
+    const CPoint3D at = WorldAt(cursor);
+    view->StorePointInAllViews(at);
+    const QImage before = Repainted();
+    view->DrawRubberBand(10025, at, -1);
+    const QRect band = ChangedBox(before, Picture());
+    ASSERT_FALSE(band.isNull());
+    view->DrawRubberBand(10025, at, -1);
+    // The segment's line runs along y 300; the cursor stands 50 above it.
+    EXPECT_LE(std::abs(band.top() - 300), 1) << Describe(band);
+    EXPECT_LE(std::abs(band.bottom() - 300), 1) << Describe(band);
+
+    QTest::mouseMove(widget, cursor);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, cursor);
+    QApplication::processEvents();
+    // The click gives the line its third point where the lock put it.
+    const std::vector<CEntity*> made = Entities();
+    ASSERT_FALSE(made.empty());
+    const CEntity& line = *made.front();
+    const int n = line.GetPointCount();
+    ASSERT_EQ(n, 3);
+    std::vector<CPoint3D> ends(static_cast<std::size_t>(n));
+    line.GetPoints(ends.data(), n, 0);
+    const QPoint clicked = WidgetAt(ends.back());
+    EXPECT_LE(std::abs(clicked.y() - 300), 1);
+    EXPECT_LE(std::abs(clicked.x() - band.right()), 2) << Describe(band);
+}
+
+// With the horizontal and length locks the band goes to the locked length.
+TEST_F(BandWindow, TheHorizontalLengthLockSetsTheBandsEnd)
+{
+    Command(10025);
+    const CPoint3D start = WorldAt(QPoint(200, 300));
+    doc->AddCommandPoint(start);
+    frame->SetAngleLockMode(1 | 0x8000);
+    frame->SetLastDistance(1.0);
+    const CPoint3D at = WorldAt(QPoint(200, 250));
+    view->StorePointInAllViews(at);
+    const QImage before = Repainted();
+    view->DrawRubberBand(10025, at, -1);
+    const QRect band = ChangedBox(before, Picture());
+    view->DrawRubberBand(10025, at, -1);
+    CPoint3D end = start;
+    end.x += doc->GetDrawingUnit();
+    const QPoint expected = WidgetAt(end);
+    ASSERT_FALSE(band.isNull());
+    // The last pixel of a line is not drawn.
+    EXPECT_EQ(band.right() + 1 - band.left(), expected.x() - 200) << Describe(band);
+    EXPECT_LE(band.height(), 1) << Describe(band);
+}
+
+// The bands of commands that do not start from the menu yet, drawn by the
+// feedback routine into a picture of random pixels: drawn twice they leave
+// it as it was bit for bit.
+struct WaitingRow {
+    std::string name;
+    WORD command;
+    std::vector<QPoint> collected;
+    QPoint cursor;
+    // Whether anything shows; when it does, the box it must stay within.
+    bool shows;
+    QRect within = QRect();
+    std::function<void(CKrdDoc&)> setUp = {};
+    // The view's zoom, when the row needs one.
+    double zoom = 0.0;
+};
+
+void PrintTo(const WaitingRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class WaitingBand : public BandWindow, public ::testing::WithParamInterface<WaitingRow> {
+protected:
+    // The picture's changed box after one drawing, or null; EXPECTs that a
+    // second drawing restores every pixel.
+    QRect DrawTwiceOnNoise(WORD command, const CPoint3D& cursor)
+    {
+        QImage image(1000, 800, QImage::Format_RGB32);
+        std::mt19937 random(44);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, random() | 0xFF000000u);
+        const QImage noise = image.copy();
+        CDC dc;
+        dc.AttachImage(&image);
+        CPen pen(PS_SOLID, 1, COLORREF(0));
+        CPen* old = dc.SelectObject(&pen);
+        dc.SetROP2(R2_NOTXORPEN);
+        DrawCommandFeedback(&dc, view, *doc, command, &cursor, -1);
+        const QImage once = image.copy();
+        DrawCommandFeedback(&dc, view, *doc, command, &cursor, -1);
+        dc.SelectObject(old);
+        EXPECT_EQ(image, noise) << "the second drawing did not restore the picture";
+        return ChangedBox(noise, once);
+    }
+};
+
+TEST_P(WaitingBand, DrawnTwiceRestoresEveryPixel)
+{
+    const WaitingRow& row = GetParam();
+    doc->PushCommandRecord(row.command, 0);
+    doc->SetCurrentCommand(row.command);
+    if (row.setUp)
+        row.setUp(*doc);
+    if (row.zoom > 0.0) {
+        view->SetZoomFactor(row.zoom);
+        ASSERT_EQ(view->GetZoomFactor(), row.zoom);
+    }
+    for (const QPoint& p : row.collected)
+        doc->AddCommandPoint(WorldAt(p));
+    const double angle = app->GetTextAngle();
+    const QRect changed = DrawTwiceOnNoise(row.command, WorldAt(row.cursor));
+    EXPECT_EQ(app->GetTextAngle(), angle) << "the text angle was not put back";
+    EXPECT_EQ(!changed.isNull(), row.shows) << Describe(changed);
+    if (row.shows && !row.within.isNull()) {
+        // Sizes, not places: the picture has the device origin of the view.
+        EXPECT_LE(std::abs(changed.width() - row.within.width()), 2) << Describe(changed);
+        EXPECT_LE(std::abs(changed.height() - row.within.height()), 2) << Describe(changed);
+    }
+}
+
+void SetPicture(CKrdDoc& doc, int width, int height)
+{
+    doc.SetPictureRect(0, 0, width, height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, WaitingBand,
+    ::testing::Values(
+        // The box of the first two points, not of the cursor.
+        WaitingRow { "TrimDoubleLinesBoxOfTwo", 10016, { { 150, 150 }, { 250, 220 } }, { 400, 400 },
+            true, QRect(QPoint(150, 150), QPoint(250, 220)) },
+        WaitingRow { "StretchBoxOfTwo", 10196, { { 150, 150 }, { 250, 220 } }, { 400, 400 }, true,
+            QRect(QPoint(150, 150), QPoint(250, 220)) },
+        WaitingRow { "TextToLeftWhileTwo", 10459, { { 150, 150 } }, { 250, 220 }, true,
+            QRect(QPoint(150, 150), QPoint(250, 220)) },
+        WaitingRow { "TextToLeftAfterTwoNothing", 10459, { { 150, 150 }, { 250, 220 } },
+            { 300, 300 }, false },
+        WaitingRow { "ZoomTextWhileTwo", 10462, { { 150, 150 } }, { 250, 220 }, true,
+            QRect(QPoint(150, 150), QPoint(250, 220)) },
+        WaitingRow { "AddAPointNothing", 10627, { { 150, 150 } }, { 250, 220 }, false },
+        // At zoom 1 the picture keeps its pixel size; a width of 0 gives 2.
+        WaitingRow { "PictureAtTheCursor", 10209, {}, { 300, 300 }, true,
+            QRect(QPoint(300, 270), QPoint(340, 300)), [](CKrdDoc& d) { SetPicture(d, 40, 30); },
+            1.0 },
+        WaitingRow { "PictureOfNoWidth", 10855, {}, { 300, 300 }, true,
+            QRect(QPoint(300, 270), QPoint(302, 300)), [](CKrdDoc& d) { SetPicture(d, 0, 30); },
+            1.0 },
+        WaitingRow { "BearingNeedsThreePoints", 10086, { { 150, 150 } }, { 250, 220 }, false,
+            QRect(), [](CKrdDoc& d) { d.SetCommandFilePath("N 45"); } },
+        WaitingRow { "Bearing", 10086, { { 150, 150 }, { 250, 220 } }, { 300, 300 }, true, QRect(),
+            [](CKrdDoc& d) { d.SetCommandFilePath("N 45"); } },
+        WaitingRow { "Attribute", 10114, { { 150, 150 }, { 250, 220 } }, { 300, 300 }, true,
+            QRect(), [](CKrdDoc& d) { d.SetCommandFilePath("Part"); } }),
+    [](const ::testing::TestParamInfo<WaitingRow>& info) { return info.param.name; });
+
+// Smart Sketch's band shows however many points were collected.
+TEST_F(BandWindow, ASketchOfSixThousandPointsShowsItsBand)
+{
+    Command(10998);
+    ASSERT_EQ(doc->GetCurrentCommand(), 10998);
+    for (int i = 0; i < 6000; ++i)
+        doc->AddCommandPoint(WorldAt(QPoint(100 + (i % 600), 150 + ((i / 600) % 2) * 40 + i % 3)));
+    ASSERT_EQ(doc->GetInputPointCount(), 6000);
+    const CPoint3D at = WorldAt(QPoint(700, 300));
+    const QImage before = Repainted();
+    view->DrawRubberBand(10998, at, -1);
+    EXPECT_FALSE(ChangedBox(before, Picture()).isNull()) << "no band";
+    view->DrawRubberBand(10998, at, -1);
+    EXPECT_EQ(Picture(), before);
+}
+
+// The connector between two boxes: none for points 5 pixels apart or with
+// no object at the start; both ends on one object leave the end free.
+TEST_F(BandWindow, TheConnectorsEndsFindTheirObjects)
+{
+    const int a = Box({ 100, 200 }, { 160, 250 });
+    const int b = Box({ 320, 180 }, { 380, 240 });
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    const CPoint3D onA = WorldAt(QPoint(160, 225));
+    const CPoint3D onB = WorldAt(QPoint(320, 210));
+    EXPECT_FALSE(CreateConnectorBetween(view, onA, WorldAt(QPoint(164, 229))));
+    EXPECT_FALSE(CreateConnectorBetween(view, WorldAt(QPoint(600, 500)), onB));
+    const auto between = CreateConnectorBetween(view, onA, onB);
+    ASSERT_TRUE(between);
+    EXPECT_EQ(between->m_pStartEntity, doc->GetEntity(a));
+    EXPECT_EQ(between->m_pEndEntity, doc->GetEntity(b));
+    EXPECT_EQ(between->m_attachStart.side, kSideRight);
+    EXPECT_EQ(between->m_attachEnd.side, kSideLeft);
+    EXPECT_EQ(between->GetTypeCode(), kArrowType);
+    CPoint3D route[6];
+    EXPECT_EQ(between->RoutePath(route), 2);
+    const auto same = CreateConnectorBetween(view, onA, WorldAt(QPoint(100, 225)));
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->m_pEndEntity, nullptr);
+    EXPECT_EQ(same->m_attachEnd.side, kSideTop);
+    const auto dimension = CreateDimensionBetween(view, onA, onB);
+    ASSERT_TRUE(dimension);
+    EXPECT_EQ(dimension->m_nStartEntityId, a);
+    EXPECT_EQ(dimension->m_nEndEntityId, b);
+}
+
+// An object between the two ends sends the route around it.
+TEST_F(BandWindow, AnObjectInTheWaySendsTheRouteAround)
+{
+    const int a = Box({ 100, 200 }, { 160, 250 });
+    const int b = Box({ 320, 180 }, { 380, 240 });
+    ASSERT_GT(Box({ 220, 150 }, { 260, 300 }), 0);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    const auto between
+        = CreateConnectorBetween(view, WorldAt(QPoint(160, 225)), WorldAt(QPoint(320, 210)));
+    ASSERT_TRUE(between);
+    CPoint3D route[6];
+    EXPECT_GT(between->RoutePath(route), 2);
+}
+
+// A dimension command's band goes to the engine's drawers once it has the
+// points its kind needs: an angular dimension with the cursor as its third.
+std::vector<int> g_previewCounts;
+
+void RecordPreview(DimensionPreviewKind kind, CDC*, CViewPort*, CPoint3D*, int count)
+{
+    if (kind == DimensionPreviewKind::Angular)
+        g_previewCounts.push_back(count);
+}
+
+TEST_F(BandWindow, AnAngularDimensionsBandReachesTheEngineWithThreePoints)
+{
+    static constexpr DimensionDrawers kRecording { nullptr, &RecordPreview };
+    const DimensionDrawers* previous = SetDimensionDrawers(&kRecording);
+    g_previewCounts.clear();
+    Command(10121);
+    ASSERT_EQ(doc->GetCurrentCommand(), 10121);
+    doc->AddCommandPoint(WorldAt(QPoint(200, 200)));
+    const CPoint3D at = WorldAt(QPoint(300, 150));
+    view->DrawRubberBand(10121, at, -1);
+    EXPECT_TRUE(g_previewCounts.empty());
+    doc->AddCommandPoint(WorldAt(QPoint(300, 200)));
+    view->DrawRubberBand(10121, at, -1);
+    SetDimensionDrawers(previous);
+    ASSERT_EQ(g_previewCounts.size(), 1u);
+    EXPECT_EQ(g_previewCounts[0], 3);
 }
 
 } // namespace

@@ -1,0 +1,69 @@
+// The dimension kinds drawn and previewed by the dimension engine. The
+// rendering layer cannot reach the engine, so the engine's drawers are
+// installed here when its kinds are laid out; until then a stored
+// dimension and a dimension command's band draw nothing.
+#pragma once
+
+#include "geometry/point3d.h"
+#include "platform/types.h"
+
+class CDC;
+class CEntity;
+class CViewPort;
+
+// What a stored dimension of type code 74 to 81 is drawn as.
+enum class DimensionDrawKind {
+    Angular,
+    Linear,
+    DiameterRadius,
+    ArcLength,
+    RadiusProgressive,
+    Progressive,
+    Chamfer,
+    Coordinate,
+};
+
+// What a dimension command's band previews.
+enum class DimensionPreviewKind {
+    Balloon,
+    Pullout,
+    Extended,
+    // Linear, by the direction sub-mode (its four values in this order).
+    LinearMode10317,
+    LinearMode10326,
+    LinearMode10327,
+    LinearMode10589,
+    Angular,
+    Progressive,
+    RadiusProgressive,
+    ArcLength,
+    Chamfer,
+    Diameter,
+    Radius,
+    Coordinates,
+    Baseline,
+};
+
+struct DimensionDrawers {
+    // The stored dimension `entity` with its points and style string.
+    void (*draw)(DimensionDrawKind kind, CDC* dc, CViewPort* view, CPoint3D* points, int count,
+        const char* style, CEntity* entity);
+    // The band of a dimension command from its collected points.
+    void (*preview)(
+        DimensionPreviewKind kind, CDC* dc, CViewPort* view, CPoint3D* points, int count);
+};
+// Returns the drawers installed before; null uninstalls.
+const DimensionDrawers* SetDimensionDrawers(const DimensionDrawers* drawers);
+
+// The points a stored dimension of `typeCode` needs, 0 for a code that is no
+// dimension kind.
+int DimensionMinimumPoints(int typeCode);
+// Draws the stored dimension: nothing for a code outside 74 to 81, too few
+// points, no device context or no drawers.
+void DrawDimension(CDC* dc, CViewPort* view, CPoint3D* points, int count, const char* style,
+    CEntity* entity, int typeCode);
+// The band of dimension command `command` (its low 16 bits) for `count`
+// collected points: nothing below the points the command needs, for a
+// linear command whose direction sub-mode is none of its four, for any other
+// id, and without drawers.
+void PreviewDimension(CDC* dc, CViewPort* view, int command, CPoint3D* points, int count);
