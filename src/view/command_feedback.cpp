@@ -20,6 +20,7 @@
 #include "render/line_settings.h"
 #include "render/polyline.h"
 #include "render/smart_line.h"
+#include "view/handle_bands.h"
 #include "view/selection_move_feedback.h"
 
 #include <cmath>
@@ -415,7 +416,8 @@ void DrawCommandFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, WORD comma
     const int n = int(points.size());
     // Previews may write past the points they are given.
     points.resize(std::max<std::size_t>(points.size() + 8, 16));
-    if (IsSelectionMoveCommand(command)) {
+    if (DrawHandleBand(dc, view, document, command, points.data(), n)) {
+    } else if (IsSelectionMoveCommand(command)) {
         DrawMoveFeedback(dc, view, document, command, points.data(), n);
     } else if (IsPolylineBand(command)) {
         if (n >= 2)

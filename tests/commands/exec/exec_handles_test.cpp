@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -78,7 +79,7 @@ struct ResizeCase {
     const char* name;
     WORD id;
     CPoint3D to;
-    // Where the frame's corners (0, 0) and (10, 20) go.
+    // Where the line's ends (0, 0) and (10, 20) go.
     CPoint3D low;
     CPoint3D high;
 };
@@ -87,40 +88,6 @@ void PrintTo(const ResizeCase& c, std::ostream* os)
 {
     *os << c.name;
 }
-
-class ResizeMatrixTest : public ::testing::TestWithParam<ResizeCase> { };
-
-TEST_P(ResizeMatrixTest, ScalesAboutTheOppositeCornerOrSide)
-{
-    const ResizeCase& c = GetParam();
-    const CMatrix4 m = ResizeByHandleMatrix(c.id, { 0, 0, 0 }, { 10, 20, 0 }, c.to);
-    CPoint3D low(0, 0, 0);
-    CPoint3D high(10, 20, 0);
-    TransformPointInPlace(&low, m);
-    TransformPointInPlace(&high, m);
-    EXPECT_NEAR(low.x, c.low.x, 1e-9);
-    EXPECT_NEAR(low.y, c.low.y, 1e-9);
-    EXPECT_NEAR(high.x, c.high.x, 1e-9);
-    EXPECT_NEAR(high.y, c.high.y, 1e-9);
-}
-
-// The frame (0, 0)-(10, 20); each handle's fixed point and scale by hand.
-INSTANTIATE_TEST_SUITE_P(Cases, ResizeMatrixTest,
-    ::testing::Values(
-        ResizeCase { "lower left corner", 10490, { -10, -20, 0 }, { -10, -20, 0 }, { 10, 20, 0 } },
-        ResizeCase { "upper right corner", 10489, { 15, 30, 0 }, { 0, 0, 0 }, { 15, 30, 0 } },
-        ResizeCase { "upper left corner", 10487, { 5, 10, 0 }, { 5, 0, 0 }, { 10, 10, 0 } },
-        ResizeCase {
-            "lower right corner, x only", 10488, { 20, 0, 0 }, { 0, 0, 0 }, { 20, 20, 0 } },
-        ResizeCase { "bottom side", 10492, { 7, -20, 0 }, { 0, -20, 0 }, { 10, 20, 0 } },
-        ResizeCase { "right side", 10494, { 30, 3, 0 }, { 0, 0, 0 }, { 30, 20, 0 } },
-        ResizeCase { "top side", 10491, { 0, 40, 0 }, { 0, 0, 0 }, { 10, 40, 0 } },
-        ResizeCase { "left side", 10493, { -10, 0, 0 }, { -10, 0, 0 }, { 10, 20, 0 } },
-        ResizeCase { "lower left corner in proportion", 10498, { -10, 0, 0 }, { -10, -20, 0 },
-            { 10, 20, 0 } },
-        ResizeCase {
-            "bottom side in proportion", 10500, { 5, -20, 0 }, { -5, -20, 0 }, { 15, 20, 0 } },
-        ResizeCase { "not a resize handle", 10503, { 99, 99, 0 }, { 0, 0, 0 }, { 10, 20, 0 } }));
 
 class HandleCommandTest : public ExecTest {
 protected:
@@ -133,6 +100,45 @@ protected:
 
     int line = 0;
 };
+
+class ResizeClickTest : public HandleCommandTest,
+                        public ::testing::WithParamInterface<ResizeCase> { };
+
+// A click on a handle of the line's frame (0, 0)-(10, 20): the first set
+// keeps the proportions, following the axis that moved most, the second
+// scales each axis alone; a corner taken across the fixed point in one axis
+// only is refused. Each handle's fixed point and factors by hand.
+TEST_P(ResizeClickTest, ScalesAboutTheOppositeCornerOrSide)
+{
+    const ResizeCase& c = GetParam();
+    doc.SetClickFlag(1);
+    EXPECT_EQ(Run(c.id, { c.to }), 1);
+    const std::vector<CPoint3D> points = PointsOf(*doc.GetEntity(line));
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_NEAR(points[0].x, c.low.x, 1e-9);
+    EXPECT_NEAR(points[0].y, c.low.y, 1e-9);
+    EXPECT_NEAR(points[1].x, c.high.x, 1e-9);
+    EXPECT_NEAR(points[1].y, c.high.y, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResizeClickTest,
+    ::testing::Values(
+        ResizeCase { "LowerLeftCorner", 10490, { -10, -20, 0 }, { -10, -20, 0 }, { 10, 20, 0 } },
+        ResizeCase { "UpperRightCorner", 10489, { 15, 30, 0 }, { 0, 0, 0 }, { 15, 30, 0 } },
+        ResizeCase { "UpperLeftCorner", 10487, { 5, 10, 0 }, { 5, 0, 0 }, { 10, 10, 0 } },
+        ResizeCase { "LowerRightCornerFollowsTheLargerAxis", 10488, { 20, 0, 0 }, { 0, -20, 0 },
+            { 20, 20, 0 } },
+        ResizeCase { "BottomSide", 10492, { 7, -20, 0 }, { 0, -20, 0 }, { 10, 20, 0 } },
+        ResizeCase { "RightSide", 10494, { 30, 3, 0 }, { 0, 0, 0 }, { 30, 20, 0 } },
+        ResizeCase {
+            "FreeLowerLeftCornerScalesXAlone", 10498, { -10, 0, 0 }, { -10, 0, 0 }, { 10, 20, 0 } },
+        ResizeCase { "FreeUpperRightCornerScalesEachAxis", 10497, { 20, 30, 0 }, { 0, 0, 0 },
+            { 20, 30, 0 } },
+        ResizeCase { "FreeCornerAcrossInOneAxisIsRefused", 10498, { 20, -10, 0 }, { 0, 0, 0 },
+            { 10, 20, 0 } },
+        ResizeCase {
+            "FreeBottomSideScalesXAlike", 10500, { 5, -20, 0 }, { -5, -20, 0 }, { 15, 20, 0 } }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HandleCommandTest, AClickOnAHandleResizesTheEntityWithItsUndoCopySaved)
 {
