@@ -167,10 +167,8 @@ int CKrdCmdExec::ResizeByHandle(WORD id, CPoint3D* points, int count)
         if (entity->GetTypeCode() == kEllipseArcType)
             KeepArcCounterClockwise(doc, *entity);
     } else {
-        // A drag's band has left the entity where it showed it; it was
-        // drawn there as an outline only.
-        if (const CEntity* copy = doc.CommandUndoCopy(*entity))
-            const_cast<CEntity*>(copy)->InvalidateInViews(nullptr, 0);
+        // A drag's band has left the entity where it showed it, without
+        // its extents.
         entity->RecalcExtents(1, 1);
     }
     ForgetHandleDragFrame();
