@@ -21,6 +21,7 @@
 #include "render/polyline.h"
 #include "render/smart_line.h"
 #include "view/handle_bands.h"
+#include "view/move_feedback.h"
 #include "view/selection_move_feedback.h"
 
 #include <cmath>
@@ -416,7 +417,8 @@ void DrawCommandFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, WORD comma
     const int n = int(points.size());
     // Previews may write past the points they are given.
     points.resize(std::max<std::size_t>(points.size() + 8, 16));
-    if (DrawHandleBand(dc, view, document, command, points.data(), n)) {
+    if (DrawHandleBand(dc, view, document, command, points.data(), n)
+        || DrawMirrorBand(dc, view, document, command, points.data(), n)) {
     } else if (IsSelectionMoveCommand(command)) {
         DrawMoveFeedback(dc, view, document, command, points.data(), n);
     } else if (IsPolylineBand(command)) {
