@@ -230,3 +230,24 @@ void RotatedFramePolygon(const CPoint3D frame[8], double angle, CPoint3D out[5])
     RotatePointsXY(out, 4, angle, RotateHandleCentre(frame));
     out[4] = out[0];
 }
+
+bool IsGridStretchId(WORD id)
+{
+    return id == 10160 || id == 10902 || id == 10903 || (id >= 10907 && id <= 10910);
+}
+
+double GridStretchOffset(WORD id, double height, const CPoint3D& upper, const CPoint3D& lower,
+    const CPoint3D& deviceUpper, const CPoint3D& deviceLower, const CPoint3D& cursor)
+{
+    if (id != 10902 && id != 10903)
+        return 0.0;
+    double dx = 0.0, dy = 0.0, across = 0.0;
+    PointDelta2D(deviceUpper, deviceLower, &dx, &dy, &across);
+    const double scale = height >= 1e-6 && across >= 1e-6 ? height / across : 2.0;
+    double angle = 0.0;
+    VectorAngle(upper.x - lower.x, upper.y - lower.y, &angle);
+    CPoint3D turned[2] = { upper, cursor };
+    RotatePointsXY(turned, 2, -angle, lower);
+    const double from = id == 10902 ? turned[0].x : lower.x;
+    return scale * (turned[1].x - from);
+}

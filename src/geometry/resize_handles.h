@@ -69,3 +69,16 @@ CPoint3D RotateHandleCentre(const CPoint3D frame[8]);
 // The frame's corners bottom-left, bottom-right, top-right, top-left and the
 // first again, turned by `angle` about the rotate centre.
 void RotatedFramePolygon(const CPoint3D frame[8], double angle, CPoint3D out[5]);
+
+// The stretch handles of a selected 3-D grid object: 10160, 10902, 10903
+// and 10907-10910.
+bool IsGridStretchId(WORD id);
+// How far the depth handle 10902 (the top) or 10903 (the bottom) of a grid
+// has been dragged, in world depth: the grid's top and bottom centres U and
+// L as the view plane shows them (`upper`, `lower`), the same on the device
+// (`deviceUpper`, `deviceLower`) and the grid's world height. The cursor is
+// measured along U - L from U (10902) or L (10903), and the device distance
+// between the two gives the scale from the plane to depth (2 when either is
+// too small to measure). 0 for other ids.
+double GridStretchOffset(WORD id, double height, const CPoint3D& upper, const CPoint3D& lower,
+    const CPoint3D& deviceUpper, const CPoint3D& deviceLower, const CPoint3D& cursor);

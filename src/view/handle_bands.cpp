@@ -5,6 +5,7 @@
 #include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "entities/grid_entity.h"
 #include "entities/transformed_feedback.h"
 #include "geometry/entity_tessellation.h"
 #include "geometry/resize_handles.h"
@@ -29,13 +30,53 @@ bool IsRotateHandleCommand(WORD id)
     return id >= 10507 && id <= 10510;
 }
 
+// The grid the selection starts with, when it is one.
+C3DGridEntity* FirstSelectedGrid(CKrdDoc& document)
+{
+    const int* list = document.LockSelectionList();
+    CEntity* first = list[0] > 0 ? document.GetEntity(list[1]) : nullptr;
+    return first && first->IsKindOf(RUNTIME_CLASS(C3DGridEntity))
+        ? static_cast<C3DGridEntity*>(first)
+        : nullptr;
+}
+
+// The depth handles of a grid (10902 the top, 10903 the bottom) move its
+// first profile and face by the depth the cursor stands for; the other
+// stretch handles show nothing while dragged.
+void DrawGridStretchFeedback(
+    CDC* dc, CViewPort* view, CKrdDoc& document, WORD id, const CPoint3D& cursor)
+{
+    auto* grid = dynamic_cast<C3DGridEntity*>(document.GetHitEntity());
+    if (!grid || (id != 10902 && id != 10903))
+        return;
+    CPoint3D low, high;
+    grid->GetExtents(low, high);
+    CPoint3D centres[2] = { { (low.x + high.x) / 2, (low.y + high.y) / 2, high.z },
+        { (low.x + high.x) / 2, (low.y + high.y) / 2, low.z } };
+    if (high.z - low.z <= 0.00001)
+        centres[0].z = centres[1].z + 3.0;
+    const double height = centres[0].z - centres[1].z;
+    CPoint3D device[2];
+    grid->WorldToDevice(centres, device, 2, view);
+    const CPoint3D upper = ViewPortOf(view).DeviceToWorldPoint(device[0]);
+    const CPoint3D lower = ViewPortOf(view).DeviceToWorldPoint(device[1]);
+    grid->DragDepthHandle(
+        dc, view, 0, GridStretchOffset(id, height, upper, lower, device[0], device[1], cursor));
+}
+
 } // namespace
 
 void DrawHandleFeedback(
     CDC* dc, CViewPort* view, CKrdDoc& document, WORD id, const CPoint3D* list, int count)
 {
+    if (!dc || !list || count < 1)
+        return;
+    if (IsGridStretchId(id) && FirstSelectedGrid(document)) {
+        DrawGridStretchFeedback(dc, view, document, id, list[0]);
+        return;
+    }
     CEntity* entity = document.GetHitEntity();
-    if (!dc || !list || count < 1 || !entity)
+    if (!entity || !IsResizeHandleCommand(id))
         return;
     const CMatrix4 matrix
         = MakeHandleDragTransform(id, document, view, list[0], IsNewHandleDrag(id, *entity));
@@ -107,7 +148,7 @@ void DrawRotateHandleFeedback(
 bool DrawHandleBand(
     CDC* dc, CViewPort* view, CKrdDoc& document, WORD id, const CPoint3D* list, int count)
 {
-    if (IsResizeHandleCommand(id))
+    if (IsResizeHandleCommand(id) || IsGridStretchId(id))
         DrawHandleFeedback(dc, view, document, id, list, count);
     else if (IsSlantHandleCommand(id))
         DrawHandleSlantFeedback(dc, view, document, id, list, count);

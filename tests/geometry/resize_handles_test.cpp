@@ -174,3 +174,48 @@ TEST(RotateHandle, ThePolygonTurnsAboutTheFrameCentre)
 }
 
 } // namespace
+
+namespace {
+
+struct GridCase {
+    const char* name;
+    WORD id;
+    double height;
+    double offset;
+};
+
+void PrintTo(const GridCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GridStretchTest : public ::testing::TestWithParam<GridCase> { };
+
+// The grid's top centre shows at (10, 20) and its bottom centre at (10, 10)
+// in the view plane, 20 device units apart; the cursor (14, 30) lies 10
+// beyond the top and 20 beyond the bottom along that line. Worked by hand.
+TEST_P(GridStretchTest, MeasuresAlongTheGridsDepth)
+{
+    const GridCase& c = GetParam();
+    const double offset = GridStretchOffset(c.id, c.height, CPoint3D(10, 20, 0),
+        CPoint3D(10, 10, 0), CPoint3D(100, 80, 0), CPoint3D(100, 100, 0), CPoint3D(14, 30, 0));
+    EXPECT_NEAR(offset, c.offset, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handles, GridStretchTest,
+    ::testing::Values(GridCase { "TopFromTheTop", 10902, 5.0, 2.5 },
+        GridCase { "BottomFromTheBottom", 10903, 5.0, 5.0 },
+        GridCase { "FlatGridScalesByTwo", 10902, 0.0, 20.0 },
+        GridCase { "SideHandlesDrawNothing", 10907, 5.0, 0.0 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GridStretch, TheStretchIds)
+{
+    for (WORD id = 10155; id < 10915; ++id) {
+        const bool stretch
+            = id == 10160 || id == 10902 || id == 10903 || (id >= 10907 && id <= 10910);
+        EXPECT_EQ(IsGridStretchId(id), stretch) << id;
+    }
+}
+
+} // namespace
