@@ -188,6 +188,25 @@ INSTANTIATE_TEST_SUITE_P(Corners, CornerDrag,
         CornerCase { "FreeShrinking", Qt::ShiftModifier, 10496, QPoint(-50, -30), false }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The band moves the rectangle itself, but never adds an entity, takes an
+// id, journals anything or marks the drawing modified.
+TEST_F(HandleDrag, AHundredMovesLeaveTheDrawingsBookkeepingAlone)
+{
+    const QPoint corner = WidgetAt(frame[3]);
+    Press(corner);
+    ASSERT_EQ(doc->GetCurrentCommand(), 10488);
+    const int nextID = doc->GetNextEntityID();
+    const std::size_t journal = doc->GetChangedEntityIDs().size();
+    const BOOL modified = doc->IsModified();
+    for (int i = 0; i < 100; ++i)
+        MoveTo(corner + QPoint(10 + i % 31, 5 + (i * 7) % 19));
+    EXPECT_EQ(Entities().size(), 1u);
+    EXPECT_EQ(doc->GetNextEntityID(), nextID);
+    EXPECT_EQ(doc->GetChangedEntityIDs().size(), journal);
+    EXPECT_EQ(doc->IsModified(), modified);
+    Release(corner + QPoint(10 + 99 % 31, 5 + (99 * 7) % 19));
+}
+
 TEST_F(HandleDrag, ASlantHandleShearsTheRectangleByTheTopEdge)
 {
     app->StartCommand(*doc, kSlant, 8);

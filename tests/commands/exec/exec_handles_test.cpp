@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -216,5 +217,78 @@ TEST_F(ExecTest, TheBoxHandleMoveRewritesTheBoxCorners)
         EXPECT_DOUBLE_EQ(points[std::size_t(i)].y, expected[i].y);
     }
 }
+
+} // namespace
+
+namespace {
+
+// A clock keeps round: its corner handles keep the proportions in both
+// sets, and its edge handles scale the other axis alike in both sets (not
+// the one axis a proportional edge stretches elsewhere).
+struct ClockCase {
+    const char* name;
+    int type;
+    WORD id;
+    // The cursor from the frame's lower left corner, in frame widths and
+    // heights.
+    double toX, toY;
+    // The frame's width and height afterwards, in the old ones.
+    double width, height;
+};
+
+void PrintTo(const ClockCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ClockHandleTest : public ExecTest, public ::testing::WithParamInterface<ClockCase> { };
+
+TEST_P(ClockHandleTest, CornersKeepProportionsAndEdgesScaleBothAxes)
+{
+    const ClockCase& c = GetParam();
+    const int id = doc.GetNextEntityID();
+    CPoint3D box[2] = { { 0, 0, 0 }, { 100, 200, 0 } };
+    doc.AddEntity(c.type, box, 2, "");
+    CEntity* entity = doc.GetEntity(id);
+    ASSERT_NE(entity, nullptr);
+    CPoint3D low, high;
+    entity->GetExtents(low, high);
+    const double w = high.x - low.x, h = high.y - low.y;
+    ASSERT_GT(w, 10.0);
+    ASSERT_GT(h, 10.0);
+    Select({ id });
+    doc.SetHitEntityID(id);
+    doc.SetClickFlag(1);
+    // The spread of the defining points (a clock's ticks keep their size,
+    // so its extents do not scale with it).
+    const auto spread = [&](double* dx, double* dy) {
+        const std::vector<CPoint3D> points = PointsOf(*doc.GetEntity(id));
+        CPoint3D a = points[0], b = points[0];
+        for (const CPoint3D& p : points) {
+            a = CPoint3D(std::min(a.x, p.x), std::min(a.y, p.y), 0);
+            b = CPoint3D(std::max(b.x, p.x), std::max(b.y, p.y), 0);
+        }
+        *dx = b.x - a.x;
+        *dy = b.y - a.y;
+    };
+    double dx0 = 0, dy0 = 0;
+    spread(&dx0, &dy0);
+    ASSERT_GT(dx0, 1.0);
+    ASSERT_GT(dy0, 1.0);
+    EXPECT_EQ(Run(c.id, { CPoint3D(low.x + c.toX * w, low.y + c.toY * h, 0) }), 1);
+    double dx1 = 0, dy1 = 0;
+    spread(&dx1, &dy1);
+    // The frame is taken from whole device pixels.
+    EXPECT_NEAR(dx1 / dx0, c.width, 0.03);
+    EXPECT_NEAR(dy1 / dy0, c.height, 0.03);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClockHandleTest,
+    ::testing::Values(ClockCase { "LineFreeCorner", 1, 10497, 2.0, 1.5, 2.0, 1.5 },
+        ClockCase { "ClockFreeCorner", 44, 10497, 2.0, 1.5, 2.0, 2.0 },
+        ClockCase { "LineProportionalTopEdge", 1, 10491, 0.5, 2.0, 1.0, 2.0 },
+        ClockCase { "ClockProportionalTopEdge", 44, 10491, 0.5, 2.0, 2.0, 2.0 },
+        ClockCase { "ClockFreeTopEdge", 44, 10499, 0.5, 2.0, 2.0, 2.0 }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
