@@ -111,6 +111,7 @@ void DrawSlantedEntity(CEntity* entity, const CMatrix4& matrix, CDC* dc, CViewPo
             TransformPointInPlace(&outline[std::size_t(i)], matrix);
         entity->SetTypeCode(BYTE(kLineType));
         entity->ReplacePoints(outline.data(), count);
+        entity->SetPointCount(short(count));
     } else {
         entity->TransformPoints(matrix, 0, 0);
     }

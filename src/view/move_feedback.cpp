@@ -7,6 +7,7 @@
 #include "entities/group.h"
 #include "geometry/mirror_axis.h"
 #include "geometry/type_codes.h"
+#include "render/move_point.h"
 #include "render/polyline.h"
 
 #include <algorithm>
@@ -134,6 +135,8 @@ bool DrawMirrorBand(
         DrawMirrorFeedback(dc, view, document, id, list, count);
     else if (id == kPulse || id == kFilm)
         DrawPulseFilmFeedback(dc, view, document, id, list, count);
+    else if (id == kCommandMovePoint && dc && list && count > 0)
+        DrawMovePointFeedback(dc, view, document, list[count - 1]);
     else
         return false;
     return true;

@@ -24,7 +24,8 @@ void DrawMirrorFeedback(
 void DrawPulseFilmFeedback(
     CDC* dc, CViewPort* view, CKrdDoc& document, WORD id, const CPoint3D* list, int count);
 
-// The band of `id` when it is Mirror, Flip, Pulse or Film; false for any
-// other command.
+// The band of `id` when it is Mirror, Flip, Pulse, Film or Move Point (the
+// picked point of the entity dragged to the cursor); false for any other
+// command.
 bool DrawMirrorBand(
     CDC* dc, CViewPort* view, CKrdDoc& document, WORD id, const CPoint3D* list, int count);
