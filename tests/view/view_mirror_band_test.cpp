@@ -226,6 +226,57 @@ TEST_P(PulseFilm, AHundredMovesLeaveTheDrawingAlone)
     Key(Qt::Key_Escape);
 }
 
+// A cookie-cut group's outline would be an entity of its own: the band
+// shows nothing for it and adds nothing to the drawing.
+TEST_P(PulseFilm, ACookieCutGroupShowsNothingAndAddsNothing)
+{
+    const auto clicked = [this](QPoint at) {
+        Click(at);
+        QApplication::processEvents();
+    };
+    Command(10030); // Circle
+    clicked(QPoint(300, 300));
+    clicked(QPoint(380, 300));
+    Command(10479); // Solid Fill
+    clicked(QPoint(380, 300));
+    Command(kRectangle);
+    clicked(QPoint(600, 100));
+    clicked(QPoint(660, 160));
+    ASSERT_EQ(Entities().size(), 2u);
+    doc->DeselectAll(0);
+    Command(kIdle);
+    clicked(QPoint(630, 100));
+    Command(10965); // Cookie cutter
+    ASSERT_EQ(doc->GetCurrentCommand(), 10965);
+    clicked(QPoint(350, 330));
+    CEntity* group = nullptr;
+    for (CEntity* e : Entities())
+        if (e->IsCookieCut())
+            group = e;
+    ASSERT_TRUE(group);
+    Command(kIdle);
+    Command(10133); // Select All
+    QApplication::processEvents();
+    ASSERT_TRUE(doc->HasSelection());
+    const std::size_t count = Entities().size();
+    const int nextID = doc->GetNextEntityID();
+    Command(GetParam());
+    ASSERT_EQ(doc->GetCurrentCommand(), GetParam());
+    const int* list = doc->LockSelectionList();
+    ASSERT_GT(list[0], 0);
+    ASSERT_TRUE(doc->GetEntity(list[1]) && doc->GetEntity(list[1])->IsCookieCut());
+    const QPoint from(500, 400);
+    MoveTo(from);
+    const QImage shown = Picture();
+    for (int i = 0; i < 100; ++i)
+        MoveTo(from + QPoint(1 + i % 13, (i * 5) % 11));
+    MoveTo(from);
+    EXPECT_EQ(Entities().size(), count);
+    EXPECT_EQ(doc->GetNextEntityID(), nextID);
+    EXPECT_TRUE(Picture() == shown);
+    Key(Qt::Key_Escape);
+}
+
 INSTANTIATE_TEST_SUITE_P(Commands, PulseFilm, ::testing::Values(WORD(10996), WORD(10997)),
     [](const auto& info) { return std::string(info.param == 10996 ? "Pulse" : "Film"); });
 
