@@ -166,6 +166,12 @@ TEST_P(CornerDrag, TheBandFollowsAndTheReleaseKeepsIt)
     MoveTo(corner + c.drag / 2, c.keys);
     expectFollows(corner + c.drag / 2);
     EXPECT_FALSE(Picture() == before) << "no band";
+    // Drawn twice more the band leaves the window as it was.
+    const QImage banded = Picture();
+    view->DrawRubberBand(c.command, view->GetCurrentPoint(), -1);
+    EXPECT_FALSE(Picture() == banded);
+    view->DrawRubberBand(c.command, view->GetCurrentPoint(), -1);
+    EXPECT_TRUE(Picture() == banded);
     MoveTo(corner + c.drag, c.keys);
     expectFollows(corner + c.drag);
     const std::vector<CPoint3D> band = Points();

@@ -112,6 +112,12 @@ TEST_P(MirrorFlip, TheSelectionFollowsTheCursorAndTheClickKeepsIt)
         }
         EXPECT_EQ(Entities().size(), 1u) << "the band made an entity";
     }
+    // Drawn twice more the band leaves the window as it was.
+    const QImage banded = Picture();
+    view->DrawRubberBand(c.command, view->GetCurrentPoint(), -1);
+    EXPECT_FALSE(Picture() == banded);
+    view->DrawRubberBand(c.command, view->GetCurrentPoint(), -1);
+    EXPECT_TRUE(Picture() == banded);
     const CPoint3D shown = Centre(Points(id));
     Click(middle + c.cursor);
     QApplication::processEvents();
