@@ -213,6 +213,30 @@ TEST_F(HandleDrag, AHundredMovesLeaveTheDrawingsBookkeepingAlone)
     Release(corner + QPoint(10 + 99 % 31, 5 + (99 * 7) % 19));
 }
 
+// A second drag starts from the frame the first one left.
+TEST_F(HandleDrag, ASecondDragStartsFromWhereTheFirstLeftTheRectangle)
+{
+    const auto drag = [this](QPoint from, QPoint to, Qt::KeyboardModifiers keys) {
+        Press(from, keys);
+        MoveTo((from + to) / 2, keys);
+        MoveTo(to, keys);
+        Release(to, keys);
+    };
+    drag(WidgetAt(frame[3]), WidgetAt(frame[3]) + QPoint(60, 40), Qt::ShiftModifier);
+    CPoint3D low, high;
+    Box(&low, &high);
+    view->GetHandlePointsWorld(frame);
+    // The top-left corner of the new frame, dragged up and left: the
+    // bottom-right corner stays where the first drag put it.
+    drag(WidgetAt(frame[0]), WidgetAt(frame[0]) + QPoint(-30, -20), Qt::ShiftModifier);
+    CPoint3D low2, high2;
+    Box(&low2, &high2);
+    EXPECT_NEAR(high2.x, high.x, 1e-6);
+    EXPECT_NEAR(low2.y, low.y, 1e-6);
+    EXPECT_LT(low2.x, low.x - 10 * pixel);
+    EXPECT_GT(high2.y, high.y + 10 * pixel);
+}
+
 TEST_F(HandleDrag, ASlantHandleShearsTheRectangleByTheTopEdge)
 {
     app->StartCommand(*doc, kSlant, 8);
