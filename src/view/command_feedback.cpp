@@ -419,6 +419,7 @@ void DrawCommandFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, WORD comma
     points.resize(std::max<std::size_t>(points.size() + 8, 16));
     if (DrawHandleBand(dc, view, document, command, points.data(), n)
         || DrawMirrorBand(dc, view, document, command, points.data(), n)) {
+        // Frame handles, Mirror, Flip, Pulse, Film and Move Point.
     } else if (IsSelectionMoveCommand(command)) {
         DrawMoveFeedback(dc, view, document, command, points.data(), n);
     } else if (IsPolylineBand(command)) {
