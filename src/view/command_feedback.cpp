@@ -24,6 +24,8 @@
 #include "render/polyline.h"
 #include "render/smart_line.h"
 #include "view/connector_feedback.h"
+#include "view/handle_bands.h"
+#include "view/move_feedback.h"
 #include "view/point_constraint.h"
 #include "view/selection_move_feedback.h"
 #include "view/shape_feedback.h"
@@ -633,7 +635,10 @@ void DrawCommandFeedback(CDC* dc, CViewPort* view, CKrdDoc& document, WORD comma
     // Previews may write past the points they are given; each sizes what it
     // needs beyond that from its input.
     points.resize(std::max<std::size_t>(points.size() + 8, 16));
-    if (IsSelectionMoveCommand(command)) {
+    if (DrawHandleBand(dc, view, document, command, points.data(), n)
+        || DrawMirrorBand(dc, view, document, command, points.data(), n)) {
+        // Frame handles, Mirror, Flip, Pulse, Film and Move Point.
+    } else if (IsSelectionMoveCommand(command)) {
         DrawMoveFeedback(dc, view, document, command, points.data(), n);
     } else if (IsPolylineBand(command)) {
         if (n >= 2)

@@ -6,6 +6,7 @@
 #include "commands/dispatch/completion_rows.h"
 #include "commands/dispatch/immediate_rows.h"
 #include "commands/dispatch/selection_move_starters.h"
+#include "commands/exec/exec_mirror.h"
 #include "commands/exec/exec_rows_effects.h"
 #include "commands/exec/exec_rows_fills.h"
 #include "commands/exec/exec_rows_lines.h"
@@ -315,6 +316,9 @@ const ImmediateRow kImmediateRows[] = {
         nullptr }, // Selection Scale, Selection Zoom
     { 10050, 10050, RunExecLinesRow, nullptr }, // Selection Ortho
     { 10965, 10965, RunExecLinesRow, nullptr }, // Cookie cutter
+    { 10932, 10939,
+        [](ImmediateCall& c) { return MirrorFlipSelection(c.doc, c.id, c.points.data(), c.count); },
+        nullptr }, // Mirror, Flip
     { 10996, 10997, nullptr, kCmdExec }, // Pulse, Film
     // Lines and points.
     { 10079, 10079, RunExecLinesRow, nullptr }, // Smooth Line

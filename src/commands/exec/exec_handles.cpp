@@ -1,6 +1,7 @@
 // CKrdCmdExec: the end of point and box-handle moves, and resizing by the
 // handles of the selection frame.
 #include "commands/exec/exec_handles.h"
+#include "commands/exec/exec_handle_matrices.h"
 #include "commands/exec/krd_cmd_exec.h"
 
 #include "document/krd_doc.h"
@@ -19,20 +20,8 @@
 
 namespace {
 
-constexpr WORD kFirstResizeHandle = 10487;
-constexpr WORD kLastResizeHandle = 10502;
-constexpr WORD kFirstProportionalHandle = 10495;
-// The box handle (0 to 3 corners, 4 to 7 the middles of sides 0-1, 1-2, 2-3
-// and 3-0) of each resize command from 10487, the frame's corners running
-// (min x, min y), (max x, min y), (max x, max y), (min x, max y).
-constexpr int kResizeHandleBox[8] = { 3, 1, 2, 0, 6, 4, 7, 5 };
 // Commands of the handles of a selected 3-D grid object.
 constexpr WORD kGridHandleCommands[] = { 10160, 10902, 10903, 10907, 10908, 10909, 10910 };
-constexpr WORD kFirstSlantHandle = 10503;
-constexpr WORD kLastSlantHandle = 10506;
-// The frame's side middles: top, bottom, left, right, in the order of the
-// slant handles from 10503.
-constexpr int kFirstSideMiddle = 4;
 // A box edge shorter than this cannot be scaled.
 constexpr double kTinyEdge = 1e-9;
 
@@ -114,83 +103,9 @@ void MoveBoxHandlePoints(CPoint3D box[8], int handle, const CPoint3D& to)
     box[second] = Plus(box[second], across, factor);
 }
 
-CMatrix4 ResizeByHandleMatrix(
-    WORD id, const CPoint3D& low, const CPoint3D& high, const CPoint3D& to)
-{
-    CMatrix4 matrix;
-    matrix.SetIdentity();
-    if (id < kFirstResizeHandle || id > kLastResizeHandle)
-        return matrix;
-    const bool proportional = id >= kFirstProportionalHandle;
-    const int handle = kResizeHandleBox[(id - kFirstResizeHandle) % 8];
-    const CPoint3D corners[4] = { { low.x, low.y, 0.0 }, { high.x, low.y, 0.0 },
-        { high.x, high.y, 0.0 }, { low.x, high.y, 0.0 } };
-    // The fixed point: the opposite corner, or the middle of the opposite
-    // side.
-    CPoint3D fixed;
-    CPoint3D grabbed;
-    if (handle < 4) {
-        fixed = corners[(handle + 2) % 4];
-        grabbed = corners[handle];
-    } else {
-        const int side = handle - 4;
-        const CPoint3D& a = corners[(side + 2) % 4];
-        const CPoint3D& b = corners[(side + 3) % 4];
-        fixed = CPoint3D((a.x + b.x) / 2.0, (a.y + b.y) / 2.0, 0.0);
-        const CPoint3D& c = corners[side];
-        const CPoint3D& d = corners[(side + 1) % 4];
-        grabbed = CPoint3D((c.x + d.x) / 2.0, (c.y + d.y) / 2.0, 0.0);
-    }
-    const double spanX = grabbed.x - fixed.x;
-    const double spanY = grabbed.y - fixed.y;
-    double sx = std::fabs(spanX) > kTinyEdge ? (to.x - fixed.x) / spanX : 1.0;
-    double sy = std::fabs(spanY) > kTinyEdge ? (to.y - fixed.y) / spanY : 1.0;
-    // A side handle scales across its side only.
-    if (handle == 4 || handle == 6)
-        sx = proportional ? sy : 1.0;
-    if (handle == 5 || handle == 7)
-        sy = proportional ? sx : 1.0;
-    if (proportional && handle < 4)
-        sx = sy = std::fabs(sx) > std::fabs(sy) ? sx : sy;
-    CMatrix4 toFixed;
-    toFixed.SetTranslation(fixed.x, fixed.y, 0.0);
-    CMatrix4 scale;
-    scale.SetScale(sx, sy, 1.0);
-    CMatrix4 fromFixed;
-    fromFixed.SetTranslation(-fixed.x, -fixed.y, 0.0);
-    return toFixed * scale * fromFixed;
-}
-
 CMatrix4 SlantByHandleMatrix(WORD id, const CPoint3D frame[8], const CPoint3D& to)
 {
-    constexpr double kQuarterTurn = 1.5707963267949;
-    constexpr double kThinFrame = 0.0001;
-    CMatrix4 identity;
-    identity.SetIdentity();
-    if (id < kFirstSlantHandle || id > kLastSlantHandle)
-        return identity;
-    // The dragged side's middle Q and the opposite one R; the left and
-    // right sides are worked in a frame turned a quarter turn about R, where
-    // they lie across like the top and bottom.
-    const int k = id - kFirstSlantHandle;
-    const CPoint3D& moved = frame[kFirstSideMiddle + k];
-    const CPoint3D reference = frame[kFirstSideMiddle + (k ^ 1)];
-    const bool turned = k >= 2;
-    CPoint3D q[2] = { moved, turned ? CPoint3D(moved.x, to.y, 0.0) : CPoint3D(to.x, moved.y, 0.0) };
-    if (turned)
-        RotatePointsXY(q, 2, -kQuarterTurn, reference);
-    const double height = q[0].y - reference.y;
-    if (std::fabs(height) < kThinFrame)
-        return identity;
-    const double k0 = (q[1].x - q[0].x) / height;
-    CMatrix4 shear;
-    shear.SetIdentity();
-    shear(0, 1) = k0;
-    shear(0, 3) = -k0 * reference.y;
-    if (!turned)
-        return shear;
-    return RotationZAboutPoint(reference, kQuarterTurn) * shear
-        * RotationZAboutPoint(reference, -kQuarterTurn);
+    return MakeSlantHandleTransform(id, frame, to);
 }
 
 int CKrdCmdExec::FinishPointMove(WORD, CPoint3D*, int)
@@ -244,23 +159,23 @@ int CKrdCmdExec::ResizeByHandle(WORD id, CPoint3D* points, int count)
     }
     if (!entity)
         return 1;
+    CViewPort* view = doc.GetActiveView();
+    entity->InvalidateInViews(nullptr, 0);
     if (doc.GetClickFlag()) {
-        CPoint3D low;
-        CPoint3D high;
-        entity->GetExtents(low, high);
-        entity->InvalidateInViews(nullptr, 0);
-        entity->TransformPoints(ResizeByHandleMatrix(id, low, high, points[0]), 1, 1);
+        // The same matrix a drag's band shows, on the frame as it is now.
+        entity->TransformPoints(ResizeHandleMatrixFromEntity(id, doc, view, points[0], 1), 1, 1);
         if (entity->GetTypeCode() == kEllipseArcType)
             KeepArcCounterClockwise(doc, *entity);
+    } else {
+        // A drag's band has left the entity where it showed it, without
+        // its extents.
+        entity->RecalcExtents(1, 1);
     }
+    ForgetHandleDragFrame();
     entity->CenterReferencePoint();
     doc.RefreshSelectionHandles();
-    CPoint3D low;
-    CPoint3D high;
-    doc.GetDrawingExtents(&low, &high, TRUE, FALSE, FALSE);
     if (m_handles->count > 0)
-        TransformPointInPlace(
-            &m_handles->points[0], ResizeByHandleMatrix(id, low, high, points[0]));
+        TransformPointInPlace(&m_handles->points[0], ResizeHandleMatrix(id, doc, view, points[0]));
     entity->InvalidateInViews(nullptr, 1);
     doc.OnSelectionChanged(1, nullptr);
     return 1;

@@ -12,12 +12,6 @@
 // middle moves that side and keeps the opposite one. Only the corners are
 // rewritten.
 void MoveBoxHandlePoints(CPoint3D box[8], int handle, const CPoint3D& to);
-// The matrix that a resize handle command (10487-10502) and the point it
-// was dragged to give for the upright frame from `low` to `high`: the
-// opposite corner or side stays where it is. 10495-10502 keep the frame's
-// proportions. Other ids give the identity.
-CMatrix4 ResizeByHandleMatrix(
-    WORD id, const CPoint3D& low, const CPoint3D& high, const CPoint3D& to);
 // The shear that a slant handle command (10503 top, 10504 bottom, 10505
 // left, 10506 right side) and the point it was dragged to give for the
 // selection frame (its handle points in world terms, the side middles at 4

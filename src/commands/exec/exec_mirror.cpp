@@ -14,6 +14,7 @@
 #include "entities/group.h"
 #include "entities/text_entity.h"
 #include "geometry/line_intersection.h"
+#include "geometry/mirror_axis.h"
 #include "geometry/point_arrays.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
@@ -431,5 +432,28 @@ int CKrdCmdExec::DuplicateSelection(CPoint3D from, CPoint3D to)
     }
     if (!selected.empty())
         m_document->UpdateViewWindows();
+    return 1;
+}
+
+int MirrorFlipSelection(CKrdDoc& document, WORD id, const CPoint3D* points, int count)
+{
+    std::vector<CEntity*> selected;
+    document.BeginEntityWalk(document.GetRootGroup(), FALSE, 0, nullptr, FALSE);
+    while (CEntity* entity = document.NextWalkEntity())
+        if ((entity->GetMark() & 1) && !entity->IsErased())
+            selected.push_back(entity);
+    document.EndEntityWalk(nullptr);
+    for (CEntity* entity : selected) {
+        // The band left it turned, without its extents.
+        entity->RecalcExtents(1, 1);
+        entity->SetAngle(-entity->GetAngle());
+        entity->InvalidateInViews(nullptr, 1);
+    }
+    if (MirrorKeepsCopy(id))
+        document.DuplicateInPlace(points, std::min(count, 1));
+    if (count > 0)
+        document.SetReferencePoints(points, 1);
+    document.RefreshSelectionHandles();
+    document.UpdateViewWindows();
     return 1;
 }

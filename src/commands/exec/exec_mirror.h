@@ -3,6 +3,7 @@
 #pragma once
 
 #include "geometry/point3d.h"
+#include "platform/types.h"
 
 class CKrdDoc;
 
@@ -14,3 +15,10 @@ using ExecCopyAdder
 // Installs the adder (null: the document's own AddEntity) and returns the
 // one it replaces.
 ExecCopyAdder SetExecCopyAdder(ExecCopyAdder adder);
+
+// The click that ends Mirror or Flip (10932-10939): the band has already
+// turned every selected entity from its saved copy. The point becomes the
+// document's reference point; Mirror leaves a copy where the selection was
+// (a duplicate of each saved copy, journalled as created), and every
+// selected entity's angle turns the other way. 1 always.
+int MirrorFlipSelection(CKrdDoc& document, WORD id, const CPoint3D* points, int count);

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -78,7 +80,7 @@ struct ResizeCase {
     const char* name;
     WORD id;
     CPoint3D to;
-    // Where the frame's corners (0, 0) and (10, 20) go.
+    // Where the line's ends (0, 0) and (10, 20) go.
     CPoint3D low;
     CPoint3D high;
 };
@@ -87,40 +89,6 @@ void PrintTo(const ResizeCase& c, std::ostream* os)
 {
     *os << c.name;
 }
-
-class ResizeMatrixTest : public ::testing::TestWithParam<ResizeCase> { };
-
-TEST_P(ResizeMatrixTest, ScalesAboutTheOppositeCornerOrSide)
-{
-    const ResizeCase& c = GetParam();
-    const CMatrix4 m = ResizeByHandleMatrix(c.id, { 0, 0, 0 }, { 10, 20, 0 }, c.to);
-    CPoint3D low(0, 0, 0);
-    CPoint3D high(10, 20, 0);
-    TransformPointInPlace(&low, m);
-    TransformPointInPlace(&high, m);
-    EXPECT_NEAR(low.x, c.low.x, 1e-9);
-    EXPECT_NEAR(low.y, c.low.y, 1e-9);
-    EXPECT_NEAR(high.x, c.high.x, 1e-9);
-    EXPECT_NEAR(high.y, c.high.y, 1e-9);
-}
-
-// The frame (0, 0)-(10, 20); each handle's fixed point and scale by hand.
-INSTANTIATE_TEST_SUITE_P(Cases, ResizeMatrixTest,
-    ::testing::Values(
-        ResizeCase { "lower left corner", 10490, { -10, -20, 0 }, { -10, -20, 0 }, { 10, 20, 0 } },
-        ResizeCase { "upper right corner", 10489, { 15, 30, 0 }, { 0, 0, 0 }, { 15, 30, 0 } },
-        ResizeCase { "upper left corner", 10487, { 5, 10, 0 }, { 5, 0, 0 }, { 10, 10, 0 } },
-        ResizeCase {
-            "lower right corner, x only", 10488, { 20, 0, 0 }, { 0, 0, 0 }, { 20, 20, 0 } },
-        ResizeCase { "bottom side", 10492, { 7, -20, 0 }, { 0, -20, 0 }, { 10, 20, 0 } },
-        ResizeCase { "right side", 10494, { 30, 3, 0 }, { 0, 0, 0 }, { 30, 20, 0 } },
-        ResizeCase { "top side", 10491, { 0, 40, 0 }, { 0, 0, 0 }, { 10, 40, 0 } },
-        ResizeCase { "left side", 10493, { -10, 0, 0 }, { -10, 0, 0 }, { 10, 20, 0 } },
-        ResizeCase { "lower left corner in proportion", 10498, { -10, 0, 0 }, { -10, -20, 0 },
-            { 10, 20, 0 } },
-        ResizeCase {
-            "bottom side in proportion", 10500, { 5, -20, 0 }, { -5, -20, 0 }, { 15, 20, 0 } },
-        ResizeCase { "not a resize handle", 10503, { 99, 99, 0 }, { 0, 0, 0 }, { 10, 20, 0 } }));
 
 class HandleCommandTest : public ExecTest {
 protected:
@@ -133,6 +101,45 @@ protected:
 
     int line = 0;
 };
+
+class ResizeClickTest : public HandleCommandTest,
+                        public ::testing::WithParamInterface<ResizeCase> { };
+
+// A click on a handle of the line's frame (0, 0)-(10, 20): the first set
+// keeps the proportions, following the axis that moved most, the second
+// scales each axis alone; a corner taken across the fixed point in one axis
+// only is refused. Each handle's fixed point and factors by hand.
+TEST_P(ResizeClickTest, ScalesAboutTheOppositeCornerOrSide)
+{
+    const ResizeCase& c = GetParam();
+    doc.SetClickFlag(1);
+    EXPECT_EQ(Run(c.id, { c.to }), 1);
+    const std::vector<CPoint3D> points = PointsOf(*doc.GetEntity(line));
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_NEAR(points[0].x, c.low.x, 1e-9);
+    EXPECT_NEAR(points[0].y, c.low.y, 1e-9);
+    EXPECT_NEAR(points[1].x, c.high.x, 1e-9);
+    EXPECT_NEAR(points[1].y, c.high.y, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResizeClickTest,
+    ::testing::Values(
+        ResizeCase { "LowerLeftCorner", 10490, { -10, -20, 0 }, { -10, -20, 0 }, { 10, 20, 0 } },
+        ResizeCase { "UpperRightCorner", 10489, { 15, 30, 0 }, { 0, 0, 0 }, { 15, 30, 0 } },
+        ResizeCase { "UpperLeftCorner", 10487, { 5, 10, 0 }, { 5, 0, 0 }, { 10, 10, 0 } },
+        ResizeCase { "LowerRightCornerFollowsTheLargerAxis", 10488, { 20, 0, 0 }, { 0, -20, 0 },
+            { 20, 20, 0 } },
+        ResizeCase { "BottomSide", 10492, { 7, -20, 0 }, { 0, -20, 0 }, { 10, 20, 0 } },
+        ResizeCase { "RightSide", 10494, { 30, 3, 0 }, { 0, 0, 0 }, { 30, 20, 0 } },
+        ResizeCase {
+            "FreeLowerLeftCornerScalesXAlone", 10498, { -10, 0, 0 }, { -10, 0, 0 }, { 10, 20, 0 } },
+        ResizeCase { "FreeUpperRightCornerScalesEachAxis", 10497, { 20, 30, 0 }, { 0, 0, 0 },
+            { 20, 30, 0 } },
+        ResizeCase { "FreeCornerAcrossInOneAxisIsRefused", 10498, { 20, -10, 0 }, { 0, 0, 0 },
+            { 10, 20, 0 } },
+        ResizeCase {
+            "FreeBottomSideScalesXAlike", 10500, { 5, -20, 0 }, { -5, -20, 0 }, { 15, 20, 0 } }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HandleCommandTest, AClickOnAHandleResizesTheEntityWithItsUndoCopySaved)
 {
@@ -210,5 +217,78 @@ TEST_F(ExecTest, TheBoxHandleMoveRewritesTheBoxCorners)
         EXPECT_DOUBLE_EQ(points[std::size_t(i)].y, expected[i].y);
     }
 }
+
+} // namespace
+
+namespace {
+
+// A clock keeps round: its corner handles keep the proportions in both
+// sets, and its edge handles scale the other axis alike in both sets (not
+// the one axis a proportional edge stretches elsewhere).
+struct ClockCase {
+    const char* name;
+    int type;
+    WORD id;
+    // The cursor from the frame's lower left corner, in frame widths and
+    // heights.
+    double toX, toY;
+    // The frame's width and height afterwards, in the old ones.
+    double width, height;
+};
+
+void PrintTo(const ClockCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ClockHandleTest : public ExecTest, public ::testing::WithParamInterface<ClockCase> { };
+
+TEST_P(ClockHandleTest, CornersKeepProportionsAndEdgesScaleBothAxes)
+{
+    const ClockCase& c = GetParam();
+    const int id = doc.GetNextEntityID();
+    CPoint3D box[2] = { { 0, 0, 0 }, { 100, 200, 0 } };
+    doc.AddEntity(c.type, box, 2, "");
+    CEntity* entity = doc.GetEntity(id);
+    ASSERT_NE(entity, nullptr);
+    CPoint3D low, high;
+    entity->GetExtents(low, high);
+    const double w = high.x - low.x, h = high.y - low.y;
+    ASSERT_GT(w, 10.0);
+    ASSERT_GT(h, 10.0);
+    Select({ id });
+    doc.SetHitEntityID(id);
+    doc.SetClickFlag(1);
+    // The spread of the defining points (a clock's ticks keep their size,
+    // so its extents do not scale with it).
+    const auto spread = [&](double* dx, double* dy) {
+        const std::vector<CPoint3D> points = PointsOf(*doc.GetEntity(id));
+        CPoint3D a = points[0], b = points[0];
+        for (const CPoint3D& p : points) {
+            a = CPoint3D(std::min(a.x, p.x), std::min(a.y, p.y), 0);
+            b = CPoint3D(std::max(b.x, p.x), std::max(b.y, p.y), 0);
+        }
+        *dx = b.x - a.x;
+        *dy = b.y - a.y;
+    };
+    double dx0 = 0, dy0 = 0;
+    spread(&dx0, &dy0);
+    ASSERT_GT(dx0, 1.0);
+    ASSERT_GT(dy0, 1.0);
+    EXPECT_EQ(Run(c.id, { CPoint3D(low.x + c.toX * w, low.y + c.toY * h, 0) }), 1);
+    double dx1 = 0, dy1 = 0;
+    spread(&dx1, &dy1);
+    // The frame is taken from whole device pixels.
+    EXPECT_NEAR(dx1 / dx0, c.width, 0.03);
+    EXPECT_NEAR(dy1 / dy0, c.height, 0.03);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClockHandleTest,
+    ::testing::Values(ClockCase { "LineFreeCorner", 1, 10497, 2.0, 1.5, 2.0, 1.5 },
+        ClockCase { "ClockFreeCorner", 44, 10497, 2.0, 1.5, 2.0, 2.0 },
+        ClockCase { "LineProportionalTopEdge", 1, 10491, 0.5, 2.0, 1.0, 2.0 },
+        ClockCase { "ClockProportionalTopEdge", 44, 10491, 0.5, 2.0, 2.0, 2.0 },
+        ClockCase { "ClockFreeTopEdge", 44, 10499, 0.5, 2.0, 2.0, 2.0 }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
