@@ -20,6 +20,7 @@
 #include "render/line_settings.h"
 #include "render/polyline.h"
 #include "render/smart_line.h"
+#include "text/kd_text.h"
 #include "view/selection_move_feedback.h"
 
 #include <cmath>
@@ -378,6 +379,9 @@ bool DrawViewBand(
         return true;
     case kCloud:
         DrawCloudBand(dc, view, points, n);
+        return true;
+    case 10113: // Text Arc
+        DrawTextArcCommandBand(dc, view, document, points.data(), n);
         return true;
     case kPaste:
         DrawPasteBand(dc, view, document, points, n);

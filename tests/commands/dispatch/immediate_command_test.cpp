@@ -31,7 +31,7 @@ TEST_F(ImmediateCommandTest, RowsWaitingForTheirObjectRefuseWithTheirReason)
         const char* target;
     } cases[] = { { 10952, "CKrdCmdExec" }, { 11500, "CKrdCmdExec" }, { 10477, "CKrdZoom" },
         { 10458, "CZoxtKerning" }, { 10476, "CKrdWeed" }, { 10320, "CKrdMat" },
-        { 10113, "CKrdCmdSave" } };
+        { 10467, "CKrdCmdSave" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         app.failures.clear();
