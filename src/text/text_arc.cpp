@@ -260,6 +260,7 @@ int CKdText::OutlineTextArc(CDC* dc, const CPoint3D* points, int count, int outl
     if (!(widthScale > 0))
         widthScale = 1.0;
     const double sy = sx * widthScale;
+    const double s = std::min(sx, sy);
     const bool vector = m_bSaveMode && m_bSaveAsVector;
     const int steps = vector ? 3 : (dc && dc->IsPrinting()) ? 12 : 6;
     const bool mirrored = m_textEntity.GetLineType() == kMirroredArc;
@@ -292,24 +293,30 @@ int CKdText::OutlineTextArc(CDC* dc, const CPoint3D* points, int count, int outl
         }
         CPoint3D origin(pm.x + tx * advance * sx / 2, pm.y + ty * advance * sx / 2, 0);
         const double phi = std::atan2(pm.y - origin.y, pm.x - origin.x);
-        // The glyph turned to the tangent and scaled: (sx x, sy y) turned
-        // by phi, mirrored across the glyph's own upright.
+        // The outline service turns the glyph to the tangent and gives it
+        // its width and height over the common scale s, mirrored across
+        // its own upright on request; only s and the origin are left.
         const double cx = std::cos(phi), cy = std::sin(phi);
         const double flip = mirrored ? -1.0 : 1.0;
         if (mirrored) {
             origin.x += std::fabs(advance * sx) * cx;
             origin.y += std::fabs(advance * sx) * cy;
         }
-        const DWORD size = GetGlyphOutline(font, code, GGO_NATIVE, &m, 0, nullptr, &identity);
+        MAT2 turn {};
+        turn.eM11 = DoubleToFixed(flip * sx * cx / s);
+        turn.eM12 = DoubleToFixed(flip * sx * cy / s);
+        turn.eM21 = DoubleToFixed(-sy * cy / s);
+        turn.eM22 = DoubleToFixed(sy * cx / s);
+        GLYPHMETRICS turned {};
+        const DWORD size = GetGlyphOutline(font, code, GGO_NATIVE, &turned, 0, nullptr, &turn);
         if (size == GDI_ERROR || size == 0)
             continue;
         glyph.assign(size, 0);
-        if (GetGlyphOutline(font, code, GGO_NATIVE, &m, size, glyph.data(), &identity) != size)
+        if (GetGlyphOutline(font, code, GGO_NATIVE, &turned, size, glyph.data(), &turn) != size)
             continue;
         auto place = [&](const POINTFX& point) {
-            const double x = flip * sx * FixedToDouble(point.x);
-            const double y = sy * FixedToDouble(point.y);
-            return CPoint3D(origin.x + x * cx - y * cy, origin.y + x * cy + y * cx, 0);
+            return CPoint3D(
+                origin.x + s * FixedToDouble(point.x), origin.y + s * FixedToDouble(point.y), 0);
         };
         contours.clear();
         std::size_t at = 0;

@@ -152,6 +152,55 @@ TEST_F(TextArcTest, OneCharacterSpansTheArcAlongItsMiddleTangent)
     EXPECT_NEAR(low, 10 - scale * m.gmBlackBoxY, scale);
 }
 
+// The line-scale float stretches the glyphs across the arc only: 'H' on
+// top of a half circle is twice as tall with 2.0 and as wide. Mirrored
+// (line type 100) a glyph is turned over along the arc.
+TEST_F(TextArcTest, LineScaleStretchesAndMirroringTurnsOverTheGlyphs)
+{
+    const Line arc { { 0, 0, 0 }, { 10, 0, 0 }, { -10, 0, 0 } };
+    struct Box {
+        double left = 1e300, right = -1e300, low = 1e300, high = -1e300;
+    };
+    auto box = [&](const std::string& text, float scale, int lineType) {
+        const int first = doc.GetNextEntityID();
+        Params().SetLineScale(scale);
+        params.SetLineType(static_cast<signed char>(lineType));
+        Line points = arc;
+        EXPECT_TRUE(doc.AddTextEntity(
+            &params, WithFont(text, "Liberation Sans").c_str(), points.data(), int(points.size())));
+        const std::string list { char(kTextArcType) };
+        ExplodeToPrimitives(list.c_str(), 0, &doc);
+        Box b;
+        for (const Line& line : Polylines(first))
+            for (const CPoint3D& p : line) {
+                b.left = std::min(b.left, p.x);
+                b.right = std::max(b.right, p.x);
+                b.low = std::min(b.low, p.y);
+                b.high = std::max(b.high, p.y);
+            }
+        // The next explode sees only its own arc.
+        for (int id = first; id < doc.GetNextEntityID(); ++id)
+            if (doc.GetEntity(id))
+                doc.SetEntityFlags(id, 8);
+        doc.DeleteFlaggedEntities(8);
+        return b;
+    };
+    const Box one = box("H", 1.0f, 0);
+    const Box two = box("H", 2.0f, 0);
+    EXPECT_NEAR(two.right - two.left, one.right - one.left, 1e-3);
+    EXPECT_NEAR(two.high - two.low, 2 * (one.high - one.low), 1e-3);
+    EXPECT_NEAR(two.high, 10, 1e-6);
+    // One character spans the arc, so mirrored it lies turned over about
+    // the arc's middle, x = 0; 'L' is not symmetric, so that is no
+    // coincidence.
+    const Box plain = box("L", 1.0f, 0);
+    const Box mirrored = box("L", 1.0f, 100);
+    EXPECT_GT(std::fabs(plain.left + plain.right), 0.5);
+    EXPECT_NEAR(mirrored.left, -plain.right, 1e-3);
+    EXPECT_NEAR(mirrored.right, -plain.left, 1e-3);
+    EXPECT_NEAR(mirrored.high - mirrored.low, plain.high - plain.low, 1e-3);
+}
+
 // Characters without advance leave nothing to share the arc by: nothing is
 // drawn or made, and nothing divides by zero.
 TEST_F(TextArcTest, TextWithoutAdvanceMakesNothing)
