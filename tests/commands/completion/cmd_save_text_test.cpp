@@ -10,6 +10,10 @@
 #include "entities/text_entity.h"
 #include "geometry/type_codes.h"
 
+#include "platform/profile.h"
+
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -216,6 +220,67 @@ TEST_F(TextDrawing, RefusedTextArcLeavesNoGuides)
     CKrdCmdSave save(&doc);
     EXPECT_EQ(save.SaveTextCommand(points, 3, "abcdefghij", 10113, 0, 0, 1.0f), 0);
     EXPECT_EQ(Made(first), 0);
+}
+
+// The drawing options give texts and attributes colours and layers of
+// their own: an Attribute takes the attribute colour and layer (and the
+// text size as its scale), Text Art in the same drawing the text colour and
+// layer; with the options' "current" on, both take the current ones.
+TEST(TextCommandAttributes, TextAndAttributeTakeTheirOwnColourAndLayer)
+{
+    QTemporaryDir dir;
+    SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
+    struct Case {
+        const char* name;
+        const char* current;
+        COLORREF text;
+        int textLayer;
+        COLORREF attribute;
+        int attributeLayer;
+    };
+    TestAppContext app;
+    app.SetCurrentColor(RGB(1, 2, 3));
+    for (const Case& c : { Case { "OwnColours", "0", 0x02000000 | RGB(10, 20, 30), 5,
+                               0x02000000 | RGB(40, 50, 60), 7 },
+             Case { "CurrentColours", "1", RGB(1, 2, 3), 1, RGB(1, 2, 3), 1 } }) {
+        SCOPED_TRACE(c.name);
+        for (const char* kind : { "Text", "Attr" }) {
+            const std::string k(kind);
+            WriteProfileString("Drawing Options", (k + "ColorCurrent").c_str(), c.current);
+            WriteProfileString("Drawing Options", (k + "LayerCurrent").c_str(), c.current);
+        }
+        WriteProfileString("Drawing Options", "TextColor", "10 20 30");
+        WriteProfileString("Drawing Options", "TextLayer", "5");
+        WriteProfileString("Drawing Options", "AttrColor", "40 50 60");
+        WriteProfileString("Drawing Options", "AttrLayer", "7");
+        TestViewPort view;
+        CKrdDoc doc;
+        doc.SetActiveView(view.handle());
+        app.activeDocument = &doc;
+        app.SetTextSize(12.0);
+        app.SetControlLineCount(1);
+        struct Made {
+            WORD id;
+            COLORREF colour;
+            int layer;
+        };
+        for (const Made& m : { Made { 10114, c.attribute, c.attributeLayer },
+                 Made { 10110, c.text, c.textLayer } }) {
+            SCOPED_TRACE(m.id);
+            const int first = doc.GetNextEntityID();
+            std::vector<CPoint3D> points { { 10, 10, 0 } };
+            ASSERT_EQ(CKrdCmdSave(&doc).SaveTextCommand(points, 1, "Door", m.id, 0, 0, 1.0f), 1);
+            auto* made = dynamic_cast<CDrawEntity*>(doc.GetEntity(first));
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(made->GetColor() & 0xFFFFFF, m.colour & 0xFFFFFF);
+            EXPECT_EQ(made->GetLayer(), m.layer);
+            if (m.id == 10114) {
+                EXPECT_FLOAT_EQ(made->GetLineScale(), 12.0f);
+            }
+        }
+        app.activeDocument = nullptr;
+    }
+    SetProfilePath(nullptr);
 }
 
 } // namespace
