@@ -234,6 +234,44 @@ TEST(GlyphOutline, TurningMatrixTurnsEveryContour)
         }
 }
 
+// Asked again, after other glyphs and other sizes, a glyph gives the same
+// metrics and records; a buffer one byte short is refused and left alone.
+TEST(GlyphOutline, GlyphAskedAgainIsTheSame)
+{
+    const LOGFONT font = FontLog("Liberation Sans", 400, 0);
+    LOGFONT larger = font;
+    larger.lfHeight *= 2;
+    auto ask = [](const LOGFONT& f, UINT character, GLYPHMETRICS* m) {
+        const DWORD size = GetGlyphOutline(f, character, GGO_NATIVE, m, 0, nullptr, nullptr);
+        std::vector<unsigned char> bytes(size == GDI_ERROR ? 0 : size);
+        if (!bytes.empty()) {
+            EXPECT_EQ(
+                GetGlyphOutline(f, character, GGO_NATIVE, nullptr, size, bytes.data(), nullptr),
+                size);
+        }
+        return bytes;
+    };
+    GLYPHMETRICS first {};
+    const std::vector<unsigned char> a = ask(font, 'a', &first);
+    ASSERT_FALSE(a.empty());
+    GLYPHMETRICS other {};
+    const std::vector<unsigned char> big = ask(larger, 'a', &other);
+    EXPECT_NEAR(double(other.gmCellIncX), 2.0 * first.gmCellIncX, 1.0);
+    EXPECT_NE(big, a);
+    ask(font, 'b', &other);
+    GLYPHMETRICS again {};
+    EXPECT_EQ(ask(font, 'a', &again), a);
+    EXPECT_EQ(std::memcmp(&again, &first, sizeof first), 0);
+    std::vector<unsigned char> shortBuffer(a.size() - 1, 0xAB);
+    EXPECT_EQ(GetGlyphOutline(font, 'a', GGO_NATIVE, nullptr, DWORD(shortBuffer.size()),
+                  shortBuffer.data(), nullptr),
+        GDI_ERROR);
+    EXPECT_EQ(shortBuffer, std::vector<unsigned char>(a.size() - 1, 0xAB));
+    GLYPHMETRICS metricsOnly {};
+    EXPECT_EQ(GetGlyphOutline(font, 'a', GGO_METRICS, &metricsOnly, 0, nullptr, nullptr), 1u);
+    EXPECT_EQ(std::memcmp(&metricsOnly, &first, sizeof first), 0);
+}
+
 TEST(GlyphOutline, FontDataIsTheFilesTables)
 {
     const LOGFONT font = FontLog("Liberation Sans", 400, 0);
