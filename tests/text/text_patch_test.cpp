@@ -263,6 +263,21 @@ TEST_F(TextPatchTest, CurvedTopWithCurvedSidesBendsTheText)
         EXPECT_NEAR(bottom, 160, 2);
     }
 
+    // The glyph region (hit tests, fills) covers what was drawn.
+    CRgn region;
+    ASSERT_EQ(art->BuildFillRegion(&region, &view), 1);
+    CRect regionBox;
+    ASSERT_NE(region.GetRgnBox(&regionBox), ERROR);
+    const QRect inked = canvas.InkBox();
+    EXPECT_NEAR(regionBox.left, inked.left(), 2);
+    EXPECT_NEAR(regionBox.right, inked.right() + 1, 2);
+    EXPECT_NEAR(regionBox.top, inked.top(), 2);
+    EXPECT_NEAR(regionBox.bottom, inked.bottom() + 1, 2);
+    // The middle T's stem, not the gap beside it.
+    EXPECT_TRUE(region.PtInRegion(200, 140));
+    EXPECT_FALSE(region.PtInRegion(170, 140));
+    EXPECT_TRUE(canvas.Inked(200, 140));
+
     // The outlines saved as lines lie where they were drawn.
     const int saved = doc.GetNextEntityID();
     CTextEntity data(nullptr);
