@@ -206,6 +206,45 @@ void FlattenContours(const std::vector<CPoint3D>& contours, const std::vector<in
 
 } // namespace
 
+void CKdText::CollectCharacter(const std::vector<CPoint3D>& points, const std::vector<int>& counts)
+{
+    if (!m_pCollect)
+        return;
+    std::vector<std::vector<CPoint3D>> character;
+    std::size_t at = 0;
+    for (const int n : counts) {
+        if (n <= 0 || at + std::size_t(n) > points.size())
+            break;
+        std::vector<CPoint3D> contour(points.begin() + std::ptrdiff_t(at),
+            points.begin() + std::ptrdiff_t(at + std::size_t(n)));
+        at += std::size_t(n);
+        if (contour.size() < 3)
+            continue;
+        if (std::fabs(contour.front().x - contour.back().x) > 1e-9
+            || std::fabs(contour.front().y - contour.back().y) > 1e-9)
+            contour.push_back(contour.front());
+        character.push_back(std::move(contour));
+    }
+    // The outer contour first: the one whose box is the largest.
+    auto area = [](const std::vector<CPoint3D>& c) {
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        for (const CPoint3D& p : c) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        return (x1 - x0) * (y1 - y0);
+    };
+    if (character.size() > 1) {
+        const auto largest = std::max_element(character.begin(), character.end(),
+            [&](const auto& a, const auto& b) { return area(a) < area(b); });
+        std::iter_swap(character.begin(), largest);
+    }
+    if (!character.empty())
+        m_pCollect->push_back(std::move(character));
+}
+
 void CKdText::DrawText(CDC* dc, CPoint3D* corners, int outline, int perCharacter, int hitRegion)
 {
     const TemplateFields kept(m_textEntity);
@@ -393,7 +432,12 @@ void CKdText::RenderGlyphs(CDC* dc, CPoint3D* corners, int outline, int perChara
         if (stop)
             break;
 
-        if (!sizes.empty() && m_bPatchMode) {
+        if (!sizes.empty() && m_pCollect && !m_bPatchMode) {
+            std::vector<CPoint3D> flat;
+            std::vector<int> counts;
+            FlattenContours(contours, sizes, flat, counts);
+            CollectCharacter(flat, counts);
+        } else if (!sizes.empty() && m_bPatchMode) {
             // The patch mapper takes the outline flattened.
             std::vector<CPoint3D> flat;
             std::vector<int> counts;

@@ -40,6 +40,16 @@ inline constexpr int kOutlineBand = 30;
 // points and end point go to `out`; returns 3.
 int QuadToCubic(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2, CPoint3D* out);
 
+// Glyph contours by character: each character's closed polylines.
+using GlyphContours = std::vector<std::vector<std::vector<CPoint3D>>>;
+// The outline (`outside` 1) or inline (0) at `distance` of characters'
+// contours (each character's outer contour first), as polylines. The edit
+// executor gives it; until it does, texts show no outline effects.
+using TextContourBuilder = void (*)(const GlyphContours& characters, double distance, int outside,
+    std::vector<std::vector<CPoint3D>>& result);
+void SetTextContourBuilder(TextContourBuilder builder);
+TextContourBuilder GetTextContourBuilder();
+
 // The band the Text Arc command's text (the running command's text) will
 // fill, on the command's first three points.
 void DrawTextArcCommandBand(
@@ -210,6 +220,9 @@ public:
     CPoint3D GetMin() const { return m_ptMin; }
     CPoint3D GetMax() const { return m_ptMax; }
     void SetEffectMatrix(const double matrix[4][4]);
+    // Instead of drawing, each character's glyph contours (flattened, in
+    // drawing units, its largest contour first) go to `into`.
+    void CollectGlyphContours(GlyphContours* into) { m_pCollect = into; }
     // The units per em of the outlines the renderer asks for.
     static constexpr int kEmHeight = 1000;
 
@@ -296,6 +309,9 @@ private:
     double m_dPatchTopChord = 0.0;
     CPoint3D m_ptBoxMin;
     CPoint3D m_ptBoxMax;
+    GlyphContours* m_pCollect = nullptr;
+    // Hands one character's closed contours to the collection.
+    void CollectCharacter(const std::vector<CPoint3D>& points, const std::vector<int>& counts);
     int m_nArcGuides[2] = { 0, 0 };
     CPoint3D m_ptArcPicks[2];
 };

@@ -240,6 +240,10 @@ void CKdText::MapPointsToPatch(CDC* dc, std::vector<CPoint3D>& points, std::vect
         return;
     }
     polygons = std::clamp(polygons, 0, int(counts.size()));
+    if (m_pCollect) {
+        CollectCharacter(points, std::vector<int>(counts.begin(), counts.begin() + polygons));
+        return;
+    }
     if (!draw) {
         if (!m_pDoc)
             return;
