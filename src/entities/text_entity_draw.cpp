@@ -440,7 +440,15 @@ void CTextEntity::GetScreenRect(CRect* rect, CViewPort* view, int)
     CRect box;
     if (view && m_region && m_region->GetSafeHandle() && m_region->GetRgnBox(&box) != ERROR
         && !box.IsRectEmpty()) {
-        box.InflateRect(2, 2);
+        // An outline effect runs its distance outside the glyphs.
+        const int band = static_cast<unsigned char>(m_lineType);
+        const bool outline = m_typeCode == kTextArtType
+            && ((band >= kFirstOutlineType && band < kSecondOutlineType)
+                || band >= kBothOutlinesType);
+        const double reach
+            = outline ? std::max(double(m_lineScale), 0.0) * view->GetZoomFactor() : 0.0;
+        const int widen = 2 + (reach < 1e6 ? int(std::ceil(reach)) : 1000000);
+        box.InflateRect(widen, widen);
         rect->UnionRect(*rect, box);
     }
 }

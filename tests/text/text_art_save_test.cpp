@@ -270,6 +270,8 @@ TEST_F(TextArtSaveTest, OutlineAndInlineFollowTheGlyphs)
     ASSERT_GT(strokeEnd - glyph.left(), 8);
     ASSERT_GT(rightStroke - strokeEnd, 50);
 
+    CRect plainBox;
+    art->GetScreenRect(&plainBox, &view, 1);
     const QRgb red = qRgb(255, 0, 0);
     const QRgb blue = qRgb(0, 0, 255);
     art->SetLineStyleValue(RGB(255, 0, 0), 0);
@@ -311,6 +313,11 @@ TEST_F(TextArtSaveTest, OutlineAndInlineFollowTheGlyphs)
         for (const int x : outside)
             EXPECT_TRUE(x < glyph.left() || x > glyph.right() || (x > strokeEnd && x < rightStroke))
                 << x;
+        // The screen box, which repaints go by, holds the outline.
+        CRect box;
+        art->GetScreenRect(&box, &view, 1);
+        EXPECT_LE(box.left, c.outline ? glyph.left() - 6 : plainBox.left);
+        EXPECT_GE(box.right, c.outline ? glyph.right() + 7 : plainBox.right);
         for (const int x : inside)
             EXPECT_TRUE(
                 (x > glyph.left() && x < strokeEnd) || (x > rightStroke && x < glyph.right()))
