@@ -162,6 +162,9 @@ private:
     void DrawText(CDC* dc, CViewPort* view, int erase);
     void DrawTextArt(CDC* dc, CViewPort* view, int erase, CTextEntity& attributes,
         const CString& text, const std::vector<CPoint3D>& points);
+    // The outline and inline effects its line-type band asks for, at the
+    // distances `first` and `second`.
+    void DrawOutlineEffects(CDC* dc, CViewPort* view, int erase, float first, float second);
 
     std::vector<int> m_memberIDs;
     int m_textArtFlags = 0;

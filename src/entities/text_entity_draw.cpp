@@ -133,6 +133,7 @@ void CTextEntity::Draw(CDC* dc, CViewPort* view, int erase, int noSelection)
                 DrawFillEffect(dc, view, erase);
             else
                 DrawPictureFill(dc, view, erase);
+            DrawOutlineEffects(dc, view, erase, m_lineScale, GetHatchScale());
         } else if (m_fillKind == 1) {
             CRgn* region = MakeRegionCurrent(view);
             if (m_shadowStyle)
@@ -141,6 +142,7 @@ void CTextEntity::Draw(CDC* dc, CViewPort* view, int erase, int noSelection)
                 CBrush brush(GetFillColor(0));
                 dc->FillRgn(region, &brush);
             }
+            DrawOutlineEffects(dc, view, erase, m_lineScale, GetHatchScale());
         } else {
             DrawText(dc, view, erase);
         }
@@ -238,10 +240,6 @@ void CTextEntity::DrawTextArt(CDC* dc, CViewPort* view, int erase, CTextEntity& 
         m_lineType = lineType;
         return;
     }
-    const int type = m_lineType;
-    const bool first
-        = (type >= kFirstOutlineType && type < kSecondOutlineType) || type >= kBothOutlinesType;
-    const bool second = type >= kSecondOutlineType;
     // The two widths are the outlines', not the text engine's.
     const float firstWidth = m_lineScale;
     const float secondWidth = GetHatchScale();
@@ -252,16 +250,27 @@ void CTextEntity::DrawTextArt(CDC* dc, CViewPort* view, int erase, CTextEntity& 
     if (m_shadowStyle)
         drawNewText(1);
     drawNewText(0);
-    if (drawers && drawers->drawTextOutline) {
-        if (first)
-            drawers->drawTextOutline(
-                m_pDocument, m_id, double(firstWidth), 1, GetLineStyleValue(0), view, dc, erase);
-        if (second)
-            drawers->drawTextOutline(
-                m_pDocument, m_id, double(secondWidth), 0, GetLineStyleValue(1), view, dc, erase);
-    }
+    DrawOutlineEffects(dc, view, erase, firstWidth, secondWidth);
     m_lineScale = firstWidth;
     SetHatchScale(secondWidth);
+}
+
+void CTextEntity::DrawOutlineEffects(
+    CDC* dc, CViewPort* view, int erase, float firstWidth, float secondWidth)
+{
+    const TextDrawers* drawers = GetTextDrawers();
+    if (m_typeCode != kTextArtType || !drawers || !drawers->drawTextOutline)
+        return;
+    const int type = m_lineType;
+    const bool first
+        = (type >= kFirstOutlineType && type < kSecondOutlineType) || type >= kBothOutlinesType;
+    const bool second = type >= kSecondOutlineType;
+    if (first)
+        drawers->drawTextOutline(
+            m_pDocument, m_id, double(firstWidth), 1, GetLineStyleValue(0), view, dc, erase);
+    if (second)
+        drawers->drawTextOutline(
+            m_pDocument, m_id, double(secondWidth), 0, GetLineStyleValue(1), view, dc, erase);
 }
 
 void CTextEntity::DrawOutline(CDC* dc, CViewPort* view, int erase)
@@ -431,7 +440,15 @@ void CTextEntity::GetScreenRect(CRect* rect, CViewPort* view, int)
     CRect box;
     if (view && m_region && m_region->GetSafeHandle() && m_region->GetRgnBox(&box) != ERROR
         && !box.IsRectEmpty()) {
-        box.InflateRect(2, 2);
+        // An outline effect runs its distance outside the glyphs.
+        const int band = static_cast<unsigned char>(m_lineType);
+        const bool outline = m_typeCode == kTextArtType
+            && ((band >= kFirstOutlineType && band < kSecondOutlineType)
+                || band >= kBothOutlinesType);
+        const double reach
+            = outline ? std::max(double(m_lineScale), 0.0) * view->GetZoomFactor() : 0.0;
+        const int widen = 2 + (reach < 1e6 ? int(std::ceil(reach)) : 1000000);
+        box.InflateRect(widen, widen);
         rect->UnionRect(*rect, box);
     }
 }

@@ -32,6 +32,17 @@ struct Face {
     bool embolden = false;
 };
 
+// What an unturned glyph of one face at one scale gives: the text engine
+// asks for the same few glyphs at an em of 1000 over and over (measuring,
+// then laying out, then outlining), and loading one from the file is most
+// of the cost.
+struct GlyphEntry {
+    DWORD metricsResult = GDI_ERROR;
+    GLYPHMETRICS metrics {};
+    DWORD nativeSize = GDI_ERROR;
+    std::vector<unsigned char> native;
+};
+
 // One library and one face per logical font for the life of the program.
 struct FaceCache {
     std::mutex mutex;
@@ -39,7 +50,12 @@ struct FaceCache {
     bool tried = false;
     std::map<std::tuple<std::string, int, int, int>, std::shared_ptr<Face>> faces;
     std::map<std::pair<std::string, int>, FT_Face> files;
+    std::map<std::tuple<const Face*, UINT, double>, GlyphEntry> glyphs;
 };
+
+// Enough for the characters of many faces; beyond it the cache starts
+// again.
+constexpr std::size_t kMostCachedGlyphs = 20000;
 
 FaceCache& Cache()
 {
@@ -356,7 +372,40 @@ DWORD GetGlyphOutline(const LOGFONT& font, UINT character, UINT format, GLYPHMET
     const Transform t { EmPixels(font, face->face) / double(face->face->units_per_EM),
         FixedToDouble(m.eM11), FixedToDouble(m.eM12), FixedToDouble(m.eM21),
         FixedToDouble(m.eM22) };
-    return Outline(*face, t, character, format, metrics, bufferSize, buffer);
+    const bool unturned = t.m11 == 1 && t.m22 == 1 && t.m12 == 0 && t.m21 == 0;
+    if (!unturned || (format != GGO_METRICS && format != GGO_NATIVE))
+        return Outline(*face, t, character, format, metrics, bufferSize, buffer);
+    const auto key = std::make_tuple(face.get(), character, t.scale);
+    auto found = cache.glyphs.find(key);
+    if (found == cache.glyphs.end()) {
+        if (cache.glyphs.size() >= kMostCachedGlyphs)
+            cache.glyphs.clear();
+        GlyphEntry entry;
+        entry.metricsResult = Outline(*face, t, character, GGO_METRICS, &entry.metrics, 0, nullptr);
+        entry.nativeSize = Outline(*face, t, character, GGO_NATIVE, nullptr, 0, nullptr);
+        if (entry.nativeSize != GDI_ERROR && entry.nativeSize > 0) {
+            entry.native.resize(entry.nativeSize);
+            if (Outline(
+                    *face, t, character, GGO_NATIVE, nullptr, entry.nativeSize, entry.native.data())
+                != entry.nativeSize)
+                entry.nativeSize = GDI_ERROR;
+        }
+        found = cache.glyphs.emplace(key, std::move(entry)).first;
+    }
+    const GlyphEntry& entry = found->second;
+    // A glyph that cannot be loaded has neither metrics nor outline.
+    if (entry.metricsResult == GDI_ERROR)
+        return GDI_ERROR;
+    if (metrics)
+        *metrics = entry.metrics;
+    if (format == GGO_METRICS)
+        return entry.metricsResult;
+    if (entry.nativeSize == GDI_ERROR || !buffer || bufferSize == 0)
+        return entry.nativeSize;
+    if (bufferSize < entry.nativeSize)
+        return GDI_ERROR;
+    std::memcpy(buffer, entry.native.data(), entry.nativeSize);
+    return entry.nativeSize;
 }
 
 DWORD GetGlyphOutline(CDC* dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize,

@@ -149,7 +149,8 @@ int CKdText::PrepareBaseline(CDC* dc, CPoint3D* corners, int count)
     CPoint3D device[2];
     ViewPortOf(m_pView).WorldToDevice(corners, device, 2);
     const double deviceLength = std::hypot(device[1].x - device[0].x, device[1].y - device[0].y);
-    if (deviceLength <= 2.0 && deviceLength / std::max(length, 1) <= 2.0) {
+    // A text laid flat for a patch is not shown at its own size.
+    if (!m_bPatchMode && deviceLength <= 2.0 && deviceLength / std::max(length, 1) <= 2.0) {
         std::swap(corners[2], corners[3]);
         corners[4] = corners[0];
         return 1;
@@ -158,6 +159,90 @@ int CKdText::PrepareBaseline(CDC* dc, CPoint3D* corners, int count)
     m_dBaseDirX = baseline > 0 ? (corners[1].x - corners[0].x) / baseline : 1.0;
     m_dBaseDirY = baseline > 0 ? (corners[1].y - corners[0].y) / baseline : 0.0;
     return 0;
+}
+
+namespace {
+
+// Closed cubic contours (a start point and three points a segment) as
+// polylines: straight segments as they are, curved ones in eight steps.
+void FlattenContours(const std::vector<CPoint3D>& contours, const std::vector<int>& sizes,
+    std::vector<CPoint3D>& flat, std::vector<int>& counts)
+{
+    constexpr int kCurveSteps = 8;
+    std::size_t from = 0;
+    for (const int size : sizes) {
+        if (size <= 0 || from + std::size_t(size) > contours.size())
+            break;
+        const CPoint3D* c = contours.data() + from;
+        const std::size_t first = flat.size();
+        flat.push_back(c[0]);
+        for (int i = 0; i + 3 < size; i += 3) {
+            const CPoint3D& a = c[i];
+            const CPoint3D& b = c[i + 1];
+            const CPoint3D& cc = c[i + 2];
+            const CPoint3D& d = c[i + 3];
+            // Off the chord by less than a thousandth of it: a line.
+            const double chord = std::hypot(d.x - a.x, d.y - a.y);
+            auto off = [&](const CPoint3D& p) {
+                return chord > 0
+                    ? std::fabs((d.x - a.x) * (p.y - a.y) - (d.y - a.y) * (p.x - a.x)) / chord
+                    : std::hypot(p.x - a.x, p.y - a.y);
+            };
+            const bool straight = off(b) <= chord * 1e-3 && off(cc) <= chord * 1e-3;
+            const int steps = straight ? 1 : kCurveSteps;
+            for (int k = 1; k <= steps; ++k) {
+                const double t = double(k) / steps;
+                const double u = 1 - t;
+                flat.emplace_back(
+                    u * u * u * a.x + 3 * u * u * t * b.x + 3 * u * t * t * cc.x + t * t * t * d.x,
+                    u * u * u * a.y + 3 * u * u * t * b.y + 3 * u * t * t * cc.y + t * t * t * d.y,
+                    a.z);
+            }
+        }
+        counts.push_back(int(flat.size() - first));
+        from += std::size_t(size);
+    }
+}
+
+} // namespace
+
+void CKdText::CollectCharacter(const std::vector<CPoint3D>& points, const std::vector<int>& counts)
+{
+    if (!m_pCollect)
+        return;
+    std::vector<std::vector<CPoint3D>> character;
+    std::size_t at = 0;
+    for (const int n : counts) {
+        if (n <= 0 || at + std::size_t(n) > points.size())
+            break;
+        std::vector<CPoint3D> contour(points.begin() + std::ptrdiff_t(at),
+            points.begin() + std::ptrdiff_t(at + std::size_t(n)));
+        at += std::size_t(n);
+        if (contour.size() < 3)
+            continue;
+        if (std::fabs(contour.front().x - contour.back().x) > 1e-9
+            || std::fabs(contour.front().y - contour.back().y) > 1e-9)
+            contour.push_back(contour.front());
+        character.push_back(std::move(contour));
+    }
+    // The outer contour first: the one whose box is the largest.
+    auto area = [](const std::vector<CPoint3D>& c) {
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        for (const CPoint3D& p : c) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        return (x1 - x0) * (y1 - y0);
+    };
+    if (character.size() > 1) {
+        const auto largest = std::max_element(character.begin(), character.end(),
+            [&](const auto& a, const auto& b) { return area(a) < area(b); });
+        std::iter_swap(character.begin(), largest);
+    }
+    if (!character.empty())
+        m_pCollect->push_back(std::move(character));
 }
 
 void CKdText::DrawText(CDC* dc, CPoint3D* corners, int outline, int perCharacter, int hitRegion)
@@ -347,7 +432,21 @@ void CKdText::RenderGlyphs(CDC* dc, CPoint3D* corners, int outline, int perChara
         if (stop)
             break;
 
-        if (!sizes.empty()) {
+        if (!sizes.empty() && m_pCollect && !m_bPatchMode) {
+            std::vector<CPoint3D> flat;
+            std::vector<int> counts;
+            FlattenContours(contours, sizes, flat, counts);
+            CollectCharacter(flat, counts);
+        } else if (!sizes.empty() && m_bPatchMode) {
+            // The patch mapper takes the outline flattened.
+            std::vector<CPoint3D> flat;
+            std::vector<int> counts;
+            FlattenContours(contours, sizes, flat, counts);
+            int total = int(flat.size());
+            const int draw = m_bSaveAsVector && m_bSaveMode ? 0 : 1;
+            WarpOutlineToPatch(
+                dc, flat, counts, &total, int(counts.size()), draw, outline, hitRegion);
+        } else if (!sizes.empty()) {
             const int contourCount = int(sizes.size());
             if (m_bSaveAsVector && m_bSaveMode) {
                 int total = int(contours.size());

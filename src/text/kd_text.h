@@ -40,6 +40,21 @@ inline constexpr int kOutlineBand = 30;
 // points and end point go to `out`; returns 3.
 int QuadToCubic(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2, CPoint3D* out);
 
+// Glyph contours by character: each character's closed polylines.
+using GlyphContours = std::vector<std::vector<std::vector<CPoint3D>>>;
+// The outline (`outside` 1) or inline (0) at `distance` of characters'
+// contours (each character's outer contour first), as polylines. The edit
+// executor gives it; until it does, texts show no outline effects.
+using TextContourBuilder = void (*)(const GlyphContours& characters, double distance, int outside,
+    std::vector<std::vector<CPoint3D>>& result);
+void SetTextContourBuilder(TextContourBuilder builder);
+TextContourBuilder GetTextContourBuilder();
+
+// The band the Text Arc command's text (the running command's text) will
+// fill, on the command's first three points.
+void DrawTextArcCommandBand(
+    CDC* dc, CViewPort* view, CKrdDoc& document, CPoint3D* points, int count);
+
 class CKdText : public CObject {
     DECLARE_DYNCREATE(CKdText)
 
@@ -133,6 +148,16 @@ public:
     // `ids` names. 1 done; 0 for a missing or doubled role, or sides that
     // are not straight when drawing.
     int LayoutTextPatch(CDC* dc, const CPoint3D* points, int* ids, int draw, int hitRegion);
+    // The flattened outline of one character of a text laid flat, carried
+    // into the patch: its polygons (`counts` points each, `total` in all)
+    // are closed and cut into pieces of about a device unit, then mapped.
+    // With `draw` 0 they become lines of the template; with 1 they are
+    // outlined (`outline`), filled, or with `hitRegion` added to the
+    // glyph region.
+    void WarpOutlineToPatch(CDC* dc, std::vector<CPoint3D>& points, std::vector<int>& counts,
+        int* total, int polygons, int draw, int outline, int hitRegion = 0);
+    void MapPointsToPatch(CDC* dc, std::vector<CPoint3D>& points, std::vector<int>& counts,
+        int* total, int polygons, int draw, int outline, int hitRegion = 0);
     // A text arc (centre, start, end and, equal to the end, the direction
     // point that runs the text backwards): drawn, or with `save` turned
     // into closed polylines. 0 without text or with fewer than three
@@ -140,6 +165,26 @@ public:
     // an arc without sweep, or a text without advance, draws nothing.
     int DrawTextArc(CDC* dc, const CPoint3D* points, int count, int save);
     int OutlineTextArc(CDC* dc, const CPoint3D* points, int count, int outline);
+    // The Text Arc command on its beginning, a point on the arc and its end
+    // (or centre, start, end and direction point). The text's band: the arc
+    // and a second arc as far from it as the text, whose advances fill the
+    // arc, is high; inside the arc, outside when the arc runs from the end
+    // the user began at. DrawTextArcBand draws it while the arc is placed.
+    // SaveTextOnArc makes the arc and the band's other arc as two curves
+    // running from the user's beginning (the guides); PrepareTextArc then
+    // rewrites points[0] and points[1] to pick them, for the text between
+    // two lines to take them as its control lines. 0 without text, with
+    // fewer than three points, an arc without sweep or a band as deep as
+    // the radius.
+    void DrawTextArcBand(CDC* dc, CPoint3D* points, int* count);
+    int SaveTextOnArc(CPoint3D* points, int count);
+    int PrepareTextArc(CPoint3D* points, int count);
+    // The guides the last SaveTextOnArc made (0 when none).
+    void GetArcGuides(int ids[2]) const
+    {
+        ids[0] = m_nArcGuides[0];
+        ids[1] = m_nArcGuides[1];
+    }
     // A Text Art object from up to four points (at least five in the
     // array): one, two or four control lines as the application says; two
     // lines in the shape of the frame's style, or the two given entities.
@@ -175,6 +220,9 @@ public:
     CPoint3D GetMin() const { return m_ptMin; }
     CPoint3D GetMax() const { return m_ptMax; }
     void SetEffectMatrix(const double matrix[4][4]);
+    // Instead of drawing, each character's glyph contours (flattened, in
+    // drawing units, its largest contour first) go to `into`.
+    void CollectGlyphContours(GlyphContours* into) { m_pCollect = into; }
     // The units per em of the outlines the renderer asks for.
     static constexpr int kEmHeight = 1000;
 
@@ -207,6 +255,11 @@ private:
     std::vector<std::pair<double, double>> CharacterBases(double spacing);
     // Extends the measured box.
     void Extend(const CPoint3D& point);
+    // The Text Arc command's arc and band (text_arc.cpp).
+    struct ArcBand;
+    bool DefineArcBand(const CPoint3D* points, int count, ArcBand& band);
+    // The sum of the text's advances at an em of 1000 in `font`.
+    double SumOfAdvances(const LOGFONT& font) const;
 
     CViewPort* m_pView = nullptr;
     CKrdDoc* m_pDoc = nullptr;
@@ -245,4 +298,20 @@ private:
     int m_nPickedEnd1 = 1;
     int m_nPickedEnd2 = 1;
     BOOL m_bOtherSide = FALSE;
+    // The patch the flat text is carried into (set while a patch with a
+    // curved side draws): bottom, top, end side, start side, each from the
+    // bottom's start side upwards; the first points and chords of bottom
+    // and top; the flat text's box.
+    const TextPath* m_pPatchPaths[4] = {};
+    CPoint3D m_ptPatchBottom0;
+    CPoint3D m_ptPatchTop0;
+    double m_dPatchBottomChord = 0.0;
+    double m_dPatchTopChord = 0.0;
+    CPoint3D m_ptBoxMin;
+    CPoint3D m_ptBoxMax;
+    GlyphContours* m_pCollect = nullptr;
+    // Hands one character's closed contours to the collection.
+    void CollectCharacter(const std::vector<CPoint3D>& points, const std::vector<int>& counts);
+    int m_nArcGuides[2] = { 0, 0 };
+    CPoint3D m_ptArcPicks[2];
 };

@@ -6,6 +6,8 @@
 #include "context/app_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
+#include "geometry/arc_definitions.h"
+#include "geometry/arc_points.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 #include "platform/dc.h"
@@ -15,12 +17,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
 // The line-type byte of a mirrored text arc.
 constexpr int kMirroredArc = 100;
+// The fineness of the Text Arc command's arcs.
+constexpr int kBandSteps = 18;
+// The flag that marks entities for deletion.
+constexpr BYTE kDeleteMark = 8;
 
 CPoint3D On(const CPoint3D& centre, double radius, double angle)
 {
@@ -28,6 +35,183 @@ CPoint3D On(const CPoint3D& centre, double radius, double angle)
 }
 
 } // namespace
+
+struct CKdText::ArcBand {
+    // The arc, counter-clockwise from start to end.
+    CPoint3D centre;
+    CPoint3D start;
+    CPoint3D end;
+    double radius = 0.0;
+    double sweep = 0.0;
+    // The radius of the band's other arc.
+    double second = 0.0;
+    // The user began at the arc's end: the text runs clockwise, its top
+    // outwards.
+    bool reversed = false;
+};
+
+namespace {
+
+// The arc of the band at `radius`, from its start to its end.
+std::vector<CPoint3D> BandArc(const CPoint3D& centre, const CPoint3D& start, const CPoint3D& end,
+    double radius, double fullRadius)
+{
+    const double k = radius / fullRadius;
+    std::vector<CPoint3D> points { centre,
+        CPoint3D(centre.x + (start.x - centre.x) * k, centre.y + (start.y - centre.y) * k, 0),
+        CPoint3D(centre.x + (end.x - centre.x) * k, centre.y + (end.y - centre.y) * k, 0) };
+    points.resize(kBandSteps + 4);
+    int count = 3;
+    GenerateCircleArcPoints(points, &count, kBandSteps);
+    points.resize(std::size_t(std::max(count, 0)));
+    return points;
+}
+
+} // namespace
+
+double CKdText::SumOfAdvances(const LOGFONT& font) const
+{
+    const MAT2 identity = IdentityMat2();
+    const char* const textEnd = m_szText + std::strlen(m_szText);
+    double advances = 0;
+    for (const char* p = m_szText; p < textEnd;) {
+        const UINT code = NextTextCharacter(&p, textEnd);
+        GLYPHMETRICS m {};
+        if (GetGlyphOutline(font, code, GGO_METRICS, &m, 0, nullptr, &identity) != GDI_ERROR)
+            advances += m.gmCellIncX;
+    }
+    return advances;
+}
+
+bool CKdText::DefineArcBand(const CPoint3D* points, int count, ArcBand& band)
+{
+    if (!m_szText[0] || !points || count < 3)
+        return false;
+    std::vector<CPoint3D> arc(points, points + std::min(count, 4));
+    if (count == 3) {
+        int n = 3;
+        if (!DefineArcByThreePoints(kArc3Command, arc, &n))
+            return false;
+        // The definition turns the arc counter-clockwise; the user's
+        // beginning may have become its end.
+        band.reversed = std::hypot(arc[2].x - points[0].x, arc[2].y - points[0].y)
+            < std::hypot(arc[1].x - points[0].x, arc[1].y - points[0].y);
+    } else {
+        band.reversed
+            = std::fabs(arc[3].x - arc[2].x) < 0.001 && std::fabs(arc[3].y - arc[2].y) < 0.001;
+    }
+    band.centre = arc[0];
+    band.start = arc[1];
+    band.end = arc[2];
+    band.radius = std::hypot(band.start.x - band.centre.x, band.start.y - band.centre.y);
+    double startAngle = 0, endAngle = 0;
+    VectorAngle(band.start.x - band.centre.x, band.start.y - band.centre.y, &startAngle);
+    VectorAngle(band.end.x - band.centre.x, band.end.y - band.centre.y, &endAngle);
+    AngleDifference(startAngle, endAngle, &band.sweep);
+    if (!(band.radius > 0) || band.sweep == 0)
+        return false;
+    LOGFONT font = m_logFont;
+    font.lfHeight = -kEmHeight;
+    font.lfWidth = 0;
+    font.lfEscapement = 0;
+    font.lfOrientation = 0;
+    font.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+    const double advances = SumOfAdvances(font);
+    if (!(advances > 0))
+        return false;
+    double scale = GetAppContext().GetTextScale();
+    if (!(scale > 0))
+        scale = 1.0;
+    // As high as an em is where the advances fill the arc, times the
+    // width scale.
+    const double height = scale * band.sweep * band.radius * kEmHeight / advances;
+    if (band.reversed)
+        band.second = band.radius + height;
+    else if (band.radius <= height)
+        return false;
+    else
+        band.second = band.radius - height;
+    return true;
+}
+
+void CKdText::DrawTextArcBand(CDC* dc, CPoint3D* points, int* count)
+{
+    ArcBand band;
+    if (!dc || !count || !DefineArcBand(points, *count, band))
+        return;
+    std::vector<CPoint3D> arc
+        = BandArc(band.centre, band.start, band.end, band.radius, band.radius);
+    std::vector<CPoint3D> other
+        = BandArc(band.centre, band.start, band.end, band.second, band.radius);
+    if (arc.size() < 2 || other.size() < 2)
+        return;
+    DrawPolyline(dc, m_pView, arc.data(), int(arc.size()));
+    DrawPolyline(dc, m_pView, other.data(), int(other.size()));
+    CPoint3D side[2] = { arc.front(), other.front() };
+    DrawPolyline(dc, m_pView, side, 2);
+    side[0] = arc.back();
+    side[1] = other.back();
+    DrawPolyline(dc, m_pView, side, 2);
+}
+
+void DrawTextArcCommandBand(
+    CDC* dc, CViewPort* view, CKrdDoc& document, CPoint3D* points, int count)
+{
+    std::string text;
+    if (count < 3 || !document.GetCommandFilePath(text) || text.empty())
+        return;
+    int three = 3;
+    CKdText(&document, view, text.c_str(), 0, nullptr, 0, 0).DrawTextArcBand(dc, points, &three);
+}
+
+int CKdText::SaveTextOnArc(CPoint3D* points, int count)
+{
+    m_nArcGuides[0] = m_nArcGuides[1] = 0;
+    ArcBand band;
+    if (!m_pDoc || !DefineArcBand(points, count, band))
+        return 0;
+    CDrawEntity params;
+    m_textEntity.CopyTo(&params, 0);
+    params.SetDocument(nullptr);
+    params.SetTypeCode(BYTE(kCurveType));
+    params.SetLineType(0);
+    params.SetLineThickness(0.0f);
+    params.SetGroupKey(0);
+    const double radii[2] = { band.radius, band.second };
+    for (int i = 0; i < 2; ++i) {
+        std::vector<CPoint3D> line
+            = BandArc(band.centre, band.start, band.end, radii[i], band.radius);
+        // Both run from where the user began.
+        if (band.reversed)
+            std::reverse(line.begin(), line.end());
+        const int id = m_pDoc->GetNextEntityID();
+        if (line.size() < 3
+            || !m_pDoc->AddEntityChunked(&params, "", line.data(), int(line.size()))) {
+            if (m_nArcGuides[0]) {
+                m_pDoc->SetEntityFlags(
+                    m_nArcGuides[0], BYTE(m_pDoc->GetEntityFlags(m_nArcGuides[0]) | kDeleteMark));
+                m_pDoc->DeleteFlaggedEntities(kDeleteMark);
+            }
+            m_nArcGuides[0] = 0;
+            return 0;
+        }
+        m_nArcGuides[i] = id;
+        // A pick on the guide near its beginning: nearer its start than its
+        // end for every sweep under a full turn, and off the user's own
+        // points, where other lines may meet.
+        m_ptArcPicks[i] = line[1];
+    }
+    return 1;
+}
+
+int CKdText::PrepareTextArc(CPoint3D* points, int count)
+{
+    if (!SaveTextOnArc(points, count))
+        return 0;
+    points[0] = m_ptArcPicks[0];
+    points[1] = m_ptArcPicks[1];
+    return 1;
+}
 
 int CKdText::DrawTextArc(CDC* dc, const CPoint3D* points, int count, int save)
 {
@@ -64,13 +248,7 @@ int CKdText::OutlineTextArc(CDC* dc, const CPoint3D* points, int count, int outl
     font.lfClipPrecision = 0x20;
     const MAT2 identity = IdentityMat2();
     const char* const textEnd = m_szText + std::strlen(m_szText);
-    double advances = 0;
-    for (const char* p = m_szText; p < textEnd;) {
-        const UINT code = NextTextCharacter(&p, textEnd);
-        GLYPHMETRICS m {};
-        if (GetGlyphOutline(font, code, GGO_METRICS, &m, 0, nullptr, &identity) != GDI_ERROR)
-            advances += m.gmCellIncX;
-    }
+    const double advances = SumOfAdvances(font);
     // Nothing has width: nothing to share the arc among.
     if (!(advances > 0))
         return 1;
@@ -82,6 +260,7 @@ int CKdText::OutlineTextArc(CDC* dc, const CPoint3D* points, int count, int outl
     if (!(widthScale > 0))
         widthScale = 1.0;
     const double sy = sx * widthScale;
+    const double s = std::min(sx, sy);
     const bool vector = m_bSaveMode && m_bSaveAsVector;
     const int steps = vector ? 3 : (dc && dc->IsPrinting()) ? 12 : 6;
     const bool mirrored = m_textEntity.GetLineType() == kMirroredArc;
@@ -114,24 +293,30 @@ int CKdText::OutlineTextArc(CDC* dc, const CPoint3D* points, int count, int outl
         }
         CPoint3D origin(pm.x + tx * advance * sx / 2, pm.y + ty * advance * sx / 2, 0);
         const double phi = std::atan2(pm.y - origin.y, pm.x - origin.x);
-        // The glyph turned to the tangent and scaled: (sx x, sy y) turned
-        // by phi, mirrored across the glyph's own upright.
+        // The outline service turns the glyph to the tangent and gives it
+        // its width and height over the common scale s, mirrored across
+        // its own upright on request; only s and the origin are left.
         const double cx = std::cos(phi), cy = std::sin(phi);
         const double flip = mirrored ? -1.0 : 1.0;
         if (mirrored) {
             origin.x += std::fabs(advance * sx) * cx;
             origin.y += std::fabs(advance * sx) * cy;
         }
-        const DWORD size = GetGlyphOutline(font, code, GGO_NATIVE, &m, 0, nullptr, &identity);
+        MAT2 turn {};
+        turn.eM11 = DoubleToFixed(flip * sx * cx / s);
+        turn.eM12 = DoubleToFixed(flip * sx * cy / s);
+        turn.eM21 = DoubleToFixed(-sy * cy / s);
+        turn.eM22 = DoubleToFixed(sy * cx / s);
+        GLYPHMETRICS turned {};
+        const DWORD size = GetGlyphOutline(font, code, GGO_NATIVE, &turned, 0, nullptr, &turn);
         if (size == GDI_ERROR || size == 0)
             continue;
         glyph.assign(size, 0);
-        if (GetGlyphOutline(font, code, GGO_NATIVE, &m, size, glyph.data(), &identity) != size)
+        if (GetGlyphOutline(font, code, GGO_NATIVE, &turned, size, glyph.data(), &turn) != size)
             continue;
         auto place = [&](const POINTFX& point) {
-            const double x = flip * sx * FixedToDouble(point.x);
-            const double y = sy * FixedToDouble(point.y);
-            return CPoint3D(origin.x + x * cx - y * cy, origin.y + x * cy + y * cx, 0);
+            return CPoint3D(
+                origin.x + s * FixedToDouble(point.x), origin.y + s * FixedToDouble(point.y), 0);
         };
         contours.clear();
         std::size_t at = 0;

@@ -4,6 +4,7 @@
 #include "text/kd_text.h"
 
 #include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/text_entity.h"
@@ -153,6 +154,42 @@ int ExplodeText(CKrdDoc* document, CViewPort* view, int id)
     return 1;
 }
 
+TextContourBuilder g_contourBuilder = nullptr;
+
+// The outline or inline effect of a Text Art object: its characters' glyph
+// contours as it lays them out, offset by the contour builder, drawn as
+// thin polylines in the effect's colour (the paper colour when erasing).
+void DrawTextOutline(CKrdDoc* document, int id, double width, int outside, COLORREF color,
+    CViewPort* view, CDC* dc, int erase)
+{
+    auto* art = document ? dynamic_cast<CTextEntity*>(document->GetEntity(id)) : nullptr;
+    if (!dc || !view || !g_contourBuilder || !(width > 0) || !art
+        || art->GetTypeCode() != kTextArtType)
+        return;
+    CTextEntity attributes(nullptr);
+    art->CopyTo(&attributes, 1);
+    attributes.SetDocument(nullptr);
+    attributes.SetFillKind(0);
+    CKdText engine(document, view, art->GetText(), id, &attributes, 1, 0);
+    GlyphContours characters;
+    engine.CollectGlyphContours(&characters);
+    CRgn scratch;
+    engine.SetTargetRegion(&scratch);
+    engine.DrawNewText(nullptr, id, attributes, 0, 0, 1, art->GetCharacterSpacing());
+    std::vector<std::vector<CPoint3D>> contour;
+    g_contourBuilder(characters, width, outside, contour);
+    CPen pen(PS_SOLID, 1, erase ? GetAppContext().GetPaperColor() : color);
+    CPen* oldPen = dc->SelectObject(&pen);
+    for (const std::vector<CPoint3D>& line : contour) {
+        if (line.size() < 2)
+            continue;
+        std::vector<POINT> device(line.size());
+        view->WorldToDevicePoints(line.data(), device.data(), int(line.size()));
+        dc->Polyline(device.data(), int(device.size()));
+    }
+    dc->SelectObject(oldPen);
+}
+
 const TextDrawers kDrawers = [] {
     TextDrawers drawers {};
     drawers.drawPlainText = DrawPlainText;
@@ -160,9 +197,20 @@ const TextDrawers kDrawers = [] {
     drawers.drawTextArc = DrawTextArc;
     drawers.buildPlainTextRegion = BuildPlainTextRegion;
     drawers.explodeText = ExplodeText;
+    drawers.drawTextOutline = DrawTextOutline;
     return drawers;
 }();
 
 const bool g_installed = (SetTextDrawers(&kDrawers), true);
 
 } // namespace
+
+void SetTextContourBuilder(TextContourBuilder builder)
+{
+    g_contourBuilder = builder;
+}
+
+TextContourBuilder GetTextContourBuilder()
+{
+    return g_contourBuilder;
+}

@@ -7,9 +7,11 @@
 #include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "document/path_entities.h"
+#include "entities/entity.h"
 #include "geometry/path_mapping.h"
 #include "geometry/type_codes.h"
 #include "platform/dc.h"
+#include "render/polyline.h"
 #include "text/text_path.h"
 
 #include <algorithm>
@@ -22,6 +24,8 @@ namespace {
 // Lines whose ends lie this near (in the XY plane) touch.
 constexpr double kTouching = 0.5;
 constexpr BYTE kDeleteMark = 8;
+// The height the text is laid flat at before it is carried into a patch.
+constexpr double kFlatHeight = 16.0;
 
 bool Touches(const CPoint3D& a, const CPoint3D& b)
 {
@@ -85,8 +89,6 @@ int CKdText::LayoutTextPatch(CDC* dc, const CPoint3D* points, int* ids, int draw
     }
     if (top < 0 || startSide < 0 || endSide < 0)
         return 0;
-    (void)startReversed;
-    (void)endReversed;
 
     // Bottom and top must be readable as paths.
     TextPath bottomPath;
@@ -113,8 +115,186 @@ int CKdText::LayoutTextPatch(CDC* dc, const CPoint3D* points, int* ids, int draw
         m_nPickedEnd2 = topReversed ? 2 : 1;
         return LineTextFit(dc, ids[0], ids[top], 1, hitRegion, 1.0f);
     }
-    // Curved sides wait for the patch mapping of the glyph outlines.
-    return 0;
+    // A curved side: the whole text laid flat and every outline point
+    // carried into the patch.
+    TextPath endPath;
+    TextPath startPath;
+    if (!LoadLayoutPath(endPath, ids[endSide], endReversed ? 1 : 0)
+        || !LoadLayoutPath(startPath, ids[startSide], startReversed ? 1 : 0))
+        return 0;
+    // Saved outlines form one group.
+    if (!m_bOnScreen && m_bSaveAsVector)
+        m_textEntity.SetGroupKey(m_pDoc->AllocGroupKey());
+    m_dHeight = kFlatHeight;
+    m_dAngle = 0;
+    m_nAlign = 0;
+    CPoint3D corners[5] = {};
+    int count = 1;
+    MeasureText(corners, &count, 1);
+    m_ptBoxMin = m_ptBoxMax = corners[0];
+    for (int i = 1; i < 4; ++i) {
+        m_ptBoxMin.x = std::min(m_ptBoxMin.x, corners[i].x);
+        m_ptBoxMin.y = std::min(m_ptBoxMin.y, corners[i].y);
+        m_ptBoxMax.x = std::max(m_ptBoxMax.x, corners[i].x);
+        m_ptBoxMax.y = std::max(m_ptBoxMax.y, corners[i].y);
+    }
+    const TextPath* paths[4] = { &bottomPath, &topPath, &endPath, &startPath };
+    std::copy(paths, paths + 4, m_pPatchPaths);
+    m_ptPatchBottom0 = bottomPath.First();
+    m_ptPatchTop0 = topPath.First();
+    m_dPatchBottomChord = std::hypot(
+        bottomPath.Last().x - bottomPath.First().x, bottomPath.Last().y - bottomPath.First().y);
+    m_dPatchTopChord
+        = std::hypot(topPath.Last().x - topPath.First().x, topPath.Last().y - topPath.First().y);
+    if (!(m_dPatchBottomChord > 0) || !(m_dPatchTopChord > 0))
+        return 0;
+    m_bPatchMode = TRUE;
+    count = 4;
+    DrawPlainText(dc, corners, &count, m_bOnScreen ? 0 : 1, m_textEntity.GetFillKind() == 0 ? 1 : 0,
+        1, hitRegion);
+    m_bPatchMode = FALSE;
+    std::fill(m_pPatchPaths, m_pPatchPaths + 4, nullptr);
+    return 1;
+}
+
+void CKdText::WarpOutlineToPatch(CDC* dc, std::vector<CPoint3D>& points, std::vector<int>& counts,
+    int* total, int polygons, int draw, int outline, int hitRegion)
+{
+    polygons = std::clamp(polygons, 0, int(counts.size()));
+    const double zoom = ViewPortOf(m_pView).GetZoomFactor();
+    const double z = zoom > 0 ? zoom : 1.0;
+    std::vector<CPoint3D> dense;
+    std::vector<int> denseCounts;
+    int at = 0;
+    for (int k = 0; k < polygons; ++k) {
+        const int n = counts[std::size_t(k)];
+        if (n <= 0 || at + n > int(points.size()))
+            break;
+        const std::size_t from = dense.size();
+        const CPoint3D* polygon = points.data() + at;
+        std::vector<CPoint3D> closed(polygon, polygon + n);
+        if (std::fabs(closed.front().x - closed.back().x) > 1e-6
+            || std::fabs(closed.front().y - closed.back().y) > 1e-6)
+            closed.push_back(closed.front());
+        dense.push_back(closed.front());
+        for (std::size_t i = 1; i < closed.size(); ++i) {
+            const CPoint3D& a = closed[i - 1];
+            const CPoint3D& b = closed[i];
+            const double d = std::hypot(b.x - a.x, b.y - a.y);
+            const int pieces = d <= 1.0 / z ? 1 : int(std::trunc(d * z + 0.5)) + 1;
+            for (int j = 1; j < pieces; ++j) {
+                const double t = double(j) / pieces;
+                dense.emplace_back(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z);
+            }
+            dense.push_back(b);
+        }
+        denseCounts.push_back(int(dense.size() - from));
+        at += n;
+    }
+    int denseTotal = int(dense.size());
+    if (denseTotal > 1)
+        MapPointsToPatch(
+            dc, dense, denseCounts, &denseTotal, int(denseCounts.size()), draw, outline, hitRegion);
+    if (total)
+        *total = denseTotal;
+}
+
+void CKdText::MapPointsToPatch(CDC* dc, std::vector<CPoint3D>& points, std::vector<int>& counts,
+    int* total, int polygons, int draw, int outline, int hitRegion)
+{
+    if (!m_pPatchPaths[0] || !m_pPatchPaths[1] || !m_pPatchPaths[2] || !m_pPatchPaths[3])
+        return;
+    const TextPath& bottom = *m_pPatchPaths[0];
+    const TextPath& top = *m_pPatchPaths[1];
+    const TextPath& endSide = *m_pPatchPaths[2];
+    const TextPath& startSide = *m_pPatchPaths[3];
+    const int n = std::clamp(total ? *total : int(points.size()), 0, int(points.size()));
+    for (int i = 0; i < n; ++i) {
+        CPoint3D& p = points[std::size_t(i)];
+        double u = 0;
+        double v = 0;
+        if (m_bVertical)
+            BoxRelativeCoords(p.y, p.x, m_ptBoxMin.y, m_ptBoxMin.x, m_ptBoxMax.y, m_ptBoxMax.x, &u,
+                &v, kMapByFraction);
+        else
+            BoxRelativeCoords(p.x, p.y, m_ptBoxMin.x, m_ptBoxMin.y, m_ptBoxMax.x, m_ptBoxMax.y, &u,
+                &v, kMapByFraction);
+        // The bottom's and the top's shapes, each from its first point and
+        // in units of its chord, blended by the height in the box and
+        // stretched between the sides at that height.
+        const CPoint3D b = bottom.At(u);
+        const CPoint3D t = top.At(u);
+        const double bx = (b.x - m_ptPatchBottom0.x) / m_dPatchBottomChord;
+        const double by = (b.y - m_ptPatchBottom0.y) / m_dPatchBottomChord;
+        const double tx = (t.x - m_ptPatchTop0.x) / m_dPatchTopChord;
+        const double ty = (t.y - m_ptPatchTop0.y) / m_dPatchTopChord;
+        const CPoint3D se = endSide.At(v);
+        const CPoint3D ss = startSide.At(v);
+        const double w = std::hypot(se.x - ss.x, se.y - ss.y);
+        p.x = ss.x + w * (v * tx + (1 - v) * bx);
+        p.y = ss.y + w * (v * ty + (1 - v) * by);
+    }
+    if (m_bMeasureOnly) {
+        for (int i = 0; i < n; ++i)
+            Extend(points[std::size_t(i)]);
+        return;
+    }
+    polygons = std::clamp(polygons, 0, int(counts.size()));
+    if (m_pCollect) {
+        CollectCharacter(points, std::vector<int>(counts.begin(), counts.begin() + polygons));
+        return;
+    }
+    if (!draw) {
+        if (!m_pDoc)
+            return;
+        CDrawEntity params;
+        m_textEntity.CopyTo(&params, 0);
+        params.SetDocument(nullptr);
+        params.SetTypeCode(BYTE(kLineType));
+        params.SetLineType(0);
+        int at = 0;
+        for (int k = 0; k < polygons; ++k) {
+            const int count = counts[std::size_t(k)];
+            if (count > 1 && at + count <= n)
+                m_pDoc->AddEntityChunked(&params, "", points.data() + at, count);
+            at += count;
+        }
+        return;
+    }
+    if (hitRegion) {
+        const CViewPort& port = ViewPortOf(m_pView);
+        std::vector<POINT> device(static_cast<std::size_t>(n));
+        port.WorldToDevicePoints(points.data(), device.data(), n);
+        CRgn glyph;
+        glyph.CreatePolyPolygonRgn(device.data(), counts.data(), polygons, ALTERNATE);
+        CRgn* target = m_pTargetRegion;
+        if (!target) {
+            if (CEntity* entity = m_pDoc ? m_pDoc->GetEntity(m_nEntityId) : nullptr)
+                target = entity->GetScreenRegion();
+        }
+        if (target) {
+            if (!target->GetSafeHandle())
+                target->CreateRectRgn(0, 0, 0, 0);
+            target->CombineRgn(target, &glyph, RGN_OR);
+        }
+        return;
+    }
+    if (!dc)
+        return;
+    if (outline) {
+        if (m_bBitmapEffects)
+            return;
+        int at = 0;
+        for (int k = 0; k < polygons; ++k) {
+            const int count = counts[std::size_t(k)];
+            if (count > 1 && at + count <= n)
+                DrawPolyline(dc, m_pView, points.data() + at, count);
+            at += count;
+        }
+        return;
+    }
+    int filled = n;
+    GradientFillOutline(dc, points, counts, &filled, polygons);
 }
 
 int CKdText::SaveTextPatch(CDC* dc, CPoint3D* points, int count, int keepLines)

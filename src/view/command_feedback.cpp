@@ -23,6 +23,7 @@
 #include "render/line_settings.h"
 #include "render/polyline.h"
 #include "render/smart_line.h"
+#include "text/kd_text.h"
 #include "view/connector_feedback.h"
 #include "view/handle_bands.h"
 #include "view/move_feedback.h"
@@ -473,6 +474,9 @@ bool DrawViewBand(
     case kHemisphere:
     case kDonut:
         DrawSolidPrimitiveFeedback(dc, view, document, command, points, n);
+        return true;
+    case 10113: // Text Arc
+        DrawTextArcCommandBand(dc, view, document, points.data(), n);
         return true;
     case kPaste:
     case kLoadSymbol:

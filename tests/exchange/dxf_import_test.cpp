@@ -5,6 +5,7 @@
 #include "../support/comma_locale.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "entities/text_entity.h"
 #include "exchange/import/kd_import.h"
 #include "geometry/type_codes.h"
 
@@ -305,8 +306,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DxfEntityKind,
             { { kLineType, 5 } } },
         KindCase { "Shape", "0\nSHAPE\n8\n0\n2\nBOX\n10\n0\n20\n0\n", {} },
         KindCase { "DimensionWithoutBlock", "0\nDIMENSION\n8\n0\n10\n0\n20\n0\n", {} },
-        KindCase {
-            "Attribute", "0\nATTRIB\n8\n0\n1\nDoor\n10\n1\n20\n1\n40\n2\n", { { kTextType, 4 } } },
+        KindCase { "Attribute", "0\nATTRIB\n8\n0\n1\nDoor\n10\n1\n20\n1\n40\n2\n",
+            { { kTextArtType, 4 } } },
         KindCase { "EmptyText", "0\nTEXT\n8\n0\n10\n1\n20\n1\n40\n2\n1\n\n", {} }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -332,6 +333,40 @@ TEST_F(DxfImportTest, AttributeSetsTheTextSize)
     app.SetTextSize(1.0);
     ASSERT_EQ(Import(Entities("0\nATTRIB\n8\n0\n1\nDoor\n10\n1\n20\n1\n40\n2.5\n")), 1);
     EXPECT_EQ(app.GetTextSize(), 2.5);
+}
+
+// An ATTRIB is made by the text command: a Text Art object of its text
+// starting at its insertion point, at its height, in the colour and layer a
+// TEXT of the same groups gets.
+TEST_F(DxfImportTest, AttributeIsMadeByTheTextCommandInTheFilesColourAndLayer)
+{
+    app.SetControlLineCount(1);
+    ASSERT_EQ(Import(Entities("0\nTEXT\n8\nWALLS\n62\n1\n1\nDoor\n10\n1\n20\n1\n40\n2\n"
+                              "0\nATTRIB\n8\nWALLS\n62\n1\n1\nDoor\n10\n30\n20\n1\n40\n2\n")),
+        1);
+    ASSERT_EQ(made.size(), 2u);
+    const Made& text = made[0];
+    const Made& attribute = made[1];
+    EXPECT_EQ(text.type, kTextType);
+    EXPECT_EQ(attribute.type, kTextArtType);
+    EXPECT_EQ(attribute.text.substr(0, 4), "Door");
+    EXPECT_EQ(attribute.layer, text.layer);
+    EXPECT_EQ(attribute.color & 0xFFFFFF, text.color & 0xFFFFFF);
+    EXPECT_NE(attribute.layer, 0);
+    EXPECT_EQ(app.GetTextSize(), 2.0);
+    // Its control line runs along the base from the insertion point.
+    CEntity* art = nullptr;
+    for (int id = 1; id < doc.GetNextEntityID(); ++id)
+        if (CEntity* e = doc.GetEntity(id); e && e->GetTypeCode() == kTextArtType)
+            art = e;
+    ASSERT_NE(art, nullptr);
+    auto* entity = dynamic_cast<CTextEntity*>(art);
+    ASSERT_NE(entity, nullptr);
+    CPoint3D start;
+    ASSERT_NE(entity->GetChildEntity(1), nullptr);
+    entity->GetChildEntity(1)->GetPoints(&start, 1, 0);
+    EXPECT_NEAR(start.x, 30, 1e-9);
+    EXPECT_NEAR(start.y, 1, 1e-9);
 }
 
 TEST_F(DxfImportTest, LongTextIsKeptWhole)

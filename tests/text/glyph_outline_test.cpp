@@ -25,6 +25,7 @@ const bool g_qt = test_support::RegisterQtEnvironment();
 using text_test::FontLog;
 using text_test::NativeContours;
 using text_test::ReadGlyphReference;
+using text_test::ReferencePoint;
 
 struct FaceCase {
     const char* name;
@@ -183,6 +184,92 @@ TEST(GlyphOutline, MatrixScalesTheOutline)
     ASSERT_EQ(GetGlyphOutline(font, 'H', GGO_METRICS, &doubled, 0, nullptr, &twice), 1u);
     EXPECT_NEAR(doubled.gmCellIncX, 2 * plain.gmCellIncX, 1);
     EXPECT_NEAR(double(doubled.gmBlackBoxY), 2.0 * plain.gmBlackBoxY, 2.0);
+}
+
+// Under a matrix that turns and stretches, every contour of the glyph (the
+// counter of 'a' and the dot of 'i' as much as the first) is the outline
+// of the identity matrix with each point turned by hand, record for
+// record.
+TEST(GlyphOutline, TurningMatrixTurnsEveryContour)
+{
+    for (const LOGFONT& font : { FontLog("Liberation Sans", 400, 0), FontLog("DejaVu Sans", 700, 1),
+             FontLog("Liberation Serif", 900, 0) })
+        for (const char character : { 'a', 'i', 'B', '%' }) {
+            for (const double degrees : { 30.0, 135.0, 250.0 }) {
+                SCOPED_TRACE(std::string(1, character) + " " + std::to_string(degrees));
+                const double phi = degrees * 3.14159265358979 / 180;
+                const double sx = 0.8;
+                const double sy = 1.3;
+                MAT2 turn {};
+                turn.eM11 = DoubleToFixed(sx * std::cos(phi));
+                turn.eM12 = DoubleToFixed(sx * std::sin(phi));
+                turn.eM21 = DoubleToFixed(-sy * std::sin(phi));
+                turn.eM22 = DoubleToFixed(sy * std::cos(phi));
+                const MAT2 identity = IdentityMat2();
+                const auto native = [&](const MAT2& m) {
+                    const DWORD size = GetGlyphOutline(
+                        font, UINT(character), GGO_NATIVE, nullptr, 0, nullptr, &m);
+                    std::vector<unsigned char> buffer(size == GDI_ERROR ? 0 : size);
+                    if (!buffer.empty())
+                        GetGlyphOutline(
+                            font, UINT(character), GGO_NATIVE, nullptr, size, buffer.data(), &m);
+                    return NativeContours(buffer);
+                };
+                const auto plain = native(identity);
+                const auto turned = native(turn);
+                ASSERT_GE(plain.size(), 2u);
+                ASSERT_EQ(turned.size(), plain.size());
+                const double m11 = FixedToDouble(turn.eM11), m12 = FixedToDouble(turn.eM12);
+                const double m21 = FixedToDouble(turn.eM21), m22 = FixedToDouble(turn.eM22);
+                for (std::size_t c = 0; c < plain.size(); ++c) {
+                    ASSERT_EQ(turned[c].size(), plain[c].size()) << "contour " << c;
+                    for (std::size_t i = 0; i < plain[c].size(); ++i) {
+                        const ReferencePoint& p = plain[c][i];
+                        EXPECT_NEAR(turned[c][i].x, m11 * p.x + m21 * p.y, 0.01) << c << ":" << i;
+                        EXPECT_NEAR(turned[c][i].y, m12 * p.x + m22 * p.y, 0.01) << c << ":" << i;
+                        EXPECT_EQ(turned[c][i].onCurve, p.onCurve) << c << ":" << i;
+                    }
+                }
+            }
+        }
+}
+
+// Asked again, after other glyphs and other sizes, a glyph gives the same
+// metrics and records; a buffer one byte short is refused and left alone.
+TEST(GlyphOutline, GlyphAskedAgainIsTheSame)
+{
+    const LOGFONT font = FontLog("Liberation Sans", 400, 0);
+    LOGFONT larger = font;
+    larger.lfHeight *= 2;
+    auto ask = [](const LOGFONT& f, UINT character, GLYPHMETRICS* m) {
+        const DWORD size = GetGlyphOutline(f, character, GGO_NATIVE, m, 0, nullptr, nullptr);
+        std::vector<unsigned char> bytes(size == GDI_ERROR ? 0 : size);
+        if (!bytes.empty()) {
+            EXPECT_EQ(
+                GetGlyphOutline(f, character, GGO_NATIVE, nullptr, size, bytes.data(), nullptr),
+                size);
+        }
+        return bytes;
+    };
+    GLYPHMETRICS first {};
+    const std::vector<unsigned char> a = ask(font, 'a', &first);
+    ASSERT_FALSE(a.empty());
+    GLYPHMETRICS other {};
+    const std::vector<unsigned char> big = ask(larger, 'a', &other);
+    EXPECT_NEAR(double(other.gmCellIncX), 2.0 * first.gmCellIncX, 1.0);
+    EXPECT_NE(big, a);
+    ask(font, 'b', &other);
+    GLYPHMETRICS again {};
+    EXPECT_EQ(ask(font, 'a', &again), a);
+    EXPECT_EQ(std::memcmp(&again, &first, sizeof first), 0);
+    std::vector<unsigned char> shortBuffer(a.size() - 1, 0xAB);
+    EXPECT_EQ(GetGlyphOutline(font, 'a', GGO_NATIVE, nullptr, DWORD(shortBuffer.size()),
+                  shortBuffer.data(), nullptr),
+        GDI_ERROR);
+    EXPECT_EQ(shortBuffer, std::vector<unsigned char>(a.size() - 1, 0xAB));
+    GLYPHMETRICS metricsOnly {};
+    EXPECT_EQ(GetGlyphOutline(font, 'a', GGO_METRICS, &metricsOnly, 0, nullptr, nullptr), 1u);
+    EXPECT_EQ(std::memcmp(&metricsOnly, &first, sizeof first), 0);
 }
 
 TEST(GlyphOutline, FontDataIsTheFilesTables)

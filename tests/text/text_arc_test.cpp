@@ -152,6 +152,55 @@ TEST_F(TextArcTest, OneCharacterSpansTheArcAlongItsMiddleTangent)
     EXPECT_NEAR(low, 10 - scale * m.gmBlackBoxY, scale);
 }
 
+// The line-scale float stretches the glyphs across the arc only: 'H' on
+// top of a half circle is twice as tall with 2.0 and as wide. Mirrored
+// (line type 100) a glyph is turned over along the arc.
+TEST_F(TextArcTest, LineScaleStretchesAndMirroringTurnsOverTheGlyphs)
+{
+    const Line arc { { 0, 0, 0 }, { 10, 0, 0 }, { -10, 0, 0 } };
+    struct Box {
+        double left = 1e300, right = -1e300, low = 1e300, high = -1e300;
+    };
+    auto box = [&](const std::string& text, float scale, int lineType) {
+        const int first = doc.GetNextEntityID();
+        Params().SetLineScale(scale);
+        params.SetLineType(static_cast<signed char>(lineType));
+        Line points = arc;
+        EXPECT_TRUE(doc.AddTextEntity(
+            &params, WithFont(text, "Liberation Sans").c_str(), points.data(), int(points.size())));
+        const std::string list { char(kTextArcType) };
+        ExplodeToPrimitives(list.c_str(), 0, &doc);
+        Box b;
+        for (const Line& line : Polylines(first))
+            for (const CPoint3D& p : line) {
+                b.left = std::min(b.left, p.x);
+                b.right = std::max(b.right, p.x);
+                b.low = std::min(b.low, p.y);
+                b.high = std::max(b.high, p.y);
+            }
+        // The next explode sees only its own arc.
+        for (int id = first; id < doc.GetNextEntityID(); ++id)
+            if (doc.GetEntity(id))
+                doc.SetEntityFlags(id, 8);
+        doc.DeleteFlaggedEntities(8);
+        return b;
+    };
+    const Box one = box("H", 1.0f, 0);
+    const Box two = box("H", 2.0f, 0);
+    EXPECT_NEAR(two.right - two.left, one.right - one.left, 1e-3);
+    EXPECT_NEAR(two.high - two.low, 2 * (one.high - one.low), 1e-3);
+    EXPECT_NEAR(two.high, 10, 1e-6);
+    // One character spans the arc, so mirrored it lies turned over about
+    // the arc's middle, x = 0; 'L' is not symmetric, so that is no
+    // coincidence.
+    const Box plain = box("L", 1.0f, 0);
+    const Box mirrored = box("L", 1.0f, 100);
+    EXPECT_GT(std::fabs(plain.left + plain.right), 0.5);
+    EXPECT_NEAR(mirrored.left, -plain.right, 1e-3);
+    EXPECT_NEAR(mirrored.right, -plain.left, 1e-3);
+    EXPECT_NEAR(mirrored.high - mirrored.low, plain.high - plain.low, 1e-3);
+}
+
 // Characters without advance leave nothing to share the arc by: nothing is
 // drawn or made, and nothing divides by zero.
 TEST_F(TextArcTest, TextWithoutAdvanceMakesNothing)
@@ -187,6 +236,148 @@ TEST_F(TextArcTest, ArcIsDrawnFilledInsideItsBand)
     for (int x = 110; x < 190; ++x)
         footAtTheTop = footAtTheTop || canvas.Inked(x, 52);
     EXPECT_TRUE(footAtTheTop);
+}
+
+// The Text Arc command's arc and band.
+struct BandCase {
+    const char* name;
+    // Beginning, a point on the arc, end.
+    Line clicks;
+    // The band's other arc lies outside the arc.
+    bool outside;
+};
+
+void PrintTo(const BandCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TextArcBand : public TextArcTest, public ::testing::WithParamInterface<BandCase> {
+protected:
+    static double Radius(const CPoint3D& p) { return std::hypot(p.x, p.y); }
+    Line Points(int id)
+    {
+        CEntity* e = doc.GetEntity(id);
+        if (!e)
+            return {};
+        Line points(std::size_t(e->GetPointCount()));
+        e->GetPoints(points.data(), int(points.size()), 0);
+        return points;
+    }
+};
+
+// Three clicks on a circle of radius 100 about the origin: the guides are
+// that arc and one as far inside it as the text's advances, filling the
+// arc, make an em high (outside when the user began at the arc's end),
+// both running from where the user began; the points become picks on
+// them near that beginning.
+TEST_P(TextArcBand, GuidesRunFromTheBeginningAcrossTheBand)
+{
+    const BandCase& c = GetParam();
+    const std::string text = "abcdefghij";
+    double advances = 0;
+    for (char ch : text)
+        advances += Advance(UINT(ch));
+    const double depth = std::numbers::pi * 100 * CKdText::kEmHeight / advances;
+    const double second = c.outside ? 100 + depth : 100 - depth;
+    ASSERT_GT(second, 0);
+    settings.SetTextScale(1.0);
+    const int first = doc.GetNextEntityID();
+    Line points = c.clicks;
+    points.resize(5);
+    CKdText engine(&doc, &view, WithFont(text, "Liberation Sans").c_str(), first, nullptr, 0, 0);
+    ASSERT_EQ(engine.PrepareTextArc(points.data(), 3), 1);
+    int guides[2] = {};
+    engine.GetArcGuides(guides);
+    const double radii[2] = { 100, second };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_GT(guides[i], 0);
+        EXPECT_EQ(doc.GetEntityType(guides[i]), kCurveType);
+        const Line line = Points(guides[i]);
+        ASSERT_EQ(line.size(), 19u);
+        for (const CPoint3D& p : line)
+            EXPECT_NEAR(Radius(p), radii[i], 1e-6);
+        // From the user's beginning to the end.
+        EXPECT_NEAR(line.front().x, c.clicks[0].x * radii[i] / 100, 1e-6);
+        EXPECT_NEAR(line.front().y, c.clicks[0].y * radii[i] / 100, 1e-6);
+        EXPECT_NEAR(line.back().x, c.clicks[2].x * radii[i] / 100, 1e-6);
+        EXPECT_NEAR(line.back().y, c.clicks[2].y * radii[i] / 100, 1e-6);
+        EXPECT_NEAR(points[std::size_t(i)].x, line[1].x, 1e-9);
+        EXPECT_NEAR(points[std::size_t(i)].y, line[1].y, 1e-9);
+    }
+    EXPECT_EQ(doc.GetNextEntityID(), first + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arcs, TextArcBand,
+    ::testing::Values(
+        BandCase { "CounterClockwise", { { 100, 0, 0 }, { 0, 100, 0 }, { -100, 0, 0 } }, false },
+        BandCase { "Clockwise", { { -100, 0, 0 }, { 0, 100, 0 }, { 100, 0, 0 } }, true }),
+    [](const ::testing::TestParamInfo<BandCase>& info) { return std::string(info.param.name); });
+
+// A band as deep as the radius has no inside: refused, nothing made. The
+// same text outside the arc fits.
+TEST_F(TextArcTest, BandDeeperThanTheRadiusIsRefused)
+{
+    const std::string text = WithFont("ab", "Liberation Sans");
+    ASSERT_GT(std::numbers::pi * 100 * CKdText::kEmHeight / (Advance('a') + Advance('b')), 100);
+    const int first = doc.GetNextEntityID();
+    Line inside { { 100, 0, 0 }, { 0, 100, 0 }, { -100, 0, 0 }, {}, {} };
+    EXPECT_EQ(
+        CKdText(&doc, &view, text.c_str(), first, nullptr, 0, 0).PrepareTextArc(inside.data(), 3),
+        0);
+    EXPECT_EQ(doc.GetNextEntityID(), first);
+    Line outside { { -100, 0, 0 }, { 0, 100, 0 }, { 100, 0, 0 }, {}, {} };
+    EXPECT_EQ(
+        CKdText(&doc, &view, text.c_str(), first, nullptr, 0, 0).PrepareTextArc(outside.data(), 3),
+        1);
+    // No text, or points on one line: nothing.
+    Line straight { { 0, 0, 0 }, { 50, 0, 0 }, { 100, 0, 0 }, {}, {} };
+    const int after = doc.GetNextEntityID();
+    EXPECT_EQ(
+        CKdText(&doc, &view, text.c_str(), after, nullptr, 0, 0).PrepareTextArc(straight.data(), 3),
+        0);
+    EXPECT_EQ(CKdText(&doc, &view, "", after, nullptr, 0, 0).PrepareTextArc(outside.data(), 3), 0);
+    EXPECT_EQ(doc.GetNextEntityID(), after);
+}
+
+// The band while the arc is placed: both arcs and the two radial ends, on
+// the view; nothing inside the band or at the centre.
+TEST_F(TextArcTest, BandShowsBothArcsAndTheirEnds)
+{
+    settings.SetTextScale(1.0);
+    const std::string text = WithFont("abcdefghij", "Liberation Sans");
+    double advances = 0;
+    for (char ch : std::string("abcdefghij"))
+        advances += Advance(UINT(ch));
+    // Radius 10 at zoom 10 about device (150, 150): 100 pixels.
+    const double depth = 100 * std::numbers::pi * CKdText::kEmHeight / advances;
+    Line clicks { { 25, 15, 0 }, { 15, 25, 0 }, { 5, 15, 0 }, {}, {} };
+    Canvas canvas(300, 300);
+    int count = 3;
+    const int first = doc.GetNextEntityID();
+    CKdText(&doc, &view, text.c_str(), first, nullptr, 0, 0)
+        .DrawTextArcBand(&canvas.dc, clicks.data(), &count);
+    EXPECT_EQ(doc.GetNextEntityID(), first);
+    const auto inkNear = [&](double radius, double angle) {
+        const int x = int(std::lround(150 + radius * std::cos(angle)));
+        const int y = int(std::lround(150 - radius * std::sin(angle)));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (canvas.Inked(x + dx, y + dy))
+                    return true;
+        return false;
+    };
+    for (const double angle : { 0.3, 1.0, std::numbers::pi / 2, 2.5 }) {
+        SCOPED_TRACE(angle);
+        EXPECT_TRUE(inkNear(100, angle));
+        EXPECT_TRUE(inkNear(100 - depth, angle));
+        EXPECT_FALSE(inkNear(100 - depth / 2, angle));
+    }
+    // The radial ends.
+    EXPECT_TRUE(inkNear(100 - depth / 2, 0));
+    EXPECT_TRUE(inkNear(100 - depth / 2, std::numbers::pi));
+    EXPECT_FALSE(inkNear(0, 0));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -241,6 +242,87 @@ TEST_F(TextArtSaveTest, VerticalTextSavedAsOutlinesMakesItsGlyphs)
             ++curves;
     // H and I: one contour each.
     EXPECT_EQ(curves, 2);
+}
+
+// The outline (band 30) runs at the line scale's distance outside the
+// glyphs of the object, the inline (band 60) at the second distance inside
+// them, each in its own colour; band 90 draws both.
+TEST_F(TextArtSaveTest, OutlineAndInlineFollowTheGlyphs)
+{
+    ASSERT_NE(GetTextContourBuilder(), nullptr);
+    CTextEntity* art = Save(WithFont("O", "Liberation Sans"));
+    ASSERT_NE(art, nullptr);
+    const QImage plain = Drawn(*art);
+    QRect glyph;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (plain.pixel(x, y) != text_test::kWhite)
+                glyph |= QRect(x, y, 1, 1);
+    ASSERT_GT(glyph.width(), 100);
+    const int row = glyph.center().y();
+    // The ring's strokes on the middle row.
+    int strokeEnd = glyph.left();
+    while (strokeEnd < glyph.right() && plain.pixel(strokeEnd + 1, row) != text_test::kWhite)
+        ++strokeEnd;
+    int rightStroke = glyph.right();
+    while (rightStroke > glyph.left() && plain.pixel(rightStroke - 1, row) != text_test::kWhite)
+        --rightStroke;
+    ASSERT_GT(strokeEnd - glyph.left(), 8);
+    ASSERT_GT(rightStroke - strokeEnd, 50);
+
+    CRect plainBox;
+    art->GetScreenRect(&plainBox, &view, 1);
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb blue = qRgb(0, 0, 255);
+    art->SetLineStyleValue(RGB(255, 0, 0), 0);
+    art->SetLineStyleValue(RGB(0, 0, 255), 1);
+    art->SetLineScale(5.0f);
+    art->SetHatchScale(3.0f);
+    auto columns = [&](const QImage& image, QRgb colour) {
+        std::vector<int> found;
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, row) == colour)
+                found.push_back(x);
+        return found;
+    };
+    auto near = [](const std::vector<int>& found, int x) {
+        return std::any_of(found.begin(), found.end(), [&](int f) { return std::abs(f - x) <= 2; });
+    };
+    struct Case {
+        int band;
+        bool outline;
+        bool inline_;
+    };
+    for (const Case& c :
+        { Case { 30, true, false }, Case { 60, false, true }, Case { 90, true, true } }) {
+        SCOPED_TRACE(c.band);
+        art->SetLineType(static_cast<signed char>(c.band));
+        const QImage image = Drawn(*art);
+        const std::vector<int> outside = columns(image, red);
+        const std::vector<int> inside = columns(image, blue);
+        // Five units outside the ring, and inside its hole five units off
+        // the hole's edge; the inline three units within each stroke.
+        EXPECT_EQ(near(outside, glyph.left() - 5), c.outline);
+        EXPECT_EQ(near(outside, glyph.right() + 5), c.outline);
+        EXPECT_EQ(near(outside, strokeEnd + 5), c.outline);
+        EXPECT_EQ(near(outside, rightStroke - 5), c.outline);
+        EXPECT_EQ(near(inside, glyph.left() + 3), c.inline_);
+        EXPECT_EQ(near(inside, strokeEnd - 3), c.inline_);
+        EXPECT_EQ(near(inside, rightStroke + 3), c.inline_);
+        EXPECT_EQ(near(inside, glyph.right() - 3), c.inline_);
+        for (const int x : outside)
+            EXPECT_TRUE(x < glyph.left() || x > glyph.right() || (x > strokeEnd && x < rightStroke))
+                << x;
+        // The screen box, which repaints go by, holds the outline.
+        CRect box;
+        art->GetScreenRect(&box, &view, 1);
+        EXPECT_LE(box.left, c.outline ? glyph.left() - 6 : plainBox.left);
+        EXPECT_GE(box.right, c.outline ? glyph.right() + 7 : plainBox.right);
+        for (const int x : inside)
+            EXPECT_TRUE(
+                (x > glyph.left() && x < strokeEnd) || (x > rightStroke && x < glyph.right()))
+                << x;
+    }
 }
 
 } // namespace

@@ -183,4 +183,127 @@ TEST_F(TextPatchTest, PatchTwoRemovesThePickedLinesPatchOneKeepsThem)
     }
 }
 
+// Sides of three points: the text is laid flat and carried point by point
+// into the patch. On a rectangle that gives the picture of the patch with
+// two-point sides (the text fitted between bottom and top).
+TEST_F(TextPatchTest, SidesOfThreePointsOnARectangleDrawAsStraightSides)
+{
+    const std::string text = WithFont("HAg", "Liberation Sans");
+    auto picture = [&](const Line& startSide, const Line& endSide) {
+        const int first = doc.GetNextEntityID();
+        EXPECT_EQ(Patch(text, { { 50, 100, 0 }, { 350, 100, 0 } }, startSide, endSide, 0), 1);
+        Canvas canvas(kWidth, kHeight);
+        if (CTextEntity* art = MadeArt(first)) {
+            art->Draw(&canvas.dc, &view, 0, 1);
+            doc.SetEntityFlags(art->GetID(), 8);
+            doc.DeleteFlaggedEntities(8);
+        }
+        return canvas.image.copy();
+    };
+    auto ink = [](const QImage& image, QRect* box) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != text_test::kWhite) {
+                    ++count;
+                    *box |= QRect(x, y, 1, 1);
+                }
+        return count;
+    };
+    const QImage straight
+        = picture({ { 50, 40, 0 }, { 50, 100, 0 } }, { { 350, 40, 0 }, { 350, 100, 0 } });
+    const QImage bent = picture({ { 50, 40, 0 }, { 50, 70, 0 }, { 50, 100, 0 } },
+        { { 350, 40, 0 }, { 350, 70, 0 }, { 350, 100, 0 } });
+    QRect a;
+    QRect b;
+    const int straightInk = ink(straight, &a);
+    const int bentInk = ink(bent, &b);
+    ASSERT_GT(straightInk, 500);
+    EXPECT_GT(bentInk, straightInk * 9 / 10);
+    EXPECT_LT(text_test::Mismatch(bent, straight), 0.03);
+    EXPECT_NEAR(b.left(), a.left(), 2);
+    EXPECT_NEAR(b.right(), a.right(), 2);
+    EXPECT_NEAR(b.top(), a.top(), 2);
+    EXPECT_NEAR(b.bottom(), a.bottom(), 2);
+}
+
+// A top rising to (200, 150) between sides of three points: the bars of
+// the capital T's lie on the top line, highest in the middle; their feet
+// stay on the bottom. The saved outlines follow it the same way.
+TEST_F(TextPatchTest, CurvedTopWithCurvedSidesBendsTheText)
+{
+    const int first = doc.GetNextEntityID();
+    ASSERT_EQ(Patch(WithFont("TTT", "Liberation Sans"),
+                  { { 50, 80, 0 }, { 200, 150, 0 }, { 350, 80, 0 } },
+                  { { 50, 40, 0 }, { 50, 60, 0 }, { 50, 80, 0 } },
+                  { { 350, 40, 0 }, { 350, 60, 0 }, { 350, 80, 0 } }),
+        1);
+    CTextEntity* art = MadeArt(first);
+    ASSERT_NE(art, nullptr);
+    Canvas canvas(kWidth, kHeight);
+    art->Draw(&canvas.dc, &view, 0, 1);
+    ASSERT_GT(canvas.Ink(), 500);
+    // The device row of the top line at x: 80 at the sides, 150 in the
+    // middle.
+    const auto topAt = [](double x) {
+        return 200 - (x < 200 ? 80 + 70 * (x - 50) / 150 : 80 + 70 * (350 - x) / 150);
+    };
+    for (const int x : { 100, 200, 300 }) {
+        SCOPED_TRACE(x);
+        int top = -1;
+        int bottom = -1;
+        for (int y = 0; y < kHeight; ++y) {
+            if (canvas.Inked(x, y)) {
+                bottom = y;
+                if (top < 0)
+                    top = y;
+            }
+        }
+        EXPECT_NEAR(top, topAt(x), 3);
+        EXPECT_NEAR(bottom, 160, 2);
+    }
+
+    // The glyph region (hit tests, fills) covers what was drawn.
+    CRgn region;
+    ASSERT_EQ(art->BuildFillRegion(&region, &view), 1);
+    CRect regionBox;
+    ASSERT_NE(region.GetRgnBox(&regionBox), ERROR);
+    const QRect inked = canvas.InkBox();
+    EXPECT_NEAR(regionBox.left, inked.left(), 2);
+    EXPECT_NEAR(regionBox.right, inked.right() + 1, 2);
+    EXPECT_NEAR(regionBox.top, inked.top(), 2);
+    EXPECT_NEAR(regionBox.bottom, inked.bottom() + 1, 2);
+    // The middle T's stem, not the gap beside it.
+    EXPECT_TRUE(region.PtInRegion(200, 140));
+    EXPECT_FALSE(region.PtInRegion(170, 140));
+    EXPECT_TRUE(canvas.Inked(200, 140));
+
+    // The outlines saved as lines lie where they were drawn.
+    const int saved = doc.GetNextEntityID();
+    CTextEntity data(nullptr);
+    art->CopyTo(&data, 1);
+    data.SetDocument(nullptr);
+    CKdText engine(&doc, &view, art->GetText(), art->GetID(), &data, 1, 0);
+    engine.SetOnScreen(FALSE);
+    double high = -1e300;
+    double low = 1e300;
+    engine.DrawNewText(nullptr, art->GetID(), data, 0, 0, 0, 1.0f);
+    int made = 0;
+    for (int id = saved; id < doc.GetNextEntityID(); ++id) {
+        CEntity* e = doc.GetEntity(id);
+        if (!e || e->GetTypeCode() != kLineType)
+            continue;
+        ++made;
+        Line points(std::size_t(e->GetPointCount()));
+        e->GetPoints(points.data(), int(points.size()), 0);
+        for (const CPoint3D& p : points) {
+            high = std::max(high, p.y);
+            low = std::min(low, p.y);
+        }
+    }
+    EXPECT_GE(made, 3);
+    EXPECT_NEAR(high, 150, 2);
+    EXPECT_NEAR(low, 40, 1);
+}
+
 } // namespace

@@ -354,3 +354,100 @@ TEST_F(TextWindowTest, TextArcIsPaintedAndZoomedIn)
 }
 
 } // namespace
+
+namespace {
+
+constexpr WORD kTextArc = 10113;
+
+// Text Arc as a user gives it: the menu item, a click at the beginning, one
+// on the arc and, while the mouse moves to the end, the band the text will
+// fill; the click at the end lays the text into that band.
+TEST_F(TextWindowTest, TextArcFromTheMenuShowsItsBandAndFillsIt)
+{
+    // Capitals without overshoot: the text's frame is the capital H's.
+    const std::string letters = "HTEHTEHTEH";
+    app->SetTextScale(1.0);
+    app->SetTextContent(CString(text_test::WithFont(letters, "Liberation Sans").c_str()));
+    // The text-arc ribbon is not part of this build: a plain ribbon stands
+    // in for it.
+    app->SetRibbonMaker([](WORD id, CWnd*) { return std::make_unique<CCommandRibbon>(id); });
+    double advances = 0;
+    for (char ch : letters) {
+        GLYPHMETRICS m {};
+        GetGlyphOutline(text_test::FontLog("Liberation Sans", 400, 0), UINT(ch), GGO_METRICS, &m, 0,
+            nullptr, nullptr);
+        advances += m.gmCellIncX;
+    }
+    const CPoint3D centre = WorldAt(QPoint(400, 420));
+    const CPoint3D beginning = WorldAt(QPoint(550, 420));
+    const QPoint c = ClientOf(centre);
+    const double radius = ClientOf(beginning).x() - c.x();
+    const double inner = radius - radius * 3.14159265358979 * 1000 / advances;
+    ASSERT_GT(inner, 20);
+
+    Move(QPoint(550, 420));
+    Command(kTextArc);
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetCurrentCommand(), kTextArc);
+    Click(QPoint(550, 420));
+    Click(QPoint(506, 314));
+    Move(QPoint(250, 420));
+    QApplication::processEvents();
+    const QImage band = Picture();
+    const auto inkNear = [&](const QImage& image, double r, double angle) {
+        const int x = int(std::lround(c.x() + r * std::cos(angle)));
+        const int y = int(std::lround(c.y() - r * std::sin(angle)));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (image.valid(x + dx, y + dy) && image.pixel(x + dx, y + dy) != text_test::kWhite)
+                    return true;
+        return false;
+    };
+    for (const double angle : { 0.4, 1.2, 1.9, 2.6 }) {
+        SCOPED_TRACE(angle);
+        EXPECT_TRUE(inkNear(band, radius, angle));
+        EXPECT_TRUE(inkNear(band, inner, angle));
+        EXPECT_FALSE(inkNear(band, (radius + inner) / 2, angle));
+    }
+    EXPECT_TRUE(inkNear(band, (radius + inner) / 2, 0.0));
+    EXPECT_TRUE(inkNear(band, (radius + inner) / 2, 3.14159265358979));
+
+    Click(QPoint(250, 420));
+    QApplication::processEvents();
+    const std::vector<CEntity*> entities = Entities();
+    ASSERT_EQ(entities.size(), 1u);
+    auto* art = dynamic_cast<CTextEntity*>(entities[0]);
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->GetTypeCode(), kTextArtType);
+    EXPECT_EQ(art->GetMemberCount(), 2);
+
+    // The letters fill the band: all their ink lies in it, from one end of
+    // the arc to the other.
+    const QImage shown = Repainted();
+    int ink = 0;
+    int stray = 0;
+    double low = 10, high = -10;
+    // Around the band, on the page.
+    const QRect around(
+        int(c.x() - radius - 40), int(c.y() - radius - 40), int(2 * radius + 80), int(radius + 80));
+    ASSERT_TRUE(shown.rect().contains(around));
+    for (int y = around.top(); y <= around.bottom(); ++y)
+        for (int x = around.left(); x <= around.right(); ++x) {
+            if (shown.pixel(x, y) == text_test::kWhite)
+                continue;
+            const double r = std::hypot(x - c.x(), y - c.y());
+            ++ink;
+            const double angle = std::atan2(c.y() - y, x - c.x());
+            if (r < inner - 2 || r > radius + 2 || angle < -0.05)
+                ++stray;
+            low = std::min(low, angle);
+            high = std::max(high, angle);
+        }
+    EXPECT_GT(ink, 1000);
+    EXPECT_LT(stray, ink / 100);
+    EXPECT_LT(low, 0.3);
+    EXPECT_GT(high, 2.8);
+    EXPECT_TRUE(messages.requests().empty());
+}
+
+} // namespace

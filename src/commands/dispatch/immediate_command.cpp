@@ -341,7 +341,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10623, 10623, nullptr, kCmdExec }, // Text Alignment
     { 10459, 10463, nullptr, kCmdExec }, // text art alignment and scaling
     { 10472, 10472, RunExecUndoRow, nullptr }, // Text Contour
-    { 10113, 10113, nullptr, "CKrdCmdSave" }, // Text Arc
+    { 10113, 10113, SaveTextOnLines, nullptr }, // Text Arc
     { 10456, 10457, SaveTextOnLines, nullptr }, // Text Line-1, -2
     { 10464, 10466, SaveTextOnLines, nullptr }, // Text Line-3, Fit-1, Fit-2
     { 10467, 10467, nullptr, "CKrdCmdSave" }, // Balloon

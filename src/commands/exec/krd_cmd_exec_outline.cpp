@@ -16,11 +16,15 @@
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 #include "platform/resources.h"
+#include "text/kd_text.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+// Text Art draws its outline and inline effects with this geometry.
+const bool g_textContours = (SetTextContourBuilder(&CKrdCmdExec::BuildTextContourGeometry), true);
 
 using Polyline = std::vector<CPoint3D>;
 using ContourList = CKrdCmdExec::ContourList;

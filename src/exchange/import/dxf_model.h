@@ -31,6 +31,8 @@ struct DxfShape {
     COLORREF color = 0x02000000; // 0 by block, 256 by layer
     signed char lineType = 0;
     int insert = -1;
+    // An ATTRIB's text height.
+    double height = 0.0;
 };
 
 struct DxfBlock {

@@ -1116,12 +1116,10 @@ void DxfReader::ReadText(std::vector<DxfShape>& into, bool attribute)
     const std::string utf8
         = Cp1252ToUtf8(attribute ? text : CKdImport::ConvertDxfControlCodes(text));
     if (attribute) {
-        // FIXME: an attribute becomes a text through the text command's
-        // SaveTextCommand once it is built; until then it is a text entity
-        // like TEXT, at its insertion point.
-        justification = 0;
-        hasSecond = false;
-        m_import.SetTextSizeFromFile(height);
+        // Made by the text command at its insertion point, at its height.
+        Add(into, kDxfAttribType, { first }, utf8);
+        into.back().height = height;
+        return;
     }
     if (!hasSecond)
         second = first;

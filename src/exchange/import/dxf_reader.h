@@ -11,6 +11,8 @@ class CKdImport;
 
 // The insertion record of the model (never made in the drawing).
 inline constexpr int kDxfInsertType = 203;
+// An ATTRIB: made through the text command at its insertion point.
+inline constexpr int kDxfAttribType = 204;
 
 class DxfReader {
 public:

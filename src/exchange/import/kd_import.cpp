@@ -1,5 +1,6 @@
 #include "exchange/import/kd_import.h"
 
+#include "commands/completion/krd_cmd_save.h"
 #include "context/app_context.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
@@ -343,12 +344,32 @@ bool CKdImport::MakeShape(const DxfModel& model, DxfShape shape, const Matrix& c
     m_currentLayer = layer;
     m_currentColor = color;
     m_currentLineType = shape.lineType;
+    if (type == kDxfAttribType)
+        return MakeAttribute(shape, points);
     if (!AddEntity(type, points.data(), int(points.size()), text))
         return false;
     if (m_created % 500 == 0) {
         CString shown;
         shown.Format("%ld", m_created);
         ShowProgressText(6446, shown);
+    }
+    return true;
+}
+
+bool CKdImport::MakeAttribute(const DxfShape& shape, std::vector<CPoint3D>& points)
+{
+    if (!m_document || points.empty())
+        return false;
+    SetTextSizeFromFile(shape.height);
+    const int first = m_document->GetNextEntityID();
+    CKrdCmdSave save(m_document);
+    if (!save.SaveTextCommand(points, 1, shape.text, 1, 0, 0, 1.0f))
+        return false;
+    // The text takes the file's colour and layer; it is neither counted
+    // nor marked for the purge.
+    if (m_document->GetEntity(first)) {
+        m_document->SetEntityColor(first, m_currentColor);
+        m_document->SetEntityLayer(first, m_currentLayer);
     }
     return true;
 }

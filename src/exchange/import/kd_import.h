@@ -97,6 +97,8 @@ private:
         int depth, BYTE insertLayer, COLORREF insertColor, double xScale, double yScale);
     bool MakeShape(const DxfModel& model, DxfShape shape, const Matrix& cell, BYTE insertLayer,
         COLORREF insertColor, bool inserted, double xScale, double yScale);
+    // An ATTRIB through the text command (the points already scaled).
+    bool MakeAttribute(const DxfShape& shape, std::vector<CPoint3D>& points);
     void ShowProgressText(int control, const char* text);
 
     CKrdDoc* m_document;

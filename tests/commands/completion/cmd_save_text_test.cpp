@@ -6,8 +6,13 @@
 #include "../../support/test_app_context.h"
 #include "../../support/test_view_port.h"
 #include "document/krd_doc.h"
+#include "entities/group.h"
 #include "entities/text_entity.h"
 #include "geometry/type_codes.h"
+
+#include "platform/profile.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +167,120 @@ TEST_F(TextDrawing, BearingWritesAlongItsPointsAndKeepsTheTextAngle)
         const double direction = std::atan2(ends[1].y - ends[0].y, ends[1].x - ends[0].x);
         EXPECT_NEAR(std::remainder(direction * 180 / 3.14159265358979 - c.angle, 360.0), 0, 1e-6);
     }
+}
+
+// Text Arc on three clicks on a circle of radius 100: one Text Art object
+// whose control lines are the arc from the first click and the band's other
+// arc inside it; the guides it was made from are gone.
+TEST_F(TextDrawing, TextArcLaysTheTextBetweenTheArcAndItsBand)
+{
+    app.SetTextScale(1.0);
+    const int first = doc.GetNextEntityID();
+    std::vector<CPoint3D> points { { 100, 0, 0 }, { 0, 100, 0 }, { -100, 0, 0 } };
+    CKrdCmdSave save(&doc);
+    ASSERT_EQ(save.SaveTextCommand(points, 3, "abcdefghij", 10113, 0, 0, 1.0f), 1);
+    std::vector<CEntity*> made;
+    for (int id : doc.GetRootGroup()->GetMemberIDs())
+        if (CEntity* e = doc.GetEntity(id); e && !e->IsErased() && id >= first)
+            made.push_back(e);
+    ASSERT_EQ(made.size(), 1u);
+    auto* art = dynamic_cast<CTextEntity*>(made[0]);
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->GetTypeCode(), kTextArtType);
+    EXPECT_EQ(std::floor(art->GetLineThickness()), 2.0f);
+    ASSERT_EQ(art->GetMemberCount(), 2);
+    double radii[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        CEntity* line = art->GetChildEntity(i + 1);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->GetTypeCode(), kCurveType + 100);
+        std::vector<CPoint3D> p(std::size_t(line->GetPointCount()));
+        line->GetPoints(p.data(), int(p.size()), 0);
+        ASSERT_FALSE(p.empty());
+        radii[i] = std::hypot(p.front().x, p.front().y);
+        // From the first click's side.
+        EXPECT_GT(p.front().x, 0);
+        EXPECT_LT(p.back().x, 0);
+    }
+    EXPECT_NEAR(radii[0], 100, 1e-6);
+    EXPECT_GT(radii[1], 0);
+    EXPECT_LT(radii[1], 99);
+}
+
+// When the text refuses after the guides were made (here: they lie on a
+// hidden layer, where no pick finds them), the guides go too: the drawing
+// is as it was.
+TEST_F(TextDrawing, RefusedTextArcLeavesNoGuides)
+{
+    app.SetTextScale(1.0);
+    for (const int layer : { int(doc.GetCurrentLayer()), int(doc.GetTextLayer()) })
+        doc.SetLayerFlags(layer, BYTE(doc.GetLayerFlags(layer) & ~2));
+    const int first = doc.GetNextEntityID();
+    std::vector<CPoint3D> points { { 100, 0, 0 }, { 0, 100, 0 }, { -100, 0, 0 } };
+    CKrdCmdSave save(&doc);
+    EXPECT_EQ(save.SaveTextCommand(points, 3, "abcdefghij", 10113, 0, 0, 1.0f), 0);
+    EXPECT_EQ(Made(first), 0);
+}
+
+// The drawing options give texts and attributes colours and layers of
+// their own: an Attribute takes the attribute colour and layer (and the
+// text size as its scale), Text Art in the same drawing the text colour and
+// layer; with the options' "current" on, both take the current ones.
+TEST(TextCommandAttributes, TextAndAttributeTakeTheirOwnColourAndLayer)
+{
+    QTemporaryDir dir;
+    SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
+    struct Case {
+        const char* name;
+        const char* current;
+        COLORREF text;
+        int textLayer;
+        COLORREF attribute;
+        int attributeLayer;
+    };
+    TestAppContext app;
+    app.SetCurrentColor(RGB(1, 2, 3));
+    for (const Case& c : { Case { "OwnColours", "0", 0x02000000 | RGB(10, 20, 30), 5,
+                               0x02000000 | RGB(40, 50, 60), 7 },
+             Case { "CurrentColours", "1", RGB(1, 2, 3), 1, RGB(1, 2, 3), 1 } }) {
+        SCOPED_TRACE(c.name);
+        for (const char* kind : { "Text", "Attr" }) {
+            const std::string k(kind);
+            WriteProfileString("Drawing Options", (k + "ColorCurrent").c_str(), c.current);
+            WriteProfileString("Drawing Options", (k + "LayerCurrent").c_str(), c.current);
+        }
+        WriteProfileString("Drawing Options", "TextColor", "10 20 30");
+        WriteProfileString("Drawing Options", "TextLayer", "5");
+        WriteProfileString("Drawing Options", "AttrColor", "40 50 60");
+        WriteProfileString("Drawing Options", "AttrLayer", "7");
+        TestViewPort view;
+        CKrdDoc doc;
+        doc.SetActiveView(view.handle());
+        app.activeDocument = &doc;
+        app.SetTextSize(12.0);
+        app.SetControlLineCount(1);
+        struct Made {
+            WORD id;
+            COLORREF colour;
+            int layer;
+        };
+        for (const Made& m : { Made { 10114, c.attribute, c.attributeLayer },
+                 Made { 10110, c.text, c.textLayer } }) {
+            SCOPED_TRACE(m.id);
+            const int first = doc.GetNextEntityID();
+            std::vector<CPoint3D> points { { 10, 10, 0 } };
+            ASSERT_EQ(CKrdCmdSave(&doc).SaveTextCommand(points, 1, "Door", m.id, 0, 0, 1.0f), 1);
+            auto* made = dynamic_cast<CDrawEntity*>(doc.GetEntity(first));
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(made->GetColor() & 0xFFFFFF, m.colour & 0xFFFFFF);
+            EXPECT_EQ(made->GetLayer(), m.layer);
+            if (m.id == 10114) {
+                EXPECT_FLOAT_EQ(made->GetLineScale(), 12.0f);
+            }
+        }
+        app.activeDocument = nullptr;
+    }
+    SetProfilePath(nullptr);
 }
 
 } // namespace
