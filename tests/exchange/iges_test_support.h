@@ -116,7 +116,7 @@ public:
             out += line + end;
         std::snprintf(buffer, sizeof buffer, "S%7dG%7dD%7dP%7d", 1, 1, int(m_directory.size()),
             m_parameterCount);
-        char terminate[200];
+        char terminate[300];
         std::snprintf(terminate, sizeof terminate, "%-72sT%7d", buffer, 1);
         out += std::string(terminate) + end;
         return out;

@@ -6,6 +6,7 @@
 
 #include "../support/drawing_window.h"
 #include "../support/file_dialog_answer.h"
+#include "entities/entity.h"
 #include "geometry/type_codes.h"
 #include "platform/resources.h"
 
@@ -22,6 +23,8 @@ namespace {
 [[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
 constexpr WORD kExportIges = 10355;
+constexpr WORD kImportIges = 10359;
+constexpr WORD kFileNew = 57600;
 
 // Presses Cancel in the progress window with the caption once it shows.
 void WhenProgressShownPressCancel(const QString& caption, int* pressed)
@@ -79,6 +82,49 @@ protected:
         EXPECT_EQ(shown, 1);
     }
 
+    void ImportThroughMenu(const char* name)
+    {
+        int shown = 0;
+        // The Open dialog of the IGES import starts in no folder of its own:
+        // the user goes to the folder first.
+        const QString folder = files.path();
+        auto* timer = new QTimer;
+        timer->setInterval(1);
+        QObject::connect(timer, &QTimer::timeout, [timer, folder] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            dialog->setDirectory(folder);
+        });
+        timer->start();
+        test_support::WhenFileDialogShownType(name, &shown);
+        Command(kImportIges);
+        QApplication::processEvents();
+        EXPECT_EQ(shown, 1);
+    }
+    void WriteFile(const char* name, const std::string& bytes) const
+    {
+        std::ofstream out(FilePath(name), std::ios::binary);
+        out << bytes;
+    }
+    static int Ink(const QImage& image)
+    {
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += qGray(image.pixel(x, y)) < 128;
+        return ink;
+    }
+    static std::vector<CPoint3D> PointsOf(const CEntity* entity)
+    {
+        std::vector<CPoint3D> points(std::size_t(entity->GetPointCount()));
+        if (!points.empty())
+            entity->GetPoints(points.data(), int(points.size()), 0);
+        return points;
+    }
+
     QTemporaryDir files;
 };
 
@@ -115,6 +161,90 @@ TEST_F(IgesWindowTest, CancelInTheExportProgressWindowLeavesNoFileAndSaysNothing
     EXPECT_FALSE(std::filesystem::exists(FilePath("big.igs")));
     EXPECT_TRUE(messages.requests().empty());
     EXPECT_EQ(Entities().size(), 20000u);
+}
+
+TEST_F(IgesWindowTest, ExportThenImportIntoANewDrawing)
+{
+    CPoint3D line[] = { { 100, 100, 0 }, { 900, 500, 0 } };
+    CPoint3D arc[] = { { 500, 300, 0 }, { 700, 300, 0 }, { 500, 500, 0 } };
+    CPoint3D text[] = { { 150, 600, 0 }, { 450, 600, 0 }, { 150, 680, 0 }, { 450, 680, 0 } };
+    ASSERT_TRUE(NewEntity(kLineType, line, 2));
+    ASSERT_TRUE(NewEntity(kCircleArcType, arc, 3));
+    ASSERT_TRUE(doc->AddEntity(kTextType, text, 4, "Plan A"));
+    ExportThroughMenu("round.igs");
+    ASSERT_TRUE(std::filesystem::exists(FilePath("round.igs")));
+
+    // A new drawing, as File New makes it, and the file imported into it.
+    Command(kFileNew);
+    QApplication::processEvents();
+    CKrdDoc* fresh = app->GetCurrentDocument();
+    ASSERT_TRUE(fresh);
+    ASSERT_NE(fresh, doc);
+    ASSERT_EQ(fresh->GetViews().size(), 1u);
+    ImportThroughMenu("round.igs");
+    EXPECT_TRUE(messages.requests().empty());
+    std::vector<CEntity*> made;
+    for (int id : fresh->GetRootGroup()->GetMemberIDs())
+        if (CEntity* e = fresh->GetEntity(id); e && !e->IsErased())
+            made.push_back(e);
+    ASSERT_EQ(made.size(), 3u);
+    const std::vector<std::vector<CPoint3D>> expected = { { line[0], line[1] },
+        { arc[0], arc[1], arc[2] }, { text[0], text[1], text[2], text[3] } };
+    const int types[] = { kLineType, kCircleArcType, kTextType };
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(made[i]->GetTypeCode(), types[i]);
+        const auto points = PointsOf(made[i]);
+        ASSERT_GE(points.size(), expected[i].size());
+        for (std::size_t k = 0; k < expected[i].size(); ++k) {
+            EXPECT_NEAR(points[k].x, expected[i][k].x, 1e-4) << i << " " << k;
+            EXPECT_NEAR(points[k].y, expected[i][k].y, 1e-4) << i << " " << k;
+        }
+    }
+    CString imported;
+    fresh->GetEntityText(imported, made[2]->GetID());
+    EXPECT_EQ(std::string(imported.GetString()).substr(0, 6), "Plan A");
+    // The new drawing's window shows it, fitted.
+    auto* freshView = dynamic_cast<CKrdView*>(fresh->GetViews()[0]);
+    ASSERT_TRUE(freshView);
+    fresh->SetFullRedraw(1);
+    freshView->Invalidate(FALSE);
+    freshView->UpdateWindow();
+    QApplication::processEvents();
+    EXPECT_GT(Ink(freshView->GetClientImage()), 200);
+}
+
+TEST_F(IgesWindowTest, RefusedFileSaysCommandFailedAndChangesNothing)
+{
+    CPoint3D line[] = { { 0, 0, 0 }, { 10, 5, 0 } };
+    ASSERT_TRUE(NewEntity(kLineType, line, 2));
+    const int next = doc->GetNextEntityID();
+    iges_test::FileBuilder file;
+    file.Add(110, "110,0,0,0,1,0,0;");
+    file.Add(110, "110,1D999,0,0,1,0,0;");
+    WriteFile("bad.igs", file.Text());
+    ImportThroughMenu("bad.igs");
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(std::string(messages.requests()[0].text.GetString()).rfind("Command failed!", 0), 0u);
+    EXPECT_EQ(doc->GetNextEntityID(), next);
+    EXPECT_EQ(Entities().size(), 1u);
+}
+
+TEST_F(IgesWindowTest, CancelInTheImportProgressWindowKeepsWhatWasRead)
+{
+    iges_test::FileBuilder file;
+    for (int i = 0; i < 20000; ++i)
+        file.Add(110, "110," + std::to_string(i) + ",0,0," + std::to_string(i) + ",5,0;");
+    WriteFile("big.igs", file.Text());
+    int pressed = 0;
+    WhenProgressShownPressCancel("Tessaly IGES Import", &pressed);
+    ImportThroughMenu("big.igs");
+    EXPECT_EQ(pressed, 1);
+    EXPECT_TRUE(messages.requests().empty());
+    const auto entities = Entities();
+    EXPECT_LT(entities.size(), 20000u);
+    // What was made is whole: every line has its two points.
+    for (const CEntity* e : entities)
+        EXPECT_EQ(e->GetPointCount(), 2);
 }
 
 } // namespace

@@ -221,7 +221,7 @@ int ExportDxf(ImmediateCall& call)
 // point as the reference point; into an empty drawing the views are fitted
 // instead, to the drawing rather than the paper, so that a drawing far from
 // the page shows. A cancelled import keeps (and journals) what it made.
-int ImportDxf(ImmediateCall& call)
+int RunImport(ImmediateCall& call, int (CKdImport::*read)())
 {
     CKrdDoc& doc = call.doc;
     doc.SetCommandSucceeded(0);
@@ -230,7 +230,7 @@ int ImportDxf(ImmediateCall& call)
     bool made = false;
     {
         CKdImport importer(&doc);
-        made = importer.ImportDxfFile() != 0
+        made = (importer.*read)() != 0
             || (importer.WasCancelled() && doc.GetNextEntityID() > start);
     }
     if (!made)
@@ -256,7 +256,17 @@ int ImportDxf(ImmediateCall& call)
     return 1;
 }
 
-// Export IGES: as Export DXF.
+int ImportDxf(ImmediateCall& call)
+{
+    return RunImport(call, &CKdImport::ImportDxfFile);
+}
+
+// Import IGES and Export IGES: as the DXF commands.
+int ImportIges(ImmediateCall& call)
+{
+    return RunImport(call, &CKdImport::ImportIgesFile);
+}
+
 int ExportIges(ImmediateCall& call)
 {
     call.doc.SetCommandSucceeded(0);
@@ -419,6 +429,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10331, 10331, ExportDxf, nullptr }, // Export DXF
     { 10332, 10332, ImportDxf, nullptr }, // Import DXF
     { 10355, 10355, ExportIges, nullptr }, // Export IGES
+    { 10359, 10359, ImportIges, nullptr }, // Import IGES
 };
 
 const ImmediateRow* FindImmediateRow(WORD id)
