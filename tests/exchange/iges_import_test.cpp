@@ -11,10 +11,13 @@
 #include "exchange/import/kd_import.h"
 #include "geometry/standard_colors.h"
 #include "geometry/type_codes.h"
+#include "platform/resources.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <ostream>
 
 namespace {
@@ -573,6 +576,37 @@ TEST_F(IgesImportTest, ShortLinesHaveNoSectionLetter)
     ASSERT_EQ(Import(text), 1);
     ASSERT_EQ(made.size(), 1u);
     ExpectPoints(made[0], { { 0, 0, 0 }, { 1, 0, 0 } });
+}
+
+TEST_F(IgesImportTest, TheCommandPathGetsItsExtensionOrIsNotFound)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FileBuilder file;
+    file.Add(110, "110,0,0,0,1,1,0;");
+    {
+        std::ofstream out((dir.path() + "/plan.IGS").toStdString(), std::ios::binary);
+        out << file.Text();
+    }
+    doc.PushCommandRecord(10359, 8);
+    doc.SetCommandFilePath((dir.path() + "/plan").toStdString().c_str());
+    {
+        CKdImport importer(&doc);
+        EXPECT_EQ(importer.ImportIgesFile(), 1);
+    }
+    EXPECT_EQ(doc.GetEntityCount(), 1);
+    RecordingMessageHandler messages;
+    MessageHandler* previous = SetMessageHandler(&messages);
+    const std::string missing = (dir.path() + "/none.igs").toStdString();
+    doc.SetCommandFilePath(missing.c_str());
+    {
+        CKdImport importer(&doc);
+        EXPECT_EQ(importer.ImportIgesFile(), 0);
+    }
+    SetMessageHandler(previous);
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(std::string(messages.requests()[0].text.GetString()), missing + " was not found!");
+    EXPECT_EQ(doc.GetEntityCount(), 1);
 }
 
 TEST_F(IgesImportTest, OurOwnFileReadsBack)
