@@ -336,14 +336,14 @@ TEST_F(IgesWriterTest, GridIsOneCellPerFourPoints)
         ASSERT_EQ(records.size(), c.cells);
         for (const auto& record : records) {
             ASSERT_EQ(record.size(), 5u);
-            EXPECT_EQ(record[0].rfind("106,2,5,", 0), 0u);
-            EXPECT_EQ(record[0].substr(8), record[4].substr(0, record[4].size() - 1) + ",");
+            EXPECT_EQ(record[0].rfind("106,1,5,0.0,", 0), 0u);
+            EXPECT_EQ(record[0].substr(12), record[4].substr(0, record[4].size() - 1) + ",");
         }
         if (!records.empty()) {
-            EXPECT_EQ(records[0][0], "106,2,5,0.0,0.0,0.0,");
-            EXPECT_EQ(records[0][1], "1.0,0.0,0.0,");
-            EXPECT_EQ(records[0][2], "1.0,1.0,0.0,");
-            EXPECT_EQ(records[0][3], "0.0,1.0,0.0,");
+            EXPECT_EQ(records[0][0], "106,1,5,0.0,0.0,0.0,");
+            EXPECT_EQ(records[0][1], "1.0,0.0,");
+            EXPECT_EQ(records[0][2], "1.0,1.0,");
+            EXPECT_EQ(records[0][3], "0.0,1.0,");
             EXPECT_EQ(Section(lines, 'D')[1].text.substr(0, 40),
                 "     106       0       1       5      63");
         }

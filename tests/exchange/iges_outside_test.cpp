@@ -6,7 +6,9 @@
 #include "dxf_test_support.h"
 
 #include "document/krd_doc.h"
+#include "entities/draw_entity.h"
 #include "entities/entity.h"
+#include "entities/grid_entity.h"
 #include "exchange/export/kd_export.h"
 #include "exchange/import/kd_import.h"
 #include "geometry/type_codes.h"
@@ -80,12 +82,25 @@ TEST_F(IgesOutsideReader, LoadsAllWeWriteWithOurPointsOnItsEdges)
 {
     CPoint3D line[] = { { 0, 0, 0 }, { 10, 0, 0 }, { 10, 5, 0 } };
     CPoint3D arc[] = { { 5, 5, 0 }, { 7, 5, 0 }, { 5, 7, 0 } };
-    CPoint3D plane[] = { { 20, 0, 0 }, { 22, 0, 0 }, { 22, 2, 0 }, { 20, 0, 0 } };
+    CPoint3D plane[] = { { 20, 0, 0 }, { 22, 0, 0 }, { 22, 2, 0 } };
     CPoint3D text[] = { { 1, 2, 0 }, { 5, 2, 0 }, { 1, 3, 0 }, { 5, 3, 0 } };
     ASSERT_EQ(doc.AddEntity(kLineType, line, 3, ""), 1);
     ASSERT_EQ(doc.AddEntity(kCircleArcType, arc, 3, ""), 1);
-    ASSERT_EQ(doc.AddEntity(kPlaneType, plane, 4, ""), 1);
+    ASSERT_EQ(doc.AddEntity(kPlaneType, plane, 3, ""), 1);
     ASSERT_EQ(doc.AddEntity(kTextType, text, 4, "Room 1"), 1);
+    // A grid of two rows of three points: two cells.
+    CDrawEntity params;
+    params.SetPointCount(2);
+    C3DGridEntity* grid = doc.AddGridEntity(&params, nullptr);
+    ASSERT_TRUE(grid);
+    for (int row = 0; row < 2; ++row) {
+        CPoint3D profile[]
+            = { { 30, double(row), 0 }, { 31, double(row), 0 }, { 32, double(row), 0 } };
+        CDrawEntity outline;
+        outline.SetTypeCode(BYTE(kLineType));
+        outline.SetPointCount(3);
+        ASSERT_EQ(doc.AddDrawEntity(&outline, profile, grid), 1);
+    }
     // A path long enough to run on over further lines.
     const std::string path = Path((std::string(90, 'p') + ".igs").c_str());
     CKdExport exporter(&doc);
@@ -111,14 +126,19 @@ TEST_F(IgesOutsideReader, LoadsAllWeWriteWithOurPointsOnItsEdges)
         EXPECT_NEAR(e.x2, expected[i].b.x, 1e-5) << i;
         EXPECT_NEAR(e.y2, expected[i].b.y, 1e-5) << i;
     }
+    // The outline closed: three edges from its first point back to it; then
+    // the grid's two cells of four edges each.
+    ASSERT_EQ(report.edges.size(), 3u + 3u + 8u);
     EXPECT_NEAR(report.edges[3].x1, plane[0].x, 1e-5);
     EXPECT_NEAR(report.edges[3].y1, plane[0].y, 1e-5);
-    for (std::size_t i = 4; i < report.edges.size(); ++i) {
+    for (std::size_t i = 4; i < 6; ++i) {
         EXPECT_NEAR(report.edges[i].x1, report.edges[i - 1].x2, 1e-5) << i;
         EXPECT_NEAR(report.edges[i].y1, report.edges[i - 1].y2, 1e-5) << i;
     }
-    EXPECT_NEAR(report.edges.back().x2, plane[3].x, 1e-5);
-    EXPECT_NEAR(report.edges.back().y2, plane[3].y, 1e-5);
+    EXPECT_NEAR(report.edges[5].x2, plane[0].x, 1e-5);
+    EXPECT_NEAR(report.edges[5].y2, plane[0].y, 1e-5);
+    for (std::size_t i = 6; i < report.edges.size(); ++i)
+        EXPECT_GE(report.edges[i].x1, 30.0 - 1e-5) << i;
 }
 
 TEST_F(IgesOutsideReader, ItsFilesImportOntoItsEdges)

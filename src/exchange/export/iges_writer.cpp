@@ -216,11 +216,18 @@ CKdExport::IgesRecord CKdExport::MakeIgesCopious(
     record.form = 63;
     record.level = entity->GetLayer();
     record.color = NearestStandardColorIndex(entity->GetColor());
+    // A closed planar curve is x, y pairs at one z, and ends where it
+    // starts: readers refuse form 63 with x, y, z triples.
+    std::vector<CPoint3D> outline(points, points + count);
+    if (count > 1
+        && (outline.back().x != outline.front().x || outline.back().y != outline.front().y))
+        outline.push_back(outline.front());
+    const int n = int(outline.size());
     ParameterLines lines;
-    lines.Group({ "106,", "2,", std::to_string(count) + "," });
-    for (int i = 0; i < count; ++i) {
-        lines.Group({ Real(points[i].x / m_drawingUnit, ','),
-            Real(points[i].y / m_drawingUnit, ','), i + 1 < count ? "0.0," : "0.0;" });
+    lines.Group({ "106,", "1,", std::to_string(n) + ",", "0.0," });
+    for (int i = 0; i < n; ++i) {
+        lines.Group({ Real(outline[std::size_t(i)].x / m_drawingUnit, ','),
+            Real(outline[std::size_t(i)].y / m_drawingUnit, i + 1 < n ? ',' : ';') });
         lines.Break();
     }
     record.lines = lines.Take();

@@ -60,10 +60,12 @@ int Read(const char* path)
     Interface_CheckIterator checks = reader.WS()->ModelCheckList();
     for (checks.Start(); checks.More(); checks.Next()) {
         const Handle(Interface_Check)& check = checks.Value();
+        // The entity's number in the directory (0 for the file as a whole).
+        const int entity = checks.Number();
         for (int i = 1; i <= check->NbFails(); ++i)
-            std::printf("FAIL %s\n", check->CFail(i));
+            std::printf("FAIL %s (entity %d)\n", check->CFail(i), entity);
         for (int i = 1; i <= check->NbWarnings(); ++i)
-            std::printf("WARN %s\n", check->CWarning(i));
+            std::printf("WARN %s (entity %d)\n", check->CWarning(i), entity);
     }
     reader.TransferRoots();
     PrintEdges(reader.OneShape());
