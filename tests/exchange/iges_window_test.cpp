@@ -148,6 +148,24 @@ TEST_F(IgesWindowTest, ExportIgesWritesTheFileNamedInTheSaveDialog)
     EXPECT_EQ(std::string(app->GetIGESDir().GetString()), files.path().toStdString());
 }
 
+TEST_F(IgesWindowTest, PointMarksGoAsTheirPieces)
+{
+    doc->SetDrawingUnit(1.0);
+    // The position, then two points as far apart as the mark is large.
+    CPoint3D mark[] = { { 300, 300, 0 }, { 0, 0, 0 }, { 20, 0, 0 } };
+    ASSERT_TRUE(NewEntity(kPointMarkType, mark, 3));
+    ExportThroughMenu("mark.igs");
+    bool ok = false;
+    const auto lines = iges_test::SplitLines(dxf_test::ReadBytes(FilePath("mark.igs")), &ok);
+    EXPECT_TRUE(ok);
+    // At least the two bars across, as lines.
+    int bars = 0;
+    for (const auto& line : iges_test::Section(lines, 'P'))
+        bars += line.text.rfind("110,", 0) == 0;
+    EXPECT_GE(bars, 2);
+    EXPECT_EQ(Entities().size(), 1u);
+}
+
 TEST_F(IgesWindowTest, CancelInTheExportProgressWindowLeavesNoFileAndSaysNothing)
 {
     for (int i = 0; i < 20000; ++i) {

@@ -261,6 +261,7 @@ void CKdExport::GatherIgesText(const CEntity* entity, const CPoint3D* points, in
     if (const auto stop = value.find('\x14'); stop != std::string::npos)
         value.resize(stop);
     // The drawing's texts are UTF-8; a note counts bytes of one code page.
+    const std::string utf8 = value;
     value = Utf8ToCp1252(value);
     // An empty note says nothing, and an empty string is no Hollerith string.
     if (value.empty())
@@ -272,7 +273,7 @@ void CKdExport::GatherIgesText(const CEntity* entity, const CPoint3D* points, in
     double angle = 0.0;
     if (entity->GetTypeCode() == kAttributeType) {
         height = entity->GetLineScale();
-        width = EstimateTextWidth(height, text);
+        width = EstimateTextWidth(height, utf8.c_str());
     } else {
         const CPoint3D p1 = count > 1 ? points[1] : p0;
         const CPoint3D p2 = count > 2 ? points[2] : p0;
@@ -447,7 +448,7 @@ int CKdExport::WriteIgesFile(const char* path)
     if (ok) {
         if (shown)
             m_progress->SetDlgItemText(6444, StringOr(kIgesPass1String, "Pass 1"));
-        ExplodeForExport();
+        ExplodeForExport(true);
         long pointer = 1;
         for (int id = 0; ok && id < m_document->GetNextEntityID(); ++id) {
             if (!Pump()) {

@@ -107,7 +107,8 @@ private:
     bool WriteDxf3DFace(const CEntity* entity, const CPoint3D* corners, int count);
     bool WriteDxfMesh(CEntity* grid);
     bool WriteDxfPoint(const CEntity* entity, const CPoint3D* points, int count);
-    void ExplodeForExport();
+    // IGES has no point mark of its own: its marks go as their pieces.
+    void ExplodeForExport(bool pointMarks = false);
     bool Pump();
     bool WriteIgesLine(std::string line);
     bool WriteIgesStartAndGlobal(int* startLines, int* globalLines);
