@@ -543,6 +543,17 @@ std::vector<HostileCase> HostileFiles()
         file.Add(212, "212,1,4,1,1,0,0,0,0,0,0,0,0,99999999HTEXT;");
         cases.push_back({ "HollerithPastTheEnd", file.Text() });
     }
+    {
+        // Each definition holds an instance of the one before: deeper than
+        // any drawing needs.
+        FileBuilder file;
+        int member = file.Add(110, "110,0,0,0,1,0,0;");
+        for (int level = 0; level <= kMaxIgesNesting + 1; ++level) {
+            const int definition = file.Add(308, "308,0,1HN,1," + std::to_string(member) + ";");
+            member = file.Add(408, "408," + std::to_string(definition) + ",1,0,0,1;");
+        }
+        cases.push_back({ "NestedTooDeep", file.Text() });
+    }
     return cases;
 }
 

@@ -1274,11 +1274,15 @@ int IgesReader::DefinitionOf(const Item& instance) const
 // The copies one placement of definition k makes, each cell of nothing
 // counting one; -1 when a definition instances itself, directly or through
 // others.
-double IgesReader::CountCopies(int k, std::vector<int>& state, std::vector<double>& counts) const
+double IgesReader::CountCopies(
+    int k, std::vector<int>& state, std::vector<double>& counts, int depth) const
 {
     if (state[std::size_t(k)] == 2)
         return counts[std::size_t(k)];
-    if (state[std::size_t(k)] == 1)
+    // A definition met again on its own way down instances itself; nesting
+    // deeper than any drawing needs is refused too, before it can exhaust
+    // the stack.
+    if (state[std::size_t(k)] == 1 || depth > kMaxIgesNesting)
         return -1.0;
     state[std::size_t(k)] = 1;
     double total = 0.0;
@@ -1290,7 +1294,7 @@ double IgesReader::CountCopies(int k, std::vector<int>& state, std::vector<doubl
             const int inner = DefinitionOf(member);
             if (inner < 0)
                 continue;
-            const double each = CountCopies(inner, state, counts);
+            const double each = CountCopies(inner, state, counts, depth + 1);
             if (each < 0.0)
                 return -1.0;
             const double cells = member.array ? double(member.columns) * double(member.rows) : 1.0;
@@ -1324,7 +1328,7 @@ bool IgesReader::ExpandInstances()
         const int k = DefinitionOf(item);
         if (k < 0)
             continue;
-        const double each = CountCopies(k, state, counts);
+        const double each = CountCopies(k, state, counts, 0);
         if (each < 0.0) {
             m_refused = true;
             return false;

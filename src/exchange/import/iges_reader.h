@@ -5,8 +5,9 @@
 //
 // A file that could never be made (a record cut off by the end of the file,
 // a syntax error, a count beyond what its record holds, a number that is not
-// finite, a definition that instances itself, more copies than
-// kMaxIgesEntities) is refused whole: the drawing stays as it was.
+// finite, a definition that instances itself, instances nested deeper than
+// kMaxIgesNesting, more copies than kMaxIgesEntities) is refused whole: the
+// drawing stays as it was.
 #pragma once
 
 #include "exchange/import/kd_import.h"
@@ -20,6 +21,8 @@
 // The most entities one IGES import makes, copies of subfigures and array
 // cells included; a file that would need more is refused whole.
 inline constexpr long kMaxIgesEntities = 2000000;
+// The deepest nesting of subfigure instances a file may hold.
+inline constexpr int kMaxIgesNesting = 64;
 // The most points one entity takes from a record; further points are not read.
 inline constexpr int kMaxIgesPoints = 301;
 // The most strings one record keeps, and the most characters of each.
@@ -105,7 +108,8 @@ private:
     void ApplyTransforms();
     bool ExpandInstances();
     int DefinitionOf(const Item& instance) const;
-    double CountCopies(int k, std::vector<int>& state, std::vector<double>& counts) const;
+    double CountCopies(
+        int k, std::vector<int>& state, std::vector<double>& counts, int depth) const;
     bool ExpandInstance(int index, const Matrix& parent, std::vector<int>& open);
     bool CopyMember(const Item& member, const Matrix& a, const Item& instance);
 
