@@ -1,6 +1,7 @@
 // The IGES reader: the parameter tokenizer, directory entries, each entity
 // kind as it arrives in the drawing, matrices, subfigures and arrays, the
 // files it refuses whole, and our own files read back.
+#include "../support/comma_locale.h"
 #include "dxf_test_support.h"
 #include "iges_test_support.h"
 
@@ -91,14 +92,22 @@ class IgesNumber : public ::testing::TestWithParam<NumberCase> { };
 
 TEST_P(IgesNumber, LongestLeadingNumber)
 {
-    double value = -99.0;
-    bool empty = false;
     const auto& c = GetParam();
-    EXPECT_EQ(IgesReader::ParseNumber(c.token, &value, &empty), c.ok);
-    if (c.ok) {
-        EXPECT_EQ(value, c.value);
-        EXPECT_EQ(empty, c.empty);
-    }
+    const auto check = [&] {
+        double value = -99.0;
+        bool empty = false;
+        EXPECT_EQ(IgesReader::ParseNumber(c.token, &value, &empty), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(value, c.value);
+            EXPECT_EQ(empty, c.empty);
+        }
+    };
+    check();
+    // The same under a decimal-comma locale.
+    const test_support::CommaLocale comma;
+    if (!comma.IsSet())
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed (tools/install-deps)";
+    check();
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, IgesNumber,
@@ -108,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(Numbers, IgesNumber,
         NumberCase { "LeadingPoint", "-.5,", true, -0.5, false },
         NumberCase { "SignedExponent", "2.5D-1;", true, 0.25, false },
         NumberCase { "NotFinite", "1D999,", false, 0.0, false },
-        NumberCase { "Underflow", "1D-999,", true, 0.0, false }),
+        NumberCase { "Underflow", "1.5D-999,", true, 0.0, false },
+        NumberCase { "Overflow", "1.5D+999,", false, 0.0, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IgesImportTest, TokenizerEdgeCases)

@@ -190,8 +190,9 @@ bool IgesReader::ParseNumber(std::string_view token, double* value, bool* empty)
     double x = 0.0;
     const auto result = std::from_chars(number.data(), number.data() + number.size(), x);
     if (result.ec == std::errc::result_out_of_range) {
-        // Too small to hold is zero; too large is no number a drawing holds.
-        if (std::fabs(std::strtod(number.c_str(), nullptr)) < 1.0) {
+        // Too small to hold (a negative exponent) is zero; too large is no
+        // number a drawing holds.
+        if (number.find("e-") != std::string::npos) {
             *value = 0.0;
             return true;
         }
