@@ -299,6 +299,16 @@ TEST_F(IgesImportTest, SurfacesAsGridLines)
         EXPECT_NEAR(made.back().points[1].y, -2.0, 1e-9);
     }
     {
+        // Three turns and a quarter sweep a quarter: seven positions.
+        FileBuilder file;
+        const int axis = file.Add(110, "110,0,0,0,1,0,0;");
+        const int curve = file.Add(106, "106,1,3,0,0,1,1,2,2,1;", 12);
+        file.Add(120,
+            "120," + std::to_string(axis) + "," + std::to_string(curve) + ",0,20.420352248333657;");
+        ASSERT_EQ(Import(file.Text()), 1);
+        EXPECT_EQ(made.size(), 7u);
+    }
+    {
         // A line turned a whole time: the two circles of its ends, 25 points.
         FileBuilder file;
         const int axis = file.Add(110, "110,0,0,0,1,0,0;");

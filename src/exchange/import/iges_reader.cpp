@@ -677,7 +677,8 @@ bool IgesReader::Dispatch(int de, Record& record)
         const double scale = V(3, 1.0);
         const double columns = std::trunc(V(7, 1.0));
         const double rows = std::trunc(V(8, 1.0));
-        if (!(columns >= 0.0) || !(rows >= 0.0) || columns * rows > double(kMaxIgesEntities)) {
+        if (!(columns >= 0.0) || !(rows >= 0.0) || columns > double(kMaxIgesEntities)
+            || rows > double(kMaxIgesEntities) || columns * rows > double(kMaxIgesEntities)) {
             m_refused = true;
             return false;
         }
@@ -816,7 +817,8 @@ bool IgesReader::ReadSplineSurface(int index)
 {
     const double m = std::floor(V(4) + 0.5);
     const double n = std::floor(V(5) + 0.5);
-    if (!(m >= 0.0) || !(n >= 0.0) || m * n > double(kMaxIgesEntities)) {
+    if (!(m >= 0.0) || !(n >= 0.0) || m > double(kMaxIgesEntities) || n > double(kMaxIgesEntities)
+        || m * n > double(kMaxIgesEntities)) {
         m_refused = true;
         return false;
     }
@@ -902,8 +904,15 @@ bool IgesReader::ReadSurfaceOfRevolution(int index)
     if (generatrix < 0 || generatrix == index)
         return true;
     const double startAngle = V(4);
-    double sweep = 0.0;
-    AngleDifference(startAngle, V(5), &sweep);
+    // The sweep within one turn, however far apart the file's angles lie.
+    double sweep = V(5) - startAngle;
+    if (!std::isfinite(sweep))
+        return true;
+    if (sweep < 0.0 || sweep > 2 * kPi) {
+        sweep = std::fmod(sweep, 2 * kPi);
+        if (sweep < 0.0)
+            sweep += 2 * kPi;
+    }
     const int n = std::max(2, int(std::floor(sweep / kPi * 12.0 + 0.5)));
     const double step = sweep / n;
 
