@@ -406,6 +406,8 @@ TEST_F(IgesImportTest, RecordsOverSeveralLinesAndSkippedRecords)
     file.Add(106, "106,1,2,0,0,0;\n1,1;", 12);
     file.Add(406, "406,1,1;");
     file.Add(410, "410,1,1.0;");
+    // A record of another kind than its entry is passed over.
+    file.Add(216, "110,0,0,0,1,1,0;");
     ASSERT_EQ(Import(file.Text()), 1);
     ASSERT_EQ(made.size(), 1u);
     ExpectPoints(made[0], { { 0, 0, 0 }, { 1, 1, 0 } });

@@ -329,6 +329,7 @@ bool IgesReader::ReadDirectory()
             continue;
         Item item;
         item.type = made;
+        item.igesType = type;
         const long long level = std::llabs(static_cast<long long>(fields[5]));
         item.layer = level < 126 ? BYTE(level + 1) : 0;
         // Colour 1 is black in every IGES file, and black is what the writer
@@ -600,6 +601,10 @@ bool IgesReader::Dispatch(int de, Record& record)
     if (index < 0)
         return true;
     Item& item = m_items[std::size_t(index)];
+    // A record of another kind than its entry is no part of a sound file:
+    // it would put a line's points into a dimension, say.
+    if (item.igesType != type)
+        return true;
     std::vector<CPoint3D> points;
     switch (type) {
     case 100: {

@@ -63,6 +63,7 @@ private:
     using Matrix = CKdImport::Matrix;
     struct Item {
         int type = 0;
+        int igesType = 0; // the directory entry's entity type
         BYTE layer = 0;
         COLORREF color = 0;
         int matrix = 0;
