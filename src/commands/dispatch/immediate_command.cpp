@@ -230,8 +230,8 @@ int RunImport(ImmediateCall& call, int (CKdImport::*read)())
     bool made = false;
     {
         CKdImport importer(&doc);
-        made = (importer.*read)() != 0
-            || (importer.WasCancelled() && doc.GetNextEntityID() > start);
+        made
+            = (importer.*read)() != 0 || (importer.WasCancelled() && doc.GetNextEntityID() > start);
     }
     if (!made)
         return 0;
