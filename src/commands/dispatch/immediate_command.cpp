@@ -223,7 +223,7 @@ int ExportDxf(ImmediateCall& call)
 // point as the reference point; into an empty drawing the views are fitted
 // instead, to the drawing rather than the paper, so that a drawing far from
 // the page shows. A cancelled import keeps (and journals) what it made.
-int ImportDxf(ImmediateCall& call)
+int RunImport(ImmediateCall& call, int (CKdImport::*read)())
 {
     CKrdDoc& doc = call.doc;
     doc.SetCommandSucceeded(0);
@@ -232,8 +232,8 @@ int ImportDxf(ImmediateCall& call)
     bool made = false;
     {
         CKdImport importer(&doc);
-        made = importer.ImportDxfFile() != 0
-            || (importer.WasCancelled() && doc.GetNextEntityID() > start);
+        made
+            = (importer.*read)() != 0 || (importer.WasCancelled() && doc.GetNextEntityID() > start);
     }
     if (!made)
         return 0;
@@ -256,6 +256,24 @@ int ImportDxf(ImmediateCall& call)
     doc.RedrawVisibleEntities(1, kSelectedFilter, int(sizeof kSelectedFilter));
     doc.OnSelectionChanged(0x81, nullptr);
     return 1;
+}
+
+int ImportDxf(ImmediateCall& call)
+{
+    return RunImport(call, &CKdImport::ImportDxfFile);
+}
+
+// Import IGES and Export IGES: as the DXF commands.
+int ImportIges(ImmediateCall& call)
+{
+    return RunImport(call, &CKdImport::ImportIgesFile);
+}
+
+int ExportIges(ImmediateCall& call)
+{
+    call.doc.SetCommandSucceeded(0);
+    CKdExport exporter(&call.doc);
+    return exporter.ExportIgesFile();
 }
 
 constexpr const char* kCmdExec = "CKrdCmdExec";
@@ -416,6 +434,8 @@ const ImmediateRow kImmediateRows[] = {
     // File exchange.
     { 10331, 10331, ExportDxf, nullptr }, // Export DXF
     { 10332, 10332, ImportDxf, nullptr }, // Import DXF
+    { 10355, 10355, ExportIges, nullptr }, // Export IGES
+    { 10359, 10359, ImportIges, nullptr }, // Import IGES
 };
 
 const ImmediateRow* FindImmediateRow(WORD id)

@@ -150,15 +150,17 @@ bool CKdExport::WriteLayers()
     return true;
 }
 
-void CKdExport::ExplodeForExport()
+void CKdExport::ExplodeForExport(bool pointMarks)
 {
     m_firstPieceId = m_document->GetNextEntityID();
     static const char symbols[] = { char(kSymbolType), 0 };
     static const char dimensions[] = { 75, 74, 77, 80, 76, 81, 79, 78, 0 };
     static const char pieces[] = { char(kTextArcType), char(kArrowType), char(kHatchType), 0 };
+    static const char piecesAndMarks[]
+        = { char(kPointMarkType), char(kTextArcType), char(kArrowType), char(kHatchType), 0 };
     ExplodeToPrimitives(symbols, 0, m_document);
     ExplodeToPrimitives(dimensions, 0, m_document);
-    ExplodeToPrimitives(pieces, 0, m_document);
+    ExplodeToPrimitives(pointMarks ? piecesAndMarks : pieces, 0, m_document);
 }
 
 int CKdExport::WriteDxfFile(const char* path)

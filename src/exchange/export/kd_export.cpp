@@ -83,7 +83,15 @@ CString CKdExport::DefaultFileName(const char* caption, const char* extension)
 
 BOOL CKdExport::ChooseOutputFile(std::string& path)
 {
-    const CString extension = StringOr(kDxfExtensionString, ".DXF");
+    static const FileFormat dxf { kDxfExtensionString, ".DXF", kDxfDefaultExtString, "DXF",
+        kDxfFilterString, "DXF Files (*.dxf)|*.dxf|All Files (*.*)|*.*||", kDxfSaveTitleString,
+        "Save DXF File", kDxfDir };
+    return ChooseOutputFile(path, dxf);
+}
+
+BOOL CKdExport::ChooseOutputFile(std::string& path, const FileFormat& format)
+{
+    const CString extension = StringOr(format.extension, format.extensionFallback);
     if (m_document && m_document->GetCommandFilePath(path) && !path.empty()) {
         CString withExtension = path.c_str();
         AppendDefaultExtension(withExtension, extension);
@@ -95,15 +103,15 @@ BOOL CKdExport::ChooseOutputFile(std::string& path)
         if (CMDIChildWnd* child = main->MDIGetActive())
             child->GetWindowText(caption);
     const CString name = DefaultFileName(caption, extension);
-    const CString defaultExtension = StringOr(kDxfDefaultExtString, "DXF");
-    const CString filter
-        = StringOr(kDxfFilterString, "DXF Files (*.dxf)|*.dxf|All Files (*.*)|*.*||");
+    const CString defaultExtension
+        = StringOr(format.defaultExtension, format.defaultExtensionFallback);
+    const CString filter = StringOr(format.filter, format.filterFallback);
     CFileDialog dialog(FALSE, defaultExtension, name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
         filter, AfxGetMainWnd());
-    const CString title = StringOr(kDxfSaveTitleString, "Save DXF File");
+    const CString title = StringOr(format.title, format.titleFallback);
     CAppContext& app = GetAppContext();
     dialog.m_ofn.lpstrTitle = title;
-    dialog.m_ofn.lpstrInitialDir = app.GetDXFDir();
+    dialog.m_ofn.lpstrInitialDir = app.paths[format.folder];
     CFrameContext& frame = GetFrameContext();
     const BOOL wasModal = frame.SetModalActive(TRUE);
     const int answer = dialog.DoModal();
@@ -112,7 +120,7 @@ BOOL CKdExport::ChooseOutputFile(std::string& path)
     const int slash = std::max(chosen.ReverseFind('/'), chosen.ReverseFind('\\'));
     // A dialog that reports no path (Cancel) leaves the folder as it was.
     if (!chosen.IsEmpty())
-        app.paths[kDxfDir] = slash < 0 ? CString() : chosen.Left(slash);
+        app.paths[format.folder] = slash < 0 ? CString() : chosen.Left(slash);
     if (answer != IDOK || chosen.IsEmpty())
         return FALSE;
     path = chosen.str();

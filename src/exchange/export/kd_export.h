@@ -8,6 +8,7 @@
 #include "platform/types.h"
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,18 @@ public:
     // The whole DXF to `path`, no dialog; nonzero on success. A failed or
     // cancelled write leaves no file.
     int WriteDxfFile(const char* path);
+
+    // Export IGES: the file chosen as for DXF, then written in the fixed
+    // 80-column form. Nonzero when a file was written to its end.
+    int ExportIgesFile();
+    // The whole IGES file to `path`, no dialog; nonzero on success. A failed
+    // or cancelled write leaves no file.
+    int WriteIgesFile(const char* path);
+    // A real as the IGES file holds it: eight decimals, trailing zeros
+    // dropped down to one ("2.0", "0.33333333"), whatever the locale.
+    static std::string FormatIgesReal(double value);
+    // The file's date and time, YYMMDD.HHMMSS.
+    static std::string FormatIgesDate(const std::tm& local);
 
     // DXF colour number of a colour value.
     static int GetDxfColorNumber(COLORREF color);
@@ -57,7 +70,29 @@ public:
     // Where a failed or cancelled export stopped; for the tests.
     CProgressDlg* GetProgress() const { return m_progress.get(); }
 
+    // The local time the IGES writer stamps; the tests set a fixed one.
+    void SetIgesTime(const std::tm& local)
+    {
+        m_igesTime = local;
+        m_igesTimeSet = true;
+    }
+
+    // What the file dialog of one format needs.
+    struct FileFormat {
+        UINT extension;
+        const char* extensionFallback;
+        UINT defaultExtension;
+        const char* defaultExtensionFallback;
+        UINT filter;
+        const char* filterFallback;
+        UINT title;
+        const char* titleFallback;
+        int folder;
+    };
+
 private:
+    struct IgesRecord;
+    BOOL ChooseOutputFile(std::string& path, const FileFormat& format);
     BOOL ChooseOutputFile(std::string& path);
     bool Write(const std::string& text);
     bool WriteHeader();
@@ -72,10 +107,23 @@ private:
     bool WriteDxf3DFace(const CEntity* entity, const CPoint3D* corners, int count);
     bool WriteDxfMesh(CEntity* grid);
     bool WriteDxfPoint(const CEntity* entity, const CPoint3D* points, int count);
-    void ExplodeForExport();
+    // IGES has no point mark of its own: its marks go as their pieces.
+    void ExplodeForExport(bool pointMarks = false);
     bool Pump();
+    bool WriteIgesLine(std::string line);
+    bool WriteIgesStartAndGlobal(int* startLines, int* globalLines);
+    void GatherIgesEntity(CEntity* entity, std::vector<IgesRecord>& records);
+    void GatherIgesPolyline(
+        const CEntity* entity, const CPoint3D* points, int count, std::vector<IgesRecord>& records);
+    void GatherIgesText(const CEntity* entity, const CPoint3D* points, int count, const char* text,
+        std::vector<IgesRecord>& records);
+    void GatherIgesMesh(CEntity* grid, std::vector<IgesRecord>& records);
+    IgesRecord MakeIgesCopious(const CEntity* entity, const CPoint3D* points, int count) const;
 
     CKrdDoc* m_document;
+    std::tm m_igesTime {};
+    bool m_igesTimeSet = false;
+    long m_igesSequence = 0;
     std::FILE* m_out = nullptr;
     std::string m_path;
     double m_drawingUnit = 1.0;

@@ -49,6 +49,16 @@ public:
     // The same from the bytes of a file (the fuzz target and the bench).
     int ImportDxfBytes(std::string_view bytes);
 
+    // Import IGES: the file chosen (the running command's path, else the
+    // Open dialog), read and made. 1 when all of it was made; 0 when the
+    // dialog or the progress window was cancelled, the file could not be
+    // read or was refused, or an entity could not be made.
+    int ImportIgesFile();
+    // The same from a named file, without a dialog.
+    int ImportIgesPath(const char* path);
+    // The same from the bytes of a file (the fuzz target and the bench).
+    int ImportIgesBytes(std::string_view bytes);
+
     // Makes one entity with the import's layer, colour and line type; the
     // document's answer.
     int AddEntity(int type, CPoint3D* points, int count, const char* text);
@@ -91,7 +101,9 @@ public:
     void SetTextSizeFromFile(double height);
 
 private:
+    friend class IgesReader;
     int Run(std::string_view bytes);
+    int RunIges(std::string_view bytes);
     bool CheckModel(const DxfModel& model);
     bool MakeShapes(const DxfModel& model, const std::vector<DxfShape>& shapes, const Matrix& cell,
         int depth, BYTE insertLayer, COLORREF insertColor, double xScale, double yScale);

@@ -1,0 +1,134 @@
+// Import IGES: the file choice, the progress window, and the reader's list
+// made into the drawing only when the whole file can be made.
+#include "context/frame_context.h"
+#include "document/krd_doc.h"
+#include "exchange/import/iges_reader.h"
+#include "exchange/import/kd_import.h"
+#include "exchange/progress_dlg.h"
+#include "geometry/file_names.h"
+#include "platform/file_dialog.h"
+#include "platform/messages.h"
+#include "platform/resources.h"
+#include "platform/win_app.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr UINT kIgesExtensionString = 518;
+constexpr UINT kIgesDefaultExtString = 548;
+constexpr UINT kNotFoundString = 64009;
+constexpr UINT kIgesFilterString = 64089;
+constexpr UINT kIgesTitleString = 64090;
+constexpr UINT kIgesCaptionString = 64091;
+constexpr UINT kImportingString = 64059;
+constexpr UINT kObjectsCreatedString = 64067;
+
+CString StringOr(UINT id, const char* fallback)
+{
+    CString text;
+    if (!text.LoadString(id) || text.IsEmpty())
+        text = fallback;
+    return text;
+}
+
+} // namespace
+
+int CKdImport::ImportIgesFile()
+{
+    if (!m_document)
+        return 0;
+    std::string path;
+    if (m_document->GetCommandFilePath(path) && !path.empty()) {
+        CString withExtension = path.c_str();
+        AppendDefaultExtension(withExtension, StringOr(kIgesExtensionString, ".IGS"));
+        path = withExtension.str();
+        if (!std::ifstream(path, std::ios::binary)) {
+            CString message;
+            message.Format(StringOr(kNotFoundString, "%s was not found!"), path.c_str());
+            CFrameContext& frame = GetFrameContext();
+            const BOOL wasModal = frame.SetModalActive(TRUE);
+            AfxMessageBox(message, MB_OK);
+            frame.SetModalActive(wasModal);
+            // Said already: no second message.
+            m_document->SetCommandSucceeded(1);
+            return 0;
+        }
+    } else {
+        CFileDialog dialog(TRUE, StringOr(kIgesDefaultExtString, "IGS"), nullptr,
+            OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+            StringOr(kIgesFilterString, "IGES Files (*.igs)|*.igs|All Files (*.*)|*.*||"),
+            AfxGetMainWnd());
+        const CString title = StringOr(kIgesTitleString, "Import IGES File");
+        dialog.m_ofn.lpstrTitle = title;
+        CFrameContext& frame = GetFrameContext();
+        const BOOL wasModal = frame.SetModalActive(TRUE);
+        const int answer = dialog.DoModal();
+        frame.SetModalActive(wasModal);
+        if (answer != IDOK || dialog.GetPathName().IsEmpty()) {
+            // Cancelling the dialog is no failure.
+            m_document->SetCommandSucceeded(1);
+            return 0;
+        }
+        path = dialog.GetPathName().str();
+    }
+    return ImportIgesPath(path.c_str());
+}
+
+int CKdImport::ImportIgesPath(const char* path)
+{
+    if (!m_document || !path)
+        return 0;
+    m_document->SetCommandFilePath(path);
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return 0;
+    if (CanShowProgress() && m_progress->Create()) {
+        m_progress->SetWindowText(StringOr(kIgesCaptionString, "Tessaly IGES Import"));
+        ShowProgressText(6442, StringOr(kImportingString, "Importing..."));
+        ShowProgressText(6443, path);
+        ShowProgressText(6444, "");
+        ShowProgressText(6445, StringOr(kObjectsCreatedString, "Objects Created: "));
+        ShowProgressText(6446, "");
+        if (CWnd* bar = m_progress->GetDlgItem(6441))
+            bar->ShowWindow(SW_HIDE);
+        m_pump = std::make_unique<CJobPump>(m_progress.get());
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in && !in.eof())
+        return 0;
+    const int result = RunIges(bytes.str());
+    // A cancelled import is no failure: it keeps what it made and says
+    // nothing more.
+    if (!result && m_cancelled)
+        m_document->SetCommandSucceeded(1);
+    return result;
+}
+
+int CKdImport::ImportIgesBytes(std::string_view bytes)
+{
+    if (!m_document)
+        return 0;
+    return RunIges(bytes);
+}
+
+int CKdImport::RunIges(std::string_view bytes)
+{
+    m_refused = false;
+    m_cancelled = false;
+    m_created = 0;
+    IgesReader reader(bytes, *this);
+    const IgesReader::Result read = reader.Read();
+    if (read == IgesReader::Result::kRefused) {
+        m_refused = true;
+        return 0;
+    }
+    if (reader.EntitiesToMake() > kMaxIgesEntities) {
+        m_refused = true;
+        return 0;
+    }
+    const bool made = reader.Make(m_drawingUnit);
+    return made && read == IgesReader::Result::kDone ? 1 : 0;
+}
