@@ -76,6 +76,10 @@ const CommandMap* CKrdView::GetCommandMap() const
             E::UpdateRange(10770, 10772, &CKrdView::OnUpdateTextBoxClipboard),
             E::UpdateRange(10774, 10775, &CKrdView::OnUpdateTextBoxClipboard),
             E::Command(10547, &CKrdView::OnToggleTextWrapping),
+            // Text typed on the canvas (krd_view_typing.cpp).
+            E::Command(10110, &CKrdView::OnTextArt),
+            E::Command(10104, &CKrdView::OnTextInputCommit),
+            E::Command(10105, &CKrdView::OnEditTextInPlace),
             E::Update(10547, &CKrdView::OnUpdateTextWrapping),
         });
     return &map;
