@@ -21,6 +21,7 @@ class CDrawItemEntity;
 class CKrdDoc;
 class CTxtBxCtl;
 class CTextInput;
+struct NMHDR;
 struct TabletContextRecord;
 struct TabletPacket;
 
@@ -688,6 +689,15 @@ protected:
     void OnUpdateTextBoxFormat(CCmdUI* cmdUI);
     void OnUpdateTextBoxClipboard(CCmdUI* cmdUI);
     void OnTextBoxInert(UINT id);
+    // 1091 and 7017: the format bar opens its text or fill colour popup.
+    void OnFontColor();
+    void OnFillColor();
+    // The text format bar's and the property bar's notifications: the
+    // edited selection's character format, the target box's border style
+    // and fill colour. 1 when answered.
+    LRESULT OnBarNotify(NMHDR* header);
+    // Date/Time: the chosen line of the date and time dialog is typed.
+    void InsertDateTime(CTxtBxCtl& editor);
     // 10547: the target text box's wrap switch.
     void OnToggleTextWrapping();
     void OnUpdateTextWrapping(CCmdUI* cmdUI);
