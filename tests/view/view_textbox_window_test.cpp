@@ -62,28 +62,6 @@ protected:
         widget->setFocus();
         QApplication::processEvents();
     }
-    // A box placed straight into the drawing, as the Text Box command
-    // leaves one (no file round trip).
-    CDrawItemEntity* PlaceBox(const QRect& r)
-    {
-        const CPoint3D a = WorldAt(r.topLeft());
-        const CPoint3D c = WorldAt(r.bottomRight());
-        const CPoint3D corners[4]
-            = { { a.x, a.y, 0 }, { c.x, a.y, 0 }, { c.x, c.y, 0 }, { a.x, c.y, 0 } };
-        auto* item = new CTextBoxItem(doc);
-        EXPECT_EQ(item->CreateContents(), 1);
-        item->GetFrame()->InsertText("text");
-        auto* entity = new CDrawItemEntity(doc, doc->GetRootGroup(), item, corners, 4);
-        entity->RecalcExtents(1, 0);
-        QApplication::processEvents();
-        return entity;
-    }
-    // Opened as a double click on it opens it.
-    void OpenHere(CDrawItemEntity* box)
-    {
-        box->EditTextBox(view);
-        QApplication::processEvents();
-    }
     std::vector<CDrawItemEntity*> Boxes() const
     {
         std::vector<CDrawItemEntity*> boxes;
@@ -254,9 +232,10 @@ std::pair<LRESULT, DWORD> AskFrame(CMainFrame* frame, UINT bar, int code, DWORD 
 // bar asks is answered from the box.
 TEST_F(ViewTextBoxes, FormatBarChangesTheEditedBox)
 {
-    CDrawItemEntity* box = PlaceBox(QRect(200, 150, 300, 160));
+    PlaceBoxes({ QRect(200, 150, 300, 160) });
+    CDrawItemEntity* box = Boxes()[0];
     CTextBoxItem* item = box->GetTextBoxItem();
-    OpenHere(box);
+    Open(box);
     CTxtBxCtl* editor = view->GetTextBoxEditor();
     ASSERT_TRUE(editor);
     CTextFormatBar* bar = frame->GetTextFormatBar();
@@ -293,7 +272,8 @@ TEST_F(ViewTextBoxes, FormatBarChangesTheEditedBox)
 // is still the target of its border and fill, from either bar.
 TEST_F(ViewTextBoxes, BarsReachTheSelectedBoxWithoutAnEditor)
 {
-    CDrawItemEntity* box = PlaceBox(QRect(200, 150, 300, 160));
+    PlaceBoxes({ QRect(200, 150, 300, 160) });
+    CDrawItemEntity* box = Boxes()[0];
     CTextBoxItem* item = box->GetTextBoxItem();
     constexpr UINT kPropertyBar = 10947;
     EXPECT_EQ(AskFrame(frame, CTextFormatBar::kBarId, FBN_SET_FILL_COLOR, RGB(0, 255, 0)).first, 0)
@@ -325,7 +305,8 @@ TEST_F(ViewTextBoxes, BarsReachTheSelectedBoxWithoutAnEditor)
 // applies the size to the selection.
 TEST_F(ViewTextBoxes, IncreaseSizeStepsTheBarsSizeBox)
 {
-    OpenHere(PlaceBox(QRect(200, 150, 300, 160)));
+    PlaceBoxes({ QRect(200, 150, 300, 160) });
+    Open(Boxes()[0]);
     CTxtBxCtl* editor = view->GetTextBoxEditor();
     ASSERT_TRUE(editor);
     CTextFormatBar* bar = frame->GetTextFormatBar();
@@ -347,7 +328,8 @@ TEST_F(ViewTextBoxes, IncreaseSizeStepsTheBarsSizeBox)
 // Font Color (1091) opens the bar's colour popup.
 TEST_F(ViewTextBoxes, FontColorOpensTheBarsPopup)
 {
-    OpenHere(PlaceBox(QRect(200, 150, 300, 160)));
+    PlaceBoxes({ QRect(200, 150, 300, 160) });
+    Open(Boxes()[0]);
     ASSERT_TRUE(view->GetTextBoxEditor());
     auto shown = [] {
         std::vector<QWidget*> list;
@@ -371,7 +353,8 @@ TEST_F(ViewTextBoxes, FontColorOpensTheBarsPopup)
 // Date/Time types the line chosen in the date and time dialog.
 TEST_F(ViewTextBoxes, DateTimeTypesTheChosenLine)
 {
-    OpenHere(PlaceBox(QRect(200, 150, 300, 160)));
+    PlaceBoxes({ QRect(200, 150, 300, 160) });
+    Open(Boxes()[0]);
     CTxtBxCtl* editor = view->GetTextBoxEditor();
     ASSERT_TRUE(editor);
     FocusKey(Qt::Key_A, Qt::ControlModifier);
