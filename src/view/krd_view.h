@@ -20,6 +20,8 @@
 class CDrawItemEntity;
 class CKrdDoc;
 class CTxtBxCtl;
+class CTextInput;
+struct NMHDR;
 struct TabletContextRecord;
 struct TabletPacket;
 
@@ -687,11 +689,51 @@ protected:
     void OnUpdateTextBoxFormat(CCmdUI* cmdUI);
     void OnUpdateTextBoxClipboard(CCmdUI* cmdUI);
     void OnTextBoxInert(UINT id);
+    // 1091 and 7017: the format bar opens its text or fill colour popup.
+    void OnFontColor();
+    void OnFillColor();
+    // The text format bar's and the property bar's notifications: the
+    // edited selection's character format, the target box's border style
+    // and fill colour. 1 when answered.
+    LRESULT OnBarNotify(NMHDR* header);
+    // Date/Time: the chosen line of the date and time dialog is typed.
+    void InsertDateTime(CTxtBxCtl& editor);
     // 10547: the target text box's wrap switch.
     void OnToggleTextWrapping();
     void OnUpdateTextWrapping(CCmdUI* cmdUI);
     // The edited text box's entity, else the selected text box's, or null.
     CDrawItemEntity* TargetTextBoxEntity() const;
+
+    // --- text typed on the canvas (krd_view_typing.cpp) -----------------------
+public:
+    // 10110: Text Art starts; the main frame's keys become the typing table.
+    void OnTextArt();
+    // 10104: the typed line becomes a Text Art object (after Enter the
+    // command goes on at the next line), or the edited object is rebuilt.
+    void OnTextInputCommit();
+    // 10105: the selected Text Art object is opened for typing in place.
+    void OnEditTextInPlace();
+    // The caret goes to the insertion index.
+    void UpdateTypingCaret();
+
+protected:
+    // The document's text input while typing runs; null otherwise (a typing
+    // whose command has ended is ended here).
+    CTextInput* ActiveTextInput() const;
+    // A press while Text Art or in-place editing runs: starts the typing,
+    // moves the insertion index, or commits. FALSE when not taken.
+    BOOL TypingPress(WORD command, const CPoint3D& point);
+    // Characters and keys of the typing; TRUE when taken.
+    BOOL TypingChar(UINT nChar);
+    BOOL TypingKey(UINT nChar);
+    // After a repaint of this view.
+    void DrawTypedText();
+    // The caret follows the activated view.
+    void MoveTypingCaretHere();
+    // The view goes: the typing's caret moves to another view of the
+    // drawing, and the drawing's last view releases its text input.
+    void LeaveTyping();
+    void RebuildEditedText(CTextInput& input);
 
 private:
     void TrackModifierKey(UINT nChar, int down);

@@ -238,6 +238,8 @@ void CKrdView::TrackModifierKey(UINT nChar, int down)
 void CKrdView::OnKeyDown(UINT nChar, UINT repCnt, UINT flags)
 {
     TrackModifierKey(nChar, 1);
+    if (TypingKey(nChar))
+        return;
     CScrollView::OnKeyDown(nChar, repCnt, flags);
 }
 
@@ -252,6 +254,8 @@ void CKrdView::OnKeyUp(UINT nChar, UINT repCnt, UINT flags)
 // know they came from a key.
 void CKrdView::OnChar(UINT nChar, UINT repCnt, UINT flags)
 {
+    if (TypingChar(nChar))
+        return;
     if (const WORD command = TypedPointCommandOf(nChar)) {
         if (CWnd* main = AfxGetMainWnd())
             main->SendMessage(WM_COMMAND, MAKEWPARAM(command, kCommandFromAccelerator), 0);

@@ -7,6 +7,7 @@
 #include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "platform/messages.h"
+#include "text/editing/format_bar.h"
 #include "view/krd_zoom.h"
 
 namespace {
@@ -35,6 +36,8 @@ LRESULT CKrdView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return OnTabletPacket(wParam, lParam);
     if (message != 0 && message == RegisterInvalidateEntityMessage())
         return OnInvalidateEntity(wParam, lParam);
+    if (message == WM_NOTIFY)
+        return OnBarNotify(reinterpret_cast<NMHDR*>(lParam));
     return CScrollView::WindowProc(message, wParam, lParam);
 }
 
@@ -75,7 +78,14 @@ const CommandMap* CKrdView::GetCommandMap() const
             E::CommandRange(10774, 10775, &CKrdView::OnTextBoxInert),
             E::UpdateRange(10770, 10772, &CKrdView::OnUpdateTextBoxClipboard),
             E::UpdateRange(10774, 10775, &CKrdView::OnUpdateTextBoxClipboard),
+            E::CommandRange(10793, 10794, &CKrdView::OnTextBoxFormatCommand),
+            E::Command(1091, &CKrdView::OnFontColor),
+            E::Command(7017, &CKrdView::OnFillColor),
             E::Command(10547, &CKrdView::OnToggleTextWrapping),
+            // Text typed on the canvas (krd_view_typing.cpp).
+            E::Command(10110, &CKrdView::OnTextArt),
+            E::Command(10104, &CKrdView::OnTextInputCommit),
+            E::Command(10105, &CKrdView::OnEditTextInPlace),
             E::Update(10547, &CKrdView::OnUpdateTextWrapping),
         });
     return &map;

@@ -193,8 +193,11 @@ void CKrdView::OnLButtonDown(UINT flags, CPoint point)
         // The stroke's middle point and its end (krd_view_smart.cpp).
         SmartSketchClick(p);
         break;
-    case PressKind::PointRequest:
     case PressKind::Typing:
+        if (!TypingPress(c, p))
+            TakeFocus();
+        break;
+    case PressKind::PointRequest:
     case PressKind::FocusOnly:
         TakeFocus();
         break;

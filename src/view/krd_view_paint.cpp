@@ -278,6 +278,7 @@ void CKrdView::OnDraw(CDC* dc)
     m_painting = 0;
     ValidateRect(nullptr);
     RefreshTextBoxEditor();
+    DrawTypedText();
 }
 
 void CKrdView::RegenerateView()

@@ -7,8 +7,16 @@
 #include "items/draw_item_entity.h"
 #include "items/text_box_item.h"
 #include "platform/cmd_target.h"
+#include "platform/control_bar.h"
+#include "platform/frame.h"
+#include "platform/resources.h"
+#include "platform/win_app.h"
+#include "text/editing/format_bar.h"
 #include "text/editing/txtbxctl.h"
 #include "text/rich/formats.h"
+#include "text/rich/frame.h"
+#include "ui/framework/color_picker.h"
+#include "ui/framework/date_time_dlg.h"
 
 namespace {
 
@@ -32,12 +40,27 @@ constexpr UINT kBullets = 23;
 constexpr UINT kIncreaseSize = 10793;
 constexpr UINT kDecreaseSize = 10794;
 constexpr UINT kPasteFormatted = 10772;
+constexpr UINT kPropertyBar = 10947;
 constexpr UINT kTextBoxOption = 10775;
 
 CDrawItemEntity* AsTextBoxEntity(CEntity* entity)
 {
     auto* item = dynamic_cast<CDrawItemEntity*>(entity);
     return item && item->GetTextBoxItem() ? item : nullptr;
+}
+
+// The main frame's text format bar, when it has a window.
+CWnd* TextFormatBar()
+{
+    auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    CControlBar* bar = frame ? frame->GetControlBar(CTextFormatBar::kBarId) : nullptr;
+    return bar && bar->GetSafeHwnd() ? bar : nullptr;
+}
+
+void PostToFormatBar(UINT message, LPARAM lParam)
+{
+    if (CWnd* bar = TextFormatBar())
+        bar->PostMessage(message, 0, lParam);
 }
 
 } // namespace
@@ -140,7 +163,13 @@ void CKrdView::OnTextBoxFormatCommand(UINT id)
         editor->SetBaselineKind(int(id - kNormalText));
         break;
     case kDateTime:
-        editor->OnInsertDateTime();
+        InsertDateTime(*editor);
+        break;
+    case kIncreaseSize:
+        PostToFormatBar(CTextFormatBar::IncreaseFontSizeMessage(), 0);
+        break;
+    case kDecreaseSize:
+        PostToFormatBar(CTextFormatBar::DecreaseFontSizeMessage(), 0);
         break;
     case kBullets:
         editor->OnBullets();
@@ -243,4 +272,88 @@ void CKrdView::OnUpdateTextWrapping(CCmdUI* cmdUI)
 {
     if (const CDrawItemEntity* entity = TargetTextBoxEntity())
         cmdUI->SetCheck(entity->GetTextWrap() ? 1 : 0);
+}
+
+void CKrdView::InsertDateTime(CTxtBxCtl& editor)
+{
+    CDateTimeDlg dialog(this);
+    if (dialog.DoModal() != IDOK || dialog.m_chosenText.IsEmpty())
+        return;
+    // The dialog may have ended the editing meanwhile.
+    if (GetTextBoxEditor() != &editor)
+        return;
+    CTFrame* frame = editor.GetFrame();
+    if (!frame)
+        return;
+    if (frame->HasSelection())
+        frame->Clear();
+    frame->InsertText(dialog.m_chosenText.GetString());
+    RefreshTextBoxEditor();
+}
+
+void CKrdView::OnFontColor()
+{
+    PostToFormatBar(GetColorPickerMessages().dropDown, CTextFormatBar::kFontColor);
+}
+
+// The fill colour's popup: the format bar is the one bar with that button
+// (the property bar has no window yet).
+void CKrdView::OnFillColor()
+{
+    PostToFormatBar(GetColorPickerMessages().dropDown, CTextFormatBar::kFillColor);
+}
+
+LRESULT CKrdView::OnBarNotify(NMHDR* header)
+{
+    if (!header || (header->idFrom != CTextFormatBar::kBarId && header->idFrom != kPropertyBar))
+        return 0;
+    const bool formatBar = header->idFrom == CTextFormatBar::kBarId;
+    CTxtBxCtl* editor = GetTextBoxEditor();
+    switch (header->code) {
+    case FBN_GET_CHAR_FORMAT:
+        if (!formatBar || !editor)
+            return 0;
+        reinterpret_cast<FormatBarCharNotify*>(header)->cf = editor->GetSelCharFormat();
+        return 1;
+    case FBN_SET_CHAR_FORMAT:
+        if (!formatBar || !editor)
+            return 0;
+        editor->SetSelCharFormat(reinterpret_cast<FormatBarCharNotify*>(header)->cf);
+        return 1;
+    case NM_RETURN:
+        TakeFocus();
+        return 0;
+    case FBN_GET_BORDER_STYLE:
+    case FBN_SET_BORDER_STYLE:
+    case FBN_GET_FILL_COLOR:
+    case FBN_SET_FILL_COLOR:
+        break;
+    default:
+        return 0;
+    }
+    CDrawItemEntity* entity = TargetTextBoxEntity();
+    CTextBoxItem* item = entity ? entity->GetTextBoxItem() : nullptr;
+    if (!item)
+        return 0;
+    DWORD& value = reinterpret_cast<FormatBarValueNotify*>(header)->value;
+    switch (header->code) {
+    case FBN_GET_BORDER_STYLE:
+        value = DWORD(item->GetBorderStyle());
+        return 1;
+    case FBN_GET_FILL_COLOR:
+        value = DWORD(item->GetFillColor());
+        return 1;
+    case FBN_SET_BORDER_STYLE:
+        item->SetBorderStyle(int(value));
+        break;
+    default:
+        if (editor)
+            editor->SetFillColor(COLORREF(value));
+        else
+            item->SetFillColor(COLORREF(value));
+        break;
+    }
+    item->OnContentsChanged(entity, 1);
+    RefreshTextBoxEditor();
+    return 1;
 }

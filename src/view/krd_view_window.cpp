@@ -69,6 +69,7 @@ void CKrdView::OnDestroy()
         if (m_document->GetActiveView() == this)
             m_document->SetActiveView(nullptr);
         m_document->RemoveView(this);
+        LeaveTyping();
     }
     CScrollView::OnDestroy();
 }
@@ -176,8 +177,10 @@ void CKrdView::OnActivateView(BOOL activate, CViewBase* activateView, CViewBase*
     CScrollView::OnActivateView(activate, activateView, deactiveView);
     if (!m_document || m_document->IsCreatedNew())
         return;
-    if (activate && activateView == this)
+    if (activate && activateView == this) {
         ResumeTextBoxEdit();
+        MoveTypingCaretHere();
+    }
     if (m_ready)
         m_active = activate ? 1 : 0;
     if (activate)

@@ -6,15 +6,23 @@
 #include "items/draw_item_entity.h"
 #include "items/text_box_item.h"
 #include "platform/cmd_target.h"
+#include "text/editing/format_bar.h"
 #include "text/editing/txtbxctl.h"
 #include "text/rich/frame.h"
 
 #include "../support/drawing_window.h"
 
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QTimer>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -206,6 +214,180 @@ TEST_F(ViewTextBoxes, TextWrappingTogglesTheSelectedBoxSwitch)
     EXPECT_EQ(Item(kWrap).check, 0);
     Command(kWrap);
     EXPECT_EQ(box->GetTextWrap(), 1);
+}
+
+// What the text format bar asks of the main frame, as the bar sends it: the
+// notification with a value after its header; the answer and the value.
+std::pair<LRESULT, DWORD> AskFrame(CMainFrame* frame, UINT bar, int code, DWORD value = 0)
+{
+    FormatBarValueNotify record;
+    record.hdr = { nullptr, bar, code };
+    record.value = value;
+    const LRESULT answer = frame->SendMessage(WM_NOTIFY, bar, LPARAM(&record));
+    return { answer, record.value };
+}
+
+// The bar's boxes and colour buttons change the edited box through the
+// view: its border style, its fill, its selected text's colour; and what the
+// bar asks is answered from the box.
+TEST_F(ViewTextBoxes, FormatBarChangesTheEditedBox)
+{
+    PlaceBoxes({ QRect(200, 150, 300, 160) });
+    CDrawItemEntity* box = Boxes()[0];
+    CTextBoxItem* item = box->GetTextBoxItem();
+    Open(box);
+    CTxtBxCtl* editor = view->GetTextBoxEditor();
+    ASSERT_TRUE(editor);
+    CTextFormatBar* bar = frame->GetTextFormatBar();
+    ASSERT_TRUE(bar);
+    const QImage solid = Picture();
+
+    // The border box: its style reaches the box, which draws it.
+    bar->GetBorderStyleBox().SelectStyle(CTextBoxItem::kBorderDotted);
+    bar->ApplyBorderStyle();
+    QApplication::processEvents();
+    EXPECT_EQ(item->GetBorderStyle(), CTextBoxItem::kBorderDotted);
+    EXPECT_NE(Repainted(), solid) << "the box is drawn with its new border";
+    EXPECT_EQ(AskFrame(frame, CTextFormatBar::kBarId, FBN_GET_BORDER_STYLE),
+        std::make_pair(LRESULT(1), DWORD(CTextBoxItem::kBorderDotted)));
+    item->SetBorderStyle(CTextBoxItem::kBorderNone);
+    bar->SyncBorderStyle();
+    EXPECT_EQ(bar->GetBorderStyleBox().GetStyle(), CTextBoxItem::kBorderNone);
+
+    // The colours chosen in the bar's popups.
+    bar->ApplyColor(CTextFormatBar::kFillColor, RGB(255, 0, 0));
+    EXPECT_EQ(item->GetFillColor(), RGB(255, 0, 0));
+    EXPECT_EQ(AskFrame(frame, CTextFormatBar::kBarId, FBN_GET_FILL_COLOR),
+        std::make_pair(LRESULT(1), DWORD(RGB(255, 0, 0))));
+    FocusKey(Qt::Key_A, Qt::ControlModifier);
+    bar->ApplyColor(CTextFormatBar::kFontColor, RGB(0, 0, 255));
+    EXPECT_EQ(editor->GetSelCharFormat().crTextColor, RGB(0, 0, 255));
+    FormatBarCharNotify asked;
+    asked.hdr = { nullptr, CTextFormatBar::kBarId, FBN_GET_CHAR_FORMAT };
+    EXPECT_EQ(frame->SendMessage(WM_NOTIFY, CTextFormatBar::kBarId, LPARAM(&asked)), 1);
+    EXPECT_EQ(asked.cf.crTextColor, RGB(0, 0, 255));
+}
+
+// Without an editor the character formats have no answer; the selected box
+// is still the target of its border and fill, from either bar.
+TEST_F(ViewTextBoxes, BarsReachTheSelectedBoxWithoutAnEditor)
+{
+    PlaceBoxes({ QRect(200, 150, 300, 160) });
+    CDrawItemEntity* box = Boxes()[0];
+    CTextBoxItem* item = box->GetTextBoxItem();
+    constexpr UINT kPropertyBar = 10947;
+    EXPECT_EQ(AskFrame(frame, CTextFormatBar::kBarId, FBN_SET_FILL_COLOR, RGB(0, 255, 0)).first, 0)
+        << "nothing selected, nothing edited";
+    EXPECT_NE(item->GetFillColor(), RGB(0, 255, 0));
+    FormatBarCharNotify asked;
+    asked.hdr = { nullptr, CTextFormatBar::kBarId, FBN_GET_CHAR_FORMAT };
+    EXPECT_EQ(frame->SendMessage(WM_NOTIFY, CTextFormatBar::kBarId, LPARAM(&asked)), 0);
+    box->Select(1);
+    QApplication::processEvents();
+    EXPECT_EQ(AskFrame(frame, CTextFormatBar::kBarId, FBN_SET_FILL_COLOR, RGB(0, 255, 0)).first, 1);
+    EXPECT_EQ(item->GetFillColor(), RGB(0, 255, 0));
+    EXPECT_EQ(
+        AskFrame(frame, CTextFormatBar::kBarId, FBN_SET_BORDER_STYLE, CTextBoxItem::kBorderNone)
+            .first,
+        1);
+    EXPECT_EQ(item->GetBorderStyle(), CTextBoxItem::kBorderNone);
+    // The property bar's notices reach the view only once the main frame
+    // passes them on; the view answers them as the format bar's.
+    FormatBarValueNotify record;
+    record.hdr = { nullptr, kPropertyBar, FBN_GET_FILL_COLOR };
+    EXPECT_EQ(view->SendMessage(WM_NOTIFY, kPropertyBar, LPARAM(&record)), 1);
+    EXPECT_EQ(record.value, DWORD(RGB(0, 255, 0)));
+    record.hdr = { nullptr, 12345, FBN_GET_FILL_COLOR };
+    EXPECT_EQ(view->SendMessage(WM_NOTIFY, 12345, LPARAM(&record)), 0) << "another control";
+}
+
+// Increase size (Ctrl+] in the editor) steps the bar's size box, which
+// applies the size to the selection.
+TEST_F(ViewTextBoxes, IncreaseSizeStepsTheBarsSizeBox)
+{
+    PlaceBoxes({ QRect(200, 150, 300, 160) });
+    Open(Boxes()[0]);
+    CTxtBxCtl* editor = view->GetTextBoxEditor();
+    ASSERT_TRUE(editor);
+    CTextFormatBar* bar = frame->GetTextFormatBar();
+    ASSERT_TRUE(bar);
+    FocusKey(Qt::Key_A, Qt::ControlModifier);
+    const LONG before = editor->GetSelCharFormat().yHeight;
+    FocusKey(Qt::Key_BracketRight, Qt::ControlModifier);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    const LONG after = editor->GetSelCharFormat().yHeight;
+    EXPECT_GT(after, before);
+    EXPECT_EQ(bar->GetFontSizeBox().GetText(), CFontSizeCombo::FormatTwips(after));
+    Command(10794);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(editor->GetSelCharFormat().yHeight, before);
+}
+
+// Font Color (1091) opens the bar's colour popup.
+TEST_F(ViewTextBoxes, FontColorOpensTheBarsPopup)
+{
+    PlaceBoxes({ QRect(200, 150, 300, 160) });
+    Open(Boxes()[0]);
+    ASSERT_TRUE(view->GetTextBoxEditor());
+    auto shown = [] {
+        std::vector<QWidget*> list;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                list.push_back(top);
+        return list;
+    };
+    const std::vector<QWidget*> before = shown();
+    Command(1091);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    const std::vector<QWidget*> after = shown();
+    ASSERT_EQ(after.size(), before.size() + 1) << "the popup is open";
+    for (QWidget* top : after)
+        if (std::find(before.begin(), before.end(), top) == before.end())
+            top->close();
+    QApplication::processEvents();
+}
+
+// Date/Time types the line chosen in the date and time dialog.
+TEST_F(ViewTextBoxes, DateTimeTypesTheChosenLine)
+{
+    PlaceBoxes({ QRect(200, 150, 300, 160) });
+    Open(Boxes()[0]);
+    CTxtBxCtl* editor = view->GetTextBoxEditor();
+    ASSERT_TRUE(editor);
+    FocusKey(Qt::Key_A, Qt::ControlModifier);
+    std::string chosen;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->isModal())
+                modal = top;
+        if (!modal)
+            return;
+        timer.stop();
+        if (auto* list = modal->findChild<QListWidget*>())
+            if (list->currentItem())
+                chosen = list->currentItem()->text().toStdString();
+        for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+            if (button->text() == "OK") {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no OK button";
+    });
+    timer.start();
+    Command(9);
+    QApplication::processEvents();
+    ASSERT_FALSE(chosen.empty());
+    CTFrame* text = editor->GetFrame();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->Paragraph(0)->Text().substr(0, chosen.size()), chosen)
+        << "the line replaced the selected text";
+    EXPECT_EQ(text->Paragraph(0)->Text().find("text"), std::string::npos);
 }
 
 } // namespace
