@@ -221,7 +221,7 @@ int ExportDxf(ImmediateCall& call)
 // point as the reference point; into an empty drawing the views are fitted
 // instead, to the drawing rather than the paper, so that a drawing far from
 // the page shows. A cancelled import keeps (and journals) what it made.
-int ImportDxf(ImmediateCall& call)
+int ImportWith(ImmediateCall& call, int (CKdImport::*reader)())
 {
     CKrdDoc& doc = call.doc;
     doc.SetCommandSucceeded(0);
@@ -230,7 +230,7 @@ int ImportDxf(ImmediateCall& call)
     bool made = false;
     {
         CKdImport importer(&doc);
-        made = importer.ImportDxfFile() != 0
+        made = (importer.*reader)() != 0
             || (importer.WasCancelled() && doc.GetNextEntityID() > start);
     }
     if (!made)
@@ -254,6 +254,17 @@ int ImportDxf(ImmediateCall& call)
     doc.RedrawVisibleEntities(1, kSelectedFilter, int(sizeof kSelectedFilter));
     doc.OnSelectionChanged(0x81, nullptr);
     return 1;
+}
+
+int ImportDxf(ImmediateCall& call)
+{
+    return ImportWith(call, &CKdImport::ImportDxfFile);
+}
+
+// Import HPGL and Import XY: as Import DXF.
+int ImportHpgl(ImmediateCall& call)
+{
+    return ImportWith(call, &CKdImport::ImportHpglFile);
 }
 
 constexpr const char* kCmdExec = "CKrdCmdExec";
@@ -410,6 +421,7 @@ const ImmediateRow kImmediateRows[] = {
     // File exchange.
     { 10331, 10331, ExportDxf, nullptr }, // Export DXF
     { 10332, 10332, ImportDxf, nullptr }, // Import DXF
+    { 10066, 10066, ImportHpgl, nullptr }, // Import HPGL
 };
 
 const ImmediateRow* FindImmediateRow(WORD id)

@@ -49,6 +49,14 @@ public:
     // The same from the bytes of a file (the fuzz target and the bench).
     int ImportDxfBytes(std::string_view bytes);
 
+    // Import HPGL: the file chosen as for DXF, read whole into shapes and
+    // made with the application's layer and line type, each in its pen's
+    // colour. 1 when made or cancelled; 0 when no file was chosen or read,
+    // or the file was refused.
+    int ImportHpglFile();
+    int ImportHpglPath(const char* path);
+    int ImportHpglBytes(std::string_view bytes);
+
     // Makes one entity with the import's layer, colour and line type; the
     // document's answer.
     int AddEntity(int type, CPoint3D* points, int count, const char* text);
@@ -91,6 +99,13 @@ public:
     void SetTextSizeFromFile(double height);
 
 private:
+    // The file choice of a named-file reader: the running command's path,
+    // else the Open dialog (cancelling it marks the command as succeeded).
+    // false when no file was chosen.
+    bool ChooseFile(const char* defaultExt, const char* filter, const char* title, int folder,
+        std::string* path);
+    void StartProgress(const char* caption, const char* path);
+    int RunHpgl(std::string_view bytes);
     int Run(std::string_view bytes);
     bool CheckModel(const DxfModel& model);
     bool MakeShapes(const DxfModel& model, const std::vector<DxfShape>& shapes, const Matrix& cell,

@@ -1,0 +1,73 @@
+// Import HPGL as a user reaches it: the menu command through the main
+// frame's command gate, the name typed into the Open dialog.
+#include "../support/drawing_window.h"
+#include "../support/file_dialog_answer.h"
+#include "geometry/type_codes.h"
+
+#include <QTemporaryDir>
+
+#include <fstream>
+
+namespace {
+
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
+
+constexpr WORD kImportHpgl = 10066;
+constexpr double kF = 31.0 / 760.0;
+
+class HpglWindowTest : public test_support::DrawingWindowTest {
+protected:
+    void SetUp() override
+    {
+        DrawingWindowTest::SetUp();
+        ASSERT_TRUE(files.isValid());
+        app->paths[kHpglDir] = files.path().toUtf8().constData();
+    }
+    void WriteFile(const char* name, const std::string& bytes) const
+    {
+        std::ofstream out((files.path() + "/" + name).toStdString(), std::ios::binary);
+        out << bytes;
+    }
+    void ImportThroughMenu(const char* name)
+    {
+        int shown = 0;
+        test_support::WhenFileDialogShownType(name, &shown);
+        Command(kImportHpgl);
+        QApplication::processEvents();
+        EXPECT_EQ(shown, 1);
+    }
+    QTemporaryDir files;
+};
+
+TEST_F(HpglWindowTest, ImportHpglDrawsThePlot)
+{
+    WriteFile("plot.plt", "IN;SP1;PA1000,1000;PD3000,1000,3000,3000;PU;SP5;PA2000,2000;CI500;");
+    ImportThroughMenu("plot.plt");
+    EXPECT_TRUE(messages.requests().empty());
+    const auto entities = Entities();
+    ASSERT_EQ(entities.size(), 2u);
+    EXPECT_EQ(entities[0]->GetTypeCode(), kLineType);
+    ASSERT_EQ(entities[0]->GetPointCount(), 3);
+    CPoint3D corner[3];
+    entities[0]->GetPoints(corner, 3, 0);
+    EXPECT_NEAR(corner[1].x, (3000 - 522) * kF, 1e-9);
+    EXPECT_NEAR(corner[1].y, (1000 - 596) * kF, 1e-9);
+    EXPECT_EQ(entities[1]->GetTypeCode(), kCircleArcType);
+    EXPECT_EQ(entities[1]->GetColor(), COLORREF(0x2008080));
+    // The folder of the chosen file is kept for the next time.
+    EXPECT_EQ(std::string(app->GetHPGLDir().GetString()), files.path().toStdString());
+}
+
+TEST_F(HpglWindowTest, RefusedPlotLeavesTheDrawingAndSaysCommandFailed)
+{
+    CPoint3D line[] = { { 0, 0, 0 }, { 10, 5, 0 } };
+    ASSERT_TRUE(NewEntity(kLineType, line, 2));
+    const int next = doc->GetNextEntityID();
+    WriteFile("bad.plt", "PD10,10;PD1" + std::string(400, '0') + ",1;");
+    ImportThroughMenu("bad.plt");
+    EXPECT_EQ(doc->GetNextEntityID(), next);
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(std::string(messages.requests()[0].text.GetString()).rfind("Command failed!", 0), 0u);
+}
+
+} // namespace
