@@ -267,6 +267,11 @@ int ImportHpgl(ImmediateCall& call)
     return ImportWith(call, &CKdImport::ImportHpglFile);
 }
 
+int ImportXyz(ImmediateCall& call)
+{
+    return ImportWith(call, &CKdImport::ImportXyzFile);
+}
+
 constexpr const char* kCmdExec = "CKrdCmdExec";
 constexpr const char* kZoom = "CKrdZoom";
 
@@ -422,6 +427,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10331, 10331, ExportDxf, nullptr }, // Export DXF
     { 10332, 10332, ImportDxf, nullptr }, // Import DXF
     { 10066, 10066, ImportHpgl, nullptr }, // Import HPGL
+    { 10354, 10354, ImportXyz, nullptr }, // Import XY
 };
 
 const ImmediateRow* FindImmediateRow(WORD id)
