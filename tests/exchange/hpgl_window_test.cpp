@@ -71,3 +71,52 @@ TEST_F(HpglWindowTest, RefusedPlotLeavesTheDrawingAndSaysCommandFailed)
 }
 
 } // namespace
+
+namespace {
+
+// Explode of a symbol entity whose records the drawing keeps: the symbol's
+// own entities take its place.
+using SymbolWindowTest = test_support::DrawingWindowTest;
+
+std::string LineSymbol()
+{
+    std::string bytes;
+    const auto put = [&](int v) {
+        bytes += char(v & 0xFF);
+        bytes += char((v >> 8) & 0xFF);
+    };
+    const auto value = [&](double v) { bytes.append(reinterpret_cast<const char*>(&v), 8); };
+    put(1000), put(0), put(8);
+    put(1200), put(32), value(0), value(0), value(10), value(5);
+    put(kLineType), put(14), put(2), put(0), put(0), put(128), put(0), put(0), put(0);
+    value(0), value(10), value(0), value(5);
+    put(-1), put(-1);
+    return bytes;
+}
+
+TEST_F(SymbolWindowTest, ExplodeInsertsTheSymbolsEntities)
+{
+    CKrdDoc::CSymbolFileEntry* entry = doc->GetSymbolFileEntry(0);
+    const std::string bytes = LineSymbol();
+    entry->name = "chair.kw2";
+    entry->data.assign(bytes.begin(), bytes.end());
+    CPoint3D frame[6] = { { 100, 100, 0 }, { 110, 100, 0 }, { 100, 105, 0 }, { 110, 105, 0 },
+        { 100, 100, 0 }, { 110, 100, 0 } };
+    ASSERT_TRUE(doc->AddEntity(kSymbolType, frame, 6, "chair.kw2"));
+    const int symbol = doc->GetNextEntityID() - 1;
+    doc->SetEntityFlags(symbol, 1);
+    doc->RebuildSelection();
+    Command(10437);
+    QApplication::processEvents();
+    const auto entities = Entities();
+    ASSERT_EQ(entities.size(), 1u);
+    EXPECT_EQ(entities[0]->GetTypeCode(), kLineType);
+    EXPECT_EQ(entities[0]->GetColor(), COLORREF(0x02800000));
+    CPoint3D ends[2];
+    entities[0]->GetPoints(ends, 2, 0);
+    EXPECT_DOUBLE_EQ(ends[0].x, 100.0);
+    EXPECT_DOUBLE_EQ(ends[1].x, 110.0);
+    EXPECT_DOUBLE_EQ(ends[1].y, 105.0);
+}
+
+} // namespace
