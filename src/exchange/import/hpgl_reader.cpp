@@ -42,7 +42,30 @@ HpglReader::HpglReader(std::string_view bytes)
     m_params.reserve(kParameterLimit);
 }
 
-void HpglReader::ReadChar()
+void HpglReader::BuildClasses()
+{
+    for (int b = 0; b < 256; ++b) {
+        const char c = char(b);
+        int cls = kOther;
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            cls = kLetter;
+        else if ((c >= '0' && c <= '9') || c == '.')
+            cls = kDigit;
+        else if (c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            cls = kSeparator;
+        else if (c == ';')
+            cls = kSemicolon;
+        else if (b == 26)
+            cls = kEnd;
+        else if (c == '-')
+            cls = kMinus;
+        else if (b == 27)
+            cls = kEscape;
+        m_classes[std::size_t(b)] = static_cast<unsigned char>(cls);
+    }
+}
+
+inline void HpglReader::NextChar()
 {
     if (m_pos >= m_bytes.size()) {
         m_class = kEnd;
@@ -51,49 +74,65 @@ void HpglReader::ReadChar()
     }
     m_raw = m_bytes[m_pos++];
     m_char = (m_raw >= 'a' && m_raw <= 'z') ? char(m_raw - 'a' + 'A') : m_raw;
-    if (m_raw == m_terminator)
-        m_class = kTerminator;
-    else if (m_char >= 'A' && m_char <= 'Z')
-        m_class = kLetter;
-    else if ((m_raw >= '0' && m_raw <= '9') || m_raw == '.')
-        m_class = kDigit;
-    else if (m_raw == ',' || m_raw == ' ' || m_raw == '\t' || m_raw == '\r' || m_raw == '\n')
-        m_class = kSeparator;
-    else if (m_raw == ';')
-        m_class = kSemicolon;
-    else if (m_raw == 26)
-        m_class = kEnd;
-    else if (m_raw == '-')
-        m_class = kMinus;
-    else if (m_raw == 27)
-        m_class = kEscape;
-    else
-        m_class = kOther;
+    m_class = m_raw == m_terminator ? int(kTerminator)
+                                    : int(m_classes[static_cast<unsigned char>(m_raw)]);
 }
 
 void HpglReader::AppendToken(char c)
 {
+    const bool digit = c >= '0' && c <= '9';
     // Leading zeros take no room: a long run of them is still a small number.
-    const std::size_t sign = !m_token.empty() && m_token[0] == '-' ? 1 : 0;
-    if (c >= '0' && c <= '9' && m_token.size() == sign + 1 && m_token[sign] == '0') {
+    const std::size_t sign = m_tokenLength > 0 && m_token[0] == '-' ? 1 : 0;
+    if (digit && m_tokenLength == sign + 1 && m_token[sign] == '0') {
         m_token[sign] = c;
+        m_tokenInteger = c - '0';
         return;
     }
-    if (m_token.size() < kTokenLimit) {
-        m_token += c;
+    if (c == '.')
+        m_tokenPoint = true;
+    if (digit && m_tokenDigits < 18) {
+        m_tokenInteger = m_tokenInteger * 10 + (c - '0');
+        ++m_tokenDigits;
+    } else if (c != '-' || m_tokenLength > 0) {
+        m_tokenSimple = false;
+    }
+    if (m_tokenLength < kTokenLimit) {
+        m_token[m_tokenLength++] = c;
         return;
     }
     // Digits past the field still count for the number's size.
-    if (c >= '0' && c <= '9' && m_token.find('.') == std::string::npos)
+    if (digit && !m_tokenPoint)
         ++m_tokenLostDigits;
+}
+
+void HpglReader::SetToken(char c)
+{
+    ClearToken();
+    AppendToken(c);
+}
+
+void HpglReader::ClearToken()
+{
+    m_tokenLength = 0;
+    m_tokenPoint = false;
+    m_tokenLostDigits = 0;
+    m_tokenInteger = 0;
+    m_tokenDigits = 0;
+    m_tokenSimple = true;
+}
+
+void HpglReader::ReadChar()
+{
+    NextChar();
 }
 
 bool HpglReader::Read()
 {
+    BuildClasses();
     m_state = 1;
     Initialize();
     while (m_state != 9 && !m_refused) {
-        ReadChar();
+        NextChar();
         int next = kTransitions[std::size_t(m_class)][std::size_t(m_state)];
         if (next < 0) {
             if (m_state == 2)
@@ -104,14 +143,13 @@ bool HpglReader::Read()
                 Dispatch(m_pending);
             if (m_class == kEscape && m_state == 1)
                 SkipEscape();
-            m_token.clear();
-            m_tokenLostDigits = 0;
+            ClearToken();
             if (m_class == kLetter && (m_state == 3 || m_state == 4)) {
-                m_token = m_char;
+                SetToken(m_char);
                 next = -2;
             }
             if (next == -4)
-                m_token = m_char;
+                SetToken(m_char);
             m_state = -next;
         } else {
             if (next == 2 || next == 4)
@@ -126,21 +164,23 @@ void HpglReader::LookupCommand(int* next)
 {
     // The letter before this one; characters that fit no command may have
     // left others in the token.
-    char mnemonic[3] = { m_token.empty() ? '\0' : m_token.back(), m_char, '\0' };
-    if (std::strcmp(mnemonic, "DT") == 0) {
+    char mnemonic[3] = { m_tokenLength == 0 ? '\0' : m_token[m_tokenLength - 1], m_char, '\0' };
+    if (mnemonic[0] == 'D' && mnemonic[1] == 'T') {
         ReadTerminator();
         *next = -1;
-    } else if (std::strcmp(mnemonic, "SM") == 0) {
+    } else if (mnemonic[0] == 'S' && mnemonic[1] == 'M') {
         ReadSymbolMode();
         *next = -1;
-    } else if (std::strcmp(mnemonic, "LB") == 0) {
+    } else if (mnemonic[0] == 'L' && mnemonic[1] == 'B') {
         ReadLabel();
         *next = -1;
     }
     m_pending = 0;
     for (std::size_t i = 1; i < kMnemonics.size(); ++i)
-        if (std::strcmp(kMnemonics[i], mnemonic) == 0)
+        if (kMnemonics[i][0] == mnemonic[0] && kMnemonics[i][1] == mnemonic[1]) {
             m_pending = int(i);
+            break;
+        }
     m_params.clear();
 }
 
@@ -151,11 +191,18 @@ void HpglReader::AddParameter()
         Dispatch(m_pending);
         m_params.clear();
     }
+    if (m_tokenSimple && m_tokenDigits > 0) {
+        // Plotter files are mostly whole numbers.
+        const double whole = double(m_tokenInteger);
+        m_params.push_back(m_tokenLength > 0 && m_token[0] == '-' ? -whole : whole);
+        m_value = m_params.back();
+        return;
+    }
     // Read as "%lf" reads: the leading number; a token that holds none
     // keeps the value before.
     double value = 0.0;
     const char* first = m_token.data();
-    const char* last = first + m_token.size();
+    const char* last = first + m_tokenLength;
     const auto [end, error] = std::from_chars(first, last, value);
     if (error == std::errc()) {
         m_value = value;
@@ -305,11 +352,25 @@ void HpglReader::Emit(int type)
 {
     if (!m_penDown || m_polygonMode != 0 || m_pathX.empty() || m_refused)
         return;
-    HpglShape shape;
+    const std::size_t n = type == kTextType ? 4 : m_pathX.size() + (type == kHatchType ? 2 : 0);
+    if (!Spend(double(n)))
+        return;
+    HpglShape& shape = m_shapes.emplace_back();
     shape.type = type;
     shape.color = m_color;
-    std::vector<double> xs = m_pathX;
-    std::vector<double> ys = m_pathY;
+    shape.points.reserve(n);
+    bool finite = true;
+    const auto put = [&](double ux, double uy) {
+        double x = kFactor * (ux - m_originX) / m_scaleX + kOffsetX;
+        double y = kFactor * (uy - m_originY) / m_scaleY + kOffsetY;
+        if (m_rotated) {
+            const double turned = kFactor * 10259.0 - y;
+            y = x;
+            x = turned;
+        }
+        finite = finite && std::isfinite(x) && std::isfinite(y);
+        shape.points.emplace_back(x, y, 0.0);
+    };
     if (type == kTextType) {
         const double x0 = m_penX;
         const double y0 = m_penY;
@@ -317,34 +378,25 @@ void HpglReader::Emit(int type)
         const double y1 = y0 + m_labelLength * m_sin;
         const double x2 = x0 + m_height * std::cos(m_labelAngle + m_slantAngle);
         const double y2 = y0 + m_height * std::sin(m_labelAngle + m_slantAngle);
-        xs = { x0, x1, x2, x2 + x1 - x0 };
-        ys = { y0, y1, y2, y2 + y1 - y0 };
+        put(x0, y0);
+        put(x1, y1);
+        put(x2, y2);
+        put(x2 + x1 - x0, y2 + y1 - y0);
         shape.text = Cp1252ToUtf8(m_text);
-    } else if (type == kHatchType) {
-        xs.push_back(xs.front());
-        ys.push_back(ys.front());
-        xs.push_back(xs.front() + std::cos(m_fillAngle));
-        ys.push_back(ys.front() + std::sin(m_fillAngle));
-        shape.text = m_text;
-    }
-    if (!Spend(double(xs.size())))
-        return;
-    shape.points.reserve(xs.size());
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-        double x = kFactor * (xs[i] - m_originX) / m_scaleX + kOffsetX;
-        double y = kFactor * (ys[i] - m_originY) / m_scaleY + kOffsetY;
-        if (m_rotated) {
-            const double turned = kFactor * 10259.0 - y;
-            y = x;
-            x = turned;
+    } else {
+        for (std::size_t i = 0; i < m_pathX.size(); ++i)
+            put(m_pathX[i], m_pathY[i]);
+        if (type == kHatchType) {
+            // Closed, then the point that gives the hatch its angle.
+            put(m_pathX.front(), m_pathY.front());
+            put(m_pathX.front() + std::cos(m_fillAngle), m_pathY.front() + std::sin(m_fillAngle));
+            shape.text = m_text;
         }
-        if (!std::isfinite(x) || !std::isfinite(y)) {
-            m_refused = true;
-            return;
-        }
-        shape.points.emplace_back(x, y, 0.0);
     }
-    m_shapes.push_back(std::move(shape));
+    if (!finite) {
+        m_shapes.pop_back();
+        m_refused = true;
+    }
 }
 
 void HpglReader::EmitForced(int type)

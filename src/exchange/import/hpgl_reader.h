@@ -10,6 +10,7 @@
 #include "geometry/point3d.h"
 #include "platform/types.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,10 @@ private:
     void Dispatch(int command);
     void SkipEscape();
     void AppendToken(char c);
+    void SetToken(char c);
+    void ClearToken();
+    void NextChar();
+    void BuildClasses();
 
     // Handlers.
     void Initialize();
@@ -122,7 +127,14 @@ private:
     bool m_atEnd = false;
     int m_state = 1;
     int m_pending = 0;
-    std::string m_token;
+    std::array<char, 260> m_token {};
+    std::size_t m_tokenLength = 0;
+    bool m_tokenPoint = false;
+    // The token as a whole number, while it is one of at most 18 digits.
+    bool m_tokenSimple = true;
+    long long m_tokenInteger = 0;
+    int m_tokenDigits = 0;
+    std::array<unsigned char, 256> m_classes {};
     // Integer digits a number had beyond what the token text keeps.
     int m_tokenLostDigits = 0;
     double m_value = 0.0;
