@@ -120,3 +120,36 @@ TEST_F(SymbolWindowTest, ExplodeInsertsTheSymbolsEntities)
 }
 
 } // namespace
+
+namespace {
+
+// Drawing a symbol entity draws the records of its symbol: the diagonal
+// the symbol holds shows across the entity's frame.
+TEST_F(SymbolWindowTest, SymbolEntityDrawsItsRecords)
+{
+    CKrdDoc::CSymbolFileEntry* entry = doc->GetSymbolFileEntry(0);
+    const std::string bytes = LineSymbol();
+    entry->name = "chair.kw2";
+    entry->data.assign(bytes.begin(), bytes.end());
+    const QRect window = widget->rect();
+    const CPoint3D low = WorldAt(window.center() - QPoint(100, -50));
+    const CPoint3D high = WorldAt(window.center() + QPoint(100, -50));
+    CPoint3D frame[6]
+        = { low, { high.x, low.y, 0 }, { low.x, high.y, 0 }, high, low, { high.x, low.y, 0 } };
+    const auto inkAtMiddle = [&] {
+        const QImage picture = Repainted();
+        const QPoint middle = WidgetAt(CPoint3D((low.x + high.x) / 2, (low.y + high.y) / 2, 0));
+        int ink = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                ink += qGray(picture.pixel(middle + QPoint(dx, dy))) < 200;
+        return ink;
+    };
+    ASSERT_TRUE(doc->AddEntity(kSymbolType, frame, 6, "chair.kw2"));
+    EXPECT_GT(inkAtMiddle(), 0);
+    // A symbol the drawing does not keep draws nothing there.
+    entry->name = "other.kw2";
+    EXPECT_EQ(inkAtMiddle(), 0);
+}
+
+} // namespace

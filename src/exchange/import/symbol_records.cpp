@@ -402,8 +402,8 @@ bool SymbolReader::ReadEntity(int type, int length)
     return true;
 }
 
-int ReadSymbolData(CKrdDoc& document, CViewPort* view, std::string_view bytes, const char* fileName,
-    CPoint3D* points, int count, int mode)
+int ReadSymbolData(CKrdDoc& document, CDC* dc, CViewPort* view, std::string_view bytes,
+    const char* fileName, CPoint3D* points, int count, int mode)
 {
     std::vector<std::string>& reading = NamesBeingRead();
     const std::string name = fileName ? fileName : "";
@@ -416,8 +416,34 @@ int ReadSymbolData(CKrdDoc& document, CViewPort* view, std::string_view bytes, c
     SymbolReader reader(document, bytes, points, std::max(count, 0), topMode);
     if (!reader.Read())
         return 0;
-    if (topMode == 0)
+    if (topMode == 0) {
+        // Drawn, not made: each record as a passing entity of the drawing.
+        if (!dc)
+            return 1;
+        reading.push_back(name);
+        const BYTE layer = BYTE(document.GetCurrentLayer());
+        for (SymbolItem& item : reader.Items()) {
+            if (item.type == kSymbolType) {
+                CString nested = item.text.c_str();
+                document.InsertSymbolFile(
+                    dc, view, item.points.data(), int(item.points.size()), 2, nested);
+                continue;
+            }
+            CDrawEntity shown(&document);
+            shown.SetTypeCode(BYTE(item.type));
+            shown.SetColor(item.color);
+            shown.SetLayer(layer);
+            shown.SetLineType(item.lineType);
+            shown.SetLineThickness(item.thickness);
+            shown.SetLineScale(item.scale);
+            shown.SetText(item.text.c_str());
+            shown.ReplacePoints(item.points.data(), int(item.points.size()));
+            shown.SetPointCount(short(item.points.size()));
+            shown.Draw(dc, view, 0, 1);
+        }
+        reading.pop_back();
         return 1;
+    }
     if (topMode == 1) {
         const Placement& place = reader.Place();
         const double w = place.w > 0.0 ? place.w : 0.001;
@@ -486,10 +512,10 @@ COLORREF SymbolColorToColorRef(int red, int green, int blue, COLORREF paper)
 int ReadSymbolBytes(CKrdDoc& document, std::string_view bytes, const char* fileName,
     CPoint3D* points, int count, int mode)
 {
-    return ReadSymbolData(document, nullptr, bytes, fileName, points, count, mode);
+    return ReadSymbolData(document, nullptr, nullptr, bytes, fileName, points, count, mode);
 }
 
-int ReadSymbolRecords(CKrdDoc& document, CDC*, CViewPort* view, std::intptr_t handle,
+int ReadSymbolRecords(CKrdDoc& document, CDC* dc, CViewPort* view, std::intptr_t handle,
     const char* fileName, CPoint3D* points, int count, int mode)
 {
     if (handle != -1 || !fileName)
@@ -500,7 +526,7 @@ int ReadSymbolRecords(CKrdDoc& document, CDC*, CViewPort* view, std::intptr_t ha
             continue;
         // A copy: a nested symbol may be read while this one is.
         const std::string data(entry->data.begin(), entry->data.end());
-        return ReadSymbolData(document, view, data, fileName, points, count, mode);
+        return ReadSymbolData(document, dc, view, data, fileName, points, count, mode);
     }
     return 0;
 }

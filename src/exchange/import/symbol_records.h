@@ -21,8 +21,8 @@ class CViewPort;
 inline constexpr int kMostSymbolPoints = 10000;
 
 // Modes: 1 places one symbol entity standing for the file; -1 inserts the
-// symbol's entities; -2 is the nested form of -1 (a symbol inside a symbol).
-// Mode 0 and 2 (drawing a symbol entity) make nothing. `handle` -1 reads the
+// symbol's entities; 0 draws them on `dc` without making them (a symbol
+// entity being drawn); -2 and 2 are the nested forms of -1 and 0. `handle` -1 reads the
 // document's symbol-file table entry of `fileName`; any other handle reads
 // nothing. The first four points of modes other than 1 are the symbol
 // entity's frame; the rest place the symbol. 1 when the symbol was read,
