@@ -112,6 +112,17 @@ TEST_F(XyzImportTest, CommentsAndEmptyLinesShapeTheRuns)
     ExpectAt(made[1].points[0], 6, 7, 0);
 }
 
+TEST_F(XyzImportTest, EveryLineEndEndsALine)
+{
+    ASSERT_EQ(Import("1 2\r3 4\r\n5 6\n\r\n7 8", 3), 1);
+    ASSERT_EQ(made.size(), 2u);
+    ASSERT_EQ(made[0].points.size(), 3u);
+    ExpectAt(made[0].points[1], 3, 4, 0);
+    ExpectAt(made[0].points[2], 5, 6, 0);
+    ASSERT_EQ(made[1].points.size(), 1u);
+    ExpectAt(made[1].points[0], 7, 8, 0);
+}
+
 TEST_F(XyzImportTest, LongRunsGoOutIn200sThatJoin)
 {
     std::string list;

@@ -71,6 +71,41 @@ TEST_F(XyzWindowTest, ImportXyAsksAndMarksThePoints)
     EXPECT_DOUBLE_EQ(app->xyImportPointSize, 5.0);
 }
 
+TEST_F(XyzWindowTest, OptionsConfirmedAtOnceConnectByVectors)
+{
+    doc->SetDrawingUnit(2.0);
+    app->xyImportPointSize = 0.0;
+    WriteFile("points.xyz", "1,1\n2 2\n3 1\n");
+    int asked = 0;
+    bool sizeEnabledOnMark = false;
+    bool sizeEnabledAfterCurve = true;
+    std::string sizeShown;
+    test_support::WhenFileDialogShownType("points.xyz");
+    WhenDialogShows(
+        [&](CDialog& dialog) {
+            sizeShown = TextOf(dialog, 6458);
+            ToggleCheck(dialog, 6454);
+            sizeEnabledOnMark = dialog.GetDlgItem(6458)->IsWindowEnabled();
+            ToggleCheck(dialog, 6452);
+            sizeEnabledAfterCurve = dialog.GetDlgItem(6458)->IsWindowEnabled();
+            ToggleCheck(dialog, 6450);
+            PressEnter(dialog);
+        },
+        &asked);
+    Command(kImportXy);
+    ASSERT_EQ(asked, 1);
+    EXPECT_EQ(sizeShown, "2.000");
+    EXPECT_TRUE(sizeEnabledOnMark);
+    EXPECT_FALSE(sizeEnabledAfterCurve);
+    const auto entities = Entities();
+    ASSERT_EQ(entities.size(), 1u);
+    EXPECT_EQ(entities[0]->GetTypeCode(), kLineType);
+    EXPECT_EQ(entities[0]->GetPointCount(), 3);
+    EXPECT_EQ(app->xyImportCreateAs, 3);
+    // The size the importer put in, in world units and halved.
+    EXPECT_DOUBLE_EQ(app->xyImportPointSize, 2.0);
+}
+
 TEST_F(XyzWindowTest, CancelledOptionsMakeNothingAndAskAgain)
 {
     app->xyImportPointSize = 0.0;

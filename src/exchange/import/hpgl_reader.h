@@ -17,7 +17,7 @@
 
 // The most points one HP-GL import makes; a file that would need more
 // (arcs of a billion turns in tiny chords...) is refused whole.
-inline constexpr long kMaxHpglPoints = 20000000;
+inline constexpr long kMaxHpglPoints = 4000000;
 
 struct HpglShape {
     int type = 1;

@@ -238,11 +238,13 @@ int CKdImport::RunXyz(std::string_view bytes)
     };
     std::size_t at = 0;
     while (at < bytes.size()) {
-        std::size_t end = bytes.find('\n', at);
+        // A line ends at a line feed, a carriage return and line feed, or a
+        // lone carriage return.
+        std::size_t end = bytes.find_first_of("\r\n", at);
         if (end == std::string_view::npos)
             end = bytes.size();
         std::string_view line = bytes.substr(at, end - at);
-        at = end + 1;
+        at = end + (bytes.substr(end, 2) == "\r\n" ? 2 : 1);
         if (line.size() > kXyzLineLimit)
             line = line.substr(0, kXyzLineLimit);
         if (!line.empty() && line[0] == ';')
