@@ -329,6 +329,9 @@ int CKdImport::ImportClipboardText(
     for (const std::string& line : lines)
         width = std::max(width, CKdExport::EstimateTextWidth(h, line.c_str()));
     const int n = int(lines.size());
+    // Nothing to place leaves the placement as it was.
+    if (n == 0)
+        return 0;
     CHandleRecord& placement = *m_document->GetPlacementRecord();
     placement.corners[0] = CPoint3D(0.0, 0.0, 0.0);
     placement.corners[1] = CPoint3D(width, double(n) * h, 0.0);
