@@ -1,6 +1,9 @@
 // The application object's construction and its window-free start-up steps.
 #include "app/krd_app.h"
 
+#include "context/view_port.h"
+#include "exchange/import/symbol_records.h"
+
 #include "platform/cstring_qt.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -201,4 +204,13 @@ BOOL CKrdApp::RunExecutable(const CString& path, const QStringList& arguments)
     message.Format(format, path.GetString());
     AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
+}
+
+int CKrdApp::ReadSymbolRecords(CDC* dc, CViewPort* view, std::intptr_t handle, const char* fileName,
+    CPoint3D* points, int count, int mode)
+{
+    CKrdDoc* document = view && view->GetDocument() ? view->GetDocument() : GetCurrentDocument();
+    if (!document)
+        return 0;
+    return ::ReadSymbolRecords(*document, dc, view, handle, fileName, points, count, mode);
 }

@@ -228,6 +228,9 @@ public:
     BOOL PromptOpenDrawing(CString& path, UINT titleId, DWORD flags) override;
     BOOL PromptSaveDrawing(CString& path, UINT titleId, DWORD flags) override;
     BOOL IsFileDialogOpen() const override { return m_fileDialogOpen; }
+    // The symbol records of the view's drawing (else the active one).
+    int ReadSymbolRecords(CDC* dc, CViewPort* view, std::intptr_t handle, const char* fileName,
+        CPoint3D* points, int count, int mode) override;
     // The measuring result dialogs (inquiry_results.cpp).
     void ShowAreaResult(double area) override;
     void ShowAngleDistanceResult(double degrees, double distance) override;

@@ -273,8 +273,11 @@ void CDrawEntity::DrawOtherKinds(
     } else if (type == kAttributeType) {
         // The line settings carry its justification, angle and height.
         DrawEntityAttributeText(dc, view, m_text, points.data(), *this);
+    } else if (type == kSymbolType && m_pDocument) {
+        // The symbol's records, read from the drawing's symbol table.
+        CString name = m_text;
+        m_pDocument->InsertSymbolFile(dc, view, points.data(), count, 0, name);
     }
-    // FIXME: symbols (26) wait for the symbol subsystem.
 }
 
 // The interior of a curve kind that has a fill, below its line.

@@ -13,6 +13,7 @@
 #include "context/frame_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
+#include "exchange/import/kd_import.h"
 #include "platform/cmd_target.h"
 #include "platform/dialog_controls.h"
 #include "platform/resources.h"
@@ -1111,9 +1112,9 @@ BOOL RunOnSelectedText(CKrdDoc& document, UINT id, void*)
     return TRUE;
 }
 
-// Paste starts and takes the size of the clipboard's drawing for its
-// placement. Pictures and text on the clipboard wait for the picture and file
-// exchange; with nothing to paste the command ends at once.
+// Paste starts and takes the size of the clipboard's drawing, or of its
+// text's lines, for its placement. Pictures on the clipboard wait for the
+// picture exchange; with nothing to paste the command ends at once.
 BOOL OnPaste(CKrdDoc& document, UINT, void*)
 {
     if (!StartCommand(document, kPasteCommand, kOrdinary))
@@ -1123,8 +1124,14 @@ BOOL OnPaste(CKrdDoc& document, UINT, void*)
         if (PreparePasteDrawing(document))
             return TRUE;
         break;
+    case PasteSource::Text: {
+        // The lines' block is the placement box; the click makes them.
+        CKdImport importer(&document);
+        if (importer.ImportClipboardText(CKdImport::ReadClipboardText(), nullptr, nullptr, nullptr))
+            return TRUE;
+        break;
+    }
     case PasteSource::Picture:
-    case PasteSource::Text:
         GetAppContext().SetCommandErrorId(int(kNotAvailableString));
         GetAppContext().ReportCommandFailure();
         break;

@@ -10,6 +10,7 @@
 #include "context/app_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
+#include "exchange/import/kd_import.h"
 #include "render/fill_at_point.h"
 #include "render/hatch.h"
 
@@ -36,6 +37,7 @@ struct CompletionCall {
 using Creator = int (*)(CompletionCall&);
 
 constexpr WORD kHatchCommand = 10045;
+constexpr WORD kTextArtCommand = 10110;
 
 void EnsureRoom(std::vector<CPoint3D>& points, int count);
 
@@ -126,15 +128,29 @@ int CreateHatchFill(CompletionCall& call)
 }
 
 // Paste places the clipboard's drawing; the first points (twelve at most)
-// are the placement. Pictures and text wait for the picture and file
-// exchange; with nothing on the clipboard nothing is made.
+// are the placement. Text becomes text-art lines, the last at the point;
+// pictures wait for the picture exchange; with nothing on the clipboard
+// nothing is made.
 int CreatePaste(CompletionCall& call)
 {
     const int count = std::min(call.count, kMostPastePoints);
     if (CompletePasteDrawing(call.doc, call.points.data(), count))
         return 1;
     const PasteSource source = GetPasteSource();
-    if (source == PasteSource::Picture || source == PasteSource::Text)
+    if (source == PasteSource::Text && count >= 1) {
+        // Each line as Text Art makes it with one point.
+        CKdImport importer(&call.doc);
+        CKrdCmdSave save(&call.doc);
+        const auto makeLine = [](void* context, const CPoint3D& at, const std::string& line) {
+            std::vector<CPoint3D> points { at };
+            return static_cast<CKrdCmdSave*>(context)->SaveTextCommand(
+                points, 1, line, kTextArtCommand, 0, 0, 1.0f);
+        };
+        importer.ImportClipboardText(
+            CKdImport::ReadClipboardText(), &call.points[0], makeLine, &save);
+        return 1;
+    }
+    if (source == PasteSource::Picture)
         return CompleteWithUnbuiltCreator(call.doc, call.id, call.points, call.count);
     return 1;
 }

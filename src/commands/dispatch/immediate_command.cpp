@@ -276,6 +276,17 @@ int ExportIges(ImmediateCall& call)
     return exporter.ExportIgesFile();
 }
 
+// Import HPGL and Import XY: as Import DXF.
+int ImportHpgl(ImmediateCall& call)
+{
+    return RunImport(call, &CKdImport::ImportHpglFile);
+}
+
+int ImportXyz(ImmediateCall& call)
+{
+    return RunImport(call, &CKdImport::ImportXyzFile);
+}
+
 constexpr const char* kCmdExec = "CKrdCmdExec";
 constexpr const char* kZoom = "CKrdZoom";
 
@@ -436,6 +447,8 @@ const ImmediateRow kImmediateRows[] = {
     { 10332, 10332, ImportDxf, nullptr }, // Import DXF
     { 10355, 10355, ExportIges, nullptr }, // Export IGES
     { 10359, 10359, ImportIges, nullptr }, // Import IGES
+    { 10066, 10066, ImportHpgl, nullptr }, // Import HPGL
+    { 10354, 10354, ImportXyz, nullptr }, // Import XY
 };
 
 const ImmediateRow* FindImmediateRow(WORD id)

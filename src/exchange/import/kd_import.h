@@ -58,6 +58,37 @@ public:
     int ImportIgesPath(const char* path);
     // The same from the bytes of a file (the fuzz target and the bench).
     int ImportIgesBytes(std::string_view bytes);
+    // Import HPGL: the file chosen as for DXF, read whole into shapes and
+    // made with the application's layer and line type, each in its pen's
+    // colour. 1 when made or cancelled; 0 when no file was chosen or read,
+    // or the file was refused.
+    int ImportHpglFile();
+    int ImportHpglPath(const char* path);
+    int ImportHpglBytes(std::string_view bytes);
+
+    // Import XY: a coordinate list (x, y and z a line; ";" starts a comment
+    // line, an empty line ends a run) made as polylines, curves, marks or
+    // small circles as the XY import settings say, asked for with the
+    // options dialog when they are not set. 1 when read to the end; 0 when
+    // no file was chosen or read, a dialog or the progress window was
+    // cancelled, or the list was refused (a value that is no finite number).
+    int ImportXyzFile();
+    int ImportXyzPath(const char* path);
+    int ImportXyzBytes(std::string_view bytes);
+    // The first three numbers of a line's tokens (missing or unreadable
+    // ones are 0); the number of tokens. false: a value is no finite
+    // number.
+    static bool ParseXyzLine(std::string_view line, double values[3], int* tokens);
+
+    // Paste's text: one text-art line per line of `text` (empty lines
+    // vanish). Sets the document's placement box to the block's width and
+    // height; with `makeLine` also makes the lines, the last one at `point`,
+    // each g + h below the one before (h the text size, g the line spacing
+    // times h). The number of lines.
+    static std::string ReadClipboardText();
+    using LineMaker = int (*)(void* context, const CPoint3D& at, const std::string& line);
+    int ImportClipboardText(
+        const std::string& text, const CPoint3D* point, LineMaker makeLine, void* context);
 
     // Makes one entity with the import's layer, colour and line type; the
     // document's answer.
@@ -102,6 +133,15 @@ public:
 
 private:
     friend class IgesReader;
+    // The file choice of a named-file reader: the running command's path,
+    // else the Open dialog (cancelling it marks the command as succeeded).
+    // false when no file was chosen.
+    bool ChooseFile(const char* defaultExt, const char* filter, const char* title, int folder,
+        std::string* path);
+    void StartProgress(const char* caption, const char* path);
+    int RunHpgl(std::string_view bytes);
+    int RunXyz(std::string_view bytes);
+    bool AskXyOptions();
     int Run(std::string_view bytes);
     int RunIges(std::string_view bytes);
     bool CheckModel(const DxfModel& model);

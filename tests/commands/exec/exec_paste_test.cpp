@@ -165,7 +165,8 @@ TEST_F(PasteTest, TheClickPlacesTheSameEntitiesWithNewIdsAndUndoRemovesThem)
 }
 
 // What else the clipboard may hold: the command ends at once and the drawing
-// stays as it was; pictures and text are not available in this version.
+// stays as it was; pictures are not available in this version, and text of
+// no line has nothing to place.
 struct OtherContent {
     const char* name;
     UINT format; // 0: the native format
@@ -201,7 +202,8 @@ TEST_P(PasteOtherContent, EndsTheCommandAndChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Clipboard, PasteOtherContent,
     ::testing::Values(OtherContent { "nothing", CF_TEXT, "", false },
-        OtherContent { "text", CF_TEXT, std::string("two words", 10), true },
+        OtherContent { "only_empty_lines", CF_TEXT, std::string("\r\n\r\n", 5), false },
+        OtherContent { "picture", CF_METAFILEPICT, std::string("%PDF-1.4\n", 9), true },
         OtherContent { "a_drawing_that_does_not_read", 0, std::string("\x01\x02\x03", 3), false }),
     [](const ::testing::TestParamInfo<OtherContent>& info) {
         return std::string(info.param.name);
