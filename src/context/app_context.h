@@ -305,6 +305,15 @@ struct AppSettings {
     int tickmarkCount = 10;
     int tickmarkFlag = 1;
     int tickmarkType = 0;
+    // Tick marks: the distance between marks and the two tick lengths.
+    double tickmarkDistance = 16.0;
+    double largeTickLength = 8.0;
+    double smallTickLength = 4.0;
+    // The Zoom text and Scale text commands' scales, and the Text Alignment
+    // command's distance.
+    float textScaleX = 1.0f;
+    float textScaleY = 1.0f;
+    double textAlignDistance = 0.0;
     int extrudeVaryingScale = 0;
     int effectOption = 0;
     // The effect angle of the shadow and 3-D effect commands (degrees).
@@ -957,6 +966,20 @@ public:
     int GetTickmarkFlag() const { return tickmarkFlag; }
     void SetTickmarkFlag(int flag) { tickmarkFlag = flag; }
     int GetTickmarkType() const { return tickmarkType; }
+    // Tick marks by mark distance (nonzero) or by a number of sections (0).
+    void SetTickmarkType(int type) { tickmarkType = type; }
+    double GetTickmarkDistance() const { return tickmarkDistance; }
+    void SetTickmarkDistance(double distance) { tickmarkDistance = distance; }
+    double GetLargeTickLength() const { return largeTickLength; }
+    void SetLargeTickLength(double length) { largeTickLength = length; }
+    double GetSmallTickLength() const { return smallTickLength; }
+    void SetSmallTickLength(double length) { smallTickLength = length; }
+    float GetTextScaleX() const { return textScaleX; }
+    void SetTextScaleX(float scale) { textScaleX = scale; }
+    float GetTextScaleY() const { return textScaleY; }
+    void SetTextScaleY(float scale) { textScaleY = scale; }
+    double GetTextAlignDistance() const { return textAlignDistance; }
+    void SetTextAlignDistance(double distance) { textAlignDistance = distance; }
     int GetExtrudeVaryingScale() const { return extrudeVaryingScale; }
     int Get3DEffectOption() const { return effectOption; }
     // The start and end colours of the gradient 3-D effect and the effect
