@@ -6,7 +6,8 @@ resources/bitmaps, with the drawing helpers of draw_ribbon_images.py.
 (a cross; in a square; in a circle; in a square and a circle), marked in red;
 5204-5207: the same in ink, as the other buttons show them (24 x 22);
 LEFTROT, RIGHTROT: a quarter-turn arrow to the left and to the right;
-NOROT: a square with the turn crossed out (24 x 22).
+NOROT: a square with the turn crossed out (24 x 22);
+5062: the text option button of the text block ribbons, a letter T (24 x 22).
 Run this again after changing a drawing.
 """
 import math
@@ -55,6 +56,14 @@ def no_turn():
     return img
 
 
+def letter_t():
+    img = Image(24, 22, FACE)
+    img.fill(5, 3, 18, 5, INK)
+    img.fill(10, 3, 13, 18, INK)
+    img.fill(8, 17, 15, 18, INK)
+    return img
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for style in range(1, 5):
@@ -63,6 +72,7 @@ def main():
     quarter_turn(True).png(os.path.join(OUT, "LEFTROT.png"))
     quarter_turn(False).png(os.path.join(OUT, "RIGHTROT.png"))
     no_turn().png(os.path.join(OUT, "NOROT.png"))
+    letter_t().png(os.path.join(OUT, "5062.png"))
 
 
 if __name__ == "__main__":

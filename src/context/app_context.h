@@ -220,6 +220,15 @@ struct AppSettings {
     int textArtFillOption = 0;
     int bearingReverseText = 0;
     double textLineSpacing = 1.0;
+    // Text Block and Auto Sign: the block's text (apart from the single-line
+    // text), the sign's space ratio, size and horizontal text scale, and
+    // whether nothing changed since the last text placed.
+    CString textBlockText;
+    double signSpaceRatio = 1.0;
+    double signWidth = 10.0;
+    double signHeight = 5.0;
+    double signTextScale = 1.0;
+    int textUnchanged = 0;
     CString textContent;
     int textSaveAsVector = 0;
     // "Text List", "Keyword List"
@@ -828,6 +837,19 @@ public:
     int GetBearingReverseText() const { return bearingReverseText; }
     void SetBearingReverseText(int on) { bearingReverseText = on; }
     double GetTextLineSpacing() const { return textLineSpacing; }
+    void SetTextLineSpacing(double spacing) { textLineSpacing = spacing; }
+    const CString& GetTextBlockText() const { return textBlockText; }
+    void SetTextBlockText(const CString& text) { textBlockText = text; }
+    double GetSignSpaceRatio() const { return signSpaceRatio; }
+    void SetSignSpaceRatio(double ratio) { signSpaceRatio = ratio; }
+    double GetSignWidth() const { return signWidth; }
+    void SetSignWidth(double width) { signWidth = width; }
+    double GetSignHeight() const { return signHeight; }
+    void SetSignHeight(double height) { signHeight = height; }
+    double GetSignTextScale() const { return signTextScale; }
+    void SetSignTextScale(double scale) { signTextScale = scale; }
+    int GetTextUnchanged() const { return textUnchanged; }
+    void SetTextUnchanged(int unchanged) { textUnchanged = unchanged; }
     CString GetTextContent() const { return textContent; }
     void SetTextContent(const CString& text) { textContent = text; }
     int GetTextSaveAsVector() const { return textSaveAsVector; }

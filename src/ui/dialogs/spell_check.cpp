@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -276,4 +277,17 @@ CString MakeSingleLineText(const CString& text, int maxChars)
         units += line[units].isHighSurrogate() && units + 1 < line.size() ? 2 : 1;
     line.truncate(units);
     return FromQString(line);
+}
+
+CString MakeCrLfText(const CString& text)
+{
+    std::string out;
+    const std::string in(text.GetString(), size_t(text.GetLength()));
+    out.reserve(in.size() + 8);
+    for (size_t i = 0; i < in.size(); ++i) {
+        out += in[i];
+        if (in[i] == '\r' && (i + 1 >= in.size() || in[i + 1] != '\n'))
+            out += '\n';
+    }
+    return CString(out);
 }

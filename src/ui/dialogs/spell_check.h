@@ -56,3 +56,7 @@ BOOL SpellCheckText(CString& text);
 // line feeds become blanks and the text is cut to `maxChars` characters
 // (never inside a character's UTF-8 bytes).
 CString MakeSingleLineText(const CString& text, int maxChars = 200);
+
+// The corrected text as the multi-line text block takes it: every carriage
+// return not followed by a line feed gets one, also at the very end.
+CString MakeCrLfText(const CString& text);

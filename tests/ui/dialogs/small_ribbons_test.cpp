@@ -4,11 +4,17 @@
 #include "ui/dialogs/ribbons/bearing_ribbon.h"
 #include "ui/dialogs/ribbons/rotate_ribbon.h"
 #include "ui/dialogs/ribbons/small_ribbons.h"
+#include "ui/dialogs/ribbons/text_block_ribbons.h"
+#include "ui/dialogs/spell_check.h"
 
 #include "edit_ribbon_support.h"
 #include "geometry/number_format.h"
+#include "platform/cstring_qt.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <ostream>
@@ -195,6 +201,82 @@ TEST_F(SmallRibbonTest, TextScaleEnterReadsTheFieldAndRefusesToGoOnWhileAScaleIs
     EXPECT_FLOAT_EQ(app.GetTextScaleY(), 1.0f);
 }
 
+// The rubber band follows the scale typed: leaving a field moves the cursor
+// from the command's third point towards the reference point, the command's
+// second pick, by the two scales.
+class CursorView : public TestViewPort {
+public:
+    void MoveCursorToPoint(const CPoint3D& point) override { moves.push_back(point); }
+    std::vector<CPoint3D> moves;
+};
+
+class TextScaleCommandTest : public app_test::AppTest {
+protected:
+    TextScaleCommandTest()
+    {
+        m_previous = SetMessageHandler(&messages);
+        doc.AddView(&view);
+        doc.SetActiveView(&view);
+        doc.SetDrawingUnit(1.0);
+    }
+    ~TextScaleCommandTest() override
+    {
+        doc.SetCommandRibbon(nullptr);
+        doc.RemoveView(&view);
+        ProcessPending();
+        SetMessageHandler(m_previous);
+    }
+    RibbonFrame frame;
+    CursorView view;
+    CKrdDoc doc;
+    RecordingMessageHandler messages;
+
+private:
+    MessageHandler* m_previous = nullptr;
+};
+
+TEST_F(TextScaleCommandTest, LeavingAScaleMovesTheCursorFromTheThirdPointTowardsTheReference)
+{
+    ASSERT_EQ(app->StartCommand(doc, 10463, 0x0008), 1);
+    auto* ribbon = dynamic_cast<CTextScaleRibbon*>(doc.GetCommandRibbon());
+    ASSERT_NE(ribbon, nullptr);
+    ASSERT_TRUE(ribbon->HasRibbonWindow());
+    doc.AddCommandPoint(CPoint3D(0, 0, 0));
+    doc.AddCommandPoint(CPoint3D(5, 5, 0));
+    doc.AddCommandPoint(CPoint3D(10, 0, 0));
+    CommandPick text;
+    text.pickPoint = CPoint3D(1, 1, 0);
+    CommandPick reference;
+    reference.pickPoint = CPoint3D(20, 10, 0);
+    doc.SetCommandPick(0, text);
+    doc.SetCommandPick(1, reference);
+
+    auto* x = dynamic_cast<CDialogControl*>(ribbon->GetDlgItem(3498));
+    auto* y = dynamic_cast<CDialogControl*>(ribbon->GetDlgItem(3499));
+    ASSERT_TRUE(x && y);
+    auto* xEdit = qobject_cast<QLineEdit*>(x->GetControlWidget());
+    auto* yEdit = qobject_cast<QLineEdit*>(y->GetControlWidget());
+    ribbon->GetWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ribbon->GetWidget()));
+    yEdit->setFocus();
+    ProcessPending();
+    yEdit->selectAll();
+    QTest::keyClicks(yEdit, "3");
+    xEdit->setFocus();
+    ProcessPending();
+    xEdit->selectAll();
+    QTest::keyClicks(xEdit, "2");
+    yEdit->setFocus();
+    ProcessPending();
+
+    ASSERT_FALSE(view.moves.empty());
+    const CPoint3D last = view.moves.back();
+    EXPECT_DOUBLE_EQ(last.x, 30.0);
+    EXPECT_DOUBLE_EQ(last.y, 30.0);
+    EXPECT_FLOAT_EQ(app->GetTextScaleX(), 2.0f);
+    EXPECT_FLOAT_EQ(app->GetTextScaleY(), 3.0f);
+}
+
 // --- The rotate ribbon -------------------------------------------------------------
 
 struct AngleCase {
@@ -371,5 +453,164 @@ TEST_F(BearingRibbonTest, TheOptionButtonShowsAHiddenOptionsWindowAgain)
     ribbon->UpdateBearing();
     EXPECT_EQ(app->GetBearingOption2(), 1);
 }
+
+} // namespace
+
+// --- Text Block and Auto Sign --------------------------------------------------------
+
+namespace {
+
+class TextBlockRibbonTest : public RibbonTest {
+protected:
+    QPlainTextEdit* TextField() const
+    {
+        return qobject_cast<QPlainTextEdit*>(Control(CTextEntryRibbon::IDC_TEXT));
+    }
+};
+
+struct SpacingCase {
+    const char* name;
+    const char* typed;
+    bool taken;
+    double stored;
+};
+void PrintTo(const SpacingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TextBlockSpacing : public TextBlockRibbonTest,
+                         public ::testing::WithParamInterface<SpacingCase> { };
+
+TEST_P(TextBlockSpacing, LineSpacingFromTwoTenthsToAHundred)
+{
+    app.SetTextLineSpacing(1.5);
+    ASSERT_NE(Open<CTextBlockRibbon>(10314), nullptr);
+    Type(CTextBlockRibbon::IDC_LINE_SPACING, GetParam().typed);
+    EXPECT_EQ(bool(ReadBack()), GetParam().taken);
+    EXPECT_DOUBLE_EQ(app.GetTextLineSpacing(), GetParam().stored);
+    const std::vector<std::string> refused { "Please enter a number between 0.200 and 100.000" };
+    EXPECT_EQ(MessageTexts(), GetParam().taken ? std::vector<std::string> {} : refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spacings, TextBlockSpacing,
+    ::testing::Values(SpacingCase { "Smallest", "0.2", true, 0.2 },
+        SpacingCase { "Largest", "100", true, 100.0 },
+        SpacingCase { "TooSmall", "0.19", false, 1.5 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextBlockRibbonTest, TheTextIsKeptForTheNextBlockAndAnUntouchedEnterIsUnchanged)
+{
+    app.SetTextBlockText("first");
+    auto* ribbon = Open<CTextBlockRibbon>(10314);
+    ASSERT_NE(ribbon, nullptr);
+    ASSERT_NE(TextField(), nullptr);
+    EXPECT_EQ(TextField()->toPlainText().toStdString(), "first");
+    TextField()->setFocus();
+    TextField()->selectAll();
+    QTest::keyClicks(TextField(), "AB");
+    QTest::keyClick(TextField(), Qt::Key_Return);
+    QTest::keyClicks(TextField(), "CD");
+    ASSERT_TRUE(ReadBack());
+    EXPECT_EQ(std::string(app.GetTextBlockText().GetString()), "AB\r\nCD");
+    EXPECT_EQ(app.GetTextUnchanged(), 0);
+    ASSERT_TRUE(ReadBack());
+    EXPECT_EQ(app.GetTextUnchanged(), 1);
+}
+
+// The option button opens the text option window for Text Block's fields;
+// OK hides it and the next press shows it again.
+TEST_F(TextBlockRibbonTest, TheOptionButtonOpensTheTextOptionsAndShowsThemAgain)
+{
+    doc.SetCurrentCommand(10314);
+    auto* ribbon = Open<CTextBlockRibbon>(10314);
+    ASSERT_NE(ribbon, nullptr);
+    Click(CTextEntryRibbon::IDC_OPTION);
+    CTextOptionDlg* options = ribbon->GetOptionsDialog();
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(options->IsWindowVisible());
+    const auto enabled = [&](int id) { return options->GetDlgItem(id)->IsWindowEnabled(); };
+    EXPECT_TRUE(options->GetDlgItem(CTextOptionDlg::IDC_SIZE)->IsWindowVisible());
+    EXPECT_TRUE(enabled(CTextOptionDlg::IDC_ANGLE));
+    EXPECT_TRUE(enabled(CTextOptionDlg::IDC_ALIGN));
+    EXPECT_TRUE(enabled(CTextOptionDlg::IDC_VECTOR));
+    EXPECT_FALSE(enabled(CTextOptionDlg::IDC_ONE_LINE));
+    EXPECT_FALSE(enabled(CTextOptionDlg::IDC_FOUR_LINES));
+
+    options->SetDlgItemText(CTextOptionDlg::IDC_ANGLE, "12");
+    auto* ok = dynamic_cast<CDialogControl*>(options->GetDlgItem(IDOK));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok->GetControlWidget(), Qt::LeftButton);
+    ProcessPending();
+    EXPECT_FALSE(options->IsWindowVisible());
+    EXPECT_DOUBLE_EQ(app.GetTextAngle(), 12.0);
+    Click(CTextEntryRibbon::IDC_OPTION);
+    EXPECT_EQ(ribbon->GetOptionsDialog(), options);
+    EXPECT_TRUE(options->IsWindowVisible());
+}
+
+TEST_F(TextBlockRibbonTest, AutoSignWithAnEmptyTextReusesTheBlockText)
+{
+    app.SetTextBlockText("");
+    auto* ribbon = Open<CTextSignRibbon>(10470);
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_EQ(ribbon->GetWindowTemplate(), 4136u);
+    app.SetTextBlockText("SIGN");
+    Type(CTextSignRibbon::IDC_WIDTH, "12");
+    ASSERT_TRUE(ReadBack());
+    EXPECT_EQ(std::string(ribbon->m_text.GetString()), "SIGN");
+    EXPECT_EQ(TextField()->toPlainText().toStdString(), "SIGN");
+    EXPECT_DOUBLE_EQ(app.GetSignWidth(), 12.0);
+}
+
+TEST_F(TextBlockRibbonTest, AFileIsInsertedAtTheCaret)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sign.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("XY");
+    file.close();
+
+    app.SetTextBlockText("ABCD");
+    auto* ribbon = Open<CTextSignRibbon>(10470);
+    ASSERT_NE(ribbon, nullptr);
+    TextField()->setFocus();
+    QTextCursor caret = TextField()->textCursor();
+    caret.setPosition(2);
+    TextField()->setTextCursor(caret);
+    EXPECT_TRUE(ribbon->InsertTextFile(FromQString(path)));
+    EXPECT_EQ(std::string(ribbon->m_text.GetString()), "ABXYCD");
+    EXPECT_EQ(TextField()->toPlainText().toStdString(), "ABXYCD");
+
+    EXPECT_FALSE(ribbon->InsertTextFile(FromQString(dir.filePath("missing.txt"))));
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_NE(MessageTexts()[0].find("was not found!"), std::string::npos);
+    EXPECT_EQ(std::string(ribbon->m_text.GetString()), "ABXYCD");
+}
+
+struct CrLfCase {
+    const char* name;
+    const char* text;
+    const char* expected;
+};
+void PrintTo(const CrLfCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CrLfText : public ::testing::TestWithParam<CrLfCase> { };
+
+TEST_P(CrLfText, BareCarriageReturnsGetALineFeed)
+{
+    EXPECT_EQ(std::string(MakeCrLfText(GetParam().text).GetString()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CrLfText,
+    ::testing::Values(CrLfCase { "Bare", "a\rb", "a\r\nb" },
+        CrLfCase { "AlreadyPaired", "a\r\nb", "a\r\nb" }, CrLfCase { "AtTheEnd", "ab\r", "ab\r\n" },
+        CrLfCase { "Doubled", "a\r\rb", "a\r\n\r\nb" },
+        CrLfCase { "LineFeedOnly", "a\nb", "a\nb" }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -5,9 +5,11 @@
 #include "dialog_app_fixture.h"
 
 #include "platform/cstring_qt.h"
+#include "ui/dialogs/ribbons/text_block_ribbons.h"
 #include "ui/dialogs/spell_check.h"
 
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -208,6 +210,52 @@ TEST_F(SpellCheckTest, AnUnknownLocaleFallsBackToAmericanEnglishAndNamesCannotLe
     EXPECT_EQ(SpellDictionaryName(), "en_US");
     EXPECT_TRUE(OpenSpellDictionary("../../tmp/en_US"));
     EXPECT_EQ(SpellDictionaryName(), "en_US");
+}
+
+// Text Block from the menu: its text typed in two lines, the spell check
+// run from the ribbon's button; the corrected text keeps its line break.
+TEST_F(SpellCheckTest, TextBlockChecksItsTextAndKeepsTheLineBreaks)
+{
+    Command(10314);
+    ASSERT_EQ(doc->GetCurrentCommand(), 10314);
+    auto* ribbon = dynamic_cast<CTextBlockRibbon*>(doc->GetCommandRibbon());
+    ASSERT_NE(ribbon, nullptr);
+    ASSERT_TRUE(ribbon->HasRibbonWindow());
+    auto* field = dynamic_cast<CDialogControl*>(ribbon->GetDlgItem(CTextEntryRibbon::IDC_TEXT));
+    ASSERT_NE(field, nullptr);
+    auto* edit = qobject_cast<QPlainTextEdit*>(field->GetControlWidget());
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "Teh");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(edit, "fox");
+
+    Answer({ kChange }, { "The" });
+    auto* spell
+        = dynamic_cast<CDialogControl*>(ribbon->GetDlgItem(CTextBlockRibbon::IDC_SPELL_CHECK));
+    ASSERT_NE(spell, nullptr);
+    EXPECT_TRUE(spell->GetControlWidget()->isEnabled());
+    QTest::mouseClick(spell->GetControlWidget(), Qt::LeftButton);
+    QApplication::processEvents();
+
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].word, "Teh");
+    EXPECT_EQ(std::string(ribbon->m_text.GetString()), "The\r\nfox");
+    EXPECT_EQ(edit->toPlainText().toStdString(), "The\nfox");
+    EXPECT_EQ(messages.requests().back().text, "Spell check is complete");
+}
+
+// Start-up opens a dictionary when one is installed, and the application
+// answers that it can check spelling.
+class SpellStartUpTest : public DialogAppTest { };
+
+TEST_F(SpellStartUpTest, TheApplicationCanCheckSpellingWhenADictionaryOpened)
+{
+    EXPECT_EQ(app->HasWordProcessor(), HasSpellDictionary());
+    if (QFileInfo::exists("/usr/share/hunspell/en_US.dic")) {
+        EXPECT_TRUE(app->HasWordProcessor());
+    }
 }
 
 struct SingleLineCase {

@@ -14,6 +14,7 @@
 #include "ui/dialogs/ribbons/bearing_ribbon.h"
 #include "ui/dialogs/ribbons/ribbon_factory.h"
 #include "ui/dialogs/ribbons/rotate_ribbon.h"
+#include "ui/dialogs/ribbons/text_block_ribbons.h"
 #include "ui/framework/edit_value.h"
 
 #include <QImage>
@@ -35,6 +36,8 @@ constexpr WORD kTextAlignment = 10623;
 constexpr WORD kEnter = 10073;
 constexpr WORD kBearing = 10086;
 constexpr WORD kRotate = 10171;
+constexpr WORD kTextBlock = 10314;
+constexpr WORD kAutoSign = 10470;
 
 // Controls.
 constexpr int kPointSizeEdit = 3081;
@@ -91,9 +94,11 @@ double DrawingUnitOf(const CKrdDoc& document)
     return unit != 0.0 ? unit : 1.0;
 }
 
+} // namespace
+
 // A picture button: the button face with the picture centred on it as a
 // 24 x 22 image, inverted while pressed.
-void DrawPictureButton(LPDRAWITEMSTRUCT dis, int bitmapId)
+void DrawRibbonPictureButton(LPDRAWITEMSTRUCT dis, int bitmapId)
 {
     CDC* dc = dis->pDC;
     const CRect rect(dis->rcItem);
@@ -111,8 +116,6 @@ void DrawPictureButton(LPDRAWITEMSTRUCT dis, int bitmapId)
         dc->InvertRect(&rect);
     Draw3DFrame(dc, rect.left, rect.top, rect.right, rect.bottom, dis->itemState & ~ODS_FOCUS, 2);
 }
-
-} // namespace
 
 // --- CPointMarkRibbon ----------------------------------------------------------
 
@@ -161,7 +164,7 @@ void CPointMarkRibbon::DoDataExchange(CDataExchange* dx)
 void CPointMarkRibbon::OnDrawItem(int id, LPDRAWITEMSTRUCT dis)
 {
     if (id == kPickMarkButton) {
-        DrawPictureButton(dis, kPickBitmap);
+        DrawRibbonPictureButton(dis, kPickBitmap);
         return;
     }
     const int style = id - kFirstStyleButton + 1;
@@ -169,7 +172,7 @@ void CPointMarkRibbon::OnDrawItem(int id, LPDRAWITEMSTRUCT dis)
         CKdDialog::OnDrawItem(id, dis);
         return;
     }
-    DrawPictureButton(
+    DrawRibbonPictureButton(
         dis, (style == m_style ? kSelectedStyleBitmap : kPlainStyleBitmap) + style - 1);
 }
 
@@ -371,8 +374,9 @@ CTextScaleRibbon::CTextScaleRibbon(WORD command, CWnd* parent)
     }
 }
 
-void CTextScaleRibbon::LoadSettings(CKrdDoc&, int)
+void CTextScaleRibbon::LoadSettings(CKrdDoc& document, int)
 {
+    m_document = &document;
     CAppContext& app = GetAppContext();
     m_scaleX = app.GetTextScaleX();
     m_scaleY = app.GetTextScaleY();
@@ -433,7 +437,7 @@ void CTextScaleRibbon::OnLeaveScale()
 {
     ExchangeRibbon(TRUE);
     CAppContext& app = GetAppContext();
-    CKrdDoc* document = app.GetActiveDocument();
+    CKrdDoc* document = m_document ? m_document : app.GetActiveDocument();
     if (!document)
         return;
     if (document->IsCursorHidden()) {
@@ -526,6 +530,10 @@ std::unique_ptr<CCommandRibbon> MakeSmallRibbon(WORD command, CWnd* parent)
         return std::make_unique<CTextAlignRibbon>(command, parent);
     case kBearing:
         return std::make_unique<CBearingRibbon>(command, parent);
+    case kTextBlock:
+        return std::make_unique<CTextBlockRibbon>(command, parent);
+    case kAutoSign:
+        return std::make_unique<CTextSignRibbon>(command, parent);
     case kRotate:
     case 10507:
     case 10508:

@@ -7,6 +7,11 @@
 
 #include "ui/framework/kd_dialog.h"
 
+// A picture button of these ribbons: the button face with picture
+// `bitmapId` centred on it as a 24 x 22 image, inverted while pressed, in a
+// raised frame.
+void DrawRibbonPictureButton(LPDRAWITEMSTRUCT dis, int bitmapId);
+
 // Pointmark (10021): the mark's size and its style (1 to 4, picture buttons).
 class CPointMarkRibbon : public CKdDialog {
 public:
@@ -119,6 +124,7 @@ public:
     int m_scaleYEdited = 0;
     int m_scaleXValid = 1;
     int m_scaleYValid = 1;
+    CKrdDoc* m_document = nullptr; // the document whose command it serves
 
 protected:
     BOOL OnInitDialog() override;
