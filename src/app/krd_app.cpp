@@ -7,10 +7,12 @@
 #include "platform/cstring_qt.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
+#include "ui/dialogs/spell_check.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QProcess>
 #include <QScreen>
 
@@ -129,9 +131,9 @@ void CKrdApp::InitSettings(const QString& programDirectory)
     charsetMode = 0;
     if (LoadString(108, charset))
         charsetMode = charset == "128" ? 2 : charset == "136" ? 1 : 0;
-    // Spell checking is there when a dictionary is; nothing is created to
-    // find out.
-    hasWordProcessor = QFileInfo::exists("/usr/share/hunspell") ? 1 : 0;
+    // Spell checking is there when a dictionary opens: the locale's, else
+    // American English.
+    hasWordProcessor = OpenSpellDictionary(QLocale::system().name()) ? 1 : 0;
     SetConfigurationPaths(programDirectory);
     NumberOptionPages();
     LoadSettings();

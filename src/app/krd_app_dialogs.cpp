@@ -3,6 +3,7 @@
 // typed-command box.
 #include "app/krd_app.h"
 
+#include "ui/dialogs/calculator_dlg.h"
 #include "ui/dialogs/command_box_dlg.h"
 #include "ui/dialogs/point_entry_dlg.h"
 #include "ui/dialogs/value_dlgs.h"
@@ -23,6 +24,9 @@ BOOL CKrdApp::RunDialogCommand(CKrdDoc& document, WORD command)
         return TRUE;
     case 10159: // the typed-command box
         RunCommandBoxCommand(document);
+        return TRUE;
+    case 10427: // Calculator
+        OpenCalculator();
         return TRUE;
     default:
         return FALSE;

@@ -220,6 +220,15 @@ struct AppSettings {
     int textArtFillOption = 0;
     int bearingReverseText = 0;
     double textLineSpacing = 1.0;
+    // Text Block and Auto Sign: the block's text (apart from the single-line
+    // text), the sign's space ratio, size and horizontal text scale, and
+    // whether nothing changed since the last text placed.
+    CString textBlockText;
+    double signSpaceRatio = 1.0;
+    double signWidth = 10.0;
+    double signHeight = 5.0;
+    double signTextScale = 1.0;
+    int textUnchanged = 0;
     CString textContent;
     int textSaveAsVector = 0;
     // "Text List", "Keyword List"
@@ -305,6 +314,15 @@ struct AppSettings {
     int tickmarkCount = 10;
     int tickmarkFlag = 1;
     int tickmarkType = 0;
+    // Tick marks: the distance between marks and the two tick lengths.
+    double tickmarkDistance = 16.0;
+    double largeTickLength = 8.0;
+    double smallTickLength = 4.0;
+    // The Zoom text and Scale text commands' scales, and the Text Alignment
+    // command's distance.
+    float textScaleX = 1.0f;
+    float textScaleY = 1.0f;
+    double textAlignDistance = 0.0;
     int extrudeVaryingScale = 0;
     int effectOption = 0;
     // The effect angle of the shadow and 3-D effect commands (degrees).
@@ -819,6 +837,19 @@ public:
     int GetBearingReverseText() const { return bearingReverseText; }
     void SetBearingReverseText(int on) { bearingReverseText = on; }
     double GetTextLineSpacing() const { return textLineSpacing; }
+    void SetTextLineSpacing(double spacing) { textLineSpacing = spacing; }
+    const CString& GetTextBlockText() const { return textBlockText; }
+    void SetTextBlockText(const CString& text) { textBlockText = text; }
+    double GetSignSpaceRatio() const { return signSpaceRatio; }
+    void SetSignSpaceRatio(double ratio) { signSpaceRatio = ratio; }
+    double GetSignWidth() const { return signWidth; }
+    void SetSignWidth(double width) { signWidth = width; }
+    double GetSignHeight() const { return signHeight; }
+    void SetSignHeight(double height) { signHeight = height; }
+    double GetSignTextScale() const { return signTextScale; }
+    void SetSignTextScale(double scale) { signTextScale = scale; }
+    int GetTextUnchanged() const { return textUnchanged; }
+    void SetTextUnchanged(int unchanged) { textUnchanged = unchanged; }
     CString GetTextContent() const { return textContent; }
     void SetTextContent(const CString& text) { textContent = text; }
     int GetTextSaveAsVector() const { return textSaveAsVector; }
@@ -957,6 +988,20 @@ public:
     int GetTickmarkFlag() const { return tickmarkFlag; }
     void SetTickmarkFlag(int flag) { tickmarkFlag = flag; }
     int GetTickmarkType() const { return tickmarkType; }
+    // Tick marks by mark distance (nonzero) or by a number of sections (0).
+    void SetTickmarkType(int type) { tickmarkType = type; }
+    double GetTickmarkDistance() const { return tickmarkDistance; }
+    void SetTickmarkDistance(double distance) { tickmarkDistance = distance; }
+    double GetLargeTickLength() const { return largeTickLength; }
+    void SetLargeTickLength(double length) { largeTickLength = length; }
+    double GetSmallTickLength() const { return smallTickLength; }
+    void SetSmallTickLength(double length) { smallTickLength = length; }
+    float GetTextScaleX() const { return textScaleX; }
+    void SetTextScaleX(float scale) { textScaleX = scale; }
+    float GetTextScaleY() const { return textScaleY; }
+    void SetTextScaleY(float scale) { textScaleY = scale; }
+    double GetTextAlignDistance() const { return textAlignDistance; }
+    void SetTextAlignDistance(double distance) { textAlignDistance = distance; }
     int GetExtrudeVaryingScale() const { return extrudeVaryingScale; }
     int Get3DEffectOption() const { return effectOption; }
     // The start and end colours of the gradient 3-D effect and the effect

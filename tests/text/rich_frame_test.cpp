@@ -392,6 +392,18 @@ TEST_F(RichCaretMoves, WordMovesSkipWordsAndSeparators)
     EXPECT_EQ(frame.Caret().m_nCaret, 0);
 }
 
+// Punctuation beyond ASCII ends words too: the step goes past the blank and
+// the guillemet to the word itself.
+TEST_F(RichCaretMoves, WordMovesSkipPunctuationBeyondAscii)
+{
+    Build("Tom \xc2\xabquick\xc2\xbb fox jumps over ", 100);
+    frame.SetSel(-1, 0);
+    frame.Caret().Move(kCaretWordRight);
+    EXPECT_EQ(frame.Caret().m_nCaret, 5);
+    frame.Caret().Move(kCaretWordRight);
+    EXPECT_EQ(frame.Caret().m_nCaret, 12) << "past the closing guillemet and the blank";
+}
+
 TEST_F(RichCaretMoves, AClickOnTheBoundaryConsidersBothLines)
 {
     Build("The quick brown fox jumps ", 100);

@@ -529,3 +529,76 @@ TEST(RichUtf8, ByteOffsetAgreesWithACountByteByByte)
         }
     }
 }
+
+namespace {
+
+// One text line laid out beside an obstacle is several line records; they
+// share the deepest descent and the tallest height.
+TEST(EqualizeLineRun, PiecesTakeTheLargestDescentAndHeight)
+{
+    CTLineList lines;
+    const int descents[] = { 7, 3, 5, 4 };
+    const int heights[] = { 30, 20, 18, 24 };
+    for (int i = 0; i < 4; ++i) {
+        lines.push_back(std::make_unique<CTLineInfo>(0, 0));
+        lines.back()->m_nDescent = descents[i];
+        lines.back()->m_size.cy = heights[i];
+    }
+    EqualizeLineRun(lines, 1, 3);
+    EXPECT_EQ(lines[0]->m_nDescent, 7);
+    EXPECT_EQ(lines[0]->m_size.cy, 30);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(lines[size_t(i)]->m_nDescent, 5) << i;
+        EXPECT_EQ(lines[size_t(i)]->m_size.cy, 24) << i;
+    }
+}
+
+TEST(EqualizeLineRun, ALineOfOnePieceKeepsItsOwnAndARunPastTheEndIsLeft)
+{
+    CTLineList lines;
+    for (int i = 0; i < 2; ++i) {
+        lines.push_back(std::make_unique<CTLineInfo>(0, 0));
+        lines.back()->m_nDescent = 3 + i;
+        lines.back()->m_size.cy = 20 - i;
+    }
+    EqualizeLineRun(lines, 0, 1);
+    EqualizeLineRun(lines, 1, 5);
+    EXPECT_EQ(lines[0]->m_nDescent, 3);
+    EXPECT_EQ(lines[0]->m_size.cy, 20);
+    EXPECT_EQ(lines[1]->m_nDescent, 4);
+    EXPECT_EQ(lines[1]->m_size.cy, 19);
+}
+
+struct WordBreakCase {
+    const char* name;
+    const char* character; // UTF-8
+    bool breaks;
+};
+
+void PrintTo(const WordBreakCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WordBreakTest : public ::testing::TestWithParam<WordBreakCase> { };
+
+TEST_P(WordBreakTest, SpacePunctuationAndUnicodePunctuationBreakWords)
+{
+    EXPECT_EQ(IsWordBreakChar(std::string_view(GetParam().character)), GetParam().breaks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, WordBreakTest,
+    ::testing::Values(WordBreakCase { "Space", " ", true }, WordBreakCase { "Tab", "\t", true },
+        WordBreakCase { "Hyphen", "-", true }, WordBreakCase { "FullStop", ".", true },
+        WordBreakCase { "Comma", ",", true }, WordBreakCase { "Letter", "a", false },
+        WordBreakCase { "CapitalLetter", "Z", false }, WordBreakCase { "Digit", "7", false },
+        WordBreakCase { "AccentedLetter", "\xc3\xa9", false },
+        WordBreakCase { "InvertedQuestionMark", "\xc2\xbf", true },
+        WordBreakCase { "EmDash", "\xe2\x80\x94", true },
+        WordBreakCase { "LeftGuillemet", "\xc2\xab", true },
+        WordBreakCase { "CjkIdeograph", "\xe4\xb8\xad", false },
+        WordBreakCase { "IdeographicFullStop", "\xe3\x80\x82", true },
+        WordBreakCase { "DegreeSign", "\xc2\xb0", false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -705,7 +705,7 @@ constexpr DocCommandRow kRows[] = {
     Start(10418, kOrdinary),
     Start(10425, kOrdinary), // Area
     Start(10426, kOrdinary), // Angle Distance
-    Refused(10427, "OnCalculator", kWaitsForTools), // Calculator
+    Handler(10427, &RunDialogCommand, "OnCalculator"), // Calculator
     Handler(10429, &OnPointControl, "OnPointControl"), // Point Control
     Handler(10430, &OnAngleLock, "OnAngleLock"), // Vertical
     Handler(10431, &OnAngleLock, "OnAngleLock"), // Horizontal

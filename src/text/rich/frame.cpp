@@ -22,13 +22,10 @@ UINT SelectionChangeMessage()
 
 namespace {
 
-// White space and punctuation of the 7-bit range end words.
+// White space and punctuation end words.
 bool IsSeparator(std::string_view ch)
 {
-    if (ch.size() != 1)
-        return false;
-    const auto c = static_cast<unsigned char>(ch[0]);
-    return c < 128 && (std::isspace(c) || std::ispunct(c));
+    return IsWordBreakChar(ch);
 }
 
 bool SameLine(const CTLineSegment& a, const CTLineSegment& b)

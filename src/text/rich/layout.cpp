@@ -5,7 +5,12 @@
 #include "text/rich/rect_list.h"
 #include "text/rich/utf8.h"
 
+#include <QChar>
+#include <QList>
+#include <QString>
+
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -232,6 +237,41 @@ int CTParagraph::BulletWidth(CDC& dc, int zoom) const
     CTCharFormat bullet = Leaf(0)->Format();
     bullet.SetFaceName(kBulletFace);
     return std::max(reserved, int(MeasureText(zoom, dc, kBulletText, bullet).cx));
+}
+
+// ---- Word breaks and line runs ----
+
+bool IsWordBreakChar(char32_t code)
+{
+    if (code < 128)
+        return std::isspace(int(code)) || std::ispunct(int(code));
+    return QChar::isPunct(code);
+}
+
+bool IsWordBreakChar(std::string_view character)
+{
+    if (character.empty())
+        return false;
+    if (character.size() == 1)
+        return IsWordBreakChar(char32_t(static_cast<unsigned char>(character[0])));
+    const QList<uint> codes
+        = QString::fromUtf8(character.data(), qsizetype(character.size())).toUcs4();
+    return codes.size() == 1 && IsWordBreakChar(char32_t(codes.front()));
+}
+
+void EqualizeLineRun(CTLineList& lines, int first, int count)
+{
+    if (count <= 1 || first < 0 || std::size_t(first) + std::size_t(count) > lines.size())
+        return;
+    int descent = 0, height = 0;
+    for (int i = first; i < first + count; ++i) {
+        descent = std::max(descent, lines[std::size_t(i)]->m_nDescent);
+        height = std::max(height, int(lines[std::size_t(i)]->m_size.cy));
+    }
+    for (int i = first; i < first + count; ++i) {
+        lines[std::size_t(i)]->m_nDescent = descent;
+        lines[std::size_t(i)]->m_size.cy = height;
+    }
 }
 
 // ---- Breaking lines ----
@@ -466,17 +506,7 @@ void CTParagraph::LayoutAroundObstacles(CTLineList& lines, CTSegmentList& segmen
             }
         }
         if (lines.size() > bandLines) {
-            int descent = 0, height = 0;
-            for (std::size_t i = bandLines; i < lines.size(); ++i) {
-                descent = std::max(descent, lines[i]->m_nDescent);
-                height = std::max(height, int(lines[i]->m_size.cy));
-            }
-            if (lines.size() - bandLines > 1) {
-                for (std::size_t i = bandLines; i < lines.size(); ++i) {
-                    lines[i]->m_nDescent = descent;
-                    lines[i]->m_size.cy = height;
-                }
-            }
+            EqualizeLineRun(lines, int(bandLines), int(lines.size() - bandLines));
             y += lines[bandLines]->m_size.cy;
             firstLine = false;
         } else {

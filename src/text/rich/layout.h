@@ -29,6 +29,18 @@ public:
     CSize m_size; // width of the segments, line height
 };
 
+// Whether the character `code` ends a word for the caret's word steps: white
+// space and punctuation of the 7-bit range, and above it the characters
+// Unicode classes as punctuation.
+bool IsWordBreakChar(char32_t code);
+// The same for one UTF-8 encoded character.
+bool IsWordBreakChar(std::string_view character);
+
+// Gives the `count` lines from `first` on (the lines of one text line laid
+// out beside each other) their largest descent and height; a run of one line
+// keeps its own.
+void EqualizeLineRun(CTLineList& lines, int first, int count);
+
 class CTLineSegment {
 public:
     int GetLength() const { return m_nEnd - m_nStart; }

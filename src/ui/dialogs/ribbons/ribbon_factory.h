@@ -18,3 +18,6 @@ std::unique_ptr<CCommandRibbon> MakeDrawingRibbon(WORD command, CWnd* parent);
 std::unique_ptr<CCommandRibbon> MakeSolidRibbon(WORD command, CWnd* parent);
 std::unique_ptr<CCommandRibbon> MakeEditRibbon(WORD command, CWnd* parent);
 std::unique_ptr<CCommandRibbon> MakeCookieCutterRibbon(WORD command, CWnd* parent);
+// The small ribbons of the point, distance, division, bearing and rotate
+// commands.
+std::unique_ptr<CCommandRibbon> MakeSmallRibbon(WORD command, CWnd* parent);
