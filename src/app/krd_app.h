@@ -122,6 +122,7 @@ public:
     // or one that cannot be started, is reported with a message box. TRUE
     // when it started.
     static BOOL RunExecutable(const CString& path, const QStringList& arguments = {});
+    BOOL RunExecutableFile(const CString& path) override { return RunExecutable(path); }
     // Command 11999, which start-up posts once for each start-up program:
     // runs the next one in the current drawing (app_startup.cpp). An
     // executable starts; a Plexscript program runs as the program menu items
@@ -171,7 +172,7 @@ public:
     // macro program or the typed command line gives the command it posts
     // next. Texts keep 200 bytes, cut between characters; point texts are
     // two numbers in drawing units (fewer give no point).
-    int AddCommandParameter(WORD id, const char* text);
+    int AddCommandParameter(WORD id, const char* text) override;
     void AddPointParameter(WORD id, const char* text);
     void FreeCommandParameters();
     void FreePointParameters();
