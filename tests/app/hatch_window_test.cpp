@@ -26,7 +26,6 @@ constexpr WORD kHatch = 10045;
 constexpr WORD kHatchLine = 10046;
 constexpr WORD kHatchFill = 10047;
 constexpr WORD kUndo = 57643;
-constexpr WORD kSelectAll = 10133;
 
 // The shipped string table withholds the three hatch commands from every
 // way in (their availability entries read "1"); an edition whose table
@@ -52,14 +51,6 @@ protected:
             Click(at);
         Key(Qt::Key_Return);
         return NewestOfType(kLineType);
-    }
-    // A click on empty paper picks nothing and clears the selection.
-    void Unselect()
-    {
-        Key(Qt::Key_Escape);
-        Click(QPoint(60, 700));
-        QApplication::processEvents();
-        ASSERT_FALSE(doc->HasSelection());
     }
     int NewestOfType(int type) const
     {
@@ -182,13 +173,9 @@ TEST_F(HatchWindow, HatchFillInsideFourCrossingLinesHatchesTheRectangleBetweenTh
     const QImage before = Repainted();
     const QPoint click(500, 350);
     const CPoint3D clicked = WorldAt(click);
-    // Hatch Line and Hatch Fill are offered while something is selected;
-    // the picture is compared with the selection cleared again.
-    Command(kSelectAll);
     Command(kHatchFill);
     Click(click);
     QApplication::processEvents();
-    Unselect();
     const int hatch = NewestOfType(kHatchType);
     ASSERT_NE(hatch, 0);
     std::vector<CPoint3D> outline = PointsOf(hatch);
@@ -255,13 +242,9 @@ TEST_F(HatchWindow, HatchFillBetweenASquareAndItsCircleLeavesTheCircleOut)
     const int circle = NewestOfType(kCircleArcType);
     ASSERT_NE(circle, 0);
     const QImage before = Repainted();
-    // Hatch Line and Hatch Fill are offered while something is selected;
-    // the picture is compared with the selection cleared again.
-    Command(kSelectAll);
     Command(kHatchFill);
     Click({ 340, 190 });
     QApplication::processEvents();
-    Unselect();
     const int hatch = NewestOfType(kHatchType);
     ASSERT_NE(hatch, 0);
     std::vector<CPoint3D> points = PointsOf(hatch);
@@ -281,8 +264,6 @@ TEST_F(HatchWindow, HatchFillBetweenASquareAndItsCircleLeavesTheCircleOut)
 TEST_F(HatchWindow, HatchFillOutsideEveryLoopMakesNothingAndSaysWhy)
 {
     DrawCrossingLines();
-    // Hatch Line and Hatch Fill are offered while something is selected.
-    Command(kSelectAll);
     const QImage before = Repainted();
     const int next = doc->GetNextEntityID();
     Command(kHatchFill);
@@ -307,10 +288,7 @@ TEST_F(HatchWindow, EachCommandShowsItsPromptAtOnce)
         { kHatchLine, "Set a point on each closed line to be hatched" },
         { kHatchFill, "Set a point in the area to be hatched" },
     };
-    // Hatch Line and Hatch Fill are offered while something is selected.
-    DrawLine({ QPoint(100, 100), QPoint(200, 100) });
     for (const auto& [command, prompt] : prompts) {
-        Command(kSelectAll);
         Command(command);
         ASSERT_EQ(doc->GetCurrentCommand(), command);
         EXPECT_EQ(std::string(frame->GetPromptText().GetString()), prompt) << command;

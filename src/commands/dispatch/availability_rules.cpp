@@ -91,12 +91,6 @@ BOOL OnUpdateSelectionAmongTwo(CKrdDoc& document, UINT, void* extra)
     return TRUE;
 }
 
-BOOL OnUpdateSelectedEntity(CKrdDoc& document, UINT, void* extra)
-{
-    Ui(extra).Enable(document.HasSelection() && document.GetFirstSelectedEntity() != nullptr);
-    return TRUE;
-}
-
 BOOL OnUpdateWithEntities(CKrdDoc& document, UINT, void* extra)
 {
     Ui(extra).Enable(HasEntity(document));

@@ -13,8 +13,6 @@ class CKrdDoc;
 BOOL OnUpdateWithSelection(CKrdDoc& document, UINT id, void* extra);
 // A selection, and at least two entities to reorder it among.
 BOOL OnUpdateSelectionAmongTwo(CKrdDoc& document, UINT id, void* extra);
-// A selected entity (an embedded item alone is not enough).
-BOOL OnUpdateSelectedEntity(CKrdDoc& document, UINT id, void* extra);
 // Anything in the drawing.
 BOOL OnUpdateWithEntities(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateAlwaysEnabled(CKrdDoc& document, UINT id, void* extra);
