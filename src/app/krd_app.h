@@ -5,6 +5,7 @@
 
 #include "app/recent_file_list.h"
 #include "commands/dispatch/command_cursor.h"
+#include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_tables.h"
 #include "context/app_context.h"
 #include "platform/cstring.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class CAutoParameter;
 class CCommandRibbon;
 class CDocument;
 class CMDIFrameWnd;
@@ -120,6 +122,7 @@ public:
     // or one that cannot be started, is reported with a message box. TRUE
     // when it started.
     static BOOL RunExecutable(const CString& path, const QStringList& arguments = {});
+    BOOL RunExecutableFile(const CString& path) override { return RunExecutable(path); }
     // Command 11999, which start-up posts once for each start-up program:
     // runs the next one in the current drawing (app_startup.cpp). An
     // executable starts; a Plexscript program runs as the program menu items
@@ -164,6 +167,27 @@ public:
     // default.
     using RibbonMaker = std::function<std::unique_ptr<CCommandRibbon>(WORD, CWnd*)>;
     void SetRibbonMaker(RibbonMaker maker);
+
+    // The parameter store (krd_app_parameters.cpp): values and points a
+    // macro program or the typed command line gives the command it posts
+    // next. Texts keep 200 bytes, cut between characters; point texts are
+    // two numbers in drawing units (fewer give no point).
+    int AddCommandParameter(WORD id, const char* text) override;
+    void AddPointParameter(WORD id, const char* text);
+    void FreeCommandParameters();
+    void FreePointParameters();
+    const CCommandParameterStore& GetParameterStore() const { return m_parameters; }
+    // Set by parameter 41048: supplied points then finish a command only at
+    // its most points. Every application of values clears it first.
+    int GetIncompleteFlag() const { return m_incomplete; }
+    // The file a file command's parameter named last.
+    const CString& GetParameterFileName() const { return m_parameterFileName; }
+
+    // The automation parameter object (not owned) whose set values every
+    // automation start applies until the start that takes supplied points
+    // lets it go (krd_app_automation.cpp).
+    void SetAutomationParameter(CAutoParameter* parameter);
+    CAutoParameter* GetAutomationParameter() const { return m_automationParameter; }
 
     // The start-up window while it shows (not owned), null once it closed.
     CWnd* GetSplashWindow() const { return m_splashWindow; }
@@ -269,11 +293,15 @@ protected:
     const CommandMap* GetCommandMap() const override;
 
 private:
-    // The steps of a command start that are still to be built with the
-    // parameter store, the automation parameters and the ribbons.
+    // The steps of a command start that apply given values and points, and
+    // open the ribbon.
     void ApplyCommandParameters(CKrdDoc& document, WORD id, int flags);
     void ApplyAutomationParameters(CKrdDoc& document, WORD id);
     void ApplySuppliedPoints(CKrdDoc& document, WORD id, int flags);
+    void ApplyCommandParameter(
+        CKrdDoc& document, WORD id, WORD parameter, const CString& text, double unit);
+    void SetFaceNameParameter(const CString& name);
+    void SetParameterFileName(CKrdDoc& document, const CString& name);
     void OpenCommandRibbon(CKrdDoc& document, WORD id, int flags, BOOL windowsAllowed);
     // The settings a starting command resets before its ribbon reads them.
     void ResetStartSettings(CKrdDoc& document, WORD id, int flags);
@@ -304,6 +332,10 @@ private:
     RibbonMaker m_ribbonMaker;
     BOOL m_cropMode = FALSE;
     CCommandSettings m_commandSettings;
+    CCommandParameterStore m_parameters;
+    int m_incomplete = 0;
+    CString m_parameterFileName;
+    CAutoParameter* m_automationParameter = nullptr;
 
     CKrdDocTemplate* m_docTemplate = nullptr; // owned by CWinApp
     RecentFileList m_recentFiles;

@@ -232,26 +232,6 @@ int CKrdApp::StartCommand(CKrdDoc& doc, WORD id, int flags)
     return 1;
 }
 
-// Waits for the parameter store that macro programs and typed command lines
-// fill.
-void CKrdApp::ApplyCommandParameters(CKrdDoc& doc, WORD id, int flags)
-{
-    (void)doc, (void)id, (void)flags;
-}
-
-// Waits for the automation parameter object.
-void CKrdApp::ApplyAutomationParameters(CKrdDoc& doc, WORD id)
-{
-    (void)doc, (void)id;
-}
-
-// Waits for the parameter store's point block and the automation parameter
-// object.
-void CKrdApp::ApplySuppliedPoints(CKrdDoc& doc, WORD id, int flags)
-{
-    (void)doc, (void)id, (void)flags;
-}
-
 void CKrdApp::SetRibbonMaker(RibbonMaker maker)
 {
     m_ribbonMaker = std::move(maker);

@@ -496,6 +496,20 @@ public:
     // dialog is up; the plain instance runs none.
     virtual void SetCommandRibbonAngle(CKrdDoc& document, double degrees);
     virtual BOOL IsScriptRunning() const { return FALSE; }
+    // A value given to the command posted next (the parameter store of the
+    // application); the plain instance keeps none and answers 0.
+    virtual int AddCommandParameter(WORD id, const char* text)
+    {
+        (void)id, (void)text;
+        return 0;
+    }
+    // Starts a program file with no shell; a missing or non-executable file
+    // is reported. The plain instance starts nothing and answers FALSE.
+    virtual BOOL RunExecutableFile(const CString& path)
+    {
+        (void)path;
+        return FALSE;
+    }
 
     // The modal dialogs commands below the windows ask for. The point entry
     // of a point command (10128-10130) shows `point` and takes the values

@@ -77,6 +77,8 @@ public:
     // Where the file named by a user-file command (25000 and on) came from;
     // 0 when no such command is running.
     virtual int GetFileCommandSource() const { return 0; }
+    // The number (25001-26999) of the user-file command routed last.
+    virtual WORD GetFileCommandId() const { return 0; }
 
     // Window state: the main frame is shown (ribbon windows may exist), the
     // program is the active application, a modal box of ours is up, a

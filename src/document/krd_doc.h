@@ -302,6 +302,12 @@ public:
     void SetCurrentCommand(WORD command) { m_currentCommand = command; }
     // The last repeatable command: what Repeat runs.
     WORD GetLastCommand() const { return m_lastCommand; }
+    // The program chosen last in the Run dialog, and the program file the
+    // Repeat key runs again (emptied when it does).
+    const CString& GetRunProgramPath() const { return m_runProgramPath; }
+    void SetRunProgramPath(const CString& path) { m_runProgramPath = path; }
+    const CString& GetRepeatPath() const { return m_repeatPath; }
+    void SetRepeatPath(const CString& path) { m_repeatPath = path; }
     int GetCommandStartId() const { return m_commandStartId; }
     void SetCommandStartId(int id) { m_commandStartId = id; }
     void SetCommandSucceeded(int mark) { m_commandSucceeded = mark; }
@@ -1412,6 +1418,8 @@ private:
     BOOL m_groupKeysUsed = FALSE;
     int m_cursorShown = 1;
     WORD m_lastCommand = 0;
+    CString m_runProgramPath;
+    CString m_repeatPath;
     int m_automationDone = 0;
     std::array<int, kSnapModes> m_snapModes {};
     BOOL m_snapModesCleared = FALSE;

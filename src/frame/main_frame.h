@@ -160,8 +160,8 @@ public:
     BOOL IsCommandDisabled(UINT id) const;
     AvailabilityInputs GetAvailabilityInputs(WORD source) const;
     void SetCommandInputMode(WORD source) override { m_commandSource = source; }
-    int GetFileCommandSource() const { return m_fileCommandSource; }
-    WORD GetFileCommandId() const { return m_fileCommandId; }
+    int GetFileCommandSource() const override { return m_fileCommandSource; }
+    WORD GetFileCommandId() const override { return m_fileCommandId; }
     // The start-up steps mark the end of start-up; the drawing-state lists
     // of the availability filter apply from then on.
     void SetStartupFinished(BOOL finished) override { m_startupFinished = finished; }

@@ -164,4 +164,59 @@ TEST_F(CommandSteps, TheCursorIsTheCommandsAtItsStart)
     EXPECT_EQ(GetCursor(), LoadCursor(1001));
 }
 
+// A program gives Line its points in drawing units and posts it as a
+// running program does (source 4).
+class ProgramLine : public CommandSteps {
+protected:
+    void Give(const CPoint3D& world)
+    {
+        const double unit = doc->GetDrawingUnit();
+        const std::string text
+            = std::to_string(world.x / unit) + " " + std::to_string(world.y / unit);
+        app->AddPointParameter(41000, text.c_str());
+    }
+    void PostLine()
+    {
+        frame->SendMessage(WM_COMMAND, MAKEWPARAM(kLine, 4));
+        QApplication::processEvents();
+    }
+
+    QPoint a { 200, 200 };
+    QPoint b { 400, 200 };
+    QPoint c { 400, 350 };
+};
+
+TEST_F(ProgramLine, ThreePointsEndTheLineAtOnce)
+{
+    const QImage before = Repainted();
+    for (QPoint at : { a, b, c })
+        Give(WorldAt(at));
+    PostLine();
+    EXPECT_NE(doc->GetCurrentCommand(), kLine);
+    const std::vector<CEntity*> made = Entities();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->GetPointCount(), 3);
+    const QImage after = Repainted();
+    // Both segments show; the corner's far side stays paper.
+    EXPECT_GT(Changed(before, after, ClientPoint((a + b) / 2)), 0);
+    EXPECT_GT(Changed(before, after, ClientPoint((b + c) / 2)), 0);
+    EXPECT_EQ(Changed(before, after, ClientPoint((a + c) / 2)), 0);
+}
+
+TEST_F(ProgramLine, IncompleteWaitsWithTheCursorOnTheThirdPoint)
+{
+    app->AddCommandParameter(41048, "");
+    for (QPoint at : { a, b, c })
+        Give(WorldAt(at));
+    PostLine();
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+    EXPECT_EQ(doc->GetInputPointCount(), 3);
+    EXPECT_TRUE(Entities().empty());
+    const CPoint3D third = WorldAt(c);
+    const CPoint3D current = view->GetCurrentPoint();
+    const double pixel = 1.5 / view->GetZoomFactor();
+    EXPECT_NEAR(current.x, third.x, pixel);
+    EXPECT_NEAR(current.y, third.y, pixel);
+}
+
 } // namespace

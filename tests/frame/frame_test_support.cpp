@@ -43,6 +43,7 @@ const CommandMap* RecordingDrawing::GetCommandMap() const
             E::Command(10045, &RecordingDrawing::OnHatch),
             E::Command(57643, &RecordingDrawing::OnUndo),
             E::Command(57634, &RecordingDrawing::OnCopy),
+            E::Command(10478, &RecordingDrawing::OnCenterDrawing),
             E::CommandRange(25000, 26999, &RecordingDrawing::OnFileCommand),
         });
     return &map;

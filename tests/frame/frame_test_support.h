@@ -46,6 +46,7 @@ public:
     void OnHatch() { Record(10045); }
     void OnUndo() { Record(57643); }
     void OnCopy() { Record(57634); }
+    void OnCenterDrawing() { Record(10478); }
     void OnFileCommand(UINT id) { Record(id); }
 
 protected:

@@ -5,6 +5,7 @@
 #include "context/app_context.h"
 #include "frame/availability.h"
 #include "frame_test_support.h"
+#include "geometry/type_codes.h"
 #include "platform/profile.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@ constexpr UINT kIdle = 10000;
 constexpr UINT kLine = 10025;
 constexpr UINT kCurve = 10026;
 constexpr UINT kSave = 10019;
+constexpr UINT kCenterDrawing = 10478;
 constexpr UINT kHatch = 10045;
 constexpr UINT kUndo = 57643;
 constexpr UINT kCopy = 57634;
@@ -42,8 +44,11 @@ TEST_F(MainFrameTest, TheFrameShowsItsMenusAndTheDrawingMenuOnceADrawingIsOpen)
 
 TEST_F(MainFrameTest, AMenuItemAndItsKeySendTheirIdsWithTheirSources)
 {
-    ASSERT_TRUE(OpenDrawing());
+    RecordingDrawing* doc = OpenDrawing();
+    ASSERT_TRUE(doc);
     ASSERT_TRUE(ChooseFromMenu("&Draw", "&Line"));
+    // Undo is offered while there is a step to undo.
+    doc->GetUndoList().emplace_back();
     QTest::keyClick(ActiveViewWidget(), Qt::Key_Z, Qt::ControlModifier);
     ProcessPending();
     EXPECT_EQ(g_reached,
@@ -72,7 +77,8 @@ TEST_F(MainFrameTest, ACommandTheFilterRefusesRunsFromNoSource)
     QTest::keyClick(ActiveViewWidget(), Qt::Key_S, Qt::ControlModifier);
     frame->SendMessage(WM_COMMAND, MAKEWPARAM(kSave, kCommandFromBar), 0);
     // Something was drawn, nothing is selected.
-    doc->SetNextEntityID(2);
+    CPoint3D line[2] = { { 0, 0, 0 }, { 10, 0, 0 } };
+    ASSERT_TRUE(doc->AddEntity(kLineType, line, 2, ""));
     QTest::keyClick(ActiveViewWidget(), Qt::Key_Delete);
     frame->SendMessage(WM_COMMAND, MAKEWPARAM(kSave, kCommandFromBar), 0);
     // Hatch is not offered at all; in a drawing that runs no command the
@@ -81,8 +87,10 @@ TEST_F(MainFrameTest, ACommandTheFilterRefusesRunsFromNoSource)
     frame->SendMessage(WM_COMMAND, MAKEWPARAM(kHatch, 4), 0);
     ProcessPending();
     EXPECT_EQ(g_reached, (std::vector<Reached> { { kSave, kCommandFromBar }, { kIdle, 0 } }));
-    // The greyed menu item gives nothing; each other refusal beeps.
-    EXPECT_EQ(messages.beeps().size(), 4u);
+    // The greyed menu item and the keys of greyed items (Save in an empty
+    // drawing, Erase with nothing selected) give nothing; the refusals of
+    // the bar's Save and of Hatch beep.
+    EXPECT_EQ(messages.beeps().size(), 2u);
 }
 
 TEST_F(MainFrameTest, TheMenuShowsWhatTheFilterRefusesGreyed)
@@ -100,9 +108,11 @@ TEST_F(MainFrameTest, BeforeStartUpHasFinishedTheDrawingStateDoesNotCount)
 {
     frame->SetStartupFinished(FALSE);
     ASSERT_TRUE(OpenDrawing());
-    frame->SendMessage(WM_COMMAND, MAKEWPARAM(kSave, kCommandFromBar), 0);
+    // Center Drawing needs something drawn once start-up has finished; its
+    // own rule does not ask.
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(kCenterDrawing, kCommandFromBar), 0);
     frame->SendMessage(WM_COMMAND, MAKEWPARAM(kHatch, kCommandFromBar), 0);
-    EXPECT_EQ(g_reached, (std::vector<Reached> { { kSave, kCommandFromBar } }));
+    EXPECT_EQ(g_reached, (std::vector<Reached> { { kCenterDrawing, kCommandFromBar } }));
 }
 
 TEST_F(MainFrameTest, ALockingMacroProgramLetsOnlyItsOwnAndTheHarmlessCommandsThrough)

@@ -3,8 +3,10 @@
 // order and the first whose kind and ids match answers alone.
 #include "commands/dispatch/command_map.h"
 
+#include "commands/dispatch/availability_rules.h"
 #include "commands/dispatch/completion_rows.h"
 #include "commands/dispatch/digitizer_tracing.h"
+#include "commands/dispatch/program_commands.h"
 #include "commands/dispatch/selection_move_starters.h"
 #include "commands/dispatch/snap_commands.h"
 #include "commands/exec/exec_clipboard.h"
@@ -63,6 +65,10 @@ constexpr const char* kWaitsForTools = "tool, program and window command handler
 constexpr const char* kWaitsForScripting = "scripting and automation";
 constexpr const char* kWaitsForMail = "mail sending (application shell)";
 constexpr const char* kWaitsForAvailability = "command availability rules";
+// The rule greys the commands that pick what they work on (Trim, Fillet,
+// Hatch Fill...) while nothing is selected: left enabled until it is settled
+// whether a drawing with nothing selected should refuse them.
+constexpr const char* kWaitsForSelectedEntityRule = "the selected-entity rule (to be settled)";
 constexpr const char* kWaitsForFurtherRules = "the update rules of the further command handlers";
 
 template <void (CKrdDoc::*fn)()> BOOL Call(CKrdDoc& document, UINT, void*)
@@ -586,21 +592,20 @@ constexpr DocCommandRow kRows[] = {
     Refused(10043, "OnMerge", kWaitsForFileCommands), // Merge...
     Refused(10132, "OnMerge", kWaitsForFileCommands), // Merge...
     Refused(10037, "OnReopenWorkFile", kWaitsForFileCommands), // reopen from the working path
-    Refused(10017, "OnPrint", kWaitsForFileCommands), // Print...
+    Handler(10017, &OnPrint, "OnPrint"), // Print...
     Refused(10042, "OnDrawingInfo", kWaitsForFileCommands), // Drawing Info...
     Refused(57672, "OnWhatsNew", kWaitsForFileCommands), // New features
-    Refused(10123, "OnRunProgram", kWaitsForFileCommands), // Run Plexscript...
-    Refused(10125, "OnStopProgram", kWaitsForFileCommands), // Stop
-    Refused(10187, "OnStopProgram", kWaitsForFileCommands), // Stop Plexscript
+    Handler(10123, &OnRunPlexscript, "OnRunProgram"), // Run Plexscript...
+    Handler(10125, &OnStopProgram, "OnStopProgram"), // Stop
+    Handler(10187, &OnStopProgram, "OnStopProgram"), // Stop Plexscript
     HandlerResult(
         11500, 11999, &OnRunProgramMenuItem, "OnRunProgramMenuItem"), // program menu items
     RefusedResult(
         11500, 11999, "OnRunExecutableMenuItem", kWaitsForFileCommands), // executable menu items
     RefusedResult(12000, 12499, "OnSymbolMenuItem", kWaitsForFileCommands), // symbol menu items
-    Refused(
-        25000, "OnFileMacroCommand", kWaitsForFileCommands), // a file bound to a key or menu item
-    Refused(25500, "OnFileExecutableCommand", kWaitsForFileCommands),
-    Refused(26500, "OnFileSymbolCommand", kWaitsForFileCommands),
+    Handler(25000, &OnFileCommand, "OnFileMacroCommand"), // a file bound to a key or menu item
+    Handler(25500, &OnFileCommand, "OnFileExecutableCommand"),
+    Handler(26500, &OnFileCommand, "OnFileSymbolCommand"),
     Refused(10110, "OnTextArt", kWaitsForFileCommands), // Text Art
     Refused(10415, "OnCustomize", kWaitsForFileCommands), // Customize...
     Handler(10600, &OnDigitizerTracing, "OnDigitizerTracing"), // Digitizer Tracing Mode
@@ -699,7 +704,7 @@ constexpr DocCommandRow kRows[] = {
     Start(10370, kOrdinary),
     Handler(10387, &OnClose, "OnClose"),
     StartPreview(10388, kOnAcceptance), // Move Point
-    Refused(10402, "own handler", kWaitsForTools),
+    Handler(10402, &OnRepeatProgram, "own handler"),
     StartRun(10413, kOrdinary), // Select Objects By Type
     Start(10417, kOrdinary),
     Start(10418, kOrdinary),
@@ -727,7 +732,7 @@ constexpr DocCommandRow kRows[] = {
     StartRunPage(10476, kOrdinary),
     StartRun(10477, kOrdinary), // Fit to Paper
     StartRun(10478, kOrdinary), // Center Drawing
-    Refused(10486, "OnRunProgram", kWaitsForTools), // Run Executable, Macro, or Plexscript
+    Handler(10486, &OnRunProgramChoice, "OnRunProgram"), // Run Executable, Macro, or Plexscript
     Refused(10511, "OnAcquireImage", kWaitsForPictureAdjust), // Acquire
     Refused(10512, "OnAcquireImage", kWaitsForPictureAdjust), // Select Source
     Refused(10521, "own handler", kWaitsForTools),
@@ -811,7 +816,7 @@ constexpr DocCommandRow kRows[] = {
     Handler(10186, &Call<&CKrdDoc::OnSaveSelected>, "OnSaveSelected"),
     Handler(10330, &Call<&CKrdDoc::OnSaveLayers>, "OnSaveLayers"),
     Handler(10357, &Call<&CKrdDoc::OnLoadSymbol>, "OnLoadSymbol"), // Load Symbol
-    Refused(10439, "OnRunExecutable", kWaitsForScripting), // Run Executable...
+    Handler(10439, &OnRunExecutable, "OnRunExecutable"), // Run Executable...
     Refused(10964, "OnPreviewHtmlImageMap", kWaitsForImageMaps), // Preview HTML image map
     Refused(10422, "OnFileSendMail", kWaitsForMail), // Send Document
 
@@ -822,144 +827,144 @@ constexpr DocCommandRow kRows[] = {
     LayerComboSelEnd(
         3200, &Call<&CKrdDoc::OnSelectCurrentLayer>, "OnSelectCurrentLayer"), // Current Layer
 
-    // Update entries: the enable, check and text rules of menu items and buttons. Until their rules
-    // are built they leave the items enabled.
-    Update(10050, "with a selection", kWaitsForAvailability),
-    Update(10064, "with a selection", kWaitsForAvailability),
-    Update(10065, "with a selection", kWaitsForAvailability),
-    Update(10067, "with a selection", kWaitsForAvailability),
-    Update(10079, "with a selection", kWaitsForAvailability),
-    Update(10108, "with a selection", kWaitsForAvailability),
-    Update(10109, "with a selection", kWaitsForAvailability),
-    Update(10111, "with a selection", kWaitsForAvailability),
-    Update(10134, "with a selection", kWaitsForAvailability),
-    Update(10152, "with a selection", kWaitsForAvailability),
-    Update(10166, "with a selection", kWaitsForAvailability),
-    Update(10167, "with a selection", kWaitsForAvailability),
-    Update(10169, "with a selection", kWaitsForAvailability),
-    Update(10171, "with a selection", kWaitsForAvailability),
-    Update(10185, "with a selection", kWaitsForAvailability),
-    Update(10186, "with a selection", kWaitsForAvailability),
-    Update(10188, "with a selection", kWaitsForAvailability),
-    Update(10190, "with a selection", kWaitsForAvailability),
-    Update(10192, "with a selection", kWaitsForAvailability),
-    Update(10193, "with a selection", kWaitsForAvailability),
-    Update(10194, "with a selection", kWaitsForAvailability),
-    Update(10299, "with a selection", kWaitsForAvailability),
-    Update(10328, "with a selection", kWaitsForAvailability),
-    Update(10392, "with a selection", kWaitsForAvailability),
-    Update(10437, "with a selection", kWaitsForAvailability),
-    Update(10995, "with a selection", kWaitsForAvailability),
-    Update(57634, "with a selection", kWaitsForAvailability),
-    Update(57635, "with a selection", kWaitsForAvailability),
-    Update(11087, "with a selection", kWaitsForAvailability),
-    Update(11088, "with a selection", kWaitsForAvailability),
-    Update(10952, "with a selection", kWaitsForAvailability),
-    Update(10965, "with a selection", kWaitsForAvailability),
-    Update(10994, "with a selection", kWaitsForAvailability),
-    Update(10617, "with a selection of two entities", kWaitsForAvailability),
-    Update(10618, "with a selection of two entities", kWaitsForAvailability),
-    Update(10619, "with a selection of two entities", kWaitsForAvailability),
-    Update(10620, "with a selection of two entities", kWaitsForAvailability),
-    Update(10621, "with a selection of two entities", kWaitsForAvailability),
-    Update(10622, "with a selection of two entities", kWaitsForAvailability),
-    Update(10016, "with a selected entity", kWaitsForAvailability),
-    Update(10046, "with a selected entity", kWaitsForAvailability),
-    Update(10047, "with a selected entity", kWaitsForAvailability),
-    Update(10052, "with a selected entity", kWaitsForAvailability),
-    Update(10083, "with a selected entity", kWaitsForAvailability),
-    Update(10126, "with a selected entity", kWaitsForAvailability),
-    Update(10131, "with a selected entity", kWaitsForAvailability),
-    Update(10155, "with a selected entity", kWaitsForAvailability),
-    Update(10156, "with a selected entity", kWaitsForAvailability),
-    Update(10195, "with a selected entity", kWaitsForAvailability),
-    Update(10196, "with a selected entity", kWaitsForAvailability),
-    Update(10201, "with a selected entity", kWaitsForAvailability),
-    Update(10202, "with a selected entity", kWaitsForAvailability),
-    Update(10203, "with a selected entity", kWaitsForAvailability),
-    Update(10204, "with a selected entity", kWaitsForAvailability),
-    Update(10216, "with a selected entity", kWaitsForAvailability),
-    Update(10307, "with a selected entity", kWaitsForAvailability),
-    Update(10312, "with a selected entity", kWaitsForAvailability),
-    Update(10313, "with a selected entity", kWaitsForAvailability),
-    Update(10320, "with a selected entity", kWaitsForAvailability),
-    Update(10323, "with a selected entity", kWaitsForAvailability),
-    Update(10324, "with a selected entity", kWaitsForAvailability),
-    Update(10325, "with a selected entity", kWaitsForAvailability),
-    Update(10355, "with a selected entity", kWaitsForAvailability),
-    Update(10393, "with a selected entity", kWaitsForAvailability),
-    Update(10413, "with a selected entity", kWaitsForAvailability),
-    Update(10424, "with a selected entity", kWaitsForAvailability),
-    Update(10428, "with a selected entity", kWaitsForAvailability),
-    Update(10471, "with a selected entity", kWaitsForAvailability),
-    Update(10479, "with a selected entity", kWaitsForAvailability),
-    Update(10480, "with a selected entity", kWaitsForAvailability),
-    Update(10482, "with a selected entity", kWaitsForAvailability),
-    Update(10483, "with a selected entity", kWaitsForAvailability),
-    Update(10484, "with a selected entity", kWaitsForAvailability),
-    Update(10017, "with an entity in the drawing", kWaitsForAvailability),
-    Update(10019, "with an entity in the drawing", kWaitsForAvailability),
-    Update(10020, "with an entity in the drawing", kWaitsForAvailability),
-    Update(10063, "with an entity in the drawing", kWaitsForAvailability),
-    Update(10082, "with an entity in the drawing", kWaitsForAvailability),
-    Update(10133, "with an entity in the drawing", kWaitsForAvailability),
-    Update(10371, "with an entity in the drawing", kWaitsForAvailability),
-    Update(10384, "with an entity in the drawing", kWaitsForAvailability),
-    Update(10964, "with an entity in the drawing", kWaitsForAvailability),
-    Update(10966, "with an entity in the drawing", kWaitsForAvailability),
-    Update(10208, "with an entity in the drawing", kWaitsForAvailability),
-    Update(10905, "with an entity in the drawing", kWaitsForAvailability),
-    Update(11153, "with an entity in the drawing", kWaitsForAvailability),
-    Update(10295, "with an entity in the drawing", kWaitsForAvailability),
-    Update(10296, "with an entity in the drawing", kWaitsForAvailability),
-    Update(10297, "with an entity in the drawing", kWaitsForAvailability),
-    Update(10151, "always", kWaitsForAvailability),
-    Update(10153, "always", kWaitsForAvailability),
-    Update(10189, "line attributes of the selection", kWaitsForAvailability),
-    Update(10406, "line attributes of the selection", kWaitsForAvailability),
-    Update(11067, "line attributes of the selection", kWaitsForAvailability),
-    Update(10941, "open outline selected", kWaitsForAvailability),
-    Update(10302, "open outline selected", kWaitsForAvailability),
-    Update(10532, "open outline selected", kWaitsForAvailability),
-    Update(10721, "closed outline selected", kWaitsForAvailability),
-    Update(10722, "closed outline selected", kWaitsForAvailability),
-    Update(10723, "closed outline selected", kWaitsForAvailability),
-    Update(10724, "closed outline selected", kWaitsForAvailability),
-    Update(10725, "closed outline selected", kWaitsForAvailability),
-    Update(10942, "closed outline selected", kWaitsForAvailability),
-    Update(10988, "closed outline selected, not in a new document", kWaitsForAvailability),
-    Update(10918, "3-D object selected", kWaitsForAvailability),
-    Update(10839, "text selected", kWaitsForAvailability),
-    Update(10993, "text selected", kWaitsForAvailability),
-    Update(10472, "text art selected", kWaitsForAvailability),
+    // Update entries: the enable, check and text rules of menu items and buttons
+    // (availability_rules.h). A rule not built yet leaves its items enabled.
+    UpdateWith(10050, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10064, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10065, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10067, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10079, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10108, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10109, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10111, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10134, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10152, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10166, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10167, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10169, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10171, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10185, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10186, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10188, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10190, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10192, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10193, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10194, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10299, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10328, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10392, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10437, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10995, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(57634, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(57635, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(11087, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(11088, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10952, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10965, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10994, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(10617, &OnUpdateSelectionAmongTwo, "with a selection of two entities"),
+    UpdateWith(10618, &OnUpdateSelectionAmongTwo, "with a selection of two entities"),
+    UpdateWith(10619, &OnUpdateSelectionAmongTwo, "with a selection of two entities"),
+    UpdateWith(10620, &OnUpdateSelectionAmongTwo, "with a selection of two entities"),
+    UpdateWith(10621, &OnUpdateSelectionAmongTwo, "with a selection of two entities"),
+    UpdateWith(10622, &OnUpdateSelectionAmongTwo, "with a selection of two entities"),
+    Update(10016, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10046, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10047, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10052, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10083, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10126, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10131, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10155, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10156, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10195, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10196, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10201, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10202, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10203, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10204, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10216, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10307, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10312, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10313, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10320, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10323, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10324, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10325, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10355, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10393, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10413, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10424, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10428, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10471, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10479, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10480, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10482, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10483, "with a selected entity", kWaitsForSelectedEntityRule),
+    Update(10484, "with a selected entity", kWaitsForSelectedEntityRule),
+    UpdateWith(10017, &OnUpdateWithEntities, "with an entity in the drawing"),
+    UpdateWith(10019, &OnUpdateWithEntities, "with an entity in the drawing"),
+    UpdateWith(10020, &OnUpdateWithEntities, "with an entity in the drawing"),
+    UpdateWith(10063, &OnUpdateWithEntities, "with an entity in the drawing"),
+    UpdateWith(10082, &OnUpdateWithEntities, "with an entity in the drawing"),
+    UpdateWith(10133, &OnUpdateWithEntities, "with an entity in the drawing"),
+    UpdateWith(10371, &OnUpdateWithEntities, "with an entity in the drawing"),
+    UpdateWith(10384, &OnUpdateWithEntities, "with an entity in the drawing"),
+    UpdateWith(10964, &OnUpdateWithEntities, "with an entity in the drawing"),
+    UpdateWith(10966, &OnUpdateWithEntities, "with an entity in the drawing"),
+    UpdateWith(10208, &OnUpdateWithEntities, "with an entity in the drawing"),
+    UpdateWith(10905, &OnUpdateWithEntities, "with an entity in the drawing"),
+    UpdateWith(11153, &OnUpdateWithEntities, "with an entity in the drawing"),
+    UpdateWith(10295, &OnUpdateWithEntities, "with an entity in the drawing"),
+    UpdateWith(10296, &OnUpdateWithEntities, "with an entity in the drawing"),
+    UpdateWith(10297, &OnUpdateWithEntities, "with an entity in the drawing"),
+    UpdateWith(10151, &OnUpdateAlwaysEnabled, "always"),
+    UpdateWith(10153, &OnUpdateAlwaysEnabled, "always"),
+    UpdateWith(10189, &OnUpdateLineAttributes, "line attributes of the selection"),
+    UpdateWith(10406, &OnUpdateLineAttributes, "line attributes of the selection"),
+    UpdateWith(11067, &OnUpdateLineAttributes, "line attributes of the selection"),
+    UpdateWith(10941, &OnUpdateOpenOutline, "open outline selected"),
+    UpdateWith(10302, &OnUpdateOpenOutline, "open outline selected"),
+    UpdateWith(10532, &OnUpdateOpenOutline, "open outline selected"),
+    UpdateWith(10721, &OnUpdateClosedOutline, "closed outline selected"),
+    UpdateWith(10722, &OnUpdateClosedOutline, "closed outline selected"),
+    UpdateWith(10723, &OnUpdateClosedOutline, "closed outline selected"),
+    UpdateWith(10724, &OnUpdateClosedOutline, "closed outline selected"),
+    UpdateWith(10725, &OnUpdateClosedOutline, "closed outline selected"),
+    UpdateWith(10942, &OnUpdateClosedOutline, "closed outline selected"),
+    UpdateWith(10988, &OnUpdateFillEffects, "closed outline selected, not in a new document"),
+    UpdateWith(10918, &OnUpdateObject3D, "3-D object selected"),
+    UpdateWith(10839, &OnUpdateTextSelected, "text selected"),
+    UpdateWith(10993, &OnUpdateTextSelected, "text selected"),
+    UpdateWith(10472, &OnUpdateTextArtSelected, "text art selected"),
     Update(10485, "picture selected", kWaitsForAvailability),
     Update(11218, "drawing item selected", kWaitsForAvailability),
     Update(10906, "Z-stretch toggle", kWaitsForAvailability),
-    Update(10002, "point select mode", kWaitsForAvailability),
-    Update(10522, "current fill mode", kWaitsForAvailability),
-    Update(10523, "current fill mode", kWaitsForAvailability),
-    Update(10524, "current fill mode", kWaitsForAvailability),
-    Update(10525, "current fill mode", kWaitsForAvailability),
-    Update(10916, "fill of the first selected entity", kWaitsForAvailability),
-    Update(10917, "fill of the first selected entity", kWaitsForAvailability),
-    Update(10548, "greeting-card page", kWaitsForAvailability),
-    Update(10549, "greeting-card page", kWaitsForAvailability),
-    Update(10550, "greeting-card page", kWaitsForAvailability),
-    Update(10600, "digitizer tracing", kWaitsForAvailability),
+    UpdateWith(10002, &OnUpdatePointSelectMode, "point select mode"),
+    UpdateWith(10522, &OnUpdateFillMode, "current fill mode"),
+    UpdateWith(10523, &OnUpdateFillMode, "current fill mode"),
+    UpdateWith(10524, &OnUpdateFillMode, "current fill mode"),
+    UpdateWith(10525, &OnUpdateFillMode, "current fill mode"),
+    UpdateWith(10916, &OnUpdateEntityFill, "fill of the first selected entity"),
+    UpdateWith(10917, &OnUpdateEntityFill, "fill of the first selected entity"),
+    UpdateWith(10548, &OnUpdateCardPage, "greeting-card page"),
+    UpdateWith(10549, &OnUpdateCardPage, "greeting-card page"),
+    UpdateWith(10550, &OnUpdateCardPage, "greeting-card page"),
+    UpdateWith(10600, &OnUpdateDigitizerTracing, "digitizer tracing"),
     Update(10955, "Smartmouse window shown", kWaitsForAvailability),
     Update(10215, "ruler bar shown", kWaitsForAvailability),
-    Update(10210, "crosshair", kWaitsForAvailability),
-    Update(10378, "polar coordinates", kWaitsForAvailability),
-    Update(10337, "stored points", kWaitsForAvailability),
-    Update(57643, "undo and redo stacks", kWaitsForAvailability),
-    Update(10898, "undo and redo stacks", kWaitsForAvailability),
-    Update(57644, "undo and redo stacks", kWaitsForAvailability),
-    Update(10899, "undo and redo stacks", kWaitsForAvailability),
-    Update(10123, "no program running", kWaitsForAvailability),
-    Update(10125, "a program running", kWaitsForAvailability),
-    Update(10187, "a program running", kWaitsForAvailability),
-    Update(57637, "clipboard formats", kWaitsForAvailability),
-    Update(57639, "clipboard formats", kWaitsForAvailability),
+    UpdateWith(10210, &OnUpdateCrosshair, "crosshair"),
+    UpdateWith(10378, &OnUpdatePolarCoordinates, "polar coordinates"),
+    UpdateWith(10337, &OnUpdateStoredPoints, "stored points"),
+    UpdateWith(57643, &OnUpdateUndoRedo, "undo and redo stacks"),
+    UpdateWith(10898, &OnUpdateUndoRedo, "undo and redo stacks"),
+    UpdateWith(57644, &OnUpdateUndoRedo, "undo and redo stacks"),
+    UpdateWith(10899, &OnUpdateUndoRedo, "undo and redo stacks"),
+    UpdateWith(10123, &OnUpdateRunProgram, "no program running"),
+    UpdateWith(10125, &OnUpdateStopProgram, "a program running"),
+    UpdateWith(10187, &OnUpdateStopProgram, "a program running"),
+    UpdateWith(57637, &OnUpdatePaste, "clipboard formats"),
+    UpdateWith(57639, &OnUpdatePaste, "clipboard formats"),
     UpdateWith(10071, &OnUpdateSnapMode, "snap mode"),
     UpdateWith(10212, &OnUpdateSnapMode, "snap mode"),
     UpdateWith(10315, &OnUpdateSnapMode, "snap mode"),
@@ -986,8 +991,8 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(10222, &OnUpdateLeaveAsIs, "leaves the item as it is"),
     UpdateWith(10163, &OnUpdateLeaveAsIs, "leaves the item as it is"),
     UpdateWith(10164, &OnUpdateLeaveAsIs, "leaves the item as it is"),
-    Update(10537, "leaves the item as it is", kWaitsForAvailability),
-    Update(10223, "leaves the item as it is", kWaitsForAvailability),
+    UpdateWith(10537, &OnUpdateLeaveAsIs, "leaves the item as it is"),
+    UpdateWith(10223, &OnUpdateLeaveAsIs, "leaves the item as it is"),
 
     // Later entries for ids an earlier update entry answers: never asked.
     Update(10965, "picture or 3-D object selected", kWaitsForAvailability),

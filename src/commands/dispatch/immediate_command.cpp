@@ -5,6 +5,7 @@
 #include "commands/dispatch/command_input_spec.h"
 #include "commands/dispatch/completion_rows.h"
 #include "commands/dispatch/immediate_rows.h"
+#include "commands/dispatch/program_commands.h"
 #include "commands/dispatch/selection_move_starters.h"
 #include "commands/exec/exec_mirror.h"
 #include "commands/exec/exec_rows_effects.h"
@@ -399,7 +400,8 @@ const ImmediateRow kImmediateRows[] = {
     { 10300, 10300, nullptr, kCmdExec }, // Options...
     { 10761, 10761, nullptr, kCmdExec }, // Align && Distribute
     { 10123, 10124, nullptr, kCmdExec }, // Run Plexscript..., Macro Execute...
-    { 10439, 10439, nullptr, kCmdExec }, // Run Executable...
+    { 10439, 10439, [](ImmediateCall& c) { return RunExecutableFileCommand(c.doc); },
+        nullptr }, // Run Executable...
     // Fills, attribute pick-up and the line-style apply (exec_rows_fills.h).
     { 10479, 10481, RunExecFillRow, nullptr }, // Solid, Gradient, Pattern Fill
     { 10701, 10701, RunExecFillRow, nullptr }, // Texture Fill

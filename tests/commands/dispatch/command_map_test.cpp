@@ -268,7 +268,7 @@ TEST_F(CommandMapTest, WaitingCommandsShowGreyed)
         bool enabled;
     };
     for (const Item item : { Item { 10044, false }, Item { 10406, false }, Item { 10929, false },
-             Item { 10171, true }, Item { 10392, true }, Item { 11600, true } }) {
+             Item { 10151, true }, Item { 10153, true }, Item { 11600, true } }) {
         CTestCmdUI state(item.id);
         state.m_bEnabled = !item.enabled;
         state.DoUpdate(&doc, TRUE);
@@ -287,11 +287,22 @@ TEST_F(CommandMapTest, SlantNeedsNoStart)
 
 TEST_F(CommandMapTest, UpdateRulesNotBuiltLeaveTheItemEnabled)
 {
-    for (const UINT id : { 10111u, 57643u, 34005u }) {
+    for (const UINT id : { 10215u, 34005u }) {
         CTestCmdUI state(id);
         state.m_bEnabled = FALSE;
         EXPECT_TRUE(state.DoUpdate(&doc, TRUE)) << id;
         EXPECT_TRUE(state.m_bEnabled) << id;
+    }
+}
+
+// Erase needs a selection, Undo a step to undo: in a fresh drawing both
+// show greyed.
+TEST_F(CommandMapTest, BuiltRulesGreyWhatCannotWorkNow)
+{
+    for (const UINT id : { 10111u, 57643u, 57644u, 10133u, 10617u }) {
+        CTestCmdUI state(id);
+        EXPECT_TRUE(state.DoUpdate(&doc, TRUE)) << id;
+        EXPECT_FALSE(state.m_bEnabled) << id;
     }
 }
 

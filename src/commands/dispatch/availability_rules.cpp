@@ -1,0 +1,309 @@
+#include "commands/dispatch/availability_rules.h"
+
+#include "commands/exec/exec_clipboard.h"
+#include "context/app_context.h"
+#include "context/frame_context.h"
+#include "document/krd_doc.h"
+#include "entities/draw_entity.h"
+#include "entities/entity.h"
+#include "entities/grid_entity.h"
+#include "entities/group.h"
+#include "entities/text_entity.h"
+#include "platform/clipboard.h"
+#include "platform/cmd_target.h"
+
+namespace {
+
+// A shape whose slant, parallel and sweep are refused.
+constexpr int kRefusesSlantType = 44;
+constexpr int kTextArtType = 43;
+// Type codes above this are groups.
+constexpr int kGroupTypes = 100;
+
+CCmdUI& Ui(void* extra)
+{
+    return *static_cast<CCmdUI*>(extra);
+}
+
+CEntity* FirstSelected(CKrdDoc& document)
+{
+    int id = 0;
+    if (!document.GetFirstSelectedId(&id))
+        return nullptr;
+    return document.GetEntity(id);
+}
+
+// The drawn (not erased) outline members of a group that owns them, first
+// one first.
+CDrawEntity* FirstDrawnMember(CKrdDoc& document, CGroup& group)
+{
+    for (int id : group.GetMemberIDs())
+        if (CEntity* member = document.GetEntity(id);
+            member && !member->IsErased() && member->IsKindOf(RUNTIME_CLASS(CDrawEntity)))
+            return static_cast<CDrawEntity*>(member);
+    return nullptr;
+}
+
+// The outline a selection's first entity stands for: the entity itself when
+// it is drawn, else the first drawn member of a group that owns its members.
+CDrawEntity* SelectedOutline(CKrdDoc& document)
+{
+    CEntity* entity = FirstSelected(document);
+    if (!entity)
+        return nullptr;
+    if (entity->IsKindOf(RUNTIME_CLASS(CDrawEntity)))
+        return static_cast<CDrawEntity*>(entity);
+    if (entity->IsKindOf(RUNTIME_CLASS(CGroup))) {
+        auto* group = static_cast<CGroup*>(entity);
+        if (group->GetOwnsMembers())
+            return FirstDrawnMember(document, *group);
+    }
+    return nullptr;
+}
+
+bool HasTwoEntities(CKrdDoc& document)
+{
+    return document.GetEntityCount() >= 2;
+}
+
+bool HasEntity(CKrdDoc& document)
+{
+    return document.GetEntityCount() > 0;
+}
+
+} // namespace
+
+BOOL OnUpdateWithSelection(CKrdDoc& document, UINT id, void* extra)
+{
+    BOOL on = document.HasSelection();
+    if (on && (id == 10299 || id == 10328 || id == 10995)) {
+        const CEntity* handle = document.GetHitEntity();
+        if (handle && handle->GetTypeCode() == kRefusesSlantType)
+            on = FALSE;
+    }
+    Ui(extra).Enable(on);
+    return TRUE;
+}
+
+BOOL OnUpdateSelectionAmongTwo(CKrdDoc& document, UINT, void* extra)
+{
+    Ui(extra).Enable(document.HasSelection() && HasTwoEntities(document));
+    return TRUE;
+}
+
+BOOL OnUpdateWithEntities(CKrdDoc& document, UINT, void* extra)
+{
+    Ui(extra).Enable(HasEntity(document));
+    return TRUE;
+}
+
+BOOL OnUpdateAlwaysEnabled(CKrdDoc&, UINT, void* extra)
+{
+    Ui(extra).Enable(TRUE);
+    return TRUE;
+}
+
+BOOL OnUpdateLineAttributes(CKrdDoc& document, UINT, void* extra)
+{
+    CEntity* entity = FirstSelected(document);
+    BOOL on = FALSE;
+    if (entity && entity->GetTypeCode() != kRefusesSlantType) {
+        if (entity->IsKindOf(RUNTIME_CLASS(CDrawEntity))) {
+            on = TRUE;
+        } else if (entity->IsKindOf(RUNTIME_CLASS(CGroup)) && !entity->IsCookieCut()) {
+            auto* group = static_cast<CGroup*>(entity);
+            on = group->GetOwnsMembers() && FirstDrawnMember(document, *group) != nullptr;
+        }
+    }
+    Ui(extra).Enable(on);
+    return TRUE;
+}
+
+BOOL OnUpdateOpenOutline(CKrdDoc& document, UINT, void* extra)
+{
+    CDrawEntity* outline = SelectedOutline(document);
+    Ui(extra).Enable(outline && !outline->IsClosed());
+    return TRUE;
+}
+
+BOOL OnUpdateClosedOutline(CKrdDoc& document, UINT, void* extra)
+{
+    CDrawEntity* outline = SelectedOutline(document);
+    Ui(extra).Enable(outline && outline->IsClosed());
+    return TRUE;
+}
+
+BOOL OnUpdateFillEffects(CKrdDoc& document, UINT id, void* extra)
+{
+    if (document.IsCreatedNew()) {
+        Ui(extra).Enable(FALSE);
+        return TRUE;
+    }
+    return OnUpdateClosedOutline(document, id, extra);
+}
+
+BOOL OnUpdateObject3D(CKrdDoc& document, UINT, void* extra)
+{
+    CEntity* entity = FirstSelected(document);
+    Ui(extra).Enable(entity && entity->IsKindOf(RUNTIME_CLASS(C3DGridEntity)));
+    return TRUE;
+}
+
+BOOL OnUpdateTextSelected(CKrdDoc& document, UINT, void* extra)
+{
+    CEntity* entity = FirstSelected(document);
+    BOOL on = FALSE;
+    if (entity && entity->IsKindOf(RUNTIME_CLASS(CTextEntity)))
+        on = TRUE;
+    else if (entity && entity->IsKindOf(RUNTIME_CLASS(C3DGridEntity)))
+        on = static_cast<C3DGridEntity*>(entity)->GetAttached() != nullptr;
+    Ui(extra).Enable(on);
+    return TRUE;
+}
+
+BOOL OnUpdateTextArtSelected(CKrdDoc& document, UINT, void* extra)
+{
+    BOOL on = FALSE;
+    if (document.HasSelection()) {
+        int id = document.LockSelectionList()[1];
+        document.UnlockSelectionList();
+        const CEntity* entity = document.GetEntity(id);
+        // A group leads to the text art object below it.
+        if (entity && entity->GetTypeCode() > kGroupTypes) {
+            for (int below = id - 1; below > 0; --below) {
+                const CEntity* candidate = document.GetEntity(below);
+                if (candidate
+                    && (candidate->GetTypeCode() == kTextArtType
+                        || candidate->GetTypeCode() < kGroupTypes)) {
+                    entity = candidate;
+                    break;
+                }
+            }
+        }
+        on = entity && entity->GetTypeCode() == kTextArtType;
+    }
+    Ui(extra).Enable(on);
+    return TRUE;
+}
+
+BOOL OnUpdatePointSelectMode(CKrdDoc& document, UINT, void* extra)
+{
+    CCmdUI& ui = Ui(extra);
+    if (document.HasSelection() && FirstSelected(document)) {
+        ui.Enable(TRUE);
+        ui.SetCheck(GetAppContext().GetPointSelectMode() ? 1 : 0);
+    } else {
+        ui.Enable(FALSE);
+        ui.SetCheck(2);
+    }
+    return TRUE;
+}
+
+BOOL OnUpdateFillMode(CKrdDoc&, UINT id, void* extra)
+{
+    const int mode = GetAppContext().GetCurrentFillMode();
+    bool checked = false;
+    switch (id) {
+    case 10522:
+        checked = mode == 0;
+        break;
+    case 10523:
+        checked = mode == 1;
+        break;
+    case 10524:
+        checked = mode == 2 || mode == 101 || mode == 102;
+        break;
+    case 10525:
+        checked = mode == 3;
+        break;
+    default:
+        break;
+    }
+    Ui(extra).SetCheck(checked ? 1 : 0);
+    return TRUE;
+}
+
+// With no entity at the head of the selection neither fill is checked.
+BOOL OnUpdateEntityFill(CKrdDoc& document, UINT id, void* extra)
+{
+    bool checked = false;
+    if (document.HasSelection()) {
+        const int first = document.LockSelectionList()[1];
+        document.UnlockSelectionList();
+        if (document.GetEntity(first))
+            checked = document.GetEntityFillMode(first) == (id == 10916 ? 0 : 1);
+    }
+    Ui(extra).SetCheck(checked ? 1 : 0);
+    return TRUE;
+}
+
+BOOL OnUpdateCardPage(CKrdDoc& document, UINT id, void* extra)
+{
+    CCmdUI& ui = Ui(extra);
+    const int kind = document.GetPageLayoutKind();
+    if (kind == 4 || kind == 5) {
+        ui.Enable(TRUE);
+        ui.SetCheck(document.GetCardPage() == int(id) - 10547 ? 1 : 0);
+    } else {
+        ui.Enable(FALSE);
+        ui.SetCheck(0);
+    }
+    return TRUE;
+}
+
+BOOL OnUpdateDigitizerTracing(CKrdDoc& document, UINT, void* extra)
+{
+    Ui(extra).SetCheck(document.GetTabletMode());
+    return TRUE;
+}
+
+BOOL OnUpdateCrosshair(CKrdDoc&, UINT, void* extra)
+{
+    Ui(extra).SetCheck(GetAppContext().GetCrosshair() ? 1 : 0);
+    return TRUE;
+}
+
+BOOL OnUpdatePolarCoordinates(CKrdDoc&, UINT, void* extra)
+{
+    Ui(extra).SetCheck(GetFrameContext().IsPolarCoordinates() ? 1 : 0);
+    return TRUE;
+}
+
+BOOL OnUpdateStoredPoints(CKrdDoc& document, UINT, void* extra)
+{
+    Ui(extra).Enable(document.GetTotalPoints() != 0);
+    return TRUE;
+}
+
+BOOL OnUpdateUndoRedo(CKrdDoc& document, UINT id, void* extra)
+{
+    const bool undo = id == 57643 || id == 10898;
+    Ui(extra).Enable(!(undo ? document.GetUndoList() : document.GetRedoList()).empty());
+    return TRUE;
+}
+
+BOOL OnUpdateRunProgram(CKrdDoc&, UINT, void* extra)
+{
+    const CAppContext& app = GetAppContext();
+    Ui(extra).Enable(!app.IsMacroRecording() && !app.HasMacroRunWindow());
+    return TRUE;
+}
+
+BOOL OnUpdateStopProgram(CKrdDoc&, UINT, void* extra)
+{
+    if (!GetAppContext().HasMacroRunWindow())
+        Ui(extra).Enable(FALSE);
+    return TRUE;
+}
+
+BOOL OnUpdatePaste(CKrdDoc&, UINT id, void* extra)
+{
+    BOOL on = IsClipboardFormatAvailable(CF_METAFILEPICT);
+    if (id == 57637)
+        on = on || IsClipboardFormatAvailable(GetNativeClipboardFormat())
+            || IsClipboardFormatAvailable(CF_TEXT);
+    else
+        on = on || IsClipboardFormatAvailable(CF_DIB) || IsClipboardFormatAvailable(CF_BITMAP);
+    Ui(extra).Enable(on);
+    return TRUE;
+}

@@ -1,0 +1,40 @@
+// The enable and check rules of the document's menu items and bar buttons:
+// each reads the drawing, the selection or a setting and says whether its
+// command can work now, so a user is never offered a command that would
+// only beep. Each is an update handler of the document's command table.
+#pragma once
+
+#include "platform/types.h"
+
+class CKrdDoc;
+
+// Enabled with a selection; Slant, Parallel and Sweep not while the handle
+// entity is a shape whose slant they refuse.
+BOOL OnUpdateWithSelection(CKrdDoc& document, UINT id, void* extra);
+// A selection, and at least two entities to reorder it among.
+BOOL OnUpdateSelectionAmongTwo(CKrdDoc& document, UINT id, void* extra);
+// Anything in the drawing.
+BOOL OnUpdateWithEntities(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateAlwaysEnabled(CKrdDoc& document, UINT id, void* extra);
+// The first selected entity: drawn lines, open or closed outlines, a 3-D
+// object, text, a text art object, a drawing item.
+BOOL OnUpdateLineAttributes(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateOpenOutline(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateClosedOutline(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateFillEffects(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateObject3D(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateTextSelected(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateTextArtSelected(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdatePointSelectMode(CKrdDoc& document, UINT id, void* extra);
+// Settings shown as checks.
+BOOL OnUpdateFillMode(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateEntityFill(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateCardPage(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateDigitizerTracing(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateCrosshair(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdatePolarCoordinates(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateStoredPoints(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateUndoRedo(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateRunProgram(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateStopProgram(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdatePaste(CKrdDoc& document, UINT id, void* extra);

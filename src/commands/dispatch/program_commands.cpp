@@ -1,0 +1,211 @@
+#include "commands/dispatch/program_commands.h"
+
+#include "context/app_context.h"
+#include "context/frame_context.h"
+#include "document/krd_doc.h"
+#include "platform/cstring_qt.h"
+#include "platform/file_dialog.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "platform/win_app.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int kOrdinary = 0x0008;
+constexpr WORD kImmediate = 0x2000;
+constexpr WORD kEndOnly = 0x0004;
+constexpr WORD kRunPlexscript = 10123;
+constexpr WORD kMacroExecute = 10124;
+constexpr WORD kStopProgram = 10125;
+constexpr WORD kRunExecutable = 10439;
+constexpr WORD kLoadSymbol = 10357;
+constexpr WORD kPrint = 10017;
+constexpr WORD kFileParameter = 41037;
+// The typed command line's source: its start takes the stored values.
+constexpr int kFromTypedLine = 0x20;
+// Where a user-file command came from: a menu item bound to a file.
+constexpr int kFromFileMenuItem = 99;
+// Paths the record and the profile keep.
+constexpr int kPathLimit = 260;
+
+int Start(CKrdDoc& document, WORD id)
+{
+    return GetAppContext().StartCommand(document, id, kOrdinary);
+}
+
+CString Ending(const CString& path)
+{
+    const int length = path.GetLength();
+    return length >= 3 ? path.Mid(length - 3) : CString();
+}
+
+// A Linux program needs no ending: a file the system may run is one.
+bool IsRunnableFile(const CString& path)
+{
+    const QFileInfo file(ToQString(path));
+    return file.isFile() && file.isExecutable();
+}
+
+// Gives the record the program's file when nothing gave it one.
+void KeepFileInRecord(CKrdDoc& document, const CString& fallback)
+{
+    std::string path;
+    if ((!document.GetCommandFilePath(path) || path.empty()) && !fallback.IsEmpty())
+        document.SetCommandFilePath(fallback.GetString());
+}
+
+// Runs Plexscript on the record's file, which Repeat runs again.
+void RunPlexscriptFile(CKrdDoc& document)
+{
+    std::string path;
+    if (document.GetCommandFilePath(path) && !path.empty())
+        document.SetRepeatPath(CString(path.c_str()));
+    document.ExecuteCommand(kRunPlexscript, kImmediate);
+}
+
+} // namespace
+
+BOOL OnRunProgramChoice(CKrdDoc& document, UINT, void*)
+{
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY,
+        "Tessaly executable Files (exe)|*.exe|Tessaly Macro Files (mac)|*.mac|"
+        "Tessaly Plexscript Files (pxx, pxs)|*.pxx;*.pxs|All Files (*.*)|*.*||",
+        AfxGetMainWnd());
+    dialog.m_ofn.lpstrTitle = "Run Executable/Macro/Plexscript";
+    CFrameContext& frame = GetFrameContext();
+    const BOOL wasModal = frame.SetModalActive(TRUE);
+    const int answer = dialog.DoModal();
+    frame.SetModalActive(wasModal);
+    if (answer != IDOK) {
+        AfxMessageBox("Error Open File", MB_OK);
+        return TRUE;
+    }
+    const CString path = dialog.GetPathName();
+    document.SetRunProgramPath(path);
+    // The ending is compared exactly, as it is written.
+    const CString ending = Ending(path);
+    WORD command = 0;
+    if (ending == "exe")
+        command = kRunExecutable;
+    else if (ending == "mac")
+        command = kMacroExecute;
+    else if (ending == "pxx" || ending == "pxs")
+        command = kRunPlexscript;
+    else if (IsRunnableFile(path))
+        command = kRunExecutable;
+    if (!command) {
+        AfxMessageBox("File extension must be exe, mac, pxx, or pxs", MB_OK);
+        return TRUE;
+    }
+    frame.PostCommand(command, 0);
+    return TRUE;
+}
+
+BOOL OnRepeatProgram(CKrdDoc& document, UINT, void*)
+{
+    const WORD last = document.GetLastCommand();
+    if (last == 0)
+        return TRUE;
+    int code = 0;
+    const bool program = last == kRunPlexscript || last == kMacroExecute || last == kRunExecutable;
+    if (program && !document.GetRepeatPath().IsEmpty()) {
+        const CString path = document.GetRepeatPath().Left(kPathLimit);
+        GetAppContext().AddCommandParameter(kFileParameter, path.GetString());
+        document.SetRepeatPath(CString());
+        // Posted as a typed line is: its start takes the file value.
+        code = kFromTypedLine;
+    }
+    GetFrameContext().PostCommand(last, code);
+    return TRUE;
+}
+
+BOOL OnRunPlexscript(CKrdDoc& document, UINT, void*)
+{
+    const CFrameContext& frame = GetFrameContext();
+    if (frame.GetLastCommandCode() == 1 || frame.GetFileCommandSource() != 0
+        || Start(document, kRunPlexscript)) {
+        KeepFileInRecord(document, document.GetRunProgramPath());
+        RunPlexscriptFile(document);
+    }
+    return TRUE;
+}
+
+BOOL OnRunExecutable(CKrdDoc& document, UINT, void*)
+{
+    if (!Start(document, kRunExecutable))
+        return TRUE;
+    KeepFileInRecord(document, document.GetRunProgramPath());
+    document.ExecuteCommand(kRunExecutable, kImmediate);
+    return TRUE;
+}
+
+int RunExecutableFileCommand(CKrdDoc& document)
+{
+    std::string path;
+    document.GetCommandFilePath(path);
+    // Told to the user already when it does not start.
+    if (GetAppContext().RunExecutableFile(CString(path.c_str())))
+        document.SetRepeatPath(CString(path.c_str()));
+    document.SetCommandSucceeded(1);
+    return 1;
+}
+
+BOOL OnStopProgram(CKrdDoc& document, UINT, void*)
+{
+    if (!Start(document, kStopProgram))
+        return TRUE;
+    // No program runs in a window of its own yet: there is nothing to end.
+    document.ExecuteCommand(kStopProgram, kImmediate);
+    return TRUE;
+}
+
+BOOL OnFileCommand(CKrdDoc& document, UINT id, void*)
+{
+    CFrameContext& frame = GetFrameContext();
+    const WORD number = frame.GetFileCommandId();
+    const WORD command = id == 25000 ? kRunPlexscript : id == 26500 ? kLoadSymbol : WORD(id);
+    if (!Start(document, command))
+        return TRUE;
+    const char* section
+        = frame.GetFileCommandSource() == kFromFileMenuItem ? "Menu-Command-File" : "Command-File";
+    char key[16];
+    std::snprintf(key, sizeof key, "%d", int(number));
+    const CAppContext& app = GetAppContext();
+    const CString path = GetPrivateProfileString(section, key, "", app.configPaths[2]).Left(256);
+    // A number bound to no file: the started command ends rather than wait
+    // for a file that never comes.
+    if (path.IsEmpty()) {
+        document.ExecuteCommand(command, kEndOnly);
+        return TRUE;
+    }
+    std::string expanded = path.GetString();
+    document.SetCommandFilePathExpanded(expanded);
+    if (id == 25000) {
+        RunPlexscriptFile(document);
+    } else if (id == 25500) {
+        // A file bound as an executable starts as Run Executable does.
+        RunExecutableFileCommand(document);
+        document.ExecuteCommand(WORD(id), kImmediate);
+    } else {
+        document.OnLoadSymbol();
+    }
+    return TRUE;
+}
+
+BOOL OnPrint(CKrdDoc& document, UINT, void*)
+{
+    CAppContext& app = GetAppContext();
+    if (app.IsPrinting())
+        return TRUE;
+    if (!Start(document, kPrint))
+        return TRUE;
+    // The print dialog and the print itself come with the application's
+    // printing; the command ends as one that printed nothing.
+    document.ExecuteCommand(kPrint, kImmediate);
+    return TRUE;
+}
