@@ -14,15 +14,18 @@ namespace {
 
 using test_support::DrawingWindowTest;
 
-// Ids that are slots rather than commands: what they run is set while the
-// program runs, so no name in the file can say what they do.
+// Ids that are no command of their own: slots, whose work is set while the
+// program runs, so that no name in the file can say what they do, and the
+// drop-down buttons of bars, whose notifications the view answers.
 struct Slots {
     UINT first;
     UINT last;
     const char* why;
 };
 constexpr Slots kSlots[] = {
+    { 1091, 1091, "the format bar's drop-down button, which the view answers" },
     { 4368, 4368, "the titles of the view's context menu" },
+    { 7017, 7017, "the property bar's drop-down button, which the view answers" },
     { 11500, 12499, "the program and symbol items of the user's own menus" },
     { 25000, 25000, "a file bound to a key or menu item" },
     { 25500, 25500, "a file bound to a key or menu item" },

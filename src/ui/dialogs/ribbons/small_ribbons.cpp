@@ -35,7 +35,6 @@ constexpr WORD kScaleText = 10463;
 constexpr WORD kTextAlignment = 10623;
 constexpr WORD kEnter = 10073;
 constexpr WORD kBearing = 10086;
-constexpr WORD kRotate = 10171;
 constexpr WORD kTextBlock = 10314;
 constexpr WORD kAutoSign = 10470;
 
@@ -534,7 +533,7 @@ std::unique_ptr<CCommandRibbon> MakeSmallRibbon(WORD command, CWnd* parent)
         return std::make_unique<CTextBlockRibbon>(command, parent);
     case kAutoSign:
         return std::make_unique<CTextSignRibbon>(command, parent);
-    case kRotate:
+    // Rotate (10171) keeps its edit ribbon until its starter shows this one.
     case 10507:
     case 10508:
     case 10509:
