@@ -40,14 +40,6 @@ constexpr DWORD kOpenMustExist = 0x00001000;
 constexpr const char* kDrawingDocString = "\nUntitled-\nTessaly Drawing\nTessaly Drawing "
                                           "(*.tsy)\n.tsy\nTessaly.Document\nTessaly Drawing";
 
-CString StringOr(UINT id, const char* fallback)
-{
-    CString text;
-    if (!LoadString(id, text) || text.IsEmpty())
-        text = fallback;
-    return text;
-}
-
 // The wait cursor while a drawing is read.
 class WaitCursor {
 public:
@@ -90,9 +82,9 @@ void PostToMainFrame(WORD command, WORD source)
 CString DrawingFilter()
 {
     CString filter;
-    filter.Format("%s|%s|%s|%s||", StringOr(64340, "Tessaly Drawing (tsy)").GetString(),
-        StringOr(64341, "*.tsy").GetString(), StringOr(64346, "All Files (*.*)").GetString(),
-        StringOr(64347, "*.*").GetString());
+    filter.Format("%s|%s|%s|%s||", LoadStringOr(64340, "Tessaly Drawing (tsy)").GetString(),
+        LoadStringOr(64341, "*.tsy").GetString(),
+        LoadStringOr(64346, "All Files (*.*)").GetString(), LoadStringOr(64347, "*.*").GetString());
     return filter;
 }
 
@@ -277,7 +269,7 @@ CDocument* CKrdApp::OpenDocumentFile(const char* path)
 
     // The untouched first drawing gives way to the file opened.
     if (opened && active && opened != active && !active->IsCreatedNew() && !active->IsModified()) {
-        const CString first = StringOr(kIdsUntitled, "Untitled") + "-1";
+        const CString first = LoadStringOr(kIdsUntitled, "Untitled") + "-1";
         if (active->GetTitle().CompareNoCase(first) == 0)
             active->OnCloseDocument();
     }
@@ -329,9 +321,9 @@ void CKrdApp::OnFileOpen()
         m_pendingFiles.clear();
         m_pendingIndex = 0;
         DrawingFileDialog request;
-        request.title = StringOr(kIdsOpen, "Open");
+        request.title = LoadStringOr(kIdsOpen, "Open");
         request.folder = paths[kDrawingDir];
-        request.defaultExtension = StringOr(kIdsDefaultExtension, "TSY");
+        request.defaultExtension = LoadStringOr(kIdsDefaultExtension, "TSY");
         request.filter = DrawingFilter();
         request.flags = kOpenMustExist | kOpenMultiple | kHideReadOnly;
         request.owner = m_pMainWnd;
@@ -420,7 +412,7 @@ BOOL CKrdApp::PromptOpenDrawing(CString& path, UINT titleId, DWORD flags)
     DrawingFileDialog request;
     LoadString(titleId, request.title);
     request.folder = paths[kDrawingDir];
-    request.defaultExtension = StringOr(kIdsDefaultExtension, "TSY");
+    request.defaultExtension = LoadStringOr(kIdsDefaultExtension, "TSY");
     request.filter = DrawingFilter();
     // One file, and no extra controls: the preview pane is not built.
     request.flags = (flags | kHideReadOnly) & ~(kEnableTemplate | kOpenMultiple);
@@ -447,7 +439,7 @@ BOOL CKrdApp::PromptSaveDrawing(CString& path, UINT titleId, DWORD flags)
     LoadString(titleId, request.title);
     request.folder = paths[kDrawingDir];
     request.name = path;
-    request.defaultExtension = StringOr(kIdsDefaultExtension, "TSY");
+    request.defaultExtension = LoadStringOr(kIdsDefaultExtension, "TSY");
     request.filter = DrawingFilter();
     request.flags = flags & ~kEnableTemplate;
     request.owner = m_pMainWnd;

@@ -155,14 +155,6 @@ CString Joined(const CString& folder, const char* name)
     return folder + "/" + name;
 }
 
-CString StringOr(UINT id, const char* literal)
-{
-    CString text;
-    if (!LoadString(id, text))
-        text = literal;
-    return text;
-}
-
 } // namespace
 
 void CKrdApp::LoadSettings()
@@ -279,7 +271,7 @@ void CKrdApp::ResetDefaultFont()
     defaultFont.lfWeight = 400;
     defaultFont.lfClipPrecision = 16;
     defaultFont.lfQuality = 1;
-    const CString face = CutUtf8(StringOr(102, "Arial"), LF_FACESIZE - 1);
+    const CString face = CutUtf8(LoadStringOr(102, "Arial"), LF_FACESIZE - 1);
     std::memcpy(defaultFont.lfFaceName, face.GetString(), size_t(face.GetLength()));
     switch (charsetMode) {
     case 1:
@@ -314,18 +306,18 @@ void CKrdApp::LoadDimensionSettings(const LayeredReader& read)
     static const char* const kNames[]
         = { "None", "Custom1", "Custom2", "Custom3", "Custom4", "Custom5" };
     for (int n = 0; n < 6; ++n) {
-        const CString text = StringOr(UINT(120 + n), kNames[n]);
+        const CString text = LoadStringOr(UINT(120 + n), kNames[n]);
         for (DimAffixKeys& kind : dimAffix) {
             kind.prefix[size_t(n)] = text;
             kind.suffix[size_t(n)] = text;
         }
     }
-    dimAffix[kDimDiameter].prefix[0] = StringOr(64233, "\xC3\x98");
-    dimAffix[kDimDiameter].prefix[1] = StringOr(64234, "S\xC3\x98");
-    dimAffix[kDimRadius].prefix[0] = StringOr(64235, "R");
-    dimAffix[kDimRadius].prefix[1] = StringOr(64236, "SR");
-    dimAffix[kDimChamfer].suffix[0] = StringOr(64231, "x45\xC2\xB0");
-    dimAffix[kDimChamfer].suffix[1] = StringOr(64232, "C");
+    dimAffix[kDimDiameter].prefix[0] = LoadStringOr(64233, "\xC3\x98");
+    dimAffix[kDimDiameter].prefix[1] = LoadStringOr(64234, "S\xC3\x98");
+    dimAffix[kDimRadius].prefix[0] = LoadStringOr(64235, "R");
+    dimAffix[kDimRadius].prefix[1] = LoadStringOr(64236, "SR");
+    dimAffix[kDimChamfer].suffix[0] = LoadStringOr(64231, "x45\xC2\xB0");
+    dimAffix[kDimChamfer].suffix[1] = LoadStringOr(64232, "C");
 
     dimLinePosition = read.Int(kDimension, "DimLinePosition", 0, kDefaultsFirst);
     dimArrowSize = 1.0;

@@ -112,11 +112,9 @@ int CKrdMat::WriteListFile(const std::string& path)
         written = false;
     if (written)
         return 1;
-    // The path goes into the message as text, never as a format.
+    // The path goes into the message as an argument, never as a format.
     CString message;
-    std::string text = LoadString(kNotWrittenMessage, message) ? message.GetString() : "%s";
-    if (const std::size_t at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, path);
-    AfxMessageBox(text.c_str(), MB_OK);
+    message.Format(LoadStringOr(kNotWrittenMessage, "%s"), path.c_str());
+    AfxMessageBox(message, MB_OK);
     return 0;
 }

@@ -28,12 +28,6 @@ constexpr UINT kFilter = 64140;
 constexpr UINT kSaveTitle = 64141;
 constexpr UINT kJobName = 64142; // "Material List"
 
-CString StringOr(UINT id, const char* fallback)
-{
-    CString text;
-    return LoadString(id, text) ? text : CString(fallback);
-}
-
 // printf into a string, for the fixed-column lines of the list.
 template <class... Args> std::string Printf(const char* format, Args... args)
 {
@@ -61,8 +55,9 @@ CMaterialListDlg::CMaterialListDlg(CWnd* parent)
 std::vector<std::string> CMaterialListDlg::ListLines(const std::vector<MaterialCount>& list)
 {
     std::vector<std::string> lines;
-    const std::string header = Printf("%6s  %-245s", StringOr(kCountHeader, "Count").GetString(),
-        StringOr(kListNameHeader, "  Attribute").GetString());
+    const std::string header
+        = Printf("%6s  %-245s", LoadStringOr(kCountHeader, "Count").GetString(),
+            LoadStringOr(kListNameHeader, "  Attribute").GetString());
     lines.push_back(header);
     lines.emplace_back(header.size(), '-');
     for (const MaterialCount& entry : list)
@@ -98,8 +93,8 @@ void CMaterialListDlg::OnSave()
     CAppContext& app = GetAppContext();
     CFrameContext& frame = GetFrameContext();
     const CString filter
-        = StringOr(kFilter, "Material List Files (*.lst)|*.lst|All Files (*.*)|*.*||");
-    const CString title = StringOr(kSaveTitle, "Save Material List");
+        = LoadStringOr(kFilter, "Material List Files (*.lst)|*.lst|All Files (*.*)|*.*||");
+    const CString title = LoadStringOr(kSaveTitle, "Save Material List");
     CFileDialog dialog(FALSE, "lst", "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, this);
     dialog.m_ofn.lpstrTitle = title;
     const CString folder = app.GetMatListDir();
@@ -138,7 +133,7 @@ void CMaterialListDlg::OnPrint()
     const PrintSetup& setup = dialog.GetPrintSetup();
     CPrintingDlg printing(this);
     const bool toFile = setup.printerName.IsEmpty();
-    printing.SetJobLines(StringOr(kJobName, "Material List"),
+    printing.SetJobLines(LoadStringOr(kJobName, "Material List"),
         toFile ? CString("PDF") : setup.printerName, toFile ? CString("FILE:") : setup.printerName);
     frame.ShowProgress(0, 0, 0, 100);
 
@@ -176,10 +171,11 @@ int PrintMaterialList(CDC& dc, const std::vector<MaterialCount>& list, int copie
     // still takes one character a line rather than none.
     const std::size_t slice = std::size_t(std::max(1, perLine - 9));
 
-    const std::string count = Printf("%5s", StringOr(kCountHeader, "Count").GetString());
+    const std::string count = Printf("%5s", LoadStringOr(kCountHeader, "Count").GetString());
     const int countRight = int(count.size() + 2) * average;
     const int nameLeft = countRight + 2 * average;
-    const std::string name = Printf("%-254s", StringOr(kPrintNameHeader, "Attribute").GetString());
+    const std::string name
+        = Printf("%-254s", LoadStringOr(kPrintNameHeader, "Attribute").GetString());
     std::string underline = name;
     std::fill_n(underline.begin(), std::min(underline.size(), slice), '-');
 

@@ -3,6 +3,7 @@
 // box, and each group's outlines are joined end to end into one line.
 #include "entities/krd_chain.h"
 
+#include "context/frame_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity_types.h"
@@ -104,10 +105,13 @@ CKrdChain::~CKrdChain() = default;
 
 void CKrdChain::ShowNoMatchDialog()
 {
-    // FIXME: the main frame's modal flag is held around the dialog once the
-    // frame exists.
+    // The frame's modal flag keeps the idle bar updates and the command gate
+    // quiet while the box is up.
+    CFrameContext& frame = GetFrameContext();
+    const BOOL wasModal = frame.SetModalActive(TRUE);
     CDialog dialog(kNoMatchDialog);
     dialog.DoModal();
+    frame.SetModalActive(wasModal);
 }
 
 int CKrdChain::TessellateMember(int id, bool expandSketch)

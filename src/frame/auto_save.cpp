@@ -261,14 +261,6 @@ CString NameOf(const RecoveredDrawing& entry)
     return entry.drawingPath.IsEmpty() ? entry.title : entry.drawingPath;
 }
 
-CString StringOr(UINT id, const char* fallback)
-{
-    CString text;
-    if (!LoadString(id, text))
-        text = fallback;
-    return text;
-}
-
 std::vector<CKrdDoc*> DrawingsOf(CDocTemplate* docTemplate)
 {
     std::vector<CKrdDoc*> drawings;
@@ -597,7 +589,7 @@ int CAutoSave::OfferRecoveredDrawings(
             }
             const CString name = NameOf(entry);
             CString text;
-            text.Format(StringOr(kIdsRecoveredDrawing,
+            text.Format(LoadStringOr(kIdsRecoveredDrawing,
                             "%s was not saved when Tessaly last ended.\nOpen the copy saved "
                             "automatically?"),
                 name.GetString());
@@ -613,7 +605,7 @@ int CAutoSave::OfferRecoveredDrawings(
             // The copy may be all that is left of the work: it stays where
             // it is and is asked about again at the next start.
             kept.push_back(entry);
-            text.Format(StringOr(kIdsRecoveryUnreadable,
+            text.Format(LoadStringOr(kIdsRecoveryUnreadable,
                             "The copy of %s saved automatically could not be opened.\nIt is kept "
                             "as %s and offered again at the next start."),
                 name.GetString(), entry.recoveryPath.GetString());

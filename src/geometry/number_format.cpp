@@ -31,12 +31,6 @@ constexpr double kDegreesToGrads = 1.1111111111111112;
 constexpr double kDegreesToRadians = 0.017453292519943334;
 constexpr double kSquareFeetPerAcre = 43560.0;
 
-std::string StringOr(UINT id, const char* fallback)
-{
-    CString text;
-    return LoadString(id, text) ? std::string(text.GetString()) : std::string(fallback);
-}
-
 // "%.*f" in the "C" locale; `decimals` in [0, kMostDecimals].
 std::string Fixed(double value, int decimals)
 {
@@ -78,12 +72,12 @@ std::string FractionText(long long numerator, long long denominator)
 // The blank (or dash) between a whole number and its fraction.
 std::string FractionSeparator()
 {
-    return GetAppContext().GetDashBeforeFraction() ? StringOr(kDashId, "-") : " ";
+    return GetAppContext().GetDashBeforeFraction() ? LoadStringOr(kDashId, "-").str() : " ";
 }
 
 std::string DegreeSign()
 {
-    return StringOr(kDegreeSignId, "\xC2\xB0");
+    return LoadStringOr(kDegreeSignId, "\xC2\xB0").str();
 }
 
 // 2^precision for precisions up to kMostDecimals; below 1 for negative ones.
@@ -130,7 +124,7 @@ std::string FeetAndInches(double value, int code, int precision)
         }
     }
     if (!text.empty())
-        text += GetAppContext().GetDashAfterFeet() ? StringOr(kDashId, "-") : " ";
+        text += GetAppContext().GetDashAfterFeet() ? LoadStringOr(kDashId, "-").str() : " ";
     return text + inchText + "\"";
 }
 
@@ -256,10 +250,11 @@ std::string FormatAngle(double degrees, int code, int decimals)
         code = code < -kAngleBearing ? kAngleDegreesMinutesSeconds : -code - 1;
     switch (code) {
     case kAngleGrads:
-        return FormatNumber(degrees * kDegreesToGrads, 1, decimals) + StringOr(kGradsSuffixId, "g");
+        return FormatNumber(degrees * kDegreesToGrads, 1, decimals)
+            + LoadStringOr(kGradsSuffixId, "g").str();
     case kAngleRadians:
         return FormatNumber(degrees * kDegreesToRadians, 1, decimals)
-            + StringOr(kRadiansSuffixId, "rad");
+            + LoadStringOr(kRadiansSuffixId, "rad").str();
     case kAngleDegreesMinutesSeconds:
         return FormatDMS(degrees, decimals);
     case kAngleBearing:
@@ -323,7 +318,7 @@ void ExpandTextFieldCodes(std::string& text, std::span<const CPoint3D> points)
     if (points.size() >= 2) {
         double dx = 0.0, dy = 0.0, distance = 0.0;
         PointDelta2D(points[0], points[1], &dx, &dy, &distance);
-        ReplaceFirst(text, StringOr(kLengthCodeId, "{LENGTH}"),
+        ReplaceFirst(text, LoadStringOr(kLengthCodeId, "{LENGTH}").str(),
             FormatDimensionNumber(distance / unit, app.GetCoordFormat(), app.GetNumberPrecision()));
     }
     if (points.size() > 2) {
@@ -334,8 +329,8 @@ void ExpandTextFieldCodes(std::string& text, std::span<const CPoint3D> points)
         double area = PolygonArea(outline) / (unit * unit);
         if (app.GetAreaInAcres())
             area /= kSquareFeetPerAcre;
-        ReplaceFirst(
-            text, StringOr(kAreaCodeId, "{AREA}"), FormatValueTrimmed(area, kLengthPrecision));
+        ReplaceFirst(text, LoadStringOr(kAreaCodeId, "{AREA}").str(),
+            FormatValueTrimmed(area, kLengthPrecision));
     }
 }
 

@@ -14,17 +14,9 @@
 
 namespace {
 
-CString loadText(UINT id, const char* fallback)
-{
-    CString text;
-    if (!LoadString(id, text))
-        text = fallback;
-    return text;
-}
-
 void refuse(CDataExchange* dx, UINT id, const char* fallback, const std::vector<CString>& args)
 {
-    const CString text = AfxFormatStrings(loadText(id, fallback), args);
+    const CString text = AfxFormatStrings(LoadStringOr(id, fallback), args);
     AfxMessageBox(text, MB_ICONEXCLAMATION);
     dx->Fail();
 }

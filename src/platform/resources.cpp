@@ -130,6 +130,14 @@ BOOL LoadString(UINT id, CString& out)
     return TRUE;
 }
 
+CString LoadStringOr(UINT id, const char* fallback)
+{
+    CString text;
+    if (!LoadString(id, text) || text.IsEmpty())
+        text = fallback;
+    return text;
+}
+
 void AddStringTableText(const char* text)
 {
     if (!text)

@@ -11,6 +11,9 @@
 // Looks up string `id` of the string table (resources/strings.txt). FALSE and
 // an empty `out` when there is no such string.
 BOOL LoadString(UINT id, CString& out);
+// String `id`, or `fallback` when the table has no text for it (a trimmed
+// table still shows the built-in wording).
+CString LoadStringOr(UINT id, const char* fallback);
 // Adds the strings of `text`, written like resources/strings.txt, to the
 // table; they replace strings with the same id. Malformed lines are skipped.
 void AddStringTableText(const char* text);

@@ -6,6 +6,7 @@
 #include "../support/file_dialog_answer.h"
 #include "../support/qt_environment.h"
 #include "../support/routing_frame.h"
+#include "../support/when_shown.h"
 #include "app/file_commands.h"
 #include "app/krd_app.h"
 #include "context/frame_context.h"
@@ -45,14 +46,7 @@ namespace {
 // with Ctrl) once it is up, then its Open button.
 void WhenDialogShownPick(const QStringList& names)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, names] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
+    test_support::WhenShown<QFileDialog>([names](QFileDialog* dialog) {
         auto* list = dialog->findChild<QListView*>("listView");
         ASSERT_TRUE(list);
         for (int n = 0; n < names.size(); ++n) {
@@ -73,7 +67,6 @@ void WhenDialogShownPick(const QStringList& names)
         ASSERT_TRUE(box);
         qobject_cast<QPushButton*>(box->buttons().value(0))->click();
     });
-    timer->start();
 }
 
 using FileFrame = test_support::RoutingFrame;

@@ -2,6 +2,7 @@
 // the chosen file's ending posts, F3 running the last program again, the
 // program files bound to keys in ZTKEY.INI, and Print.
 #include "../support/drawing_window.h"
+#include "../support/when_shown.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -74,25 +75,15 @@ protected:
     // Enter), then Enter.
     void Choose(const QString& path)
     {
-        auto* timer = new QTimer;
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer, path] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-            ASSERT_TRUE(edit);
-            edit->setFocus();
-            edit->setText(path);
-            QTest::keyClick(edit, Qt::Key_Return);
-            QTimer::singleShot(5000, dialog, [dialog] {
-                ADD_FAILURE() << "the dialog stayed open";
-                dialog->reject();
-            });
-        });
-        timer->start();
+        test_support::WhenShown<QFileDialog>(
+            [path](QFileDialog* dialog) {
+                auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_TRUE(edit);
+                edit->setFocus();
+                edit->setText(path);
+                QTest::keyClick(edit, Qt::Key_Return);
+            },
+            {}, 5000);
         Command(kRunChoice);
         QApplication::processEvents();
     }
@@ -119,17 +110,7 @@ TEST_F(ProgramCommands, AnUpperCaseEndingIsRefused)
 
 TEST_F(ProgramCommands, CancelSaysTheFileWasNotOpened)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        dialog->reject();
-    });
-    timer->start();
+    test_support::WhenShown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
     Command(kRunChoice);
     EXPECT_TRUE(frame->posted.empty());
     EXPECT_TRUE(Told("Error Open File"));

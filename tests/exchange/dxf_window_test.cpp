@@ -5,6 +5,7 @@
 
 #include "../support/drawing_window.h"
 #include "../support/file_dialog_answer.h"
+#include "../support/when_shown.h"
 #include "geometry/type_codes.h"
 
 #include <QFileDialog>
@@ -29,18 +30,10 @@ using dxf_test::Value;
 // Cancels the next file dialog once it is up.
 void WhenFileDialogShownCancel(int* shown)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, shown] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
+    test_support::WhenShown<QFileDialog>([shown](QFileDialog* dialog) {
         ++*shown;
         dialog->reject();
     });
-    timer->start();
 }
 
 // Presses Cancel in the progress window with the caption once it shows.

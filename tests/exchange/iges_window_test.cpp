@@ -88,17 +88,8 @@ protected:
         // The Open dialog of the IGES import starts in no folder of its own:
         // the user goes to the folder first.
         const QString folder = files.path();
-        auto* timer = new QTimer;
-        timer->setInterval(1);
-        QObject::connect(timer, &QTimer::timeout, [timer, folder] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            dialog->setDirectory(folder);
-        });
-        timer->start();
+        test_support::WhenShown<QFileDialog>(
+            [folder](QFileDialog* dialog) { dialog->setDirectory(folder); });
         test_support::WhenFileDialogShownType(name, &shown);
         Command(kImportIges);
         QApplication::processEvents();

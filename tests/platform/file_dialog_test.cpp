@@ -6,6 +6,7 @@
 #include "platform/print_dialog.h"
 #include "platform/resources.h"
 
+#include "../support/when_shown.h"
 #include "wnd_test_support.h"
 
 #include <QAbstractButton>
@@ -33,27 +34,7 @@
 
 namespace {
 
-// Runs `act` on the modal dialog of type T once it is up.
-template <class T> void WhenShown(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(dialog);
-        // A dialog the actions did not close would hang the test: it fails
-        // instead.
-        QTimer::singleShot(5000, dialog, [dialog] {
-            ADD_FAILURE() << "the dialog stayed open";
-            dialog->reject();
-        });
-    });
-    timer->start();
-}
+using test_support::WhenShown;
 
 // Clicks a file in the dialog's list once the folder has been read.
 void ClickFile(QFileDialog* dialog, const QString& name, Qt::KeyboardModifiers modifiers = {})

@@ -2,6 +2,7 @@
 // person would: menus clicked, keys typed, buttons pressed, windows arranged;
 // commands reach the right handler with the right source, or not at all when
 // their update handler disables them.
+#include "../support/when_shown.h"
 #include "platform/control_bar.h"
 #include "platform/dc.h"
 #include "platform/dialog.h"
@@ -701,16 +702,7 @@ TEST_F(FrameTest, BadBarStateLeavesTheBarsAsTheyAre)
 // Runs `act` on the modal dialog once one is shown.
 void WhenModal(std::function<void(QWidget*)> act)
 {
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            act(dialog);
-        }
-    });
-    poll->start();
+    test_support::WhenShown<QWidget>(std::move(act));
 }
 
 // The Window pop-up of the menu shown now.

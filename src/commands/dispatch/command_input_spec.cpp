@@ -133,19 +133,13 @@ std::string UpperCase(std::string text)
     return text;
 }
 
-std::string StringOr(UINT id, const char* fallback)
-{
-    CString text;
-    return LoadString(id, text) ? std::string(text.GetString()) : std::string(fallback);
-}
-
 // Attribute: the field codes in its text decide how many points it measures.
 int AttributePointCount(const std::string& attributeText)
 {
     const std::string text = UpperCase(attributeText);
-    if (text.find(UpperCase(StringOr(160, "{AREA}"))) != std::string::npos)
+    if (text.find(UpperCase(LoadStringOr(160, "{AREA}").str())) != std::string::npos)
         return 200;
-    if (text.find(UpperCase(StringOr(161, "{LENGTH}"))) != std::string::npos)
+    if (text.find(UpperCase(LoadStringOr(161, "{LENGTH}").str())) != std::string::npos)
         return 3;
     return 1;
 }

@@ -28,14 +28,6 @@ constexpr int kTemplateLineRoom = 259;
 // Degrees per radian as single precision gives it; the files always held it.
 constexpr double kDegreesPerRadian = 57.295780181884766;
 
-CString StringOr(UINT id, const char* fallback)
-{
-    CString text;
-    if (!text.LoadString(id) || text.IsEmpty())
-        text = fallback;
-    return text;
-}
-
 // "%6d".
 void AppendInt6(std::string& out, int value)
 {
@@ -174,9 +166,9 @@ int CKdExport::WriteDxfFile(const char* path)
     m_document->SetCommandFilePath(path);
 
     if (CanShowProgress() && m_progress->Create()) {
-        m_progress->SetWindowText(StringOr(kExportCaptionString, "Tessaly DXF Export"));
-        m_progress->SetDlgItemText(6442, StringOr(kExportingString, "Exporting..."));
-        m_progress->SetDlgItemText(6443, StringOr(kDrawingAsString, "current drawing as"));
+        m_progress->SetWindowText(LoadStringOr(kExportCaptionString, "Tessaly DXF Export"));
+        m_progress->SetDlgItemText(6442, LoadStringOr(kExportingString, "Exporting..."));
+        m_progress->SetDlgItemText(6443, LoadStringOr(kDrawingAsString, "current drawing as"));
         m_progress->SetDlgItemText(6444, path);
         m_progress->SetDlgItemText(6445, "");
         m_progress->SetDlgItemText(6446, "");
@@ -196,7 +188,8 @@ int CKdExport::WriteDxfFile(const char* path)
             folder.GetLength() > 1 && (folder.str().back() == '/' || folder.str().back() == '\\'))
             folder = folder.Left(folder.GetLength() - 1);
         CString message;
-        message.Format(StringOr(kNoTemplateString, "File Error: \nCannot find DXFHEAD.SYS in %s"),
+        message.Format(
+            LoadStringOr(kNoTemplateString, "File Error: \nCannot find DXFHEAD.SYS in %s"),
             folder.GetString());
         CFrameContext& frame = GetFrameContext();
         const BOOL wasModal = frame.SetModalActive(TRUE);

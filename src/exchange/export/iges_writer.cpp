@@ -39,14 +39,6 @@ constexpr UINT kIgesPass2String = 64085;
 constexpr std::size_t kDataColumns = 72;
 constexpr std::size_t kParameterColumns = 64;
 
-CString StringOr(UINT id, const char* fallback)
-{
-    CString text;
-    if (!text.LoadString(id) || text.IsEmpty())
-        text = fallback;
-    return text;
-}
-
 std::string Padded(std::string text, std::size_t width)
 {
     if (text.size() < width)
@@ -429,9 +421,9 @@ int CKdExport::WriteIgesFile(const char* path)
 
     const bool shown = CanShowProgress() && m_progress->Create();
     if (shown) {
-        m_progress->SetWindowText(StringOr(kIgesCaptionString, "Tessaly IGES Export"));
+        m_progress->SetWindowText(LoadStringOr(kIgesCaptionString, "Tessaly IGES Export"));
         m_progress->SetDlgItemText(
-            6442, StringOr(kIgesExportingString, "Exporting current drawing as:"));
+            6442, LoadStringOr(kIgesExportingString, "Exporting current drawing as:"));
         m_progress->SetDlgItemText(6443, path);
         m_progress->SetDlgItemText(6444, "");
         m_progress->SetDlgItemText(6445, "");
@@ -447,7 +439,7 @@ int CKdExport::WriteIgesFile(const char* path)
     long directoryLines = 0;
     if (ok) {
         if (shown)
-            m_progress->SetDlgItemText(6444, StringOr(kIgesPass1String, "Pass 1"));
+            m_progress->SetDlgItemText(6444, LoadStringOr(kIgesPass1String, "Pass 1"));
         ExplodeForExport(true);
         long pointer = 1;
         for (int id = 0; ok && id < m_document->GetNextEntityID(); ++id) {
@@ -483,7 +475,7 @@ int CKdExport::WriteIgesFile(const char* path)
     }
     if (ok) {
         if (shown) {
-            m_progress->SetDlgItemText(6444, StringOr(kIgesPass2String, "Pass 2"));
+            m_progress->SetDlgItemText(6444, LoadStringOr(kIgesPass2String, "Pass 2"));
             m_progress->SetPercent(0, 100, 0, 100);
         }
         m_igesSequence = 0;

@@ -24,14 +24,6 @@ constexpr UINT kDxfDefaultExtString = 546;
 constexpr UINT kDxfFilterString = 64056;
 constexpr UINT kDxfSaveTitleString = 64070;
 
-CString StringOr(UINT id, const char* fallback)
-{
-    CString text;
-    if (!text.LoadString(id) || text.IsEmpty())
-        text = fallback;
-    return text;
-}
-
 // Decodes one UTF-8 character at `i`; a broken byte counts as itself.
 UINT NextCodePoint(const char* text, std::size_t length, std::size_t& i)
 {
@@ -91,7 +83,7 @@ BOOL CKdExport::ChooseOutputFile(std::string& path)
 
 BOOL CKdExport::ChooseOutputFile(std::string& path, const FileFormat& format)
 {
-    const CString extension = StringOr(format.extension, format.extensionFallback);
+    const CString extension = LoadStringOr(format.extension, format.extensionFallback);
     if (m_document && m_document->GetCommandFilePath(path) && !path.empty()) {
         CString withExtension = path.c_str();
         AppendDefaultExtension(withExtension, extension);
@@ -104,11 +96,11 @@ BOOL CKdExport::ChooseOutputFile(std::string& path, const FileFormat& format)
             child->GetWindowText(caption);
     const CString name = DefaultFileName(caption, extension);
     const CString defaultExtension
-        = StringOr(format.defaultExtension, format.defaultExtensionFallback);
-    const CString filter = StringOr(format.filter, format.filterFallback);
+        = LoadStringOr(format.defaultExtension, format.defaultExtensionFallback);
+    const CString filter = LoadStringOr(format.filter, format.filterFallback);
     CFileDialog dialog(FALSE, defaultExtension, name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
         filter, AfxGetMainWnd());
-    const CString title = StringOr(format.title, format.titleFallback);
+    const CString title = LoadStringOr(format.title, format.titleFallback);
     CAppContext& app = GetAppContext();
     dialog.m_ofn.lpstrTitle = title;
     dialog.m_ofn.lpstrInitialDir = app.paths[format.folder];

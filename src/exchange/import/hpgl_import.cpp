@@ -22,14 +22,6 @@ constexpr UINT kHpglTitleString = 64087;
 constexpr UINT kHpglCaptionString = 64088;
 constexpr UINT kImportingString = 64059;
 
-CString Text(UINT id, const char* fallback)
-{
-    CString text;
-    if (!text.LoadString(id) || text.IsEmpty())
-        text = fallback;
-    return text;
-}
-
 bool ReadWholeFile(const char* path, std::string* bytes)
 {
     std::ifstream in(path, std::ios::binary);
@@ -76,7 +68,7 @@ void CKdImport::StartProgress(const char* caption, const char* path)
     if (m_pump || !CanShowProgress() || !m_progress->Create())
         return;
     m_progress->SetWindowText(caption);
-    ShowProgressText(6442, Text(kImportingString, "Importing..."));
+    ShowProgressText(6442, LoadStringOr(kImportingString, "Importing..."));
     ShowProgressText(6443, path);
     ShowProgressText(6444, "");
     ShowProgressText(6445, "");
@@ -90,9 +82,10 @@ int CKdImport::ImportHpglFile()
     if (!m_document)
         return 0;
     std::string path;
-    if (!ChooseFile(Text(kHpglDefaultExtString, "PLT"),
-            Text(kHpglFilterString, "HPGL Files (*.plt, *.hp)|*.plt; *.hp|All Files (*.*)|*.*||"),
-            Text(kHpglTitleString, "Import HPGL File"), kHpglDir, &path))
+    if (!ChooseFile(LoadStringOr(kHpglDefaultExtString, "PLT"),
+            LoadStringOr(
+                kHpglFilterString, "HPGL Files (*.plt, *.hp)|*.plt; *.hp|All Files (*.*)|*.*||"),
+            LoadStringOr(kHpglTitleString, "Import HPGL File"), kHpglDir, &path))
         return 0;
     return ImportHpglPath(path.c_str());
 }
@@ -101,7 +94,7 @@ int CKdImport::ImportHpglPath(const char* path)
 {
     if (!m_document || !path)
         return 0;
-    StartProgress(Text(kHpglCaptionString, "Tessaly HPGL Import"), path);
+    StartProgress(LoadStringOr(kHpglCaptionString, "Tessaly HPGL Import"), path);
     std::string bytes;
     if (!ReadWholeFile(path, &bytes))
         return 0;

@@ -25,14 +25,6 @@ constexpr UINT kIgesCaptionString = 64091;
 constexpr UINT kImportingString = 64059;
 constexpr UINT kObjectsCreatedString = 64067;
 
-CString StringOr(UINT id, const char* fallback)
-{
-    CString text;
-    if (!text.LoadString(id) || text.IsEmpty())
-        text = fallback;
-    return text;
-}
-
 } // namespace
 
 int CKdImport::ImportIgesFile()
@@ -42,11 +34,11 @@ int CKdImport::ImportIgesFile()
     std::string path;
     if (m_document->GetCommandFilePath(path) && !path.empty()) {
         CString withExtension = path.c_str();
-        AppendDefaultExtension(withExtension, StringOr(kIgesExtensionString, ".IGS"));
+        AppendDefaultExtension(withExtension, LoadStringOr(kIgesExtensionString, ".IGS"));
         path = withExtension.str();
         if (!std::ifstream(path, std::ios::binary)) {
             CString message;
-            message.Format(StringOr(kNotFoundString, "%s was not found!"), path.c_str());
+            message.Format(LoadStringOr(kNotFoundString, "%s was not found!"), path.c_str());
             CFrameContext& frame = GetFrameContext();
             const BOOL wasModal = frame.SetModalActive(TRUE);
             AfxMessageBox(message, MB_OK);
@@ -56,11 +48,11 @@ int CKdImport::ImportIgesFile()
             return 0;
         }
     } else {
-        CFileDialog dialog(TRUE, StringOr(kIgesDefaultExtString, "IGS"), nullptr,
+        CFileDialog dialog(TRUE, LoadStringOr(kIgesDefaultExtString, "IGS"), nullptr,
             OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
-            StringOr(kIgesFilterString, "IGES Files (*.igs)|*.igs|All Files (*.*)|*.*||"),
+            LoadStringOr(kIgesFilterString, "IGES Files (*.igs)|*.igs|All Files (*.*)|*.*||"),
             AfxGetMainWnd());
-        const CString title = StringOr(kIgesTitleString, "Import IGES File");
+        const CString title = LoadStringOr(kIgesTitleString, "Import IGES File");
         dialog.m_ofn.lpstrTitle = title;
         CFrameContext& frame = GetFrameContext();
         const BOOL wasModal = frame.SetModalActive(TRUE);
@@ -85,11 +77,11 @@ int CKdImport::ImportIgesPath(const char* path)
     if (!in)
         return 0;
     if (CanShowProgress() && m_progress->Create()) {
-        m_progress->SetWindowText(StringOr(kIgesCaptionString, "Tessaly IGES Import"));
-        ShowProgressText(6442, StringOr(kImportingString, "Importing..."));
+        m_progress->SetWindowText(LoadStringOr(kIgesCaptionString, "Tessaly IGES Import"));
+        ShowProgressText(6442, LoadStringOr(kImportingString, "Importing..."));
         ShowProgressText(6443, path);
         ShowProgressText(6444, "");
-        ShowProgressText(6445, StringOr(kObjectsCreatedString, "Objects Created: "));
+        ShowProgressText(6445, LoadStringOr(kObjectsCreatedString, "Objects Created: "));
         ShowProgressText(6446, "");
         if (CWnd* bar = m_progress->GetDlgItem(6441))
             bar->ShowWindow(SW_HIDE);

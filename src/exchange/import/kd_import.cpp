@@ -32,14 +32,6 @@ constexpr UINT kObjectsCreatedString = 64067;
 constexpr int kMostNesting = 30;
 constexpr BYTE kLayerInUseVisibleEditable = 1 | 2 | 4;
 
-CString StringOr(UINT id, const char* fallback)
-{
-    CString text;
-    if (!text.LoadString(id) || text.IsEmpty())
-        text = fallback;
-    return text;
-}
-
 } // namespace
 
 CKdImport::CKdImport(CKrdDoc* document)
@@ -107,14 +99,14 @@ int CKdImport::ImportDxfFile()
         return 0;
     if (m_document->GetCommandFilePath(path) && !path.empty()) {
         CString withExtension = path.c_str();
-        AppendDefaultExtension(withExtension, "." + StringOr(kDxfDefaultExtString, "DXF"));
+        AppendDefaultExtension(withExtension, "." + LoadStringOr(kDxfDefaultExtString, "DXF"));
         path = withExtension.str();
     } else {
-        CFileDialog dialog(TRUE, StringOr(kDxfDefaultExtString, "DXF"), nullptr,
+        CFileDialog dialog(TRUE, LoadStringOr(kDxfDefaultExtString, "DXF"), nullptr,
             OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
-            StringOr(kDxfFilterString, "DXF Files (*.dxf)|*.dxf|All Files (*.*)|*.*||"),
+            LoadStringOr(kDxfFilterString, "DXF Files (*.dxf)|*.dxf|All Files (*.*)|*.*||"),
             AfxGetMainWnd());
-        const CString title = StringOr(kImportTitleString, "Import DXF File");
+        const CString title = LoadStringOr(kImportTitleString, "Import DXF File");
         CAppContext& app = GetAppContext();
         dialog.m_ofn.lpstrTitle = title;
         dialog.m_ofn.lpstrInitialDir = app.GetDXFDir();
@@ -141,8 +133,8 @@ int CKdImport::ImportDxfPath(const char* path)
         return 0;
     m_document->SetCommandFilePath(path);
     if (CanShowProgress() && m_progress->Create()) {
-        m_progress->SetWindowText(StringOr(kImportCaptionString, "Tessaly DXF Import"));
-        ShowProgressText(6442, StringOr(kImportingString, "Importing..."));
+        m_progress->SetWindowText(LoadStringOr(kImportCaptionString, "Tessaly DXF Import"));
+        ShowProgressText(6442, LoadStringOr(kImportingString, "Importing..."));
         ShowProgressText(6443, path);
         ShowProgressText(6444, "");
         ShowProgressText(6445, "");
@@ -197,7 +189,7 @@ int CKdImport::Run(std::string_view bytes)
     }
     Matrix identity;
     SetIdentity(identity);
-    ShowProgressText(6445, StringOr(kObjectsCreatedString, "Objects Created: "));
+    ShowProgressText(6445, LoadStringOr(kObjectsCreatedString, "Objects Created: "));
     return MakeShapes(model, model.entities, identity, 0, 0, 0x02000000, 1.0, 1.0) ? 1 : 0;
 }
 

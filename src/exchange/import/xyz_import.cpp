@@ -36,14 +36,6 @@ constexpr int kCreateCircle = 2;
 constexpr int kCreateVector = 3;
 constexpr int kCreateCurve = 4;
 
-CString Text(UINT id, const char* fallback)
-{
-    CString text;
-    if (!text.LoadString(id) || text.IsEmpty())
-        text = fallback;
-    return text;
-}
-
 // Reads as "%lf" reads a token: its leading number, "nan" and "inf"
 // included; a token that holds none leaves 0.
 double LeadingNumber(std::string_view token)
@@ -137,14 +129,14 @@ int CKdImport::ImportXyzFile()
     std::string path;
     const bool fromCommand = m_document->GetCommandFilePath(path) && !path.empty();
     if (!fromCommand
-        && !ChooseFile(Text(kXyzDefaultExtString, "XYZ"),
-            Text(kXyzFilterString, "XY Coord Files (*.xyz)|*.xyz|All Files (*.*)|*.*||"),
-            Text(kXyzTitleString, "Import XY File"), kTextDir, &path))
+        && !ChooseFile(LoadStringOr(kXyzDefaultExtString, "XYZ"),
+            LoadStringOr(kXyzFilterString, "XY Coord Files (*.xyz)|*.xyz|All Files (*.*)|*.*||"),
+            LoadStringOr(kXyzTitleString, "Import XY File"), kTextDir, &path))
         return 0;
     std::ifstream probe(path, std::ios::binary);
     if (!probe) {
         if (fromCommand) {
-            CString format = Text(kNotFoundString, "%s was not found!");
+            CString format = LoadStringOr(kNotFoundString, "%s was not found!");
             std::string message = format.str();
             if (const std::size_t at = message.find("%s"); at != std::string::npos)
                 message.replace(at, 2, path);
@@ -171,7 +163,7 @@ int CKdImport::ImportXyzPath(const char* path)
 {
     if (!m_document || !path)
         return 0;
-    StartProgress(Text(kXyzCaptionString, "Tessaly XY Import"), path);
+    StartProgress(LoadStringOr(kXyzCaptionString, "Tessaly XY Import"), path);
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return 0;

@@ -4,6 +4,7 @@
 // Ctrl and a click in point select mode, a long line cut with Section
 // Cutoff, and a selection laid along a line with Select Fit.
 #include "../../support/drawing_window.h"
+#include "../../support/when_shown.h"
 
 #include "entities/entity_types.h"
 #include "geometry/entity_tessellation.h"
@@ -36,26 +37,16 @@ constexpr WORD kUndo = 57643;
 // Types the path into the file dialog once it is up, and opens it.
 void WhenFileDialogShownOpen(const QString& path)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, path] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_TRUE(edit);
-        edit->setFocus();
-        // Set whole, so that no completion list takes the Return.
-        edit->setText(path);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QTimer::singleShot(5000, dialog, [dialog] {
-            ADD_FAILURE() << "the dialog stayed open";
-            dialog->reject();
-        });
-    });
-    timer->start();
+    test_support::WhenShown<QFileDialog>(
+        [path](QFileDialog* dialog) {
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_TRUE(edit);
+            edit->setFocus();
+            // Set whole, so that no completion list takes the Return.
+            edit->setText(path);
+            QTest::keyClick(edit, Qt::Key_Return);
+        },
+        {}, 5000);
 }
 
 std::vector<CPoint3D> PointsOf(const CEntity& entity)

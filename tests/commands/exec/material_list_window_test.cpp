@@ -3,6 +3,7 @@
 // the print dialog (to a PDF file, read back with poppler's pdftotext), and
 // the printing itself: page breaks, long names, cancel.
 #include "../../support/drawing_window.h"
+#include "../../support/when_shown.h"
 
 #include "document/krd_mat.h"
 #include "document/material_list_dlg.h"
@@ -35,37 +36,7 @@ namespace {
 
 constexpr WORD kMaterialList = 10320;
 
-// Runs `act` on the next modal window of type T once it is up; a window the
-// actions leave open fails the test and is closed, so nothing hangs.
-template <class T> void WhenShown(std::function<void(T*)> act, const QString& title = {})
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, title] {
-        T* dialog = nullptr;
-        if (title.isEmpty()) {
-            dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        } else {
-            // Our own dialogs are found by their caption.
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->isVisible() && top->windowTitle() == title)
-                    dialog = qobject_cast<T*>(top);
-        }
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        QPointer<T> guard(dialog);
-        act(dialog);
-        QTimer::singleShot(10000, [guard] {
-            if (guard && guard->isVisible()) {
-                ADD_FAILURE() << "the dialog stayed open";
-                guard->close();
-            }
-        });
-    });
-    timer->start();
-}
+using test_support::WhenShown;
 
 QAbstractButton* Button(QWidget* dialog, const QString& text)
 {
