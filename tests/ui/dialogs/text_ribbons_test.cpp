@@ -401,14 +401,60 @@ TEST_F(TextRibbonTest, TextArcOptionButtonShowsItsWindowAgain)
     EXPECT_TRUE(options->IsWindowVisible());
 }
 
-// Text Arc takes the ribbon's text when the command reads its ribbon.
-TEST_F(TextRibbonTest, TextArcTakesTheTypedTextAsTheCommandsText)
+// When the command reads its ribbon, Attribute and Text Arc take the typed
+// text as the current text and the command's text; Text Contour does not.
+// Attribute and Text Contour wait for what starts them (a selection), so
+// their ribbons are made here as the command's start makes them.
+struct TakeTextCase {
+    const char* name;
+    WORD command;
+    bool taken;
+};
+
+void PrintTo(const TakeTextCase& c, std::ostream* out)
 {
-    auto* ribbon = Start<CTextArcRibbon>(kTextArc);
+    *out << c.name;
+}
+
+class TextTaken : public TextRibbonTest, public ::testing::WithParamInterface<TakeTextCase> { };
+
+TEST_P(TextTaken, WhenTheCommandReadsItsRibbon)
+{
+    app->SetTextContent("before");
+    std::unique_ptr<CCommandRibbon> made = MakeTextRibbon(GetParam().command, frame);
+    auto* ribbon = dynamic_cast<CSingleLineTextRibbon*>(made.get());
     ASSERT_NE(ribbon, nullptr);
+    ribbon->LoadSettings(*doc, 8);
+    ASSERT_TRUE(ribbon->CreateRibbonWindow());
+    EXPECT_EQ(TextOf(*ribbon, CSingleLineTextRibbon::IDC_TEXT), "before");
     TypeInto(*ribbon, CSingleLineTextRibbon::IDC_TEXT, "Main Street");
-    app->ReadCommandRibbon(*doc, kTextArc, nullptr, nullptr, 0, nullptr, nullptr);
-    EXPECT_EQ(std::string(app->GetTextContent().GetString()), "Main Street");
+    ASSERT_TRUE(ribbon->ExchangeRibbon(TRUE));
+    ribbon->StoreSettings(*doc);
+    EXPECT_EQ(std::string(app->GetTextContent().GetString()),
+        GetParam().taken ? "Main Street" : "before");
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, TextTaken,
+    ::testing::Values(TakeTextCase { "Attribute", 10114, true },
+        TakeTextCase { "TextArc", kTextArc, true }, TakeTextCase { "TextContour", 10472, false }),
+    [](const ::testing::TestParamInfo<TakeTextCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// Without a dictionary the spell check buttons of Text Line and Text Art
+// cannot be pressed.
+TEST_F(TextRibbonTest, WithoutADictionaryTheSpellCheckButtonsAreDisabled)
+{
+    app->hasWordProcessor = FALSE;
+    for (WORD command : { kTextLine1, kTextArt }) {
+        Command(command);
+        auto* ribbon = dynamic_cast<CDialog*>(doc->GetCommandRibbon());
+        ASSERT_NE(ribbon, nullptr) << command;
+        CWnd* spell = ribbon->GetDlgItem(CSingleLineTextRibbon::IDC_SPELL_CHECK);
+        ASSERT_NE(spell, nullptr) << command;
+        EXPECT_FALSE(spell->IsWindowEnabled()) << command;
+        Command(10070);
+    }
 }
 
 } // namespace
