@@ -3,6 +3,7 @@
 // running command by its kind; in Object Select Mode a press starts a pick,
 // a window selection or a handle drag.
 #include "commands/dispatch/command_input_spec.h"
+#include "commands/dispatch/command_ribbon.h"
 #include "context/app_context.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
@@ -34,6 +35,7 @@ constexpr WORD kPointmark = 10021;
 constexpr WORD kRoundOffCorners = 10630;
 constexpr WORD kSketch = 10298;
 constexpr WORD kSelectionBody = 10343;
+constexpr WORD kTextFit = 15420;
 // Flags of ExecuteCommand: the command runs again with the last point.
 constexpr WORD kRepeat = 0x0020;
 constexpr WORD kResetBottom = 0x0080;
@@ -113,6 +115,13 @@ void CKrdView::OnLButtonDown(UINT flags, CPoint point)
     }
 
     c = doc->GetCurrentCommand();
+    // Text Fit becomes the text command its ribbon chooses.
+    if (c == kTextFit)
+        if (CCommandRibbon* ribbon = doc->GetCommandRibbon())
+            if (const WORD chosen = ribbon->CommandForClick()) {
+                c = chosen;
+                doc->SetCurrentCommand(c);
+            }
     if (m_lock[kLockX] || m_lock[kLockY] || m_lock[kLockDX] || m_lock[kLockDY] || m_lock[kLockAngle]
         || m_lock[kLockDistance])
         ClearCoordinateLocks();

@@ -53,6 +53,10 @@ public:
     }
     virtual BOOL ExchangeRibbon(BOOL save) { return (void)save, TRUE; }
     virtual void StoreSettings(CKrdDoc& document) { (void)document; }
+    // A ribbon whose command becomes another one at the first click in a
+    // view (Text Fit) answers that command from its fields; 0 keeps the
+    // command.
+    virtual WORD CommandForClick() { return 0; }
 
 private:
     WORD m_command;

@@ -21,3 +21,5 @@ std::unique_ptr<CCommandRibbon> MakeCookieCutterRibbon(WORD command, CWnd* paren
 // The small ribbons of the point, distance, division, bearing and rotate
 // commands.
 std::unique_ptr<CCommandRibbon> MakeSmallRibbon(WORD command, CWnd* parent);
+// The text ribbons of Text Line, Text Arc, Text Art and Text Fit.
+std::unique_ptr<CCommandRibbon> MakeTextRibbon(WORD command, CWnd* parent);
