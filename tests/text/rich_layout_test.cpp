@@ -152,7 +152,7 @@ TEST_F(RichLayout, BulletsReserveTheirRoomOnTheFirstLine)
     // A bullet wider than the room asked for takes its own width.
     p->Format().dxOffset = 15;
     CTCharFormat symbol = p->Leaf(0)->Format();
-    symbol.SetFaceName("Symbol");
+    symbol.SetFaceName(BulletFace());
     const int bullet = int(MeasureText(100, canvas.dc, "\xE2\x80\xA2", symbol).cx);
     ASSERT_GT(bullet, 0);
     EXPECT_EQ(p->BulletWidth(canvas.dc, 100), bullet);

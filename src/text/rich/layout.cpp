@@ -6,6 +6,8 @@
 #include "text/rich/utf8.h"
 
 #include <QChar>
+#include <QFont>
+#include <QFontMetrics>
 #include <QList>
 #include <QString>
 
@@ -229,13 +231,21 @@ int CTParagraph::PlaceRange(int zoom, CDC& dc, int start, int count, int maxExte
     return placed;
 }
 
+// A Symbol font that keeps its glyphs under the symbol encoding only (URW's,
+// which Ghostscript brings) draws nothing for U+2022.
+const char* BulletFace()
+{
+    static const bool symbolHasBullet = QFontMetrics(QFont(kBulletFace)).inFontUcs4(0x2022);
+    return symbolHasBullet ? kBulletFace : "sans-serif";
+}
+
 int CTParagraph::BulletWidth(CDC& dc, int zoom) const
 {
     const int reserved = int(std::int64_t(m_pParaFormat->dxOffset) * GetScreenDpi() / 1440);
     if (m_children.empty())
         return reserved;
     CTCharFormat bullet = Leaf(0)->Format();
-    bullet.SetFaceName(kBulletFace);
+    bullet.SetFaceName(BulletFace());
     return std::max(reserved, int(MeasureText(zoom, dc, kBulletText, bullet).cx));
 }
 
@@ -562,7 +572,7 @@ void CTLineSegment::Draw(CDC& dc, CPoint origin, int zoom, int angle) const
         drawPiece(count);
     }
     if (m_bFirstLine && paragraph->Format().HasBulletBits() && paragraph->Format().dxOffset > 0) {
-        FontScope font(dc, format, zoom, escapement, nullptr, kBulletFace);
+        FontScope font(dc, format, zoom, escapement, nullptr, BulletFace());
         const int x = m_rect.left - paragraph->BulletWidth(dc, zoom);
         CPoint at = origin + Rotate(x, m_pLine->BaseLine() - m_nOffset, angle);
         dc.TextOut(at.x, at.y, kBulletText.data(), int(kBulletText.size()));

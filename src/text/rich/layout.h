@@ -68,9 +68,13 @@ public:
     std::vector<int> m_extents { 0 }; // right edge of each character
 };
 
-// The bullet: the Symbol face's character 0xB7, a middle dot.
+// The bullet: the Symbol face's character 0xB7, a middle dot (U+2022 in our
+// UTF-8 text).
 inline constexpr const char* kBulletFace = "Symbol";
 inline constexpr std::string_view kBulletText = "\xE2\x80\xA2";
+// The face the bullet is drawn in: Symbol where its font has the bullet, else
+// the default sans-serif face, as where no Symbol font is installed.
+const char* BulletFace();
 
 // Size of UTF-8 `chars` in the format's font at `zoom`, without the
 // internal leading.
