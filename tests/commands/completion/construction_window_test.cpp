@@ -231,4 +231,51 @@ TEST_F(ConstructionWindowTest, ParallelOfASelectedPolyline)
     EXPECT_EQ(after, PictureWith({ polyline }, kLineType, offset));
 }
 
+// The commands the product's menus leave out start as a program starts
+// them; the clicks then make their entities.
+TEST_F(ConstructionWindowTest, SwitchedOffCommandsStartedByTheApplication)
+{
+    const double s = Step();
+    ASSERT_GT(s, 0.0);
+    const CPoint3D c = WorldAt(QPoint(300, 400));
+    Circle(c, s);
+    const std::vector<CPoint3D> ends { { c.x + 2 * s, c.y - s, 0 }, { c.x + 6 * s, c.y - s, 0 } };
+    NewEntity(kLineType, std::vector<CPoint3D>(ends).data(), 2);
+
+    // Tangent from a Circle: picked above the circle, the end beside it.
+    ASSERT_TRUE(app->StartCommand(*doc, 10296, 8));
+    ClickAt({ c.x, c.y + 1.1 * s, 0 });
+    ClickAt({ c.x + 2 * s, c.y + 3 * s, 0 });
+    std::vector<CEntity*> made = Entities();
+    ASSERT_EQ(made.size(), 3u);
+    std::vector<CPoint3D> line = Points(*made[2]);
+    ASSERT_EQ(line.size(), 2u);
+    EXPECT_NEAR(line[0].x, c.x, 1e-6 * s);
+    EXPECT_NEAR(line[0].y, c.y + s, 1e-6 * s);
+    EXPECT_NEAR(line[1].x, c.x + 2 * s, 1e-6 * s);
+    EXPECT_NEAR(line[1].y, c.y + s, 1e-6 * s);
+
+    // Perpendicular-1 from a point above the line to its foot.
+    ASSERT_TRUE(app->StartCommand(*doc, 10203, 8));
+    ClickAt({ c.x + 3 * s, c.y + 2 * s, 0 });
+    ClickAt({ c.x + 5 * s, c.y - s, 0 });
+    made = Entities();
+    ASSERT_EQ(made.size(), 4u);
+    line = Points(*made[3]);
+    ASSERT_EQ(line.size(), 2u);
+    EXPECT_NEAR(line[1].x, line[0].x, 1e-6 * s);
+    EXPECT_NEAR(line[1].y, c.y - s, 1e-6 * s);
+
+    // Tickmark on the line: eleven marks by the default settings.
+    app->SetTickmarkCount(10);
+    app->SetTickmarkFlag(1);
+    app->SetTickmarkType(0);
+    ASSERT_TRUE(app->StartCommand(*doc, 10393, 8));
+    ClickAt({ c.x + 4 * s, c.y - s, 0 });
+    QTest::keyClick(widget, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+    EXPECT_EQ(Entities().size(), 4u + 11u);
+}
+
 } // namespace
