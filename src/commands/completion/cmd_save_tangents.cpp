@@ -95,11 +95,14 @@ bool ReadSegment(const CKrdDoc& document, int id, int segment, CPoint3D ends[2])
 }
 
 // The pick kept in the running command's first pick slot, when it names an
-// entity of the drawing.
-bool ReadKeptPick(const CKrdDoc& document, CommandPick* pick)
+// entity of the drawing and was made at this first point. A command kept
+// running clears its points but not its picks: the pick of a run before,
+// made at another first point, is not this run's.
+bool ReadKeptPick(const CKrdDoc& document, const CPoint3D& first, CommandPick* pick)
 {
     CommandPick picks[CCommandRecord::kPickCount];
-    if (document.GetCommandPicks(picks) < 1 || !document.GetEntity(picks[0].entityId))
+    if (document.GetCommandPicks(picks) < 1 || !document.GetEntity(picks[0].entityId)
+        || !SameXY(picks[0].secondPoint, first))
         return false;
     *pick = picks[0];
     return true;
@@ -232,7 +235,7 @@ int CKrdCmdSave::ComputeTangentFromCircle(std::vector<CPoint3D>& points, int cou
     const CPoint3D end = points[1];
     CommandPick kept;
     int id = -1;
-    if (ReadKeptPick(*m_document, &kept)) {
+    if (ReadKeptPick(*m_document, points[0], &kept)) {
         id = kept.entityId;
         pick = kept.pickPoint;
     } else {
@@ -257,6 +260,7 @@ int CKrdCmdSave::ComputeTangentFromCircle(std::vector<CPoint3D>& points, int cou
         record.entityId = id;
         record.pickPoint = pick;
         record.segmentIndex = segment;
+        record.secondPoint = points[0];
         m_document->SetCommandPick(0, record);
     }
     std::vector<CPoint3D> round;
@@ -351,7 +355,7 @@ int CKrdCmdSave::ComputeCircleTangentToTwo(std::vector<CPoint3D>& points, int co
     const CPoint3D reference = b;
     int idA = -1, segmentA = -1;
     CommandPick kept;
-    if (ReadKeptPick(*m_document, &kept)) {
+    if (ReadKeptPick(*m_document, points[0], &kept)) {
         idA = kept.entityId;
         a = kept.pickPoint;
         segmentA = kept.segmentIndex;
@@ -365,6 +369,7 @@ int CKrdCmdSave::ComputeCircleTangentToTwo(std::vector<CPoint3D>& points, int co
         record.entityId = idA;
         record.pickPoint = a;
         record.segmentIndex = segmentA;
+        record.secondPoint = points[0];
         m_document->SetCommandPick(0, record);
     }
     int idB = -1, segmentB = -1;

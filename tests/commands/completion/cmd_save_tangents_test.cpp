@@ -454,13 +454,22 @@ TEST(KeptPick, GoesInThePickSlotAndHoldsTheEntity)
     std::vector<std::string> texts;
     EXPECT_EQ(d.doc.GetCommandTexts(texts, 4), 0);
 
-    // Now the first point lies on the other circle; the kept circle stays.
-    std::vector<CPoint3D> again { { 25, 0, 0 }, { 10, 20, 0 } };
+    // A circle added through the first point would be picked now; the kept
+    // circle stays.
+    d.Circle(0, 10, 3);
+    std::vector<CPoint3D> again { { 0, 7, 0 }, { 10, 20, 0 } };
     ASSERT_EQ(RunWorker(d, 10296, again), 1);
     EXPECT_NEAR(again[0].x, 0.0, 1e-9);
     EXPECT_NEAR(again[0].y, 5.0, 1e-9);
     EXPECT_NEAR(again[1].x, 10.0, 1e-9);
     EXPECT_NEAR(again[1].y, 5.0, 1e-9);
+
+    // The next run of a command kept running starts at another first
+    // point: the pick of the run before is not taken for it.
+    std::vector<CPoint3D> next { { 25, 0, 0 }, { 30, 20, 0 } };
+    ASSERT_EQ(RunWorker(d, 10296, next), 1);
+    EXPECT_NEAR(next[0].x, 25.0, 1e-9);
+    EXPECT_NEAR(next[0].y, 0.0, 1e-9);
 }
 
 // Only selected entities are picked while the use-selection option is on and
