@@ -13,8 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -199,6 +205,68 @@ TEST(ParallelPolyline, IsTheMitredOffset)
     const int next = d.doc.GetNextEntityID();
     ASSERT_EQ(RunRow(d, 10328, { { 0, 0, 0 }, { 5, 2, 0 } }), 1);
     ExpectPoints(d.PointsOf(next), { { 0, 2, 0 }, { 8, 2, 0 }, { 8, 12, 0 }, { 20, 12, 0 } });
+}
+
+// Runs a Python program with /usr/bin/python3 and returns what it prints;
+// nothing when Shapely is not there.
+std::optional<std::string> RunPython(const std::string& program)
+{
+    char path[] = "/tmp/tessaly_parallel_XXXXXX.py";
+    const int fd = mkstemps(path, 3);
+    if (fd < 0)
+        return std::nullopt;
+    close(fd);
+    std::ofstream(path) << "try:\n    import shapely.geometry as g\nexcept ImportError:\n"
+                           "    print('missing')\n    raise SystemExit\n"
+                        << program;
+    const std::string command = std::string("/usr/bin/python3 ") + path + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    if (pipe) {
+        char chunk[4096];
+        std::size_t got = 0;
+        while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+            out.append(chunk, got);
+        pclose(pipe);
+    }
+    std::remove(path);
+    if (out.empty() || out.rfind("missing", 0) == 0)
+        return std::nullopt;
+    return out;
+}
+
+// The outside check: Shapely's mitred offset of a polyline that turns both
+// ways lies within 1e-6 (Hausdorff) of the parallel. Skipped where Shapely
+// is not installed.
+TEST(ParallelPolyline, AgreesWithShapelysMitredOffset)
+{
+    const std::vector<CPoint3D> source { { 0, 0, 0 }, { 10, 0, 0 }, { 13, 6, 0 }, { 20, 4, 0 },
+        { 26, 9, 0 }, { 32, 9, 0 } };
+    Drawing d;
+    d.Select(d.Line(source));
+    const int next = d.doc.GetNextEntityID();
+    ASSERT_EQ(RunRow(d, 10328, { { 0, 0, 0 }, { 5, 1, 0 } }), 1);
+    const std::vector<CPoint3D> offset = d.PointsOf(next);
+    ASSERT_GE(offset.size(), 2u);
+    std::ostringstream program;
+    program.precision(17);
+    auto list = [&](const std::vector<CPoint3D>& points) {
+        program << "[";
+        for (const CPoint3D& p : points)
+            program << "(" << p.x << ", " << p.y << "), ";
+        program << "]";
+    };
+    program << "a = g.LineString(";
+    list(source);
+    program << ")\nb = g.LineString(";
+    list(offset);
+    program << ")\ntry:\n    o = a.offset_curve(1.0, join_style=2, mitre_limit=10.0)\n"
+               "except AttributeError:\n    o = a.parallel_offset(1.0, 'left', join_style=2, "
+               "mitre_limit=10.0)\nprint(o.hausdorff_distance(b))\n";
+    const std::optional<std::string> out = RunPython(program.str());
+    if (!out)
+        GTEST_SKIP() << "Shapely is not installed for /usr/bin/python3";
+    EXPECT_LT(std::stod(*out), 1e-6);
 }
 
 // Refusals leave the drawing as it was: nothing listed, an entity on a
