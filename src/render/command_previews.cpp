@@ -264,6 +264,17 @@ void DrawPerpendicularFeedback(
         DrawPolyline(dc, view, points.data(), count);
 }
 
+void DrawTangentLineFeedback(
+    CDC* dc, const CViewPort* view, int command, std::vector<CPoint3D>& points, int count)
+{
+    if (!dc || count < 2 || count > int(points.size()))
+        return;
+    CKrdDoc* document = ViewDocument(view);
+    if (document && g_builders && g_builders->tangentLine
+        && g_builders->tangentLine(*document, command, points, count))
+        DrawPolyline(dc, view, points.data(), 2);
+}
+
 void DrawBoxFeedback(CDC* dc, const CViewPort* view, const std::vector<CPoint3D>& points, int count)
 {
     if (!dc || count < 2 || count > int(points.size()))
@@ -386,6 +397,11 @@ bool DrawDrawingCommandPreview(
     case kCommandPerpendicular1:
     case kCommandPerpendicular2:
         DrawPerpendicularFeedback(dc, view, command, points, count);
+        return true;
+    case kCommandTangentToCircle:
+    case kCommandTangentFromCircle:
+    case kCommandTangentBetweenCircles:
+        DrawTangentLineFeedback(dc, view, command, points, count);
         return true;
     case kCommandRectangle:
     case kCommandTextBox:

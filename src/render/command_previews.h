@@ -27,6 +27,9 @@ inline constexpr int kCommandCircleTangent3 = 10202;
 inline constexpr int kCommandPerpendicular1 = 10203;
 inline constexpr int kCommandPerpendicular2 = 10204;
 inline constexpr int kCommandArc2 = 10219;
+inline constexpr int kCommandTangentToCircle = 10295;
+inline constexpr int kCommandTangentFromCircle = 10296;
+inline constexpr int kCommandTangentBetweenCircles = 10297;
 inline constexpr int kCommandArc4 = 10220;
 inline constexpr int kCommandArc5 = 10221;
 inline constexpr int kCommandQuarterCircle = 10303;
@@ -57,6 +60,9 @@ struct PreviewBuilders {
         int* typeCode, CDC* dc, const CViewPort* view);
     int (*tangentCircle)(CKrdDoc& document, int command, std::vector<CPoint3D>& points, int count);
     int (*perpendicular)(CKrdDoc& document, int command, std::vector<CPoint3D>& points, int count);
+    // The tangent lines: the line's two ends in points 0 and 1.
+    int (*tangentLine)(CKrdDoc& document, int command, std::vector<CPoint3D>& points, int count)
+        = nullptr;
 };
 // Returns the builders installed before.
 const PreviewBuilders* SetPreviewBuilders(const PreviewBuilders* builders);
@@ -85,6 +91,8 @@ void DrawParallelFeedback(
 void DrawTangentCircleFeedback(
     CDC* dc, const CViewPort* view, int command, std::vector<CPoint3D>& points, int count);
 void DrawPerpendicularFeedback(
+    CDC* dc, const CViewPort* view, int command, std::vector<CPoint3D>& points, int count);
+void DrawTangentLineFeedback(
     CDC* dc, const CViewPort* view, int command, std::vector<CPoint3D>& points, int count);
 // Two corners, or a side and a point across it (a turned box).
 void DrawBoxFeedback(

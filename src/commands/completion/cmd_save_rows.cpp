@@ -1,6 +1,7 @@
 // The completion rows of the drawing commands CKrdCmdSave creates.
 #include "commands/completion/cmd_save_rows.h"
 
+#include "commands/completion/cmd_save_constructions.h"
 #include "commands/completion/krd_cmd_save.h"
 #include "context/app_context.h"
 #include "document/krd_doc.h"
@@ -123,7 +124,7 @@ bool IsCmdSaveRow(WORD id)
     case kFace:
         return true;
     default:
-        return IsCircleArcRow(id);
+        return IsCircleArcRow(id) || IsConstructionRow(id);
     }
 }
 
@@ -133,6 +134,8 @@ int CallCmdSaveCreator(CKrdDoc& document, WORD id, std::vector<CPoint3D>& points
     CKrdCmdSave save(&document);
     if (IsCircleArcRow(id))
         return save.SaveCircleArc(id, points, count, 0);
+    if (IsConstructionRow(id))
+        return CallConstructionCreator(save, id, points, count);
     switch (id) {
     case kLine:
     case kOrthoLine:

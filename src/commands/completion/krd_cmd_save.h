@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class CDC;
 class CEntity;
 class CKrdDoc;
 class CViewPort;
@@ -84,6 +85,46 @@ public:
     int SaveTextCommand(std::vector<CPoint3D>& points, int count, std::string text, WORD id,
         int option1, int option2, float scale);
 
+    // Tangent lines (10295, 10296, 10297): a line from the start point to
+    // the circle, from the circle to the foot of the endpoint, between two
+    // circles. The workers leave the line's ends in points 0 and 1 and make
+    // nothing; Tangent from a Circle keeps its pick in the running command's
+    // first pick slot. They record the failure reason of a missed pick.
+    int SaveTangentToCircle(std::vector<CPoint3D>& points, int count);
+    int SaveTangentFromCircle(std::vector<CPoint3D>& points, int count);
+    int SaveTangentBetweenCircles(std::vector<CPoint3D>& points, int count);
+    int ComputeTangentToCircle(std::vector<CPoint3D>& points, int count);
+    int ComputeTangentFromCircle(std::vector<CPoint3D>& points, int count);
+    int ComputeTangentBetweenCircles(std::vector<CPoint3D>& points, int count);
+    // Circle Tangent (10201, the application's circle radius) and Circle
+    // Tangent to 3 Lines (10202): the workers leave the centre in point 0
+    // and a point of the circle in point 1, and change nothing in the
+    // drawing; Circle Tangent keeps its first pick in the first pick slot.
+    int SaveTangentCircle(WORD id, std::vector<CPoint3D>& points, int count);
+    int ComputeCircleTangentToTwo(std::vector<CPoint3D>& points, int count);
+    int ComputeCircleTangentToThree(std::vector<CPoint3D>& points, int count);
+    // Perpendicular-1 (10203) to the foot on the picked line, Perpendicular-2
+    // (10204) of the application's perpendicular length from it.
+    int SavePerpendicular(WORD id, std::vector<CPoint3D>& points, int count);
+    int ComputePerpendicularTo(std::vector<CPoint3D>& points, int count);
+    int ComputePerpendicularFrom(std::vector<CPoint3D>& points, int count);
+
+    // Parallel (10328) through the position point (point 1) and Parallel by
+    // Distance (10323) at the application's parallel distance towards it, of
+    // the first listed entity. Circles, arcs, ellipses and elliptic arcs come
+    // back as their new definition in `points` (`count` and `typeCode` say
+    // which); other kinds are offset as their outline, drawn into `dc` for a
+    // preview, else added to the drawing with the entity's attributes.
+    int SaveParallel(WORD id, std::vector<CPoint3D>& points, int count);
+    int ComputeParallel(CDC* dc, CViewPort* view, int* typeCode, std::vector<CPoint3D>& points,
+        int* count, BOOL byDistance, BOOL preview);
+
+    // Tickmark (10393): marks along the entity picked at point 0, on the
+    // side of point 1 (centred without it), by the application's tick-mark
+    // settings. 0, nothing made, for no entity, a kind without marks, a path
+    // without length, Section or Divisions below 1 or a spacing not above 0.
+    int SaveTickmarks(std::vector<CPoint3D>& points, int count);
+
     CKrdDoc* GetDocument() const { return m_document; }
 
 private:
@@ -98,6 +139,12 @@ private:
     // returns the copies.
     std::vector<CEntity*> DuplicateSelected(BOOL skipGroups);
 
+    // The construction commands' pick: the entity nearest the point among
+    // the kinds (type codes), within the device units; only selected ones
+    // when the drawing has a selection and the use-selection option is on.
+    // `point` moves onto it. FALSE when there is none.
+    BOOL PickConstructionEntity(CPoint3D& point, const char* kinds, double tolerance,
+        BOOL selectedOnly, int* id, int* segment);
     CKrdDoc* m_document = nullptr;
     CViewPort* m_view = nullptr;
 };
