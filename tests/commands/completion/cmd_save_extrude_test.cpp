@@ -162,6 +162,24 @@ TEST(ExtrudeTest, RepeatedPointAddsNoSection)
     EXPECT_EQ(ProfilesOf(*static_cast<C3DGridEntity*>(grids[0])).size(), 2u);
 }
 
+// A section longer than the 1,875 points a fixed buffer held is placed
+// whole in every member.
+TEST(ExtrudeTest, LongSectionIsPlacedWhole)
+{
+    Drawing d;
+    std::vector<CPoint3D> zigzag;
+    for (int i = 0; i < 5000; ++i)
+        zigzag.push_back(CPoint3D(i * 0.02, 10.0 + (i % 2), 0));
+    d.AddSelected(kLineType, zigzag);
+    const int first = d.doc.GetNextEntityID();
+    ASSERT_EQ(Extrude(d, { { 0, 0, 0 }, { 0, 30, 0 } }), 1);
+    const auto grids = MadeSince(d.doc, first, kGridType);
+    ASSERT_EQ(grids.size(), 1u);
+    const auto profiles = ProfilesOf(*static_cast<C3DGridEntity*>(grids[0]));
+    ASSERT_EQ(profiles.size(), 2u);
+    ExpectShifted(profiles[1], zigzag, 1.0, 0, 30);
+}
+
 // A cap plane the document refuses ends the run with nothing of it left:
 // before, the grid stayed behind in no undo step.
 TEST(ExtrudeTest, FailedCapLeavesNothingHalfMade)

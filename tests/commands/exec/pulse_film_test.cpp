@@ -83,6 +83,31 @@ TEST_F(PulseFilmTest, TurnsTheCircleIntoNineteenProfiles)
     }
 }
 
+// A profile longer than the 1,000 points a fixed buffer held is turned
+// whole.
+TEST_F(PulseFilmTest, LongOutlineIsTurnedWhole)
+{
+    std::vector<CPoint3D> zigzag;
+    for (int i = 0; i < 1500; ++i)
+        zigzag.push_back(CPoint3D(50 + i * 0.02, 50.0 + (i % 2), 0));
+    const int id = Line(zigzag);
+    Select({ id });
+    ASSERT_EQ(Run(10997, { CPoint3D(0, 40, 0) }), 1);
+    C3DGridEntity* grid = GridAfter(id);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->GetProfileIDs().size(), 19u);
+    const auto first = ProfilePoints(*grid, 1);
+    const auto last = ProfilePoints(*grid, 19);
+    ASSERT_EQ(first.size(), 1500u);
+    ASSERT_EQ(last.size(), 1500u);
+    // Turned about y = 40: every point keeps its distance from that line.
+    for (std::size_t i = 0; i < last.size(); ++i) {
+        EXPECT_NEAR(std::hypot(first[i].y - 40.0, first[i].z), zigzag[i].y - 40.0, 1e-9);
+        EXPECT_NEAR(last[i].x, first[i].x, 1e-9);
+        EXPECT_NEAR(last[i].y, first[i].y, 1e-9);
+    }
+}
+
 TEST_F(PulseFilmTest, EmptySelectionListRefuses)
 {
     std::vector<CPoint3D> circle { { 50, 50, 0 }, { 60, 50, 0 } };
