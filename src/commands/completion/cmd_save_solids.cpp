@@ -520,6 +520,12 @@ int CreateSolidAtOrigin(CKrdDoc& document, WORD command)
 {
     if (command < 10673 || command > kDonutCommand)
         return 0;
+    // A press that only brought the drawing cursor back has made this run's
+    // solid already: a second one would stay behind, never sized.
+    const int made = document.GetCommandStartId();
+    if (made >= 0 && made >= document.GetCommandStartMark()
+        && dynamic_cast<C3DGridEntity*>(document.GetEntity(made)))
+        return 1;
     // The band gives the solid its size and place; the solid is born small
     // at the origin so that the band has something to reshape.
     document.SetCommandStartId(document.GetNextEntityID());

@@ -361,6 +361,22 @@ TEST(SolidTest, TiltFollowsTheDirectionCode)
     }
 }
 
+// The first press makes the run's solid once: a press that only brought
+// the drawing cursor back leaves the next press nothing to make.
+TEST(SolidTest, FirstPressMakesOneSolidARun)
+{
+    Drawing d;
+    ASSERT_EQ(CreateSolidAtOrigin(d.doc, 10676), 1);
+    EXPECT_EQ(d.doc.GetCommandStartId(), 1);
+    ASSERT_EQ(CreateSolidAtOrigin(d.doc, 10676), 1);
+    EXPECT_EQ(GridsSince(d.doc, 1).size(), 1u);
+    // A finished run forgets its solid: the next run makes its own.
+    d.doc.SetCommandStartId(-1);
+    ASSERT_EQ(CreateSolidAtOrigin(d.doc, 10673), 1);
+    EXPECT_EQ(GridsSince(d.doc, 1).size(), 2u);
+    EXPECT_EQ(CreateSolidAtOrigin(d.doc, 10025), 0);
+}
+
 TEST(SolidTest, NewSolidTakesTheFramesDirection)
 {
     Drawing d;
