@@ -324,6 +324,8 @@ struct AppSettings {
     float textScaleY = 1.0f;
     double textAlignDistance = 0.0;
     int extrudeVaryingScale = 0;
+    int extrudeAlongCurve = 0;
+    int extrudePerpendicular = 0;
     int effectOption = 0;
     // The effect angle of the shadow and 3-D effect commands (degrees).
     double effectAngle = 0.0;
@@ -1017,6 +1019,11 @@ public:
     double GetTextAlignDistance() const { return textAlignDistance; }
     void SetTextAlignDistance(double distance) { textAlignDistance = distance; }
     int GetExtrudeVaryingScale() const { return extrudeVaryingScale; }
+    void SetExtrudeVaryingScale(int flag) { extrudeVaryingScale = flag; }
+    int GetExtrudeAlongCurve() const { return extrudeAlongCurve; }
+    void SetExtrudeAlongCurve(int flag) { extrudeAlongCurve = flag; }
+    int GetExtrudePerpendicular() const { return extrudePerpendicular; }
+    void SetExtrudePerpendicular(int flag) { extrudePerpendicular = flag; }
     int Get3DEffectOption() const { return effectOption; }
     // The start and end colours of the gradient 3-D effect and the effect
     // angle; the effect ribbon and macro parameters set them.

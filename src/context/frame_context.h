@@ -63,6 +63,13 @@ public:
     // The shape new two-line Text Art takes (the Text Art gallery's choice).
     int GetTextArtStyle() const { return m_nTextArtStyle; }
     void SetTextArtStyle(int style) { m_nTextArtStyle = style; }
+    // The view direction new 3-D objects are tilted by (0 to 8, the cell of
+    // the three-by-three picker; 2 at start).
+    int Get3DDirection() const { return m_n3DDirection; }
+    void Set3DDirection(int code) { m_n3DDirection = code; }
+    // The extrusion's scale table: entry 0 the single end scale, entry i the
+    // scale at collected point i while the scale varies.
+    std::vector<float>& GetExtrudeScales() { return m_extrudeScales; }
 
     // Auto-save: the setting applies to the current drawing, a period has
     // ended and the save waits for the idle pass, and that pass. Without a
@@ -235,6 +242,8 @@ public:
 
 private:
     int m_nTextArtStyle = 0;
+    int m_n3DDirection = 2;
+    std::vector<float> m_extrudeScales = std::vector<float>(200, 1.0f);
 };
 
 // The main frame every layer asks; null restores the plain instance. Not

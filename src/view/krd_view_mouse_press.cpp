@@ -2,6 +2,7 @@
 // cursor, with the constraints of the main frame's lock word, goes to the
 // running command by its kind; in Object Select Mode a press starts a pick,
 // a window selection or a handle drag.
+#include "commands/completion/krd_cmd_save.h"
 #include "commands/dispatch/command_input_spec.h"
 #include "commands/dispatch/command_ribbon.h"
 #include "context/app_context.h"
@@ -99,6 +100,8 @@ void CKrdView::OnLButtonDown(UINT flags, CPoint point)
         SendMessage(WM_COMMAND, kFinish);
         return;
     }
+    if (doc->GetInputPointCount() == 0 && IsPrimitive3DCommand(c))
+        CreateSolidAtOrigin(*doc, c);
     m_shiftState = int(flags & MK_SHIFT);
     EndTextBoxEditOnPress();
 

@@ -34,6 +34,7 @@ constexpr WORD kCloud = 10752;
 constexpr WORD kFourPointStar = 10753;
 constexpr WORD kHeart = 10956;
 constexpr WORD kFace = 10957;
+constexpr WORD kExtrude = 15435;
 
 bool IsCircleArcRow(WORD id)
 {
@@ -122,6 +123,7 @@ bool IsCmdSaveRow(WORD id)
     case kFourPointStar:
     case kHeart:
     case kFace:
+    case kExtrude:
         return true;
     default:
         return IsCircleArcRow(id) || IsConstructionRow(id);
@@ -178,6 +180,10 @@ int CallCmdSaveCreator(CKrdDoc& document, WORD id, std::vector<CPoint3D>& points
         return save.SaveHeart(points, count);
     case kFace:
         return save.SaveFace(points, count);
+    case kExtrude:
+        return GetAppContext().GetExtrudeAlongCurve()
+            ? save.SaveExtrusionAlongCurve(id, points, count)
+            : save.SaveExtrusion(id, points, count);
     default:
         return 0;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "geometry/point3d.h"
+#include "geometry/solid_frames.h"
 #include "platform/object.h"
 #include "platform/types.h"
 
@@ -12,6 +13,9 @@
 
 class CDC;
 class CEntity;
+class CGroup;
+class CDrawEntity;
+class C3DGridEntity;
 class CKrdDoc;
 class CViewPort;
 
@@ -124,6 +128,39 @@ public:
     // settings. 0, nothing made, for no entity, a kind without marks, a path
     // without length, Section or Divisions below 1 or a spacing not above 0.
     int SaveTickmarks(std::vector<CPoint3D>& points, int count);
+    // The 3-D solids in the box of the first two points, each one grid of
+    // member lines with the current colour and layer, the fill kind of the
+    // application's fill mode and the tilt of the main frame's view
+    // direction. The box is 25 units deep on its base outline.
+    int SaveBox(std::vector<CPoint3D>& points, int count);
+    int SaveSphere(std::vector<CPoint3D>& points, int count);
+    int SaveHemisphere(std::vector<CPoint3D>& points, int count);
+    int SaveCylinder(std::vector<CPoint3D>& points, int count);
+    int SaveCone(std::vector<CPoint3D>& points, int count);
+    // A tube of the cross-section radius round the circle or ellipse of the
+    // box (sizes times the drawing unit), in `parent` (null: the root
+    // group). A centre line the tube cannot follow leaves nothing.
+    int SaveDonut(std::vector<CPoint3D>& points, int count, CGroup* parent);
+    int SaveNothing(std::vector<CPoint3D>& points, int count);
+    // Interlocking oval links from `start` towards `end` in `parent`, every
+    // other one upright; `endOut` receives where the chain ends. 0 when not
+    // one link fits.
+    static int BuildChainLinks(CGroup* parent, CPoint3D start, CPoint3D end, double halfLength,
+        double halfWidth, std::vector<CPoint3D>& work, CPoint3D* endOut);
+
+    // The extrusion of the selected entities (15435) along the collected
+    // points as a path: a grid of sections for each, scaled from 1 at the
+    // start to the extrusion scale (or by point, with varying scales) about
+    // the first handle point, and a cap for a plane or a grid.
+    int SaveExtrusion(WORD id, std::vector<CPoint3D>& points, int count);
+    // The sections after the first along the path, added to the grid;
+    // `members` starts at the path's count and ends as the members made.
+    int AddExtrusionSections(WORD id, const std::vector<CPoint3D>& path, int pathCount,
+        const std::vector<CPoint3D>& section, double pathLength, int* members, CDrawEntity& record,
+        C3DGridEntity& grid);
+    // The same along the curve picked at the first point; further points
+    // mark scale stations on it (kept as a path line).
+    int SaveExtrusionAlongCurve(WORD id, std::vector<CPoint3D>& points, int count);
 
     CKrdDoc* GetDocument() const { return m_document; }
 
@@ -145,9 +182,31 @@ private:
     // `point` moves onto it. FALSE when there is none.
     BOOL PickConstructionEntity(CPoint3D& point, const char* kinds, double tolerance,
         BOOL selectedOnly, int* id, int* segment);
+    int SaveRound(std::vector<CPoint3D>& points, int count, bool hemisphere);
+    int SaveRevolvedSolid(std::vector<CPoint3D>& profile, int count, const SolidFrame& frame,
+        short kind, const char* name);
+
     CKrdDoc* m_document = nullptr;
     CViewPort* m_view = nullptr;
 };
+
+// Tilts a new 3-D group by the view direction code (0 to 8): the column
+// one step up, none or down about x, the row one step left, none or right
+// about y. Other codes, and entities that are no group, change nothing.
+void SetTiltFromDirection(CEntity* entity, int code);
+// The first press of a solid command (10673 Box to 10678 Donut): the solid
+// is made at once, 0.005 across at the origin, and its first id becomes the
+// command's start id, for the band to reshape. The creator's result; 0 for
+// another command.
+int CreateSolidAtOrigin(CKrdDoc& document, WORD command);
+// The tube of `radius` along the closed centre line, as rings (type 33, the
+// record's other attributes) added to the grid: a ring at every point, in
+// the plane that halves the turn there, the last repeating the first. 1;
+// 0, adding nothing, without a direction to start from; -1 when a mitre
+// plane holds its carrying direction (the line turns back on itself), with
+// the rings made so far left in the grid.
+int SweepTube(CKrdDoc& doc, CDrawEntity& record, C3DGridEntity& grid,
+    const std::vector<CPoint3D>& line, double radius);
 
 // The moon's four defining points in the square that hangs from the first
 // corner of the box.

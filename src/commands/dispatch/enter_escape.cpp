@@ -146,6 +146,16 @@ void CKrdDoc::OnCancelCommand()
             if (drawn)
                 view->DrawRubberBand(current, view->GetCurrentPoint(), kWholeBand);
         }
+        // A solid made at the press has no size without its point: it goes,
+        // or the next press would make another beside it.
+        if (current >= kFirstSolid && current <= kLastSolid && m_inputPointCount == 0) {
+            if (CEntity* solid = m_commandStartId >= 0 ? GetEntity(m_commandStartId) : nullptr) {
+                // The band has given it its size since it was made.
+                solid->RecalcExtents(1, 0);
+                solid->EraseFromViews();
+            }
+            CancelCommandEffects(current);
+        }
     } else if (current == kIdleCommand) {
         if (HasSelection()) {
             if (view && IsCursorHidden())

@@ -325,6 +325,7 @@ CommandInputState CurrentInputState(const CAppContext& app, CKrdDoc& doc)
     state.ellipticalArcStage = app.GetEllipticalArcStage();
     app.GetArrayCopies(&state.arrayCopiesX, &state.arrayCopiesY);
     state.extrudeVaryingScale = app.GetExtrudeVaryingScale();
+    state.extrudeAlongCurve = app.GetExtrudeAlongCurve();
     state.referencePointCount = doc.GetHandlePoints()->count;
     doc.GetCommandFilePath(state.attributeText);
     // Tracing with the tablet, calibrating or under way.

@@ -8,6 +8,7 @@
 #include "commands/dispatch/program_commands.h"
 #include "commands/dispatch/selection_move_starters.h"
 #include "commands/exec/exec_mirror.h"
+#include "commands/exec/exec_pulse_film.h"
 #include "commands/exec/exec_rows_effects.h"
 #include "commands/exec/exec_rows_fills.h"
 #include "commands/exec/exec_rows_lines.h"
@@ -349,7 +350,9 @@ const ImmediateRow kImmediateRows[] = {
     { 10932, 10939,
         [](ImmediateCall& c) { return MirrorFlipSelection(c.doc, c.id, c.points.data(), c.count); },
         nullptr }, // Mirror, Flip
-    { 10996, 10997, nullptr, kCmdExec }, // Pulse, Film
+    { 10996, 10997,
+        [](ImmediateCall& c) { return RunPulseFilm(c.doc, c.id, c.points, c.count); },
+        nullptr }, // Pulse, Film
     // Lines and points.
     { 10079, 10079, RunExecLinesRow, nullptr }, // Smooth Line
     { 10067, 10067, RunExecLinesRow, nullptr }, // Break Line
