@@ -288,6 +288,11 @@ int ImportXyz(ImmediateCall& call)
     return RunImport(call, &CKdImport::ImportXyzFile);
 }
 
+int ImportWmf(ImmediateCall& call)
+{
+    return RunImport(call, &CKdImport::ImportWmfFile);
+}
+
 constexpr const char* kCmdExec = "CKrdCmdExec";
 constexpr const char* kZoom = "CKrdZoom";
 
@@ -451,6 +456,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10359, 10359, ImportIges, nullptr }, // Import IGES
     { 10066, 10066, ImportHpgl, nullptr }, // Import HPGL
     { 10354, 10354, ImportXyz, nullptr }, // Import XY
+    { 10340, 10340, ImportWmf, nullptr }, // Import Metafile
 };
 
 const ImmediateRow* FindImmediateRow(WORD id)
