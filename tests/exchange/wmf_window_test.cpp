@@ -5,6 +5,8 @@
 #include "geometry/type_codes.h"
 #include "wmf_test_support.h"
 
+#include <QClipboard>
+#include <QMimeData>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -14,6 +16,7 @@ namespace {
 [[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
 constexpr WORD kImportMetafile = 10340;
+constexpr WORD kPaste = 57637;
 
 class WmfWindowTest : public test_support::DrawingWindowTest {
 protected:
@@ -78,6 +81,71 @@ TEST_F(WmfWindowTest, MetafileCutShortLeavesTheDrawingAndSaysCommandFailed)
     EXPECT_EQ(doc->GetNextEntityID(), next);
     ASSERT_EQ(messages.requests().size(), 1u);
     EXPECT_EQ(std::string(messages.requests()[0].text.GetString()).rfind("Command failed!", 0), 0u);
+}
+
+// Another program's metafile on the clipboard: Paste places its picture
+// with its lower left corner at the click, the size its header gives.
+struct ForeignType {
+    const char* name;
+    const char* mime;
+    int index;
+};
+
+void PrintTo(const ForeignType& t, std::ostream* os)
+{
+    *os << t.name;
+}
+
+class WmfPasteTest : public WmfWindowTest, public ::testing::WithParamInterface<ForeignType> { };
+
+TEST_P(WmfPasteTest, PasteDrawsTheOtherProgramsPicture)
+{
+    wmf_test::Builder b;
+    // A diagonal across a one-inch square window.
+    b.Record(0x020C, { 1440, 1440 }).Pen(0, 0xFF0000).Poly(0x0325, { 0, 0, 1440, 1440 });
+    auto* data = new QMimeData;
+    data->setData(GetParam().mime, QByteArray::fromStdString(b.File(1440, 1440)));
+    data->setText("not this");
+    QApplication::clipboard()->setMimeData(data);
+    // A place of its own for each case: a click where the test before
+    // clicked would read as a double click.
+    const QPoint at = widget->rect().center() + QPoint(-61 + 40 * GetParam().index, 29);
+    const CPoint3D click = WorldAt(at);
+    Command(kPaste);
+    Click(at);
+    QApplication::processEvents();
+    const auto entities = Entities();
+    ASSERT_EQ(entities.size(), 1u);
+    EXPECT_EQ(entities[0]->GetTypeCode(), kLineType);
+    EXPECT_EQ(entities[0]->GetColor(), COLORREF(0x02FF0000));
+    CPoint3D ends[2];
+    entities[0]->GetPoints(ends, 2, 0);
+    // The window's top left is the box's top left, its bottom right the
+    // click; a square inch is as wide as it is high, an inch of the screen.
+    EXPECT_NEAR(ends[0].x, click.x, 1e-6);
+    EXPECT_NEAR(ends[1].y, click.y, 1e-6);
+    EXPECT_GT(ends[1].x, click.x);
+    EXPECT_NEAR(ends[1].x - click.x, ends[0].y - click.y, 1e-6);
+    const int inch = WidgetAt(ends[1]).x() - at.x();
+    EXPECT_GT(inch, 50);
+    EXPECT_LT(inch, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, WmfPasteTest,
+    ::testing::Values(ForeignType { "ImageXWmf", "image/x-wmf", 0 },
+        ForeignType {
+            "LibreOffice", "application/x-openoffice-wmf;windows_formatname=\"Image WMF\"", 1 }),
+    [](const ::testing::TestParamInfo<ForeignType>& info) { return std::string(info.param.name); });
+
+TEST_F(WmfWindowTest, OurOwnPictureStaysNotAvailable)
+{
+    auto* data = new QMimeData;
+    data->setData("application/pdf", QByteArray("%PDF-1.4\n"));
+    QApplication::clipboard()->setMimeData(data);
+    Command(kPaste);
+    QApplication::processEvents();
+    EXPECT_TRUE(Entities().empty());
+    ASSERT_EQ(messages.requests().size(), 1u);
 }
 
 } // namespace

@@ -79,6 +79,13 @@ public:
     // application's font stays. The number of entities made.
     int ImportClipboardMetafile(
         std::string_view bytes, const CPoint3D& point, double width, double height);
+    // The Windows metafile other programs put on the clipboard; empty when
+    // none.
+    static std::string ReadClipboardMetafile();
+    // Paste's first step for a metafile: the placement box takes the
+    // picture's size (its placeable header's box, else 300 x 300 pixels) in
+    // drawing units of the active view. 0 when the metafile is refused.
+    int PrepareClipboardMetafile(std::string_view bytes);
 
     // Import XY: a coordinate list (x, y and z a line; ";" starts a comment
     // line, an empty line ends a run) made as polylines, curves, marks or

@@ -8,9 +8,14 @@
 #include "exchange/import/wmf_reader.h"
 #include "exchange/progress_dlg.h"
 #include "geometry/type_codes.h"
+#include "platform/clipboard.h"
+#include "platform/dc.h"
+#include "platform/global_memory.h"
 #include "platform/resources.h"
 #include "platform/win_app.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -161,4 +166,71 @@ int CKdImport::ImportClipboardMetafile(
         ++m_created;
     }
     return int(m_created);
+}
+
+std::string CKdImport::ReadClipboardMetafile()
+{
+    std::string bytes;
+    if (!IsClipboardFormatAvailable(kForeignMetafileFormat) || !OpenClipboard(nullptr))
+        return bytes;
+    if (HGLOBAL block = GetClipboardData(kForeignMetafileFormat)) {
+        const std::size_t size = GlobalSize(block);
+        if (const char* data = static_cast<const char*>(GlobalLock(block))) {
+            bytes.assign(data, data + size);
+            GlobalUnlock(block);
+        }
+    }
+    CloseClipboard();
+    return bytes;
+}
+
+int CKdImport::PrepareClipboardMetafile(std::string_view bytes)
+{
+    if (!m_document)
+        return 0;
+    std::string_view metafile = bytes;
+    const bool placeable = WmfReader::SplitPlaceable(bytes, &metafile);
+    // A metafile that would be refused is not offered for placing.
+    WmfReader probe(metafile, WmfReader::kClipboard);
+    if (!probe.Read())
+        return 0;
+    // The screen's pixels per millimetre.
+    CDC screen;
+    screen.CreateCompatibleDC(nullptr);
+    const int res = screen.GetDeviceCaps(HORZRES);
+    const int size = screen.GetDeviceCaps(HORZSIZE);
+    const int vres = screen.GetDeviceCaps(VERTRES);
+    const int vsize = screen.GetDeviceCaps(VERTSIZE);
+    const double perMmX = res > 0 && size > 0 ? double(res) / size : 96.0 / 25.4;
+    const double perMmY = vres > 0 && vsize > 0 ? double(vres) / vsize : 96.0 / 25.4;
+    // Extents in hundredths of a millimetre; none gives 300 x 300 pixels.
+    double width = 300.0;
+    double height = 300.0;
+    if (placeable) {
+        const auto word
+            = [&](std::size_t at) { return short(BYTE(bytes[at]) | (BYTE(bytes[at + 1]) << 8)); };
+        const int inch = WORD(word(14));
+        const double xExt = inch > 0 ? std::abs(word(10) - word(6)) * 2540.0 / inch : 0.0;
+        const double yExt = inch > 0 ? std::abs(word(12) - word(8)) * 2540.0 / inch : 0.0;
+        if (xExt > 0.0 && yExt > 0.0) {
+            width = xExt * perMmX / 100.0;
+            height = yExt * perMmY / 100.0;
+        }
+    }
+    // Device units per world unit in the active view.
+    double perUnit = 1.0;
+    if (CViewPort* view = m_document->GetActiveView()) {
+        const CPoint3D world[2] = { { 0.0, 0.0, 0.0 }, { 1.0, 0.0, 0.0 } };
+        CPoint3D device[2];
+        ViewPortOf(view).WorldToDevice(world, device, 2);
+        const double d = std::hypot(device[1].x - device[0].x, device[1].y - device[0].y);
+        if (d > 0.0 && std::isfinite(d))
+            perUnit = d;
+    }
+    CHandleRecord& placement = *m_document->GetPlacementRecord();
+    placement.corners[0] = CPoint3D(0.0, 0.0, 0.0);
+    placement.corners[1] = CPoint3D(width / perUnit, height / perUnit, 0.0);
+    placement.count = 1;
+    placement.points[0] = CPoint3D(0.0, 0.0, 0.0);
+    return 1;
 }
