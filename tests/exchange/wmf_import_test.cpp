@@ -303,6 +303,11 @@ void PrintTo(const HostileCase& c, std::ostream* os)
     *os << c.name;
 }
 
+int Word(const std::string& file, std::size_t at)
+{
+    return static_cast<unsigned char>(file[at]) | (static_cast<unsigned char>(file[at + 1]) << 8);
+}
+
 std::string WithWordAt(std::string file, std::size_t at, int value)
 {
     file[at] = char(value & 0xFF);
@@ -362,6 +367,19 @@ TEST_F(WmfImportTest, HostileRecordAfterGoodOnesMakesNothing)
     std::string file = WithWordAt(b.File(), 40 + 16 + 6, 9);
     EXPECT_EQ(Import(file), 0);
     EXPECT_TRUE(made.empty());
+}
+
+TEST_F(WmfImportTest, SizeCountingThePlaceableHeaderReads)
+{
+    Builder b;
+    b.Poly(0x0325, { 0, 0, 10, 10 });
+    const std::string file = b.File();
+    const int words = Word(file, 22 + 6);
+    ASSERT_EQ(Import(WithWordAt(file, 22 + 6, words + 11)), 1);
+    EXPECT_EQ(made.size(), 1u);
+    // One word more than that is past the end.
+    EXPECT_EQ(Import(WithWordAt(file, 22 + 6, words + 12)), 0);
+    EXPECT_TRUE(refused);
 }
 
 TEST(WmfReaderTest, BrushPatternNames)

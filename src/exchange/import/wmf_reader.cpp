@@ -237,7 +237,11 @@ bool WmfReader::Read()
     if (m_bytes.size() < kMetafileHeaderBytes)
         return false;
     const std::size_t headerBytes = std::size_t(Word(m_bytes, 2)) * 2;
-    const std::size_t totalBytes = std::size_t(Dword(m_bytes, 6)) * 2;
+    std::size_t totalBytes = std::size_t(Dword(m_bytes, 6)) * 2;
+    // Some writers (libUEMF among them) count the placeable header in the
+    // size: exactly that much more is the metafile as it stands.
+    if (totalBytes == m_bytes.size() + kPlaceableHeaderBytes)
+        totalBytes = m_bytes.size();
     // Sized past its end, or a header that does not fit the size.
     if (totalBytes > m_bytes.size() || headerBytes < kMetafileHeaderBytes
         || headerBytes > totalBytes)
