@@ -251,4 +251,17 @@ TEST_F(WpgWindowTest, ExportWpgWritesTheLinesAndInvertsThePaperColour)
     EXPECT_EQ(b.substr(b.size() - 2), std::string("\x10\x00", 2));
 }
 
+TEST_F(WpgWindowTest, EntitiesOnHiddenLayersAreNotWritten)
+{
+    CPoint3D line[] = { { 0, 0, 0 }, { 40, 20, 0 } };
+    ASSERT_TRUE(NewEntity(kLineType, line, 2));
+    CPoint3D hidden[] = { { 0, 20, 0 }, { 40, 0, 0 } };
+    ASSERT_TRUE(NewEntity(kLineType, hidden, 2));
+    doc->SetEntityLayer(doc->GetNextEntityID() - 1, 5);
+    doc->SetLayerFlags(5, BYTE(doc->GetLayerFlags(5) & ~2));
+    const std::string b = ExportThroughMenu("hidden.wpg");
+    // The header, one line's attributes and polyline, the end.
+    EXPECT_EQ(b.size(), kAfterHeader + 6 + 12 + 2);
+}
+
 } // namespace
