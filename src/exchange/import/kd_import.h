@@ -68,9 +68,10 @@ public:
 
     // Import Metafile: a placeable Windows metafile, its records read by our
     // own bounded walk into shapes (polylines, fills, circles, arcs, texts)
-    // and made in the colours its pens, brushes and texts set. 1 when made
-    // or cancelled; 0 when no file was chosen or read, it is no placeable
-    // metafile, or it was refused (cut short, sized past its end).
+    // and made in the colours its pens, brushes and texts set. 1 when made;
+    // 0 when no file was chosen or read, it is no placeable metafile, it was
+    // refused (cut short, sized past its end) or the progress window was
+    // cancelled (what was made stays, and nothing more is said).
     int ImportWmfFile();
     int ImportWmfPath(const char* path);
     int ImportWmfBytes(std::string_view bytes);
