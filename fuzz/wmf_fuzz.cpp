@@ -4,8 +4,8 @@
 // points, no more than the reader's cap.
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "exchange/import/wmf_reader.h"
 #include "exchange/import/kd_import.h"
+#include "exchange/import/wmf_reader.h"
 #include "geometry/type_codes.h"
 
 #include <cmath>
@@ -13,6 +13,13 @@
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+// A metafile names any font face; fontconfig keeps what it looked up for
+// each new name for the rest of the run, which is no leak of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
