@@ -82,6 +82,16 @@ UINT Canonical(UINT format)
     return IsPicture(format) ? CF_ENHMETAFILE : format;
 }
 
+// The MIME type of the Windows metafile another program offers, if any.
+QString ForeignMetafileType(const QMimeData* data)
+{
+    for (const QString& type : data->formats())
+        if (type == QLatin1String("image/x-wmf")
+            || type.startsWith(QLatin1String("application/x-openoffice-wmf")))
+            return type;
+    return {};
+}
+
 } // namespace
 
 bool IsCarriedFormat(UINT format)
@@ -124,6 +134,8 @@ bool HasFormatData(const QMimeData* data, UINT format)
         return data->hasImage();
     if (IsPicture(format))
         return data->hasFormat(kPictureMimeType);
+    if (format == kForeignMetafileFormat)
+        return !ForeignMetafileType(data).isEmpty();
     const CString mime = ClipboardFormatMimeType(format);
     return !mime.IsEmpty() && data->hasFormat(ToQString(mime));
 }
@@ -146,6 +158,8 @@ std::optional<QByteArray> FormatDataOf(const QMimeData* data, UINT format)
     }
     if (IsPicture(format))
         return data->data(kPictureMimeType);
+    if (format == kForeignMetafileFormat)
+        return data->data(ForeignMetafileType(data));
     return data->data(ToQString(ClipboardFormatMimeType(format)));
 }
 

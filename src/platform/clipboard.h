@@ -17,6 +17,10 @@ constexpr UINT CF_BITMAP = 2;
 constexpr UINT CF_METAFILEPICT = 3;
 constexpr UINT CF_DIB = 8;
 constexpr UINT CF_ENHMETAFILE = 14;
+// Windows metafile bytes that other programs offer ("image/x-wmf",
+// LibreOffice's "Image WMF"), read only: the program's own pictures stay
+// CF_METAFILEPICT, a PDF document.
+constexpr UINT kForeignMetafileFormat = 0xBF00;
 // Registered formats are numbered from here on.
 constexpr UINT kFirstRegisteredFormat = 0xC000;
 

@@ -298,7 +298,8 @@ BOOL OnUpdateStopProgram(CKrdDoc&, UINT, void* extra)
 
 BOOL OnUpdatePaste(CKrdDoc&, UINT id, void* extra)
 {
-    BOOL on = IsClipboardFormatAvailable(CF_METAFILEPICT);
+    BOOL on = IsClipboardFormatAvailable(CF_METAFILEPICT)
+        || IsClipboardFormatAvailable(kForeignMetafileFormat);
     if (id == 57637)
         on = on || IsClipboardFormatAvailable(GetNativeClipboardFormat())
             || IsClipboardFormatAvailable(CF_TEXT);

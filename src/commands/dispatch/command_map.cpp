@@ -1135,6 +1135,13 @@ BOOL OnPaste(CKrdDoc& document, UINT, void*)
             return TRUE;
         break;
     }
+    case PasteSource::Metafile: {
+        // Another program's metafile: its picture's box is the placement.
+        CKdImport importer(&document);
+        if (importer.PrepareClipboardMetafile(CKdImport::ReadClipboardMetafile()))
+            return TRUE;
+        break;
+    }
     case PasteSource::Picture:
         GetAppContext().SetCommandErrorId(int(kNotAvailableString));
         GetAppContext().ReportCommandFailure();

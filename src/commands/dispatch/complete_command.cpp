@@ -150,6 +150,14 @@ int CreatePaste(CompletionCall& call)
             CKdImport::ReadClipboardText(), &call.points[0], makeLine, &save);
         return 1;
     }
+    if (source == PasteSource::Metafile && count >= 1) {
+        // The picture fills the placement box, its lower left at the point.
+        const CHandleRecord& box = *call.doc.GetPlacementRecord();
+        CKdImport importer(&call.doc);
+        importer.ImportClipboardMetafile(CKdImport::ReadClipboardMetafile(), call.points[0],
+            box.corners[1].x - box.corners[0].x, box.corners[1].y - box.corners[0].y);
+        return 1;
+    }
     if (source == PasteSource::Picture)
         return CompleteWithUnbuiltCreator(call.doc, call.id, call.points, call.count);
     return 1;

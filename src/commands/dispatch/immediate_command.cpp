@@ -289,6 +289,19 @@ int ImportXyz(ImmediateCall& call)
     return RunImport(call, &CKdImport::ImportXyzFile);
 }
 
+int ImportWmf(ImmediateCall& call)
+{
+    return RunImport(call, &CKdImport::ImportWmfFile);
+}
+
+// Export WPG: as Export DXF.
+int ExportWpg(ImmediateCall& call)
+{
+    call.doc.SetCommandSucceeded(0);
+    CKdExport exporter(&call.doc);
+    return exporter.ExportWpgFile();
+}
+
 constexpr const char* kCmdExec = "CKrdCmdExec";
 constexpr const char* kZoom = "CKrdZoom";
 
@@ -454,6 +467,8 @@ const ImmediateRow kImmediateRows[] = {
     { 10359, 10359, ImportIges, nullptr }, // Import IGES
     { 10066, 10066, ImportHpgl, nullptr }, // Import HPGL
     { 10354, 10354, ImportXyz, nullptr }, // Import XY
+    { 10340, 10340, ImportWmf, nullptr }, // Import Metafile
+    { 10083, 10083, ExportWpg, nullptr }, // Export WPG
 };
 
 const ImmediateRow* FindImmediateRow(WORD id)

@@ -177,6 +177,9 @@ PasteSource GetPasteSource()
 {
     if (IsClipboardFormatAvailable(GetNativeClipboardFormat()))
         return PasteSource::Drawing;
+    // Another program's Windows metafile.
+    if (IsClipboardFormatAvailable(kForeignMetafileFormat))
+        return PasteSource::Metafile;
     if (IsClipboardFormatAvailable(CF_METAFILEPICT))
         return PasteSource::Picture;
     if (IsClipboardFormatAvailable(CF_TEXT))

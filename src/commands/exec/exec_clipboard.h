@@ -21,7 +21,7 @@ std::vector<BYTE> WriteSelectionArchive(CKrdDoc& document);
 int PasteNativeDrawing(CKrdDoc& document, const CPoint3D* placement, int placementType);
 
 // What the clipboard offers for Paste, the drawing's own format first.
-enum class PasteSource { Drawing, Picture, Text, Nothing };
+enum class PasteSource { Drawing, Metafile, Picture, Text, Nothing };
 PasteSource GetPasteSource();
 
 // The start of Paste with a drawing on the clipboard: its header (extents,

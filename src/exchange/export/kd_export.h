@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ class CKrdDoc;
 class CProgressDlg;
 class CJobPump;
 class CEntity;
+class CViewPort;
 struct CPoint3D;
 
 class CKdExport : public CObject {
@@ -44,6 +46,30 @@ public:
     static std::string FormatIgesReal(double value);
     // The file's date and time, YYMMDD.HHMMSS.
     static std::string FormatIgesDate(const std::tm& local);
+
+    // Export WPG: the file chosen as for DXF, then the drawing as the active
+    // view shows it. Nonzero when a file was written to its end.
+    int ExportWpgFile();
+    // The whole WPG file to `path`, no dialog; nonzero on success. A failed
+    // or cancelled write leaves no file.
+    int WriteWpgFile(const char* path);
+    // Entry `index` of the WPG colour map, the map's entry nearest to a
+    // colour, and the WPG line style of a line-type byte.
+    static COLORREF WpgMapColor(int index);
+    static int WpgColorIndex(COLORREF color);
+    static int WpgLineStyle(int lineType);
+    // The WPG writer's steps, in device coordinates with y turned up; the
+    // bytes so far. For the tests.
+    void WriteWpgHeader(double x1, double y1, double x2, double y2, COLORREF paper);
+    void WriteWpgLineAttributes(int style, int colour, long width);
+    // false: a point beyond the 16-bit range, nothing written.
+    bool WriteWpgPolyline(std::vector<CPoint3D>& points);
+    void WriteWpgEllipse(const CPoint3D* points, int count);
+    void WriteWpgText(int type, double attributeHeight, std::vector<CPoint3D>& points, int colour,
+        std::string text);
+    const std::string& WpgBytes() const { return m_wpg; }
+    double WpgScale() const { return m_wpgScale; }
+    double WpgOffsetX() const { return m_wpgOffsetX; }
 
     // DXF colour number of a colour value.
     static int GetDxfColorNumber(COLORREF color);
@@ -120,7 +146,19 @@ private:
     void GatherIgesMesh(CEntity* grid, std::vector<IgesRecord>& records);
     IgesRecord MakeIgesCopious(const CEntity* entity, const CPoint3D* points, int count) const;
 
+    void WpgByte(int value);
+    void WpgWord(long value);
+    void WpgRecordStart(int type, std::size_t length);
+    void ToWpgUnits(double x, double y, double* outX, double* outY) const;
+    bool WriteWpgEntities(CViewPort* view);
+    bool WriteWpgGrid(
+        CEntity* entity, int colour, const std::function<void(std::vector<CPoint3D>&)>& toDevice);
+
     CKrdDoc* m_document;
+    std::string m_wpg;
+    double m_wpgScale = 1.0;
+    double m_wpgOffsetX = 0.0;
+    double m_wpgOffsetY = 0.0;
     std::tm m_igesTime {};
     bool m_igesTimeSet = false;
     long m_igesSequence = 0;

@@ -66,6 +66,28 @@ public:
     int ImportHpglPath(const char* path);
     int ImportHpglBytes(std::string_view bytes);
 
+    // Import Metafile: a placeable Windows metafile, its records read by our
+    // own bounded walk into shapes (polylines, fills, circles, arcs, texts)
+    // and made in the colours its pens, brushes and texts set. 1 when made;
+    // 0 when no file was chosen or read, it is no placeable metafile, it was
+    // refused (cut short, sized past its end) or the progress window was
+    // cancelled (what was made stays, and nothing more is said).
+    int ImportWmfFile();
+    int ImportWmfPath(const char* path);
+    int ImportWmfBytes(std::string_view bytes);
+    // Paste's picture: the metafile (placeable or not) in the box of
+    // `width` x `height` whose lower left corner is `point`; the
+    // application's font stays. The number of entities made.
+    int ImportClipboardMetafile(
+        std::string_view bytes, const CPoint3D& point, double width, double height);
+    // The Windows metafile other programs put on the clipboard; empty when
+    // none.
+    static std::string ReadClipboardMetafile();
+    // Paste's first step for a metafile: the placement box takes the
+    // picture's size (its placeable header's box, else 300 x 300 pixels) in
+    // drawing units of the active view. 0 when the metafile is refused.
+    int PrepareClipboardMetafile(std::string_view bytes);
+
     // Import XY: a coordinate list (x, y and z a line; ";" starts a comment
     // line, an empty line ends a run) made as polylines, curves, marks or
     // small circles as the XY import settings say, asked for with the
@@ -141,6 +163,7 @@ private:
     void StartProgress(const char* caption, const char* path);
     int RunHpgl(std::string_view bytes);
     int RunXyz(std::string_view bytes);
+    int RunWmf(std::string_view metafile);
     bool AskXyOptions();
     int Run(std::string_view bytes);
     int RunIges(std::string_view bytes);
