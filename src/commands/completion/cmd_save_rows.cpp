@@ -8,6 +8,7 @@
 #include "geometry/type_codes.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -33,6 +34,18 @@ constexpr WORD kCloud = 10752;
 constexpr WORD kFourPointStar = 10753;
 constexpr WORD kHeart = 10956;
 constexpr WORD kFace = 10957;
+constexpr WORD kArrow = 10018;
+constexpr WORD kPointmark = 10021;
+constexpr WORD kConnector = 10151;
+constexpr WORD kDimensionObject = 10153;
+constexpr WORD kMergeHandles = 10043;
+constexpr WORD kTextBox = 10760;
+
+// A dimension command completes here once the engine has its kind.
+bool IsDimensionRow(WORD id)
+{
+    return DimensionTypeForCommand(id) >= 0 && GetDimensionKindRoutine(id);
+}
 
 bool IsCircleArcRow(WORD id)
 {
@@ -121,9 +134,15 @@ bool IsCmdSaveRow(WORD id)
     case kFourPointStar:
     case kHeart:
     case kFace:
+    case kArrow:
+    case kPointmark:
+    case kConnector:
+    case kDimensionObject:
+    case kMergeHandles:
+    case kTextBox:
         return true;
     default:
-        return IsCircleArcRow(id);
+        return IsCircleArcRow(id) || IsDimensionRow(id);
     }
 }
 
@@ -133,6 +152,8 @@ int CallCmdSaveCreator(CKrdDoc& document, WORD id, std::vector<CPoint3D>& points
     CKrdCmdSave save(&document);
     if (IsCircleArcRow(id))
         return save.SaveCircleArc(id, points, count, 0);
+    if (IsDimensionRow(id))
+        return save.SaveDimension(id, points, count);
     switch (id) {
     case kLine:
     case kOrthoLine:
@@ -175,6 +196,19 @@ int CallCmdSaveCreator(CKrdDoc& document, WORD id, std::vector<CPoint3D>& points
         return save.SaveHeart(points, count);
     case kFace:
         return save.SaveFace(points, count);
+    case kArrow:
+        return save.SaveArrow(id, points, count);
+    case kPointmark:
+        // Nothing is made, and nothing fails, without a point.
+        return count < 1 ? 1 : save.SavePointMark(points[0]);
+    case kConnector:
+        return save.SaveConnector(points, count);
+    case kDimensionObject:
+        return save.SaveDimensionObject(points, count);
+    case kMergeHandles:
+        return save.CompleteMerge(id, points, count);
+    case kTextBox:
+        return save.SaveTextBox(points, count, std::string(), nullptr);
     default:
         return 0;
     }
