@@ -75,6 +75,12 @@ void FillBox(CTextBoxItem& item, const std::string& text, const CTCharFormat* fo
         if (i + 1 < tokens.size())
             frame->InsertParagraphBreak();
     }
+    // A break inside a paragraph starts the next one in the plain format:
+    // every paragraph of the box is centred.
+    const int length = frame->GetTextLength();
+    frame->SetSel(0, length);
+    frame->SetSelParaFormat(paragraph);
+    frame->SetSel(length, length);
     if (CTxtBxCtl* editor = item.GetEditor())
         editor->EndEdit();
 }

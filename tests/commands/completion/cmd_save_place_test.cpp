@@ -8,14 +8,22 @@
 #include "dimension/kd_dim.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
+#include "entities/group.h"
 #include "geometry/type_codes.h"
+#include "items/draw_item_entity.h"
+#include "items/text_box_item.h"
 #include "platform/profile.h"
+#include "platform/resources.h"
+#include "text/rich/formats.h"
+#include "text/rich/frame.h"
+#include "text/rich/tree.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -217,6 +225,137 @@ TEST_F(PlaceMerge, EqualHandlesGiveOneReferencePoint)
     EXPECT_DOUBLE_EQ(d.doc.GetHandlePoints()->points[0].x, 3.0);
     d.Run(kMerge, { { 3, 4, 0 }, { 9, 4, 0 } });
     EXPECT_EQ(d.doc.GetHandlePoints()->count, 2);
+}
+
+// What a filled text box holds: its paragraphs' texts, and for each the
+// alignment and the face and height of its first run.
+struct BoxText {
+    std::vector<std::string> lines;
+    std::vector<int> alignments;
+    std::vector<std::string> faces;
+    std::vector<LONG> heights;
+};
+
+struct TextBoxCase {
+    std::string name;
+    std::string text;
+    bool withFormat;
+    std::vector<std::string> lines;
+    LONG height;
+};
+
+void PrintTo(const TextBoxCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FilledTextBox : public ::testing::TestWithParam<TextBoxCase> {
+protected:
+    BoxText Fill(CDrawItemEntity** made = nullptr)
+    {
+        const TextBoxCase& c = GetParam();
+        std::vector<CPoint3D> corners { { 10, 80, 0 }, { 90, 20, 0 } };
+        CTCharFormat format;
+        format.yHeight = 800;
+        format.SetFaceName("Arial");
+        CKrdCmdSave save(&d.doc);
+        const int first = d.doc.GetNextEntityID();
+        EXPECT_EQ(save.SaveTextBox(corners, 2, c.text, c.withFormat ? &format : nullptr), 1);
+        auto* entity = dynamic_cast<CDrawItemEntity*>(d.doc.GetEntity(first));
+        if (made)
+            *made = entity;
+        BoxText box;
+        CTextBoxItem* item = entity ? entity->GetTextBoxItem() : nullptr;
+        if (!item || !item->GetFrame()) {
+            ADD_FAILURE() << "no text box";
+            return box;
+        }
+        CTFrame& frame = *item->GetFrame();
+        for (int i = 0; i < frame.ParagraphCount(); ++i) {
+            const CTParagraph& p = *frame.Paragraph(i);
+            // Without the paragraph's closing mark.
+            std::string text = p.Text();
+            if (!text.empty() && text.back() == ' ')
+                text.pop_back();
+            box.lines.push_back(text);
+            box.alignments.push_back(p.Format().wAlignment);
+            if (p.LeafCount() > 0) {
+                box.faces.emplace_back(p.Leaf(0)->Format().szFaceName);
+                box.heights.push_back(p.Leaf(0)->Format().yHeight);
+            }
+        }
+        return box;
+    }
+    Drawing d;
+};
+
+TEST_P(FilledTextBox, LinesBecomeCentredTrimmedParagraphs)
+{
+    const TextBoxCase& c = GetParam();
+    CDrawItemEntity* entity = nullptr;
+    const BoxText box = Fill(&entity);
+    EXPECT_EQ(box.lines, c.lines);
+    EXPECT_EQ(box.alignments, std::vector<int>(c.lines.size(), PFA_CENTER));
+    for (const std::string& face : box.faces)
+        EXPECT_EQ(face, "Times New Roman");
+    for (LONG height : box.heights)
+        EXPECT_EQ(height, c.height);
+    ASSERT_TRUE(entity);
+    EXPECT_EQ(entity->GetTextBoxItem()->GetBorderStyle(), CTextBoxItem::kBorderNone);
+    EXPECT_EQ(entity->GetTextBoxItem()->GetFillColor(), CTextBoxItem::kNoFill);
+    EXPECT_EQ(entity->GetPointCount(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, FilledTextBox,
+    ::testing::Values(
+        TextBoxCase { "CarriageReturnLineFeed", "A\r\n  B  ", false, { "A", "B" }, 300 },
+        TextBoxCase { "ThreeLineFeedsAreOneBreak", "A\n\n\nB", false, { "A", "B" }, 300 },
+        TextBoxCase { "LineOfSpacesStaysEmpty", "A\n   \nB", false, { "A", "", "B" }, 300 },
+        TextBoxCase { "FormatGivesOnlyItsHeight", "A", true, { "A" }, 800 }),
+    [](const ::testing::TestParamInfo<TextBoxCase>& info) { return info.param.name; });
+
+void FailAfterEntity(CDrawItemEntity&)
+{
+    throw std::bad_alloc();
+}
+
+std::size_t CountItems(const CKrdDoc& doc)
+{
+    std::size_t count = 0;
+    std::size_t position = doc.GetFirstDrawItemPosition();
+    while (doc.GetNextDrawItem(position))
+        ++count;
+    return count;
+}
+
+TEST(TextBoxFailure, LeavesNeitherEntityNorItem)
+{
+    Drawing d;
+    RecordingMessageHandler messages;
+    MessageHandler* previous = SetMessageHandler(&messages);
+    SetTextBoxStepHook(&FailAfterEntity);
+    std::vector<CPoint3D> corners { { 10, 80, 0 }, { 90, 20, 0 } };
+    CKrdCmdSave save(&d.doc);
+    const int next = d.doc.GetNextEntityID();
+    const int result = save.SaveTextBox(corners, 2, "A", nullptr);
+    SetTextBoxStepHook(nullptr);
+    SetMessageHandler(previous);
+    EXPECT_EQ(result, 0);
+    for (int id = 1; id <= next; ++id)
+        EXPECT_FALSE(dynamic_cast<CDrawItemEntity*>(d.doc.GetEntity(id))) << id;
+    EXPECT_EQ(CountItems(d.doc), 0u);
+    EXPECT_TRUE(d.doc.GetRootGroup()->GetMemberIDs().empty());
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_STREQ(messages.requests()[0].text.GetString(), "Failed to create the text box!");
+}
+
+TEST(TextBoxFailure, TooFewPointsMakeNothing)
+{
+    Drawing d;
+    std::vector<CPoint3D> corners { { 10, 80, 0 } };
+    CKrdCmdSave save(&d.doc);
+    EXPECT_EQ(save.SaveTextBox(corners, 1, "A", nullptr), 0);
+    EXPECT_EQ(CountItems(d.doc), 0u);
 }
 
 } // namespace
