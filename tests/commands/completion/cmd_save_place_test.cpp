@@ -5,11 +5,13 @@
 
 #include "../../support/test_view_port.h"
 #include "commands/completion/krd_cmd_save.h"
+#include "commands/exec/exec_rows_tools.h"
 #include "dimension/kd_dim.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/group.h"
 #include "geometry/type_codes.h"
+#include "entities/text_entity.h"
 #include "items/draw_item_entity.h"
 #include "items/text_box_item.h"
 #include "platform/profile.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <new>
 #include <ostream>
 #include <string>
@@ -356,6 +359,66 @@ TEST(TextBoxFailure, TooFewPointsMakeNothing)
     CKrdCmdSave save(&d.doc);
     EXPECT_EQ(save.SaveTextBox(corners, 1, "A", nullptr), 0);
     EXPECT_EQ(CountItems(d.doc), 0u);
+}
+
+// Text Alignment picks each text on its own points (this view draws
+// nothing, so the drawing's search picks).
+class AlignTextTest : public ::testing::Test {
+protected:
+    CTextEntity* MakeTextArt(const CPoint3D& at)
+    {
+        CKrdCmdSave save(&d.doc);
+        std::vector<CPoint3D> points { at };
+        const int first = d.doc.GetNextEntityID();
+        EXPECT_EQ(save.SaveTextCommand(points, 1, "AB", 10110, 0, 0, 1.0f), 1);
+        for (int id = first; id < d.doc.GetNextEntityID(); ++id)
+            if (auto* art = dynamic_cast<CTextEntity*>(d.doc.GetEntity(id));
+                art && art->GetTypeCode() == kTextArtType)
+                return art;
+        return nullptr;
+    }
+    void LayPath(CTextEntity& art, std::vector<CPoint3D> points, BYTE type)
+    {
+        const int path = art.GetChildID(1);
+        d.doc.SetEntityPointCount(path, short(points.size()));
+        d.doc.SetEntityPoints(points.data(), int(points.size()), path, 0, 0);
+        d.doc.SetEntityType(path, type);
+        art.RecalcExtents(1, 0);
+    }
+    // The command's run with its two points: 1 done, 0 refused.
+    int Align(CPoint3D first, CPoint3D second)
+    {
+        std::vector<CPoint3D> points { first, second };
+        return RunToolsCommand(d.doc, 10623, points, 2);
+    }
+    // Where a click picks the text: inside its extents.
+    CPoint3D OnText(CTextEntity& art)
+    {
+        CPoint3D minimum, maximum;
+        art.GetExtents(minimum, maximum);
+        return CPoint3D((minimum.x + maximum.x) / 2, (minimum.y + maximum.y) / 2, 0);
+    }
+    std::vector<CPoint3D> PathOf(CTextEntity& art)
+    {
+        const int id = art.GetChildID(1);
+        std::vector<CPoint3D> points(static_cast<std::size_t>(d.doc.GetEntityPointCount(id)));
+        d.doc.GetEntityPoints(id, 0, int(points.size()), points.data());
+        return points;
+    }
+    static double Degrees(const CPoint3D& from, const CPoint3D& to)
+    {
+        return std::atan2(to.y - from.y, to.x - from.x) * 180.0 / 3.14159265358979;
+    }
+    Drawing d;
+};
+
+TEST_F(AlignTextTest, NoTextUnderAPointFails)
+{
+    CTextEntity* moved = MakeTextArt({ 20, 20, 0 });
+    ASSERT_TRUE(moved);
+    const std::vector<CPoint3D> before = PathOf(*moved);
+    EXPECT_EQ(Align(OnText(*moved), { 900, 900, 0 }), 0);
+    EXPECT_EQ(PathOf(*moved)[0].x, before[0].x);
 }
 
 } // namespace

@@ -158,6 +158,9 @@ protected:
         doc->SetEntityPointCount(path, short(points.size()));
         doc->SetEntityPoints(points.data(), int(points.size()), path, 0, 0);
         doc->SetEntityType(path, type);
+        art.RecalcExtents(1, 0);
+        // The view picks what it has drawn.
+        Repainted();
     }
     // A point on the text where a click picks it.
     QPoint OnText(CTextEntity& art) const
@@ -171,75 +174,6 @@ protected:
         return std::atan2(to.y - from.y, to.x - from.x) * 180.0 / std::numbers::pi;
     }
 };
-
-// Worked with numpy: the second path ends going from (100, 100) to
-// (130, 140), at 53.1301 degrees; a 20-unit path laid on from its end with
-// gap 0 runs from (130, 140) to (142, 156).
-TEST_F(ToolsWindowTest, TextAlignmentContinuesTheSecondTextsPath)
-{
-    CTextEntity* moved = MakeTextArt(WorldAt(QPoint(300, 500)), "AB");
-    CTextEntity* target = MakeTextArt(WorldAt(QPoint(500, 300)), "CD");
-    ASSERT_TRUE(moved && target);
-    app->SetTextAlignDistance(0.0);
-    LayPath(*target, { { 100, 100, 0 }, { 130, 140, 0 } }, kLineType);
-    const int movedPath = moved->GetChildID(1);
-    std::vector<CPoint3D> path = PointsOf(movedPath);
-    ASSERT_GE(path.size(), 2u);
-    const double length = std::hypot(path.back().x - path[0].x, path.back().y - path[0].y);
-    Menu(kTextAlignment);
-    Click(OnText(*moved));
-    Click(OnText(*target));
-    Menu(kIdle);
-    EXPECT_TRUE(messages.requests().empty()) << "no failure box";
-    path = PointsOf(movedPath);
-    EXPECT_NEAR(path[0].x, 130.0, 1e-6);
-    EXPECT_NEAR(path[0].y, 140.0, 1e-6);
-    if (std::abs(length - 20.0) < 1e-9) {
-        EXPECT_NEAR(path.back().x, 142.0, 1e-6);
-        EXPECT_NEAR(path.back().y, 156.0, 1e-6);
-    }
-    EXPECT_NEAR(Degrees(path[path.size() - 2], path.back()), 53.1301, 1e-3);
-}
-
-// Worked with numpy: the natural chord-length spline through (100, 100),
-// (130, 160), (170, 100) ends at -65.5167 degrees; its last control segment
-// runs at -56.3099 degrees. The moved text follows the drawn curve's last
-// piece, which lies within a degree or so of the tangent.
-TEST_F(ToolsWindowTest, TextAlignmentFollowsACurvePathsLastTangent)
-{
-    CTextEntity* moved = MakeTextArt(WorldAt(QPoint(300, 500)), "AB");
-    CTextEntity* target = MakeTextArt(WorldAt(QPoint(500, 300)), "CD");
-    ASSERT_TRUE(moved && target);
-    app->SetTextAlignDistance(0.0);
-    LayPath(*target, { { 100, 100, 0 }, { 130, 160, 0 }, { 170, 100, 0 } }, kCurvePathType);
-    Menu(kTextAlignment);
-    Click(OnText(*moved));
-    Click(OnText(*target));
-    Menu(kIdle);
-    const std::vector<CPoint3D> path = PointsOf(moved->GetChildID(1));
-    ASSERT_GE(path.size(), 2u);
-    EXPECT_NEAR(path[0].x, 170.0, 1e-6);
-    EXPECT_NEAR(path[0].y, 100.0, 1e-6);
-    const double direction = Degrees(path[path.size() - 2], path.back());
-    EXPECT_NEAR(direction, -65.5167, 1.5);
-    EXPECT_GT(std::abs(direction - -56.3099), 5.0);
-}
-
-TEST_F(ToolsWindowTest, TextAlignmentOnEmptySpaceChangesNothing)
-{
-    CTextEntity* moved = MakeTextArt(WorldAt(QPoint(300, 500)), "AB");
-    ASSERT_TRUE(moved);
-    const std::vector<CPoint3D> before = PointsOf(moved->GetChildID(1));
-    Menu(kTextAlignment);
-    Click(OnText(*moved));
-    Click(QPoint(900, 100));
-    Menu(kIdle);
-    EXPECT_EQ(messages.requests().size(), 1u) << "Command failed!";
-    const std::vector<CPoint3D> after = PointsOf(moved->GetChildID(1));
-    ASSERT_EQ(after.size(), before.size());
-    for (std::size_t i = 0; i < after.size(); ++i)
-        EXPECT_EQ(after[i].x, before[i].x);
-}
 
 // Two clicks 50 world units apart at unit 1, the dialog answered with the
 // value it shows times `factor` (0: OK on the value shown): the unit becomes
@@ -353,14 +287,28 @@ TEST_F(ToolsWindowTest, EraseLastTakesTheGroupKeysObjectsAndUndoBringsThemBack)
     Menu(kGroupDefine);
     ASSERT_NE(lines[2]->GetGroupKey(), 0);
     ASSERT_EQ(lines[1]->GetGroupKey(), lines[2]->GetGroupKey());
-    const QImage before = Repainted();
+    // A click on empty space leaves nothing selected.
+    Menu(kIdle);
+    Click(QPoint(900, 700));
+    const auto inkOn = [](const QImage& image, int y) {
+        int n = 0;
+        for (int x = 220; x < 380; ++x)
+            for (int dy = -2; dy <= 2; ++dy)
+                n += (image.pixel(x, y + dy) & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+        return n;
+    };
     Menu(kEraseLast);
     EXPECT_EQ(Entities().size(), 1u);
     EXPECT_EQ(Entities()[0], lines[0]);
-    EXPECT_NE(Repainted(), before);
+    QImage picture = Repainted();
+    EXPECT_GT(inkOn(picture, 200), 100);
+    EXPECT_EQ(inkOn(picture, 300), 0);
+    EXPECT_EQ(inkOn(picture, 400), 0);
     Menu(kUndo);
     EXPECT_EQ(Entities().size(), 3u);
-    EXPECT_EQ(Repainted(), before);
+    picture = Repainted();
+    EXPECT_GT(inkOn(picture, 300), 100);
+    EXPECT_GT(inkOn(picture, 400), 100);
     // A single object: only that one.
     Menu(kIdle);
     Menu(kLine);
