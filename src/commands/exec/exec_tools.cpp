@@ -30,6 +30,13 @@ constexpr WORD kAlignDistribute = 10761;
 
 const ExecDialogs* g_dialogs = nullptr;
 
+// The dialogs, while there is a main window to show them over: a program
+// without one (a script run, a test) asks no dialog.
+const ExecDialogs* ShownDialogs()
+{
+    return GetFrameContext().IsFrameVisible() ? g_dialogs : nullptr;
+}
+
 // A value that can be a length: a number above 0.
 bool IsLength(double value)
 {
@@ -85,7 +92,7 @@ int CKrdCmdExec::SetUnits(const CPoint3D* points, int count)
         && ParseNumberList(typed.c_str(), numbers) == 1) {
         value = numbers[0];
     } else {
-        const ExecDialogs* dialogs = GetExecDialogs();
+        const ExecDialogs* dialogs = ShownDialogs();
         if (!dialogs || !dialogs->units)
             return 0;
         doc.SetCurrentCommand(0);
@@ -166,7 +173,7 @@ void CKrdCmdExec::ShowOptions()
 {
     if (!m_document)
         return;
-    const ExecDialogs* dialogs = GetExecDialogs();
+    const ExecDialogs* dialogs = ShownDialogs();
     if (dialogs && dialogs->options) {
         CFrameContext& frame = GetFrameContext();
         const BOOL modal = frame.SetModalActive(TRUE);
@@ -182,7 +189,7 @@ void CKrdCmdExec::ShowOptions()
 
 void CKrdCmdExec::AlignAndDistribute()
 {
-    const ExecDialogs* dialogs = GetExecDialogs();
+    const ExecDialogs* dialogs = ShownDialogs();
     if (!dialogs || !dialogs->alignDistribute)
         return;
     AlignDistributeChoice choice;
