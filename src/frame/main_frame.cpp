@@ -11,6 +11,7 @@
 #include "platform/view_base.h"
 #include "platform/win_app.h"
 #include "text/editing/format_bar.h"
+#include "ui/dialogs/options_dlgs.h"
 #include "view/krd_view.h"
 
 #include <QCoreApplication>
@@ -369,6 +370,11 @@ CViewBase* CMainFrame::GetCurrentView() const
 void CMainFrame::PostCommand(WORD command, int code)
 {
     PostMessage(WM_COMMAND, MAKEWPARAM(command, WORD(code)), 0);
+}
+
+void CMainFrame::SetOptionsStartPage(int page)
+{
+    SetOptionsSheetStartPage(page);
 }
 
 BOOL CMainFrame::IsFrameVisible() const

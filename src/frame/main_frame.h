@@ -53,6 +53,8 @@ public:
     void ShowPrompt(WORD command, const char* text) override;
     int GetLastCommandCode() const override { return m_commandSource; }
     void PostCommand(WORD command, int code) override;
+    // The page the Options sheet opens on next.
+    void SetOptionsStartPage(int page) override;
     void OnSelectionChanged() override { }
     BOOL IsFrameVisible() const override;
     BOOL IsAppActive() const override { return m_appActive; }

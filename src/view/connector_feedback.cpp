@@ -1,5 +1,6 @@
 #include "view/connector_feedback.h"
 
+#include "commands/completion/krd_cmd_save.h"
 #include "context/app_context.h"
 #include "context/view_port.h"
 #include "document/entity_walker.h"
@@ -28,6 +29,10 @@ CKrdDoc* DocumentOf(CViewPort* view)
 {
     return ViewPortOf(view).GetDocument();
 }
+
+// The completion of Connector and Dimension builds what the band shows.
+constexpr ConnectorBuilders kBuilders { &CreateConnectorBetween, &CreateDimensionBetween };
+const bool g_installed = (SetConnectorBuilders(&kBuilders), true);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "geometry/type_codes.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -35,6 +36,18 @@ constexpr WORD kFourPointStar = 10753;
 constexpr WORD kHeart = 10956;
 constexpr WORD kFace = 10957;
 constexpr WORD kExtrude = 15435;
+constexpr WORD kArrow = 10018;
+constexpr WORD kPointmark = 10021;
+constexpr WORD kConnector = 10151;
+constexpr WORD kDimensionObject = 10153;
+constexpr WORD kMergeHandles = 10043;
+constexpr WORD kTextBox = 10760;
+
+// A dimension command completes here once the engine has its kind.
+bool IsDimensionRow(WORD id)
+{
+    return DimensionTypeForCommand(id) >= 0 && GetDimensionKindRoutine(id);
+}
 
 bool IsCircleArcRow(WORD id)
 {
@@ -124,9 +137,15 @@ bool IsCmdSaveRow(WORD id)
     case kHeart:
     case kFace:
     case kExtrude:
+    case kArrow:
+    case kPointmark:
+    case kConnector:
+    case kDimensionObject:
+    case kMergeHandles:
+    case kTextBox:
         return true;
     default:
-        return IsCircleArcRow(id) || IsConstructionRow(id);
+        return IsCircleArcRow(id) || IsConstructionRow(id) || IsDimensionRow(id);
     }
 }
 
@@ -138,6 +157,8 @@ int CallCmdSaveCreator(CKrdDoc& document, WORD id, std::vector<CPoint3D>& points
         return save.SaveCircleArc(id, points, count, 0);
     if (IsConstructionRow(id))
         return CallConstructionCreator(save, id, points, count);
+    if (IsDimensionRow(id))
+        return save.SaveDimension(id, points, count);
     switch (id) {
     case kLine:
     case kOrthoLine:
@@ -184,6 +205,19 @@ int CallCmdSaveCreator(CKrdDoc& document, WORD id, std::vector<CPoint3D>& points
         return GetAppContext().GetExtrudeAlongCurve()
             ? save.SaveExtrusionAlongCurve(id, points, count)
             : save.SaveExtrusion(id, points, count);
+    case kArrow:
+        return save.SaveArrow(id, points, count);
+    case kPointmark:
+        // Nothing is made, and nothing fails, without a point.
+        return count < 1 ? 1 : save.SavePointMark(points[0]);
+    case kConnector:
+        return save.SaveConnector(points, count);
+    case kDimensionObject:
+        return save.SaveDimensionObject(points, count);
+    case kMergeHandles:
+        return save.CompleteMerge(id, points, count);
+    case kTextBox:
+        return save.SaveTextBox(points, count, std::string(), nullptr);
     default:
         return 0;
     }

@@ -8,6 +8,7 @@
 #include "platform/object.h"
 #include "platform/types.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ class CEntity;
 class CGroup;
 class CDrawEntity;
 class C3DGridEntity;
+class CConnector;
+class CDimension;
+class CDrawItemEntity;
+class CTCharFormat;
+class CKdDim;
 class CKrdDoc;
 class CViewPort;
 
@@ -161,6 +167,41 @@ public:
     // The same along the curve picked at the first point; further points
     // mark scale stations on it (kept as a path line).
     int SaveExtrusionAlongCurve(WORD id, std::vector<CPoint3D>& points, int count);
+    // The dimension engine's routine for the command id (the dimensions,
+    // pull-outs and balloons) with the document's dimension colour and layer
+    // (or the current ones, by the document's options). 1 made, or nothing
+    // to make (too few points: no message); 0 when the document refused the
+    // dimension or no routine of the kind is installed.
+    int SaveDimension(int id, std::vector<CPoint3D>& points, int count);
+    // An arrow line with the Arrow ribbon's end arrowhead, none at its
+    // start, the head size relative to the text size. The document's answer.
+    int SaveArrow(WORD id, std::vector<CPoint3D>& points, int count);
+    // Merge's drawing-handle step: 0 when the merge file cannot be read any
+    // more; else, while Merge selects the new entities, the points become
+    // the reference points (at most two, equal ones once) and the selection
+    // is rebuilt from the entities' flags. 1.
+    int CompleteMerge(WORD id, std::vector<CPoint3D>& points, int count);
+
+    // A connector from the object under the first point to the last point,
+    // routed around other objects; a dimension object between the first and
+    // last point. Both 0, with nothing made and the arrowhead settings as
+    // they were, for fewer than two points, two points within 5 pixels of
+    // each other or no object under the first point.
+    int SaveConnector(std::vector<CPoint3D>& points, int count);
+    int SaveDimensionObject(std::vector<CPoint3D>& points, int count);
+    // A Point entity at the point (z 0), its mark upwards at the point-mark
+    // size, of the point-mark type. The document's answer.
+    int SavePointMark(CPoint3D point);
+
+    // A box of formatted text in the box of the first two points (three: a
+    // turned box, unless the two-point option is on). An empty text leaves
+    // the box white and bordered with its editor open; otherwise each line
+    // becomes a centred, trimmed paragraph in "Times New Roman" at the
+    // format's height (300 twips without one), the box borderless and
+    // transparent, the editor closed. 0 for fewer than two points, or when
+    // the box could not be made (nothing is left of it then).
+    int SaveTextBox(std::vector<CPoint3D>& points, int count, const std::string& text,
+        const CTCharFormat* format);
 
     CKrdDoc* GetDocument() const { return m_document; }
 
@@ -207,6 +248,32 @@ int CreateSolidAtOrigin(CKrdDoc& document, WORD command);
 // the rings made so far left in the grid.
 int SweepTube(CKrdDoc& doc, CDrawEntity& record, C3DGridEntity& grid,
     const std::vector<CPoint3D>& line, double radius);
+// The temporary connector and dimension object between two points (none
+// when the points lie together or no object is under the first) are the
+// view's; it installs its builders when the program is loaded.
+struct ConnectorBuilders {
+    std::unique_ptr<CConnector> (*connector)(CViewPort*, const CPoint3D&, const CPoint3D&);
+    std::unique_ptr<CDimension> (*dimension)(CViewPort*, const CPoint3D&, const CPoint3D&);
+};
+void SetConnectorBuilders(const ConnectorBuilders* builders);
+
+// Called once a text box's entity is made, before the box is filled: lets
+// the tests make the creation fail there.
+using TextBoxStepHook = void (*)(CDrawItemEntity& entity);
+void SetTextBoxStepHook(TextBoxStepHook hook);
+
+// A kind of the dimension engine: makes the dimension of `count` points
+// with the engine's attributes (`CKdDim::m_attr`). 1 made, or nothing to make
+// for too few points; 0 when the document refused an entity.
+using DimensionKindRoutine = int (*)(CKdDim& engine, std::vector<CPoint3D>& points, int& count);
+// The engine's kinds install their routine by command id (null takes it
+// out); a dimension command completes here once its routine is installed.
+void SetDimensionKindRoutine(WORD id, DimensionKindRoutine routine);
+DimensionKindRoutine GetDimensionKindRoutine(WORD id);
+// The entity type code a dimension command's record carries (0 for Pullout
+// and Balloon, whose routines decide), -1 for an id that is no dimension
+// command.
+int DimensionTypeForCommand(WORD id);
 
 // The moon's four defining points in the square that hangs from the first
 // corner of the box.

@@ -14,6 +14,7 @@
 #include "commands/exec/exec_rows_lines.h"
 #include "commands/exec/exec_rows_select.h"
 #include "commands/exec/exec_rows_text.h"
+#include "commands/exec/exec_rows_tools.h"
 #include "commands/exec/exec_rows_transform.h"
 #include "commands/exec/exec_rows_undo.h"
 #include "context/app_context.h"
@@ -384,7 +385,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10382, 10382, [](ImmediateCall& c) { return RunPointMove(c.doc, c.id, c.points, c.count); },
         nullptr },
     // Text.
-    { 10623, 10623, nullptr, kCmdExec }, // Text Alignment
+    { 10623, 10623, RunExecToolsRow, nullptr }, // Text Alignment
     { 10459, 10463, nullptr, kCmdExec }, // text art alignment and scaling
     { 10472, 10472, RunExecUndoRow, nullptr }, // Text Contour
     { 10113, 10113, SaveTextOnLines, nullptr }, // Text Arc
@@ -406,15 +407,15 @@ const ImmediateRow kImmediateRows[] = {
         nullptr },
     { kCutCommand, kCutCommand, Cut, nullptr },
     { 10131, 10131, RunExecFillRow, nullptr }, // Copy Image (exec_rows_fills.h)
-    { 10371, 10371, nullptr, kCmdExec }, // Erase Last
+    { 10371, 10371, RunExecToolsRow, nullptr }, // Erase Last
     { 57643, 57644, RunExecUndoRow, nullptr }, // Undo, Redo
     // Units, measuring, properties, options, programs.
-    { 10137, 10137, nullptr, kCmdExec }, // Units
+    { 10137, 10137, RunExecToolsRow, nullptr }, // Units
     { 10624, 10624, RunExecLinesRow, nullptr }, // Align Drawing
     { 10425, 10426, RunExecUndoRow, nullptr }, // Area, Angle Distance
     { 10216, 10216, RunExecUndoRow, nullptr }, // Line Angle
-    { 10300, 10300, nullptr, kCmdExec }, // Options...
-    { 10761, 10761, nullptr, kCmdExec }, // Align && Distribute
+    { 10300, 10300, RunExecToolsRow, nullptr }, // Options...
+    { 10761, 10761, RunExecToolsRow, nullptr }, // Align && Distribute
     { 10123, 10124, nullptr, kCmdExec }, // Run Plexscript..., Macro Execute...
     { 10439, 10439, [](ImmediateCall& c) { return RunExecutableFileCommand(c.doc); },
         nullptr }, // Run Executable...

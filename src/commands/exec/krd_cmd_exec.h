@@ -202,6 +202,26 @@ public:
     // than two points, change nothing. 1.
     int AlignDrawing(const CPoint3D* points, int count);
 
+    // Text Alignment (10623, exec_align_text.cpp): the Text Art at the first
+    // point is turned and moved so that its path starts the alignment gap
+    // beyond the last point of the path of the Text Art at the second point,
+    // running on in the direction that path ends in (a curve path's last
+    // drawn segment). 0 when either pick finds no Text Art.
+    int AlignText(const CPoint3D* points, int count);
+    // Units (10137, exec_tools.cpp): the true length of the distance between
+    // the first two points, typed with the command or asked in the Units
+    // dialog, sets the drawing unit. 0, with nothing changed, for two points
+    // together or a length that is not above 0; 1 otherwise (also Cancel).
+    int SetUnits(const CPoint3D* points, int count);
+    // Erase Last (10371): the newest top-level object, or every top-level
+    // object going down from it under its nonzero group key, erased with an
+    // undo record.
+    void EraseLast();
+    // Options (10300) and Align && Distribute (10761), through the dialogs
+    // of exec_dialogs.h.
+    void ShowOptions();
+    void AlignAndDistribute();
+
     // The cookie cutter (10965, krd_cmd_exec_cookie.cpp): the first listed
     // entity, a closed shape, stamped at the first point (moved by the
     // point less handle 0) cuts what the stamp touches: a closed shape

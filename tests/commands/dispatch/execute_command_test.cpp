@@ -264,8 +264,9 @@ TEST(CommandClassesTest, TheListsHaveTheirSizes)
     EXPECT_EQ(changing, 174);
     // 55, and Section Cutoff, Section Delete, the two Extend commands, the
     // three hatch commands, Trim Double Lines, the four corner commands, Weld
-    // Two and Weld Group, which are listed so that their changes can be undone.
-    EXPECT_EQ(creating, 69);
+    // Two, Weld Group and Erase Last, which are listed so that their changes
+    // can be undone.
+    EXPECT_EQ(creating, 70);
     EXPECT_EQ(shapes, 28);
 }
 

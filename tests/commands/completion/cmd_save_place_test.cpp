@@ -1,0 +1,424 @@
+// The placing completions given the way a person gives them (start, points,
+// Enter): arrows, point marks, the dimension engine's kinds with their
+// attributes and refusals, and Merge's drawing-handle step.
+#include "../dispatch/dispatch_test_support.h"
+
+#include "../../support/test_view_port.h"
+#include "commands/completion/krd_cmd_save.h"
+#include "commands/exec/exec_rows_tools.h"
+#include "dimension/kd_dim.h"
+#include "document/krd_doc.h"
+#include "entities/draw_entity.h"
+#include "entities/group.h"
+#include "entities/text_entity.h"
+#include "geometry/type_codes.h"
+#include "items/draw_item_entity.h"
+#include "items/text_box_item.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "text/rich/formats.h"
+#include "text/rich/frame.h"
+#include "text/rich/tree.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <new>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr WORD kArrow = 10018;
+constexpr WORD kPointmark = 10021;
+constexpr WORD kMerge = 10043;
+
+struct Drawing {
+    Drawing()
+    {
+        view.FlipY(120);
+        view.document = &doc;
+        doc.AddView(&view);
+        app.activeDocument = &doc;
+    }
+    ~Drawing() { doc.RemoveView(&view); }
+    // Start, the points, Enter; the entities made.
+    std::vector<CDrawEntity*> Run(WORD id, const std::vector<CPoint3D>& points)
+    {
+        const int first = doc.GetNextEntityID();
+        app.StartCommand(doc, id, 8);
+        for (const CPoint3D& point : points)
+            doc.AddCommandPoint(point);
+        doc.OnFinishCommand();
+        std::vector<CDrawEntity*> made;
+        for (int entityId = first; entityId < doc.GetNextEntityID(); ++entityId)
+            if (auto* entity = dynamic_cast<CDrawEntity*>(doc.GetEntity(entityId)))
+                made.push_back(entity);
+        return made;
+    }
+    CommandAppContext app;
+    RecordingFrame frame;
+    CKrdDoc doc;
+    TestViewPort view;
+};
+
+std::vector<CPoint3D> PointsOf(CEntity& entity)
+{
+    std::vector<CPoint3D> points(std::size_t(std::max<int>(entity.GetPointCount(), 0)));
+    if (!points.empty())
+        entity.GetPoints(points.data(), int(points.size()), 0);
+    return points;
+}
+
+TEST(PlaceArrow, HeadIsTheSizeOptionAtTheTextSizeAndOnlyAtTheEnd)
+{
+    Drawing d;
+    d.app.arrowHeadSize = 2.0;
+    d.app.textSize = 0.5;
+    d.app.arrowHeadType = 3;
+    const auto made = d.Run(kArrow, { { 0, 0, 0 }, { 40, 10, 0 } });
+    EXPECT_TRUE(d.app.failures.empty());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_DOUBLE_EQ(made[0]->GetArrowheadSize(), 1.0);
+    EXPECT_EQ(made[0]->GetStartArrowhead(), kNoArrowhead);
+    EXPECT_EQ(made[0]->GetEndArrowhead(), 3);
+    EXPECT_EQ(PointsOf(*made[0]).size(), 2u);
+}
+
+TEST(PlacePointMark, ThreePointsFlatOnTheGroundWithTheMarkType)
+{
+    Drawing d;
+    d.app.pointMarkSize = 2.0;
+    d.app.pointMarkType = 5;
+    const auto made = d.Run(kPointmark, { { 10, 20, 5 } });
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->GetTypeCode(), kPointMarkType);
+    EXPECT_EQ(made[0]->GetLineType(), 5);
+    const auto points = PointsOf(*made[0]);
+    ASSERT_EQ(points.size(), 3u);
+    const CPoint3D expected[3] = { { 10, 20, 0 }, { 10, 20, 0 }, { 10, 22, 0 } };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(points[std::size_t(i)].x, expected[i].x) << i;
+        EXPECT_DOUBLE_EQ(points[std::size_t(i)].y, expected[i].y) << i;
+        EXPECT_DOUBLE_EQ(points[std::size_t(i)].z, 0.0) << i;
+    }
+}
+
+// Stand-ins for the engine's kinds: one adds a line of the engine's
+// attributes, one meets a document that refuses.
+int MakeFromRecord(CKdDim& engine, std::vector<CPoint3D>& points, int& count)
+{
+    if (count < 2)
+        return 1;
+    CDrawEntity record;
+    engine.m_attr.CopyTo(&record, 0);
+    record.SetPointCount(short(count));
+    return engine.m_pDoc->AddEntityFromParams(&record, "", points.data());
+}
+
+int RefusedByDocument(CKdDim&, std::vector<CPoint3D>&, int&)
+{
+    return 0;
+}
+
+struct DimensionCase {
+    std::string name;
+    WORD command;
+    bool colorCurrent;
+    bool layerCurrent;
+    int type;
+};
+
+void PrintTo(const DimensionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PlaceDimension : public ::testing::TestWithParam<DimensionCase> {
+protected:
+    void SetUp() override { SetDimensionKindRoutine(GetParam().command, &MakeFromRecord); }
+    void TearDown() override { SetDimensionKindRoutine(GetParam().command, nullptr); }
+};
+
+TEST_P(PlaceDimension, RecordTakesTheDimensionOrCurrentColourAndLayer)
+{
+    const DimensionCase& c = GetParam();
+    // The drawing reads its dimension options when it is made.
+    WriteProfileInt("Drawing Options", "DimColorCurrent", c.colorCurrent ? 1 : 0);
+    WriteProfileInt("Drawing Options", "DimLayerCurrent", c.layerCurrent ? 1 : 0);
+    Drawing d;
+    d.app.currentColor = RGB(1, 2, 3);
+    d.doc.SetDimensionColor(RGB(200, 0, 0));
+    d.doc.SetCurrentLayer(4);
+    d.doc.SetDimensionLayer(7);
+    ASSERT_EQ(d.doc.GetDimColorCurrent(), c.colorCurrent ? 1 : 0);
+    const auto made = d.Run(c.command, { { 0, 0, 0 }, { 50, 0, 0 }, { 25, 20, 0 } });
+    EXPECT_TRUE(d.app.failures.empty());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->GetColor(), c.colorCurrent ? RGB(1, 2, 3) : RGB(200, 0, 0));
+    EXPECT_EQ(made[0]->GetLayer(), c.layerCurrent ? 4 : 7);
+    EXPECT_EQ(made[0]->GetTypeCode(), c.type);
+    EXPECT_EQ(made[0]->GetLineType(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlaceDimension,
+    ::testing::Values(DimensionCase { "LinearInDimensionColour", 10120, false, false, 75 },
+        DimensionCase { "DistanceOnlyOnCurrentLayer", 10316, false, true, 75 },
+        DimensionCase { "AngleInCurrentColour", 10121, true, false, 74 },
+        DimensionCase { "CoordinateAllCurrent", 10181, true, true, 81 }),
+    [](const ::testing::TestParamInfo<DimensionCase>& info) { return info.param.name; });
+
+TEST(PlaceDimensionRefusal, RefusedDimensionFailsTooFewPointsDoNot)
+{
+    Drawing d;
+    SetDimensionKindRoutine(10120, &RefusedByDocument);
+    d.Run(10120, { { 0, 0, 0 }, { 50, 0, 0 }, { 25, 20, 0 } });
+    EXPECT_EQ(d.app.failures.size(), 1u);
+    SetDimensionKindRoutine(10120, &MakeFromRecord);
+    d.app.failures.clear();
+    EXPECT_TRUE(d.Run(10120, { { 0, 0, 0 } }).empty());
+    EXPECT_TRUE(d.app.failures.empty());
+    SetDimensionKindRoutine(10120, nullptr);
+    // Without its kind the command waits for the engine.
+    d.Run(10120, { { 0, 0, 0 }, { 50, 0, 0 }, { 25, 20, 0 } });
+    EXPECT_EQ(d.app.failures.size(), 1u);
+}
+
+class PlaceMerge : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("merged.tsy");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.close();
+        d.app.mergeFilePath = path.toUtf8().constData();
+        d.app.mergeSelectsNew = 1;
+        std::vector<CPoint3D> line { { 20, 20, 0 }, { 30, 20, 0 } };
+        d.doc.AddEntity(kLineType, line.data(), 2, "");
+        d.doc.AddEntity(kLineType, line.data(), 2, "");
+        d.doc.SetEntityFlags(2, 1);
+        d.doc.RebuildSelection();
+    }
+    QTemporaryDir dir;
+    QString path;
+    Drawing d;
+};
+
+TEST_F(PlaceMerge, FileGoneFailsAndKeepsTheSelection)
+{
+    ASSERT_TRUE(QFile::remove(path));
+    d.Run(kMerge, { { 1, 1, 0 }, { 5, 5, 0 } });
+    ASSERT_EQ(d.app.failures.size(), 1u);
+    EXPECT_EQ(d.doc.GetEntityFlags(2) & 1, 1);
+    EXPECT_EQ(d.doc.GetEntityFlags(1) & 1, 0);
+}
+
+TEST_F(PlaceMerge, EqualHandlesGiveOneReferencePoint)
+{
+    d.Run(kMerge, { { 3, 4, 0 }, { 3, 4, 0 } });
+    EXPECT_TRUE(d.app.failures.empty());
+    ASSERT_EQ(d.doc.GetHandlePoints()->count, 1);
+    EXPECT_DOUBLE_EQ(d.doc.GetHandlePoints()->points[0].x, 3.0);
+    d.Run(kMerge, { { 3, 4, 0 }, { 9, 4, 0 } });
+    EXPECT_EQ(d.doc.GetHandlePoints()->count, 2);
+}
+
+// What a filled text box holds: its paragraphs' texts, and for each the
+// alignment and the face and height of its first run.
+struct BoxText {
+    std::vector<std::string> lines;
+    std::vector<int> alignments;
+    std::vector<std::string> faces;
+    std::vector<LONG> heights;
+};
+
+struct TextBoxCase {
+    std::string name;
+    std::string text;
+    bool withFormat;
+    std::vector<std::string> lines;
+    LONG height;
+};
+
+void PrintTo(const TextBoxCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FilledTextBox : public ::testing::TestWithParam<TextBoxCase> {
+protected:
+    BoxText Fill(CDrawItemEntity** made = nullptr)
+    {
+        const TextBoxCase& c = GetParam();
+        std::vector<CPoint3D> corners { { 10, 80, 0 }, { 90, 20, 0 } };
+        CTCharFormat format;
+        format.yHeight = 800;
+        format.SetFaceName("Arial");
+        CKrdCmdSave save(&d.doc);
+        const int first = d.doc.GetNextEntityID();
+        EXPECT_EQ(save.SaveTextBox(corners, 2, c.text, c.withFormat ? &format : nullptr), 1);
+        auto* entity = dynamic_cast<CDrawItemEntity*>(d.doc.GetEntity(first));
+        if (made)
+            *made = entity;
+        BoxText box;
+        CTextBoxItem* item = entity ? entity->GetTextBoxItem() : nullptr;
+        if (!item || !item->GetFrame()) {
+            ADD_FAILURE() << "no text box";
+            return box;
+        }
+        CTFrame& frame = *item->GetFrame();
+        for (int i = 0; i < frame.ParagraphCount(); ++i) {
+            const CTParagraph& p = *frame.Paragraph(i);
+            // Without the paragraph's closing mark.
+            std::string text = p.Text();
+            if (!text.empty() && text.back() == ' ')
+                text.pop_back();
+            box.lines.push_back(text);
+            box.alignments.push_back(p.Format().wAlignment);
+            if (p.LeafCount() > 0) {
+                box.faces.emplace_back(p.Leaf(0)->Format().szFaceName);
+                box.heights.push_back(p.Leaf(0)->Format().yHeight);
+            }
+        }
+        return box;
+    }
+    Drawing d;
+};
+
+TEST_P(FilledTextBox, LinesBecomeCentredTrimmedParagraphs)
+{
+    const TextBoxCase& c = GetParam();
+    CDrawItemEntity* entity = nullptr;
+    const BoxText box = Fill(&entity);
+    EXPECT_EQ(box.lines, c.lines);
+    EXPECT_EQ(box.alignments, std::vector<int>(c.lines.size(), PFA_CENTER));
+    for (const std::string& face : box.faces)
+        EXPECT_EQ(face, "Times New Roman");
+    for (LONG height : box.heights)
+        EXPECT_EQ(height, c.height);
+    ASSERT_TRUE(entity);
+    EXPECT_EQ(entity->GetTextBoxItem()->GetBorderStyle(), CTextBoxItem::kBorderNone);
+    EXPECT_EQ(entity->GetTextBoxItem()->GetFillColor(), CTextBoxItem::kNoFill);
+    EXPECT_EQ(entity->GetPointCount(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, FilledTextBox,
+    ::testing::Values(
+        TextBoxCase { "CarriageReturnLineFeed", "A\r\n  B  ", false, { "A", "B" }, 300 },
+        TextBoxCase { "ThreeLineFeedsAreOneBreak", "A\n\n\nB", false, { "A", "B" }, 300 },
+        TextBoxCase { "LineOfSpacesStaysEmpty", "A\n   \nB", false, { "A", "", "B" }, 300 },
+        TextBoxCase { "FormatGivesOnlyItsHeight", "A", true, { "A" }, 800 }),
+    [](const ::testing::TestParamInfo<TextBoxCase>& info) { return info.param.name; });
+
+void FailAfterEntity(CDrawItemEntity&)
+{
+    throw std::bad_alloc();
+}
+
+std::size_t CountItems(const CKrdDoc& doc)
+{
+    std::size_t count = 0;
+    std::size_t position = doc.GetFirstDrawItemPosition();
+    while (doc.GetNextDrawItem(position))
+        ++count;
+    return count;
+}
+
+TEST(TextBoxFailure, LeavesNeitherEntityNorItem)
+{
+    Drawing d;
+    RecordingMessageHandler messages;
+    MessageHandler* previous = SetMessageHandler(&messages);
+    SetTextBoxStepHook(&FailAfterEntity);
+    std::vector<CPoint3D> corners { { 10, 80, 0 }, { 90, 20, 0 } };
+    CKrdCmdSave save(&d.doc);
+    const int next = d.doc.GetNextEntityID();
+    const int result = save.SaveTextBox(corners, 2, "A", nullptr);
+    SetTextBoxStepHook(nullptr);
+    SetMessageHandler(previous);
+    EXPECT_EQ(result, 0);
+    for (int id = 1; id <= next; ++id)
+        EXPECT_FALSE(dynamic_cast<CDrawItemEntity*>(d.doc.GetEntity(id))) << id;
+    EXPECT_EQ(CountItems(d.doc), 0u);
+    EXPECT_TRUE(d.doc.GetRootGroup()->GetMemberIDs().empty());
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_STREQ(messages.requests()[0].text.GetString(), "Failed to create the text box!");
+}
+
+TEST(TextBoxFailure, TooFewPointsMakeNothing)
+{
+    Drawing d;
+    std::vector<CPoint3D> corners { { 10, 80, 0 } };
+    CKrdCmdSave save(&d.doc);
+    EXPECT_EQ(save.SaveTextBox(corners, 1, "A", nullptr), 0);
+    EXPECT_EQ(CountItems(d.doc), 0u);
+}
+
+// Text Alignment picks each text on its own points (this view draws
+// nothing, so the drawing's search picks).
+class AlignTextTest : public ::testing::Test {
+protected:
+    CTextEntity* MakeTextArt(const CPoint3D& at)
+    {
+        CKrdCmdSave save(&d.doc);
+        std::vector<CPoint3D> points { at };
+        const int first = d.doc.GetNextEntityID();
+        EXPECT_EQ(save.SaveTextCommand(points, 1, "AB", 10110, 0, 0, 1.0f), 1);
+        for (int id = first; id < d.doc.GetNextEntityID(); ++id)
+            if (auto* art = dynamic_cast<CTextEntity*>(d.doc.GetEntity(id));
+                art && art->GetTypeCode() == kTextArtType)
+                return art;
+        return nullptr;
+    }
+    void LayPath(CTextEntity& art, std::vector<CPoint3D> points, BYTE type)
+    {
+        const int path = art.GetChildID(1);
+        d.doc.SetEntityPointCount(path, short(points.size()));
+        d.doc.SetEntityPoints(points.data(), int(points.size()), path, 0, 0);
+        d.doc.SetEntityType(path, type);
+        art.RecalcExtents(1, 0);
+    }
+    // The command's run with its two points: 1 done, 0 refused.
+    int Align(CPoint3D first, CPoint3D second)
+    {
+        std::vector<CPoint3D> points { first, second };
+        return RunToolsCommand(d.doc, 10623, points, 2);
+    }
+    // Where a click picks the text: inside its extents.
+    CPoint3D OnText(CTextEntity& art)
+    {
+        CPoint3D minimum, maximum;
+        art.GetExtents(minimum, maximum);
+        return CPoint3D((minimum.x + maximum.x) / 2, (minimum.y + maximum.y) / 2, 0);
+    }
+    std::vector<CPoint3D> PathOf(CTextEntity& art)
+    {
+        const int id = art.GetChildID(1);
+        std::vector<CPoint3D> points(static_cast<std::size_t>(d.doc.GetEntityPointCount(id)));
+        d.doc.GetEntityPoints(id, 0, int(points.size()), points.data());
+        return points;
+    }
+    static double Degrees(const CPoint3D& from, const CPoint3D& to)
+    {
+        return std::atan2(to.y - from.y, to.x - from.x) * 180.0 / 3.14159265358979;
+    }
+    Drawing d;
+};
+
+TEST_F(AlignTextTest, NoTextUnderAPointFails)
+{
+    CTextEntity* moved = MakeTextArt({ 20, 20, 0 });
+    ASSERT_TRUE(moved);
+    const std::vector<CPoint3D> before = PathOf(*moved);
+    EXPECT_EQ(Align(OnText(*moved), { 900, 900, 0 }), 0);
+    EXPECT_EQ(PathOf(*moved)[0].x, before[0].x);
+}
+
+} // namespace
