@@ -15,6 +15,7 @@
 #include "platform/resources.h"
 #include "platform/win_app.h"
 #include "ui/dialogs/ribbons/ribbon_factory.h"
+#include "ui/dialogs/text_art_dlg.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -25,6 +26,8 @@ constexpr WORD kObjectSelectMode = 10000;
 constexpr WORD kCancelCommand = 10070;
 constexpr WORD kTextArt = 10110;
 constexpr WORD kEllipticalArc = 10305;
+constexpr WORD kTextArtCreate = 10838;
+constexpr WORD kTextArtEdit = 10839;
 
 // Start flags.
 constexpr int kOrdinaryStart = 0x0008; // ends the running command first
@@ -244,6 +247,14 @@ void CKrdApp::SetRibbonMaker(RibbonMaker maker)
 void CKrdApp::OpenCommandRibbon(CKrdDoc& doc, WORD id, int flags, BOOL windowsAllowed)
 {
     ResetStartSettings(doc, id, flags);
+    // Text Art and Edit Text run their dialog instead of a ribbon, where
+    // windows can be seen; coming back after a nested command (the redraw
+    // an edit posts) does not open it again.
+    if (id == kTextArtCreate || id == kTextArtEdit) {
+        if (windowsAllowed && !(flags & (kResumeStart | kResumedNested)))
+            RunTextArtStart(doc, id);
+        return;
+    }
     std::unique_ptr<CCommandRibbon> made = m_ribbonMaker ? m_ribbonMaker(id, AfxGetMainWnd())
                                                          : CreateCommandRibbon(id, AfxGetMainWnd());
     if (!made)
