@@ -16,6 +16,7 @@
 #include "platform/win_app.h"
 #include "ui/dialogs/ribbons/ribbon_factory.h"
 #include "ui/dialogs/text_art_dlg.h"
+#include "ui/dialogs/text_art_effect_dlgs.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -28,6 +29,8 @@ constexpr WORD kTextArt = 10110;
 constexpr WORD kEllipticalArc = 10305;
 constexpr WORD kTextArtCreate = 10838;
 constexpr WORD kTextArtEdit = 10839;
+constexpr WORD kShadowCommand = 10927;
+constexpr WORD kCharacterSpacing = 10993;
 
 // Start flags.
 constexpr int kOrdinaryStart = 0x0008; // ends the running command first
@@ -253,6 +256,12 @@ void CKrdApp::OpenCommandRibbon(CKrdDoc& doc, WORD id, int flags, BOOL windowsAl
     if (id == kTextArtCreate || id == kTextArtEdit) {
         if (windowsAllowed && !(flags & (kResumeStart | kResumedNested)))
             RunTextArtStart(doc, id);
+        return;
+    }
+    // Shadow and Character Spacing run theirs.
+    if (id == kShadowCommand || id == kCharacterSpacing) {
+        if (windowsAllowed && !(flags & (kResumeStart | kResumedNested)))
+            id == kShadowCommand ? RunShadowStart(doc) : RunSpacingStart(doc);
         return;
     }
     std::unique_ptr<CCommandRibbon> made = m_ribbonMaker ? m_ribbonMaker(id, AfxGetMainWnd())

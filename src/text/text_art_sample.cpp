@@ -36,6 +36,50 @@ bool IsCustomSpacing(float spacing)
     return std::fabs(spacing - 1.0f) > FLT_EPSILON;
 }
 
+namespace {
+
+// The object's lines stretched in x by `factor` about the first point of
+// its second member.
+void StretchAboutSecondLine(CTextEntity& text, double factor)
+{
+    CPoint3D p;
+    text.GetSecondChildFirstPoint(&p);
+    CMatrix4 toOrigin;
+    toOrigin.SetTranslation(-p.x, -p.y, -p.z);
+    CMatrix4 scale;
+    scale.SetScale(factor, 1.0, 1.0);
+    CMatrix4 back;
+    back.SetTranslation(p.x, p.y, p.z);
+    text.TransformPoints((back * scale) * toOrigin, 1, 1);
+}
+
+void MarkSpacing(CTextEntity& text, float spacing)
+{
+    const int flags = text.GetTextArtFlags();
+    text.SetTextArtFlags(
+        IsCustomSpacing(spacing) ? flags | kTextArtSpacingBit : flags & ~kTextArtSpacingBit);
+}
+
+} // namespace
+
+void ChangeCharacterSpacing(CTextEntity& text, float spacing)
+{
+    const float old = text.GetCharacterSpacing();
+    const int n = CountCharactersBeforeFont(std::string(text.GetText().GetString()));
+    if (std::fabs(spacing - old) > FLT_EPSILON && n > 0) {
+        const double before = SpacingStretchFactor(n, old);
+        if (before > 0.0)
+            StretchAboutSecondLine(text, SpacingStretchFactor(n, spacing) / before);
+    }
+    MarkSpacing(text, spacing);
+    text.SetCharacterSpacing(spacing);
+}
+
+int SpacingPercent(float spacing)
+{
+    return int((FLT_EPSILON + spacing) * 100.0f);
+}
+
 void ApplyCharacterSpacing(CTextEntity& text, float spacing)
 {
     if (!IsCustomSpacing(spacing)) {
@@ -44,18 +88,9 @@ void ApplyCharacterSpacing(CTextEntity& text, float spacing)
     }
     const int n = CountCharactersBeforeFont(std::string(text.GetText().GetString()));
     text.SetCharacterSpacing(spacing);
-    text.SetTextArtFlags(text.GetTextArtFlags() | kTextArtSpacingBit);
-    if (n <= 0)
-        return;
-    CPoint3D p;
-    text.GetSecondChildFirstPoint(&p);
-    CMatrix4 toOrigin;
-    toOrigin.SetTranslation(-p.x, -p.y, -p.z);
-    CMatrix4 scale;
-    scale.SetScale(SpacingStretchFactor(n, spacing), 1.0, 1.0);
-    CMatrix4 back;
-    back.SetTranslation(p.x, p.y, p.z);
-    text.TransformPoints((back * scale) * toOrigin, 1, 1);
+    MarkSpacing(text, spacing);
+    if (n > 0)
+        StretchAboutSecondLine(text, SpacingStretchFactor(n, spacing));
 }
 
 void AddRecentText(TextListBlock& list, const std::string& text)

@@ -34,6 +34,15 @@ bool IsCustomSpacing(float spacing);
 // width.
 void ApplyCharacterSpacing(CTextEntity& text, float spacing);
 
+// The Spacing dialog's change of an object that has a spacing already:
+// stretched by the new spread over the old one (nothing when the factors
+// agree or the text has no characters); bit 8 is set exactly when the new
+// factor is not 1.
+void ChangeCharacterSpacing(CTextEntity& text, float spacing);
+
+// The percentage a spacing factor shows as (its integer part).
+int SpacingPercent(float spacing);
+
 // Makes `text` the newest entry of the recent-text list: an entry equal to
 // it (ignoring case) moves to the newest place, a new one is appended, and
 // with the list full the oldest goes. An empty text changes nothing.

@@ -8,7 +8,9 @@
 #include "geometry/type_codes.h"
 #include "platform/clipboard.h"
 #include "platform/profile.h"
+#include "text/text_art_sample.h"
 #include "ui/dialogs/text_art_dlg.h"
+#include "ui/dialogs/text_art_effect_dlgs.h"
 
 #include "text_test_support.h"
 
@@ -17,11 +19,14 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -31,7 +36,19 @@ namespace {
 constexpr WORD kTextArtCommand = 10838;
 constexpr WORD kObjectSelect = 10000;
 
-class TextArtDialogWindow : public test_support::DrawingWindowTest {
+// A main frame that keeps the commands posted to it.
+class PostRecordingFrame : public CMainFrame {
+public:
+    void PostCommand(WORD command, int code) override
+    {
+        posted.push_back(command);
+        CMainFrame::PostCommand(command, code);
+    }
+    std::vector<WORD> posted;
+};
+
+class TextArtDialogWindow
+    : public test_support::RecordingDrawingWindowTest<CKrdView, PostRecordingFrame> {
 protected:
     // Runs `act` on the dialog once its modal loop runs; the test's command
     // returns when the dialog has ended.
@@ -321,6 +338,306 @@ TEST_F(TextArtDialogWindow, DoubleClickBoldOkMakesTheObjectBoldInPlace)
     EXPECT_NEAR(after.x, before.x, 1e-6);
     EXPECT_NEAR(after.y, before.y, 1e-6);
     EXPECT_EQ(texts[0]->GetTextArtFlags() & 0xFF, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Spacing Between Characters and Shadow
+
+// The shown window other than the Text Art dialog that has a child button
+// or list entry reading `text`.
+QWidget* WindowWith(const QString& text)
+{
+    QWidget* own
+        = CTextArtDlg::GetOpenDialog() ? CTextArtDlg::GetOpenDialog()->GetWidget() : nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == own || !top->isVisible())
+            continue;
+        for (QAbstractButton* button : top->findChildren<QAbstractButton*>())
+            if (button->text() == text)
+                return top;
+        for (QListWidget* list : top->findChildren<QListWidget*>())
+            if (!list->findItems(text, Qt::MatchExactly).isEmpty())
+                return top;
+    }
+    return nullptr;
+}
+
+// Runs `act` on the window with `text` once it is shown.
+void WhenShown(const QString& text, std::function<void(QWidget&)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, text, act] {
+        QWidget* window = WindowWith(text);
+        if (!window)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(*window);
+    });
+    timer->start();
+}
+
+QAbstractButton* ButtonOf(QWidget& window, const QString& text)
+{
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+void ClickButton(QWidget& window, const QString& text)
+{
+    QAbstractButton* button = ButtonOf(window, text);
+    ASSERT_TRUE(button) << text.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+// The edit of `window` that holds the percent or the distance.
+QLineEdit* EditOf(QWidget& window)
+{
+    for (QLineEdit* edit : window.findChildren<QLineEdit*>())
+        if (edit->isVisible() && !edit->isReadOnly())
+            return edit;
+    return nullptr;
+}
+
+void TypeOver(QLineEdit* edit, const QString& text)
+{
+    ASSERT_TRUE(edit);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QApplication::processEvents();
+}
+
+class TextArtEffectWindow : public TextArtDialogWindow {
+protected:
+    // A selected two-line "Hello" made by the text command; its upper line
+    // runs to x = `end` from `start`.
+    CTextEntity* MakeSelectedHello()
+    {
+        std::vector<CPoint3D> points { WorldAt(QPoint(300, 400)) };
+        CKrdCmdSave save(doc);
+        const int first = doc->GetNextEntityID();
+        if (save.SaveTextCommand(points, 1, "Hello", 1, 0, 0, 1.0f) != 1)
+            return nullptr;
+        CTextEntity* art = nullptr;
+        for (int id = first; id < doc->GetNextEntityID(); ++id)
+            if (auto* text = dynamic_cast<CTextEntity*>(doc->GetEntity(id)))
+                art = text;
+        if (!art)
+            return nullptr;
+        doc->SetEntityFlags(art->GetID(), 1);
+        doc->RebuildSelection();
+        return art;
+    }
+    // The second member's first point, and the first member's last x.
+    static double LineEnd(CTextEntity& art)
+    {
+        CEntity* member = art.GetChildEntity(1);
+        CPoint3D points[2];
+        member->GetPoints(points, 2, 0);
+        return points[1].x;
+    }
+    static double Anchor(CTextEntity& art)
+    {
+        CPoint3D p;
+        art.GetSecondChildFirstPoint(&p);
+        return p.x;
+    }
+    bool Posted(WORD command) const
+    {
+        return std::count(frame->posted.begin(), frame->posted.end(), command) > 0;
+    }
+};
+
+struct SpacingChoice {
+    const char* name;
+    const char* button;
+    double spacing;
+    bool bit;
+};
+
+void PrintTo(const SpacingChoice& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SpacingFromTheMenu : public TextArtEffectWindow,
+                           public ::testing::WithParamInterface<SpacingChoice> { };
+
+// Character Spacing through the command gate on the selected object: five
+// characters stretch by ((n - 1) s + 1) / n about the start of the second
+// line; the command ends.
+TEST_P(SpacingFromTheMenu, StretchesTheSelectedTextArt)
+{
+    const SpacingChoice& c = GetParam();
+    CTextEntity* art = MakeSelectedHello();
+    ASSERT_NE(art, nullptr);
+    art->SetTextArtFlags(art->GetTextArtFlags() | kTextArtSpacingBit);
+    const double p = Anchor(*art);
+    const double before = LineEnd(*art) - p;
+    WhenShown("Very Ti&ght", [&c](QWidget& window) {
+        ClickButton(window, c.button);
+        ClickButton(window, "OK");
+    });
+    Command(10993);
+    QApplication::processEvents();
+    const double expected = before * ((4 * c.spacing + 1) / 5);
+    EXPECT_NEAR(LineEnd(*art) - p, expected, 1e-4 * std::max(1.0, before));
+    EXPECT_NEAR(art->GetCharacterSpacing(), c.spacing, 1e-6);
+    EXPECT_EQ((art->GetTextArtFlags() & kTextArtSpacingBit) != 0, c.bit);
+    EXPECT_TRUE(Posted(10073));
+}
+
+INSTANTIATE_TEST_SUITE_P(TextArt, SpacingFromTheMenu,
+    ::testing::Values(SpacingChoice { "Loose120", "&Loose", 1.2, true },
+        SpacingChoice { "Normal100", "&Normal", 1.0, false },
+        SpacingChoice { "VeryTight80", "Very Ti&ght", 0.8, true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextArtEffectWindow, ASpacingOf115ShowsAsCustom)
+{
+    CTextEntity* art = MakeSelectedHello();
+    ASSERT_NE(art, nullptr);
+    art->SetCharacterSpacing(1.15f);
+    QString shown;
+    bool custom = false;
+    WhenShown("Very Ti&ght", [&](QWidget& window) {
+        QLineEdit* edit = EditOf(window);
+        shown = edit ? edit->text() : QString();
+        QAbstractButton* button = ButtonOf(window, "&Custom");
+        custom = button && button->isChecked();
+        ClickButton(window, "Cancel");
+    });
+    Command(10993);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, "115%");
+    EXPECT_TRUE(custom);
+}
+
+// 600 % is refused: the dialog stays, the object keeps its width and
+// nothing is posted until the user leaves.
+TEST_F(TextArtEffectWindow, ARefusedSpacingKeepsTheDialogOpen)
+{
+    CTextEntity* art = MakeSelectedHello();
+    ASSERT_NE(art, nullptr);
+    const double before = LineEnd(*art);
+    bool stayed = false;
+    bool postedMeanwhile = true;
+    WhenShown("Very Ti&ght", [&](QWidget& window) {
+        TypeOver(EditOf(window), "600");
+        ClickButton(window, "OK");
+        stayed = window.isVisible();
+        postedMeanwhile = Posted(10073);
+        ClickButton(window, "Cancel");
+    });
+    Command(10993);
+    QApplication::processEvents();
+    EXPECT_TRUE(stayed);
+    EXPECT_FALSE(postedMeanwhile);
+    EXPECT_FALSE(messages.requests().empty());
+    EXPECT_DOUBLE_EQ(LineEnd(*art), before);
+    EXPECT_FLOAT_EQ(art->GetCharacterSpacing(), 1.0f);
+}
+
+void SelectStyle(QWidget& window, int style)
+{
+    auto* list = window.findChild<QListWidget*>();
+    ASSERT_TRUE(list);
+    QListWidgetItem* item = list->item(style);
+    ASSERT_TRUE(item);
+    list->scrollToItem(item);
+    QApplication::processEvents();
+    const QRect rect = list->visualItemRect(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// Shadow through the command gate: style 4 and a distance of 20 reach the
+// object at once and show; styles without a distance hide its field; Cancel
+// gives the object its shadow back.
+TEST_F(TextArtEffectWindow, ShadowAppliesAtOnceAndCancelRestores)
+{
+    CTextEntity* art = MakeSelectedHello();
+    ASSERT_NE(art, nullptr);
+    art->SetShadowStyle(1);
+    art->SetShadowOffset(7);
+    art->SetShadowSoftness(3);
+    art->SetShadowColor(RGB(10, 200, 30));
+    const QImage plain = Repainted();
+    int styleMeanwhile = -1;
+    int distanceMeanwhile = -1;
+    int changedPixels = 0;
+    std::vector<std::pair<int, bool>> distanceShown;
+    WhenShown("Shadow 4", [&](QWidget& window) {
+        SelectStyle(window, 4);
+        TypeOver(EditOf(window), "20");
+        styleMeanwhile = art->GetShadowStyle();
+        distanceMeanwhile = art->GetShadowOffset();
+        const QImage shadowed = Repainted();
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                changedPixels += plain.pixel(x, y) != shadowed.pixel(x, y);
+        for (int style : { 0, 1, 2, 3, 4, 5, 6 }) {
+            SelectStyle(window, style);
+            distanceShown.emplace_back(style, EditOf(window) != nullptr);
+        }
+        ClickButton(window, "Cancel");
+    });
+    Command(10927);
+    QApplication::processEvents();
+    EXPECT_EQ(styleMeanwhile, 4);
+    EXPECT_EQ(distanceMeanwhile, 20);
+    EXPECT_GT(changedPixels, 50);
+    EXPECT_EQ(distanceShown,
+        (std::vector<std::pair<int, bool>> { { 0, false }, { 1, true }, { 2, false }, { 3, false },
+            { 4, true }, { 5, true }, { 6, false } }));
+    EXPECT_EQ(art->GetShadowStyle(), 1);
+    EXPECT_EQ(art->GetShadowOffset(), 7);
+    EXPECT_EQ(art->GetShadowSoftness(), 3);
+    EXPECT_EQ(art->GetShadowColor(), RGB(10, 200, 30));
+    EXPECT_TRUE(Posted(10073));
+}
+
+// From the Text Art dialog the Shadow dialog shades the sample and the
+// Spacing dialog sets the spacing of what is made; neither ends the
+// command.
+TEST_F(TextArtEffectWindow, FromTheTextArtDialogTheSampleChangesAndNothingIsPosted)
+{
+    SetTextArtCharSpacing(1.0f);
+    int sampleStyle = -1;
+    int sampleFlags = 0;
+    bool posted = true;
+    WhenOpen([&](CTextArtDlg& dialog) {
+        TypeInto(dialog, CTextArtDlg::IDC_TEXT, "Hello");
+        WhenShown("Shadow 4", [](QWidget& window) {
+            SelectStyle(window, 4);
+            ClickButton(window, "OK");
+        });
+        Press(dialog, CTextArtDlg::IDC_SHADOW);
+        if (CTextEntity* sample = dialog.FindSampleTextEntity())
+            sampleStyle = sample->GetShadowStyle();
+        WhenShown("Very Ti&ght", [](QWidget& window) {
+            ClickButton(window, "&Loose");
+            ClickButton(window, "OK");
+        });
+        Press(dialog, CTextArtDlg::IDC_SPACING);
+        if (CTextEntity* sample = dialog.FindSampleTextEntity())
+            sampleFlags = sample->GetTextArtFlags();
+        posted = Posted(10073);
+        Press(dialog, IDCANCEL);
+    });
+    Command(kTextArtCommand);
+    QApplication::processEvents();
+    EXPECT_EQ(sampleStyle, 4);
+    EXPECT_NE(sampleFlags & kTextArtSpacingBit, 0);
+    EXPECT_FLOAT_EQ(GetTextArtCharSpacing(), 1.2f);
+    EXPECT_FALSE(posted);
+    SetTextArtCharSpacing(1.0f);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "platform/resources.h"
 #include "text/editing/combos.h"
 #include "text/text_art_sample.h"
+#include "ui/dialogs/text_art_effect_dlgs.h"
 #include "ui/dialogs/text_option_dlg.h"
 #include "view/krd_view.h"
 
@@ -133,6 +134,19 @@ CTextArtDlg::CTextArtDlg(CKrdDoc* userDoc, CWnd* parent)
     OnClicked(IDC_VERTICAL, [this] { Rebuild(); });
     OnClicked(IDC_STYLE, [this] { OnStyleButton(); });
     OnClicked(IDC_STYLE_CHOSEN, [this] { Rebuild(); });
+    OnClicked(IDC_SHADOW, [this] {
+        CShadowDlg shadow(this, m_userDoc);
+        shadow.DoModal();
+        if (m_sampleView)
+            m_sampleView->Invalidate();
+    });
+    OnClicked(IDC_SPACING, [this] {
+        const float before = g_charSpacing;
+        CSpacingDlg spacing(this, m_userDoc);
+        spacing.DoModal();
+        if (IsCustomSpacing(g_charSpacing - before + 1.0f))
+            UpdateSample();
+    });
 }
 
 CTextArtDlg::~CTextArtDlg()
