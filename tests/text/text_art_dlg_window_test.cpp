@@ -641,3 +641,94 @@ TEST_F(TextArtEffectWindow, FromTheTextArtDialogTheSampleChangesAndNothingIsPost
 }
 
 } // namespace
+
+namespace {
+
+// Text Block through the command gate and a click: each row of the block
+// a Text Art object, rows (1 + line spacing) text heights apart; an empty
+// line takes its row and makes nothing; a long line goes on below.
+class TextBlockWindow : public TextArtEffectWindow { };
+
+std::vector<std::pair<std::string, CPoint3D>> RowsOf(const std::vector<CTextEntity*>& texts)
+{
+    std::vector<std::pair<std::string, CPoint3D>> rows;
+    for (CTextEntity* text : texts) {
+        std::string s = text->GetText().GetString();
+        s = s.substr(0, s.find(kTextFontMark));
+        CPoint3D first;
+        text->GetFirstChildFirstPoint(&first);
+        rows.emplace_back(s, first);
+    }
+    return rows;
+}
+
+TEST_F(TextBlockWindow, ThreeLinesTheSecondEmptyMakeTwoObjectsTwoStepsApart)
+{
+    app->SetTextBlockText("One\r\n\r\nThree");
+    Command(10314);
+    QApplication::processEvents();
+    Click(QPoint(300, 300));
+    QApplication::processEvents();
+    const auto rows = RowsOf(Texts());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].first, "One");
+    EXPECT_EQ(rows[1].first, "Three");
+    const double step = (app->GetTextLineSpacing() + 1.0) * app->GetTextSize();
+    EXPECT_NEAR(rows[0].second.y - rows[1].second.y, 2 * step, 1e-6);
+    EXPECT_NEAR(rows[0].second.x, rows[1].second.x, 1e-6);
+}
+
+TEST_F(TextBlockWindow, ALongLineGoesOnOnTheRowsBelow)
+{
+    app->SetTextBlockText(CString(std::string(450, 'x').c_str()));
+    Command(10314);
+    QApplication::processEvents();
+    Click(QPoint(300, 300));
+    QApplication::processEvents();
+    const auto rows = RowsOf(Texts());
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].first.size(), 200u);
+    EXPECT_EQ(rows[1].first.size(), 200u);
+    EXPECT_EQ(rows[2].first.size(), 50u);
+    const double step = (app->GetTextLineSpacing() + 1.0) * app->GetTextSize();
+    EXPECT_NEAR(rows[0].second.y - rows[2].second.y, 2 * step, 1e-6);
+}
+
+} // namespace
+
+namespace {
+
+// Auto Sign through the command gate and a click: the lines fill the
+// paper's height with their gaps, and the longest spans its width.
+TEST_F(TextBlockWindow, AutoSignFillsThePaper)
+{
+    app->SetTextBlockText("A\r\nSALE\r\nB");
+    app->SetSignSpaceRatio(0.5);
+    app->SetSignTextScale(1.0);
+    app->SetTextJustification(0);
+    Command(10470);
+    QApplication::processEvents();
+    Click(QPoint(200, 150));
+    QApplication::processEvents();
+    const std::vector<CTextEntity*> texts = Texts();
+    ASSERT_EQ(texts.size(), 3u);
+    const double scale = doc->GetDrawingUnit() * app->GetMeasureUnit();
+    const double paperHeight = doc->GetPageHeight() * scale;
+    const double paperWidth = doc->GetPageWidth() * scale;
+    const double height = paperHeight / (3 + 2 * 0.5);
+    double widest = 0.0;
+    std::vector<double> bottoms;
+    for (CTextEntity* text : texts) {
+        CEntity* bottom = text->GetChildEntity(1);
+        ASSERT_TRUE(bottom);
+        CPoint3D line[2];
+        bottom->GetPoints(line, 2, 0);
+        bottoms.push_back(line[0].y);
+        widest = std::max(widest, std::fabs(line[1].x - line[0].x));
+    }
+    EXPECT_NEAR(bottoms[0] - bottoms[1], 1.5 * height, 1e-6 * paperHeight);
+    EXPECT_NEAR(bottoms[1] - bottoms[2], 1.5 * height, 1e-6 * paperHeight);
+    EXPECT_NEAR(widest, paperWidth, 1e-3 * paperWidth);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "entities/text_entity.h"
 #include "geometry/type_codes.h"
 #include "text/text_art_sample.h"
+#include "text/text_block.h"
 
 #include "text_test_support.h"
 
@@ -167,6 +168,102 @@ TEST(TextArtSizes, TheListHasNineteenSizesUpTo128)
     EXPECT_EQ(kTextArtSizes.size(), 19u);
     EXPECT_EQ(kTextArtSizes.back(), 128);
     EXPECT_EQ(kTextArtSizes[15], 60);
+}
+
+} // namespace
+
+namespace {
+
+struct BlockCase {
+    const char* name;
+    std::string text;
+    std::vector<std::size_t> sizes; // bytes of each row; 0 for a blank row
+};
+
+void PrintTo(const BlockCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TextBlockRowsTest : public ::testing::TestWithParam<BlockCase> { };
+
+TEST_P(TextBlockRowsTest, CutsLinesAndPieces)
+{
+    const BlockCase& c = GetParam();
+    const std::vector<std::string> rows = TextBlockRows(c.text);
+    std::vector<std::size_t> sizes;
+    for (const std::string& row : rows)
+        sizes.push_back(IsBlankTextBlockRow(row) ? 0 : row.size());
+    EXPECT_EQ(sizes, c.sizes);
+    // Every piece is whole UTF-8.
+    for (const std::string& row : rows) {
+        if (!row.empty()) {
+            EXPECT_NE(static_cast<unsigned char>(row[0]) & 0xC0, 0x80);
+        }
+    }
+}
+
+std::string Repeat(const std::string& piece, int n)
+{
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += piece;
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(TextArt, TextBlockRowsTest,
+    ::testing::Values(BlockCase { "ThreeLinesTheSecondEmpty", "One\r\n\r\nThree", { 3, 0, 5 } },
+        BlockCase { "LoneLineFeedsAndTabs", "a\tb\nc", { 3, 1 } },
+        BlockCase { "A450ByteLine", std::string(450, 'x'), { 200, 200, 50 } },
+        BlockCase {
+            "PiecesEndOnACharacter", "a" + Repeat("\xC3\xA9", 224) + "a", { 199, 200, 51 } },
+        BlockCase { "Nothing", "", {} }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+struct SignCase {
+    const char* name;
+    int lines;
+    double gap, width, height, longest, widthFactor;
+    double expectHeight, expectStep, expectStretch, expectDrop;
+};
+
+void PrintTo(const SignCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SignFitTest : public ::testing::TestWithParam<SignCase> { };
+
+TEST_P(SignFitTest, FillsThePaper)
+{
+    const SignCase& c = GetParam();
+    const SignFit fit = FitSign(c.lines, c.gap, c.width, c.height, c.longest, c.widthFactor);
+    EXPECT_NEAR(fit.height, c.expectHeight, 1e-12);
+    EXPECT_NEAR(fit.step, c.expectStep, 1e-12);
+    EXPECT_NEAR(fit.stretch, c.expectStretch, 1e-12);
+    EXPECT_NEAR(fit.drop, c.expectDrop, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextArt, SignFitTest,
+    ::testing::Values(
+        SignCase { "ThreeLinesGapHalfPaperTen", 3, 0.5, 20, 10, 5, 1, 2.5, 3.75, 4, 0 },
+        SignCase { "AShortLongestLineFillsTheWidth", 2, 0, 30, 10, 10, 1.5, 5, 5, 2, 0 },
+        // 40 wide at height 5 on paper 20 wide: half the height, dropped
+        // to the middle.
+        SignCase { "ATooLongLineShrinksAndCentres", 2, 0, 20, 10, 40, 1, 2.5, 2.5, 1, 2.5 },
+        SignCase { "AWidthFactorOfNothingStretchesNothing", 1, 0.5, 20, 10, 5, 0, 10, 15, 1, 0 },
+        SignCase { "LinesOfNoLengthStretchNothing", 2, 0, 20, 10, -20, 1, 5, 5, 1, 0 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SignLinesTest, ATrailingBreakAddsAnEmptyLastLine)
+{
+    EXPECT_EQ(SignLines("A\r\nB\r\n"), (std::vector<std::string> { "A", "B", "" }));
+    EXPECT_EQ(SignLines("A\rB\nC"), (std::vector<std::string> { "A", "B", "C" }));
+    EXPECT_TRUE(SignLines("").empty());
 }
 
 } // namespace

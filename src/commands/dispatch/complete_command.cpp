@@ -253,8 +253,8 @@ const CompletionRow kCompletionRows[] = {
     { 10110, 10110, kCurrentPointIfNone | kTextFromPath, CreateText }, // Text Art
     { 10114, 10114, kCurrentPointIfNone | kTextFromPath, CreateText }, // Attribute
     { 10086, 10086, kTextFromPath, CreateText }, // Bearing
-    { 10314, 10314, kCurrentPointIfNone, CreateWithCmdSave }, // Text Block
-    { 10470, 10470, kCurrentPointIfNone, CreateWithCmdSave }, // Auto Sign
+    { 10314, 10314, kCurrentPointIfNone, CreateText }, // Text Block
+    { 10470, 10470, kCurrentPointIfNone, CreateText }, // Auto Sign
     { 10760, 10760, kNoPreparation, CreateWithCmdSave }, // Text Box
     // Text art from the clipboard (create, edit) and Paste.
     { 10838, 10839, kCurrentPointIfNone, CreateTextArtPlacement },
