@@ -14,6 +14,7 @@
 #include "platform/cursor.h"
 #include "platform/resources.h"
 #include "platform/win_app.h"
+#include "ui/dialogs/hyperlink_dlg.h"
 #include "ui/dialogs/ribbons/ribbon_factory.h"
 #include "ui/dialogs/text_art_dlg.h"
 #include "ui/dialogs/text_art_effect_dlgs.h"
@@ -236,6 +237,12 @@ int CKrdApp::StartCommand(CKrdDoc& doc, WORD id, int flags)
     if (!(flags & kResumeStart))
         ShowCommandTip(id);
     return 1;
+}
+
+void CKrdApp::OnHyperlink()
+{
+    if (CKrdDoc* doc = GetCurrentDocument())
+        RunHyperlinkDialog(*doc);
 }
 
 void CKrdApp::SetRibbonMaker(RibbonMaker maker)
