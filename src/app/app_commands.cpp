@@ -32,6 +32,7 @@ const CommandMap* CKrdApp::GetCommandMap() const
             E::Command(kAboutCommand, &CKrdApp::OnAppAbout),
             E::Command(kExitCommand, &CKrdApp::OnAppExit),
             E::Command(kStartupProgramCommand, &CKrdApp::OnStartupProgram),
+            E::Command(10999, &CKrdApp::OnHyperlink),
             E::Command(57601, &CKrdApp::OnFileOpen),
             E::Command(57600, &CKrdApp::OnFileNew),
             E::Command(10228, &CKrdApp::OnFileOpen),

@@ -128,6 +128,9 @@ public:
     // executable starts; a Plexscript program runs as the program menu items
     // do, and is refused with the reason while there is no interpreter.
     void OnStartupProgram();
+    // Hyperlink (10999): the Insert hyperlink dialog on the current
+    // drawing's selection.
+    void OnHyperlink();
 
     // Fonts and style take-over.
     // Makes the outline (TrueType) family of exactly this name the current

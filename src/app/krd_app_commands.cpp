@@ -14,7 +14,10 @@
 #include "platform/cursor.h"
 #include "platform/resources.h"
 #include "platform/win_app.h"
+#include "ui/dialogs/hyperlink_dlg.h"
 #include "ui/dialogs/ribbons/ribbon_factory.h"
+#include "ui/dialogs/text_art_dlg.h"
+#include "ui/dialogs/text_art_effect_dlgs.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -25,6 +28,10 @@ constexpr WORD kObjectSelectMode = 10000;
 constexpr WORD kCancelCommand = 10070;
 constexpr WORD kTextArt = 10110;
 constexpr WORD kEllipticalArc = 10305;
+constexpr WORD kTextArtCreate = 10838;
+constexpr WORD kTextArtEdit = 10839;
+constexpr WORD kShadowCommand = 10927;
+constexpr WORD kCharacterSpacing = 10993;
 
 // Start flags.
 constexpr int kOrdinaryStart = 0x0008; // ends the running command first
@@ -232,6 +239,12 @@ int CKrdApp::StartCommand(CKrdDoc& doc, WORD id, int flags)
     return 1;
 }
 
+void CKrdApp::OnHyperlink()
+{
+    if (CKrdDoc* doc = GetCurrentDocument())
+        RunHyperlinkDialog(*doc);
+}
+
 void CKrdApp::SetRibbonMaker(RibbonMaker maker)
 {
     m_ribbonMaker = std::move(maker);
@@ -244,6 +257,20 @@ void CKrdApp::SetRibbonMaker(RibbonMaker maker)
 void CKrdApp::OpenCommandRibbon(CKrdDoc& doc, WORD id, int flags, BOOL windowsAllowed)
 {
     ResetStartSettings(doc, id, flags);
+    // Text Art and Edit Text run their dialog instead of a ribbon, where
+    // windows can be seen; coming back after a nested command (the redraw
+    // an edit posts) does not open it again.
+    if (id == kTextArtCreate || id == kTextArtEdit) {
+        if (windowsAllowed && !(flags & (kResumeStart | kResumedNested)))
+            RunTextArtStart(doc, id);
+        return;
+    }
+    // Shadow and Character Spacing run theirs.
+    if (id == kShadowCommand || id == kCharacterSpacing) {
+        if (windowsAllowed && !(flags & (kResumeStart | kResumedNested)))
+            id == kShadowCommand ? RunShadowStart(doc) : RunSpacingStart(doc);
+        return;
+    }
     std::unique_ptr<CCommandRibbon> made = m_ribbonMaker ? m_ribbonMaker(id, AfxGetMainWnd())
                                                          : CreateCommandRibbon(id, AfxGetMainWnd());
     if (!made)

@@ -9,6 +9,7 @@
 #include "entities/draw_entity.h"
 #include "entities/entity.h"
 #include "entities/entity_types.h"
+#include "entities/text_entity.h"
 #include "platform/frame.h"
 #include "platform/menu.h"
 #include "platform/messages.h"
@@ -24,6 +25,7 @@ int CKrdView::s_rightPressSkipsMenu = 0;
 namespace {
 
 constexpr WORD kIdle = 10000;
+constexpr WORD kEditText = 10839;
 constexpr WORD kCancel = 10070;
 constexpr WORD kFinish = 10073;
 constexpr WORD kPick = 10157;
@@ -202,10 +204,15 @@ void CKrdView::OnLButtonDblClk(UINT flags, CPoint point)
         return;
     // In Object Select Mode a double click opens the text, text box or
     // embedded object under it; those come with their entities.
-    if (m_document->GetCurrentCommand() != kIdle)
+    if (m_document->GetCurrentCommand() != kIdle) {
         PostMessage(WM_COMMAND, kFinish);
-    else
+    } else {
         OpenSelectedTextBox();
+        // A text opens the Text Art dialog on itself.
+        if (dynamic_cast<CTextEntity*>(
+                m_document->FindSelectedEntityOfClass(RUNTIME_CLASS(CDrawEntity))))
+            PostMessage(WM_COMMAND, kEditText);
+    }
     CScrollView::OnLButtonDblClk(flags, point);
 }
 

@@ -9,8 +9,11 @@
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 #include "text/kd_text.h"
+#include "text/text_block.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -71,6 +74,122 @@ void CutText(std::string& text)
     text.resize(cut);
 }
 
+// Text Block: the application's block text, each row a Text Art object of
+// its own, rows (1 + line spacing) text heights apart below the first
+// point, or to the right of it for vertical text; a second point turns
+// the block toward it. A blank row takes its place and makes nothing.
+int SaveTextBlock(CKrdDoc& doc, CViewPort* view, CTextEntity& params, CPoint3D* points, int count)
+{
+    CAppContext& app = GetAppContext();
+    const std::vector<std::string> rows
+        = TextBlockRows(std::string(app.GetTextBlockText().GetString()));
+    if (rows.empty() || count < 1)
+        return 1;
+    const bool vertical = app.GetVerticalText() != 0;
+    double a = app.GetTextAngle() * std::numbers::pi / 180.0;
+    if (count >= 2 && (points[1].x != points[0].x || points[1].y != points[0].y)) {
+        VectorAngle(points[1].x - points[0].x, points[1].y - points[0].y, &a);
+        app.SetTextAngle(a * 180.0 / std::numbers::pi);
+    }
+    const double h = app.GetTextSize();
+    const double step = (app.GetTextLineSpacing() + 1.0) * h;
+    const double d = vertical ? a : a - std::numbers::pi / 2.0;
+    CPoint3D first = points[0];
+    for (const std::string& row : rows) {
+        const CPoint3D next(first.x + step * std::cos(d), first.y + step * std::sin(d), first.z);
+        if (!IsBlankTextBlockRow(row)) {
+            CPoint3D frame[5];
+            frame[0] = first;
+            if (!vertical) {
+                frame[0].x += h * std::cos(a - std::numbers::pi / 2.0);
+                frame[0].y += h * std::sin(a - std::numbers::pi / 2.0);
+            }
+            frame[1]
+                = CPoint3D(frame[0].x - h * std::sin(a), frame[0].y + h * std::cos(a), first.z);
+            int one = 1;
+            params.SetPointCount(1);
+            CKdText engine(&doc, view, row.c_str(), doc.GetNextEntityID(), &params, 0, 0);
+            engine.SaveTextArt(nullptr, frame, &one, 0, 0, 1.0f);
+            params.SetGroupKey(0);
+        }
+        first = next;
+    }
+    return 1;
+}
+
+// Auto Sign: the application's sign text fills the drawing's paper. The
+// lines and their gaps fill its height; one common stretch makes the
+// longest line span its width (a line too long even so makes the whole
+// text smaller, dropped to the middle); the first point is the top left,
+// the first two points bound centred and right-aligned lines.
+int SaveAutoSign(CKrdDoc& doc, CViewPort* view, CTextEntity& params, CPoint3D* points, int count)
+{
+    CAppContext& app = GetAppContext();
+    const std::string text(app.GetTextBlockText().GetString());
+    if (text.empty() || count < 1)
+        return 0;
+    const int align = app.GetTextAlign();
+    params.SetLineType(0);
+    const double scale = doc.GetDrawingUnit() * app.GetMeasureUnit();
+    const double width = doc.GetPageWidth() * scale;
+    const double height = doc.GetPageHeight() * scale;
+    const double gap = app.GetSignSpaceRatio();
+    const double widthFactor = app.GetSignTextScale();
+    const double angle = app.GetTextAngle();
+    app.SetTextAngle(0.0);
+
+    const std::vector<std::string> lines = SignLines(text);
+    const int k = int(lines.size());
+    const auto measure
+        = [&](const std::string& piece, double h, const CPoint3D& at, CPoint3D* corners) {
+              int one = 1;
+              corners[0] = at;
+              CKdText engine(&doc, view, piece.c_str(), doc.GetNextEntityID(), &params, 0, 1);
+              engine.SetHeight(h);
+              engine.SetAngle(0.0);
+              engine.MeasureText(corners, &one, 0);
+          };
+    SignFit fit = FitSign(k, gap, width, height, 1.0, 0.0);
+    double longest = -20.0;
+    for (const std::string& line : lines) {
+        CPoint3D corners[5];
+        measure(line.empty() ? std::string(" ") : line, fit.height, CPoint3D(), corners);
+        longest = std::max(
+            longest, std::hypot(corners[1].x - corners[0].x, corners[1].y - corners[0].y));
+    }
+    fit = FitSign(k, gap, width, height, longest, widthFactor);
+    const double stretch = fit.stretch * (widthFactor > 0.0 ? widthFactor : 1.0);
+
+    CPoint3D first = points[0];
+    first.y -= fit.drop;
+    for (const std::string& row : TextBlockRows(text)) {
+        const CPoint3D next(first.x, first.y - fit.step, first.z);
+        if (!IsBlankTextBlockRow(row)) {
+            CPoint3D corners[5];
+            measure(row, fit.height, CPoint3D(first.x, first.y - fit.height, first.z), corners);
+            const double length
+                = std::hypot(corners[1].x - corners[0].x, corners[1].y - corners[0].y);
+            corners[1].x = corners[0].x + length * stretch;
+            corners[3].x = corners[2].x + length * stretch;
+            double shift = 0.0;
+            if (align == 1 && count >= 2)
+                shift = ((points[1].x + points[0].x) - (corners[1].x + corners[0].x)) / 2.0;
+            else if (align == 2 && count >= 2)
+                shift = points[1].x - corners[1].x;
+            for (int i = 0; i < 4; ++i)
+                corners[i].x += shift;
+            int four = 4;
+            params.SetPointCount(4);
+            CKdText engine(&doc, view, row.c_str(), doc.GetNextEntityID(), &params, 0, 0);
+            engine.SaveTextArt(nullptr, corners, &four, 0, 0, 1.0f);
+            params.SetGroupKey(0);
+        }
+        first = next;
+    }
+    app.SetTextAngle(angle);
+    return 1;
+}
+
 } // namespace
 
 int CKrdCmdSave::SaveTextCommand(std::vector<CPoint3D>& points, int count, std::string text,
@@ -107,7 +226,7 @@ int CKrdCmdSave::SaveTextCommand(std::vector<CPoint3D>& points, int count, std::
         params.SetTypeCode(BYTE(kAttributeType));
     else if (IsOneOf(id,
                  { kTextArt, kTextBlock, kBearing, kTextArc, kTextLine1, kTextLine2, kTextLine3,
-                     kTextFit1, kTextFit2, kBalloon, kTextPatch1, kTextPatch2 }))
+                     kTextFit1, kTextFit2, kBalloon, kTextPatch1, kTextPatch2, kAutoSign }))
         params.SetTypeCode(BYTE(kTextType));
     params.SetGroupKey(0);
     params.SetLineType(static_cast<signed char>(app.GetTextAlign()));
@@ -171,8 +290,12 @@ int CKrdCmdSave::SaveTextCommand(std::vector<CPoint3D>& points, int count, std::
             result = engine.SaveTextPatch(nullptr, points.data(), count, id == kTextPatch1);
             break;
         case kTextBlock:
-        case kBalloon:
+            result = SaveTextBlock(doc, m_view, params, points.data(), count);
+            break;
         case kAutoSign:
+            result = SaveAutoSign(doc, m_view, params, points.data(), count);
+            break;
+        case kBalloon:
             // Their engine routines are not part of this build.
             result = 0;
             break;

@@ -799,7 +799,6 @@ constexpr DocCommandRow kRows[] = {
     Refused(10966, "own handler", kWaitsForImageMaps), // HTML image map
     Refused(10967, "own handler", kWaitsForTools), // Edit Text Box Content
     StartRunPage(10988, kNested, 64438), // Fill effects
-    Refused(10999, "own handler", kWaitsForImageMaps), // Hyperlink ...
     StartRun(11087, kOrdinary), // Pick Up Formatting
     StartRun(11088, kOrdinary), // Apply Formatting
     Refused(11150, "own handler", kWaitsForPictureAdjust), // Crop Picture
@@ -1045,7 +1044,7 @@ constexpr DocCommandRow kRows[] = {
     Update(10904, "own rule", kWaitsForFurtherRules),
     Update(10927, "own rule", kWaitsForFurtherRules),
     UpdateWith(10970, &OnUpdatePaperBoundary, "boundary shown"),
-    Update(10999, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10999, &OnUpdateAlwaysEnabled, "always"),
     Update(11150, "own rule", kWaitsForFurtherRules),
     Update(11184, "own rule", kWaitsForFurtherRules),
     Update(34001, 34009, "own rule", kWaitsForFurtherRules),

@@ -5,6 +5,7 @@
 #include "commands/completion/krd_cmd_save.h"
 #include "commands/dispatch/command_input_spec.h"
 #include "commands/dispatch/completion_rows.h"
+#include "commands/dispatch/text_art_start.h"
 #include "commands/exec/exec_clipboard.h"
 #include "commands/exec/exec_rows_transform.h"
 #include "context/app_context.h"
@@ -98,6 +99,12 @@ int CreateText(CompletionCall& call)
 {
     CKrdCmdSave save(&call.doc);
     return save.SaveTextCommand(call.points, call.count, call.text, call.id, 0, 0, 1.0f);
+}
+
+// Text Art places the dialog's drawing; Edit Text placed its own.
+int CreateTextArtPlacement(CompletionCall& call)
+{
+    return CompleteTextArtPlacement(call.doc, call.id, call.points.data(), call.count);
 }
 
 int CreateWithUnbuilt(CompletionCall& call)
@@ -254,11 +261,11 @@ const CompletionRow kCompletionRows[] = {
     { 10110, 10110, kCurrentPointIfNone | kTextFromPath, CreateText }, // Text Art
     { 10114, 10114, kCurrentPointIfNone | kTextFromPath, CreateText }, // Attribute
     { 10086, 10086, kTextFromPath, CreateText }, // Bearing
-    { 10314, 10314, kCurrentPointIfNone, CreateWithCmdSave }, // Text Block
-    { 10470, 10470, kCurrentPointIfNone, CreateWithCmdSave }, // Auto Sign
+    { 10314, 10314, kCurrentPointIfNone, CreateText }, // Text Block
+    { 10470, 10470, kCurrentPointIfNone, CreateText }, // Auto Sign
     { 10760, 10760, kNoPreparation, CreateWithCmdSave }, // Text Box
     // Text art from the clipboard (create, edit) and Paste.
-    { 10838, 10839, kCurrentPointIfNone, CreateWithUnbuilt },
+    { 10838, 10839, kCurrentPointIfNone, CreateTextArtPlacement },
     { 57637, 57637, kCurrentPointIfNone, CreatePaste },
     // Merge, symbols, arrays, mirror, duplicate.
     { 10043, 10043, kCurrentPointIfMergeSelectsNew | kFourPointsAtMost, CreateWithCmdSave },

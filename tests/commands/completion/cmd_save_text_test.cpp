@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextCommandRefusal,
         RefusalCase { "TextArcWithTwoPoints", 10113, "Hi", 2, 0 },
         RefusalCase { "BearingWithTwoPoints", 10086, "N", 2, 0 },
         RefusalCase { "BalloonIsNotBuilt", 10467, "Hi", 1, 0 },
-        RefusalCase { "TextBlockIsNotBuilt", 10314, "", 1, 0 }),
+        RefusalCase { "TextBlockWithoutTextMakesNothing", 10314, "", 1, 1 }),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 // The commands on picked lines make a Text Art object through the engine.

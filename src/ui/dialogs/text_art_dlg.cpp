@@ -1,0 +1,612 @@
+// The Text Art dialog and the start of the Text Art commands.
+#include "ui/dialogs/text_art_dlg.h"
+
+#include "commands/completion/krd_cmd_save.h"
+#include "commands/dispatch/text_art_start.h"
+#include "commands/exec/exec_clipboard.h"
+#include "context/app_context.h"
+#include "context/frame_context.h"
+#include "document/entity_walker.h"
+#include "document/krd_doc.h"
+#include "entities/group.h"
+#include "entities/text_entity.h"
+#include "platform/clipboard.h"
+#include "platform/ddx.h"
+#include "platform/global_memory.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "text/editing/combos.h"
+#include "text/text_art_sample.h"
+#include "ui/dialogs/text_art_effect_dlgs.h"
+#include "ui/dialogs/text_option_dlg.h"
+#include "view/krd_view.h"
+
+#include <QComboBox>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr WORD kEditText = 10839;
+constexpr WORD kCancelCommand = 10070;
+constexpr WORD kRedraw = 10040;
+constexpr UINT kIdleTimer = 1;
+// The modal loop's idle step, and how many quiet steps make a pause.
+constexpr UINT kIdleStepMs = 20;
+constexpr int kQuietSteps = 10;
+constexpr int kDefaultPoints = 24;
+constexpr const char* kSection = "Text Art";
+constexpr const char* kSizeKey = "Size";
+constexpr UINT kNotANumberString = 127;
+constexpr UINT kOutOfRangeString = 128;
+constexpr UINT kClipboardNotOpened = 147;
+constexpr UINT kDefaultTextString = 4;
+// The longest text and face the dialog exchanges.
+constexpr int kMostCharacters = 80;
+constexpr int kMostPathBytes = 259;
+constexpr BYTE kSelected = 1;
+constexpr BYTE kDeselectAll = BYTE(-2);
+constexpr UINT kGalleryTemplate = 4296;
+constexpr int kGalleryFirst = 1000;
+constexpr int kGalleryCells = 20;
+
+float g_charSpacing = 1.0f;
+CTextArtDlg* g_openDialog = nullptr;
+
+CComboBox* Combo(CWnd* dialog, int id)
+{
+    return dynamic_cast<CComboBox*>(dialog->GetDlgItem(id));
+}
+
+std::string CutToCharacter(const CString& text, std::size_t most)
+{
+    std::string value(text.GetString(), std::size_t(text.GetLength()));
+    if (value.size() <= most)
+        return value;
+    std::size_t length = most;
+    while (length > 0 && (static_cast<unsigned char>(value[length]) & 0xC0) == 0x80)
+        --length;
+    value.resize(length);
+    return value;
+}
+
+double UnitOf(const CKrdDoc* document)
+{
+    const double unit = document ? document->GetDrawingUnit() : 1.0;
+    return unit > 0.0 ? unit : 1.0;
+}
+
+// The style gallery: twenty cells; a click picks one.
+class CTextArtGallery : public CDialog {
+public:
+    explicit CTextArtGallery(CWnd* parent)
+        : CDialog(kGalleryTemplate, parent)
+    {
+        for (int i = 0; i < kGalleryCells; ++i)
+            OnClicked(kGalleryFirst + i, [this, i] { EndDialog(kGalleryFirst + i); });
+    }
+};
+
+} // namespace
+
+float GetTextArtCharSpacing()
+{
+    return g_charSpacing;
+}
+
+void SetTextArtCharSpacing(float spacing)
+{
+    g_charSpacing = spacing;
+}
+
+CTextArtDlg::CTextArtDlg(CKrdDoc* userDoc, CWnd* parent)
+    : CDialog(IDD, parent)
+    , m_userDoc(userDoc)
+{
+    g_openDialog = this;
+    // The sample is made on the user's current layer.
+    const short layer = userDoc ? userDoc->GetCurrentLayer() : 0;
+    m_sampleDoc = std::make_unique<CKrdDoc>();
+    m_sampleDoc->OnNewDocument();
+    m_sampleDoc->SetCurrentLayer(layer);
+    m_sampleDoc->SetFullRedraw(1);
+    if (userDoc && userDoc->GetCurrentCommand() == kEditText) {
+        CEntity* first = userDoc->FindSelectedEntityOfClass(RUNTIME_CLASS(CTextEntity));
+        m_editedEntity = dynamic_cast<CTextEntity*>(first);
+    }
+    InitFromEntity(m_editedEntity);
+
+    OnNotification(IDC_TEXT, CBN_EDITCHANGE, [this] { OnTextChanged(); });
+    OnNotification(IDC_TEXT, CBN_KILLFOCUS, [this] { OnTextLeft(); });
+    OnNotification(IDC_TEXT, CBN_SELENDOK, [this] { Rebuild(); });
+    OnNotification(IDC_FONT, CBN_SELCHANGE, [this] { Rebuild(); });
+    OnNotification(IDC_SIZE, CBN_SELCHANGE, [this] { Rebuild(); });
+    OnNotification(IDC_SIZE, CBN_KILLFOCUS, [this] {
+        if (CheckSize())
+            Rebuild();
+    });
+    OnClicked(IDC_BOLD, [this] { Rebuild(); });
+    OnClicked(IDC_ITALIC, [this] { Rebuild(); });
+    OnClicked(IDC_VERTICAL, [this] { Rebuild(); });
+    OnClicked(IDC_STYLE, [this] { OnStyleButton(); });
+    OnClicked(IDC_STYLE_CHOSEN, [this] { Rebuild(); });
+    OnClicked(IDC_SHADOW, [this] {
+        CShadowDlg shadow(this, m_userDoc);
+        shadow.DoModal();
+        if (m_sampleView)
+            m_sampleView->Invalidate();
+    });
+    OnClicked(IDC_SPACING, [this] {
+        const float before = g_charSpacing;
+        CSpacingDlg spacing(this, m_userDoc);
+        spacing.DoModal();
+        if (IsCustomSpacing(g_charSpacing - before + 1.0f))
+            UpdateSample();
+    });
+}
+
+CTextArtDlg::~CTextArtDlg()
+{
+    if (g_openDialog == this)
+        g_openDialog = nullptr;
+    // The view goes with the window; the drawing after it.
+    if (GetSafeHwnd())
+        DestroyWindow();
+    m_sampleDoc.reset();
+}
+
+CTextArtDlg* CTextArtDlg::GetOpenDialog()
+{
+    return g_openDialog;
+}
+
+bool CTextArtDlg::IsTextArtSampleDoc(const CKrdDoc* document)
+{
+    return document && g_openDialog && g_openDialog->m_sampleDoc.get() == document;
+}
+
+void CTextArtDlg::InitFromEntity(CTextEntity* entity)
+{
+    CAppContext& app = GetAppContext();
+    LOGFONT font;
+    if (!entity) {
+        app.GetCurrentFont(font);
+        m_bold = font.lfWeight > 400 ? 1 : 0;
+        m_italic = font.lfItalic ? 1 : 0;
+        m_underline = font.lfUnderline ? 1 : 0;
+        m_faceName = font.lfFaceName;
+        return;
+    }
+    GetFrameContext().SetTextArtStyle(entity->GetTextArtFlags());
+    CEntity* clone
+        = entity->CloneIntoDocument(m_sampleDoc->GetRootGroup()->GetID(), m_sampleDoc.get());
+    m_workingCopy = dynamic_cast<CTextEntity*>(clone);
+    std::string text(entity->GetText().GetString(), std::size_t(entity->GetText().GetLength()));
+    if (text.size() > std::size_t(kMostPathBytes))
+        text = CutToCharacter(entity->GetText(), kMostPathBytes);
+    DecodeTextFont(&font, text, -1000);
+    m_text = text.c_str();
+    app.SetDefaultFont(font);
+    m_bold = font.lfWeight == 700 ? 1 : 0;
+    m_italic = font.lfItalic ? 1 : 0;
+    m_vertical = entity->GetLineType() != 0 ? 1 : 0;
+    m_faceName = font.lfFaceName;
+    if (m_workingCopy) {
+        CPoint3D first;
+        m_workingCopy->GetFirstChildFirstPoint(&first);
+        const CPoint3D origin = SampleOrigin();
+        m_workingCopy->Move(
+            CPoint3D(origin.x - first.x, origin.y - first.y, origin.z - first.z), 0);
+    }
+}
+
+CPoint3D CTextArtDlg::SampleOrigin() const
+{
+    const double height = m_sampleDoc->GetPageHeight() * UnitOf(m_sampleDoc.get());
+    return CPoint3D(-20.0, m_vertical ? height : height / 2.0, 0.0);
+}
+
+BOOL CTextArtDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CAppContext& app = GetAppContext();
+    // The recent texts, newest first.
+    if (CComboBox* texts = Combo(this, IDC_TEXT)) {
+        const TextListBlock* list = app.LockTextList();
+        const int count = std::clamp(int(list->count), 0, TextListBlock::kSlots);
+        for (int i = count - 1; i >= 0; --i) {
+            const CString entry(
+                list->texts[i], int(strnlen(list->texts[i], TextListBlock::kSlotSize)));
+            texts->AddString(entry);
+            if (m_text.IsEmpty())
+                m_text = entry;
+        }
+        app.UnlockTextList();
+        if (count == 0) {
+            CString word;
+            if (!LoadString(kDefaultTextString, word))
+                word = "Text";
+            texts->AddString(word);
+            if (m_text.IsEmpty())
+                m_text = word;
+        }
+    }
+    // Typing keeps what is typed: no entry of the lists completes it.
+    for (int id : { IDC_TEXT, IDC_SIZE }) {
+        QWidget* item = GetDlgItem(id) ? GetDlgItem(id)->GetWidget() : nullptr;
+        auto* combo = qobject_cast<QComboBox*>(item);
+        if (!combo && item)
+            combo = item->findChild<QComboBox*>();
+        if (combo)
+            combo->setCompleter(nullptr);
+    }
+    m_savedNoPaperBoundary = GetFrameContext().GetNoPaperBoundary();
+    GetFrameContext().SetNoPaperBoundary(TRUE);
+    FillOutlineFontList(Combo(this, IDC_FONT));
+    FillSizes();
+
+    // The sample view lies over the sample box.
+    CRect box;
+    if (CWnd* sampleBox = GetDlgItem(IDC_SAMPLE_BOX)) {
+        sampleBox->GetWindowRect(&box);
+        ScreenToClient(&box);
+        sampleBox->ShowWindow(SW_HIDE);
+    }
+    CCreateContext context;
+    context.m_pCurrentDoc = m_sampleDoc.get();
+    context.m_pNewViewClass = RUNTIME_CLASS(CKrdView);
+    m_sampleView = dynamic_cast<CKrdView*>(RUNTIME_CLASS(CKrdView)->CreateObject());
+    if (m_sampleView
+        && m_sampleView->Create(nullptr, "UnimportantString", WS_CHILD | WS_BORDER, box, this,
+            IDC_SAMPLE_VIEW, &context)) {
+        m_sampleView->SetScrollBarsShown(0);
+        m_sampleView->OnInitialUpdate();
+        m_sampleView->ShowWindow(SW_SHOW);
+    } else {
+        m_sampleView = nullptr;
+    }
+
+    // The size in twips: the edited object's, else the last one chosen.
+    int points = kDefaultPoints;
+    if (m_editedEntity) {
+        points = m_editedEntity->GetPointSize();
+    } else {
+        points = int(GetProfileInt(kSection, kSizeKey, kDefaultPoints));
+        if (points == 0)
+            points = 10;
+        app.SetTextSize(points / 72.0 * 0.722 * UnitOf(m_userDoc));
+    }
+    m_sizeText = CFontSizeCombo::FormatTwips(LONG(points) * 20);
+    UpdateData(FALSE);
+    if (CComboBox* fonts = Combo(this, IDC_FONT))
+        fonts->SelectString(-1, m_faceName);
+    if (!m_editedEntity)
+        GetFrameContext().SetTextArtStyle(0);
+    UpdateSample();
+    if (CWnd* text = GetDlgItem(IDC_TEXT))
+        GotoDlgCtrl(text);
+    SetTimer(kIdleTimer, kIdleStepMs);
+    return FALSE;
+}
+
+void CTextArtDlg::DoDataExchange(CDataExchange* dx)
+{
+    const BOOL previous = GetFrameContext().IsDialogInitialising();
+    GetFrameContext().SetDialogInitialising(TRUE);
+    if (GetDlgItem(IDC_TEXT)) {
+        DDX_CBString(dx, IDC_TEXT, m_text);
+        DDV_MaxChars(dx, m_text, kMostCharacters);
+    }
+    if (GetDlgItem(IDC_FONT))
+        DDX_CBString(dx, IDC_FONT, m_faceName);
+    if (GetDlgItem(IDC_SIZE))
+        DDX_CBString(dx, IDC_SIZE, m_sizeText);
+    if (GetDlgItem(IDC_BOLD))
+        DDX_Check(dx, IDC_BOLD, m_bold);
+    if (GetDlgItem(IDC_ITALIC))
+        DDX_Check(dx, IDC_ITALIC, m_italic);
+    if (GetDlgItem(IDC_VERTICAL))
+        DDX_Check(dx, IDC_VERTICAL, m_vertical);
+    GetFrameContext().SetDialogInitialising(previous);
+}
+
+void CTextArtDlg::ApplySettings()
+{
+    UpdateData(TRUE);
+    CAppContext& app = GetAppContext();
+    SetTextFontFace(m_faceName);
+    float points = float(CFontSizeCombo::ParseTwips(m_sizeText.GetString())) * 0.05f;
+    if (!(points > 0.0f))
+        points = float(kDefaultPoints);
+    // An entry chosen from the list is the text; the field, once typed
+    // into, is what was typed (a list that differs only in case from it
+    // does not change it).
+    if (CComboBox* texts = Combo(this, IDC_TEXT); texts && texts->GetCurSel() >= 0) {
+        CString entry;
+        texts->GetLBText(texts->GetCurSel(), entry);
+        if (m_text.IsEmpty() || m_text.Compare(entry.GetString()) == 0)
+            m_text = entry;
+    }
+    app.SetTextSize(points / 72.0 * 0.722 * UnitOf(m_userDoc));
+    app.SetDefaultFontStyle((m_bold ? 1 : 0) | (m_italic ? 2 : 0));
+    LOGFONT font;
+    app.GetCurrentFont(font);
+    font.lfUnderline = m_underline ? 1 : 0;
+    app.SetDefaultFont(font);
+    app.SetVerticalText(m_vertical);
+}
+
+void CTextArtDlg::Rebuild()
+{
+    ApplySettings();
+    UpdateSample();
+}
+
+void CTextArtDlg::SetSampleFlags(BYTE flags)
+{
+    CKrdDoc& sample = *m_sampleDoc;
+    {
+        CEntityWalker walk(&sample, sample.GetRootGroup(), FALSE, 0, nullptr);
+        // The sample is made on the user's current layer, whatever that
+        // layer's state: all of it is the object.
+        while (CEntity* entity = sample.NextWalkEntity())
+            sample.SetEntityFlags(entity->GetID(), flags);
+    }
+    sample.RebuildSelection();
+}
+
+CTextEntity* CTextArtDlg::FindSampleTextEntity()
+{
+    CKrdDoc& sample = *m_sampleDoc;
+    CTextEntity* found = nullptr;
+    CEntityWalker walk(&sample, sample.GetRootGroup(), FALSE, 0, nullptr);
+    while (CEntity* entity = sample.NextWalkEntity()) {
+        if (auto* text = dynamic_cast<CTextEntity*>(entity)) {
+            found = text;
+            break;
+        }
+    }
+    return found;
+}
+
+void CTextArtDlg::UpdateSample()
+{
+    CKrdDoc& sample = *m_sampleDoc;
+    std::vector<CPoint3D> points(10);
+    points[0] = SampleOrigin();
+    const std::string text = CutToCharacter(m_text, kMostPathBytes);
+    sample.SetCommandFilePath(text.c_str());
+
+    // What an edited object carries over to its new layout.
+    struct Kept {
+        COLORREF color;
+        BYTE filled;
+    };
+    std::optional<Kept> kept;
+    if (m_workingCopy && !m_workingCopy->IsErased())
+        kept = Kept { m_workingCopy->GetColor(), m_workingCopy->GetFillKind() };
+
+    sample.EraseAllEntities();
+    sample.RebuildSelection();
+    CKrdCmdSave save(&sample);
+    save.SaveTextCommand(points, 1, text, 1, 0, 0, g_charSpacing);
+
+    if (CTextEntity* made = FindSampleTextEntity()) {
+        if (kept) {
+            made->SetColor(kept->color);
+            made->SetFillKind(kept->filled);
+        }
+        ApplyCharacterSpacing(*made, g_charSpacing);
+        made->RecalcExtents(1, 0);
+        m_workingCopy = m_workingCopy ? made : nullptr;
+    }
+    if (m_sampleView) {
+        m_sampleView->RegenerateView();
+        m_sampleView->Invalidate();
+    }
+}
+
+void CTextArtDlg::FillSizes()
+{
+    CComboBox* sizes = Combo(this, IDC_SIZE);
+    if (!sizes)
+        return;
+    CString shown;
+    sizes->GetWindowText(shown);
+    if (!CheckSize())
+        shown = m_sizeText;
+    sizes->ResetContent();
+    for (int points : kTextArtSizes)
+        sizes->AddString(CFontSizeCombo::FormatTwips(LONG(points) * 20));
+    sizes->SetWindowText(shown);
+}
+
+// A size box that reads no size, or one out of 1 to 1638 points, is told
+// so and shows the last good size again.
+bool CTextArtDlg::CheckSize()
+{
+    CComboBox* sizes = Combo(this, IDC_SIZE);
+    if (!sizes)
+        return true;
+    CString shown;
+    sizes->GetWindowText(shown);
+    const LONG twips = CFontSizeCombo::ParseTwips(shown.GetString());
+    if (twips == CFontSizeCombo::kEmpty)
+        return true;
+    UINT message = 0;
+    if (twips == CFontSizeCombo::kNotANumber)
+        message = kNotANumberString;
+    else if (twips < 20 || twips > 32760)
+        message = kOutOfRangeString;
+    if (message == 0) {
+        m_sizeText = shown;
+        return true;
+    }
+    AfxMessageBox(message, MB_OK | MB_ICONINFORMATION);
+    sizes->SetWindowText(m_sizeText);
+    return false;
+}
+
+void CTextArtDlg::OnTextChanged()
+{
+    m_textChanged = 1;
+    m_idleCount = 0;
+}
+
+void CTextArtDlg::OnTextLeft()
+{
+    if (!m_textChanged)
+        return;
+    m_textChanged = 0;
+    Rebuild();
+}
+
+void CTextArtDlg::ContinueModal()
+{
+    if (!m_textChanged)
+        return;
+    if (++m_idleCount <= kQuietSteps)
+        return;
+    m_idleCount = 0;
+    OnTextLeft();
+}
+
+void CTextArtDlg::OnTimer(UINT_PTR id)
+{
+    if (id == kIdleTimer)
+        ContinueModal();
+}
+
+void CTextArtDlg::ChooseStyle(int style)
+{
+    GetFrameContext().SetTextArtStyle(style);
+    // A new shape starts from the current settings, not the edited object's.
+    m_workingCopy = nullptr;
+    Rebuild();
+}
+
+void CTextArtDlg::OnStyleButton()
+{
+    CTextArtGallery gallery(this);
+    const int chosen = gallery.DoModal();
+    if (chosen >= kGalleryFirst && chosen < kGalleryFirst + kGalleryCells)
+        ChooseStyle(chosen - kGalleryFirst);
+}
+
+bool CTextArtDlg::CopySampleToClipboard()
+{
+    SetSampleFlags(kSelected);
+    std::vector<BYTE> bytes;
+    try {
+        bytes = WriteSelectionArchive(*m_sampleDoc);
+    } catch (const std::exception&) {
+        bytes.clear();
+    }
+    SetSampleFlags(kDeselectAll);
+    if (bytes.empty())
+        return false;
+    if (!OpenClipboard(m_sampleView ? m_sampleView->GetSafeHwnd() : nullptr)) {
+        AfxMessageBox(kClipboardNotOpened);
+        return false;
+    }
+    EmptyClipboard();
+    GlobalBlock block(bytes.size());
+    bool placed = false;
+    if (block) {
+        if (GlobalBlock::Guard lock = block.Lock(); lock)
+            std::memcpy(lock.data(), bytes.data(), bytes.size());
+        placed = SetClipboardData(GetNativeClipboardFormat(), block.handle()) != nullptr;
+        if (placed)
+            block.Detach();
+    }
+    CloseClipboard();
+    return placed;
+}
+
+// The edited object goes and the sample's object takes its place.
+void CTextArtDlg::PutEditedBack()
+{
+    CKrdDoc& user = *m_userDoc;
+    CPoint3D oldFirst;
+    m_editedEntity->GetFirstChildFirstPoint(&oldFirst);
+    user.DeselectAll(0);
+    m_editedEntity->SetErased(TRUE);
+    CTextEntity* made = FindSampleTextEntity();
+    if (made) {
+        CEntity* clone = made->CloneIntoDocument(user.GetRootGroup()->GetID(), &user);
+        if (auto* text = dynamic_cast<CTextEntity*>(clone)) {
+            CPoint3D newFirst;
+            text->GetFirstChildFirstPoint(&newFirst);
+            text->Move(
+                CPoint3D(oldFirst.x - newFirst.x, oldFirst.y - newFirst.y, oldFirst.z - newFirst.z),
+                0);
+            text->RecalcExtents(1, 0);
+            user.SetEntityFlags(text->GetID(), kSelected);
+        }
+    }
+    user.RebuildSelection();
+    user.SetModifiedFlag();
+    GetFrameContext().PostCommand(kRedraw, 0);
+}
+
+void CTextArtDlg::OnOK()
+{
+    m_textChanged = 1;
+    OnTextLeft();
+    CAppContext& app = GetAppContext();
+    ApplySettings();
+    AddRecentText(*app.LockTextList(), CutToCharacter(m_text, TextListBlock::kSlotSize - 1));
+    app.UnlockTextList();
+    if (m_editedEntity && m_userDoc)
+        PutEditedBack();
+    else
+        m_placedOnClipboard = CopySampleToClipboard();
+    app.SetTextContent(m_text);
+    if (m_userDoc)
+        m_userDoc->SetCommandFilePath(CutToCharacter(m_text, kMostPathBytes).c_str());
+    WriteProfileInt(kSection, kSizeKey,
+        int(CFontSizeCombo::ParseTwips(m_sizeText.GetString()) > 0
+                ? CFontSizeCombo::ParseTwips(m_sizeText.GetString()) / 20
+                : kDefaultPoints));
+    EndDialog(IDOK);
+    if (m_userDoc) {
+        m_userDoc->SetFullRedraw(1);
+        m_userDoc->UpdateViewWindows();
+    }
+    GetFrameContext().SetNoPaperBoundary(FALSE);
+    // An edit has placed its object: the command ends here.
+    if (m_editedEntity)
+        GetFrameContext().PostCommand(kCancelCommand, 0);
+}
+
+void CTextArtDlg::OnCancel()
+{
+    EndDialog(IDCANCEL);
+    GetFrameContext().SetNoPaperBoundary(FALSE);
+    GetFrameContext().PostCommand(kCancelCommand, 0);
+}
+
+void CTextArtDlg::OnDestroy()
+{
+    KillTimer(kIdleTimer);
+    GetFrameContext().SetNoPaperBoundary(m_savedNoPaperBoundary);
+    if (g_openDialog == this)
+        g_openDialog = nullptr;
+    CDialog::OnDestroy();
+}
+
+int RunTextArtStart(CKrdDoc& document, WORD command)
+{
+    (void)command;
+    CFrameContext& frame = GetFrameContext();
+    const BOOL modal = frame.SetModalActive(TRUE);
+    CTextArtDlg dialog(&document);
+    const int result = dialog.DoModal();
+    frame.SetModalActive(modal);
+    SetTextArtPlacement(document, result == IDOK && dialog.PlacedOnClipboard());
+    return result;
+}

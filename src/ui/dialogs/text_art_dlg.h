@@ -1,0 +1,110 @@
+// The Text Art dialog of the Text Art (10838) and Edit Text (10839)
+// commands: the text, its font, size and style and the gallery shape, laid
+// out again after every change in a sample drawing of the dialog's own, so
+// that the user sees the finished object. OK puts a new object's sample on
+// the clipboard in the drawing's own format for the command to place, or
+// puts an edited object back where the old one was.
+#pragma once
+
+#include "geometry/point3d.h"
+#include "platform/dialog.h"
+#include "platform/types.h"
+
+#include <memory>
+#include <string>
+
+class CKrdDoc;
+class CKrdView;
+class CTextEntity;
+
+// The character spacing of new Text Art (1 at start); the Spacing dialog
+// changes it and it lasts for the run.
+float GetTextArtCharSpacing();
+void SetTextArtCharSpacing(float spacing);
+
+class CTextArtDlg : public CDialog {
+public:
+    static constexpr UINT IDD = 30728;
+    static constexpr int IDC_TEXT = 3014;
+    static constexpr int IDC_FONT = 3202;
+    static constexpr int IDC_SIZE = 3015;
+    static constexpr int IDC_BOLD = 10780;
+    static constexpr int IDC_ITALIC = 10781;
+    static constexpr int IDC_UNDERLINE = 10782;
+    static constexpr int IDC_VERTICAL = 7088;
+    static constexpr int IDC_STYLE = 10727;
+    static constexpr int IDC_STYLE_CHOSEN = 10728;
+    static constexpr int IDC_SHADOW = 7103;
+    static constexpr int IDC_SPACING = 10993;
+    static constexpr int IDC_SAMPLE_BOX = 7019;
+    static constexpr int IDC_SAMPLE_VIEW = 12345;
+
+    // For `userDoc`'s running command: Edit Text edits the selected Text Art
+    // object, anything else makes a new one.
+    explicit CTextArtDlg(CKrdDoc* userDoc, CWnd* parent = nullptr);
+    ~CTextArtDlg() override;
+
+    // The dialog that is open, null when none is.
+    static CTextArtDlg* GetOpenDialog();
+    // Whether `document` is the sample of an open Text Art dialog.
+    static bool IsTextArtSampleDoc(const CKrdDoc* document);
+
+    CKrdDoc* GetSampleDocument() const { return m_sampleDoc.get(); }
+    CKrdView* GetSampleView() const { return m_sampleView; }
+    // The sample's Text Art object, null when the sample is empty.
+    CTextEntity* FindSampleTextEntity();
+    // Lays the sample out again with the dialog's values.
+    void Rebuild();
+    // The gallery's choice: the shape of new objects from now on.
+    void ChooseStyle(int style);
+    // After OK: whether the new object's drawing went to the clipboard.
+    bool PlacedOnClipboard() const { return m_placedOnClipboard; }
+    // The modal loop's idle step: once typing has paused for more than ten
+    // steps, the sample is laid out again.
+    void ContinueModal();
+
+    CString m_text;
+    CString m_faceName;
+    CString m_sizeText;
+    int m_bold = 0;
+    int m_italic = 0;
+    int m_underline = 0;
+    int m_vertical = 0;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnDestroy() override;
+    void OnTimer(UINT_PTR id) override;
+
+private:
+    void ApplySettings();
+    void UpdateSample();
+    void InitFromEntity(CTextEntity* entity);
+    CPoint3D SampleOrigin() const;
+    void SetSampleFlags(BYTE flags);
+    bool CopySampleToClipboard();
+    void PutEditedBack();
+    void FillSizes();
+    bool CheckSize();
+    void OnTextChanged();
+    void OnTextLeft();
+    void OnStyleButton();
+
+    CKrdDoc* m_userDoc = nullptr;
+    std::unique_ptr<CKrdDoc> m_sampleDoc;
+    CKrdView* m_sampleView = nullptr;
+    CTextEntity* m_editedEntity = nullptr;
+    CTextEntity* m_workingCopy = nullptr;
+    int m_textChanged = 0;
+    int m_idleCount = 0;
+    bool m_placedOnClipboard = false;
+    BOOL m_savedNoPaperBoundary = FALSE;
+};
+
+// The start of Text Art (10838) and Edit Text (10839): the dialog, modal;
+// on OK a new object's drawing waits on the clipboard for the click that
+// places it. The dialog's result.
+int RunTextArtStart(CKrdDoc& document, WORD command);

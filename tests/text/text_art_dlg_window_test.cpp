@@ -1,0 +1,734 @@
+// The Text Art dialog as a person uses it in the running program: Text Art
+// from the menu, the text, size and gallery shape chosen, OK, and a click
+// that places the object; Cancel; a double click on the object, Bold, OK.
+#include "commands/completion/krd_cmd_save.h"
+#include "commands/dispatch/text_art_start.h"
+#include "commands/exec/exec_clipboard.h"
+#include "entities/text_entity.h"
+#include "geometry/type_codes.h"
+#include "platform/clipboard.h"
+#include "platform/profile.h"
+#include "text/text_art_sample.h"
+#include "ui/dialogs/text_art_dlg.h"
+#include "ui/dialogs/text_art_effect_dlgs.h"
+
+#include "text_test_support.h"
+
+#include "../support/drawing_window.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <string>
+
+namespace {
+
+constexpr WORD kTextArtCommand = 10838;
+constexpr WORD kObjectSelect = 10000;
+
+// A main frame that keeps the commands posted to it.
+class PostRecordingFrame : public CMainFrame {
+public:
+    void PostCommand(WORD command, int code) override
+    {
+        posted.push_back(command);
+        CMainFrame::PostCommand(command, code);
+    }
+    std::vector<WORD> posted;
+};
+
+class TextArtDialogWindow
+    : public test_support::RecordingDrawingWindowTest<CKrdView, PostRecordingFrame> {
+protected:
+    // Runs `act` on the dialog once its modal loop runs; the test's command
+    // returns when the dialog has ended.
+    static void WhenOpen(std::function<void(CTextArtDlg&)> act)
+    {
+        auto* timer = new QTimer;
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+            CTextArtDlg* dialog = CTextArtDlg::GetOpenDialog();
+            if (!dialog || !dialog->IsModalRunning() || !dialog->GetWidget()
+                || !dialog->GetWidget()->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            act(*dialog);
+            QTimer::singleShot(5000, dialog->GetWidget(), [dialog] {
+                ADD_FAILURE() << "the dialog stayed open";
+                dialog->EndDialog(IDCANCEL);
+            });
+        });
+        timer->start();
+    }
+    static QWidget* Item(CTextArtDlg& dialog, int id)
+    {
+        CWnd* item = dialog.GetDlgItem(id);
+        return item ? item->GetWidget() : nullptr;
+    }
+    // Types `text` over the field of an editable combo box and leaves it.
+    static void TypeInto(CTextArtDlg& dialog, int id, const QString& text)
+    {
+        QWidget* item = Item(dialog, id);
+        ASSERT_TRUE(item);
+        auto* combo = qobject_cast<QComboBox*>(item);
+        if (!combo)
+            combo = item->findChild<QComboBox*>();
+        ASSERT_TRUE(combo && combo->lineEdit());
+        combo->lineEdit()->setFocus();
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), text);
+        QApplication::processEvents();
+    }
+    static void Press(CTextArtDlg& dialog, int id)
+    {
+        QWidget* item = Item(dialog, id);
+        ASSERT_TRUE(item);
+        QWidget* button = qobject_cast<QAbstractButton*>(item);
+        if (!button)
+            button = item->findChild<QAbstractButton*>();
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // Picks cell `cell` of the style gallery the style button opens.
+    static void ChooseStyle(CTextArtDlg& dialog, int cell)
+    {
+        auto* timer = new QTimer;
+        timer->setInterval(5);
+        QWidget* own = dialog.GetWidget();
+        QObject::connect(timer, &QTimer::timeout, [timer, own, cell] {
+            // The gallery is the shown window with a cell 19.
+            QWidget* gallery = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top != own && top->isVisible())
+                    for (QAbstractButton* button : top->findChildren<QAbstractButton*>())
+                        if (button->text() == "19")
+                            gallery = top;
+            if (!gallery)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            for (QAbstractButton* button : gallery->findChildren<QAbstractButton*>())
+                if (button->text() == QString::number(cell)) {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    return;
+                }
+            ADD_FAILURE() << "no cell " << cell;
+        });
+        timer->start();
+        Press(dialog, CTextArtDlg::IDC_STYLE);
+    }
+
+    // Text Art from the menu, "Hello" at 24 points in gallery shape 1, OK.
+    void MakeHello()
+    {
+        WhenOpen([](CTextArtDlg& dialog) {
+            TypeInto(dialog, CTextArtDlg::IDC_TEXT, "Hello");
+            TypeInto(dialog, CTextArtDlg::IDC_SIZE, "24");
+            ChooseStyle(dialog, 1);
+            Press(dialog, IDOK);
+        });
+        Command(kTextArtCommand);
+        QApplication::processEvents();
+    }
+
+    std::vector<CTextEntity*> Texts() const
+    {
+        std::vector<CTextEntity*> texts;
+        for (CEntity* e : Entities())
+            if (auto* text = dynamic_cast<CTextEntity*>(e))
+                texts.push_back(text);
+        return texts;
+    }
+    std::vector<std::string> RecentTexts()
+    {
+        std::vector<std::string> texts;
+        const TextListBlock* list = app->LockTextList();
+        for (int i = 0; i < list->count; ++i)
+            texts.emplace_back(list->texts[i]);
+        return texts;
+    }
+    // The profile as Python's configparser reads it: section|key|value.
+    std::string ProfileValue(const char* section, const char* key)
+    {
+        QProcess python;
+        python.start("python3",
+            { "-c",
+                "import configparser, sys\n"
+                "p = configparser.ConfigParser(interpolation=None)\n"
+                "p.optionxform = str\n"
+                "p.read(sys.argv[1], encoding='utf-8')\n"
+                "print(p.get(sys.argv[2], sys.argv[3], fallback='<none>'))\n",
+                dir.path() + "/tessaly.ini", section, key });
+        if (!python.waitForFinished(30000) || python.exitCode() != 0)
+            return "<python failed>";
+        return python.readAllStandardOutput().trimmed().toStdString();
+    }
+};
+
+QRect InkBox(const QImage& image, const QRect& within)
+{
+    QRect box;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (image.valid(x, y) && image.pixel(x, y) != text_test::kWhite)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST_F(TextArtDialogWindow, HelloInShapeOneIsPlacedWhereTheUserClicks)
+{
+    // A text already in the list in another case moves up, once.
+    TextListBlock* list = app->LockTextList();
+    *list = TextListBlock {};
+    std::strcpy(list->texts[0], "hello");
+    std::strcpy(list->texts[1], "other");
+    list->count = 2;
+
+    MakeHello();
+    ASSERT_EQ(doc->GetCurrentCommand(), kTextArtCommand);
+    EXPECT_TRUE(Entities().empty());
+    EXPECT_TRUE(IsClipboardFormatAvailable(GetNativeClipboardFormat()));
+    EXPECT_TRUE(IsTextArtPlacementPending(*doc));
+    const QPoint at(400, 420);
+    Click(at);
+    QApplication::processEvents();
+
+    const std::vector<CTextEntity*> texts = Texts();
+    ASSERT_EQ(Entities().size(), 1u);
+    ASSERT_EQ(texts.size(), 1u);
+    CTextEntity& art = *texts[0];
+    EXPECT_EQ(art.GetTypeCode(), kTextArtType);
+    const std::string text = art.GetText().GetString();
+    EXPECT_EQ(text.substr(0, text.find(kTextFontMark)), "Hello");
+    EXPECT_EQ(art.GetTextArtFlags() & 0xFF, 1);
+    EXPECT_EQ(art.GetPointSize(), 24);
+
+    // The object lies at the click: its lower left corner there.
+    CPoint3D low;
+    CPoint3D high;
+    art.GetExtents(low, high);
+    const CPoint3D click = WorldAt(at);
+    const double pixel = 1.0 / view->GetZoomFactor();
+    EXPECT_NEAR(low.x, click.x, 3 * pixel + 1e-6);
+    EXPECT_NEAR(low.y, click.y, 3 * pixel + 1e-6);
+
+    // The picture: the same text laid out at that place by the text
+    // command itself.
+    const QImage placed = Repainted().convertToFormat(QImage::Format_RGB32);
+    const QRect around(at.x() - 20, at.y() - 300, 700, 320);
+    const QRect ink = InkBox(placed, around);
+    ASSERT_FALSE(ink.isEmpty());
+    CPoint3D first;
+    art.GetFirstChildFirstPoint(&first);
+    art.SetErased(TRUE);
+    std::vector<CPoint3D> points { first };
+    doc->SetCurrentCommand(kObjectSelect);
+    CKrdCmdSave save(doc);
+    ASSERT_EQ(save.SaveTextCommand(points, 1, "Hello", 1, 0, 0, 1.0f), 1);
+    const QImage expected = Repainted().convertToFormat(QImage::Format_RGB32);
+    const QRect expectedInk = InkBox(expected, around);
+    EXPECT_NEAR(ink.left(), expectedInk.left(), 2);
+    EXPECT_NEAR(ink.right(), expectedInk.right(), 2);
+    EXPECT_NEAR(ink.top(), expectedInk.top(), 2);
+    EXPECT_NEAR(ink.bottom(), expectedInk.bottom(), 2);
+    EXPECT_LT(text_test::Mismatch(placed.copy(around), expected.copy(around)), 0.05);
+
+    // The settings: the size kept in the profile, the text newest, once.
+    EXPECT_EQ(ProfileValue("Text Art", "Size"), "24");
+    EXPECT_EQ(RecentTexts(), (std::vector<std::string> { "other", "Hello" }));
+    EXPECT_TRUE(messages.requests().empty());
+}
+
+TEST_F(TextArtDialogWindow, CancelPlacesNothing)
+{
+    WhenOpen([](CTextArtDlg& dialog) {
+        TypeInto(dialog, CTextArtDlg::IDC_TEXT, "Hello");
+        Press(dialog, IDCANCEL);
+    });
+    Command(kTextArtCommand);
+    QApplication::processEvents();
+    Click(QPoint(400, 420));
+    QApplication::processEvents();
+    EXPECT_TRUE(Entities().empty());
+    EXPECT_NE(doc->GetCurrentCommand(), kTextArtCommand);
+}
+
+// The clipboard busy at OK: the message, and the drawing the clipboard held
+// before never reaches the drawing.
+TEST_F(TextArtDialogWindow, AClipboardThatDoesNotOpenPastesNothing)
+{
+    CPoint3D box[2] = { WorldAt(QPoint(100, 100)), WorldAt(QPoint(150, 150)) };
+    const int id = NewEntity(kLineType, box, 2);
+    ASSERT_GT(id, 0);
+    doc->SetEntityFlags(id, 1);
+    doc->RebuildSelection();
+    Command(57634); // Copy
+    QApplication::processEvents();
+    ASSERT_TRUE(IsClipboardFormatAvailable(GetNativeClipboardFormat()));
+    doc->DeselectAll(0);
+
+    WhenOpen([](CTextArtDlg& dialog) {
+        TypeInto(dialog, CTextArtDlg::IDC_TEXT, "Hello");
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        Press(dialog, IDOK);
+        CloseClipboard();
+    });
+    Command(kTextArtCommand);
+    QApplication::processEvents();
+    Click(QPoint(400, 420));
+    QApplication::processEvents();
+    EXPECT_EQ(Entities().size(), 1u);
+    EXPECT_TRUE(Texts().empty());
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_STREQ(messages.requests()[0].text.GetString(), "Failed to open Clipboard!");
+}
+
+// A double click on the object opens the dialog on it; Bold and OK make it
+// bold in its place, and nothing else is pasted.
+TEST_F(TextArtDialogWindow, DoubleClickBoldOkMakesTheObjectBoldInPlace)
+{
+    MakeHello();
+    const QPoint at(400, 420);
+    Click(at);
+    QApplication::processEvents();
+    ASSERT_EQ(Texts().size(), 1u);
+    CPoint3D before;
+    Texts()[0]->GetFirstChildFirstPoint(&before);
+    ASSERT_EQ(doc->GetCurrentCommand(), kObjectSelect);
+    CPoint3D low;
+    CPoint3D high;
+    Texts()[0]->GetExtents(low, high);
+    const QPoint on = WidgetAt(CPoint3D((low.x + high.x) / 2, (low.y + high.y) / 2, 0));
+    doc->DeselectAll(0);
+
+    WhenOpen([](CTextArtDlg& dialog) {
+        EXPECT_EQ(dialog.m_bold, 0);
+        Press(dialog, CTextArtDlg::IDC_BOLD);
+        Press(dialog, IDOK);
+    });
+    Click(on);
+    QApplication::processEvents();
+    ASSERT_TRUE(doc->HasSelection());
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, on);
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    // Where the next click would place a drawing, nothing is pasted.
+    Click(QPoint(200, 200));
+    QApplication::processEvents();
+
+    const std::vector<CTextEntity*> texts = Texts();
+    ASSERT_EQ(Entities().size(), 1u);
+    ASSERT_EQ(texts.size(), 1u);
+    const LOGFONT font = GetTextFont(*texts[0]);
+    EXPECT_EQ(font.lfWeight, 700);
+    CPoint3D after;
+    texts[0]->GetFirstChildFirstPoint(&after);
+    EXPECT_NEAR(after.x, before.x, 1e-6);
+    EXPECT_NEAR(after.y, before.y, 1e-6);
+    EXPECT_EQ(texts[0]->GetTextArtFlags() & 0xFF, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Spacing Between Characters and Shadow
+
+// The shown window other than the Text Art dialog that has a child button
+// or list entry reading `text`.
+QWidget* WindowWith(const QString& text)
+{
+    QWidget* own
+        = CTextArtDlg::GetOpenDialog() ? CTextArtDlg::GetOpenDialog()->GetWidget() : nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == own || !top->isVisible())
+            continue;
+        for (QAbstractButton* button : top->findChildren<QAbstractButton*>())
+            if (button->text() == text)
+                return top;
+        for (QListWidget* list : top->findChildren<QListWidget*>())
+            if (!list->findItems(text, Qt::MatchExactly).isEmpty())
+                return top;
+    }
+    return nullptr;
+}
+
+// Runs `act` on the window with `text` once it is shown.
+void WhenShown(const QString& text, std::function<void(QWidget&)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, text, act] {
+        QWidget* window = WindowWith(text);
+        if (!window)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(*window);
+    });
+    timer->start();
+}
+
+QAbstractButton* ButtonOf(QWidget& window, const QString& text)
+{
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+void ClickButton(QWidget& window, const QString& text)
+{
+    QAbstractButton* button = ButtonOf(window, text);
+    ASSERT_TRUE(button) << text.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+// The edit of `window` that holds the percent or the distance.
+QLineEdit* EditOf(QWidget& window)
+{
+    for (QLineEdit* edit : window.findChildren<QLineEdit*>())
+        if (edit->isVisible() && !edit->isReadOnly())
+            return edit;
+    return nullptr;
+}
+
+void TypeOver(QLineEdit* edit, const QString& text)
+{
+    ASSERT_TRUE(edit);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QApplication::processEvents();
+}
+
+class TextArtEffectWindow : public TextArtDialogWindow {
+protected:
+    // A selected two-line "Hello" made by the text command; its upper line
+    // runs to x = `end` from `start`.
+    CTextEntity* MakeSelectedHello()
+    {
+        std::vector<CPoint3D> points { WorldAt(QPoint(300, 400)) };
+        CKrdCmdSave save(doc);
+        const int first = doc->GetNextEntityID();
+        if (save.SaveTextCommand(points, 1, "Hello", 1, 0, 0, 1.0f) != 1)
+            return nullptr;
+        CTextEntity* art = nullptr;
+        for (int id = first; id < doc->GetNextEntityID(); ++id)
+            if (auto* text = dynamic_cast<CTextEntity*>(doc->GetEntity(id)))
+                art = text;
+        if (!art)
+            return nullptr;
+        doc->SetEntityFlags(art->GetID(), 1);
+        doc->RebuildSelection();
+        return art;
+    }
+    // The second member's first point, and the first member's last x.
+    static double LineEnd(CTextEntity& art)
+    {
+        CEntity* member = art.GetChildEntity(1);
+        CPoint3D points[2];
+        member->GetPoints(points, 2, 0);
+        return points[1].x;
+    }
+    static double Anchor(CTextEntity& art)
+    {
+        CPoint3D p;
+        art.GetSecondChildFirstPoint(&p);
+        return p.x;
+    }
+    bool Posted(WORD command) const
+    {
+        return std::count(frame->posted.begin(), frame->posted.end(), command) > 0;
+    }
+};
+
+struct SpacingChoice {
+    const char* name;
+    const char* button;
+    double spacing;
+    bool bit;
+};
+
+void PrintTo(const SpacingChoice& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SpacingFromTheMenu : public TextArtEffectWindow,
+                           public ::testing::WithParamInterface<SpacingChoice> { };
+
+// Character Spacing through the command gate on the selected object: five
+// characters stretch by ((n - 1) s + 1) / n about the start of the second
+// line; the command ends.
+TEST_P(SpacingFromTheMenu, StretchesTheSelectedTextArt)
+{
+    const SpacingChoice& c = GetParam();
+    CTextEntity* art = MakeSelectedHello();
+    ASSERT_NE(art, nullptr);
+    art->SetTextArtFlags(art->GetTextArtFlags() | kTextArtSpacingBit);
+    const double p = Anchor(*art);
+    const double before = LineEnd(*art) - p;
+    WhenShown("Very Ti&ght", [&c](QWidget& window) {
+        ClickButton(window, c.button);
+        ClickButton(window, "OK");
+    });
+    Command(10993);
+    QApplication::processEvents();
+    const double expected = before * ((4 * c.spacing + 1) / 5);
+    EXPECT_NEAR(LineEnd(*art) - p, expected, 1e-4 * std::max(1.0, before));
+    EXPECT_NEAR(art->GetCharacterSpacing(), c.spacing, 1e-6);
+    EXPECT_EQ((art->GetTextArtFlags() & kTextArtSpacingBit) != 0, c.bit);
+    EXPECT_TRUE(Posted(10073));
+}
+
+INSTANTIATE_TEST_SUITE_P(TextArt, SpacingFromTheMenu,
+    ::testing::Values(SpacingChoice { "Loose120", "&Loose", 1.2, true },
+        SpacingChoice { "Normal100", "&Normal", 1.0, false },
+        SpacingChoice { "VeryTight80", "Very Ti&ght", 0.8, true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextArtEffectWindow, ASpacingOf115ShowsAsCustom)
+{
+    CTextEntity* art = MakeSelectedHello();
+    ASSERT_NE(art, nullptr);
+    art->SetCharacterSpacing(1.15f);
+    QString shown;
+    bool custom = false;
+    WhenShown("Very Ti&ght", [&](QWidget& window) {
+        QLineEdit* edit = EditOf(window);
+        shown = edit ? edit->text() : QString();
+        QAbstractButton* button = ButtonOf(window, "&Custom");
+        custom = button && button->isChecked();
+        ClickButton(window, "Cancel");
+    });
+    Command(10993);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, "115%");
+    EXPECT_TRUE(custom);
+}
+
+// 600 % is refused: the dialog stays, the object keeps its width and
+// nothing is posted until the user leaves.
+TEST_F(TextArtEffectWindow, ARefusedSpacingKeepsTheDialogOpen)
+{
+    CTextEntity* art = MakeSelectedHello();
+    ASSERT_NE(art, nullptr);
+    const double before = LineEnd(*art);
+    bool stayed = false;
+    bool postedMeanwhile = true;
+    WhenShown("Very Ti&ght", [&](QWidget& window) {
+        TypeOver(EditOf(window), "600");
+        ClickButton(window, "OK");
+        stayed = window.isVisible();
+        postedMeanwhile = Posted(10073);
+        ClickButton(window, "Cancel");
+    });
+    Command(10993);
+    QApplication::processEvents();
+    EXPECT_TRUE(stayed);
+    EXPECT_FALSE(postedMeanwhile);
+    EXPECT_FALSE(messages.requests().empty());
+    EXPECT_DOUBLE_EQ(LineEnd(*art), before);
+    EXPECT_FLOAT_EQ(art->GetCharacterSpacing(), 1.0f);
+}
+
+void SelectStyle(QWidget& window, int style)
+{
+    auto* list = window.findChild<QListWidget*>();
+    ASSERT_TRUE(list);
+    QListWidgetItem* item = list->item(style);
+    ASSERT_TRUE(item);
+    list->scrollToItem(item);
+    QApplication::processEvents();
+    const QRect rect = list->visualItemRect(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// Shadow through the command gate: style 4 and a distance of 20 reach the
+// object at once and show; styles without a distance hide its field; Cancel
+// gives the object its shadow back.
+TEST_F(TextArtEffectWindow, ShadowAppliesAtOnceAndCancelRestores)
+{
+    CTextEntity* art = MakeSelectedHello();
+    ASSERT_NE(art, nullptr);
+    art->SetShadowStyle(1);
+    art->SetShadowOffset(7);
+    art->SetShadowSoftness(3);
+    art->SetShadowColor(RGB(10, 200, 30));
+    const QImage plain = Repainted();
+    int styleMeanwhile = -1;
+    int distanceMeanwhile = -1;
+    int changedPixels = 0;
+    std::vector<std::pair<int, bool>> distanceShown;
+    WhenShown("Shadow 4", [&](QWidget& window) {
+        SelectStyle(window, 4);
+        TypeOver(EditOf(window), "20");
+        styleMeanwhile = art->GetShadowStyle();
+        distanceMeanwhile = art->GetShadowOffset();
+        const QImage shadowed = Repainted();
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                changedPixels += plain.pixel(x, y) != shadowed.pixel(x, y);
+        for (int style : { 0, 1, 2, 3, 4, 5, 6 }) {
+            SelectStyle(window, style);
+            distanceShown.emplace_back(style, EditOf(window) != nullptr);
+        }
+        ClickButton(window, "Cancel");
+    });
+    Command(10927);
+    QApplication::processEvents();
+    EXPECT_EQ(styleMeanwhile, 4);
+    EXPECT_EQ(distanceMeanwhile, 20);
+    EXPECT_GT(changedPixels, 50);
+    EXPECT_EQ(distanceShown,
+        (std::vector<std::pair<int, bool>> { { 0, false }, { 1, true }, { 2, false }, { 3, false },
+            { 4, true }, { 5, true }, { 6, false } }));
+    EXPECT_EQ(art->GetShadowStyle(), 1);
+    EXPECT_EQ(art->GetShadowOffset(), 7);
+    EXPECT_EQ(art->GetShadowSoftness(), 3);
+    EXPECT_EQ(art->GetShadowColor(), RGB(10, 200, 30));
+    EXPECT_TRUE(Posted(10073));
+}
+
+// From the Text Art dialog the Shadow dialog shades the sample and the
+// Spacing dialog sets the spacing of what is made; neither ends the
+// command.
+TEST_F(TextArtEffectWindow, FromTheTextArtDialogTheSampleChangesAndNothingIsPosted)
+{
+    SetTextArtCharSpacing(1.0f);
+    int sampleStyle = -1;
+    int sampleFlags = 0;
+    bool posted = true;
+    WhenOpen([&](CTextArtDlg& dialog) {
+        TypeInto(dialog, CTextArtDlg::IDC_TEXT, "Hello");
+        WhenShown("Shadow 4", [](QWidget& window) {
+            SelectStyle(window, 4);
+            ClickButton(window, "OK");
+        });
+        Press(dialog, CTextArtDlg::IDC_SHADOW);
+        if (CTextEntity* sample = dialog.FindSampleTextEntity())
+            sampleStyle = sample->GetShadowStyle();
+        WhenShown("Very Ti&ght", [](QWidget& window) {
+            ClickButton(window, "&Loose");
+            ClickButton(window, "OK");
+        });
+        Press(dialog, CTextArtDlg::IDC_SPACING);
+        if (CTextEntity* sample = dialog.FindSampleTextEntity())
+            sampleFlags = sample->GetTextArtFlags();
+        posted = Posted(10073);
+        Press(dialog, IDCANCEL);
+    });
+    Command(kTextArtCommand);
+    QApplication::processEvents();
+    EXPECT_EQ(sampleStyle, 4);
+    EXPECT_NE(sampleFlags & kTextArtSpacingBit, 0);
+    EXPECT_FLOAT_EQ(GetTextArtCharSpacing(), 1.2f);
+    EXPECT_FALSE(posted);
+    SetTextArtCharSpacing(1.0f);
+}
+
+} // namespace
+
+namespace {
+
+// Text Block through the command gate and a click: each row of the block
+// a Text Art object, rows (1 + line spacing) text heights apart; an empty
+// line takes its row and makes nothing; a long line goes on below.
+class TextBlockWindow : public TextArtEffectWindow { };
+
+std::vector<std::pair<std::string, CPoint3D>> RowsOf(const std::vector<CTextEntity*>& texts)
+{
+    std::vector<std::pair<std::string, CPoint3D>> rows;
+    for (CTextEntity* text : texts) {
+        std::string s = text->GetText().GetString();
+        s = s.substr(0, s.find(kTextFontMark));
+        CPoint3D first;
+        text->GetFirstChildFirstPoint(&first);
+        rows.emplace_back(s, first);
+    }
+    return rows;
+}
+
+TEST_F(TextBlockWindow, ThreeLinesTheSecondEmptyMakeTwoObjectsTwoStepsApart)
+{
+    app->SetTextBlockText("One\r\n\r\nThree");
+    Command(10314);
+    QApplication::processEvents();
+    Click(QPoint(300, 300));
+    QApplication::processEvents();
+    const auto rows = RowsOf(Texts());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].first, "One");
+    EXPECT_EQ(rows[1].first, "Three");
+    const double step = (app->GetTextLineSpacing() + 1.0) * app->GetTextSize();
+    EXPECT_NEAR(rows[0].second.y - rows[1].second.y, 2 * step, 1e-6);
+    EXPECT_NEAR(rows[0].second.x, rows[1].second.x, 1e-6);
+}
+
+TEST_F(TextBlockWindow, ALongLineGoesOnOnTheRowsBelow)
+{
+    app->SetTextBlockText(CString(std::string(450, 'x').c_str()));
+    Command(10314);
+    QApplication::processEvents();
+    Click(QPoint(300, 300));
+    QApplication::processEvents();
+    const auto rows = RowsOf(Texts());
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].first.size(), 200u);
+    EXPECT_EQ(rows[1].first.size(), 200u);
+    EXPECT_EQ(rows[2].first.size(), 50u);
+    const double step = (app->GetTextLineSpacing() + 1.0) * app->GetTextSize();
+    EXPECT_NEAR(rows[0].second.y - rows[2].second.y, 2 * step, 1e-6);
+}
+
+} // namespace
+
+namespace {
+
+// Auto Sign through the command gate and a click: the lines fill the
+// paper's height with their gaps, and the longest spans its width.
+TEST_F(TextBlockWindow, AutoSignFillsThePaper)
+{
+    app->SetTextBlockText("A\r\nSALE\r\nB");
+    app->SetSignSpaceRatio(0.5);
+    app->SetSignTextScale(1.0);
+    app->SetTextJustification(0);
+    Command(10470);
+    QApplication::processEvents();
+    Click(QPoint(200, 150));
+    QApplication::processEvents();
+    const std::vector<CTextEntity*> texts = Texts();
+    ASSERT_EQ(texts.size(), 3u);
+    const double scale = doc->GetDrawingUnit() * app->GetMeasureUnit();
+    const double paperHeight = doc->GetPageHeight() * scale;
+    const double paperWidth = doc->GetPageWidth() * scale;
+    const double height = paperHeight / (3 + 2 * 0.5);
+    double widest = 0.0;
+    std::vector<double> bottoms;
+    for (CTextEntity* text : texts) {
+        CEntity* bottom = text->GetChildEntity(1);
+        ASSERT_TRUE(bottom);
+        CPoint3D line[2];
+        bottom->GetPoints(line, 2, 0);
+        bottoms.push_back(line[0].y);
+        widest = std::max(widest, std::fabs(line[1].x - line[0].x));
+    }
+    EXPECT_NEAR(bottoms[0] - bottoms[1], 1.5 * height, 1e-6 * paperHeight);
+    EXPECT_NEAR(bottoms[1] - bottoms[2], 1.5 * height, 1e-6 * paperHeight);
+    EXPECT_NEAR(widest, paperWidth, 1e-3 * paperWidth);
+}
+
+} // namespace
