@@ -25,6 +25,7 @@ constexpr WORD kObjectSelectMode = 10000;
 constexpr WORD kCancelCommand = 10070;
 constexpr WORD kTextArt = 10110;
 constexpr WORD kEllipticalArc = 10305;
+constexpr WORD kProgramCommandStarted = 10369;
 
 // Start flags.
 constexpr int kOrdinaryStart = 0x0008; // ends the running command first
@@ -154,6 +155,9 @@ int CKrdApp::StartCommand(CKrdDoc& doc, WORD id, int flags)
         doc.SetCurrentCommand(id);
     else
         doc.BeginCommand(id, WORD(flags & 0xFFFF), handOver);
+    // The program that posted the command stops waiting for it to start.
+    if ((flags & kMacroStart) && HasMacroRunWindow())
+        PostToMacroRunWindow(kProgramCommandStarted);
 
     // The restarted tool's ribbon stays open and nothing further happens.
     if (sticky && (heldIsStarting || (!hadRibbon && code == kFromStickyRestart)))

@@ -7,14 +7,16 @@
 #include "platform/cstring.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace plexscript {
 
 namespace {
 
 constexpr unsigned char kCompiledMark = 26;
+// More than the line store can hold even at its shortest lines.
+constexpr std::size_t kMostProgramBytes = std::size_t(64) << 20;
 constexpr UINT kMissingSection = 64003;
 constexpr UINT kMissingOpenBrace = 64004;
 constexpr UINT kParameterOutside = 64005;
@@ -108,11 +110,21 @@ int CScriptRunDlg::StoreProgramLine(const std::string& text)
 
 int CScriptRunDlg::LoadProgram(const std::string& path)
 {
+    // A program is a file: a device or a pipe named by a program's CHAIN
+    // would never end.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return 0;
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return 0;
-    const std::string bytes(
-        (std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    char buffer[65536];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+        bytes.append(buffer, std::size_t(file.gcount()));
+        if (bytes.size() > kMostProgramBytes)
+            break;
+    }
     return LoadProgramBytes(bytes);
 }
 

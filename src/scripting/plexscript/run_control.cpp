@@ -5,7 +5,6 @@
 
 #include "context/app_context.h"
 #include "context/frame_context.h"
-#include "document/krd_doc.h"
 #include "geometry/command_names.h"
 #include "geometry/number_format.h"
 #include "platform/cstring.h"
@@ -15,6 +14,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 
 namespace plexscript {
@@ -30,8 +30,10 @@ constexpr UINT kDescriptionNameId = 64202;
 constexpr UINT kProductName = 101;
 constexpr WORD kNewCommand = 57600;
 constexpr WORD kNewDrawing = 10227;
-// Lines run between two turns of the event loop.
-constexpr int kLinesPerPump = 4096;
+// Lines run between two looks at the clock, and the time between two turns
+// of the event loop.
+constexpr int kLinesPerCheck = 64;
+constexpr auto kPumpPeriod = std::chrono::milliseconds(5);
 constexpr std::size_t kExpandedLimit = 200;
 
 std::string StringOr(UINT id, const char* fallback)
@@ -63,9 +65,15 @@ bool IsPointParameter(WORD id)
 
 bool CScriptRunDlg::EscapePending()
 {
-    if (++m_linesSincePump >= kLinesPerPump) {
+    if (m_lineBudget > 0 && ++m_linesRun > m_lineBudget)
+        return true;
+    if (++m_linesSincePump >= kLinesPerCheck) {
         m_linesSincePump = 0;
-        PumpEvents();
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastPump >= kPumpPeriod) {
+            m_lastPump = now;
+            PumpEvents();
+        }
     }
     if (m_escape) {
         m_escape = false;
@@ -76,8 +84,15 @@ bool CScriptRunDlg::EscapePending()
 
 void CScriptRunDlg::RunProgram()
 {
-    if (m_runMode != 2)
+    // A turn of the event loop inside the lines must not start them again.
+    if (m_runMode != 2 || m_runningLines)
         return;
+    m_runningLines = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done { m_runningLines };
+    m_lastPump = std::chrono::steady_clock::now();
     bool escaped = false;
     for (;;) {
         bool leftByError = false;
@@ -186,8 +201,6 @@ void CScriptRunDlg::EndRun()
     m_tokenCache.clear();
     m_runMode = 0;
     m_runEnded = true;
-    if (m_document)
-        m_document->SetSilentMode(FALSE);
 }
 
 void CScriptRunDlg::OnCommandDone()
@@ -198,6 +211,7 @@ void CScriptRunDlg::OnCommandDone()
 
 void CScriptRunDlg::OnTimer()
 {
+    m_commandRunning = false;
     KillCommandTimer();
     m_waiting = false;
     const std::string text
@@ -212,6 +226,7 @@ void CScriptRunDlg::OnTimer()
 
 void CScriptRunDlg::OnStopOrResume()
 {
+    m_commandRunning = false;
     if (m_runMode != 0) {
         RunProgram();
         return;
@@ -248,6 +263,7 @@ int CScriptRunDlg::RunProgramCommand(const std::string& macroName, WORD command)
         m_commandDescription = Formatted(StringOr(kDescriptionId, "ID:%u"), unsigned(command));
         StartCommandTimer();
         m_waiting = true;
+        m_commandRunning = true;
         PostProgramCommand(command);
         return 1;
     }
@@ -289,6 +305,7 @@ int CScriptRunDlg::RunProgramCommand(const std::string& macroName, WORD command)
         = Formatted(StringOr(kDescriptionNameId, "%s  ID:%u"), macroName.c_str(), unsigned(id));
     StartCommandTimer();
     m_waiting = true;
+    m_commandRunning = true;
     PostProgramCommand(id);
     return 1;
 }

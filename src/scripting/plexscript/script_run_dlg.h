@@ -10,6 +10,7 @@
 #include "platform/types.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -164,12 +165,18 @@ public:
     void CancelProgramCommand() { m_runMode = 0; }
     // Esc while lines run.
     void RequestEscape() { m_escape = true; }
+    // A harness's limit on the lines one run may execute (0: none); past it
+    // the run ends as on Esc.
+    void SetLineBudget(long long lines) { m_lineBudget = lines; }
+    // The wait mode after RUN started another program; 0 none.
 
     int GetWaitMode() const { return m_waitMode; }
     int GetRunMode() const { return m_runMode; }
     void SetRunMode(int mode) { m_runMode = mode; }
     bool HasEnded() const { return m_runEnded; }
     bool IsWaitingForCommand() const { return m_waiting; }
+    // A command the program posted has not ended yet.
+    bool IsProgramCommandRunning() const { return m_commandRunning; }
     int GetStopFlag() const { return m_stop; }
     int GetNextLine() const { return m_nextLine; }
     int GetPrecision() const { return m_precision; }
@@ -270,9 +277,14 @@ private:
     int m_runMode = 0;
     int m_resultKind = 0;
     bool m_waiting = false;
+    bool m_commandRunning = false;
     bool m_escape = false;
     int m_cacheIndex = -1;
     int m_linesSincePump = 0;
+    long long m_lineBudget = 0;
+    long long m_linesRun = 0;
+    std::chrono::steady_clock::time_point m_lastPump;
+    bool m_runningLines = false;
     int m_waitMode = 0;
     int m_lastRaised = 0;
     // Symbols and stores.
