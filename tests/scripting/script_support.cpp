@@ -20,6 +20,8 @@ RunResult RunSource(const std::string& source)
     MessageRecorder recorder;
     plexscript::CScriptRunDlg run;
     RunResult result;
+    // A program that loops by mistake fails its test instead of hanging it.
+    run.SetLineBudget(1000000);
     result.loaded = run.LoadProgramBytes(source);
     if (result.loaded) {
         run.SetRunMode(2);

@@ -74,6 +74,10 @@ const Program kPrograms[] = {
     { "GosubAndReturn", "GOSUB SUB\nPRINT \"back\"\nEND\nSUB: PRINT \"in\"\nRETURN\n",
         { "in", "back" }, 0 },
     { "KeywordRunOnIsAnAssignment", "PRINTX = 1\nPRINT PRINTX\n", { "1.000" }, 0 },
+    // A line keeps its parsed form until the symbols change under it.
+    { "ClearDropsTheParsedForms",
+        "TOP: A = A + 1\nPRINT A\nIF B = 1 THEN END\nCLEAR\nB = 1\nGOTO TOP\n",
+        { "1.000", "1.000" }, 0 },
     { "RemIsNoKeyword", "REM a note\nPRINT \"not reached\"\n", {}, 38 },
     { "CommentsAndCase",
         "a$ = \"Keep 'this'\" ' dropped\nprint a$\n' whole line\n\n  PRINT \"x\"  \n",

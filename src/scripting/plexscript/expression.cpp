@@ -334,7 +334,7 @@ TokenList* CScriptRunDlg::CachedTokens(const std::string& text, int& status)
     // The cache holds the expressions of a program; a runaway text of
     // generated expressions must not grow it without end.
     if (m_tokenCache.size() > 4096)
-        m_tokenCache.clear();
+        DropParsedForms();
     return &m_tokenCache.emplace(text, std::move(tokens)).first->second;
 }
 
@@ -786,9 +786,6 @@ int CScriptRunDlg::EvaluateExpression(
     m_values.assign(1, 0.0);
     m_strings.assign(1, std::string());
     m_ops.clear();
-    int depth = 0;
-    int state = 1;
-
     int status = 0;
     TokenList* tokens = CachedTokens(text, status);
     if (!tokens) {
@@ -796,6 +793,20 @@ int CScriptRunDlg::EvaluateExpression(
         RaiseError(status == -3 ? 103 : 2);
         return m_resultKind;
     }
+    return EvaluateTokens(*tokens, number, string, mode);
+}
+
+int CScriptRunDlg::EvaluateTokens(
+    TokenList& tokenList, double& number, std::string& string, int mode)
+{
+    m_resultKind = 0;
+    m_kinds.assign(1, 0);
+    m_values.assign(1, 0.0);
+    m_strings.assign(1, std::string());
+    m_ops.clear();
+    int depth = 0;
+    int state = 1;
+    TokenList* tokens = &tokenList;
     const std::size_t count = tokens->size();
     for (std::size_t t = 0; t < count; ++t) {
         Token& token = (*tokens)[t];

@@ -105,6 +105,7 @@ int CScriptRunDlg::StoreProgramLine(const std::string& text)
     m_lines.push_back(text);
     m_lineCodes.push_back(-1);
     m_lineLengths.push_back(0);
+    m_forms.emplace_back();
     return 1;
 }
 
@@ -138,10 +139,11 @@ int CScriptRunDlg::LoadProgramBytes(const std::string& fileBytes)
     m_lines.clear();
     m_lineCodes.clear();
     m_lineLengths.clear();
+    m_forms.clear();
     m_sourceLines.clear();
     m_textBlocks = 0;
     m_textBlockUsed = kTextBlockBytes;
-    m_tokenCache.clear();
+    DropParsedForms();
     const int symbolsBefore = m_symbolCount;
 
     std::string bytes = fileBytes;

@@ -198,7 +198,7 @@ void CScriptRunDlg::EndRun()
     m_sourceLines.clear();
     m_numeric.clear();
     m_numeric.shrink_to_fit();
-    m_tokenCache.clear();
+    DropParsedForms();
     m_runMode = 0;
     m_runEnded = true;
 }

@@ -295,7 +295,7 @@ void CScriptRunDlg::ResetRunState()
     m_numericCapacity = 0;
     m_precision = 3;
     m_lastSymbol = 0;
-    m_tokenCache.clear();
+    DropParsedForms();
 }
 
 void CScriptRunDlg::ClearVariables(bool keepLabels)
@@ -320,12 +320,18 @@ void CScriptRunDlg::ClearVariables(bool keepLabels)
     m_nextNumeric = 1;
     m_nextStringSlot = 1;
     m_lastSymbol = 0;
-    m_tokenCache.clear();
+    DropParsedForms();
     for (const auto& [name, value] : labels) {
         const int index = FindSymbol(name, 0);
         if (index > 0)
             SetNumericVar(index, 0, value);
     }
+}
+
+void CScriptRunDlg::DropParsedForms()
+{
+    m_tokenCache.clear();
+    ++m_formGeneration;
 }
 
 void CScriptRunDlg::ResetLabels()

@@ -227,6 +227,9 @@ private:
     void CallFunction(int code, std::vector<double>& numbers, std::vector<std::string>& strings,
         double& number, std::string& string, bool& isString);
     TokenList* CachedTokens(const std::string& text, int& status);
+    int EvaluateTokens(TokenList& tokens, double& number, std::string& string, int mode);
+    // The parsed forms hold symbols: they go when the symbols do.
+    void DropParsedForms();
     int ElementOf(int symbol, int subscript);
     bool EnsureCapacity(int element);
     int StringSlot(int symbol, int subscript);
@@ -315,6 +318,16 @@ private:
     std::vector<std::string> m_strings;
     std::vector<char> m_ops;
     std::unordered_map<std::string, TokenList> m_tokenCache;
+    // An assignment to a plain variable, as parsed at its first run.
+    struct LineForm {
+        int generation = -1;
+        int symbol = 0;
+        int kind = 0;
+        TokenList* value = nullptr;
+    };
+    std::vector<LineForm> m_forms;
+    int m_formGeneration = 0;
+    int m_currentForm = -1;
 };
 
 } // namespace plexscript

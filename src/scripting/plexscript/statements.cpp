@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 namespace plexscript {
 
@@ -229,6 +230,7 @@ int CScriptRunDlg::ExecuteLine(std::string line)
     }
     if (notTaken)
         return kGoOn;
+    m_currentForm = cached;
     return ExecuteStatement(code, length, line);
 }
 
@@ -373,31 +375,57 @@ int CScriptRunDlg::DoIf(const std::string& rest)
 
 int CScriptRunDlg::DoAssignment(const std::string& line)
 {
-    const std::size_t equals = line.find('=');
-    if (equals == std::string::npos) {
-        RaiseError(38);
-        return kErrorRaised;
-    }
-    const std::string target = line.substr(0, equals);
+    const int formIndex = std::exchange(m_currentForm, -1);
+    LineForm* form = formIndex >= 0 && std::size_t(formIndex) < m_forms.size()
+        ? &m_forms[std::size_t(formIndex)]
+        : nullptr;
     double number = 0.0;
     std::string string;
-    EvaluateExpression(target, number, string, kReferenceList);
-    if (m_kinds.size() < 2 || (m_kinds[1] != 1 && m_kinds[1] != 2) || m_values.size() < 2) {
-        RaiseError(8);
-        return kErrorRaised;
-    }
-    const int kind = m_kinds[1];
-    const int symbol = int(m_values[1]);
+    int kind = 0;
+    int symbol = 0;
     int subscript = 0;
-    if (m_kinds.size() > 2 && m_kinds[2] == 15) {
-        int next = 0;
-        if (!ExtractParenthesized(target, 0, next, subscript)) {
-            RaiseError(2);
-            if (m_stop)
-                return kErrorRaised;
+    int result = 0;
+    if (form && form->generation == m_formGeneration && form->value) {
+        kind = form->kind;
+        symbol = form->symbol;
+        result = EvaluateTokens(*form->value, number, string, kSingleValue);
+    } else {
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos) {
+            RaiseError(38);
+            return kErrorRaised;
+        }
+        const std::string target = line.substr(0, equals);
+        EvaluateExpression(target, number, string, kReferenceList);
+        if (m_kinds.size() < 2 || (m_kinds[1] != 1 && m_kinds[1] != 2) || m_values.size() < 2) {
+            RaiseError(8);
+            return kErrorRaised;
+        }
+        kind = m_kinds[1];
+        symbol = int(m_values[1]);
+        const bool plain = m_kinds.size() == 3 && m_kinds[2] == 7 && m_stop == 0;
+        if (m_kinds.size() > 2 && m_kinds[2] == 15) {
+            int next = 0;
+            if (!ExtractParenthesized(target, 0, next, subscript)) {
+                RaiseError(2);
+                if (m_stop)
+                    return kErrorRaised;
+            }
+        }
+        const std::string valueText = line.substr(equals + 1);
+        result = EvaluateExpression(valueText, number, string, kSingleValue);
+        // A plain variable keeps its parsed form: the next run of the line
+        // skips the target and the value's text.
+        if (form && plain && result >= 0) {
+            const auto found = m_tokenCache.find(valueText);
+            if (found != m_tokenCache.end()) {
+                form->generation = m_formGeneration;
+                form->symbol = symbol;
+                form->kind = kind;
+                form->value = &found->second;
+            }
         }
     }
-    const int result = EvaluateExpression(line.substr(equals + 1), number, string, kSingleValue);
     if (result != kNumber && result != kString && result != kJoined)
         return kErrorRaised;
     if (kind == 2) {
