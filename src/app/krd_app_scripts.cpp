@@ -48,6 +48,9 @@ int CKrdApp::StartProgramRun(CKrdDoc& document, const CString& path, BOOL macro)
 {
     (void)macro;
     EndProgramRun();
+    // One program at a time: a run still in its lines is not replaced.
+    if (m_scriptRun)
+        return 0;
     auto run = std::make_unique<plexscript::CScriptRunWindow>(&document);
     run->addParameter = [this](WORD id, const std::string& value, bool point) {
         if (point)
@@ -80,6 +83,12 @@ void CKrdApp::EndProgramRun()
 {
     if (!m_scriptRun)
         return;
+    // Asked from a turn of the event loop inside the run's own lines: the
+    // run ends as on Esc and posts Stop again once it is off the stack.
+    if (m_scriptRun->IsRunningLines()) {
+        m_scriptRun->RequestEscape();
+        return;
+    }
     m_scriptRun->EndRun();
     m_scriptRun.reset();
 }

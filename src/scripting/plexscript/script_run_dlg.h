@@ -177,6 +177,8 @@ public:
     bool IsWaitingForCommand() const { return m_waiting; }
     // A command the program posted has not ended yet.
     bool IsProgramCommandRunning() const { return m_commandRunning; }
+    // Lines are running (the event loop may have a turn inside them).
+    bool IsRunningLines() const { return m_runningLines; }
     int GetStopFlag() const { return m_stop; }
     int GetNextLine() const { return m_nextLine; }
     int GetPrecision() const { return m_precision; }
