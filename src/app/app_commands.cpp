@@ -6,6 +6,7 @@
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "platform/resources.h"
+#include "scripting/plexscript/script_run_window.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

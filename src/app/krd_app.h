@@ -30,6 +30,9 @@ class CWnd;
 class CKrdDoc;
 class CKrdDocTemplate;
 class LayeredReader;
+namespace plexscript {
+class CScriptRunWindow;
+}
 
 // What the constructor and the loader ask of the screen; tests give their
 // own, the program the primary screen's.
@@ -186,6 +189,15 @@ public:
     // The file a file command's parameter named last.
     const CString& GetParameterFileName() const { return m_parameterFileName; }
 
+    // The run of a Plexscript program or keystroke macro (krd_app_scripts.cpp).
+    BOOL HasMacroRunWindow() const override;
+    void RunMacroProgramCommand(WORD command) override;
+    void PostToMacroRunWindow(WORD command) override;
+    BOOL IsScriptRunning() const override;
+    int StartProgramRun(CKrdDoc& document, const CString& path, BOOL macro) override;
+    void EndProgramRun() override;
+    plexscript::CScriptRunWindow* GetScriptRunDlg() const { return m_scriptRun.get(); }
+
     // The automation parameter object (not owned) whose set values every
     // automation start applies until the start that takes supplied points
     // lets it go (krd_app_automation.cpp).
@@ -332,6 +344,7 @@ private:
     CommandLine m_commandLine;
     CommandCursor m_chosenCursor;
     CWnd* m_splashWindow = nullptr;
+    std::unique_ptr<plexscript::CScriptRunWindow> m_scriptRun;
     RibbonMaker m_ribbonMaker;
     BOOL m_cropMode = FALSE;
     CCommandSettings m_commandSettings;

@@ -32,6 +32,7 @@ constexpr WORD kTextArtCreate = 10838;
 constexpr WORD kTextArtEdit = 10839;
 constexpr WORD kShadowCommand = 10927;
 constexpr WORD kCharacterSpacing = 10993;
+constexpr WORD kProgramCommandStarted = 10369;
 
 // Start flags.
 constexpr int kOrdinaryStart = 0x0008; // ends the running command first
@@ -161,6 +162,9 @@ int CKrdApp::StartCommand(CKrdDoc& doc, WORD id, int flags)
         doc.SetCurrentCommand(id);
     else
         doc.BeginCommand(id, WORD(flags & 0xFFFF), handOver);
+    // The program that posted the command stops waiting for it to start.
+    if ((flags & kMacroStart) && HasMacroRunWindow())
+        PostToMacroRunWindow(kProgramCommandStarted);
 
     // The restarted tool's ribbon stays open and nothing further happens.
     if (sticky && (heldIsStarting || (!hadRibbon && code == kFromStickyRestart)))

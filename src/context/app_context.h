@@ -491,6 +491,16 @@ public:
     virtual BOOL HasMacroRunWindow() const { return FALSE; }
     virtual void RunMacroProgramCommand(WORD command) { (void)command; }
     virtual void PostToMacroRunWindow(WORD command) { (void)command; }
+    // Loads a Plexscript program (or a keystroke macro) into a new run
+    // window for `document`, which runs it once the starting command has
+    // ended: 1, or 0 when it did not load. Ends and removes the run window.
+    // The plain instance runs no programs.
+    virtual int StartProgramRun(CKrdDoc& document, const CString& path, BOOL macro)
+    {
+        (void)document, (void)path, (void)macro;
+        return 0;
+    }
+    virtual void EndProgramRun() { }
 
     // The running command's ribbon and macro runs. The angle field of the
     // document's command ribbon takes `degrees` and the ribbon is repainted;

@@ -404,13 +404,18 @@ void PrintTo(const StartupProgramCase& c, std::ostream* os)
     *os << c.name;
 }
 
-const char* const kNotAvailable = "Command failed!\nThis command is not available in this version.";
+// The start-up program names a file that is not there: the run says so, and
+// the command that could not start its program failed.
+const char* const kProgramMissing
+    = "Error opening file @/start.pxs.\nCheck the path and try it again.";
+const char* const kFailed = "Command failed!";
 
 const StartupProgramCase kStartupProgramCases[] = {
     { "an executable", "Executable=@/helper\n", {}, 1, {} },
     { "an executable in the program folder", "Executable=*/helper\n", {}, 1, {} },
-    { "a Plexscript program", "Plexscript=@/start.pxs\n", {}, 0, { kNotAvailable } },
-    { "both", "Executable=@/helper\nPlexscript=@/start.pxs\n", {}, 1, { kNotAvailable } },
+    { "a Plexscript program", "Plexscript=@/start.pxs\n", {}, 0, { kProgramMissing, kFailed } },
+    { "both", "Executable=@/helper\nPlexscript=@/start.pxs\n", {}, 1,
+        { kProgramMissing, kFailed } },
     { "a missing executable", "Executable=@/missing\n", {}, 0,
         { "Error opening file @/missing.\nCheck the path and try it again." } },
     { "no drawing", "Executable=@/helper\nPlexscript=@/start.pxs\n", { "-e" }, 0, {} },

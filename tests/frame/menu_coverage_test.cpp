@@ -105,6 +105,7 @@ constexpr NotInMenus kNotInMenus[] = {
     { 10087, 10087, kPosted },
     { 10103, 10103, kPosted },
     { 10214, 10214, kPosted },
+    { 10124, 10124, kPosted },
     { 10361, 10361, kPosted },
     { 10370, 10370, kPosted },
     { 10402, 10402, kPosted },

@@ -596,6 +596,7 @@ constexpr DocCommandRow kRows[] = {
     Refused(10042, "OnDrawingInfo", kWaitsForFileCommands), // Drawing Info...
     Refused(57672, "OnWhatsNew", kWaitsForFileCommands), // New features
     Handler(10123, &OnRunPlexscript, "OnRunProgram"), // Run Plexscript...
+    Handler(10124, &OnRunPlexscript, "OnRunProgram"), // Macro Execute...
     Handler(10125, &OnStopProgram, "OnStopProgram"), // Stop
     Handler(10187, &OnStopProgram, "OnStopProgram"), // Stop Plexscript
     HandlerResult(
@@ -699,7 +700,7 @@ constexpr DocCommandRow kRows[] = {
     Start(10334, kNested), // Set Grid Center
     StartRun(10346, kNested), // Zoom Redo
     StartRun(10353, kNested), // Tessaly Tile
-    Refused(10361, "own handler", kWaitsForTools),
+    Handler(10361, &OnResumeProgram, "own handler"), // the program goes on
     Start(10370, kOrdinary),
     Handler(10387, &OnClose, "OnClose"),
     StartPreview(10388, kOnAcceptance), // Move Point
@@ -959,6 +960,7 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(57644, &OnUpdateUndoRedo, "undo and redo stacks"),
     UpdateWith(10899, &OnUpdateUndoRedo, "undo and redo stacks"),
     UpdateWith(10123, &OnUpdateRunProgram, "no program running"),
+    UpdateWith(10124, &OnUpdateRunProgram, "no program running"),
     UpdateWith(10125, &OnUpdateStopProgram, "a program running"),
     UpdateWith(10187, &OnUpdateStopProgram, "a program running"),
     UpdateWith(57637, &OnUpdatePaste, "clipboard formats"),

@@ -9,6 +9,7 @@
 #include "platform/resources.h"
 #include "platform/win_app.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -26,6 +27,7 @@ constexpr WORD kRunExecutable = 10439;
 constexpr WORD kLoadSymbol = 10357;
 constexpr WORD kPrint = 10017;
 constexpr WORD kFileParameter = 41037;
+constexpr UINT kFileErrorId = 64012;
 // The typed command line's source: its start takes the stored values.
 constexpr int kFromTypedLine = 0x20;
 // Where a user-file command came from: a menu item bound to a file.
@@ -59,13 +61,14 @@ void KeepFileInRecord(CKrdDoc& document, const CString& fallback)
         document.SetCommandFilePath(fallback.GetString());
 }
 
-// Runs Plexscript on the record's file, which Repeat runs again.
-void RunPlexscriptFile(CKrdDoc& document)
+// Runs Plexscript (or the keystroke macro) on the record's file, which
+// Repeat runs again.
+void RunPlexscriptFile(CKrdDoc& document, WORD command = kRunPlexscript)
 {
     std::string path;
     if (document.GetCommandFilePath(path) && !path.empty())
         document.SetRepeatPath(CString(path.c_str()));
-    document.ExecuteCommand(kRunPlexscript, kImmediate);
+    document.ExecuteCommand(command, kImmediate);
 }
 
 } // namespace
@@ -124,13 +127,14 @@ BOOL OnRepeatProgram(CKrdDoc& document, UINT, void*)
     return TRUE;
 }
 
-BOOL OnRunPlexscript(CKrdDoc& document, UINT, void*)
+BOOL OnRunPlexscript(CKrdDoc& document, UINT id, void*)
 {
+    const WORD command = id == kMacroExecute ? kMacroExecute : kRunPlexscript;
     const CFrameContext& frame = GetFrameContext();
     if (frame.GetLastCommandCode() == 1 || frame.GetFileCommandSource() != 0
-        || Start(document, kRunPlexscript)) {
+        || Start(document, command)) {
         KeepFileInRecord(document, document.GetRunProgramPath());
-        RunPlexscriptFile(document);
+        RunPlexscriptFile(document, command);
     }
     return TRUE;
 }
@@ -157,11 +161,86 @@ int RunExecutableFileCommand(CKrdDoc& document)
 
 BOOL OnStopProgram(CKrdDoc& document, UINT, void*)
 {
+    // The run ends whatever the start says: its window must not outlive it.
+    GetAppContext().EndProgramRun();
     if (!Start(document, kStopProgram))
         return TRUE;
-    // No program runs in a window of its own yet: there is nothing to end.
     document.ExecuteCommand(kStopProgram, kImmediate);
     return TRUE;
+}
+
+BOOL OnResumeProgram(CKrdDoc&, UINT id, void*)
+{
+    CAppContext& app = GetAppContext();
+    if (app.HasMacroRunWindow())
+        app.PostToMacroRunWindow(WORD(id));
+    return TRUE;
+}
+
+namespace {
+
+// A program's file in any case of its name, as the systems programs were
+// written for had it; empty when there is none.
+CString FindAnyCase(const CString& path)
+{
+    const QFileInfo info(ToQString(path));
+    if (info.isFile())
+        return path;
+    const QDir folder = info.dir();
+    const QStringList names = folder.entryList(QDir::Files);
+    for (const QString& name : names)
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return FromQString(folder.filePath(name));
+    return CString();
+}
+
+int RunProgramFile(CKrdDoc& document, bool macro)
+{
+    // The record's file (a program, a typed line or a client gave it)
+    // comes before the file chosen with Run....
+    std::string recorded;
+    const CString path = document.GetCommandFilePath(recorded) && !recorded.empty()
+        ? CString(recorded.c_str())
+        : document.GetRunProgramPath();
+    CString found = path.IsEmpty() ? CString() : FindAnyCase(path);
+    if (found.IsEmpty() && !macro && !path.IsEmpty()
+        && QFileInfo(ToQString(path)).suffix().isEmpty()) {
+        found = FindAnyCase(path + ".PXX");
+        if (found.IsEmpty())
+            found = FindAnyCase(path + ".PXS");
+    }
+    if (found.IsEmpty()) {
+        CString format;
+        if (!LoadString(kFileErrorId, format))
+            format = "Error opening file %s.\nCheck the path and try it again.";
+        std::string text(std::size_t(format.GetLength() + path.GetLength() + 8), '\0');
+        std::snprintf(text.data(), text.size(), format.GetString(), path.GetString());
+        CFrameContext& frame = GetFrameContext();
+        const BOOL wasModal = frame.SetModalActive(TRUE);
+        AfxMessageBox(text.c_str(), MB_OK);
+        frame.SetModalActive(wasModal);
+        // The macro's failure was told: no second warning.
+        if (macro)
+            document.SetCommandSucceeded(1);
+        return 0;
+    }
+    if (!GetAppContext().StartProgramRun(document, found, macro ? TRUE : FALSE))
+        return 0;
+    document.SetRepeatPath(found);
+    document.SetCommandSucceeded(1);
+    return 1;
+}
+
+} // namespace
+
+int RunPlexscriptProgram(CKrdDoc& document)
+{
+    return RunProgramFile(document, false);
+}
+
+int RunKeystrokeMacro(CKrdDoc& document)
+{
+    return RunProgramFile(document, true);
 }
 
 BOOL OnFileCommand(CKrdDoc& document, UINT id, void*)

@@ -28,3 +28,10 @@ BOOL OnPrint(CKrdDoc& document, UINT id, void* extra);
 
 // The immediate run of 10439: the record's file starts; failure is told.
 int RunExecutableFileCommand(CKrdDoc& document);
+// 10361 arriving at the drawing: handed to the program's run window.
+BOOL OnResumeProgram(CKrdDoc& document, UINT id, void* extra);
+// The immediate runs of 10123 and 10124: the record's file (else the one
+// chosen with Run...) is loaded into a new run window, which runs it once
+// the command has ended. 1 when it loaded; a missing file is told.
+int RunPlexscriptProgram(CKrdDoc& document);
+int RunKeystrokeMacro(CKrdDoc& document);

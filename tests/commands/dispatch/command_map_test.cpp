@@ -168,12 +168,12 @@ TEST_F(CommandMapTest, EntriesByKindAsTheDocumentMapHasThem)
             break;
         }
     }
-    EXPECT_EQ(commands, 529); // Text Art (10110) is the view's, Hyperlink (10999) the application's
+    EXPECT_EQ(commands, 530); // Text Art (10110) is the view's, Hyperlink (10999) the application's
     EXPECT_EQ(ranges, 1);
     EXPECT_EQ(withResult, 6);
-    // 217, and the snap rule of Midpoint (15438), which the rule of 15425 to
+    // 218, and the snap rule of Midpoint (15438), which the rule of 15425 to
     // 15446 covers.
-    EXPECT_EQ(updates, 218);
+    EXPECT_EQ(updates, 219);
     EXPECT_EQ(combos, 1);
 }
 
@@ -237,10 +237,9 @@ TEST_F(CommandMapTest, RefusedCommandsBeepAndAResultPassesOn)
 }
 
 // A program menu item runs the Plexscript program its string (id + 9500)
-// names, as Run Plexscript does: started with 8 and run at once, which is
-// refused with the reason while there is no interpreter. An item without a
-// program, and the start-up program (the application runs those), pass on
-// without a beep.
+// names, as Run Plexscript does: started with 8 and run at once; a program
+// that is not there is told. An item without a program, and the start-up
+// program (the application runs those), pass on without a beep.
 TEST_F(CommandMapTest, ProgramMenuItemsRunTheirProgramOrPassOnQuietly)
 {
     EXPECT_FALSE(Route(11500));
@@ -254,7 +253,8 @@ TEST_F(CommandMapTest, ProgramMenuItemsRunTheirProgramOrPassOnQuietly)
     ASSERT_EQ(app.starts.size(), 1u);
     EXPECT_EQ(app.starts[0].id, 11500);
     EXPECT_EQ(app.starts[0].flags, 8);
-    EXPECT_EQ(app.commandErrorId, int(kNotAvailableString));
+    ASSERT_EQ(quiet.messages.requests().size(), 1u);
+    EXPECT_EQ(quiet.messages.requests()[0].text.Find("Error opening file demo.pxs"), 0);
     EXPECT_EQ(doc.GetCurrentCommand(), kIdle);
     EXPECT_TRUE(quiet.messages.beeps().empty());
 }

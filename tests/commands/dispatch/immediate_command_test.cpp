@@ -29,7 +29,7 @@ TEST_F(ImmediateCommandTest, RowsWaitingForTheirObjectRefuseWithTheirReason)
     const struct {
         WORD id;
         const char* target;
-    } cases[] = { { 10952, "CKrdCmdExec" }, { 11500, "CKrdCmdExec" }, { 10477, "CKrdZoom" },
+    } cases[] = { { 10952, "CKrdCmdExec" }, { 10477, "CKrdZoom" },
         { 10458, "CZoxtKerning" }, { 10476, "CKrdWeed" }, { 10467, "CKrdCmdSave" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);

@@ -1,0 +1,335 @@
+// The Plexscript run: one object holds a loaded program, its variables,
+// labels and strings, the block bookkeeping of IF, FOR, DO and GOSUB, and the
+// run control that posts program commands to the main frame and goes on
+// when they have ended. At most one exists; the application keeps it.
+//
+// Strings of the language are at most 255 bytes (the counted strings of the
+// original file formats); std::string carries them here, cut at 255.
+#pragma once
+
+#include "platform/types.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CKrdDoc;
+
+namespace plexscript {
+
+// Result codes of a line.
+enum LineResult : int {
+    kGoOn = 1,
+    kCommandPosted = 2,
+    kProgramEnds = 3,
+    kErrorRaised = 4,
+    kPauseUntilActive = 5,
+    kPauseUntilResumed = 6,
+    kRunGoesOn = 7,
+};
+
+// Result kinds of an evaluation.
+enum ResultKind : int {
+    kNumber = 0,
+    kString = 1,
+    kJoined = 3,
+    kInvalid = 27,
+};
+
+// Evaluation modes.
+enum EvalMode : int {
+    kSingleValue = 0,
+    kReferenceList = 1,
+    kValueList = 2,
+    kDimensionList = 3,
+};
+
+constexpr int kMostLines = 4096;
+constexpr int kMostSymbols = 300;
+constexpr int kMostTokens = 40;
+constexpr int kMostTexts = 12;
+constexpr int kMostStringSlots = 300;
+constexpr int kMostNumericElements = 32700;
+constexpr int kNumericCapacityLimit = 32760;
+constexpr int kNumericBlockElements = 1000;
+constexpr int kBlockHandles = 100;
+constexpr int kFixedBlocks = 3;
+constexpr int kNumericBlocks = 50;
+constexpr int kTextBlockBytes = 4096;
+constexpr int kMostNesting = 8;
+constexpr int kLineLimit = 255;
+constexpr int kErrorMessageBase = 50000;
+
+// One token of a scanned expression.
+struct Token {
+    int kind = 0;
+    double number = 0.0;
+    std::string text;
+    char op = 0;
+    // The symbol a name stands for, found at its first use; the cache that
+    // holds the token goes when the symbols do (clear, RUN, CHAIN, load).
+    int symbol = 0;
+};
+
+using TokenList = std::vector<Token>;
+
+class CScriptRunDlg {
+public:
+    explicit CScriptRunDlg(CKrdDoc* document = nullptr);
+    virtual ~CScriptRunDlg();
+    CScriptRunDlg(const CScriptRunDlg&) = delete;
+    CScriptRunDlg& operator=(const CScriptRunDlg&) = delete;
+
+    // --- strings -----------------------------------------------------------
+    // Byte-wise unsigned comparison; a prefix sorts first: -1, 0 or 1.
+    static int CompareCountedStrings(const std::string& a, const std::string& b);
+    // Appends, dropping what passes 255 bytes.
+    static void AppendCountedString(std::string& to, const std::string& text);
+    static int GetCharClass(unsigned char byte);
+
+    // --- symbols and variables ---------------------------------------------
+    // Kind 0 label re-created by a clear, 1 numeric variable or label, 2
+    // string variable. 0 when the table is full (error 37 raised).
+    int FindSymbol(const std::string& name, int kind);
+    void SetNumericVar(int symbol, int subscript, double value);
+    double GetNumericVar(int symbol, int subscript);
+    void SetStringVar(int symbol, int subscript, const std::string& value);
+    std::string GetStringVar(int symbol, int subscript);
+    void DimVariable(int symbol, int count, int kind);
+    void ResetRunState();
+    void ClearVariables(bool keepLabels);
+    void ResetLabels();
+    int GetSymbolCount() const { return m_symbolCount; }
+    std::string GetSymbolName(int symbol) const;
+    // The value of a label or numeric variable by name; for tests and the
+    // run's callers. -1 when there is no such symbol.
+    int LookupSymbol(const std::string& name) const;
+
+    // --- the expression evaluator --------------------------------------------
+    // Sets the result kind; returns it.
+    int EvaluateExpression(const std::string& text, double& number, std::string& string, int mode);
+    int Tokenize(const std::string& text, TokenList& tokens);
+    int ExtractParenthesized(const std::string& text, int start, int& next, int& value);
+    // Reads a variable reference at the start of `text` and removes it;
+    // kind flag 0 numeric, 1 string, 27 no variable.
+    void ParseVariableRef(std::string& text, int& symbol, int& subscript, int& kindFlag);
+    int GetResultKind() const { return m_resultKind; }
+    // The argument list a list evaluation leaves (items 1 and up).
+    const std::vector<int>& ArgKinds() const { return m_kinds; }
+    const std::vector<double>& ArgValues() const { return m_values; }
+    const std::vector<std::string>& ArgStrings() const { return m_strings; }
+
+    // --- loading -------------------------------------------------------------
+    // 1 when the file was read and stored whole.
+    int LoadProgram(const std::string& path);
+    // Loads from bytes already read (the loader's core; the fuzz target and
+    // CHAIN share it).
+    int LoadProgramBytes(const std::string& bytes);
+    static void TrimLine(std::string& text);
+    static int NormalizeLine(std::string& text);
+    int GetLineCount() const { return int(m_lines.size()); }
+    const std::string& GetLine(int index) const { return m_lines[std::size_t(index)]; }
+    // The scheme of compiled programs: the first key byte and how it moves
+    // on. Without one a compiled file does not load.
+    void SetCompiledScheme(std::uint8_t key, std::uint8_t step)
+    {
+        m_hasScheme = true;
+        m_schemeKey = key;
+        m_schemeStep = step;
+    }
+    bool IsCompiled() const { return m_compiled; }
+
+    // --- statements ----------------------------------------------------------
+    int ExecuteLine(std::string line);
+    static void LookupStatement(const std::string& line, int& code, int& length);
+
+    // --- run control ---------------------------------------------------------
+    // Runs lines while the run mode is 2.
+    void RunProgram();
+    void RaiseError(int number);
+    void ShowError(int number);
+    void EndRun();
+    // The posted command started (10369) and ended (10361); timer 1 fired.
+    void OnCommandDone();
+    void OnStopOrResume();
+    void OnTimer();
+    // Posts a program command: a ">" line's macro name, or an id.
+    int RunProgramCommand(const std::string& macroName, WORD command);
+    int SetCommandParameter(const std::string& line);
+    void ExpandBracketValues(std::string& value);
+    // Esc while a program's command ran: the run pauses and asks.
+    void CancelProgramCommand() { m_runMode = 0; }
+    // Esc while lines run.
+    void RequestEscape() { m_escape = true; }
+    // A harness's limit on the lines one run may execute (0: none); past it
+    // the run ends as on Esc.
+    void SetLineBudget(long long lines) { m_lineBudget = lines; }
+    // The wait mode after RUN started another program; 0 none.
+
+    int GetWaitMode() const { return m_waitMode; }
+    int GetRunMode() const { return m_runMode; }
+    void SetRunMode(int mode) { m_runMode = mode; }
+    bool HasEnded() const { return m_runEnded; }
+    bool IsWaitingForCommand() const { return m_waiting; }
+    // A command the program posted has not ended yet.
+    bool IsProgramCommandRunning() const { return m_commandRunning; }
+    // Lines are running (the event loop may have a turn inside them).
+    bool IsRunningLines() const { return m_runningLines; }
+    int GetStopFlag() const { return m_stop; }
+    int GetNextLine() const { return m_nextLine; }
+    int GetPrecision() const { return m_precision; }
+    int GetLastRaisedError() const { return m_lastRaised; }
+    const std::string& GetCommandDescription() const { return m_commandDescription; }
+    CKrdDoc* GetDocument() const { return m_document; }
+    void SetDocument(CKrdDoc* document) { m_document = document; }
+    // The folder of the program being run (CHAIN and RUN look beside it).
+    void SetProgramFolder(const std::string& folder) { m_programFolder = folder; }
+
+protected:
+    // What reaches outside; the window answers them, a test may too.
+    virtual void PostProgramCommand(WORD command);
+    virtual void StartCommandTimer();
+    virtual void KillCommandTimer();
+    virtual void PostStop();
+    virtual void PumpEvents();
+    virtual bool StartExecutable(const std::string& path);
+    virtual void EnsureDrawing();
+    // The application's parameter store: a value for the command posted
+    // next (a point value for the point ids), and its emptying.
+    virtual void AddParameter(WORD id, const std::string& value, bool point);
+    virtual void FreeParameters();
+    // Shows a text on the prompt line (PRINT without an output window).
+    virtual void ShowPromptText(const std::string& text);
+    // The pause after RUN started another program (5, 6), or 7.
+    virtual void SetWaitMode(int mode) { m_waitMode = mode; }
+    // Posts 10361 to itself: the run goes on once the caller returned.
+    virtual void PostResume();
+
+private:
+    struct Symbol {
+        std::string name;
+        int numericBase = 0;
+        int stringBase = -1;
+    };
+    struct IfLevel {
+        int ifLine = 0, endifLine = 0, elseLine = 0, part = 1, condition = 0;
+    };
+    struct ForLevel {
+        int symbol = 0, subscript = 0, bodyLine = 0;
+        double step = 1.0, limit = 0.0;
+    };
+
+    // Evaluator internals.
+    bool ApplyOperator();
+    void CloseParenthesis(int mode, int depth, bool& failed);
+    void CallFunction(int code, std::vector<double>& numbers, std::vector<std::string>& strings,
+        double& number, std::string& string, bool& isString);
+    TokenList* CachedTokens(const std::string& text, int& status);
+    int EvaluateTokens(TokenList& tokens, double& number, std::string& string, int mode);
+    // The parsed forms hold symbols: they go when the symbols do.
+    void DropParsedForms();
+    int ElementOf(int symbol, int subscript);
+    bool EnsureCapacity(int element);
+    int StringSlot(int symbol, int subscript);
+    int NewString(const std::string& text);
+    void FreeString(int handle);
+
+    // Statements.
+    int ExecuteStatement(int code, int length, std::string& line);
+    int DoIf(const std::string& rest);
+    int DoAssignment(const std::string& line);
+    int DoFor(const std::string& rest);
+    int DoNext();
+    int DoDo(const std::string& rest);
+    int DoLoop();
+    int DoExit(const std::string& rest);
+    int DoGoto(const std::string& rest, bool gosub);
+    int DoReturn();
+    int DoOnError(const std::string& rest);
+    int DoResume(const std::string& rest);
+    int DoPrint(std::string rest);
+    int DoChainOrRun(const std::string& rest, bool run);
+    int LabelValue(const std::string& rest);
+    void LeaveIfLevels(int oldPosition);
+    bool IsBlockIfLine(int index) const;
+    int ScanForward(int from, int openCode, int closeCode);
+    int StoreProgramLine(const std::string& text);
+    bool EscapePending();
+
+    CKrdDoc* m_document = nullptr;
+    // Loading.
+    std::vector<std::string> m_lines;
+    std::vector<int> m_lineCodes;
+    std::vector<int> m_lineLengths;
+    std::vector<int> m_sourceLines;
+    int m_textBlocks = 0;
+    int m_textBlockUsed = kTextBlockBytes;
+    bool m_compiled = false;
+    bool m_hasScheme = false;
+    std::uint8_t m_schemeKey = 0;
+    std::uint8_t m_schemeStep = 0;
+    bool m_storageReady = false;
+    std::string m_programFolder;
+    // Flags.
+    int m_stop = 0;
+    bool m_runEnded = false;
+    int m_nextLine = 0;
+    int m_inHandler = 0;
+    int m_runMode = 0;
+    int m_resultKind = 0;
+    bool m_waiting = false;
+    bool m_commandRunning = false;
+    bool m_escape = false;
+    int m_cacheIndex = -1;
+    int m_linesSincePump = 0;
+    long long m_lineBudget = 0;
+    long long m_linesRun = 0;
+    std::chrono::steady_clock::time_point m_lastPump;
+    bool m_runningLines = false;
+    int m_waitMode = 0;
+    int m_lastRaised = 0;
+    // Symbols and stores.
+    std::vector<Symbol> m_symbols; // index 0 unused
+    int m_symbolCount = 0;
+    int m_lastSymbol = 0;
+    std::vector<double> m_numeric;
+    int m_numericCapacity = 0;
+    int m_nextNumeric = 1;
+    int m_nextStringSlot = 1;
+    std::array<int, kMostStringSlots + 1> m_slots {};
+    std::vector<std::unique_ptr<std::string>> m_handles;
+    // Blocks.
+    std::array<IfLevel, kMostNesting + 1> m_if {};
+    std::array<ForLevel, kMostNesting + 1> m_for {};
+    std::array<int, kMostNesting + 1> m_do {};
+    std::array<int, kMostNesting + 1> m_gosub {};
+    int m_ifDepth = 0, m_forDepth = 0, m_doDepth = 0, m_gosubDepth = 0;
+    // Errors.
+    int m_onErrorLine = 0;
+    int m_resumeLine = 0;
+    int m_lastError = 0;
+    int m_precision = 3;
+    std::string m_commandDescription;
+    // Evaluation stacks (1-based: entry 0 is unused).
+    std::vector<int> m_kinds;
+    std::vector<double> m_values;
+    std::vector<std::string> m_strings;
+    std::vector<char> m_ops;
+    std::unordered_map<std::string, TokenList> m_tokenCache;
+    // An assignment to a plain variable, as parsed at its first run.
+    struct LineForm {
+        int generation = -1;
+        int symbol = 0;
+        int kind = 0;
+        TokenList* value = nullptr;
+    };
+    std::vector<LineForm> m_forms;
+    int m_formGeneration = 0;
+    int m_currentForm = -1;
+};
+
+} // namespace plexscript

@@ -1,0 +1,153 @@
+// The evaluator's cases: precedence and grouping, the numeric and string
+// operators, the lexer's literals, the joined text of lists, errors with the
+// value an operator yields after them, and the argument list statements
+// read.
+#include "../support/comma_locale.h"
+#include "script_support.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+using plexscript::kJoined;
+using plexscript::kNumber;
+using plexscript::kString;
+
+struct Case {
+    const char* name;
+    const char* text;
+    int mode;
+    int kind;
+    double number;
+    const char* string;
+    int error;
+};
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+constexpr int kBad = plexscript::kInvalid;
+
+const Case kCases[] = {
+    { "PowerGroupsFromTheLeft", "2^3^2", 0, kNumber, 64, "", 0 },
+    { "ProductBeforeSum", "2+3*4", 0, kNumber, 14, "", 0 },
+    { "DifferenceFromTheLeft", "10-2-3", 0, kNumber, 5, "", 0 },
+    { "ModKeepsTheSignOfTheLeft", "-7 MOD 3", 0, kNumber, -1, "", 0 },
+    { "Mod", "7 MOD 3", 0, kNumber, 1, "", 0 },
+    { "IntegerDivisionTruncatesBoth", "7.9\\2.9", 0, kNumber, 3, "", 0 },
+    { "ComparisonsChain", "1<2<3", 0, kNumber, 1, "", 0 },
+    { "NegativeIsFalseForAnd", "-1 AND 1", 0, kNumber, 0, "", 0 },
+    { "NotOfNonZero", "NOT 5", 0, kNumber, 0, "", 0 },
+    { "NotOfZero", "NOT 0", 0, kNumber, 1, "", 0 },
+    { "TwoPrefixOperators", "NOT -1", 0, kBad, 0, "", 2 },
+    { "NegationBindsBeforePower", "-2^2", 0, kNumber, -2, "", 59 },
+    { "NegativeExponent", "2^-2", 0, kNumber, 0.25, "", 0 },
+    { "DivisionByZeroYieldsTheLeft", "1/0", 0, kNumber, 1, "", 58 },
+    { "ModByZero", "5 MOD 0", 0, kNumber, 5, "", 58 },
+    { "PrefixSortsFirst", "\"ab\"<\"abc\"", 0, kNumber, 1, "", 0 },
+    { "FirstDifferenceDecides", "\"B\">\"AA\"", 0, kNumber, 1, "", 0 },
+    { "StringsJoin", "\"AB\"+\"CD\"", 0, kString, 0, "ABCD", 0 },
+    { "StringMinusIsZero", "\"AB\"-\"CD\"", 0, kNumber, 0, "", 0 },
+    { "ExponentLetterD", "1D3", 0, kNumber, 1000, "", 0 },
+    { "ExponentLetterE", "1E3", 0, kNumber, 1000, "", 0 },
+    { "ExponentWithoutDigits", "1E", 0, kNumber, 1, "", 0 },
+    { "LeadingPoint", ".5", 0, kNumber, 0.5, "", 0 },
+    { "TwoPoints", "1.5.2", 0, -2, 0, "", 2 },
+    { "ListJoins", "1, 2, \"X\"", 0, kJoined, 0, "1.000 2.000 X", 0 },
+    { "EmptyIsEmptyText", "", 0, kJoined, 0, "", 0 },
+    { "BlanksOnly", "   ", 0, kBad, 0, "", 2 },
+    { "BlankSeparatedInSingleMode", "1 2", 0, kBad, 0, "", 2 },
+    { "BlankSeparatedInListMode", "1 2", 2, kJoined, 0, "1.000 2.000", 0 },
+    { "TrailingOperator", "1+", 0, kBad, 0, "", 2 },
+    { "DoubledQuote", "\"A\"\"B\"", 0, kString, 0, "A\"B", 0 },
+    { "UnclosedLiteralLosesItsLastCharacter", "\"ABC", 0, kString, 0, "AB", 0 },
+    { "Parentheses", "(2+3)*4", 0, kNumber, 20, "", 0 },
+    { "UnmatchedClosingParenthesis", "1)", 0, kJoined, 0, "1.000 ", 0 },
+    { "Function", "SQRT(16)+ABS(-2)", 0, kNumber, 6, "", 0 },
+    { "StringFunction", "LEFT$(\"ABCD\", 2)+RIGHT$(\"ABCD\", 1)", 0, kString, 0, "ABD", 0 },
+    { "RepeatStopsAtTheLimit", "LEN(STRING$(\"AB\", 1E9))", 0, kNumber, 255, "", 0 },
+    { "ThirteenLiteralsAreTooComplex",
+        "\"a\"+\"b\"+\"c\"+\"d\"+\"e\"+\"f\"+\"g\"+\"h\"+\"i\"+\"j\"+\"k\"+\"l\"+\"m\"", 0, -3, 0,
+        "", 103 },
+    { "TwelveLiteralsAreFine",
+        "\"a\"+\"b\"+\"c\"+\"d\"+\"e\"+\"f\"+\"g\"+\"h\"+\"i\"+\"j\"+\"k\"+\"l\"", 0, kString, 0,
+        "abcdefghijkl", 0 },
+    { "FortyOneTokens", "1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1", 0, -3, 0, "", 103 },
+};
+
+class Expression : public testing::TestWithParam<Case> { };
+
+TEST_P(Expression, GivesItsValueAndError)
+{
+    const Case& c = GetParam();
+    const script_test::Evaluation result = script_test::Evaluate(c.text, c.mode);
+    EXPECT_EQ(result.kind, c.kind);
+    EXPECT_EQ(result.error, c.error);
+    if (c.kind == kNumber) {
+        EXPECT_DOUBLE_EQ(result.number, c.number);
+    }
+    if (c.kind == kString || c.kind == kJoined) {
+        EXPECT_EQ(result.text, c.string);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Expression, testing::ValuesIn(kCases),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(ExpressionLocale, ListJoinsWithPointsUnderADecimalComma)
+{
+    const test_support::CommaLocale comma;
+    ASSERT_TRUE(comma.IsSet());
+    const script_test::Evaluation list = script_test::Evaluate("1, 2, \"X\"");
+    EXPECT_EQ(list.text, "1.000 2.000 X");
+    EXPECT_DOUBLE_EQ(script_test::Evaluate(".5").number, 0.5);
+    EXPECT_DOUBLE_EQ(script_test::Evaluate("1.5*2").number, 3.0);
+}
+
+TEST(ExpressionNames, AreRefusedWhileNoProgramRuns)
+{
+    const script_test::Evaluation result = script_test::Evaluate("A+1");
+    EXPECT_EQ(result.kind, plexscript::kInvalid);
+    EXPECT_EQ(result.error, 2);
+}
+
+// Variables are read only while a program runs: these cases run a program
+// that prints what it evaluates.
+TEST(ExpressionVariables, ReadAndJoinWhileRunning)
+{
+    const auto run = script_test::RunSource("A = 2\r\nB$ = \"x\"\r\nPRINT A*3, B$ + \"y\"\r\n"
+                                            "LONGNAME1 = 4\r\nPRINT LONGNAME2\r\n");
+    ASSERT_EQ(run.loaded, 1);
+    EXPECT_TRUE(run.messages.empty());
+    // A name is its first eight characters.
+    EXPECT_EQ(run.printed, (std::vector<std::string> { "6.000 xy", "4.000" }));
+}
+
+TEST(ExpressionReferenceList, LeavesReferencesAndSubscripts)
+{
+    TestAppContext app;
+    script_test::MessageRecorder recorder;
+    plexscript::CScriptRunDlg run;
+    ASSERT_EQ(run.LoadProgramBytes("END\r\n"), 1);
+    run.SetRunMode(2);
+    run.SetNumericVar(run.FindSymbol("I", 1), 0, 2.0);
+    double number = 0.0;
+    std::string text;
+    run.EvaluateExpression("N, S$(3)", number, text, plexscript::kReferenceList);
+    const int n = run.LookupSymbol("N");
+    const int s = run.LookupSymbol("S$");
+    ASSERT_GT(n, 0);
+    ASSERT_GT(s, 0);
+    EXPECT_EQ(run.ArgKinds(), (std::vector<int> { 0, 1, 2, 15, 7 }));
+    EXPECT_EQ(run.ArgValues(), (std::vector<double> { 0, double(n), double(s), 3 }));
+
+    run.EvaluateExpression("N(I+1)", number, text, plexscript::kReferenceList);
+    EXPECT_EQ(run.ArgKinds(), (std::vector<int> { 0, 1, 15, 7 }));
+    EXPECT_EQ(run.ArgValues(), (std::vector<double> { 0, double(n), 3 }));
+}
+
+} // namespace

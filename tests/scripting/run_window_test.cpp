@@ -1,0 +1,190 @@
+// Programs and keystroke macros run in the real window: Tools > Run..., the
+// commands a program posts and their ends, a command that never starts,
+// Esc in a runaway loop and in a program's command.
+#include "../support/drawing_window.h"
+#include "../support/file_dialog_answer.h"
+#include "../support/watchdog.h"
+#include "platform/cstring_qt.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
+
+constexpr WORD kRunChoice = 10486;
+constexpr WORD kLine = 10025;
+constexpr WORD kRunPlexscript = 10123;
+constexpr WORD kMacroExecute = 10124;
+constexpr int kFromProgram = 4;
+
+// The main frame, keeping the commands posted and the prompt-line texts.
+class RecordingFrame : public CMainFrame {
+public:
+    void PostCommand(WORD command, int code) override
+    {
+        posted.emplace_back(command, code);
+        entitiesAtPost.push_back(CountEntities());
+        CMainFrame::PostCommand(command, code);
+    }
+    void ShowPrompt(WORD command, const char* text) override
+    {
+        if (command == 0 && text)
+            prompts.emplace_back(text);
+        CMainFrame::ShowPrompt(command, text);
+    }
+    int CountEntities() const
+    {
+        CKrdDoc* doc = GetCurrentDocument();
+        return doc ? int(doc->GetRootGroup()->GetMemberIDs().size()) : -1;
+    }
+
+    std::vector<std::pair<WORD, int>> posted;
+    std::vector<int> entitiesAtPost;
+    std::vector<std::string> prompts;
+};
+
+class RunWindow : public test_support::RecordingDrawingWindowTest<CKrdView, RecordingFrame> {
+protected:
+    // The program's own ZTCMD.INI names the commands and parameters, as it
+    // does beside the installed program.
+    void PrepareApplication() override
+    {
+        app->configPaths[1] = TESSALY_SOURCE_DIR "/resources/ZTCMD.INI";
+    }
+    QString Write(const char* name, const std::string& text)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), qint64(text.size()));
+        return path;
+    }
+    // Lets the event loop run until the run window is gone.
+    bool WaitForRunEnd(int milliseconds = 8000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < milliseconds) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (!app->HasMacroRunWindow())
+                return true;
+        }
+        return false;
+    }
+    void RunFromToolsMenu(const QString& path)
+    {
+        QDir::setCurrent(QFileInfo(path).absolutePath());
+        test_support::WhenFileDialogShownType(QFileInfo(path).fileName());
+        Command(kRunChoice);
+    }
+    // Run Plexscript or Macro Execute on a file chosen earlier, as the
+    // menu gives them.
+    void RunThroughGate(const QString& path)
+    {
+        app->GetCurrentDocument()->SetRunProgramPath(FromQString(path));
+        Command(path.endsWith(".mac") ? kMacroExecute : kRunPlexscript);
+    }
+    std::vector<int> Lines() const
+    {
+        std::vector<int> lines;
+        for (int id : doc->GetRootGroup()->GetMemberIDs())
+            if (CEntity* e = doc->GetEntity(id); e && !e->IsErased())
+                lines.push_back(id);
+        return lines;
+    }
+};
+
+TEST_F(RunWindow, ToolsRunDrawsTheLineAProgramGives)
+{
+    const QString path
+        = Write("line.pxs", "X = 1\n>Line\n{\n<Point [X],1\n<Point [X*3],2\n}\nPRINT \"drawn\"\n");
+    RunFromToolsMenu(path);
+    ASSERT_TRUE(WaitForRunEnd());
+    for (const auto& m : messages.requests())
+        ADD_FAILURE() << m.text.GetString();
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_FALSE(frame->prompts.empty());
+    const QImage drawn = Repainted();
+
+    // The same line drawn straight into the drawing gives the same picture.
+    doc->GetEntity(Lines()[0])->SetErased(TRUE);
+    const double unit = doc->GetDrawingUnit();
+    CPoint3D points[2] = { CPoint3D(1 * unit, 1 * unit, 0), CPoint3D(3 * unit, 2 * unit, 0) };
+    ASSERT_NE(NewEntity(1, points, 2), 0);
+    EXPECT_EQ(Repainted(), drawn);
+}
+
+TEST_F(RunWindow, AMacroPostsEachCommandAfterTheLastEnded)
+{
+    const std::string section = ">Line\n{\n<Point 1,1\n<Point 2,2\n}\n";
+    const QString path = Write("three.mac", section + section + section);
+    RunThroughGate(path);
+    ASSERT_TRUE(WaitForRunEnd());
+    std::vector<int> before;
+    for (std::size_t i = 0; i < frame->posted.size(); ++i)
+        if (frame->posted[i] == std::make_pair(kLine, kFromProgram))
+            before.push_back(frame->entitiesAtPost[i]);
+    EXPECT_EQ(before, (std::vector<int> { 0, 1, 2 }));
+    EXPECT_EQ(Lines().size(), 3u);
+}
+
+TEST_F(RunWindow, ACommandThatNeverStartsIsToldAndTheRunGoesOn)
+{
+    // Erase with nothing selected is not available.
+    const QString path = Write("erase.pxs", ">Erase\n{\n}\nPRINT \"went on\"\n");
+    RunThroughGate(path);
+    ASSERT_TRUE(WaitForRunEnd());
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text, "Error executing Tessaly command - Erase  ID:10111");
+    ASSERT_FALSE(frame->prompts.empty());
+    EXPECT_EQ(frame->prompts.back(), "went on");
+}
+
+TEST_F(RunWindow, EscEndsARunawayLoopWithoutAMessage)
+{
+    const QString path = Write("loop.pxs", "DO WHILE 1\nA = A + 1\nLOOP\n");
+    QTimer::singleShot(300, widget, [this] { QTest::keyClick(widget, Qt::Key_Escape); });
+    RunThroughGate(path);
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_TRUE(messages.requests().empty());
+    // The window works after: a program runs again.
+    RunThroughGate(Write("after.pxs", ">Line\n{\n<Point 1,1\n<Point 2,2\n}\n"));
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(Lines().size(), 1u);
+}
+
+TEST_F(RunWindow, EscInAProgramsCommandAsksAndNoGoesOn)
+{
+    const QString path = Write("ask.pxs", ">Line\n{\n}\nPRINT \"resumed\"\n");
+    messages.QueueAnswer(IDNO);
+    QTimer::singleShot(300, widget, [this] { QTest::keyClick(widget, Qt::Key_Escape); });
+    RunThroughGate(path);
+    ASSERT_TRUE(WaitForRunEnd());
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text, "Terminate the Plexscript/Macro now?");
+    ASSERT_FALSE(frame->prompts.empty());
+    EXPECT_EQ(frame->prompts.back(), "resumed");
+}
+
+TEST_F(RunWindow, WithNoDrawingOpenOneIsMadeFirst)
+{
+    const QString path = Write("close.pxs", ">Close\n{\n}\n>Line\n{\n<Point 1,1\n<Point 2,2\n}\n");
+    RunThroughGate(path);
+    ASSERT_TRUE(WaitForRunEnd());
+    CKrdDoc* now = app->GetCurrentDocument();
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->GetRootGroup()->GetMemberIDs().size(), 1u);
+}
+
+} // namespace
