@@ -31,6 +31,7 @@ const CommandMap* CKrdApp::GetCommandMap() const
         {
             E::Command(kAboutCommand, &CKrdApp::OnAppAbout),
             E::Command(kExitCommand, &CKrdApp::OnAppExit),
+            E::Command(57606, &CKrdApp::OnPrintSetup),
             E::Command(kStartupProgramCommand, &CKrdApp::OnStartupProgram),
             E::Command(57601, &CKrdApp::OnFileOpen),
             E::Command(57600, &CKrdApp::OnFileNew),
