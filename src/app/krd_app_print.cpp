@@ -16,6 +16,8 @@
 #include "platform/win_app.h"
 #include "platform/wnd.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPageSize>
 #include <QSizeF>
 
@@ -354,9 +356,15 @@ BOOL CKrdApp::PreparePrintJob(CString& outputFile)
     const bool toFile = m_devNames->output == kFilePort || m_printWorking.printToFile;
     if (!toFile)
         return RunPrintSetup() == IDOK;
+    // The file is proposed beside the drawing (a new drawing: in the
+    // working folder), named after it.
     CKrdDoc* document = GetCurrentDocument();
-    CString proposed = document ? CString(document->GetTitle()) : CString("Drawing");
-    proposed += ".pdf";
+    QString name = document ? ToQString(document->GetTitle()) : QString("Drawing");
+    name = QFileInfo(name).completeBaseName() + ".pdf";
+    const QString drawingPath = document ? ToQString(document->GetPathName()) : QString();
+    const QString folder
+        = drawingPath.isEmpty() ? QDir::currentPath() : QFileInfo(drawingPath).absolutePath();
+    const CString proposed = FromQString(QDir(folder).filePath(name));
     CFileDialog dialog(FALSE, "pdf", proposed, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
         "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||", AfxGetMainWnd());
     CFrameContext& frame = GetFrameContext();
@@ -399,6 +407,8 @@ void CKrdApp::RunPrintCommand(CKrdDoc& document)
     CPrintCommandDlg dialog(AfxGetMainWnd());
     PrintDialogValues& v = dialog.v;
     FillPrintDialog(v, m_printWorking, m_printJob, printer, drawing, document.GetLengthUnit());
+    // The dialog starts from the printer's orientation, the drawing's own.
+    v.orientation = GetPrintOrientation();
     v.weedDistance = document.GetWeedDistance();
     v.overlapSize = float(document.GetOverlapSize() * m_printWorking.unitsPerInch);
     v.deviceName = m_devNames->device;

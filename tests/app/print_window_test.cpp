@@ -10,8 +10,10 @@
 #include "geometry/type_codes.h"
 #include "platform/printer_selection.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -80,7 +82,10 @@ protected:
                 test_support::Press(w, "OK");
             },
             &shown);
-        test_support::WhenFileDialogShownType(path);
+        // The file dialog opens in the working folder; the name is typed.
+        const QString folder = QDir::currentPath();
+        QDir::setCurrent(QFileInfo(path).absolutePath());
+        test_support::WhenFileDialogShownType(QFileInfo(path).fileName());
         frame->SendMessage(WM_COMMAND, MAKEWPARAM(10017, 0));
         QElapsedTimer clock;
         clock.start();
@@ -93,7 +98,10 @@ protected:
                 break;
         }
         QApplication::processEvents();
+        QDir::setCurrent(folder);
         EXPECT_EQ(shown, 1);
+        for (const auto& request : messages.requests())
+            ADD_FAILURE() << "told: " << request.text.GetString();
     }
     int Pages(const QString& path)
     {
@@ -146,7 +154,7 @@ TEST_F(PrintWindow, PanelsAndCopiesToPdf)
     }
     const QStringList expected = { "(1,1)", "(1,1)", "(2,1)", "(2,1)", "(1,2)", "(1,2)", "(2,2)",
         "(2,2)", "(1,3)", "(1,3)", "(2,3)", "(2,3)" };
-    EXPECT_EQ(labels, expected);
+    EXPECT_EQ(labels, expected) << html.left(3000).toStdString();
     for (int i = 0; i < labels.size(); ++i) {
         // Half an inch in from the paper's corner, an eighth of an inch high.
         EXPECT_NEAR(lefts[i], 36, 6);
@@ -227,15 +235,32 @@ TEST_F(PrintWindow, PreviewPageMatchesThePrintedPage)
     EXPECT_NEAR(shown.height(), printed.height(), 2);
     const QImage a = printed.convertToFormat(QImage::Format_RGB32)
                          .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    int darkBoth = 0, darkEither = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const bool p = qGray(a.pixel(x, y)) < 128, q = qGray(shown.pixel(x, y)) < 128;
-            darkBoth += p && q;
-            darkEither += p || q;
-        }
-    ASSERT_GT(darkEither, 100);
-    EXPECT_GT(double(darkBoth) / darkEither, 0.5);
+    // Thin lines land a pixel apart in two rasterisers: a dark pixel of one
+    // picture counts as shown by the other when it has one within 2 pixels.
+    const auto dark = [](const QImage& image, int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height()
+            && qGray(image.pixel(x, y)) < 160;
+    };
+    const auto near = [&](const QImage& image, int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (dark(image, x + dx, y + dy))
+                    return true;
+        return false;
+    };
+    const auto matched = [&](const QImage& from, const QImage& to) {
+        int total = 0, found = 0;
+        for (int y = 0; y < from.height(); ++y)
+            for (int x = 0; x < from.width(); ++x)
+                if (dark(from, x, y)) {
+                    ++total;
+                    found += near(to, x, y);
+                }
+        EXPECT_GT(total, 100);
+        return total ? double(found) / total : 0.0;
+    };
+    EXPECT_GT(matched(a, shown), 0.95);
+    EXPECT_GT(matched(shown, a), 0.95);
     preview.DestroyWindow();
 }
 

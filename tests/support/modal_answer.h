@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -22,8 +23,11 @@ inline void WhenModalShown(
     auto* timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, title, answer, shown] {
-        QWidget* window = QApplication::activeModalWidget();
-        if (!window || !window->isVisible() || window->windowTitle() != title)
+        QWidget* window = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle() == title)
+                window = top;
+        if (!window)
             return;
         timer->stop();
         timer->deleteLater();
