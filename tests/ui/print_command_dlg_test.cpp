@@ -84,18 +84,23 @@ protected:
         preview = ControlOf(dialog, kPreview);
         ASSERT_NE(preview, nullptr);
     }
+    // The preview is a disabled control: the mouse over it is the dialog's.
+    QWidget* Surface() const { return dialog.GetWidget(); }
+    QPoint At(QPoint inPreview) const { return preview->mapTo(Surface(), inPreview); }
+    void Press(QPoint at) { QTest::mousePress(Surface(), Qt::LeftButton, {}, At(at)); }
+    void Release(QPoint at) { QTest::mouseRelease(Surface(), Qt::LeftButton, {}, At(at)); }
     void Drag(QPoint from, QPoint to)
     {
-        QTest::mousePress(preview, Qt::LeftButton, {}, from);
+        Press(from);
         // A pixel a step, as a slow hand moves it.
         const int steps = std::max({ 1, std::abs(to.x() - from.x()), std::abs(to.y() - from.y()) });
         for (int i = 1; i <= steps; ++i) {
-            const QPoint at = from + (to - from) * i / steps;
-            QMouseEvent move(
-                QEvent::MouseMove, at, preview->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
-            QApplication::sendEvent(preview, &move);
+            const QPoint at = At(from + (to - from) * i / steps);
+            QMouseEvent move(QEvent::MouseMove, at, Surface()->mapToGlobal(at), Qt::NoButton,
+                Qt::LeftButton, {});
+            QApplication::sendEvent(Surface(), &move);
         }
-        QTest::mouseRelease(preview, Qt::LeftButton, {}, to);
+        Release(to);
     }
 
     TestAppContext app;
@@ -209,7 +214,8 @@ TEST_F(PrintCommandDlgTest, SelectPanelThenAClickPicksIt)
     // The middle of the second panel of the first row.
     const CRect frame = dialog.GetFrameRect();
     const QPoint at(frame.left + frame.Width() * 3 / 6, frame.top + frame.Height() / 4);
-    QTest::mouseClick(preview, Qt::LeftButton, {}, at);
+    Press(at);
+    Release(at);
     EXPECT_FALSE(dialog.IsPickingPanel());
     EXPECT_EQ(dialog.v.chosenColumn, 2);
     EXPECT_EQ(dialog.v.chosenRow, 1);

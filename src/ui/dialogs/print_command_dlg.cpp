@@ -179,12 +179,30 @@ void CPrintCommandDlg::ComputeFrameRect()
         m_frame.bottom = int(std::lround(cy + (v.paperHeight / 2 - v.marginBottom) / s));
         v.usableWidth = std::max(0.0f, v.paperWidth - v.marginLeft - v.marginRight);
         v.usableHeight = std::max(0.0f, v.paperHeight - v.marginTop - v.marginBottom);
+        PlaceMarkers();
     } else {
         const double hw = PanelsAcrossCount() * v.usableWidth / 2 / s;
         const double hh = PanelsDownCount() * v.usableHeight / 2 / s;
         m_frame = CRect(int(std::lround(cx - hw)), int(std::lround(cy - hh)),
             int(std::lround(cx + hw)), int(std::lround(cy + hh)));
     }
+}
+
+void CPrintCommandDlg::PlaceMarkers()
+{
+    // A marker being dragged stays where the mouse has taken it.
+    if (m_drag >= kDragLeft && m_drag <= kDragBottom)
+        return;
+    const CSize size = PreviewSize();
+    const double cx = size.cx / 2.0, cy = size.cy / 2.0, s = v.previewScale;
+    const int xl = int(std::lround(cx - (v.paperWidth / 2 - v.marginLeft) / s));
+    const int xr = int(std::lround(cx + (v.paperWidth / 2 - v.marginRight) / s));
+    const int yt = int(std::lround(cy - (v.paperHeight / 2 - v.marginTop) / s));
+    const int yb = int(std::lround(cy + (v.paperHeight / 2 - v.marginBottom) / s));
+    m_markers[0] = CRect(xl - 4, 4, xl + 4, 11);
+    m_markers[1] = CRect(xr - 4, 4, xr + 4, 11);
+    m_markers[2] = CRect(4, yt - 4, 11, yt + 4);
+    m_markers[3] = CRect(4, yb - 4, 11, yb + 4);
 }
 
 void CPrintCommandDlg::LayoutPanels()
@@ -834,16 +852,7 @@ void CPrintCommandDlg::PaintPreview(CDC* dc, int kind)
     // The markers stand where the margins are (their rectangles are what
     // the mouse grabs).
     if (v.panelMode == 2) {
-        const int xl = int(std::lround(cx - (v.paperWidth / 2 - v.marginLeft) / s));
-        const int xr = int(std::lround(cx + (v.paperWidth / 2 - v.marginRight) / s));
-        const int yt = int(std::lround(cy - (v.paperHeight / 2 - v.marginTop) / s));
-        const int yb = int(std::lround(cy + (v.paperHeight / 2 - v.marginBottom) / s));
-        if (m_drag < kDragLeft || m_drag > kDragBottom) {
-            m_markers[0] = CRect(xl - 4, 4, xl + 4, 11);
-            m_markers[1] = CRect(xr - 4, 4, xr + 4, 11);
-            m_markers[2] = CRect(4, yt - 4, 11, yt + 4);
-            m_markers[3] = CRect(4, yb - 4, 11, yb + 4);
-        }
+        PlaceMarkers();
         for (int i = 0; i < 2; ++i) {
             const int x = m_markers[i].CenterPoint().x;
             const POINT t[3] = { { x - 4, 4 }, { x + 4, 4 }, { x, 11 } };

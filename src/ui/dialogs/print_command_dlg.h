@@ -122,6 +122,7 @@ private:
     void OnPreviewDrawing();
     void EnablePickControls(BOOL enable);
     void RebuildHandles();
+    void PlaceMarkers();
     void InvalidatePreview();
     void ScaleByCorner(CPoint point);
     void StoreOffsetsFromRect();
