@@ -32,6 +32,7 @@ const CommandMap* CKrdApp::GetCommandMap() const
         {
             E::Command(kAboutCommand, &CKrdApp::OnAppAbout),
             E::Command(kExitCommand, &CKrdApp::OnAppExit),
+            E::Command(57606, &CKrdApp::OnPrintSetup),
             E::Command(kStartupProgramCommand, &CKrdApp::OnStartupProgram),
             E::Command(10999, &CKrdApp::OnHyperlink),
             E::Command(57601, &CKrdApp::OnFileOpen),

@@ -8,7 +8,9 @@
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_tables.h"
 #include "context/app_context.h"
+#include "document/print_settings.h"
 #include "platform/cstring.h"
+#include "platform/printer_selection.h"
 #include "platform/types.h"
 #include "platform/win_app.h"
 
@@ -18,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CAutoParameter;
@@ -299,6 +302,48 @@ public:
     // The folder part of a path (no trailing separator); an empty path
     // leaves `out` as it was.
     static void ExtractDirectory(const char* path, CString& out);
+    // Printing (krd_app_print.cpp): the printer the program prints on, the
+    // windows that hear when it changes, the working print settings and
+    // the job, the paper sizes, the printer's context, Print Setup (57606)
+    // and the Print command.
+    void RegisterPrinterAware(CWnd* window);
+    void UnregisterPrinterAware(CWnd* window);
+    // Sends "TessalyPrinterChanged" to each printer-aware window once, in
+    // the order they came; the result of the last.
+    int NotifyPrinterChanged(BOOL refreshFirst) override;
+    // Refreshes the printer: the current drawing's printer when it names
+    // one and `force` is set (the default printer when that one is gone),
+    // else the default printer when forced or when there is none, else a
+    // pair marking the default printer follows the system's default.
+    void RefreshPrinterSelection(BOOL force);
+    BOOL ApplyPrintOrientation(DevMode* mode) const;
+    DevMode* LockDevMode() { return m_devMode ? &*m_devMode : nullptr; }
+    const DevNames* GetDevNames() const { return m_devNames ? &*m_devNames : nullptr; }
+    // Refreshes the printer (forced when there is none); FALSE without one.
+    BOOL GetPrinterDefaults();
+    void LoadDocumentPrintSettings();
+    void StoreDocumentPrintSettings();
+    // Paper height and width in inches by the device mode's paper code, a
+    // custom size from the context's paper, turned for a landscape mode.
+    static void GetPaperSize(CDC* dc, const DevMode* mode, float* height, float* width);
+    BOOL CreateCurrentPrinterDC(CDC& dc, const CString& outputFile) override;
+    // Print Setup on the application's printer: IDOK or IDCANCEL.
+    int RunPrintSetup();
+    void OnPrintSetup();
+    void RunPrintCommand(CKrdDoc& document) override;
+    PrintSettings* GetPrintWorkingCopy() override { return &m_printWorking; }
+    PrintJobState* GetPrintJob() override { return &m_printJob; }
+    void GetPrinterLines(CString& device, CString& port) const override;
+    BOOL PreparePrintJob(CString& outputFile) override;
+    // The dialogs the printing runs; tests answer them. The print set-up
+    // dialog takes the printer and paper to start from and gives the
+    // choice; the Print command's dialog is run as given.
+    using PrintSetupRunner = std::function<int(PrintSetup& setup)>;
+    void SetPrintSetupRunner(PrintSetupRunner runner) { m_printSetupRunner = std::move(runner); }
+    // The print orientation: 1 portrait, 2 landscape.
+    int GetPrintOrientation() const { return GetDrawingPrintOption(); }
+    void SetPrintOrientation(int orientation);
+
     // The idle pass: a pending auto-save once start-up has finished.
     BOOL OnIdle(long count);
     // Runs OnIdle each time the event loop is about to wait.
@@ -362,6 +407,12 @@ private:
     BOOL m_fileDialogOpen = FALSE;
     BOOL m_saveDialogConfirmed = TRUE;
     std::unique_ptr<QObject> m_idleContext;
+    std::optional<DevNames> m_devNames;
+    std::optional<DevMode> m_devMode;
+    std::vector<CWnd*> m_printerAware;
+    PrintSettings m_printWorking;
+    PrintJobState m_printJob;
+    PrintSetupRunner m_printSetupRunner;
     // The start-up programs whose command 11999 is still to come.
     std::deque<StartupProgram> m_startupPrograms;
 };

@@ -18,6 +18,8 @@ class CDC;
 class CEntity;
 class CKrdDoc;
 class CViewPort;
+struct PrintJobState;
+struct PrintSettings;
 
 // A point typed for one of the point commands 10128-10130: the two values
 // (x and y, dx and dy, or distance and angle) in drawing units and degrees.
@@ -531,6 +533,37 @@ public:
     // answers IDCANCEL and FALSE.
     virtual int RunPointEntryDialog(WORD command, TypedPoint& point);
     virtual BOOL RunDialogCommand(CKrdDoc& document, WORD command);
+
+    // Printing: the Print command (10017) on a drawing, the working print
+    // settings and the job it settled for the view's page loop, the
+    // printer's context and names, the printing window's progress line and
+    // the printer-changed notice. The plain instance prints nothing and has
+    // no printer.
+    virtual void RunPrintCommand(CKrdDoc& document) { (void)document; }
+    virtual PrintSettings* GetPrintWorkingCopy() { return nullptr; }
+    virtual PrintJobState* GetPrintJob() { return nullptr; }
+    virtual BOOL CreateCurrentPrinterDC(CDC& dc, const CString& outputFile)
+    {
+        (void)dc, (void)outputFile;
+        return FALSE;
+    }
+    virtual void GetPrinterLines(CString& device, CString& port) const
+    {
+        device.Empty();
+        port.Empty();
+    }
+    // Before a job prints: the PDF back end asks the file its pages go to,
+    // a printer runs Print Setup; FALSE when the user cancelled.
+    virtual BOOL PreparePrintJob(CString& outputFile)
+    {
+        (void)outputFile;
+        return FALSE;
+    }
+    virtual int NotifyPrinterChanged(BOOL refreshFirst)
+    {
+        (void)refreshFirst;
+        return 0;
+    }
 
     // File life cycle: the drawing open and save dialogs (the title is a
     // string id; `path` brings the proposed name and takes the choice; FALSE

@@ -5,6 +5,7 @@
 
 #include "document/cutter_path.h"
 #include "document/doc_file_guards.h"
+#include "document/print_settings.h"
 #include "geometry/point3d.h"
 #include "platform/document.h"
 #include "platform/global_memory.h"
@@ -239,6 +240,16 @@ public:
         m_pageHeight = height;
     }
     void SetCreatedNew(BOOL createdNew) { m_createdNew = createdNew; }
+    // Printing: the drawing's print settings, the printer Print Setup chose
+    // for it (empty: the system's default), and the weed distance and panel
+    // overlap (inches) the Print command keeps.
+    PrintSettings& GetPrintSettings() { return m_printSettings; }
+    const CString& GetPrinterName() const { return m_printerName; }
+    void SetPrinterName(const CString& name) { m_printerName = name; }
+    double GetWeedDistance() const { return m_weedDistance; }
+    void SetWeedDistance(double distance) { m_weedDistance = distance; }
+    double GetOverlapSize() const { return m_overlapSize; }
+    void SetOverlapSize(double size) { m_overlapSize = size; }
     // What the last header read held: its corners (z 0), scale and
     // reference points (up to five; the count as stored, never above 5).
     void GetHeaderCorners(CPoint3D* minimum, CPoint3D* maximum) const;
@@ -1464,6 +1475,10 @@ private:
     int m_snapGridPixels = 8;
     BOOL m_gridFixed = FALSE;
     double m_pageWidth = 8.5;
+    PrintSettings m_printSettings;
+    CString m_printerName;
+    double m_weedDistance = 0.0;
+    double m_overlapSize = 0.0;
     double m_pageHeight = 11.0;
     std::vector<int> m_changedEntities;
     std::deque<CUndoStep> m_undoSteps;

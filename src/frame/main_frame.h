@@ -205,6 +205,9 @@ public:
     void BeginStatusProgress();
     void StepStatusProgress(int done, int total, int start, int span);
     void EndStatusProgress();
+    // Progress of long work: the status bar's, and the printing window's
+    // framed line while a job prints.
+    void ShowProgress(int done, int total, int startPercent, int span) override;
     QProgressBar* GetProgressBar() const { return m_progressBar; }
     // The text format bar, made hidden with the other bars (null without).
     CTextFormatBar* GetTextFormatBar() const { return m_textFormatBar.get(); }
@@ -266,6 +269,8 @@ protected:
 
     // Handlers of the frame's own commands.
     void OnCancelRequest();
+    // Print Preview's window over the current drawing view (57609).
+    void OnPrintPreview();
     void OnPaperBoundary();
     // New Window: the framework's, then the drawing redraws all its views
     // in full.

@@ -4,8 +4,11 @@
 // pane.
 #include "context/app_context.h"
 #include "document/krd_doc.h"
+#include "document/printing_dlg.h"
 #include "frame/main_frame.h"
+#include "frame/print_preview_wnd.h"
 #include "platform/resources.h"
+#include "view/krd_view.h"
 
 namespace {
 
@@ -27,6 +30,7 @@ const CommandMap* CMainFrame::GetCommandMap() const
     static const CommandMap map(CMDIFrameWnd::GetCommandMap(),
         {
             E::Command(kCancelRequest, &CMainFrame::OnCancelRequest),
+            E::Command(57609, &CMainFrame::OnPrintPreview),
             E::Command(kPaperBoundary, &CMainFrame::OnPaperBoundary),
             E::Update(kPaperBoundary, &CMainFrame::OnUpdatePaperBoundary),
             E::Command(kWireframe, &CMainFrame::OnWireframe),
@@ -43,6 +47,24 @@ const CommandMap* CMainFrame::GetCommandMap() const
 void CMainFrame::OnCancelRequest()
 {
     m_cancelRequest = TRUE;
+}
+
+void CMainFrame::OnPrintPreview()
+{
+    auto* view = dynamic_cast<CKrdView*>(GetCurrentView());
+    if (!view)
+        return;
+    CPrintPreviewWnd preview(view, this);
+    const BOOL was = SetModalActive(TRUE);
+    preview.DoModal();
+    SetModalActive(was);
+}
+
+void CMainFrame::ShowProgress(int done, int total, int startPercent, int span)
+{
+    StepStatusProgress(done, total, startPercent, span);
+    if (CPrintingDlg* printing = GetActivePrintingDlg())
+        printing->ShowProgress(total > 0 ? startPercent + span * done / total : startPercent);
 }
 
 void CMainFrame::OnPaperBoundary()

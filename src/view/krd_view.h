@@ -350,6 +350,10 @@ public:
     void OnActivateView(BOOL activate, CViewBase* activateView, CViewBase* deactiveView) override;
     void OnUpdate(CViewBase* sender, LPARAM hint, CObject* hintObject) override;
 
+    // Draws panel (column, row), 1-based, of the settled print job into a
+    // printer or preview context (krd_view_print.cpp).
+    void DrawPrintPanel(CDC* dc, int column, int row);
+
 protected:
     // Mouse input (krd_view_mouse_*.cpp).
     void OnLButtonDown(UINT flags, CPoint point) override;
@@ -361,6 +365,19 @@ protected:
     void OnRButtonUp(UINT flags, CPoint point) override;
     // Every command the mouse ends or runs goes through here to the document.
     virtual void ExecuteMouseCommand(WORD id, WORD flags, int keyFlags);
+
+    // Printing (krd_view_print.cpp). Print (10003, which the Print command
+    // chains to) starts and sends the framework's print (57607): the job the
+    // Print command settled, panel by panel and copy by copy, in the
+    // printing window. Print Preview (10416) starts and asks the main frame
+    // for its preview window (57609).
+    void OnPrintCommand();
+    void OnFilePrint();
+    void OnPrintPreviewCommand();
+    // Draws panel (column, row), 1-based, of the settled job into a printer
+    // or preview context whose device units are dots from the printable
+    // area's top-left corner: the drawing clipped to the panel, its marks
+    // and its label. The view's own picture is as it was afterwards.
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
@@ -374,6 +391,13 @@ protected:
 
 private:
     enum { kLockX, kLockY, kLockDX, kLockDY, kLockAngle, kLockDistance, kLockCount };
+
+    // The page loop's printer state: set for one context, then the screen's
+    // back (krd_view_print.cpp).
+    struct PrintPlacement;
+    bool BeginPrintPlacement(CDC* dc, PrintPlacement& keep);
+    void EndPrintPlacement(const PrintPlacement& keep);
+    void DrawPanelContents(CDC* dc, int column, int row, const PrintPlacement& placement);
 
     // What the saved view state and the zoom history keep of the camera.
     struct Camera {

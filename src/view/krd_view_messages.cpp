@@ -50,6 +50,9 @@ const CommandMap* CKrdView::GetCommandMap() const
     static const CommandMap map(CScrollView::GetCommandMap(),
         {
             E::Command(kScrollBarCommand, &CKrdView::OnToggleScrollBars),
+            E::Command(10003, &CKrdView::OnPrintCommand),
+            E::Command(57607, &CKrdView::OnFilePrint),
+            E::Command(10416, &CKrdView::OnPrintPreviewCommand),
             E::Command(kRedrawAllCommand, &CKrdView::OnRedrawAll),
             E::Command(kRefreshFeedbackCommand, &CKrdView::OnRefreshFeedback),
             E::CommandRange(kPointXYCommand, kPointPolarCommand, &CKrdView::OnPointEntry),

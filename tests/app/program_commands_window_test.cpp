@@ -2,6 +2,7 @@
 // the chosen file's ending posts, F3 running the last program again, the
 // program files bound to keys in ZTKEY.INI, and Print.
 #include "../support/drawing_window.h"
+#include "../support/modal_answer.h"
 #include "../support/when_shown.h"
 
 #include <QFile>
@@ -174,8 +175,8 @@ TEST_F(ProgramCommands, AKeyBoundToAFileStartsItsProgram)
     EXPECT_EQ(doc->GetCurrentCommand(), 10000);
 }
 
-// Print starts and ends at once while the printing itself waits; an empty
-// drawing offers no Print, so its key does nothing.
+// Print starts, shows its dialog and ends when the dialog is cancelled; an
+// empty drawing offers no Print, so its key does nothing.
 TEST_F(ProgramCommands, PrintEndsAtOnceAndNeedsADrawing)
 {
     frame->SendMessage(WM_COMMAND, MAKEWPARAM(10017, 1));
@@ -188,8 +189,12 @@ TEST_F(ProgramCommands, PrintEndsAtOnceAndNeedsADrawing)
     Key(Qt::Key_Escape);
     ASSERT_EQ(Entities().size(), 1u);
     const std::size_t beeps = messages.beeps().size();
+    int shown = 0;
+    test_support::WhenModalShown(
+        "Tessaly Print Command", [](QWidget* w) { test_support::Press(w, "Cancel"); }, &shown);
     Command(10017);
     QApplication::processEvents();
+    EXPECT_EQ(shown, 1);
     EXPECT_EQ(doc->GetCurrentCommand(), 10000);
     EXPECT_EQ(messages.beeps().size(), beeps);
     EXPECT_EQ(doc->GetLastCommand(), 10017);

@@ -283,8 +283,9 @@ BOOL OnPrint(CKrdDoc& document, UINT, void*)
         return TRUE;
     if (!Start(document, kPrint))
         return TRUE;
-    // The print dialog and the print itself come with the application's
-    // printing; the command ends as one that printed nothing.
+    // The application measures, runs the Print dialog and, on OK, leaves
+    // Print (10003) as the next command, which the ending posts.
+    app.RunPrintCommand(document);
     document.ExecuteCommand(kPrint, kImmediate);
     return TRUE;
 }

@@ -1,0 +1,172 @@
+#include "app/print_command.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kFitShare = 0.995f;
+
+float Fit(float usable, float size)
+{
+    return size > 0 ? usable / size * kFitShare : 0.0f;
+}
+
+} // namespace
+
+double UnitsPerInchFor(int lengthUnit)
+{
+    return lengthUnit == 1 ? 2.54 : lengthUnit == 2 ? 25.4 : 1.0;
+}
+
+int UnitsCodeFor(int lengthUnit)
+{
+    return lengthUnit == 1 ? 2 : lengthUnit == 2 ? 3 : 0;
+}
+
+void FillPrintDialog(PrintDialogValues& v, PrintSettings& settings, PrintJobState& job,
+    const PrinterMeasure& printer, const DrawingMeasure& drawing, int lengthUnit)
+{
+    const double f = UnitsPerInchFor(lengthUnit);
+    const auto F = [f](double inches) { return float(inches * f); };
+    settings.unitsPerInch = f;
+    v.unitsCode = UnitsCodeFor(lengthUnit);
+    settings.printerOffsetX = printer.offsetX;
+    settings.printerOffsetY = printer.offsetY;
+
+    v.centreDrawing = settings.centreDrawing;
+    v.orientation = settings.orientation;
+    v.panelMarkKind = settings.panelMarkKind;
+    v.weedBorder = settings.weedBorder;
+    v.marginTop = F(settings.marginTop);
+    v.marginLeft = F(settings.marginLeft);
+    v.marginBottom = F(settings.marginBottom);
+    v.marginRight = F(settings.marginRight);
+    const float printableHeight
+        = printer.logPixelsY > 0 ? float(printer.vertRes) / float(printer.logPixelsY) : 0.0f;
+    const float printableWidth
+        = printer.logPixelsX > 0 ? float(printer.horzRes) / float(printer.logPixelsX) : 0.0f;
+    v.printableHeight = F(printableHeight);
+    v.printableWidth = F(printableWidth);
+    v.paperHeight = F(printer.paperHeight);
+    v.paperWidth = F(printer.paperWidth);
+    v.printerOffsetX = F(printer.offsetX);
+    v.printerOffsetY = F(printer.offsetY);
+    v.unprintableLeft = v.printerOffsetX;
+    v.unprintableTop = v.printerOffsetY;
+    v.unprintableBottom = std::max(0.0f, v.paperHeight - v.printableHeight - v.printerOffsetY);
+    v.unprintableRight = std::max(0.0f, v.paperWidth - v.printableWidth - v.printerOffsetX);
+    v.marginTop = std::max(v.marginTop, v.unprintableTop);
+    v.marginLeft = std::max(v.marginLeft, v.unprintableLeft);
+    v.marginBottom = std::max(v.marginBottom, v.unprintableBottom);
+    v.marginRight = std::max(v.marginRight, v.unprintableRight);
+    v.usableHeight = std::max(
+        0.0f, std::min(v.paperHeight - (v.marginTop + v.marginBottom), v.printableHeight));
+    v.usableWidth
+        = std::max(0.0f, std::min(v.paperWidth - (v.marginLeft + v.marginRight), v.printableWidth));
+    v.scale = float(settings.scale);
+    v.fitToPaper = settings.scale == 0 ? 1 : settings.fitToPaper;
+    v.considerHiddenLayers = settings.considerHiddenLayers;
+    std::copy(std::begin(job.visibleRect), std::end(job.visibleRect), v.visibleRect);
+    v.firstPanelOffsetX = F(job.firstPanelOffsetX);
+    v.firstPanelOffsetY = F(job.firstPanelOffsetY);
+
+    // The drawing in the dialog's units too: a length in inches beside one
+    // in centimetres would fit nothing.
+    v.drawingHeight = F(std::fabs(drawing.top - drawing.bottom));
+    v.drawingWidth = F(std::fabs(drawing.right - drawing.left));
+
+    if (v.fitToPaper) {
+        // A drawing of no width (or height) is fitted by its other side.
+        const float byWidth = Fit(v.usableWidth, v.drawingWidth);
+        const float byHeight = Fit(v.usableHeight, v.drawingHeight);
+        if (v.drawingWidth > 0 && v.drawingHeight > 0)
+            v.scale = std::min(byWidth, byHeight);
+        else if (v.drawingWidth > 0 || v.drawingHeight > 0)
+            v.scale = std::max(byWidth, byHeight);
+    }
+    v.printedHeight = v.drawingHeight * v.scale;
+    if (v.fitToPaper && v.printedHeight > v.usableHeight && v.drawingHeight > 0) {
+        v.printedHeight = v.usableHeight;
+        v.scale = v.printedHeight / v.drawingHeight * kFitShare;
+    }
+    v.printedWidth = v.drawingWidth * v.scale;
+    if (v.fitToPaper && v.printedWidth > v.usableWidth && v.drawingWidth > 0) {
+        v.printedWidth = v.usableWidth;
+        v.scale = v.printedWidth / v.drawingWidth * kFitShare;
+        v.printedHeight = v.drawingHeight * v.scale;
+    }
+    v.panelsAcross = v.usableWidth > 0 ? v.printedWidth / v.usableWidth : 1.0f;
+    v.panelsDown = v.usableHeight > 0 ? v.printedHeight / v.usableHeight : 1.0f;
+    if (v.fitToPaper) {
+        v.panelsAcross = std::min(v.panelsAcross, 1.0f);
+        v.panelsDown = std::min(v.panelsDown, 1.0f);
+    }
+
+    v.chosenColumn = job.chosenColumn;
+    v.chosenRow = job.chosenRow;
+    v.markPanelNumber = settings.markPanelNumber;
+    v.printSelection = settings.printSelection;
+    v.printQuality = settings.printQuality;
+
+    // Where the drawing sits on its page, from the top-left corner of the
+    // usable area, all in inches.
+    job.drawingOffsetX = float(drawing.left - settings.marginLeft);
+    job.drawingOffsetY = float(printer.paperHeight - drawing.top - settings.marginTop);
+    job.panelSelectionKind = 1;
+    v.drawingOffsetX = F(job.drawingOffsetX);
+    v.drawingOffsetY = F(job.drawingOffsetY);
+    v.panelSelectionKind = 1;
+
+    v.printToFile = settings.printToFile;
+    v.panelOverlap = settings.panelOverlap;
+    v.copies = settings.copies;
+    v.panelMode = job.panelMode;
+    v.previewDrawing = job.previewDrawing;
+    v.promptBetweenPanels = job.promptBetweenPanels;
+}
+
+void TakePrintDialog(const PrintDialogValues& v, PrintSettings& settings, PrintJobState& job)
+{
+    const double f = settings.unitsPerInch > 0 ? settings.unitsPerInch : 1.0;
+    const auto I = [f](double length) { return float(length / f); };
+    job.chosenColumn = v.chosenColumn;
+    job.chosenRow = v.chosenRow;
+    job.panelSelectionKind = v.panelSelectionKind;
+    job.panelsAcross = std::max(1, int(std::ceil(v.panelsAcross - 1e-6f)));
+    job.panelsDown = std::max(1, int(std::ceil(v.panelsDown - 1e-6f)));
+    std::copy(std::begin(v.visibleRect), std::end(v.visibleRect), job.visibleRect);
+    job.firstPanelOffsetX = I(v.firstPanelOffsetX);
+    job.firstPanelOffsetY = I(v.firstPanelOffsetY);
+    job.drawingOffsetX = I(v.drawingOffsetX);
+    job.drawingOffsetY = I(v.drawingOffsetY);
+    job.previewScale = v.previewScale / f;
+    job.promptBetweenPanels = v.promptBetweenPanels;
+    job.panelMode = v.panelMode;
+    job.previewDrawing = v.previewDrawing;
+    job.viewFlag = v.viewFlag;
+
+    settings.centreDrawing = v.centreDrawing;
+    settings.orientation = v.orientation;
+    settings.panelMarkKind = v.panelMarkKind;
+    settings.marginTop = I(v.marginTop);
+    settings.marginLeft = I(v.marginLeft);
+    settings.marginBottom = I(v.marginBottom);
+    settings.marginRight = I(v.marginRight);
+    settings.printedHeight = I(v.printedHeight);
+    settings.printedWidth = I(v.printedWidth);
+    settings.markPanelNumber = v.markPanelNumber;
+    settings.scale = v.scale;
+    settings.fitToPaper = v.fitToPaper;
+    settings.considerHiddenLayers = v.considerHiddenLayers;
+    settings.printSelection = v.printSelection;
+    settings.usableWidth = I(v.usableWidth);
+    settings.usableHeight = I(v.usableHeight);
+    settings.printQuality = v.printQuality;
+    settings.printerOffsetX = I(v.printerOffsetX);
+    settings.printerOffsetY = I(v.printerOffsetY);
+    settings.printToFile = v.printToFile;
+    settings.panelOverlap = v.panelOverlap;
+    settings.copies = v.copies;
+    settings.weedBorder = v.weedBorder;
+}

@@ -1,0 +1,344 @@
+// The view's printing: the job the Print command settled, printed panel by
+// panel into the printer's context with the view's zoom, centre and device
+// origin set to printer dots, and the screen's state back afterwards.
+#include "view/krd_view.h"
+
+#include "context/app_context.h"
+#include "context/frame_context.h"
+#include "document/krd_doc.h"
+#include "document/print_settings.h"
+#include "document/printing_dlg.h"
+#include "platform/dc.h"
+#include "platform/gdi_objects.h"
+#include "platform/messages.h"
+#include "platform/resources.h"
+#include "platform/win_app.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr WORD kPrintCommand = 10003;
+constexpr WORD kPrintPreviewCommand = 10416;
+constexpr WORD kFilePrint = 57607;
+constexpr WORD kFramePrintPreview = 57609;
+constexpr int kOrdinaryStart = 8;
+constexpr WORD kImmediate = 0x2000;
+constexpr UINT kIdsPanelOf = 64210; // "Panel %d (%d, %d) of %d (%d x %d)"
+constexpr UINT kIdsPrintNextPanel = 64407;
+constexpr UINT kIdsCannotStart = 61702;
+constexpr int kPanelLine = 6111;
+
+CString LoadOr(UINT id, const char* fallback)
+{
+    CString text;
+    if (!LoadString(id, text) || text.IsEmpty())
+        text = fallback;
+    return text;
+}
+
+} // namespace
+
+struct CKrdView::PrintPlacement {
+    // The screen's state, put back at the end.
+    double zoom = 1, aspect = 1, centerX = 0, centerY = 0, originX = 0, originY = 0;
+    CPoint3D target;
+    CPoint scroll;
+    COLORREF paper = 0;
+    // The printer's.
+    int dpiX = 1, dpiY = 1;
+    double panelWidth = 0, panelHeight = 0; // dots
+    double overlapX = 0, overlapY = 0;
+    CRect panel; // the first panel, dots from the printable area's corner
+    CRect extents; // the drawing at print scale
+    bool drawing = false;
+    int selectedOnly = 0;
+};
+
+bool CKrdView::BeginPrintPlacement(CDC* dc, PrintPlacement& p)
+{
+    CAppContext& app = GetAppContext();
+    const PrintSettings* s = app.GetPrintWorkingCopy();
+    const PrintJobState* job = app.GetPrintJob();
+    if (!s || !job || !m_document || !dc)
+        return false;
+    p.zoom = m_zoom;
+    p.aspect = m_aspect;
+    p.centerX = m_centerX;
+    p.centerY = m_centerY;
+    p.originX = m_originX;
+    p.originY = m_originY;
+    p.target = m_target;
+    p.scroll = m_scrollPosition;
+    p.paper = app.GetPaperColor();
+    app.SetPaperColor(PaletteColor(255, 255, 255));
+    p.selectedOnly = s->printSelection ? 1 : 0;
+
+    const int X = std::max(1, dc->GetDeviceCaps(LOGPIXELSX));
+    const int Y = std::max(1, dc->GetDeviceCaps(LOGPIXELSY));
+    p.dpiX = X;
+    p.dpiY = Y;
+
+    // The drawing's box on the screen, and its middle as the target.
+    CRect e(0, 0, 0, 0);
+    p.drawing = m_document->GetScreenExtents(&e, p.selectedOnly, this, nullptr) != FALSE;
+    CPoint3D target = m_target;
+    if (p.drawing)
+        target = DeviceToWorldPoint(
+            CPoint3D((e.left + e.right) / 2.0, (e.top + e.bottom) / 2.0, m_currentDepth));
+
+    // A side of no length (one horizontal line) scales by the other.
+    double scale = 0;
+    const double byWidth = e.Width() > 0 ? X * double(s->printedWidth) / e.Width() : 0;
+    const double byHeight = e.Height() > 0 ? X * double(s->printedHeight) / e.Height() : 0;
+    if (byWidth > 0 && byHeight > 0)
+        scale = std::min(byWidth, byHeight);
+    else
+        scale = std::max(byWidth, byHeight);
+    if (!(scale > 0) || !std::isfinite(scale))
+        scale = double(X) / std::max(1, GetScreenDpi());
+
+    const double usableW = s->usableWidth, usableH = s->usableHeight;
+    double originX = job->drawingOffsetX, originY = job->drawingOffsetY;
+    if (job->panelSelectionKind == 2) {
+        originX = (job->chosenColumn == 1 ? 0.0 : originX) + job->firstPanelOffsetX;
+        originY = (job->chosenRow == 1 ? 0.0 : originY) + job->firstPanelOffsetY;
+    }
+    const double x0 = (s->marginLeft + originX - s->printerOffsetX + s->printedWidth / 2.0) * X;
+    const double y0 = (s->marginTop + originY - s->printerOffsetY + s->printedHeight / 2.0) * Y;
+
+    m_scrollPosition = CPoint(0, 0);
+    m_zoom = p.zoom * scale;
+    m_aspect = double(Y) / double(X);
+    m_centerX = x0;
+    m_centerY = y0;
+    m_target = target;
+    m_originX = m_originY = 0;
+    UpdateViewTransform();
+    CPoint3D device;
+    WorldToDeviceExact(&target, &device, 1);
+    m_centerX = x0 - (device.x - x0);
+    m_centerY = y0 - (device.y - y0);
+    UpdateViewTransform();
+    UpdateGroupTransforms();
+
+    p.panelWidth = X * usableW;
+    p.panelHeight = Y * usableH;
+    const bool overlap = s->panelOverlap && m_document->GetOverlapSize() > 0;
+    p.overlapX = overlap ? X * m_document->GetOverlapSize() : 0;
+    p.overlapY = overlap ? Y * m_document->GetOverlapSize() : 0;
+    int left = int(std::lround((s->marginLeft - s->printerOffsetX) * X));
+    int top = int(std::lround((s->marginTop - s->printerOffsetY) * Y));
+    if (left > 0)
+        --left;
+    if (top > 0)
+        --top;
+    p.panel = CRect(left, top, left + int(std::lround(p.panelWidth)) + 2,
+        top + int(std::lround(p.panelHeight)) + 2);
+    if (p.drawing)
+        m_document->GetScreenExtents(&p.extents, p.selectedOnly, this, nullptr);
+    return true;
+}
+
+void CKrdView::EndPrintPlacement(const PrintPlacement& p)
+{
+    m_zoom = p.zoom;
+    m_aspect = p.aspect;
+    m_centerX = p.centerX;
+    m_centerY = p.centerY;
+    m_originX = p.originX;
+    m_originY = p.originY;
+    m_target = p.target;
+    m_scrollPosition = p.scroll;
+    UpdateViewTransform();
+    UpdateGroupTransforms();
+    GetAppContext().SetPaperColor(p.paper);
+}
+
+void CKrdView::DrawPanelContents(CDC* dc, int column, int row, const PrintPlacement& p)
+{
+    const PrintSettings* s = GetAppContext().GetPrintWorkingCopy();
+    const int k = column - 1, r = row - 1;
+    SetDeviceOriginOffset(k * p.panelWidth - k * p.overlapX, r * p.panelHeight - r * p.overlapY);
+    const CRect& panel = p.panel;
+    const int saved = dc->SaveDC();
+    CRgn clip;
+    clip.CreateRectRgnIndirect(&panel);
+    dc->SelectClipRgn(&clip);
+    CRect onPanel = p.extents;
+    onPanel.OffsetRect(-int(std::lround(m_originX)), -int(std::lround(m_originY)));
+    CRect meet;
+    if (p.drawing && meet.IntersectRect(onPanel, panel)) {
+        const double area[4]
+            = { double(panel.left), double(panel.top), double(panel.right), double(panel.bottom) };
+        m_document->SetDrawingInViews(1);
+        m_document->DrawEntities(dc, this, area, 1 | (p.selectedOnly ? 4 : 0), p.selectedOnly, 0);
+        m_document->SetDrawingInViews(0);
+    }
+    dc->RestoreDC(saved);
+
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen* oldPen = dc->SelectObject(&pen);
+    const int l = panel.left + 1, t = panel.top + 1, rr = panel.right - 3, b = panel.bottom - 3;
+    if (s && s->panelMarkKind == 2) {
+        dc->MoveTo(l, t);
+        dc->LineTo(rr, t);
+        dc->LineTo(rr, b);
+        dc->LineTo(l, b);
+        dc->LineTo(l, t);
+    } else if (s && s->panelMarkKind == 1) {
+        const int ax = p.dpiX / 4, ay = p.dpiY / 4;
+        const POINT corners[4] = { { l, t }, { rr, t }, { l, b }, { rr, b } };
+        for (int i = 0; i < 4; ++i) {
+            const int sx = i % 2 == 0 ? 1 : -1, sy = i < 2 ? 1 : -1;
+            dc->MoveTo(corners[i].x + sx * ax, corners[i].y);
+            dc->LineTo(corners[i].x, corners[i].y);
+            dc->LineTo(corners[i].x, corners[i].y + sy * ay);
+        }
+    }
+    dc->SelectObject(oldPen);
+    if (s && s->markPanelNumber) {
+        CFont font;
+        font.CreateFont(
+            p.dpiY / 8, 0, 0, 0, FW_LIGHT, 0, 0, 0, ANSI_CHARSET, 0, 0, PROOF_QUALITY, 38, nullptr);
+        CFont* oldFont = dc->SelectObject(&font);
+        dc->SetBkColor(PaletteColor(255, 255, 255));
+        dc->SetBkMode(OPAQUE);
+        const UINT oldAlign = dc->SetTextAlign(TA_BOTTOM);
+        char label[64];
+        std::snprintf(label, sizeof label, " (%d,%d) ", column, row);
+        dc->TextOut(panel.left + 2, panel.bottom - 5, CString(label));
+        dc->SetTextAlign(oldAlign);
+        dc->SelectObject(oldFont);
+    }
+}
+
+void CKrdView::DrawPrintPanel(CDC* dc, int column, int row)
+{
+    PrintPlacement placement;
+    if (!BeginPrintPlacement(dc, placement))
+        return;
+    DrawPanelContents(dc, column, row, placement);
+    EndPrintPlacement(placement);
+}
+
+void CKrdView::OnPrintCommand()
+{
+    if (!m_document)
+        return;
+    if (GetAppContext().StartCommand(*m_document, kPrintCommand, kOrdinaryStart))
+        SendMessage(WM_COMMAND, kFilePrint);
+}
+
+void CKrdView::OnPrintPreviewCommand()
+{
+    if (!m_document)
+        return;
+    if (!GetAppContext().StartCommand(*m_document, kPrintPreviewCommand, kOrdinaryStart))
+        return;
+    if (CWnd* main = AfxGetMainWnd())
+        main->SendMessage(WM_COMMAND, kFramePrintPreview);
+    m_document->ExecuteCommand(kPrintPreviewCommand, kImmediate);
+}
+
+void CKrdView::OnFilePrint()
+{
+    CAppContext& app = GetAppContext();
+    CFrameContext& frame = GetFrameContext();
+    if (!m_document || app.IsPrinting())
+        return;
+    CKrdDoc& document = *m_document;
+    if (document.GetCurrentCommand() != kPrintCommand
+        && !app.StartCommand(document, kPrintCommand, kOrdinaryStart))
+        return;
+    const PrintSettings* s = app.GetPrintWorkingCopy();
+    const PrintJobState* job = app.GetPrintJob();
+    CString outputFile;
+    if (!s || !job || !app.PreparePrintJob(outputFile)) {
+        document.ExecuteCommand(kPrintCommand, kImmediate);
+        return;
+    }
+    app.SetPrinting(1);
+    const int copies = job->driverDoesCopies ? 1 : std::max(1, s->copies);
+    CDC printer;
+    bool printed = false;
+    if (app.CreateCurrentPrinterDC(printer, outputFile)) {
+        PrintPlacement placement;
+        BeginPrintPlacement(&printer, placement);
+        {
+            CPrintingDlg printing(AfxGetMainWnd());
+            CString device, port;
+            app.GetPrinterLines(device, port);
+            printing.SetJobLines(CString(document.GetTitle()), device, port);
+            frame.ShowProgress(0, 1, 0, 100);
+            DOCINFO info;
+            const CString title(document.GetTitle());
+            info.lpszDocName = title.GetString();
+            if (printer.StartDoc(&info) == SP_ERROR) {
+                const BOOL was = frame.SetModalActive(TRUE);
+                AfxMessageBox(
+                    LoadOr(kIdsCannotStart, "Could not start print job.").GetString(), MB_OK);
+                frame.SetModalActive(was);
+            } else {
+                bool going = true;
+                const int columns = std::max(1, job->panelsAcross);
+                const int rows = std::max(1, job->panelsDown);
+                int page = 0;
+                for (int r = 0; r < rows && going; ++r)
+                    for (int k = 0; k < columns && going; ++k) {
+                        going = PumpPrintMessages() != FALSE;
+                        if (!going)
+                            break;
+                        ++page;
+                        if (job->panelSelectionKind == 2
+                            && (k + 1 != job->chosenColumn || r + 1 != job->chosenRow))
+                            continue;
+                        if (columns > 1 || rows > 1) {
+                            char line[128];
+                            std::snprintf(line, sizeof line,
+                                LoadOr(kIdsPanelOf, "Panel %d (%d, %d) of %d (%d x %d)")
+                                    .GetString(),
+                                page, k + 1, r + 1, columns * rows, columns, rows);
+                            printing.SetDlgItemText(kPanelLine, CString(line));
+                        }
+                        for (int c = 0; c < copies && going; ++c) {
+                            printer.StartPage();
+                            if (job->promptBetweenPanels) {
+                                char text[128];
+                                std::snprintf(text, sizeof text,
+                                    LoadOr(kIdsPrintNextPanel,
+                                        "Printing Panel (%d, %d) of (%d, %d)...")
+                                        .GetString(),
+                                    k + 1, r + 1, columns, rows);
+                                printing.ShowWindow(SW_HIDE);
+                                CPrintNextPanelDlg ask(CString(text), AfxGetMainWnd());
+                                if (ask.DoModal() != IDOK) {
+                                    frame.SetCancelRequest(TRUE);
+                                    going = false;
+                                }
+                                printing.ShowWindow(SW_SHOW);
+                            }
+                            if (going)
+                                DrawPanelContents(&printer, k + 1, r + 1, placement);
+                            printer.EndPage();
+                            going = going && PumpPrintMessages() != FALSE;
+                        }
+                    }
+                if (going && !frame.GetCancelRequest()) {
+                    printer.EndDoc();
+                    printed = true;
+                } else {
+                    printer.AbortDoc();
+                }
+            }
+        }
+        EndPrintPlacement(placement);
+    }
+    (void)printed;
+    app.SetPrinting(0);
+    Invalidate(TRUE);
+    document.ExecuteCommand(kPrintCommand, kImmediate);
+    UpdateRulers();
+}
