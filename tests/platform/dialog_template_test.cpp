@@ -131,8 +131,18 @@ TEST(ShippedTemplates, EveryOneLoadsAndBuilds)
         auto t = LoadDialogTemplate(name);
         ASSERT_TRUE(t);
         EXPECT_EQ(t->name, name);
+        // A page of a sheet (a child template) is built inside a window, as
+        // its sheet builds it.
+        DialogTemplate hostTemplate = *t;
+        hostTemplate.style = WS_POPUP;
+        hostTemplate.controls.clear();
+        CDialog host;
+        const bool child = t->style & WS_CHILD;
+        if (child) {
+            ASSERT_TRUE(host.CreateIndirect(hostTemplate));
+        }
         CDialog dialog;
-        ASSERT_TRUE(dialog.CreateIndirect(*t));
+        ASSERT_TRUE(dialog.CreateIndirect(*t, child ? &host : nullptr));
         for (const DialogControlTemplate& c : t->controls) {
             if (c.id == -1)
                 continue;

@@ -423,7 +423,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, AdvancesPlaceEachCharacter,
             "b",
             "Arial" },
         AdvancedText { "Underlined", "under", "Arial", FW_NORMAL, 0, 1 },
-        AdvancedText { "Bullet", "\xE2\x80\xA2", "Symbol" }),
+        // The bullet of formatted text: a Symbol font that keeps its glyphs
+        // under the symbol encoding only (URW's) has none, and the text then
+        // draws it in the default sans-serif face.
+        AdvancedText { "Bullet", "\xE2\x80\xA2", "sans-serif" }),
     [](const ::testing::TestParamInfo<AdvancedText>& info) {
         return std::string(info.param.name);
     });
