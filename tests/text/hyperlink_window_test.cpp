@@ -81,12 +81,7 @@ class HyperlinkWindow : public test_support::DrawingWindowTest {
 protected:
     void SetUp() override
     {
-        // FIXME: these window tests hang now and then inside the Insert
-        // Hyperlink command under the offscreen platform (not the dialog
-        // left open: the guard below does not fire); they are skipped until
-        // the hang is found. The history rules are tested without a window.
         DrawingWindowTest::SetUp();
-        GTEST_SKIP() << "hangs now and then under the offscreen platform";
         // Each test is a run of the program of its own.
         HyperlinkHistory().clear();
     }
@@ -114,7 +109,11 @@ protected:
                     continue;
                 QAbstractButton* favorites = nullptr;
                 QAbstractButton* pressed = nullptr;
+                // The dialog's own buttons: the main frame holds the dialog
+                // among its children too.
                 for (QAbstractButton* b : top->findChildren<QAbstractButton*>()) {
+                    if (b->window() != top)
+                        continue;
                     if (b->text() == "&Favorites")
                         favorites = b;
                     if (b->text() == button)
@@ -130,7 +129,10 @@ protected:
                 }
                 timer->stop();
                 timer->deleteLater();
-                auto* combo = top->findChild<QComboBox*>();
+                QComboBox* combo = nullptr;
+                for (QComboBox* c : top->findChildren<QComboBox*>())
+                    if (!combo && c->window() == top)
+                        combo = c;
                 ASSERT_TRUE(combo && combo->lineEdit());
                 combo->lineEdit()->setFocus();
                 combo->lineEdit()->selectAll();
