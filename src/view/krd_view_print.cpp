@@ -31,14 +31,6 @@ constexpr UINT kIdsPrintNextPanel = 64407;
 constexpr UINT kIdsCannotStart = 61702;
 constexpr int kPanelLine = 6111;
 
-CString LoadOr(UINT id, const char* fallback)
-{
-    CString text;
-    if (!LoadString(id, text) || text.IsEmpty())
-        text = fallback;
-    return text;
-}
-
 } // namespace
 
 struct CKrdView::PrintPlacement {
@@ -279,7 +271,7 @@ void CKrdView::OnFilePrint()
             if (printer.StartDoc(&info) == SP_ERROR) {
                 const BOOL was = frame.SetModalActive(TRUE);
                 AfxMessageBox(
-                    LoadOr(kIdsCannotStart, "Could not start print job.").GetString(), MB_OK);
+                    LoadStringOr(kIdsCannotStart, "Could not start print job.").GetString(), MB_OK);
                 frame.SetModalActive(was);
             } else {
                 bool going = true;
@@ -298,7 +290,7 @@ void CKrdView::OnFilePrint()
                         if (columns > 1 || rows > 1) {
                             char line[128];
                             std::snprintf(line, sizeof line,
-                                LoadOr(kIdsPanelOf, "Panel %d (%d, %d) of %d (%d x %d)")
+                                LoadStringOr(kIdsPanelOf, "Panel %d (%d, %d) of %d (%d x %d)")
                                     .GetString(),
                                 page, k + 1, r + 1, columns * rows, columns, rows);
                             printing.SetDlgItemText(kPanelLine, CString(line));
@@ -308,7 +300,7 @@ void CKrdView::OnFilePrint()
                             if (job->promptBetweenPanels) {
                                 char text[128];
                                 std::snprintf(text, sizeof text,
-                                    LoadOr(kIdsPrintNextPanel,
+                                    LoadStringOr(kIdsPrintNextPanel,
                                         "Printing Panel (%d, %d) of (%d, %d)...")
                                         .GetString(),
                                     k + 1, r + 1, columns, rows);

@@ -31,14 +31,6 @@ constexpr double kWpgPi = 3.1415926535898;
 // The most points one polyline record counts.
 constexpr std::size_t kMostWpgPoints = 65535;
 
-CString StringOr(UINT id, const char* fallback)
-{
-    CString text;
-    if (!text.LoadString(id) || text.IsEmpty())
-        text = fallback;
-    return text;
-}
-
 constexpr BYTE kLevels8[] = { 0, 36, 73, 109, 146, 182, 219, 255 };
 constexpr BYTE kLevels4[] = { 0, 85, 170, 255 };
 constexpr BYTE kGreenBlue[16][2]
@@ -474,9 +466,9 @@ int CKdExport::WriteWpgFile(const char* path)
         return 0;
     m_document->SetCommandFilePath(path);
     if (CanShowProgress() && m_progress->Create()) {
-        m_progress->SetWindowText(StringOr(kWpgCaptionString, "Tessaly WPG Export"));
-        m_progress->SetDlgItemText(6442, StringOr(kExportingString, "Exporting..."));
-        m_progress->SetDlgItemText(6443, StringOr(kDrawingAsString, "current drawing as"));
+        m_progress->SetWindowText(LoadStringOr(kWpgCaptionString, "Tessaly WPG Export"));
+        m_progress->SetDlgItemText(6442, LoadStringOr(kExportingString, "Exporting..."));
+        m_progress->SetDlgItemText(6443, LoadStringOr(kDrawingAsString, "current drawing as"));
         m_progress->SetDlgItemText(6444, path);
         m_progress->SetDlgItemText(6445, "");
         m_progress->SetDlgItemText(6446, "");

@@ -28,14 +28,6 @@ constexpr UINT kWmfCaptionString = 64216;
 constexpr UINT kWmfRecordsString = 64217;
 constexpr UINT kNotFoundString = 64009;
 
-CString Text(UINT id, const char* fallback)
-{
-    CString text;
-    if (!text.LoadString(id) || text.IsEmpty())
-        text = fallback;
-    return text;
-}
-
 double ActiveZoom(CKrdDoc* document)
 {
     CViewPort* view = document->GetActiveView();
@@ -51,14 +43,14 @@ int CKdImport::ImportWmfFile()
     std::string path;
     const bool fromCommand = m_document->GetCommandFilePath(path) && !path.empty();
     if (!fromCommand
-        && !ChooseFile(Text(kWmfDefaultExtString, "WMF"),
-            Text(kWmfFilterString, "WMF Files (*.wmf)|*.wmf|All Files (*.*)|*.*||"),
-            Text(kWmfTitleString, "Import Windows Metafile"), kWmfDir, &path))
+        && !ChooseFile(LoadStringOr(kWmfDefaultExtString, "WMF"),
+            LoadStringOr(kWmfFilterString, "WMF Files (*.wmf)|*.wmf|All Files (*.*)|*.*||"),
+            LoadStringOr(kWmfTitleString, "Import Windows Metafile"), kWmfDir, &path))
         return 0;
     std::ifstream probe(path, std::ios::binary);
     if (!probe) {
         if (fromCommand) {
-            std::string message = Text(kNotFoundString, "%s was not found!").str();
+            std::string message = LoadStringOr(kNotFoundString, "%s was not found!").str();
             if (const std::size_t at = message.find("%s"); at != std::string::npos)
                 message.replace(at, 2, path);
             const BOOL wasModal = GetFrameContext().SetModalActive(TRUE);
@@ -75,8 +67,8 @@ int CKdImport::ImportWmfPath(const char* path)
 {
     if (!m_document || !path)
         return 0;
-    StartProgress(Text(kWmfCaptionString, "Tessaly Metafile Import"), path);
-    ShowProgressText(6444, Text(kWmfRecordsString, "Processing Metafile Records"));
+    StartProgress(LoadStringOr(kWmfCaptionString, "Tessaly Metafile Import"), path);
+    ShowProgressText(6444, LoadStringOr(kWmfRecordsString, "Processing Metafile Records"));
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return 0;

@@ -36,14 +36,6 @@ constexpr int kLinesPerCheck = 64;
 constexpr auto kPumpPeriod = std::chrono::milliseconds(5);
 constexpr std::size_t kExpandedLimit = 200;
 
-std::string StringOr(UINT id, const char* fallback)
-{
-    CString text;
-    if (LoadString(id, text) && !text.IsEmpty())
-        return text.GetString();
-    return fallback;
-}
-
 // printf with one argument, into a string of any length.
 template <typename... Args> std::string Formatted(const std::string& format, Args... args)
 {
@@ -164,7 +156,8 @@ void CScriptRunDlg::ShowError(int number)
     const int magnitude = number < 0 ? -number : number;
     std::string text;
     if (number > 0 && !m_compiled) {
-        text = Formatted(StringOr(kErrorWithLine, "Error %d (Line %d):\n\n"), number, m_nextLine);
+        text = Formatted(
+            LoadStringOr(kErrorWithLine, "Error %d (Line %d):\n\n").str(), number, m_nextLine);
         const int index = m_nextLine - 1;
         if (index >= 0 && index < int(m_lines.size())) {
             const std::string& line = m_lines[std::size_t(index)];
@@ -173,10 +166,10 @@ void CScriptRunDlg::ShowError(int number)
             text += line.substr(0, room);
         }
     } else {
-        text = Formatted(StringOr(kErrorPlain, "Error %d."), magnitude);
+        text = Formatted(LoadStringOr(kErrorPlain, "Error %d.").str(), magnitude);
     }
     text += "\n\n";
-    text += StringOr(UINT(kErrorMessageBase + magnitude), "");
+    text += LoadStringOr(UINT(kErrorMessageBase + magnitude), "").str();
     MessageBeep(MB_ICONEXCLAMATION);
     CFrameContext& frame = GetFrameContext();
     const BOOL wasModal = frame.SetModalActive(TRUE);
@@ -215,7 +208,7 @@ void CScriptRunDlg::OnTimer()
     KillCommandTimer();
     m_waiting = false;
     const std::string text
-        = Formatted(StringOr(kCommandFailed, "Error executing Tessaly command - %s"),
+        = Formatted(LoadStringOr(kCommandFailed, "Error executing Tessaly command - %s").str(),
             m_commandDescription.c_str());
     CFrameContext& frame = GetFrameContext();
     const BOOL wasModal = frame.SetModalActive(TRUE);
@@ -236,9 +229,9 @@ void CScriptRunDlg::OnStopOrResume()
         PostStop();
         return;
     }
-    const std::string caption = StringOr(kProductName, "Tessaly");
+    const std::string caption = LoadStringOr(kProductName, "Tessaly").str();
     const std::string question
-        = StringOr(kTerminateQuestion, "Terminate the Plexscript/Macro now?");
+        = LoadStringOr(kTerminateQuestion, "Terminate the Plexscript/Macro now?").str();
     CFrameContext& frame = GetFrameContext();
     const BOOL wasModal = frame.SetModalActive(TRUE);
     const int answer = MessageBox(question.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION);
@@ -260,7 +253,8 @@ int CScriptRunDlg::RunProgramCommand(const std::string& macroName, WORD command)
             PostResume();
             return 1;
         }
-        m_commandDescription = Formatted(StringOr(kDescriptionId, "ID:%u"), unsigned(command));
+        m_commandDescription
+            = Formatted(LoadStringOr(kDescriptionId, "ID:%u").str(), unsigned(command));
         StartCommandTimer();
         m_waiting = true;
         m_commandRunning = true;
@@ -301,8 +295,8 @@ int CScriptRunDlg::RunProgramCommand(const std::string& macroName, WORD command)
         return 0;
     EnsureDrawing();
     // Kept whole: a long macro name must not run past a fixed buffer.
-    m_commandDescription
-        = Formatted(StringOr(kDescriptionNameId, "%s  ID:%u"), macroName.c_str(), unsigned(id));
+    m_commandDescription = Formatted(
+        LoadStringOr(kDescriptionNameId, "%s  ID:%u").str(), macroName.c_str(), unsigned(id));
     StartCommandTimer();
     m_waiting = true;
     m_commandRunning = true;

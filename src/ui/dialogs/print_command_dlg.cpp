@@ -48,14 +48,6 @@ constexpr COLORREF kBlack = PaletteColor(0, 0, 0);
 constexpr COLORREF kDrawingGrey = PaletteColor(127, 127, 127);
 constexpr COLORREF kPaperGrey = PaletteColor(191, 191, 191);
 
-CString StringOr(UINT id, const char* fallback)
-{
-    CString text;
-    if (!LoadString(id, text) || text.IsEmpty())
-        text = fallback;
-    return text;
-}
-
 CString Format(const char* format, auto... values)
 {
     char buffer[256];
@@ -121,13 +113,14 @@ int CPrintCommandDlg::PanelsDownCount() const
 
 void CPrintCommandDlg::ShowPrinterLine()
 {
-    SetDlgItemText(kPrinterLine, v.deviceName + " " + StringOr(kIdsOn, "on") + " " + v.portName);
+    SetDlgItemText(
+        kPrinterLine, v.deviceName + " " + LoadStringOr(kIdsOn, "on") + " " + v.portName);
 }
 
 void CPrintCommandDlg::ShowPaperLabel()
 {
     SetDlgItemText(kPaperLabel,
-        Format("%s %.2f x %.2f", StringOr(kIdsPaperSize, "Paper Size:").GetString(),
+        Format("%s %.2f x %.2f", LoadStringOr(kIdsPaperSize, "Paper Size:").GetString(),
             double(v.paperWidth), double(v.paperHeight)));
 }
 
@@ -136,13 +129,13 @@ void CPrintCommandDlg::ShowDrawingLabel()
     const bool large = v.drawingWidth >= 100000 || v.drawingHeight >= 100000;
     SetDlgItemText(kDrawingLabel,
         Format(large ? "%s %.2e x %.2e" : "%s %.2f x %.2f",
-            StringOr(kIdsDrawingSize, "Drawing Size:").GetString(), double(v.drawingWidth),
+            LoadStringOr(kIdsDrawingSize, "Drawing Size:").GetString(), double(v.drawingWidth),
             double(v.drawingHeight)));
 }
 
 void CPrintCommandDlg::ShowPanelLabel()
 {
-    const CString panel = StringOr(kIdsPanel, "Panel:");
+    const CString panel = LoadStringOr(kIdsPanel, "Panel:");
     if (v.panelMode == 2)
         SetDlgItemText(kPanelLabel,
             Format("%s %dx%d of %dx%d", panel.GetString(), v.chosenColumn, v.chosenRow,
