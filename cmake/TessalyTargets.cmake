@@ -73,6 +73,11 @@ function(tessaly_add_test name)
     GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     TESSALY_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  # Test code is built without optimisation or debug information (but in a
+  # Debug build): it is two thirds of what the build compiles and none of its
+  # hot paths, and this halves its compile time. The code under test keeps the
+  # build type's flags.
+  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0 -g0>)
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
