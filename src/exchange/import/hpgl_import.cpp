@@ -21,6 +21,7 @@ constexpr UINT kHpglFilterString = 64086;
 constexpr UINT kHpglTitleString = 64087;
 constexpr UINT kHpglCaptionString = 64088;
 constexpr UINT kImportingString = 64059;
+constexpr UINT kNotFoundString = 64009;
 
 bool ReadWholeFile(const char* path, std::string* bytes)
 {
@@ -61,6 +62,17 @@ bool CKdImport::ChooseFile(
     app.paths[folder] = slash == std::string::npos ? CString() : CString(path->substr(0, slash));
     m_document->SetCommandFilePath(path->c_str());
     return true;
+}
+
+void CKdImport::SayFileNotFound(const std::string& path)
+{
+    CString message;
+    message.Format(LoadStringOr(kNotFoundString, "%s was not found!"), path.c_str());
+    CFrameContext& frame = GetFrameContext();
+    const BOOL wasModal = frame.SetModalActive(TRUE);
+    AfxMessageBox(message, MB_OK);
+    frame.SetModalActive(wasModal);
+    m_document->SetCommandSucceeded(1);
 }
 
 void CKdImport::StartProgress(const char* caption, const char* path)

@@ -18,7 +18,6 @@ namespace {
 
 constexpr UINT kIgesExtensionString = 518;
 constexpr UINT kIgesDefaultExtString = 548;
-constexpr UINT kNotFoundString = 64009;
 constexpr UINT kIgesFilterString = 64089;
 constexpr UINT kIgesTitleString = 64090;
 constexpr UINT kIgesCaptionString = 64091;
@@ -37,14 +36,7 @@ int CKdImport::ImportIgesFile()
         AppendDefaultExtension(withExtension, LoadStringOr(kIgesExtensionString, ".IGS"));
         path = withExtension.str();
         if (!std::ifstream(path, std::ios::binary)) {
-            CString message;
-            message.Format(LoadStringOr(kNotFoundString, "%s was not found!"), path.c_str());
-            CFrameContext& frame = GetFrameContext();
-            const BOOL wasModal = frame.SetModalActive(TRUE);
-            AfxMessageBox(message, MB_OK);
-            frame.SetModalActive(wasModal);
-            // Said already: no second message.
-            m_document->SetCommandSucceeded(1);
+            SayFileNotFound(path);
             return 0;
         }
     } else {

@@ -160,6 +160,9 @@ private:
     // false when no file was chosen.
     bool ChooseFile(const char* defaultExt, const char* filter, const char* title, int folder,
         std::string* path);
+    // A file named by the running command that cannot be opened: says
+    // "%s was not found!" and marks the command as succeeded (said already).
+    void SayFileNotFound(const std::string& path);
     void StartProgress(const char* caption, const char* path);
     int RunHpgl(std::string_view bytes);
     int RunXyz(std::string_view bytes);

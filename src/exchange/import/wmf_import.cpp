@@ -26,7 +26,6 @@ constexpr UINT kWmfFilterString = 64077;
 constexpr UINT kWmfTitleString = 64215;
 constexpr UINT kWmfCaptionString = 64216;
 constexpr UINT kWmfRecordsString = 64217;
-constexpr UINT kNotFoundString = 64009;
 
 double ActiveZoom(CKrdDoc* document)
 {
@@ -50,13 +49,7 @@ int CKdImport::ImportWmfFile()
     std::ifstream probe(path, std::ios::binary);
     if (!probe) {
         if (fromCommand) {
-            std::string message = LoadStringOr(kNotFoundString, "%s was not found!").str();
-            if (const std::size_t at = message.find("%s"); at != std::string::npos)
-                message.replace(at, 2, path);
-            const BOOL wasModal = GetFrameContext().SetModalActive(TRUE);
-            AfxMessageBox(message.c_str(), MB_OK);
-            GetFrameContext().SetModalActive(wasModal);
-            m_document->SetCommandSucceeded(1);
+            SayFileNotFound(path);
         }
         return 0;
     }

@@ -25,7 +25,6 @@ constexpr UINT kXyzDefaultExtString = 552;
 constexpr UINT kXyzFilterString = 64218;
 constexpr UINT kXyzTitleString = 64219;
 constexpr UINT kXyzCaptionString = 64220;
-constexpr UINT kNotFoundString = 64009;
 // Points handed to the document at a time.
 constexpr std::size_t kXyzRun = 200;
 // What one line read holds; the rest of a longer line is dropped.
@@ -136,14 +135,7 @@ int CKdImport::ImportXyzFile()
     std::ifstream probe(path, std::ios::binary);
     if (!probe) {
         if (fromCommand) {
-            CString format = LoadStringOr(kNotFoundString, "%s was not found!");
-            std::string message = format.str();
-            if (const std::size_t at = message.find("%s"); at != std::string::npos)
-                message.replace(at, 2, path);
-            const BOOL wasModal = GetFrameContext().SetModalActive(TRUE);
-            AfxMessageBox(message.c_str(), MB_OK);
-            GetFrameContext().SetModalActive(wasModal);
-            m_document->SetCommandSucceeded(1);
+            SayFileNotFound(path);
         }
         return 0;
     }
