@@ -192,6 +192,7 @@ void CScriptRunDlg::EndRun()
     m_numeric.clear();
     m_numeric.shrink_to_fit();
     DropParsedForms();
+    CloseAllFiles();
     m_runMode = 0;
     m_runEnded = true;
 }

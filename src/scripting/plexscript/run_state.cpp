@@ -27,7 +27,10 @@ CScriptRunDlg::CScriptRunDlg(CKrdDoc* document)
     ResetRunState();
 }
 
-CScriptRunDlg::~CScriptRunDlg() = default;
+CScriptRunDlg::~CScriptRunDlg()
+{
+    CloseAllFiles();
+}
 
 int CScriptRunDlg::CompareCountedStrings(const std::string& a, const std::string& b)
 {

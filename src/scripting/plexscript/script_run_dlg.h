@@ -12,12 +12,14 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 class CKrdDoc;
+struct CPoint3D;
 
 namespace plexscript {
 
@@ -63,6 +65,24 @@ constexpr int kTextBlockBytes = 4096;
 constexpr int kMostNesting = 8;
 constexpr int kLineLimit = 255;
 constexpr int kErrorMessageBase = 50000;
+constexpr int kFileSlots = 4;
+constexpr int kMostInputTargets = 29;
+constexpr int kMostProgramPoints = 200;
+constexpr int kInputAnswerLimit = 80;
+
+// One item of an argument list: a variable (kind 1 numeric, 2 string, with
+// its symbol and subscript), a number (8), a file number (14), a text (9).
+struct ListItem {
+    int kind = 0;
+    double value = 0.0;
+    int subscript = 0;
+    std::string text;
+};
+
+// A point of the program's point list, in world units.
+struct ProgramPoint {
+    double x = 0.0, y = 0.0, z = 0.0;
+};
 
 // One token of a scanned expression.
 struct Token {
@@ -122,6 +142,8 @@ public:
     const std::vector<int>& ArgKinds() const { return m_kinds; }
     const std::vector<double>& ArgValues() const { return m_values; }
     const std::vector<std::string>& ArgStrings() const { return m_strings; }
+    // The argument list as items.
+    std::vector<ListItem> ListItems() const;
 
     // --- loading -------------------------------------------------------------
     // 1 when the file was read and stored whole.
@@ -146,6 +168,27 @@ public:
     // --- statements ----------------------------------------------------------
     int ExecuteLine(std::string line);
     static void LookupStatement(const std::string& line, int& code, int& length);
+
+    // --- input, output and files ----------------------------------------------
+    // Closes every open file slot.
+    void CloseAllFiles();
+    // The end flag of slot n (1..4); 0 for any other number.
+    int GetFileEndFlag(int slot) const;
+    int GetInputCancelled() const { return m_inputCancelled; }
+
+    // --- the drawing and the settings ------------------------------------------
+    double GetSystemValue(int number);
+    void SetSystemValue(int number, double value);
+    std::string GetSystemString(int number);
+    void SetSystemString(int number, const std::string& text);
+    // AREA and LENGTH of the object with this id (drawing units); 0 for an
+    // id outside the drawing.
+    double GetEntityArea(int id);
+    double GetEntityLength(int id);
+    int GetPointCount() const { return m_pointCount; }
+    const ProgramPoint& GetPoint(int index) const { return m_points[std::size_t(index)]; }
+    // Command 10370's answer: the points the user gave (none when cancelled).
+    void SetProgramPoints(const std::vector<ProgramPoint>& points);
 
     // --- run control ---------------------------------------------------------
     // Runs lines while the run mode is 2.
@@ -208,6 +251,11 @@ protected:
     virtual void SetWaitMode(int mode) { m_waitMode = mode; }
     // Posts 10361 to itself: the run goes on once the caller returned.
     virtual void PostResume();
+    // INPUT's question: 1 with the answer on OK, 0 on Cancel or Esc.
+    virtual int AskInput(const std::string& prompt, std::string& answer);
+    // The clipboard's text and its replacement (SYS$(40)).
+    virtual std::string ReadClipboardText();
+    virtual void WriteClipboardText(const std::string& text);
 
 private:
     struct Symbol {
@@ -253,6 +301,25 @@ private:
     int DoResume(const std::string& rest);
     int DoPrint(std::string rest);
     int DoChainOrRun(const std::string& rest, bool run);
+    int DoInput(const std::string& rest);
+    int DoFilePrint(const std::string& text, bool lineEnd);
+    int DoOpen(const std::string& rest);
+    int DoClose(const std::string& rest);
+    int DoGetPut(const std::string& rest, bool put);
+    void GiveInputText(const std::string& text, const std::vector<std::pair<int, int>>& targets,
+        const std::vector<int>& kinds);
+    int DoSysStatement(const std::string& rest, bool text);
+    int DoLayerStatement(const std::string& rest);
+    int DoEntity(const std::string& rest);
+    int DoGetAttr(const std::string& rest);
+    int DoPutAttr(const std::string& rest);
+    int DoGetSelect(const std::string& rest);
+    int DoGetXY(const std::string& rest);
+    int DoPointVal(const std::string& rest);
+    int DoSetPoint(const std::string& rest);
+    int ReadObjectNumber(const std::string& rest);
+    bool ReadNumericTarget(std::string& text, int& symbol, int& subscript);
+    double MeasureEntity(int id, bool area);
     int LabelValue(const std::string& rest);
     void LeaveIfLevels(int oldPosition);
     bool IsBlockIfLine(int index) const;
@@ -314,6 +381,21 @@ private:
     int m_lastError = 0;
     int m_precision = 3;
     std::string m_commandDescription;
+    // File slots 1..4 (0 unused).
+    struct FileSlot {
+        std::FILE* stream = nullptr;
+        int mode = 0;
+        bool atEnd = false;
+        int recordLength = 0;
+    };
+    std::array<FileSlot, kFileSlots + 1> m_files {};
+    int m_inputCancelled = 0;
+    // The point list of SETPOINT, ENTITY and POINTVAL.
+    std::array<ProgramPoint, kMostProgramPoints> m_points {};
+    int m_pointCount = 0;
+    // Program values of the system numbers that only programs use.
+    int m_sys7 = 0, m_sys103 = 0, m_sys150 = 0, m_sys151 = 0, m_sys460 = 0;
+    double m_sys462 = 0.0;
     // Evaluation stacks (1-based: entry 0 is unused).
     std::vector<int> m_kinds;
     std::vector<double> m_values;

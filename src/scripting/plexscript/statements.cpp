@@ -75,6 +75,7 @@ constexpr Keyword kKeywords[] = {
 };
 
 constexpr int kKeywordLimit = 10;
+constexpr WORD kRedrawCommand = 10040;
 
 std::string Trimmed(const std::string& text)
 {
@@ -261,6 +262,41 @@ int CScriptRunDlg::ExecuteStatement(int code, int length, std::string& line)
         return kProgramEnds;
     case 12:
         return DoPrint(rest);
+    case 1:
+        return DoInput(rest);
+    case 14:
+        return DoOpen(rest);
+    case 17:
+        return DoClose(rest);
+    case 33:
+        return DoGetPut(rest, false);
+    case 34:
+        return DoGetPut(rest, true);
+    case 8:
+        return DoGetXY(rest);
+    case 10:
+        return DoPointVal(rest);
+    case 11:
+        return DoSetPoint(rest);
+    case 29:
+        return DoSysStatement(rest, false);
+    case 52:
+        return DoSysStatement(rest, true);
+    case 30:
+        return DoLayerStatement(rest);
+    case 31:
+        if (RunProgramCommand(std::string(), kRedrawCommand))
+            return kCommandPosted;
+        RaiseError(100);
+        return kErrorRaised;
+    case 32:
+        return DoEntity(rest);
+    case 35:
+        return DoGetAttr(rest);
+    case 36:
+        return DoPutAttr(rest);
+    case 54:
+        return DoGetSelect(rest);
     case 19: {
         double number = 0.0;
         std::string string;
@@ -314,8 +350,8 @@ int CScriptRunDlg::ExecuteStatement(int code, int length, std::string& line)
         return kGoOn;
     }
     default:
-        // Input, files, the drawing's entities and settings: statements of
-        // this language that this build does not run.
+        // ANYKEY waits for a key in the main frame, which this build does not
+        // do yet.
         RaiseError(38);
         return kErrorRaised;
     }
@@ -689,15 +725,18 @@ int CScriptRunDlg::DoResume(const std::string& rest)
 int CScriptRunDlg::DoPrint(std::string rest)
 {
     rest = Trimmed(rest);
-    if (!rest.empty() && (rest.back() == ';' || rest.back() == ','))
+    bool lineEnd = true;
+    if (!rest.empty() && (rest.back() == ';' || rest.back() == ',')) {
         rest.pop_back();
-    // A file number first: PRINT to a file slot, and no slot is open.
-    if (!rest.empty() && rest[0] == '#') {
-        RaiseError(45);
-        return kErrorRaised;
+        lineEnd = false;
     }
     double number = 0.0;
     std::string string;
+    if (!rest.empty() && rest.find('#') != std::string::npos) {
+        EvaluateExpression(rest, number, string, kReferenceList);
+        if (m_kinds.size() > 1 && m_kinds[1] == 14)
+            return DoFilePrint(rest, lineEnd);
+    }
     const int kind = EvaluateExpression(rest, number, string, kSingleValue);
     if (kind != kNumber && kind != kString && kind != kJoined)
         return kErrorRaised;
