@@ -174,8 +174,8 @@ int CScriptRunDlg::DoEntity(const std::string& rest)
     if (count > 0)
         entity->GetPoints(points.data(), count, 0);
     for (int i = 0; i < count; ++i)
-        m_points[std::size_t(i)] = { points[std::size_t(i)].x, points[std::size_t(i)].y,
-            points[std::size_t(i)].z };
+        m_points[std::size_t(i)]
+            = { points[std::size_t(i)].x, points[std::size_t(i)].y, points[std::size_t(i)].z };
     m_pointCount = entity->GetTypeCode() == 32 ? 0 : count;
     return kGoOn;
 }
@@ -279,8 +279,8 @@ int CScriptRunDlg::DoGetSelect(const std::string& rest)
         RaiseError(38);
         return kErrorRaised;
     }
-    SetNumericVar(WholeNumber(items[1].value), items[1].subscript,
-        double(m_document->GetNthSelectedId(n) + 1));
+    SetNumericVar(
+        WholeNumber(items[1].value), items[1].subscript, double(m_document->GetNthSelectedId(n)));
     return kGoOn;
 }
 
@@ -444,11 +444,11 @@ double CScriptRunDlg::MeasureEntity(int id, bool area)
     default:
         break;
     }
-    if (!outline || count <= 0 || count > kMostOutlinePoints
-        || std::size_t(count) > points.size())
+    if (!outline || count <= 0 || count > kMostOutlinePoints || std::size_t(count) > points.size())
         return 0.0;
     if (area) {
-        const double value = PolygonArea(std::span<const CPoint3D>(points.data(), std::size_t(count)));
+        const double value
+            = PolygonArea(std::span<const CPoint3D>(points.data(), std::size_t(count)));
         return std::fabs(value) / unit / unit;
     }
     double sum = 0.0;

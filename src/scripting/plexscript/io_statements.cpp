@@ -278,8 +278,8 @@ int CScriptRunDlg::DoOpen(const std::string& rest)
         RaiseError(65);
         return kErrorRaised;
     }
-    const char letter = char(std::toupper(static_cast<unsigned char>(
-        items[0].text.empty() ? 0 : items[0].text[0])));
+    const char letter = char(
+        std::toupper(static_cast<unsigned char>(items[0].text.empty() ? 0 : items[0].text[0])));
     int mode = 0;
     const char* streamMode = nullptr;
     switch (letter) {
@@ -345,7 +345,8 @@ int CScriptRunDlg::DoClose(const std::string& rest)
     const std::string text = TrimBlanks(rest);
     double number = 0.0;
     std::string string;
-    const int kind = text.empty() ? kString : EvaluateExpression(text, number, string, kSingleValue);
+    const int kind
+        = text.empty() ? kString : EvaluateExpression(text, number, string, kSingleValue);
     if (kind != kNumber) {
         CloseAllFiles();
         return kGoOn;

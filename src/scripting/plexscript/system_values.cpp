@@ -85,65 +85,127 @@ double CScriptRunDlg::GetSystemValue(int number)
         const int which = number >= 331 ? 10 : group;
         COLORREF color = 0;
         switch (which) {
-        case 0: color = app.GetCurrentColor(); break;
-        case 1: color = app.GetCurrentFillColor(); break;
-        case 2: color = app.GetRubberColor(); break;
-        case 3: color = app.GetGridColor(); break;
-        case 4: color = app.GetPointColor(); break;
-        case 5: color = app.GetSelectionColor(); break;
-        case 6: color = doc ? doc->GetDimensionColor() : 0; break;
-        case 7: color = app.GetPaperColor(); break;
-        case 8: color = app.GetSelectRubberbandColor(); break;
-        case 9: color = app.GetSelectPointColor(); break;
-        default: color = app.GetCursorColor(); break;
+        case 0:
+            color = app.GetCurrentColor();
+            break;
+        case 1:
+            color = app.GetCurrentFillColor();
+            break;
+        case 2:
+            color = app.GetRubberColor();
+            break;
+        case 3:
+            color = app.GetGridColor();
+            break;
+        case 4:
+            color = app.GetPointColor();
+            break;
+        case 5:
+            color = app.GetSelectionColor();
+            break;
+        case 6:
+            color = doc ? doc->GetDimensionColor() : 0;
+            break;
+        case 7:
+            color = app.GetPaperColor();
+            break;
+        case 8:
+            color = app.GetSelectRubberbandColor();
+            break;
+        case 9:
+            color = app.GetSelectPointColor();
+            break;
+        default:
+            color = app.GetCursorColor();
+            break;
         }
         return ColorPart(color, number >= 331 ? number - 331 : part);
     }
     switch (number) {
-    case 1: return m_pointCount;
-    case 3: return doc ? doc->GetCurrentLayer() : 0.0;
-    case 4: return app.GetLineType();
-    case 5: return app.GetLineScale() / unit;
-    case 6: return app.GetLineThickness() / unit;
-    case 7: return m_sys7;
-    case 9: return doc ? doc->GetNextEntityID() : 0.0;
-    case 10: return app.GetMeasureUnit();
-    case 11: return app.GetPrintScale();
-    case 12: return app.GetTextSize() / unit;
-    case 13: return app.GetTextAngle() * kPi / 180.0;
-    case 14: return doc ? doc->GetGridType() : 0.0;
-    case 15: return doc && doc->GetShowGrid() ? 1.0 : 0.0;
-    case 17: return doc && doc->GetShowSnapGrid() ? 1.0 : 0.0;
-    case 19: return doc ? doc->GetGridStepLarge() / unit : 0.0;
-    case 20: return doc ? doc->GetGridStep() / unit : 0.0;
-    case 21: return doc && doc->GetShowAttribute() ? 1.0 : 0.0;
-    case 22: return app.GetSaveParameter();
-    case 23: return app.IsMathematicalAngle() ? 1.0 : 0.0;
-    case 24: return doc && doc->GetFillWideLine() ? 1.0 : 0.0;
-    case 25: return app.GetSound();
-    case 26: return doc && !doc->GetMultipleLayer() ? 1.0 : 0.0;
-    case 30: return app.GetLCursorStepSize() / unit;
-    case 31: return app.GetSCursorStepSize() / unit;
-    case 32: return unit;
-    case 34: return doc && doc->HasSelection() ? 1.0 : 0.0;
-    case 35: return app.GetPolygonSides();
-    case 36: return doc && doc->GetSilentMode() ? 1.0 : 0.0;
-    case 37: return app.GetCursorStepMode();
-    case 39: return app.GetPointMarkType();
-    case 40: return app.GetCrosshair();
-    case 42: return app.GetParallelDistance() / unit;
-    case 60: return app.GetTickmarkCount();
-    case 61: return app.GetTickmarkFlag();
-    case 80: return doc ? doc->CountSelected() : 0.0;
+    case 1:
+        return m_pointCount;
+    case 3:
+        return doc ? doc->GetCurrentLayer() : 0.0;
+    case 4:
+        return app.GetLineType();
+    case 5:
+        return app.GetLineScale() / unit;
+    case 6:
+        return app.GetLineThickness() / unit;
+    case 7:
+        return m_sys7;
+    case 9:
+        return doc ? doc->GetNextEntityID() : 0.0;
+    case 10:
+        return app.GetMeasureUnit();
+    case 11:
+        return app.GetPrintScale();
+    case 12:
+        return app.GetTextSize() / unit;
+    case 13:
+        return app.GetTextAngle() * kPi / 180.0;
+    case 14:
+        return doc ? doc->GetGridType() : 0.0;
+    case 15:
+        return doc && doc->GetShowGrid() ? 1.0 : 0.0;
+    case 17:
+        return doc && doc->GetShowSnapGrid() ? 1.0 : 0.0;
+    case 19:
+        return doc ? doc->GetGridStepLarge() / unit : 0.0;
+    case 20:
+        return doc ? doc->GetGridStep() / unit : 0.0;
+    case 21:
+        return doc && doc->GetShowAttribute() ? 1.0 : 0.0;
+    case 22:
+        return app.GetSaveParameter();
+    case 23:
+        return app.IsMathematicalAngle() ? 1.0 : 0.0;
+    case 24:
+        return doc && doc->GetFillWideLine() ? 1.0 : 0.0;
+    case 25:
+        return app.GetSound();
+    case 26:
+        return doc && !doc->GetMultipleLayer() ? 1.0 : 0.0;
+    case 30:
+        return app.GetLCursorStepSize() / unit;
+    case 31:
+        return app.GetSCursorStepSize() / unit;
+    case 32:
+        return unit;
+    case 34:
+        return doc && doc->HasSelection() ? 1.0 : 0.0;
+    case 35:
+        return app.GetPolygonSides();
+    case 36:
+        return doc && doc->GetSilentMode() ? 1.0 : 0.0;
+    case 37:
+        return app.GetCursorStepMode();
+    case 39:
+        return app.GetPointMarkType();
+    case 40:
+        return app.GetCrosshair();
+    case 42:
+        return app.GetParallelDistance() / unit;
+    case 60:
+        return app.GetTickmarkCount();
+    case 61:
+        return app.GetTickmarkFlag();
+    case 80:
+        return doc ? doc->CountSelected() : 0.0;
     case 92:
         RaiseError(92);
         return 0.0;
     case 101:
-    case 424: return app.GetDimTextFormat();
-    case 102: return app.GetStaticDimension();
-    case 103: return m_sys103;
-    case 104: return app.GetDimArrowType();
-    case 106: return app.GetDimTextPrecision();
+    case 424:
+        return app.GetDimTextFormat();
+    case 102:
+        return app.GetStaticDimension();
+    case 103:
+        return m_sys103;
+    case 104:
+        return app.GetDimArrowType();
+    case 106:
+        return app.GetDimTextPrecision();
     case 120:
     case 121:
     case 122:
@@ -156,39 +218,71 @@ double CScriptRunDlg::GetSystemValue(int number)
         const double values[] = { low.x, low.y, high.x, high.y };
         return values[number - 120] / unit;
     }
-    case 150: return m_sys150;
-    case 151: return m_sys151;
-    case 152: return app.GetScaleMode();
-    case 181: return kMostSymbols - m_symbolCount;
-    case 413: return doc ? doc->GetDimensionLayer() : 0.0;
-    case 415: return app.GetDimLinePosition();
-    case 416: return app.GetDimTextLocation();
-    case 417: return app.GetDimATextLocation();
-    case 418: return app.GetDimTextOrientation();
-    case 419: return app.GetDimATextOrientation();
-    case 421: return app.GetDimPrTextFormat();
+    case 150:
+        return m_sys150;
+    case 151:
+        return m_sys151;
+    case 152:
+        return app.GetScaleMode();
+    case 181:
+        return kMostSymbols - m_symbolCount;
+    case 413:
+        return doc ? doc->GetDimensionLayer() : 0.0;
+    case 415:
+        return app.GetDimLinePosition();
+    case 416:
+        return app.GetDimTextLocation();
+    case 417:
+        return app.GetDimATextLocation();
+    case 418:
+        return app.GetDimTextOrientation();
+    case 419:
+        return app.GetDimATextOrientation();
+    case 421:
+        return app.GetDimPrTextFormat();
     case 425:
-    case 458: return app.GetDimPrTextOrientation();
-    case 428: return app.GetDimATextFormat();
-    case 433: return app.GetDimATextPrecision();
-    case 438: return app.GetDimTextSize();
-    case 441: return app.GetDimTolerSize();
-    case 442: return app.GetDimExtOvershoot();
-    case 443: return app.GetDimExtGap();
-    case 444: return app.GetDimExtLength();
-    case 445: return app.GetDimArrowSize();
-    case 446: return app.GetBalloonSize();
-    case 447: return app.GetDimLineOffset();
-    case 452: return app.GetDimArTextLocation();
-    case 453: return app.GetDimPuTextLocation();
-    case 454: return app.GetDimPrTextLocation();
-    case 455: return app.GetDimChTextLocation();
-    case 456: return app.GetDimArTextOrientation();
-    case 457: return app.GetDimPuTextOrientation();
-    case 459: return app.GetDimChTextOrientation();
-    case 460: return m_sys460;
-    case 462: return m_sys462;
-    case 999: return m_inputCancelled;
+    case 458:
+        return app.GetDimPrTextOrientation();
+    case 428:
+        return app.GetDimATextFormat();
+    case 433:
+        return app.GetDimATextPrecision();
+    case 438:
+        return app.GetDimTextSize();
+    case 441:
+        return app.GetDimTolerSize();
+    case 442:
+        return app.GetDimExtOvershoot();
+    case 443:
+        return app.GetDimExtGap();
+    case 444:
+        return app.GetDimExtLength();
+    case 445:
+        return app.GetDimArrowSize();
+    case 446:
+        return app.GetBalloonSize();
+    case 447:
+        return app.GetDimLineOffset();
+    case 452:
+        return app.GetDimArTextLocation();
+    case 453:
+        return app.GetDimPuTextLocation();
+    case 454:
+        return app.GetDimPrTextLocation();
+    case 455:
+        return app.GetDimChTextLocation();
+    case 456:
+        return app.GetDimArTextOrientation();
+    case 457:
+        return app.GetDimPuTextOrientation();
+    case 459:
+        return app.GetDimChTextOrientation();
+    case 460:
+        return m_sys460;
+    case 462:
+        return m_sys462;
+    case 999:
+        return m_inputCancelled;
     default:
         break;
     }
@@ -218,21 +312,37 @@ void CScriptRunDlg::SetSystemValue(int number, double v)
             if (doc)
                 doc->OnColorChanged();
             break;
-        case 1: app.SetCurrentFillColor(WithColorPart(app.GetCurrentFillColor(), part, v)); break;
-        case 2: app.SetRubberColor(WithColorPart(app.GetRubberColor(), part, v)); break;
-        case 3: app.SetGridColor(WithColorPart(app.GetGridColor(), part, v)); break;
-        case 4: app.SetPointColor(WithColorPart(app.GetPointColor(), part, v)); break;
-        case 5: app.SetSelectionColor(WithColorPart(app.GetSelectionColor(), part, v)); break;
+        case 1:
+            app.SetCurrentFillColor(WithColorPart(app.GetCurrentFillColor(), part, v));
+            break;
+        case 2:
+            app.SetRubberColor(WithColorPart(app.GetRubberColor(), part, v));
+            break;
+        case 3:
+            app.SetGridColor(WithColorPart(app.GetGridColor(), part, v));
+            break;
+        case 4:
+            app.SetPointColor(WithColorPart(app.GetPointColor(), part, v));
+            break;
+        case 5:
+            app.SetSelectionColor(WithColorPart(app.GetSelectionColor(), part, v));
+            break;
         case 6:
             if (doc)
                 doc->SetDimensionColor(WithColorPart(doc->GetDimensionColor(), part, v));
             break;
-        case 7: app.SetPaperColor(WithColorPart(app.GetPaperColor(), part, v)); break;
+        case 7:
+            app.SetPaperColor(WithColorPart(app.GetPaperColor(), part, v));
+            break;
         case 8:
             app.SetSelectRubberbandColor(WithColorPart(app.GetSelectRubberbandColor(), part, v));
             break;
-        case 9: app.SetSelectPointColor(WithColorPart(app.GetSelectPointColor(), part, v)); break;
-        default: app.SetCursorColor(WithColorPart(app.GetCursorColor(), part, v)); break;
+        case 9:
+            app.SetSelectPointColor(WithColorPart(app.GetSelectPointColor(), part, v));
+            break;
+        default:
+            app.SetCursorColor(WithColorPart(app.GetCursorColor(), part, v));
+            break;
         }
         return;
     }
@@ -360,8 +470,12 @@ void CScriptRunDlg::SetSystemValue(int number, double v)
         if (InRange(v, double(0.00001f), 1e10))
             app.SetParallelDistance(v * unit);
         break;
-    case 60: app.SetTickmarkCount(n); break;
-    case 61: app.SetTickmarkFlag(n); break;
+    case 60:
+        app.SetTickmarkCount(n);
+        break;
+    case 61:
+        app.SetTickmarkFlag(n);
+        break;
     case 101:
         if (InRange(v, 1.0, 4.0))
             app.SetDimTextFormat(n);
@@ -386,21 +500,41 @@ void CScriptRunDlg::SetSystemValue(int number, double v)
         if (InRange(v, 1.0, 3.0))
             m_sys151 = n;
         break;
-    case 152: app.SetScaleMode(n); break;
+    case 152:
+        app.SetScaleMode(n);
+        break;
     case 413:
         if (doc && InRange(v, 0.0, 255.0))
             doc->SetDimensionLayer(BYTE(n));
         break;
-    case 415: app.SetDimLinePosition(n); break;
-    case 416: app.SetDimTextLocation(n); break;
-    case 417: app.SetDimATextLocation(n); break;
-    case 418: app.SetDimTextOrientation(n); break;
-    case 419: app.SetDimATextOrientation(n); break;
-    case 421: app.SetDimPrTextFormat(n); break;
-    case 424: app.SetDimTextFormat(n); break;
+    case 415:
+        app.SetDimLinePosition(n);
+        break;
+    case 416:
+        app.SetDimTextLocation(n);
+        break;
+    case 417:
+        app.SetDimATextLocation(n);
+        break;
+    case 418:
+        app.SetDimTextOrientation(n);
+        break;
+    case 419:
+        app.SetDimATextOrientation(n);
+        break;
+    case 421:
+        app.SetDimPrTextFormat(n);
+        break;
+    case 424:
+        app.SetDimTextFormat(n);
+        break;
     case 425:
-    case 458: app.SetDimPrTextOrientation(n); break;
-    case 428: app.SetDimATextFormat(n); break;
+    case 458:
+        app.SetDimPrTextOrientation(n);
+        break;
+    case 428:
+        app.SetDimATextFormat(n);
+        break;
     case 433:
         if (InRange(v, -15.0, 15.0))
             app.SetDimATextPrecision(n);
@@ -421,20 +555,40 @@ void CScriptRunDlg::SetSystemValue(int number, double v)
         if (InRange(v, 0.0, 1000.0))
             app.SetDimExtGap(v);
         break;
-    case 444: app.SetDimExtLength(v); break;
+    case 444:
+        app.SetDimExtLength(v);
+        break;
     case 445:
         if (v > 0.0 && v <= 1000.0)
             app.SetDimArrowSize(v);
         break;
-    case 446: app.SetBalloonSize(v); break;
-    case 447: app.SetDimLineOffset(v); break;
-    case 452: app.SetDimArTextLocation(n); break;
-    case 453: app.SetDimPuTextLocation(n); break;
-    case 454: app.SetDimPrTextLocation(n); break;
-    case 455: app.SetDimChTextLocation(n); break;
-    case 456: app.SetDimArTextOrientation(n); break;
-    case 457: app.SetDimPuTextOrientation(n); break;
-    case 459: app.SetDimChTextOrientation(n); break;
+    case 446:
+        app.SetBalloonSize(v);
+        break;
+    case 447:
+        app.SetDimLineOffset(v);
+        break;
+    case 452:
+        app.SetDimArTextLocation(n);
+        break;
+    case 453:
+        app.SetDimPuTextLocation(n);
+        break;
+    case 454:
+        app.SetDimPrTextLocation(n);
+        break;
+    case 455:
+        app.SetDimChTextLocation(n);
+        break;
+    case 456:
+        app.SetDimArTextOrientation(n);
+        break;
+    case 457:
+        app.SetDimPuTextOrientation(n);
+        break;
+    case 459:
+        app.SetDimChTextOrientation(n);
+        break;
     case 460:
         if (InRange(v, 1.0, 4.0))
             m_sys460 = n;
@@ -458,21 +612,51 @@ std::string CScriptRunDlg::GetSystemString(int number)
             text = m_document->GetPathName().GetString();
         break;
     case 6:
-    case 20: text = app.GetDrawingDir().GetString(); break;
-    case 7: text = Time("%H:%M:%S"); break;
-    case 8: text = Time("%m/%d/%y"); break;
-    case 21: text = app.GetSymbolDir().GetString(); break;
-    case 22: text = app.GetBmpDir().GetString(); break;
-    case 23: text = app.GetMacroDir().GetString(); break;
-    case 24: text = app.GetPlexscriptDir().GetString(); break;
-    case 25: text = app.GetViewDir().GetString(); break;
-    case 27: text = app.GetDXFDir().GetString(); break;
-    case 28: text = app.GetIGESDir().GetString(); break;
-    case 29: text = app.GetHPGLDir().GetString(); break;
-    case 30: text = app.GetTextDir().GetString(); break;
-    case 33: text = app.GetWPGDir().GetString(); break;
-    case 34: text = app.GetMatListDir().GetString(); break;
-    case 35: text = app.GetWMFDir().GetString(); break;
+    case 20:
+        text = app.GetDrawingDir().GetString();
+        break;
+    case 7:
+        text = Time("%H:%M:%S");
+        break;
+    case 8:
+        text = Time("%m/%d/%y");
+        break;
+    case 21:
+        text = app.GetSymbolDir().GetString();
+        break;
+    case 22:
+        text = app.GetBmpDir().GetString();
+        break;
+    case 23:
+        text = app.GetMacroDir().GetString();
+        break;
+    case 24:
+        text = app.GetPlexscriptDir().GetString();
+        break;
+    case 25:
+        text = app.GetViewDir().GetString();
+        break;
+    case 27:
+        text = app.GetDXFDir().GetString();
+        break;
+    case 28:
+        text = app.GetIGESDir().GetString();
+        break;
+    case 29:
+        text = app.GetHPGLDir().GetString();
+        break;
+    case 30:
+        text = app.GetTextDir().GetString();
+        break;
+    case 33:
+        text = app.GetWPGDir().GetString();
+        break;
+    case 34:
+        text = app.GetMatListDir().GetString();
+        break;
+    case 35:
+        text = app.GetWMFDir().GetString();
+        break;
     case 36: {
         // The folder of the program being run, up to its last separator.
         text = m_programFolder;
@@ -489,7 +673,9 @@ std::string CScriptRunDlg::GetSystemString(int number)
             text.clear();
         break;
     }
-    case 92: text = "000000000"; break;
+    case 92:
+        text = "000000000";
+        break;
     default:
         // 5 (drives) and the rest: this system has no drive letters.
         break;
@@ -506,7 +692,9 @@ void CScriptRunDlg::SetSystemString(int number, const std::string& text)
             GetAppContext().AddToRecentFileList(text.c_str());
         }
         break;
-    case 40: WriteClipboardText(text.substr(0, 255)); break;
+    case 40:
+        WriteClipboardText(text.substr(0, 255));
+        break;
     default:
         break;
     }
