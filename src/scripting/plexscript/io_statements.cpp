@@ -5,6 +5,7 @@
 // File names come from the program the user runs: they are opened as plain
 // paths (a leading "*" is the program's folder), never through a shell.
 #include "scripting/plexscript/script_input_dlg.h"
+#include "scripting/plexscript/script_output_dlg.h"
 #include "scripting/plexscript/script_run_dlg.h"
 
 #include "context/frame_context.h"
@@ -12,6 +13,13 @@
 #include "geometry/number_format.h"
 #include "platform/cstring.h"
 #include "platform/resources.h"
+#include "platform/win_app.h"
+
+#include "platform/wnd_widget.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <cctype>
@@ -41,7 +49,191 @@ bool IsNumberItem(const ListItem& item)
     return item.kind == 8 || item.kind == 14;
 }
 
+// The sixteen colours of COLOR.
+constexpr BYTE kOutputColors[16][3] = {
+    { 255, 255, 255 },
+    { 0, 0, 0 },
+    { 128, 0, 0 },
+    { 0, 128, 0 },
+    { 0, 0, 128 },
+    { 128, 128, 0 },
+    { 0, 128, 128 },
+    { 128, 0, 128 },
+    { 128, 128, 128 },
+    { 192, 192, 192 },
+    { 255, 0, 0 },
+    { 0, 255, 0 },
+    { 0, 0, 255 },
+    { 255, 255, 0 },
+    { 0, 255, 255 },
+    { 255, 0, 255 },
+};
+
+// The colour of a COLOR number; false for a negative remainder, which leaves
+// the colour as it was.
+bool OutputColor(double value, COLORREF& color)
+{
+    const int number = WholeNumber(value) % 16;
+    if (number < 0)
+        return false;
+    const BYTE* rgb = kOutputColors[number];
+    color = RGB(rgb[0], rgb[1], rgb[2]) | 0x02000000;
+    return true;
+}
+
+// Takes the first key press or mouse button press while it lives; the
+// moves of the mouse pass.
+class AnyKeyCatcher : public QObject {
+public:
+    AnyKeyCatcher()
+    {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->installEventFilter(this);
+    }
+    ~AnyKeyCatcher() override
+    {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeEventFilter(this);
+    }
+    bool done = false;
+    int key = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            if (done)
+                return true;
+            const auto* press = static_cast<QKeyEvent*>(event);
+            key = int(VirtualKeyFromQtKey(
+                      press->key(), press->modifiers().testFlag(Qt::KeypadModifier)))
+                & 0xFF;
+            done = true;
+            return true;
+        }
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonRelease:
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+            if (button == Qt::LeftButton || button == Qt::RightButton
+                || button == Qt::MiddleButton) {
+                if (!done)
+                    key = 0;
+                done = true;
+            }
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+};
+
 } // namespace
+
+int CScriptRunDlg::WaitForAnyKey()
+{
+    CFrameContext& frame = GetFrameContext();
+    AnyKeyCatcher catcher;
+    while (!catcher.done && !frame.GetCancelRequest() && !m_escape)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    if (!catcher.done && frame.GetCancelRequest()) {
+        frame.SetCancelRequest(FALSE);
+        return 32;
+    }
+    return catcher.done ? catcher.key : 32;
+}
+
+int CScriptRunDlg::DoAnyKey(const std::string& rest)
+{
+    CFrameContext& frame = GetFrameContext();
+    frame.SetCancelRequest(FALSE);
+    frame.UseRedrawAccelerators(TRUE);
+    frame.FocusMainFrame();
+    const int key = WaitForAnyKey();
+    frame.UseRedrawAccelerators(FALSE);
+    std::string name;
+    for (char c : rest)
+        if (c != ' ')
+            name += c;
+    if (name.empty())
+        return kGoOn;
+    int symbol = 0;
+    int subscript = 0;
+    int flag = 0;
+    ParseVariableRef(name, symbol, subscript, flag);
+    if (flag == 1)
+        SetStringVar(symbol, subscript, std::string(1, char(key)));
+    else if (flag == 0)
+        SetNumericVar(symbol, subscript, key);
+    return kGoOn;
+}
+
+void CScriptRunDlg::CloseOutputWindow()
+{
+    if (!m_output)
+        return;
+    if (m_output->GetSafeHwnd())
+        m_output->DestroyWindow();
+    m_output.reset();
+}
+
+int CScriptRunDlg::DoWindowStatement(int code, const std::string& rest)
+{
+    constexpr int kWindow = 41, kClose = 42, kLocate = 43, kTab = 44, kClear = 45;
+    if (code == kClose) {
+        CloseOutputWindow();
+        return kGoOn;
+    }
+    if (code == kClear) {
+        if (m_output)
+            m_output->ClearArea();
+        return kGoOn;
+    }
+    double number = 0.0;
+    std::string string;
+    EvaluateExpression(rest, number, string, kValueList);
+    const std::vector<ListItem> items = ListItems();
+    const std::size_t needed = code == kTab ? 1 : code == kWindow || code == kLocate ? 2 : 1;
+    // COLOR's background, when given, is a number too.
+    const std::size_t checked = code == kTab ? 1 : std::min<std::size_t>(items.size(), 2);
+    bool numbers = items.size() >= needed;
+    for (std::size_t i = 0; i < checked && numbers; ++i)
+        numbers = items[i].kind == 8;
+    if (!numbers) {
+        RaiseError(38);
+        return kErrorRaised;
+    }
+    switch (code) {
+    case kWindow: {
+        CloseOutputWindow();
+        m_outColumn = 1;
+        m_outRow = 1;
+        const int rows = std::clamp(WholeNumber(items[0].value), 0, 1000);
+        const int columns = std::clamp(WholeNumber(items[1].value), 0, 1000);
+        m_output = std::make_unique<CScriptOutputDlg>(rows, columns);
+        if (!m_output->CreateOutput(AfxGetMainWnd()))
+            m_output.reset();
+        break;
+    }
+    case kLocate:
+        m_outRow = WholeNumber(items[0].value);
+        m_outColumn = WholeNumber(items[1].value);
+        break;
+    case kTab:
+        m_outColumn = WholeNumber(items[0].value);
+        break;
+    default:
+        OutputColor(items[0].value, m_textColor);
+        if (items.size() > 1)
+            OutputColor(items[1].value, m_backColor);
+        break;
+    }
+    return kGoOn;
+}
 
 std::vector<ListItem> CScriptRunDlg::ListItems() const
 {

@@ -193,6 +193,7 @@ void CScriptRunDlg::EndRun()
     m_numeric.shrink_to_fit();
     DropParsedForms();
     CloseAllFiles();
+    CloseOutputWindow();
     m_runMode = 0;
     m_runEnded = true;
 }

@@ -2,6 +2,9 @@
 // string slots and the string handles behind them.
 #include "scripting/plexscript/script_run_dlg.h"
 
+#include "platform/sys_colors.h"
+#include "scripting/plexscript/script_output_dlg.h"
+
 #include <algorithm>
 
 namespace plexscript {
@@ -24,12 +27,15 @@ CScriptRunDlg::CScriptRunDlg(CKrdDoc* document)
 {
     m_symbols.resize(kMostSymbols + 1);
     m_handles.resize(kFirstStringHandles + 1);
+    m_textColor = GetSysColor(COLOR_WINDOWTEXT);
+    m_backColor = GetSysColor(COLOR_WINDOW);
     ResetRunState();
 }
 
 CScriptRunDlg::~CScriptRunDlg()
 {
     CloseAllFiles();
+    CloseOutputWindow();
 }
 
 int CScriptRunDlg::CompareCountedStrings(const std::string& a, const std::string& b)

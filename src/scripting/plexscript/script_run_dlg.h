@@ -23,6 +23,8 @@ struct CPoint3D;
 
 namespace plexscript {
 
+class CScriptOutputDlg;
+
 // Result codes of a line.
 enum LineResult : int {
     kGoOn = 1,
@@ -175,6 +177,14 @@ public:
     // The end flag of slot n (1..4); 0 for any other number.
     int GetFileEndFlag(int slot) const;
     int GetInputCancelled() const { return m_inputCancelled; }
+    // The output window of WINDOW (null when none is open), its cursor
+    // (column, row from 1) and colours.
+    CScriptOutputDlg* GetOutputWindow() const { return m_output.get(); }
+    int GetOutputColumn() const { return m_outColumn; }
+    int GetOutputRow() const { return m_outRow; }
+    COLORREF GetOutputTextColor() const { return m_textColor; }
+    COLORREF GetOutputBackColor() const { return m_backColor; }
+    void CloseOutputWindow();
 
     // --- the drawing and the settings ------------------------------------------
     double GetSystemValue(int number);
@@ -253,6 +263,9 @@ protected:
     virtual void PostResume();
     // INPUT's question: 1 with the answer on OK, 0 on Cancel or Esc.
     virtual int AskInput(const std::string& prompt, std::string& answer);
+    // ANYKEY's wait: the key's virtual-key code, 0 for a mouse button, 32
+    // when the frame's interrupt command came.
+    virtual int WaitForAnyKey();
     // The clipboard's text and its replacement (SYS$(40)).
     virtual std::string ReadClipboardText();
     virtual void WriteClipboardText(const std::string& text);
@@ -302,6 +315,8 @@ private:
     int DoPrint(std::string rest);
     int DoChainOrRun(const std::string& rest, bool run);
     int DoInput(const std::string& rest);
+    int DoWindowStatement(int code, const std::string& rest);
+    int DoAnyKey(const std::string& rest);
     int DoFilePrint(const std::string& text, bool lineEnd);
     int DoOpen(const std::string& rest);
     int DoClose(const std::string& rest);
@@ -390,6 +405,11 @@ private:
     };
     std::array<FileSlot, kFileSlots + 1> m_files {};
     int m_inputCancelled = 0;
+    std::unique_ptr<CScriptOutputDlg> m_output;
+    int m_outColumn = 1;
+    int m_outRow = 1;
+    COLORREF m_textColor = 0;
+    COLORREF m_backColor = 0;
     // The point list of SETPOINT, ENTITY and POINTVAL.
     std::array<ProgramPoint, kMostProgramPoints> m_points {};
     int m_pointCount = 0;

@@ -6,6 +6,7 @@
 #include "geometry/number_format.h"
 #include "platform/cstring.h"
 #include "platform/resources.h"
+#include "scripting/plexscript/script_output_dlg.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -187,6 +188,7 @@ int CScriptRunDlg::ExecuteLine(std::string line)
         if (notTaken)
             return kGoOn;
         if (line[0] == '>') {
+            CloseOutputWindow();
             if (RunProgramCommand(Trimmed(line.substr(1)), 0))
                 return kCommandPosted;
             RaiseError(100);
@@ -264,6 +266,8 @@ int CScriptRunDlg::ExecuteStatement(int code, int length, std::string& line)
         return DoPrint(rest);
     case 1:
         return DoInput(rest);
+    case 13:
+        return DoAnyKey(rest);
     case 14:
         return DoOpen(rest);
     case 17:
@@ -332,9 +336,7 @@ int CScriptRunDlg::ExecuteStatement(int code, int length, std::string& line)
     case 44:
     case 45:
     case 46:
-        // The output window is not built: PRINT shows on the prompt line,
-        // and the statements that arrange the window change nothing.
-        return kGoOn;
+        return DoWindowStatement(code, rest);
     case 49:
         return DoOnError(rest);
     case 50:
@@ -350,8 +352,6 @@ int CScriptRunDlg::ExecuteStatement(int code, int length, std::string& line)
         return kGoOn;
     }
     default:
-        // ANYKEY waits for a key in the main frame, which this build does not
-        // do yet.
         RaiseError(38);
         return kErrorRaised;
     }
@@ -740,7 +740,16 @@ int CScriptRunDlg::DoPrint(std::string rest)
     const int kind = EvaluateExpression(rest, number, string, kSingleValue);
     if (kind != kNumber && kind != kString && kind != kJoined)
         return kErrorRaised;
-    ShowPromptText(kind == kNumber ? FormatNumber(number, 1, m_precision) : string);
+    const std::string text = kind == kNumber ? FormatNumber(number, 1, m_precision) : string;
+    if (!m_output) {
+        ShowPromptText(text);
+        return kGoOn;
+    }
+    m_output->WriteAt(m_outColumn, m_outRow, text, m_textColor, m_backColor);
+    if (lineEnd) {
+        m_outColumn = 1;
+        ++m_outRow;
+    }
     return kGoOn;
 }
 
