@@ -5,6 +5,7 @@
 
 #include "context/app_context.h"
 #include "document/krd_doc.h"
+#include "document/program_points.h"
 #include "entities/entity.h"
 #include "geometry/type_codes.h"
 
@@ -406,8 +407,12 @@ TEST_F(ProgramData, SetPointAsksForItsCountAndACancelLeavesNoPoints)
     ASSERT_FALSE(frame.posted.empty());
     EXPECT_EQ(frame.posted.back(), std::make_pair(WORD(10370), 4));
     EXPECT_TRUE(run->IsWaitingForCommand());
-    // The user cancels the points: the run goes on with none.
-    run->SetProgramPoints({});
+    // The drawing holds the run's list while it runs; the user cancels the
+    // points, and the run goes on with none.
+    ProgramPointList* list = GetProgramPointList(&doc);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->count, 1);
+    list->count = 0;
     run->OnStopOrResume();
     EXPECT_EQ(run->GetLastRaisedError(), 47);
     EXPECT_TRUE(frame.prompts.empty());

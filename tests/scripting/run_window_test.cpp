@@ -5,6 +5,7 @@
 #include "../support/file_dialog_answer.h"
 #include "../support/modal_answer.h"
 #include "../support/watchdog.h"
+#include "geometry/number_format.h"
 #include "platform/cstring_qt.h"
 #include "scripting/plexscript/script_output_dlg.h"
 #include "scripting/plexscript/script_run_window.h"
@@ -286,6 +287,41 @@ TEST_F(RunWindow, AnyKeyEndsOnAKeyOrAClickNotOnAMove)
     ASSERT_TRUE(WaitForRunEnd());
     EXPECT_EQ(frame->prompts, (std::vector<std::string> { "65.000", "0.000" }));
     EXPECT_TRUE(Lines().empty());
+}
+
+// SETPOINT shows its prompt and takes the points the user clicks; Esc
+// leaves none, so POINTVAL of the first is error 47.
+TEST_F(RunWindow, SetPointTakesTheClickedPointsAndEscLeavesNone)
+{
+    const QString path = Write("points.pxs",
+        "PRECISION 6\nSETPOINT \"Pick two\", 2\nPOINTVAL X, Y, 2\nPRINT X, Y, SYS(1)\n");
+    CString shown;
+    QTimer::singleShot(300, widget, [&] {
+        shown = frame->GetPromptText();
+        Click(QPoint(100, 80));
+    });
+    QTimer::singleShot(450, widget, [&] { Click(QPoint(160, 120)); });
+    RunThroughGate(path);
+    ASSERT_TRUE(WaitForRunEnd());
+    for (const auto& m : messages.requests())
+        ADD_FAILURE() << m.text.GetString();
+    EXPECT_EQ(std::string(shown.GetString()), "Pick two");
+    const CPoint3D second = WorldAt(QPoint(160, 120));
+    const double unit = doc->GetDrawingUnit();
+    ASSERT_FALSE(frame->prompts.empty());
+    EXPECT_EQ(frame->prompts.back(),
+        FormatNumber(second.x / unit, 1, 6) + " " + FormatNumber(second.y / unit, 1, 6)
+            + " 2.000000");
+    EXPECT_TRUE(Lines().empty());
+
+    messages.QueueAnswer(IDNO);
+    QTimer::singleShot(300, widget, [this] { QTest::keyClick(widget, Qt::Key_Escape); });
+    RunThroughGate(Write("cancel.pxs", "SETPOINT \"Pick\", 1\nPOINTVAL X, Y, 1\n"));
+    ASSERT_TRUE(WaitForRunEnd());
+    ASSERT_EQ(messages.requests().size(), 2u);
+    EXPECT_EQ(messages.requests()[0].text, "Terminate the Plexscript/Macro now?");
+    EXPECT_NE(
+        std::string(messages.requests()[1].text.GetString()).find("Error 47"), std::string::npos);
 }
 
 } // namespace

@@ -22,10 +22,11 @@
 #include "document/krd_doc.h"
 #include "document/krd_fillet.h"
 #include "document/krd_mat.h"
+#include "document/krd_merge.h"
 #include "document/krd_trim_double.h"
+#include "document/program_points.h"
 #include "exchange/export/kd_export.h"
 #include "exchange/import/kd_import.h"
-#include "document/krd_merge.h"
 #include "platform/messages.h"
 
 #include <algorithm>
@@ -303,6 +304,20 @@ int ExportWpg(ImmediateCall& call)
     return exporter.ExportWpgFile();
 }
 
+// A running program's points: the count and the points into the list the
+// program attached to the drawing.
+int StoreProgramPoints(ImmediateCall& call)
+{
+    ProgramPointList* list = GetProgramPointList(&call.doc);
+    if (!list)
+        return 0;
+    const int count = std::clamp(call.count, 0, ProgramPointList::kMostPoints);
+    list->count = count;
+    for (int i = 0; i < count; ++i)
+        list->points[std::size_t(i)] = call.points[std::size_t(i)];
+    return 1;
+}
+
 constexpr const char* kCmdExec = "CKrdCmdExec";
 constexpr const char* kZoom = "CKrdZoom";
 
@@ -322,8 +337,7 @@ const ImmediateRow kImmediateRows[] = {
         nullptr }, // its repeat
     { 10133, 10133, [](ImmediateCall& c) { return RunSelectAll(c.doc); }, nullptr }, // Select All
     { 10108, 10109, RunExecEffectsRow, nullptr }, // Select Fit, Select Patch
-    { 10082, 10082, SelectPrevious, nullptr },
-    { 10166, 10166, SetSelectionHandles, nullptr },
+    { 10082, 10082, SelectPrevious, nullptr }, { 10166, 10166, SetSelectionHandles, nullptr },
     // The drop of a moved or duplicated selection.
     { 10167, 10170, DropSelection, nullptr }, // Duplicate, Selection Move
     { 10341, 10342, DropSelection, nullptr }, // copy by drag, Selection Move
@@ -345,8 +359,7 @@ const ImmediateRow kImmediateRows[] = {
         nullptr },
     // Text size and font (exec_rows_text.h): Decrease size, Increase size,
     // the current font and the format bar's size.
-    { 10791, 10792, RunExecTextRow, nullptr },
-    { 10795, 10796, RunExecTextRow, nullptr },
+    { 10791, 10792, RunExecTextRow, nullptr }, { 10795, 10796, RunExecTextRow, nullptr },
     { 10907, 10910,
         [](ImmediateCall& c) { return RunResizeByHandle(c.doc, c.id, c.points, c.count); },
         nullptr },
@@ -364,8 +377,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10932, 10939,
         [](ImmediateCall& c) { return MirrorFlipSelection(c.doc, c.id, c.points.data(), c.count); },
         nullptr }, // Mirror, Flip
-    { 10996, 10997,
-        [](ImmediateCall& c) { return RunPulseFilm(c.doc, c.id, c.points, c.count); },
+    { 10996, 10997, [](ImmediateCall& c) { return RunPulseFilm(c.doc, c.id, c.points, c.count); },
         nullptr }, // Pulse, Film
     // Lines and points.
     { 10079, 10079, RunExecLinesRow, nullptr }, // Smooth Line
@@ -416,6 +428,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10216, 10216, RunExecUndoRow, nullptr }, // Line Angle
     { 10300, 10300, RunExecToolsRow, nullptr }, // Options...
     { 10761, 10761, RunExecToolsRow, nullptr }, // Align && Distribute
+    { 10370, 10370, StoreProgramPoints, nullptr }, // a running program's points
     { 10123, 10123, [](ImmediateCall& c) { return RunPlexscriptProgram(c.doc); },
         nullptr }, // Run Plexscript...
     { 10124, 10124, [](ImmediateCall& c) { return RunKeystrokeMacro(c.doc); },
@@ -429,8 +442,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10022, 10022, RunExecFillRow, nullptr }, // same-as commands
     { 10032, 10032, RunExecFillRow, nullptr },
     { 10061, 10062, RunExecFillRow, nullptr }, // same line style, Apply to Selection
-    { 10085, 10085, RunExecFillRow, nullptr },
-    { 10319, 10319, RunExecFillRow, nullptr },
+    { 10085, 10085, RunExecFillRow, nullptr }, { 10319, 10319, RunExecFillRow, nullptr },
     { 10591, 10596, RunExecFillRow, nullptr }, // same dimension settings
     // The other command objects.
     { 10458, 10458, nullptr, "CZoxtKerning" }, // Character Spacing
@@ -439,8 +451,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10324, 10325, FilletCorner, nullptr }, // Chamfer, Fillet
     { 10629, 10630, RoundOff, nullptr }, // Round off line, corners
     { 10016, 10016, TrimDoubleLines, nullptr }, // Trim Double Lines
-    { 10476, 10476, nullptr, "CKrdWeed" },
-    { 10475, 10475, OptimizeCutterPath, nullptr },
+    { 10476, 10476, nullptr, "CKrdWeed" }, { 10475, 10475, OptimizeCutterPath, nullptr },
     { 10320, 10320, [](ImmediateCall& c) { return CKrdMat(&c.doc).Run(); },
         nullptr }, // Material List
     // Views.

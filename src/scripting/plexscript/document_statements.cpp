@@ -58,10 +58,13 @@ CEntity* LiveEntity(const CKrdDoc* doc, int id)
 
 } // namespace
 
-void CScriptRunDlg::SetProgramPoints(const std::vector<ProgramPoint>& points)
+void CScriptRunDlg::SetDocument(CKrdDoc* document)
 {
-    m_pointCount = int(std::min<std::size_t>(points.size(), kMostProgramPoints));
-    std::copy_n(points.begin(), m_pointCount, m_points.begin());
+    if (m_document && GetProgramPointList(m_document) == &m_pointList)
+        SetProgramPointList(m_document, nullptr);
+    m_document = document;
+    if (m_document)
+        SetProgramPointList(m_document, &m_pointList);
 }
 
 bool CScriptRunDlg::ReadNumericTarget(std::string& text, int& symbol, int& subscript)
@@ -114,13 +117,13 @@ int CScriptRunDlg::DoPointVal(const std::string& rest)
     std::string string;
     const int kind = EvaluateExpression(text, number, string, kSingleValue);
     const int n = kind == kNumber ? WholeNumber(number) : 0;
-    if (n < 1 || n > m_pointCount) {
+    if (n < 1 || n > m_pointList.count) {
         RaiseError(47);
         return kErrorRaised;
     }
     const double unit = Unit(m_document);
-    SetNumericVar(xSymbol, xSub, m_points[std::size_t(n - 1)].x / unit);
-    SetNumericVar(ySymbol, ySub, m_points[std::size_t(n - 1)].y / unit);
+    SetNumericVar(xSymbol, xSub, m_pointList.points[std::size_t(n - 1)].x / unit);
+    SetNumericVar(ySymbol, ySub, m_pointList.points[std::size_t(n - 1)].y / unit);
     return kGoOn;
 }
 
@@ -135,7 +138,7 @@ int CScriptRunDlg::DoSetPoint(const std::string& rest)
         return kErrorRaised;
     }
     GetFrameContext().ShowPrompt(kProgramPointCommand, items[0].text.c_str());
-    m_pointCount = std::clamp(WholeNumber(items[1].value), 1, kMostProgramPoints);
+    m_pointList.count = std::clamp(WholeNumber(items[1].value), 1, kMostProgramPoints);
     if (!RunProgramCommand(std::string(), kProgramPointCommand)) {
         RaiseError(100);
         return kErrorRaised;
@@ -174,9 +177,9 @@ int CScriptRunDlg::DoEntity(const std::string& rest)
     if (count > 0)
         entity->GetPoints(points.data(), count, 0);
     for (int i = 0; i < count; ++i)
-        m_points[std::size_t(i)]
+        m_pointList.points[std::size_t(i)]
             = { points[std::size_t(i)].x, points[std::size_t(i)].y, points[std::size_t(i)].z };
-    m_pointCount = entity->GetTypeCode() == 32 ? 0 : count;
+    m_pointList.count = entity->GetTypeCode() == 32 ? 0 : count;
     return kGoOn;
 }
 

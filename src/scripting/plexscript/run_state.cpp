@@ -23,8 +23,8 @@ bool IsLabelName(const std::string& name)
 } // namespace
 
 CScriptRunDlg::CScriptRunDlg(CKrdDoc* document)
-    : m_document(document)
 {
+    SetDocument(document);
     m_symbols.resize(kMostSymbols + 1);
     m_handles.resize(kFirstStringHandles + 1);
     m_textColor = GetSysColor(COLOR_WINDOWTEXT);
@@ -34,6 +34,7 @@ CScriptRunDlg::CScriptRunDlg(CKrdDoc* document)
 
 CScriptRunDlg::~CScriptRunDlg()
 {
+    SetDocument(nullptr);
     CloseAllFiles();
     CloseOutputWindow();
 }

@@ -7,6 +7,7 @@
 // original file formats); std::string carries them here, cut at 255.
 #pragma once
 
+#include "document/program_points.h"
 #include "platform/types.h"
 
 #include <array>
@@ -69,7 +70,7 @@ constexpr int kLineLimit = 255;
 constexpr int kErrorMessageBase = 50000;
 constexpr int kFileSlots = 4;
 constexpr int kMostInputTargets = 29;
-constexpr int kMostProgramPoints = 200;
+constexpr int kMostProgramPoints = ProgramPointList::kMostPoints;
 constexpr int kInputAnswerLimit = 80;
 
 // One item of an argument list: a variable (kind 1 numeric, 2 string, with
@@ -79,11 +80,6 @@ struct ListItem {
     double value = 0.0;
     int subscript = 0;
     std::string text;
-};
-
-// A point of the program's point list, in world units.
-struct ProgramPoint {
-    double x = 0.0, y = 0.0, z = 0.0;
 };
 
 // One token of a scanned expression.
@@ -195,10 +191,8 @@ public:
     // id outside the drawing.
     double GetEntityArea(int id);
     double GetEntityLength(int id);
-    int GetPointCount() const { return m_pointCount; }
-    const ProgramPoint& GetPoint(int index) const { return m_points[std::size_t(index)]; }
-    // Command 10370's answer: the points the user gave (none when cancelled).
-    void SetProgramPoints(const std::vector<ProgramPoint>& points);
+    int GetPointCount() const { return m_pointList.count; }
+    const CPoint3D& GetPoint(int index) const { return m_pointList.points[std::size_t(index)]; }
 
     // --- run control ---------------------------------------------------------
     // Runs lines while the run mode is 2.
@@ -238,7 +232,8 @@ public:
     int GetLastRaisedError() const { return m_lastRaised; }
     const std::string& GetCommandDescription() const { return m_commandDescription; }
     CKrdDoc* GetDocument() const { return m_document; }
-    void SetDocument(CKrdDoc* document) { m_document = document; }
+    // The drawing the run works on; it holds the run's point list.
+    void SetDocument(CKrdDoc* document);
     // The folder of the program being run (CHAIN and RUN look beside it).
     void SetProgramFolder(const std::string& folder) { m_programFolder = folder; }
 
@@ -411,8 +406,7 @@ private:
     COLORREF m_textColor = 0;
     COLORREF m_backColor = 0;
     // The point list of SETPOINT, ENTITY and POINTVAL.
-    std::array<ProgramPoint, kMostProgramPoints> m_points {};
-    int m_pointCount = 0;
+    ProgramPointList m_pointList;
     // Program values of the system numbers that only programs use.
     int m_sys7 = 0, m_sys103 = 0, m_sys150 = 0, m_sys151 = 0, m_sys460 = 0;
     double m_sys462 = 0.0;

@@ -123,7 +123,7 @@ double CScriptRunDlg::GetSystemValue(int number)
     }
     switch (number) {
     case 1:
-        return m_pointCount;
+        return m_pointList.count;
     case 3:
         return doc ? doc->GetCurrentLayer() : 0.0;
     case 4:
