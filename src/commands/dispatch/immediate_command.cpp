@@ -22,11 +22,11 @@
 #include "document/krd_doc.h"
 #include "document/krd_fillet.h"
 #include "document/krd_mat.h"
-#include "document/krd_merge.h"
 #include "document/krd_trim_double.h"
-#include "document/program_points.h"
 #include "exchange/export/kd_export.h"
 #include "exchange/import/kd_import.h"
+#include "document/krd_merge.h"
+#include "document/program_points.h"
 #include "platform/messages.h"
 
 #include <algorithm>
@@ -337,7 +337,8 @@ const ImmediateRow kImmediateRows[] = {
         nullptr }, // its repeat
     { 10133, 10133, [](ImmediateCall& c) { return RunSelectAll(c.doc); }, nullptr }, // Select All
     { 10108, 10109, RunExecEffectsRow, nullptr }, // Select Fit, Select Patch
-    { 10082, 10082, SelectPrevious, nullptr }, { 10166, 10166, SetSelectionHandles, nullptr },
+    { 10082, 10082, SelectPrevious, nullptr },
+    { 10166, 10166, SetSelectionHandles, nullptr },
     // The drop of a moved or duplicated selection.
     { 10167, 10170, DropSelection, nullptr }, // Duplicate, Selection Move
     { 10341, 10342, DropSelection, nullptr }, // copy by drag, Selection Move
@@ -359,7 +360,8 @@ const ImmediateRow kImmediateRows[] = {
         nullptr },
     // Text size and font (exec_rows_text.h): Decrease size, Increase size,
     // the current font and the format bar's size.
-    { 10791, 10792, RunExecTextRow, nullptr }, { 10795, 10796, RunExecTextRow, nullptr },
+    { 10791, 10792, RunExecTextRow, nullptr },
+    { 10795, 10796, RunExecTextRow, nullptr },
     { 10907, 10910,
         [](ImmediateCall& c) { return RunResizeByHandle(c.doc, c.id, c.points, c.count); },
         nullptr },
@@ -377,7 +379,8 @@ const ImmediateRow kImmediateRows[] = {
     { 10932, 10939,
         [](ImmediateCall& c) { return MirrorFlipSelection(c.doc, c.id, c.points.data(), c.count); },
         nullptr }, // Mirror, Flip
-    { 10996, 10997, [](ImmediateCall& c) { return RunPulseFilm(c.doc, c.id, c.points, c.count); },
+    { 10996, 10997,
+        [](ImmediateCall& c) { return RunPulseFilm(c.doc, c.id, c.points, c.count); },
         nullptr }, // Pulse, Film
     // Lines and points.
     { 10079, 10079, RunExecLinesRow, nullptr }, // Smooth Line
@@ -442,7 +445,8 @@ const ImmediateRow kImmediateRows[] = {
     { 10022, 10022, RunExecFillRow, nullptr }, // same-as commands
     { 10032, 10032, RunExecFillRow, nullptr },
     { 10061, 10062, RunExecFillRow, nullptr }, // same line style, Apply to Selection
-    { 10085, 10085, RunExecFillRow, nullptr }, { 10319, 10319, RunExecFillRow, nullptr },
+    { 10085, 10085, RunExecFillRow, nullptr },
+    { 10319, 10319, RunExecFillRow, nullptr },
     { 10591, 10596, RunExecFillRow, nullptr }, // same dimension settings
     // The other command objects.
     { 10458, 10458, nullptr, "CZoxtKerning" }, // Character Spacing
@@ -451,7 +455,8 @@ const ImmediateRow kImmediateRows[] = {
     { 10324, 10325, FilletCorner, nullptr }, // Chamfer, Fillet
     { 10629, 10630, RoundOff, nullptr }, // Round off line, corners
     { 10016, 10016, TrimDoubleLines, nullptr }, // Trim Double Lines
-    { 10476, 10476, nullptr, "CKrdWeed" }, { 10475, 10475, OptimizeCutterPath, nullptr },
+    { 10476, 10476, nullptr, "CKrdWeed" },
+    { 10475, 10475, OptimizeCutterPath, nullptr },
     { 10320, 10320, [](ImmediateCall& c) { return CKrdMat(&c.doc).Run(); },
         nullptr }, // Material List
     // Views.
