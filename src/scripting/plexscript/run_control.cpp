@@ -129,6 +129,11 @@ void CScriptRunDlg::RunProgram()
 
 void CScriptRunDlg::RaiseError(int number)
 {
+    if (m_quietErrors) {
+        if (!m_lastRaised)
+            m_lastRaised = number;
+        return;
+    }
     if (!m_onErrorLine || m_inHandler) {
         m_inHandler = 0;
         const bool first = !m_stop;

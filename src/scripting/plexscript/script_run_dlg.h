@@ -198,6 +198,9 @@ public:
     // Runs lines while the run mode is 2.
     void RunProgram();
     void RaiseError(int number);
+    // Errors are only recorded: no message, no beep (an evaluation outside
+    // any program).
+    void SetQuietErrors(bool quiet) { m_quietErrors = quiet; }
     void ShowError(int number);
     void EndRun();
     // The posted command started (10369) and ended (10361); timer 1 fired.
@@ -369,6 +372,7 @@ private:
     bool m_runningLines = false;
     int m_waitMode = 0;
     int m_lastRaised = 0;
+    bool m_quietErrors = false;
     // Symbols and stores.
     std::vector<Symbol> m_symbols; // index 0 unused
     int m_symbolCount = 0;
