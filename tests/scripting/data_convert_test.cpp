@@ -158,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, LengthField,
         FieldCase { "[-2^2]", -2 }, FieldCase { "[2", 2 }, FieldCase { "[A+1]", std::nullopt },
         FieldCase { "[1 AND 1]", std::nullopt }, FieldCase { "[5 MOD 2]", std::nullopt },
         FieldCase { "[1,2]", std::nullopt }, FieldCase { "5[bad]", std::nullopt },
-        FieldCase { "[1E308*10]", std::nullopt }, FieldCase { "5'6\"", 5.5 }));
+        FieldCase { "[1E308*10]", std::nullopt }, FieldCase { "1e309", std::nullopt },
+        FieldCase { "5'6\"", 5.5 }));
 
 } // namespace

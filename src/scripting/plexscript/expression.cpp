@@ -197,7 +197,14 @@ double ParseNumber(std::string text)
         if (c == 'D' || c == 'd')
             c = 'E';
     double value = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        // Too large is infinite (which no entry takes), too small is 0.
+        const std::size_t e = text.find('E');
+        const bool small = e != std::string::npos && e + 1 < text.size() && text[e + 1] == '-';
+        value = small ? 0.0 : HUGE_VAL;
+    }
+    (void)end;
     return value;
 }
 

@@ -31,14 +31,18 @@ std::vector<std::string> Strings(const std::vector<CString>& lines)
 
 class CommandBoxTest : public DialogAppTest {
 protected:
-    // Opens the box, types `line` over what it shows and confirms it.
-    void TypeCommand(const char* line)
+    // Opens the box, types `line` over what it shows and confirms it;
+    // `next`, when given, answers the dialog the command then shows.
+    void TypeCommand(const char* line, std::function<void(CDialog&)> next = nullptr,
+        int* nextSeen = nullptr)
     {
         int seen = 0;
         WhenDialogShows(
-            [line](CDialog& box) {
+            [line, next, nextSeen](CDialog& box) {
                 TypeInto(box, CCommandBoxDlg::IDC_COMMAND, line);
                 PressEnter(box);
+                if (next)
+                    WhenDialogShows(next, nextSeen);
             },
             &seen);
         Command(kTypedCommand);
@@ -143,19 +147,25 @@ TEST_P(TypedPointUnderACommaTest, ThePointIsTheNumbersTyped)
     ASSERT_TRUE(comma.IsSet()) << "no de_DE.UTF-8: run tools/install-deps";
     doc->SetDrawingUnit(10.0);
     Command(kLine);
-    TypeCommand(c.line);
+    // A line whose values do not read leaves the point to the command's
+    // own dialog, which the user cancels.
+    int asked = 0;
+    if (c.taken)
+        TypeCommand(c.line);
+    else
+        TypeCommand(c.line, [](CDialog& point) { PressEscape(point); }, &asked);
 
     // The typed point is the Line's first point.
     EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+    EXPECT_TRUE(messages.beeps().empty());
     if (c.taken) {
-        EXPECT_TRUE(messages.beeps().empty());
         ASSERT_EQ(doc->GetInputPointCount(), 1);
         CPoint3D last;
         ASSERT_TRUE(doc->GetCommandLastPoint(&last));
         EXPECT_NEAR(last.x, c.x * 10.0, 1e-9);
         EXPECT_NEAR(last.y, c.y * 10.0, 1e-9);
     } else {
-        EXPECT_FALSE(messages.beeps().empty());
+        EXPECT_EQ(asked, 1);
         EXPECT_EQ(doc->GetInputPointCount(), 0);
     }
     EXPECT_EQ(app->GetPendingTypedPoint(TypedPointKind::Absolute).pending, 0);
@@ -165,20 +175,25 @@ INSTANTIATE_TEST_SUITE_P(Lines, TypedPointUnderACommaTest,
     ::testing::Values(TypedPointCase { "CommaBetween", "POINTXY 10,20", true, 10, 20 },
         TypedPointCase { "CommaAndBlank", "POINTXY 10, 20", true, 10, 20 },
         TypedPointCase { "DecimalPoints", "POINTXY 1.5,2.25", true, 1.5, 2.25 },
-        TypedPointCase { "SignAndExponent", "POINTXY -1.5 2e1", true, -1.5, 20 },
-        // Three numbers are no point (not 10.2 and 30).
-        TypedPointCase { "ThreeNumbers", "POINTXY 10,20,30", false, 0, 0 }),
+        TypedPointCase { "SignAndExponent", "POINTXY -1.5, 2e1", true, -1.5, 20 },
+        TypedPointCase { "Arithmetic", "POINTXY [2*3], 1+1", true, 6, 2 },
+        // Blanks do not separate the values (not -1.5 and 20).
+        TypedPointCase { "BlankBetween", "POINTXY -1.5 2e1", false, 0, 0 },
+        // The third value says whether the cursor only moves: 0 or 1.
+        TypedPointCase { "ThirdValueOutOfRange", "POINTXY 10,20,30", false, 0, 0 }),
     [](const ::testing::TestParamInfo<TypedPointCase>& info) {
         return std::string(info.param.name);
     });
 
-TEST_F(CommandBoxTest, APointCommandWithoutItsTwoNumbersBeepsAndRunsNothing)
+TEST_F(CommandBoxTest, APolarPointWithoutItsDistanceIsLeftToItsDialog)
 {
     Command(kLine);
-    TypeCommand("POINTPOLAR 5");
+    int asked = 0;
+    TypeCommand("POINTPOLAR ,45", [](CDialog& point) { PressEscape(point); }, &asked);
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(doc->GetCurrentCommand(), kLine);
     EXPECT_TRUE(CommandPoints().empty());
-    EXPECT_FALSE(messages.beeps().empty());
+    EXPECT_TRUE(messages.beeps().empty());
     EXPECT_EQ(app->GetPendingTypedPoint(TypedPointKind::Polar).pending, 0);
 }
 
