@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include <cmath>
 #include <ostream>
 
 namespace {
@@ -184,6 +185,46 @@ INSTANTIATE_TEST_SUITE_P(Lines, TypedPointUnderACommaTest,
     [](const ::testing::TestParamInfo<TypedPointCase>& info) {
         return std::string(info.param.name);
     });
+
+// The Arc typed with its direction and angle: two clicks draw an arc of 90
+// degrees around the first, the picture of that arc drawn straight into the
+// drawing.
+TEST_F(CommandBoxTest, ATypedArcTakesItsAngleAndTwoClicksDrawIt)
+{
+    constexpr WORD kArc = 10068;
+    TypeCommand("ARC 1,90");
+    ASSERT_EQ(doc->GetCurrentCommand(), kArc);
+    Click(QPoint(200, 200));
+    Click(QPoint(260, 200));
+    std::vector<int> made;
+    for (int id : doc->GetRootGroup()->GetMemberIDs())
+        if (CEntity* e = doc->GetEntity(id); e && !e->IsErased())
+            made.push_back(id);
+    ASSERT_EQ(made.size(), 1u);
+    CEntity* arc = doc->GetEntity(made[0]);
+    ASSERT_EQ(arc->GetTypeCode(), 16);
+    ASSERT_GE(arc->GetPointCount(), 3);
+    CPoint3D p[3];
+    arc->GetPoints(p, 3, 0);
+    const CPoint3D center = WorldAt(QPoint(200, 200));
+    const CPoint3D start = WorldAt(QPoint(260, 200));
+    const double r = std::hypot(start.x - center.x, start.y - center.y);
+    EXPECT_NEAR(p[0].x, center.x, 1e-6 * r);
+    EXPECT_NEAR(p[0].y, center.y, 1e-6 * r);
+    // The end is the start turned a quarter about the centre.
+    const double turned = std::atan2(p[2].y - p[0].y, p[2].x - p[0].x)
+        - std::atan2(p[1].y - p[0].y, p[1].x - p[0].x);
+    EXPECT_NEAR(std::fabs(std::remainder(turned, 2 * M_PI)), M_PI / 2, 1e-6);
+    const QImage drawn = Repainted();
+
+    arc->SetErased(TRUE);
+    const double side = std::remainder(turned, 2 * M_PI) > 0 ? 1.0 : -1.0;
+    CPoint3D expected[3] = { center, start,
+        CPoint3D(center.x - side * (start.y - center.y), center.y + side * (start.x - center.x),
+            0) };
+    ASSERT_NE(NewEntity(16, expected, 3), 0);
+    EXPECT_EQ(Repainted(), drawn);
+}
 
 TEST_F(CommandBoxTest, APolarPointWithoutItsDistanceIsLeftToItsDialog)
 {
