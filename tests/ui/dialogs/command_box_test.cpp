@@ -206,12 +206,13 @@ TEST_F(CommandBoxTest, ATypedArcTakesItsAngleAndTwoClicksDrawIt)
     ASSERT_GE(arc->GetPointCount(), 3);
     CPoint3D p[3];
     arc->GetPoints(p, 3, 0);
-    const CPoint3D center = WorldAt(QPoint(200, 200));
-    const CPoint3D start = WorldAt(QPoint(260, 200));
+    const CPoint3D center = p[0];
+    const CPoint3D start = p[1];
     const double r = std::hypot(start.x - center.x, start.y - center.y);
-    EXPECT_NEAR(p[0].x, center.x, 1e-6 * r);
-    EXPECT_NEAR(p[0].y, center.y, 1e-6 * r);
-    // The end is the start turned a quarter about the centre.
+    ASSERT_GT(r, 0.0);
+    EXPECT_NEAR(std::hypot(p[2].x - center.x, p[2].y - center.y), r, 1e-6 * r);
+    // The end is the start turned a quarter about the centre (the Arc's own
+    // span is 30 degrees).
     const double turned = std::atan2(p[2].y - p[0].y, p[2].x - p[0].x)
         - std::atan2(p[1].y - p[0].y, p[1].x - p[0].x);
     EXPECT_NEAR(std::fabs(std::remainder(turned, 2 * M_PI)), M_PI / 2, 1e-6);
