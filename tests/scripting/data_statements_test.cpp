@@ -228,6 +228,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, InputAnswers,
             { "8.000" } }),
     [](const testing::TestParamInfo<Answer>& info) { return std::string(info.param.name); });
 
+TEST_F(ProgramData, MessageShowsABoxCaptionedWithABlank)
+{
+    Run("MESSAGE \"Done\", 2;\n");
+    const auto requests = recorder.handler.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(std::string(requests[0].text.GetString()), "Done 2.000");
+    EXPECT_EQ(std::string(requests[0].caption.GetString()), " ");
+}
+
 TEST_F(ProgramData, InputShowsItsPrompt)
 {
     Run("INPUT \"How many?\", N\nINPUT M\n", { std::string("1"), std::string("2") });
@@ -277,6 +286,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SystemValues,
             "SYS(7) = 15\nSYS(7) = 16\nSYS(151) = 0\nSYS(462) = 0.5\nPRINT SYS(7), SYS(151), "
             "SYS(462)\n",
             { "15.000 0.000 0.500" } },
+        Setting { "FolderIsThePathUpToItsFileName",
+            "SYS$(20) = \"/tmp/a/plan.tsy\"\nPRINT SYS$(6)\nSYS$(20) = \"plan\"\n"
+            "PRINT LEN(SYS$(20))\n",
+            { "/tmp/a", "0.000" } },
         Setting { "UnlistedNumbersAreZeroAndEmpty",
             "SYS(5000) = 3\nPRINT SYS(5000), LEN(SYS$(77))\n", { "0.000 0.000" } },
         Setting { "TimeAndDateHaveEightCharacters",

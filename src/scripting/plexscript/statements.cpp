@@ -2,6 +2,7 @@
 // of block IF parts, and the statements that steer the flow of a program.
 #include "scripting/plexscript/script_run_dlg.h"
 
+#include "context/frame_context.h"
 #include "geometry/file_names.h"
 #include "geometry/number_format.h"
 #include "platform/cstring.h"
@@ -344,11 +345,17 @@ int CScriptRunDlg::ExecuteStatement(int code, int length, std::string& line)
     case 53: {
         double number = 0.0;
         std::string string;
-        const int kind = EvaluateExpression(Trimmed(rest), number, string, kSingleValue);
+        std::string said = Trimmed(rest);
+        if (!said.empty() && (said.back() == ';' || said.back() == ','))
+            said.pop_back();
+        const int kind = EvaluateExpression(said, number, string, kSingleValue);
         if (kind == kInvalid || kind < 0)
             return kErrorRaised;
         const std::string text = kind == kNumber ? FormatNumber(number, 1, m_precision) : string;
+        CFrameContext& frame = GetFrameContext();
+        const BOOL wasModal = frame.SetModalActive(TRUE);
         MessageBox(text.c_str(), " ", MB_OK);
+        frame.SetModalActive(wasModal);
         return kGoOn;
     }
     default:

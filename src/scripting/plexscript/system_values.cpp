@@ -49,6 +49,42 @@ COLORREF WithColorPart(COLORREF color, int part, double value)
     return ((color & ~mask) | (COLORREF(WholeNumber(value) & 0xFF) << (8 * part))) | kPaletteFlag;
 }
 
+// The folder a SYS$ number sets, or -1.
+int FolderOf(int number)
+{
+    switch (number) {
+    case 6:
+    case 20:
+        return kDrawingDir;
+    case 21:
+        return kSymbolDir;
+    case 22:
+        return kBmpDir;
+    case 23:
+        return kMacroDir;
+    case 24:
+        return kPlexscriptDir;
+    case 25:
+        return kViewDir;
+    case 27:
+        return kDxfDir;
+    case 28:
+        return kIgesDir;
+    case 29:
+        return kHpglDir;
+    case 30:
+        return kTextDir;
+    case 33:
+        return kWpgDir;
+    case 34:
+        return kMatListDir;
+    case 35:
+        return kWmfDir;
+    default:
+        return -1;
+    }
+}
+
 std::string Time(const char* format)
 {
     const std::time_t now = std::time(nullptr);
@@ -695,8 +731,16 @@ void CScriptRunDlg::SetSystemString(int number, const std::string& text)
     case 40:
         WriteClipboardText(text.substr(0, 255));
         break;
-    default:
+    default: {
+        // The folders: the part of the text before its last separator.
+        const int folder = FolderOf(number);
+        if (folder < 0)
+            break;
+        const std::size_t last = text.find_last_of("/\\");
+        GetAppContext().paths[std::size_t(folder)]
+            = last == std::string::npos ? CString() : CString(text.substr(0, last).c_str());
         break;
+    }
     }
 }
 
