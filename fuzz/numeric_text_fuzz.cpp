@@ -3,6 +3,7 @@
 // back, and a value it accepts must be a finite number.
 #include "geometry/numeric_expression.h"
 #include "geometry/unit_parsing.h"
+#include "scripting/data_convert.h"
 
 #include <cmath>
 #include <cstddef>
@@ -34,14 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int flags : { 0, 0x02, 0x04, 0x08, 0x0E })
         if (ParseAngle(text, &value, flags))
             check(std::isfinite(value));
-    if (EvaluateNumericExpression(text, &value))
+    CDataConvert converter;
+    int status = 1;
+    converter.Evaluate(text, value, 0, status);
+    if (status == 0)
         check(std::isfinite(value));
 
     std::string expanded = text.substr(0, 80);
     ExpandFeetInches(expanded);
     std::string converted = "[" + expanded + "]";
     const std::size_t before = converted.size();
-    ConvertExpressions(converted);
+    converter.ConvertExpressions(converted, 0);
     // Values are only put in where the text stays within the field's length.
     check(converted.size() <= (before > 80 ? before : 80));
     return 0;

@@ -43,6 +43,10 @@ CString CMainFrame::GetPointCountText() const
 
 void CMainFrame::ShowPrompt(WORD command, const char* text)
 {
+    // A text given with a command is that command's prompt from now on
+    // (a running program's prompt for the points it asks for).
+    if (text && command != 0)
+        SetCustomPrompt(text);
     const CKrdDoc* doc = GetCurrentDocument();
     if (!doc || !m_showStatusBar || !m_statusBar.GetSafeHwnd())
         return;

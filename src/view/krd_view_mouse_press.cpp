@@ -42,6 +42,8 @@ constexpr WORD kRepeat = 0x0020;
 constexpr WORD kResetBottom = 0x0080;
 // The band of the points collected so far.
 constexpr int kCollectingBand = 0;
+// A running program's request for points.
+constexpr WORD kProgramPoints = 10370;
 
 } // namespace
 
@@ -54,8 +56,11 @@ bool CKrdView::ReadMouseRibbon(WORD command, RibbonAnswer& answer)
     answer.points = spec.points;
     answer.flags = WORD(spec.flags);
     int most = spec.mostPoints;
+    // A running program's request for points completes at the count it
+    // asked for, the most the request takes.
+    const int query = command == kProgramPoints ? kQueryMostPoints : 0;
     return GetAppContext().ReadCommandRibbon(
-               *m_document, command, &answer.id, &answer.points, 0, &answer.flags, &most)
+               *m_document, command, &answer.id, &answer.points, query, &answer.flags, &most)
         != 0;
 }
 

@@ -5,8 +5,13 @@
 #include "../support/comma_locale.h"
 #include "script_support.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <ostream>
 
 namespace {
@@ -77,6 +82,26 @@ const Case kCases[] = {
         "\"a\"+\"b\"+\"c\"+\"d\"+\"e\"+\"f\"+\"g\"+\"h\"+\"i\"+\"j\"+\"k\"+\"l\"", 0, kString, 0,
         "abcdefghijkl", 0 },
     { "FortyOneTokens", "1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1", 0, -3, 0, "", 103 },
+    // Built-in functions: degrees with pi taken as 3.1415926535898, and the
+    // values the drawing, files and settings give without a drawing.
+    { "SineOfThirtyAsPythonGivesIt", "SIN(30)", 0, kNumber, 0.500000000000001, "", 0 },
+    { "ArcTangentOfOne", "ATAN(1)", 0, kNumber, 44.9999999999999, "", 0 },
+    { "HyperbolicCosineOfDegrees", "HCOS(45)", 0, kNumber, 1.3246090892520073, "", 0 },
+    { "ArcCosineOutsideItsRangeTakesZero", "ACOS(2)", 0, kNumber, 89.9999999999998, "", 104 },
+    { "RoundTakesHalvesUp", "ROUND(-2.5)", 0, kNumber, -2, "", 0 },
+    { "OddOfANegative", "ODD(-3)", 0, kNumber, 1, "", 0 },
+    { "InstrFindsTheFirst", "INSTR(\"ABCABC\", \"CA\")", 0, kNumber, 3, "", 0 },
+    { "MidPastTheEndIsCut", "MID$(\"ABCDEF\", 5, 10)", 0, kString, 0, "EF", 0 },
+    { "CharacterOutsideTheCodesIsZero", "ASC(CHR$(300)) + LEN(CHR$(300))", 0, kNumber, 1, "", 0 },
+    { "EndOfAFileNumberOutsideTheSlots", "EOF(9) + EOF(-1) + EOF(0)", 0, kNumber, 0, "", 0 },
+    { "EndOfAClosedSlot", "EOF(2)", 0, kNumber, 0, "", 0 },
+    { "FourBytesOfANumber", "LEN(MKS$(0.1))", 0, kNumber, 4, "", 0 },
+    { "LayerOutsideTheLayers", "LAYER(256)", 0, kNumber, 0, "", 104 },
+    { "SysNinetyTwoIsNoLonger", "SYS(92)", 0, kNumber, 0, "", 92 },
+    { "ScratchColourIsNineZeros", "SYS$(92)", 0, kString, 0, "000000000", 0 },
+    { "NoDrivesHere", "SYS$(5)", 0, kString, 0, "", 0 },
+    { "FreeSymbolsOfAnEmptyRun", "SYS(181)", 0, kNumber, 300, "", 0 },
+    { "AreaAndLengthWithoutADrawing", "AREA(1) + LENGTH(1)", 0, kNumber, 0, "", 0 },
 };
 
 class Expression : public testing::TestWithParam<Case> { };
@@ -97,6 +122,35 @@ TEST_P(Expression, GivesItsValueAndError)
 
 INSTANTIATE_TEST_SUITE_P(Cases, Expression, testing::ValuesIn(kCases),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// CVS takes four characters as the low half of a number; the upper half is
+// zero, so MKS$ and CVS give back the low four bytes only.
+TEST(ExpressionBytes, CvsBuildsTheLowHalfAndMksGivesIt)
+{
+    const script_test::Evaluation built = script_test::Evaluate("CVS(\"ABCD\")");
+    ASSERT_EQ(built.kind, kNumber);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &built.number, sizeof bits);
+    EXPECT_EQ(bits, 0x44434241u);
+    const script_test::Evaluation back = script_test::Evaluate("CVS(MKS$(0.1))");
+    std::memcpy(&bits, &back.number, sizeof bits);
+    double tenth = 0.1;
+    std::uint64_t tenthBits = 0;
+    std::memcpy(&tenthBits, &tenth, sizeof tenthBits);
+    EXPECT_EQ(bits, tenthBits & 0xFFFFFFFFu);
+}
+
+TEST(ExpressionFiles, ExistSaysWhetherTheFileIsThere)
+{
+    QTemporaryDir dir;
+    const std::string here = dir.filePath("here.txt").toStdString();
+    QFile file(QString::fromStdString(here));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(script_test::Evaluate("EXIST(\"" + here + "\")").number, 1.0);
+    EXPECT_EQ(script_test::Evaluate("EXIST(\"" + here + ".not\")").number, 0.0);
+    EXPECT_EQ(script_test::Evaluate("EXIST(\"\")").number, 0.0);
+}
 
 TEST(ExpressionLocale, ListJoinsWithPointsUnderADecimalComma)
 {

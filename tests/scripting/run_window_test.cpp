@@ -3,13 +3,19 @@
 // Esc in a runaway loop and in a program's command.
 #include "../support/drawing_window.h"
 #include "../support/file_dialog_answer.h"
+#include "../support/modal_answer.h"
 #include "../support/watchdog.h"
+#include "geometry/number_format.h"
 #include "platform/cstring_qt.h"
+#include "scripting/plexscript/script_output_dlg.h"
+#include "scripting/plexscript/script_run_window.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -185,6 +191,137 @@ TEST_F(RunWindow, WithNoDrawingOpenOneIsMadeFirst)
     CKrdDoc* now = app->GetCurrentDocument();
     ASSERT_TRUE(now);
     EXPECT_EQ(now->GetRootGroup()->GetMemberIDs().size(), 1u);
+}
+
+TEST_F(RunWindow, InputIsAnsweredByKeysInItsDialog)
+{
+    const QString path = Write("ask.pxs", "INPUT \"Size?\", N\nPRINT N * 2\n");
+    QString prompt;
+    test_support::WhenModalShown("Plexscript Input", [&prompt](QWidget* window) {
+        for (QLabel* label : window->findChildren<QLabel*>())
+            prompt += label->text();
+        QLineEdit* answer = window->findChild<QLineEdit*>();
+        ASSERT_TRUE(answer);
+        QTest::keyClicks(answer, "21");
+        QTest::keyClick(answer, Qt::Key_Return);
+    });
+    RunThroughGate(path);
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(prompt, "Size?");
+    ASSERT_FALSE(frame->prompts.empty());
+    EXPECT_EQ(frame->prompts.back(), "42.000");
+}
+
+// The window of WINDOW 5, 20 after CLS, COLOR 14, 4 and two PRINTs: grey
+// everywhere but the cells written, which hold cyan text on navy.
+TEST_F(RunWindow, PrintWritesIntoTheOutputWindowsCells)
+{
+    const QString path = Write("window.pxs",
+        "WINDOW 5, 20\nCLS\nCOLOR 14, 4\nLOCATE 2, 3\nPRINT \"AB\"\nPRINT \"C\";\n"
+        "PRINT \"D\"\nANYKEY\nWCLOSE\nPRINT \"closed\"\n");
+    QImage image;
+    CSize cell;
+    QSize size;
+    QTimer::singleShot(400, widget, [&] {
+        plexscript::CScriptRunWindow* run = app->GetScriptRunDlg();
+        plexscript::CScriptOutputDlg* output = run ? run->GetOutputWindow() : nullptr;
+        if (output) {
+            image = output->GetClientImage().copy();
+            cell = output->GetCellSize();
+            size = output->GetWidget()->size();
+            EXPECT_EQ(run->GetOutputRow(), 4);
+            EXPECT_EQ(run->GetOutputColumn(), 1);
+        }
+        QTest::keyClick(widget, Qt::Key_Space);
+    });
+    RunThroughGate(path);
+    ASSERT_TRUE(WaitForRunEnd());
+    ASSERT_FALSE(image.isNull()) << "no output window";
+    ASSERT_FALSE(frame->prompts.empty());
+    EXPECT_EQ(frame->prompts.back(), "closed");
+    EXPECT_EQ(size, QSize(int(22.5 * cell.cx), int(7.5 * cell.cy)));
+    const QRgb grey = qRgb(192, 192, 192);
+    const QRgb navy = qRgb(0, 0, 128);
+    // The cells written: "AB" at row 2, column 3; "C" and then "D" over it
+    // at row 3, column 1 (a PRINT ending in ";" keeps the cursor).
+    const QRect written[] = { QRect(2 * cell.cx, cell.cy, 2 * cell.cx, cell.cy),
+        QRect(0, 2 * cell.cy, cell.cx, cell.cy) };
+    for (const QRect& cells : written) {
+        int ink = 0;
+        for (int y = cells.top(); y <= cells.bottom(); ++y)
+            for (int x = cells.left(); x <= cells.right(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                EXPECT_NE(pixel, grey) << x << "," << y;
+                if (pixel != navy && qGreen(pixel) > 128 && qBlue(pixel) > 128)
+                    ++ink;
+                if (pixel == grey)
+                    return;
+            }
+        EXPECT_GT(ink, 0);
+    }
+    const QRect untouched[] = { QRect(0, 0, image.width(), cell.cy),
+        QRect(0, 4 * cell.cy, image.width(), image.height() - 4 * cell.cy) };
+    for (const QRect& area : untouched)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.pixel(x, y) != grey) {
+                    ADD_FAILURE() << "not grey at " << x << "," << y << ": " << std::hex
+                                  << image.pixel(x, y) << " in " << std::dec << image.width() << "x"
+                                  << image.height();
+                    return;
+                }
+}
+
+// ANYKEY ends on a key (its virtual-key code) and on a button press (0); a
+// move of the mouse does not end it.
+TEST_F(RunWindow, AnyKeyEndsOnAKeyOrAClickNotOnAMove)
+{
+    const QString path = Write("key.pxs", "ANYKEY K\nPRINT K\nANYKEY K$\nPRINT ASC(K$)\n");
+    QTimer::singleShot(300, widget, [this] { QTest::mouseMove(widget, QPoint(40, 40)); });
+    QTimer::singleShot(450, widget, [this] { QTest::keyClick(widget, Qt::Key_A); });
+    QTimer::singleShot(700, widget, [this] {
+        QTest::mouseMove(widget, QPoint(60, 60));
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(60, 60));
+    });
+    RunThroughGate(path);
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(frame->prompts, (std::vector<std::string> { "65.000", "0.000" }));
+    EXPECT_TRUE(Lines().empty());
+}
+
+// SETPOINT shows its prompt and takes the points the user clicks; Esc
+// leaves none, so POINTVAL of the first is error 47.
+TEST_F(RunWindow, SetPointTakesTheClickedPointsAndEscLeavesNone)
+{
+    const QString path = Write("points.pxs",
+        "PRECISION 6\nSETPOINT \"Pick two\", 2\nPOINTVAL X, Y, 2\nPRINT X, Y, SYS(1)\n");
+    CString shown;
+    QTimer::singleShot(300, widget, [&] {
+        shown = frame->GetPromptText();
+        Click(QPoint(100, 80));
+    });
+    QTimer::singleShot(450, widget, [&] { Click(QPoint(160, 120)); });
+    RunThroughGate(path);
+    ASSERT_TRUE(WaitForRunEnd());
+    for (const auto& m : messages.requests())
+        ADD_FAILURE() << m.text.GetString();
+    EXPECT_EQ(std::string(shown.GetString()), "Pick two");
+    const CPoint3D second = WorldAt(QPoint(160, 120));
+    const double unit = doc->GetDrawingUnit();
+    ASSERT_FALSE(frame->prompts.empty());
+    EXPECT_EQ(frame->prompts.back(),
+        FormatNumber(second.x / unit, 1, 6) + " " + FormatNumber(second.y / unit, 1, 6)
+            + " 2.000000");
+    EXPECT_TRUE(Lines().empty());
+
+    messages.QueueAnswer(IDNO);
+    QTimer::singleShot(300, widget, [this] { QTest::keyClick(widget, Qt::Key_Escape); });
+    RunThroughGate(Write("cancel.pxs", "SETPOINT \"Pick\", 1\nPOINTVAL X, Y, 1\n"));
+    ASSERT_TRUE(WaitForRunEnd());
+    ASSERT_EQ(messages.requests().size(), 2u);
+    EXPECT_EQ(messages.requests()[0].text, "Terminate the Plexscript/Macro now?");
+    EXPECT_NE(
+        std::string(messages.requests()[1].text.GetString()).find("Error 47"), std::string::npos);
 }
 
 } // namespace

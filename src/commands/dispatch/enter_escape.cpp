@@ -9,6 +9,7 @@
 #include "context/view_port.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
+#include "document/program_points.h"
 #include "entities/entity.h"
 
 #include <vector>
@@ -169,6 +170,10 @@ void CKrdDoc::OnCancelCommand()
                 view->SetCommandCursor(view->GetCurrentPoint());
         }
     } else {
+        // A program asking for points that gets none goes on with none.
+        if (current == kProgramPoint)
+            if (ProgramPointList* points = GetProgramPointList(this))
+                points->count = 0;
         if (view && IsCursorHidden())
             view->RedrawAllAndFeedback();
         EraseCommandRubberBand(current);

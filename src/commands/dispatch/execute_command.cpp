@@ -10,6 +10,7 @@
 #include "context/view_port.h"
 #include "document/command_classes.h"
 #include "document/krd_doc.h"
+#include "document/program_points.h"
 #include "entities/draw_entity.h"
 
 namespace {
@@ -330,5 +331,7 @@ CommandInputState CurrentInputState(const CAppContext& app, CKrdDoc& doc)
     doc.GetCommandFilePath(state.attributeText);
     // Tracing with the tablet, calibrating or under way.
     state.digitizerTracing = doc.GetTabletMode() != 0;
+    if (const ProgramPointList* points = GetProgramPointList(&doc))
+        state.macroPointCount = points->count;
     return state;
 }

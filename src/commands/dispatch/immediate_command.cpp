@@ -26,6 +26,7 @@
 #include "exchange/export/kd_export.h"
 #include "exchange/import/kd_import.h"
 #include "document/krd_merge.h"
+#include "document/program_points.h"
 #include "platform/messages.h"
 
 #include <algorithm>
@@ -303,6 +304,20 @@ int ExportWpg(ImmediateCall& call)
     return exporter.ExportWpgFile();
 }
 
+// A running program's points: the count and the points into the list the
+// program attached to the drawing.
+int StoreProgramPoints(ImmediateCall& call)
+{
+    ProgramPointList* list = GetProgramPointList(&call.doc);
+    if (!list)
+        return 0;
+    const int count = std::clamp(call.count, 0, ProgramPointList::kMostPoints);
+    list->count = count;
+    for (int i = 0; i < count; ++i)
+        list->points[std::size_t(i)] = call.points[std::size_t(i)];
+    return 1;
+}
+
 constexpr const char* kCmdExec = "CKrdCmdExec";
 constexpr const char* kZoom = "CKrdZoom";
 
@@ -416,6 +431,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10216, 10216, RunExecUndoRow, nullptr }, // Line Angle
     { 10300, 10300, RunExecToolsRow, nullptr }, // Options...
     { 10761, 10761, RunExecToolsRow, nullptr }, // Align && Distribute
+    { 10370, 10370, StoreProgramPoints, nullptr }, // a running program's points
     { 10123, 10123, [](ImmediateCall& c) { return RunPlexscriptProgram(c.doc); },
         nullptr }, // Run Plexscript...
     { 10124, 10124, [](ImmediateCall& c) { return RunKeystrokeMacro(c.doc); },

@@ -4,12 +4,16 @@
 // statements' argument list.
 #include "scripting/plexscript/script_run_dlg.h"
 
+#include "context/view_port.h"
+#include "document/krd_doc.h"
 #include "geometry/number_format.h"
 
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 
 namespace plexscript {
 
@@ -193,7 +197,14 @@ double ParseNumber(std::string text)
         if (c == 'D' || c == 'd')
             c = 'E';
     double value = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        // Too large is infinite (which no entry takes), too small is 0.
+        const std::size_t e = text.find('E');
+        const bool small = e != std::string::npos && e + 1 < text.size() && text[e + 1] == '-';
+        value = small ? 0.0 : HUGE_VAL;
+    }
+    (void)end;
     return value;
 }
 
@@ -664,9 +675,68 @@ void CScriptRunDlg::CallFunction(int code, std::vector<double>& numbers,
             AppendCountedString(string, s);
         break;
     }
+    case 3:
+        number = GetEntityArea(ToInt(x) - 1);
+        break;
+    case 19:
+        number = GetEntityLength(ToInt(x) - 1);
+        break;
+    case 8: {
+        // The four characters are the low half of the double; the upper
+        // half is zero.
+        std::uint64_t bits = 0;
+        const std::string& s = str(0);
+        for (std::size_t i = 0; i < 4 && i < s.size(); ++i)
+            bits |= std::uint64_t(static_cast<unsigned char>(s[i])) << (8 * i);
+        std::memcpy(&number, &bits, sizeof number);
+        break;
+    }
+    case 53: {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &x, sizeof bits);
+        for (int i = 0; i < 4; ++i)
+            string += char((bits >> (8 * i)) & 0xFF);
+        break;
+    }
+    case 9:
+        number = GetFileEndFlag(ToInt(x));
+        break;
+    case 11: {
+        std::error_code error;
+        number = !str(0).empty() && std::filesystem::exists(str(0), error) ? 1.0 : 0.0;
+        break;
+    }
+    case 24:
+    case 25: {
+        CViewPort* view = m_document ? m_document->GetActiveView() : nullptr;
+        if (view) {
+            const double unit = m_document->GetDrawingUnit();
+            const CPoint3D world { num(0) * unit, num(1) * unit, num(2) * unit };
+            CPoint3D device;
+            view->WorldToDevice(&world, &device, 1);
+            number = code == 24 ? device.x : device.y;
+        }
+        break;
+    }
+    case 30:
+        number = GetSystemValue(ToInt(x));
+        break;
+    case 56:
+        string = GetSystemString(ToInt(x)).substr(0, kLineLimit);
+        break;
+    case 35: {
+        if (x < 0.0 || x > 255.0) {
+            RaiseError(104);
+            break;
+        }
+        if (m_document) {
+            const int layer = ToInt(x);
+            number = m_document->GetLayerFlags(layer)
+                | (m_document->GetCurrentLayer() == layer ? 8 : 0);
+        }
+        break;
+    }
     default:
-        // The drawing's measures, files and settings are not reached from
-        // here: they answer 0 or the empty string.
         break;
     }
 }

@@ -129,6 +129,11 @@ void CScriptRunDlg::RunProgram()
 
 void CScriptRunDlg::RaiseError(int number)
 {
+    if (m_quietErrors) {
+        if (!m_lastRaised)
+            m_lastRaised = number;
+        return;
+    }
     if (!m_onErrorLine || m_inHandler) {
         m_inHandler = 0;
         const bool first = !m_stop;
@@ -192,6 +197,8 @@ void CScriptRunDlg::EndRun()
     m_numeric.clear();
     m_numeric.shrink_to_fit();
     DropParsedForms();
+    CloseAllFiles();
+    CloseOutputWindow();
     m_runMode = 0;
     m_runEnded = true;
 }

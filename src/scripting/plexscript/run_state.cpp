@@ -2,6 +2,9 @@
 // string slots and the string handles behind them.
 #include "scripting/plexscript/script_run_dlg.h"
 
+#include "platform/sys_colors.h"
+#include "scripting/plexscript/script_output_dlg.h"
+
 #include <algorithm>
 
 namespace plexscript {
@@ -20,14 +23,21 @@ bool IsLabelName(const std::string& name)
 } // namespace
 
 CScriptRunDlg::CScriptRunDlg(CKrdDoc* document)
-    : m_document(document)
 {
+    SetDocument(document);
     m_symbols.resize(kMostSymbols + 1);
     m_handles.resize(kFirstStringHandles + 1);
+    m_textColor = GetSysColor(COLOR_WINDOWTEXT);
+    m_backColor = GetSysColor(COLOR_WINDOW);
     ResetRunState();
 }
 
-CScriptRunDlg::~CScriptRunDlg() = default;
+CScriptRunDlg::~CScriptRunDlg()
+{
+    SetDocument(nullptr);
+    CloseAllFiles();
+    CloseOutputWindow();
+}
 
 int CScriptRunDlg::CompareCountedStrings(const std::string& a, const std::string& b)
 {

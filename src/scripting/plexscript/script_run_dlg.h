@@ -7,19 +7,24 @@
 // original file formats); std::string carries them here, cut at 255.
 #pragma once
 
+#include "document/program_points.h"
 #include "platform/types.h"
 
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 class CKrdDoc;
+struct CPoint3D;
 
 namespace plexscript {
+
+class CScriptOutputDlg;
 
 // Result codes of a line.
 enum LineResult : int {
@@ -63,6 +68,19 @@ constexpr int kTextBlockBytes = 4096;
 constexpr int kMostNesting = 8;
 constexpr int kLineLimit = 255;
 constexpr int kErrorMessageBase = 50000;
+constexpr int kFileSlots = 4;
+constexpr int kMostInputTargets = 29;
+constexpr int kMostProgramPoints = ProgramPointList::kMostPoints;
+constexpr int kInputAnswerLimit = 80;
+
+// One item of an argument list: a variable (kind 1 numeric, 2 string, with
+// its symbol and subscript), a number (8), a file number (14), a text (9).
+struct ListItem {
+    int kind = 0;
+    double value = 0.0;
+    int subscript = 0;
+    std::string text;
+};
 
 // One token of a scanned expression.
 struct Token {
@@ -122,6 +140,8 @@ public:
     const std::vector<int>& ArgKinds() const { return m_kinds; }
     const std::vector<double>& ArgValues() const { return m_values; }
     const std::vector<std::string>& ArgStrings() const { return m_strings; }
+    // The argument list as items.
+    std::vector<ListItem> ListItems() const;
 
     // --- loading -------------------------------------------------------------
     // 1 when the file was read and stored whole.
@@ -147,10 +167,40 @@ public:
     int ExecuteLine(std::string line);
     static void LookupStatement(const std::string& line, int& code, int& length);
 
+    // --- input, output and files ----------------------------------------------
+    // Closes every open file slot.
+    void CloseAllFiles();
+    // The end flag of slot n (1..4); 0 for any other number.
+    int GetFileEndFlag(int slot) const;
+    int GetInputCancelled() const { return m_inputCancelled; }
+    // The output window of WINDOW (null when none is open), its cursor
+    // (column, row from 1) and colours.
+    CScriptOutputDlg* GetOutputWindow() const { return m_output.get(); }
+    int GetOutputColumn() const { return m_outColumn; }
+    int GetOutputRow() const { return m_outRow; }
+    COLORREF GetOutputTextColor() const { return m_textColor; }
+    COLORREF GetOutputBackColor() const { return m_backColor; }
+    void CloseOutputWindow();
+
+    // --- the drawing and the settings ------------------------------------------
+    double GetSystemValue(int number);
+    void SetSystemValue(int number, double value);
+    std::string GetSystemString(int number);
+    void SetSystemString(int number, const std::string& text);
+    // AREA and LENGTH of the object with this id (drawing units); 0 for an
+    // id outside the drawing.
+    double GetEntityArea(int id);
+    double GetEntityLength(int id);
+    int GetPointCount() const { return m_pointList.count; }
+    const CPoint3D& GetPoint(int index) const { return m_pointList.points[std::size_t(index)]; }
+
     // --- run control ---------------------------------------------------------
     // Runs lines while the run mode is 2.
     void RunProgram();
     void RaiseError(int number);
+    // Errors are only recorded: no message, no beep (an evaluation outside
+    // any program).
+    void SetQuietErrors(bool quiet) { m_quietErrors = quiet; }
     void ShowError(int number);
     void EndRun();
     // The posted command started (10369) and ended (10361); timer 1 fired.
@@ -185,7 +235,8 @@ public:
     int GetLastRaisedError() const { return m_lastRaised; }
     const std::string& GetCommandDescription() const { return m_commandDescription; }
     CKrdDoc* GetDocument() const { return m_document; }
-    void SetDocument(CKrdDoc* document) { m_document = document; }
+    // The drawing the run works on; it holds the run's point list.
+    void SetDocument(CKrdDoc* document);
     // The folder of the program being run (CHAIN and RUN look beside it).
     void SetProgramFolder(const std::string& folder) { m_programFolder = folder; }
 
@@ -208,6 +259,14 @@ protected:
     virtual void SetWaitMode(int mode) { m_waitMode = mode; }
     // Posts 10361 to itself: the run goes on once the caller returned.
     virtual void PostResume();
+    // INPUT's question: 1 with the answer on OK, 0 on Cancel or Esc.
+    virtual int AskInput(const std::string& prompt, std::string& answer);
+    // ANYKEY's wait: the key's virtual-key code, 0 for a mouse button, 32
+    // when the frame's interrupt command came.
+    virtual int WaitForAnyKey();
+    // The clipboard's text and its replacement (SYS$(40)).
+    virtual std::string ReadClipboardText();
+    virtual void WriteClipboardText(const std::string& text);
 
 private:
     struct Symbol {
@@ -253,6 +312,27 @@ private:
     int DoResume(const std::string& rest);
     int DoPrint(std::string rest);
     int DoChainOrRun(const std::string& rest, bool run);
+    int DoInput(const std::string& rest);
+    int DoWindowStatement(int code, const std::string& rest);
+    int DoAnyKey(const std::string& rest);
+    int DoFilePrint(const std::string& text, bool lineEnd);
+    int DoOpen(const std::string& rest);
+    int DoClose(const std::string& rest);
+    int DoGetPut(const std::string& rest, bool put);
+    void GiveInputText(const std::string& text, const std::vector<std::pair<int, int>>& targets,
+        const std::vector<int>& kinds);
+    int DoSysStatement(const std::string& rest, bool text);
+    int DoLayerStatement(const std::string& rest);
+    int DoEntity(const std::string& rest);
+    int DoGetAttr(const std::string& rest);
+    int DoPutAttr(const std::string& rest);
+    int DoGetSelect(const std::string& rest);
+    int DoGetXY(const std::string& rest);
+    int DoPointVal(const std::string& rest);
+    int DoSetPoint(const std::string& rest);
+    int ReadObjectNumber(const std::string& rest);
+    bool ReadNumericTarget(std::string& text, int& symbol, int& subscript);
+    double MeasureEntity(int id, bool area);
     int LabelValue(const std::string& rest);
     void LeaveIfLevels(int oldPosition);
     bool IsBlockIfLine(int index) const;
@@ -292,6 +372,7 @@ private:
     bool m_runningLines = false;
     int m_waitMode = 0;
     int m_lastRaised = 0;
+    bool m_quietErrors = false;
     // Symbols and stores.
     std::vector<Symbol> m_symbols; // index 0 unused
     int m_symbolCount = 0;
@@ -314,6 +395,25 @@ private:
     int m_lastError = 0;
     int m_precision = 3;
     std::string m_commandDescription;
+    // File slots 1..4 (0 unused).
+    struct FileSlot {
+        std::FILE* stream = nullptr;
+        int mode = 0;
+        bool atEnd = false;
+        int recordLength = 0;
+    };
+    std::array<FileSlot, kFileSlots + 1> m_files {};
+    int m_inputCancelled = 0;
+    std::unique_ptr<CScriptOutputDlg> m_output;
+    int m_outColumn = 1;
+    int m_outRow = 1;
+    COLORREF m_textColor = 0;
+    COLORREF m_backColor = 0;
+    // The point list of SETPOINT, ENTITY and POINTVAL.
+    ProgramPointList m_pointList;
+    // Program values of the system numbers that only programs use.
+    int m_sys7 = 0, m_sys103 = 0, m_sys150 = 0, m_sys151 = 0, m_sys460 = 0;
+    double m_sys462 = 0.0;
     // Evaluation stacks (1-based: entry 0 is unused).
     std::vector<int> m_kinds;
     std::vector<double> m_values;

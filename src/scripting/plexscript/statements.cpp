@@ -2,10 +2,12 @@
 // of block IF parts, and the statements that steer the flow of a program.
 #include "scripting/plexscript/script_run_dlg.h"
 
+#include "context/frame_context.h"
 #include "geometry/file_names.h"
 #include "geometry/number_format.h"
 #include "platform/cstring.h"
 #include "platform/resources.h"
+#include "scripting/plexscript/script_output_dlg.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -75,6 +77,7 @@ constexpr Keyword kKeywords[] = {
 };
 
 constexpr int kKeywordLimit = 10;
+constexpr WORD kRedrawCommand = 10040;
 
 std::string Trimmed(const std::string& text)
 {
@@ -186,6 +189,7 @@ int CScriptRunDlg::ExecuteLine(std::string line)
         if (notTaken)
             return kGoOn;
         if (line[0] == '>') {
+            CloseOutputWindow();
             if (RunProgramCommand(Trimmed(line.substr(1)), 0))
                 return kCommandPosted;
             RaiseError(100);
@@ -261,6 +265,43 @@ int CScriptRunDlg::ExecuteStatement(int code, int length, std::string& line)
         return kProgramEnds;
     case 12:
         return DoPrint(rest);
+    case 1:
+        return DoInput(rest);
+    case 13:
+        return DoAnyKey(rest);
+    case 14:
+        return DoOpen(rest);
+    case 17:
+        return DoClose(rest);
+    case 33:
+        return DoGetPut(rest, false);
+    case 34:
+        return DoGetPut(rest, true);
+    case 8:
+        return DoGetXY(rest);
+    case 10:
+        return DoPointVal(rest);
+    case 11:
+        return DoSetPoint(rest);
+    case 29:
+        return DoSysStatement(rest, false);
+    case 52:
+        return DoSysStatement(rest, true);
+    case 30:
+        return DoLayerStatement(rest);
+    case 31:
+        if (RunProgramCommand(std::string(), kRedrawCommand))
+            return kCommandPosted;
+        RaiseError(100);
+        return kErrorRaised;
+    case 32:
+        return DoEntity(rest);
+    case 35:
+        return DoGetAttr(rest);
+    case 36:
+        return DoPutAttr(rest);
+    case 54:
+        return DoGetSelect(rest);
     case 19: {
         double number = 0.0;
         std::string string;
@@ -296,9 +337,7 @@ int CScriptRunDlg::ExecuteStatement(int code, int length, std::string& line)
     case 44:
     case 45:
     case 46:
-        // The output window is not built: PRINT shows on the prompt line,
-        // and the statements that arrange the window change nothing.
-        return kGoOn;
+        return DoWindowStatement(code, rest);
     case 49:
         return DoOnError(rest);
     case 50:
@@ -306,16 +345,20 @@ int CScriptRunDlg::ExecuteStatement(int code, int length, std::string& line)
     case 53: {
         double number = 0.0;
         std::string string;
-        const int kind = EvaluateExpression(Trimmed(rest), number, string, kSingleValue);
+        std::string said = Trimmed(rest);
+        if (!said.empty() && (said.back() == ';' || said.back() == ','))
+            said.pop_back();
+        const int kind = EvaluateExpression(said, number, string, kSingleValue);
         if (kind == kInvalid || kind < 0)
             return kErrorRaised;
         const std::string text = kind == kNumber ? FormatNumber(number, 1, m_precision) : string;
+        CFrameContext& frame = GetFrameContext();
+        const BOOL wasModal = frame.SetModalActive(TRUE);
         MessageBox(text.c_str(), " ", MB_OK);
+        frame.SetModalActive(wasModal);
         return kGoOn;
     }
     default:
-        // Input, files, the drawing's entities and settings: statements of
-        // this language that this build does not run.
         RaiseError(38);
         return kErrorRaised;
     }
@@ -689,19 +732,31 @@ int CScriptRunDlg::DoResume(const std::string& rest)
 int CScriptRunDlg::DoPrint(std::string rest)
 {
     rest = Trimmed(rest);
-    if (!rest.empty() && (rest.back() == ';' || rest.back() == ','))
+    bool lineEnd = true;
+    if (!rest.empty() && (rest.back() == ';' || rest.back() == ',')) {
         rest.pop_back();
-    // A file number first: PRINT to a file slot, and no slot is open.
-    if (!rest.empty() && rest[0] == '#') {
-        RaiseError(45);
-        return kErrorRaised;
+        lineEnd = false;
     }
     double number = 0.0;
     std::string string;
+    if (!rest.empty() && rest.find('#') != std::string::npos) {
+        EvaluateExpression(rest, number, string, kReferenceList);
+        if (m_kinds.size() > 1 && m_kinds[1] == 14)
+            return DoFilePrint(rest, lineEnd);
+    }
     const int kind = EvaluateExpression(rest, number, string, kSingleValue);
     if (kind != kNumber && kind != kString && kind != kJoined)
         return kErrorRaised;
-    ShowPromptText(kind == kNumber ? FormatNumber(number, 1, m_precision) : string);
+    const std::string text = kind == kNumber ? FormatNumber(number, 1, m_precision) : string;
+    if (!m_output) {
+        ShowPromptText(text);
+        return kGoOn;
+    }
+    m_output->WriteAt(m_outColumn, m_outRow, text, m_textColor, m_backColor);
+    if (lineEnd) {
+        m_outColumn = 1;
+        ++m_outRow;
+    }
     return kGoOn;
 }
 

@@ -2,7 +2,7 @@
 // command lines, and command 10159 that runs the line typed.
 #include "ui/dialogs/command_box_dlg.h"
 
-#include "commands/dispatch/kd_cmd.h"
+#include "scripting/kd_cmd.h"
 #include "context/frame_context.h"
 #include "platform/ddx.h"
 #include "platform/dialog_controls.h"
@@ -147,7 +147,9 @@ int RunCommandBoxCommand(CKrdDoc& document)
     if (result == IDOK && !box.m_text.IsEmpty()) {
         auto interpreter = std::make_unique<CKdCmd>(&document);
         CString line = box.m_text;
-        interpreter->Execute(line.GetString());
+        // A name no command has runs nothing: a beep says so.
+        if (!interpreter->Execute(line.GetString()))
+            MessageBeep(0);
     }
     return result;
 }

@@ -4,6 +4,7 @@
 // and the value is written back in the field's precision.
 #include "ui/framework/edit_value.h"
 
+#include "context/app_context.h"
 #include "context/frame_context.h"
 #include "geometry/numeric_expression.h"
 #include "geometry/unit_parsing.h"
@@ -11,6 +12,7 @@
 #include "platform/dialog_controls.h"
 #include "platform/resources.h"
 #include "platform/wnd.h"
+#include "scripting/data_convert.h"
 
 #include <algorithm>
 #include <cctype>
@@ -131,7 +133,7 @@ bool ReadValue(std::string text, int flags, double* value)
     }
     if (text.find('[') == std::string::npos)
         text = "[" + text + "]";
-    ConvertExpressions(text, kMostInput);
+    CDataConvert(GetAppContext().GetActiveDocument()).ConvertExpressions(text, 0);
     if (flags & kEditPlainNumber)
         return ScanNumber(text, value);
     return ParseAngle(text, value, flags);

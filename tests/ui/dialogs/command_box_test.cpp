@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include <cmath>
 #include <ostream>
 
 namespace {
@@ -31,14 +32,18 @@ std::vector<std::string> Strings(const std::vector<CString>& lines)
 
 class CommandBoxTest : public DialogAppTest {
 protected:
-    // Opens the box, types `line` over what it shows and confirms it.
-    void TypeCommand(const char* line)
+    // Opens the box, types `line` over what it shows and confirms it;
+    // `next`, when given, answers the dialog the command then shows.
+    void TypeCommand(const char* line, std::function<void(CDialog&)> next = nullptr,
+        int* nextSeen = nullptr)
     {
         int seen = 0;
         WhenDialogShows(
-            [line](CDialog& box) {
+            [line, next, nextSeen](CDialog& box) {
                 TypeInto(box, CCommandBoxDlg::IDC_COMMAND, line);
                 PressEnter(box);
+                if (next)
+                    WhenDialogShows(next, nextSeen);
             },
             &seen);
         Command(kTypedCommand);
@@ -143,19 +148,25 @@ TEST_P(TypedPointUnderACommaTest, ThePointIsTheNumbersTyped)
     ASSERT_TRUE(comma.IsSet()) << "no de_DE.UTF-8: run tools/install-deps";
     doc->SetDrawingUnit(10.0);
     Command(kLine);
-    TypeCommand(c.line);
+    // A line whose values do not read leaves the point to the command's
+    // own dialog, which the user cancels.
+    int asked = 0;
+    if (c.taken)
+        TypeCommand(c.line);
+    else
+        TypeCommand(c.line, [](CDialog& point) { PressEscape(point); }, &asked);
 
     // The typed point is the Line's first point.
     EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+    EXPECT_TRUE(messages.beeps().empty());
     if (c.taken) {
-        EXPECT_TRUE(messages.beeps().empty());
         ASSERT_EQ(doc->GetInputPointCount(), 1);
         CPoint3D last;
         ASSERT_TRUE(doc->GetCommandLastPoint(&last));
         EXPECT_NEAR(last.x, c.x * 10.0, 1e-9);
         EXPECT_NEAR(last.y, c.y * 10.0, 1e-9);
     } else {
-        EXPECT_FALSE(messages.beeps().empty());
+        EXPECT_EQ(asked, 1);
         EXPECT_EQ(doc->GetInputPointCount(), 0);
     }
     EXPECT_EQ(app->GetPendingTypedPoint(TypedPointKind::Absolute).pending, 0);
@@ -165,20 +176,66 @@ INSTANTIATE_TEST_SUITE_P(Lines, TypedPointUnderACommaTest,
     ::testing::Values(TypedPointCase { "CommaBetween", "POINTXY 10,20", true, 10, 20 },
         TypedPointCase { "CommaAndBlank", "POINTXY 10, 20", true, 10, 20 },
         TypedPointCase { "DecimalPoints", "POINTXY 1.5,2.25", true, 1.5, 2.25 },
-        TypedPointCase { "SignAndExponent", "POINTXY -1.5 2e1", true, -1.5, 20 },
-        // Three numbers are no point (not 10.2 and 30).
-        TypedPointCase { "ThreeNumbers", "POINTXY 10,20,30", false, 0, 0 }),
+        TypedPointCase { "SignAndExponent", "POINTXY -1.5, 2e1", true, -1.5, 20 },
+        TypedPointCase { "Arithmetic", "POINTXY [2*3], 1+1", true, 6, 2 },
+        // Blanks do not separate the values (not -1.5 and 20).
+        TypedPointCase { "BlankBetween", "POINTXY -1.5 2e1", false, 0, 0 },
+        // The third value says whether the cursor only moves: 0 or 1.
+        TypedPointCase { "ThirdValueOutOfRange", "POINTXY 10,20,30", false, 0, 0 }),
     [](const ::testing::TestParamInfo<TypedPointCase>& info) {
         return std::string(info.param.name);
     });
 
-TEST_F(CommandBoxTest, APointCommandWithoutItsTwoNumbersBeepsAndRunsNothing)
+// The Arc typed with its direction and angle: two clicks draw an arc of 90
+// degrees around the first, the picture of that arc drawn straight into the
+// drawing.
+TEST_F(CommandBoxTest, ATypedArcTakesItsAngleAndTwoClicksDrawIt)
+{
+    constexpr WORD kArc = 10068;
+    TypeCommand("ARC 1,90");
+    ASSERT_EQ(doc->GetCurrentCommand(), kArc);
+    Click(QPoint(200, 200));
+    Click(QPoint(260, 200));
+    std::vector<int> made;
+    for (int id : doc->GetRootGroup()->GetMemberIDs())
+        if (CEntity* e = doc->GetEntity(id); e && !e->IsErased())
+            made.push_back(id);
+    ASSERT_EQ(made.size(), 1u);
+    CEntity* arc = doc->GetEntity(made[0]);
+    ASSERT_EQ(arc->GetTypeCode(), 16);
+    ASSERT_GE(arc->GetPointCount(), 3);
+    CPoint3D p[3];
+    arc->GetPoints(p, 3, 0);
+    const CPoint3D center = p[0];
+    const CPoint3D start = p[1];
+    const double r = std::hypot(start.x - center.x, start.y - center.y);
+    ASSERT_GT(r, 0.0);
+    EXPECT_NEAR(std::hypot(p[2].x - center.x, p[2].y - center.y), r, 1e-6 * r);
+    // The end is the start turned a quarter about the centre (the Arc's own
+    // span is 30 degrees).
+    const double turned = std::atan2(p[2].y - p[0].y, p[2].x - p[0].x)
+        - std::atan2(p[1].y - p[0].y, p[1].x - p[0].x);
+    EXPECT_NEAR(std::fabs(std::remainder(turned, 2 * M_PI)), M_PI / 2, 1e-6);
+    const QImage drawn = Repainted();
+
+    arc->SetErased(TRUE);
+    const double side = std::remainder(turned, 2 * M_PI) > 0 ? 1.0 : -1.0;
+    CPoint3D expected[3] = { center, start,
+        CPoint3D(center.x - side * (start.y - center.y), center.y + side * (start.x - center.x),
+            0) };
+    ASSERT_NE(NewEntity(16, expected, 3), 0);
+    EXPECT_EQ(Repainted(), drawn);
+}
+
+TEST_F(CommandBoxTest, APolarPointWithoutItsDistanceIsLeftToItsDialog)
 {
     Command(kLine);
-    TypeCommand("POINTPOLAR 5");
+    int asked = 0;
+    TypeCommand("POINTPOLAR ,45", [](CDialog& point) { PressEscape(point); }, &asked);
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(doc->GetCurrentCommand(), kLine);
     EXPECT_TRUE(CommandPoints().empty());
-    EXPECT_FALSE(messages.beeps().empty());
+    EXPECT_TRUE(messages.beeps().empty());
     EXPECT_EQ(app->GetPendingTypedPoint(TypedPointKind::Polar).pending, 0);
 }
 
