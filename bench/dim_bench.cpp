@@ -8,9 +8,9 @@
 #include "dimension/kd_dim.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
-#include "entities/explode_primitives.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
+#include "render/dimension_previews.h"
 #include "render/line_settings.h"
 #include "view/krd_view.h"
 
@@ -86,6 +86,7 @@ struct DimensionScene {
         view.SetDeviceCenter(0.0, double(kHeight));
         view.UpdateViewTransform();
         CAppContext& app = GetAppContext();
+        doc.SetDrawingUnit(1.0);
         app.SetDimTextSize(8.0);
         app.SetDimTextLocation(1);
         app.SetDimArrowType(8);
@@ -101,10 +102,12 @@ struct DimensionScene {
             dim.CreateLinear(nullptr, points, &count);
         }
         if (exploded) {
+            // Each dimension as the Explode command takes it, one at a time.
             const int first = doc.GetNextEntityID();
-            ExplodeToPrimitives(std::string { char(75) }.c_str(), 0, &doc);
-            for (int id = 1; id < first; ++id)
+            for (int id = 1; id < first; ++id) {
+                ExplodeDimension(&doc, &view, doc.GetEntity(id));
                 doc.SetEntityDeleted(id, 1);
+            }
         }
         for (int id = 1; id < doc.GetNextEntityID(); ++id)
             if (CEntity* e = doc.GetEntity(id); e && !e->IsErased())
