@@ -262,18 +262,9 @@ int CKdDim::CreateAngular(CDC* dc, CPoint3D* points, int* count)
     m_bEmit = 1;
     if (!PreviewAngular(dc, points, *count, FALSE))
         return 1;
-    const CString style = FormatStyle(kDimAngularKind);
     *count = kAngularPoints;
-    m_attr.SetLineThickness(0.0f);
-    if (m_bStatic) {
-        std::snprintf(m_szText, sizeof m_szText, "%s", style.GetString());
-        return DrawAngular(dc, points, kAngularPoints);
-    }
-    m_strStyle = style;
-    AppendFontTag(1);
-    m_attr.SetLineScale(float(m_dArrowSize));
-    m_attr.SetTypeCode(BYTE(74));
-    return m_pDoc && m_pDoc->AddEntityChunked(&m_attr, m_strStyle, points, kAngularPoints) ? 1 : 0;
+    return StoreDimension(
+        dc, FormatStyle(kDimAngularKind), points, kAngularPoints, BYTE(74), &CKdDim::DrawAngular);
 }
 
 namespace {
@@ -451,19 +442,9 @@ int CKdDim::CreateArcLength(CDC* dc, CPoint3D* points, int* count)
     m_bEmit = 1;
     if (!PreviewArcLength(dc, points, *count, FALSE))
         return 1;
-    const CString style = FormatStyle(kDimArcKind);
     *count = kArcLengthPoints;
-    m_attr.SetLineThickness(0.0f);
-    if (m_bStatic) {
-        std::snprintf(m_szText, sizeof m_szText, "%s", style.GetString());
-        return DrawArcLength(dc, points, kArcLengthPoints);
-    }
-    m_strStyle = style;
-    AppendFontTag(1);
-    m_attr.SetLineScale(float(m_dArrowSize));
-    m_attr.SetTypeCode(BYTE(77));
-    return m_pDoc && m_pDoc->AddEntityChunked(&m_attr, m_strStyle, points, kArcLengthPoints) ? 1
-                                                                                              : 0;
+    return StoreDimension(
+        dc, FormatStyle(kDimArcKind), points, kArcLengthPoints, BYTE(77), &CKdDim::DrawArcLength);
 }
 
 int CKdDim::DrawArcLength(CDC* dc, CPoint3D* points, int count)

@@ -128,19 +128,9 @@ int CKdDim::CreateCoordinate(CDC* dc, CPoint3D* points, int* count)
     if (!LayoutCoordinate(dc, points, *count, FALSE))
         return 1;
     m_nOutPoints = kCoordinatePoints;
-    const CString style = FormatStyle(kDimCoordinateKind);
     *count = m_nOutPoints;
-    m_attr.SetLineThickness(0.0f);
-    if (m_bStatic) {
-        std::snprintf(m_szText, sizeof m_szText, "%s", style.GetString());
-        return DrawCoordinate(dc, points, kCoordinatePoints);
-    }
-    m_strStyle = style;
-    AppendFontTag(1);
-    m_attr.SetLineScale(float(m_dArrowSize));
-    m_attr.SetTypeCode(BYTE(81));
-    return m_pDoc && m_pDoc->AddEntityChunked(&m_attr, m_strStyle, points, kCoordinatePoints) ? 1
-                                                                                               : 0;
+    return StoreDimension(dc, FormatStyle(kDimCoordinateKind), points, kCoordinatePoints,
+        BYTE(81), &CKdDim::DrawCoordinate);
 }
 
 int CKdDim::DrawCoordinate(CDC* dc, CPoint3D* points, int count)

@@ -91,6 +91,19 @@ double CKdDim::ComposeText(
     return *mainWidth + *tolerWidth;
 }
 
+int CKdDim::StartLinearLayout(
+    double distance, double* width, double* mainWidth, double* tolerWidth)
+{
+    // A dimension shorter than three pixels is neither previewed nor made.
+    const double zoom = ViewPortOf(m_pView).GetZoomFactor();
+    if (!(zoom > 0.0) || 3.0 / zoom > distance)
+        return 0;
+    *width = ComposeText(
+        FormatDimensionNumber(distance / DrawingUnit(m_pDoc), m_nFormat, m_nPrecision),
+        m_dTextHeight, mainWidth, tolerWidth);
+    return 1;
+}
+
 int CKdDim::LayoutLinearAxis(CDC* dc, CPoint3D* points, int count, BOOL draw, bool vertical)
 {
     if (count < 2)
@@ -101,13 +114,9 @@ int CKdDim::LayoutLinearAxis(CDC* dc, CPoint3D* points, int count, BOOL draw, bo
     const CPoint3D p1 = points[0], p2 = points[1];
     CPoint3D p3 = points[2];
     const double distance = std::fabs(axes.Along(p2) - axes.Along(p1));
-    const double zoom = ViewPortOf(m_pView).GetZoomFactor();
-    if (!(zoom > 0.0) || 3.0 / zoom > distance)
+    double width = 0.0, mainWidth = 0.0, tolerWidth = 0.0;
+    if (!StartLinearLayout(distance, &width, &mainWidth, &tolerWidth))
         return 0;
-    double mainWidth = 0.0, tolerWidth = 0.0;
-    const double width = ComposeText(
-        FormatDimensionNumber(distance / DrawingUnit(m_pDoc), m_nFormat, m_nPrecision),
-        m_dTextHeight, &mainWidth, &tolerWidth);
 
     const double h = m_dTextHeight;
     const double gap = m_dExtGap * h, length = m_dExtLength * h, over = m_dExtOvershoot * h;
@@ -185,13 +194,9 @@ int CKdDim::LayoutLinearFree(CDC* dc, CPoint3D* points, int count, BOOL draw)
     CPoint3D p3 = points[2];
     double dx = 0.0, dy = 0.0, distance = 0.0;
     PointDelta2D(p1, p2, &dx, &dy, &distance);
-    const double zoom = ViewPortOf(m_pView).GetZoomFactor();
-    if (!(zoom > 0.0) || 3.0 / zoom > distance)
+    double width = 0.0, mainWidth = 0.0, tolerWidth = 0.0;
+    if (!StartLinearLayout(distance, &width, &mainWidth, &tolerWidth))
         return 0;
-    double mainWidth = 0.0, tolerWidth = 0.0;
-    const double width = ComposeText(
-        FormatDimensionNumber(distance / DrawingUnit(m_pDoc), m_nFormat, m_nPrecision),
-        m_dTextHeight, &mainWidth, &tolerWidth);
 
     const double h = m_dTextHeight;
     const double gap = m_dExtGap * h, length = m_dExtLength * h, over = m_dExtOvershoot * h;
@@ -321,18 +326,7 @@ int CKdDim::CreateLinear(CDC* dc, CPoint3D* points, int* count)
     if (!BuildLinearStyle(kDimLinearCommand, points, *count, style))
         return 1;
     *count = kLinearPoints;
-    m_attr.SetLineThickness(0.0f);
-    if (m_bStatic) {
-        CopyText(m_szText, style.GetString());
-        return DrawLinear(dc, points, kLinearPoints);
-    }
-    m_strStyle = style;
-    AppendFontTag(1);
-    m_attr.SetLineScale(float(m_dArrowSize));
-    m_attr.SetTypeCode(BYTE(75));
-    if (!m_pDoc || !m_pDoc->AddEntityChunked(&m_attr, m_strStyle, points, kLinearPoints))
-        return 0;
-    return 1;
+    return StoreDimension(dc, style, points, kLinearPoints, BYTE(75), &CKdDim::DrawLinear);
 }
 
 int CKdDim::DrawLinear(CDC* dc, CPoint3D* points, int count)

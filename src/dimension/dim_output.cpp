@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -126,23 +127,8 @@ void CKdDim::DrawDimensionText(CDC* dc, CPoint3D* box, int* count, const char* t
 
 int CKdDim::OutputArrow(CDC* dc, const CPoint3D& tail, const CPoint3D& tip, double size)
 {
-    std::vector<CPoint3D> form { tail, tip, CPoint3D(0, 0, 0), CPoint3D(size, 0, 0) };
-    if (!m_bEmit) {
-        DrawArrowHead(dc, m_pView, form, 4, m_nArrowType);
-        return 1;
-    }
-    if (!m_pDoc)
-        return 0;
-    m_attr.SetTypeCode(BYTE(kArrowType));
-    m_attr.SetLineType(static_cast<signed char>(m_nArrowType));
-    // The document makes every template line-like: the arrow is then given
-    // its kind and code back.
-    const int id = m_pDoc->GetNextEntityID();
-    if (!m_pDoc->AddEntityChunked(&m_attr, "", form.data(), 4))
-        return 0;
-    m_pDoc->SetEntityType(id, BYTE(kArrowType));
-    m_pDoc->SetEntityLineType(id, static_cast<signed char>(m_nArrowType));
-    return 1;
+    const CPoint3D form[4] = { tail, tip, CPoint3D(0, 0, 0), CPoint3D(size, 0, 0) };
+    return OutputArrowForm(dc, form, false);
 }
 
 int CKdDim::OutputArrowForm(CDC* dc, const CPoint3D* form, bool skipEqualEnds)
@@ -157,6 +143,8 @@ int CKdDim::OutputArrowForm(CDC* dc, const CPoint3D* form, bool skipEqualEnds)
         return 0;
     m_attr.SetTypeCode(BYTE(kArrowType));
     m_attr.SetLineType(static_cast<signed char>(m_nArrowType));
+    // The document makes every template line-like: the arrow is then given
+    // its kind and code back.
     const int id = m_pDoc->GetNextEntityID();
     if (!m_pDoc->AddEntityChunked(&m_attr, "", points.data(), 4))
         return 0;
@@ -275,4 +263,19 @@ int CKdDim::OutputStoredText(
     if (!OutputText(dc, at(0.2), at(size + 0.2), read.upper))
         return 0;
     return OutputText(dc, at(-(size + 0.2)), at(-0.2), read.tolerance);
+}
+
+int CKdDim::StoreDimension(CDC* dc, const CString& style, CPoint3D* points, int count, BYTE type,
+    int (CKdDim::*draw)(CDC*, CPoint3D*, int))
+{
+    m_attr.SetLineThickness(0.0f);
+    if (m_bStatic) {
+        std::snprintf(m_szText, sizeof m_szText, "%s", style.GetString());
+        return (this->*draw)(dc, points, count);
+    }
+    m_strStyle = style;
+    AppendFontTag(1);
+    m_attr.SetLineScale(float(m_dArrowSize));
+    m_attr.SetTypeCode(type);
+    return m_pDoc && m_pDoc->AddEntityChunked(&m_attr, m_strStyle, points, count) ? 1 : 0;
 }

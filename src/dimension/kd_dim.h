@@ -87,6 +87,11 @@ public:
     // A text drawn into its box from the base and up points, or added as a
     // Text entity with the box's corners and the font tag; 0 when refused.
     int OutputText(CDC* dc, const CPoint3D& base, const CPoint3D& up, const char* text);
+    // What the create routines share once laid out: the dimension entity of
+    // `type` with the style (font tag appended) and the points, or, static,
+    // the pieces its draw routine emits. 0 when the document refused one.
+    int StoreDimension(CDC* dc, const CString& style, CPoint3D* points, int count, BYTE type,
+        int (CKdDim::*draw)(CDC*, CPoint3D*, int));
     // The prefix entry (index not 0), the number and the suffix entry.
     CString AffixNumber(const char* number) const;
     // The width of `text` at `height`, measured from the base point (0, 0).
@@ -231,6 +236,9 @@ public:
     int m_bHorizontalLeader = 0;
 
 private:
+    // The start the linear layouts share: too short for the view (0), else
+    // the text composed for `distance` and its widths (1).
+    int StartLinearLayout(double distance, double* width, double* mainWidth, double* tolerWidth);
     // X (vertical clear) and Y (set) layouts share one routine.
     int LayoutLinearAxis(CDC* dc, CPoint3D* points, int count, BOOL draw, bool vertical);
     // The text of a new dimension in the working buffer: the number with
