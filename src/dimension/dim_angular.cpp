@@ -247,11 +247,7 @@ int CKdDim::PreviewAngular(CDC* dc, CPoint3D* points, int count, BOOL draw)
     }
     std::vector<CPoint3D> arc { centre, arcStart, arcEnd };
     DrawCircleArc(dc, m_pView, arc, 3);
-    CPoint3D box[5];
-    FitTextBox(out[7].x, out[7].y, out[8].x, out[8].y, box, m_szText, m_nTextAlign, mainWidth,
-        tolerWidth);
-    box[4] = box[0];
-    DrawPolyline(dc, m_pView, box, 5);
+    DrawTextBoxOutline(dc, out[7], out[8], m_szText, mainWidth, tolerWidth);
     return 1;
 }
 
@@ -427,11 +423,7 @@ int CKdDim::PreviewArcLength(CDC* dc, CPoint3D* points, int count, BOOL draw)
     DrawCircleArc(dc, m_pView, dimensionArc, 3);
     OutputLine(dc, out[3], out[4]);
     OutputLine(dc, out[5], out[6]);
-    CPoint3D box[5];
-    FitTextBox(out[9].x, out[9].y, out[10].x, out[10].y, box, m_szText, m_nTextAlign, mainWidth,
-        tolerWidth);
-    box[4] = box[0];
-    DrawPolyline(dc, m_pView, box, 5);
+    DrawTextBoxOutline(dc, out[9], out[10], m_szText, mainWidth, tolerWidth);
     return 1;
 }
 

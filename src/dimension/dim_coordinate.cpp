@@ -104,10 +104,7 @@ int CKdDim::LayoutCoordinate(CDC* dc, CPoint3D* points, int count, BOOL draw)
     if (draw) {
         CPoint3D leader[2] = { start, end };
         DrawPolyline(dc, m_pView, leader, 2);
-        CPoint3D box[5];
-        FitTextBox(origin.x, origin.y, up.x, up.y, box, m_szText, m_nTextAlign, width, 0.0);
-        box[4] = box[0];
-        DrawPolyline(dc, m_pView, box, 5);
+        DrawTextBoxOutline(dc, origin, up, m_szText, width, 0.0);
         return 1;
     }
     if (m_nTextOrientation > 3) {

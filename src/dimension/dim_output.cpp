@@ -76,6 +76,15 @@ void CKdDim::DrawLinearPreview(
     DrawPolyline(dc, m_pView, outline, 5);
 }
 
+void CKdDim::DrawTextBoxOutline(CDC* dc, const CPoint3D& base, const CPoint3D& up,
+    const char* text, double mainWidth, double tolerWidth)
+{
+    CPoint3D box[5];
+    FitTextBox(base.x, base.y, up.x, up.y, box, text, m_nTextAlign, mainWidth, tolerWidth);
+    box[4] = box[0];
+    DrawPolyline(dc, m_pView, box, 5);
+}
+
 void CKdDim::DrawDimensionText(CDC* dc, CPoint3D* box, int* count, const char* text)
 {
     if (!text || !*text)

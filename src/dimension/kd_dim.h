@@ -69,6 +69,9 @@ public:
     // 10 and 11, which overwrites points 0-4.
     void DrawLinearPreview(CDC* dc, CPoint3D* points, const char* text, int alignment,
         double mainWidth, double tolerWidth);
+    // The rubber band's outline of a text box from its base and up points.
+    void DrawTextBoxOutline(CDC* dc, const CPoint3D& base, const CPoint3D& up, const char* text,
+        double mainWidth, double tolerWidth);
     // A finished dimension text in its box (five points): the text, or its
     // box when it would be smaller than 3 device pixels.
     void DrawDimensionText(CDC* dc, CPoint3D* box, int* count, const char* text);
