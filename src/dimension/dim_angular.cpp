@@ -306,8 +306,8 @@ static int DrawArcDimension(CKdDim& dim, CDC* dc, CPoint3D* points, const ArcKin
     PointDelta2D(centre, points[2], &ex, &ey, &endRadius);
     const Vec u2 { ex / endRadius, ey / endRadius };
     const CPoint3D tip = At(centre, u2, radius);
-    const CPoint3D second[4] = { CPoint3D(tip.x + u2.y, tip.y - u2.x, 0), tip, CPoint3D(0, 0, 0),
-        CPoint3D(size, 0, 0) };
+    const CPoint3D second[4]
+        = { CPoint3D(tip.x + u2.y, tip.y - u2.x, 0), tip, CPoint3D(0, 0, 0), CPoint3D(size, 0, 0) };
     if (!dim.OutputArrowForm(dc, first, true) || !dim.OutputArrowForm(dc, second, true))
         return 0;
     const std::string text = dim.StoredText(number, read, kind.spaceBeforeSymmetric);
@@ -331,9 +331,9 @@ int CKdDim::DrawAngular(CDC* dc, CPoint3D* points, int count)
     VectorAngle(points[1].x - centre.x, points[1].y - centre.y, &a1);
     VectorAngle(points[2].x - centre.x, points[2].y - centre.y, &a2);
     AngleDifference(a1, a2, &sweep);
-    const std::string number = FormatAngle(sweep * 180.0 / kPi, AngleCode(read.format), read.precision);
-    const int done
-        = DrawArcDimension(*this, dc, points, ArcKind { 7, true }, height, number, read);
+    const std::string number
+        = FormatAngle(sweep * 180.0 / kPi, AngleCode(read.format), read.precision);
+    const int done = DrawArcDimension(*this, dc, points, ArcKind { 7, true }, height, number, read);
     m_dArrowSize = keptSize;
     return done;
 }
@@ -464,8 +464,8 @@ int CKdDim::DrawArcLength(CDC* dc, CPoint3D* points, int count)
     const double radius = std::hypot(points[7].x - centre.x, points[7].y - centre.y);
     const std::string number
         = FormatDimensionNumber(sweep * radius / UnitOf(m_pDoc), read.format, read.precision);
-    const int done = DrawArcDimension(
-        *this, dc, points, ArcKind { 9, false }, arrowHeight, number, read);
+    const int done
+        = DrawArcDimension(*this, dc, points, ArcKind { 9, false }, arrowHeight, number, read);
     m_dArrowSize = keptSize;
     return done;
 }

@@ -126,8 +126,8 @@ int CKdDim::CreateCoordinate(CDC* dc, CPoint3D* points, int* count)
         return 1;
     m_nOutPoints = kCoordinatePoints;
     *count = m_nOutPoints;
-    return StoreDimension(dc, FormatStyle(kDimCoordinateKind), points, kCoordinatePoints,
-        BYTE(81), &CKdDim::DrawCoordinate);
+    return StoreDimension(dc, FormatStyle(kDimCoordinateKind), points, kCoordinatePoints, BYTE(81),
+        &CKdDim::DrawCoordinate);
 }
 
 int CKdDim::DrawCoordinate(CDC* dc, CPoint3D* points, int count)
@@ -138,8 +138,7 @@ int CKdDim::DrawCoordinate(CDC* dc, CPoint3D* points, int count)
     const DimStyleRead read = ReadStyle(kDimCoordinateKind);
     // Code 3 records a horizontal leader; older strings hold 0 there and
     // tell it from the points.
-    const bool horizontal
-        = read.codes[3] == 1 || std::fabs(points[3].x - points[0].x) >= kSameX;
+    const bool horizontal = read.codes[3] == 1 || std::fabs(points[3].x - points[0].x) >= kSameX;
     const double value = horizontal ? points[3].y - points[2].y : points[3].x - points[2].x;
     int done = OutputLine(dc, points[0], points[1]);
     if (done) {

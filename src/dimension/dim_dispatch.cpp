@@ -211,9 +211,9 @@ void CKdDim::BuildOutlinePoints(int typeCode, std::vector<CPoint3D>& points, int
     const double height = Distance(base, up);
 
     const DimStyleRead read = ReadStyle(kind);
-    const double value
-        = kind == kDimLinearKind ? Distance(P(7), P(9)) / (m_pDoc ? m_pDoc->GetDrawingUnit() : 1.0)
-                                 : kEstimatedValue;
+    const double value = kind == kDimLinearKind
+        ? Distance(P(7), P(9)) / (m_pDoc ? m_pDoc->GetDrawingUnit() : 1.0)
+        : kEstimatedValue;
     std::string text(m_szText);
     text += FormatDimensionNumber(std::isfinite(value) ? value : 0.0, read.format, read.precision);
     text += read.suffix.GetString();
@@ -223,11 +223,13 @@ void CKdDim::BuildOutlinePoints(int typeCode, std::vector<CPoint3D>& points, int
     std::string tolerance;
     if (read.found & (1 << 3)) {
         text += ' ';
-        tolerance = read.upper.GetLength() > read.tolerance.GetLength() ? read.upper.GetString()
-                                                                       : read.tolerance.GetString();
+        tolerance = read.upper.GetLength() > read.tolerance.GetLength()
+            ? read.upper.GetString()
+            : read.tolerance.GetString();
     }
     const double mainWidth = TextWidth(text.c_str(), height);
-    const double tolerWidth = tolerance.empty() ? 0.0 : TextWidth(tolerance.c_str(), height) * m_dTolerSize;
+    const double tolerWidth
+        = tolerance.empty() ? 0.0 : TextWidth(tolerance.c_str(), height) * m_dTolerSize;
     CPoint3D box[5];
     FitTextBox(base.x, base.y, up.x, up.y, box, text.c_str(), m_nTextAlign, mainWidth, tolerWidth);
 

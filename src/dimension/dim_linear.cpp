@@ -91,8 +91,7 @@ double CKdDim::ComposeText(
     return *mainWidth + *tolerWidth;
 }
 
-int CKdDim::StartLinearLayout(
-    double distance, double* width, double* mainWidth, double* tolerWidth)
+int CKdDim::StartLinearLayout(double distance, double* width, double* mainWidth, double* tolerWidth)
 {
     // A dimension shorter than three pixels is neither previewed nor made.
     const double zoom = ViewPortOf(m_pView).GetZoomFactor();
@@ -142,20 +141,20 @@ int CKdDim::LayoutLinearAxis(CDC* dc, CPoint3D* points, int count, BOOL draw, bo
     const bool fixed = m_nExtType == 2;
     // An extension line from a measured point to the dimension line, or
     // both points on the dimension line when it is not drawn.
-    const auto extension = [&](const CPoint3D& from, bool suppressed, CPoint3D& start,
-                               CPoint3D& end) {
-        const double a = axes.Along(from), c = axes.Across(from);
-        const double e = std::fabs(line - c);
-        start = end = axes.Make(a, line);
-        if (!(e > 0.0) || suppressed || !(e > gap))
-            return;
-        const double s = fixed ? e - length : gap;
-        const double side = line > c ? 1.0 : -1.0;
-        start = axes.Make(a, c + side * s);
-        end = axes.Make(a, line + side * over);
-        if (draw)
-            OutputLine(dc, start, end);
-    };
+    const auto extension
+        = [&](const CPoint3D& from, bool suppressed, CPoint3D& start, CPoint3D& end) {
+              const double a = axes.Along(from), c = axes.Across(from);
+              const double e = std::fabs(line - c);
+              start = end = axes.Make(a, line);
+              if (!(e > 0.0) || suppressed || !(e > gap))
+                  return;
+              const double s = fixed ? e - length : gap;
+              const double side = line > c ? 1.0 : -1.0;
+              start = axes.Make(a, c + side * s);
+              end = axes.Make(a, line + side * over);
+              if (draw)
+                  OutputLine(dc, start, end);
+          };
     CPoint3D out[kLinearPoints];
     out[0] = p1;
     out[1] = axes.Make(axes.Along(p2), axes.Across(p1));
@@ -227,10 +226,9 @@ int CKdDim::LayoutLinearFree(CDC* dc, CPoint3D* points, int count, BOOL draw)
     if (m > 0.0 && m > gap) {
         const double s = fixed ? m - length : gap;
         double sx = 0.0, sy = 0.0, ex = 0.0, ey = 0.0;
+        OffsetPointFromLine(p1.x, p1.y, p2.x, p2.y, p1.x, p1.y, p1.x + ox, p1.y + oy, s, &sx, &sy);
         OffsetPointFromLine(
-            p1.x, p1.y, p2.x, p2.y, p1.x, p1.y, p1.x + ox, p1.y + oy, s, &sx, &sy);
-        OffsetPointFromLine(p1.x, p1.y, p2.x, p2.y, p1.x, p1.y, p3.x - dx, p3.y - dy,
-            m + over, &ex, &ey);
+            p1.x, p1.y, p2.x, p2.y, p1.x, p1.y, p3.x - dx, p3.y - dy, m + over, &ex, &ey);
         double fx1 = 0.0, fy1 = 0.0;
         PerpendicularFoot(sx, sy, ex, ey, p3.x, p3.y, &fx1, &fy1);
         start = CPoint3D(fx1, fy1, 0);

@@ -76,8 +76,8 @@ void CKdDim::DrawLinearPreview(
     DrawPolyline(dc, m_pView, outline, 5);
 }
 
-void CKdDim::DrawTextBoxOutline(CDC* dc, const CPoint3D& base, const CPoint3D& up,
-    const char* text, double mainWidth, double tolerWidth)
+void CKdDim::DrawTextBoxOutline(CDC* dc, const CPoint3D& base, const CPoint3D& up, const char* text,
+    double mainWidth, double tolerWidth)
 {
     CPoint3D box[5];
     FitTextBox(base.x, base.y, up.x, up.y, box, text, m_nTextAlign, mainWidth, tolerWidth);
@@ -264,9 +264,8 @@ int CKdDim::OutputStoredText(
     else
         ux = dx, uy = dy;
     const double nx = -uy, ny = ux;
-    const auto at = [&](double k) {
-        return CPoint3D(middle.x + k * ht * nx, middle.y + k * ht * ny, 0);
-    };
+    const auto at
+        = [&](double k) { return CPoint3D(middle.x + k * ht * nx, middle.y + k * ht * ny, 0); };
     const double size = read.tolerSize;
     m_nTextAlign = 0;
     if (!OutputText(dc, at(0.2), at(size + 0.2), read.upper))

@@ -42,15 +42,15 @@ int CKdDim::RefitTextForHeight(CPoint3D* points, int count, double height)
     const double old = std::hypot(up.x - base.x, up.y - base.y);
     if (!(old > 0.0))
         return 0;
-    up = CPoint3D(base.x + (up.x - base.x) * height / old, base.y + (up.y - base.y) * height / old,
-        up.z);
+    up = CPoint3D(
+        base.x + (up.x - base.x) * height / old, base.y + (up.y - base.y) * height / old, up.z);
     const DimStyleRead read = ReadDimStyle(kDimLinearKind, m_szText);
     if (type != 75 || read.align != 1 || read.codes[6] != 0)
         return 1;
-    const std::string text = FormatDimensionNumber(
-        std::hypot(points[1].x - points[0].x, points[1].y - points[0].y)
-            / (m_pDoc && m_pDoc->GetDrawingUnit() != 0.0 ? m_pDoc->GetDrawingUnit() : 1.0),
-        read.format, read.precision);
+    const std::string text
+        = FormatDimensionNumber(std::hypot(points[1].x - points[0].x, points[1].y - points[0].y)
+                / (m_pDoc && m_pDoc->GetDrawingUnit() != 0.0 ? m_pDoc->GetDrawingUnit() : 1.0),
+            read.format, read.precision);
     const double half = TextWidth(text.c_str(), height) / 2.0 + height;
     const Line line = DimensionLine(points);
     // Where the text's middle falls on the dimension line.

@@ -104,8 +104,8 @@ public:
     // leave room for the deviations of section 3, which stand to its right
     // one above the other; `text` and `tolerance` as composed from the
     // style. 0 when an emitted text was refused.
-    int OutputStoredText(CDC* dc, CPoint3D base, CPoint3D up, const std::string& text,
-        const DimStyleRead& read);
+    int OutputStoredText(
+        CDC* dc, CPoint3D base, CPoint3D up, const std::string& text, const DimStyleRead& read);
     // The stored text of a style: the prefix (in the working buffer), the
     // number, the suffix, a symmetric tolerance after a blank (joined
     // without one when `spaceBeforeSymmetric` is clear) and a blank before
@@ -248,8 +248,8 @@ private:
     // its prefix and suffix and, by the tolerance type, the symmetric
     // tolerance; the longer deviation widens the box. Returns the text's
     // width plus the deviation's (at the tolerance size).
-    double ComposeText(const std::string& number, double height, double* mainWidth,
-        double* tolerWidth);
+    double ComposeText(
+        const std::string& number, double height, double* mainWidth, double* tolerWidth);
 
     // Step 8 of the set-up: the settings of the current command's kind.
     void LoadKindSettings();

@@ -73,8 +73,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, DimAngleTextTest,
         AngleCase { "EightyToTenIsReflex", 80, 10, 0, 1, "290.0\xC2\xB0" },
         AngleCase { "Grads", 10, 80, 1, 1, "77.8g" },
         AngleCase { "Radians", 10, 80, 2, 3, "1.222rad" },
-        AngleCase { "DegreesMinutesSeconds", 10, 22.5, 3, 0, "12\xC2\xB0"
-                                                           "30'00\"" },
+        AngleCase { "DegreesMinutesSeconds", 10, 22.5, 3, 0,
+            "12\xC2\xB0"
+            "30'00\"" },
         AngleCase { "PrecisionMinusOneRoundsToTens", 10, 86, 0, -1, "80\xC2\xB0" }),
     [](const ::testing::TestParamInfo<AngleCase>& info) { return std::string(info.param.name); });
 

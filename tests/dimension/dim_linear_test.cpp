@@ -140,11 +140,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, DimLayoutTest,
         // The ends exchanged for a line that runs right to left: each
         // extension line stays with its measured point.
         LayoutCase { "XRightToLeft", kAlongX, { { 70, 35 }, { 10, 20 }, { 40, 60 } },
-            { { 10, 35 }, { 70, 35 }, { 10, 22 }, { 10, 61 }, { 70, 37 }, { 70, 61 },
-                { 40, 60 }, { 10, 60 }, { 40, 60 }, { 70, 60 }, { 40, 61 }, { 40, 63 } } },
+            { { 10, 35 }, { 70, 35 }, { 10, 22 }, { 10, 61 }, { 70, 37 }, { 70, 61 }, { 40, 60 },
+                { 10, 60 }, { 40, 60 }, { 70, 60 }, { 40, 61 }, { 40, 63 } } },
         LayoutCase { "Y", kAlongY, { { 20, 10 }, { 35, 70 }, { 60, 40 } },
-            { { 20, 10 }, { 20, 70 }, { 22, 10 }, { 61, 10 }, { 37, 70 }, { 61, 70 },
-                { 60, 40 }, { 60, 10 }, { 60, 40 }, { 60, 70 }, { 59, 40 }, { 57, 40 } } }),
+            { { 20, 10 }, { 20, 70 }, { 22, 10 }, { 61, 10 }, { 37, 70 }, { 61, 70 }, { 60, 40 },
+                { 60, 10 }, { 60, 40 }, { 60, 70 }, { 59, 40 }, { 57, 40 } } }),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 // ---- The fixed-length push ----
@@ -176,8 +176,7 @@ TEST_P(DimPushTest, KeepsTheLineGapAndLengthBeyondBothPoints)
 
 INSTANTIATE_TEST_SUITE_P(TextPoints, DimPushTest,
     ::testing::Values(PushCase { "BetweenGoesBelowTheLowerPoint", 5, -3 },
-        PushCase { "JustAboveGoesOneReachAbove", 11, 13 },
-        PushCase { "FarAboveStays", 30, 30 }),
+        PushCase { "JustAboveGoesOneReachAbove", 11, 13 }, PushCase { "FarAboveStays", 30, 30 }),
     [](const ::testing::TestParamInfo<PushCase>& info) { return std::string(info.param.name); });
 
 // ---- Auto ----
