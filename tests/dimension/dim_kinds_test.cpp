@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -153,6 +154,22 @@ TEST_F(DimKindTest, HorizontalTextOnAReflexAngleSitsInsideTheArcLeftAligned)
     EXPECT_EQ(dim.m_nTextAlign, 0);
 }
 
+// Fixed-length extension lines with the text point near the base radius
+// put the arc (gap + length) beyond or within it: 10 + 6 or 10 - 6.
+TEST_F(DimKindTest, FixedLengthLinesPutTheArcOneReachFromTheBaseRadius)
+{
+    doc.SetCurrentCommand(kDimAngularCommand);
+    app->SetDimExtType(2);
+    for (const auto& [text, radius] : { std::pair { 12.0, 16.0 }, std::pair { 8.0, 4.0 } }) {
+        CKdDim dim(&doc, &view, "", nullptr);
+        std::vector<CPoint3D> points { CPoint3D(), Polar(10, 10), Polar(10, 80), Polar(text, 45) };
+        points.resize(12);
+        ASSERT_EQ(dim.PreviewAngular(nullptr, points.data(), 4, FALSE), 1);
+        EXPECT_NEAR(std::hypot(points[1].x, points[1].y), radius, 1e-9) << text;
+        EXPECT_NEAR(std::hypot(points[2].x, points[2].y), radius, 1e-9) << text;
+    }
+}
+
 TEST_F(DimKindTest, StoredAngularExplodesIntoArcLinesArrowsAndText)
 {
     doc.SetCurrentCommand(kDimAngularCommand);
@@ -203,6 +220,21 @@ TEST_F(DimArcTest, AQuarterCircleOfRadiusTenMeasuresPiTimesFive)
     CKdDim dim(&doc, &view, "", nullptr);
     ASSERT_EQ(Layout(Polar(10, 45), CPoint3D(20, 20, 0), dim), 1);
     EXPECT_STREQ(dim.m_szText, "15.708");
+}
+
+// Three quarters of a circle: the text stands on the bisector of the arc,
+// across the centre from the chord's middle.
+TEST_F(DimArcTest, AnArcOverHalfATurnHasItsTextOnTheFarSide)
+{
+    AddArc(270);
+    CKdDim dim(&doc, &view, "", nullptr);
+    std::vector<CPoint3D> points { Polar(10, 0), CPoint3D(12, -12, 0) };
+    points.resize(12);
+    ASSERT_EQ(dim.PreviewArcLength(nullptr, points.data(), 2, FALSE), 1);
+    EXPECT_LT(points[9].x, 0);
+    EXPECT_GT(points[9].y, 0);
+    EXPECT_NEAR(points[9].x, -points[9].y, 1e-9);
+    EXPECT_STREQ(dim.m_szText, "47.124");
 }
 
 TEST_F(DimArcTest, AHalfDegreeArcOrALineGivesNothing)

@@ -8,6 +8,7 @@
 #include "entities/explode_primitives.h"
 #include "geometry/type_codes.h"
 #include "platform/dc.h"
+#include "render/dimension_previews.h"
 
 #include "../text/text_test_support.h"
 #include "dim_test_support.h"
@@ -282,6 +283,28 @@ TEST_F(DimLinearTest, ADistanceUnderThreePixelsMakesNothingUntilZoomedIn)
     view.zoom = 2.0;
     EXPECT_EQ(Create({ { 0, 0 }, { 2.9, 0 }, { 1, 5 } }), 1);
     EXPECT_EQ(TypesSince(first), std::vector<int> { 75 });
+}
+
+// The rubber band: nothing for a distance under three pixels, and the
+// extension lines, pieces and text box for a longer one.
+TEST_F(DimLinearTest, TheBandShowsNothingUnderThreePixels)
+{
+    constexpr int kWidth = 200, kHeight = 120;
+    text_test::SetZoom(view, 2.0, kHeight);
+    for (const double length : { 1.4, 40.0 }) {
+        Canvas canvas(kWidth, kHeight);
+        CPen black(PS_SOLID, 1, RGB(0, 0, 0));
+        canvas.dc.SelectObject(&black);
+        std::vector<CPoint3D> points = Points({ { 10, 10 }, { 10 + length, 10 }, { 20, 30 } });
+        PreviewDimension(&canvas.dc, &view, kDimLinearCommand, points.data(), 3);
+        if (length < 3.0 / 2.0) {
+            EXPECT_EQ(canvas.Ink(), 0);
+        } else {
+            // The first extension line at x 10 (device 20) below the line.
+            EXPECT_TRUE(canvas.Inked(20, kHeight - 40));
+            EXPECT_GT(canvas.Ink(), 100);
+        }
+    }
 }
 
 // A sub-mode that is none of the linear four (none yet, or a radius
