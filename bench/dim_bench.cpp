@@ -1,10 +1,20 @@
 // A dimension text of ten characters measured the way every preview mouse
 // move measures it (CKdDim::MeasureText: the advances and the capital H from
 // the glyph service, scaled to the text height), beside the yardstick:
-// QFontMetricsF::horizontalAdvance of the same text in the same font.
+// QFontMetricsF::horizontalAdvance of the same text in the same font. And a
+// full redraw of 10,000 stored linear dimensions beside the same drawing
+// exploded into its lines, Arrows and texts.
 #include "context/app_context.h"
 #include "dimension/kd_dim.h"
 #include "document/krd_doc.h"
+#include "entities/entity.h"
+#include "platform/dc.h"
+#include "platform/gdi_objects.h"
+#include "render/dimension_previews.h"
+#include "render/line_settings.h"
+#include "view/krd_view.h"
+
+#include <QImage>
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -55,5 +65,85 @@ void BM_QtHorizontalAdvance(benchmark::State& state)
     }
 }
 BENCHMARK(BM_QtHorizontalAdvance);
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kDimensions = 10000;
+
+// 10,000 linear dimensions of 20 to 80 units, text 8 high above their
+// lines, spread over a full-screen view at 100 %; exploded when asked.
+struct DimensionScene {
+    CKrdDoc doc;
+    CKrdView view { &doc };
+    QImage image { kWidth, kHeight, QImage::Format_RGB32 };
+    CDC dc;
+    std::vector<CEntity*> entities;
+
+    explicit DimensionScene(bool exploded)
+    {
+        EnsureQt();
+        view.ResetCamera();
+        view.SetDeviceCenter(0.0, double(kHeight));
+        view.UpdateViewTransform();
+        CAppContext& app = GetAppContext();
+        doc.SetDrawingUnit(1.0);
+        app.SetDimTextSize(8.0);
+        app.SetDimTextLocation(1);
+        app.SetDimArrowType(8);
+        app.SetDimDirectionMode(10326);
+        doc.SetCurrentCommand(10120);
+        for (int i = 0; i < kDimensions; ++i) {
+            const double x = (i * 37) % (kWidth - 100), y = (i * 53) % (kHeight - 60);
+            CPoint3D points[12]
+                = { { x, y, 0 }, { x + 20 + i % 61, y + i % 7, 0 }, { x + 10, y + 30, 0 } };
+            CKdDim dim(&doc, &view, "", nullptr);
+            dim.m_attr.SetTypeCode(75);
+            int count = 3;
+            dim.CreateLinear(nullptr, points, &count);
+        }
+        if (exploded) {
+            // Each dimension as the Explode command takes it, one at a time.
+            const int first = doc.GetNextEntityID();
+            for (int id = 1; id < first; ++id) {
+                ExplodeDimension(&doc, &view, doc.GetEntity(id));
+                doc.SetEntityDeleted(id, 1);
+            }
+        }
+        for (int id = 1; id < doc.GetNextEntityID(); ++id)
+            if (CEntity* e = doc.GetEntity(id); e && !e->IsErased())
+                entities.push_back(e);
+        dc.AttachImage(&image);
+        LineClipRect() = { 0.0, 0.0, double(kWidth), double(kHeight) };
+    }
+
+    void Redraw()
+    {
+        image.fill(Qt::white);
+        for (CEntity* e : entities)
+            e->Draw(&dc, &view, 0, 1);
+    }
+};
+
+void BM_RedrawStoredLinearDimensions(benchmark::State& state)
+{
+    DimensionScene scene(false);
+    for (auto _ : state) {
+        scene.Redraw();
+        benchmark::ClobberMemory();
+    }
+    state.counters["entities"] = double(scene.entities.size());
+}
+BENCHMARK(BM_RedrawStoredLinearDimensions)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawExplodedLinearDimensions(benchmark::State& state)
+{
+    DimensionScene scene(true);
+    for (auto _ : state) {
+        scene.Redraw();
+        benchmark::ClobberMemory();
+    }
+    state.counters["entities"] = double(scene.entities.size());
+}
+BENCHMARK(BM_RedrawExplodedLinearDimensions)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -74,6 +76,15 @@ void CKdDim::DrawLinearPreview(
     DrawPolyline(dc, m_pView, outline, 5);
 }
 
+void CKdDim::DrawTextBoxOutline(CDC* dc, const CPoint3D& base, const CPoint3D& up, const char* text,
+    double mainWidth, double tolerWidth)
+{
+    CPoint3D box[5];
+    FitTextBox(base.x, base.y, up.x, up.y, box, text, m_nTextAlign, mainWidth, tolerWidth);
+    box[4] = box[0];
+    DrawPolyline(dc, m_pView, box, 5);
+}
+
 void CKdDim::DrawDimensionText(CDC* dc, CPoint3D* box, int* count, const char* text)
 {
     if (!text || !*text)
@@ -125,9 +136,16 @@ void CKdDim::DrawDimensionText(CDC* dc, CPoint3D* box, int* count, const char* t
 
 int CKdDim::OutputArrow(CDC* dc, const CPoint3D& tail, const CPoint3D& tip, double size)
 {
-    std::vector<CPoint3D> form { tail, tip, CPoint3D(0, 0, 0), CPoint3D(size, 0, 0) };
+    const CPoint3D form[4] = { tail, tip, CPoint3D(0, 0, 0), CPoint3D(size, 0, 0) };
+    return OutputArrowForm(dc, form, false);
+}
+
+int CKdDim::OutputArrowForm(CDC* dc, const CPoint3D* form, bool skipEqualEnds)
+{
+    std::vector<CPoint3D> points(form, form + 4);
     if (!m_bEmit) {
-        DrawArrowHead(dc, m_pView, form, 4, m_nArrowType);
+        if (!(skipEqualEnds && SamePlace(form[0], form[1])))
+            DrawArrowHead(dc, m_pView, points, 4, m_nArrowType);
         return 1;
     }
     if (!m_pDoc)
@@ -137,9 +155,135 @@ int CKdDim::OutputArrow(CDC* dc, const CPoint3D& tail, const CPoint3D& tip, doub
     // The document makes every template line-like: the arrow is then given
     // its kind and code back.
     const int id = m_pDoc->GetNextEntityID();
-    if (!m_pDoc->AddEntityChunked(&m_attr, "", form.data(), 4))
+    if (!m_pDoc->AddEntityChunked(&m_attr, "", points.data(), 4))
         return 0;
     m_pDoc->SetEntityType(id, BYTE(kArrowType));
     m_pDoc->SetEntityLineType(id, static_cast<signed char>(m_nArrowType));
     return 1;
+}
+
+int CKdDim::OutputLine(CDC* dc, const CPoint3D& from, const CPoint3D& to)
+{
+    CPoint3D piece[2] = { from, to };
+    if (!m_bEmit) {
+        DrawPolyline(dc, m_pView, piece, 2);
+        return 1;
+    }
+    if (!m_pDoc)
+        return 0;
+    m_attr.SetTypeCode(BYTE(kLineType));
+    m_attr.SetLineType(0);
+    m_attr.SetLineThickness(0.0f);
+    return m_pDoc->AddEntityChunked(&m_attr, "", piece, 2) ? 1 : 0;
+}
+
+int CKdDim::OutputText(CDC* dc, const CPoint3D& base, const CPoint3D& up, const char* text)
+{
+    CPoint3D box[5] = { base, up };
+    if (!m_bEmit) {
+        int count = 5;
+        DrawDimensionText(dc, box, &count, text);
+        return 1;
+    }
+    if (!m_pDoc)
+        return 0;
+    MeasureText(box, 2, text, m_nTextAlign + 8);
+    // Stored as bottom-left, bottom-right, top-left, top-right.
+    const CPoint3D corners[4] = { box[0], box[1], box[3], box[2] };
+    const CString kept = m_strStyle;
+    m_strStyle = text;
+    AppendFontTag(1);
+    const CString tagged = m_strStyle;
+    m_strStyle = kept;
+    m_attr.SetTypeCode(BYTE(kTextType));
+    m_attr.SetLineType(static_cast<signed char>(m_nTextAlign));
+    m_attr.SetLineThickness(0.0f);
+    return m_pDoc->AddTextEntity(&m_attr, tagged, corners, 4) ? 1 : 0;
+}
+
+double CKdDim::TextWidth(const char* text, double height)
+{
+    if (!text || !*text || !(height > 0.0))
+        return 0.0;
+    CPoint3D box[5] = { CPoint3D(0, 0, 0), CPoint3D(0, height, 0) };
+    MeasureText(box, 2, text, 0);
+    return std::hypot(box[1].x - box[0].x, box[1].y - box[0].y);
+}
+
+CString CKdDim::AffixNumber(const char* number) const
+{
+    const auto entry = [](const CString* list, int index) {
+        return list && index > 0 && index < 6 ? list[index] : CString();
+    };
+    return entry(m_pPrefixList, m_nPrefix) + number + entry(m_pSuffixList, m_nSuffix);
+}
+
+std::string CKdDim::StoredText(
+    const std::string& number, const DimStyleRead& read, bool spaceBeforeSymmetric) const
+{
+    std::string text(m_szText); // the prefix
+    text += number;
+    text += read.suffix.GetString();
+    const std::size_t sign = std::strlen(m_szPlusMinus);
+    if (sign > 0 && std::strncmp(read.tolerance.GetString(), m_szPlusMinus, sign) == 0)
+        text += std::string(spaceBeforeSymmetric ? " " : "") + read.tolerance.GetString();
+    if (!read.upper.IsEmpty())
+        text += ' ';
+    return text;
+}
+
+int CKdDim::OutputStoredText(
+    CDC* dc, CPoint3D base, CPoint3D up, const std::string& text, const DimStyleRead& read)
+{
+    const double ht = std::hypot(up.x - base.x, up.y - base.y);
+    // The base line runs along the up direction turned a quarter clockwise.
+    const double dx = ht > 0.0 ? (up.y - base.y) / ht : 1.0;
+    const double dy = ht > 0.0 ? -(up.x - base.x) / ht : 0.0;
+    const bool deviations = !read.upper.IsEmpty();
+    // The longer deviation sets the width (the lower one on a tie).
+    const CString& wider
+        = read.upper.GetLength() > read.tolerance.GetLength() ? read.upper : read.tolerance;
+    const double tolerWidth = deviations ? TextWidth(wider, ht) * read.tolerSize : 0.0;
+    if (deviations && (read.align == 1 || read.align == 2)) {
+        const double back = read.align == 1 ? tolerWidth / 2.0 : tolerWidth;
+        base = CPoint3D(base.x - back * dx, base.y - back * dy, 0);
+        up = CPoint3D(up.x - back * dx, up.y - back * dy, 0);
+    }
+    m_nTextAlign = read.align;
+    if (!OutputText(dc, base, up, text.c_str()))
+        return 0;
+    if (!deviations)
+        return 1;
+    CPoint3D box[5] = { base, up };
+    MeasureText(box, 2, text.c_str(), m_nTextAlign);
+    const CPoint3D middle((box[1].x + box[2].x) / 2.0, (box[1].y + box[2].y) / 2.0, 0);
+    double ux = box[1].x - box[0].x, uy = box[1].y - box[0].y;
+    const double along = std::hypot(ux, uy);
+    if (along > 0.0)
+        ux /= along, uy /= along;
+    else
+        ux = dx, uy = dy;
+    const double nx = -uy, ny = ux;
+    const auto at
+        = [&](double k) { return CPoint3D(middle.x + k * ht * nx, middle.y + k * ht * ny, 0); };
+    const double size = read.tolerSize;
+    m_nTextAlign = 0;
+    if (!OutputText(dc, at(0.2), at(size + 0.2), read.upper))
+        return 0;
+    return OutputText(dc, at(-(size + 0.2)), at(-0.2), read.tolerance);
+}
+
+int CKdDim::StoreDimension(CDC* dc, const CString& style, CPoint3D* points, int count, BYTE type,
+    int (CKdDim::*draw)(CDC*, CPoint3D*, int))
+{
+    m_attr.SetLineThickness(0.0f);
+    if (m_bStatic) {
+        std::snprintf(m_szText, sizeof m_szText, "%s", style.GetString());
+        return (this->*draw)(dc, points, count);
+    }
+    m_strStyle = style;
+    AppendFontTag(1);
+    m_attr.SetLineScale(float(m_dArrowSize));
+    m_attr.SetTypeCode(type);
+    return m_pDoc && m_pDoc->AddEntityChunked(&m_attr, m_strStyle, points, count) ? 1 : 0;
 }

@@ -369,6 +369,8 @@ CString CKdDim::FormatStyle(char kind) const
     } else {
         const bool noLocation = kind == kDimCoordinateKind || kind == kDimRadiusProgressiveKind;
         fields.codes[3] = noLocation ? 0 : m_nTextLocation;
+        if (kind == kDimCoordinateKind && m_bHorizontalLeader)
+            fields.codes[3] = 1;
         fields.codes[4] = m_nTextOrientation;
     }
     fields.tolerSize = m_dTolerSize;

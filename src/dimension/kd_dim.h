@@ -11,6 +11,9 @@
 #include "platform/gdi_objects.h"
 #include "platform/object.h"
 
+#include <string>
+#include <vector>
+
 class CDC;
 class CKrdDoc;
 class CViewPort;
@@ -66,6 +69,9 @@ public:
     // 10 and 11, which overwrites points 0-4.
     void DrawLinearPreview(CDC* dc, CPoint3D* points, const char* text, int alignment,
         double mainWidth, double tolerWidth);
+    // The rubber band's outline of a text box from its base and up points.
+    void DrawTextBoxOutline(CDC* dc, const CPoint3D& base, const CPoint3D& up, const char* text,
+        double mainWidth, double tolerWidth);
     // A finished dimension text in its box (five points): the text, or its
     // box when it would be smaller than 3 device pixels.
     void DrawDimensionText(CDC* dc, CPoint3D* box, int* count, const char* text);
@@ -74,6 +80,113 @@ public:
     // the device context, or added as an Arrow entity when emitting. 0 when
     // an emitted arrow could not be added.
     int OutputArrow(CDC* dc, const CPoint3D& tail, const CPoint3D& tip, double size);
+
+    // An arrowhead in the four-point form (tail, tip and a size pair):
+    // drawn (unless `skipEqualEnds` and tail and tip lie together) or added
+    // as an Arrow entity. 0 when an emitted arrow could not be added.
+    int OutputArrowForm(CDC* dc, const CPoint3D* form, bool skipEqualEnds);
+    // A two-point line drawn or added as a line entity; 0 when refused.
+    int OutputLine(CDC* dc, const CPoint3D& from, const CPoint3D& to);
+    // A text drawn into its box from the base and up points, or added as a
+    // Text entity with the box's corners and the font tag; 0 when refused.
+    int OutputText(CDC* dc, const CPoint3D& base, const CPoint3D& up, const char* text);
+    // What the create routines share once laid out: the dimension entity of
+    // `type` with the style (font tag appended) and the points, or, static,
+    // the pieces its draw routine emits. 0 when the document refused one.
+    int StoreDimension(CDC* dc, const CString& style, CPoint3D* points, int count, BYTE type,
+        int (CKdDim::*draw)(CDC*, CPoint3D*, int));
+    // The prefix entry (index not 0), the number and the suffix entry.
+    CString AffixNumber(const char* number) const;
+    // The width of `text` at `height`, measured from the base point (0, 0).
+    double TextWidth(const char* text, double height);
+
+    // A stored dimension's text from its base and up points, moved back to
+    // leave room for the deviations of section 3, which stand to its right
+    // one above the other; `text` and `tolerance` as composed from the
+    // style. 0 when an emitted text was refused.
+    int OutputStoredText(
+        CDC* dc, CPoint3D base, CPoint3D up, const std::string& text, const DimStyleRead& read);
+    // The stored text of a style: the prefix (in the working buffer), the
+    // number, the suffix, a symmetric tolerance after a blank (joined
+    // without one when `spaceBeforeSymmetric` is clear) and a blank before
+    // deviations.
+    std::string StoredText(const std::string& number, const DimStyleRead& read,
+        bool spaceBeforeSymmetric = true) const;
+    // Angular and arc-length layouts share the text placement on the arc.
+    void PlaceArcText(const CPoint3D& centre, const CPoint3D& middle, double direction,
+        bool arcLength, CPoint3D* base, CPoint3D* up);
+
+    // Linear dimensions. The text and dimension-line pieces from the ends
+    // of the dimension line in points 6 and 7 (points 6-11 on return); the
+    // ends are put in order for the direction sub-mode first.
+    void PlaceLinearText(CPoint3D* points, double width, double height, int* align);
+    // The four layouts: the twelve points of a linear dimension from the
+    // command's two or three points, drawn as a rubber band when `draw` is
+    // set. The array is work space with room for twelve points. 1 when laid
+    // out, 0 when there was nothing to lay out.
+    int LayoutLinearX(CDC* dc, CPoint3D* points, int count, BOOL draw);
+    int LayoutLinearY(CDC* dc, CPoint3D* points, int count, BOOL draw);
+    int LayoutLinearFree(CDC* dc, CPoint3D* points, int count, BOOL draw);
+    int LayoutLinearAuto(CDC* dc, CPoint3D* points, int count, BOOL draw);
+    // The layout of sub-mode `mode` (0 for one that is none of the four).
+    int LayoutLinear(WORD mode, CDC* dc, CPoint3D* points, int count, BOOL draw);
+    // Lays the points out by the engine's direction and writes the linear
+    // style into `style`. A direction that is none of the four linear ones
+    // is replaced by the remembered one of the command first.
+    int BuildLinearStyle(WORD command, CPoint3D* points, int count, CString& style);
+    // Stores the linear dimension of the command's points (or, static, its
+    // plain pieces); the count becomes 12. 1 when made or when the layout
+    // made nothing; 0 when the document refused an entity.
+    int CreateLinear(CDC* dc, CPoint3D* points, int* count);
+    // Draws (or emits) a stored linear dimension from a copy of its twelve
+    // points; 0 when an emitted piece was refused.
+    int DrawLinear(CDC* dc, CPoint3D* points, int count);
+
+    // Baseline and extended chains of linear dimensions from the points
+    // (the last is the text point): previewed with `draw`, else created.
+    int LayoutBaseline(CDC* dc, CPoint3D* points, int count, BOOL draw);
+    int LayoutExtended(CDC* dc, CPoint3D* points, int count, BOOL draw);
+
+    // Angular dimensions: the nine stored points (centre, arc ends, two
+    // extension lines, text base and up points) from the centre, the
+    // beginning and end points and the text point; the text in the working
+    // buffer. 0 for a ray too short for the view or coincident rays.
+    int PreviewAngular(CDC* dc, CPoint3D* points, int count, BOOL draw);
+    int CreateAngular(CDC* dc, CPoint3D* points, int* count);
+    int DrawAngular(CDC* dc, CPoint3D* points, int count);
+    // Arc-length dimensions of the circle arc picked at point 0, the text
+    // at point 1: eleven stored points (centre, dimension arc ends, two
+    // extension lines, the measured arc's ends, text base and up points).
+    int PreviewArcLength(CDC* dc, CPoint3D* points, int count, BOOL draw);
+    int CreateArcLength(CDC* dc, CPoint3D* points, int* count);
+    int DrawArcLength(CDC* dc, CPoint3D* points, int count);
+
+    // Coordinate dimensions: the six points (leader start and end, the
+    // reference and measured points, the text base and up points) from the
+    // reference, the measured point and the text point; drawn as a rubber
+    // band with `draw`. 0 with fewer than three points.
+    int LayoutCoordinate(CDC* dc, CPoint3D* points, int count, BOOL draw);
+    // Stores one coordinate dimension (or its plain pieces); the count
+    // becomes 6. 0 only when the document refused an entity.
+    int CreateCoordinate(CDC* dc, CPoint3D* points, int* count);
+    // Draws or emits a stored coordinate dimension; 0 when refused.
+    int DrawCoordinate(CDC* dc, CPoint3D* points, int count);
+
+    // Refits the text of a stored linear (or radius and diameter) dimension
+    // of the engine's attribute type, from a copy of its points and its
+    // style in the working buffer. To a new text height: the height vector
+    // is scaled and, for centred text on a dimension line between the
+    // extension lines, the inner piece ends keep one text height clear of
+    // the text (or go to the line's ends when it does not fit). To a new
+    // precision and format: with the text centred above or below such a
+    // line, the inner piece ends move by half the change of the text width
+    // each. 0 for another kind or too few points.
+    int RefitTextForHeight(CPoint3D* points, int count, double height);
+    int RefitTextForFormat(CPoint3D* points, int count, int precision, int format);
+
+    // The outline of a stored dimension (its kind's points and text box)
+    // in place of its points. `points` must hold the outline.
+    void BuildOutlinePoints(int typeCode, std::vector<CPoint3D>& points, int* count);
 
     // The style of `kind` from the engine's members (without font tag).
     CString FormatStyle(char kind) const;
@@ -121,8 +234,23 @@ public:
     double m_dTextHeight = 0.0;
     int m_nTextAlign = 0;
     int m_bEmit = 0;
+    // The coordinate layout's leader runs along x: recorded in the style,
+    // so drawing need not guess it from the points.
+    int m_bHorizontalLeader = 0;
 
 private:
+    // The start the linear layouts share: too short for the view (0), else
+    // the text composed for `distance` and its widths (1).
+    int StartLinearLayout(double distance, double* width, double* mainWidth, double* tolerWidth);
+    // X (vertical clear) and Y (set) layouts share one routine.
+    int LayoutLinearAxis(CDC* dc, CPoint3D* points, int count, BOOL draw, bool vertical);
+    // The text of a new dimension in the working buffer: the number with
+    // its prefix and suffix and, by the tolerance type, the symmetric
+    // tolerance; the longer deviation widens the box. Returns the text's
+    // width plus the deviation's (at the tolerance size).
+    double ComposeText(
+        const std::string& number, double height, double* mainWidth, double* tolerWidth);
+
     // Step 8 of the set-up: the settings of the current command's kind.
     void LoadKindSettings();
     // The width of `text` in world units at the text height given by the

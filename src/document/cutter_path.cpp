@@ -10,6 +10,7 @@
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 #include "platform/resources.h"
+#include "render/dimension_previews.h"
 #include "render/line_settings.h"
 #include "render/text_output.h"
 
@@ -78,6 +79,14 @@ void EntryAndExit(CKrdDoc& doc, const CEntity& entity, std::vector<CPoint3D>& po
             type = kLineType;
         }
     }
+    if (type >= kFirstDimensionType && type <= kLastDimensionType) {
+        // A dimension is cut along what it draws, its text box last.
+        const auto* stored = dynamic_cast<const CDrawEntity*>(&entity);
+        int count = int(points.size());
+        DimensionOutline(&doc, doc.GetActiveView(), type,
+            stored ? stored->GetText().GetString() : "", points, &count);
+        points.resize(std::size_t(std::max(count, 0)));
+    }
     const int n = int(points.size());
     *start = CPoint3D();
     *end = CPoint3D();
@@ -135,8 +144,7 @@ void EntryAndExit(CKrdDoc& doc, const CEntity& entity, std::vector<CPoint3D>& po
         return;
     }
     default:
-        // The dimension kinds take their stored points until the dimension
-        // engine regenerates their geometry here.
+        // A dimension leaves before its text box.
         if (type >= kFirstDimensionType && type <= kLastDimensionType)
             last = n - 5;
         break;

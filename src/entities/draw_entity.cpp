@@ -17,6 +17,7 @@
 #include "geometry/type_codes.h"
 #include "platform/archive.h"
 #include "platform/gdi_objects.h"
+#include "render/dimension_previews.h"
 
 #include <algorithm>
 #include <climits>
@@ -142,8 +143,10 @@ int ExtentsOutline(CEntity& entity, CViewPort* view, std::vector<CPoint3D>& poin
     } else if (type == kPointMarkType) {
         PointMarkBox(points, count);
     } else if (type >= kFirstDimensionType && type <= kLastDimensionType) {
-        // FIXME: a dimension's extents come from the points CKdDim draws it
-        // with; until the dimension engine exists its points stand in.
+        // What the dimension draws: its lines, arcs and text box.
+        const auto* stored = dynamic_cast<const CDrawEntity*>(&entity);
+        DimensionOutline(entity.GetDocument(), view, type,
+            stored ? stored->GetText().GetString() : "", points, &count);
     } else {
         TessellateEntity(WORD(type), points, &count, ZoomOf(view));
     }

@@ -14,6 +14,7 @@
 #include "geometry/type_codes.h"
 #include "platform/cstring.h"
 #include "render/arrowheads.h"
+#include "render/dimension_previews.h"
 #include "render/hatch.h"
 
 #include <algorithm>
@@ -160,8 +161,10 @@ void ExplodeEntity(CKrdDoc& document, CEntity& entity, CViewPort* view)
         break;
     }
     default:
-        // FIXME: dimensions (74-81) are rebuilt by the dimension engine,
-        // which does not exist yet; until then they stay as they are.
+        // The dimension engine adds the pieces with the dimension's own
+        // attributes; a kind it does not draw yet stays as it is.
+        if (type >= kFirstDimensionType && type <= kLastDimensionType)
+            ExplodeDimension(&document, view, &entity);
         return;
     }
     DressRebuiltPieces(document, firstNew, params);

@@ -8,6 +8,7 @@
 namespace {
 
 const DimensionDrawers* g_drawers = nullptr;
+const DimensionOutliners* g_outliners = nullptr;
 
 struct StoredKind {
     int typeCode;
@@ -115,4 +116,26 @@ void PreviewDimension(CDC* dc, CViewPort* view, int command, CPoint3D* points, i
         g_drawers->preview(kind, dc, view, points, count);
         return;
     }
+}
+
+const DimensionOutliners* SetDimensionOutliners(const DimensionOutliners* outliners)
+{
+    return std::exchange(g_outliners, outliners);
+}
+
+void DimensionOutline(CKrdDoc* doc, CViewPort* view, int typeCode, const char* style,
+    std::vector<CPoint3D>& points, int* count)
+{
+    const int fewest = DimensionMinimumPoints(typeCode);
+    if (!g_outliners || !g_outliners->outline || fewest == 0 || !count || *count < fewest
+        || int(points.size()) < *count)
+        return;
+    g_outliners->outline(doc, view, typeCode, style ? style : "", points, count);
+}
+
+int ExplodeDimension(CKrdDoc* doc, CViewPort* view, CEntity* entity)
+{
+    if (!g_outliners || !g_outliners->explode || !doc || !entity)
+        return 0;
+    return g_outliners->explode(doc, view, entity);
 }

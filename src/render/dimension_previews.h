@@ -7,8 +7,11 @@
 #include "geometry/point3d.h"
 #include "platform/types.h"
 
+#include <vector>
+
 class CDC;
 class CEntity;
+class CKrdDoc;
 class CViewPort;
 
 // What a stored dimension of type code 74 to 81 is drawn as.
@@ -67,3 +70,25 @@ void DrawDimension(CDC* dc, CViewPort* view, CPoint3D* points, int count, const 
 // linear command whose direction sub-mode is none of its four, for any other
 // id, and without drawers.
 void PreviewDimension(CDC* dc, CViewPort* view, int command, CPoint3D* points, int count);
+
+// What extents, picking and explode ask of a stored dimension; installed by
+// the dimension engine beside its drawers.
+struct DimensionOutliners {
+    // The outline of the stored dimension (its lines, arcs and the four
+    // corners of its text box last) in place of its points.
+    void (*outline)(CKrdDoc* doc, CViewPort* view, int typeCode, const char* style,
+        std::vector<CPoint3D>& points, int* count);
+    // Adds the dimension's plain pieces (lines, arrows, texts) to `doc`; 0
+    // when the document refused one.
+    int (*explode)(CKrdDoc* doc, CViewPort* view, CEntity* entity);
+};
+// Returns the outliners installed before; null uninstalls.
+const DimensionOutliners* SetDimensionOutliners(const DimensionOutliners* outliners);
+// The outline of a stored dimension of `typeCode` (74 to 81): the points and
+// count are left as they are for another code, too few points, or without
+// outliners.
+void DimensionOutline(CKrdDoc* doc, CViewPort* view, int typeCode, const char* style,
+    std::vector<CPoint3D>& points, int* count);
+// Explodes a stored dimension into plain entities; 0 when nothing could be
+// added (no outliners, or the document refused a piece).
+int ExplodeDimension(CKrdDoc* doc, CViewPort* view, CEntity* entity);

@@ -5,6 +5,7 @@
 
 #include "context/view_port.h"
 #include "document/krd_doc.h"
+#include "entities/draw_entity.h"
 #include "entities/entity.h"
 #include "entities/smart_line_entity.h"
 #include "geometry/arc_points.h"
@@ -15,6 +16,7 @@
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
+#include "render/dimension_previews.h"
 #include "render/render_view.h"
 #include "render/selection_handles.h"
 
@@ -162,6 +164,13 @@ int ExpandOutline(CViewPort* view, CKrdDoc* doc, CEntity& entity, int kind, bool
         return kind;
     }
     OwnPoints(entity, points, count);
+    if (kind >= kFirstDimensionKind && kind <= kLastDimensionKind) {
+        // The dimension's lines and arcs, its text box last.
+        const auto* stored = dynamic_cast<const CDrawEntity*>(&entity);
+        DimensionOutline(
+            doc, view, kind, stored ? stored->GetText().GetString() : "", points, count);
+        return kind;
+    }
     switch (kind) {
     case 2:
     case 5:

@@ -1,0 +1,115 @@
+// Dimension > Linear as a person uses it: the menu command, three clicks in
+// the drawing window with the rubber band between them, the dimension on
+// screen, and the drawing saved, closed and opened again.
+#include "dimension/kd_dim.h"
+
+#include "entities/draw_entity.h"
+#include "geometry/type_codes.h"
+
+#include "../support/drawing_window.h"
+
+#include <string>
+
+namespace {
+
+constexpr WORD kLinearDimension = 10120;
+constexpr WORD kAuto = 10589;
+
+class DimWindow : public test_support::DrawingWindowTest {
+protected:
+    void SaveAndReopen(const char* name)
+    {
+        const std::string path = (dir.path() + "/" + name).toStdString();
+        ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
+        doc->SetModifiedFlag(FALSE);
+        doc->OnFileClose();
+        for (int i = 0; i < 50 && app->GetCurrentDocument(); ++i)
+            QApplication::processEvents();
+        ASSERT_TRUE(app->OpenDocumentFile(path.c_str()));
+        QApplication::processEvents();
+        doc = app->GetCurrentDocument();
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->GetViews().size(), 1u);
+        view = dynamic_cast<CKrdView*>(doc->GetViews()[0]);
+        ASSERT_TRUE(view);
+        widget = view->GetWidget();
+        QApplication::processEvents();
+    }
+    CDrawEntity* OnlyDimension() const
+    {
+        CDrawEntity* found = nullptr;
+        for (CEntity* e : Entities())
+            if (e->GetTypeCode() == 75)
+                found = dynamic_cast<CDrawEntity*>(e);
+        return found;
+    }
+    // A widget position inked in the view's picture, against the blank page
+    // far from the dimension.
+    bool Inked(const QImage& image, QPoint at) const
+    {
+        const CPoint client = ClientAt(at);
+        return image.pixel(client.x, client.y) != image.pixel(700, 450);
+    }
+};
+
+TEST_F(DimWindow, LinearThroughTheMenuDrawsStoresAndReopens)
+{
+    // Until the dimension ribbons exist the sub-mode is set as they set it:
+    // Auto, where the command completes with the third click (with X it
+    // completes with the second) and the text point above lays it out in X.
+    app->SetDimDirectionMode(short(kAuto));
+    app->SetDimTextLocation(1);
+    app->SetDimTextSize(12.0 / view->GetZoomFactor() / doc->GetDrawingUnit());
+    Move(QPoint(200, 320));
+    Command(kLinearDimension);
+    ASSERT_EQ(doc->GetCurrentCommand(), kLinearDimension);
+    Click(QPoint(200, 320));
+    QApplication::processEvents();
+    Click(QPoint(500, 340));
+    QApplication::processEvents();
+    ASSERT_EQ(CommandPoints().size(), 2u);
+    EXPECT_EQ(std::string(frame->GetPromptText().GetString()),
+        "Set points: 1,2-Points of measurement, (3-Text location)");
+
+    // The band drawn twice at one point leaves the window as it was.
+    const QImage before = Repainted();
+    const CPoint3D at = WorldAt(QPoint(350, 200));
+    view->StorePointInAllViews(at);
+    view->DrawRubberBand(kLinearDimension, at, -1);
+    EXPECT_NE(Picture(), before) << "no band drawn";
+    view->DrawRubberBand(kLinearDimension, at, -1);
+    EXPECT_EQ(Picture(), before) << "the band is not erased";
+
+    Click(QPoint(350, 200));
+    QApplication::processEvents();
+    if (doc->GetCurrentCommand() == kLinearDimension)
+        Key(Qt::Key_Return);
+    EXPECT_NE(doc->GetCurrentCommand(), kLinearDimension);
+    CDrawEntity* dimension = OnlyDimension();
+    ASSERT_TRUE(dimension);
+    EXPECT_EQ(dimension->GetPointCount(), 12);
+
+    // The picture: extension lines up from both clicks, the dimension line
+    // at the third click's height between them, the text above its middle.
+    const QImage shown = Repainted();
+    EXPECT_TRUE(Inked(shown, QPoint(200, 260)));
+    EXPECT_TRUE(Inked(shown, QPoint(500, 260)));
+    EXPECT_TRUE(Inked(shown, QPoint(270, 200)));
+    EXPECT_TRUE(Inked(shown, QPoint(430, 200)));
+    EXPECT_FALSE(Inked(shown, QPoint(350, 260)));
+    EXPECT_FALSE(Inked(shown, QPoint(350, 215)));
+    int textInk = 0;
+    for (int x = 320; x <= 380; ++x)
+        for (int y = 182; y <= 197; ++y)
+            textInk += Inked(shown, QPoint(x, y)) ? 1 : 0;
+    EXPECT_GT(textInk, 40);
+
+    const std::string style = dimension->GetText().GetString();
+    SaveAndReopen("linear.tsy");
+    CDrawEntity* reopened = OnlyDimension();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(std::string(reopened->GetText().GetString()), style);
+    EXPECT_EQ(Repainted(), shown);
+}
+
+} // namespace
