@@ -522,6 +522,44 @@ INSTANTIATE_TEST_SUITE_P(Commands, WaitingBand,
     [](const ::testing::TestParamInfo<WaitingRow>& info) { return info.param.name; });
 
 // Smart Sketch's band shows however many points were collected.
+// The pixels of `area` in `before` against those `by` further on in
+// `after`: the count that differ.
+int MovedPixelsThatDiffer(const QImage& before, const QImage& after, QRect area, QPoint by)
+{
+    int differ = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            differ += before.pixel(x, y) != after.pixel(x + by.x(), y + by.y());
+    return differ;
+}
+
+// Pan: while the button is held the picture follows the cursor, and where
+// the button is let go the drawing stays as the band showed it.
+TEST_F(BandWindow, PanMovesThePictureWithTheCursorAndTheReleaseKeepsIt)
+{
+    Box(QPoint(100, 100), QPoint(160, 150));
+    const QImage plain = Repainted();
+    const QRect area(90, 90, 80, 70);
+    ASSERT_GT(MovedPixelsThatDiffer(plain, plain, area, QPoint(40, 30)), 0);
+    Command(10041);
+    ASSERT_EQ(doc->GetCurrentCommand(), 10041);
+    const QPoint from(300, 300), to(340, 330);
+    QTest::mouseMove(widget, from);
+    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(widget, from + (to - from) * i / 4);
+    const QImage during = Picture();
+    EXPECT_EQ(MovedPixelsThatDiffer(plain, during, area, to - from), 0);
+    // Nothing is drawn into the drawing while it moves.
+    EXPECT_EQ(Entities().size(), 1u);
+
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+    EXPECT_EQ(MovedPixelsThatDiffer(plain, Picture(), area, to - from), 0);
+    EXPECT_EQ(MovedPixelsThatDiffer(plain, Repainted(), area, to - from), 0);
+    EXPECT_EQ(Entities().size(), 1u);
+}
+
 TEST_F(BandWindow, ASketchOfSixThousandPointsShowsItsBand)
 {
     Command(10998);
