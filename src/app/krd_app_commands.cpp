@@ -374,6 +374,12 @@ int CKrdApp::ReadCommandRibbon(CKrdDoc& doc, WORD id, WORD* completionId, int* p
     return result;
 }
 
+void CKrdApp::SetCommandRibbonAngle(CKrdDoc& doc, double degrees)
+{
+    if (CCommandRibbon* ribbon = doc.GetCommandRibbon())
+        ribbon->ShowAngle(degrees);
+}
+
 void CKrdApp::TakeSelectedTextArt(CKrdDoc& doc)
 {
     if (!doc.HasSelection())
