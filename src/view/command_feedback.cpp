@@ -432,7 +432,8 @@ void ScrollViewForPan(CDC* dc, CKrdView& view, const CPoint3D& cursor)
     view.SetNoRedraw(kept);
 }
 
-void DrawPanBand(CDC* dc, CViewPort* view, CKrdDoc& document, const std::vector<CPoint3D>& points, int n)
+void DrawPanBand(
+    CDC* dc, CViewPort* view, CKrdDoc& document, const std::vector<CPoint3D>& points, int n)
 {
     auto* active = dynamic_cast<CKrdView*>(document.GetActiveView());
     if (n < 2 || !active || active != dynamic_cast<CKrdView*>(view))

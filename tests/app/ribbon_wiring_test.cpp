@@ -240,7 +240,10 @@ struct RefusalCase {
     int result; // what the read answers
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RibbonRefusal : public RibbonWiring, public ::testing::WithParamInterface<RefusalCase> {
 protected:
@@ -264,8 +267,8 @@ TEST_P(RibbonRefusal, ReadAnswersAsTheCommandsRibbonWants)
     ASSERT_NE(ribbon, nullptr);
     ribbon->loads.clear();
     ribbon->shows = 0;
-    EXPECT_EQ(app->ReadCommandRibbon(doc, c.command, nullptr, nullptr, 0, nullptr, nullptr),
-        c.result);
+    EXPECT_EQ(
+        app->ReadCommandRibbon(doc, c.command, nullptr, nullptr, 0, nullptr, nullptr), c.result);
     EXPECT_EQ(ribbon->saves, 1);
     EXPECT_EQ(ribbon->stores, c.stored ? 1 : 0);
     // Refused and not stored: the settings go back into the ribbon.

@@ -4,8 +4,8 @@
 // the rectangle back.
 #include "../support/drawing_window.h"
 
-#include "geometry/shape_boxes.h"
 #include "commands/dispatch/command_ribbon.h"
+#include "geometry/shape_boxes.h"
 #include "platform/dialog.h"
 
 #include <cmath>

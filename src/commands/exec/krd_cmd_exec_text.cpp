@@ -51,7 +51,6 @@ CPoint3D ScaleCentre(CKrdDoc& doc, const CEntity& text)
     return first;
 }
 
-
 // The text cut to at most `bytes`, never inside a UTF-8 character.
 std::string CutText(const std::string& text, std::size_t bytes)
 {

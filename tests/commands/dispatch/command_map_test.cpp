@@ -227,8 +227,7 @@ TEST_F(CommandMapTest, EarlierEntriesWin)
         FindDocumentCommandRow(11600, DocEntryKind::Command)->handlerName, "OnRunProgramMenuItem");
     EXPECT_STREQ(
         FindDocumentCommandRow(10965, DocEntryKind::Update)->handlerName, "with a selection");
-    EXPECT_STREQ(
-        FindDocumentCommandRow(10155, DocEntryKind::Update)->handlerName,
+    EXPECT_STREQ(FindDocumentCommandRow(10155, DocEntryKind::Update)->handlerName,
         "picks what it works on after it starts");
 }
 
@@ -320,9 +319,9 @@ TEST_F(CommandMapTest, CommandsThatPickAfterTheyStartAreOfferedWithNothingSelect
     AddLine();
     ASSERT_FALSE(doc.HasSelection());
     for (const UINT id : { 10016u, 10046u, 10047u, 10052u, 10083u, 10126u, 10131u, 10155u, 10156u,
-             10195u, 10196u, 10201u, 10202u, 10203u, 10204u, 10216u, 10307u, 10312u, 10313u,
-             10320u, 10323u, 10324u, 10325u, 10355u, 10393u, 10413u, 10424u, 10428u, 10471u,
-             10479u, 10480u, 10482u, 10483u, 10484u }) {
+             10195u, 10196u, 10201u, 10202u, 10203u, 10204u, 10216u, 10307u, 10312u, 10313u, 10320u,
+             10323u, 10324u, 10325u, 10355u, 10393u, 10413u, 10424u, 10428u, 10471u, 10479u, 10480u,
+             10482u, 10483u, 10484u }) {
         CTestCmdUI state(id);
         state.m_bEnabled = FALSE;
         EXPECT_TRUE(state.DoUpdate(&doc, TRUE)) << id;
@@ -351,9 +350,9 @@ TEST_F(CommandMapTest, ExplodeAndRulerFollowTheirRules)
         CKrdDoc drawing;
         drawing.SetCreatedNew(c.createdNew);
         if (c.item) {
-            const CPoint3D corners[4]
-                = { { 0, 10, 0 }, { 10, 10, 0 }, { 10, 0, 0 }, { 0, 0, 0 } };
-            new CDrawItemEntity(&drawing, drawing.GetRootGroup(), new CDrawItem(&drawing), corners, 4);
+            const CPoint3D corners[4] = { { 0, 10, 0 }, { 10, 10, 0 }, { 10, 0, 0 }, { 0, 0, 0 } };
+            new CDrawItemEntity(
+                &drawing, drawing.GetRootGroup(), new CDrawItem(&drawing), corners, 4);
         } else {
             std::array<CPoint3D, 2> points { CPoint3D(0, 0, 0), CPoint3D(10, 0, 0) };
             drawing.AddEntity(1, points.data(), 2, "");
@@ -362,7 +361,8 @@ TEST_F(CommandMapTest, ExplodeAndRulerFollowTheirRules)
             drawing.GetEntity(drawing.GetNextEntityID() - 1)->SetMark(1);
             drawing.RebuildSelection();
         }
-        for (const auto& [id, wanted] : { std::pair { 11218u, c.explode }, std::pair { 10215u, c.ruler } }) {
+        for (const auto& [id, wanted] :
+            { std::pair { 11218u, c.explode }, std::pair { 10215u, c.ruler } }) {
             CTestCmdUI state(id);
             state.m_bEnabled = !wanted;
             EXPECT_TRUE(state.DoUpdate(&drawing, TRUE)) << id;

@@ -906,9 +906,8 @@ TEST_F(RibbonCommand, PolygonRefusesThirtySevenSidesAndDrawsSix)
 // the star show only the count.
 TEST_F(RibbonCommand, OnlyPolygonTwoShowsTheOrientationBox)
 {
-    for (const auto& [command, shown] :
-        { std::pair { WORD(10078), true }, std::pair { WORD(10077), false },
-            std::pair { WORD(10729), false } }) {
+    for (const auto& [command, shown] : { std::pair { WORD(10078), true },
+             std::pair { WORD(10077), false }, std::pair { WORD(10729), false } }) {
         SCOPED_TRACE(command);
         ASSERT_EQ(app->StartCommand(doc, command, 8), 1);
         CCommandRibbonDialog* ribbon = Ribbon();
