@@ -157,6 +157,7 @@ public:
     // command becomes a document's running command, the transfer of the
     // running command's ribbon into the settings, and the cursor.
     int StartCommand(CKrdDoc& document, WORD id, int flags) override;
+    void SetCommandRibbonAngle(CKrdDoc& document, double degrees) override;
     int ReadCommandRibbon(CKrdDoc& document, WORD id, WORD* completionId, int* points, int query,
         WORD* completionFlags, int* mostPoints) override;
     // The command's input entries with the program's present state; the

@@ -72,6 +72,25 @@ bool TakesTextFromTextArt(WORD id)
     return IsOneOf(id, { 10456, 10457, 10464, 10465, 10466, 10468, 10469 });
 }
 
+// Ribbons of check boxes and choices: whatever they hold is stored and the
+// command never waits for them (Rectangle, Round Box, the cookie cutter,
+// Selection Mirror, Join Endpoints, Stretch, Trim Double Lines, the
+// selected-objects-only ribbon, the 3-D views, Texture Fill, the extrusion).
+bool StoresWithoutCheck(WORD id)
+{
+    return IsOneOf(id,
+               { 10029, 11146, 10965, 10194, 10195, 10196, 10016, 10203, 10295, 10296, 10297, 10312,
+                   10313, 10428, 10701, 15435 })
+        || (id >= 10673 && id <= 10677);
+}
+
+// The Angle Away From commands show a refused angle's setting again but go
+// on with it.
+bool GoesOnAfterRefusal(WORD id)
+{
+    return id == 10096 || id == 10097;
+}
+
 // Ribbons that take typed input keep the focus when their command starts.
 bool RibbonKeepsFocus(WORD id)
 {
@@ -334,14 +353,15 @@ int CKrdApp::ReadCommandRibbon(CKrdDoc& doc, WORD id, WORD* completionId, int* p
         // The text-on-lines commands take their text from the drawing, not
         // from the ribbon.
         if (!TakesTextFromTextArt(id) && ribbon->HasRibbonWindow()) {
-            if (ribbon->ExchangeRibbon(TRUE)) {
+            if (ribbon->ExchangeRibbon(TRUE) || StoresWithoutCheck(id)) {
                 ribbon->StoreSettings(doc);
             } else {
                 // The ribbon shows the last good values again and the
-                // command waits.
+                // command waits (the Angle Away From commands go on).
                 ribbon->LoadSettings(doc, -1);
                 ribbon->ExchangeRibbon(FALSE);
-                result = 0;
+                if (!GoesOnAfterRefusal(id))
+                    result = 0;
             }
         }
         if (id == kEllipticalArc)
@@ -352,6 +372,12 @@ int CKrdApp::ReadCommandRibbon(CKrdDoc& doc, WORD id, WORD* completionId, int* p
     if (completionId && points)
         GetCommandInputSpec(doc, id, completionId, points, query, completionFlags, mostPoints);
     return result;
+}
+
+void CKrdApp::SetCommandRibbonAngle(CKrdDoc& doc, double degrees)
+{
+    if (CCommandRibbon* ribbon = doc.GetCommandRibbon())
+        ribbon->ShowAngle(degrees);
 }
 
 void CKrdApp::TakeSelectedTextArt(CKrdDoc& doc)

@@ -26,6 +26,7 @@
 #include "text/kd_text.h"
 #include "view/connector_feedback.h"
 #include "view/handle_bands.h"
+#include "view/krd_view.h"
 #include "view/move_feedback.h"
 #include "view/point_constraint.h"
 #include "view/selection_move_feedback.h"
@@ -131,6 +132,7 @@ constexpr WORD kAcquire = 10511;
 constexpr WORD kInsertPicture = 10855;
 constexpr WORD kInsertClipArt = 10856;
 constexpr WORD kObjectSelect = 10000;
+constexpr WORD kPan = 10041;
 constexpr WORD kConnector = 10151;
 constexpr WORD kRoundBox = 11146;
 constexpr WORD kClock = 11195;
@@ -413,12 +415,43 @@ void DrawPictureBoxAtCursor(CDC* dc, CViewPort* view, CKrdDoc& document, const C
     dc->LineTo(px, py);
 }
 
+// Pan: the window's picture follows the cursor. It moves by the device
+// distance from the view's current point to the cursor, without a repaint
+// (the drawing is drawn anew where the pan ends); the erase, at the
+// current point itself, moves nothing.
+void ScrollViewForPan(CDC* dc, CKrdView& view, const CPoint3D& cursor)
+{
+    const CPoint3D world[2] = { view.GetCurrentPoint(), cursor };
+    POINT device[2] {};
+    view.WorldToDevicePoints(world, device, 2);
+    dc->LPtoDP(device, 2);
+    const int kept = view.GetNoRedraw();
+    view.SetNoRedraw(1);
+    view.ScrollWindow(device[1].x - device[0].x, device[1].y - device[0].y);
+    view.UpdateWindow();
+    view.SetNoRedraw(kept);
+}
+
+void DrawPanBand(
+    CDC* dc, CViewPort* view, CKrdDoc& document, const std::vector<CPoint3D>& points, int n)
+{
+    auto* active = dynamic_cast<CKrdView*>(document.GetActiveView());
+    if (n < 2 || !active || active != dynamic_cast<CKrdView*>(view))
+        return;
+    const CPoint3D current = active->GetCurrentPoint();
+    if (points[1].x != current.x || points[1].y != current.y)
+        ScrollViewForPan(dc, *active, points[1]);
+}
+
 // The bands of the commands the view draws beyond the rendering layer's
 // previews; false for any other command.
 bool DrawViewBand(
     CDC* dc, CViewPort* view, CKrdDoc& document, WORD command, std::vector<CPoint3D>& points, int n)
 {
     switch (command) {
+    case kPan:
+        DrawPanBand(dc, view, document, points, n);
+        return true;
     case kOrthoLine:
         SquareLastPoint(points, n);
         if (n >= 2)

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,86 @@ TEST_F(RibbonWiring, HiddenFrameGivesARibbonWithoutWindowThatReadsNothing)
     EXPECT_EQ(app->ReadCommandRibbon(doc, kCircleFour, nullptr, nullptr, 0, nullptr, nullptr), 1);
     EXPECT_DOUBLE_EQ(app->GetCircleRadius(), 4.0);
 }
+
+// A ribbon that refuses every read, counting what the transfer asks of it.
+class RefusingRibbon : public CCommandRibbon {
+public:
+    using CCommandRibbon::CCommandRibbon;
+    BOOL HasRibbonWindow() const override { return TRUE; }
+    void LoadSettings(CKrdDoc&, int startFlags) override { loads.push_back(startFlags); }
+    BOOL ExchangeRibbon(BOOL save) override
+    {
+        (save ? saves : shows)++;
+        return !save;
+    }
+    void StoreSettings(CKrdDoc&) override { ++stores; }
+
+    std::vector<int> loads;
+    int saves = 0;
+    int shows = 0;
+    int stores = 0;
+};
+
+struct RefusalCase {
+    const char* name;
+    WORD command;
+    bool stored; // whatever the ribbon holds is stored
+    int result; // what the read answers
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RibbonRefusal : public RibbonWiring, public ::testing::WithParamInterface<RefusalCase> {
+protected:
+    RibbonRefusal()
+    {
+        app->SetRibbonMaker([](WORD id, CWnd*) -> std::unique_ptr<CCommandRibbon> {
+            return std::make_unique<RefusingRibbon>(id);
+        });
+    }
+};
+
+// A refused value keeps a command waiting with its settings shown again;
+// the ribbons of check boxes and choices store what they hold and never
+// hold a command up; the Angle Away From commands show the setting again
+// but go on.
+TEST_P(RibbonRefusal, ReadAnswersAsTheCommandsRibbonWants)
+{
+    const RefusalCase& c = GetParam();
+    ASSERT_EQ(app->StartCommand(doc, c.command, 0x0008), 1);
+    auto* ribbon = dynamic_cast<RefusingRibbon*>(doc.GetCommandRibbon());
+    ASSERT_NE(ribbon, nullptr);
+    ribbon->loads.clear();
+    ribbon->shows = 0;
+    EXPECT_EQ(
+        app->ReadCommandRibbon(doc, c.command, nullptr, nullptr, 0, nullptr, nullptr), c.result);
+    EXPECT_EQ(ribbon->saves, 1);
+    EXPECT_EQ(ribbon->stores, c.stored ? 1 : 0);
+    // Refused and not stored: the settings go back into the ribbon.
+    EXPECT_EQ(ribbon->loads, c.stored ? std::vector<int> {} : std::vector<int> { -1 });
+    EXPECT_EQ(ribbon->shows, c.stored ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, RibbonRefusal,
+    ::testing::Values(RefusalCase { "CircleFourWaits", 10306, false, 0 },
+        RefusalCase { "PolygonWaits", 10077, false, 0 },
+        RefusalCase { "AngleAwayFromALineGoesOn", 10096, false, 1 },
+        RefusalCase { "AngleAwayFromTwoPointsGoesOn", 10097, false, 1 },
+        RefusalCase { "RectangleStores", 10029, true, 1 },
+        RefusalCase { "RoundBoxStores", 11146, true, 1 },
+        RefusalCase { "CookieCutterStores", 10965, true, 1 },
+        RefusalCase { "SelectionMirrorStores", 10194, true, 1 },
+        RefusalCase { "JoinEndpointsStores", 10195, true, 1 },
+        RefusalCase { "StretchStores", 10196, true, 1 },
+        RefusalCase { "TrimDoubleLinesStores", 10016, true, 1 },
+        RefusalCase { "ExtendStores", 10428, true, 1 },
+        RefusalCase { "SectionCutoffStores", 10312, true, 1 },
+        RefusalCase { "BoxViewStores", 10673, true, 1 },
+        RefusalCase { "HemisphereViewStores", 10677, true, 1 }),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RibbonWiring, CommandsWithoutARibbonOpenNone)
 {

@@ -12,6 +12,7 @@
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 #include "render/dimension_previews.h"
+#include "render/line_settings.h"
 #include "view/command_feedback.h"
 #include "view/connector_feedback.h"
 
@@ -522,6 +523,44 @@ INSTANTIATE_TEST_SUITE_P(Commands, WaitingBand,
     [](const ::testing::TestParamInfo<WaitingRow>& info) { return info.param.name; });
 
 // Smart Sketch's band shows however many points were collected.
+// The pixels of `area` in `before` against those `by` further on in
+// `after`: the count that differ.
+int MovedPixelsThatDiffer(const QImage& before, const QImage& after, QRect area, QPoint by)
+{
+    int differ = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            differ += before.pixel(x, y) != after.pixel(x + by.x(), y + by.y());
+    return differ;
+}
+
+// Pan: while the button is held the picture follows the cursor, and where
+// the button is let go the drawing stays as the band showed it.
+TEST_F(BandWindow, PanMovesThePictureWithTheCursorAndTheReleaseKeepsIt)
+{
+    Box(QPoint(100, 100), QPoint(160, 150));
+    const QImage plain = Repainted();
+    const QRect area(90, 90, 80, 70);
+    ASSERT_GT(MovedPixelsThatDiffer(plain, plain, area, QPoint(40, 30)), 0);
+    Command(10041);
+    ASSERT_EQ(doc->GetCurrentCommand(), 10041);
+    const QPoint from(300, 300), to(340, 330);
+    QTest::mouseMove(widget, from);
+    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(widget, from + (to - from) * i / 4);
+    const QImage during = Picture();
+    EXPECT_EQ(MovedPixelsThatDiffer(plain, during, area, to - from), 0);
+    // Nothing is drawn into the drawing while it moves.
+    EXPECT_EQ(Entities().size(), 1u);
+
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+    EXPECT_EQ(MovedPixelsThatDiffer(plain, Picture(), area, to - from), 0);
+    EXPECT_EQ(MovedPixelsThatDiffer(plain, Repainted(), area, to - from), 0);
+    EXPECT_EQ(Entities().size(), 1u);
+}
+
 TEST_F(BandWindow, ASketchOfSixThousandPointsShowsItsBand)
 {
     Command(10998);
@@ -591,6 +630,65 @@ void RecordPreview(DimensionPreviewKind kind, CDC*, CViewPort*, CPoint3D*, int c
 {
     if (kind == DimensionPreviewKind::Angular)
         g_previewCounts.push_back(count);
+}
+
+DeviceClipRect g_clipSeen;
+int g_clipCalls = 0;
+
+void RecordClip(DimensionPreviewKind, CDC*, CViewPort*, CPoint3D*, int)
+{
+    g_clipSeen = LineClipRect();
+    ++g_clipCalls;
+}
+
+// The band's lines are clipped to the device context's clip box grown by a
+// unit, or, when the clip is not one rectangle, to the square of 3001 units
+// about the origin; the rectangle the view had is there again afterwards.
+TEST_F(BandWindow, TheBandClipsToTheClipBoxOrToTheSquareAboutTheOrigin)
+{
+    static constexpr DimensionDrawers kRecording { nullptr, &RecordClip };
+    struct Case {
+        const char* name;
+        std::vector<CRect> rects;
+        DeviceClipRect expected;
+    };
+    const std::vector<Case> cases {
+        { "one rectangle", { CRect(10, 20, 200, 150) }, { 9, 19, 201, 151 } },
+        { "two rectangles", { CRect(10, 20, 60, 70), CRect(100, 120, 200, 150) },
+            { -3001, -3001, 3001, 3001 } },
+    };
+    Command(10121);
+    ASSERT_EQ(doc->GetCurrentCommand(), 10121);
+    doc->AddCommandPoint(WorldAt(QPoint(200, 200)));
+    doc->AddCommandPoint(WorldAt(QPoint(300, 200)));
+    const CPoint3D at = WorldAt(QPoint(300, 150));
+    const DimensionDrawers* previous = SetDimensionDrawers(&kRecording);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DeviceClipRect before { 1, 2, 3, 4 };
+        LineClipRect() = before;
+        CRgn clip;
+        clip.CreateRectRgnIndirect(&c.rects[0]);
+        for (std::size_t i = 1; i < c.rects.size(); ++i) {
+            CRgn more;
+            more.CreateRectRgnIndirect(&c.rects[i]);
+            clip.CombineRgn(&clip, &more, RGN_OR);
+        }
+        CDC* dc = view->GetDC();
+        ASSERT_NE(dc, nullptr);
+        dc->SelectClipRgn(&clip);
+        g_clipCalls = 0;
+        DrawCommandFeedback(dc, view, *doc, 10121, &at, -1);
+        view->ReleaseDC(dc);
+        EXPECT_EQ(g_clipCalls, 1);
+        EXPECT_EQ(g_clipSeen.xmin, c.expected.xmin);
+        EXPECT_EQ(g_clipSeen.ymin, c.expected.ymin);
+        EXPECT_EQ(g_clipSeen.xmax, c.expected.xmax);
+        EXPECT_EQ(g_clipSeen.ymax, c.expected.ymax);
+        EXPECT_EQ(LineClipRect().xmin, before.xmin);
+        EXPECT_EQ(LineClipRect().ymax, before.ymax);
+    }
+    SetDimensionDrawers(previous);
 }
 
 TEST_F(BandWindow, AnAngularDimensionsBandReachesTheEngineWithThreePoints)

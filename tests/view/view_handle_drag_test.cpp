@@ -4,7 +4,9 @@
 // the rectangle back.
 #include "../support/drawing_window.h"
 
+#include "commands/dispatch/command_ribbon.h"
 #include "geometry/shape_boxes.h"
+#include "platform/dialog.h"
 
 #include <cmath>
 #include <ostream>
@@ -299,6 +301,14 @@ TEST_P(RotateDrag, TurnsByTheSnappedAngle)
     MoveTo((handle + WidgetAt(target)) / 2);
     EXPECT_FALSE(Picture() == before) << "no band";
     MoveTo(WidgetAt(target));
+    // The ribbon shows the snapped turn as the band turns, in the angle
+    // convention the user chose.
+    auto* ribbon = dynamic_cast<CDialog*>(doc->GetCommandRibbon());
+    ASSERT_NE(ribbon, nullptr);
+    CString shown;
+    ribbon->GetDlgItemText(3035, shown);
+    const double sign = app->IsMathematicalAngle() ? 1.0 : -1.0;
+    EXPECT_NEAR(std::stod(shown.GetString()), sign * GetParam().turned, 0.001) << shown.GetString();
     Click(WidgetAt(target));
     QApplication::processEvents();
 

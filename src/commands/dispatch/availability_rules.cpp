@@ -9,6 +9,7 @@
 #include "entities/grid_entity.h"
 #include "entities/group.h"
 #include "entities/text_entity.h"
+#include "items/draw_item_entity.h"
 #include "platform/clipboard.h"
 #include "platform/cmd_target.h"
 
@@ -196,6 +197,21 @@ BOOL OnUpdatePointSelectMode(CKrdDoc& document, UINT, void* extra)
         ui.Enable(FALSE);
         ui.SetCheck(2);
     }
+    return TRUE;
+}
+
+BOOL OnUpdateDrawingItemSelected(CKrdDoc& document, UINT, void* extra)
+{
+    const auto* placed = dynamic_cast<const CDrawItemEntity*>(document.GetFirstSelectedEntity());
+    Ui(extra).Enable(placed && placed->GetItem() != nullptr);
+    return TRUE;
+}
+
+// Whether the frame shows a ruler bar is not asked: no drawing frame has
+// one yet, so the check is left as it is.
+BOOL OnUpdateRuler(CKrdDoc& document, UINT, void* extra)
+{
+    Ui(extra).Enable(!document.IsCreatedNew());
     return TRUE;
 }
 

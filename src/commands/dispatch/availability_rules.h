@@ -15,6 +15,10 @@ BOOL OnUpdateWithSelection(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateSelectionAmongTwo(CKrdDoc& document, UINT id, void* extra);
 // Anything in the drawing.
 BOOL OnUpdateWithEntities(CKrdDoc& document, UINT id, void* extra);
+// Also the commands that might want a selected entity (Trim, Fillet, Hatch
+// Fill, the fills and effects, the exports...) but pick what they work on
+// after they start or work on the whole drawing: they stay offered with
+// nothing selected, as new entities are selected only on request.
 BOOL OnUpdateAlwaysEnabled(CKrdDoc& document, UINT id, void* extra);
 // The first selected entity: drawn lines, open or closed outlines, a 3-D
 // object, text, a text art object, a drawing item.
@@ -26,6 +30,10 @@ BOOL OnUpdateObject3D(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateTextSelected(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateTextArtSelected(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdatePointSelectMode(CKrdDoc& document, UINT id, void* extra);
+// Explode: the first selected entity places a drawing item.
+BOOL OnUpdateDrawingItemSelected(CKrdDoc& document, UINT id, void* extra);
+// Ruler: never in a document the embedding side made.
+BOOL OnUpdateRuler(CKrdDoc& document, UINT id, void* extra);
 // Settings shown as checks.
 BOOL OnUpdateFillMode(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateEntityFill(CKrdDoc& document, UINT id, void* extra);

@@ -53,6 +53,9 @@ public:
     }
     virtual BOOL ExchangeRibbon(BOOL save) { return (void)save, TRUE; }
     virtual void StoreSettings(CKrdDoc& document) { (void)document; }
+    // A ribbon with an angle field shows `degrees` in it at once (the bands
+    // of the turning commands set it as they turn); others ignore it.
+    virtual void ShowAngle(double degrees) { (void)degrees; }
     // A ribbon whose command becomes another one at the first click in a
     // view (Text Fit) answers that command from its fields; 0 keeps the
     // command.

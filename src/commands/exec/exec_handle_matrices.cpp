@@ -113,9 +113,11 @@ CMatrix4 MakeHandleTransform(WORD id, CKrdDoc& document, CViewPort* view, const 
     CEntity* entity = document.GetHitEntity();
     CPoint3D frame[kHandleFramePoints];
     InitHandleFrame(frame);
-    if (entity)
+    // The text sizes scale about the point and need no frame.
+    if (IsResizeHandleCommand(id)) {
+        if (!entity)
+            return Identity();
         BuildObjectHandleFrame(*entity, view, frame);
-    else if (IsResizeHandleCommand(id))
-        return Identity();
+    }
     return ResizeMatrix(id, entity, frame, point, ProportionalRule::Smaller);
 }

@@ -4,6 +4,7 @@
 // object (type 43) steered by its members, its control lines.
 #include "commands/exec/krd_cmd_exec.h"
 
+#include "commands/exec/exec_handle_matrices.h"
 #include "context/app_context.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr WORD kDecreaseSizeCommand = 10791;
 constexpr WORD kIncreaseSizeCommand = 10792;
 constexpr WORD kTextScaleCommand = 10796;
-constexpr double kDecreaseFactor = 0.85;
-constexpr double kIncreaseFactor = 1.15;
 
 // A text keeps its font after this character.
 constexpr char kFontMark = 20;
@@ -50,17 +49,6 @@ CPoint3D ScaleCentre(CKrdDoc& doc, const CEntity& text)
     if (text.GetPointCount() > 0)
         doc.GetEntityPoints(text.GetID(), 0, 1, &first);
     return first;
-}
-
-CMatrix4 ScaleAbout(const CPoint3D& centre, double factor)
-{
-    CMatrix4 toCentre;
-    toCentre.SetTranslation(centre.x, centre.y, 0.0);
-    CMatrix4 scale;
-    scale.SetScale(factor, factor, 1.0);
-    CMatrix4 fromCentre;
-    fromCentre.SetTranslation(-centre.x, -centre.y, 0.0);
-    return toCentre * scale * fromCentre;
 }
 
 // The text cut to at most `bytes`, never inside a UTF-8 character.
@@ -110,28 +98,20 @@ int CKrdCmdExec::ResizeSelectedText(WORD command)
     CEntity* text = FindSelectedText();
     if (!text)
         return 1;
-    double factor = 1.0;
-    switch (command) {
-    case kDecreaseSizeCommand:
-        factor = kDecreaseFactor;
-        break;
-    case kIncreaseSizeCommand:
-        factor = kIncreaseFactor;
-        break;
-    case kTextScaleCommand:
-        factor = GetAppContext().GetTextScale();
-        break;
-    default:
+    if (command != kDecreaseSizeCommand && command != kIncreaseSizeCommand
+        && command != kTextScaleCommand)
         return 1;
-    }
     // A scale that is no number or not above 0 would collapse or mirror the
     // text: the text stays as it is.
-    if (!std::isfinite(factor) || factor <= 0.0)
+    const double factor = GetAppContext().GetTextScale();
+    if (command == kTextScaleCommand && (!std::isfinite(factor) || factor <= 0.0))
         return 1;
 
     const int id = text->GetID();
     const int members = GetTextArtMemberCount(doc, *text);
-    const CMatrix4 matrix = ScaleAbout(ScaleCentre(doc, *text), factor);
+    // The handle commands' matrix: equal factors about the centre, z kept.
+    const CMatrix4 matrix
+        = ResizeHandleMatrix(command, doc, doc.GetActiveView(), ScaleCentre(doc, *text));
     SaveForUndo(id);
     text->InvalidateInViews(nullptr, 0);
     // A text entity scales its members with itself, and its undo copy keeps

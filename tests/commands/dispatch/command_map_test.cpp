@@ -8,6 +8,8 @@
 
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "items/draw_item.h"
+#include "items/draw_item_entity.h"
 #include "platform/cmd_target.h"
 #include "platform/dialog_controls.h"
 #include "platform/resources.h"
@@ -17,6 +19,7 @@
 #include <array>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -81,6 +84,8 @@ const FormCase kFormCases[] = {
     { "Edit Text starts its own id of the range", 10839, Setup::Nothing, true, 10839, 8, false, 0 },
     { "Align Drawing needs an entity", 10624, Setup::Nothing, true, 0, 0, false, 0 },
     { "Align Drawing starts with an entity", 10624, Setup::Entity, true, 10624, 8, false, 0 },
+    { "Increase size ignores a selected line", 10792, Setup::Selection, true, 0, 0, false, 0 },
+    { "Decrease size ignores a selected line", 10791, Setup::Selection, true, 0, 0, false, 0 },
     { "Erase starts and runs", 10111, Setup::Nothing, true, 10111, 8, true, 0 },
     { "refused Erase does not run", 10111, Setup::Nothing, false, 10111, 8, false, 0 },
     { "10004 runs Copy", 10004, Setup::Nothing, true, 57634, 8, true, 0 },
@@ -222,8 +227,8 @@ TEST_F(CommandMapTest, EarlierEntriesWin)
         FindDocumentCommandRow(11600, DocEntryKind::Command)->handlerName, "OnRunProgramMenuItem");
     EXPECT_STREQ(
         FindDocumentCommandRow(10965, DocEntryKind::Update)->handlerName, "with a selection");
-    EXPECT_STREQ(
-        FindDocumentCommandRow(10155, DocEntryKind::Update)->handlerName, "with a selected entity");
+    EXPECT_STREQ(FindDocumentCommandRow(10155, DocEntryKind::Update)->handlerName,
+        "picks what it works on after it starts");
 }
 
 TEST_F(CommandMapTest, RefusedCommandsBeepAndAResultPassesOn)
@@ -287,7 +292,7 @@ TEST_F(CommandMapTest, SlantNeedsNoStart)
 
 TEST_F(CommandMapTest, UpdateRulesNotBuiltLeaveTheItemEnabled)
 {
-    for (const UINT id : { 10215u, 34005u }) {
+    for (const UINT id : { 10485u, 34005u }) {
         CTestCmdUI state(id);
         state.m_bEnabled = FALSE;
         EXPECT_TRUE(state.DoUpdate(&doc, TRUE)) << id;
@@ -303,6 +308,66 @@ TEST_F(CommandMapTest, BuiltRulesGreyWhatCannotWorkNow)
         CTestCmdUI state(id);
         EXPECT_TRUE(state.DoUpdate(&doc, TRUE)) << id;
         EXPECT_FALSE(state.m_bEnabled) << id;
+    }
+}
+
+// The commands that pick what they work on after they start, or work on the
+// whole drawing, are offered with nothing selected: a drawing whose new
+// entities are not selected as they are made still offers Trim and Fillet.
+TEST_F(CommandMapTest, CommandsThatPickAfterTheyStartAreOfferedWithNothingSelected)
+{
+    AddLine();
+    ASSERT_FALSE(doc.HasSelection());
+    for (const UINT id : { 10016u, 10046u, 10047u, 10052u, 10083u, 10126u, 10131u, 10155u, 10156u,
+             10195u, 10196u, 10201u, 10202u, 10203u, 10204u, 10216u, 10307u, 10312u, 10313u, 10320u,
+             10323u, 10324u, 10325u, 10355u, 10393u, 10413u, 10424u, 10428u, 10471u, 10479u, 10480u,
+             10482u, 10483u, 10484u }) {
+        CTestCmdUI state(id);
+        state.m_bEnabled = FALSE;
+        EXPECT_TRUE(state.DoUpdate(&doc, TRUE)) << id;
+        EXPECT_TRUE(state.m_bEnabled) << id;
+    }
+}
+
+// Explode wants a drawing item as the first selected entity; Ruler is
+// never offered in a document the embedding side made.
+TEST_F(CommandMapTest, ExplodeAndRulerFollowTheirRules)
+{
+    struct Case {
+        const char* name;
+        bool item; // the selected entity places a drawing item (else a line)
+        bool selected;
+        BOOL createdNew;
+        bool explode;
+        bool ruler;
+    };
+    for (const Case& c : { Case { "nothing selected", false, false, FALSE, false, true },
+             Case { "a line selected", false, true, FALSE, false, true },
+             Case { "a drawing item selected", true, true, FALSE, true, true },
+             Case { "a drawing item not selected", true, false, FALSE, false, true },
+             Case { "a new embedded document", true, true, TRUE, true, false } }) {
+        SCOPED_TRACE(c.name);
+        CKrdDoc drawing;
+        drawing.SetCreatedNew(c.createdNew);
+        if (c.item) {
+            const CPoint3D corners[4] = { { 0, 10, 0 }, { 10, 10, 0 }, { 10, 0, 0 }, { 0, 0, 0 } };
+            new CDrawItemEntity(
+                &drawing, drawing.GetRootGroup(), new CDrawItem(&drawing), corners, 4);
+        } else {
+            std::array<CPoint3D, 2> points { CPoint3D(0, 0, 0), CPoint3D(10, 0, 0) };
+            drawing.AddEntity(1, points.data(), 2, "");
+        }
+        if (c.selected) {
+            drawing.GetEntity(drawing.GetNextEntityID() - 1)->SetMark(1);
+            drawing.RebuildSelection();
+        }
+        for (const auto& [id, wanted] :
+            { std::pair { 11218u, c.explode }, std::pair { 10215u, c.ruler } }) {
+            CTestCmdUI state(id);
+            state.m_bEnabled = !wanted;
+            EXPECT_TRUE(state.DoUpdate(&drawing, TRUE)) << id;
+            EXPECT_EQ(bool(state.m_bEnabled), wanted) << id;
+        }
     }
 }
 

@@ -31,6 +31,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -899,6 +900,26 @@ TEST_F(RibbonCommand, PolygonRefusesThirtySevenSidesAndDrawsSix)
         EXPECT_NEAR(side, 40.0, 1e-6) << "side " << i;
     }
     EXPECT_EQ(doc.GetCommandRibbon(), nullptr);
+}
+
+// Polygon-2 lets the user choose where the first point lies; Polygon and
+// the star show only the count.
+TEST_F(RibbonCommand, OnlyPolygonTwoShowsTheOrientationBox)
+{
+    for (const auto& [command, shown] : { std::pair { WORD(10078), true },
+             std::pair { WORD(10077), false }, std::pair { WORD(10729), false } }) {
+        SCOPED_TRACE(command);
+        ASSERT_EQ(app->StartCommand(doc, command, 8), 1);
+        CCommandRibbonDialog* ribbon = Ribbon();
+        ASSERT_NE(ribbon, nullptr);
+        ASSERT_TRUE(ribbon->IsWindowVisible());
+        for (int id : { 3201, 6170 }) {
+            ASSERT_NE(ribbon->GetDlgItem(id), nullptr) << id;
+            EXPECT_EQ(bool(ribbon->GetDlgItem(id)->IsWindowVisible()), shown) << id;
+        }
+        EXPECT_TRUE(ribbon->GetDlgItem(3011)->IsWindowVisible());
+        doc.OnCancelCommand();
+    }
 }
 
 TEST_F(RibbonCommand, CircleFourDrawsTheTypedRadius)

@@ -48,6 +48,7 @@ constexpr int kResetDrawingSizeCheck = 6409;
 constexpr int kSidesEdit = 3011;
 constexpr int kSidesUpDown = 7035;
 constexpr int kOrientationCombo = 3201;
+constexpr int kOrientationLabel = 6170;
 constexpr int kVectorFormCheck = 3402;
 constexpr int kRadiusEdit = 3043;
 constexpr int kSelectedOnlyCheck = 6159;
@@ -198,6 +199,14 @@ void CPolygonSidesRibbon::StoreSettings(CKrdDoc&)
 
 BOOL CPolygonSidesRibbon::OnInitDialog()
 {
+    // Only Polygon-2 lets the user choose where the first point lies; the
+    // star keeps the orientation it was given without showing it.
+    if (GetCommand() != kPolygon2)
+        for (int id : { kOrientationCombo, kOrientationLabel })
+            if (CWnd* item = GetDlgItem(id)) {
+                item->EnableWindow(FALSE);
+                item->ShowWindow(SW_HIDE);
+            }
     if (auto* combo = dynamic_cast<CComboBox*>(GetDlgItem(kOrientationCombo))) {
         combo->ResetContent();
         combo->AddString("Vertex");

@@ -68,6 +68,17 @@ void CRotateRibbon::StoreSettings(CKrdDoc&)
     app.SetRotateAngle(app.IsMathematicalAngle() ? m_angle : -m_angle);
 }
 
+// The angle is kept as given, not as the field rounds it.
+void CRotateRibbon::ShowAngle(double degrees)
+{
+    m_angle = degrees;
+    if (!HasRibbonWindow())
+        return;
+    ExchangeRibbon(FALSE);
+    m_angleEdited = 0;
+    RefreshRibbonWindow();
+}
+
 BOOL CRotateRibbon::OnInitDialog()
 {
     // The handle rotations take their angle from the buttons only.

@@ -18,6 +18,7 @@ public:
     // stored angle.
     void LoadSettings(CKrdDoc& document, int startFlags) override;
     void StoreSettings(CKrdDoc& document) override;
+    void ShowAngle(double degrees) override;
 
     double m_angle = 0.0; // degrees, as the user's angle convention shows it
     int m_angleEdited = 0;
