@@ -14,7 +14,9 @@
 #include "platform/gdi_objects.h"
 #include "render/polyline.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -57,6 +59,33 @@ void CDrawItemEntity::UpdateExtents()
 {
     if (m_pointCount > 0 && !m_points.empty())
         RecalcExtents(0, 0);
+}
+
+void CDrawItemEntity::FitFrameToShape(CEntity* shape, CViewPort* view)
+{
+    if (!shape || m_pointCount < 4 || m_points.size() < 4)
+        return;
+    CRgn* region = shape->MakeRegionCurrent(view);
+    if (!region)
+        return;
+    CRect box;
+    region->GetRgnBox(&box);
+    const double zoom = ViewPortOf(view).GetZoomFactor();
+    if (!(zoom > 0))
+        return;
+    const double w = std::max(1.0, std::trunc(box.Width() / zoom));
+    const double h = std::max(1.0, std::trunc(box.Height() / zoom));
+    CPoint3D world[3] = { m_points[0], m_points[1], m_points[2] };
+    CPoint3D device[3];
+    ViewPortOf(view).WorldToDeviceExact(world, device, 3);
+    if (std::fabs(device[2].x - device[0].x) < box.Width()) {
+        m_points[1].x = m_points[0].x + w;
+        m_points[2].x = m_points[0].x + w;
+    }
+    if (std::fabs(device[2].y - device[0].y) < box.Height()) {
+        m_points[2].y = m_points[0].y - h;
+        m_points[3].y = m_points[0].y - h;
+    }
 }
 
 int CDrawItemEntity::IsItemKindOf(const CRuntimeClass* runtimeClass) const

@@ -46,6 +46,9 @@ public:
     // that two entities no longer share one item. 1 on success.
     int CopyItem();
     void UpdateExtents();
+    // Grows the frame to the size of the shape's screen region box in the
+    // view (the frame never shrinks); nothing without a shape.
+    void FitFrameToShape(CEntity* shape, CViewPort* view);
 
     const CPoint3D& FramePoint(int index) const { return m_points[std::size_t(index)]; }
     int GetTextWrap() const { return m_bTextWrap; }

@@ -6,12 +6,17 @@
 #include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "items/draw_item_entity.h"
+#include "entities/group.h"
+#include "geometry/shape_boxes.h"
 #include "platform/archive.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
+#include "platform/messages.h"
+#include "platform/sys_colors.h"
 #include "platform/wnd.h"
 #include "text/editing/txtbxctl.h"
 #include "text/rich/frame.h"
+#include "text/rich/rect_list.h"
 
 #include <cmath>
 #include <vector>
@@ -34,6 +39,18 @@ bool IsBorderStyle(int style)
 {
     return style == CTextBoxItem::kBorderSolid || style == CTextBoxItem::kBorderDotted
         || style == CTextBoxItem::kBorderNone;
+}
+
+bool IsTurned(int angle)
+{
+    return angle != 0 && angle != 3600;
+}
+
+// The registered message a view answers by invalidating an entity.
+UINT InvalidateEntityMessage()
+{
+    static const UINT message = RegisterWindowMessage("TessalyInvalidateEntity");
+    return message;
 }
 
 int ZoomPercent(CViewPort* view)
@@ -67,6 +84,10 @@ CTextBoxItem::~CTextBoxItem()
         delete m_pEditor;
     }
     delete m_pFrame;
+    // The box owns its shape, which is in no list of the drawing: a drawing
+    // going away (it takes the item out first) is not told of it.
+    if (m_pShapeEntity && !GetDrawingDocument())
+        m_pShapeEntity->SetDocument(nullptr);
     delete m_pShapeEntity;
 }
 
@@ -287,6 +308,141 @@ void CTextBoxItem::DrawFrame(CDrawItemEntity* entity, CDC* dc, CViewPort* view)
     dc->SelectObject(oldBrush);
 }
 
+template <class F> void CTextBoxItem::WalkInFront(CDrawItemEntity* entity, CViewPort* view, F take)
+{
+    CKrdDoc* document = entity->GetDocument();
+    if (!document || !document->GetRootGroup())
+        return;
+    document->BeginEntityWalk(document->GetRootGroup(), FALSE, 0, view, FALSE);
+    bool behind = true;
+    while (CEntity* other = document->NextWalkEntity()) {
+        if (other == entity) {
+            behind = false;
+            continue;
+        }
+        if (behind || !other->IsClosed())
+            continue;
+        if (!take(other))
+            break;
+    }
+    document->EndEntityWalk(view);
+}
+
+void CTextBoxItem::BuildWrapRegion(CDrawItemEntity* entity, CViewPort* view)
+{
+    m_wrapRgn.DeleteObject();
+    m_wrapRgn.CreateRectRgn(0, 0, 0, 0);
+    if (!entity)
+        return;
+    const int angle = FrameAngle(entity, view);
+    // A turned box sees the shapes in front turned back with it, about its
+    // first corner.
+    const double radians = angle / 10.0 / kRadiansToDegrees;
+    CPoint3D corner = entity->FramePoint(0);
+    corner.z = 0.0;
+    WalkInFront(entity, view, [&](CEntity* other) {
+        if (IsTurned(angle)) {
+            other->InvalidateRegionCache();
+            other->TransformPoints(RotationZAboutPoint(corner, -radians), 0, 0);
+            if (CRgn* region = other->BuildScreenRegion(nullptr, view))
+                m_wrapRgn.CombineRgn(&m_wrapRgn, region, RGN_OR);
+            other->TransformPoints(RotationZAboutPoint(corner, radians), 0, 0);
+            other->InvalidateRegionCache();
+        } else if (CRgn* region = other->MakeRegionCurrent(view)) {
+            m_wrapRgn.CombineRgn(&m_wrapRgn, region, RGN_OR);
+        }
+        return true;
+    });
+    m_bWrapValid = 1;
+}
+
+bool CTextBoxItem::IsWrapRegionValid(CDrawItemEntity* entity, CViewPort* view)
+{
+    if (!m_wrapRgn.GetSafeHandle() || !m_bWrapValid)
+        return false;
+    int inFront = 0;
+    WalkInFront(entity, view, [&](CEntity* other) {
+        CRgn* region = other->MakeRegionCurrent(view);
+        if (!region)
+            return true;
+        CRgn outside;
+        outside.CreateRectRgn(0, 0, 0, 0);
+        if (outside.CombineRgn(region, &m_wrapRgn, RGN_DIFF) != NULLREGION) {
+            m_bWrapValid = 0; // it reaches out of the cached region
+            return false;
+        }
+        ++inFront;
+        return true;
+    });
+    if (m_bWrapValid && inFront == 0) {
+        m_wrapRgn.SetRectRgn(0, 0, 0, 0);
+        return true;
+    }
+    return m_bWrapValid != 0;
+}
+
+CTRectList CTextBoxItem::TextObstacles(CDrawItemEntity* entity, CDC* dc, CViewPort* view,
+    const CRect& rect, int angle, bool& relayout)
+{
+    CTRectList obstacles;
+    // Entity regions are in client units; the frame rectangle counts the
+    // scroll position in.
+    const CPoint scroll = view ? view->GetScrollPosition() : CPoint(0, 0);
+    CRgn frame;
+    frame.CreateRectRgnIndirect(&rect);
+    if (m_pShapeEntity) {
+        CRgn* region = m_pShapeEntity->MakeRegionCurrent(view);
+        if (!region)
+            return obstacles;
+        CRect box;
+        region->GetRgnBox(&box);
+        // The shape moved so that its box's corner lies on the frame's.
+        CRgn shape;
+        shape.CreateRectRgn(0, 0, 0, 0);
+        shape.CopyRgn(region);
+        shape.OffsetRgn(rect.left - box.left, rect.top - box.top);
+        if (dc && (m_nBorderStyle != 0 || m_crFill != kNoFill)) {
+            CRgn inside;
+            inside.CreateRectRgn(0, 0, 0, 0);
+            inside.CombineRgn(&frame, &shape, RGN_AND);
+            CRgn onScreen;
+            onScreen.CreateRectRgn(0, 0, 0, 0);
+            onScreen.CopyRgn(&inside);
+            onScreen.OffsetRgn(-scroll.x, -scroll.y);
+            if (m_crFill != kNoFill) {
+                CBrush fill;
+                fill.CreateSolidBrush(m_crFill);
+                dc->FillRgn(&onScreen, &fill);
+            }
+            if (m_nBorderStyle != kBorderNone) {
+                CBrush border;
+                border.CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
+                dc->FrameRgn(&onScreen, &border, 1, 1);
+            }
+        }
+        CRgn outside;
+        outside.CreateRectRgn(0, 0, 0, 0);
+        outside.CombineRgn(&frame, &shape, RGN_DIFF);
+        return CTRectList(outside);
+    }
+    if (!entity->GetTextWrap())
+        return obstacles;
+    if (IsTurned(angle) || !IsWrapRegionValid(entity, view)) {
+        m_pFrame->SetLayoutValid(false);
+        BuildWrapRegion(entity, view);
+        relayout = true;
+    }
+    CRgn wrap;
+    wrap.CreateRectRgn(0, 0, 0, 0);
+    wrap.CopyRgn(&m_wrapRgn);
+    wrap.OffsetRgn(scroll.x, scroll.y);
+    CRgn inside;
+    inside.CreateRectRgn(0, 0, 0, 0);
+    if (inside.CombineRgn(&frame, &wrap, RGN_AND) != NULLREGION)
+        obstacles = CTRectList(inside);
+    return obstacles;
+}
+
 int CTextBoxItem::Draw(CDrawItemEntity* entity, CDC* dc, CViewPort* view)
 {
     if (!entity || !dc)
@@ -301,11 +457,50 @@ int CTextBoxItem::Draw(CDrawItemEntity* entity, CDC* dc, CViewPort* view)
         DrawFrame(entity, dc, view);
     if (!m_pFrame || m_pFrame->IsEditorVisible())
         return 1;
+    bool relayout = false;
+    CTRectList obstacles = TextObstacles(entity, dc, view, rect, angle, relayout);
     const int saved = dc->SaveDC();
     dc->LPtoDP(&rect);
-    m_pFrame->Draw(*dc, rect, zoom, nullptr, angle);
+    obstacles.LPtoDP(*dc);
+    const int layouts = m_pFrame->LayoutCount();
+    m_pFrame->Draw(*dc, rect, zoom, obstacles.IsEmpty() ? nullptr : &obstacles, angle);
+    relayout = relayout || m_pFrame->LayoutCount() != layouts;
     dc->RestoreDC(saved);
+
+    // A new layout is shown by one more redraw of the entity.
+    if (relayout && !m_bRedrawPosted) {
+        m_bRedrawPosted = 1;
+        if (auto* window = dynamic_cast<CWnd*>(view); window && window->GetSafeHwnd())
+            window->PostMessage(InvalidateEntityMessage(), 1, reinterpret_cast<LPARAM>(entity));
+    } else {
+        m_bRedrawPosted = 0;
+    }
     return 1;
+}
+
+bool CTextBoxItem::FitToShape(CDrawItemEntity* entity, CEntity* shape, CViewPort* view)
+{
+    if (!entity)
+        return false;
+    auto* outline = dynamic_cast<CDrawEntity*>(shape);
+    if (shape && (shape == entity || !outline || !shape->IsClosed()))
+        return false;
+    entity->InvalidateInViews(nullptr, 1);
+    CDrawEntity* copy = nullptr;
+    if (outline) {
+        // The box's own copy, kept with it and never drawn.
+        copy = new CDrawEntity(entity->GetDocument());
+        outline->CopyTo(copy, 1);
+        copy->SetErased(TRUE);
+    }
+    delete m_pShapeEntity;
+    m_pShapeEntity = copy;
+    entity->FitFrameToShape(copy, view);
+    entity->UpdateExtents();
+    if (m_pFrame)
+        m_pFrame->SetLayoutValid(false);
+    entity->InvalidateInViews(nullptr, 1);
+    return true;
 }
 
 void CTextBoxItem::OnContentsChanged(CDrawItemEntity* entity, int update)

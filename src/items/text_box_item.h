@@ -6,8 +6,10 @@
 #pragma once
 
 #include "items/draw_item.h"
+#include "platform/gdi_objects.h"
 
 class CTFrame;
+class CTRectList;
 class CTxtBxCtl;
 class CWnd;
 
@@ -50,11 +52,25 @@ public:
     // The frame lays its text out again at the next paint.
     void InvalidateLayout();
 
+    // Text wrapping: the union of the screen regions of the closed entities
+    // drawn after the box (in front of it), in the view's client units.
+    void BuildWrapRegion(CDrawItemEntity* entity, CViewPort* view);
+    // Whether the cached region still holds every closed entity in front
+    // of the box; with none in front the region is emptied and valid.
+    bool IsWrapRegionValid(CDrawItemEntity* entity, CViewPort* view);
+    const CRgn& GetWrapRegion() const { return m_wrapRgn; }
+
     void SetFillColor(COLORREF color) { m_crFill = color; }
     COLORREF GetFillColor() const { return m_crFill; }
     int GetBorderStyle() const { return m_nBorderStyle; }
     void SetBorderStyle(int style) { m_nBorderStyle = style; }
     void SetShapeEntity(CEntity* shape) { m_pShapeEntity = shape; }
+    CEntity* GetShapeEntity() const { return m_pShapeEntity; }
+    // Fit to shape: the box keeps its text inside a hidden copy of the
+    // closed shape (none: the box is a rectangle again), which also gives
+    // it its background and border, and grows to the shape's size. False,
+    // with nothing changed, for a shape that is not a closed one.
+    bool FitToShape(CDrawItemEntity* entity, CEntity* shape, CViewPort* view);
     CTFrame* GetFrame() const { return m_pFrame; }
     CTxtBxCtl* GetEditor() const { return m_pEditor; }
     CViewPort* GetEditView() const { return m_pEditView; }
@@ -76,6 +92,15 @@ protected:
 private:
     // The editor window, made once under `parent` or moved there.
     void MakeEditorWindow(CWnd* parent);
+    // Calls take(entity) for each closed entity drawn after the box, while
+    // it answers true.
+    template <class F> void WalkInFront(CDrawItemEntity* entity, CViewPort* view, F take);
+    // The rectangles the text keeps out of, in the frame rectangle's units:
+    // the wrap region's inside the frame, or the frame's outside the shape
+    // (whose background and border this draws). Sets `relayout` when the
+    // wrap region had to be built again.
+    CTRectList TextObstacles(CDrawItemEntity* entity, CDC* dc, CViewPort* view, const CRect& rect,
+        int angle, bool& relayout);
 
     CTxtBxCtl* m_pEditor = nullptr;
     CViewPort* m_pEditView = nullptr;
@@ -83,4 +108,8 @@ private:
     int m_nEditState = 0;
     int m_nBorderStyle = kBorderSolid;
     COLORREF m_crFill = RGB(255, 255, 255);
+    int m_bWrapValid = 0;
+    CRgn m_wrapRgn;
+    // A follow-up redraw was asked for after a new layout.
+    int m_bRedrawPosted = 0;
 };

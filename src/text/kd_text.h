@@ -49,6 +49,10 @@ using TextContourBuilder = void (*)(const GlyphContours& characters, double dist
     std::vector<std::vector<CPoint3D>>& result);
 void SetTextContourBuilder(TextContourBuilder builder);
 TextContourBuilder GetTextContourBuilder();
+// Whether the drawing's text is being typed on the canvas (the canvas text
+// input in its typing state); the editing layer answers it.
+using CanvasTypingProbe = bool (*)(const CKrdDoc* document);
+void SetCanvasTypingProbe(CanvasTypingProbe probe);
 
 // The band the Text Arc command's text (the running command's text) will
 // fill, on the command's first three points.
@@ -223,6 +227,10 @@ public:
     // Instead of drawing, each character's glyph contours (flattened, in
     // drawing units, its largest contour first) go to `into`.
     void CollectGlyphContours(GlyphContours* into) { m_pCollect = into; }
+    // Text Art between two lines records into `counts` how many characters
+    // it drew (element 0) and, from element 1 on, how many entities each
+    // of them made.
+    void SetCharacterCounts(std::vector<int>* counts) { m_pCounts = counts; }
     // The units per em of the outlines the renderer asks for.
     static constexpr int kEmHeight = 1000;
 
@@ -298,6 +306,10 @@ private:
     int m_nPickedEnd1 = 1;
     int m_nPickedEnd2 = 1;
     BOOL m_bOtherSide = FALSE;
+    // Text Art with a gradient 3-D effect pointing back: its characters are
+    // drawn from the last to the first.
+    BOOL m_bReverse = FALSE;
+    std::vector<int>* m_pCounts = nullptr;
     // The patch the flat text is carried into (set while a patch with a
     // curved side draws): bottom, top, end side, start side, each from the
     // bottom's start side upwards; the first points and chords of bottom

@@ -79,6 +79,9 @@ std::vector<std::pair<double, double>> CKdText::CharacterBases(double spacing)
 
 namespace {
 
+// The 3-D effect kind of a gradient effect.
+constexpr BYTE kGradientEffect = 3;
+
 // The text's characters one at a time.
 class Characters {
 public:
@@ -194,7 +197,11 @@ int CKdText::LineTextFit(CDC* dc, int firstID, int secondID, int draw, int hitRe
     }
     const int outline = m_textEntity.GetFillKind() == 0 ? 1 : 0;
     const Characters list(text);
-    for (int i = 0; i < characters && i < list.Count(); ++i) {
+    const int drawn = std::min(characters, list.Count());
+    if (m_pCounts)
+        m_pCounts->assign(std::size_t(drawn) + 1, 0);
+    for (int step = 0; step < drawn; ++step) {
+        const int i = m_bReverse ? drawn - 1 - step : step;
         list.Put(i, m_szText);
         const auto& base = bases[std::size_t(i)];
         const double a = base.first / last;
@@ -212,7 +219,12 @@ int CKdText::LineTextFit(CDC* dc, int firstID, int secondID, int draw, int hitRe
             corners[3] = top.At(b);
         }
         int four = 4;
+        const int before = m_pDoc ? m_pDoc->GetNextEntityID() : 0;
         DrawPlainText(dc, corners, &four, m_bOnScreen ? 0 : 1, outline, 1, hitRegion);
+        if (m_pCounts) {
+            (*m_pCounts)[0] += 1;
+            (*m_pCounts)[std::size_t(i) + 1] = m_pDoc ? m_pDoc->GetNextEntityID() - before : 0;
+        }
     }
     std::memcpy(m_szText, text.c_str(), text.size() + 1);
     return 1;
@@ -304,6 +316,14 @@ void CKdText::DrawNewText(CDC* dc, int entityID, CTextEntity& data, int paperCol
     m_bVertical = code % kOutlineBand - ends == kVerticalTextCode ? TRUE : FALSE;
     m_bContourEffect = FALSE;
     m_bFrameEffect = FALSE;
+    // A gradient 3-D effect pointing left (a vertical text's: up) is drawn
+    // from the last character on, so that each covers the effect of the
+    // one after it.
+    m_bReverse = data.Get3DEffect() == kGradientEffect
+        ? (m_bVertical ? data.Get3DEffectOffsetY() > 0 : data.Get3DEffectOffsetX() <= 0)
+        : FALSE;
+    if (m_pCounts)
+        m_pCounts->assign(1, 0);
     if (!m_bOnScreen)
         m_bSaveAsVector = TRUE;
     CEntity* art = m_pDoc ? m_pDoc->GetEntity(entityID) : nullptr;

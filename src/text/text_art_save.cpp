@@ -120,6 +120,17 @@ std::vector<ControlLine> TextArtShape(int style, const CPoint3D* p, bool vertica
     }
 }
 
+namespace {
+
+CanvasTypingProbe g_canvasTyping = nullptr;
+
+} // namespace
+
+void SetCanvasTypingProbe(CanvasTypingProbe probe)
+{
+    g_canvasTyping = probe;
+}
+
 void CKdText::SaveTextArt(
     CDC* dc, CPoint3D* points, int* count, int firstLine, int secondLine, float spacing)
 {
@@ -128,6 +139,15 @@ void CKdText::SaveTextArt(
     ParseFontSpec(-kEmHeight);
     CAppContext& app = GetAppContext();
     m_bVertical = app.GetVerticalText() ? TRUE : FALSE;
+    // A vertical text typed on the canvas was shown centred on its point:
+    // its column moves left by half its width.
+    if (m_bVertical && *count == 1 && g_canvasTyping && g_canvasTyping(m_pDoc)) {
+        CPoint3D frame[5] = { points[0] };
+        int one = 1;
+        MeasureText(frame, &one, 0);
+        points[0].x -= (frame[1].x - frame[0].x) / 2;
+        points[0].y -= (frame[1].y - frame[0].y) / 2;
+    }
     if (*count < 3) {
         MeasureText(points, count, 0);
     } else if (*count == 3) {

@@ -9,10 +9,14 @@
 #include "entities/draw_entity.h"
 #include "entities/text_entity.h"
 #include "geometry/type_codes.h"
+#include "platform/archive.h"
 #include "platform/dc.h"
+#include "platform/file.h"
 #include "platform/gdi_objects.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -156,9 +160,94 @@ int ExplodeText(CKrdDoc* document, CViewPort* view, int id)
 
 TextContourBuilder g_contourBuilder = nullptr;
 
-// The outline or inline effect of a Text Art object: its characters' glyph
-// contours as it lays them out, offset by the contour builder, drawn as
-// thin polylines in the effect's colour (the paper colour when erasing).
+// The effect lines of the objects drawn last, so that a repaint does not lay
+// out the glyphs and offset their contours again. An entry serves while its
+// object, its control lines and the view's mapping are as they were.
+struct OutlineEntry {
+    const CKrdDoc* document = nullptr;
+    int id = 0;
+    double width = 0.0;
+    int outside = 0;
+    TextContourBuilder builder = nullptr;
+    std::string state;
+    std::vector<std::vector<CPoint3D>> contour;
+};
+constexpr std::size_t kOutlineEntries = 64;
+
+std::vector<OutlineEntry>& OutlineCache()
+{
+    static std::vector<OutlineEntry> cache;
+    return cache;
+}
+
+// What the effect lines follow from: the object's and its control lines'
+// records as they are stored, and where the view puts the world.
+std::string OutlineState(CTextEntity& art, CViewPort& view)
+{
+    CMemFile file;
+    {
+        CArchive store(&file, CArchive::store);
+        store.m_pDocument = art.GetDocument();
+        art.Serialize(store);
+        for (int i = 1; i <= art.GetMemberPositions(); ++i)
+            if (CEntity* line = art.GetChildEntity(i))
+                line->Serialize(store);
+        store.Close();
+    }
+    const CPoint3D world[2] = { { 0, 0, 0 }, { 1000, 1000, 0 } };
+    CPoint3D device[2];
+    view.WorldToDeviceExact(world, device, 2);
+    std::string state(std::size_t(file.GetLength()), '\0');
+    file.SeekToBegin();
+    file.Read(state.data(), UINT(state.size()));
+    const double mapping[5] = { view.GetZoomFactor(), device[0].x, device[0].y, device[1].x,
+        device[1].y };
+    state.append(reinterpret_cast<const char*>(mapping), sizeof mapping);
+    return state;
+}
+
+// The effect lines of the object: its characters' glyph contours as it lays
+// them out, offset by the contour builder.
+const std::vector<std::vector<CPoint3D>>& OutlineContour(
+    CKrdDoc* document, CTextEntity& art, double width, int outside, CViewPort* view)
+{
+    std::string state = OutlineState(art, *view);
+    std::vector<OutlineEntry>& cache = OutlineCache();
+    for (OutlineEntry& entry : cache)
+        if (entry.document == document && entry.id == art.GetID() && entry.width == width
+            && entry.outside == outside && entry.builder == g_contourBuilder
+            && entry.state == state)
+            return entry.contour;
+    CTextEntity attributes(nullptr);
+    art.CopyTo(&attributes, 1);
+    attributes.SetDocument(nullptr);
+    attributes.SetFillKind(0);
+    CKdText engine(document, view, art.GetText(), art.GetID(), &attributes, 1, 0);
+    GlyphContours characters;
+    engine.CollectGlyphContours(&characters);
+    CRgn scratch;
+    engine.SetTargetRegion(&scratch);
+    engine.DrawNewText(nullptr, art.GetID(), attributes, 0, 0, 1, art.GetCharacterSpacing());
+    OutlineEntry entry { document, art.GetID(), width, outside, g_contourBuilder, std::move(state),
+        {} };
+    g_contourBuilder(characters, width, outside, entry.contour);
+    // Laying the object out may have settled some of its stored state.
+    entry.state = OutlineState(art, *view);
+    // The entry of the same object at other settings makes room first.
+    auto same = std::find_if(cache.begin(), cache.end(), [&](const OutlineEntry& e) {
+        return e.document == document && e.id == art.GetID() && e.width == width
+            && e.outside == outside;
+    });
+    if (same != cache.end())
+        cache.erase(same);
+    else if (cache.size() >= kOutlineEntries)
+        cache.erase(cache.begin());
+    cache.push_back(std::move(entry));
+    return cache.back().contour;
+}
+
+// The outline or inline effect of a Text Art object, drawn as thin
+// polylines in the effect's colour (the paper colour when erasing).
 void DrawTextOutline(CKrdDoc* document, int id, double width, int outside, COLORREF color,
     CViewPort* view, CDC* dc, int erase)
 {
@@ -166,24 +255,15 @@ void DrawTextOutline(CKrdDoc* document, int id, double width, int outside, COLOR
     if (!dc || !view || !g_contourBuilder || !(width > 0) || !art
         || art->GetTypeCode() != kTextArtType)
         return;
-    CTextEntity attributes(nullptr);
-    art->CopyTo(&attributes, 1);
-    attributes.SetDocument(nullptr);
-    attributes.SetFillKind(0);
-    CKdText engine(document, view, art->GetText(), id, &attributes, 1, 0);
-    GlyphContours characters;
-    engine.CollectGlyphContours(&characters);
-    CRgn scratch;
-    engine.SetTargetRegion(&scratch);
-    engine.DrawNewText(nullptr, id, attributes, 0, 0, 1, art->GetCharacterSpacing());
-    std::vector<std::vector<CPoint3D>> contour;
-    g_contourBuilder(characters, width, outside, contour);
+    const std::vector<std::vector<CPoint3D>>& contour
+        = OutlineContour(document, *art, width, outside, view);
     CPen pen(PS_SOLID, 1, erase ? GetAppContext().GetPaperColor() : color);
     CPen* oldPen = dc->SelectObject(&pen);
+    std::vector<POINT> device;
     for (const std::vector<CPoint3D>& line : contour) {
         if (line.size() < 2)
             continue;
-        std::vector<POINT> device(line.size());
+        device.resize(line.size());
         view->WorldToDevicePoints(line.data(), device.data(), int(line.size()));
         dc->Polyline(device.data(), int(device.size()));
     }

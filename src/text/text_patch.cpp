@@ -11,12 +11,14 @@
 #include "geometry/path_mapping.h"
 #include "geometry/type_codes.h"
 #include "platform/dc.h"
+#include "platform/glyph_outline.h"
 #include "render/polyline.h"
 #include "text/text_path.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -26,6 +28,25 @@ constexpr double kTouching = 0.5;
 constexpr BYTE kDeleteMark = 8;
 // The height the text is laid flat at before it is carried into a patch.
 constexpr double kFlatHeight = 16.0;
+
+// The characters of `text` last to first; a character of several bytes
+// stays whole.
+std::string ReversedByCharacter(const std::string& text)
+{
+    std::vector<std::string> characters;
+    const char* p = text.c_str();
+    const char* end = p + text.size();
+    while (p < end) {
+        const char* from = p;
+        NextTextCharacter(&p, end);
+        characters.emplace_back(from, std::size_t(p - from));
+    }
+    std::string reversed;
+    reversed.reserve(text.size());
+    for (auto c = characters.rbegin(); c != characters.rend(); ++c)
+        reversed += *c;
+    return reversed;
+}
 
 bool Touches(const CPoint3D& a, const CPoint3D& b)
 {
@@ -138,6 +159,23 @@ int CKdText::LayoutTextPatch(CDC* dc, const CPoint3D* points, int* ids, int draw
         m_ptBoxMax.x = std::max(m_ptBoxMax.x, corners[i].x);
         m_ptBoxMax.y = std::max(m_ptBoxMax.y, corners[i].y);
     }
+    // A vertical column is laid from its foot up in reversed order: its box
+    // turns so that the column's top maps to the start of the bottom.
+    const std::string text(m_szText);
+    if (m_bVertical) {
+        const CPoint3D low = m_ptBoxMin;
+        const CPoint3D high = m_ptBoxMax;
+        m_ptBoxMin = CPoint3D(high.y, low.x, 0);
+        m_ptBoxMax = CPoint3D(low.y, high.x, 0);
+        const CPoint3D c0 = corners[0], c1 = corners[1];
+        corners[0] = corners[2];
+        corners[1] = corners[3];
+        corners[2] = c0;
+        corners[3] = c1;
+        corners[4] = corners[0];
+        const std::string reversed = ReversedByCharacter(text);
+        std::memcpy(m_szText, reversed.c_str(), reversed.size() + 1);
+    }
     const TextPath* paths[4] = { &bottomPath, &topPath, &endPath, &startPath };
     std::copy(paths, paths + 4, m_pPatchPaths);
     m_ptPatchBottom0 = bottomPath.First();
@@ -146,14 +184,17 @@ int CKdText::LayoutTextPatch(CDC* dc, const CPoint3D* points, int* ids, int draw
         bottomPath.Last().x - bottomPath.First().x, bottomPath.Last().y - bottomPath.First().y);
     m_dPatchTopChord
         = std::hypot(topPath.Last().x - topPath.First().x, topPath.Last().y - topPath.First().y);
-    if (!(m_dPatchBottomChord > 0) || !(m_dPatchTopChord > 0))
+    if (!(m_dPatchBottomChord > 0) || !(m_dPatchTopChord > 0)) {
+        std::memcpy(m_szText, text.c_str(), text.size() + 1);
         return 0;
+    }
     m_bPatchMode = TRUE;
     count = 4;
     DrawPlainText(dc, corners, &count, m_bOnScreen ? 0 : 1, m_textEntity.GetFillKind() == 0 ? 1 : 0,
         1, hitRegion);
     m_bPatchMode = FALSE;
     std::fill(m_pPatchPaths, m_pPatchPaths + 4, nullptr);
+    std::memcpy(m_szText, text.c_str(), text.size() + 1);
     return 1;
 }
 
@@ -214,7 +255,7 @@ void CKdText::MapPointsToPatch(CDC* dc, std::vector<CPoint3D>& points, std::vect
         double u = 0;
         double v = 0;
         if (m_bVertical)
-            BoxRelativeCoords(p.y, p.x, m_ptBoxMin.y, m_ptBoxMin.x, m_ptBoxMax.y, m_ptBoxMax.x, &u,
+            BoxRelativeCoords(p.y, p.x, m_ptBoxMin.x, m_ptBoxMin.y, m_ptBoxMax.x, m_ptBoxMax.y, &u,
                 &v, kMapByFraction);
         else
             BoxRelativeCoords(p.x, p.y, m_ptBoxMin.x, m_ptBoxMin.y, m_ptBoxMax.x, m_ptBoxMax.y, &u,

@@ -727,6 +727,21 @@ protected:
     void OnUpdateTextWrapping(CCmdUI* cmdUI);
     // The edited text box's entity, else the selected text box's, or null.
     CDrawItemEntity* TargetTextBoxEntity() const;
+    // A press while a field of the format or property bar held the focus
+    // only takes the focus back: true when it is eaten (and its release
+    // with it).
+    BOOL EatPressAfterBarField(UINT button);
+    // Whether the release of an eaten press of `button` is to be eaten too.
+    BOOL EatReleaseAfterBarField(UINT button);
+    // The focus goes back to the view from a bar field.
+    void TakeFocusFromBar();
+    // 1 while a field of one of the two bars holds the keyboard focus, and
+    // after one lost it to a press on this view that is still to come.
+    int m_barFocus = 0;
+    // Set while this view takes the focus back from a bar itself.
+    int m_takingFocusFromBar = 0;
+    // The button whose press was eaten, until its release.
+    UINT m_eatenButton = 0;
 
     // --- text typed on the canvas (krd_view_typing.cpp) -----------------------
 public:

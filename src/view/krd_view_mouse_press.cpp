@@ -89,6 +89,8 @@ void CKrdView::StartPressTiming()
 
 void CKrdView::OnLButtonDown(UINT flags, CPoint point)
 {
+    if (EatPressAfterBarField(MK_LBUTTON))
+        return;
     s_pressPosition = point;
     m_pressTiming = 0;
     CKrdDoc* doc = m_document;

@@ -62,6 +62,10 @@ enum ContextPopup {
 
 void CKrdView::OnLButtonUp(UINT flags, CPoint point)
 {
+    if (EatReleaseAfterBarField(MK_LBUTTON)) {
+        CScrollView::OnLButtonUp(flags, point);
+        return;
+    }
     if (OpenTextBoxAtRelease(point)) {
         CScrollView::OnLButtonUp(flags, point);
         return;
@@ -218,6 +222,8 @@ void CKrdView::OnLButtonDblClk(UINT flags, CPoint point)
 
 void CKrdView::OnRButtonDown(UINT flags, CPoint point)
 {
+    if (EatPressAfterBarField(MK_RBUTTON))
+        return;
     if (!m_document)
         return;
     if (!GetFrameContext().IsAppActive()) {
@@ -247,6 +253,10 @@ void CKrdView::OnRButtonDown(UINT flags, CPoint point)
 // released.
 void CKrdView::OnRButtonUp(UINT flags, CPoint point)
 {
+    if (EatReleaseAfterBarField(MK_RBUTTON)) {
+        CScrollView::OnRButtonUp(flags, point);
+        return;
+    }
     CScrollView::OnRButtonUp(flags, point);
     CPoint screen = point;
     ClientToScreen(&screen);

@@ -303,6 +303,31 @@ void CKrdView::OnFillColor()
     PostToFormatBar(GetColorPickerMessages().dropDown, CTextFormatBar::kFillColor);
 }
 
+void CKrdView::TakeFocusFromBar()
+{
+    m_takingFocusFromBar = 1;
+    TakeFocus();
+    m_takingFocusFromBar = 0;
+    m_barFocus = 0;
+}
+
+BOOL CKrdView::EatPressAfterBarField(UINT button)
+{
+    if (!m_barFocus)
+        return FALSE;
+    TakeFocusFromBar();
+    m_eatenButton = button;
+    return TRUE;
+}
+
+BOOL CKrdView::EatReleaseAfterBarField(UINT button)
+{
+    if (m_eatenButton != button)
+        return FALSE;
+    m_eatenButton = 0;
+    return TRUE;
+}
+
 LRESULT CKrdView::OnBarNotify(NMHDR* header)
 {
     if (!header || (header->idFrom != CTextFormatBar::kBarId && header->idFrom != kPropertyBar))
@@ -320,8 +345,20 @@ LRESULT CKrdView::OnBarNotify(NMHDR* header)
             return 0;
         editor->SetSelCharFormat(reinterpret_cast<FormatBarCharNotify*>(header)->cf);
         return 1;
+    case NM_SETFOCUS:
+        m_barFocus = 1;
+        return 0;
+    case NM_KILLFOCUS:
+        // A press on this view moves the focus here before the view sees
+        // the press: the field has lost it to that press, which is still
+        // to be eaten. Focus given to the view any other way ends it.
+        m_barFocus = !m_takingFocusFromBar && HasWindow() && CWnd::GetFocus() == this
+                && (GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0)
+            ? 1
+            : 0;
+        return 0;
     case NM_RETURN:
-        TakeFocus();
+        TakeFocusFromBar();
         return 0;
     case FBN_GET_BORDER_STYLE:
     case FBN_SET_BORDER_STYLE:

@@ -388,4 +388,181 @@ TEST_F(RichEdit, ABlankTypedAtTheStartOfAWrappedLineIsIgnored)
         << "the first line takes it";
 }
 
+// Editing lays out again only the paragraphs an edit touched; the lines of
+// the others are taken over, moved up or down. Whatever was reused, the
+// lines equal those of a layout of the whole text from scratch.
+enum class Edit { Type, Enter, Backspace, Delete, Bold, Bigger, Center, RunChangedBehind, Narrower };
+
+struct RelayoutCase {
+    const char* name;
+    Edit edit;
+    int paragraph; // caret: paragraph and offset
+    int offset;
+    int toParagraph; // selection end, or -1 for none
+    int toOffset;
+    const char* text;
+    int kept; // a paragraph whose lines are taken over, or -1
+};
+
+void PrintTo(const RelayoutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RichEditRelayout : public RichEdit, public ::testing::WithParamInterface<RelayoutCase> {
+protected:
+    int Pos(int paragraph, int offset) const
+    {
+        int pos = offset;
+        for (int i = 0; i < paragraph; ++i)
+            pos += owner.frame.Paragraph(i)->GetLength();
+        return pos;
+    }
+    const CTLineInfo* FirstLineOf(const CTParagraph* paragraph) const
+    {
+        for (const auto& segment : owner.frame.Segments())
+            if (segment->GetParagraph() == paragraph)
+                return segment->m_pLine;
+        return nullptr;
+    }
+    void Repaint()
+    {
+        owner.Invalidate(TRUE);
+        owner.UpdateWindow();
+        QApplication::processEvents();
+    }
+    // The frame's lines against the whole text laid out anew in the same
+    // rectangle through the same kind of context.
+    void ExpectSameAsFullLayout()
+    {
+        ASSERT_TRUE(frame().IsLayoutValid());
+        CClientDC dc(&owner);
+        CTFrame::PrepareDC(dc);
+        CTLineList lines;
+        CTSegmentList segments;
+        CRect area = frame().LayoutRect();
+        frame().GetRoot()->Layout(lines, segments, dc, area, nullptr, 100, 0);
+        const CTLineList& got = frame().Lines();
+        ASSERT_EQ(got.size(), lines.size());
+        auto lineIndex = [](const CTLineList& list, const CTLineInfo* line) {
+            for (std::size_t i = 0; i < list.size(); ++i)
+                if (list[i].get() == line)
+                    return int(i);
+            return -1;
+        };
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE("line " + std::to_string(i));
+            EXPECT_EQ(got[i]->m_ptOrigin, lines[i]->m_ptOrigin);
+            EXPECT_EQ(got[i]->m_size, lines[i]->m_size);
+            EXPECT_EQ(got[i]->m_nDescent, lines[i]->m_nDescent);
+        }
+        const CTSegmentList& have = frame().Segments();
+        ASSERT_EQ(have.size(), segments.size());
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            SCOPED_TRACE("segment " + std::to_string(i));
+            const CTLineSegment& a = *have[i];
+            const CTLineSegment& b = *segments[i];
+            EXPECT_EQ(a.m_pLeaf, b.m_pLeaf);
+            EXPECT_EQ(lineIndex(got, a.m_pLine), lineIndex(lines, b.m_pLine));
+            EXPECT_EQ(a.m_nStart, b.m_nStart);
+            EXPECT_EQ(a.m_nEnd, b.m_nEnd);
+            EXPECT_EQ(a.m_rect, b.m_rect);
+            EXPECT_EQ(a.m_extents, b.m_extents);
+            EXPECT_EQ(a.m_gaps, b.m_gaps);
+            EXPECT_EQ(a.m_nOffset, b.m_nOffset);
+            EXPECT_EQ(a.m_bFirstLine, b.m_bFirstLine);
+            EXPECT_EQ(a.m_tm.tmAscent, b.m_tm.tmAscent);
+            EXPECT_EQ(a.m_tm.tmDescent, b.m_tm.tmDescent);
+        }
+    }
+};
+
+TEST_P(RichEditRelayout, EqualsALayoutOfTheWholeText)
+{
+    const RelayoutCase& c = GetParam();
+    Open({ "The first paragraph wraps over a few lines of this narrow box ", "Second one ",
+             "A third paragraph, long enough to wrap at least once ", " ", "Last words " },
+        200);
+    ASSERT_GE(frame().Lines().size(), 7u);
+    const CTParagraph* kept = c.kept >= 0 ? frame().Paragraph(c.kept) : nullptr;
+    const CTLineInfo* keptLine = kept ? FirstLineOf(kept) : nullptr;
+    const int keptTop = keptLine ? keptLine->m_ptOrigin.y : 0;
+
+    if (c.toParagraph >= 0)
+        frame().SetSel(Pos(c.paragraph, c.offset), Pos(c.toParagraph, c.toOffset));
+    else
+        frame().SetSel(-1, Pos(c.paragraph, c.offset));
+    frame().UpdateCaret(1);
+    switch (c.edit) {
+    case Edit::Type:
+        Type(c.text);
+        break;
+    case Edit::Enter:
+        Key(Qt::Key_Return);
+        break;
+    case Edit::Backspace:
+        Key(Qt::Key_Backspace);
+        break;
+    case Edit::Delete:
+        Key(Qt::Key_Delete);
+        break;
+    case Edit::Bold:
+    case Edit::Bigger: {
+        CTCharFormat format;
+        format.dwMask = c.edit == Edit::Bold ? CFM_BOLD : CFM_SIZE;
+        format.dwEffects = CFE_BOLD;
+        format.yHeight = 400;
+        frame().SetSelCharFormat(format);
+        break;
+    }
+    case Edit::Center: {
+        CTParaFormat format;
+        format.dwMask = PFM_ALIGNMENT;
+        format.wAlignment = PFA_CENTER;
+        frame().SetSelParaFormat(format);
+        break;
+    }
+    case Edit::RunChangedBehind:
+        // As a text box does when its stored runs change under the editor.
+        frame().Paragraph(c.paragraph)->Leaf(0)->Format().dwEffects |= CFE_ITALIC;
+        frame().SetLayoutValid(false);
+        break;
+    case Edit::Narrower:
+        owner.MoveWindow(0, 0, 150, 150);
+        break;
+    }
+    Repaint();
+    ExpectSameAsFullLayout();
+    ExpectRunsCover();
+    if (kept) {
+        EXPECT_EQ(FirstLineOf(kept), keptLine) << "the unchanged paragraph was laid out again";
+        if (c.edit == Edit::Bigger) {
+            EXPECT_GT(keptLine->m_ptOrigin.y, keptTop) << "moved down below the taller line";
+        }
+    }
+
+    // Typing on after the edit keeps the lines equal too.
+    frame().SetSel(-1, 0);
+    Type("ab");
+    Repaint();
+    ExpectSameAsFullLayout();
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, RichEditRelayout,
+    ::testing::Values(RelayoutCase { "TypeInTheFirst", Edit::Type, 0, 10, -1, 0, "x", 4 },
+        RelayoutCase {
+            "TypeAWideWord", Edit::Type, 0, 4, -1, 0, "incomprehensibilities ", 2 },
+        RelayoutCase { "EnterSplitsTheThird", Edit::Enter, 2, 7, -1, 0, "", 0 },
+        RelayoutCase { "BackspaceAtTheSecondsStart", Edit::Backspace, 1, 0, -1, 0, "", 4 },
+        RelayoutCase { "DeleteOverThreeParagraphs", Edit::Delete, 0, 20, 2, 10, "", 4 },
+        RelayoutCase { "TypeOverASelection", Edit::Type, 1, 2, 2, 3, "Z", 0 },
+        RelayoutCase { "BoldInTheThird", Edit::Bold, 2, 2, 2, 15, "", 0 },
+        RelayoutCase { "BiggerSecond", Edit::Bigger, 1, 0, 1, 6, "", 4 },
+        RelayoutCase { "CenterTheLast", Edit::Center, 4, 2, -1, 0, "", 2 },
+        RelayoutCase { "RunChangedBehindTheFrame", Edit::RunChangedBehind, 2, 0, -1, 0, "", 0 },
+        RelayoutCase { "NarrowerBox", Edit::Narrower, 0, 0, -1, 0, "", -1 }),
+    [](const ::testing::TestParamInfo<RelayoutCase>& info) {
+        return std::string(info.param.name);
+    });
+
 } // namespace

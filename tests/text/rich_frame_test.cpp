@@ -106,6 +106,32 @@ TEST(RichFrame, SegmentsThatStickOutAreNotDrawn)
     EXPECT_EQ(none.image.pixel(12, 15), 0xFFFFFFFFu) << "a box without width draws nothing";
 }
 
+// Only the lines near the picture are drawn; what shows is as if all were.
+TEST(RichFrame, APictureOfPartOfALongTextEqualsThatPartOfAWholePicture)
+{
+    CTFrame frame;
+    auto root = DrawingSet();
+    for (int i = 0; i < 6; ++i)
+        AddParagraph(*root, { { "More lines further down, " }, { "in bold", 0 } });
+    frame.SetRoot(std::move(root));
+    const CRect box(10, 10, 210, 2000);
+    struct Window {
+        int top;
+        int height;
+    };
+    for (const Window w : { Window { 0, 60 }, Window { 37, 45 }, Window { 90, 80 } }) {
+        SCOPED_TRACE("from " + std::to_string(w.top));
+        rich_test::Canvas whole(220, 400);
+        frame.Draw(whole.dc, box, 100, nullptr, 0);
+        rich_test::Canvas part(220, w.height);
+        CRect shifted = box;
+        shifted.OffsetRect(0, -w.top);
+        frame.Draw(part.dc, shifted, 100, nullptr, 0);
+        EXPECT_EQ(part.image, whole.image.copy(0, w.top, 220, w.height));
+        EXPECT_NE(part.image, rich_test::Canvas(220, w.height).image) << "something drawn";
+    }
+}
+
 TEST(RichFrame, LaysOutAgainOnlyWhenAnInputChanged)
 {
     CTFrame frame;

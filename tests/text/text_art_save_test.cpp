@@ -5,6 +5,7 @@
 #include "document/krd_doc.h"
 #include "entities/text_entity.h"
 #include "geometry/type_codes.h"
+#include "text/editing/text_input.h"
 #include "text/kd_text.h"
 
 #include "text_test_support.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -323,6 +325,152 @@ TEST_F(TextArtSaveTest, OutlineAndInlineFollowTheGlyphs)
                 (x > glyph.left() && x < strokeEnd) || (x > rightStroke && x < glyph.right()))
                 << x;
     }
+}
+
+// The builder the program installs, counted.
+TextContourBuilder g_realBuilder = nullptr;
+int g_builds = 0;
+void CountingBuilder(const GlyphContours& characters, double distance, int outside,
+    std::vector<std::vector<CPoint3D>>& result)
+{
+    ++g_builds;
+    g_realBuilder(characters, distance, outside, result);
+}
+
+// A repaint of an object with an outline draws the lines it drew before
+// without laying its glyphs out again; a change of the object, of a control
+// line or of the view's zoom makes them anew.
+TEST_F(TextArtSaveTest, OutlineEffectIsLaidOutOnlyWhenItsObjectChanged)
+{
+    g_realBuilder = GetTextContourBuilder();
+    ASSERT_NE(g_realBuilder, nullptr);
+    SetTextContourBuilder(CountingBuilder);
+    struct Restore {
+        ~Restore() { SetTextContourBuilder(g_realBuilder); }
+    } restore;
+    CTextEntity* art = Save(WithFont("Ob", "Liberation Sans"));
+    ASSERT_NE(art, nullptr);
+    art->SetLineStyleValue(RGB(255, 0, 0), 0);
+    art->SetLineScale(4.0f);
+    art->SetLineType(static_cast<signed char>(30));
+    g_builds = 0;
+    const QImage first = Drawn(*art);
+    EXPECT_EQ(g_builds, 1);
+    EXPECT_EQ(Drawn(*art), first);
+    EXPECT_EQ(g_builds, 1) << "a repaint laid the glyphs out again";
+
+    struct Change {
+        const char* what;
+        std::function<void(CTextEntity&)> apply;
+    };
+    const Change changes[] = {
+        { "the effect's width", [](CTextEntity& a) { a.SetLineScale(6.0f); } },
+        { "a control line",
+            [](CTextEntity& a) {
+                CEntity* line = a.GetChildEntity(1);
+                ASSERT_NE(line, nullptr);
+                CPoint3D p;
+                line->GetPoints(&p, 1, 0);
+                p.y -= 15;
+                line->SetPoints(&p, 1, 0);
+            } },
+        { "the text", [](CTextEntity& a) { a.SetText(WithFont("Oc", "Liberation Sans").c_str()); } },
+        { "the zoom", [this](CTextEntity&) { text_test::SetZoom(view, 1.5, kHeight); } },
+    };
+    QImage before = first;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        g_builds = 0;
+        change.apply(*art);
+        const QImage after = Drawn(*art);
+        EXPECT_EQ(g_builds, 1);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(Drawn(*art), after);
+        EXPECT_EQ(g_builds, 1);
+        before = after;
+    }
+}
+
+// Made into entities, Text Art between two lines counts the characters it
+// laid out and the entities each made; with a gradient 3-D effect pointing
+// back the characters are made from the last to the first.
+TEST_F(TextArtSaveTest, CharactersAreCountedAndAnEffectBackwardsReversesThem)
+{
+    CTextEntity* art = Save(WithFont("Ol", "Liberation Sans"));
+    ASSERT_NE(art, nullptr);
+    ASSERT_EQ(art->GetMemberPositions(), 2);
+    settings.SetTextCreateAs(1);
+    auto middleX = [](CEntity* entity) {
+        const Line points = PointsOf(entity);
+        double sum = 0;
+        for (const CPoint3D& p : points)
+            sum += p.x;
+        return points.empty() ? 0.0 : sum / double(points.size());
+    };
+    struct Case {
+        const char* name;
+        BYTE effect;
+        float dx;
+        bool reversed;
+    };
+    for (const Case& c : { Case { "none", 0, 0.0f, false }, Case { "gradient back", 3, -2.0f, true },
+             Case { "gradient on", 3, 2.0f, false }, Case { "solid back", 2, -2.0f, false } }) {
+        SCOPED_TRACE(c.name);
+        art->Set3DEffect(c.effect);
+        art->Set3DEffectOffset(c.dx, 1.0f);
+        CTextEntity attributes(nullptr);
+        art->CopyTo(&attributes, 1);
+        attributes.SetDocument(nullptr);
+        CKdText engine(&doc, &view, art->GetText(), art->GetID(), &attributes, 1, 0);
+        engine.SetOnScreen(FALSE);
+        std::vector<int> counts { 7, 7 };
+        engine.SetCharacterCounts(&counts);
+        const int first = doc.GetNextEntityID();
+        engine.DrawNewText(nullptr, art->GetID(), attributes, 0, 0, 0, art->GetCharacterSpacing());
+        const int made = doc.GetNextEntityID() - first;
+        ASSERT_EQ(counts.size(), 3u);
+        EXPECT_EQ(counts[0], 2);
+        EXPECT_EQ(counts[1] + counts[2], made);
+        if (c.effect == 0) {
+            EXPECT_EQ(counts[1], 2) << "the O's ring and its hole";
+            EXPECT_EQ(counts[2], 1);
+        }
+        ASSERT_GT(made, 2);
+        // The O stands left of the l.
+        EXPECT_EQ(middleX(doc.GetEntity(first)) > middleX(doc.GetEntity(first + made - 1)),
+            c.reversed);
+    }
+}
+
+// A vertical Text Art typed on the canvas is shown centred on the clicked
+// point: made at one point, its column moves left by half its width; made
+// otherwise it starts at the point.
+TEST_F(TextArtSaveTest, VerticalTextTypedOnTheCanvasIsCentredOnItsPoint)
+{
+    settings.SetVerticalText(1);
+    settings.SetControlLineCount(1);
+    auto startOf = [&](bool typed) {
+        CTextInput::Of(&doc)->SetState(typed ? CTextInput::kTyping : 0);
+        Line point { { 100, 150, 0 }, {}, {}, {}, {} };
+        int count = 1;
+        const int id = doc.GetNextEntityID();
+        CKdText engine(&doc, &view, WithFont("AB", "Liberation Sans").c_str(), id, nullptr, 0, 0);
+        engine.SaveTextArt(nullptr, point.data(), &count, 0, 0, 1.0f);
+        auto* art = dynamic_cast<CTextEntity*>(doc.GetEntity(id));
+        EXPECT_NE(art, nullptr);
+        const Line line = art ? PointsOf(art->GetChildEntity(1)) : Line {};
+        EXPECT_FALSE(line.empty());
+        return line.empty() ? CPoint3D() : line.front();
+    };
+    const CPoint3D placed = startOf(false);
+    const CPoint3D typed = startOf(true);
+    CTextInput::Release(&doc);
+    settings.SetVerticalText(0);
+    EXPECT_NEAR(placed.x, 100, 1e-9);
+    EXPECT_NEAR(typed.y, placed.y, 1e-9);
+    // Half a column of a 20-unit text: the width of its capital H.
+    EXPECT_LT(typed.x, 100 - 5);
+    EXPECT_GT(typed.x, 100 - 20);
 }
 
 } // namespace

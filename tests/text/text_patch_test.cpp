@@ -306,4 +306,58 @@ TEST_F(TextPatchTest, CurvedTopWithCurvedSidesBendsTheText)
     EXPECT_NEAR(low, 40, 1);
 }
 
+// A four-line Text Art whose lines get a middle point each lies in the
+// patch's mapping instead of between straight lines: on lines that are still
+// straight it looks as before, horizontal or vertical.
+class PatchOrientation : public TextPatchTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(PatchOrientation, StraightLinesOfThreePointsMapAsTheTwoPointOnes)
+{
+    const bool vertical = GetParam();
+    settings.SetVerticalText(vertical ? 1 : 0);
+    settings.SetControlLineCount(4);
+    const std::string text = WithFont(vertical ? "HAg" : "HAgT", "Liberation Sans");
+    Line frame = vertical ? Line { { 170, 180, 0 }, { 230, 180, 0 }, { 170, 20, 0 }, { 230, 20, 0 }, {} }
+                          : Line { { 50, 60, 0 }, { 350, 60, 0 }, { 50, 120, 0 }, { 350, 120, 0 }, {} };
+    int count = 4;
+    const int id = doc.GetNextEntityID();
+    {
+        CKdText engine(&doc, &view, text.c_str(), id, nullptr, 0, 0);
+        engine.SaveTextArt(nullptr, frame.data(), &count, 0, 0, 1.0f);
+    }
+    settings.SetVerticalText(0);
+    auto* art = dynamic_cast<CTextEntity*>(doc.GetEntity(id));
+    ASSERT_NE(art, nullptr);
+    ASSERT_EQ(art->GetMemberPositions(), 4);
+    Canvas straight(kWidth, kHeight);
+    art->Draw(&straight.dc, &view, 0, 1);
+    ASSERT_GT(straight.Ink(), 400);
+    for (int i = 1; i <= 4; ++i) {
+        CEntity* line = art->GetChildEntity(i);
+        ASSERT_NE(line, nullptr);
+        CPoint3D ends[2];
+        ASSERT_EQ(line->GetPointCount(), 2);
+        line->GetPoints(ends, 2, 0);
+        const CPoint3D three[3] = { ends[0],
+            CPoint3D((ends[0].x + ends[1].x) / 2, (ends[0].y + ends[1].y) / 2, 0), ends[1] };
+        doc.SetEntityPoints(three, 3, line->GetID(), 0, 0);
+        ASSERT_EQ(line->GetPointCount(), 3);
+    }
+    Canvas mapped(kWidth, kHeight);
+    art->Draw(&mapped.dc, &view, 0, 1);
+    const QRect a = straight.InkBox();
+    const QRect b = mapped.InkBox();
+    EXPECT_GT(mapped.Ink(), straight.Ink() * 8 / 10);
+    EXPECT_NEAR(b.left(), a.left(), 3);
+    EXPECT_NEAR(b.right(), a.right(), 3);
+    EXPECT_NEAR(b.top(), a.top(), 3);
+    EXPECT_NEAR(b.bottom(), a.bottom(), 3);
+    EXPECT_LT(text_test::Mismatch(mapped.image, straight.image), 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextPatchTest, PatchOrientation, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) {
+        return std::string(info.param ? "Vertical" : "Horizontal");
+    });
+
 } // namespace

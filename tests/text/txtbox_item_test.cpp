@@ -2,6 +2,8 @@
 // saved drawing, the header's border styles, item numbers, the document's
 // item list, copies, the frame's region and what a box draws.
 #include "entities/group.h"
+#include "geometry/matrix4.h"
+#include "geometry/type_codes.h"
 #include "items/draw_item.h"
 #include "items/draw_item_entity.h"
 #include "items/text_box_item.h"
@@ -16,11 +18,14 @@
 
 #include <QTemporaryDir>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -260,5 +265,169 @@ INSTANTIATE_TEST_SUITE_P(TextBoxItems, BoxLooks,
         LookCase { "FilledWithoutBorder", RGB(0, 255, 0), CTextBoxItem::kBorderNone,
             qRgb(0, 255, 0), qRgb(0, 255, 0) }),
     [](const ::testing::TestParamInfo<LookCase>& info) { return info.param.name; });
+
+// Text wrapping: the closed shapes drawn after a box (in front of it) push
+// its text aside; shapes behind it, open lines, and a box with its switch
+// off do not.
+enum class Square { InFront, Behind, OpenInFront, MovedOver };
+
+struct WrapCase {
+    const char* name;
+    Square square;
+    int wrap; // the box's switch
+    bool avoided;
+};
+void PrintTo(const WrapCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TextWrapping : public TextBoxItems, public ::testing::WithParamInterface<WrapCase> {
+protected:
+    // A polyline around world (x0, y0)-(x1, y1), closed or not.
+    int AddSquare(double x0, double y0, double x1, double y1, bool closed)
+    {
+        std::vector<CPoint3D> points
+            = { { x0, y0, 0 }, { x1, y0, 0 }, { x1, y1, 0 }, { x0, y1, 0 }, { x0, y0, 0 } };
+        EXPECT_TRUE(doc.AddEntity(kLineType, points.data(), closed ? 5 : 4, ""));
+        return doc.GetNextEntityID() - 1;
+    }
+    // Whether a laid-out segment of the box meets the device rectangle.
+    static bool TextMeets(CTextBoxItem& item, const CRect& frame, const CRect& device)
+    {
+        for (const auto& segment : item.GetFrame()->Segments()) {
+            CRect placed = segment->m_rect;
+            placed.OffsetRect(frame.TopLeft());
+            CRect meet;
+            if (meet.IntersectRect(placed, device))
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_P(TextWrapping, ClosedShapesInFrontPushTheTextAside)
+{
+    const WrapCase& c = GetParam();
+    const std::string text = "words on words on words on words on words on words on words on "
+                             "words on words on words on words on words ";
+    int square = 0;
+    if (c.square == Square::Behind)
+        square = AddSquare(20, 70, 70, 100, true);
+    CDrawItemEntity* box = PlaceBox(doc, 20, 40, 180, 100, text);
+    if (c.square == Square::InFront || c.square == Square::OpenInFront)
+        square = AddSquare(20, 70, 70, 100, c.square == Square::InFront);
+    if (c.square == Square::MovedOver)
+        square = AddSquare(20, 0, 70, 30, true); // below the box at first
+    box->SetTextWrap(c.wrap);
+    CTextBoxItem& item = *box->GetTextBoxItem();
+    const CRect frame = item.FrameRect(box, &view);
+    // World (20, 70)-(70, 100) on the 200-pixel canvas turned over.
+    const CRect device(20, 100, 70, 130);
+    {
+        text_test::Canvas canvas(kCanvas, kCanvas);
+        box->Draw(&canvas.dc, &view, 0, 1);
+        ASSERT_FALSE(item.GetFrame()->Segments().empty());
+        if (c.square == Square::MovedOver) {
+            EXPECT_TRUE(TextMeets(item, frame, device)) << "nothing in the way yet";
+            CMatrix4 up;
+            up.SetTranslation(0, 70, 0);
+            doc.GetEntity(square)->TransformPoints(up, 1, 1);
+            doc.GetEntity(square)->InvalidateRegionCache();
+        }
+    }
+    text_test::Canvas canvas(kCanvas, kCanvas);
+    box->Draw(&canvas.dc, &view, 0, 1);
+    EXPECT_EQ(TextMeets(item, frame, device), !c.avoided);
+    EXPECT_EQ(item.GetFrame()->Paragraph(0)->Text().substr(0, text.size()), text)
+        << "only the lines moved";
+    if (c.avoided) {
+        // The lines beside the square start right of it; those below it at
+        // the box's left edge again.
+        CRect below(frame.left, device.bottom + 2, frame.left + 10, frame.bottom);
+        EXPECT_TRUE(TextMeets(item, frame, below));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TextBoxItems, TextWrapping,
+    ::testing::Values(WrapCase { "InFront", Square::InFront, 1, true },
+        WrapCase { "InFrontWithWrappingOff", Square::InFront, 0, false },
+        WrapCase { "Behind", Square::Behind, 1, false },
+        WrapCase { "OpenLineInFront", Square::OpenInFront, 1, false },
+        WrapCase { "MovedOverTheBox", Square::MovedOver, 1, true }),
+    [](const ::testing::TestParamInfo<WrapCase>& info) { return info.param.name; });
+
+TEST_F(TextBoxItems, NoClosedShapeInFrontLeavesAnEmptyWrapRegion)
+{
+    std::vector<CPoint3D> behind
+        = { { 0, 0, 0 }, { 50, 0, 0 }, { 50, 50, 0 }, { 0, 50, 0 }, { 0, 0, 0 } };
+    ASSERT_TRUE(doc.AddEntity(kLineType, behind.data(), 5, ""));
+    CDrawItemEntity* box = PlaceBox(doc, 20, 40, 180, 100, "text ");
+    CTextBoxItem& item = *box->GetTextBoxItem();
+    EXPECT_FALSE(item.IsWrapRegionValid(box, &view)) << "never built";
+    item.BuildWrapRegion(box, &view);
+    EXPECT_TRUE(item.IsWrapRegionValid(box, &view));
+    CRect bounds;
+    EXPECT_EQ(item.GetWrapRegion().GetRgnBox(&bounds), NULLREGION);
+}
+
+// Fit to shape: the box takes a hidden copy of a closed shape, grows to its
+// size, fills and frames the shape's outline moved to its corner and keeps
+// its text inside it.
+TEST_F(TextBoxItems, FittedToADiamondTheTextStaysInsideIt)
+{
+    CDrawItemEntity* box = PlaceBox(doc, 20, 140, 60, 180,
+        "many words to fill the diamond many words to fill the diamond many words ");
+    CTextBoxItem& item = *box->GetTextBoxItem();
+    item.SetFillColor(RGB(0, 0, 255));
+    item.SetBorderStyle(CTextBoxItem::kBorderNone);
+    // A diamond 160 wide and 120 high, elsewhere on the drawing.
+    std::vector<CPoint3D> diamond
+        = { { 100, 0, 0 }, { 180, 60, 0 }, { 100, 120, 0 }, { 20, 60, 0 }, { 100, 0, 0 } };
+    ASSERT_TRUE(doc.AddEntity(kLineType, diamond.data(), 5, ""));
+    CEntity* shape = doc.GetEntity(doc.GetNextEntityID() - 1);
+    std::vector<CPoint3D> open = { { 0, 0, 0 }, { 10, 10, 0 }, { 20, 0, 0 } };
+    ASSERT_TRUE(doc.AddEntity(kLineType, open.data(), 3, ""));
+    CEntity* line = doc.GetEntity(doc.GetNextEntityID() - 1);
+
+    EXPECT_FALSE(item.FitToShape(box, line, &view)) << "an open line is no shape";
+    EXPECT_FALSE(item.FitToShape(box, box, &view));
+    EXPECT_EQ(item.GetShapeEntity(), nullptr);
+    EXPECT_DOUBLE_EQ(box->FramePoint(2).x, 60);
+
+    ASSERT_TRUE(item.FitToShape(box, shape, &view));
+    CEntity* copy = item.GetShapeEntity();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, shape);
+    EXPECT_TRUE(copy->IsErased()) << "the copy is never drawn";
+    EXPECT_NE(doc.GetEntity(copy->GetID()), copy) << "the box keeps it, not the drawing";
+    // Grown to the diamond's screen box (one unit a pixel), from its corner.
+    EXPECT_NEAR(box->FramePoint(1).x - box->FramePoint(0).x, 160, 2);
+    EXPECT_NEAR(box->FramePoint(0).y - box->FramePoint(3).y, 120, 2);
+    EXPECT_DOUBLE_EQ(box->FramePoint(0).x, 20);
+    EXPECT_DOUBLE_EQ(box->FramePoint(0).y, 180);
+
+    text_test::Canvas canvas(kCanvas, kCanvas);
+    box->Draw(&canvas.dc, &view, 0, 1);
+    // The frame spans device (20, 20)-(180, 140); the diamond's middle is
+    // at (100, 80), its corners' triangles are outside it.
+    EXPECT_EQ(canvas.image.pixel(100, 40) | 0xFF000000, qRgb(0, 0, 255)) << "filled inside";
+    EXPECT_EQ(canvas.image.pixel(25, 25) | 0xFF000000, text_test::kWhite) << "not in a corner";
+    const CRect frame = item.FrameRect(box, &view);
+    ASSERT_FALSE(item.GetFrame()->Segments().empty());
+    for (const auto& segment : item.GetFrame()->Segments()) {
+        CRect placed = segment->m_rect;
+        placed.OffsetRect(frame.TopLeft());
+        // Inside the diamond |dx| / 80 + |dy| / 60 <= 1 about its middle.
+        for (const CPoint corner : { placed.TopLeft(), placed.BottomRight(),
+                 CPoint(placed.left, placed.bottom), CPoint(placed.right, placed.top) })
+            EXPECT_LE(std::abs(corner.x - 100) / 80.0 + std::abs(corner.y - 80) / 60.0, 1.08)
+                << corner.x << ", " << corner.y;
+    }
+
+    // No shape: a rectangle again.
+    ASSERT_TRUE(item.FitToShape(box, nullptr, &view));
+    EXPECT_EQ(item.GetShapeEntity(), nullptr);
+}
 
 } // namespace

@@ -3,6 +3,7 @@
 // its editor, opening a second box ends the first, and the wrap switch
 // follows 10547.
 #include "entities/group.h"
+#include "geometry/type_codes.h"
 #include "items/draw_item_entity.h"
 #include "items/text_box_item.h"
 #include "platform/cmd_target.h"
@@ -194,6 +195,39 @@ TEST_F(ViewTextBoxes, OpeningAnotherBoxEndsTheFirst)
     EXPECT_FALSE(second->IsWindowVisible());
     EXPECT_EQ(boxes[1]->GetTextBoxItem()->GetEditState(), 0);
     EXPECT_EQ(boxes[0]->GetTextBoxItem()->GetEditState(), 2);
+}
+
+// Tabbing on in the format bar's fields and clicking into the drawing: that
+// first click only takes the focus back; the next one is a click again.
+TEST_F(ViewTextBoxes, AClickAfterABarFieldOnlyTakesTheFocusBack)
+{
+    PlaceBoxes({ QRect(200, 150, 300, 160) });
+    Open(Boxes()[0]);
+    CTxtBxCtl* editor = view->GetTextBoxEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->IsWindowVisible());
+    CTextFormatBar* bar = frame->GetTextFormatBar();
+    ASSERT_TRUE(bar);
+    bar->GetFontNameBox().SetFocus();
+    QApplication::processEvents();
+    FocusKey(Qt::Key_Tab);
+    QWidget* field = QApplication::focusWidget();
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(bar->GetWidget()->isAncestorOf(field)) << "a field of the bar has the focus";
+
+    // Outside the box a click would end the editing.
+    const QPoint outside(100, 600);
+    Click(outside);
+    QApplication::processEvents();
+    EXPECT_TRUE(editor->IsWindowVisible()) << "the first click was taken as a click";
+    EXPECT_EQ(doc->GetCurrentCommand(), 15448);
+    EXPECT_FALSE(bar->GetWidget()->isAncestorOf(QApplication::focusWidget()));
+
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    Click(outside);
+    QApplication::processEvents();
+    EXPECT_FALSE(editor->IsWindowVisible());
+    EXPECT_EQ(doc->GetCurrentCommand(), 10000);
 }
 
 TEST_F(ViewTextBoxes, TextWrappingTogglesTheSelectedBoxSwitch)
@@ -388,6 +422,32 @@ TEST_F(ViewTextBoxes, DateTimeTypesTheChosenLine)
     EXPECT_EQ(text->Paragraph(0)->Text().substr(0, chosen.size()), chosen)
         << "the line replaced the selected text";
     EXPECT_EQ(text->Paragraph(0)->Text().find("text"), std::string::npos);
+}
+
+// Fit to shape from the menu: with the box selected, the click on a closed
+// shape fits the box to it, and the box then draws its text inside it.
+TEST_F(ViewTextBoxes, FitToShapeTakesTheShapeClickedAfterTheCommand)
+{
+    PlaceBoxes({ QRect(100, 100, 120, 60) });
+    CDrawItemEntity* box = Boxes()[0];
+    CTextBoxItem* item = box->GetTextBoxItem();
+    const QRect square(400, 200, 200, 160);
+    std::vector<CPoint3D> corners;
+    for (const QPoint p : { square.topLeft(), square.topRight(), square.bottomRight(),
+             square.bottomLeft(), square.topLeft() })
+        corners.push_back(WorldAt(p));
+    ASSERT_TRUE(doc->AddEntity(kLineType, corners.data(), 5, ""));
+    box->Select(1);
+    QApplication::processEvents();
+    Command(11206);
+    QApplication::processEvents();
+    Click(QPoint(square.left(), square.center().y()));
+    QApplication::processEvents();
+    ASSERT_NE(item->GetShapeEntity(), nullptr);
+    const QPoint left = WidgetAt(box->FramePoint(0));
+    const QPoint right = WidgetAt(box->FramePoint(2));
+    EXPECT_NEAR(right.x() - left.x(), square.width(), 3);
+    EXPECT_NEAR(right.y() - left.y(), square.height(), 3);
 }
 
 } // namespace

@@ -362,6 +362,7 @@ const ImmediateRow kImmediateRows[] = {
     // the current font and the format bar's size.
     { 10791, 10792, RunExecTextRow, nullptr },
     { 10795, 10796, RunExecTextRow, nullptr },
+    { 11206, 11206, RunExecFitToShapeRow, nullptr }, // Fit to shape
     { 10907, 10910,
         [](ImmediateCall& c) { return RunResizeByHandle(c.doc, c.id, c.points, c.count); },
         nullptr },

@@ -1,6 +1,9 @@
 #include "commands/exec/exec_rows_text.h"
 
 #include "commands/exec/krd_cmd_exec.h"
+#include "document/krd_doc.h"
+#include "items/draw_item_entity.h"
+#include "items/text_box_item.h"
 
 #include <algorithm>
 
@@ -18,4 +21,20 @@ int RunTextSizeCommand(CKrdDoc& doc, WORD id, std::vector<CPoint3D>& points, int
     default:
         return 0;
     }
+}
+
+int RunFitToShapeCommand(CKrdDoc& doc, std::vector<CPoint3D>& points, int count)
+{
+    auto* box = doc.HasSelection() ? dynamic_cast<CDrawItemEntity*>(doc.GetFirstListedEntity())
+                                   : nullptr;
+    CTextBoxItem* item = box ? box->GetTextBoxItem() : nullptr;
+    if (!item || count < 1 || points.empty())
+        return 0;
+    CViewPort* view = doc.GetActiveView();
+    int id = -1, segment = -1;
+    CPoint3D at = points[std::size_t(std::min<int>(count, int(points.size())) - 1)];
+    CEntity* shape = nullptr;
+    if (doc.PickEntity(view, at, &id, &segment, 0, 0.0, nullptr) && id > 0)
+        shape = doc.GetEntity(id);
+    return item->FitToShape(box, shape, view) ? 1 : 0;
 }

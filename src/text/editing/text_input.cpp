@@ -13,6 +13,7 @@
 #include "platform/view.h"
 #include "platform/win_app.h"
 #include "platform/wnd.h"
+#include "text/kd_text.h"
 #include "text/rich/utf8.h"
 
 #include <algorithm>
@@ -104,6 +105,13 @@ std::map<const CKrdDoc*, std::unique_ptr<CTextInput>>& Inputs()
     static std::map<const CKrdDoc*, std::unique_ptr<CTextInput>> inputs;
     return inputs;
 }
+
+// The text engine asks whether a Text Art being made was typed here.
+const bool g_probeInstalled = (SetCanvasTypingProbe([](const CKrdDoc* document) {
+    const CTextInput* input = CTextInput::Find(document);
+    return input && input->GetState() == CTextInput::kTyping;
+}),
+    true);
 
 } // namespace
 

@@ -90,6 +90,11 @@ bool IsDown(int key)
 void CTFrame::TextChanged()
 {
     m_bLayoutValid = false;
+    if (!m_paragraphLines.empty()) {
+        m_oldLines = std::move(m_lines);
+        m_oldSegments = std::move(m_segments);
+        m_oldParagraphLines = std::move(m_paragraphLines);
+    }
     ClearLayout();
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 IMPLEMENT_SERIAL(CTFrame, CObject, 5)
 
@@ -52,11 +53,15 @@ void CTFrame::ClearLayout()
 {
     m_segments.clear();
     m_lines.clear();
+    m_paragraphLines.clear();
 }
 
 void CTFrame::SetRoot(std::unique_ptr<CTNode> root)
 {
     ClearLayout();
+    m_oldSegments.clear();
+    m_oldLines.clear();
+    m_oldParagraphLines.clear();
     m_bLayoutValid = false;
     m_pRoot = std::move(root);
     m_caret.m_nAnchor = -1;
@@ -111,11 +116,10 @@ void CTFrame::InvalidateLayout()
 void CTFrame::Layout(CDC& dc, const CRect& rect, int zoom, const CTRectList* obstacles, int angle)
 {
     const int rememberedLine = m_caret.m_nLine, rememberedColumn = m_caret.m_nColumn;
-    ClearLayout();
     CRect area = rect;
     const bool flows = obstacles && !obstacles->IsEmpty();
-    if (m_pRoot)
-        m_pRoot->Layout(m_lines, m_segments, dc, area, flows ? obstacles : nullptr, zoom, angle);
+    LayoutParagraphs(dc, area, flows ? obstacles : nullptr, zoom, angle);
+    ++m_nLayouts;
     m_bLayoutValid = true;
     m_rcLayout = rect;
     m_nZoom = zoom;
@@ -132,6 +136,102 @@ void CTFrame::Layout(CDC& dc, const CRect& rect, int zoom, const CTRectList* obs
         && m_caret.LineColToPos(rememberedLine, rememberedColumn, false) == m_caret.m_nCaret) {
         m_caret.m_nLine = rememberedLine;
         m_caret.m_nColumn = rememberedColumn;
+    }
+}
+
+std::string CTFrame::FormatsOf(const CTParagraph& paragraph)
+{
+    // The records' bytes: a change of padding alone only costs a layout.
+    auto append = [](std::string& out, const void* data, std::size_t size) {
+        out.append(static_cast<const char*>(data), size);
+    };
+    std::string out;
+    out.reserve(sizeof(CTParaFormat)
+        + std::size_t(paragraph.LeafCount()) * (sizeof(CTCharFormat) + sizeof(void*) + sizeof(int)));
+    append(out, &paragraph.Format(), sizeof(CTParaFormat));
+    for (int i = 0; i < paragraph.LeafCount(); ++i) {
+        const CTTextLeaf* leaf = paragraph.Leaf(i);
+        append(out, &leaf, sizeof leaf);
+        append(out, &leaf->m_nLength, sizeof leaf->m_nLength);
+        append(out, &leaf->Format(), sizeof(CTCharFormat));
+    }
+    return out;
+}
+
+void CTFrame::LayoutParagraphs(
+    CDC& dc, CRect& area, const CTRectList* obstacles, int zoom, int angle)
+{
+    // The lines to take over: the current ones, else those kept aside when
+    // the text changed.
+    CTLineList oldLines;
+    CTSegmentList oldSegments;
+    std::vector<ParagraphLines> oldParts;
+    if (!m_paragraphLines.empty()) {
+        oldLines = std::move(m_lines);
+        oldSegments = std::move(m_segments);
+        oldParts = std::move(m_paragraphLines);
+    } else {
+        oldLines = std::move(m_oldLines);
+        oldSegments = std::move(m_oldSegments);
+        oldParts = std::move(m_oldParagraphLines);
+    }
+    ClearLayout();
+    m_oldLines.clear();
+    m_oldSegments.clear();
+    m_oldParagraphLines.clear();
+    if (!m_pRoot)
+        return;
+
+    const LayoutKey key { area.left, area.right, zoom, dc.GetDeviceCaps(LOGPIXELSX),
+        dc.GetDeviceCaps(LOGPIXELSY), dc.IsPrinting() != FALSE };
+    // Lines placed around obstacles depend on where they stand: those are
+    // always laid out again.
+    const bool reuse = !obstacles && key == m_layoutKey;
+    m_layoutKey = key;
+    std::unordered_map<const CTParagraph*, std::size_t> oldIndex;
+    if (reuse)
+        for (std::size_t i = 0; i < oldParts.size(); ++i)
+            oldIndex.emplace(oldParts[i].paragraph, i);
+
+    for (CTNode* child : m_pRoot->GetChildren()) {
+        auto* paragraph = dynamic_cast<CTParagraph*>(child);
+        if (!paragraph) {
+            // Not a paragraph: nothing to keep track of.
+            child->Layout(m_lines, m_segments, dc, area, obstacles, zoom, angle);
+            continue;
+        }
+        ParagraphLines part;
+        part.paragraph = paragraph;
+        part.firstLine = m_lines.size();
+        part.firstSegment = m_segments.size();
+        part.top = area.top;
+        std::string formats = FormatsOf(*paragraph);
+        const auto found = oldIndex.find(paragraph);
+        ParagraphLines* old = found == oldIndex.end() ? nullptr : &oldParts[found->second];
+        if (old && old->formats == formats && old->text == paragraph->Text()) {
+            const int dy = area.top - old->top;
+            for (std::size_t i = 0; i < old->lineCount; ++i) {
+                auto& line = oldLines[old->firstLine + i];
+                line->m_ptOrigin.y += dy;
+                m_lines.push_back(std::move(line));
+            }
+            for (std::size_t i = 0; i < old->segmentCount; ++i) {
+                auto& segment = oldSegments[old->firstSegment + i];
+                segment->m_rect.OffsetRect(0, dy);
+                m_segments.push_back(std::move(segment));
+            }
+            area.top = old->bottom + dy;
+            part.text = std::move(old->text);
+            oldIndex.erase(found); // a paragraph listed twice takes its lines once
+        } else {
+            paragraph->Layout(m_lines, m_segments, dc, area, obstacles, zoom, angle);
+            part.text = paragraph->Text();
+        }
+        part.formats = std::move(formats);
+        part.lineCount = m_lines.size() - part.firstLine;
+        part.segmentCount = m_segments.size() - part.firstSegment;
+        part.bottom = area.top;
+        m_paragraphLines.push_back(std::move(part));
     }
 }
 
@@ -195,8 +295,23 @@ void CTFrame::Draw(CDC& dc, const CRect& rect, int zoom, const CTRectList* obsta
         return s.m_rect.left >= layout.left && s.m_rect.top >= layout.top
             && s.m_rect.right <= layout.right && s.m_rect.bottom <= layout.bottom;
     };
+    // Unturned, only the lines near the context's clip box are drawn: a long
+    // text's editor shows a screenful of it. Glyphs may stand out of their
+    // segment by a line's height (accents, italic overhang, the bullet).
+    CRect clip;
+    const bool cull = angle % 3600 == 0 && dc.GetClipBox(&clip) != ERROR;
+    auto visible = [&](const CTLineSegment& s) {
+        if (!cull)
+            return true;
+        CRect near = s.m_rect;
+        near.OffsetRect(origin);
+        const int margin = std::max(s.Height(), 1);
+        near.InflateRect(margin + s.m_rect.left, margin, margin, margin);
+        return near.top < clip.bottom && near.bottom > clip.top && near.left < clip.right
+            && near.right > clip.left;
+    };
     for (const auto& segment : m_segments)
-        if (inside(*segment))
+        if (inside(*segment) && visible(*segment))
             segment->Draw(dc, origin, zoom, angle);
 
     const CTCaret& caret = m_caret;

@@ -10,6 +10,7 @@
 #include "text/rich/tree.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using DROPEFFECT = DWORD;
@@ -99,6 +100,9 @@ public:
     void SetOwnerWindow(CWnd* owner) { m_pOwner = owner; }
     CWnd* GetOwnerWindow() const { return m_pOwner; }
     void SetLayoutValid(bool valid) { m_bLayoutValid = valid; }
+    // How many times the frame was laid out: a caller tells by it whether a
+    // drawing laid the text out anew.
+    int LayoutCount() const { return m_nLayouts; }
     bool IsLayoutValid() const { return m_bLayoutValid; }
     // Marks the layout stale and repaints the owner at once (its painting
     // lays the frame out again).
@@ -180,7 +184,38 @@ private:
     bool IsLayoutCurrent(const CRect& rect, int zoom, const CTRectList* obstacles, int angle) const;
     void ClearLayout();
     // The text changed: the old segments may point at deleted paragraphs.
+    // They are kept aside, never drawn or hit, until the next layout takes
+    // over those of paragraphs that are still the same.
     void TextChanged();
+    // The lines of one paragraph in the last layout, and what they were
+    // laid out from: the paragraph and its runs, their formats and text.
+    struct ParagraphLines {
+        const CTParagraph* paragraph = nullptr;
+        std::string text;
+        std::string formats;
+        std::size_t firstLine = 0;
+        std::size_t lineCount = 0;
+        std::size_t firstSegment = 0;
+        std::size_t segmentCount = 0;
+        int top = 0;
+        int bottom = 0;
+    };
+    // What a paragraph's lines depend on besides the layout's width, zoom
+    // and context.
+    static std::string FormatsOf(const CTParagraph& paragraph);
+    // What a layout depends on besides the paragraphs themselves.
+    struct LayoutKey {
+        int left = 0;
+        int right = 0;
+        int zoom = 0;
+        int dpiX = 0;
+        int dpiY = 0;
+        bool printing = false;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    // Lays out the root's paragraphs, taking over the lines of those that
+    // did not change since the last layout with the same key.
+    void LayoutParagraphs(CDC& dc, CRect& area, const CTRectList* obstacles, int zoom, int angle);
     // The caret's paragraph and offset in it, through its segment when the
     // layout is current.
     CTParagraph* CaretParagraph(int& offset, int* segment = nullptr, int* column = nullptr);
@@ -195,6 +230,13 @@ private:
     int m_nDropEnd = -1;
     CTSegmentList m_segments;
     CTLineList m_lines;
+    std::vector<ParagraphLines> m_paragraphLines; // of m_lines and m_segments
+    // The last layout, kept aside after a change of the text.
+    CTSegmentList m_oldSegments;
+    CTLineList m_oldLines;
+    std::vector<ParagraphLines> m_oldParagraphLines;
+    LayoutKey m_layoutKey;
+    int m_nLayouts = 0;
     int m_nCaretHeight = -1;
     bool m_bLayoutValid = false;
     CRect m_rcLayout;
