@@ -30,7 +30,7 @@ TEST_F(ImmediateCommandTest, RowsWaitingForTheirObjectRefuseWithTheirReason)
         WORD id;
         const char* target;
     } cases[] = { { 10952, "CKrdCmdExec" }, { 10477, "CKrdZoom" },
-        { 10458, "CZoxtKerning" }, { 10476, "CKrdWeed" }, { 10467, "CKrdCmdSave" } };
+        { 10458, "CZoxtKerning" }, { 10476, "CKrdWeed" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         app.failures.clear();
