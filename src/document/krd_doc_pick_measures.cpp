@@ -82,26 +82,34 @@ bool InsideRing(const std::vector<CPoint3D>& ring, const CPoint3D& p)
     return inside;
 }
 
-// A Text Art object is seen as its text between or along its control
-// lines, not as its own points (which are per-character scale records): 0
-// inside its pick outline, else the distance to that outline.
-double TextArtDistance(CEntity& art, const CPoint3D& point)
+// 0 inside the closed ring, else the distance to its edges.
+double Distance(const std::vector<CPoint3D>& ring, const CPoint3D& point)
 {
-    CKrdDoc* doc = art.GetDocument();
-    if (!doc)
-        return -1.0;
-    std::vector<CPoint3D> ring;
-    int count = 0;
-    doc->GetGroupOutlinePath(art.GetID(), ring, &count);
-    ring.resize(std::size_t(std::clamp<int>(count, 0, int(ring.size()))));
-    if (ring.empty())
-        return -1.0;
     if (ring.size() >= 3 && InsideRing(ring, point))
         return 0.0;
     double best = std::hypot(point.x - ring[0].x, point.y - ring[0].y);
     for (std::size_t i = 1; i <= ring.size(); ++i)
         best = std::min(best, SegmentDistance(point, ring[i - 1], ring[i % ring.size()]));
     return best;
+}
+
+// A Text Art object is seen as its text between or along its control
+// lines, not as its own points (which are per-character scale records): 0
+// inside its pick outline, else the distance to that outline. False for an
+// object without control lines, which has no outline but its points.
+bool TextArtDistance(CEntity& art, const CPoint3D& point, double* distance)
+{
+    CKrdDoc* doc = art.GetDocument();
+    if (!doc)
+        return false;
+    std::vector<CPoint3D> ring;
+    int count = 0;
+    doc->GetGroupOutlinePath(art.GetID(), ring, &count);
+    ring.resize(std::size_t(std::clamp<int>(count, 0, int(ring.size()))));
+    if (ring.empty())
+        return false;
+    *distance = Distance(ring, point);
+    return true;
 }
 
 } // namespace
@@ -112,10 +120,8 @@ double CKrdDoc::HitTestEntity(
     // A view with a window measures the outline as it is drawn.
     if (double drawn = -1.0; view && view->MeasureEntityOutline(entity, point, &drawn))
         return drawn >= 0.0 && drawn <= tolerance ? drawn : -1.0;
-    if (entity.GetTypeCode() == kTextArtType) {
-        const double d = TextArtDistance(entity, point);
-        return d >= 0.0 && d <= tolerance ? d : -1.0;
-    }
+    if (double d = -1.0; entity.GetTypeCode() == kTextArtType && TextArtDistance(entity, point, &d))
+        return d <= tolerance ? d : -1.0;
     const std::vector<CPoint3D> points = PointsOf(entity);
     if (points.empty())
         return -1.0;
@@ -189,8 +195,9 @@ BOOL CKrdDoc::PickEntity(CViewPort* view, CPoint3D& point, int* id, int* segment
 
 int CKrdDoc::NearestSegment(CViewPort*, CEntity& entity, CPoint3D& point)
 {
-    // A Text Art object is hit as a whole: no segment, the point stays.
-    if (entity.GetTypeCode() == kTextArtType)
+    // A Text Art object on its lines is hit as a whole: no segment, the
+    // point stays.
+    if (double d = 0.0; entity.GetTypeCode() == kTextArtType && TextArtDistance(entity, point, &d))
         return -1;
     const std::vector<CPoint3D> points = PointsOf(entity);
     int segment = -1;
