@@ -207,8 +207,7 @@ public:
     // none left in the drawing. SaveBalloonText fits the text between them
     // (the lower as the bottom), deletes them and, when the fit succeeded and
     // the application's text-art line mode is 0, the shape; 1 when fitted.
-    int FindBalloonGuides(
-        const CPoint3D* points, int count, int* picked, int* lower, int* upper);
+    int FindBalloonGuides(const CPoint3D* points, int count, int* picked, int* lower, int* upper);
     int SaveBalloonText(CDC* dc, CPoint3D* points, int count);
     // A Text Art object from up to four points (at least five in the
     // array): one, two or four control lines as the application says; two

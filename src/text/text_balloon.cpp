@@ -18,9 +18,9 @@ namespace {
 
 // The shapes a balloon may be: line, curve, Bezier curve, circle or arc,
 // ellipse, elliptic arc, back arc, New Bezier Curve.
-constexpr char kBalloonKinds[] = { char(kLineType), char(kCurveType), char(kBezierCurveType),
-    char(kCircleArcType), char(kEllipseType), char(kEllipseArcType), char(kBackArcType),
-    char(kNewBezierType), 0 };
+constexpr char kBalloonKinds[]
+    = { char(kLineType), char(kCurveType), char(kBezierCurveType), char(kCircleArcType),
+          char(kEllipseType), char(kEllipseArcType), char(kBackArcType), char(kNewBezierType), 0 };
 constexpr int kPickKindString = 0x80;
 constexpr double kBalloonPickTolerance = 20.0;
 constexpr int kArcSteps = 18;

@@ -65,8 +65,7 @@ void CKdText::DrawRubTextBlock(CDC* dc, CPoint3D* points, int count)
             const CPoint3D& along = m_bVertical ? corners[2] : corners[1];
             if (i == 0)
                 rowHeight = std::hypot(up.x - corners[0].x, up.y - corners[0].y);
-            widest
-                = std::max(widest, std::hypot(along.x - corners[0].x, along.y - corners[0].y));
+            widest = std::max(widest, std::hypot(along.x - corners[0].x, along.y - corners[0].y));
         }
         cache.width = widest;
         cache.height = k * rowHeight * double(rows.size());

@@ -512,7 +512,8 @@ TEST_P(AlignTextCaseTest, FirstPathStartsBeyondTheSecondsEndAlongItsLastDirectio
     d.app.SetTextAlignDistance(c.gap);
     // Each text picked on its path.
     const CPoint3D onMoved(315, 20, 0);
-    const CPoint3D onTarget((c.target[0].x + c.target[1].x) / 2, (c.target[0].y + c.target[1].y) / 2, 0);
+    const CPoint3D onTarget(
+        (c.target[0].x + c.target[1].x) / 2, (c.target[0].y + c.target[1].y) / 2, 0);
     const std::vector<CPoint3D> targetBefore = PathOf(*target);
     ASSERT_EQ(Align(onMoved, onTarget), 1);
     const std::vector<CPoint3D> path = PathOf(*moved);
@@ -528,8 +529,8 @@ TEST_P(AlignTextCaseTest, FirstPathStartsBeyondTheSecondsEndAlongItsLastDirectio
         std::hypot(topBefore.x - bent[0].x, topBefore.y - bent[0].y), 1e-9);
     // It is found where it now lies, no longer where it was.
     const char kinds[] = { char(kTextArtType), 0 };
-    for (const auto& [at, found] : { std::pair { Mid(path[0], path[1]), moved->GetID() },
-             std::pair { onMoved, -1 } }) {
+    for (const auto& [at, found] :
+        { std::pair { Mid(path[0], path[1]), moved->GetID() }, std::pair { onMoved, -1 } }) {
         CPoint3D point = at;
         int id = -1, segment = -1;
         d.doc.PickEntity(&d.view, point, &id, &segment, 0x80, 3.0, kinds);

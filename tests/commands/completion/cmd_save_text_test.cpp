@@ -283,12 +283,12 @@ TEST_F(BalloonTest, GuidesAreTheOutlineBelowAndAboveTheCuts)
         EXPECT_LE(p.y, 95.0);
     for (const CPoint3D& p : above)
         EXPECT_GE(p.y, 105.0);
-    EXPECT_NEAR(std::min_element(below.begin(), below.end(), [](auto& a, auto& b) {
-        return a.y < b.y;
-    })->y, 50.0, 1e-9);
-    EXPECT_NEAR(std::max_element(above.begin(), above.end(), [](auto& a, auto& b) {
-        return a.y < b.y;
-    })->y, 150.0, 1e-9);
+    EXPECT_NEAR(
+        std::min_element(below.begin(), below.end(), [](auto& a, auto& b) { return a.y < b.y; })->y,
+        50.0, 1e-9);
+    EXPECT_NEAR(
+        std::max_element(above.begin(), above.end(), [](auto& a, auto& b) { return a.y < b.y; })->y,
+        150.0, 1e-9);
 
     // An outside program cuts the same outline (the ellipse every 10
     // degrees) at both heights: its crossings are the guides' ends and the
@@ -351,12 +351,13 @@ TEST_F(BalloonTest, FitsTheTextAndLeavesNoGuides)
         ASSERT_FALSE(top.empty());
         EXPECT_NEAR(bottom.front().y, 95.0, 1e-6);
         EXPECT_NEAR(top.front().y, 105.0, 1e-6);
-        EXPECT_LT(std::min_element(bottom.begin(), bottom.end(), [](auto& a, auto& b) {
-            return a.y < b.y;
-        })->y, 60.0);
-        EXPECT_GT(std::max_element(top.begin(), top.end(), [](auto& a, auto& b) {
-            return a.y < b.y;
-        })->y, 140.0);
+        EXPECT_LT(std::min_element(
+                      bottom.begin(), bottom.end(), [](auto& a, auto& b) { return a.y < b.y; })
+                      ->y,
+            60.0);
+        EXPECT_GT(
+            std::max_element(top.begin(), top.end(), [](auto& a, auto& b) { return a.y < b.y; })->y,
+            140.0);
         EXPECT_EQ(CountOf(kLineType), 0) << "no guide is left";
         const bool kept = doc.GetEntity(shape) && !doc.GetEntity(shape)->IsErased();
         EXPECT_EQ(kept, mode == 1);

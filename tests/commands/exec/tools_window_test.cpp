@@ -391,8 +391,8 @@ TEST_P(TextAlignmentWindowTest, TwoClicksContinueTheSecondText)
     // The first click on the middle of the first text's letters, the second
     // on the second text's path.
     const QPoint first = OnText(*moved);
-    const QPoint second = WidgetAt(At((c.target[0].x + c.target[1].x) / 2,
-        (c.target[0].y + c.target[1].y) / 2));
+    const QPoint second
+        = WidgetAt(At((c.target[0].x + c.target[1].x) / 2, (c.target[0].y + c.target[1].y) / 2));
     Menu(kTextAlignment);
     ASSERT_EQ(doc->GetCurrentCommand(), kTextAlignment);
     Click(first);
@@ -415,8 +415,8 @@ TEST_P(TextAlignmentWindowTest, TwoClicksContinueTheSecondText)
         = QString(TESSALY_TEST_DATA) + "/view/text_alignment_" + c.name.c_str() + ".png";
     const QImage picture = QImage(expected).convertToFormat(QImage::Format_RGB32);
     if (picture != shown) {
-        shown.save(QString(TESSALY_TEST_DATA) + "/view/text_alignment_" + c.name.c_str()
-            + ".actual.png");
+        shown.save(
+            QString(TESSALY_TEST_DATA) + "/view/text_alignment_" + c.name.c_str() + ".actual.png");
         ADD_FAILURE() << "the window differs from text_alignment_" << c.name << ".png";
     }
 }
@@ -434,7 +434,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, TextAlignmentWindowTest,
 // the measure.
 TEST_F(ToolsWindowTest, TextBlockBandFollowsThePointerFromItsKeptMeasure)
 {
-    app->SetTextSize(10 * std::abs(WorldAt(QPoint(400, 300)).x - WorldAt(QPoint(300, 300)).x) / 100);
+    app->SetTextSize(
+        10 * std::abs(WorldAt(QPoint(400, 300)).x - WorldAt(QPoint(300, 300)).x) / 100);
     app->SetTextBlockText("Hello\r\n\r\nWorld");
     Menu(kTextBlock);
     ASSERT_EQ(doc->GetCurrentCommand(), kTextBlock);
