@@ -9,9 +9,12 @@
 #include "geometry/type_codes.h"
 #include "platform/dc.h"
 #include "platform/glyph_outline.h"
+#include "text/kd_text.h"
+#include "text/text_block.h"
 #include "view/krd_view.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -21,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -366,5 +370,89 @@ void BM_AttributeTextsTextOutAlone(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kAttributeColumns * kAttributeRows);
 }
 BENCHMARK(BM_AttributeTextsTextOutAlone)->Unit(benchmark::kMillisecond);
+
+// Text Block's rubber band for a block of 200 lines of about 40 characters:
+// measured afresh (as at the first move after a start) and from the kept
+// outline (every later move), beside QFontMetricsF measuring the same lines
+// in the same face for the widest.
+constexpr int kBlockLines = 200;
+
+std::string BlockLine(int i)
+{
+    return "Line " + std::to_string(i) + " of the block, in plain words";
+}
+
+void BM_TextBlockQFontMetrics(benchmark::State& state)
+{
+    EnsureQt();
+    QFont font(QString::fromLatin1(kFace));
+    font.setPixelSize(24);
+    std::vector<QString> lines;
+    for (int i = 0; i < kBlockLines; ++i)
+        lines.push_back(QString::fromStdString(BlockLine(i)));
+    for (auto _ : state) {
+        // A new measure each pass, as a new block would need.
+        const QFontMetricsF metrics(font);
+        double widest = 0;
+        for (const QString& line : lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        benchmark::DoNotOptimize(widest);
+    }
+    state.SetItemsProcessed(state.iterations() * kBlockLines);
+}
+BENCHMARK(BM_TextBlockQFontMetrics)->Unit(benchmark::kMicrosecond);
+
+void RunTextBlockBand(benchmark::State& state, bool cached)
+{
+    EnsureQt();
+    CAppContext settings;
+    SetAppContext(&settings);
+    settings.SetTextSize(10.0);
+    std::string text;
+    for (int i = 0; i < kBlockLines; ++i)
+        text += BlockLine(i) + "\r\n";
+    settings.SetTextBlockText(CString(text.c_str()));
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC dc;
+    dc.AttachImage(&image);
+    CKrdDoc doc;
+    CKrdView view(&doc);
+    view.ResetCamera();
+    view.SetDeviceCenter(0.0, double(kHeight));
+    view.UpdateViewTransform();
+    SetTextBlockCacheCount(0);
+    CPoint3D points[8] = { CPoint3D(100, 900, 0) };
+    DrawTextBlockCommandBand(&dc, &view, doc, points, 1);
+    if (Ink(image) < 100 || !IsTextBlockCacheValid(1)) {
+        state.SkipWithError("the band drew nothing");
+        SetAppContext(nullptr);
+        return;
+    }
+    double x = 100;
+    for (auto _ : state) {
+        if (!cached)
+            SetTextBlockCacheCount(0);
+        x = x > 300 ? 100 : x + 1;
+        points[0] = CPoint3D(x, 900, 0);
+        DrawTextBlockCommandBand(&dc, &view, doc, points, 1);
+        benchmark::ClobberMemory();
+    }
+    SetTextBlockCacheCount(0);
+    SetAppContext(nullptr);
+    state.SetItemsProcessed(state.iterations() * kBlockLines);
+}
+
+void BM_TextBlockBandMeasured(benchmark::State& state)
+{
+    RunTextBlockBand(state, false);
+}
+BENCHMARK(BM_TextBlockBandMeasured)->Unit(benchmark::kMicrosecond);
+
+void BM_TextBlockBandKept(benchmark::State& state)
+{
+    RunTextBlockBand(state, true);
+}
+BENCHMARK(BM_TextBlockBandKept)->Unit(benchmark::kMicrosecond);
 
 } // namespace

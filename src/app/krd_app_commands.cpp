@@ -14,6 +14,7 @@
 #include "platform/cursor.h"
 #include "platform/resources.h"
 #include "platform/win_app.h"
+#include "text/text_block.h"
 #include "ui/dialogs/hyperlink_dlg.h"
 #include "ui/dialogs/ribbons/ribbon_factory.h"
 #include "ui/dialogs/text_art_dlg.h"
@@ -123,6 +124,8 @@ void ShowCommandTip(WORD id)
 
 int CKrdApp::StartCommand(CKrdDoc& doc, WORD id, int flags)
 {
+    // A block outline measured for the last command is not this one's.
+    SetTextBlockCacheCount(0);
     CFrameContext& frame = GetFrameContext();
     const int code = frame.GetLastCommandCode();
     if (m_splashWindow && code == kFromAccelerator)

@@ -7,6 +7,7 @@
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
 #include "entities/text_entity.h"
+#include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 #include "render/render_view.h"
@@ -112,6 +113,20 @@ int HandlePointCount(int code, int n, bool controlLine)
 int ControlLineCount(const CKrdDoc& doc, const CEntity& art)
 {
     return GetTextArtMemberCount(doc, art);
+}
+
+// A control line as the text follows it: a curve by its curve points, any
+// other kind by its own points.
+std::vector<CPoint3D> DrawnControlLine(const CEntity& line)
+{
+    constexpr int kCurveBudget = 200;
+    std::vector<CPoint3D> points = PointsOf(line);
+    if (line.GetTypeCode() - kControlLineOffset == kCurveType && points.size() >= 2) {
+        int count = int(points.size());
+        GenerateCurvePoints(points, &count, nullptr, kCurveBudget);
+        points.resize(std::size_t(std::clamp<int>(count, 0, int(points.size()))));
+    }
+    return points;
 }
 
 std::vector<CPoint3D> ControlLineHandles(const CEntity& line)
@@ -509,7 +524,7 @@ void CKrdDoc::GetGroupOutlinePath(int id, std::vector<CPoint3D>& points, int* co
         CEntity* line = GetTextArtMember(*this, *art, j);
         if (!line)
             return;
-        lines.push_back(PointsOf(*line));
+        lines.push_back(DrawnControlLine(*line));
     }
     if (n == 2) {
         points.assign(lines[0].rbegin(), lines[0].rend());

@@ -4,6 +4,7 @@
 #include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "geometry/type_codes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +66,52 @@ std::string PickKinds(int flags, const char* kinds)
     return codes;
 }
 
+// Crossings of a ray from p towards larger y with the closed ring's edges:
+// odd when p lies inside.
+bool InsideRing(const std::vector<CPoint3D>& ring, const CPoint3D& p)
+{
+    bool inside = false;
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const CPoint3D& a = ring[i];
+        const CPoint3D& b = ring[j];
+        if ((a.x > p.x) == (b.x > p.x))
+            continue;
+        if (a.y + (p.x - a.x) * (b.y - a.y) / (b.x - a.x) > p.y)
+            inside = !inside;
+    }
+    return inside;
+}
+
+// 0 inside the closed ring, else the distance to its edges.
+double Distance(const std::vector<CPoint3D>& ring, const CPoint3D& point)
+{
+    if (ring.size() >= 3 && InsideRing(ring, point))
+        return 0.0;
+    double best = std::hypot(point.x - ring[0].x, point.y - ring[0].y);
+    for (std::size_t i = 1; i <= ring.size(); ++i)
+        best = std::min(best, SegmentDistance(point, ring[i - 1], ring[i % ring.size()]));
+    return best;
+}
+
+// A Text Art object is seen as its text between or along its control
+// lines, not as its own points (which are per-character scale records): 0
+// inside its pick outline, else the distance to that outline. False for an
+// object without control lines, which has no outline but its points.
+bool TextArtDistance(CEntity& art, const CPoint3D& point, double* distance)
+{
+    CKrdDoc* doc = art.GetDocument();
+    if (!doc)
+        return false;
+    std::vector<CPoint3D> ring;
+    int count = 0;
+    doc->GetGroupOutlinePath(art.GetID(), ring, &count);
+    ring.resize(std::size_t(std::clamp<int>(count, 0, int(ring.size()))));
+    if (ring.empty())
+        return false;
+    *distance = Distance(ring, point);
+    return true;
+}
+
 } // namespace
 
 double CKrdDoc::HitTestEntity(
@@ -73,6 +120,8 @@ double CKrdDoc::HitTestEntity(
     // A view with a window measures the outline as it is drawn.
     if (double drawn = -1.0; view && view->MeasureEntityOutline(entity, point, &drawn))
         return drawn >= 0.0 && drawn <= tolerance ? drawn : -1.0;
+    if (double d = -1.0; entity.GetTypeCode() == kTextArtType && TextArtDistance(entity, point, &d))
+        return d <= tolerance ? d : -1.0;
     const std::vector<CPoint3D> points = PointsOf(entity);
     if (points.empty())
         return -1.0;
@@ -146,6 +195,10 @@ BOOL CKrdDoc::PickEntity(CViewPort* view, CPoint3D& point, int* id, int* segment
 
 int CKrdDoc::NearestSegment(CViewPort*, CEntity& entity, CPoint3D& point)
 {
+    // A Text Art object on its lines is hit as a whole: no segment, the
+    // point stays.
+    if (double d = 0.0; entity.GetTypeCode() == kTextArtType && TextArtDistance(entity, point, &d))
+        return -1;
     const std::vector<CPoint3D> points = PointsOf(entity);
     int segment = -1;
     double best = 0.0;

@@ -54,6 +54,11 @@ TextContourBuilder GetTextContourBuilder();
 using CanvasTypingProbe = bool (*)(const CKrdDoc* document);
 void SetCanvasTypingProbe(CanvasTypingProbe probe);
 
+// The outline of the Text Block command's block (the application's block
+// text) at the command's points, as the rubber band shows it.
+void DrawTextBlockCommandBand(
+    CDC* dc, CViewPort* view, CKrdDoc& document, CPoint3D* points, int count);
+
 // The band the Text Arc command's text (the running command's text) will
 // fill, on the command's first three points.
 void DrawTextArcCommandBand(
@@ -189,6 +194,25 @@ public:
         ids[0] = m_nArcGuides[0];
         ids[1] = m_nArcGuides[1];
     }
+    // Text Block's rubber band: the outline of the application's block text
+    // from points[0] (turned toward points[1] when given), as wide as its
+    // widest row and as high as its rows at the line spacing, moved back by
+    // half or all its width for centred or right-aligned text; drawn, and
+    // left in points[0..4] (the array holds five). Measured once for a
+    // point count and then only moved (TextBlockOutlineCache).
+    void DrawRubTextBlock(CDC* dc, CPoint3D* points, int count);
+    // Balloon: the text fitted into the closed shape picked at points[0]
+    // (a line, curve, Bezier curve, circle or arc, ellipse, elliptic or back
+    // arc, New Bezier Curve). FindBalloonGuides cuts the shape's outline at
+    // its middle height less and more a twentieth of its height and makes
+    // two temporary lines: the outline below the lower cut and the outline
+    // above the upper one, each from its cut's leftmost crossing to its
+    // rightmost; 1 when both were made (their ids out), 0 otherwise with
+    // none left in the drawing. SaveBalloonText fits the text between them
+    // (the lower as the bottom), deletes them and, when the fit succeeded and
+    // the application's text-art line mode is 0, the shape; 1 when fitted.
+    int FindBalloonGuides(const CPoint3D* points, int count, int* picked, int* lower, int* upper);
+    int SaveBalloonText(CDC* dc, CPoint3D* points, int count);
     // A Text Art object from up to four points (at least five in the
     // array): one, two or four control lines as the application says; two
     // lines in the shape of the frame's style, or the two given entities.

@@ -39,3 +39,18 @@ struct SignFit {
 };
 SignFit FitSign(
     int lines, double gap, double width, double height, double longest, double widthFactor);
+
+// The measure of the text block last outlined by the rubber band: its width
+// and height, what it was measured from (the text and the settings that
+// size it) and the point count it was measured for. While the count is the
+// same (and above 0) and the text and settings are, the band only places
+// the kept measure at the new points. A command start forgets it (count 0).
+struct TextBlockOutlineCache {
+    int count = 0;
+    std::string measuredFrom;
+    double width = 0.0;
+    double height = 0.0;
+};
+TextBlockOutlineCache& GetTextBlockCache();
+void SetTextBlockCacheCount(int count);
+bool IsTextBlockCacheValid(int count);

@@ -511,6 +511,9 @@ bool DrawViewBand(
     case 10113: // Text Arc
         DrawTextArcCommandBand(dc, view, document, points.data(), n);
         return true;
+    case 10314: // Text Block
+        DrawTextBlockCommandBand(dc, view, document, points.data(), n);
+        return true;
     case kPaste:
     case kLoadSymbol:
     case kTextArt:

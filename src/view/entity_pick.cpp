@@ -410,7 +410,25 @@ int HitTestEntity(CViewPort* view, CEntity& entity, int flags, CPoint3D* point, 
     CPoint3D out[3] = { point[0], ends ? point[1] : CPoint3D(), ends ? point[2] : CPoint3D() };
     int hit = -1;
     if (kind == kTextArtType || kind == kDrawItemType) {
-        if (IsPointInsidePolygon(view, points.data(), count, point->x, point->y)) {
+        const bool inside = IsPointInsidePolygon(view, points.data(), count, point->x, point->y);
+        if (inside && kind == kTextArtType) {
+            // Inside the text's outline: as near as can be, so that the
+            // search takes it.
+            *best = 0.0;
+        } else if (!inside && kind == kTextArtType && count > 0) {
+            // Outside: measured to the outline (its paths among its
+            // edges), closed; the point stays, the object is hit whole.
+            std::vector<CPoint3D> ring(points.begin(), points.begin() + count);
+            ring.push_back(ring.front());
+            double d = -1.0;
+            CPoint3D near[3];
+            if (NearestPolylineSegment(
+                    view, ring.data(), int(ring.size()), *point, near, &d, 0, list, entity.GetID())
+                    >= 0
+                && (d < *best || *best < 0.0))
+                *best = d;
+        }
+        if (inside) {
             if (segment)
                 *segment = -1;
             if (extra && (flags & kPickClearExtra))

@@ -4,6 +4,7 @@
 #include "entities/draw_entity.h"
 #include "entities/text_entity.h"
 #include "geometry/type_codes.h"
+#include "text/kd_text.h"
 #include "text/text_art_sample.h"
 #include "text/text_block.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -258,6 +260,130 @@ INSTANTIATE_TEST_SUITE_P(TextArt, SignFitTest,
         SignCase { "AWidthFactorOfNothingStretchesNothing", 1, 0.5, 20, 10, 5, 0, 10, 15, 1, 0 },
         SignCase { "LinesOfNoLengthStretchNothing", 2, 0, 20, 10, -20, 1, 5, 5, 1, 0 }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Text Block's rubber band: the outline of the block the command will
+// place, at text size 10 and line spacing 0.5 (rows 15 apart).
+class TextBlockBandTest : public TextEngineTest {
+protected:
+    TextBlockBandTest()
+    {
+        settings.SetTextSize(10.0);
+        settings.SetTextLineSpacing(0.5);
+        settings.SetTextAngle(0.0);
+        SetTextBlockCacheCount(0);
+    }
+    ~TextBlockBandTest() override { SetTextBlockCacheCount(0); }
+    // The band's five corners for the block text at the points.
+    std::vector<CPoint3D> Band(const char* text, std::vector<CPoint3D> points, int align = 0)
+    {
+        settings.SetTextBlockText(text);
+        settings.SetTextJustification(align);
+        const int count = int(points.size());
+        points.resize(8);
+        text_test::Canvas canvas(200, 200);
+        DrawTextBlockCommandBand(&canvas.dc, &view, doc, points.data(), count);
+        inked = canvas.Ink();
+        return std::vector<CPoint3D>(points.begin(), points.begin() + 5);
+    }
+    // The width of one row as the engine measures the text it places.
+    double RowWidth(const char* row)
+    {
+        CKdText engine(&doc, &view, row, 0, nullptr, 0, 0);
+        engine.SetAngle(0.0);
+        engine.SetAlign(0);
+        CPoint3D corners[5];
+        int one = 1;
+        engine.MeasureText(corners, &one, 0);
+        return corners[1].x - corners[0].x;
+    }
+    int inked = 0;
+};
+
+TEST_F(TextBlockBandTest, OutlinesTheWidestRowAndEveryRow)
+{
+    // Three lines, the second empty: three rows.
+    const std::vector<CPoint3D> band = Band("Hi\r\n\r\nHello there", { { 20, 150, 0 } });
+    const double wide = RowWidth("Hello there");
+    ASSERT_GT(wide, RowWidth("Hi"));
+    const double x[5] = { 20, 20 + wide, 20 + wide, 20, 20 };
+    const double y[5] = { 150, 150, 150 - 45, 150 - 45, 150 };
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(band[std::size_t(i)].x, x[i], 1e-9) << i;
+        EXPECT_NEAR(band[std::size_t(i)].y, y[i], 1e-9) << i;
+    }
+    EXPECT_GT(inked, 50) << "the outline is drawn";
+}
+
+TEST_F(TextBlockBandTest, LongLinesCountTheirRows)
+{
+    // 450 bytes: rows of 200, 200 and 50, as the command places them.
+    const std::string line(450, 'x');
+    const std::vector<CPoint3D> band = Band(line.c_str(), { { 0, 0, 0 } });
+    EXPECT_NEAR(band[3].y, -45.0, 1e-9);
+    EXPECT_NEAR(band[1].x, RowWidth(std::string(200, 'x').c_str()), 1e-9);
+}
+
+TEST_F(TextBlockBandTest, AlignmentMovesTheOutlineBackAlongTheText)
+{
+    const double wide = RowWidth("Hello");
+    for (const int align : { 1, 2 }) {
+        SetTextBlockCacheCount(0);
+        const std::vector<CPoint3D> band = Band("Hello", { { 100, 100, 0 } }, align);
+        EXPECT_NEAR(band[0].x, 100 - wide * (align == 1 ? 0.5 : 1.0), 1e-9) << align;
+        EXPECT_NEAR(band[1].x, 100 + wide * (align == 1 ? 0.5 : 0.0), 1e-9) << align;
+    }
+}
+
+TEST_F(TextBlockBandTest, ASecondPointTurnsTheBlock)
+{
+    const double wide = RowWidth("Hello");
+    const std::vector<CPoint3D> band = Band("Hello", { { 50, 50, 0 }, { 50, 80, 0 } });
+    // Along +y; the rows go on to the right of it.
+    EXPECT_NEAR(band[1].x, 50, 1e-9);
+    EXPECT_NEAR(band[1].y, 50 + wide, 1e-9);
+    EXPECT_NEAR(band[3].x, 50 + 15, 1e-9);
+    EXPECT_NEAR(band[3].y, 50, 1e-9);
+}
+
+// The measure is kept between moves: planted in the cache, it is what the
+// band shows until the text changes or a command starts.
+TEST_F(TextBlockBandTest, KeptMeasureServesUntilTheTextChangesOrACommandStarts)
+{
+    const double wide = RowWidth("Hello, wide world");
+    Band("Hello", { { 10, 100, 0 } });
+    EXPECT_TRUE(IsTextBlockCacheValid(1));
+    EXPECT_FALSE(IsTextBlockCacheValid(2));
+    GetTextBlockCache().width = 77;
+    std::vector<CPoint3D> band = Band("Hello", { { 30, 90, 0 } });
+    EXPECT_NEAR(band[0].x, 30, 1e-9);
+    EXPECT_NEAR(band[1].x, 30 + 77, 1e-9) << "kept";
+    EXPECT_NEAR(band[3].y, 90 - 15, 1e-9);
+    band = Band("Hello, wide world", { { 30, 90, 0 } });
+    EXPECT_NEAR(band[1].x - band[0].x, wide, 1e-9) << "a new text is measured";
+    GetTextBlockCache().width = 77;
+    SetTextBlockCacheCount(0);
+    band = Band("Hello, wide world", { { 30, 90, 0 } });
+    EXPECT_NEAR(band[1].x - band[0].x, wide, 1e-9) << "a command start forgets";
+}
+
+// A kept measure still turns toward a moving second point.
+TEST_F(TextBlockBandTest, KeptMeasureTurnsWithTheSecondPoint)
+{
+    const double wide = RowWidth("Hello");
+    Band("Hello", { { 50, 50, 0 }, { 50, 80, 0 } });
+    ASSERT_TRUE(IsTextBlockCacheValid(2));
+    const std::vector<CPoint3D> band = Band("Hello", { { 50, 50, 0 }, { 20, 50, 0 } });
+    EXPECT_NEAR(band[1].x, 50 - wide, 1e-9);
+    EXPECT_NEAR(band[1].y, 50, 1e-9);
+    EXPECT_NEAR(band[3].y, 50 + 15, 1e-9);
+}
+
+TEST_F(TextBlockBandTest, NoTextDrawsNothing)
+{
+    Band("", { { 10, 100, 0 } });
+    EXPECT_EQ(inked, 0);
+    EXPECT_FALSE(IsTextBlockCacheValid(1));
+}
 
 TEST(SignLinesTest, ATrailingBreakAddsAnEmptyLastLine)
 {

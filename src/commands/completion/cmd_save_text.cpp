@@ -296,8 +296,7 @@ int CKrdCmdSave::SaveTextCommand(std::vector<CPoint3D>& points, int count, std::
             result = SaveAutoSign(doc, m_view, params, points.data(), count);
             break;
         case kBalloon:
-            // Their engine routines are not part of this build.
-            result = 0;
+            result = engine.SaveBalloonText(nullptr, points.data(), count);
             break;
         default:
             engine.SaveTextArt(nullptr, points.data(), &count, option1, option2, scale);

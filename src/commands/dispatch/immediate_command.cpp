@@ -406,9 +406,8 @@ const ImmediateRow kImmediateRows[] = {
     { 10472, 10472, RunExecUndoRow, nullptr }, // Text Contour
     { 10113, 10113, SaveTextOnLines, nullptr }, // Text Arc
     { 10456, 10457, SaveTextOnLines, nullptr }, // Text Line-1, -2
-    { 10464, 10466, SaveTextOnLines, nullptr }, // Text Line-3, Fit-1, Fit-2
-    { 10467, 10467, nullptr, "CKrdCmdSave" }, // Balloon
-    { 10468, 10469, SaveTextOnLines, nullptr }, // Text Patch-1, -2
+    // Text Line-3, Fit-1, Fit-2, Balloon, Text Patch-1, -2.
+    { 10464, 10469, SaveTextOnLines, nullptr },
     // Shadow and the 3-D effects.
     { 10471, 10471, RunExecEffectsRow, nullptr }, // Shadow
     { 10482, 10484, RunExecEffectsRow, nullptr }, // Wireframe, Solid, Gradient 3D Effect

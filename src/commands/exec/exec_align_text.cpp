@@ -115,6 +115,9 @@ int CKrdCmdExec::AlignText(const CPoint3D* points, int count)
         }
         doc.SetEntityPoints(memberPoints.data(), n, member, 0, 0);
     }
+    // The text follows its lines: its extents, and the glyphs it keeps for
+    // drawing and picking, are those of where it now lies.
+    moved->RecalcExtents(1, 0);
     view.RedrawEntity(moved->GetID());
     return 1;
 }

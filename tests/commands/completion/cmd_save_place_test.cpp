@@ -380,8 +380,9 @@ protected:
     void LayPath(CTextEntity& art, std::vector<CPoint3D> points, BYTE type)
     {
         const int path = art.GetChildID(1);
-        d.doc.SetEntityPointCount(path, short(points.size()));
+        // Grown by the points first; a count of its own then shortens.
         d.doc.SetEntityPoints(points.data(), int(points.size()), path, 0, 0);
+        d.doc.SetEntityPointCount(path, short(points.size()));
         d.doc.SetEntityType(path, type);
         art.RecalcExtents(1, 0);
     }
@@ -409,8 +410,162 @@ protected:
     {
         return std::atan2(to.y - from.y, to.x - from.x) * 180.0 / 3.14159265358979;
     }
+    static CPoint3D Mid(const CPoint3D& a, const CPoint3D& b)
+    {
+        return CPoint3D((a.x + b.x) / 2, (a.y + b.y) / 2, 0);
+    }
     Drawing d;
 };
+
+// The document's own pick sees a Text Art object where its text is drawn:
+// between its two lines and on them, not at its own points (per-character
+// scale records near the origin).
+struct TextArtPickCase {
+    std::string name;
+    // Where, in units of the object's width (along) and height (up) from
+    // the first point of its path.
+    double along;
+    double up;
+    bool picked;
+};
+
+void PrintTo(const TextArtPickCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TextArtPickTest : public AlignTextTest,
+                        public ::testing::WithParamInterface<TextArtPickCase> { };
+
+TEST_P(TextArtPickTest, PicksWhereTheTextIsDrawn)
+{
+    const TextArtPickCase& c = GetParam();
+    CTextEntity* art = MakeTextArt({ 200, 200, 0 });
+    ASSERT_TRUE(art);
+    const std::vector<CPoint3D> bottom = PathOf(*art);
+    ASSERT_GE(bottom.size(), 2u);
+    CPoint3D low, high;
+    art->GetExtents(low, high);
+    const double width = high.x - low.x, height = high.y - low.y;
+    ASSERT_GT(width, 1.0);
+    ASSERT_GT(height, 1.0);
+    CPoint3D at(bottom[0].x + c.along * width, bottom[0].y + c.up * height, 0);
+    if (c.name == "AtItsOwnPoints")
+        at = CPoint3D(1, 1, 0);
+    int id = -1, segment = -1;
+    const char kinds[] = { char(kTextArtType), 0 };
+    const BOOL found = d.doc.PickEntity(&d.view, at, &id, &segment, 0x80, 3.0, kinds);
+    EXPECT_EQ(found != FALSE, c.picked);
+    EXPECT_EQ(id, c.picked ? art->GetID() : -1);
+    if (c.picked) {
+        EXPECT_EQ(segment, -1) << "hit as a whole";
+        EXPECT_EQ(at.x, bottom[0].x + c.along * width) << "the point stays";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, TextArtPickTest,
+    ::testing::Values(TextArtPickCase { "InTheMiddleOfTheText", 0.5, 0.5, true },
+        TextArtPickCase { "NearTheTopLeft", 0.1, 0.9, true },
+        TextArtPickCase { "OnItsPath", 0.5, 0.0, true },
+        TextArtPickCase { "JustBelowItsPath", 0.5, -1.0 / 400, true },
+        TextArtPickCase { "WellBelowItsPath", 0.5, -1.0, false },
+        TextArtPickCase { "PastItsEnd", 2.0, 0.5, false },
+        TextArtPickCase { "AtItsOwnPoints", 0, 0, false }),
+    [](const ::testing::TestParamInfo<TextArtPickCase>& info) { return info.param.name; });
+
+// Text Alignment: the second text's path is straight from (100, 100) to
+// (142, 156), or a curve through (100, 100), (130, 160), (170, 100); the
+// first text's path is a bent line. Values from numpy: the straight path
+// runs at atan2(56, 42) = 53.1301 degrees; the curve (a natural spline by
+// chord length, drawn with 12 points a span) ends along -65.4714 degrees in
+// its last drawn segment (its exact end tangent -65.5167, its last control
+// segment -56.3099).
+struct AlignCase {
+    std::string name;
+    std::vector<CPoint3D> target;
+    BYTE type;
+    double gap;
+    CPoint3D start;
+    double degrees;
+};
+
+void PrintTo(const AlignCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AlignTextCaseTest : public AlignTextTest, public ::testing::WithParamInterface<AlignCase> { };
+
+constexpr BYTE kLinePath = 101;
+constexpr BYTE kCurvePath = 104;
+
+TEST_P(AlignTextCaseTest, FirstPathStartsBeyondTheSecondsEndAlongItsLastDirection)
+{
+    const AlignCase& c = GetParam();
+    CTextEntity* moved = MakeTextArt({ 300, 20, 0 });
+    CTextEntity* target = MakeTextArt({ 100, 300, 0 });
+    ASSERT_TRUE(moved && target);
+    LayPath(*target, c.target, c.type);
+    const std::vector<CPoint3D> bent { { 300, 20, 0 }, { 330, 20, 0 }, { 350, 40, 0 } };
+    LayPath(*moved, bent, kLinePath);
+    const CPoint3D topBefore = PointsOf(*d.doc.GetEntity(moved->GetChildID(2)))[0];
+    d.app.SetTextAlignDistance(c.gap);
+    // Each text picked on its path.
+    const CPoint3D onMoved(315, 20, 0);
+    const CPoint3D onTarget(
+        (c.target[0].x + c.target[1].x) / 2, (c.target[0].y + c.target[1].y) / 2, 0);
+    const std::vector<CPoint3D> targetBefore = PathOf(*target);
+    ASSERT_EQ(Align(onMoved, onTarget), 1);
+    const std::vector<CPoint3D> path = PathOf(*moved);
+    ASSERT_EQ(path.size(), 3u);
+    EXPECT_NEAR(path[0].x, c.start.x, 1e-6);
+    EXPECT_NEAR(path[0].y, c.start.y, 1e-6);
+    EXPECT_NEAR(Degrees(path[1], path[2]), c.degrees, 1e-3);
+    // Turned and shifted whole: the shape and the top line go along.
+    EXPECT_NEAR(Degrees(path[0], path[1]) - Degrees(path[1], path[2]), -45.0, 1e-9);
+    EXPECT_NEAR(std::hypot(path[1].x - path[0].x, path[1].y - path[0].y), 30.0, 1e-9);
+    const CPoint3D top = PointsOf(*d.doc.GetEntity(moved->GetChildID(2)))[0];
+    EXPECT_NEAR(std::hypot(top.x - path[0].x, top.y - path[0].y),
+        std::hypot(topBefore.x - bent[0].x, topBefore.y - bent[0].y), 1e-9);
+    // It is found where it now lies, no longer where it was.
+    const char kinds[] = { char(kTextArtType), 0 };
+    for (const auto& [at, found] :
+        { std::pair { Mid(path[0], path[1]), moved->GetID() }, std::pair { onMoved, -1 } }) {
+        CPoint3D point = at;
+        int id = -1, segment = -1;
+        d.doc.PickEntity(&d.view, point, &id, &segment, 0x80, 3.0, kinds);
+        EXPECT_EQ(id, found) << at.x << " " << at.y;
+    }
+    // The other text stays.
+    const std::vector<CPoint3D> targetAfter = PathOf(*target);
+    ASSERT_EQ(targetAfter.size(), targetBefore.size());
+    for (std::size_t i = 0; i < targetAfter.size(); ++i)
+        EXPECT_EQ(targetAfter[i].x, targetBefore[i].x) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, AlignTextCaseTest,
+    ::testing::Values(AlignCase { "StraightGap0", { { 100, 100, 0 }, { 142, 156, 0 } }, kLinePath,
+                          0.0, { 142, 156, 0 }, 53.1301 },
+        AlignCase { "StraightGap10", { { 100, 100, 0 }, { 142, 156, 0 } }, kLinePath, 10.0,
+            { 148, 164, 0 }, 53.1301 },
+        AlignCase { "StraightRunningBack", { { 142, 156, 0 }, { 100, 100, 0 } }, kLinePath, 10.0,
+            { 94, 92, 0 }, 53.1301 - 180.0 },
+        AlignCase { "CurveGap0", { { 100, 100, 0 }, { 130, 160, 0 }, { 170, 100, 0 } }, kCurvePath,
+            0.0, { 170, 100, 0 }, -65.4714 }),
+    [](const ::testing::TestParamInfo<AlignCase>& info) { return info.param.name; });
+
+TEST_F(AlignTextTest, SameTextTwiceGoesOnAfterItself)
+{
+    CTextEntity* art = MakeTextArt({ 300, 20, 0 });
+    ASSERT_TRUE(art);
+    LayPath(*art, { { 100, 100, 0 }, { 142, 156, 0 } }, kLinePath);
+    ASSERT_EQ(Align({ 121, 128, 0 }, { 121, 128, 0 }), 1);
+    const std::vector<CPoint3D> path = PathOf(*art);
+    EXPECT_NEAR(path[0].x, 142, 1e-6);
+    EXPECT_NEAR(path[0].y, 156, 1e-6);
+    EXPECT_NEAR(path[1].x, 184, 1e-6);
+    EXPECT_NEAR(path[1].y, 212, 1e-6);
+}
 
 TEST_F(AlignTextTest, NoTextUnderAPointFails)
 {

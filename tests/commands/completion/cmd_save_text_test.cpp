@@ -11,11 +11,14 @@
 #include "geometry/type_codes.h"
 
 #include "platform/profile.h"
+#include "text/kd_text.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -66,8 +69,8 @@ void PrintTo(const RefusalCase& c, std::ostream* os)
 class TextCommandRefusal : public TextDrawing,
                            public ::testing::WithParamInterface<RefusalCase> { };
 
-// Each case has a line under its points, so only the count or the missing
-// routine can refuse.
+// Each case has a line under its points, so only the count, the line's
+// shape or the missing routine can refuse.
 TEST_P(TextCommandRefusal, MakesNothing)
 {
     const RefusalCase& c = GetParam();
@@ -89,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextCommandRefusal,
         RefusalCase { "PatchOneWithThreePoints", 10468, "Hi", 3, 0 },
         RefusalCase { "TextArcWithTwoPoints", 10113, "Hi", 2, 0 },
         RefusalCase { "BearingWithTwoPoints", 10086, "N", 2, 0 },
-        RefusalCase { "BalloonIsNotBuilt", 10467, "Hi", 1, 0 },
+        RefusalCase { "BalloonInAShapeWithoutHeight", 10467, "Hi", 1, 0 },
+        RefusalCase { "BalloonWithoutPoint", 10467, "Hi", 0, 0 },
         RefusalCase { "TextBlockWithoutTextMakesNothing", 10314, "", 1, 1 }),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
@@ -220,6 +224,158 @@ TEST_F(TextDrawing, RefusedTextArcLeavesNoGuides)
     CKrdCmdSave save(&doc);
     EXPECT_EQ(save.SaveTextCommand(points, 3, "abcdefghij", 10113, 0, 0, 1.0f), 0);
     EXPECT_EQ(Made(first), 0);
+}
+
+// Balloon on an ellipse about (0, 100), 80 wide and 50 high each side of its
+// centre: the cuts lie a twentieth of the height (100) below and above the
+// middle, at 95 and 105, whatever the distance from the origin.
+class BalloonTest : public TextDrawing {
+protected:
+    BalloonTest()
+    {
+        std::vector<CPoint3D> ellipse { { 0, 100, 0 }, { 80, 100, 0 }, { 0, 150, 0 } };
+        doc.AddEntity(kEllipseType, ellipse.data(), 3, "");
+        shape = doc.GetNextEntityID() - 1;
+    }
+    std::vector<CPoint3D> PointsOf(int id) const
+    {
+        std::vector<CPoint3D> points(std::size_t(std::max<int>(doc.GetEntityPointCount(id), 0)));
+        if (!points.empty())
+            doc.GetEntityPoints(id, 0, int(points.size()), points.data());
+        return points;
+    }
+    // The drawing's entities of a kind that are not erased.
+    int CountOf(int type) const
+    {
+        int n = 0;
+        for (int id : doc.GetRootGroup()->GetMemberIDs())
+            if (CEntity* e = doc.GetEntity(id); e && !e->IsErased() && e->GetTypeCode() == type)
+                ++n;
+        return n;
+    }
+    int shape = 0;
+    // A click on the ellipse's outline (its axis end).
+    const CPoint3D onShape { 80, 100, 0 };
+};
+
+TEST_F(BalloonTest, GuidesAreTheOutlineBelowAndAboveTheCuts)
+{
+    CTextEntity params(nullptr);
+    CKdText engine(&doc, &view, "Hi", doc.GetNextEntityID(), &params, 0, 0);
+    int picked = 0, lower = 0, upper = 0;
+    CPoint3D click = onShape;
+    ASSERT_EQ(engine.FindBalloonGuides(&click, 1, &picked, &lower, &upper), 1);
+    EXPECT_EQ(picked, shape);
+    const std::vector<CPoint3D> below = PointsOf(lower);
+    const std::vector<CPoint3D> above = PointsOf(upper);
+    ASSERT_GE(below.size(), 3u);
+    ASSERT_GE(above.size(), 3u);
+    EXPECT_EQ(doc.GetEntityType(lower), kLineType);
+    EXPECT_EQ(doc.GetEntityType(upper), kLineType);
+    // Each from its cut's left crossing to its right one, on its side.
+    EXPECT_DOUBLE_EQ(below.front().y, 95.0);
+    EXPECT_DOUBLE_EQ(below.back().y, 95.0);
+    EXPECT_DOUBLE_EQ(above.front().y, 105.0);
+    EXPECT_DOUBLE_EQ(above.back().y, 105.0);
+    EXPECT_LT(below.front().x, below.back().x);
+    EXPECT_LT(above.front().x, above.back().x);
+    for (const CPoint3D& p : below)
+        EXPECT_LE(p.y, 95.0);
+    for (const CPoint3D& p : above)
+        EXPECT_GE(p.y, 105.0);
+    EXPECT_NEAR(
+        std::min_element(below.begin(), below.end(), [](auto& a, auto& b) { return a.y < b.y; })->y,
+        50.0, 1e-9);
+    EXPECT_NEAR(
+        std::max_element(above.begin(), above.end(), [](auto& a, auto& b) { return a.y < b.y; })->y,
+        150.0, 1e-9);
+
+    // An outside program cuts the same outline (the ellipse every 10
+    // degrees) at both heights: its crossings are the guides' ends and the
+    // parts beyond them as long as the guides.
+    auto length = [](const std::vector<CPoint3D>& p) {
+        double sum = 0;
+        for (std::size_t i = 1; i < p.size(); ++i)
+            sum += std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
+        return sum;
+    };
+    const QString script = QString(R"(
+import math
+from shapely.geometry import LinearRing, LineString, box
+ring = LinearRing([(80 * math.cos(math.radians(10 * k)), 100 + 50 * math.sin(math.radians(10 * k)))
+                   for k in range(36)])
+for y, part in ((95, box(-1e3, -1e3, 1e3, 95)), (105, box(-1e3, 105, 1e3, 1e3))):
+    xs = sorted(p.x for p in ring.intersection(LineString([(-1e3, y), (1e3, y)])).geoms)
+    print("%.9f %.9f %.9f" % (xs[0], xs[-1], ring.intersection(part).length))
+)");
+    QProcess python;
+    python.start("/usr/bin/python3", { "-c", script });
+    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+        if (python.readAllStandardError().contains("No module named"))
+            GTEST_SKIP() << "shapely for /usr/bin/python3 is missing";
+        FAIL() << "python3 did not answer";
+    }
+    const QStringList lines = QString(python.readAllStandardOutput()).trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    const std::vector<CPoint3D>* guides[2] = { &below, &above };
+    for (int k = 0; k < 2; ++k) {
+        const QStringList v = lines[k].split(' ');
+        ASSERT_EQ(v.size(), 3);
+        const std::vector<CPoint3D>& g = *guides[k];
+        EXPECT_NEAR(g.front().x, v[0].toDouble(), 1e-6) << k;
+        EXPECT_NEAR(g.back().x, v[1].toDouble(), 1e-6) << k;
+        EXPECT_NEAR(length(g), v[2].toDouble(), 1e-6) << k;
+    }
+}
+
+// The text between the guides; the guides go, the shape stays in line mode
+// 1 (the mode at start) and goes in mode 0.
+TEST_F(BalloonTest, FitsTheTextAndLeavesNoGuides)
+{
+    for (const int mode : { 1, 0 }) {
+        SCOPED_TRACE(mode);
+        app.SetTextArtLineMode(mode);
+        const int first = doc.GetNextEntityID();
+        std::vector<CPoint3D> points { onShape };
+        CKrdCmdSave save(&doc);
+        ASSERT_EQ(save.SaveTextCommand(points, 1, "Hello", 10467, 0, 0, 1.0f), 1);
+        CTextEntity* art = FirstText(first);
+        ASSERT_NE(art, nullptr);
+        EXPECT_EQ(art->GetTypeCode(), kTextArtType);
+        ASSERT_EQ(art->GetMemberCount(), 2);
+        // Its lines run along the guides: the bottom through the ellipse's
+        // lowest point, the top through its highest.
+        const std::vector<CPoint3D> bottom = PointsOf(art->GetChildID(1));
+        const std::vector<CPoint3D> top = PointsOf(art->GetChildID(2));
+        ASSERT_FALSE(bottom.empty());
+        ASSERT_FALSE(top.empty());
+        EXPECT_NEAR(bottom.front().y, 95.0, 1e-6);
+        EXPECT_NEAR(top.front().y, 105.0, 1e-6);
+        EXPECT_LT(std::min_element(
+                      bottom.begin(), bottom.end(), [](auto& a, auto& b) { return a.y < b.y; })
+                      ->y,
+            60.0);
+        EXPECT_GT(
+            std::max_element(top.begin(), top.end(), [](auto& a, auto& b) { return a.y < b.y; })->y,
+            140.0);
+        EXPECT_EQ(CountOf(kLineType), 0) << "no guide is left";
+        const bool kept = doc.GetEntity(shape) && !doc.GetEntity(shape)->IsErased();
+        EXPECT_EQ(kept, mode == 1);
+        doc.SetEntityFlags(art->GetID(), 8);
+        doc.DeleteFlaggedEntities(8);
+    }
+}
+
+TEST_F(BalloonTest, NothingUnderTheClickMakesNothing)
+{
+    app.SetCommandErrorId(0);
+    const int first = doc.GetNextEntityID();
+    std::vector<CPoint3D> points { { 500, 500, 0 } };
+    CKrdCmdSave save(&doc);
+    EXPECT_EQ(save.SaveTextCommand(points, 1, "Hello", 10467, 0, 0, 1.0f), 0);
+    EXPECT_EQ(Made(first), 0);
+    EXPECT_EQ(app.GetCommandErrorId(), 64383);
+    EXPECT_TRUE(doc.GetEntity(shape) && !doc.GetEntity(shape)->IsErased());
 }
 
 // The drawing options give texts and attributes colours and layers of

@@ -29,8 +29,8 @@ TEST_F(ImmediateCommandTest, RowsWaitingForTheirObjectRefuseWithTheirReason)
     const struct {
         WORD id;
         const char* target;
-    } cases[] = { { 10952, "CKrdCmdExec" }, { 10477, "CKrdZoom" },
-        { 10458, "CZoxtKerning" }, { 10476, "CKrdWeed" }, { 10467, "CKrdCmdSave" } };
+    } cases[] = { { 10952, "CKrdCmdExec" }, { 10477, "CKrdZoom" }, { 10458, "CZoxtKerning" },
+        { 10476, "CKrdWeed" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         app.failures.clear();

@@ -9,6 +9,7 @@
 #include "entities/text_entity.h"
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
+#include "text/text_block.h"
 #include "ui/dialogs/options_dlgs.h"
 
 #include <QAbstractButton>
@@ -32,6 +33,7 @@ constexpr WORD kIdle = 10000;
 constexpr WORD kLine = 10025;
 constexpr WORD kTextArt = 10110;
 constexpr WORD kTextAlignment = 10623;
+constexpr WORD kTextBlock = 10314;
 constexpr WORD kUnits = 10137;
 constexpr WORD kEraseLast = 10371;
 constexpr WORD kGroupDefine = 10190;
@@ -155,8 +157,9 @@ protected:
     {
         const int path = art.GetChildID(1);
         ASSERT_GT(path, 0);
-        doc->SetEntityPointCount(path, short(points.size()));
+        // Grown by the points first; a count of its own then shortens.
         doc->SetEntityPoints(points.data(), int(points.size()), path, 0, 0);
+        doc->SetEntityPointCount(path, short(points.size()));
         doc->SetEntityType(path, type);
         art.RecalcExtents(1, 0);
         // The view picks what it has drawn.
@@ -317,6 +320,160 @@ TEST_F(ToolsWindowTest, EraseLastTakesTheGroupKeysObjectsAndUndoBringsThemBack)
     Menu(kIdle);
     Menu(kEraseLast);
     EXPECT_EQ(Entities().size(), 3u);
+}
+
+// Text Alignment by two clicks, on the first text and then on the second,
+// gap 0. The second text's path is the straight one from (100, 100) to
+// (142, 156) or the curve through (100, 100), (130, 160), (170, 100), laid
+// around a spot of the window at 2.5 pixels a unit. Values from numpy: the
+// straight path runs at 53.1301 degrees; the curve's last drawn segment (12
+// points a span) at -65.4714 degrees (its exact end tangent -65.5167, its
+// last control segment -56.3099).
+struct AlignWindowCase {
+    std::string name;
+    std::vector<CPoint3D> target;
+    BYTE type;
+    CPoint3D end;
+    double degrees;
+};
+
+void PrintTo(const AlignWindowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TextAlignmentWindowTest : public ToolsWindowTest,
+                                public ::testing::WithParamInterface<AlignWindowCase> {
+protected:
+    // The world point of (x, y) of the numbers above.
+    CPoint3D At(double x, double y) const
+    {
+        return CPoint3D(origin.x + (x - 100) * unit, origin.y + (y - 100) * unit, 0);
+    }
+    void SetUp() override
+    {
+        ToolsWindowTest::SetUp();
+        origin = WorldAt(QPoint(300, 450));
+        unit = 2.5 * std::abs(WorldAt(QPoint(400, 450)).x - origin.x) / 100;
+    }
+    // The text between the path and the path raised by its height, as the
+    // text is drawn between two lines.
+    void LayBand(CTextEntity& art, const std::vector<CPoint3D>& path, BYTE type, double height)
+    {
+        std::vector<CPoint3D> top = path;
+        for (CPoint3D& p : top)
+            p.y += height;
+        const int upper = art.GetChildID(2);
+        ASSERT_GT(upper, 0);
+        doc->SetEntityPoints(top.data(), int(top.size()), upper, 0, 0);
+        doc->SetEntityPointCount(upper, short(top.size()));
+        doc->SetEntityType(upper, type);
+        LayPath(art, path, type);
+    }
+    CPoint3D origin;
+    double unit = 1.0;
+};
+
+TEST_P(TextAlignmentWindowTest, TwoClicksContinueTheSecondText)
+{
+    const AlignWindowCase& c = GetParam();
+    app->SetTextSize(12 * unit);
+    CTextEntity* moved = MakeTextArt(At(200, 60), "Go");
+    CTextEntity* target = MakeTextArt(At(100, 100), "On");
+    ASSERT_TRUE(moved && target);
+    std::vector<CPoint3D> path;
+    for (const CPoint3D& p : c.target)
+        path.push_back(At(p.x, p.y));
+    LayBand(*target, path, c.type, 12 * unit);
+    const std::vector<CPoint3D> movedBefore = PointsOf(moved->GetChildID(1));
+    ASSERT_EQ(movedBefore.size(), 2u);
+    const CPoint3D topBefore = PointsOf(moved->GetChildID(2))[0];
+    // The first click on the middle of the first text's letters, the second
+    // on the second text's path.
+    const QPoint first = OnText(*moved);
+    const QPoint second
+        = WidgetAt(At((c.target[0].x + c.target[1].x) / 2, (c.target[0].y + c.target[1].y) / 2));
+    Menu(kTextAlignment);
+    ASSERT_EQ(doc->GetCurrentCommand(), kTextAlignment);
+    Click(first);
+    Click(second);
+    Menu(kIdle);
+    EXPECT_TRUE(messages.requests().empty()) << "no failure box";
+    const std::vector<CPoint3D> after = PointsOf(moved->GetChildID(1));
+    ASSERT_EQ(after.size(), 2u);
+    const CPoint3D end = At(c.end.x, c.end.y);
+    EXPECT_NEAR(after[0].x, end.x, 1e-6 * unit);
+    EXPECT_NEAR(after[0].y, end.y, 1e-6 * unit);
+    EXPECT_NEAR(Degrees(after[0], after[1]), c.degrees, 1e-3);
+    const CPoint3D top = PointsOf(moved->GetChildID(2))[0];
+    EXPECT_NEAR(std::hypot(top.x - after[0].x, top.y - after[0].y),
+        std::hypot(topBefore.x - movedBefore[0].x, topBefore.y - movedBefore[0].y), 1e-6 * unit);
+    // What the window shows, against its expected picture.
+    const QImage shown
+        = Repainted().copy(QRect(260, 160, 340, 420)).convertToFormat(QImage::Format_RGB32);
+    const QString expected
+        = QString(TESSALY_TEST_DATA) + "/view/text_alignment_" + c.name.c_str() + ".png";
+    const QImage picture = QImage(expected).convertToFormat(QImage::Format_RGB32);
+    if (picture != shown) {
+        shown.save(
+            QString(TESSALY_TEST_DATA) + "/view/text_alignment_" + c.name.c_str() + ".actual.png");
+        ADD_FAILURE() << "the window differs from text_alignment_" << c.name << ".png";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, TextAlignmentWindowTest,
+    ::testing::Values(AlignWindowCase { "Straight", { { 100, 100, 0 }, { 142, 156, 0 } }, 101,
+                          { 142, 156, 0 }, 53.1301 },
+        AlignWindowCase { "Curve", { { 100, 100, 0 }, { 130, 160, 0 }, { 170, 100, 0 } },
+            kCurvePathType, { 170, 100, 0 }, -65.4714 }),
+    [](const ::testing::TestParamInfo<AlignWindowCase>& info) { return info.param.name; });
+
+// Text Block in the window: until the click the block's outline follows the
+// pointer, from the measure kept for the command (the view reads the ribbon
+// at every move); the click places the rows, and the next command forgets
+// the measure.
+TEST_F(ToolsWindowTest, TextBlockBandFollowsThePointerFromItsKeptMeasure)
+{
+    app->SetTextSize(
+        10 * std::abs(WorldAt(QPoint(400, 300)).x - WorldAt(QPoint(300, 300)).x) / 100);
+    app->SetTextBlockText("Hello\r\n\r\nWorld");
+    Menu(kTextBlock);
+    ASSERT_EQ(doc->GetCurrentCommand(), kTextBlock);
+    Move(QPoint(300, 300));
+    QApplication::processEvents();
+    const QImage first = Picture();
+    EXPECT_TRUE(IsTextBlockCacheValid(1));
+    Move(QPoint(350, 320));
+    QApplication::processEvents();
+    EXPECT_TRUE(IsTextBlockCacheValid(1));
+    // The outline moved along: what the first one covered is clear again
+    // and the new one shows.
+    const QImage moved = Picture();
+    EXPECT_NE(moved, first);
+    const auto inked = [](const QImage& image, QRect box) {
+        int n = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                n += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+        return n;
+    };
+    // The middle of the outline's bottom edge, away from the cursor's lines.
+    const TextBlockOutlineCache& kept = GetTextBlockCache();
+    const auto bottomMiddle = [&](QPoint pointer) {
+        const QPoint at = WidgetAt(WorldAt(pointer).Offset(kept.width / 2, -kept.height, 0));
+        return QRect(at - QPoint(2, 2), QSize(5, 5));
+    };
+    ASSERT_GT(bottomMiddle(QPoint(300, 300)).top(), 310);
+    EXPECT_GT(inked(first, bottomMiddle(QPoint(300, 300))), 0) << "the first outline";
+    EXPECT_EQ(inked(moved, bottomMiddle(QPoint(300, 300))), 0) << "gone after the move";
+    EXPECT_GT(inked(moved, bottomMiddle(QPoint(350, 320))), 0) << "the outline moved";
+    Click(QPoint(350, 320));
+    Menu(kIdle);
+    EXPECT_FALSE(IsTextBlockCacheValid(1));
+    int texts = 0;
+    for (CEntity* entity : Entities())
+        texts += entity->GetTypeCode() == kTextArtType ? 1 : 0;
+    EXPECT_EQ(texts, 2) << "the empty row makes nothing";
 }
 
 TEST_F(ToolsWindowTest, OptionsOpensOnTheAskedPage)
