@@ -542,6 +542,42 @@ TEST_F(AutomationTest, ACommandFromGdbusWaitsForTheUsersClicks)
     EXPECT_EQ(Repainted(), byAutomation);
 }
 
+// A client's wait step ends with one click; its command waits on for the
+// next.
+TEST_F(AutomationTest, GetPointFromViewEndsAfterOneClick)
+{
+    QDBusPendingCall command = StartCommand("RECTANGLE");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetCurrentCommand() == kRectangle; }, kWaitMs));
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        CAutomationBus::kServiceName, docPath, "tessaly.Document", "GetPointFromView");
+    message.setArguments({ QVariant::fromValue<qint16>(qint16(kRectangle)) });
+    QDBusPendingCall step = client->asyncCall(message, 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->WaitingCallCount() == 2; }, kWaitMs));
+    QTest::qWait(50);
+    EXPECT_FALSE(step.isFinished());
+
+    Click({ 300, 250 });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return step.isFinished(); }, kWaitMs));
+    EXPECT_FALSE(step.isError());
+    EXPECT_EQ(doc->GetInputPointCount(), 1);
+    QTest::qWait(50);
+    EXPECT_FALSE(command.isFinished());
+    Click({ 520, 420 });
+    EXPECT_EQ(ResultOf(command), 0);
+}
+
+// Closing the drawing a call waits on answers the call with an error.
+TEST_F(AutomationTest, ClosingTheDrawingEndsItsWaits)
+{
+    QDBusPendingCall command = StartCommand("RECTANGLE");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetCurrentCommand() == kRectangle; }, kWaitMs));
+    doc->OnCloseDocument();
+    doc = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return command.isFinished(); }, kWaitMs));
+    EXPECT_TRUE(command.isError());
+    EXPECT_EQ(service->WaitingCallCount(), 0);
+}
+
 TEST_F(AutomationTest, QuitDuringAWaitAnswersTheWaitingCallWithAnError)
 {
     QDBusPendingCall call = StartCommand("RECTANGLE");
