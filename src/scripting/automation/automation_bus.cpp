@@ -20,6 +20,7 @@
 #include <QVariantMap>
 
 #include <cstdio>
+#include <type_traits>
 
 namespace {
 
@@ -112,26 +113,58 @@ const QList<BusMember>& DocumentMethods()
 }
 
 // The entity object's properties, in member order; its two methods follow.
+// Document is the bus's (it names a drawing by its path): no get or put here.
 struct EntityProperty {
     const char* name;
     AutoType type;
+    QVariant (*get)(const CAutoEntity& entity);
+    void (*put)(CAutoEntity& entity, const QVariant& value);
 };
-constexpr EntityProperty kEntityProperties[] = {
-    { "pointPtr", AutoType::Long },
-    { "stringPtr", AutoType::Long },
-    { "group", AutoType::Short },
-    { "entityType", AutoType::Short },
-    { "nPoints", AutoType::Short },
-    { "mark", AutoType::Short },
-    { "ID", AutoType::Long },
-    { "Document", AutoType::Object },
-    { "Color", AutoType::Long },
-    { "Layer", AutoType::Short },
-    { "LineThickness", AutoType::Float },
-    { "LineScale", AutoType::Float },
-    { "LineType", AutoType::Short },
-    { "Text", AutoType::String },
+
+// A member that is only stored.
+template <auto M, AutoType T> EntityProperty Stored(const char* name)
+{
+    return { name, T, [](const CAutoEntity& e) { return ToBus(T, e.*M); },
+        [](CAutoEntity& e, const QVariant& v) {
+            e.*M = FromBus<std::remove_cvref_t<decltype(e.*M)>>(v);
+        } };
+}
+
+// A member whose put acts on the entity.
+template <auto M, auto Put, AutoType T> EntityProperty Acting(const char* name)
+{
+    return { name, T, [](const CAutoEntity& e) { return ToBus(T, e.*M); },
+        [](CAutoEntity& e, const QVariant& v) {
+            (e.*Put)(FromBus<std::remove_cvref_t<decltype(e.*M)>>(v));
+        } };
+}
+
+const EntityProperty kEntityProperties[] = {
+    Stored<&CAutoEntity::pointPtr, AutoType::Long>("pointPtr"),
+    Stored<&CAutoEntity::stringPtr, AutoType::Long>("stringPtr"),
+    Stored<&CAutoEntity::group, AutoType::Short>("group"),
+    Stored<&CAutoEntity::entityType, AutoType::Short>("entityType"),
+    Stored<&CAutoEntity::nPoints, AutoType::Short>("nPoints"),
+    Stored<&CAutoEntity::mark, AutoType::Short>("mark"),
+    Stored<&CAutoEntity::ID, AutoType::Long>("ID"),
+    { "Document", AutoType::Object, nullptr, nullptr },
+    Acting<&CAutoEntity::Color, &CAutoEntity::PutColor, AutoType::Long>("Color"),
+    Acting<&CAutoEntity::Layer, &CAutoEntity::PutLayer, AutoType::Short>("Layer"),
+    Acting<&CAutoEntity::LineThickness, &CAutoEntity::PutLineThickness, AutoType::Float>(
+        "LineThickness"),
+    Acting<&CAutoEntity::LineScale, &CAutoEntity::PutLineScale, AutoType::Float>("LineScale"),
+    Acting<&CAutoEntity::LineType, &CAutoEntity::PutLineType, AutoType::Short>("LineType"),
+    Acting<&CAutoEntity::Text, &CAutoEntity::PutText, AutoType::String>("Text"),
 };
+
+const EntityProperty* FindEntityProperty(const QString& name)
+{
+    for (const EntityProperty& p : kEntityProperties) {
+        if (name == QLatin1String(p.name))
+            return &p;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -604,37 +637,13 @@ bool CAutomationBus::GetProperty(
     }
     case Kind::Entity: {
         const CAutoEntity& e = *EntityAt(path);
-        const QString text = name;
-        if (text == QLatin1String("pointPtr"))
-            *out = ToBus(AutoType::Long, e.pointPtr);
-        else if (text == QLatin1String("stringPtr"))
-            *out = ToBus(AutoType::Long, e.stringPtr);
-        else if (text == QLatin1String("group"))
-            *out = ToBus(AutoType::Short, e.group);
-        else if (text == QLatin1String("entityType"))
-            *out = ToBus(AutoType::Short, e.entityType);
-        else if (text == QLatin1String("nPoints"))
-            *out = ToBus(AutoType::Short, e.nPoints);
-        else if (text == QLatin1String("mark"))
-            *out = ToBus(AutoType::Short, e.mark);
-        else if (text == QLatin1String("ID"))
-            *out = ToBus(AutoType::Long, e.ID);
-        else if (text == QLatin1String("Document"))
-            *out = Path(e.GetDocument() ? DocumentPath(e.GetDocument()) : QStringLiteral("/"));
-        else if (text == QLatin1String("Color"))
-            *out = ToBus(AutoType::Long, e.Color);
-        else if (text == QLatin1String("Layer"))
-            *out = ToBus(AutoType::Short, e.Layer);
-        else if (text == QLatin1String("LineThickness"))
-            *out = ToBus(AutoType::Float, e.LineThickness);
-        else if (text == QLatin1String("LineScale"))
-            *out = ToBus(AutoType::Float, e.LineScale);
-        else if (text == QLatin1String("LineType"))
-            *out = ToBus(AutoType::Short, e.LineType);
-        else if (text == QLatin1String("Text"))
-            *out = ToBus(AutoType::String, e.Text);
-        else
+        const EntityProperty* p = FindEntityProperty(name);
+        if (!p)
             return false;
+        if (p->get)
+            *out = p->get(e);
+        else
+            *out = Path(e.GetDocument() ? DocumentPath(e.GetDocument()) : QStringLiteral("/"));
         return true;
     }
     case Kind::Parameter: {
@@ -724,36 +733,13 @@ bool CAutomationBus::SetProperty(const QString& path, const QString& name, const
     }
     case Kind::Entity: {
         CAutoEntity& e = *EntityAt(path);
-        if (name == QLatin1String("pointPtr"))
-            e.pointPtr = FromBus<std::int32_t>(value);
-        else if (name == QLatin1String("stringPtr"))
-            e.stringPtr = FromBus<std::int32_t>(value);
-        else if (name == QLatin1String("group"))
-            e.group = FromBus<short>(value);
-        else if (name == QLatin1String("entityType"))
-            e.entityType = FromBus<short>(value);
-        else if (name == QLatin1String("nPoints"))
-            e.nPoints = FromBus<short>(value);
-        else if (name == QLatin1String("mark"))
-            e.mark = FromBus<short>(value);
-        else if (name == QLatin1String("ID"))
-            e.ID = FromBus<std::int32_t>(value);
-        else if (name == QLatin1String("Document"))
-            e.SetDocument(DocumentAt(PathOf(value)));
-        else if (name == QLatin1String("Color"))
-            e.PutColor(FromBus<std::int32_t>(value));
-        else if (name == QLatin1String("Layer"))
-            e.PutLayer(FromBus<short>(value));
-        else if (name == QLatin1String("LineThickness"))
-            e.PutLineThickness(FromBus<float>(value));
-        else if (name == QLatin1String("LineScale"))
-            e.PutLineScale(FromBus<float>(value));
-        else if (name == QLatin1String("LineType"))
-            e.PutLineType(FromBus<short>(value));
-        else if (name == QLatin1String("Text"))
-            e.PutText(FromBus<CString>(value));
-        else
+        const EntityProperty* p = FindEntityProperty(name);
+        if (!p)
             return false;
+        if (p->put)
+            p->put(e, value);
+        else
+            e.SetDocument(DocumentAt(PathOf(value)));
         return true;
     }
     case Kind::Parameter: {
