@@ -76,21 +76,57 @@ QString PathOf(const QVariant& value)
     return value.toString();
 }
 
-// The members of the application object, in member order.
-const QList<BusMember>& ApplicationMembers()
+// The application object's properties, in member order; its methods follow.
+// ActiveDocument is the bus's (it names a drawing by its path): no get here.
+struct AppProperty {
+    const char* name;
+    AutoType type;
+    QVariant (*get)(const CKd2APP& a);
+    void (*put)(CKd2APP& a, const QVariant& value);
+};
+
+void Ignore(CKd2APP&, const QVariant&) { }
+
+const AppProperty kAppProperties[] = {
+    // Stored only: the object never assigns it.
+    { "Application", AutoType::Object, [](const CKd2APP&) { return Path(QStringLiteral("/")); },
+        &Ignore },
+    { "Path", AutoType::String, [](const CKd2APP& a) { return ToBus(AutoType::String, a.Path); },
+        [](CKd2APP& a, const QVariant& v) { a.Path = FromBus<CString>(v); } },
+    { "Visible", AutoType::Bool, [](const CKd2APP& a) { return ToBus(AutoType::Bool, a.Visible); },
+        [](CKd2APP& a, const QVariant& v) { a.PutVisible(FromBus<BOOL>(v)); } },
+    { "Top", AutoType::Short, [](const CKd2APP& a) { return ToBus(AutoType::Short, a.Top); },
+        [](CKd2APP& a, const QVariant& v) { a.PutTop(FromBus<short>(v)); } },
+    { "Left", AutoType::Short, [](const CKd2APP& a) { return ToBus(AutoType::Short, a.Left); },
+        [](CKd2APP& a, const QVariant& v) { a.PutLeft(FromBus<short>(v)); } },
+    { "Width", AutoType::Short, [](const CKd2APP& a) { return ToBus(AutoType::Short, a.Width); },
+        [](CKd2APP& a, const QVariant& v) { a.PutWidth(FromBus<short>(v)); } },
+    { "Height", AutoType::Short, [](const CKd2APP& a) { return ToBus(AutoType::Short, a.Height); },
+        [](CKd2APP& a, const QVariant& v) { a.PutHeight(FromBus<short>(v)); } },
+    { "UserControl", AutoType::Bool,
+        [](const CKd2APP& a) { return ToBus(AutoType::Bool, a.UserControl); },
+        [](CKd2APP& a, const QVariant& v) { a.UserControl = FromBus<BOOL>(v); } },
+    { "FullName", AutoType::String,
+        [](const CKd2APP& a) { return ToBus(AutoType::String, a.FullName); },
+        [](CKd2APP& a, const QVariant& v) { a.FullName = FromBus<CString>(v); } },
+    { "Name", AutoType::String, [](const CKd2APP& a) { return ToBus(AutoType::String, a.Name); },
+        [](CKd2APP& a, const QVariant& v) { a.Name = FromBus<CString>(v); } },
+    // A put does nothing.
+    { "ActiveDocument", AutoType::Object, nullptr, &Ignore },
+};
+
+const AppProperty* FindAppProperty(const QString& name)
+{
+    for (const AppProperty& p : kAppProperties) {
+        if (name == QLatin1String(p.name))
+            return &p;
+    }
+    return nullptr;
+}
+
+const QList<BusMember>& ApplicationMethods()
 {
     static const QList<BusMember> members = {
-        { "Application", "o", {}, {} },
-        { "Path", "s", {}, {} },
-        { "Visible", "b", {}, {} },
-        { "Top", "n", {}, {} },
-        { "Left", "n", {}, {} },
-        { "Width", "n", {}, {} },
-        { "Height", "n", {}, {} },
-        { "UserControl", "b", {}, {} },
-        { "FullName", "s", {}, {} },
-        { "Name", "s", {}, {} },
-        { "ActiveDocument", "o", {}, {} },
         { "BringToTop", {}, {}, {} },
         { "Quit", {}, {}, {} },
         { "ShowWindow", {}, { { "show", "n" } }, {} },
@@ -413,8 +449,10 @@ QString CAutomationBus::Introspect(const QString& path)
     const Kind kind = KindOf(path);
     switch (kind) {
     case Kind::Application:
-        for (const BusMember& m : ApplicationMembers())
-            body += m.type.isEmpty() ? MethodXml(m) : PropertyXml(m.name, m.type[0].toLatin1());
+        for (const AppProperty& p : kAppProperties)
+            body += PropertyXml(QLatin1String(p.name), BusSignature(p.type));
+        for (const BusMember& m : ApplicationMethods())
+            body += MethodXml(m);
         return InterfaceXml(InterfaceOf("Application"), body);
     case Kind::Document:
         if (!DocumentAt(path))
@@ -478,10 +516,8 @@ QStringList CAutomationBus::PropertyNames(Kind kind) const
     QStringList names;
     switch (kind) {
     case Kind::Application:
-        for (const BusMember& m : ApplicationMembers()) {
-            if (!m.type.isEmpty())
-                names << m.name;
-        }
+        for (const AppProperty& p : kAppProperties)
+            names << QLatin1String(p.name);
         break;
     case Kind::Document:
         for (const DocProperty& p : DocProperties())
@@ -550,46 +586,12 @@ bool CAutomationBus::GetProperty(
 {
     switch (KindOf(path)) {
     case Kind::Application: {
-        const CKd2APP& a = *m_application;
-        const auto text = [](const CString& s) { return QVariant(QString::fromUtf8(s.GetString())); };
-        static const QStringList order = PropertyNames(Kind::Application);
-        switch (order.indexOf(name)) {
-        case 0:
-            *out = Path(QStringLiteral("/"));
-            return true;
-        case 1:
-            *out = text(a.Path);
-            return true;
-        case 2:
-            *out = ToBus(AutoType::Bool, a.Visible);
-            return true;
-        case 3:
-            *out = ToBus(AutoType::Short, a.Top);
-            return true;
-        case 4:
-            *out = ToBus(AutoType::Short, a.Left);
-            return true;
-        case 5:
-            *out = ToBus(AutoType::Short, a.Width);
-            return true;
-        case 6:
-            *out = ToBus(AutoType::Short, a.Height);
-            return true;
-        case 7:
-            *out = ToBus(AutoType::Bool, a.UserControl);
-            return true;
-        case 8:
-            *out = text(a.FullName);
-            return true;
-        case 9:
-            *out = text(a.Name);
-            return true;
-        case 10:
-            *out = Path(DocumentPath(m_application->GetActiveDocument()));
-            return true;
-        default:
+        const AppProperty* p = FindAppProperty(name);
+        if (!p)
             return false;
-        }
+        *out = p->get ? p->get(*m_application)
+                      : Path(DocumentPath(m_application->GetActiveDocument()));
+        return true;
     }
     case Kind::Document: {
         CKrdDoc* doc = DocumentAt(path);
@@ -663,42 +665,11 @@ bool CAutomationBus::SetProperty(const QString& path, const QString& name, const
 {
     switch (KindOf(path)) {
     case Kind::Application: {
-        CKd2APP& a = *m_application;
-        static const QStringList order = PropertyNames(Kind::Application);
-        switch (order.indexOf(name)) {
-        case 0: // stored only; the object never reads it
-        case 10: // ActiveDocument: a put does nothing
-            return true;
-        case 1:
-            a.Path = FromBus<CString>(value);
-            return true;
-        case 2:
-            a.PutVisible(FromBus<BOOL>(value));
-            return true;
-        case 3:
-            a.PutTop(FromBus<short>(value));
-            return true;
-        case 4:
-            a.PutLeft(FromBus<short>(value));
-            return true;
-        case 5:
-            a.PutWidth(FromBus<short>(value));
-            return true;
-        case 6:
-            a.PutHeight(FromBus<short>(value));
-            return true;
-        case 7:
-            a.UserControl = FromBus<BOOL>(value);
-            return true;
-        case 8:
-            a.FullName = FromBus<CString>(value);
-            return true;
-        case 9:
-            a.Name = FromBus<CString>(value);
-            return true;
-        default:
+        const AppProperty* p = FindAppProperty(name);
+        if (!p)
             return false;
-        }
+        p->put(*m_application, value);
+        return true;
     }
     case Kind::Document: {
         CKrdDoc* doc = DocumentAt(path);

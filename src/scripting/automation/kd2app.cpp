@@ -2,6 +2,7 @@
 #include "scripting/automation/kd2app.h"
 
 #include "app/krd_app.h"
+#include "app/window_placement.h"
 #include "document/krd_doc.h"
 #include "platform/frame.h"
 #include "platform/messages.h"
@@ -151,12 +152,7 @@ BOOL CKd2APP::InitializeKrd(const CString& ignored)
     auto* main = dynamic_cast<CFrameWnd*>(MainWindow());
     if (!main)
         return TRUE;
-    const WindowPlacement placement = m_app.ReadWindowPlacement(CKrdApp::ScreenRectangles());
-    WINDOWPLACEMENT place;
-    place.rcNormalPosition = placement.normal;
-    place.showCmd = placement.minimized ? SW_SHOWMINIMIZED
-        : placement.maximized           ? SW_SHOWMAXIMIZED
-                                        : SW_SHOWNORMAL;
+    const WINDOWPLACEMENT place = SavedWindowPlacement(m_app);
     main->SetWindowPlacement(&place);
     return TRUE;
 }
