@@ -1,8 +1,8 @@
 // The drawing's automation property members: the values an automation
 // client reads back from a drawing. A new drawing takes their starting
-// values from the settings they mirror (CKrdDoc::InitDrawingSettings). The application's setters copy what
-// they receive into the active drawing's members, so that the values
-// follow what the user changes through menus, ribbons and dialogs.
+// values from the settings they mirror (CKrdDoc::InitDrawingSettings). The application's setters
+// copy what they receive into the active drawing's members, so that the values follow what the user
+// changes through menus, ribbons and dialogs.
 #pragma once
 
 #include <cstdint>

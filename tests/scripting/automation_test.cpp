@@ -108,8 +108,8 @@ protected:
     QDBusMessage Call(const QString& path, const QString& interface, const QString& member,
         const QList<QVariant>& args = {})
     {
-        QDBusMessage message = QDBusMessage::createMethodCall(
-            CAutomationBus::kServiceName, path, interface, member);
+        QDBusMessage message
+            = QDBusMessage::createMethodCall(CAutomationBus::kServiceName, path, interface, member);
         message.setArguments(args);
         QDBusPendingCall pending = client->asyncCall(message, 60000);
         EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, kWaitMs));
@@ -122,8 +122,8 @@ protected:
     }
     QVariant Get(const QString& path, const QString& name)
     {
-        const QDBusMessage reply = Call(path, "org.freedesktop.DBus.Properties", "Get",
-            { InterfaceOf(path), name });
+        const QDBusMessage reply
+            = Call(path, "org.freedesktop.DBus.Properties", "Get", { InterfaceOf(path), name });
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         return reply.arguments().value(0).value<QDBusVariant>().variant();
     }
@@ -162,8 +162,8 @@ protected:
     QString RunTool(const QString& program, const QStringList& args)
     {
         auto process = StartTool(program, args);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return process->state() == QProcess::NotRunning; }, kWaitMs));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return process->state() == QProcess::NotRunning; }, kWaitMs));
         return QString::fromUtf8(process->readAllStandardOutput());
     }
     QStringList Gdbus(const QString& verb, const QString& path)
@@ -258,8 +258,8 @@ TEST_F(AutomationTest, IntrospectionNamesEachMemberWithItsType)
         if (std::string(c.type) == "method") {
             EXPECT_TRUE(block.contains(QStringLiteral("<method name=\"%1\">").arg(c.name)));
         } else {
-            EXPECT_TRUE(block.contains(QStringLiteral("<property type=\"%1\" name=\"%2\"")
-                                           .arg(c.type, c.name))
+            EXPECT_TRUE(block.contains(
+                            QStringLiteral("<property type=\"%1\" name=\"%2\"").arg(c.type, c.name))
                 || block.contains(
                     QStringLiteral("<property name=\"%2\" type=\"%1\"").arg(c.type, c.name)));
         }
@@ -276,9 +276,9 @@ TEST_F(AutomationTest, ActiveDocumentIsTheDrawingOrNone)
     QApplication::processEvents();
     EXPECT_EQ(Get("/Application", "ActiveDocument").value<QDBusObjectPath>().path(), "/");
     // The closed drawing's object is gone with it.
-    EXPECT_EQ(Call(docPath, "org.freedesktop.DBus.Properties", "Get",
-                  { "tessaly.Document", "Layer" })
-                  .type(),
+    EXPECT_EQ(
+        Call(docPath, "org.freedesktop.DBus.Properties", "Get", { "tessaly.Document", "Layer" })
+            .type(),
         QDBusMessage::ErrorMessage);
     doc = nullptr;
 }
@@ -300,7 +300,8 @@ TEST(Kd2AppName, SplitsAtTheLastSlashWithoutQuotes)
         const char* path;
         const char* name;
     } cases[] = {
-        { "\"/opt/tessaly/bin/tessaly\"", "/opt/tessaly/bin/tessaly", "/opt/tessaly/bin", "tessaly" },
+        { "\"/opt/tessaly/bin/tessaly\"", "/opt/tessaly/bin/tessaly", "/opt/tessaly/bin",
+            "tessaly" },
         { "/usr/bin/tessaly", "/usr/bin/tessaly", "/usr/bin", "tessaly" },
         { "tessaly", "tessaly", "tessaly", "tessaly" },
     };
@@ -513,7 +514,10 @@ TEST_F(AutomationTest, ARefusedCommandPostsNothing)
 TEST_F(AutomationTest, ACommandFromGdbusWaitsForTheUsersClicks)
 {
     QStringList args = Gdbus("call", docPath);
-    args << "--method" << "tessaly.Document.Command" << "RECTANGLE" << "/";
+    args << "--method"
+         << "tessaly.Document.Command"
+         << "RECTANGLE"
+         << "/";
     auto gdbus = StartTool("gdbus", args);
     ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetCurrentCommand() == kRectangle; }, kWaitMs));
     EXPECT_EQ(frame->GetLastCommandCode(), 0x80);
@@ -522,8 +526,7 @@ TEST_F(AutomationTest, ACommandFromGdbusWaitsForTheUsersClicks)
 
     Click({ 300, 250 });
     Click({ 520, 420 });
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return gdbus->state() == QProcess::NotRunning; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gdbus->state() == QProcess::NotRunning; }, kWaitMs));
     EXPECT_EQ(QString::fromUtf8(gdbus->readAllStandardOutput()).trimmed(), "(int16 0,)");
     ASSERT_EQ(Entities().size(), 1u);
     const QImage byAutomation = Repainted();
@@ -664,7 +667,9 @@ TEST_F(AutomationTest, ParameterPutsRaiseTheirFlagsForTheCommandsThatTakeThem)
 TEST_F(AutomationTest, ValueObjectsGoWithTheirClient)
 {
     QStringList args = Gdbus("call", docPath);
-    args << "--method" << "org.freedesktop.DBus.Properties.Get" << "tessaly.Document"
+    args << "--method"
+         << "org.freedesktop.DBus.Properties.Get"
+         << "tessaly.Document"
          << "AutoPoint";
     EXPECT_TRUE(RunTool("gdbus", args).contains("/AutoPoint/"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return service->ValueObjectCount() == 0; }, kWaitMs));
@@ -826,9 +831,9 @@ TEST_F(AutomationTest, ASecondInstanceGetsTheNameWhenTheFirstQuits)
     QTest::qWait(100);
     EXPECT_TRUE(service->OwnsName());
     EXPECT_FALSE(second.OwnsName());
-    const QStringList ownerCall = { "--address=" + bus->address, "call", "org.freedesktop.DBus",
-        "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner", "s",
-        CAutomationBus::kServiceName };
+    const QStringList ownerCall
+        = { "--address=" + bus->address, "call", "org.freedesktop.DBus", "/org/freedesktop/DBus",
+              "org.freedesktop.DBus", "GetNameOwner", "s", CAutomationBus::kServiceName };
     const QString secondName = '"' + second.Connection().baseService() + '"';
     EXPECT_FALSE(RunTool("busctl", ownerCall).contains(secondName));
 

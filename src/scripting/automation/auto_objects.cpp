@@ -30,8 +30,8 @@ CKrdDoc* CAutoEntity::GetDocument() const
 void CAutoEntity::SetDocument(CKrdDoc* document)
 {
     m_document = document;
-    m_documentAlive = document ? std::weak_ptr<int>(document->GetAutoProperties().alive)
-                               : std::weak_ptr<int>();
+    m_documentAlive
+        = document ? std::weak_ptr<int>(document->GetAutoProperties().alive) : std::weak_ptr<int>();
 }
 
 void CAutoEntity::Fill(CKrdDoc& document, int id)

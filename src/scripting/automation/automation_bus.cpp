@@ -85,7 +85,9 @@ struct AppProperty {
     void (*put)(CKd2APP& a, const QVariant& value);
 };
 
-void Ignore(CKd2APP&, const QVariant&) { }
+void Ignore(CKd2APP&, const QVariant&)
+{
+}
 
 const AppProperty kAppProperties[] = {
     // Stored only: the object never assigns it.
@@ -312,8 +314,8 @@ void CAutomationBus::Stop()
         return;
     qApp->removeEventFilter(this);
     QDBusConnection connection = Connection();
-    for (const char* path :
-        { "/Application", "/Document", "/AutoPoint", "/AutoValue", "/AutoEntity", "/AutoParameter" })
+    for (const char* path : { "/Application", "/Document", "/AutoPoint", "/AutoValue",
+             "/AutoEntity", "/AutoParameter" })
         connection.unregisterObject(QLatin1String(path), QDBusConnection::UnregisterTree);
     connection.interface()->unregisterService(QLatin1String(kServiceName));
     QDBusConnection::disconnectFromBus(m_connectionName);
@@ -390,9 +392,9 @@ CAutomationBus::Kind CAutomationBus::KindOf(const QString& path) const
 
 QString CAutomationBus::NewObject(ValueObject object, const QString& owner)
 {
-    static const std::map<Kind, const char*> prefixes = { { Kind::Point, "/AutoPoint/" },
-        { Kind::Value, "/AutoValue/" }, { Kind::Entity, "/AutoEntity/" },
-        { Kind::Parameter, "/AutoParameter/" } };
+    static const std::map<Kind, const char*> prefixes
+        = { { Kind::Point, "/AutoPoint/" }, { Kind::Value, "/AutoValue/" },
+              { Kind::Entity, "/AutoEntity/" }, { Kind::Parameter, "/AutoParameter/" } };
     const QString path = QLatin1String(prefixes.at(object.kind)) + QString::number(m_nextObject++);
     object.owner = owner;
     m_objects.emplace(path, std::move(object));

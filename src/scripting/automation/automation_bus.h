@@ -76,7 +76,8 @@ private:
 
     QDBusMessage HandleProperties(const QDBusMessage& message);
     QDBusMessage HandleMethod(const QDBusMessage& message);
-    bool GetProperty(const QString& path, const QString& name, const QString& caller, QVariant* out);
+    bool GetProperty(
+        const QString& path, const QString& name, const QString& caller, QVariant* out);
     bool SetProperty(const QString& path, const QString& name, const QVariant& value);
     QStringList PropertyNames(Kind kind) const;
 

@@ -49,21 +49,21 @@ CWnd* MainWindow()
 }
 
 // A stored member of the drawing: read as stored; written, then its action.
-#define STORED(name, type, action)                                                             \
-    DocProperty                                                                                \
-    {                                                                                          \
-        #name, type, [](CKrdDoc& d) { return Bus(type, P(d).name); },                          \
+#define STORED(name, type, action)                                                                 \
+    DocProperty                                                                                    \
+    {                                                                                              \
+#name, type, [](CKrdDoc& d) { return Bus(type, P(d).name); },                          \
             [](CKrdDoc& d, const QVariant& v) {                                                \
                 auto& member = P(d).name;                                                      \
                 member = FromBus<std::remove_reference_t<decltype(member)>>(v);                \
                 const auto value = member;                                                     \
                 (void)value;                                                                   \
                 action;                                                                        \
-            }                                                                                  \
+            }           \
     }
 
 // The handle members: handle coordinate = value x unit.
-#define HANDLE(name, which, axis)                                                              \
+#define HANDLE(name, which, axis)                                                                  \
     STORED(name, D, HandleCoordinate(d, which, axis) = value * Unit(d))
 
 const std::array<DocProperty, 64> kProperties = { {
@@ -79,10 +79,10 @@ const std::array<DocProperty, 64> kProperties = { {
             d.UpdateLayerUsage();
         } },
     STORED(LineType, S, App().SetLineType(static_cast<signed char>(value))),
-    STORED(LineScale, F, App().SetLineScale(float(value * Unit(d)))),
+    STORED(LineScale, F, App().SetLineScale(float(value* Unit(d)))),
     STORED(nDimPrecision, S, App().SetDimTextPrecision(value)),
     STORED(MeasureUnit, D, App().SetMeasureUnit(value)),
-    STORED(TextSize, D, App().SetTextSize(value * Unit(d))),
+    STORED(TextSize, D, App().SetTextSize(value* Unit(d))),
     STORED(TextAngle, D, App().SetTextAngle(value)),
     { "GridType", S, [](CKrdDoc& d) { return Bus(S, d.GetGridType()); },
         [](CKrdDoc& d, const QVariant& v) { d.SetGridType(FromBus<short>(v)); } },
@@ -90,15 +90,15 @@ const std::array<DocProperty, 64> kProperties = { {
         [](CKrdDoc& d, const QVariant& v) { d.SetShowGrid(FromBus<BOOL>(v)); } },
     { "ShowSnapGrid", B, [](CKrdDoc& d) { return Bus(B, d.GetShowSnapGrid()); },
         [](CKrdDoc& d, const QVariant& v) { d.SetShowSnapGrid(FromBus<BOOL>(v)); } },
-    STORED(GridSize, D, d.SetGridSpacing(value * Unit(d))),
-    STORED(SnapGridSize, D, d.SetSnapGridSpacing(value * Unit(d))),
+    STORED(GridSize, D, d.SetGridSpacing(value* Unit(d))),
+    STORED(SnapGridSize, D, d.SetSnapGridSpacing(value* Unit(d))),
     { "ShowAttribute", B, [](CKrdDoc& d) { return Bus(B, d.GetShowAttribute()); },
         [](CKrdDoc& d, const QVariant& v) { d.SetShowAttribute(FromBus<BOOL>(v), FALSE); } },
     STORED(SaveParameter, B, App().SetSaveParameter(value)),
     STORED(MathematicalAngle, B, App().SetMathematicalAngle(value)),
     STORED(Sound, S, App().SetSound(value)),
-    STORED(LCursorStepSize, D, App().SetLCursorStepSize(value * Unit(d))),
-    STORED(SCursorStepSize, D, App().SetSCursorStepSize(value * Unit(d))),
+    STORED(LCursorStepSize, D, App().SetLCursorStepSize(value* Unit(d))),
+    STORED(SCursorStepSize, D, App().SetSCursorStepSize(value* Unit(d))),
     { "DrawingUnit", D, [](CKrdDoc& d) { return Bus(D, d.GetDrawingUnit()); },
         [](CKrdDoc& d, const QVariant& v) {
             // Every length is divided by the unit: a unit that is not a
@@ -146,7 +146,7 @@ const std::array<DocProperty, 64> kProperties = { {
     STORED(ArrowSize, D, App().SetArrowSize(value)),
     STORED(DimArrowheadType, S, App().SetDimArrowType(value)),
     STORED(DimArrowheadScale, D, App().SetDimArrowSize(value)),
-    STORED(LineThickness, F, App().SetLineThickness(float(value * Unit(d)))),
+    STORED(LineThickness, F, App().SetLineThickness(float(value* Unit(d)))),
     { "MultipleLayer", B, [](CKrdDoc& d) { return Bus(B, d.GetMultipleLayer()); },
         [](CKrdDoc& d, const QVariant& v) { d.SetMultipleLayer(FromBus<BOOL>(v)); } },
     { "AutoPoint", O, nullptr, nullptr },

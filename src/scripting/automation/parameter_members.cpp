@@ -16,8 +16,7 @@ constexpr AutoType Str = AutoType::String;
 // The member's value as the bus carries it, and a put that raises its flag.
 template <auto M> ParameterMember Member(const char* name, AutoType type)
 {
-    return { name, type,
-        [](const CAutoParameter& p, AutoType t) { return ToBus(t, (p.*M).value); },
+    return { name, type, [](const CAutoParameter& p, AutoType t) { return ToBus(t, (p.*M).value); },
         [](CAutoParameter& p, const QVariant& v) {
             using Value = decltype((p.*M).value);
             (p.*M).Put(FromBus<Value>(v));
