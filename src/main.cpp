@@ -1,6 +1,6 @@
 // Program entry: the application object and its settings, then the main
 // window with the first drawing, the offer of drawings recovered after a
-// crash, the event loop, and the exit steps.
+// crash, the automation service, the event loop, and the exit steps.
 #include "app/krd_app.h"
 #include "frame/auto_save.h"
 #include "frame/child_frame.h"
@@ -8,6 +8,7 @@
 #include "platform/atomic_file.h"
 #include "platform/message_box_qt.h"
 #include "platform/profile.h"
+#include "scripting/automation/automation_bus.h"
 #include "view/krd_view.h"
 
 #include <QApplication>
@@ -41,7 +42,12 @@ int main(int argc, char* argv[])
                 return CAutoSave::OpenRecoveredDrawing(application, recovered);
             });
     }
+    // Other programs drive the program over the session bus; without one
+    // the program runs on alone.
+    CAutomationBus automation(application);
+    automation.Start();
     const int result = app.exec();
+    automation.Stop();
 
     application.ExitInstance();
     SetAppContext(nullptr);

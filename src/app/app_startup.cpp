@@ -1,6 +1,7 @@
 // The window steps of start-up, in their order, and the exit steps.
 #include "app/file_commands.h"
 #include "app/krd_app.h"
+#include "app/window_placement.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "geometry/file_names.h"
@@ -42,6 +43,17 @@ std::vector<CRect> CKrdApp::ScreenRectangles()
     return screens;
 }
 
+WINDOWPLACEMENT SavedWindowPlacement(const CKrdApp& app)
+{
+    const WindowPlacement placement = app.ReadWindowPlacement(CKrdApp::ScreenRectangles());
+    WINDOWPLACEMENT place;
+    place.rcNormalPosition = placement.normal;
+    place.showCmd = placement.minimized ? SW_SHOWMINIMIZED
+        : placement.maximized           ? SW_SHOWMAXIMIZED
+                                        : SW_SHOWNORMAL;
+    return place;
+}
+
 BOOL CKrdApp::InitWindows(const WindowClasses& classes)
 {
     m_recentFiles.ReadList();
@@ -62,12 +74,7 @@ BOOL CKrdApp::InitWindows(const WindowClasses& classes)
         return TRUE;
     }
 
-    const WindowPlacement placement = ReadWindowPlacement(ScreenRectangles());
-    WINDOWPLACEMENT place;
-    place.rcNormalPosition = placement.normal;
-    place.showCmd = placement.minimized ? SW_SHOWMINIMIZED
-        : placement.maximized           ? SW_SHOWMAXIMIZED
-                                        : SW_SHOWNORMAL;
+    const WINDOWPLACEMENT place = SavedWindowPlacement(*this);
     frame->SetWindowPlacement(&place);
     frame->ShowWindow(int(place.showCmd));
     frame->UpdateWindow();

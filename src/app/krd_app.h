@@ -287,6 +287,7 @@ public:
     // The drawing of the active drawing window, or null.
     CKrdDoc* GetCurrentDocument() const;
     CKrdDoc* GetActiveDocument() const override { return GetCurrentDocument(); }
+    CDocAutoProperties* GetActiveAutoProperties() const override;
     // The view that takes the current drawing's input, or null.
     CViewPort* GetCurrentView() const override;
     // The folders of the open and save dialogs start in "DrawingDir".

@@ -446,3 +446,9 @@ void CKrdApp::ApplyAutomationParameters(CKrdDoc& doc, WORD id)
         break;
     }
 }
+
+CDocAutoProperties* CKrdApp::GetActiveAutoProperties() const
+{
+    CKrdDoc* doc = GetCurrentDocument();
+    return doc ? &doc->GetAutoProperties() : nullptr;
+}

@@ -4,6 +4,7 @@
 // derives from it, tests use a plain instance.
 #pragma once
 
+#include "context/auto_properties.h"
 #include "geometry/line_style_record.h"
 #include "geometry/point3d.h"
 #include "platform/cstring.h"
@@ -384,6 +385,8 @@ struct AppSettings {
     CString mergeFilePath;
     // Print values
     float printerMargins[4] = { 0.5f, 0.5f, 0.5f, 0.5f }; // top, bottom, left, right
+    // The mirror-text flag automation reads and writes.
+    int mirrorText = 0;
     double printScale = 1.0;
     int paperOrientation = 2; // the print settings' option: 1 portrait, 2 landscape
     int printSelectionOnly = 0;
@@ -431,6 +434,8 @@ public:
     // without one; and that frame's view.
     virtual CKrdDoc* GetActiveDocument() const { return nullptr; }
     virtual CViewPort* GetCurrentView() const { return nullptr; }
+    // The automation property members of the active document, or null.
+    virtual CDocAutoProperties* GetActiveAutoProperties() const { return nullptr; }
     // The fill-effects sheet's current gradient settings.
     virtual FillEffectDefaults GetFillEffectDefaults() const { return {}; }
     // Appends the tag of the current font to a text that has none (the
@@ -597,22 +602,37 @@ public:
     double GetMeasureUnit() const { return unitsPerInch; }
     void SetMeasureUnit(double factor) { unitsPerInch = factor; }
     int GetSaveParameter() const { return saveParam; }
-    void SetSaveParameter(int value) { saveParam = value; }
+    void SetSaveParameter(int value) { saveParam = value;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->SaveParameter = value;
+    }
     BOOL IsMathematicalAngle() const { return geographicAngle == 0; }
     int GetAnglePrecision() const { return anglePrec; }
-    void SetMathematicalAngle(int mathematical) { geographicAngle = mathematical == 0 ? 1 : 0; }
+    void SetMathematicalAngle(int mathematical) { geographicAngle = mathematical == 0 ? 1 : 0;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->MathematicalAngle = mathematical;
+    }
     int GetNumberPrecision() const { return coordPrec; }
     int GetCoordFormat() const { return coordFormat; }
     int GetDragBitmap() const { return dragBitmap; }
     int GetDashBeforeFraction() const { return dashBeforeFraction; }
     int GetDashAfterFeet() const { return dashAfterFeet; }
     int GetCrosshair() const { return crosshair; }
-    void SetCrosshair(int on) { crosshair = on; }
+    void SetCrosshair(int on) { crosshair = on;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->EnableCrosshair = on;
+    }
     int GetCursorStepMode() const { return cursorStepMode; }
     double GetLCursorStepSize() const { return largeCursorStep; }
-    void SetLCursorStepSize(double size) { largeCursorStep = size; }
+    void SetLCursorStepSize(double size) { largeCursorStep = size;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->LCursorStepSize = size;
+    }
     double GetSCursorStepSize() const { return smallCursorStep; }
-    void SetSCursorStepSize(double size) { smallCursorStep = size; }
+    void SetSCursorStepSize(double size) { smallCursorStep = size;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->SCursorStepSize = size;
+    }
     double GetParallelDistance() const { return parallelDistance; }
     void SetParallelDistance(double distance) { parallelDistance = distance; }
     int GetRulerDivision() const { return rulerDivision; }
@@ -621,29 +641,47 @@ public:
     int GetDimLinePosition() const { return dimLinePosition; }
     void SetDimLinePosition(int value) { dimLinePosition = value; }
     double GetDimArrowSize() const { return dimArrowSize; }
-    void SetDimArrowSize(double value) { dimArrowSize = value; }
+    void SetDimArrowSize(double value) { dimArrowSize = value;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->DimArrowheadScale = value;
+    }
     int GetDimArrowType() const { return dimArrowType; }
-    void SetDimArrowType(int value) { dimArrowType = value; }
+    void SetDimArrowType(int value) { dimArrowType = value;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->DimArrowheadType = short(value);
+    }
     double GetDimLineOffset() const { return dimLineOffset; }
     void SetDimLineOffset(double value) { dimLineOffset = value; }
     double GetDimExtOvershoot() const { return dimExtOverShoot; }
-    void SetDimExtOvershoot(double value) { dimExtOverShoot = value; }
+    void SetDimExtOvershoot(double value) { dimExtOverShoot = value;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->DimensionOvershoot = value;
+    }
     double GetDimExtGap() const { return dimExtGap; }
     void SetDimExtGap(double value) { dimExtGap = value; }
     double GetDimExtLength() const { return dimExtLength; }
     void SetDimExtLength(double value) { dimExtLength = value; }
     double GetDimTextSize() const { return dimTextSize; }
-    void SetDimTextSize(double value) { dimTextSize = value; }
+    void SetDimTextSize(double value) { dimTextSize = value;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->DimensionTextSize = value;
+    }
     double GetDimTolerSize() const { return dimTolerSize; }
     void SetDimTolerSize(double value) { dimTolerSize = value; }
     int GetDimTextFormat() const { return dimText[kDimLinear].format; }
-    void SetDimTextFormat(int value) { dimText[kDimLinear].format = value; }
+    void SetDimTextFormat(int value) { dimText[kDimLinear].format = value;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->DimensionType = short(value);
+    }
     int GetDimTextLocation() const { return dimText[kDimLinear].location; }
     void SetDimTextLocation(int value) { dimText[kDimLinear].location = value; }
     int GetDimTextOrientation() const { return dimText[kDimLinear].orientation; }
     void SetDimTextOrientation(int value) { dimText[kDimLinear].orientation = value; }
     int GetDimTextPrecision() const { return dimText[kDimLinear].precision; }
-    void SetDimTextPrecision(int value) { dimText[kDimLinear].precision = value; }
+    void SetDimTextPrecision(int value) { dimText[kDimLinear].precision = value;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->nDimPrecision = short(value);
+    }
     int GetDimPreIndex() const { return dimAffix[kDimLinear].preIndex; }
     void SetDimPreIndex(int value) { dimAffix[kDimLinear].preIndex = value; }
     int GetDimSufIndex() const { return dimAffix[kDimLinear].sufIndex; }
@@ -654,7 +692,10 @@ public:
     double GetBalloonSize() const { return balloonSize; }
     void SetBalloonSize(double value) { balloonSize = value; }
     int GetStaticDimension() const { return staticDimension; }
-    void SetStaticDimension(int value) { staticDimension = value; }
+    void SetStaticDimension(int value) { staticDimension = value;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->StaticDimension = value;
+    }
     // Dimension settings under their profile keys. Lists are handed out
     // whole (six entries each, changed in place by the style pages);
     // tolerance texts are copies.
@@ -680,7 +721,10 @@ public:
     int GetDimATextOrientation() const { return dimText[kDimAngular].orientation; }
     void SetDimATextOrientation(int value) { dimText[kDimAngular].orientation = value; }
     int GetDimATextPrecision() const { return dimText[kDimAngular].precision; }
-    void SetDimATextPrecision(int value) { dimText[kDimAngular].precision = value; }
+    void SetDimATextPrecision(int value) { dimText[kDimAngular].precision = value;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->AngDimPrecision = short(value);
+    }
     int GetDimArTextFormat() const { return dimText[kDimArcLength].format; }
     void SetDimArTextFormat(int value) { dimText[kDimArcLength].format = value; }
     int GetDimArTextLocation() const { return dimText[kDimArcLength].location; }
@@ -873,9 +917,15 @@ public:
     void GetTextFontName(CString& name) const { name = defaultFont.lfFaceName; }
     void CopyTextFontName(char* buffer, int size) const;
     double GetTextSize() const { return textSize; }
-    void SetTextSize(double size) { textSize = size; }
+    void SetTextSize(double size) { textSize = size;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->TextSize = size;
+    }
     double GetTextAngle() const { return textAngle; }
-    void SetTextAngle(double angle) { textAngle = angle; }
+    void SetTextAngle(double angle) { textAngle = angle;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->TextAngle = angle;
+    }
     // The scale the size command 10796 gives the selected text.
     double GetTextScale() const { return textScale; }
     void SetTextScale(double scale) { textScale = scale; }
@@ -947,17 +997,35 @@ public:
     COLORREF GetPaperColor() const { return paperColor; }
     void SetPaperColor(COLORREF color) { paperColor = color; }
     COLORREF GetPointColor() const { return pointColor; }
-    void SetPointColor(COLORREF color) { pointColor = color; }
+    void SetPointColor(COLORREF color) { pointColor = color;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->PointColor = std::int32_t(color);
+    }
     COLORREF GetRubberColor() const { return rubberColor; }
-    void SetRubberColor(COLORREF color) { rubberColor = color; }
+    void SetRubberColor(COLORREF color) { rubberColor = color;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->RubberbandColor = std::int32_t(color);
+    }
     COLORREF GetCursorColor() const { return cursorColor; }
-    void SetCursorColor(COLORREF color) { cursorColor = color; }
+    void SetCursorColor(COLORREF color) { cursorColor = color;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->CursorColor = std::int32_t(color);
+    }
     COLORREF GetSelectionColor() const { return selectionColor; }
-    void SetSelectionColor(COLORREF color) { selectionColor = color; }
+    void SetSelectionColor(COLORREF color) { selectionColor = color;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->HiliteColor = std::int32_t(color);
+    }
     COLORREF GetSelectPointColor() const { return selectPointColor; }
-    void SetSelectPointColor(COLORREF color) { selectPointColor = color; }
+    void SetSelectPointColor(COLORREF color) { selectPointColor = color;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->HandleColor = std::int32_t(color);
+    }
     COLORREF GetGridColor() const { return gridColor; }
-    void SetGridColor(COLORREF color) { gridColor = color; }
+    void SetGridColor(COLORREF color) { gridColor = color;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->GridColor = std::int32_t(color);
+    }
     COLORREF GetInlineColor() const { return inlineColor; }
     void SetInlineColor(COLORREF color) { inlineColor = color; }
     COLORREF GetOutlineColor() const { return outlineColor; }
@@ -998,11 +1066,20 @@ public:
     int GetApplyLineWidth() const { return applyLineWidth; }
     void SetApplyLineWidth(int on) { applyLineWidth = on; }
     signed char GetLineType() const { return lineType; }
-    void SetLineType(signed char type) { lineType = type; }
+    void SetLineType(signed char type) { lineType = type;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->LineType = short(type);
+    }
     float GetLineThickness() const { return lineThickness; }
-    void SetLineThickness(float thickness) { lineThickness = thickness; }
+    void SetLineThickness(float thickness) { lineThickness = thickness;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->LineThickness = thickness;
+    }
     float GetLineScale() const { return lineScale; }
-    void SetLineScale(float scale) { lineScale = scale; }
+    void SetLineScale(float scale) { lineScale = scale;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->LineScale = scale;
+    }
 
     // Command option values
     void SetArcCreateAs(int value) { arcCreateAs = value; }
@@ -1027,7 +1104,10 @@ public:
     int GetKeepCookie() const { return keepCookie; }
     void SetKeepCookie(int value) { keepCookie = value; }
     int GetPolygonSides() const { return polygonSides; }
-    void SetPolygonSides(int sides) { polygonSides = sides; }
+    void SetPolygonSides(int sides) { polygonSides = sides;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->nPolygonSide = short(sides);
+    }
     BYTE GetPolygonOrientation() const { return polygonOrientation; }
     void SetPolygonOrientation(BYTE orientation) { polygonOrientation = orientation; }
     int GetStarPointCount() const { return starPointCount; }
@@ -1037,7 +1117,10 @@ public:
     int GetArrowHeadType() const { return arrowHeadType; }
     void SetArrowType(int type) { arrowHeadType = type; }
     double GetArrowHeadSize() const { return arrowHeadSize; }
-    void SetArrowSize(double size) { arrowHeadSize = size; }
+    void SetArrowSize(double size) { arrowHeadSize = size;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->ArrowSize = size;
+    }
     int GetPointMarkType() const { return pointMarkType; }
     void SetPointMarkType(int type) { pointMarkType = type; }
     double GetPointMarkSize() const { return pointMarkSize; }
@@ -1153,7 +1236,24 @@ public:
     int GetMergeSelectsNew() const { return mergeSelectsNew; }
     void SetSelectLoaded(int value) { mergeSelectsNew = value; }
     int GetScaleMode() const { return scaleMode; }
-    void SetScaleMode(int mode) { scaleMode = mode; }
+    // The printer margins (inches), top, bottom, left, right.
+    void SetPrinterTopMargin(float value) { SetPrinterMargin(0, value); }
+    void SetPrinterBottomMargin(float value) { SetPrinterMargin(1, value); }
+    void SetPrinterLeftMargin(float value) { SetPrinterMargin(2, value); }
+    void SetPrinterRightMargin(float value) { SetPrinterMargin(3, value); }
+    void SetPrinterMargin(int side, float value)
+    {
+        printerMargins[side] = value;
+        if (CDocAutoProperties* p = GetActiveAutoProperties()) {
+            double* members[4]
+                = { &p->PrinterTopMargin, &p->PrinterBottomMargin, &p->PrinterLeftMargin, &p->PrinterRightMargin };
+            *members[side] = value;
+        }
+    }
+    void SetScaleMode(int mode) { scaleMode = mode;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->ScaleMode = short(mode);
+    }
     void SetZoomStatic(int value) { zoomStatic = value; }
     int GetZoomStatic() const { return zoomStatic; }
     int GetEllipticalArcStage() const { return ellipticalArcStage; }
@@ -1172,7 +1272,10 @@ public:
     void SetPolarDistance(double distance) { polarDistance = distance; }
     void SetBeginningPoint(CPoint3D point) { beginningPoint = point; }
     int GetSound() const { return sound; }
-    void SetSound(int value) { sound = value; }
+    void SetSound(int value) { sound = value;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->Sound = short(value);
+    }
     void SetMergeFilePath(const CString& path) { mergeFilePath = path; }
     double GetPrintScale() const { return printScale; }
     void SetPrintScale(double scale) { printScale = scale; }
@@ -1228,7 +1331,10 @@ public:
     void SetStoredCursorPoint(const CPoint3D& point) { m_storedCursorPoint = point; }
     // The cursor step mode: 1 steps by screen distances, any other value by
     // drawing units.
-    void SetCursorStepMode(int mode) { cursorStepMode = mode; }
+    void SetCursorStepMode(int mode) { cursorStepMode = mode;
+        if (CDocAutoProperties* p = GetActiveAutoProperties())
+            p->CursorMoveMode = short(mode);
+    }
 
 private:
     CKrdFileCommandState m_fileCommands;

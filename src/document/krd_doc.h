@@ -3,6 +3,7 @@
 // command stack, the drawing settings and the change journal.
 #pragma once
 
+#include "context/auto_properties.h"
 #include "document/cutter_path.h"
 #include "document/doc_file_guards.h"
 #include "document/print_settings.h"
@@ -278,6 +279,7 @@ public:
     BOOL GetGridFixed() const { return m_gridFixed; }
     void SetGridFixed(BOOL fixed) { m_gridFixed = fixed; }
     BOOL GetShowSnapGrid() const { return m_showSnapGrid; }
+    void SetShowSnapGrid(BOOL show) { m_showSnapGrid = show; }
     BOOL GetShowAttribute() const { return m_showAttribute; }
     // Without redraw only the property changes; the redraw of the attribute
     // entities comes with the zoom commands.
@@ -286,7 +288,11 @@ public:
     double GetPageHeight() const { return m_pageHeight; }
     double GetLineTypeScale(int pattern) const;
     COLORREF GetDimensionColor() const { return m_dimension.color; }
-    void SetDimensionColor(COLORREF color) { m_dimension.color = color; }
+    void SetDimensionColor(COLORREF color)
+    {
+        m_dimension.color = color;
+        m_autoProperties.DimensionColor = std::int32_t(color);
+    }
     BYTE GetDimensionLayer() const { return m_dimension.layer; }
     void SetDimensionLayer(BYTE layer) { m_dimension.layer = layer; }
     int GetDimColorCurrent() const { return m_dimension.colorCurrent; }
@@ -332,6 +338,8 @@ public:
     // Set when a command started by automation has ended; the waiting
     // automation call clears it.
     int GetAutomationDone() const { return m_automationDone; }
+    // The automation property members (context/auto_properties.h).
+    CDocAutoProperties& GetAutoProperties() { return m_autoProperties; }
     void SetAutomationDone(int done) { m_automationDone = done; }
     BOOL GetSilentMode() const { return m_silentMode; }
     void SetSilentMode(BOOL silent) { m_silentMode = silent; }
@@ -1432,6 +1440,7 @@ private:
     CString m_runProgramPath;
     CString m_repeatPath;
     int m_automationDone = 0;
+    CDocAutoProperties m_autoProperties;
     std::array<int, kSnapModes> m_snapModes {};
     BOOL m_snapModesCleared = FALSE;
     WORD m_pendingSnap = 0;

@@ -56,6 +56,66 @@ void ReadDouble(const CString& text, double& value)
     value = ScanNumber(text.GetString(), &read) ? read : 0.0;
 }
 
+
+// The automation property members start from the settings they mirror;
+// grid spacings and the drawing handles in drawing units.
+void TakeAutoStartValues(CKrdDoc& doc, const CAppContext& app)
+{
+    CDocAutoProperties& p = doc.GetAutoProperties();
+    const double unit = doc.GetDrawingUnit();
+    p.Color = std::int32_t(app.GetCurrentColor());
+    p.LineType = app.GetLineType();
+    p.LineScale = app.GetLineScale();
+    p.LineThickness = app.GetLineThickness();
+    p.nDimPrecision = short(app.GetDimTextPrecision());
+    p.MeasureUnit = app.GetMeasureUnit();
+    p.TextSize = app.GetTextSize();
+    p.TextAngle = app.GetTextAngle();
+    p.GridSize = doc.GetGridSpacing() / unit;
+    p.SnapGridSize = doc.GetSnapGridSpacing() / unit;
+    p.SaveParameter = app.GetSaveParameter();
+    p.MathematicalAngle = app.IsMathematicalAngle();
+    p.Sound = short(app.GetSound());
+    p.LCursorStepSize = app.GetLCursorStepSize();
+    p.SCursorStepSize = app.GetSCursorStepSize();
+    p.nPolygonSide = short(app.GetPolygonSides());
+    p.CursorMoveMode = short(app.GetCursorStepMode());
+    p.bMirrorText = app.mirrorText;
+    p.EnableCrosshair = app.GetCrosshair();
+    p.PointType = short(app.GetPointMarkType());
+    p.DimensionType = short(app.GetDimTextFormat());
+    p.StaticDimension = app.GetStaticDimension();
+    p.PrinterTopMargin = app.printerMargins[0];
+    p.PrinterBottomMargin = app.printerMargins[1];
+    p.PrinterLeftMargin = app.printerMargins[2];
+    p.PrinterRightMargin = app.printerMargins[3];
+    p.ScaleMode = short(app.GetScaleMode());
+    const CPoint3D* handles = doc.GetHandlePoints()->points;
+    double* handleMembers[3][2] = { { &p.Handle1X, &p.Handle1Y }, { &p.Handle2X, &p.Handle2Y },
+        { &p.Handle3X, &p.Handle3Y } };
+    for (int i = 0; i < 3; ++i) {
+        *handleMembers[i][0] = handles[i].x / unit;
+        *handleMembers[i][1] = handles[i].y / unit;
+    }
+    p.BrushColor = std::int32_t(app.GetCurrentFillColor());
+    p.RubberbandColor = std::int32_t(app.GetRubberColor());
+    p.GridColor = std::int32_t(app.GetGridColor());
+    p.PointColor = std::int32_t(app.GetPointColor());
+    p.BackgroundColor = std::int32_t(app.GetPaperColor());
+    p.HiliteColor = std::int32_t(app.GetSelectionColor());
+    p.DimensionColor = std::int32_t(doc.GetDimensionColor());
+    p.HandleColor = std::int32_t(app.GetSelectPointColor());
+    p.CursorColor = std::int32_t(app.GetCursorColor());
+    p.DimArrowheadScale = app.GetDimArrowSize();
+    p.DimArrowheadType = short(app.GetDimArrowType());
+    p.ArrowSize = app.GetArrowHeadSize();
+    p.DimensionTextSize = app.GetDimTextSize();
+    p.DimensionOvershoot = app.GetDimExtOvershoot();
+    p.DimensionGap = app.GetDimExtGap();
+    p.AngDimPrecision = short(app.GetDimATextPrecision());
+    p.DimensionLayer = doc.GetDimensionLayer();
+}
+
 } // namespace
 
 void CKrdDoc::InitDrawingSettings()
@@ -112,6 +172,8 @@ void CKrdDoc::InitDrawingSettings()
     ClearGroupKeys();
     m_currentCommand = kIdleCommand;
     TakeGeneralMaterial();
+    m_automationDone = 0;
+    TakeAutoStartValues(*this, app);
 }
 
 void CKrdDoc::NameLayersFromStrings()

@@ -1,0 +1,926 @@
+// The automation service on the bus: objects, properties, calls and waits.
+#include "scripting/automation/automation_bus.h"
+
+#include "app/krd_app.h"
+#include "commands/dispatch/auto_parameter.h"
+#include "document/krd_doc.h"
+#include "frame/main_frame.h"
+#include "scripting/automation/auto_objects.h"
+#include "scripting/automation/doc_commands.h"
+#include "scripting/automation/doc_properties.h"
+#include "scripting/automation/kd2app.h"
+#include "scripting/automation/parameter_members.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QEvent>
+#include <QVariantMap>
+
+#include <cstdio>
+#include <type_traits>
+
+namespace {
+
+constexpr const char* kPropertiesInterface = "org.freedesktop.DBus.Properties";
+constexpr const char* kIntrospectableInterface = "org.freedesktop.DBus.Introspectable";
+constexpr int kWaitCheckMs = 20;
+
+QString InterfaceOf(const char* kind)
+{
+    return QStringLiteral("tessaly.") + QLatin1String(kind);
+}
+
+// One member as introspection lists it.
+struct BusMember {
+    QString name;
+    QString type; // a property's type; empty for a method
+    QList<QPair<QString, QString>> in; // a method's arguments: name, type
+    QString out; // a method's result type, empty for none
+};
+
+QString PropertyXml(const QString& name, char type)
+{
+    return QStringLiteral("    <property name=\"%1\" type=\"%2\" access=\"readwrite\"/>\n")
+        .arg(name, QString(QChar(type)));
+}
+
+QString MethodXml(const BusMember& m)
+{
+    QString xml = QStringLiteral("    <method name=\"%1\">\n").arg(m.name);
+    for (const auto& [argName, type] : m.in)
+        xml += QStringLiteral("      <arg name=\"%1\" type=\"%2\" direction=\"in\"/>\n")
+                   .arg(argName, type);
+    if (!m.out.isEmpty())
+        xml += QStringLiteral("      <arg name=\"result\" type=\"%1\" direction=\"out\"/>\n")
+                   .arg(m.out);
+    return xml + QStringLiteral("    </method>\n");
+}
+
+QString InterfaceXml(const QString& name, const QString& body)
+{
+    return QStringLiteral("  <interface name=\"%1\">\n%2  </interface>\n").arg(name, body);
+}
+
+QVariant Path(const QString& path)
+{
+    return QVariant::fromValue(QDBusObjectPath(path));
+}
+
+QString PathOf(const QVariant& value)
+{
+    if (value.canConvert<QDBusObjectPath>())
+        return value.value<QDBusObjectPath>().path();
+    return value.toString();
+}
+
+// The application object's properties, in member order; its methods follow.
+// ActiveDocument is the bus's (it names a drawing by its path): no get here.
+struct AppProperty {
+    const char* name;
+    AutoType type;
+    QVariant (*get)(const CKd2APP& a);
+    void (*put)(CKd2APP& a, const QVariant& value);
+};
+
+void Ignore(CKd2APP&, const QVariant&)
+{
+}
+
+const AppProperty kAppProperties[] = {
+    // Stored only: the object never assigns it.
+    { "Application", AutoType::Object, [](const CKd2APP&) { return Path(QStringLiteral("/")); },
+        &Ignore },
+    { "Path", AutoType::String, [](const CKd2APP& a) { return ToBus(AutoType::String, a.Path); },
+        [](CKd2APP& a, const QVariant& v) { a.Path = FromBus<CString>(v); } },
+    { "Visible", AutoType::Bool, [](const CKd2APP& a) { return ToBus(AutoType::Bool, a.Visible); },
+        [](CKd2APP& a, const QVariant& v) { a.PutVisible(FromBus<BOOL>(v)); } },
+    { "Top", AutoType::Short, [](const CKd2APP& a) { return ToBus(AutoType::Short, a.Top); },
+        [](CKd2APP& a, const QVariant& v) { a.PutTop(FromBus<short>(v)); } },
+    { "Left", AutoType::Short, [](const CKd2APP& a) { return ToBus(AutoType::Short, a.Left); },
+        [](CKd2APP& a, const QVariant& v) { a.PutLeft(FromBus<short>(v)); } },
+    { "Width", AutoType::Short, [](const CKd2APP& a) { return ToBus(AutoType::Short, a.Width); },
+        [](CKd2APP& a, const QVariant& v) { a.PutWidth(FromBus<short>(v)); } },
+    { "Height", AutoType::Short, [](const CKd2APP& a) { return ToBus(AutoType::Short, a.Height); },
+        [](CKd2APP& a, const QVariant& v) { a.PutHeight(FromBus<short>(v)); } },
+    { "UserControl", AutoType::Bool,
+        [](const CKd2APP& a) { return ToBus(AutoType::Bool, a.UserControl); },
+        [](CKd2APP& a, const QVariant& v) { a.UserControl = FromBus<BOOL>(v); } },
+    { "FullName", AutoType::String,
+        [](const CKd2APP& a) { return ToBus(AutoType::String, a.FullName); },
+        [](CKd2APP& a, const QVariant& v) { a.FullName = FromBus<CString>(v); } },
+    { "Name", AutoType::String, [](const CKd2APP& a) { return ToBus(AutoType::String, a.Name); },
+        [](CKd2APP& a, const QVariant& v) { a.Name = FromBus<CString>(v); } },
+    // A put does nothing.
+    { "ActiveDocument", AutoType::Object, nullptr, &Ignore },
+};
+
+const AppProperty* FindAppProperty(const QString& name)
+{
+    for (const AppProperty& p : kAppProperties) {
+        if (name == QLatin1String(p.name))
+            return &p;
+    }
+    return nullptr;
+}
+
+const QList<BusMember>& ApplicationMethods()
+{
+    static const QList<BusMember> members = {
+        { "BringToTop", {}, {}, {} },
+        { "Quit", {}, {}, {} },
+        { "ShowWindow", {}, { { "show", "n" } }, {} },
+        { "Open", {}, { { "path", "s" } }, {} },
+        { "New", {}, {}, {} },
+        { "InitializeKrd", {}, { { "text", "s" } }, "b" },
+    };
+    return members;
+}
+
+// The drawing's methods after its properties.
+const QList<BusMember>& DocumentMethods()
+{
+    static const QList<BusMember> members = {
+        { "Command", {}, { { "name", "s" }, { "parameters", "o" } }, "n" },
+        { "GetPointFromView", {}, { { "id", "n" } }, {} },
+        { "AutoEntity", {}, { { "id", "i" } }, "o" },
+    };
+    return members;
+}
+
+// The entity object's properties, in member order; its two methods follow.
+// Document is the bus's (it names a drawing by its path): no get or put here.
+struct EntityProperty {
+    const char* name;
+    AutoType type;
+    QVariant (*get)(const CAutoEntity& entity);
+    void (*put)(CAutoEntity& entity, const QVariant& value);
+};
+
+// A member that is only stored.
+template <auto M, AutoType T> EntityProperty Stored(const char* name)
+{
+    return { name, T, [](const CAutoEntity& e) { return ToBus(T, e.*M); },
+        [](CAutoEntity& e, const QVariant& v) {
+            e.*M = FromBus<std::remove_cvref_t<decltype(e.*M)>>(v);
+        } };
+}
+
+// A member whose put acts on the entity.
+template <auto M, auto Put, AutoType T> EntityProperty Acting(const char* name)
+{
+    return { name, T, [](const CAutoEntity& e) { return ToBus(T, e.*M); },
+        [](CAutoEntity& e, const QVariant& v) {
+            (e.*Put)(FromBus<std::remove_cvref_t<decltype(e.*M)>>(v));
+        } };
+}
+
+const EntityProperty kEntityProperties[] = {
+    Stored<&CAutoEntity::pointPtr, AutoType::Long>("pointPtr"),
+    Stored<&CAutoEntity::stringPtr, AutoType::Long>("stringPtr"),
+    Stored<&CAutoEntity::group, AutoType::Short>("group"),
+    Stored<&CAutoEntity::entityType, AutoType::Short>("entityType"),
+    Stored<&CAutoEntity::nPoints, AutoType::Short>("nPoints"),
+    Stored<&CAutoEntity::mark, AutoType::Short>("mark"),
+    Stored<&CAutoEntity::ID, AutoType::Long>("ID"),
+    { "Document", AutoType::Object, nullptr, nullptr },
+    Acting<&CAutoEntity::Color, &CAutoEntity::PutColor, AutoType::Long>("Color"),
+    Acting<&CAutoEntity::Layer, &CAutoEntity::PutLayer, AutoType::Short>("Layer"),
+    Acting<&CAutoEntity::LineThickness, &CAutoEntity::PutLineThickness, AutoType::Float>(
+        "LineThickness"),
+    Acting<&CAutoEntity::LineScale, &CAutoEntity::PutLineScale, AutoType::Float>("LineScale"),
+    Acting<&CAutoEntity::LineType, &CAutoEntity::PutLineType, AutoType::Short>("LineType"),
+    Acting<&CAutoEntity::Text, &CAutoEntity::PutText, AutoType::String>("Text"),
+};
+
+const EntityProperty* FindEntityProperty(const QString& name)
+{
+    for (const EntityProperty& p : kEntityProperties) {
+        if (name == QLatin1String(p.name))
+            return &p;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// --- The node Qt hands the calls of a subtree to -----------------------------
+
+class CBusNode : public QDBusVirtualObject {
+public:
+    explicit CBusNode(CAutomationBus& bus)
+        : m_bus(bus)
+    {
+    }
+    QString introspect(const QString& path) const override { return m_bus.Introspect(path); }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        return m_bus.Handle(message, connection);
+    }
+
+private:
+    CAutomationBus& m_bus;
+};
+
+struct CAutomationBus::ValueObject {
+    Kind kind = Kind::None;
+    QString owner;
+    std::unique_ptr<CAutoPoint> point;
+    std::unique_ptr<CAutoValue> value;
+    std::unique_ptr<CAutoEntity> entity;
+    std::shared_ptr<CAutoParameter> parameter;
+};
+
+struct CAutomationBus::Waiting {
+    QDBusMessage call;
+    CKrdDoc* document = nullptr;
+    std::weak_ptr<int> alive;
+    bool viewStep = false;
+    // A command call's first look comes after the posted command has passed
+    // the gate; a view step ends at a click.
+    bool started = false;
+    bool clicked = false;
+    int number = 0;
+};
+
+CAutomationBus::CAutomationBus(CKrdApp& app, QObject* parent)
+    : QObject(parent)
+    , m_app(app)
+    , m_application(std::make_unique<CKd2APP>(app))
+{
+    m_waitTimer.setInterval(kWaitCheckMs);
+    connect(&m_waitTimer, &QTimer::timeout, this, &CAutomationBus::CheckWaits);
+    connect(qApp, &QCoreApplication::aboutToQuit, this,
+        [this] { FailWaits(QStringLiteral("The program ended before the command finished.")); });
+}
+
+CAutomationBus::~CAutomationBus()
+{
+    Stop();
+}
+
+bool CAutomationBus::Start(const QString& address)
+{
+    static int connections = 0;
+    m_connectionName = QStringLiteral("tessaly-automation-%1").arg(++connections);
+    QDBusConnection connection = address.isEmpty()
+        ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName)
+        : QDBusConnection::connectToBus(address, m_connectionName);
+    if (!connection.isConnected()) {
+        std::fprintf(stderr, "tessaly: no session bus, automation is not offered (%s)\n",
+            qPrintable(connection.lastError().message()));
+        QDBusConnection::disconnectFromBus(m_connectionName);
+        return false;
+    }
+    m_connected = true;
+    const struct {
+        const char* path;
+        QDBusConnection::VirtualObjectRegisterOption option;
+    } nodes[] = {
+        { "/Application", QDBusConnection::SingleNode },
+        { "/Document", QDBusConnection::SubPath },
+        { "/AutoPoint", QDBusConnection::SubPath },
+        { "/AutoValue", QDBusConnection::SubPath },
+        { "/AutoEntity", QDBusConnection::SubPath },
+        { "/AutoParameter", QDBusConnection::SubPath },
+    };
+    for (const auto& node : nodes) {
+        m_nodes.push_back(std::make_unique<CBusNode>(*this));
+        connection.registerVirtualObject(
+            QLatin1String(node.path), m_nodes.back().get(), node.option);
+    }
+    connection.connect(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("NameOwnerChanged"), this,
+        SLOT(OnNameOwnerChanged(QString, QString, QString)));
+    // The first instance owns the name; later ones wait in the queue.
+    connection.interface()->registerService(QLatin1String(kServiceName),
+        QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
+    qApp->installEventFilter(this);
+    return true;
+}
+
+void CAutomationBus::Stop()
+{
+    FailWaits(QStringLiteral("The program ended before the command finished."));
+    // The application lets go of the parameter object it would otherwise
+    // keep after the object is gone.
+    if (m_registeredParameter && m_app.GetAutomationParameter() == m_registeredParameter.get())
+        m_app.SetAutomationParameter(nullptr);
+    m_registeredParameter.reset();
+    if (!m_connected)
+        return;
+    qApp->removeEventFilter(this);
+    QDBusConnection connection = Connection();
+    for (const char* path : { "/Application", "/Document", "/AutoPoint", "/AutoValue",
+             "/AutoEntity", "/AutoParameter" })
+        connection.unregisterObject(QLatin1String(path), QDBusConnection::UnregisterTree);
+    connection.interface()->unregisterService(QLatin1String(kServiceName));
+    QDBusConnection::disconnectFromBus(m_connectionName);
+    m_connected = false;
+    m_nodes.clear();
+}
+
+bool CAutomationBus::OwnsName() const
+{
+    if (!m_connected)
+        return false;
+    QDBusConnection connection = Connection();
+    const QDBusReply<QString> owner
+        = connection.interface()->serviceOwner(QLatin1String(kServiceName));
+    return owner.isValid() && owner.value() == connection.baseService();
+}
+
+QDBusConnection CAutomationBus::Connection() const
+{
+    return QDBusConnection(m_connectionName);
+}
+
+CMainFrame* CAutomationBus::MainFrame() const
+{
+    auto* frame = dynamic_cast<CMainFrame*>(m_app.m_pMainWnd);
+    return frame && frame->GetSafeHwnd() ? frame : nullptr;
+}
+
+// --- Objects and paths ---------------------------------------------------------
+
+QString CAutomationBus::DocumentPath(CKrdDoc* document)
+{
+    if (!document)
+        return QStringLiteral("/");
+    for (auto it = m_documents.begin(); it != m_documents.end();) {
+        if (it->second.second.expired()) {
+            it = m_documents.erase(it);
+            continue;
+        }
+        if (it->second.first == document)
+            return QStringLiteral("/Document/%1").arg(it->first);
+        ++it;
+    }
+    const int number = m_nextDocument++;
+    m_documents[number] = { document, document->GetAutoProperties().alive };
+    return QStringLiteral("/Document/%1").arg(number);
+}
+
+CKrdDoc* CAutomationBus::DocumentAt(const QString& path)
+{
+    if (!path.startsWith(QLatin1String("/Document/")))
+        return nullptr;
+    bool ok = false;
+    const int number = path.mid(10).toInt(&ok);
+    auto it = m_documents.find(number);
+    if (!ok || it == m_documents.end())
+        return nullptr;
+    if (it->second.second.expired()) {
+        m_documents.erase(it);
+        return nullptr;
+    }
+    return it->second.first;
+}
+
+CAutomationBus::Kind CAutomationBus::KindOf(const QString& path) const
+{
+    if (path == QLatin1String("/Application"))
+        return Kind::Application;
+    if (path.startsWith(QLatin1String("/Document/")))
+        return Kind::Document;
+    auto it = m_objects.find(path);
+    return it == m_objects.end() ? Kind::None : it->second.kind;
+}
+
+QString CAutomationBus::NewObject(ValueObject object, const QString& owner)
+{
+    static const std::map<Kind, const char*> prefixes
+        = { { Kind::Point, "/AutoPoint/" }, { Kind::Value, "/AutoValue/" },
+              { Kind::Entity, "/AutoEntity/" }, { Kind::Parameter, "/AutoParameter/" } };
+    const QString path = QLatin1String(prefixes.at(object.kind)) + QString::number(m_nextObject++);
+    object.owner = owner;
+    m_objects.emplace(path, std::move(object));
+    return path;
+}
+
+int CAutomationBus::ValueObjectCount() const
+{
+    return int(m_objects.size());
+}
+
+int CAutomationBus::WaitingCallCount() const
+{
+    return int(m_waits.size());
+}
+
+CAutoPoint* CAutomationBus::PointAt(const QString& path) const
+{
+    auto it = m_objects.find(path);
+    return it == m_objects.end() ? nullptr : it->second.point.get();
+}
+
+CAutoParameter* CAutomationBus::ParameterAt(const QString& path) const
+{
+    auto it = m_objects.find(path);
+    return it == m_objects.end() ? nullptr : it->second.parameter.get();
+}
+
+CAutoEntity* CAutomationBus::EntityAt(const QString& path) const
+{
+    auto it = m_objects.find(path);
+    return it == m_objects.end() ? nullptr : it->second.entity.get();
+}
+
+void CAutomationBus::OnNameOwnerChanged(
+    const QString& name, const QString& oldOwner, const QString& newOwner)
+{
+    // A client left the bus: the objects it held go with it.
+    if (!newOwner.isEmpty() || name != oldOwner)
+        return;
+    for (auto it = m_objects.begin(); it != m_objects.end();) {
+        if (it->second.owner == name)
+            it = m_objects.erase(it);
+        else
+            ++it;
+    }
+}
+
+// --- Introspection -----------------------------------------------------------
+
+QString CAutomationBus::Introspect(const QString& path)
+{
+    QString body;
+    const Kind kind = KindOf(path);
+    switch (kind) {
+    case Kind::Application:
+        for (const AppProperty& p : kAppProperties)
+            body += PropertyXml(QLatin1String(p.name), BusSignature(p.type));
+        for (const BusMember& m : ApplicationMethods())
+            body += MethodXml(m);
+        return InterfaceXml(InterfaceOf("Application"), body);
+    case Kind::Document:
+        if (!DocumentAt(path))
+            return {};
+        for (const DocProperty& p : DocProperties())
+            body += PropertyXml(QLatin1String(p.name), BusSignature(p.type));
+        for (const BusMember& m : DocumentMethods())
+            body += MethodXml(m);
+        return InterfaceXml(InterfaceOf("Document"), body);
+    case Kind::Point:
+        body = PropertyXml(QStringLiteral("x"), 'd') + PropertyXml(QStringLiteral("y"), 'd');
+        return InterfaceXml(InterfaceOf("AutoPoint"), body);
+    case Kind::Value:
+        body = PropertyXml(QStringLiteral("value"), 'i')
+            + PropertyXml(QStringLiteral("realValue"), 'd');
+        return InterfaceXml(InterfaceOf("AutoValue"), body);
+    case Kind::Entity:
+        for (const EntityProperty& p : kEntityProperties)
+            body += PropertyXml(QLatin1String(p.name), BusSignature(p.type));
+        body += MethodXml({ "GetPoint", {}, { { "index", "n" }, { "point", "o" } }, {} });
+        body += MethodXml({ "SetPoint", {}, { { "index", "n" }, { "point", "o" } }, {} });
+        return InterfaceXml(InterfaceOf("AutoEntity"), body);
+    case Kind::Parameter:
+        for (const ParameterMember& m : ParameterMembers())
+            body += PropertyXml(QLatin1String(m.name), BusSignature(m.type));
+        return InterfaceXml(InterfaceOf("AutoParameter"), body);
+    case Kind::None:
+        break;
+    }
+    return {};
+}
+
+// --- Calls -----------------------------------------------------------------------
+
+bool CAutomationBus::Handle(const QDBusMessage& message, const QDBusConnection& connection)
+{
+    if (message.type() != QDBusMessage::MethodCallMessage)
+        return false;
+    // Introspection is Qt's, with the standard interfaces around ours.
+    if (message.interface() == QLatin1String(kIntrospectableInterface))
+        return false;
+    const QString path = message.path();
+    if (KindOf(path) == Kind::None || (KindOf(path) == Kind::Document && !DocumentAt(path))) {
+        connection.send(message.createErrorReply(
+            QDBusError::UnknownObject, QStringLiteral("No object at %1").arg(path)));
+        return true;
+    }
+    QDBusMessage reply;
+    if (message.interface() == QLatin1String(kPropertiesInterface)) {
+        reply = HandleProperties(message);
+    } else {
+        reply = HandleMethod(message);
+    }
+    if (!message.isDelayedReply())
+        connection.send(reply);
+    return true;
+}
+
+QStringList CAutomationBus::PropertyNames(Kind kind) const
+{
+    QStringList names;
+    switch (kind) {
+    case Kind::Application:
+        for (const AppProperty& p : kAppProperties)
+            names << QLatin1String(p.name);
+        break;
+    case Kind::Document:
+        for (const DocProperty& p : DocProperties())
+            names << QLatin1String(p.name);
+        break;
+    case Kind::Point:
+        names << QStringLiteral("x") << QStringLiteral("y");
+        break;
+    case Kind::Value:
+        names << QStringLiteral("value") << QStringLiteral("realValue");
+        break;
+    case Kind::Entity:
+        for (const EntityProperty& p : kEntityProperties)
+            names << QLatin1String(p.name);
+        break;
+    case Kind::Parameter:
+        for (const ParameterMember& m : ParameterMembers())
+            names << QLatin1String(m.name);
+        break;
+    case Kind::None:
+        break;
+    }
+    return names;
+}
+
+QDBusMessage CAutomationBus::HandleProperties(const QDBusMessage& message)
+{
+    const QList<QVariant> args = message.arguments();
+    const QString member = message.member();
+    const QString path = message.path();
+    if (member == QLatin1String("GetAll") && args.size() == 1) {
+        QVariantMap all;
+        for (const QString& name : PropertyNames(KindOf(path))) {
+            // Reading an object-valued member hands out a new object:
+            // GetAll leaves those out.
+            QVariant value;
+            if (KindOf(path) == Kind::Document) {
+                const DocProperty* p = FindDocProperty(name);
+                if (!p || !p->get)
+                    continue;
+            }
+            if (GetProperty(path, name, message.service(), &value))
+                all.insert(name, value);
+        }
+        return message.createReply(QVariant::fromValue(all));
+    }
+    if (member == QLatin1String("Get") && args.size() == 2) {
+        QVariant value;
+        if (!GetProperty(path, args[1].toString(), message.service(), &value))
+            return message.createErrorReply(QDBusError::UnknownProperty,
+                QStringLiteral("No property %1").arg(args[1].toString()));
+        return message.createReply(QVariant::fromValue(QDBusVariant(value)));
+    }
+    if (member == QLatin1String("Set") && args.size() == 3) {
+        const QVariant value = args[2].value<QDBusVariant>().variant();
+        if (!SetProperty(path, args[1].toString(), value))
+            return message.createErrorReply(QDBusError::UnknownProperty,
+                QStringLiteral("No property %1").arg(args[1].toString()));
+        return message.createReply();
+    }
+    return message.createErrorReply(QDBusError::UnknownMethod, member);
+}
+
+bool CAutomationBus::GetProperty(
+    const QString& path, const QString& name, const QString& caller, QVariant* out)
+{
+    switch (KindOf(path)) {
+    case Kind::Application: {
+        const AppProperty* p = FindAppProperty(name);
+        if (!p)
+            return false;
+        *out = p->get ? p->get(*m_application)
+                      : Path(DocumentPath(m_application->GetActiveDocument()));
+        return true;
+    }
+    case Kind::Document: {
+        CKrdDoc* doc = DocumentAt(path);
+        const DocProperty* p = FindDocProperty(name);
+        if (!doc || !p)
+            return false;
+        if (p->get) {
+            *out = p->get(*doc);
+            return true;
+        }
+        ValueObject object;
+        if (name == QLatin1String("Application")) {
+            *out = Path(QStringLiteral("/Application"));
+            return true;
+        }
+        if (name == QLatin1String("AutoPoint")) {
+            object.kind = Kind::Point;
+            object.point = std::make_unique<CAutoPoint>();
+        } else if (name == QLatin1String("AutoValue")) {
+            object.kind = Kind::Value;
+            object.value = std::make_unique<CAutoValue>();
+        } else {
+            object.kind = Kind::Parameter;
+            object.parameter = std::make_shared<CAutoParameter>();
+        }
+        *out = Path(NewObject(std::move(object), caller));
+        return true;
+    }
+    case Kind::Point: {
+        const CAutoPoint& point = *PointAt(path);
+        if (name != QLatin1String("x") && name != QLatin1String("y"))
+            return false;
+        *out = QVariant(name == QLatin1String("x") ? point.x : point.y);
+        return true;
+    }
+    case Kind::Value: {
+        const CAutoValue& v = *m_objects.at(path).value;
+        if (name == QLatin1String("value"))
+            *out = ToBus(AutoType::Long, v.value);
+        else if (name == QLatin1String("realValue"))
+            *out = QVariant(v.realValue);
+        else
+            return false;
+        return true;
+    }
+    case Kind::Entity: {
+        const CAutoEntity& e = *EntityAt(path);
+        const EntityProperty* p = FindEntityProperty(name);
+        if (!p)
+            return false;
+        if (p->get)
+            *out = p->get(e);
+        else
+            *out = Path(e.GetDocument() ? DocumentPath(e.GetDocument()) : QStringLiteral("/"));
+        return true;
+    }
+    case Kind::Parameter: {
+        const ParameterMember* m = FindParameterMember(name);
+        if (!m)
+            return false;
+        *out = m->get(*ParameterAt(path), m->type);
+        return true;
+    }
+    case Kind::None:
+        break;
+    }
+    return false;
+}
+
+bool CAutomationBus::SetProperty(const QString& path, const QString& name, const QVariant& value)
+{
+    switch (KindOf(path)) {
+    case Kind::Application: {
+        const AppProperty* p = FindAppProperty(name);
+        if (!p)
+            return false;
+        p->put(*m_application, value);
+        return true;
+    }
+    case Kind::Document: {
+        CKrdDoc* doc = DocumentAt(path);
+        const DocProperty* p = FindDocProperty(name);
+        if (!doc || !p)
+            return false;
+        // The object-valued members accept a put of their own class and do
+        // nothing with it.
+        if (p->put)
+            p->put(*doc, value);
+        return true;
+    }
+    case Kind::Point: {
+        CAutoPoint& point = *PointAt(path);
+        if (name == QLatin1String("x"))
+            point.x = value.toDouble();
+        else if (name == QLatin1String("y"))
+            point.y = value.toDouble();
+        else
+            return false;
+        return true;
+    }
+    case Kind::Value: {
+        CAutoValue& v = *m_objects.at(path).value;
+        if (name == QLatin1String("value"))
+            v.value = FromBus<std::int32_t>(value);
+        else if (name == QLatin1String("realValue"))
+            v.realValue = value.toDouble();
+        else
+            return false;
+        return true;
+    }
+    case Kind::Entity: {
+        CAutoEntity& e = *EntityAt(path);
+        const EntityProperty* p = FindEntityProperty(name);
+        if (!p)
+            return false;
+        if (p->put)
+            p->put(e, value);
+        else
+            e.SetDocument(DocumentAt(PathOf(value)));
+        return true;
+    }
+    case Kind::Parameter: {
+        const ParameterMember* m = FindParameterMember(name);
+        if (!m)
+            return false;
+        m->put(*ParameterAt(path), value);
+        return true;
+    }
+    case Kind::None:
+        break;
+    }
+    return false;
+}
+
+QDBusMessage CAutomationBus::HandleMethod(const QDBusMessage& message)
+{
+    const QString path = message.path();
+    switch (KindOf(path)) {
+    case Kind::Application:
+        return CallApplication(message);
+    case Kind::Document:
+        return CallDocument(message, *DocumentAt(path));
+    case Kind::Entity:
+        return CallEntity(message, *EntityAt(path));
+    default:
+        break;
+    }
+    return message.createErrorReply(QDBusError::UnknownMethod, message.member());
+}
+
+QDBusMessage CAutomationBus::CallApplication(const QDBusMessage& message)
+{
+    const QString member = message.member();
+    const QList<QVariant> args = message.arguments();
+    CKd2APP& a = *m_application;
+    if (member == QLatin1String("BringToTop") && args.isEmpty()) {
+        a.BringToTop();
+    } else if (member == QLatin1String("Quit") && args.isEmpty()) {
+        a.Quit();
+    } else if (member == QLatin1String("ShowWindow") && args.size() == 1) {
+        a.ShowWindow(FromBus<short>(args[0]));
+    } else if (member == QLatin1String("Open") && args.size() == 1) {
+        a.Open(FromBus<CString>(args[0]));
+    } else if (member == QLatin1String("New") && args.isEmpty()) {
+        a.New();
+    } else if (member == QLatin1String("InitializeKrd") && args.size() == 1) {
+        return message.createReply(QVariant(a.InitializeKrd(FromBus<CString>(args[0])) != 0));
+    } else {
+        return message.createErrorReply(QDBusError::UnknownMethod, member);
+    }
+    return message.createReply();
+}
+
+QDBusMessage CAutomationBus::CallDocument(const QDBusMessage& message, CKrdDoc& document)
+{
+    const QString member = message.member();
+    const QList<QVariant> args = message.arguments();
+    if (member == QLatin1String("Command") && args.size() == 2) {
+        CMainFrame* frame = MainFrame();
+        const QString parameterPath = PathOf(args[1]);
+        auto found = m_objects.find(parameterPath);
+        std::shared_ptr<CAutoParameter> parameter
+            = found == m_objects.end() ? nullptr : found->second.parameter;
+        const short refused = -1;
+        if (!frame)
+            return message.createReply(QVariant::fromValue<qint16>(refused));
+        if (PostNamedCommand(m_app, *frame, document, FromBus<CString>(args[0]), parameter.get())
+            < 0) {
+            if (CommandIdOfName(FromBus<CString>(args[0])) != 0)
+                m_registeredParameter = parameter;
+            return message.createReply(QVariant::fromValue<qint16>(refused));
+        }
+        m_registeredParameter = parameter;
+        AddWait(message, document, false);
+        return {};
+    }
+    if (member == QLatin1String("GetPointFromView") && args.size() == 1) {
+        AddWait(message, document, true);
+        return {};
+    }
+    if (member == QLatin1String("AutoEntity") && args.size() == 1) {
+        ValueObject object;
+        object.kind = Kind::Entity;
+        object.entity = std::make_unique<CAutoEntity>();
+        object.entity->Fill(document, FromBus<std::int32_t>(args[0]));
+        return message.createReply(Path(NewObject(std::move(object), message.service())));
+    }
+    return message.createErrorReply(QDBusError::UnknownMethod, member);
+}
+
+QDBusMessage CAutomationBus::CallEntity(const QDBusMessage& message, CAutoEntity& entity)
+{
+    const QString member = message.member();
+    const QList<QVariant> args = message.arguments();
+    const bool get = member == QLatin1String("GetPoint");
+    if ((get || member == QLatin1String("SetPoint")) && args.size() == 2) {
+        CAutoPoint* point = PointAt(PathOf(args[1]));
+        if (get)
+            entity.GetPoint(FromBus<short>(args[0]), point);
+        else
+            entity.SetPoint(FromBus<short>(args[0]), point);
+        return message.createReply();
+    }
+    return message.createErrorReply(QDBusError::UnknownMethod, member);
+}
+
+// --- Waits -------------------------------------------------------------------------
+
+void CAutomationBus::AddWait(const QDBusMessage& message, CKrdDoc& document, bool viewStep)
+{
+    message.setDelayedReply(true);
+    Waiting wait;
+    wait.call = message;
+    wait.document = &document;
+    wait.alive = document.GetAutoProperties().alive;
+    wait.viewStep = viewStep;
+    wait.started = viewStep;
+    wait.number = m_nextWait++;
+    const int number = wait.number;
+    m_waits.push_back(std::move(wait));
+    if (!viewStep) {
+        // After the posted command, which is already in the queue.
+        QMetaObject::invokeMethod(
+            this,
+            [this, number] {
+                for (Waiting& w : m_waits) {
+                    if (w.number == number && !w.started) {
+                        w.started = true;
+                        if (!CommandNeedsWait(*w.document))
+                            w.document->SetAutomationDone(1);
+                    }
+                }
+                CheckWaits();
+            },
+            Qt::QueuedConnection);
+    }
+    m_waitTimer.start();
+}
+
+void CAutomationBus::CheckWaits()
+{
+    if (m_waits.empty()) {
+        m_waitTimer.stop();
+        return;
+    }
+    QDBusConnection connection = Connection();
+    if (!MainFrame()) {
+        FailWaits(QStringLiteral("The program ended before the command finished."));
+        return;
+    }
+    std::vector<CKrdDoc*> finished;
+    for (auto it = m_waits.begin(); it != m_waits.end();) {
+        Waiting& w = *it;
+        if (w.alive.expired()) {
+            connection.send(w.call.createErrorReply(
+                QDBusError::Failed, QStringLiteral("The drawing was closed.")));
+            it = m_waits.erase(it);
+            continue;
+        }
+        if (!w.started) {
+            ++it;
+            continue;
+        }
+        const bool done = w.document->GetAutomationDone() != 0;
+        if (done || (w.viewStep && w.clicked)) {
+            if (w.viewStep)
+                connection.send(w.call.createReply());
+            else
+                connection.send(w.call.createReply(QVariant::fromValue<qint16>(0)));
+            if (done && !w.viewStep)
+                finished.push_back(w.document);
+            it = m_waits.erase(it);
+            continue;
+        }
+        ++it;
+    }
+    // The done mark ends every call waiting on the drawing; then it is clear
+    // for the next.
+    for (CKrdDoc* document : finished) {
+        const bool stillWaiting = std::any_of(m_waits.begin(), m_waits.end(),
+            [document](const Waiting& w) { return w.document == document && w.viewStep; });
+        if (!stillWaiting)
+            document->SetAutomationDone(0);
+    }
+    if (m_waits.empty())
+        m_waitTimer.stop();
+}
+
+void CAutomationBus::FailWaits(const QString& why)
+{
+    if (m_waits.empty())
+        return;
+    QDBusConnection connection = Connection();
+    for (const Waiting& w : m_waits)
+        connection.send(w.call.createErrorReply(QDBusError::Failed, why));
+    m_waits.clear();
+    m_waitTimer.stop();
+}
+
+bool CAutomationBus::eventFilter(QObject* watched, QEvent* event)
+{
+    // A view step ends once a click has been dispatched.
+    if (event->type() == QEvent::MouseButtonPress && !m_waits.empty()) {
+        for (Waiting& w : m_waits) {
+            if (w.viewStep)
+                w.clicked = true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,111 @@
+// The automation service on the D-Bus session bus: the name
+// "tessaly.Application" (a later instance queues for it), the application
+// object at /Application, each drawing at /Document/<n>, and the value
+// objects clients ask for at /AutoPoint/<n>, /AutoValue/<n>, /AutoEntity/<n>
+// and /AutoParameter/<n>, each its client's until the client leaves the bus.
+// Properties go through org.freedesktop.DBus.Properties. A call that runs a
+// command is answered when the command is done; meanwhile the program and
+// the bus serve everything else.
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class CAutoEntity;
+class CAutoParameter;
+class CAutoPoint;
+class CAutoValue;
+class CBusNode;
+class CKd2APP;
+class CKrdApp;
+class CKrdDoc;
+class CMainFrame;
+
+class CAutomationBus : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kServiceName = "tessaly.Application";
+
+    explicit CAutomationBus(CKrdApp& app, QObject* parent = nullptr);
+    ~CAutomationBus() override;
+
+    // Connects to the bus at `address` (empty: the session bus), puts the
+    // objects on it and asks for the name, queueing behind an instance
+    // that has it. False, with a line on stderr, when there is no bus.
+    bool Start(const QString& address = QString());
+    // Answers the calls still waiting with an error and leaves the bus.
+    void Stop();
+    bool IsConnected() const { return m_connected; }
+    bool OwnsName() const;
+    QDBusConnection Connection() const;
+    CKd2APP& Application() { return *m_application; }
+
+    // The path of a drawing ("/" for none), and the drawing of a path.
+    QString DocumentPath(CKrdDoc* document);
+    CKrdDoc* DocumentAt(const QString& path);
+    // The value objects behind paths (null when there is none).
+    CAutoPoint* PointAt(const QString& path) const;
+    CAutoParameter* ParameterAt(const QString& path) const;
+    CAutoEntity* EntityAt(const QString& path) const;
+    int ValueObjectCount() const;
+    int WaitingCallCount() const;
+
+    // The node's calls.
+    bool Handle(const QDBusMessage& message, const QDBusConnection& connection);
+    QString Introspect(const QString& path);
+
+private slots:
+    void OnNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+
+private:
+    struct ValueObject;
+    struct Waiting;
+    enum class Kind { None, Application, Document, Point, Value, Entity, Parameter };
+
+    Kind KindOf(const QString& path) const;
+    CMainFrame* MainFrame() const;
+    QString NewObject(ValueObject object, const QString& owner);
+
+    QDBusMessage HandleProperties(const QDBusMessage& message);
+    QDBusMessage HandleMethod(const QDBusMessage& message);
+    bool GetProperty(
+        const QString& path, const QString& name, const QString& caller, QVariant* out);
+    bool SetProperty(const QString& path, const QString& name, const QVariant& value);
+    QStringList PropertyNames(Kind kind) const;
+
+    QDBusMessage CallApplication(const QDBusMessage& message);
+    QDBusMessage CallDocument(const QDBusMessage& message, CKrdDoc& document);
+    QDBusMessage CallEntity(const QDBusMessage& message, CAutoEntity& entity);
+
+    // The waits: answered when their drawing marks its command done, when
+    // a click was dispatched (a view step), or with an error when the
+    // program or the drawing goes.
+    void AddWait(const QDBusMessage& message, CKrdDoc& document, bool viewStep);
+    void CheckWaits();
+    void FailWaits(const QString& why);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    CKrdApp& m_app;
+    std::unique_ptr<CKd2APP> m_application;
+    QString m_connectionName;
+    bool m_connected = false;
+    std::vector<std::unique_ptr<CBusNode>> m_nodes;
+    std::map<int, std::pair<CKrdDoc*, std::weak_ptr<int>>> m_documents;
+    int m_nextDocument = 1;
+    std::map<QString, ValueObject> m_objects;
+    int m_nextObject = 1;
+    // The parameter object the application holds: kept while registered,
+    // whether or not its client is still there.
+    std::shared_ptr<CAutoParameter> m_registeredParameter;
+    std::vector<Waiting> m_waits;
+    int m_nextWait = 1;
+    QTimer m_waitTimer;
+};
