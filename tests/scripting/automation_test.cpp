@@ -1,6 +1,6 @@
 // Other programs drive the program over D-Bus: each test starts a bus of its
 // own (never the user's), puts the service of the real window's program on
-// it and talks to it as a client does, with gdbus and busctl or with a
+// it and talks to it as a client does, with gdbus or with a
 // connection of its own.
 #include "../support/drawing_window.h"
 #include "commands/dispatch/auto_parameter.h"
@@ -151,7 +151,7 @@ protected:
         return pending.reply().arguments().value(0).value<qint16>();
     }
 
-    // A bus tool of outside (gdbus, busctl) on the test's bus.
+    // A bus tool of outside (gdbus) on the test's bus.
     std::unique_ptr<QProcess> StartTool(const QString& program, QStringList args)
     {
         auto process = std::make_unique<QProcess>();
@@ -831,15 +831,16 @@ TEST_F(AutomationTest, ASecondInstanceGetsTheNameWhenTheFirstQuits)
     QTest::qWait(100);
     EXPECT_TRUE(service->OwnsName());
     EXPECT_FALSE(second.OwnsName());
-    const QStringList ownerCall
-        = { "--address=" + bus->address, "call", "org.freedesktop.DBus", "/org/freedesktop/DBus",
-              "org.freedesktop.DBus", "GetNameOwner", "s", CAutomationBus::kServiceName };
-    const QString secondName = '"' + second.Connection().baseService() + '"';
-    EXPECT_FALSE(RunTool("busctl", ownerCall).contains(secondName));
+    // gdbus prints the owner as (':1.5',).
+    const QStringList ownerCall = { "call", "--address", bus->address, "--dest",
+        "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus", "--method",
+        "org.freedesktop.DBus.GetNameOwner", CAutomationBus::kServiceName };
+    const QString secondName = '\'' + second.Connection().baseService() + '\'';
+    EXPECT_FALSE(RunTool("gdbus", ownerCall).contains(secondName));
 
     service->Stop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return second.OwnsName(); }, kWaitMs));
-    EXPECT_TRUE(RunTool("busctl", ownerCall).contains(secondName));
+    EXPECT_TRUE(RunTool("gdbus", ownerCall).contains(secondName));
 }
 
 TEST(AutomationBusStart, WithoutABusThereIsNoService)
