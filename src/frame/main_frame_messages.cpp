@@ -21,6 +21,7 @@ constexpr int kSolidFill = 1;
 constexpr UINT kHelp = 57670;
 constexpr UINT kContextHelp = 57669;
 constexpr UINT kPointPane = 26;
+constexpr UINT kCoordinateBar = 10034;
 
 } // namespace
 
@@ -40,6 +41,8 @@ const CommandMap* CMainFrame::GetCommandMap() const
             E::Command(kHelp, &CMainFrame::OnCommandHelp),
             E::Command(kContextHelp, &CMainFrame::OnContextHelp),
             E::Update(kPointPane, &CMainFrame::OnUpdatePointPane),
+            E::Command(kCoordinateBar, &CMainFrame::OnToggleCoordinateBar),
+            E::Update(kCoordinateBar, &CMainFrame::OnUpdateCoordinateBar),
         });
     return &map;
 }
