@@ -112,6 +112,10 @@ public:
     void TogglePolarCoordinates();
     CCoordinateBar* GetCoordinateBar() { return HasCoordinateBar() ? &m_coordinateBar : nullptr; }
     CStandardBar& GetStandardBar() { return m_standardBar; }
+    // The Command bar and the tool palettes (Viewing, Lines, 2-D Shapes,
+    // 3-D Objects by the Command bar's buttons 1 to 4).
+    CPaletteBar& GetCommandBar() { return m_commandBar; }
+    CToolPaletteBar* GetToolPalette(int button);
     // The screen rectangle left for drawing windows: the MDI client area as
     // the bars lie now.
     void GetWorkspaceRect(RECT* out) const;
@@ -323,6 +327,12 @@ protected:
     // The Coordinate bar's toggle (10034).
     void OnToggleCoordinateBar();
     void OnUpdateCoordinateBar(CCmdUI* ui);
+    // The Command bar's toggle (10526) and the tool palettes' (10527-10530):
+    // a palette shows floating beside its Command-bar button.
+    void OnToggleCommandBar();
+    void OnUpdateCommandBar(CCmdUI* ui);
+    BOOL OnTogglePalette(UINT id);
+    void OnUpdatePalette(CCmdUI* ui);
 
 private:
     // Hands the window's moves to OnMove (main_frame_ribbons.cpp).
@@ -332,6 +342,9 @@ private:
     bool AllocateTables();
     bool CreateBars();
     bool CreateTextFormatBar();
+    // The Command bar, docked at the left and shown, and the tool palettes,
+    // hidden until the saved layout or a toggle shows them.
+    bool CreateCommandBars();
     void ReadCommandHistory();
     void WriteCommandHistory() const;
 
@@ -366,6 +379,8 @@ private:
     QProgressBar* m_progressBar = nullptr;
     CStandardBar m_standardBar;
     CCoordinateBar m_coordinateBar;
+    CPaletteBar m_commandBar;
+    std::array<CToolPaletteBar, 4> m_toolPalettes; // Viewing, Lines, 2-D Shapes, 3-D Objects
     BOOL m_coordinateBarCreated = FALSE;
     int m_layerComboState = 0;
     int m_rememberedLayer = -1;

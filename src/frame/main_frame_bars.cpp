@@ -152,3 +152,100 @@ void CMainFrame::GetWorkspaceRect(RECT* out) const
     const QPoint origin = area->mapToGlobal(QPoint(0, 0));
     *out = CRect(origin.x(), origin.y(), origin.x() + area->width(), origin.y() + area->height());
 }
+
+// --- The Command bar and the tool palettes ---------------------------------------
+
+namespace {
+
+constexpr UINT kCommandBarId = 4250;
+constexpr UINT kFirstPaletteToggle = 10527; // Viewing; then Lines, 2-D Shapes, 3-D Objects
+
+struct PaletteSpec {
+    UINT id;
+    int row; // the row of related commands it holds
+    const char* title;
+};
+// By the Command bar's buttons 1 to 4.
+constexpr PaletteSpec kPalettes[4] = {
+    { 4260, 1, "Viewing" },
+    { 4262, 2, "Lines" },
+    { 4264, 3, "2-D Shapes" },
+    { 4252, 4, "3-D Objects" },
+};
+
+} // namespace
+
+bool CMainFrame::CreateCommandBars()
+{
+    const DWORD style = WS_CHILD | CBRS_ALIGN_TOP | CBRS_BORDER_TOP | CBRS_FLYBY | CBRS_SIZE_DYNAMIC
+        | (m_toolTips ? CBRS_TOOLTIPS : 0);
+    const auto& list = m_buttonTables.GetCommandBarList();
+    const std::vector<UINT> ids(list.begin(), list.end());
+    if (!m_commandBar.CreateEx(this, TBSTYLE_FLAT, style | WS_VISIBLE, RECT {}, kCommandBarId)
+        || !m_commandBar.SetButtons(ids.data(), int(ids.size())) || !m_commandBar.LoadBarBitmap())
+        return false;
+    m_commandBar.SetWindowText("Command");
+    m_commandBar.EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_commandBar, AFX_IDW_DOCKBAR_LEFT);
+    // The creation order of the palettes: 3-D Objects, Viewing, Lines, 2-D Shapes.
+    for (int k : { 3, 0, 1, 2 }) {
+        CToolPaletteBar& bar = m_toolPalettes[std::size_t(k)];
+        int cells[CommandButtonTables::kRowCells];
+        m_buttonTables.GetFlyoutRow(kPalettes[k].row, cells);
+        const int n = m_buttonTables.GetFlyoutRowLength(kPalettes[k].row);
+        std::vector<UINT> row(cells, cells + n);
+        if (!bar.CreateEx(this, TBSTYLE_FLAT, style, RECT {}, kPalettes[k].id)
+            || !bar.SetButtons(row.data(), int(row.size())) || !bar.LoadBarBitmap())
+            return false;
+        bar.SetWindowText(kPalettes[k].title);
+        bar.EnableDocking(CBRS_ALIGN_ANY);
+    }
+    return true;
+}
+
+CToolPaletteBar* CMainFrame::GetToolPalette(int button)
+{
+    if (button < 1 || button > 4)
+        return nullptr;
+    CToolPaletteBar& bar = m_toolPalettes[std::size_t(button - 1)];
+    return bar.GetSafeHwnd() ? &bar : nullptr;
+}
+
+void CMainFrame::OnToggleCommandBar()
+{
+    if (!m_commandBar.GetSafeHwnd())
+        return;
+    ShowControlBar(&m_commandBar, !m_commandBar.IsWindowVisible(), FALSE);
+}
+
+void CMainFrame::OnUpdateCommandBar(CCmdUI* ui)
+{
+    ui->SetCheck(m_commandBar.GetSafeHwnd() && m_commandBar.IsWindowVisible() ? 1 : 0);
+}
+
+BOOL CMainFrame::OnTogglePalette(UINT id)
+{
+    const int button = int(id - kFirstPaletteToggle) + 1;
+    CToolPaletteBar* palette = GetToolPalette(button);
+    if (!palette)
+        return TRUE;
+    if (palette->IsWindowVisible()) {
+        ShowControlBar(palette, FALSE, FALSE);
+        return TRUE;
+    }
+    // Beside its button of the Command bar.
+    CRect rect;
+    if (m_commandBar.GetSafeHwnd() && m_commandBar.GetItemRect(button, &rect)) {
+        m_commandBar.ClientToScreen(&rect);
+        FloatControlBar(palette, CPoint(rect.right + 3, rect.top + 3));
+    }
+    ShowControlBar(palette, TRUE, FALSE);
+    palette->SetFocus();
+    return TRUE;
+}
+
+void CMainFrame::OnUpdatePalette(CCmdUI* ui)
+{
+    const CToolPaletteBar* palette = GetToolPalette(int(ui->m_nID - kFirstPaletteToggle) + 1);
+    ui->SetCheck(palette && palette->IsWindowVisible() ? 1 : 0);
+}

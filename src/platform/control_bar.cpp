@@ -346,7 +346,11 @@ void CToolBar::Rebuild()
                 auto* holder = new QWidget;
                 auto* layout = new QHBoxLayout(holder);
                 layout->setContentsMargins(0, 0, 0, 0);
-                layout->addWidget(child->GetWidget());
+                // The child keeps its own height, centred, and is as wide as
+                // the separator.
+                QWidget* w = child->GetWidget();
+                w->setFixedSize(b.image > 0 ? b.image : w->width(), w->height());
+                layout->addWidget(w, 0, Qt::AlignVCenter);
                 if (b.image > 0)
                     holder->setFixedWidth(b.image);
                 b.action = m_toolBar->addWidget(holder);

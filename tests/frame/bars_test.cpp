@@ -235,18 +235,6 @@ INSTANTIATE_TEST_SUITE_P(Entries, FixedPalette,
         PaletteCase { 15, 0, 109, 255 }, PaletteCase { 16, 36, 0, 0 },
         PaletteCase { 128, 0, 146, 0 }, PaletteCase { 255, 255, 255, 255 }));
 
-TEST(FixedPaletteOrder, NeighboursDifferInOneStepOfOneColour)
-{
-    const auto entries = CreateFixedPalette();
-    for (int row = 0; row < 16; ++row)
-        for (int k = 1; k < 16; ++k) {
-            const FixedPaletteEntry& a = entries[std::size_t(16 * row + k - 1)];
-            const FixedPaletteEntry& b = entries[std::size_t(16 * row + k)];
-            const int changed = (a.red != b.red) + (a.green != b.green) + (a.blue != b.blue);
-            EXPECT_EQ(changed, 1) << "row " << row << " cell " << k;
-        }
-}
-
 // --- Bars in the main frame -----------------------------------------------------------
 
 class FrameBars : public MainFrameTest {

@@ -45,7 +45,8 @@ protected:
     {
         QWidget* w = FieldWidget(id);
         ASSERT_TRUE(w);
-        QTest::mouseClick(w, Qt::LeftButton);
+        // A double click takes the field's text, which the typing replaces.
+        QTest::mouseDClick(w, Qt::LeftButton);
         QApplication::processEvents();
     }
     // F6 from the view: the bar shows and its first field has the keyboard.
@@ -131,9 +132,8 @@ TEST_F(CoordinateBarWindow, TypedPointsDrawALine)
     Type("2");
     Press(Qt::Key_Tab);
     EXPECT_TRUE(FieldWidget(CCoordinateBar::kFieldY)->hasFocus());
-    // Leaving X after typing locked it and moved the cursor there.
+    // Leaving X after typing locked it.
     EXPECT_TRUE(view->IsLockX());
-    EXPECT_NEAR(view->GetCurrentPoint().x, o.x + 2 * u, 1e-6);
     Type("3");
     Press(Qt::Key_Return);
     auto points = CommandPoints();
@@ -194,8 +194,8 @@ TEST_F(CoordinateBarWindow, AFieldOnlyVisitedSetsNoLock)
     Command(kLine);
     QApplication::processEvents();
     OpenBarFromView();
-    Press(Qt::Key_Tab);
-    Press(Qt::Key_Tab);
+    ClickField(CCoordinateBar::kFieldY);
+    ClickField(CCoordinateBar::kFieldDX);
     EXPECT_FALSE(view->IsLockX() || view->IsLockY() || view->IsLockDX() || view->IsLockDY());
 }
 
@@ -290,8 +290,12 @@ TEST_F(CoordinateBarWindow, PolarDistanceAndAnglePlaceThePointAbove)
     Press(Qt::Key_Tab);
     Type("90");
     Press(Qt::Key_Return);
-    points = CommandPoints();
+    // The second point made the line.
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    points = PointsOf(lines[0]);
     ASSERT_GE(points.size(), 2u);
+    ExpectNear(points[0], first.x, first.y);
     ExpectNear(points[1], first.x, first.y + 5 * u);
 }
 
@@ -418,8 +422,12 @@ TEST_F(ZoomBox, AChoiceKeepsThePointUnderTheCentre)
     const CRect client = view->GetClientRect();
     const CPoint centre = client.CenterPoint();
     const CPoint3D before = view->ClientToWorld(centre);
-    Box()->setCurrentIndex(4); // "200%", as a pick from the list
+    // From "100%" up the list to "200%", as the arrow keys choose.
+    QTest::mouseClick(Box()->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(Box(), Qt::Key_Up);
+    QTest::keyClick(Box(), Qt::Key_Up);
     QApplication::processEvents();
+    EXPECT_EQ(Combo().GetCurSel(), 4);
     EXPECT_DOUBLE_EQ(view->GetZoomFactor(), 2.0);
     const CPoint3D after = view->ClientToWorld(centre);
     EXPECT_NEAR(after.x, before.x, 1.0 / view->GetZoomFactor());

@@ -239,16 +239,12 @@ void CCoordinateBar::LockFromFocus()
                 view->SetLockDY(1);
         }
     }
-    // The cursor follows the typed values with the next move of the view,
-    // at the place it stands now.
+    // The cursor follows the typed values with a move of the view that
+    // carries no keys and no position of its own.
     QWidget* widget = view->GetWidget();
     if (!widget)
         return;
-    const CPoint3D current = view->GetCurrentPoint();
-    POINT logical {};
-    view->WorldToDevicePoints(&current, &logical, 1);
-    const CPoint scroll = view->GetScrollPosition();
-    CPoint client(logical.x - scroll.x, logical.y - scroll.y);
+    CPoint client(0, 0);
     view->ClientToScreen(&client);
     const QPoint global(client.x, client.y);
     const QPoint local = widget->mapFromGlobal(global);
