@@ -5,6 +5,7 @@
 #include "ui/framework/edit_value.h"
 #include "view/krd_view.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -12,6 +13,9 @@ namespace {
 constexpr unsigned short kZoomPrevious = 10081;
 constexpr unsigned short kFitToWindow = 10063;
 constexpr unsigned short kFitPaper = 10089;
+// The zoom a view can show.
+constexpr double kLeastZoom = 0.05;
+constexpr double kMostZoom = 12.0;
 constexpr double kFactors[] = { 5.0, 2.0, 1.5, 1.0, 0.75, 0.5, 0.2, 0.1 };
 
 // The view at `zoom`, the world point under its window's centre kept there.
@@ -20,7 +24,7 @@ void ZoomAboutCentre(CKrdView& view, double zoom)
     const CRect client = view.GetClientRect();
     const CPoint centre((client.left + client.right) / 2, (client.top + client.bottom) / 2);
     const CPoint3D before = view.ClientToWorld(centre);
-    view.SetZoomFactor(zoom);
+    view.SetZoomFactor(std::clamp(zoom, kLeastZoom, kMostZoom));
     view.UpdateViewTransform();
     const CPoint3D after = view.ClientToWorld(centre);
     CPoint3D target;

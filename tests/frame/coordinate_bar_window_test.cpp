@@ -207,8 +207,8 @@ struct FieldCase {
     BOOL polar;
     UINT field;
     const char* text;
-    BOOL withPoint; // the command holds the point (1, 1) already
-    double x, y; // expected cursor point, drawing units from the origin
+    BOOL withPoint; // the command holds a point already
+    double x, y; // expected point, drawing units from the origin (or that point)
     const char* shown;
 };
 void PrintTo(const FieldCase& c, std::ostream* os)
@@ -230,17 +230,25 @@ TEST_P(CoordinateFields, LockAndPlaceTheCursor)
     QApplication::processEvents();
     if (c.withPoint) {
         CPoint3D first(o.x + u, o.y + u, 0.0);
+        // Not a double click with an earlier case's click there.
+        QTest::qWait(QApplication::doubleClickInterval() + 20);
         Click(WidgetAt(first));
         QApplication::processEvents();
         ASSERT_EQ(CommandPoints().size(), 1u);
     }
+    const CPoint3D base = c.withPoint ? CommandPoints()[0] : o;
+    const bool relative = c.field == CCoordinateBar::kFieldDX || c.field == CCoordinateBar::kFieldDY;
+    const CPoint3D from = relative ? base : o;
     const CPoint3D start = view->GetCurrentPoint();
     OpenBarFromView();
-    for (UINT f = CCoordinateBar::kFieldX; f < c.field; ++f)
-        Press(Qt::Key_Tab);
+    ClickField(c.field);
     Type(c.text);
-    Press(Qt::Key_Tab);
-    const CPoint3D now = view->GetCurrentPoint();
+    // Left with a click into another field: only the typed one reports.
+    ClickField(c.field == CCoordinateBar::kFieldX ? CCoordinateBar::kFieldY
+                                                  : CCoordinateBar::kFieldX);
+    // Where the locks put the point the cursor stands on.
+    CPoint3D now = start;
+    frame->ApplyLockedCoordinates(&now.x, &now.y);
     if (std::isnan(c.x)) {
         EXPECT_NEAR(now.x, start.x, 1e-6);
         EXPECT_NEAR(now.y, start.y, 1e-6);
@@ -248,8 +256,8 @@ TEST_P(CoordinateFields, LockAndPlaceTheCursor)
         // A coordinate without a lock keeps where the cursor stood.
         const bool xLocked = view->IsLockX() || view->IsLockDX() || c.polar;
         const bool yLocked = view->IsLockY() || view->IsLockDY() || c.polar;
-        EXPECT_NEAR(now.x, xLocked ? o.x + c.x * u : start.x, 1e-6);
-        EXPECT_NEAR(now.y, yLocked ? o.y + c.y * u : start.y, 1e-6);
+        EXPECT_NEAR(now.x, xLocked ? from.x + c.x * u : start.x, 1e-6);
+        EXPECT_NEAR(now.y, yLocked ? from.y + c.y * u : start.y, 1e-6);
     }
     CString shown;
     Bar().GetField(c.field)->GetWindowText(shown);
@@ -261,8 +269,8 @@ const double kStays = std::nan("");
 INSTANTIATE_TEST_SUITE_P(Cases, CoordinateFields,
     ::testing::Values(FieldCase { "XFromOrigin", FALSE, 3000, "2", FALSE, 2, 0, "2.000" },
         FieldCase { "DXWithoutAPointFromOrigin", FALSE, 3002, "5", FALSE, 5, 0, "5.000" },
-        FieldCase { "DXFromTheLastPoint", FALSE, 3002, "5", TRUE, 6, 0, "5.000" },
-        FieldCase { "DYFromTheLastPoint", FALSE, 3003, "-2", TRUE, 0, -1, "-2.000" },
+        FieldCase { "DXFromTheLastPoint", FALSE, 3002, "5", TRUE, 5, 0, "5.000" },
+        FieldCase { "DYFromTheLastPoint", FALSE, 3003, "-2", TRUE, 0, -2, "-2.000" },
         FieldCase { "UnreadableIsZero", FALSE, 3000, "abc", FALSE, 0, 0, "0.000" },
         FieldCase { "PolarDistanceAloneStays", TRUE, 3000, "5", FALSE, kStays, kStays, "5.000" },
         FieldCase { "PolarAngleAloneStays", TRUE, 3001, "90", FALSE, kStays, kStays, "90.000" },

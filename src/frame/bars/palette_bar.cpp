@@ -194,12 +194,10 @@ void CStandardBar::ZoomNotification(UINT code)
     case CBN_KILLFOCUS:
         if (m_typedZoomPending) {
             m_typedZoomPending = FALSE;
+            // Typing leaves no entry of the list chosen: the typed text
+            // counts.
             CString text;
-            const int selected = m_zoom.GetCurSel();
-            if (selected >= 0)
-                m_zoom.GetLBText(selected, text);
-            else
-                m_zoom.GetWindowText(text);
+            m_zoom.GetWindowText(text);
             if (view)
                 ApplyTypedZoom(*view, text);
         }
