@@ -318,6 +318,8 @@ bool CMainFrame::CreateBars()
         m_coordinateBarCreated = TRUE;
     else
         made = false;
+    if (!CreateCommandBars())
+        made = false;
     if (QMainWindow* main = GetMainWindow()) {
         m_progressBar = new QProgressBar;
         m_progressBar->setRange(0, 100);

@@ -342,8 +342,8 @@ private:
     bool AllocateTables();
     bool CreateBars();
     bool CreateTextFormatBar();
-    // The Command bar, docked at the left and shown, and the tool palettes,
-    // hidden until the saved layout or a toggle shows them.
+    // The Command bar, docked at the left, and the tool palettes, hidden
+    // until a toggle shows them.
     bool CreateCommandBars();
     void ReadCommandHistory();
     void WriteCommandHistory() const;

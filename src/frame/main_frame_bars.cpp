@@ -181,7 +181,8 @@ bool CMainFrame::CreateCommandBars()
         | (m_toolTips ? CBRS_TOOLTIPS : 0);
     const auto& list = m_buttonTables.GetCommandBarList();
     const std::vector<UINT> ids(list.begin(), list.end());
-    if (!m_commandBar.CreateEx(this, TBSTYLE_FLAT, style | WS_VISIBLE, RECT {}, kCommandBarId)
+    // Hidden until its toggle shows it: the drawing windows keep their size.
+    if (!m_commandBar.CreateEx(this, TBSTYLE_FLAT, style, RECT {}, kCommandBarId)
         || !m_commandBar.SetButtons(ids.data(), int(ids.size())) || !m_commandBar.LoadBarBitmap())
         return false;
     m_commandBar.SetWindowText("Command");

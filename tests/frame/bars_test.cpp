@@ -361,6 +361,47 @@ TEST_F(FrameBars, RightClickShowsTheToolbarsMenuAndOnlyBeepsWhileModal)
     frame->SetModalActive(FALSE);
 }
 
+TEST_F(FrameBars, TogglesShowTheCommandBarAndFloatAPaletteBesideItsButton)
+{
+    CPaletteBar& bar = frame->GetCommandBar();
+    ASSERT_TRUE(bar.GetSafeHwnd());
+    ASSERT_EQ(bar.GetCount(), 14);
+    EXPECT_EQ(bar.GetItemID(2), 10025u);
+    EXPECT_EQ(bar.GetItemID(13), 10091u);
+    EXPECT_FALSE(bar.IsWindowVisible());
+    frame->SendMessage(WM_COMMAND, 10526);
+    ProcessPending();
+    ASSERT_TRUE(bar.IsWindowVisible());
+    // Lines (button 2) floats beside its button.
+    CToolPaletteBar* lines = frame->GetToolPalette(2);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->GetCount(), 9);
+    EXPECT_EQ(lines->GetItemID(0), 10025u);
+    EXPECT_FALSE(lines->IsWindowVisible());
+    frame->SendMessage(WM_COMMAND, 10528);
+    ProcessPending();
+    EXPECT_TRUE(lines->IsWindowVisible());
+    EXPECT_TRUE(lines->IsFloating());
+    CRect button;
+    ASSERT_TRUE(bar.GetItemRect(2, &button));
+    bar.ClientToScreen(&button);
+    CRect floating;
+    lines->GetWindowRect(&floating);
+    EXPECT_GE(floating.left, button.right);
+    frame->SendMessage(WM_COMMAND, 10528);
+    ProcessPending();
+    EXPECT_FALSE(lines->IsWindowVisible());
+    frame->SendMessage(WM_COMMAND, 10526);
+    ProcessPending();
+    EXPECT_FALSE(bar.IsWindowVisible());
+    const char* titles[] = { "Viewing", "Lines", "2-D Shapes", "3-D Objects" };
+    for (int b = 1; b <= 4; ++b) {
+        CString title;
+        frame->GetToolPalette(b)->GetWindowText(title);
+        EXPECT_STREQ(title.GetString(), titles[b - 1]);
+    }
+}
+
 // --- The strips as an outside program reads them --------------------------------------
 
 struct StripFile {
