@@ -163,3 +163,5 @@ def main():
 
 if __name__ == "__main__":
     main()
+    import draw_button_strips
+    draw_button_strips.main()

@@ -294,9 +294,7 @@ bool CMainFrame::CreateBars()
     bool made = true;
     if (m_standardBar.CreateEx(
             this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, RECT {}, kStandardBarId)
-        && m_standardBar.LoadToolBar(kStandardBarId)) {
-        m_standardBar.SetWindowText("Standard");
-        m_standardBar.EnableDocking(CBRS_ALIGN_ANY);
+        && m_standardBar.LoadToolBar(kStandardBarId) && m_standardBar.LoadBarBitmap()) {
         DockControlBar(&m_standardBar, AFX_IDW_DOCKBAR_TOP);
         ShowControlBar(&m_standardBar, m_showToolBar, FALSE);
     } else {
@@ -314,6 +312,13 @@ bool CMainFrame::CreateBars()
         made = false;
     }
     if (!CreateTextFormatBar())
+        made = false;
+    m_showCoordBar = ReadProfileInt("Coord Bar", "Show", 0);
+    if (CreateCoordinateBar(this, m_toolTips))
+        m_coordinateBarCreated = TRUE;
+    else
+        made = false;
+    if (!CreateCommandBars())
         made = false;
     if (QMainWindow* main = GetMainWindow()) {
         m_progressBar = new QProgressBar;

@@ -11,6 +11,9 @@
 
 #include "context/frame_context.h"
 #include "frame/auto_save.h"
+#include "frame/bars/button_tables.h"
+#include "frame/bars/coordinate_bar.h"
+#include "frame/bars/palette_bar.h"
 #include "frame/colour_table.h"
 #include "platform/accel_template.h"
 #include "platform/control_bar.h"
@@ -85,6 +88,44 @@ public:
     // The text format bar follows the edited selection; null hides it
     // (main_frame_format_bar.cpp).
     void UpdateTextFormatBar(const CTCharFormat* cf, const CTParaFormat* pf) override;
+
+    // --- The coordinate bar (main_frame_bars.cpp) ------------------------
+    BOOL HasCoordinateBar() const override { return m_coordinateBar.GetSafeHwnd() != nullptr; }
+    BOOL IsCoordinateBarVisible() const override;
+    // The first field takes the focus with its text selected.
+    void FocusCoordinateBar() override;
+    void ApplyLockedCoordinates(double* x, double* y) const override;
+    BOOL HasLayerCombo() const override;
+    int GetLayerComboSelection() const override;
+    int SelectLayerComboItem(int index) override;
+    int GetLayerComboState() const override { return m_layerComboState; }
+    void SetLayerComboState(int state) override { m_layerComboState = state; }
+    int GetRememberedLayerSelection() const override { return m_rememberedLayer; }
+    // The combo was entered: its selection is remembered for Esc.
+    void EnterLayerCombo();
+    // Makes the bar from the Cartesian or polar template, its fields "0",
+    // its 256 layers with item 1 chosen; hidden unless "Coord Bar" "Show".
+    BOOL CreateCoordinateBar(CWnd* parent, int toolTips);
+    // Shows the bar (made first when needed) with the current layer chosen.
+    void ShowCoordinateBar();
+    // The bar in the other form, keeping its layer.
+    void TogglePolarCoordinates();
+    CCoordinateBar* GetCoordinateBar() { return HasCoordinateBar() ? &m_coordinateBar : nullptr; }
+    CStandardBar& GetStandardBar() { return m_standardBar; }
+    // The Command bar and the tool palettes (Viewing, Lines, 2-D Shapes,
+    // 3-D Objects by the Command bar's buttons 1 to 4).
+    CPaletteBar& GetCommandBar() { return m_commandBar; }
+    CToolPaletteBar* GetToolPalette(int button);
+    // The screen rectangle left for drawing windows: the MDI client area as
+    // the bars lie now.
+    void GetWorkspaceRect(RECT* out) const;
+
+    // --- Command pictures (bars/button_tables.h) ---------------------------
+    BOOL GetCommandImage(UINT command, CBitmap* bitmap, int* row, int* cell) const
+    {
+        return m_buttonTables.GetCommandImage(command, bitmap, row, cell);
+    }
+    const CommandButtonTables& GetButtonTables() const { return m_buttonTables; }
 
     // --- Scratch blocks ---------------------------------------------------
     // Movable zero-filled blocks that commands lock for one operation. Each
@@ -283,6 +324,15 @@ protected:
     void OnCommandHelp();
     void OnContextHelp();
     void OnUpdatePointPane(CCmdUI* ui);
+    // The Coordinate bar's toggle (10034).
+    void OnToggleCoordinateBar();
+    void OnUpdateCoordinateBar(CCmdUI* ui);
+    // The Command bar's toggle (10526) and the tool palettes' (10527-10530):
+    // a palette shows floating beside its Command-bar button.
+    void OnToggleCommandBar();
+    void OnUpdateCommandBar(CCmdUI* ui);
+    BOOL OnTogglePalette(UINT id);
+    void OnUpdatePalette(CCmdUI* ui);
 
 private:
     // Hands the window's moves to OnMove (main_frame_ribbons.cpp).
@@ -292,6 +342,9 @@ private:
     bool AllocateTables();
     bool CreateBars();
     bool CreateTextFormatBar();
+    // The Command bar, docked at the left, and the tool palettes, hidden
+    // until a toggle shows them.
+    bool CreateCommandBars();
     void ReadCommandHistory();
     void WriteCommandHistory() const;
 
@@ -324,7 +377,14 @@ private:
     // Bars
     CStatusBar m_statusBar;
     QProgressBar* m_progressBar = nullptr;
-    CToolBar m_standardBar;
+    CStandardBar m_standardBar;
+    CCoordinateBar m_coordinateBar;
+    CPaletteBar m_commandBar;
+    std::array<CToolPaletteBar, 4> m_toolPalettes; // Viewing, Lines, 2-D Shapes, 3-D Objects
+    BOOL m_coordinateBarCreated = FALSE;
+    int m_layerComboState = 0;
+    int m_rememberedLayer = -1;
+    CommandButtonTables m_buttonTables;
     std::unique_ptr<CTextFormatBar> m_textFormatBar;
 
     // Prompt line

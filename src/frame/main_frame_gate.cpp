@@ -15,6 +15,9 @@
 
 namespace {
 
+constexpr UINT kFinishCommand = 10073; // Enter
+constexpr UINT kLeaveCombo = 10391; // Esc in a bar's combo box
+
 constexpr UINT kExitCommand = 57665;
 constexpr UINT kFirstFileCommand = 25000;
 constexpr UINT kLastFileCommand = 27000;
@@ -190,6 +193,14 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
         MessageBeep(MB_OK);
         return TRUE;
     }
+
+    // Enter typed in a field of the coordinate bar locks the field's pair of
+    // coordinates; the drawing's Enter then leaves the command running.
+    if (id == kFinishCommand && GetFocusPlace() == FocusPlace::CoordinateBar)
+        m_coordinateBar.LockFromFocus();
+    // Esc typed in the zoom box leaves the zoom as it was.
+    if (id == kLeaveCombo && m_standardBar.IsTypingZoom())
+        m_standardBar.CancelTypedZoom();
 
     const HWND self = m_hWnd;
     const BOOL result = CMDIFrameWnd::OnCommand(wParam, lParam);

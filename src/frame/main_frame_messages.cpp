@@ -21,6 +21,11 @@ constexpr int kSolidFill = 1;
 constexpr UINT kHelp = 57670;
 constexpr UINT kContextHelp = 57669;
 constexpr UINT kPointPane = 26;
+constexpr UINT kCoordinateBar = 10034;
+constexpr UINT kPolarCoordinates = 10378;
+constexpr UINT kCommandBar = 10526;
+constexpr UINT kViewingBar = 10527;
+constexpr UINT kObjectsBar = 10530;
 
 } // namespace
 
@@ -40,6 +45,13 @@ const CommandMap* CMainFrame::GetCommandMap() const
             E::Command(kHelp, &CMainFrame::OnCommandHelp),
             E::Command(kContextHelp, &CMainFrame::OnContextHelp),
             E::Update(kPointPane, &CMainFrame::OnUpdatePointPane),
+            E::Command(kCoordinateBar, &CMainFrame::OnToggleCoordinateBar),
+            E::Command(kPolarCoordinates, &CMainFrame::TogglePolarCoordinates),
+            E::Command(kCommandBar, &CMainFrame::OnToggleCommandBar),
+            E::Update(kCommandBar, &CMainFrame::OnUpdateCommandBar),
+            E::CommandWithResult(kViewingBar, kObjectsBar, &CMainFrame::OnTogglePalette),
+            E::UpdateRange(kViewingBar, kObjectsBar, &CMainFrame::OnUpdatePalette),
+            E::Update(kCoordinateBar, &CMainFrame::OnUpdateCoordinateBar),
         });
     return &map;
 }

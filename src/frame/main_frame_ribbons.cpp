@@ -83,6 +83,8 @@ CFrameContext::FocusPlace CMainFrame::GetFocusPlace() const
     CWnd* focus = CWnd::GetFocus();
     if (!focus)
         return FocusPlace::None;
+    if (HasCoordinateBar() && m_coordinateBar.Holds(focus))
+        return FocusPlace::CoordinateBar;
     for (CWnd* w = focus; w; w = w->GetParent()) {
         if (dynamic_cast<CView*>(w))
             return FocusPlace::View;

@@ -14,7 +14,10 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStatusBar>
@@ -79,13 +82,25 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
+        m_watched = watched;
         auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandle(m_bar));
         if (!bar)
             return false;
         if (event->type() == QEvent::ToolTip)
             return !(bar->GetBarStyle() & CBRS_TOOLTIPS);
+        if (event->type() == QEvent::MouseButtonPress
+            && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            if (auto* tb = dynamic_cast<CToolBar*>(bar); tb && tb->GetWidget()) {
+                const auto* source = qobject_cast<QWidget*>(watchedObject());
+                const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+                const QPoint client = source ? source->mapTo(tb->GetWidget(), at) : at;
+                HandlerScope scope;
+                tb->RightButtonPressed(CPoint(client.x(), client.y()));
+                return true;
+            }
+        }
         if (event->type() == QEvent::Leave && (bar->GetBarStyle() & CBRS_FLYBY))
             if (CFrameWnd* frame = topFrame(bar)) {
                 HandlerScope scope;
@@ -95,7 +110,9 @@ protected:
     }
 
 private:
+    QObject* watchedObject() const { return m_watched; }
     HWND m_bar;
+    QObject* m_watched = nullptr;
 };
 
 // The state handlers give a button.
@@ -309,11 +326,42 @@ BOOL CToolBar::SetButtons(const UINT* ids, int count)
 
 void CToolBar::Rebuild()
 {
+    // Child windows the bar holds stay the bar's: taken out before the
+    // tool bar lets go of its items.
+    for (const Button& b : m_buttons)
+        if (b.id && (b.style & TBBS_SEPARATOR))
+            if (CWnd* child = GetDlgItem(int(b.id)); child && child->GetWidget())
+                if (child->GetWidget()->parentWidget() != GetWidget())
+                    child->GetWidget()->setParent(GetWidget());
     m_toolBar->clear();
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
         Button& b = m_buttons[i];
         if (b.style & TBBS_SEPARATOR) {
-            b.action = m_toolBar->addSeparator();
+            // A separator with a command id holds the child window of that
+            // id; one with a width is a gap that wide.
+            CWnd* child = b.id ? GetDlgItem(int(b.id)) : nullptr;
+            if (child && child->GetWidget()) {
+                // In a holder of the tool bar's, so that the child outlives
+                // the tool bar's items.
+                auto* holder = new QWidget;
+                auto* layout = new QHBoxLayout(holder);
+                layout->setContentsMargins(0, 0, 0, 0);
+                // The child keeps its own height, centred, and is as wide as
+                // the separator.
+                QWidget* w = child->GetWidget();
+                w->setFixedSize(b.image > 0 ? b.image : w->width(), w->height());
+                layout->addWidget(w, 0, Qt::AlignVCenter);
+                if (b.image > 0)
+                    holder->setFixedWidth(b.image);
+                b.action = m_toolBar->addWidget(holder);
+                child->GetWidget()->show();
+            } else if (b.image > 0) {
+                auto* gap = new QWidget;
+                gap->setFixedWidth(b.image);
+                b.action = m_toolBar->addWidget(gap);
+            } else {
+                b.action = m_toolBar->addSeparator();
+            }
             continue;
         }
         b.action = m_toolBar->addAction(QString());
@@ -332,6 +380,42 @@ void CToolBar::Rebuild()
         Apply(b);
         Size(b);
     }
+}
+
+BOOL CToolBar::LoadBitmap(UINT id)
+{
+    QImage strip(QStringLiteral(":/tessaly/bitmaps/%1.png").arg(id));
+    if (strip.isNull())
+        return FALSE;
+    strip = strip.convertToFormat(QImage::Format_ARGB32);
+    m_strip = std::make_unique<QImage>(strip);
+    // The button face of the strip lets the button's own colour through.
+    const QRgb face = qRgb(192, 192, 192);
+    for (int y = 0; y < strip.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(strip.scanLine(y));
+        for (int x = 0; x < strip.width(); ++x)
+            if ((row[x] & 0xFFFFFF) == (face & 0xFFFFFF))
+                row[x] = 0;
+    }
+    const int w = std::max<LONG>(1, m_sizeImage.cx);
+    m_cells.clear();
+    for (int x = 0; x + w <= strip.width(); x += w)
+        m_cells.emplace_back(QPixmap::fromImage(strip.copy(x, 0, w, strip.height())));
+    if (m_toolBar)
+        for (Button& b : m_buttons)
+            if (!(b.style & TBBS_SEPARATOR))
+                Apply(b);
+    return TRUE;
+}
+
+const QImage* CToolBar::GetBitmap() const
+{
+    return m_strip.get();
+}
+
+void CToolBar::RightButtonPressed(CPoint client)
+{
+    OnRButtonDown(0, client);
 }
 
 void CToolBar::Size(const Button& b)
@@ -392,7 +476,11 @@ void CToolBar::Apply(Button& b)
     }
     a->setText(ToQString(tip));
     a->setToolTip(ToQString(tip));
-    if (b.image >= 0 && std::size_t(b.image) < m_images.size()) {
+    if (!m_cells.empty()) {
+        a->setIcon(b.image >= 0 && std::size_t(b.image) < m_cells.size()
+                ? m_cells[std::size_t(b.image)]
+                : QIcon());
+    } else if (b.image >= 0 && std::size_t(b.image) < m_images.size()) {
         const CString path = ToolBarImagePath(m_images[std::size_t(b.image)]);
         a->setIcon(path.IsEmpty() ? QIcon() : QIcon(ToQString(path)));
     }

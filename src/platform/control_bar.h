@@ -9,10 +9,13 @@
 #include "platform/bar_styles.h"
 #include "platform/frame.h"
 
+#include <memory>
 #include <vector>
 
 class QAction;
 class QDockWidget;
+class QIcon;
+class QImage;
 class QLabel;
 class QToolBar;
 
@@ -29,6 +32,8 @@ constexpr UINT TBBS_CHECKED = 0x0100;
 constexpr UINT TBBS_PRESSED = 0x0200;
 constexpr UINT TBBS_DISABLED = 0x0400;
 constexpr UINT TBBS_INDETERMINATE = 0x1000;
+// The bar's next row starts after this button.
+constexpr UINT TBBS_WRAPPED = 0x00200000;
 
 // Status bar pane styles.
 constexpr UINT SBPS_NORMAL = 0x0000;
@@ -93,6 +98,14 @@ public:
     // Buttons by command id; ID_SEPARATOR makes a separator. With no ids,
     // `count` blank buttons.
     BOOL SetButtons(const UINT* ids, int count);
+    // The button pictures from the strip resources/bitmaps/<id>.png: cells
+    // as wide as the image size, button image k showing cell k. The cells
+    // are cut once a load; the light grey of the strip (the button face)
+    // shows the bar's own button colour. FALSE when there is no such strip
+    // (the bar keeps its pictures).
+    BOOL LoadBitmap(UINT id);
+    // The strip last loaded (null before).
+    const QImage* GetBitmap() const;
 
     // Every button `button` pixels large and its image drawn at `image`.
     void SetSizes(SIZE button, SIZE image);
@@ -116,10 +129,16 @@ public:
     QToolBar* GetToolBarWidget() const { return m_toolBar; }
     QAction* GetButtonAction(int index) const;
 
+    // A right button press on the bar or one of its buttons (client
+    // coordinates of the bar): OnRButtonDown.
+    void RightButtonPressed(CPoint client);
+
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
 
 private:
+    // A separator's image is its width (0: the standard one); a separator
+    // with a command id holds the bar's child window of that id.
     struct Button {
         UINT id = 0;
         UINT style = TBBS_BUTTON;
@@ -142,6 +161,8 @@ private:
     CSize m_sizeImage { 16, 16 };
     std::vector<Button> m_buttons;
     std::vector<CString> m_images; // image names of the loaded script
+    std::vector<QIcon> m_cells; // the loaded strip's cells
+    std::unique_ptr<QImage> m_strip;
 };
 
 class CStatusBar : public CControlBar {

@@ -1,0 +1,61 @@
+// What the frame's bars share: the two button-size sets and the map from a
+// bar's large strip to the strip of the current set, the "Toolbars" pop-up
+// the bars show on a right click, the strip holder that gives dialogs and
+// the toolboxes button pictures in the user's button colours, and the fixed
+// 256-colour palette.
+#pragma once
+
+#include "platform/control_bar.h"
+#include "platform/menu.h"
+
+#include <QImage>
+
+#include <array>
+
+class CBitmap;
+
+// The button and image sizes of the current set ("Toolbar Button" "Size":
+// large 31 x 30 and 24 x 23, small 23 x 22 and 16 x 15).
+void GetToolbarButtonSizes(SIZE* button, SIZE* image);
+// The strip id of a bar's large strip id in the large or the small set; -1
+// when the small set has none.
+int MapToolbarBitmapId(int id, BOOL large);
+// The same for the current set.
+int GetToolbarBitmapId(int id);
+
+// The first pop-up of menu 4369 (the bars' toggles and Customize...), null
+// when the menu cannot be loaded. `menu` keeps it.
+CMenu* LoadToolbarsPopupMenu(CMenu* menu);
+// A right click on a bar at its client point: while the main frame is modal
+// only a beep, else the "Toolbars" pop-up there, left-aligned, its command
+// going to the main frame.
+void ShowToolbarsMenu(CWnd* bar, CPoint client);
+
+// A tool bar that never gets a window: it loads a strip with the standard
+// button colours mapped to the user's (face, shadow, highlight, text) and
+// copies it into a bitmap.
+class CKdBitmapBar : public CToolBar {
+    DECLARE_DYNAMIC(CKdBitmapBar)
+
+public:
+    CKdBitmapBar();
+    ~CKdBitmapBar() override;
+
+    // The strip resources/bitmaps/<id>.png, colours mapped; FALSE when
+    // there is none.
+    BOOL LoadBitmap(UINT id);
+    // Fills the strip's rectangle of `destination` with the button face and
+    // copies the strip onto it; nothing without a loaded strip. The rest of
+    // a larger destination keeps its pixels.
+    void CopyButtonBitmap(CBitmap* destination) const;
+    const QImage& GetStrip() const { return m_strip; }
+
+private:
+    QImage m_strip;
+};
+
+// The fixed palette: 8 red x 8 green x 4 blue levels, entry n = 16 row + k.
+struct FixedPaletteEntry {
+    BYTE red, green, blue, flags;
+};
+std::array<FixedPaletteEntry, 256> CreateFixedPalette();

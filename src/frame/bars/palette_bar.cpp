@@ -1,0 +1,223 @@
+// The interactive tool bar base, the palette bars, the tool palettes and the
+// Standard bar with its zoom box.
+#include "frame/bars/palette_bar.h"
+
+#include "frame/bars/bar_support.h"
+#include "frame/main_frame.h"
+#include "platform/resources.h"
+#include "view/krd_view.h"
+#include "view/zoom_combo.h"
+
+#include <QComboBox>
+#include <QFont>
+#include <QToolBar>
+#include <QWidget>
+
+IMPLEMENT_DYNAMIC(CKdToolBar, CToolBar)
+IMPLEMENT_DYNAMIC(CPaletteBar, CToolBar)
+
+namespace {
+
+constexpr UINT kStandardBar = 4266;
+constexpr int kDroppedZoomList = 195;
+constexpr UINT kSelEndCancel = 10; // the list closed without a choice
+
+const char* const kZoomEntries[] = { "Last", "All", "Paper", "500%", "200%", "150%", "100%",
+    "75%", "50%", "20%", "10%" };
+
+} // namespace
+
+// --- CKdToolBar ---------------------------------------------------------------
+
+CKdToolBar::CKdToolBar() = default;
+CKdToolBar::~CKdToolBar() = default;
+
+int CKdToolBar::ButtonFromPoint(int x, int y) const
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        CRect rect;
+        if (!GetItemRect(i, &rect))
+            continue;
+        if (!rect.PtInRect(CPoint(x, y)) || (GetButtonStyle(i) & TBBS_SEPARATOR))
+            continue;
+        return GetItemID(i) != 0 ? i : -1;
+    }
+    return -1;
+}
+
+void CKdToolBar::InvalidateButton(int index)
+{
+    CRect rect;
+    if (GetItemRect(index, &rect))
+        InvalidateRect(&rect, FALSE);
+}
+
+void CKdToolBar::OnRButtonDown(UINT, CPoint point)
+{
+    ShowToolbarsMenu(this, point);
+}
+
+// --- CPaletteBar ----------------------------------------------------------------
+
+CPaletteBar::CPaletteBar() = default;
+CPaletteBar::~CPaletteBar() = default;
+
+BOOL CPaletteBar::LoadStrip(UINT id)
+{
+    const int strip = GetToolbarBitmapId(int(id));
+    if (strip < 0)
+        return FALSE;
+    SIZE button {};
+    SIZE image {};
+    GetToolbarButtonSizes(&button, &image);
+    SetSizes(button, image);
+    if (!LoadBitmap(UINT(strip)))
+        return FALSE;
+    SetBarStyle(GetBarStyle() | CBRS_GRIPPER);
+    return TRUE;
+}
+
+BOOL CPaletteBar::LoadBarBitmap()
+{
+    return LoadStrip(UINT(GetDlgCtrlID()));
+}
+
+void CPaletteBar::SetColumns(int n)
+{
+    m_columns = n;
+    for (int i = 0; i < GetCount(); ++i) {
+        const UINT style = GetButtonStyle(i);
+        const bool wrap = n > 0 && (i + 1) % n == 0;
+        SetButtonStyle(i, wrap ? style | TBBS_WRAPPED : style & ~TBBS_WRAPPED);
+    }
+    Invalidate(TRUE);
+}
+
+void CPaletteBar::InvalidateButton(int index)
+{
+    CRect rect;
+    if (GetItemRect(index, &rect))
+        InvalidateRect(&rect, FALSE);
+}
+
+void CPaletteBar::OnRButtonDown(UINT, CPoint point)
+{
+    ShowToolbarsMenu(this, point);
+}
+
+// --- CToolPaletteBar ---------------------------------------------------------------
+
+CToolPaletteBar::CToolPaletteBar() = default;
+
+// --- CStandardBar ---------------------------------------------------------------------
+
+CStandardBar::CStandardBar() = default;
+CStandardBar::~CStandardBar()
+{
+    if (m_hWnd)
+        DestroyWindow();
+}
+
+BOOL CStandardBar::LoadBarBitmap()
+{
+    if (!LoadStrip(kStandardBar))
+        return FALSE;
+    BuildZoomCombo();
+    SetWindowText("Standard");
+    EnableDocking(CBRS_ALIGN_ANY);
+    return TRUE;
+}
+
+BOOL CStandardBar::BuildZoomCombo()
+{
+    if (m_zoom.GetSafeHwnd())
+        m_zoom.DestroyWindow();
+    const bool large = GetImageSize().cx >= 24;
+    const int width = large ? 75 : 70;
+    const int itemHeight = large ? 25 : 16;
+    const int fontHeight = large ? 12 : 10;
+    const CRect rect(0, 0, width, kDroppedZoomList);
+    if (!m_zoom.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWN, rect, this,
+            kZoomCombo))
+        return FALSE;
+    QFont font(QString::fromUtf8(LoadStringOr(102, "Arial").GetString()));
+    font.setPixelSize(fontHeight);
+    font.setWeight(QFont::Thin);
+    if (QWidget* control = m_zoom.GetControlWidget())
+        control->setFont(font);
+    m_zoom.SetItemHeight(-1, UINT(itemHeight));
+    for (const char* entry : kZoomEntries)
+        m_zoom.AddString(entry);
+    m_zoom.SetCurSel(kZoomDefault);
+    m_typedZoomPending = FALSE;
+    // The box takes the place of a separator as wide as it, after the
+    // bar's last button.
+    CRect client;
+    m_zoom.GetClientRect(&client);
+    if (m_zoomSlot < 0 || m_zoomSlot >= GetCount()) {
+        std::vector<UINT> ids;
+        for (int i = 0; i < GetCount(); ++i)
+            ids.push_back(GetItemID(i));
+        ids.push_back(ID_SEPARATOR);
+        ids.push_back(kZoomCombo);
+        // The pictures keep their cells: the strip's order is the bar's.
+        SetButtons(ids.data(), int(ids.size()));
+        m_zoomSlot = int(ids.size()) - 1;
+    }
+    const int index = m_zoomSlot;
+    SetButtonInfo(index, kZoomCombo, TBBS_SEPARATOR, client.Width());
+    return TRUE;
+}
+
+BOOL CStandardBar::IsTypingZoom() const
+{
+    if (!m_zoom.GetSafeHwnd())
+        return FALSE;
+    for (const CWnd* w = CWnd::GetFocus(); w; w = w->GetParent())
+        if (w == &m_zoom)
+            return TRUE;
+    return FALSE;
+}
+
+void CStandardBar::ZoomNotification(UINT code)
+{
+    CMainFrame* frame = GetMainFrame();
+    auto* view = frame ? dynamic_cast<CKrdView*>(frame->GetCurrentView()) : nullptr;
+    switch (code) {
+    case CBN_SELCHANGE:
+        if (view)
+            ApplyZoomComboChoice(*view, m_zoom.GetCurSel());
+        break;
+    case CBN_EDITCHANGE:
+        m_typedZoomPending = TRUE;
+        break;
+    case CBN_KILLFOCUS:
+        if (m_typedZoomPending) {
+            m_typedZoomPending = FALSE;
+            // Typing leaves no entry of the list chosen: the typed text
+            // counts.
+            CString text;
+            m_zoom.GetWindowText(text);
+            if (view)
+                ApplyTypedZoom(*view, text);
+        }
+        break;
+    case kSelEndCancel:
+        if (!m_typedZoomPending && view) {
+            view->TakeFocus();
+            view->UpdateRulers();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+LRESULT CStandardBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND && LOWORD(DWORD(wParam)) == kZoomCombo && lParam != 0) {
+        ZoomNotification(HIWORD(DWORD(wParam)));
+        return 0;
+    }
+    return CPaletteBar::WindowProc(message, wParam, lParam);
+}

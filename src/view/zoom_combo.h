@@ -1,0 +1,17 @@
+// The view's side of the main window's zoom box: a choice from its list and
+// a typed percentage change the view's zoom about the centre of its window.
+#pragma once
+
+class CKrdView;
+
+// The zoom box's entries: "Last", "All", "Paper", then the factors.
+inline constexpr int kZoomComboEntries = 11;
+
+// Entry `index` chosen: "Last" (Zoom Previous, when the view has more than
+// one zoom record), "All" (Fit to Window) and "Paper" (Fit Paper to Window)
+// go to the main window as commands; the factors 500% to 10% keep the
+// drawing point under the window's centre. Nothing for another index.
+void ApplyZoomComboChoice(CKrdView& view, int index);
+// A typed zoom: a percentage, with or without "%"; a text that is not a
+// number from 0 to 1,000,000 gives 100%. The factor is returned.
+double ApplyTypedZoom(CKrdView& view, const char* text);

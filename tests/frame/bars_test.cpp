@@ -1,0 +1,455 @@
+// The frame's bars: the button-size sets and strip ids, the command picture
+// tables, the fixed palette, the strip holder's colours, column wrapping,
+// the button hit test, the right-click "Toolbars" menu, and the strips'
+// cell sizes as an outside program reads them.
+#include "../support/test_app_context.h"
+#include "frame/bars/bar_support.h"
+#include "frame/bars/button_tables.h"
+#include "frame/bars/palette_bar.h"
+#include "frame_test_support.h"
+#include "platform/gdi_objects.h"
+#include "platform/sys_colors.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace {
+
+// --- Strip ids of the two button-size sets ------------------------------------
+
+struct StripCase {
+    int id;
+    BOOL large;
+    int expected;
+};
+void PrintTo(const StripCase& c, std::ostream* os)
+{
+    *os << c.id << (c.large ? " large" : " small") << " -> " << c.expected;
+}
+
+class StripIds : public ::testing::TestWithParam<StripCase> { };
+
+TEST_P(StripIds, MapToTheSetsStrip)
+{
+    const StripCase& c = GetParam();
+    EXPECT_EQ(MapToolbarBitmapId(c.id, c.large), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSets, StripIds,
+    ::testing::Values(StripCase { 4266, TRUE, 4266 }, StripCase { 4250, TRUE, 4250 },
+        StripCase { 10789, TRUE, 191 }, StripCase { 12345, TRUE, 12345 },
+        StripCase { 191, TRUE, 191 }, StripCase { 10789, FALSE, 168 },
+        StripCase { 4250, FALSE, 5402 }, StripCase { 4266, FALSE, 5404 },
+        StripCase { 4363, FALSE, 10977 }, StripCase { 11010, FALSE, 11011 },
+        StripCase { 10947, FALSE, 10975 }, StripCase { 12345, FALSE, -1 },
+        StripCase { 191, FALSE, -1 }));
+
+TEST(ButtonSizes, FollowTheSetting)
+{
+    TestAppContext app;
+    SIZE button {};
+    SIZE image {};
+    app.largeButtons = 1;
+    GetToolbarButtonSizes(&button, &image);
+    EXPECT_EQ(CSize(button), CSize(31, 30));
+    EXPECT_EQ(CSize(image), CSize(24, 23));
+    EXPECT_EQ(GetToolbarBitmapId(10789), 191);
+    app.largeButtons = 0;
+    GetToolbarButtonSizes(&button, &image);
+    EXPECT_EQ(CSize(button), CSize(23, 22));
+    EXPECT_EQ(CSize(image), CSize(16, 15));
+    EXPECT_EQ(GetToolbarBitmapId(10789), 168);
+    EXPECT_EQ(GetToolbarBitmapId(4260), 5406);
+}
+
+// --- The command picture tables ---------------------------------------------------
+
+struct PictureCase {
+    const char* name;
+    UINT command;
+    int large;
+    int colour;
+    BOOL found;
+    int row;
+    int cell; // -99: not written
+    int strip;
+};
+void PrintTo(const PictureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CommandPictures : public ::testing::TestWithParam<PictureCase> {
+protected:
+    TestAppContext app;
+};
+
+TEST_P(CommandPictures, FindStripRowAndCell)
+{
+    const PictureCase& c = GetParam();
+    app.largeButtons = c.large;
+    app.colorButtons = c.colour;
+    const CommandButtonTables tables;
+    int strip = -99;
+    int row = -99;
+    int cell = -99;
+    EXPECT_EQ(tables.FindCommandImage(c.command, &strip, &row, &cell), c.found);
+    EXPECT_EQ(row, c.row);
+    EXPECT_EQ(cell, c.cell);
+    EXPECT_EQ(strip, c.strip);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, CommandPictures,
+    ::testing::Values(
+        PictureCase { "LineHeadsRowTwo", 10025, 1, 1, TRUE, 2, 0, 4522 },
+        PictureCase { "ImageListFirstSet", 10129, 1, 1, TRUE, 18, 55, 5304 },
+        PictureCase { "ImageListSecondSet", 10429, 1, 1, TRUE, 18, 0, 5314 },
+        PictureCase { "TwiceListedTakesFirst", 10125, 1, 1, TRUE, 18, 5, 5314 },
+        PictureCase { "LastEntry", 10482, 1, 1, TRUE, 18, 21, 5314 },
+        PictureCase { "SmallColourFirstSet", 10132, 0, 1, TRUE, 18, 0, 5055 },
+        PictureCase { "SmallMonoSecondSet", 10482, 0, 0, TRUE, 18, 21, 5315 },
+        PictureCase { "LargeMonoFirstSet", 10130, 1, 0, TRUE, 18, 56, 5312 },
+        PictureCase { "SmallColourRowFour", 10673, 0, 1, TRUE, 4, 0, 4510 },
+        PictureCase { "SmallColourRowTwo", 10204, 0, 1, TRUE, 2, 8, 4502 },
+        PictureCase { "LargeMonoRowEight", 15435, 1, 0, TRUE, 8, 3, 4549 },
+        PictureCase { "SmallMonoRowNineNotANumber", 10216, 0, 0, TRUE, 9, 7, 4560 },
+        PictureCase { "LargeMonoRowElevenNone", 10522, 1, 0, TRUE, 11, 3, 4540 },
+        PictureCase { "LargeColourRowTwelve", 10731, 1, 1, TRUE, 12, 3, 5326 },
+        PictureCase { "LineStyleHeadsEmptyRow", 10092, 1, 1, FALSE, 10, -99, -99 },
+        PictureCase { "IdleHeadsRowZero", 10000, 1, 1, FALSE, 0, -99, -99 },
+        PictureCase { "FillColourLastOfBar", 10091, 1, 1, FALSE, 13, -99, -99 },
+        PictureCase { "UnknownCommand", 12345, 1, 1, FALSE, -1, -99, -99 },
+        PictureCase { "EmptyCellIsNoMatch", 0, 1, 1, FALSE, -1, -99, -99 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandPictureTables, RowsAndTheCommandBarListComeFromTheStringTable)
+{
+    TestAppContext app;
+    const CommandButtonTables tables;
+    const std::vector<int> bar { 10000, 10041, 10025, 10029, 10673, 10068, 10030, 10155, 10134,
+        10110, 10092, 10523, 10729, 10091 };
+    EXPECT_EQ(tables.GetCommandBarList(), bar);
+    const int lengths[CommandButtonTables::kRows]
+        = { 0, 9, 9, 9, 7, 9, 7, 8, 4, 8, 0, 4, 4, 0, 0, 0, 0, 0 };
+    for (int r = 0; r < CommandButtonTables::kRows; ++r)
+        EXPECT_EQ(tables.GetFlyoutRowLength(r), lengths[r]) << "row " << r;
+    int cells[CommandButtonTables::kRowCells];
+    tables.GetFlyoutRow(8, cells);
+    EXPECT_EQ(cells[0], 10134);
+    EXPECT_EQ(cells[3], 15435);
+    EXPECT_EQ(cells[4], 0);
+    int colours[16];
+    tables.GetColorRow(7, colours);
+    EXPECT_EQ(colours[0], 10286);
+    EXPECT_EQ(colours[7], 10293);
+    EXPECT_EQ(colours[8], 0);
+    tables.GetColorRow(8, colours);
+    EXPECT_EQ(colours[0], 0);
+}
+
+TEST(CommandPictureTables, TheStripIsLoadedInTheButtonColours)
+{
+    TestAppContext app;
+    app.largeButtons = 1;
+    app.colorButtons = 1;
+    const CommandButtonTables tables;
+    CBitmap bitmap;
+    int row = -1;
+    int cell = -1;
+    ASSERT_TRUE(tables.GetCommandImage(10025, &bitmap, &row, &cell));
+    // Row 2 has nine commands: nine cells of 24 x 23.
+    EXPECT_EQ(bitmap.GetSize(), CSize(9 * 24, 23));
+    const QImage* image = bitmap.GetImage();
+    ASSERT_TRUE(image);
+    // The corner of a cell is button face, in the user's colour.
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(image->pixel(0, 0) & 0xFFFFFF,
+        qRgb(GetRValue(face), GetGValue(face), GetBValue(face)) & 0xFFFFFF);
+    // Command 0 loads nothing.
+    CBitmap none;
+    EXPECT_FALSE(tables.GetCommandImage(0, &none, &row, &cell));
+    EXPECT_EQ(none.GetImage(), nullptr);
+}
+
+// --- The strip holder and the fixed palette -----------------------------------------
+
+TEST(BitmapBar, CopiesOnlyALoadedStripAndOnlyOverItsRectangle)
+{
+    CBitmap destination;
+    QImage red(300, 40, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    ASSERT_TRUE(destination.CreateFromImage(red));
+    CKdBitmapBar empty;
+    empty.CopyButtonBitmap(&destination);
+    EXPECT_EQ(destination.GetImage()->pixel(5, 5) & 0xFFFFFF, 0xFF0000u);
+
+    CKdBitmapBar bar;
+    ASSERT_TRUE(bar.LoadBitmap(4522));
+    EXPECT_FALSE(bar.LoadBitmap(1)); // no such strip: the loaded one stays
+    ASSERT_EQ(bar.GetStrip().size(), QSize(9 * 24, 23));
+    bar.CopyButtonBitmap(&destination);
+    const QImage* out = destination.GetImage();
+    EXPECT_EQ(out->pixel(0, 0), bar.GetStrip().pixel(0, 0));
+    EXPECT_EQ(out->pixel(100, 12), bar.GetStrip().pixel(100, 12));
+    // Outside the strip the destination keeps its own pixels.
+    EXPECT_EQ(out->pixel(9 * 24, 5) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(out->pixel(5, 23) & 0xFFFFFF, 0xFF0000u);
+}
+
+struct PaletteCase {
+    int entry;
+    int red, green, blue;
+};
+void PrintTo(const PaletteCase& c, std::ostream* os)
+{
+    *os << "entry " << c.entry;
+}
+
+class FixedPalette : public ::testing::TestWithParam<PaletteCase> { };
+
+TEST_P(FixedPalette, Entry)
+{
+    const auto entries = CreateFixedPalette();
+    const PaletteCase& c = GetParam();
+    const FixedPaletteEntry& e = entries[std::size_t(c.entry)];
+    EXPECT_EQ(int(e.red), c.red);
+    EXPECT_EQ(int(e.green), c.green);
+    EXPECT_EQ(int(e.blue), c.blue);
+    EXPECT_EQ(int(e.flags), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, FixedPalette,
+    ::testing::Values(PaletteCase { 0, 0, 0, 0 }, PaletteCase { 1, 0, 0, 85 },
+        PaletteCase { 8, 0, 109, 170 }, PaletteCase { 9, 0, 73, 170 },
+        PaletteCase { 15, 0, 109, 255 }, PaletteCase { 16, 36, 0, 0 },
+        PaletteCase { 128, 0, 146, 0 }, PaletteCase { 255, 255, 255, 255 }));
+
+// --- Bars in the main frame -----------------------------------------------------------
+
+class FrameBars : public MainFrameTest {
+protected:
+    // A palette bar of five buttons in the frame.
+    void MakePalette(CPaletteBar& bar)
+    {
+        ASSERT_TRUE(bar.CreateEx(
+            frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, RECT {}, 4262));
+        const UINT ids[] = { 10025, 10211, 10018, 10026, 10028 };
+        ASSERT_TRUE(bar.SetButtons(ids, 5));
+        ASSERT_TRUE(bar.LoadBarBitmap());
+        ProcessPending();
+    }
+    // Right-clicks `widget` at `at`; the titles of the pop-up menu that
+    // opened (empty when none did).
+    std::vector<std::string> RightClick(QWidget* widget, QPoint at)
+    {
+        std::vector<std::string> items;
+        QTimer::singleShot(50, [&items] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* a : menu->actions())
+                    items.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+                menu->close();
+            }
+        });
+        QTest::mousePress(widget, Qt::RightButton, {}, at);
+        QTest::mouseRelease(widget, Qt::RightButton, {}, at);
+        ProcessPending();
+        return items;
+    }
+};
+
+TEST_F(FrameBars, SetColumnsWrapsAfterEveryNthButton)
+{
+    CPaletteBar bar;
+    MakePalette(bar);
+    bar.SetColumns(2);
+    EXPECT_EQ(bar.GetColumns(), 2);
+    const bool wrapped[] = { false, true, false, true, false };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ((bar.GetButtonStyle(i) & TBBS_WRAPPED) != 0, wrapped[i]) << "button " << i;
+    bar.SetColumns(5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ((bar.GetButtonStyle(i) & TBBS_WRAPPED) != 0, i == 4) << "button " << i;
+    EXPECT_TRUE(bar.GetBarStyle() & CBRS_GRIPPER);
+}
+
+TEST_F(FrameBars, PaletteBarTakesTheSetsStripAndSizes)
+{
+    CPaletteBar bar;
+    MakePalette(bar);
+    EXPECT_EQ(bar.GetButtonSize(), CSize(31, 30));
+    EXPECT_EQ(bar.GetImageSize(), CSize(24, 23));
+    ASSERT_TRUE(bar.GetBitmap());
+    EXPECT_EQ(bar.GetBitmap()->size(), QSize(9 * 24, 23));
+    // Each button shows its own cell.
+    QAction* first = bar.GetButtonAction(0);
+    QAction* second = bar.GetButtonAction(1);
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(first->icon().isNull());
+    EXPECT_NE(first->icon().pixmap(24, 23).toImage(), second->icon().pixmap(24, 23).toImage());
+}
+
+TEST_F(FrameBars, ButtonFromPointFindsCommandButtonsOnly)
+{
+    CKdToolBar bar;
+    ASSERT_TRUE(bar.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, RECT {}, 4250));
+    const UINT ids[] = { 10025, ID_SEPARATOR, 10029, 10030 };
+    ASSERT_TRUE(bar.SetButtons(ids, 4));
+    bar.SetButtonInfo(3, 0, TBBS_BUTTON, 2); // a button without a command
+    frame->RecalcLayout();
+    ProcessPending();
+    CRect rects[4];
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(bar.GetItemRect(i, &rects[i])) << i;
+    EXPECT_EQ(bar.ButtonFromPoint(rects[0].CenterPoint().x, rects[0].CenterPoint().y), 0);
+    EXPECT_EQ(bar.ButtonFromPoint(rects[2].CenterPoint().x, rects[2].CenterPoint().y), 2);
+    EXPECT_EQ(bar.ButtonFromPoint(rects[1].CenterPoint().x, rects[1].CenterPoint().y), -1);
+    EXPECT_EQ(bar.ButtonFromPoint(rects[3].CenterPoint().x, rects[3].CenterPoint().y), -1);
+    EXPECT_EQ(bar.ButtonFromPoint(-50, -50), -1);
+    EXPECT_EQ(bar.GetBorders(), CRect(6, 6, 6, 6));
+}
+
+TEST_F(FrameBars, RightClickShowsTheToolbarsMenuAndOnlyBeepsWhileModal)
+{
+    CPaletteBar palette;
+    MakePalette(palette);
+    CKdToolBar kd;
+    ASSERT_TRUE(kd.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, RECT {}, 4250));
+    const UINT ids[] = { 10025, 10029 };
+    ASSERT_TRUE(kd.SetButtons(ids, 2));
+    ProcessPending();
+    ASSERT_TRUE(frame->GetCoordinateBar());
+    frame->SendMessage(WM_COMMAND, 10034);
+    ProcessPending();
+    ASSERT_TRUE(frame->IsCoordinateBarVisible());
+    struct Target {
+        const char* name;
+        QWidget* widget;
+        QPoint at;
+    };
+    QToolBar* paletteBar = palette.GetToolBarWidget();
+    QWidget* paletteButton = paletteBar->widgetForAction(palette.GetButtonAction(0));
+    const Target targets[] = {
+        { "palette button", paletteButton, QPoint(5, 5) },
+        { "kd bar", kd.GetToolBarWidget(), QPoint(2, 2) },
+        { "coordinate bar", frame->GetCoordinateBar()->GetWidget(), QPoint(1, 1) },
+    };
+    for (const Target& t : targets) {
+        ASSERT_TRUE(t.widget) << t.name;
+        const auto items = RightClick(t.widget, t.at);
+        ASSERT_FALSE(items.empty()) << t.name;
+        EXPECT_EQ(items.front(), "&Standard") << t.name;
+        EXPECT_NE(std::find(items.begin(), items.end(), "&Coordinate"), items.end()) << t.name;
+        EXPECT_TRUE(messages.beeps().empty()) << t.name;
+    }
+    frame->SetModalActive(TRUE);
+    for (const Target& t : targets) {
+        const std::size_t before = messages.beeps().size();
+        EXPECT_TRUE(RightClick(t.widget, t.at).empty()) << t.name;
+        EXPECT_EQ(messages.beeps().size(), before + 1) << t.name;
+    }
+    frame->SetModalActive(FALSE);
+}
+
+TEST_F(FrameBars, TogglesShowTheCommandBarAndFloatAPaletteBesideItsButton)
+{
+    CPaletteBar& bar = frame->GetCommandBar();
+    ASSERT_TRUE(bar.GetSafeHwnd());
+    ASSERT_EQ(bar.GetCount(), 14);
+    EXPECT_EQ(bar.GetItemID(2), 10025u);
+    EXPECT_EQ(bar.GetItemID(13), 10091u);
+    EXPECT_FALSE(bar.IsWindowVisible());
+    frame->SendMessage(WM_COMMAND, 10526);
+    ProcessPending();
+    ASSERT_TRUE(bar.IsWindowVisible());
+    // Lines (button 2) floats beside its button.
+    CToolPaletteBar* lines = frame->GetToolPalette(2);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->GetCount(), 9);
+    EXPECT_EQ(lines->GetItemID(0), 10025u);
+    EXPECT_FALSE(lines->IsWindowVisible());
+    frame->SendMessage(WM_COMMAND, 10528);
+    ProcessPending();
+    EXPECT_TRUE(lines->IsWindowVisible());
+    EXPECT_TRUE(lines->IsFloating());
+    CRect button;
+    ASSERT_TRUE(bar.GetItemRect(2, &button));
+    bar.ClientToScreen(&button);
+    CRect floating;
+    lines->GetWindowRect(&floating);
+    EXPECT_GE(floating.left, button.right);
+    frame->SendMessage(WM_COMMAND, 10528);
+    ProcessPending();
+    EXPECT_FALSE(lines->IsWindowVisible());
+    frame->SendMessage(WM_COMMAND, 10526);
+    ProcessPending();
+    EXPECT_FALSE(bar.IsWindowVisible());
+    const char* titles[] = { "Viewing", "Lines", "2-D Shapes", "3-D Objects" };
+    for (int b = 1; b <= 4; ++b) {
+        CString title;
+        frame->GetToolPalette(b)->GetWindowText(title);
+        EXPECT_STREQ(title.GetString(), titles[b - 1]);
+    }
+}
+
+// --- The strips as an outside program reads them --------------------------------------
+
+struct StripFile {
+    int id;
+    int cellWidth;
+    int height;
+};
+void PrintTo(const StripFile& s, std::ostream* os)
+{
+    *os << s.id << ".png";
+}
+
+class StripFiles : public ::testing::TestWithParam<StripFile> { };
+
+TEST_P(StripFiles, HaveTheirCellSize)
+{
+    const QString identify = QStandardPaths::findExecutable("identify");
+    if (identify.isEmpty())
+        GTEST_SKIP() << "ImageMagick's identify is not installed";
+    const StripFile& s = GetParam();
+    const QString path = QStringLiteral(TESSALY_SOURCE_DIR "/resources/bitmaps/%1.png").arg(s.id);
+    QProcess p;
+    p.start(identify, { "-format", "%w %h", path });
+    ASSERT_TRUE(p.waitForFinished(10000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QStringList wh = QString::fromUtf8(p.readAllStandardOutput()).split(' ');
+    ASSERT_EQ(wh.size(), 2);
+    const int width = wh[0].toInt();
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(width % s.cellWidth, 0) << width;
+    EXPECT_EQ(wh[1].toInt(), s.height);
+}
+
+// Every strip the bars and the picture tables name.
+std::vector<StripFile> AllStrips()
+{
+    std::vector<StripFile> list;
+    for (int id : { 4520, 4521, 4522, 4523, 4524, 4525, 4526, 4527, 4528, 4529, 4530, 5326, 4540,
+             4541, 4542, 4543, 4544, 4545, 4546, 4547, 4549, 5304, 5314, 5312, 5316, 4266, 4250,
+             4252, 4260, 4262, 4264 })
+        list.push_back({ id, 24, 23 });
+    for (int id : { 4500, 4501, 4502, 4503, 4510, 4504, 4505, 4506, 4507, 4508, 4531, 5325, 4560,
+             4561, 4562, 4563, 4564, 4565, 4566, 4567, 4569, 5055, 5313, 5308, 5315, 5404, 5402,
+             5399, 5406, 5401, 5403 })
+        list.push_back({ id, 16, 15 });
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bitmaps, StripFiles, ::testing::ValuesIn(AllStrips()));
+
+} // namespace

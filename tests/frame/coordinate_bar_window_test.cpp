@@ -1,0 +1,480 @@
+// The coordinate bar and the zoom box in the real main window, used with the
+// keyboard as a person does: points typed while Line collects them, the
+// locks a field sets, the polar form, the layer list; the zoom box's list,
+// typed zooms and Esc; where the drawing windows' area lies.
+#include "../support/drawing_window.h"
+#include "frame/bars/coordinate_bar.h"
+#include "frame/bars/palette_bar.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QToolBar>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+
+namespace {
+
+constexpr WORD kLine = 10025;
+constexpr WORD kIdle = 10000;
+constexpr BYTE kLineType = 1;
+
+class CoordinateBarWindow : public test_support::DrawingWindowTest {
+protected:
+    CCoordinateBar& Bar() { return *frame->GetCoordinateBar(); }
+    QWidget* FieldWidget(UINT id)
+    {
+        CKdEdit* field = Bar().GetField(id);
+        return field ? field->GetControlWidget() : nullptr;
+    }
+    // Keys to whatever has the keyboard focus now.
+    void Type(const char* text)
+    {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QApplication::processEvents();
+    }
+    void Press(Qt::Key key)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    void ClickField(UINT id)
+    {
+        QWidget* w = FieldWidget(id);
+        ASSERT_TRUE(w);
+        // A double click takes the field's text, which the typing replaces.
+        QTest::mouseDClick(w, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // F6 from the view: the bar shows and its first field has the keyboard.
+    void OpenBarFromView()
+    {
+        Key(Qt::Key_F6);
+        QApplication::processEvents();
+        ASSERT_TRUE(frame->IsCoordinateBarVisible());
+        ASSERT_TRUE(FieldWidget(CCoordinateBar::kFieldX));
+        ASSERT_TRUE(FieldWidget(CCoordinateBar::kFieldX)->hasFocus());
+    }
+    CPoint3D Origin() const { return *doc->GetOriginPoint(); }
+    std::vector<CEntity*> Lines() const
+    {
+        std::vector<CEntity*> lines;
+        for (CEntity* e : Entities())
+            if (e->GetTypeCode() == kLineType)
+                lines.push_back(e);
+        return lines;
+    }
+    static std::vector<CPoint3D> PointsOf(const CEntity* e)
+    {
+        std::vector<CPoint3D> points(std::size_t(std::max<int>(e->GetPointCount(), 0)));
+        if (!points.empty())
+            e->GetPoints(points.data(), int(points.size()), 0);
+        return points;
+    }
+    // Line from typed points: the first at X, Y, the second at DX, DY from
+    // it; Esc and Enter end the command.
+    void TypeLine(const char* x, const char* y, const char* dx, const char* dy)
+    {
+        Command(kLine);
+        QApplication::processEvents();
+        OpenBarFromView();
+        Type(x);
+        Press(Qt::Key_Tab);
+        Type(y);
+        Press(Qt::Key_Return);
+        ClickField(CCoordinateBar::kFieldDX);
+        Type(dx);
+        Press(Qt::Key_Tab);
+        Type(dy);
+        Press(Qt::Key_Return);
+        Press(Qt::Key_Escape);
+        Key(Qt::Key_Return);
+    }
+};
+
+void ExpectNear(const CPoint3D& p, double x, double y)
+{
+    EXPECT_NEAR(p.x, x, 1e-6);
+    EXPECT_NEAR(p.y, y, 1e-6);
+}
+
+TEST_F(CoordinateBarWindow, AFreshProfileKeepsTheBarHiddenWithItsFieldsAndLayers)
+{
+    ASSERT_TRUE(frame->HasCoordinateBar());
+    EXPECT_FALSE(frame->IsCoordinateBarVisible());
+    EXPECT_FALSE(Bar().IsPolar());
+    for (UINT id = CCoordinateBar::kFieldX; id <= CCoordinateBar::kFieldDY; ++id) {
+        ASSERT_TRUE(Bar().GetField(id)) << id;
+        CString text;
+        Bar().GetField(id)->GetWindowText(text);
+        EXPECT_STREQ(text.GetString(), "0") << id;
+    }
+    CLayerComboBox& layers = Bar().GetLayerList();
+    ASSERT_EQ(layers.GetCount(), 256);
+    EXPECT_EQ(layers.GetItemData(0), 0u);
+    EXPECT_EQ(layers.GetItemData(255), std::uintptr_t(255) << 16);
+    EXPECT_EQ(layers.GetCurSel(), 1);
+    CString title;
+    Bar().GetWindowText(title);
+    EXPECT_STREQ(title.GetString(), "Coordinate Bar");
+}
+
+TEST_F(CoordinateBarWindow, TypedPointsDrawALine)
+{
+    const double u = doc->GetDrawingUnit();
+    const CPoint3D o = Origin();
+    Command(kLine);
+    QApplication::processEvents();
+    OpenBarFromView();
+    Type("2");
+    Press(Qt::Key_Tab);
+    EXPECT_TRUE(FieldWidget(CCoordinateBar::kFieldY)->hasFocus());
+    // Leaving X after typing locked it.
+    EXPECT_TRUE(view->IsLockX());
+    Type("3");
+    Press(Qt::Key_Return);
+    auto points = CommandPoints();
+    ASSERT_EQ(points.size(), 1u);
+    ExpectNear(points[0], o.x + 2 * u, o.y + 3 * u);
+    // The click used the locks up; the command goes on.
+    EXPECT_FALSE(view->IsLockX() || view->IsLockY());
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+
+    ClickField(CCoordinateBar::kFieldDX);
+    Type("5");
+    Press(Qt::Key_Tab);
+    EXPECT_TRUE(view->IsLockDX());
+    EXPECT_FALSE(view->IsLockX());
+    Type("0");
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Escape);
+    Key(Qt::Key_Return);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    points = PointsOf(lines[0]);
+    ASSERT_GE(points.size(), 2u);
+    ExpectNear(points[0], o.x + 2 * u, o.y + 3 * u);
+    ExpectNear(points[1], o.x + 7 * u, o.y + 3 * u);
+}
+
+TEST_F(CoordinateBarWindow, AMillimetreDrawingTakesMillimetres)
+{
+    const double mm = doc->GetDrawingUnit() / 25.4;
+    doc->SetDrawingUnit(mm);
+    const CPoint3D o = Origin();
+    TypeLine("20", "30", "50", "0");
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const auto points = PointsOf(lines[0]);
+    ASSERT_GE(points.size(), 2u);
+    ExpectNear(points[0], o.x + 20 * mm, o.y + 30 * mm);
+    ExpectNear(points[1], o.x + 70 * mm, o.y + 30 * mm);
+}
+
+TEST_F(CoordinateBarWindow, EscInTheBarDropsTheLocksAndGoesBackToTheDrawing)
+{
+    Command(kLine);
+    QApplication::processEvents();
+    OpenBarFromView();
+    Type("4");
+    Press(Qt::Key_Tab);
+    ASSERT_TRUE(view->IsLockX());
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(view->IsLockX());
+    EXPECT_TRUE(CommandPoints().empty());
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+    EXPECT_EQ(frame->GetFocusPlace(), CFrameContext::FocusPlace::View);
+}
+
+TEST_F(CoordinateBarWindow, AFieldOnlyVisitedSetsNoLock)
+{
+    Command(kLine);
+    QApplication::processEvents();
+    OpenBarFromView();
+    ClickField(CCoordinateBar::kFieldY);
+    ClickField(CCoordinateBar::kFieldDX);
+    EXPECT_FALSE(view->IsLockX() || view->IsLockY() || view->IsLockDX() || view->IsLockDY());
+}
+
+// Edge cases of the typed values: field, text, locks before, where the
+// cursor goes (in drawing units from the origin, or from the last point
+// when `fromLast`), and what the field shows afterwards.
+struct FieldCase {
+    const char* name;
+    BOOL polar;
+    UINT field;
+    const char* text;
+    BOOL withPoint; // the command holds a point already
+    double x, y; // expected point, drawing units from the origin (or that point)
+    const char* shown;
+};
+void PrintTo(const FieldCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CoordinateFields : public CoordinateBarWindow,
+                         public ::testing::WithParamInterface<FieldCase> { };
+
+TEST_P(CoordinateFields, LockAndPlaceTheCursor)
+{
+    const FieldCase& c = GetParam();
+    if (c.polar)
+        frame->TogglePolarCoordinates();
+    const double u = doc->GetDrawingUnit();
+    const CPoint3D o = Origin();
+    Command(kLine);
+    QApplication::processEvents();
+    if (c.withPoint) {
+        CPoint3D first(o.x + u, o.y + u, 0.0);
+        // Not a double click with an earlier case's click there.
+        QTest::qWait(QApplication::doubleClickInterval() + 20);
+        Click(WidgetAt(first));
+        QApplication::processEvents();
+        ASSERT_EQ(CommandPoints().size(), 1u);
+    }
+    const CPoint3D base = c.withPoint ? CommandPoints()[0] : o;
+    const bool relative = c.field == CCoordinateBar::kFieldDX || c.field == CCoordinateBar::kFieldDY;
+    const CPoint3D from = relative ? base : o;
+    const CPoint3D start = view->GetCurrentPoint();
+    OpenBarFromView();
+    ClickField(c.field);
+    Type(c.text);
+    // Left with a click into another field: only the typed one reports.
+    ClickField(c.field == CCoordinateBar::kFieldX ? CCoordinateBar::kFieldY
+                                                  : CCoordinateBar::kFieldX);
+    // Where the locks put the point the cursor stands on.
+    CPoint3D now = start;
+    frame->ApplyLockedCoordinates(&now.x, &now.y);
+    if (std::isnan(c.x)) {
+        EXPECT_NEAR(now.x, start.x, 1e-6);
+        EXPECT_NEAR(now.y, start.y, 1e-6);
+    } else {
+        // A coordinate without a lock keeps where the cursor stood.
+        const bool xLocked = view->IsLockX() || view->IsLockDX() || c.polar;
+        const bool yLocked = view->IsLockY() || view->IsLockDY() || c.polar;
+        EXPECT_NEAR(now.x, xLocked ? from.x + c.x * u : start.x, 1e-6);
+        EXPECT_NEAR(now.y, yLocked ? from.y + c.y * u : start.y, 1e-6);
+    }
+    CString shown;
+    Bar().GetField(c.field)->GetWindowText(shown);
+    EXPECT_STREQ(shown.GetString(), c.shown);
+}
+
+const double kStays = std::nan("");
+
+INSTANTIATE_TEST_SUITE_P(Cases, CoordinateFields,
+    ::testing::Values(FieldCase { "XFromOrigin", FALSE, 3000, "2", FALSE, 2, 0, "2.000" },
+        FieldCase { "DXWithoutAPointFromOrigin", FALSE, 3002, "5", FALSE, 5, 0, "5.000" },
+        FieldCase { "DXFromTheLastPoint", FALSE, 3002, "5", TRUE, 5, 0, "5.000" },
+        FieldCase { "DYFromTheLastPoint", FALSE, 3003, "-2", TRUE, 0, -2, "-2.000" },
+        FieldCase { "UnreadableIsZero", FALSE, 3000, "abc", FALSE, 0, 0, "0.000" },
+        FieldCase { "PolarDistanceAloneStays", TRUE, 3000, "5", FALSE, kStays, kStays, "5.000" },
+        FieldCase { "PolarAngleAloneStays", TRUE, 3001, "90", FALSE, kStays, kStays, "90.000" },
+        FieldCase { "PolarAngle400ReadsZero", TRUE, 3001, "400", FALSE, kStays, kStays, "0.000" },
+        FieldCase { "PolarNegativeDistanceReadsZero", TRUE, 3000, "-3", FALSE, kStays, kStays,
+            "0.000" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CoordinateBarWindow, PolarDistanceAndAnglePlaceThePointAbove)
+{
+    frame->TogglePolarCoordinates();
+    ASSERT_TRUE(Bar().IsPolar());
+    EXPECT_FALSE(Bar().GetField(CCoordinateBar::kFieldDX));
+    const double u = doc->GetDrawingUnit();
+    const CPoint3D o = Origin();
+    Command(kLine);
+    QApplication::processEvents();
+    Click(WidgetAt(CPoint3D(o.x + u, o.y + u, 0.0)));
+    QApplication::processEvents();
+    auto points = CommandPoints();
+    ASSERT_EQ(points.size(), 1u);
+    const CPoint3D first = points[0];
+    OpenBarFromView();
+    Type("5");
+    Press(Qt::Key_Tab);
+    Type("90");
+    Press(Qt::Key_Return);
+    // The second point made the line.
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    points = PointsOf(lines[0]);
+    ASSERT_GE(points.size(), 2u);
+    ExpectNear(points[0], first.x, first.y);
+    ExpectNear(points[1], first.x, first.y + 5 * u);
+}
+
+TEST_F(CoordinateBarWindow, PolarToggleKeepsTheLayerAndDropsTheTips)
+{
+    frame->SendMessage(WM_COMMAND, 10034);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->IsCoordinateBarVisible());
+    EXPECT_TRUE(Bar().GetBarStyle() & CBRS_TOOLTIPS);
+    frame->SelectLayerComboItem(7);
+    frame->TogglePolarCoordinates();
+    EXPECT_TRUE(frame->IsPolarCoordinates());
+    EXPECT_TRUE(Bar().IsPolar());
+    EXPECT_EQ(frame->GetLayerComboSelection(), 7);
+    EXPECT_FALSE(Bar().GetBarStyle() & CBRS_TOOLTIPS);
+    EXPECT_TRUE(frame->IsCoordinateBarVisible());
+    EXPECT_EQ(Bar().GetLayerList().GetCount(), 256);
+    frame->TogglePolarCoordinates();
+    EXPECT_FALSE(Bar().IsPolar());
+    EXPECT_EQ(frame->GetLayerComboSelection(), 7);
+    EXPECT_TRUE(Bar().GetField(CCoordinateBar::kFieldDY));
+}
+
+TEST_F(CoordinateBarWindow, TheToggleShowsAndHidesTheBarWithTheDrawingsLayer)
+{
+    doc->SetCurrentLayer(12);
+    frame->SendMessage(WM_COMMAND, 10034);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->IsCoordinateBarVisible());
+    EXPECT_EQ(frame->GetLayerComboSelection(), 12);
+    frame->SendMessage(WM_COMMAND, 10034);
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->IsCoordinateBarVisible());
+}
+
+TEST_F(CoordinateBarWindow, TheWorkspaceIsTheDrawingAreaAsTheBarsLieNow)
+{
+    // The profile still holds the layout of the last close (none here);
+    // a bar shown and a bar moved since count where they are.
+    frame->SendMessage(WM_COMMAND, 10034);
+    frame->DockControlBar(&frame->GetStandardBar(), AFX_IDW_DOCKBAR_LEFT);
+    frame->RecalcLayout();
+    QApplication::processEvents();
+    const QMdiArea* area = frame->GetMdiArea();
+    ASSERT_TRUE(area);
+    CRect rect;
+    frame->GetWorkspaceRect(&rect);
+    const QPoint origin = area->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(rect, CRect(origin.x(), origin.y(), origin.x() + area->width(),
+                        origin.y() + area->height()));
+    // The Standard bar at the left takes the area's left side.
+    const QWidget* bar = frame->GetStandardBar().GetWidget();
+    EXPECT_GE(rect.left, bar->mapToGlobal(QPoint(0, 0)).x() + bar->width() - 1);
+}
+
+// --- The zoom box ------------------------------------------------------------------
+
+class ZoomBox : public CoordinateBarWindow {
+protected:
+    CKdComboBox& Combo() { return frame->GetStandardBar().GetZoomCombo(); }
+    QComboBox* Box() { return qobject_cast<QComboBox*>(Combo().GetControlWidget()); }
+    // Types into the box and leaves it for the drawing.
+    void TypeZoom(const char* text, Qt::Key end)
+    {
+        QComboBox* box = Box();
+        ASSERT_TRUE(box && box->lineEdit());
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), text);
+        QApplication::processEvents();
+        if (end == Qt::Key_unknown)
+            widget->setFocus();
+        else
+            QTest::keyClick(box->lineEdit(), end);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(ZoomBox, HasTheListSizesAndFontOfTheButtonSet)
+{
+    ASSERT_TRUE(Combo().GetSafeHwnd());
+    ASSERT_EQ(Combo().GetCount(), 11);
+    const char* entries[] = { "Last", "All", "Paper", "500%", "200%", "150%", "100%", "75%",
+        "50%", "20%", "10%" };
+    for (int i = 0; i < 11; ++i) {
+        CString text;
+        Combo().GetLBText(i, text);
+        EXPECT_STREQ(text.GetString(), entries[i]);
+    }
+    struct Set {
+        int large;
+        int width, item, font;
+    };
+    for (const Set s : { Set { 1, 75, 25, 12 }, Set { 0, 70, 16, 10 } }) {
+        app->largeButtons = s.large;
+        ASSERT_TRUE(frame->GetStandardBar().LoadBarBitmap());
+        QApplication::processEvents();
+        EXPECT_EQ(Combo().GetCurSel(), 6) << s.large;
+        CRect client;
+        Combo().GetClientRect(&client);
+        EXPECT_EQ(client.Width(), s.width) << s.large;
+        EXPECT_EQ(Combo().GetItemHeight(-1), s.item) << s.large;
+        EXPECT_EQ(Box()->font().pixelSize(), s.font) << s.large;
+        // The separator holding the box is as wide as it, after the last
+        // button's right edge.
+        CStandardBar& bar = frame->GetStandardBar();
+        const int slot = bar.GetCount() - 1;
+        UINT id = 0;
+        UINT style = 0;
+        int width = 0;
+        bar.GetButtonInfo(slot, id, style, width);
+        EXPECT_TRUE(style & TBBS_SEPARATOR);
+        EXPECT_EQ(width, client.Width());
+        CRect before;
+        ASSERT_TRUE(bar.GetItemRect(slot - 2, &before));
+        const QPoint left = Box()->mapTo(bar.GetWidget(), QPoint(0, 0));
+        EXPECT_GE(left.x(), before.right) << s.large;
+        EXPECT_EQ(bar.GetButtonSize(), s.large ? CSize(31, 30) : CSize(23, 22));
+    }
+}
+
+TEST_F(ZoomBox, AChoiceKeepsThePointUnderTheCentre)
+{
+    const CRect client = view->GetClientRect();
+    const CPoint centre = client.CenterPoint();
+    const CPoint3D before = view->ClientToWorld(centre);
+    // From "100%" up the list to "200%", as the arrow keys choose.
+    QTest::mouseClick(Box()->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(Box(), Qt::Key_Up);
+    QTest::keyClick(Box(), Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(Combo().GetCurSel(), 4);
+    EXPECT_DOUBLE_EQ(view->GetZoomFactor(), 2.0);
+    const CPoint3D after = view->ClientToWorld(centre);
+    EXPECT_NEAR(after.x, before.x, 1.0 / view->GetZoomFactor());
+    EXPECT_NEAR(after.y, before.y, 1.0 / view->GetZoomFactor());
+}
+
+struct TypedZoom {
+    const char* name;
+    const char* text;
+    double zoom;
+};
+void PrintTo(const TypedZoom& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TypedZooms : public ZoomBox, public ::testing::WithParamInterface<TypedZoom> { };
+
+TEST_P(TypedZooms, ApplyWhenTheBoxIsLeft)
+{
+    view->SetZoomFactor(0.5);
+    view->UpdateViewTransform();
+    TypeZoom(GetParam().text, Qt::Key_unknown);
+    EXPECT_DOUBLE_EQ(view->GetZoomFactor(), GetParam().zoom);
+    EXPECT_TRUE(widget->hasFocus());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TypedZooms,
+    ::testing::Values(TypedZoom { "Percent", "150%", 1.5 }, TypedZoom { "Plain", "150", 1.5 },
+        TypedZoom { "Clamped", "5000", 12.0 }, TypedZoom { "NotANumber", "abc", 1.0 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ZoomBox, EscWhileTypingKeepsTheZoom)
+{
+    view->SetZoomFactor(0.5);
+    view->UpdateViewTransform();
+    TypeZoom("300", Qt::Key_Escape);
+    EXPECT_DOUBLE_EQ(view->GetZoomFactor(), 0.5);
+    EXPECT_FALSE(frame->GetStandardBar().IsTypingZoom());
+}
+
+} // namespace
