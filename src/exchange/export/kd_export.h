@@ -7,6 +7,7 @@
 #include "platform/object.h"
 #include "platform/types.h"
 
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class CDC;
 class CKrdDoc;
 class CProgressDlg;
 class CJobPump;
@@ -70,6 +72,17 @@ public:
     const std::string& WpgBytes() const { return m_wpg; }
     double WpgScale() const { return m_wpgScale; }
     double WpgOffsetX() const { return m_wpgOffsetX; }
+
+    // Export Metafile: the file chosen as for DXF, then the drawing as a
+    // picture, fitted in the active view (whose zoom is put back). Nonzero
+    // when a file was written to its end.
+    int ExportMetafile();
+    // The whole metafile to `path`, no dialog; nonzero on success. A failed
+    // or cancelled write leaves no file.
+    int WriteMetafile(const char* path);
+    // The 22 bytes before the metafile: the placeable key, a box of
+    // `width` x `height` units at 576 units per inch, the checksum.
+    static std::array<unsigned char, 22> PlaceableHeader(int width, int height);
 
     // DXF colour number of a colour value.
     static int GetDxfColorNumber(COLORREF color);
@@ -146,6 +159,7 @@ private:
     void GatherIgesMesh(CEntity* grid, std::vector<IgesRecord>& records);
     IgesRecord MakeIgesCopious(const CEntity* entity, const CPoint3D* points, int count) const;
 
+    bool DrawMetafileEntities(CDC& dc, CViewPort* view);
     void WpgByte(int value);
     void WpgWord(long value);
     void WpgRecordStart(int type, std::size_t length);
