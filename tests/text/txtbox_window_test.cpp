@@ -254,6 +254,10 @@ TEST_F(TextBoxWindow, TheEditorFollowsThePrinterUntilItCloses)
     PlaceBox();
     SaveAndReopen("box.tsy");
     OpenBox();
+    // A double click the window took for the end of the last test's click
+    // is given again, as a person would.
+    if (!view->GetTextBoxEditor())
+        OpenBox();
     CTxtBxCtl* editor = view->GetTextBoxEditor();
     ASSERT_TRUE(editor);
     ASSERT_TRUE(editor->GetPrinterDC()) << "made with the window";

@@ -132,6 +132,11 @@ public:
 private:
     struct IgesRecord;
     BOOL ChooseOutputFile(std::string& path, const FileFormat& format);
+    // The file chosen, then written by `write`; a cancelled dialog or
+    // progress window is no failure.
+    int ExportTo(const FileFormat& format, int (CKdExport::*write)(const char*));
+    // The progress window of an export to `path`, with its pump.
+    void ShowExportProgress(UINT caption, const char* fallback, const char* path);
     BOOL ChooseOutputFile(std::string& path);
     bool Write(const std::string& text);
     bool WriteHeader();

@@ -31,8 +31,6 @@ constexpr UINT kWmfExtensionString = 517;
 constexpr UINT kWmfFilterString = 64077;
 constexpr UINT kWmfSaveTitleString = 64078;
 constexpr UINT kWmfCaptionString = 64079;
-constexpr UINT kExportingString = 64072;
-constexpr UINT kDrawingAsString = 64073;
 constexpr BYTE kLayerVisible = 2;
 // The picture's units per inch, in its header and its metafile alike.
 constexpr int kUnitsPerInch = 576;
@@ -137,16 +135,7 @@ int CKdExport::WriteMetafile(const char* path)
     const CString tempPath = FromQString(temp.fileName());
     temp.close();
     m_path = path;
-    if (CanShowProgress() && m_progress->Create()) {
-        m_progress->SetWindowText(LoadStringOr(kWmfCaptionString, "Tessaly Metafile Export"));
-        m_progress->SetDlgItemText(6442, LoadStringOr(kExportingString, "Exporting..."));
-        m_progress->SetDlgItemText(6443, LoadStringOr(kDrawingAsString, "current drawing as"));
-        m_progress->SetDlgItemText(6444, path);
-        m_progress->SetDlgItemText(6445, "");
-        m_progress->SetDlgItemText(6446, "");
-        m_progress->SetPercent(0, 100, 0, 100);
-        m_pump = std::make_unique<CJobPump>(m_progress.get());
-    }
+    ShowExportProgress(kWmfCaptionString, "Tessaly Metafile Export", path);
     for (CViewPort* each : m_document->GetViews())
         each->UpdateWindow();
 
@@ -216,15 +205,5 @@ int CKdExport::ExportMetafile()
     static const FileFormat wmf { kWmfExtensionString, ".WMF", 0, "EMF", kWmfFilterString,
         "WMF Files (*.wmf)|*.wmf|All Files (*.*)|*.*||", kWmfSaveTitleString,
         "Save Windows Metafile", kWmfDir };
-    std::string path;
-    if (!ChooseOutputFile(path, wmf)) {
-        // Cancelling the dialog is no failure.
-        if (m_document)
-            m_document->SetCommandSucceeded(1);
-        return 0;
-    }
-    const int written = WriteMetafile(path.c_str());
-    if (!written && m_document && m_progress->m_cancelled)
-        m_document->SetCommandSucceeded(1);
-    return written;
+    return ExportTo(wmf, &CKdExport::WriteMetafile);
 }
