@@ -310,6 +310,7 @@ public:
     // and the Print command.
     void RegisterPrinterAware(CWnd* window);
     void UnregisterPrinterAware(CWnd* window);
+    void SetPrinterAware(CWnd* window, BOOL aware) override;
     // Sends "TessalyPrinterChanged" to each printer-aware window once, in
     // the order they came; the result of the last.
     int NotifyPrinterChanged(BOOL refreshFirst) override;

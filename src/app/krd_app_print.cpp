@@ -163,6 +163,14 @@ void CKrdApp::UnregisterPrinterAware(CWnd* window)
     std::erase(m_printerAware, window);
 }
 
+void CKrdApp::SetPrinterAware(CWnd* window, BOOL aware)
+{
+    if (aware)
+        RegisterPrinterAware(window);
+    else
+        UnregisterPrinterAware(window);
+}
+
 int CKrdApp::NotifyPrinterChanged(BOOL refreshFirst)
 {
     if (refreshFirst)

@@ -17,6 +17,7 @@
 
 class CDC;
 class CEntity;
+class CWnd;
 class CKrdDoc;
 class CViewPort;
 struct PrintJobState;
@@ -569,6 +570,9 @@ public:
         (void)refreshFirst;
         return 0;
     }
+    // A window that lays text out for the printer joins (aware set) or
+    // leaves the list of windows that hear the printer-changed notice.
+    virtual void SetPrinterAware(CWnd* window, BOOL aware) { (void)window, (void)aware; }
 
     // File life cycle: the drawing open and save dialogs (the title is a
     // string id; `path` brings the proposed name and takes the choice; FALSE

@@ -112,6 +112,17 @@ public:
         return world;
     }
 
+    // Puts in the zoom factor (kept within the view's limits) and the device
+    // offset (x and y, what the view subtracts from device coordinates),
+    // each when given, and rebuilds the transform; each given value takes
+    // the one before, so a second call with them puts the view back. FALSE,
+    // nothing changed, for a view that has neither.
+    virtual BOOL ExchangeZoomAndOffset(double* zoom, double* offset)
+    {
+        (void)zoom, (void)offset;
+        return FALSE;
+    }
+
     // A world length that spans at least 2 device units.
     virtual BOOL IsVisibleSize(double length) const = 0;
     // The camera's eye point, as the view-parameter text keeps it.

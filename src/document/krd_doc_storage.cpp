@@ -1,5 +1,6 @@
 // The native drawing file: the compound file, its "Contents" stream, the
-// PREVIEW and VIEWING side streams, and merging another drawing file.
+// PREVIEW, VIEWING and PRINTING side streams, and merging another drawing
+// file.
 #include "context/app_context.h"
 #include "context/frame_context.h"
 #include "document/entity_walker.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <unordered_set>
 #include <utility>
 
@@ -61,6 +63,76 @@ private:
 [[noreturn]] void ThrowStreamFailure()
 {
     throw CFileException(CFileException::genericException);
+}
+
+// The "PRINTING" stream: the drawing's print settings, its printer, and the
+// weed distance and overlap size the Print command keeps, so that a drawing
+// prints as it did before it was saved. Files without it (older ones) keep
+// a new drawing's settings.
+constexpr int kPrintingVersion = 1;
+
+std::vector<BYTE> PrintingStream(CKrdDoc& document)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        const PrintSettings& s = document.GetPrintSettings();
+        ar << kPrintingVersion << s.scale << s.unitsPerInch << s.centreDrawing << s.fitToPaper
+           << s.considerHiddenLayers << s.markPanelNumber << s.printToFile << s.printSelection
+           << s.panelOverlap << s.reserved << s.weedBorder << s.marginTop << s.marginLeft
+           << s.marginBottom << s.marginRight << s.printedHeight << s.printedWidth
+           << s.usableWidth << s.usableHeight << s.printerOffsetX << s.printerOffsetY
+           << s.panelMarkKind << s.orientation << s.copies << s.printQuality;
+        ar << document.GetPrinterName() << document.GetWeedDistance()
+           << document.GetOverlapSize();
+        ar.Close();
+    }
+    return file.Detach();
+}
+
+bool Finite(std::initializer_list<double> values)
+{
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+// Takes the stream's settings when every value is one the settings can
+// hold; a stream cut short, of another version or with a value out of its
+// range leaves the drawing's settings as they are.
+bool ReadPrintingStream(CKrdDoc& document, std::vector<BYTE> data)
+{
+    PrintSettings s;
+    CString printer;
+    double weed = 0.0, overlap = 0.0;
+    try {
+        CMemFile file(std::move(data));
+        CArchive ar(&file, CArchive::load);
+        int version = 0;
+        ar >> version;
+        if (version != kPrintingVersion)
+            return false;
+        ar >> s.scale >> s.unitsPerInch >> s.centreDrawing >> s.fitToPaper
+            >> s.considerHiddenLayers >> s.markPanelNumber >> s.printToFile >> s.printSelection
+            >> s.panelOverlap >> s.reserved >> s.weedBorder >> s.marginTop >> s.marginLeft
+            >> s.marginBottom >> s.marginRight >> s.printedHeight >> s.printedWidth
+            >> s.usableWidth >> s.usableHeight >> s.printerOffsetX >> s.printerOffsetY
+            >> s.panelMarkKind >> s.orientation >> s.copies >> s.printQuality;
+        ar >> printer >> weed >> overlap;
+    } catch (const std::exception&) {
+        return false;
+    }
+    const bool numbers = Finite({ s.scale, s.unitsPerInch, s.marginTop, s.marginLeft,
+        s.marginBottom, s.marginRight, s.printedHeight, s.printedWidth, s.usableWidth,
+        s.usableHeight, s.printerOffsetX, s.printerOffsetY, weed, overlap });
+    if (!numbers || s.scale < 0 || !(s.unitsPerInch > 0) || s.marginTop < 0 || s.marginLeft < 0
+        || s.marginBottom < 0 || s.marginRight < 0 || weed < 0 || overlap < 0
+        || s.panelMarkKind < 0 || s.panelMarkKind > 2 || s.orientation < 1 || s.orientation > 2
+        || s.copies < 1 || s.copies > 32000 || s.printQuality < 0 || s.printQuality > 3)
+        return false;
+    document.GetPrintSettings() = s;
+    document.SetPrinterName(printer);
+    document.SetWeedDistance(weed);
+    document.SetOverlapSize(overlap);
+    return true;
 }
 
 // A world-to-preview mapping that stands in for the view's during the
@@ -407,6 +479,10 @@ void CKrdDoc::ReadContents(CArchive& ar)
     // FIXME: embedded items are neither written nor read yet; items a later
     // version writes after their count are left unread.
     ar.ReadCount();
+    // Taken once the drawing itself has been read.
+    if (std::vector<BYTE> printing;
+        m_loadStorage && m_loadStorage->ReadStream("PRINTING", printing) && !printing.empty())
+        ReadPrintingStream(*this, std::move(printing));
     m_currentCommand = kIdleCommand;
 }
 
@@ -423,6 +499,7 @@ void CKrdDoc::WriteSideStreams()
     if (m_saveSelection || !m_createdNew)
         WritePreviewStream();
     WriteViewingStream();
+    WriteSideStream("PRINTING", PrintingStream(*this));
 }
 
 void CKrdDoc::WriteSideStream(const char* name, const std::vector<BYTE>& data)

@@ -216,6 +216,14 @@ public:
     // The same pages drawn into `page` (scaled to its size, paper white),
     // for a preview; the image must outlive the document.
     BOOL CreatePreviewDC(const PrintSetup& setup, QImage* page);
+    // An enhanced metafile: drawing calls are recorded as shapes in device
+    // units on a picture of `size` units at `dpi` units per inch (what
+    // GetDeviceCaps answers), for `path`. Not a printing context.
+    BOOL CreateEnhMetafile(const CString& path, CSize size, int dpi);
+    // Writes the metafile's file and ends the context, as DeleteDC does;
+    // FALSE when the context records no metafile or the file cannot be
+    // written.
+    BOOL CloseEnhMetafile();
     // A positive job number, or SP_ERROR (the file cannot be written, no
     // printer context, a document already started).
     int StartDoc(const DOCINFO* info);

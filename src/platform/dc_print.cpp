@@ -7,8 +7,10 @@
 
 #include "platform/cstring_qt.h"
 #include "platform/dc_impl.h"
+#include "platform/emf_writer.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -26,7 +28,10 @@ struct PrintJob {
     QImage* preview = nullptr; // a preview context's page
     std::unique_ptr<QPdfWriter> writer;
     std::unique_ptr<QPagedPaintDevice> printer;
-    QPainter painter;
+    // An enhanced metafile's recording, one page open from the start.
+    std::unique_ptr<EmfDevice> metafile;
+    QSize picture; // the metafile's size in its units
+    QPainter painter; // after the devices: it ends before they go
     CString file; // the PDF being written, removed on abort
     bool inDoc = false;
     bool inPage = false;
@@ -35,6 +40,8 @@ struct PrintJob {
     // Paper and printable area in device dots, as the paper lies.
     QSize Paper() const
     {
+        if (metafile)
+            return picture;
         const int w = setup.landscape ? setup.paperHeight : setup.paperWidth;
         const int h = setup.landscape ? setup.paperWidth : setup.paperHeight;
         return QSize(Dots(w), Dots(h));
@@ -131,8 +138,9 @@ void PaintVectorPath(const CDC::Impl& impl, const QPainterPath& path, bool fill,
     if (impl.s.rop2 == R2_NOP || path.isEmpty())
         return;
     QPainter& p = impl.VectorPainter();
-    // Device coordinates name pixels; shapes run through their centres.
-    QPainterPath centred = path.translated(0.5, 0.5);
+    // Device coordinates name pixels; shapes run through their centres. A
+    // metafile keeps the coordinates as they are: its units are no pixels.
+    QPainterPath centred = impl.print->metafile ? path : path.translated(0.5, 0.5);
     centred.setFillRule(impl.s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     if (fill && impl.HasBrush())
         FillWith(impl, p, centred, impl.s.brush.get());
@@ -316,7 +324,41 @@ int CDC::AbortDoc()
 
 BOOL CDC::IsPrinting() const
 {
-    return m_impl->print != nullptr;
+    return m_impl->print != nullptr && !m_impl->print->metafile;
+}
+
+BOOL CDC::CreateEnhMetafile(const CString& path, CSize size, int dpi)
+{
+    if (path.IsEmpty() || size.cx <= 0 || size.cy <= 0 || dpi <= 0)
+        return FALSE;
+    auto impl = std::make_unique<Impl>();
+    auto job = std::make_unique<gdi::PrintJob>();
+    job->setup.resolution = dpi;
+    job->setup.margin = 0;
+    job->picture = QSize(size.cx, size.cy);
+    job->file = path;
+    job->metafile = std::make_unique<gdi::EmfDevice>(QSize(size.cx, size.cy), dpi);
+    if (!job->painter.begin(job->metafile.get()))
+        return FALSE;
+    job->inDoc = job->inPage = true;
+    m_impl = std::move(impl);
+    SelectDefaults();
+    m_impl->print = std::move(job);
+    return TRUE;
+}
+
+BOOL CDC::CloseEnhMetafile()
+{
+    gdi::PrintJob* job = m_impl->print.get();
+    if (!job || !job->metafile)
+        return FALSE;
+    job->painter.end();
+    const QByteArray bytes = job->metafile->Finish();
+    QSaveFile file(ToQString(job->file));
+    const bool ok = file.open(QIODevice::WriteOnly)
+        && file.write(bytes) == bytes.size() && file.commit();
+    DeleteDC();
+    return ok ? TRUE : FALSE;
 }
 
 int gdi::PrinterDeviceCaps(const CDC::Impl& impl, int index)
@@ -325,6 +367,20 @@ int gdi::PrinterDeviceCaps(const CDC::Impl& impl, int index)
     const QSize paper = job.Paper();
     const QRect printable = job.Printable();
     const int dpi = job.setup.resolution;
+    if (job.metafile) {
+        // The picture is its own reference device.
+        switch (index) {
+        case PHYSICALWIDTH:
+        case PHYSICALHEIGHT:
+        case PHYSICALOFFSETX:
+        case PHYSICALOFFSETY:
+            return 0;
+        case TECHNOLOGY:
+            return DT_RASDISPLAY;
+        default:
+            break;
+        }
+    }
     switch (index) {
     case LOGPIXELSX:
     case LOGPIXELSY:

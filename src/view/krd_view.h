@@ -55,6 +55,7 @@ public:
 
     // CViewPort
     double GetZoomFactor() const override { return m_zoom; }
+    BOOL ExchangeZoomAndOffset(double* zoom, double* offset) override;
     CPoint3D* GetViewTarget(CPoint3D* out) const override;
     CPoint3D* GetEyeVector(CPoint3D* out) const override;
     void GetDeviceCenter(double* x, double* y) const override;

@@ -13,6 +13,7 @@
 #include "platform/win_app.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -210,6 +211,20 @@ void CKrdView::SetDeviceOriginOffset(double x, double y)
 {
     m_originX = x;
     m_originY = y;
+}
+
+BOOL CKrdView::ExchangeZoomAndOffset(double* zoom, double* offset)
+{
+    if (zoom) {
+        std::swap(m_zoom, *zoom);
+        UpdateViewTransform();
+        UpdateGroupTransforms();
+    }
+    if (offset) {
+        std::swap(m_originX, offset[0]);
+        std::swap(m_originY, offset[1]);
+    }
+    return TRUE;
 }
 
 void CKrdView::SetRotationAngles(double x, double y, double z)

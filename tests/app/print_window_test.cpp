@@ -19,6 +19,10 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 namespace {
 
 [[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
@@ -35,6 +39,50 @@ QString RunTool(const QString& tool, const QStringList& arguments)
     if (!run.waitForFinished(20000))
         return {};
     return QString::fromUtf8(run.readAllStandardOutput());
+}
+
+bool Dark(const QImage& image, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < image.width() && y < image.height()
+        && qGray(image.pixel(x, y)) < 160;
+}
+
+// A dark pixel within `reach` pixels of (x, y).
+bool DarkNear(const QImage& image, int x, int y, int reach = 2)
+{
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            if (Dark(image, x + dx, y + dy))
+                return true;
+    return false;
+}
+
+// The share of the dark pixels of `from` that `to` shows too: thin lines
+// land a pixel apart in two rasterisers, so a dark pixel counts as shown
+// when the other picture has one within 2 pixels.
+double Matched(const QImage& from, const QImage& to)
+{
+    int total = 0, found = 0;
+    for (int y = 0; y < from.height(); ++y)
+        for (int x = 0; x < from.width(); ++x)
+            if (Dark(from, x, y)) {
+                ++total;
+                found += DarkNear(to, x, y);
+            }
+    EXPECT_GT(total, 100);
+    return total ? double(found) / total : 0.0;
+}
+
+// The preview's page and pdftoppm's picture of the printed page: the same
+// size to a pixel or two, and dark where the other is dark.
+void ExpectSamePage(const QImage& printed, const QImage& shown)
+{
+    EXPECT_NEAR(shown.width(), printed.width(), 2);
+    EXPECT_NEAR(shown.height(), printed.height(), 2);
+    const QImage a = printed.convertToFormat(QImage::Format_RGB32)
+                         .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    EXPECT_GT(Matched(a, shown), 0.95);
+    EXPECT_GT(Matched(shown, a), 0.95);
 }
 
 class PrintWindow : public test_support::DrawingWindowTest {
@@ -231,37 +279,133 @@ TEST_F(PrintWindow, PreviewPageMatchesThePrintedPage)
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(preview.GetPageCount(), 1);
     // Same size to a pixel or two, and dark where the printed page is dark.
-    EXPECT_NEAR(shown.width(), printed.width(), 2);
-    EXPECT_NEAR(shown.height(), printed.height(), 2);
-    const QImage a = printed.convertToFormat(QImage::Format_RGB32)
-                         .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    // Thin lines land a pixel apart in two rasterisers: a dark pixel of one
-    // picture counts as shown by the other when it has one within 2 pixels.
-    const auto dark = [](const QImage& image, int x, int y) {
-        return x >= 0 && y >= 0 && x < image.width() && y < image.height()
-            && qGray(image.pixel(x, y)) < 160;
-    };
-    const auto near = [&](const QImage& image, int x, int y) {
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                if (dark(image, x + dx, y + dy))
-                    return true;
-        return false;
-    };
-    const auto matched = [&](const QImage& from, const QImage& to) {
-        int total = 0, found = 0;
-        for (int y = 0; y < from.height(); ++y)
-            for (int x = 0; x < from.width(); ++x)
-                if (dark(from, x, y)) {
-                    ++total;
-                    found += near(to, x, y);
-                }
-        EXPECT_GT(total, 100);
-        return total ? double(found) / total : 0.0;
-    };
-    EXPECT_GT(matched(a, shown), 0.95);
-    EXPECT_GT(matched(shown, a), 0.95);
+    ExpectSamePage(printed, shown);
     preview.DestroyWindow();
 }
+
+// Printed pages as pictures: corner marks, panels that overlap, and a
+// panel the drawing does not reach. Every page pdftoppm makes of the file is
+// the Print Preview's page of that panel, and shows what its case is about.
+struct PagesCase {
+    const char* name;
+    int layout; // 0 a short diagonal, 1 a diagonal over 2 x 1 panels, 2 an L over 2 x 2
+    int markKind;
+    double overlap; // inches, 0 for none
+    int pages;
+};
+
+void PrintTo(const PagesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PrintedPages : public PrintWindow, public ::testing::WithParamInterface<PagesCase> {
+protected:
+    // The middle of the dark pixels of column x between the margins, or -1.
+    static double DarkRow(const QImage& page, int x, int top, int bottom)
+    {
+        double sum = 0;
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            if (Dark(page, x, y)) {
+                sum += y;
+                ++n;
+            }
+        return n ? sum / n : -1;
+    }
+};
+
+TEST_P(PrintedPages, EachPageIsThePreviewsAndShowsItsCase)
+{
+    if (!Have("pdftoppm"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const PagesCase& c = GetParam();
+    double w = 0, h = 0;
+    Paper(&w, &h);
+    const double uw = w - 1.0, uh = h - 1.0, unit = doc->GetDrawingUnit();
+    if (c.layout == 0) {
+        DrawAcross(0.5, 0.5);
+    } else if (c.layout == 1) {
+        DrawAcross(1.5, 0.5);
+    } else {
+        // Along the first row over both columns, and down the first column
+        // into the second row: panel (2, 2) holds nothing.
+        CPoint3D row[2] = { CPoint3D(0.6 * unit, (h - 1.0) * unit, 0),
+            CPoint3D((0.6 + 1.5 * uw) * unit, (h - 1.0) * unit, 0) };
+        CPoint3D column[2] = { CPoint3D(0.6 * unit, (h - 1.0) * unit, 0),
+            CPoint3D(0.6 * unit, (h - 0.6 - 1.5 * uh) * unit, 0) };
+        ASSERT_NE(NewEntity(kLineType, row, 2), 0);
+        ASSERT_NE(NewEntity(kLineType, column, 2), 0);
+        doc->SetPaperOrientation(1);
+    }
+    PrintSettings& settings = doc->GetPrintSettings();
+    settings.panelMarkKind = c.markKind;
+    settings.markPanelNumber = c.layout == 2 ? 1 : 0;
+    if (c.overlap > 0) {
+        settings.panelOverlap = 1;
+        doc->SetOverlapSize(c.overlap);
+    }
+    const QString path = dir.path() + "/pages.pdf";
+    PrintToFile(path, 1);
+    ASSERT_TRUE(QFile::exists(path));
+
+    CPrintPreviewWnd preview(view, frame);
+    ASSERT_TRUE(preview.Create("PRINTPREVIEW", frame));
+    ASSERT_EQ(preview.GetPageCount(), c.pages);
+    std::vector<QImage> pages;
+    for (int page = 1; page <= c.pages; ++page) {
+        const QString base = dir.path() + "/page" + QString::number(page);
+        RunTool("pdftoppm",
+            { "-f", QString::number(page), "-l", QString::number(page), "-r", "96", "-aaVector",
+                "no", "-png", "-singlefile", path, base });
+        const QImage printed = QImage(base + ".png").convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(printed.isNull()) << page;
+        preview.ShowPage(page);
+        SCOPED_TRACE(page);
+        ExpectSamePage(printed, preview.GetPageImage().convertToFormat(QImage::Format_RGB32));
+        pages.push_back(printed);
+    }
+    preview.DestroyWindow();
+
+    // Pixels at 96 a inch: the usable area from (m, m) to (right, bottom).
+    const int m = 48, right = int((0.5 + uw) * 96), bottom = int((0.5 + uh) * 96);
+    const QImage& first = pages.front();
+    if (c.layout == 0) {
+        // A quarter-inch arm along each side from every corner, and no line
+        // between the corners.
+        EXPECT_TRUE(DarkNear(first, m + 16, m));
+        EXPECT_TRUE(DarkNear(first, m, m + 16));
+        EXPECT_TRUE(DarkNear(first, right - 16, m));
+        EXPECT_TRUE(DarkNear(first, right, bottom - 16));
+        EXPECT_FALSE(DarkNear(first, (m + right) / 2, m, 1));
+        EXPECT_FALSE(DarkNear(first, m, (m + bottom) / 2, 1));
+    } else if (c.layout == 1) {
+        // The second page takes the line up the overlap before where the
+        // first page left it.
+        const double y1 = DarkRow(first, right - 4, m, bottom);
+        const double y2 = DarkRow(pages[1], m + 4, m, bottom);
+        ASSERT_GT(y1, 0);
+        ASSERT_GT(y2, 0);
+        const double slope = (0.5 * uh) / (1.5 * uw);
+        EXPECT_NEAR(y2 - y1, slope * (8 - 96 * c.overlap), 3);
+    } else {
+        // The last panel: its frame and label only.
+        const QImage& last = pages.back();
+        EXPECT_TRUE(DarkNear(last, (m + right) / 2, m));
+        int ink = 0;
+        for (int y = m + 8; y < bottom - 8; ++y)
+            for (int x = m + 8; x < right - 8; ++x)
+                if (!(x < m + 96 * 1.3 && y > bottom - 48))
+                    ink += Dark(last, x, y);
+        EXPECT_EQ(ink, 0);
+        EXPECT_TRUE(DarkNear(first, (m + right) / 2, m + 48, 3)) << "the row's line";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintedPages,
+    ::testing::Values(PagesCase { "CornerMarks", 0, 1, 0.0, 1 },
+        PagesCase { "OverlapOfAnInch", 1, 0, 1.0, 2 },
+        PagesCase { "PanelOffTheDrawing", 2, 2, 0.0, 4 }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

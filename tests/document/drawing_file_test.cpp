@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -33,6 +34,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -145,7 +148,7 @@ TEST_F(DrawingFile, IsACompoundFileWithItsStreams)
     SaveSample(path);
     CCompoundFileReader reader;
     ASSERT_TRUE(reader.Open(path.c_str()));
-    for (const char* name : { "Contents", "PREVIEW", "VIEWING" })
+    for (const char* name : { "Contents", "PREVIEW", "VIEWING", "PRINTING" })
         EXPECT_TRUE(reader.HasStream(name)) << name;
 
     std::vector<BYTE> bmp;
@@ -174,7 +177,7 @@ TEST_F(DrawingFile, IsACompoundFileWithItsStreams)
     const std::size_t got = std::fread(text, 1, sizeof text - 1, pipe);
     if (pclose(pipe) != 0 || got == 0)
         GTEST_SKIP() << "olefile for /usr/bin/python3 is missing";
-    EXPECT_STREQ(text, "['Contents', 'PREVIEW', 'VIEWING']\n");
+    EXPECT_STREQ(text, "['Contents', 'PREVIEW', 'PRINTING', 'VIEWING']\n");
 }
 
 // A smart line comes back from the file as a smart line with its pattern
@@ -246,6 +249,185 @@ TEST_F(DrawingFile, ANewDrawingStoresThePaperOrientationOfTheApplication)
         ASSERT_TRUE(reopened.LoadDrawingFile(path.c_str()));
         EXPECT_EQ(reopened.GetPaperOrientation(), orientation);
     }
+}
+
+// The print settings, the printer and the Print command's weed distance and
+// overlap size come back with the drawing.
+PrintSettings ChangedPrintSettings()
+{
+    PrintSettings s;
+    s.scale = 2.5;
+    s.unitsPerInch = 2.54;
+    s.centreDrawing = 1;
+    s.markPanelNumber = 1;
+    s.printSelection = 1;
+    s.panelOverlap = 1;
+    s.marginTop = 0.75f;
+    s.marginLeft = 0.25f;
+    s.marginBottom = 1.0f;
+    s.marginRight = 0.125f;
+    s.printedHeight = 7.5f;
+    s.printedWidth = 10.25f;
+    s.usableWidth = 9.5f;
+    s.usableHeight = 6.0f;
+    s.printerOffsetX = 0.2f;
+    s.printerOffsetY = 0.1f;
+    s.panelMarkKind = 2;
+    s.orientation = 1;
+    s.copies = 3;
+    s.printQuality = 2;
+    return s;
+}
+
+void ChangePrinting(CKrdDoc& doc)
+{
+    doc.GetPrintSettings() = ChangedPrintSettings();
+    doc.SetPrinterName("Office Laser");
+    doc.SetWeedDistance(0.0625);
+    doc.SetOverlapSize(0.375);
+}
+
+TEST_F(DrawingFile, PrintSettingsComeBackWithTheDrawing)
+{
+    const std::string path = Path("printing.tsy");
+    {
+        CKrdDoc doc;
+        BuildSample(doc);
+        ChangePrinting(doc);
+        ASSERT_TRUE(doc.SaveDrawingFile(path.c_str()));
+    }
+    CKrdDoc reopened;
+    ASSERT_TRUE(reopened.LoadDrawingFile(path.c_str()));
+    EXPECT_EQ(reopened.GetPrintSettings(), ChangedPrintSettings());
+    EXPECT_STREQ(reopened.GetPrinterName(), "Office Laser");
+    EXPECT_EQ(reopened.GetWeedDistance(), 0.0625);
+    EXPECT_EQ(reopened.GetOverlapSize(), 0.375);
+}
+
+// The file with its PRINTING stream replaced by `printing` (none when null).
+void RewritePrinting(const std::string& path, const std::vector<BYTE>* printing)
+{
+    std::vector<std::pair<std::string, std::vector<BYTE>>> streams;
+    {
+        CCompoundFileReader reader;
+        ASSERT_TRUE(reader.Open(path.c_str()));
+        for (const char* name : { "PREVIEW", "VIEWING", "Contents" }) {
+            std::vector<BYTE> data;
+            ASSERT_TRUE(reader.ReadStream(name, data)) << name;
+            streams.emplace_back(name, data);
+        }
+    }
+    CCompoundFileWriter writer;
+    ASSERT_TRUE(writer.Create(path.c_str()));
+    if (printing) {
+        ASSERT_TRUE(writer.AddStream("PRINTING", *printing));
+    }
+    for (const auto& [name, data] : streams)
+        ASSERT_TRUE(writer.AddStream(name.c_str(), data));
+    ASSERT_TRUE(writer.Commit());
+}
+
+// The stream as the writer lays it out, with one field replaced.
+std::vector<BYTE> PrintingBytes(int field, double value, bool cut = false)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        const PrintSettings s = ChangedPrintSettings();
+        const double doubles[] = { s.scale, s.unitsPerInch };
+        const int ints1[] = { s.centreDrawing, s.fitToPaper, s.considerHiddenLayers,
+            s.markPanelNumber, s.printToFile, s.printSelection, s.panelOverlap, s.reserved,
+            s.weedBorder };
+        const float floats[] = { s.marginTop, s.marginLeft, s.marginBottom, s.marginRight,
+            s.printedHeight, s.printedWidth, s.usableWidth, s.usableHeight, s.printerOffsetX,
+            s.printerOffsetY };
+        const int ints2[] = { s.panelMarkKind, s.orientation, s.copies, s.printQuality };
+        int n = 0;
+        auto pick = [&](double v) { return n++ == field ? value : v; };
+        ar << int(pick(1));
+        for (double v : doubles)
+            ar << pick(v);
+        for (int v : ints1)
+            ar << int(pick(v));
+        for (float v : floats)
+            ar << float(pick(v));
+        for (int v : ints2)
+            ar << int(pick(v));
+        if (!cut)
+            ar << CString("Office Laser") << 0.0625 << 0.375;
+        ar.Close();
+    }
+    return file.Detach();
+}
+
+struct DamagedPrinting {
+    const char* name;
+    int field; // 0 the version, 1 the scale ... 25 the print quality
+    double value;
+    bool cut;
+};
+
+void PrintTo(const DamagedPrinting& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PrintingStream : public DrawingFile, public ::testing::WithParamInterface<DamagedPrinting> {
+};
+
+// A stream that cannot be what the writer wrote leaves a new drawing's
+// settings; the drawing itself opens.
+TEST_P(PrintingStream, DamagedStreamKeepsTheNewDrawingsSettings)
+{
+    const std::string path = Path("damaged.tsy");
+    SaveSample(path);
+    const std::vector<BYTE> good = PrintingBytes(-1, 0);
+    RewritePrinting(path, &good);
+    {
+        CKrdDoc check;
+        ASSERT_TRUE(check.LoadDrawingFile(path.c_str()));
+        ASSERT_EQ(check.GetPrintSettings(), ChangedPrintSettings()) << "the stream as written";
+    }
+    const std::vector<BYTE> bad = PrintingBytes(GetParam().field, GetParam().value, GetParam().cut);
+    RewritePrinting(path, &bad);
+    CKrdDoc reopened;
+    ASSERT_TRUE(reopened.LoadDrawingFile(path.c_str()));
+    CKrdDoc fresh;
+    EXPECT_EQ(reopened.GetPrintSettings(), fresh.GetPrintSettings());
+    EXPECT_STREQ(reopened.GetPrinterName(), "");
+    EXPECT_EQ(Records(reopened).size(), 6u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintingStream,
+    ::testing::Values(DamagedPrinting { "CutShort", -1, 0, true },
+        DamagedPrinting { "LaterVersion", 0, 2, false },
+        DamagedPrinting { "ScaleNotANumber", 1, std::nan(""), false },
+        DamagedPrinting { "NegativeScale", 1, -1, false },
+        DamagedPrinting { "NoUnits", 2, 0, false },
+        DamagedPrinting { "NegativeMargin", 12, -0.5, false },
+        DamagedPrinting { "InfiniteWidth", 17, HUGE_VAL, false },
+        DamagedPrinting { "MarkKind3", 22, 3, false },
+        DamagedPrinting { "Orientation0", 23, 0, false },
+        DamagedPrinting { "NoCopies", 24, 0, false },
+        DamagedPrinting { "Quality4", 25, 4, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DrawingFile, AnOlderFileWithoutPrintSettingsOpens)
+{
+    const std::string path = Path("older.tsy");
+    {
+        CKrdDoc doc;
+        BuildSample(doc);
+        ChangePrinting(doc);
+        ASSERT_TRUE(doc.SaveDrawingFile(path.c_str()));
+    }
+    RewritePrinting(path, nullptr);
+    CKrdDoc reopened;
+    ASSERT_TRUE(reopened.LoadDrawingFile(path.c_str()));
+    EXPECT_EQ(Records(reopened).size(), 6u);
+    CKrdDoc fresh;
+    EXPECT_EQ(reopened.GetPrintSettings(), fresh.GetPrintSettings());
+    EXPECT_EQ(reopened.GetOverlapSize(), 0.0);
 }
 
 // The preview is a .bmp file image of 120 by 120 pixels at 24 bits whose

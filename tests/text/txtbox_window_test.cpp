@@ -6,6 +6,8 @@
 #include "items/draw_item_entity.h"
 #include "items/text_box_item.h"
 #include "platform/cmd_target.h"
+#include "platform/dc.h"
+#include "platform/printer_selection.h"
 #include "text/editing/txtbxctl.h"
 #include "text/rich/frame.h"
 #include "text/rich/tree.h"
@@ -242,6 +244,47 @@ TEST_F(TextBoxWindow, AClickOutsideEndsTheEditing)
     EXPECT_FALSE(editor->IsWindowVisible());
     EXPECT_EQ(view->GetTextBoxEditor(), nullptr);
     EXPECT_EQ(doc->GetCurrentCommand(), 10000);
+}
+
+// The editor lays text out for the printer: it makes the printer's context
+// when it is made, makes it again when the printer changes, and hears no
+// more once it is closed.
+TEST_F(TextBoxWindow, TheEditorFollowsThePrinterUntilItCloses)
+{
+    PlaceBox();
+    SaveAndReopen("box.tsy");
+    OpenBox();
+    // A double click the window took for the end of the last test's click
+    // is given again, as a person would.
+    if (!view->GetTextBoxEditor())
+        OpenBox();
+    CTxtBxCtl* editor = view->GetTextBoxEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->GetPrinterDC()) << "made with the window";
+    app->RefreshPrinterSelection(TRUE);
+    ASSERT_TRUE(app->LockDevMode());
+    app->LockDevMode()->orientation = DMORIENT_PORTRAIT;
+    app->LockDevMode()->paperWidth = 2100; // A4
+    app->LockDevMode()->paperLength = 2970;
+    app->NotifyPrinterChanged(FALSE);
+    ASSERT_TRUE(editor->GetPrinterDC());
+    const int dpi = editor->GetPrinterDC()->GetDeviceCaps(LOGPIXELSX);
+    const auto paperWidth = [&] {
+        return editor->GetPrinterDC()->GetDeviceCaps(PHYSICALWIDTH);
+    };
+    EXPECT_NEAR(paperWidth(), 210 / 25.4 * dpi, 2);
+
+    app->LockDevMode()->paperWidth = 2159; // Letter
+    app->LockDevMode()->paperLength = 2794;
+    app->NotifyPrinterChanged(FALSE);
+    ASSERT_TRUE(editor->GetPrinterDC());
+    EXPECT_NEAR(paperWidth(), 8.5 * dpi, 2);
+
+    editor->Close();
+    app->LockDevMode()->paperWidth = 2970; // A3
+    app->LockDevMode()->paperLength = 4200;
+    app->NotifyPrinterChanged(FALSE);
+    EXPECT_NEAR(paperWidth(), 8.5 * dpi, 2) << "a closed editor hears nothing";
 }
 
 // At 50 % the editor's picture still covers the whole editor: it is made at

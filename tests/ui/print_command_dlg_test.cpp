@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -238,5 +240,53 @@ TEST_F(PrintCommandDlgTest, NoUsableAreaLaysOutOnePanel)
     EXPECT_EQ(dialog.PanelsDownCount(), 1);
     EXPECT_TRUE(std::isfinite(dialog.v.previewScale));
 }
+
+// The preview as the dialog shows it, against its expected picture in
+// tests/data/ui (the actual picture is written beside it when they differ).
+struct PreviewCase {
+    const char* name;
+    float width, height;
+    bool fit; // Fit to Paper clicked
+    bool pick; // Select Panel, then a click on the second panel of row 1
+};
+
+void PrintTo(const PreviewCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PrintPreviewPicture : public PrintCommandDlgTest,
+                            public ::testing::WithParamInterface<PreviewCase> { };
+
+TEST_P(PrintPreviewPicture, MatchesTheExpectedPicture)
+{
+    const PreviewCase& c = GetParam();
+    Open(c.width, c.height);
+    if (c.fit)
+        Click(dialog, kFitToPaper);
+    if (c.pick) {
+        Click(dialog, kSelectPanel);
+        const CRect frame = dialog.GetFrameRect();
+        const QPoint at(frame.left + frame.Width() * 3 / 6, frame.top + frame.Height() / 4);
+        Press(at);
+        Release(at);
+    }
+    QApplication::processEvents();
+    const QImage actual = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString base = QString(TESSALY_TEST_DATA) + "/ui/print_preview_" + c.name;
+    const QImage expected = QImage(base + ".png").convertToFormat(QImage::Format_RGB32);
+    if (expected != actual) {
+        actual.save(base + ".actual.png");
+        ADD_FAILURE() << c.name << " differs from its expected picture; see " << base.toStdString()
+                      << ".actual.png";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintPreviewPicture,
+    ::testing::Values(PreviewCase { "all_panels", 20, 18, false, false },
+        PreviewCase { "one_panel", 3, 2, false, false },
+        PreviewCase { "fit_to_paper", 20, 18, true, false },
+        PreviewCase { "picked_panel", 20, 18, false, true }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

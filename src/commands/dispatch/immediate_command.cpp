@@ -318,6 +318,14 @@ int StoreProgramPoints(ImmediateCall& call)
     return 1;
 }
 
+// Export Metafile: as Export DXF.
+int ExportMetafile(ImmediateCall& call)
+{
+    call.doc.SetCommandSucceeded(0);
+    CKdExport exporter(&call.doc);
+    return exporter.ExportMetafile();
+}
+
 constexpr const char* kCmdExec = "CKrdCmdExec";
 constexpr const char* kZoom = "CKrdZoom";
 
@@ -489,6 +497,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10354, 10354, ImportXyz, nullptr }, // Import XY
     { 10340, 10340, ImportWmf, nullptr }, // Import Metafile
     { 10083, 10083, ExportWpg, nullptr }, // Export WPG
+    { 10126, 10126, ExportMetafile, nullptr }, // Export Metafile
 };
 
 const ImmediateRow* FindImmediateRow(WORD id)

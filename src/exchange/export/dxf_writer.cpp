@@ -21,8 +21,6 @@
 namespace {
 
 constexpr UINT kExportCaptionString = 64071;
-constexpr UINT kExportingString = 64072;
-constexpr UINT kDrawingAsString = 64073;
 constexpr UINT kNoTemplateString = 64074;
 constexpr int kTemplateLineRoom = 259;
 // Degrees per radian as single precision gives it; the files always held it.
@@ -165,16 +163,7 @@ int CKdExport::WriteDxfFile(const char* path)
         return 0;
     m_document->SetCommandFilePath(path);
 
-    if (CanShowProgress() && m_progress->Create()) {
-        m_progress->SetWindowText(LoadStringOr(kExportCaptionString, "Tessaly DXF Export"));
-        m_progress->SetDlgItemText(6442, LoadStringOr(kExportingString, "Exporting..."));
-        m_progress->SetDlgItemText(6443, LoadStringOr(kDrawingAsString, "current drawing as"));
-        m_progress->SetDlgItemText(6444, path);
-        m_progress->SetDlgItemText(6445, "");
-        m_progress->SetDlgItemText(6446, "");
-        m_progress->SetPercent(0, 100, 0, 100);
-        m_pump = std::make_unique<CJobPump>(m_progress.get());
-    }
+    ShowExportProgress(kExportCaptionString, "Tessaly DXF Export", path);
 
     if (!WriteHeader()) {
         FinishExportFile(0);

@@ -20,6 +20,8 @@
 namespace {
 
 constexpr UINT kDxfExtensionString = 516;
+constexpr UINT kExportingString = 64072;
+constexpr UINT kDrawingAsString = 64073;
 constexpr UINT kDxfDefaultExtString = 546;
 constexpr UINT kDxfFilterString = 64056;
 constexpr UINT kDxfSaveTitleString = 64070;
@@ -117,6 +119,36 @@ BOOL CKdExport::ChooseOutputFile(std::string& path, const FileFormat& format)
         return FALSE;
     path = chosen.str();
     return TRUE;
+}
+
+int CKdExport::ExportTo(const FileFormat& format, int (CKdExport::*write)(const char*))
+{
+    std::string path;
+    if (!ChooseOutputFile(path, format)) {
+        // Cancelling the dialog is no failure.
+        if (m_document)
+            m_document->SetCommandSucceeded(1);
+        return 0;
+    }
+    const int written = (this->*write)(path.c_str());
+    // A cancelled export is no failure: nothing more is said.
+    if (!written && m_document && m_progress->m_cancelled)
+        m_document->SetCommandSucceeded(1);
+    return written;
+}
+
+void CKdExport::ShowExportProgress(UINT caption, const char* fallback, const char* path)
+{
+    if (!CanShowProgress() || !m_progress->Create())
+        return;
+    m_progress->SetWindowText(LoadStringOr(caption, fallback));
+    m_progress->SetDlgItemText(6442, LoadStringOr(kExportingString, "Exporting..."));
+    m_progress->SetDlgItemText(6443, LoadStringOr(kDrawingAsString, "current drawing as"));
+    m_progress->SetDlgItemText(6444, path);
+    m_progress->SetDlgItemText(6445, "");
+    m_progress->SetDlgItemText(6446, "");
+    m_progress->SetPercent(0, 100, 0, 100);
+    m_pump = std::make_unique<CJobPump>(m_progress.get());
 }
 
 int CKdExport::ExportDxfFile()

@@ -7,6 +7,7 @@
 #include "platform/object.h"
 #include "platform/types.h"
 
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class CDC;
 class CKrdDoc;
 class CProgressDlg;
 class CJobPump;
@@ -71,6 +73,17 @@ public:
     double WpgScale() const { return m_wpgScale; }
     double WpgOffsetX() const { return m_wpgOffsetX; }
 
+    // Export Metafile: the file chosen as for DXF, then the drawing as a
+    // picture, fitted in the active view (whose zoom is put back). Nonzero
+    // when a file was written to its end.
+    int ExportMetafile();
+    // The whole metafile to `path`, no dialog; nonzero on success. A failed
+    // or cancelled write leaves no file.
+    int WriteMetafile(const char* path);
+    // The 22 bytes before the metafile: the placeable key, a box of
+    // `width` x `height` units at 576 units per inch, the checksum.
+    static std::array<unsigned char, 22> PlaceableHeader(int width, int height);
+
     // DXF colour number of a colour value.
     static int GetDxfColorNumber(COLORREF color);
     static void RgbToHsv(
@@ -119,6 +132,11 @@ public:
 private:
     struct IgesRecord;
     BOOL ChooseOutputFile(std::string& path, const FileFormat& format);
+    // The file chosen, then written by `write`; a cancelled dialog or
+    // progress window is no failure.
+    int ExportTo(const FileFormat& format, int (CKdExport::*write)(const char*));
+    // The progress window of an export to `path`, with its pump.
+    void ShowExportProgress(UINT caption, const char* fallback, const char* path);
     BOOL ChooseOutputFile(std::string& path);
     bool Write(const std::string& text);
     bool WriteHeader();
@@ -146,6 +164,7 @@ private:
     void GatherIgesMesh(CEntity* grid, std::vector<IgesRecord>& records);
     IgesRecord MakeIgesCopious(const CEntity* entity, const CPoint3D* points, int count) const;
 
+    bool DrawMetafileEntities(CDC& dc, CViewPort* view);
     void WpgByte(int value);
     void WpgWord(long value);
     void WpgRecordStart(int type, std::size_t length);

@@ -25,8 +25,6 @@ constexpr UINT kWpgDefaultExtString = 553;
 constexpr UINT kWpgFilterString = 64303;
 constexpr UINT kWpgSaveTitleString = 64304;
 constexpr UINT kWpgCaptionString = 64305;
-constexpr UINT kExportingString = 64072;
-constexpr UINT kDrawingAsString = 64073;
 constexpr double kWpgPi = 3.1415926535898;
 // The most points one polyline record counts.
 constexpr std::size_t kMostWpgPoints = 65535;
@@ -465,16 +463,7 @@ int CKdExport::WriteWpgFile(const char* path)
     if (!m_out)
         return 0;
     m_document->SetCommandFilePath(path);
-    if (CanShowProgress() && m_progress->Create()) {
-        m_progress->SetWindowText(LoadStringOr(kWpgCaptionString, "Tessaly WPG Export"));
-        m_progress->SetDlgItemText(6442, LoadStringOr(kExportingString, "Exporting..."));
-        m_progress->SetDlgItemText(6443, LoadStringOr(kDrawingAsString, "current drawing as"));
-        m_progress->SetDlgItemText(6444, path);
-        m_progress->SetDlgItemText(6445, "");
-        m_progress->SetDlgItemText(6446, "");
-        m_progress->SetPercent(0, 100, 0, 100);
-        m_pump = std::make_unique<CJobPump>(m_progress.get());
-    }
+    ShowExportProgress(kWpgCaptionString, "Tessaly WPG Export", path);
     double sides[4] = { 0.0, 0.0, 0.0, 0.0 };
     m_document->GetScreenExtentsRect(view, sides, FALSE);
     WriteWpgHeader(sides[0], -sides[3], sides[2], -sides[1], GetAppContext().GetPaperColor());
@@ -492,15 +481,5 @@ int CKdExport::ExportWpgFile()
     static const FileFormat wpg { kWpgExtensionString, ".WPG", kWpgDefaultExtString, "WPG",
         kWpgFilterString, "WPG Files (*.wpg)|*.wpg|All Files (*.*)|*.*||", kWpgSaveTitleString,
         "Export WPG File", kWpgDir };
-    std::string path;
-    if (!ChooseOutputFile(path, wpg)) {
-        // Cancelling the dialog is no failure.
-        if (m_document)
-            m_document->SetCommandSucceeded(1);
-        return 0;
-    }
-    const int written = WriteWpgFile(path.c_str());
-    if (!written && m_document && m_progress->m_cancelled)
-        m_document->SetCommandSucceeded(1);
-    return written;
+    return ExportTo(wpg, &CKdExport::WriteWpgFile);
 }

@@ -172,7 +172,18 @@ int CTxtBxCtl::OnCreate(LPCREATESTRUCT cs)
         return -1;
     m_dropTarget.AcceptFormat(RegisterClipboardFormat(kRichTextFormatName));
     m_dropTarget.Register(this);
+    GetAppContext().SetPrinterAware(this, TRUE);
+    RebuildPrinterDC();
     return 0;
+}
+
+void CTxtBxCtl::RebuildPrinterDC()
+{
+    auto dc = std::make_unique<CDC>();
+    if (GetAppContext().CreateCurrentPrinterDC(*dc, CString()))
+        m_printerDc = std::move(dc);
+    else
+        m_printerDc.reset();
 }
 
 void CTxtBxCtl::MoveToParent(CWnd* parent)
@@ -230,6 +241,7 @@ void CTxtBxCtl::OnDestroy()
         m_wasVisible = IsWindowVisible();
     }
     m_dropTarget.Revoke();
+    GetAppContext().SetPrinterAware(this, FALSE);
     if (CWnd::GetFocus() == this) {
         // The focus goes with the window: the main frame's keys come back.
         CFrameWnd* frame = MainFrame();
@@ -535,6 +547,11 @@ void CTxtBxCtl::SetTextColor(COLORREF color)
 
 LRESULT CTxtBxCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    static const UINT printerChanged = RegisterWindowMessage("TessalyPrinterChanged");
+    if (message != 0 && message == printerChanged) {
+        RebuildPrinterDC();
+        return 0;
+    }
     if (message != 0 && message == SelectionChangeMessage()) {
         ResetFormatCache();
         return 1;

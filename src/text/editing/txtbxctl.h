@@ -11,10 +11,13 @@
 #include "platform/wnd.h"
 #include "text/rich/formats.h"
 
+#include <memory>
+
 struct HACCEL__;
 using HACCEL = HACCEL__*;
 
 class CCmdUI;
+class CDC;
 class CTextBoxItem;
 class CTFrame;
 class CTxtBxCtl;
@@ -84,6 +87,9 @@ public:
     CTextBoxItem* GetItem() const { return m_pItem; }
     CTFrame* GetFrame() const { return m_pFrame; }
     int GetWordWrap() const { return m_nWordWrap; }
+    // The printer's context the editor lays text out for: made with the
+    // window, made again when the printer changes; null without a printer.
+    CDC* GetPrinterDC() const { return m_printerDc.get(); }
 
     virtual void OnDraw(CDC* dc);
     virtual DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point);
@@ -120,6 +126,7 @@ private:
     void RefreshCharFormat();
     void RefreshParaFormat();
     void RepaintNow();
+    void RebuildPrinterDC();
 
     int m_nWordWrap = 2;
     CTextBoxItem* m_pItem;
@@ -130,6 +137,7 @@ private:
     LONG m_nBulletIndent = kBulletIndent;
     CTFrame* m_pFrame;
     CTxtBxDropTarget m_dropTarget;
+    std::unique_ptr<CDC> m_printerDc;
 
     // The character a handled key would type next is not typed.
     bool m_swallowChar = false;
