@@ -450,6 +450,16 @@ void Draw3DEffect(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int c
         return;
     points.resize(std::max(points.size(), std::size_t(2 * n)));
     PlaceCopy(points, n, entity, kind >= kGradientEffect);
+    Draw3DEffectCopy(dc, view, points, n, entity, erase);
+}
+
+void Draw3DEffectCopy(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n,
+    const CDrawEntity& entity, int erase)
+{
+    const int kind = entity.Get3DEffect();
+    if (!dc || n < 1 || points.size() < std::size_t(2 * n) || kind < kWireframe
+        || kind > kShadowEffect)
+        return;
     const CAppContext& app = GetAppContext();
     const bool selected = IsSelected(entity);
     auto paint = [&](COLORREF colour) {
