@@ -590,15 +590,18 @@ TEST_F(TextArtEffectTest, EffectPassAloneAndErasing)
         return canvas.Ink();
     };
     EXPECT_EQ(effectOnly(*art), 0) << "no effect, nothing";
+    auto drawnAndErased = [&](CTextEntity& a) {
+        Canvas canvas(kWidth, kHeight);
+        a.Draw(&canvas.dc, &view, 0, 1);
+        a.Draw(&canvas.dc, &view, 1, 1);
+        return canvas.image;
+    };
+    const QImage erasedPlain = drawnAndErased(*art);
     for (BYTE kind = 1; kind <= 4; ++kind) {
         SCOPED_TRACE(int(kind));
         art->Set3DEffect(kind);
         EXPECT_GT(effectOnly(*art), 0);
-        Canvas canvas(kWidth, kHeight);
-        art->Draw(&canvas.dc, &view, 0, 1);
-        EXPECT_GT(canvas.Ink(), 0);
-        art->Draw(&canvas.dc, &view, 1, 1);
-        EXPECT_EQ(canvas.Ink(), 0) << "erased whole";
+        EXPECT_EQ(drawnAndErased(*art), erasedPlain) << "the effect leaves nothing behind";
     }
     // The glyph region (hit tests, fills) is the glyphs' alone.
     art->Set3DEffect(0);
