@@ -105,24 +105,16 @@ void DrawSolidEffect(CDC* dc, const std::vector<POINT>& device, int n, COLORREF 
 {
     if (n < 2)
         return;
-    CRgn united;
+    // The sides one by one: painting each in the one colour covers what
+    // their union would, without growing a region edge by edge.
+    CBrush brush(colour);
     for (int i = 0; i + 1 < n; ++i) {
         const POINT quad[4] = { device[std::size_t(i)], device[std::size_t(i + 1)],
             device[std::size_t(n + i + 1)], device[std::size_t(n + i)] };
         CRgn piece;
-        if (!piece.CreatePolygonRgn(quad, 4, ALTERNATE))
-            return;
-        if (i == 0) {
-            if (!united.CreatePolygonRgn(quad, 4, ALTERNATE))
-                return;
-            continue;
-        }
-        const int result = united.CombineRgn(&united, &piece, RGN_OR);
-        if (result == ERROR || result == NULLREGION)
-            return;
+        if (piece.CreatePolygonRgn(quad, 4, ALTERNATE))
+            dc->FillRgn(&piece, &brush);
     }
-    CBrush brush(colour);
-    dc->FillRgn(&united, &brush);
 }
 
 // Bands swept from the copy to the outline, from the second colour to the
