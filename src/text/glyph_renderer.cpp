@@ -228,22 +228,53 @@ void CKdText::DrawGlyphEffect(
         return CPoint3D(m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
             m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3], 0.0);
     };
-    if (kind == 4) {
-        // The grey copy of the whole glyph, its holes left open.
-        std::vector<CPoint3D> copy(flat.size());
-        std::transform(flat.begin(), flat.end(), copy.begin(), far);
+    const CAppContext& app = GetAppContext();
+    auto paint = [&](COLORREF colour) {
+        return m_nPaperColor ? app.GetPaperColor()
+            : (m_textEntity.GetMark() & 1) ? app.GetSelectionColor()
+                                           : colour;
+    };
+    // The whole glyph (its holes open) as a device region, moved or not.
+    auto glyphRegion = [&](CRgn& region, bool moved) {
+        std::vector<CPoint3D> copy(flat);
+        if (moved)
+            std::transform(flat.begin(), flat.end(), copy.begin(), far);
         std::vector<POINT> device(copy.size());
         ViewPortOf(view).WorldToDevicePoints(copy.data(), device.data(), int(copy.size()));
+        return !counts.empty()
+            && region.CreatePolyPolygonRgn(
+                device.data(), counts.data(), int(counts.size()), ALTERNATE);
+    };
+    if (kind == 4) {
+        // The grey copy of the whole glyph.
         CRgn region;
-        if (counts.empty()
-            || !region.CreatePolyPolygonRgn(
-                device.data(), counts.data(), int(counts.size()), ALTERNATE))
+        if (!glyphRegion(region, true))
             return;
-        const CAppContext& app = GetAppContext();
-        CBrush brush(m_nPaperColor ? app.GetPaperColor()
-                : (m_textEntity.GetMark() & 1) ? app.GetSelectionColor()
-                                               : COLORREF(kShadowGrey));
+        CBrush brush(paint(COLORREF(kShadowGrey)));
         dc->FillRgn(&region, &brush);
+        return;
+    }
+    const bool translation = m[0][0] == 1.0 && m[1][1] == 1.0 && m[0][1] == 0.0 && m[1][0] == 0.0;
+    if (kind == 2 && translation) {
+        // A solid effect pushed straight away is the glyph swept along its
+        // offset: painted a device pixel apart, from the far end to the glyph.
+        CRgn region;
+        if (!glyphRegion(region, false))
+            return;
+        CPoint3D ends[2] = { CPoint3D(0, 0, 0), CPoint3D(m[0][3], m[1][3], 0) };
+        CPoint3D device[2];
+        ViewPortOf(view).WorldToDevice(ends, device, 2);
+        const double dx = device[1].x - device[0].x;
+        const double dy = device[1].y - device[0].y;
+        const int steps = int(std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
+        CBrush brush(paint(m_textEntity.Get3DEffectColor(0)));
+        POINT at { 0, 0 };
+        for (int k = steps; k >= 1; --k) {
+            const POINT next { int(std::lround(dx * k / steps)), int(std::lround(dy * k / steps)) };
+            region.OffsetRgn(next.x - at.x, next.y - at.y);
+            at = next;
+            dc->FillRgn(&region, &brush);
+        }
         return;
     }
     // The gradient's copy runs backwards.
