@@ -166,8 +166,9 @@ BENCHMARK(BM_TextArtQPainterFilled)->Unit(benchmark::kMillisecond);
 // A filled object keeps the region of its glyphs for its view and zoom, so a
 // plain repaint fills that region; with `rebuild` every object has lost it
 // before each pass, as after a zoom or an edit, and lays out its glyphs,
-// flattens them and builds the region again.
-void RunTextArtPass(benchmark::State& state, bool rebuild)
+// flattens them and builds the region again. With `effect` each object
+// also has that 3-D effect, laid out with its glyphs at every pass.
+void RunTextArtPass(benchmark::State& state, bool rebuild, BYTE effect = 0)
 {
     EnsureQt();
     CAppContext settings;
@@ -212,6 +213,9 @@ void RunTextArtPass(benchmark::State& state, bool rebuild)
         art->SetLineThickness(2.0f);
         art->SetFillKind(1);
         art->SetFillColor(RGB(0, 0, 0), 0);
+        art->Set3DEffect(effect);
+        art->Set3DEffectColor(RGB(255, 0, 0), 0);
+        art->Set3DEffectOffset(3.0f, 2.0f);
         art->RecalcExtents(1, 0);
         objects.push_back(art);
     }
@@ -245,6 +249,12 @@ void BM_TextArtDrawingPassRebuilt(benchmark::State& state)
     RunTextArtPass(state, true);
 }
 BENCHMARK(BM_TextArtDrawingPassRebuilt)->Unit(benchmark::kMillisecond);
+
+void BM_TextArtDrawingPassSolidEffect(benchmark::State& state)
+{
+    RunTextArtPass(state, false, 2);
+}
+BENCHMARK(BM_TextArtDrawingPassSolidEffect)->Unit(benchmark::kMillisecond);
 
 // 10,000 attribute texts at 1920x1080 (50 columns, 200 rows, each text 10
 // pixels high at the capital letters), redrawn by the document's pass,

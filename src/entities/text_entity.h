@@ -53,6 +53,12 @@ struct TextDrawers {
     // Art object) become entities of its document. 0 when the kind has no
     // outlines to give.
     int (*explodeText)(CKrdDoc* document, CViewPort* view, int id) = nullptr;
+    // The 3-D effect (kinds 1 to 4) of a Text Art object, drawn behind where
+    // its glyphs go; nothing of the glyphs themselves. `attributes` is a
+    // full copy of the object's.
+    void (*drawTextArtEffect)(CDC* dc, CViewPort* view, CKrdDoc* document, int id,
+        CTextEntity& attributes, const CString& text, int erase, float spacing)
+        = nullptr;
 };
 // Returns the drawers installed before; null uninstalls.
 const TextDrawers* SetTextDrawers(const TextDrawers* drawers);
@@ -165,6 +171,8 @@ private:
     // The outline and inline effects its line-type band asks for, at the
     // distances `first` and `second`.
     void DrawOutlineEffects(CDC* dc, CViewPort* view, int erase, float first, float second);
+    // A Text Art object's 3-D effect, under its glyphs.
+    void DrawTextArtEffect(CDC* dc, CViewPort* view, int erase);
 
     std::vector<int> m_memberIDs;
     int m_textArtFlags = 0;

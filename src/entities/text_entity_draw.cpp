@@ -129,6 +129,7 @@ void CTextEntity::Draw(CDC* dc, CViewPort* view, int erase, int noSelection)
             MakeRegionCurrent(view);
             if (m_shadowStyle)
                 RenderShadow(dc, view, erase, nullptr);
+            DrawTextArtEffect(dc, view, erase);
             if (m_fillKind == 2)
                 DrawFillEffect(dc, view, erase);
             else
@@ -138,6 +139,7 @@ void CTextEntity::Draw(CDC* dc, CViewPort* view, int erase, int noSelection)
             CRgn* region = MakeRegionCurrent(view);
             if (m_shadowStyle)
                 RenderShadow(dc, view, erase, nullptr);
+            DrawTextArtEffect(dc, view, erase);
             if (region && region->GetSafeHandle()) {
                 CBrush brush(GetFillColor(0));
                 dc->FillRgn(region, &brush);
@@ -249,10 +251,25 @@ void CTextEntity::DrawTextArt(CDC* dc, CViewPort* view, int erase, CTextEntity& 
     attributes.SetHatchScale(0.0f);
     if (m_shadowStyle)
         drawNewText(1);
+    DrawTextArtEffect(dc, view, erase);
     drawNewText(0);
     DrawOutlineEffects(dc, view, erase, firstWidth, secondWidth);
     m_lineScale = firstWidth;
     SetHatchScale(secondWidth);
+}
+
+void CTextEntity::DrawTextArtEffect(CDC* dc, CViewPort* view, int erase)
+{
+    const TextDrawers* drawers = GetTextDrawers();
+    if (m_typeCode != kTextArtType || !Get3DEffect() || !drawers || !drawers->drawTextArtEffect
+        || (m_pDocument && m_pDocument->GetPickingFlag()))
+        return;
+    CTextEntity attributes(m_pDocument);
+    CopyTo(&attributes, 1);
+    attributes.SetDocument(nullptr);
+    attributes.SetMark(m_mark);
+    drawers->drawTextArtEffect(
+        dc, view, m_pDocument, m_id, attributes, GetText(), erase, m_characterSpacing);
 }
 
 void CTextEntity::DrawOutlineEffects(

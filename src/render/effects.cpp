@@ -105,24 +105,16 @@ void DrawSolidEffect(CDC* dc, const std::vector<POINT>& device, int n, COLORREF 
 {
     if (n < 2)
         return;
-    CRgn united;
+    // The sides one by one: painting each in the one colour covers what
+    // their union would, without growing a region edge by edge.
+    CBrush brush(colour);
     for (int i = 0; i + 1 < n; ++i) {
         const POINT quad[4] = { device[std::size_t(i)], device[std::size_t(i + 1)],
             device[std::size_t(n + i + 1)], device[std::size_t(n + i)] };
         CRgn piece;
-        if (!piece.CreatePolygonRgn(quad, 4, ALTERNATE))
-            return;
-        if (i == 0) {
-            if (!united.CreatePolygonRgn(quad, 4, ALTERNATE))
-                return;
-            continue;
-        }
-        const int result = united.CombineRgn(&united, &piece, RGN_OR);
-        if (result == ERROR || result == NULLREGION)
-            return;
+        if (piece.CreatePolygonRgn(quad, 4, ALTERNATE))
+            dc->FillRgn(&piece, &brush);
     }
-    CBrush brush(colour);
-    dc->FillRgn(&united, &brush);
 }
 
 // Bands swept from the copy to the outline, from the second colour to the
@@ -450,6 +442,16 @@ void Draw3DEffect(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int c
         return;
     points.resize(std::max(points.size(), std::size_t(2 * n)));
     PlaceCopy(points, n, entity, kind >= kGradientEffect);
+    Draw3DEffectCopy(dc, view, points, n, entity, erase);
+}
+
+void Draw3DEffectCopy(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n,
+    const CDrawEntity& entity, int erase)
+{
+    const int kind = entity.Get3DEffect();
+    if (!dc || n < 1 || points.size() < std::size_t(2 * n) || kind < kWireframe
+        || kind > kShadowEffect)
+        return;
     const CAppContext& app = GetAppContext();
     const bool selected = IsSelected(entity);
     auto paint = [&](COLORREF colour) {

@@ -20,6 +20,12 @@ inline constexpr unsigned kShadowGrey = 0x02808080;
 // brush is of the paper colour. Neither ever changes the entity.
 void Draw3DEffect(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count, int typeCode,
     const CDrawEntity& entity, int erase);
+// The effect of one closed outline whose far copy is already placed:
+// `points` holds the outline's `n` points and then the copy's, in the same
+// order for the wireframe and solid kinds, backwards for the gradient and
+// shadow kinds. `points` is overwritten.
+void Draw3DEffectCopy(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n,
+    const CDrawEntity& entity, int erase);
 // The texture fill's result for a texture, 1 otherwise.
 int FillEntityInterior(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count,
     int typeCode, const CDrawEntity& entity, int erase);

@@ -4,17 +4,21 @@
 // entity's region or saved as entities, one character at a time.
 #include "text/kd_text.h"
 
+#include "context/app_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "geometry/vector_math.h"
 #include "platform/dc.h"
 #include "platform/glyph_outline.h"
 #include "render/bezier.h"
+#include "render/effects.h"
+#include "render/polyline.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -163,6 +167,10 @@ int CKdText::PrepareBaseline(CDC* dc, CPoint3D* corners, int count)
 
 namespace {
 
+// A wireframe joins its two outlines where the outline turns by more than
+// this and less than a half turn less this.
+constexpr double kCornerTurn = 10.0 * std::numbers::pi / 180.0;
+
 // Closed cubic contours (a start point and three points a segment) as
 // polylines: straight segments as they are, curved ones in eight steps.
 void FlattenContours(const std::vector<CPoint3D>& contours, const std::vector<int>& sizes,
@@ -205,6 +213,110 @@ void FlattenContours(const std::vector<CPoint3D>& contours, const std::vector<in
 }
 
 } // namespace
+
+void CKdText::DrawGlyphEffect(
+    CDC* dc, CViewPort* view, const std::vector<CPoint3D>& contours, const std::vector<int>& sizes)
+{
+    const int kind = m_textEntity.Get3DEffect();
+    if (!dc || kind < 1 || kind > 4)
+        return;
+    std::vector<CPoint3D> flat;
+    std::vector<int> counts;
+    FlattenContours(contours, sizes, flat, counts);
+    const auto& m = m_matEffect;
+    auto far = [&m](const CPoint3D& p) {
+        return CPoint3D(m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
+            m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3], 0.0);
+    };
+    const CAppContext& app = GetAppContext();
+    auto paint = [&](COLORREF colour) {
+        return m_nPaperColor ? app.GetPaperColor()
+            : (m_textEntity.GetMark() & 1) ? app.GetSelectionColor()
+                                           : colour;
+    };
+    // The whole glyph (its holes open) as a device region, moved or not.
+    auto glyphRegion = [&](CRgn& region, bool moved) {
+        std::vector<CPoint3D> copy(flat);
+        if (moved)
+            std::transform(flat.begin(), flat.end(), copy.begin(), far);
+        std::vector<POINT> device(copy.size());
+        ViewPortOf(view).WorldToDevicePoints(copy.data(), device.data(), int(copy.size()));
+        return !counts.empty()
+            && region.CreatePolyPolygonRgn(
+                device.data(), counts.data(), int(counts.size()), ALTERNATE);
+    };
+    if (kind == 4) {
+        // The grey copy of the whole glyph.
+        CRgn region;
+        if (!glyphRegion(region, true))
+            return;
+        CBrush brush(paint(COLORREF(kShadowGrey)));
+        dc->FillRgn(&region, &brush);
+        return;
+    }
+    const bool translation = m[0][0] == 1.0 && m[1][1] == 1.0 && m[0][1] == 0.0 && m[1][0] == 0.0;
+    if (kind == 2 && translation) {
+        // A solid effect pushed straight away is the glyph swept along its
+        // offset: painted a device pixel apart, from the far end to the glyph.
+        CRgn region;
+        if (!glyphRegion(region, false))
+            return;
+        CPoint3D ends[2] = { CPoint3D(0, 0, 0), CPoint3D(m[0][3], m[1][3], 0) };
+        CPoint3D device[2];
+        ViewPortOf(view).WorldToDevice(ends, device, 2);
+        const double dx = device[1].x - device[0].x;
+        const double dy = device[1].y - device[0].y;
+        const int steps = int(std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
+        CBrush brush(paint(m_textEntity.Get3DEffectColor(0)));
+        POINT at { 0, 0 };
+        for (int k = steps; k >= 1; --k) {
+            const POINT next { int(std::lround(dx * k / steps)), int(std::lround(dy * k / steps)) };
+            region.OffsetRgn(next.x - at.x, next.y - at.y);
+            at = next;
+            dc->FillRgn(&region, &brush);
+        }
+        return;
+    }
+    // The gradient's copy runs backwards.
+    const bool backward = kind == 3;
+    std::vector<CPoint3D> points;
+    std::size_t from = 0;
+    for (const int n : counts) {
+        if (n < 1 || from + std::size_t(n) > flat.size())
+            break;
+        const CPoint3D* outline = flat.data() + from;
+        from += std::size_t(n);
+        if (n < 3)
+            continue;
+        if (kind == 1) {
+            // The wireframe: both outlines, joined where the outline turns.
+            points.assign(outline, outline + n);
+            DrawPolyline(dc, view, points.data(), n);
+            for (CPoint3D& p : points)
+                p = far(p);
+            DrawPolyline(dc, view, points.data(), n);
+            for (int i = 0; i + 1 < n; ++i) {
+                const CPoint3D& a = outline[i > 0 ? i - 1 : n - 2];
+                const CPoint3D& b = outline[i];
+                const CPoint3D& c = outline[i + 1];
+                const double turn = std::fabs(std::remainder(
+                    std::atan2(c.y - b.y, c.x - b.x) - std::atan2(b.y - a.y, b.x - a.x),
+                    2 * std::numbers::pi));
+                if (turn > kCornerTurn && turn < std::numbers::pi - kCornerTurn) {
+                    CPoint3D edge[2] = { b, far(b) };
+                    DrawPolyline(dc, view, edge, 2);
+                }
+            }
+            continue;
+        }
+        points.assign(std::size_t(2 * n), CPoint3D());
+        for (int i = 0; i < n; ++i) {
+            points[std::size_t(i)] = outline[i];
+            points[std::size_t(backward ? 2 * n - 1 - i : n + i)] = far(outline[i]);
+        }
+        Draw3DEffectCopy(dc, view, points, n, m_textEntity, m_nPaperColor);
+    }
+}
 
 void CKdText::CollectCharacter(const std::vector<CPoint3D>& points, const std::vector<int>& counts)
 {
@@ -469,6 +581,8 @@ void CKdText::RenderGlyphs(CDC* dc, CPoint3D* corners, int outline, int perChara
                     BuildOutlineRegion(
                         dc, view, contourCount, sizes.data(), contours.data(), &region);
                 } else if (m_bBitmapEffects || m_bMeasureOnly) {
+                    if (m_bBitmapEffects && dc)
+                        DrawGlyphEffect(dc, view, contours, sizes);
                     if (m_bMeasureOnly)
                         for (const CPoint3D& point : contours)
                             Extend(point);

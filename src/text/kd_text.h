@@ -122,6 +122,10 @@ public:
     // whose count grows.
     void GradientFillOutline(CDC* dc, std::vector<CPoint3D>& points, std::vector<int>& lengths,
         int* pointCount, int pieceCount);
+    // The 3-D effect of one character's contours: each flattened, its copy
+    // through the effect transform, painted as the template's effect kind.
+    void DrawGlyphEffect(
+        CDC* dc, CViewPort* view, const std::vector<CPoint3D>& contours, const std::vector<int>& sizes);
     // New Bezier curve entities (type 91) of one character, tagged 98 for an
     // enclosing contour, 99 for an enclosed one and 0 otherwise; with a
     // fill effect the extruded form.
@@ -134,6 +138,10 @@ public:
     // attributes.
     void DrawNewText(CDC* dc, int entityID, CTextEntity& data, int paperColor, int shadow,
         int hitRegion, float spacing);
+    // Only the 3-D effect of the object's characters (its kinds 1 to 4),
+    // each glyph's outline and its copy through the effect transform;
+    // nothing without an effect. `data` is a full copy of its attributes.
+    void DrawNewTextEffect(CDC* dc, int entityID, CTextEntity& data, int paperColor, float spacing);
     // The layouts along one path and between two. With `draw` 0 they make
     // the Text Art object and its control lines (LineText with `keepSize`
     // at the text's size along the path, else fitted to it), with 1 they
@@ -324,6 +332,8 @@ private:
     BOOL m_bFrameEffect = FALSE;
     int m_nPaperColor = 0;
     BOOL m_bBitmapEffects = FALSE;
+    // The pass that draws the 3-D effect alone.
+    BOOL m_bEffectPass = FALSE;
     double m_matEffect[4][4] = { { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 1, 0 }, { 0, 0, 0, 1 } };
     BOOL m_bOnScreen = FALSE;
     CRgn* m_pTargetRegion = nullptr;

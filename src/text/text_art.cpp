@@ -6,6 +6,7 @@
 #include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "document/path_entities.h"
+#include "entities/transformed_feedback.h"
 #include "geometry/path_mapping.h"
 #include "platform/dc.h"
 #include "platform/glyph_outline.h"
@@ -301,7 +302,6 @@ int CKdText::LineText(CDC* dc, int pathID, int keepSize, int draw, int hitRegion
 void CKdText::DrawNewText(CDC* dc, int entityID, CTextEntity& data, int paperColor, int shadow,
     int hitRegion, float spacing)
 {
-    (void)shadow;
     // The code keeps the vertical band and the ends the lines were picked
     // at; the contour and frame effects stay off.
     const int code = static_cast<unsigned char>(data.GetLineType());
@@ -329,6 +329,18 @@ void CKdText::DrawNewText(CDC* dc, int entityID, CTextEntity& data, int paperCol
     CEntity* art = m_pDoc ? m_pDoc->GetEntity(entityID) : nullptr;
     if (!art)
         return;
+    // A 3-D effect is pushed away from the middle of the object.
+    const BYTE effect = data.Get3DEffect();
+    m_bBitmapEffects = FALSE;
+    if (effect >= 1 && effect <= 4) {
+        CPoint3D low, high;
+        m_pDoc->GetEntityExtents(entityID, &low, &high);
+        const CPoint3D middle((low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2);
+        MakeEntityOffsetTransform(data, middle, m_matEffect);
+        m_bBitmapEffects = m_bEffectPass && dc && !hitRegion ? TRUE : FALSE;
+    }
+    if (m_bEffectPass && !m_bBitmapEffects)
+        return;
     const float thickness = data.GetLineThickness();
     const int lines = thickness >= 0 ? int(thickness) : 0;
     m_bOtherSide = thickness - float(lines) > 1e-6f;
@@ -354,6 +366,21 @@ void CKdText::DrawNewText(CDC* dc, int entityID, CTextEntity& data, int paperCol
             ids[i] = GetTextArtMemberID(*m_pDoc, *art, i + 1);
         LayoutTextPatch(dc, nullptr, ids, 1, hitRegion);
     }
+    // The shadow pass: the object's shadow from its own glyph region, over
+    // what was drawn; the text is drawn again over it.
+    if (shadow && dc && !hitRegion && m_bOnScreen) {
+        art->MakeRegionCurrent(m_pView);
+        art->RenderShadow(dc, m_pView, paperColor, nullptr);
+    }
+}
+
+void CKdText::DrawNewTextEffect(
+    CDC* dc, int entityID, CTextEntity& data, int paperColor, float spacing)
+{
+    m_bEffectPass = TRUE;
+    DrawNewText(dc, entityID, data, paperColor, 0, 0, spacing);
+    m_bEffectPass = FALSE;
+    m_bBitmapEffects = FALSE;
 }
 
 int CKdText::LoadLayoutPath(TextPath& path, int id, int reverse)

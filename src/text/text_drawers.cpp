@@ -95,6 +95,26 @@ void DrawNewText(CDC* dc, CViewPort* view, CKrdDoc* document, int id, CTextEntit
         region ? nullptr : dc, id, attributes, erase, shadow, region ? 1 : 0, spacing);
 }
 
+// The 3-D effect of a Text Art object alone, under its glyphs.
+void DrawTextArtEffect(CDC* dc, CViewPort* view, CKrdDoc* document, int id,
+    CTextEntity& attributes, const CString& text, int erase, float spacing)
+{
+    if (!dc || !attributes.Get3DEffect())
+        return;
+    CKdText engine(document, view, text, id, &attributes, 1, 0);
+    CRgn painted;
+    engine.SetTargetRegion(&painted);
+    // A wireframe is drawn with the text's pen.
+    const CAppContext& app = GetAppContext();
+    const COLORREF colour = erase ? app.GetPaperColor()
+        : (attributes.GetMark() & 1) ? app.GetSelectionColor()
+                                     : attributes.GetColor();
+    CPen pen(PS_SOLID, 1, colour);
+    CPen* oldPen = dc->SelectObject(&pen);
+    engine.DrawNewTextEffect(dc, id, attributes, erase, spacing);
+    dc->SelectObject(oldPen);
+}
+
 // The application's save-as-vector setting, on for the time of an explode.
 class SaveAsVector {
 public:
@@ -274,6 +294,7 @@ const TextDrawers kDrawers = [] {
     TextDrawers drawers {};
     drawers.drawPlainText = DrawPlainText;
     drawers.drawNewText = DrawNewText;
+    drawers.drawTextArtEffect = DrawTextArtEffect;
     drawers.drawTextArc = DrawTextArc;
     drawers.buildPlainTextRegion = BuildPlainTextRegion;
     drawers.explodeText = ExplodeText;

@@ -320,11 +320,10 @@ void CKdText::MapPointsToPatch(CDC* dc, std::vector<CPoint3D>& points, std::vect
         }
         return;
     }
-    if (!dc)
+    // The effect pass of a curved patch draws nothing of the glyphs.
+    if (!dc || m_bBitmapEffects)
         return;
     if (outline) {
-        if (m_bBitmapEffects)
-            return;
         int at = 0;
         for (int k = 0; k < polygons; ++k) {
             const int count = counts[std::size_t(k)];

@@ -1,6 +1,7 @@
 // Line layout of paragraphs: line breaks, alignment, bullets, super- and
 // subscripts, justification, obstacles, and segments drawn, also turned.
 #include "rich_support.h"
+#include "text_test_support.h"
 #include "text/rich/layout.h"
 #include "text/rich/rect_list.h"
 #include "text/rich/tree.h"
@@ -420,19 +421,7 @@ QImage Draw(CTNode& root, int angle, QSize size, CPoint origin)
     return canvas.image;
 }
 
-void CompareWithReference(const QImage& image, const char* name)
-{
-    const QString path = QString(TESSALY_TEST_DATA) + "/text/" + name;
-    const QImage expected(path);
-    if (expected.isNull()) {
-        image.save(name);
-        FAIL() << "no reference image " << path.toStdString();
-    }
-    if (expected.convertToFormat(QImage::Format_RGB32) != image) {
-        image.save(name);
-        ADD_FAILURE() << "differs from " << path.toStdString() << ", written to " << name;
-    }
-}
+using text_test::CompareWithPicture;
 
 void AddDrawingSet(CTNode& root)
 {
@@ -451,7 +440,7 @@ TEST(RichDrawing, LinesDrawAsInTheReferencePicture)
 {
     CTNode root;
     AddDrawingSet(root);
-    CompareWithReference(Draw(root, 0, QSize(220, 120), CPoint(10, 10)), "rich_lines_0.png");
+    CompareWithPicture(Draw(root, 0, QSize(220, 120), CPoint(10, 10)), "rich_lines_0.png");
 }
 
 TEST(RichDrawing, LinesTurnedAQuarterDrawUpwards)
@@ -459,7 +448,7 @@ TEST(RichDrawing, LinesTurnedAQuarterDrawUpwards)
     CTNode root;
     AddDrawingSet(root);
     const QImage turned = Draw(root, 900, QSize(120, 220), CPoint(10, 210));
-    CompareWithReference(turned, "rich_lines_900.png");
+    CompareWithPicture(turned, "rich_lines_900.png");
     // Turned counter-clockwise: the lines run upwards from the origin.
     const QImage flat = Draw(root, 0, QSize(220, 120), CPoint(10, 10));
     auto inkBox = [](const QImage& image) {

@@ -474,3 +474,206 @@ TEST_F(TextArtSaveTest, VerticalTextTypedOnTheCanvasIsCentredOnItsPoint)
 }
 
 } // namespace
+
+// ---- 3-D effects and shadows of Text Art --------------------------------
+
+// Every pixel the object without effect inks keeps its colour: what the
+// effect and the shadow add lies behind the glyphs.
+bool GlyphsOnTop(const QImage& plain, const QImage& drawn)
+{
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (plain.pixel(x, y) != text_test::kWhite && plain.pixel(x, y) != drawn.pixel(x, y))
+                return false;
+    return true;
+}
+
+int CountColour(const QImage& image, QRgb colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) == colour ? 1 : 0;
+    return n;
+}
+
+struct EffectCase {
+    const char* name;
+    BYTE kind;
+    BYTE fill; // the object's fill kind: 1 filled, 0 drawn by the text engine
+    const char* picture;
+};
+
+void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.name; }
+
+class TextArtEffectTest : public TextArtSaveTest,
+                          public ::testing::WithParamInterface<EffectCase> {
+protected:
+    static constexpr COLORREF kRed = RGB(255, 0, 0);
+    static constexpr COLORREF kBlue = RGB(0, 0, 255);
+    // "Ol" between the frame's lines, its effect pushed 12 right and 9 up.
+    CTextEntity* Styled(BYTE kind, BYTE fill)
+    {
+        CTextEntity* art = Save(WithFont("Ol", "Liberation Sans"));
+        if (!art)
+            return nullptr;
+        art->SetFillKind(fill);
+        art->Set3DEffect(kind);
+        art->Set3DEffectColor(kRed, 0);
+        art->Set3DEffectColor(kBlue, 1);
+        art->Set3DEffectOffset(12.0f, 9.0f);
+        return art;
+    }
+};
+
+TEST_P(TextArtEffectTest, DrawsBehindTheGlyphsAsThePicture)
+{
+    const EffectCase& c = GetParam();
+    CTextEntity* art = Styled(0, c.fill);
+    ASSERT_NE(art, nullptr);
+    const QImage plain = Drawn(*art);
+    art->Set3DEffect(c.kind);
+    const QImage drawn = Drawn(*art);
+    text_test::CompareWithPicture(drawn, c.picture);
+    EXPECT_TRUE(GlyphsOnTop(plain, drawn));
+    // The effect lies right of and above the glyphs; the far face of the
+    // solid kind is the effect's first colour, the gradient's runs into its
+    // second, the shadow's copy is grey.
+    int beyond = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (plain.pixel(x, y) == text_test::kWhite && drawn.pixel(x, y) != text_test::kWhite)
+                ++beyond;
+    EXPECT_GT(beyond, 100) << "the effect shows beside the glyphs";
+    switch (c.kind) {
+    case 2:
+        EXPECT_GT(CountColour(drawn, qRgb(255, 0, 0)), 100);
+        break;
+    case 3:
+        EXPECT_GT(CountColour(drawn, qRgb(0, 0, 255)), 20) << "the far end in the second colour";
+        break;
+    case 4:
+        EXPECT_GT(CountColour(drawn, qRgb(0x80, 0x80, 0x80)), 100);
+        break;
+    default:
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TextArtEffectTest,
+    ::testing::Values(EffectCase { "wireframe", 1, 0, "art_effect_wireframe.png" },
+        EffectCase { "solid", 2, 1, "art_effect_solid.png" },
+        EffectCase { "gradient", 3, 1, "art_effect_gradient.png" },
+        EffectCase { "shadow", 4, 0, "art_effect_shadow.png" },
+        EffectCase { "solid unfilled", 2, 0, "art_effect_solid_unfilled.png" }),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+// The effect pass draws nothing without an effect or into a region; erasing
+// an unfilled object with an effect leaves the paper as it was.
+TEST_F(TextArtEffectTest, EffectPassAloneAndErasing)
+{
+    CTextEntity* art = Styled(0, 0);
+    ASSERT_NE(art, nullptr);
+    auto effectOnly = [&](CTextEntity& a) {
+        Canvas canvas(kWidth, kHeight);
+        CTextEntity attributes(nullptr);
+        a.CopyTo(&attributes, 1);
+        attributes.SetDocument(nullptr);
+        CKdText engine(&doc, &view, a.GetText(), a.GetID(), &attributes, 1, 0);
+        CRgn scratch;
+        engine.SetTargetRegion(&scratch);
+        engine.DrawNewTextEffect(&canvas.dc, a.GetID(), attributes, 0, a.GetCharacterSpacing());
+        return canvas.Ink();
+    };
+    EXPECT_EQ(effectOnly(*art), 0) << "no effect, nothing";
+    auto drawnAndErased = [&](CTextEntity& a) {
+        Canvas canvas(kWidth, kHeight);
+        a.Draw(&canvas.dc, &view, 0, 1);
+        a.Draw(&canvas.dc, &view, 1, 1);
+        return canvas.image;
+    };
+    const QImage erasedPlain = drawnAndErased(*art);
+    for (BYTE kind = 1; kind <= 4; ++kind) {
+        SCOPED_TRACE(int(kind));
+        art->Set3DEffect(kind);
+        EXPECT_GT(effectOnly(*art), 0);
+        EXPECT_EQ(drawnAndErased(*art), erasedPlain) << "the effect leaves nothing behind";
+    }
+    // The glyph region (hit tests, fills) is the glyphs' alone.
+    art->Set3DEffect(0);
+    CRgn plain;
+    art->BuildFillRegion(&plain, &view);
+    art->Set3DEffect(2);
+    CRgn withEffect;
+    art->BuildFillRegion(&withEffect, &view);
+    EXPECT_TRUE(withEffect.EqualRgn(&plain));
+}
+
+// Exploded, an object with an effect is extruded toward its effect offset:
+// the far contours are the front ones moved by it.
+TEST_F(TextArtEffectTest, ExplodedEffectGoesToItsOffset)
+{
+    CTextEntity* art = Save(WithFont("l", "Liberation Sans"));
+    ASSERT_NE(art, nullptr);
+    art->Set3DEffect(1);
+    art->Set3DEffectOffset(3.0f, 4.0f);
+    settings.SetTextCreateAs(1);
+    CTextEntity attributes(nullptr);
+    art->CopyTo(&attributes, 1);
+    attributes.SetDocument(nullptr);
+    CKdText engine(&doc, &view, art->GetText(), art->GetID(), &attributes, 1, 0);
+    engine.SetOnScreen(FALSE);
+    const int first = doc.GetNextEntityID();
+    engine.DrawNewText(nullptr, art->GetID(), attributes, 0, 0, 0, art->GetCharacterSpacing());
+    std::vector<Line> curves;
+    for (int id = first; id < doc.GetNextEntityID(); ++id)
+        if (CEntity* e = doc.GetEntity(id); e && e->GetTypeCode() == kNewBezierType)
+            curves.push_back(PointsOf(e));
+    ASSERT_EQ(curves.size(), 2u) << "the l and its far copy";
+    ASSERT_EQ(curves[0].size(), curves[1].size());
+    for (std::size_t i = 0; i < curves[0].size(); ++i) {
+        EXPECT_NEAR(curves[1][i].x, curves[0][i].x + 3, 1e-6);
+        EXPECT_NEAR(curves[1][i].y, curves[0][i].y + 4, 1e-6);
+    }
+}
+
+// The shadow of an unfilled object is drawn in its shadow pass, behind the
+// glyphs, on one line as on two; without a shadow style nothing changes.
+TEST_F(TextArtEffectTest, ShadowPassOfUnfilledText)
+{
+    constexpr COLORREF kGreen = RGB(0, 160, 0);
+    const int savedLines = settings.GetControlLineCount();
+    struct Case {
+        const char* name;
+        int lines;
+        int style;
+        const char* picture;
+    };
+    for (const Case& c : { Case { "two lines", 2, 1, "art_shadow_two.png" },
+             Case { "one line", 1, 1, "art_shadow_one.png" },
+             Case { "no style", 2, 0, nullptr } }) {
+        SCOPED_TRACE(c.name);
+        settings.SetControlLineCount(c.lines);
+        CTextEntity* art = Save(WithFont("Ol", "Liberation Sans"));
+        ASSERT_NE(art, nullptr);
+        ASSERT_EQ(art->GetMemberPositions(), c.lines);
+        art->SetFillKind(0);
+        const QImage plain = Drawn(*art);
+        art->SetShadowColor(kGreen);
+        art->SetShadowOffset(10);
+        art->SetShadowStyle(c.style);
+        const QImage drawn = Drawn(*art);
+        EXPECT_TRUE(GlyphsOnTop(plain, drawn));
+        if (!c.picture) {
+            EXPECT_EQ(drawn, plain);
+            continue;
+        }
+        EXPECT_GT(CountColour(drawn, qRgb(0, 160, 0)), 100);
+        text_test::CompareWithPicture(drawn, c.picture);
+    }
+    settings.SetControlLineCount(savedLines);
+}

@@ -78,6 +78,21 @@ QPainterPath ExpectedTextPath(
     return result;
 }
 
+void CompareWithPicture(const QImage& image, const char* name)
+{
+    const QString path = QString(TESSALY_TEST_DATA) + "/text/" + name;
+    const QImage expected(path);
+    if (expected.isNull()) {
+        image.save(name);
+        ADD_FAILURE() << "no picture " << path.toStdString();
+        return;
+    }
+    if (expected.convertToFormat(QImage::Format_RGB32) != image.convertToFormat(QImage::Format_RGB32)) {
+        image.save(name);
+        ADD_FAILURE() << "differs from " << path.toStdString() << ", written to " << name;
+    }
+}
+
 QImage ExpectedImage(const QPainterPath& path, int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);

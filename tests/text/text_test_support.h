@@ -46,6 +46,11 @@ QImage ExpectedImage(const QPainterPath& path, int width, int height);
 // pixels inked in either.
 double Mismatch(const QImage& a, const QImage& b);
 
+// `image` against the checked-in picture tests/data/text/`name`; when it
+// differs (or there is none) the test fails and the image is written to
+// `name` in the working directory to be looked at.
+void CompareWithPicture(const QImage& image, const char* name);
+
 // The capital H's height at an em of 1000 as fontTools reads the file.
 double ReferenceCapitalHeight(const char* face);
 

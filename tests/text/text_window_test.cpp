@@ -1,6 +1,7 @@
 // A plain text in the real drawing window: painted by the view as the
 // picture QPainter fills from the same font file, and again after Zoom In.
 #include "commands/completion/krd_cmd_save.h"
+#include "context/app_context.h"
 #include "commands/dispatch/command_ribbon.h"
 #include "entities/text_entity.h"
 #include "geometry/type_codes.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -112,30 +114,42 @@ QRect InkBox(const QImage& image, const QRect& within)
 
 // A two-line Text Art object in the window: its letters fill the band
 // between its lines, and Zoom In enlarges them by the zoom.
+// "HI" in black between the lines a-b (bottom) and c-d (top), filled.
+CTextEntity* AddTwoLineArt(
+    CKrdDoc& doc, const char* letters, CPoint3D a, CPoint3D b, CPoint3D c, CPoint3D d)
+{
+    CDrawEntity params;
+    params.SetTypeCode(BYTE(kTextArtType));
+    params.SetColor(RGB(0, 0, 0));
+    const std::string text = text_test::WithFont(letters, "Liberation Sans");
+    const std::vector<CPoint3D> records(std::strlen(letters), CPoint3D(1, 1, 0));
+    const int id = doc.GetNextEntityID();
+    if (doc.AddTextEntity(&params, text.c_str(), records.data(), int(records.size())) != 1)
+        return nullptr;
+    auto* art = dynamic_cast<CTextEntity*>(doc.GetEntity(id));
+    if (!art)
+        return nullptr;
+    for (const auto& line : { std::vector<CPoint3D> { a, b }, std::vector<CPoint3D> { c, d } }) {
+        CDrawEntity member;
+        member.SetTypeCode(BYTE(kLineType + kMemberTypeOffset));
+        if (doc.AddTextDrawEntity(&member, "", line.data(), 2, art) != 1)
+            return nullptr;
+    }
+    art->SetLineThickness(2.0f);
+    art->SetFillKind(1);
+    art->SetFillColor(RGB(0, 0, 0), 0);
+    art->RecalcExtents(1, 0);
+    return art;
+}
+
 TEST_F(TextWindowTest, TwoLineTextArtIsPaintedAndZoomedIn)
 {
     const CPoint3D a = WorldAt(QPoint(250, 330));
     const CPoint3D b = WorldAt(QPoint(350, 330));
     const CPoint3D c = WorldAt(QPoint(250, 290));
     const CPoint3D d = WorldAt(QPoint(350, 290));
-    CDrawEntity params;
-    params.SetTypeCode(BYTE(kTextArtType));
-    params.SetColor(RGB(0, 0, 0));
-    const std::string text = text_test::WithFont("HI", "Liberation Sans");
-    const std::vector<CPoint3D> records(2, CPoint3D(1, 1, 0));
-    const int id = doc->GetNextEntityID();
-    ASSERT_EQ(doc->AddTextEntity(&params, text.c_str(), records.data(), 2), 1);
-    auto* art = dynamic_cast<CTextEntity*>(doc->GetEntity(id));
+    CTextEntity* art = AddTwoLineArt(*doc, "HI", a, b, c, d);
     ASSERT_NE(art, nullptr);
-    for (const auto& line : { std::vector<CPoint3D> { a, b }, std::vector<CPoint3D> { c, d } }) {
-        CDrawEntity member;
-        member.SetTypeCode(BYTE(kLineType + kMemberTypeOffset));
-        ASSERT_EQ(doc->AddTextDrawEntity(&member, "", line.data(), 2, art), 1);
-    }
-    art->SetLineThickness(2.0f);
-    art->SetFillKind(1);
-    art->SetFillColor(RGB(0, 0, 0), 0);
-    art->RecalcExtents(1, 0);
 
     auto check = [&] {
         const QImage shown = Repainted();
@@ -160,6 +174,40 @@ TEST_F(TextWindowTest, TwoLineTextArtIsPaintedAndZoomedIn)
     ASSERT_GT(ratio, 1.2);
     const QRect after = check();
     EXPECT_NEAR(after.height(), before.height() * ratio, 3);
+    EXPECT_TRUE(messages.requests().empty());
+}
+
+// The Solid effect from the menu, picked on the letters and pushed right
+// and up: the window shows the effect's colour beside the letters, which
+// stay black on top.
+TEST_F(TextWindowTest, SolidEffectFromTheMenuShowsBehindTheTextArt)
+{
+    constexpr WORD kSolidEffect = 10483;
+    const CPoint3D a = WorldAt(QPoint(250, 330));
+    const CPoint3D d = WorldAt(QPoint(350, 290));
+    CTextEntity* art = AddTwoLineArt(*doc, "HI", a, WorldAt(QPoint(350, 330)),
+        WorldAt(QPoint(250, 290)), d);
+    ASSERT_NE(art, nullptr);
+    const COLORREF savedColour = GetAppContext().GetCurrentColor();
+    GetAppContext().SetCurrentColor(RGB(255, 0, 0));
+    const QImage before = Repainted();
+    Command(kSolidEffect);
+    // The H's left stem, then 12 pixels right and 8 up.
+    Click(QPoint(256, 310));
+    Click(QPoint(268, 302));
+    QApplication::processEvents();
+    ASSERT_EQ(art->Get3DEffect(), 2);
+    const QImage shown = Repainted();
+    const QRect band(240, 270, 140, 80);
+    int red = 0, lostBlack = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x) {
+            red += shown.pixel(x, y) == qRgb(255, 0, 0);
+            lostBlack += before.pixel(x, y) == qRgb(0, 0, 0) && shown.pixel(x, y) != qRgb(0, 0, 0);
+        }
+    GetAppContext().SetCurrentColor(savedColour);
+    EXPECT_GT(red, 200);
+    EXPECT_EQ(lostBlack, 0);
     EXPECT_TRUE(messages.requests().empty());
 }
 
