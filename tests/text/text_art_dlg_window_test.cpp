@@ -113,7 +113,7 @@ protected:
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top != own && top->isVisible())
                     for (QAbstractButton* button : top->findChildren<QAbstractButton*>())
-                        if (button->text() == "19")
+                        if (button->window() == top && button->text() == "19")
                             gallery = top;
             if (!gallery)
                 return;
@@ -352,11 +352,13 @@ QWidget* WindowWith(const QString& text)
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top == own || !top->isVisible())
             continue;
+        // Our dialogs are windows among the main frame's children: a match
+        // counts only in the window that holds it.
         for (QAbstractButton* button : top->findChildren<QAbstractButton*>())
-            if (button->text() == text)
+            if (button->window() == top && button->text() == text)
                 return top;
         for (QListWidget* list : top->findChildren<QListWidget*>())
-            if (!list->findItems(text, Qt::MatchExactly).isEmpty())
+            if (list->window() == top && !list->findItems(text, Qt::MatchExactly).isEmpty())
                 return top;
     }
     return nullptr;

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 
 namespace {
@@ -333,13 +334,22 @@ void CShadowDlg::OnStyleChanged()
 
 void CShadowDlg::OnDistanceChanged()
 {
+    // Read quietly while the user types (and while the dialog fills its
+    // fields): a value that is not a whole number in range waits for OK,
+    // which says so.
     CString text;
     GetDlgItemText(IDC_DISTANCE, text);
     text.Trim();
-    if (text.IsEmpty())
-        m_distance = 0;
-    else if (!UpdateData(TRUE))
-        return;
+    int distance = 0;
+    if (!text.IsEmpty()) {
+        const std::string digits = text.str();
+        const auto [end, error]
+            = std::from_chars(digits.data(), digits.data() + digits.size(), distance);
+        if (error != std::errc() || end != digits.data() + digits.size() || distance < 0
+            || distance > kMostDistance)
+            return;
+    }
+    m_distance = distance;
     CEntity* target = Target();
     const int style = SelectedStyle();
     if (target && style >= 0 && m_distance != target->GetShadowOffset())
