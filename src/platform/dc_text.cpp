@@ -265,18 +265,6 @@ Placement Place(const CDC::Impl& impl, const Run& run, const QFontMetricsF& m)
     return p;
 }
 
-// Whether the `n` pixels (a multiple of 2) from `pixels` are all blank.
-bool Blank(const quint32* pixels, int n)
-{
-    std::uint64_t any = 0;
-    for (int i = 0; i < n; i += 2) {
-        std::uint64_t pair = 0;
-        std::memcpy(&pair, pixels + i, sizeof pair);
-        any |= pair;
-    }
-    return any == 0;
-}
-
 // Covers the glyphs' pixels, rendered without anti-aliasing.
 void AddGlyphs(const CDC::Impl& impl, gdi::Mask& mask, const Run& run, const QFont& font,
     const Placement& place)
@@ -312,12 +300,10 @@ void AddGlyphs(const CDC::Impl& impl, gdi::Mask& mask, const Run& run, const QFo
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<quint32*>(bits + y * stride);
         for (int x = 0; x < width;) {
-            // Most of the box is blank: skip it sixteen pixels at a time,
-            // then four.
-            while (x + 16 <= width && Blank(row + x, 16))
-                x += 16;
-            while (x + 4 <= width && Blank(row + x, 4))
-                x += 4;
+            // Most of the box is blank: skip it two pixels at a time.
+            std::uint64_t pair = 0;
+            while (x + 2 <= width && (std::memcpy(&pair, row + x, 8), pair == 0))
+                x += 2;
             if (x >= width)
                 break;
             if (row[x] == 0) {
