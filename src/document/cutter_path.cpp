@@ -291,8 +291,11 @@ public:
                     continue;
                 const bool edgeRow = y == cy - ring || y == cy + ring;
                 for (int x = cx - ring; x <= cx + ring; x += edgeRow ? 1 : 2 * std::max(ring, 1)) {
-                    if (x >= 0 && x < m_columns && NearEnough(x, y, from, *best)) {
-                        const std::size_t b = Bucket(x, y);
+                    // An empty cell (most, once the order is under way) is
+                    // passed before its distance is worked out.
+                    const std::size_t b = Bucket(x, y);
+                    if (x >= 0 && x < m_columns && m.count[b] != 0
+                        && NearEnough(x, y, from, *best)) {
                         const GridSlot* at = m.slots.data() + m.begin[b];
                         for (const GridSlot* end = at + m.count[b]; at != end; ++at)
                             visit(at->item, at->x, at->y);

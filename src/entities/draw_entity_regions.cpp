@@ -70,11 +70,13 @@ double ZoomOf(CViewPort* view)
 }
 
 // The entity's points with room to spare for the tessellation, the room
-// zeroed.
-void CopyPointsInto(const CEntity& entity, std::vector<CPoint3D>& points, int* count)
+// zeroed; `spare` false keeps no more room than a line's.
+void CopyPointsInto(const CEntity& entity, std::vector<CPoint3D>& points, int* count,
+    bool spare = true)
 {
     const int stored = std::max<int>(entity.GetPointCount(), 0);
-    points.assign(std::size_t(stored) + (entity.GetTypeCode() == kLineType ? 1 : 1000), CPoint3D());
+    spare = spare && entity.GetTypeCode() != kLineType;
+    points.assign(std::size_t(stored) + (spare ? 1000 : 1), CPoint3D());
     entity.GetAllPoints(points.data(), count);
 }
 
@@ -352,8 +354,9 @@ CRect OutlineRect(CEntity& entity, CViewPort* view)
     int count = 0;
     ScratchPoints outline;
     std::vector<CPoint3D>& points = outline.Get();
-    CopyPointsInto(entity, points, &count);
     const BYTE type = entity.GetTypeCode();
+    // Only the tessellation below needs room past the stored points.
+    CopyPointsInto(entity, points, &count, !TessellationKeepsPoints(type));
     if (type == kPointMarkType || (type >= kFirstDimensionType && type <= kLastDimensionType)) {
         // Their extents already hold what they draw.
         CPoint3D minimum, maximum;

@@ -84,3 +84,31 @@ int TessellateEntity(WORD typeCode, std::vector<CPoint3D>& points, int* count, d
     }
     return *count;
 }
+
+bool TessellationKeepsPoints(WORD typeCode)
+{
+    switch (typeCode) {
+    case kEllipseType:
+    case kBackArcType:
+    case kEllipseArcType:
+    case kCurveType:
+    case kSketchType:
+    case kConnectorType:
+    case kDimensionType:
+    case kArrowType:
+    case kBezierType:
+    case kBezierCurveType:
+    case kCircleArcType:
+    case kSymbolType:
+    case kMoonType:
+    case kFaceType:
+    case kCloudType:
+    case kHeartType:
+    case kNewBezierType:
+    case kSunType:
+    case kRoundBoxType:
+        return false;
+    default:
+        return true;
+    }
+}

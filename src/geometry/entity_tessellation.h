@@ -14,3 +14,7 @@
 // count that is negative or larger than the buffer. zoomFactor is that of the
 // view whose point density the Bezier and sketch outlines follow, or kNoView.
 int TessellateEntity(WORD typeCode, std::vector<CPoint3D>& points, int* count, double zoomFactor);
+
+// Whether TessellateEntity leaves the points and count of this type code as
+// they are (so that a caller need keep no room for an outline).
+bool TessellationKeepsPoints(WORD typeCode);

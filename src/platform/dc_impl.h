@@ -7,6 +7,8 @@
 #include "platform/raster.h"
 
 #include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QRegion>
@@ -115,6 +117,12 @@ struct CDC::Impl {
     // texts switch between a few fonts, each costly to make.
     mutable std::vector<FontCache> fontHistory;
     mutable std::size_t fontHistoryNext = 0;
+
+    // Where text output renders its glyphs, kept from one line of text to
+    // the next: blank but for the line in hand, with its painter open on it
+    // (the painter goes first).
+    mutable QImage glyphImage;
+    mutable std::unique_ptr<QPainter> glyphPainter;
 
     // The clip within the surface as row spans, rebuilt only when the clip
     // or the surface's size changes.

@@ -269,27 +269,36 @@ Placement Place(const CDC::Impl& impl, const Run& run, const QFontMetricsF& m)
 void AddGlyphs(const CDC::Impl& impl, gdi::Mask& mask, const Run& run, const QFont& font,
     const Placement& place)
 {
-    QRect box = mask.Box();
+    const QRect box = mask.Box();
+    const int width = box.width(), height = box.height();
     // The glyphs are either there or not. Qt blits its one-bit glyphs into
-    // 32-bit pixels far faster than into one-byte ones.
-    QImage glyphs(box.size(), QImage::Format_ARGB32_Premultiplied);
-    glyphs.fill(0);
-    {
-        QPainter p(&glyphs);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setRenderHint(QPainter::TextAntialiasing, false);
-        p.setTransform(place.toDevice * QTransform::fromTranslate(-box.left(), -box.top()));
-        p.setFont(font);
-        p.setPen(Qt::white);
-        if (const auto positioned = PositionedGlyphs(impl, run, font, place.origin))
-            p.drawGlyphRun(QPointF(0, 0), *positioned);
-        else
-            ForEachGlyphRun(
-                run, place.origin, [&](QPointF at, const QString& text) { p.drawText(at, text); });
+    // 32-bit pixels far faster than into one-byte ones. The image is the
+    // context's, grown to the largest box yet; the box is its top left.
+    QImage& glyphs = impl.glyphImage;
+    if (!impl.glyphPainter || glyphs.width() < width || glyphs.height() < height) {
+        impl.glyphPainter.reset();
+        glyphs = QImage(std::max(glyphs.width(), width), std::max(glyphs.height(), height),
+            QImage::Format_ARGB32_Premultiplied);
+        glyphs.fill(0);
+        impl.glyphPainter = std::make_unique<QPainter>(&glyphs);
+        impl.glyphPainter->setRenderHint(QPainter::Antialiasing, false);
+        impl.glyphPainter->setRenderHint(QPainter::TextAntialiasing, false);
+        impl.glyphPainter->setPen(Qt::white);
     }
-    const int width = glyphs.width(), height = glyphs.height();
+    QPainter& p = *impl.glyphPainter;
+    p.resetTransform();
+    p.setClipRect(QRect(0, 0, width, height));
+    p.setTransform(place.toDevice * QTransform::fromTranslate(-box.left(), -box.top()));
+    p.setFont(font);
+    if (const auto positioned = PositionedGlyphs(impl, run, font, place.origin))
+        p.drawGlyphRun(QPointF(0, 0), *positioned);
+    else
+        ForEachGlyphRun(
+            run, place.origin, [&](QPointF at, const QString& text) { p.drawText(at, text); });
+    uchar* bits = glyphs.bits();
+    const qsizetype stride = glyphs.bytesPerLine();
     for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const quint32*>(glyphs.constScanLine(y));
+        auto* row = reinterpret_cast<quint32*>(bits + y * stride);
         for (int x = 0; x < width;) {
             // Most of the box is blank: skip it two pixels at a time.
             std::uint64_t pair = 0;
@@ -306,6 +315,8 @@ void AddGlyphs(const CDC::Impl& impl, gdi::Mask& mask, const Run& run, const QFo
                 ++x;
             mask.SetSpan(box.top() + y, box.left() + first, box.left() + x - 1, gdi::kPen);
         }
+        // Blank again for the next line of text.
+        std::memset(row, 0, std::size_t(width) * sizeof(quint32));
     }
 }
 

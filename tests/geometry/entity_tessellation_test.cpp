@@ -189,3 +189,30 @@ TEST(TessellateEntity, LongOutlinesGrowTheBuffer)
     EXPECT_NEAR(curve[19999].x, 19999, 1e-9);
     EXPECT_NEAR(curve[12345].y, std::sin(123.45) * 50, 1e-9);
 }
+
+// Callers keep no room for an outline where the type code is said to keep its
+// points: every such code must leave points, count and buffer alone, and the
+// codes that make outlines must not be among them.
+TEST(TessellateEntity, CodesThatKeepTheirPoints)
+{
+    const Points square
+        = { { 0, 0, 0 }, { 10, 0, 0 }, { 10, 10, 0 }, { 0, 10, 0 }, { 0, 0, 0 }, { 3, 3, 0 } };
+    for (int code = 0; code < 256; ++code) {
+        if (!TessellationKeepsPoints(WORD(code)))
+            continue;
+        SCOPED_TRACE(code);
+        Points points = square;
+        int count = int(points.size());
+        EXPECT_EQ(TessellateEntity(WORD(code), points, &count, 1.0), int(square.size()));
+        ASSERT_EQ(points.size(), square.size());
+        for (std::size_t i = 0; i < square.size(); ++i) {
+            EXPECT_EQ(points[i].x, square[i].x);
+            EXPECT_EQ(points[i].y, square[i].y);
+        }
+    }
+    for (int code : { kEllipseType, kBackArcType, kEllipseArcType, kCurveType, kSketchType,
+             kConnectorType, kDimensionType, kArrowType, kBezierType, kBezierCurveType,
+             kCircleArcType, kSymbolType, kMoonType, kFaceType, kCloudType, kHeartType,
+             kNewBezierType, kSunType, kRoundBoxType })
+        EXPECT_FALSE(TessellationKeepsPoints(WORD(code))) << code;
+}

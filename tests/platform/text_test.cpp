@@ -469,3 +469,33 @@ TEST(GdiText, SwitchingBetweenFontsDrawsEachAsAFreshContextWould)
 }
 
 } // namespace
+
+// A context draws line after line of text: nothing of an earlier line, not
+// even what it drew past the surface's edge, shows in a later one.
+TEST(GdiText, ALineOfTextShowsNothingOfTheLinesBefore)
+{
+    CFont big;
+    MakeFont(big, -80, "Arial");
+    CFont small;
+    MakeFont(small, -20, "Arial");
+    const auto drawSmall = [&](Canvas& c) {
+        c.dc.SelectObject(&small);
+        c.dc.TextOut(5, 5, CString("Hi"));
+        c.dc.TextOut(10, 60, CString("A wide line of small text"));
+    };
+    Canvas fresh(300, 120);
+    fresh.dc.SetBkMode(TRANSPARENT);
+    drawSmall(fresh);
+
+    Canvas used(300, 120);
+    used.dc.SetBkMode(TRANSPARENT);
+    used.dc.SelectObject(&big);
+    used.dc.TextOut(0, 0, CString("WWW"));
+    // Mostly beyond the right and bottom edges.
+    used.dc.TextOut(250, 60, CString("WWWWWW"));
+    EXPECT_GT(CountPixels(used.image, kBlack), 0);
+    used.dc.FillSolidRect(0, 0, 300, 120, RGB(255, 255, 255));
+    drawSmall(used);
+    EXPECT_GT(CountPixels(fresh.image, kBlack), 0);
+    EXPECT_EQ(CountChanged(used.image, fresh.image), 0);
+}
