@@ -1,6 +1,7 @@
 #include "document/printing_dlg.h"
 
 #include "context/frame_context.h"
+#include "platform/ddx.h"
 #include "platform/resources.h"
 
 #include <QCoreApplication>
@@ -68,14 +69,9 @@ void CPrintingDlg::SetJobLines(const CString& document, const CString& device, c
     SetDlgItemText(kDocumentLine, document);
     SetDlgItemText(kDeviceLine, device);
     CString format;
-    CString line = port;
-    if (LoadString(kPortFormat, format)) {
-        // The port goes in as text, never as a format.
-        std::string text = format.GetString();
-        if (const std::size_t at = text.find("%1"); at != std::string::npos)
-            text.replace(at, 2, port.GetString());
-        line = text.c_str();
-    }
+    // The port goes in as text, never as a format.
+    const CString line
+        = LoadString(kPortFormat, format) ? AfxFormatStrings(format, { port }) : port;
     SetDlgItemText(kPortLine, line);
 }
 
