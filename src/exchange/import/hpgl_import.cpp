@@ -64,6 +64,19 @@ bool CKdImport::ChooseFile(
     return true;
 }
 
+bool CKdImport::ChooseExistingFile(
+    const char* defaultExt, const char* filter, const char* title, int folder, std::string* path)
+{
+    const bool fromCommand = m_document->GetCommandFilePath(*path) && !path->empty();
+    if (!ChooseFile(defaultExt, filter, title, folder, path))
+        return false;
+    if (std::ifstream(*path, std::ios::binary))
+        return true;
+    if (fromCommand)
+        SayFileNotFound(*path);
+    return false;
+}
+
 void CKdImport::SayFileNotFound(const std::string& path)
 {
     CString message;

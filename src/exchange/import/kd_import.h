@@ -160,6 +160,11 @@ private:
     // false when no file was chosen.
     bool ChooseFile(const char* defaultExt, const char* filter, const char* title, int folder,
         std::string* path);
+    // ChooseFile for a file that must open: a file named by the running
+    // command that cannot be opened is said (SayFileNotFound). false when no
+    // file is there to read.
+    bool ChooseExistingFile(const char* defaultExt, const char* filter, const char* title,
+        int folder, std::string* path);
     // A file named by the running command that cannot be opened: says
     // "%s was not found!" and marks the command as succeeded (said already).
     void SayFileNotFound(const std::string& path);

@@ -40,19 +40,10 @@ int CKdImport::ImportWmfFile()
     if (!m_document)
         return 0;
     std::string path;
-    const bool fromCommand = m_document->GetCommandFilePath(path) && !path.empty();
-    if (!fromCommand
-        && !ChooseFile(LoadStringOr(kWmfDefaultExtString, "WMF"),
+    if (!ChooseExistingFile(LoadStringOr(kWmfDefaultExtString, "WMF"),
             LoadStringOr(kWmfFilterString, "WMF Files (*.wmf)|*.wmf|All Files (*.*)|*.*||"),
             LoadStringOr(kWmfTitleString, "Import Windows Metafile"), kWmfDir, &path))
         return 0;
-    std::ifstream probe(path, std::ios::binary);
-    if (!probe) {
-        if (fromCommand) {
-            SayFileNotFound(path);
-        }
-        return 0;
-    }
     return ImportWmfPath(path.c_str());
 }
 

@@ -126,20 +126,10 @@ int CKdImport::ImportXyzFile()
     if (!m_document)
         return 0;
     std::string path;
-    const bool fromCommand = m_document->GetCommandFilePath(path) && !path.empty();
-    if (!fromCommand
-        && !ChooseFile(LoadStringOr(kXyzDefaultExtString, "XYZ"),
+    if (!ChooseExistingFile(LoadStringOr(kXyzDefaultExtString, "XYZ"),
             LoadStringOr(kXyzFilterString, "XY Coord Files (*.xyz)|*.xyz|All Files (*.*)|*.*||"),
             LoadStringOr(kXyzTitleString, "Import XY File"), kTextDir, &path))
         return 0;
-    std::ifstream probe(path, std::ios::binary);
-    if (!probe) {
-        if (fromCommand) {
-            SayFileNotFound(path);
-        }
-        return 0;
-    }
-    probe.close();
     const CAppContext& app = GetAppContext();
     if (app.xyImportPointSize == 0.0 || app.xyImportCreateAs < 1 || app.xyImportCreateAs > 4) {
         if (!AskXyOptions()) {
