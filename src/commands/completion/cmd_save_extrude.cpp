@@ -174,6 +174,15 @@ struct MadeEntities {
         ids.push_back(id);
         return true;
     }
+    // Adds an empty grid with the record's attributes; null when refused.
+    C3DGridEntity* AddGrid(CDrawEntity& record)
+    {
+        record.SetPointCount(0);
+        C3DGridEntity* grid = doc.AddGridEntity(&record, nullptr);
+        if (grid)
+            ids.push_back(grid->GetID());
+        return grid;
+    }
     void DeleteAll()
     {
         for (int id : ids)
@@ -292,11 +301,9 @@ int CKrdCmdSave::SaveExtrusion(WORD id, std::vector<CPoint3D>& points, int count
                 continue;
             CDrawEntity record(nullptr);
             SourceRecord(record, *source, 1);
-            record.SetPointCount(0);
-            C3DGridEntity* grid = m_document->AddGridEntity(&record, nullptr);
+            C3DGridEntity* grid = made.AddGrid(record);
             if (!grid)
                 continue;
-            made.Add(grid->GetID());
             AddMember(*m_document, record, *grid, section);
             int members = count;
             AddExtrusionSections(id, path, count, section, total, &members, record, *grid);
@@ -316,11 +323,9 @@ int CKrdCmdSave::SaveExtrusion(WORD id, std::vector<CPoint3D>& points, int count
         } else if (sourceGrid) {
             CDrawEntity record(nullptr);
             CurrentRecord(record, *m_document, 1);
-            record.SetPointCount(0);
-            C3DGridEntity* capGrid = m_document->AddGridEntity(&record, nullptr);
+            C3DGridEntity* capGrid = made.AddGrid(record);
             if (!capGrid)
                 continue;
-            made.Add(capGrid->GetID());
             int members = 0;
             for (int p = 1; p <= sourceGrid->GetProfileCount(); ++p)
                 if (const CEntity* profile = sourceGrid->GetProfile(p)) {
@@ -523,11 +528,9 @@ int CKrdCmdSave::SaveExtrusionAlongCurve(WORD, std::vector<CPoint3D>& points, in
         auto capGrid = [&](std::size_t j, double scale) {
             CDrawEntity record(nullptr);
             CurrentRecord(record, *m_document, 0);
-            record.SetPointCount(0);
-            C3DGridEntity* grid = m_document->AddGridEntity(&record, nullptr);
+            C3DGridEntity* grid = made.AddGrid(record);
             if (!grid)
                 return;
-            made.Add(grid->GetID());
             int members = 0;
             for (int p = 1; p <= sourceGrid->GetProfileCount(); ++p)
                 if (const CEntity* profile = sourceGrid->GetProfile(p)) {
@@ -543,11 +546,9 @@ int CKrdCmdSave::SaveExtrusionAlongCurve(WORD, std::vector<CPoint3D>& points, in
                 continue;
             CDrawEntity record(nullptr);
             CurrentRecord(record, *m_document, 0);
-            record.SetPointCount(0);
-            C3DGridEntity* grid = m_document->AddGridEntity(&record, nullptr);
+            C3DGridEntity* grid = made.AddGrid(record);
             if (!grid)
                 continue;
-            made.Add(grid->GetID());
             int members = 0;
             for (std::size_t j = 0; j < nodes.size(); ++j)
                 if (sectioned[j]) {
