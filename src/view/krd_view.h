@@ -513,6 +513,8 @@ private:
     int m_clickSource = kMouseClick;
     CPoint3D m_keyboardClickPoint;
     CPoint3D m_lastClickPoint;
+    // The press put its point where a lock holds it, away from the pointer.
+    int m_pressLocked = 0;
     CPoint3D m_anchorPoint;
     CPoint m_dragStart { 0, 0 };
     int m_releaseMode = 0;

@@ -173,6 +173,7 @@ void CKrdView::OnLButtonDown(UINT flags, CPoint point)
             }
         }
     } else {
+        m_pressLocked = 0;
         if (doc->GetInputPointCount() > 0)
             ApplyPointConstraint(p);
         // Every point a command takes is the base of the release's test
@@ -337,5 +338,6 @@ void CKrdView::ApplyPointConstraint(CPoint3D& p)
         return;
     if (moved == LockResult::AxisOrLength)
         p.z = 0.0;
+    m_pressLocked = 1;
     MoveCursorToPoint(p);
 }

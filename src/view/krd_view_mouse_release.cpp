@@ -18,6 +18,7 @@
 #include "view/krd_view_mouse_ids.h"
 #include "view/point_snap.h"
 
+#include <cstdlib>
 #include <vector>
 
 int CKrdView::s_rightPressSkipsMenu = 0;
@@ -80,7 +81,14 @@ void CKrdView::OnLButtonUp(UINT flags, CPoint point)
         m_clickSource = kMouseClick;
     } else {
         r = ClientToWorld(point);
+        // A lock moved the press's point and the pointer with it; where the
+        // window system does not move the pointer, the release still comes
+        // where the button went down, and it is no drag away from the point.
+        if (m_pressLocked && std::abs(point.x - s_pressPosition.x) <= 1
+            && std::abs(point.y - s_pressPosition.y) <= 1)
+            r = m_lastClickPoint;
     }
+    m_pressLocked = 0;
 
     const WORD c = doc->GetCurrentCommand();
     switch (GetReleaseKind(c)) {

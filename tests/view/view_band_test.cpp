@@ -417,6 +417,34 @@ TEST_F(BandWindow, TheHorizontalLengthLockSetsTheBandsEnd)
     EXPECT_LE(band.height(), 1) << Describe(band);
 }
 
+// A click that a lock moves is still a click: the release where the button
+// went down adds no segment to the pointer (the offscreen window system, like
+// Wayland, does not move the pointer where the view puts it).
+TEST_F(BandWindow, AClickHeldByALockMakesNoSecondSegment)
+{
+    Command(10025);
+    const QPoint first(120, 300);
+    QTest::mouseMove(widget, first);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, first);
+    QApplication::processEvents();
+    frame->SetAngleLockMode(1);
+    const QPoint second(260, 240);
+    QTest::mouseMove(widget, second);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, second);
+    QApplication::processEvents();
+    const std::vector<CEntity*> made = Entities();
+    ASSERT_EQ(made.size(), 1u);
+    const int n = made.front()->GetPointCount();
+    ASSERT_EQ(n, 2);
+    std::vector<CPoint3D> points(static_cast<std::size_t>(n));
+    made.front()->GetPoints(points.data(), n, 0);
+    const QPoint start = WidgetAt(points[0]);
+    const QPoint end = WidgetAt(points[1]);
+    EXPECT_LE((start - first).manhattanLength(), 1);
+    EXPECT_LE(std::abs(end.x() - second.x()), 1);
+    EXPECT_LE(std::abs(end.y() - first.y()), 1);
+}
+
 // The bands of commands that do not start from the menu yet, drawn by the
 // feedback routine into a picture of random pixels: drawn twice they leave
 // it as it was bit for bit.
