@@ -4,6 +4,7 @@
 // keeps.
 #include "ui/dialogs/dimension/dim_ribbons.h"
 #include "ui/dialogs/dimension/dim_style_pages.h"
+#include "ui/dialogs/ribbons/ribbon_factory.h"
 
 #include "platform/dialog_controls.h"
 
@@ -25,6 +26,9 @@ constexpr WORD kDistanceOnly = 10316;
 constexpr WORD kBaseline = 10590;
 constexpr WORD kAngular = 10121;
 constexpr WORD kCoordinates = 10181;
+constexpr WORD kChamfer = 10178;
+constexpr WORD kDiameter = 10179;
+constexpr WORD kProgressive = 10161;
 
 QWidget* WidgetOf(CWnd* window, int id)
 {
@@ -174,6 +178,7 @@ TEST_F(DimRibbonWindow, RibbonsDisableThePagesTheirKindHasNot)
         { "linear", kLinear, {} },
         { "distance only", kDistanceOnly, { 6756, 6757 } },
         { "coordinates", kCoordinates, { 6756, 6760 } },
+        { "chamfer", kChamfer, { 6757 } },
         { "angular", kAngular, {} },
     };
     for (const ButtonCase& c : cases) {
@@ -184,6 +189,22 @@ TEST_F(DimRibbonWindow, RibbonsDisableThePagesTheirKindHasNot)
             const bool off = std::find(c.disabled.begin(), c.disabled.end(), id) != c.disabled.end();
             ASSERT_TRUE(ribbon->GetDlgItem(id)) << id;
             EXPECT_EQ(ribbon->GetDlgItem(id)->IsWindowEnabled(), off ? FALSE : TRUE) << id;
+            // The picture inside the raised edge: black ink, or the grey
+            // picture of a disabled button.
+            const QImage face = WidgetOf(ribbon, id)->grab().toImage();
+            int black = 0, grey = 0;
+            for (int y = 3; y < face.height() - 3; ++y)
+                for (int x = 3; x < face.width() - 3; ++x) {
+                    const QRgb p = face.pixel(x, y);
+                    black += p == qRgb(0, 0, 0);
+                    grey += p == qRgb(128, 128, 128);
+                }
+            if (off && (id == 6757 || id == 6756 || id == 6760)) {
+                EXPECT_EQ(black, 0) << id;
+                EXPECT_GT(grey, 10) << id;
+            } else if (!off) {
+                EXPECT_GT(black, 10) << id;
+            }
         }
         Command(10070);
         QApplication::processEvents();
@@ -513,6 +534,82 @@ TEST_F(DimRibbonWindow, PagesSaveRealsConfigparserReads)
     QApplication::processEvents();
     EXPECT_EQ(app->GetDimExtType(), 2);
     EXPECT_EQ(app->GetDimExtLength(), 4.0);
+}
+
+TEST_F(DimRibbonWindow, RadialPicturesSetTheLayoutAtOnce)
+{
+    app->SetDimDiameterType(10327);
+    auto* ribbon = Start<CDimRadialRibbonDlg>(kDiameter);
+    ASSERT_TRUE(ribbon);
+    EXPECT_EQ(ribbon->GetWindowTemplate(), 4115u);
+    EXPECT_EQ(ribbon->GetDlgItem(6757), nullptr);
+    EXPECT_TRUE(ribbon->IsDlgButtonChecked(6752));
+    app->SetDimDirectionMode(10317);
+    ClickItem(ribbon, 6749);
+    EXPECT_EQ(app->GetDimDirectionMode(), 10599);
+    EXPECT_TRUE(ribbon->IsDlgButtonChecked(6748));
+    EXPECT_FALSE(ribbon->IsDlgButtonChecked(6752));
+    // A radio button only chooses; reading the ribbon stores the layout.
+    ClickItem(ribbon, 6750);
+    EXPECT_EQ(app->GetDimDirectionMode(), 10599);
+    app->ReadCommandRibbon(*doc, kDiameter, nullptr, nullptr, 0, nullptr, nullptr);
+    EXPECT_EQ(app->GetDimDirectionMode(), 10326);
+    EXPECT_EQ(app->GetDimDiameterType(), 10326);
+}
+
+TEST_F(DimRibbonWindow, ProgressiveTextPrecisionReadByTheRibbon)
+{
+    auto* ribbon = Start(kProgressive);
+    ASSERT_TRUE(ribbon);
+    auto* page = OpenPage<CDimTextDlg>(ribbon, 6758);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(ListTexts(page, 6782).size(), 23u);
+    dynamic_cast<CComboBox*>(page->GetDlgItem(6782))->SetCurSel(9);
+    app->ReadCommandRibbon(*doc, kProgressive, nullptr, nullptr, 0, nullptr, nullptr);
+    EXPECT_EQ(app->GetDimPrTextPrecision(), 2);
+}
+
+// Balloon and Pullout: their commands are not enabled yet, so the ribbons are
+// made as the command start makes them.
+TEST_F(DimRibbonWindow, BalloonAndPulloutFields)
+{
+    app->SetBalloonSize(2.0);
+    app->SetTextContent("AB");
+    auto balloonRibbon = CreateCommandRibbon(10014, frame);
+    auto* balloon = dynamic_cast<CDimBalloonRibbonDlg*>(balloonRibbon.get());
+    ASSERT_TRUE(balloon);
+    balloon->LoadSettings(*doc, 0);
+    ASSERT_TRUE(balloon->CreateRibbonWindow());
+    EXPECT_EQ(TextOf(balloon, 6807), "AB");
+    TypeInto(balloon, 6808, "0");
+    const size_t before = messages.requests().size();
+    EXPECT_FALSE(balloon->ExchangeRibbon(TRUE));
+    ASSERT_EQ(messages.requests().size(), before + 1);
+    EXPECT_EQ(std::string(messages.requests().back().text.GetString()),
+        "Please enter a number between 0.000 and 10000000000.000");
+    EXPECT_EQ(balloon->m_dBalloonSize, 2.0);
+    TypeInto(balloon, 6807, QString(30, QChar('x')));
+    TypeInto(balloon, 6808, "3");
+    EXPECT_TRUE(balloon->ExchangeRibbon(TRUE));
+    balloon->DestroyWindow();
+    EXPECT_EQ(app->GetBalloonSize(), 3.0);
+    EXPECT_EQ(std::string(app->GetTextContent().GetString()), std::string(21, 'x'));
+
+    auto pulloutRibbon = CreateCommandRibbon(10015, frame);
+    auto* pullout = dynamic_cast<CDimPulloutRibbonDlg*>(pulloutRibbon.get());
+    ASSERT_TRUE(pullout);
+    pullout->LoadSettings(*doc, 0);
+    ASSERT_TRUE(pullout->CreateRibbonWindow());
+    TypeInto(pullout, 3492, "20000");
+    const size_t pulloutBefore = messages.requests().size();
+    EXPECT_TRUE(pullout->ExchangeRibbon(TRUE));
+    EXPECT_EQ(messages.requests().size(), pulloutBefore);
+    EXPECT_GE(pullout->m_dLineSpace, 0.0001);
+    EXPECT_LE(pullout->m_dLineSpace, 10000.0);
+    EXPECT_NE(pullout->m_dLineSpace, 1.0);
+    pullout->StoreSettings(*doc);
+    EXPECT_EQ(app->GetPulloutLineSpace(), pullout->m_dLineSpace);
+    pullout->DestroyWindow();
 }
 
 struct PlaceCase {
