@@ -7,6 +7,7 @@
 #include "ui/dialogs/ribbons/ribbon_factory.h"
 
 #include "platform/dialog_controls.h"
+#include "platform/sys_colors.h"
 
 #include "../support/drawing_window.h"
 
@@ -189,15 +190,18 @@ TEST_F(DimRibbonWindow, RibbonsDisableThePagesTheirKindHasNot)
             const bool off = std::find(c.disabled.begin(), c.disabled.end(), id) != c.disabled.end();
             ASSERT_TRUE(ribbon->GetDlgItem(id)) << id;
             EXPECT_EQ(ribbon->GetDlgItem(id)->IsWindowEnabled(), off ? FALSE : TRUE) << id;
-            // The picture inside the raised edge: black ink, or the grey
-            // picture of a disabled button.
+            // The picture inside the raised edge: ink in the button text
+            // colour, or the grey picture (in the shadow colour) of a
+            // disabled button.
             const QImage face = WidgetOf(ribbon, id)->grab().toImage();
+            const COLORREF text = GetSysColor(COLOR_BTNTEXT);
+            const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
             int black = 0, grey = 0;
             for (int y = 3; y < face.height() - 3; ++y)
                 for (int x = 3; x < face.width() - 3; ++x) {
                     const QRgb p = face.pixel(x, y);
-                    black += p == qRgb(0, 0, 0);
-                    grey += p == qRgb(128, 128, 128);
+                    black += p == qRgb(GetRValue(text), GetGValue(text), GetBValue(text));
+                    grey += p == qRgb(GetRValue(shadow), GetGValue(shadow), GetBValue(shadow));
                 }
             if (off && (id == 6757 || id == 6756 || id == 6760)) {
                 EXPECT_EQ(black, 0) << id;

@@ -12,8 +12,7 @@
 #include "ui/dialogs/dimension/dim_style_pages.h"
 #include "ui/dialogs/ribbons/ribbon_factory.h"
 #include "ui/framework/edit_value.h"
-
-#include <QImage>
+#include "ui/framework/kd_bitmap_bar.h"
 
 namespace {
 
@@ -71,22 +70,6 @@ constexpr NumericField kLineSpaceField { kLineSpaceEdit, 0.0001, 10000.0, kWrapT
 
 // The pages' closing commands, in the order of the page buttons.
 constexpr WORD kPageClosed[5] = { 10173, 10174, 10176, 10175, 10177 };
-
-void DrawBitmap(CDC* dc, int bitmapId, int x, int y, int width, int height)
-{
-    const QImage image(QStringLiteral(":/tessaly/bitmaps/%1.png").arg(bitmapId));
-    if (image.isNull())
-        return;
-    CBitmap bitmap;
-    if (!bitmap.CreateFromImage(image))
-        return;
-    CDC memory;
-    if (!memory.CreateCompatibleDC(dc))
-        return;
-    CBitmap* old = memory.SelectObject(&bitmap);
-    dc->BitBlt(x, y, width, height, &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
-}
 
 std::unique_ptr<CDimStylePage> MakePage(int index)
 {
@@ -222,7 +205,7 @@ void CDimRibbonBase::OnDrawItem(int id, LPDRAWITEMSTRUCT dis)
     const CRect rect(dis->rcItem);
     dc->FillSolidRect(&rect, GetSysColor(COLOR_BTNFACE));
     if (id >= kLinePageButton && id <= kPickButton) {
-        DrawBitmap(dc, bitmap, rect.left + (rect.Width() - 24) / 2,
+        DrawButtonPicture(dc, bitmap, rect.left + (rect.Width() - 24) / 2,
             rect.top + (rect.Height() - 22) / 2, 24, 22);
         if (dis->itemState & ODS_SELECTED)
             dc->InvertRect(&rect);
@@ -230,7 +213,7 @@ void CDimRibbonBase::OnDrawItem(int id, LPDRAWITEMSTRUCT dis)
             dis->itemState, 2);
         return;
     }
-    DrawBitmap(dc, bitmap, rect.left + (rect.Width() - 40) / 2, rect.top + (rect.Height() - 20) / 2,
+    DrawButtonPicture(dc, bitmap, rect.left + (rect.Width() - 40) / 2, rect.top + (rect.Height() - 20) / 2,
         40, 20);
     if (dis->itemState & ODS_FOCUS)
         dc->DrawFocusRect(&rect);

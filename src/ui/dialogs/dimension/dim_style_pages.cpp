@@ -13,6 +13,7 @@
 #include "platform/resources.h"
 #include "platform/sys_colors.h"
 #include "ui/framework/edit_value.h"
+#include "ui/framework/kd_bitmap_bar.h"
 #include "ui/framework/kd_dialog.h"
 
 #include <QGuiApplication>
@@ -87,22 +88,6 @@ void ReadReal(const char* key, double& value)
 }
 
 int ReadInt(const CString& key, int fallback) { return int(GetProfileInt(kSection, key, fallback)); }
-
-void DrawBitmapAt(CDC* dc, int bitmapId, int x, int y, int width, int height)
-{
-    const QImage image(QStringLiteral(":/tessaly/bitmaps/%1.png").arg(bitmapId));
-    if (image.isNull())
-        return;
-    CBitmap bitmap;
-    if (!bitmap.CreateFromImage(image))
-        return;
-    CDC memory;
-    if (!memory.CreateCompatibleDC(dc))
-        return;
-    CBitmap* old = memory.SelectObject(&bitmap);
-    dc->BitBlt(x, y, width, height, &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
-}
 
 CComboBox* ComboOf(const CWnd* page, int id) { return dynamic_cast<CComboBox*>(page->GetDlgItem(id)); }
 
@@ -268,7 +253,7 @@ void CDimStylePage::OnDrawItem(int id, LPDRAWITEMSTRUCT dis)
     const CRect rect(dis->rcItem);
     if (id == m_pickButton) {
         dc->FillSolidRect(&rect, GetSysColor(COLOR_BTNFACE));
-        DrawBitmapAt(dc, kPickBitmap, rect.left + (rect.Width() - 24) / 2,
+        DrawButtonPicture(dc, kPickBitmap, rect.left + (rect.Width() - 24) / 2,
             rect.top + (rect.Height() - 22) / 2, 24, 22);
         Draw3DFrame(dc, rect.left, rect.top, rect.right, rect.bottom,
             dis->itemState, 2);
@@ -279,7 +264,7 @@ void CDimStylePage::OnDrawItem(int id, LPDRAWITEMSTRUCT dis)
         if (dis->itemID == UINT(-1))
             return;
         if (const int bitmap = ItemBitmap(id, int(dis->itemData)))
-            DrawBitmapAt(dc, bitmap, rect.left, rect.top + rect.Height() / 2 - 8, 60, 17);
+            DrawPlainPicture(dc, bitmap, rect.left, rect.top + rect.Height() / 2 - 8, 60, 17);
         if (dis->itemState & ODS_SELECTED)
             dc->InvertRect(&rect);
         return;
@@ -288,7 +273,7 @@ void CDimStylePage::OnDrawItem(int id, LPDRAWITEMSTRUCT dis)
     if (!bitmap)
         return;
     dc->FillSolidRect(&rect, GetSysColor(COLOR_BTNFACE));
-    DrawBitmapAt(dc, bitmap, rect.left + (rect.Width() - 40) / 2,
+    DrawButtonPicture(dc, bitmap, rect.left + (rect.Width() - 40) / 2,
         rect.top + (rect.Height() - 20) / 2, 40, 20);
     if (dis->itemState & ODS_FOCUS)
         dc->DrawFocusRect(&rect);
