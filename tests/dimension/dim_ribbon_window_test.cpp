@@ -280,6 +280,26 @@ TEST_F(DimRibbonWindow, APageButtonOpensOnePageAndBringsItBack)
     page->SendMessage(WM_CLOSE);
     QApplication::processEvents();
     EXPECT_EQ(ribbon->GetPage(6756), nullptr);
+
+    // A ribbon at the right edge of its screen: the page steps left by
+    // whole page widths until it fits.
+    text->SendMessage(WM_CLOSE);
+    QApplication::processEvents();
+    ASSERT_EQ(ribbon->GetPage(6758), nullptr);
+    const QRect area = ribbon->GetWidget()->screen()->availableGeometry();
+    ribbon->MoveWindow(area.right() - 40, ribbonRect.top, ribbonRect.Width(), ribbonRect.Height());
+    QApplication::processEvents();
+    ribbon->GetDlgItem(6758)->GetWindowRect(&button);
+    page = nullptr;
+    auto* moved = OpenPage<CDimTextDlg>(ribbon, 6758);
+    ASSERT_TRUE(moved);
+    CRect client;
+    moved->GetClientRect(&client);
+    moved->GetWindowRect(&pageRect);
+    ASSERT_GT(client.Width(), 0);
+    EXPECT_LE(pageRect.left + client.Width(), area.right() + 1);
+    EXPECT_GT(pageRect.left + 2 * client.Width(), area.right() + 1);
+    EXPECT_EQ((button.left - pageRect.left) % client.Width(), 0);
 }
 
 TEST_F(DimRibbonWindow, LinePageResetSaveAndWhatTheRibbonReads)
@@ -394,6 +414,16 @@ TEST_F(DimRibbonWindow, TextPageListsAndPrecisions)
     EXPECT_EQ(DimensionSectionOf(ProfileFile())["DimTextPrecision"], "-7");
     page->SendMessage(WM_CLOSE);
     QApplication::processEvents();
+    Command(10070);
+    QApplication::processEvents();
+
+    // -7 is shown as item 0.
+    app->SetDimTextPrecision(-7);
+    ribbon = Start(kLinear);
+    ASSERT_TRUE(ribbon);
+    page = OpenPage<CDimTextDlg>(ribbon, 6758);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(Selected(page, 6782), 0);
     Command(10070);
     QApplication::processEvents();
 
