@@ -646,6 +646,32 @@ TEST_F(DimRibbonWindow, BalloonAndPulloutFields)
     pullout->DestroyWindow();
 }
 
+// The pick buttons start their pick-up command on top of the dimension
+// command; the line page's takes the line settings, the ribbon's all.
+TEST_F(DimRibbonWindow, PickButtonsStartTheirPickUps)
+{
+    const std::pair<int, WORD> cases[] = { { 6756, 10591 }, { 0, 10596 } };
+    for (const auto& [pageButton, pickUp] : cases) {
+        SCOPED_TRACE(pickUp);
+        auto* ribbon = Start(kLinear);
+        ASSERT_TRUE(ribbon);
+        CWnd* owner = ribbon;
+        int pick = 6761;
+        if (pageButton) {
+            owner = OpenPage<CDimLineArrowDlg>(ribbon, pageButton);
+            ASSERT_TRUE(owner);
+            pick = 6768;
+        }
+        ClickItem(owner, pick);
+        QApplication::processEvents();
+        EXPECT_EQ(doc->GetCurrentCommand(), pickUp);
+        Command(10070);
+        QApplication::processEvents();
+        Command(10070);
+        QApplication::processEvents();
+    }
+}
+
 struct PlaceCase {
     const char* name;
     int x, width, left, right, expected;

@@ -9,6 +9,7 @@
 #include "platform/ddx.h"
 #include "platform/gdi_objects.h"
 #include "platform/sys_colors.h"
+#include "ui/dialogs/dimension/dim_commands.h"
 #include "ui/dialogs/dimension/dim_style_pages.h"
 #include "ui/dialogs/ribbons/ribbon_factory.h"
 #include "ui/framework/edit_value.h"
@@ -16,21 +17,7 @@
 
 namespace {
 
-// Commands.
-constexpr WORD kLinear = 10120;
-constexpr WORD kDistanceOnly = 10316;
-constexpr WORD kBaseline = 10590;
-constexpr WORD kExtended = 10069;
-constexpr WORD kAngular = 10121;
-constexpr WORD kArcLength = 10172;
-constexpr WORD kChamfer = 10178;
-constexpr WORD kDiameter = 10179;
-constexpr WORD kRadius = 10180;
-constexpr WORD kCoordinates = 10181;
-constexpr WORD kProgressive = 10161;
-constexpr WORD kRadiusProgressive = 10162;
-constexpr WORD kPullout = 10015;
-constexpr WORD kBalloon = 10014;
+using namespace dim_commands;
 constexpr WORD kPickAll = 10596;
 
 // Direction sub-modes.

@@ -2,8 +2,6 @@
 
 #include "context/app_context.h"
 #include "context/frame_context.h"
-#include "context/view_port.h"
-#include "document/krd_doc.h"
 #include "geometry/draw_3d_frame.h"
 #include "geometry/number_format.h"
 #include "platform/dc.h"
@@ -12,12 +10,13 @@
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/sys_colors.h"
+#include "ui/dialogs/dimension/dim_commands.h"
+#include "ui/dialogs/text_option_dlg.h"
 #include "ui/framework/edit_value.h"
 #include "ui/framework/kd_bitmap_bar.h"
 #include "ui/framework/kd_dialog.h"
 
 #include <QGuiApplication>
-#include <QImage>
 #include <QScreen>
 #include <QWidget>
 
@@ -132,22 +131,7 @@ int ArrowTypeOfItem(int item)
     return item >= 0 && item < int(kArrowCodes.size()) ? kArrowCodes[size_t(item)] : -1;
 }
 
-void RefreshDimensionPreview()
-{
-    CAppContext& app = GetAppContext();
-    CKrdDoc* document = app.GetActiveDocument();
-    if (!document)
-        return;
-    if (document->IsCursorHidden()) {
-        app.ReadCommandRibbon(
-            *document, document->GetCurrentCommand(), nullptr, nullptr, 0, nullptr, nullptr);
-        return;
-    }
-    if (CViewPort* view = document->GetActiveView()) {
-        const CPoint3D point = view->GetCurrentPoint();
-        view->RefreshRubberBand(point, point, -1);
-    }
-}
+void RefreshDimensionPreview() { ApplyOptionsToRunningCommand(); }
 
 // --- CDimStylePage -----------------------------------------------------------
 
@@ -320,21 +304,7 @@ void CDimStylePage::EnableItem(int control, BOOL enable)
 
 namespace {
 
-// Commands.
-constexpr WORD kLinear = 10120;
-constexpr WORD kDistanceOnly = 10316;
-constexpr WORD kBaseline = 10590;
-constexpr WORD kExtended = 10069;
-constexpr WORD kAngular = 10121;
-constexpr WORD kArcLength = 10172;
-constexpr WORD kChamfer = 10178;
-constexpr WORD kDiameter = 10179;
-constexpr WORD kRadius = 10180;
-constexpr WORD kCoordinates = 10181;
-constexpr WORD kProgressive = 10161;
-constexpr WORD kRadiusProgressive = 10162;
-constexpr WORD kPullout = 10015;
-constexpr WORD kBalloon = 10014;
+using namespace dim_commands;
 
 using IntGet = int (CAppContext::*)() const;
 using IntSet = void (CAppContext::*)(int);
