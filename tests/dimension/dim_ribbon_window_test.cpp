@@ -333,6 +333,15 @@ TEST_F(DimRibbonWindow, LinePageResetSaveAndWhatTheRibbonReads)
     ClickItem(page, 6767);
     EXPECT_EQ(Selected(page, 6765), 11);
 
+    // A size above the range: the message, the previous size kept.
+    TypeInto(page, 6766, "20000000000");
+    const size_t before = messages.requests().size();
+    ClickItem(page, 6815);
+    ASSERT_EQ(messages.requests().size(), before + 1);
+    EXPECT_EQ(std::string(messages.requests().back().text.GetString()),
+        "Please enter a number between 0.000 and 10000000000.000");
+    EXPECT_EQ(page->m_dArrowSize, 1.5);
+
     // The filled short arrowhead read through the ribbon.
     arrows->SetCurSel(2);
     app->ReadCommandRibbon(*doc, kLinear, nullptr, nullptr, 0, nullptr, nullptr);
@@ -541,6 +550,42 @@ TEST_F(DimRibbonWindow, TolerancePage)
     EXPECT_EQ(TextOf(page, 6797), "0.01");
     EXPECT_EQ(TextOf(page, 6798), "+0.01");
     EXPECT_EQ(TextOf(page, 6799), "-0.01");
+}
+
+TEST_F(DimRibbonWindow, ExtensionLinePageKeepsTheRadioChoiceNotTheTypedLength)
+{
+    app->SetDimExtType(1);
+    app->SetDimExtLength(2.0);
+    WriteProfileInt("Dimension", "DimExtType", 2);
+    WriteProfileString("Dimension", "DimExtLength", "3.5");
+    WriteProfileString("Dimension", "DimExtGap", "9");
+    auto* ribbon = Start(kCoordinates);
+    ASSERT_TRUE(ribbon);
+    auto* page = OpenPage<CDimExtLineDlg>(ribbon, 6757);
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->IsDlgButtonChecked(6775));
+    EXPECT_FALSE(page->GetDlgItem(6774)->IsWindowEnabled());
+    EXPECT_FALSE(page->GetDlgItem(6770)->IsWindowEnabled()) << "overshoot of coordinates";
+    EXPECT_FALSE(TextOf(page, 6770).empty());
+
+    // Reset with type 2 in the profile: fixed length, its length read, the
+    // gap left at 1.0.
+    ClickItem(page, 6779);
+    EXPECT_TRUE(page->IsDlgButtonChecked(6771));
+    EXPECT_TRUE(page->GetDlgItem(6774)->IsWindowEnabled());
+    EXPECT_FALSE(page->GetDlgItem(6777)->IsWindowEnabled());
+    EXPECT_EQ(page->m_dLength, 3.5);
+    EXPECT_EQ(page->m_dGap, 1.0);
+
+    // Fixed Length chosen and a length typed, closed without Save.
+    ClickItem(page, 6775);
+    ClickItem(page, 6771);
+    TypeInto(page, 6774, "7");
+    QTest::keyClick(WidgetOf(page, 6774), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(ribbon->GetPage(6757), nullptr);
+    EXPECT_EQ(app->GetDimExtType(), 2);
+    EXPECT_EQ(app->GetDimExtLength(), 3.5);
 }
 
 TEST_F(DimRibbonWindow, PagesSaveRealsConfigparserReads)
