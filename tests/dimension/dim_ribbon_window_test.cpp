@@ -267,13 +267,17 @@ TEST_F(DimRibbonWindow, APageButtonOpensOnePageAndBringsItBack)
 
     auto* text = OpenPage<CDimTextDlg>(ribbon, 6758);
     ASSERT_TRUE(text);
+    auto visibleWindows = [] {
+        int count = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            count += top->isVisible() ? 1 : 0;
+        return count;
+    };
+    const int windows = visibleWindows();
     ClickItem(ribbon, 6756);
     EXPECT_EQ(ribbon->GetPage(6756), page);
-    int pages = 0;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && dynamic_cast<CDimLineArrowDlg*>(CWnd::FromHandle(HWND(top))))
-            ++pages;
-    EXPECT_LE(pages, 1);
+    EXPECT_TRUE(page->GetSafeHwnd());
+    EXPECT_EQ(visibleWindows(), windows) << "a second page opened";
 
     // Escape closes the page; the ribbon drops it when the closing command
     // arrives.

@@ -945,18 +945,23 @@ void CDimPrefixSuffixDlg::CommitListText(int control)
     CString typed;
     combo->GetWindowText(typed);
     typed = CutToCharacters(typed, 8);
-    for (int i = 0; i < 6; ++i)
-        if (list[i] == typed) {
-            chosen = i;
-            combo->SetCurSel(i);
-            return;
-        }
-    if (chosen > 0 && chosen < 6) {
+    int equal = -1;
+    for (int i = 0; i < 6 && equal < 0; ++i)
+        if (list[i] == typed)
+            equal = i;
+    if (equal >= 0) {
+        // A text the list holds only chooses it.
+        chosen = equal;
+        combo->SetCurSel(equal);
+    } else if (chosen > 0 && chosen < 6) {
+        // It replaces the chosen entry...
         list[chosen] = typed;
         combo->InsertString(chosen, typed);
         combo->DeleteString(UINT(chosen + 1));
         combo->SetCurSel(chosen);
     } else {
+        // ... or, with entry 0 chosen, goes in at entry 1, the others moving
+        // down and the last dropped.
         for (int i = 5; i > 1; --i)
             list[i] = list[i - 1];
         list[1] = typed;
