@@ -54,10 +54,10 @@ protected:
 
 TEST_F(DimWindow, LinearThroughTheMenuDrawsStoresAndReopens)
 {
-    // Until the dimension ribbons exist the sub-mode is set as they set it:
-    // Auto, where the command completes with the third click (with X it
-    // completes with the second) and the text point above lays it out in X.
-    app->SetDimDirectionMode(short(kAuto));
+    // The ribbon opens on Auto (the remembered DimLineType), where the
+    // command completes with the third click (with X it completes with the
+    // second) and the text point above lays it out in X.
+    ASSERT_EQ(app->GetDimLineType(), kAuto);
     app->SetDimTextLocation(1);
     app->SetDimTextSize(12.0 / view->GetZoomFactor() / doc->GetDrawingUnit());
     Move(QPoint(200, 320));

@@ -1,16 +1,11 @@
-// Button sizes, strip ids, the bars' right-click menu, the strip holder and
-// the fixed palette.
+// Button sizes, strip ids, the bars' right-click menu and the fixed palette.
 #include "frame/bars/bar_support.h"
 
 #include "context/app_context.h"
 #include "frame/main_frame.h"
 #include "platform/gdi_objects.h"
 #include "platform/resources.h"
-#include "platform/sys_colors.h"
 
-#include <QPainter>
-
-IMPLEMENT_DYNAMIC(CKdBitmapBar, CToolBar)
 
 namespace {
 
@@ -46,11 +41,6 @@ constexpr std::pair<int, int> kSmallStrips[] = {
 
 constexpr int kTextFormatBar = 10789;
 constexpr int kTextFormatLarge = 191;
-
-QRgb ToQRgb(COLORREF c)
-{
-    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
-}
 
 } // namespace
 
@@ -101,51 +91,6 @@ void ShowToolbarsMenu(CWnd* bar, CPoint client)
     CPoint screen = client;
     bar->ClientToScreen(&screen);
     popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, frame);
-}
-
-// --- CKdBitmapBar -----------------------------------------------------------
-
-CKdBitmapBar::CKdBitmapBar() = default;
-CKdBitmapBar::~CKdBitmapBar() = default;
-
-BOOL CKdBitmapBar::LoadBitmap(UINT id)
-{
-    QImage strip(QStringLiteral(":/tessaly/bitmaps/%1.png").arg(id));
-    if (strip.isNull())
-        return FALSE;
-    strip = strip.convertToFormat(QImage::Format_RGB32);
-    // The standard button colours become the user's, as on the bars.
-    const std::pair<QRgb, int> map[] = {
-        { qRgb(192, 192, 192), COLOR_BTNFACE },
-        { qRgb(128, 128, 128), COLOR_BTNSHADOW },
-        { qRgb(255, 255, 255), COLOR_BTNHIGHLIGHT },
-        { qRgb(0, 0, 0), COLOR_BTNTEXT },
-    };
-    QRgb to[4];
-    for (int i = 0; i < 4; ++i)
-        to[i] = ToQRgb(GetSysColor(map[i].second));
-    for (int y = 0; y < strip.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(strip.scanLine(y));
-        for (int x = 0; x < strip.width(); ++x)
-            for (int i = 0; i < 4; ++i)
-                if ((row[x] & 0xFFFFFF) == (map[i].first & 0xFFFFFF)) {
-                    row[x] = to[i];
-                    break;
-                }
-    }
-    m_strip = strip;
-    return TRUE;
-}
-
-void CKdBitmapBar::CopyButtonBitmap(CBitmap* destination) const
-{
-    QImage* target = destination ? destination->GetImage() : nullptr;
-    if (m_strip.isNull() || !target)
-        return;
-    QPainter p(target);
-    p.fillRect(QRect(0, 0, m_strip.width(), m_strip.height()),
-        QColor(ToQRgb(GetSysColor(COLOR_BTNFACE))));
-    p.drawImage(0, 0, m_strip);
 }
 
 // --- The fixed palette ----------------------------------------------------------

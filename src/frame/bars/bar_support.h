@@ -1,12 +1,12 @@
 // What the frame's bars share: the two button-size sets and the map from a
 // bar's large strip to the strip of the current set, the "Toolbars" pop-up
-// the bars show on a right click, the strip holder that gives dialogs and
-// the toolboxes button pictures in the user's button colours, and the fixed
-// 256-colour palette.
+// the bars show on a right click and the fixed 256-colour palette. The strip
+// holder CKdBitmapBar lives in ui/framework, where the dialogs reach it too.
 #pragma once
 
 #include "platform/control_bar.h"
 #include "platform/menu.h"
+#include "ui/framework/kd_bitmap_bar.h"
 
 #include <QImage>
 
@@ -30,29 +30,6 @@ CMenu* LoadToolbarsPopupMenu(CMenu* menu);
 // only a beep, else the "Toolbars" pop-up there, left-aligned, its command
 // going to the main frame.
 void ShowToolbarsMenu(CWnd* bar, CPoint client);
-
-// A tool bar that never gets a window: it loads a strip with the standard
-// button colours mapped to the user's (face, shadow, highlight, text) and
-// copies it into a bitmap.
-class CKdBitmapBar : public CToolBar {
-    DECLARE_DYNAMIC(CKdBitmapBar)
-
-public:
-    CKdBitmapBar();
-    ~CKdBitmapBar() override;
-
-    // The strip resources/bitmaps/<id>.png, colours mapped; FALSE when
-    // there is none.
-    BOOL LoadBitmap(UINT id);
-    // Fills the strip's rectangle of `destination` with the button face and
-    // copies the strip onto it; nothing without a loaded strip. The rest of
-    // a larger destination keeps its pixels.
-    void CopyButtonBitmap(CBitmap* destination) const;
-    const QImage& GetStrip() const { return m_strip; }
-
-private:
-    QImage m_strip;
-};
 
 // The fixed palette: 8 red x 8 green x 4 blue levels, entry n = 16 row + k.
 struct FixedPaletteEntry {

@@ -4,7 +4,7 @@ std::unique_ptr<CCommandRibbon> CreateCommandRibbon(WORD command, CWnd* parent)
 {
     using Maker = std::unique_ptr<CCommandRibbon> (*)(WORD, CWnd*);
     for (Maker make : { &MakeDrawingRibbon, &MakeSolidRibbon, &MakeEditRibbon,
-             &MakeCookieCutterRibbon, &MakeSmallRibbon, &MakeTextRibbon })
+             &MakeCookieCutterRibbon, &MakeSmallRibbon, &MakeTextRibbon, &MakeDimensionRibbon })
         if (auto ribbon = make(command, parent))
             return ribbon;
     return nullptr;

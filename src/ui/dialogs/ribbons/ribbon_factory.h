@@ -23,3 +23,5 @@ std::unique_ptr<CCommandRibbon> MakeCookieCutterRibbon(WORD command, CWnd* paren
 std::unique_ptr<CCommandRibbon> MakeSmallRibbon(WORD command, CWnd* parent);
 // The text ribbons of Text Line, Text Arc, Text Art and Text Fit.
 std::unique_ptr<CCommandRibbon> MakeTextRibbon(WORD command, CWnd* parent);
+// The dimension ribbons (dialogs/dimension/dim_ribbons.cpp).
+std::unique_ptr<CCommandRibbon> MakeDimensionRibbon(WORD command, CWnd* parent);
