@@ -123,55 +123,24 @@ void DrawGradientEffect(CDC* dc, std::vector<POINT>& device, int n, COLORREF fir
 {
     if (n < 1)
         return;
-    const int dx = device[0].x - device[std::size_t(2 * n - 1)].x;
-    const int dy = device[0].y - device[std::size_t(2 * n - 1)].y;
-    const bool majorX = std::abs(dx) >= std::abs(dy);
-    const int major = majorX ? dx : dy, minor = majorX ? dy : dx;
-    const int steps = std::abs(major);
-    if (steps == 0)
-        return;
-    const double k = double(minor) / double(major);
-    const double h = k >= 0.0 ? 0.5 : -0.5;
-    const int majorStep = major > 0 ? 1 : -1;
-    const int minorStep = minor > 0 ? 1 : -1;
-    auto move = [majorX](POINT& p, int alongMajor, int alongMinor) {
-        (majorX ? p.x : p.y) += alongMajor;
-        (majorX ? p.y : p.x) += alongMinor;
-    };
-
+    POINT edge {};
+    const std::vector<GradientEffectBand> sweep = GradientEffectSweep(
+        device[0].x - device[std::size_t(2 * n - 1)].x,
+        device[0].y - device[std::size_t(2 * n - 1)].y, first, second, &edge);
+    // The band runs along the copy (its far edge) and back along the copy
+    // moved by `edge` (its near edge).
     std::vector<POINT> band(std::size_t(2 * n));
-    int m = int(std::trunc(2.0 * k + h));
-    if (m == 0)
-        m = k > 0.0 ? 1 : -1;
-    for (int i = 0; i < n; ++i) {
-        band[std::size_t(i)] = device[std::size_t(2 * n - 1 - i)];
-        POINT far = band[std::size_t(i)];
-        move(far, 2 * majorStep, m);
-        band[std::size_t(2 * n - 1 - i)] = far;
-    }
-    double delta[3];
-    for (int c = 0; c < 3; ++c)
-        delta[c] = std::abs(Channel(first, 8 * c) - Channel(second, 8 * c)) / double(steps);
-    int shifted = 0;
-    for (int step = 0; step < steps; ++step) {
-        if (step > 0) {
-            const int along = int(std::trunc(step * k + h));
-            const int t = k > 0.0 ? along - shifted : along + shifted;
-            if (t != 0)
-                ++shifted;
-            for (POINT& p : band)
-                move(p, majorStep, std::abs(t) * minorStep);
-        }
-        int channel[3];
-        for (int c = 0; c < 3; ++c) {
-            const int a = Channel(first, 8 * c), b = Channel(second, 8 * c);
-            const int change = int(std::trunc(step * delta[c]));
-            channel[c] = b >= a ? b - change : b + change;
+    for (const GradientEffectBand& step : sweep) {
+        for (int i = 0; i < n; ++i) {
+            const POINT& copy = device[std::size_t(2 * n - 1 - i)];
+            band[std::size_t(i)] = POINT { copy.x + step.dx, copy.y + step.dy };
+            band[std::size_t(2 * n - 1 - i)]
+                = POINT { copy.x + step.dx + edge.x, copy.y + step.dy + edge.y };
         }
         CRgn region;
         if (!region.CreatePolygonRgn(band.data(), int(band.size()), ALTERNATE))
             return;
-        CBrush brush(PlainRgb(channel[0], channel[1], channel[2]));
+        CBrush brush(step.colour);
         dc->FillRgn(&region, &brush);
     }
 }
@@ -428,6 +397,59 @@ void SolidInterior(CDC* dc, CViewPort* view, const std::vector<CPoint3D>& points
 }
 
 } // namespace
+
+std::vector<GradientEffectBand> GradientEffectSweep(
+    int dx, int dy, COLORREF first, COLORREF second, POINT* edge)
+{
+    std::vector<GradientEffectBand> sweep;
+    const bool majorX = std::abs(dx) >= std::abs(dy);
+    const int major = majorX ? dx : dy, minor = majorX ? dy : dx;
+    const int steps = std::abs(major);
+    auto at = [majorX](int alongMajor, int alongMinor) {
+        return majorX ? POINT { alongMajor, alongMinor } : POINT { alongMinor, alongMajor };
+    };
+    if (edge)
+        *edge = POINT {};
+    if (steps == 0)
+        return sweep;
+    const double k = double(minor) / double(major);
+    const double h = k >= 0.0 ? 0.5 : -0.5;
+    const int majorStep = major > 0 ? 1 : -1;
+    const int minorStep = minor > 0 ? 1 : -1;
+    // The near edge: two pixels along the major axis, the minor one by the
+    // slope (its sign whatever the direction).
+    int m = int(std::trunc(2.0 * k + h));
+    if (m == 0)
+        m = k > 0.0 ? 1 : -1;
+    if (edge)
+        *edge = at(2 * majorStep, m);
+    double delta[3];
+    for (int c = 0; c < 3; ++c)
+        delta[c] = std::abs(Channel(first, 8 * c) - Channel(second, 8 * c)) / double(steps);
+    sweep.reserve(std::size_t(steps));
+    int shifted = 0;
+    int alongMajor = 0, alongMinor = 0;
+    for (int step = 0; step < steps; ++step) {
+        if (step > 0) {
+            const int along = int(std::trunc(step * k + h));
+            const int t = k > 0.0 ? along - shifted : along + shifted;
+            if (t != 0)
+                ++shifted;
+            alongMajor += majorStep;
+            alongMinor += std::abs(t) * minorStep;
+        }
+        int channel[3];
+        for (int c = 0; c < 3; ++c) {
+            const int a = Channel(first, 8 * c), b = Channel(second, 8 * c);
+            const int change = int(std::trunc(step * delta[c]));
+            channel[c] = b >= a ? b - change : b + change;
+        }
+        const POINT shift = at(alongMajor, alongMinor);
+        sweep.push_back(
+            GradientEffectBand { shift.x, shift.y, PlainRgb(channel[0], channel[1], channel[2]) });
+    }
+    return sweep;
+}
 
 void Draw3DEffect(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count, int typeCode,
     const CDrawEntity& entity, int erase)
