@@ -249,6 +249,47 @@ TEST_F(TextArtSaveTest, VerticalTextSavedAsOutlinesMakesItsGlyphs)
     EXPECT_EQ(curves, 2);
 }
 
+// A vertical Text Art stands in its column on one, two or four lines: its
+// characters one under the other, the first at the top, each upright and
+// centred across the column, as the pictures show.
+TEST_F(TextArtSaveTest, VerticalTextStandsInItsColumn)
+{
+    const int savedLines = settings.GetControlLineCount();
+    for (const auto& [lines, picture] : { std::pair { 1, "art_vertical_one.png" },
+             std::pair { 2, "art_vertical_two.png" }, std::pair { 4, "art_vertical_four.png" } }) {
+        SCOPED_TRACE(lines);
+        settings.SetVerticalText(1);
+        settings.SetControlLineCount(lines);
+        Line frame { { 170, 180, 0 }, { 230, 180, 0 }, { 170, 20, 0 }, { 230, 20, 0 }, {} };
+        int count = 4;
+        const int id = doc.GetNextEntityID();
+        {
+            CKdText engine(&doc, &view, WithFont("HIT", "Liberation Sans").c_str(), id, nullptr,
+                0, 0);
+            engine.SaveTextArt(nullptr, frame.data(), &count, 0, 0, 1.0f);
+        }
+        settings.SetVerticalText(0);
+        auto* art = dynamic_cast<CTextEntity*>(doc.GetEntity(id));
+        ASSERT_NE(art, nullptr);
+        ASSERT_EQ(art->GetMemberPositions(), lines);
+        const QImage image = Drawn(*art);
+        // The rows with ink fall into three runs, one a character.
+        std::vector<std::pair<int, int>> runs;
+        for (int y = 0; y < kHeight; ++y) {
+            bool inked = false;
+            for (int x = 0; x < kWidth && !inked; ++x)
+                inked = image.pixel(x, y) != text_test::kWhite;
+            if (inked && (runs.empty() || runs.back().second != y - 1))
+                runs.emplace_back(y, y);
+            else if (inked)
+                runs.back().second = y;
+        }
+        EXPECT_EQ(runs.size(), 3u);
+        text_test::CompareWithPicture(image, picture);
+    }
+    settings.SetControlLineCount(savedLines);
+}
+
 // The outline (band 30) runs at the line scale's distance outside the
 // glyphs of the object, the inline (band 60) at the second distance inside
 // them, each in its own colour; band 90 draws both.
