@@ -219,12 +219,13 @@ int CKdText::LineTextFit(CDC* dc, int firstID, int secondID, int draw, int hitRe
     const int drawn = std::min(characters, list.Count());
     if (m_pCounts)
         m_pCounts->assign(std::size_t(drawn) + 1, 0);
-    // Painting on screen, a character whose frame lies off the context's
-    // clip box is left out (not for the glyph region, nor for the 3-D
-    // effect, which reaches beyond the frame).
+    // Painting on screen (not on a printer), a character whose frame lies
+    // off the context's clip box is left out (not for the glyph region, nor
+    // for the 3-D effect, which reaches beyond the frame).
     RECT clip {};
-    const bool clipped = dc && m_bOnScreen && !hitRegion && !m_bMeasureOnly && !m_bBitmapEffects
-        && dc->GetClipBox(&clip) != ERROR && clip.right > clip.left && clip.bottom > clip.top;
+    const bool clipped = dc && m_bOnScreen && !dc->IsPrinting() && !hitRegion && !m_bMeasureOnly
+        && !m_bBitmapEffects && dc->GetClipBox(&clip) != ERROR && clip.right > clip.left
+        && clip.bottom > clip.top;
     for (int step = 0; step < drawn; ++step) {
         const int i = m_bReverse ? drawn - 1 - step : step;
         list.Put(i, m_szText);
