@@ -124,9 +124,9 @@ void DrawGradientEffect(CDC* dc, std::vector<POINT>& device, int n, COLORREF fir
     if (n < 1)
         return;
     POINT edge {};
-    const std::vector<GradientEffectBand> sweep = GradientEffectSweep(
-        device[0].x - device[std::size_t(2 * n - 1)].x,
-        device[0].y - device[std::size_t(2 * n - 1)].y, first, second, &edge);
+    const std::vector<GradientEffectBand> sweep
+        = GradientEffectSweep(device[0].x - device[std::size_t(2 * n - 1)].x,
+            device[0].y - device[std::size_t(2 * n - 1)].y, first, second, &edge);
     // The band runs along the copy (its far edge) and back along the copy
     // moved by `edge` (its near edge).
     std::vector<POINT> band(std::size_t(2 * n));
@@ -298,8 +298,9 @@ private:
             for (std::size_t i = 0; i < m_order.size(); ++i)
                 m_order[i] = int(i);
             if (m_direction < 0)
-                std::stable_sort(m_order.begin(), m_order.end(),
-                    [this](int a, int b) { return m_high[std::size_t(a)] > m_high[std::size_t(b)]; });
+                std::stable_sort(m_order.begin(), m_order.end(), [this](int a, int b) {
+                    return m_high[std::size_t(a)] > m_high[std::size_t(b)];
+                });
             else
                 std::stable_sort(m_order.begin(), m_order.end(),
                     [this](int a, int b) { return m_low[std::size_t(a)] < m_low[std::size_t(b)]; });

@@ -277,10 +277,9 @@ void CKdText::DrawFlatGlyphEffect(
         POINT device[2];
         ViewPortOf(view).WorldToDevicePoints(ends, device, 2);
         POINT at { 0, 0 };
-        for (const GradientEffectBand& band :
-            GradientEffectSweep(device[0].x - device[1].x, device[0].y - device[1].y,
-                paint(m_textEntity.Get3DEffectColor(0)), paint(m_textEntity.Get3DEffectColor(1)),
-                nullptr)) {
+        for (const GradientEffectBand& band : GradientEffectSweep(device[0].x - device[1].x,
+                 device[0].y - device[1].y, paint(m_textEntity.Get3DEffectColor(0)),
+                 paint(m_textEntity.Get3DEffectColor(1)), nullptr)) {
             region.OffsetRgn(band.dx - at.x, band.dy - at.y);
             at = POINT { band.dx, band.dy };
             CBrush brush(band.colour);

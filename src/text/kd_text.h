@@ -127,8 +127,8 @@ public:
     void DrawGlyphEffect(
         CDC* dc, CViewPort* view, const std::vector<CPoint3D>& contours, const std::vector<int>& sizes);
     // The same for the character's closed polylines (`counts` points each).
-    void DrawFlatGlyphEffect(
-        CDC* dc, CViewPort* view, const std::vector<CPoint3D>& flat, const std::vector<int>& counts);
+    void DrawFlatGlyphEffect(CDC* dc, CViewPort* view, const std::vector<CPoint3D>& flat,
+        const std::vector<int>& counts);
     // New Bezier curve entities (type 91) of one character, tagged 98 for an
     // enclosing contour, 99 for an enclosed one and 0 otherwise; with a
     // fill effect the extruded form.

@@ -375,7 +375,6 @@ TEST_F(Effects, RowsRunningUpOrDownTheWorldFillAlike)
                 inked += down.pixel(x, y) != kWhite;
         EXPECT_GT(inked, 3000);
         EXPECT_EQ(down, up);
-
     }
 }
 

@@ -264,8 +264,8 @@ TEST_F(TextArtSaveTest, VerticalTextStandsInItsColumn)
         int count = 4;
         const int id = doc.GetNextEntityID();
         {
-            CKdText engine(&doc, &view, WithFont("HIT", "Liberation Sans").c_str(), id, nullptr,
-                0, 0);
+            CKdText engine(
+                &doc, &view, WithFont("HIT", "Liberation Sans").c_str(), id, nullptr, 0, 0);
             engine.SaveTextArt(nullptr, frame.data(), &count, 0, 0, 1.0f);
         }
         settings.SetVerticalText(0);
@@ -765,7 +765,8 @@ TEST_F(TextArtEffectTest, CharactersOffTheClipBoxAreLeftOut)
     auto draw = [&](const QRect& clip, int hitRegion, QImage* image) {
         Canvas canvas(kWidth, kHeight);
         if (!clip.isNull())
-            canvas.dc.IntersectClipRect(clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1);
+            canvas.dc.IntersectClipRect(
+                clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1);
         CTextEntity attributes(nullptr);
         art->CopyTo(&attributes, 1);
         attributes.SetDocument(nullptr);

@@ -371,8 +371,7 @@ void PrintTo(const PatchEffectCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class PatchEffect : public TextPatchTest, public ::testing::WithParamInterface<PatchEffectCase> {
-};
+class PatchEffect : public TextPatchTest, public ::testing::WithParamInterface<PatchEffectCase> { };
 
 // The 3-D effect of a four-line Text Art follows the patch: on lines of three
 // points that are still straight it is the effect of the straight lines;
@@ -419,7 +418,8 @@ TEST_P(PatchEffect, FollowsThePatch)
     int beyond = 0;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            beyond += plain.pixel(x, y) == text_test::kWhite && mapped.pixel(x, y) != text_test::kWhite;
+            beyond += plain.pixel(x, y) == text_test::kWhite
+                && mapped.pixel(x, y) != text_test::kWhite;
     EXPECT_GT(beyond, 150) << "the effect shows beside the glyphs";
     EXPECT_LT(text_test::Mismatch(mapped, straight), 0.05);
     // The top raised by 30 in its middle.
