@@ -856,3 +856,32 @@ TEST_F(TextArtEffectTest, PrintedEffectIsTheScreensEffect)
         EXPECT_LT(text_test::Mismatch(page, screen), 0.02);
     }
 }
+
+// Changing an object's effect repaints where the effect lies: the area its
+// views are told to repaint holds every pixel the object with its effect
+// inks, wherever the offset points (its extents leave the effect out).
+TEST_F(TextArtEffectTest, RepaintedAreaHoldsTheEffect)
+{
+    doc.AddView(&view);
+    for (const auto& [dx, dy] : { std::pair { 40.0f, 30.0f }, std::pair { -30.0f, -25.0f },
+             std::pair { 0.0f, 45.0f } }) {
+        SCOPED_TRACE(testing::Message() << dx << ", " << dy);
+        CTextEntity* art = Styled(2, 1);
+        ASSERT_NE(art, nullptr);
+        art->Set3DEffectOffset(dx, dy);
+        Canvas canvas(kWidth, kHeight);
+        art->Draw(&canvas.dc, &view, 0, 1);
+        const QRect inked = canvas.InkBox();
+        ASSERT_FALSE(inked.isEmpty());
+        view.invalidated.clear();
+        art->InvalidateInViews(nullptr, 0);
+        CRect area(0, 0, 0, 0);
+        for (const CRect& rect : view.invalidated)
+            area.UnionRect(area, rect);
+        EXPECT_LE(area.left, inked.left());
+        EXPECT_LE(area.top, inked.top());
+        EXPECT_GE(area.right, inked.right() + 1);
+        EXPECT_GE(area.bottom, inked.bottom() + 1);
+    }
+    doc.RemoveView(&view);
+}
