@@ -863,8 +863,8 @@ TEST_F(TextArtEffectTest, PrintedEffectIsTheScreensEffect)
 TEST_F(TextArtEffectTest, RepaintedAreaHoldsTheEffect)
 {
     doc.AddView(&view);
-    for (const auto& [dx, dy] : { std::pair { 40.0f, 30.0f }, std::pair { -30.0f, -25.0f },
-             std::pair { 0.0f, 45.0f } }) {
+    for (const auto& [dx, dy] :
+        { std::pair { 40.0f, 30.0f }, std::pair { -30.0f, -25.0f }, std::pair { 0.0f, 45.0f } }) {
         SCOPED_TRACE(testing::Message() << dx << ", " << dy);
         CTextEntity* art = Styled(2, 1);
         ASSERT_NE(art, nullptr);
