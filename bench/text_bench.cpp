@@ -256,6 +256,12 @@ void BM_TextArtDrawingPassSolidEffect(benchmark::State& state)
 }
 BENCHMARK(BM_TextArtDrawingPassSolidEffect)->Unit(benchmark::kMillisecond);
 
+void BM_TextArtDrawingPassGradientEffect(benchmark::State& state)
+{
+    RunTextArtPass(state, false, 3);
+}
+BENCHMARK(BM_TextArtDrawingPassGradientEffect)->Unit(benchmark::kMillisecond);
+
 // 10,000 attribute texts at 1920x1080 (50 columns, 200 rows, each text 10
 // pixels high at the capital letters), redrawn by the document's pass,
 // beside QPainter::drawText writing the same strings at the same baselines

@@ -465,6 +465,17 @@ void CDrawEntity::InvalidateInViews(const CPoint3D* box, int update)
             boxRect.InflateRect(6, 6);
             Unite(rect, boxRect);
         }
+        if (m_typeCode == kTextArtType && Get3DEffect() != 0) {
+            // A Text Art object's extents leave its 3-D effect out (the
+            // effect is pushed from their middle): its far copy lies where
+            // the effect's offset moves the object.
+            const CPoint3D ends[2]
+                = { CPoint3D(0, 0, 0), CPoint3D(Get3DEffectOffsetX(), Get3DEffectOffsetY(), 0) };
+            const std::vector<POINT> offset = ToDevice(*this, ends, 2, view);
+            CRect moved = rect;
+            moved.OffsetRect(offset[1].x - offset[0].x, offset[1].y - offset[0].y);
+            Unite(rect, moved);
+        }
         if (m_shadowStyle) {
             const int grow = std::max(rect.Width(), rect.Height());
             rect.InflateRect(grow, grow);

@@ -141,7 +141,7 @@ void CTextEntity::Draw(CDC* dc, CViewPort* view, int erase, int noSelection)
                 RenderShadow(dc, view, erase, nullptr);
             DrawTextArtEffect(dc, view, erase);
             if (region && region->GetSafeHandle()) {
-                CBrush brush(GetFillColor(0));
+                CBrush brush(erase ? GetAppContext().GetPaperColor() : GetFillColor(0));
                 dc->FillRgn(region, &brush);
             }
             DrawOutlineEffects(dc, view, erase, m_lineScale, GetHatchScale());
@@ -169,7 +169,9 @@ void CTextEntity::DrawText(CDC* dc, CViewPort* view, int erase)
         return;
     const TextDrawers* drawers = GetTextDrawers();
     const bool embedded = m_pDocument && m_pDocument->GetEmbeddedDrawing();
-    SolidPenLease pen(1, GetFillColor(0));
+    // Erasing draws every outline in the paper's colour.
+    const COLORREF paper = GetAppContext().GetPaperColor();
+    SolidPenLease pen(1, erase ? paper : GetFillColor(0));
     CPen* oldPen = dc->SelectObject(&pen.Get());
     if (m_typeCode == kTextType) {
         const double zoom = ViewPortOf(view).GetZoomFactor();
@@ -203,6 +205,8 @@ void CTextEntity::DrawText(CDC* dc, CViewPort* view, int erase)
             CurrentLineSettings().dashUnit = 1.0;
             DrawArcText(dc, view, text, points.data(), count);
         } else if (drawers && drawers->drawTextArc) {
+            if (erase)
+                attributes.SetColor(paper);
             drawers->drawTextArc(
                 dc, view, m_pDocument, m_id, attributes, text, points.data(), count);
         }

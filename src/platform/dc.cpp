@@ -107,6 +107,21 @@ QRect Mapping::RectToDevice(const RECT& r) const
 
 void Mapping::RectsToDevice(const RECT* rects, int count, QRect* out) const
 {
+    if (viewportExt.cx == windowExt.cx && viewportExt.cy == windowExt.cy && windowExt.cx != 0
+        && windowExt.cy != 0) {
+        // One to one: each corner only moves by the offset, as ToDevice
+        // moves it.
+        const std::int64_t dx = std::int64_t(viewportOrg.x) - windowOrg.x;
+        const std::int64_t dy = std::int64_t(viewportOrg.y) - windowOrg.y;
+        for (int i = 0; i < count; ++i) {
+            const RECT& r = rects[i];
+            const int left = ClampCoordinate(r.left + dx), right = ClampCoordinate(r.right + dx);
+            const int top = ClampCoordinate(r.top + dy), bottom = ClampCoordinate(r.bottom + dy);
+            out[i] = QRect(QPoint(std::min(left, right), std::min(top, bottom)),
+                QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1));
+        }
+        return;
+    }
     for (int i = 0; i < count; ++i)
         out[i] = RectToDevice(rects[i]);
 }

@@ -123,55 +123,24 @@ void DrawGradientEffect(CDC* dc, std::vector<POINT>& device, int n, COLORREF fir
 {
     if (n < 1)
         return;
-    const int dx = device[0].x - device[std::size_t(2 * n - 1)].x;
-    const int dy = device[0].y - device[std::size_t(2 * n - 1)].y;
-    const bool majorX = std::abs(dx) >= std::abs(dy);
-    const int major = majorX ? dx : dy, minor = majorX ? dy : dx;
-    const int steps = std::abs(major);
-    if (steps == 0)
-        return;
-    const double k = double(minor) / double(major);
-    const double h = k >= 0.0 ? 0.5 : -0.5;
-    const int majorStep = major > 0 ? 1 : -1;
-    const int minorStep = minor > 0 ? 1 : -1;
-    auto move = [majorX](POINT& p, int alongMajor, int alongMinor) {
-        (majorX ? p.x : p.y) += alongMajor;
-        (majorX ? p.y : p.x) += alongMinor;
-    };
-
+    POINT edge {};
+    const std::vector<GradientEffectBand> sweep
+        = GradientEffectSweep(device[0].x - device[std::size_t(2 * n - 1)].x,
+            device[0].y - device[std::size_t(2 * n - 1)].y, first, second, &edge);
+    // The band runs along the copy (its far edge) and back along the copy
+    // moved by `edge` (its near edge).
     std::vector<POINT> band(std::size_t(2 * n));
-    int m = int(std::trunc(2.0 * k + h));
-    if (m == 0)
-        m = k > 0.0 ? 1 : -1;
-    for (int i = 0; i < n; ++i) {
-        band[std::size_t(i)] = device[std::size_t(2 * n - 1 - i)];
-        POINT far = band[std::size_t(i)];
-        move(far, 2 * majorStep, m);
-        band[std::size_t(2 * n - 1 - i)] = far;
-    }
-    double delta[3];
-    for (int c = 0; c < 3; ++c)
-        delta[c] = std::abs(Channel(first, 8 * c) - Channel(second, 8 * c)) / double(steps);
-    int shifted = 0;
-    for (int step = 0; step < steps; ++step) {
-        if (step > 0) {
-            const int along = int(std::trunc(step * k + h));
-            const int t = k > 0.0 ? along - shifted : along + shifted;
-            if (t != 0)
-                ++shifted;
-            for (POINT& p : band)
-                move(p, majorStep, std::abs(t) * minorStep);
-        }
-        int channel[3];
-        for (int c = 0; c < 3; ++c) {
-            const int a = Channel(first, 8 * c), b = Channel(second, 8 * c);
-            const int change = int(std::trunc(step * delta[c]));
-            channel[c] = b >= a ? b - change : b + change;
+    for (const GradientEffectBand& step : sweep) {
+        for (int i = 0; i < n; ++i) {
+            const POINT& copy = device[std::size_t(2 * n - 1 - i)];
+            band[std::size_t(i)] = POINT { copy.x + step.dx, copy.y + step.dy };
+            band[std::size_t(2 * n - 1 - i)]
+                = POINT { copy.x + step.dx + edge.x, copy.y + step.dy + edge.y };
         }
         CRgn region;
         if (!region.CreatePolygonRgn(band.data(), int(band.size()), ALTERNATE))
             return;
-        CBrush brush(PlainRgb(channel[0], channel[1], channel[2]));
+        CBrush brush(step.colour);
         dc->FillRgn(&region, &brush);
     }
 }
@@ -253,6 +222,116 @@ void PaintRun(
         piece(left, top, int(b.x), top + 2);
 }
 
+// The edges of a closed outline a scan row at world height Y can cross:
+// those whose y range holds Y. While the rows run steadily one way through
+// the world, the edges are taken in the order the rows meet them and the
+// finished ones dropped, so a row looks only at the edges it can cross;
+// otherwise (the first row, a row back the other way, a height that is not
+// a number) it looks at every edge. Kept between fills.
+class ScanEdges {
+public:
+    void Reset(const std::vector<CPoint3D>& points, int n)
+    {
+        m_low.clear();
+        m_high.clear();
+        m_finite = true;
+        for (int i = 0; i + 1 < n; ++i) {
+            const double a = points[std::size_t(i)].y, b = points[std::size_t(i + 1)].y;
+            m_finite = m_finite && std::isfinite(a) && std::isfinite(b);
+            m_low.push_back(std::min(a, b));
+            m_high.push_back(std::max(a, b));
+        }
+        m_direction = 0;
+        m_started = false;
+        m_active.clear();
+        m_next = 0;
+    }
+    // The edges row Y can cross (indices of their first points).
+    const std::vector<int>& At(double Y)
+    {
+        if (!Follow(Y)) {
+            if (m_all.size() != m_low.size()) {
+                m_all.resize(m_low.size());
+                for (std::size_t i = 0; i < m_all.size(); ++i)
+                    m_all[i] = int(i);
+            }
+            return m_all;
+        }
+        // Rows running down the world meet the edges by their tops, rows
+        // running up by their bottoms; an edge the rows have passed is done.
+        const bool down = m_direction < 0;
+        while (m_next < m_order.size()) {
+            const int i = m_order[m_next];
+            if (down ? m_high[std::size_t(i)] < Y : m_low[std::size_t(i)] > Y)
+                break;
+            m_active.push_back(i);
+            ++m_next;
+        }
+        for (std::size_t a = m_active.size(); a-- > 0;) {
+            const int i = m_active[a];
+            if (down ? m_low[std::size_t(i)] > Y : m_high[std::size_t(i)] < Y) {
+                m_active[a] = m_active.back();
+                m_active.pop_back();
+            }
+        }
+        return m_active;
+    }
+
+private:
+    // Whether the rows keep their direction through the world at Y.
+    bool Follow(double Y)
+    {
+        if (m_direction == 2 || !m_finite || !std::isfinite(Y)) {
+            m_direction = 2;
+            return false;
+        }
+        if (!m_started) {
+            m_started = true;
+            m_lastY = Y;
+            return false;
+        }
+        if (m_direction == 0) {
+            if (Y == m_lastY)
+                return false;
+            m_direction = Y < m_lastY ? -1 : 1;
+            m_order.resize(m_low.size());
+            for (std::size_t i = 0; i < m_order.size(); ++i)
+                m_order[i] = int(i);
+            if (m_direction < 0)
+                std::stable_sort(m_order.begin(), m_order.end(), [this](int a, int b) {
+                    return m_high[std::size_t(a)] > m_high[std::size_t(b)];
+                });
+            else
+                std::stable_sort(m_order.begin(), m_order.end(),
+                    [this](int a, int b) { return m_low[std::size_t(a)] < m_low[std::size_t(b)]; });
+        } else if ((m_direction < 0 && Y > m_lastY) || (m_direction > 0 && Y < m_lastY)) {
+            m_direction = 2;
+            return false;
+        }
+        m_lastY = Y;
+        return true;
+    }
+
+    std::vector<double> m_low, m_high;
+    std::vector<int> m_order, m_active, m_all;
+    std::size_t m_next = 0;
+    int m_direction = 0; // -1 down, 1 up, 0 not yet known, 2 every edge
+    bool m_started = false;
+    bool m_finite = true;
+    double m_lastY = 0.0;
+};
+
+struct ScanWork {
+    ScanEdges edges;
+    std::vector<double> crossings;
+};
+
+ScanWork& KeptScanWork()
+{
+    thread_local ScanWork kept;
+    return kept;
+}
+
 // Fills the closed outline row by row in device units, each row of the
 // gradient its own colour.
 void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n,
@@ -314,7 +393,10 @@ void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n
     RunRects& runs = KeptRunRects();
     runs.rects.clear();
     runs.colours.clear();
-    std::vector<double> crossings;
+    ScanWork& work = KeptScanWork();
+    std::vector<double>& crossings = work.crossings;
+    work.edges.Reset(points, n);
+    const double depth = port.GetDepthOffset();
     auto side = [](double y, double Y) { return y > Y ? 1 : (y < Y ? -1 : 0); };
     for (int row = yT; row <= yB; ++row) {
         // Rows off the device paint nothing (a rotated fill may still reach
@@ -322,10 +404,10 @@ void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n
         if (theta == 0.0 && (row < clip.top || row >= clip.bottom))
             continue;
         CPoint3D world;
-        port.DeviceDoubleToWorld(CPoint3D(xL, row, port.GetDepthOffset()), &world);
+        port.DeviceDoubleToWorld(CPoint3D(xL, row, depth), &world);
         const double Y = world.y;
         crossings.clear();
-        for (int i = 0; i + 1 < n; ++i) {
+        for (const int i : work.edges.At(Y)) {
             const CPoint3D& p = points[std::size_t(i)];
             const CPoint3D& q = points[std::size_t(i + 1)];
             if ((p.y > Y && q.y > Y) || (p.y < Y && q.y < Y))
@@ -343,7 +425,12 @@ void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n
             if (std::abs(q.y - p.y) < 1e-6)
                 continue;
             const double X = p.x + (q.x - p.x) * (Y - p.y) / (q.y - p.y);
-            crossings.insert(std::lower_bound(crossings.begin(), crossings.end(), X), X);
+            // In order as they come (a row has a few).
+            crossings.push_back(X);
+            std::size_t j = crossings.size() - 1;
+            for (; j > 0 && !(crossings[j - 1] < X); --j)
+                crossings[j] = crossings[j - 1];
+            crossings[j] = X;
         }
         for (std::size_t i = crossings.size(); i-- > 1;)
             if (std::abs(crossings[i] - crossings[i - 1]) < 1e-6)
@@ -428,6 +515,59 @@ void SolidInterior(CDC* dc, CViewPort* view, const std::vector<CPoint3D>& points
 }
 
 } // namespace
+
+std::vector<GradientEffectBand> GradientEffectSweep(
+    int dx, int dy, COLORREF first, COLORREF second, POINT* edge)
+{
+    std::vector<GradientEffectBand> sweep;
+    const bool majorX = std::abs(dx) >= std::abs(dy);
+    const int major = majorX ? dx : dy, minor = majorX ? dy : dx;
+    const int steps = std::abs(major);
+    auto at = [majorX](int alongMajor, int alongMinor) {
+        return majorX ? POINT { alongMajor, alongMinor } : POINT { alongMinor, alongMajor };
+    };
+    if (edge)
+        *edge = POINT {};
+    if (steps == 0)
+        return sweep;
+    const double k = double(minor) / double(major);
+    const double h = k >= 0.0 ? 0.5 : -0.5;
+    const int majorStep = major > 0 ? 1 : -1;
+    const int minorStep = minor > 0 ? 1 : -1;
+    // The near edge: two pixels along the major axis, the minor one by the
+    // slope (its sign whatever the direction).
+    int m = int(std::trunc(2.0 * k + h));
+    if (m == 0)
+        m = k > 0.0 ? 1 : -1;
+    if (edge)
+        *edge = at(2 * majorStep, m);
+    double delta[3];
+    for (int c = 0; c < 3; ++c)
+        delta[c] = std::abs(Channel(first, 8 * c) - Channel(second, 8 * c)) / double(steps);
+    sweep.reserve(std::size_t(steps));
+    int shifted = 0;
+    int alongMajor = 0, alongMinor = 0;
+    for (int step = 0; step < steps; ++step) {
+        if (step > 0) {
+            const int along = int(std::trunc(step * k + h));
+            const int t = k > 0.0 ? along - shifted : along + shifted;
+            if (t != 0)
+                ++shifted;
+            alongMajor += majorStep;
+            alongMinor += std::abs(t) * minorStep;
+        }
+        int channel[3];
+        for (int c = 0; c < 3; ++c) {
+            const int a = Channel(first, 8 * c), b = Channel(second, 8 * c);
+            const int change = int(std::trunc(step * delta[c]));
+            channel[c] = b >= a ? b - change : b + change;
+        }
+        const POINT shift = at(alongMajor, alongMinor);
+        sweep.push_back(
+            GradientEffectBand { shift.x, shift.y, PlainRgb(channel[0], channel[1], channel[2]) });
+    }
+    return sweep;
+}
 
 void Draw3DEffect(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count, int typeCode,
     const CDrawEntity& entity, int erase)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "geometry/point3d.h"
+#include "platform/types.h"
 
 #include <vector>
 
@@ -26,6 +27,21 @@ void Draw3DEffect(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int c
 // shadow kinds. `points` is overwritten.
 void Draw3DEffectCopy(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n,
     const CDrawEntity& entity, int erase);
+// One band of a gradient effect's sweep from the far copy toward the
+// outline: how far its far edge lies from the copy (device pixels) and its
+// colour.
+struct GradientEffectBand {
+    int dx;
+    int dy;
+    COLORREF colour;
+};
+// The bands of the sweep for (dx, dy), the outline's first device point
+// less its copy's: one a pixel along the larger axis, from the second colour
+// at the copy toward the first, later ones painted over earlier ones.
+// `edge` gets the band's near edge less its far edge (two pixels along the
+// larger axis). None when the copy lies on the outline.
+std::vector<GradientEffectBand> GradientEffectSweep(
+    int dx, int dy, COLORREF first, COLORREF second, POINT* edge);
 // The texture fill's result for a texture, 1 otherwise.
 int FillEntityInterior(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int count,
     int typeCode, const CDrawEntity& entity, int erase);

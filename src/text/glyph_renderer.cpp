@@ -223,6 +223,15 @@ void CKdText::DrawGlyphEffect(
     std::vector<CPoint3D> flat;
     std::vector<int> counts;
     FlattenContours(contours, sizes, flat, counts);
+    DrawFlatGlyphEffect(dc, view, flat, counts);
+}
+
+void CKdText::DrawFlatGlyphEffect(
+    CDC* dc, CViewPort* view, const std::vector<CPoint3D>& flat, const std::vector<int>& counts)
+{
+    const int kind = m_textEntity.Get3DEffect();
+    if (!dc || kind < 1 || kind > 4 || counts.empty())
+        return;
     const auto& m = m_matEffect;
     auto far = [&m](const CPoint3D& p) {
         return CPoint3D(m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
@@ -255,6 +264,29 @@ void CKdText::DrawGlyphEffect(
         return;
     }
     const bool translation = m[0][0] == 1.0 && m[1][1] == 1.0 && m[0][1] == 0.0 && m[1][0] == 0.0;
+    if (kind == 3 && translation) {
+        // A gradient pushed straight away: the whole glyph painted at each
+        // band of the sweep, from its far copy toward it. Each pixel takes
+        // the colour of the last band its glyph covered, as the sweep of the
+        // outline alone gives it, without the gaps the sweep leaves where
+        // the outline runs along the offset.
+        CRgn region;
+        if (!glyphRegion(region, true))
+            return;
+        CPoint3D ends[2] = { flat.front(), far(flat.front()) };
+        POINT device[2];
+        ViewPortOf(view).WorldToDevicePoints(ends, device, 2);
+        POINT at { 0, 0 };
+        for (const GradientEffectBand& band : GradientEffectSweep(device[0].x - device[1].x,
+                 device[0].y - device[1].y, paint(m_textEntity.Get3DEffectColor(0)),
+                 paint(m_textEntity.Get3DEffectColor(1)), nullptr)) {
+            region.OffsetRgn(band.dx - at.x, band.dy - at.y);
+            at = POINT { band.dx, band.dy };
+            CBrush brush(band.colour);
+            dc->FillRgn(&region, &brush);
+        }
+        return;
+    }
     if (kind == 2 && translation) {
         // A solid effect pushed straight away is the glyph swept along its
         // offset: painted a device pixel apart, from the far end to the glyph.

@@ -126,6 +126,9 @@ public:
     // through the effect transform, painted as the template's effect kind.
     void DrawGlyphEffect(
         CDC* dc, CViewPort* view, const std::vector<CPoint3D>& contours, const std::vector<int>& sizes);
+    // The same for the character's closed polylines (`counts` points each).
+    void DrawFlatGlyphEffect(CDC* dc, CViewPort* view, const std::vector<CPoint3D>& flat,
+        const std::vector<int>& counts);
     // New Bezier curve entities (type 91) of one character, tagged 98 for an
     // enclosing contour, 99 for an enclosed one and 0 otherwise; with a
     // fill effect the extruded form.
@@ -278,6 +281,10 @@ private:
     int LoadLayoutPath(TextPath& path, int id, int reverse);
     // 0.11 when `secondStart` lies to the right of the first line, seen
     // from its first to its last point.
+    // Whether a character's frame (`corners`, four) lies off the clip box
+    // `clip` (device units), even counting what of its glyph may lie
+    // outside the frame.
+    bool FrameOffClip(const CPoint3D* corners, const RECT& clip) const;
     static double SideOfLines(const CPoint3D* first, int firstCount, const CPoint3D& secondStart);
     // The Text Art object (type 43) with the template's attributes, the
     // text, `records` scale records (1, 1) and these control lines as its

@@ -117,6 +117,24 @@ bool RightOf(const CPoint3D& a, const CPoint3D& b, const CPoint3D& point)
 
 } // namespace
 
+bool CKdText::FrameOffClip(const CPoint3D* corners, const RECT& clip) const
+{
+    CPoint3D device[4];
+    ViewPortOf(m_pView).WorldToDevice(corners, device, 4);
+    double left = device[0].x, right = left, top = device[0].y, bottom = top;
+    for (const CPoint3D& p : device) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    // A glyph reaches past its frame (descenders, accents, slant): the
+    // frame counts as wider by half its larger side all round.
+    const double reach = std::max(right - left, bottom - top) / 2 + 1.0;
+    return right + reach < clip.left || left - reach > clip.right || bottom + reach < clip.top
+        || top - reach > clip.bottom;
+}
+
 double CKdText::SideOfLines(const CPoint3D* first, int firstCount, const CPoint3D& secondStart)
 {
     if (firstCount < 2)
@@ -201,6 +219,13 @@ int CKdText::LineTextFit(CDC* dc, int firstID, int secondID, int draw, int hitRe
     const int drawn = std::min(characters, list.Count());
     if (m_pCounts)
         m_pCounts->assign(std::size_t(drawn) + 1, 0);
+    // Painting on screen (not on a printer), a character whose frame lies
+    // off the context's clip box is left out (not for the glyph region, nor
+    // for the 3-D effect, which reaches beyond the frame).
+    RECT clip {};
+    const bool clipped = dc && m_bOnScreen && !dc->IsPrinting() && !hitRegion && !m_bMeasureOnly
+        && !m_bBitmapEffects && dc->GetClipBox(&clip) != ERROR && clip.right > clip.left
+        && clip.bottom > clip.top;
     for (int step = 0; step < drawn; ++step) {
         const int i = m_bReverse ? drawn - 1 - step : step;
         list.Put(i, m_szText);
@@ -219,6 +244,8 @@ int CKdText::LineTextFit(CDC* dc, int firstID, int secondID, int draw, int hitRe
             corners[2] = top.At(a);
             corners[3] = top.At(b);
         }
+        if (clipped && FrameOffClip(corners, clip))
+            continue;
         int four = 4;
         const int before = m_pDoc ? m_pDoc->GetNextEntityID() : 0;
         DrawPlainText(dc, corners, &four, m_bOnScreen ? 0 : 1, outline, 1, hitRegion);

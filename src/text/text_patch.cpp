@@ -320,9 +320,13 @@ void CKdText::MapPointsToPatch(CDC* dc, std::vector<CPoint3D>& points, std::vect
         }
         return;
     }
-    // The effect pass of a curved patch draws nothing of the glyphs.
-    if (!dc || m_bBitmapEffects)
+    if (!dc)
         return;
+    // The effect pass draws the mapped glyph's 3-D effect alone.
+    if (m_bBitmapEffects) {
+        DrawFlatGlyphEffect(dc, m_pView, points, counts);
+        return;
+    }
     if (outline) {
         int at = 0;
         for (int k = 0; k < polygons; ++k) {

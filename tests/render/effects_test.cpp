@@ -327,6 +327,57 @@ TEST_F(Effects, RowsOfManyCrossingsFillEveryRun)
     EXPECT_EQ(inkedTeeth, 80);
 }
 
+// The rows of a fill run down the world through a view whose y is turned
+// over and up it through one whose y is not: the same outline given upside
+// down to the second paints the same pixels, row by row and colour by
+// colour, whatever the outline's vertices on rows and crossings.
+TEST_F(Effects, RowsRunningUpOrDownTheWorldFillAlike)
+{
+    // A saw of teeth whose tips and notches lie on whole rows, and a lone
+    // point touching a row from below.
+    std::vector<CPoint3D> saw = { { 5, 10, 0 }, { 95, 10, 0 }, { 95, 60, 0 } };
+    for (int tooth = 0; tooth < 9; ++tooth) {
+        const double x = 95 - 10 * tooth;
+        saw.push_back({ x - 5, 90.0 - 3 * (tooth % 3), 0 });
+        saw.push_back({ x - 10, 60.0 + (tooth % 2) * 5.5, 0 });
+    }
+    saw.push_back({ 5, 40, 0 });
+    saw.push_back({ 30, 50, 0 });
+    saw.push_back({ 5, 30, 0 });
+    saw.push_back({ 5, 10, 0 });
+    std::vector<CPoint3D> upsideDown(saw);
+    for (CPoint3D& p : upsideDown)
+        p.y = 100 - p.y;
+    {
+        const float gradientY = -1.0f;
+        auto fill = [&](const std::vector<CPoint3D>& outline, bool flipped) {
+            TestViewPort port;
+            if (flipped)
+                port.FlipY(100);
+            CDrawEntity entity;
+            entity.SetTypeCode(BYTE(kLineType));
+            entity.SetFill("", 2);
+            entity.SetFillColor(RGB(255, 0, 0), 0);
+            entity.SetFillColor(RGB(0, 0, 255), 1);
+            entity.SetGradientPoint(0.0f, gradientY);
+            Canvas picture(100, 100);
+            std::vector<CPoint3D> points(outline);
+            points.resize(points.size() + 2);
+            FillEntityInterior(
+                &picture.dc, &port, points, int(outline.size()), kLineType, entity, 0);
+            return picture.image;
+        };
+        const QImage down = fill(saw, true);
+        const QImage up = fill(upsideDown, false);
+        int inked = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                inked += down.pixel(x, y) != kWhite;
+        EXPECT_GT(inked, 3000);
+        EXPECT_EQ(down, up);
+    }
+}
+
 class Texture : public Effects {
 protected:
     Texture()

@@ -236,6 +236,9 @@ TEST_F(TextArcTest, ArcIsDrawnFilledInsideItsBand)
     for (int x = 110; x < 190; ++x)
         footAtTheTop = footAtTheTop || canvas.Inked(x, 52);
     EXPECT_TRUE(footAtTheTop);
+    // Erased, it leaves the paper as it was.
+    doc.GetEntity(id)->Draw(&canvas.dc, &view, 1, 1);
+    EXPECT_EQ(canvas.Ink(), 0);
 }
 
 // The Text Arc command's arc and band.

@@ -13,9 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -244,6 +247,47 @@ TEST_F(TextArtSaveTest, VerticalTextSavedAsOutlinesMakesItsGlyphs)
             ++curves;
     // H and I: one contour each.
     EXPECT_EQ(curves, 2);
+}
+
+// A vertical Text Art stands in its column on one, two or four lines: its
+// characters one under the other, the first at the top, each upright and
+// centred across the column, as the pictures show.
+TEST_F(TextArtSaveTest, VerticalTextStandsInItsColumn)
+{
+    const int savedLines = settings.GetControlLineCount();
+    for (const auto& [lines, picture] : { std::pair { 1, "art_vertical_one.png" },
+             std::pair { 2, "art_vertical_two.png" }, std::pair { 4, "art_vertical_four.png" } }) {
+        SCOPED_TRACE(lines);
+        settings.SetVerticalText(1);
+        settings.SetControlLineCount(lines);
+        Line frame { { 170, 180, 0 }, { 230, 180, 0 }, { 170, 20, 0 }, { 230, 20, 0 }, {} };
+        int count = 4;
+        const int id = doc.GetNextEntityID();
+        {
+            CKdText engine(
+                &doc, &view, WithFont("HIT", "Liberation Sans").c_str(), id, nullptr, 0, 0);
+            engine.SaveTextArt(nullptr, frame.data(), &count, 0, 0, 1.0f);
+        }
+        settings.SetVerticalText(0);
+        auto* art = dynamic_cast<CTextEntity*>(doc.GetEntity(id));
+        ASSERT_NE(art, nullptr);
+        ASSERT_EQ(art->GetMemberPositions(), lines);
+        const QImage image = Drawn(*art);
+        // The rows with ink fall into three runs, one a character.
+        std::vector<std::pair<int, int>> runs;
+        for (int y = 0; y < kHeight; ++y) {
+            bool inked = false;
+            for (int x = 0; x < kWidth && !inked; ++x)
+                inked = image.pixel(x, y) != text_test::kWhite;
+            if (inked && (runs.empty() || runs.back().second != y - 1))
+                runs.emplace_back(y, y);
+            else if (inked)
+                runs.back().second = y;
+        }
+        EXPECT_EQ(runs.size(), 3u);
+        text_test::CompareWithPicture(image, picture);
+    }
+    settings.SetControlLineCount(savedLines);
 }
 
 // The outline (band 30) runs at the line scale's distance outside the
@@ -477,25 +521,8 @@ TEST_F(TextArtSaveTest, VerticalTextTypedOnTheCanvasIsCentredOnItsPoint)
 
 // ---- 3-D effects and shadows of Text Art --------------------------------
 
-// Every pixel the object without effect inks keeps its colour: what the
-// effect and the shadow add lies behind the glyphs.
-bool GlyphsOnTop(const QImage& plain, const QImage& drawn)
-{
-    for (int y = 0; y < plain.height(); ++y)
-        for (int x = 0; x < plain.width(); ++x)
-            if (plain.pixel(x, y) != text_test::kWhite && plain.pixel(x, y) != drawn.pixel(x, y))
-                return false;
-    return true;
-}
-
-int CountColour(const QImage& image, QRgb colour)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixel(x, y) == colour ? 1 : 0;
-    return n;
-}
+using text_test::CountColour;
+using text_test::GlyphsOnTop;
 
 struct EffectCase {
     const char* name;
@@ -512,9 +539,9 @@ protected:
     static constexpr COLORREF kRed = RGB(255, 0, 0);
     static constexpr COLORREF kBlue = RGB(0, 0, 255);
     // "Ol" between the frame's lines, its effect pushed 12 right and 9 up.
-    CTextEntity* Styled(BYTE kind, BYTE fill)
+    CTextEntity* Styled(BYTE kind, BYTE fill, const char* text = "Ol")
     {
-        CTextEntity* art = Save(WithFont("Ol", "Liberation Sans"));
+        CTextEntity* art = Save(WithFont(text, "Liberation Sans"));
         if (!art)
             return nullptr;
         art->SetFillKind(fill);
@@ -676,4 +703,185 @@ TEST_F(TextArtEffectTest, ShadowPassOfUnfilledText)
         text_test::CompareWithPicture(drawn, c.picture);
     }
     settings.SetControlLineCount(savedLines);
+}
+
+// A gradient effect pushed straight away covers all it sweeps: every pixel
+// the glyphs pass over on their way from the far copy to the front is
+// painted (none left white where an outline runs along the offset), and
+// the far end is the second colour.
+TEST_F(TextArtEffectTest, GradientSweepLeavesNoGaps)
+{
+    for (const auto& [text, dx, dy] : { std::tuple { "Ol", 12.0f, 9.0f },
+             std::tuple { "O", 20.0f, -6.0f }, std::tuple { "VA", -7.0f, 15.0f } }) {
+        SCOPED_TRACE(text);
+        CTextEntity* art = Styled(0, 1, text);
+        ASSERT_NE(art, nullptr);
+        art->Set3DEffectOffset(dx, dy);
+        const QImage plain = Drawn(*art);
+        art->Set3DEffect(3);
+        const QImage drawn = Drawn(*art);
+        EXPECT_TRUE(GlyphsOnTop(plain, drawn));
+        // Pixels well inside the glyphs, moved along the offset (device y
+        // runs down).
+        auto inside = [&](int x, int y) {
+            for (const auto& [ox, oy] : { std::pair { 0, 0 }, std::pair { 1, 0 },
+                     std::pair { -1, 0 }, std::pair { 0, 1 }, std::pair { 0, -1 } }) {
+                const int px = x + ox, py = y + oy;
+                if (px < 0 || py < 0 || px >= kWidth || py >= kHeight
+                    || plain.pixel(px, py) == text_test::kWhite)
+                    return false;
+            }
+            return true;
+        };
+        int swept = 0;
+        int gaps = 0;
+        constexpr int kSteps = 40;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                bool covered = false;
+                for (int k = 1; k <= kSteps && !covered; ++k) {
+                    const double t = double(k) / kSteps;
+                    covered = inside(int(std::lround(x - dx * t)), int(std::lround(y + dy * t)));
+                }
+                if (!covered)
+                    continue;
+                ++swept;
+                gaps += drawn.pixel(x, y) == text_test::kWhite ? 1 : 0;
+            }
+        }
+        EXPECT_GT(swept, 200);
+        EXPECT_EQ(gaps, 0);
+        EXPECT_GT(CountColour(drawn, qRgb(0, 0, 255)), 10);
+    }
+}
+
+// Drawing with a clip box leaves out the characters whose frames lie off
+// it: what shows inside the box is what a full drawing shows there, and
+// fewer characters are counted. The glyph region always takes them all.
+TEST_F(TextArtEffectTest, CharactersOffTheClipBoxAreLeftOut)
+{
+    CTextEntity* art = Save(WithFont("ABCDEFGH", "Liberation Sans"));
+    ASSERT_NE(art, nullptr);
+    auto draw = [&](const QRect& clip, int hitRegion, QImage* image) {
+        Canvas canvas(kWidth, kHeight);
+        if (!clip.isNull())
+            canvas.dc.IntersectClipRect(
+                clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1);
+        CTextEntity attributes(nullptr);
+        art->CopyTo(&attributes, 1);
+        attributes.SetDocument(nullptr);
+        CKdText engine(&doc, &view, art->GetText(), art->GetID(), &attributes, 1, 0);
+        engine.SetOnScreen(TRUE);
+        CRgn region;
+        engine.SetTargetRegion(&region);
+        std::vector<int> counts;
+        engine.SetCharacterCounts(&counts);
+        engine.DrawNewText(hitRegion ? nullptr : &canvas.dc, art->GetID(), attributes, 0, 0,
+            hitRegion, art->GetCharacterSpacing());
+        if (image)
+            *image = canvas.image;
+        return counts.empty() ? -1 : counts[0];
+    };
+    QImage full;
+    ASSERT_EQ(draw(QRect(), 0, &full), 8);
+    struct Case {
+        const char* name;
+        QRect clip;
+        int least;
+        int most;
+    };
+    for (const Case& c : { Case { "left", QRect(0, 0, 110, kHeight), 1, 4 },
+             Case { "right", QRect(300, 0, 100, kHeight), 1, 4 },
+             Case { "middle", QRect(180, 60, 40, 40), 1, 5 },
+             Case { "below", QRect(0, 190, kWidth, 10), 0, 0 },
+             Case { "all", QRect(0, 0, kWidth, kHeight), 8, 8 } }) {
+        SCOPED_TRACE(c.name);
+        QImage clipped;
+        const int drawn = draw(c.clip, 0, &clipped);
+        EXPECT_GE(drawn, c.least);
+        EXPECT_LE(drawn, c.most);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (c.clip.contains(x, y) && clipped.pixel(x, y) != full.pixel(x, y)) {
+                    ADD_FAILURE() << "differs at " << x << ", " << y;
+                    return;
+                }
+        EXPECT_EQ(draw(c.clip, 1, nullptr), 8) << "the region takes every character";
+    }
+}
+
+// Erasing an object paints it in the paper's colour whether it is filled or
+// not, with or without an effect: nothing of it stays.
+TEST_F(TextArtEffectTest, ErasingLeavesThePaperWhateverTheFill)
+{
+    CTextEntity* art = Styled(0, 0);
+    ASSERT_NE(art, nullptr);
+    for (const BYTE fill : { 0, 1 }) {
+        for (const BYTE effect : { 0, 2, 3, 4 }) {
+            SCOPED_TRACE(testing::Message() << "fill " << int(fill) << " effect " << int(effect));
+            art->SetFillKind(fill);
+            art->Set3DEffect(effect);
+            Canvas canvas(kWidth, kHeight);
+            art->Draw(&canvas.dc, &view, 0, 1);
+            EXPECT_GT(canvas.Ink(), 500);
+            art->Draw(&canvas.dc, &view, 1, 1);
+            EXPECT_EQ(canvas.Ink(), 0);
+        }
+    }
+}
+
+// On a printer the effect goes straight onto the page, as on the screen:
+// no bitmap in between to be masked.
+class PrintingCanvasDC : public CDC {
+public:
+    BOOL IsPrinting() const override { return TRUE; }
+};
+
+TEST_F(TextArtEffectTest, PrintedEffectIsTheScreensEffect)
+{
+    CTextEntity* art = Styled(0, 1);
+    ASSERT_NE(art, nullptr);
+    for (const BYTE effect : { 1, 2, 3, 4 }) {
+        SCOPED_TRACE(int(effect));
+        art->Set3DEffect(effect);
+        const QImage screen = Drawn(*art);
+        QImage page(kWidth, kHeight, QImage::Format_RGB32);
+        page.fill(text_test::kWhite);
+        {
+            PrintingCanvasDC dc;
+            dc.AttachImage(&page);
+            art->Draw(&dc, &view, 0, 1);
+        }
+        EXPECT_GT(CountColour(page, text_test::kWhite), 1000);
+        EXPECT_LT(text_test::Mismatch(page, screen), 0.02);
+    }
+}
+
+// Changing an object's effect repaints where the effect lies: the area its
+// views are told to repaint holds every pixel the object with its effect
+// inks, wherever the offset points (its extents leave the effect out).
+TEST_F(TextArtEffectTest, RepaintedAreaHoldsTheEffect)
+{
+    doc.AddView(&view);
+    for (const auto& [dx, dy] :
+        { std::pair { 40.0f, 30.0f }, std::pair { -30.0f, -25.0f }, std::pair { 0.0f, 45.0f } }) {
+        SCOPED_TRACE(testing::Message() << dx << ", " << dy);
+        CTextEntity* art = Styled(2, 1);
+        ASSERT_NE(art, nullptr);
+        art->Set3DEffectOffset(dx, dy);
+        Canvas canvas(kWidth, kHeight);
+        art->Draw(&canvas.dc, &view, 0, 1);
+        const QRect inked = canvas.InkBox();
+        ASSERT_FALSE(inked.isEmpty());
+        view.invalidated.clear();
+        art->InvalidateInViews(nullptr, 0);
+        CRect area(0, 0, 0, 0);
+        for (const CRect& rect : view.invalidated)
+            area.UnionRect(area, rect);
+        EXPECT_LE(area.left, inked.left());
+        EXPECT_LE(area.top, inked.top());
+        EXPECT_GE(area.right, inked.right() + 1);
+        EXPECT_GE(area.bottom, inked.bottom() + 1);
+    }
+    doc.RemoveView(&view);
 }

@@ -360,4 +360,88 @@ INSTANTIATE_TEST_SUITE_P(TextPatchTest, PatchOrientation, ::testing::Bool(),
         return std::string(info.param ? "Vertical" : "Horizontal");
     });
 
+struct PatchEffectCase {
+    const char* name;
+    BYTE kind;
+    const char* picture;
+};
+
+void PrintTo(const PatchEffectCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PatchEffect : public TextPatchTest, public ::testing::WithParamInterface<PatchEffectCase> { };
+
+// The 3-D effect of a four-line Text Art follows the patch: on lines of three
+// points that are still straight it is the effect of the straight lines;
+// with a raised top it bends with the text, behind the glyphs.
+TEST_P(PatchEffect, FollowsThePatch)
+{
+    const PatchEffectCase& c = GetParam();
+    settings.SetControlLineCount(4);
+    Line frame { { 50, 60, 0 }, { 350, 60, 0 }, { 50, 120, 0 }, { 350, 120, 0 }, {} };
+    int count = 4;
+    const int id = doc.GetNextEntityID();
+    {
+        CKdText engine(&doc, &view, WithFont("HAgT", "Liberation Sans").c_str(), id, nullptr, 0, 0);
+        engine.SaveTextArt(nullptr, frame.data(), &count, 0, 0, 1.0f);
+    }
+    auto* art = dynamic_cast<CTextEntity*>(doc.GetEntity(id));
+    ASSERT_NE(art, nullptr);
+    ASSERT_EQ(art->GetMemberPositions(), 4);
+    art->SetFillKind(1);
+    art->Set3DEffectColor(RGB(255, 0, 0), 0);
+    art->Set3DEffectColor(RGB(0, 0, 255), 1);
+    art->Set3DEffectOffset(8.0f, 6.0f);
+    auto drawn = [&](BYTE kind) {
+        art->Set3DEffect(kind);
+        Canvas canvas(kWidth, kHeight);
+        art->Draw(&canvas.dc, &view, 0, 1);
+        return canvas.image;
+    };
+    const QImage straight = drawn(c.kind);
+    // Three points a line, the middle one halfway: the patch's own mapping.
+    for (int i = 1; i <= 4; ++i) {
+        CEntity* line = art->GetChildEntity(i);
+        ASSERT_NE(line, nullptr);
+        CPoint3D ends[2];
+        line->GetPoints(ends, 2, 0);
+        const CPoint3D three[3] = { ends[0],
+            CPoint3D((ends[0].x + ends[1].x) / 2, (ends[0].y + ends[1].y) / 2, 0), ends[1] };
+        doc.SetEntityPoints(three, 3, line->GetID(), 0, 0);
+    }
+    art->InvalidateRegionCache();
+    const QImage plain = drawn(0);
+    const QImage mapped = drawn(c.kind);
+    EXPECT_TRUE(text_test::GlyphsOnTop(plain, mapped));
+    int beyond = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            beyond += plain.pixel(x, y) == text_test::kWhite
+                && mapped.pixel(x, y) != text_test::kWhite;
+    EXPECT_GT(beyond, 150) << "the effect shows beside the glyphs";
+    EXPECT_LT(text_test::Mismatch(mapped, straight), 0.05);
+    // The top raised by 30 in its middle.
+    CEntity* top = art->GetChildEntity(2);
+    ASSERT_NE(top, nullptr);
+    Line points(3);
+    top->GetPoints(points.data(), 3, 0);
+    points[1].y += 30;
+    doc.SetEntityPoints(points.data(), 3, top->GetID(), 0, 0);
+    // The glyph region kept for the view is laid out again, as after an edit.
+    art->InvalidateRegionCache();
+    const QImage bentPlain = drawn(0);
+    const QImage bent = drawn(c.kind);
+    EXPECT_TRUE(text_test::GlyphsOnTop(bentPlain, bent));
+    text_test::CompareWithPicture(bent, c.picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PatchEffect,
+    ::testing::Values(PatchEffectCase { "wireframe", 1, "art_patch_effect_wireframe.png" },
+        PatchEffectCase { "solid", 2, "art_patch_effect_solid.png" },
+        PatchEffectCase { "gradient", 3, "art_patch_effect_gradient.png" },
+        PatchEffectCase { "shadow", 4, "art_patch_effect_shadow.png" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -93,6 +93,24 @@ void CompareWithPicture(const QImage& image, const char* name)
     }
 }
 
+bool GlyphsOnTop(const QImage& plain, const QImage& drawn)
+{
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (plain.pixel(x, y) != kWhite && plain.pixel(x, y) != drawn.pixel(x, y))
+                return false;
+    return true;
+}
+
+int CountColour(const QImage& image, QRgb colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) == colour ? 1 : 0;
+    return n;
+}
+
 QImage ExpectedImage(const QPainterPath& path, int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);

@@ -51,6 +51,11 @@ double Mismatch(const QImage& a, const QImage& b);
 // `name` in the working directory to be looked at.
 void CompareWithPicture(const QImage& image, const char* name);
 
+// Every pixel `plain` inks keeps its colour in `drawn`: what an effect or a
+// shadow adds lies behind the glyphs.
+bool GlyphsOnTop(const QImage& plain, const QImage& drawn);
+int CountColour(const QImage& image, QRgb colour);
+
 // The capital H's height at an em of 1000 as fontTools reads the file.
 double ReferenceCapitalHeight(const char* face);
 
