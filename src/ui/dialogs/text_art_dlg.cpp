@@ -10,18 +10,28 @@
 #include "document/krd_doc.h"
 #include "entities/group.h"
 #include "entities/text_entity.h"
+#include "geometry/draw_3d_frame.h"
 #include "platform/clipboard.h"
+#include "platform/dc.h"
 #include "platform/ddx.h"
+#include "platform/dialog_controls.h"
 #include "platform/global_memory.h"
+#include "platform/glyph_outline.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
+#include "platform/sys_colors.h"
 #include "text/editing/combos.h"
 #include "text/text_art_sample.h"
+#include "ui/dialogs/control_tips.h"
 #include "ui/dialogs/text_art_effect_dlgs.h"
 #include "ui/dialogs/text_option_dlg.h"
 #include "view/krd_view.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QString>
 
 #include <algorithm>
 #include <cstring>
@@ -53,6 +63,67 @@ constexpr BYTE kDeselectAll = BYTE(-2);
 constexpr UINT kGalleryTemplate = 4296;
 constexpr int kGalleryFirst = 1000;
 constexpr int kGalleryCells = 20;
+// The gallery's pictures: one strip of 20 cells of 23 x 24 pixels.
+constexpr const char* kGalleryPictures = "4358";
+constexpr int kGalleryImageWidth = 23;
+constexpr int kGalleryImageHeight = 24;
+// The gallery's window in pixels, under the style button.
+constexpr int kGalleryWidth = 148;
+constexpr int kGalleryHeight = 180;
+constexpr const char* kNotTrueType = "Not a valid True Type Font";
+constexpr BYTE kCharacterPrecision = 2;
+constexpr UINT kUnderlineCommand = 10782;
+
+// The button pictures the dialog owns, and the button each one is drawn on
+// (the last three are the 3-D buttons' pictures while 3-D is off).
+struct ButtonPicture {
+    int id;
+    const char* name;
+};
+constexpr std::array<ButtonPicture, 14> kPictures { {
+    { CTextArtDlg::IDC_BOLD, "TXBOLD" },
+    { CTextArtDlg::IDC_ITALIC, "TXITALIC" },
+    { CTextArtDlg::IDC_VERTICAL, "TXVERT" },
+    { CTextArtDlg::IDC_STYLE, "TXSTYLE" },
+    { CTextArtDlg::IDC_3D, "TXDEPTH" },
+    { CTextArtDlg::IDC_BEVEL, "TXBEVEL" },
+    { CTextArtDlg::IDC_SHADE, "TXSHADE" },
+    { CTextArtDlg::IDC_DIRECTION, "TXDIRECTION" },
+    { CTextArtDlg::IDC_SHADOW, "TXSHADOW" },
+    { CTextArtDlg::IDC_SPACING, "TXKERNING" },
+    { CTextArtDlg::IDC_FILL, "FILLCOLOR" },
+    { -CTextArtDlg::IDC_BEVEL, "TXBEVELDISABLE" },
+    { -CTextArtDlg::IDC_SHADE, "TXSHADEDISABLE" },
+    { -CTextArtDlg::IDC_DIRECTION, "TXDIRECTIONDISABLE" },
+} };
+
+// The index of the picture of button `id` (its disabled picture when
+// `disabled` and it has one), -1 for none.
+int PictureOf(int id, bool disabled)
+{
+    int plain = -1;
+    for (std::size_t i = 0; i < kPictures.size(); ++i) {
+        if (disabled && kPictures[i].id == -id)
+            return int(i);
+        if (kPictures[i].id == id)
+            plain = int(i);
+    }
+    return plain;
+}
+
+void BlitCentred(CDC* dc, CBitmap& picture, const CRect& rect)
+{
+    if (!picture.GetSafeHandle())
+        return;
+    const CSize size = picture.GetSize();
+    CDC memory;
+    if (!memory.CreateCompatibleDC(dc))
+        return;
+    CBitmap* old = memory.SelectObject(&picture);
+    dc->BitBlt(rect.left + (rect.Width() - size.cx) / 2, rect.top + (rect.Height() - size.cy) / 2,
+        size.cx, size.cy, &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
+}
 
 float g_charSpacing = 1.0f;
 CTextArtDlg* g_openDialog = nullptr;
@@ -80,18 +151,79 @@ double UnitOf(const CKrdDoc* document)
     return unit > 0.0 ? unit : 1.0;
 }
 
-// The style gallery: twenty cells; a click picks one.
+// The style gallery: twenty cells in four columns, each showing its shape
+// from the strip of bitmap 4358; a click picks one. It opens under the style
+// button and stays on the screen.
 class CTextArtGallery : public CDialog {
 public:
-    explicit CTextArtGallery(CWnd* parent)
+    CTextArtGallery(CWnd* parent, const CRect& button)
         : CDialog(kGalleryTemplate, parent)
+        , m_button(button)
     {
         for (int i = 0; i < kGalleryCells; ++i)
             OnClicked(kGalleryFirst + i, [this, i] { EndDialog(kGalleryFirst + i); });
+        const QImage strip(
+            QStringLiteral(":/tessaly/bitmaps/%1.png").arg(QLatin1String(kGalleryPictures)));
+        if (!strip.isNull())
+            m_strip.CreateFromImage(strip);
     }
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = CDialog::OnInitDialog();
+        CRect screen(0, 0, 1 << 15, 1 << 15);
+        if (const QScreen* shown = QGuiApplication::primaryScreen()) {
+            const QRect area = shown->geometry();
+            screen = CRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+        }
+        const CRect place = TextArtGalleryPlace(m_button, screen);
+        MoveWindow(place.left, place.top, place.Width(), place.Height(), TRUE);
+        return result;
+    }
+
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT dis) override
+    {
+        const int cell = id - kGalleryFirst;
+        CDC* dc = dis->pDC;
+        if (!dc || cell < 0 || cell >= kGalleryCells)
+            return;
+        const CRect rect(dis->rcItem);
+        dc->FillSolidRect(&rect, GetSysColor(COLOR_BTNFACE));
+        CDC memory;
+        if (m_strip.GetSafeHandle() && memory.CreateCompatibleDC(dc)) {
+            CBitmap* old = memory.SelectObject(&m_strip);
+            dc->BitBlt(rect.left + (rect.Width() - kGalleryImageWidth) / 2,
+                rect.top + (rect.Height() - kGalleryImageHeight) / 2, kGalleryImageWidth,
+                kGalleryImageHeight, &memory, cell * kGalleryImageWidth, 0, SRCCOPY);
+            memory.SelectObject(old);
+        }
+        Draw3DFrame(dc, rect.left, rect.top, rect.right, rect.bottom,
+            (dis->itemState & ODS_SELECTED) ? UINT(kFramePressed) : 0u, 1);
+    }
+
+private:
+    CRect m_button;
+    CBitmap m_strip;
 };
 
 } // namespace
+
+CRect TextArtGalleryPlace(const CRect& button, const CRect& screen)
+{
+    CRect place(
+        button.left, button.bottom, button.left + kGalleryWidth, button.bottom + kGalleryHeight);
+    if (place.right > screen.right)
+        place.OffsetRect(screen.right - place.right, 0);
+    if (place.left < 0)
+        place.OffsetRect(-place.left, 0);
+    if (place.bottom > screen.bottom) {
+        place.OffsetRect(0, -button.Height());
+        while (place.bottom > screen.bottom && place.top - place.Height() >= screen.top)
+            place.OffsetRect(0, -place.Height());
+    }
+    return place;
+}
 
 float GetTextArtCharSpacing()
 {
@@ -123,15 +255,17 @@ CTextArtDlg::CTextArtDlg(CKrdDoc* userDoc, CWnd* parent)
     OnNotification(IDC_TEXT, CBN_EDITCHANGE, [this] { OnTextChanged(); });
     OnNotification(IDC_TEXT, CBN_KILLFOCUS, [this] { OnTextLeft(); });
     OnNotification(IDC_TEXT, CBN_SELENDOK, [this] { Rebuild(); });
-    OnNotification(IDC_FONT, CBN_SELCHANGE, [this] { Rebuild(); });
+    OnNotification(IDC_FONT, CBN_SELCHANGE, [this] { OnFontChosen(); });
     OnNotification(IDC_SIZE, CBN_SELCHANGE, [this] { Rebuild(); });
     OnNotification(IDC_SIZE, CBN_KILLFOCUS, [this] {
         if (CheckSize())
             Rebuild();
     });
-    OnClicked(IDC_BOLD, [this] { Rebuild(); });
-    OnClicked(IDC_ITALIC, [this] { Rebuild(); });
-    OnClicked(IDC_VERTICAL, [this] { Rebuild(); });
+    OnClicked(IDC_BOLD, [this] { Toggle(m_bold, IDC_BOLD); });
+    OnClicked(IDC_ITALIC, [this] { Toggle(m_italic, IDC_ITALIC); });
+    OnClicked(IDC_VERTICAL, [this] { Toggle(m_vertical, IDC_VERTICAL); });
+    // Underline has no button of its own: its command reaches the dialog.
+    OnClicked(IDC_UNDERLINE, [this] { Toggle(m_underline, 0); });
     OnClicked(IDC_STYLE, [this] { OnStyleButton(); });
     OnClicked(IDC_STYLE_CHOSEN, [this] { Rebuild(); });
     OnClicked(IDC_SHADOW, [this] {
@@ -244,6 +378,7 @@ BOOL CTextArtDlg::OnInitDialog()
         if (combo)
             combo->setCompleter(nullptr);
     }
+    LoadPictures();
     m_savedNoPaperBoundary = GetFrameContext().GetNoPaperBoundary();
     GetFrameContext().SetNoPaperBoundary(TRUE);
     FillOutlineFontList(Combo(this, IDC_FONT));
@@ -284,6 +419,9 @@ BOOL CTextArtDlg::OnInitDialog()
     UpdateData(FALSE);
     if (CComboBox* fonts = Combo(this, IDC_FONT))
         fonts->SelectString(-1, m_faceName);
+    m_tips = std::make_unique<ControlTipFilter>(
+        [this](int id, CString& text) { return GetToolTipText(id, text); });
+    m_tips->Install(*this);
     if (!m_editedEntity)
         GetFrameContext().SetTextArtStyle(0);
     UpdateSample();
@@ -305,12 +443,6 @@ void CTextArtDlg::DoDataExchange(CDataExchange* dx)
         DDX_CBString(dx, IDC_FONT, m_faceName);
     if (GetDlgItem(IDC_SIZE))
         DDX_CBString(dx, IDC_SIZE, m_sizeText);
-    if (GetDlgItem(IDC_BOLD))
-        DDX_Check(dx, IDC_BOLD, m_bold);
-    if (GetDlgItem(IDC_ITALIC))
-        DDX_Check(dx, IDC_ITALIC, m_italic);
-    if (GetDlgItem(IDC_VERTICAL))
-        DDX_Check(dx, IDC_VERTICAL, m_vertical);
     GetFrameContext().SetDialogInitialising(previous);
 }
 
@@ -491,10 +623,159 @@ void CTextArtDlg::ChooseStyle(int style)
 
 void CTextArtDlg::OnStyleButton()
 {
-    CTextArtGallery gallery(this);
+    CRect button;
+    if (CWnd* style = GetDlgItem(IDC_STYLE))
+        style->GetWindowRect(&button);
+    CTextArtGallery gallery(this, button);
     const int chosen = gallery.DoModal();
     if (chosen >= kGalleryFirst && chosen < kGalleryFirst + kGalleryCells)
         ChooseStyle(chosen - kGalleryFirst);
+}
+
+// A face the outline renderer cannot draw is told so; the sample is laid
+// out all the same.
+void CTextArtDlg::OnFontChosen()
+{
+    ApplySettings();
+    LOGFONT font {};
+    GetAppContext().GetCurrentFont(font);
+    GLYPHMETRICS metrics {};
+    if (GetGlyphOutline(font, 'A', GGO_NATIVE, &metrics, 0, nullptr, nullptr) == GDI_ERROR)
+        AfxMessageBox(kNotTrueType, MB_OK);
+    UpdateSample();
+}
+
+void CTextArtDlg::Toggle(int& setting, int id)
+{
+    setting = setting ? 0 : 1;
+    if (CWnd* button = id ? GetDlgItem(id) : nullptr) {
+        button->Invalidate();
+        button->UpdateWindow();
+    }
+    Rebuild();
+}
+
+BOOL CTextArtDlg::IsCommandChecked(UINT id) const
+{
+    if (id == kUnderlineCommand)
+        return m_underline ? TRUE : FALSE;
+    if (id == UINT(IDC_ITALIC))
+        return m_italic ? TRUE : FALSE;
+    return FALSE;
+}
+
+BOOL CTextArtDlg::GetToolTipText(int id, CString& text) const
+{
+    text.Empty();
+    if (id == 0 || id == IDOK || id == IDCANCEL)
+        return FALSE;
+    if (!LoadString(UINT(id), text))
+        return FALSE;
+    if (id == IDC_SPACING) {
+        const int lineBreak = text.Find('\n');
+        text = lineBreak >= 0 ? text.Mid(lineBreak + 1) : CString();
+    }
+    return !text.IsEmpty();
+}
+
+// The 3-D buttons wait for the extrusion of the sample: 3-D stays off, so
+// Bevel, Direction and Shade show their disabled pictures and no button of
+// the row looks pressed.
+bool CTextArtDlg::ShowsPressed(int id) const
+{
+    switch (id) {
+    case IDC_BOLD:
+        return m_bold != 0;
+    case IDC_ITALIC:
+        return m_italic != 0;
+    case IDC_VERTICAL:
+        return m_vertical != 0;
+    default:
+        return false;
+    }
+}
+
+bool CTextArtDlg::ShowsDisabled(int id) const
+{
+    return id == IDC_BEVEL || id == IDC_SHADE || id == IDC_DIRECTION;
+}
+
+void CTextArtDlg::LoadPictures()
+{
+    for (std::size_t i = 0; i < kPictures.size(); ++i)
+        if (!m_pictures[i].GetSafeHandle())
+            LoadPicture(m_pictures[i], kPictures[i].name);
+}
+
+void CTextArtDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT dis)
+{
+    if (!dis || !dis->pDC)
+        return;
+    if (id == IDC_FONT)
+        DrawFontItem(dis);
+    else
+        DrawPictureButton(id, dis);
+}
+
+// The button face, the picture centred on it and a raised frame, pressed
+// while the button's setting is on (or while it is held down).
+void CTextArtDlg::DrawPictureButton(int id, LPDRAWITEMSTRUCT dis)
+{
+    const int index = PictureOf(id, ShowsDisabled(id));
+    if (index < 0)
+        return;
+    CDC* dc = dis->pDC;
+    const CRect rect(dis->rcItem);
+    dc->FillSolidRect(&rect, GetSysColor(COLOR_BTNFACE));
+    BlitCentred(dc, m_pictures[std::size_t(index)], rect);
+    UINT state = 0;
+    if (!ShowsDisabled(id) && (ShowsPressed(id) || (dis->itemState & ODS_SELECTED)))
+        state |= kFramePressed;
+    Draw3DFrame(dc, rect.left, rect.top, rect.right, rect.bottom, state, 2);
+}
+
+// A face name in its own face (in the list's font when the face gives no
+// outline), highlighted when selected.
+void CTextArtDlg::DrawFontItem(LPDRAWITEMSTRUCT dis)
+{
+    CComboBox* fonts = Combo(this, IDC_FONT);
+    CString face;
+    if (!fonts || dis->itemID == UINT(-1) || fonts->GetLBText(int(dis->itemID), face) <= 0)
+        return;
+    CDC* dc = dis->pDC;
+    const CRect rect(dis->rcItem);
+    const bool selected = (dis->itemState & ODS_SELECTED) != 0;
+    const COLORREF back = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+    const COLORREF fore = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+    if (dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
+        dc->FillSolidRect(&rect, back);
+        TEXTMETRIC metrics {};
+        dc->GetTextMetrics(&metrics);
+        LOGFONT own {};
+        own.lfHeight = metrics.tmHeight;
+        own.lfWeight = FW_NORMAL;
+        own.lfOutPrecision = kCharacterPrecision;
+        own.lfQuality = PROOF_QUALITY;
+        own.lfPitchAndFamily = DEFAULT_PITCH;
+        std::strncpy(own.lfFaceName, face.GetString(), sizeof(own.lfFaceName) - 1);
+        const QString name = QString::fromUtf8(face.GetString());
+        const UINT first = name.isEmpty() ? 0 : UINT(name.toUcs4().front());
+        GLYPHMETRICS glyph {};
+        CFont font;
+        CFont* old = nullptr;
+        if (GetGlyphOutline(own, first, GGO_NATIVE, &glyph, 0, nullptr, nullptr) != GDI_ERROR
+            && font.CreateFontIndirect(&own))
+            old = dc->SelectObject(&font);
+        dc->SetBkMode(TRANSPARENT);
+        dc->SetTextColor(fore);
+        TEXTMETRIC shown {};
+        dc->GetTextMetrics(&shown);
+        dc->TextOut(rect.left + 3, rect.top + (rect.Height() - shown.tmHeight) / 2, face);
+        if (old)
+            dc->SelectObject(old);
+    }
+    if ((dis->itemState & ODS_FOCUS) && (dis->itemAction & (ODA_DRAWENTIRE | ODA_FOCUS)))
+        dc->DrawFocusRect(&rect);
 }
 
 bool CTextArtDlg::CopySampleToClipboard()
