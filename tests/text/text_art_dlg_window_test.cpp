@@ -5,6 +5,7 @@
 #include "commands/dispatch/text_art_start.h"
 #include "commands/exec/exec_clipboard.h"
 #include "context/app_context.h"
+#include "entities/grid_entity.h"
 #include "entities/text_entity.h"
 #include "geometry/type_codes.h"
 #include "platform/clipboard.h"
@@ -408,6 +409,72 @@ TEST_F(TextArtDialogWindow, PictureButtonsGalleryAndSampleShowTheSettings)
     Command(kTextArtCommand);
     QApplication::processEvents();
     EXPECT_TRUE(Texts().empty());
+}
+
+// The 3-D button extrudes the sample: a 3-D grid of a front and a back face
+// with its caps in place of the flat object, its text kept as the grid's
+// attached copy; Bevel adds the third face; 3-D off gives the flat object
+// back and turns Bevel off. Bevel does nothing while 3-D is off. OK places
+// the 3-D object where the user clicks.
+TEST_F(TextArtDialogWindow, ThreeDAndBevelExtrudeTheSample)
+{
+    ASSERT_FALSE(IsTextArt3D());
+    WhenOpen([](CTextArtDlg& dialog) {
+        CKrdDoc& sample = *dialog.GetSampleDocument();
+        auto grids = [&sample] {
+            std::vector<C3DGridEntity*> found;
+            for (int id : sample.GetRootGroup()->GetMemberIDs())
+                if (auto* grid = dynamic_cast<C3DGridEntity*>(sample.GetEntity(id));
+                    grid && !grid->IsErased())
+                    found.push_back(grid);
+            return found;
+        };
+        TypeInto(dialog, CTextArtDlg::IDC_TEXT, "Hello");
+        TypeInto(dialog, CTextArtDlg::IDC_SIZE, "24");
+        Press(dialog, CTextArtDlg::IDC_BEVEL);
+        EXPECT_EQ(dialog.m_bevel, 0);
+        const QImage flat = Grab(dialog, { CTextArtDlg::IDC_SAMPLE_VIEW });
+
+        Press(dialog, CTextArtDlg::IDC_3D);
+        EXPECT_TRUE(IsTextArt3D());
+        ASSERT_EQ(grids().size(), 1u);
+        C3DGridEntity& grid = *grids()[0];
+        EXPECT_EQ(grid.GetProfileCount(), 2);
+        EXPECT_EQ(grid.GetColumnLines(), 0);
+        auto* copy = dynamic_cast<CTextEntity*>(grid.GetAttached());
+        ASSERT_NE(copy, nullptr);
+        const std::string text = copy->GetText().GetString();
+        EXPECT_EQ(text.substr(0, text.find(kTextFontMark)), "Hello");
+        EXPECT_EQ(dialog.FindSampleTextEntity(), nullptr);
+        QApplication::processEvents();
+        EXPECT_NE(Grab(dialog, { CTextArtDlg::IDC_SAMPLE_VIEW }), flat);
+        text_test::CompareWithPicture(
+            Grab(dialog, { CTextArtDlg::IDC_SAMPLE_VIEW }), "art_dlg_sample_3d.png");
+
+        Press(dialog, CTextArtDlg::IDC_BEVEL);
+        EXPECT_EQ(dialog.m_bevel, 1);
+        ASSERT_EQ(grids().size(), 1u);
+        EXPECT_EQ(grids()[0]->GetProfileCount(), 3);
+
+        Press(dialog, CTextArtDlg::IDC_3D);
+        EXPECT_FALSE(IsTextArt3D());
+        EXPECT_EQ(dialog.m_bevel, 0);
+        EXPECT_TRUE(grids().empty());
+        EXPECT_NE(dialog.FindSampleTextEntity(), nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(Grab(dialog, { CTextArtDlg::IDC_SAMPLE_VIEW }), flat);
+
+        Press(dialog, CTextArtDlg::IDC_3D);
+        Press(dialog, IDOK);
+    });
+    Command(kTextArtCommand);
+    QApplication::processEvents();
+    Click(QPoint(400, 420));
+    QApplication::processEvents();
+    SetTextArt3D(false);
+    const std::vector<CEntity*> placed = Entities();
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_NE(dynamic_cast<C3DGridEntity*>(placed[0]), nullptr);
 }
 
 // Each control's tip as the mouse resting on it asks for it: the string of

@@ -4,6 +4,7 @@
 #include "commands/completion/krd_cmd_save.h"
 #include "commands/dispatch/text_art_start.h"
 #include "commands/exec/exec_clipboard.h"
+#include "commands/exec/extrude_depth.h"
 #include "context/app_context.h"
 #include "context/frame_context.h"
 #include "document/entity_walker.h"
@@ -126,6 +127,7 @@ void BlitCentred(CDC* dc, CBitmap& picture, const CRect& rect)
 }
 
 float g_charSpacing = 1.0f;
+bool g_textArt3D = false;
 CTextArtDlg* g_openDialog = nullptr;
 
 CComboBox* Combo(CWnd* dialog, int id)
@@ -225,6 +227,16 @@ CRect TextArtGalleryPlace(const CRect& button, const CRect& screen)
     return place;
 }
 
+bool IsTextArt3D()
+{
+    return g_textArt3D;
+}
+
+void SetTextArt3D(bool on)
+{
+    g_textArt3D = on;
+}
+
 float GetTextArtCharSpacing()
 {
     return g_charSpacing;
@@ -267,6 +279,8 @@ CTextArtDlg::CTextArtDlg(CKrdDoc* userDoc, CWnd* parent)
     // Underline has no button of its own: its command reaches the dialog.
     OnClicked(IDC_UNDERLINE, [this] { Toggle(m_underline, 0); });
     OnClicked(IDC_STYLE, [this] { OnStyleButton(); });
+    OnClicked(IDC_3D, [this] { On3DButton(); });
+    OnClicked(IDC_BEVEL, [this] { OnBevelButton(); });
     OnClicked(IDC_STYLE_CHOSEN, [this] { Rebuild(); });
     OnClicked(IDC_SHADOW, [this] {
         CShadowDlg shadow(this, m_userDoc);
@@ -526,6 +540,9 @@ void CTextArtDlg::UpdateSample()
     sample.RebuildSelection();
     CKrdCmdSave save(&sample);
     save.SaveTextCommand(points, 1, text, 1, 0, 0, g_charSpacing);
+    const int style = GetFrameContext().GetTextArtStyle();
+    if (g_textArt3D || (style >= 16 && style <= 19))
+        MakeSample3D(1.0f);
 
     if (CTextEntity* made = FindSampleTextEntity()) {
         if (kept) {
@@ -678,12 +695,55 @@ BOOL CTextArtDlg::GetToolTipText(int id, CString& text) const
     return !text.IsEmpty();
 }
 
-// The 3-D buttons wait for the extrusion of the sample: 3-D stays off, so
-// Bevel, Direction and Shade show their disabled pictures and no button of
-// the row looks pressed.
+// The sample extruded into 3-D, `factor` drawing units deep.
+void CTextArtDlg::MakeSample3D(float factor)
+{
+    g_textArt3D = true;
+    if (CWnd* button = GetDlgItem(IDC_3D))
+        button->Invalidate();
+    SetSampleFlags(kSelected);
+    ExtrudeSelection(*m_sampleDoc, float(UnitOf(m_sampleDoc.get())) * factor, m_bevel ? 1 : 0,
+        true);
+}
+
+void CTextArtDlg::On3DButton()
+{
+    SetSampleFlags(kSelected);
+    g_textArt3D = !g_textArt3D;
+    if (!g_textArt3D)
+        m_bevel = 0;
+    for (int id : { IDC_3D, IDC_BEVEL, IDC_DIRECTION, IDC_SHADE })
+        if (CWnd* button = GetDlgItem(id))
+            button->Invalidate();
+    if (g_textArt3D)
+        MakeSample3D(1.0f);
+    else
+        UpdateSample();
+    if (m_sampleView) {
+        m_sampleView->RegenerateView();
+        m_sampleView->Invalidate();
+    }
+}
+
+void CTextArtDlg::OnBevelButton()
+{
+    if (!g_textArt3D)
+        return;
+    m_bevel = m_bevel ? 0 : 1;
+    if (CWnd* button = GetDlgItem(IDC_BEVEL))
+        button->Invalidate();
+    UpdateSample();
+}
+
+// Shade (7092) and Direction (7091) wait for the shading of 3-D objects and
+// the viewing-direction list: they show their disabled pictures.
 bool CTextArtDlg::ShowsPressed(int id) const
 {
     switch (id) {
+    case IDC_3D:
+        return g_textArt3D;
+    case IDC_BEVEL:
+        return g_textArt3D && m_bevel != 0;
     case IDC_BOLD:
         return m_bold != 0;
     case IDC_ITALIC:
@@ -697,7 +757,7 @@ bool CTextArtDlg::ShowsPressed(int id) const
 
 bool CTextArtDlg::ShowsDisabled(int id) const
 {
-    return id == IDC_BEVEL || id == IDC_SHADE || id == IDC_DIRECTION;
+    return (id == IDC_BEVEL && !g_textArt3D) || id == IDC_SHADE || id == IDC_DIRECTION;
 }
 
 void CTextArtDlg::LoadPictures()

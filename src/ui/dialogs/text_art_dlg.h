@@ -24,6 +24,10 @@ class ControlTipFilter;
 // changes it and it lasts for the run.
 float GetTextArtCharSpacing();
 void SetTextArtCharSpacing(float spacing);
+// Whether new Text Art is extruded into 3-D (off at start); it lasts for the
+// run.
+bool IsTextArt3D();
+void SetTextArt3D(bool on);
 
 class CTextArtDlg : public CDialog {
 public:
@@ -87,6 +91,7 @@ public:
     int m_italic = 0;
     int m_underline = 0;
     int m_vertical = 0;
+    int m_bevel = 0;
 
 protected:
     BOOL OnInitDialog() override;
@@ -111,6 +116,9 @@ private:
     void OnTextLeft();
     void OnStyleButton();
     void OnFontChosen();
+    void On3DButton();
+    void OnBevelButton();
+    void MakeSample3D(float factor);
     void Toggle(int& setting, int id);
     void LoadPictures();
     void DrawPictureButton(int id, LPDRAWITEMSTRUCT dis);
