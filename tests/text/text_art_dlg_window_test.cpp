@@ -414,8 +414,9 @@ TEST_F(TextArtDialogWindow, PictureButtonsGalleryAndSampleShowTheSettings)
 // The 3-D button extrudes the sample: a 3-D grid of a front and a back face
 // with its caps in place of the flat object, its text kept as the grid's
 // attached copy; Bevel adds the third face; 3-D off gives the flat object
-// back and turns Bevel off. Bevel does nothing while 3-D is off. OK places
-// the 3-D object where the user clicks.
+// back and turns Bevel off. Bevel does nothing while 3-D is off. The sphere
+// shape bends the sample in depth even with 3-D off. OK places the 3-D object
+// where the user clicks.
 TEST_F(TextArtDialogWindow, ThreeDAndBevelExtrudeTheSample)
 {
     ASSERT_FALSE(IsTextArt3D());
@@ -464,7 +465,16 @@ TEST_F(TextArtDialogWindow, ThreeDAndBevelExtrudeTheSample)
         QApplication::processEvents();
         EXPECT_EQ(Grab(dialog, { CTextArtDlg::IDC_SAMPLE_VIEW }), flat);
 
-        Press(dialog, CTextArtDlg::IDC_3D);
+        // The sphere shape is extruded with 3-D off, and turns 3-D on.
+        ChooseStyle(dialog, 17);
+        EXPECT_TRUE(IsTextArt3D());
+        ASSERT_EQ(grids().size(), 1u);
+        CPoint3D low;
+        CPoint3D high;
+        grids()[0]->GetExtents(low, high);
+        // On a sphere of radius at least 5 around the box's bottom edge,
+        // where a flat extrusion lies between 0 and 1 deep.
+        EXPECT_LT(low.z, -4.5);
         Press(dialog, IDOK);
     });
     Command(kTextArtCommand);

@@ -334,7 +334,7 @@ void ExtrudeSelection(CKrdDoc& doc, float depth, int bevel, bool sample)
         }
 
         if (text) {
-            if (!textErased)
+            if (!textErased && !text->IsErased())
                 doc.SetEntityDeleted(text->GetID(), kErasedState);
             textErased = true;
             // The outline stood in for the text only: it goes for good.
