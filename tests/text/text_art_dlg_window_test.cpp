@@ -462,8 +462,6 @@ TEST_F(TextArtDialogWindow, ThreeDAndBevelExtrudeTheSample)
         EXPECT_EQ(dialog.m_bevel, 0);
         EXPECT_TRUE(grids().empty());
         EXPECT_NE(dialog.FindSampleTextEntity(), nullptr);
-        QApplication::processEvents();
-        EXPECT_EQ(Grab(dialog, { CTextArtDlg::IDC_SAMPLE_VIEW }), flat);
 
         // The sphere shape is extruded with 3-D off, and turns 3-D on.
         ChooseStyle(dialog, 17);

@@ -27,6 +27,7 @@
 #include "ui/dialogs/text_art_effect_dlgs.h"
 #include "ui/dialogs/text_option_dlg.h"
 #include "view/krd_view.h"
+#include "view/krd_zoom.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -74,6 +75,7 @@ constexpr int kGalleryHeight = 180;
 constexpr const char* kNotTrueType = "Not a valid True Type Font";
 constexpr BYTE kCharacterPrecision = 2;
 constexpr UINT kUnderlineCommand = 10782;
+constexpr WORD kFitToWindow = 10063;
 
 // The button pictures the dialog owns, and the button each one is drawn on
 // (the last three are the 3-D buttons' pictures while 3-D is off).
@@ -553,10 +555,18 @@ void CTextArtDlg::UpdateSample()
         made->RecalcExtents(1, 0);
         m_workingCopy = m_workingCopy ? made : nullptr;
     }
-    if (m_sampleView) {
-        m_sampleView->RegenerateView();
-        m_sampleView->Invalidate();
-    }
+    ShowSample();
+}
+
+// The sample view shows the whole object: it starts left of the sample's
+// paper (x = -20), so the paper's own fit would not show it.
+void CTextArtDlg::ShowSample()
+{
+    if (!m_sampleView)
+        return;
+    CKrdZoom(m_sampleDoc.get()).FitToWindow(m_sampleView, kFitToWindow, 0);
+    m_sampleView->RegenerateView();
+    m_sampleView->Invalidate();
 }
 
 void CTextArtDlg::FillSizes()
@@ -719,10 +729,7 @@ void CTextArtDlg::On3DButton()
         MakeSample3D(1.0f);
     else
         UpdateSample();
-    if (m_sampleView) {
-        m_sampleView->RegenerateView();
-        m_sampleView->Invalidate();
-    }
+    ShowSample();
 }
 
 void CTextArtDlg::OnBevelButton()

@@ -119,6 +119,7 @@ private:
     void On3DButton();
     void OnBevelButton();
     void MakeSample3D(float factor);
+    void ShowSample();
     void Toggle(int& setting, int id);
     void LoadPictures();
     void DrawPictureButton(int id, LPDRAWITEMSTRUCT dis);
