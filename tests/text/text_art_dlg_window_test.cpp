@@ -14,6 +14,7 @@
 #include "text/text_art_sample.h"
 #include "ui/dialogs/text_art_dlg.h"
 #include "ui/dialogs/text_art_effect_dlgs.h"
+#include "ui/framework/color_picker.h"
 
 #include "text_test_support.h"
 
@@ -483,6 +484,56 @@ TEST_F(TextArtDialogWindow, ThreeDAndBevelExtrudeTheSample)
     const std::vector<CEntity*> placed = Entities();
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_NE(dynamic_cast<C3DGridEntity*>(placed[0]), nullptr);
+}
+
+// Fill drops the colour grid down under its button, looking pressed while
+// it is open; a colour chosen there colours the sample, the current colour
+// stays what it was, and OK places the object in that colour.
+TEST_F(TextArtDialogWindow, FillColoursTheSample)
+{
+    constexpr int kCell = 10;
+    const ColorTableSource table = GetColorTableSource();
+    ASSERT_NE(table, nullptr);
+    const COLORREF chosen = table(ColorGridEntry(kCell));
+    const COLORREF current = app->GetCurrentColor();
+    ASSERT_NE(chosen, current);
+    WhenOpen([&](CTextArtDlg& dialog) {
+        TypeInto(dialog, CTextArtDlg::IDC_TEXT, "Hello");
+        TypeInto(dialog, CTextArtDlg::IDC_SIZE, "24");
+        const QImage raised = Grab(dialog, { CTextArtDlg::IDC_FILL });
+        Press(dialog, CTextArtDlg::IDC_FILL);
+        CColorPopup* popup = dialog.GetFillPopup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_NE(Grab(dialog, { CTextArtDlg::IDC_FILL }), raised);
+        CRect button;
+        dialog.GetDlgItem(CTextArtDlg::IDC_FILL)->GetWindowRect(&button);
+        CRect shown;
+        popup->GetWindowRect(&shown);
+        EXPECT_EQ(shown.left, button.left);
+        EXPECT_EQ(shown.top, button.bottom);
+        CColorGridList& grid = popup->GetGrid();
+        const CSize cell = grid.GetCellSize();
+        QTest::mouseClick(grid.GetWidget(), Qt::LeftButton, {},
+            QPoint((kCell / 8) * cell.cx + cell.cx / 2, (kCell % 8) * cell.cy + cell.cy / 2));
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(dialog.GetFillPopup(), nullptr);
+        EXPECT_EQ(Grab(dialog, { CTextArtDlg::IDC_FILL }), raised);
+        CTextEntity* sample = dialog.FindSampleTextEntity();
+        ASSERT_NE(sample, nullptr);
+        EXPECT_EQ(sample->GetFillColor(0), chosen);
+        EXPECT_EQ(GetAppContext().GetCurrentColor(), current);
+        text_test::CompareWithPicture(
+            Grab(dialog, { CTextArtDlg::IDC_SAMPLE_VIEW }), "art_dlg_sample_filled.png");
+        Press(dialog, IDOK);
+    });
+    Command(kTextArtCommand);
+    QApplication::processEvents();
+    Click(QPoint(400, 420));
+    QApplication::processEvents();
+    const std::vector<CTextEntity*> texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->GetFillColor(0), chosen);
 }
 
 // Each control's tip as the mouse resting on it asks for it: the string of

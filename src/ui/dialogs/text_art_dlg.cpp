@@ -4,6 +4,7 @@
 #include "commands/completion/krd_cmd_save.h"
 #include "commands/dispatch/text_art_start.h"
 #include "commands/exec/exec_clipboard.h"
+#include "commands/exec/exec_rows_fills.h"
 #include "commands/exec/extrude_depth.h"
 #include "context/app_context.h"
 #include "context/frame_context.h"
@@ -26,6 +27,7 @@
 #include "ui/dialogs/control_tips.h"
 #include "ui/dialogs/text_art_effect_dlgs.h"
 #include "ui/dialogs/text_option_dlg.h"
+#include "ui/framework/color_picker.h"
 #include "view/krd_view.h"
 #include "view/krd_zoom.h"
 
@@ -76,6 +78,7 @@ constexpr const char* kNotTrueType = "Not a valid True Type Font";
 constexpr BYTE kCharacterPrecision = 2;
 constexpr UINT kUnderlineCommand = 10782;
 constexpr WORD kFitToWindow = 10063;
+constexpr WORD kChangeColor = 10407;
 
 // The button pictures the dialog owns, and the button each one is drawn on
 // (the last three are the 3-D buttons' pictures while 3-D is off).
@@ -282,6 +285,7 @@ CTextArtDlg::CTextArtDlg(CKrdDoc* userDoc, CWnd* parent)
     OnClicked(IDC_UNDERLINE, [this] { Toggle(m_underline, 0); });
     OnClicked(IDC_STYLE, [this] { OnStyleButton(); });
     OnClicked(IDC_3D, [this] { On3DButton(); });
+    OnClicked(IDC_FILL, [this] { OpenFillPopup(); });
     OnClicked(IDC_BEVEL, [this] { OnBevelButton(); });
     OnClicked(IDC_STYLE_CHOSEN, [this] { Rebuild(); });
     OnClicked(IDC_SHADOW, [this] {
@@ -558,6 +562,60 @@ void CTextArtDlg::UpdateSample()
     ShowSample();
 }
 
+// Fill drops the colour grid down under its button; a colour chosen there
+// colours the sample.
+void CTextArtDlg::OpenFillPopup()
+{
+    CWnd* button = GetDlgItem(IDC_FILL);
+    if (!button || GetFillPopup())
+        return;
+    CRect rect;
+    button->GetWindowRect(&rect);
+    COLORREF initial = GetAppContext().GetCurrentColor();
+    if (CTextEntity* text = FindSampleTextEntity())
+        initial = text->GetFillColor(0);
+    auto* popup = new CColorPopup(initial, FALSE, this, 0);
+    if (!popup->Popup(rect.left, rect.bottom, kColorPopupTemplate))
+        return;
+    m_fillPopup = popup->m_hWnd;
+    button->Invalidate();
+}
+
+CColorPopup* CTextArtDlg::GetFillPopup() const
+{
+    return m_fillPopup ? dynamic_cast<CColorPopup*>(CWnd::FromHandle(m_fillPopup)) : nullptr;
+}
+
+// The sample's objects take the colour as Change Color gives it, with the
+// colour current for that moment only.
+void CTextArtDlg::ApplyFillColor(COLORREF colour)
+{
+    CAppContext& app = GetAppContext();
+    SetSampleFlags(kSelected);
+    const COLORREF current = app.GetCurrentColor();
+    app.SetCurrentColor(colour);
+    ChangeSelectionColor(*m_sampleDoc, kChangeColor);
+    app.SetCurrentColor(current);
+    SetSampleFlags(kDeselectAll);
+    ShowSample();
+}
+
+LRESULT CTextArtDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const ColorPickerMessages& picker = GetColorPickerMessages();
+    if (m_fillPopup
+        && (message == picker.selectionEndOK || message == picker.moreColor
+            || message == picker.selectionEndCancel)) {
+        m_fillPopup = nullptr;
+        if (CWnd* button = GetDlgItem(IDC_FILL))
+            button->Invalidate();
+        if (message != picker.selectionEndCancel)
+            ApplyFillColor(COLORREF(wParam));
+        return 0;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
 // The sample view shows the whole object: it starts left of the sample's
 // paper (x = -20), so the paper's own fit would not show it.
 void CTextArtDlg::ShowSample()
@@ -749,6 +807,8 @@ bool CTextArtDlg::ShowsPressed(int id) const
     switch (id) {
     case IDC_3D:
         return g_textArt3D;
+    case IDC_FILL:
+        return m_fillPopup != nullptr;
     case IDC_BEVEL:
         return g_textArt3D && m_bevel != 0;
     case IDC_BOLD:
@@ -903,7 +963,8 @@ void CTextArtDlg::PutEditedBack()
 
 void CTextArtDlg::OnOK()
 {
-    m_textChanged = 1;
+    // A text typed and not yet laid out is laid out now; otherwise the
+    // sample stays as it is, with what was done to it (its fill colour).
     OnTextLeft();
     CAppContext& app = GetAppContext();
     ApplySettings();

@@ -17,6 +17,7 @@
 
 class CKrdDoc;
 class CKrdView;
+class CColorPopup;
 class CTextEntity;
 class ControlTipFilter;
 
@@ -83,6 +84,8 @@ public:
     // disabled picture.
     bool ShowsPressed(int id) const;
     bool ShowsDisabled(int id) const;
+    // The fill colour popup Fill (7196) has open, null when none is.
+    CColorPopup* GetFillPopup() const;
 
     CString m_text;
     CString m_faceName;
@@ -101,6 +104,7 @@ protected:
     void OnDestroy() override;
     void OnTimer(UINT_PTR id) override;
     void OnDrawItem(int id, LPDRAWITEMSTRUCT dis) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void ApplySettings();
@@ -120,6 +124,8 @@ private:
     void OnBevelButton();
     void MakeSample3D(float factor);
     void ShowSample();
+    void OpenFillPopup();
+    void ApplyFillColor(COLORREF colour);
     void Toggle(int& setting, int id);
     void LoadPictures();
     void DrawPictureButton(int id, LPDRAWITEMSTRUCT dis);
@@ -137,6 +143,7 @@ private:
     // The button pictures, owned by the dialog (see kPictures).
     std::array<CBitmap, 14> m_pictures;
     std::unique_ptr<ControlTipFilter> m_tips;
+    HWND m_fillPopup = nullptr;
 };
 
 // Where the style gallery (148 x 180 pixels) opens for the style button's
