@@ -24,11 +24,12 @@ ARROW = (160, 0, 0, 255)
 
 
 class Image:
-    def __init__(self):
-        self.px = [[FACE] * WIDTH for _ in range(HEIGHT)]
+    def __init__(self, width=WIDTH, height=HEIGHT):
+        self.width, self.height = width, height
+        self.px = [[FACE] * width for _ in range(height)]
 
     def set(self, x, y, c):
-        if 0 <= x < WIDTH and 0 <= y < HEIGHT:
+        if 0 <= x < self.width and 0 <= y < self.height:
             self.px[y][x] = c
 
     def fill(self, x0, y0, x1, y1, c):
@@ -59,7 +60,7 @@ class Image:
             body = kind + data
             return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
-        header = struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 6, 0, 0, 0)
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)
         return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
                 + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 

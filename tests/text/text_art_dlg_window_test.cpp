@@ -4,13 +4,17 @@
 #include "commands/completion/krd_cmd_save.h"
 #include "commands/dispatch/text_art_start.h"
 #include "commands/exec/exec_clipboard.h"
+#include "context/app_context.h"
+#include "entities/grid_entity.h"
 #include "entities/text_entity.h"
 #include "geometry/type_codes.h"
 #include "platform/clipboard.h"
+#include "platform/dialog_controls.h"
 #include "platform/profile.h"
 #include "text/text_art_sample.h"
 #include "ui/dialogs/text_art_dlg.h"
 #include "ui/dialogs/text_art_effect_dlgs.h"
+#include "ui/framework/color_picker.h"
 
 #include "text_test_support.h"
 
@@ -18,6 +22,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -101,13 +107,15 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         QApplication::processEvents();
     }
-    // Picks cell `cell` of the style gallery the style button opens.
-    static void ChooseStyle(CTextArtDlg& dialog, int cell)
+    // Picks cell `cell` of the style gallery the style button opens (after
+    // `galleryShown` has looked at the gallery).
+    static void ChooseStyle(
+        CTextArtDlg& dialog, int cell, std::function<void(QWidget&)> galleryShown = {})
     {
         auto* timer = new QTimer;
         timer->setInterval(5);
         QWidget* own = dialog.GetWidget();
-        QObject::connect(timer, &QTimer::timeout, [timer, own, cell] {
+        QObject::connect(timer, &QTimer::timeout, [timer, own, cell, galleryShown] {
             // The gallery is the shown window with a cell 19.
             QWidget* gallery = nullptr;
             for (QWidget* top : QApplication::topLevelWidgets())
@@ -119,6 +127,8 @@ protected:
                 return;
             timer->stop();
             timer->deleteLater();
+            if (galleryShown)
+                galleryShown(*gallery);
             for (QAbstractButton* button : gallery->findChildren<QAbstractButton*>())
                 if (button->text() == QString::number(cell)) {
                     QTest::mouseClick(button, Qt::LeftButton);
@@ -338,6 +348,279 @@ TEST_F(TextArtDialogWindow, DoubleClickBoldOkMakesTheObjectBoldInPlace)
     EXPECT_NEAR(after.x, before.x, 1e-6);
     EXPECT_NEAR(after.y, before.y, 1e-6);
     EXPECT_EQ(texts[0]->GetTextArtFlags() & 0xFF, 1);
+}
+
+// The area of the dialog from the first control's top left to the last
+// one's bottom right, as the dialog shows it.
+QImage Grab(CTextArtDlg& dialog, std::initializer_list<int> ids)
+{
+    QRect area;
+    QWidget* own = dialog.GetWidget();
+    for (int id : ids) {
+        QWidget* item = dialog.GetDlgItem(id) ? dialog.GetDlgItem(id)->GetWidget() : nullptr;
+        if (item)
+            area |= QRect(item->mapTo(own, QPoint(0, 0)), item->size());
+    }
+    return own->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The picture buttons as the dialog draws them: Bold, Italic and Vertical
+// look pressed while their setting is on and raised again when it is off;
+// the 3-D row shows its greyed pictures. The sample shows the bold italic
+// text in the gallery's shape 1, and the gallery its twenty pictures.
+TEST_F(TextArtDialogWindow, PictureButtonsGalleryAndSampleShowTheSettings)
+{
+    WhenOpen([](CTextArtDlg& dialog) {
+        TypeInto(dialog, CTextArtDlg::IDC_TEXT, "Hello");
+        TypeInto(dialog, CTextArtDlg::IDC_SIZE, "24");
+        const auto row = { CTextArtDlg::IDC_BOLD, CTextArtDlg::IDC_SHADE };
+        const QImage raised = Grab(dialog, row);
+        for (int id : { CTextArtDlg::IDC_BOLD, CTextArtDlg::IDC_ITALIC,
+                 CTextArtDlg::IDC_VERTICAL }) {
+            SCOPED_TRACE(id);
+            const QImage off = Grab(dialog, { id });
+            Press(dialog, id);
+            EXPECT_NE(Grab(dialog, { id }), off);
+            EXPECT_TRUE(dialog.ShowsPressed(id));
+            Press(dialog, id);
+            EXPECT_EQ(Grab(dialog, { id }), off);
+        }
+        EXPECT_EQ(Grab(dialog, row), raised);
+        text_test::CompareWithPicture(raised, "art_dlg_buttons.png");
+
+        CRect button;
+        dialog.GetDlgItem(CTextArtDlg::IDC_STYLE)->GetWindowRect(&button);
+        ChooseStyle(dialog, 1, [button](QWidget& gallery) {
+            const QRect area = gallery.screen()->geometry();
+            const CRect place = TextArtGalleryPlace(
+                button, CRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1));
+            EXPECT_EQ(gallery.geometry(),
+                QRect(place.left, place.top, place.Width(), place.Height()));
+            text_test::CompareWithPicture(
+                gallery.grab().toImage().convertToFormat(QImage::Format_RGB32),
+                "art_dlg_gallery.png");
+        });
+        Press(dialog, CTextArtDlg::IDC_BOLD);
+        Press(dialog, CTextArtDlg::IDC_ITALIC);
+        QApplication::processEvents();
+        text_test::CompareWithPicture(Grab(dialog, { CTextArtDlg::IDC_SAMPLE_VIEW }),
+            "art_dlg_sample_bold_italic.png");
+        Press(dialog, IDCANCEL);
+    });
+    Command(kTextArtCommand);
+    QApplication::processEvents();
+    EXPECT_TRUE(Texts().empty());
+}
+
+// The 3-D button extrudes the sample: a 3-D grid of a front and a back face
+// with its caps in place of the flat object, its text kept as the grid's
+// attached copy; Bevel adds the third face; 3-D off gives the flat object
+// back and turns Bevel off. Bevel does nothing while 3-D is off. The sphere
+// shape bends the sample in depth even with 3-D off. OK places the 3-D object
+// where the user clicks.
+TEST_F(TextArtDialogWindow, ThreeDAndBevelExtrudeTheSample)
+{
+    ASSERT_FALSE(IsTextArt3D());
+    WhenOpen([](CTextArtDlg& dialog) {
+        CKrdDoc& sample = *dialog.GetSampleDocument();
+        auto grids = [&sample] {
+            std::vector<C3DGridEntity*> found;
+            for (int id : sample.GetRootGroup()->GetMemberIDs())
+                if (auto* grid = dynamic_cast<C3DGridEntity*>(sample.GetEntity(id));
+                    grid && !grid->IsErased())
+                    found.push_back(grid);
+            return found;
+        };
+        TypeInto(dialog, CTextArtDlg::IDC_TEXT, "Hello");
+        TypeInto(dialog, CTextArtDlg::IDC_SIZE, "24");
+        Press(dialog, CTextArtDlg::IDC_BEVEL);
+        EXPECT_EQ(dialog.m_bevel, 0);
+        const QImage flat = Grab(dialog, { CTextArtDlg::IDC_SAMPLE_VIEW });
+
+        Press(dialog, CTextArtDlg::IDC_3D);
+        EXPECT_TRUE(IsTextArt3D());
+        ASSERT_EQ(grids().size(), 1u);
+        C3DGridEntity& grid = *grids()[0];
+        EXPECT_EQ(grid.GetProfileCount(), 2);
+        EXPECT_EQ(grid.GetColumnLines(), 0);
+        auto* copy = dynamic_cast<CTextEntity*>(grid.GetAttached());
+        ASSERT_NE(copy, nullptr);
+        const std::string text = copy->GetText().GetString();
+        EXPECT_EQ(text.substr(0, text.find(kTextFontMark)), "Hello");
+        EXPECT_EQ(dialog.FindSampleTextEntity(), nullptr);
+        QApplication::processEvents();
+        EXPECT_NE(Grab(dialog, { CTextArtDlg::IDC_SAMPLE_VIEW }), flat);
+        text_test::CompareWithPicture(
+            Grab(dialog, { CTextArtDlg::IDC_SAMPLE_VIEW }), "art_dlg_sample_3d.png");
+
+        Press(dialog, CTextArtDlg::IDC_BEVEL);
+        EXPECT_EQ(dialog.m_bevel, 1);
+        ASSERT_EQ(grids().size(), 1u);
+        EXPECT_EQ(grids()[0]->GetProfileCount(), 3);
+
+        Press(dialog, CTextArtDlg::IDC_3D);
+        EXPECT_FALSE(IsTextArt3D());
+        EXPECT_EQ(dialog.m_bevel, 0);
+        EXPECT_TRUE(grids().empty());
+        EXPECT_NE(dialog.FindSampleTextEntity(), nullptr);
+
+        // The sphere shape is extruded with 3-D off, and turns 3-D on.
+        ChooseStyle(dialog, 17);
+        EXPECT_TRUE(IsTextArt3D());
+        ASSERT_EQ(grids().size(), 1u);
+        CPoint3D low;
+        CPoint3D high;
+        grids()[0]->GetExtents(low, high);
+        // On a sphere of radius at least 5 around the box's bottom edge,
+        // where a flat extrusion lies between 0 and 1 deep.
+        EXPECT_LT(low.z, -4.5);
+        Press(dialog, IDOK);
+    });
+    Command(kTextArtCommand);
+    QApplication::processEvents();
+    Click(QPoint(400, 420));
+    QApplication::processEvents();
+    SetTextArt3D(false);
+    const std::vector<CEntity*> placed = Entities();
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_NE(dynamic_cast<C3DGridEntity*>(placed[0]), nullptr);
+}
+
+// Fill drops the colour grid down under its button, looking pressed while
+// it is open; a colour chosen there colours the sample, the current colour
+// stays what it was, and OK places the object in that colour.
+TEST_F(TextArtDialogWindow, FillColoursTheSample)
+{
+    constexpr int kCell = 10;
+    const ColorTableSource table = GetColorTableSource();
+    ASSERT_NE(table, nullptr);
+    const COLORREF chosen = table(ColorGridEntry(kCell));
+    const COLORREF current = app->GetCurrentColor();
+    ASSERT_NE(chosen, current);
+    WhenOpen([&](CTextArtDlg& dialog) {
+        TypeInto(dialog, CTextArtDlg::IDC_TEXT, "Hello");
+        TypeInto(dialog, CTextArtDlg::IDC_SIZE, "24");
+        const QImage raised = Grab(dialog, { CTextArtDlg::IDC_FILL });
+        Press(dialog, CTextArtDlg::IDC_FILL);
+        CColorPopup* popup = dialog.GetFillPopup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_NE(Grab(dialog, { CTextArtDlg::IDC_FILL }), raised);
+        CRect button;
+        dialog.GetDlgItem(CTextArtDlg::IDC_FILL)->GetWindowRect(&button);
+        CRect shown;
+        popup->GetWindowRect(&shown);
+        EXPECT_EQ(shown.left, button.left);
+        EXPECT_EQ(shown.top, button.bottom);
+        CColorGridList& grid = popup->GetGrid();
+        const CSize cell = grid.GetCellSize();
+        QTest::mouseClick(grid.GetWidget(), Qt::LeftButton, {},
+            QPoint((kCell / 8) * cell.cx + cell.cx / 2, (kCell % 8) * cell.cy + cell.cy / 2));
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(dialog.GetFillPopup(), nullptr);
+        EXPECT_EQ(Grab(dialog, { CTextArtDlg::IDC_FILL }), raised);
+        CTextEntity* sample = dialog.FindSampleTextEntity();
+        ASSERT_NE(sample, nullptr);
+        EXPECT_EQ(sample->GetFillColor(0), chosen);
+        EXPECT_EQ(GetAppContext().GetCurrentColor(), current);
+        text_test::CompareWithPicture(
+            Grab(dialog, { CTextArtDlg::IDC_SAMPLE_VIEW }), "art_dlg_sample_filled.png");
+        Press(dialog, IDOK);
+    });
+    Command(kTextArtCommand);
+    QApplication::processEvents();
+    Click(QPoint(400, 420));
+    QApplication::processEvents();
+    const std::vector<CTextEntity*> texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->GetFillColor(0), chosen);
+}
+
+// Each control's tip as the mouse resting on it asks for it: the string of
+// the control's id (for Spacing the part after its first line), none for OK
+// and Cancel. Underline's command toggles underline, which its check state
+// shows, as Italic's shows italic.
+TEST_F(TextArtDialogWindow, ToolTipsAndTheUnderlineCommand)
+{
+    struct Tip {
+        int id;
+        const char* text;
+    };
+    static const Tip tips[] = {
+        { CTextArtDlg::IDC_TEXT, "Change text content" },
+        { CTextArtDlg::IDC_FONT, "Change font" },
+        { CTextArtDlg::IDC_SIZE, "Change text size" },
+        { CTextArtDlg::IDC_VERTICAL, "Vertical text" },
+        { CTextArtDlg::IDC_3D, "3-D Text" },
+        { CTextArtDlg::IDC_BEVEL, "Bevel text" },
+        { CTextArtDlg::IDC_DIRECTION, "Change viewing direction" },
+        { CTextArtDlg::IDC_SHADE, "Wireframe or Shading" },
+        { CTextArtDlg::IDC_SHADOW, "Shadow" },
+        { CTextArtDlg::IDC_STYLE, "Change text style" },
+        { CTextArtDlg::IDC_BOLD, "Bold\nBold" },
+        { CTextArtDlg::IDC_ITALIC, "Italic\nItalic" },
+        { CTextArtDlg::IDC_SPACING, "Character Spacing" },
+        { IDOK, "" },
+        { IDCANCEL, "" },
+    };
+    WhenOpen([](CTextArtDlg& dialog) {
+        for (const Tip& tip : tips) {
+            SCOPED_TRACE(tip.id);
+            auto* control = dynamic_cast<CDialogControl*>(dialog.GetDlgItem(tip.id));
+            QWidget* item = control ? control->GetControlWidget() : nullptr;
+            ASSERT_TRUE(item);
+            CString text;
+            EXPECT_EQ(dialog.GetToolTipText(tip.id, text), *tip.text ? TRUE : FALSE);
+            if (!*tip.text)
+                continue;
+            const QPoint inside(item->width() / 2, item->height() / 2);
+            QTest::mouseMove(item, inside);
+            QHelpEvent rest(QEvent::ToolTip, inside, item->mapToGlobal(inside));
+            QApplication::sendEvent(item, &rest);
+            EXPECT_EQ(QToolTip::text().toStdString(), tip.text);
+        }
+        QToolTip::hideText();
+
+        EXPECT_FALSE(dialog.IsCommandChecked(10782));
+        dialog.SendMessage(WM_COMMAND, 10782, 0);
+        EXPECT_EQ(dialog.m_underline, 1);
+        EXPECT_TRUE(dialog.IsCommandChecked(10782));
+        LOGFONT font {};
+        GetAppContext().GetCurrentFont(font);
+        EXPECT_EQ(font.lfUnderline, 1);
+        EXPECT_FALSE(dialog.IsCommandChecked(CTextArtDlg::IDC_ITALIC));
+        Press(dialog, CTextArtDlg::IDC_ITALIC);
+        EXPECT_TRUE(dialog.IsCommandChecked(CTextArtDlg::IDC_ITALIC));
+        dialog.SendMessage(WM_COMMAND, 10782, 0);
+        EXPECT_FALSE(dialog.IsCommandChecked(10782));
+        GetAppContext().GetCurrentFont(font);
+        EXPECT_EQ(font.lfUnderline, 0);
+        Press(dialog, IDCANCEL);
+    });
+    Command(kTextArtCommand);
+    QApplication::processEvents();
+}
+
+// The gallery opens under the style button, kept on the screen; with no
+// room below it opens above the button.
+TEST(TextArtGalleryPlace, UnderTheButtonAndKeptOnTheScreen)
+{
+    struct Case {
+        const char* name;
+        CRect button;
+        CRect expected;
+    };
+    const CRect screen(0, 0, 800, 600);
+    const Case cases[] = {
+        { "Under", CRect(100, 50, 130, 75), CRect(100, 75, 248, 255) },
+        { "PastTheRightEdge", CRect(700, 50, 730, 75), CRect(652, 75, 800, 255) },
+        { "LeftOfTheScreen", CRect(-20, 50, 10, 75), CRect(0, 75, 148, 255) },
+        { "NoRoomBelow", CRect(100, 500, 130, 525), CRect(100, 320, 248, 500) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextArtGalleryPlace(c.button, screen), c.expected);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -580,7 +863,14 @@ TEST_F(TextArtEffectWindow, ShadowAppliesAtOnceAndCancelRestores)
         TypeOver(EditOf(window), "20");
         styleMeanwhile = art->GetShadowStyle();
         distanceMeanwhile = art->GetShadowOffset();
-        const QImage shadowed = Repainted();
+        const QImage shadowed = Repainted().convertToFormat(QImage::Format_RGB32);
+        CPoint3D low;
+        CPoint3D high;
+        art->GetExtents(low, high);
+        const QRect around = QRect(WidgetAt(low), WidgetAt(high)).normalized().adjusted(
+            -40, -40, 40, 40);
+        text_test::CompareWithPicture(
+            shadowed.copy(around), "art_shadow_dlg_style4_distance20.png");
         for (int y = 0; y < plain.height(); ++y)
             for (int x = 0; x < plain.width(); ++x)
                 changedPixels += plain.pixel(x, y) != shadowed.pixel(x, y);

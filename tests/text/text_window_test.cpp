@@ -5,13 +5,16 @@
 #include "commands/dispatch/command_ribbon.h"
 #include "entities/text_entity.h"
 #include "geometry/type_codes.h"
+#include "platform/dialog_controls.h"
 #include "platform/glyph_outline.h"
+#include "ui/dialogs/ribbons/ribbon_factory.h"
 
 #include "glyph_reference.h"
 #include "text_test_support.h"
 
 #include "../support/drawing_window.h"
 
+#include <QLineEdit>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -496,6 +499,75 @@ TEST_F(TextWindowTest, TextArcFromTheMenuShowsItsBandAndFillsIt)
     EXPECT_LT(low, 0.3);
     EXPECT_GT(high, 2.8);
     EXPECT_TRUE(messages.requests().empty());
+}
+
+} // namespace
+
+namespace {
+
+constexpr WORD kBalloon = 10467;
+
+// Balloon as a user gives it: the menu item, the text typed into its ribbon
+// and a click on an ellipse's outline. The text is fitted between the
+// outline below and above the cuts at the ellipse's middle less and more a
+// twentieth of its height; the guides are gone and the ellipse stays (the
+// text-art line mode is 1 at start).
+TEST_F(TextWindowTest, BalloonFromTheMenuFitsTheTextIntoTheClickedEllipse)
+{
+    app->SetRibbonMaker(&CreateCommandRibbon);
+    const CPoint3D centre = WorldAt(QPoint(400, 330));
+    CPoint3D ellipse[3] = { centre, WorldAt(QPoint(600, 330)), WorldAt(QPoint(400, 250)) };
+    const double half = ellipse[2].y - centre.y;
+    ASSERT_GT(half, 0);
+    const int shape = NewEntity(kEllipseType, ellipse, 3);
+    ASSERT_GT(shape, 0);
+    // Its outline only (as drawn with No Fill), so that the text shows.
+    doc->GetEntity(shape)->SetFillKind(0);
+
+    Command(kBalloon);
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetCurrentCommand(), kBalloon);
+    auto* ribbon = dynamic_cast<CWnd*>(doc->GetCommandRibbon());
+    ASSERT_NE(ribbon, nullptr);
+    auto* field = dynamic_cast<CDialogControl*>(ribbon->GetDlgItem(3014));
+    ASSERT_NE(field, nullptr);
+    QWidget* control = field->GetControlWidget();
+    auto* edit = qobject_cast<QLineEdit*>(control);
+    if (!edit && control)
+        edit = control->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "HTE");
+    QApplication::processEvents();
+    Click(QPoint(600, 330));
+    QApplication::processEvents();
+
+    std::vector<CTextEntity*> arts;
+    int lines = 0;
+    for (CEntity* entity : Entities()) {
+        if (auto* art = dynamic_cast<CTextEntity*>(entity);
+            art && art->GetTypeCode() == kTextArtType)
+            arts.push_back(art);
+        lines += entity->GetTypeCode() == kLineType;
+    }
+    ASSERT_EQ(arts.size(), 1u);
+    EXPECT_EQ(lines, 0);
+    EXPECT_NE(doc->GetEntity(shape), nullptr);
+    const std::string text = arts[0]->GetText().GetString();
+    EXPECT_EQ(text.substr(0, text.find(kTextFontMark)), "HTE");
+    // The lower control line starts on the lower cut, the upper on the
+    // upper one.
+    ASSERT_EQ(arts[0]->GetMemberCount(), 2);
+    CPoint3D lower;
+    CPoint3D upper;
+    arts[0]->GetChildEntity(1)->GetPoints(&lower, 1, 0);
+    arts[0]->GetChildEntity(2)->GetPoints(&upper, 1, 0);
+    EXPECT_NEAR(lower.y, centre.y - half / 10, 1e-6);
+    EXPECT_NEAR(upper.y, centre.y + half / 10, 1e-6);
+    text_test::CompareWithPicture(
+        Repainted().copy(QRect(180, 230, 440, 200)).convertToFormat(QImage::Format_RGB32),
+        "balloon_window.png");
 }
 
 } // namespace

@@ -450,6 +450,8 @@ const ImmediateRow kImmediateRows[] = {
     { 10479, 10481, RunExecFillRow, nullptr }, // Solid, Gradient, Pattern Fill
     { 10701, 10701, RunExecFillRow, nullptr }, // Texture Fill
     { 10338, 10338, RunExecFillRow, nullptr }, // Same Color As
+    { 10407, 10407, RunExecFillRow, nullptr }, // Change Color
+    { 10410, 10410, RunExecFillRow, nullptr }, // Change Outline Color
     { 10022, 10022, RunExecFillRow, nullptr }, // same-as commands
     { 10032, 10032, RunExecFillRow, nullptr },
     { 10061, 10062, RunExecFillRow, nullptr }, // same line style, Apply to Selection

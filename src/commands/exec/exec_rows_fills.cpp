@@ -1,14 +1,39 @@
 #include "commands/exec/exec_rows_fills.h"
 
+#include "commands/exec/exec_lines_support.h"
 #include "commands/exec/krd_cmd_exec.h"
+#include "context/app_context.h"
+#include "document/krd_doc.h"
+#include "entities/grid_entity.h"
 
 #include <algorithm>
+
+int ChangeSelectionColor(CKrdDoc& doc, WORD id)
+{
+    const std::vector<int> selected = exec_lines::SelectedIds(doc, true);
+    CEntity* entity = selected.empty() ? nullptr : doc.GetEntity(selected.front());
+    if (!entity)
+        return 0;
+    const COLORREF colour = GetAppContext().GetCurrentColor();
+    if (id == 10410 || dynamic_cast<C3DGridEntity*>(entity))
+        entity->SetColor(colour);
+    else
+        doc.SetEntityFillColor(entity->GetID(), colour, 0);
+    entity->InvalidateInViews(nullptr, 1);
+    doc.SetModifiedFlag(TRUE);
+    doc.UpdateAllViews(nullptr);
+    doc.OnSelectionChanged(0x81, nullptr);
+    return 1;
+}
 
 int RunFillPickupCommand(CKrdDoc& doc, WORD id, std::vector<CPoint3D>& points, int count)
 {
     CKrdCmdExec exec(&doc);
     count = std::clamp(count, 0, int(points.size()));
     switch (id) {
+    case 10407:
+    case 10410:
+        return ChangeSelectionColor(doc, id);
     case 10479:
     case 10480:
     case 10481:

@@ -4,24 +4,38 @@
 #include "commands/completion/krd_cmd_save.h"
 #include "commands/dispatch/text_art_start.h"
 #include "commands/exec/exec_clipboard.h"
+#include "commands/exec/exec_rows_fills.h"
+#include "commands/exec/extrude_depth.h"
 #include "context/app_context.h"
 #include "context/frame_context.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
 #include "entities/text_entity.h"
+#include "geometry/draw_3d_frame.h"
 #include "platform/clipboard.h"
+#include "platform/dc.h"
 #include "platform/ddx.h"
+#include "platform/dialog_controls.h"
 #include "platform/global_memory.h"
+#include "platform/glyph_outline.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
+#include "platform/sys_colors.h"
 #include "text/editing/combos.h"
 #include "text/text_art_sample.h"
+#include "ui/dialogs/control_tips.h"
 #include "ui/dialogs/text_art_effect_dlgs.h"
 #include "ui/dialogs/text_option_dlg.h"
+#include "ui/framework/color_picker.h"
 #include "view/krd_view.h"
+#include "view/krd_zoom.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QString>
 
 #include <algorithm>
 #include <cstring>
@@ -53,8 +67,72 @@ constexpr BYTE kDeselectAll = BYTE(-2);
 constexpr UINT kGalleryTemplate = 4296;
 constexpr int kGalleryFirst = 1000;
 constexpr int kGalleryCells = 20;
+// The gallery's pictures: one strip of 20 cells of 23 x 24 pixels.
+constexpr const char* kGalleryPictures = "4358";
+constexpr int kGalleryImageWidth = 23;
+constexpr int kGalleryImageHeight = 24;
+// The gallery's window in pixels, under the style button.
+constexpr int kGalleryWidth = 148;
+constexpr int kGalleryHeight = 180;
+constexpr const char* kNotTrueType = "Not a valid True Type Font";
+constexpr BYTE kCharacterPrecision = 2;
+constexpr UINT kUnderlineCommand = 10782;
+constexpr WORD kFitToWindow = 10063;
+constexpr WORD kChangeColor = 10407;
+
+// The button pictures the dialog owns, and the button each one is drawn on
+// (the last three are the 3-D buttons' pictures while 3-D is off).
+struct ButtonPicture {
+    int id;
+    const char* name;
+};
+constexpr std::array<ButtonPicture, 14> kPictures { {
+    { CTextArtDlg::IDC_BOLD, "TXBOLD" },
+    { CTextArtDlg::IDC_ITALIC, "TXITALIC" },
+    { CTextArtDlg::IDC_VERTICAL, "TXVERT" },
+    { CTextArtDlg::IDC_STYLE, "TXSTYLE" },
+    { CTextArtDlg::IDC_3D, "TXDEPTH" },
+    { CTextArtDlg::IDC_BEVEL, "TXBEVEL" },
+    { CTextArtDlg::IDC_SHADE, "TXSHADE" },
+    { CTextArtDlg::IDC_DIRECTION, "TXDIRECTION" },
+    { CTextArtDlg::IDC_SHADOW, "TXSHADOW" },
+    { CTextArtDlg::IDC_SPACING, "TXKERNING" },
+    { CTextArtDlg::IDC_FILL, "FILLCOLOR" },
+    { -CTextArtDlg::IDC_BEVEL, "TXBEVELDISABLE" },
+    { -CTextArtDlg::IDC_SHADE, "TXSHADEDISABLE" },
+    { -CTextArtDlg::IDC_DIRECTION, "TXDIRECTIONDISABLE" },
+} };
+
+// The index of the picture of button `id` (its disabled picture when
+// `disabled` and it has one), -1 for none.
+int PictureOf(int id, bool disabled)
+{
+    int plain = -1;
+    for (std::size_t i = 0; i < kPictures.size(); ++i) {
+        if (disabled && kPictures[i].id == -id)
+            return int(i);
+        if (kPictures[i].id == id)
+            plain = int(i);
+    }
+    return plain;
+}
+
+void BlitCentred(CDC* dc, CBitmap& picture, const CRect& rect)
+{
+    if (!picture.GetSafeHandle())
+        return;
+    const CSize size = picture.GetSize();
+    CDC memory;
+    if (!memory.CreateCompatibleDC(dc))
+        return;
+    CBitmap* old = memory.SelectObject(&picture);
+    dc->BitBlt(rect.left + (rect.Width() - size.cx) / 2, rect.top + (rect.Height() - size.cy) / 2,
+        size.cx, size.cy, &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
+}
 
 float g_charSpacing = 1.0f;
+bool g_textArt3D = false;
 CTextArtDlg* g_openDialog = nullptr;
 
 CComboBox* Combo(CWnd* dialog, int id)
@@ -80,18 +158,89 @@ double UnitOf(const CKrdDoc* document)
     return unit > 0.0 ? unit : 1.0;
 }
 
-// The style gallery: twenty cells; a click picks one.
+// The style gallery: twenty cells in four columns, each showing its shape
+// from the strip of bitmap 4358; a click picks one. It opens under the style
+// button and stays on the screen.
 class CTextArtGallery : public CDialog {
 public:
-    explicit CTextArtGallery(CWnd* parent)
+    CTextArtGallery(CWnd* parent, const CRect& button)
         : CDialog(kGalleryTemplate, parent)
+        , m_button(button)
     {
         for (int i = 0; i < kGalleryCells; ++i)
             OnClicked(kGalleryFirst + i, [this, i] { EndDialog(kGalleryFirst + i); });
+        const QImage strip(
+            QStringLiteral(":/tessaly/bitmaps/%1.png").arg(QLatin1String(kGalleryPictures)));
+        if (!strip.isNull())
+            m_strip.CreateFromImage(strip);
     }
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = CDialog::OnInitDialog();
+        CRect screen(0, 0, 1 << 15, 1 << 15);
+        if (const QScreen* shown = QGuiApplication::primaryScreen()) {
+            const QRect area = shown->geometry();
+            screen = CRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+        }
+        const CRect place = TextArtGalleryPlace(m_button, screen);
+        MoveWindow(place.left, place.top, place.Width(), place.Height(), TRUE);
+        return result;
+    }
+
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT dis) override
+    {
+        const int cell = id - kGalleryFirst;
+        CDC* dc = dis->pDC;
+        if (!dc || cell < 0 || cell >= kGalleryCells)
+            return;
+        const CRect rect(dis->rcItem);
+        dc->FillSolidRect(&rect, GetSysColor(COLOR_BTNFACE));
+        CDC memory;
+        if (m_strip.GetSafeHandle() && memory.CreateCompatibleDC(dc)) {
+            CBitmap* old = memory.SelectObject(&m_strip);
+            dc->BitBlt(rect.left + (rect.Width() - kGalleryImageWidth) / 2,
+                rect.top + (rect.Height() - kGalleryImageHeight) / 2, kGalleryImageWidth,
+                kGalleryImageHeight, &memory, cell * kGalleryImageWidth, 0, SRCCOPY);
+            memory.SelectObject(old);
+        }
+        Draw3DFrame(dc, rect.left, rect.top, rect.right, rect.bottom,
+            (dis->itemState & ODS_SELECTED) ? UINT(kFramePressed) : 0u, 1);
+    }
+
+private:
+    CRect m_button;
+    CBitmap m_strip;
 };
 
 } // namespace
+
+CRect TextArtGalleryPlace(const CRect& button, const CRect& screen)
+{
+    CRect place(
+        button.left, button.bottom, button.left + kGalleryWidth, button.bottom + kGalleryHeight);
+    if (place.right > screen.right)
+        place.OffsetRect(screen.right - place.right, 0);
+    if (place.left < 0)
+        place.OffsetRect(-place.left, 0);
+    if (place.bottom > screen.bottom) {
+        place.OffsetRect(0, -button.Height());
+        while (place.bottom > screen.bottom && place.top - place.Height() >= screen.top)
+            place.OffsetRect(0, -place.Height());
+    }
+    return place;
+}
+
+bool IsTextArt3D()
+{
+    return g_textArt3D;
+}
+
+void SetTextArt3D(bool on)
+{
+    g_textArt3D = on;
+}
 
 float GetTextArtCharSpacing()
 {
@@ -123,16 +272,21 @@ CTextArtDlg::CTextArtDlg(CKrdDoc* userDoc, CWnd* parent)
     OnNotification(IDC_TEXT, CBN_EDITCHANGE, [this] { OnTextChanged(); });
     OnNotification(IDC_TEXT, CBN_KILLFOCUS, [this] { OnTextLeft(); });
     OnNotification(IDC_TEXT, CBN_SELENDOK, [this] { Rebuild(); });
-    OnNotification(IDC_FONT, CBN_SELCHANGE, [this] { Rebuild(); });
+    OnNotification(IDC_FONT, CBN_SELCHANGE, [this] { OnFontChosen(); });
     OnNotification(IDC_SIZE, CBN_SELCHANGE, [this] { Rebuild(); });
     OnNotification(IDC_SIZE, CBN_KILLFOCUS, [this] {
         if (CheckSize())
             Rebuild();
     });
-    OnClicked(IDC_BOLD, [this] { Rebuild(); });
-    OnClicked(IDC_ITALIC, [this] { Rebuild(); });
-    OnClicked(IDC_VERTICAL, [this] { Rebuild(); });
+    OnClicked(IDC_BOLD, [this] { Toggle(m_bold, IDC_BOLD); });
+    OnClicked(IDC_ITALIC, [this] { Toggle(m_italic, IDC_ITALIC); });
+    OnClicked(IDC_VERTICAL, [this] { Toggle(m_vertical, IDC_VERTICAL); });
+    // Underline has no button of its own: its command reaches the dialog.
+    OnClicked(IDC_UNDERLINE, [this] { Toggle(m_underline, 0); });
     OnClicked(IDC_STYLE, [this] { OnStyleButton(); });
+    OnClicked(IDC_3D, [this] { On3DButton(); });
+    OnClicked(IDC_FILL, [this] { OpenFillPopup(); });
+    OnClicked(IDC_BEVEL, [this] { OnBevelButton(); });
     OnClicked(IDC_STYLE_CHOSEN, [this] { Rebuild(); });
     OnClicked(IDC_SHADOW, [this] {
         CShadowDlg shadow(this, m_userDoc);
@@ -244,6 +398,7 @@ BOOL CTextArtDlg::OnInitDialog()
         if (combo)
             combo->setCompleter(nullptr);
     }
+    LoadPictures();
     m_savedNoPaperBoundary = GetFrameContext().GetNoPaperBoundary();
     GetFrameContext().SetNoPaperBoundary(TRUE);
     FillOutlineFontList(Combo(this, IDC_FONT));
@@ -284,6 +439,9 @@ BOOL CTextArtDlg::OnInitDialog()
     UpdateData(FALSE);
     if (CComboBox* fonts = Combo(this, IDC_FONT))
         fonts->SelectString(-1, m_faceName);
+    m_tips = std::make_unique<ControlTipFilter>(
+        [this](int id, CString& text) { return GetToolTipText(id, text); });
+    m_tips->Install(*this);
     if (!m_editedEntity)
         GetFrameContext().SetTextArtStyle(0);
     UpdateSample();
@@ -305,12 +463,6 @@ void CTextArtDlg::DoDataExchange(CDataExchange* dx)
         DDX_CBString(dx, IDC_FONT, m_faceName);
     if (GetDlgItem(IDC_SIZE))
         DDX_CBString(dx, IDC_SIZE, m_sizeText);
-    if (GetDlgItem(IDC_BOLD))
-        DDX_Check(dx, IDC_BOLD, m_bold);
-    if (GetDlgItem(IDC_ITALIC))
-        DDX_Check(dx, IDC_ITALIC, m_italic);
-    if (GetDlgItem(IDC_VERTICAL))
-        DDX_Check(dx, IDC_VERTICAL, m_vertical);
     GetFrameContext().SetDialogInitialising(previous);
 }
 
@@ -394,6 +546,9 @@ void CTextArtDlg::UpdateSample()
     sample.RebuildSelection();
     CKrdCmdSave save(&sample);
     save.SaveTextCommand(points, 1, text, 1, 0, 0, g_charSpacing);
+    const int style = GetFrameContext().GetTextArtStyle();
+    if (g_textArt3D || (style >= 16 && style <= 19))
+        MakeSample3D(1.0f);
 
     if (CTextEntity* made = FindSampleTextEntity()) {
         if (kept) {
@@ -404,10 +559,72 @@ void CTextArtDlg::UpdateSample()
         made->RecalcExtents(1, 0);
         m_workingCopy = m_workingCopy ? made : nullptr;
     }
-    if (m_sampleView) {
-        m_sampleView->RegenerateView();
-        m_sampleView->Invalidate();
+    ShowSample();
+}
+
+// Fill drops the colour grid down under its button; a colour chosen there
+// colours the sample.
+void CTextArtDlg::OpenFillPopup()
+{
+    CWnd* button = GetDlgItem(IDC_FILL);
+    if (!button || GetFillPopup())
+        return;
+    CRect rect;
+    button->GetWindowRect(&rect);
+    COLORREF initial = GetAppContext().GetCurrentColor();
+    if (CTextEntity* text = FindSampleTextEntity())
+        initial = text->GetFillColor(0);
+    auto* popup = new CColorPopup(initial, FALSE, this, 0);
+    if (!popup->Popup(rect.left, rect.bottom, kColorPopupTemplate))
+        return;
+    m_fillPopup = popup->m_hWnd;
+    button->Invalidate();
+}
+
+CColorPopup* CTextArtDlg::GetFillPopup() const
+{
+    return m_fillPopup ? dynamic_cast<CColorPopup*>(CWnd::FromHandle(m_fillPopup)) : nullptr;
+}
+
+// The sample's objects take the colour as Change Color gives it, with the
+// colour current for that moment only.
+void CTextArtDlg::ApplyFillColor(COLORREF colour)
+{
+    CAppContext& app = GetAppContext();
+    SetSampleFlags(kSelected);
+    const COLORREF current = app.GetCurrentColor();
+    app.SetCurrentColor(colour);
+    ChangeSelectionColor(*m_sampleDoc, kChangeColor);
+    app.SetCurrentColor(current);
+    SetSampleFlags(kDeselectAll);
+    ShowSample();
+}
+
+LRESULT CTextArtDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const ColorPickerMessages& picker = GetColorPickerMessages();
+    if (m_fillPopup
+        && (message == picker.selectionEndOK || message == picker.moreColor
+            || message == picker.selectionEndCancel)) {
+        m_fillPopup = nullptr;
+        if (CWnd* button = GetDlgItem(IDC_FILL))
+            button->Invalidate();
+        if (message != picker.selectionEndCancel)
+            ApplyFillColor(COLORREF(wParam));
+        return 0;
     }
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+// The sample view shows the whole object: it starts left of the sample's
+// paper (x = -20), so the paper's own fit would not show it.
+void CTextArtDlg::ShowSample()
+{
+    if (!m_sampleView)
+        return;
+    CKrdZoom(m_sampleDoc.get()).FitToWindow(m_sampleView, kFitToWindow, 0);
+    m_sampleView->RegenerateView();
+    m_sampleView->Invalidate();
 }
 
 void CTextArtDlg::FillSizes()
@@ -491,10 +708,201 @@ void CTextArtDlg::ChooseStyle(int style)
 
 void CTextArtDlg::OnStyleButton()
 {
-    CTextArtGallery gallery(this);
+    CRect button;
+    if (CWnd* style = GetDlgItem(IDC_STYLE))
+        style->GetWindowRect(&button);
+    CTextArtGallery gallery(this, button);
     const int chosen = gallery.DoModal();
     if (chosen >= kGalleryFirst && chosen < kGalleryFirst + kGalleryCells)
         ChooseStyle(chosen - kGalleryFirst);
+}
+
+// A face the outline renderer cannot draw is told so; the sample is laid
+// out all the same.
+void CTextArtDlg::OnFontChosen()
+{
+    ApplySettings();
+    LOGFONT font {};
+    GetAppContext().GetCurrentFont(font);
+    GLYPHMETRICS metrics {};
+    if (GetGlyphOutline(font, 'A', GGO_NATIVE, &metrics, 0, nullptr, nullptr) == GDI_ERROR)
+        AfxMessageBox(kNotTrueType, MB_OK);
+    UpdateSample();
+}
+
+void CTextArtDlg::Toggle(int& setting, int id)
+{
+    setting = setting ? 0 : 1;
+    if (CWnd* button = id ? GetDlgItem(id) : nullptr) {
+        button->Invalidate();
+        button->UpdateWindow();
+    }
+    Rebuild();
+}
+
+BOOL CTextArtDlg::IsCommandChecked(UINT id) const
+{
+    if (id == kUnderlineCommand)
+        return m_underline ? TRUE : FALSE;
+    if (id == UINT(IDC_ITALIC))
+        return m_italic ? TRUE : FALSE;
+    return FALSE;
+}
+
+BOOL CTextArtDlg::GetToolTipText(int id, CString& text) const
+{
+    text.Empty();
+    if (id == 0 || id == IDOK || id == IDCANCEL)
+        return FALSE;
+    if (!LoadString(UINT(id), text))
+        return FALSE;
+    if (id == IDC_SPACING) {
+        const int lineBreak = text.Find('\n');
+        text = lineBreak >= 0 ? text.Mid(lineBreak + 1) : CString();
+    }
+    return !text.IsEmpty();
+}
+
+// The sample extruded into 3-D, `factor` drawing units deep.
+void CTextArtDlg::MakeSample3D(float factor)
+{
+    g_textArt3D = true;
+    if (CWnd* button = GetDlgItem(IDC_3D))
+        button->Invalidate();
+    SetSampleFlags(kSelected);
+    ExtrudeSelection(*m_sampleDoc, float(UnitOf(m_sampleDoc.get())) * factor, m_bevel ? 1 : 0,
+        true);
+}
+
+void CTextArtDlg::On3DButton()
+{
+    SetSampleFlags(kSelected);
+    g_textArt3D = !g_textArt3D;
+    if (!g_textArt3D)
+        m_bevel = 0;
+    for (int id : { IDC_3D, IDC_BEVEL, IDC_DIRECTION, IDC_SHADE })
+        if (CWnd* button = GetDlgItem(id))
+            button->Invalidate();
+    if (g_textArt3D)
+        MakeSample3D(1.0f);
+    else
+        UpdateSample();
+    ShowSample();
+}
+
+void CTextArtDlg::OnBevelButton()
+{
+    if (!g_textArt3D)
+        return;
+    m_bevel = m_bevel ? 0 : 1;
+    if (CWnd* button = GetDlgItem(IDC_BEVEL))
+        button->Invalidate();
+    UpdateSample();
+}
+
+// Shade (7092) and Direction (7091) wait for the shading of 3-D objects and
+// the viewing-direction list: they show their disabled pictures.
+bool CTextArtDlg::ShowsPressed(int id) const
+{
+    switch (id) {
+    case IDC_3D:
+        return g_textArt3D;
+    case IDC_FILL:
+        return m_fillPopup != nullptr;
+    case IDC_BEVEL:
+        return g_textArt3D && m_bevel != 0;
+    case IDC_BOLD:
+        return m_bold != 0;
+    case IDC_ITALIC:
+        return m_italic != 0;
+    case IDC_VERTICAL:
+        return m_vertical != 0;
+    default:
+        return false;
+    }
+}
+
+bool CTextArtDlg::ShowsDisabled(int id) const
+{
+    return (id == IDC_BEVEL && !g_textArt3D) || id == IDC_SHADE || id == IDC_DIRECTION;
+}
+
+void CTextArtDlg::LoadPictures()
+{
+    for (std::size_t i = 0; i < kPictures.size(); ++i)
+        if (!m_pictures[i].GetSafeHandle())
+            LoadPicture(m_pictures[i], kPictures[i].name);
+}
+
+void CTextArtDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT dis)
+{
+    if (!dis || !dis->pDC)
+        return;
+    if (id == IDC_FONT)
+        DrawFontItem(dis);
+    else
+        DrawPictureButton(id, dis);
+}
+
+// The button face, the picture centred on it and a raised frame, pressed
+// while the button's setting is on (or while it is held down).
+void CTextArtDlg::DrawPictureButton(int id, LPDRAWITEMSTRUCT dis)
+{
+    const int index = PictureOf(id, ShowsDisabled(id));
+    if (index < 0)
+        return;
+    CDC* dc = dis->pDC;
+    const CRect rect(dis->rcItem);
+    dc->FillSolidRect(&rect, GetSysColor(COLOR_BTNFACE));
+    BlitCentred(dc, m_pictures[std::size_t(index)], rect);
+    UINT state = 0;
+    if (!ShowsDisabled(id) && (ShowsPressed(id) || (dis->itemState & ODS_SELECTED)))
+        state |= kFramePressed;
+    Draw3DFrame(dc, rect.left, rect.top, rect.right, rect.bottom, state, 2);
+}
+
+// A face name in its own face (in the list's font when the face gives no
+// outline), highlighted when selected.
+void CTextArtDlg::DrawFontItem(LPDRAWITEMSTRUCT dis)
+{
+    CComboBox* fonts = Combo(this, IDC_FONT);
+    CString face;
+    if (!fonts || dis->itemID == UINT(-1) || fonts->GetLBText(int(dis->itemID), face) <= 0)
+        return;
+    CDC* dc = dis->pDC;
+    const CRect rect(dis->rcItem);
+    const bool selected = (dis->itemState & ODS_SELECTED) != 0;
+    const COLORREF back = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+    const COLORREF fore = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+    if (dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
+        dc->FillSolidRect(&rect, back);
+        TEXTMETRIC metrics {};
+        dc->GetTextMetrics(&metrics);
+        LOGFONT own {};
+        own.lfHeight = metrics.tmHeight;
+        own.lfWeight = FW_NORMAL;
+        own.lfOutPrecision = kCharacterPrecision;
+        own.lfQuality = PROOF_QUALITY;
+        own.lfPitchAndFamily = DEFAULT_PITCH;
+        std::strncpy(own.lfFaceName, face.GetString(), sizeof(own.lfFaceName) - 1);
+        const QString name = QString::fromUtf8(face.GetString());
+        const UINT first = name.isEmpty() ? 0 : UINT(name.toUcs4().front());
+        GLYPHMETRICS glyph {};
+        CFont font;
+        CFont* old = nullptr;
+        if (GetGlyphOutline(own, first, GGO_NATIVE, &glyph, 0, nullptr, nullptr) != GDI_ERROR
+            && font.CreateFontIndirect(&own))
+            old = dc->SelectObject(&font);
+        dc->SetBkMode(TRANSPARENT);
+        dc->SetTextColor(fore);
+        TEXTMETRIC shown {};
+        dc->GetTextMetrics(&shown);
+        dc->TextOut(rect.left + 3, rect.top + (rect.Height() - shown.tmHeight) / 2, face);
+        if (old)
+            dc->SelectObject(old);
+    }
+    if ((dis->itemState & ODS_FOCUS) && (dis->itemAction & (ODA_DRAWENTIRE | ODA_FOCUS)))
+        dc->DrawFocusRect(&rect);
 }
 
 bool CTextArtDlg::CopySampleToClipboard()
@@ -555,7 +963,8 @@ void CTextArtDlg::PutEditedBack()
 
 void CTextArtDlg::OnOK()
 {
-    m_textChanged = 1;
+    // A text typed and not yet laid out is laid out now; otherwise the
+    // sample stays as it is, with what was done to it (its fill colour).
     OnTextLeft();
     CAppContext& app = GetAppContext();
     ApplySettings();

@@ -8,19 +8,27 @@
 
 #include "geometry/point3d.h"
 #include "platform/dialog.h"
+#include "platform/gdi_objects.h"
 #include "platform/types.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
 class CKrdDoc;
 class CKrdView;
+class CColorPopup;
 class CTextEntity;
+class ControlTipFilter;
 
 // The character spacing of new Text Art (1 at start); the Spacing dialog
 // changes it and it lasts for the run.
 float GetTextArtCharSpacing();
 void SetTextArtCharSpacing(float spacing);
+// Whether new Text Art is extruded into 3-D (off at start); it lasts for the
+// run.
+bool IsTextArt3D();
+void SetTextArt3D(bool on);
 
 class CTextArtDlg : public CDialog {
 public:
@@ -36,6 +44,11 @@ public:
     static constexpr int IDC_STYLE_CHOSEN = 10728;
     static constexpr int IDC_SHADOW = 7103;
     static constexpr int IDC_SPACING = 10993;
+    static constexpr int IDC_FILL = 7196;
+    static constexpr int IDC_3D = 7089;
+    static constexpr int IDC_BEVEL = 7090;
+    static constexpr int IDC_DIRECTION = 7091;
+    static constexpr int IDC_SHADE = 7092;
     static constexpr int IDC_SAMPLE_BOX = 7019;
     static constexpr int IDC_SAMPLE_VIEW = 12345;
 
@@ -62,6 +75,17 @@ public:
     // The modal loop's idle step: once typing has paused for more than ten
     // steps, the sample is laid out again.
     void ContinueModal();
+    // The check state a command's button or menu item shows: underline for
+    // 10782, italic for 10781.
+    BOOL IsCommandChecked(UINT id) const;
+    // The tip of a control (by id); FALSE when it has none.
+    BOOL GetToolTipText(int id, CString& text) const;
+    // Whether a picture button shows pressed and whether it shows its
+    // disabled picture.
+    bool ShowsPressed(int id) const;
+    bool ShowsDisabled(int id) const;
+    // The fill colour popup Fill (7196) has open, null when none is.
+    CColorPopup* GetFillPopup() const;
 
     CString m_text;
     CString m_faceName;
@@ -70,6 +94,7 @@ public:
     int m_italic = 0;
     int m_underline = 0;
     int m_vertical = 0;
+    int m_bevel = 0;
 
 protected:
     BOOL OnInitDialog() override;
@@ -78,6 +103,8 @@ protected:
     void OnCancel() override;
     void OnDestroy() override;
     void OnTimer(UINT_PTR id) override;
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT dis) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void ApplySettings();
@@ -92,6 +119,17 @@ private:
     void OnTextChanged();
     void OnTextLeft();
     void OnStyleButton();
+    void OnFontChosen();
+    void On3DButton();
+    void OnBevelButton();
+    void MakeSample3D(float factor);
+    void ShowSample();
+    void OpenFillPopup();
+    void ApplyFillColor(COLORREF colour);
+    void Toggle(int& setting, int id);
+    void LoadPictures();
+    void DrawPictureButton(int id, LPDRAWITEMSTRUCT dis);
+    void DrawFontItem(LPDRAWITEMSTRUCT dis);
 
     CKrdDoc* m_userDoc = nullptr;
     std::unique_ptr<CKrdDoc> m_sampleDoc;
@@ -102,7 +140,16 @@ private:
     int m_idleCount = 0;
     bool m_placedOnClipboard = false;
     BOOL m_savedNoPaperBoundary = FALSE;
+    // The button pictures, owned by the dialog (see kPictures).
+    std::array<CBitmap, 14> m_pictures;
+    std::unique_ptr<ControlTipFilter> m_tips;
+    HWND m_fillPopup = nullptr;
 };
+
+// Where the style gallery (148 x 180 pixels) opens for the style button's
+// screen rectangle: under the button, kept on `screen`, above the button
+// when there is no room below.
+CRect TextArtGalleryPlace(const CRect& button, const CRect& screen);
 
 // The start of Text Art (10838) and Edit Text (10839): the dialog, modal;
 // on OK a new object's drawing waits on the clipboard for the click that

@@ -92,6 +92,7 @@ const FormCase kFormCases[] = {
     { "10700 runs Redraw", 10700, Setup::Nothing, true, 10040, 0x40, true, 0 },
     { "Gradient Fill runs the fill effects", 10524, Setup::Nothing, true, 64409, 0x40, true, 0 },
     { "refused Change Color does not run", 10407, Setup::Nothing, false, 10407, 0x40, false, 0 },
+    { "Change Color starts and runs", 10407, Setup::Selection, true, 10407, 0x40, true, 0 },
     { "refused Fill effects does not run", 10988, Setup::Nothing, false, 64438, 0x40, false, 0 },
     { "Selection Scale needs a selection", 10192, Setup::Entity, true, 0, 0, false, 0 },
     { "Selection Scale starts", 10192, Setup::Selection, true, 10192, 8, false, 0 },

@@ -519,3 +519,45 @@ TEST_F(CopyImageTest, AnEmptyOrHugeRectangleLeavesTheClipboardAlone)
 }
 
 } // namespace
+
+namespace {
+
+// Change Color and Change Outline Color give the first selected entity the
+// current colour: Change Color as its fill colour, Change Outline Color as
+// its colour; another selected entity keeps its colours; nothing selected is
+// a refusal.
+TEST_F(PickUpTest, ChangeColorRecoloursTheFirstSelectedEntity)
+{
+    struct Case {
+        const char* name;
+        WORD id;
+        COLORREF colour;
+        COLORREF fill;
+    };
+    const Case cases[] = {
+        { "ChangeColorFills", 10407, PaletteColor(1, 1, 1), PaletteColor(7, 7, 7) },
+        { "ChangeOutlineColorOutlines", 10410, PaletteColor(7, 7, 7), PaletteColor(2, 2, 2) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int line = HorizontalLine(10);
+        const int other = HorizontalLine(20);
+        for (int id : { line, other }) {
+            doc.SetEntityColor(id, PaletteColor(1, 1, 1));
+            doc.SetEntityFillColor(id, PaletteColor(2, 2, 2), 0);
+            doc.SetEntityFlags(id, 1);
+        }
+        doc.RebuildSelection();
+        app.SetCurrentColor(PaletteColor(7, 7, 7));
+        EXPECT_EQ(RunFull(c.id), 1);
+        EXPECT_EQ(doc.GetEntityColor(line), c.colour);
+        EXPECT_EQ(doc.GetFillColor(line, 0), c.fill);
+        EXPECT_EQ(doc.GetEntityColor(other), PaletteColor(1, 1, 1));
+        EXPECT_EQ(doc.GetFillColor(other, 0), PaletteColor(2, 2, 2));
+        doc.DeselectAll(0);
+        doc.RebuildSelection();
+    }
+    EXPECT_EQ(RunFull(10407), 0);
+}
+
+} // namespace

@@ -8,18 +8,9 @@
 #include "platform/dialog_controls.h"
 #include "platform/resources.h"
 #include "platform/sys_colors.h"
+#include "ui/dialogs/control_tips.h"
 #include "ui/dialogs/ribbons/edit_ribbons.h"
 #include "ui/dialogs/ribbons/ribbon_factory.h"
-
-#include <QEvent>
-#include <QHelpEvent>
-#include <QImage>
-#include <QObject>
-#include <QToolTip>
-#include <QWidget>
-
-#include <functional>
-#include <utility>
 
 namespace {
 
@@ -52,44 +43,6 @@ double LimitedCrossSection(double radius, double major)
 {
     return radius * 3.0 > major ? major / 3.0 : radius;
 }
-
-BOOL LoadPicture(CBitmap& bitmap, const char* name)
-{
-    const QImage image(QStringLiteral(":/tessaly/bitmaps/%1.png").arg(QLatin1String(name)));
-    if (image.isNull())
-        return FALSE;
-    return bitmap.CreateFromImage(image);
-}
-
-// Shows the ribbon's tool tips over its controls: asks the ribbon for the
-// text of the control the mouse rests on.
-class ToolTipFilter : public QObject {
-public:
-    explicit ToolTipFilter(std::function<BOOL(int, CString&)> text)
-        : m_text(std::move(text))
-    {
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::ToolTip)
-            return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        const QVariant id = watched->property(kIdProperty);
-        CString text;
-        if (widget && id.isValid() && m_text(id.toInt(), text) && !text.IsEmpty())
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
-                QString::fromUtf8(text.GetString()), widget);
-        else
-            QToolTip::hideText();
-        return true;
-    }
-
-    static constexpr const char* kIdProperty = "tessalyToolId";
-
-private:
-    std::function<BOOL(int, CString&)> m_text;
-};
 
 } // namespace
 
@@ -129,20 +82,10 @@ BOOL C3DViewRibbon::OnInitDialog()
 
 void C3DViewRibbon::EnableToolTips()
 {
-    const DialogTemplate* dialogTemplate = GetTemplate();
-    if (!dialogTemplate)
-        return;
     if (!m_tipFilter)
-        m_tipFilter = std::make_unique<ToolTipFilter>(
+        m_tipFilter = std::make_unique<ControlTipFilter>(
             [this](int id, CString& text) { return GetToolTipText(id, text); });
-    for (const DialogControlTemplate& control : dialogTemplate->controls) {
-        auto* window = dynamic_cast<CDialogControl*>(GetDlgItem(control.id));
-        QWidget* widget = window ? window->GetControlWidget() : nullptr;
-        if (!widget)
-            continue;
-        widget->setProperty(ToolTipFilter::kIdProperty, control.id);
-        widget->installEventFilter(m_tipFilter.get());
-    }
+    static_cast<ControlTipFilter*>(m_tipFilter.get())->Install(*this);
 }
 
 BOOL C3DViewRibbon::GetToolTipText(int id, CString& text) const
