@@ -3,6 +3,7 @@
 // it and talks to it as a client does, with gdbus or with a
 // connection of its own.
 #include "../support/drawing_window.h"
+#include "../support/when_shown.h"
 #include "commands/dispatch/auto_parameter.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -1154,6 +1156,80 @@ TEST_F(AutomationMethodTest, RelativeAndPolarPointsStartFromTheirBase)
     EXPECT_NEAR(points[2].y, 15.0, 1e-9);
     // Its members were taken.
     EXPECT_FALSE(service->ParameterAt(parameter)->angle.set);
+}
+
+// Presses a dialog's button by its text once the dialog is up.
+void PressWhenShown(const QString& caption, const QString& button)
+{
+    test_support::WhenShown<QWidget>(
+        [button](QWidget* dialog) {
+            for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+                if (b->text().remove('&') == button) {
+                    b->click();
+                    return;
+                }
+            }
+            ADD_FAILURE() << "no button " << button.toStdString();
+        },
+        caption);
+}
+
+TEST_F(AutomationMethodTest, PointDialogsShowTheValuesAndHandOverOnOK)
+{
+    UserUnits(1.0, 5.0, 5.0);
+    PressWhenShown("Tessaly - Point Relative", "OK");
+    Method("SetPointRelative", { 3.0, 4.0, true });
+    ASSERT_EQ(CommandPoints().size(), 1u);
+    EXPECT_DOUBLE_EQ(CommandPoints()[0].x, 8.0);
+    EXPECT_DOUBLE_EQ(CommandPoints()[0].y, 9.0);
+
+    // Cancel hands nothing over.
+    PressWhenShown("Tessaly - Point Relative", "Cancel");
+    Method("SetPointRelative", { 1.0, 1.0, true });
+    EXPECT_EQ(CommandPoints().size(), 1u);
+
+    // The polar dialog shows the angle in the user's convention and hands
+    // over the point from the base (the last point) as the client gave it.
+    app->SetMathematicalAngle(FALSE);
+    const QString parameter = NewObject("AutoParameter");
+    Set(parameter, "angle", 90.0);
+    Set(parameter, "distance", 2.0);
+    PressWhenShown("Tessaly - Point Polar", "OK");
+    Method("SetPointPolar", { O(parameter), true });
+    ASSERT_EQ(CommandPoints().size(), 2u);
+    EXPECT_NEAR(CommandPoints()[1].x, 8.0, 1e-9);
+    EXPECT_NEAR(CommandPoints()[1].y, 11.0, 1e-9);
+    EXPECT_DOUBLE_EQ(app->GetPolarDistance(), 2.0);
+}
+
+TEST_F(AutomationMethodTest, GetPointLetsTheUserPickOne)
+{
+    UserUnits(4.0, 0.0, 0.0);
+    const QString point = NewObject("AutoPoint");
+    QDBusPendingCall get = StartMethod("GetPoint", { O(point), QString("Where?") });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->WaitingCallCount() == 1; }, kWaitMs));
+    EXPECT_EQ(frame->GetPromptText(), CString("Where?"));
+    Click({ 320, 240 });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return get.isFinished(); }, kWaitMs));
+    EXPECT_EQ(get.reply().arguments().value(0).value<qint16>(), 0);
+    const CPoint3D world = WorldAt({ 320, 240 });
+    EXPECT_NEAR(Get(point, "x").toDouble(), world.x / 4.0, 1.0);
+    EXPECT_NEAR(Get(point, "y").toDouble(), world.y / 4.0, 1.0);
+}
+
+TEST_F(AutomationMethodTest, WindowMembersActOnTheMainFrame)
+{
+    QWidget* main = frame->GetWidget();
+    Method("Hide");
+    EXPECT_FALSE(main->isVisible());
+    Method("Show", { false });
+    EXPECT_TRUE(main->isVisible());
+    Method("Hide");
+    Method("ShowWindow");
+    EXPECT_TRUE(main->isVisible());
+    main->showMinimized();
+    Method("BringToTop");
+    EXPECT_FALSE(main->isMinimized());
 }
 
 TEST_F(AutomationMethodTest, SnapsFindThePointOrLeaveIt)

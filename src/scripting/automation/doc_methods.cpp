@@ -12,8 +12,10 @@
 #include "entities/entity.h"
 #include "frame/main_frame.h"
 #include "platform/messages.h"
+#include "platform/resources.h"
 #include "platform/view_base.h"
 #include "scripting/plexscript/script_run_window.h"
+#include "ui/dialogs/point_entry_dlg.h"
 #include "scripting/automation/auto_member.h"
 #include "scripting/automation/auto_objects.h"
 #include "scripting/automation/automation_bus.h"
@@ -52,6 +54,8 @@ constexpr WORD kAutomationSave = 10440;
 constexpr WORD kAutomationSaveAs = 10441;
 constexpr WORD kCloseDrawing = 10387;
 constexpr WORD kNewWindow = 57648;
+constexpr WORD kPointRelative = 10129;
+constexpr WORD kPointPolar = 10130;
 constexpr double kPi = 3.1415926535898;
 constexpr int kPromptLimit = 259;
 
@@ -390,6 +394,27 @@ void AcceptPoint(MethodCall& c, const CPoint3D& point, bool cursorOnly)
         HandOver(c, point.x, point.y);
 }
 
+// The relative or polar point dialog, modal over the main frame. It opens
+// with the base choice of the case that applies (by a shortcut key with a
+// last point: the one remembered; by key without: 1; otherwise 0); on OK the
+// offset starts at the base point for choice 0 (always when there is no
+// last point and no key), else at the view's current point, and the choice
+// is remembered. FALSE on Cancel.
+bool RunPointDialog(MethodCall& c, WORD command, TypedPoint& entry, bool hasLast,
+    const CPoint3D& base, CPoint3D* start)
+{
+    const bool byKey = c.frame && c.frame->GetLastCommandCode() == 1;
+    entry.fromCurrentPoint = byKey ? (hasLast ? c.app.GetRelativeFromLastPoint() : 1) : 0;
+    if (RunPointEntryDialog(command, entry) != IDOK)
+        return false;
+    int choice = entry.fromCurrentPoint;
+    if (!byKey && !hasLast)
+        choice = 0;
+    c.app.SetRelativeFromLastPoint(choice);
+    *start = choice == 0 ? base : ViewPortOf(c.doc.GetActiveView()).GetCurrentPoint();
+    return true;
+}
+
 MethodOutcome SetPointRelative(MethodCall& c)
 {
     const double unit = c.doc.GetDrawingUnit();
@@ -402,6 +427,17 @@ MethodOutcome SetPointRelative(MethodCall& c)
             = hasLast ? base : ViewPortOf(c.doc.GetActiveView()).GetCurrentPoint();
         AcceptPoint(c, CPoint3D(start.x + pending.first * unit, start.y + pending.second * unit, 0.0),
             pending.moveCursorOnly != 0);
+        return NoReply();
+    }
+    if (c.Bool(2)) {
+        TypedPoint entry;
+        entry.first = c.Double(0);
+        entry.second = c.Double(1);
+        CPoint3D start;
+        if (!RunPointDialog(c, kPointRelative, entry, hasLast, base, &start))
+            return NoReply();
+        AcceptPoint(c, CPoint3D(start.x + entry.first * unit, start.y + entry.second * unit, 0.0),
+            entry.moveCursorOnly != 0);
         return NoReply();
     }
     AcceptPoint(
@@ -440,6 +476,24 @@ MethodOutcome SetPointPolar(MethodCall& c)
     float f = 0.0f;
     const double distance = p->distance.Take(&f) ? double(f) : c.app.GetPolarDistance();
     const double angle = p->angle.Take(&f) ? double(f) : c.app.GetPolarAngle();
+    if (c.Bool(1)) {
+        // The dialog shows the angle in the user's convention.
+        const bool mathematical = c.app.IsMathematicalAngle() != 0;
+        TypedPoint entry;
+        entry.first = distance;
+        entry.second = mathematical ? angle : 90.0 - angle;
+        CPoint3D start;
+        if (!RunPointDialog(c, kPointPolar, entry, hasLast, base, &start))
+            return NoReply();
+        c.app.SetPolarDistance(entry.first);
+        const double turned = mathematical ? entry.second : 90.0 - entry.second;
+        const double r = turned * kPi / 180.0;
+        AcceptPoint(c,
+            CPoint3D(start.x + std::cos(r) * entry.first * unit,
+                start.y + std::sin(r) * entry.first * unit, 0.0),
+            entry.moveCursorOnly != 0);
+        return NoReply();
+    }
     BOOL cursorOnly = FALSE;
     p->moveCursorOnly.Take(&cursorOnly);
     const double a = angle * kPi / 180.0;
