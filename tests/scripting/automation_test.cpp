@@ -1373,6 +1373,44 @@ TEST_F(AutomationMethodTest, CloseWithSavingSavesUnderItsOwnPath)
     EXPECT_GT(QFileInfo(path).size(), emptySize);
 }
 
+TEST_F(AutomationMethodTest, SaveAsSpecialSavesWithItsOptionsOnce)
+{
+    const int kept = Line(0, 0, 10, 10);
+    Line(0, 10, 10, 0);
+    Method("SelectEntity", { L(kept), S(0) });
+    const QString parameter = NewObject("AutoParameter");
+    const QString path = dir.filePath("special.tsy");
+    Set(parameter, "fileName", path);
+    Set(parameter, "saveSelect", true);
+    Method("SaveAsSpecial", { O(parameter), false });
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(service->ParameterAt(parameter)->fileName.set);
+    EXPECT_FALSE(service->ParameterAt(parameter)->saveSelect.set);
+    // The option held for that save only.
+    EXPECT_FALSE(app->GetFileCommandState().saveSelectedOnly);
+    // Without a file name nothing is saved.
+    const QString other = NewObject("AutoParameter");
+    Method("SaveAsSpecial", { O(other), false });
+    EXPECT_EQ(QDir(dir.path()).entryList({ "*.tsy" }).size(), 1);
+}
+
+TEST_F(AutomationMethodTest, LoadSymbolOfAMissingFileSaysSoAndReturns)
+{
+    const QString parameter = NewObject("AutoParameter");
+    const QString missing = dir.filePath("nosuch.tsy");
+    Set(parameter, "fileName", missing);
+    messages.QueueAnswer(IDOK);
+    const std::size_t shown = messages.requests().size();
+    EXPECT_EQ(ShortOf(Method("LoadSymbol", { O(parameter), false, false })), 0);
+    ASSERT_EQ(messages.requests().size(), shown + 1);
+    EXPECT_EQ(messages.requests().back().text, CString((missing + " was not found!").toUtf8().constData()));
+    EXPECT_TRUE(Entities().empty());
+    EXPECT_EQ(service->WaitingCallCount(), 0);
+    // Without a parameter object nothing runs; Merge waits for its command.
+    EXPECT_EQ(ShortOf(Method("LoadSymbol", { O("/"), false, false })), -1);
+    EXPECT_EQ(ShortOf(Method("Merge", { O(parameter), false, false })), -1);
+}
+
 TEST_F(AutomationMethodTest, QuitEndsTheProgram)
 {
     const QDBusMessage reply = Method("Quit");

@@ -54,6 +54,7 @@ constexpr WORD kAutomationSave = 10440;
 constexpr WORD kAutomationSaveAs = 10441;
 constexpr WORD kCloseDrawing = 10387;
 constexpr WORD kNewWindow = 57648;
+constexpr WORD kLoadSymbol = 10357;
 constexpr WORD kPointRelative = 10129;
 constexpr WORD kPointPolar = 10130;
 constexpr double kPi = 3.1415926535898;
@@ -842,6 +843,76 @@ MethodOutcome Save(MethodCall& c)
     return NoReply();
 }
 
+// Save As with the client's save options: they hold for this save only
+// (left set, a later save of the whole drawing would write only the
+// selection over the user's file).
+MethodOutcome SaveAsSpecial(MethodCall& c)
+{
+    c.doc.SetAutomationInteraction(c.Bool(1) ? 1 : 0);
+    if (!StartAutomation(c, kSaveAs))
+        return NoReply();
+    CAutoParameter* p = c.Parameter(0);
+    if (!p)
+        return NoReply();
+    CKrdFileCommandState& state = c.app.GetFileCommandState();
+    const CKrdFileCommandState before = state;
+    BOOL b = FALSE;
+    if (p->saveDouble.Take(&b))
+        state.saveDouble = b;
+    if (p->saveSelect.Take(&b))
+        state.saveSelectedOnly = b;
+    CString name;
+    if (p->fileName.Take(&name)) {
+        std::string path = AbsolutePath(QString::fromUtf8(name.GetString())).toStdString();
+        c.doc.SetCommandFilePathExpanded(path);
+        c.doc.SaveDrawing(kAutomationSaveAs, 1);
+    }
+    state.saveDouble = before.saveDouble;
+    state.saveSelectedOnly = before.saveSelectedOnly;
+    return NoReply();
+}
+
+// Load Symbol: the file is read and waits to be placed at the client's
+// points (a missing one is said and ends the command).
+MethodOutcome LoadSymbol(MethodCall& c)
+{
+    SetResult(c.doc, 0);
+    const BOOL show = c.Bool(1);
+    c.doc.SetAutomationInteraction(show ? 1 : 0);
+    CAutoParameter* p = c.Parameter(0);
+    if (!p)
+        return ShortReply(-1);
+    BOOL b = FALSE;
+    if (p->fixedScale.Take(&b))
+        c.app.SetScaleMode(b);
+    if (p->selectLoad.Take(&b))
+        c.app.SetSelectLoaded(b);
+    if (!StartAutomation(c, kLoadSymbol))
+        return ShortReply(-1);
+    CString name;
+    if (p->fileName.Take(&name))
+        c.doc.LoadSymbolFromPath(name.GetString(), show);
+    // The preparation ended the command: nothing is left to place.
+    if (c.doc.GetCurrentCommand() != kLoadSymbol)
+        return ShortReply(ResultOf(c.doc));
+    WORD completionId = kLoadSymbol;
+    int points = 0;
+    WORD flags = 0;
+    int most = 0;
+    c.app.ReadCommandRibbon(c.doc, kLoadSymbol, &completionId, &points, 0, &flags, &most);
+    CKrdDoc* doc = &c.doc;
+    if (c.Bool(2) && c.doc.GetCommandPointCount(0) < most) {
+        c.doc.SetAutomationDone(0);
+        MethodOutcome out;
+        out.waits = true;
+        out.finish = [doc] { return ShortReply(ResultOf(*doc)); };
+        out.closed = ShortReply(-1);
+        return out;
+    }
+    c.doc.ExecuteCommand(kLoadSymbol, flags, 0, nullptr);
+    return ShortReply(ResultOf(c.doc));
+}
+
 MethodOutcome Close(MethodCall& c)
 {
     if (c.Bool(0))
@@ -1564,21 +1635,12 @@ std::span<const DocMethod> DocMethods()
         { "Open", "parameters:o show:b", "", &Open },
         { "Merge", "parameters:o show:b wait:b", "result:n",
             [](MethodCall& c) {
-                SetResult(c.doc, 0);
-                c.doc.SetAutomationInteraction(c.Bool(1) ? 1 : 0);
-                CAutoParameter* p = c.Parameter(0);
-                // The merge command is refused until it is built: nothing
-                // runs.
-                if (!p || !c.frame || c.frame->IsCommandDisabled(10132))
-                    return MethodOutcome { ShortReply(-1) };
-                return MethodOutcome { ShortReply(-1) };
-            } },
-        { "LoadSymbol", "parameters:o show:b wait:b", "result:n",
-            [](MethodCall& c) {
+                // Merge... (10132) is refused until it is built: -1 at once.
                 SetResult(c.doc, 0);
                 c.doc.SetAutomationInteraction(c.Bool(1) ? 1 : 0);
                 return MethodOutcome { ShortReply(-1) };
             } },
+        { "LoadSymbol", "parameters:o show:b wait:b", "result:n", &LoadSymbol },
         { "LoadBitmap", "parameters:o show:b", "", &NotBuilt },
         { "RunPlexscript", "parameters:o show:b", "", &RunPlexscript },
         { "SaveSelected", "parameters:o show:b", "", &NotBuilt },
@@ -1616,7 +1678,7 @@ std::span<const DocMethod> DocMethods()
                 SaveUnder(c, c.String(0), false);
                 return NoReply();
             } },
-        { "SaveAsSpecial", "parameters:o show:b", "", &NotBuilt },
+        { "SaveAsSpecial", "parameters:o show:b", "", &SaveAsSpecial },
         { "Origin", "", "", Plain(10127) },
         { "Bearing", "parameters:o show:b", "result:n", Measuring(10086, Measure::Bearing) },
         { "GetPointFromView", "id:n", "", nullptr },
