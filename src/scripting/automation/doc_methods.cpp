@@ -8,36 +8,27 @@
 #include "commands/exec/krd_cmd_exec.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
-#include "document/automation_points.h"
 #include "entities/entity.h"
 #include "frame/main_frame.h"
 #include "platform/messages.h"
-#include "platform/resources.h"
-#include "platform/view_base.h"
-#include "scripting/plexscript/script_run_window.h"
-#include "ui/dialogs/point_entry_dlg.h"
 #include "scripting/automation/auto_member.h"
 #include "scripting/automation/auto_objects.h"
 #include "scripting/automation/automation_bus.h"
+#include "scripting/automation/doc_method_steps.h"
 #include "scripting/automation/kd2app.h"
-#include "view/entity_pick.h"
-#include "view/point_snap.h"
 
-#include <QDBusArgument>
 #include <QDBusObjectPath>
-#include <QFileInfo>
 #include <QWidget>
 
 #include <algorithm>
-#include <cmath>
 #include <initializer_list>
 #include <map>
 #include <memory>
 
+using namespace method_steps;
+
 namespace {
 
-constexpr int kAutomationStart = 0x4000;
-constexpr int kImmediate = 0x2000;
 constexpr WORD kRepeatFlag = 0x20;
 constexpr WORD kObjectSelectMode = 10000;
 constexpr WORD kSelectAtPoint = 10417;
@@ -46,29 +37,8 @@ constexpr WORD kPickPoints = 10444;
 constexpr WORD kPointCommand = 10445;
 constexpr WORD kEraseLast = 10371;
 constexpr WORD kSelectAll = 10133;
-constexpr WORD kRunPlexscript = 10123;
-constexpr WORD kResumeProgram = 10361;
-constexpr WORD kSave = 10019;
-constexpr WORD kSaveAs = 10020;
-constexpr WORD kAutomationSave = 10440;
-constexpr WORD kAutomationSaveAs = 10441;
-constexpr WORD kCloseDrawing = 10387;
 constexpr WORD kNewWindow = 57648;
-constexpr WORD kLoadSymbol = 10357;
-constexpr WORD kPointRelative = 10129;
-constexpr WORD kPointPolar = 10130;
-constexpr double kPi = 3.1415926535898;
-constexpr int kPromptLimit = 259;
 
-QVariant Short(int value)
-{
-    return QVariant::fromValue<qint16>(qint16(value));
-}
-
-QList<QVariant> ShortReply(int value)
-{
-    return { Short(value) };
-}
 
 bool IsOneOf(WORD id, std::initializer_list<WORD> ids)
 {
@@ -107,6 +77,10 @@ DocState& StateOf(CKrdDoc& doc)
     return it->second;
 }
 
+} // namespace
+
+namespace method_steps {
+
 void SetResult(CKrdDoc& doc, int value)
 {
     Results()[&doc] = { doc.GetAutoProperties().alive, value };
@@ -120,7 +94,10 @@ int ResultOf(CKrdDoc& doc)
     return it->second.second;
 }
 
-// --- Starting commands --------------------------------------------------------------
+QString& PointsPromptOf(CKrdDoc& doc)
+{
+    return StateOf(doc).pointsPrompt;
+}
 
 // The start of a method's command: through the main frame's availability
 // filter as a menu pick would, then the application's start gate.
@@ -131,10 +108,11 @@ bool StartAutomation(MethodCall& c, WORD id)
     return c.app.StartCommand(c.doc, id, kAutomationStart) != 0;
 }
 
-MethodOutcome NoReply()
-{
-    return {};
-}
+} // namespace method_steps
+
+namespace {
+
+// --- Starting commands --------------------------------------------------------------
 
 // The interactive body: the command starts and runs to its points.
 MethodOutcome Interactive(MethodCall& c, WORD id, bool wait,
@@ -352,373 +330,6 @@ void TakeWrittenText(CKrdApp& app, CAutoParameter& p)
         app.SetTextContent(text);
 }
 
-// --- Points --------------------------------------------------------------------------------
-
-// The point command takes the drawing's automation point.
-void HandOver(MethodCall& c, double x, double y)
-{
-    c.doc.SetAutomationPoint(CPoint3D(x, y, 0.0));
-    c.app.StartCommand(c.doc, kPointCommand, kAutomationStart);
-}
-
-void SetUserPoint(MethodCall& c, double ux, double uy)
-{
-    double x = 0.0;
-    double y = 0.0;
-    FromUser(c.doc, ux, uy, &x, &y);
-    HandOver(c, x, y);
-}
-
-// The base of relative and polar input: the running command's last point,
-// else the origin.
-CPoint3D BasePoint(CKrdDoc& doc, bool* hasLast)
-{
-    const int n = doc.GetCommandPointCount(0);
-    *hasLast = n > 0;
-    if (n > 0) {
-        CPoint3D last;
-        doc.GetCommandPoint(&last, n - 1);
-        return last;
-    }
-    return *doc.GetOriginPoint();
-}
-
-// The accepted point moves the cursor and becomes the automation point;
-// one that is not cursor-only is handed over.
-void AcceptPoint(MethodCall& c, const CPoint3D& point, bool cursorOnly)
-{
-    if (CViewPort* view = c.doc.GetActiveView())
-        view->MoveCursorToPoint(point);
-    if (cursorOnly)
-        c.doc.SetAutomationPoint(point);
-    else
-        HandOver(c, point.x, point.y);
-}
-
-// The relative or polar point dialog, modal over the main frame. It opens
-// with the base choice of the case that applies (by a shortcut key with a
-// last point: the one remembered; by key without: 1; otherwise 0); on OK the
-// offset starts at the base point for choice 0 (always when there is no
-// last point and no key), else at the view's current point, and the choice
-// is remembered. FALSE on Cancel.
-bool RunPointDialog(MethodCall& c, WORD command, TypedPoint& entry, bool hasLast,
-    const CPoint3D& base, CPoint3D* start)
-{
-    const bool byKey = c.frame && c.frame->GetLastCommandCode() == 1;
-    entry.fromCurrentPoint = byKey ? (hasLast ? c.app.GetRelativeFromLastPoint() : 1) : 0;
-    if (RunPointEntryDialog(command, entry) != IDOK)
-        return false;
-    int choice = entry.fromCurrentPoint;
-    if (!byKey && !hasLast)
-        choice = 0;
-    c.app.SetRelativeFromLastPoint(choice);
-    *start = choice == 0 ? base : ViewPortOf(c.doc.GetActiveView()).GetCurrentPoint();
-    return true;
-}
-
-MethodOutcome SetPointRelative(MethodCall& c)
-{
-    const double unit = c.doc.GetDrawingUnit();
-    bool hasLast = false;
-    const CPoint3D base = BasePoint(c.doc, &hasLast);
-    TypedPoint& pending = c.app.GetPendingTypedPoint(TypedPointKind::Relative);
-    if (pending.pending) {
-        pending.pending = 0;
-        const CPoint3D start
-            = hasLast ? base : ViewPortOf(c.doc.GetActiveView()).GetCurrentPoint();
-        AcceptPoint(c, CPoint3D(start.x + pending.first * unit, start.y + pending.second * unit, 0.0),
-            pending.moveCursorOnly != 0);
-        return NoReply();
-    }
-    if (c.Bool(2)) {
-        TypedPoint entry;
-        entry.first = c.Double(0);
-        entry.second = c.Double(1);
-        CPoint3D start;
-        if (!RunPointDialog(c, kPointRelative, entry, hasLast, base, &start))
-            return NoReply();
-        AcceptPoint(c, CPoint3D(start.x + entry.first * unit, start.y + entry.second * unit, 0.0),
-            entry.moveCursorOnly != 0);
-        return NoReply();
-    }
-    AcceptPoint(
-        c, CPoint3D(base.x + c.Double(0) * unit, base.y + c.Double(1) * unit, 0.0), false);
-    return NoReply();
-}
-
-MethodOutcome SetPointPolar(MethodCall& c)
-{
-    CAutoParameter* p = c.Parameter(0);
-    if (!p)
-        return NoReply();
-    const double unit = c.doc.GetDrawingUnit();
-    bool hasLast = false;
-    CPoint3D base = BasePoint(c.doc, &hasLast);
-    BOOL toOrigin = FALSE;
-    if (p->relativeToOrigin.set && p->relativeToOrigin.value == 1) {
-        p->relativeToOrigin.Take(&toOrigin);
-        base = *c.doc.GetOriginPoint();
-    }
-    TypedPoint& pending = c.app.GetPendingTypedPoint(TypedPointKind::Polar);
-    if (pending.pending) {
-        pending.pending = 0;
-        const CPoint3D start
-            = hasLast ? base : ViewPortOf(c.doc.GetActiveView()).GetCurrentPoint();
-        double angle = pending.second;
-        if (!c.app.IsMathematicalAngle())
-            angle = 90.0 - angle;
-        const double a = angle * kPi / 180.0;
-        AcceptPoint(c,
-            CPoint3D(start.x + std::cos(a) * pending.first * unit,
-                start.y + std::sin(a) * pending.first * unit, 0.0),
-            pending.moveCursorOnly != 0);
-        return NoReply();
-    }
-    float f = 0.0f;
-    const double distance = p->distance.Take(&f) ? double(f) : c.app.GetPolarDistance();
-    const double angle = p->angle.Take(&f) ? double(f) : c.app.GetPolarAngle();
-    if (c.Bool(1)) {
-        // The dialog shows the angle in the user's convention.
-        const bool mathematical = c.app.IsMathematicalAngle() != 0;
-        TypedPoint entry;
-        entry.first = distance;
-        entry.second = mathematical ? angle : 90.0 - angle;
-        CPoint3D start;
-        if (!RunPointDialog(c, kPointPolar, entry, hasLast, base, &start))
-            return NoReply();
-        c.app.SetPolarDistance(entry.first);
-        const double turned = mathematical ? entry.second : 90.0 - entry.second;
-        const double r = turned * kPi / 180.0;
-        AcceptPoint(c,
-            CPoint3D(start.x + std::cos(r) * entry.first * unit,
-                start.y + std::sin(r) * entry.first * unit, 0.0),
-            entry.moveCursorOnly != 0);
-        return NoReply();
-    }
-    BOOL cursorOnly = FALSE;
-    p->moveCursorOnly.Take(&cursorOnly);
-    const double a = angle * kPi / 180.0;
-    AcceptPoint(c,
-        CPoint3D(
-            base.x + std::cos(a) * distance * unit, base.y + std::sin(a) * distance * unit, 0.0),
-        cursorOnly != 0);
-    return NoReply();
-}
-
-// The pick of `count` points through the point request 10444: the block
-// the clicks fill is attached to the drawing while the command runs; `done`
-// gets the points picked (world units).
-MethodOutcome PickPoints(MethodCall& c, int count, const QString& prompt,
-    std::function<QList<QVariant>(const std::vector<CPoint3D>&)> done, QList<QVariant> closed)
-{
-    auto block = std::make_shared<AutomationPointBlock>();
-    block->wanted = count;
-    CKrdDoc* doc = &c.doc;
-    c.doc.SetCurrentCommand(kPickPoints);
-    c.doc.SetAutomationDone(0);
-    if (c.frame)
-        c.frame->ShowPrompt(kPickPoints, prompt.toUtf8().constData());
-    SetAutomationPointBlock(doc, block.get());
-    const auto collect = [doc, block, done] {
-        if (GetAutomationPointBlock(doc) == block.get())
-            SetAutomationPointBlock(doc, nullptr);
-        doc->SetAutomationDone(1);
-        return done(block->points);
-    };
-    MethodOutcome out;
-    if (!c.app.StartCommand(c.doc, kPickPoints, kAutomationStart)) {
-        SetAutomationPointBlock(doc, nullptr);
-        out.reply = closed;
-        return out;
-    }
-    c.doc.SetCommandFilePath(prompt.toUtf8().constData());
-    // The start showed the command's own prompt: the pick's stands.
-    if (c.frame)
-        c.frame->ShowPrompt(kPickPoints, prompt.toUtf8().constData());
-    if (RunAutomationCommand(c.app, c.frame, c.doc, kPickPoints, false)) {
-        out.waits = true;
-        out.closed = closed;
-        out.finish = collect;
-        // A drawing closed meanwhile: its key lets go of the block (the
-        // drawing itself is not touched).
-        out.release = [doc, block] {
-            if (GetAutomationPointBlock(doc) == block.get())
-                SetAutomationPointBlock(doc, nullptr);
-        };
-        return out;
-    }
-    out.reply = collect();
-    return out;
-}
-
-// SetPoints' arrays: doubles in, the same lengths out.
-QList<double> Doubles(const QVariant& value)
-{
-    QList<double> out;
-    if (value.canConvert<QDBusArgument>()) {
-        const QDBusArgument arg = value.value<QDBusArgument>();
-        arg >> out;
-        return out;
-    }
-    for (const QVariant& v : value.toList())
-        out << v.toDouble();
-    return out;
-}
-
-QVariant DoublesVariant(const QList<double>& values)
-{
-    return QVariant::fromValue(values);
-}
-
-MethodOutcome SetPoints(MethodCall& c)
-{
-    const bool pick = c.Bool(0) != 0;
-    const int count = c.Short(1);
-    QList<double> xs = Doubles(c.args.value(2));
-    QList<double> ys = Doubles(c.args.value(3));
-    const auto reply = [](int n, const QList<double>& x, const QList<double>& y) {
-        return QList<QVariant> { Short(n), DoublesVariant(x), DoublesVariant(y) };
-    };
-    // A count below 0 or beyond the arrays hands nothing over.
-    if (count < 0 || count > xs.size() || count > ys.size()) {
-        MethodOutcome out;
-        out.reply = reply(0, xs, ys);
-        return out;
-    }
-    if (!pick) {
-        for (int i = 0; i < count; ++i)
-            SetUserPoint(c, xs[i], ys[i]);
-        MethodOutcome out;
-        out.reply = reply(count, xs, ys);
-        return out;
-    }
-    const QString prompt = PointsPrompt(StateOf(c.doc).pointsPrompt, count);
-    CKrdDoc* doc = &c.doc;
-    return PickPoints(
-        c, count, prompt,
-        [doc, xs, ys, reply](const std::vector<CPoint3D>& points) mutable {
-            const int n = std::min<int>(int(points.size()), int(xs.size()));
-            for (int i = 0; i < n; ++i) {
-                const UserPoint u = ToUser(*doc, points[std::size_t(i)].x, points[std::size_t(i)].y);
-                xs[i] = u.x;
-                ys[i] = u.y;
-            }
-            return reply(n, xs, ys);
-        },
-        reply(0, xs, ys));
-}
-
-MethodOutcome GetPoint(MethodCall& c)
-{
-    SetResult(c.doc, 0);
-    const QString path = c.args.value(0).canConvert<QDBusObjectPath>()
-        ? c.args.value(0).value<QDBusObjectPath>().path()
-        : QString();
-    CAutomationBus* bus = &c.bus;
-    CKrdDoc* doc = &c.doc;
-    return PickPoints(
-        c, 1, c.String(1),
-        [bus, doc, path](const std::vector<CPoint3D>& points) {
-            if (CAutoPoint* point = bus->PointAt(path); point && !points.empty()) {
-                const UserPoint u = ToUser(*doc, points[0].x, points[0].y);
-                point->x = u.x;
-                point->y = u.y;
-            }
-            return ShortReply(ResultOf(*doc));
-        },
-        ShortReply(-1));
-}
-
-// --- Snaps ------------------------------------------------------------------------------------
-
-// Where a snap lands: the point moved by the snap, or not.
-using SnapRoutine = int (*)(CViewPort& view, CPoint3D& point);
-
-int Gravity(CViewPort& view, CPoint3D& point)
-{
-    return SnapGravity(view, point, FALSE);
-}
-int Line(CViewPort& view, CPoint3D& point)
-{
-    return SnapToLine(view, point);
-}
-
-// The snapped point into the client's point; handed over or the cursor
-// moved there.
-void SnapDone(MethodCall& c, const CPoint3D& snapped, std::initializer_list<CAutoPoint*> points,
-    bool setPoint)
-{
-    const UserPoint u = ToUser(c.doc, snapped.x, snapped.y);
-    for (CAutoPoint* p : points) {
-        p->x = u.x;
-        p->y = u.y;
-    }
-    if (setPoint)
-        HandOver(c, snapped.x, snapped.y);
-    else if (CViewPort* view = c.doc.GetActiveView())
-        view->MoveCursorToPoint(snapped);
-}
-
-std::function<MethodOutcome(MethodCall&)> Snap(SnapRoutine routine)
-{
-    return [routine](MethodCall& c) {
-        SetResult(c.doc, 0);
-        CAutoPoint* point = c.Point(0);
-        CViewPort* view = c.doc.GetActiveView();
-        if (!point || !view)
-            return MethodOutcome { ShortReply(-1) };
-        CPoint3D p;
-        FromUser(c.doc, point->x, point->y, &p.x, &p.y);
-        if (!routine(*view, p))
-            return MethodOutcome { ShortReply(-1) };
-        SnapDone(c, p, { point }, c.Bool(1) != 0);
-        return MethodOutcome { ShortReply(ResultOf(c.doc)) };
-    };
-}
-
-MethodOutcome Intersect2Snap(MethodCall& c)
-{
-    SetResult(c.doc, 0);
-    CAutoPoint* first = c.Point(0);
-    CAutoPoint* second = c.Point(1);
-    CViewPort* view = c.doc.GetActiveView();
-    if (!first || !second || !view)
-        return { ShortReply(-1) };
-    CPoint3D p1;
-    CPoint3D p2;
-    FromUser(c.doc, first->x, first->y, &p1.x, &p1.y);
-    FromUser(c.doc, second->x, second->y, &p2.x, &p2.y);
-    if (!SnapIntersectionTwoPicks(*view, p1) || !SnapIntersectionTwoPicks(*view, p2))
-        return { ShortReply(-1) };
-    SnapDone(c, p2, { first, second }, c.Bool(2) != 0);
-    return { ShortReply(ResultOf(c.doc)) };
-}
-
-MethodOutcome GetNearestSegment(MethodCall& c)
-{
-    CAutoPoint* point = c.Point(0);
-    CAutoPoint* start = c.Point(1);
-    CAutoPoint* end = c.Point(2);
-    CViewPort* view = c.doc.GetActiveView();
-    const QList<QVariant> none { QVariant::fromValue<qint32>(-1) };
-    if (!point || !start || !end || !view)
-        return { none };
-    CPoint3D found[3];
-    FromUser(c.doc, point->x, point->y, &found[0].x, &found[0].y);
-    int id = -1;
-    int segment = 0;
-    int extra = 0;
-    if (!PickEntity(view, found, &id, &segment, &extra, 0x1001, 20.0, nullptr, -1) || id < 0)
-        return { none };
-    CAutoPoint* outs[3] = { point, start, end };
-    for (int i = 0; i < 3; ++i) {
-        const UserPoint u = ToUser(c.doc, found[i].x, found[i].y);
-        outs[i]->x = u.x;
-        outs[i]->y = u.y;
-    }
-    return { { QVariant::fromValue<qint32>(id) } };
-}
-
 // --- Selection, entities, layers --------------------------------------------------------------
 
 void SelectOne(MethodCall& c, int id, bool add)
@@ -814,250 +425,8 @@ std::function<MethodOutcome(MethodCall&)> Measuring(WORD id, Measure kind)
     };
 }
 
-// --- Files and windows --------------------------------------------------------------------------
-
-QString AbsolutePath(const QString& path)
-{
-    return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
-}
-
-// Save As under a path (the drawing's own when empty and `ownWhenEmpty`).
-void SaveUnder(MethodCall& c, const QString& path, bool ownWhenEmpty)
-{
-    if (!StartAutomation(c, kSaveAs))
-        return;
-    std::string target = path.isEmpty()
-        ? (ownWhenEmpty ? std::string(c.doc.GetPathName().GetString()) : std::string())
-        : AbsolutePath(path).toStdString();
-    c.doc.SetCommandFilePathExpanded(target);
-    c.doc.SaveDrawing(kAutomationSaveAs, 1);
-}
-
-MethodOutcome Save(MethodCall& c)
-{
-    std::string own = c.doc.GetPathName().GetString();
-    if (!StartAutomation(c, kSave))
-        return NoReply();
-    c.doc.SetCommandFilePathExpanded(own);
-    c.doc.SaveDrawing(kAutomationSave, 1);
-    return NoReply();
-}
-
-// Save As with the client's save options: they hold for this save only
-// (left set, a later save of the whole drawing would write only the
-// selection over the user's file).
-MethodOutcome SaveAsSpecial(MethodCall& c)
-{
-    c.doc.SetAutomationInteraction(c.Bool(1) ? 1 : 0);
-    if (!StartAutomation(c, kSaveAs))
-        return NoReply();
-    CAutoParameter* p = c.Parameter(0);
-    if (!p)
-        return NoReply();
-    CKrdFileCommandState& state = c.app.GetFileCommandState();
-    const CKrdFileCommandState before = state;
-    BOOL b = FALSE;
-    if (p->saveDouble.Take(&b))
-        state.saveDouble = b;
-    if (p->saveSelect.Take(&b))
-        state.saveSelectedOnly = b;
-    CString name;
-    if (p->fileName.Take(&name)) {
-        std::string path = AbsolutePath(QString::fromUtf8(name.GetString())).toStdString();
-        c.doc.SetCommandFilePathExpanded(path);
-        c.doc.SaveDrawing(kAutomationSaveAs, 1);
-    }
-    state.saveDouble = before.saveDouble;
-    state.saveSelectedOnly = before.saveSelectedOnly;
-    return NoReply();
-}
-
-// Load Symbol: the file is read and waits to be placed at the client's
-// points (a missing one is said and ends the command).
-MethodOutcome LoadSymbol(MethodCall& c)
-{
-    SetResult(c.doc, 0);
-    const BOOL show = c.Bool(1);
-    c.doc.SetAutomationInteraction(show ? 1 : 0);
-    CAutoParameter* p = c.Parameter(0);
-    if (!p)
-        return ShortReply(-1);
-    BOOL b = FALSE;
-    if (p->fixedScale.Take(&b))
-        c.app.SetScaleMode(b);
-    if (p->selectLoad.Take(&b))
-        c.app.SetSelectLoaded(b);
-    if (!StartAutomation(c, kLoadSymbol))
-        return ShortReply(-1);
-    CString name;
-    if (p->fileName.Take(&name))
-        c.doc.LoadSymbolFromPath(name.GetString(), show);
-    // The preparation ended the command: nothing is left to place.
-    if (c.doc.GetCurrentCommand() != kLoadSymbol)
-        return ShortReply(ResultOf(c.doc));
-    WORD completionId = kLoadSymbol;
-    int points = 0;
-    WORD flags = 0;
-    int most = 0;
-    c.app.ReadCommandRibbon(c.doc, kLoadSymbol, &completionId, &points, 0, &flags, &most);
-    CKrdDoc* doc = &c.doc;
-    if (c.Bool(2) && c.doc.GetCommandPointCount(0) < most) {
-        c.doc.SetAutomationDone(0);
-        MethodOutcome out;
-        out.waits = true;
-        out.finish = [doc] { return ShortReply(ResultOf(*doc)); };
-        out.closed = ShortReply(-1);
-        return out;
-    }
-    c.doc.ExecuteCommand(kLoadSymbol, flags, 0, nullptr);
-    return ShortReply(ResultOf(c.doc));
-}
-
-MethodOutcome Close(MethodCall& c)
-{
-    if (c.Bool(0))
-        SaveUnder(c, c.String(1), true);
-    else
-        c.doc.SetModifiedFlag(FALSE);
-    if (c.frame)
-        c.frame->PostMessage(WM_COMMAND, kCloseDrawing, 0);
-    return NoReply();
-}
-
-MethodOutcome Open(MethodCall& c)
-{
-    CAutoParameter* p = c.Parameter(0);
-    CString name;
-    if (p && p->fileName.Take(&name))
-        c.app.OpenDrawingFile(name.GetString(), c.Bool(1));
-    return NoReply();
-}
-
-// The frames of the drawing's views with their titles' numbers.
-struct ViewFrame {
-    CFrameWnd* frame = nullptr;
-    CViewBase* view = nullptr;
-    int number = 0;
-    bool hasNumber = false;
-};
-
-std::vector<ViewFrame> ViewFrames(CKrdDoc& doc)
-{
-    std::vector<ViewFrame> frames;
-    POSITION pos = doc.GetFirstViewPosition();
-    while (pos) {
-        CViewBase* view = doc.GetNextView(pos);
-        ViewFrame f;
-        f.view = view;
-        f.frame = view ? view->GetParentFrame() : nullptr;
-        if (f.frame) {
-            CString title;
-            f.frame->GetWindowText(title);
-            const QString text = QString::fromUtf8(title.GetString());
-            const int colon = text.lastIndexOf(':');
-            bool ok = false;
-            const int n = colon < 0 ? 0 : text.mid(colon + 1).trimmed().toInt(&ok);
-            f.hasNumber = colon >= 0 && ok;
-            f.number = f.hasNumber ? n : 0;
-        }
-        frames.push_back(f);
-    }
-    return frames;
-}
-
-bool IsActiveView(CKrdDoc& doc, CViewBase* view)
-{
-    return view && dynamic_cast<CViewPort*>(view) == doc.GetActiveView();
-}
-
-MethodOutcome GetActiveView(MethodCall& c)
-{
-    for (const ViewFrame& f : ViewFrames(c.doc)) {
-        if (IsActiveView(c.doc, f.view))
-            return { ShortReply(f.number) };
-    }
-    return { ShortReply(0) };
-}
-
-MethodOutcome SetActiveView(MethodCall& c)
-{
-    const int number = c.Short(0);
-    for (const ViewFrame& f : ViewFrames(c.doc)) {
-        if (f.frame && f.hasNumber && f.number == number && !IsActiveView(c.doc, f.view)) {
-            f.frame->ActivateFrame();
-            break;
-        }
-    }
-    return NoReply();
-}
-
-MethodOutcome CloseView(MethodCall& c)
-{
-    const int number = c.Short(0);
-    for (const ViewFrame& f : ViewFrames(c.doc)) {
-        if (f.frame && f.hasNumber && f.number == number) {
-            f.frame->PostMessage(WM_CLOSE);
-            break;
-        }
-    }
-    return NoReply();
-}
-
-MethodOutcome ShowFrames(MethodCall& c)
-{
-    if (!c.frame)
-        return NoReply();
-    if (c.frame->IsIconic())
-        c.frame->ShowWindow(SW_RESTORE);
-    c.frame->ActivateFrame(SW_SHOW);
-    for (const ViewFrame& f : ViewFrames(c.doc)) {
-        if (f.frame) {
-            f.frame->ActivateFrame(SW_SHOW);
-        }
-        break;
-    }
-    return NoReply();
-}
-
-MethodOutcome BringToTop(MethodCall& c)
-{
-    if (!c.frame)
-        return NoReply();
-    c.bus.Application().BringToTop();
-    if (CViewPort* view = c.doc.GetActiveView())
-        view->SetFocusLostFlag(0);
-    return NoReply();
-}
-
-MethodOutcome RunPlexscript(MethodCall& c)
-{
-    c.doc.SetAutomationInteraction(c.Bool(1) ? 1 : 0);
-    CAutoParameter* p = c.Parameter(0);
-    if (!p || !StartAutomation(c, kRunPlexscript))
-        return NoReply();
-    CString name;
-    if (p->fileName.Take(&name)) {
-        std::string path = name.GetString();
-        c.doc.SetCommandFilePathExpanded(path);
-    }
-    c.doc.ExecuteCommand(kRunPlexscript, kImmediate, 0, nullptr);
-    return NoReply();
-}
-
-MethodOutcome ResumePlexscript(MethodCall& c)
-{
-    plexscript::CScriptRunWindow* run = c.app.GetScriptRunDlg();
-    if (!run)
-        return NoReply();
-    const int code = run->GetWaitMode();
-    if (code == 6 || (code == 5 && c.frame && c.frame->IsAppActive())) {
-        run->ClearWaitMode();
-        c.app.PostToMacroRunWindow(kResumeProgram);
-    }
-    return NoReply();
-}
-
 } // namespace
+
 
 // --- The call's arguments --------------------------------------------------------------------
 
@@ -1096,37 +465,6 @@ CAutoPoint* MethodCall::Point(int i) const
 CAutoEntity* MethodCall::Entity(int i) const
 {
     return bus.EntityAt(ObjectPath(args.value(i)));
-}
-
-// --- Coordinates and prompts -------------------------------------------------------------------
-
-UserPoint ToUser(CKrdDoc& document, double x, double y)
-{
-    const CPoint3D& origin = *document.GetOriginPoint();
-    const double unit = document.GetDrawingUnit();
-    return { (x - origin.x) / unit, (y - origin.y) / unit };
-}
-
-void FromUser(CKrdDoc& document, double ux, double uy, double* x, double* y)
-{
-    const CPoint3D& origin = *document.GetOriginPoint();
-    const double unit = document.GetDrawingUnit();
-    *x = ux * unit + origin.x;
-    *y = uy * unit + origin.y;
-}
-
-QString PointsPrompt(QString& stored, int count)
-{
-    QString prompt = stored.isEmpty() ? QStringLiteral("Set %1 points.").arg(count) : stored;
-    stored.clear();
-    if (prompt.toUtf8().size() > kPromptLimit) {
-        // Cut at a character boundary: whole characters only.
-        QByteArray bytes = prompt.toUtf8().left(kPromptLimit);
-        while (!bytes.isEmpty() && (QString::fromUtf8(bytes).toUtf8() != bytes))
-            bytes.chop(1);
-        prompt = QString::fromUtf8(bytes);
-    }
-    return prompt;
 }
 
 // --- Running a method's command --------------------------------------------------------------
@@ -1218,11 +556,7 @@ std::span<const DocMethod> DocMethods()
                         a.SetRegularBox(b);
                 }) },
         { "ShowWindow", "", "", &ShowFrames },
-        { "SetPoint", "x:d y:d", "",
-            [](MethodCall& c) {
-                SetUserPoint(c, c.Double(0), c.Double(1));
-                return NoReply();
-            } },
+        { "SetPoint", "x:d y:d", "", &SetPoint },
         { "OrthoLine", "wait:b", "", Waiting(10211) },
         { "Arrow", "parameters:o show:b wait:b", "",
             ShownWaiting(10018,
@@ -1660,8 +994,7 @@ std::span<const DocMethod> DocMethods()
                 SelectOne(c, c.Long(0), c.Short(1) != 0);
                 return NoReply();
             } },
-        { "GetTotalViews", "", "result:n",
-            [](MethodCall& c) { return MethodOutcome { ShortReply(int(ViewFrames(c.doc).size())) }; } },
+        { "GetTotalViews", "", "result:n", &GetTotalViews },
         { "CloseView", "number:n", "", &CloseView },
         { "GetActiveView", "", "result:n", &GetActiveView },
         { "SetActiveView", "number:n", "", &SetActiveView },
@@ -1673,11 +1006,7 @@ std::span<const DocMethod> DocMethods()
         { "SetPointPolar", "parameters:o dialog:b", "", &SetPointPolar },
         { "SetPointRelative", "dx:d dy:d dialog:b", "", &SetPointRelative },
         { "Save", "", "", &Save },
-        { "SaveAs", "path:s", "",
-            [](MethodCall& c) {
-                SaveUnder(c, c.String(0), false);
-                return NoReply();
-            } },
+        { "SaveAs", "path:s", "", &SaveAs },
         { "SaveAsSpecial", "parameters:o show:b", "", &SaveAsSpecial },
         { "Origin", "", "", Plain(10127) },
         { "Bearing", "parameters:o show:b", "result:n", Measuring(10086, Measure::Bearing) },
@@ -1704,10 +1033,10 @@ std::span<const DocMethod> DocMethods()
                 return MethodOutcome { ShortReply(ResultOf(c.doc)) };
             } },
         { "GetNearestSegment", "point:o start:o end:o", "result:i", &GetNearestSegment },
-        { "GravitySnap", "point:o setPoint:b", "result:n", Snap(&Gravity) },
-        { "LineSnap", "point:o setPoint:b", "result:n", Snap(&Line) },
-        { "MidpointSnap", "point:o setPoint:b", "result:n", Snap(&SnapMidpoint) },
-        { "Intersect1Snap", "point:o setPoint:b", "result:n", Snap(&SnapIntersection) },
+        { "GravitySnap", "point:o setPoint:b", "result:n", &GravitySnap },
+        { "LineSnap", "point:o setPoint:b", "result:n", &LineSnap },
+        { "MidpointSnap", "point:o setPoint:b", "result:n", &MidpointSnap },
+        { "Intersect1Snap", "point:o setPoint:b", "result:n", &Intersect1Snap },
         { "Intersect2Snap", "first:o second:o setPoint:b", "result:n", &Intersect2Snap },
         { "AutoEntity", "id:i", "result:o", nullptr },
     };
