@@ -13,6 +13,7 @@
 #include "scripting/automation/doc_methods.h"
 #include "scripting/automation/kd2app.h"
 #include "scripting/kd_cmd.h"
+#include "ui/dialogs/options_dlgs.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -1200,6 +1201,27 @@ TEST_F(AutomationMethodTest, PointDialogsShowTheValuesAndHandOverOnOK)
     EXPECT_NEAR(CommandPoints()[1].x, 8.0, 1e-9);
     EXPECT_NEAR(CommandPoints()[1].y, 11.0, 1e-9);
     EXPECT_DOUBLE_EQ(app->GetPolarDistance(), 2.0);
+}
+
+// ShowHide opens the Options sheet on the page numbered for it, and does
+// nothing when the sheet has no such page.
+TEST_F(AutomationMethodTest, ShowHideOpensItsOptionsPageWhenThereIsOne)
+{
+    app->optionPages[0] = -1;
+    EXPECT_EQ(Method("ShowHide").type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    app->optionPages[0] = 2;
+    bool shown = false;
+    test_support::WhenShown<QWidget>(
+        [&](QWidget* sheet) {
+            shown = true;
+            sheet->close();
+        },
+        "Options");
+    EXPECT_EQ(Method("ShowHide").type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(GetOptionsSheetStartPage(), 2);
 }
 
 TEST_F(AutomationMethodTest, GetPointLetsTheUserPickOne)

@@ -38,6 +38,10 @@ constexpr WORD kPointCommand = 10445;
 constexpr WORD kEraseLast = 10371;
 constexpr WORD kSelectAll = 10133;
 constexpr WORD kNewWindow = 57648;
+constexpr WORD kOptionsCommand = 10300;
+// The optional Options-sheet pages of the show/hide and cursor settings.
+constexpr int kShowHidePage = 0;
+constexpr int kCursorPage = 5;
 
 
 bool IsOneOf(WORD id, std::initializer_list<WORD> ids)
@@ -313,6 +317,20 @@ std::function<MethodOutcome(MethodCall&)> Handler(WORD id)
 MethodOutcome NotBuilt(MethodCall&)
 {
     return {};
+}
+
+// ShowHide and CursorStepSize: the Options sheet on the page the program
+// numbered for them at start-up; nothing when the sheet has no such page.
+std::function<MethodOutcome(MethodCall&)> OptionsAt(int optionalPage)
+{
+    return [optionalPage](MethodCall& c) {
+        const int page = c.app.GetOptionPageNumber(optionalPage);
+        if (page > 0 && c.frame) {
+            c.frame->SetOptionsStartPage(page);
+            c.frame->SendMessage(WM_COMMAND, kOptionsCommand, 0);
+        }
+        return NoReply();
+    };
 }
 
 // --- Text ---------------------------------------------------------------------------------
@@ -871,7 +889,7 @@ std::span<const DocMethod> DocMethods()
         { "Undo", "", "", Now(57643) },
         { "CustomColor", "", "", Handler(10023) },
         { "LayerOptions", "", "", Handler(10011) },
-        { "CursorStepSize", "", "", &NotBuilt },
+        { "CursorStepSize", "", "", OptionsAt(kCursorPage) },
         { "Crosshair", "", "", Now(10210) },
         { "SnapGrid", "", "", Handler(10212) },
         { "SetSnapGridSize", "", "", Handler(10213) },
@@ -900,7 +918,7 @@ std::span<const DocMethod> DocMethods()
         { "ZoomPrevious", "", "", Now(10081) },
         { "ZoomRedo", "", "", Now(10346) },
         { "Pan", "", "", Plain(10041) },
-        { "ShowHide", "", "", &NotBuilt },
+        { "ShowHide", "", "", OptionsAt(kShowHidePage) },
         { "InfoBox", "", "", [](MethodCall&) { return NoReply(); } },
         { "NewWindow", "", "",
             [](MethodCall& c) {
