@@ -180,6 +180,46 @@ protected:
             "--object-path", path };
     }
 
+    // A rectangle that a gdbus call of the drawing's `method` (with its
+    // `args`) waits for: two clicks in the view end it, gdbus prints
+    // `printed`, and the view shows what the menu's Rectangle draws.
+    // A command posted for the call passes the gate with the automation
+    // origin (`viaGate`).
+    void ExpectRectangleFromGdbus(const QString& method, const QStringList& args,
+        const QString& printed, bool viaGate)
+    {
+        QStringList call = Gdbus("call", docPath);
+        call << "--method" << "tessaly.Document." + method << args;
+        auto gdbus = StartTool("gdbus", call);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return doc->GetCurrentCommand() == kRectangle; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return service->WaitingCallCount() == 1; }, kWaitMs));
+        if (viaGate) {
+            EXPECT_EQ(frame->GetLastCommandCode(), 0x80);
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(gdbus->state(), QProcess::Running);
+
+        Click({ 300, 250 });
+        Click({ 520, 420 });
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return gdbus->state() == QProcess::NotRunning; }, kWaitMs));
+        EXPECT_EQ(QString::fromUtf8(gdbus->readAllStandardOutput()).trimmed(), printed);
+        ASSERT_EQ(Entities().size(), 1u);
+        const QImage byAutomation = Repainted();
+
+        Command(kUndo);
+        QApplication::processEvents();
+        ASSERT_TRUE(Entities().empty());
+        EXPECT_NE(byAutomation, Repainted());
+        Command(kRectangle);
+        Click({ 300, 250 });
+        Click({ 520, 420 });
+        QApplication::processEvents();
+        ASSERT_EQ(Entities().size(), 1u);
+        EXPECT_EQ(Repainted(), byAutomation);
+    }
+
     std::unique_ptr<PrivateBus> bus;
     std::unique_ptr<CAutomationBus> service;
     std::unique_ptr<QDBusConnection> client;
@@ -525,36 +565,7 @@ TEST_F(AutomationTest, ARefusedCommandPostsNothing)
 
 TEST_F(AutomationTest, ACommandFromGdbusWaitsForTheUsersClicks)
 {
-    QStringList args = Gdbus("call", docPath);
-    args << "--method"
-         << "tessaly.Document.Command"
-         << "RECTANGLE"
-         << "/";
-    auto gdbus = StartTool("gdbus", args);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetCurrentCommand() == kRectangle; }, kWaitMs));
-    EXPECT_EQ(frame->GetLastCommandCode(), 0x80);
-    QTest::qWait(50);
-    EXPECT_EQ(gdbus->state(), QProcess::Running);
-
-    Click({ 300, 250 });
-    Click({ 520, 420 });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gdbus->state() == QProcess::NotRunning; }, kWaitMs));
-    EXPECT_EQ(QString::fromUtf8(gdbus->readAllStandardOutput()).trimmed(), "(int16 0,)");
-    ASSERT_EQ(Entities().size(), 1u);
-    const QImage byAutomation = Repainted();
-
-    // The same rectangle drawn from the menu looks the same.
-    Command(kUndo);
-    QApplication::processEvents();
-    ASSERT_TRUE(Entities().empty());
-    const QImage blank = Repainted();
-    EXPECT_NE(byAutomation, blank);
-    Command(kRectangle);
-    Click({ 300, 250 });
-    Click({ 520, 420 });
-    QApplication::processEvents();
-    ASSERT_EQ(Entities().size(), 1u);
-    EXPECT_EQ(Repainted(), byAutomation);
+    ExpectRectangleFromGdbus("Command", { "RECTANGLE", "/" }, "(int16 0,)", true);
 }
 
 // A client's wait step ends with one click; its command waits on for the
@@ -916,31 +927,7 @@ TEST_F(AutomationMethodTest, ThreePointsMakeOneLineThatSaveAsKeeps)
 // the menu's Rectangle draws; Lines(TRUE) waits though its points are there.
 TEST_F(AutomationMethodTest, BoxFromGdbusWaitsForTwoClicks)
 {
-    QStringList args = Gdbus("call", docPath);
-    args << "--method"
-         << "tessaly.Document.Box"
-         << "/"
-         << "false";
-    auto gdbus = StartTool("gdbus", args);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetCurrentCommand() == kRectangle; }, kWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service->WaitingCallCount() == 1; }, kWaitMs));
-    EXPECT_EQ(gdbus->state(), QProcess::Running);
-    Click({ 300, 250 });
-    Click({ 520, 420 });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gdbus->state() == QProcess::NotRunning; }, kWaitMs));
-    EXPECT_EQ(QString::fromUtf8(gdbus->readAllStandardOutput()).trimmed(), "()");
-    ASSERT_EQ(Entities().size(), 1u);
-    const QImage byAutomation = Repainted();
-
-    Command(kUndo);
-    QApplication::processEvents();
-    ASSERT_TRUE(Entities().empty());
-    Command(kRectangle);
-    Click({ 300, 250 });
-    Click({ 520, 420 });
-    QApplication::processEvents();
-    ASSERT_EQ(Entities().size(), 1u);
-    EXPECT_EQ(Repainted(), byAutomation);
+    ExpectRectangleFromGdbus("Box", { "/", "false" }, "()", false);
 
     Command(kUndo);
     QApplication::processEvents();

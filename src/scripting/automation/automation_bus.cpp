@@ -846,18 +846,25 @@ QDBusMessage CAutomationBus::CallEntity(const QDBusMessage& message, CAutoEntity
 
 // --- Waits -------------------------------------------------------------------------
 
-void CAutomationBus::AddWait(const QDBusMessage& message, CKrdDoc& document, bool viewStep)
+CAutomationBus::Waiting& CAutomationBus::PushWait(const QDBusMessage& message, CKrdDoc& document)
 {
     message.setDelayedReply(true);
     Waiting wait;
     wait.call = message;
     wait.document = &document;
     wait.alive = document.GetAutoProperties().alive;
+    wait.number = m_nextWait++;
+    m_waits.push_back(std::move(wait));
+    m_waitTimer.start();
+    return m_waits.back();
+}
+
+void CAutomationBus::AddWait(const QDBusMessage& message, CKrdDoc& document, bool viewStep)
+{
+    Waiting& wait = PushWait(message, document);
     wait.viewStep = viewStep;
     wait.started = viewStep;
-    wait.number = m_nextWait++;
     const int number = wait.number;
-    m_waits.push_back(std::move(wait));
     if (!viewStep) {
         // After the posted command, which is already in the queue.
         QMetaObject::invokeMethod(
@@ -874,25 +881,17 @@ void CAutomationBus::AddWait(const QDBusMessage& message, CKrdDoc& document, boo
             },
             Qt::QueuedConnection);
     }
-    m_waitTimer.start();
 }
 
 void CAutomationBus::AddMethodWait(
     const QDBusMessage& message, CKrdDoc& document, MethodOutcome outcome)
 {
-    message.setDelayedReply(true);
-    Waiting wait;
-    wait.call = message;
-    wait.document = &document;
-    wait.alive = document.GetAutoProperties().alive;
+    Waiting& wait = PushWait(message, document);
     wait.method = true;
     wait.finish = std::move(outcome.finish);
     wait.closed = outcome.closed;
     wait.release = std::move(outcome.release);
     wait.started = true;
-    wait.number = m_nextWait++;
-    m_waits.push_back(std::move(wait));
-    m_waitTimer.start();
 }
 
 void CAutomationBus::CheckWaits()

@@ -92,6 +92,8 @@ private:
     // The waits: answered when their drawing marks its command done, when
     // a click was dispatched (a view step), or with an error when the
     // program or the drawing goes.
+    // A call whose reply is held, on its drawing.
+    Waiting& PushWait(const QDBusMessage& message, CKrdDoc& document);
     void AddWait(const QDBusMessage& message, CKrdDoc& document, bool viewStep);
     void AddMethodWait(const QDBusMessage& message, CKrdDoc& document, MethodOutcome outcome);
     void CheckWaits();
