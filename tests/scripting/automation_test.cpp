@@ -13,6 +13,7 @@
 #include "scripting/automation/doc_methods.h"
 #include "scripting/automation/kd2app.h"
 #include "scripting/kd_cmd.h"
+#include "scripting/plexscript/script_run_window.h"
 #include "ui/dialogs/options_dlgs.h"
 
 #include <QDBusConnection>
@@ -1446,6 +1447,36 @@ TEST_F(AutomationMethodTest, RunPlexscriptRunsTheNamedProgram)
     Method("RunPlexscript", { O(parameter), false });
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(output); }, kWaitMs));
     EXPECT_FALSE(service->ParameterAt(parameter)->fileName.set);
+}
+
+// RUN with wait 2 pauses the program until a client resumes it.
+TEST_F(AutomationMethodTest, ResumePlexscriptLetsAProgramPausedByRunGoOn)
+{
+    const QString tool = dir.filePath("tool.sh");
+    QFile script(tool);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexit 0\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString output = dir.filePath("after.txt");
+    const QString program = dir.filePath("pause.pxs");
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("RUN \"%1\", 2\nOPEN \"O\", 1, \"%2\"\nPRINT #1, \"on\"\nCLOSE 1\nEND\n")
+                   .arg(tool, output)
+                   .toUtf8());
+    file.close();
+
+    const QString parameter = NewObject("AutoParameter");
+    Set(parameter, "fileName", program);
+    Method("RunPlexscript", { O(parameter), false });
+    ASSERT_TRUE(app->GetScriptRunDlg());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->GetScriptRunDlg()->GetWaitMode() == 6; }, kWaitMs));
+    QTest::qWait(100);
+    EXPECT_FALSE(QFile::exists(output));
+
+    Method("ResumePlexscript");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(output); }, kWaitMs));
 }
 
 // The typed line's file is run as it is named, never through a shell.
