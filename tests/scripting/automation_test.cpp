@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -897,6 +898,75 @@ TEST_F(AutomationMethodTest, SetPointHandsOverUserUnitsAndLinesDrawsAtOnce)
     Call(entity, "tessaly.AutoEntity", "GetPoint", { S(0), O(point) });
     EXPECT_DOUBLE_EQ(Get(point, "x").toDouble(), 1.5);
     EXPECT_DOUBLE_EQ(Get(point, "y").toDouble(), 2.5);
+}
+
+// Each drawing method applies the members it knows to the settings its
+// command reads, lowering their flags, while the call waits for its points.
+struct AppliedCase {
+    const char* name;
+    const char* method;
+    const char* member;
+    QVariant value;
+    std::function<bool(CKrdApp&)> applied;
+    std::function<BOOL(const CAutoParameter&)> flag;
+    bool flagStays; // a member the method does not take keeps its flag
+};
+void PrintTo(const AppliedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+TEST_F(AutomationMethodTest, DrawingMethodsApplyTheirMembers)
+{
+    doc->SetDrawingUnit(10.0);
+    app->SetCircleCreateAs(0);
+    app->SetDimTextLocation(1);
+    const AppliedCase cases[] = {
+        { "CircleCreateAsTwoIsDropped", "Circle1", "createAs", QVariant::fromValue<qint16>(2),
+            [](CKrdApp& a) { return a.GetCircleCreateAs() == 0; },
+            [](const CAutoParameter& p) { return p.createAs.set; }, false },
+        { "CircleCreateAsOne", "Circle2", "createAs", QVariant::fromValue<qint16>(1),
+            [](CKrdApp& a) { return a.GetCircleCreateAs() == 1; },
+            [](const CAutoParameter& p) { return p.createAs.set; }, false },
+        { "Circle4RadiusInUnits", "Circle4", "radius", 3.0,
+            [](CKrdApp& a) { return a.GetCircleRadius() == 30.0; },
+            [](const CAutoParameter& p) { return p.radius.set; }, false },
+        { "RadiusDimensionPrecision", "DimensionRadius", "precision",
+            QVariant::fromValue<qint16>(3), [](CKrdApp& a) { return a.GetDimRaTextPrecision() == 3; },
+            [](const CAutoParameter& p) { return p.precision.set; }, false },
+        { "RadiusProgressiveTakesNoLocation", "DimensionRadiusProgress", "textLocation",
+            QVariant::fromValue<qint16>(2), [](CKrdApp& a) { return a.GetDimTextLocation() == 1; },
+            [](const CAutoParameter& p) { return p.textLocation.set; }, true },
+        { "PolygonSides", "Polygon2", "nSide", QVariant::fromValue<qint16>(7),
+            [](CKrdApp& a) { return a.GetPolygonSides() == 7; },
+            [](const CAutoParameter& p) { return p.nSide.set; }, false },
+        { "FilletRadiusInUnits", "Fillet", "radius", 2.0,
+            [](CKrdApp& a) { return a.GetFilletRadius() == 20.0; },
+            [](const CAutoParameter& p) { return p.radius.set; }, false },
+    };
+    for (const AppliedCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c));
+        const QString parameter = NewObject("AutoParameter");
+        Set(parameter, c.member, c.value);
+        QDBusPendingCall call = StartMethod(c.method, { O(parameter), false });
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return call.isFinished() || service->WaitingCallCount() == 1; }, kWaitMs));
+        EXPECT_TRUE(c.applied(*app));
+        CAutoParameter* p = service->ParameterAt(parameter);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(c.flag(*p) != 0, c.flagStays);
+        Key(Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return call.isFinished(); }, kWaitMs));
+    }
+
+    // Text Arc takes the text of any parameter object: a fresh one empties it.
+    app->SetTextContent("old text");
+    QDBusPendingCall arc = StartMethod("TextArc", { O(NewObject("AutoParameter")), false });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return arc.isFinished() || service->WaitingCallCount() == 1; }, kWaitMs));
+    EXPECT_TRUE(app->GetTextContent().IsEmpty());
+    Key(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arc.isFinished(); }, kWaitMs));
 }
 
 TEST_F(AutomationMethodTest, ThreePointsMakeOneLineThatSaveAsKeeps)

@@ -602,8 +602,10 @@ std::span<const DocMethod> DocMethods()
                 [](A& a, CAutoParameter& p, double unit) {
                     ApplyCircle(a, p, unit);
                     float f = 0.0f;
+                    // The radius Circle-4's ribbon shows and its completion
+                    // reads.
                     if (p.radius.Take(&f))
-                        a.SetCircleRadius(double(f) * unit);
+                        a.SetTangentCircleRadius(double(f) * unit);
                 }) },
         { "Ellipse", "parameters:o show:b", "", Shown(10200, &ApplyCircle) },
         { "Arc", "parameters:o show:b", "",
