@@ -1082,6 +1082,38 @@ TEST_F(AutomationMethodTest, EntityObjectsOfNoEntityStayEmpty)
     }
 }
 
+TEST_F(AutomationMethodTest, ExtentsAreInUnitsWithoutTheOrigin)
+{
+    UserUnits(4.0, 100.0, 100.0);
+    // No entity: the empty drawing's box, 0.01 wide.
+    EXPECT_DOUBLE_EQ(Method("GetMaxX").arguments().value(0).toDouble(), 0.01 / 4.0);
+    Line(8, 12, 40, 20);
+    const struct {
+        const char* member;
+        double value;
+    } cases[] = { { "GetMinX", 2.0 }, { "GetMinY", 3.0 }, { "GetMaxX", 10.0 }, { "GetMaxY", 5.0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        EXPECT_DOUBLE_EQ(Method(c.member).arguments().value(0).toDouble(), c.value);
+    }
+}
+
+// Immediate members run their command at once: Undo takes the line back,
+// Redo brings it again.
+TEST_F(AutomationMethodTest, UndoAndRedoRunAtOnce)
+{
+    UserUnits(1.0, 0.0, 0.0);
+    SetPoint(0, 0);
+    SetPoint(30, 40);
+    Method("Lines", { false });
+    ASSERT_EQ(Entities().size(), 1u);
+    Method("Undo");
+    EXPECT_TRUE(Entities().empty());
+    Method("Redo");
+    EXPECT_EQ(Entities().size(), 1u);
+    EXPECT_EQ(service->WaitingCallCount(), 0);
+}
+
 TEST_F(AutomationMethodTest, SetLayerStatus)
 {
     const short current = doc->GetCurrentLayer();
@@ -1151,6 +1183,21 @@ TEST_F(AutomationMethodTest, SetPointsPicksWithItsPrompt)
         ASSERT_TRUE(QTest::qWaitFor([&] { return next.isFinished(); }, kWaitMs));
         EXPECT_EQ(next.reply().arguments().value(0).value<qint16>(), 1);
     }
+}
+
+// Points handed over before a pick are its first points: the pick ends at
+// once without asking the user, and gives back none of its own.
+TEST_F(AutomationMethodTest, APickWhosePointsAreThereEndsAtOnce)
+{
+    SetPoint(1, 1);
+    const QList<double> one { 9.0 };
+    const std::size_t shown = messages.requests().size();
+    const QDBusMessage reply = Method(
+        "SetPoints", { true, S(1), QVariant::fromValue(one), QVariant::fromValue(one) });
+    EXPECT_EQ(reply.arguments().value(0).value<qint16>(), 0);
+    EXPECT_EQ(service->WaitingCallCount(), 0);
+    EXPECT_EQ(messages.requests().size(), shown);
+    EXPECT_NE(doc->GetCurrentCommand(), 10444);
 }
 
 TEST_F(AutomationMethodTest, SetPointsWithABadCountHandsNothingOver)

@@ -30,6 +30,7 @@ using namespace method_steps;
 namespace {
 
 constexpr WORD kRepeatFlag = 0x20;
+constexpr WORD kEndOnly = 0x0004;
 constexpr WORD kObjectSelectMode = 10000;
 constexpr WORD kSelectAtPoint = 10417;
 constexpr WORD kSelectByWindow = 10418;
@@ -87,7 +88,10 @@ namespace method_steps {
 
 void SetResult(CKrdDoc& doc, int value)
 {
-    Results()[&doc] = { doc.GetAutoProperties().alive, value };
+    auto& results = Results();
+    for (auto it = results.begin(); it != results.end();)
+        it = it->second.first.expired() ? results.erase(it) : std::next(it);
+    results[&doc] = { doc.GetAutoProperties().alive, value };
 }
 
 int ResultOf(CKrdDoc& doc)
@@ -534,6 +538,10 @@ bool RunAutomationCommand(CKrdApp& app, CMainFrame* frame, CKrdDoc& doc, WORD id
     }
     if (!wait)
         flags = WORD(flags & ~kRepeatFlag);
+    // A pick of points that the client's own points already satisfy only
+    // ends: the points are its input, there is nothing to make.
+    if (id == kPickPoints)
+        flags = kEndOnly;
     WORD runId = id;
     if (id == kObjectSelectMode)
         runId = n == 1 ? kSelectAtPoint : kSelectByWindow;
