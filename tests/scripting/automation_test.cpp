@@ -862,6 +862,19 @@ protected:
         doc->SetDrawingUnit(unit);
         *doc->GetOriginPoint() = CPoint3D(ox, oy, 0.0);
     }
+    // The entities a saved drawing holds, read as the program opens it.
+    int EntityCountInFile(const QString& path)
+    {
+        auto* opened
+            = dynamic_cast<CKrdDoc*>(app->OpenDrawingFile(path.toUtf8().constData(), FALSE));
+        if (!opened || opened == doc)
+            return -1;
+        int count = 0;
+        for (int id : opened->GetRootGroup()->GetMemberIDs())
+            if (CEntity* e = opened->GetEntity(id); e && !e->IsErased())
+                ++count;
+        return count;
+    }
     std::vector<CPoint3D> PointsOf(const CEntity& e)
     {
         std::vector<CPoint3D> points(std::size_t(e.GetPointCount()));
@@ -1515,10 +1528,30 @@ TEST_F(AutomationMethodTest, SaveAsSpecialSavesWithItsOptionsOnce)
     EXPECT_FALSE(service->ParameterAt(parameter)->saveSelect.set);
     // The option held for that save only.
     EXPECT_FALSE(app->GetFileCommandState().saveSelectedOnly);
+    EXPECT_EQ(EntityCountInFile(path), 1);
     // Without a file name nothing is saved.
     const QString other = NewObject("AutoParameter");
     Method("SaveAsSpecial", { O(other), false });
     EXPECT_EQ(QDir(dir.path()).entryList({ "*.tsy" }).size(), 1);
+}
+
+TEST_F(AutomationMethodTest, SaveSelectedWritesTheSelectionAlone)
+{
+    const int kept = Line(0, 0, 10, 10);
+    Line(0, 10, 10, 0);
+    Line(0, 20, 10, 0);
+    Method("SelectEntity", { L(kept), S(0) });
+    const QString parameter = NewObject("AutoParameter");
+    const QString path = dir.filePath("selected.tsy");
+    Set(parameter, "fileName", path);
+    Method("SaveSelected", { O(parameter), false });
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(app->GetFileCommandState().saveSelectedOnly);
+    // The drawing keeps its own file and all its entities.
+    EXPECT_NE(QString::fromUtf8(doc->GetPathName().GetString()), path);
+    EXPECT_EQ(Entities().size(), 3u);
+
+    EXPECT_EQ(EntityCountInFile(path), 1);
 }
 
 TEST_F(AutomationMethodTest, LoadSymbolOfAMissingFileSaysSoAndReturns)

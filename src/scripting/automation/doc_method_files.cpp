@@ -25,6 +25,8 @@ constexpr WORD kSave = 10019;
 constexpr WORD kSaveAs = 10020;
 constexpr WORD kAutomationSave = 10440;
 constexpr WORD kAutomationSaveAs = 10441;
+constexpr WORD kAutomationSaveSelected = 10442;
+constexpr WORD kSaveSelected = 10186;
 constexpr WORD kCloseDrawing = 10387;
 constexpr WORD kLoadSymbol = 10357;
 
@@ -79,8 +81,36 @@ MethodOutcome SaveAsSpecial(MethodCall& c)
     if (p->fileName.Take(&name)) {
         std::string path = AbsolutePath(QString::fromUtf8(name.GetString())).toStdString();
         c.doc.SetCommandFilePathExpanded(path);
-        c.doc.SaveDrawing(kAutomationSaveAs, 1);
+        // The selection alone is written as a copy (the drawing keeps its
+        // file), as Save Selected writes it; a save that renamed the drawing
+        // would write it whole.
+        c.doc.SaveDrawing(kAutomationSaveAs, state.saveSelectedOnly ? FALSE : TRUE);
     }
+    state.saveDouble = before.saveDouble;
+    state.saveSelectedOnly = before.saveSelectedOnly;
+    return NoReply();
+}
+
+// Save Selected under the client's file: a copy of the selection alone
+// (with the whole top-level groups it belongs to), as the menu's Save
+// Selected writes it; the drawing keeps its own file and the options are
+// back as they were after it. The menu handler's own save, which would
+// first ask the user for a file, is not run.
+MethodOutcome SaveSelected(MethodCall& c)
+{
+    c.doc.SetAutomationInteraction(c.Bool(1) ? 1 : 0);
+    if (!StartAutomation(c, kSaveSelected))
+        return NoReply();
+    CAutoParameter* p = c.Parameter(0);
+    CString name;
+    if (!p || !p->fileName.Take(&name))
+        return NoReply();
+    std::string path = AbsolutePath(QString::fromUtf8(name.GetString())).toStdString();
+    c.doc.SetCommandFilePathExpanded(path);
+    CKrdFileCommandState& state = c.app.GetFileCommandState();
+    const CKrdFileCommandState before = state;
+    state.saveSelectedOnly = TRUE;
+    c.doc.SaveDrawing(kAutomationSaveSelected, FALSE);
     state.saveDouble = before.saveDouble;
     state.saveSelectedOnly = before.saveSelectedOnly;
     return NoReply();

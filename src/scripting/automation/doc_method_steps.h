@@ -51,6 +51,7 @@ MethodOutcome GetNearestSegment(MethodCall& c);
 MethodOutcome Save(MethodCall& c);
 MethodOutcome SaveAs(MethodCall& c);
 MethodOutcome SaveAsSpecial(MethodCall& c);
+MethodOutcome SaveSelected(MethodCall& c);
 MethodOutcome LoadSymbol(MethodCall& c);
 MethodOutcome Close(MethodCall& c);
 MethodOutcome Open(MethodCall& c);

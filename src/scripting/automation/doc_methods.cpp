@@ -1005,7 +1005,7 @@ std::span<const DocMethod> DocMethods()
         { "LoadSymbol", "parameters:o show:b wait:b", "result:n", &LoadSymbol },
         { "LoadBitmap", "parameters:o show:b", "", &NotBuilt },
         { "RunPlexscript", "parameters:o show:b", "", &RunPlexscript },
-        { "SaveSelected", "parameters:o show:b", "", &NotBuilt },
+        { "SaveSelected", "parameters:o show:b", "", &SaveSelected },
         { "InitializeKrd", "text:s", "result:n",
             [](MethodCall& c) {
                 c.bus.Application().InitializeKrd(CString(c.String(0).toUtf8().constData()));
