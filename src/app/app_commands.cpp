@@ -3,6 +3,7 @@
 // path and the idle pass.
 #include "app/file_commands.h"
 #include "app/krd_app.h"
+#include "app/command_failure.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "platform/resources.h"
@@ -83,8 +84,24 @@ void CKrdApp::OnCloseSplash()
         main->SetFocus();
 }
 
+namespace {
+CommandFailureListener g_failureListener = nullptr;
+} // namespace
+
+void SetCommandFailureListener(CommandFailureListener listener)
+{
+    g_failureListener = listener;
+}
+
+void NotifyCommandFailure(CKrdDoc* document)
+{
+    if (g_failureListener)
+        g_failureListener(document);
+}
+
 void CKrdApp::ReportCommandFailure()
 {
+    NotifyCommandFailure(GetCurrentDocument());
     CString text;
     if (!LoadString(kIdsCommandFailed, text))
         text = "Command failed!";

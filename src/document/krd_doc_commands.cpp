@@ -385,16 +385,16 @@ void CKrdDoc::BeginCommand(WORD id, WORD flags, WORD extraFlags)
         m_inputPointCount = 0;
         m_currentCommand = id;
     } else if ((flags & kAutomationStart) && id == kAutomationPointCommand) {
-        if (GetTopCommandId(1) != kAutomationPointCommand)
+        if (GetTopCommandId(0) != kAutomationPointCommand)
             startPlain();
         m_commands.back().points.push_back(m_automationPoint);
         ++m_inputPointCount;
     } else if (flags & kAutomationStart) {
         takeFeedbackOff(m_currentCommand != kPanCommand);
-        if (GetTopCommandId(1) == kAutomationPointCommand) {
+        if (GetTopCommandId(0) == kAutomationPointCommand) {
             // The command takes the automation points collected so far.
-            SetTopCommandId(1, id);
-            SetTopCommandFlags(1, flags);
+            SetTopCommandId(0, id);
+            SetTopCommandFlags(0, flags);
             m_currentCommand = id;
         } else {
             startPlain();

@@ -7,6 +7,7 @@
 #include "commands/dispatch/command_ribbon.h"
 #include "context/app_context.h"
 #include "context/frame_context.h"
+#include "document/automation_points.h"
 #include "document/krd_doc.h"
 #include "geometry/line_intersection.h"
 #include "geometry/vector_math.h"
@@ -44,6 +45,10 @@ constexpr WORD kResetBottom = 0x0080;
 constexpr int kCollectingBand = 0;
 // A running program's request for points.
 constexpr WORD kProgramPoints = 10370;
+// An automation client's request for points, and the end it takes when
+// they are all there.
+constexpr WORD kPointRequest = 10444;
+constexpr WORD kEndOnly = 0x0004;
 
 } // namespace
 
@@ -218,6 +223,20 @@ void CKrdView::OnLButtonDown(UINT flags, CPoint point)
             TakeFocus();
         break;
     case PressKind::PointRequest:
+        // Each click gives the block its next point; the last one ends the
+        // request. Without a block wanting points the click only focuses.
+        if (AutomationPointBlock* block = GetAutomationPointBlock(doc);
+            block && int(block->points.size()) < block->wanted) {
+            if (ApplySnapOnClick(p, kPointRequest))
+                MoveCursorToPoint(p);
+            doc->AddCommandPoint(p);
+            block->points.push_back(p);
+            if (int(block->points.size()) >= block->wanted)
+                ExecuteMouseCommand(kPointRequest, kEndOnly, int(flags));
+        } else {
+            TakeFocus();
+        }
+        break;
     case PressKind::FocusOnly:
         TakeFocus();
         break;

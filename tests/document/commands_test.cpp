@@ -239,15 +239,23 @@ TEST_F(CommandStart, NestedStartWithoutRunningCommandIsPlain)
     EXPECT_EQ(StackIds(), std::vector<WORD> { kZoomIn });
 }
 
-TEST_F(CommandStart, AutomationPointsReplaceASingleRecord)
+// Each automation point joins the pending record, the first one too: a
+// drawing command started next takes them all.
+TEST_F(CommandStart, AutomationPointsCollectInTheirOwnRecord)
 {
+    doc.BeginCommand(kLine, 8, 0);
     AutomationPoint(1);
     AutomationPoint(2);
     ASSERT_EQ(doc.GetCommandDepth(), 1);
-    EXPECT_EQ(doc.GetCommandPointCount(0), 1);
+    EXPECT_EQ(doc.GetTopCommandId(0), kAutomationPoint);
+    EXPECT_EQ(doc.GetCommandPointCount(0), 2);
     CPoint3D point;
-    doc.GetCommandPoint(&point, 0);
+    doc.GetCommandPoint(&point, 1);
     EXPECT_EQ(point.x, 2.0);
+    doc.BeginCommand(kLine, CKrdDoc::kAutomationStart, 0);
+    EXPECT_EQ(doc.GetTopCommandId(0), kLine);
+    EXPECT_EQ(doc.GetCommandPointCount(0), 2);
+    EXPECT_EQ(doc.GetInputPointCount(), 2);
 }
 
 TEST_F(CommandStart, AutomationPointsAppendAboveAnotherRecord)

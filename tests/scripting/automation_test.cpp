@@ -3,26 +3,36 @@
 // it and talks to it as a client does, with gdbus or with a
 // connection of its own.
 #include "../support/drawing_window.h"
+#include "../support/when_shown.h"
 #include "commands/dispatch/auto_parameter.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "scripting/automation/auto_objects.h"
 #include "scripting/automation/automation_bus.h"
 #include "scripting/automation/doc_commands.h"
+#include "scripting/automation/doc_methods.h"
 #include "scripting/automation/kd2app.h"
+#include "scripting/kd_cmd.h"
+#include "scripting/plexscript/script_run_window.h"
+#include "ui/dialogs/options_dlgs.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
+#include <QDBusMetaType>
 #include <QDBusVariant>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -172,6 +182,46 @@ protected:
             "--object-path", path };
     }
 
+    // A rectangle that a gdbus call of the drawing's `method` (with its
+    // `args`) waits for: two clicks in the view end it, gdbus prints
+    // `printed`, and the view shows what the menu's Rectangle draws.
+    // A command posted for the call passes the gate with the automation
+    // origin (`viaGate`).
+    void ExpectRectangleFromGdbus(const QString& method, const QStringList& args,
+        const QString& printed, bool viaGate)
+    {
+        QStringList call = Gdbus("call", docPath);
+        call << "--method" << "tessaly.Document." + method << args;
+        auto gdbus = StartTool("gdbus", call);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return doc->GetCurrentCommand() == kRectangle; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return service->WaitingCallCount() == 1; }, kWaitMs));
+        if (viaGate) {
+            EXPECT_EQ(frame->GetLastCommandCode(), 0x80);
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(gdbus->state(), QProcess::Running);
+
+        Click({ 300, 250 });
+        Click({ 520, 420 });
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return gdbus->state() == QProcess::NotRunning; }, kWaitMs));
+        EXPECT_EQ(QString::fromUtf8(gdbus->readAllStandardOutput()).trimmed(), printed);
+        ASSERT_EQ(Entities().size(), 1u);
+        const QImage byAutomation = Repainted();
+
+        Command(kUndo);
+        QApplication::processEvents();
+        ASSERT_TRUE(Entities().empty());
+        EXPECT_NE(byAutomation, Repainted());
+        Command(kRectangle);
+        Click({ 300, 250 });
+        Click({ 520, 420 });
+        QApplication::processEvents();
+        ASSERT_EQ(Entities().size(), 1u);
+        EXPECT_EQ(Repainted(), byAutomation);
+    }
+
     std::unique_ptr<PrivateBus> bus;
     std::unique_ptr<CAutomationBus> service;
     std::unique_ptr<QDBusConnection> client;
@@ -207,7 +257,7 @@ TEST_F(AutomationTest, IntrospectionCountsTheMembersOfEachObject)
         int properties;
         int methods;
     } cases[] = {
-        { docPath, 64, 3 },
+        { docPath, 64, 174 },
         { "/Application", 11, 6 },
         { parameter, 76, 0 },
     };
@@ -236,6 +286,10 @@ TEST_F(AutomationTest, IntrospectionNamesEachMemberWithItsType)
         { "doc", "MultipleLayer", "b" },
         { "doc", "Command", "method" },
         { "doc", "AutoEntity", "method" },
+        { "doc", "Box", "method" },
+        { "doc", "SetPoints", "method" },
+        { "doc", "Intersect2Snap", "method" },
+        { "doc", "KordalyneTile", "method" },
         { "app", "Top", "n" },
         { "app", "FullName", "s" },
         { "app", "ActiveDocument", "o" },
@@ -513,36 +567,7 @@ TEST_F(AutomationTest, ARefusedCommandPostsNothing)
 
 TEST_F(AutomationTest, ACommandFromGdbusWaitsForTheUsersClicks)
 {
-    QStringList args = Gdbus("call", docPath);
-    args << "--method"
-         << "tessaly.Document.Command"
-         << "RECTANGLE"
-         << "/";
-    auto gdbus = StartTool("gdbus", args);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetCurrentCommand() == kRectangle; }, kWaitMs));
-    EXPECT_EQ(frame->GetLastCommandCode(), 0x80);
-    QTest::qWait(50);
-    EXPECT_EQ(gdbus->state(), QProcess::Running);
-
-    Click({ 300, 250 });
-    Click({ 520, 420 });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gdbus->state() == QProcess::NotRunning; }, kWaitMs));
-    EXPECT_EQ(QString::fromUtf8(gdbus->readAllStandardOutput()).trimmed(), "(int16 0,)");
-    ASSERT_EQ(Entities().size(), 1u);
-    const QImage byAutomation = Repainted();
-
-    // The same rectangle drawn from the menu looks the same.
-    Command(kUndo);
-    QApplication::processEvents();
-    ASSERT_TRUE(Entities().empty());
-    const QImage blank = Repainted();
-    EXPECT_NE(byAutomation, blank);
-    Command(kRectangle);
-    Click({ 300, 250 });
-    Click({ 520, 420 });
-    QApplication::processEvents();
-    ASSERT_EQ(Entities().size(), 1u);
-    EXPECT_EQ(Repainted(), byAutomation);
+    ExpectRectangleFromGdbus("Command", { "RECTANGLE", "/" }, "(int16 0,)", true);
 }
 
 // A client's wait step ends with one click; its command waits on for the
@@ -796,6 +821,832 @@ TEST_F(AutomationEntityTest, OnceTheDrawingIsClosedWritesDoNothing)
     entity.GetPoint(0, &point);
     EXPECT_DOUBLE_EQ(point.x, 1.0);
     EXPECT_EQ(entity.Color, 0x0000FF);
+}
+
+
+// --- The drawing's methods ----------------------------------------------------------------
+
+constexpr WORD kLine = 10025;
+constexpr WORD kPointCommand = 10445;
+
+class AutomationMethodTest : public AutomationEntityTest {
+protected:
+    QDBusMessage Method(const QString& member, const QList<QVariant>& args = {})
+    {
+        return Call(docPath, "tessaly.Document", member, args);
+    }
+    // A method call that runs on while the test acts.
+    QDBusPendingCall StartMethod(const QString& member, const QList<QVariant>& args = {})
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            CAutomationBus::kServiceName, docPath, "tessaly.Document", member);
+        message.setArguments(args);
+        return client->asyncCall(message, 60000);
+    }
+    static QVariant S(int v) { return QVariant::fromValue<qint16>(qint16(v)); }
+    static QVariant L(int v) { return QVariant::fromValue<qint32>(v); }
+    static QVariant O(const QString& path) { return QVariant::fromValue(QDBusObjectPath(path)); }
+    void SetPoint(double x, double y) { Method("SetPoint", { x, y }); }
+    short ShortOf(const QDBusMessage& reply)
+    {
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        return reply.arguments().value(0).value<qint16>();
+    }
+    std::int32_t LongOf(const QDBusMessage& reply)
+    {
+        return reply.arguments().value(0).value<qint32>();
+    }
+    // Drawing unit and origin of a drawing a client works in.
+    void UserUnits(double unit, double ox, double oy)
+    {
+        doc->SetDrawingUnit(unit);
+        *doc->GetOriginPoint() = CPoint3D(ox, oy, 0.0);
+    }
+    // The entities a saved drawing holds, read as the program opens it.
+    int EntityCountInFile(const QString& path)
+    {
+        auto* opened
+            = dynamic_cast<CKrdDoc*>(app->OpenDrawingFile(path.toUtf8().constData(), FALSE));
+        if (!opened || opened == doc)
+            return -1;
+        int count = 0;
+        for (int id : opened->GetRootGroup()->GetMemberIDs())
+            if (CEntity* e = opened->GetEntity(id); e && !e->IsErased())
+                ++count;
+        return count;
+    }
+    std::vector<CPoint3D> PointsOf(const CEntity& e)
+    {
+        std::vector<CPoint3D> points(std::size_t(e.GetPointCount()));
+        doc->GetEntityPointRange(e.GetID(), 0, points.data(), e.GetPointCount());
+        return points;
+    }
+};
+
+TEST_F(AutomationMethodTest, SetPointHandsOverUserUnitsAndLinesDrawsAtOnce)
+{
+    UserUnits(10.0, 5.0, 5.0);
+    SetPoint(1.0, 2.0);
+    EXPECT_EQ(doc->GetTopCommandId(0), kPointCommand);
+    ASSERT_EQ(CommandPoints().size(), 1u);
+    EXPECT_DOUBLE_EQ(CommandPoints()[0].x, 15.0);
+    EXPECT_DOUBLE_EQ(CommandPoints()[0].y, 25.0);
+    EXPECT_EQ(ShortOf(Method("GetPointSetNum")), 1);
+    SetPoint(3.0, 2.0);
+
+    const QDBusMessage lines = Method("Lines", { false });
+    EXPECT_EQ(lines.type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(service->WaitingCallCount(), 0);
+    const auto made = Entities();
+    ASSERT_EQ(made.size(), 1u);
+    const auto points = PointsOf(*made[0]);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_DOUBLE_EQ(points[1].x, 35.0);
+    // The Line command does not repeat.
+    EXPECT_NE(doc->GetCurrentCommand(), kLine);
+
+    // Back out the drawing unit alone divides (the origin stays in).
+    const QString entity = EntityObject(made[0]->GetID());
+    const QString point = NewObject("AutoPoint");
+    Call(entity, "tessaly.AutoEntity", "GetPoint", { S(0), O(point) });
+    EXPECT_DOUBLE_EQ(Get(point, "x").toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(Get(point, "y").toDouble(), 2.5);
+}
+
+// Each drawing method applies the members it knows to the settings its
+// command reads, lowering their flags, while the call waits for its points.
+struct AppliedCase {
+    const char* name;
+    const char* method;
+    const char* member;
+    QVariant value;
+    std::function<bool(CKrdApp&)> applied;
+    std::function<BOOL(const CAutoParameter&)> flag;
+    bool flagStays; // a member the method does not take keeps its flag
+};
+void PrintTo(const AppliedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+TEST_F(AutomationMethodTest, DrawingMethodsApplyTheirMembers)
+{
+    doc->SetDrawingUnit(10.0);
+    app->SetCircleCreateAs(0);
+    app->SetDimTextLocation(1);
+    const AppliedCase cases[] = {
+        { "CircleCreateAsTwoIsDropped", "Circle1", "createAs", QVariant::fromValue<qint16>(2),
+            [](CKrdApp& a) { return a.GetCircleCreateAs() == 0; },
+            [](const CAutoParameter& p) { return p.createAs.set; }, false },
+        { "CircleCreateAsOne", "Circle2", "createAs", QVariant::fromValue<qint16>(1),
+            [](CKrdApp& a) { return a.GetCircleCreateAs() == 1; },
+            [](const CAutoParameter& p) { return p.createAs.set; }, false },
+        { "Circle4RadiusInUnits", "Circle4", "radius", 3.0,
+            [](CKrdApp& a) { return a.GetCircleRadius() == 30.0; },
+            [](const CAutoParameter& p) { return p.radius.set; }, false },
+        { "RadiusDimensionPrecision", "DimensionRadius", "precision",
+            QVariant::fromValue<qint16>(3), [](CKrdApp& a) { return a.GetDimRaTextPrecision() == 3; },
+            [](const CAutoParameter& p) { return p.precision.set; }, false },
+        { "RadiusProgressiveTakesNoLocation", "DimensionRadiusProgress", "textLocation",
+            QVariant::fromValue<qint16>(2), [](CKrdApp& a) { return a.GetDimTextLocation() == 1; },
+            [](const CAutoParameter& p) { return p.textLocation.set; }, true },
+        { "PolygonSides", "Polygon2", "nSide", QVariant::fromValue<qint16>(7),
+            [](CKrdApp& a) { return a.GetPolygonSides() == 7; },
+            [](const CAutoParameter& p) { return p.nSide.set; }, false },
+        { "FilletRadiusInUnits", "Fillet", "radius", 2.0,
+            [](CKrdApp& a) { return a.GetFilletRadius() == 20.0; },
+            [](const CAutoParameter& p) { return p.radius.set; }, false },
+    };
+    for (const AppliedCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c));
+        const QString parameter = NewObject("AutoParameter");
+        Set(parameter, c.member, c.value);
+        QDBusPendingCall call = StartMethod(c.method, { O(parameter), false });
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return call.isFinished() || service->WaitingCallCount() == 1; }, kWaitMs));
+        EXPECT_TRUE(c.applied(*app));
+        CAutoParameter* p = service->ParameterAt(parameter);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(c.flag(*p) != 0, c.flagStays);
+        Key(Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return call.isFinished(); }, kWaitMs));
+    }
+
+    // Text Arc takes the text of any parameter object: a fresh one empties it.
+    app->SetTextContent("old text");
+    QDBusPendingCall arc = StartMethod("TextArc", { O(NewObject("AutoParameter")), false });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return arc.isFinished() || service->WaitingCallCount() == 1; }, kWaitMs));
+    EXPECT_TRUE(app->GetTextContent().IsEmpty());
+    Key(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arc.isFinished(); }, kWaitMs));
+}
+
+TEST_F(AutomationMethodTest, ThreePointsMakeOneLineThatSaveAsKeeps)
+{
+    UserUnits(1.0, 0.0, 0.0);
+    SetPoint(10, 10);
+    SetPoint(60, 10);
+    SetPoint(60, 40);
+    Method("Lines", { false });
+    ASSERT_EQ(Entities().size(), 1u);
+    const QString path = dir.filePath("three.tsy");
+    Method("SaveAs", { path });
+    ASSERT_TRUE(QFile::exists(path));
+    doc->OnCloseDocument();
+    doc = nullptr;
+    QApplication::processEvents();
+
+    auto* reopened = dynamic_cast<CKrdDoc*>(app->OpenDrawingFile(path.toUtf8().constData(), FALSE));
+    ASSERT_TRUE(reopened);
+    std::vector<CEntity*> lines;
+    for (int id : reopened->GetRootGroup()->GetMemberIDs())
+        if (CEntity* e = reopened->GetEntity(id); e && !e->IsErased())
+            lines.push_back(e);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->GetPointCount(), 3);
+}
+
+// Box from an outside client waits for the user's two clicks and draws what
+// the menu's Rectangle draws; Lines(TRUE) waits though its points are there.
+TEST_F(AutomationMethodTest, BoxFromGdbusWaitsForTwoClicks)
+{
+    ExpectRectangleFromGdbus("Box", { "/", "false" }, "()", false);
+
+    Command(kUndo);
+    QApplication::processEvents();
+    SetPoint(0, 0);
+    SetPoint(50, 50);
+    QDBusPendingCall lines = StartMethod("Lines", { true });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetCurrentCommand() == kLine; }, kWaitMs));
+    QTest::qWait(100);
+    EXPECT_FALSE(lines.isFinished());
+    // The user's point completes the line, which then had three.
+    Click({ 600, 500 });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lines.isFinished(); }, kWaitMs));
+    EXPECT_FALSE(lines.isError());
+    ASSERT_EQ(Entities().size(), 1u);
+    EXPECT_EQ(Entities()[0]->GetPointCount(), 3);
+}
+
+TEST_F(AutomationMethodTest, SelectionMembers)
+{
+    UserUnits(1.0, 0.0, 0.0);
+    const CPoint3D a = WorldAt({ 300, 300 });
+    const CPoint3D b = WorldAt({ 500, 300 });
+    CPoint3D ends[2] = { CPoint3D(a.x, a.y, 0.0), CPoint3D(b.x, b.y, 0.0) };
+    const int id = NewEntity(1, ends, 2);
+    Repainted();
+    EXPECT_EQ(LongOf(Method("GetSelect", { L(0) })), -1);
+
+    // Two points: a window round the line.
+    const CPoint3D corner1 = WorldAt({ 250, 250 });
+    const CPoint3D corner2 = WorldAt({ 550, 350 });
+    SetPoint(corner1.x, corner1.y);
+    SetPoint(corner2.x, corner2.y);
+    EXPECT_EQ(ShortOf(Method("Select2D", { S(0) })), 0);
+    EXPECT_EQ(LongOf(Method("GetSelect", { L(0) })), id);
+    EXPECT_EQ(LongOf(Method("GetSelectedEntitiesNo")), 1);
+    EXPECT_EQ(ShortOf(Method("ClearSelection")), 0);
+    EXPECT_FALSE(Method("IsAnythingSelected").arguments().value(0).toBool());
+
+    // One point: the object under it.
+    const CPoint3D on = WorldAt({ 400, 300 });
+    SetPoint(on.x, on.y);
+    EXPECT_EQ(ShortOf(Method("Select2D", { S(0) })), 0);
+    EXPECT_EQ(LongOf(Method("GetSelect", { L(0) })), id);
+    Method("ClearSelection");
+
+    const std::int32_t count = LongOf(Method("GetEntityCount"));
+    EXPECT_EQ(count, doc->GetNextEntityID());
+    // An id past the drawing, a negative one (-1 is the root group to a
+    // client) and an erased one select nothing.
+    const int erased = Line(0, 50, 100, 50);
+    doc->GetEntity(erased)->SetErased(TRUE);
+    for (const int bad : { int(count) + 1, -1, -5, erased }) {
+        SCOPED_TRACE(bad);
+        Method("SelectEntity", { L(bad), S(0) });
+        EXPECT_FALSE(doc->HasSelection());
+    }
+    Method("SelectEntity", { L(id), S(1) });
+    EXPECT_EQ(LongOf(Method("GetSelect", { L(0) })), id);
+
+    // Erased ids are kept.
+    const std::int32_t before = LongOf(Method("GetEntityCount"));
+    Method("Erase");
+    EXPECT_TRUE(doc->GetEntity(id)->IsErased());
+    EXPECT_EQ(LongOf(Method("GetEntityCount")), before);
+}
+
+TEST_F(AutomationMethodTest, EntityObjectsOfNoEntityStayEmpty)
+{
+    const int id = Line(0, 0, 10, 0);
+    doc->GetEntity(id)->SetErased(TRUE);
+    for (const int bad : { -1, id }) {
+        SCOPED_TRACE(bad);
+        const QString entity = EntityObject(bad);
+        EXPECT_EQ(Get(entity, "ID").value<qint32>(), 0);
+        EXPECT_EQ(Get(entity, "Document").value<QDBusObjectPath>().path(), "/");
+        const QString filled = NewObject("AutoValue");
+        (void)filled;
+        const QString object = EntityObject(bad);
+        Method("GetEntity", { L(bad), O(object) });
+        EXPECT_EQ(Get(object, "nPoints").value<qint16>(), 0);
+    }
+}
+
+TEST_F(AutomationMethodTest, ExtentsAreInUnitsWithoutTheOrigin)
+{
+    UserUnits(4.0, 100.0, 100.0);
+    // No entity: the empty drawing's box, 0.01 wide.
+    EXPECT_DOUBLE_EQ(Method("GetMaxX").arguments().value(0).toDouble(), 0.01 / 4.0);
+    Line(8, 12, 40, 20);
+    const struct {
+        const char* member;
+        double value;
+    } cases[] = { { "GetMinX", 2.0 }, { "GetMinY", 3.0 }, { "GetMaxX", 10.0 }, { "GetMaxY", 5.0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        EXPECT_DOUBLE_EQ(Method(c.member).arguments().value(0).toDouble(), c.value);
+    }
+}
+
+// Immediate members run their command at once: Undo takes the line back,
+// Redo brings it again.
+TEST_F(AutomationMethodTest, UndoAndRedoRunAtOnce)
+{
+    UserUnits(1.0, 0.0, 0.0);
+    SetPoint(0, 0);
+    SetPoint(30, 40);
+    Method("Lines", { false });
+    ASSERT_EQ(Entities().size(), 1u);
+    Method("Undo");
+    EXPECT_TRUE(Entities().empty());
+    Method("Redo");
+    EXPECT_EQ(Entities().size(), 1u);
+    EXPECT_EQ(service->WaitingCallCount(), 0);
+}
+
+TEST_F(AutomationMethodTest, SetLayerStatus)
+{
+    const short current = doc->GetCurrentLayer();
+    EXPECT_EQ(ShortOf(Method("SetLayerStatus", { S(current), false, false })), -1);
+    EXPECT_TRUE(doc->GetLayerFlags(current) & 2);
+    const struct {
+        bool visible;
+        bool editable;
+        BYTE flags; // bits 2 and 4
+    } cases[] = { { false, true, 0 }, { true, true, 6 }, { true, false, 2 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.flags));
+        EXPECT_EQ(ShortOf(Method("SetLayerStatus", { S(5), c.visible, c.editable })), 0);
+        EXPECT_EQ(doc->GetLayerFlags(5) & 6, c.flags);
+    }
+}
+
+TEST_F(AutomationMethodTest, AngleDistanceAnswersAtOnceInDegreesAndUnits)
+{
+    UserUnits(10.0, 0.0, 0.0);
+    const QString parameter = NewObject("AutoParameter");
+    SetPoint(1, 1);
+    SetPoint(4, 5);
+    EXPECT_EQ(ShortOf(Method("AngleDistance", { O(parameter), false })), 0);
+    EXPECT_NEAR(Get(parameter, "angle").toDouble(), 53.130102, 1e-4);
+    EXPECT_NEAR(Get(parameter, "distance").toDouble(), 5.0, 1e-5);
+    EXPECT_EQ(doc->GetShowMeasureResults(), 1);
+    // Without a parameter object nothing runs.
+    EXPECT_EQ(ShortOf(Method("AngleDistance", { O("/"), false })), -1);
+}
+
+TEST_F(AutomationMethodTest, SetPointsPicksWithItsPrompt)
+{
+    UserUnits(2.0, 0.0, 0.0);
+    const QList<double> zeros { 0.0, 0.0, 0.0 };
+    QDBusPendingCall pick = StartMethod("SetPoints",
+        { true, S(3), QVariant::fromValue(zeros), QVariant::fromValue(zeros) });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->WaitingCallCount() == 1; }, kWaitMs));
+    EXPECT_EQ(frame->GetPromptText(), CString("Set 3 points."));
+    const QPoint clicks[3] = { { 200, 200 }, { 400, 300 }, { 300, 500 } };
+    for (const QPoint& at : clicks)
+        Click(at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pick.isFinished(); }, kWaitMs));
+    const QList<QVariant> reply = pick.reply().arguments();
+    ASSERT_EQ(reply.size(), 3);
+    EXPECT_EQ(reply[0].value<qint16>(), 3);
+    const QList<double> xs = qdbus_cast<QList<double>>(reply[1]);
+    const QList<double> ys = qdbus_cast<QList<double>>(reply[2]);
+    ASSERT_EQ(xs.size(), 3);
+    ASSERT_EQ(ys.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const CPoint3D world = WorldAt(clicks[i]);
+        EXPECT_NEAR(xs[i], world.x / 2.0, 1.0);
+        EXPECT_NEAR(ys[i], world.y / 2.0, 1.0);
+    }
+    EXPECT_EQ(service->WaitingCallCount(), 0);
+
+    // A prompt set for the next pick shows once.
+    Method("SetPointsPrompt", { QString("Pick") });
+    const QList<double> one { 0.0 };
+    for (const char* prompt : { "Pick", "Set 1 points." }) {
+        QDBusPendingCall next = StartMethod(
+            "SetPoints", { true, S(1), QVariant::fromValue(one), QVariant::fromValue(one) });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return service->WaitingCallCount() == 1; }, kWaitMs));
+        EXPECT_EQ(frame->GetPromptText(), CString(prompt));
+        Click({ 250, 250 });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return next.isFinished(); }, kWaitMs));
+        EXPECT_EQ(next.reply().arguments().value(0).value<qint16>(), 1);
+    }
+}
+
+// Points handed over before a pick are its first points: the pick ends at
+// once without asking the user, and gives back none of its own.
+TEST_F(AutomationMethodTest, APickWhosePointsAreThereEndsAtOnce)
+{
+    SetPoint(1, 1);
+    const QList<double> one { 9.0 };
+    const std::size_t shown = messages.requests().size();
+    const QDBusMessage reply = Method(
+        "SetPoints", { true, S(1), QVariant::fromValue(one), QVariant::fromValue(one) });
+    EXPECT_EQ(reply.arguments().value(0).value<qint16>(), 0);
+    EXPECT_EQ(service->WaitingCallCount(), 0);
+    EXPECT_EQ(messages.requests().size(), shown);
+    EXPECT_NE(doc->GetCurrentCommand(), 10444);
+}
+
+TEST_F(AutomationMethodTest, SetPointsWithABadCountHandsNothingOver)
+{
+    const QList<double> three { 1.0, 2.0, 3.0 };
+    const struct {
+        bool pick;
+        int count;
+        short result;
+        int handed;
+    } cases[] = {
+        { false, 0, 0, 0 },
+        { false, -1, 0, 0 },
+        { false, 4, 0, 0 },
+        { true, -2, 0, 0 },
+        { true, 4, 0, 0 },
+        { false, 3, 3, 3 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pick << " " << c.count);
+        Key(Qt::Key_Escape);
+        const QDBusMessage reply = Method("SetPoints",
+            { c.pick, S(c.count), QVariant::fromValue(three), QVariant::fromValue(three) });
+        ASSERT_EQ(reply.arguments().size(), 3);
+        EXPECT_EQ(reply.arguments()[0].value<qint16>(), c.result);
+        EXPECT_EQ(qdbus_cast<QList<double>>(reply.arguments()[1]), three);
+        EXPECT_EQ(doc->GetTopCommandId(0) == kPointCommand ? doc->GetCommandPointCount(0) : 0,
+            c.handed);
+        EXPECT_EQ(service->WaitingCallCount(), 0);
+    }
+}
+
+TEST(PointsPrompt, IsCutBetweenCharactersAndUsedOnce)
+{
+    QString stored = QString(200, QChar(0x00E9)); // two bytes each
+    const QString cut = PointsPrompt(stored, 3);
+    EXPECT_LE(cut.toUtf8().size(), 259);
+    EXPECT_EQ(cut, QString(129, QChar(0x00E9)));
+    EXPECT_TRUE(stored.isEmpty());
+    EXPECT_EQ(PointsPrompt(stored, 3), "Set 3 points.");
+    QString plain(300, 'a');
+    EXPECT_EQ(PointsPrompt(plain, 1), QString(259, 'a'));
+}
+
+TEST_F(AutomationMethodTest, RelativeAndPolarPointsStartFromTheirBase)
+{
+    UserUnits(1.0, 5.0, 5.0);
+    Method("SetPointRelative", { 3.0, 4.0, false });
+    Method("SetPointRelative", { 3.0, 4.0, false });
+    const QString parameter = NewObject("AutoParameter");
+    Set(parameter, "angle", 90.0);
+    Set(parameter, "distance", 2.0);
+    app->SetMathematicalAngle(FALSE);
+    Method("SetPointPolar", { O(parameter), false });
+    const auto points = CommandPoints();
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_DOUBLE_EQ(points[0].x, 8.0);
+    EXPECT_DOUBLE_EQ(points[0].y, 9.0);
+    EXPECT_DOUBLE_EQ(points[1].x, 11.0);
+    EXPECT_DOUBLE_EQ(points[1].y, 13.0);
+    EXPECT_NEAR(points[2].x, 11.0, 1e-9);
+    EXPECT_NEAR(points[2].y, 15.0, 1e-9);
+    // Its members were taken.
+    EXPECT_FALSE(service->ParameterAt(parameter)->angle.set);
+}
+
+// Presses a dialog's button by its text once the dialog is up.
+void PressWhenShown(const QString& caption, const QString& button)
+{
+    test_support::WhenShown<QWidget>(
+        [button](QWidget* dialog) {
+            for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+                if (b->text().remove('&') == button) {
+                    b->click();
+                    return;
+                }
+            }
+            ADD_FAILURE() << "no button " << button.toStdString();
+        },
+        caption);
+}
+
+TEST_F(AutomationMethodTest, PointDialogsShowTheValuesAndHandOverOnOK)
+{
+    UserUnits(1.0, 5.0, 5.0);
+    PressWhenShown("Tessaly - Point Relative", "OK");
+    Method("SetPointRelative", { 3.0, 4.0, true });
+    ASSERT_EQ(CommandPoints().size(), 1u);
+    EXPECT_DOUBLE_EQ(CommandPoints()[0].x, 8.0);
+    EXPECT_DOUBLE_EQ(CommandPoints()[0].y, 9.0);
+
+    // Cancel hands nothing over.
+    PressWhenShown("Tessaly - Point Relative", "Cancel");
+    Method("SetPointRelative", { 1.0, 1.0, true });
+    EXPECT_EQ(CommandPoints().size(), 1u);
+
+    // The polar dialog shows the angle in the user's convention and hands
+    // over the point from the base (the last point) as the client gave it.
+    app->SetMathematicalAngle(FALSE);
+    const QString parameter = NewObject("AutoParameter");
+    Set(parameter, "angle", 90.0);
+    Set(parameter, "distance", 2.0);
+    PressWhenShown("Tessaly - Point Polar", "OK");
+    Method("SetPointPolar", { O(parameter), true });
+    ASSERT_EQ(CommandPoints().size(), 2u);
+    EXPECT_NEAR(CommandPoints()[1].x, 8.0, 1e-9);
+    EXPECT_NEAR(CommandPoints()[1].y, 11.0, 1e-9);
+    EXPECT_DOUBLE_EQ(app->GetPolarDistance(), 2.0);
+}
+
+// ShowHide opens the Options sheet on the page numbered for it, and does
+// nothing when the sheet has no such page.
+TEST_F(AutomationMethodTest, ShowHideOpensItsOptionsPageWhenThereIsOne)
+{
+    app->optionPages[0] = -1;
+    EXPECT_EQ(Method("ShowHide").type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    app->optionPages[0] = 2;
+    bool shown = false;
+    test_support::WhenShown<QWidget>(
+        [&](QWidget* sheet) {
+            shown = true;
+            sheet->close();
+        },
+        "Options");
+    EXPECT_EQ(Method("ShowHide").type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(GetOptionsSheetStartPage(), 2);
+}
+
+TEST_F(AutomationMethodTest, GetPointLetsTheUserPickOne)
+{
+    UserUnits(4.0, 0.0, 0.0);
+    const QString point = NewObject("AutoPoint");
+    QDBusPendingCall get = StartMethod("GetPoint", { O(point), QString("Where?") });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->WaitingCallCount() == 1; }, kWaitMs));
+    EXPECT_EQ(frame->GetPromptText(), CString("Where?"));
+    Click({ 320, 240 });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return get.isFinished(); }, kWaitMs));
+    EXPECT_EQ(get.reply().arguments().value(0).value<qint16>(), 0);
+    const CPoint3D world = WorldAt({ 320, 240 });
+    EXPECT_NEAR(Get(point, "x").toDouble(), world.x / 4.0, 1.0);
+    EXPECT_NEAR(Get(point, "y").toDouble(), world.y / 4.0, 1.0);
+}
+
+TEST_F(AutomationMethodTest, WindowMembersActOnTheMainFrame)
+{
+    QWidget* main = frame->GetWidget();
+    Method("Hide");
+    EXPECT_FALSE(main->isVisible());
+    Method("Show", { false });
+    EXPECT_TRUE(main->isVisible());
+    Method("Hide");
+    Method("ShowWindow");
+    EXPECT_TRUE(main->isVisible());
+    main->showMinimized();
+    Method("BringToTop");
+    EXPECT_FALSE(main->isMinimized());
+}
+
+TEST_F(AutomationMethodTest, SnapsFindThePointOrLeaveIt)
+{
+    UserUnits(1.0, 0.0, 0.0);
+    Line(0, 0, 100, 100);
+    Line(0, 100, 100, 0);
+    const QString point = NewObject("AutoPoint");
+    Set(point, "x", 5000.0);
+    Set(point, "y", 5000.0);
+    EXPECT_EQ(ShortOf(Method("GravitySnap", { O(point), true })), -1);
+    EXPECT_DOUBLE_EQ(Get(point, "x").toDouble(), 5000.0);
+    EXPECT_EQ(doc->GetTopCommandId(0) == kPointCommand, false);
+    // Not a point object: -1.
+    EXPECT_EQ(ShortOf(Method("GravitySnap", { O("/"), true })), -1);
+
+    const QString first = NewObject("AutoPoint");
+    const QString second = NewObject("AutoPoint");
+    Set(first, "x", 20.0);
+    Set(first, "y", 20.0);
+    Set(second, "x", 80.0);
+    Set(second, "y", 20.0);
+    EXPECT_EQ(ShortOf(Method("Intersect2Snap", { O(first), O(second), true })), 0);
+    for (const QString& p : { first, second }) {
+        EXPECT_NEAR(Get(p, "x").toDouble(), 50.0, 1e-6);
+        EXPECT_NEAR(Get(p, "y").toDouble(), 50.0, 1e-6);
+    }
+    ASSERT_EQ(CommandPoints().size(), 1u);
+    EXPECT_NEAR(CommandPoints()[0].x, 50.0, 1e-6);
+}
+
+// A drawing with no view: point and snap members answer -1 or do nothing.
+TEST_F(AutomationMethodTest, WithoutAViewPointMembersDoNothing)
+{
+    CKrdDoc loose;
+    loose.SetDrawingUnit(1.0);
+    docPath = service->DocumentPath(&loose);
+    const QString point = NewObject("AutoPoint");
+    for (const char* snap : { "GravitySnap", "LineSnap", "MidpointSnap", "Intersect1Snap" }) {
+        SCOPED_TRACE(snap);
+        EXPECT_EQ(ShortOf(Method(snap, { O(point), true })), -1);
+    }
+    EXPECT_EQ(ShortOf(Method("Intersect2Snap", { O(point), O(point), true })), -1);
+    EXPECT_EQ(LongOf(Method("GetNearestSegment", { O(point), O(point), O(point) })), -1);
+    EXPECT_EQ(loose.GetCommandDepth() > 0 && loose.GetTopCommandId(0) == kPointCommand, false);
+}
+
+// A wait whose drawing is closed answers -1 and reads nothing of it.
+TEST_F(AutomationMethodTest, AWaitWhoseDrawingClosesAnswersMinusOne)
+{
+    QDBusPendingCall select = StartMethod("Select2D", { S(0) });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->WaitingCallCount() == 1; }, kWaitMs));
+    doc->OnCloseDocument();
+    doc = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return select.isFinished(); }, kWaitMs));
+    EXPECT_FALSE(select.isError());
+    EXPECT_EQ(select.reply().arguments().value(0).value<qint16>(), -1);
+}
+
+// Array answers its result code: 0 when its command ran, -1 when its
+// completion reported a failure.
+TEST_F(AutomationMethodTest, ArrayAnswersItsResultCode)
+{
+    UserUnits(1.0, 0.0, 0.0);
+    const int id = Line(0, 0, 10, 0);
+    Method("SelectEntity", { L(id), S(0) });
+    const QString parameter = NewObject("AutoParameter");
+    Set(parameter, "nRepCopy1", QVariant::fromValue<qint16>(3));
+    Set(parameter, "nRepCopy2", QVariant::fromValue<qint16>(1));
+    SetPoint(20, 0);
+    EXPECT_EQ(ShortOf(Method("Array", { O(parameter), false })), 0);
+    int copies1 = 0;
+    int copies2 = 0;
+    app->GetArrayCopies(&copies1, &copies2);
+    EXPECT_EQ(copies1, 3);
+    EXPECT_EQ(copies2, 1);
+    EXPECT_FALSE(service->ParameterAt(parameter)->nRepCopy1.set);
+    EXPECT_GT(Entities().size(), 1u);
+
+    // With nothing selected Array is not available: -1 at once.
+    Method("ClearSelection");
+    SetPoint(20, 0);
+    EXPECT_EQ(ShortOf(Method("Array", { O(parameter), false })), -1);
+    EXPECT_EQ(service->WaitingCallCount(), 0);
+}
+
+// A failure reported while a method's command runs makes its result -1.
+TEST_F(AutomationMethodTest, AFailureReportedDuringTheCommandGivesMinusOne)
+{
+    QDBusPendingCall select = StartMethod("Select2D", { S(0) });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->WaitingCallCount() == 1; }, kWaitMs));
+    messages.QueueAnswer(IDOK);
+    app->ReportCommandFailure();
+    Click({ 300, 300 });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return select.isFinished(); }, kWaitMs));
+    EXPECT_EQ(select.reply().arguments().value(0).value<qint16>(), -1);
+    // The next call starts from 0 again.
+    EXPECT_EQ(ShortOf(Method("ClearSelection")), 0);
+}
+
+TEST_F(AutomationMethodTest, ViewNumbersComeFromTheFrameTitles)
+{
+    CFrameWnd* child = view->GetParentFrame();
+    ASSERT_TRUE(child);
+    const struct {
+        const char* title;
+        short number;
+    } cases[] = { { "drawing1:2", 2 }, { "drawing1", 0 }, { "a:b:7", 7 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        child->SetWindowText(c.title);
+        EXPECT_EQ(ShortOf(Method("GetActiveView")), c.number);
+    }
+    EXPECT_EQ(ShortOf(Method("GetTotalViews")), 1);
+}
+
+TEST_F(AutomationMethodTest, CloseWithoutSavingAsksNothing)
+{
+    Line(0, 0, 10, 10);
+    doc->SetModifiedFlag(TRUE);
+    const std::size_t asked = messages.requests().size();
+    Method("Close", { false, QString() });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->GetCurrentDocument() == nullptr; }, kWaitMs));
+    doc = nullptr;
+    EXPECT_EQ(messages.requests().size(), asked);
+}
+
+TEST_F(AutomationMethodTest, CloseWithSavingSavesUnderItsOwnPath)
+{
+    const QString path = dir.filePath("own.tsy");
+    Line(0, 0, 10, 10);
+    Method("SaveAs", { path });
+    ASSERT_TRUE(QFile::exists(path));
+    const qint64 emptySize = QFileInfo(path).size();
+    Line(0, 10, 10, 0);
+    Line(0, 20, 10, 0);
+    doc->SetModifiedFlag(TRUE);
+    Method("Close", { true, QString() });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->GetCurrentDocument() == nullptr; }, kWaitMs));
+    doc = nullptr;
+    EXPECT_GT(QFileInfo(path).size(), emptySize);
+}
+
+TEST_F(AutomationMethodTest, SaveAsSpecialSavesWithItsOptionsOnce)
+{
+    const int kept = Line(0, 0, 10, 10);
+    Line(0, 10, 10, 0);
+    Method("SelectEntity", { L(kept), S(0) });
+    const QString parameter = NewObject("AutoParameter");
+    const QString path = dir.filePath("special.tsy");
+    Set(parameter, "fileName", path);
+    Set(parameter, "saveSelect", true);
+    Method("SaveAsSpecial", { O(parameter), false });
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(service->ParameterAt(parameter)->fileName.set);
+    EXPECT_FALSE(service->ParameterAt(parameter)->saveSelect.set);
+    // The option held for that save only.
+    EXPECT_FALSE(app->GetFileCommandState().saveSelectedOnly);
+    EXPECT_EQ(EntityCountInFile(path), 1);
+    // Without a file name nothing is saved.
+    const QString other = NewObject("AutoParameter");
+    Method("SaveAsSpecial", { O(other), false });
+    EXPECT_EQ(QDir(dir.path()).entryList({ "*.tsy" }).size(), 1);
+}
+
+TEST_F(AutomationMethodTest, SaveSelectedWritesTheSelectionAlone)
+{
+    const int kept = Line(0, 0, 10, 10);
+    Line(0, 10, 10, 0);
+    Line(0, 20, 10, 0);
+    Method("SelectEntity", { L(kept), S(0) });
+    const QString parameter = NewObject("AutoParameter");
+    const QString path = dir.filePath("selected.tsy");
+    Set(parameter, "fileName", path);
+    Method("SaveSelected", { O(parameter), false });
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(app->GetFileCommandState().saveSelectedOnly);
+    // The drawing keeps its own file and all its entities.
+    EXPECT_NE(QString::fromUtf8(doc->GetPathName().GetString()), path);
+    EXPECT_EQ(Entities().size(), 3u);
+
+    EXPECT_EQ(EntityCountInFile(path), 1);
+}
+
+TEST_F(AutomationMethodTest, LoadSymbolOfAMissingFileSaysSoAndReturns)
+{
+    const QString parameter = NewObject("AutoParameter");
+    const QString missing = dir.filePath("nosuch.tsy");
+    Set(parameter, "fileName", missing);
+    messages.QueueAnswer(IDOK);
+    const std::size_t shown = messages.requests().size();
+    EXPECT_EQ(ShortOf(Method("LoadSymbol", { O(parameter), false, false })), 0);
+    ASSERT_EQ(messages.requests().size(), shown + 1);
+    EXPECT_EQ(messages.requests().back().text, CString((missing + " was not found!").toUtf8().constData()));
+    EXPECT_TRUE(Entities().empty());
+    EXPECT_EQ(service->WaitingCallCount(), 0);
+    // Without a parameter object nothing runs; Merge waits for its command.
+    EXPECT_EQ(ShortOf(Method("LoadSymbol", { O("/"), false, false })), -1);
+    EXPECT_EQ(ShortOf(Method("Merge", { O(parameter), false, false })), -1);
+}
+
+TEST_F(AutomationMethodTest, QuitEndsTheProgram)
+{
+    const QDBusMessage reply = Method("Quit");
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(CWnd::FromHandle(frame->GetSafeHwnd()), nullptr);
+    frame = nullptr;
+}
+
+TEST_F(AutomationMethodTest, RunPlexscriptRunsTheNamedProgram)
+{
+    const QString output = dir.filePath("ran.txt");
+    const QString program = dir.filePath("write.pxs");
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("OPEN \"O\", 1, \"%1\"\nPRINT #1, \"done\"\nCLOSE 1\nEND\n")
+                   .arg(output)
+                   .toUtf8());
+    file.close();
+    // With none waiting, resuming does nothing.
+    EXPECT_EQ(Method("ResumePlexscript").type(), QDBusMessage::ReplyMessage);
+
+    const QString parameter = NewObject("AutoParameter");
+    Set(parameter, "fileName", program);
+    Method("RunPlexscript", { O(parameter), false });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(output); }, kWaitMs));
+    EXPECT_FALSE(service->ParameterAt(parameter)->fileName.set);
+}
+
+// RUN with wait 2 pauses the program until a client resumes it.
+TEST_F(AutomationMethodTest, ResumePlexscriptLetsAProgramPausedByRunGoOn)
+{
+    const QString tool = dir.filePath("tool.sh");
+    QFile script(tool);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexit 0\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString output = dir.filePath("after.txt");
+    const QString program = dir.filePath("pause.pxs");
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("RUN \"%1\", 2\nOPEN \"O\", 1, \"%2\"\nPRINT #1, \"on\"\nCLOSE 1\nEND\n")
+                   .arg(tool, output)
+                   .toUtf8());
+    file.close();
+
+    const QString parameter = NewObject("AutoParameter");
+    Set(parameter, "fileName", program);
+    Method("RunPlexscript", { O(parameter), false });
+    ASSERT_TRUE(app->GetScriptRunDlg());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->GetScriptRunDlg()->GetWaitMode() == 6; }, kWaitMs));
+    QTest::qWait(100);
+    EXPECT_FALSE(QFile::exists(output));
+
+    Method("ResumePlexscript");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(output); }, kWaitMs));
+}
+
+// The typed line's file is run as it is named, never through a shell.
+TEST_F(AutomationMethodTest, RunExecutableRunsTheFileItself)
+{
+    const QString marker = dir.filePath("marker");
+    const QString script = dir.filePath("a b;touch x");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marker).toUtf8());
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const QByteArray line = ("RUNEXECUTABLE \"" + script + "\"").toUtf8();
+    EXPECT_EQ(CKdCmd(doc).Execute(line.constData()), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, kWaitMs));
+    QDir::setCurrent(cwd);
+    EXPECT_FALSE(QFile::exists(dir.filePath("x")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("a b")));
 }
 
 // --- The drawing parameter object ------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "context/view_port.h"
 #include "document/command_classes.h"
 #include "document/krd_doc.h"
+#include "document/automation_points.h"
 #include "document/program_points.h"
 #include "entities/draw_entity.h"
 
@@ -333,5 +334,7 @@ CommandInputState CurrentInputState(const CAppContext& app, CKrdDoc& doc)
     state.digitizerTracing = doc.GetTabletMode() != 0;
     if (const ProgramPointList* points = GetProgramPointList(&doc))
         state.macroPointCount = points->count;
+    if (const AutomationPointBlock* block = GetAutomationPointBlock(&doc))
+        state.automationPointCount = block->wanted;
     return state;
 }

@@ -4,9 +4,11 @@
 #include "app/krd_app.h"
 #include "commands/dispatch/auto_parameter.h"
 #include "document/krd_doc.h"
+#include "entities/entity.h"
 #include "frame/main_frame.h"
 #include "scripting/automation/auto_objects.h"
 #include "scripting/automation/doc_commands.h"
+#include "scripting/automation/doc_methods.h"
 #include "scripting/automation/doc_properties.h"
 #include "scripting/automation/kd2app.h"
 #include "scripting/automation/parameter_members.h"
@@ -56,6 +58,18 @@ QString MethodXml(const BusMember& m)
     if (!m.out.isEmpty())
         xml += QStringLiteral("      <arg name=\"result\" type=\"%1\" direction=\"out\"/>\n")
                    .arg(m.out);
+    return xml + QStringLiteral("    </method>\n");
+}
+
+QString MethodXml(const DocMethod& m)
+{
+    QString xml = QStringLiteral("    <method name=\"%1\">\n").arg(QLatin1String(m.name));
+    for (const auto& [argName, type] : MethodArguments(m.in))
+        xml += QStringLiteral("      <arg name=\"%1\" type=\"%2\" direction=\"in\"/>\n")
+                   .arg(argName, type);
+    for (const auto& [argName, type] : MethodArguments(m.out))
+        xml += QStringLiteral("      <arg name=\"%1\" type=\"%2\" direction=\"out\"/>\n")
+                   .arg(argName, type);
     return xml + QStringLiteral("    </method>\n");
 }
 
@@ -135,17 +149,6 @@ const QList<BusMember>& ApplicationMethods()
         { "Open", {}, { { "path", "s" } }, {} },
         { "New", {}, {}, {} },
         { "InitializeKrd", {}, { { "text", "s" } }, "b" },
-    };
-    return members;
-}
-
-// The drawing's methods after its properties.
-const QList<BusMember>& DocumentMethods()
-{
-    static const QList<BusMember> members = {
-        { "Command", {}, { { "name", "s" }, { "parameters", "o" } }, "n" },
-        { "GetPointFromView", {}, { { "id", "n" } }, {} },
-        { "AutoEntity", {}, { { "id", "i" } }, "o" },
     };
     return members;
 }
@@ -235,6 +238,12 @@ struct CAutomationBus::ValueObject {
 
 struct CAutomationBus::Waiting {
     QDBusMessage call;
+    // A method's wait: its reply once done, and the reply when its drawing
+    // goes meanwhile.
+    bool method = false;
+    std::function<QList<QVariant>()> finish;
+    QList<QVariant> closed;
+    std::function<void()> release;
     CKrdDoc* document = nullptr;
     std::weak_ptr<int> alive;
     bool viewStep = false;
@@ -250,6 +259,7 @@ CAutomationBus::CAutomationBus(CKrdApp& app, QObject* parent)
     , m_app(app)
     , m_application(std::make_unique<CKd2APP>(app))
 {
+    ListenForCommandFailures();
     m_waitTimer.setInterval(kWaitCheckMs);
     connect(&m_waitTimer, &QTimer::timeout, this, &CAutomationBus::CheckWaits);
     connect(qApp, &QCoreApplication::aboutToQuit, this,
@@ -461,7 +471,7 @@ QString CAutomationBus::Introspect(const QString& path)
             return {};
         for (const DocProperty& p : DocProperties())
             body += PropertyXml(QLatin1String(p.name), BusSignature(p.type));
-        for (const BusMember& m : DocumentMethods())
+        for (const DocMethod& m : DocMethods())
             body += MethodXml(m);
         return InterfaceXml(InterfaceOf("Document"), body);
     case Kind::Point:
@@ -798,10 +808,24 @@ QDBusMessage CAutomationBus::CallDocument(const QDBusMessage& message, CKrdDoc& 
         ValueObject object;
         object.kind = Kind::Entity;
         object.entity = std::make_unique<CAutoEntity>();
-        object.entity->Fill(document, FromBus<std::int32_t>(args[0]));
+        // A negative id (the root group is -1 to a client) or an erased
+        // entity fills nothing.
+        const std::int32_t id = FromBus<std::int32_t>(args[0]);
+        const CEntity* entity = id >= 0 ? document.GetEntity(id) : nullptr;
+        if (entity && !entity->IsErased())
+            object.entity->Fill(document, id);
         return message.createReply(Path(NewObject(std::move(object), message.service())));
     }
-    return message.createErrorReply(QDBusError::UnknownMethod, member);
+    const DocMethod* method = FindDocMethod(member);
+    if (!method || !method->run || MethodArguments(method->in).size() != args.size())
+        return message.createErrorReply(QDBusError::UnknownMethod, member);
+    MethodCall call { *this, m_app, MainFrame(), document, args };
+    MethodOutcome outcome = method->run(call);
+    if (outcome.waits) {
+        AddMethodWait(message, document, std::move(outcome));
+        return {};
+    }
+    return message.createReply(outcome.reply);
 }
 
 QDBusMessage CAutomationBus::CallEntity(const QDBusMessage& message, CAutoEntity& entity)
@@ -822,18 +846,25 @@ QDBusMessage CAutomationBus::CallEntity(const QDBusMessage& message, CAutoEntity
 
 // --- Waits -------------------------------------------------------------------------
 
-void CAutomationBus::AddWait(const QDBusMessage& message, CKrdDoc& document, bool viewStep)
+CAutomationBus::Waiting& CAutomationBus::PushWait(const QDBusMessage& message, CKrdDoc& document)
 {
     message.setDelayedReply(true);
     Waiting wait;
     wait.call = message;
     wait.document = &document;
     wait.alive = document.GetAutoProperties().alive;
+    wait.number = m_nextWait++;
+    m_waits.push_back(std::move(wait));
+    m_waitTimer.start();
+    return m_waits.back();
+}
+
+void CAutomationBus::AddWait(const QDBusMessage& message, CKrdDoc& document, bool viewStep)
+{
+    Waiting& wait = PushWait(message, document);
     wait.viewStep = viewStep;
     wait.started = viewStep;
-    wait.number = m_nextWait++;
     const int number = wait.number;
-    m_waits.push_back(std::move(wait));
     if (!viewStep) {
         // After the posted command, which is already in the queue.
         QMetaObject::invokeMethod(
@@ -850,7 +881,17 @@ void CAutomationBus::AddWait(const QDBusMessage& message, CKrdDoc& document, boo
             },
             Qt::QueuedConnection);
     }
-    m_waitTimer.start();
+}
+
+void CAutomationBus::AddMethodWait(
+    const QDBusMessage& message, CKrdDoc& document, MethodOutcome outcome)
+{
+    Waiting& wait = PushWait(message, document);
+    wait.method = true;
+    wait.finish = std::move(outcome.finish);
+    wait.closed = outcome.closed;
+    wait.release = std::move(outcome.release);
+    wait.started = true;
 }
 
 void CAutomationBus::CheckWaits()
@@ -867,6 +908,13 @@ void CAutomationBus::CheckWaits()
     std::vector<CKrdDoc*> finished;
     for (auto it = m_waits.begin(); it != m_waits.end();) {
         Waiting& w = *it;
+        if (w.alive.expired() && w.method) {
+            if (w.release)
+                w.release();
+            connection.send(w.call.createReply(w.closed));
+            it = m_waits.erase(it);
+            continue;
+        }
         if (w.alive.expired()) {
             connection.send(w.call.createErrorReply(
                 QDBusError::Failed, QStringLiteral("The drawing was closed.")));
@@ -879,6 +927,16 @@ void CAutomationBus::CheckWaits()
         }
         const bool done = w.document->GetAutomationDone() != 0;
         if (done || (w.viewStep && w.clicked)) {
+            if (w.method) {
+                // The reply is made before the wait is let go: what it reads
+                // belongs to this command.
+                Waiting ended = std::move(w);
+                it = m_waits.erase(it);
+                connection.send(ended.call.createReply(
+                    ended.finish ? ended.finish() : QList<QVariant> {}));
+                finished.push_back(ended.document);
+                continue;
+            }
             if (w.viewStep)
                 connection.send(w.call.createReply());
             else

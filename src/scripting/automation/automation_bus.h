@@ -10,10 +10,13 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QList>
+#include <QVariant>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,6 +30,7 @@ class CKd2APP;
 class CKrdApp;
 class CKrdDoc;
 class CMainFrame;
+struct MethodOutcome;
 
 class CAutomationBus : public QObject {
     Q_OBJECT
@@ -88,7 +92,10 @@ private:
     // The waits: answered when their drawing marks its command done, when
     // a click was dispatched (a view step), or with an error when the
     // program or the drawing goes.
+    // A call whose reply is held, on its drawing.
+    Waiting& PushWait(const QDBusMessage& message, CKrdDoc& document);
     void AddWait(const QDBusMessage& message, CKrdDoc& document, bool viewStep);
+    void AddMethodWait(const QDBusMessage& message, CKrdDoc& document, MethodOutcome outcome);
     void CheckWaits();
     void FailWaits(const QString& why);
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -221,6 +221,8 @@ public:
     // The wait mode after RUN started another program; 0 none.
 
     int GetWaitMode() const { return m_waitMode; }
+    // The wait ends for good (a client resumed the program): 0.
+    void ClearWaitMode() { SetWaitMode(0); }
     int GetRunMode() const { return m_runMode; }
     void SetRunMode(int mode) { m_runMode = mode; }
     bool HasEnded() const { return m_runEnded; }
