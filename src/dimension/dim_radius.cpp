@@ -1,0 +1,497 @@
+// Radius and diameter dimensions: a circle or arc labelled with its radius
+// or diameter, in one of four layouts (inside, outside, leader, leader and
+// line), created from the command's points and drawn or emitted when stored.
+#include "dimension/kd_dim.h"
+
+#include "context/app_context.h"
+#include "context/view_port.h"
+#include "document/krd_doc.h"
+#include "entities/draw_entity.h"
+#include "geometry/number_format.h"
+#include "geometry/type_codes.h"
+#include "geometry/vector_math.h"
+#include "render/polyline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr WORD kInside = 10599;
+constexpr WORD kOutside = 10326;
+constexpr WORD kLeader = 10327;
+constexpr WORD kLeaderAndLine = 10317;
+constexpr int kLeastPoints = 12;
+// How far (device units) the first point may lie from the circle.
+constexpr double kPickReach = 20.0;
+// A middle point farther than this off the line of its neighbours is moved.
+constexpr double kStraightenAbove = 0.05;
+
+struct Vec {
+    double x, y;
+};
+
+CPoint3D At(const CPoint3D& p, Vec v, double k)
+{
+    return CPoint3D(p.x + v.x * k, p.y + v.y * k, 0);
+}
+
+bool SamePlace(const CPoint3D& a, const CPoint3D& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+bool IsRadialMode(int mode)
+{
+    return mode == kInside || mode == kOutside || mode == kLeader || mode == kLeaderAndLine;
+}
+
+double UnitOf(const CKrdDoc* doc)
+{
+    const double unit = doc ? doc->GetDrawingUnit() : 1.0;
+    return unit != 0.0 ? unit : 1.0;
+}
+
+int Flip(int align)
+{
+    return align == 0 ? 2 : align == 2 ? 0 : align;
+}
+
+void DrawPiece(CDC* dc, CViewPort* view, const CPoint3D& a, const CPoint3D& b)
+{
+    CPoint3D piece[2] = { a, b };
+    DrawPolyline(dc, view, piece, 2);
+}
+
+// A leg's direction and the quantities of the text placement.
+struct Leg {
+    double dx = 0, dy = 0, length = 0;
+    Vec u { 1, 0 };
+    bool rightward = true;
+    Vec w { 0, 1 }; // the side normal pointing up for a leg that is not vertical
+    Vec nR { 0, -1 };
+
+    Leg(const CPoint3D& from, const CPoint3D& to)
+        : dx(to.x - from.x)
+        , dy(to.y - from.y)
+        , length(std::hypot(dx, dy))
+    {
+        if (length > 0.0)
+            u = Vec { dx / length, dy / length };
+        rightward = dx > 0 || (dx == 0 && dy >= 0);
+        nR = Vec { u.y, -u.x };
+        const Vec nL { -u.y, u.x };
+        w = rightward ? nL : nR;
+    }
+};
+
+} // namespace
+
+int CKdDim::TestPointOnSegment(
+    double x1, double y1, double x2, double y2, double px, double py, double* distance)
+{
+    if (std::fabs(x1 - px) < 0.001 && std::fabs(y1 - py) < 0.001) {
+        *distance = 0.0;
+        return 2;
+    }
+    if (px > std::max(x1, x2) + 0.001 || px < std::min(x1, x2) - 0.001
+        || py > std::max(y1, y2) + 0.001 || py < std::min(y1, y2) - 0.001) {
+        *distance = 100000.0;
+        return -1;
+    }
+    const double dx = x1 - x2, dy = y1 - y2;
+    double g = 0.0;
+    if (std::fabs(dx) <= 0.001 || std::fabs(dy) > std::fabs(dx)) {
+        if (std::fabs(dy) <= 0.001)
+            return -27;
+        g = x2 + (py - y2) * dx / dy - px;
+    } else {
+        g = y2 + (px - x2) * dy / dx - py;
+    }
+    *distance = std::fabs(g);
+    return *distance < 0.001 ? 1 : 0;
+}
+
+int CKdDim::LayoutDiameter(CDC* dc, CPoint3D* points, int count, BOOL draw)
+{
+    return LayoutRadial(dc, points, count, draw, true);
+}
+
+int CKdDim::LayoutRadius(CDC* dc, CPoint3D* points, int count, BOOL draw)
+{
+    return LayoutRadial(dc, points, count, draw, false);
+}
+
+int CKdDim::LayoutRadial(CDC* dc, CPoint3D* points, int count, BOOL draw, bool diameter)
+{
+    if (count < 2 || !m_pDoc)
+        return 0;
+    std::vector<CPoint3D> s(points, points + count);
+
+    // The circle or arc under the first point.
+    CPoint3D at = s[0];
+    int id = -1, segment = -1;
+    if (!m_pDoc->PickEntity(m_pView, at, &id, &segment, 8, kPickReach, nullptr) || id < 0
+        || m_pDoc->GetEntityType(id) != kCircleArcType)
+        return 0;
+    std::vector<CPoint3D> circle(std::size_t(std::max<int>(m_pDoc->GetEntityPointCount(id), 2)));
+    CDrawEntity record(m_pDoc);
+    m_pDoc->GetEntityData(id, &record, circle.data(), nullptr, nullptr);
+    const CPoint3D c = circle[0];
+    const double r = std::hypot(circle[1].x - c.x, circle[1].y - c.y);
+    s[0] = c;
+
+    // Repeats of the last point count once.
+    int last = -1;
+    for (int i = count - 2; i >= 0 && last < 0; --i)
+        if (!SamePlace(s[std::size_t(i)], s[std::size_t(count - 1)]))
+            last = i;
+    const int n0 = last < 0 ? 0 : last + 2;
+    if (n0 < 2)
+        return 0;
+    s.resize(std::size_t(n0));
+    const int C = n0;
+
+    // A sub-mode that is none of the four (none read yet, or one a linear
+    // command left) lays out as the command remembers, never unlaid.
+    if (!IsRadialMode(m_wDirection)) {
+        const CAppContext& app = GetAppContext();
+        const int remembered = diameter ? app.GetDimDiameterType() : app.GetDimRadiusType();
+        m_wDirection = IsRadialMode(remembered) ? WORD(remembered) : kLeaderAndLine;
+    }
+    const WORD mode = m_wDirection;
+
+    // The last leg straightened to horizontal or vertical.
+    if (C >= 3 && mode != kOutside && mode != kInside) {
+        CPoint3D& middle = s[std::size_t(C - 2)];
+        const CPoint3D& first = s[std::size_t(C - 3)];
+        const CPoint3D& end = s[std::size_t(C - 1)];
+        double off = 0.0;
+        const int test = TestPointOnSegment(first.x, first.y, end.x, end.y, middle.x, middle.y, &off);
+        // Too short a segment to tell: the middle point stays.
+        if (test != -27 && off > kStraightenAbove) {
+            if (std::fabs(end.y - middle.y) >= std::fabs(end.x - middle.x))
+                middle.x = end.x;
+            else
+                middle.y = end.y;
+        }
+    }
+
+    const double value = (diameter ? 2.0 * r : r) / UnitOf(m_pDoc);
+    const std::string number
+        = FormatDimensionNumber(std::isfinite(value) ? value : 0.0, m_nFormat, m_nPrecision);
+    CPoint3D& s1 = s[1];
+    if (SamePlace(s1, c))
+        s1.x += 0.001;
+    const double d = std::hypot(s1.x - c.x, s1.y - c.y);
+    if (d <= r && mode != kInside)
+        return 0;
+    const double h = m_dTextHeight;
+    double textWidth = 0.0, tolerWidth = 0.0;
+    ComposeText(number, h, &textWidth, &tolerWidth, true);
+    const Vec u { (s1.x - c.x) / d, (s1.y - c.y) / d };
+    const CPoint3D a = At(c, u, r), opposite = At(c, u, -r);
+
+    std::vector<CPoint3D> out(std::size_t(std::max(C + 10, kLeastPoints)));
+    const auto P = [&out](int i) -> CPoint3D& { return out[std::size_t(i)]; };
+
+    if (mode == kInside) {
+        m_nLinePosition = 0;
+        double theta = 0.0;
+        VectorAngle(s1.x - c.x, s1.y - c.y, &theta);
+        const Vec dir { std::cos(theta), std::sin(theta) };
+        P(6) = diameter ? At(c, dir, r) : c;
+        P(7) = At(c, dir, diameter ? -r : r);
+        int align = 0;
+        PlaceLinearText(out.data(), textWidth + tolerWidth, h, &align);
+        m_nTextAlign = align;
+        if (draw) {
+            DrawPiece(dc, m_pView, P(6), P(7));
+            DrawPiece(dc, m_pView, P(8), P(9));
+        }
+        const CPoint3D p6 = P(6), p7 = P(7), p8 = P(8), p9 = P(9);
+        if (diameter) {
+            P(0) = p6, P(1) = p7, P(2) = p8, P(3) = p9;
+            P(4) = P(1), P(5) = P(3);
+            P(6) = P(7) = P(4);
+            P(8) = P(9) = P(5);
+        } else if (std::fabs(p7.x - c.x) <= 0.0001 && std::fabs(p7.y - c.y) <= 0.0001) {
+            // The piece ending at the centre is a plain line.
+            P(0) = P(1) = p7;
+            P(2) = p8, P(3) = p9;
+            P(4) = P(1), P(5) = P(3);
+            P(8) = P(9) = P(5);
+        } else {
+            P(0) = p6, P(1) = p7;
+            P(2) = P(3) = p9;
+            P(4) = P(1), P(5) = p9;
+            P(6) = P(7) = P(4);
+        }
+        m_nOutPoints = kLeastPoints;
+        if (draw) {
+            CPoint3D box[5];
+            FitTextBox(P(10).x, P(10).y, P(11).x, P(11).y, box, m_szText, m_nTextAlign,
+                textWidth, tolerWidth);
+            box[4] = box[0];
+            DrawPolyline(dc, m_pView, box, 5);
+            return 1;
+        }
+        std::copy(out.begin(), out.begin() + kLeastPoints, points);
+        return 1;
+    }
+
+    // The leader through the points after the pick (a dot of S1 alone).
+    const auto leader = [&](int from) {
+        int b = from;
+        if (C >= 3) {
+            for (int i = 1; i < C; ++i)
+                P(b++) = s[std::size_t(i)];
+        } else {
+            P(b++) = s1;
+            P(b++) = s1;
+        }
+        return b;
+    };
+    int b = 8;
+    CPoint3D legFrom = c, legTo = s1, anchor = s1;
+    if (mode == kOutside) {
+        if (diameter) {
+            P(0) = At(c, u, -(r + 3 * h)), P(1) = opposite;
+            P(2) = s1, P(3) = a;
+            P(4) = opposite, P(5) = a;
+            P(6) = P(7) = opposite;
+            P(8) = opposite, P(9) = a;
+        } else {
+            P(0) = P(1) = c;
+            P(2) = c, P(3) = a;
+            P(4) = c, P(5) = a;
+            P(6) = P(7) = c;
+            P(8) = a, P(9) = s1;
+        }
+        b = 10;
+    } else if (mode == kLeaderAndLine && diameter) {
+        P(0) = c, P(1) = opposite;
+        P(2) = c, P(3) = a;
+        P(4) = opposite, P(5) = a;
+        P(6) = P(7) = c;
+        P(8) = a;
+        b = 9;
+        for (int i = 1; i < C; ++i)
+            P(b++) = s[std::size_t(i)];
+        legFrom = P(b - 2), legTo = P(b - 1), anchor = legTo;
+    } else {
+        const bool line = mode == kLeaderAndLine; // radius only here
+        P(0) = P(1) = line ? c : a;
+        P(2) = s1, P(3) = a;
+        if (diameter)
+            P(4) = opposite, P(5) = a;
+        else
+            P(4) = c, P(5) = a;
+        if (line)
+            P(6) = c, P(7) = a;
+        else
+            P(6) = P(7) = a;
+        b = leader(8);
+        if (C >= 3)
+            legFrom = P(b - 2), legTo = P(b - 1);
+        anchor = P(b - 1);
+    }
+
+    if (draw) {
+        if (mode == kOutside) {
+            if (diameter)
+                DrawPiece(dc, m_pView, P(0), P(1));
+            DrawPiece(dc, m_pView, P(2), P(3));
+            DrawPiece(dc, m_pView, P(8), P(9));
+        } else {
+            if (mode == kLeaderAndLine && diameter)
+                DrawPiece(dc, m_pView, P(0), P(1));
+            DrawPiece(dc, m_pView, P(2), P(3));
+            if (mode == kLeaderAndLine && !diameter)
+                DrawPiece(dc, m_pView, P(6), P(7));
+            if (C >= 3 || (mode == kLeaderAndLine && diameter))
+                DrawPolyline(dc, m_pView, &out[8], b - 8);
+        }
+    }
+
+    // The text at the end of the leg.
+    Leg leg(legFrom, legTo);
+    int& o = m_nTextOrientation;
+    o = ((o % 8) + 8) % 8;
+    if (leg.dx == 0)
+        o = o == 2 ? 1 : o == 3 ? 0 : o == 6 ? 5 : o == 7 ? 4 : o;
+    else if (leg.dy == 0)
+        o = o == 2 ? 0 : o == 3 ? 1 : o == 6 ? 4 : o == 7 ? 5 : o;
+    const int cls = o % 4;
+    CPoint3D base, up;
+    int align = 0;
+    const int location = m_nTextLocation;
+    if (location != 1 && location != 2) {
+        const CPoint3D g = At(anchor, leg.u, h / 2);
+        switch (cls) {
+        case 0:
+            base = At(g, leg.nR, h / 2), up = At(g, leg.nR, -h / 2);
+            if (!leg.rightward) {
+                std::swap(base, up);
+                align = 2;
+            }
+            break;
+        case 1:
+            base = g, up = At(g, leg.u, h), align = 1;
+            break;
+        case 2:
+            base = g, up = CPoint3D(g.x, g.y + h, 0);
+            break;
+        default:
+            base = CPoint3D(g.x + h, g.y, 0), up = g;
+            break;
+        }
+    } else {
+        // The leg taken again, from L to E, where E holds the anchor.
+        int e = b - 1;
+        CPoint3D from;
+        if (diameter && mode == kOutside) {
+            e = 2;
+            from = P(3);
+        } else if (C >= 3 || (diameter && mode != kLeader)) {
+            from = P(b - 2);
+        } else {
+            from = diameter ? CPoint3D((P(4).x + P(5).x) / 2, (P(4).y + P(5).y) / 2, 0) : P(4);
+        }
+        const Leg along(from, P(e));
+        const CPoint3D g = P(e);
+        const bool above = location == 1;
+        const CPoint3D t = At(g, along.w, above ? h / 2 : -h / 2);
+        const Vec& lu = along.u;
+        const bool right = along.rightward;
+        CPoint3D end = g;
+        switch (cls) {
+        case 0:
+            end = At(g, lu, textWidth + tolerWidth);
+            base = above ? t : At(t, along.w, -h);
+            up = above ? At(t, along.w, h) : t;
+            align = right ? 0 : 2;
+            break;
+        case 1: {
+            end = At(g, lu, h);
+            base = above ? t : At(t, lu, h);
+            up = above ? At(t, lu, h) : t;
+            align = right ? 2 : 0;
+            const bool turn = above ? (along.dy < 0 || (along.dy == 0 && along.dx > 0))
+                                    : (along.dy > 0 || (along.dy == 0 && along.dx < 0));
+            if (turn) {
+                std::swap(base, up);
+                align = Flip(align);
+            }
+            break;
+        }
+        case 2:
+            base = above ? t : CPoint3D(t.x, t.y - h, 0);
+            up = above ? CPoint3D(t.x, t.y + h, 0) : t;
+            align = right ? 2 : 0;
+            if (above ? along.dy < 0 : along.dy > 0)
+                align = Flip(align);
+            break;
+        default:
+            base = above ? t : CPoint3D(t.x - h, t.y, 0);
+            up = above ? CPoint3D(t.x - h, t.y, 0) : t;
+            align = right ? 2 : 0;
+            break;
+        }
+        if (!SamePlace(end, g)) {
+            if (draw)
+                DrawPiece(dc, m_pView, g, end);
+            P(e) = end;
+        }
+    }
+    m_nTextAlign = align;
+    const int n = b + 2;
+    if (draw) {
+        CPoint3D box[5];
+        FitTextBox(base.x, base.y, up.x, up.y, box, m_szText, align, textWidth, tolerWidth);
+        box[4] = box[0];
+        DrawPolyline(dc, m_pView, box, 5);
+        return 1;
+    }
+    if (o > 3) {
+        // Turned half a circle.
+        std::swap(base, up);
+        m_nTextAlign = Flip(m_nTextAlign);
+    }
+    P(b) = base;
+    P(b + 1) = up;
+    m_nOutPoints = n;
+    std::copy(out.begin(), out.begin() + n, points);
+    return 1;
+}
+
+int CKdDim::BuildRadiusStyle(WORD command, CPoint3D* points, int count, CString& style)
+{
+    const int laid = command == kDimDiameterCommand ? LayoutDiameter(nullptr, points, count, FALSE)
+                                                    : LayoutRadius(nullptr, points, count, FALSE);
+    if (laid)
+        style = FormatStyle(kDimRadialKind);
+    return laid;
+}
+
+int CKdDim::CreateDiameterRadius(CDC* dc, CPoint3D* points, int* count)
+{
+    if (*count < 2)
+        return 1;
+    m_bEmit = 1;
+    CString style;
+    if (!BuildRadiusStyle(m_nCommand, points, *count, style))
+        return 1;
+    *count = m_nOutPoints;
+    return StoreDimension(
+        dc, style, points, m_nOutPoints, BYTE(76), &CKdDim::DrawDiameterRadius);
+}
+
+int CKdDim::DrawDiameterRadius(CDC* dc, CPoint3D* points, int count)
+{
+    if (count < kLeastPoints || (!dc && !m_bEmit))
+        return 1;
+    struct Restore {
+        double& size;
+        double kept;
+        ~Restore() { size = kept; }
+    } restore { m_dArrowSize, m_dArrowSize };
+    // A copy of every stored point, however many the leader has.
+    const std::vector<CPoint3D> s(points, points + count);
+    const auto S = [&s](int i) { return s[std::size_t(i)]; };
+    const DimStyleRead read = ReadStyle(kDimRadialKind);
+    const CPoint3D base = S(count - 2), up = S(count - 1);
+    const double th = std::hypot(up.x - base.x, up.y - base.y);
+    // Emitted heads take the current settings, drawn ones the stored ratio.
+    const double size
+        = m_bEmit ? m_dArrowSize * m_dTextHeight : double(m_attr.GetLineScale()) * th;
+    m_dArrowSize = size;
+    for (const int first : { 0, 2 })
+        if (!SamePlace(S(first), S(first + 1)) && !OutputArrow(dc, S(first), S(first + 1), size))
+            return 0;
+    m_nTextAlign = 0;
+    if (!SamePlace(S(6), S(7)) && !OutputLine(dc, S(6), S(7)))
+        return 0;
+    const int leaderCount = count - 10;
+    if (m_bEmit) {
+        if (!m_pDoc)
+            return 0;
+        m_attr.SetTypeCode(BYTE(kLineType));
+        m_attr.SetLineType(0);
+        m_attr.SetLineThickness(0.0f);
+        if (!m_pDoc->AddEntityChunked(&m_attr, "", &s[8], leaderCount))
+            return 0;
+    } else {
+        std::vector<CPoint3D> leader(s.begin() + 8, s.begin() + 8 + leaderCount);
+        DrawPolyline(dc, m_pView, leader.data(), leaderCount);
+    }
+    const double value = std::hypot(S(5).x - S(4).x, S(5).y - S(4).y) / UnitOf(m_pDoc);
+    const std::string text = StoredText(
+        FormatDimensionNumber(std::isfinite(value) ? value : 0.0, read.format, read.precision),
+        read, false);
+    return OutputStoredText(dc, base, up, text, read);
+}

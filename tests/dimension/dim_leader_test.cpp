@@ -1,0 +1,436 @@
+// Texts at the end of a leader: chamfer dimensions (the picked segment's
+// length), pullouts (lines of a note) and balloons (a text in a circle),
+// against points worked out apart (numpy).
+#include "dimension/kd_dim.h"
+
+#include "entities/explode_primitives.h"
+#include "geometry/type_codes.h"
+#include "platform/dc.h"
+
+#include "../text/text_test_support.h"
+#include "dim_test_support.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using dim_test::DimTest;
+
+constexpr double kRoot2 = 1.4142135623730951;
+
+class DimLeaderTest : public DimTest {
+protected:
+    DimLeaderTest()
+    {
+        doc.SetDrawingUnit(1.0);
+        app->SetDimTextSize(2.0);
+        app->SetDimChTextPrecision(3);
+        app->SetDimChTextLocation(0);
+        app->SetDimChTextOrientation(0);
+        doc.AddView(&view);
+    }
+    ~DimLeaderTest() override { doc.RemoveView(&view); }
+
+    int AddLine(std::vector<CPoint3D> points)
+    {
+        const int id = doc.GetNextEntityID();
+        doc.AddEntity(kLineType, points.data(), int(points.size()), "");
+        return id;
+    }
+    // The chamfer layout without drawing; the stored points come back.
+    int Chamfer(std::vector<CPoint3D>& points)
+    {
+        doc.SetCurrentCommand(kDimChamferCommand);
+        dim = std::make_unique<CKdDim>(&doc, &view, "", nullptr);
+        const int count = int(points.size());
+        points.resize(points.size() + 4);
+        return dim->LayoutChamfer(nullptr, points.data(), count, FALSE);
+    }
+    // Made through the engine as command completion makes it; the id of
+    // the first entity.
+    int Make(WORD command, std::vector<CPoint3D> points)
+    {
+        doc.SetCurrentCommand(command);
+        CDrawEntity record;
+        CKdDim engine(&doc, &view, "", &record);
+        int count = int(points.size());
+        points.resize(points.size() + 10);
+        const int first = doc.GetNextEntityID();
+        int done = 0;
+        if (command == kDimChamferCommand) {
+            record.SetTypeCode(80);
+            engine.m_attr.SetTypeCode(80);
+            done = engine.CreateChamfer(nullptr, points.data(), &count);
+        } else if (command == kDimPulloutCommand) {
+            done = engine.CreatePullout(nullptr, points.data(), &count);
+        } else {
+            done = engine.CreateBalloon(nullptr, points.data(), &count);
+        }
+        EXPECT_EQ(done, 1);
+        return first;
+    }
+    std::vector<int> TypesFrom(int first) const
+    {
+        std::vector<int> types;
+        for (int id = first; id < doc.GetNextEntityID(); ++id)
+            if (CEntity* e = doc.GetEntity(id))
+                types.push_back(e->GetTypeCode());
+        return types;
+    }
+    std::vector<CPoint3D> PointsOf(int id)
+    {
+        std::vector<CPoint3D> points(std::size_t(std::max<int>(doc.GetEntityPointCount(id), 0)));
+        CDrawEntity record(&doc);
+        doc.GetEntityData(id, &record, points.data(), nullptr, nullptr);
+        return points;
+    }
+    std::string TextOf(int id) const
+    {
+        auto* e = dynamic_cast<CDrawEntity*>(doc.GetEntity(id));
+        const std::string text = e ? e->GetText().GetString() : "";
+        return text.substr(0, text.find('\x14'));
+    }
+
+    std::unique_ptr<CKdDim> dim;
+};
+
+void ExpectAt(const CPoint3D& got, double x, double y, const std::string& what)
+{
+    EXPECT_NEAR(got.x, x, 1e-9) << what;
+    EXPECT_NEAR(got.y, y, 1e-9) << what;
+}
+
+// ---- Chamfer ----
+
+TEST_F(DimLeaderTest, ChamferOfAFortyFiveDegreeSegmentShowsItsLength)
+{
+    AddLine({ CPoint3D(0, 0, 0), CPoint3D(kRoot2, kRoot2, 0) });
+    std::vector<CPoint3D> points { CPoint3D(kRoot2 / 2, kRoot2 / 2, 0), CPoint3D(5, kRoot2 / 2, 0) };
+    ASSERT_EQ(Chamfer(points), 1);
+    EXPECT_STREQ(dim->m_szText, "2.000x45\xC2\xB0");
+    ASSERT_EQ(dim->m_nOutPoints, 6);
+    ExpectAt(points[0], 0, 0, "segment start");
+    ExpectAt(points[1], kRoot2, kRoot2, "segment end");
+    // The first leg leaves the middle at right angles (numpy: the text
+    // point moved by the middle minus its foot on the segment).
+    ExpectAt(points[2], 2.853553390593274, -1.4393398282201786, "leader end");
+    ExpectAt(points[3], kRoot2 / 2, kRoot2 / 2, "arrowhead at the middle");
+
+    const int id = Make(kDimChamferCommand, { CPoint3D(kRoot2 / 2, kRoot2 / 2, 0), CPoint3D(5, 0.7, 0) });
+    ASSERT_EQ(doc.GetEntity(id)->GetTypeCode(), 80);
+    const int first = doc.GetNextEntityID();
+    ExplodeToPrimitives(std::string { char(80) }.c_str(), 0, &doc);
+    EXPECT_EQ(TypesFrom(first), (std::vector<int> { 24, 3 }));
+    EXPECT_EQ(TextOf(doc.GetNextEntityID() - 1), "2.000x45\xC2\xB0");
+    const std::vector<CPoint3D> arrow = PointsOf(first);
+    ASSERT_EQ(arrow.size(), 4u);
+    ExpectAt(arrow[1], kRoot2 / 2, kRoot2 / 2, "the head at the middle");
+}
+
+TEST_F(DimLeaderTest, ChamferOnAPolylineMeasuresTheNearestSegment)
+{
+    AddLine({ CPoint3D(0, 0, 0), CPoint3D(10, 0, 0), CPoint3D(10, 10, 0) });
+    std::vector<CPoint3D> points { CPoint3D(10, 6, 0), CPoint3D(20, 5, 0) };
+    ASSERT_EQ(Chamfer(points), 1);
+    EXPECT_STREQ(dim->m_szText, "10.000x45\xC2\xB0");
+    ExpectAt(points[0], 10, 0, "segment start");
+    ExpectAt(points[1], 10, 10, "segment end");
+    ExpectAt(points[3], 10, 5, "arrowhead at that segment's middle");
+}
+
+TEST_F(DimLeaderTest, ChamferOfACurveOrCircleGivesNothing)
+{
+    CPoint3D circle[2] = { CPoint3D(0, 0, 0), CPoint3D(10, 0, 0) };
+    doc.AddEntity(kCircleArcType, circle, 2, "");
+    std::vector<CPoint3D> points { CPoint3D(10, 0, 0), CPoint3D(20, 5, 0) };
+    EXPECT_EQ(Chamfer(points), 0);
+    const int first = doc.GetNextEntityID();
+    Make(kDimChamferCommand, { CPoint3D(10, 0, 0), CPoint3D(20, 5, 0) });
+    EXPECT_TRUE(TypesFrom(first).empty());
+}
+
+// A line of 4,000 points is read whole: its segment 3,500 is measured.
+TEST_F(DimLeaderTest, ChamferReadsALongLineWhole)
+{
+    std::vector<CPoint3D> zigzag;
+    for (int i = 0; i < 4000; ++i)
+        zigzag.emplace_back(i, i % 2, 0);
+    AddLine(zigzag);
+    std::vector<CPoint3D> points { CPoint3D(3500.5, 0.5, 0), CPoint3D(3498, 10, 0) };
+    ASSERT_EQ(Chamfer(points), 1);
+    ExpectAt(points[0], 3500, 0, "segment start");
+    ExpectAt(points[1], 3501, 1, "segment end");
+    EXPECT_STREQ(dim->m_szText, "1.414x45\xC2\xB0");
+}
+
+// A turning last leg becomes horizontal: numpy, the line through (4, 2)
+// and (6, 6) meets y = 7 at x = 6.5.
+TEST_F(DimLeaderTest, ChamferStraightensATurningLastLeg)
+{
+    AddLine({ CPoint3D(0, 0, 0), CPoint3D(0, 4, 0) });
+    std::vector<CPoint3D> points { CPoint3D(0, 2, 0), CPoint3D(4, 2, 0), CPoint3D(6, 6, 0),
+        CPoint3D(12, 7, 0) };
+    ASSERT_EQ(Chamfer(points), 1);
+    ASSERT_EQ(dim->m_nOutPoints, 8);
+    ExpectAt(points[2], 12, 7, "text end");
+    ExpectAt(points[3], 6.5, 7, "straightened corner");
+    ExpectAt(points[4], 4, 2, "first corner");
+    ExpectAt(points[5], 0, 2, "middle");
+}
+
+TEST_F(DimLeaderTest, ChamferAboveInNormalOrientationRunsOnUnderTheText)
+{
+    app->SetDimChTextLocation(1);
+    AddLine({ CPoint3D(0, 0, 0), CPoint3D(0, 4, 0) });
+    std::vector<CPoint3D> points { CPoint3D(0, 2, 0), CPoint3D(5, 2, 0) };
+    ASSERT_EQ(Chamfer(points), 1);
+    const double width = dim->TextWidth(dim->m_szText, 2.0);
+    ASSERT_GT(width, 1.0);
+    ExpectAt(points[2], 5 + width, 2, "leader end one text width on");
+    ExpectAt(points[4], 5 + width, 3, "base point half a height above");
+    ExpectAt(points[5], 5 + width, 5, "up point");
+    EXPECT_EQ(dim->m_nTextAlign, 2);
+}
+
+// Orientation codes above 7 (no page offers them) place as the value
+// modulo 8, for chamfers and pullouts alike.
+struct TurnCase {
+    const char* name;
+    int code, as;
+};
+
+void PrintTo(const TurnCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DimLeaderTurnTest : public DimLeaderTest, public ::testing::WithParamInterface<TurnCase> { };
+
+TEST_P(DimLeaderTurnTest, CodesAboveSevenPlaceModuloEight)
+{
+    AddLine({ CPoint3D(0, 0, 0), CPoint3D(0, 4, 0) });
+    const auto layout = [this](int code, std::vector<CPoint3D>* out, int* align) {
+        app->SetDimChTextOrientation(code);
+        std::vector<CPoint3D> points { CPoint3D(0, 2, 0), CPoint3D(5, 3, 0), CPoint3D(9, 8, 0) };
+        ASSERT_EQ(Chamfer(points), 1);
+        *out = points;
+        *align = dim->m_nTextAlign;
+    };
+    std::vector<CPoint3D> got, expected;
+    int gotAlign = -1, expectedAlign = -1;
+    layout(GetParam().code, &got, &gotAlign);
+    layout(GetParam().as, &expected, &expectedAlign);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        ExpectAt(got[i], expected[i].x, expected[i].y, "point " + std::to_string(i));
+    EXPECT_EQ(gotAlign, expectedAlign);
+    EXPECT_FALSE(std::isnan(got[6].x));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, DimLeaderTurnTest,
+    ::testing::Values(TurnCase { "NineAsPerp", 9, 1 }, TurnCase { "TwelveAsTurnedNormal", 12, 4 },
+        TurnCase { "FifteenAsTurnedVertical", 15, 7 }),
+    [](const ::testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });
+
+// ---- Pullout ----
+
+class DimPulloutTest : public DimLeaderTest {
+protected:
+    DimPulloutTest()
+    {
+        app->SetPulloutLineSpace(1.0);
+        app->SetDimPuTextLocation(0);
+        app->SetDimPuTextOrientation(0);
+    }
+    // The lower-left corners of the texts made from `first` on.
+    std::vector<CPoint3D> TextCorners(int first)
+    {
+        std::vector<CPoint3D> corners;
+        for (int id = first; id < doc.GetNextEntityID(); ++id)
+            if (doc.GetEntity(id)->GetTypeCode() == kTextType)
+                corners.push_back(PointsOf(id)[0]);
+        return corners;
+    }
+};
+
+// Text height 2, pitch 1.5 h = 3, block 2.5 h = 5 centred on the leg's
+// line at the leader end (numpy: T = A + 3.5 up, A = (11, -1)).
+TEST_F(DimPulloutTest, TwoLinesStandOnePitchApartInABlockOfTwoAndAHalfHeights)
+{
+    app->SetPulloutText("AB\r\nCD");
+    const int first = Make(kDimPulloutCommand, { CPoint3D(0, 0, 0), CPoint3D(10, 0, 0) });
+    EXPECT_EQ(TypesFrom(first), (std::vector<int> { 24, 3, 3 }));
+    const std::vector<CPoint3D> arrow = PointsOf(first);
+    ASSERT_EQ(arrow.size(), 4u);
+    ExpectAt(arrow[0], 10, 0, "from the text end");
+    ExpectAt(arrow[1], 0, 0, "head at the first point");
+    const std::vector<CPoint3D> corners = TextCorners(first);
+    ASSERT_EQ(corners.size(), 2u);
+    ExpectAt(corners[0], 11, 0.5, "first line");
+    ExpectAt(corners[1], 11, -2.5, "second line");
+    const std::vector<CPoint3D> top = PointsOf(first + 1);
+    EXPECT_NEAR(top[2].y - corners[1].y, 5.0, 1e-9) << "block height";
+    EXPECT_EQ(TextOf(first + 1), "AB");
+    EXPECT_EQ(TextOf(first + 2), "CD");
+}
+
+TEST_F(DimPulloutTest, ABlankLineAddsAPitchAndNoEntity)
+{
+    app->SetPulloutText("AB\r\n\r\nCD");
+    const int first = Make(kDimPulloutCommand, { CPoint3D(0, 0, 0), CPoint3D(10, 0, 0) });
+    const std::vector<CPoint3D> corners = TextCorners(first);
+    ASSERT_EQ(corners.size(), 2u);
+    EXPECT_NEAR(corners[0].y - corners[1].y, 6.0, 1e-9);
+}
+
+struct LongLineCase {
+    const char* name;
+    std::string unit; // one character
+    int characters;
+    std::vector<int> pieces; // characters per Text
+};
+
+void PrintTo(const LongLineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DimPulloutLongTest : public DimPulloutTest,
+                           public ::testing::WithParamInterface<LongLineCase> { };
+
+// Lines over 200 characters are made a Text per 200 characters; the whole
+// text takes part, also beyond 255 bytes.
+TEST_P(DimPulloutLongTest, LongLinesAreMadeInPiecesAndKeptWhole)
+{
+    const LongLineCase& c = GetParam();
+    std::string text;
+    for (int i = 0; i < c.characters; ++i)
+        text += c.unit;
+    app->SetPulloutText(text.c_str());
+    const int first = Make(kDimPulloutCommand, { CPoint3D(0, 0, 0), CPoint3D(10, 0, 0) });
+    std::vector<int> pieces;
+    for (int id = first; id < doc.GetNextEntityID(); ++id)
+        if (doc.GetEntity(id)->GetTypeCode() == kTextType)
+            pieces.push_back(int(TextOf(id).size() / c.unit.size()));
+    EXPECT_EQ(pieces, c.pieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, DimPulloutLongTest,
+    ::testing::Values(LongLineCase { "TwoHundredFifty", "x", 250, { 200, 50 } },
+        LongLineCase { "TwoHundredFiftySix", "x", 256, { 200, 56 } },
+        LongLineCase { "TwoHundredFiftySixTwoByte", "\xC3\xA9", 256, { 200, 56 } }),
+    [](const ::testing::TestParamInfo<LongLineCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(DimPulloutTest, NoTextOrOneDistinctPointMakesNothing)
+{
+    app->SetPulloutText("");
+    int first = Make(kDimPulloutCommand, { CPoint3D(0, 0, 0), CPoint3D(10, 0, 0) });
+    EXPECT_TRUE(TypesFrom(first).empty());
+    app->SetPulloutText("AB");
+    first = Make(kDimPulloutCommand, { CPoint3D(3, 3, 0), CPoint3D(3, 3, 0) });
+    EXPECT_TRUE(TypesFrom(first).empty());
+}
+
+// ---- Balloon ----
+
+class DimBalloonTest : public DimLeaderTest {
+protected:
+    DimBalloonTest()
+    {
+        app->SetDimTextSize(1.0);
+        app->SetBalloonSize(2.0);
+        app->SetTextContent("1");
+    }
+};
+
+TEST_F(DimBalloonTest, ACircleAtTheLastPointAndALeaderToTheFirst)
+{
+    const int first = Make(kDimBalloonCommand,
+        { CPoint3D(0, 0, 0), CPoint3D(0, 0, 0), CPoint3D(10, 0, 0), CPoint3D(20, 0, 0) });
+    ASSERT_EQ(TypesFrom(first), (std::vector<int> { 24, 16, 3 }));
+    const std::vector<CPoint3D> arrow = PointsOf(first);
+    ASSERT_EQ(arrow.size(), 5u);
+    ExpectAt(arrow[0], 19, 0, "leader from the circle");
+    ExpectAt(arrow[1], 10, 0, "through the middle point");
+    ExpectAt(arrow[2], 0, 0, "head at the first point");
+    ExpectAt(arrow[3], 0, 0, "size pair");
+    const std::vector<CPoint3D> circle = PointsOf(first + 1);
+    ASSERT_EQ(circle.size(), 3u);
+    ExpectAt(circle[0], 20, 0, "centre");
+    ExpectAt(circle[1], 19, 0, "radius 1");
+    const std::vector<CPoint3D> text = PointsOf(first + 2);
+    EXPECT_NEAR((text[0].x + text[1].x) / 2, 20, 1e-9) << "centred";
+    EXPECT_NEAR(text[0].y, -0.5, 1e-9);
+    EXPECT_NEAR(text[2].y, 0.5, 1e-9);
+}
+
+struct FitCase {
+    const char* name;
+    const char* text;
+    double size;
+    double width;  // expected width of the text box, -1: as measured
+    double height; // expected height of the text box
+};
+
+void PrintTo(const FitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DimBalloonFitTest : public DimBalloonTest, public ::testing::WithParamInterface<FitCase> { };
+
+// A text wider than (size - 0.5) heights is made smaller to that width; a
+// balloon of size 0.5 or less cannot take any and keeps the text height.
+// Text height 1,000 device pixels: texts are measured at whole pixel
+// heights, so the fitted width is that limit within one per cent.
+TEST_P(DimBalloonFitTest, TheTextFitsTheBalloon)
+{
+    const FitCase& c = GetParam();
+    app->SetDimTextSize(1000.0);
+    app->SetBalloonSize(c.size);
+    app->SetTextContent(c.text);
+    const int first = Make(kDimBalloonCommand, { CPoint3D(0, 0, 0), CPoint3D(20000, 0, 0) });
+    ASSERT_EQ(TypesFrom(first).size(), 3u);
+    const std::vector<CPoint3D> made = PointsOf(first + 2);
+    // The fit itself: the engine's box (measured to whole pixels).
+    CKdDim engine(&doc, &view, "", nullptr);
+    CPoint3D box[5];
+    engine.FitBalloonText(CPoint3D(20000, 0, 0), box);
+    const double height = c.height >= 0 ? c.height : engine.m_dTextHeight;
+    if (c.width >= 0) {
+        EXPECT_NEAR(box[1].x - box[0].x, c.width, c.width / 100);
+        EXPECT_LT(height, 1000.0);
+    }
+    EXPECT_NEAR(box[3].y - box[0].y, height, 1e-6);
+    EXPECT_NEAR(made[2].y - made[0].y, height, 1e-6) << "the Text made";
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, DimBalloonFitTest,
+    ::testing::Values(FitCase { "TooWideShrinks", "WWWWWWWW", 2.0, 1500.0, -1 },
+        FitCase { "NarrowKeepsTheHeight", "1", 2.0, -1, 1000.0 },
+        FitCase { "SizeBelowHalfKeepsTheHeight", "WW", 0.3, -1, 1000.0 },
+        FitCase { "SizeOfHalfKeepsTheHeight", "WW", 0.5, -1, 1000.0 }),
+    [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DimBalloonTest, AnEmptyTextShowsLeaderAndCircleButMakesNothing)
+{
+    app->SetTextContent("");
+    doc.SetCurrentCommand(kDimBalloonCommand);
+    CKdDim engine(&doc, &view, "", nullptr);
+    text_test::Canvas canvas(200, 200);
+    std::vector<CPoint3D> points { CPoint3D(0, 0, 0), CPoint3D(20, 0, 0) };
+    points.resize(12);
+    EXPECT_TRUE(engine.PreviewBalloon(&canvas.dc, points.data(), 2, TRUE));
+    EXPECT_EQ(engine.m_dTextHeight, 1.0);
+    const int first = Make(kDimBalloonCommand, { CPoint3D(0, 0, 0), CPoint3D(20, 0, 0) });
+    EXPECT_TRUE(TypesFrom(first).empty());
+    app->SetTextContent("1");
+    const int again = Make(kDimBalloonCommand, { CPoint3D(5, 5, 0), CPoint3D(5, 5, 0) });
+    EXPECT_TRUE(TypesFrom(again).empty()) << "two clicks at one place";
+}
+
+} // namespace
