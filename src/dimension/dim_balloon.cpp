@@ -2,6 +2,7 @@
 // last one, with a short text centred in the circle. The result is plain
 // entities: an Arrow, a Circle and a Text.
 #include "dimension/kd_dim.h"
+#include "dimension/dim_shared.h"
 
 #include "geometry/vector_math.h"
 #include "render/polyline.h"
@@ -10,14 +11,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-bool SamePlace(const CPoint3D& a, const CPoint3D& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
-} // namespace
+using dim_shared::DistinctPoints;
+using dim_shared::SamePlace;
 
 void CKdDim::FitBalloonText(const CPoint3D& centre, CPoint3D* box)
 {
@@ -87,11 +82,8 @@ BOOL CKdDim::PreviewBalloon(CDC* dc, CPoint3D* points, int count, BOOL preview)
 
 int CKdDim::CreateBalloon(CDC* dc, CPoint3D* points, int* count)
 {
-    int distinct = *count > 0 ? 1 : 0;
-    for (int i = 1; i < *count; ++i)
-        distinct += SamePlace(points[i], points[i - 1]) ? 0 : 1;
     // Too few points or no text make nothing; a refused entity fails.
-    if (distinct < 2 || m_szText[0] == '\0')
+    if (DistinctPoints(points, *count) < 2 || m_szText[0] == '\0')
         return 1;
     m_bEmit = 1;
     m_attr.SetLineThickness(0.0f);

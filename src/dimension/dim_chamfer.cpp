@@ -3,6 +3,7 @@
 // table of location and orientation. A chamfer labels the length of the
 // picked line segment, a pullout is a note of several lines.
 #include "dimension/kd_dim.h"
+#include "dimension/dim_shared.h"
 
 #include "context/app_context.h"
 #include "context/view_port.h"
@@ -23,6 +24,8 @@
 
 namespace {
 
+using namespace dim_shared;
+
 constexpr double kPi = 3.1415926535898;
 constexpr double kHalfPi = 1.5707963267949;
 constexpr double kTwoPi = 6.2831853071796;
@@ -31,36 +34,11 @@ constexpr double kStraightTurn = 0.05;
 // A pullout line is measured and made in pieces of this many characters.
 constexpr std::size_t kPieceCharacters = 200;
 
-struct Vec {
-    double x, y;
-};
-
-CPoint3D At(const CPoint3D& p, Vec v, double k)
-{
-    return CPoint3D(p.x + v.x * k, p.y + v.y * k, 0);
-}
-
-bool SamePlace(const CPoint3D& a, const CPoint3D& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
-double UnitOf(const CKrdDoc* doc)
-{
-    const double unit = doc ? doc->GetDrawingUnit() : 1.0;
-    return unit != 0.0 ? unit : 1.0;
-}
-
 double AngleOf(const CPoint3D& from, const CPoint3D& to)
 {
     double angle = 0.0;
     VectorAngle(to.x - from.x, to.y - from.y, &angle);
     return angle;
-}
-
-int Flip(int align)
-{
-    return align == 0 ? 2 : align == 2 ? 0 : align;
 }
 
 // Codes above 7 (offered by no page) place as their value modulo 8.
@@ -331,16 +309,9 @@ int CKdDim::DrawChamfer(CDC* dc, CPoint3D* points, int count)
 {
     if (count < 6 || (!dc && !m_bEmit))
         return 1;
-    struct Restore {
-        double& size;
-        double kept;
-        ~Restore() { size = kept; }
-    } restore { m_dArrowSize, m_dArrowSize };
     const CPoint3D a = points[count - 2], b = points[count - 1];
-    const double th = std::hypot(b.x - a.x, b.y - a.y);
-    const double size
-        = m_bEmit ? m_dArrowSize * m_dTextHeight : double(m_attr.GetLineScale()) * th;
-    m_dArrowSize = size;
+    const StoredHeadSize head(*this, std::hypot(b.x - a.x, b.y - a.y));
+    const double size = head.Size();
     const DimStyleRead read = ReadStyle(kDimChamferKind);
     const double value = std::hypot(points[1].x - points[0].x, points[1].y - points[0].y)
         / UnitOf(m_pDoc);
@@ -467,11 +438,8 @@ int CKdDim::LayoutPullout(CDC* dc, CPoint3D* points, int count, BOOL draw)
 
 int CKdDim::CreatePullout(CDC* dc, CPoint3D* points, int* count)
 {
-    int distinct = *count > 0 ? 1 : 0;
-    for (int i = 1; i < *count; ++i)
-        distinct += SamePlace(points[i], points[i - 1]) ? 0 : 1;
     // Too few points or no text make nothing; a refused entity fails.
-    if (distinct < 2 || m_strPullout.empty())
+    if (DistinctPoints(points, *count) < 2 || m_strPullout.empty())
         return 1;
     m_bEmit = 1;
     m_attr.SetLineThickness(0.0f);

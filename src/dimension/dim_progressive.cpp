@@ -3,6 +3,7 @@
 // end; and radius progressive dimensions, the points' distances from a
 // centre shown on the ray through the text location.
 #include "dimension/kd_dim.h"
+#include "dimension/dim_shared.h"
 
 #include "context/app_context.h"
 #include "context/view_port.h"
@@ -21,27 +22,13 @@
 
 namespace {
 
+using namespace dim_shared;
+
 constexpr WORD kAlongX = 10326;
 constexpr WORD kAlongY = 10327;
 constexpr double kTwoPi = 6.2831853071796;
 constexpr int kProgressivePoints = 9;
 constexpr int kRadiusProgressivePoints = 7;
-
-bool SamePlace(const CPoint3D& a, const CPoint3D& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
-double UnitOf(const CKrdDoc* doc)
-{
-    const double unit = doc ? doc->GetDrawingUnit() : 1.0;
-    return unit != 0.0 ? unit : 1.0;
-}
-
-int Flip(int align)
-{
-    return align == 0 ? 2 : align == 2 ? 0 : align;
-}
 
 // A point by its coordinate along the measuring axis and the one across it.
 struct Axis {
@@ -75,6 +62,12 @@ int CKdDim::OutputCircleArc(CDC* dc, const CPoint3D& centre, const CPoint3D& sta
     m_attr.SetLineType(0);
     m_attr.SetLineThickness(0.0f);
     return m_pDoc->AddEntityChunked(&m_attr, "", arc.data(), 3) ? 1 : 0;
+}
+
+int CKdDim::OutputOriginMark(CDC* dc, const CPoint3D& at, double size)
+{
+    const CPoint3D rim(at.x + size / 2, at.y, 0);
+    return OutputCircleArc(dc, at, rim, rim);
 }
 
 WORD CKdDim::ProgressiveAxis()
@@ -240,21 +233,12 @@ int CKdDim::DrawProgressive(CDC* dc, CPoint3D* points, int count)
 {
     if (count < kProgressivePoints || (!dc && !m_bEmit))
         return 1;
-    struct Restore {
-        double& size;
-        double kept;
-        ~Restore() { size = kept; }
-    } restore { m_dArrowSize, m_dArrowSize };
     const std::vector<CPoint3D> p(points, points + kProgressivePoints);
-    const double th = std::hypot(p[8].x - p[7].x, p[8].y - p[7].y);
-    const double size
-        = m_bEmit ? m_dArrowSize * m_dTextHeight : double(m_attr.GetLineScale()) * th;
-    m_dArrowSize = size;
+    const StoredHeadSize head(*this, std::hypot(p[8].x - p[7].x, p[8].y - p[7].y));
+    const double size = head.Size();
     const DimStyleRead read = ReadStyle(kDimProgressiveKind);
     // The first of a row starts at the reference: its origin mark.
-    if (SamePlace(p[0], p[1])
-        && !OutputCircleArc(dc, p[0], CPoint3D(p[0].x + size / 2, p[0].y, 0),
-            CPoint3D(p[0].x + size / 2, p[0].y, 0)))
+    if (SamePlace(p[0], p[1]) && !OutputOriginMark(dc, p[0], size))
         return 0;
     for (const int e : { 3, 5 })
         if (!SamePlace(p[std::size_t(e)], p[std::size_t(e) + 1])
@@ -408,22 +392,13 @@ int CKdDim::DrawRadiusProgressive(CDC* dc, CPoint3D* points, int count)
 {
     if (count < kRadiusProgressivePoints || (!dc && !m_bEmit))
         return 1;
-    struct Restore {
-        double& size;
-        double kept;
-        ~Restore() { size = kept; }
-    } restore { m_dArrowSize, m_dArrowSize };
     const std::vector<CPoint3D> p(points, points + kRadiusProgressivePoints);
-    const double th = std::hypot(p[6].x - p[5].x, p[6].y - p[5].y);
-    const double size
-        = m_bEmit ? m_dArrowSize * m_dTextHeight : double(m_attr.GetLineScale()) * th;
-    m_dArrowSize = size;
+    const StoredHeadSize head(*this, std::hypot(p[6].x - p[5].x, p[6].y - p[5].y));
+    const double size = head.Size();
     const DimStyleRead read = ReadStyle(kDimRadiusProgressiveKind);
     if (!OutputCircleArc(dc, p[0], p[1], p[2]))
         return 0;
-    if (SamePlace(p[0], p[3])
-        && !OutputCircleArc(dc, p[0], CPoint3D(p[0].x + size / 2, p[0].y, 0),
-            CPoint3D(p[0].x + size / 2, p[0].y, 0)))
+    if (SamePlace(p[0], p[3]) && !OutputOriginMark(dc, p[0], size))
         return 0;
     if (!OutputArrow(dc, p[3], p[4], size))
         return 0;

@@ -2,6 +2,7 @@
 // or diameter, in one of four layouts (inside, outside, leader, leader and
 // line), created from the command's points and drawn or emitted when stored.
 #include "dimension/kd_dim.h"
+#include "dimension/dim_shared.h"
 
 #include "context/app_context.h"
 #include "context/view_port.h"
@@ -21,6 +22,8 @@
 
 namespace {
 
+using namespace dim_shared;
+
 constexpr WORD kInside = 10599;
 constexpr WORD kOutside = 10326;
 constexpr WORD kLeader = 10327;
@@ -31,34 +34,9 @@ constexpr double kPickReach = 20.0;
 // A middle point farther than this off the line of its neighbours is moved.
 constexpr double kStraightenAbove = 0.05;
 
-struct Vec {
-    double x, y;
-};
-
-CPoint3D At(const CPoint3D& p, Vec v, double k)
-{
-    return CPoint3D(p.x + v.x * k, p.y + v.y * k, 0);
-}
-
-bool SamePlace(const CPoint3D& a, const CPoint3D& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 bool IsRadialMode(int mode)
 {
     return mode == kInside || mode == kOutside || mode == kLeader || mode == kLeaderAndLine;
-}
-
-double UnitOf(const CKrdDoc* doc)
-{
-    const double unit = doc ? doc->GetDrawingUnit() : 1.0;
-    return unit != 0.0 ? unit : 1.0;
-}
-
-int Flip(int align)
-{
-    return align == 0 ? 2 : align == 2 ? 0 : align;
 }
 
 void DrawPiece(CDC* dc, CViewPort* view, const CPoint3D& a, const CPoint3D& b)
@@ -455,21 +433,13 @@ int CKdDim::DrawDiameterRadius(CDC* dc, CPoint3D* points, int count)
 {
     if (count < kLeastPoints || (!dc && !m_bEmit))
         return 1;
-    struct Restore {
-        double& size;
-        double kept;
-        ~Restore() { size = kept; }
-    } restore { m_dArrowSize, m_dArrowSize };
     // A copy of every stored point, however many the leader has.
     const std::vector<CPoint3D> s(points, points + count);
     const auto S = [&s](int i) { return s[std::size_t(i)]; };
     const DimStyleRead read = ReadStyle(kDimRadialKind);
     const CPoint3D base = S(count - 2), up = S(count - 1);
-    const double th = std::hypot(up.x - base.x, up.y - base.y);
-    // Emitted heads take the current settings, drawn ones the stored ratio.
-    const double size
-        = m_bEmit ? m_dArrowSize * m_dTextHeight : double(m_attr.GetLineScale()) * th;
-    m_dArrowSize = size;
+    const StoredHeadSize head(*this, std::hypot(up.x - base.x, up.y - base.y));
+    const double size = head.Size();
     for (const int first : { 0, 2 })
         if (!SamePlace(S(first), S(first + 1)) && !OutputArrow(dc, S(first), S(first + 1), size))
             return 0;

@@ -231,6 +231,9 @@ public:
     // A circle or arc (centre, start, end) drawn, or added as an entity; 0
     // when refused.
     int OutputCircleArc(CDC* dc, const CPoint3D& centre, const CPoint3D& start, const CPoint3D& end);
+    // The full circle of `size` across about the start of a row's first
+    // dimension line; 0 when refused.
+    int OutputOriginMark(CDC* dc, const CPoint3D& at, double size);
 
     // Balloons: the leader through the points to a circle about the last
     // one (balloon size text heights across) with the text centred in it.

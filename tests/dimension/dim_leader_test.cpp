@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -324,6 +325,24 @@ INSTANTIATE_TEST_SUITE_P(Lines, DimPulloutLongTest,
     [](const ::testing::TestParamInfo<LongLineCase>& info) {
         return std::string(info.param.name);
     });
+
+// A pullout orientation above 7 places its lines as the value modulo 8.
+TEST_F(DimPulloutTest, OrientationAboveSevenPlacesModuloEight)
+{
+    app->SetPulloutText("AB\r\nCD");
+    const auto corners = [this](int code) {
+        app->SetDimPuTextOrientation(code);
+        return TextCorners(Make(kDimPulloutCommand,
+            { CPoint3D(0, 0, 0), CPoint3D(10, 4, 0), CPoint3D(14, 12, 0) }));
+    };
+    for (const auto& [code, as] : { std::pair { 9, 1 }, std::pair { 14, 6 } }) {
+        const std::vector<CPoint3D> got = corners(code), expected = corners(as);
+        ASSERT_EQ(got.size(), 2u) << code;
+        ASSERT_EQ(expected.size(), 2u) << code;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            ExpectAt(got[i], expected[i].x, expected[i].y, "code " + std::to_string(code));
+    }
+}
 
 TEST_F(DimPulloutTest, NoTextOrOneDistinctPointMakesNothing)
 {

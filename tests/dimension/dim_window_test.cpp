@@ -134,6 +134,16 @@ TEST_F(DimWindow, DiameterThroughTheMenuDrawsStoresAndReopens)
         "Set points: 1-Circle or arc to dimension, 2-Text location");
     Click(QPoint(361, 302));
     QApplication::processEvents();
+
+    // The band drawn twice at one point leaves the window as it was.
+    const QImage before = Repainted();
+    const CPoint3D at = WorldAt(QPoint(470, 250));
+    view->StorePointInAllViews(at);
+    view->DrawRubberBand(kDimDiameterCommand, at, -1);
+    EXPECT_NE(Picture(), before) << "no band drawn";
+    view->DrawRubberBand(kDimDiameterCommand, at, -1);
+    EXPECT_EQ(Picture(), before) << "the band is not erased";
+
     Click(QPoint(480, 300));
     QApplication::processEvents();
     Key(Qt::Key_Return);
