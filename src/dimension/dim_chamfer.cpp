@@ -205,6 +205,30 @@ std::vector<std::string> Lines(const std::string& text)
 
 } // namespace
 
+int ClassifyPointsAboutLine(
+    double x1, double y1, double x2, double y2, double px, double py, double qx, double qy)
+{
+    const double ax = std::fabs(x1 - x2), ay = std::fabs(y1 - y2);
+    double ep = 0.0, eq = 0.0;
+    if (ax > 0.001 && ax >= ay) {
+        // The vertical offsets below the line.
+        const double m = (y1 - y2) / (x1 - x2);
+        ep = (px - x2) * m + y2 - py;
+        eq = (qx - x2) * m + y2 - qy;
+    } else if (ay > 0.001) {
+        const double m = (x1 - x2) / (y1 - y2);
+        ep = (py - y2) * m + x2 - px;
+        eq = (qy - y2) * m + x2 - qx;
+    } else {
+        return 27;
+    }
+    if ((ep > 0 && eq > 0) || (ep < 0 && eq < 0))
+        return 0;
+    if ((ep > 0 && eq < 0) || (ep < 0 && eq > 0))
+        return 1;
+    return ep == 0 ? -1 : -2;
+}
+
 int CKdDim::LayoutChamfer(CDC* dc, CPoint3D* points, int count, BOOL draw)
 {
     if (count < 2 || !m_pDoc)

@@ -34,6 +34,12 @@ inline constexpr WORD kDimRadiusCommand = 10180;
 inline constexpr WORD kDimPulloutCommand = 10015;
 inline constexpr WORD kDimBalloonCommand = 10014;
 
+// Where P and Q lie against the line through (x1, y1) and (x2, y2): 0 on
+// one side (strictly), 1 on opposite sides, -1 P on the line, -2 Q on it
+// (P not), 27 for line points closer than 0.001 in both x and y.
+int ClassifyPointsAboutLine(
+    double x1, double y1, double x2, double y2, double px, double py, double qx, double qy);
+
 class CKdDim : public CObject {
     DECLARE_DYNCREATE(CKdDim)
 

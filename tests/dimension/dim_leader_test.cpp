@@ -235,6 +235,33 @@ INSTANTIATE_TEST_SUITE_P(Codes, DimLeaderTurnTest,
         TurnCase { "FifteenAsTurnedVertical", 15, 7 }),
     [](const ::testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });
 
+struct SideCase {
+    const char* name;
+    double x2, y2, px, py, qx, qy;
+    int result;
+};
+
+void PrintTo(const SideCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DimSidesTest : public ::testing::TestWithParam<SideCase> { };
+
+TEST_P(DimSidesTest, TellsTheSidesOfTwoPoints)
+{
+    const SideCase& c = GetParam();
+    EXPECT_EQ(ClassifyPointsAboutLine(0, 0, c.x2, c.y2, c.px, c.py, c.qx, c.qy), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, DimSidesTest,
+    ::testing::Values(SideCase { "Opposite", 10, 0, 5, 1, 5, -1, 1 },
+        SideCase { "SameSide", 10, 0, 5, 1, 3, 2, 0 }, SideCase { "FirstOnTheLine", 10, 0, 5, 0, 5, 1, -1 },
+        SideCase { "SecondOnTheLine", 10, 0, 5, 1, 7, 0, -2 },
+        SideCase { "SteepLineOpposite", 1, 10, 0, 5, 2, 5, 1 },
+        SideCase { "TooShortALine", 0.0005, 0.0005, 5, 1, 5, -1, 27 }),
+    [](const ::testing::TestParamInfo<SideCase>& info) { return std::string(info.param.name); });
+
 // ---- Pullout ----
 
 class DimPulloutTest : public DimLeaderTest {
