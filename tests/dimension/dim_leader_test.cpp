@@ -72,21 +72,6 @@ protected:
         EXPECT_EQ(done, 1);
         return first;
     }
-    std::vector<int> TypesFrom(int first) const
-    {
-        std::vector<int> types;
-        for (int id = first; id < doc.GetNextEntityID(); ++id)
-            if (CEntity* e = doc.GetEntity(id))
-                types.push_back(e->GetTypeCode());
-        return types;
-    }
-    std::vector<CPoint3D> PointsOf(int id)
-    {
-        std::vector<CPoint3D> points(std::size_t(std::max<int>(doc.GetEntityPointCount(id), 0)));
-        CDrawEntity record(&doc);
-        doc.GetEntityData(id, &record, points.data(), nullptr, nullptr);
-        return points;
-    }
     std::string TextOf(int id) const
     {
         auto* e = dynamic_cast<CDrawEntity*>(doc.GetEntity(id));

@@ -51,13 +51,6 @@ protected:
             ids.push_back(id);
         return ids;
     }
-    std::vector<CPoint3D> PointsOf(int id)
-    {
-        std::vector<CPoint3D> points(std::size_t(std::max<int>(doc.GetEntityPointCount(id), 0)));
-        CDrawEntity record(&doc);
-        doc.GetEntityData(id, &record, points.data(), nullptr, nullptr);
-        return points;
-    }
     // The texts the stored dimensions of `type` explode into, in order.
     std::vector<std::string> ExplodedTexts(char type)
     {

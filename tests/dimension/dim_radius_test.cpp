@@ -69,14 +69,6 @@ protected:
         EXPECT_EQ(engine.CreateDiameterRadius(nullptr, in.data(), &count), 1);
         return first;
     }
-    std::vector<int> TypesFrom(int first) const
-    {
-        std::vector<int> types;
-        for (int id = first; id < doc.GetNextEntityID(); ++id)
-            if (CEntity* e = doc.GetEntity(id))
-                types.push_back(e->GetTypeCode());
-        return types;
-    }
     // Explodes the stored dimensions; the types of what it made.
     std::vector<int> Explode()
     {
