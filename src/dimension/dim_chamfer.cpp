@@ -72,6 +72,9 @@ bool MeetAxisLine(const CPoint3D& a, const CPoint3D& b, bool vertical, double at
 struct Placed {
     CPoint3D a, b, end;
     int align = 0;
+    // Above and below: from the leg's end to the text's reference point
+    // (the carried-on end, or the corner X of horizontal and vertical text).
+    Vec lead { 0, 0 };
 };
 
 // The text of a leader's last leg from Q to P (direction u, class d): its
@@ -120,6 +123,7 @@ Placed PlaceOnLeg(CPoint3D p, Vec u, double dx, double dy, int d, double width, 
     const double side = above ? 1.0 : -1.0; // the mirror image below
     switch (row) {
     case 0:
+        out.lead = Vec { u.x * width, u.y * width };
         p = out.end = At(p, u, width);
         if (above) {
             out.a = At(p, nrm, right ? h / 2 : -h / 2);
@@ -131,6 +135,7 @@ Placed PlaceOnLeg(CPoint3D p, Vec u, double dx, double dy, int d, double width, 
         out.align = right ? 2 : 0;
         break;
     case 1: {
+        out.lead = Vec { u.x * h, u.y * h };
         p = out.end = At(p, u, h);
         int k = 3; // (a) to (d) as 0 to 3
         if (dx > 0 && dy <= 0)
@@ -151,6 +156,7 @@ Placed PlaceOnLeg(CPoint3D p, Vec u, double dx, double dy, int d, double width, 
             x = At(p, u, h / 2);
         else
             x = At(p, nrm, (dx > 0 ? 0.5 : -0.5) * side * h);
+        out.lead = Vec { x.x - p.x, x.y - p.y };
         if (row == 2) {
             out.a = above ? x : CPoint3D(x.x, x.y - h, 0);
             out.b = above ? CPoint3D(x.x, x.y + h, 0) : x;
@@ -350,6 +356,148 @@ int CKdDim::DrawChamfer(CDC* dc, CPoint3D* points, int count)
     if (!OutputArrowPolyline(dc, arrow))
         return 0;
     return OutputStoredText(dc, a, b, text, read);
+}
+
+int CKdDim::RegenerateChamfer(CDC* dc, CPoint3D* points, double oldX, double oldY,
+    const CPoint3D& moved, BOOL preview, int* count, CString& style)
+{
+    const int k = *count;
+    if (k < 6)
+        return 0;
+    int i = -1;
+    for (int j = 0; j < k && i < 0; ++j)
+        if (std::fabs(points[j].x - oldX) < 1e-8 && std::fabs(points[j].y - oldY) < 1e-8)
+            i = j;
+    // No stored point there, or a text point: nothing changes.
+    if (i < 0 || i >= k - 2)
+        return 0;
+    if (std::fabs(moved.x - oldX) < 1e-8 && std::fabs(moved.y - oldY) < 1e-8)
+        return 0;
+    const CPoint3D a = points[k - 2], b = points[k - 1];
+    m_dTextHeight = std::hypot(b.x - a.x, b.y - a.y);
+    std::vector<CPoint3D> stored(points, points + k);
+    if (i == k - 3) {
+        // The arrowhead point drags the measured segment along.
+        const Vec by { moved.x - oldX, moved.y - oldY };
+        stored[0] = At(stored[0], by, 1.0);
+        stored[1] = At(stored[1], by, 1.0);
+    }
+    stored[std::size_t(i)] = moved;
+    const CPoint3D s0 = stored[0], s1 = stored[1];
+    // The command points: M, the leader out to P, repeats dropped.
+    std::vector<CPoint3D> command;
+    for (int j = k - 3; j >= 2; --j)
+        if (command.empty() || !SamePlace(command.back(), stored[std::size_t(j)]))
+            command.push_back(stored[std::size_t(j)]);
+    int n = int(command.size());
+    command.resize(std::size_t(n) + 4);
+    const double length = std::hypot(s1.x - s0.x, s1.y - s0.y);
+    if (!RebuildChamfer(dc, command.data(), &n, s0, s1, length, preview))
+        return 0;
+    if (preview)
+        return 1;
+    std::copy(command.begin(), command.begin() + n, points);
+    *count = n;
+    std::string text = m_strStyle.GetString();
+    const std::size_t five = text.find('\x05');
+    if (five != std::string::npos) {
+        const char letter = "LCR"[std::clamp(m_nTextAlign, 0, 2)];
+        if (five + 1 < text.size() && text[five + 1] != '\x06' && text[five + 1] != '\x07'
+            && text[five + 1] != kDimFontMark)
+            text[five + 1] = letter;
+        else
+            text.insert(five + 1, 1, letter);
+    }
+    m_strStyle = text.c_str();
+    style = m_strStyle;
+    return 1;
+}
+
+int CKdDim::RebuildChamfer(CDC* dc, CPoint3D* points, int* count, const CPoint3D& s0,
+    const CPoint3D& s1, double length, BOOL preview)
+{
+    const int n = *count;
+    if (n < 2)
+        return 0;
+    std::vector<CPoint3D> pt(points, points + n);
+    const CPoint3D middle((s0.x + s1.x) / 2, (s0.y + s1.y) / 2, 0);
+    pt[0] = middle;
+    if (!SamePlace(s0, s1)) {
+        double fx = 0.0, fy = 0.0;
+        PerpendicularFoot(s0.x, s0.y, s1.x, s1.y, pt[1].x, pt[1].y, &fx, &fy);
+        pt[1] = CPoint3D(pt[1].x - fx + middle.x, pt[1].y - fy + middle.y, 0);
+    }
+    CPoint3D p = pt[std::size_t(n - 1)];
+    CPoint3D& q = pt[std::size_t(n - 2)];
+    int d = 0;
+    if (n == 2 || std::fabs(AngleOf(q, p) - AngleOf(pt[std::size_t(n - 3)], q)) < kStraightTurn) {
+        d = LegClass(q, p);
+    } else {
+        const bool vertical = std::fabs(p.y - q.y) > std::fabs(p.x - q.x);
+        CPoint3D x;
+        if (MeetAxisLine(pt[std::size_t(n - 3)], q, vertical, vertical ? p.x : p.y, &x))
+            q = x;
+        // Straight even where the lines do not meet.
+        if (vertical)
+            q.x = p.x;
+        else
+            q.y = p.y;
+        d = vertical ? 1 : 2;
+    }
+
+    // The text as the stored style gives it.
+    const DimStyleRead read = ReadStyle(kDimChamferKind);
+    m_nTextLocation = read.codes[3];
+    m_nTextOrientation = Orientation(read.codes[4]);
+    const std::string text = StoredText(
+        FormatDimensionNumber(std::isfinite(length / UnitOf(m_pDoc)) ? length / UnitOf(m_pDoc) : 0.0,
+            read.format, read.precision),
+        read, false);
+    const double h = m_dTextHeight;
+    const CString& wider
+        = read.upper.GetLength() > read.tolerance.GetLength() ? read.upper : read.tolerance;
+    const double textWidth = TextWidth(text.c_str(), h);
+    const double tolerWidth = read.upper.IsEmpty() ? 0.0 : TextWidth(wider, h * read.tolerSize);
+    const double dx = p.x - q.x, dy = p.y - q.y, legLength = std::hypot(dx, dy);
+    const Vec u = legLength > 0.0 ? Vec { dx / legLength, dy / legLength } : Vec { 1.0, 0.0 };
+    const double width = textWidth + tolerWidth;
+    Placed placed = PlaceOnLeg(p, u, dx, dy, d, width, h, m_nTextLocation, m_nTextOrientation);
+    if (m_nTextLocation != 0) {
+        // The stored end is the text's reference point already: a leg
+        // shorter than the text's lead is pushed out to it.
+        const Vec v = placed.lead;
+        const CPoint3D probe = At(p, v, -1.0);
+        const CPoint3D& l1 = n > 2 ? pt[std::size_t(n - 3)] : s0;
+        const CPoint3D& l2 = n > 2 ? q : s1;
+        if (ClassifyPointsAboutLine(l1.x, l1.y, l2.x, l2.y, probe.x, probe.y, p.x, p.y) == 1)
+            p = At(q, v, 1.0);
+        placed = PlaceOnLeg(At(p, v, -1.0), u, dx, dy, d, width, h, m_nTextLocation,
+            m_nTextOrientation);
+        placed.end = p;
+    }
+    pt[std::size_t(n - 1)] = placed.end;
+    m_nTextAlign = placed.align;
+    CPoint3D a = placed.a, b = placed.b;
+    if (preview) {
+        DrawPolyline(dc, m_pView, pt.data(), n);
+        CPoint3D box[5];
+        FitTextBox(a.x, a.y, b.x, b.y, box, text.c_str(), m_nTextAlign, textWidth, tolerWidth);
+        box[4] = box[0];
+        DrawPolyline(dc, m_pView, box, 5);
+        return 1;
+    }
+    if (m_nTextOrientation > 3) {
+        std::swap(a, b);
+        m_nTextAlign = Flip(m_nTextAlign);
+    }
+    points[0] = s0;
+    points[1] = s1;
+    for (int j = 0; j < n; ++j)
+        points[2 + j] = pt[std::size_t(n - 1 - j)];
+    points[n + 2] = a;
+    points[n + 3] = b;
+    *count = n + 4;
+    return 1;
 }
 
 int CKdDim::LayoutPullout(CDC* dc, CPoint3D* points, int count, BOOL draw)

@@ -204,6 +204,20 @@ public:
     int LayoutChamfer(CDC* dc, CPoint3D* points, int count, BOOL draw);
     int CreateChamfer(CDC* dc, CPoint3D* points, int* count);
     int DrawChamfer(CDC* dc, CPoint3D* points, int count);
+    // A stored chamfer (`count` points) rebuilt after its point at (oldX,
+    // oldY) moved to `moved`: moving the arrowhead point drags the segment
+    // along, moving a segment end changes the length; the text points and
+    // a position that matches no point change nothing (0). With `preview`
+    // the rubber band; else the points, count and `style` (alignment
+    // letter updated) are rewritten. The array must hold count + 4 points.
+    int RegenerateChamfer(CDC* dc, CPoint3D* points, double oldX, double oldY,
+        const CPoint3D& moved, BOOL preview, int* count, CString& style);
+    // The chamfer laid out again from the command points (the middle, the
+    // leader, the text end), the segment's ends and its length, the text
+    // from the stored style; above and below, a last leg shorter than the
+    // text's lead is pushed out to it.
+    int RebuildChamfer(CDC* dc, CPoint3D* points, int* count, const CPoint3D& s0,
+        const CPoint3D& s1, double length, BOOL preview);
     // Pullouts: an Arrow with its head at point 0 along the points, and the
     // pullout text's lines (Text entities) placed at the last point as a
     // chamfer's text is. The array must hold count + 2 points. With `draw`

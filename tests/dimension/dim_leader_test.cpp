@@ -220,6 +220,96 @@ INSTANTIATE_TEST_SUITE_P(Codes, DimLeaderTurnTest,
         TurnCase { "FifteenAsTurnedVertical", 15, 7 }),
     [](const ::testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });
 
+// A stored chamfer of the segment (0, 0)-(0, 4), text above at (5, 2),
+// rebuilt after one of its points moved.
+class DimChamferMoveTest : public DimLeaderTest {
+protected:
+    DimChamferMoveTest()
+    {
+        app->SetDimChTextLocation(1);
+        AddLine({ CPoint3D(0, 0, 0), CPoint3D(0, 4, 0) });
+        id = Make(kDimChamferCommand, { CPoint3D(0, 2, 0), CPoint3D(5, 2, 0) });
+        stored = PointsOf(id);
+        style = dynamic_cast<CDrawEntity*>(doc.GetEntity(id))->GetText().GetString();
+    }
+    // Moves the stored point at `from` to `to`; the points come back.
+    int Move(CPoint3D from, CPoint3D to, std::vector<CPoint3D>* points, CString* newStyle = nullptr)
+    {
+        auto* entity = dynamic_cast<CDrawEntity*>(doc.GetEntity(id));
+        CKdDim engine(&doc, &view, style.c_str(), entity);
+        *points = stored;
+        points->resize(stored.size() + 4);
+        int count = int(stored.size());
+        CString written;
+        const int done
+            = engine.RegenerateChamfer(nullptr, points->data(), from.x, from.y, to, FALSE, &count, written);
+        points->resize(std::size_t(count));
+        width = engine.TextWidth(("4.000x45\xC2\xB0"), 2.0);
+        if (newStyle)
+            *newStyle = written;
+        return done;
+    }
+    // The text a stored chamfer of these points and style shows.
+    std::string Shown(std::vector<CPoint3D> points, const CString& withStyle)
+    {
+        auto* entity = dynamic_cast<CDrawEntity*>(doc.GetEntity(id));
+        CKdDim engine(&doc, &view, withStyle.GetString(), entity);
+        engine.m_bEmit = 1;
+        EXPECT_EQ(engine.DrawChamfer(nullptr, points.data(), int(points.size())), 1);
+        return TextOf(doc.GetNextEntityID() - 1);
+    }
+
+    int id = 0;
+    std::vector<CPoint3D> stored;
+    std::string style;
+    double width = 0.0;
+};
+
+TEST_F(DimChamferMoveTest, MovingTheArrowheadPointDragsTheSegment)
+{
+    ASSERT_EQ(stored.size(), 6u);
+    std::vector<CPoint3D> points;
+    ASSERT_EQ(Move(CPoint3D(0, 2, 0), CPoint3D(1, 3, 0), &points), 1);
+    ASSERT_EQ(points.size(), 6u);
+    ExpectAt(points[0], 1, 1, "segment start");
+    ExpectAt(points[1], 1, 5, "segment end");
+    ExpectAt(points[3], 1, 3, "arrowhead point");
+    ExpectAt(points[2], stored[2].x, 3, "leader end");
+}
+
+TEST_F(DimChamferMoveTest, MovingASegmentEndChangesTheLength)
+{
+    std::vector<CPoint3D> points;
+    CString written;
+    ASSERT_EQ(Move(CPoint3D(0, 0, 0), CPoint3D(0, -2, 0), &points, &written), 1);
+    ExpectAt(points[0], 0, -2, "moved end");
+    ExpectAt(points[3], 0, 1, "arrowhead at the new middle");
+    EXPECT_EQ(Shown(points, written), "6.000x45\xC2\xB0");
+}
+
+// Above the leg in Normal orientation the text needs one text width of leg:
+// a shorter one is pushed out to it, a longer one stays.
+TEST_F(DimChamferMoveTest, AShortenedLastLegIsPushedOutToTheTextWidth)
+{
+    std::vector<CPoint3D> points;
+    ASSERT_EQ(Move(stored[2], CPoint3D(6, 2, 0), &points), 1);
+    ASSERT_GT(width, 6.0);
+    ExpectAt(points[2], width, 2, "one text width beyond the middle");
+    ASSERT_EQ(Move(stored[2], CPoint3D(20, 2, 0), &points), 1);
+    ExpectAt(points[2], 20, 2, "long enough");
+}
+
+TEST_F(DimChamferMoveTest, TextPointsUnknownPointsAndNoMovementChangeNothing)
+{
+    std::vector<CPoint3D> points;
+    EXPECT_EQ(Move(stored[4], CPoint3D(9, 9, 0), &points), 0);
+    EXPECT_EQ(Move(CPoint3D(7, 7, 0), CPoint3D(9, 9, 0), &points), 0);
+    EXPECT_EQ(Move(stored[1], stored[1], &points), 0);
+    ASSERT_EQ(points.size(), stored.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        ExpectAt(points[i], stored[i].x, stored[i].y, "point " + std::to_string(i));
+}
+
 struct SideCase {
     const char* name;
     double x2, y2, px, py, qx, qy;
