@@ -108,10 +108,8 @@ int CKdDim::LayoutRadial(CDC* dc, CPoint3D* points, int count, BOOL draw, bool d
 {
     if (count < 2 || !m_pDoc)
         return 0;
-    std::vector<CPoint3D> s(points, points + count);
-
     // The circle or arc under the first point.
-    CPoint3D at = s[0];
+    CPoint3D at = points[0];
     int id = -1, segment = -1;
     if (!m_pDoc->PickEntity(m_pView, at, &id, &segment, 8, kPickReach, nullptr) || id < 0
         || m_pDoc->GetEntityType(id) != kCircleArcType)
@@ -120,7 +118,16 @@ int CKdDim::LayoutRadial(CDC* dc, CPoint3D* points, int count, BOOL draw, bool d
     CDrawEntity record(m_pDoc);
     m_pDoc->GetEntityData(id, &record, circle.data(), nullptr, nullptr);
     const CPoint3D c = circle[0];
-    const double r = std::hypot(circle[1].x - c.x, circle[1].y - c.y);
+    return LayoutRadialAbout(dc, points, count, draw, diameter, c,
+        std::hypot(circle[1].x - c.x, circle[1].y - c.y), 0);
+}
+
+int CKdDim::LayoutRadialAbout(CDC* dc, CPoint3D* points, int count, BOOL draw, bool diameter,
+    const CPoint3D& c, double r, int rebuild)
+{
+    if (count < 2)
+        return 0;
+    std::vector<CPoint3D> s(points, points + count);
     s[0] = c;
 
     // Repeats of the last point count once.
@@ -136,6 +143,8 @@ int CKdDim::LayoutRadial(CDC* dc, CPoint3D* points, int count, BOOL draw, bool d
 
     // A sub-mode that is none of the four (none read yet, or one a linear
     // command left) lays out as the command remembers, never unlaid.
+    if (rebuild)
+        m_wDirection = rebuild == 1 ? kOutside : rebuild == 2 ? kLeader : kLeaderAndLine;
     if (!IsRadialMode(m_wDirection)) {
         const CAppContext& app = GetAppContext();
         const int remembered = diameter ? app.GetDimDiameterType() : app.GetDimRadiusType();
@@ -160,17 +169,32 @@ int CKdDim::LayoutRadial(CDC* dc, CPoint3D* points, int count, BOOL draw, bool d
     }
 
     const double value = (diameter ? 2.0 * r : r) / UnitOf(m_pDoc);
-    const std::string number
-        = FormatDimensionNumber(std::isfinite(value) ? value : 0.0, m_nFormat, m_nPrecision);
+    const double h = m_dTextHeight;
+    double textWidth = 0.0, tolerWidth = 0.0;
+    if (rebuild) {
+        // The text as the stored style gives it.
+        const DimStyleRead read = ReadStyle(kDimRadialKind);
+        m_nTextLocation = read.codes[3];
+        m_nTextOrientation = read.codes[4];
+        const std::string text = StoredText(
+            FormatDimensionNumber(std::isfinite(value) ? value : 0.0, read.format, read.precision),
+            read, false);
+        std::snprintf(m_szText, sizeof m_szText, "%s", text.c_str());
+        const CString& wider
+            = read.upper.GetLength() > read.tolerance.GetLength() ? read.upper : read.tolerance;
+        textWidth = TextWidth(m_szText, h);
+        tolerWidth = read.upper.IsEmpty() ? 0.0 : TextWidth(wider, h) * read.tolerSize;
+    } else {
+        ComposeText(
+            FormatDimensionNumber(std::isfinite(value) ? value : 0.0, m_nFormat, m_nPrecision), h,
+            &textWidth, &tolerWidth, true);
+    }
     CPoint3D& s1 = s[1];
     if (SamePlace(s1, c))
         s1.x += 0.001;
     const double d = std::hypot(s1.x - c.x, s1.y - c.y);
     if (d <= r && mode != kInside)
         return 0;
-    const double h = m_dTextHeight;
-    double textWidth = 0.0, tolerWidth = 0.0;
-    ComposeText(number, h, &textWidth, &tolerWidth, true);
     const Vec u { (s1.x - c.x) / d, (s1.y - c.y) / d };
     const CPoint3D a = At(c, u, r), opposite = At(c, u, -r);
 
@@ -331,31 +355,53 @@ int CKdDim::LayoutRadial(CDC* dc, CPoint3D* points, int count, BOOL draw, bool d
     } else {
         // The leg taken again, from L to E, where E holds the anchor.
         int e = b - 1;
-        CPoint3D from;
-        if (diameter && mode == kOutside) {
-            e = 2;
-            from = P(3);
-        } else if (C >= 3 || (diameter && mode != kLeader)) {
-            from = P(b - 2);
-        } else {
-            from = diameter ? CPoint3D((P(4).x + P(5).x) / 2, (P(4).y + P(5).y) / 2, 0) : P(4);
-        }
-        const Leg along(from, P(e));
-        const CPoint3D g = P(e);
+        int from = -1; // L's index; -1 for the centre between points 4 and 5
+        if (diameter && mode == kOutside)
+            e = 2, from = 3;
+        else if (C >= 3 || (diameter && mode != kLeader))
+            from = b - 2;
+        else if (!diameter)
+            from = 4;
+        const CPoint3D l = from >= 0 ? P(from) : CPoint3D((P(4).x + P(5).x) / 2, (P(4).y + P(5).y) / 2, 0);
+        const Leg along(l, P(e));
+        CPoint3D g = P(e);
         const bool above = location == 1;
-        const CPoint3D t = At(g, along.w, above ? h / 2 : -h / 2);
         const Vec& lu = along.u;
-        const bool right = along.rightward;
+        // A rebuilt leg is lengthened already: it keeps its end, pushed out
+        // to the text's step when it has become shorter.
+        const bool lengthened = rebuild && (cls == 0 || cls == 1);
         CPoint3D end = g;
+        if (lengthened) {
+            const double step = cls == 0 ? textWidth + tolerWidth : h;
+            const CPoint3D q = At(g, lu, -step);
+            bool correct = false;
+            if (C >= 3 && from >= 1) {
+                const CPoint3D& before = P(from - 1);
+                correct = ClassifyPointsAboutLine(l.x, l.y, before.x, before.y, q.x, q.y, g.x, g.y) > 0;
+            } else {
+                double off = 0.0;
+                correct = TestPointOnSegment(l.x, l.y, g.x, g.y, q.x, q.y, &off) != 1;
+                if (!diameter && above && cls == 0 && rebuild != 1)
+                    correct = false;
+            }
+            if (correct)
+                g = At(l, lu, step);
+            end = g;
+            g = At(g, lu, -step);
+        }
+        const CPoint3D t = At(g, along.w, above ? h / 2 : -h / 2);
+        const bool right = along.rightward;
         switch (cls) {
         case 0:
-            end = At(g, lu, textWidth + tolerWidth);
+            if (!lengthened)
+                end = At(g, lu, textWidth + tolerWidth);
             base = above ? t : At(t, along.w, -h);
             up = above ? At(t, along.w, h) : t;
             align = right ? 0 : 2;
             break;
         case 1: {
-            end = At(g, lu, h);
+            if (!lengthened)
+                end = At(g, lu, h);
             base = above ? t : At(t, lu, h);
             up = above ? At(t, lu, h) : t;
             align = right ? 2 : 0;
@@ -380,9 +426,9 @@ int CKdDim::LayoutRadial(CDC* dc, CPoint3D* points, int count, BOOL draw, bool d
             align = right ? 2 : 0;
             break;
         }
-        if (!SamePlace(end, g)) {
+        if (!SamePlace(end, P(e))) {
             if (draw)
-                DrawPiece(dc, m_pView, g, end);
+                DrawPiece(dc, m_pView, P(e), end);
             P(e) = end;
         }
     }
@@ -404,6 +450,140 @@ int CKdDim::LayoutRadial(CDC* dc, CPoint3D* points, int count, BOOL draw, bool d
     P(b + 1) = up;
     m_nOutPoints = n;
     std::copy(out.begin(), out.begin() + n, points);
+    return 1;
+}
+
+int CKdDim::RebuildRadius(CDC* dc, CPoint3D* points, int count, double cx, double cy, double ax,
+    double ay, int code, BOOL draw)
+{
+    const CPoint3D c(cx, cy, 0);
+    return LayoutRadialAbout(dc, points, count, draw, false, c, std::hypot(ax - cx, ay - cy),
+        std::clamp(code, 1, 3));
+}
+
+int CKdDim::RebuildDiameter(CDC* dc, CPoint3D* points, int count, double cx, double cy, double ax,
+    double ay, int code, BOOL draw)
+{
+    const CPoint3D c(cx, cy, 0);
+    return LayoutRadialAbout(dc, points, count, draw, true, c, std::hypot(ax - cx, ay - cy),
+        std::clamp(code, 1, 3));
+}
+
+int CKdDim::RegenerateDiameterRadius(CDC* dc, CPoint3D* points, double oldX, double oldY,
+    const CPoint3D& moved, BOOL preview, int* count, CString& style)
+{
+    const int n = *count;
+    if (n < kLeastPoints)
+        return 0;
+    std::vector<CPoint3D> p(points, points + n);
+    const auto near = [](const CPoint3D& a, double x, double y, double within) {
+        return std::fabs(a.x - x) < within && std::fabs(a.y - y) < within;
+    };
+    int k = 0;
+    for (int j = 0; j < n; ++j)
+        if (near(p[std::size_t(j)], oldX, oldY, 1e-8)) {
+            k = j;
+            break;
+        }
+    m_dTextHeight = std::hypot(p[std::size_t(n - 1)].x - p[std::size_t(n - 2)].x,
+        p[std::size_t(n - 1)].y - p[std::size_t(n - 2)].y);
+    if (near(moved, oldX, oldY, 1e-8) || k >= n - 2)
+        return 0;
+    const auto scaledFrom = [&moved](const CPoint3D& centre, double shaft) {
+        const double w = std::hypot(moved.x - centre.x, moved.y - centre.y);
+        const double k2 = w > 0.0 ? (w + shaft) / w : 1.0;
+        return CPoint3D(centre.x + (moved.x - centre.x) * k2, centre.y + (moved.y - centre.y) * k2, 0);
+    };
+    const auto distance = [&p](int i, int j) {
+        return std::hypot(p[std::size_t(j)].x - p[std::size_t(i)].x, p[std::size_t(j)].y - p[std::size_t(i)].y);
+    };
+    std::vector<CPoint3D> work(std::size_t(n) + 10);
+    int laid = 0;
+    if (!SamePlace(p[0], p[1])) {
+        // Diameters (and a radius inside that kept its first arrow).
+        const CPoint3D m((p[4].x + p[5].x) / 2, (p[4].y + p[5].y) / 2, 0);
+        const double half = distance(4, 5) / 2;
+        const int code = std::hypot(p[2].x - m.x, p[2].y - m.y) >= half ? 1 : 3;
+        CPoint3D arc = p[5];
+        int used = 2;
+        if (code == 1) {
+            if (k != 0 && k != 2) {
+                if (near(p[1], oldX, oldY, 1e-8))
+                    k = 1;
+                else if (near(p[3], oldX, oldY, 1e-8))
+                    k = 3;
+                else
+                    return 0;
+            }
+            if (k == 3) {
+                p[1] = scaledFrom(m, distance(2, 3));
+                arc = moved;
+            } else if (k == 0) {
+                p[1] = CPoint3D(p[2].x - (moved.x - p[0].x), p[2].y - (moved.y - p[0].y), 0);
+            } else {
+                p[1] = moved;
+            }
+            work[0] = p[0];
+            work[1] = p[1];
+        } else {
+            if (k < 8)
+                return 0;
+            p[std::size_t(k)] = moved;
+            work[0] = m;
+            used = 1;
+            for (int j = 9; j <= n - 3; ++j)
+                work[std::size_t(used++)] = p[std::size_t(j)];
+        }
+        laid = RebuildDiameter(dc, work.data(), used, m.x, m.y, arc.x, arc.y, code, preview);
+    } else {
+        const int code = near(p[2], p[4].x, p[4].y, 0.001) ? 1 : near(p[6], p[4].x, p[4].y, 0.001) ? 3 : 2;
+        CPoint3D arc = p[5];
+        int used = 2;
+        if (code == 1) {
+            if (near(p[9], oldX, oldY, 1e-8)) {
+                p[1] = moved;
+            } else if (near(p[8], oldX, oldY, 1e-8)) {
+                p[1] = scaledFrom(p[4], distance(8, 9));
+                arc = moved;
+            }
+            work[0] = p[4];
+            work[1] = p[1];
+        } else {
+            if (p[4].x == oldX && p[4].y == oldY) {
+                // The centre moves; the arrowhead point stays.
+                p[4] = moved;
+            } else if (k < 8) {
+                const CPoint3D by(moved.x - p[std::size_t(k)].x, moved.y - p[std::size_t(k)].y, 0);
+                p[8] = scaledFrom(p[4], distance(8, 5));
+                for (int j = 9; j <= n - 3; ++j)
+                    p[std::size_t(j)] = CPoint3D(p[std::size_t(j)].x + by.x, p[std::size_t(j)].y + by.y, 0);
+                if ((p[5].x == oldX && p[5].y == oldY) || k == 7)
+                    p[5] = moved;
+                else
+                    p[std::size_t(k)] = moved;
+            } else {
+                p[std::size_t(k)] = moved;
+            }
+            arc = p[5];
+            work[0] = p[4];
+            used = 1;
+            for (int j = 8; j <= n - 3; ++j)
+                work[std::size_t(used++)] = p[std::size_t(j)];
+        }
+        laid = RebuildRadius(dc, work.data(), used, p[4].x, p[4].y, arc.x, arc.y, code, preview);
+    }
+    if (!laid)
+        return 0;
+    if (preview)
+        return 1;
+    std::copy(work.begin(), work.begin() + m_nOutPoints, points);
+    *count = m_nOutPoints;
+    std::string text = m_strStyle.GetString();
+    const std::size_t five = text.find('\x05');
+    if (five != std::string::npos && five + 1 < text.size())
+        text[five + 1] = m_nTextAlign == 0 ? 'L' : m_nTextAlign == 1 ? 'C' : 'R';
+    m_strStyle = text.c_str();
+    style = m_strStyle;
     return 1;
 }
 

@@ -285,6 +285,20 @@ public:
     // Draws (or emits) a stored radius or diameter dimension of any number
     // of points; 0 when an emitted piece was refused.
     int DrawDiameterRadius(CDC* dc, CPoint3D* points, int count);
+    // A stored radius or diameter (`count` points) rebuilt after its point
+    // at (oldX, oldY) moved to `moved`, by what the move means: the text
+    // point, the arrowhead point on the circle, the centre, a leader point.
+    // 0 for a text point, no movement, a point the layout cannot move, or
+    // a text point ending inside the circle. With `preview` the rubber
+    // band; else the points (room for count + 10), count and `style`.
+    int RegenerateDiameterRadius(CDC* dc, CPoint3D* points, double oldX, double oldY,
+        const CPoint3D& moved, BOOL preview, int* count, CString& style);
+    // The layouts about a given centre and arc point, the text from the
+    // stored style: code 1 outside, 2 leader, 3 leader and line.
+    int RebuildRadius(CDC* dc, CPoint3D* points, int count, double cx, double cy, double ax,
+        double ay, int code, BOOL draw);
+    int RebuildDiameter(CDC* dc, CPoint3D* points, int count, double cx, double cy, double ax,
+        double ay, int code, BOOL draw);
     // The point (px, py) against the segment (x1, y1)-(x2, y2): 2 at the
     // first end, -1 outside the segment's box (grown by 0.001), -27 for a
     // segment too short to tell (distance not written), else 1 on the line
@@ -369,8 +383,12 @@ private:
     WORD ProgressiveAxis();
     // One progressive step along X or (alongY) Y.
     int BuildProgressiveStep(CDC* dc, CPoint3D* step, BOOL draw, bool alongY);
-    // The radius and diameter layouts share one routine.
+    // The radius and diameter layouts share one routine: the circle picked,
+    // then laid out about its centre (`rebuild` 0), or, rebuilding a stored
+    // one, about a given centre in layout code `rebuild`.
     int LayoutRadial(CDC* dc, CPoint3D* points, int count, BOOL draw, bool diameter);
+    int LayoutRadialAbout(CDC* dc, CPoint3D* points, int count, BOOL draw, bool diameter,
+        const CPoint3D& c, double r, int rebuild);
 
     // Step 8 of the set-up: the settings of the current command's kind.
     void LoadKindSettings();

@@ -360,6 +360,106 @@ TEST_F(DimRadialTest, StoredDiameterExplodesAndFollowsItsMeasuredPair)
         "25.000\x14");
 }
 
+// ---- Rebuilt after a point moved ----
+
+class DimRadialMoveTest : public DimRadialTest {
+protected:
+    // A stored dimension of the circle, made in `mode` with the text point
+    // (30, 40) beyond the rim point (6, 8).
+    void Store(WORD command, WORD mode, int location = 0)
+    {
+        app->SetDimRaTextLocation(location);
+        app->SetDimDiTextLocation(location);
+        id = Create(command, mode, { CPoint3D(6, 8, 0), CPoint3D(30, 40, 0) });
+        stored = PointsOf(id);
+        style = dynamic_cast<CDrawEntity*>(doc.GetEntity(id))->GetText().GetString();
+    }
+    int Move(const CPoint3D& from, const CPoint3D& to, std::vector<CPoint3D>* points)
+    {
+        auto* entity = dynamic_cast<CDrawEntity*>(doc.GetEntity(id));
+        CKdDim engine(&doc, &view, style.c_str(), entity);
+        *points = stored;
+        points->resize(stored.size() + 10);
+        int count = int(stored.size());
+        CString written;
+        const int done = engine.RegenerateDiameterRadius(
+            nullptr, points->data(), from.x, from.y, to, FALSE, &count, written);
+        points->resize(std::size_t(count));
+        return done;
+    }
+    static double Measured(const std::vector<CPoint3D>& p)
+    {
+        return std::hypot(p[5].x - p[4].x, p[5].y - p[4].y);
+    }
+
+    int id = 0;
+    std::vector<CPoint3D> stored;
+    std::string style;
+};
+
+// Radius outside: the arrowhead point (6, 8) moved out by 5 to (9, 12):
+// radius 15, and the text point (numpy: (9, 12) * 55 / 15) keeps the
+// straight leader's 40.
+TEST_F(DimRadialMoveTest, RadiusOutsideArrowheadMovedOut)
+{
+    Store(kDimRadiusCommand, kOutside);
+    ASSERT_EQ(stored.size(), 12u);
+    std::vector<CPoint3D> points;
+    ASSERT_EQ(Move(CPoint3D(6, 8, 0), CPoint3D(9, 12, 0), &points), 1);
+    ASSERT_EQ(points.size(), 12u);
+    EXPECT_NEAR(Measured(points), 15.0, 1e-9);
+    ExpectAt(points[8], 9, 12, "arrowhead point");
+    ExpectAt(points[9], 33, 44, "text point");
+}
+
+// Radius leader: the centre moved to (3, 4) on the way to the rim point:
+// the rim point stays, the radius becomes 5.
+TEST_F(DimRadialMoveTest, RadiusLeaderCentreMoved)
+{
+    Store(kDimRadiusCommand, kLeader);
+    std::vector<CPoint3D> points;
+    ASSERT_EQ(Move(CPoint3D(0, 0, 0), CPoint3D(3, 4, 0), &points), 1);
+    EXPECT_NEAR(Measured(points), 5.0, 1e-9);
+    ExpectAt(points[3], 6, 8, "the arrowhead point stays");
+    ExpectAt(points[4], 3, 4, "the new centre");
+}
+
+// Diameter outside: the far end of the dimension line moved by (2, 0)
+// moves the text point by (-2, 0).
+TEST_F(DimRadialMoveTest, DiameterOutsideFarEndMovesTheTextTheOtherWay)
+{
+    Store(kDimDiameterCommand, kOutside);
+    std::vector<CPoint3D> points;
+    ASSERT_EQ(Move(stored[0], CPoint3D(stored[0].x + 2, stored[0].y, 0), &points), 1);
+    ExpectAt(points[2], 28, 40, "text point");
+    EXPECT_NEAR(Measured(points), 20.0, 1e-9);
+}
+
+// Perpendicular text above: the stored leg already runs one text height
+// on; rebuilt, it is not lengthened again (numpy: the text point (9, 12)
+// * (15 + 42) / 15, the stored leader being 40 + 2 long).
+TEST_F(DimRadialMoveTest, ARebuiltLegIsNotLengthenedTwice)
+{
+    app->SetDimRaTextOrientation(1);
+    Store(kDimRadiusCommand, kOutside, 1);
+    ExpectAt(stored[9], 31.2, 41.6, "made one height on");
+    std::vector<CPoint3D> points;
+    ASSERT_EQ(Move(CPoint3D(6, 8, 0), CPoint3D(9, 12, 0), &points), 1);
+    ExpectAt(points[9], 34.2, 45.6, "kept, not lengthened again");
+}
+
+TEST_F(DimRadialMoveTest, TextPointsAndTextInsideTheCircleAreRefused)
+{
+    Store(kDimDiameterCommand, kOutside);
+    std::vector<CPoint3D> points;
+    EXPECT_EQ(Move(stored[10], CPoint3D(50, 50, 0), &points), 0);
+    EXPECT_EQ(Move(stored[2], CPoint3D(3, 0, 0), &points), 0) << "text point inside";
+    EXPECT_EQ(Move(stored[2], stored[2], &points), 0) << "no movement";
+    ASSERT_EQ(points.size(), stored.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        ExpectAt(points[i], stored[i].x, stored[i].y, ("point " + std::to_string(i)).c_str());
+}
+
 // Long leaders: every stored point is read, however many (the command
 // gives up to 200; a file may hold more).
 TEST_F(DimRadialTest, LongLeadersDrawAndExplodeWhole)
