@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -257,6 +258,26 @@ int CKdDim::BuildRadiusProgressive(CDC* dc, CPoint3D* points, int count, BOOL dr
 {
     if (count < 2)
         return 0;
+    int done = 1;
+    LayRadiusProgressive(points, count, [&](int, CPoint3D* out) {
+        if (draw) {
+            PreviewRadiusProgressiveStep(dc, out, kRadiusProgressivePoints);
+            return;
+        }
+        const BYTE type = BYTE(m_attr.GetTypeCode());
+        if (!StoreDimension(dc, FormatStyle(kDimRadiusProgressiveKind), out,
+                kRadiusProgressivePoints, BYTE(78), &CKdDim::DrawRadiusProgressive))
+            done = 0;
+        m_attr.SetTypeCode(type);
+    });
+    return draw ? 1 : done;
+}
+
+void CKdDim::LayRadiusProgressive(
+    const CPoint3D* points, int count, const std::function<void(int, CPoint3D*)>& each)
+{
+    if (count < 2)
+        return;
     const CPoint3D r = points[0], t = points[count - 1];
     double theta = 0.0;
     if (!SamePlace(r, t))
@@ -273,7 +294,6 @@ int CKdDim::BuildRadiusProgressive(CDC* dc, CPoint3D* points, int count, BOOL dr
     CPoint3D previous = centre;
     const double h = m_dTextHeight;
     const int o = ((m_nTextOrientation % 4) + 4) % 4;
-    int done = 1;
     for (int i = 1; i + 1 < count; ++i) {
         const CPoint3D pm = toRay(points[i]);
         const double v = std::hypot(pm.x - centre.x, pm.y - centre.y);
@@ -344,17 +364,8 @@ int CKdDim::BuildRadiusProgressive(CDC* dc, CPoint3D* points, int count, BOOL dr
         m_nTextAlign = align;
         for (CPoint3D& p : out)
             p = fromRay(p);
-        if (draw) {
-            PreviewRadiusProgressiveStep(dc, out, kRadiusProgressivePoints);
-            continue;
-        }
-        const BYTE type = BYTE(m_attr.GetTypeCode());
-        if (!StoreDimension(dc, FormatStyle(kDimRadiusProgressiveKind), out,
-                kRadiusProgressivePoints, BYTE(78), &CKdDim::DrawRadiusProgressive))
-            done = 0;
-        m_attr.SetTypeCode(type);
+        each(i, out);
     }
-    return draw ? 1 : done;
 }
 
 int CKdDim::PreviewRadiusProgressiveStep(CDC* dc, CPoint3D* points, int count)
@@ -407,4 +418,233 @@ int CKdDim::DrawRadiusProgressive(CDC* dc, CPoint3D* points, int count)
         FormatDimensionNumber(std::isfinite(value) ? value : 0.0, read.format, read.precision),
         read, true);
     return OutputStoredText(dc, p[5], p[6], text, read);
+}
+
+namespace {
+
+bool Near(const CPoint3D& a, double x, double y, double within)
+{
+    return std::fabs(a.x - x) < within && std::fabs(a.y - y) < within;
+}
+
+// The ids of a row: from the first entity of `type` before `id` with the
+// same point 0 (walking back while that holds) to the last after it.
+std::vector<int> RowOf(CKrdDoc* doc, int id, int type, const CPoint3D& origin)
+{
+    const auto member = [&](int at) {
+        CEntity* e = at >= 1 ? doc->GetEntity(at) : nullptr;
+        if (!e || e->IsErased() || e->GetTypeCode() != type || e->GetPointCount() < 1)
+            return false;
+        std::vector<CPoint3D> p(std::size_t(e->GetPointCount()));
+        CDrawEntity record(doc);
+        doc->GetEntityData(at, &record, p.data(), nullptr, nullptr);
+        return Near(p[0], origin.x, origin.y, 1e-5);
+    };
+    int first = id;
+    while (member(first - 1))
+        --first;
+    std::vector<int> ids;
+    for (int at = first; at == first || member(at); ++at) {
+        if (!member(at))
+            break;
+        ids.push_back(at);
+    }
+    return ids;
+}
+
+std::vector<CPoint3D> StoredPoints(CKrdDoc* doc, int id)
+{
+    std::vector<CPoint3D> p(std::size_t(std::max<int>(doc->GetEntityPointCount(id), 0)));
+    CDrawEntity record(doc);
+    doc->GetEntityData(id, &record, p.data(), nullptr, nullptr);
+    return p;
+}
+
+// Rewritten entities are marked (flag bit 8).
+void MarkRewritten(CKrdDoc* doc, const std::vector<int>& ids)
+{
+    for (const int id : ids)
+        doc->SetEntityFlags(id, BYTE(doc->GetEntityFlags(id) | 8));
+}
+
+// The application's direction sub-mode, given back however the
+// regeneration ends.
+class KeepDirectionMode {
+public:
+    KeepDirectionMode()
+        : m_kept(GetAppContext().GetDimDirectionMode())
+    {
+    }
+    ~KeepDirectionMode() { GetAppContext().SetDimDirectionMode(m_kept); }
+    KeepDirectionMode(const KeepDirectionMode&) = delete;
+    KeepDirectionMode& operator=(const KeepDirectionMode&) = delete;
+
+private:
+    short m_kept;
+};
+
+} // namespace
+
+int CKdDim::ReadRowStyle(char kind)
+{
+    const DimStyleRead read = ReadStyle(kind);
+    m_nTextLocation = read.codes[3];
+    m_nTextOrientation = read.codes[4];
+    m_nExtType = (read.found & (1 << 6)) ? 2 : 1;
+    return 1;
+}
+
+int CKdDim::RegenerateProgressive(CDC* dc, int id, const CPoint3D* edited, double gx, double gy,
+    const CPoint3D& moved, BOOL preview, CString& style)
+{
+    if (!m_pDoc || !edited)
+        return 0;
+    const std::vector<CPoint3D> e(edited, edited + kProgressivePoints);
+    int k = 0;
+    for (int j = 0; j < kProgressivePoints; ++j)
+        if (Near(e[std::size_t(j)], gx, gy, 1e-8)) {
+            k = j;
+            break;
+        }
+    ReadRowStyle(kDimProgressiveKind);
+    const double h = std::hypot(e[8].x - e[7].x, e[8].y - e[7].y);
+    m_dTextHeight = h;
+    if (Near(moved, gx, gy, 1e-8) || k == 7 || k == 8)
+        return 0;
+    const bool horizontal = std::fabs(e[1].y - e[2].y) < 1e-8;
+    if (!horizontal && std::fabs(e[1].x - e[2].x) >= 1e-8)
+        return 0; // an oblique dimension line
+    const KeepDirectionMode keep;
+    const Axis axis { !horizontal };
+    m_wDirection = horizontal ? kAlongX : kAlongY;
+    GetAppContext().SetDimDirectionMode(short(m_wDirection));
+
+    const std::vector<int> ids = RowOf(m_pDoc, id, 79, e[0]);
+    if (ids.empty())
+        return 0;
+    const std::vector<CPoint3D> firstPoints = StoredPoints(m_pDoc, ids.front());
+    std::vector<CPoint3D> row;
+    row.push_back(Near(firstPoints[1], e[0].x, e[0].y, 1e-5) ? firstPoints[3] : e[0]);
+    CPoint3D last;
+    for (const int member : ids) {
+        const std::vector<CPoint3D> p = StoredPoints(m_pDoc, member);
+        row.push_back(p[5]);
+        last = p[2];
+    }
+    const std::size_t j = std::size_t(id - ids.front());
+    CPoint3D text = last;
+    if (k == 0 || (e[0].x == gx && e[0].y == gy)) {
+        row[0] = axis.Make(axis.Along(moved), axis.Across(row[0]));
+        text = axis.Make(axis.Along(last), axis.Across(moved) + axis.Across(last) - axis.Across(e[0]));
+    } else if (k == 3) {
+        row[j] = moved;
+    } else if (k == 5) {
+        row[j + 1] = moved;
+    } else if (k == 4 || k == 6) {
+        const double from = axis.Across(e[k == 4 ? 1 : 2]);
+        m_dExtOvershoot = h > 0.0 ? std::fabs(axis.Across(moved) - from) / h : m_dExtOvershoot;
+    } else {
+        const std::size_t at = k == 1 ? j : j + 1;
+        row[at] = axis.Make(axis.Along(moved), axis.Across(row[at]));
+        text = moved;
+    }
+    row.push_back(text);
+    if (preview)
+        return PreviewProgressive(dc, row.data(), int(row.size()), TRUE);
+    int written = ids.front();
+    if (!UpdateProgressiveEntities(dc, &written, row.data(), int(row.size()), style))
+        return 0;
+    MarkRewritten(m_pDoc, ids);
+    return 1;
+}
+
+int CKdDim::UpdateProgressiveEntities(CDC*, int* id, CPoint3D* points, int count, CString& style)
+{
+    if (count < 2 || !m_pDoc)
+        return 0;
+    const bool alongY = ProgressiveAxis() == kAlongY;
+    const std::vector<CPoint3D> row(points, points + count);
+    const CPoint3D t = AlignedText(row[0], row[std::size_t(count - 1)], alongY);
+    const int first = *id;
+    for (int i = 0; i + 2 < count; ++i) {
+        m_wLayoutFlags = i > 0 ? 1 : 0;
+        CPoint3D step[kProgressivePoints] = { row[std::size_t(i)], row[std::size_t(i) + 1], t };
+        if (!BuildProgressiveStep(nullptr, step, FALSE, alongY)) {
+            m_wLayoutFlags = 0;
+            return 0;
+        }
+        style = FormatStyle(kDimProgressiveKind);
+        *id = first + i;
+        const int points9 = std::min<int>(m_pDoc->GetEntityPointCount(*id), kProgressivePoints);
+        m_pDoc->SetEntityPoints(step, points9, *id, 0, 1);
+    }
+    m_wLayoutFlags = 0;
+    return 1;
+}
+
+int CKdDim::RegenerateRadiusProgressive(CDC* dc, int id, const CPoint3D* edited, double gx,
+    double gy, const CPoint3D& moved, BOOL preview, CString& style)
+{
+    if (!m_pDoc || !edited)
+        return 0;
+    const std::vector<CPoint3D> e(edited, edited + kRadiusProgressivePoints);
+    int k = 0;
+    for (int j = 0; j < kRadiusProgressivePoints; ++j)
+        if (Near(e[std::size_t(j)], gx, gy, 1e-8)) {
+            k = j;
+            break;
+        }
+    ReadRowStyle(kDimRadiusProgressiveKind);
+    m_dTextHeight = std::hypot(e[6].x - e[5].x, e[6].y - e[5].y);
+    if (Near(moved, gx, gy, 1e-8) || k == 5 || k == 6)
+        return 0;
+    const std::vector<int> ids = RowOf(m_pDoc, id, 78, e[0]);
+    if (ids.empty())
+        return 0;
+    std::vector<CPoint3D> row { StoredPoints(m_pDoc, ids.front())[0] };
+    CPoint3D last;
+    for (const int member : ids) {
+        const std::vector<CPoint3D> p = StoredPoints(m_pDoc, member);
+        row.push_back(p[1]);
+        last = p[4];
+    }
+    const std::size_t j = std::size_t(id - ids.front());
+    CPoint3D text = last;
+    if (k == 0 || (row[0].x == gx && row[0].y == gy))
+        row[0] = moved;
+    else if (k == 1)
+        row[j + 1] = moved;
+    else
+        text = CPoint3D(moved.x + e[4].x - e[std::size_t(k)].x, moved.y + e[4].y - e[std::size_t(k)].y, 0);
+    row.push_back(text);
+    if (preview)
+        return BuildRadiusProgressive(dc, row.data(), int(row.size()), TRUE);
+    int written = ids.front();
+    if (!UpdateRadiusProgressiveEntities(dc, &written, row.data(), int(row.size()), style))
+        return 0;
+    MarkRewritten(m_pDoc, ids);
+    return 1;
+}
+
+int CKdDim::UpdateRadiusProgressiveEntities(
+    CDC*, int* id, CPoint3D* points, int count, CString& style)
+{
+    if (count < 2 || !m_pDoc)
+        return 0;
+    const int first = *id;
+    // Each measured point writes its own entity; one too near the centre
+    // for a dimension leaves its entity as it was, and the others keep
+    // their own ids.
+    LayRadiusProgressive(points, count, [&](int i, CPoint3D* out) {
+        *id = first + i - 1;
+        std::string text = m_strStyle.GetString();
+        const std::size_t five = text.find('\x05');
+        if (five != std::string::npos && five + 1 < text.size())
+            text[five + 1] = m_nTextAlign == 0 ? 'L' : m_nTextAlign == 1 ? 'C' : 'R';
+        style = text.c_str();
+        m_pDoc->SetEntityText(style, *id);
+        const int n = std::min<int>(m_pDoc->GetEntityPointCount(*id), kRadiusProgressivePoints);
+        m_pDoc->SetEntityPoints(out, n, *id, 0, 1);
+    });
+    return 1;
 }

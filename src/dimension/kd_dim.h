@@ -11,6 +11,7 @@
 #include "platform/gdi_objects.h"
 #include "platform/object.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,23 @@ public:
     int PreviewRadiusProgressiveStep(CDC* dc, CPoint3D* points, int count);
     int CreateRadiusProgressive(CDC* dc, CPoint3D* points, int* count);
     int DrawRadiusProgressive(CDC* dc, CPoint3D* points, int count);
+    // A progressive row (or radius progressive row) laid out again after
+    // the point at (gx, gy) of entity `id` (its stored points `edited`)
+    // moved to `moved`; the row is the run of entities of consecutive ids
+    // with the same point 0. With `preview` the rubber band; else the
+    // row's entities are rewritten and marked (flag bit 8). 0 for a text
+    // point, no movement or (progressive) an oblique dimension line. The
+    // application's sub-mode is left as found.
+    int RegenerateProgressive(CDC* dc, int id, const CPoint3D* edited, double gx, double gy,
+        const CPoint3D& moved, BOOL preview, CString& style);
+    int RegenerateRadiusProgressive(CDC* dc, int id, const CPoint3D* edited, double gx, double gy,
+        const CPoint3D& moved, BOOL preview, CString& style);
+    // The row's entities from *id on rewritten from the command points
+    // (reference, measured points, text location); *id ends at the last
+    // written. 0 with fewer than two points (or a step that fails).
+    int UpdateProgressiveEntities(CDC* dc, int* id, CPoint3D* points, int count, CString& style);
+    int UpdateRadiusProgressiveEntities(
+        CDC* dc, int* id, CPoint3D* points, int count, CString& style);
     // A circle or arc (centre, start, end) drawn, or added as an entity; 0
     // when refused.
     int OutputCircleArc(CDC* dc, const CPoint3D& centre, const CPoint3D& start, const CPoint3D& end);
@@ -383,6 +401,13 @@ private:
     WORD ProgressiveAxis();
     // One progressive step along X or (alongY) Y.
     int BuildProgressiveStep(CDC* dc, CPoint3D* step, BOOL draw, bool alongY);
+    // The seven points of each measured point of a radius progressive row
+    // handed to `each` with the point's index (none for one at the centre).
+    void LayRadiusProgressive(
+        const CPoint3D* points, int count, const std::function<void(int, CPoint3D*)>& each);
+    // A stored row's location, orientation and extension type from the
+    // working style.
+    int ReadRowStyle(char kind);
     // The radius and diameter layouts share one routine: the circle picked,
     // then laid out about its centre (`rebuild` 0), or, rebuilding a stored
     // one, about a given centre in layout code `rebuild`.

@@ -181,4 +181,85 @@ TEST_F(DimProgressiveTest, RadiusProgressiveFollowsTheRay)
     ExpectAt(p[4], 1, 6, "to radius 5 on the ray");
 }
 
+// ---- Rows laid out again after a point moved ----
+
+class DimRowMoveTest : public DimProgressiveTest {
+protected:
+    std::string StyleOf(int id) const
+    {
+        auto* e = dynamic_cast<CDrawEntity*>(doc.GetEntity(id));
+        return e ? e->GetText().GetString() : "";
+    }
+    int Regenerate(int id, const CPoint3D& from, const CPoint3D& to, bool radius,
+        const std::vector<CPoint3D>* edited = nullptr)
+    {
+        auto* entity = dynamic_cast<CDrawEntity*>(doc.GetEntity(id));
+        CKdDim engine(&doc, &view, StyleOf(id).c_str(), entity);
+        const std::vector<CPoint3D> points = edited ? *edited : PointsOf(id);
+        CString style;
+        return radius
+            ? engine.RegenerateRadiusProgressive(nullptr, id, points.data(), from.x, from.y, to, FALSE, style)
+            : engine.RegenerateProgressive(nullptr, id, points.data(), from.x, from.y, to, FALSE, style);
+    }
+};
+
+TEST_F(DimRowMoveTest, AnExtensionEndSetsTheOvershootForTheWholeRow)
+{
+    const std::vector<int> ids = Make(kDimProgressiveCommand, 10326,
+        { CPoint3D(2, 1, 0), CPoint3D(12, 5, 0), CPoint3D(27, 3, 0), CPoint3D(42, 8, 0),
+            CPoint3D(50, 20, 0) });
+    ASSERT_EQ(ids.size(), 3u);
+    app->SetDimDirectionMode(10589);
+    const CPoint3D end = PointsOf(ids[1])[6];
+    ASSERT_EQ(Regenerate(ids[1], end, CPoint3D(end.x, 25, 0), false), 1);
+    for (const int id : ids) {
+        const std::vector<CPoint3D> p = PointsOf(id);
+        EXPECT_NEAR(p[6].y, 25.0, 1e-9) << id;
+        EXPECT_NEAR(p[1].y, 20.0, 1e-9) << "the dimension line stays";
+        EXPECT_TRUE(doc.GetEntityFlags(id) & 8) << "marked rewritten";
+    }
+    EXPECT_NEAR(PointsOf(ids[0])[4].y, 25.0, 1e-9) << "the first extension line too";
+    EXPECT_EQ(app->GetDimDirectionMode(), 10589) << "the sub-mode is left as found";
+}
+
+TEST_F(DimRowMoveTest, TextPointsAndObliqueLinesAreRefused)
+{
+    const std::vector<int> ids = Make(
+        kDimProgressiveCommand, 10326, { CPoint3D(0, 0, 0), CPoint3D(10, 5, 0), CPoint3D(30, 20, 0) });
+    ASSERT_EQ(ids.size(), 1u);
+    const std::vector<CPoint3D> before = PointsOf(ids[0]);
+    EXPECT_EQ(Regenerate(ids[0], before[7], CPoint3D(40, 40, 0), false), 0);
+    std::vector<CPoint3D> oblique = before;
+    oblique[2].y += 1;
+    EXPECT_EQ(Regenerate(ids[0], before[5], CPoint3D(12, 5, 0), false, &oblique), 0);
+    const std::vector<CPoint3D> after = PointsOf(ids[0]);
+    for (std::size_t i = 0; i < after.size(); ++i)
+        ExpectAt(after[i], before[i].x, before[i].y, "point " + std::to_string(i));
+    EXPECT_FALSE(doc.GetEntityFlags(ids[0]) & 8);
+}
+
+// The centre moved onto the first measured point's arc start: that point
+// makes no dimension and its entity stays; the others get their own.
+TEST_F(DimRowMoveTest, ARadiusRowKeepsEachEntityItsOwnPoint)
+{
+    const std::vector<int> ids = Make(kDimRadiusProgressiveCommand, 0,
+        { CPoint3D(0, 0, 0), CPoint3D(3, 4, 0), CPoint3D(6, -8, 0), CPoint3D(0, 15, 0),
+            CPoint3D(20, 0, 0) });
+    ASSERT_EQ(ids.size(), 3u);
+    const std::vector<CPoint3D> first = PointsOf(ids[0]);
+    const CPoint3D second = PointsOf(ids[1])[1], third = PointsOf(ids[2])[1];
+    const CPoint3D centre = first[1];
+    ASSERT_EQ(Regenerate(ids[0], CPoint3D(0, 0, 0), centre, true), 1);
+    const std::vector<CPoint3D> kept = PointsOf(ids[0]);
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        ExpectAt(kept[i], first[i].x, first[i].y, "untouched point " + std::to_string(i));
+    const auto radius = [&](int id) {
+        const std::vector<CPoint3D> p = PointsOf(id);
+        ExpectAt(p[0], centre.x, centre.y, "new centre");
+        return std::hypot(p[4].x - p[0].x, p[4].y - p[0].y);
+    };
+    EXPECT_NEAR(radius(ids[1]), std::hypot(second.x - centre.x, second.y - centre.y), 1e-9);
+    EXPECT_NEAR(radius(ids[2]), std::hypot(third.x - centre.x, third.y - centre.y), 1e-9);
+}
+
 } // namespace
