@@ -398,17 +398,7 @@ int CKdDim::RegenerateChamfer(CDC* dc, CPoint3D* points, double oldX, double old
         return 1;
     std::copy(command.begin(), command.begin() + n, points);
     *count = n;
-    std::string text = m_strStyle.GetString();
-    const std::size_t five = text.find('\x05');
-    if (five != std::string::npos) {
-        const char letter = "LCR"[std::clamp(m_nTextAlign, 0, 2)];
-        if (five + 1 < text.size() && text[five + 1] != '\x06' && text[five + 1] != '\x07'
-            && text[five + 1] != kDimFontMark)
-            text[five + 1] = letter;
-        else
-            text.insert(five + 1, 1, letter);
-    }
-    m_strStyle = text.c_str();
+    m_strStyle = WithAlignmentLetter(m_strStyle, m_nTextAlign);
     style = m_strStyle;
     return 1;
 }

@@ -637,11 +637,7 @@ int CKdDim::UpdateRadiusProgressiveEntities(
     // their own ids.
     LayRadiusProgressive(points, count, [&](int i, CPoint3D* out) {
         *id = first + i - 1;
-        std::string text = m_strStyle.GetString();
-        const std::size_t five = text.find('\x05');
-        if (five != std::string::npos && five + 1 < text.size())
-            text[five + 1] = m_nTextAlign == 0 ? 'L' : m_nTextAlign == 1 ? 'C' : 'R';
-        style = text.c_str();
+        style = WithAlignmentLetter(m_strStyle, m_nTextAlign);
         m_pDoc->SetEntityText(style, *id);
         const int n = std::min<int>(m_pDoc->GetEntityPointCount(*id), kRadiusProgressivePoints);
         m_pDoc->SetEntityPoints(out, n, *id, 0, 1);

@@ -578,11 +578,7 @@ int CKdDim::RegenerateDiameterRadius(CDC* dc, CPoint3D* points, double oldX, dou
         return 1;
     std::copy(work.begin(), work.begin() + m_nOutPoints, points);
     *count = m_nOutPoints;
-    std::string text = m_strStyle.GetString();
-    const std::size_t five = text.find('\x05');
-    if (five != std::string::npos && five + 1 < text.size())
-        text[five + 1] = m_nTextAlign == 0 ? 'L' : m_nTextAlign == 1 ? 'C' : 'R';
-    m_strStyle = text.c_str();
+    m_strStyle = WithAlignmentLetter(m_strStyle, m_nTextAlign);
     style = m_strStyle;
     return 1;
 }

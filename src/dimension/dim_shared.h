@@ -7,6 +7,8 @@
 #include "document/krd_doc.h"
 #include "geometry/point3d.h"
 
+#include <string>
+
 namespace dim_shared {
 
 struct Vec {
@@ -44,6 +46,24 @@ inline double UnitOf(const CKrdDoc* doc)
 inline int Flip(int align)
 {
     return align == 0 ? 2 : align == 2 ? 0 : align;
+}
+
+// The style with the letter after its section 5 mark set for `align`
+// ('L', 'C' or 'R'; put in when the mark has none).
+inline CString WithAlignmentLetter(const CString& style, int align)
+{
+    std::string text = style.GetString();
+    const std::size_t five = text.find('\x05');
+    if (five != std::string::npos) {
+        const char letter = align == 0 ? 'L' : align == 1 ? 'C' : 'R';
+        const bool hasLetter = five + 1 < text.size() && text[five + 1] != '\x06'
+            && text[five + 1] != '\x07' && text[five + 1] != kDimFontMark;
+        if (hasLetter)
+            text[five + 1] = letter;
+        else
+            text.insert(five + 1, 1, letter);
+    }
+    return CString(text.c_str());
 }
 
 // While a stored dimension draws, the arrowhead size: the stored ratio
