@@ -154,6 +154,19 @@ public:
     // points; 0 when an emitted piece was refused.
     int DrawLinear(CDC* dc, CPoint3D* points, int count);
 
+    // A stored linear dimension laid out again after its point at (oldX,
+    // oldY) was dragged to `moved` (a measured point: free along the new
+    // line, the application's sub-mode left as it was; an extension start:
+    // both starts slide; anything else: the line, the extension ends and
+    // the text slide along the extensions); drawn as a band with `draw`.
+    // 0 when a direction it needs is too short.
+    int RegenerateLinear(CDC* dc, CPoint3D* points, double oldX, double oldY,
+        const CPoint3D& moved, BOOL draw, int count);
+    // A stored coordinate dimension after a drag: 0 for a text point; a
+    // leader end or start that would pass the other end is not moved.
+    int RegenerateCoordinate(CDC* dc, CPoint3D* points, double oldX, double oldY,
+        const CPoint3D& moved, BOOL draw, int count);
+
     // Baseline and extended chains of linear dimensions from the points
     // (the last is the text point): previewed with `draw`, else created.
     int LayoutBaseline(CDC* dc, CPoint3D* points, int count, BOOL draw);
