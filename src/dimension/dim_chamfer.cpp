@@ -172,6 +172,18 @@ Placed PlaceOnLeg(CPoint3D p, Vec u, double dx, double dy, int d, double width, 
     return out;
 }
 
+// The leader starts at the segment's middle and leaves it at right angles.
+void LeaveAtRightAngles(std::vector<CPoint3D>& pt, const CPoint3D& s0, const CPoint3D& s1)
+{
+    const CPoint3D middle((s0.x + s1.x) / 2, (s0.y + s1.y) / 2, 0);
+    pt[0] = middle;
+    if (!SamePlace(s0, s1)) {
+        double fx = 0.0, fy = 0.0;
+        PerpendicularFoot(s0.x, s0.y, s1.x, s1.y, pt[1].x, pt[1].y, &fx, &fy);
+        pt[1] = CPoint3D(pt[1].x - fx + middle.x, pt[1].y - fy + middle.y, 0);
+    }
+}
+
 // The characters of a UTF-8 text in pieces of at most `limit` characters.
 std::vector<std::string> Pieces(const std::string& line, std::size_t limit)
 {
@@ -266,13 +278,7 @@ int CKdDim::LayoutChamfer(CDC* dc, CPoint3D* points, int count, BOOL draw)
         }
     }
     pt.resize(std::size_t(n));
-    const CPoint3D middle((s0.x + s1.x) / 2, (s0.y + s1.y) / 2, 0);
-    pt[0] = middle;
-    if (!SamePlace(s0, s1)) {
-        double fx = 0.0, fy = 0.0;
-        PerpendicularFoot(s0.x, s0.y, s1.x, s1.y, pt[1].x, pt[1].y, &fx, &fy);
-        pt[1] = CPoint3D(pt[1].x - fx + middle.x, pt[1].y - fy + middle.y, 0);
-    }
+    LeaveAtRightAngles(pt, s0, s1);
 
     // The last leg: kept when it runs on from the leg before, else made
     // vertical or horizontal.
@@ -300,26 +306,10 @@ int CKdDim::LayoutChamfer(CDC* dc, CPoint3D* points, int count, BOOL draw)
         m_nTextLocation, m_nTextOrientation);
     pt[std::size_t(n - 1)] = placed.end;
     m_nTextAlign = placed.align;
-    CPoint3D a = placed.a, b = placed.b;
-    if (draw) {
-        DrawPolyline(dc, m_pView, pt.data(), n);
-        CPoint3D box[5];
-        FitTextBox(a.x, a.y, b.x, b.y, box, m_szText, m_nTextAlign, textWidth, tolerWidth);
-        box[4] = box[0];
-        DrawPolyline(dc, m_pView, box, 5);
-        return 1;
-    }
-    if (m_nTextOrientation > 3) {
-        std::swap(a, b);
-        m_nTextAlign = Flip(m_nTextAlign);
-    }
-    points[0] = s0;
-    points[1] = s1;
-    for (int k = 0; k < n; ++k)
-        points[2 + k] = pt[std::size_t(n - 1 - k)];
-    points[n + 2] = a;
-    points[n + 3] = b;
-    m_nOutPoints = n + 4;
+    const int stored = EndChamferLayout(dc, points, pt, placed.a, placed.b, s0, s1, m_szText,
+        textWidth, tolerWidth, draw);
+    if (stored)
+        m_nOutPoints = stored;
     return 1;
 }
 
@@ -410,13 +400,7 @@ int CKdDim::RebuildChamfer(CDC* dc, CPoint3D* points, int* count, const CPoint3D
     if (n < 2)
         return 0;
     std::vector<CPoint3D> pt(points, points + n);
-    const CPoint3D middle((s0.x + s1.x) / 2, (s0.y + s1.y) / 2, 0);
-    pt[0] = middle;
-    if (!SamePlace(s0, s1)) {
-        double fx = 0.0, fy = 0.0;
-        PerpendicularFoot(s0.x, s0.y, s1.x, s1.y, pt[1].x, pt[1].y, &fx, &fy);
-        pt[1] = CPoint3D(pt[1].x - fx + middle.x, pt[1].y - fy + middle.y, 0);
-    }
+    LeaveAtRightAngles(pt, s0, s1);
     CPoint3D p = pt[std::size_t(n - 1)];
     CPoint3D& q = pt[std::size_t(n - 2)];
     int d = 0;
@@ -467,14 +451,26 @@ int CKdDim::RebuildChamfer(CDC* dc, CPoint3D* points, int* count, const CPoint3D
     }
     pt[std::size_t(n - 1)] = placed.end;
     m_nTextAlign = placed.align;
-    CPoint3D a = placed.a, b = placed.b;
-    if (preview) {
-        DrawPolyline(dc, m_pView, pt.data(), n);
+    const int stored = EndChamferLayout(dc, points, pt, placed.a, placed.b, s0, s1, text.c_str(),
+        textWidth, tolerWidth, preview);
+    if (stored)
+        *count = stored;
+    return 1;
+}
+
+int CKdDim::EndChamferLayout(CDC* dc, CPoint3D* points, const std::vector<CPoint3D>& leader,
+    CPoint3D a, CPoint3D b, const CPoint3D& s0, const CPoint3D& s1, const char* text,
+    double textWidth, double tolerWidth, BOOL draw)
+{
+    const int n = int(leader.size());
+    if (draw) {
+        std::vector<CPoint3D> drawn = leader;
+        DrawPolyline(dc, m_pView, drawn.data(), n);
         CPoint3D box[5];
-        FitTextBox(a.x, a.y, b.x, b.y, box, text.c_str(), m_nTextAlign, textWidth, tolerWidth);
+        FitTextBox(a.x, a.y, b.x, b.y, box, text, m_nTextAlign, textWidth, tolerWidth);
         box[4] = box[0];
         DrawPolyline(dc, m_pView, box, 5);
-        return 1;
+        return 0;
     }
     if (m_nTextOrientation > 3) {
         std::swap(a, b);
@@ -482,12 +478,11 @@ int CKdDim::RebuildChamfer(CDC* dc, CPoint3D* points, int* count, const CPoint3D
     }
     points[0] = s0;
     points[1] = s1;
-    for (int j = 0; j < n; ++j)
-        points[2 + j] = pt[std::size_t(n - 1 - j)];
+    for (int k = 0; k < n; ++k)
+        points[2 + k] = leader[std::size_t(n - 1 - k)];
     points[n + 2] = a;
     points[n + 3] = b;
-    *count = n + 4;
-    return 1;
+    return n + 4;
 }
 
 int CKdDim::LayoutPullout(CDC* dc, CPoint3D* points, int count, BOOL draw)

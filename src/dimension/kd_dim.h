@@ -421,6 +421,12 @@ private:
     // A stored row's location, orientation and extension type from the
     // working style.
     int ReadRowStyle(char kind);
+    // The end of a chamfer layout: the band drawn (0), or the stored points
+    // written from the segment's ends, the leader and the text points
+    // (their count).
+    int EndChamferLayout(CDC* dc, CPoint3D* points, const std::vector<CPoint3D>& leader,
+        CPoint3D a, CPoint3D b, const CPoint3D& s0, const CPoint3D& s1, const char* text,
+        double textWidth, double tolerWidth, BOOL draw);
     // The radius and diameter layouts share one routine: the circle picked,
     // then laid out about its centre (`rebuild` 0), or, rebuilding a stored
     // one, about a given centre in layout code `rebuild`.
