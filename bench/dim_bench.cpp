@@ -3,7 +3,8 @@
 // the glyph service, scaled to the text height), beside the yardstick:
 // QFontMetricsF::horizontalAdvance of the same text in the same font. And a
 // full redraw of 10,000 stored linear dimensions beside the same drawing
-// exploded into its lines, Arrows and texts.
+// exploded into its lines, Arrows and texts; the same for 10,000 stored
+// diameter and progressive dimensions (5,000 of each).
 #include "context/app_context.h"
 #include "dimension/kd_dim.h"
 #include "document/krd_doc.h"
@@ -79,7 +80,7 @@ struct DimensionScene {
     CDC dc;
     std::vector<CEntity*> entities;
 
-    explicit DimensionScene(bool exploded)
+    explicit DimensionScene(bool exploded, bool radialAndProgressive = false)
     {
         EnsureQt();
         view.ResetCamera();
@@ -92,7 +93,9 @@ struct DimensionScene {
         app.SetDimArrowType(8);
         app.SetDimDirectionMode(10326);
         doc.SetCurrentCommand(10120);
-        for (int i = 0; i < kDimensions; ++i) {
+        if (radialAndProgressive)
+            MakeDiametersAndRows();
+        for (int i = 0; i < kDimensions && !radialAndProgressive; ++i) {
             const double x = (i * 37) % (kWidth - 100), y = (i * 53) % (kHeight - 60);
             CPoint3D points[12]
                 = { { x, y, 0 }, { x + 20 + i % 61, y + i % 7, 0 }, { x + 10, y + 30, 0 } };
@@ -114,6 +117,40 @@ struct DimensionScene {
                 entities.push_back(e);
         dc.AttachImage(&image);
         LineClipRect() = { 0.0, 0.0, double(kWidth), double(kHeight) };
+    }
+
+    // 5,000 diameters (leader and line) of circles of radius 10 to 16,
+    // the circles removed again, and 1,250 progressive rows of four points.
+    void MakeDiametersAndRows()
+    {
+        CAppContext& app = GetAppContext();
+        app.SetDimDiTextLocation(0);
+        app.SetDimDirectionMode(10317);
+        for (int i = 0; i < kDimensions / 2; ++i) {
+            const double x = 40 + (i * 37) % (kWidth - 140), y = 20 + (i * 53) % (kHeight - 80);
+            const double r = 10 + i % 7;
+            CPoint3D circle[2] = { { x, y, 0 }, { x + r, y, 0 } };
+            const int circleId = doc.GetNextEntityID();
+            doc.AddEntity(16, circle, 2, "");
+            doc.SetCurrentCommand(kDimDiameterCommand);
+            CPoint3D points[12] = { { x + r, y, 0 }, { x + r + 25, y + 10, 0 } };
+            CKdDim dim(&doc, &view, "", nullptr);
+            dim.m_attr.SetTypeCode(76);
+            int count = 2;
+            dim.CreateDiameterRadius(nullptr, points, &count);
+            doc.SetEntityDeleted(circleId, 1);
+        }
+        app.SetDimDirectionMode(10326);
+        for (int i = 0; i < kDimensions / 8; ++i) {
+            const double x = (i * 41) % (kWidth - 200), y = (i * 59) % (kHeight - 60);
+            doc.SetCurrentCommand(kDimProgressiveCommand);
+            CPoint3D points[16] = { { x, y, 0 }, { x + 30, y + 5, 0 }, { x + 70, y, 0 },
+                { x + 110, y + 8, 0 }, { x + 160, y + 3, 0 }, { x + 10, y + 40, 0 } };
+            CKdDim dim(&doc, &view, "", nullptr);
+            dim.m_attr.SetTypeCode(79);
+            int count = 6;
+            dim.CreateProgressive(nullptr, points, &count);
+        }
     }
 
     void Redraw()
@@ -145,5 +182,27 @@ void BM_RedrawExplodedLinearDimensions(benchmark::State& state)
     state.counters["entities"] = double(scene.entities.size());
 }
 BENCHMARK(BM_RedrawExplodedLinearDimensions)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawStoredDiameterAndProgressiveDimensions(benchmark::State& state)
+{
+    DimensionScene scene(false, true);
+    for (auto _ : state) {
+        scene.Redraw();
+        benchmark::ClobberMemory();
+    }
+    state.counters["entities"] = double(scene.entities.size());
+}
+BENCHMARK(BM_RedrawStoredDiameterAndProgressiveDimensions)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawExplodedDiameterAndProgressiveDimensions(benchmark::State& state)
+{
+    DimensionScene scene(true, true);
+    for (auto _ : state) {
+        scene.Redraw();
+        benchmark::ClobberMemory();
+    }
+    state.counters["entities"] = double(scene.entities.size());
+}
+BENCHMARK(BM_RedrawExplodedDiameterAndProgressiveDimensions)->Unit(benchmark::kMillisecond);
 
 } // namespace

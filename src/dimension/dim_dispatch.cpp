@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int kLinearPoints = 12;
+constexpr std::size_t kRadialExtra = 10;
 // An estimate of the text of kinds whose value the outline does not work out.
 constexpr double kEstimatedValue = 10.0;
 constexpr int kArcSteps = 10;
@@ -31,11 +32,12 @@ double Distance(const CPoint3D& a, const CPoint3D& b)
     return std::hypot(b.x - a.x, b.y - a.y);
 }
 
-// The work array of a kind routine: a copy with room for twelve points.
+// The work array of a kind routine: a copy with room for twelve points and
+// for the ten a radius or diameter layout adds to the command's points.
 std::vector<CPoint3D> WorkCopy(const CPoint3D* points, int count)
 {
     std::vector<CPoint3D> work(points, points + std::max(count, 0));
-    work.resize(std::max<std::size_t>(work.size(), kLinearPoints));
+    work.resize(std::max<std::size_t>(work.size() + kRadialExtra, kLinearPoints));
     return work;
 }
 
@@ -58,6 +60,14 @@ int DrawKind(CKdDim& dim, int kind, CDC* dc, CPoint3D* points, int count)
         return dim.DrawAngular(dc, points, count);
     case DimensionDrawKind::ArcLength:
         return dim.DrawArcLength(dc, points, count);
+    case DimensionDrawKind::DiameterRadius:
+        return dim.DrawDiameterRadius(dc, points, count);
+    case DimensionDrawKind::Chamfer:
+        return dim.DrawChamfer(dc, points, count);
+    case DimensionDrawKind::Progressive:
+        return dim.DrawProgressive(dc, points, count);
+    case DimensionDrawKind::RadiusProgressive:
+        return dim.DrawRadiusProgressive(dc, points, count);
     default:
         return 0;
     }
@@ -96,6 +106,27 @@ void Preview(DimensionPreviewKind kind, CDC* dc, CViewPort* view, CPoint3D* poin
         break;
     case DimensionPreviewKind::ArcLength:
         dim.PreviewArcLength(dc, work.data(), count, TRUE);
+        break;
+    case DimensionPreviewKind::Progressive:
+        dim.PreviewProgressive(dc, work.data(), count, TRUE);
+        break;
+    case DimensionPreviewKind::RadiusProgressive:
+        dim.BuildRadiusProgressive(dc, work.data(), count, TRUE);
+        break;
+    case DimensionPreviewKind::Chamfer:
+        dim.LayoutChamfer(dc, work.data(), count, TRUE);
+        break;
+    case DimensionPreviewKind::Balloon:
+        dim.PreviewBalloon(dc, work.data(), count, TRUE);
+        break;
+    case DimensionPreviewKind::Pullout:
+        dim.LayoutPullout(dc, work.data(), count, TRUE);
+        break;
+    case DimensionPreviewKind::Diameter:
+        dim.LayoutDiameter(dc, work.data(), count, TRUE);
+        break;
+    case DimensionPreviewKind::Radius:
+        dim.LayoutRadius(dc, work.data(), count, TRUE);
         break;
     default:
         break;
@@ -183,6 +214,14 @@ const bool g_installed = [] {
     SetDimensionKindRoutine(kDimCoordinateCommand, &CreateKind<&CKdDim::CreateCoordinate>);
     SetDimensionKindRoutine(kDimAngularCommand, &CreateKind<&CKdDim::CreateAngular>);
     SetDimensionKindRoutine(kDimArcCommand, &CreateKind<&CKdDim::CreateArcLength>);
+    SetDimensionKindRoutine(kDimProgressiveCommand, &CreateKind<&CKdDim::CreateProgressive>);
+    SetDimensionKindRoutine(
+        kDimRadiusProgressiveCommand, &CreateKind<&CKdDim::CreateRadiusProgressive>);
+    SetDimensionKindRoutine(kDimChamferCommand, &CreateKind<&CKdDim::CreateChamfer>);
+    SetDimensionKindRoutine(kDimPulloutCommand, &CreateKind<&CKdDim::CreatePullout>);
+    SetDimensionKindRoutine(kDimBalloonCommand, &CreateKind<&CKdDim::CreateBalloon>);
+    SetDimensionKindRoutine(kDimDiameterCommand, &CreateKind<&CKdDim::CreateDiameterRadius>);
+    SetDimensionKindRoutine(kDimRadiusCommand, &CreateKind<&CKdDim::CreateDiameterRadius>);
     return true;
 }();
 
@@ -211,9 +250,12 @@ void CKdDim::BuildOutlinePoints(int typeCode, std::vector<CPoint3D>& points, int
     const double height = Distance(base, up);
 
     const DimStyleRead read = ReadStyle(kind);
-    const double value = kind == kDimLinearKind
-        ? Distance(P(7), P(9)) / (m_pDoc ? m_pDoc->GetDrawingUnit() : 1.0)
-        : kEstimatedValue;
+    const double unit = m_pDoc ? m_pDoc->GetDrawingUnit() : 1.0;
+    double value = kEstimatedValue;
+    if (kind == kDimLinearKind)
+        value = Distance(P(7), P(9)) / unit;
+    else if (kind == kDimRadialKind && n >= kLinearPoints)
+        value = Distance(P(4), P(5)) / unit;
     std::string text(m_szText);
     text += FormatDimensionNumber(std::isfinite(value) ? value : 0.0, read.format, read.precision);
     text += read.suffix.GetString();

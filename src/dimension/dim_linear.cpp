@@ -67,10 +67,10 @@ struct Axes {
 
 } // namespace
 
-double CKdDim::ComposeText(
-    const std::string& number, double height, double* mainWidth, double* tolerWidth)
+double CKdDim::ComposeText(const std::string& number, double height, double* mainWidth,
+    double* tolerWidth, bool firstPrefix, bool firstSuffix)
 {
-    std::string text = AffixNumber(number.c_str()).GetString();
+    std::string text = AffixNumber(number.c_str(), firstPrefix, firstSuffix).GetString();
     std::string second;
     if (m_nTolerType == 1) {
         text += ' ';

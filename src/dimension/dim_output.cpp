@@ -143,9 +143,16 @@ int CKdDim::OutputArrow(CDC* dc, const CPoint3D& tail, const CPoint3D& tip, doub
 int CKdDim::OutputArrowForm(CDC* dc, const CPoint3D* form, bool skipEqualEnds)
 {
     std::vector<CPoint3D> points(form, form + 4);
+    if (!m_bEmit && skipEqualEnds && SamePlace(form[0], form[1]))
+        return 1;
+    return OutputArrowPolyline(dc, points);
+}
+
+int CKdDim::OutputArrowPolyline(CDC* dc, std::vector<CPoint3D>& points)
+{
+    const int count = int(points.size());
     if (!m_bEmit) {
-        if (!(skipEqualEnds && SamePlace(form[0], form[1])))
-            DrawArrowHead(dc, m_pView, points, 4, m_nArrowType);
+        DrawArrowHead(dc, m_pView, points, count, m_nArrowType);
         return 1;
     }
     if (!m_pDoc)
@@ -155,7 +162,7 @@ int CKdDim::OutputArrowForm(CDC* dc, const CPoint3D* form, bool skipEqualEnds)
     // The document makes every template line-like: the arrow is then given
     // its kind and code back.
     const int id = m_pDoc->GetNextEntityID();
-    if (!m_pDoc->AddEntityChunked(&m_attr, "", points.data(), 4))
+    if (!m_pDoc->AddEntityChunked(&m_attr, "", points.data(), count))
         return 0;
     m_pDoc->SetEntityType(id, BYTE(kArrowType));
     m_pDoc->SetEntityLineType(id, static_cast<signed char>(m_nArrowType));
@@ -210,12 +217,13 @@ double CKdDim::TextWidth(const char* text, double height)
     return std::hypot(box[1].x - box[0].x, box[1].y - box[0].y);
 }
 
-CString CKdDim::AffixNumber(const char* number) const
+CString CKdDim::AffixNumber(const char* number, bool firstPrefix, bool firstSuffix) const
 {
-    const auto entry = [](const CString* list, int index) {
-        return list && index > 0 && index < 6 ? list[index] : CString();
+    const auto entry = [](const CString* list, int index, int first) {
+        return list && index >= first && index < 6 ? list[index] : CString();
     };
-    return entry(m_pPrefixList, m_nPrefix) + number + entry(m_pSuffixList, m_nSuffix);
+    return entry(m_pPrefixList, m_nPrefix, firstPrefix ? 0 : 1) + number
+        + entry(m_pSuffixList, m_nSuffix, firstSuffix ? 0 : 1);
 }
 
 std::string CKdDim::StoredText(

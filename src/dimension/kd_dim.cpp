@@ -194,6 +194,7 @@ void CKdDim::LoadKindSettings()
     case kDimPulloutCommand:
         m_nTextOrientation = app.GetDimPuTextOrientation();
         m_nTextLocation = app.GetDimPuTextLocation();
+        m_strPullout = app.GetPulloutText().GetString();
         CopyCut(m_szText, kDimTextBytes, app.GetPulloutText());
         return;
     case kDimBalloonCommand:

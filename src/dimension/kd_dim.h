@@ -11,6 +11,7 @@
 #include "platform/gdi_objects.h"
 #include "platform/object.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ inline constexpr WORD kDimDiameterCommand = 10179;
 inline constexpr WORD kDimRadiusCommand = 10180;
 inline constexpr WORD kDimPulloutCommand = 10015;
 inline constexpr WORD kDimBalloonCommand = 10014;
+
+// Where P and Q lie against the line through (x1, y1) and (x2, y2): 0 on
+// one side (strictly), 1 on opposite sides, -1 P on the line, -2 Q on it
+// (P not), 27 for line points closer than 0.001 in both x and y.
+int ClassifyPointsAboutLine(
+    double x1, double y1, double x2, double y2, double px, double py, double qx, double qy);
 
 class CKdDim : public CObject {
     DECLARE_DYNCREATE(CKdDim)
@@ -85,6 +92,9 @@ public:
     // drawn (unless `skipEqualEnds` and tail and tip lie together) or added
     // as an Arrow entity. 0 when an emitted arrow could not be added.
     int OutputArrowForm(CDC* dc, const CPoint3D* form, bool skipEqualEnds);
+    // An arrowhead at the end of a polyline whose last two points are the
+    // size pair: drawn, or added as one Arrow entity. 0 when refused.
+    int OutputArrowPolyline(CDC* dc, std::vector<CPoint3D>& points);
     // A two-point line drawn or added as a line entity; 0 when refused.
     int OutputLine(CDC* dc, const CPoint3D& from, const CPoint3D& to);
     // A text drawn into its box from the base and up points, or added as a
@@ -95,8 +105,10 @@ public:
     // the pieces its draw routine emits. 0 when the document refused one.
     int StoreDimension(CDC* dc, const CString& style, CPoint3D* points, int count, BYTE type,
         int (CKdDim::*draw)(CDC*, CPoint3D*, int));
-    // The prefix entry (index not 0), the number and the suffix entry.
-    CString AffixNumber(const char* number) const;
+    // The prefix entry (index not 0, or any with `firstPrefix`), the number
+    // and the suffix entry (the same with `firstSuffix`).
+    CString AffixNumber(
+        const char* number, bool firstPrefix = false, bool firstSuffix = false) const;
     // The width of `text` at `height`, measured from the base point (0, 0).
     double TextWidth(const char* text, double height);
 
@@ -142,6 +154,19 @@ public:
     // points; 0 when an emitted piece was refused.
     int DrawLinear(CDC* dc, CPoint3D* points, int count);
 
+    // A stored linear dimension laid out again after its point at (oldX,
+    // oldY) was dragged to `moved` (a measured point: free along the new
+    // line, the application's sub-mode left as it was; an extension start:
+    // both starts slide; anything else: the line, the extension ends and
+    // the text slide along the extensions); drawn as a band with `draw`.
+    // 0 when a direction it needs is too short.
+    int RegenerateLinear(CDC* dc, CPoint3D* points, double oldX, double oldY,
+        const CPoint3D& moved, BOOL draw, int count);
+    // A stored coordinate dimension after a drag: 0 for a text point; a
+    // leader end or start that would pass the other end is not moved.
+    int RegenerateCoordinate(CDC* dc, CPoint3D* points, double oldX, double oldY,
+        const CPoint3D& moved, BOOL draw, int count);
+
     // Baseline and extended chains of linear dimensions from the points
     // (the last is the text point): previewed with `draw`, else created.
     int LayoutBaseline(CDC* dc, CPoint3D* points, int count, BOOL draw);
@@ -183,6 +208,135 @@ public:
     // each. 0 for another kind or too few points.
     int RefitTextForHeight(CPoint3D* points, int count, double height);
     int RefitTextForFormat(CPoint3D* points, int count, int precision, int format);
+
+    // Chamfer dimensions: the length of the line segment picked at point
+    // 0, on a leader from its middle through the following points to the
+    // text point. The layout leaves n + 4 points (the segment's ends, the
+    // leader from the text end back to the middle, the text base and up
+    // points) in the array, which must hold count + 4 points; with `draw`
+    // it draws the rubber band. 1 when laid out, 0 when nothing was picked.
+    int LayoutChamfer(CDC* dc, CPoint3D* points, int count, BOOL draw);
+    int CreateChamfer(CDC* dc, CPoint3D* points, int* count);
+    int DrawChamfer(CDC* dc, CPoint3D* points, int count);
+    // A stored chamfer (`count` points) rebuilt after its point at (oldX,
+    // oldY) moved to `moved`: moving the arrowhead point drags the segment
+    // along, moving a segment end changes the length; the text points and
+    // a position that matches no point change nothing (0). With `preview`
+    // the rubber band; else the points, count and `style` (alignment
+    // letter updated) are rewritten. The array must hold count + 4 points.
+    int RegenerateChamfer(CDC* dc, CPoint3D* points, double oldX, double oldY,
+        const CPoint3D& moved, BOOL preview, int* count, CString& style);
+    // The chamfer laid out again from the command points (the middle, the
+    // leader, the text end), the segment's ends and its length, the text
+    // from the stored style; above and below, a last leg shorter than the
+    // text's lead is pushed out to it.
+    int RebuildChamfer(CDC* dc, CPoint3D* points, int* count, const CPoint3D& s0,
+        const CPoint3D& s1, double length, BOOL preview);
+    // Pullouts: an Arrow with its head at point 0 along the points, and the
+    // pullout text's lines (Text entities) placed at the last point as a
+    // chamfer's text is. The array must hold count + 2 points. With `draw`
+    // the rubber band (leader and the block's box), else the entities; 0
+    // when nothing was made or drawn.
+    int LayoutPullout(CDC* dc, CPoint3D* points, int count, BOOL draw);
+    int CreatePullout(CDC* dc, CPoint3D* points, int* count);
+
+    // Progressive dimensions: from the reference (point 0) to each of the
+    // following points but the last (the text location), measured along X
+    // or Y by the direction sub-mode, one dimension of nine points per
+    // point, their dimension lines end to end through the text location.
+    // The step builders lay out one step (previous point, measured point,
+    // aligned text location) into `step` (room for nine points); 0 when
+    // the point lies at the reference along the axis.
+    int BuildProgressiveStepX(CDC* dc, CPoint3D* step, int count, BOOL draw);
+    int BuildProgressiveStepY(CDC* dc, CPoint3D* step, int count, BOOL draw);
+    int PreviewProgressive(CDC* dc, CPoint3D* points, int count, BOOL draw);
+    // One entity per point with consecutive ids; the row stops at a point
+    // at the reference. 0 when the document refused an entity.
+    int CreateProgressive(CDC* dc, CPoint3D* points, int* count);
+    int DrawProgressive(CDC* dc, CPoint3D* points, int count);
+    // Radius progressive dimensions: the distances of the points from the
+    // centre (point 0) on the ray through the text location (the last
+    // point); seven points per measured point. Previewed with `draw`, else
+    // created.
+    int BuildRadiusProgressive(CDC* dc, CPoint3D* points, int count, BOOL draw);
+    int PreviewRadiusProgressiveStep(CDC* dc, CPoint3D* points, int count);
+    int CreateRadiusProgressive(CDC* dc, CPoint3D* points, int* count);
+    int DrawRadiusProgressive(CDC* dc, CPoint3D* points, int count);
+    // A progressive row (or radius progressive row) laid out again after
+    // the point at (gx, gy) of entity `id` (its stored points `edited`)
+    // moved to `moved`; the row is the run of entities of consecutive ids
+    // with the same point 0. With `preview` the rubber band; else the
+    // row's entities are rewritten and marked (flag bit 8). 0 for a text
+    // point, no movement or (progressive) an oblique dimension line. The
+    // application's sub-mode is left as found.
+    int RegenerateProgressive(CDC* dc, int id, const CPoint3D* edited, double gx, double gy,
+        const CPoint3D& moved, BOOL preview, CString& style);
+    int RegenerateRadiusProgressive(CDC* dc, int id, const CPoint3D* edited, double gx, double gy,
+        const CPoint3D& moved, BOOL preview, CString& style);
+    // The row's entities from *id on rewritten from the command points
+    // (reference, measured points, text location); *id ends at the last
+    // written. 0 with fewer than two points (or a step that fails).
+    int UpdateProgressiveEntities(CDC* dc, int* id, CPoint3D* points, int count, CString& style);
+    int UpdateRadiusProgressiveEntities(
+        CDC* dc, int* id, CPoint3D* points, int count, CString& style);
+    // A circle or arc (centre, start, end) drawn, or added as an entity; 0
+    // when refused.
+    int OutputCircleArc(CDC* dc, const CPoint3D& centre, const CPoint3D& start, const CPoint3D& end);
+    // The full circle of `size` across about the start of a row's first
+    // dimension line; 0 when refused.
+    int OutputOriginMark(CDC* dc, const CPoint3D& at, double size);
+
+    // Balloons: the leader through the points to a circle about the last
+    // one (balloon size text heights across) with the text centred in it.
+    // With `preview` the rubber band, else the Arrow, Circle and Text are
+    // added (TRUE when all three were).
+    BOOL PreviewBalloon(CDC* dc, CPoint3D* points, int count, BOOL preview);
+    int CreateBalloon(CDC* dc, CPoint3D* points, int* count);
+    // The box of the balloon text centred at `centre`, its height reduced
+    // so that it is at most (balloon size - 0.5) heights wide.
+    void FitBalloonText(const CPoint3D& centre, CPoint3D* box);
+
+    // Radius and diameter dimensions of the circle or arc picked at point
+    // 0, the text reached through the following points (the last is the
+    // text point). The layouts write n >= 12 points (arrows 0-1 and 2-3,
+    // the measured pair 4-5, a line 6-7, the leader 8..n-3, the text base
+    // and up points) into the array, which must hold count + 10 points and
+    // never fewer than 12; with `draw` they draw the rubber band instead.
+    // 1 when laid out, 0 when there is nothing to dimension.
+    int LayoutDiameter(CDC* dc, CPoint3D* points, int count, BOOL draw);
+    int LayoutRadius(CDC* dc, CPoint3D* points, int count, BOOL draw);
+    // The layout of `command` (diameter or radius) without drawing, and
+    // the style it leaves; a sub-mode that is none of the four is replaced
+    // by the one the command remembers first.
+    int BuildRadiusStyle(WORD command, CPoint3D* points, int count, CString& style);
+    // Stores the dimension (or, static, its plain pieces); the count
+    // becomes n. 1 when made or when the layout made nothing; 0 when the
+    // document refused an entity.
+    int CreateDiameterRadius(CDC* dc, CPoint3D* points, int* count);
+    // Draws (or emits) a stored radius or diameter dimension of any number
+    // of points; 0 when an emitted piece was refused.
+    int DrawDiameterRadius(CDC* dc, CPoint3D* points, int count);
+    // A stored radius or diameter (`count` points) rebuilt after its point
+    // at (oldX, oldY) moved to `moved`, by what the move means: the text
+    // point, the arrowhead point on the circle, the centre, a leader point.
+    // 0 for a text point, no movement, a point the layout cannot move, or
+    // a text point ending inside the circle. With `preview` the rubber
+    // band; else the points (room for count + 10), count and `style`.
+    int RegenerateDiameterRadius(CDC* dc, CPoint3D* points, double oldX, double oldY,
+        const CPoint3D& moved, BOOL preview, int* count, CString& style);
+    // The layouts about a given centre and arc point, the text from the
+    // stored style: code 1 outside, 2 leader, 3 leader and line.
+    int RebuildRadius(CDC* dc, CPoint3D* points, int count, double cx, double cy, double ax,
+        double ay, int code, BOOL draw);
+    int RebuildDiameter(CDC* dc, CPoint3D* points, int count, double cx, double cy, double ax,
+        double ay, int code, BOOL draw);
+    // The point (px, py) against the segment (x1, y1)-(x2, y2): 2 at the
+    // first end, -1 outside the segment's box (grown by 0.001), -27 for a
+    // segment too short to tell (distance not written), else 1 on the line
+    // (offset under 0.001) or 0; the distance is the horizontal or vertical
+    // offset from the line.
+    static int TestPointOnSegment(
+        double x1, double y1, double x2, double y2, double px, double py, double* distance);
 
     // The outline of a stored dimension (its kind's points and text box)
     // in place of its points. `points` must hold the outline.
@@ -237,6 +391,9 @@ public:
     // The coordinate layout's leader runs along x: recorded in the style,
     // so drawing need not guess it from the points.
     int m_bHorizontalLeader = 0;
+    // The pullout command's whole text (the working buffer holds at most
+    // 255 bytes of it).
+    std::string m_strPullout;
 
 private:
     // The start the linear layouts share: too short for the view (0), else
@@ -248,8 +405,34 @@ private:
     // its prefix and suffix and, by the tolerance type, the symmetric
     // tolerance; the longer deviation widens the box. Returns the text's
     // width plus the deviation's (at the tolerance size).
-    double ComposeText(
-        const std::string& number, double height, double* mainWidth, double* tolerWidth);
+    // `firstPrefix` puts prefix entry 0 in front as well, `firstSuffix`
+    // suffix entry 0 behind.
+    double ComposeText(const std::string& number, double height, double* mainWidth,
+        double* tolerWidth, bool firstPrefix = false, bool firstSuffix = false);
+    // The measuring axis of a progressive row: the sub-mode, or the one the
+    // command remembers when the sub-mode is neither X nor Y.
+    WORD ProgressiveAxis();
+    // One progressive step along X or (alongY) Y.
+    int BuildProgressiveStep(CDC* dc, CPoint3D* step, BOOL draw, bool alongY);
+    // The seven points of each measured point of a radius progressive row
+    // handed to `each` with the point's index (none for one at the centre).
+    void LayRadiusProgressive(
+        const CPoint3D* points, int count, const std::function<void(int, CPoint3D*)>& each);
+    // A stored row's location, orientation and extension type from the
+    // working style.
+    int ReadRowStyle(char kind);
+    // The end of a chamfer layout: the band drawn (0), or the stored points
+    // written from the segment's ends, the leader and the text points
+    // (their count).
+    int EndChamferLayout(CDC* dc, CPoint3D* points, const std::vector<CPoint3D>& leader,
+        CPoint3D a, CPoint3D b, const CPoint3D& s0, const CPoint3D& s1, const char* text,
+        double textWidth, double tolerWidth, BOOL draw);
+    // The radius and diameter layouts share one routine: the circle picked,
+    // then laid out about its centre (`rebuild` 0), or, rebuilding a stored
+    // one, about a given centre in layout code `rebuild`.
+    int LayoutRadial(CDC* dc, CPoint3D* points, int count, BOOL draw, bool diameter);
+    int LayoutRadialAbout(CDC* dc, CPoint3D* points, int count, BOOL draw, bool diameter,
+        const CPoint3D& c, double r, int rebuild);
 
     // Step 8 of the set-up: the settings of the current command's kind.
     void LoadKindSettings();

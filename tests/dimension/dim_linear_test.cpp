@@ -639,4 +639,104 @@ TEST_F(DimLinearTest, ExtendedFixedLengthLinesAllSitOneReachAboveTheHighest)
     EXPECT_EQ(second[2].y, second[3].y);
 }
 
+
+// ---- Dragged points ----
+
+// An X dimension of (0, 0)-(10, 0), its line at y 5: extension lines from
+// y 2 to 6, text above.
+class DimDragTest : public DimLinearTest {
+protected:
+    DimDragTest()
+    {
+        id = doc.GetNextEntityID();
+        EXPECT_EQ(Create({ { 0, 0 }, { 10, 0 }, { 5, 5 } }), 1);
+        auto* entity = dynamic_cast<CDrawEntity*>(doc.GetEntity(id));
+        style = entity ? entity->GetText().GetString() : "";
+        points = StoredPoints(id);
+    }
+    int Drag(const CPoint3D& from, const CPoint3D& to)
+    {
+        CKdDim dim(&doc, &view, style.c_str(), dynamic_cast<CDrawEntity*>(doc.GetEntity(id)));
+        return dim.RegenerateLinear(nullptr, points.data(), from.x, from.y, to, FALSE, 12);
+    }
+    static double Shown(const std::vector<CPoint3D>& p)
+    {
+        return std::hypot(p[9].x - p[7].x, p[9].y - p[7].y);
+    }
+    int id = 0;
+    std::string style;
+    std::vector<CPoint3D> points;
+};
+
+// The second point dragged to (9, 12): aligned along the new line, its
+// extension lines turned with it (numpy: e = (-0.8, 0.6)).
+TEST_F(DimDragTest, AMeasuredPointDraggedAlignsTheDimension)
+{
+    ASSERT_EQ(points.size(), 12u);
+    ASSERT_NEAR(points[7].y, 5.0, 1e-9);
+    ASSERT_EQ(Drag(CPoint3D(10, 0, 0), CPoint3D(9, 12, 0)), 1);
+    ExpectPoints({ { 0, 0 }, { 9, 12 }, { -1.6, 1.2 }, { -4.8, 3.6 }, { 7.4, 13.2 }, { 4.2, 15.6 } },
+        points.data());
+    EXPECT_NEAR(points[7].x, -4.0, 1e-9);
+    EXPECT_NEAR(points[7].y, 3.0, 1e-9);
+    EXPECT_NEAR(Shown(points), 15.0, 1e-9);
+    EXPECT_EQ(app->GetDimDirectionMode(), short(kAlongX)) << "the sub-mode is left as found";
+}
+
+TEST_F(DimDragTest, TheTextDraggedUpMovesTheLineAndKeepsTheNumber)
+{
+    const CPoint3D text = points[10];
+    ASSERT_EQ(Drag(text, CPoint3D(text.x, text.y + 5, 0)), 1);
+    EXPECT_NEAR(points[7].y, 10.0, 1e-9);
+    EXPECT_NEAR(points[9].y, 10.0, 1e-9);
+    EXPECT_NEAR(points[3].y, 11.0, 1e-9);
+    EXPECT_NEAR(points[2].y, 2.0, 1e-9) << "the extension starts stay";
+    EXPECT_NEAR(points[10].y, text.y + 5, 1e-9);
+    EXPECT_NEAR(Shown(points), 10.0, 1e-9);
+}
+
+TEST_F(DimDragTest, APositionMatchingNoPointDragsTheFirst)
+{
+    ASSERT_EQ(Drag(CPoint3D(100, 100, 0), CPoint3D(-5, 0, 0)), 1);
+    ExpectPoints({ { -5, 0 }, { 10, 0 }, { -5, 2 } }, points.data());
+    EXPECT_NEAR(Shown(points), 15.0, 1e-9);
+}
+
+// A coordinate dimension of (10, 5) from (0, 0): its leader runs up from
+// y 7 to the text at y 20.
+TEST_F(DimLinearTest, ACoordinateLeaderEndStaysBeyondItsStart)
+{
+    doc.SetCurrentCommand(kDimCoordinateCommand);
+    const int id = doc.GetNextEntityID();
+    {
+        CKdDim dim(&doc, &view, "", nullptr);
+        dim.m_attr.SetTypeCode(81);
+        std::vector<CPoint3D> made = Points({ { 0, 0 }, { 10, 5 }, { 10, 20 } });
+        int count = 3;
+        ASSERT_EQ(dim.CreateCoordinate(nullptr, made.data(), &count), 1);
+    }
+    auto* entity = dynamic_cast<CDrawEntity*>(doc.GetEntity(id));
+    ASSERT_NE(entity, nullptr);
+    const std::string style = entity->GetText().GetString();
+    const std::vector<CPoint3D> stored = StoredPoints(id);
+    ASSERT_EQ(stored.size(), 6u);
+    ASSERT_NEAR(stored[1].y, 20.0, 1e-9);
+    const auto drag = [&](const CPoint3D& from, const CPoint3D& to, std::vector<CPoint3D>* p) {
+        *p = stored;
+        CKdDim dim(&doc, &view, style.c_str(), entity);
+        return dim.RegenerateCoordinate(nullptr, p->data(), from.x, from.y, to, FALSE, 6);
+    };
+    std::vector<CPoint3D> p;
+    EXPECT_EQ(drag(stored[1], CPoint3D(10, 3, 0), &p), 1);
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        EXPECT_NEAR(p[i].x, stored[i].x, 1e-9) << "past the start: unchanged " << i;
+        EXPECT_NEAR(p[i].y, stored[i].y, 1e-9) << "past the start: unchanged " << i;
+    }
+    EXPECT_EQ(drag(stored[1], CPoint3D(10, 30, 0), &p), 1);
+    EXPECT_NEAR(p[1].y, 30.0, 1e-9);
+    EXPECT_NEAR(p[4].y, stored[4].y + 10, 1e-9);
+    EXPECT_NEAR(p[5].y, stored[5].y + 10, 1e-9);
+    EXPECT_EQ(drag(stored[4], CPoint3D(50, 50, 0), &p), 0) << "a text point";
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "document/krd_doc.h"
 
 #include <string>
+#include <vector>
 
 namespace dim_test {
 
@@ -17,6 +18,10 @@ protected:
     DimTest();
     // Writes the two files (empty text: no file) and loads the settings.
     void Load(const std::string& defaults, const std::string& profile);
+    // The type codes of the entities made from id `first` on, in order.
+    std::vector<int> TypesFrom(int first) const;
+    // The stored points of entity `id`.
+    std::vector<CPoint3D> PointsOf(int id);
 
     CKrdDoc doc;
     TestViewPort view;

@@ -1,6 +1,7 @@
-// Dimension > Linear as a person uses it: the menu command, three clicks in
-// the drawing window with the rubber band between them, the dimension on
-// screen, and the drawing saved, closed and opened again.
+// Dimension > Linear and Dimension > Diameter as a person uses them: the
+// menu command, clicks in the drawing window with the rubber band between
+// them, the dimension on screen, and the drawing saved, closed and opened
+// again.
 #include "dimension/kd_dim.h"
 
 #include "entities/draw_entity.h"
@@ -35,11 +36,11 @@ protected:
         widget = view->GetWidget();
         QApplication::processEvents();
     }
-    CDrawEntity* OnlyDimension() const
+    CDrawEntity* OnlyDimension(int type = 75) const
     {
         CDrawEntity* found = nullptr;
         for (CEntity* e : Entities())
-            if (e->GetTypeCode() == 75)
+            if (e->GetTypeCode() == type)
                 found = dynamic_cast<CDrawEntity*>(e);
         return found;
     }
@@ -107,6 +108,64 @@ TEST_F(DimWindow, LinearThroughTheMenuDrawsStoresAndReopens)
     const std::string style = dimension->GetText().GetString();
     SaveAndReopen("linear.tsy");
     CDrawEntity* reopened = OnlyDimension();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(std::string(reopened->GetText().GetString()), style);
+    EXPECT_EQ(Repainted(), shown);
+}
+
+TEST_F(DimWindow, DiameterThroughTheMenuDrawsStoresAndReopens)
+{
+    // Leader and line: the diameter across the circle with both heads, a
+    // leader from its end to the text point, the text beyond it.
+    app->SetDimDirectionMode(short(10317));
+    app->SetDimDiTextLocation(0);
+    app->SetDimDiTextOrientation(0);
+    app->SetDimTextSize(12.0 / view->GetZoomFactor() / doc->GetDrawingUnit());
+    const CPoint3D centre = WorldAt(QPoint(300, 300));
+    const CPoint3D rim = WorldAt(QPoint(360, 300));
+    CPoint3D circle[2] = { centre, rim };
+    ASSERT_NE(NewEntity(kCircleArcType, circle, 2), 0);
+    Repainted();
+
+    Move(QPoint(360, 300));
+    Command(kDimDiameterCommand);
+    ASSERT_EQ(doc->GetCurrentCommand(), kDimDiameterCommand);
+    EXPECT_EQ(std::string(frame->GetPromptText().GetString()),
+        "Set points: 1-Circle or arc to dimension, 2-Text location");
+    Click(QPoint(361, 302));
+    QApplication::processEvents();
+
+    // The band drawn twice at one point leaves the window as it was.
+    const QImage before = Repainted();
+    const CPoint3D at = WorldAt(QPoint(470, 250));
+    view->StorePointInAllViews(at);
+    view->DrawRubberBand(kDimDiameterCommand, at, -1);
+    EXPECT_NE(Picture(), before) << "no band drawn";
+    view->DrawRubberBand(kDimDiameterCommand, at, -1);
+    EXPECT_EQ(Picture(), before) << "the band is not erased";
+
+    Click(QPoint(480, 300));
+    QApplication::processEvents();
+    Key(Qt::Key_Return);
+    EXPECT_NE(doc->GetCurrentCommand(), kDimDiameterCommand);
+    CDrawEntity* dimension = OnlyDimension(76);
+    ASSERT_TRUE(dimension);
+    EXPECT_EQ(dimension->GetPointCount(), 12);
+
+    const QImage shown = Repainted();
+    EXPECT_TRUE(Inked(shown, QPoint(270, 300))) << "the diameter line";
+    EXPECT_TRUE(Inked(shown, QPoint(420, 300))) << "the leader";
+    EXPECT_FALSE(Inked(shown, QPoint(420, 270)));
+    EXPECT_FALSE(Inked(shown, QPoint(470, 285)));
+    int textInk = 0;
+    for (int x = 488; x <= 560; ++x)
+        for (int y = 293; y <= 307; ++y)
+            textInk += Inked(shown, QPoint(x, y)) ? 1 : 0;
+    EXPECT_GT(textInk, 40) << "the text right of the text point";
+
+    const std::string style = dimension->GetText().GetString();
+    SaveAndReopen("diameter.tsy");
+    CDrawEntity* reopened = OnlyDimension(76);
     ASSERT_TRUE(reopened);
     EXPECT_EQ(std::string(reopened->GetText().GetString()), style);
     EXPECT_EQ(Repainted(), shown);

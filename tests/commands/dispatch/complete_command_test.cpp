@@ -187,7 +187,7 @@ TEST_F(CompleteCommandTest, AFailedSolidKeepsTheSolidMadeWhileItsCommandRan)
 
 TEST_F(CompleteCommandTest, RowsWaitingForTheirCreatorRefuseWithTheirReason)
 {
-    const WORD waiting[] = { 10178, 10209, 10855 };
+    const WORD waiting[] = { 10511, 10209, 10855 };
     for (const WORD id : waiting) {
         SCOPED_TRACE(id);
         app.failures.clear();
