@@ -156,8 +156,11 @@ struct Program {
         frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0));
         QApplication::processEvents();
     }
+    // Object Select Mode and the whole picture drawn again: a benchmark
+    // before may have left another command running (Pan keeps panning).
     void Settle()
     {
+        Command(kIdle);
         doc->SetFullRedraw(1);
         view->Invalidate(FALSE);
         view->UpdateWindow();
