@@ -474,6 +474,29 @@ void BM_RepaintZoomIn(benchmark::State& state)
 }
 BENCHMARK(BM_RepaintZoomIn)->Unit(benchmark::kMillisecond);
 
+// Zoom In as its key gives it with the mouse over the drawing: the drawing
+// cursor shows, so the start of the command does not draw every view again
+// before the zoom does (as it does above, a menu or a bar button having taken
+// the mouse away).
+void BM_RepaintZoomInMouseInWindow(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    p.Settle();
+    QTest::mouseMove(p.widget, p.WidgetAt(kNothingThere));
+    QApplication::processEvents();
+    int hidden = 0;
+    for (auto _ : state) {
+        p.Command(kZoomIn);
+        state.PauseTiming();
+        hidden += p.doc->IsCursorHidden() ? 1 : 0;
+        p.Command(kZoomOut);
+        state.ResumeTiming();
+        benchmark::ClobberMemory();
+    }
+    state.counters["cursor_hidden"] = double(hidden);
+}
+BENCHMARK(BM_RepaintZoomInMouseInWindow)->Unit(benchmark::kMillisecond);
+
 // The yardstick of Zoom In: every line drawn again by QPainter, scaled.
 void BM_RepaintYardstickFullRedraw(benchmark::State& state)
 {
