@@ -1,7 +1,7 @@
 // What the drawing window paints again when little changes, in a real
 // drawing window: a click that selects a line draws the damaged rectangles
 // alone, a window selection draws the lines it selects and the one it
-// deselects apart, in a few paints, and a scroll-bar arrow
+// deselects apart, in one paint, and a scroll-bar arrow
 // step or a pan moves the picture and draws only the strip it uncovers. Each
 // time the window then shows exactly what a full redraw shows.
 #include "../support/drawing_window.h"
@@ -181,7 +181,9 @@ TEST_F(RepaintTest, AWindowSelectionDrawsTheFieldAndTheLineThatLostTheSelectionA
     QApplication::processEvents();
     ASSERT_EQ(doc->GetCurrentCommand(), kIdle);
     ASSERT_EQ(doc->CountSelected(), 72);
-    EXPECT_LT(view->paints, 10) << "not one paint for each line";
+    // The line that lost the selection and the lines that took it are
+    // painted together, once.
+    EXPECT_EQ(view->paints, 1);
     const CRect nearFirst = Around(QPoint(120, 120), QPoint(220, 120), 24);
     const CRect nearField = Around(QPoint(290, 210), QPoint(600, 400), 24);
     bool firstDrawn = false;
