@@ -6,6 +6,9 @@
 // into a QImage of the same size: the picture moved plus the uncovered strip,
 // the damaged rectangles alone, the whole drawing, and one copy of the
 // picture. The drawing is made once; every benchmark starts from it.
+// Run them in a process of their own (--benchmark_filter=Repaint): after the
+// pick and window select benchmarks of view_bench.cpp have made their own
+// drawing window, the clicks here select nothing (not found out why).
 #include "app/krd_app.h"
 #include "context/app_context.h"
 #include "context/frame_context.h"
@@ -196,6 +199,10 @@ struct Program {
 Program& TheProgram()
 {
     static Program* program = new Program; // kept to the end of the process
+    // The other benchmarks of this program put contexts of their own in
+    // place (the pick's scene its settings): the program's again.
+    SetAppContext(program->app.get());
+    SetFrameContext(program->frame);
     return *program;
 }
 
