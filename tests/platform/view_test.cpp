@@ -514,23 +514,46 @@ TEST(SplitterTest, ADynamicSplitterStartsWithOnePaneAndSplitsIntoTheSameView)
     ProcessPending();
 }
 
+// A frame 400x300 holding a static splitter of 2x2 panes, each a PatternView
+// of one document.
+struct TwoByTwo {
+    RecordingWnd frame;
+    CDocument document;
+    CCreateContext context;
+    CSplitterWnd splitter;
+    PatternView* panes[2][2] = {};
+
+    // False when a window could not be made.
+    bool Make(DWORD style)
+    {
+        if (!frame.Create(nullptr, "frame", WS_OVERLAPPED | WS_VISIBLE,
+                CRect(CPoint(50, 50), CSize(400, 300)), nullptr, 0))
+            return false;
+        context.m_pCurrentDoc = &document;
+        if (!splitter.CreateStatic(&frame, 2, 2, style))
+            return false;
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c) {
+                if (!splitter.CreateView(
+                        r, c, RUNTIME_CLASS(PatternView), CSize(180, 130), &context))
+                    return false;
+                panes[r][c] = dynamic_cast<PatternView*>(splitter.GetPane(r, c));
+                if (!panes[r][c])
+                    return false;
+            }
+        return true;
+    }
+};
+
 // Which window is a pane, and where: the panes of a 2x2 splitter, and the
 // windows that are not panes (the frame, a child of the splitter with an id
 // past its columns, a window inside a pane).
 TEST(SplitterTest, TellsItsPanesAndTheirRowAndColumn)
 {
-    RecordingWnd frame;
-    ASSERT_TRUE(frame.Create(nullptr, "frame", WS_OVERLAPPED | WS_VISIBLE,
-        CRect(CPoint(50, 50), CSize(400, 300)), nullptr, 0));
-    CDocument document;
-    CCreateContext context;
-    context.m_pCurrentDoc = &document;
-    CSplitterWnd splitter;
-    ASSERT_TRUE(splitter.CreateStatic(&frame, 2, 2));
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 2; ++c)
-            ASSERT_TRUE(
-                splitter.CreateView(r, c, RUNTIME_CLASS(PatternView), CSize(180, 130), &context));
+    TwoByTwo made;
+    ASSERT_TRUE(made.Make(WS_CHILD | WS_VISIBLE));
+    RecordingWnd& frame = made.frame;
+    CSplitterWnd& splitter = made.splitter;
     RecordingWnd beyond, inner;
     ASSERT_TRUE(beyond.Create(nullptr, "beyond", WS_CHILD, CRect(0, 0, 10, 10), &splitter,
         int(AFX_IDW_PANE_FIRST) + 2));
@@ -566,23 +589,11 @@ TEST(SplitterTest, TellsItsPanesAndTheirRowAndColumn)
 
 TEST(SplitterTest, PanesShareTheScrollBarsOfTheirColumnAndRow)
 {
-    RecordingWnd frame;
-    ASSERT_TRUE(frame.Create(nullptr, "frame", WS_OVERLAPPED | WS_VISIBLE,
-        CRect(CPoint(50, 50), CSize(400, 300)), nullptr, 0));
-    CDocument document;
-    CCreateContext context;
-    context.m_pCurrentDoc = &document;
-    CSplitterWnd splitter;
-    ASSERT_TRUE(
-        splitter.CreateStatic(&frame, 2, 2, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL));
-    PatternView* panes[2][2] = {};
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 2; ++c) {
-            ASSERT_TRUE(
-                splitter.CreateView(r, c, RUNTIME_CLASS(PatternView), CSize(180, 130), &context));
-            panes[r][c] = dynamic_cast<PatternView*>(splitter.GetPane(r, c));
-            ASSERT_TRUE(panes[r][c]);
-        }
+    TwoByTwo made;
+    ASSERT_TRUE(made.Make(WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL));
+    RecordingWnd& frame = made.frame;
+    CSplitterWnd& splitter = made.splitter;
+    auto& panes = made.panes;
     splitter.RecalcLayout();
     for (auto& row : panes)
         for (PatternView* v : row) {
