@@ -6,6 +6,9 @@
 // into a QImage of the same size: the picture moved plus the uncovered strip,
 // the damaged rectangles alone, the whole drawing, and one copy of the
 // picture. The drawing is made once; every benchmark starts from it.
+// Run them in a process of their own (--benchmark_filter=Repaint): after the
+// pick and window select benchmarks of view_bench.cpp have made their own
+// drawing window, the clicks here select nothing (not found out why).
 #include "app/krd_app.h"
 #include "context/app_context.h"
 #include "context/frame_context.h"
@@ -156,8 +159,11 @@ struct Program {
         frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0));
         QApplication::processEvents();
     }
+    // Object Select Mode and the whole picture drawn again: a benchmark
+    // before may have left another command running (Pan keeps panning).
     void Settle()
     {
+        Command(kIdle);
         doc->SetFullRedraw(1);
         view->Invalidate(FALSE);
         view->UpdateWindow();
@@ -193,6 +199,10 @@ struct Program {
 Program& TheProgram()
 {
     static Program* program = new Program; // kept to the end of the process
+    // The other benchmarks of this program put contexts of their own in
+    // place (the pick's scene its settings): the program's again.
+    SetAppContext(program->app.get());
+    SetFrameContext(program->frame);
     return *program;
 }
 
@@ -470,6 +480,29 @@ void BM_RepaintZoomIn(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RepaintZoomIn)->Unit(benchmark::kMillisecond);
+
+// Zoom In as its key gives it with the mouse over the drawing: the drawing
+// cursor shows, so the start of the command does not draw every view again
+// before the zoom does (as it does above, a menu or a bar button having taken
+// the mouse away).
+void BM_RepaintZoomInMouseInWindow(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    p.Settle();
+    QTest::mouseMove(p.widget, p.WidgetAt(kNothingThere));
+    QApplication::processEvents();
+    int hidden = 0;
+    for (auto _ : state) {
+        p.Command(kZoomIn);
+        state.PauseTiming();
+        hidden += p.doc->IsCursorHidden() ? 1 : 0;
+        p.Command(kZoomOut);
+        state.ResumeTiming();
+        benchmark::ClobberMemory();
+    }
+    state.counters["cursor_hidden"] = double(hidden);
+}
+BENCHMARK(BM_RepaintZoomInMouseInWindow)->Unit(benchmark::kMillisecond);
 
 // The yardstick of Zoom In: every line drawn again by QPainter, scaled.
 void BM_RepaintYardstickFullRedraw(benchmark::State& state)

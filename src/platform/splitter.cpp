@@ -206,18 +206,26 @@ int CSplitterWnd::IdFromRowCol(int row, int col) const
     return int(AFX_IDW_PANE_FIRST) + row * kMaxTracks + col;
 }
 
+// A pane is a child of the splitter whose id is that of its row and column
+// (IdFromRowCol). Read from the window itself: the views ask this for every
+// scroll position they read, and a search of the splitter's children by id
+// walks the widget tree.
 BOOL CSplitterWnd::IsChildPane(CWnd* wnd, int* row, int* col) const
 {
-    for (int r = 0; r < GetRowCount(); ++r)
-        for (int c = 0; c < GetColumnCount(); ++c)
-            if (wnd && GetPane(r, c) == wnd) {
-                if (row)
-                    *row = r;
-                if (col)
-                    *col = c;
-                return TRUE;
-            }
-    return FALSE;
+    if (!wnd || !m_hWnd || wnd->GetParent() != this)
+        return FALSE;
+    const int offset = wnd->GetDlgCtrlID() - int(AFX_IDW_PANE_FIRST);
+    if (offset < 0)
+        return FALSE;
+    const int r = offset / kMaxTracks;
+    const int c = offset % kMaxTracks;
+    if (r >= GetRowCount() || c >= GetColumnCount())
+        return FALSE;
+    if (row)
+        *row = r;
+    if (col)
+        *col = c;
+    return TRUE;
 }
 
 void CSplitterWnd::SetRowInfo(int row, int ideal, int minimum)

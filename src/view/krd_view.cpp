@@ -5,9 +5,12 @@
 
 #include "document/krd_doc.h"
 #include "entities/group.h"
+#include "platform/gdi_objects.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -278,17 +281,49 @@ void CKrdView::UpdateDepthScale()
     m_depthOffset = p.z;
 }
 
+namespace {
+
+// The root members a walk for groups or screen regions must visit: the
+// spatial index offers every entity whose outline can reach past the image
+// of its box (groups, closed entities, curves, whatever it does not hold)
+// to every question about outlines, so a question about a rectangle far
+// beyond the window leaves out only open lines, which have neither. None
+// (the whole walk) when the index cannot tell.
+std::optional<std::vector<int>> MembersBeyondOpenLines(CKrdDoc& document, CViewPort* view)
+{
+    constexpr int kFar = 1 << 28;
+    return document.CollectRootCandidates(
+        document.GetRootGroup(), view, CRect(kFar, kFar, kFar + 1, kFar + 1), true);
+}
+
+} // namespace
+
 void CKrdView::UpdateGroupTransforms()
 {
     if (!m_document)
         return;
-    if (CGroup* root = m_document->GetRootGroup())
+    CGroup* root = m_document->GetRootGroup();
+    if (root)
         root->UpdateTransform(nullptr);
-    m_document->BeginEntityWalk(m_document->GetRootGroup(), FALSE, 0, this, FALSE);
+    // After the root's transform, which the index reads the view's map from.
+    const std::optional<std::vector<int>> members = MembersBeyondOpenLines(*m_document, this);
+    m_document->BeginEntityWalk(root, FALSE, 0, this, FALSE, members);
     while (CEntity* entity = m_document->NextWalkEntity()) {
         if (entity->IsKindOf(RUNTIME_CLASS(CGroup)))
             static_cast<CGroup*>(entity)->UpdateTransform(nullptr);
     }
+    m_document->EndEntityWalk(this);
+}
+
+void CKrdView::OffsetEntityRegions(int dx, int dy)
+{
+    if (!m_document)
+        return;
+    const std::optional<std::vector<int>> members = MembersBeyondOpenLines(*m_document, this);
+    m_document->BeginEntityWalk(m_document->GetRootGroup(), FALSE, 0, this, FALSE, members);
+    while (CEntity* entity = m_document->NextWalkEntityInView(this))
+        if (CRgn* region = entity->GetScreenRegion(); region && entity->IsRegionCurrent(this))
+            region->OffsetRgn(dx, dy);
     m_document->EndEntityWalk(this);
 }
 

@@ -107,13 +107,3 @@ void CKrdView::OnToggleScrollBars()
     }
 }
 
-void CKrdView::OffsetEntityRegions(int dx, int dy)
-{
-    if (!m_document)
-        return;
-    m_document->BeginEntityWalk(m_document->GetRootGroup(), FALSE, 0, this, FALSE);
-    while (CEntity* entity = m_document->NextWalkEntityInView(this))
-        if (CRgn* region = entity->GetScreenRegion(); region && entity->IsRegionCurrent(this))
-            region->OffsetRgn(dx, dy);
-    m_document->EndEntityWalk(this);
-}

@@ -183,7 +183,7 @@ int SnapGravity(CViewPort& view, CPoint3D& point, BOOL unlimited)
         ? document->GetLastHitRecord()->index
         : -1;
     const bool handlesShown = document->GetHandlePoints()->count != 0 && document->HasSelection();
-    if (document->GetEntityCount() == 0 && document->GetInputPointCount() == 0 && !handlesShown)
+    if (!document->HasWalkEntity() && document->GetInputPointCount() == 0 && !handlesShown)
         return 0;
 
     const CPoint3D incoming = point;

@@ -514,25 +514,86 @@ TEST(SplitterTest, ADynamicSplitterStartsWithOnePaneAndSplitsIntoTheSameView)
     ProcessPending();
 }
 
-TEST(SplitterTest, PanesShareTheScrollBarsOfTheirColumnAndRow)
-{
+// A frame 400x300 holding a static splitter of 2x2 panes, each a PatternView
+// of one document.
+struct TwoByTwo {
     RecordingWnd frame;
-    ASSERT_TRUE(frame.Create(nullptr, "frame", WS_OVERLAPPED | WS_VISIBLE,
-        CRect(CPoint(50, 50), CSize(400, 300)), nullptr, 0));
     CDocument document;
     CCreateContext context;
-    context.m_pCurrentDoc = &document;
     CSplitterWnd splitter;
-    ASSERT_TRUE(
-        splitter.CreateStatic(&frame, 2, 2, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL));
     PatternView* panes[2][2] = {};
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 2; ++c) {
-            ASSERT_TRUE(
-                splitter.CreateView(r, c, RUNTIME_CLASS(PatternView), CSize(180, 130), &context));
-            panes[r][c] = dynamic_cast<PatternView*>(splitter.GetPane(r, c));
-            ASSERT_TRUE(panes[r][c]);
-        }
+
+    // False when a window could not be made.
+    bool Make(DWORD style)
+    {
+        if (!frame.Create(nullptr, "frame", WS_OVERLAPPED | WS_VISIBLE,
+                CRect(CPoint(50, 50), CSize(400, 300)), nullptr, 0))
+            return false;
+        context.m_pCurrentDoc = &document;
+        if (!splitter.CreateStatic(&frame, 2, 2, style))
+            return false;
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c) {
+                if (!splitter.CreateView(
+                        r, c, RUNTIME_CLASS(PatternView), CSize(180, 130), &context))
+                    return false;
+                panes[r][c] = dynamic_cast<PatternView*>(splitter.GetPane(r, c));
+                if (!panes[r][c])
+                    return false;
+            }
+        return true;
+    }
+};
+
+// Which window is a pane, and where: the panes of a 2x2 splitter, and the
+// windows that are not panes (the frame, a child of the splitter with an id
+// past its columns, a window inside a pane).
+TEST(SplitterTest, TellsItsPanesAndTheirRowAndColumn)
+{
+    TwoByTwo made;
+    ASSERT_TRUE(made.Make(WS_CHILD | WS_VISIBLE));
+    RecordingWnd& frame = made.frame;
+    CSplitterWnd& splitter = made.splitter;
+    RecordingWnd beyond, inner;
+    ASSERT_TRUE(beyond.Create(nullptr, "beyond", WS_CHILD, CRect(0, 0, 10, 10), &splitter,
+        int(AFX_IDW_PANE_FIRST) + 2));
+    ASSERT_TRUE(inner.Create(nullptr, "inner", WS_CHILD, CRect(0, 0, 10, 10),
+        splitter.GetPane(1, 1), int(AFX_IDW_PANE_FIRST) + 1));
+    struct Case {
+        const char* name;
+        CWnd* wnd;
+        BOOL pane;
+        int row, col;
+    };
+    const Case cases[] = {
+        { "top left", splitter.GetPane(0, 0), TRUE, 0, 0 },
+        { "top right", splitter.GetPane(0, 1), TRUE, 0, 1 },
+        { "bottom left", splitter.GetPane(1, 0), TRUE, 1, 0 },
+        { "bottom right", splitter.GetPane(1, 1), TRUE, 1, 1 },
+        { "frame", &frame, FALSE, -1, -1 },
+        { "child past the columns", &beyond, FALSE, -1, -1 },
+        { "window in a pane", &inner, FALSE, -1, -1 },
+        { "none", nullptr, FALSE, -1, -1 },
+    };
+    for (const Case& c : cases) {
+        int row = -1, col = -1;
+        EXPECT_EQ(splitter.IsChildPane(c.wnd, &row, &col), c.pane) << c.name;
+        EXPECT_EQ(row, c.row) << c.name;
+        EXPECT_EQ(col, c.col) << c.name;
+    }
+    inner.DestroyWindow();
+    beyond.DestroyWindow();
+    frame.DestroyWindow();
+    ProcessPending();
+}
+
+TEST(SplitterTest, PanesShareTheScrollBarsOfTheirColumnAndRow)
+{
+    TwoByTwo made;
+    ASSERT_TRUE(made.Make(WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL));
+    RecordingWnd& frame = made.frame;
+    CSplitterWnd& splitter = made.splitter;
+    auto& panes = made.panes;
     splitter.RecalcLayout();
     for (auto& row : panes)
         for (PatternView* v : row) {

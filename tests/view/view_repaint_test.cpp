@@ -1,7 +1,7 @@
 // What the drawing window paints again when little changes, in a real
 // drawing window: a click that selects a line draws the damaged rectangles
 // alone, a window selection draws the lines it selects and the one it
-// deselects apart, in a few paints, and a scroll-bar arrow
+// deselects apart, in one paint, and a scroll-bar arrow
 // step or a pan moves the picture and draws only the strip it uncovers. Each
 // time the window then shows exactly what a full redraw shows.
 #include "../support/drawing_window.h"
@@ -10,6 +10,7 @@
 
 #include <QScrollBar>
 
+#include <array>
 #include <cmath>
 #include <ostream>
 #include <vector>
@@ -180,7 +181,9 @@ TEST_F(RepaintTest, AWindowSelectionDrawsTheFieldAndTheLineThatLostTheSelectionA
     QApplication::processEvents();
     ASSERT_EQ(doc->GetCurrentCommand(), kIdle);
     ASSERT_EQ(doc->CountSelected(), 72);
-    EXPECT_LT(view->paints, 10) << "not one paint for each line";
+    // The line that lost the selection and the lines that took it are
+    // painted together, once.
+    EXPECT_EQ(view->paints, 1);
     const CRect nearFirst = Around(QPoint(120, 120), QPoint(220, 120), 24);
     const CRect nearField = Around(QPoint(290, 210), QPoint(600, 400), 24);
     bool firstDrawn = false;
@@ -300,6 +303,67 @@ INSTANTIATE_TEST_SUITE_P(Steps, ArrowRepaint,
         StripCase { "Up", Qt::Vertical, QAbstractSlider::SliderSingleStepSub },
         StripCase { "Down", Qt::Vertical, QAbstractSlider::SliderSingleStepAdd }),
     [](const ::testing::TestParamInfo<StripCase>& info) { return info.param.name; });
+
+// Filled triangles keep screen regions, which a pan moves with the picture
+// instead of building them again: one in the drawing, one in a group. After
+// three arrow steps each region still lies where its points are.
+TEST_F(RepaintTest, AnArrowStepMovesTheScreenRegionsOfFilledShapesAndGroupedOnes)
+{
+    auto filled = [&](std::vector<QPoint> corners) {
+        std::vector<CPoint3D> points;
+        for (const QPoint& at : corners)
+            points.push_back(WorldAt(at));
+        CDrawEntity params(doc);
+        params.SetTypeCode(kLineType);
+        params.SetPointCount(short(points.size()));
+        params.SetLayer(1);
+        params.SetColor(RGB(30, 90, 200));
+        params.SetWideLineFill(1);
+        params.SetFillKind(1);
+        params.SetFillColor(RGB(240, 180, 40), 0);
+        EXPECT_TRUE(doc->AddEntityFromParams(&params, nullptr, points.data()));
+        return doc->GetNextEntityID() - 1;
+    };
+    const int alone = filled({ { 480, 90 }, { 600, 90 }, { 540, 170 }, { 480, 90 } });
+    const int member = filled({ { 650, 200 }, { 760, 200 }, { 700, 300 }, { 650, 200 } });
+    ASSERT_TRUE(doc->GroupEntities(&member, 1));
+    Repainted();
+
+    // The region's box less the box of the entity's points in device units:
+    // left, top, right, bottom.
+    auto offset = [&](int id) -> std::array<int, 4> {
+        CEntity* entity = doc->GetEntity(id);
+        CRgn* region = entity ? entity->GetScreenRegion() : nullptr;
+        CRect box;
+        if (!region || !entity->IsRegionCurrent(view) || region->GetRgnBox(&box) == ERROR)
+            return { -1, -1, -1, -1 };
+        std::vector<CPoint3D> world(std::size_t(entity->GetPointCount()));
+        entity->GetPoints(world.data(), int(world.size()), 0);
+        std::vector<POINT> device(world.size());
+        view->WorldToDevicePoints(world.data(), device.data(), int(world.size()));
+        CRect points(device[0].x, device[0].y, device[0].x, device[0].y);
+        for (const POINT& p : device)
+            points.UnionRect(points, CRect(p.x, p.y, p.x + 1, p.y + 1));
+        return { box.left - points.left, box.top - points.top, box.right - points.right,
+            box.bottom - points.bottom };
+    };
+    const std::array<int, 4> none = { -1, -1, -1, -1 };
+    const std::array<int, 4> before[2] = { offset(alone), offset(member) };
+    ASSERT_NE(before[0], none) << "no region drawn";
+    ASSERT_NE(before[1], none) << "no region drawn";
+
+    QScrollBar* bar = Bar(Qt::Horizontal);
+    ASSERT_TRUE(bar);
+    for (int step = 0; step < 3; ++step) {
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(view->GetRepaintedRects().size(), 1u) << "a strip, not a regeneration";
+    EXPECT_EQ(offset(alone), before[0]);
+    EXPECT_EQ(offset(member), before[1]);
+    const QImage shown = Picture();
+    EXPECT_EQ(shown, Repainted());
+}
 
 TEST_F(RepaintTest, APanByTheMouseDrawsTheTwoStripsItUncovers)
 {

@@ -3,6 +3,7 @@
 #include "commands/exec/exec_clipboard.h"
 #include "context/app_context.h"
 #include "context/frame_context.h"
+#include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity.h"
@@ -62,14 +63,22 @@ CDrawEntity* SelectedOutline(CKrdDoc& document)
     return nullptr;
 }
 
+// The walk stops at the second entity: a count of the whole drawing would
+// walk every entity each time the bars are brought up to date.
 bool HasTwoEntities(CKrdDoc& document)
 {
-    return document.GetEntityCount() >= 2;
+    if (!document.HasWalkEntity())
+        return false;
+    CEntityWalker walk(&document, document.GetRootGroup(), FALSE, 0, nullptr);
+    int count = 0;
+    while (count < 2 && document.NextWalkEntity())
+        ++count;
+    return count >= 2;
 }
 
 bool HasEntity(CKrdDoc& document)
 {
-    return document.GetEntityCount() > 0;
+    return document.HasWalkEntity() != FALSE;
 }
 
 } // namespace

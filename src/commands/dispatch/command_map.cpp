@@ -1311,11 +1311,11 @@ BOOL RunDocumentCommandRow(const DocCommandRow& row, CKrdDoc& document, UINT id,
         StartAndRun(document, command, row.startFlag, row.regardless);
         break;
     case Form::CountedRun:
-        if (document.GetEntityCount() > 0)
+        if (document.HasWalkEntity())
             StartAndRun(document, command, row.startFlag, false);
         break;
     case Form::CountedStart:
-        if (document.GetEntityCount() > 0)
+        if (document.HasWalkEntity())
             StartCommand(document, command, row.startFlag);
         break;
     case Form::SelectionRun:

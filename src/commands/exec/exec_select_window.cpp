@@ -10,6 +10,7 @@
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/group.h"
+#include "entities/view_update_batch.h"
 #include "geometry/type_codes.h"
 #include "platform/dialog.h"
 #include "platform/resources.h"
@@ -108,22 +109,27 @@ void CKrdCmdExec::SelectInWindow(CViewPort* view, CPoint3D* points, int count, i
     const CPoint3D centre(
         (points[0].x + points[1].x) / 2.0, (points[0].y + points[1].y) / 2.0, 0.0);
     doc.SelectPrevious(nullptr);
-    doc.CloseOpenedGroup();
-    if (!shift)
-        doc.DeselectAll(0);
-
     bool cancelled = false;
-    const CPoint3D box[2] = { { lowX, lowY, 0.0 }, { highX, highY, 0.0 } };
-    FindInWindow(doc, view, box, window, crossing, [&](CEntity& entity) {
-        if (crossing && (entity.GetMark() & kCrossingCancels))
-            cancelled = true;
-        const BYTE state = shift && (entity.GetMark() & kSelected) ? 0 : kSelected;
-        entity.SetMark(state);
-        entity.InvalidateInViews(nullptr, 0);
-    });
-    doc.RebuildSelection();
-    doc.RefreshFirstSelectedEntity();
-    doc.UpdateViewWindows();
+    {
+        // Closing a group and deselecting ask for repaints of their
+        // rectangles; the views paint them with the window's, once.
+        CViewUpdateBatch repaintOnce(&doc);
+        doc.CloseOpenedGroup();
+        if (!shift)
+            doc.DeselectAll(0);
+
+        const CPoint3D box[2] = { { lowX, lowY, 0.0 }, { highX, highY, 0.0 } };
+        FindInWindow(doc, view, box, window, crossing, [&](CEntity& entity) {
+            if (crossing && (entity.GetMark() & kCrossingCancels))
+                cancelled = true;
+            const BYTE state = shift && (entity.GetMark() & kSelected) ? 0 : kSelected;
+            entity.SetMark(state);
+            entity.InvalidateInViews(nullptr, 0);
+        });
+        doc.RebuildSelection();
+        doc.RefreshFirstSelectedEntity();
+        doc.UpdateViewWindows();
+    }
     if (cancelled)
         doc.DeselectAll(0);
     if (doc.HasSelection()) {
