@@ -134,6 +134,11 @@ void BM_PrintPageLoop(benchmark::State& state)
         CDC dc;
         dc.CreatePrinterDC(p.Setup(file));
         dc.StartDoc("bench");
+        // The job orders the drawing for a cutter before its first page.
+        if (p.app->GetPrintJob()->cutterPathOption) {
+            const BYTE marker = 64;
+            p.doc->OptimizeCutterPath(&marker);
+        }
         dc.StartPage();
         p.view->DrawPrintPanel(&dc, 1, 1);
         dc.EndPage();
