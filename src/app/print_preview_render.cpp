@@ -29,8 +29,8 @@ void RenderPrintPreview(CKrdDoc& document, CViewPort& view, CDC* dc, const CPrin
     // the other.
     const double byWidth = e.Width() > 0 ? width / e.Width() : 0;
     const double byHeight = e.Height() > 0 ? height / e.Height() : 0;
-    const double scale = byWidth > 0 && byHeight > 0 ? std::min(byWidth, byHeight)
-                                                      : std::max(byWidth, byHeight);
+    const double scale
+        = byWidth > 0 && byHeight > 0 ? std::min(byWidth, byHeight) : std::max(byWidth, byHeight);
     if (!(scale > 0) || !std::isfinite(scale))
         return;
     const COLORREF paper = app.GetPaperColor();
@@ -68,7 +68,8 @@ void RenderPrintPreview(CKrdDoc& document, CViewPort& view, CDC* dc, const CPrin
         DrawPanelMarks(dc, CRect(frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1),
             v.panelMarkKind, dpiX, dpiY);
         if (v.markPanelNumber)
-            DrawPanelNumber(dc, frame.left + 2, frame.bottom - 4, v.chosenColumn, v.chosenRow, dpiY);
+            DrawPanelNumber(
+                dc, frame.left + 2, frame.bottom - 4, v.chosenColumn, v.chosenRow, dpiY);
         view.ExchangeZoomAndOffset(nullptr, saved);
     } else {
         view.ExchangeZoomAndOffset(nullptr, saved);

@@ -1,7 +1,7 @@
 #include "document/print_drawing.h"
 
-#include "document/krd_doc.h"
 #include "context/app_context.h"
+#include "document/krd_doc.h"
 #include "geometry/point3d.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
@@ -37,8 +37,8 @@ void DrawPanelMarks(CDC* dc, const CRect& box, int kind, int dpiX, int dpiY)
 void DrawPanelNumber(CDC* dc, int x, int y, int column, int row, int dpiY)
 {
     CFont font;
-    font.CreateFont(dpiY / 8, 0, 0, 0, FW_LIGHT, 0, 0, 0, ANSI_CHARSET, 0, 0, PROOF_QUALITY, 38,
-        nullptr);
+    font.CreateFont(
+        dpiY / 8, 0, 0, 0, FW_LIGHT, 0, 0, 0, ANSI_CHARSET, 0, 0, PROOF_QUALITY, 38, nullptr);
     CFont* oldFont = dc->SelectObject(&font);
     dc->SetBkColor(PaletteColor(255, 255, 255));
     dc->SetBkMode(OPAQUE);
@@ -59,8 +59,8 @@ bool IsFoldedCard(const CKrdDoc& document)
 void FoldedCardBox(double paperWidth, double paperHeight, double marginLeft, double marginTop,
     double unit, CPoint3D* topLeft, CPoint3D* bottomRight)
 {
-    *topLeft = CPoint3D((-paperWidth / 2 + marginLeft + 0.1) * unit,
-        (paperHeight - marginTop - 0.1) * unit, 0);
+    *topLeft = CPoint3D(
+        (-paperWidth / 2 + marginLeft + 0.1) * unit, (paperHeight - marginTop - 0.1) * unit, 0);
     *bottomRight = CPoint3D((paperWidth / 2 - marginLeft - 0.1) * unit, paperHeight / 2 * unit, 0);
 }
 

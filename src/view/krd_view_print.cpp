@@ -166,8 +166,8 @@ bool CKrdView::BeginPrintPlacement(CDC* dc, PrintPlacement& p)
             AddCardBox(p.extents, have, *this, m_document->GetDrawingUnit(), paperW, paperH, *s);
     }
     const int offX = dc->GetDeviceCaps(PHYSICALOFFSETX), offY = dc->GetDeviceCaps(PHYSICALOFFSETY);
-    p.sheet = CRect(-offX, -offY, int(std::lround(paperW * X)) - offX,
-        int(std::lround(paperH * Y)) - offY);
+    p.sheet = CRect(
+        -offX, -offY, int(std::lround(paperW * X)) - offX, int(std::lround(paperH * Y)) - offY);
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <cmath>
 #include <ostream>
@@ -467,6 +468,7 @@ TEST_F(PrintWindow, FoldedCardTurnsTheInsideSpread)
 struct DialogPreviewCase {
     const char* name;
     double across, down; // usable areas the diagonal spans
+    bool pickSecond; // Select Panel, then a click on panel (2, 1)
 };
 
 void PrintTo(const DialogPreviewCase& c, std::ostream* os)
@@ -474,8 +476,7 @@ void PrintTo(const DialogPreviewCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class DialogPreview : public PrintWindow,
-                      public ::testing::WithParamInterface<DialogPreviewCase> {
+class DialogPreview : public PrintWindow, public ::testing::WithParamInterface<DialogPreviewCase> {
 protected:
     // The preview control: the dialog's largest button.
     static QWidget* PreviewOf(QWidget* dialog)
@@ -517,9 +518,16 @@ TEST_P(DialogPreview, ShowsTheDrawing)
     int shown = 0;
     test_support::WhenModalShown(
         "Tessaly Print Command",
-        [&before, &after](QWidget* w) {
+        [&before, &after, &c](QWidget* w) {
             QWidget* preview = PreviewOf(w);
             ASSERT_NE(preview, nullptr);
+            if (c.pickSecond) {
+                test_support::Press(w, "Select Panel...");
+                const QPoint at
+                    = preview->mapTo(w, QPoint(preview->width() * 2 / 3, preview->height() / 2));
+                QTest::mousePress(w, Qt::LeftButton, {}, at);
+                QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+            }
             QApplication::processEvents();
             before = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
             test_support::Press(w, "Preview Drawing");
@@ -536,14 +544,22 @@ TEST_P(DialogPreview, ShowsTheDrawing)
     ASSERT_GT(place.width(), 20);
     ASSERT_GT(place.height(), 20);
     EXPECT_TRUE(GreyBox(after).isEmpty()) << "the drawing's place is white under the drawing";
+    // The line from the place's top-left to its bottom-right; on panel
+    // (2, 1) it enters where the first panel's usable width (less the tenth
+    // of an inch the drawing starts in) leaves it.
+    double w = 0, h = 0;
+    Paper(&w, &h);
+    const double uw = w - 1.0;
+    const double entry = c.pickSecond ? (uw - 0.1) / (c.across * uw) : 0.0;
     for (double t : { 0.25, 0.5, 0.75 }) {
         const int x = place.left() + int(t * place.width());
-        const int y = place.top() + int(t * place.height());
+        const int y = place.top() + int((entry + t * (1 - entry)) * place.height());
         EXPECT_FALSE(BlackNear(before, x, y)) << t;
         EXPECT_TRUE(BlackNear(after, x, y)) << t;
     }
-    EXPECT_FALSE(BlackNear(after, place.left() + place.width() * 3 / 4,
-        place.top() + place.height() / 4, 3)) << "nothing off the diagonal";
+    EXPECT_FALSE(
+        BlackNear(after, place.left() + place.width() * 3 / 4, place.top() + place.height() / 4, 3))
+        << "nothing off the diagonal";
     const QString base = QString(TESSALY_TEST_DATA) + "/app/print_dialog_drawing_" + c.name;
     const QImage expected = QImage(base + ".png").convertToFormat(QImage::Format_RGB32);
     if (expected != after) {
@@ -554,8 +570,9 @@ TEST_P(DialogPreview, ShowsTheDrawing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DialogPreview,
-    ::testing::Values(DialogPreviewCase { "one_panel", 0.5, 0.5 },
-        DialogPreviewCase { "all_panels", 1.5, 1.5 }),
+    ::testing::Values(DialogPreviewCase { "one_panel", 0.5, 0.5, false },
+        DialogPreviewCase { "all_panels", 1.5, 1.5, false },
+        DialogPreviewCase { "second_panel", 1.5, 0.5, true }),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
