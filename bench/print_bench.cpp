@@ -130,10 +130,18 @@ void BM_PrintPageLoop(benchmark::State& state)
 {
     PrintProgram& p = TheProgram();
     const QString file = p.dir.path() + "/loop.pdf";
+    // Argument 1: the job orders the drawing for a cutter first, as it does
+    // from start-up; 0: without that step.
+    p.app->GetPrintJob()->cutterPathOption = int(state.range(0));
     for (auto _ : state) {
         CDC dc;
         dc.CreatePrinterDC(p.Setup(file));
         dc.StartDoc("bench");
+        // The job orders the drawing for a cutter before its first page.
+        if (p.app->GetPrintJob()->cutterPathOption) {
+            const BYTE marker = 64;
+            p.doc->OptimizeCutterPath(&marker);
+        }
         dc.StartPage();
         p.view->DrawPrintPanel(&dc, 1, 1);
         dc.EndPage();
@@ -141,7 +149,7 @@ void BM_PrintPageLoop(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kEntities);
 }
-BENCHMARK(BM_PrintPageLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintPageLoop)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The yardstick: the same polylines, scaled into the same square, with a
 // one-pixel black pen.

@@ -7,6 +7,7 @@
 #include "context/frame_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
+#include "document/print_drawing.h"
 #include "platform/cstring_qt.h"
 #include "platform/dc.h"
 #include "platform/file_dialog.h"
@@ -411,6 +412,25 @@ void CKrdApp::RunPrintCommand(CKrdDoc& document)
         const double unit = document.GetDrawingUnit() > 0 ? document.GetDrawingUnit() : 1.0;
         drawing = { p1.x / unit, p1.y / unit, p2.x / unit, p2.y / unit };
     }
+    const bool card = IsFoldedCard(document);
+    if (card) {
+        // A folded card is measured with its inside spread (the sheet from
+        // x = -W/2), then moved right by half the paper: the sheet's left
+        // edge is the paper's.
+        CPoint3D topLeft, bottomRight;
+        FoldedCardBox(printer.paperWidth, printer.paperHeight, m_printWorking.marginLeft,
+            m_printWorking.marginTop, 1.0, &topLeft, &bottomRight);
+        if (view) {
+            drawing.left = std::min(drawing.left, topLeft.x);
+            drawing.top = std::max(drawing.top, topLeft.y);
+            drawing.right = std::max(drawing.right, bottomRight.x);
+            drawing.bottom = std::min(drawing.bottom, bottomRight.y);
+        } else {
+            drawing = { topLeft.x, topLeft.y, bottomRight.x, bottomRight.y };
+        }
+        drawing.left += printer.paperWidth / 2;
+        drawing.right += printer.paperWidth / 2;
+    }
 
     CPrintCommandDlg dialog(AfxGetMainWnd());
     PrintDialogValues& v = dialog.v;
@@ -426,6 +446,10 @@ void CKrdApp::RunPrintCommand(CKrdDoc& document)
         v.printToFile = 1;
         v.portIsFile = 1;
     }
+    if (view)
+        dialog.SetPreviewRenderer([&document, view](CDC* dc, const CPrintCommandDlg& shown) {
+            RenderPrintPreview(document, *view, dc, shown);
+        });
     dialog.SetPrinterReader([this](CPrintCommandDlg::PrinterValues& out) {
         if (!GetPrinterDefaults())
             return FALSE;
@@ -467,6 +491,15 @@ void CKrdApp::RunPrintCommand(CKrdDoc& document)
             = GetPrintOrientation() == 1 ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
         m_devMode->copies = short(std::clamp(m_printWorking.copies, 1, 32000));
         SetNextCommand(kPrintCommand);
+    }
+    if (card) {
+        // The card's page is a quarter of the paper, the inside spread half.
+        float height = 0, width = 0;
+        GetPaperSize(nullptr, &*m_devMode, &height, &width);
+        height /= 2;
+        if (document.GetCardPage() != 2)
+            width /= 2;
+        document.SetPageSize(width, height);
     }
     // The picture follows the orientation (the page boundary turns).
     (void)rememberedOrientation;

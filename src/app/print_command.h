@@ -6,6 +6,9 @@
 #include "document/print_settings.h"
 #include "ui/dialogs/print_command_dlg.h"
 
+class CKrdDoc;
+class CViewPort;
+
 // The printer as its context answers (inches; dots and dots per inch).
 struct PrinterMeasure {
     int horzRes = 1;
@@ -39,3 +42,7 @@ void FillPrintDialog(PrintDialogValues& v, PrintSettings& settings, PrintJobStat
 // After OK: the job and the working settings from the dialog (lengths back
 // to inches).
 void TakePrintDialog(const PrintDialogValues& v, PrintSettings& settings, PrintJobState& job);
+
+// Draws the drawing into the dialog's preview within its visible rectangle
+// (a folded card as it prints), with the panel marks and number.
+void RenderPrintPreview(CKrdDoc& document, CViewPort& view, CDC* dc, const CPrintCommandDlg& dialog);

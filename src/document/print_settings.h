@@ -54,4 +54,7 @@ struct PrintJobState {
     int promptBetweenPanels = 0;
     int previewRendering = 0;
     int viewFlag = 0;
+    // The application's cutter-path option: the page loop orders the
+    // drawing for a cutter before it prints (on from start-up).
+    int cutterPathOption = 1;
 };

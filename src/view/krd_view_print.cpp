@@ -6,6 +6,7 @@
 #include "context/app_context.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
+#include "document/print_drawing.h"
 #include "document/print_settings.h"
 #include "document/printing_dlg.h"
 #include "platform/dc.h"
@@ -31,6 +32,23 @@ constexpr UINT kIdsPrintNextPanel = 64407;
 constexpr UINT kIdsCannotStart = 61702;
 constexpr int kPanelLine = 6111;
 
+// Grows `extents` (device units; `have` FALSE: there are none yet) by a
+// folded card's box as the view shows it.
+void AddCardBox(CRect& extents, bool have, const CViewPort& view, double unit, double paperWidth,
+    double paperHeight, const PrintSettings& s)
+{
+    CPoint3D corner[2];
+    FoldedCardBox(paperWidth, paperHeight, s.marginLeft, s.marginTop, unit, &corner[0], &corner[1]);
+    POINT device[2];
+    view.WorldToDevicePoints(corner, device, 2);
+    const CRect box(std::min(device[0].x, device[1].x), std::min(device[0].y, device[1].y),
+        std::max(device[0].x, device[1].x), std::max(device[0].y, device[1].y));
+    if (have)
+        extents.UnionRect(extents, box);
+    else
+        extents = box;
+}
+
 } // namespace
 
 struct CKrdView::PrintPlacement {
@@ -47,6 +65,9 @@ struct CKrdView::PrintPlacement {
     CRect extents; // the drawing at print scale
     bool drawing = false;
     int selectedOnly = 0;
+    // A folded card: the paper (dots from the printable area's corner).
+    bool card = false;
+    CRect sheet;
 };
 
 bool CKrdView::BeginPrintPlacement(CDC* dc, PrintPlacement& p)
@@ -76,6 +97,15 @@ bool CKrdView::BeginPrintPlacement(CDC* dc, PrintPlacement& p)
     // The drawing's box on the screen, and its middle as the target.
     CRect e(0, 0, 0, 0);
     p.drawing = m_document->GetScreenExtents(&e, p.selectedOnly, this, nullptr) != FALSE;
+    // A folded card is measured with its inside spread, as the Print command
+    // measured it: the sheet then prints at the scale the dialog showed.
+    const double paperW = double(dc->GetDeviceCaps(PHYSICALWIDTH)) / X;
+    const double paperH = double(dc->GetDeviceCaps(PHYSICALHEIGHT)) / Y;
+    p.card = IsFoldedCard(*m_document);
+    if (p.card) {
+        AddCardBox(e, p.drawing, *this, m_document->GetDrawingUnit(), paperW, paperH, *s);
+        p.drawing = true;
+    }
     CPoint3D target = m_target;
     if (p.drawing)
         target = DeviceToWorldPoint(
@@ -129,8 +159,15 @@ bool CKrdView::BeginPrintPlacement(CDC* dc, PrintPlacement& p)
         --top;
     p.panel = CRect(left, top, left + int(std::lround(p.panelWidth)) + 2,
         top + int(std::lround(p.panelHeight)) + 2);
-    if (p.drawing)
-        m_document->GetScreenExtents(&p.extents, p.selectedOnly, this, nullptr);
+    if (p.drawing) {
+        const bool have
+            = m_document->GetScreenExtents(&p.extents, p.selectedOnly, this, nullptr) != FALSE;
+        if (p.card)
+            AddCardBox(p.extents, have, *this, m_document->GetDrawingUnit(), paperW, paperH, *s);
+    }
+    const int offX = dc->GetDeviceCaps(PHYSICALOFFSETX), offY = dc->GetDeviceCaps(PHYSICALOFFSETY);
+    p.sheet = CRect(
+        -offX, -offY, int(std::lround(paperW * X)) - offX, int(std::lround(paperH * Y)) - offY);
     return true;
 }
 
@@ -165,46 +202,21 @@ void CKrdView::DrawPanelContents(CDC* dc, int column, int row, const PrintPlacem
     if (p.drawing && meet.IntersectRect(onPanel, panel)) {
         const double area[4]
             = { double(panel.left), double(panel.top), double(panel.right), double(panel.bottom) };
+        const int flags = 1 | (p.selectedOnly ? 4 : 0);
         m_document->SetDrawingInViews(1);
-        m_document->DrawEntities(dc, this, area, 1 | (p.selectedOnly ? 4 : 0), p.selectedOnly, 0);
+        if (p.card)
+            DrawFoldedCard(*m_document, dc, this, p.sheet, panel, flags, p.selectedOnly);
+        else
+            m_document->DrawEntities(dc, this, area, flags, p.selectedOnly, 0);
         m_document->SetDrawingInViews(0);
     }
     dc->RestoreDC(saved);
 
-    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
-    CPen* oldPen = dc->SelectObject(&pen);
-    const int l = panel.left + 1, t = panel.top + 1, rr = panel.right - 3, b = panel.bottom - 3;
-    if (s && s->panelMarkKind == 2) {
-        dc->MoveTo(l, t);
-        dc->LineTo(rr, t);
-        dc->LineTo(rr, b);
-        dc->LineTo(l, b);
-        dc->LineTo(l, t);
-    } else if (s && s->panelMarkKind == 1) {
-        const int ax = p.dpiX / 4, ay = p.dpiY / 4;
-        const POINT corners[4] = { { l, t }, { rr, t }, { l, b }, { rr, b } };
-        for (int i = 0; i < 4; ++i) {
-            const int sx = i % 2 == 0 ? 1 : -1, sy = i < 2 ? 1 : -1;
-            dc->MoveTo(corners[i].x + sx * ax, corners[i].y);
-            dc->LineTo(corners[i].x, corners[i].y);
-            dc->LineTo(corners[i].x, corners[i].y + sy * ay);
-        }
-    }
-    dc->SelectObject(oldPen);
-    if (s && s->markPanelNumber) {
-        CFont font;
-        font.CreateFont(
-            p.dpiY / 8, 0, 0, 0, FW_LIGHT, 0, 0, 0, ANSI_CHARSET, 0, 0, PROOF_QUALITY, 38, nullptr);
-        CFont* oldFont = dc->SelectObject(&font);
-        dc->SetBkColor(PaletteColor(255, 255, 255));
-        dc->SetBkMode(OPAQUE);
-        const UINT oldAlign = dc->SetTextAlign(TA_BOTTOM);
-        char label[64];
-        std::snprintf(label, sizeof label, " (%d,%d) ", column, row);
-        dc->TextOut(panel.left + 2, panel.bottom - 5, CString(label));
-        dc->SetTextAlign(oldAlign);
-        dc->SelectObject(oldFont);
-    }
+    if (s)
+        DrawPanelMarks(dc, CRect(panel.left + 1, panel.top + 1, panel.right - 3, panel.bottom - 3),
+            s->panelMarkKind, p.dpiX, p.dpiY);
+    if (s && s->markPanelNumber)
+        DrawPanelNumber(dc, panel.left + 2, panel.bottom - 5, column, row, p.dpiY);
 }
 
 void CKrdView::DrawPrintPanel(CDC* dc, int column, int row)
@@ -275,6 +287,10 @@ void CKrdView::OnFilePrint()
                 frame.SetModalActive(was);
             } else {
                 bool going = true;
+                if (job->cutterPathOption) {
+                    const BYTE marker = 64; // all entities
+                    document.OptimizeCutterPath(&marker);
+                }
                 const int columns = std::max(1, job->panelsAcross);
                 const int rows = std::max(1, job->panelsDown);
                 int page = 0;

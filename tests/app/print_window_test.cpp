@@ -10,6 +10,7 @@
 #include "geometry/type_codes.h"
 #include "platform/printer_selection.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,7 +19,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTest>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -406,6 +409,170 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintedPages,
     ::testing::Values(PagesCase { "CornerMarks", 0, 1, 0.0, 1 },
         PagesCase { "OverlapOfAnInch", 1, 0, 1.0, 2 },
         PagesCase { "PanelOffTheDrawing", 2, 2, 0.0, 4 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A folded card: the back and front upright on the sheet's lower half, the
+// inside spread above them turned half a turn about the upper half's middle
+// (so that the sheet folded across and then down reads upright); the
+// drawing is ordered for a cutter first; Print Preview shows the same page;
+// the drawing's page is the card's quarter of the paper again.
+TEST_F(PrintWindow, FoldedCardTurnsTheInsideSpread)
+{
+    if (!Have("pdftoppm"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    double w = 0, h = 0;
+    Paper(&w, &h);
+    const double unit = doc->GetDrawingUnit();
+    doc->SetPaperOrientation(1);
+    doc->SetPageLayoutKind(4);
+    doc->SetCardPage(1);
+    // The front's line across the middle of the lower right quarter, the
+    // inside's near the upper left corner of the sheet.
+    CPoint3D front[2] = { CPoint3D((w / 4 - 1) * unit, h / 4 * unit, 0),
+        CPoint3D((w / 4 + 1) * unit, h / 4 * unit, 0) };
+    CPoint3D inside[2] = { CPoint3D((-w / 2 + 1) * unit, (h - 1.5) * unit, 0),
+        CPoint3D((-w / 2 + 2) * unit, (h - 1.5) * unit, 0) };
+    ASSERT_NE(NewEntity(kLineType, front, 2), 0);
+    ASSERT_NE(NewEntity(kLineType, inside, 2), 0);
+    const QString path = dir.path() + "/card.pdf";
+    PrintToFile(path, 1);
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(Pages(path), 1);
+    EXPECT_EQ(doc->GetCuttingOrder().size(), 2u);
+    EXPECT_NEAR(doc->GetPageWidth(), w / 2, 0.01);
+    EXPECT_NEAR(doc->GetPageHeight(), h / 2, 0.01);
+
+    RunTool("pdftoppm",
+        { "-r", "96", "-aaVector", "no", "-png", "-singlefile", path, dir.path() + "/card" });
+    const QImage printed = QImage(dir.path() + "/card.png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(printed.isNull());
+    const auto at = [](double inches) { return int(std::lround(inches * 96)); };
+    // The front upright where it lies on the sheet.
+    EXPECT_TRUE(DarkNear(printed, at(0.75 * w), at(0.75 * h)));
+    EXPECT_TRUE(DarkNear(printed, at(0.75 * w - 0.9), at(0.75 * h)));
+    // The inside turned: its line near the upper half's right edge, above
+    // the fold, and nothing where it would lie unturned.
+    EXPECT_TRUE(DarkNear(printed, at(w - 1.5), at(h / 2 - 1.5)));
+    EXPECT_TRUE(DarkNear(printed, at(w - 1.9), at(h / 2 - 1.5)));
+    EXPECT_FALSE(DarkNear(printed, at(1.5), at(1.5), 4));
+
+    CPrintPreviewWnd preview(view, frame);
+    ASSERT_TRUE(preview.Create("PRINTPREVIEW", frame));
+    ExpectSamePage(printed, preview.GetPageImage().convertToFormat(QImage::Format_RGB32));
+    preview.DestroyWindow();
+}
+
+// The drawing inside the Print dialog's preview once Preview Drawing is
+// ticked: the drawing's place turns from grey to the drawing itself (the
+// diagonal corner to corner), against an expected picture.
+struct DialogPreviewCase {
+    const char* name;
+    double across, down; // usable areas the diagonal spans
+    bool pickSecond; // Select Panel, then a click on panel (2, 1)
+};
+
+void PrintTo(const DialogPreviewCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DialogPreview : public PrintWindow, public ::testing::WithParamInterface<DialogPreviewCase> {
+protected:
+    // The preview control: the dialog's largest button.
+    static QWidget* PreviewOf(QWidget* dialog)
+    {
+        QWidget* largest = nullptr;
+        for (auto* button : dialog->findChildren<QAbstractButton*>())
+            if (!largest
+                || button->width() * button->height() > largest->width() * largest->height())
+                largest = button;
+        return largest;
+    }
+    // A black pixel (the drawing's grey place is dark too) within 2 pixels.
+    static bool BlackNear(const QImage& image, int x, int y, int reach = 2)
+    {
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx)
+                if (image.rect().contains(x + dx, y + dy)
+                    && qGray(image.pixel(x + dx, y + dy)) < 80)
+                    return true;
+        return false;
+    }
+    // The box of the drawing's grey (127) place.
+    static QRect GreyBox(const QImage& image)
+    {
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & 0xffffff) == 0x7f7f7f)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    }
+};
+
+TEST_P(DialogPreview, ShowsTheDrawing)
+{
+    const DialogPreviewCase& c = GetParam();
+    DrawAcross(c.across, c.down);
+    QImage before, after;
+    int shown = 0;
+    test_support::WhenModalShown(
+        "Tessaly Print Command",
+        [&before, &after, &c](QWidget* w) {
+            QWidget* preview = PreviewOf(w);
+            ASSERT_NE(preview, nullptr);
+            if (c.pickSecond) {
+                test_support::Press(w, "Select Panel...");
+                const QPoint at
+                    = preview->mapTo(w, QPoint(preview->width() * 2 / 3, preview->height() / 2));
+                QTest::mousePress(w, Qt::LeftButton, {}, at);
+                QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+            }
+            QApplication::processEvents();
+            before = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            test_support::Press(w, "Preview Drawing");
+            QApplication::processEvents();
+            after = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            test_support::Press(w, "Cancel");
+        },
+        &shown);
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(10017, 0));
+    for (int i = 0; i < 20 && shown == 0; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(shown, 1);
+    const QRect place = GreyBox(before);
+    ASSERT_GT(place.width(), 20);
+    ASSERT_GT(place.height(), 20);
+    EXPECT_TRUE(GreyBox(after).isEmpty()) << "the drawing's place is white under the drawing";
+    // The line from the place's top-left to its bottom-right; on panel
+    // (2, 1) it enters where the first panel's usable width (less the tenth
+    // of an inch the drawing starts in) leaves it.
+    double w = 0, h = 0;
+    Paper(&w, &h);
+    const double uw = w - 1.0;
+    const double entry = c.pickSecond ? (uw - 0.1) / (c.across * uw) : 0.0;
+    for (double t : { 0.25, 0.5, 0.75 }) {
+        const int x = place.left() + int(t * place.width());
+        const int y = place.top() + int((entry + t * (1 - entry)) * place.height());
+        EXPECT_FALSE(BlackNear(before, x, y)) << t;
+        EXPECT_TRUE(BlackNear(after, x, y)) << t;
+    }
+    EXPECT_FALSE(
+        BlackNear(after, place.left() + place.width() * 3 / 4, place.top() + place.height() / 4, 3))
+        << "nothing off the diagonal";
+    const QString base = QString(TESSALY_TEST_DATA) + "/app/print_dialog_drawing_" + c.name;
+    const QImage expected = QImage(base + ".png").convertToFormat(QImage::Format_RGB32);
+    if (expected != after) {
+        after.save(base + ".actual.png");
+        ADD_FAILURE() << c.name << " differs from its expected picture; see " << base.toStdString()
+                      << ".actual.png";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DialogPreview,
+    ::testing::Values(DialogPreviewCase { "one_panel", 0.5, 0.5, false },
+        DialogPreviewCase { "all_panels", 1.5, 1.5, false },
+        DialogPreviewCase { "second_panel", 1.5, 0.5, true }),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -326,6 +326,39 @@ void CPrintCommandDlg::ChoosePanel(int column, int row)
     }
 }
 
+void CPrintCommandDlg::GetDrawingPlace(double place[4]) const
+{
+    const double s = v.previewScale > 0 ? v.previewScale : 1.0;
+    double left = m_drawing.left, top = m_drawing.top;
+    if (v.panelMode == 2) {
+        // The chosen panel shows the drawing from where the panels before
+        // it end; the visible rectangle is where its share lies (and moves
+        // with a drag).
+        const CSize size = PreviewSize();
+        const double overlap = v.panelOverlap ? v.overlapSize : 0.0;
+        const double frameLeft = size.cx / 2.0 - (v.paperWidth / 2 - v.marginLeft) / s;
+        const double frameTop = size.cy / 2.0 - (v.paperHeight / 2 - v.marginTop) / s;
+        left = frameLeft + v.drawingOffsetX / s
+            - (v.chosenColumn - 1) * (v.usableWidth - overlap) / s
+            + (m_drawing.left - std::lround(v.visibleRect[0]));
+        top = frameTop + v.drawingOffsetY / s - (v.chosenRow - 1) * (v.usableHeight - overlap) / s
+            + (m_drawing.top - std::lround(v.visibleRect[1]));
+    }
+    place[0] = left;
+    place[1] = top;
+    place[2] = left + v.printedWidth / s;
+    place[3] = top + v.printedHeight / s;
+}
+
+CRect CPrintCommandDlg::GetSheetRect() const
+{
+    const double s = v.previewScale > 0 ? v.previewScale : 1.0;
+    const int left = int(std::lround(m_frame.left - v.marginLeft / s));
+    const int top = int(std::lround(m_frame.top - v.marginTop / s));
+    return CRect(left, top, left + int(std::lround(v.paperWidth / s)),
+        top + int(std::lround(v.paperHeight / s)));
+}
+
 BOOL CPrintCommandDlg::HitTestPanel(CPoint point, int* column, int* row) const
 {
     const CSize size = PreviewSize();

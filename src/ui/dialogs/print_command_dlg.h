@@ -95,6 +95,12 @@ public:
     int PanelsDownCount() const;
     CSize PreviewSize() const;
     const CRect& GetFrameRect() const { return m_frame; }
+    // Where the whole drawing lies in the preview (left, top, right,
+    // bottom): on the panel grid, or in one-panel mode moved back by the
+    // panels before the chosen one (less their overlap), as it prints.
+    void GetDrawingPlace(double place[4]) const;
+    // The paper of the first panel (one-panel mode: the sheet shown).
+    CRect GetSheetRect() const;
     const CRect& GetDrawingRect() const { return m_drawing; }
     const CRect& GetMarkerRect(int kind) const { return m_markers[kind - 1]; }
     BOOL IsPickingPanel() const { return m_picking; }
