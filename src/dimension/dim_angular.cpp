@@ -1,6 +1,7 @@
 // Angular and arc-length dimensions: the angle between two rays, or the
 // length of a circle arc, shown on a dimension arc about the centre.
 #include "dimension/kd_dim.h"
+#include "dimension/dim_shared.h"
 
 #include "context/view_port.h"
 #include "document/krd_doc.h"
@@ -95,6 +96,18 @@ int FirstWithin(const CPoint3D* points, int count, const CPoint3D& at, double wi
         if (std::fabs(points[i].x - at.x) <= within && std::fabs(points[i].y - at.y) <= within)
             return i;
     return -1;
+}
+
+// The counter-clockwise sweep in degrees from `from` to `to` about `centre`,
+// a full turn counted as none.
+double SweepDegrees(const CPoint3D& centre, const CPoint3D& from, const CPoint3D& to)
+{
+    double a1 = 0.0, a2 = 0.0, sweep = 0.0;
+    VectorAngle(from.x - centre.x, from.y - centre.y, &a1);
+    VectorAngle(to.x - centre.x, to.y - centre.y, &a2);
+    AngleDifference(a1, a2, &sweep);
+    sweep = sweep * 180.0 / kPi;
+    return sweep >= 360.0 ? sweep - 360.0 : sweep;
 }
 
 // The point the text of an arc-length dimension is centred on: the middle
@@ -409,13 +422,7 @@ int CKdDim::PreviewArcLength(CDC* dc, CPoint3D* points, int count, BOOL draw)
     const double radius = std::hypot(start.x - centre.x, start.y - centre.y);
     if (1.0 / zoom > radius || SamePlace(start, end))
         return 0;
-    double a1 = 0.0, a2 = 0.0, sweep = 0.0;
-    VectorAngle(start.x - centre.x, start.y - centre.y, &a1);
-    VectorAngle(end.x - centre.x, end.y - centre.y, &a2);
-    AngleDifference(a1, a2, &sweep);
-    sweep = sweep * 180.0 / kPi;
-    if (sweep >= 360.0)
-        sweep -= 360.0;
+    const double sweep = SweepDegrees(centre, start, end);
     if (std::fabs(sweep) < 1.0)
         return 0;
     const double arcLength = radius * sweep * kPi / 180.0;
@@ -575,24 +582,19 @@ int CKdDim::RegenerateAngular(CDC* dc, CPoint3D* p, double oldX, double oldY,
     }
 
     const CPoint3D centre = p[0];
-    double a1 = 0.0, a2 = 0.0, sweep = 0.0;
+    double a1 = 0.0, a2 = 0.0;
     VectorAngle(p[1].x - centre.x, p[1].y - centre.y, &a1);
     VectorAngle(p[2].x - centre.x, p[2].y - centre.y, &a2);
     double middle = (a1 + a2) / 2.0;
     if (a1 > a2)
         middle -= kPi;
-    AngleDifference(a1, a2, &sweep);
-    sweep = sweep * 180.0 / kPi;
-    if (sweep >= 360.0)
-        sweep -= 360.0;
+    const double sweep = SweepDegrees(centre, p[1], p[2]);
     if (std::fabs(sweep) < 1.0)
         return 0;
     const std::string text
         = StoredText(FormatAngle(sweep, AngleCode(read.format), read.precision), read, true);
-    const CString& wider
-        = read.upper.GetLength() > read.tolerance.GetLength() ? read.upper : read.tolerance;
-    const double mainWidth = TextWidth(text.c_str(), h);
-    const double tolerWidth = read.upper.IsEmpty() ? 0.0 : TextWidth(wider, h) * read.tolerSize;
+    double mainWidth = 0.0, tolerWidth = 0.0;
+    dim_shared::StoredTextWidths(*this, text, read, h, &mainWidth, &tolerWidth);
     const Vec radial { std::cos(middle), std::sin(middle) };
     const CPoint3D mid = At(centre, radial, Distance(centre, p[1]));
     CPoint3D base, up;
@@ -684,13 +686,7 @@ int CKdDim::RebuildArcLength(CDC* dc, CPoint3D* p, int count, double xx, double 
         return 0;
     double sweep = 360.0;
     if (!SamePlace(s, e)) {
-        double a1 = 0.0, a2 = 0.0;
-        VectorAngle(s.x - centre.x, s.y - centre.y, &a1);
-        VectorAngle(e.x - centre.x, e.y - centre.y, &a2);
-        AngleDifference(a1, a2, &sweep);
-        sweep = sweep * 180.0 / kPi;
-        if (sweep >= 360.0)
-            sweep -= 360.0;
+        sweep = SweepDegrees(centre, s, e);
         if (std::fabs(sweep) < 1.0)
             return 0;
     }
@@ -704,10 +700,8 @@ int CKdDim::RebuildArcLength(CDC* dc, CPoint3D* p, int count, double xx, double 
     const std::string text = StoredText(FormatDimensionNumber(radius * sweep * kPi / 180.0
                                                 / UnitOf(m_pDoc), read.format, read.precision),
         read, false);
-    const CString& wider
-        = read.upper.GetLength() > read.tolerance.GetLength() ? read.upper : read.tolerance;
-    const double mainWidth = TextWidth(text.c_str(), h);
-    const double tolerWidth = read.upper.IsEmpty() ? 0.0 : TextWidth(wider, h) * read.tolerSize;
+    double mainWidth = 0.0, tolerWidth = 0.0;
+    dim_shared::StoredTextWidths(*this, text, read, h, &mainWidth, &tolerWidth);
 
     CPoint3D x(xx, xy, 0);
     if (2.0 * Distance(centre, x) < chord)

@@ -612,6 +612,23 @@ TEST_F(DimArcMoveTest, ATextPointOrNoMovementIsRefused)
         0);
 }
 
+// The measured arc's start dragged to radius 2: its end follows to that
+// radius, too small for the rebuild, which refuses; so does the drag.
+TEST_F(DimArcMoveTest, ADragWhoseRebuildRefusesIsRefused)
+{
+    std::vector<CPoint3D> points = stored;
+    int count = 11;
+    EXPECT_EQ(Engine()->RegenerateArcLength(
+                  nullptr, points.data(), 10, 0, CPoint3D(2, 0, 0), FALSE, &count),
+        0);
+    EXPECT_EQ(points[9].x, stored[9].x) << "no layout written";
+    points = stored;
+    EXPECT_EQ(Engine()->RegenerateArcLength(
+                  nullptr, points.data(), 10, 0, CPoint3D(20, 0, 0), FALSE, &count),
+        1)
+        << "radius 20 is rebuilt";
+}
+
 // The whole circle (start equal to end) is measured as 360 degrees; the
 // dimension arc goes through the point 20 beyond the start.
 TEST_F(DimArcMoveTest, AFullCircleIsRebuiltWithAFullTurn)
