@@ -1,6 +1,7 @@
 // Angular and arc-length dimensions: the angle between two rays, or the
 // length of a circle arc, shown on a dimension arc about the centre.
 #include "dimension/kd_dim.h"
+#include "dimension/dim_shared.h"
 
 #include "context/view_port.h"
 #include "document/krd_doc.h"
@@ -67,6 +68,70 @@ int AngleCode(int format)
 int ArcOrientation(int orientation)
 {
     return ((orientation % 4) + 4) % 4;
+}
+
+double Distance(const CPoint3D& a, const CPoint3D& b)
+{
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+// The unit vector from `from` to `to`; false when they coincide.
+bool UnitFrom(const CPoint3D& from, const CPoint3D& to, Vec* unit)
+{
+    const double l = Distance(from, to);
+    if (l <= 0.0)
+        return false;
+    *unit = Vec { (to.x - from.x) / l, (to.y - from.y) / l };
+    return true;
+}
+
+double Dot(const CPoint3D& a0, const CPoint3D& a1, const CPoint3D& b0, const CPoint3D& b1)
+{
+    return (a1.x - a0.x) * (b1.x - b0.x) + (a1.y - a0.y) * (b1.y - b0.y);
+}
+
+int FirstWithin(const CPoint3D* points, int count, const CPoint3D& at, double within)
+{
+    for (int i = 0; i < count; ++i)
+        if (std::fabs(points[i].x - at.x) <= within && std::fabs(points[i].y - at.y) <= within)
+            return i;
+    return -1;
+}
+
+// The counter-clockwise sweep in degrees from `from` to `to` about `centre`,
+// a full turn counted as none.
+double SweepDegrees(const CPoint3D& centre, const CPoint3D& from, const CPoint3D& to)
+{
+    double a1 = 0.0, a2 = 0.0, sweep = 0.0;
+    VectorAngle(from.x - centre.x, from.y - centre.y, &a1);
+    VectorAngle(to.x - centre.x, to.y - centre.y, &a2);
+    AngleDifference(a1, a2, &sweep);
+    sweep = sweep * 180.0 / kPi;
+    return sweep >= 360.0 ? sweep - 360.0 : sweep;
+}
+
+// The point the text of an arc-length dimension is centred on: the middle
+// of the dimension arc from `s1` to `e1` about `centre` (the far side of a
+// full circle), with its outward direction.
+CPoint3D ArcMiddle(const CPoint3D& centre, const CPoint3D& s1, const CPoint3D& e1, Vec fallback,
+    double* direction)
+{
+    CPoint3D q;
+    if (!SamePlace(s1, e1)) {
+        q = CPoint3D((s1.x + e1.x) / 2.0, (s1.y + e1.y) / 2.0, 0);
+        double b1 = 0.0, b2 = 0.0, turn = 0.0;
+        VectorAngle(s1.x - centre.x, s1.y - centre.y, &b1);
+        VectorAngle(e1.x - centre.x, e1.y - centre.y, &b2);
+        AngleDifference(b1, b2, &turn);
+        if (turn > kPi)
+            q = CPoint3D(2 * centre.x - q.x, 2 * centre.y - q.y, 0);
+    } else {
+        q = CPoint3D(2 * centre.x - s1.x, 2 * centre.y - s1.y, 0);
+    }
+    Vec radial = fallback;
+    UnitFrom(centre, q, &radial);
+    VectorAngle(radial.x, radial.y, direction);
+    return At(centre, radial, Distance(centre, s1));
 }
 
 } // namespace
@@ -357,13 +422,7 @@ int CKdDim::PreviewArcLength(CDC* dc, CPoint3D* points, int count, BOOL draw)
     const double radius = std::hypot(start.x - centre.x, start.y - centre.y);
     if (1.0 / zoom > radius || SamePlace(start, end))
         return 0;
-    double a1 = 0.0, a2 = 0.0, sweep = 0.0;
-    VectorAngle(start.x - centre.x, start.y - centre.y, &a1);
-    VectorAngle(end.x - centre.x, end.y - centre.y, &a2);
-    AngleDifference(a1, a2, &sweep);
-    sweep = sweep * 180.0 / kPi;
-    if (sweep >= 360.0)
-        sweep -= 360.0;
+    const double sweep = SweepDegrees(centre, start, end);
     if (std::fabs(sweep) < 1.0)
         return 0;
     const double arcLength = radius * sweep * kPi / 180.0;
@@ -396,24 +455,8 @@ int CKdDim::PreviewArcLength(CDC* dc, CPoint3D* points, int count, BOOL draw)
     out[6] = At(e1, n, over);
     out[7] = start;
     out[8] = end;
-    CPoint3D q;
-    if (!SamePlace(s1, e1)) {
-        q = CPoint3D((s1.x + e1.x) / 2.0, (s1.y + e1.y) / 2.0, 0);
-        double b1 = 0.0, b2 = 0.0, turn = 0.0;
-        VectorAngle(s1.x - centre.x, s1.y - centre.y, &b1);
-        VectorAngle(e1.x - centre.x, e1.y - centre.y, &b2);
-        AngleDifference(b1, b2, &turn);
-        if (turn > kPi)
-            q = CPoint3D(2 * centre.x - q.x, 2 * centre.y - q.y, 0);
-    } else {
-        q = CPoint3D(2 * centre.x - s1.x, 2 * centre.y - s1.y, 0);
-    }
-    const double r1 = std::hypot(s1.x - centre.x, s1.y - centre.y);
-    const double qd = std::hypot(q.x - centre.x, q.y - centre.y);
-    const Vec radial = qd > 0.0 ? Vec { (q.x - centre.x) / qd, (q.y - centre.y) / qd } : n;
     double direction = 0.0;
-    VectorAngle(radial.x, radial.y, &direction);
-    const CPoint3D mid = At(centre, radial, r1);
+    const CPoint3D mid = ArcMiddle(centre, s1, e1, n, &direction);
     PlaceArcText(centre, mid, direction, true, &out[9], &out[10]);
     if (!draw) {
         std::copy(out, out + kArcLengthPoints, points);
@@ -468,4 +511,248 @@ int CKdDim::DrawArcLength(CDC* dc, CPoint3D* points, int count)
         = DrawArcDimension(*this, dc, points, ArcKind { 9, false }, arrowHeight, number, read);
     m_dArrowSize = keptSize;
     return done;
+}
+
+// Angular and arc-length dimensions laid out again after one of their stored
+// points was dragged: library routines reached through RegenerateDimension.
+
+int CKdDim::RegenerateAngular(CDC* dc, CPoint3D* p, double oldX, double oldY,
+    const CPoint3D& moved, BOOL draw, int* count)
+{
+    if (!count || *count < kAngularPoints)
+        return 0;
+    const int n = *count;
+    int v = FirstWithin(p, n, CPoint3D(oldX, oldY, 0), 0.5);
+    if (v < 0)
+        v = 0;
+    const DimStyleRead read = ReadStyle(kDimAngularKind);
+    m_nTextLocation = read.codes[3];
+    m_nTextOrientation = read.codes[4];
+    const double h = Distance(p[n - 2], p[n - 1]);
+    m_dTextHeight = h;
+    const std::vector<CPoint3D> q(p, p + kAngularPoints);
+    const double r0 = Distance(q[0], q[1]);
+
+    // Arc end `end` (1 or 2) on the ray from the centre along `u` at the old
+    // radius, its extension line's ends at their old distances and sides.
+    const auto placeEnd = [&](int end, Vec u) {
+        p[end] = At(p[0], u, r0);
+        for (const int e : { 2 * end + 1, 2 * end + 2 }) {
+            const double d = Distance(q[end], q[e]);
+            const bool outward = Dot(q[end], q[e], q[0], q[end]) >= 0.0;
+            p[e] = At(p[0], u, outward ? r0 + d : r0 - d);
+        }
+    };
+    if (v == 1 || v == 2) {
+        Vec u {};
+        if (!UnitFrom(p[0], moved, &u))
+            return 0;
+        placeEnd(v, u);
+    } else if (v >= 3 && v <= 6) {
+        const int end = v <= 4 ? 1 : 2;
+        const double along = Distance(p[end], p[v]);
+        if (along == 0.0)
+            return 0;
+        const double s = Dot(p[end], p[v], p[v], moved) / along;
+        const bool first = v == 3 || v == 5;
+        for (const int e : { first ? 3 : 4, first ? 5 : 6 }) {
+            Vec u {};
+            if (UnitFrom(p[e <= 4 ? 1 : 2], p[e], &u))
+                p[e] = At(p[e], u, s);
+        }
+    } else if (v == 7 || v == 8) {
+        const double d = Distance(p[0], p[v]);
+        if (d == 0.0)
+            return 0;
+        const double r = Dot(p[v], moved, p[0], p[v]) / d;
+        for (const int end : { 1, 2 }) {
+            Vec u {};
+            if (!UnitFrom(p[0], p[end], &u))
+                return 0;
+            p[end] = At(p[end], u, r);
+        }
+    } else {
+        p[0] = moved;
+        for (const int end : { 1, 2 }) {
+            Vec u {};
+            if (!UnitFrom(p[0], q[end], &u))
+                return 0;
+            placeEnd(end, u);
+        }
+    }
+
+    const CPoint3D centre = p[0];
+    double a1 = 0.0, a2 = 0.0;
+    VectorAngle(p[1].x - centre.x, p[1].y - centre.y, &a1);
+    VectorAngle(p[2].x - centre.x, p[2].y - centre.y, &a2);
+    double middle = (a1 + a2) / 2.0;
+    if (a1 > a2)
+        middle -= kPi;
+    const double sweep = SweepDegrees(centre, p[1], p[2]);
+    if (std::fabs(sweep) < 1.0)
+        return 0;
+    const std::string text
+        = StoredText(FormatAngle(sweep, AngleCode(read.format), read.precision), read, true);
+    double mainWidth = 0.0, tolerWidth = 0.0;
+    dim_shared::StoredTextWidths(*this, text, read, h, &mainWidth, &tolerWidth);
+    const Vec radial { std::cos(middle), std::sin(middle) };
+    const CPoint3D mid = At(centre, radial, Distance(centre, p[1]));
+    CPoint3D base, up;
+    PlaceArcText(centre, mid, middle, false, &base, &up);
+    std::snprintf(m_szText, sizeof m_szText, "%s", text.c_str());
+    if (!draw) {
+        p[7] = base;
+        p[8] = up;
+        return 1;
+    }
+    DrawPolyline(dc, m_pView, &p[3], 2);
+    DrawPolyline(dc, m_pView, &p[5], 2);
+    std::vector<CPoint3D> arc { p[0], p[1], p[2] };
+    DrawCircleArc(dc, m_pView, arc, 3);
+    DrawTextBoxOutline(dc, base, up, text.c_str(), mainWidth, tolerWidth);
+    return 1;
+}
+
+int CKdDim::RegenerateArcLength(CDC* dc, CPoint3D* p, double oldX, double oldY,
+    const CPoint3D& moved, BOOL draw, int* /*count*/)
+{
+    int v = FirstWithin(p, kArcLengthPoints, CPoint3D(oldX, oldY, 0), 1e-8);
+    if (v < 0)
+        v = 0;
+    m_dTolerSize = ReadDimStyle(kDimArcKind, m_szText).tolerSize;
+    if (v == 9 || v == 10)
+        return 0;
+    const double h = Distance(p[9], p[10]);
+    m_dTextHeight = h;
+    if (std::fabs(moved.x - oldX) < 1e-8 && std::fabs(moved.y - oldY) < 1e-8)
+        return 0;
+    CPoint3D l0 = p[0], l1 = p[7], l2 = p[8];
+    CPoint3D x = p[1];
+    // The distance from the foot of `moved` on the line through point `v`
+    // and the centre to `from`, in text heights.
+    const auto alongExtension = [&](const CPoint3D& from) {
+        double fx = 0.0, fy = 0.0;
+        PerpendicularFoot(p[v].x, p[v].y, p[0].x, p[0].y, moved.x, moved.y, &fx, &fy);
+        return h > 0.0 ? Distance(CPoint3D(fx, fy, 0), from) / h : 0.0;
+    };
+    if (v == 1) {
+        x = moved;
+    } else if (v == 3 || v == 5) {
+        m_dExtGap = alongExtension(p[v == 3 ? 7 : 8]);
+    } else if (v == 4 || v == 6) {
+        m_dExtOvershoot = alongExtension(p[v == 4 ? 1 : 2]);
+    } else if (v == 0 || v == 7 || v == 8) {
+        double fx = 0.0, fy = 0.0;
+        PerpendicularFoot(l1.x, l1.y, l2.x, l2.y, x.x, x.y, &fx, &fy);
+        const double offset = Distance(x, CPoint3D(fx, fy, 0));
+        const bool inside = Distance(l0, l1) > Distance(l0, x);
+        (v == 0 ? l0 : v == 7 ? l1 : l2) = moved;
+        const double r1 = Distance(l0, l1), r2 = Distance(l0, l2);
+        if (r1 < 1e-5 || r2 < 1e-5)
+            return 0;
+        if (v == 8)
+            l1 = At(l0, Vec { (l1.x - l0.x) / r1, (l1.y - l0.y) / r1 }, r2);
+        else
+            l2 = At(l0, Vec { (l2.x - l0.x) / r2, (l2.y - l0.y) / r2 }, r1);
+        double ox = 0.0, oy = 0.0;
+        OffsetPointFromLine(l1.x, l1.y, l2.x, l2.y, l1.x, l1.y, x.x, x.y, offset, &ox, &oy);
+        x = CPoint3D(ox, oy, 0);
+        if ((Distance(l0, l1) > Distance(l0, x)) != inside)
+            x = CPoint3D(2 * l1.x - x.x, 2 * l1.y - x.y, 0);
+    }
+    p[0] = l0;
+    p[1] = l1;
+    p[2] = l2;
+    return RebuildArcLength(dc, p, 3, x.x, x.y, draw);
+}
+
+int CKdDim::RebuildArcLength(CDC* dc, CPoint3D* p, int count, double xx, double xy, BOOL draw)
+{
+    if (count <= 2)
+        return 0;
+    const CPoint3D centre = p[0];
+    CPoint3D s = p[1], e = p[2];
+    const double rs = Distance(centre, s), re = Distance(centre, e);
+    if (rs < 0.0001 || re < 0.0001)
+        return 0;
+    if (std::fabs(rs - re) > 0.01) {
+        if (rs > re)
+            s = At(centre, Vec { (s.x - centre.x) / rs, (s.y - centre.y) / rs }, re);
+        else
+            e = At(centre, Vec { (e.x - centre.x) / re, (e.y - centre.y) / re }, rs);
+    }
+    const double chord = Distance(s, e), radius = Distance(centre, s);
+    if (radius < 3.0)
+        return 0;
+    double sweep = 360.0;
+    if (!SamePlace(s, e)) {
+        sweep = SweepDegrees(centre, s, e);
+        if (std::fabs(sweep) < 1.0)
+            return 0;
+    }
+    std::string style = m_szText;
+    style.resize(std::min(style.size(), style.find(kDimFontMark)));
+    m_nExtType = style.find('\x06') != std::string::npos ? 2 : 1;
+    const DimStyleRead read = ReadStyle(kDimArcKind);
+    m_nTextLocation = read.codes[3];
+    m_nTextOrientation = read.codes[4];
+    const double h = m_dTextHeight;
+    const std::string text = StoredText(FormatDimensionNumber(radius * sweep * kPi / 180.0
+                                                / UnitOf(m_pDoc), read.format, read.precision),
+        read, false);
+    double mainWidth = 0.0, tolerWidth = 0.0;
+    dim_shared::StoredTextWidths(*this, text, read, h, &mainWidth, &tolerWidth);
+
+    CPoint3D x(xx, xy, 0);
+    if (2.0 * Distance(centre, x) < chord)
+        return 0;
+    CPoint3D foot = s;
+    if (!SamePlace(s, e)) {
+        double fx = 0.0, fy = 0.0;
+        PerpendicularFoot(s.x, s.y, e.x, e.y, x.x, x.y, &fx, &fy);
+        foot = CPoint3D(fx, fy, 0);
+    } else {
+        x = At(s, Vec { (s.x - centre.x) / radius, (s.y - centre.y) / radius },
+            Distance(x, centre));
+    }
+    const Vec o { x.x - foot.x, x.y - foot.y };
+    const double offset = std::hypot(o.x, o.y);
+    if (offset < 3.0)
+        return 0;
+    const Vec n { o.x / offset, o.y / offset };
+    const double gap = m_dExtGap * h, length = m_dExtLength * h, over = m_dExtOvershoot * h;
+    CPoint3D s1 = At(s, o, 1.0), e1 = At(e, o, 1.0);
+    if (m_nExtType == 2) {
+        if (offset < gap + length)
+            s1 = At(s, n, gap + length), e1 = At(e, n, gap + length);
+    } else if (offset < gap) {
+        return 0;
+    }
+    CPoint3D out[kArcLengthPoints];
+    out[0] = centre;
+    out[1] = s1;
+    out[2] = e1;
+    out[3] = At(s, n, gap);
+    out[4] = At(s1, n, over);
+    out[5] = At(e, n, gap);
+    out[6] = At(e1, n, over);
+    out[7] = s;
+    out[8] = e;
+    double direction = 0.0;
+    const CPoint3D mid = ArcMiddle(centre, s1, e1, n, &direction);
+    PlaceArcText(centre, mid, direction, true, &out[9], &out[10]);
+    // Below the arc the text along it ends at the middle.
+    if (m_nTextOrientation % 2 == 0 && m_nTextLocation != 0)
+        m_nTextAlign = m_nTextOrientation >= 2 ? 0 : 2;
+    std::snprintf(m_szText, sizeof m_szText, "%s", text.c_str());
+    if (!draw) {
+        std::copy(out, out + kArcLengthPoints, p);
+        return 1;
+    }
+    std::vector<CPoint3D> arc { centre, s1, e1 };
+    DrawCircleArc(dc, m_pView, arc, 3);
+    DrawPolyline(dc, m_pView, &out[3], 2);
+    DrawPolyline(dc, m_pView, &out[5], 2);
+    DrawTextBoxOutline(dc, out[9], out[10], text.c_str(), mainWidth, tolerWidth);
+    return 1;
 }

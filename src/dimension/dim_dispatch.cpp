@@ -201,12 +201,30 @@ int CreateKind(CKdDim& dim, std::vector<CPoint3D>& points, int& count)
     return (dim.*Create)(nullptr, work.data(), &n);
 }
 
+// The engine built from the entity rebuilds the stored dimension on a copy
+// with the room every kind needs.
+int Regenerate(CDC* dc, CViewPort* view, const char* style, CEntity* entity,
+    std::vector<CPoint3D>& points, int* count, const CPoint3D& from, const CPoint3D& to, int draw,
+    std::string* styleOut)
+{
+    CKdDim dim(DocumentFor(view, entity), view, style, dynamic_cast<CDrawEntity*>(entity));
+    points.resize(std::max<std::size_t>(std::size_t(*count) + kRadialExtra, kLinearPoints));
+    CString written(style);
+    const int done
+        = dim.RegenerateDimension(dc, points.data(), from.x, from.y, to, draw, count, written);
+    if (styleOut)
+        *styleOut = written.GetString();
+    return done;
+}
+
 const DimensionDrawers kDrawers { &DrawStored, &Preview };
 const DimensionOutliners kOutliners { &Outline, &Explode };
+const DimensionRegenerator kRegenerator { &Regenerate };
 
 const bool g_installed = [] {
     SetDimensionDrawers(&kDrawers);
     SetDimensionOutliners(&kOutliners);
+    SetDimensionRegenerator(&kRegenerator);
     SetDimensionKindRoutine(kDimLinearCommand, &CreateKind<&CKdDim::CreateLinear>);
     SetDimensionKindRoutine(kDimDistanceOnlyCommand, &CreateKind<&CKdDim::CreateLinear>);
     SetDimensionKindRoutine(kDimBaselineCommand, &CreateBaselineKind);
@@ -226,6 +244,30 @@ const bool g_installed = [] {
 }();
 
 } // namespace
+
+int CKdDim::RegenerateDimension(CDC* dc, CPoint3D* points, double oldX, double oldY,
+    const CPoint3D& moved, BOOL draw, int* count, CString& style)
+{
+    const int typeCode = m_attr.GetTypeCode();
+    if (!points || !count || *count < DimensionMinimumPoints(typeCode))
+        return 0;
+    switch (char(typeCode)) {
+    case kDimLinearKind:
+        return RegenerateLinear(dc, points, oldX, oldY, moved, draw, *count);
+    case kDimCoordinateKind:
+        return RegenerateCoordinate(dc, points, oldX, oldY, moved, draw, *count);
+    case kDimAngularKind:
+        return RegenerateAngular(dc, points, oldX, oldY, moved, draw, count);
+    case kDimArcKind:
+        return RegenerateArcLength(dc, points, oldX, oldY, moved, draw, count);
+    case kDimChamferKind:
+        return RegenerateChamfer(dc, points, oldX, oldY, moved, draw, count, style);
+    case kDimRadialKind:
+        return RegenerateDiameterRadius(dc, points, oldX, oldY, moved, draw, count, style);
+    default:
+        return 0;
+    }
+}
 
 void CKdDim::BuildOutlinePoints(int typeCode, std::vector<CPoint3D>& points, int* count)
 {

@@ -68,10 +68,7 @@ int CKdDim::RegenerateLinear(
         const std::string text = StoredText(
             FormatDimensionNumber(Length(p[7], p[9]) / UnitOf(m_pDoc), read.format, read.precision),
             read);
-        const CString& wider
-            = read.upper.GetLength() > read.tolerance.GetLength() ? read.upper : read.tolerance;
-        *mainWidth = TextWidth(text.c_str(), h);
-        *tolerWidth = read.upper.IsEmpty() ? 0.0 : TextWidth(wider, h) * read.tolerSize;
+        StoredTextWidths(*this, text, read, h, mainWidth, tolerWidth);
         return text;
     };
     const auto drawExtensions = [&] {

@@ -66,6 +66,18 @@ inline CString WithAlignmentLetter(const CString& style, int align)
     return CString(text.c_str());
 }
 
+// The widths of a stored dimension's text at height `h`: the main text, and
+// the longer deviation (the lower one on a tie) times the tolerance size
+// when the style has an upper deviation, else 0.
+inline void StoredTextWidths(CKdDim& dim, const std::string& text, const DimStyleRead& read,
+    double h, double* mainWidth, double* tolerWidth)
+{
+    const CString& wider
+        = read.upper.GetLength() > read.tolerance.GetLength() ? read.upper : read.tolerance;
+    *mainWidth = dim.TextWidth(text.c_str(), h);
+    *tolerWidth = read.upper.IsEmpty() ? 0.0 : dim.TextWidth(wider, h) * read.tolerSize;
+}
+
 // While a stored dimension draws, the arrowhead size: the stored ratio
 // times the stored text height `height` when drawing, the current ratio
 // times the current text height when emitting. The engine's ratio comes

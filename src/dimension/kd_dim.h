@@ -185,6 +185,36 @@ public:
     int PreviewArcLength(CDC* dc, CPoint3D* points, int count, BOOL draw);
     int CreateArcLength(CDC* dc, CPoint3D* points, int* count);
     int DrawArcLength(CDC* dc, CPoint3D* points, int count);
+    // A stored angular dimension (*count points) laid out again after its
+    // point near (oldX, oldY) (within 0.5; the centre when none is) moved
+    // to `moved`: an arc end turns onto the new ray at the old radius, an
+    // extension end lengthens both lines at that end, a text point moves
+    // the arc radially, the centre carries the arc ends at the old radius.
+    // With `draw` the rubber band, else the points (text points rewritten);
+    // the text in the working buffer. 0 when refused (a direction lost, a
+    // sweep under 1 degree).
+    int RegenerateAngular(CDC* dc, CPoint3D* points, double oldX, double oldY,
+        const CPoint3D& moved, BOOL draw, int* count);
+    // A stored arc-length dimension (eleven points) after a drag: a point
+    // of the measured arc keeps the dimension arc's offset from the chord
+    // and its side, an extension end sets the gap or overshoot, the
+    // dimension arc follows its first end. 0 for a text point, no
+    // movement or a rebuild that refuses.
+    int RegenerateArcLength(CDC* dc, CPoint3D* points, double oldX, double oldY,
+        const CPoint3D& moved, BOOL draw, int* count);
+    // An arc-length dimension of the arc centre, start and end in points 0
+    // to 2 (start equal to end: the full circle) with its dimension arc
+    // through (x, y); the array needs room for eleven points, the text is
+    // left in the working buffer. 0 when refused (radius or offset under 3,
+    // sweep under 1 degree).
+    int RebuildArcLength(CDC* dc, CPoint3D* points, int count, double x, double y, BOOL draw);
+    // A stored dimension of the attribute's kind ('K', 'Q', 'J', 'M', 'P'
+    // or 'L') laid out again after its point at (oldX, oldY) moved to
+    // `moved`, by the kind's routine above; 0 for another kind. The array
+    // must hold *count + 10 points and never fewer than 12; chamfer and
+    // radius dimensions may change *count and `style`.
+    int RegenerateDimension(CDC* dc, CPoint3D* points, double oldX, double oldY,
+        const CPoint3D& moved, BOOL draw, int* count, CString& style);
 
     // Coordinate dimensions: the six points (leader start and end, the
     // reference and measured points, the text base and up points) from the

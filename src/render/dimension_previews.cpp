@@ -9,6 +9,7 @@ namespace {
 
 const DimensionDrawers* g_drawers = nullptr;
 const DimensionOutliners* g_outliners = nullptr;
+const DimensionRegenerator* g_regenerator = nullptr;
 
 struct StoredKind {
     int typeCode;
@@ -138,4 +139,20 @@ int ExplodeDimension(CKrdDoc* doc, CViewPort* view, CEntity* entity)
     if (!g_outliners || !g_outliners->explode || !doc || !entity)
         return 0;
     return g_outliners->explode(doc, view, entity);
+}
+
+const DimensionRegenerator* SetDimensionRegenerator(const DimensionRegenerator* regenerator)
+{
+    return std::exchange(g_regenerator, regenerator);
+}
+
+int DrawDimensionWithEngine(CDC* dc, CViewPort* view, const char* style, CEntity* entity,
+    std::vector<CPoint3D>& points, int* count, const CPoint3D& from, const CPoint3D& to, int draw,
+    std::string* styleOut)
+{
+    if (!g_regenerator || !g_regenerator->regenerate || !entity || !count || *count < 0
+        || int(points.size()) < *count)
+        return 0;
+    return g_regenerator->regenerate(
+        dc, view, style ? style : "", entity, points, count, from, to, draw, styleOut);
 }

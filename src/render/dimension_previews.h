@@ -7,6 +7,7 @@
 #include "geometry/point3d.h"
 #include "platform/types.h"
 
+#include <string>
 #include <vector>
 
 class CDC;
@@ -92,3 +93,25 @@ void DimensionOutline(CKrdDoc* doc, CViewPort* view, int typeCode, const char* s
 // Explodes a stored dimension into plain entities; 0 when nothing could be
 // added (no outliners, or the document refused a piece).
 int ExplodeDimension(CKrdDoc* doc, CViewPort* view, CEntity* entity);
+
+// The rebuild of a stored dimension after one of its points moved; installed
+// by the dimension engine beside its drawers. Nothing in the program calls it
+// yet: no command drags a dimension's point through the engine.
+struct DimensionRegenerator {
+    // As DrawDimensionWithEngine, the points already given room.
+    int (*regenerate)(CDC* dc, CViewPort* view, const char* style, CEntity* entity,
+        std::vector<CPoint3D>& points, int* count, const CPoint3D& from, const CPoint3D& to,
+        int draw, std::string* styleOut);
+};
+// Returns the regenerator installed before; null uninstalls.
+const DimensionRegenerator* SetDimensionRegenerator(const DimensionRegenerator* regenerator);
+// The stored dimension `entity` (its points, *count of them, and its style)
+// laid out again by the engine after its point at `from` moved to `to`:
+// drawn as a band into `dc` with `draw`, else the points, *count and, when
+// asked, the style rewritten (the vector grows as the kind needs). 0 when
+// the kind refuses, for a code that is not a regenerated kind (linear,
+// coordinate, angular, arc length, chamfer, radius and diameter), too few
+// points, or no regenerator.
+int DrawDimensionWithEngine(CDC* dc, CViewPort* view, const char* style, CEntity* entity,
+    std::vector<CPoint3D>& points, int* count, const CPoint3D& from, const CPoint3D& to, int draw,
+    std::string* styleOut = nullptr);

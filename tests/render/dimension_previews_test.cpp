@@ -4,6 +4,7 @@
 #include "render/dimension_previews.h"
 
 #include "../support/test_app_context.h"
+#include "entities/draw_entity.h"
 #include "platform/dc.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,66 @@ TEST_F(DimensionHook, ALinearPreviewFollowsTheDirectionSubMode)
     PreviewDimension(&dc, nullptr, 10316 | 0x10000, points.data(), 2);
     ASSERT_EQ(calls.previewed.size(), 1u);
     EXPECT_EQ(calls.previewed[0], DimensionPreviewKind::LinearMode10327);
+}
+
+
+// The regeneration entry hands the stored dimension to the engine's
+// regenerator unchanged; without one, an entity or enough points it answers 0.
+struct RegenCall {
+    int count = 0;
+    CPoint3D from, to;
+    int draw = -1;
+    std::string style;
+};
+RegenCall* g_regen = nullptr;
+
+int RecordRegenerate(CDC*, CViewPort*, const char* style, CEntity*, std::vector<CPoint3D>&,
+    int* count, const CPoint3D& from, const CPoint3D& to, int draw, std::string* styleOut)
+{
+    *g_regen = RegenCall { *count, from, to, draw, style };
+    if (styleOut)
+        *styleOut = "rewritten";
+    return 7;
+}
+
+TEST(DimensionRegeneration, ReachesTheInstalledRegeneratorOnly)
+{
+    TestAppContext app;
+    CDrawEntity entity;
+    std::vector<CPoint3D> points(12);
+    int count = 12;
+    const DimensionRegenerator recording { &RecordRegenerate };
+    const DimensionRegenerator* installed = SetDimensionRegenerator(nullptr);
+    EXPECT_EQ(DrawDimensionWithEngine(nullptr, nullptr, "s", &entity, points, &count, CPoint3D(),
+                  CPoint3D(1, 2, 0), 0),
+        0)
+        << "none installed";
+    RegenCall call;
+    g_regen = &call;
+    SetDimensionRegenerator(&recording);
+    std::string written;
+    EXPECT_EQ(DrawDimensionWithEngine(nullptr, nullptr, "s", &entity, points, &count,
+                  CPoint3D(3, 4, 0), CPoint3D(1, 2, 0), 1, &written),
+        7);
+    EXPECT_EQ(call.count, 12);
+    EXPECT_EQ(call.from.x, 3);
+    EXPECT_EQ(call.to.y, 2);
+    EXPECT_EQ(call.draw, 1);
+    EXPECT_EQ(call.style, "s");
+    EXPECT_EQ(written, "rewritten");
+    call = RegenCall {};
+    int tooMany = 13;
+    EXPECT_EQ(DrawDimensionWithEngine(nullptr, nullptr, "s", &entity, points, &tooMany,
+                  CPoint3D(), CPoint3D(), 0),
+        0)
+        << "more points counted than given";
+    EXPECT_EQ(DrawDimensionWithEngine(nullptr, nullptr, "s", nullptr, points, &count, CPoint3D(),
+                  CPoint3D(), 0),
+        0)
+        << "no entity";
+    EXPECT_EQ(call.draw, -1) << "neither reached the regenerator";
+    SetDimensionRegenerator(installed);
+    g_regen = nullptr;
 }
 
 } // namespace
