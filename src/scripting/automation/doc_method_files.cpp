@@ -168,9 +168,10 @@ MethodOutcome PlaceFile(MethodCall& c, WORD command, WORD placing,
 
 MethodOutcome LoadSymbol(MethodCall& c)
 {
-    return PlaceFile(c, kLoadSymbol, kLoadSymbol, [](CKrdDoc& document, const char* path, BOOL ask) {
-        document.LoadSymbolFromPath(path, ask);
-    });
+    return PlaceFile(
+        c, kLoadSymbol, kLoadSymbol, [](CKrdDoc& document, const char* path, BOOL ask) {
+            document.LoadSymbolFromPath(path, ask);
+        });
 }
 
 MethodOutcome Merge(MethodCall& c)

@@ -251,7 +251,8 @@ TEST_F(PlaceMerge, TheFilesEntitiesLandAtThePlacementSelected)
         ASSERT_TRUE(d.app.failures.empty());
         std::vector<CDrawEntity*> lines;
         for (int id = first; id < d.doc.GetNextEntityID(); ++id)
-            if (auto* e = dynamic_cast<CDrawEntity*>(d.doc.GetEntity(id)); e && !dynamic_cast<CGroup*>(e))
+            if (auto* e = dynamic_cast<CDrawEntity*>(d.doc.GetEntity(id));
+                e && !dynamic_cast<CGroup*>(e))
                 lines.push_back(e);
         ASSERT_EQ(lines.size(), 1u);
         const std::vector<CPoint3D> points = PointsOf(*lines[0]);

@@ -524,3 +524,13 @@ TEST_F(EditWindowTest, MergeOfAMissingFileSaysSoAndEndsTheCommand)
         EXPECT_TRUE(Entities().empty());
     }
 }
+
+// Cancel in Merge's open dialog ends the command quietly.
+TEST_F(EditWindowTest, MergeCancelledInTheOpenDialogEndsQuietly)
+{
+    test_support::WhenShown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); }, {}, 5000);
+    Menu(10132);
+    EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_TRUE(Entities().empty());
+}
