@@ -36,7 +36,9 @@ constexpr IdRange kCreating[] = { { 10016, 10016 }, { 10018, 10018 }, { 10025, 1
     // Weld Two and Weld Group: the sources they erase come back on Undo.
     { 10473, 10473 }, { 10671, 10671 },
     // Erase Last: what it erases comes back on Undo.
-    { 10371, 10371 } };
+    { 10371, 10371 },
+    // The placement of Merge: the merged drawing goes again on Undo.
+    { 10043, 10043 } };
 
 constexpr IdRange kShapeDrawing[] = { { 10018, 10018 }, { 10025, 10025 }, { 10029, 10029 },
     { 10077, 10078 }, { 10171, 10171 }, { 10185, 10185 }, { 10200, 10200 }, { 10673, 10678 },

@@ -199,6 +199,10 @@ void CKrdDoc::WrapLoadedDrawing(std::size_t count, LoadState& load)
     CGroup* group = AddGroup(&params, m_rootGroup.get());
     group->SetOwnsMembers(1);
     group->SetAngle(0.0);
+    // The new group stands for the drawing in the selection: its members
+    // are marked as they are read.
+    if (load.placement->select)
+        group->SetMark(1);
     // Before the first object, so that a rollback deletes the object first.
     load.loaded.insert(load.loaded.begin(), group);
     load.open.push_back({ group, 0, count });

@@ -1554,21 +1554,48 @@ TEST_F(AutomationMethodTest, SaveSelectedWritesTheSelectionAlone)
     EXPECT_EQ(EntityCountInFile(path), 1);
 }
 
-TEST_F(AutomationMethodTest, LoadSymbolOfAMissingFileSaysSoAndReturns)
+TEST_F(AutomationMethodTest, LoadSymbolAndMergeOfAMissingFileSaySo)
 {
+    for (const char* method : { "LoadSymbol", "Merge" }) {
+        SCOPED_TRACE(method);
+        const QString parameter = NewObject("AutoParameter");
+        const QString missing = dir.filePath("nosuch.tsy");
+        Set(parameter, "fileName", missing);
+        messages.QueueAnswer(IDOK);
+        const std::size_t shown = messages.requests().size();
+        EXPECT_EQ(ShortOf(Method(method, { O(parameter), false, false })), 0);
+        ASSERT_EQ(messages.requests().size(), shown + 1);
+        EXPECT_EQ(messages.requests().back().text,
+            CString((missing + " was not found!").toUtf8().constData()));
+        EXPECT_TRUE(Entities().empty());
+        EXPECT_EQ(doc->GetCurrentCommand(), 10000);
+        EXPECT_EQ(service->WaitingCallCount(), 0);
+        // Without a parameter object nothing runs.
+        EXPECT_EQ(ShortOf(Method(method, { O("/"), false, false })), -1);
+    }
+}
+
+TEST_F(AutomationMethodTest, MergeAddsTheFilesEntities)
+{
+    Line(0, 0, 10, 10);
+    const QString path = dir.filePath("merged.tsy");
+    {
+        CKrdDoc other;
+        CPoint3D points[] = { { 40, 40, 0 }, { 60, 45, 0 } };
+        other.AddEntity(1, points, 2, "");
+        other.AddEntity(1, points, 2, "");
+        ASSERT_TRUE(other.SaveDrawingFile(path.toUtf8().constData()));
+    }
     const QString parameter = NewObject("AutoParameter");
-    const QString missing = dir.filePath("nosuch.tsy");
-    Set(parameter, "fileName", missing);
-    messages.QueueAnswer(IDOK);
+    Set(parameter, "fileName", path);
     const std::size_t shown = messages.requests().size();
-    EXPECT_EQ(ShortOf(Method("LoadSymbol", { O(parameter), false, false })), 0);
-    ASSERT_EQ(messages.requests().size(), shown + 1);
-    EXPECT_EQ(messages.requests().back().text, CString((missing + " was not found!").toUtf8().constData()));
-    EXPECT_TRUE(Entities().empty());
-    EXPECT_EQ(service->WaitingCallCount(), 0);
-    // Without a parameter object nothing runs; Merge waits for its command.
-    EXPECT_EQ(ShortOf(Method("LoadSymbol", { O("/"), false, false })), -1);
-    EXPECT_EQ(ShortOf(Method("Merge", { O(parameter), false, false })), -1);
+    Method("Merge", { O(parameter), false, false });
+    EXPECT_EQ(messages.requests().size(), shown);
+    EXPECT_EQ(doc->GetCurrentCommand(), 10000);
+    // The drawing's own line and the group that holds the two merged ones.
+    ASSERT_EQ(Entities().size(), 2u);
+    EXPECT_EQ(doc->GetNextEntityID(), 5);
+    EXPECT_FALSE(service->ParameterAt(parameter)->fileName.set);
 }
 
 TEST_F(AutomationMethodTest, QuitEndsTheProgram)

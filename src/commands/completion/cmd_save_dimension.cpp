@@ -140,6 +140,15 @@ int CKrdCmdSave::CompleteMerge(WORD, std::vector<CPoint3D>& points, int count)
         m_document->SetReferencePoints(points.data(), count);
     }
     file.Close();
+    // The drawing's entities, selected, at the placement: one point moves
+    // its lower corner there, two scale it into their box. The reading
+    // keeps only the first point as reference point; the option wants all.
+    m_document->SetCommandFilePath(app.mergeFilePath);
+    const int placement = std::min(count, 2);
+    if (!m_document->MergeAndReleaseStorage(placement > 0 ? points.data() : nullptr, placement))
+        return 0;
+    if (selectsNew)
+        m_document->SetReferencePoints(points.data(), count);
     if (selectsNew) {
         if (m_document->GetNextEntityID() != 0) {
             m_document->RebuildSelection();

@@ -6,6 +6,7 @@
 #include "commands/dispatch/availability_rules.h"
 #include "commands/dispatch/completion_rows.h"
 #include "commands/dispatch/digitizer_tracing.h"
+#include "commands/dispatch/merge_command.h"
 #include "commands/dispatch/program_commands.h"
 #include "commands/dispatch/selection_move_starters.h"
 #include "commands/dispatch/snap_commands.h"
@@ -585,8 +586,8 @@ constexpr DocCommandRow kRows[] = {
     // executable entry after it on the same ids is never asked.
     Refused(57610, "OnUpdateFile", kWaitsForFileCommands), // Update File
     Handler(57665, &OnExit, "OnExit"), // Exit
-    Refused(10043, "OnMerge", kWaitsForFileCommands), // Merge...
-    Refused(10132, "OnMerge", kWaitsForFileCommands), // Merge...
+    Handler(10043, &OnMerge, "OnMerge"), // Merge...
+    Handler(10132, &OnMerge, "OnMerge"), // Merge...
     Refused(10037, "OnReopenWorkFile", kWaitsForFileCommands), // reopen from the working path
     Handler(10017, &OnPrint, "OnPrint"), // Print...
     Refused(10042, "OnDrawingInfo", kWaitsForFileCommands), // Drawing Info...
@@ -1049,18 +1050,6 @@ constexpr DocCommandRow kRows[] = {
     Update(10439, "own rule", kWaitsForScripting),
 };
 
-// Unless the drawing cursor is hidden, the command's option values are
-// taken and its rubber band drawn at the active view's current point, so
-// that a command on the selection shows its preview before the first click.
-void DrawInitialRubberBand(CKrdDoc& document, WORD command)
-{
-    if (document.IsCursorHidden())
-        return;
-    GetAppContext().ReadCommandRibbon(document, command, nullptr, nullptr, 0, nullptr, nullptr);
-    if (CViewPort* view = document.GetActiveView())
-        view->DrawRubberBand(command, view->GetCurrentPoint(), -1);
-}
-
 int StartCommand(CKrdDoc& document, WORD command, int flag)
 {
     return GetAppContext().StartCommand(document, command, flag);
@@ -1336,4 +1325,13 @@ BOOL RunDocumentCommandRow(const DocCommandRow& row, CKrdDoc& document, UINT id,
         return row.handler ? row.handler(document, id, extra) : TRUE;
     }
     return TRUE;
+}
+
+void DrawInitialRubberBand(CKrdDoc& document, WORD command)
+{
+    if (document.IsCursorHidden())
+        return;
+    GetAppContext().ReadCommandRibbon(document, command, nullptr, nullptr, 0, nullptr, nullptr);
+    if (CViewPort* view = document.GetActiveView())
+        view->DrawRubberBand(command, view->GetCurrentPoint(), -1);
 }

@@ -79,3 +79,7 @@ bool IsWaitingCommand(const DocCommandRow& row);
 const CommandMap* GetDocumentCommandMap(const CommandMap* base);
 // Runs a row's handler for `id`, as the routing does.
 BOOL RunDocumentCommandRow(const DocCommandRow& row, CKrdDoc& document, UINT id, void* extra);
+// Unless the drawing cursor is hidden, the command's option values are
+// taken and its rubber band drawn at the active view's current point, so
+// that a command on the selection shows its preview before the first click.
+void DrawInitialRubberBand(CKrdDoc& document, WORD command);

@@ -192,6 +192,12 @@ int PreparePasteDrawing(CKrdDoc& document)
     std::vector<BYTE> bytes = ReadClipboardBytes(GetNativeClipboardFormat());
     if (bytes.empty())
         return 0;
+    CMemFile file(std::move(bytes));
+    return PreparePlacementFromDrawing(document, file);
+}
+
+int PreparePlacementFromDrawing(CKrdDoc& document, CFile& file)
+{
     const WORD command = document.GetCurrentCommand();
     // Read as Paste: the drawing keeps its own unit.
     document.SetCurrentCommand(kPasteCommand);
@@ -200,7 +206,6 @@ int PreparePasteDrawing(CKrdDoc& document)
     CPoint3D references[5];
     int count = 0;
     try {
-        CMemFile file(std::move(bytes));
         CArchive ar(&file, CArchive::load);
         ar.m_pDocument = &document;
         document.SerializeHeader(ar);

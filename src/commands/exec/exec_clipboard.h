@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class CFile;
 class CKrdDoc;
 
 // The format registered under the product name.
@@ -31,6 +32,9 @@ PasteSource GetPasteSource();
 // record as it was, when the clipboard holds no drawing or its header does
 // not read.
 int PreparePasteDrawing(CKrdDoc& document);
+// The same for a drawing's stored contents (Merge's file): 0, with the
+// record as it was, when the header does not read.
+int PreparePlacementFromDrawing(CKrdDoc& document, CFile& file);
 
 // The completion of Paste: the clipboard's drawing added with new ids at
 // the placement (one point moves its lower corner there, two scale it into

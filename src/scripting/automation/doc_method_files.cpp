@@ -1,6 +1,7 @@
 // The drawing's file, view-number, window and program methods.
 #include "app/krd_app.h"
 #include "commands/dispatch/auto_parameter.h"
+#include "commands/dispatch/merge_command.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "frame/main_frame.h"
@@ -29,6 +30,8 @@ constexpr WORD kAutomationSaveSelected = 10442;
 constexpr WORD kSaveSelected = 10186;
 constexpr WORD kCloseDrawing = 10387;
 constexpr WORD kLoadSymbol = 10357;
+constexpr WORD kMerge = 10132;
+constexpr WORD kMergePlacement = 10043;
 
 // --- Files and windows --------------------------------------------------------------------------
 
@@ -116,9 +119,13 @@ MethodOutcome SaveSelected(MethodCall& c)
     return NoReply();
 }
 
-// Load Symbol: the file is read and waits to be placed at the client's
-// points (a missing one is said and ends the command).
-MethodOutcome LoadSymbol(MethodCall& c)
+namespace {
+
+// Load Symbol and Merge: the file is read and waits to be placed at the
+// client's points (a missing one is said and ends the command). `placing`
+// is the command the preparation leaves running.
+MethodOutcome PlaceFile(MethodCall& c, WORD command, WORD placing,
+    void (*prepare)(CKrdDoc& document, const char* path, BOOL ask))
 {
     SetResult(c.doc, 0);
     const BOOL show = c.Bool(1);
@@ -131,19 +138,19 @@ MethodOutcome LoadSymbol(MethodCall& c)
         c.app.SetScaleMode(b);
     if (p->selectLoad.Take(&b))
         c.app.SetSelectLoaded(b);
-    if (!StartAutomation(c, kLoadSymbol))
+    if (!StartAutomation(c, command))
         return ShortReply(-1);
     CString name;
     if (p->fileName.Take(&name))
-        c.doc.LoadSymbolFromPath(name.GetString(), show);
+        prepare(c.doc, name.GetString(), show);
     // The preparation ended the command: nothing is left to place.
-    if (c.doc.GetCurrentCommand() != kLoadSymbol)
+    if (c.doc.GetCurrentCommand() != placing)
         return ShortReply(ResultOf(c.doc));
-    WORD completionId = kLoadSymbol;
+    WORD completionId = placing;
     int points = 0;
     WORD flags = 0;
     int most = 0;
-    c.app.ReadCommandRibbon(c.doc, kLoadSymbol, &completionId, &points, 0, &flags, &most);
+    c.app.ReadCommandRibbon(c.doc, command, &completionId, &points, 0, &flags, &most);
     CKrdDoc* doc = &c.doc;
     if (c.Bool(2) && c.doc.GetCommandPointCount(0) < most) {
         c.doc.SetAutomationDone(0);
@@ -153,8 +160,23 @@ MethodOutcome LoadSymbol(MethodCall& c)
         out.closed = ShortReply(-1);
         return out;
     }
-    c.doc.ExecuteCommand(kLoadSymbol, flags, 0, nullptr);
+    c.doc.ExecuteCommand(placing, flags, 0, nullptr);
     return ShortReply(ResultOf(c.doc));
+}
+
+} // namespace
+
+MethodOutcome LoadSymbol(MethodCall& c)
+{
+    return PlaceFile(
+        c, kLoadSymbol, kLoadSymbol, [](CKrdDoc& document, const char* path, BOOL ask) {
+            document.LoadSymbolFromPath(path, ask);
+        });
+}
+
+MethodOutcome Merge(MethodCall& c)
+{
+    return PlaceFile(c, kMerge, kMergePlacement, &MergeFile);
 }
 
 MethodOutcome Close(MethodCall& c)

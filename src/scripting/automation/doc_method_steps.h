@@ -53,6 +53,7 @@ MethodOutcome SaveAs(MethodCall& c);
 MethodOutcome SaveAsSpecial(MethodCall& c);
 MethodOutcome SaveSelected(MethodCall& c);
 MethodOutcome LoadSymbol(MethodCall& c);
+MethodOutcome Merge(MethodCall& c);
 MethodOutcome Close(MethodCall& c);
 MethodOutcome Open(MethodCall& c);
 MethodOutcome GetTotalViews(MethodCall& c);

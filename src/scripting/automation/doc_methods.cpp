@@ -995,13 +995,7 @@ std::span<const DocMethod> DocMethods()
                 return NoReply();
             } },
         { "Open", "parameters:o show:b", "", &Open },
-        { "Merge", "parameters:o show:b wait:b", "result:n",
-            [](MethodCall& c) {
-                // Merge... (10132) is refused until it is built: -1 at once.
-                SetResult(c.doc, 0);
-                c.doc.SetAutomationInteraction(c.Bool(1) ? 1 : 0);
-                return MethodOutcome { ShortReply(-1) };
-            } },
+        { "Merge", "parameters:o show:b wait:b", "result:n", &Merge },
         { "LoadSymbol", "parameters:o show:b wait:b", "result:n", &LoadSymbol },
         { "LoadBitmap", "parameters:o show:b", "", &NotBuilt },
         { "RunPlexscript", "parameters:o show:b", "", &RunPlexscript },

@@ -194,13 +194,14 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath("merged.tsy");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("x");
-        file.close();
+        std::vector<CPoint3D> line { { 20, 20, 0 }, { 30, 20, 0 } };
+        {
+            CKrdDoc merged;
+            merged.AddEntity(kLineType, line.data(), 2, "");
+            ASSERT_TRUE(merged.SaveDrawingFile(path.toUtf8().constData()));
+        }
         d.app.mergeFilePath = path.toUtf8().constData();
         d.app.mergeSelectsNew = 1;
-        std::vector<CPoint3D> line { { 20, 20, 0 }, { 30, 20, 0 } };
         d.doc.AddEntity(kLineType, line.data(), 2, "");
         d.doc.AddEntity(kLineType, line.data(), 2, "");
         d.doc.SetEntityFlags(2, 1);
@@ -228,6 +229,55 @@ TEST_F(PlaceMerge, EqualHandlesGiveOneReferencePoint)
     EXPECT_DOUBLE_EQ(d.doc.GetHandlePoints()->points[0].x, 3.0);
     d.Run(kMerge, { { 3, 4, 0 }, { 9, 4, 0 } });
     EXPECT_EQ(d.doc.GetHandlePoints()->count, 2);
+}
+
+// The merged line arrives in a new group placed by the points, and with the
+// option on it is what is selected.
+TEST_F(PlaceMerge, TheFilesEntitiesLandAtThePlacementSelected)
+{
+    struct Case {
+        std::vector<CPoint3D> points;
+        CPoint3D start;
+        double length;
+    };
+    // One point moves the lower corner there; two scale the drawing into
+    // their box (its height is 0: only x scales, by 2).
+    const Case cases[] = { { { { 100, 50, 0 } }, { 100, 50, 0 }, 10 },
+        { { { 100, 50, 0 }, { 120, 60, 0 } }, { 100, 50, 0 }, 20 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points.size());
+        const int first = d.doc.GetNextEntityID();
+        d.Run(kMerge, c.points);
+        ASSERT_TRUE(d.app.failures.empty());
+        std::vector<CDrawEntity*> lines;
+        for (int id = first; id < d.doc.GetNextEntityID(); ++id)
+            if (auto* e = dynamic_cast<CDrawEntity*>(d.doc.GetEntity(id));
+                e && !dynamic_cast<CGroup*>(e))
+                lines.push_back(e);
+        ASSERT_EQ(lines.size(), 1u);
+        const std::vector<CPoint3D> points = PointsOf(*lines[0]);
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_DOUBLE_EQ(points[0].x, c.start.x);
+        EXPECT_DOUBLE_EQ(points[0].y, c.start.y);
+        EXPECT_DOUBLE_EQ(points[1].x, c.start.x + c.length);
+        EXPECT_EQ(d.doc.GetEntityFlags(2) & 1, 0) << "the old selection is dropped";
+        // The group that holds the merged line is the one selected.
+        const int group = lines[0]->GetOwnerID();
+        ASSERT_TRUE(dynamic_cast<CGroup*>(d.doc.GetEntity(group)));
+        EXPECT_EQ(d.doc.GetEntityFlags(group) & 1, 1);
+    }
+}
+
+TEST_F(PlaceMerge, AFileThatIsNoDrawingFailsAndAddsNothing)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("not a drawing");
+    file.close();
+    const int next = d.doc.GetNextEntityID();
+    d.Run(kMerge, { { 1, 1, 0 } });
+    EXPECT_EQ(d.app.failures.size(), 1u);
+    EXPECT_EQ(d.doc.GetNextEntityID(), next);
 }
 
 // What a filled text box holds: its paragraphs' texts, and for each the

@@ -237,6 +237,7 @@ TEST(CommandClassesTest, EachListNamesItsCommands)
         { 15435, false, true, false, false, false }, // extrusion
         { 10045, false, true, false, false, false }, // Hatch
         { 10047, false, true, false, false, false }, // Hatch Fill
+        { 10043, false, true, false, false, false }, // Merge's placement
         { 10000, false, false, false, false, false }, // Object Select Mode
         { 10889, false, false, false, false, false }, // between the picture filters
         { 11184, false, false, false, false, false }, // Select Color
@@ -264,9 +265,9 @@ TEST(CommandClassesTest, TheListsHaveTheirSizes)
     EXPECT_EQ(changing, 174);
     // 55, and Section Cutoff, Section Delete, the two Extend commands, the
     // three hatch commands, Trim Double Lines, the four corner commands, Weld
-    // Two, Weld Group and Erase Last, which are listed so that their changes
-    // can be undone.
-    EXPECT_EQ(creating, 70);
+    // Two, Weld Group, Erase Last and Merge's placement, which are listed so
+    // that their changes can be undone.
+    EXPECT_EQ(creating, 71);
     EXPECT_EQ(shapes, 28);
 }
 

@@ -1,4 +1,5 @@
 // Editing commands in a real drawing window, given as a person gives them:
+// a drawing merged from a file and placed with a click,
 // a symbol placed with Load Symbol and mirrored with Selection Mirror, an
 // ellipse slanted by a side handle of its frame, a line broken with
 // Ctrl and a click in point select mode, a long line cut with Section
@@ -450,4 +451,86 @@ TEST_F(EditWindowTest, SelectFitLaysTheSelectionAlongThePickedLine)
             }
         }
     }
+}
+
+// File > Merge: the drawing chosen in the open dialog follows the cursor
+// and lands with its lower corner at the click, as one new group; Undo
+// takes it away again.
+TEST_F(EditWindowTest, MergePlacesTheChosenDrawingAtTheClickAndUndoRemovesIt)
+{
+    constexpr WORD kMergeMenu = 10132;
+    constexpr WORD kMergePlacement = 10043;
+    CPoint3D own[] = { { 0, 0, 0 }, { 5, 5, 0 } };
+    ASSERT_NE(NewEntity(kLineType, own, 2), 0);
+    const std::string path = SaveSymbol(dir);
+    WhenFileDialogShownOpen(QString::fromStdString(path));
+    Menu(kMergeMenu);
+    ASSERT_EQ(doc->GetCurrentCommand(), kMergePlacement);
+    EXPECT_EQ(std::string(app->mergeFilePath.GetString()), path);
+    // The frame that follows the cursor is the merged drawing's extent.
+    const CHandleRecord& box = *doc->GetPlacementRecord();
+    EXPECT_DOUBLE_EQ(box.corners[0].x, 0.0);
+    EXPECT_DOUBLE_EQ(box.corners[1].x, 20.0);
+    EXPECT_DOUBLE_EQ(box.corners[1].y, 20.0);
+
+    const QPoint placeAt(400, 300);
+    Click(placeAt);
+    ASSERT_EQ(doc->GetCurrentCommand(), kIdle);
+    EXPECT_TRUE(messages.requests().empty()) << "no failure box";
+    const std::vector<CEntity*> top = Entities();
+    ASSERT_EQ(top.size(), 2u);
+    auto* group = dynamic_cast<CGroup*>(top[1]);
+    ASSERT_TRUE(group);
+    ASSERT_EQ(LiveMembers(*group).size(), 2u);
+    // The line started at the drawing's lower corner (10, 10).
+    const std::vector<CPoint3D> line = Points(LiveMembers(*group)[0]);
+    ASSERT_EQ(line.size(), 2u);
+    const CPoint3D at = WorldAt(placeAt);
+    EXPECT_NEAR(line[0].x, at.x, 1e-6);
+    EXPECT_NEAR(line[0].y, at.y, 1e-6);
+    EXPECT_NEAR(line[1].x - line[0].x, 20.0, 1e-6);
+    EXPECT_TRUE(group->GetMark() & 1) << "the merged drawing is selected";
+
+    Menu(kUndo);
+    const std::vector<CEntity*> left = Entities();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0], top[0]);
+}
+
+// A Merge whose file is gone, given the way a toolbox button gives it (the
+// command started with its file, then the command with source 2), or typed
+// without its ending: the box names the path and the command ends with
+// nothing added.
+TEST_F(EditWindowTest, MergeOfAMissingFileSaysSoAndEndsTheCommand)
+{
+    constexpr WORD kMergeMenu = 10132;
+    struct Case {
+        const char* name;
+        const char* said;
+    };
+    const Case cases[] = { { "gone.tsy", "gone.tsy" }, { "gone", "gone.TSY" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = messages.requests().size();
+        const std::string path = (dir.path() + "/" + c.name).toStdString();
+        ASSERT_TRUE(app->StartCommand(*doc, kMergeMenu, 8));
+        doc->SetCommandFilePath(path.c_str());
+        frame->SendMessage(WM_COMMAND, MAKEWPARAM(kMergeMenu, 2));
+        QApplication::processEvents();
+        ASSERT_EQ(messages.requests().size(), before + 1);
+        const std::string expected = (dir.path() + "/" + c.said).toStdString() + " was not found!";
+        EXPECT_EQ(std::string(messages.requests().back().text.GetString()), expected);
+        EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+        EXPECT_TRUE(Entities().empty());
+    }
+}
+
+// Cancel in Merge's open dialog ends the command quietly.
+TEST_F(EditWindowTest, MergeCancelledInTheOpenDialogEndsQuietly)
+{
+    test_support::WhenShown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); }, {}, 5000);
+    Menu(10132);
+    EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_TRUE(Entities().empty());
 }
