@@ -197,6 +197,12 @@ TEST_F(CoordinateBarWindow, AFieldOnlyVisitedSetsNoLock)
     ClickField(CCoordinateBar::kFieldY);
     ClickField(CCoordinateBar::kFieldDX);
     EXPECT_FALSE(view->IsLockX() || view->IsLockY() || view->IsLockDX() || view->IsLockDY());
+    // Passing through the fields with Tab and Shift+Tab edits none of them.
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Backtab);
+    Press(Qt::Key_Tab);
+    ClickField(CCoordinateBar::kFieldX);
+    EXPECT_FALSE(view->IsLockX() || view->IsLockY() || view->IsLockDX() || view->IsLockDY());
 }
 
 // Edge cases of the typed values: field, text, locks before, where the
