@@ -217,6 +217,10 @@ IMAGE_LIST = [
     10362, 10363, 10368, 10190, 10188, 10600, 10446, 10452, 10448, 10447, 10449, 10450, 10353,
     10482]
 STANDARD = [57600, 57601, 10019, 57635, 57634, 57637, 57643, 57644]
+# The property bar while nothing is selected, and the Smartmouse bar's snap modes.
+GENERAL_PROPERTY = [57637, 10133, 10000]
+SMARTMOUSE = [15426, 15427, 15438, 15425, 15429, 15433, 15431, 15432, 15428, 15439, 15440, 15441,
+              15442, 15443, 15444, 15445, 10071, 10315, 10212, 15437]
 
 LARGE, SMALL = (24, 23), (16, 15)
 
@@ -245,7 +249,8 @@ def strips():
     # The frame's bars, large id and small id.
     for large, small, commands in ((4266, 5404, STANDARD), (4250, 5402, COMMAND_BAR),
                                    (4260, 5406, ROWS[1]), (4262, 5401, ROWS[2]),
-                                   (4264, 5403, ROWS[3]), (4252, 5399, ROWS[4])):
+                                   (4264, 5403, ROWS[3]), (4252, 5399, ROWS[4]),
+                                   (11002, 11006, GENERAL_PROPERTY), (10955, 10978, SMARTMOUSE)):
         out[large] = (commands, LARGE, False)
         out[small] = (commands, SMALL, False)
     return out

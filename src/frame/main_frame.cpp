@@ -296,7 +296,6 @@ bool CMainFrame::CreateBars()
             this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, RECT {}, kStandardBarId)
         && m_standardBar.LoadToolBar(kStandardBarId) && m_standardBar.LoadBarBitmap()) {
         DockControlBar(&m_standardBar, AFX_IDW_DOCKBAR_TOP);
-        ShowControlBar(&m_standardBar, m_showToolBar, FALSE);
     } else {
         made = false;
     }
@@ -318,7 +317,7 @@ bool CMainFrame::CreateBars()
         m_coordinateBarCreated = TRUE;
     else
         made = false;
-    if (!CreateCommandBars())
+    if (!CreateCommandBars() || !CreatePropertyBars())
         made = false;
     if (QMainWindow* main = GetMainWindow()) {
         m_progressBar = new QProgressBar;
@@ -327,6 +326,22 @@ bool CMainFrame::CreateBars()
         m_progressBar->hide();
         main->statusBar()->addPermanentWidget(m_progressBar);
     }
+    // The bars where the user left them; the Standard, Command and property
+    // bars are shown whatever the layout says.
+    LoadBarState("General");
+    if (m_propertyBar.GetSafeHwnd())
+        ShowControlBar(&m_propertyBar, TRUE, FALSE);
+    if (CTextFormatBar* format = m_textFormatBar.get(); format && format->GetSafeHwnd())
+        ShowControlBar(format, FALSE, FALSE);
+    if (m_commandBar.GetSafeHwnd())
+        ShowControlBar(&m_commandBar, TRUE, FALSE);
+    if (m_standardBar.GetSafeHwnd())
+        ShowControlBar(&m_standardBar, TRUE, FALSE);
+    // The status and coordinate bars follow their own settings.
+    if (m_statusBar.GetSafeHwnd())
+        ShowControlBar(&m_statusBar, m_showStatusBar, FALSE);
+    if (HasCoordinateBar())
+        ShowControlBar(&m_coordinateBar, m_showCoordBar > 0, FALSE);
     return made;
 }
 

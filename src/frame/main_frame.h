@@ -116,6 +116,23 @@ public:
     // 3-D Objects by the Command bar's buttons 1 to 4).
     CPaletteBar& GetCommandBar() { return m_commandBar; }
     CToolPaletteBar* GetToolPalette(int button);
+    // The property bar (its kind: 1 while nothing is selected) and the
+    // Smartmouse Priority List bar.
+    CPaletteBar& GetPropertyBar() { return m_propertyBar; }
+    int GetPropertyBarKind() const { return m_propertyBarKind; }
+    CSmartmouseBar& GetSmartmouseBar() { return m_smartmouseBar; }
+    // The property bar with the buttons shown while nothing is selected.
+    BOOL SetPropertyBarGeneral();
+    // The last drawing closed: the floating Command bar and the tool
+    // palettes go (their visibility kept); a new drawing brings them back.
+    void HideFloatingBars();
+    void RestoreFloatingBars();
+    void EnterNoDocumentMode() override { HideFloatingBars(); }
+    void LeaveNoDocumentMode() override { RestoreFloatingBars(); }
+    BOOL AreFloatingBarsHidden() const { return m_floatingBarsHidden; }
+    // Floats `bar` at the screen point as a pop-up palette: no close box,
+    // hidden after a pick or Esc until it is dragged out by its caption.
+    void FloatPopupPalette(CPaletteBar* bar, CPoint point);
     // The screen rectangle left for drawing windows: the MDI client area as
     // the bars lie now.
     void GetWorkspaceRect(RECT* out) const;
@@ -333,6 +350,19 @@ protected:
     void OnUpdateCommandBar(CCmdUI* ui);
     BOOL OnTogglePalette(UINT id);
     void OnUpdatePalette(CCmdUI* ui);
+    // View > Toolbar (59392, 10012): the Standard bar.
+    BOOL OnToggleStandardBar(UINT id);
+    void OnUpdateStandardBar(CCmdUI* ui);
+    // The status bar (59393, 10013); "Status Bar" "Show" follows it.
+    BOOL OnToggleStatusBar(UINT id);
+    void OnUpdateStatusBar(CCmdUI* ui);
+    // The Smartmouse Priority List bar (10955), floated by the Command bar's
+    // third button.
+    void OnToggleSmartmouseBar();
+    void OnUpdateSmartmouseBar(CCmdUI* ui);
+    // The bars the frame checks by their own id (10947 the property bar).
+    BOOL OnToggleOwnBar(UINT id);
+    void OnUpdateOwnBar(CCmdUI* ui);
 
 private:
     // Hands the window's moves to OnMove (main_frame_ribbons.cpp).
@@ -345,6 +375,14 @@ private:
     // The Command bar, docked at the left, and the tool palettes, hidden
     // until a toggle shows them.
     bool CreateCommandBars();
+    // The Smartmouse bar (docked at the right) and the property bar (docked
+    // at the top), both plain bars with their strips.
+    bool CreatePropertyBars();
+    // Shows a palette floating beside the Command bar's button.
+    void FloatBesideCommandButton(CPaletteBar* palette, int button);
+    // Esc in the palette hides it when it floats and gives the keyboard to
+    // the frame; a pop-up hides after a pick.
+    void WatchPalette(CPaletteBar* bar);
     void ReadCommandHistory();
     void WriteCommandHistory() const;
 
@@ -381,6 +419,11 @@ private:
     CCoordinateBar m_coordinateBar;
     CPaletteBar m_commandBar;
     std::array<CToolPaletteBar, 4> m_toolPalettes; // Viewing, Lines, 2-D Shapes, 3-D Objects
+    CPaletteBar m_propertyBar;
+    int m_propertyBarKind = 0;
+    CSmartmouseBar m_smartmouseBar;
+    BOOL m_floatingBarsHidden = FALSE;
+    BOOL m_commandToolShown = TRUE; // the Command bar before HideFloatingBars
     BOOL m_coordinateBarCreated = FALSE;
     int m_layerComboState = 0;
     int m_rememberedLayer = -1;

@@ -3,8 +3,14 @@
 #include "document/krd_doc.h"
 #include "frame/main_frame.h"
 #include "platform/profile.h"
+#include "platform/resources.h"
 
+#include <QDockWidget>
+#include <QEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QToolBar>
 #include <QMdiArea>
 #include <QWidget>
 
@@ -200,6 +206,7 @@ bool CMainFrame::CreateCommandBars()
             return false;
         bar.SetWindowText(kPalettes[k].title);
         bar.EnableDocking(CBRS_ALIGN_ANY);
+        WatchPalette(&bar);
     }
     return true;
 }
@@ -234,19 +241,271 @@ BOOL CMainFrame::OnTogglePalette(UINT id)
         ShowControlBar(palette, FALSE, FALSE);
         return TRUE;
     }
-    // Beside its button of the Command bar.
+    FloatBesideCommandButton(palette, button);
+    return TRUE;
+}
+
+void CMainFrame::FloatBesideCommandButton(CPaletteBar* palette, int button)
+{
     CRect rect;
     if (m_commandBar.GetSafeHwnd() && m_commandBar.GetItemRect(button, &rect)) {
         m_commandBar.ClientToScreen(&rect);
-        FloatControlBar(palette, CPoint(rect.right + 3, rect.top + 3));
+        FloatPopupPalette(palette, CPoint(rect.right + 3, rect.top + 3));
     }
     ShowControlBar(palette, TRUE, FALSE);
     palette->SetFocus();
-    return TRUE;
 }
 
 void CMainFrame::OnUpdatePalette(CCmdUI* ui)
 {
     const CToolPaletteBar* palette = GetToolPalette(int(ui->m_nID - kFirstPaletteToggle) + 1);
     ui->SetCheck(palette && palette->IsWindowVisible() ? 1 : 0);
+}
+
+// --- Pop-up palettes -----------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kPopupWatched = "tessalyPopupWatched";
+constexpr const char* kPopupAt = "tessalyPopupAt"; // where it popped up
+
+// The pop-up side of a palette's frame: Esc hides the palette when it floats
+// and gives the keyboard back to the frame, a pick hides a pop-up, and a
+// pop-up dragged by its caption (moved from where it popped up) becomes an
+// ordinary floating bar with its close box.
+class PopupPaletteWatch : public QObject {
+public:
+    PopupPaletteWatch(CPaletteBar* bar, QDockWidget* dock)
+        : QObject(dock)
+        , m_bar(bar->GetSafeHwnd())
+        , m_dock(dock)
+    {
+        dock->installEventFilter(this);
+        // Esc reaches whichever of the palette's buttons has the keyboard.
+        QCoreApplication::instance()->installEventFilter(this);
+        if (QToolBar* tools = bar->GetToolBarWidget())
+            connect(tools, &QToolBar::actionTriggered, this, [this] { Picked(); },
+                Qt::QueuedConnection);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (w && (w == m_dock || m_dock->isAncestorOf(w))) {
+                Escape();
+                return true;
+            }
+        }
+        // Moved from where it popped up: dragged by its caption.
+        if (watched == m_dock && event->type() == QEvent::Move)
+            if (CPaletteBar* bar = Bar(); bar && bar->IsPopup() && m_dock->isFloating()
+                && m_dock->pos() != m_dock->property(kPopupAt).toPoint()) {
+                bar->SetPopup(FALSE);
+                m_dock->setFeatures(m_dock->features() | QDockWidget::DockWidgetClosable);
+            }
+        return false;
+    }
+
+private:
+    CPaletteBar* Bar() const { return dynamic_cast<CPaletteBar*>(CWnd::FromHandle(m_bar)); }
+    void Escape()
+    {
+        CPaletteBar* bar = Bar();
+        CMainFrame* frame = GetMainFrame();
+        if (!bar || !frame)
+            return;
+        if (bar->IsWindowVisible() && bar->IsFloating())
+            frame->ShowControlBar(bar, FALSE, FALSE);
+        frame->SetFocus();
+    }
+    void Picked()
+    {
+        CPaletteBar* bar = Bar();
+        CMainFrame* frame = GetMainFrame();
+        if (bar && frame && bar->IsPopup() && bar->IsWindowVisible())
+            frame->ShowControlBar(bar, FALSE, FALSE);
+    }
+
+    HWND m_bar;
+    QDockWidget* m_dock;
+};
+
+QDockWidget* DockOf(CControlBar* bar)
+{
+    QWidget* w = bar && bar->GetWidget() ? bar->GetWidget()->parentWidget() : nullptr;
+    for (; w; w = w->parentWidget())
+        if (auto* dock = qobject_cast<QDockWidget*>(w))
+            return dock;
+    return nullptr;
+}
+
+} // namespace
+
+void CMainFrame::WatchPalette(CPaletteBar* bar)
+{
+    // One watch a bar's frame.
+    QDockWidget* dock = bar ? DockOf(bar) : nullptr;
+    if (dock && !dock->property(kPopupWatched).toBool()) {
+        dock->setProperty(kPopupWatched, true);
+        new PopupPaletteWatch(bar, dock);
+    }
+}
+
+void CMainFrame::FloatPopupPalette(CPaletteBar* bar, CPoint point)
+{
+    if (!bar || !bar->GetSafeHwnd())
+        return;
+    FloatControlBar(bar, point);
+    QDockWidget* dock = DockOf(bar);
+    if (!dock)
+        return;
+    bar->SetPopup(TRUE);
+    dock->setProperty(kPopupAt, dock->pos());
+    // A caption, no close box.
+    dock->setFeatures(dock->features() & ~QDockWidget::DockWidgetClosable);
+    WatchPalette(bar);
+}
+
+// --- The property bar and the Smartmouse bar -----------------------------------------
+
+namespace {
+
+constexpr UINT kPropertyBarId = 10947;
+constexpr UINT kGeneralPropertyStrip = 11002;
+constexpr UINT kPropertyTitle = 186;
+constexpr int kSmartmouseColumns = 5;
+constexpr int kSmartmouseButton = 3; // the Command bar's button it floats beside
+
+// While nothing is selected: the "NoSelect" commands of the property menu.
+constexpr UINT kGeneralProperties[] = { 57637, 10133, 10000 };
+
+} // namespace
+
+bool CMainFrame::CreatePropertyBars()
+{
+    const DWORD tips = m_toolTips ? CBRS_TOOLTIPS : 0;
+    const std::vector<UINT>& snaps = CSmartmouseBar::SnapButtons();
+    if (!m_smartmouseBar.CreateEx(this, TBSTYLE_FLAT,
+            WS_CHILD | CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP | CBRS_FLYBY | CBRS_SIZE_DYNAMIC | tips,
+            RECT {}, CSmartmouseBar::kBarId)
+        || !m_smartmouseBar.SetButtons(snaps.data(), int(snaps.size()))
+        || !m_smartmouseBar.LoadBarBitmap())
+        return false;
+    m_smartmouseBar.SetWindowText("Smartmouse Priority List");
+    m_smartmouseBar.SetColumns(kSmartmouseColumns);
+    m_smartmouseBar.EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_smartmouseBar, AFX_IDW_DOCKBAR_RIGHT);
+    ShowControlBar(&m_smartmouseBar, FALSE, FALSE);
+
+    if (!m_propertyBar.CreateEx(this, TBSTYLE_FLAT,
+            WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP | CBRS_FLYBY
+                | CBRS_SIZE_FIXED | tips,
+            RECT {}, kPropertyBarId)
+        || !SetPropertyBarGeneral())
+        return false;
+    m_propertyBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+    DockControlBar(&m_propertyBar, AFX_IDW_DOCKBAR_TOP);
+    return true;
+}
+
+BOOL CMainFrame::SetPropertyBarGeneral()
+{
+    if (!m_propertyBar.GetSafeHwnd()
+        || !m_propertyBar.SetButtons(kGeneralProperties, int(std::size(kGeneralProperties))))
+        return FALSE;
+    // The kind's strip in the bar's place: the bar keeps its id.
+    if (!m_propertyBar.LoadKindStrip(kGeneralPropertyStrip))
+        return FALSE;
+    m_propertyBar.SetWindowText(LoadStringOr(kPropertyTitle, "Property"));
+    m_propertyBarKind = 1;
+    return TRUE;
+}
+
+void CMainFrame::OnToggleSmartmouseBar()
+{
+    if (!m_smartmouseBar.GetSafeHwnd())
+        return;
+    if (m_smartmouseBar.IsWindowVisible()) {
+        ShowControlBar(&m_smartmouseBar, FALSE, FALSE);
+        return;
+    }
+    FloatBesideCommandButton(&m_smartmouseBar, kSmartmouseButton);
+}
+
+void CMainFrame::OnUpdateSmartmouseBar(CCmdUI* ui)
+{
+    ui->SetCheck(m_smartmouseBar.GetSafeHwnd() && m_smartmouseBar.IsWindowVisible() ? 1 : 0);
+}
+
+BOOL CMainFrame::OnToggleStandardBar(UINT)
+{
+    if (!m_standardBar.GetSafeHwnd())
+        return TRUE;
+    ShowControlBar(&m_standardBar, !m_standardBar.IsWindowVisible(), FALSE);
+    return TRUE;
+}
+
+void CMainFrame::OnUpdateStandardBar(CCmdUI* ui)
+{
+    ui->SetCheck(m_standardBar.GetSafeHwnd() && m_standardBar.IsWindowVisible() ? 1 : 0);
+}
+
+BOOL CMainFrame::OnToggleStatusBar(UINT)
+{
+    if (!m_statusBar.GetSafeHwnd())
+        return TRUE;
+    m_showStatusBar = m_statusBar.IsWindowVisible() ? FALSE : TRUE;
+    ShowControlBar(&m_statusBar, m_showStatusBar, FALSE);
+    return TRUE;
+}
+
+void CMainFrame::OnUpdateStatusBar(CCmdUI* ui)
+{
+    ui->SetCheck(m_statusBar.GetSafeHwnd() && m_statusBar.IsWindowVisible() ? 1 : 0);
+}
+
+BOOL CMainFrame::OnToggleOwnBar(UINT id)
+{
+    auto* bar = dynamic_cast<CControlBar*>(GetControlBar(id));
+    if (!bar || !bar->GetSafeHwnd())
+        return FALSE; // the framework's bar check
+    const BOOL show = bar->IsWindowVisible() ? FALSE : TRUE;
+    if (auto* palette = dynamic_cast<CPaletteBar*>(bar))
+        palette->SetShown(show);
+    ShowControlBar(bar, show, FALSE);
+    return TRUE;
+}
+
+void CMainFrame::OnUpdateOwnBar(CCmdUI* ui)
+{
+    const CControlBar* bar = GetControlBar(ui->m_nID);
+    ui->Enable(bar != nullptr);
+    ui->SetCheck(bar && bar->GetSafeHwnd() && bar->IsWindowVisible() ? 1 : 0);
+}
+
+// --- Floating bars while no drawing is open --------------------------------------------
+
+void CMainFrame::HideFloatingBars()
+{
+    m_floatingBarsHidden = TRUE;
+    if (m_commandBar.GetSafeHwnd()) {
+        m_commandToolShown = m_commandBar.IsWindowVisible();
+        ShowControlBar(&m_commandBar, FALSE, FALSE);
+    }
+    RecalcLayout();
+    SetFocus();
+}
+
+void CMainFrame::RestoreFloatingBars()
+{
+    if (!m_floatingBarsHidden)
+        return;
+    m_floatingBarsHidden = FALSE;
+    if (m_commandBar.GetSafeHwnd() && m_commandToolShown)
+        ShowControlBar(&m_commandBar, TRUE, FALSE);
+    RecalcLayout();
+    SetFocus();
 }

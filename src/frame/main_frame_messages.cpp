@@ -26,6 +26,12 @@ constexpr UINT kPolarCoordinates = 10378;
 constexpr UINT kCommandBar = 10526;
 constexpr UINT kViewingBar = 10527;
 constexpr UINT kObjectsBar = 10530;
+constexpr UINT kStandardBarCheck = 59392;
+constexpr UINT kStandardBar = 10012;
+constexpr UINT kStatusBarCheck = 59393;
+constexpr UINT kStatusBar = 10013;
+constexpr UINT kSmartmouseBar = 10955;
+constexpr UINT kPropertyBar = 10947;
 
 } // namespace
 
@@ -52,6 +58,19 @@ const CommandMap* CMainFrame::GetCommandMap() const
             E::CommandWithResult(kViewingBar, kObjectsBar, &CMainFrame::OnTogglePalette),
             E::UpdateRange(kViewingBar, kObjectsBar, &CMainFrame::OnUpdatePalette),
             E::Update(kCoordinateBar, &CMainFrame::OnUpdateCoordinateBar),
+            E::CommandWithResult(kStandardBarCheck, kStandardBarCheck,
+                &CMainFrame::OnToggleStandardBar),
+            E::CommandWithResult(kStandardBar, kStandardBar, &CMainFrame::OnToggleStandardBar),
+            E::Update(kStandardBarCheck, &CMainFrame::OnUpdateStandardBar),
+            E::Update(kStandardBar, &CMainFrame::OnUpdateStandardBar),
+            E::CommandWithResult(kStatusBarCheck, kStatusBarCheck, &CMainFrame::OnToggleStatusBar),
+            E::CommandWithResult(kStatusBar, kStatusBar, &CMainFrame::OnToggleStatusBar),
+            E::Update(kStatusBarCheck, &CMainFrame::OnUpdateStatusBar),
+            E::Update(kStatusBar, &CMainFrame::OnUpdateStatusBar),
+            E::Command(kSmartmouseBar, &CMainFrame::OnToggleSmartmouseBar),
+            E::Update(kSmartmouseBar, &CMainFrame::OnUpdateSmartmouseBar),
+            E::CommandWithResult(kPropertyBar, kPropertyBar, &CMainFrame::OnToggleOwnBar),
+            E::Update(kPropertyBar, &CMainFrame::OnUpdateOwnBar),
         });
     return &map;
 }

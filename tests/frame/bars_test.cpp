@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
+#include <QMainWindow>
 #include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
@@ -368,6 +370,10 @@ TEST_F(FrameBars, TogglesShowTheCommandBarAndFloatAPaletteBesideItsButton)
     ASSERT_EQ(bar.GetCount(), 14);
     EXPECT_EQ(bar.GetItemID(2), 10025u);
     EXPECT_EQ(bar.GetItemID(13), 10091u);
+    // Shown from the start: the toggle hides it and shows it again.
+    EXPECT_TRUE(bar.IsWindowVisible());
+    frame->SendMessage(WM_COMMAND, 10526);
+    ProcessPending();
     EXPECT_FALSE(bar.IsWindowVisible());
     frame->SendMessage(WM_COMMAND, 10526);
     ProcessPending();
@@ -400,6 +406,229 @@ TEST_F(FrameBars, TogglesShowTheCommandBarAndFloatAPaletteBesideItsButton)
         frame->GetToolPalette(b)->GetWindowText(title);
         EXPECT_STREQ(title.GetString(), titles[b - 1]);
     }
+}
+
+// --- The frame's bars at start-up and after a restart ------------------------------
+
+QDockWidget* DockOf(CControlBar* bar)
+{
+    for (QWidget* w = bar->GetWidget(); w; w = w->parentWidget())
+        if (auto* dock = qobject_cast<QDockWidget*>(w))
+            return dock;
+    return nullptr;
+}
+
+struct BarCase {
+    const char* name;
+    UINT id;
+    bool shown;
+};
+void PrintTo(const BarCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FreshProfileBars : public MainFrameTest, public ::testing::WithParamInterface<BarCase> { };
+
+TEST_P(FreshProfileBars, ShowTheirFirstVisibility)
+{
+    const BarCase& c = GetParam();
+    CControlBar* bar = frame->GetControlBar(c.id);
+    ASSERT_TRUE(bar && bar->GetSafeHwnd());
+    EXPECT_EQ(bool(bar->IsWindowVisible()), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUp, FreshProfileBars,
+    ::testing::Values(BarCase { "Standard", 4266, true }, BarCase { "Command", 4250, true },
+        BarCase { "Property", 10947, true }, BarCase { "Status", AFX_IDW_STATUS_BAR, true },
+        BarCase { "Coordinate", 4039, false }, BarCase { "Smartmouse", 10955, false },
+        BarCase { "Viewing", 4260, false }, BarCase { "Lines", 4262, false },
+        BarCase { "Shapes2D", 4264, false }, BarCase { "Objects3D", 4252, false },
+        BarCase { "TextBoxFormatting", 10789, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrameBars, PropertyAndSmartmouseBarsHaveTheirPlacesButtonsAndTitles)
+{
+    CPaletteBar& property = frame->GetPropertyBar();
+    EXPECT_EQ(frame->GetPropertyBarKind(), 1);
+    CString title;
+    property.GetWindowText(title);
+    EXPECT_STREQ(title.GetString(), "Property");
+    ASSERT_EQ(property.GetCount(), 3);
+    EXPECT_EQ(property.GetItemID(0), 57637u);
+    EXPECT_EQ(property.GetItemID(2), 10000u);
+    ASSERT_TRUE(property.GetBitmap());
+    EXPECT_EQ(property.GetBitmap()->size(), QSize(3 * 24, 23));
+    QMainWindow* main = frame->GetMainWindow();
+    ASSERT_TRUE(DockOf(&property));
+    EXPECT_EQ(main->dockWidgetArea(DockOf(&property)), Qt::TopDockWidgetArea);
+    EXPECT_EQ(main->dockWidgetArea(DockOf(&frame->GetCommandBar())), Qt::LeftDockWidgetArea);
+    // Docked top or bottom only: a request for the left takes the top.
+    EXPECT_FALSE(DockOf(&property)->isAreaAllowed(Qt::LeftDockWidgetArea));
+
+    CSmartmouseBar& smart = frame->GetSmartmouseBar();
+    smart.GetWindowText(title);
+    EXPECT_STREQ(title.GetString(), "Smartmouse Priority List");
+    ASSERT_EQ(smart.GetCount(), 20);
+    EXPECT_EQ(main->dockWidgetArea(DockOf(&smart)), Qt::RightDockWidgetArea);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ((smart.GetButtonStyle(i) & TBBS_WRAPPED) != 0, i % 5 == 4) << "button " << i;
+}
+
+TEST_F(FrameBars, SmartmouseBarFollowsTheSmartMouseList)
+{
+    CSmartmouseBar& smart = frame->GetSmartmouseBar();
+    std::vector<int>& list = GetAppContext().smartMousePriority;
+    const std::vector<int> kept = list;
+    // 10072 shows as 15425; 12345 has no button and ends the walk.
+    list = { 15429, 10072, 12345, 15426 };
+    smart.OnUpdateCmdUI(frame, TRUE);
+    list = kept;
+    const UINT order[] = { 15429, 15425, 15438, 15427, 15426, 15433 };
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(smart.GetItemID(i), order[i]) << "button " << i;
+    UINT id = 0;
+    UINT style = 0;
+    int image = -1;
+    smart.GetButtonInfo(0, id, style, image);
+    EXPECT_EQ(image, 4); // the picture went with its command
+    for (int i = 0; i < smart.GetCount(); ++i)
+        EXPECT_TRUE(smart.GetButtonStyle(i) & TBBS_CHECKBOX) << "button " << i;
+    // Without a handler a button stays enabled.
+    EXPECT_FALSE(smart.GetButtonStyle(0) & TBBS_DISABLED);
+}
+
+TEST_F(FrameBars, ViewToolbarTogglesTheStandardBar)
+{
+    CStandardBar& standard = frame->GetStandardBar();
+    ASSERT_TRUE(standard.IsWindowVisible());
+    ASSERT_TRUE(ChooseFromMenu("&View", "&Toolbar"));
+    ProcessPending();
+    EXPECT_FALSE(standard.IsWindowVisible());
+    frame->SendMessage(WM_COMMAND, 59392);
+    ProcessPending();
+    EXPECT_TRUE(standard.IsWindowVisible());
+    frame->SendMessage(WM_COMMAND, 10947);
+    ProcessPending();
+    EXPECT_FALSE(frame->GetPropertyBar().IsWindowVisible());
+    EXPECT_FALSE(frame->GetPropertyBar().IsShown());
+}
+
+TEST_F(FrameBars, BarsMovedFloatedAndHiddenReturnAfterARestart)
+{
+    // What a user did: the property bar to the bottom, Lines floated at
+    // (300, 200), the Smartmouse bar shown, the Standard and Command bars
+    // hidden, the status bar hidden.
+    frame->DockControlBar(&frame->GetPropertyBar(), AFX_IDW_DOCKBAR_BOTTOM);
+    frame->FloatControlBar(frame->GetToolPalette(2), CPoint(300, 200));
+    frame->ShowControlBar(frame->GetToolPalette(2), TRUE, FALSE);
+    frame->SendMessage(WM_COMMAND, 10955);
+    frame->SendMessage(WM_COMMAND, 10526);
+    frame->SendMessage(WM_COMMAND, 59392);
+    frame->SendMessage(WM_COMMAND, 59393);
+    ProcessPending();
+    ASSERT_FALSE(frame->GetStatusBar().IsWindowVisible());
+    frame->SendMessage(WM_CLOSE);
+    ProcessPending();
+    ASSERT_NE(CWnd::FromHandle(frame->GetSafeHwnd()), frame) << "the frame did not close";
+
+    // Python reads the layout the frame left.
+    const QString python = QStandardPaths::findExecutable("python3");
+    if (!python.isEmpty()) {
+        QProcess p;
+        p.start(python,
+            { "-c",
+                "import configparser,sys\n"
+                "c=configparser.ConfigParser(interpolation=None,strict=True)\n"
+                "c.read(sys.argv[1])\n"
+                "n=int(c['General-Summary']['Bars'])\n"
+                "print(n, ' '.join(c['General-Bar%d' % i]['BarID'] for i in range(n)))",
+                dir.path() + "/tessaly.ini" });
+        ASSERT_TRUE(p.waitForFinished(10000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(' ');
+        ASSERT_GE(out.size(), 2);
+        EXPECT_GT(out[0].toInt(), 4);
+        EXPECT_EQ(out.size() - 1, out[0].toInt());
+        EXPECT_TRUE(out.contains("10947")) << out.join(' ').toStdString();
+    }
+
+    frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
+    app->m_pMainWnd = frame;
+    frame->GetWidget()->resize(900, 650);
+    frame->ShowWindow(SW_SHOW);
+    ProcessPending();
+    QMainWindow* main = frame->GetMainWindow();
+    CToolPaletteBar* lines = frame->GetToolPalette(2);
+    EXPECT_TRUE(lines->IsWindowVisible());
+    EXPECT_TRUE(lines->IsFloating());
+    EXPECT_EQ(DockOf(lines)->pos(), QPoint(300, 200));
+    EXPECT_EQ(main->dockWidgetArea(DockOf(&frame->GetPropertyBar())), Qt::BottomDockWidgetArea);
+    EXPECT_TRUE(frame->GetSmartmouseBar().IsWindowVisible());
+    EXPECT_FALSE(frame->GetStatusBar().IsWindowVisible());
+    // Always shown, whatever the layout kept.
+    EXPECT_TRUE(frame->GetStandardBar().IsWindowVisible());
+    EXPECT_TRUE(frame->GetCommandBar().IsWindowVisible());
+    EXPECT_TRUE(frame->GetPropertyBar().IsWindowVisible());
+}
+
+TEST_F(FrameBars, APopupPaletteHidesAfterAPickAndOnEscUntilDraggedOut)
+{
+    ASSERT_TRUE(OpenDrawing());
+    CToolPaletteBar* lines = frame->GetToolPalette(2);
+    auto show = [&] {
+        frame->SendMessage(WM_COMMAND, 10528);
+        lines->OnUpdateCmdUI(frame, TRUE);
+        ProcessPending();
+        return lines->IsWindowVisible();
+    };
+    auto pick = [&] {
+        QWidget* button = lines->GetToolBarWidget()->widgetForAction(lines->GetButtonAction(0));
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+        ProcessPending();
+    };
+    ASSERT_TRUE(show());
+    EXPECT_TRUE(lines->IsPopup());
+    QDockWidget* dock = DockOf(lines);
+    ASSERT_TRUE(dock && dock->isFloating());
+    EXPECT_FALSE(dock->features() & QDockWidget::DockWidgetClosable);
+    pick();
+    ASSERT_FALSE(g_reached.empty());
+    EXPECT_EQ(g_reached.back().id, 10025u);
+    EXPECT_FALSE(lines->IsWindowVisible());
+
+    ASSERT_TRUE(show());
+    QWidget* button = lines->GetToolBarWidget()->widgetForAction(lines->GetButtonAction(0));
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Escape);
+    ProcessPending();
+    EXPECT_FALSE(lines->IsWindowVisible());
+
+    // Dragged by its caption to another place: an ordinary floating bar,
+    // which a pick leaves open.
+    ASSERT_TRUE(show());
+    dock->move(dock->pos() + QPoint(40, 30));
+    ProcessPending();
+    EXPECT_FALSE(lines->IsPopup());
+    EXPECT_TRUE(dock->features() & QDockWidget::DockWidgetClosable);
+    pick();
+    EXPECT_TRUE(lines->IsWindowVisible());
+}
+
+TEST_F(FrameBars, TheCommandBarLeavesWithTheLastDrawingAndComesBack)
+{
+    RecordingDrawing* doc = OpenDrawing();
+    ASSERT_TRUE(doc);
+    CPaletteBar& bar = frame->GetCommandBar();
+    ASSERT_TRUE(bar.IsWindowVisible());
+    doc->OnCloseDocument();
+    ProcessPending();
+    EXPECT_TRUE(frame->AreFloatingBarsHidden());
+    EXPECT_FALSE(bar.IsWindowVisible());
+    ASSERT_TRUE(OpenDrawing());
+    EXPECT_FALSE(frame->AreFloatingBarsHidden());
+    EXPECT_TRUE(bar.IsWindowVisible());
 }
 
 // --- The strips as an outside program reads them --------------------------------------
@@ -441,11 +670,11 @@ std::vector<StripFile> AllStrips()
     std::vector<StripFile> list;
     for (int id : { 4520, 4521, 4522, 4523, 4524, 4525, 4526, 4527, 4528, 4529, 4530, 5326, 4540,
              4541, 4542, 4543, 4544, 4545, 4546, 4547, 4549, 5304, 5314, 5312, 5316, 4266, 4250,
-             4252, 4260, 4262, 4264 })
+             4252, 4260, 4262, 4264, 11002, 10955 })
         list.push_back({ id, 24, 23 });
     for (int id : { 4500, 4501, 4502, 4503, 4510, 4504, 4505, 4506, 4507, 4508, 4531, 5325, 4560,
              4561, 4562, 4563, 4564, 4565, 4566, 4567, 4569, 5055, 5313, 5308, 5315, 5404, 5402,
-             5399, 5406, 5401, 5403 })
+             5399, 5406, 5401, 5403, 11006, 10978 })
         list.push_back({ id, 16, 15 });
     return list;
 }

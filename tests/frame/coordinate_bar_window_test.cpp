@@ -197,6 +197,12 @@ TEST_F(CoordinateBarWindow, AFieldOnlyVisitedSetsNoLock)
     ClickField(CCoordinateBar::kFieldY);
     ClickField(CCoordinateBar::kFieldDX);
     EXPECT_FALSE(view->IsLockX() || view->IsLockY() || view->IsLockDX() || view->IsLockDY());
+    // Passing through the fields with Tab and Shift+Tab edits none of them.
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Backtab);
+    Press(Qt::Key_Tab);
+    ClickField(CCoordinateBar::kFieldX);
+    EXPECT_FALSE(view->IsLockX() || view->IsLockY() || view->IsLockDX() || view->IsLockDY());
 }
 
 // Edge cases of the typed values: field, text, locks before, where the
@@ -360,6 +366,22 @@ TEST_F(CoordinateBarWindow, TheWorkspaceIsTheDrawingAreaAsTheBarsLieNow)
 }
 
 // --- The zoom box ------------------------------------------------------------------
+
+// The main window as a fresh profile shows it, with the coordinate bar and
+// a new drawing.
+TEST_F(CoordinateBarWindow, TheMainWindowWithItsBarsMatchesTheExpectedPicture)
+{
+    frame->SendMessage(WM_COMMAND, 10034);
+    QApplication::processEvents();
+    const QImage actual
+        = frame->GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString base = QStringLiteral(TESSALY_SOURCE_DIR "/tests/data/frame/main_window");
+    const QImage expected = QImage(base + ".png").convertToFormat(QImage::Format_RGB32);
+    if (actual != expected) {
+        actual.save(base + ".actual.png");
+        FAIL() << "main_window differs from its expected picture; see main_window.actual.png";
+    }
+}
 
 class ZoomBox : public CoordinateBarWindow {
 protected:

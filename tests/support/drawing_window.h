@@ -1,6 +1,6 @@
 // A real drawing window for tests that use the program as a person does: a
 // Qt application on the offscreen platform, the application object with a
-// profile of its own, the main frame at 1000 x 760 and one new drawing with
+// profile of its own, the main frame sized for a 1000 x 650 drawing area, one new drawing with
 // its view, which has the keyboard focus. QtTest mouse and key events go to
 // the view's widget; the helpers turn widget positions into the view's world
 // points and read back what the drawing and the window show.
@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMdiArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -39,6 +40,8 @@ namespace test_support {
 
 class DrawingWindowTest : public ::testing::Test {
 protected:
+    static constexpr QSize kDrawingArea { 1000, 650 };
+
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
@@ -53,6 +56,13 @@ protected:
         app->m_pMainWnd = frame;
         frame->GetWidget()->resize(1000, 760);
         frame->ShowWindow(SW_SHOW);
+        QApplication::processEvents();
+        // The drawing area keeps its size whichever bars the profile shows:
+        // the main window takes what its bars need on top of it.
+        const QSize area = frame->GetMdiArea()->size();
+        frame->GetWidget()->resize(frame->GetWidget()->size() + kDrawingArea - area);
+        QApplication::processEvents();
+        ASSERT_EQ(frame->GetMdiArea()->size(), kDrawingArea);
         frame->SetStartupFinished(TRUE);
         QApplication::processEvents();
         frame->SendMessage(WM_COMMAND, 57600);

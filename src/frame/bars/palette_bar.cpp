@@ -3,6 +3,7 @@
 #include "frame/bars/palette_bar.h"
 
 #include "frame/bars/bar_support.h"
+#include "context/app_context.h"
 #include "frame/main_frame.h"
 #include "platform/resources.h"
 #include "view/krd_view.h"
@@ -108,6 +109,47 @@ void CPaletteBar::OnRButtonDown(UINT, CPoint point)
 // --- CToolPaletteBar ---------------------------------------------------------------
 
 CToolPaletteBar::CToolPaletteBar() = default;
+
+// --- CSmartmouseBar ---------------------------------------------------------------
+
+const std::vector<UINT>& CSmartmouseBar::SnapButtons()
+{
+    // One button a snap mode; the smart-mouse list names the "nearest"
+    // mode 10072 by the bar's 15425.
+    static const std::vector<UINT> buttons { 15426, 15427, 15438, 15425, 15429, 15433, 15431,
+        15432, 15428, 15439, 15440, 15441, 15442, 15443, 15444, 15445, 10071, 10315, 10212, 15437 };
+    return buttons;
+}
+
+void CSmartmouseBar::OnUpdateCmdUI(CFrameWnd* target, BOOL)
+{
+    constexpr UINT kNearest = 10072;
+    constexpr UINT kNearestButton = 15425;
+    for (int i = 0; i < GetCount(); ++i) {
+        const UINT style = GetButtonStyle(i);
+        if (!(style & TBBS_SEPARATOR) && !(style & TBBS_CHECKBOX))
+            SetButtonStyle(i, style | TBBS_CHECKBOX);
+    }
+    int position = 0;
+    for (int command : GetAppContext().smartMousePriority) {
+        const UINT id = UINT(command) == kNearest ? kNearestButton : UINT(command);
+        const int at = CommandToIndex(id);
+        if (at < 0)
+            break;
+        if (at < position)
+            continue; // named twice (10072 and 15425): already in place
+        if (at != position && position < GetCount()) {
+            UINT idA = 0, styleA = 0, idB = 0, styleB = 0;
+            int imageA = 0, imageB = 0;
+            GetButtonInfo(position, idA, styleA, imageA);
+            GetButtonInfo(at, idB, styleB, imageB);
+            SetButtonInfo(position, idB, styleB, imageB);
+            SetButtonInfo(at, idA, styleA, imageA);
+        }
+        ++position;
+    }
+    CPaletteBar::OnUpdateCmdUI(target, FALSE);
+}
 
 // --- CStandardBar ---------------------------------------------------------------------
 

@@ -7,6 +7,8 @@
 #include "platform/control_bar.h"
 #include "ui/framework/kd_controls.h"
 
+#include <vector>
+
 class CKdToolBar : public CToolBar {
     DECLARE_DYNAMIC(CKdToolBar)
 
@@ -49,11 +51,20 @@ public:
     // The strip for the bar's id in the current button-size set, with that
     // set's sizes, and the gripper. FALSE when the set has no strip.
     virtual BOOL LoadBarBitmap();
+    // The strip of large id `id` in the current set (a bar whose strip
+    // changes with its kind).
+    BOOL LoadKindStrip(UINT id) { return LoadStrip(id); }
     // `n` buttons a row: button i is wrapped when (i + 1) is a multiple of n.
     void SetColumns(int n);
     int GetColumns() const { return m_columns; }
     void InvalidateButton(int index);
     BOOL IsShown() const { return m_shown; }
+    void SetShown(BOOL shown) { m_shown = shown; }
+    // A pop-up palette floats beside the command that asked for it and
+    // hides after a pick; dragged out by its caption it is an ordinary
+    // floating bar.
+    BOOL IsPopup() const { return m_popup; }
+    void SetPopup(BOOL popup) { m_popup = popup; }
 
 protected:
     // Loads strip `id` of the large set in the current set's size.
@@ -61,7 +72,22 @@ protected:
     void OnRButtonDown(UINT flags, CPoint point) override;
 
     BOOL m_shown = TRUE;
+    BOOL m_popup = FALSE;
     int m_columns = 2;
+};
+
+// The Smartmouse Priority List bar: one toggle a snap mode, shown in the
+// order of the application's smart-mouse list.
+class CSmartmouseBar : public CPaletteBar {
+public:
+    static constexpr UINT kBarId = 10955;
+    // Its buttons, in the order of the snap modes.
+    static const std::vector<UINT>& SnapButtons();
+
+    // Every button a toggle; the listed snap modes moved to the front in the
+    // list's order (up to the first one without a button); then the
+    // buttons' states, a button without a handler left enabled.
+    void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
 };
 
 // Viewing, Lines, 2-D Shapes and 3-D Objects.

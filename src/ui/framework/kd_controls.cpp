@@ -128,7 +128,9 @@ private:
         }
         if (CWnd::FromHandle(m_control) != control)
             return true;
-        if (auto* edit = dynamic_cast<CKdEdit*>(control))
+        // Tab only moves between the fields: leaving by it is no edit.
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (auto* edit = dynamic_cast<CKdEdit*>(control); edit && !tab)
             edit->m_typed = 1;
         if (!frame || !table)
             return false;
