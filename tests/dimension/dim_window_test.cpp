@@ -8,6 +8,7 @@
 #include "geometry/type_codes.h"
 
 #include "../support/drawing_window.h"
+#include "../support/expected_picture.h"
 
 #include <string>
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr WORD kLinearDimension = 10120;
 constexpr WORD kAuto = 10589;
+constexpr WORD kCircleCommand = 10030;
 
 class DimWindow : public test_support::DrawingWindowTest {
 protected:
@@ -104,6 +106,7 @@ TEST_F(DimWindow, LinearThroughTheMenuDrawsStoresAndReopens)
         for (int y = 182; y <= 197; ++y)
             textInk += Inked(shown, QPoint(x, y)) ? 1 : 0;
     EXPECT_GT(textInk, 40);
+    test_support::ExpectPicture(shown, "dimension/linear_window");
 
     const std::string style = dimension->GetText().GetString();
     SaveAndReopen("linear.tsy");
@@ -121,10 +124,17 @@ TEST_F(DimWindow, DiameterThroughTheMenuDrawsStoresAndReopens)
     app->SetDimDiTextLocation(0);
     app->SetDimDiTextOrientation(0);
     app->SetDimTextSize(12.0 / view->GetZoomFactor() / doc->GetDrawingUnit());
-    const CPoint3D centre = WorldAt(QPoint(300, 300));
-    const CPoint3D rim = WorldAt(QPoint(360, 300));
-    CPoint3D circle[2] = { centre, rim };
-    ASSERT_NE(NewEntity(kCircleArcType, circle, 2), 0);
+    // The circle drawn as the user draws it: Circle, its centre, its rim.
+    Move(QPoint(300, 300));
+    Command(kCircleCommand);
+    ASSERT_EQ(doc->GetCurrentCommand(), kCircleCommand);
+    Click(QPoint(300, 300));
+    QApplication::processEvents();
+    Click(QPoint(360, 300));
+    QApplication::processEvents();
+    ASSERT_EQ(Entities().size(), 1u);
+    ASSERT_EQ(Entities().front()->GetTypeCode(), kCircleArcType);
+    Key(Qt::Key_Escape);
     Repainted();
 
     Move(QPoint(360, 300));
@@ -162,6 +172,7 @@ TEST_F(DimWindow, DiameterThroughTheMenuDrawsStoresAndReopens)
         for (int y = 293; y <= 307; ++y)
             textInk += Inked(shown, QPoint(x, y)) ? 1 : 0;
     EXPECT_GT(textInk, 40) << "the text right of the text point";
+    test_support::ExpectPicture(shown, "dimension/diameter_window");
 
     const std::string style = dimension->GetText().GetString();
     SaveAndReopen("diameter.tsy");
