@@ -2,6 +2,7 @@
 // PDF back end asks for, and the pages read back by poppler-utils; Print
 // Setup and Print Preview from the menu.
 #include "../support/drawing_window.h"
+#include "../support/expected_picture.h"
 #include "../support/file_dialog_answer.h"
 #include "../support/modal_answer.h"
 
@@ -560,13 +561,7 @@ TEST_P(DialogPreview, ShowsTheDrawing)
     EXPECT_FALSE(
         BlackNear(after, place.left() + place.width() * 3 / 4, place.top() + place.height() / 4, 3))
         << "nothing off the diagonal";
-    const QString base = QString(TESSALY_TEST_DATA) + "/app/print_dialog_drawing_" + c.name;
-    const QImage expected = QImage(base + ".png").convertToFormat(QImage::Format_RGB32);
-    if (expected != after) {
-        after.save(base + ".actual.png");
-        ADD_FAILURE() << c.name << " differs from its expected picture; see " << base.toStdString()
-                      << ".actual.png";
-    }
+    test_support::ExpectPicture(after, std::string("app/print_dialog_drawing_") + c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DialogPreview,

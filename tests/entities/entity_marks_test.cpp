@@ -1,6 +1,7 @@
 // Arrowheads, control points, point handles and reference marks of draw
 // entities, the wide-line outline builders, and the Slant markers.
 #include "../support/test_app_context.h"
+#include "../support/expected_picture.h"
 #include "../support/test_view_port.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
@@ -518,12 +519,7 @@ TEST_F(MarksTest, AllTwelveStylesDrawn)
     for (int y = 0; y < 30; ++y)
         ASSERT_EQ(actual.pixel(40 * 5 + 20, y) & 0xFFFFFF, white) << "style 6 cell";
 
-    const QString base = QString(TESSALY_TEST_DATA) + "/entities/arrowheads";
-    const QImage expected = QImage(base + ".png").convertToFormat(QImage::Format_RGB32);
-    if (expected != actual) {
-        actual.save(base + ".actual.png");
-        ADD_FAILURE() << "arrowheads differ from arrowheads.png; see arrowheads.actual.png";
-    }
+    test_support::ExpectPicture(actual, "entities/arrowheads");
 }
 
 TEST_F(MarksTest, SlantMarkersCrossTheMiddleOfEachSide)

@@ -4,6 +4,8 @@
 #include "geometry/shape_outlines.h"
 #include "geometry/spline_points.h"
 
+#include "../support/expected_picture.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -76,18 +78,6 @@ QImage Draw(const Points& points, const std::vector<Piece>& pieces)
     return image;
 }
 
-// Compares with tests/data/geometry/shapes/<name>.png and writes the actual
-// image as <name>.actual.png beside it when they differ.
-void ExpectImage(const QImage& actual, const std::string& name)
-{
-    const QString base = QString(TESSALY_TEST_DATA) + "/geometry/shapes/" + name.c_str();
-    const QImage expected = QImage(base + ".png").convertToFormat(QImage::Format_RGB32);
-    if (expected == actual)
-        return;
-    actual.save(base + ".actual.png");
-    ADD_FAILURE() << name << " differs from its expected image; see " << name << ".actual.png";
-}
-
 // The box every shape but the moon (whose arcs reach past its box) is drawn
 // in, 36 wide and 32 high, top-left corner first as the shape commands pass it.
 const Points kBox = { { 2, 38, 0 }, { 38, 6, 0 } };
@@ -157,6 +147,7 @@ TEST_F(ShapeImages, EachShapeFromTwoPoints)
     };
     for (const auto& shape : shapes) {
         SCOPED_TRACE(shape.name);
-        ExpectImage(Draw(*shape.points, shape.pieces), shape.name);
+        test_support::ExpectPicture(
+            Draw(*shape.points, shape.pieces), "geometry/shapes/" + std::string(shape.name));
     }
 }

@@ -4,6 +4,7 @@
 #include "ui/dialogs/print_command_dlg.h"
 
 #include "../support/test_app_context.h"
+#include "../support/expected_picture.h"
 #include "platform/dialog_controls.h"
 #include "platform/resources.h"
 #include "wnd_test_support.h"
@@ -273,13 +274,7 @@ TEST_P(PrintPreviewPicture, MatchesTheExpectedPicture)
     }
     QApplication::processEvents();
     const QImage actual = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QString base = QString(TESSALY_TEST_DATA) + "/ui/print_preview_" + c.name;
-    const QImage expected = QImage(base + ".png").convertToFormat(QImage::Format_RGB32);
-    if (expected != actual) {
-        actual.save(base + ".actual.png");
-        ADD_FAILURE() << c.name << " differs from its expected picture; see " << base.toStdString()
-                      << ".actual.png";
-    }
+    test_support::ExpectPicture(actual, std::string("ui/print_preview_") + c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrintPreviewPicture,

@@ -3,6 +3,7 @@
 // the whole window while the paper boundary is hidden, and Display Grid from
 // the menu.
 #include "../support/drawing_window.h"
+#include "../support/expected_picture.h"
 
 #include <QApplication>
 #include <QImage>
@@ -59,17 +60,10 @@ protected:
         view->WorldToDeviceExact(&b, &db, 1);
         return (db.x - da.x) / 1000.0;
     }
-    // Compares with tests/data/view/<name>.png and writes the actual picture
-    // as <name>.actual.png beside it when they differ.
+    // Compares with tests/data/view/<name>.png.
     void ExpectPicture(const QImage& actual, const std::string& name)
     {
-        const QString base = QString(TESSALY_TEST_DATA) + "/view/" + name.c_str();
-        const QImage expected = QImage(base + ".png").convertToFormat(QImage::Format_RGB32);
-        if (expected == actual)
-            return;
-        actual.save(base + ".actual.png");
-        ADD_FAILURE() << name << " differs from its expected picture; see " << name
-                      << ".actual.png";
+        test_support::ExpectPicture(actual, "view/" + name);
     }
     // Columns of a band of rows whose pixels are all (solid line) or about
     // half (dotted line) of the grid colour.

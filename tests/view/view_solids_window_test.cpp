@@ -4,6 +4,7 @@
 // point-select mode the Text Art shows its control lines and their handles.
 // Each picture is compared with its expected one in tests/data/view.
 #include "../support/drawing_window.h"
+#include "../support/expected_picture.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/grid_entity.h"
@@ -138,18 +139,10 @@ protected:
         widget = view->GetWidget();
     }
 
-    // Compares with tests/data/view/<name>.png and writes the actual picture
-    // as <name>.actual.png beside it when they differ.
+    // Compares with tests/data/view/<name>.png.
     void ExpectPicture(const QImage& actual, const std::string& name)
     {
-        const QString base = QString(TESSALY_TEST_DATA) + "/view/" + name.c_str();
-        const QImage expected = QImage(base + ".png").convertToFormat(QImage::Format_RGB32);
-        const QImage shown = actual.convertToFormat(QImage::Format_RGB32);
-        if (expected == shown)
-            return;
-        shown.save(base + ".actual.png");
-        ADD_FAILURE() << name << " differs from its expected picture; see " << name
-                      << ".actual.png";
+        test_support::ExpectPicture(actual, "view/" + name);
     }
     QImage Area(const QImage& picture) const { return picture.copy(QRect(80, 150, 700, 240)); }
     CEntity* Selected() const

@@ -7,6 +7,7 @@
 #include "text/editing/text_input.h"
 
 #include "../support/drawing_window.h"
+#include "../support/expected_picture.h"
 
 #include <QTest>
 
@@ -77,18 +78,10 @@ protected:
         Click(kElsewhere);
         QApplication::processEvents();
     }
-    // Compares with tests/data/view/<name>.png and writes the actual picture
-    // as <name>.actual.png beside it when they differ.
+    // Compares with tests/data/view/<name>.png.
     void ExpectPicture(const QImage& actual, const std::string& name)
     {
-        const QString base = QString(TESSALY_TEST_DATA) + "/view/" + name.c_str();
-        const QImage expected = QImage(base + ".png").convertToFormat(QImage::Format_RGB32);
-        const QImage shown = actual.convertToFormat(QImage::Format_RGB32);
-        if (expected == shown)
-            return;
-        shown.save(base + ".actual.png");
-        ADD_FAILURE() << name << " differs from its expected picture; see " << name
-                      << ".actual.png";
+        test_support::ExpectPicture(actual, "view/" + name);
     }
 };
 

@@ -3,6 +3,7 @@
 // macro replays it), Erase Last and Undo, the Options sheet opened on a
 // chosen page, and Align && Distribute with the commands it posts.
 #include "../../support/drawing_window.h"
+#include "../../support/expected_picture.h"
 
 #include "commands/completion/krd_cmd_save.h"
 #include "commands/exec/exec_dialogs.h"
@@ -409,16 +410,8 @@ TEST_P(TextAlignmentWindowTest, TwoClicksContinueTheSecondText)
     EXPECT_NEAR(std::hypot(top.x - after[0].x, top.y - after[0].y),
         std::hypot(topBefore.x - movedBefore[0].x, topBefore.y - movedBefore[0].y), 1e-6 * unit);
     // What the window shows, against its expected picture.
-    const QImage shown
-        = Repainted().copy(QRect(260, 160, 340, 420)).convertToFormat(QImage::Format_RGB32);
-    const QString expected
-        = QString(TESSALY_TEST_DATA) + "/view/text_alignment_" + c.name.c_str() + ".png";
-    const QImage picture = QImage(expected).convertToFormat(QImage::Format_RGB32);
-    if (picture != shown) {
-        shown.save(
-            QString(TESSALY_TEST_DATA) + "/view/text_alignment_" + c.name.c_str() + ".actual.png");
-        ADD_FAILURE() << "the window differs from text_alignment_" << c.name << ".png";
-    }
+    test_support::ExpectPicture(
+        Repainted().copy(QRect(260, 160, 340, 420)), "view/text_alignment_" + c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, TextAlignmentWindowTest,
