@@ -153,6 +153,21 @@ protected:
         QApplication::processEvents();
     }
 
+    // Selects the object at `on` with a click and double-clicks it; then
+    // clicks where the next click would place a drawing, so that anything
+    // wrongly waiting is pasted.
+    void DoubleClickThenClickElsewhere(QPoint on)
+    {
+        Click(on);
+        QApplication::processEvents();
+        EXPECT_TRUE(doc->HasSelection());
+        QTest::mouseDClick(widget, Qt::LeftButton, {}, on);
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        Click(QPoint(200, 200));
+        QApplication::processEvents();
+    }
+
     std::vector<CTextEntity*> Texts() const
     {
         std::vector<CTextEntity*> texts;
@@ -328,15 +343,7 @@ TEST_F(TextArtDialogWindow, DoubleClickBoldOkMakesTheObjectBoldInPlace)
         Press(dialog, CTextArtDlg::IDC_BOLD);
         Press(dialog, IDOK);
     });
-    Click(on);
-    QApplication::processEvents();
-    ASSERT_TRUE(doc->HasSelection());
-    QTest::mouseDClick(widget, Qt::LeftButton, {}, on);
-    for (int i = 0; i < 20; ++i)
-        QApplication::processEvents();
-    // Where the next click would place a drawing, nothing is pasted.
-    Click(QPoint(200, 200));
-    QApplication::processEvents();
+    DoubleClickThenClickElsewhere(on);
 
     const std::vector<CTextEntity*> texts = Texts();
     ASSERT_EQ(Entities().size(), 1u);
@@ -539,14 +546,7 @@ TEST_F(TextArtDialogWindow, DoubleClickOnA3DTextArtEditsItInPlace)
         Press(dialog, CTextArtDlg::IDC_BOLD);
         Press(dialog, IDOK);
     });
-    Click(on);
-    QApplication::processEvents();
-    ASSERT_TRUE(doc->HasSelection());
-    QTest::mouseDClick(widget, Qt::LeftButton, {}, on);
-    for (int i = 0; i < 20; ++i)
-        QApplication::processEvents();
-    Click(QPoint(200, 200));
-    QApplication::processEvents();
+    DoubleClickThenClickElsewhere(on);
 
     ASSERT_EQ(Entities().size(), 1u);
     auto* edited = dynamic_cast<C3DGridEntity*>(Entities()[0]);
