@@ -2,6 +2,7 @@
 // owned objects' new ids, copies and clones, transforms and extents.
 #include "entities/grid_entity.h"
 
+#include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "geometry/matrix4.h"
@@ -393,7 +394,7 @@ void C3DGridEntity::SetID(int id)
     CGroup::SetID(id);
 }
 
-void C3DGridEntity::TransformPoints(const CMatrix4& matrix, BYTE recalcArgument, BYTE recalculate)
+void C3DGridEntity::TransformOwnedObjects(const CMatrix4& matrix, BYTE recalculate)
 {
     for (int position = 1; position <= GetProfileCount(); ++position) {
         if (CEntity* profile = GetProfile(position))
@@ -403,7 +404,29 @@ void C3DGridEntity::TransformPoints(const CMatrix4& matrix, BYTE recalcArgument,
         if (CEntity* face = GetFace(position))
             face->TransformPoints(matrix, 0, recalculate);
     }
+}
+
+void C3DGridEntity::TransformPoints(const CMatrix4& matrix, BYTE recalcArgument, BYTE recalculate)
+{
+    TransformOwnedObjects(matrix, recalculate);
     CGroup::TransformPoints(matrix, recalcArgument, recalculate);
+    // The group's walk moves a nested grid's own points only: its profiles,
+    // faces and attached entity are in no member list, so they are moved
+    // here, and its extents follow them.
+    std::vector<C3DGridEntity*> nestedGrids;
+    if (m_pDocument) {
+        CGroupWalker walk(m_pDocument, this, FALSE, 0, nullptr);
+        while (CEntity* member = m_pDocument->NextWalkEntity()) {
+            if (auto* nested = dynamic_cast<C3DGridEntity*>(member); nested && nested != this)
+                nestedGrids.push_back(nested);
+        }
+    }
+    for (C3DGridEntity* nested : nestedGrids) {
+        nested->TransformOwnedObjects(matrix, recalculate);
+        if (CEntity* attached = nested->GetAttached())
+            attached->TransformPoints(matrix, 0, recalculate);
+        nested->RecalcExtents(0, 0);
+    }
     if (CEntity* attached = GetAttached())
         attached->TransformPoints(matrix, recalcArgument, recalculate);
     CenterReferencePoint();

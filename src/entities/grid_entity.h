@@ -143,6 +143,9 @@ private:
     // The points of profile `position`, never more than it holds; empty for
     // a missing one.
     std::vector<CPoint3D> ProfilePoints(int position) const;
+    // Transforms the profiles and faces (not the members or the attached
+    // entity).
+    void TransformOwnedObjects(const CMatrix4& matrix, BYTE recalculate);
     // Replaces the points (and the point count) of a profile or face.
     static void SetEntityPoints(CEntity* entity, const std::vector<CPoint3D>& points);
     // The grid's points through its own transform to the device, whole

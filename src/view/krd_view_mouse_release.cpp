@@ -9,6 +9,7 @@
 #include "entities/draw_entity.h"
 #include "entities/entity.h"
 #include "entities/entity_types.h"
+#include "entities/grid_entity.h"
 #include "entities/text_entity.h"
 #include "platform/frame.h"
 #include "platform/menu.h"
@@ -220,9 +221,15 @@ void CKrdView::OnLButtonDblClk(UINT flags, CPoint point)
         PostMessage(WM_COMMAND, kFinish);
     } else {
         OpenSelectedTextBox();
-        // A text opens the Text Art dialog on itself.
+        // A text opens the Text Art dialog on itself, and so does a 3-D Text
+        // Art (a grid that keeps the text it was made from).
+        int first = 0;
+        const auto* grid = m_document->GetFirstSelectedId(&first)
+            ? dynamic_cast<C3DGridEntity*>(m_document->GetEntity(first))
+            : nullptr;
         if (dynamic_cast<CTextEntity*>(
-                m_document->FindSelectedEntityOfClass(RUNTIME_CLASS(CDrawEntity))))
+                m_document->FindSelectedEntityOfClass(RUNTIME_CLASS(CDrawEntity)))
+            || (grid && dynamic_cast<CTextEntity*>(grid->GetAttached())))
             PostMessage(WM_COMMAND, kEditText);
     }
     CScrollView::OnLButtonDblClk(flags, point);

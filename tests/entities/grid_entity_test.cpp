@@ -26,6 +26,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,12 @@ constexpr COLORREF kGridColor = RGB(0, 0, 255);
 // A grid made the way the solid commands make one: the grid with its
 // profile count, then its profiles and faces.
 C3DGridEntity* AddGrid(CKrdDoc& doc, short kind, const std::vector<Points>& profiles,
-    const std::vector<Points>& faces = {}, int profileCount = -1)
+    const std::vector<Points>& faces = {}, int profileCount = -1, CGroup* owner = nullptr)
 {
     CDrawEntity params;
     params.SetColor(kGridColor);
     params.SetPointCount(short(profileCount < 0 ? int(profiles.size()) : profileCount));
-    C3DGridEntity* grid = doc.AddGridEntity(&params, nullptr);
+    C3DGridEntity* grid = doc.AddGridEntity(&params, owner);
     EXPECT_NE(grid, nullptr);
     grid->SetSolidKind(kind);
     for (const Points& profile : profiles) {
@@ -715,6 +716,86 @@ TEST(GridEntityCopies, CloneIntoAnotherDocument)
     clone->GetExtents(low, high);
     EXPECT_EQ(high.x, 100.0);
 }
+
+// An extruded text is one grid per outline, the later ones members of the
+// first. Its copy moved (in another document or in its own) has every
+// outline's profiles, faces and extents where it is drawn.
+struct NestedMoveCase {
+    const char* name;
+    bool otherDocument;
+    CPoint3D offset;
+};
+
+void PrintTo(const NestedMoveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GridEntityNestedMove : public ::testing::TestWithParam<NestedMoveCase> { };
+
+TEST_P(GridEntityNestedMove, EveryOutlineFollowsTheCopy)
+{
+    const NestedMoveCase& c = GetParam();
+    const Points second
+        = { { 200, 300, 0 }, { 260, 300, 0 }, { 260, 400, 0 }, { 200, 400, 0 }, { 200, 300, 0 } };
+    auto deeper = [](Points points) {
+        for (CPoint3D& p : points)
+            p.z = 5;
+        return points;
+    };
+    CKrdDoc source;
+    C3DGridEntity* first = AddGrid(source, kGridGeneral, { kSquare, deeper(kSquare) }, { kSquare });
+    AddGrid(source, kGridGeneral, { second, deeper(second) }, { second }, -1, first);
+    first->RecalcExtents(1, 0);
+    CKrdDoc target;
+    CKrdDoc& home = c.otherDocument ? target : source;
+    C3DGridEntity* copy = nullptr;
+    if (c.otherDocument) {
+        copy = dynamic_cast<C3DGridEntity*>(first->CloneIntoDocument(0, &target));
+    } else {
+        copy = dynamic_cast<C3DGridEntity*>(source.GetEntity(first->Duplicate(0)));
+    }
+    ASSERT_NE(copy, nullptr);
+    std::vector<C3DGridEntity*> nested;
+    for (int id : copy->GetMemberIDs()) {
+        if (auto* grid = dynamic_cast<C3DGridEntity*>(home.GetEntity(id)))
+            nested.push_back(grid);
+    }
+    ASSERT_EQ(nested.size(), 1u);
+
+    copy->Move(c.offset, 0);
+    copy->RecalcExtents(1, 0);
+
+    CPoint3D low, high;
+    copy->GetExtents(low, high);
+    EXPECT_EQ(low.x, 20 + c.offset.x);
+    EXPECT_EQ(low.y, 10 + c.offset.y);
+    EXPECT_EQ(high.x, 260 + c.offset.x);
+    EXPECT_EQ(high.y, 400 + c.offset.y);
+    EXPECT_EQ(high.z, 5 + c.offset.z);
+    nested[0]->GetExtents(low, high);
+    EXPECT_EQ(low.x, 200 + c.offset.x);
+    EXPECT_EQ(low.y, 300 + c.offset.y);
+    EXPECT_EQ(high.y, 400 + c.offset.y);
+    CPoint3D p;
+    nested[0]->GetProfile(2)->GetPoints(&p, 1, 2);
+    EXPECT_EQ(p.x, 260 + c.offset.x);
+    EXPECT_EQ(p.z, 5 + c.offset.z);
+    nested[0]->GetFace(1)->GetPoints(&p, 1, 0);
+    EXPECT_EQ(p.y, 300 + c.offset.y);
+    // The original stays where it was.
+    first->RecalcExtents(1, 0);
+    first->GetExtents(low, high);
+    EXPECT_EQ(high.y, 400.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, GridEntityNestedMove,
+    ::testing::Values(NestedMoveCase { "CloneMovedDown", true, { 15, -164, 0 } },
+        NestedMoveCase { "CloneMovedInDepth", true, { -3, 7, 11 } },
+        NestedMoveCase { "DuplicateMoved", false, { 40, 25, 0 } }),
+    [](const ::testing::TestParamInfo<NestedMoveCase>& info) {
+        return std::string(info.param.name);
+    });
 
 // The rubber band of the solid commands: a box of the two points two
 // drawing units deep, a sphere of meridians turned a sixteenth of a turn

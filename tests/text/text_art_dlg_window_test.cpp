@@ -153,6 +153,21 @@ protected:
         QApplication::processEvents();
     }
 
+    // Selects the object at `on` with a click and double-clicks it; then
+    // clicks where the next click would place a drawing, so that anything
+    // wrongly waiting is pasted.
+    void DoubleClickThenClickElsewhere(QPoint on)
+    {
+        Click(on);
+        QApplication::processEvents();
+        EXPECT_TRUE(doc->HasSelection());
+        QTest::mouseDClick(widget, Qt::LeftButton, {}, on);
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        Click(QPoint(200, 200));
+        QApplication::processEvents();
+    }
+
     std::vector<CTextEntity*> Texts() const
     {
         std::vector<CTextEntity*> texts;
@@ -328,15 +343,7 @@ TEST_F(TextArtDialogWindow, DoubleClickBoldOkMakesTheObjectBoldInPlace)
         Press(dialog, CTextArtDlg::IDC_BOLD);
         Press(dialog, IDOK);
     });
-    Click(on);
-    QApplication::processEvents();
-    ASSERT_TRUE(doc->HasSelection());
-    QTest::mouseDClick(widget, Qt::LeftButton, {}, on);
-    for (int i = 0; i < 20; ++i)
-        QApplication::processEvents();
-    // Where the next click would place a drawing, nothing is pasted.
-    Click(QPoint(200, 200));
-    QApplication::processEvents();
+    DoubleClickThenClickElsewhere(on);
 
     const std::vector<CTextEntity*> texts = Texts();
     ASSERT_EQ(Entities().size(), 1u);
@@ -348,6 +355,13 @@ TEST_F(TextArtDialogWindow, DoubleClickBoldOkMakesTheObjectBoldInPlace)
     EXPECT_NEAR(after.x, before.x, 1e-6);
     EXPECT_NEAR(after.y, before.y, 1e-6);
     EXPECT_EQ(texts[0]->GetTextArtFlags() & 0xFF, 1);
+
+    // Undo gives the object back as it was before the edit.
+    Command(57643);
+    QApplication::processEvents();
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_NE(Texts()[0], texts[0]);
+    EXPECT_NE(GetTextFont(*Texts()[0]).lfWeight, 700);
 }
 
 // The area of the dialog from the first control's top left to the last
@@ -484,6 +498,91 @@ TEST_F(TextArtDialogWindow, ThreeDAndBevelExtrudeTheSample)
     const std::vector<CEntity*> placed = Entities();
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_NE(dynamic_cast<C3DGridEntity*>(placed[0]), nullptr);
+}
+
+// A double click on a 3-D Text Art opens the dialog on the text it keeps,
+// with 3-D on; Bold and OK put a bold 3-D object in its place, its extents
+// starting where the old one's did, and nothing else is pasted. Undo puts
+// the old object back as it was drawn.
+TEST_F(TextArtDialogWindow, DoubleClickOnA3DTextArtEditsItInPlace)
+{
+    struct Flat {
+        ~Flat() { SetTextArt3D(false); }
+    } flat;
+    WhenOpen([](CTextArtDlg& dialog) {
+        TypeInto(dialog, CTextArtDlg::IDC_TEXT, "Hello");
+        TypeInto(dialog, CTextArtDlg::IDC_SIZE, "24");
+        ChooseStyle(dialog, 1);
+        Press(dialog, CTextArtDlg::IDC_3D);
+        Press(dialog, IDOK);
+    });
+    Command(kTextArtCommand);
+    QApplication::processEvents();
+    const QPoint at(400, 420);
+    Click(at);
+    QApplication::processEvents();
+    ASSERT_EQ(Entities().size(), 1u);
+    auto* old = dynamic_cast<C3DGridEntity*>(Entities()[0]);
+    ASSERT_NE(old, nullptr);
+    CPoint3D oldLow;
+    CPoint3D oldHigh;
+    old->GetExtents(oldLow, oldHigh);
+    doc->DeselectAll(0);
+    const QImage before = Repainted().convertToFormat(QImage::Format_RGB32);
+    // Around the object, with room for a bolder one to its right and above.
+    const QRect drawn
+        = QRect(WidgetAt(oldLow), WidgetAt(CPoint3D(oldHigh.x, oldHigh.y, oldLow.z))).normalized();
+    const QRect around = drawn.adjusted(-10, -40, 80, 4);
+    const QRect oldInk = InkBox(before, around);
+    ASSERT_FALSE(oldInk.isEmpty());
+    const QPoint on = WidgetAt(CPoint3D((oldLow.x + oldHigh.x) / 2, (oldLow.y + oldHigh.y) / 2, 0));
+    SetTextArt3D(false);
+
+    WhenOpen([](CTextArtDlg& dialog) {
+        EXPECT_TRUE(IsTextArt3D());
+        EXPECT_EQ(dialog.m_bold, 0);
+        EXPECT_STREQ(dialog.m_text.GetString(), "Hello");
+        EXPECT_NE(dialog.FindSample3DGridEntity(), nullptr);
+        Press(dialog, CTextArtDlg::IDC_BOLD);
+        Press(dialog, IDOK);
+    });
+    DoubleClickThenClickElsewhere(on);
+
+    ASSERT_EQ(Entities().size(), 1u);
+    auto* edited = dynamic_cast<C3DGridEntity*>(Entities()[0]);
+    ASSERT_NE(edited, nullptr);
+    ASSERT_NE(edited, old);
+    EXPECT_TRUE(old->IsErased());
+    auto* text = dynamic_cast<CTextEntity*>(edited->GetAttached());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(GetTextFont(*text).lfWeight, 700);
+    CPoint3D low;
+    CPoint3D high;
+    edited->GetExtents(low, high);
+    EXPECT_NEAR(low.x, oldLow.x, 1e-6);
+    EXPECT_NEAR(low.y, oldLow.y, 1e-6);
+    EXPECT_NEAR(low.z, oldLow.z, 1e-6);
+    EXPECT_GT(high.x, oldHigh.x);
+    doc->DeselectAll(0);
+    // Every outline is drawn where the extents say: the picture starts
+    // where the old one did and fills the new extents.
+    const QImage bold = Repainted().convertToFormat(QImage::Format_RGB32);
+    const QRect ink = InkBox(bold, around);
+    EXPECT_NEAR(ink.left(), oldInk.left(), 2);
+    EXPECT_NEAR(ink.bottom(), oldInk.bottom(), 2);
+    const QPoint lowCorner = WidgetAt(low);
+    const QPoint highCorner = WidgetAt(CPoint3D(high.x, high.y, low.z));
+    EXPECT_NEAR(ink.right(), highCorner.x(), 3);
+    EXPECT_NEAR(ink.top(), highCorner.y(), 3);
+    EXPECT_NEAR(ink.left(), lowCorner.x(), 3);
+    EXPECT_NE(bold, before);
+
+    Command(57643); // Undo
+    QApplication::processEvents();
+    ASSERT_EQ(Entities().size(), 1u);
+    EXPECT_EQ(Entities()[0], old);
+    doc->DeselectAll(0);
+    EXPECT_EQ(Repainted().convertToFormat(QImage::Format_RGB32), before);
 }
 
 // Fill drops the colour grid down under its button, looking pressed while

@@ -10,6 +10,7 @@
 #include "context/frame_context.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
+#include "entities/grid_entity.h"
 #include "entities/group.h"
 #include "entities/text_entity.h"
 #include "geometry/draw_3d_frame.h"
@@ -46,6 +47,9 @@
 namespace {
 
 constexpr WORD kEditText = 10839;
+// Journal states of an undo step.
+constexpr int kErasedState = 1;
+constexpr int kCreatedState = 2;
 constexpr WORD kCancelCommand = 10070;
 constexpr WORD kRedraw = 10040;
 constexpr UINT kIdleTimer = 1;
@@ -266,6 +270,24 @@ CTextArtDlg::CTextArtDlg(CKrdDoc* userDoc, CWnd* parent)
     if (userDoc && userDoc->GetCurrentCommand() == kEditText) {
         CEntity* first = userDoc->FindSelectedEntityOfClass(RUNTIME_CLASS(CTextEntity));
         m_editedEntity = dynamic_cast<CTextEntity*>(first);
+        int id = 0;
+        if (!m_editedEntity && userDoc->GetFirstSelectedId(&id)) {
+            // A 3-D Text Art is edited through the text its grid keeps.
+            if (auto* grid = dynamic_cast<C3DGridEntity*>(userDoc->GetEntity(id))) {
+                m_editedEntity = dynamic_cast<CTextEntity*>(grid->GetAttached());
+                if (m_editedEntity) {
+                    m_editedGrid = grid;
+                    g_textArt3D = true;
+                }
+            }
+        }
+        if (m_editedEntity) {
+            CPoint3D high;
+            if (m_editedGrid)
+                m_editedGrid->GetExtents(m_editedMin, high);
+            else
+                m_editedEntity->GetExtents(m_editedMin, high);
+        }
     }
     InitFromEntity(m_editedEntity);
 
@@ -525,6 +547,17 @@ CTextEntity* CTextArtDlg::FindSampleTextEntity()
     return found;
 }
 
+C3DGridEntity* CTextArtDlg::FindSample3DGridEntity()
+{
+    CKrdDoc& sample = *m_sampleDoc;
+    for (int id : sample.GetRootGroup()->GetMemberIDs()) {
+        auto* grid = dynamic_cast<C3DGridEntity*>(sample.GetEntity(id));
+        if (grid && !grid->IsErased())
+            return grid;
+    }
+    return nullptr;
+}
+
 void CTextArtDlg::UpdateSample()
 {
     CKrdDoc& sample = *m_sampleDoc;
@@ -546,10 +579,8 @@ void CTextArtDlg::UpdateSample()
     sample.RebuildSelection();
     CKrdCmdSave save(&sample);
     save.SaveTextCommand(points, 1, text, 1, 0, 0, g_charSpacing);
-    const int style = GetFrameContext().GetTextArtStyle();
-    if (g_textArt3D || (style >= 16 && style <= 19))
-        MakeSample3D(1.0f);
-
+    // The text gets its colour and spacing before a 3-D object is made of
+    // it, so that the object and the text it keeps have them.
     if (CTextEntity* made = FindSampleTextEntity()) {
         if (kept) {
             made->SetColor(kept->color);
@@ -558,6 +589,13 @@ void CTextArtDlg::UpdateSample()
         ApplyCharacterSpacing(*made, g_charSpacing);
         made->RecalcExtents(1, 0);
         m_workingCopy = m_workingCopy ? made : nullptr;
+    }
+    const int style = GetFrameContext().GetTextArtStyle();
+    if (g_textArt3D || (style >= 16 && style <= 19)) {
+        MakeSample3D(1.0f);
+        // The text lives on as the 3-D object's own copy.
+        if (C3DGridEntity* grid = m_workingCopy ? FindSample3DGridEntity() : nullptr)
+            m_workingCopy = dynamic_cast<CTextEntity*>(grid->GetAttached());
     }
     ShowSample();
 }
@@ -935,27 +973,46 @@ bool CTextArtDlg::CopySampleToClipboard()
     return placed;
 }
 
-// The edited object goes and the sample's object takes its place.
+// The edited object goes and the sample's object takes its place, as one
+// step that Undo takes back.
 void CTextArtDlg::PutEditedBack()
 {
     CKrdDoc& user = *m_userDoc;
     CPoint3D oldFirst;
     m_editedEntity->GetFirstChildFirstPoint(&oldFirst);
     user.DeselectAll(0);
-    m_editedEntity->SetErased(TRUE);
-    CTextEntity* made = FindSampleTextEntity();
-    if (made) {
-        CEntity* clone = made->CloneIntoDocument(user.GetRootGroup()->GetID(), &user);
-        if (auto* text = dynamic_cast<CTextEntity*>(clone)) {
+    CEntity* old = m_editedGrid ? static_cast<CEntity*>(m_editedGrid) : m_editedEntity;
+    old->EraseFromViews();
+    user.SetEntityDeleted(old->GetID(), kErasedState);
+    std::vector<int> step { old->GetID() };
+    CEntity* placed = nullptr;
+    const int root = user.GetRootGroup()->GetID();
+    if (CTextEntity* made = FindSampleTextEntity()) {
+        if (auto* text = dynamic_cast<CTextEntity*>(made->CloneIntoDocument(root, &user))) {
             CPoint3D newFirst;
             text->GetFirstChildFirstPoint(&newFirst);
             text->Move(
                 CPoint3D(oldFirst.x - newFirst.x, oldFirst.y - newFirst.y, oldFirst.z - newFirst.z),
                 0);
-            text->RecalcExtents(1, 0);
-            user.SetEntityFlags(text->GetID(), kSelected);
+            placed = text;
+        }
+    } else if (C3DGridEntity* grid = FindSample3DGridEntity()) {
+        if (CEntity* clone = grid->CloneIntoDocument(root, &user)) {
+            CPoint3D low;
+            CPoint3D high;
+            clone->GetExtents(low, high);
+            clone->Move(
+                CPoint3D(m_editedMin.x - low.x, m_editedMin.y - low.y, m_editedMin.z - low.z), 0);
+            placed = clone;
         }
     }
+    if (placed) {
+        placed->RecalcExtents(1, 0);
+        user.SetEntityDeleted(placed->GetID(), kCreatedState);
+        user.SetEntityFlags(placed->GetID(), kSelected);
+        step.push_back(placed->GetID());
+    }
+    user.RecordUndoStep(step, kEditText);
     user.RebuildSelection();
     user.SetModifiedFlag();
     GetFrameContext().PostCommand(kRedraw, 0);

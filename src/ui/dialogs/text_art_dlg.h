@@ -17,6 +17,7 @@
 
 class CKrdDoc;
 class CKrdView;
+class C3DGridEntity;
 class CColorPopup;
 class CTextEntity;
 class ControlTipFilter;
@@ -66,6 +67,8 @@ public:
     CKrdView* GetSampleView() const { return m_sampleView; }
     // The sample's Text Art object, null when the sample is empty.
     CTextEntity* FindSampleTextEntity();
+    // The sample's 3-D object, null when the sample is flat or empty.
+    C3DGridEntity* FindSample3DGridEntity();
     // Lays the sample out again with the dialog's values.
     void Rebuild();
     // The gallery's choice: the shape of new objects from now on.
@@ -135,6 +138,11 @@ private:
     std::unique_ptr<CKrdDoc> m_sampleDoc;
     CKrdView* m_sampleView = nullptr;
     CTextEntity* m_editedEntity = nullptr;
+    // The edited 3-D object (m_editedEntity is then the text it keeps), and
+    // the minimum corner of the edited object's extents: a 3-D result is put
+    // back with its own minimum corner there.
+    C3DGridEntity* m_editedGrid = nullptr;
+    CPoint3D m_editedMin;
     CTextEntity* m_workingCopy = nullptr;
     int m_textChanged = 0;
     int m_idleCount = 0;
