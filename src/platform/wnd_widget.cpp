@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTabletEvent>
 #include <QWheelEvent>
 
@@ -18,6 +19,12 @@
 namespace {
 
 int s_depth = 0;
+// The window and client point of the last mouse move told to a window. A
+// window that appears under a still pointer hears of no move from Qt, yet a
+// window is always told where the pointer is before a button goes down
+// there, and the drawing view takes its press point from the moves.
+QPointer<QWidget> s_moveTarget;
+QPoint s_movePoint;
 // The window that last lost the focus, for the next OnSetFocus.
 HWND s_lastFocus = nullptr;
 
@@ -312,6 +319,15 @@ void WndWidget::mouseButton(QMouseEvent* event, int action)
         return;
     }
     Delivery d;
+    const QPoint at = event->position().toPoint();
+    if (action == Down && (s_moveTarget != this || s_movePoint != at)) {
+        s_moveTarget = this;
+        s_movePoint = at;
+        m_owner->OnMouseMove(mouseFlags(event->buttons() & ~event->button(), event->modifiers()),
+            clientPoint(event->position()));
+        if (!m_owner)
+            return;
+    }
     (m_owner->*handlers[action])(
         mouseFlags(event->buttons(), event->modifiers()), clientPoint(event->position()));
 }
@@ -319,6 +335,8 @@ void WndWidget::mouseButton(QMouseEvent* event, int action)
 void WndWidget::mouseMoveEvent(QMouseEvent* event)
 {
     NotePointerMoved(event->globalPosition().toPoint());
+    s_moveTarget = this;
+    s_movePoint = event->position().toPoint();
     if (!m_owner)
         return;
     Delivery d;

@@ -98,6 +98,28 @@ TEST_F(WndTest, QTestClicksArriveAsDownAndUp)
             { "OnLButtonUp", MK_SHIFT, 0, { 40, 30 } } }));
 }
 
+// A window that opens under a still pointer is told where the pointer is
+// before the button goes down there, once; a press where the last move was
+// is not preceded by another.
+TEST_F(WndTest, APressWhereNoMoveWasToldComesAfterAMove)
+{
+    wnd.Watch({ "OnMouseMove", "OnLButtonDown", "OnLButtonUp" });
+    QTest::mouseMove(WidgetOf(wnd), QPoint(40, 30));
+    wnd.clear();
+    RecordingWnd other;
+    ASSERT_TRUE(other.Create(
+        nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 80), &wnd, 1));
+    other.Watch({ "OnMouseMove", "OnLButtonDown", "OnLButtonUp" });
+    SendMouse(other, E::MouseButtonPress, L, L, kNoMods, QPoint(12, 8));
+    SendMouse(other, E::MouseButtonRelease, L, None, kNoMods, QPoint(12, 8));
+    SendMouse(other, E::MouseButtonPress, L, L, kNoMods, QPoint(12, 8));
+    EXPECT_EQ(other.calls,
+        (std::vector<Call> { { "OnMouseMove", 0, 0, { 12, 8 } },
+            { "OnLButtonDown", MK_LBUTTON, 0, { 12, 8 } }, { "OnLButtonUp", 0, 0, { 12, 8 } },
+            { "OnLButtonDown", MK_LBUTTON, 0, { 12, 8 } } }));
+    EXPECT_TRUE(wnd.calls.empty());
+}
+
 void SendWheel(CWnd& wnd, QPoint widgetPoint, int delta, Qt::KeyboardModifiers mods)
 {
     QWidget* w = WidgetOf(wnd);
