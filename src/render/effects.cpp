@@ -173,7 +173,8 @@ void DrawGradientEffect(CDC* dc, std::vector<POINT>& device, int n, COLORREF fir
     };
     for (std::size_t k = 0; k < sweep.size(); ++k) {
         const GradientEffectBand& band = sweep[k];
-        const POINT next = k + 1 < sweep.size() ? POINT { sweep[k + 1].dx, sweep[k + 1].dy } : reach;
+        const POINT next
+            = k + 1 < sweep.size() ? POINT { sweep[k + 1].dx, sweep[k + 1].dy } : reach;
         Shape* shape = shapeFor(POINT { next.x - band.dx, next.y - band.dy });
         if (!shape)
             continue;

@@ -327,8 +327,8 @@ void CKdText::DrawFlatGlyphEffect(
         ViewPortOf(view).WorldToDevice(moved.data(), away.data(), int(flat.size()));
         double reach = 0;
         for (std::size_t i = 0; i < flat.size(); ++i)
-            reach = std::max({ reach, std::fabs(away[i].x - near[i].x),
-                std::fabs(away[i].y - near[i].y) });
+            reach = std::max(
+                { reach, std::fabs(away[i].x - near[i].x), std::fabs(away[i].y - near[i].y) });
         const int steps = int(std::ceil(reach));
         const COLORREF first = paint(m_textEntity.Get3DEffectColor(0));
         const std::vector<GradientEffectBand> bands = kind == 3
@@ -372,9 +372,9 @@ void CKdText::DrawFlatGlyphEffect(
             const CPoint3D& a = outline[i > 0 ? i - 1 : n - 2];
             const CPoint3D& b = outline[i];
             const CPoint3D& c = outline[i + 1];
-            const double turn = std::fabs(std::remainder(
-                std::atan2(c.y - b.y, c.x - b.x) - std::atan2(b.y - a.y, b.x - a.x),
-                2 * std::numbers::pi));
+            const double turn = std::fabs(
+                std::remainder(std::atan2(c.y - b.y, c.x - b.x) - std::atan2(b.y - a.y, b.x - a.x),
+                    2 * std::numbers::pi));
             if (turn > kCornerTurn && turn < std::numbers::pi - kCornerTurn) {
                 CPoint3D edge[2] = { b, far(b) };
                 DrawPolyline(dc, view, edge, 2);

@@ -706,6 +706,19 @@ TEST_F(TextArtEffectTest, ShadowPassOfUnfilledText)
     settings.SetControlLineCount(savedLines);
 }
 
+// Whether a canvas pixel and its four neighbours all pass `test`.
+template <class Test>
+bool WithNeighbours(int x, int y, Test test)
+{
+    for (const auto& [ox, oy] : { std::pair { 0, 0 }, std::pair { 1, 0 }, std::pair { -1, 0 },
+             std::pair { 0, 1 }, std::pair { 0, -1 } }) {
+        const int px = x + ox, py = y + oy;
+        if (px < 0 || py < 0 || px >= kWidth || py >= kHeight || !test(px, py))
+            return false;
+    }
+    return true;
+}
+
 // A gradient effect pushed straight away covers all it sweeps: every pixel
 // the glyphs pass over on their way from the far copy to the front is
 // painted (none left white where an outline runs along the offset), and
@@ -725,14 +738,8 @@ TEST_F(TextArtEffectTest, GradientSweepLeavesNoGaps)
         // Pixels well inside the glyphs, moved along the offset (device y
         // runs down).
         auto inside = [&](int x, int y) {
-            for (const auto& [ox, oy] : { std::pair { 0, 0 }, std::pair { 1, 0 },
-                     std::pair { -1, 0 }, std::pair { 0, 1 }, std::pair { 0, -1 } }) {
-                const int px = x + ox, py = y + oy;
-                if (px < 0 || py < 0 || px >= kWidth || py >= kHeight
-                    || plain.pixel(px, py) == text_test::kWhite)
-                    return false;
-            }
-            return true;
+            return WithNeighbours(
+                x, y, [&](int px, int py) { return plain.pixel(px, py) != text_test::kWhite; });
         };
         int swept = 0;
         int gaps = 0;
@@ -788,14 +795,8 @@ TEST_F(TextArtEffectTest, PerspectiveSweepLeavesNoGaps)
                 kHeight - (m[1][0] * wx + m[1][1] * wy + m[1][3]) };
         };
         auto inside = [&](int x, int y) {
-            for (const auto& [ox, oy] : { std::pair { 0, 0 }, std::pair { 1, 0 },
-                     std::pair { -1, 0 }, std::pair { 0, 1 }, std::pair { 0, -1 } }) {
-                const int px = x + ox, py = y + oy;
-                if (px < 0 || py < 0 || px >= kWidth || py >= kHeight
-                    || plain.pixel(px, py) == text_test::kWhite)
-                    return false;
-            }
-            return true;
+            return WithNeighbours(
+                x, y, [&](int px, int py) { return plain.pixel(px, py) != text_test::kWhite; });
         };
         std::vector<bool> swept(std::size_t(kWidth * kHeight), false);
         for (int y = 0; y < kHeight; ++y)
@@ -813,14 +814,8 @@ TEST_F(TextArtEffectTest, PerspectiveSweepLeavesNoGaps)
             }
         // Within the sweep, not at its edge.
         auto within = [&](int x, int y) {
-            for (const auto& [ox, oy] : { std::pair { 0, 0 }, std::pair { 1, 0 },
-                     std::pair { -1, 0 }, std::pair { 0, 1 }, std::pair { 0, -1 } }) {
-                const int px = x + ox, py = y + oy;
-                if (px < 0 || py < 0 || px >= kWidth || py >= kHeight
-                    || !swept[std::size_t(py * kWidth + px)])
-                    return false;
-            }
-            return true;
+            return WithNeighbours(
+                x, y, [&](int px, int py) { return bool(swept[std::size_t(py * kWidth + px)]); });
         };
         int count = 0;
         int gaps = 0;
