@@ -334,23 +334,23 @@ void CKdText::DrawFlatGlyphEffect(
         const std::vector<GradientEffectBand> bands = kind == 3
             ? GradientEffectSweep(steps, 0, first, paint(m_textEntity.Get3DEffectColor(1)), nullptr)
             : std::vector<GradientEffectBand>();
-        std::vector<CPoint3D> at(flat.size());
+        // Painted as polygons: a region a step would cost several times more.
         std::vector<POINT> device(flat.size());
+        CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
+        const int oldMode = dc->SetPolyFillMode(ALTERNATE);
         for (int k = steps; k >= 1; --k) {
             const double t = double(k) / steps;
             for (std::size_t i = 0; i < flat.size(); ++i)
-                at[i] = CPoint3D(near[i].x + t * (away[i].x - near[i].x),
-                    near[i].y + t * (away[i].y - near[i].y), 0.0);
-            for (std::size_t i = 0; i < at.size(); ++i)
-                device[i] = POINT { int(std::lround(at[i].x)), int(std::lround(at[i].y)) };
-            CRgn region;
-            if (!region.CreatePolyPolygonRgn(
-                    device.data(), counts.data(), int(counts.size()), ALTERNATE))
-                return;
+                device[i] = POINT { int(std::lround(near[i].x + t * (away[i].x - near[i].x))),
+                    int(std::lround(near[i].y + t * (away[i].y - near[i].y))) };
             const std::size_t band = std::size_t(steps - k);
             CBrush brush(kind == 3 && band < bands.size() ? bands[band].colour : first);
-            dc->FillRgn(&region, &brush);
+            CBrush* oldBrush = dc->SelectObject(&brush);
+            dc->PolyPolygon(device.data(), counts.data(), int(counts.size()));
+            dc->SelectObject(oldBrush);
         }
+        dc->SetPolyFillMode(oldMode);
+        dc->SelectObject(oldPen);
         return;
     }
     // The wireframe: both outlines, joined where the outline turns.
