@@ -167,8 +167,10 @@ BENCHMARK(BM_TextArtQPainterFilled)->Unit(benchmark::kMillisecond);
 // plain repaint fills that region; with `rebuild` every object has lost it
 // before each pass, as after a zoom or an edit, and lays out its glyphs,
 // flattens them and builds the region again. With `effect` each object
-// also has that 3-D effect, laid out with its glyphs at every pass.
-void RunTextArtPass(benchmark::State& state, bool rebuild, BYTE effect = 0)
+// also has that 3-D effect, laid out with its glyphs at every pass; with
+// `perspective` its far copy is shrunk too.
+void RunTextArtPass(
+    benchmark::State& state, bool rebuild, BYTE effect = 0, bool perspective = false)
 {
     EnsureQt();
     CAppContext settings;
@@ -216,6 +218,7 @@ void RunTextArtPass(benchmark::State& state, bool rebuild, BYTE effect = 0)
         art->Set3DEffect(effect);
         art->Set3DEffectColor(RGB(255, 0, 0), 0);
         art->Set3DEffectOffset(3.0f, 2.0f);
+        art->Set3DEffectOption(perspective ? 1 : 0);
         art->RecalcExtents(1, 0);
         objects.push_back(art);
     }
@@ -261,6 +264,12 @@ void BM_TextArtDrawingPassGradientEffect(benchmark::State& state)
     RunTextArtPass(state, false, 3);
 }
 BENCHMARK(BM_TextArtDrawingPassGradientEffect)->Unit(benchmark::kMillisecond);
+
+void BM_TextArtDrawingPassPerspectiveGradientEffect(benchmark::State& state)
+{
+    RunTextArtPass(state, false, 3, true);
+}
+BENCHMARK(BM_TextArtDrawingPassPerspectiveGradientEffect)->Unit(benchmark::kMillisecond);
 
 // 10,000 attribute texts at 1920x1080 (50 columns, 200 rows, each text 10
 // pixels high at the capital letters), redrawn by the document's pass,

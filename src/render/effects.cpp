@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -123,25 +124,64 @@ void DrawGradientEffect(CDC* dc, std::vector<POINT>& device, int n, COLORREF fir
 {
     if (n < 1)
         return;
+    const POINT reach { device[0].x - device[std::size_t(2 * n - 1)].x,
+        device[0].y - device[std::size_t(2 * n - 1)].y };
     POINT edge {};
     const std::vector<GradientEffectBand> sweep
-        = GradientEffectSweep(device[0].x - device[std::size_t(2 * n - 1)].x,
-            device[0].y - device[std::size_t(2 * n - 1)].y, first, second, &edge);
-    // The band runs along the copy (its far edge) and back along the copy
-    // moved by `edge` (its near edge).
-    std::vector<POINT> band(std::size_t(2 * n));
-    for (const GradientEffectBand& step : sweep) {
-        for (int i = 0; i < n; ++i) {
-            const POINT& copy = device[std::size_t(2 * n - 1 - i)];
-            band[std::size_t(i)] = POINT { copy.x + step.dx, copy.y + step.dy };
-            band[std::size_t(2 * n - 1 - i)]
-                = POINT { copy.x + step.dx + edge.x, copy.y + step.dy + edge.y };
-        }
+        = GradientEffectSweep(reach.x, reach.y, first, second, &edge);
+    // A band is the copy moved by `edge` and on to the next band, piece by
+    // piece: each piece's two quadrilaterals turned the same way and all
+    // united, so that where the outline runs along the offset or turns back
+    // on it nothing is left out between the bands. Bands of the same step
+    // are one shape moved.
+    struct Shape {
+        POINT step;
         CRgn region;
-        if (!region.CreatePolygonRgn(band.data(), int(band.size()), ALTERNATE))
-            return;
-        CBrush brush(step.colour);
-        dc->FillRgn(&region, &brush);
+        POINT at;
+    };
+    std::vector<std::unique_ptr<Shape>> shapes;
+    auto shapeFor = [&](POINT step) -> Shape* {
+        for (const auto& shape : shapes)
+            if (shape->step.x == step.x && shape->step.y == step.y)
+                return shape.get();
+        std::vector<POINT> quads;
+        quads.reserve(std::size_t(8 * n));
+        for (const POINT& by : { edge, step }) {
+            for (int i = 0; i + 1 < n; ++i) {
+                const POINT& a = device[std::size_t(2 * n - 1 - i)];
+                const POINT& b = device[std::size_t(2 * n - 2 - i)];
+                const POINT c { b.x + by.x, b.y + by.y };
+                const POINT d { a.x + by.x, a.y + by.y };
+                const long long turn
+                    = (long long)(b.x - a.x) * by.y - (long long)(b.y - a.y) * by.x;
+                if (turn > 0)
+                    quads.insert(quads.end(), { a, b, c, d });
+                else if (turn < 0)
+                    quads.insert(quads.end(), { a, d, c, b });
+            }
+        }
+        auto shape = std::make_unique<Shape>();
+        shape->step = step;
+        shape->at = POINT { 0, 0 };
+        const std::vector<int> counts(quads.size() / 4, 4);
+        if (counts.empty()
+            || !shape->region.CreatePolyPolygonRgn(
+                quads.data(), counts.data(), int(counts.size()), WINDING))
+            return nullptr;
+        shapes.push_back(std::move(shape));
+        return shapes.back().get();
+    };
+    for (std::size_t k = 0; k < sweep.size(); ++k) {
+        const GradientEffectBand& band = sweep[k];
+        const POINT next
+            = k + 1 < sweep.size() ? POINT { sweep[k + 1].dx, sweep[k + 1].dy } : reach;
+        Shape* shape = shapeFor(POINT { next.x - band.dx, next.y - band.dy });
+        if (!shape)
+            continue;
+        shape->region.OffsetRgn(band.dx - shape->at.x, band.dy - shape->at.y);
+        shape->at = POINT { band.dx, band.dy };
+        CBrush brush(band.colour);
+        dc->FillRgn(&shape->region, &brush);
     }
 }
 

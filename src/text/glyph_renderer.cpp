@@ -171,12 +171,17 @@ namespace {
 // this and less than a half turn less this.
 constexpr double kCornerTurn = 10.0 * std::numbers::pi / 180.0;
 
-// Closed cubic contours (a start point and three points a segment) as
-// polylines: straight segments as they are, curved ones in eight steps.
-void FlattenContours(const std::vector<CPoint3D>& contours, const std::vector<int>& sizes,
-    std::vector<CPoint3D>& flat, std::vector<int>& counts)
+// Steps a curved segment is flattened in: finer on a printer's page.
+int CurveSteps(const CDC* dc)
 {
-    constexpr int kCurveSteps = 8;
+    return dc && dc->IsPrinting() ? 24 : 8;
+}
+
+// Closed cubic contours (a start point and three points a segment) as
+// polylines: straight segments as they are, curved ones in `curveSteps`.
+void FlattenContours(const std::vector<CPoint3D>& contours, const std::vector<int>& sizes,
+    std::vector<CPoint3D>& flat, std::vector<int>& counts, int curveSteps = 8)
+{
     std::size_t from = 0;
     for (const int size : sizes) {
         if (size <= 0 || from + std::size_t(size) > contours.size())
@@ -197,7 +202,7 @@ void FlattenContours(const std::vector<CPoint3D>& contours, const std::vector<in
                     : std::hypot(p.x - a.x, p.y - a.y);
             };
             const bool straight = off(b) <= chord * 1e-3 && off(cc) <= chord * 1e-3;
-            const int steps = straight ? 1 : kCurveSteps;
+            const int steps = straight ? 1 : curveSteps;
             for (int k = 1; k <= steps; ++k) {
                 const double t = double(k) / steps;
                 const double u = 1 - t;
@@ -222,7 +227,7 @@ void CKdText::DrawGlyphEffect(
         return;
     std::vector<CPoint3D> flat;
     std::vector<int> counts;
-    FlattenContours(contours, sizes, flat, counts);
+    FlattenContours(contours, sizes, flat, counts, CurveSteps(dc));
     DrawFlatGlyphEffect(dc, view, flat, counts);
 }
 
@@ -309,8 +314,46 @@ void CKdText::DrawFlatGlyphEffect(
         }
         return;
     }
-    // The gradient's copy runs backwards.
-    const bool backward = kind == 3;
+    if (kind == 2 || kind == 3) {
+        // The far copy smaller than the glyph (perspective): the whole glyph
+        // painted at each step of its way from the copy toward it, moved and
+        // shrunk in proportion, no point going more than a device pixel a
+        // step; solid in the first colour, or a gradient's band colours.
+        std::vector<CPoint3D> moved(flat.size());
+        std::transform(flat.begin(), flat.end(), moved.begin(), far);
+        std::vector<CPoint3D> near(flat.size());
+        std::vector<CPoint3D> away(flat.size());
+        ViewPortOf(view).WorldToDevice(flat.data(), near.data(), int(flat.size()));
+        ViewPortOf(view).WorldToDevice(moved.data(), away.data(), int(flat.size()));
+        double reach = 0;
+        for (std::size_t i = 0; i < flat.size(); ++i)
+            reach = std::max(
+                { reach, std::fabs(away[i].x - near[i].x), std::fabs(away[i].y - near[i].y) });
+        const int steps = int(std::ceil(reach));
+        const COLORREF first = paint(m_textEntity.Get3DEffectColor(0));
+        const std::vector<GradientEffectBand> bands = kind == 3
+            ? GradientEffectSweep(steps, 0, first, paint(m_textEntity.Get3DEffectColor(1)), nullptr)
+            : std::vector<GradientEffectBand>();
+        // Painted as polygons: a region a step would cost several times more.
+        std::vector<POINT> device(flat.size());
+        CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
+        const int oldMode = dc->SetPolyFillMode(ALTERNATE);
+        for (int k = steps; k >= 1; --k) {
+            const double t = double(k) / steps;
+            for (std::size_t i = 0; i < flat.size(); ++i)
+                device[i] = POINT { int(std::lround(near[i].x + t * (away[i].x - near[i].x))),
+                    int(std::lround(near[i].y + t * (away[i].y - near[i].y))) };
+            const std::size_t band = std::size_t(steps - k);
+            CBrush brush(kind == 3 && band < bands.size() ? bands[band].colour : first);
+            CBrush* oldBrush = dc->SelectObject(&brush);
+            dc->PolyPolygon(device.data(), counts.data(), int(counts.size()));
+            dc->SelectObject(oldBrush);
+        }
+        dc->SetPolyFillMode(oldMode);
+        dc->SelectObject(oldPen);
+        return;
+    }
+    // The wireframe: both outlines, joined where the outline turns.
     std::vector<CPoint3D> points;
     std::size_t from = 0;
     for (const int n : counts) {
@@ -320,33 +363,23 @@ void CKdText::DrawFlatGlyphEffect(
         from += std::size_t(n);
         if (n < 3)
             continue;
-        if (kind == 1) {
-            // The wireframe: both outlines, joined where the outline turns.
-            points.assign(outline, outline + n);
-            DrawPolyline(dc, view, points.data(), n);
-            for (CPoint3D& p : points)
-                p = far(p);
-            DrawPolyline(dc, view, points.data(), n);
-            for (int i = 0; i + 1 < n; ++i) {
-                const CPoint3D& a = outline[i > 0 ? i - 1 : n - 2];
-                const CPoint3D& b = outline[i];
-                const CPoint3D& c = outline[i + 1];
-                const double turn = std::fabs(std::remainder(
-                    std::atan2(c.y - b.y, c.x - b.x) - std::atan2(b.y - a.y, b.x - a.x),
+        points.assign(outline, outline + n);
+        DrawPolyline(dc, view, points.data(), n);
+        for (CPoint3D& p : points)
+            p = far(p);
+        DrawPolyline(dc, view, points.data(), n);
+        for (int i = 0; i + 1 < n; ++i) {
+            const CPoint3D& a = outline[i > 0 ? i - 1 : n - 2];
+            const CPoint3D& b = outline[i];
+            const CPoint3D& c = outline[i + 1];
+            const double turn = std::fabs(
+                std::remainder(std::atan2(c.y - b.y, c.x - b.x) - std::atan2(b.y - a.y, b.x - a.x),
                     2 * std::numbers::pi));
-                if (turn > kCornerTurn && turn < std::numbers::pi - kCornerTurn) {
-                    CPoint3D edge[2] = { b, far(b) };
-                    DrawPolyline(dc, view, edge, 2);
-                }
+            if (turn > kCornerTurn && turn < std::numbers::pi - kCornerTurn) {
+                CPoint3D edge[2] = { b, far(b) };
+                DrawPolyline(dc, view, edge, 2);
             }
-            continue;
         }
-        points.assign(std::size_t(2 * n), CPoint3D());
-        for (int i = 0; i < n; ++i) {
-            points[std::size_t(i)] = outline[i];
-            points[std::size_t(backward ? 2 * n - 1 - i : n + i)] = far(outline[i]);
-        }
-        Draw3DEffectCopy(dc, view, points, n, m_textEntity, m_nPaperColor);
     }
 }
 
@@ -585,7 +618,7 @@ void CKdText::RenderGlyphs(CDC* dc, CPoint3D* corners, int outline, int perChara
             // The patch mapper takes the outline flattened.
             std::vector<CPoint3D> flat;
             std::vector<int> counts;
-            FlattenContours(contours, sizes, flat, counts);
+            FlattenContours(contours, sizes, flat, counts, CurveSteps(dc));
             int total = int(flat.size());
             const int draw = m_bSaveAsVector && m_bSaveMode ? 0 : 1;
             WarpOutlineToPatch(

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -120,6 +121,78 @@ TEST_F(Effects, GradientEffectBandsRunFromTheSecondColourAtTheCopyToTheFirst)
     EXPECT_LT(qRed(near), qRed(far));
     EXPECT_EQ(qRed(far), qBlue(far));
     EXPECT_EQ(At(90, 60), kWhite);
+}
+
+// A gradient effect covers everything its outline passes over on its way
+// from the copy: no pixel within the sweep is left white, also where the
+// outline runs along the offset or turns back on it.
+TEST_F(Effects, GradientEffectLeavesNoGapsInItsSweep)
+{
+    std::vector<CPoint3D> round;
+    for (int i = 0; i <= 36; ++i) {
+        const double a = i * 3.14159265358979 / 18;
+        round.emplace_back(40 + 22 * std::cos(a), 60 + 22 * std::sin(a), 0);
+    }
+    const std::vector<CPoint3D> square
+        = { { 20, 40, 0 }, { 60, 40, 0 }, { 60, 80, 0 }, { 20, 80, 0 }, { 20, 40, 0 } };
+    const std::vector<CPoint3D> diamond
+        = { { 40, 35, 0 }, { 62, 60, 0 }, { 40, 85, 0 }, { 18, 60, 0 }, { 40, 35, 0 } };
+    struct Case {
+        const char* name;
+        const std::vector<CPoint3D>* outline;
+        float dx, dy;
+    };
+    for (const Case& c : { Case { "square along x", &square, 25, 0 },
+             Case { "square slanted", &square, 15, -12 }, Case { "round", &round, 20, 8 },
+             Case { "round steep", &round, -6, -25 }, Case { "diamond", &diamond, 22, 25 } }) {
+        SCOPED_TRACE(c.name);
+        std::vector<CPoint3D> points = *c.outline;
+        const int id = doc.GetNextEntityID();
+        doc.AddEntity(kLineType, points.data(), int(points.size()), "");
+        auto& entity = dynamic_cast<CDrawEntity&>(*doc.GetEntity(id));
+        canvas.image.fill(kWhite);
+        Draw(entity);
+        const QImage plain = canvas.image;
+        entity.Set3DEffect(3);
+        entity.Set3DEffectColor(RGB(0, 0, 0), 0);
+        entity.Set3DEffectColor(RGB(0, 200, 0), 1);
+        entity.Set3DEffectOffset(c.dx, c.dy);
+        canvas.image.fill(kWhite);
+        Draw(entity);
+        // The outline's pixels moved along the offset (device y runs down).
+        std::vector<bool> swept(100 * 100, false);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (plain.pixel(x, y) != kWhite)
+                    for (int k = 0; k <= 60; ++k) {
+                        const int px = int(std::lround(x + c.dx * k / 60.0));
+                        const int py = int(std::lround(y - c.dy * k / 60.0));
+                        if (px >= 0 && py >= 0 && px < 100 && py < 100)
+                            swept[std::size_t(py * 100 + px)] = true;
+                    }
+        // Within the sweep, not at its edge (the outline's pixels reach a
+        // little past the outline).
+        auto within = [&](int x, int y) {
+            for (int oy = -2; oy <= 2; ++oy)
+                for (int ox = -2; ox <= 2; ++ox) {
+                    const int px = x + ox, py = y + oy;
+                    if (px < 0 || py < 0 || px >= 100 || py >= 100
+                        || !swept[std::size_t(py * 100 + px)])
+                        return false;
+                }
+            return true;
+        };
+        int count = 0;
+        int gaps = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (within(x, y)) {
+                    ++count;
+                    gaps += canvas.image.pixel(x, y) == kWhite ? 1 : 0;
+                }
+        EXPECT_GT(count, 200);
+        EXPECT_EQ(gaps, 0);
+    }
 }
 
 TEST_F(Effects, GradientEffectWithNoOffsetPaintsNoBands)

@@ -4,6 +4,7 @@
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "entities/text_entity.h"
+#include "entities/transformed_feedback.h"
 #include "geometry/type_codes.h"
 #include "text/editing/text_input.h"
 #include "text/kd_text.h"
@@ -705,6 +706,19 @@ TEST_F(TextArtEffectTest, ShadowPassOfUnfilledText)
     settings.SetControlLineCount(savedLines);
 }
 
+// Whether a canvas pixel and its four neighbours all pass `test`.
+template <class Test>
+bool WithNeighbours(int x, int y, Test test)
+{
+    for (const auto& [ox, oy] : { std::pair { 0, 0 }, std::pair { 1, 0 }, std::pair { -1, 0 },
+             std::pair { 0, 1 }, std::pair { 0, -1 } }) {
+        const int px = x + ox, py = y + oy;
+        if (px < 0 || py < 0 || px >= kWidth || py >= kHeight || !test(px, py))
+            return false;
+    }
+    return true;
+}
+
 // A gradient effect pushed straight away covers all it sweeps: every pixel
 // the glyphs pass over on their way from the far copy to the front is
 // painted (none left white where an outline runs along the offset), and
@@ -724,14 +738,8 @@ TEST_F(TextArtEffectTest, GradientSweepLeavesNoGaps)
         // Pixels well inside the glyphs, moved along the offset (device y
         // runs down).
         auto inside = [&](int x, int y) {
-            for (const auto& [ox, oy] : { std::pair { 0, 0 }, std::pair { 1, 0 },
-                     std::pair { -1, 0 }, std::pair { 0, 1 }, std::pair { 0, -1 } }) {
-                const int px = x + ox, py = y + oy;
-                if (px < 0 || py < 0 || px >= kWidth || py >= kHeight
-                    || plain.pixel(px, py) == text_test::kWhite)
-                    return false;
-            }
-            return true;
+            return WithNeighbours(
+                x, y, [&](int px, int py) { return plain.pixel(px, py) != text_test::kWhite; });
         };
         int swept = 0;
         int gaps = 0;
@@ -752,6 +760,76 @@ TEST_F(TextArtEffectTest, GradientSweepLeavesNoGaps)
         EXPECT_GT(swept, 200);
         EXPECT_EQ(gaps, 0);
         EXPECT_GT(CountColour(drawn, qRgb(0, 0, 255)), 10);
+    }
+}
+
+// With the perspective option the far copy is smaller: a solid or gradient
+// effect still covers every pixel the glyphs pass over on their way to it,
+// moved and shrunk in proportion.
+TEST_F(TextArtEffectTest, PerspectiveSweepLeavesNoGaps)
+{
+    // A drawing unit of ten: an offset of 15 makes the copy two thirds the
+    // size.
+    doc.SetDrawingUnit(10.0);
+    for (const auto& [kind, text, dx, dy] : { std::tuple { BYTE(3), "Ol", 12.0f, 9.0f },
+             std::tuple { BYTE(3), "VA", -10.0f, 14.0f }, std::tuple { BYTE(2), "Ol", 12.0f, 9.0f },
+             std::tuple { BYTE(2), "O", -18.0f, -8.0f } }) {
+        SCOPED_TRACE(testing::Message() << int(kind) << " " << text);
+        CTextEntity* art = Styled(0, 1, text);
+        ASSERT_NE(art, nullptr);
+        art->Set3DEffectOffset(dx, dy);
+        art->Set3DEffectOption(1);
+        const QImage plain = Drawn(*art);
+        art->Set3DEffect(kind);
+        const QImage drawn = Drawn(*art);
+        EXPECT_TRUE(GlyphsOnTop(plain, drawn));
+        CPoint3D low, high;
+        doc.GetEntityExtents(art->GetID(), &low, &high);
+        double m[4][4];
+        MakeEntityOffsetTransform(*art,
+            CPoint3D((low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2), m);
+        // Device y runs down from the canvas's foot at zoom 1.
+        auto far = [&m](double x, double y) {
+            const double wx = x, wy = kHeight - y;
+            return std::pair { m[0][0] * wx + m[0][1] * wy + m[0][3],
+                kHeight - (m[1][0] * wx + m[1][1] * wy + m[1][3]) };
+        };
+        auto inside = [&](int x, int y) {
+            return WithNeighbours(
+                x, y, [&](int px, int py) { return plain.pixel(px, py) != text_test::kWhite; });
+        };
+        std::vector<bool> swept(std::size_t(kWidth * kHeight), false);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                if (!inside(x, y))
+                    continue;
+                const auto [fx, fy] = far(x, y);
+                for (int k = 1; k <= 40; ++k) {
+                    const double t = k / 40.0;
+                    const int px = int(std::lround(x + t * (fx - x)));
+                    const int py = int(std::lround(y + t * (fy - y)));
+                    if (px >= 0 && py >= 0 && px < kWidth && py < kHeight)
+                        swept[std::size_t(py * kWidth + px)] = true;
+                }
+            }
+        // Within the sweep, not at its edge.
+        auto within = [&](int x, int y) {
+            return WithNeighbours(
+                x, y, [&](int px, int py) { return bool(swept[std::size_t(py * kWidth + px)]); });
+        };
+        int count = 0;
+        int gaps = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (within(x, y) && plain.pixel(x, y) == text_test::kWhite) {
+                    ++count;
+                    gaps += drawn.pixel(x, y) == text_test::kWhite ? 1 : 0;
+                }
+        EXPECT_GT(count, 200);
+        EXPECT_EQ(gaps, 0);
+        if (kind == 2) {
+            EXPECT_GT(CountColour(drawn, qRgb(255, 0, 0)), count / 2);
+        }
     }
 }
 
@@ -855,6 +933,73 @@ TEST_F(TextArtEffectTest, PrintedEffectIsTheScreensEffect)
         EXPECT_GT(CountColour(page, text_test::kWhite), 1000);
         EXPECT_LT(text_test::Mismatch(page, screen), 0.02);
     }
+}
+
+// On a printer the effect's outlines are flattened finer than on the screen:
+// a large round "O"'s shadow copy (pushed nowhere) keeps closer to the
+// glyph's own region there.
+TEST_F(TextArtEffectTest, PrintedEffectFollowsTheCurvesCloser)
+{
+    constexpr double kZoom = 20.0;
+    constexpr int kSide = 1300;
+    text_test::SetZoom(view, kZoom, kSide);
+    Line frame { { 2, 2, 0 }, { 62, 2, 0 }, { 2, 62, 0 }, { 62, 62, 0 }, {} };
+    int count = 4;
+    const int id = doc.GetNextEntityID();
+    const std::string text = WithFont("O", "Liberation Sans");
+    CKdText maker(&doc, &view, text.c_str(), id, nullptr, 0, 0);
+    maker.SaveTextArt(nullptr, frame.data(), &count, 0, 0, 1.0f);
+    auto* art = dynamic_cast<CTextEntity*>(doc.GetEntity(id));
+    ASSERT_NE(art, nullptr);
+    art->SetFillKind(1);
+    art->Set3DEffect(4);
+    art->Set3DEffectOffset(0.0f, 0.0f);
+    QImage glyph(kSide, kSide, QImage::Format_RGB32);
+    glyph.fill(text_test::kWhite);
+    {
+        CRgn region;
+        art->BuildFillRegion(&region, &view);
+        CDC dc;
+        dc.AttachImage(&glyph);
+        CBrush black(RGB(0, 0, 0));
+        dc.FillRgn(&region, &black);
+    }
+    // The pixels the glyph region and its shadow copy do not share.
+    auto apart = [&](bool printing) {
+        QImage image(kSide, kSide, QImage::Format_RGB32);
+        image.fill(text_test::kWhite);
+        {
+            PrintingCanvasDC page;
+            CDC screen;
+            CDC& dc = printing ? page : screen;
+            dc.AttachImage(&image);
+            CTextEntity attributes(nullptr);
+            art->CopyTo(&attributes, 1);
+            attributes.SetDocument(nullptr);
+            CKdText engine(&doc, &view, art->GetText(), art->GetID(), &attributes, 1, 0);
+            CRgn scratch;
+            engine.SetTargetRegion(&scratch);
+            engine.DrawNewTextEffect(
+                &dc, art->GetID(), attributes, 0, art->GetCharacterSpacing());
+        }
+        int shadow = 0;
+        int outside = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const bool grey = image.pixel(x, y) != text_test::kWhite;
+                shadow += grey ? 1 : 0;
+                outside += grey != (glyph.pixel(x, y) != text_test::kWhite) ? 1 : 0;
+            }
+        EXPECT_GT(shadow, 100000);
+        return outside;
+    };
+    const int onScreen = apart(false);
+    const int onPage = apart(true);
+    text_test::SetZoom(view, 1.0, kHeight);
+    // Both carry the rounding of their corners to whole pixels (about
+    // 1,400 pixels here); the screen's coarser steps miss some 800 more.
+    EXPECT_GT(onScreen, 1000);
+    EXPECT_LT(onPage * 4, onScreen * 3) << "on the page the copy keeps to the glyph";
 }
 
 // Changing an object's effect repaints where the effect lies: the area its

@@ -214,6 +214,65 @@ TEST_F(TextWindowTest, SolidEffectFromTheMenuShowsBehindTheTextArt)
     EXPECT_TRUE(messages.requests().empty());
 }
 
+// A four-line Text Art whose top line bows up, given the Solid effect from
+// the menu: the effect follows the bent letters, behind them, as the picture.
+TEST_F(TextWindowTest, SolidEffectFromTheMenuFollowsACurvedPatch)
+{
+    constexpr WORD kSolidEffect = 10483;
+    const int savedLines = app->GetControlLineCount();
+    app->SetControlLineCount(4);
+    std::vector<CPoint3D> frame { WorldAt(QPoint(250, 330)), WorldAt(QPoint(450, 330)),
+        WorldAt(QPoint(250, 280)), WorldAt(QPoint(450, 280)) };
+    const int id = doc->GetNextEntityID();
+    const std::string text = text_test::WithFont("HAg", "Liberation Sans");
+    ASSERT_EQ(CKrdCmdSave(doc).SaveTextCommand(frame, 4, text, 10110, 0, 0, 1.0f), 1);
+    app->SetControlLineCount(savedLines);
+    auto* art = dynamic_cast<CTextEntity*>(doc->GetEntity(id));
+    ASSERT_NE(art, nullptr);
+    ASSERT_EQ(art->GetMemberPositions(), 4);
+    // The top line through a point 30 pixels above its middle.
+    CEntity* top = art->GetChildEntity(2);
+    ASSERT_NE(top, nullptr);
+    CPoint3D ends[2];
+    top->GetPoints(ends, 2, 0);
+    const CPoint3D bowed[3] = { ends[0], WorldAt(QPoint(350, 250)), ends[1] };
+    doc->SetEntityPoints(bowed, 3, top->GetID(), 0, 0);
+    art->InvalidateRegionCache();
+    const COLORREF savedColour = GetAppContext().GetCurrentColor();
+    GetAppContext().SetCurrentColor(RGB(255, 0, 0));
+    const QImage before = Repainted();
+    // Picked on the H's left stem, then pushed 12 pixels right and 8 up.
+    QPoint stem;
+    for (int y = 325; y > 300 && stem.isNull(); --y)
+        for (int x = 250; x < 270 && stem.isNull(); ++x)
+            if (before.pixel(x, y) == qRgb(0, 0, 0) && before.pixel(x + 2, y) == qRgb(0, 0, 0)
+                && before.pixel(x - 2, y) == qRgb(0, 0, 0))
+                stem = QPoint(x, y);
+    ASSERT_FALSE(stem.isNull());
+    Command(kSolidEffect);
+    Click(stem);
+    Click(stem + QPoint(12, -8));
+    QApplication::processEvents();
+    GetAppContext().SetCurrentColor(savedColour);
+    ASSERT_EQ(art->Get3DEffect(), 2);
+    const QImage shown = Repainted();
+    const QRect band(230, 220, 250, 130);
+    int red = 0, raised = 0, lostBlack = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x) {
+            const bool isRed = shown.pixel(x, y) == qRgb(255, 0, 0);
+            red += isRed;
+            // Above the straight top line's effect, in the bow's middle.
+            raised += isRed && y < 270 && x > 320 && x < 380;
+            lostBlack += before.pixel(x, y) == qRgb(0, 0, 0) && shown.pixel(x, y) != qRgb(0, 0, 0);
+        }
+    EXPECT_GT(red, 300);
+    EXPECT_GT(raised, 20) << "the effect bends with the letters";
+    EXPECT_EQ(lostBlack, 0);
+    text_test::CompareWithPicture(shown.copy(band), "art_window_patch_effect.png");
+    EXPECT_TRUE(messages.requests().empty());
+}
+
 // Increase Size on the selected two-line Text Art, through the main frame's
 // command gate: the letters are drawn 1.15 times larger about the first
 // point of the upper line, as the picture before scaled so.
