@@ -12,6 +12,7 @@
 #include "geometry/line_intersection.h"
 #include "geometry/vector_math.h"
 #include "platform/messages.h"
+#include "view/coordinate_readout.h"
 #include "view/krd_view.h"
 #include "view/krd_view_mouse_ids.h"
 #include "view/point_constraint.h"
@@ -241,6 +242,8 @@ void CKrdView::OnLButtonDown(UINT flags, CPoint point)
         TakeFocus();
         break;
     }
+    // DX and DY start again from the point just set.
+    ShowRelativeReadout(*this, m_currentPoint);
 }
 
 void CKrdView::PressInSelectMode(UINT flags, CPoint point, CPoint3D p)
