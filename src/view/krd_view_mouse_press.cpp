@@ -98,6 +98,8 @@ void CKrdView::OnLButtonDown(UINT flags, CPoint point)
     if (EatPressAfterBarField(MK_LBUTTON))
         return;
     s_pressPosition = point;
+    // The command a click ends may close this view's window.
+    const HWND self = GetSafeHwnd();
     m_pressTiming = 0;
     CKrdDoc* doc = m_document;
     if (!doc || !m_ready || !GetFrameContext().IsAppActive())
@@ -243,7 +245,8 @@ void CKrdView::OnLButtonDown(UINT flags, CPoint point)
         break;
     }
     // DX and DY start again from the point just set.
-    ShowRelativeReadout(*this, m_currentPoint);
+    if (CWnd::FromHandle(self) == this)
+        ShowRelativeReadout(*this, m_currentPoint);
 }
 
 void CKrdView::PressInSelectMode(UINT flags, CPoint point, CPoint3D p)
