@@ -194,6 +194,13 @@ public:
     virtual double GetLockAngle() const { return 0.0; }
     virtual double GetLastDistance() const { return 0.0; }
     virtual void ReleaseLocksAfterPoint() { }
+    // The bar's read-out: `text` into its field `field` (3000-3003) while
+    // `document` is the frame's current drawing and the bar is shown; the
+    // field that has the focus gets its text selected.
+    virtual void ShowCoordinateText(const CKrdDoc& document, UINT field, const char* text)
+    {
+        (void)document, (void)field, (void)text;
+    }
     // What the fixed distance and fixed angle dialogs store: the constraint
     // word, the last distance and angle, and whether each lock ends once a
     // point has been set.

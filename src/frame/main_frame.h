@@ -95,6 +95,7 @@ public:
     // The first field takes the focus with its text selected.
     void FocusCoordinateBar() override;
     void ApplyLockedCoordinates(double* x, double* y) const override;
+    void ShowCoordinateText(const CKrdDoc& document, UINT field, const char* text) override;
     BOOL HasLayerCombo() const override;
     int GetLayerComboSelection() const override;
     int SelectLayerComboItem(int index) override;

@@ -102,6 +102,18 @@ void CMainFrame::ApplyLockedCoordinates(double* x, double* y) const
         m_coordinateBar.ApplyLockedCoordinates(x, y);
 }
 
+void CMainFrame::ShowCoordinateText(const CKrdDoc& document, UINT field, const char* text)
+{
+    if (!HasCoordinateBar() || !IsCoordinateBarVisible() || GetCurrentDocument() != &document)
+        return;
+    CKdEdit* edit = m_coordinateBar.GetField(field);
+    if (!edit || !text)
+        return;
+    edit->SetWindowText(text);
+    if (CWnd::GetFocus() == edit)
+        edit->SetSel(0, -1);
+}
+
 BOOL CMainFrame::HasLayerCombo() const
 {
     auto& bar = const_cast<CCoordinateBar&>(m_coordinateBar);

@@ -19,6 +19,7 @@
 #include "render/line_settings.h"
 #include "render/polyline.h"
 #include "view/command_feedback.h"
+#include "view/coordinate_readout.h"
 #include "view/point_snap.h"
 
 #include <optional>
@@ -152,6 +153,8 @@ void CKrdView::MoveCursorToPoint(const CPoint3D& target)
         *m_document, m_document->GetCurrentCommand(), nullptr, nullptr, 0, nullptr, nullptr);
     DrawRubberBand(m_document->GetCurrentCommand(), m_currentPoint, -1);
     SetCommandCursor(point);
+    ShowCoordinateReadout(*this, point);
+    ShowRelativeReadout(*this, point);
 }
 
 void CKrdView::PlacePointWithoutCursor(const CPoint3D* target, int)
@@ -169,6 +172,8 @@ void CKrdView::PlacePointWithoutCursor(const CPoint3D* target, int)
     m_planeCoordinate = OnAxis(point, m_planeAxis);
     DrawRubberBand(m_document->GetCurrentCommand(), m_currentPoint, -1);
     SetCommandCursor(point);
+    ShowCoordinateReadout(*this, point);
+    ShowRelativeReadout(*this, point);
 }
 
 void CKrdView::SimulateClick(CPoint3D point, UINT keyFlags)

@@ -8,6 +8,7 @@
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "platform/messages.h"
+#include "view/coordinate_readout.h"
 #include "view/krd_view.h"
 #include "view/krd_view_mouse_ids.h"
 
@@ -225,6 +226,7 @@ void CKrdView::OnMouseMove(UINT flags, CPoint point)
     doc->SetActiveView(this);
     if (frame.IsModal())
         return;
+    ShowCoordinateReadout(*this, p);
 
     const int held = doc->GetInputPointCount();
     if (c == kSlant && held == 0) {
@@ -266,6 +268,7 @@ void CKrdView::OnMouseMove(UINT flags, CPoint point)
             ShowSnapFeedback(p, c);
         AutoScroll(logical.x, logical.y);
         MoveRubberBand(c, p, kWholeBand);
+        ShowRelativeReadout(*this, p);
         StorePointInAllViews(p);
         break;
     case MoveKind::Drawing:
@@ -280,10 +283,12 @@ void CKrdView::OnMouseMove(UINT flags, CPoint point)
         UpdateDragDirection(p);
         AutoScroll(logical.x, logical.y);
         MoveRubberBand(c, p, kCollectingBand);
+        ShowRelativeReadout(*this, p);
         StorePointInAllViews(p);
         break;
     case MoveKind::RibbonOnly:
         GetAppContext().ReadCommandRibbon(*doc, c, nullptr, nullptr, 0, nullptr, nullptr);
+        ShowRelativeReadout(*this, p);
         StorePointInAllViews(p);
         break;
     case MoveKind::Effect:
@@ -296,6 +301,7 @@ void CKrdView::OnMouseMove(UINT flags, CPoint point)
         m_anchorPoint = p;
         GetAppContext().ReadCommandRibbon(*doc, c, nullptr, nullptr, 0, nullptr, nullptr);
         DrawRubberBand(c, m_currentPoint, kCollectingBand);
+        ShowRelativeReadout(*this, p);
         StorePointInAllViews(p);
         break;
     case MoveKind::Sketch: {

@@ -12,6 +12,7 @@
 #include "geometry/line_intersection.h"
 #include "geometry/vector_math.h"
 #include "platform/messages.h"
+#include "view/coordinate_readout.h"
 #include "view/krd_view.h"
 #include "view/krd_view_mouse_ids.h"
 #include "view/point_constraint.h"
@@ -97,6 +98,8 @@ void CKrdView::OnLButtonDown(UINT flags, CPoint point)
     if (EatPressAfterBarField(MK_LBUTTON))
         return;
     s_pressPosition = point;
+    // The command a click ends may close this view's window.
+    const HWND self = GetSafeHwnd();
     m_pressTiming = 0;
     CKrdDoc* doc = m_document;
     if (!doc || !m_ready || !GetFrameContext().IsAppActive())
@@ -241,6 +244,9 @@ void CKrdView::OnLButtonDown(UINT flags, CPoint point)
         TakeFocus();
         break;
     }
+    // DX and DY start again from the point just set.
+    if (CWnd::FromHandle(self) == this)
+        ShowRelativeReadout(*this, m_currentPoint);
 }
 
 void CKrdView::PressInSelectMode(UINT flags, CPoint point, CPoint3D p)

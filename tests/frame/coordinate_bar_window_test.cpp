@@ -12,6 +12,7 @@
 #include <QToolBar>
 
 #include <cmath>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -45,8 +46,12 @@ protected:
     {
         QWidget* w = FieldWidget(id);
         ASSERT_TRUE(w);
-        // A double click takes the field's text, which the typing replaces.
+        // A double click takes a word of the field's text; the rest of it
+        // is taken too (as a drag over it would), and the typing replaces
+        // it all.
         QTest::mouseDClick(w, Qt::LeftButton);
+        if (auto* line = qobject_cast<QLineEdit*>(w))
+            line->selectAll();
         QApplication::processEvents();
     }
     // F6 from the view: the bar shows and its first field has the keyboard.
@@ -363,6 +368,222 @@ TEST_F(CoordinateBarWindow, TheWorkspaceIsTheDrawingAreaAsTheBarsLieNow)
     // The Standard bar at the left takes the area's left side.
     const QWidget* bar = frame->GetStandardBar().GetWidget();
     EXPECT_GE(rect.left, bar->mapToGlobal(QPoint(0, 0)).x() + bar->width() - 1);
+}
+
+// --- The read-out ------------------------------------------------------------------
+
+// The bar shown from the View menu, the mouse over the drawing: the fields
+// read where the cursor stands.
+class CoordinateReadout : public CoordinateBarWindow {
+protected:
+    void SetUp() override
+    {
+        CoordinateBarWindow::SetUp();
+        if (HasFatalFailure())
+            return;
+        Command(10034);
+        QApplication::processEvents();
+        ASSERT_TRUE(frame->IsCoordinateBarVisible());
+        u = doc->GetDrawingUnit();
+        o = Origin();
+    }
+    std::string Text(UINT id)
+    {
+        CKdEdit* field = Bar().GetField(id);
+        if (!field)
+            return "<no field>";
+        CString text;
+        field->GetWindowText(text);
+        return text.GetString();
+    }
+    // The number a field starts with (NaN when it starts with none) and
+    // what follows it.
+    static double NumberOf(const std::string& text, std::string* rest = nullptr)
+    {
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (end == text.c_str())
+            return std::nan("");
+        if (rest)
+            *rest = end;
+        return value;
+    }
+    // The mouse onto the point (x, y) drawing units from the origin.
+    void MoveTo(double x, double y)
+    {
+        Move(WidgetAt(CPoint3D(o.x + x * u, o.y + y * u, 0.0)));
+        QApplication::processEvents();
+    }
+    void ClickAt(double x, double y)
+    {
+        // Not a double click with an earlier click there.
+        QTest::qWait(QApplication::doubleClickInterval() + 20);
+        Click(WidgetAt(CPoint3D(o.x + x * u, o.y + y * u, 0.0)));
+        QApplication::processEvents();
+    }
+    // The cursor's point in drawing units from `from`.
+    double CursorX(const CPoint3D& from) const { return (view->GetCurrentPoint().x - from.x) / u; }
+    double CursorY(const CPoint3D& from) const { return (view->GetCurrentPoint().y - from.y) / u; }
+    // A field shows `value` to its two decimals, followed by `unit`; and
+    // `value` is within a few pixels of `near` (where the mouse was aimed).
+    void ExpectShows(UINT id, double value, double near, const char* unit)
+    {
+        std::string rest;
+        const double shown = NumberOf(Text(id), &rest);
+        EXPECT_NEAR(shown, value, 0.0051) << id << " shows " << Text(id);
+        EXPECT_NEAR(shown, near, 1.5 * PixelInUnits() + 0.006) << id << " shows " << Text(id);
+        EXPECT_EQ(rest, unit) << id;
+    }
+    // The width of a pixel in drawing units.
+    double PixelInUnits() const
+    {
+        return std::fabs(WorldAt(QPoint(101, 100)).x - WorldAt(QPoint(100, 100)).x) / u;
+    }
+    double u = 1.0;
+    CPoint3D o;
+};
+
+TEST_F(CoordinateReadout, TheMouseShowsXYAndAfterAFirstPointDXDY)
+{
+    Command(kLine);
+    QApplication::processEvents();
+    MoveTo(2, 3);
+    ExpectShows(CCoordinateBar::kFieldX, CursorX(o), 2, "\"");
+    ExpectShows(CCoordinateBar::kFieldY, CursorY(o), 3, "\"");
+    // Nothing to measure from yet.
+    EXPECT_EQ(Text(CCoordinateBar::kFieldDX), "0");
+    EXPECT_EQ(Text(CCoordinateBar::kFieldDY), "0");
+
+    ClickAt(1, 1);
+    const auto points = CommandPoints();
+    ASSERT_EQ(points.size(), 1u);
+    const CPoint3D first = points[0];
+    // The point just set is where DX and DY start.
+    ExpectShows(CCoordinateBar::kFieldDX, 0, 0, "\"");
+    ExpectShows(CCoordinateBar::kFieldDY, 0, 0, "\"");
+    MoveTo(4, 3);
+    ExpectShows(CCoordinateBar::kFieldX, CursorX(o), 4, "\"");
+    ExpectShows(CCoordinateBar::kFieldY, CursorY(o), 3, "\"");
+    ExpectShows(CCoordinateBar::kFieldDX, CursorX(first), 3, "\"");
+    ExpectShows(CCoordinateBar::kFieldDY, CursorY(first), 2, "\"");
+    MoveTo(0.5, 2);
+    ExpectShows(CCoordinateBar::kFieldDX, CursorX(first), -0.5, "\"");
+    ExpectShows(CCoordinateBar::kFieldDY, CursorY(first), 1, "\"");
+}
+
+TEST_F(CoordinateReadout, NothingIsWrittenWhileTheBarIsHidden)
+{
+    Command(10034);
+    QApplication::processEvents();
+    ASSERT_FALSE(frame->IsCoordinateBarVisible());
+    Command(kLine);
+    QApplication::processEvents();
+    MoveTo(2, 3);
+    EXPECT_EQ(Text(CCoordinateBar::kFieldX), "0");
+    EXPECT_EQ(Text(CCoordinateBar::kFieldY), "0");
+}
+
+TEST_F(CoordinateReadout, ALockedFieldKeepsItsValue)
+{
+    Command(kLine);
+    QApplication::processEvents();
+    ClickAt(1, 1);
+    const CPoint3D first = CommandPoints().at(0);
+    OpenBarFromView();
+    ClickField(CCoordinateBar::kFieldDX);
+    Type("5");
+    Press(Qt::Key_Tab);
+    ASSERT_TRUE(view->IsLockDX());
+    const std::string typed = Text(CCoordinateBar::kFieldDX);
+    EXPECT_NEAR(NumberOf(typed), 5.0, 1e-9);
+    // The mouse moves on: DX stays, X follows the locked point, the free
+    // coordinates follow the mouse.
+    MoveTo(2, 4);
+    MoveTo(3, 2);
+    EXPECT_EQ(Text(CCoordinateBar::kFieldDX), typed);
+    ExpectShows(CCoordinateBar::kFieldX, CursorX(o), 6, "\"");
+    ExpectShows(CCoordinateBar::kFieldY, CursorY(o), 2, "\"");
+    ExpectShows(CCoordinateBar::kFieldDY, CursorY(first), 1, "\"");
+}
+
+// A drawing in millimetres shows millimetres with their mark, and a shown
+// value the user locks with Enter reads back as it shows.
+struct UnitCase {
+    const char* name;
+    double perUnit; // drawing units per inch
+    int lengthUnit;
+    const char* mark;
+    double x, y; // where the mouse goes, drawing units from the origin
+    const char* typedX;
+};
+void PrintTo(const UnitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReadoutUnits : public CoordinateReadout, public ::testing::WithParamInterface<UnitCase> { };
+
+TEST_P(ReadoutUnits, ShowAndReadBack)
+{
+    const UnitCase& c = GetParam();
+    doc->SetDrawingUnit(doc->GetDrawingUnit() / c.perUnit);
+    doc->SetLengthUnit(c.lengthUnit);
+    u = doc->GetDrawingUnit();
+    Command(kLine);
+    QApplication::processEvents();
+    MoveTo(c.x, c.y);
+    ExpectShows(CCoordinateBar::kFieldX, CursorX(o), c.x, c.mark);
+    ExpectShows(CCoordinateBar::kFieldY, CursorY(o), c.y, c.mark);
+    const double shownY = NumberOf(Text(CCoordinateBar::kFieldY));
+    // X typed, Y as the read-out shows it: Enter sets the point there.
+    OpenBarFromView();
+    Type(c.typedX);
+    Press(Qt::Key_Return);
+    const auto points = CommandPoints();
+    ASSERT_EQ(points.size(), 1u);
+    ExpectNear(points[0], o.x + std::atof(c.typedX) * u, o.y + shownY * u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, ReadoutUnits,
+    ::testing::Values(UnitCase { "Inches", 1.0, 0, "\"", 2, 3, "2.5" },
+        UnitCase { "Millimetres", 25.4, 2, "mm", 20, 30, "25" },
+        UnitCase { "Centimetres", 2.54, 1, "cm", 4, 6, "5" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CoordinateReadout, PolarShowsDistanceAndAngle)
+{
+    frame->TogglePolarCoordinates();
+    ASSERT_TRUE(Bar().IsPolar());
+    Command(kLine);
+    QApplication::processEvents();
+    // Before the first point from the origin.
+    MoveTo(3, 4);
+    const CPoint3D at = view->GetCurrentPoint();
+    EXPECT_NEAR(NumberOf(Text(CCoordinateBar::kFieldX)),
+        std::hypot(at.x - o.x, at.y - o.y) / u, 0.0051);
+    EXPECT_NEAR(NumberOf(Text(CCoordinateBar::kFieldX)), 5.0, 2 * PixelInUnits());
+    EXPECT_NEAR(NumberOf(Text(CCoordinateBar::kFieldY)), 53.13, 1.0);
+    ClickAt(2, 2);
+    ASSERT_EQ(CommandPoints().size(), 1u);
+    struct Aim {
+        double x, y, distance, angle;
+    };
+    for (const Aim a : { Aim { 2, 3.5, 1.5, 90 }, Aim { 0.5, 2, 1.5, 180 },
+             Aim { 2, 0.5, 1.5, 270 }, Aim { 3, 3, std::sqrt(2.0), 45 } }) {
+        MoveTo(a.x, a.y);
+        EXPECT_NEAR(NumberOf(Text(CCoordinateBar::kFieldX)), a.distance, 2 * PixelInUnits())
+            << a.angle;
+        EXPECT_NEAR(NumberOf(Text(CCoordinateBar::kFieldY)), a.angle, 1.0) << a.angle;
+    }
+    // A locked distance stays while the angle follows.
+    OpenBarFromView();
+    Type("7");
+    Press(Qt::Key_Tab);
+    ASSERT_TRUE(view->IsLockDistance());
+    const std::string distance = Text(CCoordinateBar::kFieldX);
+    MoveTo(2, 3);
+    EXPECT_EQ(Text(CCoordinateBar::kFieldX), distance);
+    EXPECT_NEAR(NumberOf(Text(CCoordinateBar::kFieldY)), 90, 1.0);
 }
 
 // --- The zoom box ------------------------------------------------------------------

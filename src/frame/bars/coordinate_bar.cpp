@@ -14,7 +14,11 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -24,6 +28,9 @@ constexpr double kPi = 3.1415926535898;
 constexpr int kFieldPrecision = 3;
 constexpr int kFieldFlags = kEditFeetInches | kEditWriteBack;
 constexpr int kDroppedListHeight = 150;
+// The drawing's length units that carry a mark of their own.
+constexpr int kCentimetres = 1;
+constexpr int kMillimetres = 2;
 
 CKrdView* CurrentView()
 {
@@ -120,6 +127,27 @@ double CCoordinateBar::ReadLength(UINT field, double minimum) const
     CKrdDoc* doc = view ? view->GetDocument() : nullptr;
     if (!edit || !doc)
         return 0.0;
+    // The read-out writes the drawing's unit mark after a plain number
+    // ("cm", "mm", else the inch mark); such a number reads as itself, in
+    // drawing units, not as a length in feet and inches.
+    const std::string_view mark = doc->GetLengthUnit() == kCentimetres ? "cm"
+        : doc->GetLengthUnit() == kMillimetres                         ? "mm"
+                                                                       : "\"";
+    CString text;
+    edit->GetWindowText(text);
+    std::string held = text.GetString();
+    while (!held.empty() && std::isspace(static_cast<unsigned char>(held.back())))
+        held.pop_back();
+    if (held.size() > mark.size()) {
+        std::string number = held.substr(0, held.size() - mark.size());
+        std::string end = held.substr(number.size());
+        for (char& c : end)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        char* stop = nullptr;
+        std::strtod(number.c_str(), &stop);
+        if (end == mark && stop != number.c_str() && *stop == '\0')
+            edit->SetWindowText(number.c_str());
+    }
     double value = 0.0;
     // A text that does not read, or a value outside the range, counts as 0
     // and the field shows it.
