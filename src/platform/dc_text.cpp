@@ -276,11 +276,20 @@ std::uint64_t InkedBits(const quint32* pixels, int count)
     std::uint64_t bits = 0;
     int i = 0;
 #ifdef __SSE2__
-    // Four pixels a compare: the glyphs leave most of a box blank.
+    // Sixteen pixels a mask, then four: the glyphs leave most of a box blank.
     const __m128i blank = _mm_setzero_si128();
+    const auto zeros = [&](int at) {
+        return _mm_cmpeq_epi32(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + at)), blank);
+    };
+    for (; i + 16 <= count; i += 16) {
+        const __m128i low = _mm_packs_epi32(zeros(i), zeros(i + 4));
+        const __m128i high = _mm_packs_epi32(zeros(i + 8), zeros(i + 12));
+        const int zero = _mm_movemask_epi8(_mm_packs_epi16(low, high));
+        bits |= std::uint64_t(~zero & 0xFFFF) << i;
+    }
     for (; i + 4 <= count; i += 4) {
-        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
-        const int zero = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, blank)));
+        const int zero = _mm_movemask_ps(_mm_castsi128_ps(zeros(i)));
         bits |= std::uint64_t(~zero & 0xF) << i;
     }
 #endif
@@ -295,6 +304,7 @@ std::uint64_t InkedBits(const quint32* pixels, int count)
 template <class Span> void TakeInkedRuns(quint32* row, int width, int y, Span&& span)
 {
     int open = -1; // the first pixel of a run that goes on into the next 64
+    int inkFrom = width, inkTo = -1; // what to blank
     for (int x0 = 0; x0 < width; x0 += 64) {
         const int n = std::min(64, width - x0);
         const std::uint64_t bits = InkedBits(row + x0, n);
@@ -312,15 +322,19 @@ template <class Span> void TakeInkedRuns(quint32* row, int width, int y, Span&& 
             if (at == 64)
                 break;
             const int last = x0 + at - 1;
-            std::fill(row + open, row + last + 1, 0U);
+            inkFrom = std::min(inkFrom, open);
+            inkTo = last;
             span(y, open, last);
             open = -1;
         }
     }
     if (open >= 0) {
-        std::fill(row + open, row + width, 0U);
+        inkFrom = std::min(inkFrom, open);
+        inkTo = width - 1;
         span(y, open, width - 1);
     }
+    if (inkTo >= 0)
+        std::fill(row + inkFrom, row + inkTo + 1, 0U);
 }
 
 // Calls span(y, first, last) for the device pixels the glyphs cover within
