@@ -345,13 +345,16 @@ void AddGlyphs(const CDC::Impl& impl, const QRect& box, const Run& run, const QF
 {
     const int width = box.width(), height = box.height();
     // The glyphs are either there or not. Qt blits its one-bit glyphs into
-    // 32-bit pixels far faster than into one-byte ones. The image is the
-    // context's, grown to the largest box yet; the box is its top left.
+    // 32-bit pixels far faster than into one-byte ones, and into 30-bit
+    // colour with plain stores: into the 8-bit-channel formats it stores
+    // past the cache, and the scan below then waits for every row it reads
+    // back. Any pixel not zero is ink. The image is the context's, grown to
+    // the largest box yet; the box is its top left.
     QImage& glyphs = impl.glyphImage;
     if (!impl.glyphPainter || glyphs.width() < width || glyphs.height() < height) {
         impl.glyphPainter.reset();
         glyphs = QImage(std::max(glyphs.width(), width), std::max(glyphs.height(), height),
-            QImage::Format_ARGB32_Premultiplied);
+            QImage::Format_A2RGB30_Premultiplied);
         glyphs.fill(0);
         impl.glyphPainter = std::make_unique<QPainter>(&glyphs);
         impl.glyphPainter->setRenderHint(QPainter::Antialiasing, false);
