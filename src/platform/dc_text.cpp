@@ -475,7 +475,8 @@ BOOL TextAt(CDC::Impl& impl, int x, int y, Run run)
 
 const QFont& CDC::Impl::Font() const
 {
-    LOGFONT lf = s.font ? s.font->logFont : LOGFONT {};
+    static const LOGFONT kNoFont {};
+    const LOGFONT& lf = s.font ? s.font->logFont : kNoFont;
     const double sx = s.map.ScaleX(), sy = s.map.ScaleY();
     const auto matches = [&](const FontCache& c) {
         return c.built && std::memcmp(&c.logFont, &lf, sizeof lf) == 0 && c.scaleX == sx
