@@ -13,12 +13,17 @@
 #include <QRawFont>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <numbers>
 #include <optional>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -265,20 +270,91 @@ Placement Place(const CDC::Impl& impl, const Run& run, const QFontMetricsF& m)
     return p;
 }
 
-// Covers the glyphs' pixels, rendered without anti-aliasing.
-void AddGlyphs(const CDC::Impl& impl, gdi::Mask& mask, const Run& run, const QFont& font,
-    const Placement& place)
+// Bit i set where pixel i of the `count` (at most 64) pixels is inked.
+std::uint64_t InkedBits(const quint32* pixels, int count)
 {
-    const QRect box = mask.Box();
+    std::uint64_t bits = 0;
+    int i = 0;
+#ifdef __SSE2__
+    // Sixteen pixels a mask, then four: the glyphs leave most of a box blank.
+    const __m128i blank = _mm_setzero_si128();
+    const auto zeros = [&](int at) {
+        return _mm_cmpeq_epi32(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + at)), blank);
+    };
+    for (; i + 16 <= count; i += 16) {
+        const __m128i low = _mm_packs_epi32(zeros(i), zeros(i + 4));
+        const __m128i high = _mm_packs_epi32(zeros(i + 8), zeros(i + 12));
+        const int zero = _mm_movemask_epi8(_mm_packs_epi16(low, high));
+        bits |= std::uint64_t(~zero & 0xFFFF) << i;
+    }
+    for (; i + 4 <= count; i += 4) {
+        const int zero = _mm_movemask_ps(_mm_castsi128_ps(zeros(i)));
+        bits |= std::uint64_t(~zero & 0xF) << i;
+    }
+#endif
+    for (; i < count; ++i)
+        bits |= std::uint64_t(pixels[i] != 0) << i;
+    return bits;
+}
+
+// Calls span(y, first, last) for each run of inked pixels of a row of the
+// glyph image, `width` pixels long, and blanks them again for the next
+// line of text.
+template <class Span> void TakeInkedRuns(quint32* row, int width, int y, Span&& span)
+{
+    int open = -1; // the first pixel of a run that goes on into the next 64
+    int inkFrom = width, inkTo = -1; // what to blank
+    for (int x0 = 0; x0 < width; x0 += 64) {
+        const int n = std::min(64, width - x0);
+        const std::uint64_t bits = InkedBits(row + x0, n);
+        int at = 0;
+        while (at < n) {
+            if (open < 0) {
+                const std::uint64_t rest = bits >> at;
+                if (rest == 0)
+                    break;
+                at += std::countr_zero(rest);
+                open = x0 + at;
+            }
+            // Bits at and beyond n are blank, so a run stops there at the latest.
+            at += std::countr_one(bits >> at);
+            if (at == 64)
+                break;
+            const int last = x0 + at - 1;
+            inkFrom = std::min(inkFrom, open);
+            inkTo = last;
+            span(y, open, last);
+            open = -1;
+        }
+    }
+    if (open >= 0) {
+        inkFrom = std::min(inkFrom, open);
+        inkTo = width - 1;
+        span(y, open, width - 1);
+    }
+    if (inkTo >= 0)
+        std::fill(row + inkFrom, row + inkTo + 1, 0U);
+}
+
+// Calls span(y, first, last) for the device pixels the glyphs cover within
+// `box`, rendered without anti-aliasing, row by row from the top.
+template <class Span>
+void AddGlyphs(const CDC::Impl& impl, const QRect& box, const Run& run, const QFont& font,
+    const Placement& place, Span&& span)
+{
     const int width = box.width(), height = box.height();
     // The glyphs are either there or not. Qt blits its one-bit glyphs into
-    // 32-bit pixels far faster than into one-byte ones. The image is the
-    // context's, grown to the largest box yet; the box is its top left.
+    // 32-bit pixels far faster than into one-byte ones, and into 30-bit
+    // colour with plain stores: into the 8-bit-channel formats it stores
+    // past the cache, and the scan below then waits for every row it reads
+    // back. Any pixel not zero is ink. The image is the context's, grown to
+    // the largest box yet; the box is its top left.
     QImage& glyphs = impl.glyphImage;
     if (!impl.glyphPainter || glyphs.width() < width || glyphs.height() < height) {
         impl.glyphPainter.reset();
         glyphs = QImage(std::max(glyphs.width(), width), std::max(glyphs.height(), height),
-            QImage::Format_ARGB32_Premultiplied);
+            QImage::Format_A2RGB30_Premultiplied);
         glyphs.fill(0);
         impl.glyphPainter = std::make_unique<QPainter>(&glyphs);
         impl.glyphPainter->setRenderHint(QPainter::Antialiasing, false);
@@ -297,27 +373,11 @@ void AddGlyphs(const CDC::Impl& impl, gdi::Mask& mask, const Run& run, const QFo
             run, place.origin, [&](QPointF at, const QString& text) { p.drawText(at, text); });
     uchar* bits = glyphs.bits();
     const qsizetype stride = glyphs.bytesPerLine();
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<quint32*>(bits + y * stride);
-        for (int x = 0; x < width;) {
-            // Most of the box is blank: skip it two pixels at a time.
-            std::uint64_t pair = 0;
-            while (x + 2 <= width && (std::memcpy(&pair, row + x, 8), pair == 0))
-                x += 2;
-            if (x >= width)
-                break;
-            if (row[x] == 0) {
-                ++x;
-                continue;
-            }
-            int first = x;
-            while (x < width && row[x] != 0)
-                ++x;
-            mask.SetSpan(box.top() + y, box.left() + first, box.left() + x - 1, gdi::kPen);
-        }
-        // Blank again for the next line of text.
-        std::memset(row, 0, std::size_t(width) * sizeof(quint32));
-    }
+    for (int y = 0; y < height; ++y)
+        TakeInkedRuns(reinterpret_cast<quint32*>(bits + y * stride), width, y,
+            [&](int row, int first, int last) {
+                span(box.top() + row, box.left() + first, box.left() + last);
+            });
 }
 
 // Draws (or records) one line of text; returns its advance in device pixels.
@@ -357,12 +417,31 @@ double DrawRun(CDC::Impl& impl, const Run& run)
     QRect box = place.toDevice.mapRect(reach).toAlignedRect() & impl.VisibleBox();
     if (run.clip)
         box &= *run.clip;
-    gdi::Mask mask(box);
-    if (mask.IsEmpty())
+    if (box.isEmpty())
         return place.width;
+    // Glyphs alone on a plain 32-bit picture clipped to one rectangle are
+    // stored in the text colour as they are found, without a mask.
+    gdi::Surface surface = impl.Surface();
+    if (impl.s.bkMode != OPAQUE && surface.IsValid() && surface.kind == gdi::Surface::Kind::Xrgb32
+        && !surface.mono && impl.Clip().IsRect()) {
+        const QRect area = box & surface.Rect();
+        const COLORREF c = impl.s.textColor;
+        const QRgb value = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+        AddGlyphs(impl, box, run, font, place, [&](int y, int first, int last) {
+            first = std::max(first, area.left());
+            last = std::min(last, area.right());
+            if (y < area.top() || y > area.bottom() || first > last)
+                return;
+            auto* row = reinterpret_cast<QRgb*>(surface.top + y * surface.stride);
+            std::fill(row + first, row + last + 1, value);
+        });
+        return place.width;
+    }
+    gdi::Mask mask(box);
     if (impl.s.bkMode == OPAQUE)
         gdi::FillPolygons(mask, { place.toDevice.map(QPolygonF(place.cell)) }, false);
-    AddGlyphs(impl, mask, run, font, place);
+    AddGlyphs(impl, box, run, font, place,
+        [&](int y, int first, int last) { mask.SetSpan(y, first, last, gdi::kPen); });
 
     gdi::BrushData background;
     background.color = impl.s.bkColor;
@@ -396,7 +475,8 @@ BOOL TextAt(CDC::Impl& impl, int x, int y, Run run)
 
 const QFont& CDC::Impl::Font() const
 {
-    LOGFONT lf = s.font ? s.font->logFont : LOGFONT {};
+    static const LOGFONT kNoFont {};
+    const LOGFONT& lf = s.font ? s.font->logFont : kNoFont;
     const double sx = s.map.ScaleX(), sy = s.map.ScaleY();
     const auto matches = [&](const FontCache& c) {
         return c.built && std::memcmp(&c.logFont, &lf, sizeof lf) == 0 && c.scaleX == sx

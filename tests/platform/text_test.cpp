@@ -499,3 +499,93 @@ TEST(GdiText, ALineOfTextShowsNothingOfTheLinesBefore)
     EXPECT_GT(CountPixels(fresh.image, kBlack), 0);
     EXPECT_EQ(CountChanged(used.image, fresh.image), 0);
 }
+
+// The same text comes out pixel for pixel the same on a 32-bit picture and
+// on a 24-bit one, whatever its runs of ink: runs far longer than a glyph
+// row, turned text, text cut by the picture's edges and by a clip, in a
+// colour of its own.
+struct FormatText {
+    const char* name;
+    const char* text; // UTF-8
+    int height;
+    int escapement;
+    POINT at;
+    COLORREF color;
+    RECT clip; // empty: no clip
+};
+
+void PrintTo(const FormatText& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TextOnEveryFormat : public ::testing::TestWithParam<FormatText> { };
+
+TEST_P(TextOnEveryFormat, DrawsTheSamePixels)
+{
+    const FormatText& c = GetParam();
+    CFont font;
+    MakeFont(font, c.height, "Arial", FW_BOLD, c.escapement);
+    auto draw = [&](QImage::Format format) {
+        QImage image(320, 200, format);
+        image.fill(Qt::white);
+        CDC dc;
+        dc.AttachImage(&image);
+        dc.SelectObject(&font);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(c.color);
+        if (c.clip.right > c.clip.left)
+            dc.IntersectClipRect(&c.clip);
+        dc.TextOut(c.at.x, c.at.y, c.text, int(std::strlen(c.text)));
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage wide = draw(QImage::Format_RGB32), narrow = draw(QImage::Format_RGB888);
+    const QRgb ink = qRgb(GetRValue(c.color), GetGValue(c.color), GetBValue(c.color));
+    EXPECT_GT(CountPixels(wide, ink), 50);
+    EXPECT_EQ(CountPixels(wide, ink) + CountPixels(wide, kWhite), 320 * 200);
+    EXPECT_EQ(CountChanged(wide, narrow), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TextOnEveryFormat,
+    ::testing::Values(
+        // Dashes that join into runs of more than 64 pixels, across every
+        // multiple of 64 in the row.
+        FormatText { "LongRuns", "\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94 __ W", -90, 0, { 2, 20 },
+            RGB(0, 0, 0), {} },
+        FormatText { "Turned", "Wide text 123", -40, 300, { 20, 180 }, RGB(200, 10, 30), {} },
+        FormatText {
+            "BeyondTheEdges", "WMW\xE2\x80\x94WMW", -120, 0, { -40, -30 }, RGB(0, 0, 255), {} },
+        FormatText { "PastTheRightAndBottom", "Tag 417 \xE2\x80\x94\xE2\x80\x94", -80, 0,
+            { 200, 140 }, RGB(0, 128, 0), {} },
+        FormatText { "ClippedInside", "\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94 Hm", -100, 150,
+            { 10, 120 }, RGB(0, 0, 0), { 37, 25, 251, 160 } }),
+    [](const ::testing::TestParamInfo<FormatText>& info) { return std::string(info.param.name); });
+
+// Text cut by the picture's edges shows exactly its part of the same text
+// drawn whole, wherever the cut falls within its runs of ink.
+TEST(GdiText, TextCutByThePictureEdgesIsItsPartOfTheWholeText)
+{
+    CFont font;
+    MakeFont(font, -90, "Arial", FW_BOLD);
+    const char* text = "\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94 WM \xE2\x80\x94 H";
+    const int height = 140;
+    auto draw = [&](int width, int x, QImage::Format format) {
+        QImage image(width, height, format);
+        image.fill(Qt::white);
+        CDC dc;
+        dc.AttachImage(&image);
+        dc.SelectObject(&font);
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(x, 20, text, int(std::strlen(text)));
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage whole = draw(900, 10, QImage::Format_RGB32);
+    ASSERT_GT(InkBox(whole).width(), 500);
+    for (QImage::Format format : { QImage::Format_RGB32, QImage::Format_RGB888 })
+        for (int cut : { 1, 13, 31, 32, 63, 64, 65, 100, 127, 128, 129, 200 }) {
+            // The left `cut` pixels and all beyond 320 (five times 64) fall outside the picture.
+            const QImage part = draw(320, 10 - cut, format);
+            EXPECT_EQ(CountChanged(part, whole.copy(cut, 0, 320, height)), 0)
+                << "cut " << cut << " format " << int(format);
+        }
+}
