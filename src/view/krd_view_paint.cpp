@@ -313,6 +313,32 @@ void CKrdView::RegenerateView()
         DrawDrawingCursor(&target, m_currentPoint);
 }
 
+BOOL CKrdView::PutBackPicture()
+{
+    if (!m_ready || !HasWindow() || m_noRedraw || !m_document || m_document->GetFullRedraw()
+        || m_document->GetUpdatingViews() || !m_damage.empty() || !m_cache.GetSafeHandle()
+        || GetAppContext().IsPrinting())
+        return FALSE;
+    const CPoint scroll = GetScrollPosition();
+    CRect visible = GetClientRect();
+    visible.OffsetRect(scroll.x, scroll.y);
+    if (m_paintRect != visible)
+        return FALSE;
+    CClientDC target(this);
+    target.SelectClipRgn(nullptr);
+    CDC from;
+    if (!AttachCache(from, &target))
+        return FALSE;
+    OnPrepareDC(&target);
+    target.BitBlt(visible.left, visible.top, visible.Width(), visible.Height(), &from, visible.left,
+        visible.top, SRCCOPY);
+    m_repainted.clear();
+    ValidateRect(nullptr);
+    if (!m_document->IsCursorHidden())
+        DrawDrawingCursor(&target, m_currentPoint);
+    return TRUE;
+}
+
 void CKrdView::InvalidateDrawingRect(const CRect& rect)
 {
     if (!HasWindow())
