@@ -10,8 +10,8 @@
 #include "document/draw_hooks.h"
 #include "entities/draw_entity.h"
 #include "geometry/type_codes.h"
+#include "platform/cursor.h"
 
-#include <QCursor>
 #include <QScrollBar>
 
 #include <array>
@@ -437,7 +437,8 @@ TEST_P(MenuStartRepaint, PutsTheKeptPictureBackAndShowsWhatAFullRedrawShows)
     const MenuStartCase& c = GetParam();
     // The mouse leaves the drawing for the menu bar; the command the
     // drawing was in is chosen again there, which hides the drawing cursor.
-    QCursor::setPos(frame->GetWidget()->mapToGlobal(QPoint(-40, -40)));
+    const QPoint away = frame->GetWidget()->mapToGlobal(QPoint(2, 2));
+    SetCursorPos(away.x(), away.y());
     Command(kIdle);
     QApplication::processEvents();
     Repainted();
