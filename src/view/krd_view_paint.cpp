@@ -313,16 +313,21 @@ void CKrdView::RegenerateView()
         DrawDrawingCursor(&target, m_currentPoint);
 }
 
-BOOL CKrdView::PutBackPicture()
+BOOL CKrdView::CurrentPictureRect(CRect* visible) const
 {
     if (!m_ready || !HasWindow() || m_noRedraw || !m_document || m_document->GetFullRedraw()
-        || m_document->GetUpdatingViews() || !m_damage.empty() || !m_cache.GetSafeHandle()
-        || GetAppContext().IsPrinting())
+        || !m_damage.empty() || !m_cache.GetSafeHandle() || GetAppContext().IsPrinting())
         return FALSE;
     const CPoint scroll = GetScrollPosition();
-    CRect visible = GetClientRect();
-    visible.OffsetRect(scroll.x, scroll.y);
-    if (m_paintRect != visible)
+    *visible = GetClientRect();
+    visible->OffsetRect(scroll.x, scroll.y);
+    return m_paintRect == *visible;
+}
+
+BOOL CKrdView::PutBackPicture()
+{
+    CRect visible;
+    if (!CurrentPictureRect(&visible) || m_document->GetUpdatingViews())
         return FALSE;
     CClientDC target(this);
     target.SelectClipRgn(nullptr);
@@ -359,13 +364,8 @@ void CKrdView::InvalidateDrawingRect(const CRect& rect)
 
 BOOL CKrdView::ShiftPicture(int dx, int dy)
 {
-    if (!m_ready || !HasWindow() || m_noRedraw || !m_document || m_document->GetFullRedraw()
-        || !m_damage.empty() || !m_cache.GetSafeHandle() || GetAppContext().IsPrinting())
-        return FALSE;
-    const CPoint scroll = GetScrollPosition();
-    CRect visible = GetClientRect();
-    visible.OffsetRect(scroll.x, scroll.y);
-    if (m_paintRect != visible || std::abs(dx) >= visible.Width()
+    CRect visible;
+    if (!CurrentPictureRect(&visible) || std::abs(dx) >= visible.Width()
         || std::abs(dy) >= visible.Height())
         return FALSE;
     CClientDC target(this);
