@@ -5,10 +5,10 @@
 // nothing changed. Each stands beside a yardstick drawn with plain QPainter
 // into a QImage of the same size: the picture moved plus the uncovered strip,
 // the damaged rectangles alone, the whole drawing, and one copy of the
-// picture. The drawing is made once; every benchmark starts from it.
-// Run them in a process of their own (--benchmark_filter=Repaint): after the
-// pick and window select benchmarks of view_bench.cpp have made their own
-// drawing window, the clicks here select nothing (not found out why).
+// picture; a click on an empty QWidget gives the floor of the event path. The drawing is made once;
+// every benchmark starts from it. Run them in a process of their own (--benchmark_filter=Repaint):
+// after the pick and window select benchmarks of view_bench.cpp have made their own drawing window,
+// the clicks here select nothing (not found out why).
 #include "app/krd_app.h"
 #include "context/app_context.h"
 #include "context/frame_context.h"
@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -323,6 +324,29 @@ void BM_RepaintClickSelect(benchmark::State& state)
     p.Click(p.WidgetAt(kNothingThere)); // deselects
 }
 BENCHMARK(BM_RepaintClickSelect)->Unit(benchmark::kMillisecond);
+
+// The floor under a click: the same mouse move, press, release and event
+// processing on an empty top-level QWidget of the view's size, which does
+// nothing with them.
+void BM_RepaintYardstickEmptyWidgetClick(benchmark::State& state)
+{
+    Qt();
+    QWidget empty;
+    empty.resize(kWidth, kHeight);
+    empty.show();
+    QApplication::processEvents();
+    const QPoint at[2] = { QPoint(550, 200), QPoint(1150, 200) };
+    int step = 0;
+    for (auto _ : state) {
+        const QPoint p = at[++step % 2];
+        QTest::mouseMove(&empty, p);
+        QTest::mousePress(&empty, Qt::LeftButton, {}, p);
+        QTest::mouseRelease(&empty, Qt::LeftButton, {}, p);
+        QApplication::processEvents();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RepaintYardstickEmptyWidgetClick)->Unit(benchmark::kMillisecond);
 
 // The yardstick of a click: the two lines' rectangles drawn again with the
 // lines that meet them (found beforehand) and copied to a window picture.

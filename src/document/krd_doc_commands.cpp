@@ -7,6 +7,7 @@
 #include "context/view_port.h"
 #include "document/command_classes.h"
 #include "document/entity_walker.h"
+#include "document/kept_picture.h"
 #include "entities/entity.h"
 #include "geometry/file_names.h"
 
@@ -329,6 +330,25 @@ BOOL CKrdDoc::IsCursorInView() const
     return FALSE;
 }
 
+namespace {
+int g_keptPictureScopes = 0;
+} // namespace
+
+CKeptPictureScope::CKeptPictureScope()
+{
+    ++g_keptPictureScopes;
+}
+
+CKeptPictureScope::~CKeptPictureScope()
+{
+    --g_keptPictureScopes;
+}
+
+bool CKeptPictureScope::Active()
+{
+    return g_keptPictureScopes > 0;
+}
+
 void CKrdDoc::BeginCommand(WORD id, WORD flags, WORD extraFlags)
 {
     CAppContext& app = GetAppContext();
@@ -347,8 +367,13 @@ void CKrdDoc::BeginCommand(WORD id, WORD flags, WORD extraFlags)
 
     CPoint3D point;
     if (view && m_currentCommand != kProgramPointRequest) {
-        if (IsCursorHidden())
+        if (IsCursorHidden()) {
+            // Only the feedback needs a clean picture here: a view whose
+            // kept picture is current puts it back instead of drawing every
+            // entity again (a zoom or fit started now draws its view anyway).
+            const CKeptPictureScope kept;
             view->RedrawAllAndFeedback();
+        }
         app.UpdateCursor(m_currentCommand, 0);
         point = view->GetCurrentPoint();
         view->SetCommandCursor(point);

@@ -535,7 +535,37 @@ BOOL ArcFigure(
 
 BOOL CDC::Rectangle(int left, int top, int right, int bottom)
 {
-    return RoundRect(left, top, right, bottom, 0, 0);
+    // The common case, a plain one-pixel outline around any fill, paints the
+    // frame's four sides and the inside straight from their rows; the
+    // pixels are those of the general figure path.
+    Impl& impl = *m_impl;
+    if (impl.Vector() || impl.Recording() || impl.PenIsNull() || !impl.PenIsThin()
+        || !impl.ThinStyle().dashes.empty())
+        return RoundRect(left, top, right, bottom, 0, 0);
+    const RoundBox box = DeviceBox(impl, left, top, right, bottom);
+    if (box.right <= box.left || box.bottom <= box.top)
+        return TRUE;
+    const QRect outer(
+        QPoint(int(box.left), int(box.top)), QPoint(int(box.right) - 1, int(box.bottom) - 1));
+    const gdi::Ink ink = impl.MakeInk();
+    gdi::Surface surface = impl.Surface();
+    const gdi::ClipSpans& clip = impl.Clip();
+    const QRect inner = outer.adjusted(1, 1, -1, -1);
+    if (impl.HasBrush() && inner.isValid())
+        gdi::PaintRect(surface, inner, clip, ink, gdi::kBrush);
+    gdi::PaintRect(
+        surface, QRect(outer.left(), outer.top(), outer.width(), 1), clip, ink, gdi::kPen);
+    if (outer.height() > 1)
+        gdi::PaintRect(
+            surface, QRect(outer.left(), outer.bottom(), outer.width(), 1), clip, ink, gdi::kPen);
+    if (outer.height() > 2) {
+        const int sideTop = outer.top() + 1, sideHeight = outer.height() - 2;
+        gdi::PaintRect(surface, QRect(outer.left(), sideTop, 1, sideHeight), clip, ink, gdi::kPen);
+        if (outer.width() > 1)
+            gdi::PaintRect(
+                surface, QRect(outer.right(), sideTop, 1, sideHeight), clip, ink, gdi::kPen);
+    }
+    return TRUE;
 }
 
 BOOL CDC::Rectangle(const RECT* r)

@@ -253,6 +253,15 @@ public:
     // window and only the strips it uncovers are drawn; FALSE when there is
     // no picture to move (the view is to be regenerated instead).
     BOOL ShiftPicture(int dx, int dy);
+    // Puts the kept off-screen picture back on the window when it is
+    // current (nothing damaged or flagged for a full redraw since it was
+    // drawn, and it covers the visible area); FALSE when the view is to be
+    // regenerated instead.
+    BOOL PutBackPicture();
+    // The scrolled visible rectangle in `visible`; TRUE when the kept picture
+    // covers exactly it and nothing has been damaged or flagged for a full
+    // redraw since it was drawn.
+    BOOL CurrentPictureRect(CRect* visible) const;
     // Makes a point the current point without moving the screen cursor.
     void PlacePointWithoutCursor(const CPoint3D* point, int flags);
     // Moves the cursor to the point and sends the view a press and release

@@ -5,6 +5,7 @@
 
 #include "commands/dispatch/command_cursor.h"
 #include "context/app_context.h"
+#include "document/kept_picture.h"
 #include "document/krd_doc.h"
 #include "platform/messages.h"
 #include "text/editing/format_bar.h"
@@ -131,8 +132,12 @@ void CKrdView::RefreshCommandFeedback()
 // bringing the cursor back.
 void CKrdView::RedrawAllAndFeedback()
 {
+    // Read before any view draws: the first regeneration clears the
+    // drawing's full-redraw flag, which concerns every view.
+    const bool keep = CKeptPictureScope::Active() && !(m_document && m_document->GetFullRedraw());
     for (CKrdView* view : WindowViews())
-        view->RegenerateView();
+        if (!keep || !view->PutBackPicture())
+            view->RegenerateView();
     if (!m_document)
         return;
     m_document->SetFocusHold(1);

@@ -313,6 +313,37 @@ void CKrdView::RegenerateView()
         DrawDrawingCursor(&target, m_currentPoint);
 }
 
+BOOL CKrdView::CurrentPictureRect(CRect* visible) const
+{
+    if (!m_ready || !HasWindow() || m_noRedraw || !m_document || m_document->GetFullRedraw()
+        || !m_damage.empty() || !m_cache.GetSafeHandle() || GetAppContext().IsPrinting())
+        return FALSE;
+    const CPoint scroll = GetScrollPosition();
+    *visible = GetClientRect();
+    visible->OffsetRect(scroll.x, scroll.y);
+    return m_paintRect == *visible;
+}
+
+BOOL CKrdView::PutBackPicture()
+{
+    CRect visible;
+    if (!CurrentPictureRect(&visible) || m_document->GetUpdatingViews())
+        return FALSE;
+    CClientDC target(this);
+    target.SelectClipRgn(nullptr);
+    CDC from;
+    if (!AttachCache(from, &target))
+        return FALSE;
+    OnPrepareDC(&target);
+    target.BitBlt(visible.left, visible.top, visible.Width(), visible.Height(), &from, visible.left,
+        visible.top, SRCCOPY);
+    m_repainted.clear();
+    ValidateRect(nullptr);
+    if (!m_document->IsCursorHidden())
+        DrawDrawingCursor(&target, m_currentPoint);
+    return TRUE;
+}
+
 void CKrdView::InvalidateDrawingRect(const CRect& rect)
 {
     if (!HasWindow())
@@ -333,13 +364,8 @@ void CKrdView::InvalidateDrawingRect(const CRect& rect)
 
 BOOL CKrdView::ShiftPicture(int dx, int dy)
 {
-    if (!m_ready || !HasWindow() || m_noRedraw || !m_document || m_document->GetFullRedraw()
-        || !m_damage.empty() || !m_cache.GetSafeHandle() || GetAppContext().IsPrinting())
-        return FALSE;
-    const CPoint scroll = GetScrollPosition();
-    CRect visible = GetClientRect();
-    visible.OffsetRect(scroll.x, scroll.y);
-    if (m_paintRect != visible || std::abs(dx) >= visible.Width()
+    CRect visible;
+    if (!CurrentPictureRect(&visible) || std::abs(dx) >= visible.Width()
         || std::abs(dy) >= visible.Height())
         return FALSE;
     CClientDC target(this);

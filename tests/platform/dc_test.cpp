@@ -119,6 +119,62 @@ TEST(GdiPixels, WithoutAPenTheFillIsOnePixelSmaller)
     EXPECT_EQ(CountPixels(c.image, kBlack), 81);
 }
 
+// A rectangle with a plain one-pixel pen is painted side by side and inside;
+// it must give the pixels of the general box figure (a round rectangle with
+// no corners) whatever the size, the corners' order, the mapping, the clip,
+// the mix mode and the brush, over noise so that every mix shows.
+TEST(GdiPixels, ThinPenRectanglesMatchTheGeneralBoxFigure)
+{
+    struct Setup {
+        const char* name;
+        std::function<void(CDC&)> prepare;
+    };
+    const Setup setups[] = {
+        { "solid brush", [](CDC&) {} },
+        { "null brush", [](CDC& dc) { dc.SelectStockObject(NULL_BRUSH); } },
+        { "hatch brush, xor",
+            [](CDC& dc) {
+                static CBrush hatch(HS_DIAGCROSS, RGB(10, 200, 30));
+                dc.SelectObject(&hatch);
+                dc.SetROP2(R2_XORPEN);
+            } },
+        { "not mix", [](CDC& dc) { dc.SetROP2(R2_NOT); } },
+        { "width-1 pen, clip of two boxes",
+            [](CDC& dc) {
+                static CPen pen(PS_SOLID, 1, RGB(250, 0, 0));
+                dc.SelectObject(&pen);
+                CRgn a, b;
+                a.CreateRectRgn(0, 0, 9, 40);
+                b.CreateRectRgn(12, 3, 40, 8);
+                a.CombineRgn(&a, &b, RGN_OR);
+                dc.SelectClipRgn(&a);
+            } },
+        { "scaled, moved origin",
+            [](CDC& dc) {
+                dc.SetMapMode(MM_ANISOTROPIC);
+                dc.SetWindowExt(2, 2);
+                dc.SetViewportExt(3, -3);
+                dc.SetViewportOrg(4, 36);
+            } },
+    };
+    const RECT boxes[] = { { 2, 3, 30, 21 }, { 5, 5, 6, 6 }, { 5, 5, 7, 6 }, { 5, 5, 6, 11 },
+        { 5, 5, 7, 7 }, { 5, 5, 8, 8 }, { 30, 21, 2, 3 }, { -6, -4, 9, 12 }, { 33, 30, 60, 55 },
+        { 50, 50, 60, 60 }, { 7, 7, 7, 12 } };
+    for (const Setup& setup : setups)
+        for (const RECT& r : boxes) {
+            QImage general = NoiseImage(40, 40, 7), fast = general;
+            CDC a, b;
+            a.AttachImage(&general);
+            b.AttachImage(&fast);
+            setup.prepare(a);
+            setup.prepare(b);
+            a.RoundRect(r.left, r.top, r.right, r.bottom, 0, 0);
+            b.Rectangle(&r);
+            EXPECT_EQ(CountChanged(general, fast), 0) << setup.name << ": " << r.left << ","
+                                                      << r.top << " " << r.right << "," << r.bottom;
+        }
+}
+
 TEST(GdiPixels, EllipseIsSymmetric)
 {
     Canvas c(30, 20);

@@ -1,12 +1,16 @@
 // What the drawing window paints again when little changes, in a real
 // drawing window: a click that selects a line draws the damaged rectangles
 // alone, a window selection draws the lines it selects and the one it
-// deselects apart, in one paint, and a scroll-bar arrow
-// step or a pan moves the picture and draws only the strip it uncovers. Each
-// time the window then shows exactly what a full redraw shows.
+// deselects apart, in one paint, a scroll-bar arrow
+// step or a pan moves the picture and draws only the strip it uncovers, and a
+// command chosen from a menu puts the kept picture back instead of drawing
+// every line again. Each time the window then shows exactly what a full
+// redraw shows.
 #include "../support/drawing_window.h"
+#include "document/draw_hooks.h"
 #include "entities/draw_entity.h"
 #include "geometry/type_codes.h"
+#include "platform/cursor.h"
 
 #include <QScrollBar>
 
@@ -379,5 +383,83 @@ TEST_F(RepaintTest, APanByTheMouseDrawsTheTwoStripsItUncovers)
     const QImage shown = Picture();
     EXPECT_EQ(shown, Repainted());
 }
+
+// Counts the passes of the drawing that cover the whole client area, through
+// the hook the document draws by; the hook is put back afterwards.
+class FullPassCounter {
+public:
+    explicit FullPassCounter(CRect client)
+    {
+        s_client = client;
+        s_passes = 0;
+        s_saved = GetDocumentDrawHooks();
+        DocumentDrawHooks hooks = s_saved;
+        hooks.drawEntities = &Count;
+        SetDocumentDrawHooks(hooks);
+    }
+    ~FullPassCounter() { SetDocumentDrawHooks(s_saved); }
+    int Passes() const { return s_passes; }
+
+private:
+    static void Count(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, int flags,
+        int selectedOnly, int selectionMarks)
+    {
+        if (clip && clip[0] <= s_client.left && clip[1] <= s_client.top && clip[2] >= s_client.right
+            && clip[3] >= s_client.bottom)
+            ++s_passes;
+        if (s_saved.drawEntities)
+            s_saved.drawEntities(document, dc, view, clip, flags, selectedOnly, selectionMarks);
+    }
+    static inline CRect s_client;
+    static inline int s_passes = 0;
+    static inline DocumentDrawHooks s_saved;
+};
+
+struct MenuStartCase {
+    const char* name;
+    WORD id;
+    int passes; // full passes of the drawing the start costs
+};
+
+void PrintTo(const MenuStartCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MenuStartRepaint : public RepaintTest,
+                         public ::testing::WithParamInterface<MenuStartCase> { };
+
+// With the mouse away on a menu the drawing cursor is hidden: the command's
+// start repaints the window under its feedback from the kept picture, so a
+// zoom draws the lines once and a drawing command not at all.
+TEST_P(MenuStartRepaint, PutsTheKeptPictureBackAndShowsWhatAFullRedrawShows)
+{
+    const MenuStartCase& c = GetParam();
+    // The mouse leaves the drawing for the menu bar; the command the
+    // drawing was in is chosen again there, which hides the drawing cursor.
+    const QPoint away = frame->GetWidget()->mapToGlobal(QPoint(2, 2));
+    SetCursorPos(away.x(), away.y());
+    Command(kIdle);
+    QApplication::processEvents();
+    Repainted();
+    ASSERT_TRUE(doc->IsCursorHidden());
+    int passes = 0;
+    {
+        const FullPassCounter counter(view->GetClientRect());
+        Command(c.id);
+        QApplication::processEvents();
+        passes = counter.Passes();
+    }
+    EXPECT_EQ(doc->GetCurrentCommand(), c.id == 10025 || c.id == 10029 ? c.id : kIdle);
+    EXPECT_EQ(passes, c.passes);
+    const QImage shown = Picture();
+    EXPECT_EQ(shown, Repainted());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, MenuStartRepaint,
+    ::testing::Values(MenuStartCase { "ZoomInStep", 10054, 1 },
+        MenuStartCase { "ZoomOutStep", 10055, 1 }, MenuStartCase { "FitToWindow", 10063, 1 },
+        MenuStartCase { "Line", 10025, 0 }, MenuStartCase { "Rectangle", 10029, 0 }),
+    [](const ::testing::TestParamInfo<MenuStartCase>& info) { return info.param.name; });
 
 } // namespace
