@@ -14,6 +14,7 @@
 #include "render/dimension_previews.h"
 #include "render/line_settings.h"
 #include "view/krd_view.h"
+#include "bench_qt.h"
 
 #include <QImage>
 
@@ -31,14 +32,7 @@ constexpr const char* kFace = "Liberation Sans";
 
 void EnsureQt()
 {
-    static int argc = 1;
-    static char name[] = "bench_render";
-    static char* argv[] = { name, nullptr };
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
+    BenchApplication();
 }
 
 void BM_DimMeasureText(benchmark::State& state)

@@ -12,6 +12,7 @@
 #include "platform/view_base.h"
 #include "platform/wnd.h"
 #include "view/krd_view.h"
+#include "bench_qt.h"
 
 #include <QApplication>
 #include <QImage>
@@ -45,13 +46,7 @@ std::vector<CPoint3D> Polyline()
 
 QApplication& Qt()
 {
-    static int argc = 1;
-    static char name[] = "handle_band_bench";
-    static char* argv[] = { name, nullptr };
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    return BenchApplication();
 }
 
 // The polyline in a 1920x1080 view at 100 %, its bottom-right handle's

@@ -14,6 +14,7 @@
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "view/krd_view.h"
+#include "bench_qt.h"
 
 #include <QApplication>
 #include <QPageLayout>
@@ -37,13 +38,7 @@ constexpr double kPaperWidth = 8.5, kPaperHeight = 11.0;
 
 QApplication& Qt()
 {
-    static int argc = 1;
-    static char name[] = "bench_view";
-    static char* argv[] = { name, nullptr };
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    return BenchApplication();
 }
 
 struct PrintProgram {

@@ -20,6 +20,7 @@
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "view/krd_view.h"
+#include "bench_qt.h"
 
 #include <QApplication>
 #include <QImage>
@@ -58,13 +59,7 @@ constexpr WORD kSelectionMove = 10342;
 
 QApplication& Qt()
 {
-    static int argc = 1;
-    static char name[] = "bench_view";
-    static char* argv[] = { name, nullptr };
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    return BenchApplication();
 }
 
 struct Segment {

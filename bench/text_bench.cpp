@@ -12,6 +12,7 @@
 #include "text/kd_text.h"
 #include "text/text_block.h"
 #include "view/krd_view.h"
+#include "bench_qt.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -49,14 +50,7 @@ static_assert(std::char_traits<char>::length(kText) == 20);
 // serves when no other is asked for.
 void EnsureQt()
 {
-    static int argc = 1;
-    static char name[] = "bench_render";
-    static char* argv[] = { name, nullptr };
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
+    BenchApplication();
 }
 
 // The bottom-left corner of object `i`'s band in device pixels (y down).

@@ -20,6 +20,7 @@
 #include "platform/wnd.h"
 #include "view/krd_view.h"
 #include "view/view_grid.h"
+#include "bench_qt.h"
 
 #include <QApplication>
 #include <QGraphicsScene>
@@ -111,13 +112,7 @@ void AddFigures(CKrdDoc& doc, const std::vector<Figure>& figures)
 // The program's Qt side, made once.
 QApplication& Qt()
 {
-    static int argc = 1;
-    static char name[] = "view_bench";
-    static char* argv[] = { name, nullptr };
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    return BenchApplication();
 }
 
 // A drawing of the figures shown in a 1920x1080 view at 100 %, with world y
