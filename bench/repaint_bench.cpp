@@ -6,9 +6,7 @@
 // into a QImage of the same size: the picture moved plus the uncovered strip,
 // the damaged rectangles alone, the whole drawing, and one copy of the
 // picture; a click on an empty QWidget gives the floor of the event path. The drawing is made once;
-// every benchmark starts from it. Run them in a process of their own (--benchmark_filter=Repaint):
-// after the pick and window select benchmarks of view_bench.cpp have made their own drawing window,
-// the clicks here select nothing (not found out why).
+// every benchmark starts from it.
 #include "app/krd_app.h"
 #include "context/app_context.h"
 #include "context/frame_context.h"
