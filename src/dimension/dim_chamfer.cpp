@@ -184,6 +184,29 @@ void LeaveAtRightAngles(std::vector<CPoint3D>& pt, const CPoint3D& s0, const CPo
     }
 }
 
+// The last leg of the leader: kept when it runs on from the leg before, else
+// made vertical or horizontal by moving its start along the leg before onto
+// the axis through its end (with `always`, onto that axis even where the two
+// do not meet). Answers the leg's class: 1 vertical, 2 horizontal, else 0.
+int StraightenLastLeg(std::vector<CPoint3D>& pt, int n, bool always)
+{
+    const CPoint3D p = pt[std::size_t(n - 1)];
+    CPoint3D& q = pt[std::size_t(n - 2)];
+    if (n == 2 || std::fabs(AngleOf(q, p) - AngleOf(pt[std::size_t(n - 3)], q)) < kStraightTurn)
+        return LegClass(q, p);
+    const bool vertical = std::fabs(p.y - q.y) > std::fabs(p.x - q.x);
+    CPoint3D x;
+    if (MeetAxisLine(pt[std::size_t(n - 3)], q, vertical, vertical ? p.x : p.y, &x))
+        q = x;
+    if (always) {
+        if (vertical)
+            q.x = p.x;
+        else
+            q.y = p.y;
+    }
+    return vertical ? 1 : 2;
+}
+
 // The characters of a UTF-8 text in pieces of at most `limit` characters.
 std::vector<std::string> Pieces(const std::string& line, std::size_t limit)
 {
@@ -280,20 +303,9 @@ int CKdDim::LayoutChamfer(CDC* dc, CPoint3D* points, int count, BOOL draw)
     pt.resize(std::size_t(n));
     LeaveAtRightAngles(pt, s0, s1);
 
-    // The last leg: kept when it runs on from the leg before, else made
-    // vertical or horizontal.
+    const int d = StraightenLastLeg(pt, n, false);
     const CPoint3D p = pt[std::size_t(n - 1)];
-    CPoint3D& q = pt[std::size_t(n - 2)];
-    int d = 0;
-    if (n == 2 || std::fabs(AngleOf(q, p) - AngleOf(pt[std::size_t(n - 3)], q)) < kStraightTurn) {
-        d = LegClass(q, p);
-    } else {
-        const bool vertical = std::fabs(p.y - q.y) > std::fabs(p.x - q.x);
-        CPoint3D x;
-        if (MeetAxisLine(pt[std::size_t(n - 3)], q, vertical, vertical ? p.x : p.y, &x))
-            q = x;
-        d = vertical ? 1 : 2;
-    }
+    const CPoint3D& q = pt[std::size_t(n - 2)];
 
     double textWidth = 0.0, tolerWidth = 0.0;
     ComposeText(FormatDimensionNumber(std::isfinite(value) ? value : 0.0, m_nFormat, m_nPrecision),
@@ -401,23 +413,10 @@ int CKdDim::RebuildChamfer(CDC* dc, CPoint3D* points, int* count, const CPoint3D
         return 0;
     std::vector<CPoint3D> pt(points, points + n);
     LeaveAtRightAngles(pt, s0, s1);
+    // Straight even where the lines do not meet.
+    const int d = StraightenLastLeg(pt, n, true);
     CPoint3D p = pt[std::size_t(n - 1)];
     CPoint3D& q = pt[std::size_t(n - 2)];
-    int d = 0;
-    if (n == 2 || std::fabs(AngleOf(q, p) - AngleOf(pt[std::size_t(n - 3)], q)) < kStraightTurn) {
-        d = LegClass(q, p);
-    } else {
-        const bool vertical = std::fabs(p.y - q.y) > std::fabs(p.x - q.x);
-        CPoint3D x;
-        if (MeetAxisLine(pt[std::size_t(n - 3)], q, vertical, vertical ? p.x : p.y, &x))
-            q = x;
-        // Straight even where the lines do not meet.
-        if (vertical)
-            q.x = p.x;
-        else
-            q.y = p.y;
-        d = vertical ? 1 : 2;
-    }
 
     // The text as the stored style gives it.
     const DimStyleRead read = ReadStyle(kDimChamferKind);
