@@ -3,6 +3,7 @@
 // locks a field sets, the polar form, the layer list; the zoom box's list,
 // typed zooms and Esc; where the drawing windows' area lies.
 #include "../support/drawing_window.h"
+#include "../support/expected_picture.h"
 #include "frame/bars/coordinate_bar.h"
 #include "frame/bars/palette_bar.h"
 
@@ -594,14 +595,7 @@ TEST_F(CoordinateBarWindow, TheMainWindowWithItsBarsMatchesTheExpectedPicture)
 {
     frame->SendMessage(WM_COMMAND, 10034);
     QApplication::processEvents();
-    const QImage actual
-        = frame->GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QString base = QStringLiteral(TESSALY_SOURCE_DIR "/tests/data/frame/main_window");
-    const QImage expected = QImage(base + ".png").convertToFormat(QImage::Format_RGB32);
-    if (actual != expected) {
-        actual.save(base + ".actual.png");
-        FAIL() << "main_window differs from its expected picture; see main_window.actual.png";
-    }
+    test_support::ExpectPicture(frame->GetWidget()->grab().toImage(), "frame/main_window");
 }
 
 class ZoomBox : public CoordinateBarWindow {
