@@ -32,6 +32,8 @@ namespace {
 
 constexpr int kThinLineType = 99; // fill only, no outline
 constexpr int kPlotterTechnology = 0;
+// A line of at most this many points is drawn from a copy on the stack.
+constexpr int kFewLinePoints = 8;
 
 // A line without thickness spans no device units, so the view need not be
 // asked (most lines of a drawing are such).
@@ -170,6 +172,18 @@ void CDrawEntity::Draw(CDC* dc, CViewPort* view, int erase, int noSelection)
 
 void CDrawEntity::DrawByType(CDC* dc, CViewPort* view, int erase)
 {
+    if (m_typeCode == kLineType && m_pointCount <= kFewLinePoints) {
+        // Most entities of a drawing are lines of a few points: their
+        // points are copied on the stack, and they draw as the open kinds'
+        // lines do.
+        CPoint3D points[kFewLinePoints];
+        int count = 0;
+        GetAllPoints(points, &count);
+        DrawLinePoints(dc, view, points, count, 0);
+        if (HasArrowheads())
+            DrawArrowheads(dc, view);
+        return;
+    }
     ScratchPoints scratch;
     std::vector<CPoint3D>& points = scratch.Get();
     points.assign(std::max<std::size_t>(m_points.size(), 8), CPoint3D());

@@ -35,6 +35,8 @@ constexpr int kSunDisc = 13;
 // The face's head is its first 13 points; a sketch's outline needs room.
 constexpr int kFaceHead = 13;
 constexpr std::size_t kSketchRoom = 5000;
+// A line of at most this many points finds its screen rectangle on the stack.
+constexpr int kFewPoints = 8;
 
 int ToDeviceInt(double value)
 {
@@ -110,17 +112,25 @@ void ClockRim(std::vector<CPoint3D>& points, int* count)
 }
 
 // World points to client device points, unrounded: through the owner group
-// when there is one, else through the view alone.
+// when there is one, else through the view alone. `device` holds `count`.
+void ToDeviceExact(
+    CEntity& entity, const CPoint3D* world, int count, CViewPort* view, CPoint3D* device)
+{
+    if (count <= 0)
+        return;
+    if (CGroup* owner = entity.GetOwnerGroup())
+        owner->WorldToDevice(world, device, count, view);
+    else if (view)
+        ViewPortOf(view).WorldToDeviceExact(world, device, count);
+    else
+        std::copy(world, world + count, device);
+}
+
 void ToDeviceExact(CEntity& entity, const CPoint3D* world, int count, CViewPort* view,
     std::vector<CPoint3D>& device)
 {
     device.assign(std::size_t(std::max(count, 0)), CPoint3D());
-    if (CGroup* owner = entity.GetOwnerGroup())
-        owner->WorldToDevice(world, device.data(), count, view);
-    else if (view)
-        ViewPortOf(view).WorldToDeviceExact(world, device.data(), count);
-    else
-        std::copy(world, world + count, device.begin());
+    ToDeviceExact(entity, world, count, view, device.data());
 }
 
 // The same truncated to whole device units.
@@ -352,9 +362,21 @@ CRect OutlineRect(CEntity& entity, CViewPort* view)
 {
     CRect rect = kNoRect;
     int count = 0;
+    const BYTE type = entity.GetTypeCode();
+    if (type == kLineType && entity.GetPointCount() <= kFewPoints) {
+        // Most entities of a drawing are lines of two points: their outline
+        // is their points, turned on the stack.
+        CPoint3D world[kFewPoints];
+        CPoint3D device[kFewPoints];
+        entity.GetAllPoints(world, &count);
+        ToDeviceExact(entity, world, count, view, device);
+        for (int i = 0; i < count; ++i)
+            Include(rect, ToDeviceInt(device[i].x), ToDeviceInt(device[i].y));
+        rect.InflateRect(2, 2);
+        return rect;
+    }
     ScratchPoints outline;
     std::vector<CPoint3D>& points = outline.Get();
-    const BYTE type = entity.GetTypeCode();
     // Only the tessellation below needs room past the stored points.
     CopyPointsInto(entity, points, &count, !TessellationKeepsPoints(type));
     if (type == kPointMarkType || (type >= kFirstDimensionType && type <= kLastDimensionType)) {

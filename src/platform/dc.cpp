@@ -197,6 +197,24 @@ gdi::Ink CDC::Impl::MakeInk() const
     return ink;
 }
 
+const gdi::LineInk& CDC::Impl::ThinLineInk(bool mono) const
+{
+    LineInkCache& c = lineInkCache;
+    const COLORREF pen = s.pen ? s.pen->color : 0;
+    const bool opaque = s.bkMode == OPAQUE;
+    if (!c.valid || c.rop2 != s.rop2 || c.pen != pen || c.background != s.bkColor
+        || c.opaque != opaque || c.mono != mono) {
+        c.valid = true;
+        c.rop2 = s.rop2;
+        c.pen = pen;
+        c.background = s.bkColor;
+        c.opaque = opaque;
+        c.mono = mono;
+        c.ink = gdi::LineInk(MakeInk(), mono);
+    }
+    return c.ink;
+}
+
 void CDC::Impl::PaintMask(const gdi::Mask& mask, const gdi::Ink& ink)
 {
     gdi::Surface surface = Surface();

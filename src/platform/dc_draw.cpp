@@ -99,8 +99,7 @@ bool PlotThinPolyline(CDC::Impl& impl, const QPoint* points, std::size_t count)
     if (count < 2 || impl.PenIsNull() || !impl.PenIsThin())
         return false;
     gdi::Surface surface = impl.Surface();
-    gdi::Ink ink = impl.MakeInk();
-    gdi::LinePlotter plotter(surface, impl.Clip(), ink);
+    gdi::LinePlotter plotter(surface, impl.Clip(), impl.ThinLineInk(surface.mono));
     gdi::LineStyle style = impl.ThinStyle();
     bool penOnly = style.Period() <= 0 || !style.opaqueGaps;
     if (count > 2 && !(penOnly && plotter.Idempotent()))

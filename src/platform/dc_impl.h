@@ -134,6 +134,17 @@ struct CDC::Impl {
     };
     mutable ClipCache clipCache;
 
+    // How thin lines mix with the surface, worked out again only when the
+    // pen's colour, the background or the mix mode changes.
+    struct LineInkCache {
+        bool valid = false;
+        int rop2 = 0;
+        COLORREF pen = 0, background = 0;
+        bool opaque = false, mono = false;
+        gdi::LineInk ink;
+    };
+    mutable LineInkCache lineInkCache;
+
     QImage* Image() const;
     gdi::Surface Surface() const;
     QRect Bounds() const;
@@ -144,6 +155,8 @@ struct CDC::Impl {
     const gdi::ClipSpans& Clip() const;
 
     gdi::Ink MakeInk() const;
+    // The thin-line mix of MakeInk() on a surface (monochrome or not).
+    const gdi::LineInk& ThinLineInk(bool mono) const;
     void PaintMask(const gdi::Mask& mask, const gdi::Ink& ink);
     void PaintMask(const gdi::Mask& mask) { PaintMask(mask, MakeInk()); }
     // A thin pen draws single pixels; otherwise the pen's device width.

@@ -1075,26 +1075,30 @@ void PaintSolidRects(Surface& surface, const QRect* rects, const COLORREF* color
 
 // ---- Lines straight onto the surface ----
 
-LinePlotter::LinePlotter(Surface& surface, const ClipSpans& clip, const Ink& ink)
-    : m_surface(surface)
-    , m_clip(clip)
-    , m_box(surface.IsValid() ? clip.Box() & surface.Rect() : QRect())
+LineInk::LineInk(const Ink& ink, bool mono)
 {
-    auto colour = [&](COLORREF c) { return surface.mono ? ToMono(c) : c; };
+    auto colour = [&](COLORREF c) { return mono ? ToMono(c) : c; };
     auto mix = [&](COLORREF c) {
         COLORREF zero = MixRop2(ink.rop2, colour(c), 0),
                  one = MixRop2(ink.rop2, colour(c), 0xFFFFFF);
         return Mix { zero, one, Native(zero), Native(one) };
     };
-    m_pen = mix(ink.pen);
-    m_gap = mix(ink.background);
-    m_paintGaps = ink.opaque;
+    pen = mix(ink.pen);
+    gap = mix(ink.background);
+    paintGaps = ink.opaque;
 }
 
-bool LinePlotter::Idempotent() const
+LinePlotter::LinePlotter(Surface& surface, const ClipSpans& clip, const Ink& ink)
+    : LinePlotter(surface, clip, LineInk(ink, surface.mono))
 {
-    // No bit is inverted.
-    return (m_pen.zero & ~m_pen.one & 0xFFFFFF) == 0;
+}
+
+LinePlotter::LinePlotter(Surface& surface, const ClipSpans& clip, const LineInk& ink)
+    : m_surface(surface)
+    , m_clip(clip)
+    , m_box(surface.IsValid() ? clip.Box() & surface.Rect() : QRect())
+    , m_ink(ink)
+{
 }
 
 namespace {
@@ -1118,26 +1122,93 @@ void WalkClipped(const QRect& box, const ClipSpans& clip, QPoint a, QPoint b, Li
     });
 }
 
+// The pixels of the thin line from a to b that WalkLine gives, for a line
+// known to lie in the box: step i has the minor coordinate i * minor / n
+// rounded to nearest (halves up), the same exact quotient and remainder.
+template <class Put> void WalkInside(QPoint a, QPoint b, bool includeEnd, Put&& put)
+{
+    const int dx = b.x() - a.x(), dy = b.y() - a.y();
+    const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const bool xMajor = adx >= ady;
+    const int n = xMajor ? adx : ady;
+    const int steps = includeEnd ? n + 1 : n;
+    const int majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const std::int64_t minorDelta = xMajor ? dy : dx;
+    const std::int64_t den = 2 * std::int64_t(std::max(n, 1));
+    const std::int64_t stepR = 2 * minorDelta;
+    // Step 0: the quotient of n over 2n is 0 (n > 0), or 0 over 2 (n = 0).
+    std::int64_t r = n;
+    int major = xMajor ? a.x() : a.y();
+    int minor = xMajor ? a.y() : a.x();
+    for (int i = 0; i < steps; ++i) {
+        if (xMajor)
+            put(major, minor);
+        else
+            put(minor, major);
+        major += majorStep;
+        r += stepR;
+        if (r >= den) {
+            r -= den;
+            ++minor;
+        } else if (r < 0) {
+            r += den;
+            --minor;
+        }
+    }
+}
+
 } // namespace
+
+void LinePlotter::PlotInside(QPoint a, QPoint b, bool includeEnd)
+{
+    const LineInk::Mix& mix = m_ink.pen;
+    if (m_surface.kind == Surface::Kind::Xrgb32) {
+        uchar* top = m_surface.top;
+        const qsizetype stride = m_surface.stride;
+        if (mix.nativeZero == mix.nativeOne) {
+            // The pen's result does not depend on the pixel below.
+            const QRgb value = 0xFF000000u | mix.nativeZero;
+            WalkInside(a, b, includeEnd, [&](int x, int y) {
+                reinterpret_cast<QRgb*>(top + y * stride)[x] = value;
+            });
+            return;
+        }
+        WalkInside(a, b, includeEnd, [&](int x, int y) {
+            QRgb& p = reinterpret_cast<QRgb*>(top + y * stride)[x];
+            p = 0xFF000000u | (mix.nativeZero & ~p) | (mix.nativeOne & p);
+        });
+        return;
+    }
+    WalkInside(a, b, includeEnd, [&](int x, int y) {
+        COLORREF d = m_surface.Get(x, y);
+        m_surface.Put(x, y, (mix.zero & ~d) | (mix.one & d));
+    });
+}
 
 void LinePlotter::Plot(QPoint a, QPoint b, LineStyle& style, bool includeEnd)
 {
+    // Every pixel of the line lies in the box its end points span.
+    if (style.dashes.empty() && m_clip.IsRect() && m_box.contains(a) && m_box.contains(b)) {
+        PlotInside(a, b, includeEnd);
+        style.position = 0;
+        return;
+    }
     if (m_surface.kind == Surface::Kind::Xrgb32) {
         uchar* top = m_surface.top;
         qsizetype stride = m_surface.stride;
         WalkClipped(m_box, m_clip, a, b, style, includeEnd, [&](int x, int y, Cover cover) {
-            if (cover == kGap && !m_paintGaps)
+            if (cover == kGap && !m_ink.paintGaps)
                 return;
-            const Mix& mix = cover == kGap ? m_gap : m_pen;
+            const LineInk::Mix& mix = cover == kGap ? m_ink.gap : m_ink.pen;
             QRgb& p = reinterpret_cast<QRgb*>(top + y * stride)[x];
             p = 0xFF000000u | (mix.nativeZero & ~p) | (mix.nativeOne & p);
         });
         return;
     }
     WalkClipped(m_box, m_clip, a, b, style, includeEnd, [&](int x, int y, Cover cover) {
-        if (cover == kGap && !m_paintGaps)
+        if (cover == kGap && !m_ink.paintGaps)
             return;
-        const Mix& mix = cover == kGap ? m_gap : m_pen;
+        const LineInk::Mix& mix = cover == kGap ? m_ink.gap : m_ink.pen;
         COLORREF d = m_surface.Get(x, y);
         m_surface.Put(x, y, (mix.zero & ~d) | (mix.one & d));
     });

@@ -221,28 +221,43 @@ void PaintRect(Surface& surface, const QRect& rect, const ClipSpans& clip, const
 void PaintSolidRects(Surface& surface, const QRect* rects, const COLORREF* colors,
     std::size_t count, const ClipSpans& clip, const Ink& ink);
 
+// How a thin line's pen and gap pixels mix with the surface: worked out
+// once for an ink, so that a context drawing many lines with the same pen
+// and mix keeps it from one line to the next.
+struct LineInk {
+    struct Mix {
+        COLORREF zero = 0, one = 0; // the result over a black and a white pixel
+        QRgb nativeZero = 0, nativeOne = 0; // the same as a 32-bit surface stores them
+    };
+    Mix pen, gap;
+    bool paintGaps = false;
+
+    LineInk() = default;
+    LineInk(const Ink& ink, bool mono);
+    // Whether painting a pen pixel a second time leaves it as the first time did.
+    bool Idempotent() const { return (pen.zero & ~pen.one & 0xFFFFFF) == 0; }
+};
+
 // Plots thin lines straight onto a surface, with the pixels PlotLine
 // covers. A pixel reached twice is painted twice, so callers use it only
 // where that cannot happen or cannot show (see Idempotent).
 class LinePlotter {
 public:
     LinePlotter(Surface& surface, const ClipSpans& clip, const Ink& ink);
+    LinePlotter(Surface& surface, const ClipSpans& clip, const LineInk& ink);
 
-    // Whether painting a pen pixel a second time leaves it as the first time did.
-    bool Idempotent() const;
+    bool Idempotent() const { return m_ink.Idempotent(); }
     void Plot(QPoint a, QPoint b, LineStyle& style, bool includeEnd = false);
 
 private:
-    struct Mix {
-        COLORREF zero = 0, one = 0; // the result over a black and a white pixel
-        QRgb nativeZero = 0, nativeOne = 0; // the same as a 32-bit surface stores them
-    };
+    // A solid line whose pixels all lie in the clip's box, the clip a
+    // rectangle: no pixel is tested on the way.
+    void PlotInside(QPoint a, QPoint b, bool includeEnd);
 
     Surface& m_surface;
     const ClipSpans& m_clip;
     QRect m_box;
-    Mix m_pen, m_gap;
-    bool m_paintGaps = false;
+    LineInk m_ink;
 };
 
 // rop2 of pen colour p over destination d (24 bits).

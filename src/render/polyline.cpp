@@ -230,6 +230,17 @@ void DrawClippedPolyline(
         ViewPortOf(view).WorldToDeviceCached(points, device.data(), count);
     else
         ViewPortOf(view).WorldToDeviceExact(points, device.data(), count);
+    if (count == 2) {
+        // One segment: one run at most, drawn without the run buffer.
+        CPoint3D a = device[0], b = device[1];
+        if (FitSegment(a, b)) {
+            const POINT segment[2]
+                = { { RoundDevice(a.x), RoundDevice(a.y) }, { RoundDevice(b.x), RoundDevice(b.y) } };
+            dc->MoveTo(segment[0]);
+            dc->Polyline(segment, 2);
+        }
+        return;
+    }
     std::vector<POINT>& run = RunScratch();
     run.clear();
     for (int i = 0; i + 1 < count; ++i) {
