@@ -38,6 +38,20 @@ void ForgetWalkInPlace(CKrdDoc* document, std::size_t slot)
 // Numbers the walks, so that a group knows which walk is inside it.
 std::uint64_t g_lastWalkMark = 0;
 
+// A drawing pass reads every entity the walk hands it, and a large drawing
+// does not fit the cache: the entity this many steps on is fetched while
+// the one in hand is drawn. Its first bytes hold what the walk, the clip
+// test and the drawing read.
+constexpr std::size_t kFetchAhead = 8;
+constexpr std::size_t kFetchedBytes = 640;
+
+void FetchAhead(const CEntity* entity)
+{
+    const char* bytes = reinterpret_cast<const char*>(entity);
+    for (std::size_t offset = 0; offset < kFetchedBytes; offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
 } // namespace
 
 void CKrdDoc::BeginEntityWalk(CGroup* group, BOOL includeErased, int flags, CViewPort* view,
@@ -103,6 +117,13 @@ bool CKrdDoc::AdvanceWalk(WalkState& walk, WalkStep& step) const
         }
         const std::size_t index = level.next++;
         const int id = level.ids[walk.backward ? level.count - 1 - index : index];
+        if (index + kFetchAhead < level.count) {
+            const std::size_t at = index + kFetchAhead;
+            const int ahead = level.ids[walk.backward ? level.count - 1 - at : at];
+            if (ahead > 0 && std::size_t(ahead) < m_idIndex.size())
+                if (const CEntity* next = m_idIndex[std::size_t(ahead)])
+                    FetchAhead(next);
+        }
         if (id <= 0)
             continue;
         CEntity* entity = GetEntity(id);

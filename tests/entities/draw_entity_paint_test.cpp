@@ -15,6 +15,8 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -325,3 +327,78 @@ TEST_F(EntityPaintTest, NewBezierCurveFillsItsRowsInTheFirstFillColour)
     EXPECT_FALSE(Inked(88, 90));
     ExpectImage("new_bezier_curve_fills");
 }
+
+namespace {
+
+// Lines of a few points are measured and drawn from copies on the stack and
+// a lone segment without the polyline's run buffer; a line of more points
+// takes the general way. The same line padded with repeats of its last
+// point (which add no pixel and no extent) must come out alike both ways.
+struct ShortLineCase {
+    const char* name;
+    std::vector<CPoint3D> points;
+    double scale; // the view's world-to-device scale
+    int rop2;
+    bool shows = true; // a line of no length leaves out its only pixel
+};
+
+void PrintTo(const ShortLineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ShortLinePaths : public EntityPaintTest,
+                       public ::testing::WithParamInterface<ShortLineCase> { };
+
+TEST_P(ShortLinePaths, DrawAndMeasureAsTheGeneralPath)
+{
+    const ShortLineCase& c = GetParam();
+    view.forward.SetScale(c.scale, c.scale, 1.0);
+    dc.SetROP2(c.rop2);
+    QImage noise(image.size(), QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 37 + y * 11) & 0xFF, (x * 5 + y * 91) & 0xFF, 120));
+
+    auto draw = [&](const std::vector<CPoint3D>& points, CRect& rect) {
+        image = noise;
+        dc.AttachImage(&image);
+        auto entity = std::make_unique<CDrawEntity>();
+        entity->SetTypeCode(kLineType);
+        entity->ReplacePoints(points.data(), int(points.size()));
+        entity->SetPointCount(short(points.size()));
+        entity->SetColor(kBlue);
+        entity->Draw(&dc, view.handle(), 0, 0);
+        entity->GetScreenRect(&rect, view.handle(), 0);
+        dc.DetachImage();
+        return image.copy();
+    };
+    CRect shortRect, longRect;
+    const QImage viaShort = draw(c.points, shortRect);
+    std::vector<CPoint3D> padded = c.points;
+    while (padded.size() < 12)
+        padded.push_back(c.points.back());
+    const QImage viaGeneral = draw(padded, longRect);
+    dc.AttachImage(&image);
+
+    EXPECT_EQ(viaShort, viaGeneral);
+    EXPECT_EQ(viaShort != noise, c.shows);
+    EXPECT_EQ(shortRect, longRect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ShortLinePaths,
+    ::testing::Values(ShortLineCase { "Shallow", { { 4, 10, 0 }, { 90, 31, 0 } }, 1.0, R2_COPYPEN },
+        ShortLineCase { "SteepBack", { { 60, 94, 0 }, { 51, 2, 0 } }, 1.0, R2_COPYPEN },
+        ShortLineCase { "Scaled", { { 3.3, 7.1, 0 }, { 41.7, 29.45, 0 } }, 2.13, R2_COPYPEN },
+        ShortLineCase { "ZeroLength", { { 30, 30, 0 }, { 30, 30, 0 } }, 1.0, R2_COPYPEN, false },
+        ShortLineCase { "AcrossTheEdge", { { -40, 20, 0 }, { 50, 130, 0 } }, 1.0, R2_COPYPEN },
+        ShortLineCase { "FarBeyond", { { -1e9, -399999960, 0 }, { 2e9, 800000040, 0 } }, 1.0, R2_COPYPEN },
+        ShortLineCase { "Xor", { { 5, 80, 0 }, { 88, 6, 0 } }, 1.0, R2_XORPEN },
+        ShortLineCase { "EightPointZigzag",
+            { { 4, 4, 0 }, { 90, 12, 0 }, { 8, 22, 0 }, { 86, 34, 0 }, { 6, 48, 0 },
+                { 92, 60, 0 }, { 10, 74, 0 }, { 70, 92, 0 } },
+            1.0, R2_COPYPEN },
+        ShortLineCase { "ZigzagXor", { { 4, 90, 0 }, { 50, 4, 0 }, { 92, 90, 0 } }, 1.0, R2_XORPEN }),
+    [](const ::testing::TestParamInfo<ShortLineCase>& info) { return std::string(info.param.name); });
+
+} // namespace
