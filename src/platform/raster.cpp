@@ -631,6 +631,21 @@ Cover LineStyle::CoverAt(int step) const
 
 namespace {
 
+// One step along a thin line: the remainder r of the minor coordinate's
+// exact quotient q grows by `step` (at most `den` either way) and carries
+// into q.
+template <class T> void StepRemainder(std::int64_t& r, T& q, std::int64_t step, std::int64_t den)
+{
+    r += step;
+    if (r >= den) {
+        r -= den;
+        ++q;
+    } else if (r < 0) {
+        r += den;
+        --q;
+    }
+}
+
 // Walks the pixels of the thin line from a to b whose major coordinate lies
 // within `box`, calling `pixel(x, y, cover)`. The minor coordinate of step i
 // is i * minor / n rounded to nearest (halves up), kept as an exact quotient
@@ -667,14 +682,7 @@ void WalkLine(QPoint a, QPoint b, LineStyle& style, bool includeEnd, const QRect
                 else
                     pixel(minor, major, cover);
             }
-            r += stepR;
-            if (r >= den) {
-                r -= den;
-                ++q;
-            } else if (r < 0) {
-                r += den;
-                --q;
-            }
+            StepRemainder(r, q, stepR, den);
         }
     }
     style.position = period > 0 ? int((style.position + n) % period) : 0;
@@ -1146,14 +1154,7 @@ template <class Put> void WalkInside(QPoint a, QPoint b, bool includeEnd, Put&& 
         else
             put(minor, major);
         major += majorStep;
-        r += stepR;
-        if (r >= den) {
-            r -= den;
-            ++minor;
-        } else if (r < 0) {
-            r += den;
-            --minor;
-        }
+        StepRemainder(r, minor, stepR, den);
     }
 }
 
