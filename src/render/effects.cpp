@@ -213,18 +213,12 @@ RunRects& KeptRunRects()
     return kept;
 }
 
-// One run of the scan-line fill, from a to b in device units.
-void PaintRun(
-    RunRects& out, COLORREF colour, CPoint3D a, CPoint3D b, bool rotated, bool nearVertical)
+// One run of a turned scan-line fill, from a to b in device units.
+void PaintRun(RunRects& out, COLORREF colour, CPoint3D a, CPoint3D b, bool nearVertical)
 {
     auto fill = [&out, colour](int left, int top, int right, int bottom) {
         out.Add(left, top, right, bottom, colour);
     };
-    if (!rotated) {
-        const int y = int(a.y);
-        fill(int(std::min(a.x, b.x)), y, int(std::max(a.x, b.x)), y + 1);
-        return;
-    }
     // A staircase of pieces two pixels across along the run.
     if (nearVertical) {
         std::swap(a.x, a.y);
@@ -555,17 +549,6 @@ void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n
 
     RECT clip {};
     dc->GetClipBox(&clip);
-    // The runs' ends turned back about the pivot, as RotatePointsXY by
-    // -theta turns them, with its sine and cosine taken once.
-    const double turnCos = std::cos(-theta), turnSin = std::sin(-theta);
-    auto TurnBack = [&](CPoint3D* ends) {
-        for (int i = 0; i < 2; ++i) {
-            const double x = ends[i].x - pivot.x;
-            const double y = ends[i].y - pivot.y;
-            ends[i].x = x * turnCos - y * turnSin + pivot.x;
-            ends[i].y = x * turnSin + y * turnCos + pivot.y;
-        }
-    };
     RunRects& runs = KeptRunRects();
     runs.count = 0;
     ScanWork& work = KeptScanWork();
@@ -606,9 +589,14 @@ void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n
     }
     if (!sorted)
         work.edges.Reset(points, n);
+    // A row crosses each edge once at most.
+    if (crossings.size() < std::size_t(n))
+        crossings.resize(std::size_t(n));
+    double* xs = crossings.data();
+    const double* kept = heights.empty() ? nullptr : heights.data();
     for (std::size_t k = 0; k < rowCount; ++k) {
         const int row = firstRow + int(k);
-        const double Y = heights.empty() ? height(row) : heights[k];
+        const double Y = kept ? kept[k] : height(row);
         std::size_t candidates = 0;
         const int* edge = nullptr;
         if (sorted) {
@@ -618,15 +606,13 @@ void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n
             edge = active.data();
             candidates = active.size();
         }
-        if (crossings.size() < candidates)
-            crossings.resize(candidates);
-        double* xs = crossings.data();
         std::size_t m = 0;
         for (std::size_t e = 0; e < candidates; ++e) {
             const int i = edge[e];
             const CPoint3D& p = at[i];
             const CPoint3D& q = at[i + 1];
-            if ((p.y > Y && q.y > Y) || (p.y < Y && q.y < Y))
+            // (The sorted rows' edges all reach the row.)
+            if (!sorted && ((p.y > Y && q.y > Y) || (p.y < Y && q.y < Y)))
                 continue;
             if (std::abs(p.y - Y) < 1e-6) {
                 const double before = at[i == 0 ? n - 2 : i - 1].y;
@@ -651,14 +637,14 @@ void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n
         // against its neighbour as found).
         if (m > 1) {
             double before = xs[0];
-            std::size_t kept = 1;
+            std::size_t left = 1;
             for (std::size_t i = 1; i < m; ++i) {
                 const double x = xs[i];
                 if (!(std::abs(x - before) < 1e-6))
-                    xs[kept++] = x;
+                    xs[left++] = x;
                 before = x;
             }
-            m = kept;
+            m = left;
         }
         if (m < 2)
             continue;
@@ -669,14 +655,23 @@ void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n
             colour = PlainRgb(from[0] + toward[0] * int(k * delta[0]),
                 from[1] + toward[1] * int(k * delta[1]), from[2] + toward[2] * int(k * delta[2]));
         }
-        for (std::size_t i = 0; i + 1 < m; i += 2) {
-            CPoint3D* ends = work.AddRun(row, colour, xs[i], xs[i + 1], Y);
-            if (theta != 0.0)
-                TurnBack(ends);
+        for (std::size_t i = 0; i + 1 < m; i += 2)
+            work.AddRun(row, colour, xs[i], xs[i + 1], Y);
+    }
+    const std::size_t endCount = 2 * work.runCount;
+    if (theta != 0.0) {
+        // The runs' ends turned back about the pivot, as RotatePointsXY by
+        // -theta turns them, with its sine and cosine taken once.
+        const double turnCos = std::cos(-theta), turnSin = std::sin(-theta);
+        CPoint3D* ends = work.ends.data();
+        for (std::size_t i = 0; i < endCount; ++i) {
+            const double x = ends[i].x - pivot.x;
+            const double y = ends[i].y - pivot.y;
+            ends[i].x = x * turnCos - y * turnSin + pivot.x;
+            ends[i].y = x * turnSin + y * turnCos + pivot.y;
         }
     }
     // The runs' ends to the device in one go, then clipped and painted.
-    const std::size_t endCount = 2 * work.runCount;
     if (work.device.size() < endCount)
         work.device.resize(endCount);
     std::fill_n(work.device.data(), endCount, CPoint3D());
@@ -693,8 +688,10 @@ void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n
             continue;
         const ScanWork::Run& run = work.rows[r];
         if (theta == 0.0)
-            a.y = b.y = run.row;
-        PaintRun(runs, run.colour, a, b, theta != 0.0, nearVertical);
+            runs.Add(int(std::min(a.x, b.x)), run.row, int(std::max(a.x, b.x)), run.row + 1,
+                run.colour);
+        else
+            PaintRun(runs, run.colour, a, b, nearVertical);
     }
     dc->FillSolidRects(runs.rects.data(), runs.colours.data(), int(runs.count));
 }
