@@ -455,7 +455,7 @@ public:
         return m_edges.data() + m_start[k];
     }
 
-    static constexpr std::ptrdiff_t kMostPairs = std::ptrdiff_t(1) << 24;
+    static constexpr std::ptrdiff_t kMostPairs = std::ptrdiff_t(1) << 22;
 
 private:
     std::vector<std::pair<std::size_t, std::size_t>> m_span;
@@ -502,7 +502,7 @@ ScanWork& KeptScanWork()
 // Fills the closed outline row by row in device units, each row of the
 // gradient its own colour.
 // Rows of a fill whose heights are worked out before the rows are filled.
-constexpr std::size_t kMostKeptRows = std::size_t(1) << 22;
+constexpr std::size_t kMostKeptRows = std::size_t(1) << 20;
 
 void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n,
     const CDrawEntity& entity, int erase)

@@ -411,6 +411,31 @@ INSTANTIATE_TEST_SUITE_P(Table, GradientClippedPicture,
         GradientCase { "turned_a_little", 0.1f, -1.0f, false }),
     [](const auto& info) { return std::string(info.param.label); });
 
+// An outline with a corner far past any device (1e301 to the right): the
+// rows search its edges one by one, and the band it leaves on the picture is
+// filled from its near side to the picture's edge, nothing beside it.
+TEST_F(Effects, OutlineReachingFarPastTheDeviceFillsTheBandItLeaves)
+{
+    std::vector<CPoint3D> points
+        = { { 10, 20, 0 }, { 1e301, 50, 0 }, { 10, 80, 0 }, { 10, 20, 0 }, {}, {} };
+    CDrawEntity entity;
+    entity.SetTypeCode(BYTE(kLineType));
+    entity.SetFill("", 2);
+    entity.SetFillColor(RGB(255, 0, 0), 0);
+    entity.SetFillColor(RGB(0, 0, 255), 1);
+    entity.SetGradientPoint(0.0f, -1.0f);
+    FillEntityInterior(&canvas.dc, &view, points, 4, kLineType, entity, 0);
+    int holes = 0;
+    for (int worldY = 22; worldY <= 78; ++worldY)
+        for (int x = 11; x < 100; ++x)
+            holes += At(x, worldY) == kWhite;
+    EXPECT_EQ(holes, 0);
+    // Rows strictly between the corners' heights 20 and 80.
+    EXPECT_EQ(canvas.InkBox(), QRect(10, 21, 90, 59));
+    EXPECT_GT(qRed(At(50, 79)), 240);
+    EXPECT_GT(qBlue(At(50, 21)), 240);
+}
+
 // A flat outline one device row high: the row takes the first colour.
 TEST_F(Effects, GradientOverOneRowPaintsItsFirstColour)
 {
