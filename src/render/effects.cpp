@@ -198,12 +198,18 @@ struct RunRects {
 
     void Add(int left, int top, int right, int bottom, COLORREF colour)
     {
-        if (count == rects.size()) {
-            rects.resize(std::max<std::size_t>(256, 2 * count));
-            colours.resize(rects.size());
-        }
+        if (count == rects.size())
+            Reserve(std::max<std::size_t>(256, 2 * count));
         rects[count] = RECT { left, top, right, bottom };
         colours[count++] = colour;
+    }
+    // Room for `room` rectangles in all.
+    void Reserve(std::size_t room)
+    {
+        if (rects.size() < room) {
+            rects.resize(room);
+            colours.resize(room);
+        }
     }
 };
 
@@ -478,18 +484,13 @@ struct ScanWork {
     std::vector<CPoint3D> ends, device;
     std::size_t runCount = 0;
 
-    // A run from x0 to x1 on world row Y; its two ends.
-    CPoint3D* AddRun(int row, COLORREF colour, double x0, double x1, double Y)
+    // Room for `more` runs after the runs so far.
+    void MakeRoom(std::size_t more)
     {
-        if (runCount == rows.size()) {
-            rows.resize(std::max<std::size_t>(256, 2 * rows.size()));
+        if (runCount + more > rows.size()) {
+            rows.resize(std::max<std::size_t>(256, 2 * (runCount + more)));
             ends.resize(2 * rows.size());
         }
-        rows[runCount] = Run { row, colour };
-        CPoint3D* two = ends.data() + 2 * runCount++;
-        two[0] = CPoint3D(x0, Y, 0.0);
-        two[1] = CPoint3D(x1, Y, 0.0);
-        return two;
     }
 };
 
@@ -655,8 +656,16 @@ void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n
             colour = PlainRgb(from[0] + toward[0] * int(k * delta[0]),
                 from[1] + toward[1] * int(k * delta[1]), from[2] + toward[2] * int(k * delta[2]));
         }
-        for (std::size_t i = 0; i + 1 < m; i += 2)
-            work.AddRun(row, colour, xs[i], xs[i + 1], Y);
+        // The row's runs: its crossings two by two.
+        work.MakeRoom(m / 2);
+        ScanWork::Run* run = work.rows.data() + work.runCount;
+        CPoint3D* ends = work.ends.data() + 2 * work.runCount;
+        for (std::size_t i = 0; i + 1 < m; i += 2) {
+            *run++ = ScanWork::Run { row, colour };
+            *ends++ = CPoint3D(xs[i], Y, 0.0);
+            *ends++ = CPoint3D(xs[i + 1], Y, 0.0);
+        }
+        work.runCount += m / 2;
     }
     const std::size_t endCount = 2 * work.runCount;
     if (theta != 0.0) {
@@ -681,17 +690,34 @@ void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n
     auto inside = [&](const CPoint3D& d) {
         return !(d.x < xmin) && !(d.x > xmax) && !(d.y < ymin) && !(d.y > ymax);
     };
-    for (std::size_t r = 0; r < work.runCount; ++r) {
-        CPoint3D a = work.device[2 * r], b = work.device[2 * r + 1];
-        // Ends inside the box are what the clip would leave as they are.
-        if (!(inside(a) && inside(b)) && ClipSegmentToRect(a, b, xmin, ymin, xmax, ymax) != 0)
-            continue;
-        const ScanWork::Run& run = work.rows[r];
-        if (theta == 0.0)
-            runs.Add(int(std::min(a.x, b.x)), run.row, int(std::max(a.x, b.x)), run.row + 1,
-                run.colour);
-        else
-            PaintRun(runs, run.colour, a, b, nearVertical);
+    // Ends inside the box are what the clip would leave as they are.
+    auto clipped = [&](CPoint3D& a, CPoint3D& b) {
+        return !(inside(a) && inside(b)) && ClipSegmentToRect(a, b, xmin, ymin, xmax, ymax) != 0;
+    };
+    const CPoint3D* device = work.device.data();
+    const ScanWork::Run* run = work.rows.data();
+    const std::size_t runCount = work.runCount;
+    if (theta == 0.0) {
+        // A rectangle a run, on its row.
+        runs.Reserve(runCount);
+        RECT* rect = runs.rects.data();
+        COLORREF* colour = runs.colours.data();
+        std::size_t count = 0;
+        for (std::size_t r = 0; r < runCount; ++r) {
+            CPoint3D a = device[2 * r], b = device[2 * r + 1];
+            if (clipped(a, b))
+                continue;
+            const int row = run[r].row;
+            rect[count] = RECT { int(std::min(a.x, b.x)), row, int(std::max(a.x, b.x)), row + 1 };
+            colour[count++] = run[r].colour;
+        }
+        runs.count = count;
+    } else {
+        for (std::size_t r = 0; r < runCount; ++r) {
+            CPoint3D a = device[2 * r], b = device[2 * r + 1];
+            if (!clipped(a, b))
+                PaintRun(runs, run[r].colour, a, b, nearVertical);
+        }
     }
     dc->FillSolidRects(runs.rects.data(), runs.colours.data(), int(runs.count));
 }
