@@ -683,9 +683,11 @@ void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n
     // The runs' ends to the device in one go, then clipped and painted.
     if (work.device.size() < endCount)
         work.device.resize(endCount);
-    std::fill_n(work.device.data(), endCount, CPoint3D());
-    if (endCount > 0)
-        port.WorldToDeviceExact(work.ends.data(), work.device.data(), int(endCount));
+    // A view with no mapping leaves its device points alone: the runs then
+    // start from the origin, as one converted by itself would.
+    if (endCount > 0
+        && !port.WorldToDeviceExact(work.ends.data(), work.device.data(), int(endCount)))
+        std::fill_n(work.device.data(), endCount, CPoint3D());
     const double xmin = clip.left - 1, ymin = clip.top - 1, xmax = clip.right, ymax = clip.bottom;
     auto inside = [&](const CPoint3D& d) {
         return !(d.x < xmin) && !(d.x > xmax) && !(d.y < ymin) && !(d.y > ymax);

@@ -389,8 +389,7 @@ TEST_P(GradientClippedPicture, MatchesTheReferencePicture)
         entity.SetGradientPoint(c.gx, c.gy);
         std::vector<CPoint3D> points(shapes[i]);
         points.resize(points.size() + 2);
-        FillEntityInterior(
-            &picture.dc, &view, points, int(shapes[i].size()), kLineType, entity, 0);
+        FillEntityInterior(&picture.dc, &view, points, int(shapes[i].size()), kLineType, entity, 0);
     }
     const std::string name = std::string("gradient_clipped_") + c.label + ".png";
     const QString path = QString(TESSALY_TEST_DATA) + "/render/" + name.c_str();
