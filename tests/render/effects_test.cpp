@@ -3,6 +3,7 @@
 // entities that drawing never changes.
 #include "render_test_support.h"
 
+#include "../support/expected_picture.h"
 #include "../support/test_app_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
@@ -391,14 +392,7 @@ TEST_P(GradientClippedPicture, MatchesTheReferencePicture)
         points.resize(points.size() + 2);
         FillEntityInterior(&picture.dc, &view, points, int(shapes[i].size()), kLineType, entity, 0);
     }
-    const std::string name = std::string("gradient_clipped_") + c.label + ".png";
-    const QString path = QString(TESSALY_TEST_DATA) + "/render/" + name.c_str();
-    const QImage expected(path);
-    if (expected.isNull()) {
-        picture.image.save(name.c_str());
-        FAIL() << "no reference image " << path.toStdString();
-    }
-    EXPECT_EQ(expected.convertToFormat(QImage::Format_RGB32), picture.image);
+    test_support::ExpectPicture(picture.image, std::string("render/gradient_clipped_") + c.label);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GradientClippedPicture,
