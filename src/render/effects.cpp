@@ -21,9 +21,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -190,11 +194,22 @@ void DrawGradientEffect(CDC* dc, std::vector<POINT>& device, int n, COLORREF fir
 struct RunRects {
     std::vector<RECT> rects;
     std::vector<COLORREF> colours;
+    std::size_t count = 0;
 
     void Add(int left, int top, int right, int bottom, COLORREF colour)
     {
-        rects.push_back(RECT { left, top, right, bottom });
-        colours.push_back(colour);
+        if (count == rects.size())
+            Reserve(std::max<std::size_t>(256, 2 * count));
+        rects[count] = RECT { left, top, right, bottom };
+        colours[count++] = colour;
+    }
+    // Room for `room` rectangles in all.
+    void Reserve(std::size_t room)
+    {
+        if (rects.size() < room) {
+            rects.resize(room);
+            colours.resize(room);
+        }
     }
 };
 
@@ -204,18 +219,12 @@ RunRects& KeptRunRects()
     return kept;
 }
 
-// One run of the scan-line fill, from a to b in device units.
-void PaintRun(
-    RunRects& out, COLORREF colour, CPoint3D a, CPoint3D b, bool rotated, bool nearVertical)
+// One run of a turned scan-line fill, from a to b in device units.
+void PaintRun(RunRects& out, COLORREF colour, CPoint3D a, CPoint3D b, bool nearVertical)
 {
     auto fill = [&out, colour](int left, int top, int right, int bottom) {
         out.Add(left, top, right, bottom, colour);
     };
-    if (!rotated) {
-        const int y = int(a.y);
-        fill(int(std::min(a.x, b.x)), y, int(std::max(a.x, b.x)), y + 1);
-        return;
-    }
     // A staircase of pieces two pixels across along the run.
     if (nearVertical) {
         std::swap(a.x, a.y);
@@ -240,8 +249,13 @@ void PaintRun(
     // takes a step below (|i * slope| stays under 0.5): one piece. The turned
     // rows of a fill turned half round are all such.
     if (std::abs(rise) < 0.25) {
-        if (x0 < int(b.x))
-            piece(x0, y0, int(b.x), y0 + 2);
+        const int x1 = int(b.x);
+        if (x0 < x1) {
+            if (nearVertical)
+                out.Add(y0, x0, y0 + 2, x1, colour);
+            else
+                out.Add(x0, y0, x1, y0 + 2, colour);
+        }
         return;
     }
     const double slope = rise / run, h = rise >= 0.0 ? 0.5 : -0.5;
@@ -299,21 +313,24 @@ public:
         }
         // Rows running down the world meet the edges by their tops, rows
         // running up by their bottoms; an edge the rows have passed is done.
-        const bool down = m_direction < 0;
-        while (m_next < m_order.size()) {
-            const int i = m_order[m_next];
-            if (down ? m_high[std::size_t(i)] < Y : m_low[std::size_t(i)] > Y)
-                break;
-            m_active.push_back(i);
-            ++m_next;
+        const double* low = m_low.data();
+        const double* high = m_high.data();
+        const std::size_t count = m_order.size();
+        if (m_direction < 0) {
+            for (; m_next < count && !(high[m_order[m_next]] < Y); ++m_next)
+                m_active.push_back(m_order[m_next]);
+        } else {
+            for (; m_next < count && !(low[m_order[m_next]] > Y); ++m_next)
+                m_active.push_back(m_order[m_next]);
         }
-        for (std::size_t a = m_active.size(); a-- > 0;) {
-            const int i = m_active[a];
-            if (down ? m_low[std::size_t(i)] > Y : m_high[std::size_t(i)] < Y) {
-                m_active[a] = m_active.back();
-                m_active.pop_back();
-            }
+        int* active = m_active.data();
+        std::size_t kept = m_active.size();
+        for (std::size_t a = kept; a-- > 0;) {
+            const int i = active[a];
+            if (m_direction < 0 ? low[i] > Y : high[i] < Y)
+                active[a] = active[--kept];
         }
+        m_active.resize(kept);
         return m_active;
     }
 
@@ -361,9 +378,120 @@ private:
     double m_lastY = 0.0;
 };
 
+// The edges each row of a fill can cross, found edge by edge: while the
+// rows' world heights run one way, the rows whose height lies within an
+// edge's y range follow one another, so each edge is put in the rows from
+// the first such row to the last, in the order of the edges. Only for an
+// outline of finite coordinates (well short of overflowing a difference),
+// whose crossings are all numbers and so come out of a row's sort the same
+// whatever order its edges are taken in.
+class RowEdges {
+public:
+    // False when the heights do not run one way or the outline is not
+    // plain numbers: the rows then search the edges themselves.
+    bool Sort(const std::vector<CPoint3D>& points, int n, const std::vector<double>& heights)
+    {
+        for (int i = 0; i < n; ++i) {
+            const CPoint3D& p = points[std::size_t(i)];
+            if (!(std::abs(p.x) < 1e300) || !(std::abs(p.y) < 1e300))
+                return false;
+        }
+        const std::size_t rows = heights.size();
+        bool rising = true, falling = true;
+        for (std::size_t k = 0; k < rows; ++k) {
+            if (!std::isfinite(heights[k]))
+                return false;
+            if (k > 0) {
+                rising = rising && heights[k] >= heights[k - 1];
+                falling = falling && heights[k] <= heights[k - 1];
+            }
+        }
+        if (!rising && !falling)
+            return false;
+        const double* first = heights.data();
+        const double* last = first + rows;
+        m_span.resize(std::size_t(std::max(n - 1, 0)));
+        // Row k's count of edges goes up at an edge's first row and down
+        // past its last (kept one place on), then adds up to where the
+        // rows' edges begin.
+        m_start.assign(rows + 1, 0);
+        for (int i = 0; i + 1 < n; ++i) {
+            const double a = points[std::size_t(i)].y, b = points[std::size_t(i + 1)].y;
+            const double low = std::min(a, b), high = std::max(a, b);
+            // The rows with low <= height <= high.
+            const double* from;
+            const double* to;
+            if (rising) {
+                from = std::lower_bound(first, last, low);
+                to = std::upper_bound(from, last, high);
+            } else {
+                from = std::lower_bound(first, last, high, std::greater<double>());
+                to = std::upper_bound(from, last, low, std::greater<double>());
+            }
+            const std::size_t begin = std::size_t(from - first), end = std::size_t(to - first);
+            m_span[std::size_t(i)] = { begin, end };
+            if (begin < end) {
+                ++m_start[begin + 1];
+                if (end < rows)
+                    --m_start[end + 1];
+            }
+        }
+        std::ptrdiff_t count = 0, total = 0;
+        for (std::size_t k = 1; k <= rows; ++k) {
+            count += m_start[k];
+            m_start[k] = total += count;
+            // More than the rows would ever need kept at once: searched
+            // row by row instead.
+            if (total > kMostPairs)
+                return false;
+        }
+        m_edges.resize(std::size_t(total));
+        m_fill.assign(m_start.begin(), m_start.end() - 1);
+        for (int i = 0; i + 1 < n; ++i) {
+            const auto [begin, end] = m_span[std::size_t(i)];
+            for (std::size_t k = begin; k < end; ++k)
+                m_edges[std::size_t(m_fill[k]++)] = i;
+        }
+        return true;
+    }
+    // Row k's edges (indices of their first points) and their count.
+    const int* At(std::size_t k, std::size_t* count) const
+    {
+        *count = std::size_t(m_start[k + 1] - m_start[k]);
+        return m_edges.data() + m_start[k];
+    }
+
+    static constexpr std::ptrdiff_t kMostPairs = std::ptrdiff_t(1) << 22;
+
+private:
+    std::vector<std::pair<std::size_t, std::size_t>> m_span;
+    std::vector<std::ptrdiff_t> m_start, m_fill;
+    std::vector<int> m_edges;
+};
+
+// What a scan-line fill keeps between fills: its edges, its rows' world
+// heights, a row's crossings and the runs (row, colour, world ends) it has
+// yet to take to the device.
 struct ScanWork {
+    struct Run {
+        int row;
+        COLORREF colour;
+    };
     ScanEdges edges;
-    std::vector<double> crossings;
+    RowEdges rowEdges;
+    std::vector<double> heights, crossings;
+    std::vector<Run> rows;
+    std::vector<CPoint3D> ends, device;
+    std::size_t runCount = 0;
+
+    // Room for `more` runs after the runs so far.
+    void MakeRoom(std::size_t more)
+    {
+        if (runCount + more > rows.size()) {
+            rows.resize(std::max<std::size_t>(256, 2 * (runCount + more)));
+            ends.resize(2 * rows.size());
+        }
+    }
 };
 
 ScanWork& KeptScanWork()
@@ -374,6 +502,9 @@ ScanWork& KeptScanWork()
 
 // Fills the closed outline row by row in device units, each row of the
 // gradient its own colour.
+// Rows of a fill whose heights are worked out before the rows are filled.
+constexpr std::size_t kMostKeptRows = std::size_t(1) << 20;
+
 void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n,
     const CDrawEntity& entity, int erase)
 {
@@ -419,46 +550,78 @@ void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n
 
     RECT clip {};
     dc->GetClipBox(&clip);
-    // The runs' ends turned back about the pivot, as RotatePointsXY by
-    // -theta turns them, with its sine and cosine taken once.
-    const double turnCos = std::cos(-theta), turnSin = std::sin(-theta);
-    auto TurnBack = [&](CPoint3D* ends) {
-        for (int i = 0; i < 2; ++i) {
-            const double x = ends[i].x - pivot.x;
-            const double y = ends[i].y - pivot.y;
-            ends[i].x = x * turnCos - y * turnSin + pivot.x;
-            ends[i].y = x * turnSin + y * turnCos + pivot.y;
-        }
-    };
     RunRects& runs = KeptRunRects();
-    runs.rects.clear();
-    runs.colours.clear();
+    runs.count = 0;
     ScanWork& work = KeptScanWork();
     std::vector<double>& crossings = work.crossings;
-    work.edges.Reset(points, n);
+    work.runCount = 0;
+    // Each row's colour steps from the first colour's channels toward the
+    // second's by the truncated multiple of the channel's step.
+    int from[3], toward[3];
+    for (int c = 0; c < 3; ++c) {
+        from[c] = Channel(base, 8 * c);
+        toward[c] = Channel(last, 8 * c) >= from[c] ? 1 : -1;
+    }
+    const bool shaded = gradient && !erase;
     const double depth = port.GetDepthOffset();
+    const CPoint3D* at = points.data();
     auto side = [](double y, double Y) { return y > Y ? 1 : (y < Y ? -1 : 0); };
-    for (int row = yT; row <= yB; ++row) {
-        // Rows off the device paint nothing (a rotated fill may still reach
-        // the device from rows off it, so only an upright one skips them).
-        if (theta == 0.0 && (row < clip.top || row >= clip.bottom))
-            continue;
+    // Rows off the device paint nothing (a rotated fill may still reach the
+    // device from rows off it, so only an upright one leaves them out).
+    const int firstRow = theta == 0.0 ? std::max(yT, clip.top) : yT;
+    const int lastRow = theta == 0.0 ? std::min(yB, clip.bottom - 1) : yB;
+    const std::size_t rowCount
+        = firstRow <= lastRow ? std::size_t(std::int64_t(lastRow) - firstRow + 1) : 0;
+    auto height = [&](int row) {
         CPoint3D world;
         port.DeviceDoubleToWorld(CPoint3D(xL, row, depth), &world);
-        const double Y = world.y;
-        crossings.clear();
-        for (const int i : work.edges.At(Y)) {
-            const CPoint3D& p = points[std::size_t(i)];
-            const CPoint3D& q = points[std::size_t(i + 1)];
-            if ((p.y > Y && q.y > Y) || (p.y < Y && q.y < Y))
+        return world.y;
+    };
+    // The rows' heights first and each edge put in its rows, unless the
+    // rows are too many to keep.
+    std::vector<double>& heights = work.heights;
+    heights.clear();
+    bool sorted = false;
+    if (rowCount <= kMostKeptRows) {
+        heights.resize(rowCount);
+        for (std::size_t k = 0; k < rowCount; ++k)
+            heights[k] = height(firstRow + int(k));
+        sorted = work.rowEdges.Sort(points, n, heights);
+    }
+    if (!sorted)
+        work.edges.Reset(points, n);
+    // A row crosses each edge once at most.
+    if (crossings.size() < std::size_t(n))
+        crossings.resize(std::size_t(n));
+    double* xs = crossings.data();
+    const double* kept = heights.empty() ? nullptr : heights.data();
+    for (std::size_t k = 0; k < rowCount; ++k) {
+        const int row = firstRow + int(k);
+        const double Y = kept ? kept[k] : height(row);
+        std::size_t candidates = 0;
+        const int* edge = nullptr;
+        if (sorted) {
+            edge = work.rowEdges.At(k, &candidates);
+        } else {
+            const std::vector<int>& active = work.edges.At(Y);
+            edge = active.data();
+            candidates = active.size();
+        }
+        std::size_t m = 0;
+        for (std::size_t e = 0; e < candidates; ++e) {
+            const int i = edge[e];
+            const CPoint3D& p = at[i];
+            const CPoint3D& q = at[i + 1];
+            // (The sorted rows' edges all reach the row.)
+            if (!sorted && ((p.y > Y && q.y > Y) || (p.y < Y && q.y < Y)))
                 continue;
             if (std::abs(p.y - Y) < 1e-6) {
-                const double before = points[std::size_t(i == 0 ? n - 2 : i - 1)].y;
+                const double before = at[i == 0 ? n - 2 : i - 1].y;
                 if (side(before, Y) == side(q.y, Y) && side(q.y, Y) != 0)
                     continue;
             }
             if (std::abs(q.y - Y) < 1e-6) {
-                const double after = points[std::size_t(i + 2 > n - 1 ? 1 : i + 2)].y;
+                const double after = at[i + 2 > n - 1 ? 1 : i + 2].y;
                 if (side(after, Y) == side(p.y, Y) && side(p.y, Y) != 0)
                     continue;
             }
@@ -466,44 +629,99 @@ void ScanLineFill(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n
                 continue;
             const double X = p.x + (q.x - p.x) * (Y - p.y) / (q.y - p.y);
             // In order as they come (a row has a few).
-            crossings.push_back(X);
-            std::size_t j = crossings.size() - 1;
-            for (; j > 0 && !(crossings[j - 1] < X); --j)
-                crossings[j] = crossings[j - 1];
-            crossings[j] = X;
+            std::size_t j = m++;
+            for (; j > 0 && !(xs[j - 1] < X); --j)
+                xs[j] = xs[j - 1];
+            xs[j] = X;
         }
-        for (std::size_t i = crossings.size(); i-- > 1;)
-            if (std::abs(crossings[i] - crossings[i - 1]) < 1e-6)
-                crossings.erase(crossings.begin() + std::ptrdiff_t(i));
-        if (crossings.size() < 2)
+        // A crossing within a hair of the one before it goes (each measured
+        // against its neighbour as found).
+        if (m > 1) {
+            double before = xs[0];
+            std::size_t left = 1;
+            for (std::size_t i = 1; i < m; ++i) {
+                const double x = xs[i];
+                if (!(std::abs(x - before) < 1e-6))
+                    xs[left++] = x;
+                before = x;
+            }
+            m = left;
+        }
+        if (m < 2)
             continue;
         COLORREF colour = base;
-        if (gradient && !erase) {
-            int channel[3];
-            const int k = row - yT;
-            for (int c = 0; c < 3; ++c) {
-                const int a = Channel(base, 8 * c), b = Channel(last, 8 * c);
-                const int change = int(float(k) * delta[c]); // truncated
-                channel[c] = b >= a ? a + change : a - change;
-            }
-            colour = PlainRgb(channel[0], channel[1], channel[2]);
+        if (shaded) {
+            // Truncated steps.
+            const float k = float(row - yT);
+            colour = PlainRgb(from[0] + toward[0] * int(k * delta[0]),
+                from[1] + toward[1] * int(k * delta[1]), from[2] + toward[2] * int(k * delta[2]));
         }
-        for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
-            CPoint3D ends[2] = { CPoint3D(crossings[i], Y, 0), CPoint3D(crossings[i + 1], Y, 0) };
-            if (theta != 0.0)
-                TurnBack(ends);
-            CPoint3D device[2];
-            port.WorldToDeviceExact(ends, device, 2);
-            if (ClipSegmentToRect(
-                    device[0], device[1], clip.left - 1, clip.top - 1, clip.right, clip.bottom)
-                != 0)
-                continue;
-            if (theta == 0.0)
-                device[0].y = device[1].y = row;
-            PaintRun(runs, colour, device[0], device[1], theta != 0.0, nearVertical);
+        // The row's runs: its crossings two by two.
+        work.MakeRoom(m / 2);
+        ScanWork::Run* run = work.rows.data() + work.runCount;
+        CPoint3D* ends = work.ends.data() + 2 * work.runCount;
+        for (std::size_t i = 0; i + 1 < m; i += 2) {
+            *run++ = ScanWork::Run { row, colour };
+            *ends++ = CPoint3D(xs[i], Y, 0.0);
+            *ends++ = CPoint3D(xs[i + 1], Y, 0.0);
+        }
+        work.runCount += m / 2;
+    }
+    const std::size_t endCount = 2 * work.runCount;
+    if (theta != 0.0) {
+        // The runs' ends turned back about the pivot, as RotatePointsXY by
+        // -theta turns them, with its sine and cosine taken once.
+        const double turnCos = std::cos(-theta), turnSin = std::sin(-theta);
+        CPoint3D* ends = work.ends.data();
+        for (std::size_t i = 0; i < endCount; ++i) {
+            const double x = ends[i].x - pivot.x;
+            const double y = ends[i].y - pivot.y;
+            ends[i].x = x * turnCos - y * turnSin + pivot.x;
+            ends[i].y = x * turnSin + y * turnCos + pivot.y;
         }
     }
-    dc->FillSolidRects(runs.rects.data(), runs.colours.data(), int(runs.rects.size()));
+    // The runs' ends to the device in one go, then clipped and painted.
+    if (work.device.size() < endCount)
+        work.device.resize(endCount);
+    // A view with no mapping leaves its device points alone: the runs then
+    // start from the origin, as one converted by itself would.
+    if (endCount > 0
+        && !port.WorldToDeviceExact(work.ends.data(), work.device.data(), int(endCount)))
+        std::fill_n(work.device.data(), endCount, CPoint3D());
+    const double xmin = clip.left - 1, ymin = clip.top - 1, xmax = clip.right, ymax = clip.bottom;
+    auto inside = [&](const CPoint3D& d) {
+        return !(d.x < xmin) && !(d.x > xmax) && !(d.y < ymin) && !(d.y > ymax);
+    };
+    // Ends inside the box are what the clip would leave as they are.
+    auto clipped = [&](CPoint3D& a, CPoint3D& b) {
+        return !(inside(a) && inside(b)) && ClipSegmentToRect(a, b, xmin, ymin, xmax, ymax) != 0;
+    };
+    const CPoint3D* device = work.device.data();
+    const ScanWork::Run* run = work.rows.data();
+    const std::size_t runCount = work.runCount;
+    if (theta == 0.0) {
+        // A rectangle a run, on its row.
+        runs.Reserve(runCount);
+        RECT* rect = runs.rects.data();
+        COLORREF* colour = runs.colours.data();
+        std::size_t count = 0;
+        for (std::size_t r = 0; r < runCount; ++r) {
+            CPoint3D a = device[2 * r], b = device[2 * r + 1];
+            if (clipped(a, b))
+                continue;
+            const int row = run[r].row;
+            rect[count] = RECT { int(std::min(a.x, b.x)), row, int(std::max(a.x, b.x)), row + 1 };
+            colour[count++] = run[r].colour;
+        }
+        runs.count = count;
+    } else {
+        for (std::size_t r = 0; r < runCount; ++r) {
+            CPoint3D a = device[2 * r], b = device[2 * r + 1];
+            if (!clipped(a, b))
+                PaintRun(runs, run[r].colour, a, b, nearVertical);
+        }
+    }
+    dc->FillSolidRects(runs.rects.data(), runs.colours.data(), int(runs.count));
 }
 
 void HatchInterior(CDC* dc, CViewPort* view, std::vector<CPoint3D>& points, int n,

@@ -3,6 +3,7 @@
 // entities that drawing never changes.
 #include "render_test_support.h"
 
+#include "../support/expected_picture.h"
 #include "../support/test_app_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
@@ -344,6 +345,89 @@ INSTANTIATE_TEST_SUITE_P(Table, GradientPicture,
         GradientCase { "left", -1.0f, 0.0f, false }, GradientCase { "slanted", 1.0f, 0.3f, false },
         GradientCase { "steep", -0.4f, -1.0f, false }),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The scan-line gradient through a view that stretches the world a quarter
+// and turns its y over, into a picture whose clip box cuts the outlines:
+// pixel for pixel as the fill has always painted them, for each way the rows
+// can run. The outlines: a turned star, a sliver under one device row, a
+// notch whose corners lie on whole rows, and outlines reaching past the clip
+// box and off the picture at both corners.
+class GradientClippedPicture : public Effects,
+                               public ::testing::WithParamInterface<GradientCase> { };
+
+TEST_P(GradientClippedPicture, MatchesTheReferencePicture)
+{
+    const GradientCase& c = GetParam();
+    std::vector<std::vector<CPoint3D>> shapes = {
+        { { 70, 20, 0 }, { 110, 20, 0 }, { 110, 20.3, 0 }, { 70, 20.3, 0 }, { 70, 20, 0 } },
+        { { 70, 30, 0 }, { 120, 30, 0 }, { 120, 60, 0 }, { 100, 60, 0 }, { 100, 40, 0 },
+            { 90, 40, 0 }, { 90, 60, 0 }, { 70, 60, 0 }, { 70, 30, 0 } },
+        { { 100, 70, 0 }, { 140, 80, 0 }, { 135, 120, 0 }, { 110, 115, 0 }, { 95, 95, 0 },
+            { 100, 70, 0 } },
+        { { -10, -5, 0 }, { 30, 5, 0 }, { 20, 25, 0 }, { -5, 20, 0 }, { -10, -5, 0 } },
+    };
+    std::vector<CPoint3D> star;
+    for (int k = 0; k <= 10; ++k) {
+        const double a = 0.3 + std::acos(-1.0) * k / 5.0;
+        const double r = k % 2 ? 12.0 : 30.0;
+        star.push_back({ 40 + r * std::cos(a), 60 + r * std::sin(a), 0 });
+    }
+    star.back() = star.front();
+    shapes.push_back(star);
+    Canvas picture(160, 130);
+    picture.dc.IntersectClipRect(6, 4, 150, 122);
+    view.forward = CMatrix4(
+        1.25, 0.0, 0.0, 5.0, 0.0, -1.25, 0.0, 125.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0);
+    view.inverse = CMatrix4(
+        0.8, 0.0, 0.0, -4.0, 0.0, -0.8, 0.0, 100.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0);
+    view.cached = view.forward;
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        CDrawEntity entity;
+        entity.SetTypeCode(BYTE(kLineType));
+        entity.SetFill("", 2);
+        entity.SetFillColor(RGB(250, 20 + 50 * BYTE(i), 0), 0);
+        entity.SetFillColor(RGB(0, 60, 240 - 30 * BYTE(i)), 1);
+        entity.SetGradientPoint(c.gx, c.gy);
+        std::vector<CPoint3D> points(shapes[i]);
+        points.resize(points.size() + 2);
+        FillEntityInterior(&picture.dc, &view, points, int(shapes[i].size()), kLineType, entity, 0);
+    }
+    test_support::ExpectPicture(picture.image, std::string("render/gradient_clipped_") + c.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GradientClippedPicture,
+    ::testing::Values(GradientCase { "down", 0.0f, -1.0f, true },
+        GradientCase { "up", 0.0f, 1.0f, false }, GradientCase { "right", 1.0f, 0.0f, false },
+        GradientCase { "slanted", 1.0f, 0.3f, false },
+        GradientCase { "steep", -0.4f, -1.0f, false },
+        GradientCase { "back", -1.0f, -0.35f, false },
+        GradientCase { "turned_a_little", 0.1f, -1.0f, false }),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// An outline with a corner far past any device (1e301 to the right): the
+// rows search its edges one by one, and the band it leaves on the picture is
+// filled from its near side to the picture's edge, nothing beside it.
+TEST_F(Effects, OutlineReachingFarPastTheDeviceFillsTheBandItLeaves)
+{
+    std::vector<CPoint3D> points
+        = { { 10, 20, 0 }, { 1e301, 50, 0 }, { 10, 80, 0 }, { 10, 20, 0 }, {}, {} };
+    CDrawEntity entity;
+    entity.SetTypeCode(BYTE(kLineType));
+    entity.SetFill("", 2);
+    entity.SetFillColor(RGB(255, 0, 0), 0);
+    entity.SetFillColor(RGB(0, 0, 255), 1);
+    entity.SetGradientPoint(0.0f, -1.0f);
+    FillEntityInterior(&canvas.dc, &view, points, 4, kLineType, entity, 0);
+    int holes = 0;
+    for (int worldY = 22; worldY <= 78; ++worldY)
+        for (int x = 11; x < 100; ++x)
+            holes += At(x, worldY) == kWhite;
+    EXPECT_EQ(holes, 0);
+    // Rows strictly between the corners' heights 20 and 80.
+    EXPECT_EQ(canvas.InkBox(), QRect(10, 21, 90, 59));
+    EXPECT_GT(qRed(At(50, 79)), 240);
+    EXPECT_GT(qBlue(At(50, 21)), 240);
+}
 
 // A flat outline one device row high: the row takes the first colour.
 TEST_F(Effects, GradientOverOneRowPaintsItsFirstColour)
