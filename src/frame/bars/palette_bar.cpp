@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QFont>
+#include <QTimer>
 #include <QToolBar>
 #include <QWidget>
 
@@ -106,9 +107,33 @@ void CPaletteBar::OnRButtonDown(UINT, CPoint point)
     ShowToolbarsMenu(this, point);
 }
 
+BOOL CPaletteBar::AcceptsClick()
+{
+    const CMainFrame* frame = GetMainFrame();
+    if (frame && frame->IsModal()) {
+        MessageBeep(UINT(-1));
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // --- CToolPaletteBar ---------------------------------------------------------------
 
 CToolPaletteBar::CToolPaletteBar() = default;
+
+void CToolPaletteBar::OnButtonPicked(int)
+{
+    if (!IsPopup())
+        return;
+    // After the button has finished with its click.
+    const HWND self = GetSafeHwnd();
+    QTimer::singleShot(0, GetWidget(), [self] {
+        auto* bar = dynamic_cast<CToolPaletteBar*>(CWnd::FromHandle(self));
+        CMainFrame* frame = GetMainFrame();
+        if (bar && frame && bar->IsPopup() && bar->IsWindowVisible())
+            frame->ShowControlBar(bar, FALSE, FALSE);
+    });
+}
 
 // --- CSmartmouseBar ---------------------------------------------------------------
 
