@@ -87,14 +87,7 @@ class Cell:
                 for x in range(self.w):
                     if (x - cx * self.k) ** 2 + (y - cy * self.k) ** 2 <= (R - 0.5) ** 2:
                         self.dot(x, y, fill)
-        steps = max(8, int(abs(a1 - a0) / 6))
-        prev = None
-        for i in range(steps + 1):
-            a = math.radians(a0 + (a1 - a0) * i / steps)
-            p = (cx + r * math.cos(a), cy - r * math.sin(a))
-            if prev:
-                self.line(prev[0], prev[1], p[0], p[1], c)
-            prev = p
+        _ellipse(self, cx, cy, r, r, a0, a1, c, 6)
 
     def poly(self, pts, c, closed=True):
         ring = pts + ([pts[0]] if closed else [])
@@ -165,8 +158,8 @@ PICTOGRAMS = {
 # --- The Standard bar, the Select All button, the snap modes and the tool
 # palettes' rows (drawn with the helpers below) -------------------------------
 
-def _ellipse(c, cx, cy, rx, ry, a0, a1, col):
-    steps = max(8, int(abs(a1 - a0) / 8))
+def _ellipse(c, cx, cy, rx, ry, a0, a1, col, degrees_a_step=8):
+    steps = max(8, int(abs(a1 - a0) / degrees_a_step))
     prev = None
     for i in range(steps + 1):
         a = math.radians(a0 + (a1 - a0) * i / steps)
