@@ -361,9 +361,16 @@ TEST_F(FrameBars, TheSmartmouseBarShowsFourRowsOfFive)
     std::vector<std::vector<int>> rows(4);
     for (int i = 0; i < 20; ++i)
         rows[std::size_t(i / 5)].push_back(i);
-    // Its toggle floats it beside the Command bar.
+    // Its toggle floats it beside the Command bar; its update puts the
+    // smart-mouse list's modes first.
+    std::vector<int>& list = GetAppContext().smartMousePriority;
+    const std::vector<int> kept = list;
+    list = { 15429, 10072, 15426 };
     frame->SendMessage(WM_COMMAND, 10955);
+    smart.OnUpdateCmdUI(frame, TRUE);
+    list = kept;
     ProcessPending();
+    ASSERT_EQ(smart.GetItemID(0), 15429u);
     ASSERT_TRUE(smart.IsWindowVisible());
     ExpectRowsLaidOut(smart, rows, "popped up");
     frame->DockControlBar(&smart, AFX_IDW_DOCKBAR_RIGHT);
@@ -583,6 +590,9 @@ TEST_F(FrameBars, SmartmouseBarFollowsTheSmartMouseList)
         EXPECT_TRUE(smart.GetButtonStyle(i) & TBBS_CHECKBOX) << "button " << i;
     // Without a handler a button stays enabled.
     EXPECT_FALSE(smart.GetButtonStyle(0) & TBBS_DISABLED);
+    // The rows keep their ends: five a row.
+    for (int i = 0; i < smart.GetCount(); ++i)
+        EXPECT_EQ((smart.GetButtonStyle(i) & TBBS_WRAPPED) != 0, i % 5 == 4) << "button " << i;
 }
 
 TEST_F(FrameBars, ViewToolbarTogglesTheStandardBar)

@@ -168,8 +168,9 @@ void CSmartmouseBar::OnUpdateCmdUI(CFrameWnd* target, BOOL)
             int imageA = 0, imageB = 0;
             GetButtonInfo(position, idA, styleA, imageA);
             GetButtonInfo(at, idB, styleB, imageB);
-            SetButtonInfo(position, idB, styleB, imageB);
-            SetButtonInfo(at, idA, styleA, imageA);
+            // A row's end stays where it is; the rest goes with the button.
+            SetButtonInfo(position, idB, (styleB & ~TBBS_WRAPPED) | (styleA & TBBS_WRAPPED), imageB);
+            SetButtonInfo(at, idA, (styleA & ~TBBS_WRAPPED) | (styleB & TBBS_WRAPPED), imageA);
         }
         ++position;
     }
