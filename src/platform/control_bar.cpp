@@ -72,6 +72,24 @@ private:
 CFrameWnd* topFrame(CWnd* wnd);
 void orient(CControlBar* bar, int side);
 
+// A floating bar's frame as large as the bar's rows and buttons need.
+void FitFloatingFrame(CControlBar* bar)
+{
+    if (!bar->IsFloating())
+        return;
+    QWidget* content = bar->GetWidget();
+    if (QLayout* rows = content->layout())
+        rows->activate();
+    for (QWidget* w = content->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* dock = qobject_cast<QDockWidget*>(w)) {
+            if (QLayout* frame = dock->layout())
+                frame->activate();
+            dock->adjustSize();
+            return;
+        }
+    }
+}
+
 // A bar's buttons show their tips only while the bar has CBRS_TOOLTIPS;
 // leaving the bar puts the frame's idle prompt back (CBRS_FLYBY).
 class BarTips : public QObject {
@@ -431,6 +449,7 @@ void CToolBar::Rebuild()
     for (std::size_t k = 1; k < m_rows.size(); ++k)
         m_rows[k]->setVisible(k < m_rowsUsed);
     Orient(m_vertical);
+    FitFloatingFrame(this);
 }
 
 BOOL CToolBar::LoadBitmap(UINT id)
@@ -1014,6 +1033,7 @@ void CFrameWnd::FloatControlBar(CControlBar* bar, CPoint point, DWORD)
     dock->move(point.x, point.y);
     dock->setVisible(!hidden);
     orient(bar, -1);
+    FitFloatingFrame(bar);
 }
 
 void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL)
@@ -1023,6 +1043,8 @@ void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL)
     bar->ShowWindow(show ? SW_SHOW : SW_HIDE);
     if (bar->m_container)
         bar->m_container->setVisible(show);
+    if (show)
+        FitFloatingFrame(bar);
     RecalcLayout();
 }
 

@@ -713,6 +713,29 @@ TEST_F(FrameBars, APopupPaletteHidesAfterAPickAndOnEscUntilDraggedOut)
     EXPECT_TRUE(lines->IsWindowVisible());
 }
 
+// Each toggle pops its palette up with every button in sight, none left
+// over for the tool bar's overflow menu.
+TEST_F(FrameBars, APoppedUpPaletteShowsAllItsButtons)
+{
+    struct Toggle {
+        UINT command;
+        CPaletteBar* bar;
+    };
+    const Toggle toggles[] = { { 10527, frame->GetToolPalette(1) },
+        { 10528, frame->GetToolPalette(2) }, { 10529, frame->GetToolPalette(3) },
+        { 10530, frame->GetToolPalette(4) }, { 10955, &frame->GetSmartmouseBar() } };
+    for (const Toggle& t : toggles) {
+        frame->SendMessage(WM_COMMAND, t.command);
+        ProcessPending();
+        ASSERT_TRUE(t.bar->IsWindowVisible()) << t.command;
+        ASSERT_TRUE(t.bar->IsFloating()) << t.command;
+        for (int i = 0; i < t.bar->GetCount(); ++i)
+            EXPECT_TRUE(t.bar->GetButtonWidget(i)->isVisible()) << t.command << " button " << i;
+        frame->SendMessage(WM_COMMAND, t.command);
+        ProcessPending();
+    }
+}
+
 TEST_F(FrameBars, APopupPaletteHidesWhenTheKeyboardLeavesItUnlessDraggedOut)
 {
     ASSERT_TRUE(OpenDrawing());
