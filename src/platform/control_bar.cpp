@@ -35,13 +35,15 @@ namespace {
 
 // Keeps the holder of a bar (its dock or the status area) shown exactly when
 // the bar's window is, and the dock's caption the bar's title. A dock the
-// user closes hides the bar's window.
+// user closes hides the bar's window. A tool bar that refuses a click
+// refuses it on its dock's caption too.
 class BarFollower : public QObject {
 public:
-    BarFollower(QWidget* bar, QWidget* holder)
+    BarFollower(QWidget* bar, QWidget* holder, HWND barHandle = nullptr)
         : QObject(holder)
         , m_bar(bar)
         , m_holder(holder)
+        , m_barHandle(barHandle)
     {
         bar->installEventFilter(this);
         holder->installEventFilter(this);
@@ -60,6 +62,13 @@ protected:
                 m_holder->setWindowTitle(m_bar->windowTitle());
         } else if (watched == m_holder && t == QEvent::Close && m_bar) {
             m_bar->hide();
+        } else if (watched == m_holder
+            && (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick)
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            if (auto* tb = dynamic_cast<CToolBar*>(CWnd::FromHandle(m_barHandle))) {
+                HandlerScope scope;
+                return !tb->AcceptsClick();
+            }
         }
         return false;
     }
@@ -67,6 +76,7 @@ protected:
 private:
     QPointer<QWidget> m_bar;
     QWidget* m_holder;
+    HWND m_barHandle;
 };
 
 CFrameWnd* topFrame(CWnd* wnd);
@@ -869,7 +879,7 @@ void CFrameWnd::AddControlBar(CControlBar* bar)
     dock->setWindowTitle(w->windowTitle());
     dock->setWidget(w);
     bar->m_container = dock;
-    new BarFollower(w, dock);
+    new BarFollower(w, dock, bar->GetSafeHwnd());
     // A bar the user drags to another side or floats is recorded there.
     const HWND barHandle = bar->GetSafeHwnd();
     const HWND frameHandle = m_hWnd;

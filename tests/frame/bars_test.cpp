@@ -807,11 +807,18 @@ TEST_F(FrameBars, ALeftClickOnAPaletteBarOnlyBeepsWhileModal)
         EXPECT_EQ(g_reached.size(), reached) << t.name;
     }
     EXPECT_TRUE(lines->IsWindowVisible());
+    // The caption of a docked palette bar's frame: no drag starts.
+    QDockWidget* commandDock = DockOf(&frame->GetCommandBar());
+    ASSERT_TRUE(commandDock);
+    ASSERT_GT(commandDock->widget()->geometry().top(), 3) << "no caption above the bar";
+    const std::size_t beeps = messages.beeps().size();
+    QTest::mouseClick(commandDock, Qt::LeftButton, {}, QPoint(commandDock->width() / 2, 3));
+    ProcessPending();
+    EXPECT_EQ(messages.beeps().size(), beeps + 1);
     frame->SetModalActive(FALSE);
     // Afterwards a click runs its command.
-    const std::size_t beeps = messages.beeps().size();
     click(targets[1]);
-    EXPECT_EQ(messages.beeps().size(), beeps);
+    EXPECT_EQ(messages.beeps().size(), beeps + 1);
     ASSERT_FALSE(g_reached.empty());
     EXPECT_EQ(g_reached.back().id, 10025u);
 }
