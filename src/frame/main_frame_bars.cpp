@@ -7,6 +7,7 @@
 
 #include <QDockWidget>
 #include <QEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -295,9 +296,9 @@ public:
         dock->installEventFilter(this);
         // Esc reaches whichever of the palette's buttons has the keyboard.
         QCoreApplication::instance()->installEventFilter(this);
-        if (QToolBar* tools = bar->GetToolBarWidget())
-            connect(tools, &QToolBar::actionTriggered, this, [this] { Picked(); },
-                Qt::QueuedConnection);
+        // A pop-up goes when the keyboard leaves it.
+        connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget* from, QWidget* to) { FocusMoved(from, to); });
     }
 
 protected:
@@ -305,8 +306,7 @@ protected:
     {
         if (event->type() == QEvent::KeyPress
             && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            auto* w = qobject_cast<QWidget*>(watched);
-            if (w && (w == m_dock || m_dock->isAncestorOf(w))) {
+            if (Inside(qobject_cast<QWidget*>(watched))) {
                 Escape();
                 return true;
             }
@@ -333,8 +333,11 @@ private:
             frame->ShowControlBar(bar, FALSE, FALSE);
         frame->SetFocus();
     }
-    void Picked()
+    bool Inside(const QWidget* w) const { return w && (w == m_dock || m_dock->isAncestorOf(w)); }
+    void FocusMoved(QWidget* from, QWidget* to)
     {
+        if (!Inside(from) || Inside(to))
+            return;
         CPaletteBar* bar = Bar();
         CMainFrame* frame = GetMainFrame();
         if (bar && frame && bar->IsPopup() && bar->IsWindowVisible())

@@ -264,6 +264,31 @@ std::string FormatAngle(double degrees, int code, int decimals)
     }
 }
 
+std::string AngleTextToRead(std::string_view shown)
+{
+    std::string text(shown);
+    auto replaceAll = [&text](const std::string& from, const std::string& to) {
+        if (from.empty())
+            return;
+        for (size_t at = text.find(from); at != std::string::npos;
+             at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    };
+    auto replaceSuffix = [&text](const std::string& suffix, const std::string& to) {
+        if (!suffix.empty() && text.size() > suffix.size()
+            && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
+            text.replace(text.size() - suffix.size(), suffix.size(), to);
+    };
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    replaceSuffix(LoadStringOr(kRadiansSuffixId, "rad").str(), "R");
+    replaceSuffix(LoadStringOr(kGradsSuffixId, "g").str(), "G");
+    replaceAll(DegreeSign(), "D");
+    replaceAll("'", "M");
+    replaceAll("\"", "S");
+    return text;
+}
+
 std::string FormatValueTrimmed(double value, int precision)
 {
     if (precision == kLengthPrecision)

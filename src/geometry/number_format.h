@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 // Precision codes: the application's number ("CoordPrec") and angle
 // ("AnglePrec") precision settings. Any other precision is a number of
@@ -57,6 +58,10 @@ std::string FormatBearing(double degrees, int decimals);
 // from north (450 minus the angle). The angle is brought into [0, 360) by
 // one turn at most.
 std::string FormatAngle(double degrees, int code, int decimals);
+// A text FormatAngle wrote, in the forms the angle reader takes (ParseAngle
+// with compass letters): the degree sign, the minute and the second marks
+// become D, M and S, the radian suffix R and the grad suffix G.
+std::string AngleTextToRead(std::string_view shown);
 
 // The value with the precision's decimals less trailing zeros ("12.5", not
 // "12.500"; "3", not "3."). The number precision code shows at least two

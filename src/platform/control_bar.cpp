@@ -13,6 +13,7 @@
 #include <QDockWidget>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -34,13 +35,15 @@ namespace {
 
 // Keeps the holder of a bar (its dock or the status area) shown exactly when
 // the bar's window is, and the dock's caption the bar's title. A dock the
-// user closes hides the bar's window.
+// user closes hides the bar's window. A tool bar that refuses a click
+// refuses it on its dock's caption too.
 class BarFollower : public QObject {
 public:
-    BarFollower(QWidget* bar, QWidget* holder)
+    BarFollower(QWidget* bar, QWidget* holder, HWND barHandle = nullptr)
         : QObject(holder)
         , m_bar(bar)
         , m_holder(holder)
+        , m_barHandle(barHandle)
     {
         bar->installEventFilter(this);
         holder->installEventFilter(this);
@@ -59,6 +62,13 @@ protected:
                 m_holder->setWindowTitle(m_bar->windowTitle());
         } else if (watched == m_holder && t == QEvent::Close && m_bar) {
             m_bar->hide();
+        } else if (watched == m_holder
+            && (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick)
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            if (auto* tb = dynamic_cast<CToolBar*>(CWnd::FromHandle(m_barHandle))) {
+                HandlerScope scope;
+                return !tb->AcceptsClick();
+            }
         }
         return false;
     }
@@ -66,10 +76,29 @@ protected:
 private:
     QPointer<QWidget> m_bar;
     QWidget* m_holder;
+    HWND m_barHandle;
 };
 
 CFrameWnd* topFrame(CWnd* wnd);
 void orient(CControlBar* bar, int side);
+
+// A floating bar's frame as large as the bar's rows and buttons need.
+void FitFloatingFrame(CControlBar* bar)
+{
+    if (!bar->IsFloating())
+        return;
+    QWidget* content = bar->GetWidget();
+    if (QLayout* rows = content->layout())
+        rows->activate();
+    for (QWidget* w = content->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* dock = qobject_cast<QDockWidget*>(w)) {
+            if (QLayout* frame = dock->layout())
+                frame->activate();
+            dock->adjustSize();
+            return;
+        }
+    }
+}
 
 // A bar's buttons show their tips only while the bar has CBRS_TOOLTIPS;
 // leaving the bar puts the frame's idle prompt back (CBRS_FLYBY).
@@ -90,6 +119,15 @@ protected:
             return false;
         if (event->type() == QEvent::ToolTip)
             return !(bar->GetBarStyle() & CBRS_TOOLTIPS);
+        // A refused left press (or double click) reaches no button.
+        if ((event->type() == QEvent::MouseButtonPress
+                || event->type() == QEvent::MouseButtonDblClick)
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            if (auto* tb = dynamic_cast<CToolBar*>(bar)) {
+                HandlerScope scope;
+                if (!tb->AcceptsClick())
+                    return true;
+            }
         if (event->type() == QEvent::MouseButtonPress
             && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
             if (auto* tb = dynamic_cast<CToolBar*>(bar); tb && tb->GetWidget()) {
@@ -272,16 +310,46 @@ int CToolBar::OnCreate(LPCREATESTRUCT cs)
 {
     if (CControlBar::OnCreate(cs) == -1)
         return -1;
-    m_toolBar = new QToolBar(GetWidget());
-    m_toolBar->setMovable(false);
-    m_toolBar->setFloatable(false);
-    m_toolBar->setIconSize(QSize(m_sizeImage.cx, m_sizeImage.cy));
-    m_toolBar->installEventFilter(new BarTips(m_hWnd, m_toolBar));
-    auto* layout = new QHBoxLayout(GetWidget());
+    // The rows of a bar whose buttons wrap lie one under the other.
+    auto* layout = new QVBoxLayout(GetWidget());
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_toolBar);
+    layout->setSpacing(0);
+    // What the rows leave of a taller dock stays below them.
+    layout->addStretch(1);
+    m_rows.clear();
+    m_toolBar = Row(0);
     JoinFrame(cs->style & WS_VISIBLE);
     return 0;
+}
+
+QToolBar* CToolBar::Row(std::size_t k)
+{
+    while (m_rows.size() <= k) {
+        auto* row = new QToolBar(GetWidget());
+        row->setMovable(false);
+        row->setFloatable(false);
+        row->setIconSize(QSize(m_sizeImage.cx, m_sizeImage.cy));
+        row->installEventFilter(new BarTips(m_hWnd, row));
+        if (!m_rows.empty()) {
+            // The rows of one bar sit flush, each as high as a button.
+            row->setContentsMargins(0, 0, 0, 0);
+            row->layout()->setContentsMargins(0, 0, 0, 0);
+            m_rows.front()->setContentsMargins(0, 0, 0, 0);
+            m_rows.front()->layout()->setContentsMargins(0, 0, 0, 0);
+        }
+        auto* rows = static_cast<QBoxLayout*>(GetWidget()->layout());
+        rows->insertWidget(int(m_rows.size()), row);
+        m_rows.push_back(row);
+    }
+    return m_rows[k];
+}
+
+void CToolBar::Orient(bool vertical)
+{
+    m_vertical = vertical;
+    // Rows stay rows wherever the bar lies.
+    for (QToolBar* row : m_rows)
+        row->setOrientation(vertical && m_rowsUsed < 2 ? Qt::Vertical : Qt::Horizontal);
 }
 
 BOOL CToolBar::LoadToolBar(UINT id)
@@ -333,9 +401,16 @@ void CToolBar::Rebuild()
             if (CWnd* child = GetDlgItem(int(b.id)); child && child->GetWidget())
                 if (child->GetWidget()->parentWidget() != GetWidget())
                     child->GetWidget()->setParent(GetWidget());
-    m_toolBar->clear();
+    for (QToolBar* row : m_rows)
+        row->clear();
+    // A wrapped button ends its row; the last button's wrap starts none.
+    std::size_t rowIndex = 0;
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
         Button& b = m_buttons[i];
+        QToolBar* row = Row(rowIndex);
+        b.row = row;
+        if ((b.style & TBBS_WRAPPED) && i + 1 < m_buttons.size())
+            ++rowIndex;
         if (b.style & TBBS_SEPARATOR) {
             // A separator with a command id holds the child window of that
             // id; one with a width is a gap that wide.
@@ -353,18 +428,18 @@ void CToolBar::Rebuild()
                 layout->addWidget(w, 0, Qt::AlignVCenter);
                 if (b.image > 0)
                     holder->setFixedWidth(b.image);
-                b.action = m_toolBar->addWidget(holder);
+                b.action = row->addWidget(holder);
                 child->GetWidget()->show();
             } else if (b.image > 0) {
                 auto* gap = new QWidget;
                 gap->setFixedWidth(b.image);
-                b.action = m_toolBar->addWidget(gap);
+                b.action = row->addWidget(gap);
             } else {
-                b.action = m_toolBar->addSeparator();
+                b.action = row->addSeparator();
             }
             continue;
         }
-        b.action = m_toolBar->addAction(QString());
+        b.action = row->addAction(QString());
         const int index = int(i);
         const HWND self = m_hWnd;
         QObject::connect(b.action, &QAction::triggered, b.action, [self, index] {
@@ -375,11 +450,16 @@ void CToolBar::Rebuild()
             if (auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandle(self)))
                 bar->PointedAt(index);
         });
-        if (QWidget* button = m_toolBar->widgetForAction(b.action))
+        if (QWidget* button = row->widgetForAction(b.action))
             button->installEventFilter(new BarTips(m_hWnd, button));
         Apply(b);
         Size(b);
     }
+    m_rowsUsed = rowIndex + 1;
+    for (std::size_t k = 1; k < m_rows.size(); ++k)
+        m_rows[k]->setVisible(k < m_rowsUsed);
+    Orient(m_vertical);
+    FitFloatingFrame(this);
 }
 
 BOOL CToolBar::LoadBitmap(UINT id)
@@ -420,7 +500,7 @@ void CToolBar::RightButtonPressed(CPoint client)
 
 void CToolBar::Size(const Button& b)
 {
-    QWidget* button = b.action ? m_toolBar->widgetForAction(b.action) : nullptr;
+    QWidget* button = b.action && b.row ? b.row->widgetForAction(b.action) : nullptr;
     if (!button || (b.style & TBBS_SEPARATOR))
         return;
     if (m_sizeButton.cx > 0 && m_sizeButton.cy > 0)
@@ -433,7 +513,8 @@ void CToolBar::SetSizes(SIZE button, SIZE image)
     m_sizeImage = CSize(std::max<LONG>(1, image.cx), std::max<LONG>(1, image.cy));
     if (!m_toolBar)
         return;
-    m_toolBar->setIconSize(QSize(m_sizeImage.cx, m_sizeImage.cy));
+    for (QToolBar* row : m_rows)
+        row->setIconSize(QSize(m_sizeImage.cx, m_sizeImage.cy));
     for (const Button& b : m_buttons)
         Size(b);
 }
@@ -442,8 +523,7 @@ BOOL CToolBar::GetItemRect(int index, LPRECT rect) const
 {
     if (!rect || !m_toolBar || index < 0 || std::size_t(index) >= m_buttons.size())
         return FALSE;
-    QAction* a = m_buttons[std::size_t(index)].action;
-    QWidget* item = a ? m_toolBar->widgetForAction(a) : nullptr;
+    QWidget* item = GetButtonWidget(index);
     if (!item)
         return FALSE;
     const QPoint at = item->mapTo(GetWidget(), QPoint(0, 0));
@@ -521,7 +601,11 @@ void CToolBar::Pressed(int index)
     if (!state.m_bEnabled)
         return;
     HandlerScope scope;
+    const HWND self = m_hWnd;
     frame->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(id), kCommandFromBar), 0);
+    // The command may have taken the bar away.
+    if (CWnd::FromHandle(self) == this)
+        OnButtonPicked(index);
 }
 
 int CToolBar::GetCount() const
@@ -559,9 +643,10 @@ void CToolBar::SetButtonStyle(int index, UINT style)
     Button& b = m_buttons[std::size_t(index)];
     if (b.style == style)
         return;
-    const bool wasSeparator = b.style & TBBS_SEPARATOR;
+    // A separator or a row's end lays the bar out again.
+    const UINT layout = (b.style ^ style) & (TBBS_SEPARATOR | TBBS_WRAPPED);
     b.style = style;
-    if (wasSeparator != bool(style & TBBS_SEPARATOR))
+    if (layout)
         Rebuild();
     else
         ApplyState(b);
@@ -585,6 +670,14 @@ void CToolBar::SetButtonInfo(int index, UINT id, UINT style, int image)
     b.style = style;
     b.image = image;
     Rebuild();
+}
+
+QWidget* CToolBar::GetButtonWidget(int index) const
+{
+    if (index < 0 || std::size_t(index) >= m_buttons.size())
+        return nullptr;
+    const Button& b = m_buttons[std::size_t(index)];
+    return b.action && b.row ? b.row->widgetForAction(b.action) : nullptr;
 }
 
 QAction* CToolBar::GetButtonAction(int index) const
@@ -786,7 +879,7 @@ void CFrameWnd::AddControlBar(CControlBar* bar)
     dock->setWindowTitle(w->windowTitle());
     dock->setWidget(w);
     bar->m_container = dock;
-    new BarFollower(w, dock);
+    new BarFollower(w, dock, bar->GetSafeHwnd());
     // A bar the user drags to another side or floats is recorded there.
     const HWND barHandle = bar->GetSafeHwnd();
     const HWND frameHandle = m_hWnd;
@@ -888,8 +981,7 @@ constexpr DWORD kSiteAlign[4]
 void orient(CControlBar* bar, int side)
 {
     if (auto* tb = dynamic_cast<CToolBar*>(bar))
-        if (QToolBar* q = tb->GetToolBarWidget())
-            q->setOrientation(side == 1 || side == 2 ? Qt::Vertical : Qt::Horizontal);
+        tb->Orient(side == 1 || side == 2);
     // A dialog bar keeps its template's height along the top or bottom and
     // its width at a side, and is as long as its side; floating, its size.
     if (auto* db = dynamic_cast<CDialogBar*>(bar)) {
@@ -951,6 +1043,7 @@ void CFrameWnd::FloatControlBar(CControlBar* bar, CPoint point, DWORD)
     dock->move(point.x, point.y);
     dock->setVisible(!hidden);
     orient(bar, -1);
+    FitFloatingFrame(bar);
 }
 
 void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL)
@@ -960,6 +1053,8 @@ void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL)
     bar->ShowWindow(show ? SW_SHOW : SW_HIDE);
     if (bar->m_container)
         bar->m_container->setVisible(show);
+    if (show)
+        FitFloatingFrame(bar);
     RecalcLayout();
 }
 

@@ -126,15 +126,28 @@ public:
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
 
     // The Qt tool bar and the action of a button, for tests and drawing.
+    // A bar whose buttons wrap shows one Qt tool bar a row: this one holds
+    // the first row.
     QToolBar* GetToolBarWidget() const { return m_toolBar; }
     QAction* GetButtonAction(int index) const;
+    // The widget that shows a button (or holds a separator's child), null
+    // when there is none.
+    QWidget* GetButtonWidget(int index) const;
+    // Lays the buttons in a column (docked at the left or right) or in a
+    // row; a bar with wrapped buttons keeps its rows either way.
+    void Orient(bool vertical);
 
     // A right button press on the bar or one of its buttons (client
     // coordinates of the bar): OnRButtonDown.
     void RightButtonPressed(CPoint client);
+    // A left press on the bar or one of its buttons: FALSE refuses it, and
+    // no button sees it.
+    virtual BOOL AcceptsClick() { return TRUE; }
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
+    // After button `index` sent its command.
+    virtual void OnButtonPicked(int index) { (void)index; }
 
 private:
     // A separator's image is its width (0: the standard one); a separator
@@ -144,8 +157,11 @@ private:
         UINT style = TBBS_BUTTON;
         int image = -1;
         QAction* action = nullptr;
+        QToolBar* row = nullptr; // the Qt tool bar that shows it
     };
     void Rebuild();
+    // The Qt tool bar of row `k` (made when first asked for).
+    QToolBar* Row(std::size_t k);
     // The button's text, tip, image and state; ApplyState: its enabling and
     // check alone, touching the action only where they differ.
     void Apply(Button& button);
@@ -157,6 +173,9 @@ private:
     void PointedAt(int index);
 
     QToolBar* m_toolBar = nullptr;
+    std::vector<QToolBar*> m_rows; // m_toolBar first
+    std::size_t m_rowsUsed = 1;
+    bool m_vertical = false;
     CSize m_sizeButton; // 0 x 0 until SetSizes: the button fits its image
     CSize m_sizeImage { 16, 16 };
     std::vector<Button> m_buttons;

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <ostream>
 #include <string>
 
@@ -285,6 +286,99 @@ TEST_F(FrameBars, SetColumnsWrapsAfterEveryNthButton)
     EXPECT_TRUE(bar.GetBarStyle() & CBRS_GRIPPER);
 }
 
+// The buttons of `bar` by rows as they lie on screen: a new row starts
+// where a button lies lower than the one before it.
+std::vector<std::vector<int>> RowsOnScreen(CToolBar& bar)
+{
+    std::vector<std::vector<int>> rows;
+    int lastTop = INT_MIN;
+    for (int i = 0; i < bar.GetCount(); ++i) {
+        CRect rect;
+        if (!bar.GetItemRect(i, &rect))
+            continue;
+        if (rows.empty() || rect.top > lastTop)
+            rows.emplace_back();
+        rows.back().push_back(i);
+        lastTop = rect.top;
+    }
+    return rows;
+}
+
+// Rows one under the other, each from the bar's left, every button of the
+// large set's size, a row as high as a button with a pixel or two of edge.
+void ExpectRowsLaidOut(CToolBar& bar, const std::vector<std::vector<int>>& expected,
+    const char* where)
+{
+    ASSERT_EQ(RowsOnScreen(bar), expected) << where;
+    CRect previous;
+    for (std::size_t r = 0; r < expected.size(); ++r) {
+        CRect first;
+        ASSERT_TRUE(bar.GetItemRect(expected[r].front(), &first)) << where;
+        for (int i : expected[r]) {
+            CRect rect;
+            ASSERT_TRUE(bar.GetItemRect(i, &rect)) << where;
+            EXPECT_EQ(rect.Size(), CSize(31, 30)) << where << " button " << i;
+            EXPECT_EQ(rect.top, first.top) << where << " button " << i;
+            EXPECT_TRUE(bar.GetButtonWidget(i)->isVisible()) << where << " button " << i;
+        }
+        if (r > 0) {
+            EXPECT_EQ(first.left, previous.left) << where << " row " << r;
+            EXPECT_GE(first.top - previous.top, 30) << where << " row " << r;
+            EXPECT_LE(first.top - previous.top, 36) << where << " row " << r;
+        }
+        previous = first;
+    }
+}
+
+TEST_F(FrameBars, WrappedButtonsLieInRowsDockedAndFloating)
+{
+    CPaletteBar bar;
+    MakePalette(bar);
+    bar.SetColumns(2);
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    frame->RecalcLayout();
+    ProcessPending();
+    ExpectRowsLaidOut(bar, { { 0, 1 }, { 2, 3 }, { 4 } }, "docked at the top");
+    frame->FloatControlBar(&bar, CPoint(300, 200));
+    ProcessPending();
+    ExpectRowsLaidOut(bar, { { 0, 1 }, { 2, 3 }, { 4 } }, "floating");
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_LEFT);
+    ProcessPending();
+    ExpectRowsLaidOut(bar, { { 0, 1 }, { 2, 3 }, { 4 } }, "docked at the left");
+    // Five a row: one row; at the left without rows: one column.
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+    bar.SetColumns(5);
+    ProcessPending();
+    ExpectRowsLaidOut(bar, { { 0, 1, 2, 3, 4 } }, "five a row");
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_LEFT);
+    ProcessPending();
+    ASSERT_EQ(RowsOnScreen(bar), (std::vector<std::vector<int>> { { 0 }, { 1 }, { 2 }, { 3 }, { 4 } }));
+}
+
+TEST_F(FrameBars, TheSmartmouseBarShowsFourRowsOfFive)
+{
+    CSmartmouseBar& smart = frame->GetSmartmouseBar();
+    std::vector<std::vector<int>> rows(4);
+    for (int i = 0; i < 20; ++i)
+        rows[std::size_t(i / 5)].push_back(i);
+    // Its toggle floats it beside the Command bar; its update puts the
+    // smart-mouse list's modes first.
+    std::vector<int>& list = GetAppContext().smartMousePriority;
+    const std::vector<int> kept = list;
+    list = { 15429, 10072, 15426 };
+    frame->SendMessage(WM_COMMAND, 10955);
+    smart.OnUpdateCmdUI(frame, TRUE);
+    list = kept;
+    ProcessPending();
+    ASSERT_EQ(smart.GetItemID(0), 15429u);
+    ASSERT_TRUE(smart.IsWindowVisible());
+    ExpectRowsLaidOut(smart, rows, "popped up");
+    frame->DockControlBar(&smart, AFX_IDW_DOCKBAR_RIGHT);
+    frame->ShowControlBar(&smart, TRUE, FALSE);
+    ProcessPending();
+    ExpectRowsLaidOut(smart, rows, "docked at the right");
+}
+
 TEST_F(FrameBars, PaletteBarTakesTheSetsStripAndSizes)
 {
     CPaletteBar bar;
@@ -496,6 +590,9 @@ TEST_F(FrameBars, SmartmouseBarFollowsTheSmartMouseList)
         EXPECT_TRUE(smart.GetButtonStyle(i) & TBBS_CHECKBOX) << "button " << i;
     // Without a handler a button stays enabled.
     EXPECT_FALSE(smart.GetButtonStyle(0) & TBBS_DISABLED);
+    // The rows keep their ends: five a row.
+    for (int i = 0; i < smart.GetCount(); ++i)
+        EXPECT_EQ((smart.GetButtonStyle(i) & TBBS_WRAPPED) != 0, i % 5 == 4) << "button " << i;
 }
 
 TEST_F(FrameBars, ViewToolbarTogglesTheStandardBar)
@@ -614,6 +711,116 @@ TEST_F(FrameBars, APopupPaletteHidesAfterAPickAndOnEscUntilDraggedOut)
     EXPECT_TRUE(dock->features() & QDockWidget::DockWidgetClosable);
     pick();
     EXPECT_TRUE(lines->IsWindowVisible());
+}
+
+// Each toggle pops its palette up with every button in sight, none left
+// over for the tool bar's overflow menu.
+TEST_F(FrameBars, APoppedUpPaletteShowsAllItsButtons)
+{
+    struct Toggle {
+        UINT command;
+        CPaletteBar* bar;
+    };
+    const Toggle toggles[] = { { 10527, frame->GetToolPalette(1) },
+        { 10528, frame->GetToolPalette(2) }, { 10529, frame->GetToolPalette(3) },
+        { 10530, frame->GetToolPalette(4) }, { 10955, &frame->GetSmartmouseBar() } };
+    for (const Toggle& t : toggles) {
+        frame->SendMessage(WM_COMMAND, t.command);
+        ProcessPending();
+        ASSERT_TRUE(t.bar->IsWindowVisible()) << t.command;
+        ASSERT_TRUE(t.bar->IsFloating()) << t.command;
+        for (int i = 0; i < t.bar->GetCount(); ++i)
+            EXPECT_TRUE(t.bar->GetButtonWidget(i)->isVisible()) << t.command << " button " << i;
+        frame->SendMessage(WM_COMMAND, t.command);
+        ProcessPending();
+    }
+}
+
+TEST_F(FrameBars, APopupPaletteHidesWhenTheKeyboardLeavesItUnlessDraggedOut)
+{
+    ASSERT_TRUE(OpenDrawing());
+    CToolPaletteBar* lines = frame->GetToolPalette(2);
+    QDockWidget* dock = DockOf(lines);
+    ASSERT_TRUE(dock);
+    auto show = [&] {
+        frame->SendMessage(WM_COMMAND, 10528);
+        ProcessPending();
+        return lines->IsWindowVisible() && dock->isAncestorOf(QApplication::focusWidget());
+    };
+    // The user clicks into the drawing: the keyboard goes there.
+    auto clickDrawing = [&] {
+        QWidget* drawing = ActiveViewWidget();
+        drawing->activateWindow();
+        QTest::mouseClick(drawing, Qt::LeftButton, {}, QPoint(40, 40));
+        ProcessPending();
+        return drawing->hasFocus();
+    };
+    ASSERT_TRUE(show());
+    ASSERT_TRUE(lines->IsPopup());
+    ASSERT_TRUE(clickDrawing());
+    EXPECT_FALSE(lines->IsWindowVisible());
+
+    // Dragged out, it stays when the keyboard leaves it.
+    ASSERT_TRUE(show());
+    dock->move(dock->pos() + QPoint(40, 30));
+    ProcessPending();
+    ASSERT_FALSE(lines->IsPopup());
+    lines->SetFocus();
+    ProcessPending();
+    ASSERT_TRUE(clickDrawing());
+    EXPECT_TRUE(lines->IsWindowVisible());
+}
+
+// Under a modal window a left click on any palette bar only beeps: no
+// command goes and a pop-up stays.
+TEST_F(FrameBars, ALeftClickOnAPaletteBarOnlyBeepsWhileModal)
+{
+    ASSERT_TRUE(OpenDrawing());
+    frame->SendMessage(WM_COMMAND, 10528);
+    ProcessPending();
+    CToolPaletteBar* lines = frame->GetToolPalette(2);
+    ASSERT_TRUE(lines->IsWindowVisible());
+    struct Target {
+        const char* name;
+        CPaletteBar* bar;
+        UINT command;
+    };
+    const Target targets[] = {
+        { "pop-up palette", lines, 10025 },
+        { "Command bar", &frame->GetCommandBar(), 10025 },
+        { "Standard bar", &frame->GetStandardBar(), 10019 },
+    };
+    auto click = [&](const Target& t) {
+        QWidget* button = t.bar->GetButtonWidget(t.bar->CommandToIndex(t.command));
+        EXPECT_TRUE(button) << t.name;
+        if (button) {
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+        }
+        ProcessPending();
+    };
+    frame->SetModalActive(TRUE);
+    for (const Target& t : targets) {
+        const std::size_t beeps = messages.beeps().size();
+        const std::size_t reached = g_reached.size();
+        click(t);
+        EXPECT_EQ(messages.beeps().size(), beeps + 1) << t.name;
+        EXPECT_EQ(g_reached.size(), reached) << t.name;
+    }
+    EXPECT_TRUE(lines->IsWindowVisible());
+    // The caption of a docked palette bar's frame: no drag starts.
+    QDockWidget* commandDock = DockOf(&frame->GetCommandBar());
+    ASSERT_TRUE(commandDock);
+    ASSERT_GT(commandDock->widget()->geometry().top(), 3) << "no caption above the bar";
+    const std::size_t beeps = messages.beeps().size();
+    QTest::mouseClick(commandDock, Qt::LeftButton, {}, QPoint(commandDock->width() / 2, 3));
+    ProcessPending();
+    EXPECT_EQ(messages.beeps().size(), beeps + 1);
+    frame->SetModalActive(FALSE);
+    // Afterwards a click runs its command.
+    click(targets[1]);
+    EXPECT_EQ(messages.beeps().size(), beeps + 1);
+    ASSERT_FALSE(g_reached.empty());
+    EXPECT_EQ(g_reached.back().id, 10025u);
 }
 
 TEST_F(FrameBars, TheCommandBarLeavesWithTheLastDrawingAndComesBack)

@@ -587,6 +587,76 @@ TEST_F(CoordinateReadout, PolarShowsDistanceAndAngle)
     EXPECT_NEAR(NumberOf(Text(CCoordinateBar::kFieldY)), 90, 1.0);
 }
 
+// A distance and angle the read-out shows, in each notation of angles, set
+// the point where the mouse was when Enter takes them as they stand.
+struct AngleNotation {
+    const char* name;
+    int format; // the angle notation
+    BOOL geographic; // clockwise from north
+    const char* looksLike; // a piece of what the angle field shows
+};
+void PrintTo(const AngleNotation& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AngleNotations : public CoordinateReadout,
+                       public ::testing::WithParamInterface<AngleNotation> {
+protected:
+    void TearDown() override
+    {
+        GetAppContext().angleFormat = m_format;
+        GetAppContext().anglePrec = m_precision;
+        GetAppContext().SetMathematicalAngle(m_mathematical);
+        CoordinateReadout::TearDown();
+    }
+    int m_format = GetAppContext().angleFormat;
+    int m_precision = GetAppContext().anglePrec;
+    BOOL m_mathematical = GetAppContext().IsMathematicalAngle();
+};
+
+TEST_P(AngleNotations, ReadBackAsShown)
+{
+    const AngleNotation& c = GetParam();
+    GetAppContext().angleFormat = c.format;
+    // Three decimals: a radian shown whole would be far from the mouse.
+    GetAppContext().anglePrec = 3;
+    GetAppContext().SetMathematicalAngle(c.geographic ? 0 : 1);
+    frame->TogglePolarCoordinates();
+    ASSERT_TRUE(Bar().IsPolar());
+    Command(kLine);
+    QApplication::processEvents();
+    ClickAt(2, 2);
+    const auto points = CommandPoints();
+    ASSERT_EQ(points.size(), 1u);
+    const CPoint3D first = points[0];
+    // Up and to the left: no axis, and past 90 degrees either way round.
+    MoveTo(0.6, 3.1);
+    const CPoint3D aimed = view->GetCurrentPoint();
+    const std::string angle = Text(CCoordinateBar::kFieldY);
+    EXPECT_NE(angle.find(c.looksLike), std::string::npos) << angle;
+    OpenBarFromView();
+    Press(Qt::Key_Return);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u) << "angle " << angle;
+    const auto ends = PointsOf(lines[0]);
+    ASSERT_GE(ends.size(), 2u);
+    ExpectNear(ends[0], first.x, first.y);
+    // The shown values carry their decimals only.
+    EXPECT_NEAR((ends[1].x - aimed.x) / u, 0.0, 0.02) << "angle " << angle;
+    EXPECT_NEAR((ends[1].y - aimed.y) / u, 0.0, 0.02) << "angle " << angle;
+}
+
+INSTANTIATE_TEST_SUITE_P(Notations, AngleNotations,
+    ::testing::Values(AngleNotation { "Degrees", 0, FALSE, "\xC2\xB0" },
+        AngleNotation { "Grads", 1, FALSE, "g" }, AngleNotation { "Radians", 2, FALSE, "rad" },
+        AngleNotation { "DegreesMinutesSeconds", 3, FALSE, "'" },
+        AngleNotation { "Bearing", 4, FALSE, "N " },
+        AngleNotation { "GeographicDegrees", 0, TRUE, "\xC2\xB0" },
+        AngleNotation { "GeographicDegreesMinutesSeconds", 3, TRUE, "'" },
+        AngleNotation { "GeographicBearing", 4, TRUE, "N " }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- The zoom box ------------------------------------------------------------------
 
 // The main window as a fresh profile shows it, with the coordinate bar and

@@ -6,6 +6,7 @@
 #include "../support/test_view_port.h"
 #include "geometry/number_format.h"
 #include "geometry/polygon_area.h"
+#include "geometry/unit_parsing.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,44 @@ TEST_P(FormatTable, Writes)
 
 INSTANTIATE_TEST_SUITE_P(Notations, FormatTable, ::testing::ValuesIn(kCases),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+
+// Every angle notation reads back, through the angle reader, as the angle it
+// shows (to its decimals).
+struct AngleReadCase {
+    const char* name;
+    int code;
+    double tolerance; // degrees: what three decimals of the notation hold
+};
+void PrintTo(const AngleReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AngleReadBack : public ::testing::TestWithParam<AngleReadCase> { };
+
+TEST_P(AngleReadBack, GivesTheAngleShown)
+{
+    const AngleReadCase& c = GetParam();
+    TestAppContext app;
+    app.SetMathematicalAngle(1);
+    for (double degrees : { 0.0, 33.75, 90.0, 141.8, 200.25, 359.5 }) {
+        const std::string shown = FormatAngle(degrees, c.code, 3);
+        double read = -1.0;
+        ASSERT_TRUE(ParseAngle(AngleTextToRead(shown), &read, kParseCompass))
+            << shown << " as " << AngleTextToRead(shown);
+        EXPECT_NEAR(read, degrees, c.tolerance) << shown;
+    }
+    // What is no angle stays so.
+    double read = 0.0;
+    EXPECT_FALSE(ParseAngle(AngleTextToRead("abc"), &read, kParseCompass));
+}
+
+INSTANTIATE_TEST_SUITE_P(Notations, AngleReadBack,
+    ::testing::Values(AngleReadCase { "Degrees", 0, 0.0006 }, AngleReadCase { "Grads", 1, 0.0006 },
+        AngleReadCase { "Radians", 2, 0.03 },
+        AngleReadCase { "DegreesMinutesSeconds", 3, 0.0001 },
+        AngleReadCase { "Bearing", 4, 0.0001 }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The value a text reads back as.
 double ReadBack(const std::string& text)

@@ -2,9 +2,11 @@
 // sets in the current view, and the point the locks give.
 #include "frame/bars/coordinate_bar.h"
 
+#include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "frame/bars/bar_support.h"
 #include "frame/main_frame.h"
+#include "geometry/number_format.h"
 #include "platform/resources.h"
 #include "ui/framework/edit_value.h"
 #include "view/krd_view.h"
@@ -27,6 +29,8 @@ constexpr double kPi = 3.1415926535898;
 // Three decimals; feet and inch marks; the value written back.
 constexpr int kFieldPrecision = 3;
 constexpr int kFieldFlags = kEditFeetInches | kEditWriteBack;
+// The angle: its notations and compass letters, the value written back.
+constexpr int kAngleFieldFlags = kEditBearing | kEditWriteBack;
 constexpr int kDroppedListHeight = 150;
 // The drawing's length units that carry a mark of their own.
 constexpr int kCentimetres = 1;
@@ -156,6 +160,29 @@ double CCoordinateBar::ReadLength(UINT field, double minimum) const
     return value;
 }
 
+double CCoordinateBar::ReadAngle()
+{
+    CKdEdit* edit = GetField(kFieldY);
+    if (!edit)
+        return 0.0;
+    // The angle as the read-out writes it reads back: in each of its
+    // notations (degrees, grads, radians, degrees-minutes-seconds, bearings),
+    // and clockwise from north when angles are shown so.
+    CString text;
+    edit->GetWindowText(text);
+    const std::string readable = AngleTextToRead(text.GetString());
+    if (readable != text.GetString())
+        edit->SetWindowText(readable.c_str());
+    double a = 0.0;
+    ReadEditValue(edit, 0.0, 360.0, &a, 0.0, kNoWrap, 1.0, kFieldPrecision, kAngleFieldFlags);
+    if (!GetAppContext().IsMathematicalAngle()) {
+        a = 450.0 - a;
+        if (a >= 360.0)
+            a -= 360.0;
+    }
+    return a;
+}
+
 void CCoordinateBar::ApplyLockedCoordinates(double* x, double* y) const
 {
     CKrdView* view = CurrentView();
@@ -183,8 +210,7 @@ void CCoordinateBar::ApplyLockedCoordinates(double* x, double* y) const
     if (view->IsLockDistance())
         d = ReadLength(kFieldX, 0.0);
     if (view->IsLockAngle())
-        if (CKdEdit* edit = self->GetField(kFieldY))
-            ReadEditValue(edit, 0.0, 360.0, &a, 0.0, kNoWrap, 1.0, kFieldPrecision, kFieldFlags);
+        a = self->ReadAngle();
     if (!view->IsLockDistance() || !view->IsLockAngle())
         return;
     const double r = a * kPi / 180.0;

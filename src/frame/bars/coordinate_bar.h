@@ -57,6 +57,9 @@ private:
     // drawing's cursor shows.
     void MoveToLockedPoint(CKrdView& view) const;
     double ReadLength(UINT field, double minimum) const;
+    // The angle field in degrees from the x axis towards y, 0 when it does
+    // not read; the field then shows the number read.
+    double ReadAngle();
 
     std::array<CKdEdit, 4> m_fields;
     CLayerComboBox m_layers;

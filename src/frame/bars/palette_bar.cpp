@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QFont>
+#include <QTimer>
 #include <QToolBar>
 #include <QWidget>
 
@@ -106,9 +107,33 @@ void CPaletteBar::OnRButtonDown(UINT, CPoint point)
     ShowToolbarsMenu(this, point);
 }
 
+BOOL CPaletteBar::AcceptsClick()
+{
+    const CMainFrame* frame = GetMainFrame();
+    if (frame && frame->IsModal()) {
+        MessageBeep(UINT(-1));
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // --- CToolPaletteBar ---------------------------------------------------------------
 
 CToolPaletteBar::CToolPaletteBar() = default;
+
+void CToolPaletteBar::OnButtonPicked(int)
+{
+    if (!IsPopup())
+        return;
+    // After the button has finished with its click.
+    const HWND self = GetSafeHwnd();
+    QTimer::singleShot(0, GetWidget(), [self] {
+        auto* bar = dynamic_cast<CToolPaletteBar*>(CWnd::FromHandle(self));
+        CMainFrame* frame = GetMainFrame();
+        if (bar && frame && bar->IsPopup() && bar->IsWindowVisible())
+            frame->ShowControlBar(bar, FALSE, FALSE);
+    });
+}
 
 // --- CSmartmouseBar ---------------------------------------------------------------
 
@@ -143,8 +168,9 @@ void CSmartmouseBar::OnUpdateCmdUI(CFrameWnd* target, BOOL)
             int imageA = 0, imageB = 0;
             GetButtonInfo(position, idA, styleA, imageA);
             GetButtonInfo(at, idB, styleB, imageB);
-            SetButtonInfo(position, idB, styleB, imageB);
-            SetButtonInfo(at, idA, styleA, imageA);
+            // A row's end stays where it is; the rest goes with the button.
+            SetButtonInfo(position, idB, (styleB & ~TBBS_WRAPPED) | (styleA & TBBS_WRAPPED), imageB);
+            SetButtonInfo(at, idA, (styleA & ~TBBS_WRAPPED) | (styleB & TBBS_WRAPPED), imageA);
         }
         ++position;
     }

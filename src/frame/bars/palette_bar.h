@@ -66,6 +66,9 @@ public:
     BOOL IsPopup() const { return m_popup; }
     void SetPopup(BOOL popup) { m_popup = popup; }
 
+    // While the main frame is modal a click only beeps.
+    BOOL AcceptsClick() override;
+
 protected:
     // Loads strip `id` of the large set in the current set's size.
     BOOL LoadStrip(UINT id);
@@ -95,6 +98,10 @@ class CToolPaletteBar : public CPaletteBar {
 public:
     CToolPaletteBar();
     CRect GetBorders() const { return m_borders; }
+
+protected:
+    // A pick from a pop-up palette hides it once the command has gone.
+    void OnButtonPicked(int index) override;
 
 private:
     CRect m_borders { 2, 2, 2, 2 };
