@@ -1,0 +1,397 @@
+// The property bar's ten kinds, the place of one bar kept across a kind
+// change, the Property menu, and both following the selection.
+#include "app/krd_app.h"
+#include "document/krd_doc.h"
+#include "entities/entity_types.h"
+#include "entities/grid_entity.h"
+#include "entities/text_entity.h"
+#include "frame/main_frame.h"
+#include "items/draw_item_entity.h"
+#include "items/text_box_item.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "context/view_port.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr UINT kPropertyMenus = 4368;
+constexpr int kPropertyMenuText = 260; // characters of an item's text copied
+constexpr int kSingleBarDockWidth = 800;
+
+// The pop-ups of menu 4368.
+enum Popup {
+    kStandardPopup = 0,
+    kTextBoxPopup = 1,
+    kTextArtPopup = 2,
+    kShapePopup = 3,
+    kPicturePopup = 4,
+    kMultiplePopup = 5,
+    kLinePopup = 6,
+    k3DPopup = 7,
+    kGroupPopup = 8,
+    kNoSelectPopup = 9,
+    kWmfPopup = 10,
+};
+
+// By kind 1 to 10: the large strip, the title, and the pop-up of menu 4368
+// whose items are the bar's buttons (and fill the Property menu).
+struct PropertyKind {
+    UINT strip;
+    UINT title;
+    const char* titleText;
+    int popup;
+};
+constexpr PropertyKind kKinds[10] = {
+    { 11002, 186, "Property", kNoSelectPopup },
+    { 10946, 182, "Line Property", kLinePopup },
+    { 10947, 189, "2-D Shape Property", kShapePopup },
+    { 10948, 190, "3-D Shape Property", k3DPopup },
+    { 10949, 183, "Picture Property", kPicturePopup },
+    { 10950, 187, "TextArt Property", kTextArtPopup },
+    { 4363, 188, "Textbox Property", kTextBoxPopup },
+    { 11003, 185, "Group", kGroupPopup },
+    { 10951, 184, "Multiple", kMultiplePopup },
+    { 11010, 191, "Clip Art Property", kWmfPopup },
+};
+
+// The commands of pop-up `popup` of menu 4368 after its title, a separator
+// as ID_SEPARATOR; empty when the menu has no such pop-up.
+std::vector<UINT> PopupCommands(int popup)
+{
+    std::vector<UINT> ids;
+    CMenu menu;
+    CMenu* items = menu.LoadMenu(kPropertyMenus) ? menu.GetSubMenu(popup) : nullptr;
+    if (!items)
+        return ids;
+    const int count = int(items->GetMenuItemCount());
+    for (int pos = 1; pos < count; ++pos)
+        ids.push_back((items->GetMenuState(UINT(pos), MF_BYPOSITION) & MF_SEPARATOR)
+                ? ID_SEPARATOR
+                : items->GetMenuItemID(pos));
+    return ids;
+}
+
+// Whether a drawing-item entity holds a picture (or a metafile): the crop
+// mode lasts only while one is selected. No picture item is made yet.
+bool HoldsPicture(const CEntity* entity)
+{
+    (void)entity;
+    return false;
+}
+
+bool IsPlainGroup(CEntity& entity)
+{
+    return entity.GetTypeCode() == kGroupTypeCode && !entity.IsCookieCut();
+}
+
+// The kind and the pop-up for the main frame's own drawings; kind 0 when
+// the selection matches no row.
+struct Choice {
+    int kind;
+    int popup;
+};
+Choice ChooseOwnKind(int count, CEntity* first)
+{
+    if (count == 0)
+        return { 1, kNoSelectPopup };
+    if (count >= 2)
+        return { 9, kMultiplePopup };
+    if (!first)
+        return { 0, 0 };
+    if (IsPlainGroup(*first))
+        return { 8, kGroupPopup };
+    if (first->IsKindOf(RUNTIME_CLASS(C3DGridEntity)))
+        return { 4, k3DPopup };
+    if (auto* item = dynamic_cast<CDrawItemEntity*>(first)) {
+        if (HoldsPicture(item))
+            return { 5, kPicturePopup };
+        if (item->GetTextBoxItem())
+            return { 7, kTextBoxPopup };
+        return { 10, kWmfPopup };
+    }
+    if (first->IsKindOf(RUNTIME_CLASS(CTextEntity)))
+        return { 6, kTextArtPopup };
+    if (first->IsCookieCut())
+        return { 3, kShapePopup };
+    if (first->IsKindOf(RUNTIME_CLASS(CDrawEntity)))
+        return first->IsClosed() ? Choice { 3, kShapePopup } : Choice { 2, kLinePopup };
+    return { 0, 0 };
+}
+
+// The Property menu's pop-up for a drawing shown in another top-level
+// frame (the property bar is not changed for it); -1 when none applies.
+int ChooseOtherFramePopup(int count, CEntity* first)
+{
+    if (count == 0)
+        return kNoSelectPopup;
+    if (count >= 2)
+        return kMultiplePopup;
+    if (!first)
+        return -1;
+    if (first->GetTypeCode() == kGroupTypeCode && !first->IsCookieCut()
+        && first->GetGroupOwnsMembers())
+        return kMultiplePopup;
+    if (first->IsKindOf(RUNTIME_CLASS(C3DGridEntity)))
+        return k3DPopup;
+    if (auto* item = dynamic_cast<CDrawItemEntity*>(first))
+        return HoldsPicture(item) ? kPicturePopup
+            : item->GetTextBoxItem() ? kTextBoxPopup
+                                     : kMultiplePopup;
+    if (first->IsKindOf(RUNTIME_CLASS(CTextEntity)))
+        return kTextArtPopup;
+    if (first->IsCookieCut())
+        return kShapePopup;
+    if (first->IsKindOf(RUNTIME_CLASS(CDrawEntity)))
+        return first->IsClosed() ? kShapePopup : kLinePopup;
+    return -1;
+}
+
+// The menu bar's "&Property" pop-up: the first top-level item whose text
+// has 'P' second.
+CMenu* FindPropertyMenu(CMenu* bar)
+{
+    const int tops = bar ? int(bar->GetMenuItemCount()) : 0;
+    for (int pos = 0; pos < tops; ++pos) {
+        CString text;
+        bar->GetMenuString(UINT(pos), text, MF_BYPOSITION);
+        if (text.GetLength() > 1 && text[1] == 'P')
+            return bar->GetSubMenu(pos);
+    }
+    return nullptr;
+}
+
+// The outermost frame window holding `wnd`.
+CFrameWnd* TopLevelFrameOf(CWnd* wnd)
+{
+    CFrameWnd* top = nullptr;
+    for (CWnd* w = wnd; w; w = w->GetParent())
+        if (auto* frame = dynamic_cast<CFrameWnd*>(w))
+            top = frame;
+    return top;
+}
+
+} // namespace
+
+int CMainFrame::ChoosePropertyBarKind(int count, CEntity* first, int* popup)
+{
+    const Choice choice = ChooseOwnKind(count, first);
+    if (popup)
+        *popup = choice.popup;
+    return choice.kind;
+}
+
+int CMainFrame::ChooseOtherFramePropertyMenu(int count, CEntity* first)
+{
+    return ChooseOtherFramePopup(count, first);
+}
+
+// --- The kinds ---------------------------------------------------------------------
+
+BOOL CMainFrame::SetPropertyBarKind(int kind)
+{
+    if (kind < 1 || kind > 10 || !m_propertyBar.GetSafeHwnd())
+        return FALSE;
+    const PropertyKind& k = kKinds[kind - 1];
+    SaveSingleBarState("test", &m_propertyBar);
+    // The kind's strip first: a strip that cannot be had leaves the bar as
+    // it was.
+    const std::vector<UINT> buttons = PopupCommands(k.popup);
+    if (!m_propertyBar.LoadKindStrip(k.strip)
+        || !m_propertyBar.SetButtons(buttons.data(), int(buttons.size())))
+        return FALSE;
+    LoadSingleBarState("test");
+    // A floating bar's frame takes the bar's title as its caption.
+    m_propertyBar.SetWindowText(LoadStringOr(k.title, k.titleText));
+    m_propertyBarKind = kind;
+    return TRUE;
+}
+
+BOOL CMainFrame::SetPropertyBarGeneral()
+{
+    return SetPropertyBarKind(1);
+}
+
+BOOL CMainFrame::SetPropertyBarLine()
+{
+    return SetPropertyBarKind(2);
+}
+
+BOOL CMainFrame::SetPropertyBar2DShape()
+{
+    return SetPropertyBarKind(3);
+}
+
+BOOL CMainFrame::SetPropertyBar3DShape()
+{
+    return SetPropertyBarKind(4);
+}
+
+BOOL CMainFrame::SetPropertyBarPicture()
+{
+    return SetPropertyBarKind(5);
+}
+
+BOOL CMainFrame::SetPropertyBarTextArt()
+{
+    return SetPropertyBarKind(6);
+}
+
+BOOL CMainFrame::SetPropertyBarTextBox()
+{
+    return SetPropertyBarKind(7);
+}
+
+BOOL CMainFrame::SetPropertyBarGroup()
+{
+    return SetPropertyBarKind(8);
+}
+
+BOOL CMainFrame::SetPropertyBarMultiple()
+{
+    return SetPropertyBarKind(9);
+}
+
+BOOL CMainFrame::SetPropertyBarClipArt()
+{
+    return SetPropertyBarKind(10);
+}
+
+// --- One bar's place -----------------------------------------------------------------
+
+void CMainFrame::SaveSingleBarState(const char* name, CControlBar* bar)
+{
+    if (!name || !*name || !bar || !bar->GetSafeHwnd() || !bar->GetWidget())
+        return;
+    CString summary;
+    summary.Format("%s-Summary", name);
+    CString section;
+    section.Format("%s-Bar0", name);
+    ProfileWriteBatch batch;
+    WriteProfileString(section, nullptr, nullptr);
+    WriteProfileInt(section, "BarID", bar->GetDlgCtrlID());
+    WriteProfileInt(section, "Visible", bar->IsWindowVisible() ? 1 : 0);
+    WriteProfileInt(section, "MRUWidth", kSingleBarDockWidth);
+    if (bar->IsFloating()) {
+        // A floating bar's window is its frame.
+        const QPoint at = bar->GetWidget()->window()->pos();
+        WriteProfileInt(section, "Floating", 1);
+        WriteProfileInt(section, "XPos", at.x());
+        WriteProfileInt(section, "YPos", at.y());
+    }
+    WriteProfileInt(summary, "Bars", 1);
+}
+
+void CMainFrame::LoadSingleBarState(const char* name)
+{
+    if (!name || !*name)
+        return;
+    CString summary;
+    summary.Format("%s-Summary", name);
+    CString section;
+    section.Format("%s-Bar0", name);
+    if (int(GetProfileInt(summary, "Bars", 0)) < 1)
+        return;
+    const UINT id = GetProfileInt(section, "BarID", 0);
+    CControlBar* bar = id ? GetControlBar(id) : nullptr;
+    if (!bar || !bar->GetSafeHwnd())
+        return;
+    // A docked bar keeps its place in its row; a floating one goes back to
+    // where its frame was.
+    if (GetProfileInt(section, "Floating", 0) != 0)
+        FloatControlBar(bar,
+            CPoint(int(GetProfileInt(section, "XPos", 0)), int(GetProfileInt(section, "YPos", 0))));
+    const BOOL visible = GetProfileInt(section, "Visible", 1) != 0 ? TRUE : FALSE;
+    if (visible != (bar->IsWindowVisible() ? TRUE : FALSE))
+        ShowControlBar(bar, visible, TRUE);
+    DelayUpdateBarsCmdUI();
+}
+
+// --- The Property menu --------------------------------------------------------------
+
+CMenu* CMainFrame::SetPropertyMenu(int popupIndex, CWnd* menuOwner)
+{
+    auto* owner = menuOwner ? dynamic_cast<CFrameWnd*>(menuOwner) : this;
+    CMenu* property = owner ? FindPropertyMenu(owner->GetMenu()) : nullptr;
+    if (!property)
+        return nullptr;
+    while (int(property->GetMenuItemCount()) > 0)
+        property->DeleteMenu(0, MF_BYPOSITION);
+    m_propertyMenus.DestroyMenu();
+    CMenu* popup = popupIndex >= 0 && m_propertyMenus.LoadMenu(kPropertyMenus)
+        ? m_propertyMenus.GetSubMenu(popupIndex)
+        : nullptr;
+    if (!popup) {
+        owner->DrawMenuBar();
+        return nullptr;
+    }
+    popup->RemoveMenu(0, MF_BYPOSITION); // its title
+    const int count = int(popup->GetMenuItemCount());
+    for (int pos = 0; pos < count; ++pos) {
+        const UINT state = popup->GetMenuState(UINT(pos), MF_BYPOSITION);
+        if (state & MF_POPUP)
+            continue; // the pop-ups of menu 4368 hold no pop-ups of their own
+        if (state & MF_SEPARATOR) {
+            property->AppendMenu(MF_SEPARATOR);
+            continue;
+        }
+        CString text;
+        popup->GetMenuString(UINT(pos), text, MF_BYPOSITION);
+        property->AppendMenu(MF_STRING | (state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)),
+            popup->GetMenuItemID(pos), text.Left(kPropertyMenuText));
+    }
+    owner->DrawMenuBar();
+    return popup;
+}
+
+// --- Following the selection ----------------------------------------------------------
+
+void CMainFrame::PostSelectionCount(int count, CKrdDoc* document)
+{
+    if (GetSafeHwnd())
+        PostMessage(kSelectionKindMessage, WPARAM(std::max(count, 0)), LPARAM(document));
+}
+
+LRESULT CMainFrame::OnSelectionKindChanged(WPARAM countParam, LPARAM documentParam)
+{
+    const int count = int(countParam);
+    auto* other = reinterpret_cast<CKrdDoc*>(documentParam);
+    CEntity* first = nullptr;
+    if (!other) {
+        CKrdDoc* doc = GetCurrentDocument();
+        if (!m_modal && count != 0 && doc)
+            first = doc->GetFirstSelectedEntity();
+        int popup = 0;
+        const int kind = m_modal ? 0 : ChoosePropertyBarKind(count, first, &popup);
+        if (kind > 0 && kind != m_propertyBarKind) {
+            if (SetPropertyBarKind(kind)) {
+                m_propertyBar.SetShown(TRUE);
+                ShowControlBar(&m_propertyBar, TRUE, TRUE);
+                SetPropertyMenu(popup);
+            }
+        } else if (const CMenu* property = kind > 0 ? FindPropertyMenu(GetMenu()) : nullptr;
+                   property && property->GetMenuItemCount() == 0) {
+            // A menu bar's Property menu is empty until a kind fills it.
+            SetPropertyMenu(popup);
+        }
+    } else if (auto* view = dynamic_cast<CWnd*>(other->GetActiveView());
+               view && view->GetWidget() && GetWidget()
+               && view->GetWidget()->window() != GetWidget()->window()) {
+        // A drawing shown in another top-level frame: only that frame's
+        // Property menu follows.
+        if (CFrameWnd* top = TopLevelFrameOf(view); top && top != this) {
+            const int popup = ChooseOtherFramePopup(
+                count, count != 0 ? other->GetFirstSelectedEntity() : nullptr);
+            if (popup >= 0)
+                SetPropertyMenu(popup, top);
+        }
+    }
+    if (!HoldsPicture(first))
+        if (auto* app = dynamic_cast<CKrdApp*>(AfxGetApp()))
+            app->SetCropMode(FALSE);
+    return 0;
+}
