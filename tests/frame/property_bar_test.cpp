@@ -352,7 +352,13 @@ protected:
         EXPECT_TRUE(frame->GetPropertyBar().IsWindowVisible());
         EXPECT_EQ(BarItems(frame->GetPropertyBar()), PopupItems(popup));
         EXPECT_EQ(PropertyMenuItems(frame), PopupItems(popup));
-        // A command still waiting for its handler shows disabled on the bar.
+        ExpectWaitingCommandsDisabled();
+    }
+    // A command still waiting for its handler shows disabled on the bar;
+    // how many the bar holds.
+    int ExpectWaitingCommandsDisabled()
+    {
+        int waiting = 0;
         CPaletteBar& bar = frame->GetPropertyBar();
         bar.OnUpdateCmdUI(frame, TRUE);
         for (int i = 0; i < bar.GetCount(); ++i) {
@@ -360,10 +366,12 @@ protected:
             const DocCommandRow* row = id ? FindDocumentCommandRow(id, DocEntryKind::Command)
                                           : nullptr;
             if (row && IsWaitingCommand(*row)) {
+                ++waiting;
                 EXPECT_TRUE(bar.GetButtonStyle(i) & TBBS_DISABLED)
                     << id << " waits for " << row->waitsFor << " but is offered";
             }
         }
+        return waiting;
     }
 };
 
@@ -402,6 +410,17 @@ TEST_F(PropertyBarSelection, FollowsWhatIsPicked)
     ASSERT_TRUE(doc->GetFirstSelectedEntity());
     ASSERT_EQ(doc->GetFirstSelectedEntity()->GetTypeCode(), 92);
     Expect("a group", 8, "Group", 8);
+}
+
+TEST_F(PropertyBarSelection, EveryKindShowsItsWaitingCommandsDisabled)
+{
+    int waiting = 0;
+    for (const KindCase& c : kKinds) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE((frame->*c.build)());
+        waiting += ExpectWaitingCommandsDisabled();
+    }
+    EXPECT_GT(waiting, 10); // Crop Picture, Group Objects, Line Width, ...
 }
 
 // While a modal window runs, a report of the selection leaves the bar
