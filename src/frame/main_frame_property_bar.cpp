@@ -10,6 +10,7 @@
 #include "items/text_box_item.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
+#include "platform/view_base.h"
 #include "context/view_port.h"
 
 #include <QWidget>
@@ -163,16 +164,6 @@ CMenu* FindPropertyMenu(CMenu* bar)
             return bar->GetSubMenu(pos);
     }
     return nullptr;
-}
-
-// The outermost frame window holding `wnd`.
-CFrameWnd* TopLevelFrameOf(CWnd* wnd)
-{
-    CFrameWnd* top = nullptr;
-    for (CWnd* w = wnd; w; w = w->GetParent())
-        if (auto* frame = dynamic_cast<CFrameWnd*>(w))
-            top = frame;
-    return top;
 }
 
 } // namespace
@@ -378,12 +369,12 @@ LRESULT CMainFrame::OnSelectionKindChanged(WPARAM countParam, LPARAM documentPar
             // A menu bar's Property menu is empty until a kind fills it.
             SetPropertyMenu(popup);
         }
-    } else if (auto* view = dynamic_cast<CWnd*>(other->GetActiveView());
+    } else if (auto* view = dynamic_cast<CViewBase*>(other->GetActiveView());
                view && view->GetWidget() && GetWidget()
                && view->GetWidget()->window() != GetWidget()->window()) {
-        // A drawing shown in another top-level frame: only that frame's
-        // Property menu follows.
-        if (CFrameWnd* top = TopLevelFrameOf(view); top && top != this) {
+        // A drawing shown in another top-level frame (not in a drawing
+        // window of this one): only that frame's Property menu follows.
+        if (CFrameWnd* top = view->GetParentFrame(); top && top != this) {
             const int popup = ChooseOtherFramePopup(
                 count, count != 0 ? other->GetFirstSelectedEntity() : nullptr);
             if (popup >= 0)
