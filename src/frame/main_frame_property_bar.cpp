@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -262,18 +263,29 @@ void CMainFrame::SaveSingleBarState(const char* name, CControlBar* bar)
     summary.Format("%s-Summary", name);
     CString section;
     section.Format("%s-Bar0", name);
-    ProfileWriteBatch batch;
-    WriteProfileString(section, nullptr, nullptr);
-    WriteProfileInt(section, "BarID", bar->GetDlgCtrlID());
-    WriteProfileInt(section, "Visible", bar->IsWindowVisible() ? 1 : 0);
-    WriteProfileInt(section, "MRUWidth", kSingleBarDockWidth);
+    struct Key {
+        const char* name;
+        int value;
+    };
+    std::vector<Key> keys { { "BarID", bar->GetDlgCtrlID() },
+        { "Visible", bar->IsWindowVisible() ? 1 : 0 }, { "MRUWidth", kSingleBarDockWidth } };
     if (bar->IsFloating()) {
         // A floating bar's window is its frame.
         const QPoint at = bar->GetWidget()->window()->pos();
-        WriteProfileInt(section, "Floating", 1);
-        WriteProfileInt(section, "XPos", at.x());
-        WriteProfileInt(section, "YPos", at.y());
+        keys.insert(keys.end(), { { "Floating", 1 }, { "XPos", at.x() }, { "YPos", at.y() } });
     }
+    // A record the profile holds already is not written again (each write
+    // is a rewrite of the whole file).
+    bool same = int(GetProfileInt(summary, "Bars", 0)) == 1
+        && GetProfileString(section, "Floating").IsEmpty() == !bar->IsFloating();
+    for (const Key& key : keys)
+        same = same && GetProfileString(section, key.name) == CString(std::to_string(key.value).c_str());
+    if (same)
+        return;
+    ProfileWriteBatch batch;
+    WriteProfileString(section, nullptr, nullptr);
+    for (const Key& key : keys)
+        WriteProfileInt(section, key.name, key.value);
     WriteProfileInt(summary, "Bars", 1);
 }
 
