@@ -1,6 +1,7 @@
 // The property bar's ten kinds, the place of one bar kept across a kind
 // change, the Property menu, and both following the selection.
 #include "app/krd_app.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity_types.h"
 #include "entities/grid_entity.h"
@@ -11,7 +12,6 @@
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/view_base.h"
-#include "context/view_port.h"
 
 #include <QWidget>
 
@@ -141,7 +141,7 @@ int ChooseOtherFramePopup(int count, CEntity* first)
     if (first->IsKindOf(RUNTIME_CLASS(C3DGridEntity)))
         return k3DPopup;
     if (auto* item = dynamic_cast<CDrawItemEntity*>(first))
-        return HoldsPicture(item) ? kPicturePopup
+        return HoldsPicture(item)    ? kPicturePopup
             : item->GetTextBoxItem() ? kTextBoxPopup
                                      : kMultiplePopup;
     if (first->IsKindOf(RUNTIME_CLASS(CTextEntity)))
@@ -279,7 +279,8 @@ void CMainFrame::SaveSingleBarState(const char* name, CControlBar* bar)
     bool same = int(GetProfileInt(summary, "Bars", 0)) == 1
         && GetProfileString(section, "Floating").IsEmpty() == !bar->IsFloating();
     for (const Key& key : keys)
-        same = same && GetProfileString(section, key.name) == CString(std::to_string(key.value).c_str());
+        same = same
+            && GetProfileString(section, key.name) == CString(std::to_string(key.value).c_str());
     if (same)
         return;
     ProfileWriteBatch batch;
@@ -381,8 +382,8 @@ LRESULT CMainFrame::OnSelectionKindChanged(WPARAM countParam, LPARAM documentPar
             // A menu bar's Property menu is empty until a kind fills it.
             SetPropertyMenu(popup);
         }
-    } else if (auto* view = dynamic_cast<CViewBase*>(other->GetActiveView());
-               view && view->GetWidget() && GetWidget()
+    } else if (auto* view = dynamic_cast<CViewBase*>(other->GetActiveView()); view
+               && view->GetWidget() && GetWidget()
                && view->GetWidget()->window() != GetWidget()->window()) {
         // A drawing shown in another top-level frame (not in a drawing
         // window of this one): only that frame's Property menu follows.

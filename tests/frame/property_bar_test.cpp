@@ -151,10 +151,8 @@ TEST_P(PropertyBarKinds, TakeTheirStripButtonsAndTitle)
     EXPECT_EQ(bar.GetBitmap()->size(), QSize(24 * Cells(buttons), 23));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, PropertyBarKinds, ::testing::ValuesIn(kKinds), [](const auto& info) {
-        return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(All, PropertyBarKinds, ::testing::ValuesIn(kKinds),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainFrameTest, PropertyBarKindsTakeTheSmallSetsStrips)
 {
@@ -363,8 +361,8 @@ protected:
         bar.OnUpdateCmdUI(frame, TRUE);
         for (int i = 0; i < bar.GetCount(); ++i) {
             const UINT id = bar.GetItemID(i);
-            const DocCommandRow* row = id ? FindDocumentCommandRow(id, DocEntryKind::Command)
-                                          : nullptr;
+            const DocCommandRow* row
+                = id ? FindDocumentCommandRow(id, DocEntryKind::Command) : nullptr;
             if (row && IsWaitingCommand(*row)) {
                 ++waiting;
                 EXPECT_TRUE(bar.GetButtonStyle(i) & TBBS_DISABLED)
