@@ -9,9 +9,11 @@
 #include "frame/main_frame.h"
 #include "items/draw_item_entity.h"
 #include "items/text_box_item.h"
+#include "platform/doc_template.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/view_base.h"
+#include "platform/win_app.h"
 
 #include <QWidget>
 
@@ -165,6 +167,22 @@ CMenu* FindPropertyMenu(CMenu* bar)
             return bar->GetSubMenu(pos);
     }
     return nullptr;
+}
+
+// Whether `document` is still one of the program's open documents (a
+// posted report may outlive the drawing it names).
+bool IsOpenDocument(const CDocument* document)
+{
+    const CWinApp* app = AfxGetApp();
+    if (!document || !app)
+        return false;
+    for (POSITION t = app->GetFirstDocTemplatePosition(); t;) {
+        const CDocTemplate* kind = app->GetNextDocTemplate(t);
+        for (POSITION d = kind ? kind->GetFirstDocPosition() : nullptr; d;)
+            if (kind->GetNextDoc(d) == document)
+                return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -382,8 +400,9 @@ LRESULT CMainFrame::OnSelectionKindChanged(WPARAM countParam, LPARAM documentPar
             // A menu bar's Property menu is empty until a kind fills it.
             SetPropertyMenu(popup);
         }
-    } else if (auto* view = dynamic_cast<CViewBase*>(other->GetActiveView()); view
-               && view->GetWidget() && GetWidget()
+    } else if (auto* view
+               = IsOpenDocument(other) ? dynamic_cast<CViewBase*>(other->GetActiveView()) : nullptr;
+               view && view->GetWidget() && GetWidget()
                && view->GetWidget()->window() != GetWidget()->window()) {
         // A drawing shown in another top-level frame (not in a drawing
         // window of this one): only that frame's Property menu follows.
