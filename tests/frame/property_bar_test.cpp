@@ -460,19 +460,13 @@ class PropertyStripFiles : public ::testing::TestWithParam<PropertyStrip> { };
 
 TEST_P(PropertyStripFiles, HoldACellForEveryButton)
 {
-    const QString identify = QStandardPaths::findExecutable("identify");
-    if (identify.isEmpty())
-        GTEST_SKIP() << "ImageMagick's identify is not installed";
     const PropertyStrip& s = GetParam();
-    const QString path = QStringLiteral(TESSALY_SOURCE_DIR "/resources/bitmaps/%1.png").arg(s.id);
-    QProcess p;
-    p.start(identify, { "-format", "%w %h", path });
-    ASSERT_TRUE(p.waitForFinished(10000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QStringList wh = QString::fromUtf8(p.readAllStandardOutput()).split(' ');
-    ASSERT_EQ(wh.size(), 2);
-    EXPECT_EQ(wh[0].toInt(), s.cellWidth * Cells(PopupItems(s.popup)));
-    EXPECT_EQ(wh[1].toInt(), s.height);
+    std::string error;
+    const std::optional<QSize> size = IdentifyStrip(s.id, &error);
+    if (!size)
+        GTEST_SKIP() << "ImageMagick's identify is not installed";
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(*size, QSize(s.cellWidth * Cells(PopupItems(s.popup)), s.height));
 }
 
 std::vector<PropertyStrip> PropertyStrips()
