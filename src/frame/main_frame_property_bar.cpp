@@ -7,6 +7,7 @@
 #include "entities/grid_entity.h"
 #include "entities/text_entity.h"
 #include "frame/main_frame.h"
+#include "frame/property_menu.h"
 #include "items/draw_item_entity.h"
 #include "items/text_box_item.h"
 #include "platform/doc_template.h"
@@ -155,20 +156,6 @@ int ChooseOtherFramePopup(int count, CEntity* first)
     return -1;
 }
 
-// The menu bar's "&Property" pop-up: the first top-level item whose text
-// has 'P' second.
-CMenu* FindPropertyMenu(CMenu* bar)
-{
-    const int tops = bar ? int(bar->GetMenuItemCount()) : 0;
-    for (int pos = 0; pos < tops; ++pos) {
-        CString text;
-        bar->GetMenuString(UINT(pos), text, MF_BYPOSITION);
-        if (text.GetLength() > 1 && text[1] == 'P')
-            return bar->GetSubMenu(pos);
-    }
-    return nullptr;
-}
-
 // Whether `document` is still one of the program's open documents (a
 // posted report may outlive the drawing it names).
 bool IsOpenDocument(const CDocument* document)
@@ -186,6 +173,26 @@ bool IsOpenDocument(const CDocument* document)
 }
 
 } // namespace
+
+CMenu* FindPropertyMenu(CMenu* menuBar)
+{
+    const int tops = menuBar ? int(menuBar->GetMenuItemCount()) : 0;
+    for (int pos = 0; pos < tops; ++pos) {
+        CString text;
+        menuBar->GetMenuString(UINT(pos), text, MF_BYPOSITION);
+        if (text.GetLength() > 1 && text[1] == 'P')
+            return menuBar->GetSubMenu(pos);
+    }
+    return nullptr;
+}
+
+void FillEmptyPropertyMenu(CMainFrame& frame, CMenu* popup)
+{
+    const int kind = frame.GetPropertyBarKind();
+    if (popup && popup->GetMenuItemCount() == 0 && kind >= 1 && kind <= 10
+        && popup == FindPropertyMenu(frame.GetMenu()))
+        frame.SetPropertyMenu(kKinds[kind - 1].popup);
+}
 
 int CMainFrame::ChoosePropertyBarKind(int count, CEntity* first, int* popup)
 {
@@ -395,10 +402,9 @@ LRESULT CMainFrame::OnSelectionKindChanged(WPARAM countParam, LPARAM documentPar
                 ShowControlBar(&m_propertyBar, TRUE, TRUE);
                 SetPropertyMenu(popup);
             }
-        } else if (const CMenu* property = kind > 0 ? FindPropertyMenu(GetMenu()) : nullptr;
-                   property && property->GetMenuItemCount() == 0) {
+        } else if (kind > 0) {
             // A menu bar's Property menu is empty until a kind fills it.
-            SetPropertyMenu(popup);
+            FillEmptyPropertyMenu(*this, FindPropertyMenu(GetMenu()));
         }
     } else if (auto* view
                = IsOpenDocument(other) ? dynamic_cast<CViewBase*>(other->GetActiveView()) : nullptr;

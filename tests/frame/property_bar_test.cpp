@@ -260,6 +260,21 @@ INSTANTIATE_TEST_SUITE_P(Popups, PropertyMenu,
         PopupCase { 8, "Group" }, PopupCase { 9, "NoSelect" }, PopupCase { 10, "WMF" }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Opened with a click before anything was selected, the Property menu
+// shows what applies with nothing selected.
+TEST_F(MainFrameTest, ThePropertyMenuOpensWithTheItemsOfTheBarsKind)
+{
+    ASSERT_TRUE(OpenDrawing());
+    ASSERT_TRUE(PropertyMenuItems(frame).empty());
+    QMenu* menu = OpenMenu("&Property");
+    ASSERT_TRUE(menu);
+    std::vector<std::string> texts;
+    for (QAction* a : menu->actions())
+        texts.push_back(a->text().toStdString());
+    menu->close();
+    EXPECT_EQ(texts, (std::vector<std::string> { "&Paste", "Select &All", "&Object Select Mode" }));
+}
+
 TEST_F(MainFrameTest, APropertyMenuThatIsNotThereEmptiesTheMenu)
 {
     ASSERT_TRUE(OpenDrawing());
@@ -376,6 +391,12 @@ protected:
 // A line, a rectangle, both, a group and nothing, picked with the mouse.
 TEST_F(PropertyBarSelection, FollowsWhatIsPicked)
 {
+    // A new drawing's Property menu opens with what applies with nothing
+    // selected.
+    CMenu* property = PropertyMenuOf(frame);
+    ASSERT_TRUE(property);
+    frame->SendMessage(WM_INITMENUPOPUP, WPARAM(property->GetSafeHmenu()), 0);
+    EXPECT_EQ(PropertyMenuItems(frame), PopupItems(9));
     // The property bar hidden by its toggle comes back with a selection.
     Command(WORD(kPropertyBar));
     QApplication::processEvents();
@@ -397,6 +418,10 @@ TEST_F(PropertyBarSelection, FollowsWhatIsPicked)
 
     Pick(QPoint(300, 300), Qt::ShiftModifier);
     Expect("the line and the rectangle", 9, "Multiple", 5);
+    // A third object changes nothing: the bar is not built again.
+    const QAction* first = frame->GetPropertyBar().GetButtonAction(0);
+    frame->SendMessage(CMainFrame::kSelectionKindMessage, 3, 0);
+    EXPECT_EQ(frame->GetPropertyBar().GetButtonAction(0), first);
 
     Pick(QPoint(700, 150));
     ASSERT_FALSE(doc->HasSelection());
