@@ -18,6 +18,8 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -404,6 +406,64 @@ BENCHMARK(BM_IdleQMainWindowToolBarMdiArea)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// A change of the selection's kind as the frame makes it: the property bar
+// switched from the Line kind to the 2-D Shape kind and back (each switch
+// keeps the bar's place in the profile, an atomic rewrite), the Property
+// menu refilled each time.
+void BM_PropertyBarKindChange(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    RunningProgram program(dir.path() + "/tessaly.ini");
+    auto* frame = dynamic_cast<CMainFrame*>(program.App().m_pMainWnd);
+    if (!program.Started() || !frame) {
+        state.SkipWithError("the main window could not be made");
+        return;
+    }
+    frame->GetWidget()->resize(1280, 800);
+    frame->GetWidget()->show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        frame->SetPropertyBarLine();
+        frame->SetPropertyMenu(6);
+        QApplication::processEvents();
+        frame->SetPropertyBar2DShape();
+        frame->SetPropertyMenu(3);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_PropertyBarKindChange)->Unit(benchmark::kMillisecond);
+
+// The yardstick: a docked QToolBar given 11 and then 15 buttons with icons
+// cut from the strips, and a menu of the menu bar refilled with as many
+// items, the events handled after each.
+void BM_QToolBarAndMenuRefill(benchmark::State& state)
+{
+    QMainWindow window;
+    QToolBar* bar = window.addToolBar("Property");
+    QMenu* menu = window.menuBar()->addMenu("&Property");
+    window.setCentralWidget(new QMdiArea(&window));
+    window.resize(1280, 800);
+    window.show();
+    QApplication::processEvents();
+    const QImage line(QString(TESSALY_RESOURCE_DIR) + "/bitmaps/10946.png");
+    const QImage shape(QString(TESSALY_RESOURCE_DIR) + "/bitmaps/10947.png");
+    auto refill = [&](const QImage& strip) {
+        bar->clear();
+        menu->clear();
+        for (int x = 0; x + 24 <= strip.width(); x += 24) {
+            const QIcon icon(QPixmap::fromImage(strip.copy(x, 0, 24, 23)));
+            bar->addAction(icon, QString::number(x));
+            menu->addAction(QString::number(x));
+        }
+        QApplication::processEvents();
+    };
+    for (auto _ : state) {
+        refill(line);
+        refill(shape);
+    }
+}
+BENCHMARK(BM_QToolBarAndMenuRefill)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -585,6 +585,53 @@ PICTOGRAMS.update({
     10482: lambda c: (_dashed_rect(c, 1, 5, 9, 13, INK), c.poly([(1, 5), (5, 1), (13, 1), (9, 5)], INK),
                       c.line(13, 1, 13, 9, INK), c.line(13, 9, 9, 13, INK)),
 })
+# The property bar's commands (the items of the view's context menu 4368);
+# those of the Standard bar and Select All keep theirs.
+PROPERTY_PICTOGRAMS = {
+    10342: lambda c: (c.line(8, 1, 8, 13, INK), c.line(2, 7, 14, 7, INK),
+                      c.poly([(6, 3), (8, 1), (10, 3)], INK, False),
+                      c.poly([(4, 5), (2, 7), (4, 9)], INK, False),
+                      c.poly([(12, 5), (14, 7), (12, 9)], INK, False),
+                      c.poly([(6, 11), (8, 13), (10, 11)], INK, False)),
+    10388: lambda c: (c.poly([(2, 12), (8, 3), (14, 12)], INK, False), c.rect(7, 2, 9, 4, RED)),
+    10171: lambda c: (c.arc(8, 7, 5, 30, 330, INK), c.poly([(11, 1), (13, 4), (10, 5)], INK)),
+    10167: lambda c: (c.rect(1, 1, 8, 8, INK, fill=WHITE), c.rect(6, 5, 13, 12, INK, fill=WHITE),
+                      c.line(9, 8, 11, 8, GREEN), c.line(10, 7, 10, 9, GREEN)),
+    10617: lambda c: (c.rect(1, 1, 9, 8, SHADOW), c.rect(5, 5, 14, 13, INK, fill=BLUE)),
+    10618: lambda c: (c.rect(5, 5, 14, 13, SHADOW), c.rect(1, 1, 9, 8, INK, fill=BLUE)),
+    10702: lambda c: (c.rect(1, 1, 14, 13, INK), c.arc(5, 5, 2, 0, 360, BLUE),
+                      c.rect(8, 7, 12, 11, BLUE)),
+    10703: lambda c: (c.rect(1, 1, 6, 6, SHADOW), c.rect(9, 7, 14, 13, SHADOW),
+                      c.arc(4, 4, 1.5, 0, 360, BLUE), c.rect(10, 8, 13, 12, BLUE)),
+    10407: lambda c: c.rect(2, 2, 13, 12, INK, fill=RED),
+    10410: lambda c: (c.rect(2, 2, 13, 12, RED), c.rect(3, 3, 12, 11, RED)),
+    10406: lambda c: (c.line(1, 3, 14, 3, INK), c.line(1, 7, 3, 7, INK), c.line(6, 7, 9, 7, INK),
+                      c.line(12, 7, 14, 7, INK), c.line(1, 11, 2, 11, INK),
+                      c.line(5, 11, 6, 11, INK), c.line(9, 11, 10, 11, INK),
+                      c.line(13, 11, 14, 11, INK)),
+    10189: lambda c: (c.line(1, 2, 14, 2, INK), c.rect(1, 5, 14, 6, INK, fill=INK),
+                      c.rect(1, 9, 14, 12, INK, fill=INK)),
+    10532: lambda c: (c.line(1, 7, 13, 7, INK), c.poly([(9, 3), (14, 7), (9, 11)], INK)),
+    10839: lambda c: (c.line(3, 2, 12, 2, INK), c.line(8, 2, 8, 13, INK),
+                      c.line(6, 13, 10, 13, INK)),
+    10967: lambda c: (c.rect(1, 1, 14, 13, INK), c.line(4, 4, 11, 4, BLUE),
+                      c.line(4, 7, 11, 7, BLUE), c.line(4, 10, 9, 10, BLUE)),
+    10543: lambda c: (c.line(2, 1, 2, 13, INK), c.rect(3, 3, 12, 5, BLUE), c.rect(3, 9, 8, 11, BLUE)),
+    10544: lambda c: (c.line(8, 1, 8, 13, INK), c.rect(3, 3, 13, 5, BLUE), c.rect(5, 9, 11, 11, BLUE)),
+    10545: lambda c: (c.line(13, 1, 13, 13, INK), c.rect(3, 3, 12, 5, BLUE),
+                      c.rect(7, 9, 12, 11, BLUE)),
+    10988: lambda c: [c.line(2, y, 13, y, (0, 0, 64 + 12 * y)) for y in range(2, 13)],
+    11150: lambda c: (c.line(4, 1, 4, 11, INK), c.line(4, 11, 14, 11, INK),
+                      c.line(1, 4, 11, 4, INK), c.line(11, 4, 11, 14, INK)),
+    10904: lambda c: (c.rect(2, 2, 13, 12, INK, fill=WHITE), c.arc(8, 7, 3, 30, 330, GREEN)),
+    10882: lambda c: (c.rect(2, 2, 13, 12, SHADOW), c.rect(5, 5, 10, 9, WHITE)),
+    10897: lambda c: [c.rect(2 + 3 * i, 2, 4 + 3 * i, 12, (48 * i, 48 * i, 48 * i), 
+                             fill=(48 * i, 48 * i, 48 * i)) for i in range(4)],
+    10761: lambda c: (c.rect(1, 2, 4, 12, BLUE), c.rect(6, 4, 9, 10, BLUE),
+                      c.rect(11, 2, 14, 12, BLUE)),
+    11215: lambda c: (c.rect(1, 1, 14, 13, SHADOW), c.rect(4, 4, 11, 10, INK, fill=GOLD)),
+}
+PICTOGRAMS.update({k: v for k, v in PROPERTY_PICTOGRAMS.items() if k not in PICTOGRAMS})
 
 
 def draw(command, w, h, mono):
@@ -642,12 +689,35 @@ IMAGE_LIST = [
     10362, 10363, 10368, 10190, 10188, 10600, 10446, 10452, 10448, 10447, 10449, 10450, 10353,
     10482]
 STANDARD = [57600, 57601, 10019, 57635, 57634, 57637, 57643, 57644]
-# The property bar while nothing is selected, and the Smartmouse bar's snap modes.
-GENERAL_PROPERTY = [57637, 10133, 10000]
+# The Smartmouse bar's snap modes.
 SMARTMOUSE = [15426, 15427, 15438, 15425, 15429, 15433, 15431, 15432, 15428, 15439, 15440, 15441,
               15442, 15443, 15444, 15445, 10071, 10315, 10212, 15437]
 
 LARGE, SMALL = (24, 23), (16, 15)
+
+# The property bar's kinds: large strip, small strip and the pop-up of the
+# view's context menu 4368 whose items (after its title) are the buttons.
+PROPERTY_KINDS = [(11002, 11006, "NoSelect"), (10946, 10971, "Line"), (10947, 10975, "Shape"),
+                  (10948, 10972, "3D"), (10949, 10974, "Picture"), (10950, 10976, "Text Art"),
+                  (4363, 10977, "Text Box"), (11003, 11005, "Group"), (10951, 10973, "Multiple"),
+                  (11010, 11011, "WMF")]
+MENU_4368 = os.path.join(os.path.dirname(__file__), "..", "resources", "menus", "4368.menu")
+
+
+def popup_commands():
+    """The commands of each pop-up of menu 4368, its title and separators left out."""
+    popups, current = {}, None
+    with open(MENU_4368, encoding="utf-8") as f:
+        for line in f:
+            words = line.strip()
+            if words.startswith("POPUP "):
+                current = popups.setdefault(words.split('"')[1], [])
+                current.append(None)  # the title item
+            elif words.startswith("MENUITEM ") and current is not None and '"' in words:
+                current.append(int(words.rsplit('"', 1)[1].split()[0]))
+            elif words == "END":
+                current = None
+    return {title: ids[2:] for title, ids in popups.items()}
 
 # Strip id: (commands, size, monochrome).
 def strips():
@@ -675,9 +745,13 @@ def strips():
     for large, small, commands in ((4266, 5404, STANDARD), (4250, 5402, COMMAND_BAR),
                                    (4260, 5406, ROWS[1]), (4262, 5401, ROWS[2]),
                                    (4264, 5403, ROWS[3]), (4252, 5399, ROWS[4]),
-                                   (11002, 11006, GENERAL_PROPERTY), (10955, 10978, SMARTMOUSE)):
+                                   (10955, 10978, SMARTMOUSE)):
         out[large] = (commands, LARGE, False)
         out[small] = (commands, SMALL, False)
+    popups = popup_commands()
+    for large, small, title in PROPERTY_KINDS:
+        out[large] = (popups[title], LARGE, False)
+        out[small] = (popups[title], SMALL, False)
     return out
 
 

@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+class CEntity;
 class CKrdDoc;
 class CTextFormatBar;
 class CViewBase;
@@ -122,8 +123,39 @@ public:
     CPaletteBar& GetPropertyBar() { return m_propertyBar; }
     int GetPropertyBarKind() const { return m_propertyBarKind; }
     CSmartmouseBar& GetSmartmouseBar() { return m_smartmouseBar; }
-    // The property bar with the buttons shown while nothing is selected.
+    // The property bar's ten kinds (1 to 10; main_frame_property_bar.cpp):
+    // the kind's strip and buttons, its title, the bar kept where it was
+    // (floating, at its place, its frame captioned). FALSE when the strip
+    // cannot be loaded: the bar keeps its kind.
     BOOL SetPropertyBarGeneral();
+    BOOL SetPropertyBarLine();
+    BOOL SetPropertyBar2DShape();
+    BOOL SetPropertyBar3DShape();
+    BOOL SetPropertyBarPicture();
+    BOOL SetPropertyBarTextArt();
+    BOOL SetPropertyBarTextBox();
+    BOOL SetPropertyBarGroup();
+    BOOL SetPropertyBarMultiple();
+    BOOL SetPropertyBarClipArt();
+    // The place of one bar under the profile sections "<name>-Summary" and
+    // "<name>-Bar0" (its most recent dock width 800), and that place given
+    // back to the bar it names.
+    void SaveSingleBarState(const char* name, CControlBar* bar);
+    void LoadSingleBarState(const char* name);
+    // Fills the menu bar's "&Property" menu (of `menuOwner`'s menu bar, the
+    // frame's when null) with pop-up `popupIndex` of menu 4368, its title
+    // left out; that pop-up, or null when there is no such menu or pop-up.
+    CMenu* SetPropertyMenu(int popupIndex, CWnd* menuOwner = nullptr);
+    // A drawing's selection changed (posted as kSelectionKindMessage): the
+    // property bar's kind and the Property menu follow what is selected.
+    static constexpr UINT kSelectionKindMessage = WM_USER + 9522;
+    void PostSelectionCount(int count, CKrdDoc* document) override;
+    LRESULT OnSelectionKindChanged(WPARAM count, LPARAM document);
+    // The kind (0: none applies) and the Property menu's pop-up of menu 4368
+    // for `count` selected entities, the first of them `first`; the pop-up
+    // for a drawing shown in another top-level frame (-1: none applies).
+    static int ChoosePropertyBarKind(int count, CEntity* first, int* popup);
+    static int ChooseOtherFramePropertyMenu(int count, CEntity* first);
     // The last drawing closed: the floating Command bar and the tool
     // palettes go (their visibility kept); a new drawing brings them back.
     void HideFloatingBars();
@@ -379,6 +411,7 @@ private:
     // The Smartmouse bar (docked at the right) and the property bar (docked
     // at the top), both plain bars with their strips.
     bool CreatePropertyBars();
+    BOOL SetPropertyBarKind(int kind);
     // Shows a palette floating beside the Command bar's button.
     void FloatBesideCommandButton(CPaletteBar* palette, int button);
     // Esc in the palette hides it when it floats and gives the keyboard to
@@ -422,6 +455,7 @@ private:
     std::array<CToolPaletteBar, 4> m_toolPalettes; // Viewing, Lines, 2-D Shapes, 3-D Objects
     CPaletteBar m_propertyBar;
     int m_propertyBarKind = 0;
+    CMenu m_propertyMenus; // menu 4368, the Property menu's source
     CSmartmouseBar m_smartmouseBar;
     BOOL m_floatingBarsHidden = FALSE;
     BOOL m_commandToolShown = TRUE; // the Command bar before HideFloatingBars

@@ -389,13 +389,8 @@ void CMainFrame::FloatPopupPalette(CPaletteBar* bar, CPoint point)
 namespace {
 
 constexpr UINT kPropertyBarId = 10947;
-constexpr UINT kGeneralPropertyStrip = 11002;
-constexpr UINT kPropertyTitle = 186;
 constexpr int kSmartmouseColumns = 5;
 constexpr int kSmartmouseButton = 3; // the Command bar's button it floats beside
-
-// While nothing is selected: the "NoSelect" commands of the property menu.
-constexpr UINT kGeneralProperties[] = { 57637, 10133, 10000 };
 
 } // namespace
 
@@ -424,19 +419,6 @@ bool CMainFrame::CreatePropertyBars()
     m_propertyBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
     DockControlBar(&m_propertyBar, AFX_IDW_DOCKBAR_TOP);
     return true;
-}
-
-BOOL CMainFrame::SetPropertyBarGeneral()
-{
-    if (!m_propertyBar.GetSafeHwnd()
-        || !m_propertyBar.SetButtons(kGeneralProperties, int(std::size(kGeneralProperties))))
-        return FALSE;
-    // The kind's strip in the bar's place: the bar keeps its id.
-    if (!m_propertyBar.LoadKindStrip(kGeneralPropertyStrip))
-        return FALSE;
-    m_propertyBar.SetWindowText(LoadStringOr(kPropertyTitle, "Property"));
-    m_propertyBarKind = 1;
-    return TRUE;
 }
 
 void CMainFrame::OnToggleSmartmouseBar()

@@ -36,6 +36,8 @@ void CMainFrame::UpdateTextFormatBar(const CTCharFormat* cf, const CTParaFormat*
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == kSelectionKindMessage)
+        return OnSelectionKindChanged(wParam, lParam);
     if (message == WM_NOTIFY && lParam) {
         const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
         if (hdr->idFrom != CTextFormatBar::kBarId)

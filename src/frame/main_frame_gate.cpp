@@ -3,6 +3,7 @@
 #include "document/krd_doc.h"
 #include "frame/availability.h"
 #include "frame/main_frame.h"
+#include "frame/property_menu.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -227,6 +228,8 @@ void CMainFrame::HideCustomizeWindow()
 
 void CMainFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu)
 {
+    if (!sysMenu)
+        FillEmptyPropertyMenu(*this, popup);
     CMDIFrameWnd::OnInitMenuPopup(popup, index, sysMenu);
     if (!popup)
         return;

@@ -854,21 +854,15 @@ class StripFiles : public ::testing::TestWithParam<StripFile> { };
 
 TEST_P(StripFiles, HaveTheirCellSize)
 {
-    const QString identify = QStandardPaths::findExecutable("identify");
-    if (identify.isEmpty())
-        GTEST_SKIP() << "ImageMagick's identify is not installed";
     const StripFile& s = GetParam();
-    const QString path = QStringLiteral(TESSALY_SOURCE_DIR "/resources/bitmaps/%1.png").arg(s.id);
-    QProcess p;
-    p.start(identify, { "-format", "%w %h", path });
-    ASSERT_TRUE(p.waitForFinished(10000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QStringList wh = QString::fromUtf8(p.readAllStandardOutput()).split(' ');
-    ASSERT_EQ(wh.size(), 2);
-    const int width = wh[0].toInt();
-    EXPECT_GT(width, 0);
-    EXPECT_EQ(width % s.cellWidth, 0) << width;
-    EXPECT_EQ(wh[1].toInt(), s.height);
+    std::string error;
+    const std::optional<QSize> size = IdentifyStrip(s.id, &error);
+    if (!size)
+        GTEST_SKIP() << "ImageMagick's identify is not installed";
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_GT(size->width(), 0);
+    EXPECT_EQ(size->width() % s.cellWidth, 0) << size->width();
+    EXPECT_EQ(size->height(), s.height);
 }
 
 // Every strip the bars and the picture tables name.

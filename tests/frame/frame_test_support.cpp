@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 std::vector<Reached> g_reached;
@@ -134,4 +136,24 @@ bool MainFrameTest::ChooseFromMenu(const QString& title, const QString& item)
     menu->close();
     ProcessPending();
     return true;
+}
+
+std::optional<QSize> IdentifyStrip(int id, std::string* error)
+{
+    const QString identify = QStandardPaths::findExecutable("identify");
+    if (identify.isEmpty())
+        return std::nullopt;
+    const QString path = QStringLiteral(TESSALY_SOURCE_DIR "/resources/bitmaps/%1.png").arg(id);
+    QProcess p;
+    p.start(identify, { "-format", "%w %h", path });
+    if (!p.waitForFinished(10000) || p.exitCode() != 0) {
+        *error = "identify failed: " + p.readAllStandardError().toStdString();
+        return QSize();
+    }
+    const QStringList wh = QString::fromUtf8(p.readAllStandardOutput()).split(' ');
+    if (wh.size() != 2) {
+        *error = "identify gave no size";
+        return QSize();
+    }
+    return QSize(wh[0].toInt(), wh[1].toInt());
 }

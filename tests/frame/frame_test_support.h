@@ -11,10 +11,13 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QSize>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 // A command as its handler saw it: the id and the source the gate kept.
@@ -79,3 +82,9 @@ protected:
     CMultiDocTemplate* tmpl = nullptr;
     CMainFrame* frame = nullptr;
 };
+
+// The width and height ImageMagick's identify reads from the strip
+// resources/bitmaps/<id>.png (what an outside program sees); nullopt when
+// identify is not installed, an empty size with `*error` saying why when it
+// reads none.
+std::optional<QSize> IdentifyStrip(int id, std::string* error);
