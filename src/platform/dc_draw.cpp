@@ -120,6 +120,45 @@ void DrawPolyline(CDC::Impl& impl, const std::vector<QPoint>& points)
     impl.PaintMask(mask);
 }
 
+// Fills polygons and draws their thin outline straight onto the surface,
+// fill first, where that paints what one mask of both would: without an
+// outline, or with one of pen pixels alone (solid, or with its gaps left
+// clear) in a mix that does not read the target, so that the outline
+// painted over the fill wins as the stronger cover does and a pixel the
+// outline reaches twice comes out the same. False, painting nothing, where
+// the mask is needed. Filled figures come by the ten thousand in a drawing.
+bool PaintPolygonsDirect(CDC::Impl& impl, const QRect& box,
+    const std::vector<std::vector<QPoint>>& rings, const std::vector<QPolygonF>& polygons,
+    bool winding)
+{
+    const bool pen = !impl.PenIsNull();
+    gdi::LineStyle style;
+    if (pen) {
+        if (!impl.PenIsThin() || !gdi::MixIgnoresTarget(impl.s.rop2))
+            return false;
+        style = impl.ThinStyle();
+        if (style.Period() > 0 && style.opaqueGaps)
+            return false;
+    }
+    gdi::Surface surface = impl.Surface();
+    if (!surface.IsValid() || box.isEmpty())
+        return true;
+    const gdi::Ink ink = impl.MakeInk();
+    const gdi::ClipSpans& clip = impl.Clip();
+    if (!polygons.empty())
+        gdi::PaintPolygons(surface, polygons, winding, box, clip, ink);
+    if (!pen)
+        return true;
+    gdi::LinePlotter plotter(surface, clip, ink);
+    for (const std::vector<QPoint>& ring : rings) {
+        gdi::LineStyle ringStyle = style;
+        for (std::size_t i = 0; i + 1 < ring.size(); ++i)
+            plotter.Plot(ring[i], ring[i + 1], ringStyle);
+        plotter.Plot(ring.back(), ring.front(), ringStyle);
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- Lines ----
@@ -722,17 +761,24 @@ BOOL CDC::PolyPolygon(const POINT* points, const int* counts, int polyCount)
         }
         return TRUE;
     }
-    Mask mask(MaskBox(*m_impl, all));
+    const QRect box = MaskBox(*m_impl, all);
+    const bool winding = m_impl->s.polyFillMode == WINDING;
     if (m_impl->HasBrush()) {
         polygons.resize(rings.size());
         for (std::size_t k = 0; k < rings.size(); ++k) {
             QPolygonF& poly = polygons[k];
             poly.clear();
+            poly.reserve(qsizetype(rings[k].size()));
             for (QPoint p : rings[k])
                 poly << QPointF(p);
         }
-        gdi::FillPolygons(mask, polygons, m_impl->s.polyFillMode == WINDING);
+    } else {
+        polygons.clear();
     }
+    if (PaintPolygonsDirect(*m_impl, box, rings, polygons, winding))
+        return TRUE;
+    Mask mask(box);
+    gdi::FillPolygons(mask, polygons, winding);
     for (const auto& ring : rings) {
         gdi::LineStyle style = m_impl->ThinStyle();
         AddPolyline(*m_impl, mask, ring, true, style);

@@ -890,10 +890,7 @@ public:
     {
         m_pen = FixedMix(ink.rop2, Colour(ink.pen));
         m_gap = FixedMix(ink.rop2, Colour(ink.background));
-        // The mix's truth table: whether the result changes with the target bit.
-        unsigned table = unsigned(ink.rop2 - 1);
-        m_readsTarget
-            = (table & 1) != ((table >> 1) & 1) || ((table >> 2) & 1) != ((table >> 3) & 1);
+        m_readsTarget = !MixIgnoresTarget(ink.rop2);
         m_solidBrush = ink.brush && ink.brush->style == BS_SOLID;
         if (m_solidBrush)
             m_brush = FixedMix(ink.rop2, Colour(ink.brush->color));
@@ -996,6 +993,34 @@ void Paint(Surface& surface, const Mask& mask, const ClipSpans& clip, const Ink&
                     [&](int a, int b) { painter.Run(y, a, b, cover); });
         },
         painter.Overwrites());
+}
+
+bool MixIgnoresTarget(int rop2)
+{
+    // The mix's truth table: whether the result changes with the target bit.
+    const unsigned table = unsigned(rop2 - 1);
+    return (table & 1) == ((table >> 1) & 1) && ((table >> 2) & 1) == ((table >> 3) & 1);
+}
+
+void PaintPolygons(Surface& surface, const std::vector<QPolygonF>& polygons, bool winding,
+    const QRect& box, const ClipSpans& clip, const Ink& ink, Cover cover)
+{
+    if (!surface.IsValid() || cover == kNone)
+        return;
+    // Scanning within the painted area gives the spans of the whole box cut
+    // to it: a row's crossings do not depend on the box.
+    const QRect area = box & clip.Box() & surface.Rect();
+    if (area.isEmpty())
+        return;
+    RunPainter painter(surface, ink);
+    if (clip.IsRect()) {
+        Scan(polygons, winding, area,
+            [&](int y, int first, int last) { painter.Run(y, first, last, cover); });
+        return;
+    }
+    Scan(polygons, winding, area, [&](int y, int first, int last) {
+        clip.ForEachSpan(y, first, last, [&](int a, int b) { painter.Run(y, a, b, cover); });
+    });
 }
 
 void PaintRect(
