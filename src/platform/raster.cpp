@@ -1147,6 +1147,41 @@ void WalkClipped(const QRect& box, const ClipSpans& clip, QPoint a, QPoint b, Li
 
 void LinePlotter::Plot(QPoint a, QPoint b, LineStyle& style, bool includeEnd)
 {
+    // A solid line in a colour that does not depend on the pixel below, with
+    // both ends inside a clip of one rectangle on a 32-bit picture: its
+    // pixels lie within the box of its ends, so each step stores the colour
+    // without a test. The steps are WalkLine's from the first pixel.
+    const bool inside = a.x() >= m_box.left() && a.x() <= m_box.right() && b.x() >= m_box.left()
+        && b.x() <= m_box.right() && a.y() >= m_box.top() && a.y() <= m_box.bottom()
+        && b.y() >= m_box.top() && b.y() <= m_box.bottom();
+    if (inside && m_surface.kind == Surface::Kind::Xrgb32 && m_clip.IsRect()
+        && m_pen.nativeZero == m_pen.nativeOne && style.Period() <= 0) {
+        const int dx = b.x() - a.x(), dy = b.y() - a.y();
+        const int n = std::max(std::abs(dx), std::abs(dy));
+        const int steps = includeEnd ? n + 1 : n;
+        const bool xMajor = std::abs(dx) >= std::abs(dy);
+        const qsizetype stride = m_surface.stride, pixel = qsizetype(sizeof(QRgb));
+        const qsizetype majorStep = xMajor ? (dx < 0 ? -pixel : pixel) : (dy < 0 ? -stride : stride);
+        const qsizetype minorStep = xMajor ? stride : pixel;
+        const int den = 2 * std::max(n, 1), stepR = 2 * (xMajor ? dy : dx);
+        const QRgb value = 0xFF000000u | m_pen.nativeZero;
+        qsizetype at = a.y() * stride + a.x() * pixel;
+        int r = n;
+        for (int i = 0; i < steps; ++i) {
+            *reinterpret_cast<QRgb*>(m_surface.top + at) = value;
+            at += majorStep;
+            r += stepR;
+            if (r >= den) {
+                r -= den;
+                at += minorStep;
+            } else if (r < 0) {
+                r += den;
+                at -= minorStep;
+            }
+        }
+        style.position = 0;
+        return;
+    }
     if (m_surface.kind == Surface::Kind::Xrgb32) {
         uchar* top = m_surface.top;
         qsizetype stride = m_surface.stride;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <ostream>
 #include <random>
 #include <string>
@@ -279,6 +280,61 @@ TEST_P(PolygonFill, ContextPaintsWhatOneMaskOfFillAndOutlinePaints)
                             gdi::Paint(surface, mask, gdi::ClipSpans(clip.region), ink);
                             ASSERT_EQ(Difference(actual, expected), "same");
                         }
+}
+
+// Thin lines plotted straight onto the picture (solid lines inside a clip
+// of one rectangle are stored without a test per pixel) against the same
+// lines covered in a mask and painted: every octant, the axes and
+// diagonals, lines of no length to two pixels, lines along the clip's
+// edges and lines with an end outside it, with and without their last
+// pixel, in mixes that read the picture and ones that do not.
+TEST(LinePlotter, PlottedLinesEqualTheirMaskPainted)
+{
+    struct Segment {
+        QPoint a, b;
+    };
+    std::vector<Segment> segments;
+    const QPoint centre(32, 24);
+    for (QPoint e : { QPoint(20, 0), QPoint(20, 7), QPoint(20, 20), QPoint(7, 20), QPoint(0, 20),
+             QPoint(-7, 20), QPoint(-20, 20), QPoint(-20, 7), QPoint(-20, 0), QPoint(-20, -7),
+             QPoint(-20, -20), QPoint(-7, -20), QPoint(0, -20), QPoint(7, -20), QPoint(20, -20),
+             QPoint(20, -7), QPoint(13, 4), QPoint(-5, 17), QPoint(0, 0), QPoint(1, 0),
+             QPoint(0, 1), QPoint(-1, -1), QPoint(2, 1), QPoint(-1, 2) })
+        segments.push_back({ centre, centre + e });
+    for (const QRect& r : { QRect(0, 0, kWidth, kHeight), QRect(10, 8, 40, 32) }) {
+        segments.push_back({ r.topLeft(), r.topRight() });
+        segments.push_back({ r.bottomRight(), r.bottomLeft() });
+        segments.push_back({ r.topLeft(), r.bottomRight() });
+        segments.push_back({ r.bottomLeft(), r.topRight() });
+    }
+    segments.push_back({ QPoint(-30, -10), QPoint(80, 50) });
+    segments.push_back({ QPoint(5, 30), QPoint(70, 12) });
+    const QRegion clips[] = { QRegion(0, 0, kWidth, kHeight), QRegion(10, 8, 40, 32),
+        QRegion(QRect(3, 3, 20, 15)) + QRect(15, 10, 30, 8) + QRect(40, 20, 30, 30) };
+    for (std::size_t k = 0; k < std::size(clips); ++k)
+        for (int rop2 : { R2_COPYPEN, R2_BLACK, R2_NOTCOPYPEN, R2_XORPEN })
+            for (bool includeEnd : { false, true })
+                for (const Segment& s : segments) {
+                    SCOPED_TRACE("clip " + std::to_string(k) + ", mix " + std::to_string(rop2)
+                        + (includeEnd ? ", with" : ", without") + " the last pixel, ("
+                        + std::to_string(s.a.x()) + ", " + std::to_string(s.a.y()) + ") to ("
+                        + std::to_string(s.b.x()) + ", " + std::to_string(s.b.y()) + ")");
+                    gdi::Ink ink;
+                    ink.rop2 = rop2;
+                    ink.pen = kPenColor;
+                    const gdi::ClipSpans clip(clips[k]);
+                    QImage expected = Start(QImage::Format_RGB32), actual = expected;
+                    gdi::Mask mask(expected.rect());
+                    gdi::LineStyle maskStyle;
+                    gdi::PlotLine(mask, s.a, s.b, maskStyle, includeEnd);
+                    gdi::Surface expectedSurface = gdi::SurfaceOf(expected);
+                    gdi::Paint(expectedSurface, mask, clip, ink);
+                    gdi::Surface actualSurface = gdi::SurfaceOf(actual);
+                    gdi::LinePlotter plotter(actualSurface, clip, ink);
+                    gdi::LineStyle style;
+                    plotter.Plot(s.a, s.b, style, includeEnd);
+                    ASSERT_EQ(Difference(actual, expected), "same");
+                }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PolygonFill, ::testing::ValuesIn(Polygons()),
