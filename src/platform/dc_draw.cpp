@@ -120,24 +120,28 @@ void DrawPolyline(CDC::Impl& impl, const std::vector<QPoint>& points)
     impl.PaintMask(mask);
 }
 
-// Fills polygons and draws their thin outline straight onto the surface,
-// fill first, where that paints what one mask of both would: without an
-// outline, or with one of pen pixels alone (solid, or with its gaps left
-// clear) in a mix that does not read the target, so that the outline
-// painted over the fill wins as the stronger cover does and a pixel the
-// outline reaches twice comes out the same. False, painting nothing, where
-// the mask is needed. Filled figures come by the ten thousand in a drawing.
+// Fills polygons straight onto the surface, then paints their outline over
+// the fill, where that paints what one mask of both would: without an
+// outline, or in a mix that does not read the target with an outline of pen
+// pixels alone (a wide pen, or a thin one solid or with its gaps left
+// clear), so that the outline painted over the fill wins as the stronger
+// cover does and a pixel the outline reaches twice comes out the same. A
+// thin outline goes straight onto the surface too; a wide one through a
+// mask of its own, whose runs come in order from one scan. False, painting
+// nothing, where the mask of both is needed. Filled figures come by the ten
+// thousand in a drawing.
 bool PaintPolygonsDirect(CDC::Impl& impl, const QRect& box,
     const std::vector<std::vector<QPoint>>& rings, const std::vector<QPolygonF>& polygons,
     bool winding)
 {
     const bool pen = !impl.PenIsNull();
+    const bool thin = impl.PenIsThin();
     gdi::LineStyle style;
     if (pen) {
-        if (!impl.PenIsThin() || !gdi::MixIgnoresTarget(impl.s.rop2))
+        if (!gdi::MixIgnoresTarget(impl.s.rop2))
             return false;
         style = impl.ThinStyle();
-        if (style.Period() > 0 && style.opaqueGaps)
+        if (thin && style.Period() > 0 && style.opaqueGaps)
             return false;
     }
     gdi::Surface surface = impl.Surface();
@@ -149,6 +153,13 @@ bool PaintPolygonsDirect(CDC::Impl& impl, const QRect& box,
         gdi::PaintPolygons(surface, polygons, winding, box, clip, ink);
     if (!pen)
         return true;
+    if (!thin) {
+        Mask outline(box);
+        for (const std::vector<QPoint>& ring : rings)
+            AddPolyline(impl, outline, ring, true, style);
+        impl.PaintMask(outline, ink);
+        return true;
+    }
     gdi::LinePlotter plotter(surface, clip, ink);
     for (const std::vector<QPoint>& ring : rings) {
         gdi::LineStyle ringStyle = style;

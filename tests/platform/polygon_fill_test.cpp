@@ -8,6 +8,8 @@
 #include "platform/gdi_data.h"
 #include "platform/raster.h"
 
+#include <QPainterPath>
+
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -199,10 +201,11 @@ TEST_P(PolygonFill, ContextPaintsWhatOneMaskOfFillAndOutlinePaints)
         const char* name;
         int style; // -1: none
         int bkMode;
+        int width = 1;
     };
     const PenCase pens[] = { { "solid pen", PS_SOLID, OPAQUE }, { "no pen", -1, OPAQUE },
         { "dashes with clear gaps", PS_DASH, TRANSPARENT },
-        { "dashes with opaque gaps", PS_DASH, OPAQUE } };
+        { "dashes with opaque gaps", PS_DASH, OPAQUE }, { "wide pen", PS_SOLID, OPAQUE, 5 } };
     struct BrushCase {
         const char* name;
         int hatch; // -1: solid
@@ -230,7 +233,8 @@ TEST_P(PolygonFill, ContextPaintsWhatOneMaskOfFillAndOutlinePaints)
                                 dc.AttachImage(&actual);
                                 dc.SetBkColor(kBackColor);
                                 dc.SetBkMode(penCase.bkMode);
-                                CPen pen(penCase.style < 0 ? PS_SOLID : penCase.style, 1, kPenColor);
+                                CPen pen(penCase.style < 0 ? PS_SOLID : penCase.style, penCase.width,
+                                    kPenColor);
                                 if (penCase.style < 0)
                                     dc.SelectStockObject(NULL_PEN);
                                 else
@@ -258,7 +262,17 @@ TEST_P(PolygonFill, ContextPaintsWhatOneMaskOfFillAndOutlinePaints)
                             }
                             gdi::Mask mask(expected.rect());
                             gdi::FillPolygons(mask, polygons, winding);
-                            if (penCase.style >= 0)
+                            if (penCase.width > 1)
+                                for (const Ring& ring : c.rings) {
+                                    QPainterPath path(QPointF(ring[0].x + 0.5, ring[0].y + 0.5));
+                                    for (std::size_t i = 1; i < ring.size(); ++i)
+                                        path.lineTo(ring[i].x + 0.5, ring[i].y + 0.5);
+                                    path.closeSubpath();
+                                    gdi::WideStroke stroke;
+                                    stroke.width = penCase.width;
+                                    gdi::StrokePath(mask, path, stroke);
+                                }
+                            else if (penCase.style >= 0)
                                 for (const Ring& ring : c.rings) {
                                     gdi::LineStyle style;
                                     if (penCase.style == PS_DASH)
