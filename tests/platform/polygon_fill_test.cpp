@@ -5,6 +5,7 @@
 // fill modes, under clips, inks and surfaces of 32 and 24 bits, all over
 // noise.
 #include "gdi_test_support.h"
+#include "reference_raster.h"
 #include "platform/gdi_data.h"
 #include "platform/raster.h"
 
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iterator>
 #include <ostream>
 #include <random>
@@ -58,6 +60,13 @@ std::vector<PolygonCase> Polygons()
         comb.push_back({ x, 3 });
         comb.push_back({ x + 2, 36 });
     }
+    // Teeth slanting both ways and reaching past both sides: rows of far
+    // more crossings than most figures have.
+    Ring teeth { { 124, 46 }, { -60, 46 } };
+    for (int x = -60; x < 120; x += 2) {
+        teeth.push_back({ x, 1 + (x & 7) });
+        teeth.push_back({ x + 1 + (x & 3), 40 - (x & 5) });
+    }
     return {
         { "convex", { { { 20, 4 }, { 44, 6 }, { 58, 24 }, { 40, 43 }, { 12, 40 }, { 5, 20 } } } },
         { "star", { { { 32, 1 }, { 46, 46 }, { 8, 17 }, { 56, 17 }, { 18, 46 } } } },
@@ -78,6 +87,7 @@ std::vector<PolygonCase> Polygons()
         { "one_row", { { { 4, 10 }, { 60, 10 }, { 60, 11 }, { 4, 11 } } } },
         { "upright_box", { { { 6, 4 }, { 50, 4 }, { 50, 40 }, { 6, 40 } } } },
         { "comb", { comb } },
+        { "many_teeth", { teeth } },
         // A square with a square hole going the same way round (winding
         // fills it, alternate leaves it), and two rings overlapping.
         { "hole_same_way",
@@ -139,6 +149,35 @@ std::string Difference(const QImage& actual, const QImage& expected)
 }
 
 class PolygonFill : public ::testing::TestWithParam<PolygonCase> { };
+
+// The scan's coverage against the reference rasteriser's, which works out
+// every row from every edge afresh.
+TEST_P(PolygonFill, ScanCoversThePixelCentresTheReferenceCovers)
+{
+    const std::vector<QPolygonF> polygons = PolygonsOf(GetParam());
+    for (const QRect& box : { QRect(-70, -30, 210, 110), QRect(12, 9, 30, 25) })
+        for (bool winding : { false, true }) {
+            SCOPED_TRACE(std::string(winding ? "winding" : "alternate") + ", box "
+                + std::to_string(box.width()));
+            gdi::Mask mask(box);
+            gdi::FillPolygons(mask, polygons, winding);
+            reference::Mask expected(box);
+            reference::FillPolygons(expected, polygons, winding, reference::kBrush);
+            std::vector<std::uint8_t> covered(std::size_t(box.width() * box.height()), 0);
+            mask.ForEachRun([&](int y, int first, int last, gdi::Cover cover) {
+                for (int x = first; x <= last; ++x)
+                    covered[std::size_t((y - box.top()) * box.width() + x - box.left())]
+                        = std::uint8_t(cover);
+            });
+            int differ = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    if (covered[std::size_t((y - box.top()) * box.width() + x - box.left())]
+                        != expected.At(x, y))
+                        ++differ;
+            EXPECT_EQ(differ, 0);
+        }
+}
 
 // The fill alone, in any mix (one that reads the picture too) and within a
 // box that cuts the polygon at each side, against a mask of it painted.
