@@ -137,17 +137,6 @@ std::vector<ClipShape> Clips()
     };
 }
 
-std::string Difference(const QImage& actual, const QImage& expected)
-{
-    int count = 0;
-    std::string first;
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y) && count++ == 0)
-                first = " first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-    return count == 0 ? std::string("same") : std::to_string(count) + " pixels differ," + first;
-}
-
 class PolygonFill : public ::testing::TestWithParam<PolygonCase> { };
 
 // The scan's coverage against the reference rasteriser's, which works out
