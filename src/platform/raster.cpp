@@ -393,17 +393,18 @@ void RegionBuilder::EndRow()
 {
     // Merge touching runs: QRegion wants them maximal.
     std::sort(m_runs.begin(), m_runs.end());
-    std::vector<std::pair<int, int>> merged;
+    m_merged.clear();
     for (auto run : m_runs) {
-        if (!merged.empty() && run.first <= merged.back().second + 1)
-            merged.back().second = std::max(merged.back().second, run.second);
+        if (!m_merged.empty() && run.first <= m_merged.back().second + 1)
+            m_merged.back().second = std::max(m_merged.back().second, run.second);
         else
-            merged.push_back(run);
+            m_merged.push_back(run);
     }
     m_runs.clear();
-    if (merged != m_band || m_row != m_bandBottom + 1) {
+    if (m_merged != m_band || m_row != m_bandBottom + 1) {
         FlushBand();
-        m_band = std::move(merged);
+        // The band's buffer, emptied, takes the next row.
+        m_band.swap(m_merged);
         m_bandTop = m_row;
     }
     m_bandBottom = m_row;

@@ -134,6 +134,7 @@ private:
     int m_bandBottom = 0;
     std::vector<std::pair<int, int>> m_runs;
     std::vector<std::pair<int, int>> m_band;
+    std::vector<std::pair<int, int>> m_merged; // the row in hand, kept from row to row
     std::vector<QRect> m_rects;
 };
 

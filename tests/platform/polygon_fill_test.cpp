@@ -168,6 +168,35 @@ TEST_P(PolygonFill, ScanCoversThePixelCentresTheReferenceCovers)
         }
 }
 
+// A polygon region, built row by row into bands of equal rows, holds the
+// pixels the reference rasteriser covers.
+TEST_P(PolygonFill, RegionHoldsThePixelCentresTheReferenceCovers)
+{
+    const PolygonCase& c = GetParam();
+    std::vector<int> counts;
+    std::vector<POINT> points;
+    for (const Ring& ring : c.rings) {
+        counts.push_back(int(ring.size()));
+        points.insert(points.end(), ring.begin(), ring.end());
+    }
+    const QRect box(-70, -30, 210, 110);
+    for (bool winding : { false, true }) {
+        SCOPED_TRACE(winding ? "winding" : "alternate");
+        CRgn rgn;
+        ASSERT_TRUE(rgn.CreatePolyPolygonRgn(
+            points.data(), counts.data(), int(counts.size()), winding ? WINDING : ALTERNATE));
+        reference::Mask expected(box);
+        reference::FillPolygons(expected, PolygonsOf(c), winding, reference::kBrush);
+        const QRegion region = *rgn.GetRegion() & box;
+        int differ = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (region.contains(QPoint(x, y)) != (expected.At(x, y) != 0))
+                    ++differ;
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 // The fill alone, in any mix (one that reads the picture too) and within a
 // box that cuts the polygon at each side, against a mask of it painted.
 TEST_P(PolygonFill, PaintedFillEqualsItsMaskPainted)
