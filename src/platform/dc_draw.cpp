@@ -119,6 +119,56 @@ void DrawPolyline(CDC::Impl& impl, const std::vector<QPoint>& points)
     impl.PaintMask(mask);
 }
 
+// Fills polygons straight onto the surface, then paints their outline over
+// the fill, where that paints what one mask of both would: without an
+// outline, or in a mix that does not read the target with an outline of pen
+// pixels alone (a wide pen, or a thin one solid or with its gaps left
+// clear), so that the outline painted over the fill wins as the stronger
+// cover does and a pixel the outline reaches twice comes out the same. A
+// thin outline goes straight onto the surface too; a wide one through a
+// mask of its own, whose runs come in order from one scan. False, painting
+// nothing, where the mask of both is needed. Filled figures come by the ten
+// thousand in a drawing.
+bool PaintPolygonsDirect(CDC::Impl& impl, const QRect& box,
+    const std::vector<std::vector<QPoint>>& rings, const std::vector<QPolygonF>& polygons,
+    bool winding)
+{
+    const bool pen = !impl.PenIsNull();
+    const bool thin = impl.PenIsThin();
+    gdi::LineStyle style;
+    if (pen) {
+        if (!gdi::MixIgnoresTarget(impl.s.rop2))
+            return false;
+        style = impl.ThinStyle();
+        if (thin && style.Period() > 0 && style.opaqueGaps)
+            return false;
+    }
+    gdi::Surface surface = impl.Surface();
+    if (!surface.IsValid() || box.isEmpty())
+        return true;
+    const gdi::Ink ink = impl.MakeInk();
+    const gdi::ClipSpans& clip = impl.Clip();
+    if (!polygons.empty())
+        gdi::PaintPolygons(surface, polygons, winding, box, clip, ink);
+    if (!pen)
+        return true;
+    if (!thin) {
+        Mask outline(box);
+        for (const std::vector<QPoint>& ring : rings)
+            AddPolyline(impl, outline, ring, true, style);
+        impl.PaintMask(outline, ink);
+        return true;
+    }
+    gdi::LinePlotter plotter(surface, clip, ink);
+    for (const std::vector<QPoint>& ring : rings) {
+        gdi::LineStyle ringStyle = style;
+        for (std::size_t i = 0; i + 1 < ring.size(); ++i)
+            plotter.Plot(ring[i], ring[i + 1], ringStyle);
+        plotter.Plot(ring.back(), ring.front(), ringStyle);
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- Lines ----
@@ -721,17 +771,24 @@ BOOL CDC::PolyPolygon(const POINT* points, const int* counts, int polyCount)
         }
         return TRUE;
     }
-    Mask mask(MaskBox(*m_impl, all));
+    const QRect box = MaskBox(*m_impl, all);
+    const bool winding = m_impl->s.polyFillMode == WINDING;
     if (m_impl->HasBrush()) {
         polygons.resize(rings.size());
         for (std::size_t k = 0; k < rings.size(); ++k) {
             QPolygonF& poly = polygons[k];
             poly.clear();
+            poly.reserve(qsizetype(rings[k].size()));
             for (QPoint p : rings[k])
                 poly << QPointF(p);
         }
-        gdi::FillPolygons(mask, polygons, m_impl->s.polyFillMode == WINDING);
+    } else {
+        polygons.clear();
     }
+    if (PaintPolygonsDirect(*m_impl, box, rings, polygons, winding))
+        return TRUE;
+    Mask mask(box);
+    gdi::FillPolygons(mask, polygons, winding);
     for (const auto& ring : rings) {
         gdi::LineStyle style = m_impl->ThinStyle();
         AddPolyline(*m_impl, mask, ring, true, style);

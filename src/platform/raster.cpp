@@ -393,17 +393,18 @@ void RegionBuilder::EndRow()
 {
     // Merge touching runs: QRegion wants them maximal.
     std::sort(m_runs.begin(), m_runs.end());
-    std::vector<std::pair<int, int>> merged;
+    m_merged.clear();
     for (auto run : m_runs) {
-        if (!merged.empty() && run.first <= merged.back().second + 1)
-            merged.back().second = std::max(merged.back().second, run.second);
+        if (!m_merged.empty() && run.first <= m_merged.back().second + 1)
+            m_merged.back().second = std::max(m_merged.back().second, run.second);
         else
-            merged.push_back(run);
+            m_merged.push_back(run);
     }
     m_runs.clear();
-    if (merged != m_band || m_row != m_bandBottom + 1) {
+    if (m_merged != m_band || m_row != m_bandBottom + 1) {
         FlushBand();
-        m_band = std::move(merged);
+        // The band's buffer, emptied, takes the next row.
+        m_band.swap(m_merged);
         m_bandTop = m_row;
     }
     m_bandBottom = m_row;
@@ -453,8 +454,9 @@ void EdgesOf(const std::vector<QPolygonF>& polygons, std::vector<Edge>& edges)
 {
     edges.clear();
     for (const QPolygonF& poly : polygons) {
-        for (qsizetype i = 0; i < poly.size(); ++i) {
-            QPointF p = poly[i], q = poly[(i + 1) % poly.size()];
+        const qsizetype n = poly.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            QPointF p = poly[i], q = poly[i + 1 < n ? i + 1 : 0];
             if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(q.x())
                 || !std::isfinite(q.y()) || p.y() == q.y())
                 continue;
@@ -469,20 +471,52 @@ void EdgesOf(const std::vector<QPolygonF>& polygons, std::vector<Edge>& edges)
         edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
 }
 
-template <class Sink>
-void ScanRow(int y, std::vector<std::pair<double, int>>& crossings, bool winding, const QRect& box,
-    Sink& span)
+// An edge that crosses the row in hand, and where.
+struct Crossing {
+    double x;
+    int direction;
+    const Edge* edge;
+};
+
+// Row order: by x, then by direction.
+bool Before(const Crossing& a, const Crossing& b)
 {
-    std::sort(crossings.begin(), crossings.end());
+    return a.x < b.x || (!(b.x < a.x) && a.direction < b.direction);
+}
+
+// Puts a row's crossings in order. They come in the order of the row
+// above, where edges rarely change places, so an insertion sort does little
+// more than look; many new or many edges are sorted outright. Either way
+// the row gets the one ordered sequence of its crossings.
+void SortCrossings(std::vector<Crossing>& crossings, std::size_t added)
+{
+    if (added > 8 || crossings.size() > 64) {
+        std::sort(crossings.begin(), crossings.end(), Before);
+        return;
+    }
+    for (std::size_t i = 1; i < crossings.size(); ++i) {
+        if (!Before(crossings[i], crossings[i - 1]))
+            continue;
+        const Crossing c = crossings[i];
+        std::size_t j = i;
+        for (; j > 0 && Before(c, crossings[j - 1]); --j)
+            crossings[j] = crossings[j - 1];
+        crossings[j] = c;
+    }
+}
+
+template <class Sink>
+void ScanRow(int y, const std::vector<Crossing>& crossings, bool winding, const QRect& box, Sink& span)
+{
     int count = 0;
     for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
-        count += winding ? crossings[i].second : 1;
+        count += winding ? crossings[i].direction : 1;
         bool inside = winding ? count != 0 : (count & 1) != 0;
         if (!inside)
             continue;
         // Pixel centres in [a, b).
-        int first = std::max(ClampToInt(std::ceil(crossings[i].first - 0.5)), box.left());
-        int last = std::min(ClampToInt(std::ceil(crossings[i + 1].first - 0.5)) - 1, box.right());
+        int first = std::max(ClampToInt(std::ceil(crossings[i].x - 0.5)), box.left());
+        int last = std::min(ClampToInt(std::ceil(crossings[i + 1].x - 0.5)) - 1, box.right());
         if (first <= last)
             span(y, first, last);
     }
@@ -496,8 +530,8 @@ void Scan(const std::vector<QPolygonF>& polygons, bool winding, const QRect& box
     // Kept from call to call: a figure's scan allocates nothing once warm.
     thread_local std::vector<Edge> edges;
     EdgesOf(polygons, edges);
-    thread_local std::vector<const Edge*> active;
-    thread_local std::vector<std::pair<double, int>> crossings;
+    // The edges crossing the row, kept in the order of the row above.
+    thread_local std::vector<Crossing> active;
     active.clear();
     std::size_t next = 0;
     int firstRow = box.top();
@@ -505,18 +539,19 @@ void Scan(const std::vector<QPolygonF>& polygons, bool winding, const QRect& box
         firstRow = std::max(firstRow, ClampToInt(std::floor(edges.front().yTop)) - 1);
     for (int y = firstRow; y <= box.bottom(); ++y) {
         double centre = y + 0.5;
-        while (next < edges.size() && edges[next].yTop <= centre)
-            active.push_back(&edges[next++]);
-        std::erase_if(active, [centre](const Edge* e) { return e->yBottom <= centre; });
+        const std::size_t before = next;
+        for (; next < edges.size() && edges[next].yTop <= centre; ++next)
+            active.push_back({ 0.0, edges[next].direction, &edges[next] });
+        std::erase_if(active, [centre](const Crossing& c) { return c.edge->yBottom <= centre; });
         if (active.empty()) {
             if (next == edges.size())
                 break;
             continue;
         }
-        crossings.clear();
-        for (const Edge* e : active)
-            crossings.emplace_back(e->x0 + (centre - e->y0) * e->slope, e->direction);
-        ScanRow(y, crossings, winding, box, span);
+        for (Crossing& c : active)
+            c.x = c.edge->x0 + (centre - c.edge->y0) * c.edge->slope;
+        SortCrossings(active, next - before);
+        ScanRow(y, active, winding, box, span);
     }
 }
 
@@ -898,10 +933,7 @@ public:
     {
         m_pen = FixedMix(ink.rop2, Colour(ink.pen));
         m_gap = FixedMix(ink.rop2, Colour(ink.background));
-        // The mix's truth table: whether the result changes with the target bit.
-        unsigned table = unsigned(ink.rop2 - 1);
-        m_readsTarget
-            = (table & 1) != ((table >> 1) & 1) || ((table >> 2) & 1) != ((table >> 3) & 1);
+        m_readsTarget = !MixIgnoresTarget(ink.rop2);
         m_solidBrush = ink.brush && ink.brush->style == BS_SOLID;
         if (m_solidBrush)
             m_brush = FixedMix(ink.rop2, Colour(ink.brush->color));
@@ -1004,6 +1036,34 @@ void Paint(Surface& surface, const Mask& mask, const ClipSpans& clip, const Ink&
                     [&](int a, int b) { painter.Run(y, a, b, cover); });
         },
         painter.Overwrites());
+}
+
+bool MixIgnoresTarget(int rop2)
+{
+    // The mix's truth table: whether the result changes with the target bit.
+    const unsigned table = unsigned(rop2 - 1);
+    return (table & 1) == ((table >> 1) & 1) && ((table >> 2) & 1) == ((table >> 3) & 1);
+}
+
+void PaintPolygons(Surface& surface, const std::vector<QPolygonF>& polygons, bool winding,
+    const QRect& box, const ClipSpans& clip, const Ink& ink, Cover cover)
+{
+    if (!surface.IsValid() || cover == kNone)
+        return;
+    // Scanning within the painted area gives the spans of the whole box cut
+    // to it: a row's crossings do not depend on the box.
+    const QRect area = box & clip.Box() & surface.Rect();
+    if (area.isEmpty())
+        return;
+    RunPainter painter(surface, ink);
+    if (clip.IsRect()) {
+        Scan(polygons, winding, area,
+            [&](int y, int first, int last) { painter.Run(y, first, last, cover); });
+        return;
+    }
+    Scan(polygons, winding, area, [&](int y, int first, int last) {
+        clip.ForEachSpan(y, first, last, [&](int a, int b) { painter.Run(y, a, b, cover); });
+    });
 }
 
 void PaintRect(

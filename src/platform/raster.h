@@ -134,6 +134,7 @@ private:
     int m_bandBottom = 0;
     std::vector<std::pair<int, int>> m_runs;
     std::vector<std::pair<int, int>> m_band;
+    std::vector<std::pair<int, int>> m_merged; // the row in hand, kept from row to row
     std::vector<QRect> m_rects;
 };
 
@@ -210,6 +211,15 @@ struct Ink {
 
 // Paints the covered pixels of `mask` that lie in `clip`.
 void Paint(Surface& surface, const Mask& mask, const ClipSpans& clip, const Ink& ink);
+// Whether a mix mode gives each pixel a result that does not depend on what
+// the pixel held. Covers painted with such a mix one after the other,
+// weakest first, end as one mask of them painted once would.
+bool MixIgnoresTarget(int rop2);
+// Paints the pixels of `box` whose centres lie inside the polygons, those
+// within `clip`, with `cover`: what Paint does with a mask holding only that
+// fill, without building one (the fill's runs come row by row and disjoint).
+void PaintPolygons(Surface& surface, const std::vector<QPolygonF>& polygons, bool winding,
+    const QRect& box, const ClipSpans& clip, const Ink& ink, Cover cover = kBrush);
 // Paints every pixel of `rect` that lies in `clip` with `cover`: what Paint
 // does with a mask holding the rectangle, without building one. Rectangle
 // fills come by the hundred thousand (a gradient's rows), so they skip the

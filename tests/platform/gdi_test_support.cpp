@@ -79,4 +79,17 @@ int CountChanged(const QImage& a, const QImage& b)
     return n;
 }
 
+std::string Difference(const QImage& actual, const QImage& expected)
+{
+    int count = 0;
+    std::string first;
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x)
+            if (actual.pixel(x, y) != expected.pixel(x, y) && count++ == 0)
+                first = " first at (" + std::to_string(x) + ", " + std::to_string(y)
+                    + "): " + QString::number(actual.pixel(x, y), 16).toStdString() + " vs "
+                    + QString::number(expected.pixel(x, y), 16).toStdString();
+    return count == 0 ? std::string("same") : std::to_string(count) + " pixels differ," + first;
+}
+
 } // namespace gdi_test

@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include <string>
+
 namespace gdi_test {
 
 constexpr QRgb kWhite = 0xFFFFFFFF;
@@ -23,5 +25,8 @@ QImage NoiseImage(int width, int height, unsigned seed);
 QRect InkBox(const QImage& image, QRgb background = kWhite);
 int CountPixels(const QImage& image, QRgb color);
 int CountChanged(const QImage& a, const QImage& b);
+// Where two images differ, as "n pixels differ, first at (x, y): a vs b",
+// or "same".
+std::string Difference(const QImage& actual, const QImage& expected);
 
 } // namespace gdi_test
