@@ -176,6 +176,7 @@ void CMainFrame::GetWorkspaceRect(RECT* out) const
 namespace {
 
 constexpr UINT kCommandBarId = 4250;
+constexpr UINT kFillColourBar = 4268;
 constexpr UINT kFirstPaletteToggle = 10527; // Viewing; then Lines, 2-D Shapes, 3-D Objects
 
 struct PaletteSpec {
@@ -500,12 +501,21 @@ void CMainFrame::OnUpdateOwnBar(CCmdUI* ui)
 
 // --- Floating bars while no drawing is open --------------------------------------------
 
+// Their visibility is kept in "Command Tool" and "Color Tool" "Show". The
+// user toolboxes are not built yet.
 void CMainFrame::HideFloatingBars()
 {
     m_floatingBarsHidden = TRUE;
+    ProfileWriteBatch kept;
     if (m_commandBar.GetSafeHwnd()) {
-        m_commandToolShown = m_commandBar.IsWindowVisible();
+        WriteProfileInt("Command Tool", "Show", m_commandBar.IsWindowVisible() ? 1 : 0);
         ShowControlBar(&m_commandBar, FALSE, FALSE);
+    }
+    if (CPaletteBar* fill = GetColourPalette(kFillColourBar)) {
+        const bool shown = fill->IsWindowVisible();
+        WriteProfileInt("Color Tool", "Show", shown ? 1 : 0);
+        if (shown)
+            ShowControlBar(fill, FALSE, FALSE);
     }
     RecalcLayout();
     SetFocus();
@@ -516,8 +526,11 @@ void CMainFrame::RestoreFloatingBars()
     if (!m_floatingBarsHidden)
         return;
     m_floatingBarsHidden = FALSE;
-    if (m_commandBar.GetSafeHwnd() && m_commandToolShown)
+    if (m_commandBar.GetSafeHwnd() && GetProfileInt("Command Tool", "Show", 0) != 0)
         ShowControlBar(&m_commandBar, TRUE, FALSE);
+    CPaletteBar* fill = GetColourPalette(kFillColourBar);
+    if (fill && GetProfileInt("Color Tool", "Show", 0) != 0)
+        ShowControlBar(fill, TRUE, FALSE);
     RecalcLayout();
     SetFocus();
 }
