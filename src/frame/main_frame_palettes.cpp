@@ -38,8 +38,8 @@ bool CMainFrame::CreateSymbolLibrary()
     if (!bar->Create(this, "Symbol Library", CSymbolBar::kBarId,
             WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT))
         return false;
-    bar->SetBarStyle(bar->GetBarStyle() | (m_toolTips ? CBRS_TOOLTIPS : 0) | CBRS_FLYBY
-        | CBRS_SIZE_DYNAMIC);
+    bar->SetBarStyle(
+        bar->GetBarStyle() | (m_toolTips ? CBRS_TOOLTIPS : 0) | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
     bar->EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(bar.get());
     m_symbolBar = std::move(bar);
@@ -100,7 +100,8 @@ void CMainFrame::OnLineColor()
 
 void CMainFrame::EnableColorBars(BOOL enable)
 {
-    for (CWnd* bar : { static_cast<CWnd*>(&m_commandBar), static_cast<CWnd*>(GetColourPalette(kFillColourBar)) })
+    for (CWnd* bar :
+        { static_cast<CWnd*>(&m_commandBar), static_cast<CWnd*>(GetColourPalette(kFillColourBar)) })
         if (bar && bar->GetSafeHwnd() && bar->IsWindowVisible())
             bar->EnableWindow(enable);
 }

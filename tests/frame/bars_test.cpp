@@ -912,7 +912,8 @@ TEST_P(FloatingBarsLeave, WithTheLastDrawingAndComeBackAsTheyWere)
 
 INSTANTIATE_TEST_SUITE_P(Bars, FloatingBarsLeave,
     ::testing::Values(LeavingCase { "BothShown", true, true },
-        LeavingCase { "FillColourOnly", false, true }, LeavingCase { "CommandBarOnly", true, false },
+        LeavingCase { "FillColourOnly", false, true },
+        LeavingCase { "CommandBarOnly", true, false },
         LeavingCase { "NeitherShown", false, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
