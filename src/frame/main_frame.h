@@ -143,6 +143,9 @@ public:
     // Floats `bar` at the screen point as a pop-up palette: no close box,
     // hidden after a pick or Esc until it is dragged out by its caption.
     void FloatPopupPalette(CPaletteBar* bar, CPoint point);
+    // A shown floating bar's frame moved back onto the screen, 20 pixels
+    // inside its right and bottom edges where it can be (not resized).
+    void FitFloatingBarToScreen(CControlBar* bar);
     // The screen rectangle left for drawing windows: the MDI client area as
     // the bars lie now.
     void GetWorkspaceRect(RECT* out) const;

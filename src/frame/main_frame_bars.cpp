@@ -1,6 +1,7 @@
 // The frame's bars: the coordinate bar (made, shown, switched between its
 // Cartesian and polar forms, its layer list) and the Coordinate Bar toggle.
 #include "document/krd_doc.h"
+#include "frame/bars/bar_support.h"
 #include "frame/main_frame.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -9,6 +10,7 @@
 #include <QEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QToolBar>
 #include <QMdiArea>
@@ -236,7 +238,12 @@ void CMainFrame::OnToggleCommandBar()
 {
     if (!m_commandBar.GetSafeHwnd())
         return;
-    ShowControlBar(&m_commandBar, !m_commandBar.IsWindowVisible(), FALSE);
+    if (m_commandBar.IsWindowVisible()) {
+        ShowControlBar(&m_commandBar, FALSE, FALSE);
+        return;
+    }
+    ShowControlBar(&m_commandBar, TRUE, FALSE);
+    FitFloatingBarToScreen(&m_commandBar);
 }
 
 void CMainFrame::OnUpdateCommandBar(CCmdUI* ui)
@@ -266,6 +273,7 @@ void CMainFrame::FloatBesideCommandButton(CPaletteBar* palette, int button)
         FloatPopupPalette(palette, CPoint(rect.right + 3, rect.top + 3));
     }
     ShowControlBar(palette, TRUE, FALSE);
+    FitFloatingBarToScreen(palette);
     palette->SetFocus();
 }
 
@@ -380,6 +388,27 @@ void CMainFrame::FloatPopupPalette(CPaletteBar* bar, CPoint point)
     // A caption, no close box.
     dock->setFeatures(dock->features() & ~QDockWidget::DockWidgetClosable);
     WatchPalette(bar);
+}
+
+void CMainFrame::FitFloatingBarToScreen(CControlBar* bar)
+{
+    QDockWidget* dock = bar && bar->GetSafeHwnd() && bar->IsFloating() ? DockOf(bar) : nullptr;
+    if (!dock || !dock->isVisible())
+        return;
+    // Its size as laid out now.
+    if (QLayout* layout = dock->layout())
+        layout->activate();
+    const QRect frame = dock->frameGeometry();
+    int x = frame.x();
+    int y = frame.y();
+    ClampWindowToScreen(frame.width(), frame.height(), &x, &y);
+    if (x == frame.x() && y == frame.y())
+        return;
+    const QPoint to = dock->pos() + QPoint(x - frame.x(), y - frame.y());
+    // A pop-up stays one: it is where it popped up.
+    if (auto* palette = dynamic_cast<CPaletteBar*>(bar); palette && palette->IsPopup())
+        dock->setProperty(kPopupAt, to);
+    dock->move(to);
 }
 
 // --- The property bar and the Smartmouse bar -----------------------------------------

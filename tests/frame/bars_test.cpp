@@ -15,9 +15,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -411,7 +413,7 @@ TEST_F(FrameBars, TogglesShowTheCommandBarAndFloatAPaletteBesideItsButton)
     }
 }
 
-// --- The frame's bars at start-up and after a restart ------------------------------
+// --- Floating windows kept on the screen ------------------------------------------
 
 QDockWidget* DockOf(CControlBar* bar)
 {
@@ -420,6 +422,66 @@ QDockWidget* DockOf(CControlBar* bar)
             return dock;
     return nullptr;
 }
+
+
+TEST(ClampWindowToScreen, StepsBackInsideTheMarginAndNeverBelowZero)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const int sw = screen->geometry().width();
+    const int sh = screen->geometry().height();
+    struct Case {
+        const char* name;
+        int x, y, width, height;
+        int expectX, expectY;
+    };
+    const Case cases[] = {
+        { "inside", 100, 80, 200, 100, 100, 80 },
+        { "right edge on the margin", sw - 220, 80, 200, 100, sw - 220, 80 },
+        { "right edge 5 over: one step", sw - 215, 80, 200, 100, sw - 225, 80 },
+        { "right edge 25 over: three steps", sw - 195, 80, 200, 100, sw - 225, 80 },
+        { "bottom edge 1 over: one step", 100, sh - 119, 200, 100, 100, sh - 129 },
+        { "left of the screen", -30, -5, 200, 100, 0, 0 },
+        { "wider and taller than the screen", 50, 40, sw + 100, sh + 100, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        int x = c.x;
+        int y = c.y;
+        ClampWindowToScreen(c.width, c.height, &x, &y);
+        EXPECT_EQ(x, c.expectX) << c.name;
+        EXPECT_EQ(y, c.expectY) << c.name;
+    }
+}
+
+TEST_F(FrameBars, APaletteBesideACommandBarAtTheScreensEdgeStaysOnTheScreen)
+{
+    ASSERT_TRUE(OpenDrawing());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // The main window reaches past the screen's right edge, the Command bar
+    // docked there.
+    frame->GetWidget()->move(screen.width() - 400, 0);
+    CPaletteBar& command = frame->GetCommandBar();
+    frame->DockControlBar(&command, AFX_IDW_DOCKBAR_RIGHT);
+    ProcessPending();
+    for (UINT toggle : { 10528u, 10091u }) {
+        frame->SendMessage(WM_COMMAND, toggle);
+        ProcessPending();
+        CPaletteBar* palette
+            = toggle == 10528 ? frame->GetToolPalette(2) : frame->GetColourPalette(4268);
+        ASSERT_TRUE(palette->IsWindowVisible()) << toggle;
+        const QRect floating = DockOf(palette)->frameGeometry();
+        EXPECT_LE(floating.right() + 1 + 20, screen.width()) << toggle;
+        EXPECT_LE(floating.bottom() + 1 + 20, screen.height()) << toggle;
+        EXPECT_GE(floating.left(), 0) << toggle;
+        // Still where it popped up: a pop-up palette.
+        EXPECT_TRUE(palette->IsPopup()) << toggle;
+        frame->SendMessage(WM_COMMAND, toggle);
+        ProcessPending();
+        EXPECT_FALSE(palette->IsWindowVisible()) << toggle;
+    }
+}
+
+// --- The frame's bars at start-up and after a restart ------------------------------
 
 struct BarCase {
     const char* name;
