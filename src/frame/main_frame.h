@@ -446,6 +446,8 @@ private:
     int m_propertyBarKind = 0;
     CSmartmouseBar m_smartmouseBar;
     BOOL m_floatingBarsHidden = FALSE;
+    BOOL m_commandToolShown = TRUE; // the Command bar before HideFloatingBars
+    BOOL m_colorToolShown = FALSE;  // the Fill Color palette before it
     std::array<CPaletteBar, 3> m_colourPalettes; // Fill Color, 3-D Object Color, Line Color
     std::unique_ptr<CSymbolBar> m_symbolBar;
     BOOL m_coordinateBarCreated = FALSE;

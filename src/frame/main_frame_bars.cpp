@@ -530,20 +530,18 @@ void CMainFrame::OnUpdateOwnBar(CCmdUI* ui)
 
 // --- Floating bars while no drawing is open --------------------------------------------
 
-// Their visibility is kept in "Command Tool" and "Color Tool" "Show". The
-// user toolboxes are not built yet.
+// Their visibility is kept by the frame (the profile is not rewritten each
+// time the last drawing closes). The user toolboxes are not built yet.
 void CMainFrame::HideFloatingBars()
 {
     m_floatingBarsHidden = TRUE;
-    ProfileWriteBatch kept;
     if (m_commandBar.GetSafeHwnd()) {
-        WriteProfileInt("Command Tool", "Show", m_commandBar.IsWindowVisible() ? 1 : 0);
+        m_commandToolShown = m_commandBar.IsWindowVisible();
         ShowControlBar(&m_commandBar, FALSE, FALSE);
     }
     if (CPaletteBar* fill = GetColourPalette(kFillColourBar)) {
-        const bool shown = fill->IsWindowVisible();
-        WriteProfileInt("Color Tool", "Show", shown ? 1 : 0);
-        if (shown)
+        m_colorToolShown = fill->IsWindowVisible();
+        if (m_colorToolShown)
             ShowControlBar(fill, FALSE, FALSE);
     }
     RecalcLayout();
@@ -555,10 +553,10 @@ void CMainFrame::RestoreFloatingBars()
     if (!m_floatingBarsHidden)
         return;
     m_floatingBarsHidden = FALSE;
-    if (m_commandBar.GetSafeHwnd() && GetProfileInt("Command Tool", "Show", 0) != 0)
+    if (m_commandBar.GetSafeHwnd() && m_commandToolShown)
         ShowControlBar(&m_commandBar, TRUE, FALSE);
     CPaletteBar* fill = GetColourPalette(kFillColourBar);
-    if (fill && GetProfileInt("Color Tool", "Show", 0) != 0)
+    if (fill && m_colorToolShown)
         ShowControlBar(fill, TRUE, FALSE);
     RecalcLayout();
     SetFocus();

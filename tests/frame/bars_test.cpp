@@ -8,7 +8,6 @@
 #include "frame/bars/palette_bar.h"
 #include "frame_test_support.h"
 #include "platform/gdi_objects.h"
-#include "platform/profile.h"
 #include "platform/sys_colors.h"
 
 #include <QAction>
@@ -964,8 +963,6 @@ TEST_P(FloatingBarsLeave, WithTheLastDrawingAndComeBackAsTheyWere)
     EXPECT_FALSE(command.IsWindowVisible());
     EXPECT_FALSE(fill->IsWindowVisible());
     EXPECT_TRUE(line->IsWindowVisible());
-    EXPECT_EQ(GetProfileInt("Command Tool", "Show", -1), c.commandBar ? 1u : 0u);
-    EXPECT_EQ(GetProfileInt("Color Tool", "Show", -1), c.fillColour ? 1u : 0u);
     ASSERT_TRUE(OpenDrawing());
     EXPECT_EQ(bool(command.IsWindowVisible()), c.commandBar);
     EXPECT_EQ(bool(fill->IsWindowVisible()), c.fillColour);
