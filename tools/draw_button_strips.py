@@ -148,6 +148,12 @@ PICTOGRAMS = {
     10522: lambda c: (c.rect(2, 2, 13, 12, INK), c.line(2, 12, 13, 2, RED)),
     10729: lambda c: star(c, 8, 7, 6, 5, INK),
     10091: lambda c: c.rect(2, 2, 13, 12, INK, fill=GOLD),
+    # The Custom Color... buttons: four swatches (fill) or a pen over two
+    # swatches (line).
+    10539: lambda c: (c.rect(2, 2, 7, 6, INK, fill=RED), c.rect(8, 2, 13, 6, INK, fill=GREEN),
+                      c.rect(2, 7, 7, 12, INK, fill=BLUE), c.rect(8, 7, 13, 12, INK, fill=GOLD)),
+    10540: lambda c: (c.rect(2, 9, 7, 13, INK, fill=RED), c.rect(8, 9, 13, 13, INK, fill=BLUE),
+                      c.line(4, 7, 11, 1, INK), c.line(5, 8, 12, 2, INK), c.line(3, 8, 4, 7, INK)),
     10111: lambda c: (c.line(3, 3, 12, 11, RED), c.line(12, 3, 3, 11, RED)),
     10045: lambda c: (c.rect(2, 2, 13, 12, INK), c.line(2, 8, 8, 2, INK), c.line(5, 12, 13, 4, INK)),
     10132: lambda c: (c.rect(3, 1, 12, 13, INK, fill=WHITE), c.line(5, 7, 10, 7, GREEN),
@@ -689,6 +695,10 @@ IMAGE_LIST = [
     10362, 10363, 10368, 10190, 10188, 10600, 10446, 10452, 10448, 10447, 10449, 10450, 10353,
     10482]
 STANDARD = [57600, 57601, 10019, 57635, 57634, 57637, 57643, 57644]
+# The colour palettes' own buttons under their grid (3-D Object Color has none).
+FILL_COLOUR = [10522, 10523, 10524, 10539]
+OBJECT_COLOUR = []
+LINE_COLOUR = [10540]
 # The Smartmouse bar's snap modes.
 SMARTMOUSE = [15426, 15427, 15438, 15425, 15429, 15433, 15431, 15432, 15428, 15439, 15440, 15441,
               15442, 15443, 15444, 15445, 10071, 10315, 10212, 15437]
@@ -745,7 +755,9 @@ def strips():
     for large, small, commands in ((4266, 5404, STANDARD), (4250, 5402, COMMAND_BAR),
                                    (4260, 5406, ROWS[1]), (4262, 5401, ROWS[2]),
                                    (4264, 5403, ROWS[3]), (4252, 5399, ROWS[4]),
-                                   (10955, 10978, SMARTMOUSE)):
+                                   (10955, 10978, SMARTMOUSE),
+                                   (4268, 4269, FILL_COLOUR), (4270, 4271, OBJECT_COLOUR),
+                                   (4272, 4273, LINE_COLOUR)):
         out[large] = (commands, LARGE, False)
         out[small] = (commands, SMALL, False)
     popups = popup_commands()

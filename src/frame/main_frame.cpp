@@ -317,8 +317,13 @@ bool CMainFrame::CreateBars()
         m_coordinateBarCreated = TRUE;
     else
         made = false;
-    if (!CreateCommandBars() || !CreatePropertyBars())
+    if (!CreateSymbolLibrary() || !CreateCommandBars() || !CreateColourPalettes()
+        || !CreatePropertyBars())
         made = false;
+    // The symbol library waits hidden until its toggle or the saved layout
+    // shows it.
+    if (m_symbolBar)
+        ShowControlBar(m_symbolBar.get(), FALSE, FALSE);
     if (QMainWindow* main = GetMainWindow()) {
         m_progressBar = new QProgressBar;
         m_progressBar->setRange(0, 100);

@@ -14,6 +14,7 @@
 #include "frame/bars/button_tables.h"
 #include "frame/bars/coordinate_bar.h"
 #include "frame/bars/palette_bar.h"
+#include "frame/bars/symbol_bar.h"
 #include "frame/colour_table.h"
 #include "platform/accel_template.h"
 #include "platform/control_bar.h"
@@ -123,6 +124,14 @@ public:
     CPaletteBar& GetPropertyBar() { return m_propertyBar; }
     int GetPropertyBarKind() const { return m_propertyBarKind; }
     CSmartmouseBar& GetSmartmouseBar() { return m_smartmouseBar; }
+    // The colour palettes by their ids (4268 Fill Color, 4270 3-D Object
+    // Color, 4272 Line Color); null for another id or before they are made.
+    CPaletteBar* GetColourPalette(UINT id);
+    // The symbol library's bar (null before it is made).
+    CSymbolBar* GetSymbolBar() { return m_symbolBar.get(); }
+    // Enables or disables the Command bar and the Fill Color palette where
+    // they are made and shown.
+    void EnableColorBars(BOOL enable);
     // The property bar's ten kinds (1 to 10; main_frame_property_bar.cpp):
     // the kind's strip and buttons, its title, the bar kept where it was
     // (floating, at its place, its frame captioned). FALSE when the strip
@@ -166,6 +175,9 @@ public:
     // Floats `bar` at the screen point as a pop-up palette: no close box,
     // hidden after a pick or Esc until it is dragged out by its caption.
     void FloatPopupPalette(CPaletteBar* bar, CPoint point);
+    // A shown floating bar's frame moved back onto the screen, 20 pixels
+    // inside its right and bottom edges where it can be (not resized).
+    void FitFloatingBarToScreen(CControlBar* bar);
     // The screen rectangle left for drawing windows: the MDI client area as
     // the bars lie now.
     void GetWorkspaceRect(RECT* out) const;
@@ -396,6 +408,10 @@ protected:
     // The bars the frame checks by their own id (10947 the property bar).
     BOOL OnToggleOwnBar(UINT id);
     void OnUpdateOwnBar(CCmdUI* ui);
+    // Fill Color (10091) and Line Color (11066): their palette floats beside
+    // the Command bar's eighth button, or hides when shown.
+    void OnFillColor();
+    void OnLineColor();
 
 private:
     // Hands the window's moves to OnMove (main_frame_ribbons.cpp).
@@ -412,6 +428,12 @@ private:
     // at the top), both plain bars with their strips.
     bool CreatePropertyBars();
     BOOL SetPropertyBarKind(int kind);
+    // The symbol library, docked, and the three colour palettes, floated
+    // and hidden (main_frame_palettes.cpp).
+    bool CreateSymbolLibrary();
+    bool CreateColourPalettes();
+    // Shows or hides a colour palette from its command.
+    void ToggleColourPalette(UINT id, const char* title);
     // Shows a palette floating beside the Command bar's button.
     void FloatBesideCommandButton(CPaletteBar* palette, int button);
     // Esc in the palette hides it when it floats and gives the keyboard to
@@ -459,6 +481,9 @@ private:
     CSmartmouseBar m_smartmouseBar;
     BOOL m_floatingBarsHidden = FALSE;
     BOOL m_commandToolShown = TRUE; // the Command bar before HideFloatingBars
+    BOOL m_colorToolShown = FALSE;  // the Fill Color palette before it
+    std::array<CPaletteBar, 3> m_colourPalettes; // Fill Color, 3-D Object Color, Line Color
+    std::unique_ptr<CSymbolBar> m_symbolBar;
     BOOL m_coordinateBarCreated = FALSE;
     int m_layerComboState = 0;
     int m_rememberedLayer = -1;

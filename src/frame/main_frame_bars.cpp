@@ -1,6 +1,7 @@
 // The frame's bars: the coordinate bar (made, shown, switched between its
 // Cartesian and polar forms, its layer list) and the Coordinate Bar toggle.
 #include "document/krd_doc.h"
+#include "frame/bars/bar_support.h"
 #include "frame/main_frame.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QToolBar>
 #include <QMdiArea>
@@ -177,6 +179,7 @@ void CMainFrame::GetWorkspaceRect(RECT* out) const
 namespace {
 
 constexpr UINT kCommandBarId = 4250;
+constexpr UINT kFillColourBar = 4268;
 constexpr UINT kFirstPaletteToggle = 10527; // Viewing; then Lines, 2-D Shapes, 3-D Objects
 
 struct PaletteSpec {
@@ -236,7 +239,12 @@ void CMainFrame::OnToggleCommandBar()
 {
     if (!m_commandBar.GetSafeHwnd())
         return;
-    ShowControlBar(&m_commandBar, !m_commandBar.IsWindowVisible(), FALSE);
+    if (m_commandBar.IsWindowVisible()) {
+        ShowControlBar(&m_commandBar, FALSE, FALSE);
+        return;
+    }
+    ShowControlBar(&m_commandBar, TRUE, FALSE);
+    FitFloatingBarToScreen(&m_commandBar);
 }
 
 void CMainFrame::OnUpdateCommandBar(CCmdUI* ui)
@@ -266,6 +274,7 @@ void CMainFrame::FloatBesideCommandButton(CPaletteBar* palette, int button)
         FloatPopupPalette(palette, CPoint(rect.right + 3, rect.top + 3));
     }
     ShowControlBar(palette, TRUE, FALSE);
+    FitFloatingBarToScreen(palette);
     palette->SetFocus();
 }
 
@@ -384,6 +393,27 @@ void CMainFrame::FloatPopupPalette(CPaletteBar* bar, CPoint point)
     WatchPalette(bar);
 }
 
+void CMainFrame::FitFloatingBarToScreen(CControlBar* bar)
+{
+    QDockWidget* dock = bar && bar->GetSafeHwnd() && bar->IsFloating() ? DockOf(bar) : nullptr;
+    if (!dock || !dock->isVisible())
+        return;
+    // Its size as laid out now.
+    if (QLayout* layout = dock->layout())
+        layout->activate();
+    const QRect frame = dock->frameGeometry();
+    int x = frame.x();
+    int y = frame.y();
+    ClampWindowToScreen(frame.width(), frame.height(), &x, &y);
+    if (x == frame.x() && y == frame.y())
+        return;
+    const QPoint to = dock->pos() + QPoint(x - frame.x(), y - frame.y());
+    // A pop-up stays one: it is where it popped up.
+    if (auto* palette = dynamic_cast<CPaletteBar*>(bar); palette && palette->IsPopup())
+        dock->setProperty(kPopupAt, to);
+    dock->move(to);
+}
+
 // --- The property bar and the Smartmouse bar -----------------------------------------
 
 namespace {
@@ -485,12 +515,19 @@ void CMainFrame::OnUpdateOwnBar(CCmdUI* ui)
 
 // --- Floating bars while no drawing is open --------------------------------------------
 
+// Their visibility is kept by the frame (the profile is not rewritten each
+// time the last drawing closes). The user toolboxes are not built yet.
 void CMainFrame::HideFloatingBars()
 {
     m_floatingBarsHidden = TRUE;
     if (m_commandBar.GetSafeHwnd()) {
         m_commandToolShown = m_commandBar.IsWindowVisible();
         ShowControlBar(&m_commandBar, FALSE, FALSE);
+    }
+    if (CPaletteBar* fill = GetColourPalette(kFillColourBar)) {
+        m_colorToolShown = fill->IsWindowVisible();
+        if (m_colorToolShown)
+            ShowControlBar(fill, FALSE, FALSE);
     }
     RecalcLayout();
     SetFocus();
@@ -503,6 +540,9 @@ void CMainFrame::RestoreFloatingBars()
     m_floatingBarsHidden = FALSE;
     if (m_commandBar.GetSafeHwnd() && m_commandToolShown)
         ShowControlBar(&m_commandBar, TRUE, FALSE);
+    CPaletteBar* fill = GetColourPalette(kFillColourBar);
+    if (fill && m_colorToolShown)
+        ShowControlBar(fill, TRUE, FALSE);
     RecalcLayout();
     SetFocus();
 }

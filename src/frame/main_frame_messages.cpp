@@ -32,6 +32,9 @@ constexpr UINT kStatusBarCheck = 59393;
 constexpr UINT kStatusBar = 10013;
 constexpr UINT kSmartmouseBar = 10955;
 constexpr UINT kPropertyBar = 10947;
+constexpr UINT kSymbolLibrary = 15421;
+constexpr UINT kFillColor = 10091;
+constexpr UINT kLineColor = 11066;
 
 } // namespace
 
@@ -71,6 +74,10 @@ const CommandMap* CMainFrame::GetCommandMap() const
             E::Update(kSmartmouseBar, &CMainFrame::OnUpdateSmartmouseBar),
             E::CommandWithResult(kPropertyBar, kPropertyBar, &CMainFrame::OnToggleOwnBar),
             E::Update(kPropertyBar, &CMainFrame::OnUpdateOwnBar),
+            E::CommandWithResult(kSymbolLibrary, kSymbolLibrary, &CMainFrame::OnToggleOwnBar),
+            E::Update(kSymbolLibrary, &CMainFrame::OnUpdateOwnBar),
+            E::Command(kFillColor, &CMainFrame::OnFillColor),
+            E::Command(kLineColor, &CMainFrame::OnLineColor),
         });
     return &map;
 }

@@ -4,6 +4,9 @@
 #include "../support/drawing_window.h"
 #include "platform/menu.h"
 
+#include <QAction>
+
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -133,5 +136,41 @@ TEST_F(MenuAvailability, PageCommandsOnlyInCardMode)
         EXPECT_EQ(Checked(id), id == 10549) << id;
     }
 }
+
+// The colour palettes' own buttons in a drawing: those whose commands wait
+// for the colour dialogs show greyed, Gradient Fill is offered.
+struct PaletteButtonCase {
+    WORD command; // the frame's command that pops the palette up
+    UINT palette;
+    UINT button;
+    bool offered;
+};
+void PrintTo(const PaletteButtonCase& c, std::ostream* os)
+{
+    *os << c.palette << " button " << c.button;
+}
+
+class ColourPaletteButtons : public test_support::DrawingWindowTest,
+                             public ::testing::WithParamInterface<PaletteButtonCase> { };
+
+TEST_P(ColourPaletteButtons, OfferOnlyWhatIsBuilt)
+{
+    const PaletteButtonCase& c = GetParam();
+    Command(c.command);
+    CPaletteBar* palette = frame->GetColourPalette(c.palette);
+    ASSERT_TRUE(palette && palette->IsWindowVisible());
+    palette->OnUpdateCmdUI(frame, TRUE);
+    const int index = palette->CommandToIndex(c.button);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(palette->GetButtonAction(index)->isEnabled(), c.offered);
+    EXPECT_TRUE(messages.beeps().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, ColourPaletteButtons,
+    ::testing::Values(PaletteButtonCase { 10091, 4268, 10522, false },
+        PaletteButtonCase { 10091, 4268, 10523, false },
+        PaletteButtonCase { 10091, 4268, 10524, true },
+        PaletteButtonCase { 10091, 4268, 10539, false },
+        PaletteButtonCase { 11066, 4272, 10540, false }));
 
 } // namespace

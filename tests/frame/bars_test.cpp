@@ -10,12 +10,15 @@
 #include "platform/gdi_objects.h"
 #include "platform/sys_colors.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <ostream>
 #include <string>
@@ -502,7 +506,7 @@ TEST_F(FrameBars, TogglesShowTheCommandBarAndFloatAPaletteBesideItsButton)
     }
 }
 
-// --- The frame's bars at start-up and after a restart ------------------------------
+// --- Floating windows kept on the screen ------------------------------------------
 
 QDockWidget* DockOf(CControlBar* bar)
 {
@@ -511,6 +515,66 @@ QDockWidget* DockOf(CControlBar* bar)
             return dock;
     return nullptr;
 }
+
+
+TEST(ClampWindowToScreen, StepsBackInsideTheMarginAndNeverBelowZero)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const int sw = screen->geometry().width();
+    const int sh = screen->geometry().height();
+    struct Case {
+        const char* name;
+        int x, y, width, height;
+        int expectX, expectY;
+    };
+    const Case cases[] = {
+        { "inside", 100, 80, 200, 100, 100, 80 },
+        { "right edge on the margin", sw - 220, 80, 200, 100, sw - 220, 80 },
+        { "right edge 5 over: one step", sw - 215, 80, 200, 100, sw - 225, 80 },
+        { "right edge 25 over: three steps", sw - 195, 80, 200, 100, sw - 225, 80 },
+        { "bottom edge 1 over: one step", 100, sh - 119, 200, 100, 100, sh - 129 },
+        { "left of the screen", -30, -5, 200, 100, 0, 0 },
+        { "wider and taller than the screen", 50, 40, sw + 100, sh + 100, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        int x = c.x;
+        int y = c.y;
+        ClampWindowToScreen(c.width, c.height, &x, &y);
+        EXPECT_EQ(x, c.expectX) << c.name;
+        EXPECT_EQ(y, c.expectY) << c.name;
+    }
+}
+
+TEST_F(FrameBars, APaletteBesideACommandBarAtTheScreensEdgeStaysOnTheScreen)
+{
+    ASSERT_TRUE(OpenDrawing());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // The main window reaches past the screen's right edge, the Command bar
+    // docked there.
+    frame->GetWidget()->move(screen.width() - 400, 0);
+    CPaletteBar& command = frame->GetCommandBar();
+    frame->DockControlBar(&command, AFX_IDW_DOCKBAR_RIGHT);
+    ProcessPending();
+    for (UINT toggle : { 10528u, 10091u }) {
+        frame->SendMessage(WM_COMMAND, toggle);
+        ProcessPending();
+        CPaletteBar* palette
+            = toggle == 10528 ? frame->GetToolPalette(2) : frame->GetColourPalette(4268);
+        ASSERT_TRUE(palette->IsWindowVisible()) << toggle;
+        const QRect floating = DockOf(palette)->frameGeometry();
+        EXPECT_LE(floating.right() + 1 + 20, screen.width()) << toggle;
+        EXPECT_LE(floating.bottom() + 1 + 20, screen.height()) << toggle;
+        EXPECT_GE(floating.left(), 0) << toggle;
+        // Still where it popped up: a pop-up palette.
+        EXPECT_TRUE(palette->IsPopup()) << toggle;
+        frame->SendMessage(WM_COMMAND, toggle);
+        ProcessPending();
+        EXPECT_FALSE(palette->IsWindowVisible()) << toggle;
+    }
+}
+
+// --- The frame's bars at start-up and after a restart ------------------------------
 
 struct BarCase {
     const char* name;
@@ -538,8 +602,228 @@ INSTANTIATE_TEST_SUITE_P(StartUp, FreshProfileBars,
         BarCase { "Coordinate", 4039, false }, BarCase { "Smartmouse", 10955, false },
         BarCase { "Viewing", 4260, false }, BarCase { "Lines", 4262, false },
         BarCase { "Shapes2D", 4264, false }, BarCase { "Objects3D", 4252, false },
-        BarCase { "TextBoxFormatting", 10789, false }),
+        BarCase { "TextBoxFormatting", 10789, false }, BarCase { "FillColor", 4268, false },
+        BarCase { "ObjectColor3D", 4270, false }, BarCase { "LineColor", 4272, false },
+        BarCase { "SymbolLibrary", 15421, false }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- The colour palettes and the symbol library ------------------------------------
+
+struct ColourPaletteCase {
+    const char* name;
+    UINT id;
+    const char* title;
+    std::vector<UINT> buttons;
+};
+void PrintTo(const ColourPaletteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ColourPalettes : public MainFrameTest,
+                       public ::testing::WithParamInterface<ColourPaletteCase> { };
+
+TEST_P(ColourPalettes, FloatHiddenWithTheirTitleButtonsAndStripInEitherSet)
+{
+    const ColourPaletteCase& c = GetParam();
+    CPaletteBar* bar = frame->GetColourPalette(c.id);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(frame->GetControlBar(c.id), bar);
+    CString title;
+    bar->GetWindowText(title);
+    EXPECT_STREQ(title.GetString(), c.title);
+    EXPECT_FALSE(bar->IsWindowVisible());
+    EXPECT_TRUE(bar->IsFloating());
+    ASSERT_TRUE(DockOf(bar));
+    EXPECT_EQ(DockOf(bar)->pos(), QPoint(100, 150));
+    EXPECT_TRUE(bar->GetBarStyle() & CBRS_GRIPPER);
+    EXPECT_TRUE(bar->GetBarStyle() & CBRS_SIZE_FIXED);
+    ASSERT_EQ(bar->GetCount(), int(c.buttons.size()));
+    for (int i = 0; i < bar->GetCount(); ++i)
+        EXPECT_EQ(bar->GetItemID(i), c.buttons[std::size_t(i)]) << "button " << i;
+    const int cells = std::max(1, int(c.buttons.size()));
+    ASSERT_TRUE(bar->GetBitmap());
+    EXPECT_EQ(bar->GetBitmap()->size(), QSize(cells * 24, 23));
+    // The small set takes its own strip (large id + 1) in its own size.
+    const auto large = GetAppContext().largeButtons;
+    GetAppContext().largeButtons = 0;
+    const BOOL small = bar->LoadBarBitmap();
+    const QSize smallSize = bar->GetBitmap() ? bar->GetBitmap()->size() : QSize();
+    GetAppContext().largeButtons = large;
+    ASSERT_TRUE(small);
+    EXPECT_EQ(smallSize, QSize(cells * 16, 15));
+    EXPECT_EQ(bar->GetImageSize(), CSize(16, 15));
+    ASSERT_TRUE(bar->LoadBarBitmap());
+    EXPECT_EQ(bar->GetImageSize(), CSize(24, 23));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bars, ColourPalettes,
+    ::testing::Values(
+        ColourPaletteCase { "FillColor", 4268, "Fill Color", { 10522, 10523, 10524, 10539 } },
+        ColourPaletteCase { "ObjectColor3D", 4270, "3-D Object Color", {} },
+        ColourPaletteCase { "LineColor", 4272, "Line Color", { 10540 } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A command through the frame's gate shows its bar, the second hides it.
+struct ToggleCase {
+    const char* name;
+    UINT command;
+    UINT bar;
+    bool beside; // floats beside the Command bar's eighth button
+};
+void PrintTo(const ToggleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BarToggles : public MainFrameTest, public ::testing::WithParamInterface<ToggleCase> { };
+
+TEST_P(BarToggles, ShowAndHideTheirBar)
+{
+    const ToggleCase& c = GetParam();
+    ASSERT_TRUE(OpenDrawing());
+    auto* bar = dynamic_cast<CControlBar*>(frame->GetControlBar(c.bar));
+    ASSERT_TRUE(bar);
+    ASSERT_FALSE(bar->IsWindowVisible());
+    frame->SendMessage(WM_COMMAND, c.command);
+    ProcessPending();
+    EXPECT_TRUE(messages.beeps().empty());
+    ASSERT_TRUE(bar->IsWindowVisible());
+    if (c.beside) {
+        CPaletteBar& command = frame->GetCommandBar();
+        CRect button;
+        ASSERT_TRUE(command.GetItemRect(8, &button));
+        command.ClientToScreen(&button);
+        CRect floating;
+        bar->GetWindowRect(&floating);
+        EXPECT_TRUE(bar->IsFloating());
+        EXPECT_GE(floating.left, button.right);
+        EXPECT_TRUE(dynamic_cast<CPaletteBar*>(bar)->IsPopup());
+    }
+    frame->SendMessage(WM_COMMAND, c.command);
+    ProcessPending();
+    EXPECT_FALSE(bar->IsWindowVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bars, BarToggles,
+    ::testing::Values(ToggleCase { "FillColor", 10091, 4268, true },
+        ToggleCase { "LineColor", 11066, 4272, true },
+        ToggleCase { "SymbolLibrary", 15421, 15421, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrameBars, TheCommandBarsFillColorButtonPopsUpItsPalette)
+{
+    ASSERT_TRUE(OpenDrawing());
+    CPaletteBar& command = frame->GetCommandBar();
+    ASSERT_EQ(command.GetItemID(13), 10091u);
+    command.OnUpdateCmdUI(frame, TRUE);
+    QAction* action = command.GetButtonAction(13);
+    ASSERT_TRUE(action);
+    EXPECT_TRUE(action->isEnabled());
+    QWidget* button = command.GetToolBarWidget()->widgetForAction(action);
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+    ProcessPending();
+    CPaletteBar* fill = frame->GetColourPalette(4268);
+    EXPECT_TRUE(fill->IsWindowVisible());
+    EXPECT_TRUE(fill->IsPopup());
+    CString title;
+    fill->GetWindowText(title);
+    EXPECT_STREQ(title.GetString(), "Fill Color");
+    // The same button again hides it.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+    ProcessPending();
+    EXPECT_FALSE(fill->IsWindowVisible());
+    EXPECT_TRUE(messages.beeps().empty());
+}
+
+TEST_F(FrameBars, ToolbarsMenuTogglesTheSymbolLibraryAndChecksIt)
+{
+    CSymbolBar* library = frame->GetSymbolBar();
+    ASSERT_TRUE(library);
+    CString title;
+    library->GetWindowText(title);
+    EXPECT_STREQ(title.GetString(), "Symbol Library");
+    EXPECT_FALSE(library->IsFloating());
+    // The item as the menu shows it: its enabling and check, then chosen.
+    QWidget* at = frame->GetStandardBar().GetToolBarWidget();
+    auto item = [&](bool choose) {
+        std::pair<bool, bool> state { false, false };
+        bool found = false;
+        QTimer::singleShot(50, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* a : menu->actions())
+                if (a->text() == "S&ymbol Library") {
+                    found = true;
+                    state = { a->isEnabled(), a->isChecked() };
+                    if (choose) {
+                        menu->setActiveAction(a);
+                        QTest::keyClick(menu, Qt::Key_Return);
+                        return;
+                    }
+                }
+            menu->close();
+        });
+        QTest::mousePress(at, Qt::RightButton, {}, QPoint(2, 2));
+        QTest::mouseRelease(at, Qt::RightButton, {}, QPoint(2, 2));
+        ProcessPending();
+        EXPECT_TRUE(found);
+        return state;
+    };
+    EXPECT_EQ(item(true), std::make_pair(true, false));
+    EXPECT_TRUE(library->IsWindowVisible());
+    EXPECT_EQ(item(true), std::make_pair(true, true));
+    EXPECT_FALSE(library->IsWindowVisible());
+    EXPECT_EQ(item(false), std::make_pair(true, false));
+}
+
+TEST_F(FrameBars, EnableColorBarsTouchesOnlyTheShownCommandBarAndFillColor)
+{
+    CPaletteBar& command = frame->GetCommandBar();
+    CPaletteBar* fill = frame->GetColourPalette(4268);
+    CPaletteBar* line = frame->GetColourPalette(4272);
+    frame->ShowControlBar(fill, TRUE, FALSE);
+    ProcessPending();
+    frame->EnableColorBars(FALSE);
+    EXPECT_FALSE(command.IsWindowEnabled());
+    EXPECT_FALSE(fill->IsWindowEnabled());
+    EXPECT_TRUE(line->IsWindowEnabled()); // not one of them
+    frame->EnableColorBars(TRUE);
+    EXPECT_TRUE(command.IsWindowEnabled());
+    EXPECT_TRUE(fill->IsWindowEnabled());
+    // A hidden one is left as it is.
+    frame->ShowControlBar(fill, FALSE, FALSE);
+    frame->EnableColorBars(FALSE);
+    EXPECT_TRUE(fill->IsWindowEnabled());
+    EXPECT_FALSE(command.IsWindowEnabled());
+    frame->EnableColorBars(TRUE);
+}
+
+TEST_F(FrameBars, AFillColorPaletteDockedAtTheTopTakesItsHeightFromTheWorkspace)
+{
+    CPaletteBar* fill = frame->GetColourPalette(4268);
+    CRect before;
+    frame->GetWorkspaceRect(&before);
+    // Shown floating: the drawing windows keep their room.
+    frame->ShowControlBar(fill, TRUE, FALSE);
+    ProcessPending();
+    CRect floating;
+    frame->GetWorkspaceRect(&floating);
+    EXPECT_EQ(floating, before);
+    frame->DockControlBar(fill, AFX_IDW_DOCKBAR_TOP);
+    ProcessPending();
+    CRect docked;
+    frame->GetWorkspaceRect(&docked);
+    EXPECT_GE(docked.top, before.top + 23);
+    EXPECT_EQ(docked.bottom, before.bottom);
+    frame->ShowControlBar(fill, FALSE, FALSE);
+    ProcessPending();
+    CRect hidden;
+    frame->GetWorkspaceRect(&hidden);
+    EXPECT_EQ(hidden, before);
+}
 
 TEST_F(FrameBars, PropertyAndSmartmouseBarsHaveTheirPlacesButtonsAndTitles)
 {
@@ -619,12 +903,19 @@ TEST_F(FrameBars, BarsMovedFloatedAndHiddenReturnAfterARestart)
     frame->DockControlBar(&frame->GetPropertyBar(), AFX_IDW_DOCKBAR_BOTTOM);
     frame->FloatControlBar(frame->GetToolPalette(2), CPoint(300, 200));
     frame->ShowControlBar(frame->GetToolPalette(2), TRUE, FALSE);
+    // The Line Color palette floated at (420, 260) and shown, the symbol
+    // library shown (before the Smartmouse pop-up: a window shown after it
+    // would take the keyboard from it, and it would hide).
+    frame->FloatControlBar(frame->GetColourPalette(4272), CPoint(420, 260));
+    frame->ShowControlBar(frame->GetColourPalette(4272), TRUE, FALSE);
+    frame->SendMessage(WM_COMMAND, 15421);
     frame->SendMessage(WM_COMMAND, 10955);
     frame->SendMessage(WM_COMMAND, 10526);
     frame->SendMessage(WM_COMMAND, 59392);
     frame->SendMessage(WM_COMMAND, 59393);
     ProcessPending();
     ASSERT_FALSE(frame->GetStatusBar().IsWindowVisible());
+    ASSERT_TRUE(frame->GetSymbolBar()->IsWindowVisible());
     frame->SendMessage(WM_CLOSE);
     ProcessPending();
     ASSERT_NE(CWnd::FromHandle(frame->GetSafeHwnd()), frame) << "the frame did not close";
@@ -647,7 +938,8 @@ TEST_F(FrameBars, BarsMovedFloatedAndHiddenReturnAfterARestart)
         ASSERT_GE(out.size(), 2);
         EXPECT_GT(out[0].toInt(), 4);
         EXPECT_EQ(out.size() - 1, out[0].toInt());
-        EXPECT_TRUE(out.contains("10947")) << out.join(' ').toStdString();
+        for (const char* id : { "10947", "4268", "4270", "4272", "15421" })
+            EXPECT_TRUE(out.contains(id)) << id << " in " << out.join(' ').toStdString();
     }
 
     frame = new CMainFrame;
@@ -664,6 +956,13 @@ TEST_F(FrameBars, BarsMovedFloatedAndHiddenReturnAfterARestart)
     EXPECT_EQ(main->dockWidgetArea(DockOf(&frame->GetPropertyBar())), Qt::BottomDockWidgetArea);
     EXPECT_TRUE(frame->GetSmartmouseBar().IsWindowVisible());
     EXPECT_FALSE(frame->GetStatusBar().IsWindowVisible());
+    CPaletteBar* lineColour = frame->GetColourPalette(4272);
+    ASSERT_TRUE(lineColour);
+    EXPECT_TRUE(lineColour->IsWindowVisible());
+    EXPECT_TRUE(lineColour->IsFloating());
+    EXPECT_EQ(DockOf(lineColour)->pos(), QPoint(420, 260));
+    EXPECT_FALSE(frame->GetColourPalette(4268)->IsWindowVisible());
+    EXPECT_TRUE(frame->GetSymbolBar()->IsWindowVisible());
     // Always shown, whatever the layout kept.
     EXPECT_TRUE(frame->GetStandardBar().IsWindowVisible());
     EXPECT_TRUE(frame->GetCommandBar().IsWindowVisible());
@@ -838,6 +1137,53 @@ TEST_F(FrameBars, TheCommandBarLeavesWithTheLastDrawingAndComesBack)
     EXPECT_TRUE(bar.IsWindowVisible());
 }
 
+// The Command bar and the Fill Color palette, shown or hidden when the last
+// drawing closes: gone while no drawing is open, back as they were with the
+// next one; the other palettes are left alone.
+struct LeavingCase {
+    const char* name;
+    bool commandBar;
+    bool fillColour;
+};
+void PrintTo(const LeavingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FloatingBarsLeave : public MainFrameTest,
+                          public ::testing::WithParamInterface<LeavingCase> { };
+
+TEST_P(FloatingBarsLeave, WithTheLastDrawingAndComeBackAsTheyWere)
+{
+    const LeavingCase& c = GetParam();
+    RecordingDrawing* doc = OpenDrawing();
+    ASSERT_TRUE(doc);
+    CPaletteBar& command = frame->GetCommandBar();
+    CPaletteBar* fill = frame->GetColourPalette(4268);
+    CPaletteBar* line = frame->GetColourPalette(4272);
+    ASSERT_TRUE(fill && line);
+    frame->ShowControlBar(&command, c.commandBar, FALSE);
+    frame->ShowControlBar(fill, c.fillColour, FALSE);
+    frame->ShowControlBar(line, TRUE, FALSE);
+    ProcessPending();
+    doc->OnCloseDocument();
+    ProcessPending();
+    EXPECT_FALSE(command.IsWindowVisible());
+    EXPECT_FALSE(fill->IsWindowVisible());
+    EXPECT_TRUE(line->IsWindowVisible());
+    ASSERT_TRUE(OpenDrawing());
+    EXPECT_EQ(bool(command.IsWindowVisible()), c.commandBar);
+    EXPECT_EQ(bool(fill->IsWindowVisible()), c.fillColour);
+    EXPECT_TRUE(line->IsWindowVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bars, FloatingBarsLeave,
+    ::testing::Values(LeavingCase { "BothShown", true, true },
+        LeavingCase { "FillColourOnly", false, true },
+        LeavingCase { "CommandBarOnly", true, false },
+        LeavingCase { "NeitherShown", false, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- The strips as an outside program reads them --------------------------------------
 
 struct StripFile {
@@ -871,11 +1217,11 @@ std::vector<StripFile> AllStrips()
     std::vector<StripFile> list;
     for (int id : { 4520, 4521, 4522, 4523, 4524, 4525, 4526, 4527, 4528, 4529, 4530, 5326, 4540,
              4541, 4542, 4543, 4544, 4545, 4546, 4547, 4549, 5304, 5314, 5312, 5316, 4266, 4250,
-             4252, 4260, 4262, 4264, 11002, 10955 })
+             4252, 4260, 4262, 4264, 11002, 10955, 4268, 4270, 4272 })
         list.push_back({ id, 24, 23 });
     for (int id : { 4500, 4501, 4502, 4503, 4510, 4504, 4505, 4506, 4507, 4508, 4531, 5325, 4560,
              4561, 4562, 4563, 4564, 4565, 4566, 4567, 4569, 5055, 5313, 5308, 5315, 5404, 5402,
-             5399, 5406, 5401, 5403, 11006, 10978 })
+             5399, 5406, 5401, 5403, 11006, 10978, 4269, 4271, 4273 })
         list.push_back({ id, 16, 15 });
     return list;
 }

@@ -6,6 +6,9 @@
 #include "platform/gdi_objects.h"
 #include "platform/resources.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 
 namespace {
 
@@ -91,6 +94,36 @@ void ShowToolbarsMenu(CWnd* bar, CPoint client)
     CPoint screen = client;
     bar->ClientToScreen(&screen);
     popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, frame);
+}
+
+// --- Floating windows on the screen ----------------------------------------------
+
+namespace {
+
+constexpr int kScreenMargin = 20;
+constexpr int kClampStep = 10;
+
+// `at` moved back in steps until `at` + `size` + the margin fits `screen`,
+// then no further than 0.
+int ClampToScreen(int at, int size, int screen)
+{
+    const long long over = (long long)at + size + kScreenMargin - screen;
+    long long moved = at;
+    if (over > 0)
+        moved -= kClampStep * ((over + kClampStep - 1) / kClampStep);
+    return moved < 0 ? 0 : int(moved);
+}
+
+} // namespace
+
+void ClampWindowToScreen(int width, int height, int* x, int* y)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || !x || !y)
+        return;
+    const QRect area = screen->geometry();
+    *x = ClampToScreen(*x, width, area.width());
+    *y = ClampToScreen(*y, height, area.height());
 }
 
 // --- The fixed palette ----------------------------------------------------------

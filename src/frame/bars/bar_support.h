@@ -31,6 +31,11 @@ CMenu* LoadToolbarsPopupMenu(CMenu* menu);
 // going to the main frame.
 void ShowToolbarsMenu(CWnd* bar, CPoint client);
 
+// Keeps a window of `width` x `height` whose corner is at (*x, *y) on the
+// screen: 10 pixels at a time to the left (up) while its right (bottom) edge
+// is not 20 pixels inside the screen's, then no further than 0.
+void ClampWindowToScreen(int width, int height, int* x, int* y);
+
 // The fixed palette: 8 red x 8 green x 4 blue levels, entry n = 16 row + k.
 struct FixedPaletteEntry {
     BYTE red, green, blue, flags;
