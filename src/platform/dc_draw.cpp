@@ -551,20 +551,27 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom)
     gdi::Surface surface = impl.Surface();
     const gdi::ClipSpans& clip = impl.Clip();
     const QRect inner = outer.adjusted(1, 1, -1, -1);
+    // The inside, then the top, bottom, left and right sides, from one
+    // painter.
+    QRect pieces[5];
+    gdi::Cover covers[5];
+    std::size_t count = 0;
+    const auto add = [&](const QRect& r, gdi::Cover cover) {
+        pieces[count] = r;
+        covers[count++] = cover;
+    };
     if (impl.HasBrush() && inner.isValid())
-        gdi::PaintRect(surface, inner, clip, ink, gdi::kBrush);
-    gdi::PaintRect(
-        surface, QRect(outer.left(), outer.top(), outer.width(), 1), clip, ink, gdi::kPen);
+        add(inner, gdi::kBrush);
+    add(QRect(outer.left(), outer.top(), outer.width(), 1), gdi::kPen);
     if (outer.height() > 1)
-        gdi::PaintRect(
-            surface, QRect(outer.left(), outer.bottom(), outer.width(), 1), clip, ink, gdi::kPen);
+        add(QRect(outer.left(), outer.bottom(), outer.width(), 1), gdi::kPen);
     if (outer.height() > 2) {
         const int sideTop = outer.top() + 1, sideHeight = outer.height() - 2;
-        gdi::PaintRect(surface, QRect(outer.left(), sideTop, 1, sideHeight), clip, ink, gdi::kPen);
+        add(QRect(outer.left(), sideTop, 1, sideHeight), gdi::kPen);
         if (outer.width() > 1)
-            gdi::PaintRect(
-                surface, QRect(outer.right(), sideTop, 1, sideHeight), clip, ink, gdi::kPen);
+            add(QRect(outer.right(), sideTop, 1, sideHeight), gdi::kPen);
     }
+    gdi::PaintRects(surface, pieces, covers, count, clip, ink);
     return TRUE;
 }
 
