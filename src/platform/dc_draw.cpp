@@ -98,7 +98,14 @@ bool PlotThinPolyline(CDC::Impl& impl, const QPoint* points, std::size_t count)
 {
     if (count < 2 || impl.PenIsNull() || !impl.PenIsThin())
         return false;
-    gdi::Surface surface = impl.Surface();
+    int left = points[0].x(), top = points[0].y(), right = left, bottom = top;
+    for (std::size_t i = 1; i < count; ++i) {
+        left = std::min(left, points[i].x());
+        right = std::max(right, points[i].x());
+        top = std::min(top, points[i].y());
+        bottom = std::max(bottom, points[i].y());
+    }
+    gdi::Surface surface = impl.SurfaceFor(QRect(QPoint(left, top), QPoint(right, bottom)));
     gdi::Ink ink = impl.MakeInk();
     gdi::LinePlotter plotter(surface, impl.Clip(), ink);
     gdi::LineStyle style = impl.ThinStyle();
@@ -548,7 +555,7 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom)
     const QRect outer(
         QPoint(int(box.left), int(box.top)), QPoint(int(box.right) - 1, int(box.bottom) - 1));
     const gdi::Ink ink = impl.MakeInk();
-    gdi::Surface surface = impl.Surface();
+    gdi::Surface surface = impl.SurfaceFor(outer);
     const gdi::ClipSpans& clip = impl.Clip();
     const QRect inner = outer.adjusted(1, 1, -1, -1);
     // The inside, then the top, bottom, left and right sides, from one

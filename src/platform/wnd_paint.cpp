@@ -2,6 +2,8 @@
 // device contexts that draw into it.
 #include "platform/wnd.h"
 
+#include "platform/dc_impl.h"
+
 #include "platform/wnd_widget.h"
 
 #include <QPainter>
@@ -249,6 +251,8 @@ CClientDC::CClientDC(CWnd* wnd)
     m_hWnd = wnd->m_hWnd;
     XorMark::Hold(m_hWnd);
     wnd->m_impl->attachedDCs.push_back(this);
+    // The window shows again only what the drawing reaches.
+    gdi::BeginNotingDrawing(&wnd->m_impl->image);
     if (!wnd->m_impl->image.isNull())
         AttachImage(&wnd->m_impl->image);
 }
@@ -260,8 +264,12 @@ CClientDC::~CClientDC()
     if (wnd)
         std::erase(wnd->m_impl->attachedDCs, this);
     XorMark::Release(m_hWnd);
-    if (wnd)
-        wnd->m_impl->widget->update(wnd->m_impl->widget->clientArea());
+    if (!wnd)
+        return;
+    const QRect drawn = gdi::EndNotingDrawing(&wnd->m_impl->image) & wnd->m_impl->image.rect();
+    WndWidget* widget = wnd->m_impl->widget;
+    if (!drawn.isEmpty())
+        widget->update(drawn.translated(widget->clientArea().topLeft()));
 }
 
 struct CPaintDC::Canvas {
