@@ -117,7 +117,22 @@ void CWnd::Invalidate(BOOL erase)
 
 void CWnd::InvalidateRect(LPCRECT rect, BOOL erase)
 {
-    const QRect all(QPoint(), m_impl->image.size());
+    Impl& impl = *m_impl;
+    const QRect all(QPoint(), impl.image.size());
+    if (rect && impl.widget) {
+        // A rectangle within an invalid rectangle changes nothing but the
+        // erase flag: a drawing's changed entities ask for the same merged
+        // rectangle thousands of times, and each region made cost more than
+        // the rest of their invalidation.
+        const QRect asked = toQRect(*rect);
+        const QRect shown = asked & all;
+        if (!asked.isEmpty() && !shown.isEmpty() && impl.invalid.rectCount() == 1
+            && impl.invalid.boundingRect().contains(shown)) {
+            impl.erasePending = impl.erasePending || erase;
+            impl.widget->requestPaint();
+            return;
+        }
+    }
     AddInvalid(rect ? QRegion(toQRect(*rect)) : QRegion(all), erase);
 }
 
