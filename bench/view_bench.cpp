@@ -357,11 +357,14 @@ struct ManyLinesScene {
     }
 };
 
+// Made once and kept to the end of the process: destroyed at exit, the
+// scene's view processed the events pending for the repaint benchmarks'
+// main frame after Qt's own globals had gone, and the program crashed.
 ManyLinesScene& ManyLinesInView()
 {
-    static ManyLinesScene many;
-    SetAppContext(&many.scene.settings);
-    return many;
+    static ManyLinesScene* many = new ManyLinesScene;
+    SetAppContext(&many->scene.settings);
+    return *many;
 }
 
 struct ManyLinesGraphicsScene {
@@ -378,8 +381,8 @@ struct ManyLinesGraphicsScene {
 
 QGraphicsScene& ManyLinesGraphics()
 {
-    static ManyLinesGraphicsScene many;
-    return many.scene;
+    static ManyLinesGraphicsScene* many = new ManyLinesGraphicsScene; // kept, as above
+    return many->scene;
 }
 
 void BM_PickOfAMillionLines(benchmark::State& state)

@@ -13,6 +13,7 @@
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "entities/group.h"
 #include "geometry/matrix4.h"
 #include "geometry/placement.h"
 #include "geometry/type_codes.h"
@@ -168,6 +169,9 @@ void CKrdDoc::PrepareSelectionBox()
 
 void CKrdDoc::TransformSelection(const CMatrix4& matrix)
 {
+    // Each entity's rectangles are taken three times in every view: the
+    // view's transform is composed once for all of them.
+    const CGroup::DeviceTransformReuse reuse;
     for (CEntity* entity : CollectDragSelection()) {
         // Where the drag's feedback left it, and where it stood before.
         entity->InvalidateInViews(nullptr, 0);

@@ -134,8 +134,13 @@ BOOL CKrdDoc::GetScreenExtents(CRect* rect, BOOL selectedOnly, CViewPort* view, 
     // take.
     std::vector<CEntity*> marked;
     if (selectedOnly && CollectMarkedRootMembers(marked, false)) {
-        for (CEntity* entity : marked)
-            take(entity);
+        {
+            // The view's transform composed once for all of them, as a walk
+            // in the view does.
+            const CGroup::DeviceTransformReuse reuse;
+            for (CEntity* entity : marked)
+                take(entity);
+        }
         // As at the end of a walk in the view.
         if (view)
             CGroup::ForgetViewTransform();

@@ -71,8 +71,10 @@ bool CKrdDoc::CollectMarkedRootMembers(std::vector<CEntity*>& marked, bool backw
                 m_markedIds.push_back(id);
         m_markedIdsUnsure = false;
     }
-    // Ids no longer marked or entered leave the list.
-    std::sort(m_markedIds.begin(), m_markedIds.end());
+    // Ids no longer marked or entered leave the list. Asked again and again
+    // with no mark changed in between, the list is already in order.
+    if (!std::is_sorted(m_markedIds.begin(), m_markedIds.end()))
+        std::sort(m_markedIds.begin(), m_markedIds.end());
     m_markedIds.erase(std::unique(m_markedIds.begin(), m_markedIds.end()), m_markedIds.end());
     std::erase_if(m_markedIds, [this](int id) {
         const CEntity* entity = GetEntity(id);

@@ -33,7 +33,7 @@ namespace {
 using WorldPoint = bg::model::point<double, 2, bg::cs::cartesian>;
 using WorldBox = bg::model::box<WorldPoint>;
 using Value = std::pair<WorldBox, int>;
-using Tree = bgi::rtree<Value, bgi::rstar<16>>;
+using Tree = bgi::rtree<Value, bgi::quadratic<16>>;
 
 // A screen rectangle lies within the device image of the extents grown by
 // the rounding of the corners and the 2 units every rectangle is grown by;
@@ -412,7 +412,10 @@ bool CSpatialIndex::OrderInRoot(CKrdDoc& document, std::vector<int>& ids)
             return false;
         placed.emplace_back(slot->position, id);
     }
-    std::sort(placed.begin(), placed.end());
+    // Ids given out in the order of their positions (a drawing's entities
+    // added one after another) need no sort.
+    if (!std::is_sorted(placed.begin(), placed.end()))
+        std::sort(placed.begin(), placed.end());
     for (std::size_t i = 0; i < placed.size(); ++i)
         ids[i] = placed[i].second;
     return true;

@@ -296,10 +296,14 @@ void CEntity::Erase(int journal)
 
 namespace {
 
-// Smart lines live above this layer, so their class is looked up by name.
+// Smart lines live above this layer, so their class is looked up by name,
+// once it is found: a search of every class by name for each entity drawn
+// cost more than drawing a short line.
 bool IsSmartLine(const CEntity& entity)
 {
-    const CRuntimeClass* smartLine = CRuntimeClass::FromName("CSmartLineEntity");
+    static const CRuntimeClass* smartLine = nullptr;
+    if (!smartLine)
+        smartLine = CRuntimeClass::FromName("CSmartLineEntity");
     return smartLine && entity.IsKindOf(smartLine);
 }
 

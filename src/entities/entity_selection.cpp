@@ -13,6 +13,7 @@
 #include "render/polyline.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 
 namespace {
@@ -36,6 +37,42 @@ bool Near(int x, int y, const CPoint& handle, int tolerance)
 CPoint Midpoint(const CPoint& a, const CPoint& b)
 {
     return CPoint((a.x + b.x) / 2, (a.y + b.y) / 2);
+}
+
+// The frame handles' pen and brushes, kept for the colours they were made
+// with: made for every selected entity they cost as much as a tenth of
+// drawing the handles of 10,000 lines. They are never left selected in a
+// context, and are kept to the end of the process.
+template <class T, std::size_t N> struct KeptInks {
+    T* made[N] = {};
+    COLORREF colours[N] = {};
+    std::size_t next = 0;
+
+    template <class Make> T& For(COLORREF colour, Make make)
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            if (made[i] && colours[i] == colour)
+                return *made[i];
+        delete made[next];
+        made[next] = make(colour);
+        colours[next] = colour;
+        T& kept = *made[next];
+        next = (next + 1) % N;
+        return kept;
+    }
+};
+
+CPen& HandlePen(COLORREF colour)
+{
+    static auto* pens = new KeptInks<CPen, 1>;
+    return pens->For(colour, [](COLORREF c) { return new CPen(PS_SOLID, 1, c); });
+}
+
+// The first selected entity's brush and the others', in turn.
+CBrush& HandleBrush(COLORREF colour)
+{
+    static auto* brushes = new KeptInks<CBrush, 2>;
+    return brushes->For(colour, [](COLORREF c) { return new CBrush(c); });
 }
 
 CPoint3D DeviceToWorldThrough(CGroup* group, const CPoint3D& device, CViewPort* view)
@@ -159,8 +196,8 @@ void CEntity::DrawFrameHandles(const CPoint* corners, CDC* dc, CViewPort*)
         return;
     const CAppContext& host = GetAppContext();
     const bool first = m_pDocument && m_pDocument->GetFirstSelectedEntity() == this;
-    CPen pen(PS_SOLID, 1, host.GetSelectPointColor());
-    CBrush brush(first ? RGB(0, 255, 0) : host.GetPaperColor());
+    CPen& pen = HandlePen(host.GetSelectPointColor());
+    CBrush& brush = HandleBrush(first ? RGB(0, 255, 0) : host.GetPaperColor());
     CPen* oldPen = dc->SelectObject(&pen);
     CBrush* oldBrush = dc->SelectObject(&brush);
     if (SlantRunning(m_pDocument)) {

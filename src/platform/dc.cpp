@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 using gdi::Mapping;
 
@@ -139,10 +141,73 @@ QImage* CDC::Impl::Image() const
 
 gdi::Surface CDC::Impl::Surface() const
 {
-    if (attached)
+    if (attached) {
+        touchedAll = touchedAll || tracked;
         return gdi::SurfaceOf(*attached);
+    }
     return s.bitmap ? gdi::SurfaceOf(*s.bitmap) : gdi::Surface {};
 }
+
+gdi::Surface CDC::Impl::SurfaceFor(const QRect& area) const
+{
+    if (attached) {
+        if (tracked)
+            touched |= area;
+        return gdi::SurfaceOf(*attached);
+    }
+    return s.bitmap ? gdi::SurfaceOf(*s.bitmap) : gdi::Surface {};
+}
+
+namespace {
+
+// The window images client contexts are drawing on, with the number of
+// contexts and what those that detached reached.
+struct NotedImage {
+    const QImage* image = nullptr;
+    int contexts = 0;
+    QRect touched;
+};
+
+std::vector<NotedImage>& NotedImages()
+{
+    static std::vector<NotedImage> images;
+    return images;
+}
+
+NotedImage* FindNoted(const QImage* image)
+{
+    for (NotedImage& noted : NotedImages())
+        if (noted.image == image)
+            return &noted;
+    return nullptr;
+}
+
+} // namespace
+
+namespace gdi {
+
+void BeginNotingDrawing(const QImage* image)
+{
+    if (!image)
+        return;
+    if (NotedImage* noted = FindNoted(image))
+        ++noted->contexts;
+    else
+        NotedImages().push_back({ image, 1, QRect() });
+}
+
+QRect EndNotingDrawing(const QImage* image)
+{
+    NotedImage* noted = FindNoted(image);
+    if (!noted)
+        return QRect();
+    const QRect touched = std::exchange(noted->touched, QRect());
+    if (--noted->contexts <= 0)
+        std::erase_if(NotedImages(), [image](const NotedImage& n) { return n.image == image; });
+    return touched;
+}
+
+} // namespace gdi
 
 QRect CDC::Impl::Bounds() const
 {
@@ -217,7 +282,7 @@ const gdi::LineInk& CDC::Impl::ThinLineInk(bool mono) const
 
 void CDC::Impl::PaintMask(const gdi::Mask& mask, const gdi::Ink& ink)
 {
-    gdi::Surface surface = Surface();
+    gdi::Surface surface = SurfaceFor(mask.Box());
     gdi::Paint(surface, mask, Clip(), ink);
 }
 
@@ -326,17 +391,31 @@ BOOL CDC::AttachImage(QImage* image)
     // A null image (a window of no size) is accepted and simply drawn nowhere.
     if (!image || (!image->isNull() && !gdi::SurfaceOf(*image).IsValid()))
         return FALSE;
+    DetachImage();
     m_impl->attached = image;
+    m_impl->tracked = FindNoted(image) != nullptr;
     return TRUE;
 }
 
 void CDC::DetachImage()
 {
-    m_impl->attached = nullptr;
+    Impl& impl = *m_impl;
+    if (impl.tracked && impl.attached) {
+        // What the drawing reached goes to the image's client contexts.
+        if (NotedImage* noted = FindNoted(impl.attached))
+            noted->touched |= impl.touchedAll ? impl.attached->rect() : impl.touched;
+    }
+    impl.tracked = false;
+    impl.touchedAll = false;
+    impl.touched = QRect();
+    impl.attached = nullptr;
 }
 
 QImage* CDC::GetImage() const
 {
+    // Whoever takes the picture may draw anywhere on it.
+    if (m_impl->attached)
+        m_impl->touchedAll = m_impl->touchedAll || m_impl->tracked;
     return m_impl->Image();
 }
 

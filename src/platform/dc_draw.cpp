@@ -98,7 +98,14 @@ bool PlotThinPolyline(CDC::Impl& impl, const QPoint* points, std::size_t count)
 {
     if (count < 2 || impl.PenIsNull() || !impl.PenIsThin())
         return false;
-    gdi::Surface surface = impl.Surface();
+    int left = points[0].x(), top = points[0].y(), right = left, bottom = top;
+    for (std::size_t i = 1; i < count; ++i) {
+        left = std::min(left, points[i].x());
+        right = std::max(right, points[i].x());
+        top = std::min(top, points[i].y());
+        bottom = std::max(bottom, points[i].y());
+    }
+    gdi::Surface surface = impl.SurfaceFor(QRect(QPoint(left, top), QPoint(right, bottom)));
     gdi::LinePlotter plotter(surface, impl.Clip(), impl.ThinLineInk(surface.mono));
     gdi::LineStyle style = impl.ThinStyle();
     bool penOnly = style.Period() <= 0 || !style.opaqueGaps;
@@ -143,7 +150,7 @@ bool PaintPolygonsDirect(CDC::Impl& impl, const QRect& box,
         if (thin && style.Period() > 0 && style.opaqueGaps)
             return false;
     }
-    gdi::Surface surface = impl.Surface();
+    gdi::Surface surface = impl.SurfaceFor(box);
     if (!surface.IsValid() || box.isEmpty())
         return true;
     const gdi::Ink ink = impl.MakeInk();
@@ -597,23 +604,30 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom)
     const QRect outer(
         QPoint(int(box.left), int(box.top)), QPoint(int(box.right) - 1, int(box.bottom) - 1));
     const gdi::Ink ink = impl.MakeInk();
-    gdi::Surface surface = impl.Surface();
+    gdi::Surface surface = impl.SurfaceFor(outer);
     const gdi::ClipSpans& clip = impl.Clip();
     const QRect inner = outer.adjusted(1, 1, -1, -1);
+    // The inside, then the top, bottom, left and right sides, from one
+    // painter.
+    QRect pieces[5];
+    gdi::Cover covers[5];
+    std::size_t count = 0;
+    const auto add = [&](const QRect& r, gdi::Cover cover) {
+        pieces[count] = r;
+        covers[count++] = cover;
+    };
     if (impl.HasBrush() && inner.isValid())
-        gdi::PaintRect(surface, inner, clip, ink, gdi::kBrush);
-    gdi::PaintRect(
-        surface, QRect(outer.left(), outer.top(), outer.width(), 1), clip, ink, gdi::kPen);
+        add(inner, gdi::kBrush);
+    add(QRect(outer.left(), outer.top(), outer.width(), 1), gdi::kPen);
     if (outer.height() > 1)
-        gdi::PaintRect(
-            surface, QRect(outer.left(), outer.bottom(), outer.width(), 1), clip, ink, gdi::kPen);
+        add(QRect(outer.left(), outer.bottom(), outer.width(), 1), gdi::kPen);
     if (outer.height() > 2) {
         const int sideTop = outer.top() + 1, sideHeight = outer.height() - 2;
-        gdi::PaintRect(surface, QRect(outer.left(), sideTop, 1, sideHeight), clip, ink, gdi::kPen);
+        add(QRect(outer.left(), sideTop, 1, sideHeight), gdi::kPen);
         if (outer.width() > 1)
-            gdi::PaintRect(
-                surface, QRect(outer.right(), sideTop, 1, sideHeight), clip, ink, gdi::kPen);
+            add(QRect(outer.right(), sideTop, 1, sideHeight), gdi::kPen);
     }
+    gdi::PaintRects(surface, pieces, covers, count, clip, ink);
     return TRUE;
 }
 

@@ -146,7 +146,18 @@ struct CDC::Impl {
     mutable LineInkCache lineInkCache;
 
     QImage* Image() const;
+    // The surface to draw on, anywhere on it; SurfaceFor when the drawing
+    // stays within `area` (device pixels). A context drawing on a window's
+    // image for a client context notes where its drawing reaches, so that
+    // the window shows only that part again.
     gdi::Surface Surface() const;
+    gdi::Surface SurfaceFor(const QRect& area) const;
+
+    // Whether drawing is noted (the attached image is a client context's),
+    // and what it reached: everything, or the rectangle.
+    bool tracked = false;
+    mutable bool touchedAll = false;
+    mutable QRect touched;
     QRect Bounds() const;
     // The clip as disjoint device rectangles within the surface.
     std::vector<QRect> ClipRects() const;
@@ -181,6 +192,14 @@ struct CDC::Impl {
 };
 
 namespace gdi {
+
+// A client context's drawing on a window's image: the context begins noting
+// before it attaches the image and ends after it detaches it. The end gives
+// the part of the image its drawing may have changed (the whole image when
+// a drawing call does not say where it reaches), and what contexts nested
+// on the same image ended with since.
+void BeginNotingDrawing(const QImage* image);
+QRect EndNotingDrawing(const QImage* image);
 
 // A printer context's answers and drawing area.
 int PrinterDeviceCaps(const CDC::Impl& impl, int index);

@@ -1066,6 +1066,24 @@ void PaintPolygons(Surface& surface, const std::vector<QPolygonF>& polygons, boo
     });
 }
 
+namespace {
+
+// The part of `area` (already within the clip's box and the surface) in the
+// clip, painted with `cover`.
+void PaintRectWith(RunPainter& painter, const QRect& area, const ClipSpans& clip, Cover cover)
+{
+    const int left = area.left(), right = area.right();
+    if (clip.IsRect()) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            painter.Run(y, left, right, cover);
+        return;
+    }
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        clip.ForEachSpan(y, left, right, [&](int a, int b) { painter.Run(y, a, b, cover); });
+}
+
+} // namespace
+
 void PaintRect(
     Surface& surface, const QRect& rect, const ClipSpans& clip, const Ink& ink, Cover cover)
 {
@@ -1075,14 +1093,26 @@ void PaintRect(
     if (area.isEmpty())
         return;
     RunPainter painter(surface, ink);
-    const int left = area.left(), right = area.right();
-    if (clip.IsRect()) {
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            painter.Run(y, left, right, cover);
+    PaintRectWith(painter, area, clip, cover);
+}
+
+void PaintRects(Surface& surface, const QRect* rects, const Cover* covers, std::size_t count,
+    const ClipSpans& clip, const Ink& ink)
+{
+    if (!surface.IsValid())
         return;
+    const QRect within = clip.Box() & surface.Rect();
+    std::optional<RunPainter> painter;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (covers[i] == kNone)
+            continue;
+        const QRect area = rects[i] & within;
+        if (area.isEmpty())
+            continue;
+        if (!painter)
+            painter.emplace(surface, ink);
+        PaintRectWith(*painter, area, clip, covers[i]);
     }
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        clip.ForEachSpan(y, left, right, [&](int a, int b) { painter.Run(y, a, b, cover); });
 }
 
 void PaintSolidRects(Surface& surface, const QRect* rects, const COLORREF* colors,

@@ -226,6 +226,11 @@ void PaintPolygons(Surface& surface, const std::vector<QPolygonF>& polygons, boo
 // mask, its sort and its region.
 void PaintRect(Surface& surface, const QRect& rect, const ClipSpans& clip, const Ink& ink,
     Cover cover = kBrush);
+// PaintRect for each rectangle with its cover, in order, from one painter:
+// a small outlined rectangle (a handle) is five pieces, and setting up the
+// mix for each cost more than painting it.
+void PaintRects(Surface& surface, const QRect* rects, const Cover* covers, std::size_t count,
+    const ClipSpans& clip, const Ink& ink);
 // Paints rectangle i with a solid brush of colour i in the ink's mix, in
 // order: what PaintRect does for each, painted from one call.
 void PaintSolidRects(Surface& surface, const QRect* rects, const COLORREF* colors,

@@ -2,6 +2,8 @@
 // device contexts that draw into it.
 #include "platform/wnd.h"
 
+#include "platform/dc_impl.h"
+
 #include "platform/wnd_widget.h"
 
 #include <QPainter>
@@ -115,7 +117,22 @@ void CWnd::Invalidate(BOOL erase)
 
 void CWnd::InvalidateRect(LPCRECT rect, BOOL erase)
 {
-    const QRect all(QPoint(), m_impl->image.size());
+    Impl& impl = *m_impl;
+    const QRect all(QPoint(), impl.image.size());
+    if (rect && impl.widget) {
+        // A rectangle within an invalid rectangle changes nothing but the
+        // erase flag: a drawing's changed entities ask for the same merged
+        // rectangle thousands of times, and each region made cost more than
+        // the rest of their invalidation.
+        const QRect asked = toQRect(*rect);
+        const QRect shown = asked & all;
+        if (!asked.isEmpty() && !shown.isEmpty() && impl.invalid.rectCount() == 1
+            && impl.invalid.boundingRect().contains(shown)) {
+            impl.erasePending = impl.erasePending || erase;
+            impl.widget->requestPaint();
+            return;
+        }
+    }
     AddInvalid(rect ? QRegion(toQRect(*rect)) : QRegion(all), erase);
 }
 
@@ -249,6 +266,8 @@ CClientDC::CClientDC(CWnd* wnd)
     m_hWnd = wnd->m_hWnd;
     XorMark::Hold(m_hWnd);
     wnd->m_impl->attachedDCs.push_back(this);
+    // The window shows again only what the drawing reaches.
+    gdi::BeginNotingDrawing(&wnd->m_impl->image);
     if (!wnd->m_impl->image.isNull())
         AttachImage(&wnd->m_impl->image);
 }
@@ -260,8 +279,12 @@ CClientDC::~CClientDC()
     if (wnd)
         std::erase(wnd->m_impl->attachedDCs, this);
     XorMark::Release(m_hWnd);
-    if (wnd)
-        wnd->m_impl->widget->update(wnd->m_impl->widget->clientArea());
+    if (!wnd)
+        return;
+    const QRect drawn = gdi::EndNotingDrawing(&wnd->m_impl->image) & wnd->m_impl->image.rect();
+    WndWidget* widget = wnd->m_impl->widget;
+    if (!drawn.isEmpty())
+        widget->update(drawn.translated(widget->clientArea().topLeft()));
 }
 
 struct CPaintDC::Canvas {

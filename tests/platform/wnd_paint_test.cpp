@@ -2,9 +2,15 @@
 // and OnPaint, erasing, and the image across resizes.
 #include "wnd_test_support.h"
 
+#include <QEvent>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QWidget>
 
 #include <climits>
+#include <functional>
+#include <ostream>
 
 namespace {
 
@@ -374,6 +380,96 @@ TEST_F(PaintTest, DcsOutlivingTheirWindowDrawNowhere)
     other.reset();
     client.SetPixel(2, 2, kRed);
 }
+
+// What a client DC's drawing makes the window show again: the part it drew
+// on when the drawing call tells where it reaches, else the whole client
+// area; nothing when nothing was drawn.
+struct ShownCase {
+    const char* name;
+    std::function<void(CDC&)> draw;
+    QRect drawn; // client pixels; empty when nothing is drawn
+    bool whole; // the whole client area is shown again
+};
+
+void PrintTo(const ShownCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Gathers the paint events a widget receives.
+class PaintRegions : public QObject {
+public:
+    QRegion painted;
+    int events = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++events;
+        }
+        return false;
+    }
+};
+
+class ClientDcShown : public WndTest, public ::testing::WithParamInterface<ShownCase> { };
+
+TEST_P(ClientDcShown, TheWindowShowsAgainWhatTheDrawingReached)
+{
+    const ShownCase& c = GetParam();
+    ProcessPending();
+    QWidget* widget = wnd.GetWidget();
+    ASSERT_NE(widget, nullptr);
+    CPoint origin(0, 0);
+    wnd.ClientToScreen(&origin);
+    const QPoint offset = widget->mapFromGlobal(QPoint(origin.x, origin.y));
+    PaintRegions regions;
+    widget->installEventFilter(&regions);
+    {
+        CClientDC dc(&wnd);
+        c.draw(dc);
+    }
+    ProcessPending();
+    widget->removeEventFilter(&regions);
+
+    const QRect client(offset, QSize(kClientSize.cx, kClientSize.cy));
+    if (c.drawn.isEmpty()) {
+        EXPECT_EQ(regions.events, 0);
+        return;
+    }
+    ASSERT_GT(regions.events, 0);
+    const QRect drawn = c.drawn.translated(offset);
+    EXPECT_TRUE(regions.painted.contains(drawn));
+    if (c.whole)
+        EXPECT_TRUE(regions.painted.contains(client));
+    else
+        // A figure's pixels are gathered in a box a few pixels wider.
+        EXPECT_TRUE(drawn.adjusted(-4, -4, 4, 4).contains(regions.painted.boundingRect()))
+            << "painted beyond the drawing: " << regions.painted.boundingRect().width() << "x"
+            << regions.painted.boundingRect().height();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, ClientDcShown,
+    ::testing::Values(
+        ShownCase { "Rectangle",
+            [](CDC& dc) { dc.Rectangle(20, 30, 41, 51); }, QRect(20, 30, 21, 21), false },
+        ShownCase { "ThinLine",
+            [](CDC& dc) {
+                dc.MoveTo(10, 12);
+                dc.LineTo(50, 31);
+            },
+            QRect(QPoint(10, 12), QPoint(50, 31)), false },
+        ShownCase { "InvertedBand",
+            [](CDC& dc) {
+                dc.SetROP2(R2_NOTXORPEN);
+                const POINT box[5] = { { 30, 20 }, { 70, 20 }, { 70, 60 }, { 30, 60 }, { 30, 20 } };
+                dc.Polyline(box, 5);
+            },
+            QRect(QPoint(30, 20), QPoint(70, 60)), false },
+        ShownCase { "SolidFill",
+            [](CDC& dc) { dc.FillSolidRect(5, 6, 7, 8, kRed); }, QRect(5, 6, 7, 8), true },
+        ShownCase { "Nothing", [](CDC&) {}, QRect(), false }));
 
 TEST(PaintWithoutWindow, DcsOfAnUncreatedWindowDrawNowhere)
 {

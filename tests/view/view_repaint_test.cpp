@@ -201,6 +201,52 @@ TEST_F(RepaintTest, AWindowSelectionDrawsTheFieldAndTheLineThatLostTheSelectionA
     // several entities shows only after a full redraw, as it did before.
 }
 
+// The field, selected by a window, is dragged by one of its lines and
+// dropped: the window draws again where the field was and where it lands,
+// never the lone lines apart from it, and once the selection is cleared it
+// shows what a full redraw shows.
+TEST_F(RepaintTest, TheDropOfADraggedFieldDrawsWhereItWasAndWhereItLands)
+{
+    Drag(QPoint(290, 210), QPoint(600, 400));
+    QApplication::processEvents();
+    ASSERT_EQ(doc->CountSelected(), 72);
+    CEntity* held = doc->GetFirstSelectedEntity();
+    ASSERT_TRUE(held);
+    std::vector<CPoint3D> before(2);
+    int count = 0;
+    held->GetAllPoints(before.data(), &count);
+    ASSERT_EQ(count, 2);
+    Repainted();
+    Forget();
+
+    // The middle of the line of column 5, row 2, away from its handles.
+    const QPoint from(431, 284);
+    const QPoint by(40, 30);
+    Drag(from, from + by);
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetCurrentCommand(), kIdle);
+    ASSERT_EQ(doc->CountSelected(), 72);
+    std::vector<CPoint3D> after(2);
+    held->GetAllPoints(after.data(), &count);
+    const CPoint3D start = WorldAt(from), end = WorldAt(from + by);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NEAR(after[i].x, before[i].x + end.x - start.x, 1e-6) << "point " << i;
+        EXPECT_NEAR(after[i].y, before[i].y + end.y - start.y, 1e-6) << "point " << i;
+    }
+    ASSERT_FALSE(view->drawn.empty());
+    const CRect nearField = Around(QPoint(290, 210), QPoint(600, 400) + by, 24);
+    for (const CRect& r : view->drawn)
+        EXPECT_TRUE(Inside(r, nearField))
+            << r.left << "," << r.top << " " << r.Width() << "x" << r.Height();
+
+    // Deselecting draws the field again without its handles and mark.
+    Click(QPoint(150, 600));
+    QApplication::processEvents();
+    ASSERT_FALSE(doc->HasSelection());
+    const QImage shown = Picture();
+    EXPECT_EQ(shown, Repainted());
+}
+
 // An entity whose outline reaches into the rectangle a click on the first
 // line damages, beyond the box of its points.
 struct BesideCase {
