@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace test_support {
@@ -165,6 +166,29 @@ protected:
                 list.push_back(e);
         return list;
     }
+    // Saves the drawing as `name` in the test's folder, closes it and opens
+    // the file again in a new window, which takes the keyboard focus.
+    void SaveAndReopen(const char* name)
+    {
+        const std::string path = (dir.path() + "/" + name).toStdString();
+        ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
+        doc->SetModifiedFlag(FALSE);
+        doc->OnFileClose();
+        for (int i = 0; i < 50 && app->GetCurrentDocument(); ++i)
+            QApplication::processEvents();
+        ASSERT_TRUE(app->OpenDocumentFile(path.c_str()));
+        QApplication::processEvents();
+        doc = app->GetCurrentDocument();
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->GetViews().size(), 1u);
+        view = dynamic_cast<CKrdView*>(doc->GetViews()[0]);
+        ASSERT_TRUE(view);
+        widget = view->GetWidget();
+        widget->activateWindow();
+        widget->setFocus();
+        QApplication::processEvents();
+    }
+
     // What the window shows now, and after a full repaint.
     QImage Picture() const { return view->GetClientImage().copy(); }
     QImage Repainted()
