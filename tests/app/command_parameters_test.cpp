@@ -274,6 +274,24 @@ INSTANTIATE_TEST_SUITE_P(Parameters, ValueParameters,
             [](App a) -> double { return double(a.dimText[kDimChamfer].location); }, 2.0 }),
     [](const ::testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
 
+// The Tickmark lengths start at their defaults; a program's values reach
+// the settings the ribbon shows and the command reads, in drawing units.
+TEST_F(CommandParameters, TickmarkLengthsFromTheirDefaultsToAProgramsValues)
+{
+    EXPECT_DOUBLE_EQ(app->GetTickmarkDistance(), 48.0);
+    EXPECT_DOUBLE_EQ(app->GetLargeTickLength(), 16.0);
+    EXPECT_DOUBLE_EQ(app->GetSmallTickLength(), 8.0);
+
+    doc.SetDrawingUnit(2.0);
+    app->AddCommandParameter(41055, "3");
+    app->AddCommandParameter(41073, "2");
+    app->AddCommandParameter(41074, "0.5");
+    ASSERT_EQ(Start(10393), 1);
+    EXPECT_DOUBLE_EQ(app->GetTickmarkDistance(), 6.0);
+    EXPECT_DOUBLE_EQ(app->GetLargeTickLength(), 4.0);
+    EXPECT_DOUBLE_EQ(app->GetSmallTickLength(), 1.0);
+}
+
 struct PointCase {
     const char* name;
     std::vector<std::pair<WORD, const char*>> given;
