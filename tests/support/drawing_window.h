@@ -68,16 +68,10 @@ protected:
         QApplication::processEvents();
         frame->SendMessage(WM_COMMAND, 57600);
         QApplication::processEvents();
-        doc = app->GetCurrentDocument();
-        ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->GetViews().size(), 1u);
-        view = dynamic_cast<CKrdView*>(doc->GetViews()[0]);
-        ASSERT_TRUE(view);
+        TakeCurrentDrawing();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(view->IsReady());
-        widget = view->GetWidget();
-        widget->activateWindow();
-        widget->setFocus();
-        QApplication::processEvents();
         app->smartMousePriority.clear();
     }
     void TearDown() override
@@ -166,8 +160,22 @@ protected:
                 list.push_back(e);
         return list;
     }
+    // The application's current drawing and its one view become the
+    // fixture's; the view takes the keyboard focus.
+    void TakeCurrentDrawing()
+    {
+        doc = app->GetCurrentDocument();
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->GetViews().size(), 1u);
+        view = dynamic_cast<CKrdView*>(doc->GetViews()[0]);
+        ASSERT_TRUE(view);
+        widget = view->GetWidget();
+        widget->activateWindow();
+        widget->setFocus();
+        QApplication::processEvents();
+    }
     // Saves the drawing as `name` in the test's folder, closes it and opens
-    // the file again in a new window, which takes the keyboard focus.
+    // the file again in a new window.
     void SaveAndReopen(const char* name)
     {
         const std::string path = (dir.path() + "/" + name).toStdString();
@@ -178,15 +186,7 @@ protected:
             QApplication::processEvents();
         ASSERT_TRUE(app->OpenDocumentFile(path.c_str()));
         QApplication::processEvents();
-        doc = app->GetCurrentDocument();
-        ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->GetViews().size(), 1u);
-        view = dynamic_cast<CKrdView*>(doc->GetViews()[0]);
-        ASSERT_TRUE(view);
-        widget = view->GetWidget();
-        widget->activateWindow();
-        widget->setFocus();
-        QApplication::processEvents();
+        TakeCurrentDrawing();
     }
 
     // What the window shows now, and after a full repaint.
