@@ -162,6 +162,177 @@ bool NeedsOnePoint(WORD id)
     return IsOneOf(id, { 10010, 10043, 10110, 10114, 10132, 10314, 10357, 10838, 57637 });
 }
 
+// A value parameter's single number in the forms the settings take.
+struct Value {
+    CKrdDoc& doc;
+    WORD command;
+    double n;
+    double inUnits; // times the drawing unit
+    int k; // the whole part
+    int on; // 1 for any number but 0
+};
+
+// The commands a rule serves: up to eight ids, or a family of commands.
+struct Commands {
+    constexpr Commands(std::initializer_list<WORD> list)
+    {
+        std::copy(list.begin(), list.end(), ids.begin());
+    }
+    constexpr Commands(bool (*test)(WORD))
+        : family(test)
+    {
+    }
+    bool Serve(WORD id) const
+    {
+        return family ? family(id) : id != 0 && std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
+    std::array<WORD, 8> ids {};
+    bool (*family)(WORD) = nullptr;
+};
+
+// Whether a rule takes any number or only 0 and 1.
+enum class Takes { kAny, kZeroOrOne };
+
+// One parameter of some commands and the setting its number goes into.
+// No two rules serve the same command and parameter.
+struct ValueRule {
+    Commands commands;
+    WORD parameter;
+    Takes takes;
+    void (*apply)(CKrdApp& app, const Value& v);
+};
+
+bool IsTextOrBearing(WORD id)
+{
+    return IsTextCommand(id) || id == 10086;
+}
+
+using App = CKrdApp&;
+using V = const Value&;
+constexpr Takes kAny = Takes::kAny;
+constexpr Takes kZeroOrOne = Takes::kZeroOrOne;
+
+constexpr ValueRule kValueRules[] = {
+    // File commands.
+    { { 10354 }, 41021, kAny, [](App a, V v) { a.xyImportPointSize = v.inUnits; } },
+    { { 10354 }, 41010, kAny, [](App a, V v) { a.xyImportCreateAs = v.k; } },
+    { { 10043, 10132 }, 41010, kAny, [](App a, V v) { a.SetSelectLoaded(v.k); } },
+    { { 10043, 10132 }, 41027, kAny, [](App a, V v) { a.SetScaleMode(v.k); } },
+    { { 10330 }, 41049, kAny,
+        [](App, V v) {
+            // Only the 256 layers exist: any other number names none.
+            if (v.n >= 0.0 && v.n < 256.0)
+                v.doc.SetLayerFlags(v.k, BYTE(v.doc.GetLayerFlags(v.k) | 0x10));
+        } },
+
+    // Text commands, Bearing sharing the first four.
+    { IsTextOrBearing, 41019, kAny, [](App a, V v) { a.SetDefaultFontStyle(v.k); } },
+    { IsTextOrBearing, 41020, kAny, [](App a, V v) { a.SetTextJustification(v.k); } },
+    { IsTextOrBearing, 41021, kAny, [](App a, V v) { a.SetTextSize(v.inUnits); } },
+    { IsTextOrBearing, 41010, kZeroOrOne, [](App a, V v) { a.SetTextCreateAs(v.k); } },
+    { IsTextCommand, 41008, kAny,
+        [](App a, V v) {
+            if (v.command != 10114)
+                a.SetTextAngle(v.n);
+        } },
+    { IsTextCommand, 41055, kAny, [](App a, V v) { a.textLineSpacing = double(v.k); } },
+    { { 10086 }, 41078, kAny, [](App a, V v) { a.SetBearingDistanceFormat(v.k); } },
+    { { 10086 }, 41079, kAny, [](App a, V v) { a.SetBearingAngleFormat(v.k); } },
+    { { 10086 }, 41081, kAny, [](App a, V v) { a.SetBearingAnglePrecision(v.k); } },
+    { { 10086 }, 41080, kAny, [](App a, V v) { a.SetBearingDistancePrecision(v.k); } },
+
+    // Dimension commands.
+    { IsDimensionCommand, 41064, kAny, [](App a, V v) { a.SetDimPreIndex(v.k); } },
+    { IsDimensionCommand, 41065, kAny, [](App a, V v) { a.SetDimSufIndex(v.k); } },
+    { IsDimensionCommand, 41010, kZeroOrOne, [](App a, V v) { a.SetStaticDimension(v.k); } },
+    { IsDimensionCommand, 41061, kAny, [](App a, V v) { a.SetDimLinePosition(v.k); } },
+    { IsDimensionCommand, 41012, kAny, [](App a, V v) { a.SetDimLineOffset(v.n); } },
+    { IsDimensionCommand, 41025, kAny, [](App a, V v) { a.SetDimArrowType(v.k); } },
+    { IsDimensionCommand, 41060, kAny, [](App a, V v) { a.SetDimArrowSize(v.n); } },
+    { IsDimensionCommand, 41023, kAny, [](App a, V v) { a.SetDimExtGap(v.n); } },
+    { IsDimensionCommand, 41013, kAny, [](App a, V v) { a.SetDimExtLength(v.n); } },
+    { IsDimensionCommand, 41024, kAny, [](App a, V v) { a.SetDimExtOvershoot(v.n); } },
+    { IsDimensionCommand, 41021, kAny, [](App a, V v) { a.SetDimTextSize(v.n); } },
+    { IsDimensionCommand, 41071, kAny,
+        [](App a, V v) { a.dimText[DimensionFamily(v.command, 41071)].format = v.k; } },
+    { IsDimensionCommand, 41059, kAny,
+        [](App a, V v) { a.dimText[DimensionFamily(v.command, 41059)].precision = v.k; } },
+    { IsDimensionCommand, 41058, kAny,
+        [](App a, V v) { a.dimText[DimensionFamily(v.command, 41058)].location = v.k; } },
+    { IsDimensionCommand, 41004, kAny,
+        [](App a, V v) { a.dimText[DimensionFamily(v.command, 41004)].orientation = v.k; } },
+
+    // Drawing and editing commands.
+    { { 10014 }, 41021, kAny, [](App a, V v) { a.SetBalloonSize(v.inUnits); } },
+    { { 10016, 10047, 10196, 10312, 10313, 10428 }, 41030, kZeroOrOne,
+        [](App a, V v) { a.SetSelectOnly(v.k); } },
+    { { 10018 }, 41021, kAny, [](App a, V v) { a.SetArrowSize(v.n); } },
+    { { 10018 }, 41010, kAny, [](App a, V v) { a.SetArrowType(v.k); } },
+    { { 10021 }, 41010, kAny, [](App a, V v) { a.SetPointMarkType(v.k); } },
+    { { 10021 }, 41021, kAny, [](App a, V v) { a.SetPointMarkSize(v.inUnits); } },
+    { { 10026 }, 41010, kAny, [](App a, V v) { a.SetArcCreateAs(v.k); } },
+    { { 10029 }, 41010, kAny, [](App a, V v) { a.SetRegularBox(v.on); } },
+    { { 10030, 10074, 10075, 10201, 10202, 10306 }, 41010, kAny,
+        [](App a, V v) { a.SetCircleCreateAs(v.on); } },
+    { { 10201, 10306 }, 41009, kAny, [](App a, V v) { a.SetTangentCircleRadius(v.inUnits); } },
+    { { 10052 }, 41056, kAny, [](App a, V v) { a.SetSegmentCount(v.k); } },
+    { { 10068, 10076, 10219, 10220, 10221, 10303, 10304, 10311 }, 41010, kAny,
+        [](App a, V v) { a.GetCommandSettings().SetArcCreateAsFlag(v.on); } },
+    { { 10068 }, 41008, kAny, [](App a, V v) { a.SetArcAngle(v.n); } },
+    { { 10219, 10311 }, 41009, kAny, [](App a, V v) { a.SetArcRadius(v.inUnits); } },
+    { { 10311 }, 41013, kAny, [](App a, V v) { a.SetArcLength(v.inUnits); } },
+    { { 10077, 10078 }, 41016, kAny, [](App a, V v) { a.SetPolygonSides(v.k); } },
+    { { 10078 }, 41004, kAny, [](App a, V v) { a.SetPolygonOrientation(BYTE(v.k)); } },
+    { { 10122 }, 41010, kAny,
+        [](App a, V v) {
+            // Only the types 1 to 99 have a place in the mask.
+            if (v.n >= 1.0 && v.n < 100.0)
+                a.GetCommandSettings().SetTypeMaskByte(v.k, 1);
+        } },
+    { { 10134 }, 41026, kAny, [](App a, V v) { a.SetCircularArrayCopies(v.k); } },
+    { { 10134 }, 41008, kAny, [](App a, V v) { a.SetCircularArrayAngle(float(v.n)); } },
+    { { 10134 }, 41077, kAny, [](App a, V v) { a.SetCircularArrayMode(v.n == 0.0 ? 1 : 0); } },
+    { { 10155, 10156 }, 41010, kZeroOrOne, [](App a, V v) { a.SetTrimShortEnd(v.k); } },
+    { { 10167, 10168, 10169, 10170, 57637 }, 41010, kAny,
+        [](App a, V v) { a.SetScaleMode(v.on); } },
+    { { 10171 }, 41008, kAny, [](App a, V v) { a.SetRotateAngle(v.n); } },
+    { { 10171 }, 41021, kAny, [](App a, V v) { a.rotateStep = v.n; } },
+    { { 10193 }, 41035, kAny, [](App a, V v) { a.SetScaleOrthoFactor(float(v.n)); } },
+    { { 10194 }, 41028, kAny, [](App a, V v) { a.SetMirrorType(v.k); } },
+    { { 10194 }, 41010, kAny, [](App a, V v) { a.SetMirrorCopy(v.on); } },
+    { { 10195 }, 41029, kZeroOrOne, [](App a, V v) { a.SetEndpointOnly(v.k); } },
+    { { 10195 }, 41030, kZeroOrOne, [](App a, V v) { a.SetSelectOnly(v.k); } },
+    { { 10200 }, 41010, kAny, [](App a, V v) { a.SetEllipseCreateAs(v.on); } },
+    { { 10204 }, 41013, kAny, [](App a, V v) { a.SetPerpendicularLength(v.inUnits); } },
+    { { 10215 }, 41072, kAny, [](App a, V v) { a.rulerDivision = v.k; } },
+    { { 10229, 10329 }, 41021, kAny, [](App a, V v) { a.SetZoomFactor(v.n); } },
+    { { 10229, 10329 }, 41010, kZeroOrOne, [](App a, V v) { a.SetZoomStatic(v.k); } },
+    { { 10299 }, 41010, kAny, [](App a, V v) { a.slantMode = v.k; } },
+    { { 10299 }, 41008, kAny, [](App a, V v) { a.slantAngle = v.n; } },
+    { { 10305 }, 41010, kAny, [](App a, V v) { a.SetEllipticalArcCreateAs(v.on); } },
+    { { 10323 }, 41055, kAny, [](App a, V v) { a.SetParallelDistance(v.inUnits); } },
+    { { 10324 }, 41011, kAny, [](App a, V v) { a.SetChamferDepth(v.inUnits); } },
+    { { 10325 }, 41009, kAny, [](App a, V v) { a.SetFilletRadius(v.inUnits); } },
+    { { 10393 }, 41056, kAny, [](App a, V v) { a.SetTickmarkCount(v.k); } },
+    { { 10393 }, 41055, kAny, [](App a, V v) { a.SetTickmarkDistance(v.inUnits); } },
+    { { 10393 }, 41072, kAny, [](App a, V v) { a.SetTickmarkFlag(v.on); } },
+    { { 10393 }, 41073, kAny, [](App a, V v) { a.SetLargeTickLength(v.inUnits); } },
+    { { 10393 }, 41074, kAny, [](App a, V v) { a.SetSmallTickLength(v.inUnits); } },
+    { { 10393 }, 41010, kAny, [](App a, V v) { a.tickmarkType = v.on; } },
+    { { 10417, 10418 }, 41010, kAny, [](App a, V v) { a.SetSelect2DMode(v.k); } },
+    { { 10471, 10482, 10483, 10484 }, 41085, kAny, [](App a, V v) { a.effectOption = v.k; } },
+    { { 10471, 10482, 10483, 10484 }, 41008, kAny, [](App a, V v) { a.effectAngle = v.n; } },
+    { { 10481 }, 41027, kAny,
+        [](App a, V v) {
+            // A scale outside this range would make the pattern vanish or
+            // flood: the old one stays.
+            if (v.n > 0.001 && v.n < 1e8)
+                a.patternScale = v.n;
+        } },
+    { { 10481 }, 41008, kAny, [](App a, V v) { a.SetPatternAngle(v.n); } },
+    { { 10481 }, 41010, kAny, [](App a, V v) { a.SetPatternNumber(v.k); } },
+};
+
 } // namespace
 
 void CKrdApp::SetFaceNameParameter(const CString& name)
@@ -325,349 +496,13 @@ void CKrdApp::ApplyCommandParameter(
 
     if (!values.One())
         return;
-    const int k = values.Int();
-    const int on = n != 0.0 ? 1 : 0;
-
-    if (IsFileCommand(id)) {
-        if (id == 10354 && parameter == 41021)
-            xyImportPointSize = n * u;
-        else if (id == 10354 && parameter == 41010)
-            xyImportCreateAs = k;
-        else if ((id == 10043 || id == 10132) && parameter == 41010)
-            SetSelectLoaded(k);
-        else if ((id == 10043 || id == 10132) && parameter == 41027)
-            SetScaleMode(k);
-        else if (id == 10330 && parameter == 41049 && n >= 0.0 && n < 256.0)
-            // Only the 256 layers exist: any other number names none.
-            doc.SetLayerFlags(k, BYTE(doc.GetLayerFlags(k) | 0x10));
+    const Value value { doc, id, n, n * u, values.Int(), n != 0.0 ? 1 : 0 };
+    for (const ValueRule& rule : kValueRules) {
+        if (rule.parameter != parameter || !rule.commands.Serve(id))
+            continue;
+        if (rule.takes == kAny || values.Flag())
+            rule.apply(*this, value);
         return;
-    }
-    if (IsTextCommand(id)) {
-        switch (parameter) {
-        case 41019:
-            SetDefaultFontStyle(k);
-            break;
-        case 41020:
-            SetTextJustification(k);
-            break;
-        case 41021:
-            SetTextSize(n * u);
-            break;
-        case 41008:
-            if (id != 10114)
-                SetTextAngle(n);
-            break;
-        case 41010:
-            if (values.Flag())
-                SetTextCreateAs(k);
-            break;
-        case 41055:
-            textLineSpacing = double(k);
-            break;
-        default:
-            break;
-        }
-        return;
-    }
-    if (IsDimensionCommand(id)) {
-        switch (parameter) {
-        case 41064:
-            SetDimPreIndex(k);
-            break;
-        case 41065:
-            SetDimSufIndex(k);
-            break;
-        case 41010:
-            if (values.Flag())
-                SetStaticDimension(k);
-            break;
-        case 41061:
-            SetDimLinePosition(k);
-            break;
-        case 41012:
-            SetDimLineOffset(n);
-            break;
-        case 41025:
-            SetDimArrowType(k);
-            break;
-        case 41060:
-            SetDimArrowSize(n);
-            break;
-        case 41023:
-            SetDimExtGap(n);
-            break;
-        case 41013:
-            SetDimExtLength(n);
-            break;
-        case 41024:
-            SetDimExtOvershoot(n);
-            break;
-        case 41021:
-            SetDimTextSize(n);
-            break;
-        case 41071:
-            dimText[DimensionFamily(id, parameter)].format = k;
-            break;
-        case 41059:
-            dimText[DimensionFamily(id, parameter)].precision = k;
-            break;
-        case 41058:
-            dimText[DimensionFamily(id, parameter)].location = k;
-            break;
-        case 41004:
-            dimText[DimensionFamily(id, parameter)].orientation = k;
-            break;
-        default:
-            break;
-        }
-        return;
-    }
-
-    switch (id) {
-    case 10014:
-        if (parameter == 41021)
-            SetBalloonSize(n * u);
-        break;
-    case 10016:
-    case 10047:
-    case 10196:
-    case 10312:
-    case 10313:
-    case 10428:
-        if (parameter == 41030 && values.Flag())
-            SetSelectOnly(k);
-        break;
-    case 10018:
-        if (parameter == 41021)
-            SetArrowSize(n);
-        else if (parameter == 41010)
-            SetArrowType(k);
-        break;
-    case 10021:
-        if (parameter == 41010)
-            SetPointMarkType(k);
-        else if (parameter == 41021)
-            SetPointMarkSize(n * u);
-        break;
-    case 10026:
-        if (parameter == 41010)
-            SetArcCreateAs(k);
-        break;
-    case 10029:
-        if (parameter == 41010)
-            SetRegularBox(on);
-        break;
-    case 10030:
-    case 10074:
-    case 10075:
-    case 10201:
-    case 10202:
-    case 10306:
-        if (parameter == 41010)
-            SetCircleCreateAs(on);
-        else if (parameter == 41009 && (id == 10201 || id == 10306))
-            SetTangentCircleRadius(n * u);
-        break;
-    case 10052:
-        if (parameter == 41056)
-            SetSegmentCount(k);
-        break;
-    case 10068:
-    case 10076:
-    case 10219:
-    case 10220:
-    case 10221:
-    case 10303:
-    case 10304:
-    case 10311:
-        if (parameter == 41010)
-            m_commandSettings.SetArcCreateAsFlag(on);
-        else if (parameter == 41008 && id == 10068)
-            SetArcAngle(n);
-        else if (parameter == 41009 && (id == 10219 || id == 10311))
-            SetArcRadius(n * u);
-        else if (parameter == 41013 && id == 10311)
-            SetArcLength(n * u);
-        break;
-    case 10077:
-    case 10078:
-        if (parameter == 41016)
-            SetPolygonSides(k);
-        else if (parameter == 41004 && id == 10078)
-            SetPolygonOrientation(BYTE(k));
-        break;
-    case 10086:
-        switch (parameter) {
-        case 41019:
-            SetDefaultFontStyle(k);
-            break;
-        case 41020:
-            SetTextJustification(k);
-            break;
-        case 41021:
-            SetTextSize(n * u);
-            break;
-        case 41010:
-            if (values.Flag())
-                SetTextCreateAs(k);
-            break;
-        case 41078:
-            SetBearingDistanceFormat(k);
-            break;
-        case 41079:
-            SetBearingAngleFormat(k);
-            break;
-        case 41081:
-            SetBearingAnglePrecision(k);
-            break;
-        case 41080:
-            SetBearingDistancePrecision(k);
-            break;
-        default:
-            break;
-        }
-        break;
-    case 10122:
-        // Only the types 1 to 99 have a place in the mask.
-        if (parameter == 41010 && n >= 1.0 && n < 100.0)
-            m_commandSettings.SetTypeMaskByte(k, 1);
-        break;
-    case 10134:
-        if (parameter == 41026)
-            SetCircularArrayCopies(k);
-        else if (parameter == 41008)
-            SetCircularArrayAngle(float(n));
-        else if (parameter == 41077)
-            SetCircularArrayMode(n == 0.0 ? 1 : 0);
-        break;
-    case 10155:
-    case 10156:
-        if (parameter == 41010 && values.Flag())
-            SetTrimShortEnd(k);
-        break;
-    case 10167:
-    case 10168:
-    case 10169:
-    case 10170:
-    case 57637:
-        if (parameter == 41010)
-            SetScaleMode(on);
-        break;
-    case 10171:
-        if (parameter == 41008)
-            SetRotateAngle(n);
-        else if (parameter == 41021)
-            rotateStep = n;
-        break;
-    case 10193:
-        if (parameter == 41035)
-            SetScaleOrthoFactor(float(n));
-        break;
-    case 10194:
-        if (parameter == 41028)
-            SetMirrorType(k);
-        else if (parameter == 41010)
-            SetMirrorCopy(on);
-        break;
-    case 10195:
-        if (parameter == 41029 && values.Flag())
-            SetEndpointOnly(k);
-        else if (parameter == 41030 && values.Flag())
-            SetSelectOnly(k);
-        break;
-    case 10200:
-        if (parameter == 41010)
-            SetEllipseCreateAs(on);
-        break;
-    case 10204:
-        if (parameter == 41013)
-            SetPerpendicularLength(n * u);
-        break;
-    case 10215:
-        if (parameter == 41072)
-            rulerDivision = k;
-        break;
-    case 10229:
-    case 10329:
-        if (parameter == 41021)
-            SetZoomFactor(n);
-        else if (parameter == 41010 && values.Flag())
-            SetZoomStatic(k);
-        break;
-    case 10299:
-        if (parameter == 41010)
-            slantMode = k;
-        else if (parameter == 41008)
-            slantAngle = n;
-        break;
-    case 10305:
-        if (parameter == 41010)
-            SetEllipticalArcCreateAs(on);
-        break;
-    case 10323:
-        if (parameter == 41055)
-            SetParallelDistance(n * u);
-        break;
-    case 10324:
-        if (parameter == 41011)
-            SetChamferDepth(n * u);
-        break;
-    case 10325:
-        if (parameter == 41009)
-            SetFilletRadius(n * u);
-        break;
-    case 10393:
-        switch (parameter) {
-        case 41056:
-            SetTickmarkCount(k);
-            break;
-        case 41055:
-            m_commandSettings.SetTickmarkDistance(n * u);
-            break;
-        case 41072:
-            SetTickmarkFlag(on);
-            break;
-        case 41074:
-            m_commandSettings.SetLargeTickmarkLength(n * u);
-            break;
-        case 41073:
-            m_commandSettings.SetSmallTickmarkLength(n * u);
-            break;
-        case 41010:
-            tickmarkType = on;
-            break;
-        default:
-            break;
-        }
-        break;
-    case 10417:
-    case 10418:
-        if (parameter == 41010)
-            SetSelect2DMode(k);
-        break;
-    case 10471:
-    case 10482:
-    case 10483:
-    case 10484:
-        if (parameter == 41085)
-            effectOption = k;
-        else if (parameter == 41008)
-            effectAngle = n;
-        break;
-    case 10481:
-        if (parameter == 41027) {
-            // A scale outside this range would make the pattern vanish or
-            // flood: the old one stays.
-            if (n > 0.001 && n < 1e8)
-                patternScale = n;
-        } else if (parameter == 41008) {
-            SetPatternAngle(n);
-        } else if (parameter == 41010) {
-            SetPatternNumber(k);
-        }
-        break;
-    default:
-        break;
     }
 }
 

@@ -319,9 +319,9 @@ struct AppSettings {
     int tickmarkFlag = 1;
     int tickmarkType = 0;
     // Tick marks: the distance between marks and the two tick lengths.
-    double tickmarkDistance = 16.0;
-    double largeTickLength = 8.0;
-    double smallTickLength = 4.0;
+    double tickmarkDistance = 48.0;
+    double largeTickLength = 16.0;
+    double smallTickLength = 8.0;
     // The Zoom text and Scale text commands' scales, and the Text Alignment
     // command's distance.
     float textScaleX = 1.0f;

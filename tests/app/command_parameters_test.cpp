@@ -160,6 +160,138 @@ TEST_F(CommandParameters, ValuesInDrawingUnitsAndOutOfRangeScales)
     EXPECT_DOUBLE_EQ(app->GetChamferDepth(), depth);
 }
 
+// One value a program gives a command, and the setting it lands in; lengths
+// in drawing units are scaled by the drawing unit, 2 here.
+struct ValueCase {
+    const char* name;
+    WORD command;
+    WORD parameter;
+    const char* text;
+    double (*read)(const CKrdApp&);
+    double expected;
+};
+[[maybe_unused]] void PrintTo(const ValueCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ValueParameters : public CommandParameters,
+                        public ::testing::WithParamInterface<ValueCase> { };
+
+TEST_P(ValueParameters, LandInTheSettingTheCommandReads)
+{
+    const ValueCase& c = GetParam();
+    doc.SetDrawingUnit(2.0);
+    app->AddCommandParameter(c.parameter, c.text);
+    ASSERT_EQ(Start(c.command), 1);
+    EXPECT_DOUBLE_EQ(c.read(*app), c.expected);
+    EXPECT_FALSE(app->GetParameterStore().HasParameters());
+}
+
+using App = const CKrdApp&;
+INSTANTIATE_TEST_SUITE_P(Parameters, ValueParameters,
+    ::testing::Values(ValueCase { "BalloonSizeInUnits", 10014, 41021, "3",
+                          [](App a) -> double { return a.GetBalloonSize(); }, 6.0 },
+        ValueCase { "HatchFillSelectOnly", 10047, 41030, "1",
+            [](App a) -> double { return double(a.useSelection); }, 1.0 },
+        ValueCase { "SelectOnlyTakesOnlyZeroOrOne", 10016, 41030, "2",
+            [](App a) -> double { return double(a.useSelection); }, 0.0 },
+        ValueCase { "ArrowSizeAsGiven", 10018, 41021, "3",
+            [](App a) -> double { return a.arrowHeadSize; }, 3.0 },
+        ValueCase { "PointMarkSizeInUnits", 10021, 41021, "5",
+            [](App a) -> double { return a.GetPointMarkSize(); }, 10.0 },
+        ValueCase { "PointMarkType", 10021, 41010, "3",
+            [](App a) -> double { return double(a.GetPointMarkType()); }, 3.0 },
+        ValueCase { "RegularBoxIsOnForAnyNonZero", 10029, 41010, "7",
+            [](App a) -> double { return double(a.rectangleTwoPoint); }, 1.0 },
+        ValueCase { "CircleTwoCreateAs", 10074, 41010, "0",
+            [](App a) -> double { return double(a.GetCircleCreateAs()); }, 0.0 },
+        ValueCase { "SegmentCount", 10052, 41056, "9",
+            [](App a) -> double { return double(a.GetSegmentCount()); }, 9.0 },
+        ValueCase {
+            "ArcAngle", 10068, 41008, "30", [](App a) -> double { return a.arcSpanAngle; }, 30.0 },
+        ValueCase { "ArcTwoRadiusInUnits", 10219, 41009, "4",
+            [](App a) -> double { return a.GetArcRadius(); }, 8.0 },
+        ValueCase { "ArcLengthInUnits", 10311, 41013, "5",
+            [](App a) -> double { return a.GetArcLength(); }, 10.0 },
+        ValueCase { "ArcThreeTakesNoRadius", 10076, 41009, "4",
+            [](App a) -> double { return a.GetArcRadius(); }, 160.0 },
+        ValueCase { "PolygonTwoOrientation", 10078, 41004, "1",
+            [](App a) -> double { return double(a.GetPolygonOrientation()); }, 1.0 },
+        ValueCase { "PolygonTakesNoOrientation", 10077, 41004, "1",
+            [](App a) -> double { return double(a.GetPolygonOrientation()); }, 0.0 },
+        ValueCase { "BearingTextSizeInUnits", 10086, 41021, "3",
+            [](App a) -> double { return a.GetTextSize(); }, 6.0 },
+        ValueCase { "CircularArrayRotatesForNonZero", 10134, 41077, "1",
+            [](App a) -> double { return double(a.circularArrayNoRotate); }, 0.0 },
+        ValueCase { "CircularArrayAngle", 10134, 41008, "45",
+            [](App a) -> double { return double(a.GetCircularArrayAngle()); }, 45.0 },
+        ValueCase { "TrimShortEnd", 10156, 41010, "1",
+            [](App a) -> double { return double(a.GetTrimShortEnd()); }, 1.0 },
+        ValueCase {
+            "RotateStep", 10171, 41021, "15", [](App a) -> double { return a.rotateStep; }, 15.0 },
+        ValueCase { "MirrorCopy", 10194, 41010, "5",
+            [](App a) -> double { return double(a.GetMirrorCopy()); }, 1.0 },
+        ValueCase { "JoinEndpointsOnly", 10195, 41029, "1",
+            [](App a) -> double { return double(a.GetEndpointOnly()); }, 1.0 },
+        ValueCase { "PerpendicularLengthInUnits", 10204, 41013, "6",
+            [](App a) -> double { return a.GetPerpendicularLength(); }, 12.0 },
+        ValueCase { "RulerDivision", 10215, 41072, "4",
+            [](App a) -> double { return double(a.rulerDivision); }, 4.0 },
+        ValueCase { "ZoomFactor", 10229, 41021, "2.5",
+            [](App a) -> double { return a.GetZoomFactorSetting(); }, 2.5 },
+        ValueCase {
+            "SlantAngle", 10299, 41008, "12", [](App a) -> double { return a.slantAngle; }, 12.0 },
+        ValueCase { "ParallelDistanceInUnits", 10323, 41055, "7",
+            [](App a) -> double { return double(a.GetParallelDistance()); }, 14.0 },
+        ValueCase { "FilletRadiusInUnits", 10325, 41009, "1.5",
+            [](App a) -> double { return a.GetFilletRadius(); }, 3.0 },
+        ValueCase { "TickmarkCount", 10393, 41056, "12",
+            [](App a) -> double { return double(a.GetTickmarkCount()); }, 12.0 },
+        ValueCase { "EffectAngle", 10482, 41008, "60",
+            [](App a) -> double { return a.effectAngle; }, 60.0 },
+        ValueCase { "PatternNumber", 10481, 41010, "4",
+            [](App a) -> double { return double(a.GetPatternNumber()); }, 4.0 },
+        ValueCase { "XyImportPointSizeInUnits", 10354, 41021, "2",
+            [](App a) -> double { return a.xyImportPointSize; }, 4.0 },
+        ValueCase { "InsertDrawingScaleMode", 10043, 41027, "2",
+            [](App a) -> double { return double(a.GetScaleMode()); }, 2.0 },
+        ValueCase { "TextJustification", 10110, 41020, "2",
+            [](App a) -> double { return double(a.textAlign); }, 2.0 },
+        ValueCase { "TextLineSpacingIsWhole", 10113, 41055, "2.7",
+            [](App a) -> double { return a.textLineSpacing; }, 2.0 },
+        ValueCase { "TextAngle", 10110, 41008, "20",
+            [](App a) -> double { return a.GetTextAngle(); }, 20.0 },
+        ValueCase { "DimensionTextSizeAsGiven", 10120, 41021, "3",
+            [](App a) -> double { return a.GetDimTextSize(); }, 3.0 },
+        ValueCase { "DimensionArrowType", 10121, 41025, "2",
+            [](App a) -> double { return double(a.GetDimArrowType()); }, 2.0 },
+        ValueCase { "StaticDimensionTakesOnlyZeroOrOne", 10120, 41010, "3",
+            [](App a) -> double { return double(a.GetStaticDimension()); }, 0.0 },
+        ValueCase { "AngleDimensionFormat", 10121, 41071, "3",
+            [](App a) -> double { return double(a.dimText[kDimAngular].format); }, 3.0 },
+        ValueCase { "ChamferDimensionLocation", 10178, 41058, "2",
+            [](App a) -> double { return double(a.dimText[kDimChamfer].location); }, 2.0 }),
+    [](const ::testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
+
+// The Tickmark lengths start at their defaults; a program's values reach
+// the settings the ribbon shows and the command reads, in drawing units.
+TEST_F(CommandParameters, TickmarkLengthsFromTheirDefaultsToAProgramsValues)
+{
+    EXPECT_DOUBLE_EQ(app->GetTickmarkDistance(), 48.0);
+    EXPECT_DOUBLE_EQ(app->GetLargeTickLength(), 16.0);
+    EXPECT_DOUBLE_EQ(app->GetSmallTickLength(), 8.0);
+
+    doc.SetDrawingUnit(2.0);
+    app->AddCommandParameter(41055, "3");
+    app->AddCommandParameter(41073, "2");
+    app->AddCommandParameter(41074, "0.5");
+    ASSERT_EQ(Start(10393), 1);
+    EXPECT_DOUBLE_EQ(app->GetTickmarkDistance(), 6.0);
+    EXPECT_DOUBLE_EQ(app->GetLargeTickLength(), 4.0);
+    EXPECT_DOUBLE_EQ(app->GetSmallTickLength(), 1.0);
+}
+
 struct PointCase {
     const char* name;
     std::vector<std::pair<WORD, const char*>> given;

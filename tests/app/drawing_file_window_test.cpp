@@ -371,12 +371,7 @@ protected:
         Command(kFileOpen);
         QApplication::processEvents();
         EXPECT_EQ(dialogs, 1);
-        doc = app->GetCurrentDocument();
-        ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->GetViews().size(), 1u);
-        view = dynamic_cast<CKrdView*>(doc->GetViews()[0]);
-        ASSERT_TRUE(view);
-        widget = view->GetWidget();
+        TakeCurrentDrawing();
     }
     std::string WindowTitle() const
     {

@@ -20,24 +20,6 @@ constexpr WORD kCircleCommand = 10030;
 
 class DimWindow : public test_support::DrawingWindowTest {
 protected:
-    void SaveAndReopen(const char* name)
-    {
-        const std::string path = (dir.path() + "/" + name).toStdString();
-        ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
-        doc->SetModifiedFlag(FALSE);
-        doc->OnFileClose();
-        for (int i = 0; i < 50 && app->GetCurrentDocument(); ++i)
-            QApplication::processEvents();
-        ASSERT_TRUE(app->OpenDocumentFile(path.c_str()));
-        QApplication::processEvents();
-        doc = app->GetCurrentDocument();
-        ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->GetViews().size(), 1u);
-        view = dynamic_cast<CKrdView*>(doc->GetViews()[0]);
-        ASSERT_TRUE(view);
-        widget = view->GetWidget();
-        QApplication::processEvents();
-    }
     CDrawEntity* OnlyDimension(int type = 75) const
     {
         CDrawEntity* found = nullptr;

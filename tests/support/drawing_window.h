@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace test_support {
@@ -67,16 +68,10 @@ protected:
         QApplication::processEvents();
         frame->SendMessage(WM_COMMAND, 57600);
         QApplication::processEvents();
-        doc = app->GetCurrentDocument();
-        ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->GetViews().size(), 1u);
-        view = dynamic_cast<CKrdView*>(doc->GetViews()[0]);
-        ASSERT_TRUE(view);
+        TakeCurrentDrawing();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(view->IsReady());
-        widget = view->GetWidget();
-        widget->activateWindow();
-        widget->setFocus();
-        QApplication::processEvents();
         app->smartMousePriority.clear();
     }
     void TearDown() override
@@ -165,6 +160,35 @@ protected:
                 list.push_back(e);
         return list;
     }
+    // The application's current drawing and its one view become the
+    // fixture's; the view takes the keyboard focus.
+    void TakeCurrentDrawing()
+    {
+        doc = app->GetCurrentDocument();
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->GetViews().size(), 1u);
+        view = dynamic_cast<CKrdView*>(doc->GetViews()[0]);
+        ASSERT_TRUE(view);
+        widget = view->GetWidget();
+        widget->activateWindow();
+        widget->setFocus();
+        QApplication::processEvents();
+    }
+    // Saves the drawing as `name` in the test's folder, closes it and opens
+    // the file again in a new window.
+    void SaveAndReopen(const char* name)
+    {
+        const std::string path = (dir.path() + "/" + name).toStdString();
+        ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
+        doc->SetModifiedFlag(FALSE);
+        doc->OnFileClose();
+        for (int i = 0; i < 50 && app->GetCurrentDocument(); ++i)
+            QApplication::processEvents();
+        ASSERT_TRUE(app->OpenDocumentFile(path.c_str()));
+        QApplication::processEvents();
+        TakeCurrentDrawing();
+    }
+
     // What the window shows now, and after a full repaint.
     QImage Picture() const { return view->GetClientImage().copy(); }
     QImage Repainted()

@@ -11,6 +11,19 @@
 
 namespace test_support {
 
+// What the program let go of with deleteLater while no event loop ran (a
+// window closed from its own handler, a context menu after its use) goes when
+// a test ends, as the running program's event loop lets it go; without it the
+// hidden windows would stay to the end of the run.
+class DeferredDeletes : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        if (QApplication::instance())
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
 class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
@@ -20,6 +33,7 @@ public:
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         m_app = std::make_unique<QApplication>(m_argc, m_argv);
+        ::testing::UnitTest::GetInstance()->listeners().Append(new DeferredDeletes);
     }
     void TearDown() override { m_app.reset(); }
 

@@ -54,27 +54,6 @@ protected:
                 return entity;
         return nullptr;
     }
-    // Saves the drawing, closes it and opens the file again in a new window.
-    void SaveAndReopen(const char* name)
-    {
-        const std::string path = (dir.path() + "/" + name).toStdString();
-        ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
-        doc->SetModifiedFlag(FALSE);
-        doc->OnFileClose();
-        for (int i = 0; i < 50 && app->GetCurrentDocument(); ++i)
-            QApplication::processEvents();
-        ASSERT_TRUE(app->OpenDocumentFile(path.c_str()));
-        QApplication::processEvents();
-        doc = app->GetCurrentDocument();
-        ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->GetViews().size(), 1u);
-        view = dynamic_cast<CKrdView*>(doc->GetViews()[0]);
-        ASSERT_TRUE(view);
-        widget = view->GetWidget();
-        widget->activateWindow();
-        widget->setFocus();
-        QApplication::processEvents();
-    }
     // The click that selects the box (a first click that only takes the
     // focus back to the window selects nothing: the person clicks again),
     // then the double click.

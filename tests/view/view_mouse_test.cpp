@@ -249,6 +249,14 @@ TEST_F(ViewMouseTest, BothCoordinatesLockedClickByThemselvesAndTheLocksGo)
 
 TEST_F(ViewMouseTest, TheRightButtonOpensTheContextMenu)
 {
+    const auto menus = [] {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        int count = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            count += qobject_cast<QMenu*>(top) ? 1 : 0;
+        return count;
+    };
+    const int before = menus();
     QString title;
     QTimer::singleShot(0, [&title] {
         auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -260,6 +268,8 @@ TEST_F(ViewMouseTest, TheRightButtonOpensTheContextMenu)
     });
     QTest::mouseClick(widget, Qt::RightButton, {}, QPoint(300, 300));
     EXPECT_EQ(title, "Standard");
+    // The menu made for the click goes with it.
+    EXPECT_EQ(menus(), before);
 }
 
 TEST_F(ViewMouseTest, ARightClickSelectsTheShapeUnderItAndOffersItsPopup)

@@ -46,22 +46,7 @@ protected:
             item->GetFrame()->InsertText("text");
             new CDrawItemEntity(doc, doc->GetRootGroup(), item, corners, 4);
         }
-        const std::string path = (dir.path() + "/boxes.tsy").toStdString();
-        ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
-        doc->SetModifiedFlag(FALSE);
-        doc->OnFileClose();
-        for (int i = 0; i < 50 && app->GetCurrentDocument(); ++i)
-            QApplication::processEvents();
-        ASSERT_TRUE(app->OpenDocumentFile(path.c_str()));
-        QApplication::processEvents();
-        doc = app->GetCurrentDocument();
-        ASSERT_TRUE(doc);
-        view = dynamic_cast<CKrdView*>(doc->GetViews()[0]);
-        ASSERT_TRUE(view);
-        widget = view->GetWidget();
-        widget->activateWindow();
-        widget->setFocus();
-        QApplication::processEvents();
+        SaveAndReopen("boxes.tsy");
     }
     std::vector<CDrawItemEntity*> Boxes() const
     {

@@ -56,12 +56,6 @@ public:
     void SetSweepMajorRadius(double radius) { m_sweepMajorRadius = radius; }
     int GetSweepAlongCurve() const { return m_sweepAlongCurve; }
     void SetSweepAlongCurve(int flag) { m_sweepAlongCurve = flag; }
-    double GetTickmarkDistance() const { return m_tickmarkDistance; }
-    void SetTickmarkDistance(double distance) { m_tickmarkDistance = distance; }
-    double GetLargeTickmarkLength() const { return m_largeTickmarkLength; }
-    void SetLargeTickmarkLength(double length) { m_largeTickmarkLength = length; }
-    double GetSmallTickmarkLength() const { return m_smallTickmarkLength; }
-    void SetSmallTickmarkLength(double length) { m_smallTickmarkLength = length; }
     double GetPatternScale() const { return m_patternScale; }
     void SetPatternScale(double scale) { m_patternScale = scale; }
     double GetFillAngle() const { return m_fillAngle; }
@@ -89,9 +83,6 @@ private:
     double m_sweepMinorRadius = 0.0;
     double m_sweepMajorRadius = 0.0;
     int m_sweepAlongCurve = 0;
-    double m_tickmarkDistance = 0.0;
-    double m_largeTickmarkLength = 0.0;
-    double m_smallTickmarkLength = 0.0;
     double m_patternScale = 0.0;
     double m_fillAngle = 0.0;
     int m_patternType = 0;

@@ -157,19 +157,7 @@ void FillOutlineFontList(CComboBox* combo)
 
 void ApplyOptionsToRunningCommand()
 {
-    CAppContext& app = GetAppContext();
-    CKrdDoc* document = app.GetActiveDocument();
-    if (!document)
-        return;
-    if (document->IsCursorHidden()) {
-        app.ReadCommandRibbon(
-            *document, document->GetCurrentCommand(), nullptr, nullptr, 0, nullptr, nullptr);
-        return;
-    }
-    if (CViewPort* view = document->GetActiveView()) {
-        const CPoint3D point = view->GetCurrentPoint();
-        view->RefreshRubberBand(point, point, -1);
-    }
+    CCommandRibbonDialog::ApplyToRunningCommand(-1);
 }
 
 // --- CTextOptionDlg ------------------------------------------------------------

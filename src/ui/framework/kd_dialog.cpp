@@ -184,7 +184,7 @@ void CCommandRibbonDialog::SelectFocusedEditText()
         edit->SetSel(0, -1);
 }
 
-void CCommandRibbonDialog::ApplyOnLeave(int mode)
+void CCommandRibbonDialog::ApplyToRunningCommand(int mode)
 {
     CAppContext& app = GetAppContext();
     CKrdDoc* document = app.GetActiveDocument();

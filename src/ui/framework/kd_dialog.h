@@ -53,7 +53,9 @@ public:
     // document's active view, redrawn at its current point with `mode`.
     void SelectFocusedEditText();
     BOOL ExchangeOnLeave() { return ExchangeRibbon(TRUE); }
-    void ApplyOnLeave(int mode = 0);
+    void ApplyOnLeave(int mode = 0) { ApplyToRunningCommand(mode); }
+    // What apply on leave does, for option windows that are no ribbon.
+    static void ApplyToRunningCommand(int mode);
 
     // The field exchange reports a refused value here, so that the ribbon's
     // exchange fails however its DoDataExchange combines its fields.
