@@ -10,8 +10,10 @@ Run tools/draw_toolbar_images.py (which runs this too) after a change.
 """
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pictograms import Canvas, write_png  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "resources", "bitmaps")
 
@@ -34,49 +36,34 @@ DIGITS = {
 }
 
 
-class Cell:
+class Cell(Canvas):
     """A cell drawn on a 16 x 15 design grid, scaled to the cell's size."""
 
     def __init__(self, w, h, mono):
+        super().__init__(w, h, FACE)
         self.w, self.h, self.mono = w, h, mono
         self.k = w / 16.0
-        self.px = [[FACE] * w for _ in range(h)]
 
     def colour(self, c):
         if not self.mono or c in (FACE, WHITE):
             return c
         return INK if sum(c) < 300 else SHADOW
 
-    def dot(self, x, y, c):
-        if 0 <= x < self.w and 0 <= y < self.h:
-            self.px[y][x] = self.colour(c)
+    def set(self, x, y, c):
+        """One pixel of the cell (not scaled), grey in black and grey cells."""
+        super().set(x, y, self.colour(c))
+
+    dot = set
 
     def pt(self, x, y):
         return int(round(x * self.k)), int(round(y * self.k))
 
     def line(self, x0, y0, x1, y1, c):
-        (x0, y0), (x1, y1) = self.pt(x0, y0), self.pt(x1, y1)
-        dx, dy = abs(x1 - x0), -abs(y1 - y0)
-        sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
-        err = dx + dy
-        while True:
-            self.dot(x0, y0, c)
-            if x0 == x1 and y0 == y1:
-                return
-            e2 = 2 * err
-            if e2 >= dy:
-                err += dy
-                x0 += sx
-            if e2 <= dx:
-                err += dx
-                y0 += sy
+        super().line(*self.pt(x0, y0), *self.pt(x1, y1), c)
 
     def rect(self, x0, y0, x1, y1, c, fill=None):
         if fill:
-            (a, b), (e, f) = self.pt(x0, y0), self.pt(x1, y1)
-            for y in range(b, f + 1):
-                for x in range(a, e + 1):
-                    self.dot(x, y, fill)
+            self.fill(*self.pt(x0, y0), *self.pt(x1, y1), fill)
         for a, b, e, f in ((x0, y0, x1, y0), (x1, y0, x1, y1), (x1, y1, x0, y1), (x0, y1, x0, y0)):
             self.line(a, b, e, f, c)
 
@@ -88,11 +75,6 @@ class Cell:
                     if (x - cx * self.k) ** 2 + (y - cy * self.k) ** 2 <= (R - 0.5) ** 2:
                         self.dot(x, y, fill)
         _ellipse(self, cx, cy, r, r, a0, a1, c, 6)
-
-    def poly(self, pts, c, closed=True):
-        ring = pts + ([pts[0]] if closed else [])
-        for (a, b), (e, f) in zip(ring, ring[1:]):
-            self.line(a, b, e, f, c)
 
     def number(self, n):
         text = str(n)[-2:]
@@ -650,24 +632,10 @@ def draw(command, w, h, mono):
 
 
 def png(path, cells, w, h):
-    width = w * max(1, len(cells))
-    rows = []
-    for y in range(h):
-        row = bytearray(b"\0")
-        for cell in cells or [Cell(w, h, False)]:
-            for x in range(w):
-                row += bytes(cell.px[y][x])
-        rows.append(bytes(row))
-    raw = b"".join(rows)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-    header = struct.pack(">IIBBBBB", width, h, 8, 2, 0, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+    """The cells side by side, left to right, in one RGB picture."""
+    cells = cells or [Cell(w, h, False)]
+    rows = [b"".join(row) for row in zip(*(cell.rows() for cell in cells))]
+    write_png(path, w * len(cells), h, rows, alpha=False)
 
 
 # The rows of related commands, by row (the string table holds them too).

@@ -14,10 +14,11 @@ layouts (40 x 20).
 The pictures are simple drawings made here pixel by pixel, so that they are
 the program's own; run this again after changing a drawing.
 """
-import math
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pictograms import Canvas  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "resources", "bitmaps")
 
@@ -28,83 +29,9 @@ MARK = (200, 30, 30, 255)
 BLUE = (30, 60, 170, 255)
 
 
-class Image:
-    def __init__(self, width, height, background):
-        self.width, self.height = width, height
-        self.px = [[background] * width for _ in range(height)]
-
-    def set(self, x, y, c):
-        if 0 <= x < self.width and 0 <= y < self.height:
-            self.px[y][x] = c
-
-    def fill(self, x0, y0, x1, y1, c):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                self.set(x, y, c)
-
-    def frame(self, x0, y0, x1, y1, c):
-        for x in range(x0, x1 + 1):
-            self.set(x, y0, c)
-            self.set(x, y1, c)
-        for y in range(y0, y1 + 1):
-            self.set(x0, y, c)
-            self.set(x1, y, c)
-
-    def line(self, x0, y0, x1, y1, c):
-        dx, dy = abs(x1 - x0), -abs(y1 - y0)
-        sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
-        err = dx + dy
-        while True:
-            self.set(x0, y0, c)
-            if x0 == x1 and y0 == y1:
-                return
-            e2 = 2 * err
-            if e2 >= dy:
-                err += dy
-                x0 += sx
-            if e2 <= dx:
-                err += dx
-                y0 += sy
-
-    def ring(self, cx, cy, r, c):
-        for y in range(self.height):
-            for x in range(self.width):
-                d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
-                if abs(d - r) < 0.6:
-                    self.set(x, y, c)
-
-    def disc(self, cx, cy, r, c):
-        for y in range(self.height):
-            for x in range(self.width):
-                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
-                    self.set(x, y, c)
-
-    def triangle(self, a, b, c, colour):
-        def side(p, q, r):
-            return (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0])
-        for y in range(self.height):
-            for x in range(self.width):
-                p = (x + 0.5, y + 0.5)
-                s1, s2, s3 = side(a, b, p), side(b, c, p), side(c, a, p)
-                if (s1 >= 0 and s2 >= 0 and s3 >= 0) or (s1 <= 0 and s2 <= 0 and s3 <= 0):
-                    self.set(x, y, colour)
-
-    def png(self, path):
-        raw = b"".join(b"\0" + b"".join(bytes(p) for p in row) for row in self.px)
-
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)
-        with open(path, "wb") as f:
-            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-                    + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
 def radius_pick():
     """A circle with its radius drawn from the centre, and a pick arrow."""
-    img = Image(24, 22, FACE)
+    img = Canvas(24, 22, FACE)
     img.ring(10, 11, 8, INK)
     img.disc(10, 11, 1, INK)
     img.line(10, 11, 17, 7, BLUE)
@@ -114,7 +41,7 @@ def radius_pick():
 
 def rectangle(points):
     """A rectangle with its two corners, or a side and the height, marked."""
-    img = Image(40, 20, FACE)
+    img = Canvas(40, 20, FACE)
     img.frame(6, 4, 33, 15, INK)
     for x, y in points:
         img.fill(x - 1, y - 1, x + 1, y + 1, MARK)
@@ -123,7 +50,7 @@ def rectangle(points):
 
 def arrow(kind):
     """A shaft from the left with head `kind` (1-12) on the right."""
-    img = Image(60, 17, PAPER)
+    img = Canvas(60, 17, PAPER)
     tip, mid = 54, 8
     img.line(5, mid, tip, mid, INK)
     back = tip - 10
@@ -167,7 +94,7 @@ GREY = (128, 128, 128, 255)
 
 def page_button(kind, ink):
     """A style page button: arrow, extension lines, T, PS or plus-minus."""
-    img = Image(24, 22, FACE)
+    img = Canvas(24, 22, FACE)
     if kind == "arrow":
         img.line(3, 11, 20, 11, ink)
         img.triangle((20, 11), (14, 8), (14, 14), ink)
@@ -193,7 +120,7 @@ def page_button(kind, ink):
 
 def dimension_line(position):
     """Extension lines with arrowheads inside (0) or outside pointing in (1)."""
-    img = Image(60, 15, PAPER)
+    img = Canvas(60, 15, PAPER)
     img.line(20, 1, 20, 13, INK)
     img.line(40, 1, 40, 13, INK)
     if position == 0:
@@ -213,7 +140,7 @@ def text_location(where):
     """A dimension line with a placeholder text: (side, level), side is
     middle, right or left, level in line, above or below."""
     side, level = where
-    img = Image(60, 15, PAPER)
+    img = Canvas(60, 15, PAPER)
     tx = {"middle": 24, "right": 47, "left": 2}[side]
     ty = {"in": 6, "above": 2, "below": 10}[level]
     x0, x1 = (14, 46) if side == "middle" else ((14, 44) if side == "right" else (16, 46))
@@ -230,7 +157,7 @@ def text_location(where):
 
 def pullout_location(level):
     """A leader with its text box in line (0), above (1) or below (2)."""
-    img = Image(60, 15, PAPER)
+    img = Canvas(60, 15, PAPER)
     img.line(4, 13, 20, 7, INK)
     img.line(20, 7, 54, 7, INK)
     img.triangle((4, 13), (9, 9), (10, 12), INK)
@@ -242,7 +169,7 @@ def pullout_location(level):
 def extension_picture(kind, ink):
     """A small dimension; the marked distance is the overshoot, the fixed
     length or the gap."""
-    img = Image(40, 20, FACE)
+    img = Canvas(40, 20, FACE)
     top = 5
     img.line(8, top - 2 if kind != "length" else top, 8, 13, ink)
     img.line(32, top - 2 if kind != "length" else top, 32, 13, ink)
@@ -264,7 +191,7 @@ def extension_picture(kind, ink):
 
 def tolerance_picture(kind, ink):
     """A value with a plus-minus tolerance (1) or stacked deviations (2)."""
-    img = Image(40, 20, FACE)
+    img = Canvas(40, 20, FACE)
     img.fill(3, 8, 14, 11, ink)
     if kind == 1:
         img.fill(17, 8, 21, 8, ink)
@@ -283,7 +210,7 @@ def tolerance_picture(kind, ink):
 def layout_picture(kind, radius, ink):
     """A circle with its diameter or radius dimension inside, outside, as a
     leader, or as a leader with a line."""
-    img = Image(40, 20, FACE)
+    img = Canvas(40, 20, FACE)
     img.ring(12, 10, 8, ink)
     text = BLUE if ink == INK else GREY
     start = 12 if radius else 4

@@ -17,12 +17,13 @@ import math
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(__file__))
-from draw_ribbon_images import BLUE, FACE, INK, MARK, OUT, Image  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from draw_ribbon_images import BLUE, FACE, INK, MARK, OUT  # noqa: E402
+from pictograms import Canvas  # noqa: E402
 
 
 def point_mark(style, colour):
-    img = Image(24, 22, FACE)
+    img = Canvas(24, 22, FACE)
     cx, cy = 11, 10
     img.line(cx - 5, cy, cx + 5, cy, colour)
     img.line(cx, cy - 5, cx, cy + 5, colour)
@@ -35,7 +36,7 @@ def point_mark(style, colour):
 
 def quarter_turn(left):
     """An arc of a quarter turn with its head, turning left or right."""
-    img = Image(24, 22, FACE)
+    img = Canvas(24, 22, FACE)
     cx, cy, r = 12, 12, 7
     for step in range(0, 91):
         a = math.radians(step)
@@ -52,7 +53,7 @@ def quarter_turn(left):
 
 
 def no_turn():
-    img = Image(24, 22, FACE)
+    img = Canvas(24, 22, FACE)
     img.frame(7, 6, 16, 15, INK)
     img.line(4, 18, 19, 3, MARK)
     img.line(5, 18, 20, 3, MARK)
@@ -60,7 +61,7 @@ def no_turn():
 
 
 def letter_t():
-    img = Image(24, 22, FACE)
+    img = Canvas(24, 22, FACE)
     img.fill(5, 3, 18, 5, INK)
     img.fill(10, 3, 13, 18, INK)
     img.fill(8, 17, 15, 18, INK)
@@ -89,7 +90,7 @@ def letter(img, ch, x0, y0, colour, slant=False, scale=2):
 
 
 def style_letter(ch):
-    img = Image(24, 22, FACE)
+    img = Canvas(24, 22, FACE)
     if ch == "B":
         letter(img, "B", 6, 4, INK)
         letter(img, "B", 7, 4, INK)
@@ -103,7 +104,7 @@ def style_letter(ch):
 
 def alignment(kind):
     """Four lines of text set left, centred or right."""
-    img = Image(24, 22, FACE)
+    img = Canvas(24, 22, FACE)
     for row, width in enumerate((14, 10, 14, 8)):
         y = 5 + row * 4
         if kind == "L":
@@ -117,7 +118,7 @@ def alignment(kind):
 
 
 def spell_check():
-    img = Image(24, 22, FACE)
+    img = Canvas(24, 22, FACE)
     for i, ch in enumerate("ABC"):
         letter(img, ch, 3 + i * 6, 2, INK, scale=1)
     img.line(6, 14, 10, 18, BLUE)

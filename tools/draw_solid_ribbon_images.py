@@ -7,8 +7,10 @@ The images are drawn here pixel by pixel, so that they are the program's own;
 run this again after changing a drawing.
 """
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pictograms import Canvas  # noqa: E402
 
 WIDTH, HEIGHT = 24, 20
 OUT = os.path.join(os.path.dirname(__file__), "..", "resources", "bitmaps")
@@ -23,46 +25,11 @@ SIDE = (80, 80, 200, 255)
 ARROW = (160, 0, 0, 255)
 
 
-class Image:
+class Image(Canvas):
+    """A button picture on the face colour."""
+
     def __init__(self, width=WIDTH, height=HEIGHT):
-        self.width, self.height = width, height
-        self.px = [[FACE] * width for _ in range(height)]
-
-    def set(self, x, y, c):
-        if 0 <= x < self.width and 0 <= y < self.height:
-            self.px[y][x] = c
-
-    def fill(self, x0, y0, x1, y1, c):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                self.set(x, y, c)
-
-    def line(self, x0, y0, x1, y1, c):
-        dx, dy = abs(x1 - x0), -abs(y1 - y0)
-        sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
-        err = dx + dy
-        while True:
-            self.set(x0, y0, c)
-            if x0 == x1 and y0 == y1:
-                return
-            e2 = 2 * err
-            if e2 >= dy:
-                err += dy
-                x0 += sx
-            if e2 <= dx:
-                err += dx
-                y0 += sy
-
-    def png(self):
-        raw = b"".join(b"\x00" + b"".join(bytes(p) for p in row) for row in self.px)
-
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)
-        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+        super().__init__(width, height, FACE)
 
 
 def shade():
@@ -120,8 +87,7 @@ def direction():
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, draw in (("TXSHADE", shade), ("TXDIRECTION", direction)):
-        with open(os.path.join(OUT, name + ".png"), "wb") as f:
-            f.write(draw().png())
+        draw().png(os.path.join(OUT, name + ".png"))
 
 
 if __name__ == "__main__":

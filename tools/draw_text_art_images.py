@@ -253,8 +253,7 @@ def gallery():
                 im.set(px(x), y, SHADE)
         # The guides over the letters.
         for line in (bottom, top):
-            for (xa, ya), (xb, yb) in zip(line, line[1:]):
-                im.line(px(xa), py(ya), px(xb), py(yb), INK)
+            im.poly([(px(x), py(y)) for x, y in line], INK, closed=False)
     return im
 
 
@@ -270,8 +269,7 @@ def main():
         "4358": gallery,
     }
     for name, draw in pictures.items():
-        with open(os.path.join(OUT, name + ".png"), "wb") as f:
-            f.write(draw().png())
+        draw().png(os.path.join(OUT, name + ".png"))
 
 
 if __name__ == "__main__":

@@ -5,8 +5,10 @@ The images are simple pictograms drawn here pixel by pixel, so that they are
 the program's own; run this again after changing a drawing.
 """
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pictograms import Canvas  # noqa: E402
 
 SIZE = 16
 OUT = os.path.join(os.path.dirname(__file__), "..", "resources", "toolbars", "images")
@@ -18,63 +20,14 @@ DISK = (60, 100, 180, 255)
 BOARD = (160, 110, 60, 255)
 ARROW = (30, 120, 60, 255)
 STEEL = (120, 120, 130, 255)
+CLEAR = (0, 0, 0, 0)
 
 
-class Image:
+class Image(Canvas):
+    """A transparent button picture."""
+
     def __init__(self):
-        self.px = [[(0, 0, 0, 0)] * SIZE for _ in range(SIZE)]
-
-    def set(self, x, y, c):
-        if 0 <= x < SIZE and 0 <= y < SIZE:
-            self.px[y][x] = c
-
-    def fill(self, x0, y0, x1, y1, c):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                self.set(x, y, c)
-
-    def frame(self, x0, y0, x1, y1, c):
-        for x in range(x0, x1 + 1):
-            self.set(x, y0, c)
-            self.set(x, y1, c)
-        for y in range(y0, y1 + 1):
-            self.set(x0, y, c)
-            self.set(x1, y, c)
-
-    def line(self, x0, y0, x1, y1, c):
-        dx, dy = abs(x1 - x0), -abs(y1 - y0)
-        sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
-        err = dx + dy
-        while True:
-            self.set(x0, y0, c)
-            if x0 == x1 and y0 == y1:
-                return
-            e2 = 2 * err
-            if e2 >= dy:
-                err += dy
-                x0 += sx
-            if e2 <= dx:
-                err += dx
-                y0 += sy
-
-    def ring(self, cx, cy, r, c):
-        for y in range(SIZE):
-            for x in range(SIZE):
-                d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
-                if abs(d - r) < 0.6:
-                    self.set(x, y, c)
-
-    def png(self, path):
-        raw = b"".join(b"\0" + b"".join(bytes(p) for p in row) for row in self.px)
-
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-        header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-        with open(path, "wb") as f:
-            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-                    + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+        super().__init__(SIZE, SIZE, CLEAR)
 
 
 def page(img, x0, y0, x1, y1):
@@ -140,9 +93,7 @@ def paste():
 
 def undo(mirror=False):
     img = Image()
-    pts = []
-    for x, y in [(4, 6), (5, 5), (6, 4), (8, 4), (10, 4), (12, 6), (13, 8), (12, 11), (10, 12)]:
-        pts.append((x, y))
+    pts = [(4, 6), (5, 5), (6, 4), (8, 4), (10, 4), (12, 6), (13, 8), (12, 11), (10, 12)]
     for (a, b), (c, d) in zip(pts, pts[1:]):
         img.line(a, b, c, d, ARROW)
         img.line(a, b + 1, c, d + 1, ARROW)
