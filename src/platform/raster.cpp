@@ -1115,6 +1115,30 @@ void PaintRects(Surface& surface, const QRect* rects, const Cover* covers, std::
     }
 }
 
+namespace {
+
+// Whether solid colours copied onto the surface within the clip are stored
+// outright, without a painter per colour: a plain 32-bit picture with a
+// clip of one rectangle.
+bool StoresOutright(const Surface& surface, const ClipSpans& clip, const Ink& ink)
+{
+    return surface.kind == Surface::Kind::Xrgb32 && !surface.mono && clip.IsRect()
+        && ink.rop2 == 13 /* R2_COPYPEN */;
+}
+
+// Pixels left..right of rows top..bottom (inclusive) of such a surface set
+// to `color`.
+inline void StoreRect(Surface& surface, int left, int top, int right, int bottom, COLORREF color)
+{
+    const QRgb value = Native(color & 0xFFFFFF) | 0xFF000000u;
+    const qsizetype stride = surface.stride;
+    uchar* row = surface.top + top * stride;
+    for (int y = top; y <= bottom; ++y, row += stride)
+        StorePixels(reinterpret_cast<QRgb*>(row), left, right, value);
+}
+
+} // namespace
+
 void PaintSolidRects(Surface& surface, const QRect* rects, const COLORREF* colors,
     std::size_t count, const ClipSpans& clip, const Ink& ink)
 {
@@ -1134,18 +1158,10 @@ void PaintSolidRects(Surface& surface, const QRect* rects, const COLORREF* color
         return r.isValid() && left <= right && top <= bottom;
     };
     int left = 0, top = 0, right = 0, bottom = 0;
-    // Colours copied onto a plain 32-bit picture with a clip of one
-    // rectangle are stored outright, without a painter per colour.
-    if (surface.kind == Surface::Kind::Xrgb32 && !surface.mono && clip.IsRect()
-        && ink.rop2 == 13 /* R2_COPYPEN */) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!part(i, left, top, right, bottom))
-                continue;
-            const QRgb value = Native(colors[i] & 0xFFFFFF) | 0xFF000000u;
-            for (int y = top; y <= bottom; ++y)
-                StorePixels(
-                    reinterpret_cast<QRgb*>(surface.top + y * surface.stride), left, right, value);
-        }
+    if (StoresOutright(surface, clip, ink)) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (part(i, left, top, right, bottom))
+                StoreRect(surface, left, top, right, bottom, colors[i]);
         return;
     }
     BrushData brush;
@@ -1169,6 +1185,33 @@ void PaintSolidRects(Surface& surface, const QRect* rects, const COLORREF* color
                     y, left, right, [&](int a, int b) { painter->Run(y, a, b, kBrush); });
         }
     }
+}
+
+bool StoreSolidRects(Surface& surface, const RECT* rects, const MovedEdges& move,
+    const COLORREF* colors, std::size_t count, const ClipSpans& clip, const Ink& ink)
+{
+    if (!surface.IsValid() || !StoresOutright(surface, clip, ink))
+        return false;
+    const QRect within = clip.Box() & surface.Rect();
+    if (within.isEmpty())
+        return true;
+    const std::int64_t dx = move.dx, dy = move.dy, limit = move.limit;
+    const int boxLeft = within.left(), boxTop = within.top();
+    const int boxRight = within.right(), boxBottom = within.bottom();
+    auto edge = [limit](std::int64_t v) { return int(std::clamp(v, -limit, limit)); };
+    for (std::size_t i = 0; i < count; ++i) {
+        const RECT& r = rects[i];
+        const int x0 = edge(r.left + dx), x1 = edge(r.right + dx);
+        const int y0 = edge(r.top + dy), y1 = edge(r.bottom + dy);
+        // Right and bottom edges lie outside: the last pixel is one short.
+        const int left = std::max(std::min(x0, x1), boxLeft);
+        const int right = std::min(std::max(x0, x1) - 1, boxRight);
+        const int top = std::max(std::min(y0, y1), boxTop);
+        const int bottom = std::min(std::max(y0, y1) - 1, boxBottom);
+        if (left <= right && top <= bottom)
+            StoreRect(surface, left, top, right, bottom, colors[i]);
+    }
+    return true;
 }
 
 // ---- Lines straight onto the surface ----
