@@ -46,8 +46,8 @@ struct Mapping {
     // and, when it does, how it moves a rectangle's edges.
     bool OneToOne() const
     {
-        return viewportExt.cx == windowExt.cx && viewportExt.cy == windowExt.cy
-            && windowExt.cx != 0 && windowExt.cy != 0;
+        return viewportExt.cx == windowExt.cx && viewportExt.cy == windowExt.cy && windowExt.cx != 0
+            && windowExt.cy != 0;
     }
     MovedEdges Move() const;
 

@@ -387,8 +387,7 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, RectangleFills,
         RectFillCase {
             "Rgb32TwoClipRects", QImage::Format_RGB32, MapKind::Moved, ClipKind::TwoRects },
         RectFillCase { "Rgb32Mapped", QImage::Format_RGB32, MapKind::Stretched, ClipKind::Rect },
-        RectFillCase {
-            "Argb32Mapped", QImage::Format_ARGB32, MapKind::Stretched, ClipKind::None },
+        RectFillCase { "Argb32Mapped", QImage::Format_ARGB32, MapKind::Stretched, ClipKind::None },
         RectFillCase { "Rgb32Flipped", QImage::Format_RGB32, MapKind::Flipped, ClipKind::None },
         RectFillCase {
             "Rgb32EqualExtents", QImage::Format_RGB32, MapKind::EqualExtents, ClipKind::Rect },
