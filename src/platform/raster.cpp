@@ -914,15 +914,19 @@ void FillRun(Surface& s, int y, int x0, int x1, const FixedMix& mix)
 // Pixels first..last of a 32-bit row set to `value`, four pixels a store
 // where the run is long enough: the compiler is not asked to vectorise the
 // plain loop.
-void StorePixels(QRgb* row, int first, int last, QRgb value)
+inline void StorePixels(QRgb* row, int first, int last, QRgb value)
 {
     const std::uint64_t two = (std::uint64_t(value) << 32) | value;
     const std::uint64_t four[2] = { two, two };
-    int x = first;
-    for (; x + 3 <= last; x += 4)
+    if (last - first < 3) {
+        for (int x = first; x <= last; ++x)
+            row[x] = value;
+        return;
+    }
+    for (int x = first; x + 3 <= last; x += 4)
         std::memcpy(row + x, four, sizeof four);
-    for (; x <= last; ++x)
-        row[x] = value;
+    // The last four again, whatever of them the steps of four left.
+    std::memcpy(row + last - 3, four, sizeof four);
 }
 
 class RunPainter {
@@ -1195,21 +1199,28 @@ bool StoreSolidRects(Surface& surface, const RECT* rects, const MovedEdges& move
     const QRect within = clip.Box() & surface.Rect();
     if (within.isEmpty())
         return true;
-    const std::int64_t dx = move.dx, dy = move.dy, limit = move.limit;
-    const int boxLeft = within.left(), boxTop = within.top();
-    const int boxRight = within.right(), boxBottom = within.bottom();
-    auto edge = [limit](std::int64_t v) { return int(std::clamp(v, -limit, limit)); };
+    const std::int64_t dx = move.dx, dy = move.dy;
+    // The edges are not held within -limit..limit here: within a box inside
+    // -limit..limit - 1 that changes no rectangle's part (an edge held at
+    // one end lies beyond the box on that side either way, and a rectangle
+    // with both edges held at one end has no part in it either way). A
+    // picture reaching past that is left to the mapping's own rectangles.
+    if (within.left() < -move.limit || within.top() < -move.limit
+        || within.right() >= move.limit || within.bottom() >= move.limit)
+        return false;
+    const std::int64_t boxLeft = within.left(), boxTop = within.top();
+    const std::int64_t boxRight = within.right(), boxBottom = within.bottom();
     for (std::size_t i = 0; i < count; ++i) {
         const RECT& r = rects[i];
-        const int x0 = edge(r.left + dx), x1 = edge(r.right + dx);
-        const int y0 = edge(r.top + dy), y1 = edge(r.bottom + dy);
+        const std::int64_t x0 = r.left + dx, x1 = r.right + dx;
+        const std::int64_t y0 = r.top + dy, y1 = r.bottom + dy;
         // Right and bottom edges lie outside: the last pixel is one short.
-        const int left = std::max(std::min(x0, x1), boxLeft);
-        const int right = std::min(std::max(x0, x1) - 1, boxRight);
-        const int top = std::max(std::min(y0, y1), boxTop);
-        const int bottom = std::min(std::max(y0, y1) - 1, boxBottom);
+        const std::int64_t left = std::max(std::min(x0, x1), boxLeft);
+        const std::int64_t right = std::min(std::max(x0, x1) - 1, boxRight);
+        const std::int64_t top = std::max(std::min(y0, y1), boxTop);
+        const std::int64_t bottom = std::min(std::max(y0, y1) - 1, boxBottom);
         if (left <= right && top <= bottom)
-            StoreRect(surface, left, top, right, bottom, colors[i]);
+            StoreRect(surface, int(left), int(top), int(right), int(bottom), colors[i]);
     }
     return true;
 }

@@ -246,7 +246,8 @@ struct MovedEdges {
 // and bottom edges outside) taken to the device as `move` says, each
 // straight to its rows with no device rectangles in between, where colours
 // are stored outright: a plain 32-bit surface, a clip of one rectangle and
-// R2_COPYPEN. False, painting nothing, elsewhere.
+// R2_COPYPEN (and a picture within the limit). False, painting nothing,
+// elsewhere.
 bool StoreSolidRects(Surface& surface, const RECT* rects, const MovedEdges& move,
     const COLORREF* colors, std::size_t count, const ClipSpans& clip, const Ink& ink);
 
