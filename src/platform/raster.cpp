@@ -1205,8 +1205,8 @@ bool StoreSolidRects(Surface& surface, const RECT* rects, const MovedEdges& move
     // one end lies beyond the box on that side either way, and a rectangle
     // with both edges held at one end has no part in it either way). A
     // picture reaching past that is left to the mapping's own rectangles.
-    if (within.left() < -move.limit || within.top() < -move.limit
-        || within.right() >= move.limit || within.bottom() >= move.limit)
+    if (within.left() < -move.limit || within.top() < -move.limit || within.right() >= move.limit
+        || within.bottom() >= move.limit)
         return false;
     const std::int64_t boxLeft = within.left(), boxTop = within.top();
     const std::int64_t boxRight = within.right(), boxBottom = within.bottom();
