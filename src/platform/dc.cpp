@@ -19,7 +19,7 @@ namespace {
 
 std::atomic<int> g_screenDpi { 96 };
 
-constexpr std::int64_t kCoordinateLimit = std::int64_t(1) << 29;
+constexpr std::int64_t kCoordinateLimit = Mapping::kCoordinateLimit;
 
 int ClampCoordinate(std::int64_t v)
 {
@@ -63,8 +63,7 @@ QPoint Mapping::ToDevice(int x, int y) const
 {
     // One to one (MM_TEXT and its like): the scaling would give the offset
     // coordinate back exactly, without its divisions.
-    if (viewportExt.cx == windowExt.cx && viewportExt.cy == windowExt.cy && windowExt.cx != 0
-        && windowExt.cy != 0)
+    if (OneToOne())
         return QPoint(ClampCoordinate(std::int64_t(x) - windowOrg.x + viewportOrg.x),
             ClampCoordinate(std::int64_t(y) - windowOrg.y + viewportOrg.y));
     return QPoint(
@@ -109,23 +108,15 @@ QRect Mapping::RectToDevice(const RECT& r) const
 
 void Mapping::RectsToDevice(const RECT* rects, int count, QRect* out) const
 {
-    if (viewportExt.cx == windowExt.cx && viewportExt.cy == windowExt.cy && windowExt.cx != 0
-        && windowExt.cy != 0) {
-        // One to one: each corner only moves by the offset, as ToDevice
-        // moves it.
-        const std::int64_t dx = std::int64_t(viewportOrg.x) - windowOrg.x;
-        const std::int64_t dy = std::int64_t(viewportOrg.y) - windowOrg.y;
-        for (int i = 0; i < count; ++i) {
-            const RECT& r = rects[i];
-            const int left = ClampCoordinate(r.left + dx), right = ClampCoordinate(r.right + dx);
-            const int top = ClampCoordinate(r.top + dy), bottom = ClampCoordinate(r.bottom + dy);
-            out[i] = QRect(QPoint(std::min(left, right), std::min(top, bottom)),
-                QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1));
-        }
-        return;
-    }
     for (int i = 0; i < count; ++i)
         out[i] = RectToDevice(rects[i]);
+}
+
+MovedEdges Mapping::Move() const
+{
+    // As ToDevice moves each coordinate of a one-to-one mapping.
+    return MovedEdges { std::int64_t(viewportOrg.x) - windowOrg.x,
+        std::int64_t(viewportOrg.y) - windowOrg.y, kCoordinateLimit };
 }
 
 } // namespace gdi

@@ -161,13 +161,19 @@ void CDC::FillSolidRects(const RECT* rects, const COLORREF* colors, int count)
         }
         return;
     }
-    // Kept between calls: a warm fill allocates nothing.
-    thread_local std::vector<QRect> device;
-    device.resize(std::size_t(count));
-    m_impl->s.map.RectsToDevice(rects, count, device.data());
     gdi::Ink ink = m_impl->MakeInk();
     ink.rop2 = R2_COPYPEN;
     gdi::Surface surface = m_impl->Surface();
+    const gdi::Mapping& map = m_impl->s.map;
+    // Each rectangle straight to its rows where the mapping only moves it.
+    if (map.OneToOne()
+        && gdi::StoreSolidRects(
+            surface, rects, map.Move(), colors, std::size_t(count), m_impl->Clip(), ink))
+        return;
+    // Kept between calls: a warm fill allocates nothing.
+    thread_local std::vector<QRect> device;
+    device.resize(std::size_t(count));
+    map.RectsToDevice(rects, count, device.data());
     gdi::PaintSolidRects(surface, device.data(), colors, device.size(), m_impl->Clip(), ink);
 }
 

@@ -42,6 +42,17 @@ struct Mapping {
     QRect RectToDevice(const RECT& r) const;
     // The same for `count` rectangles into `out`.
     void RectsToDevice(const RECT* rects, int count, QRect* out) const;
+    // Whether the mapping only moves coordinates (MM_TEXT and its like),
+    // and, when it does, how it moves a rectangle's edges.
+    bool OneToOne() const
+    {
+        return viewportExt.cx == windowExt.cx && viewportExt.cy == windowExt.cy && windowExt.cx != 0
+            && windowExt.cy != 0;
+    }
+    MovedEdges Move() const;
+
+    // Device coordinates are held within -kCoordinateLimit..kCoordinateLimit.
+    static constexpr std::int64_t kCoordinateLimit = std::int64_t(1) << 29;
 };
 
 struct DcState {

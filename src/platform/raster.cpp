@@ -914,15 +914,19 @@ void FillRun(Surface& s, int y, int x0, int x1, const FixedMix& mix)
 // Pixels first..last of a 32-bit row set to `value`, four pixels a store
 // where the run is long enough: the compiler is not asked to vectorise the
 // plain loop.
-void StorePixels(QRgb* row, int first, int last, QRgb value)
+inline void StorePixels(QRgb* row, int first, int last, QRgb value)
 {
     const std::uint64_t two = (std::uint64_t(value) << 32) | value;
     const std::uint64_t four[2] = { two, two };
-    int x = first;
-    for (; x + 3 <= last; x += 4)
+    if (last - first < 3) {
+        for (int x = first; x <= last; ++x)
+            row[x] = value;
+        return;
+    }
+    for (int x = first; x + 3 <= last; x += 4)
         std::memcpy(row + x, four, sizeof four);
-    for (; x <= last; ++x)
-        row[x] = value;
+    // The last four again, whatever of them the steps of four left.
+    std::memcpy(row + last - 3, four, sizeof four);
 }
 
 class RunPainter {
@@ -1115,6 +1119,30 @@ void PaintRects(Surface& surface, const QRect* rects, const Cover* covers, std::
     }
 }
 
+namespace {
+
+// Whether solid colours copied onto the surface within the clip are stored
+// outright, without a painter per colour: a plain 32-bit picture with a
+// clip of one rectangle.
+bool StoresOutright(const Surface& surface, const ClipSpans& clip, const Ink& ink)
+{
+    return surface.kind == Surface::Kind::Xrgb32 && !surface.mono && clip.IsRect()
+        && ink.rop2 == 13 /* R2_COPYPEN */;
+}
+
+// Pixels left..right of rows top..bottom (inclusive) of such a surface set
+// to `color`.
+inline void StoreRect(Surface& surface, int left, int top, int right, int bottom, COLORREF color)
+{
+    const QRgb value = Native(color & 0xFFFFFF) | 0xFF000000u;
+    const qsizetype stride = surface.stride;
+    uchar* row = surface.top + top * stride;
+    for (int y = top; y <= bottom; ++y, row += stride)
+        StorePixels(reinterpret_cast<QRgb*>(row), left, right, value);
+}
+
+} // namespace
+
 void PaintSolidRects(Surface& surface, const QRect* rects, const COLORREF* colors,
     std::size_t count, const ClipSpans& clip, const Ink& ink)
 {
@@ -1134,18 +1162,10 @@ void PaintSolidRects(Surface& surface, const QRect* rects, const COLORREF* color
         return r.isValid() && left <= right && top <= bottom;
     };
     int left = 0, top = 0, right = 0, bottom = 0;
-    // Colours copied onto a plain 32-bit picture with a clip of one
-    // rectangle are stored outright, without a painter per colour.
-    if (surface.kind == Surface::Kind::Xrgb32 && !surface.mono && clip.IsRect()
-        && ink.rop2 == 13 /* R2_COPYPEN */) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!part(i, left, top, right, bottom))
-                continue;
-            const QRgb value = Native(colors[i] & 0xFFFFFF) | 0xFF000000u;
-            for (int y = top; y <= bottom; ++y)
-                StorePixels(
-                    reinterpret_cast<QRgb*>(surface.top + y * surface.stride), left, right, value);
-        }
+    if (StoresOutright(surface, clip, ink)) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (part(i, left, top, right, bottom))
+                StoreRect(surface, left, top, right, bottom, colors[i]);
         return;
     }
     BrushData brush;
@@ -1169,6 +1189,40 @@ void PaintSolidRects(Surface& surface, const QRect* rects, const COLORREF* color
                     y, left, right, [&](int a, int b) { painter->Run(y, a, b, kBrush); });
         }
     }
+}
+
+bool StoreSolidRects(Surface& surface, const RECT* rects, const MovedEdges& move,
+    const COLORREF* colors, std::size_t count, const ClipSpans& clip, const Ink& ink)
+{
+    if (!surface.IsValid() || !StoresOutright(surface, clip, ink))
+        return false;
+    const QRect within = clip.Box() & surface.Rect();
+    if (within.isEmpty())
+        return true;
+    const std::int64_t dx = move.dx, dy = move.dy;
+    // The edges are not held within -limit..limit here: within a box inside
+    // -limit..limit - 1 that changes no rectangle's part (an edge held at
+    // one end lies beyond the box on that side either way, and a rectangle
+    // with both edges held at one end has no part in it either way). A
+    // picture reaching past that is left to the mapping's own rectangles.
+    if (within.left() < -move.limit || within.top() < -move.limit || within.right() >= move.limit
+        || within.bottom() >= move.limit)
+        return false;
+    const std::int64_t boxLeft = within.left(), boxTop = within.top();
+    const std::int64_t boxRight = within.right(), boxBottom = within.bottom();
+    for (std::size_t i = 0; i < count; ++i) {
+        const RECT& r = rects[i];
+        const std::int64_t x0 = r.left + dx, x1 = r.right + dx;
+        const std::int64_t y0 = r.top + dy, y1 = r.bottom + dy;
+        // Right and bottom edges lie outside: the last pixel is one short.
+        const std::int64_t left = std::max(std::min(x0, x1), boxLeft);
+        const std::int64_t right = std::min(std::max(x0, x1) - 1, boxRight);
+        const std::int64_t top = std::max(std::min(y0, y1), boxTop);
+        const std::int64_t bottom = std::min(std::max(y0, y1) - 1, boxBottom);
+        if (left <= right && top <= bottom)
+            StoreRect(surface, int(left), int(top), int(right), int(bottom), colors[i]);
+    }
+    return true;
 }
 
 // ---- Lines straight onto the surface ----

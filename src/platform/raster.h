@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -235,6 +236,20 @@ void PaintRects(Surface& surface, const QRect* rects, const Cover* covers, std::
 // order: what PaintRect does for each, painted from one call.
 void PaintSolidRects(Surface& surface, const QRect* rects, const COLORREF* colors,
     std::size_t count, const ClipSpans& clip, const Ink& ink);
+// How a one-to-one mapping takes a rectangle's edges to the device: each
+// moved by the offset, then held within -limit..limit.
+struct MovedEdges {
+    std::int64_t dx = 0, dy = 0;
+    std::int64_t limit = std::numeric_limits<int>::max();
+};
+// PaintSolidRects for rectangles in logical units (either way round, right
+// and bottom edges outside) taken to the device as `move` says, each
+// straight to its rows with no device rectangles in between, where colours
+// are stored outright: a plain 32-bit surface, a clip of one rectangle and
+// R2_COPYPEN (and a picture within the limit). False, painting nothing,
+// elsewhere.
+bool StoreSolidRects(Surface& surface, const RECT* rects, const MovedEdges& move,
+    const COLORREF* colors, std::size_t count, const ClipSpans& clip, const Ink& ink);
 
 // How a thin line's pen and gap pixels mix with the surface: worked out
 // once for an ink, so that a context drawing many lines with the same pen

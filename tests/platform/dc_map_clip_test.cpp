@@ -281,10 +281,14 @@ namespace {
 
 enum class ClipKind { None, Rect, TwoRects };
 
+// MM_TEXT with the origin moved; anisotropic, stretched with y turned over,
+// both axes turned over, or with equal extents (which only moves).
+enum class MapKind { Moved, Stretched, Flipped, EqualExtents };
+
 struct RectFillCase {
     const char* name;
     QImage::Format format;
-    bool mapped; // an anisotropic mapping instead of MM_TEXT
+    MapKind map;
     ClipKind clip;
 };
 
@@ -305,8 +309,12 @@ protected:
             : image(NoiseImage(kSize, kSize, 5).convertToFormat(c.format))
         {
             dc.AttachImage(&image);
-            if (c.mapped)
+            if (c.map == MapKind::Stretched)
                 Anisotropic { { 0, 0 }, { 4, 46 }, { 20, 20 }, { 30, -18 } }.Apply(dc);
+            else if (c.map == MapKind::Flipped)
+                Anisotropic { { 3, 1 }, { 44, 47 }, { 10, 10 }, { -11, -9 } }.Apply(dc);
+            else if (c.map == MapKind::EqualExtents)
+                Anisotropic { { 5, -4 }, { 1, 2 }, { -7, 3 }, { -7, 3 } }.Apply(dc);
             else
                 dc.SetViewportOrg(2, -3);
             CRgn clip;
@@ -323,14 +331,16 @@ protected:
         }
     };
 
-    // Overlapping, empty, turned round, partly and wholly off the picture,
-    // and as large as coordinates go.
+    // Overlapping, empty, turned round, one pixel, partly off each edge of
+    // the picture and wholly off it, and as large as coordinates go.
     static std::vector<RECT> Rects()
     {
         const int big = std::numeric_limits<int>::max();
         return { { 1, 1, 30, 9 }, { 20, 5, 8, 25 }, { 4, 4, 4, 20 }, { -10, 30, 15, 34 },
             { 40, 40, 90, 95 }, { 100, 100, 120, 120 }, { 7, 12, 8, 13 }, { 3, 26, 44, 27 },
-            { 6, 2, 9, 40 }, { -big, 44, big, 45 }, { 22, 22, 23, 40 } };
+            { 6, 2, 9, 40 }, { -big, 44, big, 45 }, { 22, 22, 23, 40 }, { 10, -6, 14, 5 },
+            { 30, 14, 60, 16 }, { 14, 41, 17, 60 }, { 25, 18, 25, 19 }, { 33, -big, 34, big },
+            { -3, -3, -1, -1 } };
     }
     static COLORREF ColourOf(std::size_t i)
     {
@@ -371,14 +381,23 @@ TEST_P(RectangleFills, PaintWhatTheSameRegionFillPaints)
 }
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, RectangleFills,
-    ::testing::Values(RectFillCase { "Rgb32", QImage::Format_RGB32, false, ClipKind::None },
-        RectFillCase { "Rgb32ClipRect", QImage::Format_RGB32, false, ClipKind::Rect },
-        RectFillCase { "Rgb32TwoClipRects", QImage::Format_RGB32, false, ClipKind::TwoRects },
-        RectFillCase { "Rgb32Mapped", QImage::Format_RGB32, true, ClipKind::Rect },
-        RectFillCase { "Argb32Mapped", QImage::Format_ARGB32, true, ClipKind::None },
-        RectFillCase { "Rgb888", QImage::Format_RGB888, false, ClipKind::None },
-        RectFillCase { "Rgb888TwoClipRects", QImage::Format_RGB888, true, ClipKind::TwoRects },
-        RectFillCase { "Bgr888ClipRect", QImage::Format_BGR888, false, ClipKind::Rect }),
+    ::testing::Values(
+        RectFillCase { "Rgb32", QImage::Format_RGB32, MapKind::Moved, ClipKind::None },
+        RectFillCase { "Rgb32ClipRect", QImage::Format_RGB32, MapKind::Moved, ClipKind::Rect },
+        RectFillCase {
+            "Rgb32TwoClipRects", QImage::Format_RGB32, MapKind::Moved, ClipKind::TwoRects },
+        RectFillCase { "Rgb32Mapped", QImage::Format_RGB32, MapKind::Stretched, ClipKind::Rect },
+        RectFillCase { "Argb32Mapped", QImage::Format_ARGB32, MapKind::Stretched, ClipKind::None },
+        RectFillCase { "Rgb32Flipped", QImage::Format_RGB32, MapKind::Flipped, ClipKind::None },
+        RectFillCase {
+            "Rgb32EqualExtents", QImage::Format_RGB32, MapKind::EqualExtents, ClipKind::Rect },
+        RectFillCase { "Rgb888", QImage::Format_RGB888, MapKind::Moved, ClipKind::None },
+        RectFillCase {
+            "Rgb888TwoClipRects", QImage::Format_RGB888, MapKind::Stretched, ClipKind::TwoRects },
+        RectFillCase {
+            "Rgb888EqualExtents", QImage::Format_RGB888, MapKind::EqualExtents, ClipKind::Rect },
+        RectFillCase { "Bgr888ClipRect", QImage::Format_BGR888, MapKind::Moved, ClipKind::Rect },
+        RectFillCase { "Bgr888Flipped", QImage::Format_BGR888, MapKind::Flipped, ClipKind::None }),
     [](const ::testing::TestParamInfo<RectFillCase>& info) {
         return std::string(info.param.name);
     });
