@@ -45,6 +45,48 @@ constexpr double kDeviceMargin = 8.0;
 constexpr double kLargestIndexedCoordinate = 1e7;
 constexpr double kLargestScale = 1e4;
 constexpr std::size_t kLargeTree = 4096;
+// Found entities at least this share of the positions they span are put in
+// order by a table of the positions instead of a sort.
+constexpr std::size_t kDenseShare = 8;
+
+// The ids of `found` (position, id pairs, each position of one id; a pair
+// may come twice) in the order of their positions, without a sort when they
+// are many for the positions they span. False when a position has two ids.
+bool IdsInPositionOrder(std::vector<std::pair<std::size_t, int>>& found, std::vector<int>& ids)
+{
+    std::size_t last = 0;
+    for (const auto& entry : found)
+        last = std::max(last, entry.first);
+    if (found.empty() || last / kDenseShare >= found.size()) {
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        for (std::size_t i = 1; i < found.size(); ++i)
+            if (found[i].first == found[i - 1].first)
+                return false;
+        ids.reserve(found.size());
+        for (const auto& entry : found)
+            ids.push_back(entry.second);
+        return true;
+    }
+    std::vector<int> at(last + 1, 0);
+    std::vector<bool> taken(last + 1, false);
+    std::size_t count = 0;
+    for (const auto& [position, id] : found) {
+        if (taken[position]) {
+            if (at[position] != id)
+                return false;
+            continue;
+        }
+        taken[position] = true;
+        at[position] = id;
+        ++count;
+    }
+    ids.reserve(count);
+    for (std::size_t position = 0; position <= last; ++position)
+        if (taken[position])
+            ids.push_back(at[position]);
+    return true;
+}
 
 bool Finite(double v)
 {
@@ -456,7 +498,6 @@ bool CSpatialIndex::Query(double lowX, double lowY, double highX, double highY,
         boost::iterators::make_function_output_iterator([&](const Value& v) { take(v.second); }));
     for (const int id : d.always)
         take(id);
-    const std::size_t hits = found.size();
     if (outlines)
         for (const int id : d.outlineBeyond)
             take(id);
@@ -467,12 +508,10 @@ bool CSpatialIndex::Query(double lowX, double lowY, double highX, double highY,
     // the whole walk answers.
     if (!placed)
         return false;
-    std::sort(found.begin(), found.end());
     // An entity the tree found may be among those offered always too.
-    if (found.size() != hits)
-        found.erase(std::unique(found.begin(), found.end()), found.end());
-    ids.reserve(found.size());
-    for (const auto& [position, id] : found)
-        ids.push_back(id);
+    if (!IdsInPositionOrder(found, ids)) {
+        ids.clear();
+        return false;
+    }
     return true;
 }

@@ -308,9 +308,13 @@ void CDrawEntity::Serialize(CArchive& ar)
 
 int CDrawEntity::IsClosed()
 {
-    const CRuntimeClass* drawItem = DrawItemEntityClass();
-    if (drawItem && IsKindOf(drawItem))
-        return 1;
+    // A plain draw entity, most of a drawing, is no draw item: its class is
+    // compared once instead of walking the class chain.
+    if (GetRuntimeClass() != RUNTIME_CLASS(CDrawEntity)) {
+        const CRuntimeClass* drawItem = DrawItemEntityClass();
+        if (drawItem && IsKindOf(drawItem))
+            return 1;
+    }
     if (m_typeCode == kUnnamedClosedType || IsClosedShapeType(m_typeCode))
         return 1;
     switch (m_typeCode) {

@@ -165,9 +165,12 @@ void CDrawEntity::Draw(CDC* dc, CViewPort* view, int erase, int noSelection)
     dc->SelectObject(oldPen);
     if (m_pDocument)
         m_pDocument->SetFillWideLine(savedFillWide);
-    const CGroup* owner = GetOwnerGroup();
-    if ((m_mark & 1) && !noSelection && !(owner && owner->GetOwnsMembers()))
-        DrawSelection(dc, view);
+    // The owner is looked up only for a selected entity: most are not.
+    if ((m_mark & 1) && !noSelection) {
+        const CGroup* owner = GetOwnerGroup();
+        if (!(owner && owner->GetOwnsMembers()))
+            DrawSelection(dc, view);
+    }
 }
 
 void CDrawEntity::DrawByType(CDC* dc, CViewPort* view, int erase)

@@ -58,6 +58,13 @@ SolidPenLease::SolidPenLease(int width, COLORREF color)
     , m_color(color)
 {
     auto& idle = IdlePens();
+    // The pen given back last is the one a run of entities of one colour
+    // asks for again.
+    if (!idle.empty() && idle.back().width == width && idle.back().color == color) {
+        m_pen = std::move(idle.back().pen);
+        idle.pop_back();
+        return;
+    }
     const auto it = std::find_if(idle.begin(), idle.end(),
         [&](const IdlePen& kept) { return kept.width == width && kept.color == color; });
     if (it != idle.end()) {

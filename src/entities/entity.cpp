@@ -382,8 +382,12 @@ BOOL CEntity::IsCookieCut() const
 
 BOOL CEntity::IsInCookieCut() const
 {
+    // GetOwnerGroup has already made sure the owner is a group.
     const CGroup* owner = GetOwnerGroup();
-    return owner && owner->IsCookieCut() ? TRUE : FALSE;
+    return owner && owner->GetTypeCode() == kGroupTypeCode && owner->GetOwnsMembers()
+            && owner->GetCookieCut()
+        ? TRUE
+        : FALSE;
 }
 
 int CEntity::GetGroupOwnsMembers() const

@@ -130,23 +130,40 @@ QImage* CDC::Impl::Image() const
     return s.bitmap ? &s.bitmap->image : nullptr;
 }
 
+gdi::Surface CDC::Impl::PictureSurface() const
+{
+    QImage* image = attached;
+    if (!image) {
+        // A DIB section's image is over its buffer, which the surface
+        // writes itself.
+        if (!s.bitmap || !s.bitmap->dib.empty())
+            return s.bitmap ? gdi::SurfaceOf(*s.bitmap) : gdi::Surface {};
+        image = &s.bitmap->image;
+    }
+    // Shared, the image would have to be detached by the next write.
+    if (image != surfaceImage || !image->isDetached() || image->cacheKey() != surfaceKey) {
+        surface = gdi::SurfaceOf(*image);
+        surfaceImage = image;
+        surfaceKey = image->cacheKey();
+    }
+    gdi::Surface result = surface;
+    if (!attached)
+        result.mono = s.bitmap->bitsPixel == 1;
+    return result;
+}
+
 gdi::Surface CDC::Impl::Surface() const
 {
-    if (attached) {
+    if (attached)
         touchedAll = touchedAll || tracked;
-        return gdi::SurfaceOf(*attached);
-    }
-    return s.bitmap ? gdi::SurfaceOf(*s.bitmap) : gdi::Surface {};
+    return PictureSurface();
 }
 
 gdi::Surface CDC::Impl::SurfaceFor(const QRect& area) const
 {
-    if (attached) {
-        if (tracked)
-            touched |= area;
-        return gdi::SurfaceOf(*attached);
-    }
-    return s.bitmap ? gdi::SurfaceOf(*s.bitmap) : gdi::Surface {};
+    if (attached && tracked)
+        touched |= area;
+    return PictureSurface();
 }
 
 namespace {

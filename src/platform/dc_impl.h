@@ -163,6 +163,14 @@ struct CDC::Impl {
     // the window shows only that part again.
     gdi::Surface Surface() const;
     gdi::Surface SurfaceFor(const QRect& area) const;
+    // The surface of the attached image or the selected bitmap. A drawing
+    // pass asks for it at every call: it is kept while the same image stays
+    // unshared and unchanged in its data (its cache key moves whenever its
+    // pixels are reallocated, detached or converted).
+    gdi::Surface PictureSurface() const;
+    mutable const QImage* surfaceImage = nullptr;
+    mutable qint64 surfaceKey = 0;
+    mutable gdi::Surface surface;
 
     // Whether drawing is noted (the attached image is a client context's),
     // and what it reached: everything, or the rectangle.

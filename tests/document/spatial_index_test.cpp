@@ -379,6 +379,45 @@ TEST(SpatialIndexRepaint, LineOfNoLengthIsOfferedWhereItIsAndAtTheOrigin)
     }
 }
 
+// Many lines scattered so that the index's tree holds them in no order of
+// the drawing's: a repaint's candidates, few or many for the drawing, come in
+// the root's order, each once, and the repaint draws what the whole walk does.
+TEST(SpatialIndexRepaint, ManyCandidatesComeInTheRootsOrder)
+{
+    TestViewPort view;
+    view.forward = Affine(1.0, 0.0, 0.0, 0.0);
+    CKrdDoc doc;
+    doc.AddView(&view);
+    doc.SetActiveView(&view);
+    for (int i = 0; i < 3000; ++i) {
+        const double x = (i * 7919) % 1000, y = (i * 104729) % 800;
+        AddLine(doc, { CPoint3D(x, y, 0), CPoint3D(x + 3 + i % 5, y + i % 7, 0) });
+    }
+    const Ids& members = doc.GetRootGroup()->GetMemberIDs();
+    const struct {
+        const char* name;
+        CRect clip;
+    } cases[] = {
+        { "the whole drawing", CRect(-20, -20, 1020, 820) },
+        { "half of it", CRect(-20, -20, 520, 820) },
+        { "a small part", CRect(300, 200, 340, 230) },
+        { "a point", CRect(500, 400, 501, 401) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto candidates = doc.CollectRootCandidates(nullptr, &view, c.clip, true);
+        ASSERT_TRUE(candidates.has_value());
+        auto next = members.begin();
+        for (int id : *candidates) {
+            next = std::find(next, members.end(), id);
+            ASSERT_NE(next, members.end()) << id << " out of the root's order or twice";
+            ++next;
+        }
+        EXPECT_EQ(
+            Repainted(doc, &view, c.clip, &*candidates), Repainted(doc, &view, c.clip, nullptr));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Views, SpatialIndexViews,
     ::testing::Values(ViewCase { "identity", Affine(1, 0, 0, 0), CPoint(0, 0), true },
         ViewCase { "flipped and scrolled",

@@ -222,6 +222,52 @@ TEST(GdiPixels, PolylineDrawsEachJointOnce)
     EXPECT_EQ(CountPixels(closed.image, kWhite), 40);
 }
 
+// A context draws on what its picture is at each call: a copy taken between
+// two drawings keeps the first alone, and a picture replaced, converted or
+// exchanged for another bitmap takes the next drawing itself.
+TEST(GdiPixels, DrawingFollowsThePictureThroughCopiesAndReplacements)
+{
+    Canvas c(30, 30);
+    c.dc.MoveTo(2, 2);
+    c.dc.LineTo(12, 2);
+    const QImage copy = c.image;
+    c.dc.MoveTo(2, 6);
+    c.dc.LineTo(12, 6);
+    EXPECT_EQ(CountPixels(copy, kBlack), 10) << "the copy shares nothing drawn after it";
+    EXPECT_EQ(CountPixels(c.image, kBlack), 20);
+
+    c.image = QImage(50, 40, QImage::Format_RGB32);
+    c.image.fill(kWhite);
+    c.dc.MoveTo(35, 30);
+    c.dc.LineTo(45, 30);
+    EXPECT_EQ(InkBox(c.image), QRect(35, 30, 10, 1));
+
+    c.image.convertTo(QImage::Format_RGB888);
+    c.dc.MoveTo(35, 33);
+    c.dc.LineTo(45, 33);
+    EXPECT_EQ(c.image.format(), QImage::Format_RGB888);
+    EXPECT_EQ(InkBox(c.image), QRect(35, 30, 10, 4));
+    EXPECT_EQ(c.image.pixel(40, 33), kBlack);
+
+    CDC mem;
+    ASSERT_TRUE(mem.CreateCompatibleDC(&c.dc));
+    CBitmap first, second;
+    ASSERT_TRUE(first.CreateCompatibleBitmap(&c.dc, 20, 10));
+    ASSERT_TRUE(second.CreateCompatibleBitmap(&c.dc, 20, 10));
+    for (CBitmap* bitmap : { &first, &second }) {
+        mem.SelectObject(bitmap);
+        mem.PatBlt(0, 0, 20, 10, WHITENESS);
+    }
+    mem.SelectObject(&first);
+    mem.MoveTo(1, 1);
+    mem.LineTo(9, 1);
+    mem.SelectObject(&second);
+    mem.MoveTo(1, 5);
+    mem.LineTo(9, 5);
+    EXPECT_EQ(InkBox(*first.GetImage()), QRect(1, 1, 8, 1));
+    EXPECT_EQ(InkBox(*second.GetImage()), QRect(1, 5, 8, 1));
+}
+
 TEST(GdiPixels, MixModesCombinePenAndDestinationBits)
 {
     // With pen bits 1100 and destination bits 1010 each mode's result shows
