@@ -16,8 +16,8 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QMainWindow>
-#include <QProcess>
 #include <QMenu>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
@@ -492,9 +492,8 @@ protected:
                     << selection << ": " << name << " offers " << id << ", which nobody handles";
                 const DocCommandRow* row = FindDocumentCommandRow(id, DocEntryKind::Command);
                 if (info.pTarget == doc && row) {
-                    EXPECT_FALSE(row->IsRefused()) << selection << ": " << name << " offers "
-                                                   << id << ", which waits for "
-                                                   << row->waitsFor;
+                    EXPECT_FALSE(row->IsRefused()) << selection << ": " << name << " offers " << id
+                                                   << ", which waits for " << row->waitsFor;
                 }
             }
         }
@@ -576,7 +575,8 @@ TEST_F(BarsInADrawing, EveryEnabledButtonOfEveryBarIsHandled)
     ExpectEnabledRulesHandled("a group");
     for (const KindCase& c : kKinds) {
         ASSERT_TRUE((frame->*c.build)());
-        enabled += ExpectEnabledButtonsHandled((std::string("a group, ") + c.name + " kind").c_str());
+        enabled
+            += ExpectEnabledButtonsHandled((std::string("a group, ") + c.name + " kind").c_str());
     }
     EXPECT_GT(enabled, 100); // the drawing and viewing commands at least
 }

@@ -1277,8 +1277,8 @@ const CommandMap* GetDocumentCommandMap(const CommandMap* base)
             // enabled only while someone else handles it: enabled with no
             // handler anywhere, a pick could only beep.
             bool commandless = false;
-            for (UINT id = row.firstId; row.kind == Kind::Update && id <= row.lastId && !commandless;
-                 ++id)
+            for (UINT id = row.firstId;
+                 row.kind == Kind::Update && id <= row.lastId && !commandless; ++id)
                 commandless = !DocumentRuns(id);
             entry.call = [&row, commandless](CCmdTarget& target, UINT id, void* extra) {
                 auto& document = static_cast<CKrdDoc&>(target);
