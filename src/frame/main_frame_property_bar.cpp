@@ -1,6 +1,7 @@
 // The property bar's ten kinds, the place of one bar kept across a kind
 // change, the Property menu, and both following the selection.
 #include "app/krd_app.h"
+#include "context/context_menu.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity_types.h"
@@ -24,24 +25,8 @@
 
 namespace {
 
-constexpr UINT kPropertyMenus = 4368;
 constexpr int kPropertyMenuText = 260; // characters of an item's text copied
 constexpr int kSingleBarDockWidth = 800;
-
-// The pop-ups of menu 4368.
-enum Popup {
-    kStandardPopup = 0,
-    kTextBoxPopup = 1,
-    kTextArtPopup = 2,
-    kShapePopup = 3,
-    kPicturePopup = 4,
-    kMultiplePopup = 5,
-    kLinePopup = 6,
-    k3DPopup = 7,
-    kGroupPopup = 8,
-    kNoSelectPopup = 9,
-    kWmfPopup = 10,
-};
 
 // By kind 1 to 10: the large strip, the title, and the pop-up of menu 4368
 // whose items are the bar's buttons (and fill the Property menu).
@@ -70,7 +55,7 @@ std::vector<UINT> PopupCommands(int popup)
 {
     std::vector<UINT> ids;
     CMenu menu;
-    CMenu* items = menu.LoadMenu(kPropertyMenus) ? menu.GetSubMenu(popup) : nullptr;
+    CMenu* items = menu.LoadMenu(kContextMenuId) ? menu.GetSubMenu(popup) : nullptr;
     if (!items)
         return ids;
     const int count = int(items->GetMenuItemCount());
@@ -351,7 +336,7 @@ CMenu* CMainFrame::SetPropertyMenu(int popupIndex, CWnd* menuOwner)
     while (int(property->GetMenuItemCount()) > 0)
         property->DeleteMenu(0, MF_BYPOSITION);
     m_propertyMenus.DestroyMenu();
-    CMenu* popup = popupIndex >= 0 && m_propertyMenus.LoadMenu(kPropertyMenus)
+    CMenu* popup = popupIndex >= 0 && m_propertyMenus.LoadMenu(kContextMenuId)
         ? m_propertyMenus.GetSubMenu(popupIndex)
         : nullptr;
     if (!popup) {

@@ -4,6 +4,7 @@
 // clicks during a command, the double click finishes or opens, and the
 // context menu offers the pop-up that suits the selection.
 #include "context/app_context.h"
+#include "context/context_menu.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
@@ -42,7 +43,6 @@ constexpr WORD kDuplicateDrag = 10341;
 constexpr WORD kDuplicate = 10168;
 constexpr WORD kCookieCutter = 10965;
 constexpr WORD kMovePoint = 10388;
-constexpr UINT kContextMenu = 4368;
 // Flags of ExecuteCommand.
 constexpr WORD kCompleteAndSelect = 0x0003;
 constexpr WORD kRepeat = 0x0020;
@@ -50,15 +50,6 @@ constexpr WORD kResetBottom = 0x0080;
 constexpr WORD kImmediate = 0x2000;
 constexpr int kWholeBand = -1;
 constexpr int kCollectingBand = 0;
-
-// Pop-ups of the context menu.
-enum ContextPopup {
-    kStandardPopup = 0,
-    kShapePopup = 3,
-    kMultiplePopup = 5,
-    kLinePopup = 6,
-    kGroupPopup = 8,
-};
 
 } // namespace
 
@@ -350,7 +341,7 @@ void CKrdView::OnContextMenu(CWnd*, CPoint screenPoint)
 
     const int popup = ChooseContextPopup(client);
     CMenu menu;
-    if (!menu.LoadMenu(kContextMenu))
+    if (!menu.LoadMenu(kContextMenuId))
         return;
     CMenu* sub = menu.GetSubMenu(popup);
     if (!sub)

@@ -1010,6 +1010,12 @@ TEST_F(FrameBars, APopupPaletteHidesAfterAPickAndOnEscUntilDraggedOut)
     EXPECT_TRUE(dock->features() & QDockWidget::DockWidgetClosable);
     pick();
     EXPECT_TRUE(lines->IsWindowVisible());
+    // Esc hides it all the same.
+    button = lines->GetToolBarWidget()->widgetForAction(lines->GetButtonAction(0));
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Escape);
+    ProcessPending();
+    EXPECT_FALSE(lines->IsWindowVisible());
 }
 
 // Each toggle pops its palette up with every button in sight, none left

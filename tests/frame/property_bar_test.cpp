@@ -11,11 +11,16 @@
 #include "items/draw_item_entity.h"
 #include "items/text_box_item.h"
 #include "platform/menu.h"
+#include "text/editing/format_bar.h"
 
+#include <QAction>
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -444,6 +449,225 @@ TEST_F(PropertyBarSelection, EveryKindShowsItsWaitingCommandsDisabled)
         waiting += ExpectWaitingCommandsDisabled();
     }
     EXPECT_GT(waiting, 10); // Crop Picture, Group Objects, Line Width, ...
+}
+
+// --- Every bar's buttons and the bars' menu in a drawing --------------------------------
+
+// The bars a drawing window shows or pops up, by name.
+std::vector<std::pair<std::string, CToolBar*>> AllButtonBars(CMainFrame* frame)
+{
+    std::vector<std::pair<std::string, CToolBar*>> bars {
+        { "Standard", &frame->GetStandardBar() },
+        { "Command", &frame->GetCommandBar() },
+        { "Smartmouse", &frame->GetSmartmouseBar() },
+        { "Property", &frame->GetPropertyBar() },
+        { "Text format", frame->GetTextFormatBar() },
+    };
+    for (int b = 1; b <= 4; ++b)
+        bars.emplace_back("Tool palette " + std::to_string(b), frame->GetToolPalette(b));
+    for (UINT id : { 4268u, 4270u, 4272u })
+        bars.emplace_back("Colour palette " + std::to_string(id), frame->GetColourPalette(id));
+    return bars;
+}
+
+class BarsInADrawing : public PropertyBarSelection {
+protected:
+    // Every button that shows enabled has a handler that does its work: a
+    // command nobody handles, or one whose handler still waits and only
+    // beeps, shows disabled. How many buttons were enabled.
+    int ExpectEnabledButtonsHandled(const char* selection)
+    {
+        int enabled = 0;
+        for (const auto& [name, bar] : AllButtonBars(frame)) {
+            if (!bar)
+                continue;
+            bar->OnUpdateCmdUI(frame, FALSE);
+            for (int i = 0; i < bar->GetCount(); ++i) {
+                const UINT id = bar->GetItemID(i);
+                if (id == 0 || id == ID_SEPARATOR || (bar->GetButtonStyle(i) & TBBS_DISABLED))
+                    continue;
+                ++enabled;
+                AFX_CMDHANDLERINFO info {};
+                EXPECT_TRUE(frame->OnCmdMsg(id, CN_COMMAND, nullptr, &info))
+                    << selection << ": " << name << " offers " << id << ", which nobody handles";
+                const DocCommandRow* row = FindDocumentCommandRow(id, DocEntryKind::Command);
+                if (info.pTarget == doc && row) {
+                    EXPECT_FALSE(row->IsRefused()) << selection << ": " << name << " offers " << id
+                                                   << ", which waits for " << row->waitsFor;
+                }
+            }
+        }
+        return enabled;
+    }
+    // Every command the drawing's update rules enable, as the frame asks
+    // for a menu item, has a handler that does its work.
+    void ExpectEnabledRulesHandled(const char* selection)
+    {
+        for (const DocCommandRow& row : GetDocumentCommandRows()) {
+            if (row.kind != DocEntryKind::Update)
+                continue;
+            for (UINT id = row.firstId; id <= row.lastId; ++id) {
+                CTestCmdUI ui(id);
+                ui.DoUpdate(frame, TRUE);
+                if (!ui.m_bEnabled)
+                    continue;
+                AFX_CMDHANDLERINFO info {};
+                EXPECT_TRUE(frame->OnCmdMsg(id, CN_COMMAND, nullptr, &info))
+                    << selection << ": " << id << " is enabled, but nobody handles it";
+                // A waiting command with result passes on to the window
+                // that sent it (a dialog's own buttons): not asked here.
+                const DocCommandRow* command = FindDocumentCommandRow(id, DocEntryKind::Command);
+                if (info.pTarget == doc && command && command->kind == DocEntryKind::Command) {
+                    EXPECT_FALSE(command->IsRefused())
+                        << selection << ": " << id << " is enabled, but waits for "
+                        << command->waitsFor;
+                }
+            }
+        }
+    }
+};
+
+// A line, a rectangle, a group and a text picked with the mouse; each of the
+// property bar's kinds shown with each of them.
+TEST_F(BarsInADrawing, EveryEnabledButtonOfEveryBarIsHandled)
+{
+    CEntity* line = Draw(kLine, QPoint(200, 300), QPoint(400, 300));
+    Command(10070); // Esc: the line ends
+    CEntity* box = Draw(kRectangle, QPoint(500, 400), QPoint(560, 440));
+    Command(10070);
+    Command(10000); // Object Select Mode
+    ASSERT_TRUE(line && box && line != box);
+    CPoint3D at[2] = { WorldAt(QPoint(700, 200)), WorldAt(QPoint(800, 200)) };
+    ASSERT_TRUE(doc->AddEntity(kTextType, at, 2, "Text"));
+    CEntity* text = Entities().back();
+    ASSERT_EQ(text->GetTypeCode(), kTextType);
+
+    struct Selection {
+        const char* name;
+        QPoint at;
+        CEntity* first;
+    };
+    CPoint3D low, high;
+    text->GetExtents(low, high);
+    const QPoint textAt = WidgetAt(CPoint3D((low.x + high.x) / 2, (low.y + high.y) / 2, 0));
+    const Selection selections[] = {
+        { "a line", QPoint(300, 300), line },
+        { "a rectangle", QPoint(500, 420), box },
+        { "a text", textAt, text },
+        { "nothing", QPoint(650, 600), nullptr },
+    };
+    int enabled = 0;
+    for (const Selection& s : selections) {
+        Pick(s.at);
+        ASSERT_EQ(doc->GetFirstSelectedEntity(), s.first) << s.name;
+        ExpectEnabledRulesHandled(s.name);
+        for (const KindCase& c : kKinds) {
+            ASSERT_TRUE((frame->*c.build)());
+            enabled += ExpectEnabledButtonsHandled(
+                (std::string(s.name) + ", " + c.name + " kind").c_str());
+        }
+    }
+    const int ids[] = { line->GetID(), box->GetID() };
+    ASSERT_TRUE(doc->GroupEntities(ids, 2));
+    Pick(QPoint(300, 300));
+    ASSERT_TRUE(doc->GetFirstSelectedEntity());
+    ASSERT_EQ(doc->GetFirstSelectedEntity()->GetTypeCode(), 92);
+    ExpectEnabledRulesHandled("a group");
+    for (const KindCase& c : kKinds) {
+        ASSERT_TRUE((frame->*c.build)());
+        enabled
+            += ExpectEnabledButtonsHandled((std::string("a group, ") + c.name + " kind").c_str());
+    }
+    EXPECT_GT(enabled, 100); // the drawing and viewing commands at least
+}
+
+// An item of the bars' right-click menu as it shows.
+struct ShownItem {
+    std::string text;
+    bool enabled;
+    bool checked;
+    friend bool operator==(const ShownItem&, const ShownItem&) = default;
+};
+void PrintTo(const ShownItem& i, std::ostream* os)
+{
+    *os << i.text << (i.enabled ? "" : " (disabled)") << (i.checked ? " (checked)" : "");
+}
+
+// Right-clicks `widget` and reads the menu that opens; chooses the item
+// `choose` when given, else closes the menu.
+std::vector<ShownItem> RightClickMenu(QWidget* widget, const char* choose = nullptr)
+{
+    std::vector<ShownItem> items;
+    QTimer::singleShot(50, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions()) {
+            items.push_back({ a->isSeparator() ? "-" : a->text().toStdString(), a->isEnabled(),
+                a->isChecked() });
+            if (choose && a->text() == choose)
+                chosen = a;
+        }
+        if (!chosen) {
+            menu->close();
+            return;
+        }
+        menu->setActiveAction(chosen);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mousePress(widget, Qt::RightButton, {}, QPoint(2, 2));
+    QTest::mouseRelease(widget, Qt::RightButton, {}, QPoint(2, 2));
+    QApplication::processEvents();
+    return items;
+}
+
+// The Toolbars menu of a right click on the Standard bar: every bar's toggle
+// checked while its bar shows; the commands not built yet (the aerial view,
+// Customize, a drawing's own Smartmouse switch) disabled, the drawing's Ruler
+// only while a drawing is open.
+TEST_F(BarsInADrawing, TheToolbarsMenuShowsEveryToggleAsItsBarStands)
+{
+    QWidget* standard = frame->GetStandardBar().GetToolBarWidget();
+    ASSERT_TRUE(standard);
+    const std::vector<ShownItem> fresh {
+        { "&Standard", true, true },
+        { "&Coordinate", true, false },
+        { "S&tatus", true, true },
+        { "C&ommand", true, true },
+        { "Smart&mouse", false, false },
+        { "&Property", true, true },
+        { "&Ruler", true, false },
+        { "&Aerial View", false, false },
+        { "S&ymbol Library", true, false },
+        { "-", true, false },
+        { "C&ustomize...", false, false },
+    };
+    EXPECT_EQ(RightClickMenu(standard, "&Coordinate"), fresh);
+    EXPECT_TRUE(frame->IsCoordinateBarVisible());
+    EXPECT_EQ(RightClickMenu(standard, "S&tatus")[1], (ShownItem { "&Coordinate", true, true }));
+    EXPECT_FALSE(frame->GetStatusBar().IsWindowVisible());
+    EXPECT_EQ(RightClickMenu(standard, "&Property")[2], (ShownItem { "S&tatus", true, false }));
+    EXPECT_FALSE(frame->GetPropertyBar().IsWindowVisible());
+    EXPECT_EQ(RightClickMenu(standard)[5], (ShownItem { "&Property", true, false }));
+    EXPECT_TRUE(messages.beeps().empty());
+    // Without a drawing the frame's own toggles: Smartmouse floats its bar;
+    // the drawing's Ruler is gone.
+    Command(57602); // Close
+    QApplication::processEvents();
+    ASSERT_FALSE(app->GetCurrentDocument());
+    doc = nullptr;
+    std::vector<ShownItem> shown = RightClickMenu(standard, "Smart&mouse");
+    ASSERT_EQ(shown.size(), fresh.size());
+    EXPECT_EQ(shown[4], (ShownItem { "Smart&mouse", true, false }));
+    EXPECT_EQ(shown[6], (ShownItem { "&Ruler", false, false }));
+    EXPECT_EQ(shown[7], (ShownItem { "&Aerial View", false, false }));
+    EXPECT_EQ(shown[10], (ShownItem { "C&ustomize...", false, false }));
+    EXPECT_TRUE(frame->GetSmartmouseBar().IsWindowVisible());
+    shown = RightClickMenu(standard);
+    ASSERT_EQ(shown.size(), fresh.size());
+    EXPECT_EQ(shown[4], (ShownItem { "Smart&mouse", true, true }));
+    EXPECT_TRUE(messages.beeps().empty());
 }
 
 // While a modal window runs, a report of the selection leaves the bar

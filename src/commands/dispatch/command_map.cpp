@@ -1191,6 +1191,27 @@ bool ViewHandles(CKrdDoc& document, UINT id)
     return false;
 }
 
+// Whether the drawing's own table runs command `id`.
+bool DocumentRuns(UINT id)
+{
+    return FindDocumentCommandRow(id, Kind::Command)
+        || FindDocumentCommandRow(id, Kind::CommandWithResult);
+}
+
+// Whether a document class of its own, its template, a view of the drawing,
+// the main window or the application handles command `id`, which the
+// drawing's table does not run.
+bool HandledOutsideTheTable(CKrdDoc& document, UINT id)
+{
+    AFX_CMDHANDLERINFO info {};
+    if (document.OnCmdMsg(id, CN_COMMAND, nullptr, &info) || ViewHandles(document, id))
+        return true;
+    if (CWnd* main = AfxGetMainWnd(); main && main->OnCmdMsg(id, CN_COMMAND, nullptr, &info))
+        return true;
+    CWinApp* app = AfxGetApp();
+    return app && app->OnCmdMsg(id, CN_COMMAND, nullptr, &info);
+}
+
 } // namespace
 
 bool IsWaitingCommand(const DocCommandRow& row)
@@ -1252,8 +1273,20 @@ const CommandMap* GetDocumentCommandMap(const CommandMap* base)
                                                             : CN_COMMAND;
             entry.firstId = row.firstId;
             entry.lastId = row.lastId;
-            entry.call = [&row](CCmdTarget& target, UINT id, void* extra) {
-                return RunDocumentCommandRow(row, static_cast<CKrdDoc&>(target), id, extra);
+            // An update rule of a command the drawing does not run shows it
+            // enabled only while someone else handles it: enabled with no
+            // handler anywhere, a pick could only beep.
+            bool commandless = false;
+            for (UINT id = row.firstId;
+                 row.kind == Kind::Update && id <= row.lastId && !commandless; ++id)
+                commandless = !DocumentRuns(id);
+            entry.call = [&row, commandless](CCmdTarget& target, UINT id, void* extra) {
+                auto& document = static_cast<CKrdDoc&>(target);
+                if (commandless && !DocumentRuns(id) && !HandledOutsideTheTable(document, id)) {
+                    static_cast<CCmdUI*>(extra)->Enable(FALSE);
+                    return TRUE;
+                }
+                return RunDocumentCommandRow(row, document, id, extra);
             };
             entries.push_back(std::move(entry));
         }

@@ -320,14 +320,18 @@ TEST_F(CommandMapTest, CommandsThatPickAfterTheyStartAreOfferedWithNothingSelect
     AddLine();
     ASSERT_FALSE(doc.HasSelection());
     for (const UINT id : { 10016u, 10046u, 10047u, 10052u, 10083u, 10126u, 10131u, 10155u, 10156u,
-             10195u, 10196u, 10201u, 10202u, 10203u, 10204u, 10216u, 10307u, 10312u, 10313u, 10320u,
-             10323u, 10324u, 10325u, 10355u, 10393u, 10413u, 10424u, 10428u, 10471u, 10479u, 10480u,
-             10482u, 10483u, 10484u }) {
+             10195u, 10196u, 10201u, 10202u, 10203u, 10204u, 10216u, 10312u, 10313u, 10320u, 10323u,
+             10324u, 10325u, 10355u, 10393u, 10413u, 10424u, 10428u, 10471u, 10479u, 10480u, 10482u,
+             10483u, 10484u }) {
         CTestCmdUI state(id);
         state.m_bEnabled = FALSE;
         EXPECT_TRUE(state.DoUpdate(&doc, TRUE)) << id;
         EXPECT_TRUE(state.m_bEnabled) << id;
     }
+    // Surface Area has the same rule but nothing starts it yet: greyed.
+    CTestCmdUI surfaceArea(10307);
+    EXPECT_TRUE(surfaceArea.DoUpdate(&doc, TRUE));
+    EXPECT_FALSE(surfaceArea.m_bEnabled);
 }
 
 // Explode wants a drawing item as the first selected entity; Ruler is
