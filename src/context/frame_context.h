@@ -180,6 +180,11 @@ public:
     virtual BOOL HasCoordinateBar() const { return FALSE; }
     virtual BOOL IsCoordinateBarVisible() const { return FALSE; }
     virtual BOOL IsRibbonVisible() const { return FALSE; }
+    // The Smartmouse Priority List bar, where the frame has one: laid out
+    // five buttons a row, then hidden when it shows, else shown (a floating
+    // one first brought back onto the screen). Whether it shows.
+    virtual void ToggleSmartmouseBar() { }
+    virtual BOOL IsSmartmouseBarVisible() const { return FALSE; }
     // Point input: the coordinate bar's typed and locked coordinates replace
     // those of a point (nothing without a bar), its polar form; the
     // constraint word of the next point (Horizontal 1, Vertical 16, 30, 45,

@@ -653,6 +653,10 @@ public:
     int GetSnapMode(int slot) const;
     BOOL GetSnapModesCleared() const { return m_snapModesCleared; }
     void SetSnapModesCleared(BOOL cleared) { m_snapModesCleared = cleared; }
+    // The drawing's smart-mouse switch (Smartmouse, 10955): switched off, the
+    // application's smart-mouse list is emptied.
+    BOOL GetSmartMouse() const { return m_smartMouse; }
+    void SetSmartMouse(BOOL on) { m_smartMouse = on; }
     // Snap modes and the pending snap (krd_doc_snap_modes.cpp). Toggle:
     // flips the slot's switch and keeps the application's active-snap list
     // with it (appended when on, removed when off). Update: the item of a
@@ -1443,6 +1447,7 @@ private:
     CDocAutoProperties m_autoProperties;
     std::array<int, kSnapModes> m_snapModes {};
     BOOL m_snapModesCleared = FALSE;
+    BOOL m_smartMouse = FALSE;
     WORD m_pendingSnap = 0;
     int m_lastPickedEntity = -1;
     CPoint3D m_rotationCenter;

@@ -94,6 +94,9 @@ public:
     // --- The coordinate bar (main_frame_bars.cpp) ------------------------
     BOOL HasCoordinateBar() const override { return m_coordinateBar.GetSafeHwnd() != nullptr; }
     BOOL IsCoordinateBarVisible() const override;
+    // The Smartmouse bar shown or hidden for a drawing's Smartmouse command.
+    void ToggleSmartmouseBar() override;
+    BOOL IsSmartmouseBarVisible() const override;
     // The first field takes the focus with its text selected.
     void FocusCoordinateBar() override;
     void ApplyLockedCoordinates(double* x, double* y) const override;

@@ -464,7 +464,26 @@ void CMainFrame::OnToggleSmartmouseBar()
 
 void CMainFrame::OnUpdateSmartmouseBar(CCmdUI* ui)
 {
-    ui->SetCheck(m_smartmouseBar.GetSafeHwnd() && m_smartmouseBar.IsWindowVisible() ? 1 : 0);
+    ui->SetCheck(IsSmartmouseBarVisible() ? 1 : 0);
+}
+
+void CMainFrame::ToggleSmartmouseBar()
+{
+    if (!m_smartmouseBar.GetSafeHwnd())
+        return;
+    m_smartmouseBar.SetColumns(kSmartmouseColumns);
+    if (m_smartmouseBar.IsWindowVisible()) {
+        ShowControlBar(&m_smartmouseBar, FALSE, FALSE);
+        return;
+    }
+    if (m_smartmouseBar.IsFloating())
+        FitFloatingBarToScreen(&m_smartmouseBar);
+    ShowControlBar(&m_smartmouseBar, TRUE, FALSE);
+}
+
+BOOL CMainFrame::IsSmartmouseBarVisible() const
+{
+    return m_smartmouseBar.GetSafeHwnd() && m_smartmouseBar.IsWindowVisible() ? TRUE : FALSE;
 }
 
 BOOL CMainFrame::OnToggleStandardBar(UINT)

@@ -624,8 +624,9 @@ std::vector<ShownItem> RightClickMenu(QWidget* widget, const char* choose = null
 
 // The Toolbars menu of a right click on the Standard bar: every bar's toggle
 // checked while its bar shows; the commands not built yet (the aerial view,
-// Customize, a drawing's own Smartmouse switch) disabled, the drawing's Ruler
-// only while a drawing is open.
+// Customize) disabled, the drawing's Ruler only while a drawing is open. In a
+// drawing Smartmouse is the drawing's switch: on, it shows the bar where it
+// is docked; off, it hides it and empties the smart-mouse list.
 TEST_F(BarsInADrawing, TheToolbarsMenuShowsEveryToggleAsItsBarStands)
 {
     QWidget* standard = frame->GetStandardBar().GetToolBarWidget();
@@ -635,7 +636,7 @@ TEST_F(BarsInADrawing, TheToolbarsMenuShowsEveryToggleAsItsBarStands)
         { "&Coordinate", true, false },
         { "S&tatus", true, true },
         { "C&ommand", true, true },
-        { "Smart&mouse", false, false },
+        { "Smart&mouse", true, false },
         { "&Property", true, true },
         { "&Ruler", true, false },
         { "&Aerial View", false, false },
@@ -650,6 +651,22 @@ TEST_F(BarsInADrawing, TheToolbarsMenuShowsEveryToggleAsItsBarStands)
     EXPECT_EQ(RightClickMenu(standard, "&Property")[2], (ShownItem { "S&tatus", true, false }));
     EXPECT_FALSE(frame->GetPropertyBar().IsWindowVisible());
     EXPECT_EQ(RightClickMenu(standard)[5], (ShownItem { "&Property", true, false }));
+    std::vector<int>& list = GetAppContext().smartMousePriority;
+    const std::vector<int> kept = list;
+    list = { 15426, 15438 }; // End Point, Midpoint
+    ASSERT_FALSE(doc->GetSmartMouse());
+    RightClickMenu(standard, "Smart&mouse");
+    EXPECT_TRUE(doc->GetSmartMouse());
+    EXPECT_TRUE(frame->GetSmartmouseBar().IsWindowVisible());
+    EXPECT_FALSE(frame->GetSmartmouseBar().IsFloating());
+    EXPECT_EQ(list, (std::vector<int> { 15426, 15438 }));
+    EXPECT_EQ(doc->GetSnapMode(CKrdDoc::SnapCommandToIndex(15426)), 1);
+    EXPECT_EQ(RightClickMenu(standard, "Smart&mouse")[4], (ShownItem { "Smart&mouse", true, true }));
+    EXPECT_FALSE(doc->GetSmartMouse());
+    EXPECT_FALSE(frame->GetSmartmouseBar().IsWindowVisible());
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(doc->GetSnapMode(CKrdDoc::SnapCommandToIndex(15426)), 0);
+    list = kept;
     EXPECT_TRUE(messages.beeps().empty());
     // Without a drawing the frame's own toggles: Smartmouse floats its bar;
     // the drawing's Ruler is gone.

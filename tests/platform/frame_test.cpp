@@ -1034,7 +1034,7 @@ TEST_F(MenuTest, TrackedPopupsReturnOrSendTheChosenCommand)
     CMenu* popup = menu.GetSubMenu(0);
     ASSERT_TRUE(popup);
     QMenu* q = popup->GetQMenu();
-    QAction* status = q->actions().at(1);
+    QAction* status = q->actions().at(2); // "S&tatus"
     QTimer::singleShot(0, q, [q, status] {
         ProcessEventsUntil([q] { return q->isVisible(); });
         status->trigger();

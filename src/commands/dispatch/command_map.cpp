@@ -793,7 +793,7 @@ constexpr DocCommandRow kRows[] = {
     Refused(10920, "own handler", kWaitsForTools), // Wizard...
     Refused(10929, "own handler", kWaitsForAerial), // Aerial View
     Handler(10954, &DoNothing, "no action"), // Texture
-    Refused(10955, "OnToggleSmartMouse", kWaitsForTools), // Smartmouse
+    Handler(10955, &OnToggleSmartMouse, "OnToggleSmartMouse"), // Smartmouse
     Refused(10966, "own handler", kWaitsForImageMaps), // HTML image map
     Refused(10967, "own handler", kWaitsForTools), // Edit Text Box Content
     StartRunPage(10988, kNested, 64438), // Fill effects
@@ -947,7 +947,7 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(10549, &OnUpdateCardPage, "greeting-card page"),
     UpdateWith(10550, &OnUpdateCardPage, "greeting-card page"),
     UpdateWith(10600, &OnUpdateDigitizerTracing, "digitizer tracing"),
-    Update(10955, "Smartmouse window shown", kWaitsForAvailability),
+    UpdateWith(10955, &OnUpdateSmartMouse, "Smartmouse window shown"),
     UpdateWith(10215, &OnUpdateRuler, "not in a new document; ruler bar shown"),
     UpdateWith(10210, &OnUpdateCrosshair, "crosshair"),
     UpdateWith(10378, &OnUpdatePolarCoordinates, "polar coordinates"),

@@ -126,6 +126,23 @@ BOOL OnUpdateDisplayGrid(CKrdDoc& document, UINT, void* extra)
     return TRUE;
 }
 
+BOOL OnToggleSmartMouse(CKrdDoc& document, UINT, void*)
+{
+    const BOOL wasOn = document.GetSmartMouse();
+    document.SetSmartMouse(wasOn ? FALSE : TRUE);
+    if (wasOn)
+        GetAppContext().smartMousePriority.clear();
+    document.LoadSnapModes();
+    GetFrameContext().ToggleSmartmouseBar();
+    return TRUE;
+}
+
+BOOL OnUpdateSmartMouse(CKrdDoc&, UINT, void* extra)
+{
+    static_cast<CCmdUI*>(extra)->SetCheck(GetFrameContext().IsSmartmouseBarVisible() ? 1 : 0);
+    return TRUE;
+}
+
 BOOL OnPaperBoundary(CKrdDoc& document, UINT, void*)
 {
     CFrameContext& frame = GetFrameContext();

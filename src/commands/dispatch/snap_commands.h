@@ -22,6 +22,12 @@ BOOL OnSnapGrid(CKrdDoc& document, UINT id, void* extra);
 // in the smart mouse's list. Its item is checked while the grid shows.
 BOOL OnDisplayGrid(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateDisplayGrid(CKrdDoc& document, UINT id, void* extra);
+// Smartmouse: flips the drawing's smart-mouse switch (switched off, the
+// application's smart-mouse list is emptied), loads the snap modes from the
+// list again and shows or hides the frame's Smartmouse bar; checked while the
+// bar shows.
+BOOL OnToggleSmartMouse(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateSmartMouse(CKrdDoc& document, UINT id, void* extra);
 // Paper Boundary: flips the main frame's switch that hides the paper
 // boundary and repaints every view of the drawing; checked while the
 // boundary shows.
