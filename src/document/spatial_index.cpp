@@ -87,6 +87,10 @@ bool IdsInPositionOrder(std::vector<std::pair<std::size_t, int>>& found, std::ve
             ids.push_back(at[position]);
     return true;
 }
+// The boxes taken since the last packing stay in a tree of their own until
+// they are this many and an eighth of all, or the packed tree holds as many
+// boxes no longer current as current ones: then both are packed again.
+constexpr std::size_t kRecentBeforePacking = 1024;
 
 bool Finite(double v)
 {
@@ -156,8 +160,22 @@ struct CSpatialIndex::Impl {
         bool outlineBeyond = false;
         // ... and when it does, the rectangle lies at the device origin.
         bool outlineAtOrigin = false;
+        // An indexed box held by the packed tree, not the recent one.
+        bool inPacked = false;
     };
-    Tree tree;
+    // The boxes as last packed all at once, and those taken since. A box of
+    // the packed tree whose entity changed or left stays there, no longer
+    // current (its slot no longer says packed), until the next packing:
+    // removing one of a million boxes cost more than all else a changed
+    // entity asks of the index.
+    Tree packed;
+    Tree recent;
+    std::size_t stale = 0;
+    // While a batch of changes is taken, what Take and Drop would insert in
+    // and remove from the recent tree, done at the batch's end.
+    bool deferRecent = false;
+    std::vector<Value> recentAdded;
+    std::vector<Value> recentRemoved;
     // Slots by id: the usual dense ids in a vector, far ones in a map (an id
     // is in one of them only).
     std::vector<Slot> dense;
@@ -221,8 +239,10 @@ struct CSpatialIndex::Impl {
         slot.box = box;
         slot.outlineBeyond = beyond;
         slot.outlineAtOrigin = atOrigin;
-        if (kind == kIndexed)
-            tree.insert(Value(box, id));
+        if (kind == kIndexed && deferRecent)
+            recentAdded.emplace_back(box, id);
+        else if (kind == kIndexed)
+            recent.insert(Value(box, id));
         else
             always.insert(id);
         if (beyond)
@@ -233,8 +253,12 @@ struct CSpatialIndex::Impl {
 
     void Drop(int id, Slot& slot)
     {
-        if (slot.kind == kIndexed)
-            tree.remove(Value(slot.box, id));
+        if (slot.kind == kIndexed && slot.inPacked)
+            ++stale;
+        else if (slot.kind == kIndexed && deferRecent)
+            recentRemoved.emplace_back(slot.box, id);
+        else if (slot.kind == kIndexed)
+            recent.remove(Value(slot.box, id));
         else if (slot.kind == kAlways)
             always.erase(id);
         if (slot.outlineBeyond)
@@ -242,6 +266,7 @@ struct CSpatialIndex::Impl {
         if (slot.outlineAtOrigin)
             outlineAtOrigin.erase(id);
         slot.kind = kUnknown;
+        slot.inPacked = false;
         slot.outlineBeyond = false;
         slot.outlineAtOrigin = false;
     }
@@ -257,7 +282,7 @@ struct CSpatialIndex::Impl {
             slot.position = kNoPosition;
         for (auto& [id, slot] : sparse)
             slot.position = kNoPosition;
-        const bool pack = tree.empty() && always.empty();
+        const bool pack = packed.empty() && recent.empty() && always.empty();
         std::vector<Value> values;
         for (std::size_t i = 0; i < ids.size() && usable; ++i) {
             const int id = ids[i];
@@ -280,6 +305,7 @@ struct CSpatialIndex::Impl {
                 continue;
             }
             slot.kind = IndexedBox(*entity, owner, slot.box) ? kIndexed : kAlways;
+            slot.inPacked = slot.kind == kIndexed;
             slot.outlineAtOrigin = slot.kind == kIndexed && OutlineAtOrigin(*entity);
             slot.outlineBeyond
                 = slot.kind == kIndexed && !slot.outlineAtOrigin && !OutlineWithinExtents(*entity);
@@ -293,7 +319,7 @@ struct CSpatialIndex::Impl {
                 outlineAtOrigin.insert(id);
         }
         if (pack)
-            Tree(values.begin(), values.end()).swap(tree);
+            Tree(values.begin(), values.end()).swap(packed);
         // Members that left the list leave the index.
         for (std::size_t id = 0; id < dense.size(); ++id)
             if (dense[id].kind != kUnknown && dense[id].position == kNoPosition)
@@ -301,6 +327,88 @@ struct CSpatialIndex::Impl {
         for (auto& [id, slot] : sparse)
             if (slot.kind != kUnknown && slot.position == kNoPosition)
                 Drop(id, slot);
+    }
+
+    // Takes the changed ids' present boxes. When the boxes that enter and
+    // leave the recent tree are many beside it (a selection of thousands
+    // moved), the tree is packed afresh from its unchanged boxes and the new
+    // ones instead of a removal and an insertion for each.
+    void TakeChanged(CKrdDoc& document, const CGroup& root, std::vector<int>& changed)
+    {
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        recentAdded.clear();
+        recentRemoved.clear();
+        deferRecent = true;
+        for (const int id : changed) {
+            CEntity* entity = document.GetEntity(id);
+            if (entity)
+                entity->SetIndexStale(false);
+            Slot* slot = Find(id);
+            if (!slot)
+                continue;
+            if (entity && slot->position != kNoPosition)
+                Take(id, *slot, *entity, root);
+            else
+                Drop(id, *slot);
+        }
+        deferRecent = false;
+        // A packing costs about an eighth of a removal and an insertion per
+        // box it holds.
+        const std::size_t moves = recentAdded.size() + recentRemoved.size();
+        if (moves == 0)
+            return;
+        if (recent.size() + recentAdded.size() > 8 * moves) {
+            for (const Value& v : recentRemoved)
+                recent.remove(v);
+            for (const Value& v : recentAdded)
+                recent.insert(v);
+            return;
+        }
+        // An id has one box in the recent tree at most.
+        std::vector<int> left;
+        left.reserve(recentRemoved.size());
+        for (const Value& v : recentRemoved)
+            left.push_back(v.second);
+        std::sort(left.begin(), left.end());
+        std::vector<Value> values;
+        values.reserve(recent.size() + recentAdded.size());
+        for (const Value& v : recent)
+            if (!std::binary_search(left.begin(), left.end(), v.second))
+                values.push_back(v);
+        values.insert(values.end(), recentAdded.begin(), recentAdded.end());
+        Tree(values.begin(), values.end()).swap(recent);
+    }
+
+    // Whether a box the packed tree found is its entity's current one.
+    bool Current(const Value& v)
+    {
+        const Slot* slot = Find(v.second);
+        return slot && slot->kind == kIndexed && slot->inPacked;
+    }
+
+    // Packs the current boxes of both trees into one when the recent tree
+    // has grown large or the packed one holds many boxes no longer current.
+    void PackWhenWorthIt()
+    {
+        const std::size_t current = packed.size() - stale + recent.size();
+        if ((recent.size() <= std::max(kRecentBeforePacking, current / 8)) && stale <= current)
+            return;
+        std::vector<Value> values;
+        values.reserve(current);
+        const auto take = [&](int id, Slot& slot) {
+            if (slot.kind == kIndexed) {
+                values.emplace_back(slot.box, id);
+                slot.inPacked = true;
+            }
+        };
+        for (std::size_t id = 0; id < dense.size(); ++id)
+            take(int(id), dense[id]);
+        for (auto& [id, slot] : sparse)
+            take(id, slot);
+        Tree(values.begin(), values.end()).swap(packed);
+        Tree().swap(recent);
+        stale = 0;
     }
 };
 
@@ -357,18 +465,8 @@ void CSpatialIndex::Sync(CKrdDoc& document, const CGroup& root)
     }
     std::vector<int> changed;
     changed.swap(d.changed);
-    for (const int id : changed) {
-        CEntity* entity = document.GetEntity(id);
-        if (entity)
-            entity->SetIndexStale(false);
-        Impl::Slot* slot = d.Find(id);
-        if (!slot)
-            continue;
-        if (entity && slot->position != Impl::kNoPosition)
-            d.Take(id, *slot, *entity, root);
-        else
-            d.Drop(id, *slot);
-    }
+    d.TakeChanged(document, root, changed);
+    d.PackWhenWorthIt();
 }
 
 bool CSpatialIndex::Candidates(
@@ -483,7 +581,9 @@ bool CSpatialIndex::Query(double lowX, double lowY, double highX, double highY,
     const WorldBox query(WorldPoint(lowX, lowY), WorldPoint(highX, highY));
     // A question that takes in everything a large tree holds is answered by
     // the whole walk, which has no long list to sort.
-    if (d.tree.size() >= kLargeTree && bg::covered_by(d.tree.bounds(), query))
+    if (d.packed.size() - d.stale + d.recent.size() >= kLargeTree
+        && (d.packed.empty() || bg::covered_by(d.packed.bounds(), query))
+        && (d.recent.empty() || bg::covered_by(d.recent.bounds(), query)))
         return false;
     std::vector<std::pair<std::size_t, int>> found;
     bool placed = true;
@@ -494,7 +594,12 @@ bool CSpatialIndex::Query(double lowX, double lowY, double highX, double highY,
         else
             placed = false;
     };
-    d.tree.query(bgi::intersects(query),
+    d.packed.query(bgi::intersects(query),
+        boost::iterators::make_function_output_iterator([&](const Value& v) {
+            if (d.Current(v))
+                take(v.second);
+        }));
+    d.recent.query(bgi::intersects(query),
         boost::iterators::make_function_output_iterator([&](const Value& v) { take(v.second); }));
     for (const int id : d.always)
         take(id);

@@ -350,8 +350,12 @@ CRect ExtentsRect(CEntity& entity, CViewPort* view)
     CPoint3D minimum, maximum;
     entity.GetExtents(minimum, maximum);
     const CPoint3D corners[2] = { minimum, maximum };
-    const std::vector<POINT> device = ToDevice(entity, corners, 2, view);
-    CRect rect = SpannedRect(device[0], device[1]);
+    // Asked several times of every entity a change touches: the corners are
+    // turned on the stack.
+    CPoint3D device[2] = { CPoint3D(), CPoint3D() };
+    ToDeviceExact(entity, corners, 2, view, device);
+    CRect rect = SpannedRect(POINT { ToDeviceInt(device[0].x), ToDeviceInt(device[0].y) },
+        POINT { ToDeviceInt(device[1].x), ToDeviceInt(device[1].y) });
     rect.InflateRect(2, 2);
     return rect;
 }

@@ -1110,7 +1110,15 @@ void PaintRects(Surface& surface, const QRect* rects, const Cover* covers, std::
     for (std::size_t i = 0; i < count; ++i) {
         if (covers[i] == kNone)
             continue;
-        const QRect area = rects[i] & within;
+        // The pieces of a frame come by the hundred thousand (the handles
+        // of a large selection): two valid rectangles meet here without a
+        // call into Qt.
+        const QRect& r = rects[i];
+        const QRect area = r.isValid() && within.isValid()
+            ? QRect(QPoint(std::max(r.left(), within.left()), std::max(r.top(), within.top())),
+                  QPoint(std::min(r.right(), within.right()),
+                      std::min(r.bottom(), within.bottom())))
+            : r & within;
         if (area.isEmpty())
             continue;
         if (!painter)

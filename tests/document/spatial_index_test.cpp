@@ -418,6 +418,82 @@ TEST(SpatialIndexRepaint, ManyCandidatesComeInTheRootsOrder)
     }
 }
 
+// A drawing of many lines whose entities change by the hundred: the boxes
+// changed since the tree was last built wait in a tree of their own beside
+// the old ones until there are many of them or the old tree holds mostly
+// boxes no longer current. Through all of it a search near a point offers
+// exactly the lines whose extents come that near, each once, in the root's
+// order, and the device search misses no hit.
+TEST(SpatialIndexChanges, AnswersStayExactWhileManyEntitiesMoveAndLeave)
+{
+    TestViewPort view;
+    view.forward = Affine(1.5, 0.0, 20.0, 10.0);
+    CKrdDoc doc;
+    doc.AddView(&view);
+    doc.SetActiveView(&view);
+    constexpr int kCount = 1500;
+    for (int i = 0; i < kCount; ++i) {
+        const double x = double((i * 37) % 300), y = double((i * 53) % 290);
+        AddLine(doc, { CPoint3D(x, y, 0), CPoint3D(x + 3 + i % 7, y + (i % 5) - 2, 0) });
+    }
+    const Ids lines = doc.GetRootGroup()->GetMemberIDs();
+    ASSERT_EQ(lines.size(), std::size_t(kCount));
+    const auto expectExact = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        for (double y = -10.5; y <= 320; y += 13.0) {
+            for (double x = -10.5; x <= 330; x += 13.0) {
+                const auto found = doc.CollectRootCandidatesNear(nullptr, CPoint3D(x, y, 0), 4.0);
+                ASSERT_TRUE(found.has_value());
+                Ids expected;
+                for (int id : doc.GetRootGroup()->GetMemberIDs())
+                    if (doc.GetEntity(id)->ExtentsContainPoint(x, y, 4.0))
+                        expected.push_back(id);
+                ASSERT_EQ(*found, expected) << "near " << x << ", " << y;
+            }
+        }
+        for (int y = -20; y <= 470; y += 35) {
+            for (int x = -20; x <= 500; x += 35) {
+                const auto candidates = doc.CollectRootCandidates(nullptr, &view, CRect(x, y, x, y));
+                ASSERT_TRUE(candidates.has_value());
+                ASSERT_EQ(Hits(doc, &view, CPoint(x, y), &*candidates),
+                    Hits(doc, &view, CPoint(x, y), nullptr))
+                    << "at " << x << ", " << y;
+            }
+        }
+    };
+    expectExact("made");
+    if (HasFatalFailure())
+        return;
+    const auto move = [&](std::size_t first, std::size_t count, CPoint3D offset) {
+        for (std::size_t i = first; i < first + count; ++i)
+            doc.GetEntity(lines[i])->Move(offset, 1);
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "a few hundred moved", [&] { move(0, 200, CPoint3D(40, 25, 0)); } },
+        { "others moved", [&] { move(700, 200, CPoint3D(-30, 12, 0)); } },
+        { "moved back and more beside them",
+            [&] {
+                move(0, 200, CPoint3D(-40, -25, 0));
+                move(100, 300, CPoint3D(-15, 30, 0));
+            } },
+        { "a few of them moved again", [&] { move(700, 20, CPoint3D(5, -40, 0)); } },
+        { "most moved", [&] { move(100, 1300, CPoint3D(7, -9, 0)); } },
+        { "moved again after that", [&] { move(50, 200, CPoint3D(-20, 0, 0)); } },
+        { "most taken out of the drawing",
+            [&] {
+                for (std::size_t i = 500; i < lines.size(); ++i)
+                    doc.GetRootGroup()->RemoveChildID(lines[i]);
+            } },
+        { "the rest moved", [&] { move(0, 500, CPoint3D(3, 3, 0)); } },
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        expectExact(name);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Views, SpatialIndexViews,
     ::testing::Values(ViewCase { "identity", Affine(1, 0, 0, 0), CPoint(0, 0), true },
         ViewCase { "flipped and scrolled",
