@@ -35,9 +35,12 @@ namespace {
 
 // The place of one status bar pane in the bar's layout, with the pane's label
 // filling it. New text in the label asks only this place for a new layout
-// (QLabel asks at every change of text); the place passes the request on to
-// the bar, and so to the main window, only when the label's size hints
-// changed with it. A pane of fixed width keeps its hints whatever it shows.
+// (QLabel asks at every change of text); once control is back in the event
+// loop, the place passes the request on to the bar, and so to the main
+// window, only when the label's size hints differ from those the bar last
+// took. A pane of fixed width keeps its hints whatever it shows, and a text
+// shown for a moment and put back (the prompt while a drawing is redrawn)
+// leaves them as they were.
 class StatusPanePlace : public QWidget {
 public:
     explicit StatusPanePlace(QWidget* bar)
@@ -45,6 +48,8 @@ public:
         , label(new QLabel(this))
     {
         setSizePolicy(label->sizePolicy());
+        m_hint = sizeHint();
+        m_least = minimumSizeHint();
     }
 
     // The label's hints held within its least and greatest size, as the
@@ -52,16 +57,50 @@ public:
     QSize sizeHint() const override { return Held(label->sizeHint()); }
     QSize minimumSizeHint() const override { return Held(label->minimumSizeHint()); }
 
+    // The label's text, frame or size changed: its hints are compared with
+    // the bar's once control is back in the loop.
+    void LabelChanged()
+    {
+        if (m_checkPending)
+            return;
+        m_checkPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_checkPending = false;
+                const QSize hint = sizeHint();
+                const QSize least = minimumSizeHint();
+                if (hint == m_hint && least == m_least)
+                    return;
+                m_hint = hint;
+                m_least = least;
+                updateGeometry();
+            },
+            Qt::QueuedConnection);
+    }
+
     QLabel* const label;
 
 protected:
     void resizeEvent(QResizeEvent*) override { label->setGeometry(rect()); }
+    // What the label asks for itself (its text, a new font), and its hints
+    // once it is polished for showing.
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show)
+            LabelChanged();
+        return QWidget::event(e);
+    }
 
 private:
     QSize Held(QSize hint) const
     {
         return hint.boundedTo(label->maximumSize()).expandedTo(label->minimumSize());
     }
+
+    QSize m_hint; // the hints the bar's layout last took
+    QSize m_least;
+    bool m_checkPending = false;
 };
 
 // Keeps the holder of a bar (its dock or the status area) shown exactly when
@@ -785,9 +824,7 @@ void CStatusBar::Show(Pane& p)
 {
     if (!p.label)
         return;
-    QWidget* place = p.label->parentWidget();
-    const QSize hint = place->sizeHint();
-    const QSize least = place->minimumSizeHint();
+    auto* place = static_cast<StatusPanePlace*>(p.label->parentWidget());
     p.label->setText((p.style & SBPS_DISABLED) ? QString() : ToQString(p.text));
     const QFrame::Shape shape = (p.style & SBPS_NOBORDERS) ? QFrame::NoFrame : QFrame::Panel;
     if (p.label->frameShape() != shape)
@@ -809,9 +846,7 @@ void CStatusBar::Show(Pane& p)
     const int index = layout->indexOf(place);
     if (layout->stretch(index) != (stretch ? 1 : 0))
         layout->setStretchFactor(place, stretch ? 1 : 0);
-    // The bar is laid out again only when what it places changed.
-    if (place->sizeHint() != hint || place->minimumSizeHint() != least)
-        place->updateGeometry();
+    place->LabelChanged();
 }
 
 int CStatusBar::CommandToIndex(UINT id) const
@@ -1235,3 +1270,4 @@ void CFrameWnd::LoadBarState(const char* profileName)
         ShowControlBar(e.bar, e.visible, FALSE);
     }
 }
+

@@ -631,7 +631,8 @@ TEST_F(FrameTest, StatusPanesTakeTheirTextFromUpdateHandlers)
 
 // New text in a pane of fixed width asks nothing of the bar's layout, so the
 // main window is not laid out again at every change of a count; text that
-// makes the stretching pane need more room does. The panes keep their widths.
+// makes the stretching pane need more room does, once control is back in the
+// loop. The panes keep their widths.
 TEST_F(FrameTest, StatusPaneTextLaysTheBarOutOnlyWhenAPaneNeedsIt)
 {
     class LayoutRequests : public QObject {
@@ -649,6 +650,7 @@ TEST_F(FrameTest, StatusPaneTextLaysTheBarOutOnlyWhenAPaneNeedsIt)
     QWidget* bar = frame->statusBar.GetWidget();
     const QList<QLabel*> labels = bar->findChildren<QLabel*>();
     ASSERT_EQ(labels.size(), 3);
+    frame->statusBar.SetPaneText(0, "Ready");
     ProcessPending();
     std::vector<int> widths;
     for (QLabel* label : labels)
@@ -666,6 +668,11 @@ TEST_F(FrameTest, StatusPaneTextLaysTheBarOutOnlyWhenAPaneNeedsIt)
     frame->UpdateBarsCmdUI();
     ProcessPending();
     EXPECT_EQ(labels[1]->text(), "42");
+    // A prompt shown for a moment and put back before control is back in
+    // the loop, as while a drawing is redrawn, asks nothing either.
+    frame->statusBar.SetPaneText(0, "Redrawing a drawing of many entities");
+    frame->statusBar.SetPaneText(0, "Ready");
+    ProcessPending();
     EXPECT_EQ(requests.count, 0);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(labels[i]->width(), widths[std::size_t(i)]) << "pane " << i;
