@@ -1270,4 +1270,3 @@ void CFrameWnd::LoadBarState(const char* profileName)
         ShowControlBar(e.bar, e.visible, FALSE);
     }
 }
-
