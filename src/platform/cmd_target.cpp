@@ -1,30 +1,81 @@
 // Command tables and update requests.
 #include "platform/cmd_target.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
+namespace {
+
+bool Answers(const CommandMap::Entry& e, int code)
+{
+    switch (e.kind) {
+    case CommandMap::Kind::Command:
+    case CommandMap::Kind::CommandWithResult:
+        return code == CN_COMMAND;
+    case CommandMap::Kind::Update:
+        return code == CN_UPDATE_COMMAND_UI;
+    case CommandMap::Kind::Notification:
+        return code == e.code;
+    }
+    return false;
+}
+
+} // namespace
+
+CommandMap::CommandMap(const CommandMap* base, std::initializer_list<Entry> entries)
+    : m_base(base)
+    , m_entries(entries)
+{
+    BuildIndex();
+}
+
+CommandMap::CommandMap(const CommandMap* base, std::vector<Entry> entries)
+    : m_base(base)
+    , m_entries(std::move(entries))
+{
+    BuildIndex();
+}
+
+void CommandMap::BuildIndex()
+{
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry& e = m_entries[i];
+        if (e.firstId > e.lastId)
+            continue; // answers no id
+        if (e.firstId == e.lastId)
+            m_singles.push_back({ e.firstId, i });
+        else
+            m_ranges.push_back(i);
+    }
+    std::stable_sort(m_singles.begin(), m_singles.end(),
+        [](const IdSlot& a, const IdSlot& b) { return a.id < b.id; });
+}
+
+// The first entry in table order whose ids hold `id` and whose kind answers
+// `code`: the first such entry of that one id, unless an entry spanning a
+// range comes before it.
 const CommandMap::Entry* CommandMap::Find(UINT id, int code) const
 {
-    for (const Entry& e : m_entries) {
-        if (id < e.firstId || id > e.lastId)
-            continue;
-        switch (e.kind) {
-        case Kind::Command:
-        case Kind::CommandWithResult:
-            if (code == CN_COMMAND)
-                return &e;
-            break;
-        case Kind::Update:
-            if (code == CN_UPDATE_COMMAND_UI)
-                return &e;
-            break;
-        case Kind::Notification:
-            if (code == e.code)
-                return &e;
+    std::size_t best = m_entries.size();
+    auto it = std::lower_bound(m_singles.begin(), m_singles.end(), id,
+        [](const IdSlot& slot, UINT value) { return slot.id < value; });
+    for (; it != m_singles.end() && it->id == id; ++it) {
+        if (Answers(m_entries[it->index], code)) {
+            best = it->index;
             break;
         }
     }
-    return nullptr;
+    for (std::size_t index : m_ranges) {
+        if (index >= best)
+            break;
+        const Entry& e = m_entries[index];
+        if (id >= e.firstId && id <= e.lastId && Answers(e, code)) {
+            best = index;
+            break;
+        }
+    }
+    return best < m_entries.size() ? &m_entries[best] : nullptr;
 }
 
 const CommandMap* CCmdTarget::GetCommandMap() const

@@ -6,6 +6,7 @@
 #include "platform/object.h"
 #include "platform/types.h"
 
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -49,25 +50,28 @@ public:
         Call call;
     };
 
-    CommandMap(const CommandMap* base, std::initializer_list<Entry> entries)
-        : m_base(base)
-        , m_entries(entries)
-    {
-    }
+    CommandMap(const CommandMap* base, std::initializer_list<Entry> entries);
     // A table built from rows of data rather than written out entry by entry.
-    CommandMap(const CommandMap* base, std::vector<Entry> entries)
-        : m_base(base)
-        , m_entries(std::move(entries))
-    {
-    }
+    CommandMap(const CommandMap* base, std::vector<Entry> entries);
 
     const CommandMap* base() const { return m_base; }
     // The entry that answers `id` for `code` in this table alone, or null.
     const Entry* Find(UINT id, int code) const;
 
 private:
+    // Built once with the table: the entries of one id, ordered by id and then
+    // by their place in the table, and the places of the entries that span a
+    // range of ids, so that a look-up does not scan the whole table.
+    struct IdSlot {
+        UINT id;
+        std::size_t index;
+    };
+    void BuildIndex();
+
     const CommandMap* m_base;
     std::vector<Entry> m_entries;
+    std::vector<IdSlot> m_singles;
+    std::vector<std::size_t> m_ranges;
 };
 
 // Entries of class T's table, from its member functions:

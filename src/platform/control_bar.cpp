@@ -33,6 +33,76 @@ IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 
 namespace {
 
+// The place of one status bar pane in the bar's layout, with the pane's label
+// filling it. New text in the label asks only this place for a new layout
+// (QLabel asks at every change of text); once control is back in the event
+// loop, the place passes the request on to the bar, and so to the main
+// window, only when the label's size hints differ from those the bar last
+// took. A pane of fixed width keeps its hints whatever it shows, and a text
+// shown for a moment and put back (the prompt while a drawing is redrawn)
+// leaves them as they were.
+class StatusPanePlace : public QWidget {
+public:
+    explicit StatusPanePlace(QWidget* bar)
+        : QWidget(bar)
+        , label(new QLabel(this))
+    {
+        setSizePolicy(label->sizePolicy());
+        m_hint = sizeHint();
+        m_least = minimumSizeHint();
+    }
+
+    // The label's hints held within its least and greatest size, as the
+    // layout takes them.
+    QSize sizeHint() const override { return Held(label->sizeHint()); }
+    QSize minimumSizeHint() const override { return Held(label->minimumSizeHint()); }
+
+    // The label's text, frame or size changed: its hints are compared with
+    // the bar's once control is back in the loop.
+    void LabelChanged()
+    {
+        if (m_checkPending)
+            return;
+        m_checkPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_checkPending = false;
+                const QSize hint = sizeHint();
+                const QSize least = minimumSizeHint();
+                if (hint == m_hint && least == m_least)
+                    return;
+                m_hint = hint;
+                m_least = least;
+                updateGeometry();
+            },
+            Qt::QueuedConnection);
+    }
+
+    QLabel* const label;
+
+protected:
+    void resizeEvent(QResizeEvent*) override { label->setGeometry(rect()); }
+    // What the label asks for itself (its text, a new font), and its hints
+    // once it is polished for showing.
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show)
+            LabelChanged();
+        return QWidget::event(e);
+    }
+
+private:
+    QSize Held(QSize hint) const
+    {
+        return hint.boundedTo(label->maximumSize()).expandedTo(label->minimumSize());
+    }
+
+    QSize m_hint; // the hints the bar's layout last took
+    QSize m_least;
+    bool m_checkPending = false;
+};
+
 // Keeps the holder of a bar (its dock or the status area) shown exactly when
 // the bar's window is, and the dock's caption the bar's title. A dock the
 // user closes hides the bar's window. A tool bar that refuses a click
@@ -729,7 +799,7 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
     if (count < 0 || (count > 0 && !ids) || !GetWidget())
         return FALSE;
     for (Pane& p : m_panes)
-        delete p.label;
+        delete p.label->parentWidget();
     m_panes.clear();
     auto* layout = static_cast<QHBoxLayout*>(GetWidget()->layout());
     for (int i = 0; i < count; ++i) {
@@ -737,12 +807,13 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
         p.id = ids[i];
         if (p.id != ID_SEPARATOR)
             LoadString(p.id, p.text);
-        p.label = new QLabel(GetWidget());
+        auto* place = new StatusPanePlace(GetWidget());
+        p.label = place->label;
         p.label->setFrameShape(QFrame::Panel);
         p.label->setFrameShadow(QFrame::Sunken);
         // A pane is as wide as the text it starts with.
         p.width = p.label->fontMetrics().horizontalAdvance(ToQString(p.text));
-        layout->addWidget(p.label);
+        layout->addWidget(place);
         m_panes.push_back(p);
         Show(m_panes.back());
     }
@@ -753,10 +824,14 @@ void CStatusBar::Show(Pane& p)
 {
     if (!p.label)
         return;
+    auto* place = static_cast<StatusPanePlace*>(p.label->parentWidget());
     p.label->setText((p.style & SBPS_DISABLED) ? QString() : ToQString(p.text));
-    p.label->setFrameShape((p.style & SBPS_NOBORDERS) ? QFrame::NoFrame : QFrame::Panel);
-    p.label->setFrameShadow((p.style & SBPS_POPOUT) ? QFrame::Raised : QFrame::Sunken);
-    auto* layout = static_cast<QHBoxLayout*>(GetWidget()->layout());
+    const QFrame::Shape shape = (p.style & SBPS_NOBORDERS) ? QFrame::NoFrame : QFrame::Panel;
+    if (p.label->frameShape() != shape)
+        p.label->setFrameShape(shape);
+    const QFrame::Shadow shadow = (p.style & SBPS_POPOUT) ? QFrame::Raised : QFrame::Sunken;
+    if (p.label->frameShadow() != shadow)
+        p.label->setFrameShadow(shadow);
     const bool stretch = p.style & SBPS_STRETCH;
     if (stretch) {
         p.label->setMinimumWidth(0);
@@ -765,7 +840,13 @@ void CStatusBar::Show(Pane& p)
         const int margins = 2 * p.label->frameWidth() + 4;
         p.label->setFixedWidth(std::max(0, p.width) + margins);
     }
-    layout->setStretchFactor(p.label, stretch ? 1 : 0);
+    place->setMinimumSize(p.label->minimumSize());
+    place->setMaximumSize(p.label->maximumSize());
+    auto* layout = static_cast<QHBoxLayout*>(GetWidget()->layout());
+    const int index = layout->indexOf(place);
+    if (layout->stretch(index) != (stretch ? 1 : 0))
+        layout->setStretchFactor(place, stretch ? 1 : 0);
+    place->LabelChanged();
 }
 
 int CStatusBar::CommandToIndex(UINT id) const

@@ -136,4 +136,91 @@ TEST_F(CommandTables, WithoutUpdateHandlerAnItemFollowsItsCommandHandler)
     EXPECT_TRUE(kept.m_bEnabled);
 }
 
+
+// Every id and code of a table whose entries overlap answers with the first
+// entry in table order that holds the id and answers the code, whatever mix
+// of single ids and ranges comes before it.
+TEST(CommandMapLookup, TheFirstMatchingEntryInTableOrderAnswers)
+{
+    using Kind = CommandMap::Kind;
+    struct Row {
+        Kind kind;
+        int code;
+        UINT first, last;
+    };
+    const std::vector<Row> rows = {
+        { Kind::Command, CN_COMMAND, 7, 7 },
+        { Kind::Command, CN_COMMAND, 5, 9 }, // after the single 7: holds 5, 6, 8, 9
+        { Kind::Update, CN_UPDATE_COMMAND_UI, 8, 8 },
+        { Kind::Update, CN_UPDATE_COMMAND_UI, 1, 20 }, // before the later single 12
+        { Kind::Command, CN_COMMAND, 12, 12 },
+        { Kind::Update, CN_UPDATE_COMMAND_UI, 12, 12 }, // never: the range answers
+        { Kind::Notification, 0, 14, 14 }, // code 0 is also a command's
+        { Kind::Command, CN_COMMAND, 14, 14 },
+        { Kind::Notification, 3, 15, 16 },
+        { Kind::CommandWithResult, CN_COMMAND, 16, 16 },
+        { Kind::Command, CN_COMMAND, 19, 18 }, // holds no id
+        { Kind::Command, CN_COMMAND, 19, 19 },
+        { Kind::Command, CN_COMMAND, 0xFFFFFFF0u, 0xFFFFFFFFu },
+    };
+    int answered = -1;
+    std::vector<CommandMap::Entry> entries;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        entries.push_back({ rows[i].kind, rows[i].code, rows[i].first, rows[i].last,
+            [i, &answered](CCmdTarget&, UINT, void*) {
+                answered = int(i);
+                return TRUE;
+            } });
+    const CommandMap map(nullptr, entries);
+
+    const auto answers = [](const Row& r, int code) {
+        switch (r.kind) {
+        case Kind::Command:
+        case Kind::CommandWithResult:
+            return code == CN_COMMAND;
+        case Kind::Update:
+            return code == CN_UPDATE_COMMAND_UI;
+        case Kind::Notification:
+            return code == r.code;
+        }
+        return false;
+    };
+    std::vector<UINT> ids;
+    for (UINT id = 0; id <= 22; ++id)
+        ids.push_back(id);
+    ids.insert(ids.end(), { 0xFFFFFFEFu, 0xFFFFFFF0u, 0xFFFFFFFFu });
+    CCmdTarget target;
+    for (UINT id : ids) {
+        for (int code : { CN_COMMAND, CN_UPDATE_COMMAND_UI, 3, 4 }) {
+            int expected = -1;
+            for (std::size_t i = 0; i < rows.size() && expected < 0; ++i)
+                if (id >= rows[i].first && id <= rows[i].last && answers(rows[i], code))
+                    expected = int(i);
+            answered = -1;
+            if (const CommandMap::Entry* e = map.Find(id, code))
+                e->call(target, id, nullptr);
+            EXPECT_EQ(answered, expected) << "id " << id << ", code " << code;
+        }
+    }
+    // A few answers spelled out, so that the rule above is not only checked
+    // against itself.
+    const auto find = [&](UINT id, int code) {
+        answered = -1;
+        if (const CommandMap::Entry* e = map.Find(id, code))
+            e->call(target, id, nullptr);
+        return answered;
+    };
+    EXPECT_EQ(find(7, CN_COMMAND), 0);
+    EXPECT_EQ(find(8, CN_COMMAND), 1);
+    EXPECT_EQ(find(8, CN_UPDATE_COMMAND_UI), 2);
+    EXPECT_EQ(find(12, CN_UPDATE_COMMAND_UI), 3);
+    EXPECT_EQ(find(12, CN_COMMAND), 4);
+    EXPECT_EQ(find(14, CN_COMMAND), 6);
+    EXPECT_EQ(find(16, CN_COMMAND), 9);
+    EXPECT_EQ(find(16, 3), 8);
+    EXPECT_EQ(find(19, CN_COMMAND), 11);
+    EXPECT_EQ(find(21, CN_UPDATE_COMMAND_UI), -1);
+    EXPECT_EQ(find(0xFFFFFFFFu, CN_COMMAND), 12);
+}
+
 } // namespace

@@ -629,6 +629,64 @@ TEST_F(FrameTest, StatusPanesTakeTheirTextFromUpdateHandlers)
     EXPECT_EQ(style, SBPS_STRETCH);
 }
 
+// New text in a pane of fixed width asks nothing of the bar's layout, so the
+// main window is not laid out again at every change of a count; text that
+// makes the stretching pane need more room does, once control is back in the
+// loop. The panes keep their widths.
+TEST_F(FrameTest, StatusPaneTextLaysTheBarOutOnlyWhenAPaneNeedsIt)
+{
+    class LayoutRequests : public QObject {
+    public:
+        int count = 0;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::LayoutRequest)
+                ++count;
+            return false;
+        }
+    };
+    QWidget* bar = frame->statusBar.GetWidget();
+    const QList<QLabel*> labels = bar->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 3);
+    frame->statusBar.SetPaneText(0, "Ready");
+    ProcessPending();
+    std::vector<int> widths;
+    for (QLabel* label : labels)
+        widths.push_back(label->width());
+    const int least = bar->minimumSizeHint().width();
+    LayoutRequests requests;
+    bar->installEventFilter(&requests);
+
+    for (const char* text : { "1", "12345", "", "7" }) {
+        frame->statusBar.SetPaneText(1, text);
+        ProcessPending();
+        EXPECT_EQ(labels[1]->text().toStdString(), text);
+    }
+    frame->pointsText = "42";
+    frame->UpdateBarsCmdUI();
+    ProcessPending();
+    EXPECT_EQ(labels[1]->text(), "42");
+    // A prompt shown for a moment and put back before control is back in
+    // the loop, as while a drawing is redrawn, asks nothing either.
+    frame->statusBar.SetPaneText(0, "Redrawing a drawing of many entities");
+    frame->statusBar.SetPaneText(0, "Ready");
+    ProcessPending();
+    EXPECT_EQ(requests.count, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(labels[i]->width(), widths[std::size_t(i)]) << "pane " << i;
+
+    frame->statusBar.SetPaneText(0, QString(40, 'W').toUtf8().constData());
+    ProcessPending();
+    EXPECT_GE(requests.count, 1);
+    EXPECT_GT(bar->minimumSizeHint().width(), least);
+    EXPECT_GE(labels[0]->width(), labels[0]->sizeHint().width());
+    for (int i = 1; i < 3; ++i)
+        EXPECT_EQ(labels[i]->width(), widths[std::size_t(i)]) << "pane " << i;
+    bar->removeEventFilter(&requests);
+}
+
 TEST_F(FrameTest, BarStateIsSavedToAndRestoredFromTheProfile)
 {
     QMainWindow* main = frame->GetMainWindow();
