@@ -476,9 +476,9 @@ void CMainFrame::ToggleSmartmouseBar()
         ShowControlBar(&m_smartmouseBar, FALSE, FALSE);
         return;
     }
-    if (m_smartmouseBar.IsFloating())
-        FitFloatingBarToScreen(&m_smartmouseBar);
+    // A floating bar is fitted once shown: the fit measures the shown frame.
     ShowControlBar(&m_smartmouseBar, TRUE, FALSE);
+    FitFloatingBarToScreen(&m_smartmouseBar);
 }
 
 BOOL CMainFrame::IsSmartmouseBarVisible() const

@@ -574,6 +574,29 @@ TEST_F(FrameBars, APaletteBesideACommandBarAtTheScreensEdgeStaysOnTheScreen)
     }
 }
 
+// With a drawing open Smartmouse is the drawing's switch: it shows the bar
+// where it lies, a floating one left past the screen's corner brought back
+// onto the screen.
+TEST_F(FrameBars, SmartmouseInADrawingBringsItsFloatingBarBackOntoTheScreen)
+{
+    ASSERT_TRUE(OpenDrawing());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    CSmartmouseBar& bar = frame->GetSmartmouseBar();
+    frame->FloatControlBar(&bar, CPoint(screen.width() - 40, screen.height() - 30));
+    frame->ShowControlBar(&bar, FALSE, FALSE);
+    ProcessPending();
+    ASSERT_FALSE(bar.IsWindowVisible());
+    frame->SendMessage(WM_COMMAND, 10955);
+    ProcessPending();
+    ASSERT_TRUE(bar.IsWindowVisible());
+    ASSERT_TRUE(bar.IsFloating());
+    const QRect floating = DockOf(&bar)->frameGeometry();
+    EXPECT_LE(floating.right() + 1 + 20, screen.width());
+    EXPECT_LE(floating.bottom() + 1 + 20, screen.height());
+    EXPECT_GE(floating.left(), 0);
+    frame->ShowControlBar(&bar, FALSE, FALSE);
+}
+
 // --- The frame's bars at start-up and after a restart ------------------------------
 
 struct BarCase {
