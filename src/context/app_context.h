@@ -316,12 +316,12 @@ struct AppSettings {
     int pointMarkType = 1;
     double pointMarkSize = 16.0;
     int tickmarkCount = 10;
-    int tickmarkFlag = 1;
+    int tickmarkDivisions = 1;
     int tickmarkType = 0;
     // Tick marks: the distance between marks and the two tick lengths.
     double tickmarkDistance = 48.0;
-    double largeTickLength = 16.0;
-    double smallTickLength = 8.0;
+    double largeTickmarkSize = 16.0;
+    double smallTickmarkSize = 8.0;
     // The Zoom text and Scale text commands' scales, and the Text Alignment
     // command's distance.
     float textScaleX = 1.0f;
@@ -1131,17 +1131,18 @@ public:
     void SetPointMarkSize(double size) { pointMarkSize = size; }
     int GetTickmarkCount() const { return tickmarkCount; }
     void SetTickmarkCount(int count) { tickmarkCount = count; }
-    int GetTickmarkFlag() const { return tickmarkFlag; }
-    void SetTickmarkFlag(int flag) { tickmarkFlag = flag; }
+    int GetTickmarkDivisions() const { return tickmarkDivisions; }
+    // Marks per section (at least 1).
+    void SetTickmarkDivisions(int divisions) { tickmarkDivisions = divisions; }
     int GetTickmarkType() const { return tickmarkType; }
     // Tick marks by mark distance (nonzero) or by a number of sections (0).
     void SetTickmarkType(int type) { tickmarkType = type; }
     double GetTickmarkDistance() const { return tickmarkDistance; }
     void SetTickmarkDistance(double distance) { tickmarkDistance = distance; }
-    double GetLargeTickLength() const { return largeTickLength; }
-    void SetLargeTickLength(double length) { largeTickLength = length; }
-    double GetSmallTickLength() const { return smallTickLength; }
-    void SetSmallTickLength(double length) { smallTickLength = length; }
+    double GetLargeTickmarkSize() const { return largeTickmarkSize; }
+    void SetLargeTickmarkSize(double length) { largeTickmarkSize = length; }
+    double GetSmallTickmarkSize() const { return smallTickmarkSize; }
+    void SetSmallTickmarkSize(double length) { smallTickmarkSize = length; }
     float GetTextScaleX() const { return textScaleX; }
     void SetTextScaleX(float scale) { textScaleX = scale; }
     float GetTextScaleY() const { return textScaleY; }

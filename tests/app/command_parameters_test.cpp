@@ -248,6 +248,8 @@ INSTANTIATE_TEST_SUITE_P(Parameters, ValueParameters,
             [](App a) -> double { return a.GetFilletRadius(); }, 3.0 },
         ValueCase { "TickmarkCount", 10393, 41056, "12",
             [](App a) -> double { return double(a.GetTickmarkCount()); }, 12.0 },
+        ValueCase { "TickmarkDivisionsKeepTheirNumber", 10393, 41072, "4",
+            [](App a) -> double { return double(a.GetTickmarkDivisions()); }, 4.0 },
         ValueCase { "EffectAngle", 10482, 41008, "60",
             [](App a) -> double { return a.effectAngle; }, 60.0 },
         ValueCase { "PatternNumber", 10481, 41010, "4",
@@ -279,8 +281,8 @@ INSTANTIATE_TEST_SUITE_P(Parameters, ValueParameters,
 TEST_F(CommandParameters, TickmarkLengthsFromTheirDefaultsToAProgramsValues)
 {
     EXPECT_DOUBLE_EQ(app->GetTickmarkDistance(), 48.0);
-    EXPECT_DOUBLE_EQ(app->GetLargeTickLength(), 16.0);
-    EXPECT_DOUBLE_EQ(app->GetSmallTickLength(), 8.0);
+    EXPECT_DOUBLE_EQ(app->GetLargeTickmarkSize(), 16.0);
+    EXPECT_DOUBLE_EQ(app->GetSmallTickmarkSize(), 8.0);
 
     doc.SetDrawingUnit(2.0);
     app->AddCommandParameter(41055, "3");
@@ -288,8 +290,8 @@ TEST_F(CommandParameters, TickmarkLengthsFromTheirDefaultsToAProgramsValues)
     app->AddCommandParameter(41074, "0.5");
     ASSERT_EQ(Start(10393), 1);
     EXPECT_DOUBLE_EQ(app->GetTickmarkDistance(), 6.0);
-    EXPECT_DOUBLE_EQ(app->GetLargeTickLength(), 4.0);
-    EXPECT_DOUBLE_EQ(app->GetSmallTickLength(), 1.0);
+    EXPECT_DOUBLE_EQ(app->GetLargeTickmarkSize(), 4.0);
+    EXPECT_DOUBLE_EQ(app->GetSmallTickmarkSize(), 1.0);
 }
 
 struct PointCase {

@@ -158,7 +158,7 @@ int CKrdCmdSave::SaveTickmarks(std::vector<CPoint3D>& points, int count)
     if (!m_document || count < 1 || count > int(points.size()))
         return 0;
     const CAppContext& app = GetAppContext();
-    const int divisions = app.GetTickmarkFlag();
+    const int divisions = app.GetTickmarkDivisions();
     const int sections = app.GetTickmarkCount();
     const bool byDistance = app.GetTickmarkType() != 0;
     // Settings outside their limits would place no mark or never stop.
@@ -180,7 +180,7 @@ int CKrdCmdSave::SaveTickmarks(std::vector<CPoint3D>& points, int count)
     std::vector<CPoint3D> path(std::size_t(std::max<int>(entity->GetPointCount(), 0)));
     int n = path.empty() ? 0 : entity->GetPoints(path.data(), int(path.size()), 0);
     n = std::clamp(n, 0, int(path.size()));
-    const double large = app.GetLargeTickLength(), small = app.GetSmallTickLength();
+    const double large = app.GetLargeTickmarkSize(), small = app.GetSmallTickmarkSize();
     const int firstId = m_document->GetNextEntityID();
     auto undo = [&] {
         for (int made = m_document->GetNextEntityID() - 1; made >= firstId; --made)

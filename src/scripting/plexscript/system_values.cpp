@@ -225,7 +225,7 @@ double CScriptRunDlg::GetSystemValue(int number)
     case 60:
         return app.GetTickmarkCount();
     case 61:
-        return app.GetTickmarkFlag();
+        return app.GetTickmarkDivisions();
     case 80:
         return doc ? doc->CountSelected() : 0.0;
     case 92:
@@ -510,7 +510,7 @@ void CScriptRunDlg::SetSystemValue(int number, double v)
         app.SetTickmarkCount(n);
         break;
     case 61:
-        app.SetTickmarkFlag(n);
+        app.SetTickmarkDivisions(n);
         break;
     case 101:
         if (InRange(v, 1.0, 4.0))

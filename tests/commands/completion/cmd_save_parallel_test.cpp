@@ -327,11 +327,11 @@ struct TickSettings {
 void Apply(Drawing& d, const TickSettings& s)
 {
     d.app.SetTickmarkCount(s.sections);
-    d.app.SetTickmarkFlag(s.divisions);
+    d.app.SetTickmarkDivisions(s.divisions);
     d.app.SetTickmarkType(s.byDistance);
     d.app.SetTickmarkDistance(s.distance);
-    d.app.SetLargeTickLength(16.0);
-    d.app.SetSmallTickLength(8.0);
+    d.app.SetLargeTickmarkSize(16.0);
+    d.app.SetSmallTickmarkSize(8.0);
 }
 
 // The marks made since `first`: each as its points.

@@ -268,7 +268,7 @@ TEST_F(ConstructionWindowTest, SwitchedOffCommandsStartedByTheApplication)
 
     // Tickmark on the line: eleven marks by the default settings.
     app->SetTickmarkCount(10);
-    app->SetTickmarkFlag(1);
+    app->SetTickmarkDivisions(1);
     app->SetTickmarkType(0);
     ASSERT_TRUE(app->StartCommand(*doc, 10393, 8));
     ClickAt({ c.x + 4 * s, c.y - s, 0 });

@@ -231,9 +231,9 @@ void CTickmarkRibbon::LoadSettings(CKrdDoc& document, int)
     const double unit = DrawingUnitOf(document);
     m_sections = app.GetTickmarkCount();
     m_markDistance = app.GetTickmarkDistance() / unit;
-    m_divisions = app.GetTickmarkFlag();
-    m_largeTick = app.GetLargeTickLength() / unit;
-    m_smallTick = app.GetSmallTickLength() / unit;
+    m_divisions = app.GetTickmarkDivisions();
+    m_largeTick = app.GetLargeTickmarkSize() / unit;
+    m_smallTick = app.GetSmallTickmarkSize() / unit;
 }
 
 void CTickmarkRibbon::StoreSettings(CKrdDoc& document)
@@ -242,9 +242,9 @@ void CTickmarkRibbon::StoreSettings(CKrdDoc& document)
     const double unit = DrawingUnitOf(document);
     app.SetTickmarkCount(m_sections);
     app.SetTickmarkDistance(m_markDistance * unit);
-    app.SetTickmarkFlag(m_divisions);
-    app.SetLargeTickLength(m_largeTick * unit);
-    app.SetSmallTickLength(m_smallTick * unit);
+    app.SetTickmarkDivisions(m_divisions);
+    app.SetLargeTickmarkSize(m_largeTick * unit);
+    app.SetSmallTickmarkSize(m_smallTick * unit);
 }
 
 void CTickmarkRibbon::ShowMarkLabel()
