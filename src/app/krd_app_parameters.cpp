@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -61,6 +62,31 @@ bool ReadColor(const Numbers& numbers, COLORREF* color)
     const auto channel = [&](int i) { return COLORREF(int(numbers.values[size_t(i)]) & 0xFF); };
     *color = 0x02000000u | channel(0) | (channel(1) << 8) | (channel(2) << 16);
     return true;
+}
+
+// A program's view change (command 10009): the active view's zoom factor,
+// target and eye vector, each only in a form the view can take.
+void ApplyViewChange(CKrdDoc& doc, WORD parameter, const Numbers& values, double u)
+{
+    CViewPort* view = doc.GetActiveView();
+    if (!view)
+        return;
+    const auto point = [&] {
+        return CPoint3D(values.values[0] * u, values.values[1] * u, values.values[2] * u);
+    };
+    if (parameter == 41035 && values.One() && values.n() > 0.00001 && values.n() < 1e10) {
+        const double zoom = values.n();
+        view->SetViewCamera(&zoom, nullptr, nullptr);
+    } else if (parameter == 41050 && values.count == 3) {
+        const CPoint3D target = point();
+        if (std::isfinite(target.x) && std::isfinite(target.y) && std::isfinite(target.z))
+            view->SetViewCamera(nullptr, &target, nullptr);
+    } else if (parameter == 41051 && values.count == 3) {
+        const CPoint3D eye = point();
+        const double length = std::sqrt(eye.x * eye.x + eye.y * eye.y + eye.z * eye.z);
+        if (length >= u && length < 1e10)
+            view->SetViewCamera(nullptr, nullptr, &eye);
+    }
 }
 
 bool IsFileCommand(WORD id)
@@ -472,6 +498,10 @@ void CKrdApp::ApplyCommandParameter(
         return;
     }
 
+    if (id == 10009) {
+        ApplyViewChange(doc, parameter, values, u);
+        return;
+    }
     // Value parameters with more than one number.
     if (id == 10192 && parameter == 41027) {
         if (values.count == 2) {

@@ -84,6 +84,13 @@ public:
     virtual double GetZoomFactor() const = 0;
     virtual CPoint3D* GetViewTarget(CPoint3D* out) const = 0;
     virtual CPoint3D* GetEyeVector(CPoint3D* out) const = 0;
+    // A program's view change: each value given becomes the view's zoom
+    // factor, target or eye vector; the view change command then rebuilds
+    // the transforms. A view without a window keeps its own.
+    virtual void SetViewCamera(const double* zoom, const CPoint3D* target, const CPoint3D* eye)
+    {
+        (void)zoom, (void)target, (void)eye;
+    }
     virtual void GetDeviceCenter(double* x, double* y) const = 0;
     virtual double GetDepthScale() const = 0;
     virtual double GetDepthOffset() const = 0;

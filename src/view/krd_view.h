@@ -168,6 +168,7 @@ public:
     CKrdView* SetDeviceCenter(double x, double y);
     void SetViewTarget(CPoint3D target) { m_target = target; }
     void SetEyeVector(CPoint3D eye) { m_eye = eye; }
+    void SetViewCamera(const double* zoom, const CPoint3D* target, const CPoint3D* eye) override;
     CPoint3D* GetViewNormal(CPoint3D* out) const;
     CPoint3D* GetCurrentPoint(CPoint3D* out) const;
     CPoint3D* GetCurrentPoint2(CPoint3D* out) const;

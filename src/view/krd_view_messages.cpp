@@ -171,6 +171,11 @@ int CKrdView::RunViewCommand(WORD id, const CPoint3D* points, int count)
     case 10384: // Fit to All Windows
         zoom.FitAllViews(id, 1);
         return 1;
+    case 10009: // a program's view change: its values are in
+        UpdateViewTransform();
+        UpdateGroupTransforms();
+        RegenerateView();
+        return 1;
     case 10350: // Regenerate All Views
         zoom.RegenerateAllViews();
         return 1;

@@ -80,6 +80,16 @@ CKrdView* CKrdView::SetZoomFactor(double zoom)
     return this;
 }
 
+void CKrdView::SetViewCamera(const double* zoom, const CPoint3D* target, const CPoint3D* eye)
+{
+    if (zoom)
+        SetZoomFactor(*zoom);
+    if (target)
+        SetViewTarget(*target);
+    if (eye)
+        SetEyeVector(*eye);
+}
+
 CPoint3D* CKrdView::GetCurrentPoint(CPoint3D* out) const
 {
     *out = m_currentPoint;

@@ -37,7 +37,19 @@ public:
 class PointView : public TestViewPort {
 public:
     void MoveCursorToPoint(const CPoint3D& point) override { cursorMoves.push_back(point); }
+    void SetViewCamera(const double* z, const CPoint3D* t, const CPoint3D* e) override
+    {
+        if (z)
+            zoom = *z;
+        if (t)
+            target = *t;
+        if (e)
+            eye = *e;
+    }
     std::vector<CPoint3D> cursorMoves;
+    double zoom = 1.0;
+    CPoint3D target { 0.0, 0.0, 0.0 };
+    CPoint3D eye { 0.0, 0.0, 1.0 };
 };
 
 class CommandParameters : public app_test::AppTest {
@@ -292,6 +304,46 @@ TEST_F(CommandParameters, TickmarkLengthsFromTheirDefaultsToAProgramsValues)
     EXPECT_DOUBLE_EQ(app->GetTickmarkDistance(), 6.0);
     EXPECT_DOUBLE_EQ(app->GetLargeTickmarkSize(), 4.0);
     EXPECT_DOUBLE_EQ(app->GetSmallTickmarkSize(), 1.0);
+}
+
+// A program's view change takes the zoom, target and eye it is given, each
+// only in a form the view can use; the others stay.
+TEST_F(CommandParameters, ViewChangeTakesZoomTargetAndEyeWithinTheirLimits)
+{
+    struct Case {
+        WORD parameter;
+        const char* text;
+        double zoom;
+        CPoint3D target;
+        CPoint3D eye;
+    };
+    const CPoint3D kTarget(0.0, 0.0, 0.0), kEye(0.0, 0.0, 1.0);
+    const Case cases[] = {
+        { 41035, "2.5", 2.5, kTarget, kEye },
+        { 41035, "0.00001", 1.0, kTarget, kEye }, // not above the least
+        { 41035, "1e10", 1.0, kTarget, kEye }, // not below the most
+        { 41035, "2 3", 1.0, kTarget, kEye }, // one number only
+        { 41050, "1,2,3", 1.0, CPoint3D(2.0, 4.0, 6.0), kEye }, // times the unit
+        { 41050, "1,2", 1.0, kTarget, kEye },
+        { 41051, "0,0,5", 1.0, kTarget, CPoint3D(0.0, 0.0, 10.0) },
+        { 41051, "0,0,0.4", 1.0, kTarget, kEye }, // shorter than one unit
+        { 41051, "0,0,5e9", 1.0, kTarget, kEye }, // as long as 1e10 units
+    };
+    doc.SetDrawingUnit(2.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.parameter) + " " + c.text);
+        view.zoom = 1.0;
+        view.target = kTarget;
+        view.eye = kEye;
+        app->AddCommandParameter(c.parameter, c.text);
+        ASSERT_EQ(Start(10009), 1);
+        EXPECT_DOUBLE_EQ(view.zoom, c.zoom);
+        const auto same = [](const CPoint3D& a, const CPoint3D& b) {
+            return a.x == b.x && a.y == b.y && a.z == b.z;
+        };
+        EXPECT_TRUE(same(view.target, c.target));
+        EXPECT_TRUE(same(view.eye, c.eye));
+    }
 }
 
 struct PointCase {

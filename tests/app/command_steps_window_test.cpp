@@ -219,4 +219,35 @@ TEST_F(ProgramLine, IncompleteWaitsWithTheCursorOnTheThirdPoint)
     EXPECT_NEAR(current.y, third.y, pixel);
 }
 
+// A program's view change (10009, as a recorded macro replays it): the
+// zoom and target it gives become the view's, and the view shows the
+// drawing at once as a full redraw would.
+TEST_F(ProgramLine, AViewChangeTakesItsZoomAndTargetAndShowsThem)
+{
+    for (QPoint at : { a, b, c })
+        Give(WorldAt(at));
+    PostLine();
+    ASSERT_EQ(Entities().size(), 1u);
+    const QImage before = Picture();
+    const double unit = doc->GetDrawingUnit();
+    const CPoint3D middle = WorldAt(b);
+    const double zoom = view->GetZoomFactor() * 2.0;
+    app->AddCommandParameter(41035, std::to_string(zoom).c_str());
+    const std::string target = std::to_string(middle.x / unit) + ","
+        + std::to_string(middle.y / unit) + "," + std::to_string(middle.z / unit);
+    app->AddCommandParameter(41050, target.c_str());
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(10009, 4));
+    QApplication::processEvents();
+
+    EXPECT_NEAR(view->GetZoomFactor(), zoom, 1e-6);
+    CPoint3D now;
+    view->GetViewTarget(&now);
+    EXPECT_NEAR(now.x, middle.x, 1e-3 * unit);
+    EXPECT_NEAR(now.y, middle.y, 1e-3 * unit);
+    EXPECT_FALSE(app->GetParameterStore().HasParameters());
+    const QImage shown = Picture();
+    EXPECT_NE(shown, before);
+    EXPECT_EQ(shown, Repainted());
+}
+
 } // namespace

@@ -482,6 +482,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10210, 10210, RunViewCommand, nullptr }, // Crosshair
     { 10053, 10053, RunViewCommand, nullptr }, // filled wide lines
     { 10346, 10346, RunViewCommand, nullptr }, // Zoom Redo
+    { 10009, 10009, RunViewCommand, nullptr }, // a program's view change
     { 10350, 10350, RunViewCommand, nullptr }, // Regenerate All Views
     { 10384, 10384, RunViewCommand, nullptr }, // Fit to All Windows
     { 10214, 10214, RunViewCommand, nullptr }, // repaint every drawing
