@@ -401,3 +401,134 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, RectangleFills,
     [](const ::testing::TestParamInfo<RectFillCase>& info) {
         return std::string(info.param.name);
     });
+
+// Outlined rectangles (a selection's handles come by the ten thousand) are
+// stored straight to their rows where pen and brush overwrite on a plain
+// 32-bit picture clipped to one rectangle; everywhere they paint what the
+// general figure of the same box (a rounded rectangle with no rounding)
+// paints, on every side of the clip and the picture.
+namespace {
+
+enum class FrameBrush { Solid, Hollow, Hatched };
+
+struct FrameCase {
+    const char* name;
+    QImage::Format format;
+    MapKind map;
+    ClipKind clip;
+    int rop2;
+    FrameBrush brush;
+    COLORREF pen = RGB(200, 30, 90);
+    COLORREF fill = RGB(20, 220, 140);
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FramedRectangles : public ::testing::TestWithParam<FrameCase> {
+protected:
+    static constexpr int kSize = 48;
+
+    // A box larger than the picture (first: the rest are drawn over it),
+    // handles (7 by 7 about their centres) across every edge of the clip and
+    // of the picture, and boxes of one and two pixels, a line's width or
+    // height, turned round and empty.
+    static std::vector<RECT> Boxes()
+    {
+        std::vector<RECT> boxes = { { -20, -20, 70, 70 } };
+        for (int y : { 1, 4, 7, 20, 34, 40, 47 })
+            for (int x : { 0, 5, 8, 22, 37, 41, 46 })
+                boxes.push_back({ x - 4, y - 4, x + 3, y + 3 });
+        const std::vector<RECT> odd = { { 10, 10, 11, 11 }, { 12, 20, 14, 22 }, { 30, 5, 31, 30 },
+            { 3, 30, 45, 31 }, { 20, 30, 23, 33 }, { 25, 12, 18, 6 }, { 15, 15, 15, 25 },
+            { 3, 3, 45, 5 }, { 26, 40, 28, 44 } };
+        boxes.insert(boxes.end(), odd.begin(), odd.end());
+        return boxes;
+    }
+
+    struct Target {
+        QImage image;
+        CDC dc;
+        CPen pen;
+        CBrush brush;
+        explicit Target(const FrameCase& c)
+            : image(NoiseImage(kSize, kSize, 11).convertToFormat(c.format))
+            , pen(PS_SOLID, 1, c.pen)
+        {
+            dc.AttachImage(&image);
+            if (c.map == MapKind::Stretched)
+                Anisotropic { { 0, 0 }, { 4, 46 }, { 20, 20 }, { 30, -18 } }.Apply(dc);
+            else
+                dc.SetViewportOrg(2, -3);
+            CRgn clip;
+            if (c.clip == ClipKind::Rect) {
+                clip.CreateRectRgn(5, 4, 40, 37);
+                dc.SelectClipRgn(&clip);
+            } else if (c.clip == ClipKind::TwoRects) {
+                CRgn second;
+                clip.CreateRectRgn(0, 0, 20, 30);
+                second.CreateRectRgn(12, 22, 44, 46);
+                clip.CombineRgn(&clip, &second, RGN_OR);
+                dc.SelectClipRgn(&clip);
+            }
+            dc.SetROP2(c.rop2);
+            dc.SelectObject(&pen);
+            if (c.brush == FrameBrush::Hollow) {
+                dc.SelectStockObject(NULL_BRUSH);
+            } else {
+                if (c.brush == FrameBrush::Solid)
+                    brush.CreateSolidBrush(c.fill);
+                else
+                    brush.CreateHatchBrush(HS_DIAGCROSS, c.fill);
+                dc.SelectObject(&brush);
+            }
+        }
+        ~Target()
+        {
+            dc.SelectStockObject(BLACK_PEN);
+            dc.SelectStockObject(WHITE_BRUSH);
+        }
+    };
+};
+
+} // namespace
+
+TEST_P(FramedRectangles, PaintWhatTheGeneralFigurePaints)
+{
+    Target framed(GetParam()), general(GetParam());
+    for (const RECT& r : Boxes()) {
+        EXPECT_TRUE(framed.dc.Rectangle(r.left, r.top, r.right, r.bottom));
+        EXPECT_TRUE(general.dc.RoundRect(r.left, r.top, r.right, r.bottom, 0, 0));
+    }
+    const QImage before = NoiseImage(kSize, kSize, 11).convertToFormat(GetParam().format);
+    EXPECT_GT(CountChanged(general.image, before), 150);
+    EXPECT_EQ(CountChanged(framed.image, general.image), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, FramedRectangles,
+    ::testing::Values(FrameCase { "Rgb32", QImage::Format_RGB32, MapKind::Moved, ClipKind::None,
+                          R2_COPYPEN, FrameBrush::Solid },
+        FrameCase { "Rgb32ClipRect", QImage::Format_RGB32, MapKind::Moved, ClipKind::Rect,
+            R2_COPYPEN, FrameBrush::Solid },
+        FrameCase { "Argb32ClipRect", QImage::Format_ARGB32, MapKind::Moved, ClipKind::Rect,
+            R2_COPYPEN, FrameBrush::Solid },
+        FrameCase { "Rgb32ClipRectHollow", QImage::Format_RGB32, MapKind::Moved, ClipKind::Rect,
+            R2_COPYPEN, FrameBrush::Hollow },
+        FrameCase { "Rgb32StretchedClipRect", QImage::Format_RGB32, MapKind::Stretched,
+            ClipKind::Rect, R2_COPYPEN, FrameBrush::Solid },
+        FrameCase { "Rgb32PaletteColours", QImage::Format_RGB32, MapKind::Moved, ClipKind::Rect,
+            R2_COPYPEN, FrameBrush::Solid, RGB(10, 250, 60) | 0x02000000,
+            RGB(240, 8, 33) | 0x02000000 },
+        FrameCase { "Rgb32TwoClipRects", QImage::Format_RGB32, MapKind::Moved, ClipKind::TwoRects,
+            R2_COPYPEN, FrameBrush::Solid },
+        FrameCase { "Rgb32XorMix", QImage::Format_RGB32, MapKind::Moved, ClipKind::Rect, R2_XORPEN,
+            FrameBrush::Solid },
+        FrameCase { "Rgb32NotXorHollow", QImage::Format_RGB32, MapKind::Moved, ClipKind::Rect,
+            R2_NOTXORPEN, FrameBrush::Hollow },
+        FrameCase { "Rgb32Hatched", QImage::Format_RGB32, MapKind::Moved, ClipKind::Rect,
+            R2_COPYPEN, FrameBrush::Hatched },
+        FrameCase { "Rgb888ClipRect", QImage::Format_RGB888, MapKind::Moved, ClipKind::Rect,
+            R2_COPYPEN, FrameBrush::Solid }),
+    [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
