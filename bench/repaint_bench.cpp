@@ -448,7 +448,8 @@ void BM_RepaintDropMovedSelection(benchmark::State& state)
         }
         return p.doc->GetCurrentCommand() == kSelectionMove;
     };
-    auto drop = [&](QPoint to) {
+    // Kept out of line, so that a profile can collect the drop alone.
+    auto drop = [&](QPoint to) __attribute__((noinline)) {
         QTest::mouseRelease(p.widget, Qt::LeftButton, {}, to);
         QApplication::processEvents();
         from = to;
