@@ -343,7 +343,8 @@ BENCHMARK(BM_RepaintYardstickEmptyWidgetClick)->Unit(benchmark::kMillisecond);
 
 // The yardstick of a click: the two lines' rectangles drawn again with the
 // lines that meet them (found beforehand) and copied to a window picture.
-void DrawDamage(QImage& picture, QImage& window, const std::vector<QLineF>& lines,
+// Kept out of line, so that a profile can collect it alone.
+__attribute__((noinline)) void DrawDamage(QImage& picture, QImage& window, const std::vector<QLineF>& lines,
     const std::vector<QRectF>& damage)
 {
     QPainter painter(&picture);
@@ -448,7 +449,8 @@ void BM_RepaintDropMovedSelection(benchmark::State& state)
         }
         return p.doc->GetCurrentCommand() == kSelectionMove;
     };
-    auto drop = [&](QPoint to) {
+    // Kept out of line, so that a profile can collect the drop alone.
+    auto drop = [&](QPoint to) __attribute__((noinline)) {
         QTest::mouseRelease(p.widget, Qt::LeftButton, {}, to);
         QApplication::processEvents();
         from = to;

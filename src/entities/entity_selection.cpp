@@ -117,6 +117,33 @@ void DrawHandleSquare(CDC* dc, const CPoint& p)
     dc->Rectangle(p.x - 4, p.y - 4, p.x + 3, p.y + 3);
 }
 
+constexpr int kMostHandles = 8;
+
+// The handle squares as solid rectangles in one call, each square in the
+// border's colour and then its inside in the inside's: the pixels of
+// DrawHandleSquare with a solid one-pixel pen and a solid brush, where the
+// context copies colours onto a picture one to one. A selection of
+// thousands draws its handles without a pen and a brush selected for each
+// entity and each square's pieces painted apart. False, drawing nothing,
+// on other contexts (another mix, a mapping that scales, a printer).
+bool FillHandleSquares(CDC* dc, const CPoint* centres, int count, COLORREF border, COLORREF inside)
+{
+    if (count > kMostHandles || dc->GetROP2() != R2_COPYPEN || dc->GetMapMode() != MM_TEXT
+        || !dc->GetImage() || dc->IsPrinting())
+        return false;
+    RECT rects[2 * kMostHandles];
+    COLORREF colours[2 * kMostHandles];
+    for (int i = 0; i < count; ++i) {
+        const CPoint& p = centres[i];
+        rects[2 * i] = RECT { p.x - 4, p.y - 4, p.x + 3, p.y + 3 };
+        rects[2 * i + 1] = RECT { p.x - 3, p.y - 3, p.x + 2, p.y + 2 };
+        colours[2 * i] = border;
+        colours[2 * i + 1] = inside;
+    }
+    dc->FillSolidRects(rects, colours, 2 * count);
+    return true;
+}
+
 } // namespace
 
 CGroup* CEntity::GetTransformGroup()
@@ -196,27 +223,38 @@ void CEntity::DrawFrameHandles(const CPoint* corners, CDC* dc, CViewPort*)
         return;
     const CAppContext& host = GetAppContext();
     const bool first = m_pDocument && m_pDocument->GetFirstSelectedEntity() == this;
-    CPen& pen = HandlePen(host.GetSelectPointColor());
-    CBrush& brush = HandleBrush(first ? RGB(0, 255, 0) : host.GetPaperColor());
-    CPen* oldPen = dc->SelectObject(&pen);
-    CBrush* oldBrush = dc->SelectObject(&brush);
-    if (SlantRunning(m_pDocument)) {
-        for (int i = 0; i < 4; ++i) {
-            const CPoint& a = corners[i];
-            const CPoint& b = corners[(i + 1) % 4];
-            DrawSlantMarkersDirect(dc, CPoint3D(a.x, a.y, 0.0), CPoint3D(b.x, b.y, 0.0));
-        }
-    } else {
+    const COLORREF border = host.GetSelectPointColor();
+    const COLORREF inside = first ? RGB(0, 255, 0) : host.GetPaperColor();
+    const bool slant = SlantRunning(m_pDocument);
+    // The squares on the corners, each followed by the one on the middle of
+    // its edge where the edge is long enough.
+    CPoint squares[kMostHandles];
+    int count = 0;
+    if (!slant) {
         const CPoint* f = m_deviceFrame;
         const bool edges[4] = { std::abs(f[0].x - f[1].x) > kEdgeHandleMinimum,
             std::abs(f[1].y - f[2].y) > kEdgeHandleMinimum,
             std::abs(f[3].x - f[2].x) > kEdgeHandleMinimum,
             std::abs(f[3].y - f[0].y) > kEdgeHandleMinimum };
         for (int i = 0; i < 4; ++i) {
-            DrawHandleSquare(dc, corners[i]);
+            squares[count++] = corners[i];
             if (edges[i])
-                DrawHandleSquare(dc, Midpoint(corners[i], corners[(i + 1) % 4]));
+                squares[count++] = Midpoint(corners[i], corners[(i + 1) % 4]);
         }
+        if (FillHandleSquares(dc, squares, count, border, inside))
+            return;
+    }
+    CPen* oldPen = dc->SelectObject(&HandlePen(border));
+    CBrush* oldBrush = dc->SelectObject(&HandleBrush(inside));
+    if (slant) {
+        for (int i = 0; i < 4; ++i) {
+            const CPoint& a = corners[i];
+            const CPoint& b = corners[(i + 1) % 4];
+            DrawSlantMarkersDirect(dc, CPoint3D(a.x, a.y, 0.0), CPoint3D(b.x, b.y, 0.0));
+        }
+    } else {
+        for (int i = 0; i < count; ++i)
+            DrawHandleSquare(dc, squares[i]);
     }
     dc->SelectObject(oldPen);
     dc->SelectObject(oldBrush);

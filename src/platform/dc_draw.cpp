@@ -606,6 +606,10 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom)
     const gdi::Ink ink = impl.MakeInk();
     gdi::Surface surface = impl.SurfaceFor(outer);
     const gdi::ClipSpans& clip = impl.Clip();
+    // Handles of a large selection come by the ten thousand: where the pen
+    // and the brush are stored outright each row is stored at once.
+    if (gdi::StoreFramedRect(surface, outer, impl.HasBrush(), clip, ink))
+        return TRUE;
     const QRect inner = outer.adjusted(1, 1, -1, -1);
     // The inside, then the top, bottom, left and right sides, from one
     // painter.

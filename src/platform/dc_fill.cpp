@@ -163,8 +163,15 @@ void CDC::FillSolidRects(const RECT* rects, const COLORREF* colors, int count)
     }
     gdi::Ink ink = m_impl->MakeInk();
     ink.rop2 = R2_COPYPEN;
-    gdi::Surface surface = m_impl->Surface();
     const gdi::Mapping& map = m_impl->s.map;
+    // A client context notes only the rectangles' reach, so that the
+    // window shows no more than that again.
+    QRect reach;
+    if (m_impl->attached && m_impl->tracked)
+        for (int i = 0; i < count; ++i)
+            if (const QRect r = map.RectToDevice(rects[i]); !r.isEmpty())
+                reach |= r;
+    gdi::Surface surface = m_impl->SurfaceFor(reach);
     // Each rectangle straight to its rows where the mapping only moves it.
     if (map.OneToOne()
         && gdi::StoreSolidRects(

@@ -1233,6 +1233,43 @@ bool StoreSolidRects(Surface& surface, const RECT* rects, const MovedEdges& move
     return true;
 }
 
+bool StoreFramedRect(
+    Surface& surface, const QRect& outer, bool fill, const ClipSpans& clip, const Ink& ink)
+{
+    if (!surface.IsValid() || !StoresOutright(surface, clip, ink)
+        || (fill && (!ink.brush || ink.brush->style != BS_SOLID)))
+        return false;
+    const QRect within = clip.Box() & surface.Rect();
+    const int left = outer.left(), top = outer.top();
+    const int right = outer.right(), bottom = outer.bottom();
+    const int x0 = std::max(left, within.left()), x1 = std::min(right, within.right());
+    const int y0 = std::max(top, within.top()), y1 = std::min(bottom, within.bottom());
+    if (!outer.isValid() || within.isEmpty() || x0 > x1 || y0 > y1)
+        return true;
+    const QRgb pen = Native(ink.pen & 0xFFFFFF) | 0xFF000000u;
+    const QRgb brush = fill ? Native(ink.brush->color & 0xFFFFFF) | 0xFF000000u : 0;
+    // The sides and the inside of the middle rows, as far as the clip lets
+    // them; the inside is empty when the frame is two pixels wide or less.
+    const bool leftSide = left >= x0, rightSide = right > left && right <= x1;
+    const int inside0 = std::max(left + 1, x0), inside1 = std::min(right - 1, x1);
+    const qsizetype stride = surface.stride;
+    uchar* bytes = surface.top + y0 * stride;
+    for (int y = y0; y <= y1; ++y, bytes += stride) {
+        QRgb* row = reinterpret_cast<QRgb*>(bytes);
+        if (y == top || y == bottom) {
+            StorePixels(row, x0, x1, pen);
+            continue;
+        }
+        if (leftSide)
+            row[left] = pen;
+        if (rightSide)
+            row[right] = pen;
+        if (fill && inside0 <= inside1)
+            StorePixels(row, inside0, inside1, brush);
+    }
+    return true;
+}
+
 // ---- Lines straight onto the surface ----
 
 LineInk::LineInk(const Ink& ink, bool mono)

@@ -250,6 +250,13 @@ struct MovedEdges {
 // elsewhere.
 bool StoreSolidRects(Surface& surface, const RECT* rects, const MovedEdges& move,
     const COLORREF* colors, std::size_t count, const ClipSpans& clip, const Ink& ink);
+// The rectangle `outer` (inclusive device bounds) outlined one pixel wide
+// with the ink's pen and, when `fill`, filled inside with its brush: what
+// PaintRects does with the frame's five pieces, each row stored at once
+// where colours are stored outright (as for StoreSolidRects) and the brush
+// is solid. False, painting nothing, elsewhere.
+bool StoreFramedRect(
+    Surface& surface, const QRect& outer, bool fill, const ClipSpans& clip, const Ink& ink);
 
 // How a thin line's pen and gap pixels mix with the surface: worked out
 // once for an ink, so that a context drawing many lines with the same pen

@@ -14,6 +14,8 @@
 #include <QImage>
 
 #include <numbers>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -238,6 +240,91 @@ TEST_F(SelectionFrameTest, DrawnHandlesSitOnCornersAndLongEdges)
         EXPECT_EQ(entity->referenceDraws, c.referenceDraws);
     }
 }
+
+// The handles come out the same whether the context takes them as solid
+// rectangles (one to one, copying colours onto a picture) or as outlined
+// squares drawn with a pen and a brush (here under a mapping that only
+// moves, which keeps the squares): across the picture's and the clip's
+// edges, for the first selected entity and the others, and under a mix
+// that keeps the outlined squares on both.
+struct HandlesCase {
+    const char* name;
+    CPoint3D from, to;
+    bool first;
+    int clipRects; // 0: no clip
+    int rop2;
+};
+
+void PrintTo(const HandlesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HandleSquares : public SelectionFrameTest, public ::testing::WithParamInterface<HandlesCase> {
+protected:
+    QImage Draw(FrameEntity* entity, bool scalable)
+    {
+        const HandlesCase& c = GetParam();
+        QImage image(64, 64, QImage::Format_RGB32);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                image.setPixel(x, y, qRgb(x * 4, y * 4, (x + y) * 2));
+        CDC dc;
+        dc.AttachImage(&image);
+        if (scalable) {
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(3, 3);
+            dc.SetViewportExt(3, 3);
+        }
+        CRgn clip;
+        if (c.clipRects > 0) {
+            clip.CreateRectRgn(8, 5, 30, 44);
+            if (c.clipRects > 1) {
+                CRgn second;
+                second.CreateRectRgn(20, 30, 60, 62);
+                clip.CombineRgn(&clip, &second, RGN_OR);
+            }
+            dc.SelectClipRgn(&clip);
+        }
+        dc.SetROP2(c.rop2);
+        entity->DrawSelection(&dc, view.handle());
+        dc.SetROP2(R2_COPYPEN);
+        // The context's pen and brush are as they were.
+        EXPECT_EQ(dc.GetCurrentPen(), dc.SelectStockObject(BLACK_PEN));
+        EXPECT_EQ(dc.GetCurrentBrush(), dc.SelectStockObject(WHITE_BRUSH));
+        return image;
+    }
+};
+
+TEST_P(HandleSquares, SolidRectanglesPaintWhatOutlinedSquaresPaint)
+{
+    const HandlesCase& c = GetParam();
+    FrameEntity* entity = AddFrame({ c.from, c.to });
+    if (c.first)
+        doc.SetFirstSelectedEntity(entity);
+    const QImage solid = Draw(entity, false);
+    const QImage outlined = Draw(entity, true);
+    int changed = 0, differ = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            changed += solid.pixel(x, y) != qRgb(x * 4, y * 4, (x + y) * 2);
+            differ += solid.pixel(x, y) != outlined.pixel(x, y);
+        }
+    EXPECT_GT(changed, 20);
+    EXPECT_EQ(differ, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, HandleSquares,
+    ::testing::Values(
+        HandlesCase { "LargeFirst", { 10, 10, 0 }, { 50, 40, 0 }, true, 0, R2_COPYPEN },
+        HandlesCase { "LargeOther", { 10, 10, 0 }, { 50, 40, 0 }, false, 0, R2_COPYPEN },
+        HandlesCase { "Narrow", { 10, 10, 0 }, { 22, 50, 0 }, false, 0, R2_COPYPEN },
+        HandlesCase { "Tiny", { 30, 30, 0 }, { 33, 31, 0 }, false, 0, R2_COPYPEN },
+        HandlesCase { "HalfOutsideThePicture", { -2, 1, 0 }, { 62, 66, 0 }, true, 0, R2_COPYPEN },
+        HandlesCase { "ClipRect", { 6, 6, 0 }, { 44, 42, 0 }, false, 1, R2_COPYPEN },
+        HandlesCase { "TwoClipRects", { 6, 6, 0 }, { 44, 42, 0 }, true, 2, R2_COPYPEN },
+        HandlesCase { "NotXorMix", { 10, 10, 0 }, { 50, 40, 0 }, false, 1, R2_NOTXORPEN }),
+    [](const ::testing::TestParamInfo<HandlesCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SelectionFrameTest, PointSelectModeMarksTheReferencePoints)
 {

@@ -119,10 +119,23 @@ TEST(GdiPixels, WithoutAPenTheFillIsOnePixelSmaller)
     EXPECT_EQ(CountPixels(c.image, kBlack), 81);
 }
 
-// A rectangle with a plain one-pixel pen is painted side by side and inside;
-// it must give the pixels of the general box figure (a round rectangle with
-// no corners) whatever the size, the corners' order, the mapping, the clip,
-// the mix mode and the brush, over noise so that every mix shows.
+// A rectangle with a plain one-pixel pen is painted side by side and inside
+// (where pen and brush are stored outright, each row at once); it must give
+// the pixels of the general box figure (a round rectangle with no corners)
+// whatever the size, the corners' order, the mapping, the clip, the mix mode
+// and the brush, over noise so that every mix shows. The 7x7 boxes are
+// handles across the edges of the one-box clip and of the picture.
+namespace {
+
+void ClipToOneBox(CDC& dc)
+{
+    CRgn box;
+    box.CreateRectRgn(4, 6, 31, 27);
+    dc.SelectClipRgn(&box);
+}
+
+} // namespace
+
 TEST(GdiPixels, ThinPenRectanglesMatchTheGeneralBoxFigure)
 {
     struct Setup {
@@ -156,10 +169,23 @@ TEST(GdiPixels, ThinPenRectanglesMatchTheGeneralBoxFigure)
                 dc.SetViewportExt(3, -3);
                 dc.SetViewportOrg(4, 36);
             } },
+        { "clip of one box", [](CDC& dc) { ClipToOneBox(dc); } },
+        { "clip of one box, null brush",
+            [](CDC& dc) {
+                dc.SelectStockObject(NULL_BRUSH);
+                ClipToOneBox(dc);
+            } },
+        { "clip of one box, not-xor mix",
+            [](CDC& dc) {
+                dc.SetROP2(R2_NOTXORPEN);
+                ClipToOneBox(dc);
+            } },
     };
     const RECT boxes[] = { { 2, 3, 30, 21 }, { 5, 5, 6, 6 }, { 5, 5, 7, 6 }, { 5, 5, 6, 11 },
         { 5, 5, 7, 7 }, { 5, 5, 8, 8 }, { 30, 21, 2, 3 }, { -6, -4, 9, 12 }, { 33, 30, 60, 55 },
-        { 50, 50, 60, 60 }, { 7, 7, 7, 12 } };
+        { 50, 50, 60, 60 }, { 7, 7, 7, 12 }, { 0, 2, 7, 9 }, { 1, 3, 8, 10 }, { 28, 24, 35, 31 },
+        { 27, 23, 34, 30 }, { 1, 24, 8, 31 }, { 29, 3, 36, 10 }, { 14, 2, 21, 9 },
+        { 36, 36, 43, 43 }, { -3, -3, 4, 4 }, { 30, 10, 37, 17 } };
     for (const Setup& setup : setups)
         for (const RECT& r : boxes) {
             QImage general = NoiseImage(40, 40, 7), fast = general;

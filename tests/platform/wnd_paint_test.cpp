@@ -469,6 +469,14 @@ INSTANTIATE_TEST_SUITE_P(Drawings, ClientDcShown,
             QRect(QPoint(30, 20), QPoint(70, 60)), false },
         ShownCase { "SolidFill",
             [](CDC& dc) { dc.FillSolidRect(5, 6, 7, 8, kRed); }, QRect(5, 6, 7, 8), true },
+        ShownCase { "SolidFillsInOneCall",
+            [](CDC& dc) {
+                const RECT rects[] = { { 40, 30, 47, 37 }, { 41, 31, 46, 36 }, { 60, 50, 52, 44 },
+                    { 70, 20, 70, 30 } };
+                const COLORREF colours[] = { kRed, kWhite, kRed, kRed };
+                dc.FillSolidRects(rects, colours, 4);
+            },
+            QRect(QPoint(40, 30), QPoint(59, 49)), false },
         ShownCase { "Nothing", [](CDC&) {}, QRect(), false }));
 
 TEST(PaintWithoutWindow, DcsOfAnUncreatedWindowDrawNowhere)
