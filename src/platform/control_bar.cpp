@@ -38,9 +38,11 @@ namespace {
 // (QLabel asks at every change of text); once control is back in the event
 // loop, the place passes the request on to the bar, and so to the main
 // window, only when the label's size hints differ from those the bar last
-// took. A pane of fixed width keeps its hints whatever it shows, and a text
-// shown for a moment and put back (the prompt while a drawing is redrawn)
-// leaves them as they were.
+// took. A pane of fixed width keeps its hints whatever it shows. The label
+// itself takes the pane's text only then: a text shown for a moment and put
+// back before the loop runs (the prompt while a drawing is redrawn, the
+// count of a click's points) leaves the label, its hints and its pixels as
+// they were, since nothing could have shown it in between.
 class StatusPanePlace : public QWidget {
 public:
     explicit StatusPanePlace(QWidget* bar)
@@ -57,6 +59,13 @@ public:
     QSize sizeHint() const override { return Held(label->sizeHint()); }
     QSize minimumSizeHint() const override { return Held(label->minimumSizeHint()); }
 
+    // The text the label is to show once control is back in the loop.
+    void SetText(const QString& text)
+    {
+        m_text = text;
+        LabelChanged();
+    }
+
     // The label's text, frame or size changed: its hints are compared with
     // the bar's once control is back in the loop.
     void LabelChanged()
@@ -68,6 +77,8 @@ public:
             this,
             [this] {
                 m_checkPending = false;
+                if (label->text() != m_text)
+                    label->setText(m_text);
                 const QSize hint = sizeHint();
                 const QSize least = minimumSizeHint();
                 if (hint == m_hint && least == m_least)
@@ -100,6 +111,7 @@ private:
 
     QSize m_hint; // the hints the bar's layout last took
     QSize m_least;
+    QString m_text; // the pane's text, which the label takes in the loop
     bool m_checkPending = false;
 };
 
@@ -825,7 +837,7 @@ void CStatusBar::Show(Pane& p)
     if (!p.label)
         return;
     auto* place = static_cast<StatusPanePlace*>(p.label->parentWidget());
-    p.label->setText((p.style & SBPS_DISABLED) ? QString() : ToQString(p.text));
+    place->SetText((p.style & SBPS_DISABLED) ? QString() : ToQString(p.text));
     const QFrame::Shape shape = (p.style & SBPS_NOBORDERS) ? QFrame::NoFrame : QFrame::Panel;
     if (p.label->frameShape() != shape)
         p.label->setFrameShape(shape);

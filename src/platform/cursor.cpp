@@ -106,8 +106,12 @@ HCURSOR LoadCursor(UINT resourceId)
     if (auto it = s.resources.find(resourceId); it != s.resources.end())
         return it->second;
     const QPixmap image(QStringLiteral(":/tessaly/cursors/%1.png").arg(resourceId));
-    if (image.isNull())
+    if (image.isNull()) {
+        // The resources are built in: a shape missing now stays missing,
+        // and the commands without one of their own ask at every move.
+        s.resources.emplace(resourceId, nullptr);
         return nullptr;
+    }
     const QPoint hot = hotSpotOf(resourceId);
     auto* cursor = new HCURSOR__ { QCursor(image, hot.x(), hot.y()) };
     s.resources.emplace(resourceId, cursor);

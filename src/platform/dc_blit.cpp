@@ -12,6 +12,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -62,6 +66,20 @@ int PixelBytes(const gdi::Surface& surface)
     return surface.kind == gdi::Surface::Kind::Xrgb32 ? 4 : 3;
 }
 
+// 32-bit pixels copied and made opaque, four at a time where the machine can.
+void CopyOpaque(QRgb* to, const QRgb* from, std::size_t count)
+{
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), alpha));
+#endif
+    for (; i < count; ++i)
+        to[i] = from[i] | 0xFF000000u;
+}
+
 // A plain copy between surfaces of one pixel layout, neither scaled nor
 // mirrored, row by row. Writing a 32-bit pixel makes it opaque, as the pixel
 // rule does; pixels whose source lies outside the source surface stay as
@@ -106,10 +124,7 @@ void CopyRows(gdi::Surface& out, const gdi::Surface& in, const QRect& dest, QPoi
                 std::memcpy(to, from, width * 3);
                 continue;
             }
-            const auto* s = reinterpret_cast<const QRgb*>(from);
-            auto* d = reinterpret_cast<QRgb*>(to);
-            for (std::size_t i = 0; i < width; ++i)
-                d[i] = s[i] | 0xFF000000u;
+            CopyOpaque(reinterpret_cast<QRgb*>(to), reinterpret_cast<const QRgb*>(from), width);
         }
     }
 }

@@ -222,7 +222,9 @@ bool WndWidget::event(QEvent* event)
 void WndWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    if (m_border) {
+    // The painter keeps to the region: a region inside the border (the
+    // damaged rectangles of a drawing) leaves it alone.
+    if (m_border && !rect().adjusted(1, 1, -1, -1).contains(event->region().boundingRect())) {
         painter.setPen(Qt::black);
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }

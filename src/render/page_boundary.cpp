@@ -5,6 +5,8 @@
 #include "render/polyline.h"
 #include "render/render_view.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr COLORREF kPaletteRelative = 0x02000000;
@@ -43,6 +45,21 @@ void DrawMargins(CDC* dc, CViewPort* view, const PageSetup& page, COLORREF colou
     dc->SelectObject(old);
 }
 
+// A wide piece of the page's shadow, from the current position: drawn only
+// where the context shows something of it (a repaint of a few damaged
+// rectangles seldom meets it); the position moves on either way.
+void ShadowTo(CDC* dc, int x, int y, int width)
+{
+    const CPoint from = dc->GetCurrentPosition();
+    CRect band(std::min(from.x, x), std::min(from.y, y), std::max(from.x, x) + 1,
+        std::max(from.y, y) + 1);
+    band.InflateRect(width, width);
+    if (dc->IsPrinting() || dc->RectVisible(&band))
+        dc->LineTo(x, y);
+    else
+        dc->MoveTo(x, y);
+}
+
 } // namespace
 
 void DrawPageBoundary(CDC* dc, CViewPort* view, int decorate)
@@ -74,11 +91,12 @@ void DrawPageBoundary(CDC* dc, CViewPort* view, int decorate)
     if (page.showGrid)
         ViewPortOf(view).DrawGrid(dc, page.gridType);
 
-    CPen shadow(PS_SOLID, 4, decorate ? Shaded(paper) | kPaletteRelative : paper);
+    constexpr int kShadowWidth = 4;
+    CPen shadow(PS_SOLID, kShadowWidth, decorate ? Shaded(paper) | kPaletteRelative : paper);
     dc->SelectObject(&shadow);
     dc->MoveTo(x1 + 7, y1 + 2);
-    dc->LineTo(x3 + 2, y1 + 2);
-    dc->LineTo(x3 + 2, y3 + 6);
+    ShadowTo(dc, x3 + 2, y1 + 2, kShadowWidth);
+    ShadowTo(dc, x3 + 2, y3 + 6, kShadowWidth);
     dc->SelectObject(oldPen);
     dc->SelectObject(oldBrush);
 

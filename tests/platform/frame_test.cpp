@@ -33,6 +33,7 @@
 #include <QWidgetAction>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -685,6 +686,62 @@ TEST_F(FrameTest, StatusPaneTextLaysTheBarOutOnlyWhenAPaneNeedsIt)
     for (int i = 1; i < 3; ++i)
         EXPECT_EQ(labels[i]->width(), widths[std::size_t(i)]) << "pane " << i;
     bar->removeEventFilter(&requests);
+}
+
+// A pane's label takes the pane's text once control is back in the loop: a
+// text shown for a moment and put back before then (the prompt while a
+// drawing is redrawn, the count of a click's points) repaints nothing; a
+// text that stays is shown and painted.
+TEST_F(FrameTest, StatusPanesRepaintOnlyForTextThatStays)
+{
+    class Paints : public QObject {
+    public:
+        std::map<const QObject*, int> count;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++count[watched];
+            return false;
+        }
+    };
+    struct Case {
+        const char* name;
+        int pane;
+        std::vector<const char*> texts; // set one after the other
+        bool repainted;
+    };
+    const Case cases[] = {
+        { "prompt shown and put back", 0, { "Redrawing", "Ready" }, false },
+        { "count up and back", 1, { "1", "0" }, false },
+        { "the same text again", 0, { "Ready" }, false },
+        { "a new prompt after another", 0, { "Redrawing", "Select an object" }, true },
+        { "a new count", 1, { "3" }, true },
+    };
+    QWidget* bar = frame->statusBar.GetWidget();
+    const QList<QLabel*> labels = bar->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->statusBar.SetPaneText(0, "Ready");
+        frame->statusBar.SetPaneText(1, "0");
+        ProcessPending();
+        ASSERT_EQ(labels[0]->text(), "Ready");
+        ASSERT_EQ(labels[1]->text(), "0");
+        Paints paints;
+        for (QLabel* label : labels)
+            label->installEventFilter(&paints);
+        for (const char* text : c.texts)
+            frame->statusBar.SetPaneText(c.pane, text);
+        ProcessPending();
+        for (QLabel* label : labels)
+            label->removeEventFilter(&paints);
+        EXPECT_EQ(labels[c.pane]->text().toStdString(), c.texts.back());
+        EXPECT_EQ(paints.count[labels[c.pane]] > 0, c.repainted);
+        EXPECT_EQ(paints.count[labels[1 - c.pane]], 0);
+        EXPECT_EQ(paints.count[labels[2]], 0);
+    }
 }
 
 TEST_F(FrameTest, BarStateIsSavedToAndRestoredFromTheProfile)

@@ -681,6 +681,8 @@ TEST_F(ViewTest, CursorsLoadOnceAndUnknownOnesAreRefused)
     ASSERT_NE(cross, nullptr);
     EXPECT_EQ(LoadCursor(4243), cross);
     EXPECT_EQ(LoadCursor(4), nullptr);
+    EXPECT_EQ(LoadCursor(4), nullptr) << "refused again";
+    EXPECT_EQ(LoadCursor(4243), cross) << "after a refusal";
     EXPECT_NE(LoadStandardCursor(IDC_ARROW), nullptr);
     EXPECT_EQ(LoadStandardCursor(IDC_ARROW), LoadStandardCursor(IDC_ARROW));
     EXPECT_EQ(LoadStandardCursor(4243), nullptr);

@@ -495,3 +495,48 @@ TEST(PaintWithoutWindow, DcsOfAnUncreatedWindowDrawNowhere)
 }
 
 } // namespace
+
+// A bordered window painted in a part of itself shows there what a paint of
+// the whole shows: the border where the part reaches it, the client image
+// elsewhere.
+TEST_F(PaintTest, APartOfABorderedWindowPaintsAsTheWholeDoes)
+{
+    RecordingWnd framed;
+    ASSERT_TRUE(framed.Create(
+        nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 20, 70, 60), &wnd, 1));
+    ProcessPending();
+    FillClient(framed, kGreen);
+    ProcessPending();
+    QWidget* widget = framed.GetWidget();
+    ASSERT_EQ(widget->size(), QSize(60, 40));
+    const QRgb unpainted = qRgb(1, 2, 3);
+    QImage whole(widget->size(), QImage::Format_RGB32);
+    whole.fill(unpainted);
+    widget->render(&whole);
+    ASSERT_EQ(whole.pixel(0, 0), qRgb(0, 0, 0));
+    ASSERT_EQ(whole.pixel(59, 39), qRgb(0, 0, 0));
+    ASSERT_EQ(whole.pixel(30, 20), qRgb(0, 255, 0));
+    const struct {
+        const char* name;
+        QRect part;
+    } parts[] = {
+        { "inside", QRect(5, 5, 20, 10) },
+        { "the left edge", QRect(0, 10, 6, 8) },
+        { "the bottom right corner", QRect(50, 30, 10, 10) },
+        { "one pixel inside the top edge", QRect(1, 1, 58, 3) },
+        { "the top edge alone", QRect(10, 0, 30, 1) },
+    };
+    for (const auto& p : parts) {
+        SCOPED_TRACE(p.name);
+        QImage image(widget->size(), QImage::Format_RGB32);
+        image.fill(unpainted);
+        // The part lands where it lies in the window.
+        widget->render(&image, p.part.topLeft(), QRegion(p.part));
+        int wrong = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                wrong += image.pixel(x, y)
+                    != (p.part.contains(x, y) ? whole.pixel(x, y) : unpainted);
+        EXPECT_EQ(wrong, 0);
+    }
+}

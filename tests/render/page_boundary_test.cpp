@@ -62,6 +62,40 @@ TEST_F(PageTest, DecoratedPageHasBorderShadowAndMargins)
     EXPECT_EQ(view.gridCalls, 0);
 }
 
+// A page drawn through a clip rectangle (a repaint of a damaged part)
+// shows there what the whole page shows, the shadow's edge pixels too.
+TEST_F(PageTest, AClippedPageShowsWhatTheWholeShowsThere)
+{
+    Canvas whole(100, 70);
+    DrawPageBoundary(&whole.dc, &view, 1);
+    const struct {
+        const char* name;
+        QRect clip;
+    } cases[] = {
+        { "inside the paper", QRect(20, 20, 30, 20) },
+        { "the right shadow's outer edge", QRect(73, 20, 4, 10) },
+        { "the bottom shadow's lower edge", QRect(30, 53, 10, 4) },
+        { "the shadow's corner", QRect(69, 49, 8, 8) },
+        { "where the bottom shadow starts", QRect(10, 50, 8, 6) },
+        { "off the page", QRect(80, 0, 20, 70) },
+        { "the whole picture", QRect(0, 0, 100, 70) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas part(100, 70);
+        CRgn clip;
+        clip.CreateRectRgn(c.clip.left(), c.clip.top(), c.clip.right() + 1, c.clip.bottom() + 1);
+        part.dc.SelectClipRgn(&clip);
+        DrawPageBoundary(&part.dc, &view, 1);
+        int wrong = 0;
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 100; ++x)
+                wrong += part.image.pixel(x, y)
+                    != (c.clip.contains(x, y) ? whole.image.pixel(x, y) : kWhite);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(PageTest, UndecoratedPageIsAllPaper)
 {
     Canvas canvas(100, 70);
