@@ -27,6 +27,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -523,6 +524,18 @@ std::vector<ShownItem> RightClickMenu(
 
 class BarsInADrawing : public PropertyBarSelection {
 protected:
+    // A line from widget point (200, 300) to (400, 300) and a rectangle
+    // from (500, 400) to (560, 440), drawn with their commands; then back to
+    // Object Select Mode.
+    std::pair<CEntity*, CEntity*> DrawLineAndRectangle()
+    {
+        CEntity* line = Draw(kLine, QPoint(200, 300), QPoint(400, 300));
+        Command(10070); // Esc: the line ends
+        CEntity* box = Draw(kRectangle, QPoint(500, 400), QPoint(560, 440));
+        Command(10070);
+        Command(10000); // Object Select Mode
+        return { line, box };
+    }
     // A command offered enabled as `what` has a handler the command gate
     // finds, and not the drawing's row of a handler that still waits and
     // could only beep.
@@ -643,11 +656,7 @@ protected:
 // property bar's kinds shown with each of them.
 TEST_F(BarsInADrawing, EveryEnabledButtonOfEveryBarIsHandled)
 {
-    CEntity* line = Draw(kLine, QPoint(200, 300), QPoint(400, 300));
-    Command(10070); // Esc: the line ends
-    CEntity* box = Draw(kRectangle, QPoint(500, 400), QPoint(560, 440));
-    Command(10070);
-    Command(10000); // Object Select Mode
+    const auto [line, box] = DrawLineAndRectangle();
     ASSERT_TRUE(line && box && line != box);
     CPoint3D at[2] = { WorldAt(QPoint(700, 200)), WorldAt(QPoint(800, 200)) };
     ASSERT_TRUE(doc->AddEntity(kTextType, at, 2, "Text"));
@@ -772,11 +781,7 @@ TEST_F(BarsInADrawing, EveryEnabledMenuItemIsHandled)
         2);
     EXPECT_GT(ExpectRightClickMenuHandled(standard, QPoint(2, 2), 4369, 0, "the bars' menu"), 5);
 
-    CEntity* line = Draw(kLine, QPoint(200, 300), QPoint(400, 300));
-    Command(10070); // Esc: the line ends
-    CEntity* box = Draw(kRectangle, QPoint(500, 400), QPoint(560, 440));
-    Command(10070);
-    Command(10000); // Object Select Mode
+    const auto [line, box] = DrawLineAndRectangle();
     ASSERT_TRUE(line && box && line != box);
     Pick(QPoint(300, 300));
     ASSERT_EQ(doc->GetFirstSelectedEntity(), line);
