@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -484,10 +485,9 @@ void PrintTo(const ShownItem& i, std::ostream* os)
     *os << i.text << (i.enabled ? "" : " (disabled)") << (i.checked ? " (checked)" : "");
 }
 
-// Right-clicks `widget` at `at` and reads the menu that opens; chooses the
+// Does `open`, which opens a pop-up menu, and reads the menu; chooses the
 // item `choose` when given, else closes the menu.
-std::vector<ShownItem> RightClickMenu(
-    QWidget* widget, const char* choose = nullptr, QPoint at = QPoint(2, 2))
+std::vector<ShownItem> MenuOpenedBy(const std::function<void()>& open, const char* choose)
 {
     std::vector<ShownItem> items;
     // Asked until the menu shows (a busy click may take a while to open it).
@@ -516,10 +516,22 @@ std::vector<ShownItem> RightClickMenu(
         QTest::keyClick(menu, Qt::Key_Return);
     });
     poll.start();
-    QTest::mousePress(widget, Qt::RightButton, {}, at);
-    QTest::mouseRelease(widget, Qt::RightButton, {}, at);
+    open();
     QApplication::processEvents();
     return items;
+}
+
+// Right-clicks `widget` at `at` and reads the menu that opens; chooses the
+// item `choose` when given, else closes the menu.
+std::vector<ShownItem> RightClickMenu(
+    QWidget* widget, const char* choose = nullptr, QPoint at = QPoint(2, 2))
+{
+    return MenuOpenedBy(
+        [&] {
+            QTest::mousePress(widget, Qt::RightButton, {}, at);
+            QTest::mouseRelease(widget, Qt::RightButton, {}, at);
+        },
+        choose);
 }
 
 class BarsInADrawing : public PropertyBarSelection {
@@ -807,6 +819,27 @@ TEST_F(BarsInADrawing, EveryEnabledMenuItemIsHandled)
                       std::string("the drawing's right-click ") + c.name),
             0);
     }
+    // Point Control pops up the angle and distance locks while a line has
+    // its first point: the items in the order it shows them.
+    Command(kLine);
+    Click(QPoint(200, 500));
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetInputPointCount(), 1);
+    const UINT locks[] = { 10430, 10431, 10432, 10135, 10433, 10308, 10136, 10309, 10434, 10435,
+        10436, 0, 10093, 10094, 10095, 10096, 10097, 0, 10098, 10099 };
+    const std::vector<ShownItem> shown = MenuOpenedBy([&] { Command(10429); }, nullptr);
+    ASSERT_EQ(shown.size(), std::size(locks));
+    int enabledLocks = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (locks[i] != 0 && shown[i].enabled) {
+            ++enabledLocks;
+            ExpectHandled(locks[i], "Point Control > " + shown[i].text);
+        }
+    }
+    EXPECT_GT(enabledLocks, 2); // the product's unavailable locks show greyed
+    Command(10070); // Esc: the line has no second point
+    Command(10000);
+
     const int ids[] = { line->GetID(), box->GetID() };
     ASSERT_TRUE(doc->GroupEntities(ids, 2));
     Pick(QPoint(650, 600));
