@@ -171,16 +171,20 @@ namespace {
 // this and less than a half turn less this.
 constexpr double kCornerTurn = 10.0 * std::numbers::pi / 180.0;
 
-// Steps a curved segment is flattened in: finer on a printer's page.
-int CurveSteps(const CDC* dc)
+// Steps a curved segment (one quadratic piece of a glyph) is flattened in:
+// 12 on the screen, 3 for outlines saved as entities, 24 on a printer's
+// page whatever else holds.
+int CurveSteps(const CDC* dc, bool savingOutlines)
 {
-    return dc && dc->IsPrinting() ? 24 : 8;
+    if (dc && dc->IsPrinting())
+        return 24;
+    return savingOutlines ? 3 : 12;
 }
 
 // Closed cubic contours (a start point and three points a segment) as
 // polylines: straight segments as they are, curved ones in `curveSteps`.
 void FlattenContours(const std::vector<CPoint3D>& contours, const std::vector<int>& sizes,
-    std::vector<CPoint3D>& flat, std::vector<int>& counts, int curveSteps = 8)
+    std::vector<CPoint3D>& flat, std::vector<int>& counts, int curveSteps)
 {
     std::size_t from = 0;
     for (const int size : sizes) {
@@ -227,7 +231,7 @@ void CKdText::DrawGlyphEffect(
         return;
     std::vector<CPoint3D> flat;
     std::vector<int> counts;
-    FlattenContours(contours, sizes, flat, counts, CurveSteps(dc));
+    FlattenContours(contours, sizes, flat, counts, CurveSteps(dc, m_bSaveAsVector && m_bSaveMode));
     DrawFlatGlyphEffect(dc, view, flat, counts);
 }
 
@@ -504,6 +508,7 @@ void CKdText::RenderGlyphs(CDC* dc, CPoint3D* corners, int outline, int perChara
 
     const double zoom = ViewPortOf(m_pView).GetZoomFactor();
     const double tolerance = 0.1 / (zoom > 0 ? zoom : 1.0);
+    const int curveSteps = CurveSteps(dc, m_bSaveAsVector && m_bSaveMode);
     CViewPort* view = m_pView;
 
     std::vector<unsigned char> glyph;
@@ -612,13 +617,13 @@ void CKdText::RenderGlyphs(CDC* dc, CPoint3D* corners, int outline, int perChara
         if (!sizes.empty() && m_pCollect && !m_bPatchMode) {
             std::vector<CPoint3D> flat;
             std::vector<int> counts;
-            FlattenContours(contours, sizes, flat, counts);
+            FlattenContours(contours, sizes, flat, counts, curveSteps);
             CollectCharacter(flat, counts);
         } else if (!sizes.empty() && m_bPatchMode) {
             // The patch mapper takes the outline flattened.
             std::vector<CPoint3D> flat;
             std::vector<int> counts;
-            FlattenContours(contours, sizes, flat, counts, CurveSteps(dc));
+            FlattenContours(contours, sizes, flat, counts, curveSteps);
             int total = int(flat.size());
             const int draw = m_bSaveAsVector && m_bSaveMode ? 0 : 1;
             WarpOutlineToPatch(

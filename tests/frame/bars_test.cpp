@@ -419,6 +419,35 @@ TEST_F(FrameBars, ButtonFromPointFindsCommandButtonsOnly)
     EXPECT_EQ(bar.GetBorders(), CRect(6, 6, 6, 6));
 }
 
+// The tool palettes hold their buttons 2 pixels in from their edges, the
+// interactive bars 6: the first button stands that much further in than on
+// a bar of the same buttons without borders.
+TEST_F(FrameBars, BordersSetTheButtonsIn)
+{
+    const UINT ids[] = { 10025, 10211, 10018 };
+    auto firstButton = [&](CToolBar& bar, bool palette) {
+        EXPECT_TRUE(
+            bar.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, RECT {}, 4262));
+        EXPECT_TRUE(bar.SetButtons(ids, 3));
+        if (palette) {
+            EXPECT_TRUE(static_cast<CPaletteBar&>(bar).LoadBarBitmap());
+        }
+        frame->RecalcLayout();
+        ProcessPending();
+        CRect rect;
+        EXPECT_TRUE(bar.GetItemRect(0, &rect));
+        return rect.TopLeft();
+    };
+    CPaletteBar plainPalette;
+    CToolPaletteBar toolPalette;
+    CToolBar plainBar;
+    CKdToolBar kdBar;
+    const CPoint palette = firstButton(plainPalette, true);
+    EXPECT_EQ(firstButton(toolPalette, true), palette + CSize(2, 2));
+    const CPoint bar = firstButton(plainBar, false);
+    EXPECT_EQ(firstButton(kdBar, false), bar + CSize(6, 6));
+}
+
 TEST_F(FrameBars, RightClickShowsTheToolbarsMenuAndOnlyBeepsWhileModal)
 {
     CPaletteBar palette;

@@ -3,6 +3,7 @@
 #include "../support/drawing_window.h"
 #include "../support/test_app_context.h"
 #include "commands/dispatch/command_map.h"
+#include "context/context_menu.h"
 #include "entities/entity_types.h"
 #include "entities/grid_entity.h"
 #include "entities/text_entity.h"
@@ -24,8 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -470,8 +473,95 @@ std::vector<std::pair<std::string, CToolBar*>> AllButtonBars(CMainFrame* frame)
     return bars;
 }
 
+// An item of a menu as it shows.
+struct ShownItem {
+    std::string text;
+    bool enabled;
+    bool checked;
+    friend bool operator==(const ShownItem&, const ShownItem&) = default;
+};
+void PrintTo(const ShownItem& i, std::ostream* os)
+{
+    *os << i.text << (i.enabled ? "" : " (disabled)") << (i.checked ? " (checked)" : "");
+}
+
+// Does `open`, which opens a pop-up menu, and reads the menu; chooses the
+// item `choose` when given, else closes the menu.
+std::vector<ShownItem> MenuOpenedBy(const std::function<void()>& open, const char* choose)
+{
+    std::vector<ShownItem> items;
+    // Asked until the menu shows (a busy click may take a while to open it).
+    QTimer poll;
+    poll.setInterval(20);
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu && ++tries < 250)
+            return;
+        poll.stop();
+        if (!menu)
+            return;
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions()) {
+            items.push_back({ a->isSeparator() ? "-" : a->text().toStdString(), a->isEnabled(),
+                a->isChecked() });
+            if (choose && a->text() == choose)
+                chosen = a;
+        }
+        if (!chosen) {
+            menu->close();
+            return;
+        }
+        menu->setActiveAction(chosen);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    poll.start();
+    open();
+    QApplication::processEvents();
+    return items;
+}
+
+// Right-clicks `widget` at `at` and reads the menu that opens; chooses the
+// item `choose` when given, else closes the menu.
+std::vector<ShownItem> RightClickMenu(
+    QWidget* widget, const char* choose = nullptr, QPoint at = QPoint(2, 2))
+{
+    return MenuOpenedBy(
+        [&] {
+            QTest::mousePress(widget, Qt::RightButton, {}, at);
+            QTest::mouseRelease(widget, Qt::RightButton, {}, at);
+        },
+        choose);
+}
+
 class BarsInADrawing : public PropertyBarSelection {
 protected:
+    // A line from widget point (200, 300) to (400, 300) and a rectangle
+    // from (500, 400) to (560, 440), drawn with their commands; then back to
+    // Object Select Mode.
+    std::pair<CEntity*, CEntity*> DrawLineAndRectangle()
+    {
+        CEntity* line = Draw(kLine, QPoint(200, 300), QPoint(400, 300));
+        Command(10070); // Esc: the line ends
+        CEntity* box = Draw(kRectangle, QPoint(500, 400), QPoint(560, 440));
+        Command(10070);
+        Command(10000); // Object Select Mode
+        return { line, box };
+    }
+    // A command offered enabled as `what` has a handler the command gate
+    // finds, and not the drawing's row of a handler that still waits and
+    // could only beep.
+    void ExpectHandled(UINT id, const std::string& what)
+    {
+        AFX_CMDHANDLERINFO info {};
+        EXPECT_TRUE(frame->OnCmdMsg(id, CN_COMMAND, nullptr, &info))
+            << what << " offers " << id << ", which nobody handles";
+        const DocCommandRow* row = FindDocumentCommandRow(id, DocEntryKind::Command);
+        if (doc && info.pTarget == doc && row) {
+            EXPECT_FALSE(row->IsRefused())
+                << what << " offers " << id << ", which waits for " << row->waitsFor;
+        }
+    }
     // Every button that shows enabled has a handler that does its work: a
     // command nobody handles, or one whose handler still waits and only
     // beeps, shows disabled. How many buttons were enabled.
@@ -487,14 +577,7 @@ protected:
                 if (id == 0 || id == ID_SEPARATOR || (bar->GetButtonStyle(i) & TBBS_DISABLED))
                     continue;
                 ++enabled;
-                AFX_CMDHANDLERINFO info {};
-                EXPECT_TRUE(frame->OnCmdMsg(id, CN_COMMAND, nullptr, &info))
-                    << selection << ": " << name << " offers " << id << ", which nobody handles";
-                const DocCommandRow* row = FindDocumentCommandRow(id, DocEntryKind::Command);
-                if (info.pTarget == doc && row) {
-                    EXPECT_FALSE(row->IsRefused()) << selection << ": " << name << " offers " << id
-                                                   << ", which waits for " << row->waitsFor;
-                }
+                ExpectHandled(id, std::string(selection) + ": " + name);
             }
         }
         return enabled;
@@ -509,21 +592,75 @@ protected:
             for (UINT id = row.firstId; id <= row.lastId; ++id) {
                 CTestCmdUI ui(id);
                 ui.DoUpdate(frame, TRUE);
-                if (!ui.m_bEnabled)
-                    continue;
-                AFX_CMDHANDLERINFO info {};
-                EXPECT_TRUE(frame->OnCmdMsg(id, CN_COMMAND, nullptr, &info))
-                    << selection << ": " << id << " is enabled, but nobody handles it";
-                // A waiting command with result passes on to the window
-                // that sent it (a dialog's own buttons): not asked here.
-                const DocCommandRow* command = FindDocumentCommandRow(id, DocEntryKind::Command);
-                if (info.pTarget == doc && command && command->kind == DocEntryKind::Command) {
-                    EXPECT_FALSE(command->IsRefused())
-                        << selection << ": " << id << " is enabled, but waits for "
-                        << command->waitsFor;
-                }
+                if (ui.m_bEnabled)
+                    ExpectHandled(id, std::string(selection) + ": an enabled rule");
             }
         }
+    }
+    // Every item of `menu` and of the pop-ups in it as it shows when opened
+    // (the frame hears of each pop-up first, as when the user opens it):
+    // each enabled one is handled. How many were enabled.
+    int ExpectEnabledItemsHandled(CMenu* menu, const std::string& where)
+    {
+        frame->SendMessage(WM_INITMENUPOPUP, WPARAM(menu->GetSafeHmenu()), 0);
+        int enabled = 0;
+        for (int pos = 0; pos < int(menu->GetMenuItemCount()); ++pos) {
+            CString text;
+            menu->GetMenuString(UINT(pos), text, MF_BYPOSITION);
+            const std::string path = where + " > " + text.GetString();
+            if (CMenu* sub = menu->GetSubMenu(pos)) {
+                enabled += ExpectEnabledItemsHandled(sub, path);
+                continue;
+            }
+            const UINT id = menu->GetMenuItemID(pos);
+            if (id == 0 || (menu->GetMenuState(UINT(pos), MF_BYPOSITION) & MF_GRAYED))
+                continue;
+            ++enabled;
+            ExpectHandled(id, path);
+        }
+        return enabled;
+    }
+    // The menu bar's pop-ups, each opened in turn.
+    int ExpectMenuBarHandled(const char* state)
+    {
+        CMenu* bar = frame->GetMenu();
+        EXPECT_TRUE(bar) << state;
+        int enabled = 0;
+        for (int pos = 0; bar && pos < int(bar->GetMenuItemCount()); ++pos) {
+            CString text;
+            bar->GetMenuString(UINT(pos), text, MF_BYPOSITION);
+            if (CMenu* popup = bar->GetSubMenu(pos))
+                enabled += ExpectEnabledItemsHandled(
+                    popup, state + std::string(": ") + text.GetString());
+        }
+        return enabled;
+    }
+    // A right click on `widget` at `at` opens pop-up `popup` of menu
+    // `menuId`; every item that shows enabled in it is handled.
+    int ExpectRightClickMenuHandled(
+        QWidget* widget, QPoint at, UINT menuId, int popup, const std::string& where)
+    {
+        const std::vector<ShownItem> shown = RightClickMenu(widget, nullptr, at);
+        CMenu menu;
+        CMenu* items = menu.LoadMenu(menuId) ? menu.GetSubMenu(popup) : nullptr;
+        EXPECT_TRUE(items) << where;
+        if (!items)
+            return 0;
+        CString title;
+        items->GetMenuString(0, title, MF_BYPOSITION);
+        EXPECT_EQ(shown.size(), std::size_t(items->GetMenuItemCount())) << where;
+        if (shown.empty() || shown.size() != std::size_t(items->GetMenuItemCount()))
+            return 0;
+        EXPECT_EQ(shown[0].text, title.GetString()) << where;
+        int enabled = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const UINT id = items->GetMenuItemID(int(i));
+            if (!shown[i].enabled || id == 0 || id == menuId) // separators, the title
+                continue;
+            ++enabled;
+            ExpectHandled(id, where + " > " + shown[i].text);
+        }
+        return enabled;
     }
 };
 
@@ -531,11 +668,7 @@ protected:
 // property bar's kinds shown with each of them.
 TEST_F(BarsInADrawing, EveryEnabledButtonOfEveryBarIsHandled)
 {
-    CEntity* line = Draw(kLine, QPoint(200, 300), QPoint(400, 300));
-    Command(10070); // Esc: the line ends
-    CEntity* box = Draw(kRectangle, QPoint(500, 400), QPoint(560, 440));
-    Command(10070);
-    Command(10000); // Object Select Mode
+    const auto [line, box] = DrawLineAndRectangle();
     ASSERT_TRUE(line && box && line != box);
     CPoint3D at[2] = { WorldAt(QPoint(700, 200)), WorldAt(QPoint(800, 200)) };
     ASSERT_TRUE(doc->AddEntity(kTextType, at, 2, "Text"));
@@ -581,50 +714,9 @@ TEST_F(BarsInADrawing, EveryEnabledButtonOfEveryBarIsHandled)
     EXPECT_GT(enabled, 100); // the drawing and viewing commands at least
 }
 
-// An item of the bars' right-click menu as it shows.
-struct ShownItem {
-    std::string text;
-    bool enabled;
-    bool checked;
-    friend bool operator==(const ShownItem&, const ShownItem&) = default;
-};
-void PrintTo(const ShownItem& i, std::ostream* os)
-{
-    *os << i.text << (i.enabled ? "" : " (disabled)") << (i.checked ? " (checked)" : "");
-}
-
-// Right-clicks `widget` and reads the menu that opens; chooses the item
-// `choose` when given, else closes the menu.
-std::vector<ShownItem> RightClickMenu(QWidget* widget, const char* choose = nullptr)
-{
-    std::vector<ShownItem> items;
-    QTimer::singleShot(50, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        QAction* chosen = nullptr;
-        for (QAction* a : menu->actions()) {
-            items.push_back({ a->isSeparator() ? "-" : a->text().toStdString(), a->isEnabled(),
-                a->isChecked() });
-            if (choose && a->text() == choose)
-                chosen = a;
-        }
-        if (!chosen) {
-            menu->close();
-            return;
-        }
-        menu->setActiveAction(chosen);
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
-    QTest::mousePress(widget, Qt::RightButton, {}, QPoint(2, 2));
-    QTest::mouseRelease(widget, Qt::RightButton, {}, QPoint(2, 2));
-    QApplication::processEvents();
-    return items;
-}
-
 // The Toolbars menu of a right click on the Standard bar: every bar's toggle
 // checked while its bar shows; the commands not built yet (the aerial view,
-// Customize) disabled, the drawing's Ruler only while a drawing is open. In a
+// Customize, the drawing's Ruler, whose ruler bars wait) disabled. In a
 // drawing Smartmouse is the drawing's switch: on, it shows the bar where it
 // is docked; off, it hides it and empties the smart-mouse list.
 TEST_F(BarsInADrawing, TheToolbarsMenuShowsEveryToggleAsItsBarStands)
@@ -638,7 +730,7 @@ TEST_F(BarsInADrawing, TheToolbarsMenuShowsEveryToggleAsItsBarStands)
         { "C&ommand", true, true },
         { "Smart&mouse", true, false },
         { "&Property", true, true },
-        { "&Ruler", true, false },
+        { "&Ruler", false, false },
         { "&Aerial View", false, false },
         { "S&ymbol Library", true, false },
         { "-", true, false },
@@ -668,8 +760,7 @@ TEST_F(BarsInADrawing, TheToolbarsMenuShowsEveryToggleAsItsBarStands)
     EXPECT_EQ(doc->GetSnapMode(CKrdDoc::SnapCommandToIndex(15426)), 0);
     list = kept;
     EXPECT_TRUE(messages.beeps().empty());
-    // Without a drawing the frame's own toggles: Smartmouse floats its bar;
-    // the drawing's Ruler is gone.
+    // Without a drawing the frame's own toggles: Smartmouse floats its bar.
     Command(57602); // Close
     QApplication::processEvents();
     ASSERT_FALSE(app->GetCurrentDocument());
@@ -685,6 +776,89 @@ TEST_F(BarsInADrawing, TheToolbarsMenuShowsEveryToggleAsItsBarStands)
     ASSERT_EQ(shown.size(), fresh.size());
     EXPECT_EQ(shown[4], (ShownItem { "Smart&mouse", true, true }));
     EXPECT_TRUE(messages.beeps().empty());
+}
+
+// Every menu a user reaches, walked item by item: the menu bar with nothing
+// and with a line selected, the drawing's right-click pop-ups for what lies
+// under the click, the bars' right-click menu, and the menu bar and the
+// bars' menu with no drawing open. Every item that shows enabled has a
+// handler the command gate finds, and not one that still waits.
+TEST_F(BarsInADrawing, EveryEnabledMenuItemIsHandled)
+{
+    QWidget* standard = frame->GetStandardBar().GetToolBarWidget();
+    ASSERT_TRUE(standard);
+    EXPECT_GT(ExpectMenuBarHandled("nothing selected"), 100);
+    EXPECT_GT(ExpectRightClickMenuHandled(widget, QPoint(650, 600), kContextMenuId, kStandardPopup,
+                  "the drawing's right-click on nothing"),
+        2);
+    EXPECT_GT(ExpectRightClickMenuHandled(standard, QPoint(2, 2), 4369, 0, "the bars' menu"), 5);
+
+    const auto [line, box] = DrawLineAndRectangle();
+    ASSERT_TRUE(line && box && line != box);
+    Pick(QPoint(300, 300));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), line);
+    EXPECT_GT(ExpectMenuBarHandled("a line selected"), 100);
+
+    struct RightClick {
+        const char* name;
+        std::vector<QPoint> picks; // the first a plain click, the others with Shift
+        QPoint at;
+        int popup;
+    };
+    const RightClick clicks[] = {
+        { "on the selected line", { QPoint(300, 300) }, QPoint(300, 300), kLinePopup },
+        { "on the selected rectangle", { QPoint(500, 420) }, QPoint(500, 420), kShapePopup },
+        { "on both selected", { QPoint(300, 300), QPoint(500, 420) }, QPoint(300, 300),
+            kMultiplePopup },
+        { "beside the selection", { QPoint(300, 300) }, QPoint(650, 600), kStandardPopup },
+    };
+    for (const RightClick& c : clicks) {
+        for (std::size_t i = 0; i < c.picks.size(); ++i)
+            Pick(c.picks[i], i == 0 ? Qt::NoModifier : Qt::ShiftModifier);
+        EXPECT_GT(ExpectRightClickMenuHandled(widget, c.at, kContextMenuId, c.popup,
+                      std::string("the drawing's right-click ") + c.name),
+            0);
+    }
+    // Point Control pops up the angle and distance locks while a line has
+    // its first point: the items in the order it shows them.
+    Command(kLine);
+    Click(QPoint(200, 500));
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetInputPointCount(), 1);
+    const UINT locks[] = { 10430, 10431, 10432, 10135, 10433, 10308, 10136, 10309, 10434, 10435,
+        10436, 0, 10093, 10094, 10095, 10096, 10097, 0, 10098, 10099 };
+    const std::vector<ShownItem> shown = MenuOpenedBy([&] { Command(10429); }, nullptr);
+    ASSERT_EQ(shown.size(), std::size(locks));
+    int enabledLocks = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (locks[i] != 0 && shown[i].enabled) {
+            ++enabledLocks;
+            ExpectHandled(locks[i], "Point Control > " + shown[i].text);
+        }
+    }
+    EXPECT_GT(enabledLocks, 2); // the product's unavailable locks show greyed
+    Command(10070); // Esc: the line has no second point
+    Command(10000);
+
+    const int ids[] = { line->GetID(), box->GetID() };
+    ASSERT_TRUE(doc->GroupEntities(ids, 2));
+    Pick(QPoint(650, 600));
+    Pick(QPoint(300, 300));
+    ASSERT_TRUE(doc->GetFirstSelectedEntity());
+    ASSERT_EQ(doc->GetFirstSelectedEntity()->GetTypeCode(), 92);
+    EXPECT_GT(ExpectRightClickMenuHandled(widget, QPoint(300, 300), kContextMenuId, kGroupPopup,
+                  "the drawing's right-click on a group"),
+        0);
+
+    doc->SetModifiedFlag(FALSE); // as after a save: Close asks nothing
+    Command(57602); // Close
+    QApplication::processEvents();
+    ASSERT_FALSE(app->GetCurrentDocument());
+    doc = nullptr;
+    EXPECT_GT(ExpectMenuBarHandled("no drawing"), 5);
+    EXPECT_GT(ExpectRightClickMenuHandled(
+                  standard, QPoint(2, 2), 4369, 0, "the bars' menu without a drawing"),
+        5);
 }
 
 // While a modal window runs, a report of the selection leaves the bar

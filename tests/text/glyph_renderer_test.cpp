@@ -236,6 +236,85 @@ INSTANTIATE_TEST_SUITE_P(Contours, OutlineRegionTest,
             { { { 20, 20 }, true }, { { 50, 20 }, true }, { { 35, 20 }, false } } }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- How finely glyph curves are flattened ----------------------------------------------
+
+class PrintingDC : public CDC {
+public:
+    BOOL IsPrinting() const override { return TRUE; }
+};
+
+struct FlatteningCase {
+    const char* name;
+    bool printing;
+    bool saving; // outlines saved as entities
+    int steps; // a quadratic piece of the outline
+};
+
+void PrintTo(const FlatteningCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// How many points the flattened outline of "O" holds as the renderer lays
+// it out for one use.
+int FlattenedPoints(CKrdDoc& doc, TestViewPort& view, const FlatteningCase& c)
+{
+    CKdText engine(&doc, &view, WithFont("O", "Liberation Sans").c_str(), 0, nullptr, 0, 0);
+    GlyphContours characters;
+    engine.CollectGlyphContours(&characters);
+    engine.SetSaveAsVector(c.saving);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(text_test::kWhite);
+    PrintingDC page;
+    CDC screen;
+    CDC& dc = c.printing ? static_cast<CDC&>(page) : screen;
+    dc.AttachImage(&image);
+    CPoint3D points[5] = { kBaseline, CPoint3D(kBaseline.x + 200, kBaseline.y, 0) };
+    int count = 2;
+    engine.DrawPlainText(&dc, points, &count, c.saving ? 1 : 0, 0, 0, 0);
+    int total = 0;
+    for (const auto& character : characters)
+        for (const auto& contour : character)
+            total += int(contour.size());
+    return total;
+}
+
+class GlyphFlatteningTest : public TextEngineTest,
+                            public ::testing::WithParamInterface<FlatteningCase> { };
+
+// Each quadratic piece of the font's outline takes `steps` points where the
+// outlines saved as entities take 3: (steps - 3) more a piece.
+TEST_P(GlyphFlatteningTest, CurvesTakeTheirUsesSteps)
+{
+    const FlatteningCase& c = GetParam();
+    text_test::SetZoom(view, 1.0, kHeight);
+    settings.SetTextSize(kTextHeight);
+    // The quadratic pieces: one a control point off the curve.
+    const LOGFONT font = text_test::FontLog("Liberation Sans", 400, 0);
+    const MAT2 identity = IdentityMat2();
+    const DWORD size = GetGlyphOutline(font, 'O', GGO_NATIVE, nullptr, 0, nullptr, &identity);
+    ASSERT_GT(size, 0u);
+    ASSERT_NE(size, GDI_ERROR);
+    std::vector<unsigned char> buffer(size);
+    GetGlyphOutline(font, 'O', GGO_NATIVE, nullptr, size, buffer.data(), &identity);
+    int pieces = 0;
+    for (const auto& contour : text_test::NativeContours(buffer))
+        for (const auto& point : contour)
+            pieces += point.onCurve ? 0 : 1;
+    ASSERT_GT(pieces, 8);
+
+    const int saved = FlattenedPoints(doc, view, { "saved", false, true, 3 });
+    const int flattened = FlattenedPoints(doc, view, c);
+    ASSERT_GT(saved, pieces * 3);
+    EXPECT_EQ(flattened - saved, (c.steps - 3) * pieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(Uses, GlyphFlatteningTest,
+    ::testing::Values(FlatteningCase { "Screen", false, false, 12 },
+        FlatteningCase { "Printer", true, false, 24 },
+        FlatteningCase { "PrinterWhileSaving", true, true, 24 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class GradientFillTest : public TextEngineTest {
 protected:
     void Fill(Canvas& canvas, CKdText& engine, std::vector<CPoint3D> points)

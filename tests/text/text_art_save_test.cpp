@@ -997,9 +997,10 @@ TEST_F(TextArtEffectTest, PrintedEffectFollowsTheCurvesCloser)
     const int onPage = apart(true);
     text_test::SetZoom(view, 1.0, kHeight);
     // Both carry the rounding of their corners to whole pixels (about
-    // 1,400 pixels here); the screen's coarser steps miss some 800 more.
+    // 1,400 pixels here); the screen's coarser steps (12 a curve against
+    // 24) miss some 250 more.
     EXPECT_GT(onScreen, 1000);
-    EXPECT_LT(onPage * 4, onScreen * 3) << "on the page the copy keeps to the glyph";
+    EXPECT_GT(onScreen - onPage, 150) << "on the page the copy keeps to the glyph";
 }
 
 // Changing an object's effect repaints where the effect lies: the area its

@@ -216,11 +216,12 @@ BOOL OnUpdateDrawingItemSelected(CKrdDoc& document, UINT, void* extra)
     return TRUE;
 }
 
-// Whether the frame shows a ruler bar is not asked: no drawing frame has
-// one yet, so the check is left as it is.
-BOOL OnUpdateRuler(CKrdDoc& document, UINT, void* extra)
+// The command shows or hides the drawing frames' ruler bars, which are not
+// built yet: with nothing to show or hide it greys (as it always does in a
+// document the embedding side made).
+BOOL OnUpdateRuler(CKrdDoc&, UINT, void* extra)
 {
-    Ui(extra).Enable(!document.IsCreatedNew());
+    Ui(extra).Enable(FALSE);
     return TRUE;
 }
 

@@ -32,7 +32,7 @@ BOOL OnUpdateTextArtSelected(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdatePointSelectMode(CKrdDoc& document, UINT id, void* extra);
 // Explode: the first selected entity places a drawing item.
 BOOL OnUpdateDrawingItemSelected(CKrdDoc& document, UINT id, void* extra);
-// Ruler: never in a document the embedding side made.
+// Ruler: greyed while the drawing frames have no ruler bars.
 BOOL OnUpdateRuler(CKrdDoc& document, UINT id, void* extra);
 // Settings shown as checks.
 BOOL OnUpdateFillMode(CKrdDoc& document, UINT id, void* extra);

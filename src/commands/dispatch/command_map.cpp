@@ -1220,6 +1220,23 @@ bool IsWaitingCommand(const DocCommandRow& row)
         && FindDocumentCommandRow(row.firstId, Kind::Command) == &row;
 }
 
+namespace {
+
+// A waiting command with result whose update rule waits as well: nothing
+// in the program answers its ids, so it greys like a waiting command. (A
+// command with result and no rule of its own passes on to the window that
+// sent it, a dialog's own buttons, and is left alone.)
+bool IsWaitingResultWithoutRule(const DocCommandRow& row)
+{
+    if (!row.IsRefused() || row.kind != Kind::CommandWithResult
+        || FindDocumentCommandRow(row.firstId, Kind::Command) != &row)
+        return false;
+    const DocCommandRow* rule = FindDocumentCommandRow(row.firstId, Kind::Update);
+    return rule && rule->IsRefused();
+}
+
+} // namespace
+
 std::span<const DocCommandRow> GetDocumentCommandRows()
 {
     return kRows;
@@ -1244,7 +1261,7 @@ const CommandMap* GetDocumentCommandMap(const CommandMap* base)
         // user never picks an item that could only beep. A row that a built
         // row in front of it shadows is never asked and greys nothing.
         for (const DocCommandRow& row : kRows) {
-            if (!IsWaitingCommand(row))
+            if (!IsWaitingCommand(row) && !IsWaitingResultWithoutRule(row))
                 continue;
             CommandMap::Entry entry;
             entry.kind = MapKind(Kind::Update);

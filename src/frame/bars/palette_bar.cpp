@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QFont>
+#include <QLayout>
 #include <QTimer>
 #include <QToolBar>
 #include <QWidget>
@@ -27,12 +28,27 @@ constexpr UINT kSelEndCancel = 10; // the list closed without a choice
 const char* const kZoomEntries[] = { "Last", "All", "Paper", "500%", "200%", "150%", "100%",
     "75%", "50%", "20%", "10%" };
 
+// The bar's buttons stand `borders` pixels in from its edges.
+void ApplyBorders(CToolBar& bar, const CRect& borders)
+{
+    if (QWidget* w = bar.GetWidget(); w && w->layout())
+        w->layout()->setContentsMargins(borders.left, borders.top, borders.right, borders.bottom);
+}
+
 } // namespace
 
 // --- CKdToolBar ---------------------------------------------------------------
 
 CKdToolBar::CKdToolBar() = default;
 CKdToolBar::~CKdToolBar() = default;
+
+int CKdToolBar::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CToolBar::OnCreate(cs) == -1)
+        return -1;
+    ApplyBorders(*this, m_borders);
+    return 0;
+}
 
 int CKdToolBar::ButtonFromPoint(int x, int y) const
 {
@@ -120,6 +136,14 @@ BOOL CPaletteBar::AcceptsClick()
 // --- CToolPaletteBar ---------------------------------------------------------------
 
 CToolPaletteBar::CToolPaletteBar() = default;
+
+int CToolPaletteBar::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CPaletteBar::OnCreate(cs) == -1)
+        return -1;
+    ApplyBorders(*this, m_borders);
+    return 0;
+}
 
 void CToolPaletteBar::OnButtonPicked(int)
 {

@@ -35,6 +35,8 @@ public:
     }
 
 protected:
+    // The buttons stand the border widths in from the bar's edges.
+    int OnCreate(LPCREATESTRUCT cs) override;
     void OnRButtonDown(UINT flags, CPoint point) override;
 
     CRect m_borders { 6, 6, 6, 6 };
@@ -100,6 +102,8 @@ public:
     CRect GetBorders() const { return m_borders; }
 
 protected:
+    // The buttons stand the border widths in from the bar's edges.
+    int OnCreate(LPCREATESTRUCT cs) override;
     // A pick from a pop-up palette hides it once the command has gone.
     void OnButtonPicked(int index) override;
 

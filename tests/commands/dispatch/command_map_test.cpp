@@ -266,7 +266,8 @@ TEST_F(CommandMapTest, ProgramMenuItemsRunTheirProgramOrPassOnQuietly)
 }
 
 // A command whose handler still waits shows greyed, whatever its own rule
-// says; a built one, and a waiting row a built one shadows, do not.
+// says; a built one, and a waiting row a built one shadows, do not. The
+// light positions (with result) wait with their rule: greyed too.
 TEST_F(CommandMapTest, WaitingCommandsShowGreyed)
 {
     struct Item {
@@ -274,6 +275,7 @@ TEST_F(CommandMapTest, WaitingCommandsShowGreyed)
         bool enabled;
     };
     for (const Item item : { Item { 10044, false }, Item { 10406, false }, Item { 10929, false },
+             Item { 34001, false }, Item { 34005, false }, Item { 34009, false },
              Item { 10151, true }, Item { 10153, true }, Item { 11600, true } }) {
         CTestCmdUI state(item.id);
         state.m_bEnabled = !item.enabled;
@@ -293,7 +295,7 @@ TEST_F(CommandMapTest, SlantNeedsNoStart)
 
 TEST_F(CommandMapTest, UpdateRulesNotBuiltLeaveTheItemEnabled)
 {
-    for (const UINT id : { 10485u, 34005u }) {
+    for (const UINT id : { 10485u, 10081u }) {
         CTestCmdUI state(id);
         state.m_bEnabled = FALSE;
         EXPECT_TRUE(state.DoUpdate(&doc, TRUE)) << id;
@@ -334,8 +336,8 @@ TEST_F(CommandMapTest, CommandsThatPickAfterTheyStartAreOfferedWithNothingSelect
     EXPECT_FALSE(surfaceArea.m_bEnabled);
 }
 
-// Explode wants a drawing item as the first selected entity; Ruler is
-// never offered in a document the embedding side made.
+// Explode wants a drawing item as the first selected entity; Ruler, which
+// has no ruler bars to show yet, is never offered.
 TEST_F(CommandMapTest, ExplodeAndRulerFollowTheirRules)
 {
     struct Case {
@@ -346,10 +348,10 @@ TEST_F(CommandMapTest, ExplodeAndRulerFollowTheirRules)
         bool explode;
         bool ruler;
     };
-    for (const Case& c : { Case { "nothing selected", false, false, FALSE, false, true },
-             Case { "a line selected", false, true, FALSE, false, true },
-             Case { "a drawing item selected", true, true, FALSE, true, true },
-             Case { "a drawing item not selected", true, false, FALSE, false, true },
+    for (const Case& c : { Case { "nothing selected", false, false, FALSE, false, false },
+             Case { "a line selected", false, true, FALSE, false, false },
+             Case { "a drawing item selected", true, true, FALSE, true, false },
+             Case { "a drawing item not selected", true, false, FALSE, false, false },
              Case { "a new embedded document", true, true, TRUE, true, false } }) {
         SCOPED_TRACE(c.name);
         CKrdDoc drawing;
