@@ -314,14 +314,11 @@ TEST_F(RepaintTest, RectanglesGivenAtOnceDamageTheWindowAsGivenOneByOne)
     };
     for (const char* where : { "where it began", "scrolled" }) {
         if (std::string(where) == "scrolled") {
-            for (Qt::Orientation o : { Qt::Horizontal, Qt::Vertical }) {
-                QScrollBar* bar = Bar(o);
-                ASSERT_TRUE(bar);
-                for (int step = 0; step < 3; ++step)
-                    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-                QApplication::processEvents();
-            }
-            ASSERT_NE(view->GetScrollPosition(), CPoint(0, 0));
+            // A drawing larger than the window, scrolled into.
+            view->SetScrollSizes(MM_TEXT, CSize(4000, 3000));
+            view->ScrollToPosition(CPoint(40, 30));
+            QApplication::processEvents();
+            ASSERT_EQ(view->GetScrollPosition(), CPoint(40, 30));
         }
         for (const DamageCase& c : cases) {
             SCOPED_TRACE(std::string(where) + ", " + c.name);
