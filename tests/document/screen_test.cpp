@@ -11,6 +11,8 @@
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "entities/view_update_batch.h"
+#include "geometry/matrix4.h"
+#include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -399,4 +401,52 @@ TEST(DrawingRectGathering, ARepaintAskedMeanwhileGetsWhatWaitsFirst)
     }
     // Nothing was left to give.
     EXPECT_EQ(view.invalidated.size(), 3u);
+}
+
+// A move of the selection tells whether it moved every selected entity of
+// the drawing's own members, whose extents it then took last: only then may
+// the handles' refresh leave their extents as they are.
+TEST(SelectionMove, MovedEverySelectedMemberOrNot)
+{
+    const struct {
+        const char* name;
+        bool unlistedSelected; // a selected polyline no drag moves
+        bool groupSelected;
+        bool erasedSelected;
+        BOOL expected;
+    } cases[] = {
+        { "lines only", false, false, false, TRUE },
+        { "an erased one among them", false, false, true, TRUE },
+        { "a polyline no drag moves", true, false, false, FALSE },
+        { "a group", false, true, false, FALSE },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestViewPort view;
+        CKrdDoc doc;
+        doc.SetActiveView(&view);
+        doc.AddView(&view);
+        const int a = AddLine(doc, { { 0, 0, 0 }, { 10, 5, 0 } });
+        const int b = AddLine(doc, { { 20, 0, 0 }, { 30, 5, 0 } });
+        const int unlisted = AddLine(doc, { { 40, 0, 0 }, { 50, 5, 0 } });
+        doc.GetEntity(unlisted)->SetTypeCode(kUnlistedPolylineType);
+        CGroup* group = AddTestGroup(doc, nullptr, 1);
+        AddBox(doc, group, 60, 0, 70, 5);
+        group->RecalcExtents(1, 0);
+        doc.GetEntity(a)->Select(0);
+        doc.GetEntity(b)->Select(0);
+        if (c.unlistedSelected)
+            doc.GetEntity(unlisted)->Select(0);
+        if (c.groupSelected)
+            group->Select(0);
+        if (c.erasedSelected)
+            doc.GetEntity(b)->SetErased(TRUE);
+        CMatrix4 move;
+        move.SetTranslation(5.0, 3.0, 0.0);
+        EXPECT_EQ(doc.TransformSelection(move), c.expected);
+        CPoint3D low, high;
+        doc.GetEntity(a)->GetExtents(low, high);
+        EXPECT_EQ(low.x, 5.0);
+        EXPECT_EQ(high.y, 8.0);
+    }
 }
