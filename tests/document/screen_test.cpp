@@ -354,7 +354,7 @@ TEST_F(ViewedLines, GatheredRectanglesReachEachViewAtTheEndInTheirOrder)
             const CDrawingRectGathering nested(&doc);
             invalidate();
         }
-            EXPECT_TRUE(view.invalidated.empty());
+        EXPECT_TRUE(view.invalidated.empty());
         EXPECT_TRUE(other.invalidated.empty());
         // One for another drawing leaves these rectangles alone.
         CKrdDoc another;
