@@ -1,12 +1,13 @@
 // What the drawing window repaints when little has changed, through the real
 // main frame and its drawing window (offscreen, a view of about 1920x1080)
 // over 1,000,000 short lines: a scroll-bar arrow step, a pan, a click that
-// selects a line, the drop of 10,000 dragged lines, Zoom In and a paint with
-// nothing changed. Each stands beside a yardstick drawn with plain QPainter
-// into a QImage of the same size: the picture moved plus the uncovered strip,
-// the damaged rectangles alone, the whole drawing, and one copy of the
-// picture; a click on an empty QWidget gives the floor of the event path. The drawing is made once;
-// every benchmark starts from it.
+// selects a line, the drop of 10,000 dragged lines, Zoom In, Fit to Window
+// and a paint with nothing changed. Each stands beside a yardstick drawn with
+// plain QPainter into a QImage of the same size: the picture moved plus the
+// uncovered strip, the damaged rectangles alone, the whole drawing (after the
+// lines' bounding box over a packed array, for Fit to Window), and one copy of
+// the picture; a click on an empty QWidget gives the floor of the event path.
+// The drawing is made once; every benchmark starts from it.
 #include "app/krd_app.h"
 #include "context/app_context.h"
 #include "context/frame_context.h"
@@ -29,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -543,6 +545,94 @@ void BM_RepaintYardstickFullRedraw(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RepaintYardstickFullRedraw)->Unit(benchmark::kMillisecond);
+
+// ---- Fit to Window ----
+
+// Fit to Window after a Zoom In (untimed): the screen extents of every line,
+// the zoom and scroll that fit them, and the whole drawing drawn again.
+void BM_RepaintFitToWindow(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    p.Settle();
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.Command(kZoomIn);
+        state.ResumeTiming();
+        p.Command(kFitToWindow);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RepaintFitToWindow)->Unit(benchmark::kMillisecond);
+
+// The lines' world points packed two to a QLineF, as a plain array.
+std::vector<QLineF> PackedWorldLines(const Program& p)
+{
+    std::vector<QLineF> out;
+    out.reserve(p.lines.size());
+    for (const Segment& s : p.lines)
+        out.emplace_back(s.a.x, s.a.y, s.b.x, s.b.y);
+    return out;
+}
+
+// The bounding box of the lines by a plain loop over the packed array.
+QRectF PackedBox(const std::vector<QLineF>& lines)
+{
+    double left = lines.front().x1(), right = left;
+    double top = lines.front().y1(), bottom = top;
+    for (const QLineF& l : lines) {
+        left = std::min({ left, l.x1(), l.x2() });
+        right = std::max({ right, l.x1(), l.x2() });
+        top = std::min({ top, l.y1(), l.y2() });
+        bottom = std::max({ bottom, l.y1(), l.y2() });
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// The yardstick of Fit to Window: the lines' bounding box over the packed
+// array, then every line drawn by QPainter.
+void BM_RepaintYardstickFitToWindow(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    const std::vector<QLineF> world = PackedWorldLines(p);
+    const std::vector<QLineF> lines = ClientLines(p);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        const QRectF box = PackedBox(world);
+        benchmark::DoNotOptimize(box);
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), Qt::white);
+        painter.setPen(QPen(Qt::black, 0));
+        for (const QLineF& l : lines)
+            painter.drawLine(l);
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RepaintYardstickFitToWindow)->Unit(benchmark::kMillisecond);
+
+// The part of Fit to Window that measures: the screen extents of every line
+// in the view.
+void BM_RepaintFitExtents(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    CRect extents(0, 0, 0, 0);
+    for (auto _ : state) {
+        p.doc->GetScreenExtents(&extents, FALSE, nullptr, nullptr);
+        benchmark::DoNotOptimize(extents);
+    }
+}
+BENCHMARK(BM_RepaintFitExtents)->Unit(benchmark::kMillisecond);
+
+// Its yardstick: the bounding box over the packed array alone.
+void BM_RepaintYardstickPackedBox(benchmark::State& state)
+{
+    const std::vector<QLineF> world = PackedWorldLines(TheProgram());
+    for (auto _ : state) {
+        const QRectF box = PackedBox(world);
+        benchmark::DoNotOptimize(box);
+    }
+}
+BENCHMARK(BM_RepaintYardstickPackedBox)->Unit(benchmark::kMillisecond);
 
 void BM_RepaintNothingChanged(benchmark::State& state)
 {

@@ -184,6 +184,12 @@ void CViewPort::InvalidateDrawingRect(const CRect&)
 {
 }
 
+void CViewPort::InvalidateDrawingRects(const CRect* rects, int count)
+{
+    for (int i = 0; i < count; ++i)
+        InvalidateDrawingRect(rects[i]);
+}
+
 void CViewPort::RecalcHandleFrame()
 {
 }

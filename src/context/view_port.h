@@ -188,6 +188,9 @@ public:
     virtual CRect GetHandleFrame() const;
     virtual BOOL TakeHandleDragged();
     virtual void InvalidateDrawingRect(const CRect& rect);
+    // The same for many rectangles, in their order: the window's invalid
+    // area and the damage kept are those the rectangles one by one leave.
+    virtual void InvalidateDrawingRects(const CRect* rects, int count);
     virtual void RecalcHandleFrame();
 
     // The selection frame in world terms (rotation and slant handles): the

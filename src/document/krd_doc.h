@@ -687,7 +687,9 @@ public:
     // Selected entities recalculate their extents; selected groups centre
     // their reference points in them.
     void RecalcSelectedExtents();
-    void RefreshSelectionHandles();
+    // `extentsCurrent`: every selected entity's extents were just taken
+    // again as RecalcSelectedExtents takes them (a moved selection).
+    void RefreshSelectionHandles(BOOL extentsCurrent = FALSE);
     void RefreshSelectionHandles2() { RefreshSelectionHandles(); }
     // The handle under a press in the view (krd_doc_handle_hits.cpp):
     // `point` is a world point, moved onto the handle on a hit; the result is
@@ -1266,8 +1268,10 @@ public:
     int FinishSelectionMove(const CPoint3D* points, int count);
     // Every selected entity, put back to this command's saved copy of it,
     // transformed by the matrix; DuplicateTransformed first leaves a
-    // duplicate of that copy where the entity stood.
-    void TransformSelection(const CMatrix4& matrix);
+    // duplicate of that copy where the entity stood. TransformSelection
+    // answers TRUE when the moved entities were every selected one of the
+    // drawing's own members, so their extents are all current.
+    BOOL TransformSelection(const CMatrix4& matrix);
     void DuplicateTransformed(const CMatrix4& matrix);
     // The entity's saved copy when the running command made it, else null:
     // an older copy holds a state the user has moved on from, so only this
@@ -1282,7 +1286,7 @@ private:
     DragMoveState m_dragMove;
     // The selected entities that are not erased, in walk order.
     std::vector<CEntity*> CollectDragSelection();
-    void FinishDrop(const CPoint3D* points, int count);
+    void FinishDrop(const CPoint3D* points, int count, BOOL extentsCurrent = FALSE);
 
 private:
     struct TabletState {

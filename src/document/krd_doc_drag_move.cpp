@@ -14,6 +14,7 @@
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/group.h"
+#include "entities/view_update_batch.h"
 #include "geometry/matrix4.h"
 #include "geometry/placement.h"
 #include "geometry/type_codes.h"
@@ -47,25 +48,40 @@ void AddShownDuplicate(CKrdDoc& doc, CEntity& source)
     duplicate->InvalidateInViews(nullptr, 0);
 }
 
+bool IsDragged(const CEntity* entity)
+{
+    return (entity->GetMark() & kSelectedBit) && !entity->IsErased()
+        && entity->GetTypeCode() != kUnlistedPolylineType;
+}
+
+// The selected entities a drag moves, in walk order. `everySelected` tells
+// whether they are every selected entity the selection's own bookkeeping
+// counts (the drawing's own members, none of them left out).
+std::vector<CEntity*> DragSelection(CKrdDoc& doc, bool* everySelected)
+{
+    std::vector<CEntity*> selected;
+    if (doc.CollectMarkedRootMembers(selected, false)) {
+        const auto counted = std::count_if(selected.begin(), selected.end(),
+            [](const CEntity* entity) { return (entity->GetMark() & kSelectedBit) != 0; });
+        std::erase_if(selected, [](const CEntity* entity) { return !IsDragged(entity); });
+        *everySelected = std::ptrdiff_t(selected.size()) == counted;
+        return selected;
+    }
+    *everySelected = false;
+    CEntityWalker walk(&doc, doc.GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, nullptr);
+    while (CEntity* entity = doc.NextWalkEntity()) {
+        if (IsDragged(entity))
+            selected.push_back(entity);
+    }
+    return selected;
+}
+
 } // namespace
 
 std::vector<CEntity*> CKrdDoc::CollectDragSelection()
 {
-    std::vector<CEntity*> selected;
-    const auto taken = [](const CEntity* entity) {
-        return (entity->GetMark() & kSelectedBit) && !entity->IsErased()
-            && entity->GetTypeCode() != kUnlistedPolylineType;
-    };
-    if (CollectMarkedRootMembers(selected, false)) {
-        std::erase_if(selected, [&](const CEntity* entity) { return !taken(entity); });
-        return selected;
-    }
-    CEntityWalker walk(this, GetRootGroup(), FALSE, kWalkSkipClosedGroups, nullptr);
-    while (CEntity* entity = NextWalkEntity()) {
-        if (taken(entity))
-            selected.push_back(entity);
-    }
-    return selected;
+    bool everySelected = false;
+    return DragSelection(*this, &everySelected);
 }
 
 CEntity* CKrdDoc::CommandUndoCopy(const CEntity& entity) const
@@ -167,12 +183,15 @@ void CKrdDoc::PrepareSelectionBox()
     box.corners[0] = CPoint3D();
 }
 
-void CKrdDoc::TransformSelection(const CMatrix4& matrix)
+BOOL CKrdDoc::TransformSelection(const CMatrix4& matrix)
 {
     // Each entity's rectangles are taken three times in every view: the
-    // view's transform is composed once for all of them.
+    // view's transform is composed once for all of them, and each view is
+    // given all of them at once.
     const CGroup::DeviceTransformReuse reuse;
-    for (CEntity* entity : CollectDragSelection()) {
+    const CDrawingRectGathering gathering(this);
+    bool everySelected = false;
+    for (CEntity* entity : DragSelection(*this, &everySelected)) {
         // Where the drag's feedback left it, and where it stood before.
         entity->InvalidateInViews(nullptr, 0);
         if (CEntity* copy = CommandUndoCopy(*entity)) {
@@ -183,10 +202,14 @@ void CKrdDoc::TransformSelection(const CMatrix4& matrix)
         entity->TransformPoints(matrix, 1, 1);
         entity->InvalidateInViews(nullptr, 0);
     }
+    // Each moved entity's extents were taken last by its move, as the
+    // selection's refresh takes them.
+    return everySelected ? TRUE : FALSE;
 }
 
 void CKrdDoc::DuplicateTransformed(const CMatrix4& matrix)
 {
+    const CDrawingRectGathering gathering(this);
     for (CEntity* entity : CollectDragSelection()) {
         entity->InvalidateInViews(nullptr, 0);
         CEntity* copy = CommandUndoCopy(*entity);
@@ -203,11 +226,11 @@ void CKrdDoc::DuplicateTransformed(const CMatrix4& matrix)
     }
 }
 
-void CKrdDoc::FinishDrop(const CPoint3D* points, int count)
+void CKrdDoc::FinishDrop(const CPoint3D* points, int count, BOOL extentsCurrent)
 {
     if (count > 0)
         SetReferencePoints(&points[count - 1], 1);
-    RefreshSelectionHandles();
+    RefreshSelectionHandles(extentsCurrent);
     UpdateViewWindows();
 }
 
@@ -232,16 +255,20 @@ int CKrdDoc::DuplicateByDrag(const CPoint3D* points, int count)
 
 int CKrdDoc::MoveSelectionByDrag(const CPoint3D* points, int count)
 {
-    TransformSelection(MakeDragTranslation(GetHandlePoints()->points[0], points, count));
-    FinishDrop(points, count);
+    const BOOL extentsCurrent
+        = TransformSelection(MakeDragTranslation(GetHandlePoints()->points[0], points, count));
+    FinishDrop(points, count, extentsCurrent);
     return 1;
 }
 
 int CKrdDoc::FinishSelectionMove(const CPoint3D* points, int count)
 {
-    for (CEntity* entity : CollectDragSelection()) {
-        entity->RecalcExtents(1, 1);
-        entity->InvalidateInViews(nullptr, 0);
+    {
+        const CDrawingRectGathering gathering(this);
+        for (CEntity* entity : CollectDragSelection()) {
+            entity->RecalcExtents(1, 1);
+            entity->InvalidateInViews(nullptr, 0);
+        }
     }
     FinishDrop(points, count);
     return 1;

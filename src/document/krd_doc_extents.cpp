@@ -146,9 +146,16 @@ BOOL CKrdDoc::GetScreenExtents(CRect* rect, BOOL selectedOnly, CViewPort* view, 
             CGroup::ForgetViewTransform();
         return counted ? TRUE : FALSE;
     }
-    CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, view);
-    while (CEntity* entity = NextWalkEntity())
-        take(entity);
+    {
+        // The same for every entity in the view (Fit to Window measures them
+        // all).
+        const CGroup::DeviceTransformReuse reuse;
+        CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, view);
+        while (CEntity* entity = NextWalkEntity())
+            take(entity);
+    }
+    if (view)
+        CGroup::ForgetViewTransform();
     return counted ? TRUE : FALSE;
 }
 

@@ -80,11 +80,12 @@ void CKrdDoc::RecalcSelectedExtents()
     }
 }
 
-void CKrdDoc::RefreshSelectionHandles()
+void CKrdDoc::RefreshSelectionHandles(BOOL extentsCurrent)
 {
     m_updatingViews = 1;
     InvalidateHandleFrames(FALSE);
-    RecalcSelectedExtents();
+    if (!extentsCurrent)
+        RecalcSelectedExtents();
     RecalcViewHandles();
     InvalidateHandleFrames(TRUE);
     m_updatingViews = 0;

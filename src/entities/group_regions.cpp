@@ -252,7 +252,7 @@ void CGroup::InvalidateInViews(const CPoint3D* box, int update)
             const int grow = std::max(rect.Width(), rect.Height());
             rect.InflateRect(grow, grow);
         }
-        ViewPortOf(view).InvalidateDrawingRect(rect);
+        CDrawingRectGathering::InvalidateDrawingRect(m_pDocument, view, rect);
         if (update)
             CViewUpdateBatch::UpdateView(m_pDocument, view);
     }

@@ -4,6 +4,7 @@
 #include "document/krd_doc.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,6 +19,19 @@ OpenBatch& TheBatch()
 {
     static thread_local OpenBatch batch;
     return batch;
+}
+
+struct OpenGathering {
+    CKrdDoc* document = nullptr;
+    int depth = 0;
+    // Each view's rectangles in the order they came.
+    std::vector<std::pair<CViewPort*, std::vector<CRect>>> waiting;
+};
+
+OpenGathering& TheGathering()
+{
+    static thread_local OpenGathering gathering;
+    return gathering;
 }
 
 } // namespace
@@ -46,8 +60,10 @@ CViewUpdateBatch::~CViewUpdateBatch()
     const int updating = m_document->GetUpdatingViews();
     m_document->SetUpdatingViews(1);
     for (CViewPort* view : m_document->GetViews())
-        if (std::find(waiting.begin(), waiting.end(), view) != waiting.end())
+        if (std::find(waiting.begin(), waiting.end(), view) != waiting.end()) {
+            CDrawingRectGathering::Deliver(view);
             ViewPortOf(view).UpdateWindow();
+        }
     m_document->SetUpdatingViews(updating);
 }
 
@@ -59,5 +75,63 @@ void CViewUpdateBatch::UpdateView(CKrdDoc* document, CViewPort* view)
             batch.waiting.push_back(view);
         return;
     }
+    CDrawingRectGathering::Deliver(view);
     ViewPortOf(view).UpdateWindow();
+}
+
+CDrawingRectGathering::CDrawingRectGathering(CKrdDoc* document)
+    : m_document(document)
+{
+    OpenGathering& gathering = TheGathering();
+    m_owner = document && (gathering.depth == 0 || gathering.document == document);
+    if (!m_owner)
+        return;
+    gathering.document = document;
+    ++gathering.depth;
+}
+
+CDrawingRectGathering::~CDrawingRectGathering()
+{
+    OpenGathering& gathering = TheGathering();
+    if (!m_owner || --gathering.depth > 0)
+        return;
+    auto waiting = std::move(gathering.waiting);
+    gathering.waiting.clear();
+    gathering.document = nullptr;
+    // Only views the document still has: one may have closed meanwhile. The
+    // rectangles are given as the entities gave them, while the views update.
+    const int updating = m_document->GetUpdatingViews();
+    m_document->SetUpdatingViews(1);
+    for (CViewPort* view : m_document->GetViews())
+        for (const auto& [gathered, rects] : waiting)
+            if (gathered == view)
+                ViewPortOf(view).InvalidateDrawingRects(rects.data(), int(rects.size()));
+    m_document->SetUpdatingViews(updating);
+}
+
+void CDrawingRectGathering::InvalidateDrawingRect(
+    CKrdDoc* document, CViewPort* view, const CRect& rect)
+{
+    OpenGathering& gathering = TheGathering();
+    if (gathering.depth == 0 || gathering.document != document) {
+        ViewPortOf(view).InvalidateDrawingRect(rect);
+        return;
+    }
+    for (auto& [gathered, rects] : gathering.waiting)
+        if (gathered == view) {
+            rects.push_back(rect);
+            return;
+        }
+    gathering.waiting.emplace_back(view, std::vector<CRect> { rect });
+}
+
+void CDrawingRectGathering::Deliver(CViewPort* view)
+{
+    OpenGathering& gathering = TheGathering();
+    for (auto& [gathered, rects] : gathering.waiting)
+        if (gathered == view && !rects.empty()) {
+            std::vector<CRect> given;
+            given.swap(rects);
+            ViewPortOf(view).InvalidateDrawingRects(given.data(), int(given.size()));
+        }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 class CKrdDoc;
+class CRect;
 class CViewPort;
 
 // While a batch is open for a document, the immediate repaints its entities
@@ -21,6 +22,32 @@ public:
     // Repaints the view's invalid area now, or at the end of the open batch
     // for `document`.
     static void UpdateView(CKrdDoc* document, CViewPort* view);
+
+private:
+    CKrdDoc* m_document;
+    bool m_owner;
+};
+
+// While a gathering is open for a document, the drawing rectangles its
+// entities invalidate wait, and each view is given its own in one call when
+// the gathering ends, in the order they came (CViewPort::
+// InvalidateDrawingRects): the view reads its scroll position and client area
+// once for all of them instead of once each. A repaint asked of a view
+// meanwhile (CViewUpdateBatch::UpdateView) first gives it what waits. Nothing
+// else may paint a view while one is open. Gatherings nest; one for another
+// document leaves this one's rectangles immediate.
+class CDrawingRectGathering {
+public:
+    explicit CDrawingRectGathering(CKrdDoc* document);
+    ~CDrawingRectGathering();
+    CDrawingRectGathering(const CDrawingRectGathering&) = delete;
+    CDrawingRectGathering& operator=(const CDrawingRectGathering&) = delete;
+
+    // Invalidates the client rectangle in the view now, or at the end of the
+    // open gathering for `document`.
+    static void InvalidateDrawingRect(CKrdDoc* document, CViewPort* view, const CRect& rect);
+    // Gives the view what waits for it now.
+    static void Deliver(CViewPort* view);
 
 private:
     CKrdDoc* m_document;

@@ -222,6 +222,7 @@ public:
     // repaint; invalidate a rectangle of the drawing.
     void RegenerateView();
     void InvalidateDrawingRect(const CRect& rect) override;
+    void InvalidateDrawingRects(const CRect* rects, int count) override;
 
     // Command feedback (krd_view_feedback.cpp).
     void StorePointInAllViews(CPoint3D point);

@@ -14,6 +14,7 @@
 #include "platform/wnd.h"
 #include "render/line_settings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -346,20 +347,41 @@ BOOL CKrdView::PutBackPicture()
 
 void CKrdView::InvalidateDrawingRect(const CRect& rect)
 {
-    if (!HasWindow())
+    InvalidateDrawingRects(&rect, 1);
+}
+
+void CKrdView::InvalidateDrawingRects(const CRect* rects, int count)
+{
+    if (!HasWindow() || count <= 0)
         return;
-    // Nothing beyond the window is drawn: an entity that spans everything (the
-    // drawing's own group) invalidates a rectangle whose width would overflow.
-    CRect shown;
-    if (!shown.IntersectRect(rect, GetClientRect()))
-        return;
+    const CRect client = GetClientRect();
     const CPoint scroll = GetScrollPosition();
-    shown.OffsetRect(scroll.x, scroll.y);
-    // The window is given the merged rectangle, so that its invalid area stays
-    // a few rectangles however many entities change.
-    CRect merged = AddDamage(shown);
-    merged.OffsetRect(-scroll.x, -scroll.y);
-    InvalidateRect(&merged, TRUE);
+    // The merged rectangles, in scrolled coordinates.
+    std::vector<CRect> merged;
+    for (int i = 0; i < count; ++i) {
+        // Nothing beyond the window is drawn: an entity that spans everything
+        // (the drawing's own group) invalidates a rectangle whose width would
+        // overflow.
+        CRect shown;
+        if (!shown.IntersectRect(rects[i], client))
+            continue;
+        shown.OffsetRect(scroll.x, scroll.y);
+        const CRect rect = AddDamage(shown);
+        if (merged.empty() || merged.back() != rect)
+            merged.push_back(rect);
+    }
+    // The window is given merged rectangles, so that its invalid area stays a
+    // few rectangles however many entities change. Each merged rectangle lies
+    // within one the damage keeps now, and each kept one these rectangles
+    // changed is a merged one: those alone leave the window the invalid area
+    // that all of them would.
+    for (const CRect& kept : m_damage) {
+        if (std::find(merged.begin(), merged.end(), kept) == merged.end())
+            continue;
+        CRect given = kept;
+        given.OffsetRect(-scroll.x, -scroll.y);
+        InvalidateRect(&given, TRUE);
+    }
 }
 
 BOOL CKrdView::ShiftPicture(int dx, int dy)

@@ -1,12 +1,18 @@
 // Group keys of read and copied ranges, the redraw of Select Previous, the
-// extents of the drawing as drawn in a view and the selection handles.
+// extents of the drawing as drawn in a view, the selection handles and the
+// rectangles changed entities invalidate in the views.
 #include "doc_test_support.h"
 #include "fake_doc_services.h"
 
 #include "../entities/test_entity.h"
 #include "../support/test_view_port.h"
+#include "document/entity_walker.h"
 #include "document/krd_doc.h"
+#include "entities/entity_types.h"
 #include "entities/group.h"
+#include "entities/view_update_batch.h"
+#include "geometry/matrix4.h"
+#include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -218,4 +224,229 @@ TEST_F(ScreenExtents, RefreshingTheHandlesRepaintsAroundTheFrame)
     // The selected group's reference point moved to its centre.
     EXPECT_EQ(group->GetReferencePoint().x, 5.0);
     EXPECT_EQ(group->GetReferencePoint().y, 2.0);
+}
+
+namespace {
+
+// Lines in the drawing and in two groups, the inner one within the outer,
+// each group turned about its own centre; two views that show them.
+class ViewedLines : public ::testing::Test {
+protected:
+    ViewedLines()
+    {
+        doc.SetActiveView(&view);
+        doc.AddView(&view);
+        doc.AddView(&other);
+        other.scroll = CPoint(-25, 40);
+        loose = AddLine(doc, { { 10, 20, 0 }, { 60, 35, 0 } });
+        CDrawEntity params;
+        params.SetTypeCode(kGroupTypeCode);
+        outer = doc.AddGroup(&params, nullptr);
+        const CPoint3D a[2] = { CPoint3D(200, 0, 0), CPoint3D(240, 10, 0) };
+        doc.AddLineToGroup(&params, a, 2, outer);
+        inner = doc.AddGroup(&params, outer);
+        const CPoint3D b[2] = { CPoint3D(-30, 60, 0), CPoint3D(-10, 90, 0) };
+        doc.AddLineToGroup(&params, b, 2, inner);
+        last = AddLine(doc, { { 70, 70, 0 }, { 80, 75, 0 } });
+        // A walk enters the outer group and takes the inner one whole.
+        outer->SetOwnsMembers(0);
+        inner->SetOwnsMembers(1);
+        inner->RecalcExtents(1, 0);
+        outer->RecalcExtents(1, 0);
+    }
+
+    void Turn(CGroup* group, double angle, CPoint3D centre)
+    {
+        group->SetRotation(0.0, 0.0, angle);
+        centre.flag = 1.0;
+        group->SetReferencePoint(centre);
+    }
+
+    TestViewPort view;
+    TestViewPort other;
+    CKrdDoc doc;
+    int loose = 0;
+    int last = 0;
+    CGroup* outer = nullptr;
+    CGroup* inner = nullptr;
+};
+
+// A view that notes how many rectangles it had been given at each repaint.
+class UpdateCountingView : public TestViewPort {
+public:
+    void UpdateWindow() override
+    {
+        TestViewPort::UpdateWindow();
+        heldAtUpdate.push_back(invalidated.size());
+    }
+    std::vector<std::size_t> heldAtUpdate;
+};
+
+} // namespace
+
+// Fit to Window measures every entity in one walk that composes each group's
+// transform once: the extents are those the same walk gives when each entity
+// is asked alone.
+TEST_F(ViewedLines, ScreenExtentsOfAllAreEachEntitysOwnRectanglesUnited)
+{
+    const struct {
+        const char* name;
+        double outerAngle;
+        double innerAngle;
+        double zoom;
+        CPoint scroll;
+    } cases[] = {
+        { "plain", 0.0, 0.0, 1.0, CPoint(0, 0) },
+        { "a turned group", 0.5, 0.0, 1.0, CPoint(0, 0) },
+        { "a turned group in a turned group", 0.5, -1.2, 1.0, CPoint(0, 0) },
+        { "zoomed and scrolled", 0.5, -1.2, 2.5, CPoint(40, -15) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Turn(outer, c.outerAngle, CPoint3D(220, 5, 0));
+        Turn(inner, c.innerAngle, CPoint3D(-20, 75, 0));
+        view.forward.SetScale(c.zoom, c.zoom, 1.0);
+        view.scroll = c.scroll;
+        CRect expected(0, 0, 0, 0);
+        int taken = 0;
+        {
+            CEntityWalker walk(
+                &doc, doc.GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, &view);
+            while (CEntity* entity = doc.NextWalkEntity()) {
+                CRect own;
+                entity->GetScreenRect(&own, &view, 1);
+                if (taken++ == 0)
+                    expected = own;
+                else
+                    expected.UnionRect(expected, own);
+            }
+        }
+        ASSERT_GE(taken, 4);
+        CRect rect(-1, -1, -1, -1);
+        EXPECT_EQ(doc.GetScreenExtents(&rect, FALSE, nullptr, nullptr), TRUE);
+        EXPECT_EQ(rect, expected);
+    }
+}
+
+// The rectangles entities invalidate while a gathering is open reach each
+// view when it ends, as they would have one by one; a repaint asked meanwhile
+// gets what waits for its view first.
+TEST_F(ViewedLines, GatheredRectanglesReachEachViewAtTheEndInTheirOrder)
+{
+    Turn(outer, 0.5, CPoint3D(220, 5, 0));
+    const CPoint3D box[2] = { CPoint3D(0, 0, 0), CPoint3D(300, 100, 0) };
+    const auto invalidate = [&] {
+        doc.GetEntity(loose)->InvalidateInViews(nullptr, 0);
+        outer->InvalidateInViews(nullptr, 0);
+        doc.GetEntity(last)->InvalidateInViews(box, 0);
+    };
+    invalidate();
+    const std::vector<CRect> mine = view.invalidated;
+    const std::vector<CRect> others = other.invalidated;
+    ASSERT_EQ(mine.size(), 3u);
+    ASSERT_NE(mine, others);
+    view.invalidated.clear();
+    other.invalidated.clear();
+
+    {
+        const CDrawingRectGathering gathering(&doc);
+        {
+            const CDrawingRectGathering nested(&doc);
+            invalidate();
+        }
+        EXPECT_TRUE(view.invalidated.empty());
+        EXPECT_TRUE(other.invalidated.empty());
+        // One for another drawing leaves these rectangles alone.
+        CKrdDoc another;
+        const CDrawingRectGathering elsewhere(&another);
+        EXPECT_TRUE(view.invalidated.empty());
+    }
+    EXPECT_EQ(view.invalidated, mine);
+    EXPECT_EQ(other.invalidated, others);
+    EXPECT_EQ(view.updates, 0);
+    EXPECT_EQ(doc.GetUpdatingViews(), 0);
+
+    // A gathering for another drawing leaves this one's immediate.
+    view.invalidated.clear();
+    {
+        CKrdDoc another;
+        const CDrawingRectGathering elsewhere(&another);
+        doc.GetEntity(loose)->InvalidateInViews(nullptr, 0);
+        EXPECT_EQ(view.invalidated, std::vector<CRect> { mine[0] });
+    }
+}
+
+TEST(DrawingRectGathering, ARepaintAskedMeanwhileGetsWhatWaitsFirst)
+{
+    UpdateCountingView view;
+    CKrdDoc doc;
+    doc.SetActiveView(&view);
+    doc.AddView(&view);
+    const int a = AddLine(doc, { { 10, 20, 0 }, { 60, 35, 0 } });
+    const int b = AddLine(doc, { { 100, 20, 0 }, { 160, 35, 0 } });
+    const int c = AddLine(doc, { { 300, 20, 0 }, { 360, 35, 0 } });
+    {
+        const CDrawingRectGathering gathering(&doc);
+        doc.GetEntity(a)->InvalidateInViews(nullptr, 0);
+        // An entity's own repaint.
+        doc.GetEntity(b)->InvalidateInViews(nullptr, 1);
+        EXPECT_EQ(view.heldAtUpdate, std::vector<std::size_t> { 2 });
+        // Repaints held for the end of a click get theirs at its end too.
+        {
+            const CViewUpdateBatch batch(&doc);
+            doc.GetEntity(c)->InvalidateInViews(nullptr, 1);
+            EXPECT_EQ(view.heldAtUpdate.size(), 1u);
+        }
+        EXPECT_EQ(view.heldAtUpdate, (std::vector<std::size_t> { 2, 3 }));
+    }
+    // Nothing was left to give.
+    EXPECT_EQ(view.invalidated.size(), 3u);
+}
+
+// A move of the selection tells whether it moved every selected entity of
+// the drawing's own members, whose extents it then took last: only then may
+// the handles' refresh leave their extents as they are.
+TEST(SelectionMove, MovedEverySelectedMemberOrNot)
+{
+    const struct {
+        const char* name;
+        bool unlistedSelected; // a selected polyline no drag moves
+        bool groupSelected;
+        bool erasedSelected;
+        BOOL expected;
+    } cases[] = {
+        { "lines only", false, false, false, TRUE },
+        { "an erased one among them", false, false, true, TRUE },
+        { "a polyline no drag moves", true, false, false, FALSE },
+        { "a group", false, true, false, FALSE },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestViewPort view;
+        CKrdDoc doc;
+        doc.SetActiveView(&view);
+        doc.AddView(&view);
+        const int a = AddLine(doc, { { 0, 0, 0 }, { 10, 5, 0 } });
+        const int b = AddLine(doc, { { 20, 0, 0 }, { 30, 5, 0 } });
+        const int unlisted = AddLine(doc, { { 40, 0, 0 }, { 50, 5, 0 } });
+        doc.GetEntity(unlisted)->SetTypeCode(kUnlistedPolylineType);
+        CGroup* group = AddTestGroup(doc, nullptr, 1);
+        AddBox(doc, group, 60, 0, 70, 5);
+        group->RecalcExtents(1, 0);
+        doc.GetEntity(a)->Select(0);
+        doc.GetEntity(b)->Select(0);
+        if (c.unlistedSelected)
+            doc.GetEntity(unlisted)->Select(0);
+        if (c.groupSelected)
+            group->Select(0);
+        if (c.erasedSelected)
+            doc.GetEntity(b)->SetErased(TRUE);
+        CMatrix4 move;
+        move.SetTranslation(5.0, 3.0, 0.0);
+        EXPECT_EQ(doc.TransformSelection(move), c.expected);
+        CPoint3D low, high;
+        doc.GetEntity(a)->GetExtents(low, high);
+        EXPECT_EQ(low.x, 5.0);
+        EXPECT_EQ(high.y, 8.0);
+    }
 }

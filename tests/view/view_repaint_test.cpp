@@ -11,12 +11,15 @@
 #include "entities/draw_entity.h"
 #include "geometry/type_codes.h"
 #include "platform/cursor.h"
+#include "platform/gdi_objects.h"
 
 #include <QScrollBar>
 
 #include <array>
+#include <climits>
 #include <cmath>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -245,6 +248,90 @@ TEST_F(RepaintTest, TheDropOfADraggedFieldDrawsWhereItWasAndWhereItLands)
     ASSERT_FALSE(doc->HasSelection());
     const QImage shown = Picture();
     EXPECT_EQ(shown, Repainted());
+}
+
+// Rectangles a dropped selection damages are given to the window all at
+// once: they leave it the invalid area and the damage that giving them one by
+// one leaves, and the paint that follows draws the same rectangles, with the
+// view where it began and scrolled.
+TEST_F(RepaintTest, RectanglesGivenAtOnceDamageTheWindowAsGivenOneByOne)
+{
+    struct DamageCase {
+        const char* name;
+        std::vector<CRect> before; // given one by one first, either way
+        std::vector<CRect> given;
+    };
+    const CRect client = view->GetClientRect();
+    const int w = client.Width(), h = client.Height();
+    const DamageCase cases[] = {
+        { "one", {}, { { 100, 100, 140, 130 } } },
+        { "a growing chain", {},
+            { { 100, 100, 140, 130 }, { 130, 120, 170, 150 }, { 160, 140, 200, 180 },
+                { 110, 105, 120, 115 } } },
+        { "near ones merge, far ones stay apart", {},
+            { { 100, 100, 140, 130 }, { 150, 100, 190, 130 }, { 600, 400, 640, 430 } } },
+        { "more than four apart", {},
+            { { 10, 10, 20, 20 }, { 100, 10, 110, 20 }, { 200, 10, 210, 20 }, { 300, 10, 310, 20 },
+                { 400, 10, 410, 20 }, { 500, 500, 510, 510 } } },
+        { "beside damage given before", { { 600, 400, 640, 430 }, { 10, 10, 30, 30 } },
+            { { 620, 410, 700, 450 }, { 300, 300, 320, 320 } } },
+        { "partly or wholly outside the window", {},
+            { { w - 20, 50, w + 40, 80 }, { -50, -50, -10, -10 }, { -30, h - 10, 40, h + 30 } } },
+        { "the drawing's own group", {},
+            { { INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2 }, { 100, 100, 140, 130 } } },
+    };
+    struct Damage {
+        QRegion invalid;
+        CRect pending;
+        std::vector<CRect> drawn;
+        int paints = 0;
+        QImage shown;
+    };
+    const auto give = [&](const DamageCase& c, bool atOnce) {
+        Repainted();
+        Forget();
+        for (const CRect& r : c.before)
+            view->InvalidateDrawingRect(r);
+        if (atOnce) {
+            view->InvalidateDrawingRects(c.given.data(), int(c.given.size()));
+        } else {
+            for (const CRect& r : c.given)
+                view->InvalidateDrawingRect(r);
+        }
+        Damage d;
+        CRgn region;
+        view->GetUpdateRgn(&region);
+        d.invalid = *region.GetRegion();
+        d.pending = view->GetPendingInvalidRect();
+        // Painted as after an entity's own update.
+        doc->SetUpdatingViews(1);
+        view->UpdateWindow();
+        doc->SetUpdatingViews(0);
+        d.drawn = view->drawn;
+        d.paints = view->paints;
+        d.shown = Picture();
+        return d;
+    };
+    for (const char* where : { "where it began", "scrolled" }) {
+        if (std::string(where) == "scrolled") {
+            // A drawing larger than the window, scrolled into.
+            view->SetScrollSizes(MM_TEXT, CSize(4000, 3000));
+            view->ScrollToPosition(CPoint(40, 30));
+            QApplication::processEvents();
+            ASSERT_EQ(view->GetScrollPosition(), CPoint(40, 30));
+        }
+        for (const DamageCase& c : cases) {
+            SCOPED_TRACE(std::string(where) + ", " + c.name);
+            const Damage one = give(c, false);
+            const Damage all = give(c, true);
+            EXPECT_FALSE(one.invalid.isEmpty());
+            EXPECT_EQ(all.invalid, one.invalid);
+            EXPECT_EQ(all.pending, one.pending);
+            EXPECT_EQ(all.drawn, one.drawn);
+            EXPECT_EQ(all.paints, one.paints);
+            EXPECT_EQ(all.shown, one.shown);
+        }
+    }
 }
 
 // An entity whose outline reaches into the rectangle a click on the first
