@@ -144,11 +144,10 @@ bool QuickClipAccept::Accepts(CEntity& entity)
         || entity.GetShadowStyle() != 0 || entity.GetRuntimeClass() != RUNTIME_CLASS(CDrawEntity)
         || !ScaleFor(entity) || entity.HasArrowheads() || entity.IsClosed())
         return false;
-    CPoint3D points[kFewPoints];
     int stored = 0;
-    entity.GetAllPoints(points, &stored);
+    entity.GetAllPoints(m_points, &stored);
     for (int i = 0; i < stored; ++i) {
-        const CPoint3D& p = points[i];
+        const CPoint3D& p = m_points[i];
         const double x = m_scale[0] * p.x + m_shift[0];
         const double y = m_scale[1] * p.y + m_shift[1];
         // The exact route multiplies z by 0, which only a finite z survives.

@@ -4,6 +4,7 @@
 // RedrawVisibleEntities hand their work to these.
 #pragma once
 
+#include "geometry/point3d.h"
 #include "platform/types.h"
 
 class CDC;
@@ -53,6 +54,8 @@ private:
     int m_owner = 0;
     double m_scale[2] = { 0.0, 0.0 };
     double m_shift[2] = { 0.0, 0.0 };
+    // The points of the line asked about, made once for the whole walk.
+    CPoint3D m_points[kFewPoints];
 };
 
 // The drag filter: the entity the view's drag feedback draws instead.
