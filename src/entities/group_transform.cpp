@@ -398,8 +398,9 @@ bool CGroup::GetDeviceScale(CViewPort* view, double scale[2], double shift[2])
     const bool plain = forward(0, 1) == 0.0 && forward(0, 2) == 0.0 && forward(1, 0) == 0.0
         && forward(1, 2) == 0.0 && forward(3, 0) == 0.0 && forward(3, 1) == 0.0
         && forward(3, 2) == 0.0 && forward(3, 3) == 1.0;
-    // Shifts this small keep the two ways of summing within 3 units in the
-    // last place of 2^41, far below a thousandth of a device unit.
+    // Shifts this small keep every term and sum below 2^41, where a rounding
+    // is at most 2^-13: the two ways of summing differ by less than a
+    // thousandth of a device unit.
     constexpr double kShiftLimit = 1099511627776.0; // 2^40
     const CPoint scroll = ViewPortOf(view).GetScrollPosition();
     const double shiftX = forward(0, 3) - scroll.x;
