@@ -69,6 +69,13 @@ bool EndsMeet(const CPoint3D& first, const CPoint3D& last)
         && std::fabs(first.y - last.y) < kClosedTolerance;
 }
 
+// The same for the first and last of the stored points the count reaches.
+bool EndsMeet(int pointCount, const std::vector<CPoint3D>& points)
+{
+    const int count = std::clamp(pointCount, 0, int(points.size()));
+    return count > 0 && EndsMeet(points[0], points[std::size_t(count - 1)]);
+}
+
 double ZoomOf(const CViewPort* view)
 {
     return view ? ViewPortOf(view).GetZoomFactor() : kNoView;
@@ -315,10 +322,12 @@ int CDrawEntity::IsClosed()
         if (drawItem && IsKindOf(drawItem))
             return 1;
     }
+    // Lines, most of a drawing, are no closed kind: only their ends decide.
+    if (m_typeCode == kLineType)
+        return EndsMeet(m_pointCount, m_points) ? 1 : 0;
     if (m_typeCode == kUnnamedClosedType || IsClosedShapeType(m_typeCode))
         return 1;
     switch (m_typeCode) {
-    case kLineType:
     case kSketchType:
     case kEllipseType:
     case kCurveType:
@@ -330,11 +339,9 @@ int CDrawEntity::IsClosed()
     default:
         return 0;
     }
-    // Polylines and sketches are tested on their stored points.
-    if (m_typeCode == kLineType || m_typeCode == kSketchType) {
-        const int count = std::clamp(int(m_pointCount), 0, int(m_points.size()));
-        return count > 0 && EndsMeet(m_points[0], m_points[std::size_t(count - 1)]) ? 1 : 0;
-    }
+    // Sketches, like lines, are tested on their stored points.
+    if (m_typeCode == kSketchType)
+        return EndsMeet(m_pointCount, m_points) ? 1 : 0;
     ScratchPoints scratch;
     std::vector<CPoint3D>& points = scratch.Get();
     int count = CopyStoredPoints(*this, points);

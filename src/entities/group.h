@@ -161,6 +161,13 @@ public:
     void DeviceToWorld(const CPoint3D* in, CPoint3D* out, int count, CViewPort* view);
     // Through the chain only, no scroll or depth mapping, rounded half up.
     void WorldToDeviceRounded(const CPoint3D* in, CPoint3D* out, int count, CViewPort* view);
+    // WorldToDevice's x and y before they are rounded, as a plain scale and
+    // shift: x' = scale[0] x + shift[0], y' = scale[1] y + shift[1] (the
+    // scroll position taken off), to within a thousandth of a device unit for
+    // finite points whose x' and y' lie within 2^30. False, leaving both
+    // arrays alone, when the transform turns, shears, takes in z or divides,
+    // or without a view.
+    bool GetDeviceScale(CViewPort* view, double scale[2], double shift[2]);
     // Pushes the composed matrix and its inverse on the view's stacks; the
     // pop removes both heads again.
     void PushViewTransform(CViewPort* view);

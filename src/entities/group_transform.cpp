@@ -386,6 +386,36 @@ void CGroup::WorldToDeviceRounded(const CPoint3D* in, CPoint3D* out, int count, 
     }
 }
 
+bool CGroup::GetDeviceScale(CViewPort* view, double scale[2], double shift[2])
+{
+    view = ResolveView(view);
+    if (!view)
+        return false;
+    CMatrix4 forward;
+    ComposeTransform(view, forward, nullptr);
+    // x' takes x alone, y' y alone, and w stays exactly 1 (so that nothing
+    // is divided): the products with y, z and the other zeros add nothing.
+    const bool plain = forward(0, 1) == 0.0 && forward(0, 2) == 0.0 && forward(1, 0) == 0.0
+        && forward(1, 2) == 0.0 && forward(3, 0) == 0.0 && forward(3, 1) == 0.0
+        && forward(3, 2) == 0.0 && forward(3, 3) == 1.0;
+    // Shifts this small keep every term and sum below 2^41, where a rounding
+    // is at most 2^-13: the two ways of summing differ by less than a
+    // thousandth of a device unit.
+    constexpr double kShiftLimit = 1099511627776.0; // 2^40
+    const CPoint scroll = ViewPortOf(view).GetScrollPosition();
+    const double shiftX = forward(0, 3) - scroll.x;
+    const double shiftY = forward(1, 3) - scroll.y;
+    if (!plain || !(std::fabs(forward(0, 3)) <= kShiftLimit)
+        || !(std::fabs(forward(1, 3)) <= kShiftLimit) || !std::isfinite(forward(0, 0))
+        || !std::isfinite(forward(1, 1)))
+        return false;
+    scale[0] = forward(0, 0);
+    scale[1] = forward(1, 1);
+    shift[0] = shiftX;
+    shift[1] = shiftY;
+    return true;
+}
+
 void CGroup::PushViewTransform(CViewPort* view)
 {
     view = ResolveView(view);

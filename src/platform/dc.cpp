@@ -504,8 +504,14 @@ CPen* CDC::SelectObject(CPen* pen)
     if (!pen || !pen->m_data)
         return nullptr;
     CPen* old = Current<CPen>(m_impl->s.penToken, m_impl->s.pen);
-    m_impl->s.pen = pen->m_data;
-    m_impl->s.penToken = pen->m_token;
+    gdi::DcState& s = m_impl->s;
+    if (pen->m_data == m_impl->parkedPen && pen->m_token == m_impl->parkedPenToken) {
+        s.pen.swap(m_impl->parkedPen);
+        s.penToken.swap(m_impl->parkedPenToken);
+    } else {
+        m_impl->parkedPen = std::exchange(s.pen, pen->m_data);
+        m_impl->parkedPenToken = std::exchange(s.penToken, pen->m_token);
+    }
     return old;
 }
 

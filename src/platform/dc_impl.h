@@ -93,6 +93,12 @@ struct CDC::Impl {
     std::vector<gdi::DcState> saved;
     // Stand-ins for selected objects destroyed while selected.
     std::vector<std::unique_ptr<CGdiObject>> standIns;
+    // The pen the last pen selection took out, kept so that putting it back
+    // (and then selecting the other again, as each entity of a drawing pass
+    // does) swaps the two instead of copying shared pointers. It only keeps
+    // the pen's data alive a little longer.
+    std::shared_ptr<const gdi::PenData> parkedPen;
+    std::shared_ptr<gdi::ObjectToken> parkedPenToken;
     std::unique_ptr<CBitmap> ownBitmap; // a memory context's first bitmap
 
     gdi::PathState pathState = gdi::PathState::None;

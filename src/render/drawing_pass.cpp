@@ -6,14 +6,17 @@
 #include "context/view_port.h"
 #include "document/draw_hooks.h"
 #include "document/krd_doc.h"
+#include "entities/draw_entity.h"
 #include "entities/entity.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
+#include "geometry/type_codes.h"
 #include "platform/dc.h"
 #include "platform/escape_watch.h"
 #include "platform/resources.h"
 #include "render/page_boundary.h"
 
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -43,22 +46,6 @@ bool DrawsNothing(const CEntity* entity)
         && !static_cast<const CGroup*>(entity)->GetOwnsMembers();
 }
 
-// The outline rectangle is a closed entity's region box and an open one's
-// points' box: neither holds a wide band, which the extents do. An entity
-// is drawn where either meets the clip, so that a repaint draws what a full
-// redraw draws there.
-bool MeetsClip(CEntity* entity, CViewPort* view, const RECT& clip)
-{
-    CRect screen(0, 0, 0, 0);
-    entity->GetScreenRect(&screen, view, 0);
-    CRect common;
-    if (common.IntersectRect(screen, clip))
-        return true;
-    CRect extents(0, 0, 0, 0);
-    entity->GetScreenRect(&extents, view, 1);
-    return common.IntersectRect(extents, clip) != FALSE;
-}
-
 int CountEntities(CKrdDoc& document)
 {
     int total = 0;
@@ -86,15 +73,19 @@ void DrawWalk(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, i
     // index finds there (each is still tested against the clip); a printed
     // pass counts every entity for its progress.
     std::optional<std::vector<int>> candidates;
-    if (clip && !printing)
+    // Printing lets the view move on between entities: each is measured.
+    std::optional<QuickClipAccept> quick;
+    if (clip && !printing) {
         candidates = document.CollectRootCandidates(nullptr, view, CRect(clipRect), true);
+        quick.emplace(view, clipRect);
+    }
     // Groups whose members the walk hands out draw nothing themselves.
     document.BeginEntityWalk(document.GetRootGroup(), FALSE,
         CKrdDoc::kWalkSkipClosedGroups | CKrdDoc::kWalkLeaveOutOpenGroups, view, FALSE, candidates);
     while (CEntity* entity = document.NextWalkEntityInView(view)) {
         if (DrawsNothing(entity) || IsHiddenDuringDrag(document, view, entity))
             continue;
-        if (clip && !MeetsClip(entity, view, clipRect))
+        if (clip && !(quick && quick->Accepts(*entity)) && !EntityMeetsClip(entity, view, clipRect))
             continue;
         if (!OnVisibleLayer(document, entity)
             || (selectedOnly && !(entity->GetMark() & kMarkSelected)))
@@ -118,6 +109,68 @@ void DrawWalk(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, i
 }();
 
 } // namespace
+
+// The outline rectangle is a closed entity's region box and an open one's
+// points' box: neither holds a wide band, which the extents do. An entity
+// is drawn where either meets the clip, so that a repaint draws what a full
+// redraw draws there.
+bool EntityMeetsClip(CEntity* entity, CViewPort* view, const RECT& clip)
+{
+    CRect screen(0, 0, 0, 0);
+    entity->GetScreenRect(&screen, view, 0);
+    CRect common;
+    if (common.IntersectRect(screen, clip))
+        return true;
+    CRect extents(0, 0, 0, 0);
+    entity->GetScreenRect(&extents, view, 1);
+    return common.IntersectRect(extents, clip) != FALSE;
+}
+
+QuickClipAccept::QuickClipAccept(CViewPort* view, const RECT& clip)
+    : m_view(view)
+    , m_low { clip.left + 1.0, clip.top + 1.0 }
+    , m_high { clip.right - 1.0, clip.bottom - 1.0 }
+{
+}
+
+bool QuickClipAccept::Accepts(CEntity& entity)
+{
+    // The outline rectangle of such a line is its points' device positions,
+    // each rounded, boxed and grown by 2 (an angle only grows it): it meets
+    // the clip when one point rounds to a pixel inside, which a point whose
+    // unrounded position lies a unit inside does.
+    const int count = entity.GetPointCount();
+    if (entity.GetTypeCode() != kLineType || count < 1 || count > kFewPoints
+        || entity.GetShadowStyle() != 0 || entity.GetRuntimeClass() != RUNTIME_CLASS(CDrawEntity)
+        || !ScaleFor(entity) || entity.HasArrowheads() || entity.IsClosed())
+        return false;
+    int stored = 0;
+    entity.GetAllPoints(m_points, &stored);
+    for (int i = 0; i < stored; ++i) {
+        const CPoint3D& p = m_points[i];
+        const double x = m_scale[0] * p.x + m_shift[0];
+        const double y = m_scale[1] * p.y + m_shift[1];
+        // The exact route multiplies z by 0, which only a finite z survives.
+        if (x >= m_low[0] && x <= m_high[0] && y >= m_low[1] && y <= m_high[1]
+            && std::isfinite(p.z))
+            return true;
+    }
+    return false;
+}
+
+bool QuickClipAccept::ScaleFor(const CEntity& entity)
+{
+    const int owner = entity.GetOwnerID();
+    if (!m_known || owner != m_owner) {
+        // Without an owner group the points go through the view and are
+        // truncated: those lines take the exact route.
+        CGroup* group = entity.GetOwnerGroup();
+        m_owner = owner;
+        m_known = true;
+        m_scaled = group && group->GetDeviceScale(m_view, m_scale, m_shift);
+    }
+    return m_scaled;
+}
 
 void DrawDocumentEntities(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip,
     int flags, int selectedOnly, int selectionMarks)

@@ -4,6 +4,7 @@
 // RedrawVisibleEntities hand their work to these.
 #pragma once
 
+#include "geometry/point3d.h"
 #include "platform/types.h"
 
 class CDC;
@@ -22,6 +23,40 @@ inline constexpr int kPassClearFrameFlag = 0x20;
 // selected entity draws its selection marks afterwards.
 void DrawDocumentEntities(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, int flags,
     int selectedOnly, int selectionMarks);
+
+// The pass's clip test: the entity's outline rectangle (a closed entity's
+// region box, an open one's points' box, neither holding a wide band) or
+// else its extents rectangle meets `clip`, in device units, so that a
+// repaint draws what a full redraw draws there.
+bool EntityMeetsClip(CEntity* entity, CViewPort* view, const RECT& clip);
+
+// A cheaper first answer to EntityMeetsClip for most of a drawing: a plain
+// open line of at most 8 points, without shadow or arrowheads, in a group
+// whose device transform is a scale and shift, with one point a device unit
+// inside `clip`. It accepts only what EntityMeetsClip accepts; the rest goes
+// to EntityMeetsClip. The owner's transform is found once for each run of
+// entities with one owner, so the groups' matrices and the view must stay
+// as they are while it is used.
+class QuickClipAccept {
+public:
+    QuickClipAccept(CViewPort* view, const RECT& clip);
+    bool Accepts(CEntity& entity);
+
+private:
+    static constexpr int kFewPoints = 8;
+    bool ScaleFor(const CEntity& entity);
+
+    CViewPort* m_view;
+    double m_low[2];
+    double m_high[2];
+    bool m_known = false;
+    bool m_scaled = false;
+    int m_owner = 0;
+    double m_scale[2] = { 0.0, 0.0 };
+    double m_shift[2] = { 0.0, 0.0 };
+    // The points of the line asked about, made once for the whole walk.
+    CPoint3D m_points[kFewPoints];
+};
 
 // The drag filter: the entity the view's drag feedback draws instead.
 bool IsHiddenDuringDrag(const CKrdDoc& document, const CViewPort* view, const CEntity* entity);

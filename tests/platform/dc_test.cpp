@@ -39,6 +39,70 @@ TEST(GdiObjects, SelectObjectReturnsThePreviousObject)
     EXPECT_EQ(c.dc.GetCurrentPen(), GetStockObject(BLACK_PEN));
 }
 
+TEST(GdiObjects, PensSelectedAndPutBackInTurnDrawInTheirOwnColours)
+{
+    // Each step selects a pen and draws a line with it: what comes back, the
+    // current pen and the line's colour follow every step, however pens are
+    // put back, selected again or swapped with the stock pen.
+    Canvas c;
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+    CPen green(PS_SOLID, 1, RGB(0, 255, 0));
+    CGdiObject* black = GetStockObject(BLACK_PEN);
+    const struct {
+        CGdiObject* select;
+        CGdiObject* handedBack;
+        QRgb drawn;
+    } steps[] = {
+        { &red, black, qRgb(255, 0, 0) },
+        { black, &red, qRgb(0, 0, 0) },
+        { &red, black, qRgb(255, 0, 0) },
+        { &green, &red, qRgb(0, 255, 0) },
+        { &red, &green, qRgb(255, 0, 0) },
+        { &green, &red, qRgb(0, 255, 0) },
+        { &green, &green, qRgb(0, 255, 0) },
+        { black, &green, qRgb(0, 0, 0) },
+        { &green, black, qRgb(0, 255, 0) },
+        { &red, &green, qRgb(255, 0, 0) },
+        { black, &red, qRgb(0, 0, 0) },
+    };
+    int row = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(c.dc.SelectObject(step.select), step.handedBack);
+        EXPECT_EQ(c.dc.GetCurrentPen(), step.select);
+        c.dc.MoveTo(0, row);
+        c.dc.LineTo(10, row);
+        EXPECT_EQ(c.image.pixel(5, row), step.drawn);
+        ++row;
+    }
+
+    // A pen destroyed after it was taken out is never confused with a new
+    // one, wherever the new one lives.
+    {
+        CPen blue(PS_SOLID, 1, RGB(0, 0, 255));
+        c.dc.SelectObject(&blue);
+        c.dc.SelectObject(&red);
+    }
+    CPen yellow(PS_SOLID, 1, RGB(255, 255, 0));
+    EXPECT_EQ(c.dc.SelectObject(&yellow), &red);
+    c.dc.MoveTo(0, row);
+    c.dc.LineTo(10, row);
+    EXPECT_EQ(c.image.pixel(5, row), qRgb(255, 255, 0));
+    EXPECT_EQ(c.dc.SelectObject(&red), &yellow);
+    EXPECT_EQ(c.dc.GetCurrentPen(), &red);
+
+    // A saved state brings back its own pen, and selecting goes on from it.
+    const int saved = c.dc.SaveDC();
+    c.dc.SelectObject(&green);
+    c.dc.RestoreDC(saved);
+    EXPECT_EQ(c.dc.GetCurrentPen(), &red);
+    EXPECT_EQ(c.dc.SelectObject(&green), &red);
+    EXPECT_EQ(c.dc.SelectObject(&red), &green);
+    c.dc.MoveTo(0, row + 1);
+    c.dc.LineTo(10, row + 1);
+    EXPECT_EQ(c.image.pixel(5, row + 1), qRgb(255, 0, 0));
+}
+
 TEST(GdiObjects, ContextKeepsTheAttributesOfAnObjectDestroyedWhileSelected)
 {
     Canvas c;
