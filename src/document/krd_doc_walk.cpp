@@ -39,17 +39,33 @@ void ForgetWalkInPlace(CKrdDoc* document, std::size_t slot)
 std::uint64_t g_lastWalkMark = 0;
 
 // A drawing pass reads every entity the walk hands it, and a large drawing
-// does not fit the cache: the entity this many steps on is fetched while
-// the one in hand is drawn. Its first bytes hold what the walk, the clip
-// test and the drawing read.
+// does not fit the cache: the first bytes of the entity this many steps on
+// (what the walk, the clip test and the drawing of a line read; see the
+// member order of CEntity) are fetched while the one in hand is drawn, and
+// the points of the one half as far on, whose entity has arrived by then.
 constexpr std::size_t kFetchAhead = 8;
-constexpr std::size_t kFetchedBytes = 640;
+constexpr std::size_t kFetchPointsAhead = kFetchAhead / 2;
+constexpr std::size_t kFetchedBytes = 128;
 
 void FetchAhead(const CEntity* entity)
 {
+    // An entity starts anywhere in a cache line: its first bytes may reach
+    // into a third.
     const char* bytes = reinterpret_cast<const char*>(entity);
     for (std::size_t offset = 0; offset < kFetchedBytes; offset += 64)
         __builtin_prefetch(bytes + offset);
+    __builtin_prefetch(bytes + kFetchedBytes - 1);
+}
+
+// The points' block is not aligned to a cache line: the first two points
+// (a line's) may end in the next one.
+void FetchPointsAhead(const CEntity* entity)
+{
+    if (const CPoint3D* points = entity->GetPointStorage()) {
+        const auto first = reinterpret_cast<std::uintptr_t>(points);
+        __builtin_prefetch(points);
+        __builtin_prefetch(reinterpret_cast<const void*>(first + 2 * sizeof(CPoint3D) - 1));
+    }
 }
 
 } // namespace
@@ -117,13 +133,20 @@ bool CKrdDoc::AdvanceWalk(WalkState& walk, WalkStep& step) const
         }
         const std::size_t index = level.next++;
         const int id = level.ids[walk.backward ? level.count - 1 - index : index];
-        if (index + kFetchAhead < level.count) {
-            const std::size_t at = index + kFetchAhead;
-            const int ahead = level.ids[walk.backward ? level.count - 1 - at : at];
-            if (ahead > 0 && std::size_t(ahead) < m_idIndex.size())
-                if (const CEntity* next = m_idIndex[std::size_t(ahead)])
-                    FetchAhead(next);
-        }
+        // The entity `steps` on in the level, when the id index has it.
+        const auto ahead = [&](std::size_t steps) -> const CEntity* {
+            const std::size_t at = index + steps;
+            if (at >= level.count)
+                return nullptr;
+            const int other = level.ids[walk.backward ? level.count - 1 - at : at];
+            return other > 0 && std::size_t(other) < m_idIndex.size()
+                ? m_idIndex[std::size_t(other)]
+                : nullptr;
+        };
+        if (const CEntity* next = ahead(kFetchAhead))
+            FetchAhead(next);
+        if (const CEntity* next = ahead(kFetchPointsAhead))
+            FetchPointsAhead(next);
         if (id <= 0)
             continue;
         CEntity* entity = GetEntity(id);

@@ -16,8 +16,6 @@ class CDrawEntity : public CEntity {
     DECLARE_SERIAL(CDrawEntity)
 
 public:
-    static constexpr int kPatternNameSize = 20;
-
     // A null document means the main frame's current document; such an entity
     // serves as a template that carries attributes and is registered nowhere.
     explicit CDrawEntity(CKrdDoc* document = nullptr);
@@ -241,10 +239,8 @@ public:
 
 private:
     std::array<COLORREF, 2> m_fillColors { 0, 0 };
-    std::array<char, kPatternNameSize> m_patternName {};
     float m_hatchScale = 0.0f;
     float m_hatchAngle = 0.0f;
-    BYTE m_effectKind = 0;
     std::array<COLORREF, 2> m_effectColors { 0, 0 };
     float m_effectValue = 0.0f;
     float m_effectOffsetX = 0.0f;

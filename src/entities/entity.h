@@ -9,6 +9,7 @@
 #include "platform/object.h"
 #include "platform/types.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -78,10 +79,16 @@ int NormalizeHyperlink(CString& text);
 // the fill name. Empty for a name that would leave the folder.
 CString GetTexturePicturePath(const CString& fillName);
 
+// The members every drawing pass reads come first in the member list, in
+// the first 128 bytes. The class is not aligned to a cache line: aligned
+// allocation costs about 76 bytes an entity, and the walk fetches those
+// bytes ahead of the drawing anyway.
 class CEntity : public CObject {
     DECLARE_DYNAMIC(CEntity)
 
 public:
+    static constexpr int kPatternNameSize = 20;
+
     // A null document means the main frame's current document.
     explicit CEntity(CKrdDoc* document = nullptr);
     // Detaches the entity from its owner group and the id map.
@@ -301,6 +308,9 @@ public:
     // the array, and points the array lacks read and store as zero.
     short GetPointCount() const { return m_pointCount; }
     void SetPointCount(short count) { m_pointCount = count; }
+    // Where the points are kept (null for none), for a walk that fetches
+    // ahead what the drawing will read.
+    const CPoint3D* GetPointStorage() const { return m_points.data(); }
     // Writes the count of points copied, then x, y, z of each (the fourth
     // double of the caller's records is left alone).
     void GetAllPoints(CPoint3D* points, int* count) const;
@@ -403,50 +413,60 @@ protected:
     // change of the mark): its selection walks keep to the marked entities.
     void NoteMarked() const;
 
-    CKrdDoc* m_pDocument;
-    int m_id = kUnassignedEntityID;
-    // Next to the id: every walk and drawing pass reads them for each entity.
-    int m_ownerID = 0;
-    BOOL m_erased = FALSE;
-    CString m_name;
-    COLORREF m_color = 0;
-    float m_lineThickness = 0.0f;
-    float m_lineScale = 0.0f;
-    short m_groupKey = 0;
-    short m_startArrowhead = kNoArrowhead;
-    short m_endArrowhead = kNoArrowhead;
-    double m_arrowheadSize = 0.0;
-    BYTE m_typeCode = 0;
-    short m_pointCount = 0;
-    BYTE m_layer = 0;
-    BYTE m_mark = 0;
-    BYTE m_journalState = 0;
-    signed char m_lineType = 0;
-    BYTE m_fillKind = 0;
-    CString m_fillName;
-    DWORD m_reserved[2] = { 0, 0 };
-    CFillEffect m_fill;
-    BOOL m_regionValid = FALSE;
-    CViewPort* m_regionView = nullptr;
-    double m_regionZoom = 0.0;
-    CPoint m_regionOrigin;
-    std::unique_ptr<CRgn> m_region;
-    CString m_hyperlink;
-    int m_shadowStyle = 0;
-    COLORREF m_shadowColor = 0x02C0C0C0;
-    int m_shadowOffset = 10;
-    int m_shadowSoftness = 0;
-    BOOL m_inProgress = FALSE;
-    int m_undoCopyID = -1;
-    std::vector<CPoint3D> m_points;
-    CPoint3D m_referencePoint;
-    double m_angle = 0.0;
-    bool m_indexStale = false;
     // The group whose transform takes this entity to the device: the owner,
     // or the entity itself when it is a group owning its members.
     CGroup* GetTransformGroup();
     CPoint3D ReferencePointOnDevice(CViewPort* view);
 
+    // What the walk, the clip test and the drawing of a line read for every
+    // entity comes first, in the first two cache lines (the vtable pointer
+    // included); the rest follows. A test checks the offsets.
+    CKrdDoc* m_pDocument;
+    int m_id = kUnassignedEntityID;
+    int m_ownerID = 0;
+    BOOL m_erased = FALSE;
+    COLORREF m_color = 0;
+    float m_lineThickness = 0.0f;
+    float m_lineScale = 0.0f;
+    int m_shadowStyle = 0;
+    BOOL m_inProgress = FALSE;
+    BOOL m_regionValid = FALSE;
+    short m_pointCount = 0;
+    short m_startArrowhead = kNoArrowhead;
+    short m_endArrowhead = kNoArrowhead;
+    BYTE m_typeCode = 0;
+    BYTE m_layer = 0;
+    BYTE m_mark = 0;
+    signed char m_lineType = 0;
+    BYTE m_fillKind = 0;
+    // CDrawEntity's 3-D effect kind and pattern name (whose first byte is the
+    // wide-line fill flag), kept here so that its drawing finds them beside
+    // the rest.
+    BYTE m_effectKind = 0;
+    std::vector<CPoint3D> m_points;
+    double m_angle = 0.0;
+    double m_arrowheadSize = 0.0;
+    bool m_indexStale = false;
+    BYTE m_journalState = 0;
+    std::array<char, kPatternNameSize> m_patternName {};
+
+    // The screen region's cache (a closed entity's clip test reads it).
+    CViewPort* m_regionView = nullptr;
+    double m_regionZoom = 0.0;
+    CPoint m_regionOrigin;
+    std::unique_ptr<CRgn> m_region;
+
+    CString m_name;
+    short m_groupKey = 0;
+    CString m_fillName;
+    DWORD m_reserved[2] = { 0, 0 };
+    CFillEffect m_fill;
+    CString m_hyperlink;
+    COLORREF m_shadowColor = 0x02C0C0C0;
+    int m_shadowOffset = 10;
+    int m_shadowSoftness = 0;
+    int m_undoCopyID = -1;
+    CPoint3D m_referencePoint;
     CPoint3D m_frameMin;
     CPoint3D m_frameMax;
     CPoint3D m_extentsMin { kNoExtents, kNoExtents, kNoExtents };
@@ -455,6 +475,7 @@ protected:
     BOOL m_undoRecorded = FALSE;
 
 private:
+    friend struct EntityLayoutProbe;
     static int s_loadingSchema;
     static void SettleWalksInPlace();
 };
