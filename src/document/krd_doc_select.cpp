@@ -86,23 +86,30 @@ bool CKrdDoc::CollectMarkedRootMembers(std::vector<CEntity*>& marked, bool backw
     const int rootID = m_rootGroup->GetID();
     std::vector<int> walked;
     walked.reserve(m_markedIds.size());
+    marked.reserve(m_markedIds.size());
     for (const int id : m_markedIds) {
         CEntity* entity = GetEntity(id);
         if (id == rootID || entity->IsErased())
             continue;
-        if (entity->GetOwnerID() != rootID || entity->IsKindOf(RUNTIME_CLASS(CGroup)))
+        if (entity->GetOwnerID() != rootID || entity->IsKindOf(RUNTIME_CLASS(CGroup))) {
+            marked.clear();
             return false;
+        }
         walked.push_back(id);
+        marked.push_back(entity);
     }
     if (walked.empty())
         return true;
-    if (!m_spatialIndex->OrderInRoot(*this, walked))
+    bool reordered = false;
+    if (!m_spatialIndex->OrderInRoot(*this, walked, &reordered)) {
+        marked.clear();
         return false;
+    }
+    if (reordered)
+        for (std::size_t i = 0; i < walked.size(); ++i)
+            marked[i] = GetEntity(walked[i]);
     if (backward)
-        std::reverse(walked.begin(), walked.end());
-    marked.reserve(walked.size());
-    for (const int id : walked)
-        marked.push_back(GetEntity(id));
+        std::reverse(marked.begin(), marked.end());
     return true;
 }
 

@@ -162,6 +162,8 @@ struct CSpatialIndex::Impl {
         bool outlineAtOrigin = false;
         // An indexed box held by the packed tree, not the recent one.
         bool inPacked = false;
+        // Changed since the recent tree was last brought up to date.
+        bool recentPending = false;
     };
     // The boxes as last packed all at once, and those taken since. A box of
     // the packed tree whose entity changed or left stays there, no longer
@@ -171,10 +173,14 @@ struct CSpatialIndex::Impl {
     Tree packed;
     Tree recent;
     std::size_t stale = 0;
-    // While a batch of changes is taken, what Take and Drop would insert in
-    // and remove from the recent tree, done at the batch's end.
-    bool deferRecent = false;
-    std::vector<Value> recentAdded;
+    // The indexed boxes that are not in the packed tree: what the recent
+    // tree holds once brought up to date.
+    std::size_t recentHeld = 0;
+    // The recent tree is brought up to date only when a question asks the
+    // trees: the ids changed since (each once) and the boxes of theirs it
+    // still holds. The selection's questions ask only for the root's order,
+    // and a drop asks them many times while its entities change.
+    std::vector<int> recentTouched;
     std::vector<Value> recentRemoved;
     // Slots by id: the usual dense ids in a vector, far ones in a map (an id
     // is in one of them only).
@@ -235,32 +241,45 @@ struct CSpatialIndex::Impl {
             && (kind == kAlways || bg::equals(slot.box, box)))
             return;
         Drop(id, slot);
+        if (kind == kIndexed) {
+            Touch(id, slot);
+            ++recentHeld;
+        } else {
+            always.insert(id);
+        }
         slot.kind = kind;
         slot.box = box;
         slot.outlineBeyond = beyond;
         slot.outlineAtOrigin = atOrigin;
-        if (kind == kIndexed && deferRecent)
-            recentAdded.emplace_back(box, id);
-        else if (kind == kIndexed)
-            recent.insert(Value(box, id));
-        else
-            always.insert(id);
         if (beyond)
             outlineBeyond.insert(id);
         if (atOrigin)
             outlineAtOrigin.insert(id);
     }
 
+    // Notes a change of an id the recent tree may hold: the first since the
+    // tree was brought up to date keeps the box the tree holds (the slot
+    // tells it until then).
+    void Touch(int id, Slot& slot)
+    {
+        if (slot.recentPending)
+            return;
+        slot.recentPending = true;
+        recentTouched.push_back(id);
+        if (slot.kind == kIndexed && !slot.inPacked)
+            recentRemoved.emplace_back(slot.box, id);
+    }
+
     void Drop(int id, Slot& slot)
     {
-        if (slot.kind == kIndexed && slot.inPacked)
+        if (slot.kind == kIndexed && slot.inPacked) {
             ++stale;
-        else if (slot.kind == kIndexed && deferRecent)
-            recentRemoved.emplace_back(slot.box, id);
-        else if (slot.kind == kIndexed)
-            recent.remove(Value(slot.box, id));
-        else if (slot.kind == kAlways)
+        } else if (slot.kind == kIndexed) {
+            Touch(id, slot);
+            --recentHeld;
+        } else if (slot.kind == kAlways) {
             always.erase(id);
+        }
         if (slot.outlineBeyond)
             outlineBeyond.erase(id);
         if (slot.outlineAtOrigin)
@@ -275,6 +294,7 @@ struct CSpatialIndex::Impl {
     // dropped, new ones noted. Packs the tree when it is empty.
     void Place(CKrdDoc& document, const CGroup& owner)
     {
+        BringRecentUpToDate();
         const std::vector<int>& ids = owner.GetMemberIDs();
         size = ids.size();
         usable = size < kNoPosition;
@@ -329,17 +349,11 @@ struct CSpatialIndex::Impl {
                 Drop(id, slot);
     }
 
-    // Takes the changed ids' present boxes. When the boxes that enter and
-    // leave the recent tree are many beside it (a selection of thousands
-    // moved), the tree is packed afresh from its unchanged boxes and the new
-    // ones instead of a removal and an insertion for each.
+    // Takes the changed ids' present boxes and kinds.
     void TakeChanged(CKrdDoc& document, const CGroup& root, std::vector<int>& changed)
     {
         std::sort(changed.begin(), changed.end());
         changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-        recentAdded.clear();
-        recentRemoved.clear();
-        deferRecent = true;
         for (const int id : changed) {
             CEntity* entity = document.GetEntity(id);
             if (entity)
@@ -352,31 +366,50 @@ struct CSpatialIndex::Impl {
             else
                 Drop(id, *slot);
         }
-        deferRecent = false;
+    }
+
+    // Puts the changed boxes in the recent tree before a question asks the
+    // trees, or packs both trees again when that is worth it. When the boxes
+    // that enter and leave the recent tree are many beside it (a selection
+    // of thousands moved), the tree is packed afresh from its unchanged
+    // boxes and the new ones instead of a removal and an insertion for each.
+    void BringRecentUpToDate()
+    {
+        if (PackWhenWorthIt() || recentTouched.empty())
+            return;
+        std::vector<Value> added;
+        added.reserve(recentTouched.size());
+        for (const int id : recentTouched) {
+            Slot* slot = Find(id);
+            slot->recentPending = false;
+            if (slot->kind == kIndexed && !slot->inPacked)
+                added.emplace_back(slot->box, id);
+        }
+        recentTouched.clear();
+        std::vector<Value> removed;
+        removed.swap(recentRemoved);
         // A packing costs about an eighth of a removal and an insertion per
         // box it holds.
-        const std::size_t moves = recentAdded.size() + recentRemoved.size();
-        if (moves == 0)
-            return;
-        if (recent.size() + recentAdded.size() > 8 * moves) {
-            for (const Value& v : recentRemoved)
+        const std::size_t moves = added.size() + removed.size();
+        if (recent.size() + added.size() > 8 * moves) {
+            for (const Value& v : removed)
                 recent.remove(v);
-            for (const Value& v : recentAdded)
+            for (const Value& v : added)
                 recent.insert(v);
             return;
         }
         // An id has one box in the recent tree at most.
         std::vector<int> left;
-        left.reserve(recentRemoved.size());
-        for (const Value& v : recentRemoved)
+        left.reserve(removed.size());
+        for (const Value& v : removed)
             left.push_back(v.second);
         std::sort(left.begin(), left.end());
         std::vector<Value> values;
-        values.reserve(recent.size() + recentAdded.size());
+        values.reserve(recent.size() + added.size());
         for (const Value& v : recent)
             if (!std::binary_search(left.begin(), left.end(), v.second))
                 values.push_back(v);
-        values.insert(values.end(), recentAdded.begin(), recentAdded.end());
+        values.insert(values.end(), added.begin(), added.end());
         Tree(values.begin(), values.end()).swap(recent);
     }
 
@@ -387,16 +420,18 @@ struct CSpatialIndex::Impl {
         return slot && slot->kind == kIndexed && slot->inPacked;
     }
 
-    // Packs the current boxes of both trees into one when the recent tree
-    // has grown large or the packed one holds many boxes no longer current.
-    void PackWhenWorthIt()
+    // Packs the current boxes of both trees into one when the recent boxes
+    // have grown many or the packed tree holds many boxes no longer current;
+    // true when it did.
+    bool PackWhenWorthIt()
     {
-        const std::size_t current = packed.size() - stale + recent.size();
-        if ((recent.size() <= std::max(kRecentBeforePacking, current / 8)) && stale <= current)
-            return;
+        const std::size_t current = packed.size() - stale + recentHeld;
+        if ((recentHeld <= std::max(kRecentBeforePacking, current / 8)) && stale <= current)
+            return false;
         std::vector<Value> values;
         values.reserve(current);
         const auto take = [&](int id, Slot& slot) {
+            slot.recentPending = false;
             if (slot.kind == kIndexed) {
                 values.emplace_back(slot.box, id);
                 slot.inPacked = true;
@@ -408,7 +443,11 @@ struct CSpatialIndex::Impl {
             take(id, slot);
         Tree(values.begin(), values.end()).swap(packed);
         Tree().swap(recent);
+        recentTouched.clear();
+        recentRemoved.clear();
         stale = 0;
+        recentHeld = 0;
+        return true;
     }
 };
 
@@ -434,11 +473,19 @@ void CSpatialIndex::Reset()
 
 void CSpatialIndex::Sync(CKrdDoc& document, const CGroup& root)
 {
+    SyncPositions(document, root);
+    std::vector<int> changed;
+    changed.swap(m_impl->changed);
+    m_impl->TakeChanged(document, root, changed);
+}
+
+void CSpatialIndex::SyncPositions(CKrdDoc& document, const CGroup& root)
+{
     Impl& d = *m_impl;
     const std::vector<int>& ids = root.GetMemberIDs();
     if (d.built && d.root != &root) {
         m_impl = std::make_unique<Impl>();
-        Sync(document, root);
+        SyncPositions(document, root);
         return;
     }
     if (!d.built || d.reorders != root.GetMemberReorders() || ids.size() < d.size) {
@@ -463,10 +510,6 @@ void CSpatialIndex::Sync(CKrdDoc& document, const CGroup& root)
         }
         d.size = ids.size();
     }
-    std::vector<int> changed;
-    changed.swap(d.changed);
-    d.TakeChanged(document, root, changed);
-    d.PackWhenWorthIt();
 }
 
 bool CSpatialIndex::Candidates(
@@ -535,29 +578,41 @@ bool CSpatialIndex::CandidatesNear(
     return Query(x - reach, y - reach, x + reach, y + reach, ids, false, false);
 }
 
-bool CSpatialIndex::OrderInRoot(CKrdDoc& document, std::vector<int>& ids)
+bool CSpatialIndex::OrderInRoot(CKrdDoc& document, std::vector<int>& ids, bool* reordered)
 {
+    if (reordered)
+        *reordered = false;
     CGroup* root = document.GetRootGroup();
     if (!root)
         return false;
-    Sync(document, *root);
+    // Only the positions matter here: the changed boxes wait for a question
+    // that asks the trees.
+    SyncPositions(document, *root);
     Impl& d = *m_impl;
     if (!d.usable)
         return false;
-    std::vector<std::pair<std::uint32_t, int>> placed;
-    placed.reserve(ids.size());
+    // Ids given out in the order of their positions (a drawing's entities
+    // added one after another) need no sort.
+    bool ordered = true;
+    std::uint32_t last = 0;
     for (const int id : ids) {
         const Impl::Slot* slot = d.Find(id);
         if (!slot || slot->position == Impl::kNoPosition)
             return false;
-        placed.emplace_back(slot->position, id);
+        ordered = ordered && slot->position >= last;
+        last = slot->position;
     }
-    // Ids given out in the order of their positions (a drawing's entities
-    // added one after another) need no sort.
-    if (!std::is_sorted(placed.begin(), placed.end()))
-        std::sort(placed.begin(), placed.end());
+    if (ordered)
+        return true;
+    std::vector<std::pair<std::uint32_t, int>> placed;
+    placed.reserve(ids.size());
+    for (const int id : ids)
+        placed.emplace_back(d.Find(id)->position, id);
+    std::sort(placed.begin(), placed.end());
     for (std::size_t i = 0; i < placed.size(); ++i)
         ids[i] = placed[i].second;
+    if (reordered)
+        *reordered = true;
     return true;
 }
 
@@ -578,6 +633,7 @@ bool CSpatialIndex::Query(double lowX, double lowY, double highX, double highY,
     std::vector<int>& ids, bool outlines, bool atOrigin)
 {
     Impl& d = *m_impl;
+    d.BringRecentUpToDate();
     const WorldBox query(WorldPoint(lowX, lowY), WorldPoint(highX, highY));
     // A question that takes in everything a large tree holds is answered by
     // the whole walk, which has no long list to sort.
