@@ -49,6 +49,32 @@ constexpr std::size_t kLargeTree = 4096;
 // order by a table of the positions instead of a sort.
 constexpr std::size_t kDenseShare = 8;
 
+// Found entities from this many on are sorted by their positions' digits.
+constexpr std::size_t kManyFound = 4096;
+
+// Sorts the pairs by position (the largest is `last`); pairs of one position
+// end up side by side. Many pairs are sorted by two passes over 16-bit
+// digits, which for a repaint of a moved selection of thousands costs a
+// tenth of a comparison sort.
+void SortByPosition(std::vector<std::pair<std::size_t, int>>& found, std::size_t last)
+{
+    if (found.size() < kManyFound || last > UINT32_MAX) {
+        std::sort(found.begin(), found.end());
+        return;
+    }
+    std::vector<std::pair<std::size_t, int>> other(found.size());
+    for (const int shift : { 0, 16 }) {
+        std::vector<std::size_t> start(0x10001, 0);
+        for (const auto& entry : found)
+            ++start[((entry.first >> shift) & 0xFFFF) + 1];
+        for (std::size_t digit = 1; digit < start.size(); ++digit)
+            start[digit] += start[digit - 1];
+        for (const auto& entry : found)
+            other[start[(entry.first >> shift) & 0xFFFF]++] = entry;
+        found.swap(other);
+    }
+}
+
 // The ids of `found` (position, id pairs, each position of one id; a pair
 // may come twice) in the order of their positions, without a sort when they
 // are many for the positions they span. False when a position has two ids.
@@ -58,7 +84,7 @@ bool IdsInPositionOrder(std::vector<std::pair<std::size_t, int>>& found, std::ve
     for (const auto& entry : found)
         last = std::max(last, entry.first);
     if (found.empty() || last / kDenseShare >= found.size()) {
-        std::sort(found.begin(), found.end());
+        SortByPosition(found, last);
         found.erase(std::unique(found.begin(), found.end()), found.end());
         for (std::size_t i = 1; i < found.size(); ++i)
             if (found[i].first == found[i - 1].first)
@@ -349,11 +375,10 @@ struct CSpatialIndex::Impl {
                 Drop(id, slot);
     }
 
-    // Takes the changed ids' present boxes and kinds.
-    void TakeChanged(CKrdDoc& document, const CGroup& root, std::vector<int>& changed)
+    // Takes the changed ids' present boxes and kinds. An id noted twice is
+    // taken twice: the second finds nothing changed.
+    void TakeChanged(CKrdDoc& document, const CGroup& root, const std::vector<int>& changed)
     {
-        std::sort(changed.begin(), changed.end());
-        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
         for (const int id : changed) {
             CEntity* entity = document.GetEntity(id);
             if (entity)
@@ -377,40 +402,39 @@ struct CSpatialIndex::Impl {
     {
         if (PackWhenWorthIt() || recentTouched.empty())
             return;
+        std::vector<Value> removed;
+        removed.swap(recentRemoved);
         std::vector<Value> added;
         added.reserve(recentTouched.size());
         for (const int id : recentTouched) {
-            Slot* slot = Find(id);
-            slot->recentPending = false;
+            const Slot* slot = Find(id);
             if (slot->kind == kIndexed && !slot->inPacked)
                 added.emplace_back(slot->box, id);
         }
-        recentTouched.clear();
-        std::vector<Value> removed;
-        removed.swap(recentRemoved);
         // A packing costs about an eighth of a removal and an insertion per
         // box it holds.
         const std::size_t moves = added.size() + removed.size();
+        std::vector<Value> values;
         if (recent.size() + added.size() > 8 * moves) {
             for (const Value& v : removed)
                 recent.remove(v);
             for (const Value& v : added)
                 recent.insert(v);
-            return;
+        } else {
+            // An id has one box in the recent tree at most, and the changed
+            // ids' boxes are left out; when they are all of them (the same
+            // selection moved again) there is nothing to keep.
+            values.reserve(recent.size() - removed.size() + added.size());
+            if (removed.size() < recent.size())
+                for (const Value& v : recent)
+                    if (!Find(v.second)->recentPending)
+                        values.push_back(v);
+            values.insert(values.end(), added.begin(), added.end());
+            Tree(values.begin(), values.end()).swap(recent);
         }
-        // An id has one box in the recent tree at most.
-        std::vector<int> left;
-        left.reserve(removed.size());
-        for (const Value& v : removed)
-            left.push_back(v.second);
-        std::sort(left.begin(), left.end());
-        std::vector<Value> values;
-        values.reserve(recent.size() + added.size());
-        for (const Value& v : recent)
-            if (!std::binary_search(left.begin(), left.end(), v.second))
-                values.push_back(v);
-        values.insert(values.end(), added.begin(), added.end());
-        Tree(values.begin(), values.end()).swap(recent);
+        for (const int id : recentTouched)
+            Find(id)->recentPending = false;
+        recentTouched.clear();
     }
 
     // Whether a box the packed tree found is its entity's current one.

@@ -419,6 +419,59 @@ TEST(SpatialIndexRepaint, ManyCandidatesComeInTheRootsOrder)
     }
 }
 
+// Thousands of candidates spread thinly over a long root list (every ninth
+// line lies in one corner) still come in the root's order, each once.
+TEST(SpatialIndexRepaint, ThousandsOfScatteredCandidatesComeInTheRootsOrder)
+{
+    TestViewPort view;
+    view.forward = Affine(1.0, 0.0, 0.0, 0.0);
+    CKrdDoc doc;
+    doc.AddView(&view);
+    doc.SetActiveView(&view);
+    for (int i = 0; i < 54000; ++i) {
+        const double x = (i % 9 == 0) ? (i * 13) % 100 : 200 + (i * 7919) % 800;
+        const double y = (i * 104729) % 100 + ((i % 9 == 0) ? 0 : 300);
+        AddLine(doc, { CPoint3D(x, y, 0), CPoint3D(x + 1 + i % 3, y + i % 2, 0) });
+    }
+    const struct {
+        const char* name;
+        CRect clip;
+    } cases[] = {
+        { "the corner", CRect(-10, -10, 110, 110) },
+        { "a part of the corner", CRect(20, 30, 70, 80) },
+    };
+    const Ids& members = doc.GetRootGroup()->GetMemberIDs();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto candidates = doc.CollectRootCandidates(nullptr, &view, c.clip, true);
+        ASSERT_TRUE(candidates.has_value());
+        Ids expected;
+        for (int id : doc.GetRootGroup()->GetMemberIDs()) {
+            CPoint3D low, high;
+            doc.GetEntity(id)->GetExtents(low, high);
+            if (high.x >= c.clip.left && low.x <= c.clip.right && high.y >= c.clip.top
+                && low.y <= c.clip.bottom)
+                expected.push_back(id);
+        }
+        Ids inClip;
+        for (int id : *candidates) {
+            CPoint3D low, high;
+            doc.GetEntity(id)->GetExtents(low, high);
+            if (high.x >= c.clip.left && low.x <= c.clip.right && high.y >= c.clip.top
+                && low.y <= c.clip.bottom)
+                inClip.push_back(id);
+        }
+        EXPECT_EQ(inClip, expected);
+        EXPECT_GT(candidates->size(), std::size_t(1000));
+        auto next = members.begin();
+        for (int id : *candidates) {
+            next = std::find(next, members.end(), id);
+            ASSERT_NE(next, members.end()) << id << " out of the root's order or twice";
+            ++next;
+        }
+    }
+}
+
 // A drawing of many lines whose entities change by the hundred: the boxes
 // changed since the tree was last built wait in a tree of their own beside
 // the old ones until there are many of them or the old tree holds mostly
