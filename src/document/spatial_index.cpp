@@ -117,6 +117,10 @@ bool IdsInPositionOrder(std::vector<std::pair<std::size_t, int>>& found, std::ve
 // they are this many and an eighth of all, or the packed tree holds as many
 // boxes no longer current as current ones: then both are packed again.
 constexpr std::size_t kRecentBeforePacking = 1024;
+// A plain list of recent boxes this short is never packed; a longer one is
+// after this many questions with no change between them.
+constexpr std::size_t kLooseKept = 256;
+constexpr std::size_t kQuestionsBeforePacking = 16;
 
 bool Finite(double v)
 {
@@ -208,6 +212,14 @@ struct CSpatialIndex::Impl {
     // and a drop asks them many times while its entities change.
     std::vector<int> recentTouched;
     std::vector<Value> recentRemoved;
+    // Recent boxes kept in a plain list beside the recent tree: a change of
+    // thousands (a selection dropped) puts them there instead of packing a
+    // tree that the next change would pack again, and a question looks at
+    // each. After a number of questions with no change between them they
+    // are packed into the recent tree.
+    std::vector<Value> loose;
+    WorldBox looseBounds;
+    std::size_t looseQuestions = 0;
     // Slots by id: the usual dense ids in a vector, far ones in a map (an id
     // is in one of them only).
     std::vector<Slot> dense;
@@ -411,30 +423,37 @@ struct CSpatialIndex::Impl {
             if (slot->kind == kIndexed && !slot->inPacked)
                 added.emplace_back(slot->box, id);
         }
-        // A packing costs about an eighth of a removal and an insertion per
-        // box it holds.
+        // An id has one recent box at most; the changed ids' boxes leave.
+        if (!loose.empty())
+            std::erase_if(loose, [this](const Value& v) { return Find(v.second)->recentPending; });
+        // A removal and an insertion cost about eight times what a box costs
+        // a packing.
         const std::size_t moves = added.size() + removed.size();
-        std::vector<Value> values;
         if (recent.size() + added.size() > 8 * moves) {
             for (const Value& v : removed)
                 recent.remove(v);
             for (const Value& v : added)
                 recent.insert(v);
         } else {
-            // An id has one box in the recent tree at most, and the changed
-            // ids' boxes are left out; when they are all of them (the same
-            // selection moved again) there is nothing to keep.
-            values.reserve(recent.size() - removed.size() + added.size());
+            // Many changed: the recent boxes go to the plain list; when the
+            // changed ones are all the tree holds (the same selection moved
+            // again) there is nothing to take from it.
             if (removed.size() < recent.size())
                 for (const Value& v : recent)
                     if (!Find(v.second)->recentPending)
-                        values.push_back(v);
-            values.insert(values.end(), added.begin(), added.end());
-            Tree(values.begin(), values.end()).swap(recent);
+                        loose.push_back(v);
+            Tree().swap(recent);
+            loose.insert(loose.end(), added.begin(), added.end());
         }
         for (const int id : recentTouched)
             Find(id)->recentPending = false;
         recentTouched.clear();
+        looseQuestions = 0;
+        if (!loose.empty()) {
+            bg::envelope(loose.front().first, looseBounds);
+            for (const Value& v : loose)
+                bg::expand(looseBounds, v.first);
+        }
     }
 
     // Whether a box the packed tree found is its entity's current one.
@@ -442,6 +461,18 @@ struct CSpatialIndex::Impl {
     {
         const Slot* slot = Find(v.second);
         return slot && slot->kind == kIndexed && slot->inPacked;
+    }
+
+    // A question asks the trees: the plain list is packed into the recent
+    // tree after enough questions to pay for it.
+    void NoteQuestion()
+    {
+        if (loose.size() < kLooseKept || ++looseQuestions < kQuestionsBeforePacking)
+            return;
+        std::vector<Value> values(recent.begin(), recent.end());
+        values.insert(values.end(), loose.begin(), loose.end());
+        Tree(values.begin(), values.end()).swap(recent);
+        std::vector<Value>().swap(loose);
     }
 
     // Packs the current boxes of both trees into one when the recent boxes
@@ -467,6 +498,7 @@ struct CSpatialIndex::Impl {
             take(id, slot);
         Tree(values.begin(), values.end()).swap(packed);
         Tree().swap(recent);
+        std::vector<Value>().swap(loose);
         recentTouched.clear();
         recentRemoved.clear();
         stale = 0;
@@ -658,12 +690,14 @@ bool CSpatialIndex::Query(double lowX, double lowY, double highX, double highY,
 {
     Impl& d = *m_impl;
     d.BringRecentUpToDate();
+    d.NoteQuestion();
     const WorldBox query(WorldPoint(lowX, lowY), WorldPoint(highX, highY));
     // A question that takes in everything a large tree holds is answered by
     // the whole walk, which has no long list to sort.
-    if (d.packed.size() - d.stale + d.recent.size() >= kLargeTree
+    if (d.packed.size() - d.stale + d.recentHeld >= kLargeTree
         && (d.packed.empty() || bg::covered_by(d.packed.bounds(), query))
-        && (d.recent.empty() || bg::covered_by(d.recent.bounds(), query)))
+        && (d.recent.empty() || bg::covered_by(d.recent.bounds(), query))
+        && (d.loose.empty() || bg::covered_by(d.looseBounds, query)))
         return false;
     std::vector<std::pair<std::size_t, int>> found;
     bool placed = true;
@@ -681,6 +715,9 @@ bool CSpatialIndex::Query(double lowX, double lowY, double highX, double highY,
         }));
     d.recent.query(bgi::intersects(query),
         boost::iterators::make_function_output_iterator([&](const Value& v) { take(v.second); }));
+    for (const Value& v : d.loose)
+        if (bg::intersects(query, v.first))
+            take(v.second);
     for (const int id : d.always)
         take(id);
     if (outlines)

@@ -445,23 +445,19 @@ TEST(SpatialIndexRepaint, ThousandsOfScatteredCandidatesComeInTheRootsOrder)
         SCOPED_TRACE(c.name);
         const auto candidates = doc.CollectRootCandidates(nullptr, &view, c.clip, true);
         ASSERT_TRUE(candidates.has_value());
-        Ids expected;
-        for (int id : doc.GetRootGroup()->GetMemberIDs()) {
-            CPoint3D low, high;
-            doc.GetEntity(id)->GetExtents(low, high);
-            if (high.x >= c.clip.left && low.x <= c.clip.right && high.y >= c.clip.top
-                && low.y <= c.clip.bottom)
-                expected.push_back(id);
-        }
-        Ids inClip;
-        for (int id : *candidates) {
-            CPoint3D low, high;
-            doc.GetEntity(id)->GetExtents(low, high);
-            if (high.x >= c.clip.left && low.x <= c.clip.right && high.y >= c.clip.top
-                && low.y <= c.clip.bottom)
-                inClip.push_back(id);
-        }
-        EXPECT_EQ(inClip, expected);
+        // The ids whose extents meet the clip (the view is the identity).
+        const auto meeting = [&](const Ids& ids) {
+            Ids met;
+            for (int id : ids) {
+                CPoint3D low, high;
+                doc.GetEntity(id)->GetExtents(low, high);
+                if (high.x >= c.clip.left && low.x <= c.clip.right && high.y >= c.clip.top
+                    && low.y <= c.clip.bottom)
+                    met.push_back(id);
+            }
+            return met;
+        };
+        EXPECT_EQ(meeting(*candidates), meeting(members));
         EXPECT_GT(candidates->size(), std::size_t(1000));
         auto next = members.begin();
         for (int id : *candidates) {
