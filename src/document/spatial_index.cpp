@@ -156,23 +156,26 @@ bool IndexedBox(const CEntity& entity, const CGroup& root, WorldBox& box)
 // answers with its region (a wide or filled outline reaches past the
 // extents' image), a curve with a tessellation made at the view's zoom:
 // those are offered to every repaint.
-bool OutlineWithinExtents(CEntity& entity)
-{
-    return entity.GetTypeCode() == kLineType && !entity.IsClosed();
-}
-
+//
 // A polyline whose ends meet counts as closed, and its outline rectangle is
 // its region's box; with fewer than three points (a line of no length) the
 // region is empty, so the rectangle is the empty box at the device origin
 // grown by 2 wherever the line is. Drawings hold many such lines, and
 // offering each to every repaint made a repaint of a small rectangle walk
 // thousands of them.
-bool OutlineAtOrigin(CEntity& entity)
+//
+// An indexed entity's outline rectangle: at the device origin (`atOrigin`),
+// possibly past its box (`beyond`), or within it (neither). The entity is
+// asked whether it is closed once.
+void OutlineReach(CEntity& entity, bool& atOrigin, bool& beyond)
 {
-    return entity.GetTypeCode() == kLineType && entity.GetPointCount() < 3 && entity.IsClosed();
+    const bool line = entity.GetTypeCode() == kLineType;
+    const bool closed = line && entity.IsClosed();
+    atOrigin = closed && entity.GetPointCount() < 3;
+    beyond = !atOrigin && !(line && !closed);
 }
 
-// The outline rectangle OutlineAtOrigin entities have, in device units.
+// The outline rectangle of the entities at the origin, in device units.
 constexpr double kOriginOutlineReach = 2.0;
 
 } // namespace
@@ -273,8 +276,10 @@ struct CSpatialIndex::Impl {
     {
         WorldBox box;
         const Kind kind = IndexedBox(entity, owner, box) ? kIndexed : kAlways;
-        const bool atOrigin = kind == kIndexed && OutlineAtOrigin(entity);
-        const bool beyond = kind == kIndexed && !atOrigin && !OutlineWithinExtents(entity);
+        bool atOrigin = false;
+        bool beyond = false;
+        if (kind == kIndexed)
+            OutlineReach(entity, atOrigin, beyond);
         if (slot.kind == kind && slot.outlineBeyond == beyond && slot.outlineAtOrigin == atOrigin
             && (kind == kAlways || bg::equals(slot.box, box)))
             return;
@@ -364,9 +369,10 @@ struct CSpatialIndex::Impl {
             }
             slot.kind = IndexedBox(*entity, owner, slot.box) ? kIndexed : kAlways;
             slot.inPacked = slot.kind == kIndexed;
-            slot.outlineAtOrigin = slot.kind == kIndexed && OutlineAtOrigin(*entity);
-            slot.outlineBeyond
-                = slot.kind == kIndexed && !slot.outlineAtOrigin && !OutlineWithinExtents(*entity);
+            slot.outlineAtOrigin = false;
+            slot.outlineBeyond = false;
+            if (slot.kind == kIndexed)
+                OutlineReach(*entity, slot.outlineAtOrigin, slot.outlineBeyond);
             if (slot.kind == kIndexed)
                 values.emplace_back(slot.box, id);
             else
