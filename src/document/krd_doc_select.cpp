@@ -76,33 +76,47 @@ bool CKrdDoc::CollectMarkedRootMembers(std::vector<CEntity*>& marked, bool backw
     if (!std::is_sorted(m_markedIds.begin(), m_markedIds.end()))
         std::sort(m_markedIds.begin(), m_markedIds.end());
     m_markedIds.erase(std::unique(m_markedIds.begin(), m_markedIds.end()), m_markedIds.end());
-    std::erase_if(m_markedIds, [this](int id) {
-        const CEntity* entity = GetEntity(id);
-        return !entity || !(entity->GetMark() & kMarkedBits);
-    });
-    m_markedIdsKept = m_markedIds.size();
-    // What a walk of the root would find: root members not erased. A group
-    // or an entity elsewhere would need the walk's nesting.
+    // In the same pass: what a walk of the root would find, root members
+    // not erased. A group or an entity elsewhere would need the walk's
+    // nesting.
     const int rootID = m_rootGroup->GetID();
     std::vector<int> walked;
     walked.reserve(m_markedIds.size());
+    marked.reserve(m_markedIds.size());
+    bool plain = true;
+    std::size_t kept = 0;
     for (const int id : m_markedIds) {
         CEntity* entity = GetEntity(id);
-        if (id == rootID || entity->IsErased())
+        if (!entity || !(entity->GetMark() & kMarkedBits))
             continue;
-        if (entity->GetOwnerID() != rootID || entity->IsKindOf(RUNTIME_CLASS(CGroup)))
-            return false;
+        m_markedIds[kept++] = id;
+        if (!plain || id == rootID || entity->IsErased())
+            continue;
+        if (entity->GetOwnerID() != rootID || entity->IsKindOf(RUNTIME_CLASS(CGroup))) {
+            plain = false;
+            continue;
+        }
         walked.push_back(id);
+        marked.push_back(entity);
+    }
+    m_markedIds.resize(kept);
+    m_markedIdsKept = kept;
+    if (!plain) {
+        marked.clear();
+        return false;
     }
     if (walked.empty())
         return true;
-    if (!m_spatialIndex->OrderInRoot(*this, walked))
+    bool reordered = false;
+    if (!m_spatialIndex->OrderInRoot(*this, walked, &reordered)) {
+        marked.clear();
         return false;
+    }
+    if (reordered)
+        for (std::size_t i = 0; i < walked.size(); ++i)
+            marked[i] = GetEntity(walked[i]);
     if (backward)
-        std::reverse(walked.begin(), walked.end());
-    marked.reserve(walked.size());
-    for (const int id : walked)
-        marked.push_back(GetEntity(id));
+        std::reverse(marked.begin(), marked.end());
     return true;
 }
 

@@ -49,6 +49,32 @@ constexpr std::size_t kLargeTree = 4096;
 // order by a table of the positions instead of a sort.
 constexpr std::size_t kDenseShare = 8;
 
+// Found entities from this many on are sorted by their positions' digits.
+constexpr std::size_t kManyFound = 4096;
+
+// Sorts the pairs by position (the largest is `last`); pairs of one position
+// end up side by side. Many pairs are sorted by two passes over 16-bit
+// digits, which for a repaint of a moved selection of thousands costs a
+// tenth of a comparison sort.
+void SortByPosition(std::vector<std::pair<std::size_t, int>>& found, std::size_t last)
+{
+    if (found.size() < kManyFound || last > UINT32_MAX) {
+        std::sort(found.begin(), found.end());
+        return;
+    }
+    std::vector<std::pair<std::size_t, int>> other(found.size());
+    for (const int shift : { 0, 16 }) {
+        std::vector<std::size_t> start(0x10001, 0);
+        for (const auto& entry : found)
+            ++start[((entry.first >> shift) & 0xFFFF) + 1];
+        for (std::size_t digit = 1; digit < start.size(); ++digit)
+            start[digit] += start[digit - 1];
+        for (const auto& entry : found)
+            other[start[(entry.first >> shift) & 0xFFFF]++] = entry;
+        found.swap(other);
+    }
+}
+
 // The ids of `found` (position, id pairs, each position of one id; a pair
 // may come twice) in the order of their positions, without a sort when they
 // are many for the positions they span. False when a position has two ids.
@@ -58,7 +84,7 @@ bool IdsInPositionOrder(std::vector<std::pair<std::size_t, int>>& found, std::ve
     for (const auto& entry : found)
         last = std::max(last, entry.first);
     if (found.empty() || last / kDenseShare >= found.size()) {
-        std::sort(found.begin(), found.end());
+        SortByPosition(found, last);
         found.erase(std::unique(found.begin(), found.end()), found.end());
         for (std::size_t i = 1; i < found.size(); ++i)
             if (found[i].first == found[i - 1].first)
@@ -91,6 +117,10 @@ bool IdsInPositionOrder(std::vector<std::pair<std::size_t, int>>& found, std::ve
 // they are this many and an eighth of all, or the packed tree holds as many
 // boxes no longer current as current ones: then both are packed again.
 constexpr std::size_t kRecentBeforePacking = 1024;
+// A plain list of recent boxes this short is never packed; a longer one is
+// after this many questions with no change between them.
+constexpr std::size_t kLooseKept = 256;
+constexpr std::size_t kQuestionsBeforePacking = 16;
 
 bool Finite(double v)
 {
@@ -126,23 +156,26 @@ bool IndexedBox(const CEntity& entity, const CGroup& root, WorldBox& box)
 // answers with its region (a wide or filled outline reaches past the
 // extents' image), a curve with a tessellation made at the view's zoom:
 // those are offered to every repaint.
-bool OutlineWithinExtents(CEntity& entity)
-{
-    return entity.GetTypeCode() == kLineType && !entity.IsClosed();
-}
-
+//
 // A polyline whose ends meet counts as closed, and its outline rectangle is
 // its region's box; with fewer than three points (a line of no length) the
 // region is empty, so the rectangle is the empty box at the device origin
 // grown by 2 wherever the line is. Drawings hold many such lines, and
 // offering each to every repaint made a repaint of a small rectangle walk
 // thousands of them.
-bool OutlineAtOrigin(CEntity& entity)
+//
+// An indexed entity's outline rectangle: at the device origin (`atOrigin`),
+// possibly past its box (`beyond`), or within it (neither). The entity is
+// asked whether it is closed once.
+void OutlineReach(CEntity& entity, bool& atOrigin, bool& beyond)
 {
-    return entity.GetTypeCode() == kLineType && entity.GetPointCount() < 3 && entity.IsClosed();
+    const bool line = entity.GetTypeCode() == kLineType;
+    const bool closed = line && entity.IsClosed();
+    atOrigin = closed && entity.GetPointCount() < 3;
+    beyond = !atOrigin && !(line && !closed);
 }
 
-// The outline rectangle OutlineAtOrigin entities have, in device units.
+// The outline rectangle of the entities at the origin, in device units.
 constexpr double kOriginOutlineReach = 2.0;
 
 } // namespace
@@ -162,6 +195,8 @@ struct CSpatialIndex::Impl {
         bool outlineAtOrigin = false;
         // An indexed box held by the packed tree, not the recent one.
         bool inPacked = false;
+        // Changed since the recent tree was last brought up to date.
+        bool recentPending = false;
     };
     // The boxes as last packed all at once, and those taken since. A box of
     // the packed tree whose entity changed or left stays there, no longer
@@ -171,11 +206,23 @@ struct CSpatialIndex::Impl {
     Tree packed;
     Tree recent;
     std::size_t stale = 0;
-    // While a batch of changes is taken, what Take and Drop would insert in
-    // and remove from the recent tree, done at the batch's end.
-    bool deferRecent = false;
-    std::vector<Value> recentAdded;
+    // The indexed boxes that are not in the packed tree: what the recent
+    // tree holds once brought up to date.
+    std::size_t recentHeld = 0;
+    // The recent tree is brought up to date only when a question asks the
+    // trees: the ids changed since (each once) and the boxes of theirs it
+    // still holds. The selection's questions ask only for the root's order,
+    // and a drop asks them many times while its entities change.
+    std::vector<int> recentTouched;
     std::vector<Value> recentRemoved;
+    // Recent boxes kept in a plain list beside the recent tree: a change of
+    // thousands (a selection dropped) puts them there instead of packing a
+    // tree that the next change would pack again, and a question looks at
+    // each. After a number of questions with no change between them they
+    // are packed into the recent tree.
+    std::vector<Value> loose;
+    WorldBox looseBounds;
+    std::size_t looseQuestions = 0;
     // Slots by id: the usual dense ids in a vector, far ones in a map (an id
     // is in one of them only).
     std::vector<Slot> dense;
@@ -229,38 +276,53 @@ struct CSpatialIndex::Impl {
     {
         WorldBox box;
         const Kind kind = IndexedBox(entity, owner, box) ? kIndexed : kAlways;
-        const bool atOrigin = kind == kIndexed && OutlineAtOrigin(entity);
-        const bool beyond = kind == kIndexed && !atOrigin && !OutlineWithinExtents(entity);
+        bool atOrigin = false;
+        bool beyond = false;
+        if (kind == kIndexed)
+            OutlineReach(entity, atOrigin, beyond);
         if (slot.kind == kind && slot.outlineBeyond == beyond && slot.outlineAtOrigin == atOrigin
             && (kind == kAlways || bg::equals(slot.box, box)))
             return;
         Drop(id, slot);
+        if (kind == kIndexed) {
+            Touch(id, slot);
+            ++recentHeld;
+        } else {
+            always.insert(id);
+        }
         slot.kind = kind;
         slot.box = box;
         slot.outlineBeyond = beyond;
         slot.outlineAtOrigin = atOrigin;
-        if (kind == kIndexed && deferRecent)
-            recentAdded.emplace_back(box, id);
-        else if (kind == kIndexed)
-            recent.insert(Value(box, id));
-        else
-            always.insert(id);
         if (beyond)
             outlineBeyond.insert(id);
         if (atOrigin)
             outlineAtOrigin.insert(id);
     }
 
+    // Notes a change of an id the recent tree may hold: the first since the
+    // tree was brought up to date keeps the box the tree holds (the slot
+    // tells it until then).
+    void Touch(int id, Slot& slot)
+    {
+        if (slot.recentPending)
+            return;
+        slot.recentPending = true;
+        recentTouched.push_back(id);
+        if (slot.kind == kIndexed && !slot.inPacked)
+            recentRemoved.emplace_back(slot.box, id);
+    }
+
     void Drop(int id, Slot& slot)
     {
-        if (slot.kind == kIndexed && slot.inPacked)
+        if (slot.kind == kIndexed && slot.inPacked) {
             ++stale;
-        else if (slot.kind == kIndexed && deferRecent)
-            recentRemoved.emplace_back(slot.box, id);
-        else if (slot.kind == kIndexed)
-            recent.remove(Value(slot.box, id));
-        else if (slot.kind == kAlways)
+        } else if (slot.kind == kIndexed) {
+            Touch(id, slot);
+            --recentHeld;
+        } else if (slot.kind == kAlways) {
             always.erase(id);
+        }
         if (slot.outlineBeyond)
             outlineBeyond.erase(id);
         if (slot.outlineAtOrigin)
@@ -275,6 +337,7 @@ struct CSpatialIndex::Impl {
     // dropped, new ones noted. Packs the tree when it is empty.
     void Place(CKrdDoc& document, const CGroup& owner)
     {
+        BringRecentUpToDate();
         const std::vector<int>& ids = owner.GetMemberIDs();
         size = ids.size();
         usable = size < kNoPosition;
@@ -306,9 +369,10 @@ struct CSpatialIndex::Impl {
             }
             slot.kind = IndexedBox(*entity, owner, slot.box) ? kIndexed : kAlways;
             slot.inPacked = slot.kind == kIndexed;
-            slot.outlineAtOrigin = slot.kind == kIndexed && OutlineAtOrigin(*entity);
-            slot.outlineBeyond
-                = slot.kind == kIndexed && !slot.outlineAtOrigin && !OutlineWithinExtents(*entity);
+            slot.outlineAtOrigin = false;
+            slot.outlineBeyond = false;
+            if (slot.kind == kIndexed)
+                OutlineReach(*entity, slot.outlineAtOrigin, slot.outlineBeyond);
             if (slot.kind == kIndexed)
                 values.emplace_back(slot.box, id);
             else
@@ -329,17 +393,10 @@ struct CSpatialIndex::Impl {
                 Drop(id, slot);
     }
 
-    // Takes the changed ids' present boxes. When the boxes that enter and
-    // leave the recent tree are many beside it (a selection of thousands
-    // moved), the tree is packed afresh from its unchanged boxes and the new
-    // ones instead of a removal and an insertion for each.
-    void TakeChanged(CKrdDoc& document, const CGroup& root, std::vector<int>& changed)
+    // Takes the changed ids' present boxes and kinds. An id noted twice is
+    // taken twice: the second finds nothing changed.
+    void TakeChanged(CKrdDoc& document, const CGroup& root, const std::vector<int>& changed)
     {
-        std::sort(changed.begin(), changed.end());
-        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-        recentAdded.clear();
-        recentRemoved.clear();
-        deferRecent = true;
         for (const int id : changed) {
             CEntity* entity = document.GetEntity(id);
             if (entity)
@@ -352,32 +409,57 @@ struct CSpatialIndex::Impl {
             else
                 Drop(id, *slot);
         }
-        deferRecent = false;
-        // A packing costs about an eighth of a removal and an insertion per
-        // box it holds.
-        const std::size_t moves = recentAdded.size() + recentRemoved.size();
-        if (moves == 0)
+    }
+
+    // Puts the changed boxes in the recent tree before a question asks the
+    // trees, or packs both trees again when that is worth it. When the boxes
+    // that enter and leave the recent tree are many beside it (a selection
+    // of thousands moved), the tree is packed afresh from its unchanged
+    // boxes and the new ones instead of a removal and an insertion for each.
+    void BringRecentUpToDate()
+    {
+        if (PackWhenWorthIt() || recentTouched.empty())
             return;
-        if (recent.size() + recentAdded.size() > 8 * moves) {
-            for (const Value& v : recentRemoved)
-                recent.remove(v);
-            for (const Value& v : recentAdded)
-                recent.insert(v);
-            return;
+        std::vector<Value> removed;
+        removed.swap(recentRemoved);
+        std::vector<Value> added;
+        added.reserve(recentTouched.size());
+        for (const int id : recentTouched) {
+            const Slot* slot = Find(id);
+            if (slot->kind == kIndexed && !slot->inPacked)
+                added.emplace_back(slot->box, id);
         }
-        // An id has one box in the recent tree at most.
-        std::vector<int> left;
-        left.reserve(recentRemoved.size());
-        for (const Value& v : recentRemoved)
-            left.push_back(v.second);
-        std::sort(left.begin(), left.end());
-        std::vector<Value> values;
-        values.reserve(recent.size() + recentAdded.size());
-        for (const Value& v : recent)
-            if (!std::binary_search(left.begin(), left.end(), v.second))
-                values.push_back(v);
-        values.insert(values.end(), recentAdded.begin(), recentAdded.end());
-        Tree(values.begin(), values.end()).swap(recent);
+        // An id has one recent box at most; the changed ids' boxes leave.
+        if (!loose.empty())
+            std::erase_if(loose, [this](const Value& v) { return Find(v.second)->recentPending; });
+        // A removal and an insertion cost about eight times what a box costs
+        // a packing.
+        const std::size_t moves = added.size() + removed.size();
+        if (recent.size() + added.size() > 8 * moves) {
+            for (const Value& v : removed)
+                recent.remove(v);
+            for (const Value& v : added)
+                recent.insert(v);
+        } else {
+            // Many changed: the recent boxes go to the plain list; when the
+            // changed ones are all the tree holds (the same selection moved
+            // again) there is nothing to take from it.
+            if (removed.size() < recent.size())
+                for (const Value& v : recent)
+                    if (!Find(v.second)->recentPending)
+                        loose.push_back(v);
+            Tree().swap(recent);
+            loose.insert(loose.end(), added.begin(), added.end());
+        }
+        for (const int id : recentTouched)
+            Find(id)->recentPending = false;
+        recentTouched.clear();
+        looseQuestions = 0;
+        if (!loose.empty()) {
+            bg::envelope(loose.front().first, looseBounds);
+            for (const Value& v : loose)
+                bg::expand(looseBounds, v.first);
+        }
     }
 
     // Whether a box the packed tree found is its entity's current one.
@@ -387,16 +469,30 @@ struct CSpatialIndex::Impl {
         return slot && slot->kind == kIndexed && slot->inPacked;
     }
 
-    // Packs the current boxes of both trees into one when the recent tree
-    // has grown large or the packed one holds many boxes no longer current.
-    void PackWhenWorthIt()
+    // A question asks the trees: the plain list is packed into the recent
+    // tree after enough questions to pay for it.
+    void NoteQuestion()
     {
-        const std::size_t current = packed.size() - stale + recent.size();
-        if ((recent.size() <= std::max(kRecentBeforePacking, current / 8)) && stale <= current)
+        if (loose.size() < kLooseKept || ++looseQuestions < kQuestionsBeforePacking)
             return;
+        std::vector<Value> values(recent.begin(), recent.end());
+        values.insert(values.end(), loose.begin(), loose.end());
+        Tree(values.begin(), values.end()).swap(recent);
+        std::vector<Value>().swap(loose);
+    }
+
+    // Packs the current boxes of both trees into one when the recent boxes
+    // have grown many or the packed tree holds many boxes no longer current;
+    // true when it did.
+    bool PackWhenWorthIt()
+    {
+        const std::size_t current = packed.size() - stale + recentHeld;
+        if ((recentHeld <= std::max(kRecentBeforePacking, current / 8)) && stale <= current)
+            return false;
         std::vector<Value> values;
         values.reserve(current);
         const auto take = [&](int id, Slot& slot) {
+            slot.recentPending = false;
             if (slot.kind == kIndexed) {
                 values.emplace_back(slot.box, id);
                 slot.inPacked = true;
@@ -408,7 +504,12 @@ struct CSpatialIndex::Impl {
             take(id, slot);
         Tree(values.begin(), values.end()).swap(packed);
         Tree().swap(recent);
+        std::vector<Value>().swap(loose);
+        recentTouched.clear();
+        recentRemoved.clear();
         stale = 0;
+        recentHeld = 0;
+        return true;
     }
 };
 
@@ -434,11 +535,19 @@ void CSpatialIndex::Reset()
 
 void CSpatialIndex::Sync(CKrdDoc& document, const CGroup& root)
 {
+    SyncPositions(document, root);
+    std::vector<int> changed;
+    changed.swap(m_impl->changed);
+    m_impl->TakeChanged(document, root, changed);
+}
+
+void CSpatialIndex::SyncPositions(CKrdDoc& document, const CGroup& root)
+{
     Impl& d = *m_impl;
     const std::vector<int>& ids = root.GetMemberIDs();
     if (d.built && d.root != &root) {
         m_impl = std::make_unique<Impl>();
-        Sync(document, root);
+        SyncPositions(document, root);
         return;
     }
     if (!d.built || d.reorders != root.GetMemberReorders() || ids.size() < d.size) {
@@ -463,10 +572,6 @@ void CSpatialIndex::Sync(CKrdDoc& document, const CGroup& root)
         }
         d.size = ids.size();
     }
-    std::vector<int> changed;
-    changed.swap(d.changed);
-    d.TakeChanged(document, root, changed);
-    d.PackWhenWorthIt();
 }
 
 bool CSpatialIndex::Candidates(
@@ -535,29 +640,41 @@ bool CSpatialIndex::CandidatesNear(
     return Query(x - reach, y - reach, x + reach, y + reach, ids, false, false);
 }
 
-bool CSpatialIndex::OrderInRoot(CKrdDoc& document, std::vector<int>& ids)
+bool CSpatialIndex::OrderInRoot(CKrdDoc& document, std::vector<int>& ids, bool* reordered)
 {
+    if (reordered)
+        *reordered = false;
     CGroup* root = document.GetRootGroup();
     if (!root)
         return false;
-    Sync(document, *root);
+    // Only the positions matter here: the changed boxes wait for a question
+    // that asks the trees.
+    SyncPositions(document, *root);
     Impl& d = *m_impl;
     if (!d.usable)
         return false;
-    std::vector<std::pair<std::uint32_t, int>> placed;
-    placed.reserve(ids.size());
+    // Ids given out in the order of their positions (a drawing's entities
+    // added one after another) need no sort.
+    bool ordered = true;
+    std::uint32_t last = 0;
     for (const int id : ids) {
         const Impl::Slot* slot = d.Find(id);
         if (!slot || slot->position == Impl::kNoPosition)
             return false;
-        placed.emplace_back(slot->position, id);
+        ordered = ordered && slot->position >= last;
+        last = slot->position;
     }
-    // Ids given out in the order of their positions (a drawing's entities
-    // added one after another) need no sort.
-    if (!std::is_sorted(placed.begin(), placed.end()))
-        std::sort(placed.begin(), placed.end());
+    if (ordered)
+        return true;
+    std::vector<std::pair<std::uint32_t, int>> placed;
+    placed.reserve(ids.size());
+    for (const int id : ids)
+        placed.emplace_back(d.Find(id)->position, id);
+    std::sort(placed.begin(), placed.end());
     for (std::size_t i = 0; i < placed.size(); ++i)
         ids[i] = placed[i].second;
+    if (reordered)
+        *reordered = true;
     return true;
 }
 
@@ -578,12 +695,15 @@ bool CSpatialIndex::Query(double lowX, double lowY, double highX, double highY,
     std::vector<int>& ids, bool outlines, bool atOrigin)
 {
     Impl& d = *m_impl;
+    d.BringRecentUpToDate();
+    d.NoteQuestion();
     const WorldBox query(WorldPoint(lowX, lowY), WorldPoint(highX, highY));
     // A question that takes in everything a large tree holds is answered by
     // the whole walk, which has no long list to sort.
-    if (d.packed.size() - d.stale + d.recent.size() >= kLargeTree
+    if (d.packed.size() - d.stale + d.recentHeld >= kLargeTree
         && (d.packed.empty() || bg::covered_by(d.packed.bounds(), query))
-        && (d.recent.empty() || bg::covered_by(d.recent.bounds(), query)))
+        && (d.recent.empty() || bg::covered_by(d.recent.bounds(), query))
+        && (d.loose.empty() || bg::covered_by(d.looseBounds, query)))
         return false;
     std::vector<std::pair<std::size_t, int>> found;
     bool placed = true;
@@ -601,6 +721,9 @@ bool CSpatialIndex::Query(double lowX, double lowY, double highX, double highY,
         }));
     d.recent.query(bgi::intersects(query),
         boost::iterators::make_function_output_iterator([&](const Value& v) { take(v.second); }));
+    for (const Value& v : d.loose)
+        if (bg::intersects(query, v.first))
+            take(v.second);
     for (const int id : d.always)
         take(id);
     if (outlines)

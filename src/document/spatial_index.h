@@ -46,8 +46,9 @@ public:
 
     // Puts the ids in the order of the root's member list; false when one
     // of them is not in the list or the index cannot tell (a list that
-    // names an id twice).
-    bool OrderInRoot(CKrdDoc& document, std::vector<int>& ids);
+    // names an id twice). `reordered`, when given, tells whether the order
+    // changed.
+    bool OrderInRoot(CKrdDoc& document, std::vector<int>& ids, bool* reordered = nullptr);
 
     // The root members that are candidates of every question (groups among
     // them), in no order; false when the index cannot tell.
@@ -58,7 +59,10 @@ public:
 
 private:
     struct Impl;
+    // The root's positions and the changed entities' boxes brought up to
+    // date; SyncPositions only the positions.
     void Sync(CKrdDoc& document, const CGroup& root);
+    void SyncPositions(CKrdDoc& document, const CGroup& root);
     // With `atOrigin` the outline question reaches the device origin.
     bool Query(double lowX, double lowY, double highX, double highY, std::vector<int>& ids,
         bool outlines, bool atOrigin);

@@ -7,6 +7,7 @@
 #include "../support/test_view_port.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
+#include "document/spatial_index.h"
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
@@ -418,6 +419,55 @@ TEST(SpatialIndexRepaint, ManyCandidatesComeInTheRootsOrder)
     }
 }
 
+// Thousands of candidates spread thinly over a long root list (every ninth
+// line lies in one corner) still come in the root's order, each once.
+TEST(SpatialIndexRepaint, ThousandsOfScatteredCandidatesComeInTheRootsOrder)
+{
+    TestViewPort view;
+    view.forward = Affine(1.0, 0.0, 0.0, 0.0);
+    CKrdDoc doc;
+    doc.AddView(&view);
+    doc.SetActiveView(&view);
+    for (int i = 0; i < 54000; ++i) {
+        const double x = (i % 9 == 0) ? (i * 13) % 100 : 200 + (i * 7919) % 800;
+        const double y = (i * 104729) % 100 + ((i % 9 == 0) ? 0 : 300);
+        AddLine(doc, { CPoint3D(x, y, 0), CPoint3D(x + 1 + i % 3, y + i % 2, 0) });
+    }
+    const struct {
+        const char* name;
+        CRect clip;
+    } cases[] = {
+        { "the corner", CRect(-10, -10, 110, 110) },
+        { "a part of the corner", CRect(20, 30, 70, 80) },
+    };
+    const Ids& members = doc.GetRootGroup()->GetMemberIDs();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto candidates = doc.CollectRootCandidates(nullptr, &view, c.clip, true);
+        ASSERT_TRUE(candidates.has_value());
+        // The ids whose extents meet the clip (the view is the identity).
+        const auto meeting = [&](const Ids& ids) {
+            Ids met;
+            for (int id : ids) {
+                CPoint3D low, high;
+                doc.GetEntity(id)->GetExtents(low, high);
+                if (high.x >= c.clip.left && low.x <= c.clip.right && high.y >= c.clip.top
+                    && low.y <= c.clip.bottom)
+                    met.push_back(id);
+            }
+            return met;
+        };
+        EXPECT_EQ(meeting(*candidates), meeting(members));
+        EXPECT_GT(candidates->size(), std::size_t(1000));
+        auto next = members.begin();
+        for (int id : *candidates) {
+            next = std::find(next, members.end(), id);
+            ASSERT_NE(next, members.end()) << id << " out of the root's order or twice";
+            ++next;
+        }
+    }
+}
+
 // A drawing of many lines whose entities change by the hundred: the boxes
 // changed since the tree was last built wait in a tree of their own beside
 // the old ones until there are many of them or the old tree holds mostly
@@ -492,6 +542,122 @@ TEST(SpatialIndexChanges, AnswersStayExactWhileManyEntitiesMoveAndLeave)
         if (HasFatalFailure())
             return;
     }
+}
+
+// Drops of a selection, as a drag makes them: the selection's order is
+// asked again and again while its lines move, and the trees are asked only
+// now and then. After each drop the document's index answers exactly as an
+// index built afresh from the same drawing, and the selection comes in the
+// root's order.
+TEST(SpatialIndexChanges, AnswersAfterManyDropsEqualAFreshIndexs)
+{
+    TestViewPort view;
+    view.forward = Affine(2.0, 0.0, 15.0, -5.0);
+    CKrdDoc doc;
+    doc.AddView(&view);
+    doc.SetActiveView(&view);
+    constexpr int kCount = 3000;
+    for (int i = 0; i < kCount; ++i) {
+        const double x = double((i * 41) % 400), y = double((i * 67) % 380);
+        AddLine(doc, { CPoint3D(x, y, 0), CPoint3D(x + 2 + i % 6, y + (i % 5) - 2, 0) });
+    }
+    const Ids lines = doc.GetRootGroup()->GetMemberIDs();
+    ASSERT_EQ(lines.size(), std::size_t(kCount));
+    // The selection in the root's order, as a walk of the root finds it.
+    const auto expectSelectionInOrder = [&] {
+        std::vector<CEntity*> marked;
+        ASSERT_TRUE(doc.CollectMarkedRootMembers(marked, false));
+        std::vector<CEntity*> walked;
+        for (int id : doc.GetRootGroup()->GetMemberIDs())
+            if (CEntity* entity = doc.GetEntity(id); entity && (entity->GetMark() & 3))
+                walked.push_back(entity);
+        ASSERT_EQ(marked, walked);
+    };
+    const auto expectAsFresh = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        CSpatialIndex fresh;
+        for (double y = -12.5; y <= 400; y += 11.0) {
+            for (double x = -12.5; x <= 420; x += 11.0) {
+                const auto found = doc.CollectRootCandidatesNear(nullptr, CPoint3D(x, y, 0), 3.0);
+                ASSERT_TRUE(found.has_value());
+                Ids afresh;
+                ASSERT_TRUE(fresh.CandidatesNear(doc, x, y, 3.0, afresh));
+                ASSERT_EQ(*found, afresh) << "near " << x << ", " << y;
+                Ids expected;
+                for (int id : doc.GetRootGroup()->GetMemberIDs())
+                    if (doc.GetEntity(id)->ExtentsContainPoint(x, y, 3.0))
+                        expected.push_back(id);
+                Ids offered;
+                for (int id : *found)
+                    if (doc.GetEntity(id)->ExtentsContainPoint(x, y, 3.0))
+                        offered.push_back(id);
+                ASSERT_EQ(offered, expected) << "near " << x << ", " << y;
+            }
+        }
+        for (int y = -20; y <= 780; y += 45) {
+            for (int x = -20; x <= 850; x += 45) {
+                const CRect clip(x, y, x + 30, y + 20);
+                const auto candidates = doc.CollectRootCandidates(nullptr, &view, clip, true);
+                ASSERT_TRUE(candidates.has_value());
+                Ids afresh;
+                ASSERT_TRUE(fresh.Candidates(doc, &view, clip, afresh, true));
+                ASSERT_EQ(*candidates, afresh) << "at " << x << ", " << y;
+            }
+        }
+    };
+    struct Drop {
+        const char* name;
+        std::size_t first;
+        std::size_t count;
+        int times;        // drops of the block, to and fro
+        int asks;         // the selection's order asked between two moves
+        bool treesAsked;  // a tree question between the drops
+    };
+    const Drop drops[] = {
+        { "a block of a hundred dropped once", 100, 100, 1, 3, false },
+        { "the same block dropped again and again", 100, 100, 6, 4, false },
+        { "a block of a thousand, the trees asked between drops", 500, 1000, 4, 2, true },
+        { "most of the drawing, the trees asked between drops", 200, 2600, 3, 5, true },
+        { "a few lines, never asked between moves", 2990, 10, 5, 0, false },
+        { "half of the drawing, the trees asked once", 0, 1500, 7, 1, false },
+    };
+    for (const Drop& drop : drops) {
+        SCOPED_TRACE(drop.name);
+        for (int id : lines)
+            doc.GetEntity(id)->SetMark(0);
+        for (std::size_t i = drop.first; i < drop.first + drop.count; ++i)
+            doc.GetEntity(lines[i])->Select(0);
+        expectSelectionInOrder();
+        for (int time = 0; time < drop.times; ++time) {
+            const CPoint3D offset((time % 2) ? -9.0 : 9.0, 4.0 - time, 0);
+            // A half of the block moves, the order is asked, the other half.
+            for (std::size_t i = drop.first; i < drop.first + drop.count; ++i) {
+                doc.GetEntity(lines[i])->Move(offset, 1);
+                if (i == drop.first + drop.count / 2)
+                    for (int ask = 0; ask < drop.asks; ++ask)
+                        expectSelectionInOrder();
+            }
+            for (int ask = 0; ask < drop.asks; ++ask)
+                expectSelectionInOrder();
+            if (drop.treesAsked) {
+                ASSERT_TRUE(doc.CollectRootCandidatesNear(nullptr, CPoint3D(50, 50, 0), 1.0));
+            }
+        }
+        expectAsFresh(drop.name);
+        if (HasFatalFailure())
+            return;
+    }
+    // Lines of the selection, deselected, leave the drawing between the asks.
+    for (std::size_t i = 0; i < 300; ++i) {
+        doc.GetEntity(lines[i])->Move(CPoint3D(3, 3, 0), 1);
+        if (i % 3 == 0) {
+            doc.GetEntity(lines[i])->SetMark(0);
+            doc.GetRootGroup()->RemoveChildID(lines[i]);
+        }
+        if (i % 50 == 0)
+            expectSelectionInOrder();
+    }
+    expectAsFresh("lines moved and taken out");
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, SpatialIndexViews,
