@@ -197,7 +197,11 @@ struct CSpatialIndex::Impl {
         bool inPacked = false;
         // Changed since the recent tree was last brought up to date.
         bool recentPending = false;
+        // The last taking of changed ids that took this one.
+        std::uint32_t takenIn = 0;
     };
+    // The mark fits in the slot's padding: a million slots stay as large.
+    static_assert(sizeof(Slot) <= sizeof(WorldBox) + 16);
     // The boxes as last packed all at once, and those taken since. A box of
     // the packed tree whose entity changed or left stays there, no longer
     // current (its slot no longer says packed), until the next packing:
@@ -235,6 +239,8 @@ struct CSpatialIndex::Impl {
     std::unordered_set<int> outlineBeyond;
     std::unordered_set<int> outlineAtOrigin;
     std::vector<int> changed;
+    // Counts the takings of changed ids (see TakeChanged).
+    std::uint32_t takings = 0;
     const CGroup* root = nullptr;
     bool built = false;
     bool usable = false;
@@ -393,17 +399,30 @@ struct CSpatialIndex::Impl {
                 Drop(id, slot);
     }
 
-    // Takes the changed ids' present boxes and kinds. An id noted twice is
-    // taken twice: the second finds nothing changed.
+    // Takes the changed ids' present boxes and kinds. An id noted again
+    // (a moved entity and its saved copy are each noted twice by a drop) is
+    // taken once: nothing changes it between its notes here, so a second
+    // taking would find nothing changed.
     void TakeChanged(CKrdDoc& document, const CGroup& root, const std::vector<int>& changed)
     {
+        if (++takings == 0) {
+            // Marks of a taking four billion ago could pass for this one's.
+            for (Slot& slot : dense)
+                slot.takenIn = 0;
+            for (auto& [id, slot] : sparse)
+                slot.takenIn = 0;
+            takings = 1;
+        }
         for (const int id : changed) {
+            Slot* slot = Find(id);
+            if (slot && slot->takenIn == takings)
+                continue;
             CEntity* entity = document.GetEntity(id);
             if (entity)
                 entity->SetIndexStale(false);
-            Slot* slot = Find(id);
             if (!slot)
                 continue;
+            slot->takenIn = takings;
             if (entity && slot->position != kNoPosition)
                 Take(id, *slot, *entity, root);
             else

@@ -338,11 +338,19 @@ void CGroup::WorldToDevice(const CPoint3D* in, CPoint3D* out, int count, CViewPo
         kept.valid = kept.scopes > 0;
     }
     kept.group = this;
-    const CMatrix4& forward = kept.forward;
     const auto [scroll, depthScale, depthOffset] = kept.frame;
+    // The product of the matrix and the point with w = 1, as operator* makes
+    // it, term by term in its order; the matrix is read once for all points.
+    double m[16];
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            m[row * 4 + col] = kept.forward(row, col);
     for (int i = 0; i < count; ++i) {
         const double flag = in[i].flag;
-        CPoint3D p = forward * Homogeneous(in[i], 1.0);
+        const double x = in[i].x, y = in[i].y, z = in[i].z;
+        CPoint3D p(m[0] * x + m[1] * y + m[2] * z + m[3] * 1.0,
+            m[4] * x + m[5] * y + m[6] * z + m[7] * 1.0, m[8] * x + m[9] * y + m[10] * z + m[11] * 1.0);
+        p.flag = m[12] * x + m[13] * y + m[14] * z + m[15] * 1.0;
         DivideByW(p, true);
         out[i] = CPoint3D(RoundHalfUp(p.x - scroll.x), RoundHalfUp(p.y - scroll.y),
             RoundHalfUp(depthScale * -(p.z - depthOffset)));

@@ -544,6 +544,76 @@ TEST(SpatialIndexChanges, AnswersStayExactWhileManyEntitiesMoveAndLeave)
     }
 }
 
+// Lines added after the index is made are noted when they are made and
+// again when the root's positions are taken; some of them move before the
+// trees are asked, some move again in a later round. Each is taken once a
+// round however often it was noted, and after each round the index answers
+// as one built afresh: near points and in device rectangles.
+TEST(SpatialIndexChanges, LinesNotedTwiceARoundAreFoundWhereTheyEnd)
+{
+    TestViewPort view;
+    view.forward = Affine(1.0, 0.0, 5.0, 5.0);
+    CKrdDoc doc;
+    doc.AddView(&view);
+    doc.SetActiveView(&view);
+    for (int i = 0; i < 400; ++i) {
+        const double x = double((i * 31) % 200), y = double((i * 17) % 150);
+        AddLine(doc, { CPoint3D(x, y, 0), CPoint3D(x + 2 + i % 3, y + 1, 0) });
+    }
+    ASSERT_TRUE(doc.CollectRootCandidatesNear(nullptr, CPoint3D(0, 0, 0), 1.0));
+    struct Round {
+        const char* name;
+        int added;         // lines added this round
+        bool orderAsked;   // the selection's order asked before the move
+        int moved;         // of the newest lines, how many move
+        CPoint3D offset;
+    };
+    const Round rounds[] = {
+        { "added, never moved", 50, false, 0, CPoint3D() },
+        { "added, their order asked, half moved", 60, true, 30, CPoint3D(40, 30, 0) },
+        { "added and all moved at once", 80, false, 80, CPoint3D(-25, 60, 0) },
+        { "none added, the last ones moved back", 0, true, 80, CPoint3D(25, -60, 0) },
+        { "added, order asked, all moved far", 40, true, 40, CPoint3D(300, 200, 0) },
+    };
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.name);
+        for (int id : doc.GetRootGroup()->GetMemberIDs())
+            doc.GetEntity(id)->SetMark(0);
+        for (int i = 0; i < round.added; ++i) {
+            const double x = double((i * 13) % 190), y = double((i * 29) % 140);
+            const int id = AddLine(doc, { CPoint3D(x, y, 0), CPoint3D(x + 4, y + 3, 0) });
+            doc.GetEntity(id)->Select(0);
+        }
+        if (round.orderAsked) {
+            std::vector<CEntity*> marked;
+            ASSERT_TRUE(doc.CollectMarkedRootMembers(marked, false));
+        }
+        const Ids members = doc.GetRootGroup()->GetMemberIDs();
+        for (std::size_t i = members.size() - std::size_t(round.moved); i < members.size(); ++i)
+            doc.GetEntity(members[i])->Move(round.offset, 1);
+        CSpatialIndex fresh;
+        for (double y = -10.5; y <= 380; y += 9.0) {
+            for (double x = -10.5; x <= 520; x += 9.0) {
+                const auto found = doc.CollectRootCandidatesNear(nullptr, CPoint3D(x, y, 0), 3.0);
+                ASSERT_TRUE(found.has_value());
+                Ids afresh;
+                ASSERT_TRUE(fresh.CandidatesNear(doc, x, y, 3.0, afresh));
+                ASSERT_EQ(*found, afresh) << "near " << x << ", " << y;
+            }
+        }
+        for (int y = -20; y <= 400; y += 30) {
+            for (int x = -20; x <= 540; x += 30) {
+                const CRect clip(x, y, x + 25, y + 20);
+                const auto candidates = doc.CollectRootCandidates(nullptr, &view, clip, true);
+                ASSERT_TRUE(candidates.has_value());
+                Ids afresh;
+                ASSERT_TRUE(fresh.Candidates(doc, &view, clip, afresh, true));
+                ASSERT_EQ(*candidates, afresh) << "at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 // Drops of a selection, as a drag makes them: the selection's order is
 // asked again and again while its lines move, and the trees are asked only
 // now and then. After each drop the document's index answers exactly as an
