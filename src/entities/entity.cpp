@@ -75,7 +75,12 @@ CEntity* CEntity::FindOther(int id) const
 CGroup* CEntity::GetOwnerGroup() const
 {
     CEntity* owner = m_pDocument ? m_pDocument->GetEntity(m_ownerID) : nullptr;
-    return owner && owner->IsKindOf(RUNTIME_CLASS(CGroup)) ? static_cast<CGroup*>(owner) : nullptr;
+    if (!owner)
+        return nullptr;
+    // The root group, which owns most entities, is a group without asking.
+    if (CGroup* root = m_pDocument->GetRootGroup(); owner == root)
+        return root;
+    return owner->IsKindOf(RUNTIME_CLASS(CGroup)) ? static_cast<CGroup*>(owner) : nullptr;
 }
 
 CEntity* CEntity::GetUndoCopy() const
