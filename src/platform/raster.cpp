@@ -1378,7 +1378,13 @@ void LinePlotter::PlotInside(QPoint a, QPoint b, bool includeEnd)
 void LinePlotter::Plot(QPoint a, QPoint b, LineStyle& style, bool includeEnd)
 {
     // Every pixel of the line lies in the box its end points span.
-    if (style.dashes.empty() && m_clip.IsRect() && m_box.contains(a) && m_box.contains(b)) {
+    // The box is an intersection, so empty or with its edges in order: the
+    // plain comparisons are what QRect::contains answers, without its call.
+    const auto inBox = [this](QPoint p) {
+        return p.x() >= m_box.left() && p.x() <= m_box.right() && p.y() >= m_box.top()
+            && p.y() <= m_box.bottom();
+    };
+    if (style.dashes.empty() && m_clip.IsRect() && inBox(a) && inBox(b)) {
         PlotInside(a, b, includeEnd);
         style.position = 0;
         return;
