@@ -1290,10 +1290,27 @@ LinePlotter::LinePlotter(Surface& surface, const ClipSpans& clip, const Ink& ink
 {
 }
 
+namespace {
+
+// a & b, worked out here where both have their edges in order (a context
+// makes a plotter for every line it draws); QRect's own otherwise.
+QRect Common(const QRect& a, const QRect& b)
+{
+    if (!a.isValid() || !b.isValid())
+        return a & b;
+    const int left = std::max(a.left(), b.left()), right = std::min(a.right(), b.right());
+    const int top = std::max(a.top(), b.top()), bottom = std::min(a.bottom(), b.bottom());
+    if (left > right || top > bottom)
+        return QRect();
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
 LinePlotter::LinePlotter(Surface& surface, const ClipSpans& clip, const LineInk& ink)
     : m_surface(surface)
     , m_clip(clip)
-    , m_box(surface.IsValid() ? clip.Box() & surface.Rect() : QRect())
+    , m_box(surface.IsValid() ? Common(clip.Box(), surface.Rect()) : QRect())
     , m_ink(ink)
 {
 }
