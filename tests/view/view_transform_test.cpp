@@ -445,41 +445,33 @@ TEST_P(ConversionProduct, ExactAndCachedConversionsEqualTheMatrixProduct)
     const CPoint3D world[] = { { 0.0, 0.0, 0.0 }, { 1.0 / 3.0, 0.1, 0.0 },
         { -123.456, 789.012, 0.7 }, { 1e9 / 7.0, -1e9 / 11.0, -3.3 }, { 0.3, -0.2, 1e6 / 9.0 } };
     constexpr int kCount = int(std::size(world));
+    // What the conversion gave for each point against the product with
+    // `matrix`, then the origin offset taken off.
+    auto expectProduct = [&](const CMatrix4& matrix, const CPoint3D* device) {
+        for (int i = 0; i < kCount; ++i) {
+            CPoint3D p = world[i];
+            p.flag = 1.0;
+            p = matrix * p;
+            if (p.flag != 1.0 && p.flag != 0.0) {
+                p.x /= p.flag;
+                p.y /= p.flag;
+                p.z /= p.flag;
+            }
+            EXPECT_EQ(device[i].x, p.x - 0.1) << "point " << i;
+            EXPECT_EQ(device[i].y, p.y + 37.3) << "point " << i;
+            EXPECT_EQ(device[i].z, p.z) << "point " << i;
+        }
+    };
     CPoint3D device[kCount];
     ASSERT_EQ(view.WorldToDeviceExact(world, device, kCount), 1);
-    for (int i = 0; i < kCount; ++i) {
-        CPoint3D p = world[i];
-        p.flag = 1.0;
-        p = m * p;
-        if (p.flag != 1.0 && p.flag != 0.0) {
-            p.x /= p.flag;
-            p.y /= p.flag;
-            p.z /= p.flag;
-        }
-        EXPECT_EQ(device[i].x, p.x - 0.1) << "point " << i;
-        EXPECT_EQ(device[i].y, p.y + 37.3) << "point " << i;
-        EXPECT_EQ(device[i].z, p.z) << "point " << i;
-    }
+    expectProduct(m, device);
 
     // The cached matrix is the view's own, rebuilt with the transform.
     view.SetZoomFactor(1.7)->SetDeviceCenter(400.5, 300.25);
     view.SetViewTarget(CPoint3D(2.2, -1.1, 0.0));
     view.UpdateViewTransform();
-    const CMatrix4& cached = view.GetCachedForwardMatrix();
     ASSERT_EQ(view.WorldToDeviceCached(world, device, kCount), 1);
-    for (int i = 0; i < kCount; ++i) {
-        CPoint3D p = world[i];
-        p.flag = 1.0;
-        p = cached * p;
-        if (p.flag != 1.0 && p.flag != 0.0) {
-            p.x /= p.flag;
-            p.y /= p.flag;
-            p.z /= p.flag;
-        }
-        EXPECT_EQ(device[i].x, p.x - 0.1) << "point " << i;
-        EXPECT_EQ(device[i].y, p.y + 37.3) << "point " << i;
-        EXPECT_EQ(device[i].z, p.z) << "point " << i;
-    }
+    expectProduct(view.GetCachedForwardMatrix(), device);
 }
 
 INSTANTIATE_TEST_SUITE_P(View, ConversionProduct,
