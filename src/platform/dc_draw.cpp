@@ -123,8 +123,8 @@ bool PlotThinPolyline(CDC::Impl& impl, const QPoint* points, std::size_t count)
     gdi::Surface surface = impl.SurfaceFor(QRect(QPoint(left, top), QPoint(right, bottom)));
     gdi::LinePlotter plotter(surface, impl.Clip(), impl.ThinLineInk(surface.mono));
     gdi::LineStyle style = impl.ThinStyle();
-    bool penOnly = style.Period() <= 0 || !style.opaqueGaps;
-    if (count > 2 && !(penOnly && plotter.Idempotent()))
+    // One segment needs no look at its pattern here.
+    if (count > 2 && !((style.Period() <= 0 || !style.opaqueGaps) && plotter.Idempotent()))
         return false;
     for (std::size_t i = 0; i + 1 < count; ++i)
         plotter.Plot(points[i], points[i + 1], style);
