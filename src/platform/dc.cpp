@@ -491,12 +491,16 @@ T* CDC::Current(std::shared_ptr<gdi::ObjectToken>& token, const std::shared_ptr<
         return nullptr;
     if (token && token->object)
         return static_cast<T*>(token->object);
-    auto standIn = std::make_unique<T>();
-    standIn->m_data = data;
-    token = standIn->m_token;
-    T* result = standIn.get();
-    m_impl->standIns.push_back(std::move(standIn));
-    return result;
+    // Kept out of line: every entity of a drawing pass selects a pen and
+    // puts the old one back, and the object is nearly always there.
+    return [&]() __attribute__((noinline)) {
+        auto standIn = std::make_unique<T>();
+        standIn->m_data = data;
+        token = standIn->m_token;
+        T* result = standIn.get();
+        m_impl->standIns.push_back(std::move(standIn));
+        return result;
+    }();
 }
 
 CPen* CDC::SelectObject(CPen* pen)

@@ -41,6 +41,21 @@ QRect MaskBox(const CDC::Impl& impl, const std::vector<QPoint>& points)
         & impl.VisibleBox();
 }
 
+// A point as the mapping takes it, the one-to-one case within the
+// coordinate limit worked out here: a drawing pass gives the two ends of
+// every line it draws.
+QPoint EndToDevice(const gdi::Mapping& map, POINT p)
+{
+    if (map.OneToOne()) {
+        constexpr std::int64_t kLimit = gdi::Mapping::kCoordinateLimit;
+        const std::int64_t x = std::int64_t(p.x) - map.windowOrg.x + map.viewportOrg.x;
+        const std::int64_t y = std::int64_t(p.y) - map.windowOrg.y + map.viewportOrg.y;
+        if (x >= -kLimit && x <= kLimit && y >= -kLimit && y <= kLimit)
+            return QPoint(int(x), int(y));
+    }
+    return map.ToDevice(p);
+}
+
 std::vector<QPoint> ToDevice(const CDC::Impl& impl, const POINT* points, int count)
 {
     std::vector<QPoint> device;
@@ -108,8 +123,8 @@ bool PlotThinPolyline(CDC::Impl& impl, const QPoint* points, std::size_t count)
     gdi::Surface surface = impl.SurfaceFor(QRect(QPoint(left, top), QPoint(right, bottom)));
     gdi::LinePlotter plotter(surface, impl.Clip(), impl.ThinLineInk(surface.mono));
     gdi::LineStyle style = impl.ThinStyle();
-    bool penOnly = style.Period() <= 0 || !style.opaqueGaps;
-    if (count > 2 && !(penOnly && plotter.Idempotent()))
+    // One segment needs no look at its pattern here.
+    if (count > 2 && !((style.Period() <= 0 || !style.opaqueGaps) && plotter.Idempotent()))
         return false;
     for (std::size_t i = 0; i + 1 < count; ++i)
         plotter.Plot(points[i], points[i + 1], style);
@@ -209,7 +224,7 @@ BOOL CDC::Polyline(const POINT* points, int count)
     if (count == 2 && !m_impl->Recording()) {
         // A single segment: no buffers on the way.
         QPoint segment[2]
-            = { m_impl->s.map.ToDevice(points[0]), m_impl->s.map.ToDevice(points[1]) };
+            = { EndToDevice(m_impl->s.map, points[0]), EndToDevice(m_impl->s.map, points[1]) };
         if (!PlotThinPolyline(*m_impl, segment, 2))
             DrawPolyline(*m_impl, { segment[0], segment[1] });
         return TRUE;

@@ -1290,10 +1290,27 @@ LinePlotter::LinePlotter(Surface& surface, const ClipSpans& clip, const Ink& ink
 {
 }
 
+namespace {
+
+// a & b, worked out here where both have their edges in order (a context
+// makes a plotter for every line it draws); QRect's own otherwise.
+QRect Common(const QRect& a, const QRect& b)
+{
+    if (!a.isValid() || !b.isValid())
+        return a & b;
+    const int left = std::max(a.left(), b.left()), right = std::min(a.right(), b.right());
+    const int top = std::max(a.top(), b.top()), bottom = std::min(a.bottom(), b.bottom());
+    if (left > right || top > bottom)
+        return QRect();
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
 LinePlotter::LinePlotter(Surface& surface, const ClipSpans& clip, const LineInk& ink)
     : m_surface(surface)
     , m_clip(clip)
-    , m_box(surface.IsValid() ? clip.Box() & surface.Rect() : QRect())
+    , m_box(surface.IsValid() ? Common(clip.Box(), surface.Rect()) : QRect())
     , m_ink(ink)
 {
 }
@@ -1378,7 +1395,13 @@ void LinePlotter::PlotInside(QPoint a, QPoint b, bool includeEnd)
 void LinePlotter::Plot(QPoint a, QPoint b, LineStyle& style, bool includeEnd)
 {
     // Every pixel of the line lies in the box its end points span.
-    if (style.dashes.empty() && m_clip.IsRect() && m_box.contains(a) && m_box.contains(b)) {
+    // The box is an intersection, so empty or with its edges in order: the
+    // plain comparisons are what QRect::contains answers, without its call.
+    const auto inBox = [this](QPoint p) {
+        return p.x() >= m_box.left() && p.x() <= m_box.right() && p.y() >= m_box.top()
+            && p.y() <= m_box.bottom();
+    };
+    if (style.dashes.empty() && m_clip.IsRect() && inBox(a) && inBox(b)) {
         PlotInside(a, b, includeEnd);
         style.position = 0;
         return;

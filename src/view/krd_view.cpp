@@ -162,17 +162,30 @@ void CKrdView::ResetCamera()
     m_ready = 1;
 }
 
-CPoint3D CKrdView::Forward(const CMatrix4& m, double x, double y, double z)
+namespace {
+
+// m times (x, y, z, 1), written out: each row is summed in the order the
+// matrix product sums it, so the result is the same to the bit, without a
+// call for every point the drawing pass takes to the device.
+inline CPoint3D ForwardProduct(const CMatrix4& m, double x, double y, double z)
 {
-    CPoint3D p(x, y, z);
-    p.flag = 1.0;
-    p = m * p;
+    CPoint3D p(m(0, 0) * x + m(0, 1) * y + m(0, 2) * z + m(0, 3) * 1.0,
+        m(1, 0) * x + m(1, 1) * y + m(1, 2) * z + m(1, 3) * 1.0,
+        m(2, 0) * x + m(2, 1) * y + m(2, 2) * z + m(2, 3) * 1.0);
+    p.flag = m(3, 0) * x + m(3, 1) * y + m(3, 2) * z + m(3, 3) * 1.0;
     if (p.flag != 1.0 && p.flag != 0.0) {
         p.x /= p.flag;
         p.y /= p.flag;
         p.z /= p.flag;
     }
     return p;
+}
+
+} // namespace
+
+CPoint3D CKrdView::Forward(const CMatrix4& m, double x, double y, double z)
+{
+    return ForwardProduct(m, x, y, z);
 }
 
 CPoint3D CKrdView::Inverse(const CMatrix4& m, double x, double y, double z)
@@ -350,7 +363,7 @@ void CKrdView::WorldToDevice(const CPoint3D* in, CPoint3D* out, int n) const
     if (!m)
         return;
     for (int i = 0; i < n; ++i) {
-        const CPoint3D p = Forward(*m, in[i].x, in[i].y, in[i].z);
+        const CPoint3D p = ForwardProduct(*m, in[i].x, in[i].y, in[i].z);
         out[i].x = Round(p.x - m_originX);
         out[i].y = Round(p.y - m_originY);
         out[i].z = Round(-(p.z - m_depthOffset) * m_depthScale);
@@ -363,7 +376,7 @@ int CKrdView::WorldToDevicePoints(const CPoint3D* in, POINT* out, int n) const
     if (!m)
         return 0;
     for (int i = 0; i < n; ++i) {
-        const CPoint3D p = Forward(*m, in[i].x, in[i].y, in[i].z);
+        const CPoint3D p = ForwardProduct(*m, in[i].x, in[i].y, in[i].z);
         out[i].x = RoundToInt(p.x - m_originX);
         out[i].y = RoundToInt(p.y - m_originY);
     }
@@ -376,7 +389,7 @@ int CKrdView::WorldToDeviceExact(const CPoint3D* in, CPoint3D* out, int n) const
     if (!m)
         return 0;
     for (int i = 0; i < n; ++i) {
-        const CPoint3D p = Forward(*m, in[i].x, in[i].y, in[i].z);
+        const CPoint3D p = ForwardProduct(*m, in[i].x, in[i].y, in[i].z);
         out[i].x = p.x - m_originX;
         out[i].y = p.y - m_originY;
         out[i].z = p.z;
@@ -387,7 +400,7 @@ int CKrdView::WorldToDeviceExact(const CPoint3D* in, CPoint3D* out, int n) const
 int CKrdView::WorldToDeviceCached(const CPoint3D* in, CPoint3D* out, int n) const
 {
     for (int i = 0; i < n; ++i) {
-        const CPoint3D p = Forward(m_cachedForward, in[i].x, in[i].y, in[i].z);
+        const CPoint3D p = ForwardProduct(m_cachedForward, in[i].x, in[i].y, in[i].z);
         out[i].x = p.x - m_originX;
         out[i].y = p.y - m_originY;
         out[i].z = p.z;

@@ -401,3 +401,59 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, RectangleFills,
     [](const ::testing::TestParamInfo<RectFillCase>& info) {
         return std::string(info.param.name);
     });
+
+// A single segment's ends go to the device as every other point does: its
+// pixels are those of the same line given with its last point repeated,
+// which takes the general route. The mappings move by small and huge
+// offsets (ends pinned to the coordinate limit), flip and scale.
+struct SegmentMapping {
+    std::string name;
+    int mapMode;
+    CPoint windowOrg, viewportOrg;
+    CSize windowExt, viewportExt;
+    CPoint a, b;
+};
+
+void PrintTo(const SegmentMapping& m, std::ostream* os)
+{
+    *os << m.name;
+}
+
+class SegmentEnds : public ::testing::TestWithParam<SegmentMapping> { };
+
+TEST_P(SegmentEnds, TwoPointsDrawAsTheGeneralRouteDoes)
+{
+    const SegmentMapping& m = GetParam();
+    auto draw = [&](int count) {
+        Canvas c(60, 50);
+        c.dc.SetMapMode(m.mapMode);
+        if (m.mapMode == MM_ANISOTROPIC) {
+            c.dc.SetWindowExt(m.windowExt);
+            c.dc.SetViewportExt(m.viewportExt);
+        }
+        c.dc.SetWindowOrg(m.windowOrg);
+        c.dc.SetViewportOrg(m.viewportOrg);
+        const POINT points[3] = { m.a, m.b, m.b };
+        EXPECT_TRUE(c.dc.Polyline(points, count));
+        return c.image;
+    };
+    const QImage two = draw(2);
+    EXPECT_EQ(Difference(two, draw(3)), "same");
+    EXPECT_FALSE(InkBox(two).isNull()) << "the segment crosses the canvas";
+}
+
+INSTANTIATE_TEST_SUITE_P(GdiMapping, SegmentEnds,
+    ::testing::Values(
+        SegmentMapping { "Plain", MM_TEXT, { 0, 0 }, { 0, 0 }, {}, {}, { 3, 4 }, { 50, 41 } },
+        SegmentMapping {
+            "Shifted", MM_TEXT, { 1000, -2000 }, { -7, 9 }, {}, {}, { 1010, -1990 }, { 1051, -1960 } },
+        // Logical ends far past the limit on either side: both are pinned.
+        SegmentMapping { "PinnedEnds", MM_TEXT, { -2000000000, 0 }, { 0, 0 }, {}, {},
+            { -2000000000 + 5, 10 }, { 2000000000, 10 } },
+        SegmentMapping { "PinnedByTheOrigins", MM_TEXT, { 0, -2000000000 }, { 0, -5 }, {}, {},
+            { 20, -2000000000 + 25 }, { 20, 2000000000 } },
+        SegmentMapping {
+            "Scaled", MM_ANISOTROPIC, { 10, 10 }, { 5, 45 }, { 10, 10 }, { 20, -20 }, { 10, 10 }, { 32, 29 } },
+        SegmentMapping { "SameExtents", MM_ANISOTROPIC, { -3, 0 }, { 0, 2 }, { 7, -7 }, { 7, -7 },
+            { 0, 1 }, { 40, 35 } }),
+    [](const auto& info) { return info.param.name; });

@@ -66,6 +66,10 @@ std::vector<ClipCase> Clips()
         { "Whole", QRegion(0, 0, kWidth, kHeight) },
         { "InnerRect", QRegion(8, 6, 30, 26) },
         { "Holed", holed },
+        // Clips reaching past the picture, or beside it: the plotter keeps
+        // to what both hold.
+        { "PastThePicture", QRegion(-10, 20, kWidth + 30, 40) },
+        { "BesideThePicture", QRegion(kWidth + 5, -3, 10, 10) },
     };
 }
 

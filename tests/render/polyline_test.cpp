@@ -1,7 +1,11 @@
 // Thin and dashed polylines drawn into images through a 1:1 view.
 #include "render/polyline.h"
+#include "render/render_view.h"
 #include "render_test_support.h"
 
+#include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,37 @@ std::string Row(const Canvas& canvas, int y, int x0, int x1)
     for (int x = x0; x <= x1; ++x)
         row += canvas.Inked(x, y) ? '#' : '.';
     return row;
+}
+
+// Device rounding takes halves up and pins to +-2^30, NaN low: the drawn
+// lines' ends, so one value off moves a pixel.
+TEST(DeviceRounding, HalvesGoUpAndTheLimitsPin)
+{
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr int kPin = 1 << 30;
+    const double limit = double(kPin);
+    struct Case {
+        double v;
+        int rounded;
+    };
+    const Case cases[] = { { 0.0, 0 }, { -0.0, 0 }, { 0.49, 0 }, { 0.5, 1 }, { 2.5, 3 },
+        { -0.5, 0 }, { -0.51, -1 }, { -2.5, -2 }, { -3.49, -3 }, { -3.51, -4 }, { 7.0, 7 },
+        { -7.0, -7 }, { 0.49999999999999994, 1 }, { 1e300, kPin }, { -1e300, -kPin },
+        { kInf, kPin }, { -kInf, -kPin }, { std::nan(""), -kPin }, { limit - 0.5, kPin },
+        { limit - 0.6, kPin - 1 }, { 0.5 - limit, 1 - kPin }, { 0.4 - limit, -kPin },
+        { -limit - 5.0, -kPin } };
+    for (const Case& c : cases)
+        EXPECT_EQ(RoundDevice(c.v), c.rounded) << "value " << c.v;
+    // Anywhere in range it is the rounding of the floor of v + 0.5.
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> near(-40.0, 40.0), far(-1.5 * limit, 1.5 * limit);
+    for (int i = 0; i < 20000; ++i) {
+        const double v = i % 2 ? near(random) : far(random);
+        const double halves = std::round(near(random)) / 2.0;
+        EXPECT_EQ(RoundDevice(v), TruncateDevice(std::floor(v + 0.5))) << "value " << v;
+        EXPECT_EQ(RoundDevice(halves), TruncateDevice(std::floor(halves + 0.5)))
+            << "value " << halves;
+    }
 }
 
 TEST_F(PolylineTest, ThinLineLeavesOutItsLastPixel)

@@ -5,11 +5,13 @@
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/group.h"
+#include "geometry/matrix4.h"
 #include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -414,3 +416,77 @@ TEST(ViewScreenPick, EntityRegionOnlyOnceBuiltForThisView)
     // A thin line is no wide line.
     EXPECT_FALSE(view.HitTestWideLine(*square, inside));
 }
+
+// The view's conversions take each point through the head matrix as the
+// general matrix product does, with the same division by the fourth value
+// (none when it is 1 or 0), to the bit: the drawing pass and the clip test
+// round what they give, so a last-bit difference moves a pixel.
+struct HeadMatrix {
+    std::string name;
+    CMatrix4 forward;
+};
+
+void PrintTo(const HeadMatrix& h, std::ostream* os)
+{
+    *os << h.name;
+}
+
+class ConversionProduct : public ::testing::TestWithParam<HeadMatrix> { };
+
+TEST_P(ConversionProduct, ExactAndCachedConversionsEqualTheMatrixProduct)
+{
+    const CMatrix4& m = GetParam().forward;
+    CKrdView view;
+    view.ResetCamera();
+    view.SetDeviceOriginOffset(0.1, -37.3);
+    view.PushMatrices(m, m.Inverse());
+    // Fractions that binary doubles do not hold, so that a sum taken in
+    // another order or a term left out shows in the last bits.
+    const CPoint3D world[] = { { 0.0, 0.0, 0.0 }, { 1.0 / 3.0, 0.1, 0.0 },
+        { -123.456, 789.012, 0.7 }, { 1e9 / 7.0, -1e9 / 11.0, -3.3 }, { 0.3, -0.2, 1e6 / 9.0 } };
+    constexpr int kCount = int(std::size(world));
+    // What the conversion gave for each point against the product with
+    // `matrix`, then the origin offset taken off.
+    auto expectProduct = [&](const CMatrix4& matrix, const CPoint3D* device) {
+        for (int i = 0; i < kCount; ++i) {
+            CPoint3D p = world[i];
+            p.flag = 1.0;
+            p = matrix * p;
+            if (p.flag != 1.0 && p.flag != 0.0) {
+                p.x /= p.flag;
+                p.y /= p.flag;
+                p.z /= p.flag;
+            }
+            EXPECT_EQ(device[i].x, p.x - 0.1) << "point " << i;
+            EXPECT_EQ(device[i].y, p.y + 37.3) << "point " << i;
+            EXPECT_EQ(device[i].z, p.z) << "point " << i;
+        }
+    };
+    CPoint3D device[kCount];
+    ASSERT_EQ(view.WorldToDeviceExact(world, device, kCount), 1);
+    expectProduct(m, device);
+
+    // The cached matrix is the view's own, rebuilt with the transform.
+    view.SetZoomFactor(1.7)->SetDeviceCenter(400.5, 300.25);
+    view.SetViewTarget(CPoint3D(2.2, -1.1, 0.0));
+    view.UpdateViewTransform();
+    ASSERT_EQ(view.WorldToDeviceCached(world, device, kCount), 1);
+    expectProduct(view.GetCachedForwardMatrix(), device);
+}
+
+INSTANTIATE_TEST_SUITE_P(View, ConversionProduct,
+    ::testing::Values(
+        HeadMatrix { "ScaleAndShift",
+            CMatrix4(2.5, 0, 0, 960.3, 0, -2.5, 0, 540.7, 0, 0, 1e-4, -0.01, 0, 0, 0, 1) },
+        HeadMatrix { "Turned",
+            CMatrix4(0.6, -0.8, 0.1, 3.3, 0.8, 0.6, -0.2, -7.1, 0.05, 0.1, 0.9, 0.3, 0, 0, 0, 1) },
+        // A perspective row: every point is divided by its fourth value.
+        HeadMatrix { "Perspective",
+            CMatrix4(1.1, 0.2, 0.3, 5.5, -0.4, 1.3, 0.1, 2.2, 0.0, 0.0, 1.0, 0.0, 1e-4, -2e-4,
+                0.01, 1.0) },
+        // The fourth value zero everywhere: nothing is divided.
+        HeadMatrix { "FourthValueZero",
+            CMatrix4(1.5, 0.25, 0, 1.0 / 3.0, 0.5, -1.5, 0, 0.1, 0, 0, 1, 0, 0, 0, 0, 0) },
+        HeadMatrix { "NegativeFourthValue",
+            CMatrix4(3.0, 0, 0.2, -0.7, 0, 3.0, 0.4, 0.9, 0, 0, 1, 0, 0, 0, 0, -2.5) }),
+    [](const auto& info) { return info.param.name; });
