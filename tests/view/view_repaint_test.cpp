@@ -93,6 +93,29 @@ protected:
         r.InflateRect(margin, margin);
         return r;
     }
+    // A blue shape through widget positions, its outline `width` pixels
+    // wide, filled orange when `filled`.
+    bool AddShape(BYTE type, const std::vector<QPoint>& at, double width, bool filled)
+    {
+        const double pixel
+            = std::fabs(WorldAt(QPoint(100, 0)).x - WorldAt(QPoint(0, 0)).x) / 100.0;
+        std::vector<CPoint3D> points;
+        for (const QPoint& p : at)
+            points.push_back(WorldAt(p));
+        CDrawEntity params(doc);
+        params.SetTypeCode(type);
+        params.SetLineScale(32.0f);
+        params.SetPointCount(short(points.size()));
+        params.SetLayer(1);
+        params.SetColor(RGB(30, 90, 200));
+        params.SetLineThickness(float(width * pixel));
+        params.SetWideLineFill(BYTE(filled));
+        if (filled) {
+            params.SetFillKind(1);
+            params.SetFillColor(RGB(240, 180, 40), 0);
+        }
+        return doc->AddEntityFromParams(&params, nullptr, points.data()) != FALSE;
+    }
     static bool Inside(const CRect& inner, const CRect& outer)
     {
         CRect common;
@@ -358,23 +381,7 @@ class BesideRepaint : public RepaintTest, public ::testing::WithParamInterface<B
 TEST_P(BesideRepaint, AClickBesideItDrawsItAsAFullRedrawDoes)
 {
     const BesideCase& shape = GetParam();
-    const double pixel = std::fabs(WorldAt(QPoint(100, 0)).x - WorldAt(QPoint(0, 0)).x) / 100.0;
-    std::vector<CPoint3D> points;
-    for (const QPoint& at : shape.points)
-        points.push_back(WorldAt(at));
-    CDrawEntity params(doc);
-    params.SetTypeCode(shape.type);
-    params.SetLineScale(32.0f);
-    params.SetPointCount(short(points.size()));
-    params.SetLayer(1);
-    params.SetColor(RGB(30, 90, 200));
-    params.SetLineThickness(float(shape.width * pixel));
-    params.SetWideLineFill(BYTE(shape.filled));
-    if (shape.filled) {
-        params.SetFillKind(1);
-        params.SetFillColor(RGB(240, 180, 40), 0);
-    }
-    ASSERT_TRUE(doc->AddEntityFromParams(&params, nullptr, points.data()));
+    ASSERT_TRUE(AddShape(shape.type, shape.points, shape.width, shape.filled));
     ASSERT_EQ(doc->CountSelected(), 0);
     Repainted();
     Forget();
@@ -451,23 +458,7 @@ TEST_P(OverHandlesRepaint, TheFirstSelectedLineShowsItsHandlesOverLaterEntities)
     QApplication::processEvents();
     ASSERT_EQ(doc->CountSelected(), 0);
 
-    const double pixel = std::fabs(WorldAt(QPoint(100, 0)).x - WorldAt(QPoint(0, 0)).x) / 100.0;
-    std::vector<CPoint3D> points;
-    for (const QPoint& at : shape.points)
-        points.push_back(WorldAt(at));
-    CDrawEntity params(doc);
-    params.SetTypeCode(kLineType);
-    params.SetLineScale(32.0f);
-    params.SetPointCount(short(points.size()));
-    params.SetLayer(1);
-    params.SetColor(RGB(30, 90, 200));
-    params.SetLineThickness(float(shape.width * pixel));
-    params.SetWideLineFill(BYTE(shape.filled));
-    if (shape.filled) {
-        params.SetFillKind(1);
-        params.SetFillColor(RGB(240, 180, 40), 0);
-    }
-    ASSERT_TRUE(doc->AddEntityFromParams(&params, nullptr, points.data()));
+    ASSERT_TRUE(AddShape(kLineType, shape.points, shape.width, shape.filled));
     Repainted();
     Forget();
 
