@@ -453,7 +453,9 @@ void CKrdApp::UpdateCursor(WORD id, int force)
         if (doc->HasSelection() && doc->GetFirstSelectedId(&first))
             if (const CEntity* entity = doc->GetEntity(first))
                 query.handleBoxAngle = entity->GetAngle();
-        if (const CViewPort* view = doc->GetActiveView())
+        // Only crop mode asks where the screen cursor is (the shape is
+        // chosen several times a click).
+        if (const CViewPort* view = m_cropMode ? doc->GetActiveView() : nullptr)
             query.cursorInView = view->IsScreenCursorInWindow();
     }
     ApplyCursor(ChooseCommandCursor(id, force, query));

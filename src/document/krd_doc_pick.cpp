@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -195,23 +197,35 @@ struct Search {
 
 } // namespace
 
-int CKrdDoc::PickEntityAtPoint(int x, int y, CGroup* group, int)
+namespace {
+
+// The topmost entity on an editable layer hit at (x, y) of a backward walk of
+// `root` over `candidates` (every member when there are none); -1 for none.
+int TopmostHit(CKrdDoc& doc, CGroup* root, const std::optional<std::vector<int>>& candidates,
+    int x, int y)
 {
     int picked = -1;
-    // The view's transform and scroll position are read once, and only the
-    // entities whose rectangles may hold the point are tested, in the order
-    // the whole walk would test them.
+    // The view's transform and scroll position are read once.
     const CGroup::DeviceTransformReuse reuse;
-    BeginEntityWalk(group ? group : m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr, TRUE,
-        CollectRootCandidates(group, GetActiveView(), CRect(x, y, x, y)));
-    while (CEntity* entity = NextWalkEntity()) {
+    doc.BeginEntityWalk(root, FALSE, CKrdDoc::kWalkSkipClosedGroups, nullptr, TRUE, candidates);
+    while (CEntity* entity = doc.NextWalkEntity()) {
         if (entity->IsOnEditableLayer() && entity->HitTest(x, y)) {
             picked = entity->GetID();
             break;
         }
     }
-    EndEntityWalk(nullptr);
+    doc.EndEntityWalk(nullptr);
     return picked;
+}
+
+} // namespace
+
+int CKrdDoc::PickEntityAtPoint(int x, int y, CGroup* group, int)
+{
+    // Only the entities whose rectangles may hold the point are tested, in
+    // the order the whole walk would test them.
+    return TopmostHit(*this, group ? group : m_rootGroup.get(),
+        CollectRootCandidates(group, GetActiveView(), CRect(x, y, x, y)), x, y);
 }
 
 void CKrdDoc::FindNearestInGroup(int typeMode, CGroup* group, const CPoint3D& point,
@@ -263,15 +277,18 @@ int CKrdDoc::PickEntity(int x, int y, CGroup* group, int ignored)
                           : PickEntityAtPoint(x, y, group, ignored);
 }
 
-int CKrdDoc::PickEntityPreferSelected(int x, int y, CGroup* group, int ignored)
+int CKrdDoc::PickEntityPreferSelected(int x, int y, CGroup* group, int)
 {
     CViewPort* view = GetActiveView();
+    CGroup* root = group ? group : m_rootGroup.get();
+    // One question to the index serves this walk and the plain pick after it.
+    const std::optional<std::vector<int>> candidates
+        = CollectRootCandidates(group, view, CRect(x, y, x, y));
     bool underSelected = false;
     int picked = -1;
     {
         const CGroup::DeviceTransformReuse reuse;
-        BeginEntityWalk(group ? group : m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, view, TRUE,
-            CollectRootCandidates(group, view, CRect(x, y, x, y)));
+        BeginEntityWalk(root, FALSE, kWalkSkipClosedGroups, view, TRUE, candidates);
         while (CEntity* entity = NextWalkEntity()) {
             if (!entity->IsOnEditableLayer())
                 continue;
@@ -287,7 +304,7 @@ int CKrdDoc::PickEntityPreferSelected(int x, int y, CGroup* group, int ignored)
         EndEntityWalk(view);
     }
     // Nothing lies below: the topmost entity hit, as a plain pick gives it.
-    return picked != -1 ? picked : PickEntityAtPoint(x, y, group, ignored);
+    return picked != -1 ? picked : TopmostHit(*this, root, candidates, x, y);
 }
 
 BOOL CKrdDoc::PointInEntityRegion(CEntity* entity, int x, int y)

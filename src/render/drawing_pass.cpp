@@ -56,9 +56,20 @@ int CountEntities(CKrdDoc& document)
     return total;
 }
 
-// Steps through the entities of one pass, drawing those that qualify.
+// The pass draws the first selected entity's marks again after every entity,
+// so that nothing covers them. A plain draw entity's own draw ends with those
+// same marks, drawn opaquely over what lies under them: the later drawing
+// alone gives the same picture, and the entity is drawn without them.
+bool MarksDrawnAtTheEnd(const CEntity* first, const CDC* dc)
+{
+    return first && first->GetRuntimeClass() == RUNTIME_CLASS(CDrawEntity)
+        && dc->GetROP2() == R2_COPYPEN;
+}
+
+// Steps through the entities of one pass, drawing those that qualify;
+// `marksLater` is drawn without its selection marks.
 void DrawWalk(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, int selectedOnly,
-    int selectionMarks)
+    int selectionMarks, const CEntity* marksLater)
 {
     RECT clipRect {};
     if (clip)
@@ -90,7 +101,7 @@ void DrawWalk(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, i
         if (!OnVisibleLayer(document, entity)
             || (selectedOnly && !(entity->GetMark() & kMarkSelected)))
             continue;
-        entity->Draw(dc, view, 0, selectionMarks);
+        entity->Draw(dc, view, 0, entity == marksLater ? 1 : selectionMarks);
         if (printing && total > 0) {
             ++drawn;
             GetFrameContext().ShowProgress(
@@ -197,11 +208,14 @@ void DrawDocumentEntities(CKrdDoc& document, CDC* dc, CViewPort* view, const dou
     }
     dc->SetBkMode(TRANSPARENT);
 
-    DrawWalk(document, dc, view, clip, selectedOnly, selectionMarks);
+    // Drawing changes no selection: the first selected entity is the same
+    // after the walk.
+    CEntity* first = selectionMarks ? nullptr : document.GetFirstSelectedEntity();
+    DrawWalk(document, dc, view, clip, selectedOnly, selectionMarks,
+        MarksDrawnAtTheEnd(first, dc) ? first : nullptr);
     document.SetRegenerateFlag(0);
-    if (!selectionMarks)
-        if (CEntity* first = document.GetFirstSelectedEntity())
-            first->DrawSelection(dc, view);
+    if (first)
+        first->DrawSelection(dc, view);
     if (toView && (flags & kPassShowPrompt)) {
         frame.UseRedrawAccelerators(FALSE);
         frame.ShowPrompt(command, nullptr);

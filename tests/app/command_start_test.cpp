@@ -681,6 +681,41 @@ TEST_F(CursorUpdate, FollowsTheDocumentAndTheFrame)
     EXPECT_EQ(cursorApp.GetChosenCursor(), (CommandCursor { CommandCursor::kResource, 1042 }));
 }
 
+// In crop mode the cropping shapes show while the screen cursor is in the
+// view, the command's own shape elsewhere and outside crop mode.
+struct CropCursorCase {
+    const char* name;
+    BOOL crop;
+    BOOL inside;
+    WORD command;
+    UINT shape;
+};
+
+void PrintTo(const CropCursorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CropCursor : public CursorUpdate, public ::testing::WithParamInterface<CropCursorCase> { };
+
+TEST_P(CropCursor, FollowsTheScreenCursorOnlyInCropMode)
+{
+    const CropCursorCase& c = GetParam();
+    cursorApp.document = &doc;
+    cursorApp.SetCropMode(c.crop);
+    view.cursorInside = c.inside;
+    cursorApp.UpdateCursor(c.command, 0);
+    EXPECT_EQ(cursorApp.GetChosenCursor(), (CommandCursor { CommandCursor::kResource, c.shape }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CropCursor,
+    ::testing::Values(CropCursorCase { "CropInView", TRUE, TRUE, 10038, 104 },
+        CropCursorCase { "CropOutsideTheView", TRUE, FALSE, 10038, 1001 },
+        CropCursorCase { "NoCropInView", FALSE, TRUE, 10038, 1001 },
+        CropCursorCase { "CropSelectionDragInView", TRUE, TRUE, 10487, 4437 },
+        CropCursorCase { "NoCropSelectionDragInView", FALSE, TRUE, 10025, 4243 }),
+    [](const ::testing::TestParamInfo<CropCursorCase>& info) { return info.param.name; });
+
 // While the tablet traces, its own cursor stands for the mouse: the screen
 // cursor hides; while the tablet is set up the arrow shows, whatever the
 // command.

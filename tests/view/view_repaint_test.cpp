@@ -93,6 +93,29 @@ protected:
         r.InflateRect(margin, margin);
         return r;
     }
+    // A blue shape through widget positions, its outline `width` pixels
+    // wide, filled orange when `filled`.
+    bool AddShape(BYTE type, const std::vector<QPoint>& at, double width, bool filled)
+    {
+        const double pixel
+            = std::fabs(WorldAt(QPoint(100, 0)).x - WorldAt(QPoint(0, 0)).x) / 100.0;
+        std::vector<CPoint3D> points;
+        for (const QPoint& p : at)
+            points.push_back(WorldAt(p));
+        CDrawEntity params(doc);
+        params.SetTypeCode(type);
+        params.SetLineScale(32.0f);
+        params.SetPointCount(short(points.size()));
+        params.SetLayer(1);
+        params.SetColor(RGB(30, 90, 200));
+        params.SetLineThickness(float(width * pixel));
+        params.SetWideLineFill(BYTE(filled));
+        if (filled) {
+            params.SetFillKind(1);
+            params.SetFillColor(RGB(240, 180, 40), 0);
+        }
+        return doc->AddEntityFromParams(&params, nullptr, points.data()) != FALSE;
+    }
     static bool Inside(const CRect& inner, const CRect& outer)
     {
         CRect common;
@@ -358,23 +381,7 @@ class BesideRepaint : public RepaintTest, public ::testing::WithParamInterface<B
 TEST_P(BesideRepaint, AClickBesideItDrawsItAsAFullRedrawDoes)
 {
     const BesideCase& shape = GetParam();
-    const double pixel = std::fabs(WorldAt(QPoint(100, 0)).x - WorldAt(QPoint(0, 0)).x) / 100.0;
-    std::vector<CPoint3D> points;
-    for (const QPoint& at : shape.points)
-        points.push_back(WorldAt(at));
-    CDrawEntity params(doc);
-    params.SetTypeCode(shape.type);
-    params.SetLineScale(32.0f);
-    params.SetPointCount(short(points.size()));
-    params.SetLayer(1);
-    params.SetColor(RGB(30, 90, 200));
-    params.SetLineThickness(float(shape.width * pixel));
-    params.SetWideLineFill(BYTE(shape.filled));
-    if (shape.filled) {
-        params.SetFillKind(1);
-        params.SetFillColor(RGB(240, 180, 40), 0);
-    }
-    ASSERT_TRUE(doc->AddEntityFromParams(&params, nullptr, points.data()));
+    ASSERT_TRUE(AddShape(shape.type, shape.points, shape.width, shape.filled));
     ASSERT_EQ(doc->CountSelected(), 0);
     Repainted();
     Forget();
@@ -404,6 +411,77 @@ INSTANTIATE_TEST_SUITE_P(Shapes, BesideRepaint,
     [](const ::testing::TestParamInfo<BesideCase>& info) { return info.param.name; });
 
 // A scroll-bar arrow step, as the bar's arrow gives it.
+// An entity drawn after the first line, over some of the handles the line
+// shows once a click selects it.
+struct OverHandlesCase {
+    const char* name;
+    std::vector<QPoint> points;
+    double width; // pixels
+    bool filled;
+    int clickX; // where the first line is clicked, away from the entity
+};
+
+void PrintTo(const OverHandlesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OverHandlesRepaint : public RepaintTest,
+                           public ::testing::WithParamInterface<OverHandlesCase> {
+protected:
+    // The pixels of the selected line's handles: they are drawn in the
+    // selection's colour, which nothing else of this drawing has.
+    std::vector<QPoint> Handles(const QImage& picture) const
+    {
+        const COLORREF c = app->GetSelectPointColor();
+        const QRgb wanted = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+        std::vector<QPoint> found;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixel(x, y) == wanted)
+                    found.emplace_back(x, y);
+        return found;
+    }
+};
+
+// The handles of the first selected entity stay on top of what is drawn
+// after it, in the damaged rectangle a click draws and in a full redraw.
+TEST_P(OverHandlesRepaint, TheFirstSelectedLineShowsItsHandlesOverLaterEntities)
+{
+    const OverHandlesCase& shape = GetParam();
+    Click(QPoint(shape.clickX, 120));
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(first));
+    const std::vector<QPoint> alone = Handles(Picture());
+    ASSERT_FALSE(alone.empty());
+    Click(QPoint(500, 80)); // where nothing is
+    QApplication::processEvents();
+    ASSERT_EQ(doc->CountSelected(), 0);
+
+    ASSERT_TRUE(AddShape(kLineType, shape.points, shape.width, shape.filled));
+    Repainted();
+    Forget();
+
+    // The handle of the point clicked sits where the first click put it;
+    // the click where nothing is keeps the two from making a double click.
+    Click(QPoint(shape.clickX, 120));
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(first));
+    ASSERT_FALSE(view->drawn.empty()) << "a repaint of the damaged rectangles";
+    EXPECT_EQ(Handles(Picture()), alone);
+    EXPECT_EQ(Handles(Repainted()), alone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, OverHandlesRepaint,
+    ::testing::Values(
+        OverHandlesCase { "WideLineOverTheRightEnd", { { 220, 70 }, { 220, 170 } }, 16, false, 140 },
+        OverHandlesCase { "FilledBoxOverTheLeftEnd",
+            { { 100, 100 }, { 140, 100 }, { 140, 140 }, { 100, 140 }, { 100, 100 } }, 0, true,
+            170 },
+        OverHandlesCase { "ThinLineOverTheRightEnd", { { 220, 95 }, { 220, 145 } }, 0, false,
+            150 }),
+    [](const ::testing::TestParamInfo<OverHandlesCase>& info) { return info.param.name; });
+
 struct StripCase {
     const char* name;
     Qt::Orientation orientation;
