@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,6 +88,24 @@ protected:
                 return true;
         }
         return false;
+    }
+    // Acts once the running program shows `prompt` (or after 8 s, so that
+    // a program that never asks fails on what it shows): a busy machine
+    // may take longer than any fixed delay to reach the question.
+    void WhenPromptShows(const char* prompt, std::function<void()> act)
+    {
+        auto* poll = new QTimer(widget);
+        auto* clock = new QElapsedTimer;
+        clock->start();
+        QObject::connect(poll, &QTimer::timeout, widget, [this, poll, clock, prompt, act] {
+            if (std::string(frame->GetPromptText().GetString()) != prompt && clock->elapsed() < 8000)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            delete clock;
+            act();
+        });
+        poll->start(20);
     }
     void RunFromToolsMenu(const QString& path)
     {
@@ -296,11 +315,11 @@ TEST_F(RunWindow, SetPointTakesTheClickedPointsAndEscLeavesNone)
     const QString path = Write("points.pxs",
         "PRECISION 6\nSETPOINT \"Pick two\", 2\nPOINTVAL X, Y, 2\nPRINT X, Y, SYS(1)\n");
     CString shown;
-    QTimer::singleShot(300, widget, [&] {
+    WhenPromptShows("Pick two", [&] {
         shown = frame->GetPromptText();
         Click(QPoint(100, 80));
+        QTimer::singleShot(150, widget, [&] { Click(QPoint(160, 120)); });
     });
-    QTimer::singleShot(450, widget, [&] { Click(QPoint(160, 120)); });
     RunThroughGate(path);
     ASSERT_TRUE(WaitForRunEnd());
     for (const auto& m : messages.requests())
@@ -315,7 +334,7 @@ TEST_F(RunWindow, SetPointTakesTheClickedPointsAndEscLeavesNone)
     EXPECT_TRUE(Lines().empty());
 
     messages.QueueAnswer(IDNO);
-    QTimer::singleShot(300, widget, [this] { QTest::keyClick(widget, Qt::Key_Escape); });
+    WhenPromptShows("Pick", [this] { QTest::keyClick(widget, Qt::Key_Escape); });
     RunThroughGate(Write("cancel.pxs", "SETPOINT \"Pick\", 1\nPOINTVAL X, Y, 1\n"));
     ASSERT_TRUE(WaitForRunEnd());
     ASSERT_EQ(messages.requests().size(), 2u);
