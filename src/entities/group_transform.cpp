@@ -5,6 +5,7 @@
 
 #include "context/view_port.h"
 #include "document/krd_doc.h"
+#include "geometry/matrix_point.h"
 
 #include <algorithm>
 #include <atomic>
@@ -339,18 +340,12 @@ void CGroup::WorldToDevice(const CPoint3D* in, CPoint3D* out, int count, CViewPo
     }
     kept.group = this;
     const auto [scroll, depthScale, depthOffset] = kept.frame;
-    // The product of the matrix and the point with w = 1, as operator* makes
-    // it, term by term in its order; the matrix is read once for all points.
-    double m[16];
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col)
-            m[row * 4 + col] = kept.forward(row, col);
+    // A copy of its own, so that the points written cannot be taken to
+    // change it: the matrix is read once for all points.
+    const CMatrix4 forward = kept.forward;
     for (int i = 0; i < count; ++i) {
         const double flag = in[i].flag;
-        const double x = in[i].x, y = in[i].y, z = in[i].z;
-        CPoint3D p(m[0] * x + m[1] * y + m[2] * z + m[3] * 1.0,
-            m[4] * x + m[5] * y + m[6] * z + m[7] * 1.0, m[8] * x + m[9] * y + m[10] * z + m[11] * 1.0);
-        p.flag = m[12] * x + m[13] * y + m[14] * z + m[15] * 1.0;
+        CPoint3D p = MultiplyPoint(forward, in[i].x, in[i].y, in[i].z, 1.0);
         DivideByW(p, true);
         out[i] = CPoint3D(RoundHalfUp(p.x - scroll.x), RoundHalfUp(p.y - scroll.y),
             RoundHalfUp(depthScale * -(p.z - depthOffset)));

@@ -1,5 +1,6 @@
 // Construction, products, determinant and the two inverses of CMatrix4.
 #include "geometry/matrix4.h"
+#include "geometry/matrix_point.h"
 
 #include <cmath>
 #include <utility>
@@ -267,13 +268,7 @@ CMatrix4 operator*(const CMatrix4& a, const CMatrix4& b)
 
 CPoint3D operator*(const CMatrix4& m, const CPoint3D& p)
 {
-    const double v[4] = { p.x, p.y, p.z, p.flag };
-    double out[4];
-    for (int i = 0; i < 4; ++i)
-        out[i] = m(i, 0) * v[0] + m(i, 1) * v[1] + m(i, 2) * v[2] + m(i, 3) * v[3];
-    CPoint3D result(out[0], out[1], out[2]);
-    result.flag = out[3];
-    return result;
+    return MultiplyPoint(m, p.x, p.y, p.z, p.flag);
 }
 
 CPoint3D operator*(const CPoint3D& p, const CMatrix4& m)

@@ -4,6 +4,7 @@
 #include "view/krd_view.h"
 
 #include "document/krd_doc.h"
+#include "geometry/matrix_point.h"
 #include "entities/group.h"
 #include "platform/gdi_objects.h"
 
@@ -164,15 +165,11 @@ void CKrdView::ResetCamera()
 
 namespace {
 
-// m times (x, y, z, 1), written out: each row is summed in the order the
-// matrix product sums it, so the result is the same to the bit, without a
-// call for every point the drawing pass takes to the device.
+// m times (x, y, z, 1), inline: the same bits as the matrix product,
+// without a call for every point the drawing pass takes to the device.
 inline CPoint3D ForwardProduct(const CMatrix4& m, double x, double y, double z)
 {
-    CPoint3D p(m(0, 0) * x + m(0, 1) * y + m(0, 2) * z + m(0, 3) * 1.0,
-        m(1, 0) * x + m(1, 1) * y + m(1, 2) * z + m(1, 3) * 1.0,
-        m(2, 0) * x + m(2, 1) * y + m(2, 2) * z + m(2, 3) * 1.0);
-    p.flag = m(3, 0) * x + m(3, 1) * y + m(3, 2) * z + m(3, 3) * 1.0;
+    CPoint3D p = MultiplyPoint(m, x, y, z, 1.0);
     if (p.flag != 1.0 && p.flag != 0.0) {
         p.x /= p.flag;
         p.y /= p.flag;
