@@ -9,9 +9,33 @@
 
 namespace {
 
-struct OpenBatch {
+// The document a batch or gathering is open for, and how deep they nest.
+struct Nesting {
     CKrdDoc* document = nullptr;
     int depth = 0;
+
+    // Opens one level for `doc`; false, opening nothing, without a document
+    // or while one is open for another.
+    bool Open(CKrdDoc* doc)
+    {
+        if (!doc || (depth > 0 && document != doc))
+            return false;
+        document = doc;
+        ++depth;
+        return true;
+    }
+    // Closes one level; true when it was the outermost.
+    bool Close()
+    {
+        if (--depth > 0)
+            return false;
+        document = nullptr;
+        return true;
+    }
+    bool IsOpenFor(const CKrdDoc* doc) const { return depth > 0 && document == doc; }
+};
+
+struct OpenBatch : Nesting {
     std::vector<CViewPort*> waiting;
 };
 
@@ -21,9 +45,7 @@ OpenBatch& TheBatch()
     return batch;
 }
 
-struct OpenGathering {
-    CKrdDoc* document = nullptr;
-    int depth = 0;
+struct OpenGathering : Nesting {
     // Each view's rectangles in the order they came.
     std::vector<std::pair<CViewPort*, std::vector<CRect>>> waiting;
 };
@@ -39,22 +61,16 @@ OpenGathering& TheGathering()
 CViewUpdateBatch::CViewUpdateBatch(CKrdDoc* document)
     : m_document(document)
 {
-    OpenBatch& batch = TheBatch();
-    m_owner = document && (batch.depth == 0 || batch.document == document);
-    if (!m_owner)
-        return;
-    batch.document = document;
-    ++batch.depth;
+    m_owner = TheBatch().Open(document);
 }
 
 CViewUpdateBatch::~CViewUpdateBatch()
 {
     OpenBatch& batch = TheBatch();
-    if (!m_owner || --batch.depth > 0)
+    if (!m_owner || !batch.Close())
         return;
     std::vector<CViewPort*> waiting;
     waiting.swap(batch.waiting);
-    batch.document = nullptr;
     // Only views the document still has: one may have closed meanwhile. The
     // paint draws the invalid rectangles alone, as for an entity's own update.
     const int updating = m_document->GetUpdatingViews();
@@ -70,7 +86,7 @@ CViewUpdateBatch::~CViewUpdateBatch()
 void CViewUpdateBatch::UpdateView(CKrdDoc* document, CViewPort* view)
 {
     OpenBatch& batch = TheBatch();
-    if (batch.depth > 0 && batch.document == document) {
+    if (batch.IsOpenFor(document)) {
         if (std::find(batch.waiting.begin(), batch.waiting.end(), view) == batch.waiting.end())
             batch.waiting.push_back(view);
         return;
@@ -82,22 +98,16 @@ void CViewUpdateBatch::UpdateView(CKrdDoc* document, CViewPort* view)
 CDrawingRectGathering::CDrawingRectGathering(CKrdDoc* document)
     : m_document(document)
 {
-    OpenGathering& gathering = TheGathering();
-    m_owner = document && (gathering.depth == 0 || gathering.document == document);
-    if (!m_owner)
-        return;
-    gathering.document = document;
-    ++gathering.depth;
+    m_owner = TheGathering().Open(document);
 }
 
 CDrawingRectGathering::~CDrawingRectGathering()
 {
     OpenGathering& gathering = TheGathering();
-    if (!m_owner || --gathering.depth > 0)
+    if (!m_owner || !gathering.Close())
         return;
     auto waiting = std::move(gathering.waiting);
     gathering.waiting.clear();
-    gathering.document = nullptr;
     // Only views the document still has: one may have closed meanwhile. The
     // rectangles are given as the entities gave them, while the views update.
     const int updating = m_document->GetUpdatingViews();
@@ -113,7 +123,7 @@ void CDrawingRectGathering::InvalidateDrawingRect(
     CKrdDoc* document, CViewPort* view, const CRect& rect)
 {
     OpenGathering& gathering = TheGathering();
-    if (gathering.depth == 0 || gathering.document != document) {
+    if (!gathering.IsOpenFor(document)) {
         ViewPortOf(view).InvalidateDrawingRect(rect);
         return;
     }
