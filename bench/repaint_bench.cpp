@@ -4,9 +4,12 @@
 // selects a line, the drop of 10,000 dragged lines, Zoom In, Fit to Window
 // and a paint with nothing changed. Each stands beside a yardstick drawn with
 // plain QPainter into a QImage of the same size: the picture moved plus the
-// uncovered strip, the damaged rectangles alone, the whole drawing (after the
+// uncovered strip, the damaged rectangles alone (their lines, and their lines
+// with the selection's handles), the whole drawing (after the
 // lines' bounding box over a packed array, for Fit to Window), and one copy of
-// the picture; a click on an empty QWidget gives the floor of the event path.
+// the picture; a click on an empty QWidget gives the floor of the event path,
+// and a plain QWidget that repaints the click's rectangles with QPainter the
+// same click done the plain Qt way.
 // The drawing is made once; every benchmark starts from it.
 #include "app/krd_app.h"
 #include "context/app_context.h"
@@ -23,6 +26,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,6 +102,17 @@ std::vector<Segment> Segments()
     lines.push_back({ CPoint3D(400, 960, 0), CPoint3D(700, 960, 0) });
     lines.push_back({ CPoint3D(1000, 960, 0), CPoint3D(1300, 960, 0) });
     return lines;
+}
+
+// A user's click on a widget: the mouse moved there, pressed and released,
+// and the events processed. Kept out of line, so that a profile can collect
+// the clicks alone.
+__attribute__((noinline)) void ClickAt(QWidget* widget, QPoint at, Qt::KeyboardModifiers keys = {})
+{
+    QTest::mouseMove(widget, at);
+    QTest::mousePress(widget, Qt::LeftButton, keys, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, keys, at);
+    QApplication::processEvents();
 }
 
 // The program with one drawing of the lines in a maximised drawing window.
@@ -183,13 +199,7 @@ struct Program {
         view->ScreenToClient(&client);
         return QPointF(client.x, client.y);
     }
-    void Click(QPoint at, Qt::KeyboardModifiers keys = {})
-    {
-        QTest::mouseMove(widget, at);
-        QTest::mousePress(widget, Qt::LeftButton, keys, at);
-        QTest::mouseRelease(widget, Qt::LeftButton, keys, at);
-        QApplication::processEvents();
-    }
+    void Click(QPoint at, Qt::KeyboardModifiers keys = {}) { ClickAt(widget, at, keys); }
 };
 
 Program& TheProgram()
@@ -333,21 +343,51 @@ void BM_RepaintYardstickEmptyWidgetClick(benchmark::State& state)
     const QPoint at[2] = { QPoint(550, 200), QPoint(1150, 200) };
     int step = 0;
     for (auto _ : state) {
-        const QPoint p = at[++step % 2];
-        QTest::mouseMove(&empty, p);
-        QTest::mousePress(&empty, Qt::LeftButton, {}, p);
-        QTest::mouseRelease(&empty, Qt::LeftButton, {}, p);
-        QApplication::processEvents();
+        ClickAt(&empty, at[++step % 2]);
         benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_RepaintYardstickEmptyWidgetClick)->Unit(benchmark::kMillisecond);
 
+// A selected line's handle squares as the drawing window shows them: one on
+// each corner of the line's box and one on the middle of each edge longer
+// than 15 pixels, each a 7x7 square in the handles' colour around a 5x5
+// inside in the paper's (the first selected entity's inside green).
+struct Handle {
+    QRect square;
+    bool first = false;
+};
+
+void AddHandles(std::vector<Handle>& out, const QLineF& l, bool first)
+{
+    const QPoint a(int(std::min(l.x1(), l.x2())), int(std::min(l.y1(), l.y2())));
+    const QPoint b(int(std::max(l.x1(), l.x2())), int(std::max(l.y1(), l.y2())));
+    const QPoint corners[4] = { a, QPoint(b.x(), a.y()), b, QPoint(a.x(), b.y()) };
+    for (int i = 0; i < 4; ++i) {
+        const QPoint& c = corners[i];
+        const QPoint& next = corners[(i + 1) % 4];
+        out.push_back({ QRect(c.x() - 4, c.y() - 4, 7, 7), first });
+        if (std::abs(c.x() - next.x()) > 15 || std::abs(c.y() - next.y()) > 15) {
+            const QPoint m = (c + next) / 2;
+            out.push_back({ QRect(m.x() - 4, m.y() - 4, 7, 7), first });
+        }
+    }
+}
+
+void DrawHandles(QPainter& painter, const std::vector<Handle>& handles)
+{
+    for (const Handle& h : handles) {
+        painter.fillRect(h.square, QColor(0, 0, 255));
+        painter.fillRect(h.square.adjusted(1, 1, -1, -1), h.first ? QColor(0, 255, 0) : QColor(Qt::white));
+    }
+}
+
 // The yardstick of a click: the two lines' rectangles drawn again with the
-// lines that meet them (found beforehand) and copied to a window picture.
-// Kept out of line, so that a profile can collect it alone.
+// lines that meet them (found beforehand) and the selection's handles, and
+// copied to a window picture. Kept out of line, so that a profile can
+// collect it alone.
 __attribute__((noinline)) void DrawDamage(QImage& picture, QImage& window, const std::vector<QLineF>& lines,
-    const std::vector<QRectF>& damage)
+    const std::vector<QRectF>& damage, const std::vector<Handle>& handles)
 {
     QPainter painter(&picture);
     painter.setPen(QPen(Qt::black, 0));
@@ -356,6 +396,7 @@ __attribute__((noinline)) void DrawDamage(QImage& picture, QImage& window, const
         painter.fillRect(r, Qt::white);
         for (const QLineF& l : lines)
             painter.drawLine(l);
+        DrawHandles(painter, handles);
     }
     painter.end();
     QPainter copy(&window);
@@ -385,27 +426,101 @@ QRectF ClientBox(const Program& p, CPoint3D a, CPoint3D b, double margin)
 }
 
 // Times the yardstick of a partial repaint: the damaged rectangles drawn
-// again with the lines that meet them, and the picture put on the window.
-void TimeDamageRedraw(benchmark::State& state, const Program& p, const std::vector<QRectF>& damage)
+// again with the lines that meet them and, with the argument 1, the handles
+// of the selected lines (indices into the drawing's lines), and the picture
+// put on the window. The argument 0 draws the lines alone.
+void TimeDamageRedraw(benchmark::State& state, const Program& p, const std::vector<QRectF>& damage,
+    const std::vector<int>& selected)
 {
-    const std::vector<QLineF> lines = Meeting(ClientLines(p), damage);
+    const std::vector<QLineF> all = ClientLines(p);
+    const std::vector<QLineF> lines = Meeting(all, damage);
+    std::vector<Handle> handles;
+    if (state.range(0) != 0)
+        for (int i : selected)
+            AddHandles(handles, all[size_t(i)], i == selected.front());
     QImage picture(kWidth, kHeight, QImage::Format_RGB32), window(picture);
     picture.fill(Qt::white);
     for (auto _ : state) {
-        DrawDamage(picture, window, lines, damage);
+        DrawDamage(picture, window, lines, damage, handles);
         benchmark::ClobberMemory();
     }
+    state.counters["handles"] = double(handles.size());
+}
+
+std::vector<QRectF> ClickDamage(const Program& p)
+{
+    return { ClientBox(p, CPoint3D(400, 960, 0), CPoint3D(700, 960, 0), 7),
+        ClientBox(p, CPoint3D(1000, 960, 0), CPoint3D(1300, 960, 0), 7) };
 }
 
 void BM_RepaintYardstickClickDamage(benchmark::State& state)
 {
     Program& p = TheProgram();
-    const std::vector<QRectF> damage
-        = { ClientBox(p, CPoint3D(400, 960, 0), CPoint3D(700, 960, 0), 7),
-              ClientBox(p, CPoint3D(1000, 960, 0), CPoint3D(1300, 960, 0), 7) };
-    TimeDamageRedraw(state, p, damage);
+    TimeDamageRedraw(state, p, ClickDamage(p), { kLines - 1 });
 }
-BENCHMARK(BM_RepaintYardstickClickDamage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintYardstickClickDamage)->ArgName("handles")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same click the plain Qt way: a widget of the view's size takes the
+// mouse move, press and release, selects the line under the press, asks for
+// the two lines' rectangles to be repainted, and paints them with QPainter
+// (the lines that meet them, the selected line's handles) when Qt sends the
+// paint event.
+class DamageWidget : public QWidget {
+public:
+    std::vector<QLineF> lines; // those that meet the damage
+    std::vector<QRectF> damage;
+    std::vector<Handle> handles[2]; // of each selectable line
+    int selected = 0;
+    int paints = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        for (int i = 0; i < 2; ++i)
+            if (damage[size_t(i)].contains(event->position()))
+                selected = i;
+        for (const QRectF& r : damage)
+            update(r.toAlignedRect());
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        ++paints;
+        QPainter painter(this);
+        painter.setPen(QPen(Qt::black, 0));
+        for (const QRect& r : event->region()) {
+            painter.setClipRect(r);
+            painter.fillRect(r, Qt::white);
+            for (const QLineF& l : lines)
+                painter.drawLine(l);
+            DrawHandles(painter, handles[selected]);
+        }
+    }
+};
+
+void BM_RepaintYardstickClickInWidget(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    const std::vector<QLineF> all = ClientLines(p);
+    DamageWidget widget;
+    widget.damage = ClickDamage(p);
+    widget.lines = Meeting(all, widget.damage);
+    for (int i = 0; i < 2; ++i)
+        AddHandles(widget.handles[i], all[size_t(kLines - 2 + i)], true);
+    widget.setAttribute(Qt::WA_OpaquePaintEvent);
+    widget.resize(kWidth, kHeight);
+    widget.show();
+    QApplication::processEvents();
+    const QPoint at[2] = { widget.damage[0].center().toPoint(), widget.damage[1].center().toPoint() };
+    int step = 0;
+    widget.paints = 0;
+    for (auto _ : state) {
+        ClickAt(&widget, at[++step % 2]);
+        benchmark::ClobberMemory();
+    }
+    // Each click was painted.
+    state.counters["paints"] = double(widget.paints) / double(state.iterations());
+}
+BENCHMARK(BM_RepaintYardstickClickInWidget)->Unit(benchmark::kMillisecond);
 
 // The 10,000 lines of the block are selected by a window, then dragged by 10
 // pixels and back; only the drop (the release) is timed.
@@ -476,15 +591,19 @@ void BM_RepaintDropMovedSelection(benchmark::State& state)
 BENCHMARK(BM_RepaintDropMovedSelection)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // The yardstick of the drop: the block's rectangle before and after the
-// move drawn again with the lines that meet them.
+// move drawn again with the lines that meet them and the handles of the
+// 10,000 selected lines.
 void BM_RepaintYardstickDropDamage(benchmark::State& state)
 {
     Program& p = TheProgram();
     QRectF block = ClientBox(p, CPoint3D(14, 14, 0), CPoint3D(226, 226, 0), 7);
     const std::vector<QRectF> damage = { block.adjusted(0, 0, 10, 0) };
-    TimeDamageRedraw(state, p, damage);
+    std::vector<int> selected(kMoved);
+    for (int i = 0; i < kMoved; ++i)
+        selected[size_t(i)] = i;
+    TimeDamageRedraw(state, p, damage, selected);
 }
-BENCHMARK(BM_RepaintYardstickDropDamage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintYardstickDropDamage)->ArgName("handles")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // ---- Zoom and the unchanged paint ----
 
