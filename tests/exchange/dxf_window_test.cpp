@@ -9,6 +9,7 @@
 #include "geometry/type_codes.h"
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -36,12 +37,14 @@ void WhenFileDialogShownCancel(int* shown)
     });
 }
 
-// Presses Cancel in the progress window with the caption once it shows.
-void WhenProgressShownPressCancel(const QString& caption, int* pressed)
+// Presses Cancel in the progress window with the caption once it shows;
+// `texts`, when given, receives the texts the window shows then.
+void WhenProgressShownPressCancel(
+    const QString& caption, int* pressed, QStringList* texts = nullptr)
 {
     auto* timer = new QTimer;
     timer->setInterval(1);
-    QObject::connect(timer, &QTimer::timeout, [timer, caption, pressed] {
+    QObject::connect(timer, &QTimer::timeout, [timer, caption, pressed, texts] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (!top->isVisible() || top->windowTitle() != caption)
                 continue;
@@ -50,6 +53,10 @@ void WhenProgressShownPressCancel(const QString& caption, int* pressed)
                     timer->stop();
                     timer->deleteLater();
                     ++*pressed;
+                    if (texts) {
+                        for (const QLabel* label : top->findChildren<QLabel*>())
+                            *texts << label->text();
+                    }
                     QTest::mouseClick(button, Qt::LeftButton);
                     return;
                 }
@@ -254,9 +261,13 @@ TEST_F(DxfWindowTest, CancelInTheImportProgressWindowLeavesItClean)
 {
     WriteFile("many.dxf", LinesFile(20000));
     int pressed = 0;
-    WhenProgressShownPressCancel("Tessaly DXF Import", &pressed);
+    QStringList texts;
+    WhenProgressShownPressCancel("Tessaly DXF Import", &pressed, &texts);
     ImportThroughMenu("many.dxf");
     EXPECT_EQ(pressed, 1);
+    EXPECT_TRUE(texts.contains("Importing...")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QString::fromStdString(FilePath("many.dxf"))))
+        << texts.join('|').toStdString();
     EXPECT_TRUE(messages.requests().empty());
     const auto entities = Entities();
     EXPECT_LT(entities.size(), 20000u);
