@@ -393,6 +393,62 @@ TEST_F(DxfImportTest, ThickSolidGivesSevenEntities)
             { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 }, { 0, 0 } }));
 }
 
+// A thickness raises a copy of the outline along the extrusion direction and
+// joins each point to its copy; two points make one closed band. Every line
+// made, with the x and y of all its points (the drawing keeps no z): the
+// extrusions lie in the plane where a move along them shows.
+struct ThickCase {
+    const char* name;
+    std::string groups;
+    std::vector<std::vector<std::pair<double, double>>> lines;
+};
+void PrintTo(const ThickCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DxfThickness : public DxfImportTest, public ::testing::WithParamInterface<ThickCase> { };
+
+TEST_P(DxfThickness, RaisesTheOutlineAlongTheExtrusion)
+{
+    ASSERT_EQ(Import(Entities(GetParam().groups)), 1);
+    std::vector<std::vector<std::pair<double, double>>> lines;
+    for (const Made& m : made) {
+        EXPECT_EQ(m.type, kLineType);
+        lines.emplace_back();
+        for (const CPoint3D& p : m.points)
+            lines.back().emplace_back(
+                std::round(p.x * 1e9) / 1e9 + 0.0, std::round(p.y * 1e9) / 1e9 + 0.0);
+    }
+    EXPECT_EQ(lines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outlines, DxfThickness,
+    ::testing::Values(
+        // Not a polyline: the points stay, the copy moves along +x.
+        ThickCase { "LineAlongX",
+            "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n0\n21\n1\n39\n2\n210\n1\n220\n0\n230\n0\n",
+            { { { 0, 0 }, { 0, 1 }, { 2, 1 }, { 2, 0 }, { 0, 0 } } } },
+        ThickCase { "TriangleSolidAlongY",
+            "0\nSOLID\n8\n0\n10\n0\n20\n0\n11\n2\n21\n0\n12\n0\n22\n1\n39\n1\n210\n0\n"
+            "220\n1\n230\n0\n",
+            { { { 0, 0 }, { 2, 0 }, { 0, 1 }, { 0, 0 } }, { { 0, 0 }, { 0, 1 } },
+                { { 2, 0 }, { 2, 1 } }, { { 0, 1 }, { 0, 2 } }, { { 0, 0 }, { 0, 1 } },
+                { { 0, 1 }, { 2, 1 }, { 0, 2 }, { 0, 1 } } } },
+        // Upright: the copy lies on the outline, its edges have no length.
+        ThickCase { "OpenPolyline",
+            "0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n39\n3\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n"
+            "0\nVERTEX\n8\n0\n10\n1\n20\n0\n0\nVERTEX\n8\n0\n10\n1\n20\n1\n0\nSEQEND\n",
+            { { { 0, 0 }, { 1, 0 }, { 1, 1 } }, { { 0, 0 }, { 0, 0 } }, { { 1, 0 }, { 1, 0 } },
+                { { 1, 1 }, { 1, 1 } }, { { 0, 0 }, { 1, 0 }, { 1, 1 } } } },
+        // A polyline's points go into its plane first: along +y its x runs
+        // to -x.
+        ThickCase { "TwoPointPolylineAlongY",
+            "0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n39\n1\n210\n0\n220\n1\n230\n0\n"
+            "0\nVERTEX\n8\n0\n10\n0\n20\n0\n0\nVERTEX\n8\n0\n10\n2\n20\n0\n0\nSEQEND\n",
+            { { { 0, 0 }, { -2, 0 }, { -2, 1 }, { 0, 1 }, { 0, 0 } } } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DxfImportTest, TiltedEllipseKeepsItsRotationAndWholeTurn)
 {
     // Major axis (2, 2) (45 degrees), ratio 0.5, seen from below (0, 0, -1).

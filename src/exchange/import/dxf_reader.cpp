@@ -426,7 +426,7 @@ void DxfReader::ReadLineOrSolid(std::vector<DxfShape>& into, int kind)
     bool hasZ = false;
     Next();
     while (m_code > 0) {
-        if (!CommonGroup()) {
+        if (!CommonGroup() && !ExtrusionGroup()) {
             if (m_code >= 10 && m_code <= 13) {
                 p[m_code - 10].x = m_number;
                 count = m_code - 9;
@@ -439,12 +439,6 @@ void DxfReader::ReadLineOrSolid(std::vector<DxfShape>& into, int kind)
                 m_elevation = m_number;
             } else if (m_code == 39) {
                 m_thickness = m_number;
-            } else if (m_code == 210) {
-                m_extrusion.x = m_number;
-            } else if (m_code == 220) {
-                m_extrusion.y = m_number;
-            } else if (m_code == 230) {
-                m_extrusion.z = m_number;
             }
         }
         Next();
@@ -458,32 +452,43 @@ void DxfReader::ReadLineOrSolid(std::vector<DxfShape>& into, int kind)
         p[1] = p[0];
         count = 2;
     }
-    const CPoint3D n = Normalized(m_extrusion);
-    const CPoint3D t(n.x * m_thickness, n.y * m_thickness, n.z * m_thickness);
-    const auto moved
-        = [&t](const CPoint3D& q) { return CPoint3D(q.x + t.x, q.y + t.y, q.z + t.z); };
     if (kind == 2) {
         const double mark = GetMarkSize();
         Add(into, kPointMarkType, { p[0], p[0], CPoint3D(p[0].x, p[0].y + mark, p[0].z) }, {});
         return;
     }
-    if (count == 2) {
-        if (m_thickness == 0.0)
-            Add(into, kLineType, { p[0], p[1] }, {});
-        else
-            Add(into, kLineType, { p[0], p[1], moved(p[1]), moved(p[0]), p[0] }, {});
+    // A line stays open; a trace or solid is closed.
+    std::vector<CPoint3D> outline(p, p + count);
+    if (count > 2)
+        outline.push_back(p[0]);
+    AddExtruded(into, outline, Normalized(m_extrusion));
+}
+
+// The line through the points and, with a thickness, its copy moved along the
+// extrusion direction `n` with an edge from each point to its copy; two
+// points with a thickness make one closed band instead.
+void DxfReader::AddExtruded(
+    std::vector<DxfShape>& into, const std::vector<CPoint3D>& points, const CPoint3D& n)
+{
+    if (m_thickness == 0.0) {
+        Add(into, kLineType, points, {});
         return;
     }
-    std::vector<CPoint3D> outline(p, p + count);
-    outline.push_back(p[0]);
-    Add(into, kLineType, outline, {});
-    if (m_thickness == 0.0)
+    const CPoint3D t(n.x * m_thickness, n.y * m_thickness, n.z * m_thickness);
+    const auto moved
+        = [&t](const CPoint3D& q) { return CPoint3D(q.x + t.x, q.y + t.y, q.z + t.z); };
+    if (points.size() == 2) {
+        Add(into, kLineType,
+            { points[0], points[1], moved(points[1]), moved(points[0]), points[0] }, {});
         return;
-    for (const CPoint3D& q : outline)
+    }
+    Add(into, kLineType, points, {});
+    for (const CPoint3D& q : points)
         Add(into, kLineType, { q, moved(q) }, {});
-    for (CPoint3D& q : outline)
+    std::vector<CPoint3D> top = points;
+    for (CPoint3D& q : top)
         q = moved(q);
-    Add(into, kLineType, outline, {});
+    Add(into, kLineType, top, {});
 }
 
 double DxfReader::GetMarkSize() const
@@ -722,24 +727,7 @@ void DxfReader::AddRun(std::vector<DxfShape>& into, std::vector<CPoint3D> run)
         }
     }
     const std::size_t first = into.size();
-    if (m_thickness == 0.0) {
-        Add(into, kLineType, run, {});
-    } else {
-        const CPoint3D t(n.x * m_thickness, n.y * m_thickness, n.z * m_thickness);
-        const auto moved
-            = [&t](const CPoint3D& q) { return CPoint3D(q.x + t.x, q.y + t.y, q.z + t.z); };
-        if (run.size() == 2) {
-            Add(into, kLineType, { run[0], run[1], moved(run[1]), moved(run[0]), run[0] }, {});
-        } else {
-            Add(into, kLineType, run, {});
-            for (const CPoint3D& q : run)
-                Add(into, kLineType, { q, moved(q) }, {});
-            std::vector<CPoint3D> top = run;
-            for (CPoint3D& q : top)
-                q = moved(q);
-            Add(into, kLineType, top, {});
-        }
-    }
+    AddExtruded(into, run, n);
     if ((m_startWidth != 0.0 || m_endWidth != 0.0) && first < into.size())
         AddWideOutline(into, first);
 }

@@ -49,6 +49,8 @@ private:
     void ReadVertices(std::vector<DxfShape>& into, long flags);
     void ReadPolygonMesh(std::vector<DxfShape>& into, long flags, long m, long n);
     void ReadPolyfaceMesh(std::vector<DxfShape>& into);
+    void AddExtruded(
+        std::vector<DxfShape>& into, const std::vector<CPoint3D>& points, const CPoint3D& n);
     void AddRun(std::vector<DxfShape>& into, std::vector<CPoint3D> run);
     void AddWideOutline(std::vector<DxfShape>& into, std::size_t centreIndex);
     void AddBulgeArc(
