@@ -305,6 +305,25 @@ bool DxfReader::ExtrusionGroup()
     }
 }
 
+// The groups of one point: x at `xCode`, y and z ten and twenty above it.
+// Answers which of them the group was (1 x, 2 y, 3 z), 0 for any other.
+int DxfReader::PointGroup(int xCode, CPoint3D& point)
+{
+    if (m_code == xCode) {
+        point.x = m_number;
+        return 1;
+    }
+    if (m_code == xCode + 10) {
+        point.y = m_number;
+        return 2;
+    }
+    if (m_code == xCode + 20) {
+        point.z = m_number;
+        return 3;
+    }
+    return 0;
+}
+
 void DxfReader::ReadBlocks()
 {
     Next();
@@ -328,26 +347,12 @@ void DxfReader::ReadBlocks()
         double elevation = 0.0;
         Next();
         while (m_code > 0) {
-            switch (m_code) {
-            case 2:
+            if (const int axis = PointGroup(10, block.base))
+                hasZ = hasZ || axis == 3;
+            else if (m_code == 2)
                 name = std::string(m_value);
-                break;
-            case 10:
-                block.base.x = m_number;
-                break;
-            case 20:
-                block.base.y = m_number;
-                break;
-            case 30:
-                block.base.z = m_number;
-                hasZ = true;
-                break;
-            case 38:
+            else if (m_code == 38)
                 elevation = m_number;
-                break;
-            default:
-                break;
-            }
             Next();
         }
         if (!hasZ)
@@ -560,28 +565,12 @@ void DxfReader::ReadArc(std::vector<DxfShape>& into)
     };
     Next();
     while (m_code > 0) {
-        if (!CommonGroup() && !ExtrusionGroup()) {
+        if (const int at = PointGroup(10, centre)) {
+            hasZ = hasZ || at == 3;
+        } else if (const int along = PointGroup(11, axis)) {
+            ellipse = ellipse || along == 1;
+        } else if (!CommonGroup() && !ExtrusionGroup()) {
             switch (m_code) {
-            case 10:
-                centre.x = m_number;
-                break;
-            case 20:
-                centre.y = m_number;
-                break;
-            case 30:
-                centre.z = m_number;
-                hasZ = true;
-                break;
-            case 11:
-                axis.x = m_number;
-                ellipse = true;
-                break;
-            case 21:
-                axis.y = m_number;
-                break;
-            case 31:
-                axis.z = m_number;
-                break;
             case 38:
                 m_elevation = m_number;
                 break;
@@ -885,18 +874,10 @@ DxfReader::Vertex DxfReader::ReadVertex()
     bool hasZ = false;
     Next();
     while (m_code > 0) {
-        if (!CommonGroup() && !ExtrusionGroup()) {
+        if (const int axis = PointGroup(10, v.point)) {
+            hasZ = hasZ || axis == 3;
+        } else if (!CommonGroup() && !ExtrusionGroup()) {
             switch (m_code) {
-            case 10:
-                v.point.x = m_number;
-                break;
-            case 20:
-                v.point.y = m_number;
-                break;
-            case 30:
-                v.point.z = m_number;
-                hasZ = true;
-                break;
             case 38:
                 m_elevation = m_number;
                 break;
@@ -1051,32 +1032,18 @@ void DxfReader::ReadText(std::vector<DxfShape>& into, bool attribute)
     Next();
     while (m_code > 0) {
         if ((attribute ? (m_code == 8 || m_code == 62 || m_code == 6) : CommonGroup())
-            || ExtrusionGroup()) {
+            || ExtrusionGroup() || PointGroup(10, first)) {
+            Next();
+            continue;
+        }
+        if (const int axis = PointGroup(11, second)) {
+            hasSecond = hasSecond || axis == 1;
             Next();
             continue;
         }
         switch (m_code) {
         case 1:
             text = std::string(m_value);
-            break;
-        case 10:
-            first.x = m_number;
-            break;
-        case 20:
-            first.y = m_number;
-            break;
-        case 30:
-            first.z = m_number;
-            break;
-        case 11:
-            second.x = m_number;
-            hasSecond = true;
-            break;
-        case 21:
-            second.y = m_number;
-            break;
-        case 31:
-            second.z = m_number;
             break;
         case 40:
             height = m_number;
@@ -1165,20 +1132,12 @@ void DxfReader::ReadInsert(std::vector<DxfShape>& into)
     bool hasZ = false;
     Next();
     while (m_code > 0) {
-        if (!CommonGroup() && !ExtrusionGroup()) {
+        if (const int axis = PointGroup(10, insert.at)) {
+            hasZ = hasZ || axis == 3;
+        } else if (!CommonGroup() && !ExtrusionGroup()) {
             switch (m_code) {
             case 2:
                 insert.block = std::string(m_value);
-                break;
-            case 10:
-                insert.at.x = m_number;
-                break;
-            case 20:
-                insert.at.y = m_number;
-                break;
-            case 30:
-                insert.at.z = m_number;
-                hasZ = true;
                 break;
             case 38:
                 m_elevation = m_number;
@@ -1231,24 +1190,8 @@ void DxfReader::ReadDimension(std::vector<DxfShape>& into)
     DxfInsert insert;
     Next();
     while (m_code > 0) {
-        if (!CommonGroup() && !ExtrusionGroup()) {
-            switch (m_code) {
-            case 2:
-                insert.block = std::string(m_value);
-                break;
-            case 12:
-                insert.at.x = m_number;
-                break;
-            case 22:
-                insert.at.y = m_number;
-                break;
-            case 32:
-                insert.at.z = m_number;
-                break;
-            default:
-                break;
-            }
-        }
+        if (!CommonGroup() && !ExtrusionGroup() && !PointGroup(12, insert.at) && m_code == 2)
+            insert.block = std::string(m_value);
         Next();
     }
     if (insert.block.empty())

@@ -38,6 +38,7 @@ private:
     void SetLayer();
     bool CommonGroup();
     bool ExtrusionGroup();
+    int PointGroup(int xCode, CPoint3D& point);
     void ReadBlocks();
     void ReadEntities(std::vector<DxfShape>& into);
     void Add(std::vector<DxfShape>& into, int type, std::vector<CPoint3D> points, std::string text);
