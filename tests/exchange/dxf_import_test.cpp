@@ -447,8 +447,32 @@ INSTANTIATE_TEST_SUITE_P(Outlines, DxfThickness,
         ThickCase { "TwoPointPolylineAlongY",
             "0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n39\n1\n210\n0\n220\n1\n230\n0\n"
             "0\nVERTEX\n8\n0\n10\n0\n20\n0\n0\nVERTEX\n8\n0\n10\n2\n20\n0\n0\nSEQEND\n",
+            { { { 0, 0 }, { -2, 0 }, { -2, 1 }, { 0, 1 }, { 0, 0 } } } },
+        // A vertex may carry the thickness too.
+        ThickCase { "TwoPointPolylineThickFromItsVertex",
+            "0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n210\n0\n220\n1\n230\n0\n0\nVERTEX\n8\n0\n10\n0\n"
+            "20\n0\n39\n1\n0\nVERTEX\n8\n0\n10\n2\n20\n0\n0\nSEQEND\n",
             { { { 0, 0 }, { -2, 0 }, { -2, 1 }, { 0, 1 }, { 0, 0 } } } }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A tilted circle with a thickness: its chain, an edge from each of its 25
+// points and the chain raised along the extrusion.
+TEST_F(DxfImportTest, ThickTiltedCircleRaisesItsChain)
+{
+    ASSERT_EQ(
+        Import(Entities("0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n1\n39\n2\n210\n1\n220\n0\n230\n0\n")),
+        1);
+    ASSERT_EQ(made.size(), 27u);
+    const auto first = [](const Made& m) {
+        return std::make_pair(std::round(m.points.front().x * 1e9) / 1e9 + 0.0,
+            std::round(m.points.front().y * 1e9) / 1e9 + 0.0);
+    };
+    EXPECT_EQ(made[0].points.size(), 25u);
+    EXPECT_EQ(first(made[0]), std::make_pair(0.0, 1.0));
+    ASSERT_EQ(made[1].points.size(), 2u);
+    EXPECT_NEAR(made[1].points[1].x, 2.0, 1e-9);
+    EXPECT_EQ(first(made[26]), std::make_pair(2.0, 1.0));
+}
 
 // A point's x, y and z groups, its z from the elevation where the file gives
 // none, and the groups beside them. The drawing keeps no z: a tilted

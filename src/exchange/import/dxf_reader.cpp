@@ -305,6 +305,22 @@ bool DxfReader::ExtrusionGroup()
     }
 }
 
+// The elevation and the thickness, which the readers of planar entities
+// share.
+bool DxfReader::ElevationGroup()
+{
+    switch (m_code) {
+    case 38:
+        m_elevation = m_number;
+        return true;
+    case 39:
+        m_thickness = m_number;
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The groups of one point: x at `xCode`, y and z ten and twenty above it.
 // Answers which of them the group was (1 x, 2 y, 3 z), 0 for any other.
 int DxfReader::PointGroup(int xCode, CPoint3D& point)
@@ -431,7 +447,7 @@ void DxfReader::ReadLineOrSolid(std::vector<DxfShape>& into, int kind)
     bool hasZ = false;
     Next();
     while (m_code > 0) {
-        if (!CommonGroup() && !ExtrusionGroup()) {
+        if (!CommonGroup() && !ExtrusionGroup() && !ElevationGroup()) {
             if (m_code >= 10 && m_code <= 13) {
                 p[m_code - 10].x = m_number;
                 count = m_code - 9;
@@ -440,10 +456,6 @@ void DxfReader::ReadLineOrSolid(std::vector<DxfShape>& into, int kind)
             } else if (m_code >= 30 && m_code <= 33) {
                 p[m_code - 30].z = m_number;
                 hasZ = true;
-            } else if (m_code == 38) {
-                m_elevation = m_number;
-            } else if (m_code == 39) {
-                m_thickness = m_number;
             }
         }
         Next();
@@ -569,14 +581,8 @@ void DxfReader::ReadArc(std::vector<DxfShape>& into)
             hasZ = hasZ || at == 3;
         } else if (const int along = PointGroup(11, axis)) {
             ellipse = ellipse || along == 1;
-        } else if (!CommonGroup() && !ExtrusionGroup()) {
+        } else if (!CommonGroup() && !ExtrusionGroup() && !ElevationGroup()) {
             switch (m_code) {
-            case 38:
-                m_elevation = m_number;
-                break;
-            case 39:
-                m_thickness = m_number;
-                break;
             case 40:
                 radius = m_number;
                 break;
@@ -830,14 +836,8 @@ void DxfReader::ReadPolyline(std::vector<DxfShape>& into)
     m_endWidth = 0.0;
     Next();
     while (m_code > 0) {
-        if (!CommonGroup() && !ExtrusionGroup()) {
+        if (!CommonGroup() && !ExtrusionGroup() && !ElevationGroup()) {
             switch (m_code) {
-            case 38:
-                m_elevation = m_number;
-                break;
-            case 39:
-                m_thickness = m_number;
-                break;
             case 40:
                 m_startWidth = m_number;
                 break;
@@ -876,14 +876,8 @@ DxfReader::Vertex DxfReader::ReadVertex()
     while (m_code > 0) {
         if (const int axis = PointGroup(10, v.point)) {
             hasZ = hasZ || axis == 3;
-        } else if (!CommonGroup() && !ExtrusionGroup()) {
+        } else if (!CommonGroup() && !ExtrusionGroup() && !ElevationGroup()) {
             switch (m_code) {
-            case 38:
-                m_elevation = m_number;
-                break;
-            case 39:
-                m_thickness = m_number;
-                break;
             case 42:
                 v.bulge = std::fabs(m_number) > 0.00001 ? m_number : 0.0;
                 break;

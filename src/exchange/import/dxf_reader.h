@@ -38,6 +38,7 @@ private:
     void SetLayer();
     bool CommonGroup();
     bool ExtrusionGroup();
+    bool ElevationGroup();
     int PointGroup(int xCode, CPoint3D& point);
     void ReadBlocks();
     void ReadEntities(std::vector<DxfShape>& into);
