@@ -72,6 +72,16 @@ bool IsPlainExtrusion(const CPoint3D& n)
     return n.x == 0.0 && n.y == 0.0 && n.z == 1.0;
 }
 
+// Takes every point through the matrix.
+void TransformAll(const CKdImport::Matrix& m, std::vector<CPoint3D>& points)
+{
+    for (CPoint3D& p : points) {
+        CPoint3D q;
+        CKdImport::TransformPoint(m, p, &q);
+        p = q;
+    }
+}
+
 } // namespace
 
 DxfReader::DxfReader(std::string_view bytes, DxfModel& model, CKdImport& import)
@@ -632,11 +642,9 @@ void DxfReader::ReadArc(std::vector<DxfShape>& into)
         CKdImport::PostMultiply(e, t);
         std::vector<CPoint3D> flat = EllipsePoints(0.0, 0.0, start, end, major, minor, rotation);
         const auto mapped = [&e](std::vector<CPoint3D> points, double z) {
-            for (CPoint3D& p : points) {
-                CPoint3D q;
-                CKdImport::TransformPoint(e, CPoint3D(p.x, p.y, z), &q);
-                p = q;
-            }
+            for (CPoint3D& p : points)
+                p.z = z;
+            TransformAll(e, points);
             return points;
         };
         Add(into, kLineType, mapped(flat, 0.0), {});
@@ -715,11 +723,7 @@ void DxfReader::AddRun(std::vector<DxfShape>& into, std::vector<CPoint3D> run)
     if (!IsPlainExtrusion(n)) {
         CKdImport::Matrix e;
         CKdImport::MakeExtrusionMatrix(n, e);
-        for (CPoint3D& p : run) {
-            CPoint3D q;
-            CKdImport::TransformPoint(e, p, &q);
-            p = q;
-        }
+        TransformAll(e, run);
     }
     const std::size_t first = into.size();
     AddExtruded(into, run, n);
@@ -1112,11 +1116,7 @@ void DxfReader::ReadText(std::vector<DxfShape>& into, bool attribute)
     CKdImport::PostMultiply(e, step);
     std::vector<CPoint3D> box { CPoint3D(0, 0, 0), CPoint3D(length, 0, 0), CPoint3D(0, height, 0),
         CPoint3D(length, height, 0) };
-    for (CPoint3D& p : box) {
-        CPoint3D q;
-        CKdImport::TransformPoint(e, p, &q);
-        p = q;
-    }
+    TransformAll(e, box);
     Add(into, kTextType, box, utf8);
 }
 
