@@ -166,6 +166,21 @@ TEST_F(DxfWindowTest, CancelledSaveDialogWritesNothingAndSaysNothing)
     EXPECT_EQ(std::string(app->GetDXFDir().GetString()), files.path().toStdString());
 }
 
+TEST_F(DxfWindowTest, CancelledOpenDialogImportsNothingAndSaysNothing)
+{
+    CPoint3D line[] = { { 0, 0, 0 }, { 10, 5, 0 } };
+    ASSERT_TRUE(NewEntity(kLineType, line, 2));
+    const int next = doc->GetNextEntityID();
+    int shown = 0;
+    WhenFileDialogShownCancel(&shown);
+    Command(kImportDxf);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_EQ(doc->GetNextEntityID(), next);
+    EXPECT_EQ(Entities().size(), 1u);
+}
+
 TEST_F(DxfWindowTest, ExportThatCannotBeWrittenSaysCommandFailed)
 {
     CPoint3D line[] = { { 0, 0, 0 }, { 10, 5, 0 } };

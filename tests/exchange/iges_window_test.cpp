@@ -245,6 +245,21 @@ TEST_F(IgesWindowTest, RefusedFileSaysCommandFailedAndChangesNothing)
     EXPECT_EQ(Entities().size(), 1u);
 }
 
+TEST_F(IgesWindowTest, CancelledOpenDialogImportsNothingAndSaysNothing)
+{
+    const int next = doc->GetNextEntityID();
+    int shown = 0;
+    test_support::WhenShown<QFileDialog>([&shown](QFileDialog* dialog) {
+        ++shown;
+        dialog->reject();
+    });
+    Command(kImportIges);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_EQ(doc->GetNextEntityID(), next);
+}
+
 TEST_F(IgesWindowTest, CancelInTheImportProgressWindowKeepsWhatWasRead)
 {
     iges_test::FileBuilder file;

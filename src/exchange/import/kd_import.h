@@ -171,8 +171,8 @@ private:
     // "%s was not found!" and marks the command as succeeded (said already).
     void SayFileNotFound(const std::string& path);
     void StartProgress(const char* caption, const char* path);
-    // The DXF and IGES Open dialog run modally; false (and the command marked
-    // as succeeded) when it was cancelled or chose nothing, else the path.
+    // The Open dialog run modally; false (and the command marked as
+    // succeeded) when it was cancelled or chose nothing, else the path.
     bool RunOpenDialog(CFileDialog& dialog, std::string* path);
     // The DXF and IGES progress window: the caption, the file, the label of
     // the count line (empty until the making starts) and no bar.
