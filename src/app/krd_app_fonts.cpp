@@ -53,6 +53,15 @@ void CutAt(CString& text, char mark)
         text = text.Left(at);
 }
 
+// Puts the name into the font's face name field, cut to what the field
+// holds (whole characters) and the rest of the field cleared.
+void SetFaceName(LOGFONT& font, const CString& name)
+{
+    const CString face = CutUtf8(name, LF_FACESIZE - 1);
+    std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
+    std::memcpy(font.lfFaceName, face.GetString(), size_t(face.GetLength()));
+}
+
 // A font family the font list offers.
 struct FontFamily {
     CString faceName;
@@ -69,9 +78,7 @@ bool FontFaceEnumProc(const FontFamily& family, const CString& name, LOGFONT& cu
         return true;
     current.lfCharSet = family.charSet;
     current.lfPitchAndFamily = family.pitchAndFamily;
-    const CString face = CutUtf8(family.faceName, LF_FACESIZE - 1);
-    std::memset(current.lfFaceName, 0, sizeof current.lfFaceName);
-    std::memcpy(current.lfFaceName, face.GetString(), size_t(face.GetLength()));
+    SetFaceName(current, family.faceName);
     found = true;
     return false;
 }
@@ -134,9 +141,7 @@ void CKrdApp::ApplyFontTag(const CString& text)
         return;
     SetDefaultFontStyle((italic ? 2 : 0) + (weight > 400 ? 1 : 0));
     defaultFont.lfCharSet = BYTE(charset);
-    const CString face = CutUtf8(text.Mid(at + 1 + kFontTagDigits), LF_FACESIZE - 1);
-    std::memset(defaultFont.lfFaceName, 0, sizeof defaultFont.lfFaceName);
-    std::memcpy(defaultFont.lfFaceName, face.GetString(), size_t(face.GetLength()));
+    SetFaceName(defaultFont, text.Mid(at + 1 + kFontTagDigits));
 }
 
 void CKrdApp::TakeDimArrowStyle(const CEntity& dimension, const CString& style)

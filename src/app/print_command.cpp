@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -10,6 +12,46 @@ constexpr float kFitShare = 0.995f;
 float Fit(float usable, float size)
 {
     return size > 0 ? usable / size * kFitShare : 0.0f;
+}
+
+// The choices the dialog shows as the settings and the job hold them and
+// gives back as they are: each pair is the holder's field and the dialog's.
+template <typename Holder> using Field = std::pair<int Holder::*, int PrintDialogValues::*>;
+
+constexpr Field<PrintSettings> kSettingsChoices[] = {
+    { &PrintSettings::centreDrawing, &PrintDialogValues::centreDrawing },
+    { &PrintSettings::orientation, &PrintDialogValues::orientation },
+    { &PrintSettings::panelMarkKind, &PrintDialogValues::panelMarkKind },
+    { &PrintSettings::weedBorder, &PrintDialogValues::weedBorder },
+    { &PrintSettings::considerHiddenLayers, &PrintDialogValues::considerHiddenLayers },
+    { &PrintSettings::markPanelNumber, &PrintDialogValues::markPanelNumber },
+    { &PrintSettings::printSelection, &PrintDialogValues::printSelection },
+    { &PrintSettings::printQuality, &PrintDialogValues::printQuality },
+    { &PrintSettings::printToFile, &PrintDialogValues::printToFile },
+    { &PrintSettings::panelOverlap, &PrintDialogValues::panelOverlap },
+    { &PrintSettings::copies, &PrintDialogValues::copies },
+};
+
+constexpr Field<PrintJobState> kJobChoices[] = {
+    { &PrintJobState::chosenColumn, &PrintDialogValues::chosenColumn },
+    { &PrintJobState::chosenRow, &PrintDialogValues::chosenRow },
+    { &PrintJobState::panelMode, &PrintDialogValues::panelMode },
+    { &PrintJobState::previewDrawing, &PrintDialogValues::previewDrawing },
+    { &PrintJobState::promptBetweenPanels, &PrintDialogValues::promptBetweenPanels },
+};
+
+template <typename Holder, std::size_t N>
+void ShowChoices(PrintDialogValues& v, const Holder& holder, const Field<Holder> (&fields)[N])
+{
+    for (const auto& [held, shown] : fields)
+        v.*shown = holder.*held;
+}
+
+template <typename Holder, std::size_t N>
+void TakeChoices(const PrintDialogValues& v, Holder& holder, const Field<Holder> (&fields)[N])
+{
+    for (const auto& [held, shown] : fields)
+        holder.*held = v.*shown;
 }
 
 } // namespace
@@ -34,10 +76,8 @@ void FillPrintDialog(PrintDialogValues& v, PrintSettings& settings, PrintJobStat
     settings.printerOffsetX = printer.offsetX;
     settings.printerOffsetY = printer.offsetY;
 
-    v.centreDrawing = settings.centreDrawing;
-    v.orientation = settings.orientation;
-    v.panelMarkKind = settings.panelMarkKind;
-    v.weedBorder = settings.weedBorder;
+    ShowChoices(v, settings, kSettingsChoices);
+    ShowChoices(v, job, kJobChoices);
     v.marginTop = F(settings.marginTop);
     v.marginLeft = F(settings.marginLeft);
     v.marginBottom = F(settings.marginBottom);
@@ -66,7 +106,6 @@ void FillPrintDialog(PrintDialogValues& v, PrintSettings& settings, PrintJobStat
         = std::max(0.0f, std::min(v.paperWidth - (v.marginLeft + v.marginRight), v.printableWidth));
     v.scale = float(settings.scale);
     v.fitToPaper = settings.scale == 0 ? 1 : settings.fitToPaper;
-    v.considerHiddenLayers = settings.considerHiddenLayers;
     std::copy(std::begin(job.visibleRect), std::end(job.visibleRect), v.visibleRect);
     v.firstPanelOffsetX = F(job.firstPanelOffsetX);
     v.firstPanelOffsetY = F(job.firstPanelOffsetY);
@@ -103,12 +142,6 @@ void FillPrintDialog(PrintDialogValues& v, PrintSettings& settings, PrintJobStat
         v.panelsDown = std::min(v.panelsDown, 1.0f);
     }
 
-    v.chosenColumn = job.chosenColumn;
-    v.chosenRow = job.chosenRow;
-    v.markPanelNumber = settings.markPanelNumber;
-    v.printSelection = settings.printSelection;
-    v.printQuality = settings.printQuality;
-
     // Where the drawing sits on its page, from the top-left corner of the
     // usable area, all in inches.
     job.drawingOffsetX = float(drawing.left - settings.marginLeft);
@@ -117,21 +150,14 @@ void FillPrintDialog(PrintDialogValues& v, PrintSettings& settings, PrintJobStat
     v.drawingOffsetX = F(job.drawingOffsetX);
     v.drawingOffsetY = F(job.drawingOffsetY);
     v.panelSelectionKind = 1;
-
-    v.printToFile = settings.printToFile;
-    v.panelOverlap = settings.panelOverlap;
-    v.copies = settings.copies;
-    v.panelMode = job.panelMode;
-    v.previewDrawing = job.previewDrawing;
-    v.promptBetweenPanels = job.promptBetweenPanels;
 }
 
 void TakePrintDialog(const PrintDialogValues& v, PrintSettings& settings, PrintJobState& job)
 {
     const double f = settings.unitsPerInch > 0 ? settings.unitsPerInch : 1.0;
     const auto I = [f](double length) { return float(length / f); };
-    job.chosenColumn = v.chosenColumn;
-    job.chosenRow = v.chosenRow;
+    TakeChoices(v, settings, kSettingsChoices);
+    TakeChoices(v, job, kJobChoices);
     job.panelSelectionKind = v.panelSelectionKind;
     job.panelsAcross = std::max(1, int(std::ceil(v.panelsAcross - 1e-6f)));
     job.panelsDown = std::max(1, int(std::ceil(v.panelsDown - 1e-6f)));
@@ -141,32 +167,18 @@ void TakePrintDialog(const PrintDialogValues& v, PrintSettings& settings, PrintJ
     job.drawingOffsetX = I(v.drawingOffsetX);
     job.drawingOffsetY = I(v.drawingOffsetY);
     job.previewScale = v.previewScale / f;
-    job.promptBetweenPanels = v.promptBetweenPanels;
-    job.panelMode = v.panelMode;
-    job.previewDrawing = v.previewDrawing;
     job.viewFlag = v.viewFlag;
 
-    settings.centreDrawing = v.centreDrawing;
-    settings.orientation = v.orientation;
-    settings.panelMarkKind = v.panelMarkKind;
     settings.marginTop = I(v.marginTop);
     settings.marginLeft = I(v.marginLeft);
     settings.marginBottom = I(v.marginBottom);
     settings.marginRight = I(v.marginRight);
     settings.printedHeight = I(v.printedHeight);
     settings.printedWidth = I(v.printedWidth);
-    settings.markPanelNumber = v.markPanelNumber;
     settings.scale = v.scale;
     settings.fitToPaper = v.fitToPaper;
-    settings.considerHiddenLayers = v.considerHiddenLayers;
-    settings.printSelection = v.printSelection;
     settings.usableWidth = I(v.usableWidth);
     settings.usableHeight = I(v.usableHeight);
-    settings.printQuality = v.printQuality;
     settings.printerOffsetX = I(v.printerOffsetX);
     settings.printerOffsetY = I(v.printerOffsetY);
-    settings.printToFile = v.printToFile;
-    settings.panelOverlap = v.panelOverlap;
-    settings.copies = v.copies;
-    settings.weedBorder = v.weedBorder;
 }

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -211,6 +212,64 @@ TEST(PrintCommandValues, CentimetreDrawingShowsCentimetres)
     TakePrintDialog(v, settings, job);
     EXPECT_NEAR(settings.marginLeft, 0.5, 1e-5);
     EXPECT_NEAR(job.drawingOffsetY, 1.5, 1e-5);
+}
+
+// Each choice the dialog shows comes from its own setting or job field and
+// goes back to it: distinct values in every field, there and back.
+TEST(PrintCommandValues, EveryChoiceShowsItsOwnFieldAndGoesBackToIt)
+{
+    PrintSettings settings;
+    settings.scale = 1;
+    settings.centreDrawing = 11;
+    settings.orientation = 12;
+    settings.panelMarkKind = 13;
+    settings.weedBorder = 14;
+    settings.considerHiddenLayers = 15;
+    settings.markPanelNumber = 16;
+    settings.printSelection = 17;
+    settings.printQuality = 18;
+    settings.printToFile = 19;
+    settings.panelOverlap = 20;
+    settings.copies = 21;
+    PrintJobState job;
+    job.chosenColumn = 31;
+    job.chosenRow = 32;
+    job.panelMode = 33;
+    job.previewDrawing = 34;
+    job.promptBetweenPanels = 35;
+    PrintDialogValues v;
+    FillPrintDialog(v, settings, job, LetterPrinter(), { 0, 4, 8, 0 }, 0);
+    const std::vector<int> shown { v.centreDrawing, v.orientation, v.panelMarkKind, v.weedBorder,
+        v.considerHiddenLayers, v.markPanelNumber, v.printSelection, v.printQuality, v.printToFile,
+        v.panelOverlap, v.copies, v.chosenColumn, v.chosenRow, v.panelMode, v.previewDrawing,
+        v.promptBetweenPanels };
+    EXPECT_EQ(shown,
+        (std::vector<int> { 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 31, 32, 33, 34, 35 }));
+
+    v.centreDrawing = 41;
+    v.orientation = 42;
+    v.panelMarkKind = 43;
+    v.weedBorder = 44;
+    v.considerHiddenLayers = 45;
+    v.markPanelNumber = 46;
+    v.printSelection = 47;
+    v.printQuality = 48;
+    v.printToFile = 49;
+    v.panelOverlap = 50;
+    v.copies = 51;
+    v.chosenColumn = 61;
+    v.chosenRow = 62;
+    v.panelMode = 63;
+    v.previewDrawing = 64;
+    v.promptBetweenPanels = 65;
+    TakePrintDialog(v, settings, job);
+    const std::vector<int> taken { settings.centreDrawing, settings.orientation,
+        settings.panelMarkKind, settings.weedBorder, settings.considerHiddenLayers,
+        settings.markPanelNumber, settings.printSelection, settings.printQuality,
+        settings.printToFile, settings.panelOverlap, settings.copies, job.chosenColumn,
+        job.chosenRow, job.panelMode, job.previewDrawing, job.promptBetweenPanels };
+    EXPECT_EQ(taken,
+        (std::vector<int> { 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 61, 62, 63, 64, 65 }));
 }
 
 // One horizontal line has no height; margins may leave no usable area.

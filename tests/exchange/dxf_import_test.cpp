@@ -19,6 +19,7 @@
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -392,6 +393,160 @@ TEST_F(DxfImportTest, ThickSolidGivesSevenEntities)
         (std::vector<std::pair<double, double>> {
             { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 }, { 0, 0 } }));
 }
+
+// A thickness raises a copy of the outline along the extrusion direction and
+// joins each point to its copy; two points make one closed band. Every line
+// made, with the x and y of all its points (the drawing keeps no z): the
+// extrusions lie in the plane where a move along them shows.
+struct ThickCase {
+    const char* name;
+    std::string groups;
+    std::vector<std::vector<std::pair<double, double>>> lines;
+};
+void PrintTo(const ThickCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DxfThickness : public DxfImportTest, public ::testing::WithParamInterface<ThickCase> { };
+
+TEST_P(DxfThickness, RaisesTheOutlineAlongTheExtrusion)
+{
+    ASSERT_EQ(Import(Entities(GetParam().groups)), 1);
+    std::vector<std::vector<std::pair<double, double>>> lines;
+    for (const Made& m : made) {
+        EXPECT_EQ(m.type, kLineType);
+        lines.emplace_back();
+        for (const CPoint3D& p : m.points)
+            lines.back().emplace_back(
+                std::round(p.x * 1e9) / 1e9 + 0.0, std::round(p.y * 1e9) / 1e9 + 0.0);
+    }
+    EXPECT_EQ(lines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outlines, DxfThickness,
+    ::testing::Values(
+        // Not a polyline: the points stay, the copy moves along +x.
+        ThickCase { "LineAlongX",
+            "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n0\n21\n1\n39\n2\n210\n1\n220\n0\n230\n0\n",
+            { { { 0, 0 }, { 0, 1 }, { 2, 1 }, { 2, 0 }, { 0, 0 } } } },
+        ThickCase { "TriangleSolidAlongY",
+            "0\nSOLID\n8\n0\n10\n0\n20\n0\n11\n2\n21\n0\n12\n0\n22\n1\n39\n1\n210\n0\n"
+            "220\n1\n230\n0\n",
+            { { { 0, 0 }, { 2, 0 }, { 0, 1 }, { 0, 0 } }, { { 0, 0 }, { 0, 1 } },
+                { { 2, 0 }, { 2, 1 } }, { { 0, 1 }, { 0, 2 } }, { { 0, 0 }, { 0, 1 } },
+                { { 0, 1 }, { 2, 1 }, { 0, 2 }, { 0, 1 } } } },
+        // Upright: the copy lies on the outline, its edges have no length.
+        ThickCase { "OpenPolyline",
+            "0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n39\n3\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n"
+            "0\nVERTEX\n8\n0\n10\n1\n20\n0\n0\nVERTEX\n8\n0\n10\n1\n20\n1\n0\nSEQEND\n",
+            { { { 0, 0 }, { 1, 0 }, { 1, 1 } }, { { 0, 0 }, { 0, 0 } }, { { 1, 0 }, { 1, 0 } },
+                { { 1, 1 }, { 1, 1 } }, { { 0, 0 }, { 1, 0 }, { 1, 1 } } } },
+        // A polyline's points go into its plane first: along +y its x runs
+        // to -x.
+        ThickCase { "TwoPointPolylineAlongY",
+            "0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n39\n1\n210\n0\n220\n1\n230\n0\n"
+            "0\nVERTEX\n8\n0\n10\n0\n20\n0\n0\nVERTEX\n8\n0\n10\n2\n20\n0\n0\nSEQEND\n",
+            { { { 0, 0 }, { -2, 0 }, { -2, 1 }, { 0, 1 }, { 0, 0 } } } },
+        // A vertex may carry the thickness too.
+        ThickCase { "TwoPointPolylineThickFromItsVertex",
+            "0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n210\n0\n220\n1\n230\n0\n0\nVERTEX\n8\n0\n10\n0\n"
+            "20\n0\n39\n1\n0\nVERTEX\n8\n0\n10\n2\n20\n0\n0\nSEQEND\n",
+            { { { 0, 0 }, { -2, 0 }, { -2, 1 }, { 0, 1 }, { 0, 0 } } } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A tilted circle with a thickness: its chain, an edge from each of its 25
+// points and the chain raised along the extrusion.
+TEST_F(DxfImportTest, ThickTiltedCircleRaisesItsChain)
+{
+    ASSERT_EQ(
+        Import(Entities("0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n1\n39\n2\n210\n1\n220\n0\n230\n0\n")),
+        1);
+    ASSERT_EQ(made.size(), 27u);
+    const auto first = [](const Made& m) {
+        return std::make_pair(std::round(m.points.front().x * 1e9) / 1e9 + 0.0,
+            std::round(m.points.front().y * 1e9) / 1e9 + 0.0);
+    };
+    EXPECT_EQ(made[0].points.size(), 25u);
+    EXPECT_EQ(first(made[0]), std::make_pair(0.0, 1.0));
+    ASSERT_EQ(made[1].points.size(), 2u);
+    EXPECT_NEAR(made[1].points[1].x, 2.0, 1e-9);
+    EXPECT_EQ(first(made[26]), std::make_pair(2.0, 1.0));
+}
+
+// A point's x, y and z groups, its z from the elevation where the file gives
+// none, and the groups beside them. The drawing keeps no z: a tilted
+// extrusion or insertion brings it into the plane. Each entity made: its
+// type, layer (the file's "0" is the first) and first and last points.
+struct PointGroupsCase {
+    const char* name;
+    std::string file;
+    std::vector<std::tuple<int, int, double, double, double, double>> made;
+};
+void PrintTo(const PointGroupsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DxfPointGroups : public DxfImportTest,
+                       public ::testing::WithParamInterface<PointGroupsCase> { };
+
+TEST_P(DxfPointGroups, GiveEachPointItsCoordinates)
+{
+    ASSERT_EQ(Import(GetParam().file), 1);
+    const auto round = [](double v) { return std::round(v * 1e9) / 1e9 + 0.0; };
+    std::vector<std::tuple<int, int, double, double, double, double>> seen;
+    for (const Made& m : made) {
+        ASSERT_FALSE(m.points.empty());
+        seen.emplace_back(m.type, m.layer, round(m.points.front().x), round(m.points.front().y),
+            round(m.points.back().x), round(m.points.back().y));
+    }
+    EXPECT_EQ(seen, GetParam().made);
+}
+
+const std::string kAlongX = "210\n1\n220\n0\n230\n0\n";
+
+INSTANTIATE_TEST_SUITE_P(Points, DxfPointGroups,
+    ::testing::Values(PointGroupsCase { "CircleZ",
+                          Entities("0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n5\n40\n1\n" + kAlongX),
+                          { { kLineType, 1, 5, 1, 5, 1 } } },
+        PointGroupsCase { "CircleElevation",
+            Entities("0\nCIRCLE\n8\n0\n10\n0\n20\n0\n38\n7\n40\n1\n" + kAlongX),
+            { { kLineType, 1, 7, 1, 7, 1 } } },
+        PointGroupsCase { "CircleZBeforeElevation",
+            Entities("0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n5\n38\n7\n40\n1\n" + kAlongX),
+            { { kLineType, 1, 5, 1, 5, 1 } } },
+        // Only an x of the axis makes an ellipse.
+        PointGroupsCase { "AxisWithoutXIsACircle",
+            Entities("0\nELLIPSE\n8\n0\n10\n3\n20\n4\n21\n3\n40\n2\n"),
+            { { kCircleArcType, 1, 3, 4, 5, 14 } } },
+        PointGroupsCase { "VertexZAndElevation",
+            Entities("0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n38\n6\n" + kAlongX
+                + "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n4\n0\nVERTEX\n8\n0\n10\n1\n20\n0\n"
+                  "0\nSEQEND\n"),
+            { { kLineType, 1, 4, 0, 6, 1 } } },
+        PointGroupsCase { "TextSecondPoint",
+            Entities("0\nTEXT\n8\n0\n1\nAB\n10\n1\n20\n0\n11\n5\n21\n2\n31\n9\n40\n1\n72\n2\n"),
+            { { kTextType, 1, 0.527864045, 2, 5, 3 } } },
+        PointGroupsCase { "DimensionAtItsThirdPoint",
+            Blocks(Block("D", Line(0, 0, 1, 0)),
+                "0\nDIMENSION\n8\nDIMS\n2\nD\n10\n1\n20\n1\n12\n5\n22\n6\n32\n0\n"),
+            { { kLineType, 2, 5, 6, 6, 6 } } },
+        PointGroupsCase { "InsertZ",
+            Blocks(Block("B", Line(0, 0, 1, 0)), Insert("B", "30\n3\n" + kAlongX)),
+            { { kLineType, 1, 3, 0, 3, 1 } } },
+        PointGroupsCase { "InsertElevation",
+            Blocks(Block("B", Line(0, 0, 1, 0)), Insert("B", "38\n3\n" + kAlongX)),
+            { { kLineType, 1, 3, 0, 3, 1 } } },
+        PointGroupsCase { "BlockBaseZ",
+            Blocks("0\nBLOCK\n2\nB\n10\n0\n20\n0\n30\n2\n" + Line(0, 0, 1, 0) + "0\nENDBLK\n",
+                Insert("B", kAlongX)),
+            { { kLineType, 1, -2, 0, -2, 1 } } },
+        PointGroupsCase { "BlockBaseElevation",
+            Blocks("0\nBLOCK\n2\nB\n10\n0\n20\n0\n38\n2\n" + Line(0, 0, 1, 0) + "0\nENDBLK\n",
+                Insert("B", kAlongX)),
+            { { kLineType, 1, -2, 0, -2, 1 } } }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DxfImportTest, TiltedEllipseKeepsItsRotationAndWholeTurn)
 {

@@ -9,6 +9,7 @@
 #include "geometry/type_codes.h"
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -36,12 +37,14 @@ void WhenFileDialogShownCancel(int* shown)
     });
 }
 
-// Presses Cancel in the progress window with the caption once it shows.
-void WhenProgressShownPressCancel(const QString& caption, int* pressed)
+// Presses Cancel in the progress window with the caption once it shows;
+// `texts`, when given, receives the texts the window shows then.
+void WhenProgressShownPressCancel(
+    const QString& caption, int* pressed, QStringList* texts = nullptr)
 {
     auto* timer = new QTimer;
     timer->setInterval(1);
-    QObject::connect(timer, &QTimer::timeout, [timer, caption, pressed] {
+    QObject::connect(timer, &QTimer::timeout, [timer, caption, pressed, texts] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (!top->isVisible() || top->windowTitle() != caption)
                 continue;
@@ -50,6 +53,10 @@ void WhenProgressShownPressCancel(const QString& caption, int* pressed)
                     timer->stop();
                     timer->deleteLater();
                     ++*pressed;
+                    if (texts) {
+                        for (const QLabel* label : top->findChildren<QLabel*>())
+                            *texts << label->text();
+                    }
                     QTest::mouseClick(button, Qt::LeftButton);
                     return;
                 }
@@ -159,6 +166,21 @@ TEST_F(DxfWindowTest, CancelledSaveDialogWritesNothingAndSaysNothing)
     EXPECT_EQ(std::string(app->GetDXFDir().GetString()), files.path().toStdString());
 }
 
+TEST_F(DxfWindowTest, CancelledOpenDialogImportsNothingAndSaysNothing)
+{
+    CPoint3D line[] = { { 0, 0, 0 }, { 10, 5, 0 } };
+    ASSERT_TRUE(NewEntity(kLineType, line, 2));
+    const int next = doc->GetNextEntityID();
+    int shown = 0;
+    WhenFileDialogShownCancel(&shown);
+    Command(kImportDxf);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_EQ(doc->GetNextEntityID(), next);
+    EXPECT_EQ(Entities().size(), 1u);
+}
+
 TEST_F(DxfWindowTest, ExportThatCannotBeWrittenSaysCommandFailed)
 {
     CPoint3D line[] = { { 0, 0, 0 }, { 10, 5, 0 } };
@@ -254,9 +276,13 @@ TEST_F(DxfWindowTest, CancelInTheImportProgressWindowLeavesItClean)
 {
     WriteFile("many.dxf", LinesFile(20000));
     int pressed = 0;
-    WhenProgressShownPressCancel("Tessaly DXF Import", &pressed);
+    QStringList texts;
+    WhenProgressShownPressCancel("Tessaly DXF Import", &pressed, &texts);
     ImportThroughMenu("many.dxf");
     EXPECT_EQ(pressed, 1);
+    EXPECT_TRUE(texts.contains("Importing...")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QString::fromStdString(FilePath("many.dxf"))))
+        << texts.join('|').toStdString();
     EXPECT_TRUE(messages.requests().empty());
     const auto entities = Entities();
     EXPECT_LT(entities.size(), 20000u);

@@ -2,8 +2,10 @@
 // frame's command gate, the name typed into the Open dialog.
 #include "../support/drawing_window.h"
 #include "../support/file_dialog_answer.h"
+#include "../support/when_shown.h"
 #include "geometry/type_codes.h"
 
+#include <QFileDialog>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -56,6 +58,23 @@ TEST_F(HpglWindowTest, ImportHpglDrawsThePlot)
     EXPECT_EQ(entities[1]->GetColor(), COLORREF(0x2008080));
     // The folder of the chosen file is kept for the next time.
     EXPECT_EQ(std::string(app->GetHPGLDir().GetString()), files.path().toStdString());
+}
+
+TEST_F(HpglWindowTest, CancelledOpenDialogImportsNothingAndSaysNothing)
+{
+    app->paths[kHpglDir] = "";
+    int shown = 0;
+    test_support::WhenShown<QFileDialog>([&shown](QFileDialog* dialog) {
+        ++shown;
+        dialog->reject();
+    });
+    Command(kImportHpgl);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_TRUE(Entities().empty());
+    // No folder is kept from a dialog that chose nothing.
+    EXPECT_TRUE(app->GetHPGLDir().IsEmpty());
 }
 
 TEST_F(HpglWindowTest, RefusedPlotLeavesTheDrawingAndSaysCommandFailed)

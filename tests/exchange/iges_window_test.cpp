@@ -11,6 +11,7 @@
 #include "platform/resources.h"
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -26,12 +27,14 @@ constexpr WORD kExportIges = 10355;
 constexpr WORD kImportIges = 10359;
 constexpr WORD kFileNew = 57600;
 
-// Presses Cancel in the progress window with the caption once it shows.
-void WhenProgressShownPressCancel(const QString& caption, int* pressed)
+// Presses Cancel in the progress window with the caption once it shows;
+// `texts`, when given, receives the texts the window shows then.
+void WhenProgressShownPressCancel(
+    const QString& caption, int* pressed, QStringList* texts = nullptr)
 {
     auto* timer = new QTimer;
     timer->setInterval(1);
-    QObject::connect(timer, &QTimer::timeout, [timer, caption, pressed] {
+    QObject::connect(timer, &QTimer::timeout, [timer, caption, pressed, texts] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (!top->isVisible() || top->windowTitle() != caption)
                 continue;
@@ -40,6 +43,10 @@ void WhenProgressShownPressCancel(const QString& caption, int* pressed)
                     timer->stop();
                     timer->deleteLater();
                     ++*pressed;
+                    if (texts) {
+                        for (const QLabel* label : top->findChildren<QLabel*>())
+                            *texts << label->text();
+                    }
                     QTest::mouseClick(button, Qt::LeftButton);
                     return;
                 }
@@ -238,6 +245,21 @@ TEST_F(IgesWindowTest, RefusedFileSaysCommandFailedAndChangesNothing)
     EXPECT_EQ(Entities().size(), 1u);
 }
 
+TEST_F(IgesWindowTest, CancelledOpenDialogImportsNothingAndSaysNothing)
+{
+    const int next = doc->GetNextEntityID();
+    int shown = 0;
+    test_support::WhenShown<QFileDialog>([&shown](QFileDialog* dialog) {
+        ++shown;
+        dialog->reject();
+    });
+    Command(kImportIges);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_EQ(doc->GetNextEntityID(), next);
+}
+
 TEST_F(IgesWindowTest, CancelInTheImportProgressWindowKeepsWhatWasRead)
 {
     iges_test::FileBuilder file;
@@ -245,9 +267,15 @@ TEST_F(IgesWindowTest, CancelInTheImportProgressWindowKeepsWhatWasRead)
         file.Add(110, "110," + std::to_string(i) + ",0,0," + std::to_string(i) + ",5,0;");
     WriteFile("big.igs", file.Text());
     int pressed = 0;
-    WhenProgressShownPressCancel("Tessaly IGES Import", &pressed);
+    QStringList texts;
+    WhenProgressShownPressCancel("Tessaly IGES Import", &pressed, &texts);
     ImportThroughMenu("big.igs");
     EXPECT_EQ(pressed, 1);
+    // The window names the file and counts the objects from the start.
+    EXPECT_TRUE(texts.contains("Importing...")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QString::fromStdString(FilePath("big.igs"))))
+        << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("Objects Created: ")) << texts.join('|').toStdString();
     EXPECT_TRUE(messages.requests().empty());
     const auto entities = Entities();
     EXPECT_LT(entities.size(), 20000u);

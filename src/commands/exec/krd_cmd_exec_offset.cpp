@@ -11,6 +11,7 @@
 // polylines, closed where it closes.
 #include "commands/exec/krd_cmd_exec.h"
 
+#include "commands/exec/contour_pieces.h"
 #include "document/krd_doc.h"
 #include "geometry/offset_segments.h"
 #include "geometry/polygon_tests.h"
@@ -21,12 +22,12 @@
 
 namespace {
 
+using contour_pieces::CrossParameters;
+using contour_pieces::Polyline;
+using contour_pieces::SegmentDistance;
+
 constexpr double kSamePoint = 1e-5;
 constexpr double kNoTurn = 1e-6;
-constexpr double kParallel = 1e-12;
-constexpr double kSameEnd = 1e-9;
-
-using Polyline = std::vector<CPoint3D>;
 
 // The turn at b between a and c, with values too small to tell counting as
 // none.
@@ -39,16 +40,6 @@ double Turn(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c)
 CPoint3D PlanePoint(double x, double y)
 {
     return CPoint3D(x, y, 0.0);
-}
-
-double SegmentDistance(const CPoint3D& p, const CPoint3D& a, const CPoint3D& b)
-{
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double length = dx * dx + dy * dy;
-    double t = length > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
 double ContourDistance(const CPoint3D& p, const Polyline& contour)
@@ -67,56 +58,6 @@ void OffsetSegment(const CPoint3D& a, const CPoint3D& b, double d, CPoint3D& out
     const double ny = (b.x - a.x) / length * d;
     outA = PlanePoint(a.x + nx, a.y + ny);
     outB = PlanePoint(b.x + nx, b.y + ny);
-}
-
-// The crossing parameters of a-b with c-d along each; false when parallel.
-bool CrossParameters(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d,
-    double& t, double& u)
-{
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double ex = d.x - c.x;
-    const double ey = d.y - c.y;
-    const double det = dx * ey - dy * ex;
-    const double scale = std::hypot(dx, dy) * std::hypot(ex, ey);
-    if (std::fabs(det) <= kParallel * std::max(scale, 1e-300))
-        return false;
-    const double wx = c.x - a.x;
-    const double wy = c.y - a.y;
-    t = (wx * ey - wy * ex) / det;
-    u = (wx * dy - wy * dx) / det;
-    return true;
-}
-
-bool SameEnd(const CPoint3D& a, const CPoint3D& b)
-{
-    return std::fabs(a.x - b.x) <= kSameEnd && std::fabs(a.y - b.y) <= kSameEnd;
-}
-
-// Chains pieces whose ends meet, so that an outline cut at a loop's crossing
-// comes back as one polyline.
-std::vector<Polyline> ChainPieces(std::vector<Polyline> pieces)
-{
-    std::vector<Polyline> chains;
-    while (!pieces.empty()) {
-        Polyline chain = std::move(pieces.front());
-        pieces.erase(pieces.begin());
-        for (bool grown = true; grown && !SameEnd(chain.front(), chain.back());) {
-            grown = false;
-            for (std::size_t i = 0; i < pieces.size(); ++i) {
-                if (SameEnd(pieces[i].front(), chain.back())) {
-                    chain.insert(chain.end(), pieces[i].begin() + 1, pieces[i].end());
-                    pieces.erase(pieces.begin() + std::ptrdiff_t(i));
-                    grown = true;
-                    break;
-                }
-            }
-        }
-        if (chain.size() >= 3 && SameEnd(chain.front(), chain.back()))
-            chain.back() = chain.front();
-        chains.push_back(std::move(chain));
-    }
-    return chains;
 }
 
 // The mitre of a corner that turns away from the offset side: the corner,
@@ -286,26 +227,12 @@ int CKrdCmdExec::OffsetContourGeometry(
         at.push_back(0.0);
         at.push_back(1.0);
         std::sort(at.begin(), at.end());
-        for (std::size_t i = 0; i + 1 < at.size(); ++i) {
-            const CPoint3D p = PlanePoint(a.x + at[i] * (b.x - a.x), a.y + at[i] * (b.y - a.y));
-            const CPoint3D q
-                = PlanePoint(a.x + at[i + 1] * (b.x - a.x), a.y + at[i + 1] * (b.y - a.y));
-            if (SameEnd(p, q))
-                continue;
-            const CPoint3D middle = PlanePoint((p.x + q.x) / 2, (p.y + q.y) / 2);
-            if (onTheLeft(middle)) {
-                if (current.empty())
-                    current.push_back(p);
-                current.push_back(q);
-            } else if (!current.empty()) {
-                kept.push_back(std::move(current));
-                current.clear();
-            }
-        }
+        contour_pieces::KeepParts(a, b, at, onTheLeft, current, kept);
     }
     if (!current.empty())
         kept.push_back(std::move(current));
-    pieces = ChainPieces(std::move(kept));
+    // An outline cut at a loop's crossing comes back as one polyline.
+    pieces = contour_pieces::Chain(std::move(kept), false);
     return 1;
 }
 

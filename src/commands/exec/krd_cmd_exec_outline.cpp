@@ -7,6 +7,7 @@
 // painting a text's contour never puts anything into the document.
 #include "commands/exec/krd_cmd_exec.h"
 
+#include "commands/exec/contour_pieces.h"
 #include "context/app_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
@@ -26,10 +27,11 @@ namespace {
 // Text Art draws its outline and inline effects with this geometry.
 const bool g_textContours = (SetTextContourBuilder(&CKrdCmdExec::BuildTextContourGeometry), true);
 
-using Polyline = std::vector<CPoint3D>;
+using contour_pieces::CrossParameters;
+using contour_pieces::kSameEnd;
+using contour_pieces::Polyline;
 using ContourList = CKrdCmdExec::ContourList;
 
-constexpr double kSameEnd = 1e-9;
 constexpr double kOnEdge = 1e-9;
 constexpr UINT kNoTextMessage = 64403;
 constexpr int kGroupTypes = 100;
@@ -59,74 +61,16 @@ bool Overlap(const Box& a, const Box& b)
         && b.y0 <= a.y1 + kSameEnd;
 }
 
-bool SameEnd(const CPoint3D& a, const CPoint3D& b)
-{
-    return std::fabs(a.x - b.x) <= kSameEnd && std::fabs(a.y - b.y) <= kSameEnd;
-}
-
-// The crossing parameters of a-b with c-d; false when parallel.
-bool CrossParameters(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d,
-    double& t, double& u)
-{
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double ex = d.x - c.x;
-    const double ey = d.y - c.y;
-    const double det = dx * ey - dy * ex;
-    if (std::fabs(det) <= 1e-12 * std::max(std::hypot(dx, dy) * std::hypot(ex, ey), 1e-300))
-        return false;
-    const double wx = c.x - a.x;
-    const double wy = c.y - a.y;
-    t = (wx * ey - wy * ex) / det;
-    u = (wx * dy - wy * dx) / det;
-    return true;
-}
-
-double EdgeDistance(const CPoint3D& p, const CPoint3D& a, const CPoint3D& b)
-{
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double length = dx * dx + dy * dy;
-    double t = length > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
 bool Inside(const Polyline& polygon, const CPoint3D& p)
 {
     return polygon.size() > 2
         && !IsPointOutsidePolygon(polygon.data(), int(polygon.size()), p.x, p.y);
 }
 
-// Joins pieces whose ends meet into longer polylines.
+// Joins pieces whose ends meet, at either end, into longer polylines.
 ContourList Chain(ContourList pieces)
 {
-    ContourList chains;
-    while (!pieces.empty()) {
-        Polyline chain = std::move(pieces.front());
-        pieces.erase(pieces.begin());
-        for (bool grown = true; grown && !SameEnd(chain.front(), chain.back());) {
-            grown = false;
-            for (std::size_t i = 0; i < pieces.size(); ++i) {
-                if (SameEnd(pieces[i].front(), chain.back())) {
-                    chain.insert(chain.end(), pieces[i].begin() + 1, pieces[i].end());
-                    pieces.erase(pieces.begin() + std::ptrdiff_t(i));
-                    grown = true;
-                    break;
-                }
-                if (SameEnd(pieces[i].back(), chain.front())) {
-                    chain.insert(chain.begin(), pieces[i].begin(), pieces[i].end() - 1);
-                    pieces.erase(pieces.begin() + std::ptrdiff_t(i));
-                    grown = true;
-                    break;
-                }
-            }
-        }
-        if (chain.size() >= 3 && SameEnd(chain.front(), chain.back()))
-            chain.back() = chain.front();
-        chains.push_back(std::move(chain));
-    }
-    return chains;
+    return contour_pieces::Chain(std::move(pieces), true);
 }
 
 // One offset piece of the text and whether it was cut or dropped.
@@ -204,7 +148,7 @@ int CKrdCmdExec::ClipOutline(const std::vector<CPoint3D>& outline, const Contour
     const auto within = [&](std::size_t k, const CPoint3D& p) {
         const Polyline& other = others[k];
         for (std::size_t j = 0; j + 1 < other.size(); ++j) {
-            if (EdgeDistance(p, other[j], other[j + 1]) <= kOnEdge)
+            if (contour_pieces::SegmentDistance(p, other[j], other[j + 1]) <= kOnEdge)
                 return int(k) >= edgeKeeps;
         }
         return Inside(other, p);
@@ -214,9 +158,6 @@ int CKrdCmdExec::ClipOutline(const std::vector<CPoint3D>& outline, const Contour
         for (std::size_t k = 0; k < others.size() && !any; ++k)
             any = within(k, p);
         return inside ? any : !any;
-    };
-    const auto middle = [](const CPoint3D& a, const CPoint3D& b) {
-        return CPoint3D((a.x + b.x) / 2, (a.y + b.y) / 2, 0.0);
     };
     ContourList pieces;
     Polyline current;
@@ -237,23 +178,8 @@ int CKrdCmdExec::ClipOutline(const std::vector<CPoint3D>& outline, const Contour
         }
         std::sort(at.begin(), at.end());
         crossed = crossed || at.size() > 2;
-        for (std::size_t i = 0; i + 1 < at.size(); ++i) {
-            const CPoint3D p(a.x + at[i] * (b.x - a.x), a.y + at[i] * (b.y - a.y), 0.0);
-            const CPoint3D q(a.x + at[i + 1] * (b.x - a.x), a.y + at[i + 1] * (b.y - a.y), 0.0);
-            if (SameEnd(p, q))
-                continue;
-            if (keep(middle(p, q))) {
-                if (current.empty())
-                    current.push_back(p);
-                current.push_back(q);
-            } else {
-                dropped = true;
-                if (!current.empty()) {
-                    pieces.push_back(std::move(current));
-                    current.clear();
-                }
-            }
-        }
+        if (contour_pieces::KeepParts(a, b, at, keep, current, pieces))
+            dropped = true;
     }
     if (!current.empty())
         pieces.push_back(std::move(current));

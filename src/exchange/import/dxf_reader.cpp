@@ -72,6 +72,16 @@ bool IsPlainExtrusion(const CPoint3D& n)
     return n.x == 0.0 && n.y == 0.0 && n.z == 1.0;
 }
 
+// Takes every point through the matrix.
+void TransformAll(const CKdImport::Matrix& m, std::vector<CPoint3D>& points)
+{
+    for (CPoint3D& p : points) {
+        CPoint3D q;
+        CKdImport::TransformPoint(m, p, &q);
+        p = q;
+    }
+}
+
 } // namespace
 
 DxfReader::DxfReader(std::string_view bytes, DxfModel& model, CKdImport& import)
@@ -305,6 +315,41 @@ bool DxfReader::ExtrusionGroup()
     }
 }
 
+// The elevation and the thickness, which the readers of planar entities
+// share.
+bool DxfReader::ElevationGroup()
+{
+    switch (m_code) {
+    case 38:
+        m_elevation = m_number;
+        return true;
+    case 39:
+        m_thickness = m_number;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The groups of one point: x at `xCode`, y and z ten and twenty above it.
+// Answers which of them the group was (1 x, 2 y, 3 z), 0 for any other.
+int DxfReader::PointGroup(int xCode, CPoint3D& point)
+{
+    if (m_code == xCode) {
+        point.x = m_number;
+        return 1;
+    }
+    if (m_code == xCode + 10) {
+        point.y = m_number;
+        return 2;
+    }
+    if (m_code == xCode + 20) {
+        point.z = m_number;
+        return 3;
+    }
+    return 0;
+}
+
 void DxfReader::ReadBlocks()
 {
     Next();
@@ -328,26 +373,12 @@ void DxfReader::ReadBlocks()
         double elevation = 0.0;
         Next();
         while (m_code > 0) {
-            switch (m_code) {
-            case 2:
+            if (const int axis = PointGroup(10, block.base))
+                hasZ = hasZ || axis == 3;
+            else if (m_code == 2)
                 name = std::string(m_value);
-                break;
-            case 10:
-                block.base.x = m_number;
-                break;
-            case 20:
-                block.base.y = m_number;
-                break;
-            case 30:
-                block.base.z = m_number;
-                hasZ = true;
-                break;
-            case 38:
+            else if (m_code == 38)
                 elevation = m_number;
-                break;
-            default:
-                break;
-            }
             Next();
         }
         if (!hasZ)
@@ -426,7 +457,7 @@ void DxfReader::ReadLineOrSolid(std::vector<DxfShape>& into, int kind)
     bool hasZ = false;
     Next();
     while (m_code > 0) {
-        if (!CommonGroup()) {
+        if (!CommonGroup() && !ExtrusionGroup() && !ElevationGroup()) {
             if (m_code >= 10 && m_code <= 13) {
                 p[m_code - 10].x = m_number;
                 count = m_code - 9;
@@ -435,16 +466,6 @@ void DxfReader::ReadLineOrSolid(std::vector<DxfShape>& into, int kind)
             } else if (m_code >= 30 && m_code <= 33) {
                 p[m_code - 30].z = m_number;
                 hasZ = true;
-            } else if (m_code == 38) {
-                m_elevation = m_number;
-            } else if (m_code == 39) {
-                m_thickness = m_number;
-            } else if (m_code == 210) {
-                m_extrusion.x = m_number;
-            } else if (m_code == 220) {
-                m_extrusion.y = m_number;
-            } else if (m_code == 230) {
-                m_extrusion.z = m_number;
             }
         }
         Next();
@@ -458,32 +479,43 @@ void DxfReader::ReadLineOrSolid(std::vector<DxfShape>& into, int kind)
         p[1] = p[0];
         count = 2;
     }
-    const CPoint3D n = Normalized(m_extrusion);
-    const CPoint3D t(n.x * m_thickness, n.y * m_thickness, n.z * m_thickness);
-    const auto moved
-        = [&t](const CPoint3D& q) { return CPoint3D(q.x + t.x, q.y + t.y, q.z + t.z); };
     if (kind == 2) {
         const double mark = GetMarkSize();
         Add(into, kPointMarkType, { p[0], p[0], CPoint3D(p[0].x, p[0].y + mark, p[0].z) }, {});
         return;
     }
-    if (count == 2) {
-        if (m_thickness == 0.0)
-            Add(into, kLineType, { p[0], p[1] }, {});
-        else
-            Add(into, kLineType, { p[0], p[1], moved(p[1]), moved(p[0]), p[0] }, {});
+    // A line stays open; a trace or solid is closed.
+    std::vector<CPoint3D> outline(p, p + count);
+    if (count > 2)
+        outline.push_back(p[0]);
+    AddExtruded(into, outline, Normalized(m_extrusion));
+}
+
+// The line through the points and, with a thickness, its copy moved along the
+// extrusion direction `n` with an edge from each point to its copy; two
+// points with a thickness make one closed band instead.
+void DxfReader::AddExtruded(
+    std::vector<DxfShape>& into, const std::vector<CPoint3D>& points, const CPoint3D& n)
+{
+    if (m_thickness == 0.0) {
+        Add(into, kLineType, points, {});
         return;
     }
-    std::vector<CPoint3D> outline(p, p + count);
-    outline.push_back(p[0]);
-    Add(into, kLineType, outline, {});
-    if (m_thickness == 0.0)
+    const CPoint3D t(n.x * m_thickness, n.y * m_thickness, n.z * m_thickness);
+    const auto moved
+        = [&t](const CPoint3D& q) { return CPoint3D(q.x + t.x, q.y + t.y, q.z + t.z); };
+    if (points.size() == 2) {
+        Add(into, kLineType,
+            { points[0], points[1], moved(points[1]), moved(points[0]), points[0] }, {});
         return;
-    for (const CPoint3D& q : outline)
+    }
+    Add(into, kLineType, points, {});
+    for (const CPoint3D& q : points)
         Add(into, kLineType, { q, moved(q) }, {});
-    for (CPoint3D& q : outline)
+    std::vector<CPoint3D> top = points;
+    for (CPoint3D& q : top)
         q = moved(q);
-    Add(into, kLineType, outline, {});
+    Add(into, kLineType, top, {});
 }
 
 double DxfReader::GetMarkSize() const
@@ -555,34 +587,12 @@ void DxfReader::ReadArc(std::vector<DxfShape>& into)
     };
     Next();
     while (m_code > 0) {
-        if (!CommonGroup() && !ExtrusionGroup()) {
+        if (const int at = PointGroup(10, centre)) {
+            hasZ = hasZ || at == 3;
+        } else if (const int along = PointGroup(11, axis)) {
+            ellipse = ellipse || along == 1;
+        } else if (!CommonGroup() && !ExtrusionGroup() && !ElevationGroup()) {
             switch (m_code) {
-            case 10:
-                centre.x = m_number;
-                break;
-            case 20:
-                centre.y = m_number;
-                break;
-            case 30:
-                centre.z = m_number;
-                hasZ = true;
-                break;
-            case 11:
-                axis.x = m_number;
-                ellipse = true;
-                break;
-            case 21:
-                axis.y = m_number;
-                break;
-            case 31:
-                axis.z = m_number;
-                break;
-            case 38:
-                m_elevation = m_number;
-                break;
-            case 39:
-                m_thickness = m_number;
-                break;
             case 40:
                 radius = m_number;
                 break;
@@ -632,11 +642,9 @@ void DxfReader::ReadArc(std::vector<DxfShape>& into)
         CKdImport::PostMultiply(e, t);
         std::vector<CPoint3D> flat = EllipsePoints(0.0, 0.0, start, end, major, minor, rotation);
         const auto mapped = [&e](std::vector<CPoint3D> points, double z) {
-            for (CPoint3D& p : points) {
-                CPoint3D q;
-                CKdImport::TransformPoint(e, CPoint3D(p.x, p.y, z), &q);
-                p = q;
-            }
+            for (CPoint3D& p : points)
+                p.z = z;
+            TransformAll(e, points);
             return points;
         };
         Add(into, kLineType, mapped(flat, 0.0), {});
@@ -715,31 +723,10 @@ void DxfReader::AddRun(std::vector<DxfShape>& into, std::vector<CPoint3D> run)
     if (!IsPlainExtrusion(n)) {
         CKdImport::Matrix e;
         CKdImport::MakeExtrusionMatrix(n, e);
-        for (CPoint3D& p : run) {
-            CPoint3D q;
-            CKdImport::TransformPoint(e, p, &q);
-            p = q;
-        }
+        TransformAll(e, run);
     }
     const std::size_t first = into.size();
-    if (m_thickness == 0.0) {
-        Add(into, kLineType, run, {});
-    } else {
-        const CPoint3D t(n.x * m_thickness, n.y * m_thickness, n.z * m_thickness);
-        const auto moved
-            = [&t](const CPoint3D& q) { return CPoint3D(q.x + t.x, q.y + t.y, q.z + t.z); };
-        if (run.size() == 2) {
-            Add(into, kLineType, { run[0], run[1], moved(run[1]), moved(run[0]), run[0] }, {});
-        } else {
-            Add(into, kLineType, run, {});
-            for (const CPoint3D& q : run)
-                Add(into, kLineType, { q, moved(q) }, {});
-            std::vector<CPoint3D> top = run;
-            for (CPoint3D& q : top)
-                q = moved(q);
-            Add(into, kLineType, top, {});
-        }
-    }
+    AddExtruded(into, run, n);
     if ((m_startWidth != 0.0 || m_endWidth != 0.0) && first < into.size())
         AddWideOutline(into, first);
 }
@@ -853,14 +840,8 @@ void DxfReader::ReadPolyline(std::vector<DxfShape>& into)
     m_endWidth = 0.0;
     Next();
     while (m_code > 0) {
-        if (!CommonGroup() && !ExtrusionGroup()) {
+        if (!CommonGroup() && !ExtrusionGroup() && !ElevationGroup()) {
             switch (m_code) {
-            case 38:
-                m_elevation = m_number;
-                break;
-            case 39:
-                m_thickness = m_number;
-                break;
             case 40:
                 m_startWidth = m_number;
                 break;
@@ -897,24 +878,10 @@ DxfReader::Vertex DxfReader::ReadVertex()
     bool hasZ = false;
     Next();
     while (m_code > 0) {
-        if (!CommonGroup() && !ExtrusionGroup()) {
+        if (const int axis = PointGroup(10, v.point)) {
+            hasZ = hasZ || axis == 3;
+        } else if (!CommonGroup() && !ExtrusionGroup() && !ElevationGroup()) {
             switch (m_code) {
-            case 10:
-                v.point.x = m_number;
-                break;
-            case 20:
-                v.point.y = m_number;
-                break;
-            case 30:
-                v.point.z = m_number;
-                hasZ = true;
-                break;
-            case 38:
-                m_elevation = m_number;
-                break;
-            case 39:
-                m_thickness = m_number;
-                break;
             case 42:
                 v.bulge = std::fabs(m_number) > 0.00001 ? m_number : 0.0;
                 break;
@@ -1063,32 +1030,18 @@ void DxfReader::ReadText(std::vector<DxfShape>& into, bool attribute)
     Next();
     while (m_code > 0) {
         if ((attribute ? (m_code == 8 || m_code == 62 || m_code == 6) : CommonGroup())
-            || ExtrusionGroup()) {
+            || ExtrusionGroup() || PointGroup(10, first)) {
+            Next();
+            continue;
+        }
+        if (const int axis = PointGroup(11, second)) {
+            hasSecond = hasSecond || axis == 1;
             Next();
             continue;
         }
         switch (m_code) {
         case 1:
             text = std::string(m_value);
-            break;
-        case 10:
-            first.x = m_number;
-            break;
-        case 20:
-            first.y = m_number;
-            break;
-        case 30:
-            first.z = m_number;
-            break;
-        case 11:
-            second.x = m_number;
-            hasSecond = true;
-            break;
-        case 21:
-            second.y = m_number;
-            break;
-        case 31:
-            second.z = m_number;
             break;
         case 40:
             height = m_number;
@@ -1163,11 +1116,7 @@ void DxfReader::ReadText(std::vector<DxfShape>& into, bool attribute)
     CKdImport::PostMultiply(e, step);
     std::vector<CPoint3D> box { CPoint3D(0, 0, 0), CPoint3D(length, 0, 0), CPoint3D(0, height, 0),
         CPoint3D(length, height, 0) };
-    for (CPoint3D& p : box) {
-        CPoint3D q;
-        CKdImport::TransformPoint(e, p, &q);
-        p = q;
-    }
+    TransformAll(e, box);
     Add(into, kTextType, box, utf8);
 }
 
@@ -1177,20 +1126,12 @@ void DxfReader::ReadInsert(std::vector<DxfShape>& into)
     bool hasZ = false;
     Next();
     while (m_code > 0) {
-        if (!CommonGroup() && !ExtrusionGroup()) {
+        if (const int axis = PointGroup(10, insert.at)) {
+            hasZ = hasZ || axis == 3;
+        } else if (!CommonGroup() && !ExtrusionGroup()) {
             switch (m_code) {
             case 2:
                 insert.block = std::string(m_value);
-                break;
-            case 10:
-                insert.at.x = m_number;
-                break;
-            case 20:
-                insert.at.y = m_number;
-                break;
-            case 30:
-                insert.at.z = m_number;
-                hasZ = true;
                 break;
             case 38:
                 m_elevation = m_number;
@@ -1243,24 +1184,8 @@ void DxfReader::ReadDimension(std::vector<DxfShape>& into)
     DxfInsert insert;
     Next();
     while (m_code > 0) {
-        if (!CommonGroup() && !ExtrusionGroup()) {
-            switch (m_code) {
-            case 2:
-                insert.block = std::string(m_value);
-                break;
-            case 12:
-                insert.at.x = m_number;
-                break;
-            case 22:
-                insert.at.y = m_number;
-                break;
-            case 32:
-                insert.at.z = m_number;
-                break;
-            default:
-                break;
-            }
-        }
+        if (!CommonGroup() && !ExtrusionGroup() && !PointGroup(12, insert.at) && m_code == 2)
+            insert.block = std::string(m_value);
         Next();
     }
     if (insert.block.empty())

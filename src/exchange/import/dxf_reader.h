@@ -38,6 +38,8 @@ private:
     void SetLayer();
     bool CommonGroup();
     bool ExtrusionGroup();
+    bool ElevationGroup();
+    int PointGroup(int xCode, CPoint3D& point);
     void ReadBlocks();
     void ReadEntities(std::vector<DxfShape>& into);
     void Add(std::vector<DxfShape>& into, int type, std::vector<CPoint3D> points, std::string text);
@@ -49,6 +51,8 @@ private:
     void ReadVertices(std::vector<DxfShape>& into, long flags);
     void ReadPolygonMesh(std::vector<DxfShape>& into, long flags, long m, long n);
     void ReadPolyfaceMesh(std::vector<DxfShape>& into);
+    void AddExtruded(
+        std::vector<DxfShape>& into, const std::vector<CPoint3D>& points, const CPoint3D& n);
     void AddRun(std::vector<DxfShape>& into, std::vector<CPoint3D> run);
     void AddWideOutline(std::vector<DxfShape>& into, std::size_t centreIndex);
     void AddBulgeArc(

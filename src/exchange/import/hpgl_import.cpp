@@ -48,16 +48,8 @@ bool CKdImport::ChooseFile(
     CAppContext& app = GetAppContext();
     dialog.m_ofn.lpstrTitle = title;
     dialog.m_ofn.lpstrInitialDir = app.paths[folder];
-    CFrameContext& frame = GetFrameContext();
-    const BOOL wasModal = frame.SetModalActive(TRUE);
-    const int answer = dialog.DoModal();
-    frame.SetModalActive(wasModal);
-    if (answer != IDOK || dialog.GetPathName().IsEmpty()) {
-        // Cancelling the dialog is no failure.
-        m_document->SetCommandSucceeded(1);
+    if (!RunOpenDialog(dialog, path))
         return false;
-    }
-    *path = dialog.GetPathName().str();
     const auto slash = path->find_last_of("/\\");
     app.paths[folder] = slash == std::string::npos ? CString() : CString(path->substr(0, slash));
     m_document->SetCommandFilePath(path->c_str());

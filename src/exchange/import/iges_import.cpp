@@ -1,10 +1,8 @@
 // Import IGES: the file choice, the progress window, and the reader's list
 // made into the drawing only when the whole file can be made.
-#include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "exchange/import/iges_reader.h"
 #include "exchange/import/kd_import.h"
-#include "exchange/progress_dlg.h"
 #include "geometry/file_names.h"
 #include "platform/file_dialog.h"
 #include "platform/messages.h"
@@ -12,7 +10,6 @@
 #include "platform/win_app.h"
 
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -21,7 +18,6 @@ constexpr UINT kIgesDefaultExtString = 548;
 constexpr UINT kIgesFilterString = 64089;
 constexpr UINT kIgesTitleString = 64090;
 constexpr UINT kIgesCaptionString = 64091;
-constexpr UINT kImportingString = 64059;
 constexpr UINT kObjectsCreatedString = 64067;
 
 } // namespace
@@ -46,16 +42,8 @@ int CKdImport::ImportIgesFile()
             AfxGetMainWnd());
         const CString title = LoadStringOr(kIgesTitleString, "Import IGES File");
         dialog.m_ofn.lpstrTitle = title;
-        CFrameContext& frame = GetFrameContext();
-        const BOOL wasModal = frame.SetModalActive(TRUE);
-        const int answer = dialog.DoModal();
-        frame.SetModalActive(wasModal);
-        if (answer != IDOK || dialog.GetPathName().IsEmpty()) {
-            // Cancelling the dialog is no failure.
-            m_document->SetCommandSucceeded(1);
+        if (!RunOpenDialog(dialog, &path))
             return 0;
-        }
-        path = dialog.GetPathName().str();
     }
     return ImportIgesPath(path.c_str());
 }
@@ -68,27 +56,9 @@ int CKdImport::ImportIgesPath(const char* path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return 0;
-    if (CanShowProgress() && m_progress->Create()) {
-        m_progress->SetWindowText(LoadStringOr(kIgesCaptionString, "Tessaly IGES Import"));
-        ShowProgressText(6442, LoadStringOr(kImportingString, "Importing..."));
-        ShowProgressText(6443, path);
-        ShowProgressText(6444, "");
-        ShowProgressText(6445, LoadStringOr(kObjectsCreatedString, "Objects Created: "));
-        ShowProgressText(6446, "");
-        if (CWnd* bar = m_progress->GetDlgItem(6441))
-            bar->ShowWindow(SW_HIDE);
-        m_pump = std::make_unique<CJobPump>(m_progress.get());
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in && !in.eof())
-        return 0;
-    const int result = RunIges(bytes.str());
-    // A cancelled import is no failure: it keeps what it made and says
-    // nothing more.
-    if (!result && m_cancelled)
-        m_document->SetCommandSucceeded(1);
-    return result;
+    ShowFileProgress(LoadStringOr(kIgesCaptionString, "Tessaly IGES Import"), path,
+        LoadStringOr(kObjectsCreatedString, "Objects Created: "));
+    return RunWholeFile(in, &CKdImport::RunIges);
 }
 
 int CKdImport::ImportIgesBytes(std::string_view bytes)

@@ -110,16 +110,8 @@ int CKdImport::ImportDxfFile()
         CAppContext& app = GetAppContext();
         dialog.m_ofn.lpstrTitle = title;
         dialog.m_ofn.lpstrInitialDir = app.GetDXFDir();
-        CFrameContext& frame = GetFrameContext();
-        const BOOL wasModal = frame.SetModalActive(TRUE);
-        const int answer = dialog.DoModal();
-        frame.SetModalActive(wasModal);
-        if (answer != IDOK || dialog.GetPathName().IsEmpty()) {
-            // Cancelling the dialog is no failure.
-            m_document->SetCommandSucceeded(1);
+        if (!RunOpenDialog(dialog, &path))
             return 0;
-        }
-        path = dialog.GetPathName().str();
         const auto slash = path.find_last_of("/\\");
         app.paths[kDxfDir]
             = slash == std::string::npos ? CString() : CString(path.substr(0, slash));
@@ -132,28 +124,51 @@ int CKdImport::ImportDxfPath(const char* path)
     if (!m_document || !path)
         return 0;
     m_document->SetCommandFilePath(path);
-    if (CanShowProgress() && m_progress->Create()) {
-        m_progress->SetWindowText(LoadStringOr(kImportCaptionString, "Tessaly DXF Import"));
-        ShowProgressText(6442, LoadStringOr(kImportingString, "Importing..."));
-        ShowProgressText(6443, path);
-        ShowProgressText(6444, "");
-        ShowProgressText(6445, "");
-        ShowProgressText(6446, "");
-        if (CWnd* bar = m_progress->GetDlgItem(6441))
-            bar->ShowWindow(SW_HIDE);
-        m_pump = std::make_unique<CJobPump>(m_progress.get());
-    }
+    ShowFileProgress(LoadStringOr(kImportCaptionString, "Tessaly DXF Import"), path, "");
     // The job reads the whole file into a buffer of its own.
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return 0;
+    return RunWholeFile(in, &CKdImport::Run);
+}
+
+bool CKdImport::RunOpenDialog(CFileDialog& dialog, std::string* path)
+{
+    CFrameContext& frame = GetFrameContext();
+    const BOOL wasModal = frame.SetModalActive(TRUE);
+    const int answer = dialog.DoModal();
+    frame.SetModalActive(wasModal);
+    if (answer != IDOK || dialog.GetPathName().IsEmpty()) {
+        // Cancelling the dialog is no failure.
+        m_document->SetCommandSucceeded(1);
+        return false;
+    }
+    *path = dialog.GetPathName().str();
+    return true;
+}
+
+void CKdImport::ShowFileProgress(const char* caption, const char* path, const char* countLabel)
+{
+    if (!CanShowProgress() || !m_progress->Create())
+        return;
+    m_progress->SetWindowText(caption);
+    ShowProgressText(6442, LoadStringOr(kImportingString, "Importing..."));
+    ShowProgressText(6443, path);
+    ShowProgressText(6444, "");
+    ShowProgressText(6445, countLabel);
+    ShowProgressText(6446, "");
+    if (CWnd* bar = m_progress->GetDlgItem(6441))
+        bar->ShowWindow(SW_HIDE);
+    m_pump = std::make_unique<CJobPump>(m_progress.get());
+}
+
+int CKdImport::RunWholeFile(std::ifstream& in, int (CKdImport::*run)(std::string_view))
+{
     std::ostringstream bytes;
     bytes << in.rdbuf();
     if (!in && !in.eof())
         return 0;
-    const int result = Run(bytes.str());
-    // A cancelled import is no failure: it keeps what it made and says
-    // nothing more.
+    const int result = (this->*run)(bytes.str());
     if (!result && m_cancelled)
         m_document->SetCommandSucceeded(1);
     return result;

@@ -16,11 +16,13 @@
 #include "platform/types.h"
 
 #include <array>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class CFileDialog;
 class CKrdDoc;
 class CProgressDlg;
 class CJobPump;
@@ -169,6 +171,15 @@ private:
     // "%s was not found!" and marks the command as succeeded (said already).
     void SayFileNotFound(const std::string& path);
     void StartProgress(const char* caption, const char* path);
+    // The Open dialog run modally; false (and the command marked as
+    // succeeded) when it was cancelled or chose nothing, else the path.
+    bool RunOpenDialog(CFileDialog& dialog, std::string* path);
+    // The DXF and IGES progress window: the caption, the file, the label of
+    // the count line (empty until the making starts) and no bar.
+    void ShowFileProgress(const char* caption, const char* path, const char* countLabel);
+    // Reads the open file whole and hands its bytes to `run`; a cancelled
+    // import is no failure: it keeps what it made and says nothing more.
+    int RunWholeFile(std::ifstream& in, int (CKdImport::*run)(std::string_view));
     int RunHpgl(std::string_view bytes);
     int RunXyz(std::string_view bytes);
     int RunWmf(std::string_view metafile);

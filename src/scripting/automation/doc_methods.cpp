@@ -142,6 +142,16 @@ MethodOutcome Interactive(MethodCall& c, WORD id, bool wait,
     return out;
 }
 
+// The interactive body of a method that answers the drawing's result (0, or
+// -1 once the command's completion reported a failure) when the command has
+// run; -1 when the call ends without it.
+MethodOutcome InteractiveWithResult(MethodCall& c, WORD id)
+{
+    CKrdDoc* doc = &c.doc;
+    return Interactive(
+        c, id, false, [doc] { return ShortReply(ResultOf(*doc)); }, ShortReply(-1));
+}
+
 // The immediate body: started, then run at once.
 void Immediate(MethodCall& c, WORD id)
 {
@@ -175,6 +185,16 @@ void ApplyCircle(CKrdApp& app, CAutoParameter& p, double)
     int v = 0;
     if (TakeZeroOrOne(p.createAs, &v))
         app.SetCircleCreateAs(v);
+}
+
+// The circle tangent to lines: its kind and the radius its ribbon shows and
+// its completion reads.
+void ApplyTangentCircle(CKrdApp& app, CAutoParameter& p, double unit)
+{
+    ApplyCircle(app, p, unit);
+    float f = 0.0f;
+    if (p.radius.Take(&f))
+        app.SetTangentCircleRadius(double(f) * unit);
 }
 
 void ApplyArcCreateAs(CKrdApp& app, CAutoParameter& p, double)
@@ -605,16 +625,7 @@ std::span<const DocMethod> DocMethods()
         { "Circle1", "parameters:o show:b", "", Shown(10030, &ApplyCircle) },
         { "Circle2", "parameters:o show:b", "", Shown(10074, &ApplyCircle) },
         { "Circle3", "parameters:o show:b", "", Shown(10075, &ApplyCircle) },
-        { "Circle4", "parameters:o show:b", "",
-            Shown(10306,
-                [](A& a, CAutoParameter& p, double unit) {
-                    ApplyCircle(a, p, unit);
-                    float f = 0.0f;
-                    // The radius Circle-4's ribbon shows and its completion
-                    // reads.
-                    if (p.radius.Take(&f))
-                        a.SetTangentCircleRadius(double(f) * unit);
-                }) },
+        { "Circle4", "parameters:o show:b", "", Shown(10306, &ApplyTangentCircle) },
         { "Ellipse", "parameters:o show:b", "", Shown(10200, &ApplyCircle) },
         { "Arc", "parameters:o show:b", "",
             Shown(10068,
@@ -690,10 +701,7 @@ std::span<const DocMethod> DocMethods()
         { "CirCleTangent", "parameters:o show:b", "",
             Shown(10201,
                 [](A& a, CAutoParameter& p, double unit) {
-                    ApplyCircle(a, p, unit);
-                    float f = 0.0f;
-                    if (p.radius.Take(&f))
-                        a.SetTangentCircleRadius(double(f) * unit);
+                    ApplyTangentCircle(a, p, unit);
                     ApplySelectOnly(a, p, unit);
                 }) },
         { "PerpendicularTo", "", "", Plain(10203) },
@@ -791,10 +799,7 @@ std::span<const DocMethod> DocMethods()
         { "TrimBetweenTwoLines", "", "result:n",
             [](MethodCall& c) {
                 SetResult(c.doc, 0);
-                CKrdDoc* doc = &c.doc;
-                return Interactive(
-                    c, 10424, false, [doc] { return ShortReply(ResultOf(*doc)); },
-                    ShortReply(-1));
+                return InteractiveWithResult(c, 10424);
             } },
         { "TrimDoubleLines", "", "", Plain(10016) },
         { "Chamfer", "parameters:o show:b", "",
@@ -878,10 +883,7 @@ std::span<const DocMethod> DocMethods()
                     if (one || two)
                         c.app.SetArrayCopies(first, second);
                 }
-                CKrdDoc* doc = &c.doc;
-                return Interactive(
-                    c, 10392, false, [doc] { return ShortReply(ResultOf(*doc)); },
-                    ShortReply(-1));
+                return InteractiveWithResult(c, 10392);
             } },
         { "CircularArray", "parameters:o show:b", "",
             Shown(10134,
@@ -1040,10 +1042,7 @@ std::span<const DocMethod> DocMethods()
             [](MethodCall& c) {
                 SetResult(c.doc, 0);
                 c.app.SetSelect2DMode(c.Short(0));
-                CKrdDoc* doc = &c.doc;
-                return Interactive(
-                    c, kObjectSelectMode, false, [doc] { return ShortReply(ResultOf(*doc)); },
-                    ShortReply(-1));
+                return InteractiveWithResult(c, kObjectSelectMode);
             } },
         { "ClearSelection", "", "result:n",
             [](MethodCall& c) {
