@@ -152,7 +152,9 @@ void CDrawEntity::Draw(CDC* dc, CViewPort* view, int erase, int noSelection)
             DrawShadow(dc, view, erase);
         if (!IsRegionCurrent(view))
             BuildScreenRegion(dc, view);
-        DrawEntityEffect(dc, view, *this, erase);
+        // Few entities carry a 3-D effect.
+        if (m_effectKind != 0)
+            DrawEntityEffect(dc, view, *this, erase);
         bool lineWork = true;
         if (HasFillEffect()) {
             DrawFill(dc, view, erase);

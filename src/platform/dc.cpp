@@ -298,7 +298,6 @@ CDC::Impl::SegmentCache* CDC::Impl::RebuildSegmentSetup() const
         return nullptr;
     c.image = image;
     c.imageKey = image->cacheKey();
-    c.mono = c.surface.mono;
     c.clip = s.clip;
     c.spans = Clip();
     c.box = c.spans.Box() & c.surface.Rect();

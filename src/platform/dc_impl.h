@@ -165,13 +165,13 @@ struct CDC::Impl {
     // What a thin solid pen's single segment is plotted with (a drawing
     // pass draws a million of them): the picture's surface, the clip's
     // spans and the part of both a pixel may lie in. Kept while the same
-    // picture stays unshared and unchanged in its data and the clip
-    // compares equal; anything else builds it again.
+    // picture stays unshared and unchanged in its data (a bitmap's depth
+    // comes with its data) and the clip compares equal; anything else
+    // builds it again.
     struct SegmentCache {
         bool valid = false;
         const QImage* image = nullptr;
         qint64 imageKey = 0;
-        bool mono = false;
         std::optional<QRegion> clip;
         gdi::Surface surface;
         gdi::ClipSpans spans;
@@ -229,7 +229,6 @@ struct CDC::Impl {
                                                  : nullptr;
         if (c.valid && image == c.image && !print && image->isDetached()
             && image->cacheKey() == c.imageKey
-            && (attached || c.mono == (s.bitmap->bitsPixel == 1))
             && c.clip.has_value() == s.clip.has_value() && (!c.clip || *c.clip == *s.clip))
             return &c;
         return RebuildSegmentSetup();

@@ -42,6 +42,10 @@ bool OnVisibleLayer(const CKrdDoc& document, const CEntity* entity)
 // hands out its members, which draw themselves.
 bool DrawsNothing(const CEntity* entity)
 {
+    // Most entities are plain draw entities, which are no groups: their
+    // class answers without the walk up the class chain.
+    if (entity->GetRuntimeClass() == RUNTIME_CLASS(CDrawEntity))
+        return false;
     return entity->IsKindOf(RUNTIME_CLASS(CGroup))
         && !static_cast<const CGroup*>(entity)->GetOwnsMembers();
 }
@@ -93,8 +97,12 @@ void DrawWalk(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, i
     // Groups whose members the walk hands out draw nothing themselves.
     document.BeginEntityWalk(document.GetRootGroup(), FALSE,
         CKrdDoc::kWalkSkipClosedGroups | CKrdDoc::kWalkLeaveOutOpenGroups, view, FALSE, candidates);
+    // Drawing starts no command: a view without a drag hides nothing
+    // during the walk (a printed pass, which lets the view move on, asks
+    // each time).
+    const bool dragging = printing || ViewPortOf(view).GetDragCommand() != 0;
     while (CEntity* entity = document.NextWalkEntityInView(view)) {
-        if (DrawsNothing(entity) || IsHiddenDuringDrag(document, view, entity))
+        if (DrawsNothing(entity) || (dragging && IsHiddenDuringDrag(document, view, entity)))
             continue;
         if (clip && !(quick && quick->Accepts(*entity)) && !EntityMeetsClip(entity, view, clipRect))
             continue;
