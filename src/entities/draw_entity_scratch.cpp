@@ -29,11 +29,7 @@ struct IdlePen {
 
 std::vector<IdlePen>& IdlePens()
 {
-    // Every entity of a drawing pass leases a pen and gives it back. The
-    // program's objects are linked into each executable, never loaded
-    // later, so the pens are found at a fixed offset from the thread's
-    // block instead of through a call to look them up each time.
-    [[gnu::tls_model("initial-exec")]] thread_local std::vector<IdlePen> pens;
+    thread_local std::vector<IdlePen> pens;
     return pens;
 }
 

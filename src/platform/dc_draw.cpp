@@ -116,7 +116,7 @@ void StartFigure(QPainterPath& path, QPoint p)
 // the surface, clip and ink the context keeps from one segment to the
 // next: the pixels PlotThinPolyline's general set-up plots. False, drawing
 // nothing, for other pens and other surfaces.
-bool PlotSolidSegment(CDC::Impl& impl, QPoint a, QPoint b)
+bool PlotSolidSegment(CDC::Impl& impl, const QPoint* ends)
 {
     const gdi::PenData* pen = impl.s.pen.get();
     if (!pen || pen->width > 1 || pen->Kind() != PS_SOLID)
@@ -124,6 +124,8 @@ bool PlotSolidSegment(CDC::Impl& impl, QPoint a, QPoint b)
     CDC::Impl::SegmentCache* setup = impl.SegmentSetup();
     if (!setup)
         return false;
+    // The ends are read once the set-up is known, not held across its calls.
+    const QPoint a = ends[0], b = ends[1];
     if (impl.attached && impl.tracked)
         impl.touched |= QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
             QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
@@ -140,7 +142,7 @@ bool PlotSolidSegment(CDC::Impl& impl, QPoint a, QPoint b)
 // applied (as long as no gap pixel may meet a pen pixel).
 bool PlotThinPolyline(CDC::Impl& impl, const QPoint* points, std::size_t count)
 {
-    if (count == 2 && PlotSolidSegment(impl, points[0], points[1]))
+    if (count == 2 && PlotSolidSegment(impl, points))
         return true;
     if (count < 2 || impl.PenIsNull() || !impl.PenIsThin())
         return false;
