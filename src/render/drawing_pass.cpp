@@ -7,6 +7,7 @@
 #include "document/draw_hooks.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
+#include "entities/draw_entity_scratch.h"
 #include "entities/entity.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
@@ -42,10 +43,6 @@ bool OnVisibleLayer(const CKrdDoc& document, const CEntity* entity)
 // hands out its members, which draw themselves.
 bool DrawsNothing(const CEntity* entity)
 {
-    // Most entities are plain draw entities, which are no groups: their
-    // class answers without the walk up the class chain.
-    if (entity->GetRuntimeClass() == RUNTIME_CLASS(CDrawEntity))
-        return false;
     return entity->IsKindOf(RUNTIME_CLASS(CGroup))
         && !static_cast<const CGroup*>(entity)->GetOwnsMembers();
 }
@@ -101,14 +98,24 @@ void DrawWalk(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, i
     // during the walk (a printed pass, which lets the view move on, asks
     // each time).
     const bool dragging = printing || ViewPortOf(view).GetDragCommand() != 0;
+    // Plain draw entities find the pen of their colour selected; any other
+    // entity finds the context's own pen, as it would without the pass's.
+    PassPen pen(dc);
     while (CEntity* entity = document.NextWalkEntityInView(view)) {
-        if (DrawsNothing(entity) || (dragging && IsHiddenDuringDrag(document, view, entity)))
+        // A plain draw entity is no group.
+        const bool plain = entity->GetRuntimeClass() == RUNTIME_CLASS(CDrawEntity);
+        if ((!plain && DrawsNothing(entity))
+            || (dragging && IsHiddenDuringDrag(document, view, entity)))
             continue;
         if (clip && !(quick && quick->Accepts(*entity)) && !EntityMeetsClip(entity, view, clipRect))
             continue;
         if (!OnVisibleLayer(document, entity)
             || (selectedOnly && !(entity->GetMark() & kMarkSelected)))
             continue;
+        if (plain)
+            pen.Use(entity->GetColor());
+        else
+            pen.Release();
         entity->Draw(dc, view, 0, entity == marksLater ? 1 : selectionMarks);
         if (printing && total > 0) {
             ++drawn;
@@ -118,6 +125,7 @@ void DrawWalk(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, i
             CGroup::ForgetDeviceTransform();
         }
     }
+    pen.Release();
     document.EndEntityWalk(view);
 }
 
