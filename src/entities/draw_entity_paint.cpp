@@ -26,6 +26,7 @@
 #include "render/thick_polyline.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -141,8 +142,13 @@ void CDrawEntity::Draw(CDC* dc, CViewPort* view, int erase, int noSelection)
     const BOOL savedFillWide = m_pDocument ? m_pDocument->GetFillWideLine() : FALSE;
     if (m_pDocument)
         m_pDocument->SetFillWideLine(GetWideLineFill() == 1 ? TRUE : FALSE);
-    SolidPenLease pen(1, m_color);
-    CPen* oldPen = dc->SelectObject(&pen.Get());
+    // A drawing pass has mostly selected the pen already.
+    std::optional<SolidPenLease> pen;
+    CPen* oldPen = nullptr;
+    if (!PassPen::IsSelected(dc, m_color)) {
+        pen.emplace(1, m_color);
+        oldPen = dc->SelectObject(&pen->Get());
+    }
 
     if (IsInCookieCut() && !CGroup::IsDrawingCookieCutOutline()) {
         if (!IsRegionCurrent(view))
@@ -152,7 +158,9 @@ void CDrawEntity::Draw(CDC* dc, CViewPort* view, int erase, int noSelection)
             DrawShadow(dc, view, erase);
         if (!IsRegionCurrent(view))
             BuildScreenRegion(dc, view);
-        DrawEntityEffect(dc, view, *this, erase);
+        // Few entities carry a 3-D effect.
+        if (m_effectKind != 0)
+            DrawEntityEffect(dc, view, *this, erase);
         bool lineWork = true;
         if (HasFillEffect()) {
             DrawFill(dc, view, erase);
@@ -162,7 +170,8 @@ void CDrawEntity::Draw(CDC* dc, CViewPort* view, int erase, int noSelection)
             DrawByType(dc, view, erase);
     }
 
-    dc->SelectObject(oldPen);
+    if (pen)
+        dc->SelectObject(oldPen);
     if (m_pDocument)
         m_pDocument->SetFillWideLine(savedFillWide);
     // The owner is looked up only for a selected entity: most are not.

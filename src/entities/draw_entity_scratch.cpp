@@ -1,6 +1,7 @@
 // The buffers and pens draw entities borrow from one draw to the next.
 #include "entities/draw_entity_scratch.h"
 
+#include "platform/dc.h"
 #include "platform/gdi_objects.h"
 #include "platform/object.h"
 
@@ -81,6 +82,59 @@ SolidPenLease::~SolidPenLease()
     if (idle.size() >= kIdlePens)
         idle.erase(idle.begin());
     idle.push_back({ m_width, m_color, std::move(m_pen) });
+}
+
+namespace {
+
+// The innermost pass of this thread that has a pen.
+PassPen*& CurrentPassPen()
+{
+    thread_local PassPen* pass = nullptr;
+    return pass;
+}
+
+} // namespace
+
+PassPen::PassPen(CDC* dc)
+    : m_dc(dc)
+    , m_outer(CurrentPassPen())
+{
+    CurrentPassPen() = this;
+}
+
+PassPen::~PassPen()
+{
+    Release();
+    CurrentPassPen() = m_outer;
+}
+
+void PassPen::Use(COLORREF color)
+{
+    if (m_pen && color == m_color)
+        return;
+    auto pen = std::make_unique<SolidPenLease>(1, color);
+    CPen* old = m_dc->SelectObject(&pen->Get());
+    if (!m_pen)
+        m_old = old;
+    // The pen before is given back once it is no longer selected.
+    m_pen = std::move(pen);
+    m_color = color;
+}
+
+void PassPen::Release()
+{
+    if (!m_pen)
+        return;
+    m_dc->SelectObject(m_old);
+    m_pen.reset();
+    m_old = nullptr;
+}
+
+bool PassPen::IsSelected(CDC* dc, COLORREF color)
+{
+    const PassPen* pass = CurrentPassPen();
+    return pass && pass->m_dc == dc && pass->m_pen && pass->m_color == color
+        && dc->GetCurrentPen() == &pass->m_pen->Get();
 }
 
 const CRuntimeClass* DrawItemEntityClass()

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class CDC;
 class CPen;
 struct CRuntimeClass;
 
@@ -46,6 +47,34 @@ private:
     int m_width;
     COLORREF m_color;
     std::unique_ptr<CPen> m_pen;
+};
+
+// A drawing pass's pen: the solid pen, one unit wide, of the colour of the
+// plain draw entities it draws, selected into the pass's context for each
+// run of entities of one colour. A draw entity of that colour drawn into the
+// context while the pen is selected draws with it instead of leasing and
+// selecting its own pen of the same kind. The context's pen before the pass
+// comes back with Release and at the end.
+class PassPen {
+public:
+    explicit PassPen(CDC* dc);
+    ~PassPen();
+    PassPen(const PassPen&) = delete;
+    PassPen& operator=(const PassPen&) = delete;
+
+    // Selects the pen of `color`, unless it is selected.
+    void Use(COLORREF color);
+    // Puts the context's pen before the pass back.
+    void Release();
+    // Whether `dc`'s current pen is the innermost pass's pen of `color`.
+    static bool IsSelected(CDC* dc, COLORREF color);
+
+private:
+    CDC* m_dc;
+    CPen* m_old = nullptr;
+    COLORREF m_color = 0;
+    std::unique_ptr<SolidPenLease> m_pen;
+    PassPen* m_outer;
 };
 
 // The drawing items' class, which lives above this layer and is found by

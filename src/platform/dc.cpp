@@ -270,22 +270,39 @@ gdi::Ink CDC::Impl::MakeInk() const
     return ink;
 }
 
-const gdi::LineInk& CDC::Impl::ThinLineInk(bool mono) const
+const gdi::LineInk& CDC::Impl::RebuildLineInk(bool mono) const
 {
     LineInkCache& c = lineInkCache;
-    const COLORREF pen = s.pen ? s.pen->color : 0;
-    const bool opaque = s.bkMode == OPAQUE;
-    if (!c.valid || c.rop2 != s.rop2 || c.pen != pen || c.background != s.bkColor
-        || c.opaque != opaque || c.mono != mono) {
-        c.valid = true;
-        c.rop2 = s.rop2;
-        c.pen = pen;
-        c.background = s.bkColor;
-        c.opaque = opaque;
-        c.mono = mono;
-        c.ink = gdi::LineInk(MakeInk(), mono);
-    }
+    c.valid = true;
+    c.rop2 = s.rop2;
+    c.pen = s.pen ? s.pen->color : 0;
+    c.background = s.bkColor;
+    c.opaque = s.bkMode == OPAQUE;
+    c.mono = mono;
+    c.ink = gdi::LineInk(MakeInk(), mono);
     return c.ink;
+}
+
+CDC::Impl::SegmentCache* CDC::Impl::RebuildSegmentSetup() const
+{
+    SegmentCache& c = segmentCache;
+    c.valid = false;
+    const QImage* image = attached ? attached
+        : s.bitmap && s.bitmap->dib.empty() ? &s.bitmap->image
+                                             : nullptr;
+    if (!image || print)
+        return nullptr;
+    // The surface first: taking it may detach the image, which moves its key.
+    c.surface = PictureSurface();
+    if (!c.surface.IsValid())
+        return nullptr;
+    c.image = image;
+    c.imageKey = image->cacheKey();
+    c.clip = s.clip;
+    c.spans = Clip();
+    c.box = c.spans.Box() & c.surface.Rect();
+    c.valid = true;
+    return &c;
 }
 
 void CDC::Impl::PaintMask(const gdi::Mask& mask, const gdi::Ink& ink)

@@ -41,19 +41,26 @@ QRect MaskBox(const CDC::Impl& impl, const std::vector<QPoint>& points)
         & impl.VisibleBox();
 }
 
-// A point as the mapping takes it, the one-to-one case within the
-// coordinate limit worked out here: a drawing pass gives the two ends of
-// every line it draws.
-QPoint EndToDevice(const gdi::Mapping& map, POINT p)
+// A segment's two ends as the mapping takes them, the one-to-one case
+// within the coordinate limit worked out here: a drawing pass gives the two
+// ends of every line it draws.
+void EndsToDevice(const gdi::Mapping& map, const POINT* ends, QPoint* device)
 {
     if (map.OneToOne()) {
         constexpr std::int64_t kLimit = gdi::Mapping::kCoordinateLimit;
-        const std::int64_t x = std::int64_t(p.x) - map.windowOrg.x + map.viewportOrg.x;
-        const std::int64_t y = std::int64_t(p.y) - map.windowOrg.y + map.viewportOrg.y;
-        if (x >= -kLimit && x <= kLimit && y >= -kLimit && y <= kLimit)
-            return QPoint(int(x), int(y));
+        const std::int64_t dx = std::int64_t(map.viewportOrg.x) - map.windowOrg.x;
+        const std::int64_t dy = std::int64_t(map.viewportOrg.y) - map.windowOrg.y;
+        const std::int64_t x0 = ends[0].x + dx, y0 = ends[0].y + dy;
+        const std::int64_t x1 = ends[1].x + dx, y1 = ends[1].y + dy;
+        const auto within = [](std::int64_t v) { return v >= -kLimit && v <= kLimit; };
+        if (within(x0) && within(y0) && within(x1) && within(y1)) {
+            device[0] = QPoint(int(x0), int(y0));
+            device[1] = QPoint(int(x1), int(y1));
+            return;
+        }
     }
-    return map.ToDevice(p);
+    device[0] = map.ToDevice(ends[0]);
+    device[1] = map.ToDevice(ends[1]);
 }
 
 std::vector<QPoint> ToDevice(const CDC::Impl& impl, const POINT* points, int count)
@@ -105,12 +112,38 @@ void StartFigure(QPainterPath& path, QPoint p)
     path.moveTo(QPointF(p));
 }
 
+// A thin solid pen's single segment, the most common drawing call, with
+// the surface, clip and ink the context keeps from one segment to the
+// next: the pixels PlotThinPolyline's general set-up plots. False, drawing
+// nothing, for other pens and other surfaces.
+bool PlotSolidSegment(CDC::Impl& impl, const QPoint* ends)
+{
+    const gdi::PenData* pen = impl.s.pen.get();
+    if (!pen || pen->width > 1 || pen->Kind() != PS_SOLID)
+        return false;
+    CDC::Impl::SegmentCache* setup = impl.SegmentSetup();
+    if (!setup)
+        return false;
+    // The ends are read once the set-up is known, not held across its calls.
+    const QPoint a = ends[0], b = ends[1];
+    if (impl.attached && impl.tracked)
+        impl.touched |= QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+            QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+    gdi::LinePlotter plotter(
+        setup->surface, setup->spans, setup->box, impl.ThinLineInk(setup->surface.mono));
+    gdi::LineStyle solid;
+    plotter.Plot(a, b, solid);
+    return true;
+}
+
 // A thin pen's polyline goes straight onto the surface when no pixel can be
 // painted twice in a way that shows: a single segment never repeats a pixel,
 // and a mix that inverts nothing gives the same pixel however often it is
 // applied (as long as no gap pixel may meet a pen pixel).
 bool PlotThinPolyline(CDC::Impl& impl, const QPoint* points, std::size_t count)
 {
+    if (count == 2 && PlotSolidSegment(impl, points))
+        return true;
     if (count < 2 || impl.PenIsNull() || !impl.PenIsThin())
         return false;
     int left = points[0].x(), top = points[0].y(), right = left, bottom = top;
@@ -219,12 +252,13 @@ BOOL CDC::Polyline(const POINT* points, int count)
 {
     if (!points || count < 2)
         return FALSE;
-    if (m_impl->Vector())
+    // Only a printer's context draws as shapes.
+    if (m_impl->print && m_impl->Vector())
         return gdi::DrawAsVector(*m_impl, false, [&] { return Polyline(points, count); });
     if (count == 2 && !m_impl->Recording()) {
         // A single segment: no buffers on the way.
-        QPoint segment[2]
-            = { EndToDevice(m_impl->s.map, points[0]), EndToDevice(m_impl->s.map, points[1]) };
+        QPoint segment[2];
+        EndsToDevice(m_impl->s.map, points, segment);
         if (!PlotThinPolyline(*m_impl, segment, 2))
             DrawPolyline(*m_impl, { segment[0], segment[1] });
         return TRUE;

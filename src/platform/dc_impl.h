@@ -162,6 +162,23 @@ struct CDC::Impl {
     };
     mutable LineInkCache lineInkCache;
 
+    // What a thin solid pen's single segment is plotted with (a drawing
+    // pass draws a million of them): the picture's surface, the clip's
+    // spans and the part of both a pixel may lie in. Kept while the same
+    // picture stays unshared and unchanged in its data (a bitmap's depth
+    // comes with its data) and the clip compares equal; anything else
+    // builds it again.
+    struct SegmentCache {
+        bool valid = false;
+        const QImage* image = nullptr;
+        qint64 imageKey = 0;
+        std::optional<QRegion> clip;
+        gdi::Surface surface;
+        gdi::ClipSpans spans;
+        QRect box;
+    };
+    mutable SegmentCache segmentCache;
+
     QImage* Image() const;
     // The surface to draw on, anywhere on it; SurfaceFor when the drawing
     // stays within `area` (device pixels). A context drawing on a window's
@@ -192,7 +209,31 @@ struct CDC::Impl {
 
     gdi::Ink MakeInk() const;
     // The thin-line mix of MakeInk() on a surface (monochrome or not).
-    const gdi::LineInk& ThinLineInk(bool mono) const;
+    const gdi::LineInk& ThinLineInk(bool mono) const
+    {
+        const LineInkCache& c = lineInkCache;
+        const COLORREF pen = s.pen ? s.pen->color : 0;
+        if (c.valid && c.rop2 == s.rop2 && c.pen == pen && c.background == s.bkColor
+            && c.opaque == (s.bkMode == OPAQUE) && c.mono == mono)
+            return c.ink;
+        return RebuildLineInk(mono);
+    }
+    const gdi::LineInk& RebuildLineInk(bool mono) const;
+    // The segment set-up for the current picture and clip; null where the
+    // context draws elsewhere (a page, a DIB section's buffer, nothing).
+    SegmentCache* SegmentSetup() const
+    {
+        SegmentCache& c = segmentCache;
+        const QImage* image = attached ? attached
+            : s.bitmap && s.bitmap->dib.empty() ? &s.bitmap->image
+                                                 : nullptr;
+        if (c.valid && image == c.image && !print && image->isDetached()
+            && image->cacheKey() == c.imageKey
+            && c.clip.has_value() == s.clip.has_value() && (!c.clip || *c.clip == *s.clip))
+            return &c;
+        return RebuildSegmentSetup();
+    }
+    SegmentCache* RebuildSegmentSetup() const;
     void PaintMask(const gdi::Mask& mask, const gdi::Ink& ink);
     void PaintMask(const gdi::Mask& mask) { PaintMask(mask, MakeInk()); }
     // A thin pen draws single pixels; otherwise the pen's device width.

@@ -282,6 +282,16 @@ class LinePlotter {
 public:
     LinePlotter(Surface& surface, const ClipSpans& clip, const Ink& ink);
     LinePlotter(Surface& surface, const ClipSpans& clip, const LineInk& ink);
+    // The same with `box`, the part of the surface's rectangle the clip's
+    // box covers, worked out by the caller (a context keeps it from one
+    // line to the next).
+    LinePlotter(Surface& surface, const ClipSpans& clip, const QRect& box, const LineInk& ink)
+        : m_surface(surface)
+        , m_clip(clip)
+        , m_box(box)
+        , m_ink(ink)
+    {
+    }
 
     bool Idempotent() const { return m_ink.Idempotent(); }
     void Plot(QPoint a, QPoint b, LineStyle& style, bool includeEnd = false);

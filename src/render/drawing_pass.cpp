@@ -7,6 +7,7 @@
 #include "document/draw_hooks.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
+#include "entities/draw_entity_scratch.h"
 #include "entities/entity.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
@@ -93,14 +94,28 @@ void DrawWalk(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, i
     // Groups whose members the walk hands out draw nothing themselves.
     document.BeginEntityWalk(document.GetRootGroup(), FALSE,
         CKrdDoc::kWalkSkipClosedGroups | CKrdDoc::kWalkLeaveOutOpenGroups, view, FALSE, candidates);
+    // Drawing starts no command: a view without a drag hides nothing
+    // during the walk (a printed pass, which lets the view move on, asks
+    // each time).
+    const bool dragging = printing || ViewPortOf(view).GetDragCommand() != 0;
+    // Plain draw entities find the pen of their colour selected; any other
+    // entity finds the context's own pen, as it would without the pass's.
+    PassPen pen(dc);
     while (CEntity* entity = document.NextWalkEntityInView(view)) {
-        if (DrawsNothing(entity) || IsHiddenDuringDrag(document, view, entity))
+        // A plain draw entity is no group.
+        const bool plain = entity->GetRuntimeClass() == RUNTIME_CLASS(CDrawEntity);
+        if ((!plain && DrawsNothing(entity))
+            || (dragging && IsHiddenDuringDrag(document, view, entity)))
             continue;
         if (clip && !(quick && quick->Accepts(*entity)) && !EntityMeetsClip(entity, view, clipRect))
             continue;
         if (!OnVisibleLayer(document, entity)
             || (selectedOnly && !(entity->GetMark() & kMarkSelected)))
             continue;
+        if (plain)
+            pen.Use(entity->GetColor());
+        else
+            pen.Release();
         entity->Draw(dc, view, 0, entity == marksLater ? 1 : selectionMarks);
         if (printing && total > 0) {
             ++drawn;
@@ -110,6 +125,7 @@ void DrawWalk(CKrdDoc& document, CDC* dc, CViewPort* view, const double* clip, i
             CGroup::ForgetDeviceTransform();
         }
     }
+    pen.Release();
     document.EndEntityWalk(view);
 }
 

@@ -43,10 +43,11 @@ bool WithinLimit(const CPoint3D& p)
 // The part of the device segment a-b that GDI can take, kept in its direction.
 bool FitSegment(CPoint3D& a, CPoint3D& b)
 {
-    if (!IsFinite(a) || !IsFinite(b))
-        return false;
+    // Ends within the limit are finite: most segments are answered here.
     if (WithinLimit(a) && WithinLimit(b))
         return true;
+    if (!IsFinite(a) || !IsFinite(b))
+        return false;
     CPoint3D p = a, q = b;
     if (ClipSegmentToRect(p, q, -kDeviceLimit, -kDeviceLimit, kDeviceLimit, kDeviceLimit) != 0)
         return false;
@@ -224,15 +225,16 @@ void DrawClippedPolyline(
 {
     if (!dc || !points || count < 2)
         return;
-    std::vector<CPoint3D>& device = DeviceScratch();
-    device.resize(std::size_t(count));
-    if (transform != kExactTransform)
-        ViewPortOf(view).WorldToDeviceCached(points, device.data(), count);
-    else
-        ViewPortOf(view).WorldToDeviceExact(points, device.data(), count);
+    const CViewPort& port = ViewPortOf(view);
     if (count == 2) {
-        // One segment: one run at most, drawn without the run buffer.
-        CPoint3D a = device[0], b = device[1];
+        // One segment: one run at most, drawn without the buffers.
+        CPoint3D ends[2];
+        if (transform != kExactTransform)
+            port.WorldToDeviceCached(points, ends, 2);
+        else
+            port.WorldToDeviceExact(points, ends, 2);
+        CPoint3D& a = ends[0];
+        CPoint3D& b = ends[1];
         if (FitSegment(a, b)) {
             const POINT segment[2]
                 = { { RoundDevice(a.x), RoundDevice(a.y) }, { RoundDevice(b.x), RoundDevice(b.y) } };
@@ -241,6 +243,12 @@ void DrawClippedPolyline(
         }
         return;
     }
+    std::vector<CPoint3D>& device = DeviceScratch();
+    device.resize(std::size_t(count));
+    if (transform != kExactTransform)
+        port.WorldToDeviceCached(points, device.data(), count);
+    else
+        port.WorldToDeviceExact(points, device.data(), count);
     std::vector<POINT>& run = RunScratch();
     run.clear();
     for (int i = 0; i + 1 < count; ++i) {

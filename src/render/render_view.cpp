@@ -5,22 +5,6 @@
 
 #include <cmath>
 
-int RoundDevice(double v)
-{
-    // floor(v + 0.5) pinned as TruncateDevice pins it, without a call to
-    // floor for every point drawn: floor(t) > -2^30 exactly when
-    // t >= 1 - 2^30, and floor(t) < 2^30 when t < 2^30; in between the
-    // truncation is one too high for a negative t with a fraction.
-    constexpr double kLimit = 1 << 30;
-    const double t = v + 0.5;
-    if (!(t >= 1.0 - kLimit))
-        return -(1 << 30);
-    if (!(t < kLimit))
-        return 1 << 30;
-    const int i = int(t);
-    return double(i) > t ? i - 1 : i;
-}
-
 int TruncateDevice(double v)
 {
     // Out-of-range and NaN values are pinned rather than left undefined.

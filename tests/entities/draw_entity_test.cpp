@@ -10,8 +10,11 @@
 #include "geometry/entity_tessellation.h"
 #include "geometry/spline_points.h"
 #include "geometry/type_codes.h"
+#include "platform/dc.h"
 #include "platform/gdi_objects.h"
 #include "test_entity.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -713,4 +716,55 @@ TEST(DrawEntityScratch, NestedLeasesNeverShare)
     ASSERT_TRUE(blue.Get().GetLogPen(&logPen));
     EXPECT_EQ(logPen.lopnColor, RGB(0, 0, 255));
     EXPECT_EQ(logPen.lopnWidth.x, 2);
+}
+
+// A pass's pen answers for its own context and colour only while it is
+// selected there, and for the innermost pass; the context's pen comes back.
+TEST(DrawEntityScratch, PassPenIsTheSelectedPenOfItsColour)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    CDC dc, other;
+    dc.AttachImage(&image);
+    other.AttachImage(&image);
+    const COLORREF red = RGB(255, 0, 0), green = RGB(0, 128, 0);
+    CPen* own = dc.GetCurrentPen();
+    {
+        PassPen pass(&dc);
+        EXPECT_FALSE(PassPen::IsSelected(&dc, red)) << "no pen yet";
+        pass.Use(red);
+        EXPECT_TRUE(PassPen::IsSelected(&dc, red));
+        EXPECT_FALSE(PassPen::IsSelected(&dc, green));
+        EXPECT_FALSE(PassPen::IsSelected(&other, red));
+        // The same pen selected into another context is not that pass's.
+        CPen* otherPen = other.SelectObject(dc.GetCurrentPen());
+        EXPECT_FALSE(PassPen::IsSelected(&other, red));
+        other.SelectObject(otherPen);
+        LOGPEN logPen {};
+        ASSERT_TRUE(dc.GetCurrentPen()->GetLogPen(&logPen));
+        EXPECT_EQ(logPen.lopnStyle, UINT(PS_SOLID));
+        EXPECT_EQ(logPen.lopnWidth.x, 1);
+        EXPECT_EQ(logPen.lopnColor, red);
+        {
+            // Another pen selected in between.
+            SolidPenLease lent(1, red);
+            CPen* passPen = dc.SelectObject(&lent.Get());
+            EXPECT_FALSE(PassPen::IsSelected(&dc, red));
+            dc.SelectObject(passPen);
+        }
+        EXPECT_TRUE(PassPen::IsSelected(&dc, red));
+        {
+            PassPen inner(&dc);
+            EXPECT_FALSE(PassPen::IsSelected(&dc, red)) << "the inner pass has no pen";
+        }
+        EXPECT_TRUE(PassPen::IsSelected(&dc, red));
+        pass.Use(green);
+        EXPECT_TRUE(PassPen::IsSelected(&dc, green));
+        EXPECT_FALSE(PassPen::IsSelected(&dc, red));
+        pass.Release();
+        EXPECT_EQ(dc.GetCurrentPen(), own);
+        EXPECT_FALSE(PassPen::IsSelected(&dc, green));
+        pass.Use(red);
+    }
+    EXPECT_EQ(dc.GetCurrentPen(), own);
+    EXPECT_FALSE(PassPen::IsSelected(&dc, red));
 }

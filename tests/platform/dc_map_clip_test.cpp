@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -456,4 +458,150 @@ INSTANTIATE_TEST_SUITE_P(GdiMapping, SegmentEnds,
             "Scaled", MM_ANISOTROPIC, { 10, 10 }, { 5, 45 }, { 10, 10 }, { 20, -20 }, { 10, 10 }, { 32, 29 } },
         SegmentMapping { "SameExtents", MM_ANISOTROPIC, { -3, 0 }, { 0, 2 }, { 7, -7 }, { 7, -7 },
             { 0, 1 }, { 40, 35 } }),
+    [](const auto& info) { return info.param.name; });
+
+// A context keeps what it plots a thin solid segment with (the surface, the
+// clip's spans, the ink) from one segment to the next. Whatever changes
+// between two segments, the second comes out as the general route draws
+// it: each segment given again with its last point repeated, in a context
+// that never plotted a single segment before the change.
+namespace {
+
+struct SegmentTarget {
+    static constexpr int kWidth = 48, kHeight = 40;
+    QImage picture = NoiseImage(kWidth, kHeight, 3);
+    QImage other = NoiseImage(kWidth, kHeight, 4);
+    QImage shared; // a copy a change takes of the picture: no drawing may reach it
+    CDC window;
+    CDC memory;
+    CBitmap colour, second, mono;
+    CPen red { PS_SOLID, 1, RGB(200, 30, 0) };
+    CPen dashed { PS_DASH, 1, RGB(0, 0, 0) };
+    CPen wide { PS_SOLID, 3, RGB(0, 90, 0) };
+    CDC* dc = &window;
+
+    explicit SegmentTarget(bool useMemory)
+    {
+        window.AttachImage(&picture);
+        if (!useMemory)
+            return;
+        memory.CreateCompatibleDC(&window);
+        static const BYTE kChecks[] = { 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0 };
+        colour.CreateCompatibleBitmap(&window, kWidth, kHeight);
+        second.CreateCompatibleBitmap(&window, kWidth, kHeight);
+        mono.CreateBitmap(8, 4, 1, 1, kChecks);
+        for (CBitmap* bitmap : { &colour, &second }) {
+            *bitmap->GetImage() = NoiseImage(kWidth, kHeight, bitmap == &colour ? 5 : 6);
+        }
+        memory.SelectObject(&colour);
+        dc = &memory;
+    }
+    // What the context draws on at the end.
+    const QImage& Result() const
+    {
+        const CBitmap* bitmap = memory.GetCurrentBitmap();
+        return dc == &memory ? *bitmap->GetImage() : *window.GetImage();
+    }
+};
+
+struct SegmentChange {
+    std::string name;
+    bool memory;
+    std::function<void(SegmentTarget&)> before, change;
+};
+
+void PrintTo(const SegmentChange& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SegmentSetup : public ::testing::TestWithParam<SegmentChange> { };
+
+void Nothing(SegmentTarget&) { }
+
+CRgn* TwoRects()
+{
+    static CRgn both;
+    CRgn a, b;
+    a.CreateRectRgn(0, 0, 20, 26);
+    b.CreateRectRgn(14, 18, 44, 40);
+    both.DeleteObject();
+    both.CreateRectRgn(0, 0, 0, 0);
+    both.CombineRgn(&a, &b, RGN_OR);
+    return &both;
+}
+
+std::vector<SegmentChange> SegmentChanges()
+{
+    using T = SegmentTarget;
+    const auto clip = [](T& t) { t.dc->IntersectClipRect(6, 4, 30, 33); };
+    return {
+        { "Unchanged", false, Nothing, Nothing },
+        { "PenColour", false, Nothing, [](T& t) { t.dc->SelectObject(&t.red); } },
+        { "PenDashed", false, Nothing, [](T& t) { t.dc->SelectObject(&t.dashed); } },
+        { "PenNull", false, Nothing, [](T& t) { t.dc->SelectStockObject(NULL_PEN); } },
+        { "PenWide", false, Nothing, [](T& t) { t.dc->SelectObject(&t.wide); } },
+        { "MixInverts", false, Nothing, [](T& t) { t.dc->SetROP2(R2_NOT); } },
+        { "MixXor", false, [](T& t) { t.dc->SelectObject(&t.red); },
+            [](T& t) { t.dc->SetROP2(R2_XORPEN); } },
+        { "ClipSelected", false, Nothing,
+            [](T& t) {
+                CRgn r;
+                r.CreateRectRgn(10, 8, 36, 30);
+                t.dc->SelectClipRgn(&r);
+            } },
+        { "ClipIntersected", false, Nothing, clip },
+        { "ClipExcluded", false, Nothing, [](T& t) { t.dc->ExcludeClipRect(12, 0, 28, 40); } },
+        { "ClipOfTwoRects", false, clip, [](T& t) { t.dc->SelectClipRgn(TwoRects()); } },
+        { "ClipMoved", false, clip, [](T& t) { t.dc->OffsetClipRgn(9, 5); } },
+        { "ClipRemoved", false, clip, [](T& t) { t.dc->SelectClipRgn(nullptr); } },
+        { "ClipRestored", false,
+            [clip](T& t) {
+                t.dc->SaveDC();
+                clip(t);
+            },
+            [](T& t) { t.dc->RestoreDC(-1); } },
+        { "ClipSavedAndRestored", false, clip,
+            [](T& t) {
+                t.dc->SaveDC();
+                t.dc->SelectClipRgn(TwoRects());
+                t.dc->RestoreDC(-1);
+                t.dc->ExcludeClipRect(0, 0, 16, 40);
+            } },
+        { "MappingMoved", false, Nothing, [](T& t) { t.dc->SetViewportOrg(3, -4); } },
+        { "ImageAttached", false, Nothing, [](T& t) { t.window.AttachImage(&t.other); } },
+        { "ImageShared", false, Nothing, [](T& t) { t.shared = t.picture; } },
+        { "ImageReplaced", false, Nothing,
+            [](T& t) { t.picture = NoiseImage(T::kWidth, T::kHeight, 7); } },
+        { "ImageShrunk", false, Nothing, [](T& t) { t.picture = NoiseImage(30, 20, 8); } },
+        { "ImageConverted", false, Nothing,
+            [](T& t) { t.picture.convertTo(QImage::Format_RGB888); } },
+        { "BitmapSelected", true, Nothing, [](T& t) { t.memory.SelectObject(&t.second); } },
+        { "MonoBitmapSelected", true, [](T& t) { t.dc->SelectObject(&t.red); },
+            [](T& t) { t.memory.SelectObject(&t.mono); } },
+    };
+}
+
+} // namespace
+
+TEST_P(SegmentSetup, TheSecondSegmentIsDrawnForTheNewState)
+{
+    const SegmentChange& c = GetParam();
+    const POINT first[3] = { { 2, 5 }, { 45, 30 }, { 45, 30 } };
+    const POINT second[3] = { { 3, 35 }, { 44, 2 }, { 44, 2 } };
+    auto draw = [&](int count) {
+        auto t = std::make_unique<SegmentTarget>(c.memory);
+        c.before(*t);
+        EXPECT_TRUE(t->dc->Polyline(first, count));
+        c.change(*t);
+        EXPECT_TRUE(t->dc->Polyline(second, count));
+        return t;
+    };
+    const auto kept = draw(2);
+    const auto general = draw(3);
+    EXPECT_EQ(Difference(kept->Result(), general->Result()), "same");
+    EXPECT_EQ(Difference(kept->shared, general->shared), "same");
+}
+
+INSTANTIATE_TEST_SUITE_P(GdiState, SegmentSetup, ::testing::ValuesIn(SegmentChanges()),
     [](const auto& info) { return info.param.name; });

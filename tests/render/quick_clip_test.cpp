@@ -1,14 +1,17 @@
 // The pass's cheaper first clip answer against the exact clip test: it may
 // only accept what the exact test accepts, and it takes the plain lines well
-// inside the clip.
+// inside the clip. The pen the pass selects for plain entities.
 #include "../entities/test_entity.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
+#include "platform/dc.h"
 #include "entities/group.h"
 #include "geometry/type_codes.h"
 #include "render/drawing_pass.h"
 
 #include "../support/test_view_port.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -212,5 +215,89 @@ INSTANTIATE_TEST_SUITE_P(Mappings, QuickClipMappingTest,
         Mapping { "half_zoom_scrolled", 0.5, 0.5, 0.5, -0.5, -100, 37 },
         Mapping { "mirrored_negative", -3, -1000.5, 3, -3000.5, -1200, -3100 }),
     [](const ::testing::TestParamInfo<Mapping>& info) { return std::string(info.param.name); });
+
+// The pass selects the pen of a run of plain draw entities of one colour
+// once, and each such entity draws with it: the pass paints what drawing
+// each entity on its own paints, with the context's own pen for entities of
+// other kinds, and leaves the context's pen as it found it.
+struct PenRun {
+    const char* name;
+    // 'r', 'g', 'k': a plain line in red, green or black; 'o': an entity of
+    // another kind, which draws a line with the context's pen.
+    const char* entities;
+};
+
+void PrintTo(const PenRun& r, std::ostream* os)
+{
+    *os << r.name;
+}
+
+// Draws a line with whatever pen the context has selected.
+class CurrentPenEntity : public CTestEntity {
+public:
+    using CTestEntity::CTestEntity;
+    void Draw(CDC* dc, CViewPort*, int, int) override
+    {
+        dc->MoveTo(x, 5);
+        dc->LineTo(x + 3, 45);
+    }
+    int x = 0;
+};
+
+class PassPenTest : public QuickClipTest, public ::testing::WithParamInterface<PenRun> { };
+
+TEST_P(PassPenTest, PaintsWhatEachEntityPaintsOnItsOwn)
+{
+    Map({ "identity", 1, 0, 1, 0, 0, 0 });
+    doc.SetShowPage(0);
+    std::vector<CEntity*> drawn;
+    int x = 4;
+    for (const char* kind = GetParam().entities; *kind; ++kind, x += 6) {
+        if (*kind == 'o') {
+            auto* other = new CurrentPenEntity(&doc);
+            other->x = x;
+            const int id = doc.GetNextEntityID();
+            other->SetID(id);
+            other->SetOwnerID(doc.GetRootGroup()->GetID());
+            doc.RegisterEntity(id, other);
+            doc.GetRootGroup()->AddMember(id);
+            drawn.push_back(other);
+            continue;
+        }
+        CDrawEntity* line = Line({ { double(x), 5, 0 }, { x + 3.0, 45, 0 } });
+        line->SetColor(*kind == 'r' ? RGB(220, 0, 0) : *kind == 'g' ? RGB(0, 160, 0) : RGB(0, 0, 0));
+        drawn.push_back(line);
+    }
+    const auto canvas = [] {
+        QImage image(80, 50, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return image;
+    };
+    QImage alone = canvas();
+    {
+        CDC dc;
+        dc.AttachImage(&alone);
+        for (CEntity* entity : drawn)
+            entity->Draw(&dc, &view, 0, 1);
+    }
+    QImage pass = canvas();
+    CDC dc;
+    dc.AttachImage(&pass);
+    CPen* before = dc.GetCurrentPen();
+    DrawDocumentEntities(doc, &dc, &view, nullptr, 0, 0, 1);
+    EXPECT_EQ(dc.GetCurrentPen(), before);
+    EXPECT_NE(alone, canvas()) << "the entities drew something";
+    int differ = 0;
+    for (int y = 0; y < pass.height(); ++y)
+        for (int px = 0; px < pass.width(); ++px)
+            differ += pass.pixel(px, y) != alone.pixel(px, y) ? 1 : 0;
+    EXPECT_EQ(differ, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, PassPenTest,
+    ::testing::Values(PenRun { "OneColour", "rrr" }, PenRun { "Alternating", "rgrgk" },
+        PenRun { "OtherKindBetween", "rror" }, PenRun { "OtherKindFirst", "orrg" },
+        PenRun { "OtherKindLast", "ggo" }, PenRun { "OtherKindsOnly", "oo" }),
+    [](const ::testing::TestParamInfo<PenRun>& info) { return std::string(info.param.name); });
 
 } // namespace
