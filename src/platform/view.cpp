@@ -197,10 +197,16 @@ void CView::OnVScroll(UINT, UINT, CScrollBar*)
 
 bool ViewWatch::eventFilter(QObject* watched, QEvent* event)
 {
+    // Every event of the widget and its bars passes here: the view is
+    // looked up only for the few that concern it.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Resize && type != QEvent::MouseMove && type != QEvent::MouseButtonPress
+        && type != QEvent::MouseButtonDblClick)
+        return false;
     auto* view = dynamic_cast<CView*>(CWnd::FromHandle(m_view));
     if (!view)
         return false;
-    switch (event->type()) {
+    switch (type) {
     case QEvent::Resize:
         if (watched == view->GetWidget())
             view->ShowScrollBar(SB_HORZ, view->IsScrollBarShown(SB_HORZ));
@@ -211,7 +217,8 @@ bool ViewWatch::eventFilter(QObject* watched, QEvent* event)
         if (CWnd::GetCapture())
             break;
         UINT hit = HTCLIENT;
-        if (auto* bar = dynamic_cast<QScrollBar*>(watched)) {
+        auto* bar = watched == view->GetWidget() ? nullptr : dynamic_cast<QScrollBar*>(watched);
+        if (bar) {
             hit = bar->orientation() == Qt::Horizontal ? HTHSCROLL : HTVSCROLL;
         } else {
             auto* widget = static_cast<WndWidget*>(view->GetWidget());
