@@ -449,8 +449,10 @@ void CKrdApp::UpdateCursor(WORD id, int force)
         query.currentCommand = doc->GetCurrentCommand();
         query.inputPointCount = doc->GetInputPointCount();
         query.lastHitHandle = doc->GetLastHitRecord()->index;
+        // The first selected entity is looked up only for the shapes that
+        // turn with it (the shape is chosen several times a click).
         int first = 0;
-        if (doc->HasSelection() && doc->GetFirstSelectedId(&first))
+        if (CursorReadsHandleBoxAngle(id) && doc->HasSelection() && doc->GetFirstSelectedId(&first))
             if (const CEntity* entity = doc->GetEntity(first))
                 query.handleBoxAngle = entity->GetAngle();
         // Only crop mode asks where the screen cursor is (the shape is

@@ -4,6 +4,7 @@
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/group.h"
+#include "entities/solid_handles.h"
 #include "geometry/arc_definitions.h"
 #include "geometry/arc_points.h"
 #include "geometry/entity_tessellation.h"
@@ -401,9 +402,6 @@ void CDrawEntity::DrawPointHandles(CDC* dc, CViewPort* view)
     std::vector<CPoint3D> points = AllPoints(*this);
     const CAppContext& host = GetAppContext();
     const COLORREF ink = host.GetSelectPointColor();
-    CPen pen(PS_SOLID, 1, ink);
-    CBrush paper(host.GetPaperColor());
-    CBrush selected(ink);
     if (m_typeCode == kNewBezierType)
         DrawBezierHandleLines(dc, view, points);
     const std::vector<CPoint3D> handles = HandlePoints(*this, view, std::move(points));
@@ -411,6 +409,23 @@ void CDrawEntity::DrawPointHandles(CDC* dc, CViewPort* view)
         && !m_pDocument->GetSelectedPointIndices().empty();
     const std::vector<int> none;
     const std::vector<int>& chosen = editing ? m_pDocument->GetSelectedPointIndices() : none;
+    if (PaintsHandlesSolid(dc)) {
+        SolidSquares squares;
+        for (int i = 0; i < int(handles.size()); ++i) {
+            const CPoint3D p = ViewDevicePoint(view, handles[std::size_t(i)]);
+            if (Far(p))
+                continue;
+            const bool marked = std::find(chosen.begin(), chosen.end(), i) != chosen.end();
+            const int x = int(p.x), y = int(p.y);
+            squares.Add(x - 2, y - 2, x + 3, y + 3, ink, marked ? ink : host.GetPaperColor());
+        }
+        squares.Paint(dc);
+        CEntity::DrawPointHandles(dc, view);
+        return;
+    }
+    CPen pen(PS_SOLID, 1, ink);
+    CBrush paper(host.GetPaperColor());
+    CBrush selected(ink);
     CPen* oldPen = dc->SelectObject(&pen);
     CBrush* oldBrush = dc->SelectObject(&paper);
     for (int i = 0; i < int(handles.size()); ++i) {

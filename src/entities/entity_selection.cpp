@@ -5,6 +5,7 @@
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/group.h"
+#include "entities/solid_handles.h"
 #include "geometry/point_arrays.h"
 #include "geometry/sketch_geometry.h"
 #include "geometry/vector_math.h"
@@ -291,6 +292,10 @@ void CEntity::DrawPointHandles(CDC* dc, CViewPort* view)
     CBrush inner(color);
     CPen* oldPen = dc->SelectObject(&pen);
     CBrush* oldBrush = dc->SelectObject(&paper);
+    // Where the context allows, the squares are solid rectangles; the
+    // crosses are lines of the pen either way.
+    const bool solid = PaintsHandlesSolid(dc);
+    SolidSquares squares;
     for (int i = 0; i < count; ++i) {
         CPoint3D device;
         ViewPortOf(view).WorldToDeviceExact(&record.points[i], &device, 1);
@@ -298,12 +303,20 @@ void CEntity::DrawPointHandles(CDC* dc, CViewPort* view)
         const int y = int(device.y);
         if (!client.PtInRect(CPoint(x, y)))
             continue;
-        dc->SelectObject(&paper);
-        dc->Rectangle(x - 5, y - 5, x + 6, y + 6);
-        if (i == 0) {
-            dc->SelectObject(&inner);
-            dc->Rectangle(x - 3, y - 3, x + 4, y + 4);
-        } else if (i == 1) {
+        if (solid) {
+            squares.Add(x - 5, y - 5, x + 6, y + 6, color, host.GetPaperColor());
+            if (i == 0)
+                squares.Add(x - 3, y - 3, x + 4, y + 4, color, color);
+            squares.Paint(dc);
+        } else {
+            dc->SelectObject(&paper);
+            dc->Rectangle(x - 5, y - 5, x + 6, y + 6);
+            if (i == 0) {
+                dc->SelectObject(&inner);
+                dc->Rectangle(x - 3, y - 3, x + 4, y + 4);
+            }
+        }
+        if (i == 1) {
             dc->MoveTo(x, y - 8);
             dc->LineTo(x, y + 9);
             dc->MoveTo(x - 8, y);

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -59,8 +60,10 @@ void CMainFrame::ShowPrompt(WORD command, const char* text)
         show(text);
         return;
     }
-    CString count;
-    count.Format("%d", doc->GetInputPointCount());
+    // The count as "%d" would print it, without a formatted print for each
+    // prompt (a click shows several).
+    char count[16];
+    *std::to_chars(count, count + sizeof count - 1, doc->GetInputPointCount()).ptr = '\0';
     m_statusBar.SetPaneText(1, count);
 
     const auto showReady = [&] {

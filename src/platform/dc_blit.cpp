@@ -66,12 +66,26 @@ int PixelBytes(const gdi::Surface& surface)
     return surface.kind == gdi::Surface::Kind::Xrgb32 ? 4 : 3;
 }
 
-// 32-bit pixels copied and made opaque, four at a time where the machine can.
+// 32-bit pixels copied and made opaque, sixteen and then four at a time
+// where the machine can (a damaged rectangle's rows are hundreds wide).
 void CopyOpaque(QRgb* to, const QRgb* from, std::size_t count)
 {
     std::size_t i = 0;
 #ifdef __SSE2__
     const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    const auto in = [from](std::size_t k) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+    };
+    const auto out = [to](std::size_t k, __m128i v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), v);
+    };
+    for (; i + 16 <= count; i += 16) {
+        const __m128i a = in(i), b = in(i + 4), c = in(i + 8), d = in(i + 12);
+        out(i, _mm_or_si128(a, alpha));
+        out(i + 4, _mm_or_si128(b, alpha));
+        out(i + 8, _mm_or_si128(c, alpha));
+        out(i + 12, _mm_or_si128(d, alpha));
+    }
     for (; i + 4 <= count; i += 4)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), alpha));

@@ -20,7 +20,17 @@ constexpr int kMaxTracks = 16;
 } // namespace
 
 CSplitterWnd::CSplitterWnd() = default;
-CSplitterWnd::~CSplitterWnd() = default;
+
+CSplitterWnd::~CSplitterWnd()
+{
+    PaneBarsChanged();
+}
+
+void CSplitterWnd::OnDestroy()
+{
+    PaneBarsChanged();
+    CWnd::OnDestroy();
+}
 
 BOOL CSplitterWnd::CreateCommon(CWnd* parent, int rows, int cols, DWORD style, UINT id)
 {
@@ -32,6 +42,7 @@ BOOL CSplitterWnd::CreateCommon(CWnd* parent, int rows, int cols, DWORD style, U
     m_cols.assign(std::size_t(cols), Track {});
     m_sharedHorz = style & WS_HSCROLL;
     m_sharedVert = style & WS_VSCROLL;
+    PaneBarsChanged();
     if (!CWnd::Create(
             nullptr, nullptr, (style | WS_CHILD) & ~(WS_HSCROLL | WS_VSCROLL), client, parent, id))
         return FALSE;
@@ -77,6 +88,7 @@ void CSplitterWnd::MakeSharedBars()
                     splitter->SharedBarAction(which, index, SB_ENDSCROLL, track);
             });
             bars.push_back(std::move(state));
+            PaneBarsChanged();
         }
     };
     make(m_colBars, m_sharedHorz, GetColumnCount(), SB_HORZ);
@@ -359,6 +371,7 @@ BOOL CSplitterWnd::SplitRow(int cyBefore)
         return FALSE;
     m_rows.front().ideal = cyBefore;
     m_rows.push_back(Track { 0, m_sizeMin.cy, 0 });
+    PaneBarsChanged();
     CCreateContext context = m_dynamicContext;
     if (auto* first = dynamic_cast<CView*>(GetPane(0, 0)))
         context.m_pCurrentDoc = first->GetDocument();
@@ -369,6 +382,7 @@ BOOL CSplitterWnd::SplitRow(int cyBefore)
                 if (CWnd* pane = GetPane(row, k))
                     pane->DestroyWindow();
             m_rows.pop_back();
+            PaneBarsChanged();
             return FALSE;
         }
     RecalcLayout();
@@ -381,6 +395,7 @@ BOOL CSplitterWnd::SplitColumn(int cxBefore)
         return FALSE;
     m_cols.front().ideal = cxBefore;
     m_cols.push_back(Track { 0, m_sizeMin.cx, 0 });
+    PaneBarsChanged();
     CCreateContext context = m_dynamicContext;
     if (auto* first = dynamic_cast<CView*>(GetPane(0, 0)))
         context.m_pCurrentDoc = first->GetDocument();
@@ -391,6 +406,7 @@ BOOL CSplitterWnd::SplitColumn(int cxBefore)
                 if (CWnd* pane = GetPane(k, col))
                     pane->DestroyWindow();
             m_cols.pop_back();
+            PaneBarsChanged();
             return FALSE;
         }
     RecalcLayout();

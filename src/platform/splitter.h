@@ -10,6 +10,7 @@
 #include "platform/view_base.h"
 #include "platform/wnd.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,10 @@ public:
     // The shared bar (SB_HORZ: of the pane's column, SB_VERT: of its row)
     // of a pane of a splitter made with that scroll style; null otherwise.
     ScrollBarState* GetSharedScrollBar(const CWnd* pane, int bar);
+    // Counts every change that may give a pane other shared bars (a
+    // splitter made, split or destroyed, a bar or pane added), never 0: a
+    // view keeps its answer of GetSharedScrollBar while the count stays.
+    static std::uint64_t PaneBarsEpoch() { return s_paneBarsEpoch; }
 
     // The width of the bars between panes.
     static constexpr int kSplitterGap = 7;
@@ -82,8 +87,12 @@ protected:
     virtual void OnDrawSplitter(CDC* dc, ESplitType type, const CRect& rect);
     void OnPaint() override;
     void OnSize(UINT type, int cx, int cy) override;
+    void OnDestroy() override;
 
 private:
+    static void PaneBarsChanged() { ++s_paneBarsEpoch; }
+    static inline std::uint64_t s_paneBarsEpoch = 1;
+
     BOOL CreateCommon(CWnd* parent, int rows, int cols, DWORD style, UINT id);
     // One shared bar for each column (row) there is now.
     void MakeSharedBars();

@@ -29,6 +29,16 @@ struct CView::ScrollBars {
     using Bar = ScrollBarState;
     std::array<Bar, 2> bars;
     QObject* watch = nullptr;
+    // The splitter's bars this view answered last (the scroll position is
+    // read many times a click), with what the answer depends on: the
+    // splitters' arrangement as counted by CSplitterWnd::PaneBarsEpoch, the
+    // window and its id (its row and column). Epoch 0: nothing noted yet.
+    struct SharedSeen {
+        std::uint64_t epoch = 0;
+        HWND window = nullptr;
+        int id = 0;
+        std::array<ScrollBarState*, 2> bars {};
+    } shared;
 };
 
 namespace {
@@ -81,8 +91,21 @@ CView::ScrollBars& CView::Bars() const
 
 ScrollBarState* CView::SharedScrollBar(int bar) const
 {
-    auto* splitter = dynamic_cast<CSplitterWnd*>(GetParent());
-    return splitter ? splitter->GetSharedScrollBar(this, bar) : nullptr;
+    if (!m_hWnd || (bar != SB_HORZ && bar != SB_VERT))
+        return nullptr;
+    ScrollBars::SharedSeen& seen = Bars().shared;
+    const std::uint64_t epoch = CSplitterWnd::PaneBarsEpoch();
+    const int id = GetDlgCtrlID();
+    if (seen.epoch != epoch || seen.window != m_hWnd || seen.id != id) {
+        auto* splitter = dynamic_cast<CSplitterWnd*>(GetParent());
+        for (int which : { SB_HORZ, SB_VERT })
+            seen.bars[std::size_t(which)]
+                = splitter ? splitter->GetSharedScrollBar(this, which) : nullptr;
+        seen.epoch = epoch;
+        seen.window = m_hWnd;
+        seen.id = id;
+    }
+    return seen.bars[std::size_t(bar)];
 }
 
 ScrollBarState& CView::BarState(int bar) const
@@ -174,10 +197,16 @@ void CView::OnVScroll(UINT, UINT, CScrollBar*)
 
 bool ViewWatch::eventFilter(QObject* watched, QEvent* event)
 {
+    // Every event of the widget and its bars passes here: the view is
+    // looked up only for the few that concern it.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Resize && type != QEvent::MouseMove && type != QEvent::MouseButtonPress
+        && type != QEvent::MouseButtonDblClick)
+        return false;
     auto* view = dynamic_cast<CView*>(CWnd::FromHandle(m_view));
     if (!view)
         return false;
-    switch (event->type()) {
+    switch (type) {
     case QEvent::Resize:
         if (watched == view->GetWidget())
             view->ShowScrollBar(SB_HORZ, view->IsScrollBarShown(SB_HORZ));
@@ -188,7 +217,8 @@ bool ViewWatch::eventFilter(QObject* watched, QEvent* event)
         if (CWnd::GetCapture())
             break;
         UINT hit = HTCLIENT;
-        if (auto* bar = dynamic_cast<QScrollBar*>(watched)) {
+        auto* bar = watched == view->GetWidget() ? nullptr : dynamic_cast<QScrollBar*>(watched);
+        if (bar) {
             hit = bar->orientation() == Qt::Horizontal ? HTHSCROLL : HTVSCROLL;
         } else {
             auto* widget = static_cast<WndWidget*>(view->GetWidget());

@@ -381,6 +381,100 @@ TEST_F(MarksTest, PointHandlesShowTheEditedPoints)
     EXPECT_EQ(canvas.At(48, 20), kWhite);
 }
 
+// Point handles and the selection's reference marks on a picture with the
+// copy mix are solid rectangles; on a context that scales (here by 1) they
+// are outlined squares. Both paint the same pixels, over edited points,
+// every reference mark, clips and a moved origin.
+struct PointHandlesCase {
+    const char* name;
+    Points points;
+    std::vector<int> edited; // indices of the edited points, filled
+    int references; // reference marks in the document's handle record
+    int clipRects; // 0: no clip
+    int originX;
+};
+
+void PrintTo(const PointHandlesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PointHandleSquares : public MarksTest, public ::testing::WithParamInterface<PointHandlesCase> {
+protected:
+    static QRgb Pattern(int x, int y) { return qRgb(x * 4, y * 4, (x + y) * 2); }
+
+    QImage Draw(CDrawEntity* entity, bool scalable)
+    {
+        const PointHandlesCase& c = GetParam();
+        QImage image(64, 48, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, Pattern(x, y));
+        CDC dc;
+        dc.AttachImage(&image);
+        if (scalable) {
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(3, 3);
+            dc.SetViewportExt(3, 3);
+        }
+        dc.SetWindowOrg(c.originX, 0);
+        CRgn clip;
+        if (c.clipRects > 0) {
+            clip.CreateRectRgn(4, 3, 30, 40);
+            if (c.clipRects > 1) {
+                CRgn second;
+                second.CreateRectRgn(24, 20, 60, 46);
+                clip.CombineRgn(&clip, &second, RGN_OR);
+            }
+            dc.SelectClipRgn(&clip);
+        }
+        entity->DrawPointHandles(&dc, view.handle());
+        // The context's pen and brush are as they were.
+        EXPECT_EQ(dc.GetCurrentPen(), dc.SelectStockObject(BLACK_PEN));
+        EXPECT_EQ(dc.GetCurrentBrush(), dc.SelectStockObject(WHITE_BRUSH));
+        return image;
+    }
+};
+
+TEST_P(PointHandleSquares, SolidRectanglesPaintWhatOutlinedSquaresPaint)
+{
+    const PointHandlesCase& c = GetParam();
+    CDrawEntity* line = Add(kLineType, c.points);
+    if (!c.edited.empty()) {
+        doc.SetPointEditEntityID(line->GetID());
+        doc.GetSelectedPointIndices() = c.edited;
+    }
+    CHandleRecord& record = *doc.GetHandlePoints();
+    const CPoint3D marks[4] = { { 20, 24, 0 }, { 40, 10, 0 }, { 44, 36, 0 }, { 12, 40, 0 } };
+    record.count = c.references;
+    for (int i = 0; i < c.references; ++i)
+        record.points[i] = marks[i];
+    const QImage solid = Draw(line, false);
+    const QImage outlined = Draw(line, true);
+    int changed = 0, differ = 0;
+    for (int y = 0; y < solid.height(); ++y)
+        for (int x = 0; x < solid.width(); ++x) {
+            changed += solid.pixel(x, y) != Pattern(x, y);
+            differ += solid.pixel(x, y) != outlined.pixel(x, y);
+        }
+    EXPECT_GT(changed, 20);
+    EXPECT_EQ(differ, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handles, PointHandleSquares,
+    ::testing::Values(
+        PointHandlesCase { "TwoPoints", { { 10, 10, 0 }, { 50, 30, 0 } }, {}, 0, 0, 0 },
+        PointHandlesCase { "EditedMiddle", { { 10, 10, 0 }, { 30, 10, 0 }, { 50, 10, 0 } }, { 1 }, 0, 0, 0 },
+        PointHandlesCase { "EditedAll", { { 10, 10, 0 }, { 30, 30, 0 }, { 50, 10, 0 } }, { 0, 1, 2 }, 0, 0, 0 },
+        PointHandlesCase { "Overlapping", { { 10, 10, 0 }, { 12, 11, 0 }, { 14, 13, 0 } }, { 1 }, 0, 0, 0 },
+        PointHandlesCase { "AtTheEdges", { { 0, 0, 0 }, { 63, 47, 0 }, { -1, 47, 0 } }, {}, 0, 0, 0 },
+        PointHandlesCase { "OneReference", { { 10, 10, 0 }, { 50, 30, 0 } }, {}, 1, 0, 0 },
+        PointHandlesCase { "FourReferences", { { 10, 10, 0 }, { 50, 30, 0 } }, { 0 }, 4, 0, 0 },
+        PointHandlesCase { "ClipRect", { { 6, 6, 0 }, { 28, 38, 0 } }, {}, 4, 1, 0 },
+        PointHandlesCase { "TwoClipRects", { { 6, 6, 0 }, { 28, 22, 0 }, { 58, 44, 0 } }, { 2 }, 3, 2, 0 },
+        PointHandlesCase { "MovedOrigin", { { 1010, 10, 0 }, { 1050, 30, 0 } }, { 1 }, 0, 0, 1000 }),
+    [](const ::testing::TestParamInfo<PointHandlesCase>& info) { return std::string(info.param.name); });
+
 // Drawn entities with their selection: a box and a line with an arrowhead,
 // each with its eight frame handles, kept as a reference picture.
 TEST_F(MarksTest, SelectionFramesWithHandles)

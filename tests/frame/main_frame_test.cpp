@@ -192,6 +192,17 @@ TEST_F(MainFrameTest, ThePromptLineFollowsTheRunningCommand)
     ASSERT_TRUE(LoadString(20025, prompt));
     EXPECT_EQ(frame->GetPromptText(), prompt);
     EXPECT_EQ(frame->GetPointCountText(), "0");
+    // The pane beside it counts the command's points as they come.
+    CKrdDoc* doc = frame->GetCurrentDocument();
+    ASSERT_TRUE(doc);
+    if (doc->GetCommandDepth() == 0)
+        doc->PushCommandRecord(WORD(kLine), 0);
+    for (int n = 1; n <= 12; ++n) {
+        doc->AddCommandPoint(CPoint3D(10.0 * n, 20.0, 0.0));
+        ASSERT_EQ(doc->GetInputPointCount(), n);
+        frame->ShowPrompt(WORD(kLine), nullptr);
+        EXPECT_EQ(std::string(frame->GetPointCountText().GetString()), std::to_string(n));
+    }
 
     frame->ShowPrompt(0, "To stop redraw: press Esc");
     EXPECT_EQ(frame->GetPromptText(), "To stop redraw: press Esc");

@@ -669,6 +669,79 @@ TEST(SplitterTest, PanesShareTheScrollBarsOfTheirColumnAndRow)
     ProcessPending();
 }
 
+// Each pane reads the bar of its row and column as the splitter is now: a
+// pane made by a split takes the new row's or column's bar (made after the
+// pane), and a pane whose id changes reads the bars of its new place.
+TEST(SplitterTest, PanesReadTheBarsOfTheirPlaceAfterSplitsAndNewIds)
+{
+    RecordingWnd frame;
+    ASSERT_TRUE(frame.Create(nullptr, "frame", WS_OVERLAPPED | WS_VISIBLE,
+        CRect(CPoint(50, 50), CSize(400, 300)), nullptr, 0));
+    CDocument document;
+    CCreateContext context;
+    context.m_pCurrentDoc = &document;
+    context.m_pNewViewClass = RUNTIME_CLASS(PatternView);
+    CSplitterWnd splitter;
+    ASSERT_TRUE(splitter.Create(&frame, 2, 2, CSize(10, 10), &context,
+        WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | SPLS_DYNAMIC_SPLIT));
+    auto prepare = [](CWnd* wnd) {
+        auto* v = dynamic_cast<PatternView*>(wnd);
+        if (v) {
+            v->SetScrollSizes(MM_TEXT, CSize(1000, 1000));
+            v->SendMessage(WM_INITIALUPDATE);
+        }
+        return v;
+    };
+    PatternView* first = prepare(splitter.GetPane(0, 0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetScrollPosition(), CPoint(0, 0)); // read before the splits
+    ASSERT_TRUE(splitter.SplitRow(120));
+    ASSERT_TRUE(splitter.SplitColumn(170));
+    ProcessPending();
+    PatternView* panes[2][2] = {};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            panes[r][c] = r + c == 0 ? first : prepare(splitter.GetPane(r, c));
+            ASSERT_NE(panes[r][c], nullptr) << r << "," << c;
+            // The splitter's bars serve every pane; none has bars of its own.
+            EXPECT_TRUE(panes[r][c]->GetWidget()->findChildren<QScrollBar*>().isEmpty())
+                << r << "," << c;
+        }
+    ASSERT_EQ(splitter.GetWidget()->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly).size(), 4);
+    // Each row and column scrolled to a place of its own.
+    panes[1][0]->ScrollToPosition(CPoint(0, 50));
+    panes[0][1]->ScrollToPosition(CPoint(30, 0));
+    struct Case {
+        const char* name;
+        int row, col;
+        CPoint position;
+    };
+    const Case cases[] = {
+        { "top left", 0, 0, CPoint(0, 0) },
+        { "top right", 0, 1, CPoint(30, 0) },
+        { "bottom left", 1, 0, CPoint(0, 50) },
+        { "bottom right", 1, 1, CPoint(30, 50) },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(panes[c.row][c.col]->GetScrollPosition(), c.position) << c.name;
+
+    // The top left and bottom right panes trade places by their ids.
+    const int topLeft = splitter.IdFromRowCol(0, 0);
+    const int bottomRight = splitter.IdFromRowCol(1, 1);
+    panes[0][0]->SetDlgCtrlID(splitter.IdFromRowCol(15, 15));
+    panes[1][1]->SetDlgCtrlID(topLeft);
+    panes[0][0]->SetDlgCtrlID(bottomRight);
+    EXPECT_EQ(panes[0][0]->GetScrollPosition(), CPoint(30, 50));
+    EXPECT_EQ(panes[1][1]->GetScrollPosition(), CPoint(0, 0));
+    // A pane whose id is no pane's has bars of its own, at the start.
+    panes[0][0]->SetDlgCtrlID(splitter.IdFromRowCol(15, 15));
+    EXPECT_EQ(panes[0][0]->GetScrollPosition(), CPoint(0, 0));
+    panes[0][0]->SetDlgCtrlID(bottomRight);
+    EXPECT_EQ(panes[0][0]->GetScrollPosition(), CPoint(30, 50));
+    frame.DestroyWindow();
+    ProcessPending();
+}
+
 } // namespace
 
 namespace {

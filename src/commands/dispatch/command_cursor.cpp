@@ -203,6 +203,12 @@ CommandCursor SizingCursorForAngle(double a)
     return kNone;
 }
 
+BOOL CursorReadsHandleBoxAngle(WORD id)
+{
+    const CursorRow* row = FindRow(id);
+    return row && (row->rule == Rule::kRotatedHandle || row->rule == Rule::kQuickOrRotated);
+}
+
 CommandCursor ChooseCommandCursor(WORD id, int force, const CursorQuery& query)
 {
     if (force == 0 && (!query.appActive || query.modal))

@@ -51,6 +51,11 @@ struct CursorQuery {
 // shows the arrow.
 CommandCursor ChooseCommandCursor(WORD id, int force, const CursorQuery& query);
 
+// Whether the cursor for `id` may depend on `handleBoxAngle` (the rotated
+// handles' sizing shapes): where it is false the choice does not read it, so
+// the caller need not look the selection up.
+BOOL CursorReadsHandleBoxAngle(WORD id);
+
 // The standard sizing shape for a direction in degrees: west-east,
 // north-east/south-west, north-south or north-west/south-east in bands of
 // 15 - 75 - 105 - 165 degrees; outside 0 to 360 the cursor stays.

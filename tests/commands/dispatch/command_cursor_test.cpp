@@ -148,6 +148,46 @@ void PrintTo(const AngleCase& c, std::ostream* os)
 
 class SizingByAngle : public ::testing::TestWithParam<AngleCase> { };
 
+// Every command whose cursor turns with the box answers that it reads the
+// box's angle, whatever else the program is doing (the caller skips the
+// selection's look-up for the others).
+TEST(CursorBoxAngle, ReadOnlyWhereTheCommandSaysSo)
+{
+    struct State {
+        const char* name;
+        int force;
+        Change change;
+    };
+    const State states[] = {
+        { "plain", 1, {} },
+        { "not forced", 0, {} },
+        { "inactive", 0, Inactive },
+        { "modal, forced", 1, Modal },
+        { "quick click exempt", 1, [](CursorQuery& q) { q.quickClickExempt = TRUE; } },
+        { "crop, outside the view", 1, Crop(false) },
+    };
+    int reading = 0;
+    for (int id = 0; id <= 0xFFFF; ++id) {
+        const bool reads = CursorReadsHandleBoxAngle(WORD(id));
+        reading += reads ? 1 : 0;
+        for (const State& s : states) {
+            CursorQuery query;
+            if (s.change)
+                s.change(query);
+            const CommandCursor upright = ChooseCommandCursor(WORD(id), s.force, query);
+            for (double degrees : { 45.0, 90.0, 135.0, -60.0 }) {
+                query.handleBoxAngle = degrees;
+                const bool turns = !(ChooseCommandCursor(WORD(id), s.force, query) == upright);
+                EXPECT_TRUE(reads || !turns) << id << " " << s.name << " " << degrees;
+            }
+        }
+    }
+    // The eight handles of a box turn with it; few others do.
+    for (int id = 10487; id <= 10494; ++id)
+        EXPECT_TRUE(CursorReadsHandleBoxAngle(WORD(id))) << id;
+    EXPECT_LT(reading, 64);
+}
+
 TEST_P(SizingByAngle, PicksTheBand)
 {
     const CommandCursor chosen = SizingCursorForAngle(GetParam().degrees);
