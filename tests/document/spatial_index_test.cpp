@@ -128,8 +128,9 @@ protected:
             }
         }
         EXPECT_GT(hits, 0);
-        // The searches in world units: every root member whose extents
-        // come within the tolerance is offered, in the root's order.
+        // The searches in world units: every root member not erased whose
+        // extents come within the tolerance is offered, in the root's order,
+        // and no erased one (every search passes over those).
         for (double y = -60; y <= 260; y += 5.5) {
             for (double x = -60; x <= 260; x += 5.5) {
                 for (const double tolerance : { 0.0, 2.0, 9.0 }) {
@@ -140,13 +141,16 @@ protected:
                     Ids expected;
                     for (int id : doc.GetRootGroup()->GetMemberIDs()) {
                         CEntity* entity = id > 0 ? doc.GetEntity(id) : nullptr;
-                        if (entity && entity->ExtentsContainPoint(x, y, tolerance))
+                        if (entity && !entity->IsErased()
+                            && entity->ExtentsContainPoint(x, y, tolerance))
                             expected.push_back(id);
                     }
                     Ids offered;
-                    for (int id : near)
+                    for (int id : near) {
+                        ASSERT_FALSE(doc.GetEntity(id)->IsErased()) << id;
                         if (doc.GetEntity(id)->ExtentsContainPoint(x, y, tolerance))
                             offered.push_back(id);
+                    }
                     ASSERT_EQ(offered, expected) << "near " << x << ", " << y;
                 }
             }
@@ -609,6 +613,96 @@ TEST(SpatialIndexChanges, LinesNotedTwiceARoundAreFoundWhereTheyEnd)
                 Ids afresh;
                 ASSERT_TRUE(fresh.Candidates(doc, &view, clip, afresh, true));
                 ASSERT_EQ(*candidates, afresh) << "at " << x << ", " << y;
+            }
+        }
+    }
+}
+
+// Erased entities (the saved copies a move leaves where its entities stood,
+// erased lines) are offered to no question, and one brought back is offered
+// again: erasing and bringing back tell the index nothing. After each step
+// the index answers as one built afresh, offers no erased entity, and offers
+// every entity not erased whose extents hold the point.
+TEST(SpatialIndexChanges, ErasedEntitiesAreOfferedOnlyOnceBroughtBack)
+{
+    TestViewPort view;
+    view.forward = Affine(1.5, 0.0, 10.0, 4.0);
+    CKrdDoc doc;
+    doc.AddView(&view);
+    doc.SetActiveView(&view);
+    for (int i = 0; i < 600; ++i) {
+        const double x = double((i * 37) % 240), y = double((i * 23) % 170);
+        AddLine(doc, { CPoint3D(x, y, 0), CPoint3D(x + 3 + i % 4, y + (i % 3) - 1, 0) });
+    }
+    const Ids lines = doc.GetRootGroup()->GetMemberIDs();
+    ASSERT_TRUE(doc.CollectRootCandidatesNear(nullptr, CPoint3D(0, 0, 0), 1.0));
+    Ids copies;
+    // Saved copies of a block, erased where the block stood, as a move's.
+    const auto saveCopies = [&](std::size_t first, std::size_t count) {
+        for (std::size_t i = first; i < first + count; ++i) {
+            CEntity* line = doc.GetEntity(lines[i]);
+            const int copy = line->Duplicate(line->GetOwnerID());
+            ASSERT_GT(copy, 0);
+            doc.GetEntity(copy)->SetErased(TRUE);
+            copies.push_back(copy);
+            line->Move(CPoint3D(6, 2, 0), 1);
+        }
+    };
+    const auto setErased = [&](const Ids& ids, std::size_t first, std::size_t count, BOOL erased) {
+        for (std::size_t i = first; i < first + count && i < ids.size(); ++i)
+            doc.GetEntity(ids[i])->SetErased(erased);
+    };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        { "a block's saved copies", [&] { saveCopies(100, 150); } },
+        { "the same block's copies again", [&] { saveCopies(100, 150); } },
+        { "lines erased after the index was asked", [&] { setErased(lines, 300, 80, TRUE); } },
+        { "erased lines brought back", [&] { setErased(lines, 300, 40, FALSE); } },
+        { "saved copies brought back", [&] { setErased(copies, 0, 100, FALSE); } },
+        { "erased and back before a question",
+            [&] {
+                setErased(lines, 0, 50, TRUE);
+                setErased(lines, 0, 50, FALSE);
+            } },
+        { "every line erased", [&] { setErased(lines, 0, lines.size(), TRUE); } },
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        if (HasFatalFailure())
+            return;
+        CSpatialIndex fresh;
+        for (double y = -8.5; y <= 190; y += 7.0) {
+            for (double x = -8.5; x <= 270; x += 7.0) {
+                const auto found = doc.CollectRootCandidatesNear(nullptr, CPoint3D(x, y, 0), 2.0);
+                ASSERT_TRUE(found.has_value());
+                Ids afresh;
+                ASSERT_TRUE(fresh.CandidatesNear(doc, x, y, 2.0, afresh));
+                ASSERT_EQ(*found, afresh) << "near " << x << ", " << y;
+                Ids expected;
+                for (int id : doc.GetRootGroup()->GetMemberIDs()) {
+                    const CEntity* entity = doc.GetEntity(id);
+                    if (!entity->IsErased() && entity->ExtentsContainPoint(x, y, 2.0))
+                        expected.push_back(id);
+                }
+                Ids offered;
+                for (int id : *found) {
+                    ASSERT_FALSE(doc.GetEntity(id)->IsErased()) << id << " near " << x << ", " << y;
+                    if (doc.GetEntity(id)->ExtentsContainPoint(x, y, 2.0))
+                        offered.push_back(id);
+                }
+                ASSERT_EQ(offered, expected) << "near " << x << ", " << y;
+            }
+        }
+        for (int y = -20; y <= 300; y += 25) {
+            for (int x = -20; x <= 420; x += 25) {
+                const CRect clip(x, y, x + 30, y + 20);
+                const auto candidates = doc.CollectRootCandidates(nullptr, &view, clip, true);
+                ASSERT_TRUE(candidates.has_value());
+                Ids afresh;
+                ASSERT_TRUE(fresh.Candidates(doc, &view, clip, afresh, true));
+                ASSERT_EQ(*candidates, afresh) << "at " << x << ", " << y;
+                for (int id : *candidates)
+                    ASSERT_FALSE(doc.GetEntity(id)->IsErased()) << id << " at " << x << ", " << y;
             }
         }
     }
