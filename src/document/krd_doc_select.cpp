@@ -5,6 +5,7 @@
 #include "context/frame_context.h"
 #include "document/entity_walker.h"
 #include "document/spatial_index.h"
+#include "entities/draw_entity.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "geometry/type_codes.h"
@@ -92,7 +93,10 @@ bool CKrdDoc::CollectMarkedRootMembers(std::vector<CEntity*>& marked, bool backw
         m_markedIds[kept++] = id;
         if (!plain || id == rootID || entity->IsErased())
             continue;
-        if (entity->GetOwnerID() != rootID || entity->IsKindOf(RUNTIME_CLASS(CGroup))) {
+        // A plain draw entity (nearly every one) is no group.
+        if (entity->GetOwnerID() != rootID
+            || (entity->GetRuntimeClass() != RUNTIME_CLASS(CDrawEntity)
+                && entity->IsKindOf(RUNTIME_CLASS(CGroup)))) {
             plain = false;
             continue;
         }
