@@ -257,6 +257,62 @@ protected:
     TestViewPort view;
 };
 
+// Where the document's index is held to one built afresh from the same
+// drawing: near the points of a world grid and in the small device
+// rectangles of a device grid.
+struct FreshGrid {
+    double nearLow[2];
+    double nearHigh[2];
+    double nearStep;
+    double tolerance;
+    int rectLow[2];
+    int rectHigh[2];
+    int rectStep;
+    int rectSize[2];
+};
+
+// Every answer of the document's index equals a fresh index's; near a point
+// it holds every root member not erased whose extents hold the point, and
+// no answer holds an erased entity.
+void ExpectAsFresh(CKrdDoc& doc, TestViewPort& view, const FreshGrid& grid)
+{
+    CSpatialIndex fresh;
+    const auto erased = [&](int id) { return doc.GetEntity(id)->IsErased() != FALSE; };
+    for (double y = grid.nearLow[1]; y <= grid.nearHigh[1]; y += grid.nearStep) {
+        for (double x = grid.nearLow[0]; x <= grid.nearHigh[0]; x += grid.nearStep) {
+            const double reach = grid.tolerance;
+            const auto found = doc.CollectRootCandidatesNear(nullptr, CPoint3D(x, y, 0), reach);
+            ASSERT_TRUE(found.has_value());
+            Ids afresh;
+            ASSERT_TRUE(fresh.CandidatesNear(doc, x, y, reach, afresh));
+            ASSERT_EQ(*found, afresh) << "near " << x << ", " << y;
+            Ids expected;
+            for (int id : doc.GetRootGroup()->GetMemberIDs())
+                if (!erased(id) && doc.GetEntity(id)->ExtentsContainPoint(x, y, reach))
+                    expected.push_back(id);
+            Ids offered;
+            for (int id : *found) {
+                ASSERT_FALSE(erased(id)) << id << " near " << x << ", " << y;
+                if (doc.GetEntity(id)->ExtentsContainPoint(x, y, reach))
+                    offered.push_back(id);
+            }
+            ASSERT_EQ(offered, expected) << "near " << x << ", " << y;
+        }
+    }
+    for (int y = grid.rectLow[1]; y <= grid.rectHigh[1]; y += grid.rectStep) {
+        for (int x = grid.rectLow[0]; x <= grid.rectHigh[0]; x += grid.rectStep) {
+            const CRect clip(x, y, x + grid.rectSize[0], y + grid.rectSize[1]);
+            const auto candidates = doc.CollectRootCandidates(nullptr, &view, clip, true);
+            ASSERT_TRUE(candidates.has_value());
+            Ids afresh;
+            ASSERT_TRUE(fresh.Candidates(doc, &view, clip, afresh, true));
+            ASSERT_EQ(*candidates, afresh) << "at " << x << ", " << y;
+            for (int id : *candidates)
+                ASSERT_FALSE(erased(id)) << id << " at " << x << ", " << y;
+        }
+    }
+}
+
 } // namespace
 
 TEST_P(SpatialIndexViews, CandidatesHoldEveryHitAfterLoadAndChanges)
@@ -595,26 +651,10 @@ TEST(SpatialIndexChanges, LinesNotedTwiceARoundAreFoundWhereTheyEnd)
         const Ids members = doc.GetRootGroup()->GetMemberIDs();
         for (std::size_t i = members.size() - std::size_t(round.moved); i < members.size(); ++i)
             doc.GetEntity(members[i])->Move(round.offset, 1);
-        CSpatialIndex fresh;
-        for (double y = -10.5; y <= 380; y += 9.0) {
-            for (double x = -10.5; x <= 520; x += 9.0) {
-                const auto found = doc.CollectRootCandidatesNear(nullptr, CPoint3D(x, y, 0), 3.0);
-                ASSERT_TRUE(found.has_value());
-                Ids afresh;
-                ASSERT_TRUE(fresh.CandidatesNear(doc, x, y, 3.0, afresh));
-                ASSERT_EQ(*found, afresh) << "near " << x << ", " << y;
-            }
-        }
-        for (int y = -20; y <= 400; y += 30) {
-            for (int x = -20; x <= 540; x += 30) {
-                const CRect clip(x, y, x + 25, y + 20);
-                const auto candidates = doc.CollectRootCandidates(nullptr, &view, clip, true);
-                ASSERT_TRUE(candidates.has_value());
-                Ids afresh;
-                ASSERT_TRUE(fresh.Candidates(doc, &view, clip, afresh, true));
-                ASSERT_EQ(*candidates, afresh) << "at " << x << ", " << y;
-            }
-        }
+        ExpectAsFresh(doc, view,
+            { { -10.5, -10.5 }, { 520, 380 }, 9.0, 3.0, { -20, -20 }, { 540, 400 }, 30, { 25, 20 } });
+        if (HasFatalFailure())
+            return;
     }
 }
 
@@ -670,41 +710,10 @@ TEST(SpatialIndexChanges, ErasedEntitiesAreOfferedOnlyOnceBroughtBack)
         step();
         if (HasFatalFailure())
             return;
-        CSpatialIndex fresh;
-        for (double y = -8.5; y <= 190; y += 7.0) {
-            for (double x = -8.5; x <= 270; x += 7.0) {
-                const auto found = doc.CollectRootCandidatesNear(nullptr, CPoint3D(x, y, 0), 2.0);
-                ASSERT_TRUE(found.has_value());
-                Ids afresh;
-                ASSERT_TRUE(fresh.CandidatesNear(doc, x, y, 2.0, afresh));
-                ASSERT_EQ(*found, afresh) << "near " << x << ", " << y;
-                Ids expected;
-                for (int id : doc.GetRootGroup()->GetMemberIDs()) {
-                    const CEntity* entity = doc.GetEntity(id);
-                    if (!entity->IsErased() && entity->ExtentsContainPoint(x, y, 2.0))
-                        expected.push_back(id);
-                }
-                Ids offered;
-                for (int id : *found) {
-                    ASSERT_FALSE(doc.GetEntity(id)->IsErased()) << id << " near " << x << ", " << y;
-                    if (doc.GetEntity(id)->ExtentsContainPoint(x, y, 2.0))
-                        offered.push_back(id);
-                }
-                ASSERT_EQ(offered, expected) << "near " << x << ", " << y;
-            }
-        }
-        for (int y = -20; y <= 300; y += 25) {
-            for (int x = -20; x <= 420; x += 25) {
-                const CRect clip(x, y, x + 30, y + 20);
-                const auto candidates = doc.CollectRootCandidates(nullptr, &view, clip, true);
-                ASSERT_TRUE(candidates.has_value());
-                Ids afresh;
-                ASSERT_TRUE(fresh.Candidates(doc, &view, clip, afresh, true));
-                ASSERT_EQ(*candidates, afresh) << "at " << x << ", " << y;
-                for (int id : *candidates)
-                    ASSERT_FALSE(doc.GetEntity(id)->IsErased()) << id << " at " << x << ", " << y;
-            }
-        }
+        ExpectAsFresh(doc, view,
+            { { -8.5, -8.5 }, { 270, 190 }, 7.0, 2.0, { -20, -20 }, { 420, 300 }, 25, { 30, 20 } });
+        if (HasFatalFailure())
+            return;
     }
 }
 
@@ -739,35 +748,8 @@ TEST(SpatialIndexChanges, AnswersAfterManyDropsEqualAFreshIndexs)
     };
     const auto expectAsFresh = [&](const std::string& step) {
         SCOPED_TRACE(step);
-        CSpatialIndex fresh;
-        for (double y = -12.5; y <= 400; y += 11.0) {
-            for (double x = -12.5; x <= 420; x += 11.0) {
-                const auto found = doc.CollectRootCandidatesNear(nullptr, CPoint3D(x, y, 0), 3.0);
-                ASSERT_TRUE(found.has_value());
-                Ids afresh;
-                ASSERT_TRUE(fresh.CandidatesNear(doc, x, y, 3.0, afresh));
-                ASSERT_EQ(*found, afresh) << "near " << x << ", " << y;
-                Ids expected;
-                for (int id : doc.GetRootGroup()->GetMemberIDs())
-                    if (doc.GetEntity(id)->ExtentsContainPoint(x, y, 3.0))
-                        expected.push_back(id);
-                Ids offered;
-                for (int id : *found)
-                    if (doc.GetEntity(id)->ExtentsContainPoint(x, y, 3.0))
-                        offered.push_back(id);
-                ASSERT_EQ(offered, expected) << "near " << x << ", " << y;
-            }
-        }
-        for (int y = -20; y <= 780; y += 45) {
-            for (int x = -20; x <= 850; x += 45) {
-                const CRect clip(x, y, x + 30, y + 20);
-                const auto candidates = doc.CollectRootCandidates(nullptr, &view, clip, true);
-                ASSERT_TRUE(candidates.has_value());
-                Ids afresh;
-                ASSERT_TRUE(fresh.Candidates(doc, &view, clip, afresh, true));
-                ASSERT_EQ(*candidates, afresh) << "at " << x << ", " << y;
-            }
-        }
+        ExpectAsFresh(doc, view,
+            { { -12.5, -12.5 }, { 420, 400 }, 11.0, 3.0, { -20, -20 }, { 850, 780 }, 45, { 30, 20 } });
     };
     struct Drop {
         const char* name;
