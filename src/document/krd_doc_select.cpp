@@ -86,8 +86,12 @@ bool CKrdDoc::CollectMarkedRootMembers(std::vector<CEntity*>& marked, bool backw
     marked.reserve(m_markedIds.size());
     bool plain = true;
     std::size_t kept = 0;
+    const std::size_t indexed = m_idIndex.size();
     for (const int id : m_markedIds) {
-        CEntity* entity = GetEntity(id);
+        // The id index answers as GetEntity does for the ids it holds.
+        CEntity* entity = id > 0 && id <= m_nextEntityID && std::size_t(id) < indexed
+            ? m_idIndex[std::size_t(id)]
+            : GetEntity(id);
         if (!entity || !(entity->GetMark() & kMarkedBits))
             continue;
         m_markedIds[kept++] = id;
