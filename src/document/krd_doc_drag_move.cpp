@@ -12,6 +12,7 @@
 #include "context/view_port.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
+#include "entities/draw_entity.h"
 #include "entities/entity.h"
 #include "entities/group.h"
 #include "entities/view_update_batch.h"
@@ -46,6 +47,25 @@ void AddShownDuplicate(CKrdDoc& doc, CEntity& source)
     doc.SetEntityDeleted(id, kCreatedState);
     duplicate->RecalcExtents(1, 1);
     duplicate->InvalidateInViews(nullptr, 0);
+}
+
+// Whether the rectangle the entity invalidates in a view is the device image
+// of its extents and nothing more, so that equal extents give an equal
+// rectangle: a plain draw entity without an angle, arrowheads, a shadow or
+// a 3-D text effect.
+bool RectFollowsExtents(const CEntity& entity)
+{
+    return entity.GetRuntimeClass() == RUNTIME_CLASS(CDrawEntity) && !entity.HasAngle()
+        && !entity.HasArrowheads() && entity.GetShadowStyle() == 0
+        && entity.GetTypeCode() != kTextArtType;
+}
+
+bool SameExtents(const CEntity& entity, const CPoint3D& low, const CPoint3D& high)
+{
+    CPoint3D nowLow, nowHigh;
+    entity.GetExtents(nowLow, nowHigh);
+    return nowLow.x == low.x && nowLow.y == low.y && nowLow.z == low.z && nowHigh.x == high.x
+        && nowHigh.y == high.y && nowHigh.z == high.z;
 }
 
 bool IsDragged(const CEntity* entity)
@@ -192,12 +212,24 @@ BOOL CKrdDoc::TransformSelection(const CMatrix4& matrix)
     const CDrawingRectGathering gathering(this);
     bool everySelected = false;
     for (CEntity* entity : DragSelection(*this, &everySelected)) {
-        // Where the drag's feedback left it, and where it stood before.
+        // Where the drag's feedback left it, and where it stood before. The
+        // feedback moves the points alone: its extents are usually still
+        // those of where it stood, and equal extents give equal rectangles,
+        // which are then given again instead of taken anew.
+        const CDrawingRectGathering::Count left = CDrawingRectGathering::Waiting(this);
         entity->InvalidateInViews(nullptr, 0);
+        const CDrawingRectGathering::Count taken = CDrawingRectGathering::Waiting(this);
+        const bool follows = RectFollowsExtents(*entity);
+        CPoint3D low, high;
+        entity->GetExtents(low, high);
         if (CEntity* copy = CommandUndoCopy(*entity)) {
             entity->CopyPointsFrom(copy->GetID());
             entity->RecalcExtents(1, 1);
-            entity->InvalidateInViews(nullptr, 0);
+            if (follows && RectFollowsExtents(*entity) && SameExtents(*entity, low, high)
+                && CDrawingRectGathering::GatherAgain(this, left, taken))
+                entity->NoteExtentsChanged();
+            else
+                entity->InvalidateInViews(nullptr, 0);
         }
         entity->TransformPoints(matrix, 1, 1);
         entity->InvalidateInViews(nullptr, 0);

@@ -5,6 +5,7 @@
 #include "context/frame_context.h"
 #include "document/entity_walker.h"
 #include "document/spatial_index.h"
+#include "entities/draw_entity.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "geometry/type_codes.h"
@@ -85,14 +86,21 @@ bool CKrdDoc::CollectMarkedRootMembers(std::vector<CEntity*>& marked, bool backw
     marked.reserve(m_markedIds.size());
     bool plain = true;
     std::size_t kept = 0;
+    const std::size_t indexed = m_idIndex.size();
     for (const int id : m_markedIds) {
-        CEntity* entity = GetEntity(id);
+        // The id index answers as GetEntity does for the ids it holds.
+        CEntity* entity = id > 0 && id <= m_nextEntityID && std::size_t(id) < indexed
+            ? m_idIndex[std::size_t(id)]
+            : GetEntity(id);
         if (!entity || !(entity->GetMark() & kMarkedBits))
             continue;
         m_markedIds[kept++] = id;
         if (!plain || id == rootID || entity->IsErased())
             continue;
-        if (entity->GetOwnerID() != rootID || entity->IsKindOf(RUNTIME_CLASS(CGroup))) {
+        // A plain draw entity (nearly every one) is no group.
+        if (entity->GetOwnerID() != rootID
+            || (entity->GetRuntimeClass() != RUNTIME_CLASS(CDrawEntity)
+                && entity->IsKindOf(RUNTIME_CLASS(CGroup)))) {
             plain = false;
             continue;
         }

@@ -132,11 +132,14 @@ bool Finite(double v)
 // then a candidate of every question.
 bool IndexedBox(const CEntity& entity, const CGroup& root, WorldBox& box)
 {
-    if (!entity.IsKindOf(RUNTIME_CLASS(CDrawEntity))
-        || entity.IsKindOf(RUNTIME_CLASS(CSmartLineEntity)))
-        return false;
-    if (const CRuntimeClass* item = DrawItemEntityClass(); item && entity.IsKindOf(item))
-        return false;
+    // A plain draw entity (nearly every one) is none of the kinds below it.
+    if (entity.GetRuntimeClass() != RUNTIME_CLASS(CDrawEntity)) {
+        if (!entity.IsKindOf(RUNTIME_CLASS(CDrawEntity))
+            || entity.IsKindOf(RUNTIME_CLASS(CSmartLineEntity)))
+            return false;
+        if (const CRuntimeClass* item = DrawItemEntityClass(); item && entity.IsKindOf(item))
+            return false;
+    }
     if (entity.GetOwnerGroup() != &root || entity.HasAngle() || entity.GetShadowStyle() != 0
         || entity.HasArrowheads())
         return false;
@@ -639,7 +642,7 @@ bool CSpatialIndex::Candidates(
         return false;
     const bool nearOrigin = left <= kOriginOutlineReach && right >= -kOriginOutlineReach
         && top <= kOriginOutlineReach && bottom >= -kOriginOutlineReach;
-    return Query(lowX, lowY, highX, highY, ids, outlines, outlines && nearOrigin);
+    return Query(document, lowX, lowY, highX, highY, ids, outlines, outlines && nearOrigin);
 }
 
 bool CSpatialIndex::CandidatesNear(
@@ -656,7 +659,7 @@ bool CSpatialIndex::CandidatesNear(
     // A little wider than the tolerance, so that the rounding of the test
     // the search makes never leaves out what it would take.
     const double reach = tolerance + 1e-9 * (tolerance + std::fabs(x) + std::fabs(y) + 1.0);
-    return Query(x - reach, y - reach, x + reach, y + reach, ids, false, false);
+    return Query(document, x - reach, y - reach, x + reach, y + reach, ids, false, false);
 }
 
 bool CSpatialIndex::OrderInRoot(CKrdDoc& document, std::vector<int>& ids, bool* reordered)
@@ -710,8 +713,8 @@ bool CSpatialIndex::OfferedAlways(CKrdDoc& document, std::vector<int>& ids)
     return true;
 }
 
-bool CSpatialIndex::Query(double lowX, double lowY, double highX, double highY,
-    std::vector<int>& ids, bool outlines, bool atOrigin)
+bool CSpatialIndex::Query(CKrdDoc& document, double lowX, double lowY, double highX,
+    double highY, std::vector<int>& ids, bool outlines, bool atOrigin)
 {
     Impl& d = *m_impl;
     d.BringRecentUpToDate();
@@ -726,12 +729,20 @@ bool CSpatialIndex::Query(double lowX, double lowY, double highX, double highY,
         return false;
     std::vector<std::pair<std::size_t, int>> found;
     bool placed = true;
+    // An erased entity is no candidate: every walk and search that asks
+    // passes over it. The trees keep its box (erasing it, and bringing it
+    // back, tell the index nothing), so that it is found again once it is
+    // back. The saved copies of moved entities lie where the entities
+    // stood: after many drops a repaint there met all of them.
     const auto take = [&](int id) {
         const Impl::Slot* slot = d.Find(id);
-        if (slot && slot->position != Impl::kNoPosition)
-            found.emplace_back(slot->position, id);
-        else
+        if (!slot || slot->position == Impl::kNoPosition) {
             placed = false;
+            return;
+        }
+        const CEntity* entity = document.GetEntity(id);
+        if (!entity || !entity->IsErased())
+            found.emplace_back(slot->position, id);
     };
     d.packed.query(bgi::intersects(query),
         boost::iterators::make_function_output_iterator([&](const Value& v) {

@@ -27,8 +27,8 @@ public:
     // then looks at everything when it is).
     bool NoteChanged(int id);
 
-    // The root members whose screen rectangles in `view` may meet `device`
-    // (in the units GetScreenRect gives),
+    // The root members not erased whose screen rectangles in `view` may
+    // meet `device` (in the units GetScreenRect gives),
     // in the order of the root's member list. False when the index cannot
     // tell (a view that is not a plain 2-D one, no view, a list that names
     // an id twice): the caller then looks at every entity. With `outlines`
@@ -38,8 +38,8 @@ public:
     bool Candidates(CKrdDoc& document, CViewPort* view, const CRect& device, std::vector<int>& ids,
         bool outlines = false);
 
-    // The root members whose extents may come within `tolerance` of the
-    // world point (x, y), in the root's order; false when the index cannot
+    // The root members not erased whose extents may come within `tolerance`
+    // of the world point (x, y), in the root's order; false when the index cannot
     // tell.
     bool CandidatesNear(
         CKrdDoc& document, double x, double y, double tolerance, std::vector<int>& ids);
@@ -64,7 +64,7 @@ private:
     void Sync(CKrdDoc& document, const CGroup& root);
     void SyncPositions(CKrdDoc& document, const CGroup& root);
     // With `atOrigin` the outline question reaches the device origin.
-    bool Query(double lowX, double lowY, double highX, double highY, std::vector<int>& ids,
-        bool outlines, bool atOrigin);
+    bool Query(CKrdDoc& document, double lowX, double lowY, double highX, double highY,
+        std::vector<int>& ids, bool outlines, bool atOrigin);
     std::unique_ptr<Impl> m_impl;
 };

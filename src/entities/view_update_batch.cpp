@@ -48,6 +48,8 @@ OpenBatch& TheBatch()
 struct OpenGathering : Nesting {
     // Each view's rectangles in the order they came.
     std::vector<std::pair<CViewPort*, std::vector<CRect>>> waiting;
+    // How many times waiting rectangles were given before the end.
+    std::size_t given = 0;
 };
 
 OpenGathering& TheGathering()
@@ -108,6 +110,7 @@ CDrawingRectGathering::~CDrawingRectGathering()
         return;
     auto waiting = std::move(gathering.waiting);
     gathering.waiting.clear();
+    ++gathering.given;
     // Only views the document still has: one may have closed meanwhile. The
     // rectangles are given as the entities gave them, while the views update.
     const int updating = m_document->GetUpdatingViews();
@@ -135,6 +138,42 @@ void CDrawingRectGathering::InvalidateDrawingRect(
     gathering.waiting.emplace_back(view, std::vector<CRect> { rect });
 }
 
+CDrawingRectGathering::Count CDrawingRectGathering::Waiting(CKrdDoc* document)
+{
+    Count count;
+    OpenGathering& gathering = TheGathering();
+    if (!gathering.IsOpenFor(document) || gathering.waiting.size() > kCountedViews)
+        return count;
+    count.open = true;
+    count.given = gathering.given;
+    count.views = gathering.waiting.size();
+    for (std::size_t i = 0; i < count.views; ++i)
+        count.waiting[i] = gathering.waiting[i].second.size();
+    return count;
+}
+
+bool CDrawingRectGathering::GatherAgain(CKrdDoc* document, const Count& from, const Count& to)
+{
+    OpenGathering& gathering = TheGathering();
+    if (!from.open || !to.open || !gathering.IsOpenFor(document) || from.given != gathering.given
+        || to.given != gathering.given || from.views > to.views
+        || to.views > gathering.waiting.size())
+        return false;
+    const auto begin = [&](std::size_t i) { return i < from.views ? from.waiting[i] : 0; };
+    for (std::size_t i = 0; i < to.views; ++i)
+        if (begin(i) > to.waiting[i] || gathering.waiting[i].second.size() < to.waiting[i])
+            return false;
+    for (std::size_t i = 0; i < to.views; ++i) {
+        std::vector<CRect>& rects = gathering.waiting[i].second;
+        for (std::size_t k = begin(i); k < to.waiting[i]; ++k) {
+            // A copy first: the list may move as it grows.
+            const CRect again = rects[k];
+            rects.push_back(again);
+        }
+    }
+    return true;
+}
+
 void CDrawingRectGathering::Deliver(CViewPort* view)
 {
     OpenGathering& gathering = TheGathering();
@@ -142,6 +181,7 @@ void CDrawingRectGathering::Deliver(CViewPort* view)
         if (gathered == view && !rects.empty()) {
             std::vector<CRect> given;
             given.swap(rects);
+            ++gathering.given;
             ViewPortOf(view).InvalidateDrawingRects(given.data(), int(given.size()));
         }
 }

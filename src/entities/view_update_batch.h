@@ -2,6 +2,9 @@
 // repaint of each view.
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 class CKrdDoc;
 class CRect;
 class CViewPort;
@@ -48,6 +51,23 @@ public:
     static void InvalidateDrawingRect(CKrdDoc* document, CViewPort* view, const CRect& rect);
     // Gives the view what waits for it now.
     static void Deliver(CViewPort* view);
+    // How many rectangles wait for each view of the open gathering for a
+    // document, in the order the views first gave one, and how many times
+    // the gathering has given some meanwhile. Not counted (as if none were
+    // open) past a few views.
+    static constexpr std::size_t kCountedViews = 4;
+    struct Count {
+        bool open = false;
+        std::size_t given = 0;
+        std::size_t views = 0;
+        std::array<std::size_t, kCountedViews> waiting {};
+    };
+    static Count Waiting(CKrdDoc* document);
+    // Gathers again, unchanged, the rectangles that came between two counts:
+    // an entity whose rectangles cannot have changed gives them again
+    // without taking them anew. False, with nothing gathered, when the
+    // gathering is not open for `document` or gave what waited in between.
+    static bool GatherAgain(CKrdDoc* document, const Count& from, const Count& to);
 
 private:
     CKrdDoc* m_document;

@@ -403,6 +403,80 @@ TEST(DrawingRectGathering, ARepaintAskedMeanwhileGetsWhatWaitsFirst)
     EXPECT_EQ(view.invalidated.size(), 3u);
 }
 
+// Rectangles gathered again between two counts: each view gets again the
+// ones it was given in between, in their order; a view that gave its first
+// after the first count gets all of its own. Nothing is gathered again once
+// what waited was given meanwhile, by a gathering of another drawing or
+// with none open.
+TEST(DrawingRectGathering, RectanglesGatheredAgainBetweenTwoCounts)
+{
+    TestViewPort first, second;
+    CKrdDoc doc;
+    doc.SetActiveView(&first);
+    doc.AddView(&first);
+    doc.AddView(&second);
+    const CRect r[5] = { { 0, 0, 10, 10 }, { 20, 0, 30, 10 }, { 40, 0, 50, 10 },
+        { 60, 0, 70, 10 }, { 80, 0, 90, 10 } };
+    enum class Meanwhile { nothing, delivered, otherDrawing, closed };
+    const struct {
+        const char* name;
+        Meanwhile meanwhile;
+        bool again;
+        std::vector<CRect> firstGets;
+        std::vector<CRect> secondGets;
+    } cases[] = {
+        { "both views", Meanwhile::nothing, true, { r[0], r[1], r[3], r[1], r[3] },
+            { r[2], r[4], r[2], r[4] } },
+        { "what waited given meanwhile", Meanwhile::delivered, false, { r[0], r[1], r[3] },
+            { r[2], r[4] } },
+        { "asked for another drawing", Meanwhile::otherDrawing, false, { r[0], r[1], r[3] },
+            { r[2], r[4] } },
+        { "no gathering open", Meanwhile::closed, false, { r[0], r[1], r[3], r[4], r[4], r[4] },
+            { r[2], r[4], r[4], r[4] } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        first.invalidated.clear();
+        second.invalidated.clear();
+        CDrawingRectGathering::Count from, to;
+        {
+            const CDrawingRectGathering gathering(&doc);
+            CDrawingRectGathering::InvalidateDrawingRect(&doc, &first, r[0]);
+            from = CDrawingRectGathering::Waiting(&doc);
+            CDrawingRectGathering::InvalidateDrawingRect(&doc, &first, r[1]);
+            CDrawingRectGathering::InvalidateDrawingRect(&doc, &second, r[2]);
+            CDrawingRectGathering::InvalidateDrawingRect(&doc, &first, r[3]);
+            CDrawingRectGathering::InvalidateDrawingRect(&doc, &second, r[4]);
+            to = CDrawingRectGathering::Waiting(&doc);
+            EXPECT_TRUE(to.open);
+            EXPECT_EQ(to.views, 2u);
+            CKrdDoc another;
+            if (c.meanwhile == Meanwhile::delivered) {
+                CDrawingRectGathering::Deliver(&first);
+                CDrawingRectGathering::Deliver(&second);
+            }
+            if (c.meanwhile != Meanwhile::closed) {
+                CKrdDoc* asked = c.meanwhile == Meanwhile::otherDrawing ? &another : &doc;
+                EXPECT_EQ(CDrawingRectGathering::GatherAgain(asked, from, to), c.again);
+            }
+        }
+        if (c.meanwhile == Meanwhile::closed) {
+            EXPECT_FALSE(CDrawingRectGathering::Waiting(&doc).open);
+            EXPECT_FALSE(CDrawingRectGathering::GatherAgain(&doc, from, to));
+            // A gathering opened afresh, as full as the one before, holds
+            // nothing of it.
+            const CDrawingRectGathering again(&doc);
+            for (int i = 0; i < 3; ++i)
+                CDrawingRectGathering::InvalidateDrawingRect(&doc, &first, r[4]);
+            for (int i = 0; i < 2; ++i)
+                CDrawingRectGathering::InvalidateDrawingRect(&doc, &second, r[4]);
+            EXPECT_FALSE(CDrawingRectGathering::GatherAgain(&doc, from, to));
+        }
+        EXPECT_EQ(first.invalidated, c.firstGets);
+        EXPECT_EQ(second.invalidated, c.secondGets);
+    }
+}
+
 // A move of the selection tells whether it moved every selected entity of
 // the drawing's own members, whose extents it then took last: only then may
 // the handles' refresh leave their extents as they are.
@@ -448,5 +522,99 @@ TEST(SelectionMove, MovedEverySelectedMemberOrNot)
         doc.GetEntity(a)->GetExtents(low, high);
         EXPECT_EQ(low.x, 5.0);
         EXPECT_EQ(high.y, 8.0);
+    }
+}
+
+// A drop invalidates each moved entity where the drag's feedback left it,
+// where it stood and where it lands, in that order. The feedback moves the
+// points alone, so an entity's extents are usually still those of where it
+// stood: its rectangles there are then those of the feedback's place given
+// again; where its extents were taken at the feedback's place (or it is
+// angled) they are taken anew.
+TEST(SelectionMove, TheDropGivesTheRectanglesOfEachPlace)
+{
+    const struct {
+        const char* name;
+        bool fedBack;         // the feedback moved the lines first
+        bool extentsTaken;    // ... and their extents were taken there
+        CPoint3D feedback;    // its move
+        CPoint3D drop;        // the drop's move
+        double angle;         // the second line's
+    } cases[] = {
+        { "the feedback's move, extents where they stood", true, false, { 5, 3, 0 }, { 5, 3, 0 },
+            0.0 },
+        { "dropped past the feedback", true, false, { 5, 3, 0 }, { 9, -4, 0 }, 0.0 },
+        { "extents taken where the feedback left them", true, true, { 5, 3, 0 }, { 5, 3, 0 },
+            0.0 },
+        { "extents taken a hair from where they stood", true, true, { 0, 0.25, 0 }, { 7, 2, 0 },
+            0.0 },
+        { "no feedback before the drop", false, false, {}, { 7, 2, 0 }, 0.0 },
+        { "an angled line, extents where they stood", true, false, { 5, 3, 0 }, { 5, 3, 0 }, 0.4 },
+        { "an angled line, extents taken at the feedback", true, true, { 5, 3, 0 }, { -6, 8, 0 },
+            0.4 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestViewPort view;
+        view.forward = CMatrix4(4, 0, 0, 30, 0, -4, 0, 420, 0, 0, 1, 0, 0, 0, 0, 1);
+        CKrdDoc doc;
+        doc.SetActiveView(&view);
+        doc.AddView(&view);
+        const int ids[2] = { AddLine(doc, { { 0, 0, 0 }, { 10, 5, 0 } }),
+            AddLine(doc, { { 20, 0, 0 }, { 30, 5, 0 } }) };
+        doc.GetEntity(ids[1])->SetAngle(c.angle);
+        const auto rectOf = [&](CEntity& entity) {
+            CRect rect(0, 0, 0, 0);
+            entity.GetScreenRect(&rect, &view, 1);
+            rect.InflateRect(6, 6);
+            return rect;
+        };
+        std::vector<CRect> expected;
+        CEntity* copies[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            CEntity* line = doc.GetEntity(ids[i]);
+            line->RecalcExtents(1, 1);
+            line->Select(0);
+            // The copy the command saved at its start, erased.
+            const int copy = line->Duplicate(line->GetOwnerID());
+            ASSERT_GT(copy, 0);
+            copies[i] = doc.GetEntity(copy);
+            copies[i]->SetErased(TRUE);
+            if (c.fedBack) {
+                // As the feedback moves it.
+                CMatrix4 feedback;
+                feedback.SetTranslation(c.feedback.x, c.feedback.y, 0.0);
+                line->CopyPointsFrom(copy);
+                line->TransformPoints(feedback, 0, 0);
+                if (c.extentsTaken)
+                    line->RecalcExtents(1, 1);
+            }
+        }
+        for (int i = 0; i < 2; ++i) {
+            CEntity* line = doc.GetEntity(ids[i]);
+            expected.push_back(rectOf(*line));
+            // Where it stood: its points back from the copy, the rest as
+            // the feedback left it (an angled line's reference point moved).
+            const int kept = line->GetUndoCopyID();
+            CEntity* twin = doc.GetEntity(line->Duplicate(line->GetOwnerID()));
+            line->SetUndoCopyID(kept);
+            ASSERT_TRUE(twin);
+            twin->SetMark(0);
+            twin->SetErased(TRUE);
+            twin->CopyPointsFrom(copies[i]->GetID());
+            twin->RecalcExtents(1, 1);
+            expected.push_back(rectOf(*twin));
+        }
+        CMatrix4 drop;
+        drop.SetTranslation(c.drop.x, c.drop.y, 0.0);
+        view.invalidated.clear();
+        EXPECT_TRUE(doc.TransformSelection(drop));
+        for (int i = 0; i < 2; ++i)
+            expected.insert(expected.begin() + 3 * i + 2, rectOf(*doc.GetEntity(ids[i])));
+        EXPECT_EQ(view.invalidated, expected);
+        CPoint3D low, high;
+        doc.GetEntity(ids[0])->GetExtents(low, high);
+        EXPECT_EQ(low.x, c.drop.x);
+        EXPECT_EQ(high.y, 5.0 + c.drop.y);
     }
 }

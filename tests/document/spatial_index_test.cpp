@@ -128,8 +128,9 @@ protected:
             }
         }
         EXPECT_GT(hits, 0);
-        // The searches in world units: every root member whose extents
-        // come within the tolerance is offered, in the root's order.
+        // The searches in world units: every root member not erased whose
+        // extents come within the tolerance is offered, in the root's order,
+        // and no erased one (every search passes over those).
         for (double y = -60; y <= 260; y += 5.5) {
             for (double x = -60; x <= 260; x += 5.5) {
                 for (const double tolerance : { 0.0, 2.0, 9.0 }) {
@@ -140,13 +141,16 @@ protected:
                     Ids expected;
                     for (int id : doc.GetRootGroup()->GetMemberIDs()) {
                         CEntity* entity = id > 0 ? doc.GetEntity(id) : nullptr;
-                        if (entity && entity->ExtentsContainPoint(x, y, tolerance))
+                        if (entity && !entity->IsErased()
+                            && entity->ExtentsContainPoint(x, y, tolerance))
                             expected.push_back(id);
                     }
                     Ids offered;
-                    for (int id : near)
+                    for (int id : near) {
+                        ASSERT_FALSE(doc.GetEntity(id)->IsErased()) << id;
                         if (doc.GetEntity(id)->ExtentsContainPoint(x, y, tolerance))
                             offered.push_back(id);
+                    }
                     ASSERT_EQ(offered, expected) << "near " << x << ", " << y;
                 }
             }
@@ -252,6 +256,62 @@ protected:
     QTemporaryDir dir;
     TestViewPort view;
 };
+
+// Where the document's index is held to one built afresh from the same
+// drawing: near the points of a world grid and in the small device
+// rectangles of a device grid.
+struct FreshGrid {
+    double nearLow[2];
+    double nearHigh[2];
+    double nearStep;
+    double tolerance;
+    int rectLow[2];
+    int rectHigh[2];
+    int rectStep;
+    int rectSize[2];
+};
+
+// Every answer of the document's index equals a fresh index's; near a point
+// it holds every root member not erased whose extents hold the point, and
+// no answer holds an erased entity.
+void ExpectAsFresh(CKrdDoc& doc, TestViewPort& view, const FreshGrid& grid)
+{
+    CSpatialIndex fresh;
+    const auto erased = [&](int id) { return doc.GetEntity(id)->IsErased() != FALSE; };
+    for (double y = grid.nearLow[1]; y <= grid.nearHigh[1]; y += grid.nearStep) {
+        for (double x = grid.nearLow[0]; x <= grid.nearHigh[0]; x += grid.nearStep) {
+            const double reach = grid.tolerance;
+            const auto found = doc.CollectRootCandidatesNear(nullptr, CPoint3D(x, y, 0), reach);
+            ASSERT_TRUE(found.has_value());
+            Ids afresh;
+            ASSERT_TRUE(fresh.CandidatesNear(doc, x, y, reach, afresh));
+            ASSERT_EQ(*found, afresh) << "near " << x << ", " << y;
+            Ids expected;
+            for (int id : doc.GetRootGroup()->GetMemberIDs())
+                if (!erased(id) && doc.GetEntity(id)->ExtentsContainPoint(x, y, reach))
+                    expected.push_back(id);
+            Ids offered;
+            for (int id : *found) {
+                ASSERT_FALSE(erased(id)) << id << " near " << x << ", " << y;
+                if (doc.GetEntity(id)->ExtentsContainPoint(x, y, reach))
+                    offered.push_back(id);
+            }
+            ASSERT_EQ(offered, expected) << "near " << x << ", " << y;
+        }
+    }
+    for (int y = grid.rectLow[1]; y <= grid.rectHigh[1]; y += grid.rectStep) {
+        for (int x = grid.rectLow[0]; x <= grid.rectHigh[0]; x += grid.rectStep) {
+            const CRect clip(x, y, x + grid.rectSize[0], y + grid.rectSize[1]);
+            const auto candidates = doc.CollectRootCandidates(nullptr, &view, clip, true);
+            ASSERT_TRUE(candidates.has_value());
+            Ids afresh;
+            ASSERT_TRUE(fresh.Candidates(doc, &view, clip, afresh, true));
+            ASSERT_EQ(*candidates, afresh) << "at " << x << ", " << y;
+            for (int id : *candidates)
+                ASSERT_FALSE(erased(id)) << id << " at " << x << ", " << y;
+        }
+    }
+}
 
 } // namespace
 
@@ -591,26 +651,69 @@ TEST(SpatialIndexChanges, LinesNotedTwiceARoundAreFoundWhereTheyEnd)
         const Ids members = doc.GetRootGroup()->GetMemberIDs();
         for (std::size_t i = members.size() - std::size_t(round.moved); i < members.size(); ++i)
             doc.GetEntity(members[i])->Move(round.offset, 1);
-        CSpatialIndex fresh;
-        for (double y = -10.5; y <= 380; y += 9.0) {
-            for (double x = -10.5; x <= 520; x += 9.0) {
-                const auto found = doc.CollectRootCandidatesNear(nullptr, CPoint3D(x, y, 0), 3.0);
-                ASSERT_TRUE(found.has_value());
-                Ids afresh;
-                ASSERT_TRUE(fresh.CandidatesNear(doc, x, y, 3.0, afresh));
-                ASSERT_EQ(*found, afresh) << "near " << x << ", " << y;
-            }
+        ExpectAsFresh(doc, view,
+            { { -10.5, -10.5 }, { 520, 380 }, 9.0, 3.0, { -20, -20 }, { 540, 400 }, 30, { 25, 20 } });
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// Erased entities (the saved copies a move leaves where its entities stood,
+// erased lines) are offered to no question, and one brought back is offered
+// again: erasing and bringing back tell the index nothing. After each step
+// the index answers as one built afresh, offers no erased entity, and offers
+// every entity not erased whose extents hold the point.
+TEST(SpatialIndexChanges, ErasedEntitiesAreOfferedOnlyOnceBroughtBack)
+{
+    TestViewPort view;
+    view.forward = Affine(1.5, 0.0, 10.0, 4.0);
+    CKrdDoc doc;
+    doc.AddView(&view);
+    doc.SetActiveView(&view);
+    for (int i = 0; i < 600; ++i) {
+        const double x = double((i * 37) % 240), y = double((i * 23) % 170);
+        AddLine(doc, { CPoint3D(x, y, 0), CPoint3D(x + 3 + i % 4, y + (i % 3) - 1, 0) });
+    }
+    const Ids lines = doc.GetRootGroup()->GetMemberIDs();
+    ASSERT_TRUE(doc.CollectRootCandidatesNear(nullptr, CPoint3D(0, 0, 0), 1.0));
+    Ids copies;
+    // Saved copies of a block, erased where the block stood, as a move's.
+    const auto saveCopies = [&](std::size_t first, std::size_t count) {
+        for (std::size_t i = first; i < first + count; ++i) {
+            CEntity* line = doc.GetEntity(lines[i]);
+            const int copy = line->Duplicate(line->GetOwnerID());
+            ASSERT_GT(copy, 0);
+            doc.GetEntity(copy)->SetErased(TRUE);
+            copies.push_back(copy);
+            line->Move(CPoint3D(6, 2, 0), 1);
         }
-        for (int y = -20; y <= 400; y += 30) {
-            for (int x = -20; x <= 540; x += 30) {
-                const CRect clip(x, y, x + 25, y + 20);
-                const auto candidates = doc.CollectRootCandidates(nullptr, &view, clip, true);
-                ASSERT_TRUE(candidates.has_value());
-                Ids afresh;
-                ASSERT_TRUE(fresh.Candidates(doc, &view, clip, afresh, true));
-                ASSERT_EQ(*candidates, afresh) << "at " << x << ", " << y;
-            }
-        }
+    };
+    const auto setErased = [&](const Ids& ids, std::size_t first, std::size_t count, BOOL erased) {
+        for (std::size_t i = first; i < first + count && i < ids.size(); ++i)
+            doc.GetEntity(ids[i])->SetErased(erased);
+    };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        { "a block's saved copies", [&] { saveCopies(100, 150); } },
+        { "the same block's copies again", [&] { saveCopies(100, 150); } },
+        { "lines erased after the index was asked", [&] { setErased(lines, 300, 80, TRUE); } },
+        { "erased lines brought back", [&] { setErased(lines, 300, 40, FALSE); } },
+        { "saved copies brought back", [&] { setErased(copies, 0, 100, FALSE); } },
+        { "erased and back before a question",
+            [&] {
+                setErased(lines, 0, 50, TRUE);
+                setErased(lines, 0, 50, FALSE);
+            } },
+        { "every line erased", [&] { setErased(lines, 0, lines.size(), TRUE); } },
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        if (HasFatalFailure())
+            return;
+        ExpectAsFresh(doc, view,
+            { { -8.5, -8.5 }, { 270, 190 }, 7.0, 2.0, { -20, -20 }, { 420, 300 }, 25, { 30, 20 } });
+        if (HasFatalFailure())
+            return;
     }
 }
 
@@ -645,35 +748,8 @@ TEST(SpatialIndexChanges, AnswersAfterManyDropsEqualAFreshIndexs)
     };
     const auto expectAsFresh = [&](const std::string& step) {
         SCOPED_TRACE(step);
-        CSpatialIndex fresh;
-        for (double y = -12.5; y <= 400; y += 11.0) {
-            for (double x = -12.5; x <= 420; x += 11.0) {
-                const auto found = doc.CollectRootCandidatesNear(nullptr, CPoint3D(x, y, 0), 3.0);
-                ASSERT_TRUE(found.has_value());
-                Ids afresh;
-                ASSERT_TRUE(fresh.CandidatesNear(doc, x, y, 3.0, afresh));
-                ASSERT_EQ(*found, afresh) << "near " << x << ", " << y;
-                Ids expected;
-                for (int id : doc.GetRootGroup()->GetMemberIDs())
-                    if (doc.GetEntity(id)->ExtentsContainPoint(x, y, 3.0))
-                        expected.push_back(id);
-                Ids offered;
-                for (int id : *found)
-                    if (doc.GetEntity(id)->ExtentsContainPoint(x, y, 3.0))
-                        offered.push_back(id);
-                ASSERT_EQ(offered, expected) << "near " << x << ", " << y;
-            }
-        }
-        for (int y = -20; y <= 780; y += 45) {
-            for (int x = -20; x <= 850; x += 45) {
-                const CRect clip(x, y, x + 30, y + 20);
-                const auto candidates = doc.CollectRootCandidates(nullptr, &view, clip, true);
-                ASSERT_TRUE(candidates.has_value());
-                Ids afresh;
-                ASSERT_TRUE(fresh.Candidates(doc, &view, clip, afresh, true));
-                ASSERT_EQ(*candidates, afresh) << "at " << x << ", " << y;
-            }
-        }
+        ExpectAsFresh(doc, view,
+            { { -12.5, -12.5 }, { 420, 400 }, 11.0, 3.0, { -20, -20 }, { 850, 780 }, 45, { 30, 20 } });
     };
     struct Drop {
         const char* name;
