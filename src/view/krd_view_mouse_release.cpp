@@ -134,6 +134,13 @@ void CKrdView::ReleaseDrag(WORD c, const CPoint3D& r, UINT flags)
         CPoint3D dropped = r;
         if (AnySnapActive() && ApplySnapOnClick(dropped, c))
             MoveCursorToPoint(dropped);
+        // The drop draws again where the selection stood and where it
+        // lands; the band still stands where the last move drew it, which
+        // is covered only when the selection lands there. A release
+        // elsewhere (no move reported on the way, a snap) takes it away.
+        if (dropped.x != m_currentPoint.x || dropped.y != m_currentPoint.y
+            || dropped.z != m_currentPoint.z)
+            DrawRubberBand(c, m_currentPoint, kWholeBand);
         doc->AddCommandPoint(dropped);
         m_pendingCommand = 0;
         ExecuteMouseCommand(kSelectionMove, kImmediate, int(flags));

@@ -674,3 +674,54 @@ INSTANTIATE_TEST_SUITE_P(Commands, MenuStartRepaint,
     [](const ::testing::TestParamInfo<MenuStartCase>& info) { return info.param.name; });
 
 } // namespace
+
+// A release that does not come where the last move left the band (no move
+// reported on the way, the pointer jumping back): the band the last move
+// drew is taken away and the drop shows, selected and once deselected, what
+// a full redraw shows.
+struct ReleaseCase {
+    const char* name;
+    QPoint lastMove;
+    QPoint release;
+};
+
+void PrintTo(const ReleaseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ReleaseRepaint : public RepaintTest, public ::testing::WithParamInterface<ReleaseCase> {};
+
+TEST_P(ReleaseRepaint, TheDropShowsWhatAFullRedrawShows)
+{
+    const ReleaseCase& c = GetParam();
+    Drag(QPoint(290, 210), QPoint(600, 400));
+    QApplication::processEvents();
+    ASSERT_EQ(doc->CountSelected(), 72);
+    Repainted();
+    // The middle of the line of column 5, row 2, away from its handles.
+    const QPoint from(431, 284);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseMove(widget, from);
+    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(widget, from + c.lastMove * i / 4);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, from + c.release);
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetCurrentCommand(), kIdle);
+    ASSERT_EQ(doc->CountSelected(), 72);
+    const QImage dropped = Picture();
+    EXPECT_EQ(dropped, Repainted()) << "selected";
+
+    Click(QPoint(150, 600));
+    QApplication::processEvents();
+    ASSERT_FALSE(doc->HasSelection());
+    const QImage shown = Picture();
+    EXPECT_EQ(shown, Repainted()) << "deselected";
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, ReleaseRepaint,
+    ::testing::Values(ReleaseCase { "AtTheLastMove", QPoint(30, -40), QPoint(30, -40) },
+        ReleaseCase { "ShortOfTheLastMove", QPoint(30, -40), QPoint(12, -18) },
+        ReleaseCase { "BeyondTheLastMove", QPoint(20, 10), QPoint(60, 40) }),
+    [](const ::testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
