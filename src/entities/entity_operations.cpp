@@ -53,6 +53,9 @@ void CEntity::CopyPointsFrom(int id)
         const CPoint3D& p = source->PointAt(int(i));
         m_points[i] = CPoint3D(p.x, p.y, p.z);
     }
+    // The reference point goes with the points: TransformPoints moves it
+    // with them, so each feedback drawn from the copy would move it again.
+    m_referencePoint = source->m_referencePoint;
     m_typeCode = source->m_typeCode;
     m_arrowheadSize = source->m_arrowheadSize;
     NoteExtentsChanged();

@@ -451,8 +451,9 @@ CMatrix4 Shift(double dx, double dy)
 
 TEST_F(TransformPreviewTest, HandleDragMovesTheRememberedEntityAndKeepsItsReferencePoint)
 {
-    CEntity* kept = AddLine({ 20, 50, 0 }, { 60, 50, 0 });
+    CEntity* kept = AddLine({ 20, 50, 0 }, { 60, 50, 0 }, false);
     kept->SetReferencePoint({ 1, 2, 0 });
+    doc.SaveEntityForUndo(kept->GetID());
     Remember(kept);
     for (int pass = 0; pass < 2; ++pass) {
         Canvas canvas(120, 120);

@@ -725,3 +725,37 @@ INSTANTIATE_TEST_SUITE_P(Releases, ReleaseRepaint,
         ReleaseCase { "ShortOfTheLastMove", QPoint(30, -40), QPoint(12, -18) },
         ReleaseCase { "BeyondTheLastMove", QPoint(20, 10), QPoint(60, 40) }),
     [](const ::testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
+
+// A drag of the selection draws its feedback from the saved copies at every
+// move; each entity's reference point, which goes with its points, moves by
+// the drag once when it is dropped and stays where it was when Esc ends the
+// drag.
+TEST_F(RepaintTest, ADragMovesEachReferencePointOnceAndEscPutsItBack)
+{
+    Drag(QPoint(290, 210), QPoint(600, 400));
+    QApplication::processEvents();
+    ASSERT_EQ(doc->CountSelected(), 72);
+    CEntity* held = doc->GetFirstSelectedEntity();
+    ASSERT_TRUE(held);
+    const QPoint from(431, 284);
+    const QPoint by(40, 30);
+    const CPoint3D start = WorldAt(from), end = WorldAt(from + by);
+    const CPoint3D delta(end.x - start.x, end.y - start.y, 0.0);
+    for (const bool escape : { false, true }) {
+        SCOPED_TRACE(escape ? "Esc" : "drop");
+        const CPoint3D before = held->GetReferencePoint();
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseMove(widget, from);
+        QTest::mousePress(widget, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 6; ++i)
+            QTest::mouseMove(widget, from + by * i / 6);
+        if (escape)
+            QTest::keyClick(widget, Qt::Key_Escape);
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, from + by);
+        QApplication::processEvents();
+        const CPoint3D after = held->GetReferencePoint();
+        const CPoint3D moved = escape ? CPoint3D() : delta;
+        EXPECT_NEAR(after.x - before.x, moved.x, 1e-6);
+        EXPECT_NEAR(after.y - before.y, moved.y, 1e-6);
+    }
+}
