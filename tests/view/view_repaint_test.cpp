@@ -223,8 +223,8 @@ TEST_F(RepaintTest, AWindowSelectionDrawsTheFieldAndTheLineThatLostTheSelectionA
         firstDrawn = firstDrawn || Inside(r, nearFirst);
     }
     EXPECT_TRUE(firstDrawn);
-    // The picture is not compared: the mark at the middle of a selection of
-    // several entities shows only after a full redraw, as it did before.
+    const QImage shown = Picture();
+    EXPECT_EQ(shown, Repainted());
 }
 
 // The field, selected by a window, is dragged by one of its lines and

@@ -26,6 +26,25 @@ constexpr BYTE kSelected = 1;
 constexpr BYTE kCrossingCancels = 0x10;
 constexpr UINT kSelectTypeDialog = 4073;
 
+// Where the handle record's marks stand in each view (a square of 11 and
+// the crosses of 17 pixels around each point), asked to be drawn again.
+void InvalidateRecordMarks(CKrdDoc& doc, const CHandleRecord& record)
+{
+    constexpr int kReach = 9;
+    const int count = std::clamp(record.count, 0, 4);
+    for (CViewPort* each : doc.GetViews()) {
+        CViewPort& view = ViewPortOf(each);
+        const CPoint scroll = view.GetScrollPosition();
+        for (int i = 0; i < count; ++i) {
+            CPoint3D device;
+            view.WorldToDeviceExact(&record.points[i], &device, 1);
+            const int x = int(device.x) - scroll.x;
+            const int y = int(device.y) - scroll.y;
+            view.InvalidateDrawingRect(CRect(x - kReach, y - kReach, x + kReach + 1, y + kReach + 1));
+        }
+    }
+}
+
 bool Intersects(const CRect& a, const CRect& b)
 {
     return std::max(a.left, b.left) < std::min(a.right, b.right)
@@ -128,17 +147,22 @@ void CKrdCmdExec::SelectInWindow(CViewPort* view, CPoint3D* points, int count, i
         });
         doc.RebuildSelection();
         doc.RefreshFirstSelectedEntity();
+        if (cancelled)
+            doc.DeselectAll(0);
+        // The record's marks move to the middle of the window (or go): the
+        // views draw where they stood and where they stand with the rest.
+        const CHandleRecord former = *doc.GetHandlePoints();
+        if (doc.HasSelection()) {
+            if (setReference)
+                doc.SetReferencePoints(&centre, 1);
+            CEntity* first = doc.GetFirstSelectedEntity();
+            doc.SetPointEditEntityID(first ? first->GetID() : 0);
+        } else {
+            doc.SetReferencePoints(nullptr, 0);
+        }
+        InvalidateRecordMarks(doc, former);
+        InvalidateRecordMarks(doc, *doc.GetHandlePoints());
         doc.UpdateViewWindows();
-    }
-    if (cancelled)
-        doc.DeselectAll(0);
-    if (doc.HasSelection()) {
-        if (setReference)
-            doc.SetReferencePoints(&centre, 1);
-        CEntity* first = doc.GetFirstSelectedEntity();
-        doc.SetPointEditEntityID(first ? first->GetID() : 0);
-    } else {
-        doc.SetReferencePoints(nullptr, 0);
     }
 }
 
