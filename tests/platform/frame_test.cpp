@@ -744,6 +744,65 @@ TEST_F(FrameTest, StatusPanesRepaintOnlyForTextThatStays)
     }
 }
 
+// Panes changed in one turn of the loop all show their new text after it,
+// through one check for the whole bar; a disabled pane shows nothing whatever
+// its text, and its text once enabled again.
+TEST_F(FrameTest, StatusPanesChangedTogetherAreShownByOneCheck)
+{
+    class Calls : public QObject {
+    public:
+        int count = 0;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::MetaCall)
+                ++count;
+            return false;
+        }
+    };
+    QWidget* bar = frame->statusBar.GetWidget();
+    const QList<QLabel*> labels = bar->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 3);
+    frame->statusBar.SetPaneText(0, "Ready");
+    frame->statusBar.SetPaneText(1, "0");
+    frame->statusBar.SetPaneText(2, "");
+    ProcessPending();
+    std::vector<int> widths;
+    for (QLabel* label : labels)
+        widths.push_back(label->width());
+
+    Calls calls;
+    bar->installEventFilter(&calls);
+    frame->statusBar.SetPaneText(0, "Select an object");
+    frame->statusBar.SetPaneText(1, "1");
+    frame->statusBar.SetPaneText(2, "on");
+    ProcessPending();
+    bar->removeEventFilter(&calls);
+    EXPECT_EQ(calls.count, 1);
+    EXPECT_EQ(labels[0]->text(), "Select an object");
+    EXPECT_EQ(labels[1]->text(), "1");
+    EXPECT_EQ(labels[2]->text(), "on");
+
+    const UINT style = frame->statusBar.GetPaneStyle(1);
+    frame->statusBar.SetPaneStyle(1, style | SBPS_DISABLED);
+    frame->statusBar.SetPaneText(1, "2");
+    ProcessPending();
+    EXPECT_EQ(labels[1]->text(), "");
+    EXPECT_EQ(frame->statusBar.GetPaneText(1), "2");
+    frame->statusBar.SetPaneStyle(1, style | SBPS_POPOUT);
+    ProcessPending();
+    EXPECT_EQ(labels[1]->text(), "2");
+    EXPECT_EQ(labels[1]->frameShadow(), QFrame::Raised);
+    frame->statusBar.SetPaneText(1, "3");
+    ProcessPending();
+    EXPECT_EQ(labels[1]->text(), "3");
+    EXPECT_EQ(labels[1]->frameShadow(), QFrame::Raised);
+    for (int i = 1; i < 3; ++i)
+        EXPECT_EQ(labels[i]->width(), widths[std::size_t(i)]) << "pane " << i;
+    frame->statusBar.SetPaneStyle(1, style);
+}
+
 TEST_F(FrameTest, BarStateIsSavedToAndRestoredFromTheProfile)
 {
     QMainWindow* main = frame->GetMainWindow();
