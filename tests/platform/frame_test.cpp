@@ -630,24 +630,33 @@ TEST_F(FrameTest, StatusPanesTakeTheirTextFromUpdateHandlers)
     EXPECT_EQ(style, SBPS_STRETCH);
 }
 
+// Counts the events of one type that reach the objects it filters.
+class EventCount : public QObject {
+public:
+    explicit EventCount(QEvent::Type type)
+        : m_type(type)
+    {
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+};
+
 // New text in a pane of fixed width asks nothing of the bar's layout, so the
 // main window is not laid out again at every change of a count; text that
 // makes the stretching pane need more room does, once control is back in the
 // loop. The panes keep their widths.
 TEST_F(FrameTest, StatusPaneTextLaysTheBarOutOnlyWhenAPaneNeedsIt)
 {
-    class LayoutRequests : public QObject {
-    public:
-        int count = 0;
-
-    protected:
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::LayoutRequest)
-                ++count;
-            return false;
-        }
-    };
     QWidget* bar = frame->statusBar.GetWidget();
     const QList<QLabel*> labels = bar->findChildren<QLabel*>();
     ASSERT_EQ(labels.size(), 3);
@@ -657,7 +666,7 @@ TEST_F(FrameTest, StatusPaneTextLaysTheBarOutOnlyWhenAPaneNeedsIt)
     for (QLabel* label : labels)
         widths.push_back(label->width());
     const int least = bar->minimumSizeHint().width();
-    LayoutRequests requests;
+    EventCount requests(QEvent::LayoutRequest);
     bar->installEventFilter(&requests);
 
     for (const char* text : { "1", "12345", "", "7" }) {
@@ -749,18 +758,6 @@ TEST_F(FrameTest, StatusPanesRepaintOnlyForTextThatStays)
 // its text, and its text once enabled again.
 TEST_F(FrameTest, StatusPanesChangedTogetherAreShownByOneCheck)
 {
-    class Calls : public QObject {
-    public:
-        int count = 0;
-
-    protected:
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::MetaCall)
-                ++count;
-            return false;
-        }
-    };
     QWidget* bar = frame->statusBar.GetWidget();
     const QList<QLabel*> labels = bar->findChildren<QLabel*>();
     ASSERT_EQ(labels.size(), 3);
@@ -772,7 +769,7 @@ TEST_F(FrameTest, StatusPanesChangedTogetherAreShownByOneCheck)
     for (QLabel* label : labels)
         widths.push_back(label->width());
 
-    Calls calls;
+    EventCount calls(QEvent::MetaCall);
     bar->installEventFilter(&calls);
     frame->statusBar.SetPaneText(0, "Select an object");
     frame->statusBar.SetPaneText(1, "1");
