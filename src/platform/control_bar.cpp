@@ -68,24 +68,25 @@ public:
 
     // The label's text, frame or size changed: its hints are compared with
     // the bar's once control is back in the loop.
+    // One check a turn of the loop serves all the bar's panes (a click
+    // changes the prompt and the point count).
     void LabelChanged()
     {
         if (m_checkPending)
             return;
         m_checkPending = true;
+        QWidget* bar = parentWidget();
+        for (QObject* child : bar->children())
+            if (auto* place = dynamic_cast<StatusPanePlace*>(child);
+                place && place != this && place->m_checkPending)
+                return; // its check is posted and takes this pane too
         QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_checkPending = false;
-                if (label->text() != m_text)
-                    label->setText(m_text);
-                const QSize hint = sizeHint();
-                const QSize least = minimumSizeHint();
-                if (hint == m_hint && least == m_least)
-                    return;
-                m_hint = hint;
-                m_least = least;
-                updateGeometry();
+            bar,
+            [bar] {
+                for (QObject* child : bar->children())
+                    if (auto* place = dynamic_cast<StatusPanePlace*>(child);
+                        place && place->m_checkPending)
+                        place->Check();
             },
             Qt::QueuedConnection);
     }
@@ -104,6 +105,20 @@ protected:
     }
 
 private:
+    void Check()
+    {
+        m_checkPending = false;
+        if (label->text() != m_text)
+            label->setText(m_text);
+        const QSize hint = sizeHint();
+        const QSize least = minimumSizeHint();
+        if (hint == m_hint && least == m_least)
+            return;
+        m_hint = hint;
+        m_least = least;
+        updateGeometry();
+    }
+
     QSize Held(QSize hint) const
     {
         return hint.boundedTo(label->maximumSize()).expandedTo(label->minimumSize());
@@ -925,7 +940,11 @@ BOOL CStatusBar::SetPaneText(int index, const char* text, BOOL)
     if (p.text == now)
         return TRUE;
     p.text = now;
-    Show(p);
+    // The pane's frame and width follow its style and width alone, which
+    // the last Show set: a new text changes only what the label is to show
+    // (the prompt and the point count change several times a click).
+    if (p.label && !(p.style & SBPS_DISABLED))
+        static_cast<StatusPanePlace*>(p.label->parentWidget())->SetText(ToQString(p.text));
     return TRUE;
 }
 

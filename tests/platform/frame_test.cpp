@@ -630,24 +630,33 @@ TEST_F(FrameTest, StatusPanesTakeTheirTextFromUpdateHandlers)
     EXPECT_EQ(style, SBPS_STRETCH);
 }
 
+// Counts the events of one type that reach the objects it filters.
+class EventCount : public QObject {
+public:
+    explicit EventCount(QEvent::Type type)
+        : m_type(type)
+    {
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+};
+
 // New text in a pane of fixed width asks nothing of the bar's layout, so the
 // main window is not laid out again at every change of a count; text that
 // makes the stretching pane need more room does, once control is back in the
 // loop. The panes keep their widths.
 TEST_F(FrameTest, StatusPaneTextLaysTheBarOutOnlyWhenAPaneNeedsIt)
 {
-    class LayoutRequests : public QObject {
-    public:
-        int count = 0;
-
-    protected:
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::LayoutRequest)
-                ++count;
-            return false;
-        }
-    };
     QWidget* bar = frame->statusBar.GetWidget();
     const QList<QLabel*> labels = bar->findChildren<QLabel*>();
     ASSERT_EQ(labels.size(), 3);
@@ -657,7 +666,7 @@ TEST_F(FrameTest, StatusPaneTextLaysTheBarOutOnlyWhenAPaneNeedsIt)
     for (QLabel* label : labels)
         widths.push_back(label->width());
     const int least = bar->minimumSizeHint().width();
-    LayoutRequests requests;
+    EventCount requests(QEvent::LayoutRequest);
     bar->installEventFilter(&requests);
 
     for (const char* text : { "1", "12345", "", "7" }) {
@@ -742,6 +751,53 @@ TEST_F(FrameTest, StatusPanesRepaintOnlyForTextThatStays)
         EXPECT_EQ(paints.count[labels[1 - c.pane]], 0);
         EXPECT_EQ(paints.count[labels[2]], 0);
     }
+}
+
+// Panes changed in one turn of the loop all show their new text after it,
+// through one check for the whole bar; a disabled pane shows nothing whatever
+// its text, and its text once enabled again.
+TEST_F(FrameTest, StatusPanesChangedTogetherAreShownByOneCheck)
+{
+    QWidget* bar = frame->statusBar.GetWidget();
+    const QList<QLabel*> labels = bar->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 3);
+    frame->statusBar.SetPaneText(0, "Ready");
+    frame->statusBar.SetPaneText(1, "0");
+    frame->statusBar.SetPaneText(2, "");
+    ProcessPending();
+    std::vector<int> widths;
+    for (QLabel* label : labels)
+        widths.push_back(label->width());
+
+    EventCount calls(QEvent::MetaCall);
+    bar->installEventFilter(&calls);
+    frame->statusBar.SetPaneText(0, "Select an object");
+    frame->statusBar.SetPaneText(1, "1");
+    frame->statusBar.SetPaneText(2, "on");
+    ProcessPending();
+    bar->removeEventFilter(&calls);
+    EXPECT_EQ(calls.count, 1);
+    EXPECT_EQ(labels[0]->text(), "Select an object");
+    EXPECT_EQ(labels[1]->text(), "1");
+    EXPECT_EQ(labels[2]->text(), "on");
+
+    const UINT style = frame->statusBar.GetPaneStyle(1);
+    frame->statusBar.SetPaneStyle(1, style | SBPS_DISABLED);
+    frame->statusBar.SetPaneText(1, "2");
+    ProcessPending();
+    EXPECT_EQ(labels[1]->text(), "");
+    EXPECT_EQ(frame->statusBar.GetPaneText(1), "2");
+    frame->statusBar.SetPaneStyle(1, style | SBPS_POPOUT);
+    ProcessPending();
+    EXPECT_EQ(labels[1]->text(), "2");
+    EXPECT_EQ(labels[1]->frameShadow(), QFrame::Raised);
+    frame->statusBar.SetPaneText(1, "3");
+    ProcessPending();
+    EXPECT_EQ(labels[1]->text(), "3");
+    EXPECT_EQ(labels[1]->frameShadow(), QFrame::Raised);
+    for (int i = 1; i < 3; ++i)
+        EXPECT_EQ(labels[i]->width(), widths[std::size_t(i)]) << "pane " << i;
+    frame->statusBar.SetPaneStyle(1, style);
 }
 
 TEST_F(FrameTest, BarStateIsSavedToAndRestoredFromTheProfile)
