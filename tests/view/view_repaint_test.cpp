@@ -227,6 +227,25 @@ TEST_F(RepaintTest, AWindowSelectionDrawsTheFieldAndTheLineThatLostTheSelectionA
     EXPECT_EQ(shown, Repainted());
 }
 
+// The handle record's mark moves to the middle of a selection window, here
+// above the one line the window takes, away from every rectangle the
+// selection change draws: the window shows it there, as a full redraw does.
+TEST_F(RepaintTest, AWindowSelectionShowsTheMarkAtTheMiddleOfItsWindow)
+{
+    Click(QPoint(150, 120));
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(first));
+    Repainted();
+    Forget();
+
+    Drag(QPoint(600, 400), QPoint(740, 500));
+    QApplication::processEvents();
+    ASSERT_EQ(doc->CountSelected(), 1);
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(second));
+    const QImage shown = Picture();
+    EXPECT_EQ(shown, Repainted());
+}
+
 // The field, selected by a window, is dragged by one of its lines and
 // dropped: the window draws again where the field was and where it lands,
 // never the lone lines apart from it, and once the selection is cleared it
