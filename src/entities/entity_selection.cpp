@@ -120,26 +120,21 @@ void DrawHandleSquare(CDC* dc, const CPoint& p)
 
 constexpr int kMostHandles = 8;
 
-// The handle squares as solid rectangles in one call, each square in the
-// border's colour and then its inside in the inside's: the pixels of
-// DrawHandleSquare with a solid one-pixel pen and a solid brush, where the
-// context copies colours onto a picture one to one. A selection of
-// thousands draws its handles without a pen and a brush selected for each
-// entity and each square's pieces painted apart. False, drawing nothing,
-// on other contexts (another mix, a mapping that scales, a printer).
+// The handle squares as solid rectangles in one call (solid_handles.h):
+// the pixels of DrawHandleSquare. A selection of thousands draws its
+// handles without a pen and a brush selected for each entity and each
+// square's pieces painted apart; the rectangles stay on the stack. False,
+// drawing nothing, where the context does not paint them so.
 bool FillHandleSquares(CDC* dc, const CPoint* centres, int count, COLORREF border, COLORREF inside)
 {
-    if (count > kMostHandles || dc->GetROP2() != R2_COPYPEN || dc->GetMapMode() != MM_TEXT
-        || !dc->GetImage() || dc->IsPrinting())
+    if (count > kMostHandles || !PaintsHandlesSolid(dc))
         return false;
     RECT rects[2 * kMostHandles];
     COLORREF colours[2 * kMostHandles];
     for (int i = 0; i < count; ++i) {
         const CPoint& p = centres[i];
-        rects[2 * i] = RECT { p.x - 4, p.y - 4, p.x + 3, p.y + 3 };
-        rects[2 * i + 1] = RECT { p.x - 3, p.y - 3, p.x + 2, p.y + 2 };
-        colours[2 * i] = border;
-        colours[2 * i + 1] = inside;
+        SolidSquare(
+            p.x - 4, p.y - 4, p.x + 3, p.y + 3, border, inside, rects + 2 * i, colours + 2 * i);
     }
     dc->FillSolidRects(rects, colours, 2 * count);
     return true;

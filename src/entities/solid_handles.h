@@ -18,6 +18,17 @@ inline bool PaintsHandlesSolid(CDC* dc)
         && !dc->IsPrinting();
 }
 
+// The square of Rectangle(left, top, right, bottom) as its two solid
+// rectangles, written to rects[0..1] and colours[0..1].
+inline void SolidSquare(int left, int top, int right, int bottom, COLORREF border, COLORREF inside,
+    RECT* rects, COLORREF* colours)
+{
+    rects[0] = RECT { left, top, right, bottom };
+    colours[0] = border;
+    rects[1] = RECT { left + 1, top + 1, right - 1, bottom - 1 };
+    colours[1] = inside;
+}
+
 // The squares of Rectangle(left, top, right, bottom) as solid rectangles.
 struct SolidSquares {
     std::vector<RECT> rects;
@@ -25,10 +36,10 @@ struct SolidSquares {
 
     void Add(int left, int top, int right, int bottom, COLORREF border, COLORREF inside)
     {
-        rects.push_back(RECT { left, top, right, bottom });
-        colours.push_back(border);
-        rects.push_back(RECT { left + 1, top + 1, right - 1, bottom - 1 });
-        colours.push_back(inside);
+        rects.resize(rects.size() + 2);
+        colours.resize(colours.size() + 2);
+        SolidSquare(left, top, right, bottom, border, inside, &rects[rects.size() - 2],
+            &colours[colours.size() - 2]);
     }
     void Paint(CDC* dc)
     {
