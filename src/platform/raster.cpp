@@ -1392,6 +1392,43 @@ void LinePlotter::PlotInside(QPoint a, QPoint b, bool includeEnd)
     });
 }
 
+void LinePlotter::PlotRow(QPoint a, QPoint b, bool includeEnd)
+{
+    // The pixels WalkLine gives a line along a row: from a towards b, b
+    // itself only with includeEnd.
+    const int y = a.y();
+    if (y < m_box.top() || y > m_box.bottom())
+        return;
+    const std::int64_t steps = std::llabs(std::int64_t(b.x()) - a.x()) + (includeEnd ? 1 : 0);
+    if (steps == 0)
+        return;
+    const std::int64_t far = b.x() < a.x() ? std::int64_t(a.x()) - (steps - 1) : std::int64_t(a.x()) + (steps - 1);
+    const std::int64_t first = std::max<std::int64_t>(std::min<std::int64_t>(a.x(), far), m_box.left());
+    const std::int64_t last = std::min<std::int64_t>(std::max<std::int64_t>(a.x(), far), m_box.right());
+    if (first > last)
+        return;
+    const LineInk::Mix& mix = m_ink.pen;
+    if (m_surface.kind == Surface::Kind::Xrgb32) {
+        QRgb* row = reinterpret_cast<QRgb*>(m_surface.top + y * m_surface.stride);
+        if (mix.nativeZero == mix.nativeOne) {
+            const QRgb value = 0xFF000000u | mix.nativeZero;
+            m_clip.ForEachSpan(y, int(first), int(last), [&](int x0, int x1) { std::fill(row + x0, row + x1 + 1, value); });
+            return;
+        }
+        m_clip.ForEachSpan(y, int(first), int(last), [&](int x0, int x1) {
+            for (QRgb* p = row + x0; p <= row + x1; ++p)
+                *p = 0xFF000000u | (mix.nativeZero & ~*p) | (mix.nativeOne & *p);
+        });
+        return;
+    }
+    m_clip.ForEachSpan(y, int(first), int(last), [&](int x0, int x1) {
+        for (int x = x0; x <= x1; ++x) {
+            const COLORREF d = m_surface.Get(x, y);
+            m_surface.Put(x, y, (mix.zero & ~d) | (mix.one & d));
+        }
+    });
+}
+
 void LinePlotter::Plot(QPoint a, QPoint b, LineStyle& style, bool includeEnd)
 {
     // Every pixel of the line lies in the box its end points span.
@@ -1403,6 +1440,11 @@ void LinePlotter::Plot(QPoint a, QPoint b, LineStyle& style, bool includeEnd)
     };
     if (style.dashes.empty() && m_clip.IsRect() && inBox(a) && inBox(b)) {
         PlotInside(a, b, includeEnd);
+        style.position = 0;
+        return;
+    }
+    if (style.dashes.empty() && a.y() == b.y()) {
+        PlotRow(a, b, includeEnd);
         style.position = 0;
         return;
     }

@@ -39,6 +39,14 @@ const std::vector<LineCase>& Lines()
         { "Diagonal", { 3, 3 }, { 36, 36 }, {} },
         { "HalfSlope", { 5, 30 }, { 25, 20 }, {} },
         { "Horizontal", { 2, 5 }, { 45, 5 }, {} },
+        { "HorizontalBack", { 45, 20 }, { 2, 20 }, {} },
+        { "HorizontalThroughTheHole", { 0, 15 }, { kWidth - 1, 15 }, {} },
+        { "HorizontalFromFarAway", { -300, 30 }, { 400, 30 }, {} },
+        { "HorizontalBackFromFarAway", { 400, 9 }, { -300, 9 }, {} },
+        { "HorizontalAboveThePicture", { 3, -2 }, { 40, -2 }, {} },
+        { "HorizontalBelowThePicture", { -5, kHeight + 3 }, { 40, kHeight + 3 }, {} },
+        { "HorizontalOnTheBottomRow", { -5, kHeight - 1 }, { kWidth + 9, kHeight - 1 }, {} },
+        { "HorizontalDashed", { 1, 22 }, { 46, 22 }, { 4, 3 } },
         { "Vertical", { 44, 1 }, { 44, 38 }, {} },
         { "ZeroLength", { 12, 12 }, { 12, 12 }, {} },
         { "OnePixel", { 30, 8 }, { 31, 8 }, {} },
@@ -172,3 +180,22 @@ TEST(LinePlotter, ALineInsideTheClipChangesOnlyItsPixels)
 }
 
 } // namespace
+
+// A row below the picture that the clip still holds: nothing is written past
+// the picture's last row (here the rows of a larger image that follow it).
+TEST(LinePlotter, ARowBelowThePictureWritesNothingPastIt)
+{
+    QImage whole(kWidth, kHeight + 8, QImage::Format_RGB32);
+    whole.fill(Qt::white);
+    QImage picture(whole.bits(), kWidth, kHeight, whole.bytesPerLine(), QImage::Format_RGB32);
+    gdi::Surface surface = gdi::SurfaceOf(picture);
+    const gdi::ClipSpans spans(QRegion(-10, 20, kWidth + 30, 40) - QRegion(20, 30, 4, 4));
+    gdi::LinePlotter plotter(surface, spans, gdi::LineInk(MakeInk(R2_COPYPEN, false), false));
+    for (int y : { kHeight, kHeight + 3 }) {
+        gdi::LineStyle style;
+        plotter.Plot(QPoint(-5, y), QPoint(kWidth + 5, y), style, true);
+    }
+    for (int y = kHeight; y < whole.height(); ++y)
+        for (int x = 0; x < kWidth; ++x)
+            ASSERT_EQ(whole.pixel(x, y), qRgb(255, 255, 255)) << "at (" << x << ", " << y << ")";
+}
