@@ -312,20 +312,26 @@ void BM_RepaintClickSelect(benchmark::State& state)
     p.Settle();
     const QPoint at[2] = { p.WidgetAt(CPoint3D(550, 960, 0)), p.WidgetAt(CPoint3D(1150, 960, 0)) };
     int step = 0;
-    int selected = 0;
     // The first click, untimed, brings the mouse into the window, as a
     // user's hand is there when it clicks: the command the program began
     // with the mouse elsewhere draws the whole view again at the first move.
     p.Click(at[0]);
+    // The ids of the two lines, the last two added.
+    const int ids[2] = { p.doc->GetEntityCount() - 1, p.doc->GetEntityCount() };
+    int first = 0;
+    const bool firstSelected = p.doc->CountSelected() == 1 && p.doc->GetFirstSelectedId(&first) && first == ids[0];
+    // The clicks are timed alone, as the yardstick's are: no pause in the loop
+    // (each pause and resume reads the process's CPU clock twice).
     for (auto _ : state) {
         p.Click(at[++step % 2]);
         benchmark::ClobberMemory();
-        state.PauseTiming();
-        selected += p.doc->CountSelected() == 1 ? 1 : 0;
-        state.ResumeTiming();
     }
-    // Every click selected its line.
-    state.counters["selected"] = double(selected);
+    // The last click selected its line, and it alone.
+    int last = 0;
+    state.counters["selected"] = firstSelected && p.doc->CountSelected() == 1 && p.doc->GetFirstSelectedId(&last)
+            && last == ids[step % 2]
+        ? 1.0
+        : 0.0;
     p.Click(p.WidgetAt(kNothingThere)); // deselects
 }
 BENCHMARK(BM_RepaintClickSelect)->Unit(benchmark::kMillisecond);
