@@ -190,9 +190,41 @@ NotedImage* FindNoted(const QImage* image)
     return nullptr;
 }
 
+// The paints drawing straight on their windows' pictures.
+struct PaintArea {
+    const CDC* dc = nullptr;
+    QRegion area;
+    std::function<void()> leave;
+};
+
+std::vector<PaintArea>& PaintAreas()
+{
+    static std::vector<PaintArea> areas;
+    return areas;
+}
+
+PaintArea* FindPaintArea(const CDC* dc)
+{
+    for (PaintArea& p : PaintAreas())
+        if (p.dc == dc)
+            return &p;
+    return nullptr;
+}
+
 } // namespace
 
 namespace gdi {
+
+void BeginPaintArea(const CDC* dc, const QRegion& area, std::function<void()> leave)
+{
+    EndPaintArea(dc);
+    PaintAreas().push_back({ dc, area, std::move(leave) });
+}
+
+void EndPaintArea(const CDC* dc)
+{
+    std::erase_if(PaintAreas(), [dc](const PaintArea& p) { return p.dc == dc; });
+}
 
 void BeginNotingDrawing(const QImage* image)
 {
@@ -230,9 +262,24 @@ QRegion CDC::Impl::ClipOrBounds() const
     return s.clip ? (*s.clip & Bounds()) : QRegion(Bounds());
 }
 
-std::vector<QRect> CDC::Impl::ClipRects() const
+QRegion CDC::Impl::DrawArea() const
 {
     QRegion r = ClipOrBounds();
+    if (paintArea)
+        r &= *paintArea;
+    return r;
+}
+
+void CDC::Impl::SetPaintArea(std::optional<QRegion> area)
+{
+    paintArea = std::move(area);
+    clipCache.valid = false;
+    segmentCache.valid = false;
+}
+
+std::vector<QRect> CDC::Impl::ClipRects() const
+{
+    QRegion r = DrawArea();
     return std::vector<QRect>(r.begin(), r.end());
 }
 
@@ -247,7 +294,7 @@ const gdi::ClipSpans& CDC::Impl::Clip() const
         c.valid = true;
         c.bounds = bounds;
         c.clip = s.clip;
-        c.spans = gdi::ClipSpans(ClipOrBounds());
+        c.spans = gdi::ClipSpans(DrawArea());
     }
     return c.spans;
 }
@@ -419,6 +466,8 @@ BOOL CDC::AttachImage(QImage* image)
     DetachImage();
     m_impl->attached = image;
     m_impl->tracked = FindNoted(image) != nullptr;
+    if (const PaintArea* paint = FindPaintArea(this))
+        m_impl->SetPaintArea(paint->area);
     return TRUE;
 }
 
@@ -434,11 +483,21 @@ void CDC::DetachImage()
     impl.touchedAll = false;
     impl.touched = QRect();
     impl.attached = nullptr;
+    if (impl.paintArea)
+        impl.SetPaintArea(std::nullopt);
 }
 
 QImage* CDC::GetImage() const
 {
-    // Whoever takes the picture may draw anywhere on it.
+    // Whoever takes the picture may draw anywhere on it: a paint moves off
+    // its window's picture first.
+    if (m_impl->paintArea) {
+        if (const PaintArea* paint = FindPaintArea(this)) {
+            const std::function<void()> leave = paint->leave;
+            if (leave)
+                leave();
+        }
+    }
     if (m_impl->attached)
         m_impl->touchedAll = m_impl->touchedAll || m_impl->tracked;
     return m_impl->Image();

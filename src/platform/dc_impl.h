@@ -14,6 +14,7 @@
 #include <QRegion>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -195,6 +196,16 @@ struct CDC::Impl {
     mutable qint64 surfaceKey = 0;
     mutable gdi::Surface surface;
 
+    // A paint drawing straight on its window's picture changes only the
+    // window's invalid region: the clip narrows drawing within it and can
+    // never widen it (a handler may select no clip at all). Queries of the
+    // clip do not see it, as they would not on a picture of the paint's own.
+    std::optional<QRegion> paintArea;
+    void SetPaintArea(std::optional<QRegion> area);
+    // The clip within the surface, narrowed to the paint area: where drawing
+    // reaches.
+    QRegion DrawArea() const;
+
     // Whether drawing is noted (the attached image is a client context's),
     // and what it reached: everything, or the rectangle.
     bool tracked = false;
@@ -266,6 +277,13 @@ namespace gdi {
 // on the same image ended with since.
 void BeginNotingDrawing(const QImage* image);
 QRect EndNotingDrawing(const QImage* image);
+
+// A paint on a window's picture: while `dc` is registered, attaching it to
+// an image limits its drawing to `area`, and taking its picture (GetImage,
+// for drawing of one's own that no clip limits) runs `leave` first, which
+// moves the paint onto a picture of its own.
+void BeginPaintArea(const CDC* dc, const QRegion& area, std::function<void()> leave);
+void EndPaintArea(const CDC* dc);
 
 // A printer context's answers and drawing area.
 int PrinterDeviceCaps(const CDC::Impl& impl, int index);

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -50,6 +52,14 @@ void copyRegion(QImage& dst, const QImage& src, const QRegion& region)
             std::memcpy(dst.scanLine(y) + offset, src.constScanLine(y) + offset,
                 std::size_t(r.width()) * 4);
     }
+}
+
+// A paint drawing straight on the window's picture moves onto a picture of
+// its own. (A template, as the window's state is the window layer's.)
+template <class WindowState> void LeavePicture(WindowState& impl)
+{
+    if (std::function<void()> leave = std::exchange(impl.leavePicture, nullptr))
+        leave();
 }
 
 } // namespace
@@ -265,6 +275,7 @@ CClientDC::CClientDC(CWnd* wnd)
         return;
     m_hWnd = wnd->m_hWnd;
     XorMark::Hold(m_hWnd);
+    LeavePicture(*wnd->m_impl);
     wnd->m_impl->attachedDCs.push_back(this);
     // The window shows again only what the drawing reaches.
     gdi::BeginNotingDrawing(&wnd->m_impl->image);
@@ -288,9 +299,29 @@ CClientDC::~CClientDC()
 }
 
 struct CPaintDC::Canvas {
-    QImage image;
+    QImage image; // the paint's own picture, once it has one
     QRegion region;
+    bool onWindow = false; // drawing straight on the window's picture
+    // The paint, for the window's way off its picture; null once it is gone.
+    std::shared_ptr<CPaintDC*> self;
 };
+
+namespace {
+
+// The paint's own picture, of which only the invalid region goes back to
+// the window: the part being repainted is current in it.
+template <class WindowState> QImage OwnPicture(WindowState& impl, const QRegion& region)
+{
+    QImage scratch = std::move(impl.paintScratch);
+    if (scratch.isNull() || scratch.size() != impl.image.size()
+        || scratch.format() != impl.image.format())
+        scratch = impl.image.copy();
+    else
+        copyRegion(scratch, impl.image, QRegion(region.boundingRect()));
+    return scratch;
+}
+
+} // namespace
 
 // Painting takes the invalid region at once, so what the handler invalidates
 // while painting is painted next time.
@@ -306,18 +337,44 @@ CPaintDC::CPaintDC(CWnd* wnd)
     m_canvas->region = std::exchange(impl.invalid, QRegion());
     const bool erase = std::exchange(impl.erasePending, false);
     m_ps.rcPaint = toRECT(m_canvas->region.boundingRect());
-    // The paint draws on a picture of its own, of which only the invalid
-    // region goes back to the window: the drawing code may reset the clip.
-    // Only the part being repainted needs to be current in it.
-    QImage scratch = std::move(impl.paintScratch);
-    if (scratch.isNull() || scratch.size() != impl.image.size()
-        || scratch.format() != impl.image.format())
-        scratch = impl.image.copy();
-    else
-        copyRegion(scratch, impl.image, QRegion(m_canvas->region.boundingRect()));
-    m_canvas->image = std::move(scratch);
-    if (!m_canvas->image.isNull())
-        AttachImage(&m_canvas->image);
+    if (impl.attachedDCs.empty() && !impl.image.isNull()) {
+        // The paint draws straight on the window's picture, only ever inside
+        // the region, whatever clip the handler selects; a resize attaches
+        // it to the new picture as it does client DCs. A client DC made, a
+        // scroll or a hand-out of the picture while it paints moves it onto
+        // a picture of its own first, which gives back only its region, as
+        // below. (A scroll then moves what the paint drew so far along with
+        // the rest of the picture.)
+        m_canvas->onWindow = true;
+        impl.attachedDCs.push_back(this);
+        m_canvas->self = std::make_shared<CPaintDC*>(this);
+        auto leave = [self = m_canvas->self] {
+            CPaintDC* dc = *self;
+            if (!dc || !dc->m_canvas->onWindow)
+                return;
+            Canvas& canvas = *dc->m_canvas;
+            gdi::EndPaintArea(dc);
+            canvas.onWindow = false;
+            CWnd* owner = CWnd::FromHandle(dc->m_hWnd);
+            if (!owner) {
+                dc->DetachImage();
+                return;
+            }
+            CWnd::Impl& window = *owner->m_impl;
+            std::erase(window.attachedDCs, dc);
+            canvas.image = OwnPicture(window, canvas.region);
+            dc->AttachImage(&canvas.image);
+        };
+        gdi::BeginPaintArea(this, m_canvas->region, leave);
+        impl.leavePicture = leave;
+        AttachImage(&impl.image);
+    } else {
+        // Client DCs draw on the window's picture meanwhile: the paint draws
+        // on a picture of its own, since the drawing code may reset the clip.
+        m_canvas->image = OwnPicture(impl, m_canvas->region);
+        if (!m_canvas->image.isNull())
+            AttachImage(&m_canvas->image);
+    }
     CRgn clip;
     clip.CreateFromRegion(m_canvas->region);
     SelectClipRgn(&clip);
@@ -327,6 +384,9 @@ CPaintDC::CPaintDC(CWnd* wnd)
 
 CPaintDC::~CPaintDC()
 {
+    if (m_canvas->self)
+        *m_canvas->self = nullptr;
+    gdi::EndPaintArea(this);
     DetachImage();
     XorMarkHold hold(m_hWnd);
     XorMark::Release(m_hWnd); // the constructor's hold; `hold` keeps the marks off
@@ -334,12 +394,18 @@ CPaintDC::~CPaintDC()
     if (!wnd)
         return;
     CWnd::Impl& impl = *wnd->m_impl;
+    if (m_canvas->onWindow) {
+        impl.leavePicture = nullptr;
+        std::erase(impl.attachedDCs, this);
+    } else {
+        if (!m_canvas->region.isEmpty())
+            copyRegion(impl.image, m_canvas->image, m_canvas->region);
+        impl.paintScratch = std::move(m_canvas->image);
+    }
     if (!m_canvas->region.isEmpty()) {
-        copyRegion(impl.image, m_canvas->image, m_canvas->region);
         WndWidget* widget = impl.widget;
         widget->update(m_canvas->region.translated(widget->clientArea().topLeft()));
     }
-    impl.paintScratch = std::move(m_canvas->image);
 }
 
 // The window's content moves; what the move uncovers becomes invalid, and so
@@ -350,6 +416,7 @@ void CWnd::ScrollWindow(int dx, int dy, LPCRECT rect, LPCRECT clip)
     if (!impl.widget || impl.image.isNull() || (dx == 0 && dy == 0))
         return;
     XorMarkHold hold(m_hWnd);
+    LeavePicture(impl);
     const QRect client = impl.image.rect();
     const QRect area = rect ? toQRect(*rect) & client : client;
     const QRect limit = clip ? toQRect(*clip) & client : client;

@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -64,7 +65,11 @@ struct CWnd::Impl {
         TIMERPROC proc;
     };
     std::map<UINT_PTR, Timer> timers;
-    std::vector<CDC*> attachedDCs; // client DCs drawing into `image`
+    std::vector<CDC*> attachedDCs; // client DCs drawing into `image`, and a paint's
+    // Set while a paint draws straight on `image`: moves the paint onto a
+    // picture of its own. Whatever else would draw on, move or replace the
+    // image while it paints runs it first (LeavePicture).
+    std::function<void()> leavePicture;
     std::vector<std::unique_ptr<CDC>> issuedDCs; // handed out by GetDC
 };
 

@@ -4,12 +4,14 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QPainter>
 #include <QPaintEvent>
 #include <QRegion>
 #include <QWidget>
 
 #include <climits>
 #include <functional>
+#include <optional>
 #include <ostream>
 
 namespace {
@@ -230,6 +232,108 @@ TEST_F(PaintTest, EachPaintSeesWhatWasDrawnSinceTheLastOne)
         EXPECT_EQ(Pixel(25, 25), drawn) << "outside the region the picture stays";
     }
     EXPECT_EQ(seen, (std::vector<COLORREF> { kRed, kGreen }));
+}
+
+// What else happens to the window while a paint that dropped its clip draws:
+// whatever it is, the paint changes the window's picture only inside its
+// region, and there its own drawing is what stays.
+struct WhilePaintingCase {
+    const char* name;
+    // Runs inside the paint, after it has filled everything it can blue.
+    std::function<void(CWnd&, CPaintDC&)> act;
+    COLORREF inside;
+    std::optional<COLORREF> outside; // the old client area outside the region
+};
+
+void PrintTo(const WhilePaintingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WhilePainting : public WndTest, public ::testing::WithParamInterface<WhilePaintingCase> { };
+
+TEST_P(WhilePainting, ThePaintChangesOnlyItsRegion)
+{
+    const WhilePaintingCase& c = GetParam();
+    FillClient(wnd, kRed);
+    const CSize all(400, 400);
+    wnd.paint = [this, &c, all](CPaintDC& dc) {
+        dc.SelectClipRgn(nullptr);
+        dc.FillSolidRect(0, 0, all.cx, all.cy, kBlue);
+        c.act(wnd, dc);
+    };
+    const CRect a(10, 10, 30, 30), b(60, 10, 80, 30);
+    wnd.InvalidateRect(&a, FALSE);
+    wnd.InvalidateRect(&b, FALSE);
+    wnd.UpdateWindow();
+    const QRegion region = QRegion(10, 10, 20, 20) + QRegion(60, 10, 20, 20);
+    const QImage& image = wnd.GetClientImage();
+    int wrong = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            std::optional<COLORREF> want = kWhite; // beyond the old client area
+            if (region.contains(QPoint(x, y)))
+                want = c.inside;
+            else if (x < kClientSize.cx && y < kClientSize.cy)
+                want = c.outside;
+            wrong += want && Pixel(x, y) != *want;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paint, WhilePainting,
+    ::testing::Values(
+        WhilePaintingCase { "NothingElse", [](CWnd&, CPaintDC&) {}, kBlue, kRed },
+        // The client DC's drawing stays outside the region only.
+        WhilePaintingCase { "AClientDcDraws",
+            [](CWnd& wnd, CPaintDC&) { FillClient(wnd, kGreen); }, kBlue, kGreen },
+        WhilePaintingCase { "ABlitCoversEverything",
+            [](CWnd&, CPaintDC& dc) {
+                CDC memory;
+                memory.CreateCompatibleDC(&dc);
+                CBitmap green;
+                green.CreateCompatibleBitmap(&dc, 400, 400);
+                memory.SelectObject(&green);
+                memory.FillSolidRect(0, 0, 400, 400, kGreen);
+                dc.BitBlt(0, 0, 400, 400, &memory, 0, 0, SRCCOPY);
+            },
+            kGreen, kRed },
+        // Whoever takes the paint's picture draws on it unclipped.
+        WhilePaintingCase { "ThePictureIsTaken",
+            [](CWnd&, CPaintDC& dc) {
+                QImage* picture = dc.GetImage();
+                ASSERT_NE(picture, nullptr);
+                QPainter(picture).fillRect(picture->rect(), Qt::green);
+            },
+            kGreen, kRed },
+        // The paint goes on drawing on the grown picture, in its region.
+        WhilePaintingCase { "TheWindowGrows",
+            [](CWnd& wnd, CPaintDC& dc) {
+                CRect frame;
+                wnd.GetWindowRect(&frame);
+                wnd.MoveWindow(frame.left, frame.top, 150, 100, FALSE);
+                dc.SelectClipRgn(nullptr);
+                dc.FillSolidRect(0, 0, 400, 400, kBlue);
+            },
+            kBlue, kRed },
+        // The scroll moves down what the paint drew so far, which is left
+        // unchecked outside the region; the region keeps the paint's drawing.
+        WhilePaintingCase { "TheWindowScrolls",
+            [](CWnd& wnd, CPaintDC&) { wnd.ScrollWindow(12, 8); }, kBlue, std::nullopt }),
+    [](const testing::TestParamInfo<WhilePaintingCase>& info) { return std::string(info.param.name); });
+
+// A paint whose window is destroyed and deleted while it paints draws nowhere.
+TEST_F(PaintTest, APaintOutlivingItsWindowDrawsNowhere)
+{
+    auto other = std::make_unique<RecordingWnd>();
+    ASSERT_TRUE(other->Create(nullptr, "", WS_VISIBLE, CRect(0, 0, 30, 30), nullptr, 0));
+    other->Invalidate(FALSE);
+    CPaintDC paint(other.get());
+    other->DestroyWindow();
+    other.reset();
+    paint.SelectClipRgn(nullptr);
+    paint.FillSolidRect(0, 0, 30, 30, kRed);
+    EXPECT_EQ(paint.GetImage(), nullptr);
 }
 
 TEST_F(PaintTest, InvalidRegionKeepsItsShape)
