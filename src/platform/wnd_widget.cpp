@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -219,23 +220,67 @@ bool WndWidget::event(QEvent* event)
     return QWidget::event(event);
 }
 
+// Where Qt paints the widget on a 32-bit image of its own kind at one device
+// pixel a pixel (a window's backing store) with no painter open on it, the
+// client image's rows are copied there: what a painter's drawImage does,
+// without the painter. Anywhere else (a grab, a render through a painter, a
+// scaled screen) the painter draws.
+bool WndWidget::copyImageToDevice(const QRegion& region)
+{
+    QPoint offset;
+    QPaintDevice* device = redirected(&offset);
+    if (!device || sharedPainter() || device->devType() != QInternal::Image
+        || device->paintingActive())
+        return false;
+    QImage& target = *static_cast<QImage*>(device);
+    const QImage& image = m_owner->m_impl->image;
+    if (target.format() != QImage::Format_RGB32 || target.devicePixelRatio() != 1.0
+        || (!image.isNull() && image.format() != QImage::Format_RGB32))
+        return false;
+    // Device point = widget point - offset.
+    const QPoint origin = clientArea().topLeft();
+    const QPoint shift = origin - offset;
+    for (const QRect& r : region) {
+        const QRect source = r.translated(-origin) & image.rect();
+        if (!source.isEmpty() && !target.rect().contains(source.translated(shift)))
+            return false;
+    }
+    for (const QRect& r : region) {
+        const QRect source = r.translated(-origin) & image.rect();
+        if (source.isEmpty())
+            continue;
+        const QPoint at = source.topLeft() + shift;
+        const std::size_t bytes = std::size_t(source.width()) * 4;
+        for (int y = 0; y < source.height(); ++y)
+            std::memcpy(target.scanLine(at.y() + y) + std::size_t(at.x()) * 4,
+                image.constScanLine(source.top() + y) + std::size_t(source.left()) * 4, bytes);
+    }
+    return true;
+}
+
 void WndWidget::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(this);
-    // The painter keeps to the region: a region inside the border (the
-    // damaged rectangles of a drawing) leaves it alone.
-    if (m_border && !rect().adjusted(1, 1, -1, -1).contains(event->region().boundingRect())) {
-        painter.setPen(Qt::black);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    const QRegion& region = event->region();
+    // A region inside the border (the damaged rectangles of a drawing)
+    // leaves it alone.
+    const bool border = m_border && !rect().adjusted(1, 1, -1, -1).contains(region.boundingRect());
+    QRegion margins;
     if (!m_margins.isNull()) {
         // The corner between two scroll bars, and whatever else of the
         // margins the bars leave uncovered.
         const QRect inside = m_border ? rect().adjusted(1, 1, -1, -1) : rect();
-        const QRegion margins = QRegion(inside) - QRegion(clientArea());
-        for (const QRect& r : margins & event->region())
-            painter.fillRect(r, palette().window());
+        margins = (QRegion(inside) - QRegion(clientArea())) & region;
     }
+    if (!border && margins.isEmpty() && m_owner && copyImageToDevice(region))
+        return;
+    QPainter painter(this);
+    // The painter keeps to the region.
+    if (border) {
+        painter.setPen(Qt::black);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    for (const QRect& r : margins)
+        painter.fillRect(r, palette().window());
     if (!m_owner)
         return;
     const QImage& image = m_owner->m_impl->image;

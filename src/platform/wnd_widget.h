@@ -117,6 +117,10 @@ protected:
     void tabletEvent(QTabletEvent* event) override;
 
 private:
+    // Copies the client image's part of `region` straight onto the device
+    // Qt paints the widget on, where no painter is needed for it; false
+    // (nothing copied) where one is.
+    bool copyImageToDevice(const QRegion& region);
     void mouseButton(QMouseEvent* event, int kind);
     bool key(QKeyEvent* event);
     void chars(CWnd* wnd, QKeyEvent* event, bool sys, UINT flags);

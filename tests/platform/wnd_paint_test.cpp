@@ -2,6 +2,7 @@
 // and OnPaint, erasing, and the image across resizes.
 #include "wnd_test_support.h"
 
+#include <QBackingStore>
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
@@ -643,4 +644,53 @@ TEST_F(PaintTest, APartOfABorderedWindowPaintsAsTheWholeDoes)
                     != (p.part.contains(x, y) ? whole.pixel(x, y) : unpainted);
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// What the window's backing store shows of a window inside another, after
+// each of a client DC's drawing, a paint of part of it and a paint of all of
+// it, is its client image, pixel for pixel and in its place.
+TEST_F(PaintTest, TheBackingStoreShowsTheClientImageInItsPlace)
+{
+    RecordingWnd inner;
+    ASSERT_TRUE(
+        inner.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 20, 70, 60), &wnd, 1));
+    ProcessPending();
+    QWidget* widget = inner.GetWidget();
+    QWidget* top = widget->window();
+    ASSERT_NE(top->backingStore(), nullptr);
+    QPaintDevice* device = top->backingStore()->paintDevice();
+    ASSERT_EQ(device->devType(), int(QInternal::Image));
+    const QImage& store = *static_cast<const QImage*>(device);
+    // Every pixel its own colour, so that a shifted copy shows.
+    inner.paint = [](CPaintDC& dc) {
+        dc.SelectClipRgn(nullptr);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x)
+                dc.SetPixel(x, y, RGB(BYTE(x * 4), BYTE(y * 6), BYTE(255 - x - y)));
+    };
+    const auto matches = [&] {
+        const QImage& client = inner.GetClientImage();
+        const QPoint at = widget->mapTo(top, QPoint());
+        int wrong = 0;
+        for (int y = 0; y < client.height(); ++y)
+            for (int x = 0; x < client.width(); ++x)
+                wrong += (store.pixel(at.x() + x, at.y() + y) & 0xFFFFFF)
+                    != (client.pixel(x, y) & 0xFFFFFF);
+        return wrong;
+    };
+    const int paints = inner.paints;
+    {
+        CClientDC dc(&inner);
+        dc.FillSolidRect(5, 5, 30, 20, kGreen);
+    }
+    ProcessPending();
+    EXPECT_EQ(matches(), 0) << "after a client DC";
+    const CRect part(3, 4, 41, 17);
+    inner.InvalidateRect(&part, FALSE);
+    ProcessPending();
+    EXPECT_EQ(matches(), 0) << "after a paint of a part";
+    inner.Invalidate(FALSE);
+    ProcessPending();
+    EXPECT_EQ(matches(), 0) << "after a paint of the whole";
+    EXPECT_EQ(inner.paints, paints + 2);
 }
