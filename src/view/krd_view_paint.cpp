@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -114,11 +115,19 @@ void CKrdView::RedrawCacheRects(CDC& mem, CDC* dc, const std::vector<CRect>& rec
     m_repainted = rects;
     if (!dc)
         return;
-    CDC from;
-    AttachCache(from, dc);
+    // The blits read the cache through the context that drew it while it
+    // still maps the cache as AttachCache does (the drawing leaves it so).
+    CDC* source = &mem;
+    std::optional<CDC> from;
+    if (mem.GetCurrentBitmap() != &m_cache || mem.GetMapMode() != MM_TEXT
+        || mem.GetWindowOrg() != CPoint(0, 0)
+        || mem.GetViewportOrg() != CPoint(-m_paintRect.left, -m_paintRect.top)) {
+        AttachCache(from.emplace(), dc);
+        source = &*from;
+    }
     for (const CRect& rect : rects)
         dc->BitBlt(
-            rect.left, rect.top, rect.Width(), rect.Height(), &from, rect.left, rect.top, SRCCOPY);
+            rect.left, rect.top, rect.Width(), rect.Height(), source, rect.left, rect.top, SRCCOPY);
 }
 
 void CKrdView::FillBackground(CDC* dc, const CRect& rect)
