@@ -134,6 +134,29 @@ protected:
     int second = 0;
 };
 
+// A part of the window waiting for its paint (as one uncovered does) when a
+// click selects a line is drawn in the click's paint too, not only the
+// line's rectangle.
+TEST_F(RepaintTest, AClickWhileAnotherPartWaitsForItsPaintDrawsThatPartToo)
+{
+    const QPoint at(170, 120);
+    QTest::mouseMove(widget, at);
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at);
+    // The line is selected at the release.
+    const CRect waiting = Around(QPoint(300, 220), QPoint(400, 280), 0);
+    {
+        CClientDC dc(view);
+        dc.FillSolidRect(&waiting, RGB(255, 0, 255));
+    }
+    view->InvalidateRect(&waiting, FALSE);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(first));
+    EXPECT_EQ(view->paints, 1) << "the waiting part and the line's rectangle in one paint";
+    const QImage shown = Picture();
+    EXPECT_EQ(shown, Repainted());
+}
+
 TEST_F(RepaintTest, AClickThatSelectsALineDrawsItsRectangleAlone)
 {
     const CRect nearFirst = Around(QPoint(120, 120), QPoint(220, 120), 24);
