@@ -1392,41 +1392,57 @@ void LinePlotter::PlotInside(QPoint a, QPoint b, bool includeEnd)
     });
 }
 
-void LinePlotter::PlotRow(QPoint a, QPoint b, bool includeEnd)
+void LinePlotter::PlotRow(QPoint a, QPoint b, LineStyle& style, bool includeEnd)
 {
     // The pixels WalkLine gives a line along a row: from a towards b, b
-    // itself only with includeEnd.
+    // itself only with includeEnd, step i at a.x() + i or a.x() - i; the
+    // pattern goes on by the line's length whatever is drawn.
+    const std::int64_t length = std::llabs(std::int64_t(b.x()) - a.x());
+    const int period = style.Period();
+    const auto advance = [&] { style.position = period > 0 ? int((style.position + length) % period) : 0; };
     const int y = a.y();
-    if (y < m_box.top() || y > m_box.bottom())
-        return;
-    const std::int64_t steps = std::llabs(std::int64_t(b.x()) - a.x()) + (includeEnd ? 1 : 0);
-    if (steps == 0)
-        return;
-    const std::int64_t far = b.x() < a.x() ? std::int64_t(a.x()) - (steps - 1) : std::int64_t(a.x()) + (steps - 1);
+    const std::int64_t steps = length + (includeEnd ? 1 : 0);
+    if (y < m_box.top() || y > m_box.bottom() || steps == 0)
+        return advance();
+    const bool back = b.x() < a.x();
+    const std::int64_t far = back ? std::int64_t(a.x()) - (steps - 1) : std::int64_t(a.x()) + (steps - 1);
     const std::int64_t first = std::max<std::int64_t>(std::min<std::int64_t>(a.x(), far), m_box.left());
     const std::int64_t last = std::min<std::int64_t>(std::max<std::int64_t>(a.x(), far), m_box.right());
     if (first > last)
-        return;
-    const LineInk::Mix& mix = m_ink.pen;
-    if (m_surface.kind == Surface::Kind::Xrgb32) {
-        QRgb* row = reinterpret_cast<QRgb*>(m_surface.top + y * m_surface.stride);
-        if (mix.nativeZero == mix.nativeOne) {
-            const QRgb value = 0xFF000000u | mix.nativeZero;
-            m_clip.ForEachSpan(y, int(first), int(last), [&](int x0, int x1) { std::fill(row + x0, row + x1 + 1, value); });
-            return;
-        }
-        m_clip.ForEachSpan(y, int(first), int(last), [&](int x0, int x1) {
-            for (QRgb* p = row + x0; p <= row + x1; ++p)
-                *p = 0xFF000000u | (mix.nativeZero & ~*p) | (mix.nativeOne & *p);
-        });
-        return;
-    }
-    m_clip.ForEachSpan(y, int(first), int(last), [&](int x0, int x1) {
-        for (int x = x0; x <= x1; ++x) {
+        return advance();
+    const bool xrgb = m_surface.kind == Surface::Kind::Xrgb32;
+    QRgb* row = xrgb ? reinterpret_cast<QRgb*>(m_surface.top + y * m_surface.stride) : nullptr;
+    const auto put = [&](int x, const LineInk::Mix& mix) {
+        if (xrgb) {
+            QRgb& p = row[x];
+            p = 0xFF000000u | (mix.nativeZero & ~p) | (mix.nativeOne & p);
+        } else {
             const COLORREF d = m_surface.Get(x, y);
             m_surface.Put(x, y, (mix.zero & ~d) | (mix.one & d));
         }
-    });
+    };
+    const LineInk::Mix& pen = m_ink.pen;
+    if (period > 0) {
+        m_clip.ForEachSpan(y, int(first), int(last), [&](int x0, int x1) {
+            for (int x = x0; x <= x1; ++x) {
+                const Cover cover = style.CoverAt(int(back ? std::int64_t(a.x()) - x : x - std::int64_t(a.x())));
+                if (cover == kPen)
+                    put(x, pen);
+                else if (cover == kGap && m_ink.paintGaps)
+                    put(x, m_ink.gap);
+            }
+        });
+    } else if (xrgb && pen.nativeZero == pen.nativeOne) {
+        // The pen's result does not depend on the pixel below.
+        const QRgb value = 0xFF000000u | pen.nativeZero;
+        m_clip.ForEachSpan(y, int(first), int(last), [&](int x0, int x1) { std::fill(row + x0, row + x1 + 1, value); });
+    } else {
+        m_clip.ForEachSpan(y, int(first), int(last), [&](int x0, int x1) {
+            for (int x = x0; x <= x1; ++x)
+                put(x, pen);
+        });
+    }
+    advance();
 }
 
 void LinePlotter::Plot(QPoint a, QPoint b, LineStyle& style, bool includeEnd)
@@ -1443,9 +1459,8 @@ void LinePlotter::Plot(QPoint a, QPoint b, LineStyle& style, bool includeEnd)
         style.position = 0;
         return;
     }
-    if (style.dashes.empty() && a.y() == b.y()) {
-        PlotRow(a, b, includeEnd);
-        style.position = 0;
+    if (a.y() == b.y()) {
+        PlotRow(a, b, style, includeEnd);
         return;
     }
     if (m_surface.kind == Surface::Kind::Xrgb32) {

@@ -300,9 +300,9 @@ private:
     // A solid line whose pixels all lie in the clip's box, the clip a
     // rectangle: no pixel is tested on the way.
     void PlotInside(QPoint a, QPoint b, bool includeEnd);
-    // A solid line along one row: the clip's spans of the row filled, no
-    // pixel tested.
-    void PlotRow(QPoint a, QPoint b, bool includeEnd);
+    // A line along one row: the clip's spans of the row walked, no pixel
+    // tested against the clip (a solid pen fills them).
+    void PlotRow(QPoint a, QPoint b, LineStyle& style, bool includeEnd);
 
     Surface& m_surface;
     const ClipSpans& m_clip;
