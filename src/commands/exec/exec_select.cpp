@@ -91,7 +91,10 @@ void CKrdCmdExec::PickAtPoint(int keyState)
     doc.RefreshFirstSelectedEntity();
     if (CEntity* first = doc.GetFirstSelectedEntity())
         first->InvalidateInViews(nullptr, 1);
-    doc.ReportSelectionCount();
+    // The selection list's update has told the frame the count the picked
+    // entity left, and it has not changed since: each report is a message.
+    if (!entity)
+        doc.ReportSelectionCount();
 }
 
 int CKrdCmdExec::SelectEntity(

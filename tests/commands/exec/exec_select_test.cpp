@@ -67,8 +67,11 @@ TEST_P(PickAtPointTest, SelectsTogglesOrClears)
 {
     const PickCase& c = GetParam();
     Select(IdsOf(c.before));
+    frame.counts.clear();
     EXPECT_EQ(Run(10157, { c.point }, c.keyState), 1);
     EXPECT_EQ(Selected(), IdsOf(c.after));
+    // The frame hears the count the pick leaves, once.
+    EXPECT_EQ(frame.counts, std::vector<int> { int(std::string(c.after).size()) });
     // The pick leaves one reference point where the user clicked.
     if (std::string(c.after).empty()) {
         EXPECT_FALSE(doc.HasSelection());
