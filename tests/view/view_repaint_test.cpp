@@ -745,6 +745,63 @@ INSTANTIATE_TEST_SUITE_P(Releases, ReleaseRepaint,
         ReleaseCase { "BeyondTheLastMove", QPoint(20, 10), QPoint(60, 40) }),
     [](const ::testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
 
+// Clicks and Shift-clicks on the two lone lines and beside them: after each
+// the window shows what a full redraw shows (the lines that lost or took the
+// selection, and the first selected one's marks wherever they moved).
+struct PickStep {
+    QPoint at;
+    bool shift;
+    int selected; // how many lines are selected after it
+};
+
+struct PickSequenceCase {
+    const char* name;
+    std::vector<PickStep> steps;
+};
+
+void PrintTo(const PickSequenceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PickSequenceRepaint : public RepaintTest,
+                            public ::testing::WithParamInterface<PickSequenceCase> {};
+
+TEST_P(PickSequenceRepaint, EachPickShowsWhatAFullRedrawShows)
+{
+    const PickSequenceCase& c = GetParam();
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+        const PickStep& step = c.steps[i];
+        Click(step.at, step.shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(doc->GetCurrentCommand(), kIdle) << "step " << i;
+        ASSERT_EQ(doc->CountSelected(), step.selected) << "step " << i;
+        const QImage shown = Picture();
+        EXPECT_EQ(shown, Repainted()) << "step " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Picks, PickSequenceRepaint,
+    ::testing::Values(PickSequenceCase { "OneLine", { { QPoint(140, 120), false, 1 } } },
+        PickSequenceCase {
+            "AnotherLine", { { QPoint(150, 120), false, 1 }, { QPoint(650, 480), false, 1 } } },
+        PickSequenceCase { "ShiftAddsTheOther",
+            { { QPoint(160, 120), false, 1 }, { QPoint(660, 480), true, 2 } } },
+        PickSequenceCase { "ShiftReleasesTheFirstPicked",
+            { { QPoint(170, 120), false, 1 }, { QPoint(670, 480), true, 2 },
+                { QPoint(180, 120), true, 1 } } },
+        PickSequenceCase { "ShiftReleasesTheLaterPicked",
+            { { QPoint(190, 120), false, 1 }, { QPoint(680, 480), true, 2 },
+                { QPoint(690, 480), true, 1 } } },
+        PickSequenceCase {
+            "BesideClears", { { QPoint(130, 120), false, 1 }, { QPoint(100, 330), false, 0 } } },
+        PickSequenceCase { "BesideClearsTwo",
+            { { QPoint(135, 120), false, 1 }, { QPoint(640, 480), true, 2 },
+                { QPoint(90, 340), false, 0 } } }),
+    [](const ::testing::TestParamInfo<PickSequenceCase>& info) {
+        return std::string(info.param.name);
+    });
+
 // A press in Object Select Mode over empty paper, moves that draw the
 // selection window and a release: the window shows the band it spans (a box,
 // a line of either direction, a pixel; nothing once the pointer is back at
