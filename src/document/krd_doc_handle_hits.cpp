@@ -290,6 +290,13 @@ bool HitSelectedHandles(const Press& press, HandleHit& hit)
 // A single selected line: a point handle, else the segment under the press.
 bool HitSingleLine(const Press& press, CEntity& line, HandleHit& hit)
 {
+    // The pick answers only with an entity whose extents come within its
+    // reach of the point: a line farther away needs no pick (a move over
+    // another line asks this at every step).
+    const double zoom = ViewPortOf(press.view).GetZoomFactor();
+    if (!line.ExtentsContainPoint(
+            press.world.x, press.world.y, kLinePickPixels / (zoom > 0.0 ? zoom : 1.0)))
+        return false;
     CPoint3D onLine = press.world;
     int picked = -1;
     int segment = -1;

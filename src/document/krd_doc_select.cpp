@@ -8,6 +8,7 @@
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
+#include "entities/view_update_batch.h"
 #include "geometry/type_codes.h"
 
 #include <algorithm>
@@ -243,9 +244,17 @@ void CKrdDoc::DeselectAll(int mode)
             deselect(entity);
     }
     m_firstSelected = nullptr;
-    // One update makes the views repaint once.
-    if (last)
+    // One update makes the views repaint once. A plain draw entity has
+    // given its rectangles above, and would give the same again.
+    if (last && last->GetRuntimeClass() == RUNTIME_CLASS(CDrawEntity) && last->GetDocument()) {
+        CKrdDoc* owner = last->GetDocument();
+        owner->SetUpdatingViews(1);
+        for (CViewPort* view : owner->GetViews())
+            CViewUpdateBatch::UpdateView(owner, view);
+        owner->SetUpdatingViews(0);
+    } else if (last) {
         last->InvalidateInViews(nullptr, 1);
+    }
     m_selection[0] = 0;
     m_handles[1] = m_handles[0];
 }

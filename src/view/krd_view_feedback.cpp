@@ -90,6 +90,16 @@ private:
     std::vector<std::pair<CEntity*, COLORREF>> m_kept;
 };
 
+// Object Select Mode's band is the window from its one command point to the
+// cursor: with the cursor on that point (a press that has not moved) it spans
+// nothing, and drawing it or taking it away paints no pixel.
+bool IsEmptySelectWindow(const CKrdDoc& document, WORD command, const CPoint3D& cursor)
+{
+    CPoint3D corner;
+    return command == kObjectSelectMode && document.GetCommandPointCount(0) == 1
+        && document.GetCommandLastPoint(&corner) && corner.x == cursor.x && corner.y == cursor.y;
+}
+
 double OnAxis(const CPoint3D& point, int axis)
 {
     return axis == 0 ? point.x : axis == 1 ? point.y : point.z;
@@ -244,9 +254,18 @@ void CKrdView::DrawRubberBand(WORD command, const CPoint3D& point, int mode)
     const COLORREF pen = FeedbackPenColour(wanted, app.GetPaperColor());
     const CPoint3D cursor = point;
     m_document->SetOffscreenDrawFlag(1);
-    for (CKrdView* view : WindowViews()) {
-        FeedbackDC dc(*view, pen);
-        DrawCommandFeedback(dc.Get(), view, *m_document, command, &cursor, mode);
+    const std::vector<CKrdView*> views = WindowViews();
+    if (!views.empty() && mode < 1 && IsEmptySelectWindow(*m_document, command, cursor)) {
+        // No context is made for it; the line settings are left as the
+        // feedback's drawing leaves them.
+        LineSettings& settings = CurrentLineSettings();
+        settings.dashPattern = 0;
+        settings.lineThickness = 0.0;
+    } else {
+        for (CKrdView* view : views) {
+            FeedbackDC dc(*view, pen);
+            DrawCommandFeedback(dc.Get(), view, *m_document, command, &cursor, mode);
+        }
     }
     m_document->SetOffscreenDrawFlag(0);
 }

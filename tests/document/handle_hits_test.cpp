@@ -7,6 +7,7 @@
 
 #include "../entities/test_entity.h"
 #include "../support/test_app_context.h"
+#include "../support/test_view_port.h"
 #include "document/area_entity.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
@@ -102,6 +103,65 @@ TEST_F(HandleHitTest, SingleLinePointsAndSegments)
         EXPECT_EQ(record.id, id);
         EXPECT_EQ(record.index, c.index);
         ExpectPoint(record.points[0], c.point.x, c.point.y);
+    }
+}
+
+// A press near a single selected line is on it where the pick takes the
+// line, and on none of its segments where the pick does not: across it and
+// past its end, up to the pick's reach and beyond, for a level and a slanted
+// line and at three zooms.
+TEST_F(HandleHitTest, OnTheSingleLineWhereThePickTakesIt)
+{
+    struct Line {
+        const char* name;
+        CPoint3D a, b;
+        CPoint3D across; // a unit step away from the line's middle
+        CPoint3D beyond; // a unit step past its end b
+    };
+    const Line lines[] = {
+        { "level", { 0, 0, 0 }, { 150, 0, 0 }, { 0, 1, 0 }, { 1, 0, 0 } },
+        { "slanted", { 0, 0, 0 }, { 90, 120, 0 }, { -0.8, 0.6, 0 }, { 0.6, 0.8, 0 } },
+    };
+    for (const double zoom : { 0.5, 1.0, 4.0 }) {
+        TestViewPort view;
+        view.zoom = zoom;
+        for (const Line& line : lines) {
+            CKrdDoc drawing;
+            const int id = AddLine(drawing, { line.a, line.b });
+            drawing.GetEntity(id)->Select(0);
+            int taken = 0;
+            int missed = 0;
+            for (const double pixels : { 0.0, 1.0, 2.5, 2.9, 3.1, 3.5, 5.0, 9.0 }) {
+                const double d = pixels / zoom;
+                const CPoint3D middle((line.a.x + line.b.x) / 2, (line.a.y + line.b.y) / 2, 0);
+                for (const CPoint3D& at :
+                    { CPoint3D(middle.x + d * line.across.x, middle.y + d * line.across.y, 0),
+                        CPoint3D(middle.x - d * line.across.x, middle.y - d * line.across.y, 0),
+                        CPoint3D(line.b.x + d * line.beyond.x, line.b.y + d * line.beyond.y, 0) }) {
+                    SCOPED_TRACE(testing::Message() << line.name << " zoom " << zoom << " at "
+                                                    << at.x << "," << at.y);
+                    CPoint3D picked = at;
+                    int pickedId = -1;
+                    int segment = -1;
+                    const bool takes = drawing.PickEntity(
+                                           &view, picked, &pickedId, &segment, 0x10800, 3.0, nullptr)
+                        && pickedId == id;
+                    (takes ? taken : missed) += 1;
+                    CPoint3D pressed = at;
+                    int hitId = -1, index = -1, member = 0;
+                    const int code
+                        = drawing.HitTestSelectionHandle(&view, &pressed, &hitId, &index, &member);
+                    // Past the end a point's handle answers beyond the pick.
+                    if (takes)
+                        EXPECT_NE(code, 0);
+                    else
+                        EXPECT_TRUE(code != 3 && code != 5) << code;
+                }
+            }
+            // Both sides of the reach are met.
+            EXPECT_GT(taken, 0) << line.name;
+            EXPECT_GT(missed, 0) << line.name;
+        }
     }
 }
 

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -373,6 +375,64 @@ TEST_F(ViewedLines, GatheredRectanglesReachEachViewAtTheEndInTheirOrder)
         const CDrawingRectGathering elsewhere(&another);
         doc.GetEntity(loose)->InvalidateInViews(nullptr, 0);
         EXPECT_EQ(view.invalidated, std::vector<CRect> { mine[0] });
+    }
+}
+
+// Deselecting gives each view the rectangle of every entity it deselects,
+// as the entity gives it on its own, and then repaints each view once, for
+// lines alone and for a group with its members.
+TEST_F(ViewedLines, DeselectingGivesEachRectangleAndRepaintsEachViewOnce)
+{
+    Turn(outer, 0.5, CPoint3D(220, 5, 0));
+    const struct {
+        const char* name;
+        std::vector<CEntity*> selected;
+    } cases[] = {
+        { "one line", { doc.GetEntity(loose) } },
+        { "two lines", { doc.GetEntity(loose), doc.GetEntity(last) } },
+        { "a group", { inner } },
+        { "a line and a group", { doc.GetEntity(last), inner } },
+    };
+    const auto distinct = [](std::vector<CRect> rects) {
+        std::sort(rects.begin(), rects.end(), [](const CRect& a, const CRect& b) {
+            return std::tie(a.left, a.top, a.right, a.bottom)
+                < std::tie(b.left, b.top, b.right, b.bottom);
+        });
+        rects.erase(std::unique(rects.begin(), rects.end()), rects.end());
+        return rects;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (CEntity* entity : c.selected)
+            entity->Select(0);
+        ASSERT_TRUE(doc.HasSelection());
+        for (TestViewPort* port : { &view, &other }) {
+            port->invalidated.clear();
+            port->updates = 0;
+        }
+        // The rectangles each selected entity and member gives on its own.
+        std::vector<CEntity*> marked;
+        {
+            CEntityWalker walk(&doc, doc.GetRootGroup(), FALSE, 0, nullptr);
+            while (CEntity* entity = doc.NextWalkEntity())
+                if (entity->GetMark() & 1)
+                    marked.push_back(entity);
+        }
+        for (CEntity* entity : marked)
+            entity->InvalidateInViews(nullptr, 0);
+        const std::vector<CRect> mine = distinct(view.invalidated);
+        const std::vector<CRect> others = distinct(other.invalidated);
+        ASSERT_EQ(view.updates, 0);
+        view.invalidated.clear();
+        other.invalidated.clear();
+
+        doc.DeselectAll(0);
+        EXPECT_FALSE(doc.HasSelection());
+        EXPECT_EQ(distinct(view.invalidated), mine);
+        EXPECT_EQ(distinct(other.invalidated), others);
+        EXPECT_EQ(view.updates, 1);
+        EXPECT_EQ(other.updates, 1);
+        EXPECT_EQ(doc.GetUpdatingViews(), 0);
     }
 }
 

@@ -768,6 +768,120 @@ INSTANTIATE_TEST_SUITE_P(Releases, ReleaseRepaint,
         ReleaseCase { "BeyondTheLastMove", QPoint(20, 10), QPoint(60, 40) }),
     [](const ::testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
 
+// Clicks and Shift-clicks on the two lone lines and beside them: after each
+// the window shows what a full redraw shows (the lines that lost or took the
+// selection, and the first selected one's marks wherever they moved).
+struct PickStep {
+    QPoint at;
+    bool shift;
+    int selected; // how many lines are selected after it
+};
+
+struct PickSequenceCase {
+    const char* name;
+    std::vector<PickStep> steps;
+};
+
+void PrintTo(const PickSequenceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PickSequenceRepaint : public RepaintTest,
+                            public ::testing::WithParamInterface<PickSequenceCase> {};
+
+TEST_P(PickSequenceRepaint, EachPickShowsWhatAFullRedrawShows)
+{
+    const PickSequenceCase& c = GetParam();
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+        const PickStep& step = c.steps[i];
+        Click(step.at, step.shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(doc->GetCurrentCommand(), kIdle) << "step " << i;
+        ASSERT_EQ(doc->CountSelected(), step.selected) << "step " << i;
+        const QImage shown = Picture();
+        EXPECT_EQ(shown, Repainted()) << "step " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Picks, PickSequenceRepaint,
+    ::testing::Values(PickSequenceCase { "OneLine", { { QPoint(140, 120), false, 1 } } },
+        PickSequenceCase {
+            "AnotherLine", { { QPoint(150, 120), false, 1 }, { QPoint(650, 480), false, 1 } } },
+        PickSequenceCase { "ShiftAddsTheOther",
+            { { QPoint(160, 120), false, 1 }, { QPoint(660, 480), true, 2 } } },
+        PickSequenceCase { "ShiftReleasesTheFirstPicked",
+            { { QPoint(170, 120), false, 1 }, { QPoint(670, 480), true, 2 },
+                { QPoint(180, 120), true, 1 } } },
+        PickSequenceCase { "ShiftReleasesTheLaterPicked",
+            { { QPoint(190, 120), false, 1 }, { QPoint(680, 480), true, 2 },
+                { QPoint(690, 480), true, 1 } } },
+        PickSequenceCase {
+            "BesideClears", { { QPoint(130, 120), false, 1 }, { QPoint(100, 330), false, 0 } } },
+        PickSequenceCase { "BesideClearsTwo",
+            { { QPoint(135, 120), false, 1 }, { QPoint(640, 480), true, 2 },
+                { QPoint(90, 340), false, 0 } } }),
+    [](const ::testing::TestParamInfo<PickSequenceCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// A press in Object Select Mode over empty paper, moves that draw the
+// selection window and a release: the window shows the band it spans (a box,
+// a line of either direction, a pixel; nothing once the pointer is back at
+// the press) while the button is held, and no trace of it once the button
+// comes up, as a full redraw shows.
+struct EmptyWindowCase {
+    const char* name;
+    QPoint press;
+    std::vector<QPoint> moves; // the last is where the button comes up
+    bool bandShows;
+};
+
+void PrintTo(const EmptyWindowCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class EmptyWindowRepaint : public RepaintTest,
+                           public ::testing::WithParamInterface<EmptyWindowCase> {};
+
+TEST_P(EmptyWindowRepaint, ShowsTheBandAndLeavesNoTrace)
+{
+    const EmptyWindowCase& c = GetParam();
+    const QImage before = Picture();
+    QTest::mouseMove(widget, c.press);
+    QTest::mousePress(widget, Qt::LeftButton, {}, c.press);
+    for (const QPoint& at : c.moves)
+        QTest::mouseMove(widget, at);
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetInputPointCount(), 1);
+    const QImage held = Picture();
+    EXPECT_EQ(held != before, c.bandShows);
+
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, c.moves.back());
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetCurrentCommand(), kIdle);
+    ASSERT_EQ(doc->GetInputPointCount(), 0);
+    ASSERT_FALSE(doc->HasSelection());
+    const QImage shown = Picture();
+    EXPECT_EQ(shown, before);
+    EXPECT_EQ(shown, Repainted());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EmptyWindowRepaint,
+    ::testing::Values(
+        EmptyWindowCase { "Box", QPoint(80, 260), { QPoint(150, 330), QPoint(250, 420) }, true },
+        EmptyWindowCase {
+            "StraightDown", QPoint(120, 260), { QPoint(120, 330), QPoint(120, 420) }, true },
+        EmptyWindowCase {
+            "StraightAcross", QPoint(80, 350), { QPoint(170, 350), QPoint(250, 350) }, true },
+        EmptyWindowCase { "OnePixelDown", QPoint(100, 300), { QPoint(100, 301) }, true },
+        EmptyWindowCase {
+            "BackAtThePress", QPoint(120, 300), { QPoint(200, 380), QPoint(120, 300) }, false }),
+    [](const ::testing::TestParamInfo<EmptyWindowCase>& info) {
+        return std::string(info.param.name);
+    });
+
 // A drag of the selection draws its feedback from the saved copies at every
 // move; each entity's reference point, which goes with its points, moves by
 // the drag once when it is dropped and stays where it was when Esc ends the

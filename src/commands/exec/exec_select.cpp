@@ -55,6 +55,8 @@ void CKrdCmdExec::PickAtPoint(int keyState)
     app.SetPointSelect(0);
     const int id = doc.PickEntity(int(device.x), int(device.y), nullptr, 0);
     CEntity* entity = id > 0 ? doc.GetEntity(id) : nullptr;
+    // The entity whose rectangles the views were given, with an update.
+    const CEntity* given = nullptr;
     if (entity) {
         const bool shift = (keyState & kShiftKeyState) != 0;
         CEntity* firstBefore = shift ? doc.GetFirstSelectedEntity() : nullptr;
@@ -83,15 +85,23 @@ void CKrdCmdExec::PickAtPoint(int keyState)
         doc.SetReferencePoints(&picked, 1);
         const bool customSmartLine = entity->IsKindOf(RUNTIME_CLASS(CSmartLineEntity))
             && IsCustomSmartLineType(entity->GetLineType());
-        if (!customSmartLine)
+        if (!customSmartLine) {
             entity->InvalidateInViews(nullptr, 1);
+            given = entity;
+        }
     } else {
         doc.DeselectAll(0);
     }
     doc.RefreshFirstSelectedEntity();
-    if (CEntity* first = doc.GetFirstSelectedEntity())
+    // A plain draw entity that has just given its rectangles would give the
+    // same again.
+    if (CEntity* first = doc.GetFirstSelectedEntity();
+        first && (first != given || first->GetRuntimeClass() != RUNTIME_CLASS(CDrawEntity)))
         first->InvalidateInViews(nullptr, 1);
-    doc.ReportSelectionCount();
+    // The selection list's update has told the frame the count the picked
+    // entity left, and it has not changed since: each report is a message.
+    if (!entity)
+        doc.ReportSelectionCount();
 }
 
 int CKrdCmdExec::SelectEntity(

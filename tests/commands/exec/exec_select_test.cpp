@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -61,14 +62,50 @@ void PrintTo(const PickCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class PickAtPointTest : public SelectionTest, public ::testing::WithParamInterface<PickCase> { };
+class PickAtPointTest : public SelectionTest, public ::testing::WithParamInterface<PickCase> {
+protected:
+    static std::vector<CRect> Distinct(std::vector<CRect> rects)
+    {
+        std::sort(rects.begin(), rects.end(), [](const CRect& a, const CRect& b) {
+            return std::tie(a.left, a.top, a.right, a.bottom)
+                < std::tie(b.left, b.top, b.right, b.bottom);
+        });
+        rects.erase(std::unique(rects.begin(), rects.end()), rects.end());
+        return rects;
+    }
+};
 
 TEST_P(PickAtPointTest, SelectsTogglesOrClears)
 {
     const PickCase& c = GetParam();
     Select(IdsOf(c.before));
+    CEntity* firstBefore = doc.GetFirstSelectedEntity();
+    frame.counts.clear();
+    view.invalidated.clear();
+    view.updates = 0;
     EXPECT_EQ(Run(10157, { c.point }, c.keyState), 1);
     EXPECT_EQ(Selected(), IdsOf(c.after));
+    // The frame hears the count the pick leaves, once.
+    EXPECT_EQ(frame.counts, std::vector<int> { int(std::string(c.after).size()) });
+    // The view is given the rectangles of the entities whose selection
+    // changed, of the first selected one after and of the one before when
+    // that changed, as each gives them on its own, and repaints once.
+    std::vector<CEntity*> changed;
+    for (const char letter : std::string("ABC"))
+        if ((std::string(c.before).find(letter) == std::string::npos)
+            != (std::string(c.after).find(letter) == std::string::npos))
+            changed.push_back(doc.GetEntity(IdsOf(std::string(1, letter))[0]));
+    CEntity* firstAfter = doc.GetFirstSelectedEntity();
+    if (firstAfter)
+        changed.push_back(firstAfter);
+    if (firstBefore && firstBefore != firstAfter)
+        changed.push_back(firstBefore);
+    const std::vector<CRect> given = Distinct(view.invalidated);
+    view.invalidated.clear();
+    for (CEntity* entity : changed)
+        entity->InvalidateInViews(nullptr, 0);
+    EXPECT_EQ(given, Distinct(view.invalidated));
+    EXPECT_EQ(view.updates, changed.empty() ? 0 : 1);
     // The pick leaves one reference point where the user clicked.
     if (std::string(c.after).empty()) {
         EXPECT_FALSE(doc.HasSelection());
