@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -126,9 +127,14 @@ struct CDC::Impl {
         // each character's glyph (0 when the font has none) and advance.
         bool rawReady = false;
         QRawFont raw;
-        bool asciiReady = false;
-        std::array<quint32, 95> asciiGlyph {};
-        std::array<double, 95> asciiAdvance {};
+        // Filled by AsciiMetrics, on the heap: a context without text keeps
+        // its state small enough for the allocator's quick sizes (a click
+        // makes and drops several contexts).
+        struct AsciiTable {
+            std::array<quint32, 95> glyph {};
+            std::array<double, 95> advance {};
+        };
+        std::unique_ptr<AsciiTable> ascii;
     };
     mutable FontCache fontCache;
     // Fonts this context made before the current one: labels and fitted

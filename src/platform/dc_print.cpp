@@ -166,6 +166,11 @@ void SetPrinterDeviceFactory(PrinterDeviceFactory factory)
 }
 
 CDC::Impl::Impl() = default;
+
+// Contexts are made and dropped by the handful on every repaint: their state
+// stays within the allocator's small sizes, since a larger request makes the
+// allocator gather all its recently freed small blocks each time.
+static_assert(sizeof(CDC::Impl) <= 1000, "a device context's state outgrew the allocator's small sizes");
 CDC::Impl::~Impl() = default;
 
 bool CDC::Impl::Vector() const

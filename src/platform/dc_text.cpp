@@ -137,7 +137,7 @@ double RunWidth(const QFontMetricsF& m, const Run& run)
     if (run.ascii) {
         double w = 0;
         for (QChar c : run.text)
-            w += run.ascii->asciiAdvance[c.unicode() - 0x20];
+            w += run.ascii->ascii->advance[c.unicode() - 0x20];
         return w;
     }
     if (!run.glyphs)
@@ -197,9 +197,9 @@ std::optional<QGlyphRun> PositionedGlyphs(
         double x = origin.x();
         for (QChar c : run.text) {
             const int at = c.unicode() - 0x20;
-            indexes.append(run.ascii->asciiGlyph[std::size_t(at)]);
+            indexes.append(run.ascii->ascii->glyph[std::size_t(at)]);
             positions.append(QPointF(x, origin.y()));
-            x += run.ascii->asciiAdvance[std::size_t(at)];
+            x += run.ascii->ascii->advance[std::size_t(at)];
         }
         QGlyphRun glyphs;
         glyphs.setRawFont(impl.RawFont());
@@ -217,7 +217,7 @@ std::optional<QGlyphRun> PositionedGlyphs(
         return std::nullopt;
     QList<quint32> indexes;
     if (std::all_of(run.text.cbegin(), run.text.cend(), IsPrintableAscii)) {
-        const auto& glyph = impl.AsciiMetrics().asciiGlyph;
+        const auto& glyph = impl.AsciiMetrics().ascii->glyph;
         indexes.reserve(run.text.size());
         for (QChar c : run.text)
             indexes.append(glyph[c.unicode() - 0x20]);
@@ -528,7 +528,7 @@ const CDC::Impl::FontCache& CDC::Impl::AsciiMetrics() const
     const QFont& font = Font();
     const QRawFont& raw = RawFont();
     FontCache& c = fontCache;
-    if (c.asciiReady)
+    if (c.ascii)
         return c;
     QString chars;
     for (ushort code = 0x20; code < 0x7F; ++code)
@@ -542,14 +542,15 @@ const CDC::Impl::FontCache& CDC::Impl::AsciiMetrics() const
     }
     const bool own = advances.size() == chars.size();
     const QFontMetricsF m(font);
+    auto table = std::make_unique<FontCache::AsciiTable>();
     for (qsizetype i = 0; i < chars.size(); ++i) {
         const std::size_t at = std::size_t(i);
-        c.asciiGlyph[at] = own ? glyphs[i] : 0;
+        table->glyph[at] = own ? glyphs[i] : 0;
         // A character the font lacks takes the advance of what Qt draws for it.
-        c.asciiAdvance[at]
+        table->advance[at]
             = own && glyphs[i] != 0 ? advances[i].x() : m.horizontalAdvance(chars[i]);
     }
-    c.asciiReady = true;
+    c.ascii = std::move(table);
     return c;
 }
 
@@ -572,7 +573,7 @@ const CDC::Impl::FontCache* AsciiLayout(const CDC::Impl& impl, const char* text,
     if (!metrics.raw.isValid())
         return nullptr;
     for (int i = 0; i < count; ++i)
-        if (metrics.asciiGlyph[std::size_t(static_cast<unsigned char>(text[i]) - 0x20)] == 0)
+        if (metrics.ascii->glyph[std::size_t(static_cast<unsigned char>(text[i]) - 0x20)] == 0)
             return nullptr;
     return &metrics;
 }
@@ -784,7 +785,7 @@ CSize CDC::GetTextExtent(const char* text, int count) const
     // Measured as TextOut lays it out.
     if (const auto* ascii = AsciiLayout(*m_impl, text, count)) {
         for (int i = 0; i < count; ++i)
-            width += ascii->asciiAdvance[std::size_t(static_cast<unsigned char>(text[i]) - 0x20)];
+            width += ascii->ascii->advance[std::size_t(static_cast<unsigned char>(text[i]) - 0x20)];
     } else {
         width = m.horizontalAdvance(QString::fromUtf8(text, count));
     }
@@ -819,7 +820,7 @@ BOOL CDC::GetTextExtentExPoint(
         }
     }
     const bool ownGlyphs = glyphAdvances.size() == chars.size();
-    const auto* asciiAdvance = ascii ? m_impl->AsciiMetrics().asciiAdvance.data() : nullptr;
+    const auto* asciiAdvance = ascii ? m_impl->AsciiMetrics().ascii->advance.data() : nullptr;
     // Each character alone, so that no ligature or kerning makes the sum
     // differ from the parts.
     double advance = 0;
