@@ -6,6 +6,7 @@
 #include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "frame/availability.h"
+#include "platform/known_cast.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/view_base.h"
@@ -388,7 +389,7 @@ void CMainFrame::OnDestroy()
 CKrdDoc* CMainFrame::GetCurrentDocument() const
 {
     CMDIChildWnd* child = MDIGetActive();
-    return child ? dynamic_cast<CKrdDoc*>(child->GetActiveDocument()) : nullptr;
+    return child ? KnownCast<CKrdDoc>(child->GetActiveDocument()) : nullptr;
 }
 
 CViewBase* CMainFrame::GetCurrentView() const
