@@ -7,6 +7,7 @@
 #include "app/krd_app.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
+#include "platform/known_cast.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
 
@@ -228,9 +229,10 @@ CKrdDocTemplate* CKrdApp::CreateDocTemplate(CRuntimeClass* frameClass, CRuntimeC
 
 CKrdDoc* CKrdApp::GetCurrentDocument() const
 {
-    auto* main = dynamic_cast<CMDIFrameWnd*>(m_pMainWnd);
+    // Asked several times an event: the casts are those made last time.
+    auto* main = KnownCast<CMDIFrameWnd>(m_pMainWnd);
     CMDIChildWnd* child = main ? main->MDIGetActive() : nullptr;
-    return child ? dynamic_cast<CKrdDoc*>(child->GetActiveDocument()) : nullptr;
+    return child ? KnownCast<CKrdDoc>(child->GetActiveDocument()) : nullptr;
 }
 
 CViewPort* CKrdApp::GetCurrentView() const

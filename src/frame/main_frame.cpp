@@ -6,12 +6,14 @@
 #include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "frame/availability.h"
+#include "platform/known_cast.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/view_base.h"
 #include "platform/win_app.h"
 #include "text/editing/format_bar.h"
 #include "ui/dialogs/options_dlgs.h"
+#include "ui/framework/kd_controls.h"
 #include "view/krd_view.h"
 
 #include <QCoreApplication>
@@ -23,6 +25,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
 
@@ -292,6 +295,10 @@ bool CMainFrame::CreateBars()
     m_showToolBar = ReadProfileInt("Tool Bar", "Show", 1) != 0;
     m_showStatusBar = ReadProfileInt("Status Bar", "Show", 1) != 0;
     bool made = true;
+    // The fields of the Standard, format and coordinate bars take their keys
+    // through one filter.
+    std::optional<CKeyFieldRun> fields;
+    fields.emplace();
     if (m_standardBar.CreateEx(
             this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, RECT {}, kStandardBarId)
         && m_standardBar.LoadToolBar(kStandardBarId) && m_standardBar.LoadBarBitmap()) {
@@ -317,6 +324,7 @@ bool CMainFrame::CreateBars()
         m_coordinateBarCreated = TRUE;
     else
         made = false;
+    fields.reset();
     if (!CreateSymbolLibrary() || !CreateCommandBars() || !CreateColourPalettes()
         || !CreatePropertyBars())
         made = false;
@@ -381,7 +389,7 @@ void CMainFrame::OnDestroy()
 CKrdDoc* CMainFrame::GetCurrentDocument() const
 {
     CMDIChildWnd* child = MDIGetActive();
-    return child ? dynamic_cast<CKrdDoc*>(child->GetActiveDocument()) : nullptr;
+    return child ? KnownCast<CKrdDoc>(child->GetActiveDocument()) : nullptr;
 }
 
 CViewBase* CMainFrame::GetCurrentView() const

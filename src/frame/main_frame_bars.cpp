@@ -15,12 +15,24 @@
 #include <QLineEdit>
 #include <QToolBar>
 #include <QMdiArea>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QWidget>
+
+#include <vector>
 
 namespace {
 
 constexpr int kLayerComboEntered = 3;
 constexpr int kFirstLayerItem = 1;
+
+class PopupPaletteWatch;
+class SharedPaletteFilter;
+SharedPaletteFilter* NewSharedPaletteFilter(QObject* parent);
+
+// The filter the palettes watched now join; none outside the frame's making
+// of its bars.
+SharedPaletteFilter* g_paletteRun = nullptr;
 
 } // namespace
 
@@ -211,6 +223,9 @@ bool CMainFrame::CreateCommandBars()
     m_commandBar.EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_commandBar, AFX_IDW_DOCKBAR_LEFT);
     // The creation order of the palettes: 3-D Objects, Viewing, Lines, 2-D Shapes.
+    // Their watches share one application filter.
+    g_paletteRun = NewSharedPaletteFilter(GetWidget());
+    const auto endRun = qScopeGuard([] { g_paletteRun = nullptr; });
     for (int k : { 3, 0, 1, 2 }) {
         CToolPaletteBar& bar = m_toolPalettes[std::size_t(k)];
         int cells[CommandButtonTables::kRowCells];
@@ -295,6 +310,35 @@ constexpr const char* kPopupAt = "tessalyPopupAt"; // where it popped up
 // and gives the keyboard back to the frame, a pick hides a pop-up, and a
 // pop-up dragged by its caption (moved from where it popped up) becomes an
 // ordinary floating bar with its close box.
+// The one application filter of the palettes made together as the frame
+// makes its bars, holding their watches newest first, as their own filters
+// installed one after another would stand: every event of the program passes
+// one filter for them instead of four.
+class SharedPaletteFilter : public QObject {
+public:
+    explicit SharedPaletteFilter(QObject* parent)
+        : QObject(parent)
+    {
+    }
+
+    // Installed with its first watch, where that watch's own filter would go.
+    void Add(PopupPaletteWatch* watch)
+    {
+        if (!m_installed) {
+            QCoreApplication::instance()->installEventFilter(this);
+            m_installed = true;
+        }
+        m_members.insert(m_members.begin(), watch);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::vector<QPointer<PopupPaletteWatch>> m_members;
+    bool m_installed = false;
+};
+
 class PopupPaletteWatch : public QObject {
 public:
     PopupPaletteWatch(CPaletteBar* bar, QDockWidget* dock)
@@ -304,11 +348,16 @@ public:
     {
         dock->installEventFilter(this);
         // Esc reaches whichever of the palette's buttons has the keyboard.
-        QCoreApplication::instance()->installEventFilter(this);
+        if (g_paletteRun)
+            g_paletteRun->Add(this);
+        else
+            QCoreApplication::instance()->installEventFilter(this);
         // A pop-up goes when the keyboard leaves it.
         connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget* from, QWidget* to) { FocusMoved(from, to); });
     }
+
+    bool Filter(QObject* watched, QEvent* event) { return eventFilter(watched, event); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -356,6 +405,26 @@ private:
     HWND m_bar;
     QDockWidget* m_dock;
 };
+
+SharedPaletteFilter* NewSharedPaletteFilter(QObject* parent)
+{
+    return new SharedPaletteFilter(parent);
+}
+
+bool SharedPaletteFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    // A watch acts on a key or on its frame's move alone.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::Move)
+        return false;
+    // Esc may close a palette and its watch with it: those gone meanwhile
+    // are passed over, as a removed filter is.
+    const std::vector<QPointer<PopupPaletteWatch>> members = m_members;
+    for (const QPointer<PopupPaletteWatch>& member : members)
+        if (member && member->Filter(watched, event))
+            return true;
+    return false;
+}
 
 QDockWidget* DockOf(CControlBar* bar)
 {

@@ -12,6 +12,7 @@
 #include "items/draw_item_entity.h"
 #include "items/text_box_item.h"
 #include "platform/doc_template.h"
+#include "platform/known_cast.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/view_base.h"
@@ -97,7 +98,8 @@ Choice ChooseOwnKind(int count, CEntity* first)
         return { 8, kGroupPopup };
     if (first->IsKindOf(RUNTIME_CLASS(C3DGridEntity)))
         return { 4, k3DPopup };
-    if (auto* item = dynamic_cast<CDrawItemEntity*>(first)) {
+    // Asked at every selection change.
+    if (auto* item = KnownCast<CDrawItemEntity>(first)) {
         if (HoldsPicture(item))
             return { 5, kPicturePopup };
         if (item->GetTextBoxItem())
@@ -405,7 +407,7 @@ LRESULT CMainFrame::OnSelectionKindChanged(WPARAM countParam, LPARAM documentPar
         }
     }
     if (!HoldsPicture(first))
-        if (auto* app = dynamic_cast<CKrdApp*>(AfxGetApp()))
+        if (auto* app = KnownCast<CKrdApp>(AfxGetApp()))
             app->SetCropMode(FALSE);
     return 0;
 }

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
@@ -43,6 +44,21 @@ namespace {
 // back before the loop runs (the prompt while a drawing is redrawn, the
 // count of a click's points) leaves the label, its hints and its pixels as
 // they were, since nothing could have shown it in between.
+class StatusPanePlace;
+
+// The places of one bar's panes, in the order they were made, and whether a
+// check of them is posted.
+class StatusPaneChecks : public QObject {
+public:
+    explicit StatusPaneChecks(QWidget* bar)
+        : QObject(bar)
+    {
+    }
+
+    std::vector<StatusPanePlace*> places;
+    bool posted = false;
+};
+
 class StatusPanePlace : public QWidget {
 public:
     explicit StatusPanePlace(QWidget* bar)
@@ -52,6 +68,20 @@ public:
         setSizePolicy(label->sizePolicy());
         m_hint = sizeHint();
         m_least = minimumSizeHint();
+        for (QObject* child : bar->children())
+            if (auto* checks = dynamic_cast<StatusPaneChecks*>(child)) {
+                m_checks = checks;
+                break;
+            }
+        if (!m_checks)
+            m_checks = new StatusPaneChecks(bar);
+        m_checks->places.push_back(this);
+    }
+
+    ~StatusPanePlace() override
+    {
+        if (m_checks)
+            std::erase(m_checks->places, this);
     }
 
     // The label's hints held within its least and greatest size, as the
@@ -75,17 +105,19 @@ public:
         if (m_checkPending)
             return;
         m_checkPending = true;
-        QWidget* bar = parentWidget();
-        for (QObject* child : bar->children())
-            if (auto* place = dynamic_cast<StatusPanePlace*>(child);
-                place && place != this && place->m_checkPending)
-                return; // its check is posted and takes this pane too
+        // A check posted already takes this pane too.
+        if (!m_checks || m_checks->posted)
+            return;
+        m_checks->posted = true;
         QMetaObject::invokeMethod(
-            bar,
-            [bar] {
-                for (QObject* child : bar->children())
-                    if (auto* place = dynamic_cast<StatusPanePlace*>(child);
-                        place && place->m_checkPending)
+            parentWidget(),
+            [checks = m_checks] {
+                if (!checks)
+                    return;
+                checks->posted = false;
+                const std::vector<StatusPanePlace*> places = checks->places;
+                for (StatusPanePlace* place : places)
+                    if (place->m_checkPending)
                         place->Check();
             },
             Qt::QueuedConnection);
@@ -128,6 +160,7 @@ private:
     QSize m_least;
     QString m_text; // the pane's text, which the label takes in the loop
     bool m_checkPending = false;
+    QPointer<StatusPaneChecks> m_checks;
 };
 
 // Keeps the holder of a bar (its dock or the status area) shown exactly when

@@ -2,6 +2,7 @@
 #include "platform/mdi.h"
 
 #include "platform/cstring_qt.h"
+#include "platform/known_cast.h"
 #include "platform/resources.h"
 #include "platform/win_app.h"
 #include "platform/wnd_widget.h"
@@ -327,7 +328,8 @@ void CMDIFrameWnd::ChildActivated(QMdiSubWindow* sub)
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const
 {
-    auto* child = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandle(m_activeChild));
+    // Asked several times an event: the cast is the one made last time.
+    auto* child = KnownCast<CMDIChildWnd>(CWnd::FromHandle(m_activeChild));
     if (maximized)
         *maximized = child && child->IsZoomed();
     return child;

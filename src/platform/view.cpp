@@ -6,6 +6,7 @@
 
 #include "platform/caret.h"
 #include "platform/cursor.h"
+#include "platform/known_cast.h"
 #include "platform/wnd_widget.h"
 
 #include <QEvent>
@@ -203,7 +204,8 @@ bool ViewWatch::eventFilter(QObject* watched, QEvent* event)
     if (type != QEvent::Resize && type != QEvent::MouseMove && type != QEvent::MouseButtonPress
         && type != QEvent::MouseButtonDblClick)
         return false;
-    auto* view = dynamic_cast<CView*>(CWnd::FromHandle(m_view));
+    // Every mouse move: the cast is the one made last time.
+    auto* view = KnownCast<CView>(CWnd::FromHandle(m_view));
     if (!view)
         return false;
     switch (type) {

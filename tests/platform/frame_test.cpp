@@ -800,6 +800,22 @@ TEST_F(FrameTest, StatusPanesChangedTogetherAreShownByOneCheck)
     frame->statusBar.SetPaneStyle(1, style);
 }
 
+// Panes made again while a check waits (new indicators) are taken by that
+// check: their labels show their texts after it.
+TEST_F(FrameTest, PanesMadeAgainWhileACheckWaitsAreShownByIt)
+{
+    frame->statusBar.SetPaneText(0, "Select an object");
+    static const UINT indicators[] = { ID_SEPARATOR, kPointsPane };
+    ASSERT_TRUE(frame->statusBar.SetIndicators(indicators, 2));
+    frame->statusBar.SetPaneText(0, "Ready");
+    frame->statusBar.SetPaneText(1, "5");
+    ProcessPending();
+    const QList<QLabel*> labels = frame->statusBar.GetWidget()->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 2);
+    EXPECT_EQ(labels[0]->text(), "Ready");
+    EXPECT_EQ(labels[1]->text(), "5");
+}
+
 TEST_F(FrameTest, BarStateIsSavedToAndRestoredFromTheProfile)
 {
     QMainWindow* main = frame->GetMainWindow();

@@ -19,10 +19,12 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -65,6 +67,39 @@ enum class ControlKind { Edit, Combo };
 
 } // namespace
 
+namespace {
+
+// The one application filter of the fields made while a CKeyFieldRun lives,
+// holding their forwarders newest first, as separate filters installed one
+// after another would stand. Every event of the program passes an
+// application filter: one for the main window's bars instead of one a field.
+class SharedKeyFilter : public QObject {
+public:
+    // Installed with its first field, where that field's own filter would go.
+    void Add(KeyForwarder* forwarder)
+    {
+        if (m_members.empty() && !m_installed) {
+            qApp->installEventFilter(this);
+            m_installed = true;
+        }
+        m_members.insert(m_members.begin(), forwarder);
+    }
+    void Remove(KeyForwarder* forwarder);
+    bool IsEmpty() const { return m_members.empty(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::vector<QPointer<KeyForwarder>> m_members;
+    bool m_installed = false;
+};
+
+// The filter the fields made now join; none outside a run.
+SharedKeyFilter* g_runFilter = nullptr;
+
+} // namespace
+
 // Offers the keys typed in one control to the main window under the
 // control's key table, and tells an edit field when it is left.
 class KeyForwarder : public QObject {
@@ -73,9 +108,21 @@ public:
         : QObject(control->GetWidget())
         , m_control(control->GetSafeHwnd())
         , m_kind(kind)
+        , m_shared(g_runFilter)
     {
-        qApp->installEventFilter(this);
+        if (m_shared)
+            m_shared->Add(this);
+        else
+            qApp->installEventFilter(this);
     }
+
+    ~KeyForwarder() override
+    {
+        if (m_shared)
+            m_shared->Remove(this);
+    }
+
+    bool Filter(QObject* watched, QEvent* event) { return eventFilter(watched, event); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -155,7 +202,48 @@ private:
 
     HWND m_control;
     ControlKind m_kind;
+    QPointer<SharedKeyFilter> m_shared;
 };
+
+void SharedKeyFilter::Remove(KeyForwarder* forwarder)
+{
+    std::erase_if(
+        m_members, [forwarder](const QPointer<KeyForwarder>& m) { return !m || m == forwarder; });
+    // Gone with the last field; later, as a field may go while the filter
+    // hands it a key.
+    if (m_members.empty() && g_runFilter != this)
+        deleteLater();
+}
+
+bool SharedKeyFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::FocusOut) || !watched->isWidgetType())
+        return false;
+    // A key may close a bar, and its fields with it: those gone meanwhile
+    // are passed over, as a removed filter is.
+    const std::vector<QPointer<KeyForwarder>> members = m_members;
+    for (const QPointer<KeyForwarder>& member : members)
+        if (member && member->Filter(watched, event))
+            return true;
+    return false;
+}
+
+CKeyFieldRun::CKeyFieldRun()
+    : m_filter(new SharedKeyFilter)
+    , m_outer(g_runFilter)
+{
+    g_runFilter = static_cast<SharedKeyFilter*>(m_filter);
+}
+
+CKeyFieldRun::~CKeyFieldRun()
+{
+    auto* filter = static_cast<SharedKeyFilter*>(m_filter);
+    g_runFilter = static_cast<SharedKeyFilter*>(m_outer);
+    // Its fields keep it until the last of them goes.
+    if (filter->IsEmpty())
+        delete filter;
+}
 
 // --- CKdEdit --------------------------------------------------------------------
 

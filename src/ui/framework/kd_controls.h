@@ -9,6 +9,25 @@
 #include "platform/dialog_controls.h"
 
 class KeyForwarder;
+class QObject;
+
+// While one lives, the edit fields and combo boxes made share one
+// application event filter, which stands where the first of them would have
+// put its own and hands a key to them newest first, as their own filters
+// would. For fields made together with no other application filter
+// installed among them (the main window's bars); a field made later gets
+// its own filter in front of those installed before it.
+class CKeyFieldRun {
+public:
+    CKeyFieldRun();
+    ~CKeyFieldRun();
+    CKeyFieldRun(const CKeyFieldRun&) = delete;
+    CKeyFieldRun& operator=(const CKeyFieldRun&) = delete;
+
+private:
+    QObject* m_filter;
+    QObject* m_outer;
+};
 
 // The private message an edit field sends its parent when it is left after
 // typing: wParam = its control id, lParam 0.

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,89 @@ TEST_F(KeyControls, WithoutAMainWindowTheFieldKeepsItsKeys)
     // The dialog's own Enter handling presses its default button.
     EXPECT_EQ(bar.oks, 1);
     winApp.m_pMainWnd = main;
+}
+
+// An application filter that takes every key press it sees, noting where it
+// went: it shows which filters a key meets before it.
+class KeyTaker : public QObject {
+public:
+    KeyTaker() { qApp->installEventFilter(this); }
+    std::vector<QObject*> taken;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        taken.push_back(watched);
+        return true;
+    }
+};
+
+// Fields made in a run share one filter; a key still meets the application's
+// other filters in the order their own filters would have given: those
+// installed after the field first, then the field's forwarder, which keeps
+// the key from those installed before it.
+TEST_F(KeyControls, FieldsMadeInARunMeetKeysWhereTheirOwnFiltersWouldStand)
+{
+    KeyTaker before;
+    CKdEdit first;
+    CKdEdit second;
+    CKdEdit dropped;
+    {
+        const CKeyFieldRun run;
+        KeyTaker beforeTheFirstField;
+        ASSERT_TRUE(
+            first.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(4, 30, 40, 50), &bar, 3010));
+        ASSERT_TRUE(
+            dropped.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(44, 30, 80, 50), &bar, 3011));
+        ASSERT_TRUE(
+            second.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(84, 30, 120, 50), &bar, 3012));
+        dropped.DestroyWindow();
+        // Typed in the run's fields, keys pass neither filter installed
+        // before them; Enter is translated once, with the fields' table.
+        for (CKdEdit* field : { &first, &second }) {
+            field->SetFocus();
+            QTest::keyClicks(Line(*field), "4");
+            QTest::keyClick(Line(*field), Qt::Key_Return);
+            EXPECT_EQ(Text(*field), "4");
+        }
+        EXPECT_TRUE(beforeTheFirstField.taken.empty());
+        EXPECT_EQ(main->commands, (Commands { { 10073, 1 }, { 10073, 1 } }));
+    }
+    EXPECT_TRUE(before.taken.empty());
+
+    auto after = std::make_unique<KeyTaker>();
+    CKdEdit later;
+    ASSERT_TRUE(
+        later.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(124, 30, 160, 50), &bar, 3013));
+    // A field made after the run has its own filter, in front of the one
+    // installed before it.
+    later.SetFocus();
+    QTest::keyClicks(Line(later), "7");
+    EXPECT_EQ(Text(later), "7");
+    EXPECT_TRUE(after->taken.empty());
+    // The run's fields stand behind it.
+    for (CKdEdit* field : { &first, &second }) {
+        field->SetFocus();
+        QTest::keyClicks(Line(*field), "5");
+        EXPECT_EQ(Text(*field), "4");
+        ASSERT_FALSE(after->taken.empty());
+        EXPECT_EQ(after->taken.back(), Line(*field));
+    }
+    // Once it is gone, they have their keys again; leaving one after typing
+    // is reported as before.
+    after.reset();
+    second.SetFocus();
+    ProcessPending();
+    QTest::keyClicks(Line(second), "6");
+    bar.x.SetFocus();
+    ProcessPending();
+    EXPECT_EQ(Text(second), "46");
+    EXPECT_EQ(bar.leftFields, std::vector<UINT> { 3012 });
+    EXPECT_TRUE(before.taken.empty());
+    for (CKdEdit* field : { &first, &second, &later })
+        field->DestroyWindow();
 }
 
 // --- Layer rows ----------------------------------------------------------------
