@@ -55,6 +55,10 @@ void applyShape()
     const QCursor shape
         = s.showCount < 0 || !s.current ? QCursor(Qt::BlankCursor) : s.current->cursor;
     if (s.overrideActive) {
+        // The same cursor again (a click sets it several times) leaves Qt
+        // alone; the top of the override stack is what counts, whoever set it.
+        if (const QCursor* top = QGuiApplication::overrideCursor(); top && *top == shape)
+            return;
         QGuiApplication::changeOverrideCursor(shape);
     } else {
         QGuiApplication::setOverrideCursor(shape);

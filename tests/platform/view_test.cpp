@@ -771,6 +771,24 @@ TEST_F(ViewTest, CursorsLoadOnceAndUnknownOnesAreRefused)
     SetCursor(before);
 }
 
+// Setting the cursor it already shows leaves it on top; a cursor something
+// else put on top in between is replaced, as by any other.
+TEST_F(ViewTest, TheCursorSetAgainReplacesWhatElseWasPutOnTop)
+{
+    const HCURSOR cross = LoadCursor(4243);
+    ASSERT_NE(cross, nullptr);
+    const HCURSOR before = SetCursor(LoadStandardCursor(IDC_ARROW));
+    SetCursor(cross);
+    SetCursor(cross);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->hotSpot(), QPoint(15, 15));
+    QGuiApplication::changeOverrideCursor(QCursor(Qt::WaitCursor));
+    SetCursor(cross);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->hotSpot(), QPoint(15, 15));
+    SetCursor(before);
+}
+
 TEST_F(ViewTest, TheViewSetsThePointerShapeBeforeEachMoveOverIt)
 {
     view->SetScrollSizes(MM_TEXT, CSize(1000, 100));
