@@ -729,20 +729,13 @@ bool CSpatialIndex::Query(CKrdDoc& document, double lowX, double lowY, double hi
         return false;
     std::vector<std::pair<std::size_t, int>> found;
     bool placed = true;
-    // An erased entity is no candidate: every walk and search that asks
-    // passes over it. The trees keep its box (erasing it, and bringing it
-    // back, tell the index nothing), so that it is found again once it is
-    // back. The saved copies of moved entities lie where the entities
-    // stood: after many drops a repaint there met all of them.
     const auto take = [&](int id) {
         const Impl::Slot* slot = d.Find(id);
         if (!slot || slot->position == Impl::kNoPosition) {
             placed = false;
             return;
         }
-        const CEntity* entity = document.GetEntity(id);
-        if (!entity || !entity->IsErased())
-            found.emplace_back(slot->position, id);
+        found.emplace_back(slot->position, id);
     };
     d.packed.query(bgi::intersects(query),
         boost::iterators::make_function_output_iterator([&](const Value& v) {
@@ -771,5 +764,17 @@ bool CSpatialIndex::Query(CKrdDoc& document, double lowX, double lowY, double hi
         ids.clear();
         return false;
     }
+    // An erased entity is no candidate: every walk and search that asks
+    // passes over it. The trees keep its box (erasing it, and bringing it
+    // back, tell the index nothing), so that it is found again once it is
+    // back. The saved copies of moved entities lie where the entities
+    // stood: after many drops a repaint there met all of them. The flags
+    // are read in the root's order, which is about the order the entities
+    // were made in, and so in memory: read in the trees' order, each was a
+    // cache miss (a third of a Zoom In over a million lines).
+    std::erase_if(ids, [&](int id) {
+        const CEntity* entity = document.GetEntity(id);
+        return entity && entity->IsErased();
+    });
     return true;
 }
