@@ -980,7 +980,7 @@ BOOL CStatusBar::SetPaneText(int index, const char* text, BOOL)
     if (index < 0 || std::size_t(index) >= m_panes.size())
         return FALSE;
     Pane& p = m_panes[std::size_t(index)];
-    const CString now(text ? text : "");
+    const char* now = text ? text : "";
     if (p.text == now)
         return TRUE;
     p.text = now;
