@@ -144,7 +144,8 @@ struct LoopTurnQueue {
     {
         std::erase(waiting, work);
         if (running)
-            std::replace(running->begin(), running->end(), work, static_cast<LoopTurnWork*>(nullptr));
+            std::replace(
+                running->begin(), running->end(), work, static_cast<LoopTurnWork*>(nullptr));
     }
 
     std::vector<LoopTurnWork*> waiting;

@@ -79,7 +79,8 @@ TEST_F(ClickPrompt, AClickThatSelectsALineLeavesThePromptLineAndPostsNoCheck)
         // The redraw prompt went and the command's prompt stands again.
         EXPECT_EQ(frame->GetPromptText(), prompt);
         EXPECT_EQ(labels[0]->text().toStdString(), std::string(frame->GetPromptText().GetString()));
-        EXPECT_EQ(labels[1]->text().toStdString(), std::string(frame->GetPointCountText().GetString()));
+        EXPECT_EQ(
+            labels[1]->text().toStdString(), std::string(frame->GetPointCountText().GetString()));
         EXPECT_EQ(viewEvents.Posted(), 0) << "a paint request or message reached the window";
         EXPECT_EQ(barEvents.Posted(), 0) << "a check of the panes was posted";
         const QImage shown = Picture();

@@ -63,17 +63,17 @@ protected:
     void SetUp() override
     {
         frame = new CFrameWnd;
-        ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-            CRect(100, 100, 500, 400)));
+        ASSERT_TRUE(frame->Create(
+            nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 100, 500, 400)));
         static const UINT indicators[] = { ID_SEPARATOR, ID_SEPARATOR };
         ASSERT_TRUE(statusBar.Create(frame));
         ASSERT_TRUE(statusBar.SetIndicators(indicators, 2));
         statusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH, 0);
         statusBar.SetPaneText(0, "Ready");
-        ASSERT_TRUE(painted.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 10, 70, 50),
-            frame, 1));
-        ASSERT_TRUE(handler.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(80, 10, 90, 20),
-            frame, 2));
+        ASSERT_TRUE(painted.Create(
+            nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 10, 70, 50), frame, 1));
+        ASSERT_TRUE(handler.Create(
+            nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(80, 10, 90, 20), frame, 2));
         painted.paint = [](CPaintDC& dc) { dc.FillSolidRect(0, 0, 60, 40, RGB(0, 128, 255)); };
         ProcessPending();
         painted.paints = 0;
