@@ -47,8 +47,9 @@ namespace {
 class StatusPanePlace;
 
 // The places of one bar's panes, in the order they were made, and whether a
-// check of them is posted.
-class StatusPaneChecks : public QObject {
+// check of them is posted. Changes made inside a window handler are checked
+// once the handler is done, with nothing posted (platform/wnd_widget.h).
+class StatusPaneChecks : public QObject, public LoopTurnWork {
 public:
     explicit StatusPaneChecks(QWidget* bar)
         : QObject(bar)
@@ -57,6 +58,9 @@ public:
 
     std::vector<StatusPanePlace*> places;
     bool posted = false;
+
+    // Checks the panes that wait for it.
+    void RunAtLoopTurn() override;
 };
 
 class StatusPanePlace : public QWidget {
@@ -105,8 +109,8 @@ public:
         if (m_checkPending)
             return;
         m_checkPending = true;
-        // A check posted already takes this pane too.
-        if (!m_checks || m_checks->posted)
+        // A check queued or posted already takes this pane too.
+        if (!m_checks || m_checks->QueueWhileHandling() || m_checks->posted)
             return;
         m_checks->posted = true;
         QMetaObject::invokeMethod(
@@ -115,10 +119,7 @@ public:
                 if (!checks)
                     return;
                 checks->posted = false;
-                const std::vector<StatusPanePlace*> places = checks->places;
-                for (StatusPanePlace* place : places)
-                    if (place->m_checkPending)
-                        place->Check();
+                checks->RunAtLoopTurn();
             },
             Qt::QueuedConnection);
     }
@@ -137,6 +138,8 @@ protected:
     }
 
 private:
+    friend class StatusPaneChecks;
+
     void Check()
     {
         m_checkPending = false;
@@ -162,6 +165,14 @@ private:
     bool m_checkPending = false;
     QPointer<StatusPaneChecks> m_checks;
 };
+
+void StatusPaneChecks::RunAtLoopTurn()
+{
+    const std::vector<StatusPanePlace*> now = places;
+    for (StatusPanePlace* place : now)
+        if (place->m_checkPending)
+            place->Check();
+}
 
 // Keeps the holder of a bar (its dock or the status area) shown exactly when
 // the bar's window is, and the dock's caption the bar's title. A dock the
@@ -969,7 +980,7 @@ BOOL CStatusBar::SetPaneText(int index, const char* text, BOOL)
     if (index < 0 || std::size_t(index) >= m_panes.size())
         return FALSE;
     Pane& p = m_panes[std::size_t(index)];
-    const CString now(text ? text : "");
+    const char* now = text ? text : "";
     if (p.text == now)
         return TRUE;
     p.text = now;

@@ -4,6 +4,7 @@
 
 #include "platform/tablet.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTabletEvent>
+#include <QThread>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -34,7 +36,7 @@ HWND s_lastFocus = nullptr;
 class Delivery {
 public:
     Delivery() { ++s_depth; }
-    ~Delivery() { --s_depth; }
+    ~Delivery();
     Delivery(const Delivery&) = delete;
     Delivery& operator=(const Delivery&) = delete;
 };
@@ -86,13 +88,114 @@ DWORD tickCount()
 
 } // namespace
 
+// The work the handlers running have left, in the order it was queued, and
+// the work being run now (work destroyed meanwhile is struck out).
+struct LoopTurnQueue {
+    static LoopTurnQueue& instance()
+    {
+        static LoopTurnQueue queue;
+        return queue;
+    }
+
+    // A loop run inside a handler runs the queue as each of its turns
+    // begins: the dispatcher says `awake` as a turn that does not wait
+    // begins (processEvents) and `aboutToBlock` before one that may wait.
+    bool watchLoop()
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread())
+            return false;
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        if (!dispatcher)
+            return false;
+        if (dispatcher != watched) {
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher,
+                [] { LoopTurnQueue::instance().run(); });
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
+                [] { LoopTurnQueue::instance().run(); });
+            watched = dispatcher;
+        }
+        return true;
+    }
+
+    void run()
+    {
+        if (waiting.empty())
+            return;
+        std::vector<LoopTurnWork*> now;
+        now.swap(waiting);
+        std::vector<LoopTurnWork*>* outer = std::exchange(running, &now);
+        for (LoopTurnWork*& work : now) {
+            LoopTurnWork* w = std::exchange(work, nullptr);
+            if (!w)
+                continue;
+            w->m_queued = false;
+            w->RunAtLoopTurn();
+        }
+        running = outer;
+        // The queue keeps its room.
+        if (waiting.empty()) {
+            now.clear();
+            waiting.swap(now);
+        }
+    }
+
+    void strike(LoopTurnWork* work)
+    {
+        std::erase(waiting, work);
+        if (running)
+            std::replace(
+                running->begin(), running->end(), work, static_cast<LoopTurnWork*>(nullptr));
+    }
+
+    std::vector<LoopTurnWork*> waiting;
+    std::vector<LoopTurnWork*>* running = nullptr;
+    QPointer<QAbstractEventDispatcher> watched;
+};
+
+LoopTurnWork::~LoopTurnWork()
+{
+    if (m_queued)
+        LoopTurnQueue::instance().strike(this);
+}
+
+bool LoopTurnWork::QueueWhileHandling()
+{
+    if (s_depth == 0)
+        return false;
+    if (m_queued)
+        return true;
+    LoopTurnQueue& queue = LoopTurnQueue::instance();
+    if (!queue.watchLoop())
+        return false;
+    m_queued = true;
+    queue.waiting.push_back(this);
+    return true;
+}
+
+namespace {
+
+// The outermost handler is done: what it left runs now.
+void LeaveHandler()
+{
+    if (--s_depth == 0)
+        LoopTurnQueue::instance().run();
+}
+
+} // namespace
+
 HandlerScope::HandlerScope()
 {
     ++s_depth;
 }
 HandlerScope::~HandlerScope()
 {
-    --s_depth;
+    LeaveHandler();
+}
+
+Delivery::~Delivery()
+{
+    LeaveHandler();
 }
 
 bool WndWidget::delivering()
@@ -171,6 +274,17 @@ void WndWidget::requestPaint()
     if (m_paintRequested)
         return;
     m_paintRequested = true;
+    if (!QueueWhileHandling())
+        RunAtLoopTurn();
+}
+
+void WndWidget::RunAtLoopTurn()
+{
+    // Painted meanwhile: nothing to ask for.
+    if (!m_owner || m_owner->m_impl->invalid.isEmpty()) {
+        m_paintRequested = false;
+        return;
+    }
     // Low priority: like WM_PAINT, painting waits for the messages already
     // posted.
     QCoreApplication::postEvent(this, new QEvent(paintRequestType()), Qt::LowEventPriority);

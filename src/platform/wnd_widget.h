@@ -44,6 +44,34 @@ public:
     HandlerScope& operator=(const HandlerScope&) = delete;
 };
 
+// Work that a window handler leaves for when it is done: it runs once, as the
+// outermost handler running returns to Qt, or as a turn of an event loop the
+// handler runs begins (a modal box), whichever comes first. A handler that
+// changes a thing several times, or sets it and puts it back, leaves one
+// piece of work and posts nothing for it (every posted event is one more
+// wake-up of the loop). The work leaves the queue when it is destroyed.
+class LoopTurnWork {
+public:
+    LoopTurnWork() = default;
+    LoopTurnWork(const LoopTurnWork&) = delete;
+    LoopTurnWork& operator=(const LoopTurnWork&) = delete;
+    virtual ~LoopTurnWork();
+
+    // Inside a window handler: queues the work (once, however often asked
+    // before it runs) and answers true. Outside one (a handler Qt calls
+    // without a window's, a test's own call), or on another thread, false:
+    // the caller goes its own way.
+    bool QueueWhileHandling();
+    bool QueuedWhileHandling() const { return m_queued; }
+
+protected:
+    virtual void RunAtLoopTurn() = 0;
+
+private:
+    friend struct LoopTurnQueue;
+    bool m_queued = false;
+};
+
 struct CWnd::Impl {
     WndWidget* widget = nullptr;
     QImage image;
@@ -73,7 +101,7 @@ struct CWnd::Impl {
     std::vector<std::unique_ptr<CDC>> issuedDCs; // handed out by GetDC
 };
 
-class WndWidget : public QWidget {
+class WndWidget : public QWidget, private LoopTurnWork {
 public:
     WndWidget(CWnd* owner, QWidget* parent, Qt::WindowFlags flags, bool border);
     ~WndWidget() override;
@@ -91,6 +119,9 @@ public:
     // The client image of `wnd`, for the marks drawn over it.
     static QImage& clientImage(CWnd& wnd) { return wnd.m_impl->image; }
     // Asks for a paint delivery from the event loop (at most one waiting).
+    // Asked inside a window handler, the request is posted once the handler
+    // is done, and only if the window still has something to paint then: a
+    // paint the handler delivers itself (UpdateWindow) needs none.
     void requestPaint();
     void postMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void deliverTimer(UINT_PTR id);
@@ -117,6 +148,7 @@ protected:
     void tabletEvent(QTabletEvent* event) override;
 
 private:
+    void RunAtLoopTurn() override;
     // Copies the client image's part of `region` straight onto the device
     // Qt paints the widget on, where no painter is needed for it; false
     // (nothing copied) where one is.
