@@ -12,6 +12,8 @@
 #include "geometry/type_codes.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,6 +33,32 @@ bool IsListed(const CEntity& entity)
 {
     return (entity.GetMark() & kSelected) && entity.GetTypeCode() != kUnlistedPolylineType;
 }
+
+// A block of ids kept from one use to the next on this thread: it is taken
+// for the use (a use within it finds none kept and makes its own) and put
+// back empty.
+struct KeptIds {
+    std::vector<int> ids;
+    KeptIds()
+        : ids(std::move(Kept()))
+    {
+        ids.clear();
+    }
+    ~KeptIds()
+    {
+        ids.clear();
+        Kept() = std::move(ids);
+    }
+    KeptIds(const KeptIds&) = delete;
+    KeptIds& operator=(const KeptIds&) = delete;
+
+private:
+    static std::vector<int>& Kept()
+    {
+        static thread_local std::vector<int> kept;
+        return kept;
+    }
+};
 
 // Tells the main frame how many entities a walk finds selected.
 void PostSelectionCount(CKrdDoc& document, int count)
@@ -82,7 +110,9 @@ bool CKrdDoc::CollectMarkedRootMembers(std::vector<CEntity*>& marked, bool backw
     // not erased. A group or an entity elsewhere would need the walk's
     // nesting.
     const int rootID = m_rootGroup->GetID();
-    std::vector<int> walked;
+    // Asked several times a click: the ids' block is kept for the next time.
+    KeptIds keptWalked;
+    std::vector<int>& walked = keptWalked.ids;
     walked.reserve(m_markedIds.size());
     marked.reserve(m_markedIds.size());
     bool plain = true;

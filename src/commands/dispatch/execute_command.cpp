@@ -270,7 +270,7 @@ void CKrdDoc::ExecuteCommand(WORD id, WORD flags, int keyState, WORD* handOver)
     app.UpdateCursor(m_currentCommand, 0);
     if (CViewPort* view = GetActiveView()) {
         if (IsCursorInView()) {
-            app.UpdateCursor(m_currentCommand, 0);
+            // The cursor was chosen for this command just above.
             const CPoint3D point = view->GetCurrentPoint();
             if (app.smartMousePriority.empty())
                 view->SetCommandCursor(point);

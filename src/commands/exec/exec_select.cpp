@@ -50,6 +50,11 @@ void CKrdCmdExec::PickAtPoint(int keyState)
     // Closing a group, deselecting, selecting and marking the first
     // selected each ask for a repaint of their rectangles: one will do.
     CViewUpdateBatch repaintOnce(&doc);
+    // Their rectangles go to each view together, before that repaint: the
+    // view reads its scroll position and client area once, and the old first
+    // selected entity's, which come twice in a row (closing the group, then
+    // deselecting), merge into one damage the window is given once.
+    const CDrawingRectGathering givenOnce(&doc);
 
     doc.CloseOpenedGroup();
     app.SetPointSelect(0);
