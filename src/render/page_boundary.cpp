@@ -69,6 +69,12 @@ CBrush& PaperBrush(COLORREF colour)
 // shown.
 bool ShowsAnySegment(CDC* dc, const CPoint3D* device, int count)
 {
+    // The clip's box first (grown for its rounding to logical units): a
+    // segment beside it is not shown.
+    CRect box;
+    if (dc->GetClipBox(&box) == NULLREGION)
+        return false;
+    box.InflateRect(2, 2);
     for (int i = 0; i + 1 < count; ++i) {
         const CPoint3D& a = device[i];
         const CPoint3D& b = device[i + 1];
@@ -79,7 +85,8 @@ bool ShowsAnySegment(CDC* dc, const CPoint3D* device, int count)
         const int bx = RoundDevice(b.x), by = RoundDevice(b.y);
         CRect band(std::min(ax, bx), std::min(ay, by), std::max(ax, bx) + 1, std::max(ay, by) + 1);
         band.InflateRect(2, 2);
-        if (dc->RectVisible(&band))
+        CRect common;
+        if (common.IntersectRect(band, box) && dc->RectVisible(&band))
             return true;
     }
     return false;
