@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -149,6 +150,35 @@ bool HoldsWhole(const gdi::ClipSpans& clip, const QRect& box)
     return true;
 }
 
+// A solid fill of a device rectangle on a plain 32-bit picture whose clip
+// holds the rectangle's part on it whole (a paint's background): its first
+// row is set and copied to the rows below, which takes a fraction of the
+// stores of setting each row. False, painting nothing, elsewhere.
+bool CopySolidRows(CDC::Impl& impl, const QRect& rect, COLORREF color)
+{
+    gdi::Surface surface = impl.Surface();
+    if (!surface.IsValid() || surface.kind != gdi::Surface::Kind::Xrgb32 || surface.mono)
+        return false;
+    const gdi::ClipSpans& clip = impl.Clip();
+    const QRect area = rect & clip.Box() & surface.Rect();
+    if (area.isEmpty())
+        return true;
+    if (!clip.IsRect() && !HoldsWhole(clip, area))
+        return false;
+    const QRgb value = qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+    const std::size_t width = std::size_t(area.width());
+    uchar* first = surface.top + area.top() * surface.stride + qsizetype(area.left()) * 4;
+    QRgb* row = reinterpret_cast<QRgb*>(first);
+    for (std::size_t x = 0; x < width; ++x)
+        row[x] = value;
+    uchar* below = first;
+    for (int y = area.top() + 1; y <= area.bottom(); ++y) {
+        below += surface.stride;
+        std::memcpy(below, first, width * 4);
+    }
+    return true;
+}
+
 const gdi::BrushData* SolidBrush(COLORREF color, gdi::BrushData& storage)
 {
     storage.style = BS_SOLID;
@@ -185,9 +215,11 @@ void CDC::FillSolidRect(const RECT* rect, COLORREF color)
     SetBkColor(color);
     if (!rect)
         return;
+    const QRect device = m_impl->s.map.RectToDevice(*rect);
+    if (!m_impl->Vector() && CopySolidRows(*m_impl, device, color))
+        return;
     gdi::BrushData solid;
-    FillDeviceRect(
-        *m_impl, m_impl->s.map.RectToDevice(*rect), SolidBrush(color, solid), R2_COPYPEN);
+    FillDeviceRect(*m_impl, device, SolidBrush(color, solid), R2_COPYPEN);
 }
 
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
