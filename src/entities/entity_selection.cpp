@@ -76,6 +76,14 @@ CBrush& HandleBrush(COLORREF colour)
     return brushes->For(colour, [](COLORREF c) { return new CBrush(c); });
 }
 
+// The point handles' two brushes, the paper's and the first point's, each
+// kept apart so that neither replaces the other while it is selected.
+CBrush& PointHandleBrush(int which, COLORREF colour)
+{
+    static auto* brushes = new KeptInks<CBrush, 1>[2];
+    return brushes[which].For(colour, [](COLORREF c) { return new CBrush(c); });
+}
+
 CPoint3D DeviceToWorldThrough(CGroup* group, const CPoint3D& device, CViewPort* view)
 {
     if (!group)
@@ -282,10 +290,9 @@ void CEntity::DrawPointHandles(CDC* dc, CViewPort* view)
     dc->DPtoLP(&client);
     const CAppContext& host = GetAppContext();
     const COLORREF color = host.GetSelectPointColor();
-    CPen pen(PS_SOLID, 1, color);
-    CBrush paper(host.GetPaperColor());
-    CBrush inner(color);
-    CPen* oldPen = dc->SelectObject(&pen);
+    CBrush& paper = PointHandleBrush(0, host.GetPaperColor());
+    CBrush& inner = PointHandleBrush(1, color);
+    CPen* oldPen = dc->SelectObject(&HandlePen(color));
     CBrush* oldBrush = dc->SelectObject(&paper);
     // Where the context allows, the squares are solid rectangles; the
     // crosses are lines of the pen either way.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -102,6 +103,82 @@ void FillDeviceRect(CDC::Impl& impl, const QRect& rect, const gdi::BrushData* br
     gdi::PaintRect(surface, rect, impl.Clip(), ink, brush ? gdi::kBrush : gdi::kPen);
 }
 
+// The device pixels of rectangles in logical units (either way round,
+// right and bottom edges outside) moved as `move` says, as StoreSolidRects
+// reads them; null when that is none or it reaches beyond an int.
+QRect MovedReach(const RECT* rects, int count, const gdi::MovedEdges& move)
+{
+    std::int64_t left = 0, top = 0, right = -1, bottom = -1;
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        const RECT& r = rects[i];
+        const std::int64_t x0 = r.left + move.dx, x1 = r.right + move.dx;
+        const std::int64_t y0 = r.top + move.dy, y1 = r.bottom + move.dy;
+        const std::int64_t l = std::min(x0, x1), t = std::min(y0, y1);
+        const std::int64_t rr = std::max(x0, x1) - 1, b = std::max(y0, y1) - 1;
+        if (l > rr || t > b)
+            continue;
+        left = any ? std::min(left, l) : l;
+        top = any ? std::min(top, t) : t;
+        right = any ? std::max(right, rr) : rr;
+        bottom = any ? std::max(bottom, b) : b;
+        any = true;
+    }
+    constexpr std::int64_t kLow = std::numeric_limits<int>::min() / 2;
+    constexpr std::int64_t kHigh = std::numeric_limits<int>::max() / 2;
+    if (!any || left < kLow || top < kLow || right > kHigh || bottom > kHigh)
+        return QRect();
+    return QRect(QPoint(int(left), int(top)), QPoint(int(right), int(bottom)));
+}
+
+// Whether every pixel of `box` lies in the clip: each of its rows one span
+// from its left to its right.
+bool HoldsWhole(const gdi::ClipSpans& clip, const QRect& box)
+{
+    if (box.isEmpty() || !clip.Box().contains(box))
+        return false;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        int spans = 0;
+        bool whole = false;
+        clip.ForEachSpan(y, box.left(), box.right(), [&](int a, int b) {
+            ++spans;
+            whole = a == box.left() && b == box.right();
+        });
+        if (spans != 1 || !whole)
+            return false;
+    }
+    return true;
+}
+
+// A solid fill of a device rectangle on a plain 32-bit picture whose clip
+// holds the rectangle's part on it whole (a paint's background): its first
+// row is set and copied to the rows below, which takes a fraction of the
+// stores of setting each row. False, painting nothing, elsewhere.
+bool CopySolidRows(CDC::Impl& impl, const QRect& rect, COLORREF color)
+{
+    gdi::Surface surface = impl.Surface();
+    if (!surface.IsValid() || surface.kind != gdi::Surface::Kind::Xrgb32 || surface.mono)
+        return false;
+    const gdi::ClipSpans& clip = impl.Clip();
+    const QRect area = rect & clip.Box() & surface.Rect();
+    if (area.isEmpty())
+        return true;
+    if (!clip.IsRect() && !HoldsWhole(clip, area))
+        return false;
+    const QRgb value = qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+    const std::size_t width = std::size_t(area.width());
+    uchar* first = surface.top + area.top() * surface.stride + qsizetype(area.left()) * 4;
+    QRgb* row = reinterpret_cast<QRgb*>(first);
+    for (std::size_t x = 0; x < width; ++x)
+        row[x] = value;
+    uchar* below = first;
+    for (int y = area.top() + 1; y <= area.bottom(); ++y) {
+        below += surface.stride;
+        std::memcpy(below, first, width * 4);
+    }
+    return true;
+}
+
 const gdi::BrushData* SolidBrush(COLORREF color, gdi::BrushData& storage)
 {
     storage.style = BS_SOLID;
@@ -138,9 +215,11 @@ void CDC::FillSolidRect(const RECT* rect, COLORREF color)
     SetBkColor(color);
     if (!rect)
         return;
+    const QRect device = m_impl->s.map.RectToDevice(*rect);
+    if (!m_impl->Vector() && CopySolidRows(*m_impl, device, color))
+        return;
     gdi::BrushData solid;
-    FillDeviceRect(
-        *m_impl, m_impl->s.map.RectToDevice(*rect), SolidBrush(color, solid), R2_COPYPEN);
+    FillDeviceRect(*m_impl, device, SolidBrush(color, solid), R2_COPYPEN);
 }
 
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
@@ -173,10 +252,20 @@ void CDC::FillSolidRects(const RECT* rects, const COLORREF* colors, int count)
                 reach |= r;
     gdi::Surface surface = m_impl->SurfaceFor(reach);
     // Each rectangle straight to its rows where the mapping only moves it.
-    if (map.OneToOne()
-        && gdi::StoreSolidRects(
-            surface, rects, map.Move(), colors, std::size_t(count), m_impl->Clip(), ink))
-        return;
+    if (map.OneToOne()) {
+        const gdi::ClipSpans& clip = m_impl->Clip();
+        if (gdi::StoreSolidRects(
+                surface, rects, map.Move(), colors, std::size_t(count), clip, ink))
+            return;
+        // A clip of several rectangles that holds every rectangle whole (the
+        // handle squares inside one damaged rectangle of a repaint) cuts
+        // nothing from them: they go to their rows as with one rectangle.
+        const QRect box = MovedReach(rects, count, map.Move());
+        if (!clip.IsRect() && HoldsWhole(clip, box)
+            && gdi::StoreSolidRects(surface, rects, map.Move(), colors, std::size_t(count),
+                gdi::ClipSpans(QRegion(box)), ink))
+            return;
+    }
     // Kept between calls: a warm fill allocates nothing.
     thread_local std::vector<QRect> device;
     device.resize(std::size_t(count));

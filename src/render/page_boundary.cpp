@@ -6,6 +6,7 @@
 #include "render/render_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -22,12 +23,81 @@ COLORREF Shaded(COLORREF c)
     return RGB(BYTE(GetRValue(c) - 127), BYTE(GetGValue(c) - 127), BYTE(GetBValue(c) - 127));
 }
 
+// The page's pens and brush, one kept for each part and each of the two
+// looks (decorated or all paper): made each pass, they cost about a tenth of
+// a click's repaint. Each part takes one a pass, so that none is replaced
+// while another of the same pass is selected; they are never left selected
+// in a context and are kept to the end of the process.
+template <class T> struct KeptInk {
+    static constexpr int kLooks = 2;
+    T* made[kLooks] = {};
+    COLORREF colours[kLooks] = {};
+    int next = 0;
+
+    template <class Make> T& For(COLORREF colour, Make make)
+    {
+        for (int i = 0; i < kLooks; ++i)
+            if (made[i] && colours[i] == colour)
+                return *made[i];
+        delete made[next];
+        made[next] = make(colour);
+        colours[next] = colour;
+        T& kept = *made[next];
+        next = (next + 1) % kLooks;
+        return kept;
+    }
+};
+
+enum class PagePen { Border, Shadow, Margins };
+
+CPen& PagePenFor(PagePen part, int style, int width, COLORREF colour)
+{
+    static auto* pens = new KeptInk<CPen>[3];
+    return pens[int(part)].For(
+        colour, [style, width](COLORREF c) { return new CPen(style, width, c); });
+}
+
+CBrush& PaperBrush(COLORREF colour)
+{
+    static auto* brushes = new KeptInk<CBrush>;
+    return brushes->For(colour, [](COLORREF c) { return new CBrush(c); });
+}
+
+// Whether the context shows anything of the lines between the device
+// points: each segment's box, grown for the pen and the rounding of its ends
+// (a clipped end lies on the segment). Ends off the number line count as
+// shown.
+bool ShowsAnySegment(CDC* dc, const CPoint3D* device, int count)
+{
+    // The clip's box first (grown for its rounding to logical units): a
+    // segment beside it is not shown.
+    CRect box;
+    if (dc->GetClipBox(&box) == NULLREGION)
+        return false;
+    box.InflateRect(2, 2);
+    for (int i = 0; i + 1 < count; ++i) {
+        const CPoint3D& a = device[i];
+        const CPoint3D& b = device[i + 1];
+        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x)
+            || !std::isfinite(b.y))
+            return true;
+        const int ax = RoundDevice(a.x), ay = RoundDevice(a.y);
+        const int bx = RoundDevice(b.x), by = RoundDevice(b.y);
+        CRect band(std::min(ax, bx), std::min(ay, by), std::max(ax, bx) + 1, std::max(ay, by) + 1);
+        band.InflateRect(2, 2);
+        CRect common;
+        if (common.IntersectRect(band, box) && dc->RectVisible(&band))
+            return true;
+    }
+    return false;
+}
+
 // The printer margins inside the page, and the card's fold line when its
-// inside page is shown.
+// inside page is shown. Left out where the context shows nothing of them (a
+// repaint of a few damaged rectangles inside the margins or off the page);
+// a printer's context draws them always.
 void DrawMargins(CDC* dc, CViewPort* view, const PageSetup& page, COLORREF colour)
 {
-    CPen pen(PS_DOT, 1, colour);
-    CPen* old = dc->SelectObject(&pen);
     const double u = page.drawingUnit;
     const double left = page.origin.x + page.marginLeft * u;
     const double right = page.origin.x + (page.width - page.marginRight) * u;
@@ -36,12 +106,24 @@ void DrawMargins(CDC* dc, CViewPort* view, const PageSetup& page, COLORREF colou
     const double z = page.origin.z;
     const CPoint3D outline[5] = { { left, bottom, z }, { right, bottom, z }, { right, top, z },
         { left, top, z }, { left, bottom, z } };
-    DrawClippedPolyline(dc, view, outline, 5, kCachedTransform);
-    if ((page.layoutKind == 4 || page.layoutKind == 5) && page.cardPage == 2) {
-        const double middle = (left + right) / 2.0;
-        const CPoint3D fold[2] = { { middle, bottom, z }, { middle, top, z } };
-        DrawClippedPolyline(dc, view, fold, 2, kCachedTransform);
+    const bool folded = (page.layoutKind == 4 || page.layoutKind == 5) && page.cardPage == 2;
+    const double middle = (left + right) / 2.0;
+    const CPoint3D fold[2] = { { middle, bottom, z }, { middle, top, z } };
+    if (!dc->IsPrinting()) {
+        CPoint3D device[5];
+        ViewPortOf(view).WorldToDeviceCached(outline, device, 5);
+        bool shown = ShowsAnySegment(dc, device, 5);
+        if (!shown && folded) {
+            ViewPortOf(view).WorldToDeviceCached(fold, device, 2);
+            shown = ShowsAnySegment(dc, device, 2);
+        }
+        if (!shown)
+            return;
     }
+    CPen* old = dc->SelectObject(&PagePenFor(PagePen::Margins, PS_DOT, 1, colour));
+    DrawClippedPolyline(dc, view, outline, 5, kCachedTransform);
+    if (folded)
+        DrawClippedPolyline(dc, view, fold, 2, kCachedTransform);
     dc->SelectObject(old);
 }
 
@@ -83,17 +165,17 @@ void DrawPageBoundary(CDC* dc, CViewPort* view, int decorate)
     const COLORREF paper = page.paperColour;
     const int x1 = RoundDevice(device[0].x), y1 = RoundDevice(device[0].y);
     const int x3 = RoundDevice(device[2].x), y3 = RoundDevice(device[2].y);
-    CPen border(PS_SOLID, 1, decorate ? Inverted(paper) | kPaletteRelative : paper);
-    CBrush fill(paper);
+    CPen& border = PagePenFor(
+        PagePen::Border, PS_SOLID, 1, decorate ? Inverted(paper) | kPaletteRelative : paper);
     CPen* oldPen = dc->SelectObject(&border);
-    CBrush* oldBrush = dc->SelectObject(&fill);
+    CBrush* oldBrush = dc->SelectObject(&PaperBrush(paper));
     dc->Rectangle(x1, y1, x3, y3);
     if (page.showGrid)
         ViewPortOf(view).DrawGrid(dc, page.gridType);
 
     constexpr int kShadowWidth = 4;
-    CPen shadow(PS_SOLID, kShadowWidth, decorate ? Shaded(paper) | kPaletteRelative : paper);
-    dc->SelectObject(&shadow);
+    dc->SelectObject(&PagePenFor(PagePen::Shadow, PS_SOLID, kShadowWidth,
+        decorate ? Shaded(paper) | kPaletteRelative : paper));
     dc->MoveTo(x1 + 7, y1 + 2);
     ShadowTo(dc, x3 + 2, y1 + 2, kShadowWidth);
     ShadowTo(dc, x3 + 2, y3 + 6, kShadowWidth);

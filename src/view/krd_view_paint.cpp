@@ -125,9 +125,11 @@ void CKrdView::RedrawCacheRects(CDC& mem, CDC* dc, const std::vector<CRect>& rec
         AttachCache(from.emplace(), dc);
         source = &*from;
     }
-    for (const CRect& rect : rects)
-        dc->BitBlt(
-            rect.left, rect.top, rect.Width(), rect.Height(), source, rect.left, rect.top, SRCCOPY);
+    // One blit of their bounding box: the window's clip lies within the
+    // rectangles (DamageToDraw gives them only then), so it copies the
+    // pixels that a blit of each would.
+    const CRect box = BoundingBox(rects);
+    dc->BitBlt(box.left, box.top, box.Width(), box.Height(), source, box.left, box.top, SRCCOPY);
 }
 
 void CKrdView::FillBackground(CDC* dc, const CRect& rect)

@@ -404,6 +404,54 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, RectangleFills,
         return std::string(info.param.name);
     });
 
+// Rectangles held whole by one rectangle of a clip of several, or by where
+// two of them overlap (handle squares inside a repaint's damaged
+// rectangles), paint what the same rectangles filled one by one paint; so
+// do sets the clip cuts, and sets whose reach goes outside it.
+TEST(RectangleFillsInAClipOfSeveral, PaintWhatFillsOneByOnePaint)
+{
+    constexpr int kSize = 48;
+    const struct {
+        const char* name;
+        std::vector<RECT> rects;
+    } cases[] = {
+        { "inside the first clip rectangle",
+            { { 2, 4, 9, 11 }, { 3, 5, 8, 10 }, { 10, 20, 17, 27 }, { 11, 21, 16, 26 } } },
+        { "inside the second", { { 20, 30, 27, 37 }, { 21, 31, 26, 36 }, { 30, 40, 37, 47 } } },
+        { "across both where they overlap", { { 8, 26, 30, 31 }, { 9, 27, 29, 30 } } },
+        { "turned round inside the first", { { 9, 11, 2, 4 }, { 8, 10, 3, 5 } } },
+        { "each inside one, their reach outside", { { 2, 4, 9, 11 }, { 30, 40, 37, 47 } } },
+        { "partly outside", { { 15, 10, 30, 17 }, { 16, 11, 29, 16 } } },
+        { "a pixel past the first's right edge", { { 10, 5, 19, 9 } } },
+    };
+    const auto target = [](QImage& image, CDC& dc) {
+        image = NoiseImage(kSize, kSize, 5).convertToFormat(QImage::Format_RGB32);
+        dc.AttachImage(&image);
+        dc.SetViewportOrg(2, -3);
+        CRgn clip, second;
+        clip.CreateRectRgn(0, 0, 20, 30);
+        second.CreateRectRgn(12, 22, 44, 46);
+        clip.CombineRgn(&clip, &second, RGN_OR);
+        dc.SelectClipRgn(&clip);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage single, batch;
+        CDC singleDc, batchDc;
+        target(single, singleDc);
+        target(batch, batchDc);
+        std::vector<COLORREF> colours;
+        for (std::size_t i = 0; i < c.rects.size(); ++i) {
+            colours.push_back(RGB(BYTE(200 - 60 * i), BYTE(30 + 70 * i), 90));
+            singleDc.FillSolidRect(&c.rects[i], colours.back());
+        }
+        batchDc.FillSolidRects(c.rects.data(), colours.data(), int(c.rects.size()));
+        const QImage before = NoiseImage(kSize, kSize, 5).convertToFormat(QImage::Format_RGB32);
+        EXPECT_GT(CountChanged(single, before), 8);
+        EXPECT_EQ(CountChanged(batch, single), 0);
+    }
+}
+
 // A single segment's ends go to the device as every other point does: its
 // pixels are those of the same line given with its last point repeated,
 // which takes the general route. The mappings move by small and huge

@@ -2,6 +2,11 @@
 #include "render/page_boundary.h"
 #include "render_test_support.h"
 
+#include <QRegion>
+
+#include <string>
+#include <vector>
+
 namespace {
 
 using render_test::Canvas;
@@ -93,6 +98,52 @@ TEST_F(PageTest, AClippedPageShowsWhatTheWholeShowsThere)
                 wrong += part.image.pixel(x, y)
                     != (c.clip.contains(x, y) ? whole.image.pixel(x, y) : kWhite);
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+// The margins' dotted outline and a folded card's fold line drawn through
+// a clip of one or two rectangles (damaged parts) that meet them or lie
+// beside them show there what the whole page shows.
+TEST_F(PageTest, AClippedPageShowsItsMarginsAndFoldAsTheWholeDoes)
+{
+    const struct {
+        const char* name;
+        std::vector<QRect> clip;
+    } cases[] = {
+        { "on the left margin", { QRect(14, 20, 3, 10) } },
+        { "a pixel beside the left margin", { QRect(16, 20, 4, 10) } },
+        { "between the border and the top margin", { QRect(20, 11, 10, 3) } },
+        { "on the bottom margin's corner", { QRect(62, 43, 6, 6) } },
+        { "inside the margins", { QRect(18, 18, 15, 10) } },
+        { "on the fold", { QRect(38, 20, 5, 5) } },
+        { "inside the margins and on the right margin", { QRect(18, 18, 8, 8), QRect(63, 30, 4, 4) } },
+        { "inside the margins on both sides of the fold", { QRect(18, 18, 8, 8), QRect(50, 30, 8, 8) } },
+        { "off the page and inside it", { QRect(85, 5, 10, 10), QRect(20, 20, 10, 10) } },
+    };
+    for (const bool folded : { false, true }) {
+        view.page.layoutKind = folded ? 4 : 0;
+        view.page.cardPage = folded ? 2 : 0;
+        Canvas whole(100, 70);
+        DrawPageBoundary(&whole.dc, &view, 1);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (folded ? ", a folded card" : ""));
+            Canvas part(100, 70);
+            QRegion area;
+            for (std::size_t i = 0; i < c.clip.size(); ++i) {
+                const QRect& r = c.clip[i];
+                CRgn piece;
+                piece.CreateRectRgn(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+                part.dc.SelectClipRgn(&piece, i == 0 ? RGN_COPY : RGN_OR);
+                area += r;
+            }
+            DrawPageBoundary(&part.dc, &view, 1);
+            int wrong = 0;
+            for (int y = 0; y < 70; ++y)
+                for (int x = 0; x < 100; ++x)
+                    wrong += part.image.pixel(x, y)
+                        != (area.contains(QPoint(x, y)) ? whole.image.pixel(x, y) : kWhite);
+            EXPECT_EQ(wrong, 0);
+        }
     }
 }
 

@@ -715,6 +715,100 @@ INSTANTIATE_TEST_SUITE_P(Commands, MenuStartRepaint,
         MenuStartCase { "Line", 10025, 0 }, MenuStartCase { "Rectangle", 10029, 0 }),
     [](const ::testing::TestParamInfo<MenuStartCase>& info) { return info.param.name; });
 
+// A line placed against the page as the window shows it (widget
+// positions): its damaged rectangle meets the page's border, its margins'
+// outline (the page's own edges here) or its shadow, or lies beside them.
+struct PageEdgeCase {
+    const char* name;
+    std::array<QPoint, 2> (*place)(const QRect& page);
+};
+
+void PrintTo(const PageEdgeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PageEdgeRepaint : public RepaintTest, public ::testing::WithParamInterface<PageEdgeCase> {
+protected:
+    // The page's rectangle in widget positions, as the last pass drew it.
+    QRect PageOnWidget() const
+    {
+        CRect page = view->GetPageDeviceRect();
+        page.NormalizeRect();
+        const CPoint scroll = view->GetScrollPosition();
+        page.OffsetRect(-scroll.x, -scroll.y);
+        CPoint corners[2] = { page.TopLeft(), page.BottomRight() };
+        for (CPoint& c : corners)
+            view->ClientToScreen(&c);
+        return QRect(widget->mapFromGlobal(QPoint(corners[0].x, corners[0].y)),
+            widget->mapFromGlobal(QPoint(corners[1].x, corners[1].y)));
+    }
+};
+
+// A click that selects the line, and one that selects the fixture's first
+// line again (two damaged rectangles, the line's and the first line's):
+// each time the window shows what a full redraw shows.
+TEST_P(PageEdgeRepaint, AClickShowsThePageAsAFullRedrawDoes)
+{
+    const QRect page = PageOnWidget();
+    ASSERT_TRUE(QRect(QPoint(), widget->size()).intersects(page));
+    const std::array<QPoint, 2> ends = GetParam().place(page);
+    ASSERT_TRUE(QRect(QPoint(), widget->size()).contains(ends[0]));
+    ASSERT_TRUE(QRect(QPoint(), widget->size()).contains(ends[1]));
+    const int line = Line(ends[0], ends[1]);
+    ASSERT_NE(line, 0);
+    Repainted();
+    Forget();
+
+    Click((ends[0] + ends[1]) / 2);
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(line));
+    ASSERT_FALSE(view->drawn.empty()) << "a repaint of the damaged rectangles";
+    QImage shown = Picture();
+    EXPECT_EQ(shown, Repainted());
+    Forget();
+
+    Click(QPoint(160, 120));
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(first));
+    ASSERT_GE(view->drawn.size(), 2u) << "the two lines' rectangles apart";
+    shown = Picture();
+    EXPECT_EQ(shown, Repainted());
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PageEdgeRepaint,
+    ::testing::Values(
+        PageEdgeCase { "AcrossTheLeftBorder",
+            [](const QRect& p) {
+                return std::array { QPoint(p.left() - 30, p.center().y()),
+                    QPoint(p.left() + 30, p.center().y()) };
+            } },
+        PageEdgeCase { "AcrossTheRightBorderAndShadow",
+            [](const QRect& p) {
+                return std::array { QPoint(p.right() - 15, p.center().y() + 40),
+                    QPoint(p.right() + 15, p.center().y() + 40) };
+            } },
+        PageEdgeCase { "AlongTheBottomShadow",
+            [](const QRect& p) {
+                return std::array { QPoint(p.left() + 200, p.bottom() + 3),
+                    QPoint(p.left() + 300, p.bottom() + 3) };
+            } },
+        PageEdgeCase { "OffThePageBesideTheRightShadow",
+            [](const QRect& p) {
+                return std::array { QPoint(p.right() + 25, p.center().y() - 60),
+                    QPoint(p.right() + 70, p.center().y() - 60) };
+            } },
+        PageEdgeCase { "InsideThePageNearTheTopBorder",
+            [](const QRect& p) {
+                return std::array { QPoint(p.center().x() - 100, p.top() + 14),
+                    QPoint(p.center().x() - 40, p.top() + 14) };
+            } },
+        PageEdgeCase { "InsideThePageAwayFromItsEdges",
+            [](const QRect& p) {
+                return std::array { p.center() + QPoint(120, 160), p.center() + QPoint(180, 160) };
+            } }),
+    [](const ::testing::TestParamInfo<PageEdgeCase>& info) { return info.param.name; });
+
 } // namespace
 
 // A release that does not come where the last move left the band (no move
