@@ -202,8 +202,9 @@ TEST_F(HandlerWorkTest, PaneTextsChangedInAHandlerAreCheckedAsItReturns)
             for (const char* text : c.after)
                 statusBar.SetPaneText(0, text);
         });
-        if (c.shownInside)
+        if (c.shownInside) {
             EXPECT_EQ(inside.toStdString(), c.shownInside);
+        }
         EXPECT_EQ(labels[0]->text().toStdString(), c.shownAfter);
         EXPECT_EQ(barEvents.Posted(), 0);
         ProcessPending();
