@@ -10,6 +10,7 @@
 #include "geometry/sketch_geometry.h"
 #include "geometry/vector_math.h"
 #include "platform/dc.h"
+#include "platform/kept_ink.h"
 #include "platform/gdi_objects.h"
 #include "render/polyline.h"
 
@@ -42,37 +43,17 @@ CPoint Midpoint(const CPoint& a, const CPoint& b)
 
 // The frame handles' pen and brushes, kept for the colours they were made
 // with: made for every selected entity they cost as much as a tenth of
-// drawing the handles of 10,000 lines. They are never left selected in a
-// context, and are kept to the end of the process.
-template <class T, std::size_t N> struct KeptInks {
-    T* made[N] = {};
-    COLORREF colours[N] = {};
-    std::size_t next = 0;
-
-    template <class Make> T& For(COLORREF colour, Make make)
-    {
-        for (std::size_t i = 0; i < N; ++i)
-            if (made[i] && colours[i] == colour)
-                return *made[i];
-        delete made[next];
-        made[next] = make(colour);
-        colours[next] = colour;
-        T& kept = *made[next];
-        next = (next + 1) % N;
-        return kept;
-    }
-};
-
+// drawing the handles of 10,000 lines.
 CPen& HandlePen(COLORREF colour)
 {
-    static auto* pens = new KeptInks<CPen, 1>;
+    static auto* pens = new KeptInk<CPen, 1>;
     return pens->For(colour, [](COLORREF c) { return new CPen(PS_SOLID, 1, c); });
 }
 
 // The first selected entity's brush and the others', in turn.
 CBrush& HandleBrush(COLORREF colour)
 {
-    static auto* brushes = new KeptInks<CBrush, 2>;
+    static auto* brushes = new KeptInk<CBrush, 2>;
     return brushes->For(colour, [](COLORREF c) { return new CBrush(c); });
 }
 
@@ -80,7 +61,7 @@ CBrush& HandleBrush(COLORREF colour)
 // kept apart so that neither replaces the other while it is selected.
 CBrush& PointHandleBrush(int which, COLORREF colour)
 {
-    static auto* brushes = new KeptInks<CBrush, 1>[2];
+    static auto* brushes = new KeptInk<CBrush, 1>[2];
     return brushes[which].For(colour, [](COLORREF c) { return new CBrush(c); });
 }
 

@@ -2,6 +2,7 @@
 #include "render/page_boundary.h"
 
 #include "platform/dc.h"
+#include "platform/kept_ink.h"
 #include "render/polyline.h"
 #include "render/render_view.h"
 
@@ -26,40 +27,19 @@ COLORREF Shaded(COLORREF c)
 // The page's pens and brush, one kept for each part and each of the two
 // looks (decorated or all paper): made each pass, they cost about a tenth of
 // a click's repaint. Each part takes one a pass, so that none is replaced
-// while another of the same pass is selected; they are never left selected
-// in a context and are kept to the end of the process.
-template <class T> struct KeptInk {
-    static constexpr int kLooks = 2;
-    T* made[kLooks] = {};
-    COLORREF colours[kLooks] = {};
-    int next = 0;
-
-    template <class Make> T& For(COLORREF colour, Make make)
-    {
-        for (int i = 0; i < kLooks; ++i)
-            if (made[i] && colours[i] == colour)
-                return *made[i];
-        delete made[next];
-        made[next] = make(colour);
-        colours[next] = colour;
-        T& kept = *made[next];
-        next = (next + 1) % kLooks;
-        return kept;
-    }
-};
-
+// while another of the same pass is selected.
 enum class PagePen { Border, Shadow, Margins };
 
 CPen& PagePenFor(PagePen part, int style, int width, COLORREF colour)
 {
-    static auto* pens = new KeptInk<CPen>[3];
+    static auto* pens = new KeptInk<CPen, 2>[3];
     return pens[int(part)].For(
         colour, [style, width](COLORREF c) { return new CPen(style, width, c); });
 }
 
 CBrush& PaperBrush(COLORREF colour)
 {
-    static auto* brushes = new KeptInk<CBrush>;
+    static auto* brushes = new KeptInk<CBrush, 2>;
     return brushes->For(colour, [](COLORREF c) { return new CBrush(c); });
 }
 

@@ -4,6 +4,7 @@
 // posted; the prompt line and the point count show what the frame holds, and
 // the window what a full redraw shows.
 #include "../support/drawing_window.h"
+#include "../support/event_types.h"
 #include "geometry/type_codes.h"
 #include "platform/control_bar.h"
 
@@ -17,26 +18,7 @@ namespace {
 
 constexpr WORD kObjectSelect = 10000;
 
-// Counts the events of each type that reach the watched objects.
-class EventTypes : public QObject {
-public:
-    std::map<int, int> count;
-    // The events only a post brings: messages, paint requests, queued calls.
-    int Posted() const
-    {
-        int n = 0;
-        for (const auto& [type, times] : count)
-            n += type >= QEvent::User || type == QEvent::MetaCall ? times : 0;
-        return n;
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        ++count[int(event->type())];
-        return false;
-    }
-};
+using test_support::EventTypes;
 
 class ClickPrompt : public test_support::DrawingWindowTest { };
 

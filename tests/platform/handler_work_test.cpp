@@ -4,6 +4,7 @@
 // posts nothing when the handler has put things back itself (painted the
 // window, set a pane's text back).
 #include "wnd_test_support.h"
+#include "../support/event_types.h"
 
 #include "platform/control_bar.h"
 #include "platform/frame.h"
@@ -38,25 +39,7 @@ protected:
     }
 };
 
-// Counts the events of each type that reach the objects it watches.
-class EventTypes : public QObject {
-public:
-    std::map<int, int> count;
-    int Posted() const
-    {
-        int n = 0;
-        for (const auto& [type, times] : count)
-            n += type >= QEvent::User || type == QEvent::MetaCall ? times : 0;
-        return n;
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        ++count[int(event->type())];
-        return false;
-    }
-};
+using test_support::EventTypes;
 
 class HandlerWorkTest : public ::testing::Test {
 protected:
