@@ -131,25 +131,6 @@ QRect MovedReach(const RECT* rects, int count, const gdi::MovedEdges& move)
     return QRect(QPoint(int(left), int(top)), QPoint(int(right), int(bottom)));
 }
 
-// Whether every pixel of `box` lies in the clip: each of its rows one span
-// from its left to its right.
-bool HoldsWhole(const gdi::ClipSpans& clip, const QRect& box)
-{
-    if (box.isEmpty() || !clip.Box().contains(box))
-        return false;
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        int spans = 0;
-        bool whole = false;
-        clip.ForEachSpan(y, box.left(), box.right(), [&](int a, int b) {
-            ++spans;
-            whole = a == box.left() && b == box.right();
-        });
-        if (spans != 1 || !whole)
-            return false;
-    }
-    return true;
-}
-
 // A solid fill of a device rectangle on a plain 32-bit picture whose clip
 // holds the rectangle's part on it whole (a paint's background): its first
 // row is set and copied to the rows below, which takes a fraction of the
@@ -163,7 +144,7 @@ bool CopySolidRows(CDC::Impl& impl, const QRect& rect, COLORREF color)
     const QRect area = rect & clip.Box() & surface.Rect();
     if (area.isEmpty())
         return true;
-    if (!clip.IsRect() && !HoldsWhole(clip, area))
+    if (!clip.Holds(area))
         return false;
     const QRgb value = qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
     const std::size_t width = std::size_t(area.width());
@@ -261,7 +242,7 @@ void CDC::FillSolidRects(const RECT* rects, const COLORREF* colors, int count)
         // handle squares inside one damaged rectangle of a repaint) cuts
         // nothing from them: they go to their rows as with one rectangle.
         const QRect box = MovedReach(rects, count, map.Move());
-        if (!clip.IsRect() && HoldsWhole(clip, box)
+        if (!clip.IsRect() && clip.Holds(box)
             && gdi::StoreSolidRects(surface, rects, map.Move(), colors, std::size_t(count),
                 gdi::ClipSpans(QRegion(box)), ink))
             return;

@@ -331,6 +331,26 @@ void Mask::Resolve(
 
 // ---- Clip ----
 
+bool ClipSpans::Holds(const QRect& box) const
+{
+    if (box.isEmpty() || !m_box.contains(box))
+        return false;
+    if (m_rect)
+        return true;
+    // Each row of the box one span from its left to its right.
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        int spans = 0;
+        bool whole = false;
+        ForEachSpan(y, box.left(), box.right(), [&](int a, int b) {
+            ++spans;
+            whole = a == box.left() && b == box.right();
+        });
+        if (spans != 1 || !whole)
+            return false;
+    }
+    return true;
+}
+
 ClipSpans::ClipSpans(const QRegion& region)
 {
     m_box = region.boundingRect();

@@ -111,6 +111,8 @@ public:
     }
     // Calls `span(first, last)` for the parts of first..last in row y.
     template <class F> void ForEachSpan(int y, int first, int last, F&& span) const;
+    // Whether every pixel of `box` (not empty) lies in the clip.
+    bool Holds(const QRect& box) const;
 
 private:
     QRect m_box;

@@ -62,7 +62,6 @@ public:
     // without a window's, a test's own call), or on another thread, false:
     // the caller goes its own way.
     bool QueueWhileHandling();
-    bool QueuedWhileHandling() const { return m_queued; }
 
 protected:
     virtual void RunAtLoopTurn() = 0;

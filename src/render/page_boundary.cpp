@@ -43,6 +43,16 @@ CBrush& PaperBrush(COLORREF colour)
     return brushes->For(colour, [](COLORREF c) { return new CBrush(c); });
 }
 
+// The pixels a segment between two device points covers, grown by `grow`
+// on every side for its pen.
+CRect SegmentBand(CPoint a, CPoint b, int grow)
+{
+    CRect band(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
+        std::max(a.y, b.y) + 1);
+    band.InflateRect(grow, grow);
+    return band;
+}
+
 // Whether the context shows anything of the lines between the device
 // points: each segment's box, grown for the pen and the rounding of its ends
 // (a clipped end lies on the segment). Ends off the number line count as
@@ -61,10 +71,8 @@ bool ShowsAnySegment(CDC* dc, const CPoint3D* device, int count)
         if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x)
             || !std::isfinite(b.y))
             return true;
-        const int ax = RoundDevice(a.x), ay = RoundDevice(a.y);
-        const int bx = RoundDevice(b.x), by = RoundDevice(b.y);
-        CRect band(std::min(ax, bx), std::min(ay, by), std::max(ax, bx) + 1, std::max(ay, by) + 1);
-        band.InflateRect(2, 2);
+        const CRect band = SegmentBand(CPoint(RoundDevice(a.x), RoundDevice(a.y)),
+            CPoint(RoundDevice(b.x), RoundDevice(b.y)), 2);
         CRect common;
         if (common.IntersectRect(band, box) && dc->RectVisible(&band))
             return true;
@@ -112,10 +120,7 @@ void DrawMargins(CDC* dc, CViewPort* view, const PageSetup& page, COLORREF colou
 // rectangles seldom meets it); the position moves on either way.
 void ShadowTo(CDC* dc, int x, int y, int width)
 {
-    const CPoint from = dc->GetCurrentPosition();
-    CRect band(std::min(from.x, x), std::min(from.y, y), std::max(from.x, x) + 1,
-        std::max(from.y, y) + 1);
-    band.InflateRect(width, width);
+    const CRect band = SegmentBand(dc->GetCurrentPosition(), CPoint(x, y), width);
     if (dc->IsPrinting() || dc->RectVisible(&band))
         dc->LineTo(x, y);
     else
