@@ -36,6 +36,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -580,21 +581,30 @@ void BM_RepaintDropMovedSelection(benchmark::State& state)
     };
     QPoint to;
     int dragged = 0;
+    // The slowest drop by the wall clock: a drop that pays for work the
+    // earlier ones left (a packing of the index, say) shows here.
+    double slowest = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         dragged += drag(to) ? 1 : 0;
         state.ResumeTiming();
+        const auto begun = std::chrono::steady_clock::now();
         drop(to);
         benchmark::ClobberMemory();
+        slowest = std::max(slowest,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count());
     }
     // Every timed release dropped a dragged selection; a run in which the
     // press did not take hold of it measured something else.
     state.counters["dragged"] = double(dragged);
+    state.counters["slowest_ms"] = slowest;
     if (dragged != int(state.iterations()))
         state.SkipWithError("a press did not take hold of the selection");
     p.Click(p.WidgetAt(kNothingThere));
 }
-BENCHMARK(BM_RepaintDropMovedSelection)->Unit(benchmark::kMillisecond)->Iterations(6);
+// Each drop changes 10,000 boxes of the index: a run of 30 meets its
+// packings again, which come about one drop in a dozen.
+BENCHMARK(BM_RepaintDropMovedSelection)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The yardstick of the drop: the block's rectangle before and after the
 // move drawn again with the lines that meet them and the handles of the

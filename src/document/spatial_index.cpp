@@ -18,9 +18,14 @@
 #include <boost/iterator/function_output_iterator.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <iterator>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -181,11 +186,48 @@ void OutlineReach(CEntity& entity, bool& atOrigin, bool& beyond)
 // The outline rectangle of the entities at the origin, in device units.
 constexpr double kOriginOutlineReach = 2.0;
 
+// How packings are run; empty: each on a thread of its own.
+std::function<void(std::function<void()>)>& PackingRunner()
+{
+    static std::function<void(std::function<void()>)> runner;
+    return runner;
+}
+
+// A packing of the current boxes into a new tree, made away from the
+// user's action: the boxes as they stood when it began go in, the tree
+// comes out. It shares nothing with the index while it runs.
+struct Packing {
+    std::vector<Value> values;
+    Tree tree;
+    // Set once the tree is made, or could not be (`failed`: memory ran out).
+    std::atomic<bool> done { false };
+    bool failed = false;
+
+    void Run() noexcept
+    {
+        try {
+            Tree(values.begin(), values.end()).swap(tree);
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+        std::vector<Value>().swap(values);
+        done.store(true, std::memory_order_release);
+    }
+};
+
 } // namespace
 
 struct CSpatialIndex::Impl {
     static constexpr std::uint32_t kNoPosition = UINT32_MAX;
-    enum Kind : std::uint8_t { kUnknown, kIndexed, kAlways };
+    // An erased entity is a candidate of no question (kErased) until it is
+    // brought back.
+    enum Kind : std::uint8_t { kUnknown, kIndexed, kAlways, kErased };
+    static Kind KindOf(const CEntity& entity, const CGroup& owner, WorldBox& box)
+    {
+        if (entity.IsErased())
+            return kErased;
+        return IndexedBox(entity, owner, box) ? kIndexed : kAlways;
+    }
     // What the index knows of an id: its box, whether it is in the tree or
     // offered always, and its position in the root's member list.
     struct Slot {
@@ -200,6 +242,8 @@ struct CSpatialIndex::Impl {
         bool inPacked = false;
         // Changed since the recent tree was last brought up to date.
         bool recentPending = false;
+        // Its box or kind changed since the packing under way began.
+        bool changedWhilePacking = false;
         // The last taking of changed ids that took this one.
         std::uint32_t takenIn = 0;
     };
@@ -249,6 +293,21 @@ struct CSpatialIndex::Impl {
     bool usable = false;
     std::uint64_t reorders = 0;
     std::size_t size = 0;
+    // The packing under way, if any, its thread (when it has one of its
+    // own), and the ids whose boxes or kinds changed since it began: their
+    // boxes in the new tree are no longer current once it is taken.
+    std::shared_ptr<Packing> packing;
+    std::thread packer;
+    std::vector<int> changedWhilePacking;
+
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    ~Impl()
+    {
+        if (packer.joinable())
+            packer.join();
+    }
 
     Slot* Find(int id)
     {
@@ -283,20 +342,20 @@ struct CSpatialIndex::Impl {
     // Takes the entity's present box and kind.
     void Take(int id, Slot& slot, CEntity& entity, const CGroup& owner)
     {
-        WorldBox box;
-        const Kind kind = IndexedBox(entity, owner, box) ? kIndexed : kAlways;
+        WorldBox box(WorldPoint(0.0, 0.0), WorldPoint(0.0, 0.0));
+        const Kind kind = KindOf(entity, owner, box);
         bool atOrigin = false;
         bool beyond = false;
         if (kind == kIndexed)
             OutlineReach(entity, atOrigin, beyond);
         if (slot.kind == kind && slot.outlineBeyond == beyond && slot.outlineAtOrigin == atOrigin
-            && (kind == kAlways || bg::equals(slot.box, box)))
+            && (kind != kIndexed || bg::equals(slot.box, box)))
             return;
         Drop(id, slot);
         if (kind == kIndexed) {
             Touch(id, slot);
             ++recentHeld;
-        } else {
+        } else if (kind == kAlways) {
             always.insert(id);
         }
         slot.kind = kind;
@@ -324,6 +383,10 @@ struct CSpatialIndex::Impl {
 
     void Drop(int id, Slot& slot)
     {
+        if (packing && !slot.changedWhilePacking) {
+            slot.changedWhilePacking = true;
+            changedWhilePacking.push_back(id);
+        }
         if (slot.kind == kIndexed && slot.inPacked) {
             ++stale;
         } else if (slot.kind == kIndexed) {
@@ -354,7 +417,7 @@ struct CSpatialIndex::Impl {
             slot.position = kNoPosition;
         for (auto& [id, slot] : sparse)
             slot.position = kNoPosition;
-        const bool pack = packed.empty() && recent.empty() && always.empty();
+        const bool pack = packed.empty() && recent.empty() && always.empty() && !packing;
         std::vector<Value> values;
         for (std::size_t i = 0; i < ids.size() && usable; ++i) {
             const int id = ids[i];
@@ -376,7 +439,7 @@ struct CSpatialIndex::Impl {
                 Take(id, slot, *entity, owner);
                 continue;
             }
-            slot.kind = IndexedBox(*entity, owner, slot.box) ? kIndexed : kAlways;
+            slot.kind = KindOf(*entity, owner, slot.box);
             slot.inPacked = slot.kind == kIndexed;
             slot.outlineAtOrigin = false;
             slot.outlineBeyond = false;
@@ -384,7 +447,7 @@ struct CSpatialIndex::Impl {
                 OutlineReach(*entity, slot.outlineAtOrigin, slot.outlineBeyond);
             if (slot.kind == kIndexed)
                 values.emplace_back(slot.box, id);
-            else
+            else if (slot.kind == kAlways)
                 always.insert(id);
             if (slot.outlineBeyond)
                 outlineBeyond.insert(id);
@@ -440,7 +503,7 @@ struct CSpatialIndex::Impl {
     // boxes and the new ones instead of a removal and an insertion for each.
     void BringRecentUpToDate()
     {
-        if (PackWhenWorthIt() || recentTouched.empty())
+        if (TakePacking() || recentTouched.empty())
             return;
         std::vector<Value> removed;
         removed.swap(recentRemoved);
@@ -503,34 +566,96 @@ struct CSpatialIndex::Impl {
         std::vector<Value>().swap(loose);
     }
 
-    // Packs the current boxes of both trees into one when the recent boxes
-    // have grown many or the packed tree holds many boxes no longer current;
-    // true when it did.
-    bool PackWhenWorthIt()
+    // Begins a packing of the current boxes of both trees into one when the
+    // recent boxes have grown many or the packed tree holds many boxes no
+    // longer current, unless one is under way.
+    //
+    // A packing of a million boxes takes about half a second: made here, it
+    // stalled the drop of a large selection that brought the recent boxes
+    // to an eighth of all, one drop in a dozen. It runs aside instead, and
+    // the trees answer as they are until it is done; only the gathering of
+    // the boxes and the taking of the tree are left to the question.
+    void PackWhenWorthIt()
     {
         const std::size_t current = packed.size() - stale + recentHeld;
-        if ((recentHeld <= std::max(kRecentBeforePacking, current / 8)) && stale <= current)
-            return false;
-        std::vector<Value> values;
-        values.reserve(current);
-        const auto take = [&](int id, Slot& slot) {
-            slot.recentPending = false;
-            if (slot.kind == kIndexed) {
-                values.emplace_back(slot.box, id);
-                slot.inPacked = true;
-            }
-        };
+        if (packing || ((recentHeld <= std::max(kRecentBeforePacking, current / 8)) && stale <= current))
+            return;
+        auto next = std::make_shared<Packing>();
+        next->values.reserve(current);
         for (std::size_t id = 0; id < dense.size(); ++id)
-            take(int(id), dense[id]);
-        for (auto& [id, slot] : sparse)
-            take(id, slot);
-        Tree(values.begin(), values.end()).swap(packed);
-        Tree().swap(recent);
-        std::vector<Value>().swap(loose);
+            if (dense[id].kind == kIndexed)
+                next->values.emplace_back(dense[id].box, int(id));
+        for (const auto& [id, slot] : sparse)
+            if (slot.kind == kIndexed)
+                next->values.emplace_back(slot.box, id);
+        packing = next;
+        if (const auto& runner = PackingRunner()) {
+            runner([next] { next->Run(); });
+            return;
+        }
+        try {
+            packer = std::thread([next] { next->Run(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the packing is made here.
+            next->Run();
+        }
+    }
+
+    // Takes the tree of a packing that is done: the boxes it holds whose
+    // entities did not change since it began are current there, and the
+    // others' current boxes make up the recent ones afresh. True when it
+    // did; otherwise a packing begins when worth it.
+    bool TakePacking()
+    {
+        if (!packing || !packing->done.load(std::memory_order_acquire)) {
+            PackWhenWorthIt();
+            return false;
+        }
+        if (packer.joinable())
+            packer.join();
+        Tree taken;
+        taken.swap(packing->tree);
+        const bool failed = packing->failed;
+        packing.reset();
+        if (failed) {
+            // The trees as they are still answer; the changes since were
+            // noted in them as well.
+            for (const int id : changedWhilePacking)
+                Find(id)->changedWhilePacking = false;
+            std::vector<int>().swap(changedWhilePacking);
+            return false;
+        }
+        for (const int id : recentTouched)
+            Find(id)->recentPending = false;
         recentTouched.clear();
         recentRemoved.clear();
-        stale = 0;
-        recentHeld = 0;
+        std::size_t inPacked = 0;
+        const auto place = [&](Slot& slot) {
+            slot.inPacked = slot.kind == kIndexed && !slot.changedWhilePacking;
+            inPacked += slot.inPacked ? 1 : 0;
+        };
+        for (Slot& slot : dense)
+            place(slot);
+        for (auto& [id, slot] : sparse)
+            place(slot);
+        std::vector<Value>().swap(loose);
+        for (const int id : changedWhilePacking) {
+            Slot* slot = Find(id);
+            slot->changedWhilePacking = false;
+            if (slot->kind == kIndexed)
+                loose.emplace_back(slot->box, id);
+        }
+        std::vector<int>().swap(changedWhilePacking);
+        packed.swap(taken);
+        Tree().swap(recent);
+        stale = packed.size() - inPacked;
+        recentHeld = loose.size();
+        looseQuestions = 0;
+        if (!loose.empty()) {
+            bg::envelope(loose.front().first, looseBounds);
+            for (const Value& v : loose)
+                bg::expand(looseBounds, v.first);
+        }
         return true;
     }
 };
@@ -553,6 +678,11 @@ bool CSpatialIndex::NoteChanged(int id)
 void CSpatialIndex::Reset()
 {
     m_impl = std::make_unique<Impl>();
+}
+
+void CSpatialIndex::SetPackingRunner(std::function<void(std::function<void()>)> runner)
+{
+    PackingRunner() = std::move(runner);
 }
 
 void CSpatialIndex::Sync(CKrdDoc& document, const CGroup& root)

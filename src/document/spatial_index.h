@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,13 @@ public:
 
     // Everything the index holds is looked at again at the next question.
     void Reset();
+
+    // How the indexes pack their trees again once many boxes changed: the
+    // runner is given the packing's work, to do on any thread, at once or
+    // later; until it is done the trees answer as they are, and the first
+    // question after takes the new tree. Empty (the program's way): each
+    // packing on a thread of its own.
+    static void SetPackingRunner(std::function<void(std::function<void()>)> runner);
 
 private:
     struct Impl;

@@ -177,12 +177,16 @@ public:
     void NoteExtentsChanged();
     bool IsIndexStale() const { return m_indexStale; }
     void SetIndexStale(bool stale) { m_indexStale = stale; }
+    // Erasing and bringing back tell the spatial index too: an erased
+    // entity is a candidate of none of its questions.
     void SetErased(BOOL erased)
     {
         const BOOL value = erased ? TRUE : FALSE;
-        if (value != m_erased)
-            BeforeWalkedChange();
+        if (value == m_erased)
+            return;
+        BeforeWalkedChange();
         m_erased = value;
+        NoteExtentsChanged();
     }
     // The document's walks read the member lists, the erased flags and the
     // id map as they go: whatever is about to change one of them calls this

@@ -20,8 +20,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -804,6 +806,99 @@ TEST(SpatialIndexChanges, AnswersAfterManyDropsEqualAFreshIndexs)
             expectSelectionInOrder();
     }
     expectAsFresh("lines moved and taken out");
+}
+
+// Packings of the trees made aside, held until the test lets them run. The
+// boxes a packing takes in are those of its beginning; entities that move,
+// leave, come or are erased while it runs, or after it is done but before
+// a question takes its tree, are answered for exactly throughout.
+TEST(SpatialIndexPacking, AnswersStayExactWhileAPackingRunsAsideAndOnceItIsTaken)
+{
+    std::vector<std::function<void()>> held;
+    CSpatialIndex::SetPackingRunner([&](std::function<void()> job) { held.push_back(std::move(job)); });
+    struct Restore {
+        ~Restore() { CSpatialIndex::SetPackingRunner(nullptr); }
+    } restore;
+    const auto runHeld = [&] {
+        for (auto& job : held)
+            if (job)
+                std::exchange(job, nullptr)();
+    };
+    TestViewPort view;
+    view.forward = Affine(1.5, 0.0, 12.0, 6.0);
+    auto doc = std::make_unique<CKrdDoc>();
+    doc->AddView(&view);
+    doc->SetActiveView(&view);
+    constexpr int kCount = 3000;
+    for (int i = 0; i < kCount; ++i) {
+        const double x = double((i * 43) % 400), y = double((i * 59) % 360);
+        AddLine(*doc, { CPoint3D(x, y, 0), CPoint3D(x + 3 + i % 5, y + (i % 7) - 3, 0) });
+    }
+    const Ids lines = doc->GetRootGroup()->GetMemberIDs();
+    ASSERT_TRUE(doc->CollectRootCandidatesNear(nullptr, CPoint3D(0, 0, 0), 1.0));
+    const auto move = [&](std::size_t first, std::size_t count, CPoint3D offset) {
+        for (std::size_t i = first; i < first + count; ++i)
+            doc->GetEntity(lines[i])->Move(offset, 1);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool runFirst;       // the held packings run before the change
+        std::size_t packings; // packings begun once the index was asked
+    };
+    const Step steps[] = {
+        { "half of the drawing moved: a packing begins", [&] { move(0, 1500, CPoint3D(30, 20, 0)); },
+            false, 1 },
+        { "some of them and others moved while it runs",
+            [&] {
+                move(0, 200, CPoint3D(-50, 10, 0));
+                move(2000, 100, CPoint3D(25, -40, 0));
+            },
+            false, 1 },
+        { "lines taken out and erased while it runs",
+            [&] {
+                for (std::size_t i = 2500; i < 2600; ++i)
+                    doc->GetRootGroup()->RemoveChildID(lines[i]);
+                for (std::size_t i = 2600; i < 2650; ++i)
+                    doc->GetEntity(lines[i])->SetErased(TRUE);
+            },
+            false, 1 },
+        { "lines added while it runs",
+            [&] {
+                for (int i = 0; i < 60; ++i)
+                    AddLine(*doc, { CPoint3D(5.0 * i, 300, 0), CPoint3D(5.0 * i + 4, 305, 0) });
+            },
+            false, 1 },
+        { "its tree made, then lines moved before a question takes it",
+            [&] { move(300, 100, CPoint3D(15, 15, 0)); }, true, 1 },
+        { "moved once its tree is taken", [&] { move(1000, 100, CPoint3D(-20, 5, 0)); }, false, 1 },
+        { "most moved again: a second packing begins", [&] { move(0, 2400, CPoint3D(4, -6, 0)); }, false,
+            2 },
+        { "erased lines brought back while it runs",
+            [&] {
+                for (std::size_t i = 2600; i < 2650; ++i)
+                    doc->GetEntity(lines[i])->SetErased(FALSE);
+            },
+            false, 2 },
+        { "its tree made and taken", [] {}, true, 2 },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.runFirst)
+            runHeld();
+        step.change();
+        ExpectAsFresh(*doc, view,
+            { { -10.5, -10.5 }, { 440, 380 }, 11.0, 3.0, { -20, -20 }, { 700, 600 }, 40, { 30, 20 } });
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(held.size(), step.packings);
+    }
+    // A packing whose index is gone before it runs touches nothing of it.
+    move(0, 2000, CPoint3D(1, 1, 0));
+    ASSERT_TRUE(doc->CollectRootCandidatesNear(nullptr, CPoint3D(0, 0, 0), 1.0));
+    EXPECT_EQ(held.size(), 3u);
+    doc.reset();
+    runHeld();
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, SpatialIndexViews,
