@@ -23,6 +23,7 @@
 #include "bench_qt.h"
 
 #include <QApplication>
+#include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QLine>
@@ -31,6 +32,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -428,6 +431,63 @@ void BM_YardstickGraphicsSceneItemAt(benchmark::State& state)
     }
 }
 BENCHMARK(BM_YardstickGraphicsSceneItemAt)->Unit(benchmark::kMicrosecond);
+
+// A pick after each move of another 10,000 of the million lines, as a user
+// drags one block after another: every move changes 10,000 boxes of the
+// index, which packs its trees again once an eighth of its boxes changed.
+// The blocks move one unit and, in the second half of the run, back. The
+// slowest step by the wall clock shows whether one pays for a packing.
+constexpr int kMovedBlock = 10000;
+constexpr int kMoveSteps = 40;
+
+void BM_PickAfterEachMoveOfABlock(benchmark::State& state)
+{
+    ManyLinesScene& many = ManyLinesInView();
+    CKrdDoc& doc = many.scene.doc;
+    doc.DeselectAll(0);
+    const std::vector<int> ids = doc.GetRootGroup()->GetMemberIDs();
+    double slowest = 0.0;
+    int step = 0;
+    for (auto _ : state) {
+        const auto begun = std::chrono::steady_clock::now();
+        const int block = step % (kMoveSteps / 2);
+        const CPoint3D offset(step < kMoveSteps / 2 ? 1.0 : -1.0, 0.0, 0.0);
+        for (int i = block * kMovedBlock; i < (block + 1) * kMovedBlock; ++i)
+            doc.GetEntity(ids[std::size_t(i)])->Move(offset, 1);
+        const QPoint& at = many.points[std::size_t(step) % many.points.size()];
+        benchmark::DoNotOptimize(doc.PickEntity(at.x(), at.y(), nullptr, 0));
+        slowest = std::max(slowest,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count());
+        ++step;
+    }
+    state.counters["slowest_ms"] = slowest;
+}
+BENCHMARK(BM_PickAfterEachMoveOfABlock)->Unit(benchmark::kMillisecond)->Iterations(kMoveSteps);
+
+// The same moves of the scene's items, each followed by QGraphicsScene::itemAt.
+void BM_YardstickGraphicsSceneItemAtAfterEachMove(benchmark::State& state)
+{
+    QGraphicsScene& scene = ManyLinesGraphics();
+    const std::vector<QPoint>& points = ManyLinesInView().points;
+    // The scene's items in the order they were added.
+    QList<QGraphicsItem*> items = scene.items(Qt::AscendingOrder);
+    double slowest = 0.0;
+    int step = 0;
+    for (auto _ : state) {
+        const auto begun = std::chrono::steady_clock::now();
+        const int block = step % (kMoveSteps / 2);
+        const qreal dx = step < kMoveSteps / 2 ? 1.0 : -1.0;
+        for (int i = block * kMovedBlock; i < (block + 1) * kMovedBlock; ++i)
+            items[i]->moveBy(dx, 0.0);
+        const QPoint& at = points[std::size_t(step) % points.size()];
+        benchmark::DoNotOptimize(scene.itemAt(QPointF(at), QTransform()));
+        slowest = std::max(slowest,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count());
+        ++step;
+    }
+    state.counters["slowest_ms"] = slowest;
+}
+BENCHMARK(BM_YardstickGraphicsSceneItemAtAfterEachMove)->Unit(benchmark::kMillisecond)->Iterations(kMoveSteps);
 
 // The search of a window select: the entities whose screen rectangles lie
 // in the window, found as the command finds them.
