@@ -152,6 +152,20 @@ CDrawingRectGathering::Count CDrawingRectGathering::Waiting(CKrdDoc* document)
     return count;
 }
 
+bool CDrawingRectGathering::Holds(CKrdDoc* document, CViewPort* view, const CRect& rect)
+{
+    OpenGathering& gathering = TheGathering();
+    if (!gathering.IsOpenFor(document))
+        return false;
+    for (const auto& [gathered, rects] : gathering.waiting)
+        if (gathered == view)
+            return std::any_of(rects.begin(), rects.end(), [&](const CRect& r) {
+                return r.left <= rect.left && r.top <= rect.top && rect.right <= r.right
+                    && rect.bottom <= r.bottom;
+            });
+    return false;
+}
+
 bool CDrawingRectGathering::GatherAgain(CKrdDoc* document, const Count& from, const Count& to)
 {
     OpenGathering& gathering = TheGathering();

@@ -63,6 +63,9 @@ public:
         std::array<std::size_t, kCountedViews> waiting {};
     };
     static Count Waiting(CKrdDoc* document);
+    // Whether a rectangle waiting for the view in the open gathering for
+    // `document` holds `rect` whole.
+    static bool Holds(CKrdDoc* document, CViewPort* view, const CRect& rect);
     // Gathers again, unchanged, the rectangles that came between two counts:
     // an entity whose rectangles cannot have changed gives them again
     // without taking them anew. False, with nothing gathered, when the

@@ -31,6 +31,9 @@ public:
 
 enum Line { kFirst, kSecond, kThird };
 
+// A step at this point presses Esc instead of clicking.
+const QPoint kEscapeKey(-1, -1);
+
 struct ClickStep {
     QPoint at;
     bool shift;
@@ -98,7 +101,10 @@ TEST_P(ClickSelect, EachClickSelectsReportsOnceAndShowsWhatAFullRedrawShows)
         // quick succession make a double click.
         QTest::qWait(QApplication::doubleClickInterval() + 20);
         frame->counts.clear();
-        Click(step.at, step.shift ? Qt::ShiftModifier : Qt::NoModifier);
+        if (step.at == kEscapeKey)
+            Key(Qt::Key_Escape);
+        else
+            Click(step.at, step.shift ? Qt::ShiftModifier : Qt::NoModifier);
         QApplication::processEvents();
         ASSERT_EQ(doc->GetCurrentCommand(), kIdle);
         ASSERT_EQ(doc->GetInputPointCount(), 0);
@@ -136,6 +142,24 @@ INSTANTIATE_TEST_SUITE_P(Clicks, ClickSelect,
             { { QPoint(650, 480), false, { kSecond } },
                 { QPoint(150, 120), true, { kSecond, kFirst } }, { QPoint(100, 400), false, {} },
                 { QPoint(110, 420), false, {} } } },
+        // A click on a lone line marks the point clicked. A Shift-click that
+        // releases a line leaves the mark there, drawn with the selection that
+        // is left; a click beside takes it away with that selection.
+        ClickCase { "AMarkLeftByAReleaseGoesWithTheSelection",
+            { { QPoint(150, 120), false, { kFirst } }, { QPoint(735, 502), true, { kThird, kFirst } },
+                { QPoint(150, 120), true, { kThird } }, { QPoint(100, 400), false, {} } } },
+        ClickCase { "AMarkLeftOnTheCrossedLineGoesWithTheSelection",
+            { { QPoint(650, 480), false, { kSecond } }, { QPoint(735, 502), true, { kThird, kSecond } },
+                { QPoint(660, 480), true, { kThird } }, { QPoint(160, 120), false, { kFirst } },
+                { QPoint(100, 400), false, {} } } },
+        ClickCase { "EscapeTakesAMarkLeftByAReleaseAway",
+            { { QPoint(150, 120), false, { kFirst } }, { QPoint(735, 502), true, { kThird, kFirst } },
+                { QPoint(150, 120), true, { kThird } }, { kEscapeKey, false, {} } } },
+        ClickCase { "ShiftAddsTwoReleasesThemAndClicksBeside",
+            { { QPoint(150, 120), false, { kFirst } }, { QPoint(650, 480), true, { kSecond, kFirst } },
+                { QPoint(735, 502), true, { kThird, kFirst, kSecond } },
+                { QPoint(150, 120), true, { kThird, kSecond } }, { QPoint(660, 480), true, { kThird } },
+                { QPoint(100, 400), false, {} } } },
         ClickCase { "WhereTwoLinesMeetTheOneBelowTheSelectedComesNext",
             { { QPoint(720, 480), false, { kThird } }, { QPoint(721, 480), false, { kSecond } },
                 { QPoint(722, 481), false, { kThird } } } }),

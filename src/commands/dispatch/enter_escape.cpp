@@ -4,6 +4,7 @@
 // box. Steps that belong to the view's window side (its focus, coordinate
 // locks, command cursor, sketch stroke and cursor moves) come with it.
 #include "commands/dispatch/command_input_spec.h"
+#include "commands/exec/exec_select_support.h"
 #include "context/app_context.h"
 #include "context/frame_context.h"
 #include "context/view_port.h"
@@ -163,6 +164,10 @@ void CKrdDoc::OnCancelCommand()
                 view->RedrawAllAndFeedback();
             if (view)
                 view->SetCommandCursor(view->GetCurrentPoint());
+            // The record's marks go with the selection, and can stand off
+            // every selected entity: the views draw where they stood with
+            // the entities the deselection draws.
+            InvalidateRecordMarks(*this, *GetHandlePoints());
             DeselectAll(0);
             SetReferencePoints(nullptr, 0);
             ReportSelectionCount();

@@ -37,6 +37,27 @@ bool IsSelectableLayer(const CKrdDoc& document, const CEntity& entity)
         == kSelectableLayerBits;
 }
 
+void InvalidateRecordMarks(CKrdDoc& doc, const CHandleRecord& record)
+{
+    constexpr int kReach = 9;
+    const int count = std::clamp(record.count, 0, 4);
+    for (CViewPort* each : doc.GetViews()) {
+        CViewPort& view = ViewPortOf(each);
+        const CPoint scroll = view.GetScrollPosition();
+        for (int i = 0; i < count; ++i) {
+            CPoint3D device;
+            view.WorldToDeviceExact(&record.points[i], &device, 1);
+            const int x = int(device.x) - scroll.x;
+            const int y = int(device.y) - scroll.y;
+            const CRect mark(x - kReach, y - kReach, x + kReach + 1, y + kReach + 1);
+            // Within an open gathering, a mark on an entity that gave its
+            // rectangles (the one clicked) is drawn with them.
+            if (!CDrawingRectGathering::Holds(&doc, each, mark))
+                CDrawingRectGathering::InvalidateDrawingRect(&doc, each, mark);
+        }
+    }
+}
+
 void CKrdCmdExec::PickAtPoint(int keyState)
 {
     CKrdDoc& doc = *m_document;
@@ -55,6 +76,13 @@ void CKrdCmdExec::PickAtPoint(int keyState)
     // selected entity's, which come twice in a row (closing the group, then
     // deselecting), merge into one damage the window is given once.
     const CDrawingRectGathering givenOnce(&doc);
+    // The handle record's marks are drawn with the selection: where they
+    // stood before the click and where they stand after it, the views draw
+    // again when they move, come or go. A selected lone line's marks can
+    // stand off every entity still selected (the point of a Shift-click
+    // that released another line), and a click beside went on showing them.
+    const CHandleRecord formerRecord = *doc.GetHandlePoints();
+    const bool formerShown = doc.HasSelection() && formerRecord.count > 0;
 
     doc.CloseOpenedGroup();
     app.SetPointSelect(0);
@@ -103,6 +131,23 @@ void CKrdCmdExec::PickAtPoint(int keyState)
     if (CEntity* first = doc.GetFirstSelectedEntity();
         first && (first != given || first->GetRuntimeClass() != RUNTIME_CLASS(CDrawEntity)))
         first->InvalidateInViews(nullptr, 1);
+    const CHandleRecord& record = *doc.GetHandlePoints();
+    const bool shown = doc.HasSelection() && record.count > 0;
+    const auto same = [&] {
+        if (record.count != formerRecord.count)
+            return false;
+        for (int i = 0; i < std::clamp(record.count, 0, 4); ++i)
+            if (!SameXY(record.points[i], formerRecord.points[i])
+                || record.points[i].z != formerRecord.points[i].z)
+                return false;
+        return true;
+    };
+    if (formerShown != shown || (shown && !same())) {
+        if (formerShown)
+            InvalidateRecordMarks(doc, formerRecord);
+        if (shown)
+            InvalidateRecordMarks(doc, record);
+    }
     // The selection list's update has told the frame the count the picked
     // entity left, and it has not changed since: each report is a message.
     if (!entity)

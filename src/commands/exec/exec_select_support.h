@@ -5,6 +5,7 @@
 
 class CEntity;
 class CKrdDoc;
+struct CHandleRecord;
 
 // The mouse key state the selection commands receive.
 inline constexpr int kShiftKeyState = 4;
@@ -18,6 +19,11 @@ inline constexpr int kSelectTypeMaskSize = 100;
 inline constexpr double kExtentStart = 1e50;
 
 bool IsSelectableLayer(const CKrdDoc& document, const CEntity& entity);
+
+// Where the handle record's marks stand in each view (a square of 11 and
+// the crosses of 17 pixels around each point), asked to be drawn again; in
+// an open rectangle gathering, only where no waiting rectangle holds them.
+void InvalidateRecordMarks(CKrdDoc& doc, const CHandleRecord& record);
 
 // The check boxes of the selection-by-type dialog and the type codes each
 // selects; the list ends with a zero code.

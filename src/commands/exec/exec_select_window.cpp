@@ -26,25 +26,6 @@ constexpr BYTE kSelected = 1;
 constexpr BYTE kCrossingCancels = 0x10;
 constexpr UINT kSelectTypeDialog = 4073;
 
-// Where the handle record's marks stand in each view (a square of 11 and
-// the crosses of 17 pixels around each point), asked to be drawn again.
-void InvalidateRecordMarks(CKrdDoc& doc, const CHandleRecord& record)
-{
-    constexpr int kReach = 9;
-    const int count = std::clamp(record.count, 0, 4);
-    for (CViewPort* each : doc.GetViews()) {
-        CViewPort& view = ViewPortOf(each);
-        const CPoint scroll = view.GetScrollPosition();
-        for (int i = 0; i < count; ++i) {
-            CPoint3D device;
-            view.WorldToDeviceExact(&record.points[i], &device, 1);
-            const int x = int(device.x) - scroll.x;
-            const int y = int(device.y) - scroll.y;
-            view.InvalidateDrawingRect(CRect(x - kReach, y - kReach, x + kReach + 1, y + kReach + 1));
-        }
-    }
-}
-
 bool Intersects(const CRect& a, const CRect& b)
 {
     return std::max(a.left, b.left) < std::min(a.right, b.right)

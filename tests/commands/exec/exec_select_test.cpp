@@ -6,6 +6,7 @@
 #include "commands/exec/krd_cmd_exec.h"
 #include "entities/draw_entity.h"
 #include "entities/entity.h"
+#include "entities/view_update_batch.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "geometry/type_codes.h"
@@ -80,6 +81,8 @@ TEST_P(PickAtPointTest, SelectsTogglesOrClears)
     const PickCase& c = GetParam();
     Select(IdsOf(c.before));
     CEntity* firstBefore = doc.GetFirstSelectedEntity();
+    const CHandleRecord recordBefore = *doc.GetHandlePoints();
+    const bool marksBefore = doc.HasSelection() && recordBefore.count > 0;
     frame.counts.clear();
     view.invalidated.clear();
     view.updates = 0;
@@ -89,7 +92,9 @@ TEST_P(PickAtPointTest, SelectsTogglesOrClears)
     EXPECT_EQ(frame.counts, std::vector<int> { int(std::string(c.after).size()) });
     // The view is given the rectangles of the entities whose selection
     // changed, of the first selected one after and of the one before when
-    // that changed, as each gives them on its own, and repaints once.
+    // that changed, as each gives them on its own, and where the handle
+    // record's marks stood and stand (they are drawn with the selection, and
+    // each click moves them), and repaints once.
     std::vector<CEntity*> changed;
     for (const char letter : std::string("ABC"))
         if ((std::string(c.before).find(letter) == std::string::npos)
@@ -102,8 +107,16 @@ TEST_P(PickAtPointTest, SelectsTogglesOrClears)
         changed.push_back(firstBefore);
     const std::vector<CRect> given = Distinct(view.invalidated);
     view.invalidated.clear();
-    for (CEntity* entity : changed)
-        entity->InvalidateInViews(nullptr, 0);
+    {
+        // The marks that the entities' rectangles hold add nothing.
+        const CDrawingRectGathering gathered(&doc);
+        for (CEntity* entity : changed)
+            entity->InvalidateInViews(nullptr, 0);
+        if (marksBefore)
+            InvalidateRecordMarks(doc, recordBefore);
+        if (doc.HasSelection())
+            InvalidateRecordMarks(doc, *doc.GetHandlePoints());
+    }
     EXPECT_EQ(given, Distinct(view.invalidated));
     EXPECT_EQ(view.updates, changed.empty() ? 0 : 1);
     // The pick leaves one reference point where the user clicked.

@@ -1,11 +1,13 @@
 // The rectangles a pick gives the views: the drawing shown in two views, one
 // of them scrolled; each view is given, before its one repaint, the
 // rectangles of the entities whose selection or first-selected marking the
-// click changed, as each entity gives them on its own.
+// click changed, as each entity gives them on its own, and where the handle
+// record's marks stood and stand.
 #include "exec_test_support.h"
 
 #include "commands/exec/exec_select_support.h"
 #include "entities/entity.h"
+#include "entities/view_update_batch.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,8 @@ TEST_P(PickRects, EachViewGetsTheChangedEntitiesRectanglesBeforeItsRepaint)
     Select(before);
     CEntity* firstBefore = doc.GetFirstSelectedEntity();
     const std::vector<int> selectedBefore = Selected();
+    const CHandleRecord recordBefore = *doc.GetHandlePoints();
+    const bool marksBefore = doc.HasSelection() && recordBefore.count > 0;
     other.invalidated.clear();
     other.heldAtUpdate.clear();
     view.invalidated.clear();
@@ -111,8 +115,16 @@ TEST_P(PickRects, EachViewGetsTheChangedEntitiesRectanglesBeforeItsRepaint)
     // The general route: each entity gives its own.
     view.invalidated.clear();
     other.invalidated.clear();
-    for (CEntity* entity : changed)
-        entity->InvalidateInViews(nullptr, 0);
+    {
+        // The marks that the entities' rectangles hold add nothing.
+        const CDrawingRectGathering gathered(&doc);
+        for (CEntity* entity : changed)
+            entity->InvalidateInViews(nullptr, 0);
+        if (marksBefore)
+            InvalidateRecordMarks(doc, recordBefore);
+        if (doc.HasSelection())
+            InvalidateRecordMarks(doc, *doc.GetHandlePoints());
+    }
     EXPECT_EQ(Distinct(givenHere), Distinct(view.invalidated));
     EXPECT_EQ(Distinct(givenThere), Distinct(other.invalidated));
     EXPECT_NE(Distinct(view.invalidated), Distinct(other.invalidated)) << "the views differ";
