@@ -6,7 +6,6 @@
 #include "commands/exec/krd_cmd_exec.h"
 #include "entities/draw_entity.h"
 #include "entities/entity.h"
-#include "entities/view_update_batch.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "geometry/type_codes.h"
@@ -107,16 +106,7 @@ TEST_P(PickAtPointTest, SelectsTogglesOrClears)
         changed.push_back(firstBefore);
     const std::vector<CRect> given = Distinct(view.invalidated);
     view.invalidated.clear();
-    {
-        // The marks that the entities' rectangles hold add nothing.
-        const CDrawingRectGathering gathered(&doc);
-        for (CEntity* entity : changed)
-            entity->InvalidateInViews(nullptr, 0);
-        if (marksBefore)
-            InvalidateRecordMarks(doc, recordBefore);
-        if (doc.HasSelection())
-            InvalidateRecordMarks(doc, *doc.GetHandlePoints());
-    }
+    GiveAsAPick(changed, recordBefore, marksBefore);
     EXPECT_EQ(given, Distinct(view.invalidated));
     EXPECT_EQ(view.updates, changed.empty() ? 0 : 1);
     // The pick leaves one reference point where the user clicked.

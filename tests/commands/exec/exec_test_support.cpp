@@ -1,7 +1,9 @@
 // The executor tests' document, view and small drawings.
 #include "exec_test_support.h"
 
+#include "commands/exec/exec_select_support.h"
 #include "entities/entity.h"
+#include "entities/view_update_batch.h"
 #include "geometry/type_codes.h"
 
 ExecTest::ExecTest()
@@ -33,6 +35,19 @@ std::vector<int> ExecTest::Selected() const
             ids.push_back(id);
     }
     return ids;
+}
+
+void ExecTest::GiveAsAPick(
+    const std::vector<CEntity*>& changed, const CHandleRecord& before, bool shownBefore)
+{
+    // The marks that the entities' rectangles hold add nothing.
+    const CDrawingRectGathering gathered(&doc);
+    for (CEntity* entity : changed)
+        entity->InvalidateInViews(nullptr, 0);
+    if (shownBefore)
+        InvalidateRecordMarks(doc, before);
+    if (doc.HasSelection())
+        InvalidateRecordMarks(doc, *doc.GetHandlePoints());
 }
 
 void ExecTest::Select(const std::vector<int>& ids)

@@ -13,6 +13,8 @@
 
 #include <vector>
 
+class CEntity;
+
 class CountingFrame : public CFrameContext {
 public:
     CountingFrame() { SetFrameContext(this); }
@@ -33,6 +35,11 @@ protected:
     std::vector<int> Selected() const;
     // Selects exactly these entities, as a click and Shift-clicks would.
     void Select(const std::vector<int>& ids);
+    // Gives the views, in one gathering as a pick does, the rectangles of
+    // the entities as each gives them on its own and the places of the
+    // handle record's marks: `before` when it was shown, the present one
+    // when something is selected.
+    void GiveAsAPick(const std::vector<CEntity*>& changed, const CHandleRecord& before, bool shownBefore);
     // Starts the command as the application's gate does, gives it the points
     // and runs it on the immediate path with the mouse key state.
     int Run(WORD id, std::vector<CPoint3D> points = {}, int keyState = 0);

@@ -7,7 +7,6 @@
 
 #include "commands/exec/exec_select_support.h"
 #include "entities/entity.h"
-#include "entities/view_update_batch.h"
 
 #include <gtest/gtest.h>
 
@@ -115,16 +114,7 @@ TEST_P(PickRects, EachViewGetsTheChangedEntitiesRectanglesBeforeItsRepaint)
     // The general route: each entity gives its own.
     view.invalidated.clear();
     other.invalidated.clear();
-    {
-        // The marks that the entities' rectangles hold add nothing.
-        const CDrawingRectGathering gathered(&doc);
-        for (CEntity* entity : changed)
-            entity->InvalidateInViews(nullptr, 0);
-        if (marksBefore)
-            InvalidateRecordMarks(doc, recordBefore);
-        if (doc.HasSelection())
-            InvalidateRecordMarks(doc, *doc.GetHandlePoints());
-    }
+    GiveAsAPick(changed, recordBefore, marksBefore);
     EXPECT_EQ(Distinct(givenHere), Distinct(view.invalidated));
     EXPECT_EQ(Distinct(givenThere), Distinct(other.invalidated));
     EXPECT_NE(Distinct(view.invalidated), Distinct(other.invalidated)) << "the views differ";
