@@ -353,7 +353,10 @@ public:
     BOOL HasCursorMoved(const CPoint3D& point) const;
     void UpdateDragDirection(const CPoint3D& point);
     // Scrolls one line when the logical point lies in the 20-pixel border.
-    void AutoScroll(int x, int y);
+    // True when the step's own mouse move (the cursor put back after the
+    // scroll) has moved the band and the point to the new transform: the
+    // move that scrolled has nothing left to draw.
+    bool AutoScroll(int x, int y);
     // The pop-up of menu 4368 that suits the selection under the position.
     void OnContextMenu(CWnd* wnd, CPoint screenPoint);
 
@@ -537,6 +540,8 @@ private:
     // makes a mouse move of its own, which must not scroll again from
     // inside the step (on Qt that move can arrive at once, not queued).
     bool m_inAutoScrollStep = false;
+    // The mouse moves that came while the step ran.
+    int m_movesInAutoScrollStep = 0;
     int m_dragHorizontal = 0, m_dragVertical = 0;
     double m_dragStepX = 0.0, m_dragStepY = 0.0;
     int m_pressTiming = 0;

@@ -92,21 +92,21 @@ void CKrdView::UpdateDragDirection(const CPoint3D& point)
     }
 }
 
-void CKrdView::AutoScroll(int x, int y)
+bool CKrdView::AutoScroll(int x, int y)
 {
     if (!m_document)
-        return;
+        return false;
     const WORD c = m_document->GetCurrentCommand();
     if (m_document->IsCreatedNew() || IsAutoScrollExcluded(c)) {
         m_autoScroll = 0;
-        return;
+        return false;
     }
     const CSize total = GetTotalSize();
     if (x < 0 || y < 0 || x >= total.cx || y >= total.cy) {
         if (m_autoScroll && !KeepsCursorWhenScrollEnds(c))
             GetAppContext().UpdateCursor(c, 0);
         m_autoScroll = 0;
-        return;
+        return false;
     }
     CRect inner = GetClientRect();
     inner.OffsetRect(GetScrollPosition());
@@ -115,8 +115,9 @@ void CKrdView::AutoScroll(int x, int y)
         m_autoScroll = 1;
         m_autoScrollCommand = c;
         if (m_inAutoScrollStep)
-            return;
+            return false;
         m_inAutoScrollStep = true;
+        m_movesInAutoScrollStep = 0;
         if (x >= inner.right)
             SendMessage(WM_HSCROLL, SB_LINERIGHT);
         else if (x <= inner.left)
@@ -126,11 +127,19 @@ void CKrdView::AutoScroll(int x, int y)
         else
             SendMessage(WM_VSCROLL, SB_LINEDOWN);
         m_inAutoScrollStep = false;
-        return;
+        // The step drew the moved picture at once, which ends the scroll's
+        // state, and the cursor put back after it made a move of its own,
+        // which drew the band once at the point under the cursor in the new
+        // transform. A second band drawn here at the point taken before the
+        // scroll cancelled that one where they overlap, and the release,
+        // erasing this one, left the other on the picture.
+        m_autoScroll = 1;
+        return m_movesInAutoScrollStep > 0;
     }
     if (m_autoScroll && !KeepsCursorWhenScrollEnds(c))
         GetAppContext().UpdateCursor(c, 0);
     m_autoScroll = 0;
+    return false;
 }
 
 // While the view scrolls the band is drawn once at the new point (the
@@ -177,6 +186,8 @@ void CKrdView::OnMouseMove(UINT flags, CPoint point)
     // The moves the program's own cursor placing causes.
     if (doc->GetProgramMoveFlag() || DiscardProgramMove(point))
         return;
+    if (m_inAutoScrollStep)
+        ++m_movesInAutoScrollStep;
     m_shiftState = int(flags & MK_SHIFT);
     if (doc->IsCursorHidden())
         RedrawAllAndFeedback();
@@ -202,8 +213,7 @@ void CKrdView::OnMouseMove(UINT flags, CPoint point)
                     ? GridSnapMovingSelection(p)
                     : GridSnapPoint(p);
                 if (snapped) {
-                    AutoScroll(logical.x, logical.y);
-                    if (!m_autoScroll)
+                    if (AutoScroll(logical.x, logical.y) || !m_autoScroll)
                         return;
                 }
             }
@@ -266,7 +276,8 @@ void CKrdView::OnMouseMove(UINT flags, CPoint point)
         }
         if (AnySnapActive())
             ShowSnapFeedback(p, c);
-        AutoScroll(logical.x, logical.y);
+        if (AutoScroll(logical.x, logical.y))
+            break;
         MoveRubberBand(c, p, kWholeBand);
         ShowRelativeReadout(*this, p);
         StorePointInAllViews(p);
@@ -281,7 +292,8 @@ void CKrdView::OnMouseMove(UINT flags, CPoint point)
         if (c == kRotate && held == 1 && m_pressTiming)
             EndPressTiming();
         UpdateDragDirection(p);
-        AutoScroll(logical.x, logical.y);
+        if (AutoScroll(logical.x, logical.y))
+            break;
         MoveRubberBand(c, p, kCollectingBand);
         ShowRelativeReadout(*this, p);
         StorePointInAllViews(p);

@@ -1,7 +1,8 @@
 // The rubber bands the drawing view draws itself, in a real drawing window on
 // the offscreen platform: a band drawn twice leaves the window's picture as
 // it was, a refresh moves it, and the entity the command makes lies where the
-// band was. A sketch shows its stroke while the mouse draws it; Paste shows
+// band was; a band dragged into the border leaves nothing once the view has
+// scrolled. A sketch shows its stroke while the mouse draws it; Paste shows
 // the copied drawing's box where the copy goes.
 #include "../support/drawing_window.h"
 #include "commands/exec/exec_clipboard.h"
@@ -355,6 +356,99 @@ INSTANTIATE_TEST_SUITE_P(Commands, QuietBand,
         QuietRow { "Cloud", 10752, { { 150, 120 } } },
         QuietRow { "Moon", 10731, { { 150, 120 } } }),
     [](const ::testing::TestParamInfo<QuietRow>& info) { return info.param.name; });
+
+// A band dragged into the window's border scrolls the view a line at each
+// move there; the scroll moves the picture and the band with it, and the
+// cursor put back after each line makes a move of its own. When the button
+// is let go (a select window) or the point is clicked (a line), the window
+// shows what a full redraw shows: no band, whole or in pieces, is left.
+struct BorderRow {
+    std::string name;
+    WORD command;
+    QPoint from;
+    // Which border: (1, 0) the right one, (0, -1) the top one.
+    QPoint toward;
+};
+
+void PrintTo(const BorderRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class BorderBand : public BandWindow, public ::testing::WithParamInterface<BorderRow> {
+protected:
+    // A point 5 pixels inside the client area's edge the row goes toward,
+    // level with `from`.
+    QPoint InBorder(QPoint from, QPoint toward) const
+    {
+        const CRect client = view->GetClientRect();
+        const CPoint at = ClientAt(from);
+        QPoint to = from;
+        if (toward.x() > 0)
+            to.rx() += client.right - at.x - 5;
+        else if (toward.x() < 0)
+            to.rx() += client.left - at.x + 5;
+        if (toward.y() > 0)
+            to.ry() += client.bottom - at.y - 5;
+        else if (toward.y() < 0)
+            to.ry() += client.top - at.y + 5;
+        return to;
+    }
+};
+
+TEST_P(BorderBand, LeavesNoBandAfterScrollingTheView)
+{
+    const BorderRow& row = GetParam();
+    for (int i = 0; i < 6; ++i)
+        ASSERT_GT(Box(QPoint(40 + 140 * i, 80 + 20 * i), QPoint(100 + 140 * i, 420 - 15 * i)), 0);
+    Repainted();
+    const QPoint probe(300, 250);
+    const CPoint3D before = WorldAt(probe);
+    const QPoint border = InBorder(row.from, row.toward);
+    // Two moves in the border, a pixel apart, each a line's scroll.
+    const QPoint last = border - row.toward;
+    QTest::mouseMove(widget, row.from);
+    if (row.command == 10000) {
+        // The select tool, as its button gives it.
+        Command(10000);
+        QTest::mousePress(widget, Qt::LeftButton, {}, row.from);
+    } else {
+        Command(row.command);
+        ASSERT_EQ(doc->GetCurrentCommand(), row.command);
+        Click(row.from);
+        ASSERT_EQ(doc->GetInputPointCount(), 1);
+    }
+    for (int i = 1; i <= 3; ++i) {
+        QTest::mouseMove(widget, row.from + (border - row.from) * i / 4);
+        QApplication::processEvents();
+    }
+    QTest::mouseMove(widget, border);
+    QApplication::processEvents();
+    QTest::mouseMove(widget, last);
+    QApplication::processEvents();
+    const CPoint3D scrolled = WorldAt(probe);
+    EXPECT_TRUE(scrolled.x != before.x || scrolled.y != before.y) << "the view did not scroll";
+    if (row.command == 10000) {
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, last);
+    } else {
+        QTest::mousePress(widget, Qt::LeftButton, {}, last);
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, last);
+    }
+    QApplication::processEvents();
+    const QImage shown = Picture();
+    const QRect left = ChangedBox(shown, Repainted());
+    EXPECT_TRUE(left.isEmpty()) << "pixels left at " << Describe(left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Borders, BorderBand,
+    ::testing::Values(BorderRow { "SelectWindowIntoTheRight", 10000, { 400, 300 }, { 1, 0 } },
+        BorderRow { "SelectWindowIntoTheBottom", 10000, { 400, 300 }, { 0, 1 } },
+        BorderRow { "SelectWindowIntoTheLeft", 10000, { 400, 300 }, { -1, 0 } },
+        BorderRow { "SelectWindowIntoTheTop", 10000, { 400, 300 }, { 0, -1 } },
+        BorderRow { "SelectWindowFlatIntoTheRight", 10000, { 420, 200 }, { 1, 0 } },
+        BorderRow { "LineIntoTheRight", 10025, { 300, 300 }, { 1, 0 } },
+        BorderRow { "LineIntoTheTop", 10025, { 300, 300 }, { 0, -1 } }),
+    [](const ::testing::TestParamInfo<BorderRow>& info) { return info.param.name; });
 
 // The lock word holds the band where it holds the click: with the previous
 // segment's angle, the band and the collected point lie on that segment's
