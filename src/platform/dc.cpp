@@ -1023,6 +1023,14 @@ int CDC::ExcludeClipRect(const RECT* rect)
     return rect ? ExcludeClipRect(rect->left, rect->top, rect->right, rect->bottom) : ERROR;
 }
 
+bool CDC::ClipCoveredBy(const RECT* rects, int count) const
+{
+    QRegion left = m_impl->ClipOrBounds();
+    for (int i = 0; i < count && rects && !left.isEmpty(); ++i)
+        left -= m_impl->s.map.RectToDevice(rects[i]);
+    return left.isEmpty();
+}
+
 int CDC::OffsetClipRgn(int dx, int dy)
 {
     const Mapping& m = m_impl->s.map;

@@ -310,6 +310,10 @@ public:
     BOOL PtVisible(int x, int y) const;
     BOOL PtVisible(POINT p) const { return PtVisible(p.x, p.y); }
     BOOL RectVisible(const RECT* rect) const;
+    // Whether the logical rectangles together cover all that the clip lets
+    // through (what excluding each of them would leave is empty); the clip
+    // stays as it is.
+    bool ClipCoveredBy(const RECT* rects, int count) const;
 
     // Saved states hold objects, modes, colours, mapping, clip and current
     // position (and a memory context's bitmap); the path is not saved.

@@ -95,12 +95,7 @@ std::vector<CRect> CKrdView::DamageToDraw(CDC* dc, const CRect& clip)
         return rects;
     // What else was invalidated (an exposed or scrolled part) is drawn with
     // the clip box as before.
-    const int saved = dc->SaveDC();
-    int left = ERROR;
-    for (const CRect& r : rects)
-        left = dc->ExcludeClipRect(&r);
-    dc->RestoreDC(saved);
-    if (left != NULLREGION)
+    if (!dc->ClipCoveredBy(rects.data(), int(rects.size())))
         rects.clear();
     return rects;
 }
