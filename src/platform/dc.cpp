@@ -514,6 +514,17 @@ BOOL CDC::CreateCompatibleDC(CDC*)
     return TRUE;
 }
 
+BOOL CDC::CreateCompatibleDC(CDC* dc, CBitmap* bitmap)
+{
+    if (!bitmap || !bitmap->m_data)
+        return CreateCompatibleDC(dc);
+    m_impl = std::make_unique<Impl>();
+    SelectDefaults();
+    m_impl->memory = true;
+    SelectObject(bitmap);
+    return TRUE;
+}
+
 BOOL CDC::DeleteDC()
 {
     m_impl = std::make_unique<Impl>();

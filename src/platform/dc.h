@@ -204,6 +204,10 @@ public:
     // A memory context: it starts with its own 1x1 monochrome bitmap, and
     // draws into whatever bitmap is selected into it.
     BOOL CreateCompatibleDC(CDC* dc);
+    // A memory context that starts with `bitmap` selected instead, as if it
+    // had been selected into it at once; the first bitmap of its own is not
+    // made. Without a picture in `bitmap`, the context starts as above.
+    BOOL CreateCompatibleDC(CDC* dc, CBitmap* bitmap);
     BOOL DeleteDC();
     int GetDeviceCaps(int index) const;
     virtual BOOL IsPrinting() const;

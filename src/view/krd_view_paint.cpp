@@ -136,9 +136,8 @@ void CKrdView::FillBackground(CDC* dc, const CRect& rect)
 
 BOOL CKrdView::AttachCache(CDC& mem, CDC* compatible)
 {
-    if (!mem.CreateCompatibleDC(compatible) || !m_cache.GetSafeHandle())
+    if (!m_cache.GetSafeHandle() || !mem.CreateCompatibleDC(compatible, &m_cache))
         return FALSE;
-    mem.SelectObject(&m_cache);
     mem.SetViewportOrg(-m_paintRect.left, -m_paintRect.top);
     return TRUE;
 }
