@@ -1031,6 +1031,8 @@ void CFrameWnd::AddControlBar(CControlBar* bar)
         return;
     }
     auto* dock = new QDockWidget(main);
+    // The separators between docks show their cursor on hover (CFrameWnd::OnCreate).
+    main->setAttribute(Qt::WA_Hover, true);
     dock->setObjectName(QString("Bar%1").arg(bar->GetDlgCtrlID()));
     dock->setWindowTitle(w->windowTitle());
     dock->setWidget(w);

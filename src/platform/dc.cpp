@@ -514,6 +514,17 @@ BOOL CDC::CreateCompatibleDC(CDC*)
     return TRUE;
 }
 
+BOOL CDC::CreateCompatibleDC(CDC* dc, CBitmap* bitmap)
+{
+    if (!bitmap || !bitmap->m_data)
+        return CreateCompatibleDC(dc);
+    m_impl = std::make_unique<Impl>();
+    SelectDefaults();
+    m_impl->memory = true;
+    SelectObject(bitmap);
+    return TRUE;
+}
+
 BOOL CDC::DeleteDC()
 {
     m_impl = std::make_unique<Impl>();
@@ -1021,6 +1032,14 @@ int CDC::ExcludeClipRect(int left, int top, int right, int bottom)
 int CDC::ExcludeClipRect(const RECT* rect)
 {
     return rect ? ExcludeClipRect(rect->left, rect->top, rect->right, rect->bottom) : ERROR;
+}
+
+bool CDC::ClipCoveredBy(const RECT* rects, int count) const
+{
+    QRegion left = m_impl->ClipOrBounds();
+    for (int i = 0; i < count && rects && !left.isEmpty(); ++i)
+        left -= m_impl->s.map.RectToDevice(rects[i]);
+    return left.isEmpty();
 }
 
 int CDC::OffsetClipRgn(int dx, int dy)

@@ -204,6 +204,10 @@ public:
     // A memory context: it starts with its own 1x1 monochrome bitmap, and
     // draws into whatever bitmap is selected into it.
     BOOL CreateCompatibleDC(CDC* dc);
+    // A memory context that starts with `bitmap` selected instead, as if it
+    // had been selected into it at once; the first bitmap of its own is not
+    // made. Without a picture in `bitmap`, the context starts as above.
+    BOOL CreateCompatibleDC(CDC* dc, CBitmap* bitmap);
     BOOL DeleteDC();
     int GetDeviceCaps(int index) const;
     virtual BOOL IsPrinting() const;
@@ -310,6 +314,10 @@ public:
     BOOL PtVisible(int x, int y) const;
     BOOL PtVisible(POINT p) const { return PtVisible(p.x, p.y); }
     BOOL RectVisible(const RECT* rect) const;
+    // Whether the logical rectangles together cover all that the clip lets
+    // through (what excluding each of them would leave is empty); the clip
+    // stays as it is.
+    bool ClipCoveredBy(const RECT* rects, int count) const;
 
     // Saved states hold objects, modes, colours, mapping, clip and current
     // position (and a memory context's bitmap); the path is not saved.

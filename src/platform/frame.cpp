@@ -193,6 +193,10 @@ int CFrameWnd::OnCreate(LPCREATESTRUCT cs)
     main->setWindowFlags(Qt::Widget);
     main->show();
     main->setDockOptions(QMainWindow::AllowNestedDocks);
+    // A main window asks for hover moves only for the cursor over the
+    // separators between its docks; every mouse move over the frame would
+    // bring one. It takes them again with its first bar that docks.
+    main->setAttribute(Qt::WA_Hover, false);
     auto* layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(main);

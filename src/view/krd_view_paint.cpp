@@ -95,12 +95,7 @@ std::vector<CRect> CKrdView::DamageToDraw(CDC* dc, const CRect& clip)
         return rects;
     // What else was invalidated (an exposed or scrolled part) is drawn with
     // the clip box as before.
-    const int saved = dc->SaveDC();
-    int left = ERROR;
-    for (const CRect& r : rects)
-        left = dc->ExcludeClipRect(&r);
-    dc->RestoreDC(saved);
-    if (left != NULLREGION)
+    if (!dc->ClipCoveredBy(rects.data(), int(rects.size())))
         rects.clear();
     return rects;
 }
@@ -141,9 +136,8 @@ void CKrdView::FillBackground(CDC* dc, const CRect& rect)
 
 BOOL CKrdView::AttachCache(CDC& mem, CDC* compatible)
 {
-    if (!mem.CreateCompatibleDC(compatible) || !m_cache.GetSafeHandle())
+    if (!m_cache.GetSafeHandle() || !mem.CreateCompatibleDC(compatible, &m_cache))
         return FALSE;
-    mem.SelectObject(&m_cache);
     mem.SetViewportOrg(-m_paintRect.left, -m_paintRect.top);
     return TRUE;
 }

@@ -142,6 +142,50 @@ TEST(GdiClip, IntersectAndExcludeClipRectangles)
     EXPECT_TRUE(c.dc.RectVisible(&edge));
 }
 
+// Whether rectangles cover what the clip lets through, as excluding each of
+// them would tell, with the clip left as it was.
+TEST(GdiClip, ClipCoveredByTellsWhetherRectanglesCoverTheClip)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CDC&)> clip;
+        std::vector<CRect> rects;
+        bool covered;
+    };
+    const auto none = [](CDC&) {};
+    const auto inner = [](CDC& dc) { dc.IntersectClipRect(5, 5, 35, 35); };
+    const auto ring = [](CDC& dc) {
+        dc.IntersectClipRect(5, 5, 35, 35);
+        dc.ExcludeClipRect(15, 15, 25, 25);
+    };
+    const auto shifted = [](CDC& dc) { dc.SetViewportOrg(-10, -10); };
+    const Case cases[] = {
+        { "whole picture", none, { { 0, 0, 40, 40 } }, true },
+        { "half the picture", none, { { 0, 0, 40, 20 } }, false },
+        { "two halves", none, { { 0, 0, 40, 20 }, { 0, 20, 40, 40 } }, true },
+        { "no rectangles", none, {}, false },
+        { "the clip itself", inner, { { 5, 5, 35, 35 } }, true },
+        { "beyond the clip", inner, { { 0, 0, 20, 40 }, { 20, 0, 40, 40 } }, true },
+        { "one row short", inner, { { 5, 5, 35, 34 } }, false },
+        { "around the hole", ring,
+            { { 5, 5, 35, 15 }, { 5, 25, 35, 35 }, { 5, 15, 15, 25 }, { 25, 15, 35, 25 } }, true },
+        { "one side left", ring, { { 5, 5, 35, 15 }, { 5, 25, 35, 35 }, { 5, 15, 15, 25 } },
+            false },
+        { "logical, shifted", shifted, { { 10, 10, 50, 50 } }, true },
+        { "device, shifted", shifted, { { 0, 0, 40, 40 } }, false },
+    };
+    for (const Case& k : cases) {
+        Canvas c(40, 40);
+        k.clip(c.dc);
+        CRect before;
+        const int type = c.dc.GetClipBox(&before);
+        EXPECT_EQ(c.dc.ClipCoveredBy(k.rects.data(), int(k.rects.size())), k.covered) << k.name;
+        CRect after;
+        EXPECT_EQ(c.dc.GetClipBox(&after), type) << k.name;
+        EXPECT_EQ(after, before) << k.name;
+    }
+}
+
 TEST(GdiClip, ClipRectanglesAreLogicalAndTheClipBoxComesBackLogical)
 {
     Canvas c(40, 40);

@@ -358,6 +358,45 @@ TEST(GdiPixels, DrawingFollowsThePictureThroughCopiesAndReplacements)
     EXPECT_EQ(InkBox(*second.GetImage()), QRect(1, 5, 8, 1));
 }
 
+// A memory context made with its bitmap draws as one made and then given it:
+// the same pixels, the bitmap current and handed back by the next selection;
+// one made with an empty bitmap starts with a picture of its own.
+TEST(GdiPixels, AMemoryContextMadeWithItsBitmapDrawsAsOneGivenItAfter)
+{
+    Canvas c(30, 30);
+    const auto draw = [](CDC& mem) {
+        mem.PatBlt(0, 0, 20, 10, WHITENESS);
+        mem.SetViewportOrg(-3, -2);
+        mem.MoveTo(4, 3);
+        mem.LineTo(14, 8);
+        mem.Rectangle(10, 3, 16, 9);
+    };
+    CBitmap given, made;
+    ASSERT_TRUE(given.CreateCompatibleBitmap(&c.dc, 20, 10));
+    ASSERT_TRUE(made.CreateCompatibleBitmap(&c.dc, 20, 10));
+    {
+        CDC mem;
+        ASSERT_TRUE(mem.CreateCompatibleDC(&c.dc));
+        mem.SelectObject(&given);
+        draw(mem);
+    }
+    CDC mem;
+    ASSERT_TRUE(mem.CreateCompatibleDC(&c.dc, &made));
+    EXPECT_EQ(mem.GetCurrentBitmap(), &made);
+    draw(mem);
+    EXPECT_EQ(*made.GetImage(), *given.GetImage());
+    EXPECT_NE(InkBox(*made.GetImage()), QRect());
+    CBitmap other;
+    ASSERT_TRUE(other.CreateCompatibleBitmap(&c.dc, 4, 4));
+    EXPECT_EQ(mem.SelectObject(&other), &made);
+
+    CBitmap empty;
+    CDC plain;
+    ASSERT_TRUE(plain.CreateCompatibleDC(&c.dc, &empty));
+    ASSERT_TRUE(plain.GetCurrentBitmap());
+    EXPECT_NE(plain.GetCurrentBitmap(), &empty);
+}
+
 TEST(GdiPixels, MixModesCombinePenAndDestinationBits)
 {
     // With pen bits 1100 and destination bits 1010 each mode's result shows

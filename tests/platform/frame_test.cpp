@@ -517,6 +517,49 @@ TEST_F(FrameTest, AToolBarButtonSendsItsIdFromTheBar)
     EXPECT_EQ(g_handled, (std::vector<Handled> { { "doc", kCopy } }));
 }
 
+// Hover moves go to the main windows whose dock separators show a cursor on
+// hover: the main frame's, and a drawing window's once a bar docks in it. A
+// move over a view reaches no other.
+TEST_F(FrameTest, HoverMovesReachOnlyTheMainWindowsThatHoldBars)
+{
+    struct HoverWatch : QObject {
+        std::vector<QObject*> reached;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::HoverMove && qobject_cast<QMainWindow*>(watched))
+                reached.push_back(watched);
+            return false;
+        }
+    };
+    CMDIChildWnd* child = ChildOf(first);
+    ASSERT_TRUE(child);
+    child->MDIActivate();
+    child->MDIMaximize();
+    ProcessPending();
+    POSITION pos = first->GetFirstViewPosition();
+    CViewBase* view = first->GetNextView(pos);
+    ASSERT_TRUE(view && view->GetWidget());
+    EXPECT_TRUE(frame->GetMainWindow()->testAttribute(Qt::WA_Hover));
+    EXPECT_FALSE(child->GetMainWindow()->testAttribute(Qt::WA_Hover));
+
+    HoverWatch watch;
+    qApp->installEventFilter(&watch);
+    QWidget* widget = view->GetWidget();
+    const QPoint inside = widget->visibleRegion().boundingRect().center();
+    ASSERT_TRUE(widget->window()->rect().contains(widget->mapTo(widget->window(), inside)));
+    QTest::mouseMove(widget, inside);
+    QTest::mouseMove(widget, inside + QPoint(3, 2));
+    ProcessPending();
+    ASSERT_FALSE(watch.reached.empty());
+    for (QObject* reached : watch.reached)
+        EXPECT_EQ(reached, frame->GetMainWindow());
+
+    CToolBar bar;
+    ASSERT_TRUE(bar.CreateEx(child, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, RECT {}, 4251));
+    EXPECT_TRUE(child->GetMainWindow()->testAttribute(Qt::WA_Hover));
+    qApp->removeEventFilter(&watch);
+}
+
 TEST_F(FrameTest, ACommandItsUpdateHandlerDisablesCannotBeTriggered)
 {
     g_copyEnabled = FALSE;
