@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -337,6 +338,34 @@ void BM_RepaintClickSelect(benchmark::State& state)
 }
 BENCHMARK(BM_RepaintClickSelect)->Unit(benchmark::kMillisecond);
 
+// QTest::mouseMove puts the pointer there (QCursor::setPos), and the
+// offscreen platform gives the move to the first top-level window that holds
+// the point: the program's main frame, when the yardstick's window lies
+// under it. A yardstick's window goes to the right of every other window, so
+// that its clicks' moves reach it.
+void PlaceApart(QWidget& widget)
+{
+    int right = 0;
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other != &widget && other->isVisible())
+            right = std::max(right, other->frameGeometry().right() + 1);
+    widget.move(right + 32, 0);
+}
+
+// Counts the mouse moves that reach a window.
+class MoveCounter : public QObject {
+public:
+    int moves = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove)
+            ++moves;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // The floor under a click: the same mouse move, press, release and event
 // processing on an empty top-level QWidget of the view's size, which does
 // nothing with them.
@@ -345,14 +374,19 @@ void BM_RepaintYardstickEmptyWidgetClick(benchmark::State& state)
     Qt();
     QWidget empty;
     empty.resize(kWidth, kHeight);
+    PlaceApart(empty);
     empty.show();
     QApplication::processEvents();
+    MoveCounter counter;
+    empty.windowHandle()->installEventFilter(&counter);
     const QPoint at[2] = { QPoint(550, 200), QPoint(1150, 200) };
     int step = 0;
     for (auto _ : state) {
         ClickAt(&empty, at[++step % 2]);
         benchmark::ClobberMemory();
     }
+    // Each click's move reached the widget's window.
+    state.counters["moves"] = double(counter.moves) / double(state.iterations());
 }
 BENCHMARK(BM_RepaintYardstickEmptyWidgetClick)->Unit(benchmark::kMillisecond);
 
@@ -515,8 +549,11 @@ void BM_RepaintYardstickClickInWidget(benchmark::State& state)
         AddHandles(widget.handles[i], all[size_t(kLines - 2 + i)], true);
     widget.setAttribute(Qt::WA_OpaquePaintEvent);
     widget.resize(kWidth, kHeight);
+    PlaceApart(widget);
     widget.show();
     QApplication::processEvents();
+    MoveCounter counter;
+    widget.windowHandle()->installEventFilter(&counter);
     const QPoint at[2] = { widget.damage[0].center().toPoint(), widget.damage[1].center().toPoint() };
     int step = 0;
     widget.paints = 0;
@@ -524,8 +561,9 @@ void BM_RepaintYardstickClickInWidget(benchmark::State& state)
         ClickAt(&widget, at[++step % 2]);
         benchmark::ClobberMemory();
     }
-    // Each click was painted.
+    // Each click was painted, and its move reached the widget's window.
     state.counters["paints"] = double(widget.paints) / double(state.iterations());
+    state.counters["moves"] = double(counter.moves) / double(state.iterations());
 }
 BENCHMARK(BM_RepaintYardstickClickInWidget)->Unit(benchmark::kMillisecond);
 
