@@ -539,12 +539,19 @@ struct CSpatialIndex::Impl {
         for (const int id : recentTouched)
             Find(id)->recentPending = false;
         recentTouched.clear();
+        LooseTakenAfresh();
+    }
+
+    // The plain list was made anew: its bounds are taken again, and its
+    // questions counted from none.
+    void LooseTakenAfresh()
+    {
         looseQuestions = 0;
-        if (!loose.empty()) {
-            bg::envelope(loose.front().first, looseBounds);
-            for (const Value& v : loose)
-                bg::expand(looseBounds, v.first);
-        }
+        if (loose.empty())
+            return;
+        bg::envelope(loose.front().first, looseBounds);
+        for (const Value& v : loose)
+            bg::expand(looseBounds, v.first);
     }
 
     // Whether a box the packed tree found is its entity's current one.
@@ -650,12 +657,7 @@ struct CSpatialIndex::Impl {
         Tree().swap(recent);
         stale = packed.size() - inPacked;
         recentHeld = loose.size();
-        looseQuestions = 0;
-        if (!loose.empty()) {
-            bg::envelope(loose.front().first, looseBounds);
-            for (const Value& v : loose)
-                bg::expand(looseBounds, v.first);
-        }
+        LooseTakenAfresh();
         return true;
     }
 };
@@ -895,13 +897,12 @@ bool CSpatialIndex::Query(CKrdDoc& document, double lowX, double lowY, double hi
         return false;
     }
     // An erased entity is no candidate: every walk and search that asks
-    // passes over it. The trees keep its box (erasing it, and bringing it
-    // back, tell the index nothing), so that it is found again once it is
-    // back. The saved copies of moved entities lie where the entities
-    // stood: after many drops a repaint there met all of them. The flags
-    // are read in the root's order, which is about the order the entities
-    // were made in, and so in memory: read in the trees' order, each was a
-    // cache miss (a third of a Zoom In over a million lines).
+    // passes over it. Erasing one tells the index (SetErased), which takes
+    // it out of the trees at the next question; a flag set for a moment
+    // without it (EraseFromViews) is caught here. The flags are read in the
+    // root's order, which is about the order the entities were made in, and
+    // so in memory: read in the trees' order, each was a cache miss (a third
+    // of a Zoom In over a million lines).
     std::erase_if(ids, [&](int id) {
         const CEntity* entity = document.GetEntity(id);
         return entity && entity->IsErased();
