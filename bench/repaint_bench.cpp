@@ -15,6 +15,7 @@
 #include "context/app_context.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
+#include "entities/entity.h"
 #include "frame/child_frame.h"
 #include "frame/main_frame.h"
 #include "geometry/type_codes.h"
@@ -63,6 +64,7 @@ constexpr WORD kFitToWindow = 10063;
 constexpr WORD kPan = 10041;
 constexpr WORD kIdle = 10000;
 constexpr WORD kSelectionMove = 10342;
+constexpr WORD kUndo = 57643;
 
 QApplication& Qt()
 {
@@ -567,37 +569,49 @@ void BM_RepaintYardstickClickInWidget(benchmark::State& state)
 }
 BENCHMARK(BM_RepaintYardstickClickInWidget)->Unit(benchmark::kMillisecond);
 
-// The 10,000 lines of the block are selected by a window, then dragged by 10
-// pixels and back; only the drop (the release) is timed.
-void BM_RepaintDropMovedSelection(benchmark::State& state)
-{
-    Program& p = TheProgram();
-    p.Settle();
-    // A click where nothing is clears what an earlier click left: a
-    // selection, the handles of a lone line's points.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    p.Click(p.WidgetAt(kNothingThere));
-    const QPoint corner1 = p.WidgetAt(CPoint3D(10, 230, 0));
-    const QPoint corner2 = p.WidgetAt(CPoint3D(235, 10, 0));
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    QTest::mouseMove(p.widget, corner1);
-    QTest::mousePress(p.widget, Qt::LeftButton, {}, corner1);
-    for (int i = 1; i <= 4; ++i)
-        QTest::mouseMove(p.widget, corner1 + (corner2 - corner1) * i / 4);
-    QTest::mouseRelease(p.widget, Qt::LeftButton, {}, corner2);
-    QApplication::processEvents();
-    state.counters["selected"] = double(p.doc->CountSelected());
-    // The selection took the focus from the drawing window and gave it
-    // back: a user's next click there only takes the focus back. It lands
-    // where nothing is, so that nothing else happens should the window have
-    // kept the focus.
-    if (p.view->GetFocusLostFlag())
-        p.Click(p.WidgetAt(kNothingThere));
-    QPoint from = p.WidgetAt(kGrip);
+// The 10,000 lines of the block selected by a window, taken hold of and
+// dragged by 10 pixels, right and left in turn, and dropped.
+struct BlockDrag {
+    Program& p;
+    QPoint from;
+    QPoint to;
     int step = 0;
-    // Takes hold of the block and drags it by 10 pixels, right and left in
-    // turn; true when the drag runs.
-    auto drag = [&](QPoint& to) {
+    int dragged = 0;
+
+    explicit BlockDrag(Program& program)
+        : p(program)
+    {
+        p.Settle();
+        Select();
+    }
+    // A window around the block selects it.
+    void Select()
+    {
+        // A click where nothing is clears what an earlier click left: a
+        // selection, the handles of a lone line's points.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        p.Click(p.WidgetAt(kNothingThere));
+        const QPoint corner1 = p.WidgetAt(CPoint3D(10, 230, 0));
+        const QPoint corner2 = p.WidgetAt(CPoint3D(235, 10, 0));
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseMove(p.widget, corner1);
+        QTest::mousePress(p.widget, Qt::LeftButton, {}, corner1);
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseMove(p.widget, corner1 + (corner2 - corner1) * i / 4);
+        QTest::mouseRelease(p.widget, Qt::LeftButton, {}, corner2);
+        QApplication::processEvents();
+        // The selection took the focus from the drawing window and gave it
+        // back: a user's next click there only takes the focus back. It lands
+        // where nothing is, so that nothing else happens should the window
+        // have kept the focus.
+        if (p.view->GetFocusLostFlag())
+            p.Click(p.WidgetAt(kNothingThere));
+        from = p.WidgetAt(kGrip);
+    }
+    ~BlockDrag() { p.Click(p.WidgetAt(kNothingThere)); }
+    // Takes hold of the block and drags it; true when the drag runs.
+    bool Drag()
+    {
         to = from + QPoint((++step % 2) ? 10 : -10, 0);
         // A press where the last release was, within the double-click time,
         // would be a double click.
@@ -609,40 +623,98 @@ void BM_RepaintDropMovedSelection(benchmark::State& state)
             QTest::mouseMove(p.widget, from + (to - from) * i / 2);
             QApplication::processEvents();
         }
-        return p.doc->GetCurrentCommand() == kSelectionMove;
-    };
+        const bool running = p.doc->GetCurrentCommand() == kSelectionMove;
+        dragged += running ? 1 : 0;
+        return running;
+    }
     // Kept out of line, so that a profile can collect the drop alone.
-    auto drop = [&](QPoint to) __attribute__((noinline)) {
+    __attribute__((noinline)) void Drop()
+    {
         QTest::mouseRelease(p.widget, Qt::LeftButton, {}, to);
         QApplication::processEvents();
         from = to;
-    };
-    QPoint to;
-    int dragged = 0;
+    }
+    // Every drag of the run ran; a run in which a press did not take hold
+    // of the selection measured something else.
+    void Check(benchmark::State& state) const
+    {
+        state.counters["dragged"] = double(dragged);
+        if (dragged != int(state.iterations()))
+            state.SkipWithError("a press did not take hold of the selection");
+    }
+};
+
+// Only the drop (the release) is timed.
+void BM_RepaintDropMovedSelection(benchmark::State& state)
+{
+    BlockDrag block(TheProgram());
+    state.counters["selected"] = double(block.p.doc->CountSelected());
     // The slowest drop by the wall clock: a drop that pays for work the
     // earlier ones left (a packing of the index, say) shows here.
     double slowest = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        dragged += drag(to) ? 1 : 0;
+        block.Drag();
         state.ResumeTiming();
         const auto begun = std::chrono::steady_clock::now();
-        drop(to);
+        block.Drop();
         benchmark::ClobberMemory();
         slowest = std::max(slowest,
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count());
     }
-    // Every timed release dropped a dragged selection; a run in which the
-    // press did not take hold of it measured something else.
-    state.counters["dragged"] = double(dragged);
     state.counters["slowest_ms"] = slowest;
-    if (dragged != int(state.iterations()))
-        state.SkipWithError("a press did not take hold of the selection");
-    p.Click(p.WidgetAt(kNothingThere));
+    block.Check(state);
 }
 // Each drop changes 10,000 boxes of the index: a run of 30 meets its
 // packings again, which come about one drop in a dozen.
 BENCHMARK(BM_RepaintDropMovedSelection)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// Undo of the drop, by its menu item through the main frame: the block goes
+// back where it was, and the selection is rebuilt from the versions put back
+// (none of them selected). Only the Undo is timed; its yardstick is the
+// drop's without handles (the same two places drawn again).
+void BM_RepaintUndoDrop(benchmark::State& state)
+{
+    BlockDrag block(TheProgram());
+    CKrdDoc& doc = *block.p.doc;
+    // The block's first line, where it lies now.
+    auto where = [&doc] {
+        CPoint3D low, high;
+        doc.GetEntity(1)->GetExtents(low, high);
+        return low;
+    };
+    double slowest = 0.0;
+    double dropTime = 0.0;
+    int putBack = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const CPoint3D at = where();
+        block.Drag();
+        const auto dropped = std::chrono::steady_clock::now();
+        block.Drop();
+        // The drop after an Undo ends what Redo could bring back: the
+        // 10,000 moved versions go for good.
+        dropTime += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - dropped).count();
+        const bool moved = !SameXY(where(), at);
+        state.ResumeTiming();
+        const auto begun = std::chrono::steady_clock::now();
+        block.p.Command(kUndo);
+        benchmark::ClobberMemory();
+        slowest = std::max(slowest,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count());
+        state.PauseTiming();
+        putBack += (moved && SameXY(where(), at)) ? 1 : 0;
+        block.Select();
+        state.ResumeTiming();
+    }
+    state.counters["slowest_ms"] = slowest;
+    // Each Undo put the moved block back where it was.
+    state.counters["put_back"] = double(putBack) / double(state.iterations());
+    // The untimed drops by the wall clock, each but the first after an Undo.
+    state.counters["drop_ms"] = dropTime / double(state.iterations());
+    block.Check(state);
+}
+BENCHMARK(BM_RepaintUndoDrop)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The yardstick of the drop: the block's rectangle before and after the
 // move drawn again with the lines that meet them and the handles of the

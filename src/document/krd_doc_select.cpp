@@ -651,6 +651,8 @@ int CKrdDoc::SaveEntityForUndo(int id)
 void CKrdDoc::DeleteFlaggedEntities(BYTE mask)
 {
     {
+        // The top level's list loses its deleted members in one pass.
+        m_rootGroup->HoldMemberRemovals();
         CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
         while (CEntity* entity = NextWalkEntity()) {
             // Only the command's own mark bits count: callers pass 0x81, and
@@ -659,6 +661,7 @@ void CKrdDoc::DeleteFlaggedEntities(BYTE mask)
                 entity->Delete();
         }
     }
+    m_rootGroup->ReleaseMemberRemovals();
     SetModifiedFlag();
     // The layers in use are those of the entities left.
     for (BYTE& flags : m_layerFlags)

@@ -27,7 +27,47 @@ void CollectNamedIds(const std::deque<CUndoStep>& steps, std::unordered_set<int>
     }
 }
 
+// Holds the member removals of the groups that own the given entities for
+// its lifetime (CGroup::HoldMemberRemovals): the deletions of a whole step
+// of a long drawing take one pass over each member list. The groups are
+// found again by id at the end, as a deletion may take one of them away.
+class MemberRemovalHold {
+public:
+    MemberRemovalHold(CKrdDoc& doc, const std::vector<int>& ids)
+        : m_doc(doc)
+    {
+        std::unordered_set<int> seen;
+        for (const int id : ids) {
+            const CEntity* entity = doc.GetEntity(id);
+            CGroup* owner = entity ? entity->GetOwnerGroup() : nullptr;
+            if (owner && seen.insert(owner->GetID()).second) {
+                owner->HoldMemberRemovals();
+                m_owners.push_back(owner->GetID());
+            }
+        }
+    }
+    ~MemberRemovalHold()
+    {
+        for (const int id : m_owners)
+            if (auto* group = dynamic_cast<CGroup*>(m_doc.GetEntity(id)))
+                group->ReleaseMemberRemovals();
+    }
+    MemberRemovalHold(const MemberRemovalHold&) = delete;
+    MemberRemovalHold& operator=(const MemberRemovalHold&) = delete;
+
+private:
+    CKrdDoc& m_doc;
+    std::vector<int> m_owners;
+};
+
 } // namespace
+
+void CKrdDoc::DeleteUnnamedEntities(const std::vector<int>& ids, const std::unordered_set<int>& named)
+{
+    const MemberRemovalHold hold(*this, ids);
+    for (const int id : ids)
+        DeleteUnnamedEntity(id, named);
+}
 
 void CKrdDoc::DeleteUnnamedEntity(int id, const std::unordered_set<int>& named)
 {
@@ -96,13 +136,15 @@ void CKrdDoc::RecordUndoStep(const std::vector<int>& changed, int command)
         m_redoSteps.clear();
         std::unordered_set<int> named;
         CollectNamedIds(m_undoSteps, named);
+        std::vector<int> hidden;
         for (const CUndoStep& old : dropped) {
             for (const CUndoRecord& record : old) {
                 const CEntity* entity = GetEntity(record.firstId);
                 if (entity && entity->IsErased())
-                    DeleteUnnamedEntity(record.firstId, named);
+                    hidden.push_back(record.firstId);
             }
         }
+        DeleteUnnamedEntities(hidden, named);
     }
     if (m_undoSteps.size() <= kUndoHistory)
         return;
@@ -111,10 +153,12 @@ void CKrdDoc::RecordUndoStep(const std::vector<int>& changed, int command)
     m_undoSteps.pop_front();
     std::unordered_set<int> named;
     CollectNamedIds(m_undoSteps, named);
+    std::vector<int> gone;
     for (const CUndoRecord& record : oldest) {
         if (record.action != kCreated)
-            DeleteUnnamedEntity(record.firstId, named);
+            gone.push_back(record.firstId);
     }
+    DeleteUnnamedEntities(gone, named);
 }
 
 void CKrdDoc::RemapExchangedEntities(CEntity* first, CEntity* second)

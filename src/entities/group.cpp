@@ -36,6 +36,9 @@ CGroup::~CGroup()
     ForgetDeviceTransform();
     if (!m_ownsMembers || !m_pDocument)
         return;
+    // The list goes with the group: its members' deletions need not take
+    // themselves out of it one search at a time.
+    HoldMemberRemovals();
     CEntityWalker walk(m_pDocument, this, TRUE, CKrdDoc::kWalkSkipClosedGroups, nullptr);
     while (CEntity* member = m_pDocument->NextWalkEntity())
         member->Delete();
@@ -49,11 +52,45 @@ void CGroup::AddChildID(int id)
 
 void CGroup::RemoveChildID(int id)
 {
+    if (m_heldRemovals) {
+        ++(*m_heldRemovals)[id];
+        return;
+    }
     if (auto it = std::find(m_memberIDs.begin(), m_memberIDs.end(), id); it != m_memberIDs.end()) {
         BeforeWalkedChange();
         m_memberIDs.erase(it);
         ++m_memberReorders;
     }
+}
+
+void CGroup::HoldMemberRemovals()
+{
+    if (m_removalHolds++ == 0)
+        m_heldRemovals = std::make_unique<std::unordered_map<int, int>>();
+}
+
+void CGroup::ReleaseMemberRemovals()
+{
+    if (m_removalHolds == 0 || --m_removalHolds > 0)
+        return;
+    const std::unique_ptr<std::unordered_map<int, int>> held = std::move(m_heldRemovals);
+    if (held->empty())
+        return;
+    BeforeWalkedChange();
+    // An id noted n times takes out its first n occurrences, as n calls of
+    // RemoveChildID do; later ones stay.
+    const auto first = std::remove_if(m_memberIDs.begin(), m_memberIDs.end(), [&held](int id) {
+        const auto noted = held->find(id);
+        if (noted == held->end())
+            return false;
+        if (--noted->second == 0)
+            held->erase(noted);
+        return true;
+    });
+    if (first == m_memberIDs.end())
+        return;
+    m_memberIDs.erase(first, m_memberIDs.end());
+    ++m_memberReorders;
 }
 
 int CGroup::GetChildIDBefore(int id) const

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 struct CViewCamera;
@@ -48,6 +49,12 @@ public:
     void AddChildID(int id);
     // Removes the first occurrence; nothing when absent.
     void RemoveChildID(int id);
+    // While removals are held, RemoveChildID only notes the id, and the
+    // release takes every noted id out (the first occurrence of each, as
+    // often as it was noted) in one pass over the list: deleting many members of a long list then costs one
+    // pass, not a search of the list for each. Holds nest.
+    void HoldMemberRemovals();
+    void ReleaseMemberRemovals();
     // The member before or after the given one; -1 when there is none or the
     // given one is absent.
     int GetChildIDBefore(int id) const;
@@ -255,6 +262,10 @@ private:
     CGroup* m_chainSource = nullptr;
     std::vector<int> m_memberIDs;
     std::uint64_t m_memberReorders = 0;
+    // The ids noted while removals are held, each with how often, and how
+    // many holds are open.
+    std::unique_ptr<std::unordered_map<int, int>> m_heldRemovals;
+    int m_removalHolds = 0;
     CMatrix4 m_forward;
     CMatrix4 m_inverse;
     double m_rotation[3] = { 0.0, 0.0, 0.0 };

@@ -55,6 +55,56 @@ TEST_F(GroupTest, MemberListOperations)
     EXPECT_EQ(group.GetMemberIDs().size(), 5u);
 }
 
+// Removals held and released end as the same removals made one at a time:
+// the first occurrence of each goes, absent ids change nothing, and the list
+// stays as it was until the last hold is released.
+TEST_F(GroupTest, HeldRemovalsEndAsRemovalsOneAtATime)
+{
+    struct Case {
+        const char* name;
+        Ids list;
+        Ids removed;
+    };
+    const Case cases[] = {
+        { "some of a list", { 1, 2, 3, 4, 5, 6 }, { 5, 2, 6 } },
+        { "all of it", { 1, 2, 3 }, { 3, 1, 2 } },
+        { "absent ones", { 1, 2, 3 }, { 9, 2, 8 } },
+        { "a repeated member", { 7, 1, 7, 2, 7 }, { 7 } },
+        { "one removed twice", { 7, 1, 7, 2, 7 }, { 7, 7 } },
+        { "nothing", { 1, 2 }, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGroup oneByOne(&doc);
+        oneByOne.AppendMemberIDs(c.list);
+        for (const int id : c.removed)
+            oneByOne.RemoveChildID(id);
+
+        CGroup held(&doc);
+        held.AppendMemberIDs(c.list);
+        const std::uint64_t reorders = held.GetMemberReorders();
+        held.HoldMemberRemovals();
+        held.HoldMemberRemovals();
+        for (const int id : c.removed)
+            held.RemoveChildID(id);
+        held.ReleaseMemberRemovals();
+        EXPECT_EQ(held.GetMemberIDs(), c.list) << "an inner release";
+        held.ReleaseMemberRemovals();
+        EXPECT_EQ(held.GetMemberIDs(), oneByOne.GetMemberIDs());
+        // What keeps positions in the list learns of a change, and only of one.
+        EXPECT_EQ(held.GetMemberReorders() != reorders, held.GetMemberIDs() != c.list);
+        // The hold is over: a removal goes at once.
+        if (!held.GetMemberIDs().empty()) {
+            const int last = held.GetMemberIDs().back();
+            held.RemoveChildID(last);
+            oneByOne.RemoveChildID(last);
+            EXPECT_EQ(held.GetMemberIDs(), oneByOne.GetMemberIDs());
+        }
+        held.ReleaseMemberRemovals(); // one too many changes nothing
+        EXPECT_EQ(held.GetMemberIDs(), oneByOne.GetMemberIDs());
+    }
+}
+
 TEST_F(GroupTest, MembersOfAClassSkipErasedAndMissingOnes)
 {
     CGroup* group = AddTestGroup(doc, nullptr, 1);

@@ -231,6 +231,55 @@ TEST_F(ExecUndoTest, EmptyListsChangeNothing)
     EXPECT_TRUE(app.failures.empty());
 }
 
+// The versions a new step ends for good leave the top level's member list,
+// and only they: the others keep their order, and the drawing shows what it
+// showed. Here a move of every other line of twelve is undone; the moved
+// versions, hidden, go when a new line is drawn.
+TEST_F(ExecUndoTest, VersionsANewStepEndsLeaveTheMemberListAndTheRestKeepTheirOrder)
+{
+    std::vector<std::vector<CPoint3D>> lines;
+    for (int i = 0; i < 12; ++i)
+        lines.push_back({ { 0, double(i), 0 }, { 10, double(i), 0 } });
+    const std::vector<int> ids = CreateLines(lines);
+    doc.DeselectAll(1);
+    for (std::size_t i = 0; i < ids.size(); i += 2)
+        doc.SetEntityFlags(ids[i], 1);
+    doc.BeginCommand(kMoveCommand, 0, 0);
+    doc.SaveSelectionForUndo(kMoveCommand);
+    for (std::size_t i = 0; i < ids.size(); i += 2) {
+        CPoint3D points[2] = { { 3, double(i), 0 }, { 13, double(i), 0 } };
+        doc.SetEntityPoints(points, 2, ids[i], 0, 0);
+    }
+    doc.CommitUndoStep(kMoveCommand);
+    doc.DeselectAll(1);
+    EXPECT_EQ(Run(kUndo), 1);
+    ASSERT_EQ(doc.GetRedoList().size(), 1u);
+    // The moved versions, hidden under the ids of their saved copies (each
+    // named by the copy's record and by the change's).
+    std::vector<int> hidden;
+    for (const CUndoRecord& record : doc.GetRedoList().back())
+        hidden.push_back(record.firstId);
+    std::sort(hidden.begin(), hidden.end());
+    hidden.erase(std::unique(hidden.begin(), hidden.end()), hidden.end());
+    ASSERT_EQ(hidden.size(), 6u);
+    const std::vector<int> before = doc.GetRootGroup()->GetMemberIDs();
+
+    const int added = CreateLines({ { { 0, 20, 0 }, { 10, 20, 0 } } })[0];
+    std::vector<int> expected;
+    for (const int id : before)
+        if (std::find(hidden.begin(), hidden.end(), id) == hidden.end())
+            expected.push_back(id);
+    expected.push_back(added);
+    EXPECT_EQ(doc.GetRootGroup()->GetMemberIDs(), expected);
+    for (const int id : hidden)
+        EXPECT_EQ(doc.GetEntity(id), nullptr) << id;
+    std::vector<int> shown = ids;
+    shown.push_back(added);
+    EXPECT_EQ(Visible(), shown);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(FirstPoint(ids[i]).x, 0.0) << i;
+}
+
 // A new step after an Undo empties the redo list: Redo cannot put back an
 // undone creation over the drawing that came after it, and the undone line,
 // which nothing can bring back any more, is deleted for good.
