@@ -35,6 +35,13 @@ void CKrdDoc::InvalidateHandleFrames(BOOL repaint)
     for (CViewPort* each : GetViews()) {
         CViewPort& view = ViewPortOf(each);
         CRect frame = view.GetHandleFrame();
+        // The empty frame a view keeps when nothing is selected holds no
+        // handles; drawing its margin again at the origin would show nothing.
+        if (frame.IsRectNull() && !HasSelection()) {
+            if (repaint)
+                view.UpdateWindow();
+            continue;
+        }
         frame.InflateRect(kHandleMargin, kHandleMargin);
         if (repaint && view.TakeHandleDragged())
             frame.InflateRect(kDraggedHandleMargin, kDraggedHandleMargin);

@@ -3,9 +3,11 @@
 #include "document/command_classes.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
+#include "document/spatial_index.h"
 #include "entities/group.h"
 
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -163,7 +165,25 @@ void CKrdDoc::RecordUndoStep(const std::vector<int>& changed, int command)
 
 void CKrdDoc::RemapExchangedEntities(CEntity* first, CEntity* second)
 {
-    // Each is still entered under the id the other now carries.
+    // Each is still entered under the id the other now carries: the two
+    // entries exchange their entities where they stand.
+    const auto firstEntry = m_idMap.find(second->GetID());
+    const auto secondEntry = m_idMap.find(first->GetID());
+    if (firstEntry != m_idMap.end() && secondEntry != m_idMap.end() && firstEntry != secondEntry
+        && firstEntry->second == first && secondEntry->second == second) {
+        SettleWalksInPlace();
+        std::swap(firstEntry->second, secondEntry->second);
+        for (const auto& entry : { firstEntry, secondEntry }) {
+            if (entry->first >= 0 && std::size_t(entry->first) < m_idIndex.size())
+                m_idIndex[std::size_t(entry->first)] = entry->second;
+            m_spatialIndex->NoteChanged(entry->first);
+            if (entry->first > 0 && (entry->second->GetMark() & 3))
+                m_markedIds.push_back(entry->first);
+        }
+        // A walk's looked-up entity may no longer be the one under its id.
+        ++m_mapRemovals;
+        return;
+    }
     const auto takeOut = [this](const CEntity* entity, int id) {
         const auto entry = m_idMap.find(id);
         if (entry != m_idMap.end() && entry->second == entity)

@@ -315,6 +315,44 @@ TEST_F(RepaintTest, TheDropOfADraggedFieldDrawsWhereItWasAndWhereItLands)
     EXPECT_EQ(shown, Repainted());
 }
 
+// Undo of the drop, by its key: the field goes back where it was, only
+// where it lay and where it was put back is drawn again, and the window shows
+// what a full redraw shows.
+TEST_F(RepaintTest, TheUndoOfADropDrawsWhereTheFieldLayAndWhereItGoesBack)
+{
+    Drag(QPoint(290, 210), QPoint(600, 400));
+    QApplication::processEvents();
+    ASSERT_EQ(doc->CountSelected(), 72);
+    const int held = doc->GetFirstSelectedEntity()->GetID();
+    std::vector<CPoint3D> before(2);
+    int count = 0;
+    doc->GetEntity(held)->GetAllPoints(before.data(), &count);
+    const QPoint from(431, 284);
+    const QPoint by(40, 30);
+    Drag(from, from + by);
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetCurrentCommand(), kIdle);
+    Repainted();
+    Forget();
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    std::vector<CPoint3D> after(2);
+    doc->GetEntity(held)->GetAllPoints(after.data(), &count);
+    ASSERT_EQ(count, 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_DOUBLE_EQ(after[i].x, before[i].x) << "point " << i;
+        EXPECT_DOUBLE_EQ(after[i].y, before[i].y) << "point " << i;
+    }
+    EXPECT_EQ(view->paints, 1);
+    ASSERT_FALSE(view->drawn.empty());
+    const CRect nearField = Around(QPoint(290, 210), QPoint(600, 400) + by, 24);
+    for (const CRect& r : view->drawn)
+        EXPECT_TRUE(Inside(r, nearField))
+            << r.left << "," << r.top << " " << r.Width() << "x" << r.Height();
+    const QImage shown = Picture();
+    EXPECT_EQ(shown, Repainted());
+}
+
 // Rectangles a dropped selection damages are given to the window all at
 // once: they leave it the invalid area and the damage that giving them one by
 // one leaves, and the paint that follows draws the same rectangles, with the
