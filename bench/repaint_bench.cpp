@@ -16,6 +16,7 @@
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "entities/group.h"
 #include "frame/child_frame.h"
 #include "frame/main_frame.h"
 #include "geometry/type_codes.h"
@@ -65,6 +66,7 @@ constexpr WORD kPan = 10041;
 constexpr WORD kIdle = 10000;
 constexpr WORD kSelectionMove = 10342;
 constexpr WORD kUndo = 57643;
+constexpr WORD kToFront = 10617;
 
 QApplication& Qt()
 {
@@ -715,6 +717,30 @@ void BM_RepaintUndoDrop(benchmark::State& state)
     block.Check(state);
 }
 BENCHMARK(BM_RepaintUndoDrop)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// To Front of the selected block by its menu item through the main frame:
+// the 10,000 lines move to the front of the 1,000,000 in the drawing's list
+// (each saved for Undo) and their rectangle is drawn again. Its yardstick is
+// the drop's with handles (the same rectangle drawn again with the handles).
+void BM_RepaintToFrontOfTheBlock(benchmark::State& state)
+{
+    BlockDrag block(TheProgram());
+    CKrdDoc& doc = *block.p.doc;
+    const std::vector<int>& order = doc.GetRootGroup()->GetMemberIDs();
+    int atFront = 0;
+    for (auto _ : state) {
+        block.p.Command(kToFront);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        // The block's first line now stands among the last of the list.
+        const auto at = std::find(order.end() - std::min<std::ptrdiff_t>(order.size(), 3 * kMoved), order.end(), 1);
+        atFront += at != order.end() ? 1 : 0;
+        state.ResumeTiming();
+    }
+    state.counters["at_front"] = double(atFront) / double(state.iterations());
+    state.counters["selected"] = double(doc.CountSelected());
+}
+BENCHMARK(BM_RepaintToFrontOfTheBlock)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The yardstick of the drop: the block's rectangle before and after the
 // move drawn again with the lines that meet them and the handles of the

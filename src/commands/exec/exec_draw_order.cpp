@@ -11,6 +11,7 @@
 #include "entities/group.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 using namespace exec_transform;
 
@@ -58,6 +59,34 @@ int PickTarget(CKrdDoc& document)
     return document.PickEntity(int(device.x), int(device.y), document.GetRootGroup(), 0);
 }
 
+// The member list after each of `moved` in turn is taken out and put at
+// the end (`atEnd`: the list keeps their order there) or before the first
+// member (the last moved then stands first), in one pass over the list.
+void MoveToEnd(CGroup& group, const std::vector<int>& moved, bool atEnd)
+{
+    std::unordered_map<int, int> taken;
+    for (const int id : moved)
+        ++taken[id];
+    std::vector<int> list;
+    list.reserve(group.GetMemberIDs().size() + moved.size());
+    if (!atEnd)
+        list.assign(moved.rbegin(), moved.rend());
+    for (const int id : group.GetMemberIDs()) {
+        const auto noted = taken.find(id);
+        if (noted != taken.end() && noted->second > 0) {
+            --noted->second;
+            continue;
+        }
+        list.push_back(id);
+    }
+    if (atEnd)
+        list.insert(list.end(), moved.begin(), moved.end());
+    if (list == group.GetMemberIDs())
+        return;
+    group.RemoveAllMembers();
+    group.AppendMemberIDs(list);
+}
+
 } // namespace
 
 int CKrdCmdExec::ChangeDrawOrder(WORD id, const CPoint3D* points, int count)
@@ -77,6 +106,11 @@ int CKrdCmdExec::ChangeDrawOrder(WORD id, const CPoint3D* points, int count)
 
     CPoint3D box[2];
     CEntity* last = nullptr;
+    // To Front and To Back move each group's selected members after one
+    // another, each to the same end of the list: the list is made again
+    // once per group after the walk, as the moves one by one leave it.
+    std::vector<std::pair<CGroup*, std::vector<int>>> toEnds;
+    std::unordered_map<CGroup*, std::size_t> toEndOf;
     for (const int entityId : selected) {
         CEntity* entity = m_document->GetEntity(entityId);
         CGroup* group = entity ? entity->GetOwnerGroup() : nullptr;
@@ -97,16 +131,11 @@ int CKrdCmdExec::ChangeDrawOrder(WORD id, const CPoint3D* points, int count)
             continue;
         switch (id) {
         case kToFront:
-            group->RemoveChildID(entityId);
-            group->AddChildID(entityId);
-            break;
         case kToBack: {
-            group->RemoveChildID(entityId);
-            const std::vector<int>& members = group->GetMemberIDs();
-            if (members.empty())
-                group->AddChildID(entityId);
-            else
-                group->InsertChildIDBefore(members.front(), entityId);
+            const auto [at, added] = toEndOf.try_emplace(group, toEnds.size());
+            if (added)
+                toEnds.emplace_back(group, std::vector<int> {});
+            toEnds[at->second].second.push_back(entityId);
             break;
         }
         case kForwardOne:
@@ -140,6 +169,8 @@ int CKrdCmdExec::ChangeDrawOrder(WORD id, const CPoint3D* points, int count)
             break;
         }
     }
+    for (auto& [group, moved] : toEnds)
+        MoveToEnd(*group, moved, id == kToFront);
     if (last) {
         last->InvalidateInViews(box, 1);
         m_document->OnSelectionChanged(0x81, nullptr);

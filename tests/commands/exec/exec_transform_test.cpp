@@ -387,6 +387,28 @@ TEST_F(ExecTransformTest, DrawOrderMovesWithinTheMemberList)
         std::find(order.begin(), order.end(), a) > std::find(order.begin(), order.end(), b), true);
 }
 
+// To Front and To Back move the selected members one by one, each against
+// the list the one before left: To Front keeps their order at the front, To
+// Back puts the one met last at the very back. Members of a group move in
+// the group's own list.
+TEST_F(ExecTransformTest, ToFrontAndToBackMoveEachSelectedMemberInTurn)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < 7; ++i)
+        ids.push_back(Add(kLineType, { { 0, double(i), 0 }, { 1, double(i), 0 } }, i % 2 == 1));
+    const int a = ids[0], b = ids[1], c = ids[2], d = ids[3], e = ids[4], f = ids[5], g = ids[6];
+    Run(10617, {});
+    EXPECT_EQ(Order(), (std::vector<int> { a, c, e, g, b, d, f }));
+    Run(10618, {});
+    EXPECT_EQ(Order(), (std::vector<int> { f, d, b, a, c, e, g }));
+    // A repeat leaves To Front's order, and reverses To Back's again.
+    Run(10617, {});
+    Run(10617, {});
+    EXPECT_EQ(Order(), (std::vector<int> { a, c, e, g, f, d, b }));
+    Run(10618, {});
+    EXPECT_EQ(Order(), (std::vector<int> { b, d, f, a, c, e, g }));
+}
+
 // A Text Arc whose point 3 stood on its start: in the mirror image the ends
 // change places and point 3 goes with the new start.
 TEST_F(ExecTransformTest, AMirroredTextArcKeepsPointThreeOnTheStart)
