@@ -8,6 +8,7 @@
 #include "platform/archive.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 IMPLEMENT_SERIAL(CGroup, CEntity, VERSIONABLE_SCHEMA | 5)
@@ -77,9 +78,18 @@ void CGroup::ReleaseMemberRemovals()
     if (held->empty())
         return;
     BeforeWalkedChange();
+    // The noted ids' span: a member outside it is kept without a look-up
+    // (the ids a step deletes are mostly recent ones, above the rest).
+    int low = INT_MAX, high = INT_MIN;
+    for (const auto& [id, times] : *held) {
+        low = std::min(low, id);
+        high = std::max(high, id);
+    }
     // An id noted n times takes out its first n occurrences, as n calls of
     // RemoveChildID do; later ones stay.
-    const auto first = std::remove_if(m_memberIDs.begin(), m_memberIDs.end(), [&held](int id) {
+    const auto first = std::remove_if(m_memberIDs.begin(), m_memberIDs.end(), [&held, low, high](int id) {
+        if (id < low || id > high)
+            return false;
         const auto noted = held->find(id);
         if (noted == held->end())
             return false;
