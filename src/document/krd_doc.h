@@ -906,8 +906,9 @@ public:
     // Deletes for good an entity no id of `named` names, with what a walk of
     // it reaches when it is a group (members in `named` stay).
     void DeleteUnnamedEntity(int id, const std::unordered_set<int>& named);
-    // The same for each id, their groups' member lists each passed once.
-    void DeleteUnnamedEntities(const std::vector<int>& ids, const std::unordered_set<int>& named);
+    // The same for each id, with the ids the `kept` steps name as `named`;
+    // their groups' member lists are each passed once.
+    void DeleteUnnamedEntities(const std::vector<int>& ids, const std::deque<CUndoStep>& kept);
 
     // The command stack (krd_doc_commands.cpp); the top record belongs to
     // the running command, the records below to commands a nested command

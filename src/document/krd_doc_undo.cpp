@@ -17,16 +17,19 @@ enum : BYTE { kErased = 1, kCreated = 2, kChanged = 3 };
 
 namespace {
 
-// Every id the steps name, in either field.
-void CollectNamedIds(const std::deque<CUndoStep>& steps, std::unordered_set<int>& ids)
+// The ids among `reach` that the steps name, in either field.
+std::unordered_set<int> NamedAmong(const std::deque<CUndoStep>& steps, const std::unordered_set<int>& reach)
 {
+    std::unordered_set<int> named;
     for (const CUndoStep& step : steps) {
         for (const CUndoRecord& record : step) {
-            ids.insert(record.firstId);
-            if (record.action == kChanged)
-                ids.insert(record.secondId);
+            if (reach.count(record.firstId))
+                named.insert(record.firstId);
+            if (record.action == kChanged && reach.count(record.secondId))
+                named.insert(record.secondId);
         }
     }
+    return named;
 }
 
 // Holds the member removals of the groups that own the given entities for
@@ -64,8 +67,23 @@ private:
 
 } // namespace
 
-void CKrdDoc::DeleteUnnamedEntities(const std::vector<int>& ids, const std::unordered_set<int>& named)
+void CKrdDoc::DeleteUnnamedEntities(const std::vector<int>& ids, const std::deque<CUndoStep>& kept)
 {
+    // What the deletions may reach: the ids and what walks of the groups
+    // among them reach. Only these are looked for in the kept steps, so
+    // that a long history of large steps is read once, without a set of
+    // every id it names.
+    std::unordered_set<int> reach(ids.begin(), ids.end());
+    std::unordered_set<int> walked;
+    for (const int id : ids) {
+        auto* group = dynamic_cast<CGroup*>(GetEntity(id));
+        if (!group || !walked.insert(id).second)
+            continue;
+        CEntityWalker walk(this, group, TRUE, 0, nullptr);
+        while (CEntity* member = NextWalkEntity())
+            reach.insert(member->GetID());
+    }
+    const std::unordered_set<int> named = NamedAmong(kept, reach);
     const MemberRemovalHold hold(*this, ids);
     for (const int id : ids)
         DeleteUnnamedEntity(id, named);
@@ -136,8 +154,6 @@ void CKrdDoc::RecordUndoStep(const std::vector<int>& changed, int command)
     if (!m_redoSteps.empty()) {
         const std::deque<CUndoStep> dropped = std::move(m_redoSteps);
         m_redoSteps.clear();
-        std::unordered_set<int> named;
-        CollectNamedIds(m_undoSteps, named);
         std::vector<int> hidden;
         for (const CUndoStep& old : dropped) {
             for (const CUndoRecord& record : old) {
@@ -146,21 +162,19 @@ void CKrdDoc::RecordUndoStep(const std::vector<int>& changed, int command)
                     hidden.push_back(record.firstId);
             }
         }
-        DeleteUnnamedEntities(hidden, named);
+        DeleteUnnamedEntities(hidden, m_undoSteps);
     }
     if (m_undoSteps.size() <= kUndoHistory)
         return;
 
     const CUndoStep oldest = std::move(m_undoSteps.front());
     m_undoSteps.pop_front();
-    std::unordered_set<int> named;
-    CollectNamedIds(m_undoSteps, named);
     std::vector<int> gone;
     for (const CUndoRecord& record : oldest) {
         if (record.action != kCreated)
             gone.push_back(record.firstId);
     }
-    DeleteUnnamedEntities(gone, named);
+    DeleteUnnamedEntities(gone, m_undoSteps);
 }
 
 void CKrdDoc::RemapExchangedEntities(CEntity* first, CEntity* second)
