@@ -37,19 +37,16 @@ void CKrdDoc::InvalidateHandleFrames(BOOL repaint)
         CRect frame = view.GetHandleFrame();
         // The empty frame a view keeps when nothing is selected holds no
         // handles; drawing its margin again at the origin would show nothing.
-        if (frame.IsRectNull() && !HasSelection()) {
-            if (repaint)
-                view.UpdateWindow();
-            continue;
+        if (!frame.IsRectNull() || HasSelection()) {
+            frame.InflateRect(kHandleMargin, kHandleMargin);
+            if (repaint && view.TakeHandleDragged())
+                frame.InflateRect(kDraggedHandleMargin, kDraggedHandleMargin);
+            // The frame is in scrolled device units, the invalid area in
+            // client units.
+            const CPoint scroll = view.GetScrollPosition();
+            frame.OffsetRect(-scroll.x, -scroll.y);
+            view.InvalidateDrawingRect(frame);
         }
-        frame.InflateRect(kHandleMargin, kHandleMargin);
-        if (repaint && view.TakeHandleDragged())
-            frame.InflateRect(kDraggedHandleMargin, kDraggedHandleMargin);
-        // The frame is in scrolled device units, the invalid area in client
-        // units.
-        const CPoint scroll = view.GetScrollPosition();
-        frame.OffsetRect(-scroll.x, -scroll.y);
-        view.InvalidateDrawingRect(frame);
         if (repaint)
             view.UpdateWindow();
     }

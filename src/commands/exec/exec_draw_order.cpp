@@ -61,28 +61,20 @@ int PickTarget(CKrdDoc& document)
 
 // The member list after each of `moved` in turn is taken out and put at
 // the end (`atEnd`: the list keeps their order there) or before the first
-// member (the last moved then stands first), in one pass over the list.
+// member (the last moved then stands first). The group's held removals take
+// them out in one pass, as one by one.
 void MoveToEnd(CGroup& group, const std::vector<int>& moved, bool atEnd)
 {
-    std::unordered_map<int, int> taken;
+    group.HoldMemberRemovals();
     for (const int id : moved)
-        ++taken[id];
-    std::vector<int> list;
-    list.reserve(group.GetMemberIDs().size() + moved.size());
-    if (!atEnd)
-        list.assign(moved.rbegin(), moved.rend());
-    for (const int id : group.GetMemberIDs()) {
-        const auto noted = taken.find(id);
-        if (noted != taken.end() && noted->second > 0) {
-            --noted->second;
-            continue;
-        }
-        list.push_back(id);
-    }
-    if (atEnd)
-        list.insert(list.end(), moved.begin(), moved.end());
-    if (list == group.GetMemberIDs())
+        group.RemoveChildID(id);
+    group.ReleaseMemberRemovals();
+    if (atEnd) {
+        group.AppendMemberIDs(moved);
         return;
+    }
+    std::vector<int> list(moved.rbegin(), moved.rend());
+    list.insert(list.end(), group.GetMemberIDs().begin(), group.GetMemberIDs().end());
     group.RemoveAllMembers();
     group.AppendMemberIDs(list);
 }
