@@ -67,6 +67,7 @@ constexpr WORD kIdle = 10000;
 constexpr WORD kSelectionMove = 10342;
 constexpr WORD kUndo = 57643;
 constexpr WORD kToFront = 10617;
+constexpr WORD kSelectAll = 10133;
 
 QApplication& Qt()
 {
@@ -756,6 +757,85 @@ void BM_RepaintYardstickDropDamage(benchmark::State& state)
     TimeDamageRedraw(state, p, damage, selected);
 }
 BENCHMARK(BM_RepaintYardstickDropDamage)->ArgName("handles")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ---- Select All and the click that ends it ----
+
+// Select All by its menu item through the main frame: every line selected
+// and the whole window drawn again with a million lines' handles. The click
+// on nothing that follows is untimed. Its yardstick is the full redraw with
+// every line's handles (BM_RepaintYardstickFullRedrawWithHandles).
+void BM_RepaintSelectAll(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    p.Settle();
+    double selected = 0;
+    for (auto _ : state) {
+        p.Command(kSelectAll);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        selected += double(p.doc->CountSelected());
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        p.Click(p.WidgetAt(kNothingThere));
+        state.ResumeTiming();
+    }
+    state.counters["selected"] = selected / double(state.iterations());
+}
+BENCHMARK(BM_RepaintSelectAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The click on nothing after Select All: every line deselected and the
+// whole window drawn again without handles. Its yardstick is the full
+// redraw of the lines (BM_RepaintYardstickFullRedraw at the zoom of the
+// fit, BM_RepaintYardstickFullRedrawWithHandles with handles:0).
+void BM_RepaintClickAwayFromAll(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    p.Settle();
+    double left = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.Command(kSelectAll);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        state.ResumeTiming();
+        p.Click(p.WidgetAt(kNothingThere));
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        left += double(p.doc->CountSelected());
+        state.ResumeTiming();
+    }
+    state.counters["left_selected"] = left / double(state.iterations());
+}
+BENCHMARK(BM_RepaintClickAwayFromAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The yardstick of Select All and of the click that ends it: every line
+// drawn again by QPainter at the view's zoom, with (argument 1) or without
+// (0) every line's handles.
+void BM_RepaintYardstickFullRedrawWithHandles(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    const std::vector<QLineF> lines = ClientLines(p);
+    std::vector<Handle> handles;
+    if (state.range(0) != 0)
+        for (size_t i = 0; i < lines.size(); ++i)
+            AddHandles(handles, lines[i], i == 0);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), Qt::white);
+        painter.setPen(QPen(Qt::black, 0));
+        for (const QLineF& l : lines)
+            painter.drawLine(l);
+        DrawHandles(painter, handles);
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+    state.counters["handles"] = double(handles.size());
+}
+BENCHMARK(BM_RepaintYardstickFullRedrawWithHandles)
+    ->ArgName("handles")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // ---- Zoom and the unchanged paint ----
 

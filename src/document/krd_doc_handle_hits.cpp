@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -28,6 +29,11 @@ constexpr int kReferenceReach = 5;
 constexpr int kArrowheadReach = 4;
 constexpr double kLinePickPixels = 3.0;
 constexpr double kOutlinePixels = 8.0;
+// A frame handle answers within 8 device units of its corner, turned with
+// the entity (about 11.3); the search around a press reaches past that.
+constexpr int kHandleTestReach = 16;
+// Fewer selected entities are tested one by one.
+constexpr std::size_t kNarrowedHandleTest = 64;
 // The pick of a single selected line: selected entities only.
 constexpr int kLinePickFlags = 0x10800;
 
@@ -339,8 +345,25 @@ int FrameHandleHit(CKrdDoc& doc, CEntity* single, const CPoint3D& device, CEntit
     }
     std::vector<CEntity*> marked;
     if (doc.CollectMarkedRootMembers(marked, false)) {
+        // Of a large selection, a plain entity answers only near its screen
+        // rectangle: the index names those (a move over a million selected
+        // lines would test each).
+        std::optional<std::vector<int>> near;
+        if (marked.size() > kNarrowedHandleTest) {
+            const int x = int(device.x);
+            const int y = int(device.y);
+            near = doc.CollectRootCandidates(nullptr, doc.GetActiveView(),
+                CRect(x - kHandleTestReach, y - kHandleTestReach, x + kHandleTestReach,
+                    y + kHandleTestReach));
+            if (near)
+                std::sort(near->begin(), near->end());
+        }
         for (CEntity* entity : marked) {
             if (!(entity->GetMark() & 1))
+                continue;
+            if (near && entity->GetRuntimeClass() == RUNTIME_CLASS(CDrawEntity)
+                && static_cast<const CDrawEntity*>(entity)->HandlesStayNearScreenRect()
+                && !std::binary_search(near->begin(), near->end(), entity->GetID()))
                 continue;
             if (const int code = entity->HitTestWorld(device)) {
                 *answered = entity;

@@ -113,6 +113,9 @@ public:
     // point lies within 4 units of the handle; else 0.
     int HitTestArrowheadHandle(int x, int y);
     int HitTestControlPoints(const CPoint3D& devicePoint);
+    // No control point and no arrowhead handle: the handle test answers only
+    // within the screen rectangle (with extents) grown by a handle's reach.
+    bool HandlesStayNearScreenRect() const;
 
     // Line work by the current line settings (draw_entity_paint.cpp). Each
     // draws world points with the selected pen; `mode` is the erase mode.

@@ -304,6 +304,11 @@ int CDrawEntity::HitTestArrowheadHandle(int x, int y)
     return kHandleHit;
 }
 
+bool CDrawEntity::HandlesStayNearScreenRect() const
+{
+    return !HasArrowheads() && !HasControlPoints(m_typeCode);
+}
+
 int CDrawEntity::HitTestControlPoints(const CPoint3D& devicePoint)
 {
     if (HasArrowheads())

@@ -134,8 +134,13 @@ void CEntity::EraseFromViews()
 
 void CEntity::SetMark(BYTE mark)
 {
+    // An entity that had the selected or the previously selected bit is
+    // already among the document's marked ids (or looked at when entered):
+    // a deselection that leaves the previously selected bit adds nothing.
+    const bool noted = (m_mark & 3) != 0;
     m_mark = mark;
-    NoteMarked();
+    if (!noted)
+        NoteMarked();
 }
 
 void CEntity::NoteMarked() const

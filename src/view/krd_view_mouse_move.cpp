@@ -5,6 +5,7 @@
 // view scrolls while the cursor stays near its border.
 #include "context/app_context.h"
 #include "context/frame_context.h"
+#include "document/kept_picture.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "platform/messages.h"
@@ -189,8 +190,13 @@ void CKrdView::OnMouseMove(UINT flags, CPoint point)
     if (m_inAutoScrollStep)
         ++m_movesInAutoScrollStep;
     m_shiftState = int(flags & MK_SHIFT);
-    if (doc->IsCursorHidden())
+    if (doc->IsCursorHidden()) {
+        // The mouse back from a menu or a bar: the feedback needs a clean
+        // picture, which a view whose kept picture is current puts back
+        // instead of drawing every entity again.
+        const CKeptPictureScope kept;
         RedrawAllAndFeedback();
+    }
 
     const WORD c = doc->GetCurrentCommand();
     if (IsResizeCommand(c) && m_pressTiming)

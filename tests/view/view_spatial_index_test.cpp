@@ -11,6 +11,7 @@
 #include "geometry/type_codes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <set>
@@ -24,6 +25,13 @@ namespace {
 constexpr WORD kIdle = 10000;
 constexpr WORD kUndo = 57643;
 constexpr WORD kRedo = 57644;
+constexpr WORD kSelectAll = 10133;
+constexpr WORD kSlant = 10299;
+
+double Planar(const CPoint3D& a, const CPoint3D& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 class SpatialIndex : public test_support::DrawingWindowTest {
 protected:
@@ -231,4 +239,109 @@ TEST_F(SpatialIndex, ClickAndWindowSelectChooseWhatTheWholeWalkChooses)
     Drag(from, to);
     QApplication::processEvents();
     EXPECT_EQ(Selected(), inside);
+}
+
+// A press or a move over a large selection asks the index for the entities
+// near the point: over a grid of the window and around the handles, the
+// frame handle it finds (its code and entity) is the one testing every
+// selected entity in turn finds, with turned, shadowed, wide, filled and
+// arrowed entities among them.
+TEST_F(SpatialIndex, AHandleOfALargeSelectionIsTheOneEveryEntityTestedInTurnGives)
+{
+    std::vector<int> lines;
+    for (int i = 0; i < 90; ++i)
+        lines.push_back(
+            Line(QPoint(120 + 6 * i, 140 + (i % 9) * 30), QPoint(150 + 6 * i, 160 + (i % 7) * 40)));
+    CEntity* turned = doc->GetEntity(lines[10]);
+    turned->SetReferencePoint(WorldAt(QPoint(200, 200)));
+    turned->SetAngle(0.6);
+    doc->GetEntity(lines[20])->SetShadowStyle(1);
+    doc->GetEntity(lines[30])->SetLineThickness(
+        float(Planar(WorldAt(QPoint(0, 0)), WorldAt(QPoint(12, 0)))));
+    CEntity* arrowed = doc->GetEntity(lines[40]);
+    arrowed->SetArrowheadSize(60.0);
+    arrowed->SetArrowheads(1, 1);
+    CPoint3D square[5] = { WorldAt(QPoint(500, 420)), WorldAt(QPoint(640, 420)),
+        WorldAt(QPoint(640, 520)), WorldAt(QPoint(500, 520)), WorldAt(QPoint(500, 420)) };
+    const int filled = NewEntity(kLineType, square, 5);
+    ASSERT_GT(filled, 0);
+    doc->GetEntity(filled)->SetFillKind(1);
+    Command(kIdle);
+    const QImage before = Repainted();
+    // Select All by its key shows every handle at once: the picture is a
+    // full repaint's, and not the one before.
+    KeyCommand(kSelectAll);
+    QApplication::processEvents();
+    ASSERT_EQ(int(Selected().size()), int(lines.size()) + 1);
+    ASSERT_EQ(app->GetPointSelectMode(), 0);
+    const QImage shown = Picture();
+    EXPECT_NE(shown, before);
+    EXPECT_EQ(shown, Repainted());
+    // A coarse grid of the window, and rings around the handles of the
+    // unusual entities and of a few plain lines, out to past their reach.
+    std::vector<POINT> points;
+    for (int y = 110; y <= 560; y += 7) {
+        for (int x = 100; x <= 700; x += 7) {
+            const CPoint3D world = WorldAt(QPoint(x, y));
+            POINT device {};
+            view->WorldToDevicePoints(&world, &device, 1);
+            points.push_back(device);
+        }
+    }
+    const auto ring = [&](const CPoint3D& world) {
+        POINT centre {};
+        view->WorldToDevicePoints(&world, &centre, 1);
+        for (int dy = -13; dy <= 13; dy += 2)
+            for (int dx = -13; dx <= 13; dx += 2)
+                points.push_back(POINT { centre.x + dx, centre.y + dy });
+    };
+    for (const int id :
+        { lines[10], lines[20], lines[30], lines[40], filled, lines[0], lines[55] }) {
+        CEntity* entity = doc->GetEntity(id);
+        ASSERT_TRUE(entity) << id;
+        // The four corners, the first again, and the middles of the edges.
+        CPoint3D frame[9];
+        entity->GetSelectionFrame(view, frame, 9);
+        for (const CPoint3D& handle : frame)
+            ring(handle);
+    }
+    CPoint3D arrowHandle;
+    static_cast<CDrawEntity*>(arrowed)->GetArrowheadHandlePoint(&arrowHandle);
+    ring(arrowHandle);
+
+    const auto expectSame = [&](const char* step) {
+        int answered = 0;
+        for (const POINT& at : points) {
+            // The device point the test takes the world point back to.
+            CPoint3D world = view->DeviceToWorldPoint(CPoint3D(at.x, at.y, 0.0));
+            POINT device {};
+            view->WorldToDevicePoints(&world, &device, 1);
+            int expected = 0;
+            CEntity* expectedEntity = nullptr;
+            for (CEntity* entity : Entities()) {
+                if (!(entity->GetMark() & 1))
+                    continue;
+                if (const int code = entity->HitTestWorld(CPoint3D(device.x, device.y, 0.0))) {
+                    expected = code;
+                    expectedEntity = entity;
+                    break;
+                }
+            }
+            int id = -1, index = -1, member = 0;
+            const int code = doc->HitTestSelectionHandle(view, &world, &id, &index, &member);
+            if (code != expected || doc->GetHitEntity() != expectedEntity) {
+                ADD_FAILURE() << step << " at " << device.x << ", " << device.y << ": code " << code
+                              << " for " << expected;
+                return -1;
+            }
+            answered += code != 0 ? 1 : 0;
+        }
+        return answered;
+    };
+    EXPECT_GT(expectSame("idle"), 100);
+    // Slant widens every handle's reach to 8 units, turned with its entity.
+    Command(kSlant);
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetCurrentCommand(), kSlant);
+    EXPECT_GT(expectSame("slant"), 100);
 }

@@ -265,7 +265,11 @@ void CKrdCmdExec::SelectAll()
     }
     m_handles->count = 0;
     doc.RebuildSelection();
-    doc.UpdateViewWindows();
+    // Every view is drawn again with the handles: nothing above asked a
+    // view to paint.
+    doc.SetFullRedraw(1);
+    if (CViewPort* view = doc.GetViews().empty() ? nullptr : doc.GetViews().front())
+        view->RedrawAllAndFeedback();
     CPoint3D low;
     CPoint3D high;
     doc.GetDrawingExtents(&low, &high, TRUE, FALSE, FALSE);
