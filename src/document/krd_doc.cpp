@@ -86,6 +86,8 @@ std::optional<std::vector<int>> CKrdDoc::CollectRootCandidatesNear(
 
 void CKrdDoc::NoteEntityExtentsChanged(CEntity& entity)
 {
+    if (m_marksOnlyChange)
+        return;
     if (m_spatialIndex->NoteChanged(entity.GetID()))
         entity.SetIndexStale(true);
 }
@@ -123,6 +125,8 @@ bool CKrdDoc::MapEntity(int id, CEntity* entity)
     // The selected and the previously selected bits.
     if (id > 0 && (entity->GetMark() & 3))
         m_markedIds.push_back(id);
+    if (id > 0 && (entity->GetMark() & 1))
+        m_selectedIds.push_back(id);
     return true;
 }
 

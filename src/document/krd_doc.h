@@ -618,14 +618,17 @@ public:
     // From the entities: what their screen rectangles are made of may have
     // changed, so the spatial index looks at them again.
     void NoteEntityExtentsChanged(CEntity& entity);
-    // From the entities: the mark took the selected or the previously
-    // selected bit, so the selection's walks look at the entity.
-    void NoteEntityMarked(const CEntity& entity);
+    // From the entities: the mark holds the selected or the previously
+    // selected bit, so the selection's walks look at the entity. `before`
+    // is the mark it had, when known: a bit it had is already noted.
+    void NoteEntityMarked(const CEntity& entity, BYTE before = 0);
     // The entities a walk of the root (backward when asked) finds with the
-    // selected or the previously selected bit, in its order, found without
-    // the walk; false when they cannot be told so (one of them is a group
-    // or no plain member of the root): the caller walks.
-    bool CollectMarkedRootMembers(std::vector<CEntity*>& marked, bool backward);
+    // selected or the previously selected bit (with `selectedOnly`, the
+    // selected bit), in its order, found without the walk; false when they
+    // cannot be told so (one of them is a group or no plain member of the
+    // root): the caller walks.
+    bool CollectMarkedRootMembers(
+        std::vector<CEntity*>& marked, bool backward, bool selectedOnly = false);
     CEntity* NextWalkEntity();
     CEntity* NextWalkEntityInView(CViewPort* view);
     // The first selected entity of a backward walk of the root with the
@@ -1414,6 +1417,13 @@ private:
     // whole at the next question.
     std::vector<int> m_markedIds;
     std::size_t m_markedIdsKept = 0;
+    // The same for the selected bit alone: after a deselection of many, the
+    // questions about the selection skip the previously selected.
+    std::vector<int> m_selectedIds;
+    std::size_t m_selectedIdsKept = 0;
+    // Set while only marks change (a deselection): the entities' extents
+    // stay as they are, so the spatial index needs no new look at them.
+    bool m_marksOnlyChange = false;
     bool m_markedIdsUnsure = false;
     // Walks in progress are the first m_walkDepth; the rest keep their
     // buffers for the next walk.

@@ -307,7 +307,7 @@ void CKrdDoc::SaveSelectionForUndo(WORD id)
         return;
     std::vector<int> selected;
     std::vector<CEntity*> marked;
-    if (CollectMarkedRootMembers(marked, false)) {
+    if (CollectMarkedRootMembers(marked, false, true)) {
         for (const CEntity* entity : marked)
             if (entity->GetMark() & 1)
                 selected.push_back(entity->GetID());

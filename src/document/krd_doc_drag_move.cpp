@@ -80,7 +80,7 @@ bool IsDragged(const CEntity* entity)
 std::vector<CEntity*> DragSelection(CKrdDoc& doc, bool* everySelected)
 {
     std::vector<CEntity*> selected;
-    if (doc.CollectMarkedRootMembers(selected, false)) {
+    if (doc.CollectMarkedRootMembers(selected, false, true)) {
         const auto counted = std::count_if(selected.begin(), selected.end(),
             [](const CEntity* entity) { return (entity->GetMark() & kSelectedBit) != 0; });
         std::erase_if(selected, [](const CEntity* entity) { return !IsDragged(entity); });

@@ -63,7 +63,7 @@ void CKrdDoc::GetDrawingExtents(
         box[3] = std::max(box[3], high.y);
     };
     std::vector<CEntity*> marked;
-    if (onlySelected && CollectMarkedRootMembers(marked, false)) {
+    if (onlySelected && CollectMarkedRootMembers(marked, false, true)) {
         for (const CEntity* entity : marked)
             take(entity);
     } else {
@@ -97,7 +97,7 @@ void CKrdDoc::GetDrawingBox(CPoint3D* minimum, CPoint3D* maximum)
         ExtendBoxByPoint(*minimum, *maximum, high.x, high.y, high.z);
     };
     std::vector<CEntity*> marked;
-    if (CollectMarkedRootMembers(marked, false)) {
+    if (CollectMarkedRootMembers(marked, false, true)) {
         for (const CEntity* entity : marked)
             take(entity);
         return;
@@ -133,7 +133,7 @@ BOOL CKrdDoc::GetScreenExtents(CRect* rect, BOOL selectedOnly, CViewPort* view, 
     // The selection's frame: the marked entities are all the walk would
     // take.
     std::vector<CEntity*> marked;
-    if (selectedOnly && CollectMarkedRootMembers(marked, false)) {
+    if (selectedOnly && CollectMarkedRootMembers(marked, false, true)) {
         {
             // The view's transform composed once for all of them, as a walk
             // in the view does.

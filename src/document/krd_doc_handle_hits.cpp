@@ -258,7 +258,7 @@ std::vector<CEntity*> SelectedForHandles(CKrdDoc& doc, bool* listed)
     }
     doc.UnlockSelectionList();
     if (!*listed) {
-        if (doc.CollectMarkedRootMembers(entities, false)) {
+        if (doc.CollectMarkedRootMembers(entities, false, true)) {
             std::erase_if(entities, [](const CEntity* entity) { return !(entity->GetMark() & 1); });
             return entities;
         }
@@ -344,7 +344,7 @@ int FrameHandleHit(CKrdDoc& doc, CEntity* single, const CPoint3D& device, CEntit
         return single->HitTestWorld(device);
     }
     std::vector<CEntity*> marked;
-    if (doc.CollectMarkedRootMembers(marked, false)) {
+    if (doc.CollectMarkedRootMembers(marked, false, true)) {
         // Of a large selection, a plain entity answers only near its screen
         // rectangle: the index names those (a move over a million selected
         // lines would test each).

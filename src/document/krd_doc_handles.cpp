@@ -61,7 +61,7 @@ void CKrdDoc::RecalcViewHandles()
 void CKrdDoc::RecalcSelectedExtents()
 {
     std::vector<CEntity*> marked;
-    if (CollectMarkedRootMembers(marked, false)) {
+    if (CollectMarkedRootMembers(marked, false, true)) {
         // No groups among them.
         for (CEntity* entity : marked)
             if (entity->GetMark() & 1)

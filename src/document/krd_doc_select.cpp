@@ -68,7 +68,22 @@ void PostSelectionCount(CKrdDoc& document, int count)
 
 } // namespace
 
-void CKrdDoc::NoteEntityMarked(const CEntity& entity)
+namespace {
+
+// Ids noted again and again between questions are merged now and then.
+void NoteMarkedId(std::vector<int>& ids, std::size_t& kept, int id)
+{
+    ids.push_back(id);
+    if (ids.size() > 2 * kept + 1024) {
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        kept = ids.size();
+    }
+}
+
+} // namespace
+
+void CKrdDoc::NoteEntityMarked(const CEntity& entity, BYTE before)
 {
     const int id = entity.GetID();
     if (id <= 0)
@@ -81,31 +96,36 @@ void CKrdDoc::NoteEntityMarked(const CEntity& entity)
         m_markedIdsUnsure = true;
         return;
     }
-    m_markedIds.push_back(id);
-    // Ids marked again and again between questions are merged now and then.
-    if (m_markedIds.size() > 2 * m_markedIdsKept + 1024) {
-        std::sort(m_markedIds.begin(), m_markedIds.end());
-        m_markedIds.erase(std::unique(m_markedIds.begin(), m_markedIds.end()), m_markedIds.end());
-        m_markedIdsKept = m_markedIds.size();
-    }
+    const BYTE mark = entity.GetMark();
+    if (!(before & (kSelected | kPreviouslySelected)))
+        NoteMarkedId(m_markedIds, m_markedIdsKept, id);
+    if ((mark & kSelected) && !(before & kSelected))
+        NoteMarkedId(m_selectedIds, m_selectedIdsKept, id);
 }
 
-bool CKrdDoc::CollectMarkedRootMembers(std::vector<CEntity*>& marked, bool backward)
+bool CKrdDoc::CollectMarkedRootMembers(
+    std::vector<CEntity*>& marked, bool backward, bool selectedOnly)
 {
     marked.clear();
-    constexpr BYTE kMarkedBits = kSelected | kPreviouslySelected;
     if (m_markedIdsUnsure) {
         m_markedIds.clear();
-        for (const auto& [id, entity] : m_idMap)
-            if (id > 0 && (entity->GetMark() & kMarkedBits))
+        m_selectedIds.clear();
+        for (const auto& [id, entity] : m_idMap) {
+            if (id > 0 && (entity->GetMark() & (kSelected | kPreviouslySelected)))
                 m_markedIds.push_back(id);
+            if (id > 0 && (entity->GetMark() & kSelected))
+                m_selectedIds.push_back(id);
+        }
         m_markedIdsUnsure = false;
     }
+    std::vector<int>& ids = selectedOnly ? m_selectedIds : m_markedIds;
+    std::size_t& keptIds = selectedOnly ? m_selectedIdsKept : m_markedIdsKept;
+    const BYTE bits = selectedOnly ? kSelected : BYTE(kSelected | kPreviouslySelected);
     // Ids no longer marked or entered leave the list. Asked again and again
     // with no mark changed in between, the list is already in order.
-    if (!std::is_sorted(m_markedIds.begin(), m_markedIds.end()))
-        std::sort(m_markedIds.begin(), m_markedIds.end());
-    m_markedIds.erase(std::unique(m_markedIds.begin(), m_markedIds.end()), m_markedIds.end());
+    if (!std::is_sorted(ids.begin(), ids.end()))
+        std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     // In the same pass: what a walk of the root would find, root members
     // not erased. A group or an entity elsewhere would need the walk's
     // nesting.
@@ -113,19 +133,19 @@ bool CKrdDoc::CollectMarkedRootMembers(std::vector<CEntity*>& marked, bool backw
     // Asked several times a click: the ids' block is kept for the next time.
     KeptIds keptWalked;
     std::vector<int>& walked = keptWalked.ids;
-    walked.reserve(m_markedIds.size());
-    marked.reserve(m_markedIds.size());
+    walked.reserve(ids.size());
+    marked.reserve(ids.size());
     bool plain = true;
     std::size_t kept = 0;
     const std::size_t indexed = m_idIndex.size();
-    for (const int id : m_markedIds) {
+    for (const int id : ids) {
         // The id index answers as GetEntity does for the ids it holds.
         CEntity* entity = id > 0 && id <= m_nextEntityID && std::size_t(id) < indexed
             ? m_idIndex[std::size_t(id)]
             : GetEntity(id);
-        if (!entity || !(entity->GetMark() & kMarkedBits))
+        if (!entity || !(entity->GetMark() & bits))
             continue;
-        m_markedIds[kept++] = id;
+        ids[kept++] = id;
         if (!plain || id == rootID || entity->IsErased())
             continue;
         // A plain draw entity (nearly every one) is no group.
@@ -138,8 +158,8 @@ bool CKrdDoc::CollectMarkedRootMembers(std::vector<CEntity*>& marked, bool backw
         walked.push_back(id);
         marked.push_back(entity);
     }
-    m_markedIds.resize(kept);
-    m_markedIdsKept = kept;
+    ids.resize(kept);
+    keptIds = kept;
     if (!plain) {
         marked.clear();
         return false;
@@ -189,7 +209,7 @@ void CKrdDoc::RefillSelectionList()
     int* ids = m_selection.data() + 1;
     int stored = 0;
     std::vector<CEntity*> marked;
-    if (CollectMarkedRootMembers(marked, false)) {
+    if (CollectMarkedRootMembers(marked, false, true)) {
         for (CEntity* entity : marked) {
             if (stored == kMaxListedSelection)
                 break;
@@ -226,7 +246,7 @@ void CKrdDoc::RebuildSelection()
             ids[count - 1] = entity->GetID();
     };
     std::vector<CEntity*> marked;
-    if (CollectMarkedRootMembers(marked, true)) {
+    if (CollectMarkedRootMembers(marked, true, true)) {
         for (CEntity* entity : marked)
             take(entity);
     } else {
@@ -263,7 +283,19 @@ void CKrdDoc::DeselectAll(int mode)
             last = entity;
         }
     };
-    // Only entities with one of the two bits change.
+    // Only entities with one of the two bits change, and only their marks:
+    // where they lie stays as the spatial index has it.
+    struct MarksOnly {
+        bool& flag;
+        bool was;
+        explicit MarksOnly(bool& f)
+            : flag(f)
+            , was(f)
+        {
+            flag = true;
+        }
+        ~MarksOnly() { flag = was; }
+    } marksOnly(m_marksOnlyChange);
     std::vector<CEntity*> marked;
     if (CollectMarkedRootMembers(marked, false)) {
         for (CEntity* entity : marked)
@@ -370,7 +402,7 @@ BOOL CKrdDoc::GetFirstSelectedId(int* id)
 {
     *id = -1;
     std::vector<CEntity*> marked;
-    if (CollectMarkedRootMembers(marked, false)) {
+    if (CollectMarkedRootMembers(marked, false, true)) {
         for (CEntity* entity : marked) {
             if (entity->GetMark() & kSelected) {
                 *id = entity->GetID();
@@ -391,7 +423,7 @@ int CKrdDoc::CountSelected()
         return 0;
     int count = 0;
     std::vector<CEntity*> marked;
-    if (CollectMarkedRootMembers(marked, false)) {
+    if (CollectMarkedRootMembers(marked, false, true)) {
         for (CEntity* entity : marked)
             count += IsListed(*entity) ? 1 : 0;
         return count;
@@ -406,7 +438,7 @@ int CKrdDoc::CountSelectedTopLevel()
 {
     int count = 0;
     std::vector<CEntity*> marked;
-    if (CollectMarkedRootMembers(marked, false)) {
+    if (CollectMarkedRootMembers(marked, false, true)) {
         for (CEntity* entity : marked)
             count += (entity->GetMark() & kSelected) ? 1 : 0;
         return count;
@@ -420,7 +452,7 @@ int CKrdDoc::CountSelectedTopLevel()
 int CKrdDoc::GetNthSelectedId(int n)
 {
     std::vector<CEntity*> marked;
-    if (CollectMarkedRootMembers(marked, false)) {
+    if (CollectMarkedRootMembers(marked, false, true)) {
         for (CEntity* entity : marked) {
             if (IsListed(*entity) && --n == 0)
                 return entity->GetID() + 1;

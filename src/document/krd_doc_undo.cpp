@@ -193,6 +193,8 @@ void CKrdDoc::RemapExchangedEntities(CEntity* first, CEntity* second)
             m_spatialIndex->NoteChanged(entry->first);
             if (entry->first > 0 && (entry->second->GetMark() & 3))
                 m_markedIds.push_back(entry->first);
+            if (entry->first > 0 && (entry->second->GetMark() & 1))
+                m_selectedIds.push_back(entry->first);
         }
         // A walk's looked-up entity may no longer be the one under its id.
         ++m_mapRemovals;

@@ -311,7 +311,7 @@ void CKrdDoc::RecalcSelectionBox()
         maximum.y = std::max(maximum.y, high.y);
     };
     std::vector<CEntity*> marked;
-    if (CollectMarkedRootMembers(marked, false)) {
+    if (CollectMarkedRootMembers(marked, false, true)) {
         for (CEntity* entity : marked)
             take(entity);
     } else {
@@ -356,7 +356,7 @@ void CKrdDoc::RefreshFirstSelectedEntity()
 CEntity* CKrdDoc::LastSelectedInWalk(int flags)
 {
     std::vector<CEntity*> marked;
-    if (CollectMarkedRootMembers(marked, true)) {
+    if (CollectMarkedRootMembers(marked, true, true)) {
         for (CEntity* entity : marked)
             if (entity->GetMark() & 1)
                 return entity;
@@ -371,7 +371,7 @@ CEntity* CKrdDoc::LastSelectedInWalk(int flags)
 CEntity* CKrdDoc::FindSelectedEntityOfClass(const CRuntimeClass* runtimeClass)
 {
     std::vector<CEntity*> marked;
-    if (CollectMarkedRootMembers(marked, false)) {
+    if (CollectMarkedRootMembers(marked, false, true)) {
         for (CEntity* entity : marked)
             if (entity->GetMark() == 1 && entity->IsKindOf(runtimeClass))
                 return entity;

@@ -415,7 +415,7 @@ protected:
     void RecordRegionCache(CViewPort* view);
     // Tells the document when the mark holds a selection bit (after every
     // change of the mark): its selection walks keep to the marked entities.
-    void NoteMarked() const;
+    void NoteMarked(BYTE before = 0) const;
 
     // The group whose transform takes this entity to the device: the owner,
     // or the entity itself when it is a group owning its members.

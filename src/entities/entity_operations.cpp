@@ -134,20 +134,18 @@ void CEntity::EraseFromViews()
 
 void CEntity::SetMark(BYTE mark)
 {
-    // An entity that had the selected or the previously selected bit is
-    // already among the document's marked ids (or looked at when entered):
-    // a deselection that leaves the previously selected bit adds nothing.
-    const bool noted = (m_mark & 3) != 0;
+    // The bits the entity had are already noted by the document (a
+    // deselection that leaves the previously selected bit adds nothing).
+    const BYTE before = m_mark;
     m_mark = mark;
-    if (!noted)
-        NoteMarked();
+    NoteMarked(before);
 }
 
-void CEntity::NoteMarked() const
+void CEntity::NoteMarked(BYTE before) const
 {
     // The selected and the previously selected bits.
     if ((m_mark & 3) && m_pDocument)
-        m_pDocument->NoteEntityMarked(*this);
+        m_pDocument->NoteEntityMarked(*this, before);
 }
 
 void CEntity::SetFillKind(BYTE kind)

@@ -30,7 +30,7 @@ std::vector<CEntity*> SelectedWithCopies(CKrdDoc& document, CViewPort* view)
             && entity->GetTypeCode() != kUnlistedPolylineType && document.CommandUndoCopy(*entity);
     };
     std::vector<CEntity*> selected;
-    if (document.CollectMarkedRootMembers(selected, false)) {
+    if (document.CollectMarkedRootMembers(selected, false, true)) {
         std::erase_if(selected, [&](const CEntity* entity) { return !taken(entity); });
         if (view)
             CGroup::ForgetViewTransform();

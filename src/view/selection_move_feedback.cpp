@@ -48,7 +48,7 @@ void DrawSelectionMoveFeedback(
             && entity->GetTypeCode() != kUnlistedPolylineType && document.CommandUndoCopy(*entity);
     };
     std::vector<CEntity*> selected;
-    if (document.CollectMarkedRootMembers(selected, false)) {
+    if (document.CollectMarkedRootMembers(selected, false, true)) {
         std::erase_if(selected, [&](const CEntity* entity) { return !moved(entity); });
         // As at the end of a walk in the view.
         if (view)

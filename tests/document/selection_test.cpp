@@ -212,12 +212,12 @@ void PrintTo(const MarkEdit& c, std::ostream* os)
     *os << c.name;
 }
 
-std::vector<int> MarkedByWalk(CKrdDoc& doc, bool backward)
+std::vector<int> MarkedByWalk(CKrdDoc& doc, bool backward, BYTE bits = 3)
 {
     std::vector<int> ids;
     doc.BeginEntityWalk(doc.GetRootGroup(), FALSE, 0, nullptr, backward ? TRUE : FALSE);
     while (CEntity* entity = doc.NextWalkEntity())
-        if (entity->GetMark() & 3)
+        if (entity->GetMark() & bits)
             ids.push_back(entity->GetID());
     doc.EndEntityWalk(nullptr);
     return ids;
@@ -239,6 +239,19 @@ TEST_P(MarkedMembers, AreWhatTheWalkFinds)
         for (const CEntity* entity : marked)
             ids.push_back(entity->GetID());
         EXPECT_EQ(ids, MarkedByWalk(d.doc, backward)) << (backward ? "backward" : "forward");
+    }
+    // The selected ones alone, from their own list: told whenever the marked
+    // ones are (a group only previously selected does not stand in the way).
+    for (const bool backward : { false, true }) {
+        std::vector<CEntity*> marked;
+        const bool told = d.doc.CollectMarkedRootMembers(marked, backward, true);
+        EXPECT_TRUE(told || !GetParam().plain) << (backward ? "backward" : "forward");
+        if (!told)
+            continue;
+        std::vector<int> ids;
+        for (const CEntity* entity : marked)
+            ids.push_back(entity->GetID());
+        EXPECT_EQ(ids, MarkedByWalk(d.doc, backward, 1)) << (backward ? "backward" : "forward");
     }
     // What the selection list and the first selected entity come to.
     std::vector<int> selected;
@@ -271,6 +284,23 @@ const MarkEdit kMarkEdits[] = {
             d.doc.SelectPrevious(&d.doc);
         },
         true },
+    // Selected again once the deselection has been looked at, with the
+    // previously selected bit kept and without it.
+    { "SelectedAgain",
+        [](MarkedDrawing& d) {
+            d.doc.DeselectAll(0);
+            std::vector<CEntity*> marked;
+            d.doc.CollectMarkedRootMembers(marked, false, true);
+            d.doc.SetEntityFlags(d.ids[3], 3);
+            d.doc.GetEntity(d.ids[5])->Select(0);
+        },
+        true },
+    { "PreviouslySelectedGroupMember",
+        [](MarkedDrawing& d) {
+            d.GroupWithLine(2);
+            d.doc.SetEntityFlags(d.ids[6], 1);
+        },
+        false },
     { "OtherBitsCleared",
         [](MarkedDrawing& d) {
             d.doc.SetEntityFlags(d.ids[7], 0x83);

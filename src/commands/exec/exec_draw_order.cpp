@@ -90,7 +90,7 @@ int CKrdCmdExec::ChangeDrawOrder(WORD id, const CPoint3D* points, int count)
     // The marked entities in walk order, found without the walk when they
     // are plain members of the root.
     std::vector<CEntity*> marked;
-    if (m_document->CollectMarkedRootMembers(marked, false)) {
+    if (m_document->CollectMarkedRootMembers(marked, false, true)) {
         for (CEntity* entity : marked)
             if (entity->GetMark() & kSelectedBit)
                 selected.push_back(entity->GetID());
