@@ -68,6 +68,7 @@ constexpr WORD kSelectionMove = 10342;
 constexpr WORD kUndo = 57643;
 constexpr WORD kToFront = 10617;
 constexpr WORD kSelectAll = 10133;
+constexpr WORD kErase = 10111;
 
 QApplication& Qt()
 {
@@ -805,6 +806,50 @@ void BM_RepaintClickAwayFromAll(benchmark::State& state)
     state.counters["left_selected"] = left / double(state.iterations());
 }
 BENCHMARK(BM_RepaintClickAwayFromAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Erase of every line by its menu item after Select All (untimed), and the
+// Undo that brings them back (timed apart, argument 1): each draws the whole
+// window again. Their yardsticks are the full redraws above (without and
+// with the handles).
+// The timed command of a benchmark, kept out of line so that a profile can
+// collect it alone.
+__attribute__((noinline)) void TimedCommand(Program& p, WORD id)
+{
+    p.Command(id);
+}
+
+void BM_RepaintEraseAllAndUndo(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    p.Settle();
+    const bool timeUndo = state.range(0) != 0;
+    double left = 0;
+    double back = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.Command(kSelectAll);
+        if (timeUndo)
+            p.Command(kErase);
+        state.ResumeTiming();
+        TimedCommand(p, timeUndo ? kUndo : kErase);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        if (!timeUndo) {
+            left += double(p.doc->GetRootGroup()->GetMemberIDs().size() - size_t(std::count_if(
+                p.doc->GetRootGroup()->GetMemberIDs().begin(), p.doc->GetRootGroup()->GetMemberIDs().end(),
+                [&](int id) { const CEntity* e = p.doc->GetEntity(id); return !e || e->IsErased(); })));
+            p.Command(kUndo);
+        }
+        back += double(p.doc->CountSelected());
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        p.Click(p.WidgetAt(kNothingThere));
+        state.ResumeTiming();
+    }
+    if (!timeUndo)
+        state.counters["left_after_erase"] = left / double(state.iterations());
+    state.counters["selected_after"] = back / double(state.iterations());
+}
+BENCHMARK(BM_RepaintEraseAllAndUndo)->ArgName("undo")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The yardstick of Select All and of the click that ends it: every line
 // drawn again by QPainter at the view's zoom, with (argument 1) or without

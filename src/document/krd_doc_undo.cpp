@@ -6,6 +6,7 @@
 #include "document/spatial_index.h"
 #include "entities/group.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 
@@ -69,6 +70,8 @@ private:
 
 void CKrdDoc::DeleteUnnamedEntities(const std::vector<int>& ids, const std::deque<CUndoStep>& kept)
 {
+    if (ids.empty())
+        return;
     // What the deletions may reach: the ids and what walks of the groups
     // among them reach. Only these are looked for in the kept steps, so
     // that a long history of large steps is read once, without a set of
@@ -161,6 +164,21 @@ void CKrdDoc::RecordUndoStep(const std::vector<int>& changed, int command)
                 if (entity && entity->IsErased())
                     hidden.push_back(record.firstId);
             }
+        }
+        // What the new step names stays (an erasure done again erases the
+        // entities Redo would have erased): a sorted list of its ids keeps a
+        // large step out of the search of the whole history.
+        if (!hidden.empty()) {
+            std::vector<int> named;
+            named.reserve(m_undoSteps.back().size());
+            for (const CUndoRecord& record : m_undoSteps.back()) {
+                named.push_back(record.firstId);
+                if (record.action == kChanged)
+                    named.push_back(record.secondId);
+            }
+            std::sort(named.begin(), named.end());
+            std::erase_if(hidden,
+                [&named](int id) { return std::binary_search(named.begin(), named.end(), id); });
         }
         DeleteUnnamedEntities(hidden, m_undoSteps);
     }

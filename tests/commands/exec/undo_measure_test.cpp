@@ -317,6 +317,28 @@ TEST_F(ExecUndoTest, ANewStepAfterUndoOfAMoveKeepsTheLineOnShow)
     EXPECT_TRUE(Visible().empty());
 }
 
+// An erasure done again after its Undo erases what Redo would have erased:
+// the new step keeps those lines for its own Undo, while the creation the
+// Redo list also held goes for good.
+TEST_F(ExecUndoTest, AnEraseDoneAgainAfterItsUndoKeepsItsLinesAndEndsTheUndoneCreation)
+{
+    const std::vector<int> lines = CreateLines({ { { 0, 0, 0 }, { 10, 0, 0 } }, { { 0, 5, 0 }, { 10, 5, 0 } } });
+    const int created = CreateLines({ { { 0, 9, 0 }, { 10, 9, 0 } } })[0];
+    Erase(lines[0]);
+    EXPECT_EQ(Run(kUndo), 1);
+    EXPECT_EQ(Run(kUndo), 1);
+    ASSERT_EQ(doc.GetRedoList().size(), 2u);
+    EXPECT_EQ(Visible(), lines);
+
+    Erase(lines[0]);
+    EXPECT_EQ(doc.GetEntity(created), nullptr);
+    ASSERT_NE(doc.GetEntity(lines[0]), nullptr);
+    EXPECT_EQ(Visible(), std::vector<int> { lines[1] });
+    EXPECT_EQ(Run(kUndo), 1);
+    EXPECT_EQ(Visible(), lines);
+    EXPECT_EQ(FirstPoint(lines[0]).y, 0.0);
+}
+
 TEST_F(ExecUndoTest, ARecordWhoseEntityWentIsPassedOver)
 {
     const std::vector<int> ids
