@@ -750,8 +750,32 @@ TEST_P(MenuStartRepaint, PutsTheKeptPictureBackAndShowsWhatAFullRedrawShows)
 INSTANTIATE_TEST_SUITE_P(Commands, MenuStartRepaint,
     ::testing::Values(MenuStartCase { "ZoomInStep", 10054, 1 },
         MenuStartCase { "ZoomOutStep", 10055, 1 }, MenuStartCase { "FitToWindow", 10063, 1 },
-        MenuStartCase { "Line", 10025, 0 }, MenuStartCase { "Rectangle", 10029, 0 }),
+        MenuStartCase { "Line", 10025, 0 }, MenuStartCase { "Rectangle", 10029, 0 },
+        MenuStartCase { "SelectAll", 10133, 1 }),
     [](const ::testing::TestParamInfo<MenuStartCase>& info) { return info.param.name; });
+
+// The mouse back on the drawing from a menu shows the drawing cursor again
+// on the kept picture: with nothing changed, no entity is drawn.
+TEST_F(RepaintTest, TheMouseBackFromAMenuPutsTheKeptPictureBack)
+{
+    const QPoint away = frame->GetWidget()->mapToGlobal(QPoint(2, 2));
+    SetCursorPos(away.x(), away.y());
+    Command(kIdle);
+    QApplication::processEvents();
+    Repainted();
+    ASSERT_TRUE(doc->IsCursorHidden());
+    int passes = 0;
+    {
+        const FullPassCounter counter(view->GetClientRect());
+        QTest::mouseMove(widget, QPoint(400, 300));
+        QApplication::processEvents();
+        passes = counter.Passes();
+    }
+    EXPECT_FALSE(doc->IsCursorHidden());
+    EXPECT_EQ(passes, 0);
+    const QImage shown = Picture();
+    EXPECT_EQ(shown, Repainted());
+}
 
 // A line placed against the page as the window shows it (widget
 // positions): its damaged rectangle meets the page's border, its margins'
