@@ -56,6 +56,17 @@ IMPLEMENT_DYNCREATE(RepaintView, CKrdView)
 
 class RepaintTest : public test_support::RecordingDrawingWindowTest<RepaintView> {
 protected:
+    // The mouse leaves the drawing for the menu bar and the command the
+    // drawing was in is chosen again there, which hides the drawing cursor;
+    // the window is then drawn whole.
+    void LeaveForTheMenu()
+    {
+        const QPoint away = frame->GetWidget()->mapToGlobal(QPoint(2, 2));
+        SetCursorPos(away.x(), away.y());
+        Command(kIdle);
+        QApplication::processEvents();
+        Repainted();
+    }
     void SetUp() override
     {
         RecordingDrawingWindowTest::SetUp();
@@ -726,13 +737,7 @@ class MenuStartRepaint : public RepaintTest,
 TEST_P(MenuStartRepaint, PutsTheKeptPictureBackAndShowsWhatAFullRedrawShows)
 {
     const MenuStartCase& c = GetParam();
-    // The mouse leaves the drawing for the menu bar; the command the
-    // drawing was in is chosen again there, which hides the drawing cursor.
-    const QPoint away = frame->GetWidget()->mapToGlobal(QPoint(2, 2));
-    SetCursorPos(away.x(), away.y());
-    Command(kIdle);
-    QApplication::processEvents();
-    Repainted();
+    LeaveForTheMenu();
     ASSERT_TRUE(doc->IsCursorHidden());
     int passes = 0;
     {
@@ -758,11 +763,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, MenuStartRepaint,
 // on the kept picture: with nothing changed, no entity is drawn.
 TEST_F(RepaintTest, TheMouseBackFromAMenuPutsTheKeptPictureBack)
 {
-    const QPoint away = frame->GetWidget()->mapToGlobal(QPoint(2, 2));
-    SetCursorPos(away.x(), away.y());
-    Command(kIdle);
-    QApplication::processEvents();
-    Repainted();
+    LeaveForTheMenu();
     ASSERT_TRUE(doc->IsCursorHidden());
     int passes = 0;
     {
