@@ -122,11 +122,8 @@ bool CKrdDoc::MapEntity(int id, CEntity* entity)
     if (id >= 0)
         IndexEntity(id, entity);
     m_spatialIndex->NoteChanged(id);
-    // The selected and the previously selected bits.
-    if (id > 0 && (entity->GetMark() & 3))
-        m_markedIds.push_back(id);
-    if (id > 0 && (entity->GetMark() & 1))
-        m_selectedIds.push_back(id);
+    if (id > 0)
+        NoteMarkedIds(id, entity->GetMark());
     return true;
 }
 

@@ -1421,10 +1421,13 @@ private:
     // questions about the selection skip the previously selected.
     std::vector<int> m_selectedIds;
     std::size_t m_selectedIdsKept = 0;
+    bool m_markedIdsUnsure = false;
+    // Notes the entry's id in the lists its mark's bits call for, past the
+    // bits `before` already had (krd_doc_select.cpp).
+    void NoteMarkedIds(int id, BYTE mark, BYTE before = 0);
     // Set while only marks change (a deselection): the entities' extents
     // stay as they are, so the spatial index needs no new look at them.
     bool m_marksOnlyChange = false;
-    bool m_markedIdsUnsure = false;
     // Walks in progress are the first m_walkDepth; the rest keep their
     // buffers for the next walk.
     std::vector<WalkState> m_walks;

@@ -309,8 +309,7 @@ void CKrdDoc::SaveSelectionForUndo(WORD id)
     std::vector<CEntity*> marked;
     if (CollectMarkedRootMembers(marked, false, true)) {
         for (const CEntity* entity : marked)
-            if (entity->GetMark() & 1)
-                selected.push_back(entity->GetID());
+            selected.push_back(entity->GetID());
     } else {
         CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
         while (CEntity* entity = NextWalkEntity()) {

@@ -81,10 +81,9 @@ std::vector<CEntity*> DragSelection(CKrdDoc& doc, bool* everySelected)
 {
     std::vector<CEntity*> selected;
     if (doc.CollectMarkedRootMembers(selected, false, true)) {
-        const auto counted = std::count_if(selected.begin(), selected.end(),
-            [](const CEntity* entity) { return (entity->GetMark() & kSelectedBit) != 0; });
+        const std::size_t counted = selected.size();
         std::erase_if(selected, [](const CEntity* entity) { return !IsDragged(entity); });
-        *everySelected = std::ptrdiff_t(selected.size()) == counted;
+        *everySelected = selected.size() == counted;
         return selected;
     }
     *everySelected = false;

@@ -258,10 +258,8 @@ std::vector<CEntity*> SelectedForHandles(CKrdDoc& doc, bool* listed)
     }
     doc.UnlockSelectionList();
     if (!*listed) {
-        if (doc.CollectMarkedRootMembers(entities, false, true)) {
-            std::erase_if(entities, [](const CEntity* entity) { return !(entity->GetMark() & 1); });
+        if (doc.CollectMarkedRootMembers(entities, false, true))
             return entities;
-        }
         CEntityWalker walk(&doc, doc.GetRootGroup(), FALSE, 0, nullptr);
         while (CEntity* entity = doc.NextSelectedWalkEntity())
             entities.push_back(entity);
@@ -359,8 +357,6 @@ int FrameHandleHit(CKrdDoc& doc, CEntity* single, const CPoint3D& device, CEntit
                 std::sort(near->begin(), near->end());
         }
         for (CEntity* entity : marked) {
-            if (!(entity->GetMark() & 1))
-                continue;
             if (near && entity->GetRuntimeClass() == RUNTIME_CLASS(CDrawEntity)
                 && static_cast<const CDrawEntity*>(entity)->HandlesStayNearScreenRect()
                 && !std::binary_search(near->begin(), near->end(), entity->GetID()))

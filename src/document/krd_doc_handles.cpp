@@ -64,8 +64,7 @@ void CKrdDoc::RecalcSelectedExtents()
     if (CollectMarkedRootMembers(marked, false, true)) {
         // No groups among them.
         for (CEntity* entity : marked)
-            if (entity->GetMark() & 1)
-                entity->RecalcExtents(1, 0);
+            entity->RecalcExtents(1, 0);
         return;
     }
     CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr);

@@ -96,8 +96,13 @@ void CKrdDoc::NoteEntityMarked(const CEntity& entity, BYTE before)
         m_markedIdsUnsure = true;
         return;
     }
-    const BYTE mark = entity.GetMark();
-    if (!(before & (kSelected | kPreviouslySelected)))
+    NoteMarkedIds(id, entity.GetMark(), before);
+}
+
+void CKrdDoc::NoteMarkedIds(int id, BYTE mark, BYTE before)
+{
+    constexpr BYTE kMarkedBits = kSelected | kPreviouslySelected;
+    if ((mark & kMarkedBits) && !(before & kMarkedBits))
         NoteMarkedId(m_markedIds, m_markedIdsKept, id);
     if ((mark & kSelected) && !(before & kSelected))
         NoteMarkedId(m_selectedIds, m_selectedIdsKept, id);
@@ -110,12 +115,9 @@ bool CKrdDoc::CollectMarkedRootMembers(
     if (m_markedIdsUnsure) {
         m_markedIds.clear();
         m_selectedIds.clear();
-        for (const auto& [id, entity] : m_idMap) {
-            if (id > 0 && (entity->GetMark() & (kSelected | kPreviouslySelected)))
-                m_markedIds.push_back(id);
-            if (id > 0 && (entity->GetMark() & kSelected))
-                m_selectedIds.push_back(id);
-        }
+        for (const auto& [id, entity] : m_idMap)
+            if (id > 0)
+                NoteMarkedIds(id, entity->GetMark());
         m_markedIdsUnsure = false;
     }
     std::vector<int>& ids = selectedOnly ? m_selectedIds : m_markedIds;
@@ -403,12 +405,8 @@ BOOL CKrdDoc::GetFirstSelectedId(int* id)
     *id = -1;
     std::vector<CEntity*> marked;
     if (CollectMarkedRootMembers(marked, false, true)) {
-        for (CEntity* entity : marked) {
-            if (entity->GetMark() & kSelected) {
-                *id = entity->GetID();
-                break;
-            }
-        }
+        if (!marked.empty())
+            *id = marked.front()->GetID();
         return *id != -1;
     }
     CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr);
@@ -438,11 +436,8 @@ int CKrdDoc::CountSelectedTopLevel()
 {
     int count = 0;
     std::vector<CEntity*> marked;
-    if (CollectMarkedRootMembers(marked, false, true)) {
-        for (CEntity* entity : marked)
-            count += (entity->GetMark() & kSelected) ? 1 : 0;
-        return count;
-    }
+    if (CollectMarkedRootMembers(marked, false, true))
+        return int(marked.size());
     CEntityWalker walk(this, m_rootGroup.get(), FALSE, kWalkSkipClosedGroups, nullptr);
     while (NextSelectedWalkEntity())
         ++count;

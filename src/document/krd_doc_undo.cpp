@@ -209,10 +209,8 @@ void CKrdDoc::RemapExchangedEntities(CEntity* first, CEntity* second)
             if (entry->first >= 0 && std::size_t(entry->first) < m_idIndex.size())
                 m_idIndex[std::size_t(entry->first)] = entry->second;
             m_spatialIndex->NoteChanged(entry->first);
-            if (entry->first > 0 && (entry->second->GetMark() & 3))
-                m_markedIds.push_back(entry->first);
-            if (entry->first > 0 && (entry->second->GetMark() & 1))
-                m_selectedIds.push_back(entry->first);
+            if (entry->first > 0)
+                NoteMarkedIds(entry->first, entry->second->GetMark());
         }
         // A walk's looked-up entity may no longer be the one under its id.
         ++m_mapRemovals;

@@ -356,12 +356,8 @@ void CKrdDoc::RefreshFirstSelectedEntity()
 CEntity* CKrdDoc::LastSelectedInWalk(int flags)
 {
     std::vector<CEntity*> marked;
-    if (CollectMarkedRootMembers(marked, true, true)) {
-        for (CEntity* entity : marked)
-            if (entity->GetMark() & 1)
-                return entity;
-        return nullptr;
-    }
+    if (CollectMarkedRootMembers(marked, true, true))
+        return marked.empty() ? nullptr : marked.front();
     BeginEntityWalk(m_rootGroup.get(), FALSE, flags, nullptr, TRUE);
     CEntity* found = NextSelectedWalkEntity();
     EndEntityWalk(nullptr);

@@ -87,13 +87,12 @@ int CKrdCmdExec::ChangeDrawOrder(WORD id, const CPoint3D* points, int count)
     if (!m_document)
         return 1;
     std::vector<int> selected;
-    // The marked entities in walk order, found without the walk when they
+    // The selected entities in walk order, found without the walk when they
     // are plain members of the root.
     std::vector<CEntity*> marked;
     if (m_document->CollectMarkedRootMembers(marked, false, true)) {
         for (CEntity* entity : marked)
-            if (entity->GetMark() & kSelectedBit)
-                selected.push_back(entity->GetID());
+            selected.push_back(entity->GetID());
     } else {
         CEntityWalker walk(
             m_document, m_document->GetRootGroup(), FALSE, CKrdDoc::kWalkSkipClosedGroups, nullptr);
