@@ -1,9 +1,11 @@
 // A real drawing window for tests that use the program as a person does: a
 // Qt application on the offscreen platform, the application object with a
 // profile of its own, the main frame sized for a 1000 x 650 drawing area, one new drawing with
-// its view, which has the keyboard focus. QtTest mouse and key events go to
-// the view's widget; the helpers turn widget positions into the view's world
-// points and read back what the drawing and the window show.
+// its view, which has the keyboard focus. Clicks and keys go to the main
+// window's QWindow as the platform delivers them (user_input.h), at the
+// view widget's positions; the helpers turn widget positions into the view's
+// world points and read back what the drawing and the screen show after the
+// event loop's next paint.
 //
 // Use: derive the test fixture from DrawingWindowTest (override MakeFrame or
 // ViewClass for a recording main frame or view, or derive from
@@ -24,6 +26,7 @@
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "qt_environment.h"
+#include "user_input.h"
 #include "view/krd_view.h"
 
 #include <QApplication>
@@ -98,24 +101,41 @@ protected:
     void KeyCommand(WORD id) { frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 1)); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyClick(widget, key, modifiers);
-        QApplication::processEvents();
+        UserKey(widget, key, modifiers);
     }
-    void Move(QPoint at) { QTest::mouseMove(widget, at); }
+    void Type(const QString& text) { UserType(widget, text); }
+    void Move(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        UserMove(widget, at, modifiers);
+    }
+    void Press(QPoint at, Qt::MouseButton button = Qt::LeftButton,
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        UserPress(widget, at, button, modifiers);
+    }
+    void Release(QPoint at, Qt::MouseButton button = Qt::LeftButton,
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        UserRelease(widget, at, button, modifiers);
+    }
     void Click(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::mouseMove(widget, at);
-        QTest::mousePress(widget, Qt::LeftButton, modifiers, at);
-        QTest::mouseRelease(widget, Qt::LeftButton, modifiers, at);
+        UserClick(widget, at, Qt::LeftButton, modifiers);
     }
-    // A press, moves to `to` in `steps` and a release there.
-    void Drag(QPoint from, QPoint to, int steps = 4)
+    void RightClick(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::mouseMove(widget, from);
-        QTest::mousePress(widget, Qt::LeftButton, {}, from);
-        for (int i = 1; i <= steps; ++i)
-            QTest::mouseMove(widget, from + (to - from) * i / steps);
-        QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+        UserClick(widget, at, Qt::RightButton, modifiers);
+    }
+    void DoubleClick(QPoint at) { UserDoubleClick(widget, at); }
+    // A press, moves to `to` in `steps` and a release there.
+    void Drag(QPoint from, QPoint to, int steps = 4,
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        UserDrag(widget, from, to, steps, modifiers);
+    }
+    void Wheel(QPoint at, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        UserWheel(widget, at, notches, modifiers);
     }
 
     // The view's client position and world point under a widget position.
@@ -189,8 +209,23 @@ protected:
         TakeCurrentDrawing();
     }
 
-    // What the window shows now, and after a full repaint.
+    // The view's client image as it stands (what the window's own picture
+    // holds, painted or not).
     QImage Picture() const { return view->GetClientImage().copy(); }
+    // What the screen shows of the view's client area after the event loop's
+    // next turns: the ordinary paint that follows a command or an input.
+    // Nothing is invalidated for it.
+    QImage Shown() const
+    {
+        CRect client;
+        view->GetClientRect(&client);
+        CPoint origin(0, 0);
+        view->ClientToScreen(&origin);
+        const QPoint at = widget->mapFromGlobal(QPoint(origin.x, origin.y));
+        return ShownPicture(widget, QRect(at, QSize(client.Width(), client.Height())));
+    }
+    // FIXME(window tests): a forced full repaint, still used by the tests
+    // not yet moved to Shown(); goes when the last one is moved.
     QImage Repainted()
     {
         doc->SetFullRedraw(1);
