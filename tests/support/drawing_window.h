@@ -103,17 +103,17 @@ protected:
     {
         UserKey(widget, key, modifiers);
     }
-    void Type(const QString& text) { UserType(widget, text); }
+    void TypeText(const QString& text) { UserType(widget, text); }
     void Move(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         UserMove(widget, at, modifiers);
     }
-    void Press(QPoint at, Qt::MouseButton button = Qt::LeftButton,
+    void MousePress(QPoint at, Qt::MouseButton button = Qt::LeftButton,
         Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         UserPress(widget, at, button, modifiers);
     }
-    void Release(QPoint at, Qt::MouseButton button = Qt::LeftButton,
+    void MouseRelease(QPoint at, Qt::MouseButton button = Qt::LeftButton,
         Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         UserRelease(widget, at, button, modifiers);

@@ -147,7 +147,15 @@ inline void UserType(QWidget* focusWindowOf, const QString& text)
         focusWindowOf->window()->activateWindow();
         QApplication::processEvents();
     }
-    QTest::keyClicks(window, text);
+    // QTest types a text only into a widget; into a window, key by key. A
+    // character with no key of its own comes as the text of an unknown key,
+    // as an input method gives it.
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(window, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), {});
+    }
     QApplication::processEvents();
 }
 
