@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -95,17 +96,20 @@ protected:
     }
 
 private:
+    // The progress window's widgets, and its top-level QWindow: the
+    // platform gives a person's clicks and keys to that window first, which
+    // hands them on to its widgets.
     bool InProgressWindow(QObject* watched) const
     {
         QWidget* dialog
             = m_progress && m_progress->GetSafeHwnd() ? m_progress->GetWidget() : nullptr;
+        if (!dialog)
+            return false;
+        if (auto* window = qobject_cast<QWindow*>(watched))
+            return window == dialog->window()->windowHandle();
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (!dialog || !widget)
-            return false;
-        if (widget->window() != dialog->window())
-            return false;
         // The window itself closing is its Cancel.
-        return true;
+        return widget && widget->window() == dialog->window();
     }
 
     CProgressDlg* m_progress;

@@ -12,12 +12,17 @@
 #include "platform/win_app.h"
 #include "platform/wnd_widget.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -61,8 +66,24 @@ public:
     }
 };
 
+// Whether `widget` is, or lies in, an edit field or a combo box (below
+// `frame`). A key typed into one is the field's: the fields that hand keys of
+// their own on to the frame (the key-forwarding edits and combo boxes, the
+// format bar's boxes) do so before or after this filter, under their own
+// tables.
+bool InTextField(const QWidget* widget, const QWidget* frame)
+{
+    for (const QWidget* w = widget; w && w != frame; w = w->parentWidget())
+        if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)
+            || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QPlainTextEdit*>(w)
+            || qobject_cast<const QTextEdit*>(w))
+            return true;
+    return false;
+}
+
 // Gives a top-level frame the first look at the keys typed in its windows,
-// as the message loop offers them to the accelerator tables.
+// as the message loop offers them to the accelerator tables; keys typed into
+// a bar's edit field or combo box are left to the field.
 class KeyFilter : public QObject {
 public:
     explicit KeyFilter(HWND frame)
@@ -90,7 +111,7 @@ protected:
             if (w->isWindow() && !qobject_cast<QDockWidget*>(w))
                 return false;
         }
-        if (!inside)
+        if (!inside || InTextField(static_cast<QWidget*>(watched), frameWidget))
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers();

@@ -9,6 +9,7 @@
 #include "ui/framework/kd_dialog.h"
 #include "wnd_test_support.h"
 
+#include <QMdiArea>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -71,13 +72,14 @@ TEST_F(MainFrameRibbons, ADockedRibbonFollowsTheFrame)
     ProcessPending();
     const int height = ribbon->GetRibbonWindowRect().Height();
 
+    // Across the top of the drawing area, below the menu bar and the bars.
     auto expectDocked = [&](const char* when) {
-        CRect client;
-        frame->GetClientRect(&client);
-        frame->ClientToScreen(&client);
+        const QMdiArea* area = frame->GetMdiArea();
+        ASSERT_TRUE(area);
+        const QPoint corner = area->mapToGlobal(QPoint(0, 0));
         const CRect placed = ribbon->GetRibbonWindowRect();
-        EXPECT_EQ(placed.TopLeft(), client.TopLeft()) << when;
-        EXPECT_EQ(placed.Width(), client.Width()) << when;
+        EXPECT_EQ(placed.TopLeft(), CPoint(corner.x(), corner.y())) << when;
+        EXPECT_EQ(placed.Width(), area->width()) << when;
         EXPECT_EQ(placed.Height(), height) << when;
     };
     expectDocked("created");

@@ -9,12 +9,15 @@
 #include "document/krd_doc.h"
 #include "platform/ddx.h"
 #include "platform/dialog_controls.h"
+#include "platform/mdi.h"
 #include "platform/profile.h"
 #include "platform/win_app.h"
 #include "ui/framework/edit_value.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QPointer>
 #include <QWidget>
 
@@ -41,6 +44,48 @@ CWnd* ActiveViewWindow(CKrdDoc* doc)
         return nullptr;
     auto* window = dynamic_cast<CWnd*>(doc->GetActiveView());
     return window && window->GetSafeHwnd() ? window : nullptr;
+}
+
+// A widget's rectangle on the screen.
+QRect ScreenRect(const QWidget* widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// The drawing area on the screen: the main window's MDI area, below its menu
+// bar and tool bars; the main window's client area when it has none.
+QRect DrawingArea(CWnd* main)
+{
+    if (auto* frame = dynamic_cast<CMDIFrameWnd*>(main))
+        if (const QMdiArea* area = frame->GetMdiArea())
+            return ScreenRect(area);
+    CRect client;
+    main->GetClientRect(&client);
+    main->ClientToScreen(&client);
+    return QRect(client.left, client.top, client.Width(), client.Height());
+}
+
+// The main window's menu bar on the screen; empty when it shows none.
+QRect MenuBarArea(CWnd* main)
+{
+    auto* frame = dynamic_cast<CFrameWnd*>(main);
+    const QMainWindow* window = frame ? frame->GetMainWindow() : nullptr;
+    const QWidget* bar = window ? window->menuWidget() : nullptr;
+    return bar && bar->isVisible() ? ScreenRect(bar) : QRect();
+}
+
+// Puts a ribbon's window, frame and all, with its top-left corner at
+// `corner`, `width` wide (its own width when 0) and as high as it is. A
+// window manager's frame, where there is one, counts in the width; a
+// top-level window's position is its frame's.
+void PlaceRibbonFrame(CWnd* ribbon, QPoint corner, int width = 0)
+{
+    const QWidget* widget = ribbon->GetWidget();
+    if (!widget)
+        return;
+    const QSize frameExtra = widget->frameGeometry().size() - widget->size();
+    const int clientWidth = width > 0 ? std::max(1, width - frameExtra.width()) : widget->width();
+    ribbon->MoveWindow(corner.x(), corner.y(), clientWidth, widget->height(), FALSE);
 }
 
 // A ribbon shows without taking the keyboard from the view; the commands
@@ -109,12 +154,8 @@ void PositionCommandRibbon()
     CWnd* main = AfxGetMainWnd();
     if (!ribbon || !main || !main->GetSafeHwnd())
         return;
-    CRect client;
-    main->GetClientRect(&client);
-    main->ClientToScreen(&client);
-    CRect own;
-    ribbon->GetWindowRect(&own);
-    ribbon->MoveWindow(client.left, client.top, client.Width(), own.Height());
+    const QRect area = DrawingArea(main);
+    PlaceRibbonFrame(ribbon, area.topLeft(), area.width());
     BringToTopAndShow(ribbon);
 }
 
@@ -130,6 +171,18 @@ CCommandRibbonDialog::CCommandRibbonDialog(UINT templateId, WORD command, CWnd* 
     , CCommandRibbon(command)
     , m_windowTemplate(templateId)
 {
+}
+
+int CCommandRibbonDialog::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CDialog::OnCreate(cs) == -1)
+        return -1;
+    // Where the template puts a ribbon, before its base places it (or for
+    // the ribbons whose base does not): the drawing area's top-left corner,
+    // as the owner's client corner below its menu and bars.
+    if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd())
+        PlaceRibbonFrame(this, DrawingArea(main).topLeft());
+    return 0;
 }
 
 BOOL CCommandRibbonDialog::HasRibbonWindow() const
@@ -277,9 +330,14 @@ BOOL CRibbonDialog::OnInitDialog()
     if (CWnd* view = ActiveViewWindow(GetAppContext().GetActiveDocument()); ribbon && view) {
         CPoint corner = g_ribbonBoxOffset;
         view->ClientToScreen(&corner);
-        CRect own;
-        ribbon->GetWindowRect(&own);
-        ribbon->MoveWindow(corner.x, corner.y, own.Width(), own.Height());
+        QRect frame = ribbon->GetWidget()->frameGeometry();
+        frame.moveTopLeft(QPoint(corner.x, corner.y));
+        // An offset that would hide the menu bar puts the ribbon just below
+        // it.
+        if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd())
+            if (const QRect menu = MenuBarArea(main); frame.intersects(menu))
+                frame.moveTop(menu.bottom() + 1);
+        PlaceRibbonFrame(ribbon, frame.topLeft());
         BringToTopAndShow(ribbon);
     }
     return CDialog::OnInitDialog();

@@ -1,6 +1,7 @@
 // The two bases of the command option ribbons. CKdDialog ribbons dock across
-// the top of the main frame's client area; CRibbonDialog ribbons float at an
-// offset from the active view that is kept in the profile. Both return the
+// the top of the main frame's drawing area; CRibbonDialog ribbons float at an
+// offset from the active view that is kept in the profile (never over the
+// main window's menu bar). Both return the
 // focus to the view on Enter and cancel the command on Esc.
 #pragma once
 
@@ -9,9 +10,10 @@
 
 class CDataExchange;
 
-// Docks the current document's ribbon window over the top of the main
-// window's client area at its full width, keeping its own height, on top of
-// the other windows, and shows it. Nothing without a document, a ribbon
+// Docks the current document's ribbon window across the top of the drawing
+// area (the main window's MDI area, below its menu bar and tool bars) at its
+// full width, keeping its own height, on top of the other windows, and shows
+// it. Nothing without a document, a ribbon
 // window or a main window. The main window calls it when it moves or is
 // resized.
 void PositionCommandRibbon();
@@ -67,6 +69,10 @@ protected:
     // Esc: the cancel command (10070) goes to the main frame; ending the
     // command closes the ribbon.
     void OnCancel() override;
+
+    // Opens the window at the top-left corner of the drawing area, where
+    // the ribbon stays unless its base places it.
+    int OnCreate(LPCREATESTRUCT cs) override;
 
 private:
     UINT m_windowTemplate;
