@@ -684,8 +684,13 @@ void CKrdDoc::DeleteFlaggedEntities(BYTE mask)
         while (CEntity* entity = NextWalkEntity()) {
             // Only the command's own mark bits count: callers pass 0x81, and
             // an entity that the user merely selected must stay.
-            if ((entity->GetMark() & mask & BYTE(~kSelected)) && entity->GetJournalState() == 0)
+            if ((entity->GetMark() & mask & BYTE(~kSelected)) && entity->GetJournalState() == 0) {
+                // The views draw its place again without it: a command that
+                // replaces entities leaves no picture of the ones it removed.
+                if (!entity->IsErased())
+                    entity->InvalidateInViews(nullptr, 0);
                 entity->Delete();
+            }
         }
     }
     m_rootGroup->ReleaseMemberRemovals();

@@ -491,10 +491,10 @@ void CDrawEntity::InvalidateInViews(const CPoint3D* box, int update)
             boxRect.InflateRect(6, 6);
             Unite(rect, boxRect);
         }
-        if (m_typeCode == kTextArtType && Get3DEffect() != 0) {
-            // A Text Art object's extents leave its 3-D effect out (the
-            // effect is pushed from their middle): its far copy lies where
-            // the effect's offset moves the object.
+        if (Get3DEffect() != 0) {
+            // The extents leave a 3-D effect out (a Text Art object's effect
+            // is pushed from their middle): its far copy lies where the
+            // effect's offset moves the entity, shrunk toward it at most.
             const CPoint3D ends[2]
                 = { CPoint3D(0, 0, 0), CPoint3D(Get3DEffectOffsetX(), Get3DEffectOffsetY(), 0) };
             const std::vector<POINT> offset = ToDevice(*this, ends, 2, view);

@@ -499,6 +499,9 @@ private:
     // The damaged rectangles a paint can draw instead of its clip box: none
     // when they do not cover all the paint must draw.
     std::vector<CRect> DamageToDraw(CDC* dc, const CRect& clip);
+    // Whether the kept picture lies at the scroll position and covers the
+    // scrolled rectangle `clip`, so that a paint can draw the damage into it.
+    BOOL PictureHolds(const CRect& clip, CPoint scroll) const;
     // Draws the scrolled rectangles again from the drawing in the picture and
     // shows them through `dc` (when given).
     void RedrawCacheRects(CDC& mem, CDC* dc, const std::vector<CRect>& rects);

@@ -53,6 +53,15 @@ CRect BoundingBox(const std::vector<CRect>& rects)
 
 } // namespace
 
+BOOL CKrdView::PictureHolds(const CRect& clip, CPoint scroll) const
+{
+    if (!m_cache.GetSafeHandle() || m_paintRect.TopLeft() != scroll)
+        return FALSE;
+    CRect both;
+    both.UnionRect(m_paintRect, clip);
+    return both == m_paintRect;
+}
+
 CRect CKrdView::GetPendingInvalidRect() const
 {
     return BoundingBox(m_damage);
@@ -209,9 +218,13 @@ void CKrdView::OnDraw(CDC* dc)
         clip = GetClientRect();
         clip.OffsetRect(scroll.x, scroll.y);
         draw = RebuildCache(mem, dc, clip) != FALSE;
-    } else if (document.GetUpdatingViews()) {
-        // Entities' areas change: the picture is drawn again there, in the
+    } else if (document.GetUpdatingViews() || (!m_damage.empty() && PictureHolds(clip, scroll))) {
+        // Entities' areas changed: the picture is drawn again there, in the
         // damaged rectangles alone when they are all that was invalidated.
+        // Whether the change asked for this paint at once or left it to the
+        // event loop, the damage is what makes the picture stale there; a
+        // copy of it would show the drawing as it was, and put back later
+        // (Redraw, the mouse back from a menu) would show it again.
         draw = AttachCache(mem, dc) != FALSE;
         if (draw) {
             const std::vector<CRect> rects = DamageToDraw(dc, clip);

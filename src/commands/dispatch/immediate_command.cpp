@@ -408,6 +408,10 @@ const ImmediateRow kImmediateRows[] = {
     { 10627, 10627, RunExecUndoRow, nullptr }, // Add a point
     { 10382, 10382, [](ImmediateCall& c) { return RunPointMove(c.doc, c.id, c.points, c.count); },
         nullptr },
+    // Move Point: the band has moved the point; the entity is drawn again
+    // where it was and where it is.
+    { 10388, 10388, [](ImmediateCall& c) { return RunPointMove(c.doc, c.id, c.points, c.count); },
+        nullptr },
     // Text.
     { 10623, 10623, RunExecToolsRow, nullptr }, // Text Alignment
     { 10459, 10463, nullptr, kCmdExec }, // text art alignment and scaling

@@ -92,11 +92,11 @@ int CKrdCmdExec::AlignText(const CPoint3D* points, int count)
     double c = 0.0;
     VectorAngle(e1[1].x - e1[0].x, e1[1].y - e1[0].y, &c);
 
-    CViewPort& view = ViewPortOf(doc.GetActiveView());
-    view.RedrawEntity(moved->GetID());
     const int n0 = doc.GetEntityPointCount(movedPath);
     if (n0 < 1)
         return 0;
+    // Where the text stood is drawn again without it.
+    moved->InvalidateInViews(nullptr, 0);
     CPoint3D start;
     doc.GetEntityPoints(movedPath, 0, 1, &start);
     RotatePointsAboutOrigin(&start, 1, -c);
@@ -118,6 +118,6 @@ int CKrdCmdExec::AlignText(const CPoint3D* points, int count)
     // The text follows its lines: its extents, and the glyphs it keeps for
     // drawing and picking, are those of where it now lies.
     moved->RecalcExtents(1, 0);
-    view.RedrawEntity(moved->GetID());
+    moved->InvalidateInViews(nullptr, 0);
     return 1;
 }
