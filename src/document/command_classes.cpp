@@ -45,6 +45,11 @@ constexpr IdRange kShapeDrawing[] = { { 10018, 10018 }, { 10025, 10025 }, { 1002
     { 10729, 10732 }, { 10752, 10753 }, { 10760, 10760 }, { 10838, 10838 }, { 10956, 10957 },
     { 11146, 11146 }, { 11195, 11195 }, { 11215, 11215 }, { 57637, 57637 } };
 
+// Zoom In and Out at a point, Pan, Zoom In and Out, Zoom Window, Zoom
+// Previous, Fit Paper to All Windows, Fit to All Windows.
+constexpr IdRange kViewOnly[] = { { 10038, 10039 }, { 10041, 10041 }, { 10054, 10055 },
+    { 10080, 10081 }, { 10090, 10090 }, { 10384, 10384 } };
+
 constexpr IdRange kPictureAdjust[] = { { 10878, 10882 }, { 10885, 10888 }, { 10890, 10897 } };
 
 } // namespace
@@ -68,6 +73,11 @@ bool IsEntityChangingCommand(int command)
 bool IsEntityCreatingCommand(int command)
 {
     return InIdRanges(kCreating, command);
+}
+
+bool IsViewOnlyCommand(int command)
+{
+    return InIdRanges(kViewOnly, command);
 }
 
 bool IsShapeDrawingCommand(int command)

@@ -8,6 +8,9 @@
 // picture adjustment commands.
 bool IsEntityChangingCommand(int command);
 bool IsEntityCreatingCommand(int command);
+// The zooms, pans and fits among the changing commands: they change only the
+// views, so they save no undo copies and leave no undo step.
+bool IsViewOnlyCommand(int command);
 bool IsArrowHeadCommand(int command);
 bool IsPictureAdjustCommand(int command);
 // Commands that draw a shape by dragging a box (and the rotations): after

@@ -78,7 +78,13 @@ struct CUndoRecord {
     int commandId = 0;
     int secondId = 0;
 };
-using CUndoStep = std::vector<CUndoRecord>;
+// An undo step: the records of its entities, and for a command that changed
+// the drawing unit, the unit before and after it.
+struct CUndoStep : std::vector<CUndoRecord> {
+    bool unitChanged = false;
+    double unitBefore = 1.0;
+    double unitAfter = 1.0;
+};
 
 // A selection-handle record: the handle frame's corners and the reference
 // points of the selection.
@@ -881,8 +887,17 @@ public:
     // One step from the journalled ids, each recorded once: entities already
     // recorded and ones without a journal state are passed over, and so is a
     // changed entity whose owner group is gone, without the rest of the step.
-    // Nothing is pushed when nothing was recorded.
+    // A drawing unit that the running command changed (JournalDrawingUnit)
+    // goes into the step too. Nothing is pushed when nothing was recorded.
     void RecordUndoStep(const std::vector<int>& changed, int command);
+    // Notes the drawing unit before the running command changes it, so that
+    // the command's undo step puts it back; the first note of a command
+    // counts.
+    void JournalDrawingUnit()
+    {
+        if (!m_journalledUnit)
+            m_journalledUnit = m_drawingUnit;
+    }
     // The running command's journal becomes an undo step when the command
     // changes or creates entities.
     void CommitUndoStep(WORD command);
@@ -1515,6 +1530,7 @@ private:
     double m_overlapSize = 0.0;
     double m_pageHeight = 11.0;
     std::vector<int> m_changedEntities;
+    std::optional<double> m_journalledUnit;
     std::deque<CUndoStep> m_undoSteps;
     std::deque<CUndoStep> m_redoSteps;
     double m_measuredAngle = 0.0;

@@ -300,7 +300,7 @@ void CKrdDoc::DrawCommandPointMarkers()
 
 void CKrdDoc::SaveSelectionForUndo(WORD id)
 {
-    if (!IsEntityChangingCommand(id))
+    if (!IsEntityChangingCommand(id) || IsViewOnlyCommand(id))
         return;
     // Erase and Cut only mark their entities erased: no copies are needed.
     if (id == kEraseCommand || id == kCutCommand)
@@ -427,6 +427,7 @@ void CKrdDoc::BeginCommand(WORD id, WORD flags, WORD extraFlags)
         startPlain();
     }
     m_changedEntities.clear();
+    m_journalledUnit.reset();
     if (!view) {
         app.UpdateCursor(m_currentCommand, 0);
         return;

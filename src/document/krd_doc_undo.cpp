@@ -19,7 +19,8 @@ enum : BYTE { kErased = 1, kCreated = 2, kChanged = 3 };
 namespace {
 
 // The ids among `reach` that the steps name, in either field.
-std::unordered_set<int> NamedAmong(const std::deque<CUndoStep>& steps, const std::unordered_set<int>& reach)
+std::unordered_set<int> NamedAmong(
+    const std::deque<CUndoStep>& steps, const std::unordered_set<int>& reach)
 {
     std::unordered_set<int> named;
     for (const CUndoStep& step : steps) {
@@ -147,7 +148,13 @@ void CKrdDoc::RecordUndoStep(const std::vector<int>& changed, int command)
         }
         entity->SetUndoRecorded(TRUE);
     }
-    if (step.empty())
+    if (m_journalledUnit) {
+        step.unitChanged = true;
+        step.unitBefore = *m_journalledUnit;
+        step.unitAfter = m_drawingUnit;
+        m_journalledUnit.reset();
+    }
+    if (step.empty() && !step.unitChanged)
         return;
     m_undoSteps.push_back(std::move(step));
 
@@ -229,6 +236,8 @@ void CKrdDoc::RemapExchangedEntities(CEntity* first, CEntity* second)
 
 void CKrdDoc::CommitUndoStep(WORD command)
 {
+    if (IsViewOnlyCommand(command))
+        return;
     if (IsEntityChangingCommand(command) || IsEntityCreatingCommand(command))
         RecordUndoStep(m_changedEntities, command);
 }

@@ -244,11 +244,13 @@ int CKrdMerge::Weld(
     int merged = 0;
     if (m_first.type == kLineType && m_second.type == kLineType)
         merged = MergePolylines(command, feedback);
-    else if (m_first.type == kLineType && m_second.type == kCircleArcType)
-        merged = MergePolylineCircle(command, feedback);
+    else if (m_first.type == kLineType
+        && (m_second.type == kCircleArcType || m_second.type == kEllipseType))
+        merged = MergePolylineConic(command, feedback);
     else if (m_first.type == kCircleArcType && m_second.type == kCircleArcType)
         merged = MergeCircles(command, feedback);
-    // FIXME: ellipses are welded once elliptic arcs can be made here.
+    else if (m_first.type == kEllipseType)
+        merged = MergeEllipse(command, feedback);
     if (!merged) {
         if (command == kWeldTwo)
             ShowMessage(kFailedMessage);

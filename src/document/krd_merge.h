@@ -86,8 +86,11 @@ private:
     // The merges: 1 with the result made and its sources weld-marked, 0
     // when the outlines do not meet.
     int MergePolylines(WORD command, int feedback);
-    int MergePolylineCircle(WORD command, int feedback);
+    // A polyline with a circle or an ellipse.
+    int MergePolylineConic(WORD command, int feedback);
     int MergeCircles(WORD command, int feedback);
+    // An ellipse with an ellipse or a circle.
+    int MergeEllipse(WORD command, int feedback);
     void MarkSources(const Outline& outline, int feedback);
     void MarkInside(
         WeldNodeList& list, const std::vector<CPoint3D>& other, bool circle, bool insertBreaks);
@@ -97,6 +100,11 @@ private:
     int RebuildCurvePiece(const Outline& outline, const std::vector<CPoint3D>& piece);
     int RebuildBezierPiece(const Outline& outline, const std::vector<CPoint3D>& piece);
     int AddArc(const Outline& circle, const CPoint3D& start, const CPoint3D& end, int feedback);
+    // The counter-clockwise elliptic arc of the ellipse from start to end.
+    int AddEllipticArc(const Outline& ellipse, const CPoint3D& start, const CPoint3D& end);
+    // The arc of a circle or an ellipse.
+    int AddConicArc(
+        const Outline& outline, const CPoint3D& start, const CPoint3D& end, int feedback);
     // The pieces joined end to end into polylines; one polyline is the
     // result, several are gathered in a welded group.
     int JoinPieces(int feedback);

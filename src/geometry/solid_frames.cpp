@@ -44,6 +44,33 @@ CPoint3D Along(const CPoint3D& p, const double direction[3], double distance)
     return p.Offset(direction[0] * distance, direction[1] * distance, direction[2] * distance);
 }
 
+// The arc of a sphere's or hemisphere's profile (centre, start, end,
+// direction point) stepped as if its radius were 1: the arc generator merges
+// a last step shorter than 0.01 into the end, which would take a point off
+// the profile of a small solid (the one the view makes at its first press is
+// 0.005 across) and leave a larger one its own. So every solid of a kind has
+// the same number of points a member.
+void GenerateProfileArc(std::vector<CPoint3D>& profile, int* count, int steps)
+{
+    const CPoint3D centre = profile[0];
+    const double r = PointDistance3D(centre, profile[1]);
+    if (!(r > 0.0) || !std::isfinite(r)) {
+        Generate3DCircleArcPoints(profile, count, steps);
+        return;
+    }
+    const auto scale = [&](double factor, int n) {
+        for (int i = 0; i < n; ++i) {
+            CPoint3D& p = profile[static_cast<std::size_t>(i)];
+            p.x = centre.x + (p.x - centre.x) * factor;
+            p.y = centre.y + (p.y - centre.y) * factor;
+            p.z = centre.z + (p.z - centre.z) * factor;
+        }
+    };
+    scale(1.0 / r, *count);
+    Generate3DCircleArcPoints(profile, count, steps);
+    scale(r, *count);
+}
+
 } // namespace
 
 int TiltSolidFrame(SolidFrame& frame, double normal[3], double angle)
@@ -167,7 +194,7 @@ int BuildSolidFrame(std::vector<CPoint3D>& points, int* count, SolidFrame& frame
         toWorld(w);
         profile = { w[0], w[1], w[2], w[3] };
         profileCount = 4;
-        Generate3DCircleArcPoints(profile, &profileCount, circleSteps);
+        GenerateProfileArc(profile, &profileCount, circleSteps);
         break;
     }
     case kHemisphereCommand: {
@@ -181,7 +208,7 @@ int BuildSolidFrame(std::vector<CPoint3D>& points, int* count, SolidFrame& frame
         }
         profile[3].y = (profile[1].y + profile[2].y) / 2.0;
         profileCount = 4;
-        Generate3DCircleArcPoints(profile, &profileCount, circleSteps);
+        GenerateProfileArc(profile, &profileCount, circleSteps);
         profile.resize(static_cast<std::size_t>(profileCount));
         toWorld(w);
         toWorld(profile);

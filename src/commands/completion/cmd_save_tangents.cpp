@@ -40,6 +40,12 @@ constexpr char kCircleKinds[] = { char(kCircleArcType), 0 };
 constexpr char kLineAndCircleKinds[] = { char(kLineType), char(kCircleArcType), 0 };
 constexpr char kLineKinds[] = { char(kLineType), 0 };
 
+// The entity a tangent command picked at its first point, kept so that every
+// later evaluation of the command (the rubber band and the completion) works
+// on the same entity: its id, the pick point on it, the segment and the first
+// point the pick was made at. The running command's first pick slot holds it.
+using CPickRecord = CommandPick;
+
 bool HasPoints(const std::vector<CPoint3D>& points, int count, int needed)
 {
     return count >= needed && count <= int(points.size());
@@ -98,9 +104,9 @@ bool ReadSegment(const CKrdDoc& document, int id, int segment, CPoint3D ends[2])
 // entity of the drawing and was made at this first point. A command kept
 // running clears its points but not its picks: the pick of a run before,
 // made at another first point, is not this run's.
-bool ReadKeptPick(const CKrdDoc& document, const CPoint3D& first, CommandPick* pick)
+bool ReadKeptPick(const CKrdDoc& document, const CPoint3D& first, CPickRecord* pick)
 {
-    CommandPick picks[CCommandRecord::kPickCount];
+    CPickRecord picks[CCommandRecord::kPickCount];
     if (document.GetCommandPicks(picks) < 1 || !document.GetEntity(picks[0].entityId)
         || !SameXY(picks[0].secondPoint, first))
         return false;
@@ -233,7 +239,7 @@ int CKrdCmdSave::ComputeTangentFromCircle(std::vector<CPoint3D>& points, int cou
         return 0;
     CPoint3D pick = points[0];
     const CPoint3D end = points[1];
-    CommandPick kept;
+    CPickRecord kept;
     int id = -1;
     if (ReadKeptPick(*m_document, points[0], &kept)) {
         id = kept.entityId;
@@ -256,7 +262,7 @@ int CKrdCmdSave::ComputeTangentFromCircle(std::vector<CPoint3D>& points, int cou
         // The place on the circle in the pick's direction.
         pick = CPoint3D(defining[0].x + (pick.x - defining[0].x) * r / away,
             defining[0].y + (pick.y - defining[0].y) * r / away, 0.0);
-        CommandPick record;
+        CPickRecord record;
         record.entityId = id;
         record.pickPoint = pick;
         record.segmentIndex = segment;
@@ -354,7 +360,7 @@ int CKrdCmdSave::ComputeCircleTangentToTwo(std::vector<CPoint3D>& points, int co
     a.z = b.z = 0.0;
     const CPoint3D reference = b;
     int idA = -1, segmentA = -1;
-    CommandPick kept;
+    CPickRecord kept;
     if (ReadKeptPick(*m_document, points[0], &kept)) {
         idA = kept.entityId;
         a = kept.pickPoint;
@@ -365,7 +371,7 @@ int CKrdCmdSave::ComputeCircleTangentToTwo(std::vector<CPoint3D>& points, int co
             Fail(kNothingToTouch);
             return 0;
         }
-        CommandPick record;
+        CPickRecord record;
         record.entityId = idA;
         record.pickPoint = a;
         record.segmentIndex = segmentA;

@@ -69,8 +69,11 @@ int CKrdCmdExec::AlignDrawing(const CPoint3D* points, int count)
         doc.SetEntityPoints(p.data(), int(p.size()), id, 0, 0);
         entity->RecalcExtents(1, 0);
     }
-    if (count >= 4)
+    if (count >= 4) {
+        // The unit as it was comes back with Undo too.
+        doc.JournalDrawingUnit();
         doc.SetDrawingUnit(doc.GetDrawingUnit() * scale);
+    }
     RecordUndoStep(kAlignCommand);
     doc.SetModifiedFlag(TRUE);
     doc.SetFullRedraw(1);

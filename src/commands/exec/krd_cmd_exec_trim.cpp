@@ -34,6 +34,9 @@ constexpr double kSegmentTolerance = 3.0;
 // Groups (92) and embedded items and grouped kinds above them.
 constexpr int kGroupCode = 92;
 constexpr WORD kTrimBetweenCommand = 10424;
+// A piece of Trim no longer than this part of the whole outline has no
+// length: what the crossings' rounding leaves beside a cut at a vertex.
+constexpr double kNoLengthFraction = 1e-9;
 
 bool SamePlanePoint(const CPoint3D& a, const CPoint3D& b)
 {
@@ -210,6 +213,10 @@ int CKrdCmdExec::TrimAgainstLine(WORD command, CPoint3D* points, int count)
         int from = 0;
         std::vector<int> ends = cuts;
         ends.push_back(int(split.size()) - 1);
+        // A cut at an end of the outline (a circle's start point on the
+        // cutter) or two cuts at one place would leave a piece without
+        // length: none is made.
+        const double shortest = kNoLengthFraction * PolylineLength(split.data(), int(split.size()));
         for (const int to : ends) {
             if (to - from < 1) {
                 from = to;
@@ -218,6 +225,8 @@ int CKrdCmdExec::TrimAgainstLine(WORD command, CPoint3D* points, int count)
             std::vector<CPoint3D> piece(split.begin() + from, split.begin() + to + 1);
             from = to;
             const double length = PolylineLength(piece.data(), int(piece.size()));
+            if (length <= shortest)
+                continue;
             std::vector<int> ids;
             if (!AddPiece(doc, params, kLineType, std::move(piece), &ids)) {
                 whole = false;

@@ -2,6 +2,7 @@
 // other list.
 #include "commands/exec/krd_cmd_exec.h"
 
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 
@@ -74,6 +75,14 @@ void PlayBackStep(CKrdDoc& doc, std::deque<CUndoStep>& from, std::deque<CUndoSte
         default:
             break;
         }
+    }
+    if (step.unitChanged) {
+        // Dimensions and attributes show their texts in the unit: every
+        // view is drawn again.
+        doc.SetDrawingUnit(redo ? step.unitAfter : step.unitBefore);
+        doc.SetFullRedraw(1);
+        for (CViewPort* view : doc.GetViews())
+            view->RedrawAllAndFeedback();
     }
     from.pop_back();
     to.push_back(std::move(step));

@@ -172,10 +172,10 @@ std::vector<SolidCase> SolidCases()
                 EXPECT_EQ(grid.GetPointCount(), 18);
                 const auto profiles = ProfilesOf(grid);
                 ASSERT_EQ(profiles.size(), 18u);
-                // The half circle every pi/17 with its last step, shorter
-                // than 0.01 at this size, merged into the pole.
+                // The half circle every pi/17 and the pole, at this size
+                // too.
                 for (const auto& profile : profiles)
-                    EXPECT_EQ(profile.size(), 17u);
+                    EXPECT_EQ(profile.size(), 18u);
                 ExpectSamePoints(profiles[17], profiles[0]);
                 // Poles on the vertical axis through the centre.
                 for (const auto& profile : profiles) {
@@ -195,9 +195,8 @@ std::vector<SolidCase> SolidCases()
                 const CPoint3D centre(0.0025, 0.0025, 0.0);
                 for (const auto& profile : profiles) {
                     // Base centre, then the quarter circle from the rim up
-                    // to the pole every pi/17 (its short last step merged
-                    // into the pole at this size).
-                    ASSERT_EQ(profile.size(), 10u);
+                    // to the pole every pi/17, and the pole.
+                    ASSERT_EQ(profile.size(), 11u);
                     ExpectNear(profile[0], 0.0025, 0.0025, 0.0, 1e-9);
                     EXPECT_NEAR(profile[1].y, 0.0025, 1e-9);
                     ExpectNear(profile.back(), 0.0025, profile.back().y, 0.0, 1e-9);
