@@ -507,11 +507,13 @@ private:
     void RedrawCacheRects(CDC& mem, CDC* dc, const std::vector<CRect>& rects);
 
     // Mouse input (krd_view_mouse_*.cpp).
-    // What the ribbon transfer gives: the command to run, the points that
-    // complete it, its completion flags.
+    // What the ribbon transfer gives: the command to run, the fewest points
+    // that complete it (what Enter needs), the most it takes (where a click
+    // completes it), its completion flags.
     struct RibbonAnswer {
         WORD id = 0;
         int points = 0;
+        int most = 0;
         WORD flags = 0;
     };
     bool ReadMouseRibbon(WORD command, RibbonAnswer& answer);

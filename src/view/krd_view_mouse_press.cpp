@@ -61,12 +61,12 @@ bool CKrdView::ReadMouseRibbon(WORD command, RibbonAnswer& answer)
     answer.id = spec.completionId;
     answer.points = spec.points;
     answer.flags = WORD(spec.flags);
-    int most = spec.mostPoints;
+    answer.most = spec.mostPoints;
     // A running program's request for points completes at the count it
     // asked for, the most the request takes.
     const int query = command == kProgramPoints ? kQueryMostPoints : 0;
     return GetAppContext().ReadCommandRibbon(
-               *m_document, command, &answer.id, &answer.points, query, &answer.flags, &most)
+               *m_document, command, &answer.id, &answer.points, query, &answer.flags, &answer.most)
         != 0;
 }
 
@@ -279,8 +279,11 @@ void CKrdView::CollectPoint(WORD c, CPoint3D p)
     if (c == 10471 || (c >= 10482 && c <= 10484))
         m_anchorPoint = p;
 
+    // A click completes the command once it holds the most points the
+    // command takes; with fewer it waits for more clicks or for Enter. A
+    // refused ribbon drops the point that would complete it.
     RibbonAnswer answer;
-    if (!ReadMouseRibbon(c, answer) && doc->GetInputPointCount() >= answer.points - 1)
+    if (!ReadMouseRibbon(c, answer) && doc->GetInputPointCount() >= answer.most - 1)
         return;
 
     const int held = doc->GetInputPointCount();
@@ -304,7 +307,7 @@ void CKrdView::CollectPoint(WORD c, CPoint3D p)
     doc->AddCommandPoint(p);
     StorePointInAllViews(p);
 
-    if (doc->GetInputPointCount() >= answer.points) {
+    if (doc->GetInputPointCount() >= answer.most) {
         if (c == kDimensionCoordinates)
             doc->GetCommandPoint(&remembered, 0);
         DrawRubberBand(c, m_currentPoint, kCollectingBand);
@@ -339,7 +342,8 @@ void CKrdView::CollectCurvePoint(WORD c, CPoint3D p)
     ReadMouseRibbon(c, answer);
     doc->AddCommandPoint(p);
     DrawRubberBand(c, p, kCollectingBand);
-    if (doc->GetInputPointCount() >= answer.points) {
+    // A curve takes points until Enter, or until it holds the most.
+    if (doc->GetInputPointCount() >= answer.most) {
         DrawRubberBand(c, m_currentPoint, kCollectingBand);
         ExecuteMouseCommand(answer.id, answer.flags, 0);
         if (answer.flags & kRepeat)

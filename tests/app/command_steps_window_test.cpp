@@ -143,11 +143,13 @@ TEST_F(CommandSteps, AfterAResumeOutsideTheDrawingTheNextClickCounts)
     ASSERT_EQ(doc->GetCurrentCommand(), kLine);
     EXPECT_TRUE(doc->IsCursorHidden());
 
-    // The click ends the segment from the first point: the line is made.
+    // The click gives the line its second point; Enter makes it.
     ASSERT_TRUE(Entities().empty());
     Click(second);
     QApplication::processEvents();
     EXPECT_FALSE(doc->IsCursorHidden());
+    EXPECT_EQ(doc->GetInputPointCount(), 2);
+    Key(Qt::Key_Return);
     ASSERT_EQ(Entities().size(), 1u);
     EXPECT_EQ(Entities()[0]->GetTypeCode(), 1);
 }

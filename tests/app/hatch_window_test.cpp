@@ -304,7 +304,7 @@ TEST_F(HatchWindow, HatchByThreeClicksAndEnterThenUndo)
     Click({ 300, 500 });
     Click({ 700, 500 });
     Click({ 500, 200 });
-    // Three points make the hatch; Enter after them ends nothing more.
+    // Hatch takes points until Enter, which makes the hatch of the three.
     Key(Qt::Key_Return);
     QApplication::processEvents();
     const int hatch = NewestOfType(kHatchType);

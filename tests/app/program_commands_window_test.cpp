@@ -186,7 +186,7 @@ TEST_F(ProgramCommands, PrintEndsAtOnceAndNeedsADrawing)
     Command(10025);
     Click(QPoint(300, 300));
     Click(QPoint(500, 400));
-    Key(Qt::Key_Escape);
+    Key(Qt::Key_Return);
     ASSERT_EQ(Entities().size(), 1u);
     const std::size_t beeps = messages.beeps().size();
     int shown = 0;

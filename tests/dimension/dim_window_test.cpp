@@ -40,8 +40,8 @@ protected:
 TEST_F(DimWindow, LinearThroughTheMenuDrawsStoresAndReopens)
 {
     // The ribbon opens on Auto (the remembered DimLineType), where the
-    // command completes with the third click (with X it completes with the
-    // second) and the text point above lays it out in X.
+    // command completes with the third click (with X too; Enter completes it
+    // after the second) and the text point above lays it out in X.
     ASSERT_EQ(app->GetDimLineType(), kAuto);
     app->SetDimTextLocation(1);
     app->SetDimTextSize(12.0 / view->GetZoomFactor() / doc->GetDrawingUnit());

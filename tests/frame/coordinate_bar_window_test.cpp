@@ -81,7 +81,7 @@ protected:
         return points;
     }
     // Line from typed points: the first at X, Y, the second at DX, DY from
-    // it; Esc and Enter end the command.
+    // it; Enter in the drawing makes the line.
     void TypeLine(const char* x, const char* y, const char* dx, const char* dy)
     {
         Command(kLine);
@@ -96,7 +96,6 @@ protected:
         Press(Qt::Key_Tab);
         Type(dy);
         Press(Qt::Key_Return);
-        Press(Qt::Key_Escape);
         Key(Qt::Key_Return);
     }
 };
@@ -156,7 +155,6 @@ TEST_F(CoordinateBarWindow, TypedPointsDrawALine)
     EXPECT_FALSE(view->IsLockX());
     Type("0");
     Press(Qt::Key_Return);
-    Press(Qt::Key_Escape);
     Key(Qt::Key_Return);
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 1u);
@@ -310,7 +308,9 @@ TEST_F(CoordinateBarWindow, PolarDistanceAndAnglePlaceThePointAbove)
     Press(Qt::Key_Tab);
     Type("90");
     Press(Qt::Key_Return);
-    // The second point made the line.
+    // The second point is taken; Enter makes the line.
+    ASSERT_EQ(CommandPoints().size(), 2u);
+    Key(Qt::Key_Return);
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 1u);
     points = PointsOf(lines[0]);
@@ -637,6 +637,7 @@ TEST_P(AngleNotations, ReadBackAsShown)
     EXPECT_NE(angle.find(c.looksLike), std::string::npos) << angle;
     OpenBarFromView();
     Press(Qt::Key_Return);
+    Key(Qt::Key_Return);
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 1u) << "angle " << angle;
     const auto ends = PointsOf(lines[0]);

@@ -136,10 +136,12 @@ protected:
 TEST_P(MenuItemChosen, RunsOrShowsGreyed)
 {
     const MenuCase& item = GetParam();
-    // A line drawn with Line and selected with Select All.
+    // A line drawn with Line (two clicks and Enter) and selected with
+    // Select All.
     Command(kLine);
     Click(QPoint(300, 300));
     Click(QPoint(500, 400));
+    Key(Qt::Key_Return);
     Command(kEsc);
     Command(kSelectAll);
     QApplication::processEvents();
@@ -189,6 +191,7 @@ TEST_F(NewWindow, OpensASecondWindowOnTheDrawing)
     Command(kLine);
     Click(QPoint(300, 300));
     Click(QPoint(500, 400));
+    Key(Qt::Key_Return);
     Command(kEsc);
     QApplication::processEvents();
     ASSERT_EQ(Entities().size(), 1u);

@@ -355,6 +355,9 @@ protected:
         Command(command);
         Click(a);
         Click(b);
+        // Line takes points until Enter.
+        if (command == kLine)
+            Key(Qt::Key_Return);
         QApplication::processEvents();
         return Entities().empty() ? nullptr : Entities().back();
     }
@@ -411,7 +414,7 @@ TEST_F(PropertyBarSelection, FollowsWhatIsPicked)
     ASSERT_FALSE(frame->GetPropertyBar().IsWindowVisible());
 
     CEntity* line = Draw(kLine, QPoint(200, 300), QPoint(400, 300));
-    Command(10070); // Esc: the line ends
+    Command(10070); // Esc
     ASSERT_TRUE(line);
     CEntity* box = Draw(kRectangle, QPoint(500, 400), QPoint(560, 440));
     ASSERT_TRUE(box && box != line);
@@ -542,7 +545,7 @@ protected:
     std::pair<CEntity*, CEntity*> DrawLineAndRectangle()
     {
         CEntity* line = Draw(kLine, QPoint(200, 300), QPoint(400, 300));
-        Command(10070); // Esc: the line ends
+        Command(10070); // Esc
         CEntity* box = Draw(kRectangle, QPoint(500, 400), QPoint(560, 440));
         Command(10070);
         Command(10000); // Object Select Mode
@@ -866,7 +869,7 @@ TEST_F(BarsInADrawing, EveryEnabledMenuItemIsHandled)
 TEST_F(PropertyBarSelection, LeavesTheBarAloneWhileModal)
 {
     CEntity* line = Draw(kLine, QPoint(200, 300), QPoint(400, 300));
-    Command(10070); // Esc: the line ends
+    Command(10070); // Esc
     Command(10000); // Object Select Mode
     ASSERT_TRUE(line);
     Pick(QPoint(300, 300));

@@ -1024,8 +1024,12 @@ TEST_F(AutomationMethodTest, BoxFromGdbusWaitsForTwoClicks)
     ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetCurrentCommand() == kLine; }, kWaitMs));
     QTest::qWait(100);
     EXPECT_FALSE(lines.isFinished());
-    // The user's point completes the line, which then had three.
+    // The user's point goes on the line, and Enter completes it with all
+    // three.
     Click({ 600, 500 });
+    QTest::qWait(100);
+    EXPECT_FALSE(lines.isFinished());
+    Key(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return lines.isFinished(); }, kWaitMs));
     EXPECT_FALSE(lines.isError());
     ASSERT_EQ(Entities().size(), 1u);

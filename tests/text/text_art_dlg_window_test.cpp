@@ -1035,7 +1035,8 @@ TEST_F(TextArtEffectWindow, FromTheTextArtDialogTheSampleChangesAndNothingIsPost
 
 namespace {
 
-// Text Block through the command gate and a click: each row of the block
+// Text Block through the command gate, a click and Enter (a second click
+// would turn the block towards it): each row of the block
 // a Text Art object, rows (1 + line spacing) text heights apart; an empty
 // line takes its row and makes nothing; a long line goes on below.
 class TextBlockWindow : public TextArtEffectWindow { };
@@ -1059,6 +1060,7 @@ TEST_F(TextBlockWindow, ThreeLinesTheSecondEmptyMakeTwoObjectsTwoStepsApart)
     Command(10314);
     QApplication::processEvents();
     Click(QPoint(300, 300));
+    Key(Qt::Key_Return);
     QApplication::processEvents();
     const auto rows = RowsOf(Texts());
     ASSERT_EQ(rows.size(), 2u);
@@ -1075,6 +1077,7 @@ TEST_F(TextBlockWindow, ALongLineGoesOnOnTheRowsBelow)
     Command(10314);
     QApplication::processEvents();
     Click(QPoint(300, 300));
+    Key(Qt::Key_Return);
     QApplication::processEvents();
     const auto rows = RowsOf(Texts());
     ASSERT_EQ(rows.size(), 3u);
@@ -1089,7 +1092,7 @@ TEST_F(TextBlockWindow, ALongLineGoesOnOnTheRowsBelow)
 
 namespace {
 
-// Auto Sign through the command gate and a click: the lines fill the
+// Auto Sign through the command gate, a click and Enter: the lines fill the
 // paper's height with their gaps, and the longest spans its width.
 TEST_F(TextBlockWindow, AutoSignFillsThePaper)
 {
@@ -1100,6 +1103,7 @@ TEST_F(TextBlockWindow, AutoSignFillsThePaper)
     Command(10470);
     QApplication::processEvents();
     Click(QPoint(200, 150));
+    Key(Qt::Key_Return);
     QApplication::processEvents();
     const std::vector<CTextEntity*> texts = Texts();
     ASSERT_EQ(texts.size(), 3u);

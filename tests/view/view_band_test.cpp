@@ -431,8 +431,11 @@ TEST_P(BorderBand, LeavesNoBandAfterScrollingTheView)
     if (row.command == 10000) {
         QTest::mouseRelease(widget, Qt::LeftButton, {}, last);
     } else {
+        // The click gives Line its second point, and Enter makes it.
         QTest::mousePress(widget, Qt::LeftButton, {}, last);
         QTest::mouseRelease(widget, Qt::LeftButton, {}, last);
+        ASSERT_EQ(doc->GetInputPointCount(), 2);
+        Key(Qt::Key_Return);
     }
     QApplication::processEvents();
     const QImage shown = Picture();
@@ -475,7 +478,10 @@ TEST_F(BandWindow, TheBandAndTheClickFollowTheSameLock)
     QTest::mouseMove(widget, cursor);
     QTest::mouseClick(widget, Qt::LeftButton, {}, cursor);
     QApplication::processEvents();
-    // The click gives the line its third point where the lock put it.
+    // The click gives the line its third point where the lock put it; Enter
+    // makes the line.
+    ASSERT_EQ(doc->GetInputPointCount(), 3);
+    Key(Qt::Key_Return);
     const std::vector<CEntity*> made = Entities();
     ASSERT_FALSE(made.empty());
     const CEntity& line = *made.front();
@@ -526,6 +532,8 @@ TEST_F(BandWindow, AClickHeldByALockMakesNoSecondSegment)
     QTest::mouseMove(widget, second);
     QTest::mouseClick(widget, Qt::LeftButton, {}, second);
     QApplication::processEvents();
+    EXPECT_EQ(doc->GetInputPointCount(), 2);
+    Key(Qt::Key_Return);
     const std::vector<CEntity*> made = Entities();
     ASSERT_EQ(made.size(), 1u);
     const int n = made.front()->GetPointCount();

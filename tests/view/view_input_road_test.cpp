@@ -103,11 +103,13 @@ TEST_P(DisturbedWindow, TheNextMoveRedrawsTheBandAndTheNextClickGivesThePoint)
     view->DrawRubberBand(kLine, view->GetCurrentPoint(), -1);
     EXPECT_EQ(Picture(), shown) << "the window shows more than the band at the cursor";
 
-    // The click is the command's point: the line is made.
+    // The click is the command's point: Enter makes the line.
     const CPoint3D first = CommandPoints().at(0);
     const CPoint3D second = WorldAt(c);
     Click(c);
     QApplication::processEvents();
+    ASSERT_EQ(doc->GetInputPointCount(), 2);
+    Key(Qt::Key_Return);
     const std::vector<CEntity*> made = Entities();
     ASSERT_EQ(made.size(), 1u);
     const std::vector<CPoint3D> ends = PointsOf(*made[0]);
@@ -131,6 +133,8 @@ TEST_F(InputRoad, InANewDrawingTheFirstMoveBringsTheCursorBackAndClicksDraw)
     Command(kLine);
     Click(QPoint(200, 200));
     Click(QPoint(320, 260));
+    EXPECT_EQ(doc->GetInputPointCount(), 2);
+    Key(Qt::Key_Return);
     EXPECT_EQ(Entities().size(), 1u);
 }
 
@@ -160,15 +164,17 @@ TEST_F(InputRoad, TheRightButtonDuringACommandClicksAtTheNearestKeyPointHoweverF
         QApplication::processEvents();
         EXPECT_FALSE(popup.shown);
     }
+    // Line goes on from there; Enter makes it.
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+    ASSERT_EQ(doc->GetInputPointCount(), 2);
+    ExpectSamePoint(CommandPoints().at(1), line[1]);
+    Key(Qt::Key_Return);
     const std::vector<CEntity*> made = Entities();
     ASSERT_EQ(made.size(), 2u);
     const std::vector<CPoint3D> ends = PointsOf(*made[1]);
     ASSERT_EQ(ends.size(), 2u);
     ExpectSamePoint(ends[0], start);
     ExpectSamePoint(ends[1], line[1]);
-    // Line goes on from there.
-    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
-    ExpectSamePoint(CommandPoints().at(0), line[1]);
 }
 
 // --- The smart mouse at presses and releases --------------------------------------------
@@ -208,15 +214,17 @@ TEST_P(SmartMouseCorrection, APointNearALinesMiddleGoesOntoIt)
     ASSERT_NE(WorldAt(near).x, middle.x);
     switch (c.command) {
     case kCurve: {
-        // Curve makes a piece of every two points and starts the next at
-        // the last one.
+        // Curve takes the corrected point and goes on taking points until
+        // Enter.
         Command(kCurve);
         Click(far);
         Click(near);
-        EXPECT_EQ(Entities().size(), 2u);
+        EXPECT_EQ(Entities().size(), 1u);
         const std::vector<CPoint3D> points = CommandPoints();
-        ASSERT_EQ(points.size(), 1u);
-        ExpectSamePoint(points[0], middle);
+        ASSERT_EQ(points.size(), 2u);
+        ExpectSamePoint(points[1], middle);
+        Key(Qt::Key_Return);
+        EXPECT_EQ(Entities().size(), 2u);
         break;
     }
     case kIdle: {

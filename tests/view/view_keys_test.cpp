@@ -271,16 +271,17 @@ TEST_F(ViewKeysTest, InsertClicksAtTheDrawingCursorForTheRunningCommand)
     Key(Qt::Key_Right);
     Key(Qt::Key_Up);
     Key(Qt::Key_Insert);
-    // Line repeats: the segment is made and the next one starts at its end.
+    // The line takes its second point there and goes on; Enter makes it.
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+    ASSERT_EQ(doc->GetInputPointCount(), 2);
+    ExpectNear(CommandPoint(1), first.x + 50.0, first.y + 25.0);
+    EXPECT_EQ(view->GetClickSource(), CKrdView::kMouseClick);
+    Key(Qt::Key_Return);
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 1u);
     ASSERT_EQ(lines[0].size(), 2u);
     ExpectNear(lines[0][0], first.x, first.y);
     ExpectNear(lines[0][1], first.x + 50.0, first.y + 25.0);
-    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
-    ASSERT_EQ(doc->GetInputPointCount(), 1);
-    ExpectNear(CommandPoint(0), first.x + 50.0, first.y + 25.0);
-    EXPECT_EQ(view->GetClickSource(), CKrdView::kMouseClick);
 }
 
 // 45 Degrees and Fixed Distance together: the next point lies at 45 degrees
@@ -297,8 +298,11 @@ TEST_F(ViewKeysTest, FortyFiveDegreesWithFixedDistancePlacesTheNextPointOnBoth)
     Key(Qt::Key_Up, Qt::ShiftModifier);
     Key(Qt::Key_Insert);
     const double length = 2.0 * doc->GetDrawingUnit();
-    // One segment, from the first point to the locked one, and the cursor
-    // on its end.
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+    ASSERT_EQ(doc->GetInputPointCount(), 2);
+    // Enter makes one segment, from the first point to the locked one, and
+    // the cursor stands on its end.
+    Key(Qt::Key_Return);
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 1u);
     ExpectNear(lines[0][0], first.x, first.y);
@@ -306,7 +310,6 @@ TEST_F(ViewKeysTest, FortyFiveDegreesWithFixedDistancePlacesTheNextPointOnBoth)
     EXPECT_NEAR(std::hypot(second.x - first.x, second.y - first.y), length, 1e-6);
     EXPECT_NEAR(std::atan2(second.y - first.y, second.x - first.x), std::atan(1.0), 1e-9);
     ExpectNear(Current(), second.x, second.y);
-    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
 }
 
 // Choosing 45 Degrees while Fixed Distance is on leaves the angle lock
@@ -335,11 +338,13 @@ TEST_F(ViewKeysTest, PointPolarKeyWithGeographicZeroPlacesThePointNorth)
     QTest::keyClicks(widget, ";");
     QApplication::processEvents();
     EXPECT_EQ(pending.pending, 0);
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+    ASSERT_EQ(doc->GetInputPointCount(), 2);
+    Key(Qt::Key_Return);
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 1u);
     ExpectNear(lines[0][0], first.x, first.y);
     ExpectNear(lines[0][1], first.x, first.y + 3.0 * doc->GetDrawingUnit());
-    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
 }
 
 // ":" is Point XY: a pending absolute point from the origin.

@@ -106,10 +106,12 @@ TEST_F(OneShotWindow, GravityFromTheMenuSnapsTheNextPressOnlyOntoTheEndPoint)
     ExpectAt(CommandPoints()[0], end);
     ExpectAt(view->GetCurrentPoint(), end);
 
-    // The press after it is taken where it is.
+    // The press after it is taken where it is; Enter makes the line.
     const QPoint free(412, 209);
     const CPoint3D unsnapped = WorldAt(free);
     PressAndRelease(free);
+    ASSERT_EQ(doc->GetInputPointCount(), 2);
+    Key(Qt::Key_Return);
     const std::vector<CPoint3D> line = NewestLine();
     ASSERT_EQ(line.size(), 2u);
     ExpectAt(line[0], end);

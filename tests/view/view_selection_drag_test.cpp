@@ -452,6 +452,7 @@ TEST_F(SelectionDrag, APressOnTheSelectedStrokeAddsAPointThere)
     Command(10025);
     Click(QPoint(300, 300));
     Click(QPoint(500, 300));
+    Key(Qt::Key_Return);
     Command(10070);
     QApplication::processEvents();
     ASSERT_EQ(Entities().size(), 1u);

@@ -165,13 +165,12 @@ TEST_F(ViewSmartTest, CornerDrawsAGuideToTheEdgeTheCursorLinesUpWithAndTheClickT
     EXPECT_TRUE(view->GetAlignmentGuides().empty());
     EXPECT_EQ(Picture(), withoutGuide);
 
-    // The click takes the aligned point: the repeating Line starts its next
-    // piece there.
+    // The click takes the aligned point as the line's second.
     Click(near);
     const std::vector<CPoint3D> points = CommandPoints();
-    ASSERT_EQ(points.size(), 1u);
-    EXPECT_DOUBLE_EQ(points[0].x, left.x);
-    EXPECT_DOUBLE_EQ(points[0].y, WorldAt(near).y);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_DOUBLE_EQ(points[1].x, left.x);
+    EXPECT_DOUBLE_EQ(points[1].y, WorldAt(near).y);
 }
 
 TEST_F(ViewSmartTest, InObjectSelectModeTheCursorIsTestedToo)
@@ -269,8 +268,8 @@ TEST_F(ViewSmartTest, CenterAlignPullsTheCursorOntoTheCentreLineOfAShape)
     EXPECT_EQ(view->GetPendingCommand(), 4188);
     Click(QPoint(351, 350));
     const std::vector<CPoint3D> points = CommandPoints();
-    ASSERT_EQ(points.size(), 1u);
-    EXPECT_DOUBLE_EQ(points[0].x, centreX);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_DOUBLE_EQ(points[1].x, centreX);
 }
 
 struct AngleCase {
@@ -302,8 +301,8 @@ TEST_P(ViewAngleSnapTest, TheClickLandsOnTheModesRay)
     EXPECT_EQ(view->GetPendingCommand(), c.cursor ? c.cursor : WORD(4243));
     Click(at);
     const std::vector<CPoint3D> points = CommandPoints();
-    ASSERT_EQ(points.size(), 1u);
-    const CPoint3D p = points[0];
+    ASSERT_EQ(points.size(), 2u);
+    const CPoint3D p = points[1];
     if (!c.cursor) {
         EXPECT_DOUBLE_EQ(p.x, WorldAt(at).x);
         EXPECT_DOUBLE_EQ(p.y, WorldAt(at).y);

@@ -424,7 +424,11 @@ TEST_F(EditWindowTest, SelectFitLaysTheSelectionAlongThePickedLine)
         const std::size_t boxesBefore = messages.requests().size();
         Menu(kSelectFit);
         ASSERT_EQ(doc->GetCurrentCommand(), kSelectFit);
+        // One guide picked, and Enter: a second pick would fit the
+        // selection between two lines.
         Click(QPoint(150, 600));
+        ASSERT_EQ(doc->GetCurrentCommand(), kSelectFit);
+        Key(Qt::Key_Return);
 
         const std::vector<CPoint3D> after = Points(id);
         ASSERT_EQ(after.size(), box.size());
