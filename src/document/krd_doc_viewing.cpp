@@ -39,9 +39,11 @@ CString ProductName()
     return name;
 }
 
-// One number of a row: whole numbers as they are, others as "%g" writes
-// them in the C locale. A decimal comma would split the number in two for
-// the reader, which takes commas between numbers.
+// One number of a row: whole numbers as they are, others in the "%g" form
+// with as many digits as it takes to read the same double back (a view
+// reopened a ten-thousandth of a pixel off rounds some points the other way),
+// in the C locale. A decimal comma would split the number in two for the
+// reader, which takes commas between numbers.
 void AppendNumber(std::string& line, int value)
 {
     char buffer[16];
@@ -53,7 +55,7 @@ void AppendNumber(std::string& line, double value)
 {
     char buffer[32];
     const auto result
-        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general);
     line.append(buffer, result.ptr);
 }
 

@@ -370,8 +370,13 @@ protected:
     void OnDestroy() override;
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) override;
     const CommandMap* GetCommandMap() const override;
-    // The text format bar's notifications go on to the active drawing view.
+    // The text format bar's notifications go on to the active drawing view;
+    // the bars' and menus' tips reach the prompt line (OnSetMessageString).
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A tip (a string id, or a text in `text`) on the prompt line, or the
+    // idle id when the tip goes: the running command's prompt then comes
+    // back, "Ready" when none runs.
+    LRESULT OnSetMessageString(WPARAM id, LPARAM text);
 
     // Handlers of the frame's own commands.
     void OnCancelRequest();

@@ -4,6 +4,7 @@
 // answers them from its editor. Also the colour table the colour popups show.
 #include "context/app_context.h"
 #include "frame/main_frame.h"
+#include "platform/menu.h"
 #include "platform/view_base.h"
 #include "text/editing/format_bar.h"
 #include "ui/framework/color_picker.h"
@@ -38,6 +39,8 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == kSelectionKindMessage)
         return OnSelectionKindChanged(wParam, lParam);
+    if (message == WM_SETMESSAGESTRING)
+        return OnSetMessageString(wParam, lParam);
     if (message == WM_NOTIFY && lParam) {
         const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
         if (hdr->idFrom != CTextFormatBar::kBarId)

@@ -3,6 +3,7 @@
 // the progress bar of long work in the status area.
 #include "document/krd_doc.h"
 #include "frame/main_frame.h"
+#include "platform/menu.h"
 #include "platform/resources.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr WORD kReadyId = 57345;
+constexpr WORD kIdleCommand = 10000;
 constexpr WORD kNoPromptId = 0xFFFF;
 constexpr int kCustomPromptLength = 81;
 
@@ -94,6 +96,21 @@ void CMainFrame::ShowPrompt(WORD command, const char* text)
         return;
     m_lastPromptId = id;
     show(prompt == "?" ? m_customPrompt : FirstLine(prompt));
+}
+
+// A bar button's or a menu item's tip is shown over the prompt, so the
+// prompt is not what the line shows any more: the next prompt is shown again
+// even when it is the same. When the tip goes, the prompt of the running
+// command comes back ("Ready" while none runs).
+LRESULT CMainFrame::OnSetMessageString(WPARAM id, LPARAM text)
+{
+    m_lastPromptId = kNoPromptId;
+    const CKrdDoc* doc = GetCurrentDocument();
+    if (!doc || text || UINT(id) != AFX_IDS_IDLEMESSAGE)
+        return CMDIFrameWnd::WindowProc(WM_SETMESSAGESTRING, id, text);
+    const WORD running = doc->GetCurrentCommand();
+    ShowPrompt(running == kIdleCommand ? 0 : running, nullptr);
+    return 0;
 }
 
 // --- Progress in the status area ----------------------------------------------

@@ -9,6 +9,7 @@
 #include "platform/known_cast.h"
 #include "platform/wnd_widget.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -615,6 +616,21 @@ void CScrollView::OnHScroll(UINT code, UINT pos, CScrollBar*)
 void CScrollView::OnVScroll(UINT code, UINT pos, CScrollBar*)
 {
     OnScroll(scrollCodes(0xFF, BYTE(code)), pos);
+}
+
+BOOL CScrollView::OnMouseWheel(UINT flags, short zDelta, CPoint)
+{
+    if (flags & MK_CONTROL)
+        return FALSE;
+    // A partial notch (a fine-grained wheel or a touchpad) scrolls its part.
+    const std::int64_t lines = std::max(1, QApplication::wheelScrollLines());
+    const auto distance
+        = [&](LONG line) { return int(-std::int64_t(zDelta) * lines * line / WHEEL_DELTA); };
+    const CSize by
+        = (flags & MK_SHIFT) ? CSize(distance(m_lineDev.cx), 0) : CSize(0, distance(m_lineDev.cy));
+    OnScrollBy(by, TRUE);
+    // At the end of the range the wheel stays with the view all the same.
+    return TRUE;
 }
 
 BOOL CScrollView::OnScroll(UINT scrollCode, UINT, BOOL doScroll)

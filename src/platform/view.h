@@ -147,6 +147,12 @@ protected:
     void OnSize(UINT type, int cx, int cy) override;
     void OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar) override;
     void OnVScroll(UINT code, UINT pos, CScrollBar* scrollBar) override;
+    // The wheel scrolls the window as its bars do (through OnScrollBy): a
+    // notch away from the user moves up by the desktop's wheel lines
+    // (QApplication::wheelScrollLines, three unless set) of the line size,
+    // towards the user down; with Shift left and right. With Ctrl it is not
+    // taken (FALSE).
+    BOOL OnMouseWheel(UINT flags, short zDelta, CPoint point) override;
     // Code: low byte horizontal, high byte vertical (0xFF: that bar did not
     // move). FALSE when nothing would move.
     virtual BOOL OnScroll(UINT scrollCode, UINT pos, BOOL doScroll = TRUE);

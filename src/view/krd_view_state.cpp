@@ -463,6 +463,14 @@ void CKrdView::ApplyViewState(const CViewState& state)
     if (state.tileIndex >= 0)
         SetTileIndex(state.tileIndex);
     UpdateViewTransform();
+    UpdateGroupTransforms();
+    // The picture the window keeps was drawn in the mapping before (a drawing
+    // being opened has shown its fitted page already): the next paint draws
+    // page and entities again, all in this one.
+    m_cache.DeleteObject();
+    m_damage.clear();
+    if (HasWindow())
+        Invalidate(FALSE);
     // What was read is where the view starts, not a step to go back from.
     const int ready = m_ready;
     m_ready = 0;

@@ -6,6 +6,8 @@
 #include "view/krd_view.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -14,8 +16,8 @@ constexpr unsigned short kZoomPrevious = 10081;
 constexpr unsigned short kFitToWindow = 10063;
 constexpr unsigned short kFitPaper = 10089;
 // The zoom a view can show.
-constexpr double kLeastZoom = 0.05;
-constexpr double kMostZoom = 12.0;
+constexpr double kLeastZoom = kLeastZoomPercent / 100.0;
+constexpr double kMostZoom = kMostZoomPercent / 100.0;
 constexpr double kFactors[] = { 5.0, 2.0, 1.5, 1.0, 0.75, 0.5, 0.2, 0.1 };
 
 // The view at `zoom`, the world point under its window's centre kept there.
@@ -67,17 +69,31 @@ void ApplyZoomComboChoice(CKrdView& view, int index)
     Done(view);
 }
 
-double ApplyTypedZoom(CKrdView& view, const char* text)
+double ApplyTypedZoom(CKrdView& view, const char* text, bool* read)
 {
     char buffer[81] {};
     if (text)
         std::strncpy(buffer, text, sizeof buffer - 1);
     // Refused text gives 100%.
     double percent = 100.0;
-    ReadEditValue(nullptr, 0.0, 1000000.0, &percent, 100.0, kNoWrap, 1.0, 3, kEditPlainNumber,
-        buffer);
+    const int accepted = ReadEditValue(
+        nullptr, 0.0, 1000000.0, &percent, 100.0, kNoWrap, 1.0, 3, kEditPlainNumber, buffer);
+    if (read)
+        *read = accepted != 0;
     view.SaveViewState(0);
     ZoomAboutCentre(view, percent * 0.01);
     Done(view);
     return view.GetZoomFactor();
+}
+
+std::string ZoomComboText(double zoom)
+{
+    const double tenths = std::round(zoom * 1000.0);
+    if (!std::isfinite(tenths) || std::fabs(tenths) > 1e9)
+        return "100%";
+    const long long whole = static_cast<long long>(tenths);
+    std::string text = std::to_string(whole / 10);
+    if (whole % 10 != 0)
+        text += "." + std::to_string(std::llabs(whole % 10));
+    return text + "%";
 }

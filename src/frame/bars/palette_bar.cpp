@@ -24,6 +24,8 @@ namespace {
 constexpr UINT kStandardBar = 4266;
 constexpr int kDroppedZoomList = 195;
 constexpr UINT kSelEndCancel = 10; // the list closed without a choice
+// "Please enter a number between %.0lf and %.0lf"
+constexpr UINT kRangeMessage = 64054;
 
 const char* const kZoomEntries[] = { "Last", "All", "Paper", "500%", "200%", "150%", "100%",
     "75%", "50%", "20%", "10%" };
@@ -235,8 +237,12 @@ BOOL CStandardBar::BuildZoomCombo()
     QFont font(QString::fromUtf8(LoadStringOr(102, "Arial").GetString()));
     font.setPixelSize(fontHeight);
     font.setWeight(QFont::Thin);
-    if (QWidget* control = m_zoom.GetControlWidget())
+    if (QWidget* control = m_zoom.GetControlWidget()) {
         control->setFont(font);
+        // What is typed stays as typed: "50" is not completed to "500%".
+        if (auto* combo = qobject_cast<QComboBox*>(control))
+            combo->setCompleter(nullptr);
+    }
     m_zoom.SetItemHeight(-1, UINT(itemHeight));
     for (const char* entry : kZoomEntries)
         m_zoom.AddString(entry);
@@ -291,7 +297,7 @@ void CStandardBar::ZoomNotification(UINT code)
             CString text;
             m_zoom.GetWindowText(text);
             if (view)
-                ApplyTypedZoom(*view, text);
+                ShowTypedZoom(*view, text);
         }
         break;
     case kSelEndCancel:
@@ -303,6 +309,30 @@ void CStandardBar::ZoomNotification(UINT code)
     default:
         break;
     }
+}
+
+// The zoom the view took is what the box shows, not what was typed (a
+// zoom beyond the view's range is brought into it); a text that is no
+// number says so.
+void CStandardBar::ShowTypedZoom(CKrdView& view, const CString& text)
+{
+    bool read = false;
+    const double zoom = ApplyTypedZoom(view, text, &read);
+    m_zoom.SetWindowText(ZoomComboText(zoom).c_str());
+    CString typed = text;
+    typed.Trim();
+    if (read || typed.IsEmpty())
+        return;
+    CString format;
+    if (!LoadString(kRangeMessage, format))
+        return;
+    CString message;
+    message.Format(format.GetString(), double(kLeastZoomPercent), double(kMostZoomPercent));
+    CMainFrame* frame = GetMainFrame();
+    const BOOL wasModal = frame ? frame->SetModalActive(TRUE) : FALSE;
+    AfxMessageBox(message.GetString(), MB_OK | MB_ICONEXCLAMATION);
+    if (frame)
+        frame->SetModalActive(wasModal);
 }
 
 LRESULT CStandardBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

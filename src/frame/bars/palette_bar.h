@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class CKrdView;
+
 class CKdToolBar : public CToolBar {
     DECLARE_DYNAMIC(CKdToolBar)
 
@@ -137,6 +139,8 @@ private:
     BOOL BuildZoomCombo();
     // The box's notifications for the active drawing view.
     void ZoomNotification(UINT code);
+    // A typed zoom applied to the view; the box then shows the zoom in force.
+    void ShowTypedZoom(CKrdView& view, const CString& text);
 
     CKdComboBox m_zoom;
     BOOL m_typedZoomPending = FALSE;
