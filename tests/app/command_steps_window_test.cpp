@@ -17,6 +17,7 @@ namespace {
 
 constexpr WORD kLine = 10025;
 constexpr WORD kZoomIn = 10038;
+constexpr WORD kRegenerateAllViews = 10350;
 
 // A command chosen from a menu or with its key, and the prompt it shows.
 struct PromptCase {
@@ -88,20 +89,20 @@ TEST_F(CommandSteps, ANestedCommandTakesTheBandOffAndItsEndPutsItBack)
     const QPoint middle = (first + cursor) / 2;
     Move(first);
     Command(kLine);
-    const QImage clean = Picture();
+    const QImage clean = Shown();
     Click(first);
     Move(cursor);
     QApplication::processEvents();
     ASSERT_EQ(doc->GetCurrentCommand(), kLine);
     ASSERT_EQ(CommandPoints().size(), 1u);
-    const QImage drawing = Picture();
+    const QImage drawing = Shown();
     ASSERT_GT(Changed(clean, drawing, ClientPoint(middle)), 0) << "no band to take off";
     ASSERT_GT(Changed(clean, drawing, ClientPoint(first)), 0) << "no marker to take off";
 
     Command(kZoomIn);
     ASSERT_EQ(doc->GetCurrentCommand(), kZoomIn);
     ASSERT_EQ(doc->GetCommandDepth(), 2);
-    const QImage nested = Picture();
+    const QImage nested = Shown();
     EXPECT_EQ(Changed(clean, nested, ClientPoint(middle)), 0);
     EXPECT_EQ(Changed(clean, nested, ClientPoint(first)), 0);
     EXPECT_EQ(
@@ -111,7 +112,7 @@ TEST_F(CommandSteps, ANestedCommandTakesTheBandOffAndItsEndPutsItBack)
     ASSERT_EQ(doc->GetCurrentCommand(), kLine);
     EXPECT_EQ(CommandPoints().size(), 1u);
     EXPECT_EQ(doc->GetInputPointCount(), 1);
-    const QImage resumed = Picture();
+    const QImage resumed = Shown();
     EXPECT_EQ(Changed(drawing, resumed, ClientPoint(middle)), 0);
     EXPECT_EQ(Changed(drawing, resumed, ClientPoint(first)), 0);
     EXPECT_EQ(std::string(frame->GetPromptText().GetString()),
@@ -190,7 +191,7 @@ protected:
 
 TEST_F(ProgramLine, ThreePointsEndTheLineAtOnce)
 {
-    const QImage before = Repainted();
+    const QImage before = Shown();
     for (QPoint at : { a, b, c })
         Give(WorldAt(at));
     PostLine();
@@ -198,7 +199,7 @@ TEST_F(ProgramLine, ThreePointsEndTheLineAtOnce)
     const std::vector<CEntity*> made = Entities();
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0]->GetPointCount(), 3);
-    const QImage after = Repainted();
+    const QImage after = Shown();
     // Both segments show; the corner's far side stays paper.
     EXPECT_GT(Changed(before, after, ClientPoint((a + b) / 2)), 0);
     EXPECT_GT(Changed(before, after, ClientPoint((b + c) / 2)), 0);
@@ -230,7 +231,7 @@ TEST_F(ProgramLine, AViewChangeTakesItsZoomAndTargetAndShowsThem)
         Give(WorldAt(at));
     PostLine();
     ASSERT_EQ(Entities().size(), 1u);
-    const QImage before = Picture();
+    const QImage before = Shown();
     const double unit = doc->GetDrawingUnit();
     const CPoint3D middle = WorldAt(b);
     const double zoom = view->GetZoomFactor() * 2.0;
@@ -247,9 +248,11 @@ TEST_F(ProgramLine, AViewChangeTakesItsZoomAndTargetAndShowsThem)
     EXPECT_NEAR(now.x, middle.x, 1e-3 * unit);
     EXPECT_NEAR(now.y, middle.y, 1e-3 * unit);
     EXPECT_FALSE(app->GetParameterStore().HasParameters());
-    const QImage shown = Picture();
+    const QImage shown = Shown();
     EXPECT_NE(shown, before);
-    EXPECT_EQ(shown, Repainted());
+    // What View > Regenerate All Views then draws.
+    Command(kRegenerateAllViews);
+    EXPECT_EQ(shown, Shown());
 }
 
 } // namespace

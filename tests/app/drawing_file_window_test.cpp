@@ -38,6 +38,7 @@ using test_support::OrdinaryUser;
 
 constexpr WORD kFileOpen = 57601;
 constexpr WORD kFileSave = 10019;
+constexpr WORD kRegenerateAllViews = 10350;
 constexpr WORD kFileSaveAs = 10020;
 constexpr WORD kZoomIn = 10054;
 
@@ -108,6 +109,13 @@ protected:
         ASSERT_EQ(doc->GetPathName(), path);
     }
     // A line drawn into the drawing, which is then modified.
+    // What the window shows once View > Regenerate All Views, chosen from
+    // the menu, has drawn everything again: what a full redraw shows.
+    QImage Regenerated()
+    {
+        Command(kRegenerateAllViews);
+        return Shown();
+    }
     void DrawLine(double x)
     {
         CPoint3D points[2] = { CPoint3D(x, 20, 0), CPoint3D(x + 5, 30, 0) };
@@ -403,7 +411,7 @@ TEST_F(SavedViewTest, AReopenedDrawingShowsTheZoomAndPlaceItWasSavedWith)
     const double zoom = view->GetZoomFactor();
     const CPoint scroll = view->GetScrollPosition();
     ASSERT_NE(scroll, CPoint(0, 0));
-    const QImage before = Repainted();
+    const QImage before = Regenerated();
     SaveAs("plan.tsy");
     Windows()[0]->GetSubWindow()->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Windows().empty(); }));
@@ -412,7 +420,7 @@ TEST_F(SavedViewTest, AReopenedDrawingShowsTheZoomAndPlaceItWasSavedWith)
 
     EXPECT_NEAR(view->GetZoomFactor(), zoom, zoom * 1e-5);
     EXPECT_EQ(view->GetScrollPosition(), scroll);
-    const QImage after = Repainted();
+    const QImage after = Shown();
     ASSERT_EQ(after.size(), before.size());
     EXPECT_TRUE(after == before);
     EXPECT_EQ(WindowTitle(), "plan.tsy");
@@ -461,7 +469,7 @@ TEST_F(SaveAndCloseWindowTest, AnOpenedTextArtShowsItsControlLinesAndHandles)
                 found += image.pixel(at + QPoint(dx, dy)) == ink ? 1 : 0;
         return found;
     };
-    const QImage before = Repainted();
+    const QImage before = Shown();
     EXPECT_EQ(inkAt(before, CPoint3D(150, 100, 0)), 0);
     EXPECT_EQ(inkAt(before, CPoint3D(150, 160, 0)), 0);
 
@@ -470,8 +478,11 @@ TEST_F(SaveAndCloseWindowTest, AnOpenedTextArtShowsItsControlLinesAndHandles)
     Click(WidgetAt(CPoint3D(200, 130, 0)));
     QApplication::processEvents();
     ASSERT_TRUE(doc->HasSelection());
+    // The click leaves the object selected whole; the setting, given again
+    // behind the window's back, shows once the drawing is drawn again (View
+    // > Regenerate All Views).
     app->SetPointSelect(1);
-    const QImage after = Repainted();
+    const QImage after = Regenerated();
     // The control lines, and the handle squares on their points.
     EXPECT_GT(inkAt(after, CPoint3D(150, 100, 0)), 0);
     EXPECT_GT(inkAt(after, CPoint3D(250, 160, 0)), 0);

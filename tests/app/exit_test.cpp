@@ -5,6 +5,7 @@
 #include "../support/drawing_contents.h"
 #include "../support/file_rewrites.h"
 #include "../support/qt_environment.h"
+#include "../support/user_input.h"
 #include "app/krd_app.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
@@ -212,7 +213,7 @@ protected:
             ASSERT_TRUE(doc && !doc->GetViews().empty());
             QWidget* view = dynamic_cast<CKrdView*>(doc->GetViews()[0])->GetWidget();
             ASSERT_TRUE(view);
-            QTest::keyClick(view, Qt::Key_F4, Qt::ControlModifier);
+            test_support::UserKey(view, Qt::Key_F4, Qt::ControlModifier);
             break;
         }
         }

@@ -6,6 +6,7 @@
 #include "../support/file_dialog_answer.h"
 #include "../support/qt_environment.h"
 #include "../support/routing_frame.h"
+#include "../support/user_input.h"
 #include "../support/when_shown.h"
 #include "app/file_commands.h"
 #include "app/krd_app.h"
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,8 +49,16 @@ namespace {
 void WhenDialogShownPick(const QStringList& names)
 {
     test_support::WhenShown<QFileDialog>([names](QFileDialog* dialog) {
-        auto* list = dialog->findChild<QListView*>("listView");
-        ASSERT_TRUE(list);
+        // The view of the files the dialog shows: its list or its details.
+        QAbstractItemView* list = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (QAbstractItemView* view :
+                { static_cast<QAbstractItemView*>(dialog->findChild<QListView*>("listView")),
+                    static_cast<QAbstractItemView*>(dialog->findChild<QTreeView*>("treeView")) })
+                if (view && view->isVisible())
+                    list = view;
+            return list != nullptr;
+        }));
         for (int n = 0; n < names.size(); ++n) {
             QModelIndex item;
             ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -57,15 +67,16 @@ void WhenDialogShownPick(const QStringList& names)
                     if (i.data().toString() == names[n])
                         item = i;
                 }
-                return item.isValid();
+                // Laid out where the person sees it.
+                return item.isValid()
+                    && list->viewport()->rect().contains(list->visualRect(item).center());
             }));
-            QTest::mouseClick(list->viewport(), Qt::LeftButton,
-                n == 0 ? Qt::KeyboardModifiers() : Qt::ControlModifier,
-                list->visualRect(item).center());
+            test_support::UserClick(list->viewport(), list->visualRect(item).center(),
+                Qt::LeftButton, n == 0 ? Qt::KeyboardModifiers() : Qt::ControlModifier);
         }
         auto* box = dialog->findChild<QDialogButtonBox*>("buttonBox");
         ASSERT_TRUE(box);
-        qobject_cast<QPushButton*>(box->buttons().value(0))->click();
+        test_support::UserPressButton(qobject_cast<QPushButton*>(box->buttons().value(0)));
     });
 }
 

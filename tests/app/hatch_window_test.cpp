@@ -26,12 +26,20 @@ constexpr WORD kHatch = 10045;
 constexpr WORD kHatchLine = 10046;
 constexpr WORD kHatchFill = 10047;
 constexpr WORD kUndo = 57643;
+constexpr WORD kRegenerateAllViews = 10350;
 
 // The shipped string table withholds the three hatch commands from every
 // way in (their availability entries read "1"); an edition whose table
 // offers them runs them as here.
 class HatchWindow : public test_support::DrawingWindowTest {
 protected:
+    // What the window shows once View > Regenerate All Views, chosen from
+    // the menu, has drawn everything again: what a full redraw shows.
+    QImage Regenerated()
+    {
+        Command(kRegenerateAllViews);
+        return Shown();
+    }
     void SetUp() override
     {
         AddStringTableText("15045\t\n15046\t\n15047\t\n");
@@ -170,7 +178,7 @@ TEST_F(HatchWindow, HatchFillInsideFourCrossingLinesHatchesTheRectangleBetweenTh
         ends.push_back(PointsOf(id));
         ASSERT_EQ(ends.back().size(), 2u);
     }
-    const QImage before = Repainted();
+    const QImage before = Regenerated();
     const QPoint click(500, 350);
     const CPoint3D clicked = WorldAt(click);
     Command(kHatchFill);
@@ -194,7 +202,7 @@ TEST_F(HatchWindow, HatchFillInsideFourCrossingLinesHatchesTheRectangleBetweenTh
         });
         EXPECT_TRUE(found) << corner.x << "," << corner.y;
     }
-    ExpectHatched(before, Repainted(), ClientPolygon(outline), {}, HatchColour());
+    ExpectHatched(before, Shown(), ClientPolygon(outline), {}, HatchColour());
 
     // The same lines polygonized outside the program: the face holding the
     // click has the outline's vertices.
@@ -241,7 +249,7 @@ TEST_F(HatchWindow, HatchFillBetweenASquareAndItsCircleLeavesTheCircleOut)
     QApplication::processEvents();
     const int circle = NewestOfType(kCircleArcType);
     ASSERT_NE(circle, 0);
-    const QImage before = Repainted();
+    const QImage before = Regenerated();
     Command(kHatchFill);
     Click({ 340, 190 });
     QApplication::processEvents();
@@ -255,8 +263,7 @@ TEST_F(HatchWindow, HatchFillBetweenASquareAndItsCircleLeavesTheCircleOut)
     const std::vector<CPoint3D> island(points.begin() + 5, points.end() - 1);
     EXPECT_EQ(points.back().x, points.front().x);
     EXPECT_EQ(points.back().y, points.front().y);
-    ExpectHatched(
-        before, Repainted(), ClientPolygon(square), { ClientPolygon(island) }, HatchColour());
+    ExpectHatched(before, Shown(), ClientPolygon(square), { ClientPolygon(island) }, HatchColour());
     EXPECT_FALSE(doc->GetEntity(circle)->IsErased());
     EXPECT_EQ(doc->GetEntity(circle)->GetTypeCode(), kCircleArcType);
 }
@@ -264,7 +271,7 @@ TEST_F(HatchWindow, HatchFillBetweenASquareAndItsCircleLeavesTheCircleOut)
 TEST_F(HatchWindow, HatchFillOutsideEveryLoopMakesNothingAndSaysWhy)
 {
     DrawCrossingLines();
-    const QImage before = Repainted();
+    const QImage before = Regenerated();
     const int next = doc->GetNextEntityID();
     Command(kHatchFill);
     Click({ 120, 100 });
@@ -277,7 +284,7 @@ TEST_F(HatchWindow, HatchFillOutsideEveryLoopMakesNothingAndSaysWhy)
                   != std::string::npos;
           });
     EXPECT_TRUE(told);
-    EXPECT_EQ(Repainted(), before);
+    EXPECT_EQ(Shown(), before);
 }
 
 // Each hatch command asks for its points as soon as it starts.
@@ -299,7 +306,7 @@ TEST_F(HatchWindow, EachCommandShowsItsPromptAtOnce)
 
 TEST_F(HatchWindow, HatchByThreeClicksAndEnterThenUndo)
 {
-    const QImage before = Repainted();
+    const QImage before = Regenerated();
     Command(kHatch);
     Click({ 300, 500 });
     Click({ 700, 500 });
@@ -312,12 +319,12 @@ TEST_F(HatchWindow, HatchByThreeClicksAndEnterThenUndo)
     std::vector<CPoint3D> points = PointsOf(hatch);
     ASSERT_EQ(points.size(), 5u);
     points.pop_back();
-    ExpectHatched(before, Repainted(), ClientPolygon(points), {}, HatchColour());
+    ExpectHatched(before, Shown(), ClientPolygon(points), {}, HatchColour());
 
     Command(kUndo);
     QApplication::processEvents();
     EXPECT_TRUE(doc->GetEntity(hatch) == nullptr || doc->GetEntity(hatch)->IsErased());
-    EXPECT_EQ(Repainted(), before);
+    EXPECT_EQ(Shown(), before);
 }
 
 } // namespace

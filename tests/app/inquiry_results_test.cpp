@@ -1,6 +1,7 @@
 // The Area result shown by the application: the acres option the person
 // sets in the dialog comes back into the application whichever button
 // closes it.
+#include "../support/user_input.h"
 #include "app_test_support.h"
 
 #include <QAbstractButton>
@@ -31,11 +32,11 @@ void WhenModalShownClick(const QString& check, const QString& close)
         timer->deleteLater();
         for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
             if (!check.isEmpty() && button->text() == check)
-                QTest::mouseClick(button, Qt::LeftButton);
+                test_support::UserPressButton(button);
         }
         for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
             if (button->text() == close) {
-                QTest::mouseClick(button, Qt::LeftButton);
+                test_support::UserPressButton(button);
                 return;
             }
         }

@@ -526,8 +526,7 @@ TEST_P(DialogPreview, ShowsTheDrawing)
                 test_support::Press(w, "Select Panel...");
                 const QPoint at
                     = preview->mapTo(w, QPoint(preview->width() * 2 / 3, preview->height() / 2));
-                QTest::mousePress(w, Qt::LeftButton, {}, at);
-                QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+                test_support::UserClick(w, at);
             }
             QApplication::processEvents();
             before = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -82,7 +82,7 @@ protected:
                 ASSERT_TRUE(edit);
                 edit->setFocus();
                 edit->setText(path);
-                QTest::keyClick(edit, Qt::Key_Return);
+                test_support::UserKeyInto(edit, Qt::Key_Return);
             },
             {}, 5000);
         Command(kRunChoice);

@@ -41,7 +41,7 @@ void ClickItem(CWnd* window, int id)
 {
     auto* button = qobject_cast<QAbstractButton*>(WidgetOf(window, id));
     ASSERT_NE(button, nullptr) << "no button " << id;
-    QTest::mouseClick(button, Qt::LeftButton);
+    test_support::UserPressButton(button);
     QApplication::processEvents();
 }
 
@@ -60,10 +60,9 @@ void TypeInto(CWnd* window, int id, const QString& text)
     if (auto* combo = qobject_cast<QComboBox*>(widget))
         edit = combo->lineEdit();
     ASSERT_NE(edit, nullptr) << "no edit " << id;
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    test_support::UserKeyInto(edit, Qt::Key_A, Qt::ControlModifier);
+    test_support::UserKeyInto(edit, Qt::Key_Delete);
+    test_support::UserTypeInto(edit, text);
 }
 
 int Selected(CWnd* window, int id)
@@ -187,7 +186,8 @@ TEST_F(DimRibbonWindow, RibbonsDisableThePagesTheirKindHasNot)
         auto* ribbon = Start(c.command);
         ASSERT_TRUE(ribbon);
         for (int id = 6756; id <= 6760; ++id) {
-            const bool off = std::find(c.disabled.begin(), c.disabled.end(), id) != c.disabled.end();
+            const bool off
+                = std::find(c.disabled.begin(), c.disabled.end(), id) != c.disabled.end();
             ASSERT_TRUE(ribbon->GetDlgItem(id)) << id;
             EXPECT_EQ(ribbon->GetDlgItem(id)->IsWindowEnabled(), off ? FALSE : TRUE) << id;
             // The picture inside the raised edge: ink in the button text
@@ -389,7 +389,7 @@ TEST_F(DimRibbonWindow, EnterKeepsATypedSizeEscapeDropsIt)
     auto* page = OpenPage<CDimLineArrowDlg>(ribbon, 6756);
     ASSERT_TRUE(page);
     TypeInto(page, 6766, "3");
-    QTest::keyClick(WidgetOf(page, 6766), Qt::Key_Return);
+    test_support::UserKeyInto(WidgetOf(page, 6766), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(ribbon->GetPage(6756), nullptr) << "Enter did not close the page";
     EXPECT_EQ(app->GetDimArrowSize(), 3.0);
@@ -398,7 +398,7 @@ TEST_F(DimRibbonWindow, EnterKeepsATypedSizeEscapeDropsIt)
     ASSERT_TRUE(page);
     EXPECT_EQ(TextOf(page, 6766).substr(0, 1), "3");
     TypeInto(page, 6766, "5");
-    QTest::keyClick(WidgetOf(page, 6766), Qt::Key_Escape);
+    test_support::UserKeyInto(WidgetOf(page, 6766), Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(ribbon->GetPage(6756), nullptr) << "Escape did not close the page";
     EXPECT_EQ(app->GetDimArrowSize(), 3.0);
@@ -476,24 +476,24 @@ TEST_F(DimRibbonWindow, PrefixPageTypedTexts)
     ASSERT_TRUE(page);
     // Entry 0 of the linear list is "None" again at each opening.
     EXPECT_EQ(std::string(list[0].GetString()), "None");
-    EXPECT_EQ(ListTexts(page, 6788),
-        (std::vector<std::string> { "None", "A", "B", "C", "D", "E" }));
+    EXPECT_EQ(
+        ListTexts(page, 6788), (std::vector<std::string> { "None", "A", "B", "C", "D", "E" }));
 
     // A new text with "None" chosen, then Enter.
     TypeInto(page, 6788, "NEW");
-    QTest::keyClick(WidgetOf(page, 6788), Qt::Key_Return);
+    test_support::UserKeyInto(WidgetOf(page, 6788), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_TRUE(page->GetSafeHwnd());
-    EXPECT_EQ(ListTexts(page, 6788),
-        (std::vector<std::string> { "None", "NEW", "A", "B", "C", "D" }));
+    EXPECT_EQ(
+        ListTexts(page, 6788), (std::vector<std::string> { "None", "NEW", "A", "B", "C", "D" }));
     EXPECT_EQ(page->m_nPrefixIndex, 1);
 
     // An equal text only chooses.
     TypeInto(page, 6788, "B");
     page->CommitListText(6788);
     EXPECT_EQ(page->m_nPrefixIndex, 3);
-    EXPECT_EQ(ListTexts(page, 6788),
-        (std::vector<std::string> { "None", "NEW", "A", "B", "C", "D" }));
+    EXPECT_EQ(
+        ListTexts(page, 6788), (std::vector<std::string> { "None", "NEW", "A", "B", "C", "D" }));
 
     // With entry 3 chosen a new text replaces it, cut to eight characters.
     TypeInto(page, 6788, QString::fromUtf8("ØØØØØØØØØØ"));
@@ -585,7 +585,7 @@ TEST_F(DimRibbonWindow, ExtensionLinePageKeepsTheRadioChoiceNotTheTypedLength)
     ClickItem(page, 6775);
     ClickItem(page, 6771);
     TypeInto(page, 6774, "7");
-    QTest::keyClick(WidgetOf(page, 6774), Qt::Key_Escape);
+    test_support::UserKeyInto(WidgetOf(page, 6774), Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(ribbon->GetPage(6757), nullptr);
     EXPECT_EQ(app->GetDimExtType(), 2);

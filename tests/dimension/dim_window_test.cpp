@@ -56,14 +56,15 @@ TEST_F(DimWindow, LinearThroughTheMenuDrawsStoresAndReopens)
     EXPECT_EQ(std::string(frame->GetPromptText().GetString()),
         "Set points: 1,2-Points of measurement, (3-Text location)");
 
-    // The band drawn twice at one point leaves the window as it was.
-    const QImage before = Repainted();
+    // The band drawn twice at one point leaves the window as it was. The
+    // pointer stands there, as a person's does.
+    Move(QPoint(350, 200));
+    const QImage before = Shown();
     const CPoint3D at = WorldAt(QPoint(350, 200));
-    view->StorePointInAllViews(at);
     view->DrawRubberBand(kLinearDimension, at, -1);
-    EXPECT_NE(Picture(), before) << "no band drawn";
+    EXPECT_NE(Shown(), before) << "no band drawn";
     view->DrawRubberBand(kLinearDimension, at, -1);
-    EXPECT_EQ(Picture(), before) << "the band is not erased";
+    EXPECT_EQ(Shown(), before) << "the band is not erased";
 
     Click(QPoint(350, 200));
     QApplication::processEvents();
@@ -76,7 +77,7 @@ TEST_F(DimWindow, LinearThroughTheMenuDrawsStoresAndReopens)
 
     // The picture: extension lines up from both clicks, the dimension line
     // at the third click's height between them, the text above its middle.
-    const QImage shown = Repainted();
+    const QImage shown = Shown();
     EXPECT_TRUE(Inked(shown, QPoint(200, 260)));
     EXPECT_TRUE(Inked(shown, QPoint(500, 260)));
     EXPECT_TRUE(Inked(shown, QPoint(270, 200)));
@@ -95,7 +96,7 @@ TEST_F(DimWindow, LinearThroughTheMenuDrawsStoresAndReopens)
     CDrawEntity* reopened = OnlyDimension();
     ASSERT_TRUE(reopened);
     EXPECT_EQ(std::string(reopened->GetText().GetString()), style);
-    EXPECT_EQ(Repainted(), shown);
+    EXPECT_EQ(Shown(), shown);
 }
 
 TEST_F(DimWindow, DiameterThroughTheMenuDrawsStoresAndReopens)
@@ -117,7 +118,7 @@ TEST_F(DimWindow, DiameterThroughTheMenuDrawsStoresAndReopens)
     ASSERT_EQ(Entities().size(), 1u);
     ASSERT_EQ(Entities().front()->GetTypeCode(), kCircleArcType);
     Key(Qt::Key_Escape);
-    Repainted();
+    Shown();
 
     Move(QPoint(360, 300));
     Command(kDimDiameterCommand);
@@ -127,14 +128,15 @@ TEST_F(DimWindow, DiameterThroughTheMenuDrawsStoresAndReopens)
     Click(QPoint(361, 302));
     QApplication::processEvents();
 
-    // The band drawn twice at one point leaves the window as it was.
-    const QImage before = Repainted();
+    // The band drawn twice at one point leaves the window as it was. The
+    // pointer stands there, as a person's does.
+    Move(QPoint(470, 250));
+    const QImage before = Shown();
     const CPoint3D at = WorldAt(QPoint(470, 250));
-    view->StorePointInAllViews(at);
     view->DrawRubberBand(kDimDiameterCommand, at, -1);
-    EXPECT_NE(Picture(), before) << "no band drawn";
+    EXPECT_NE(Shown(), before) << "no band drawn";
     view->DrawRubberBand(kDimDiameterCommand, at, -1);
-    EXPECT_EQ(Picture(), before) << "the band is not erased";
+    EXPECT_EQ(Shown(), before) << "the band is not erased";
 
     Click(QPoint(480, 300));
     QApplication::processEvents();
@@ -144,7 +146,7 @@ TEST_F(DimWindow, DiameterThroughTheMenuDrawsStoresAndReopens)
     ASSERT_TRUE(dimension);
     EXPECT_EQ(dimension->GetPointCount(), 12);
 
-    const QImage shown = Repainted();
+    const QImage shown = Shown();
     EXPECT_TRUE(Inked(shown, QPoint(270, 300))) << "the diameter line";
     EXPECT_TRUE(Inked(shown, QPoint(420, 300))) << "the leader";
     EXPECT_FALSE(Inked(shown, QPoint(420, 270)));
@@ -161,7 +163,7 @@ TEST_F(DimWindow, DiameterThroughTheMenuDrawsStoresAndReopens)
     CDrawEntity* reopened = OnlyDimension(76);
     ASSERT_TRUE(reopened);
     EXPECT_EQ(std::string(reopened->GetText().GetString()), style);
-    EXPECT_EQ(Repainted(), shown);
+    EXPECT_EQ(Shown(), shown);
 }
 
 } // namespace

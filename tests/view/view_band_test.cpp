@@ -44,8 +44,19 @@ std::string Describe(const QRect& r)
         + std::to_string(r.right()) + "," + std::to_string(r.bottom());
 }
 
+constexpr WORD kRegenerateAllViews = 10350;
+
 // A drawing window of the main frame, as the program opens it.
-using DrawingWindow = test_support::DrawingWindowTest;
+class DrawingWindow : public test_support::DrawingWindowTest {
+protected:
+    // What the window shows once View > Regenerate All Views, chosen from
+    // the menu, has drawn everything again: what a full redraw shows.
+    QImage Regenerated()
+    {
+        Command(kRegenerateAllViews);
+        return Shown();
+    }
+};
 
 // One drawing command whose band the view draws: its points in widget
 // pixels, the last one where the cursor stands while the band shows.
@@ -105,7 +116,7 @@ TEST_P(ViewBand, ErasesItselfAndTheEntityLiesWhereItWas)
     const BandRow& row = GetParam();
     if (row.settings)
         row.settings(*app);
-    const QImage empty = Repainted();
+    const QImage empty = Regenerated();
     int line = 0;
     if (row.copiesALine) {
         CPoint3D ends[2] = { WorldAt(kLineStart), WorldAt(kLineEnd) };
@@ -113,7 +124,7 @@ TEST_P(ViewBand, ErasesItselfAndTheEntityLiesWhereItWas)
         ASSERT_GT(line, 0);
     }
     // Without the new entities or a selection.
-    const QImage plain = Repainted();
+    const QImage plain = Regenerated();
     if (row.copiesALine) {
         CPoint3D start = WorldAt(kLineStart);
         doc->SetEntityFlags(line, 1);
@@ -127,6 +138,9 @@ TEST_P(ViewBand, ErasesItselfAndTheEntityLiesWhereItWas)
         doc->GetHandlePoints()->corners[1] = high;
     }
 
+    // The pointer stands where the band's cursor will be, as a person's
+    // does while drawing.
+    Move(row.points.back());
     // The menu does not start the arrays yet (their starters wait for the
     // selection transforms): they start as the starter would start them.
     if (row.copiesALine)
@@ -142,33 +156,33 @@ TEST_P(ViewBand, ErasesItselfAndTheEntityLiesWhereItWas)
         doc->AddCommandPoint(world[i]);
     view->StorePointInAllViews(cursor);
 
-    const QImage before = Repainted();
+    const QImage before = Regenerated();
     view->DrawRubberBand(row.command, cursor, -1);
-    const QImage band = Picture();
+    const QImage band = Shown();
     const QRect bandBox = ChangedBox(before, band);
     ASSERT_FALSE(bandBox.isNull()) << "no band drawn";
     view->DrawRubberBand(row.command, cursor, -1);
-    EXPECT_EQ(Picture(), before) << "the band is not erased";
+    EXPECT_EQ(Shown(), before) << "the band is not erased";
 
     // A refresh takes the band from a nearby point to the cursor.
     const CPoint3D aside = WorldAt(row.points.back() + QPoint(17, 11));
     view->DrawRubberBand(row.command, aside, -1);
     view->RefreshRubberBand(aside, cursor, -1);
-    EXPECT_EQ(Picture(), band) << "the refresh left another picture";
+    EXPECT_EQ(Shown(), band) << "the refresh left another picture";
 
     // The band stays at the current point; the last click or Enter ends the
     // command, erasing it.
     if (!row.cursorOnly)
         doc->AddCommandPoint(cursor);
-    QTest::keyClick(widget, Qt::Key_Return);
+    Key(Qt::Key_Return);
     QApplication::processEvents();
     ASSERT_EQ(doc->GetCurrentCommand(), 10000);
     const std::size_t existing = row.copiesALine ? 1 : 0;
     ASSERT_EQ(Entities().size(), existing + row.made);
-    const QImage finished = Picture();
-    EXPECT_EQ(finished, Repainted()) << "the band is left in the window";
+    const QImage finished = Shown();
+    EXPECT_EQ(finished, Regenerated()) << "the band is left in the window";
     doc->DeselectAll(0);
-    const QImage drawn = Repainted();
+    const QImage drawn = Regenerated();
     const QRect entityBox = ChangedBox(row.bandCoversOriginal ? empty : plain, drawn);
     ASSERT_FALSE(entityBox.isNull()) << "the entity does not show";
     // Within two pixels: the band and the entity's outline are generated
@@ -194,18 +208,18 @@ namespace {
 // mouse draws it, and the line made of it lies on that stroke.
 TEST_F(DrawingWindow, ASketchShowsItsStrokeWhileDrawnAndTheLineLiesOnIt)
 {
-    const QImage plain = Repainted();
+    const QImage plain = Regenerated();
     // The product's menus do not offer Sketch; a program starts it.
     ASSERT_TRUE(app->StartCommand(*doc, 10298, 8));
     ASSERT_EQ(doc->GetCurrentCommand(), 10298);
     const QPoint from(140, 160), to(260, 230);
-    QTest::mouseMove(widget, from);
-    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    Move(from);
+    MousePress(from);
     EXPECT_EQ(doc->GetInputPointCount(), 1);
-    QTest::mouseMove(widget, to);
-    const QRect shown = ChangedBox(plain, Picture());
+    Move(to);
+    const QRect shown = ChangedBox(plain, Shown());
     ASSERT_FALSE(shown.isNull()) << "the stroke does not show while drawn";
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+    MouseRelease(to);
     QApplication::processEvents();
 
     // The two points the stroke collected make a line; the release, with
@@ -214,7 +228,7 @@ TEST_F(DrawingWindow, ASketchShowsItsStrokeWhileDrawnAndTheLineLiesOnIt)
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0]->GetTypeCode(), kLineType);
     doc->DeselectAll(0);
-    const QRect drawn = ChangedBox(plain, Repainted());
+    const QRect drawn = ChangedBox(plain, Regenerated());
     EXPECT_LE(std::abs(shown.left() - drawn.left()), 1)
         << "stroke " << Describe(shown) << ", line " << Describe(drawn);
     EXPECT_LE(std::abs(shown.top() - drawn.top()), 1)
@@ -237,26 +251,26 @@ TEST_F(DrawingWindow, PasteShowsTheCopiedDrawingsBoxWhereTheCopyIsPlaced)
     Command(57634); // Copy
     ASSERT_TRUE(IsClipboardFormatAvailable(GetNativeClipboardFormat()));
     doc->DeselectAll(0);
-    const QImage plain = Repainted();
+    const QImage plain = Regenerated();
 
     Command(57637);
     ASSERT_EQ(doc->GetCurrentCommand(), 57637);
     const CPoint3D cursor = WorldAt(QPoint(300, 200));
     view->StorePointInAllViews(cursor);
-    const QImage before = Repainted();
+    const QImage before = Regenerated();
     view->DrawRubberBand(57637, cursor, -1);
-    const QRect bandBox = ChangedBox(before, Picture());
+    const QRect bandBox = ChangedBox(before, Shown());
     ASSERT_FALSE(bandBox.isNull()) << "no band drawn";
     view->DrawRubberBand(57637, cursor, -1);
-    EXPECT_EQ(Picture(), before) << "the band is not erased";
+    EXPECT_EQ(Shown(), before) << "the band is not erased";
     view->DrawRubberBand(57637, cursor, -1);
 
     doc->AddCommandPoint(cursor);
-    QTest::keyClick(widget, Qt::Key_Return);
+    Key(Qt::Key_Return);
     QApplication::processEvents();
     ASSERT_EQ(Entities().size(), 2u);
     doc->DeselectAll(0);
-    const QRect pasted = ChangedBox(plain, Repainted());
+    const QRect pasted = ChangedBox(plain, Regenerated());
     // The diagonal runs from corner to corner of its box.
     EXPECT_LE(std::abs(bandBox.left() - pasted.left()), 1)
         << "band " << Describe(bandBox) << ", copy " << Describe(pasted);
@@ -325,19 +339,19 @@ TEST_P(QuietBand, AHundredMovesLeaveTheDrawingAlone)
     ASSERT_EQ(doc->GetCurrentCommand(), row.command);
     for (const QPoint& p : row.collected)
         doc->AddCommandPoint(WorldAt(p));
-    const QImage before = Repainted();
+    const QImage before = Regenerated();
     const DrawingState state = State();
     CPoint3D at = WorldAt(QPoint(330, 210));
     view->StorePointInAllViews(at);
     view->DrawRubberBand(row.command, at, -1);
-    EXPECT_NE(Picture(), before) << "no band drawn";
+    EXPECT_NE(Shown(), before) << "no band drawn";
     for (int i = 0; i < 100; ++i) {
         const CPoint3D next = WorldAt(QPoint(300 + i % 40, 190 + (i * 7) % 50));
         view->RefreshRubberBand(at, next, -1);
         at = next;
     }
     view->DrawRubberBand(row.command, at, -1);
-    EXPECT_EQ(Picture(), before) << "the band is not erased";
+    EXPECT_EQ(Shown(), before) << "the band is not erased";
     const DrawingState after = State();
     EXPECT_EQ(after.entities, state.entities);
     EXPECT_EQ(after.nextId, state.nextId);
@@ -401,17 +415,17 @@ TEST_P(BorderBand, LeavesNoBandAfterScrollingTheView)
     const BorderRow& row = GetParam();
     for (int i = 0; i < 6; ++i)
         ASSERT_GT(Box(QPoint(40 + 140 * i, 80 + 20 * i), QPoint(100 + 140 * i, 420 - 15 * i)), 0);
-    Repainted();
+    Regenerated();
     const QPoint probe(300, 250);
     const CPoint3D before = WorldAt(probe);
     const QPoint border = InBorder(row.from, row.toward);
     // Two moves in the border, a pixel apart, each a line's scroll.
     const QPoint last = border - row.toward;
-    QTest::mouseMove(widget, row.from);
+    Move(row.from);
     if (row.command == 10000) {
         // The select tool, as its button gives it.
         Command(10000);
-        QTest::mousePress(widget, Qt::LeftButton, {}, row.from);
+        MousePress(row.from);
     } else {
         Command(row.command);
         ASSERT_EQ(doc->GetCurrentCommand(), row.command);
@@ -419,27 +433,27 @@ TEST_P(BorderBand, LeavesNoBandAfterScrollingTheView)
         ASSERT_EQ(doc->GetInputPointCount(), 1);
     }
     for (int i = 1; i <= 3; ++i) {
-        QTest::mouseMove(widget, row.from + (border - row.from) * i / 4);
+        Move(row.from + (border - row.from) * i / 4);
         QApplication::processEvents();
     }
-    QTest::mouseMove(widget, border);
+    Move(border);
     QApplication::processEvents();
-    QTest::mouseMove(widget, last);
+    Move(last);
     QApplication::processEvents();
     const CPoint3D scrolled = WorldAt(probe);
     EXPECT_TRUE(scrolled.x != before.x || scrolled.y != before.y) << "the view did not scroll";
     if (row.command == 10000) {
-        QTest::mouseRelease(widget, Qt::LeftButton, {}, last);
+        MouseRelease(last);
     } else {
         // The click gives Line its second point, and Enter makes it.
-        QTest::mousePress(widget, Qt::LeftButton, {}, last);
-        QTest::mouseRelease(widget, Qt::LeftButton, {}, last);
+        MousePress(last);
+        MouseRelease(last);
         ASSERT_EQ(doc->GetInputPointCount(), 2);
         Key(Qt::Key_Return);
     }
     QApplication::processEvents();
-    const QImage shown = Picture();
-    const QRect left = ChangedBox(shown, Repainted());
+    const QImage shown = Shown();
+    const QRect left = ChangedBox(shown, Regenerated());
     EXPECT_TRUE(left.isEmpty()) << "pixels left at " << Describe(left);
 }
 
@@ -466,17 +480,16 @@ TEST_F(BandWindow, TheBandAndTheClickFollowTheSameLock)
     const QPoint cursor(320, 250);
     const CPoint3D at = WorldAt(cursor);
     view->StorePointInAllViews(at);
-    const QImage before = Repainted();
+    const QImage before = Regenerated();
     view->DrawRubberBand(10025, at, -1);
-    const QRect band = ChangedBox(before, Picture());
+    const QRect band = ChangedBox(before, Shown());
     ASSERT_FALSE(band.isNull());
     view->DrawRubberBand(10025, at, -1);
     // The segment's line runs along y 300; the cursor stands 50 above it.
     EXPECT_LE(std::abs(band.top() - 300), 1) << Describe(band);
     EXPECT_LE(std::abs(band.bottom() - 300), 1) << Describe(band);
 
-    QTest::mouseMove(widget, cursor);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, cursor);
+    Click(cursor);
     QApplication::processEvents();
     // The click gives the line its third point where the lock put it; Enter
     // makes the line.
@@ -504,9 +517,9 @@ TEST_F(BandWindow, TheHorizontalLengthLockSetsTheBandsEnd)
     frame->SetLastDistance(1.0);
     const CPoint3D at = WorldAt(QPoint(200, 250));
     view->StorePointInAllViews(at);
-    const QImage before = Repainted();
+    const QImage before = Regenerated();
     view->DrawRubberBand(10025, at, -1);
-    const QRect band = ChangedBox(before, Picture());
+    const QRect band = ChangedBox(before, Shown());
     view->DrawRubberBand(10025, at, -1);
     CPoint3D end = start;
     end.x += doc->GetDrawingUnit();
@@ -524,13 +537,11 @@ TEST_F(BandWindow, AClickHeldByALockMakesNoSecondSegment)
 {
     Command(10025);
     const QPoint first(120, 300);
-    QTest::mouseMove(widget, first);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, first);
+    Click(first);
     QApplication::processEvents();
     frame->SetAngleLockMode(1);
     const QPoint second(260, 240);
-    QTest::mouseMove(widget, second);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, second);
+    Click(second);
     QApplication::processEvents();
     EXPECT_EQ(doc->GetInputPointCount(), 2);
     Key(Qt::Key_Return);
@@ -669,25 +680,25 @@ int MovedPixelsThatDiffer(const QImage& before, const QImage& after, QRect area,
 TEST_F(BandWindow, PanMovesThePictureWithTheCursorAndTheReleaseKeepsIt)
 {
     Box(QPoint(100, 100), QPoint(160, 150));
-    const QImage plain = Repainted();
+    const QImage plain = Regenerated();
     const QRect area(90, 90, 80, 70);
     ASSERT_GT(MovedPixelsThatDiffer(plain, plain, area, QPoint(40, 30)), 0);
     Command(10041);
     ASSERT_EQ(doc->GetCurrentCommand(), 10041);
     const QPoint from(300, 300), to(340, 330);
-    QTest::mouseMove(widget, from);
-    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    Move(from);
+    MousePress(from);
     for (int i = 1; i <= 4; ++i)
-        QTest::mouseMove(widget, from + (to - from) * i / 4);
-    const QImage during = Picture();
+        Move(from + (to - from) * i / 4);
+    const QImage during = Shown();
     EXPECT_EQ(MovedPixelsThatDiffer(plain, during, area, to - from), 0);
     // Nothing is drawn into the drawing while it moves.
     EXPECT_EQ(Entities().size(), 1u);
 
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+    MouseRelease(to);
     QApplication::processEvents();
-    EXPECT_EQ(MovedPixelsThatDiffer(plain, Picture(), area, to - from), 0);
-    EXPECT_EQ(MovedPixelsThatDiffer(plain, Repainted(), area, to - from), 0);
+    EXPECT_EQ(MovedPixelsThatDiffer(plain, Shown(), area, to - from), 0);
+    EXPECT_EQ(MovedPixelsThatDiffer(plain, Regenerated(), area, to - from), 0);
     EXPECT_EQ(Entities().size(), 1u);
 }
 
@@ -699,11 +710,11 @@ TEST_F(BandWindow, ASketchOfSixThousandPointsShowsItsBand)
         doc->AddCommandPoint(WorldAt(QPoint(100 + (i % 600), 150 + ((i / 600) % 2) * 40 + i % 3)));
     ASSERT_EQ(doc->GetInputPointCount(), 6000);
     const CPoint3D at = WorldAt(QPoint(700, 300));
-    const QImage before = Repainted();
+    const QImage before = Regenerated();
     view->DrawRubberBand(10998, at, -1);
-    EXPECT_FALSE(ChangedBox(before, Picture()).isNull()) << "no band";
+    EXPECT_FALSE(ChangedBox(before, Shown()).isNull()) << "no band";
     view->DrawRubberBand(10998, at, -1);
-    EXPECT_EQ(Picture(), before);
+    EXPECT_EQ(Shown(), before);
 }
 
 // The connector between two boxes: none for points 5 pixels apart or with

@@ -17,6 +17,7 @@ namespace {
 [[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
 constexpr WORD kIdle = 10000;
+constexpr WORD kRegenerateAllViews = 10350;
 
 // The main frame notes every selection count it is told.
 class CountingFrame : public CMainFrame {
@@ -71,7 +72,10 @@ protected:
             }
         Command(kIdle);
         QApplication::processEvents();
-        Repainted();
+        // The lines came behind the window's back: the window draws them
+        // when the user asks for it.
+        Command(kRegenerateAllViews);
+        Shown();
         frame->counts.clear();
     }
     int AddLine(QPoint a, QPoint b)
@@ -120,8 +124,11 @@ TEST_P(ClickSelect, EachClickSelectsReportsOnceAndShowsWhatAFullRedrawShows)
         EXPECT_EQ(frame->counts, std::vector<int> { int(expected.size()) })
             << "the frame is told the count once";
 
-        const QImage shown = Picture();
-        EXPECT_EQ(shown, Repainted());
+        // What the screen shows, against what View > Regenerate All Views
+        // then draws.
+        const QImage shown = Shown();
+        Command(kRegenerateAllViews);
+        EXPECT_EQ(shown, Shown());
     }
 }
 
@@ -146,20 +153,24 @@ INSTANTIATE_TEST_SUITE_P(Clicks, ClickSelect,
         // releases a line leaves the mark there, drawn with the selection that
         // is left; a click beside takes it away with that selection.
         ClickCase { "AMarkLeftByAReleaseGoesWithTheSelection",
-            { { QPoint(150, 120), false, { kFirst } }, { QPoint(735, 502), true, { kThird, kFirst } },
+            { { QPoint(150, 120), false, { kFirst } },
+                { QPoint(735, 502), true, { kThird, kFirst } },
                 { QPoint(150, 120), true, { kThird } }, { QPoint(100, 400), false, {} } } },
         ClickCase { "AMarkLeftOnTheCrossedLineGoesWithTheSelection",
-            { { QPoint(650, 480), false, { kSecond } }, { QPoint(735, 502), true, { kThird, kSecond } },
+            { { QPoint(650, 480), false, { kSecond } },
+                { QPoint(735, 502), true, { kThird, kSecond } },
                 { QPoint(660, 480), true, { kThird } }, { QPoint(160, 120), false, { kFirst } },
                 { QPoint(100, 400), false, {} } } },
         ClickCase { "EscapeTakesAMarkLeftByAReleaseAway",
-            { { QPoint(150, 120), false, { kFirst } }, { QPoint(735, 502), true, { kThird, kFirst } },
+            { { QPoint(150, 120), false, { kFirst } },
+                { QPoint(735, 502), true, { kThird, kFirst } },
                 { QPoint(150, 120), true, { kThird } }, { kEscapeKey, false, {} } } },
         ClickCase { "ShiftAddsTwoReleasesThemAndClicksBeside",
-            { { QPoint(150, 120), false, { kFirst } }, { QPoint(650, 480), true, { kSecond, kFirst } },
+            { { QPoint(150, 120), false, { kFirst } },
+                { QPoint(650, 480), true, { kSecond, kFirst } },
                 { QPoint(735, 502), true, { kThird, kFirst, kSecond } },
-                { QPoint(150, 120), true, { kThird, kSecond } }, { QPoint(660, 480), true, { kThird } },
-                { QPoint(100, 400), false, {} } } },
+                { QPoint(150, 120), true, { kThird, kSecond } },
+                { QPoint(660, 480), true, { kThird } }, { QPoint(100, 400), false, {} } } },
         ClickCase { "WhereTwoLinesMeetTheOneBelowTheSelectedComesNext",
             { { QPoint(720, 480), false, { kThird } }, { QPoint(721, 480), false, { kSecond } },
                 { QPoint(722, 481), false, { kThird } } } }),

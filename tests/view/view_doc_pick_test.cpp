@@ -32,6 +32,7 @@ namespace {
 
 constexpr double kCos5 = 0.9961946980917455;
 constexpr int kLinesOnlyReason = 64368;
+constexpr WORD kRegenerateAllViews = 10350;
 
 double Planar(const CPoint3D& a, const CPoint3D& b)
 {
@@ -206,8 +207,10 @@ TEST_F(DocPickWindow, AnArcAndACurveAreMeasuredAsDrawn)
             EXPECT_GT(segment, 2);
     }
 
-    // The window shows the curve where the pick put the point.
-    const QImage image = Repainted();
+    // The window shows the curve where the pick put the point, once the
+    // user has had the drawing drawn (View > Regenerate All Views).
+    Command(kRegenerateAllViews);
+    const QImage image = Shown();
     const QPoint pixel = WidgetAt(at);
     const QRgb background = image.pixel(5, 5);
     bool painted = false;

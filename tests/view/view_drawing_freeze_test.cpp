@@ -19,10 +19,12 @@ namespace {
 using test_support::DrawingWindowTest;
 using test_support::Watchdog;
 
+constexpr WORD kRegenerateAllViews = 10350;
+
 class DrawingFreezeTest : public DrawingWindowTest {
 protected:
     // Opens the drawing as the recent-file list and the command line do and
-    // paints its window in full; its view.
+    // lets its window paint as it is shown; its view.
     CKrdView* OpenAndPaint(const std::string& path)
     {
         if (!app->OpenDocumentFile(path.c_str()))
@@ -34,11 +36,15 @@ protected:
         auto* shown = dynamic_cast<CKrdView*>(opened->GetViews()[0]);
         if (!shown)
             return nullptr;
-        opened->SetFullRedraw(1);
-        shown->Invalidate(FALSE);
-        shown->UpdateWindow();
-        QApplication::processEvents();
+        test_support::ShownPicture(shown->GetWidget());
         return shown;
+    }
+    // What the window shows once View > Regenerate All Views, chosen from
+    // the menu, has drawn everything again: what a full redraw shows.
+    QImage Regenerated()
+    {
+        Command(kRegenerateAllViews);
+        return Shown();
     }
 };
 
@@ -103,9 +109,9 @@ TEST_F(DrawingFreezeTest, ANestOfGroupsTenThousandDeepPaintsWhatItsLinesPaintFla
 
     for (int i = 0; i < kDepth; ++i)
         ASSERT_TRUE(doc->AddLineToGroup(&line, &ends[2 * std::size_t(i)], 2, nullptr));
-    const QImage flat = Repainted();
+    const QImage flat = Regenerated();
     doc->EraseAllEntities();
-    const QImage empty = Repainted();
+    const QImage empty = Regenerated();
     ASSERT_NE(flat, empty);
 
     CGroup* parent = nullptr;
@@ -114,7 +120,7 @@ TEST_F(DrawingFreezeTest, ANestOfGroupsTenThousandDeepPaintsWhatItsLinesPaintFla
         ASSERT_TRUE(doc->AddLineToGroup(&line, &ends[2 * std::size_t(i)], 2, parent));
     }
     ASSERT_EQ(doc->GetEntity(doc->GetNextEntityID() - 1)->GetOwnerID(), parent->GetID());
-    const QImage nested = Repainted();
+    const QImage nested = Regenerated();
     EXPECT_EQ(nested, flat);
 }
 

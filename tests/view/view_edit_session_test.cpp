@@ -83,23 +83,17 @@ protected:
     // The session's input.
     void Click(QPoint at, Qt::KeyboardModifiers keys = {})
     {
-        QTest::mouseMove(widget, at);
-        QTest::mousePress(widget, Qt::LeftButton, keys, at);
-        QTest::mouseRelease(widget, Qt::LeftButton, keys, at);
+        DrawingWindowTest::Click(at, keys);
         QApplication::processEvents();
     }
     void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers keys = {})
     {
-        QTest::mouseMove(widget, from);
-        QTest::mousePress(widget, Qt::LeftButton, keys, from);
-        QTest::mouseMove(widget, (from + to) / 2);
-        QTest::mouseMove(widget, to);
-        QTest::mouseRelease(widget, Qt::LeftButton, keys, to);
+        DrawingWindowTest::Drag(from, to, 2, keys);
         QApplication::processEvents();
     }
     void Enter()
     {
-        QTest::keyClick(widget, Qt::Key_Return);
+        Key(Qt::Key_Return);
         QApplication::processEvents();
     }
 
@@ -118,13 +112,16 @@ protected:
             expected->ExecuteCommand(expected->GetCurrentCommand(), 4);
     }
 
-    QImage Picture(CKrdView* v, CKrdDoc* d)
+    // The expected drawing as a full redraw draws it. Its window lies
+    // under the session's, where no person sees it, so it is drawn and read
+    // here rather than looked at on the screen.
+    QImage ExpectedPicture()
     {
-        d->SetFullRedraw(1);
-        v->Invalidate(FALSE);
-        v->UpdateWindow();
+        expected->SetFullRedraw(1);
+        expectedView->Invalidate(FALSE);
+        expectedView->UpdateWindow();
         QApplication::processEvents();
-        return v->GetClientImage().copy();
+        return expectedView->GetClientImage().convertToFormat(QImage::Format_RGB32);
     }
     // Both windows look at the drawing from the same place.
     void MatchTheExpectedWindow()
@@ -144,8 +141,8 @@ protected:
     void ExpectTheSamePicture(const char* step)
     {
         MatchTheExpectedWindow();
-        const QImage shown = Picture(view, doc);
-        const QImage wanted = Picture(expectedView, expected);
+        const QImage shown = Shown();
+        const QImage wanted = ExpectedPicture();
         ASSERT_EQ(shown.size(), wanted.size()) << step;
         const QRect diff = ChangedBox(shown, wanted);
         if (!diff.isEmpty()) {
@@ -200,7 +197,7 @@ protected:
 TEST_F(EditSession, DrawSelectAndTransformAsAPersonDoes)
 {
     MatchTheExpectedWindow();
-    previous = Picture(view, doc);
+    previous = Shown();
     // Three shapes by clicks: a line, a rectangle, a circle.
     const QPoint lineA(120, 330), lineB(260, 300);
     const QPoint boxA(320, 160), boxB(420, 240);

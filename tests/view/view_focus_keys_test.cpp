@@ -22,8 +22,7 @@ void Type(Qt::Key key)
 {
     QWidget* target = QApplication::focusWidget();
     ASSERT_TRUE(target);
-    QTest::keyClick(target, key);
-    QApplication::processEvents();
+    test_support::UserKey(target, key);
 }
 
 TEST_F(FocusKeys, EscCancelsALineAfterItsFirstPoint)

@@ -25,6 +25,7 @@ constexpr WORD kSnapClick = 1024;
 constexpr int kSnapGrid = 10212;
 constexpr int kCorner = 15426;
 constexpr int kCenterAlign = 15437;
+constexpr WORD kRegenerateAllViews = 10350;
 
 // The view notes the commands the mouse runs with the points they hold.
 class RecordingView : public CKrdView {
@@ -86,7 +87,10 @@ protected:
         doc->SetEntityPoints(points.data(), int(points.size()), box->GetID(), 0, 0);
         box->RecalcExtents(1, 1);
         doc->RecalcViewHandles();
-        Repainted();
+        // The corners were set behind the window's back: the user has the
+        // drawing drawn again.
+        Command(kRegenerateAllViews);
+        Shown();
         Click(WidgetAt(CPoint3D(a.x, (a.y + b.y) / 2, 0.0)));
         QApplication::processEvents();
         // The selection box the press measures from, which the view's
@@ -109,10 +113,10 @@ protected:
     // Presses on the selection's body and moves on: Selection Move runs.
     void BeginSelectionDrag(QPoint from, QPoint to)
     {
-        QTest::mouseMove(widget, from);
-        QTest::mousePress(widget, Qt::LeftButton, {}, from);
+        Move(from);
+        MousePress(from);
         QApplication::processEvents();
-        QTest::mouseMove(widget, to);
+        Move(to);
         QApplication::processEvents();
         ASSERT_EQ(doc->GetCurrentCommand(), kSelectionMove);
     }
@@ -296,7 +300,7 @@ TEST_F(GridSnapWindow, CornerLinesTheMovingSelectionUpAndTheDropTakesTheGuide)
     const QPoint away(600, 470);
     Move(away);
     EXPECT_TRUE(view->GetMoveGuides().empty());
-    const QImage withoutGuide = Picture();
+    const QImage withoutGuide = Shown();
 
     // The box's left side within 3 device units of the other's left side.
     const QPoint aligned(333, 420);
@@ -308,16 +312,16 @@ TEST_F(GridSnapWindow, CornerLinesTheMovingSelectionUpAndTheDropTakesTheGuide)
     EXPECT_DOUBLE_EQ(guide.second.x, otherMin.x);
     EXPECT_EQ(app->GetLastSnapHit(), kCorner);
     EXPECT_EQ(view->GetPendingCommand(), 4187);
-    EXPECT_NE(Picture(), withoutGuide);
+    EXPECT_NE(Shown(), withoutGuide);
 
     // Away again the guides go, each once: the window is as it was.
     Move(away);
     EXPECT_TRUE(view->GetMoveGuides().empty());
-    EXPECT_EQ(Picture(), withoutGuide);
+    EXPECT_EQ(Shown(), withoutGuide);
 
     // The drop is corrected so that the box's left side lands on the guide.
     Move(aligned);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, aligned);
+    MouseRelease(aligned);
     QApplication::processEvents();
     ASSERT_FALSE(Recording().ran.empty());
     const RecordingView::Run& run = Recording().ran.back();
@@ -341,7 +345,7 @@ TEST_F(GridSnapWindow, CenterAlignLinesTheMovingBoxUpWithTheCentreOfAnother)
     BeginSelectionDrag(press, QPoint(540, 420));
     const CPoint3D reference = WorldAt(press);
     Move(QPoint(560, 430));
-    const QImage before = Picture();
+    const QImage before = Shown();
 
     // The box's left side 1 device unit from the other's centre line.
     Move(QPoint(381, 420));
@@ -351,7 +355,7 @@ TEST_F(GridSnapWindow, CenterAlignLinesTheMovingBoxUpWithTheCentreOfAnother)
     EXPECT_EQ(app->GetLastSnapHit(), kCenterAlign);
     Move(QPoint(560, 430));
     EXPECT_TRUE(view->GetMoveGuides().empty());
-    EXPECT_EQ(Picture(), before);
+    EXPECT_EQ(Shown(), before);
 
     // The box's own centre 1 device unit from the other's centre line: the
     // guide runs through the centres, and the drop puts the box's centre,
@@ -360,7 +364,7 @@ TEST_F(GridSnapWindow, CenterAlignLinesTheMovingBoxUpWithTheCentreOfAnother)
     Move(centred);
     ASSERT_FALSE(view->GetMoveGuides().empty());
     EXPECT_DOUBLE_EQ(view->GetMoveGuides().back().first.x, centreX);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, centred);
+    MouseRelease(centred);
     QApplication::processEvents();
     ASSERT_FALSE(Recording().ran.empty());
     const RecordingView::Run& run = Recording().ran.back();
@@ -391,7 +395,7 @@ TEST_F(GridSnapWindow, AShapeWithoutThisMovesSavedCopyNeitherFollowsNorLinesUp)
             ExpectNear(after[i], before[i]);
         Move(QPoint(560, 430));
     }
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(560, 430));
+    MouseRelease(QPoint(560, 430));
 }
 
 TEST_F(GridSnapWindow, EscDuringTheMovePutsTheDraggedShapeBack)
@@ -414,7 +418,7 @@ TEST_F(GridSnapWindow, EscDuringTheMovePutsTheDraggedShapeBack)
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i)
         ExpectNear(after[i], before[i]);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(620, 480));
+    MouseRelease(QPoint(620, 480));
 }
 
 // --- Object Select Mode ------------------------------------------------------------
@@ -432,11 +436,11 @@ TEST_F(GridSnapWindow, InObjectSelectModeASelectionHandleCatchesNothingElse)
     ASSERT_GT(doc->GetHandlePoints()->count, 0);
     const CPoint3D handle = doc->GetHandlePoints()->points[0];
     app->smartMousePriority = { kCenterAlign };
-    const QImage before = Picture();
+    const QImage before = Shown();
     Move(WidgetAt(handle));
     EXPECT_TRUE(view->GetAlignmentGuides().empty());
     EXPECT_EQ(view->TrySnapsAtCursor(handle), 0);
-    EXPECT_EQ(Picture(), before);
+    EXPECT_EQ(Shown(), before);
 
     // Without the selection the same point lines up with the other box.
     doc->DeselectAll(0);

@@ -20,6 +20,7 @@ using test_support::DrawingWindowTest;
 constexpr COLORREF kGridColour = RGB(200, 0, 0);
 constexpr WORD kDisplayGrid = 10333;
 constexpr WORD kPaperBoundary = 10970;
+constexpr WORD kRegenerateAllViews = 10350;
 
 class GridWindow : public DrawingWindowTest {
 protected:
@@ -28,6 +29,13 @@ protected:
         app->SetGridColor(kGridColour);
         doc->SetGridType(type);
         doc->SetShowGrid(TRUE);
+    }
+    // What the window shows once View > Regenerate All Views, chosen from
+    // the menu, has drawn everything again: what a full redraw shows.
+    QImage Regenerated()
+    {
+        Command(kRegenerateAllViews);
+        return Shown();
     }
     bool IsGrid(const QImage& image, int x, int y) const
     {
@@ -110,7 +118,7 @@ class GridTypePicture : public GridWindow, public ::testing::WithParamInterface<
 TEST_P(GridTypePicture, MatchesTheExpectedPicture)
 {
     ShowGrid(GetParam().type);
-    const QImage picture = Repainted();
+    const QImage picture = Regenerated();
     const QPoint corner = ClientOf(*doc->GetOriginPoint());
     const QRect area(corner.x() - 8, corner.y() - 152, 200, 160);
     ASSERT_TRUE(picture.rect().contains(area)) << corner.x() << ", " << corner.y();
@@ -132,7 +140,7 @@ TEST_F(GridWindow, AtOneAndAHalfTimesTheFineGridDividesTheUnitByEight)
     ASSERT_EQ(doc->GetGridSpaceType(), 0);
     view->SetZoomFactor(1.5);
     view->UpdateViewTransform();
-    const QImage picture = Repainted();
+    const QImage picture = Regenerated();
     const double unit = doc->GetDrawingUnit() * PixelsPerUnit();
     const QPoint corner = ClientOf(*doc->GetOriginPoint());
     const int fromX = std::max(corner.x() + 1, 0);
@@ -155,10 +163,12 @@ TEST_F(GridWindow, AtOneAndAHalfTimesTheFineGridDividesTheUnitByEight)
 TEST_F(GridWindow, WithThePaperBoundaryHiddenTheGridCoversTheWindow)
 {
     ShowGrid(1);
+    // The grid was set behind the window's back: the user has it drawn.
+    Regenerated();
     Command(kPaperBoundary);
     QApplication::processEvents();
     ASSERT_TRUE(frame->GetNoPaperBoundary());
-    const QImage picture = Repainted();
+    const QImage picture = Shown();
     const int step = int(doc->GetDrawingUnit() * PixelsPerUnit() / 2) + 1;
     auto lineNear = [&](bool vertical, int from, int to) {
         for (int i = from; i < to; ++i) {
@@ -180,7 +190,7 @@ TEST_F(GridWindow, WithThePaperBoundaryHiddenTheGridCoversTheWindow)
     Command(kPaperBoundary);
     QApplication::processEvents();
     EXPECT_FALSE(frame->GetNoPaperBoundary());
-    const QImage bounded = Repainted();
+    const QImage bounded = Shown();
     bool full = false;
     for (int i = 0; i < step && !full; ++i) {
         full = true;
@@ -196,7 +206,7 @@ TEST_F(GridWindow, StepOfNoPositiveNumberDrawsNoGrid)
 {
     const double sound = doc->GetDrawingUnit();
     auto gridPixels = [&] {
-        const QImage picture = Repainted();
+        const QImage picture = Regenerated();
         int grid = 0;
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
@@ -243,7 +253,7 @@ TEST_F(GridWindow, DisplayGridFromTheMenuTogglesTheGrid)
     doc->SetGridType(1);
     ASSERT_FALSE(doc->GetShowGrid());
     auto gridPixels = [&] {
-        const QImage picture = Repainted();
+        const QImage picture = Shown();
         int n = 0;
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)

@@ -21,6 +21,7 @@ constexpr WORD kRectangle = 10029;
 constexpr WORD kSlant = 10299;
 constexpr WORD kUndo = 57643;
 constexpr WORD kIdle = 10000;
+constexpr WORD kRegenerateAllViews = 10350;
 
 class HandleDrag : public test_support::DrawingWindowTest {
 protected:
@@ -36,7 +37,7 @@ protected:
         id = Entities()[0]->GetID();
         doc->DeselectAll(0);
         doc->RecalcViewHandles();
-        plain = Repainted();
+        plain = Regenerated();
         Click(QPoint(200, 240));
         QApplication::processEvents();
         ASSERT_TRUE(doc->HasSelection());
@@ -44,7 +45,14 @@ protected:
         ASSERT_EQ(original.size(), 5u);
         pixel = 1.0 / view->GetZoomFactor();
         view->GetHandlePointsWorld(frame);
-        before = Repainted();
+        before = Regenerated();
+    }
+    // What the window shows once View > Regenerate All Views, chosen from
+    // the menu, has drawn everything again: what a full redraw shows.
+    QImage Regenerated()
+    {
+        Command(kRegenerateAllViews);
+        return Shown();
     }
 
     std::vector<CPoint3D> Points() const
@@ -73,20 +81,19 @@ protected:
 
     void Press(QPoint at, Qt::KeyboardModifiers keys = {})
     {
-        QTest::mouseMove(widget, at);
+        Move(at);
         QApplication::processEvents();
-        QTest::mousePress(widget, Qt::LeftButton, keys, at);
+        MousePress(at, Qt::LeftButton, keys);
         QApplication::processEvents();
     }
     void MoveTo(QPoint at, Qt::KeyboardModifiers keys = {})
     {
-        QTest::mouseMove(widget, at);
-        (void)keys;
+        Move(at, keys);
         QApplication::processEvents();
     }
     void Release(QPoint at, Qt::KeyboardModifiers keys = {})
     {
-        QTest::mouseRelease(widget, Qt::LeftButton, keys, at);
+        MouseRelease(at, Qt::LeftButton, keys);
         QApplication::processEvents();
     }
 
@@ -94,9 +101,9 @@ protected:
     // Undo brings back the rectangle and the picture of before.
     void ExpectCleanPictureAndUndo()
     {
-        const QImage shown = Picture();
+        const QImage shown = Shown();
         EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
-        EXPECT_TRUE(shown == Repainted()) << "a band or an old outline is left in the window";
+        EXPECT_TRUE(shown == Regenerated()) << "a band or an old outline is left in the window";
         EXPECT_FALSE(shown == before);
         Command(kUndo);
         QApplication::processEvents();
@@ -108,7 +115,7 @@ protected:
         }
         doc->DeselectAll(0);
         doc->RecalcViewHandles();
-        EXPECT_TRUE(Repainted() == plain) << "the rectangle is not drawn where it was";
+        EXPECT_TRUE(Regenerated() == plain) << "the rectangle is not drawn where it was";
     }
 
     int id = 0;
@@ -167,13 +174,13 @@ TEST_P(CornerDrag, TheBandFollowsAndTheReleaseKeepsIt)
     };
     MoveTo(corner + c.drag / 2, c.keys);
     expectFollows(corner + c.drag / 2);
-    EXPECT_FALSE(Picture() == before) << "no band";
+    EXPECT_FALSE(Shown() == before) << "no band";
     // Drawn twice more the band leaves the window as it was.
-    const QImage banded = Picture();
+    const QImage banded = Shown();
     view->DrawRubberBand(c.command, view->GetCurrentPoint(), -1);
-    EXPECT_FALSE(Picture() == banded);
+    EXPECT_FALSE(Shown() == banded);
     view->DrawRubberBand(c.command, view->GetCurrentPoint(), -1);
-    EXPECT_TRUE(Picture() == banded);
+    EXPECT_TRUE(Shown() == banded);
     MoveTo(corner + c.drag, c.keys);
     expectFollows(corner + c.drag);
     const std::vector<CPoint3D> band = Points();
@@ -260,7 +267,7 @@ TEST_F(HandleDrag, ASlantHandleShearsTheRectangleByTheTopEdge)
     };
     MoveTo(top + QPoint(20, 0));
     expectSheared(top + QPoint(20, 0));
-    EXPECT_FALSE(Picture() == before) << "no band";
+    EXPECT_FALSE(Shown() == before) << "no band";
     MoveTo(top + QPoint(50, 0));
     expectSheared(top + QPoint(50, 0));
     Release(top + QPoint(50, 0));
@@ -299,7 +306,7 @@ TEST_P(RotateDrag, TurnsByTheSnappedAngle)
     app->StartCommand(*doc, 10508, 8);
     ASSERT_EQ(doc->GetCurrentCommand(), 10508);
     MoveTo((handle + WidgetAt(target)) / 2);
-    EXPECT_FALSE(Picture() == before) << "no band";
+    EXPECT_FALSE(Shown() == before) << "no band";
     MoveTo(WidgetAt(target));
     // The ribbon shows the snapped turn as the band turns, in the angle
     // convention the user chose.

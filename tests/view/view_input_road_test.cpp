@@ -25,10 +25,20 @@ constexpr WORD kLine = 10025;
 constexpr WORD kCurve = 10026;
 constexpr WORD kRectangle = 10029;
 constexpr WORD kRefreshFeedback = 10394;
+constexpr WORD kRegenerateAllViews = 10350;
 // The smart mouse's Midpoint mode (a plain switch of the snap bar).
 constexpr WORD kMidpointMode = 15446;
 
-using InputRoad = test_support::DrawingWindowTest;
+class InputRoad : public test_support::DrawingWindowTest {
+protected:
+    // What the window shows once View > Regenerate All Views, chosen from
+    // the menu, has drawn everything again: what a full redraw shows.
+    QImage Regenerated()
+    {
+        Command(kRegenerateAllViews);
+        return Shown();
+    }
+};
 
 void ExpectSamePoint(const CPoint3D& actual, const CPoint3D& expected)
 {
@@ -44,19 +54,26 @@ std::vector<CPoint3D> PointsOf(const CEntity& entity)
 }
 
 // Closes a pop-up menu that opens meanwhile, so that a test never waits on
-// one; notes whether one did.
+// one; notes whether one did. The right button's release opens it after the
+// loop has run for the moves and the press: the closer looks every few
+// milliseconds while it lives.
 class PopupCloser {
 public:
     PopupCloser()
     {
-        QTimer::singleShot(0, [this] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
             if (QWidget* popup = QApplication::activePopupWidget()) {
                 shown = true;
+                m_timer.stop();
                 popup->close();
             }
         });
+        m_timer.start(5);
     }
     bool shown = false;
+
+private:
+    QTimer m_timer;
 };
 
 // --- The feedback put back after the window was disturbed ----------------------------
@@ -97,11 +114,16 @@ TEST_P(DisturbedWindow, TheNextMoveRedrawsTheBandAndTheNextClickGivesThePoint)
     Move(c);
     QApplication::processEvents();
     EXPECT_FALSE(doc->IsCursorHidden());
-    const QImage shown = Picture();
-    const QImage clean = Repainted();
+    const QImage shown = Shown();
+    // View > Regenerate All Views draws the drawing and the band once, at
+    // the cursor: the window shows that and nothing more.
+    EXPECT_EQ(shown, Regenerated()) << "the window shows more than the band at the cursor";
+    // Taken away, the band leaves the drawing: it was there.
+    view->DrawRubberBand(kLine, view->GetCurrentPoint(), -1);
+    const QImage clean = Shown();
     EXPECT_NE(shown, clean);
     view->DrawRubberBand(kLine, view->GetCurrentPoint(), -1);
-    EXPECT_EQ(Picture(), shown) << "the window shows more than the band at the cursor";
+    EXPECT_EQ(Shown(), shown);
 
     // The click is the command's point: Enter makes the line.
     const CPoint3D first = CommandPoints().at(0);
@@ -160,7 +182,7 @@ TEST_F(InputRoad, TheRightButtonDuringACommandClicksAtTheNearestKeyPointHoweverF
     Move(beside);
     {
         PopupCloser popup;
-        QTest::mouseClick(widget, Qt::RightButton, {}, beside);
+        RightClick(beside);
         QApplication::processEvents();
         EXPECT_FALSE(popup.shown);
     }
@@ -230,11 +252,11 @@ TEST_P(SmartMouseCorrection, APointNearALinesMiddleGoesOntoIt)
     case kIdle: {
         ASSERT_EQ(doc->GetCurrentCommand(), kIdle);
         Move(near);
-        QTest::mousePress(widget, Qt::LeftButton, {}, near);
+        MousePress(near);
         const std::vector<CPoint3D> points = CommandPoints();
         ASSERT_EQ(points.size(), 1u);
         ExpectSamePoint(points[0], middle);
-        QTest::mouseRelease(widget, Qt::LeftButton, {}, near);
+        MouseRelease(near);
         break;
     }
     case kRectangle: {
@@ -274,23 +296,23 @@ TEST_F(InputRoad, TheRegisteredInvalidationRepaintsTheEntitysAreaAndIgnoresAStra
     Key(Qt::Key_Return);
     Key(Qt::Key_Escape);
     ASSERT_EQ(Entities().size(), 1u);
-    const QImage before = Repainted();
+    const QImage before = Regenerated();
 
     // Something scribbles over the line in the window only.
     view->DrawLineInAllViews(RGB(255, 0, 0), WorldAt(QPoint(210, 262)), WorldAt(QPoint(340, 300)));
-    ASSERT_NE(Picture(), before);
+    ASSERT_NE(Shown(), before);
 
     // A message naming something the drawing does not hold changes nothing.
     int stranger = 0;
     view->PostMessage(message, 1, reinterpret_cast<LPARAM>(&stranger));
     QApplication::processEvents();
-    EXPECT_NE(Picture(), before);
+    EXPECT_NE(Shown(), before);
 
     // The drawing's own group, which spans everything: the window is painted
     // again from the drawing.
     view->PostMessage(message, 1, reinterpret_cast<LPARAM>(doc->GetRootGroup()));
     QApplication::processEvents();
-    EXPECT_EQ(Picture(), before);
+    EXPECT_EQ(Shown(), before);
 }
 
 } // namespace
@@ -375,8 +397,8 @@ TEST_P(AllWindowsOperation, EscInTheFirstWindowLeavesTheSecondAsItWas)
     // cursor counts as shown, so that the moves the operations make do not
     // repaint every window. (Two moves: a move to where the pointer already
     // is, as a test before may have left it, is no move.)
-    QTest::mouseMove(views[1]->GetWidget(), QPoint(200, 200));
-    QTest::mouseMove(views[1]->GetWidget(), QPoint(210, 205));
+    test_support::UserMove(views[1]->GetWidget(), QPoint(200, 200));
+    test_support::UserMove(views[1]->GetWidget(), QPoint(210, 205));
     QApplication::processEvents();
     ASSERT_FALSE(doc->IsCursorHidden());
 

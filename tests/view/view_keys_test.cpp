@@ -73,6 +73,18 @@ protected:
         view->MoveCursorToPoint(Start());
     }
 
+    // A key pressed (held) or let go where the keyboard focus is, one event
+    // as the platform gives it to the window.
+    void KeyDown(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::simulateEvent(
+            test_support::PlatformWindowOf(widget), true, key, modifiers, QString(), false);
+    }
+    void KeyUp(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::simulateEvent(
+            test_support::PlatformWindowOf(widget), false, key, modifiers, QString(), false);
+    }
     CPoint3D Start() const
     {
         CRect client;
@@ -335,7 +347,7 @@ TEST_F(ViewKeysTest, PointPolarKeyWithGeographicZeroPlacesThePointNorth)
     ASSERT_EQ(doc->GetInputPointCount(), 1);
     TypedPoint& pending = app->GetPendingTypedPoint(TypedPointKind::Polar);
     pending = TypedPoint { 1, 0, 3.0, 0.0, 0 };
-    QTest::keyClicks(widget, ";");
+    TypeText(";");
     QApplication::processEvents();
     EXPECT_EQ(pending.pending, 0);
     EXPECT_EQ(doc->GetCurrentCommand(), kLine);
@@ -353,7 +365,7 @@ TEST_F(ViewKeysTest, PointXYKeyTakesThePendingAbsolutePointOnce)
     Command(kLine);
     TypedPoint& pending = app->GetPendingTypedPoint(TypedPointKind::Absolute);
     pending = TypedPoint { 1, 0, 1.0, 2.0, 0 };
-    QTest::keyClicks(widget, ":");
+    TypeText(":");
     QApplication::processEvents();
     ASSERT_EQ(doc->GetInputPointCount(), 1);
     const double unit = doc->GetDrawingUnit();
@@ -370,13 +382,13 @@ TEST_F(ViewKeysTest, ShiftSquaresTheBoxBandOnceWhileHeld)
     Key(Qt::Key_Right);
     view->countedCommand = kRectangle;
     view->bands = 0;
-    QTest::keyPress(widget, Qt::Key_Shift);
+    KeyDown(Qt::Key_Shift);
     EXPECT_EQ(view->GetShiftState(), 1);
     EXPECT_EQ(view->bands, 2); // erased and drawn squared
     // The key repeating while held changes nothing.
-    QTest::keyPress(widget, Qt::Key_Shift, Qt::ShiftModifier);
+    KeyDown(Qt::Key_Shift, Qt::ShiftModifier);
     EXPECT_EQ(view->bands, 2);
-    QTest::keyRelease(widget, Qt::Key_Shift, Qt::ShiftModifier);
+    KeyUp(Qt::Key_Shift, Qt::ShiftModifier);
     EXPECT_EQ(view->GetShiftState(), 0);
     EXPECT_EQ(view->bands, 4);
 }
@@ -387,24 +399,24 @@ TEST_F(ViewKeysTest, ShiftOutsideABoxCommandLeavesTheBandAlone)
     Key(Qt::Key_Insert);
     view->countedCommand = kLine;
     view->bands = 0;
-    QTest::keyPress(widget, Qt::Key_Shift);
-    QTest::keyRelease(widget, Qt::Key_Shift, Qt::ShiftModifier);
+    KeyDown(Qt::Key_Shift);
+    KeyUp(Qt::Key_Shift, Qt::ShiftModifier);
     EXPECT_EQ(view->bands, 0);
     EXPECT_EQ(view->GetShiftState(), 0);
 }
 
 TEST_F(ViewKeysTest, CtrlSwitchesTheMoveCopyCursorOnlyDuringAMoveOrCopy)
 {
-    QTest::keyPress(widget, Qt::Key_Control);
+    KeyDown(Qt::Key_Control);
     EXPECT_EQ(view->GetPendingCommand(), 0);
     EXPECT_EQ(view->GetCtrlState(), 0);
-    QTest::keyRelease(widget, Qt::Key_Control, Qt::ControlModifier);
+    KeyUp(Qt::Key_Control, Qt::ControlModifier);
 
     view->SetPendingCommand(10343);
-    QTest::keyPress(widget, Qt::Key_Control);
+    KeyDown(Qt::Key_Control);
     EXPECT_EQ(view->GetPendingCommand(), 10341);
     EXPECT_EQ(view->GetCtrlState(), 1);
-    QTest::keyRelease(widget, Qt::Key_Control, Qt::ControlModifier);
+    KeyUp(Qt::Key_Control, Qt::ControlModifier);
     EXPECT_EQ(view->GetPendingCommand(), 10342);
     EXPECT_EQ(view->GetCtrlState(), 0);
 }

@@ -41,7 +41,7 @@ protected:
     }
     void Enter()
     {
-        QTest::keyClick(widget, Qt::Key_Return);
+        Key(Qt::Key_Return);
         QApplication::processEvents();
     }
     std::vector<CPoint3D> Points(const CEntity* e) const
@@ -251,7 +251,7 @@ TEST_F(LineEditSession, ACookieCutCircleIsPaintedAsTheDifference)
     ASSERT_GE(base.size(), 2u);
     ASSERT_GE(stamp.size(), 4u);
 
-    Repainted();
+    Shown();
     const CRgn* region = group->GetScreenRegion();
     ASSERT_TRUE(region);
     RECT box {};

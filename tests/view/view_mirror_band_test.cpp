@@ -21,6 +21,7 @@ namespace {
 constexpr WORD kRectangle = 10029;
 constexpr WORD kUndo = 57643;
 constexpr WORD kIdle = 10000;
+constexpr WORD kRegenerateAllViews = 10350;
 
 class MirrorBand : public test_support::DrawingWindowTest {
 protected:
@@ -45,8 +46,15 @@ protected:
     }
     void MoveTo(QPoint at)
     {
-        QTest::mouseMove(widget, at);
+        Move(at);
         QApplication::processEvents();
+    }
+    // What the window shows once View > Regenerate All Views, chosen from
+    // the menu, has drawn everything again: what a full redraw shows.
+    QImage Regenerated()
+    {
+        Command(kRegenerateAllViews);
+        return Shown();
     }
 
     std::vector<CPoint3D> Points(int which) const
@@ -113,11 +121,11 @@ TEST_P(MirrorFlip, TheSelectionFollowsTheCursorAndTheClickKeepsIt)
         EXPECT_EQ(Entities().size(), 1u) << "the band made an entity";
     }
     // Drawn twice more the band leaves the window as it was.
-    const QImage banded = Picture();
+    const QImage banded = Shown();
     view->DrawRubberBand(c.command, view->GetCurrentPoint(), -1);
-    EXPECT_FALSE(Picture() == banded);
+    EXPECT_FALSE(Shown() == banded);
     view->DrawRubberBand(c.command, view->GetCurrentPoint(), -1);
-    EXPECT_TRUE(Picture() == banded);
+    EXPECT_TRUE(Shown() == banded);
     const CPoint3D shown = Centre(Points(id));
     Click(middle + c.cursor);
     QApplication::processEvents();
@@ -132,7 +140,8 @@ TEST_P(MirrorFlip, TheSelectionFollowsTheCursorAndTheClickKeepsIt)
         EXPECT_NEAR(Centre(Points(copy)).x, centre.x, 1e-9);
         EXPECT_NEAR(Centre(Points(copy)).y, centre.y, 1e-9);
     }
-    EXPECT_TRUE(Picture() == Repainted()) << "a band or an old outline is left";
+    const QImage dropped = Shown();
+    EXPECT_TRUE(dropped == Regenerated()) << "a band or an old outline is left";
 
     Command(kUndo);
     QApplication::processEvents();
@@ -210,7 +219,7 @@ class PulseFilm : public MirrorBand, public ::testing::WithParamInterface<WORD> 
 TEST_P(PulseFilm, AHundredMovesLeaveTheDrawingAlone)
 {
     DrawAndPickRectangle();
-    const QImage before = Picture();
+    const QImage before = Shown();
     const int nextID = doc->GetNextEntityID();
     const BOOL modified = doc->IsModified();
     Command(GetParam());
@@ -218,7 +227,7 @@ TEST_P(PulseFilm, AHundredMovesLeaveTheDrawingAlone)
     const std::size_t journal = doc->GetChangedEntityIDs().size();
     const QPoint from = WidgetAt(Centre(original)) + QPoint(100, 0);
     MoveTo(from);
-    EXPECT_FALSE(Picture() == before) << "no band";
+    EXPECT_FALSE(Shown() == before) << "no band";
     for (int i = 0; i < 100; ++i)
         MoveTo(from + QPoint(i % 17, (i * 7) % 23));
     EXPECT_EQ(Entities().size(), 1u);
@@ -273,13 +282,13 @@ TEST_P(PulseFilm, ACookieCutGroupShowsNothingAndAddsNothing)
     ASSERT_TRUE(doc->GetEntity(list[1]) && doc->GetEntity(list[1])->IsCookieCut());
     const QPoint from(500, 400);
     MoveTo(from);
-    const QImage shown = Picture();
+    const QImage shown = Shown();
     for (int i = 0; i < 100; ++i)
         MoveTo(from + QPoint(1 + i % 13, (i * 5) % 11));
     MoveTo(from);
     EXPECT_EQ(Entities().size(), count);
     EXPECT_EQ(doc->GetNextEntityID(), nextID);
-    EXPECT_TRUE(Picture() == shown);
+    EXPECT_TRUE(Shown() == shown);
     Key(Qt::Key_Escape);
 }
 

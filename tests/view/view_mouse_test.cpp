@@ -12,11 +12,39 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <ostream>
+#include <utility>
 
 namespace {
 
 [[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
+
+constexpr WORD kRegenerateAllViews = 10350;
+
+// Hands the pop-up menu to `look` once one is open, and closes it. The
+// right button's release opens it after the loop has run for the moves and
+// the press, so the watch looks again every few milliseconds until then.
+class PopupWatch {
+public:
+    explicit PopupWatch(std::function<void(QWidget*)> look)
+        : m_look(std::move(look))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (!popup)
+                return;
+            m_timer.stop();
+            m_look(popup);
+            popup->close();
+        });
+        m_timer.start(5);
+    }
+
+private:
+    std::function<void(QWidget*)> m_look;
+    QTimer m_timer;
+};
 
 // A command the view ran: its id and flags.
 struct Ran {
@@ -81,13 +109,7 @@ protected:
     }
 
     // A press, one move to `to` and a release there.
-    void Drag(QPoint from, QPoint to)
-    {
-        QTest::mouseMove(widget, from);
-        QTest::mousePress(widget, Qt::LeftButton, {}, from);
-        QTest::mouseMove(widget, to);
-        QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
-    }
+    void Drag(QPoint from, QPoint to) { DrawingWindowTest::Drag(from, to, 1); }
     std::vector<CPoint3D> PointsOf(CEntity* entity) const
     {
         std::vector<CPoint3D> points(entity->GetPointCount() + 1);
@@ -112,7 +134,7 @@ TEST_F(ViewMouseTest, LineFromTheMenuTakesTheWorldPointsUnderTwoClicksAndEnterEn
     Click(a);
     EXPECT_EQ(doc->GetInputPointCount(), 1);
     Click(b);
-    QTest::keyClick(widget, Qt::Key_Return);
+    Key(Qt::Key_Return);
     QApplication::processEvents();
 
     const std::vector<CEntity*> entities = Entities();
@@ -212,19 +234,19 @@ TEST_F(ViewMouseTest, LockedCoordinatesHoldDuringAMove)
     frame->typedX = 12.5;
     frame->typedY = -3.0;
     view->SetLockX(1);
-    QTest::mouseMove(widget, QPoint(220, 180));
+    Move(QPoint(220, 180));
     CPoint3D p;
     view->GetCurrentPoint(&p);
     EXPECT_DOUBLE_EQ(p.x, 12.5);
     EXPECT_NEAR(p.y, WorldAt(QPoint(220, 180)).y, 1e-9);
-    QTest::mouseMove(widget, QPoint(320, 260));
+    Move(QPoint(320, 260));
     view->GetCurrentPoint(&p);
     EXPECT_DOUBLE_EQ(p.x, 12.5);
     EXPECT_NEAR(p.y, WorldAt(QPoint(320, 260)).y, 1e-9);
 
     view->SetLockX(0);
     view->SetLockY(1);
-    QTest::mouseMove(widget, QPoint(340, 270));
+    Move(QPoint(340, 270));
     view->GetCurrentPoint(&p);
     EXPECT_NEAR(p.x, WorldAt(QPoint(340, 270)).x, 1e-9);
     EXPECT_DOUBLE_EQ(p.y, -3.0);
@@ -237,7 +259,7 @@ TEST_F(ViewMouseTest, BothCoordinatesLockedClickByThemselvesAndTheLocksGo)
     frame->typedY = 5.0;
     view->SetLockX(1);
     view->SetLockY(1);
-    QTest::mouseMove(widget, QPoint(250, 250));
+    Move(QPoint(250, 250));
     EXPECT_FALSE(view->IsLockX());
     EXPECT_FALSE(view->IsLockY());
     ASSERT_EQ(doc->GetInputPointCount(), 1);
@@ -258,15 +280,11 @@ TEST_F(ViewMouseTest, TheRightButtonOpensTheContextMenu)
     };
     const int before = menus();
     QString title;
-    QTimer::singleShot(0, [&title] {
-        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!popup)
-            return;
-        if (!popup->actions().isEmpty())
-            title = popup->actions().first()->text();
-        popup->close();
+    const PopupWatch watch([&title](QWidget* popup) {
+        if (auto* menu = qobject_cast<QMenu*>(popup); menu && !menu->actions().isEmpty())
+            title = menu->actions().first()->text();
     });
-    QTest::mouseClick(widget, Qt::RightButton, {}, QPoint(300, 300));
+    RightClick(QPoint(300, 300));
     EXPECT_EQ(title, "Standard");
     // The menu made for the click goes with it.
     EXPECT_EQ(menus(), before);
@@ -283,22 +301,17 @@ TEST_F(ViewMouseTest, ARightClickSelectsTheShapeUnderItAndOffersItsPopup)
     ASSERT_TRUE(entity);
     ASSERT_TRUE(entity->IsClosed());
     // Added behind the view's back: the picture (and the entity's screen
-    // region, which the pick reads) is made again.
-    doc->SetFullRedraw(1);
-    view->Invalidate();
-    view->UpdateWindow();
+    // region, which the pick reads) is made again, as View > Regenerate All
+    // Views makes it.
+    Command(kRegenerateAllViews);
     QApplication::processEvents();
 
     QString title;
-    QTimer::singleShot(0, [&title] {
-        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!popup)
-            return;
-        if (!popup->actions().isEmpty())
-            title = popup->actions().first()->text();
-        popup->close();
+    const PopupWatch watch([&title](QWidget* popup) {
+        if (auto* menu = qobject_cast<QMenu*>(popup); menu && !menu->actions().isEmpty())
+            title = menu->actions().first()->text();
     });
-    QTest::mouseClick(widget, Qt::RightButton, {}, QPoint(260, 300));
+    RightClick(QPoint(260, 300));
     EXPECT_TRUE(entity->GetMark() & 1);
     EXPECT_EQ(title, "Shape");
 }
@@ -307,13 +320,8 @@ TEST_F(ViewMouseTest, NoContextMenuAfterTheRightButtonDuringMovePoint)
 {
     doc->SetCurrentCommand(10388);
     bool shown = false;
-    QTimer::singleShot(0, [&shown] {
-        if (auto* popup = QApplication::activePopupWidget()) {
-            shown = true;
-            popup->close();
-        }
-    });
-    QTest::mouseClick(widget, Qt::RightButton, {}, QPoint(300, 300));
+    const PopupWatch watch([&shown](QWidget*) { shown = true; });
+    RightClick(QPoint(300, 300));
     QApplication::processEvents();
     EXPECT_FALSE(shown);
 }
@@ -339,10 +347,10 @@ TEST_P(PressTimingTest, TheFirstMoveAfterThePressDecidesAQuickDrag)
     // (its starter waits for the selection transforms, so both are set here).
     doc->BeginCommand(10490, 0x0008, 0);
     const QPoint at(200, 220);
-    QTest::mouseMove(widget, at);
+    Move(at);
     view->StartPressTiming();
     QThread::msleep(GetParam().restMs);
-    QTest::mouseMove(widget, at + QPoint(30, 10));
+    Move(at + QPoint(30, 10));
     EXPECT_FALSE(view->GetPressTimingFlag());
     EXPECT_EQ(view->IsQuickDrag(), GetParam().quick);
     EXPECT_GE(view->GetMeasuredPressTime(), int(GetParam().restMs));
@@ -371,25 +379,28 @@ QRect ChangedBox(const QImage& before, const QImage& after)
 
 TEST_F(ViewMouseTest, ALineDrawnByClicksShowsWhereTheClicksWereAndAgainAfterReopening)
 {
-    const auto picture = [](CKrdView* v, CKrdDoc* d) {
-        d->SetFullRedraw(1);
-        v->Invalidate(FALSE);
-        v->UpdateWindow();
-        QApplication::processEvents();
-        return v->GetClientImage().copy();
+    // What the screen shows of a view's client area.
+    const auto picture = [](CKrdView* v) {
+        CRect client;
+        v->GetClientRect(&client);
+        CPoint origin(0, 0);
+        v->ClientToScreen(&origin);
+        QWidget* w = v->GetWidget();
+        const QPoint at = w->mapFromGlobal(QPoint(origin.x, origin.y));
+        return test_support::ShownPicture(w, QRect(at, QSize(client.Width(), client.Height())));
     };
-    const QImage empty = picture(view, doc);
+    const QImage empty = picture(view);
     Command(10025);
     const QPoint a(120, 140), b(300, 230);
     Click(a);
     Click(b);
-    QTest::keyClick(widget, Qt::Key_Return);
+    Key(Qt::Key_Return);
     QApplication::processEvents();
     ASSERT_EQ(Entities().size(), 1u);
 
     // Nothing but the line changed the picture: its box runs from click to
     // click (a one-pixel pen that leaves out the last pixel, as GDI lines do).
-    const QImage withLine = picture(view, doc);
+    const QImage withLine = picture(view);
     const QRect drawn = ChangedBox(empty, withLine);
     const CPoint ca = ClientAt(a), cb = ClientAt(b);
     EXPECT_EQ(drawn.topLeft(), QPoint(ca.x, ca.y));
@@ -424,7 +435,10 @@ TEST_F(ViewMouseTest, ALineDrawnByClicksShowsWhereTheClicksWereAndAgainAfterReop
     reopened->SetDeviceCenter(cx, cy);
     reopened->SetViewTarget(target);
     reopened->UpdateViewTransform();
-    const QImage again = picture(reopened, opened);
+    // The view was moved behind the window's back: drawn again as View >
+    // Regenerate All Views draws it.
+    Command(kRegenerateAllViews);
+    const QImage again = picture(reopened);
     ASSERT_EQ(again.size(), withLine.size());
     const QRect diff = ChangedBox(withLine, again);
     EXPECT_TRUE(diff.isEmpty()) << "the pictures differ in " << diff.width() << " x "
@@ -443,11 +457,11 @@ TEST_F(ViewMouseTest, AMoveIntoTheBorderScrollsOneLineAndReturns)
     const double before = WorldAt(probe).x;
     const CPoint client = ClientAt(probe);
     const QPoint border(probe.x() + (view->GetClientRect().right - client.x) - 5, probe.y());
-    QTest::mouseMove(widget, border);
+    Move(border);
     QApplication::processEvents();
     const double once = WorldAt(probe).x;
     EXPECT_GT(once, before);
-    QTest::mouseMove(widget, border + QPoint(1, 0));
+    Move(border + QPoint(1, 0));
     QApplication::processEvents();
     const double twice = WorldAt(probe).x;
     EXPECT_NEAR(twice - once, once - before, 1e-9);

@@ -8,6 +8,8 @@ namespace {
 
 [[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
+constexpr WORD kRegenerateAllViews = 10350;
+
 using MovePointBand = test_support::DrawingWindowTest;
 
 std::vector<CPoint3D> PointsOf(const CEntity& entity)
@@ -39,31 +41,35 @@ TEST_F(MovePointBand, TheLinesEndFollowsTheCursor)
     ASSERT_EQ(before.size(), 2u);
     const QPoint end = WidgetAt(before[1]);
 
-    QTest::mouseMove(widget, end);
+    Move(end);
     QApplication::processEvents();
-    QTest::mousePress(widget, Qt::LeftButton, {}, end);
+    MousePress(end);
     QApplication::processEvents();
-    const QImage pressed = Picture();
+    const QImage pressed = Shown();
     const QPoint to = end + QPoint(-60, 90);
-    QTest::mouseMove(widget, end + QPoint(-30, 45));
+    Move(end + QPoint(-30, 45));
     QApplication::processEvents();
     ASSERT_EQ(doc->GetCurrentCommand(), 10388);
-    QTest::mouseMove(widget, to);
+    Move(to);
     QApplication::processEvents();
-    EXPECT_FALSE(Picture() == pressed) << "no band";
+    EXPECT_FALSE(Shown() == pressed) << "no band";
     const double pixel = 1.0 / view->GetZoomFactor();
     std::vector<CPoint3D> moving = PointsOf(*line);
     ASSERT_EQ(moving.size(), 2u);
     EXPECT_NEAR(moving[1].x, WorldAt(to).x, 2 * pixel);
     EXPECT_NEAR(moving[1].y, WorldAt(to).y, 2 * pixel);
     EXPECT_DOUBLE_EQ(moving[0].x, before[0].x);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+    MouseRelease(to);
     QApplication::processEvents();
     const std::vector<CPoint3D> after = PointsOf(*doc->GetEntity(line->GetID()));
     ASSERT_EQ(after.size(), 2u);
     EXPECT_NEAR(after[1].x, WorldAt(to).x, 2 * pixel);
     EXPECT_NEAR(after[1].y, WorldAt(to).y, 2 * pixel);
-    EXPECT_TRUE(Picture() == Repainted());
+    // What the screen shows, against what View > Regenerate All Views then
+    // draws.
+    const QImage shown = Shown();
+    Command(kRegenerateAllViews);
+    EXPECT_TRUE(shown == Shown());
 }
 
 } // namespace

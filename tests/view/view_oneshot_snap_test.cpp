@@ -56,12 +56,12 @@ protected:
     // snap that moved the cursor takes the hand with it.
     void PressAndRelease(QPoint at)
     {
-        QTest::mouseMove(widget, at);
-        QTest::mousePress(widget, Qt::LeftButton, {}, at);
+        Move(at);
+        MousePress(at);
         POINT screen {};
         GetCursorPos(&screen);
         const QPoint released = widget->mapFromGlobal(QPoint(screen.x, screen.y));
-        QTest::mouseRelease(widget, Qt::LeftButton, {}, released);
+        MouseRelease(released);
         QApplication::processEvents();
     }
     // The points of the newest line of the drawing.
@@ -232,9 +232,9 @@ TEST_F(OneShotWindow, AfterTheFocusWasLostOnlyASnappedPressGoesOnInSelectMode)
         // The hand comes to the point: the first move into a new drawing's
         // window brings its cursor back.
         const QPoint at(412, 309);
-        QTest::mouseMove(widget, at + QPoint(-6, 4));
-        QTest::mouseMove(widget, at);
-        QTest::mousePress(widget, Qt::LeftButton, {}, at);
+        Move(at + QPoint(-6, 4));
+        Move(at);
+        MousePress(at);
         EXPECT_EQ(view->GetFocusLostFlag(), 0);
         if (pending)
             ExpectAt(view->GetLastClickPoint(), end);
@@ -242,8 +242,7 @@ TEST_F(OneShotWindow, AfterTheFocusWasLostOnlyASnappedPressGoesOnInSelectMode)
             ExpectAt(view->GetLastClickPoint(), before);
         POINT screen {};
         GetCursorPos(&screen);
-        QTest::mouseRelease(
-            widget, Qt::LeftButton, {}, widget->mapFromGlobal(QPoint(screen.x, screen.y)));
+        MouseRelease(widget->mapFromGlobal(QPoint(screen.x, screen.y)));
         QApplication::processEvents();
         EXPECT_EQ(doc->GetPendingSnap(), 0);
     }
@@ -257,7 +256,7 @@ TEST_F(OneShotWindow, PeriodClicksAtTheNearEndPointAtOnce)
     const CPoint3D end = WorldAt(QPoint(400, 300));
     Start(kLine);
     Move(QPoint(403, 296));
-    QTest::keyClick(widget, '.');
+    TypeText(".");
     QApplication::processEvents();
     EXPECT_EQ(doc->GetPendingSnap(), 0);
     ASSERT_EQ(doc->GetInputPointCount(), 1);
@@ -276,7 +275,7 @@ TEST_F(OneShotWindow, CommaAsksForGravityMoveWhichThisProductRefuses)
     Start(kLine);
     Move(QPoint(297, 303));
     const CPoint3D before = view->GetCurrentPoint();
-    QTest::keyClick(widget, ',');
+    TypeText(",");
     QApplication::processEvents();
     EXPECT_EQ(messages.beeps().size(), 1u);
     EXPECT_EQ(doc->GetInputPointCount(), 0);
@@ -302,8 +301,7 @@ TEST_F(OneShotWindow, PeriodTypedIntoARibbonFieldIsADecimalPoint)
     ASSERT_TRUE(field->hasFocus());
     field->setText("2");
     field->end(false);
-    QTest::keyClick(field, '.');
-    QTest::keyClick(field, '5');
+    test_support::UserTypeInto(field, ".5");
     QApplication::processEvents();
 
     EXPECT_EQ(field->text().toStdString(), "2.5");
@@ -331,7 +329,7 @@ TEST_F(OneShotWindow, TheLastPickedEntityFollowsPicksAndGravitySnaps)
     // A gravity snap from its key, at the other line's end.
     Start(kLine);
     Move(QPoint(402, 452));
-    QTest::keyClick(widget, '.');
+    TypeText(".");
     QApplication::processEvents();
     ASSERT_EQ(doc->GetInputPointCount(), 1);
     EXPECT_EQ(doc->GetLastPickedEntity(), second);

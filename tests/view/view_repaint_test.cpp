@@ -28,6 +28,7 @@ namespace {
 
 constexpr WORD kPan = 10041;
 constexpr WORD kIdle = 10000;
+constexpr WORD kRegenerateAllViews = 10350;
 
 // The view notes every paint and the rectangles it drew again.
 class RepaintView : public CKrdView {
@@ -65,7 +66,7 @@ protected:
         SetCursorPos(away.x(), away.y());
         Command(kIdle);
         QApplication::processEvents();
-        Repainted();
+        Shown();
     }
     void SetUp() override
     {
@@ -81,10 +82,18 @@ protected:
                 const QPoint at(300 + column * 25, 220 + row * 30);
                 Line(at, at + QPoint(12, 9));
             }
-        // Object Select Mode, as its menu item gives it.
+        // Object Select Mode, as its menu item gives it; the lines came
+        // behind the window's back, and the user has them drawn.
         Command(kIdle);
-        Repainted();
+        Regenerated();
         Forget();
+    }
+    // What the window shows once View > Regenerate All Views, chosen from
+    // the menu, has drawn everything again: what a full redraw shows.
+    QImage Regenerated()
+    {
+        Command(kRegenerateAllViews);
+        return Shown();
     }
     int Line(QPoint a, QPoint b)
     {
@@ -108,8 +117,7 @@ protected:
     // wide, filled orange when `filled`.
     bool AddShape(BYTE type, const std::vector<QPoint>& at, double width, bool filled)
     {
-        const double pixel
-            = std::fabs(WorldAt(QPoint(100, 0)).x - WorldAt(QPoint(0, 0)).x) / 100.0;
+        const double pixel = std::fabs(WorldAt(QPoint(100, 0)).x - WorldAt(QPoint(0, 0)).x) / 100.0;
         std::vector<CPoint3D> points;
         for (const QPoint& p : at)
             points.push_back(WorldAt(p));
@@ -151,8 +159,8 @@ protected:
 TEST_F(RepaintTest, AClickWhileAnotherPartWaitsForItsPaintDrawsThatPartToo)
 {
     const QPoint at(170, 120);
-    QTest::mouseMove(widget, at);
-    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at);
+    Move(at);
+    MousePress(at);
     // The line is selected at the release.
     const CRect waiting = Around(QPoint(300, 220), QPoint(400, 280), 0);
     {
@@ -160,12 +168,12 @@ TEST_F(RepaintTest, AClickWhileAnotherPartWaitsForItsPaintDrawsThatPartToo)
         dc.FillSolidRect(&waiting, RGB(255, 0, 255));
     }
     view->InvalidateRect(&waiting, FALSE);
-    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
+    MouseRelease(at);
     QApplication::processEvents();
     ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(first));
     EXPECT_EQ(view->paints, 1) << "the waiting part and the line's rectangle in one paint";
-    const QImage shown = Picture();
-    EXPECT_EQ(shown, Repainted());
+    const QImage shown = Shown();
+    EXPECT_EQ(shown, Regenerated());
 }
 
 TEST_F(RepaintTest, AClickThatSelectsALineDrawsItsRectangleAlone)
@@ -179,8 +187,8 @@ TEST_F(RepaintTest, AClickThatSelectsALineDrawsItsRectangleAlone)
     for (const CRect& r : view->drawn)
         EXPECT_TRUE(Inside(r, nearFirst))
             << r.left << "," << r.top << " " << r.Width() << "x" << r.Height();
-    const QImage shown = Picture();
-    EXPECT_EQ(shown, Repainted());
+    const QImage shown = Shown();
+    EXPECT_EQ(shown, Regenerated());
 }
 
 TEST_F(RepaintTest, SelectingAnotherLineDrawsTheTwoRectanglesApart)
@@ -190,7 +198,7 @@ TEST_F(RepaintTest, SelectingAnotherLineDrawsTheTwoRectanglesApart)
     Click(QPoint(190, 120));
     QApplication::processEvents();
     ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(first));
-    Repainted();
+    Shown();
     Forget();
 
     Click(QPoint(670, 480));
@@ -209,8 +217,8 @@ TEST_F(RepaintTest, SelectingAnotherLineDrawsTheTwoRectanglesApart)
     }
     EXPECT_TRUE(firstDrawn) << "the line that lost the selection";
     EXPECT_TRUE(secondDrawn) << "the line that took it";
-    const QImage shown = Picture();
-    EXPECT_EQ(shown, Repainted());
+    const QImage shown = Shown();
+    EXPECT_EQ(shown, Regenerated());
 }
 
 // Deselecting one line, selecting another and marking it the first selected
@@ -220,15 +228,15 @@ TEST_F(RepaintTest, AClickThatMovesTheSelectionPaintsTheWindowOnce)
     Click(QPoint(150, 120));
     QApplication::processEvents();
     ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(first));
-    Repainted();
+    Shown();
     Forget();
 
     Click(QPoint(650, 480));
     QApplication::processEvents();
     ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(second));
     EXPECT_EQ(view->paints, 1);
-    const QImage shown = Picture();
-    EXPECT_EQ(shown, Repainted());
+    const QImage shown = Shown();
+    EXPECT_EQ(shown, Regenerated());
 }
 
 TEST_F(RepaintTest, AWindowSelectionDrawsTheFieldAndTheLineThatLostTheSelectionApart)
@@ -236,7 +244,7 @@ TEST_F(RepaintTest, AWindowSelectionDrawsTheFieldAndTheLineThatLostTheSelectionA
     Click(QPoint(150, 120));
     QApplication::processEvents();
     ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(first));
-    Repainted();
+    Shown();
     Forget();
 
     // The field of 72 lines, selected by a window around it: the line
@@ -257,8 +265,8 @@ TEST_F(RepaintTest, AWindowSelectionDrawsTheFieldAndTheLineThatLostTheSelectionA
         firstDrawn = firstDrawn || Inside(r, nearFirst);
     }
     EXPECT_TRUE(firstDrawn);
-    const QImage shown = Picture();
-    EXPECT_EQ(shown, Repainted());
+    const QImage shown = Shown();
+    EXPECT_EQ(shown, Regenerated());
 }
 
 // The handle record's mark moves to the middle of a selection window, here
@@ -269,15 +277,15 @@ TEST_F(RepaintTest, AWindowSelectionShowsTheMarkAtTheMiddleOfItsWindow)
     Click(QPoint(150, 120));
     QApplication::processEvents();
     ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(first));
-    Repainted();
+    Shown();
     Forget();
 
     Drag(QPoint(600, 400), QPoint(740, 500));
     QApplication::processEvents();
     ASSERT_EQ(doc->CountSelected(), 1);
     ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(second));
-    const QImage shown = Picture();
-    EXPECT_EQ(shown, Repainted());
+    const QImage shown = Shown();
+    EXPECT_EQ(shown, Regenerated());
 }
 
 // The field, selected by a window, is dragged by one of its lines and
@@ -295,7 +303,7 @@ TEST_F(RepaintTest, TheDropOfADraggedFieldDrawsWhereItWasAndWhereItLands)
     int count = 0;
     held->GetAllPoints(before.data(), &count);
     ASSERT_EQ(count, 2);
-    Repainted();
+    Shown();
     Forget();
 
     // The middle of the line of column 5, row 2, away from its handles.
@@ -322,8 +330,8 @@ TEST_F(RepaintTest, TheDropOfADraggedFieldDrawsWhereItWasAndWhereItLands)
     Click(QPoint(150, 600));
     QApplication::processEvents();
     ASSERT_FALSE(doc->HasSelection());
-    const QImage shown = Picture();
-    EXPECT_EQ(shown, Repainted());
+    const QImage shown = Shown();
+    EXPECT_EQ(shown, Regenerated());
 }
 
 // Undo of the drop, by its key: the field goes back where it was, only
@@ -343,7 +351,7 @@ TEST_F(RepaintTest, TheUndoOfADropDrawsWhereTheFieldLayAndWhereItGoesBack)
     Drag(from, from + by);
     QApplication::processEvents();
     ASSERT_EQ(doc->GetCurrentCommand(), kIdle);
-    Repainted();
+    Shown();
     Forget();
 
     Key(Qt::Key_Z, Qt::ControlModifier);
@@ -360,8 +368,8 @@ TEST_F(RepaintTest, TheUndoOfADropDrawsWhereTheFieldLayAndWhereItGoesBack)
     for (const CRect& r : view->drawn)
         EXPECT_TRUE(Inside(r, nearField))
             << r.left << "," << r.top << " " << r.Width() << "x" << r.Height();
-    const QImage shown = Picture();
-    EXPECT_EQ(shown, Repainted());
+    const QImage shown = Shown();
+    EXPECT_EQ(shown, Regenerated());
 }
 
 // Rectangles a dropped selection damages are given to the window all at
@@ -402,7 +410,7 @@ TEST_F(RepaintTest, RectanglesGivenAtOnceDamageTheWindowAsGivenOneByOne)
         QImage shown;
     };
     const auto give = [&](const DamageCase& c, bool atOnce) {
-        Repainted();
+        Regenerated();
         Forget();
         for (const CRect& r : c.before)
             view->InvalidateDrawingRect(r);
@@ -474,15 +482,15 @@ TEST_P(BesideRepaint, AClickBesideItDrawsItAsAFullRedrawDoes)
     const BesideCase& shape = GetParam();
     ASSERT_TRUE(AddShape(shape.type, shape.points, shape.width, shape.filled));
     ASSERT_EQ(doc->CountSelected(), 0);
-    Repainted();
+    Regenerated();
     Forget();
 
     Click(QPoint(shape.clickX, 120));
     QApplication::processEvents();
     ASSERT_TRUE(doc->HasSelection());
     ASSERT_FALSE(view->drawn.empty());
-    const QImage shown = Picture();
-    const QImage full = Repainted();
+    const QImage shown = Shown();
+    const QImage full = Regenerated();
     EXPECT_EQ(shown, full);
 }
 
@@ -543,14 +551,14 @@ TEST_P(OverHandlesRepaint, TheFirstSelectedLineShowsItsHandlesOverLaterEntities)
     Click(QPoint(shape.clickX, 120));
     QApplication::processEvents();
     ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(first));
-    const std::vector<QPoint> alone = Handles(Picture());
+    const std::vector<QPoint> alone = Handles(Shown());
     ASSERT_FALSE(alone.empty());
     Click(QPoint(500, 80)); // where nothing is
     QApplication::processEvents();
     ASSERT_EQ(doc->CountSelected(), 0);
 
     ASSERT_TRUE(AddShape(kLineType, shape.points, shape.width, shape.filled));
-    Repainted();
+    Regenerated();
     Forget();
 
     // The handle of the point clicked sits where the first click put it;
@@ -559,18 +567,18 @@ TEST_P(OverHandlesRepaint, TheFirstSelectedLineShowsItsHandlesOverLaterEntities)
     QApplication::processEvents();
     ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(first));
     ASSERT_FALSE(view->drawn.empty()) << "a repaint of the damaged rectangles";
-    EXPECT_EQ(Handles(Picture()), alone);
-    EXPECT_EQ(Handles(Repainted()), alone);
+    EXPECT_EQ(Handles(Shown()), alone);
+    EXPECT_EQ(Handles(Regenerated()), alone);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, OverHandlesRepaint,
-    ::testing::Values(
-        OverHandlesCase { "WideLineOverTheRightEnd", { { 220, 70 }, { 220, 170 } }, 16, false, 140 },
+    ::testing::Values(OverHandlesCase { "WideLineOverTheRightEnd", { { 220, 70 }, { 220, 170 } },
+                          16, false, 140 },
         OverHandlesCase { "FilledBoxOverTheLeftEnd",
             { { 100, 100 }, { 140, 100 }, { 140, 140 }, { 100, 140 }, { 100, 100 } }, 0, true,
             170 },
-        OverHandlesCase { "ThinLineOverTheRightEnd", { { 220, 95 }, { 220, 145 } }, 0, false,
-            150 }),
+        OverHandlesCase {
+            "ThinLineOverTheRightEnd", { { 220, 95 }, { 220, 145 } }, 0, false, 150 }),
     [](const ::testing::TestParamInfo<OverHandlesCase>& info) { return info.param.name; });
 
 struct StripCase {
@@ -598,8 +606,8 @@ TEST_P(ArrowRepaint, MovesThePictureAndDrawsTheUncoveredStrip)
         const int thickness
             = GetParam().orientation == Qt::Horizontal ? strips[0].Width() : strips[0].Height();
         EXPECT_EQ(thickness, 10) << "step " << step;
-        const QImage shown = Picture();
-        EXPECT_EQ(shown, Repainted()) << "step " << step;
+        const QImage shown = Shown();
+        EXPECT_EQ(shown, Regenerated()) << "step " << step;
     }
 }
 
@@ -633,7 +641,7 @@ TEST_F(RepaintTest, AnArrowStepMovesTheScreenRegionsOfFilledShapesAndGroupedOnes
     const int alone = filled({ { 480, 90 }, { 600, 90 }, { 540, 170 }, { 480, 90 } });
     const int member = filled({ { 650, 200 }, { 760, 200 }, { 700, 300 }, { 650, 200 } });
     ASSERT_TRUE(doc->GroupEntities(&member, 1));
-    Repainted();
+    Regenerated();
 
     // The region's box less the box of the entity's points in device units:
     // left, top, right, bottom.
@@ -667,8 +675,8 @@ TEST_F(RepaintTest, AnArrowStepMovesTheScreenRegionsOfFilledShapesAndGroupedOnes
     ASSERT_EQ(view->GetRepaintedRects().size(), 1u) << "a strip, not a regeneration";
     EXPECT_EQ(offset(alone), before[0]);
     EXPECT_EQ(offset(member), before[1]);
-    const QImage shown = Picture();
-    EXPECT_EQ(shown, Repainted());
+    const QImage shown = Shown();
+    EXPECT_EQ(shown, Regenerated());
 }
 
 TEST_F(RepaintTest, APanByTheMouseDrawsTheTwoStripsItUncovers)
@@ -682,8 +690,8 @@ TEST_F(RepaintTest, APanByTheMouseDrawsTheTwoStripsItUncovers)
     ASSERT_EQ(strips.size(), 2u);
     EXPECT_EQ(strips[0].Height(), 21);
     EXPECT_EQ(strips[1].Width(), 37);
-    const QImage shown = Picture();
-    EXPECT_EQ(shown, Repainted());
+    const QImage shown = Shown();
+    EXPECT_EQ(shown, Regenerated());
 }
 
 // Counts the passes of the drawing that cover the whole client area, through
@@ -748,8 +756,8 @@ TEST_P(MenuStartRepaint, PutsTheKeptPictureBackAndShowsWhatAFullRedrawShows)
     }
     EXPECT_EQ(doc->GetCurrentCommand(), c.id == 10025 || c.id == 10029 ? c.id : kIdle);
     EXPECT_EQ(passes, c.passes);
-    const QImage shown = Picture();
-    EXPECT_EQ(shown, Repainted());
+    const QImage shown = Shown();
+    EXPECT_EQ(shown, Regenerated());
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, MenuStartRepaint,
@@ -768,14 +776,14 @@ TEST_F(RepaintTest, TheMouseBackFromAMenuPutsTheKeptPictureBack)
     int passes = 0;
     {
         const FullPassCounter counter(view->GetClientRect());
-        QTest::mouseMove(widget, QPoint(400, 300));
+        Move(QPoint(400, 300));
         QApplication::processEvents();
         passes = counter.Passes();
     }
     EXPECT_FALSE(doc->IsCursorHidden());
     EXPECT_EQ(passes, 0);
-    const QImage shown = Picture();
-    EXPECT_EQ(shown, Repainted());
+    const QImage shown = Shown();
+    EXPECT_EQ(shown, Regenerated());
 }
 
 // A line placed against the page as the window shows it (widget
@@ -820,32 +828,31 @@ TEST_P(PageEdgeRepaint, AClickShowsThePageAsAFullRedrawDoes)
     ASSERT_TRUE(QRect(QPoint(), widget->size()).contains(ends[1]));
     const int line = Line(ends[0], ends[1]);
     ASSERT_NE(line, 0);
-    Repainted();
+    Regenerated();
     Forget();
 
     Click((ends[0] + ends[1]) / 2);
     QApplication::processEvents();
     ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(line));
     ASSERT_FALSE(view->drawn.empty()) << "a repaint of the damaged rectangles";
-    QImage shown = Picture();
-    EXPECT_EQ(shown, Repainted());
+    QImage shown = Shown();
+    EXPECT_EQ(shown, Regenerated());
     Forget();
 
     Click(QPoint(160, 120));
     QApplication::processEvents();
     ASSERT_EQ(doc->GetFirstSelectedEntity(), doc->GetEntity(first));
     ASSERT_GE(view->drawn.size(), 2u) << "the two lines' rectangles apart";
-    shown = Picture();
-    EXPECT_EQ(shown, Repainted());
+    shown = Shown();
+    EXPECT_EQ(shown, Regenerated());
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, PageEdgeRepaint,
-    ::testing::Values(
-        PageEdgeCase { "AcrossTheLeftBorder",
-            [](const QRect& p) {
-                return std::array { QPoint(p.left() - 30, p.center().y()),
-                    QPoint(p.left() + 30, p.center().y()) };
-            } },
+    ::testing::Values(PageEdgeCase { "AcrossTheLeftBorder",
+                          [](const QRect& p) {
+                              return std::array { QPoint(p.left() - 30, p.center().y()),
+                                  QPoint(p.left() + 30, p.center().y()) };
+                          } },
         PageEdgeCase { "AcrossTheRightBorderAndShadow",
             [](const QRect& p) {
                 return std::array { QPoint(p.right() - 15, p.center().y() + 40),
@@ -889,7 +896,7 @@ void PrintTo(const ReleaseCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class ReleaseRepaint : public RepaintTest, public ::testing::WithParamInterface<ReleaseCase> {};
+class ReleaseRepaint : public RepaintTest, public ::testing::WithParamInterface<ReleaseCase> { };
 
 TEST_P(ReleaseRepaint, TheDropShowsWhatAFullRedrawShows)
 {
@@ -897,26 +904,26 @@ TEST_P(ReleaseRepaint, TheDropShowsWhatAFullRedrawShows)
     Drag(QPoint(290, 210), QPoint(600, 400));
     QApplication::processEvents();
     ASSERT_EQ(doc->CountSelected(), 72);
-    Repainted();
+    Shown();
     // The middle of the line of column 5, row 2, away from its handles.
     const QPoint from(431, 284);
     QTest::qWait(QApplication::doubleClickInterval() + 50);
-    QTest::mouseMove(widget, from);
-    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    Move(from);
+    MousePress(from);
     for (int i = 1; i <= 4; ++i)
-        QTest::mouseMove(widget, from + c.lastMove * i / 4);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, from + c.release);
+        Move(from + c.lastMove * i / 4);
+    MouseRelease(from + c.release);
     QApplication::processEvents();
     ASSERT_EQ(doc->GetCurrentCommand(), kIdle);
     ASSERT_EQ(doc->CountSelected(), 72);
-    const QImage dropped = Picture();
-    EXPECT_EQ(dropped, Repainted()) << "selected";
+    const QImage dropped = Shown();
+    EXPECT_EQ(dropped, Regenerated()) << "selected";
 
     Click(QPoint(150, 600));
     QApplication::processEvents();
     ASSERT_FALSE(doc->HasSelection());
-    const QImage shown = Picture();
-    EXPECT_EQ(shown, Repainted()) << "deselected";
+    const QImage shown = Shown();
+    EXPECT_EQ(shown, Regenerated()) << "deselected";
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, ReleaseRepaint,
@@ -945,7 +952,7 @@ void PrintTo(const PickSequenceCase& c, std::ostream* out)
 }
 
 class PickSequenceRepaint : public RepaintTest,
-                            public ::testing::WithParamInterface<PickSequenceCase> {};
+                            public ::testing::WithParamInterface<PickSequenceCase> { };
 
 TEST_P(PickSequenceRepaint, EachPickShowsWhatAFullRedrawShows)
 {
@@ -956,8 +963,8 @@ TEST_P(PickSequenceRepaint, EachPickShowsWhatAFullRedrawShows)
         QApplication::processEvents();
         ASSERT_EQ(doc->GetCurrentCommand(), kIdle) << "step " << i;
         ASSERT_EQ(doc->CountSelected(), step.selected) << "step " << i;
-        const QImage shown = Picture();
-        EXPECT_EQ(shown, Repainted()) << "step " << i;
+        const QImage shown = Shown();
+        EXPECT_EQ(shown, Regenerated()) << "step " << i;
     }
 }
 
@@ -1000,29 +1007,29 @@ void PrintTo(const EmptyWindowCase& c, std::ostream* out)
 }
 
 class EmptyWindowRepaint : public RepaintTest,
-                           public ::testing::WithParamInterface<EmptyWindowCase> {};
+                           public ::testing::WithParamInterface<EmptyWindowCase> { };
 
 TEST_P(EmptyWindowRepaint, ShowsTheBandAndLeavesNoTrace)
 {
     const EmptyWindowCase& c = GetParam();
-    const QImage before = Picture();
-    QTest::mouseMove(widget, c.press);
-    QTest::mousePress(widget, Qt::LeftButton, {}, c.press);
+    const QImage before = Shown();
+    Move(c.press);
+    MousePress(c.press);
     for (const QPoint& at : c.moves)
-        QTest::mouseMove(widget, at);
+        Move(at);
     QApplication::processEvents();
     ASSERT_EQ(doc->GetInputPointCount(), 1);
-    const QImage held = Picture();
+    const QImage held = Shown();
     EXPECT_EQ(held != before, c.bandShows);
 
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, c.moves.back());
+    MouseRelease(c.moves.back());
     QApplication::processEvents();
     ASSERT_EQ(doc->GetCurrentCommand(), kIdle);
     ASSERT_EQ(doc->GetInputPointCount(), 0);
     ASSERT_FALSE(doc->HasSelection());
-    const QImage shown = Picture();
+    const QImage shown = Shown();
     EXPECT_EQ(shown, before);
-    EXPECT_EQ(shown, Repainted());
+    EXPECT_EQ(shown, Regenerated());
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, EmptyWindowRepaint,
@@ -1058,13 +1065,13 @@ TEST_F(RepaintTest, ADragMovesEachReferencePointOnceAndEscPutsItBack)
         SCOPED_TRACE(escape ? "Esc" : "drop");
         const CPoint3D before = held->GetReferencePoint();
         QTest::qWait(QApplication::doubleClickInterval() + 50);
-        QTest::mouseMove(widget, from);
-        QTest::mousePress(widget, Qt::LeftButton, {}, from);
+        Move(from);
+        MousePress(from);
         for (int i = 1; i <= 6; ++i)
-            QTest::mouseMove(widget, from + by * i / 6);
+            Move(from + by * i / 6);
         if (escape)
-            QTest::keyClick(widget, Qt::Key_Escape);
-        QTest::mouseRelease(widget, Qt::LeftButton, {}, from + by);
+            Key(Qt::Key_Escape);
+        MouseRelease(from + by);
         QApplication::processEvents();
         const CPoint3D after = held->GetReferencePoint();
         const CPoint3D moved = escape ? CPoint3D() : delta;

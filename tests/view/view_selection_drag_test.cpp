@@ -21,6 +21,7 @@ constexpr WORD kRectangle = 10029;
 constexpr WORD kUndo = 57643;
 constexpr WORD kRedo = 57644;
 constexpr int kCorner = 15426;
+constexpr WORD kRegenerateAllViews = 10350;
 
 std::vector<CPoint3D> PointsOf(const CEntity& entity)
 {
@@ -76,22 +77,29 @@ protected:
     }
     void Press(QPoint at, Qt::KeyboardModifiers keys = {})
     {
-        QTest::mouseMove(widget, at);
-        QTest::mousePress(widget, Qt::LeftButton, keys, at);
+        Move(at);
+        MousePress(at, Qt::LeftButton, keys);
         QApplication::processEvents();
     }
     void Release(QPoint at, Qt::KeyboardModifiers keys = {})
     {
-        QTest::mouseRelease(widget, Qt::LeftButton, keys, at);
+        MouseRelease(at, Qt::LeftButton, keys);
         QApplication::processEvents();
     }
     // Moves with the button held, in a few steps.
     void DragTo(QPoint from, QPoint to, int steps = 4)
     {
         for (int i = 1; i <= steps; ++i) {
-            QTest::mouseMove(widget, from + (to - from) * i / steps);
+            Move(from + (to - from) * i / steps);
             QApplication::processEvents();
         }
+    }
+    // What the window shows once View > Regenerate All Views, chosen from
+    // the menu, has drawn everything again: what a full redraw shows.
+    QImage Regenerated()
+    {
+        Command(kRegenerateAllViews);
+        return Shown();
     }
     // The world offset between two widget positions.
     CPoint3D WorldOffset(QPoint from, QPoint to) const
@@ -115,14 +123,14 @@ TEST_F(SelectionDrag, TheDraggedShapeLandsAtTheDropInOneUndoStep)
     ASSERT_TRUE(box);
     const int id = box->GetID();
     const std::vector<CPoint3D> before = PointsOf(*box);
-    const QImage still = Picture();
+    const QImage still = Shown();
 
     const QPoint from(530, 420), to = from + QPoint(80, -40);
     Press(from);
     DragTo(from, to);
     ASSERT_EQ(doc->GetCurrentCommand(), 10342);
     // The shape's outline follows the cursor.
-    EXPECT_NE(Picture(), still);
+    EXPECT_NE(Shown(), still);
     {
         const CPoint3D d = WorldOffset(from, to);
         ExpectPoints(PointsOf(*box), Offset(before, d.x, d.y), "dragged");
@@ -137,8 +145,8 @@ TEST_F(SelectionDrag, TheDraggedShapeLandsAtTheDropInOneUndoStep)
     ExpectPoints(PointsOf(*box), after, "dropped");
     EXPECT_TRUE(doc->HasSelection());
     // No feedback is left behind: the window shows what a repaint shows.
-    const QImage shown = Picture();
-    EXPECT_EQ(shown, Repainted());
+    const QImage shown = Shown();
+    EXPECT_EQ(shown, Regenerated());
 
     Command(kUndo);
     QApplication::processEvents();
@@ -175,11 +183,11 @@ TEST_P(CopyByDrag, LeavesTheOriginalAndDropsACopy)
     } else {
         Press(from);
         DragTo(from, to);
-        QTest::keyPress(widget, Qt::Key_Control);
+        QTest::keyPress(test_support::PlatformWindowOf(widget), Qt::Key_Control);
         QApplication::processEvents();
     }
     Release(to, Qt::ControlModifier);
-    QTest::keyRelease(widget, Qt::Key_Control);
+    QTest::keyRelease(test_support::PlatformWindowOf(widget), Qt::Key_Control);
     QApplication::processEvents();
 
     EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
@@ -198,7 +206,8 @@ TEST_P(CopyByDrag, LeavesTheOriginalAndDropsACopy)
     EXPECT_EQ(atDrop, 1);
     // The ghost frame of the drag went with it.
     EXPECT_EQ(doc->GetRememberedEntity(), nullptr);
-    EXPECT_EQ(Picture(), Repainted());
+    const QImage shown = Shown();
+    EXPECT_EQ(shown, Regenerated());
 
     // One undo step takes the copy away and leaves the shape where it was.
     Command(kUndo);
@@ -223,7 +232,8 @@ TEST_F(SelectionDrag, AReleaseOnThePressPointChangesNothing)
     QApplication::processEvents();
     ASSERT_EQ(Entities().size(), 1u);
     ExpectPoints(PointsOf(*box), before, "clicked");
-    EXPECT_EQ(Picture(), Repainted());
+    const QImage shown = Shown();
+    EXPECT_EQ(shown, Regenerated());
     // Nothing to undo from it: Undo takes the rectangle itself away.
     Command(kUndo);
     QApplication::processEvents();
@@ -237,12 +247,12 @@ TEST_F(SelectionDrag, TheFeedbackIsTakenAwayWhereItWasDrawn)
     Press(from);
     DragTo(from, to);
     ASSERT_EQ(doc->GetCurrentCommand(), 10342);
-    const QImage atDrop = Picture();
+    const QImage atDrop = Shown();
     // Away and back: the outline drawn on the way is erased again.
     DragTo(to, to + QPoint(-150, 90), 3);
-    EXPECT_NE(Picture(), atDrop);
+    EXPECT_NE(Shown(), atDrop);
     DragTo(to + QPoint(-150, 90), to, 3);
-    EXPECT_EQ(Picture(), atDrop);
+    EXPECT_EQ(Shown(), atDrop);
     Release(to);
 }
 
@@ -261,7 +271,8 @@ TEST_F(SelectionDrag, EscDuringTheDragPutsTheShapeBackAndLeavesNoOutline)
     Release(to);
     ASSERT_EQ(Entities().size(), 1u);
     ExpectPoints(PointsOf(*Entities().front()), before, "released");
-    EXPECT_EQ(Picture(), Repainted());
+    const QImage shown = Shown();
+    EXPECT_EQ(shown, Regenerated());
 }
 
 TEST_F(SelectionDrag, TheSmartMouseLinesTheShapeUpAndItMovesOnce)
@@ -296,7 +307,8 @@ TEST_F(SelectionDrag, TheSmartMouseLinesTheShapeUpAndItMovesOnce)
     EXPECT_NEAR(movedHigh.x - movedLow.x, high.x - low.x, 1e-9);
     ExpectPoints(PointsOf(*box), Offset(before, otherMin.x - low.x, 0.0), "lined up");
     ExpectPoints(PointsOf(*other), otherBefore, "the other shape");
-    EXPECT_EQ(Picture(), Repainted());
+    const QImage shown = Shown();
+    EXPECT_EQ(shown, Regenerated());
 
     // Undo puts the saved version back in place of the moved one.
     Command(kUndo);
@@ -336,7 +348,7 @@ TEST_P(Starter, StartsWithAGhostFrameAndEscTakesItAway)
     // Selection Move runs as 10170 when the drawing holds reference points.
     doc->SetReferencePoints(nullptr, 0);
     app->dragBitmap = 1;
-    const QImage still = Picture();
+    const QImage still = Shown();
     Command(GetParam().command);
     QApplication::processEvents();
     EXPECT_EQ(doc->GetCurrentCommand(), GetParam().runs);
@@ -360,8 +372,9 @@ TEST_P(Starter, StartsWithAGhostFrameAndEscTakesItAway)
     EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
     EXPECT_EQ(doc->GetRememberedEntity(), nullptr);
     ASSERT_EQ(Entities().size(), 1u);
-    EXPECT_EQ(Picture(), Repainted());
-    EXPECT_EQ(Picture(), still);
+    const QImage shown = Shown();
+    EXPECT_EQ(shown, Regenerated());
+    EXPECT_EQ(shown, still);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, Starter,
@@ -420,7 +433,8 @@ TEST_F(SelectionDrag, DuplicateFromTheMenuDropsACopyWhereTheClickTakesIt)
     ExpectPoints(PointsOf(*box), Offset(before, d.x, d.y), "moved");
     const CEntity* copy = Entities().front() == box ? Entities().back() : Entities().front();
     ExpectPoints(PointsOf(*copy), before, "copy");
-    EXPECT_EQ(Picture(), Repainted());
+    const QImage shown = Shown();
+    EXPECT_EQ(shown, Regenerated());
 }
 
 // A quick drag: the first move after the press already leaves the shape.
@@ -433,7 +447,7 @@ TEST_F(SelectionDrag, AQuickFirstMoveOffTheShapeStillDragsIt)
     const std::vector<CPoint3D> before = PointsOf(*box);
     const QPoint from(530, 420), off(600, 420), to(620, 430);
     Press(from);
-    QTest::mouseMove(widget, off);
+    Move(off);
     QApplication::processEvents();
     ASSERT_EQ(doc->GetCurrentCommand(), 10342);
     DragTo(off, to, 2);

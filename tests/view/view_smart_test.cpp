@@ -86,7 +86,6 @@ TEST_F(ViewSmartTest, ABentStrokeIsAnArcThroughItsSample)
     Move(sample);
     Move(QPoint(220, 280));
     EXPECT_EQ(view->GetSketchShape(), kArc3);
-    Move(end);
     Click(end);
 
     const std::vector<CPoint3D> points = CommandPoints();
@@ -128,7 +127,7 @@ TEST_F(ViewSmartTest, StrokesFinishedWithEnterMakeOneSmartSketchEntity)
     Move(QPoint(330, 280));
     Click(QPoint(340, 240));
     ASSERT_EQ(CommandPoints().size(), 5u);
-    QTest::keyClick(widget, Qt::Key_Return);
+    Key(Qt::Key_Return);
     QApplication::processEvents();
     const std::vector<CEntity*> entities = Entities();
     ASSERT_EQ(entities.size(), 1u);
@@ -150,7 +149,7 @@ TEST_F(ViewSmartTest, CornerDrawsAGuideToTheEdgeTheCursorLinesUpWithAndTheClickT
     // Below the rectangle, 3 pixels right of its left edge.
     const QPoint near(303, 350);
     Move(QPoint(480, 400));
-    const QImage withoutGuide = Picture();
+    const QImage withoutGuide = Shown();
     Move(near);
     ASSERT_EQ(view->GetAlignmentGuides().size(), 1u);
     const CKrdView::Guide guide = view->GetAlignmentGuides()[0];
@@ -163,7 +162,7 @@ TEST_F(ViewSmartTest, CornerDrawsAGuideToTheEdgeTheCursorLinesUpWithAndTheClickT
     // Away from every edge the guide goes and the window is as it was.
     Move(QPoint(480, 400));
     EXPECT_TRUE(view->GetAlignmentGuides().empty());
-    EXPECT_EQ(Picture(), withoutGuide);
+    EXPECT_EQ(Shown(), withoutGuide);
 
     // The click takes the aligned point as the line's second.
     Click(near);
@@ -178,13 +177,13 @@ TEST_F(ViewSmartTest, InObjectSelectModeTheCursorIsTestedToo)
     Rectangle(QPoint(300, 200), QPoint(400, 260));
     app->smartMousePriority = { kCorner };
     ASSERT_EQ(doc->GetCurrentCommand(), 10000);
-    const QImage before = Picture();
+    const QImage before = Shown();
     Move(QPoint(303, 350));
     EXPECT_EQ(view->GetAlignmentGuides().size(), 1u);
     EXPECT_EQ(app->GetLastSnapHit(), kCorner);
     Move(QPoint(480, 400));
     EXPECT_TRUE(view->GetAlignmentGuides().empty());
-    EXPECT_EQ(Picture(), before);
+    EXPECT_EQ(Shown(), before);
 }
 
 TEST_F(ViewSmartTest, PointToPointSnapShiftsTheSelectionsCornerOntoTheNearestCorner)
@@ -239,17 +238,17 @@ TEST_F(ViewSmartTest, GuidesBeyondFiveAreAllRecordedAndErasedOnce)
     // The same moves without a mode: the band alone.
     Move(near);
     Move(away);
-    const QImage bandOnly = Picture();
+    const QImage bandOnly = Shown();
 
     app->smartMousePriority = { kCorner };
     Move(near);
     ASSERT_EQ(view->GetAlignmentGuides().size(), 7u);
     for (const CKrdView::Guide& guide : view->GetAlignmentGuides())
         EXPECT_DOUBLE_EQ(guide.first.x, WorldAt(QPoint(300, 40)).x);
-    EXPECT_NE(Picture(), bandOnly);
+    EXPECT_NE(Shown(), bandOnly);
     Move(away);
     EXPECT_TRUE(view->GetAlignmentGuides().empty());
-    EXPECT_EQ(Picture(), bandOnly) << "a guide was left on the window or erased twice";
+    EXPECT_EQ(Shown(), bandOnly) << "a guide was left on the window or erased twice";
 }
 
 TEST_F(ViewSmartTest, CenterAlignPullsTheCursorOntoTheCentreLineOfAShape)

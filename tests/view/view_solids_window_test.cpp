@@ -26,6 +26,7 @@ namespace {
 using Points = std::vector<CPoint3D>;
 
 constexpr COLORREF kSolidColor = RGB(0, 0, 160);
+constexpr WORD kRegenerateAllViews = 10350;
 
 // The two-point box of a solid command at these world corners, tilted so
 // that its two depth handles part on the screen.
@@ -93,7 +94,11 @@ void AddTextArt(CKrdDoc& doc, const CPoint3D& start, const CPoint3D& end, const 
     // A Text Art object's own points are its characters' scale records.
     const CPoint3D records[3] = { { 1, 1, 0 }, { 1, 1, 0 }, { 1, 1, 0 } };
     const int id = doc.GetNextEntityID();
-    ASSERT_EQ(doc.AddTextEntity(&params, "Art\x14" "4000000034Liberation Sans", records, 3), 1);
+    ASSERT_EQ(doc.AddTextEntity(&params,
+                  "Art\x14"
+                  "4000000034Liberation Sans",
+                  records, 3),
+        1);
     auto* text = dynamic_cast<CTextEntity*>(doc.GetEntity(id));
     ASSERT_TRUE(text);
     for (double k : { 0.0, 1.0 }) {
@@ -163,7 +168,7 @@ TEST_F(SolidsWindow, TheDrawingOpensWithItsSolidsAndText)
     EXPECT_EQ(entities[0]->GetTypeCode(), kGridType);
     EXPECT_EQ(entities[1]->GetTypeCode(), kGridType);
     EXPECT_EQ(entities[2]->GetTypeCode(), kTextArtType);
-    ExpectPicture(Area(Repainted()), "solids_opened");
+    ExpectPicture(Area(Shown()), "solids_opened");
 }
 
 TEST_F(SolidsWindow, AClickOnTheBoxShowsItsFrameAndBothDepthDiamonds)
@@ -171,7 +176,7 @@ TEST_F(SolidsWindow, AClickOnTheBoxShowsItsFrameAndBothDepthDiamonds)
     Click(QPoint(210, 300));
     QApplication::processEvents();
     ASSERT_EQ(Selected(), Entities()[0]);
-    ExpectPicture(Area(Repainted()), "solids_box_selected");
+    ExpectPicture(Area(Shown()), "solids_box_selected");
 }
 
 TEST_F(SolidsWindow, AClickOnTheSphereShowsOnlyItsFrame)
@@ -179,7 +184,7 @@ TEST_F(SolidsWindow, AClickOnTheSphereShowsOnlyItsFrame)
     Click(QPoint(480, 280));
     QApplication::processEvents();
     ASSERT_EQ(Selected(), Entities()[1]);
-    ExpectPicture(Area(Repainted()), "solids_sphere_selected");
+    ExpectPicture(Area(Shown()), "solids_sphere_selected");
 }
 
 TEST_F(SolidsWindow, InPointSelectModeTheTextArtShowsItsControlLines)
@@ -190,7 +195,10 @@ TEST_F(SolidsWindow, InPointSelectModeTheTextArtShowsItsControlLines)
     // The click leaves the object selected as a whole; the point-editing
     // mode is the application's setting that the selection draws by.
     app->SetPointSelect(1);
-    ExpectPicture(Area(Repainted()), "solids_text_points");
+    // The setting changed behind the window's back: the user has the
+    // drawing drawn again (View > Regenerate All Views).
+    Command(kRegenerateAllViews);
+    ExpectPicture(Area(Shown()), "solids_text_points");
 }
 
 } // namespace

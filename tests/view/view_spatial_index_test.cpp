@@ -27,6 +27,7 @@ constexpr WORD kUndo = 57643;
 constexpr WORD kRedo = 57644;
 constexpr WORD kSelectAll = 10133;
 constexpr WORD kSlant = 10299;
+constexpr WORD kRegenerateAllViews = 10350;
 
 double Planar(const CPoint3D& a, const CPoint3D& b)
 {
@@ -267,16 +268,20 @@ TEST_F(SpatialIndex, AHandleOfALargeSelectionIsTheOneEveryEntityTestedInTurnGive
     ASSERT_GT(filled, 0);
     doc->GetEntity(filled)->SetFillKind(1);
     Command(kIdle);
-    const QImage before = Repainted();
+    // The entities were changed behind the window's back: the user has the
+    // drawing drawn (View > Regenerate All Views).
+    Command(kRegenerateAllViews);
+    const QImage before = Shown();
     // Select All by its key shows every handle at once: the picture is a
-    // full repaint's, and not the one before.
+    // full redraw's, and not the one before.
     KeyCommand(kSelectAll);
     QApplication::processEvents();
     ASSERT_EQ(int(Selected().size()), int(lines.size()) + 1);
     ASSERT_EQ(app->GetPointSelectMode(), 0);
-    const QImage shown = Picture();
+    const QImage shown = Shown();
     EXPECT_NE(shown, before);
-    EXPECT_EQ(shown, Repainted());
+    Command(kRegenerateAllViews);
+    EXPECT_EQ(shown, Shown());
     // A coarse grid of the window, and rings around the handles of the
     // unusual entities and of a few plain lines, out to past their reach.
     std::vector<POINT> points;

@@ -318,7 +318,7 @@ TEST_F(ViewTabletTest, TracingFeedsALineCommandAndPassesEveryFifthMove)
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(view->handled[i].kind, expected[i]) << i;
     ExpectNearPoint(view->handled[3].point, b, "second press");
-    QTest::keyClick(widget, Qt::Key_Return);
+    Key(Qt::Key_Return);
     QApplication::processEvents();
 
     std::vector<CEntity*> lines;

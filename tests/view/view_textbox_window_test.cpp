@@ -69,21 +69,19 @@ protected:
         // Long enough after any earlier click not to pair with it.
         // A first click that only takes the focus back to the window
         // selects nothing; the person clicks again.
-        const int apart = QApplication::doubleClickInterval() + 100;
+        // (The clicks' times lie apart: each release is followed by more
+        // than the double-click interval.)
         for (int i = 0; i < 2 && !(doc->GetEntityFlags(box->GetID()) & 1); ++i) {
-            QTest::mouseMove(widget, EdgeOf(box));
-            QTest::mousePress(widget, Qt::LeftButton, {}, EdgeOf(box), apart);
-            QTest::mouseRelease(widget, Qt::LeftButton, {}, EdgeOf(box));
+            Click(EdgeOf(box));
             QApplication::processEvents();
         }
-        QTest::mouseDClick(widget, Qt::LeftButton, {}, EdgeOf(box));
+        DoubleClick(EdgeOf(box));
         QApplication::processEvents();
     }
-    // A key as the focused window gets it.
+    // A key where the keyboard focus is.
     void FocusKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-        QApplication::processEvents();
+        test_support::UserKey(widget, key, modifiers);
     }
     struct State {
         bool enabled;
@@ -200,8 +198,9 @@ TEST_F(ViewTextBoxes, AClickAfterABarFieldOnlyTakesTheFocusBack)
     ASSERT_TRUE(field);
     ASSERT_TRUE(bar->GetWidget()->isAncestorOf(field)) << "a field of the bar has the focus";
 
-    // Outside the box a click would end the editing.
-    const QPoint outside(100, 600);
+    // Outside the box a click would end the editing (below the box and
+    // left of it, in the view the format bar has made shorter).
+    const QPoint outside(100, 400);
     Click(outside);
     QApplication::processEvents();
     EXPECT_TRUE(editor->IsWindowVisible()) << "the first click was taken as a click";
@@ -259,14 +258,14 @@ TEST_F(ViewTextBoxes, FormatBarChangesTheEditedBox)
     ASSERT_TRUE(editor);
     CTextFormatBar* bar = frame->GetTextFormatBar();
     ASSERT_TRUE(bar);
-    const QImage solid = Picture();
+    const QImage solid = Shown();
 
     // The border box: its style reaches the box, which draws it.
     bar->GetBorderStyleBox().SelectStyle(CTextBoxItem::kBorderDotted);
     bar->ApplyBorderStyle();
     QApplication::processEvents();
     EXPECT_EQ(item->GetBorderStyle(), CTextBoxItem::kBorderDotted);
-    EXPECT_NE(Repainted(), solid) << "the box is drawn with its new border";
+    EXPECT_NE(Shown(), solid) << "the box is drawn with its new border";
     EXPECT_EQ(AskFrame(frame, CTextFormatBar::kBarId, FBN_GET_BORDER_STYLE),
         std::make_pair(LRESULT(1), DWORD(CTextBoxItem::kBorderDotted)));
     item->SetBorderStyle(CTextBoxItem::kBorderNone);
@@ -393,7 +392,7 @@ TEST_F(ViewTextBoxes, DateTimeTypesTheChosenLine)
                 chosen = list->currentItem()->text().toStdString();
         for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
             if (button->text() == "OK") {
-                QTest::mouseClick(button, Qt::LeftButton);
+                test_support::UserPressButton(button);
                 return;
             }
         ADD_FAILURE() << "no OK button";

@@ -29,12 +29,12 @@ class ViewTyping : public test_support::DrawingWindowTest {
 protected:
     void Type(const char* text)
     {
-        QTest::keyClicks(widget, text);
+        TypeText(text);
         QApplication::processEvents();
     }
     void Press(Qt::Key key)
     {
-        QTest::keyClick(widget, key);
+        Key(key);
         QApplication::processEvents();
     }
     std::vector<CTextEntity*> TextArts() const
@@ -110,7 +110,7 @@ TEST_F(ViewTyping, TwoLinesBecomeTwoTextArtObjects)
     // Seen in the window before any object exists (the blinking caret
     // hidden).
     view->HideCaret();
-    ExpectPicture(Picture().copy(QRect(kStart - QPoint(10, 40), QSize(120, 60))), "typing_line");
+    ExpectPicture(Shown().copy(QRect(kStart - QPoint(10, 40), QSize(120, 60))), "typing_line");
     view->ShowCaret();
     Press(Qt::Key_Return);
     QApplication::processEvents();
@@ -135,7 +135,7 @@ TEST_F(ViewTyping, TwoLinesBecomeTwoTextArtObjects)
     EXPECT_EQ(input->GetState(), CTextInput::kIdle);
     EXPECT_NE(doc->GetCurrentCommand(), kTextArt);
     EXPECT_EQ(frame->m_hAccelTable, keys) << "the keys are given back";
-    ExpectPicture(Repainted().copy(QRect(kStart - QPoint(10, 40), QSize(120, 80))), "typing_done");
+    ExpectPicture(Shown().copy(QRect(kStart - QPoint(10, 40), QSize(120, 80))), "typing_done");
 }
 
 TEST_F(ViewTyping, EscBeforeTheFirstClickGivesTheKeysBack)
@@ -153,7 +153,7 @@ TEST_F(ViewTyping, EscBeforeTheFirstClickGivesTheKeysBack)
 TEST_F(ViewTyping, EscWhileTypingMakesNothing)
 {
     HACCEL keys = frame->m_hAccelTable;
-    const QImage before = Repainted();
+    const QImage before = Shown();
     Command(kTextArt);
     QApplication::processEvents();
     Click(kStart);
@@ -163,7 +163,7 @@ TEST_F(ViewTyping, EscWhileTypingMakesNothing)
     EXPECT_TRUE(TextArts().empty());
     EXPECT_EQ(frame->m_hAccelTable, keys);
     EXPECT_EQ(CTextInput::Find(doc)->GetState(), CTextInput::kIdle);
-    EXPECT_EQ(Repainted(), before);
+    EXPECT_EQ(Shown(), before);
 }
 
 TEST_F(ViewTyping, KeysEditInsideTheText)

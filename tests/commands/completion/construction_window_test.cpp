@@ -22,6 +22,7 @@ namespace {
 [[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
 constexpr WORD kIdle = 10000;
+constexpr WORD kRegenerateAllViews = 10350;
 constexpr WORD kCircleTangent = 10201;
 constexpr WORD kTangentBetweenCircles = 10297;
 constexpr WORD kParallel = 10328;
@@ -34,6 +35,13 @@ protected:
         DrawingWindowTest::TearDown();
         static QTemporaryDir rest;
         SetProfilePath((rest.path() + "/tessaly.ini").toUtf8().constData());
+    }
+    // What the window shows once View > Regenerate All Views, chosen from
+    // the menu, has drawn everything again: what a full redraw shows.
+    QImage Regenerated()
+    {
+        Command(kRegenerateAllViews);
+        return Shown();
     }
     void Menu(WORD id)
     {
@@ -83,12 +91,12 @@ protected:
             EXPECT_EQ(doc->GetNextEntityID(), next);
             EXPECT_EQ(doc->IsModified(), modified);
         }
-        const QImage band = Picture();
+        const QImage band = Shown();
         view->DrawRubberBand(command, through.back(), -1);
-        const QImage without = Picture();
+        const QImage without = Shown();
         EXPECT_NE(without, band) << "no band shows";
         view->DrawRubberBand(command, through.back(), -1);
-        EXPECT_EQ(Picture(), band) << "the band drawn twice changed the picture";
+        EXPECT_EQ(Shown(), band) << "the band drawn twice changed the picture";
     }
     // The window's picture of a drawing of the kept entities and these,
     // made with the current attributes.
@@ -99,7 +107,7 @@ protected:
                 entity->Erase(0);
         doc->DeselectAll(0);
         NewEntity(type, points.data(), int(points.size()));
-        return Repainted();
+        return Regenerated();
     }
 };
 
@@ -137,7 +145,7 @@ TEST_F(ConstructionWindowTest, TangentBetweenCirclesFromTheMenu)
     EXPECT_NEAR(line[1].y, t2.y, 1e-6 * s);
 
     doc->DeselectAll(0);
-    const QImage after = Repainted();
+    const QImage after = Regenerated();
     EXPECT_EQ(after, PictureWith({ first, second }, kLineType, { t1, t2 }));
 }
 
@@ -160,9 +168,9 @@ TEST_F(ConstructionWindowTest, CircleTangentWithTheRadiusTypedInTheRibbon)
     ASSERT_EQ(doc->GetCurrentCommand(), kCircleTangent);
     QLineEdit* edit = RibbonEdit(kRadiusEdit);
     ASSERT_NE(edit, nullptr);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, "1");
+    test_support::UserKeyInto(edit, Qt::Key_A, Qt::ControlModifier);
+    test_support::UserKeyInto(edit, Qt::Key_Delete);
+    test_support::UserTypeInto(edit, "1");
     widget->setFocus();
     ClickAt({ corner.x + 4 * s, corner.y, 0 });
     MoveWithBand(kCircleTangent,
@@ -185,7 +193,7 @@ TEST_F(ConstructionWindowTest, CircleTangentWithTheRadiusTypedInTheRibbon)
     EXPECT_NEAR(std::hypot(circle[1].x - circle[0].x, circle[1].y - circle[0].y), r, 1e-6 * s);
 
     doc->DeselectAll(0);
-    const QImage after = Repainted();
+    const QImage after = Regenerated();
     EXPECT_EQ(after, PictureWith({ across, up }, kCircleArcType, circle));
 }
 
@@ -227,7 +235,7 @@ TEST_F(ConstructionWindowTest, ParallelOfASelectedPolyline)
         EXPECT_NEAR(offset[i].y, expected[i].y, pixel) << i;
     }
     doc->DeselectAll(0);
-    const QImage after = Repainted();
+    const QImage after = Regenerated();
     EXPECT_EQ(after, PictureWith({ polyline }, kLineType, offset));
 }
 
@@ -272,7 +280,7 @@ TEST_F(ConstructionWindowTest, SwitchedOffCommandsStartedByTheApplication)
     app->SetTickmarkType(0);
     ASSERT_TRUE(app->StartCommand(*doc, 10393, 8));
     ClickAt({ c.x + 4 * s, c.y - s, 0 });
-    QTest::keyClick(widget, Qt::Key_Return);
+    Key(Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
     EXPECT_EQ(Entities().size(), 4u + 11u);

@@ -45,7 +45,7 @@ void WhenFileDialogShownOpen(const QString& path)
             edit->setFocus();
             // Set whole, so that no completion list takes the Return.
             edit->setText(path);
-            QTest::keyClick(edit, Qt::Key_Return);
+            test_support::UserKeyInto(edit, Qt::Key_Return);
         },
         {}, 5000);
 }
@@ -77,15 +77,15 @@ protected:
     }
     void Drag(QPoint from, QPoint to)
     {
-        QTest::mouseMove(widget, from);
+        Move(from);
         QApplication::processEvents();
-        QTest::mousePress(widget, Qt::LeftButton, {}, from);
+        MousePress(from);
         QApplication::processEvents();
         for (int i = 1; i <= 4; ++i) {
-            QTest::mouseMove(widget, from + (to - from) * i / 4);
+            Move(from + (to - from) * i / 4);
             QApplication::processEvents();
         }
-        QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+        MouseRelease(to);
         QApplication::processEvents();
     }
     void Menu(WORD id)

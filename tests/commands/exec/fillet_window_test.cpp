@@ -22,6 +22,7 @@ namespace {
 constexpr WORD kFillet = 10325;
 constexpr WORD kTrimDouble = 10016;
 constexpr WORD kUndo = 57643;
+constexpr WORD kRegenerateAllViews = 10350;
 constexpr int kFilletRadiusEdit = 3049;
 
 class FilletWindowTest : public test_support::DrawingWindowTest {
@@ -31,6 +32,13 @@ protected:
         DrawingWindowTest::TearDown();
         static QTemporaryDir rest;
         SetProfilePath((rest.path() + "/tessaly.ini").toUtf8().constData());
+    }
+    // What the window shows once View > Regenerate All Views, chosen from
+    // the menu, has drawn everything again: what a full redraw shows.
+    QImage Regenerated()
+    {
+        Command(kRegenerateAllViews);
+        return Shown();
     }
     void Menu(WORD id)
     {
@@ -60,7 +68,7 @@ protected:
             entity->Erase(0);
         for (auto [type, points] : entities)
             NewEntity(type, points.data(), int(points.size()));
-        return Repainted();
+        return Regenerated();
     }
     // World units per 100 pixels across.
     double Step() const { return WorldAt(QPoint(600, 300)).x - WorldAt(QPoint(500, 300)).x; }
@@ -74,16 +82,16 @@ TEST_F(FilletWindowTest, FilletFromTheMenuWithATypedRadius)
     const CPoint3D left(corner.x - 3 * s, corner.y, 0), up(corner.x, corner.y + 3 * s, 0);
     Line({ left, corner });
     Line({ corner, up });
-    const QImage before = Repainted();
+    const QImage before = Regenerated();
 
     app->SetFilletRadius(s / 10);
     Menu(kFillet);
     ASSERT_EQ(doc->GetCurrentCommand(), kFillet);
     QLineEdit* edit = RibbonEdit(kFilletRadiusEdit);
     ASSERT_NE(edit, nullptr);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, "2");
+    test_support::UserKeyInto(edit, Qt::Key_A, Qt::ControlModifier);
+    test_support::UserKeyInto(edit, Qt::Key_Delete);
+    test_support::UserTypeInto(edit, "2");
     widget->setFocus();
     ClickAt({ corner.x - 2 * s, corner.y, 0 });
     ClickAt({ corner.x, corner.y + 2 * s, 0 });
@@ -97,11 +105,11 @@ TEST_F(FilletWindowTest, FilletFromTheMenuWithATypedRadius)
     const std::vector<CEntity*> made = Entities();
     ASSERT_EQ(made.size(), 3u);
     EXPECT_EQ(made[1]->GetTypeCode(), kCircleArcType);
-    const QImage after = Repainted();
+    const QImage after = Shown();
     EXPECT_NE(after, before);
 
     Menu(kUndo);
-    EXPECT_EQ(Repainted(), before);
+    EXPECT_EQ(Shown(), before);
     EXPECT_EQ(Entities().size(), 2u);
 
     // The picture of the rounded L drawn directly.
@@ -127,7 +135,7 @@ TEST_F(FilletWindowTest, TrimDoubleLinesByArea)
     Line({ at(-2 * s, w), at(2 * s, w) });
     Line({ at(0, -2 * s), at(0, 2 * s) });
     Line({ at(w, -2 * s), at(w, 2 * s) });
-    const QImage before = Repainted();
+    const QImage before = Regenerated();
 
     Menu(kTrimDouble);
     ASSERT_EQ(doc->GetCurrentCommand(), kTrimDouble);
@@ -135,10 +143,10 @@ TEST_F(FilletWindowTest, TrimDoubleLinesByArea)
     QApplication::processEvents();
     ASSERT_EQ(Entities().size(), 8u);
     EXPECT_TRUE(messages.requests().empty());
-    const QImage after = Repainted();
+    const QImage after = Shown();
 
     Menu(kUndo);
-    EXPECT_EQ(Repainted(), before);
+    EXPECT_EQ(Shown(), before);
     EXPECT_EQ(Entities().size(), 4u);
 
     EXPECT_EQ(after,

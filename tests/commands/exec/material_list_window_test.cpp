@@ -93,13 +93,12 @@ TEST_F(MaterialListWindowTest, TheCommandListsTheCountsAndSaveWritesThemThroughT
             WhenShown<QFileDialog>([&](QFileDialog* files) {
                 auto* edit = files->findChild<QLineEdit*>("fileNameEdit");
                 ASSERT_TRUE(edit);
-                QTest::keyClicks(edit, "lists/wood.lst");
-                QTest::mouseClick(
-                    files->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save),
-                    Qt::LeftButton);
+                test_support::UserTypeInto(edit, "lists/wood.lst");
+                test_support::UserPressButton(
+                    files->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save));
             });
-            save->click();
-            Button(dialog, "E&xit")->click();
+            test_support::UserPressButton(save);
+            test_support::UserPressButton(Button(dialog, "E&xit"));
         },
         "Material List");
     RunMaterialList();
@@ -129,7 +128,7 @@ TEST_F(MaterialListWindowTest, WithoutAttributesOnlyTheHeaderShowsAndNothingCanB
             lines = Lines(dialog);
             saveEnabled = Button(dialog, "&Save")->isEnabled();
             printEnabled = Button(dialog, "&Print")->isEnabled();
-            Button(dialog, "E&xit")->click();
+            test_support::UserPressButton(Button(dialog, "E&xit"));
         },
         "Material List");
     RunMaterialList();
@@ -174,12 +173,12 @@ TEST_F(MaterialListWindowTest, PrintGoesThroughThePrintDialogToTheChosenPrinter)
                 }
                 file->setFocus();
                 file->selectAll();
-                QTest::keyClicks(file, pdf);
-                QTest::mouseClick(
-                    print->findChild<QDialogButtonBox*>()->buttons().value(0), Qt::LeftButton);
+                test_support::UserTypeInto(file, pdf);
+                test_support::UserPressButton(
+                    print->findChild<QDialogButtonBox*>()->buttons().value(0));
             });
-            Button(dialog, "&Print")->click();
-            Button(dialog, "E&xit")->click();
+            test_support::UserPressButton(Button(dialog, "&Print"));
+            test_support::UserPressButton(Button(dialog, "E&xit"));
         },
         "Material List");
     RunMaterialList();

@@ -43,15 +43,15 @@ protected:
     }
     void Drag(QPoint from, QPoint to)
     {
-        QTest::mouseMove(widget, from);
+        Move(from);
         QApplication::processEvents();
-        QTest::mousePress(widget, Qt::LeftButton, {}, from);
+        MousePress(from);
         QApplication::processEvents();
         for (int i = 1; i <= 4; ++i) {
-            QTest::mouseMove(widget, from + (to - from) * i / 4);
+            Move(from + (to - from) * i / 4);
             QApplication::processEvents();
         }
-        QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+        MouseRelease(to);
         QApplication::processEvents();
     }
     // A rectangle drawn with its command between two widget corners.
@@ -110,7 +110,7 @@ TEST_F(PlacingWindowTest, ConnectorFromRectangleToEmptySpaceHasAFreeEnd)
     EXPECT_DOUBLE_EQ(app->GetArrowHeadSize(), 0.25);
     EXPECT_EQ(app->GetArrowHeadType(), 2);
     // It is drawn: red ink between the rectangle and the free end.
-    const QImage picture = Repainted();
+    const QImage picture = Shown();
     EXPECT_GT(CountColour(picture, QRect(start, end).normalized(), qRgb(255, 0, 0)), 20);
 }
 
@@ -119,7 +119,7 @@ TEST_F(PlacingWindowTest, ConnectorFromEmptySpaceMakesNothing)
     DrawRectangle(QPoint(200, 200), QPoint(300, 300));
     app->SetArrowSize(0.25);
     app->SetArrowType(2);
-    const QImage before = Repainted();
+    const QImage before = Shown();
     const int next = doc->GetNextEntityID();
     Menu(kConnector);
     Click(QPoint(600, 500));
@@ -129,7 +129,7 @@ TEST_F(PlacingWindowTest, ConnectorFromEmptySpaceMakesNothing)
     EXPECT_EQ(doc->GetNextEntityID(), next);
     EXPECT_DOUBLE_EQ(app->GetArrowHeadSize(), 0.25);
     EXPECT_EQ(app->GetArrowHeadType(), 2);
-    EXPECT_EQ(Repainted(), before);
+    EXPECT_EQ(Shown(), before);
 }
 
 TEST_F(PlacingWindowTest, DimensionObjectKeepsTheUsersArrowheads)

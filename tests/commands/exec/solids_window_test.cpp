@@ -18,6 +18,7 @@ namespace {
 
 constexpr WORD kUndo = 57643;
 constexpr WORD kRedo = 57644;
+constexpr WORD kRegenerateAllViews = 10350;
 
 struct SolidCommand {
     const char* name;
@@ -33,6 +34,13 @@ void PrintTo(const SolidCommand& c, std::ostream* os)
 class SolidWindowTest : public test_support::DrawingWindowTest,
                         public testing::WithParamInterface<SolidCommand> {
 protected:
+    // What the window shows once View > Regenerate All Views, chosen from
+    // the menu, has drawn everything again: what a full redraw shows.
+    QImage Regenerated()
+    {
+        Command(kRegenerateAllViews);
+        return Shown();
+    }
     C3DGridEntity* OnlySolid()
     {
         const std::vector<CEntity*> list = Entities();
@@ -72,30 +80,30 @@ protected:
 TEST_P(SolidWindowTest, DrawnByPressDragAndRelease)
 {
     const SolidCommand& c = GetParam();
-    const QImage blank = Repainted();
+    const QImage blank = Regenerated();
     const QPoint from(300, 200), to(460, 340);
 
     // Esc during the drag: the solid made at the press goes with the band.
     Command(c.id);
     Move(from);
-    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    MousePress(from);
     ASSERT_NE(OnlySolid(), nullptr) << "made at the press";
     EXPECT_EQ(OnlySolid()->GetSolidKind(), c.kind);
-    QTest::mouseMove(widget, (from + to) / 2);
+    Move((from + to) / 2);
     QApplication::processEvents();
     // The band is drawn so that drawing it again takes it away.
-    const QImage banded = Picture();
+    const QImage banded = Shown();
     EXPECT_GT(Differences(banded, blank), 0) << "the band shows";
     view->DrawRubberBand(c.id, view->GetCurrentPoint(), -1);
     view->DrawRubberBand(c.id, view->GetCurrentPoint(), -1);
     QApplication::processEvents();
-    EXPECT_EQ(Differences(Picture(), banded), 0);
+    EXPECT_EQ(Differences(Shown(), banded), 0);
     Key(Qt::Key_Escape);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, (from + to) / 2);
+    MouseRelease((from + to) / 2);
     QApplication::processEvents();
     EXPECT_TRUE(Entities().empty());
-    EXPECT_EQ(Differences(Picture(), blank), 0) << "the band left a trace";
-    EXPECT_EQ(Differences(Repainted(), blank), 0);
+    EXPECT_EQ(Differences(Shown(), blank), 0) << "the band left a trace";
+    EXPECT_EQ(Differences(Regenerated(), blank), 0);
 
     Command(c.id);
     Drag(from, to, 6);
@@ -106,8 +114,8 @@ TEST_P(SolidWindowTest, DrawnByPressDragAndRelease)
     EXPECT_EQ(solid->GetFillKind(), 1);
     // The band's last outline is gone: what shows is the wireframe as a
     // full repaint draws it.
-    const QImage shown = Picture();
-    const QImage wireframe = Repainted();
+    const QImage shown = Shown();
+    const QImage wireframe = Regenerated();
     EXPECT_EQ(Differences(shown, wireframe), 0);
     QRect drawn;
     EXPECT_GT(Differences(wireframe, blank, &drawn), 200) << "the wireframe shows";
@@ -121,10 +129,10 @@ TEST_P(SolidWindowTest, DrawnByPressDragAndRelease)
 
     Command(kUndo);
     EXPECT_TRUE(Entities().empty());
-    EXPECT_EQ(Differences(Repainted(), blank), 0);
+    EXPECT_EQ(Differences(Shown(), blank), 0);
     Command(kRedo);
     ASSERT_NE(OnlySolid(), nullptr);
-    EXPECT_EQ(Differences(Repainted(), wireframe), 0);
+    EXPECT_EQ(Differences(Shown(), wireframe), 0);
 
     const CString path = CString((dir.path() + "/solid.kd").toUtf8().constData());
     ASSERT_TRUE(doc->OnSaveDocument(path));

@@ -41,6 +41,7 @@ constexpr WORD kGroupDefine = 10190;
 constexpr WORD kUndo = 57643;
 constexpr WORD kOptions = 10300;
 constexpr WORD kAlignDistribute = 10761;
+constexpr WORD kRegenerateAllViews = 10350;
 constexpr BYTE kCurvePathType = 104;
 
 // A main frame that keeps the commands posted to it instead of running them.
@@ -90,7 +91,7 @@ void WhenModalShown(std::function<void(QWidget*)> act)
                 texts << button->text();
             ADD_FAILURE() << "the dialog stayed open; its buttons: "
                           << texts.join(", ").toStdString();
-            QTest::keyClick(dialog, Qt::Key_Escape);
+            test_support::UserKey(dialog, Qt::Key_Escape);
         });
     });
     timer->start();
@@ -108,7 +109,7 @@ void Press(QWidget* dialog, const QString& text)
 {
     QAbstractButton* button = ButtonNamed(dialog, text);
     ASSERT_TRUE(button) << text.toStdString();
-    button->click();
+    test_support::UserPressButton(button);
 }
 
 class ToolsWindowTest
@@ -163,8 +164,10 @@ protected:
         doc->SetEntityPointCount(path, short(points.size()));
         doc->SetEntityType(path, type);
         art.RecalcExtents(1, 0);
-        // The view picks what it has drawn.
-        Repainted();
+        // The view picks what it has drawn: the user has it drawn (View >
+        // Regenerate All Views).
+        Command(kRegenerateAllViews);
+        Shown();
     }
     // A point on the text where a click picks it.
     QPoint OnText(CTextEntity& art) const
@@ -293,7 +296,7 @@ TEST_F(ToolsWindowTest, EraseLastTakesTheGroupKeysObjectsAndUndoBringsThemBack)
     ASSERT_EQ(lines[1]->GetGroupKey(), lines[2]->GetGroupKey());
     // A click on empty space leaves nothing selected.
     Menu(kIdle);
-    Click(QPoint(900, 700));
+    Click(QPoint(900, 560));
     const auto inkOn = [](const QImage& image, int y) {
         int n = 0;
         for (int x = 220; x < 380; ++x)
@@ -304,13 +307,13 @@ TEST_F(ToolsWindowTest, EraseLastTakesTheGroupKeysObjectsAndUndoBringsThemBack)
     Menu(kEraseLast);
     EXPECT_EQ(Entities().size(), 1u);
     EXPECT_EQ(Entities()[0], lines[0]);
-    QImage picture = Repainted();
+    QImage picture = Shown();
     EXPECT_GT(inkOn(picture, 200), 100);
     EXPECT_EQ(inkOn(picture, 300), 0);
     EXPECT_EQ(inkOn(picture, 400), 0);
     Menu(kUndo);
     EXPECT_EQ(Entities().size(), 3u);
-    picture = Repainted();
+    picture = Shown();
     EXPECT_GT(inkOn(picture, 300), 100);
     EXPECT_GT(inkOn(picture, 400), 100);
     // A single object: only that one.
@@ -411,7 +414,7 @@ TEST_P(TextAlignmentWindowTest, TwoClicksContinueTheSecondText)
         std::hypot(topBefore.x - movedBefore[0].x, topBefore.y - movedBefore[0].y), 1e-6 * unit);
     // What the window shows, against its expected picture.
     test_support::ExpectPicture(
-        Repainted().copy(QRect(260, 160, 340, 420)), "view/text_alignment_" + c.name);
+        Shown().copy(QRect(260, 160, 340, 420)), "view/text_alignment_" + c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, TextAlignmentWindowTest,
@@ -434,14 +437,14 @@ TEST_F(ToolsWindowTest, TextBlockBandFollowsThePointerFromItsKeptMeasure)
     ASSERT_EQ(doc->GetCurrentCommand(), kTextBlock);
     Move(QPoint(300, 300));
     QApplication::processEvents();
-    const QImage first = Picture();
+    const QImage first = Shown();
     EXPECT_TRUE(IsTextBlockCacheValid(1));
     Move(QPoint(350, 320));
     QApplication::processEvents();
     EXPECT_TRUE(IsTextBlockCacheValid(1));
     // The outline moved along: what the first one covered is clear again
     // and the new one shows.
-    const QImage moved = Picture();
+    const QImage moved = Shown();
     EXPECT_NE(moved, first);
     const auto inked = [](const QImage& image, QRect box) {
         int n = 0;

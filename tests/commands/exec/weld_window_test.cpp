@@ -16,6 +16,7 @@ namespace {
 constexpr WORD kIdle = 10000;
 constexpr WORD kWeldTwo = 10473;
 constexpr WORD kUndo = 57643;
+constexpr WORD kRegenerateAllViews = 10350;
 
 class WeldWindowTest : public test_support::DrawingWindowTest {
 protected:
@@ -24,6 +25,13 @@ protected:
         DrawingWindowTest::TearDown();
         static QTemporaryDir rest;
         SetProfilePath((rest.path() + "/tessaly.ini").toUtf8().constData());
+    }
+    // What the window shows once View > Regenerate All Views, chosen from
+    // the menu, has drawn everything again: what a full redraw shows.
+    QImage Regenerated()
+    {
+        Command(kRegenerateAllViews);
+        return Shown();
     }
     int Square(QPoint from, QPoint to)
     {
@@ -58,7 +66,7 @@ TEST_F(WeldWindowTest, TwoClicksWeldTwoSquaresAndUndoBringsThemBack)
     const QPoint innerB(350, 300);
     // On the outline that stays.
     const QPoint outer(200, 300);
-    const QImage before = Repainted();
+    const QImage before = Regenerated();
     ASSERT_TRUE(Inked(before, innerA));
     ASSERT_TRUE(Inked(before, innerB));
     ASSERT_TRUE(Inked(before, outer));
@@ -75,7 +83,7 @@ TEST_F(WeldWindowTest, TwoClicksWeldTwoSquaresAndUndoBringsThemBack)
     const std::vector<CEntity*> welded = Entities();
     ASSERT_EQ(welded.size(), 1u);
     EXPECT_GT(welded.front()->GetID(), second);
-    const QImage after = Repainted();
+    const QImage after = Shown();
     EXPECT_FALSE(Inked(after, innerA));
     EXPECT_FALSE(Inked(after, innerB));
     EXPECT_TRUE(Inked(after, outer));
@@ -88,7 +96,7 @@ TEST_F(WeldWindowTest, TwoClicksWeldTwoSquaresAndUndoBringsThemBack)
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0]->GetID(), first);
     EXPECT_EQ(back[1]->GetID(), second);
-    const QImage undone = Repainted();
+    const QImage undone = Shown();
     EXPECT_TRUE(Inked(undone, innerA));
     EXPECT_TRUE(Inked(undone, innerB));
 }
