@@ -110,10 +110,9 @@ TEST_F(EditFaultsWindowTest, UndoOfAlignDrawingBringsBackThePointsAndTheUnit)
         [program](QFileDialog* dialog) {
             auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
             ASSERT_TRUE(edit);
-            edit->setFocus();
             // Set whole, so that no completion list takes the Return.
             edit->setText(program);
-            QTest::keyClick(edit, Qt::Key_Return);
+            test_support::UserKeyInto(edit, Qt::Key_Return);
         },
         {}, 5000);
     Menu(kRun);
