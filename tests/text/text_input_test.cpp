@@ -186,7 +186,7 @@ TEST_P(TextInputColour, DrawnInAColourThatShows)
     app->SetPaperColor(RGB(255, 255, 255));
     app->SetCurrentColor(c.current);
     app->SetTextSize(20.0);
-    const QImage before = Repainted();
+    const QImage before = Shown();
     CTextInput* input = Typing("HHH");
     input->DrawInViews(1);
     QApplication::processEvents();
