@@ -47,7 +47,7 @@ void WhenProgressShownPressCancel(
                         for (const QLabel* label : top->findChildren<QLabel*>())
                             *texts << label->text();
                     }
-                    QTest::mouseClick(button, Qt::LeftButton);
+                    test_support::UserPressButton(button);
                     return;
                 }
         }
