@@ -5,7 +5,7 @@
 
 #include "user_input.h"
 
-#include <QLineEdit>
+#include <QAbstractScrollArea>
 #include <QString>
 
 namespace test_support {
@@ -18,18 +18,21 @@ inline void UserClickInto(QWidget* field)
     UserClick(field, field->rect().center());
 }
 
-// A drag from the field's right end back to its left end: all of its text
-// is taken, and what is typed next replaces it.
-inline void UserDragOverText(QLineEdit* field)
+// A drag from the field's bottom right corner back to its top left one
+// (over the text area of a field of several lines): all of its text is
+// taken, and what is typed next replaces it.
+inline void UserDragOverText(QWidget* field)
 {
     ASSERT_TRUE(field && field->isVisible());
-    const int y = field->height() / 2;
-    UserDrag(field, QPoint(field->width() - 3, y), QPoint(2, y));
+    QWidget* area = field;
+    if (auto* scrolled = qobject_cast<QAbstractScrollArea*>(field))
+        area = scrolled->viewport();
+    UserDrag(area, QPoint(area->width() - 3, area->height() - 3), QPoint(2, 2));
 }
 
 // The field's text replaced by `text`, typed: a drag over what it holds,
 // then the keys.
-inline void UserTypeOver(QLineEdit* field, const QString& text)
+inline void UserTypeOver(QWidget* field, const QString& text)
 {
     UserDragOverText(field);
     UserType(field, text);
