@@ -169,11 +169,10 @@ TEST_F(TextWindow, AttributesOfAnOpenedDrawingShow)
     auto* openedView = dynamic_cast<CKrdView*>(opened->GetViews().at(0));
     ASSERT_TRUE(openedView);
     ASSERT_TRUE(opened->GetShowAttribute());
-    opened->SetFullRedraw(1);
-    openedView->Invalidate(FALSE);
-    openedView->UpdateWindow();
-    QApplication::processEvents();
-    const QImage picture = openedView->GetClientImage().convertToFormat(QImage::Format_RGB32);
+    // What the opened drawing's window shows.
+    TakeCurrentDrawing();
+    ASSERT_EQ(view, openedView);
+    const QImage picture = Shown().convertToFormat(QImage::Format_RGB32);
     const QRect red = InkOf(picture, qRgb(200, 0, 0));
     const QRect blue = InkOf(picture, qRgb(0, 0, 200));
     ASSERT_FALSE(red.isNull());

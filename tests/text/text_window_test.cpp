@@ -522,7 +522,7 @@ TEST_F(TextWindowTest, TextArcFromTheMenuShowsItsBandAndFillsIt)
     Click(QPoint(506, 314));
     Move(QPoint(250, 420));
     QApplication::processEvents();
-    const QImage band = Picture();
+    const QImage band = Shown();
     const auto inkNear = [&](const QImage& image, double r, double angle) {
         const int x = int(std::lround(c.x() + r * std::cos(angle)));
         const int y = int(std::lround(c.y() - r * std::sin(angle)));

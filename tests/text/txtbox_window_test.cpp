@@ -102,22 +102,9 @@ protected:
                 ink += qGray(picture.pixel(x, y)) < 128 ? 1 : 0;
         return ink;
     }
-    QImage EditorPicture(CTxtBxCtl* editor)
-    {
-        editor->Invalidate(TRUE);
-        editor->UpdateWindow();
-        // Where the editor lies in the view's client area.
-        QImage picture = Picture();
-        CRect rect;
-        editor->GetWindowRect(&rect);
-        view->ScreenToClient(&rect);
-        const QImage own = editor->GetClientImage();
-        for (int y = 0; y < own.height(); ++y)
-            for (int x = 0; x < own.width(); ++x)
-                if (picture.rect().contains(rect.left + x, rect.top + y))
-                    picture.setPixel(rect.left + x, rect.top + y, own.pixel(x, y));
-        return picture;
-    }
+    // What the window shows of the view's client area with the editor
+    // over the box.
+    QImage EditorPicture(CTxtBxCtl*) { return Shown(); }
 };
 
 TEST_F(TextBoxWindow, ASavedBoxIsEditedAsAPersonEditsIt)
@@ -281,9 +268,8 @@ TEST_F(TextBoxWindow, TheEditorPaintsAllOfItselfBelowFullSize)
     OpenBox();
     CTxtBxCtl* editor = view->GetTextBoxEditor();
     ASSERT_TRUE(editor);
-    editor->Invalidate(TRUE);
-    editor->UpdateWindow();
-    const QImage own = editor->GetClientImage();
+    // What the screen shows of the editor.
+    const QImage own = test_support::ShownPicture(editor->GetWidget());
     ASSERT_GT(own.width(), 50);
     ASSERT_GT(own.height(), 50);
     const QRgb yellow = qRgb(255, 255, 0);
