@@ -57,7 +57,7 @@ void WhenProgressShownPressCancel(
                         for (const QLabel* label : top->findChildren<QLabel*>())
                             *texts << label->text();
                     }
-                    QTest::mouseClick(button, Qt::LeftButton);
+                    test_support::UserPressButton(button);
                     return;
                 }
         }
@@ -236,7 +236,7 @@ TEST_F(DxfWindowTest, ImportIntoAnEmptyDrawingFitsItToTheWindow)
     const QRect window = widget->rect();
     EXPECT_TRUE(window.contains(WidgetAt(CPoint3D(5000, 5000, 0))));
     EXPECT_TRUE(window.contains(WidgetAt(CPoint3D(5400, 5400, 0))));
-    EXPECT_GT(Ink(Repainted()), 100);
+    EXPECT_GT(Ink(Shown()), 100);
     EXPECT_FALSE(doc->HasSelection());
 }
 

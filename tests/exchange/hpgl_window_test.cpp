@@ -15,6 +15,7 @@ namespace {
 [[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
 constexpr WORD kImportHpgl = 10066;
+constexpr WORD kRegenerateAllViews = 10350;
 constexpr double kF = 31.0 / 760.0;
 
 class HpglWindowTest : public test_support::DrawingWindowTest {
@@ -155,8 +156,12 @@ TEST_F(SymbolWindowTest, SymbolEntityDrawsItsRecords)
     const CPoint3D high = WorldAt(window.center() + QPoint(100, -50));
     CPoint3D frame[6]
         = { low, { high.x, low.y, 0 }, { low.x, high.y, 0 }, high, low, { high.x, low.y, 0 } };
+    // The drawing is changed behind the window's back: Regenerate All
+    // Views from the menu draws it again before its picture is read.
     const auto inkAtMiddle = [&] {
-        const QImage picture = Repainted();
+        Command(kRegenerateAllViews);
+        QApplication::processEvents();
+        const QImage picture = Shown();
         const QPoint middle = WidgetAt(CPoint3D((low.x + high.x) / 2, (low.y + high.y) / 2, 0));
         int ink = 0;
         for (int dy = -2; dy <= 2; ++dy)

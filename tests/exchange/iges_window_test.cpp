@@ -47,7 +47,7 @@ void WhenProgressShownPressCancel(
                         for (const QLabel* label : top->findChildren<QLabel*>())
                             *texts << label->text();
                     }
-                    QTest::mouseClick(button, Qt::LeftButton);
+                    test_support::UserPressButton(button);
                     return;
                 }
         }
@@ -222,11 +222,9 @@ TEST_F(IgesWindowTest, ExportThenImportIntoANewDrawing)
     // The new drawing's window shows it, fitted.
     auto* freshView = dynamic_cast<CKrdView*>(fresh->GetViews()[0]);
     ASSERT_TRUE(freshView);
-    fresh->SetFullRedraw(1);
-    freshView->Invalidate(FALSE);
-    freshView->UpdateWindow();
-    QApplication::processEvents();
-    EXPECT_GT(Ink(freshView->GetClientImage()), 200);
+    TakeCurrentDrawing();
+    ASSERT_EQ(view, freshView);
+    EXPECT_GT(Ink(Shown()), 200);
 }
 
 TEST_F(IgesWindowTest, RefusedFileSaysCommandFailedAndChangesNothing)

@@ -3,6 +3,7 @@
 // the button hit test, the right-click "Toolbars" menu, and the strips'
 // cell sizes as an outside program reads them.
 #include "../support/test_app_context.h"
+#include "../support/user_input.h"
 #include "frame/bars/bar_support.h"
 #include "frame/bars/button_tables.h"
 #include "frame/bars/palette_bar.h"
@@ -268,8 +269,9 @@ protected:
                 menu->close();
             }
         });
-        QTest::mousePress(widget, Qt::RightButton, {}, at);
-        QTest::mouseRelease(widget, Qt::RightButton, {}, at);
+        test_support::UserMove(widget, at);
+        test_support::UserPress(widget, at, Qt::RightButton);
+        test_support::UserRelease(widget, at, Qt::RightButton);
         ProcessPending();
         return items;
     }
@@ -774,7 +776,7 @@ TEST_F(FrameBars, TheCommandBarsFillColorButtonPopsUpItsPalette)
     EXPECT_TRUE(action->isEnabled());
     QWidget* button = command.GetToolBarWidget()->widgetForAction(action);
     ASSERT_TRUE(button);
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+    test_support::UserClick(button, QPoint(5, 5));
     ProcessPending();
     CPaletteBar* fill = frame->GetColourPalette(4268);
     EXPECT_TRUE(fill->IsWindowVisible());
@@ -783,7 +785,7 @@ TEST_F(FrameBars, TheCommandBarsFillColorButtonPopsUpItsPalette)
     fill->GetWindowText(title);
     EXPECT_STREQ(title.GetString(), "Fill Color");
     // The same button again hides it.
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+    test_support::UserClick(button, QPoint(5, 5));
     ProcessPending();
     EXPECT_FALSE(fill->IsWindowVisible());
     EXPECT_TRUE(messages.beeps().empty());
@@ -811,15 +813,15 @@ TEST_F(FrameBars, ToolbarsMenuTogglesTheSymbolLibraryAndChecksIt)
                     found = true;
                     state = { a->isEnabled(), a->isChecked() };
                     if (choose) {
-                        menu->setActiveAction(a);
-                        QTest::keyClick(menu, Qt::Key_Return);
+                        test_support::UserClick(menu, menu->actionGeometry(a).center());
                         return;
                     }
                 }
             menu->close();
         });
-        QTest::mousePress(at, Qt::RightButton, {}, QPoint(2, 2));
-        QTest::mouseRelease(at, Qt::RightButton, {}, QPoint(2, 2));
+        test_support::UserMove(at, QPoint(2, 2));
+        test_support::UserPress(at, QPoint(2, 2), Qt::RightButton);
+        test_support::UserRelease(at, QPoint(2, 2), Qt::RightButton);
         ProcessPending();
         EXPECT_TRUE(found);
         return state;
@@ -1033,7 +1035,7 @@ TEST_F(FrameBars, APopupPaletteHidesAfterAPickAndOnEscUntilDraggedOut)
     };
     auto pick = [&] {
         QWidget* button = lines->GetToolBarWidget()->widgetForAction(lines->GetButtonAction(0));
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+        test_support::UserClick(button, QPoint(5, 5));
         ProcessPending();
     };
     ASSERT_TRUE(show());
@@ -1048,8 +1050,7 @@ TEST_F(FrameBars, APopupPaletteHidesAfterAPickAndOnEscUntilDraggedOut)
 
     ASSERT_TRUE(show());
     QWidget* button = lines->GetToolBarWidget()->widgetForAction(lines->GetButtonAction(0));
-    button->setFocus();
-    QTest::keyClick(button, Qt::Key_Escape);
+    test_support::UserKeyInto(button, Qt::Key_Escape);
     ProcessPending();
     EXPECT_FALSE(lines->IsWindowVisible());
 
@@ -1064,8 +1065,7 @@ TEST_F(FrameBars, APopupPaletteHidesAfterAPickAndOnEscUntilDraggedOut)
     EXPECT_TRUE(lines->IsWindowVisible());
     // Esc hides it all the same.
     button = lines->GetToolBarWidget()->widgetForAction(lines->GetButtonAction(0));
-    button->setFocus();
-    QTest::keyClick(button, Qt::Key_Escape);
+    test_support::UserKeyInto(button, Qt::Key_Escape);
     ProcessPending();
     EXPECT_FALSE(lines->IsWindowVisible());
 }
@@ -1108,7 +1108,7 @@ TEST_F(FrameBars, APopupPaletteHidesWhenTheKeyboardLeavesItUnlessDraggedOut)
     auto clickDrawing = [&] {
         QWidget* drawing = ActiveViewWidget();
         drawing->activateWindow();
-        QTest::mouseClick(drawing, Qt::LeftButton, {}, QPoint(40, 40));
+        test_support::UserClick(drawing, QPoint(40, 40));
         ProcessPending();
         return drawing->hasFocus();
     };
@@ -1151,7 +1151,7 @@ TEST_F(FrameBars, ALeftClickOnAPaletteBarOnlyBeepsWhileModal)
         QWidget* button = t.bar->GetButtonWidget(t.bar->CommandToIndex(t.command));
         EXPECT_TRUE(button) << t.name;
         if (button) {
-            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+            test_support::UserClick(button, QPoint(5, 5));
         }
         ProcessPending();
     };
@@ -1169,7 +1169,7 @@ TEST_F(FrameBars, ALeftClickOnAPaletteBarOnlyBeepsWhileModal)
     ASSERT_TRUE(commandDock);
     ASSERT_GT(commandDock->widget()->geometry().top(), 3) << "no caption above the bar";
     const std::size_t beeps = messages.beeps().size();
-    QTest::mouseClick(commandDock, Qt::LeftButton, {}, QPoint(commandDock->width() / 2, 3));
+    test_support::UserClick(commandDock, QPoint(commandDock->width() / 2, 3));
     ProcessPending();
     EXPECT_EQ(messages.beeps().size(), beeps + 1);
     frame->SetModalActive(FALSE);

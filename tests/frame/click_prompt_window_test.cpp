@@ -17,6 +17,7 @@
 namespace {
 
 constexpr WORD kObjectSelect = 10000;
+constexpr WORD kRegenerateAllViews = 10350;
 
 using test_support::EventTypes;
 
@@ -30,8 +31,9 @@ TEST_F(ClickPrompt, AClickThatSelectsALineLeavesThePromptLineAndPostsNoCheck)
     ASSERT_TRUE(ids[0] && ids[1]);
     Command(kObjectSelect);
     QApplication::processEvents();
-    view->Invalidate(FALSE);
-    view->UpdateWindow();
+    // The lines came behind the window's back: Regenerate All Views from
+    // the menu draws them.
+    Command(kRegenerateAllViews);
     QApplication::processEvents();
     const QPoint at[2] = { WidgetAt(CPoint3D(200, 100, 0)), WidgetAt(CPoint3D(200, 200, 0)) };
     // The first click brings the mouse into the window and selects a line.
@@ -65,8 +67,10 @@ TEST_F(ClickPrompt, AClickThatSelectsALineLeavesThePromptLineAndPostsNoCheck)
             labels[1]->text().toStdString(), std::string(frame->GetPointCountText().GetString()));
         EXPECT_EQ(viewEvents.Posted(), 0) << "a paint request or message reached the window";
         EXPECT_EQ(barEvents.Posted(), 0) << "a check of the panes was posted";
-        const QImage shown = Picture();
-        EXPECT_EQ(shown, Repainted());
+        const QImage shown = Shown();
+        // What a full redraw draws: Regenerate All Views from the menu.
+        Command(kRegenerateAllViews);
+        EXPECT_EQ(shown, Shown());
     }
 }
 

@@ -4,6 +4,7 @@
 // typed zooms and Esc; where the drawing windows' area lies.
 #include "../support/drawing_window.h"
 #include "../support/expected_picture.h"
+#include "../support/user_fields.h"
 #include "frame/bars/coordinate_bar.h"
 #include "frame/bars/palette_bar.h"
 
@@ -34,12 +35,12 @@ protected:
     // Keys to whatever has the keyboard focus now.
     void Type(const char* text)
     {
-        QTest::keyClicks(QApplication::focusWidget(), text);
+        test_support::UserType(widget, text);
         QApplication::processEvents();
     }
     void Press(Qt::Key key)
     {
-        QTest::keyClick(QApplication::focusWidget(), key);
+        test_support::UserKey(widget, key);
         QApplication::processEvents();
         QApplication::processEvents();
     }
@@ -47,12 +48,11 @@ protected:
     {
         QWidget* w = FieldWidget(id);
         ASSERT_TRUE(w);
-        // A double click takes a word of the field's text; the rest of it
-        // is taken too (as a drag over it would), and the typing replaces
-        // it all.
-        QTest::mouseDClick(w, Qt::LeftButton);
+        // A double click takes a word of the field's text; a drag over it
+        // takes the rest of it too, and the typing replaces it all.
+        test_support::UserDoubleClick(w, w->rect().center());
         if (auto* line = qobject_cast<QLineEdit*>(w))
-            line->selectAll();
+            test_support::UserDragOverText(line);
         QApplication::processEvents();
     }
     // F6 from the view: the bar shows and its first field has the keyboard.
@@ -385,6 +385,10 @@ protected:
         Command(10034);
         QApplication::processEvents();
         ASSERT_TRUE(frame->IsCoordinateBarVisible());
+        // The mouse comes from the menu bar: its first move onto the
+        // drawing is a move (a move to where the pointer already stands,
+        // as an earlier test may have left it, is none).
+        test_support::UserMove(frame->GetWidget(), QPoint(5, 5));
         u = doc->GetDrawingUnit();
         o = Origin();
     }
@@ -678,14 +682,15 @@ protected:
     {
         QComboBox* box = Box();
         ASSERT_TRUE(box && box->lineEdit());
-        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
-        box->lineEdit()->selectAll();
-        QTest::keyClicks(box->lineEdit(), text);
+        test_support::UserClickInto(box->lineEdit());
+        test_support::UserTypeOver(box->lineEdit(), text);
         QApplication::processEvents();
+        // Left with a click into an empty corner of the drawing, or with
+        // the key `end`.
         if (end == Qt::Key_unknown)
-            widget->setFocus();
+            Click(QPoint(20, 20));
         else
-            QTest::keyClick(box->lineEdit(), end);
+            test_support::UserKey(box->lineEdit(), end);
         QApplication::processEvents();
     }
 };
@@ -738,10 +743,13 @@ TEST_F(ZoomBox, AChoiceKeepsThePointUnderTheCentre)
     const CRect client = view->GetClientRect();
     const CPoint centre = client.CenterPoint();
     const CPoint3D before = view->ClientToWorld(centre);
-    // From "100%" up the list to "200%", as the arrow keys choose.
-    QTest::mouseClick(Box()->lineEdit(), Qt::LeftButton);
-    QTest::keyClick(Box(), Qt::Key_Up);
-    QTest::keyClick(Box(), Qt::Key_Up);
+    // From "100%" up the list to "200%", as the arrow keys choose; each
+    // choice gives the keyboard back to the drawing, so the box is clicked
+    // into again for the next.
+    for (int step = 0; step < 2; ++step) {
+        test_support::UserClickInto(Box()->lineEdit());
+        test_support::UserKey(Box(), Qt::Key_Up);
+    }
     QApplication::processEvents();
     EXPECT_EQ(Combo().GetCurSel(), 4);
     EXPECT_DOUBLE_EQ(view->GetZoomFactor(), 2.0);

@@ -4,6 +4,8 @@
 #include "frame_test_support.h"
 #include "text/editing/format_bar.h"
 
+#include "../support/user_input.h"
+
 #include <QAction>
 #include <QTest>
 #include <QToolBar>
@@ -127,7 +129,7 @@ TEST_F(FormatBarWindowTest, AClickOnBoldGoesThroughTheCommandGate)
     QWidget* button = bar->GetToolBarWidget()->widgetForAction(bold);
     ASSERT_NE(button, nullptr);
     g_reached.clear();
-    QTest::mouseClick(button, Qt::LeftButton);
+    test_support::UserPressButton(button);
     ProcessPending();
     EXPECT_EQ(g_reached, (std::vector<Reached> { { CTextFormatBar::kBold, kCommandFromBar } }));
     // The check follows the formats, not the click.

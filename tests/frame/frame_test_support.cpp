@@ -2,6 +2,8 @@
 
 #include "platform/profile.h"
 
+#include "../support/user_input.h"
+
 #include <QAction>
 #include <QMainWindow>
 #include <QProcess>
@@ -106,7 +108,7 @@ QMenu* MainFrameTest::OpenMenu(const QString& title)
         if (a->text() != title || !a->menu())
             continue;
         ProcessPending();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
+        test_support::UserClick(bar, bar->actionGeometry(a).center());
         if (!ProcessEventsUntil([a] { return a->menu()->isVisible(); }))
             return nullptr;
         return a->menu();
@@ -132,7 +134,7 @@ bool MainFrameTest::ChooseFromMenu(const QString& title, const QString& item)
         menu->close();
         return false;
     }
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    test_support::UserClick(menu, menu->actionGeometry(action).center());
     menu->close();
     ProcessPending();
     return true;

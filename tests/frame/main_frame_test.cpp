@@ -8,6 +8,8 @@
 #include "geometry/type_codes.h"
 #include "platform/profile.h"
 
+#include "../support/user_input.h"
+
 #include <QAction>
 #include <QProgressBar>
 #include <QTest>
@@ -49,7 +51,7 @@ TEST_F(MainFrameTest, AMenuItemAndItsKeySendTheirIdsWithTheirSources)
     ASSERT_TRUE(ChooseFromMenu("&Draw", "&Line"));
     // Undo is offered while there is a step to undo.
     doc->GetUndoList().emplace_back();
-    QTest::keyClick(ActiveViewWidget(), Qt::Key_Z, Qt::ControlModifier);
+    test_support::UserKey(ActiveViewWidget(), Qt::Key_Z, Qt::ControlModifier);
     ProcessPending();
     EXPECT_EQ(g_reached,
         (std::vector<Reached> { { kLine, kCommandFromMenu }, { kUndo, kCommandFromAccelerator } }));
@@ -74,12 +76,12 @@ TEST_F(MainFrameTest, ACommandTheFilterRefusesRunsFromNoSource)
     RecordingDrawing* doc = OpenDrawing();
     ASSERT_TRUE(doc);
     ASSERT_TRUE(ChooseFromMenu("&File", "&Save"));
-    QTest::keyClick(ActiveViewWidget(), Qt::Key_S, Qt::ControlModifier);
+    test_support::UserKey(ActiveViewWidget(), Qt::Key_S, Qt::ControlModifier);
     frame->SendMessage(WM_COMMAND, MAKEWPARAM(kSave, kCommandFromBar), 0);
     // Something was drawn, nothing is selected.
     CPoint3D line[2] = { { 0, 0, 0 }, { 10, 0, 0 } };
     ASSERT_TRUE(doc->AddEntity(kLineType, line, 2, ""));
-    QTest::keyClick(ActiveViewWidget(), Qt::Key_Delete);
+    test_support::UserKey(ActiveViewWidget(), Qt::Key_Delete);
     frame->SendMessage(WM_COMMAND, MAKEWPARAM(kSave, kCommandFromBar), 0);
     // Hatch is not offered at all; in a drawing that runs no command the
     // idle command takes over.
@@ -273,8 +275,8 @@ TEST_F(MainFrameTest, ASavedKeyboardIsTakenOnlyWhenItHoldsTheRecordsItCounts)
     ASSERT_TRUE(WriteProfileString("", "MainFrameAccel", encode(holdsOne).c_str()));
     ASSERT_TRUE(OpenDrawing());
     EXPECT_TRUE(frame->LoadSavedAccelerators());
-    QTest::keyClick(ActiveViewWidget(), Qt::Key_K, Qt::ControlModifier);
-    QTest::keyClick(ActiveViewWidget(), Qt::Key_Z, Qt::ControlModifier);
+    test_support::UserKey(ActiveViewWidget(), Qt::Key_K, Qt::ControlModifier);
+    test_support::UserKey(ActiveViewWidget(), Qt::Key_Z, Qt::ControlModifier);
     ProcessPending();
     EXPECT_EQ(g_reached, (std::vector<Reached> { { kLine, kCommandFromAccelerator } }));
     QMenu* draw = OpenMenu("&Draw");
@@ -304,11 +306,11 @@ TEST_F(MainFrameTest, HelpKeysShowNoDebugMessageBox)
     RecordingDrawing* doc = OpenDrawing();
     ASSERT_TRUE(doc);
     doc->SetCurrentCommand(0);
-    QTest::keyClick(ActiveViewWidget(), Qt::Key_F1, Qt::ShiftModifier);
+    test_support::UserKey(ActiveViewWidget(), Qt::Key_F1, Qt::ShiftModifier);
     ProcessPending();
     EXPECT_EQ(frame->GetLastHelpContext(), DWORD(kMainFrameResource + 0x20000));
     ASSERT_TRUE(ChooseFromMenu("&Draw", "&Line"));
-    QTest::keyClick(ActiveViewWidget(), Qt::Key_F1);
+    test_support::UserKey(ActiveViewWidget(), Qt::Key_F1);
     ProcessPending();
     EXPECT_EQ(frame->GetLastHelpContext(), DWORD(kLine + 0x10000));
     EXPECT_TRUE(messages.requests().empty());

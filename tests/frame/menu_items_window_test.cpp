@@ -104,7 +104,7 @@ protected:
                 if (auto* dialog = qobject_cast<QDialog*>(window))
                     dialog->reject();
                 else
-                    QTest::keyClick(window, Qt::Key_Escape);
+                    test_support::UserKey(window, Qt::Key_Escape);
                 if (window->isVisible())
                     window->close();
                 return;

@@ -515,8 +515,7 @@ std::vector<ShownItem> MenuOpenedBy(const std::function<void()>& open, const cha
             menu->close();
             return;
         }
-        menu->setActiveAction(chosen);
-        QTest::keyClick(menu, Qt::Key_Return);
+        test_support::UserClick(menu, menu->actionGeometry(chosen).center());
     });
     poll.start();
     open();
@@ -531,8 +530,9 @@ std::vector<ShownItem> RightClickMenu(
 {
     return MenuOpenedBy(
         [&] {
-            QTest::mousePress(widget, Qt::RightButton, {}, at);
-            QTest::mouseRelease(widget, Qt::RightButton, {}, at);
+            test_support::UserMove(widget, at);
+            test_support::UserPress(widget, at, Qt::RightButton);
+            test_support::UserRelease(widget, at, Qt::RightButton);
         },
         choose);
 }

@@ -6,6 +6,8 @@
 
 #include "wnd_test_support.h"
 
+#include "../support/user_input.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QListWidget>
@@ -115,10 +117,9 @@ TEST_F(ControlsTest, AMultiLineEditHasCrLfLinesAndKeepsEnter)
     EXPECT_EQ(dialog.SendDlgItemMessage(10, EM_SCROLLCARET), TRUE);
 
     // Enter makes a new line instead of pressing OK.
-    edit->setFocus();
     dialog.SendDlgItemMessage(10, EM_SETSEL, 10, 10);
-    QTest::keyClick(edit, Qt::Key_Return);
-    QTest::keyClicks(edit, "three");
+    test_support::UserKeyInto(edit, Qt::Key_Return);
+    test_support::UserType(edit, "three");
     dialog.GetDlgItemText(10, text);
     EXPECT_EQ(text, "one\r\ntwo\r\nthree");
     EXPECT_EQ(dialog.oks, 0);
@@ -187,21 +188,19 @@ TEST_F(ControlsTest, VariableHeightItemsAreMeasuredOneByOne)
 TEST_F(ControlsTest, ArrowKeysWalkTheRadioGroupAndWrap)
 {
     auto* one = Widget<QAbstractButton>(20);
-    one->setFocus();
-    QTest::keyClick(one, Qt::Key_Down);
+    test_support::UserKeyInto(one, Qt::Key_Down);
     EXPECT_EQ(CWnd::GetFocus(), dialog.GetDlgItem(21));
     EXPECT_EQ(dialog.GetCheckedRadioButton(20, 22), 21);
-    QTest::keyClick(Widget<QAbstractButton>(21), Qt::Key_Right);
-    QTest::keyClick(Widget<QAbstractButton>(22), Qt::Key_Down);
+    test_support::UserKey(Widget<QAbstractButton>(21), Qt::Key_Right);
+    test_support::UserKey(Widget<QAbstractButton>(22), Qt::Key_Down);
     EXPECT_EQ(CWnd::GetFocus(), dialog.GetDlgItem(20));
     EXPECT_EQ(dialog.GetCheckedRadioButton(20, 22), 20);
-    QTest::keyClick(one, Qt::Key_Up);
+    test_support::UserKey(one, Qt::Key_Up);
     EXPECT_EQ(dialog.GetCheckedRadioButton(20, 22), 22);
     EXPECT_EQ(dialog.clicks, (std::vector<int> { 21, 22, 20, 22 }));
     // A group of one stays where it is.
     auto* alone = Widget<QAbstractButton>(23);
-    alone->setFocus();
-    QTest::keyClick(alone, Qt::Key_Down);
+    test_support::UserKeyInto(alone, Qt::Key_Down);
     EXPECT_EQ(CWnd::GetFocus(), dialog.GetDlgItem(23));
     EXPECT_EQ(dialog.IsDlgButtonChecked(22), BST_CHECKED);
 }

@@ -9,6 +9,8 @@
 
 #include "wnd_test_support.h"
 
+#include "../support/user_input.h"
+
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLineEdit>
@@ -131,16 +133,15 @@ TEST_F(DialogBarTest, DocksAlongTheTopOfTheFrameAndReportsToIt)
 
     // What a control reports reaches the frame.
     QLineEdit* line = LineOf(bar, kSidesField);
-    line->setFocus();
     frame->commands.clear();
-    QTest::keyClicks(line, "7");
+    test_support::UserTypeInto(line, "7");
     ASSERT_FALSE(frame->commands.empty());
     EXPECT_EQ(frame->commands.back().first, UINT(MAKEWPARAM(kSidesField, EN_CHANGE)));
 
     // Enter and Esc in a bar are the frame's business too; the bar stays.
     frame->commands.clear();
-    QTest::keyClick(line, Qt::Key_Return);
-    QTest::keyClick(line, Qt::Key_Escape);
+    test_support::UserKey(line, Qt::Key_Return);
+    test_support::UserKey(line, Qt::Key_Escape);
     ASSERT_EQ(frame->commands.size(), 2u);
     EXPECT_EQ(LOWORD(frame->commands[0].first), IDOK);
     EXPECT_EQ(LOWORD(frame->commands[1].first), IDCANCEL);

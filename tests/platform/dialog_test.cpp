@@ -2,6 +2,7 @@
 // and arrows, choosing from lists, Enter and Esc; the notifications that
 // reach the dialog, data exchange and its range checks, owner drawing.
 #include "../support/comma_locale.h"
+#include "../support/user_fields.h"
 #include "platform/ddx.h"
 #include "platform/dialog.h"
 #include "platform/resources.h"
@@ -69,12 +70,12 @@ void Activate(CWnd& wnd)
     ASSERT_TRUE(QTest::qWaitForWindowActive(wnd.GetWidget()));
 }
 
-// Replaces a field's text the way a person does: select it all, type.
+// Replaces a field's text the way a person does: a click into it, a drag
+// over its text, the typing.
 void TypeInto(QLineEdit* edit, const char* text)
 {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, QString::fromUtf8(text));
+    test_support::UserClickInto(edit);
+    test_support::UserTypeOver(edit, QString::fromUtf8(text));
 }
 
 // Notifications as "id:code".
@@ -160,8 +161,7 @@ TEST_F(RibbonTest, SidesRoundTrip)
     EXPECT_EQ(ComboOf(dialog, 3201)->currentText(), "Midpoint");
 
     TypeInto(EditOf(dialog, 3011), "12");
-    ComboOf(dialog, 3201)->setFocus();
-    QTest::keyClick(ComboOf(dialog, 3201), Qt::Key_Up);
+    test_support::UserKeyInto(ComboOf(dialog, 3201), Qt::Key_Up);
     ASSERT_TRUE(dialog.UpdateData(TRUE));
     EXPECT_EQ(dialog.m_count, 12);
     EXPECT_EQ(dialog.m_orientation, 0);
@@ -184,7 +184,7 @@ TEST_F(RibbonTest, SidesOutOfRangeShowsTheMessageAndKeepsTheFocus)
     QLineEdit* edit = EditOf(dialog, 3011);
     TypeInto(edit, "37");
     // Enter presses the default button: the exchange refuses the value.
-    QTest::keyClick(edit, Qt::Key_Return);
+    test_support::UserKey(edit, Qt::Key_Return);
     EXPECT_EQ(dialog.oks, 1);
     EXPECT_EQ(
         messages.texts(), std::vector<std::string> { "Please enter an integer between 3 and 36." });
@@ -194,7 +194,7 @@ TEST_F(RibbonTest, SidesOutOfRangeShowsTheMessageAndKeepsTheFocus)
     EXPECT_EQ(edit->selectedText(), "37");
 
     // The person corrects the field; 36 is the largest count accepted.
-    QTest::keyClicks(edit, "36");
+    test_support::UserType(edit, "36");
     ASSERT_TRUE(dialog.UpdateData(TRUE));
     EXPECT_EQ(dialog.m_count, 36);
 
@@ -209,17 +209,17 @@ TEST_F(RibbonTest, SidesNotificationsReachTheDialog)
     SidesDialog dialog;
     ASSERT_TRUE(dialog.Create(4007));
     Activate(dialog);
-    EditOf(dialog, 3011)->setFocus();
+    test_support::UserClickInto(EditOf(dialog, 3011));
     dialog.notes.clear();
 
     // Loading the same value again changes nothing on screen and says nothing.
     dialog.UpdateData(FALSE);
     EXPECT_TRUE(dialog.notes.empty());
 
-    QTest::keyClick(EditOf(dialog, 3011), Qt::Key_End);
-    QTest::keyClicks(EditOf(dialog, 3011), "1");
+    test_support::UserKey(EditOf(dialog, 3011), Qt::Key_End);
+    test_support::UserType(EditOf(dialog, 3011), "1");
     // Tab goes on to the orientation combo box: the edit has been left.
-    QTest::keyClick(EditOf(dialog, 3011), Qt::Key_Tab);
+    test_support::UserKey(EditOf(dialog, 3011), Qt::Key_Tab);
     EXPECT_EQ(dialog.notes,
         (std::vector<std::string> { Note(3011, EN_CHANGE), Note(3011, EN_KILLFOCUS) }));
     EXPECT_EQ(CWnd::GetFocus(), dialog.GetDlgItem(3201));
@@ -228,13 +228,13 @@ TEST_F(RibbonTest, SidesNotificationsReachTheDialog)
     // place; the program's own choices do not.
     dialog.notes.clear();
     dialog.SendDlgItemMessage(3201, CB_SETCURSEL, 0);
-    QTest::keyClick(ComboOf(dialog, 3201), Qt::Key_Down);
+    test_support::UserKey(ComboOf(dialog, 3201), Qt::Key_Down);
     EXPECT_EQ(dialog.notes, std::vector<std::string> { Note(3201, CBN_SELCHANGE) });
     EXPECT_EQ(dialog.selectionSeen, 1);
 
     // Back into the edit.
     dialog.notes.clear();
-    QTest::keyClick(ComboOf(dialog, 3201), Qt::Key_Backtab);
+    test_support::UserKey(ComboOf(dialog, 3201), Qt::Key_Backtab);
     EXPECT_EQ(dialog.notes, std::vector<std::string> { Note(3011, EN_SETFOCUS) });
 }
 
@@ -249,7 +249,7 @@ TEST_F(RibbonTest, SidesArrowsStepTheCountWithinItsRange)
     QToolButton* up = arrows[0]->arrowType() == Qt::UpArrow ? arrows[0] : arrows[1];
     QToolButton* down = up == arrows[0] ? arrows[1] : arrows[0];
 
-    QTest::mouseClick(up, Qt::LeftButton);
+    test_support::UserPressButton(up);
     CString text;
     dialog.GetDlgItemText(3011, text);
     EXPECT_EQ(text, "36");
@@ -259,10 +259,10 @@ TEST_F(RibbonTest, SidesArrowsStepTheCountWithinItsRange)
 
     // At the top the arrow does nothing.
     dialog.scrolls.clear();
-    QTest::mouseClick(up, Qt::LeftButton);
+    test_support::UserPressButton(up);
     EXPECT_TRUE(dialog.scrolls.empty());
-    QTest::mouseClick(down, Qt::LeftButton);
-    QTest::mouseClick(down, Qt::LeftButton);
+    test_support::UserPressButton(down);
+    test_support::UserPressButton(down);
     dialog.GetDlgItemText(3011, text);
     EXPECT_EQ(text, "34");
     EXPECT_EQ(dialog.m_count, 34);
@@ -273,7 +273,7 @@ TEST_F(RibbonTest, EscapeIsCancel)
     SidesDialog dialog;
     ASSERT_TRUE(dialog.Create(4007));
     Activate(dialog);
-    QTest::keyClick(EditOf(dialog, 3011), Qt::Key_Escape);
+    test_support::UserKeyInto(EditOf(dialog, 3011), Qt::Key_Escape);
     // A modeless dialog's Cancel hides it.
     EXPECT_FALSE(dialog.IsWindowVisible());
 }
@@ -347,7 +347,7 @@ TEST_F(RibbonTest, ArrowSizeRoundTripAndRangeMessage)
     EXPECT_EQ(dialog.m_index, 4);
 
     TypeInto(edit, "-1");
-    QTest::keyClick(edit, Qt::Key_Tab); // the person leaves the field first
+    test_support::UserKey(edit, Qt::Key_Tab); // the person leaves the field first
     EXPECT_FALSE(dialog.UpdateData(TRUE));
     EXPECT_EQ(messages.texts(),
         std::vector<std::string> { "Please enter a number between 0 and 10000000000." });
@@ -513,11 +513,11 @@ protected:
 TEST_F(MixedTest, RadioGroupsFollowWsGroup)
 {
     EXPECT_EQ(dialog.GetCheckedRadioButton(20, 23), 21);
-    QTest::mouseClick(Button(22), Qt::LeftButton);
+    test_support::UserPressButton(Button(22));
     EXPECT_EQ(dialog.IsDlgButtonChecked(21), BST_UNCHECKED);
     EXPECT_EQ(dialog.IsDlgButtonChecked(22), BST_CHECKED);
     // "Alone" starts a group of its own: checking it leaves the first group.
-    QTest::mouseClick(Button(23), Qt::LeftButton);
+    test_support::UserPressButton(Button(23));
     EXPECT_EQ(dialog.IsDlgButtonChecked(22), BST_CHECKED);
     EXPECT_EQ(dialog.IsDlgButtonChecked(23), BST_CHECKED);
     EXPECT_EQ(
@@ -534,10 +534,10 @@ TEST_F(MixedTest, RadioGroupsFollowWsGroup)
 TEST_F(MixedTest, CheckBoxesAutomaticAndManual)
 {
     EXPECT_EQ(dialog.IsDlgButtonChecked(30), BST_CHECKED);
-    QTest::mouseClick(Button(30), Qt::LeftButton);
+    test_support::UserPressButton(Button(30));
     EXPECT_EQ(dialog.IsDlgButtonChecked(30), BST_UNCHECKED);
     // A plain check box only tells; the program decides its state.
-    QTest::mouseClick(Button(31), Qt::LeftButton);
+    test_support::UserPressButton(Button(31));
     EXPECT_EQ(dialog.IsDlgButtonChecked(31), BST_UNCHECKED);
     dialog.CheckDlgButton(31, BST_CHECKED);
     EXPECT_EQ(dialog.IsDlgButtonChecked(31), BST_CHECKED);
@@ -567,8 +567,8 @@ TEST_F(MixedTest, ListSortsSelectsAndNotifies)
 
     auto* view = dynamic_cast<QAbstractItemView*>(ControlOf(dialog, 40));
     const QRect row2 = view->visualRect(view->model()->index(2, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row2.center());
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row2.center());
+    test_support::UserClick(view->viewport(), row2.center());
+    test_support::UserDoubleClick(view->viewport(), row2.center());
     ASSERT_GE(dialog.notes.size(), 2u);
     EXPECT_EQ(dialog.notes.front(), Note(40, LBN_SELCHANGE));
     EXPECT_EQ(dialog.notes.back(), Note(40, LBN_DBLCLK));
@@ -595,19 +595,17 @@ TEST_F(MixedTest, OwnerDrawnButtonIsPaintedAndClicked)
     EXPECT_TRUE(dialog.buttonStates.back() & ODS_SELECTED);
     EXPECT_EQ(down.pixel(down.width() / 2, down.height() / 2), qRgb(0, 0, 0));
     button->setDown(false);
-    QTest::mouseClick(button, Qt::LeftButton);
+    test_support::UserPressButton(button);
     EXPECT_EQ(dialog.notes, std::vector<std::string> { Note(50, BN_CLICKED) });
 }
 
 TEST_F(MixedTest, EnterOnAFocusedButtonPressesThatButton)
 {
-    Button(50)->setFocus();
-    QTest::keyClick(Button(50), Qt::Key_Return);
+    test_support::UserKeyInto(Button(50), Qt::Key_Return);
     EXPECT_EQ(dialog.notes, std::vector<std::string> { Note(50, BN_CLICKED) });
     EXPECT_TRUE(dialog.IsWindowVisible());
     // From the edit, Enter is the default button: OK closes the dialog.
-    EditOf(dialog, 60)->setFocus();
-    QTest::keyClick(EditOf(dialog, 60), Qt::Key_Return);
+    test_support::UserKeyInto(EditOf(dialog, 60), Qt::Key_Return);
     EXPECT_FALSE(dialog.IsWindowVisible());
 }
 
@@ -620,7 +618,7 @@ TEST_F(MixedTest, AHandlerMayDestroyTheDialogItWasCalledFrom)
     QAbstractButton* button = Button(50);
     QObject::connect(button, &QAbstractButton::clicked, button, [&] { destroyed = true; });
     dialog.OnClicked(50, [this] { dialog.DestroyWindow(); });
-    QTest::mouseClick(button, Qt::LeftButton);
+    test_support::UserPressButton(button);
     EXPECT_EQ(dialog.m_hWnd, nullptr);
     ProcessPending();
     EXPECT_TRUE(destroyed);
@@ -684,7 +682,7 @@ TEST_F(ModalTest, EnterEndsWithOkAndEscapeWithCancel)
     WhenModalShown(dialog, [&] {
         Activate(dialog);
         TypeInto(EditOf(dialog, 3011), "8");
-        QTest::keyClick(EditOf(dialog, 3011), Qt::Key_Enter);
+        test_support::UserKey(EditOf(dialog, 3011), Qt::Key_Enter);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.m_count, 8);
@@ -693,7 +691,7 @@ TEST_F(ModalTest, EnterEndsWithOkAndEscapeWithCancel)
     WhenModalShown(dialog, [&] {
         Activate(dialog);
         TypeInto(EditOf(dialog, 3011), "9");
-        QTest::keyClick(EditOf(dialog, 3011), Qt::Key_Escape);
+        test_support::UserKey(EditOf(dialog, 3011), Qt::Key_Escape);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(dialog.m_count, 8);
@@ -705,11 +703,11 @@ TEST_F(ModalTest, ARefusedValueKeepsTheDialogOpen)
     WhenModalShown(dialog, [&] {
         Activate(dialog);
         TypeInto(EditOf(dialog, 3011), "2");
-        QTest::keyClick(EditOf(dialog, 3011), Qt::Key_Return);
+        test_support::UserKey(EditOf(dialog, 3011), Qt::Key_Return);
         EXPECT_TRUE(dialog.IsWindowVisible());
         EXPECT_EQ(CWnd::GetFocus(), dialog.GetDlgItem(3011));
         TypeInto(EditOf(dialog, 3011), "3");
-        QTest::keyClick(EditOf(dialog, 3011), Qt::Key_Return);
+        test_support::UserKey(EditOf(dialog, 3011), Qt::Key_Return);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(

@@ -4,6 +4,8 @@
 
 #include "wnd_test_support.h"
 
+#include "../support/user_input.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -251,7 +253,7 @@ protected:
     void Drag(std::function<void()> moves)
     {
         QTimer::singleShot(0, std::move(moves));
-        QTest::mousePress(from.GetWidget(), Qt::LeftButton, {}, QPoint(10, 10));
+        test_support::UserPress(from.GetWidget(), QPoint(10, 10));
         ProcessPending();
     }
 
@@ -271,9 +273,9 @@ protected:
 TEST_F(DragTest, OurOwnFormatDraggedIntoAnotherWindowIsReadBack)
 {
     Drag([this] {
-        QTest::mouseMove(from.GetWidget(), QPoint(20, 20)); // over no target yet
-        QTest::mouseMove(wnd.GetWidget(), TargetPoint(30, 40));
-        QTest::mouseRelease(wnd.GetWidget(), Qt::LeftButton, {}, TargetPoint(30, 40));
+        test_support::UserMove(from.GetWidget(), QPoint(20, 20)); // over no target yet
+        test_support::UserMove(wnd.GetWidget(), TargetPoint(30, 40));
+        test_support::UserRelease(wnd.GetWidget(), TargetPoint(30, 40));
     });
     EXPECT_EQ(effect, DROPEFFECT_COPY); // what the target's OnDragOver said last
     EXPECT_EQ(target.calls, (std::vector<std::string> { "enter", "over", "drop copy" }));
@@ -285,9 +287,9 @@ TEST_F(DragTest, OurOwnFormatDraggedIntoAnotherWindowIsReadBack)
 TEST_F(DragTest, ADragLetGoOverNoTargetOrCancelledDropsNothing)
 {
     Drag([this] {
-        QTest::mouseMove(wnd.GetWidget(), TargetPoint(5, 5));
-        QTest::mouseMove(from.GetWidget(), QPoint(30, 30));
-        QTest::mouseRelease(from.GetWidget(), Qt::LeftButton, {}, QPoint(30, 30));
+        test_support::UserMove(wnd.GetWidget(), TargetPoint(5, 5));
+        test_support::UserMove(from.GetWidget(), QPoint(30, 30));
+        test_support::UserRelease(from.GetWidget(), QPoint(30, 30));
     });
     EXPECT_EQ(effect, DROPEFFECT_NONE);
     EXPECT_EQ(target.calls, (std::vector<std::string> { "enter", "leave" }));
@@ -295,10 +297,10 @@ TEST_F(DragTest, ADragLetGoOverNoTargetOrCancelledDropsNothing)
     target.calls.clear();
     effect = 99;
     Drag([this] {
-        QTest::mouseMove(wnd.GetWidget(), TargetPoint(5, 5));
-        QTest::keyClick(wnd.GetWidget(), Qt::Key_Escape);
+        test_support::UserMove(wnd.GetWidget(), TargetPoint(5, 5));
+        test_support::UserKey(wnd.GetWidget(), Qt::Key_Escape);
         // The button is let go after the drag ended; the target sees nothing.
-        QTest::mouseRelease(wnd.GetWidget(), Qt::LeftButton, {}, TargetPoint(5, 5));
+        test_support::UserRelease(wnd.GetWidget(), TargetPoint(5, 5));
     });
     EXPECT_EQ(effect, DROPEFFECT_NONE);
     EXPECT_EQ(target.calls, (std::vector<std::string> { "enter", "leave" }));
@@ -312,8 +314,8 @@ TEST_F(DragTest, ADragLetGoOverNoTargetOrCancelledDropsNothing)
             effect = text.DoDragDrop(DROPEFFECT_COPY);
     };
     Drag([this] {
-        QTest::mouseMove(wnd.GetWidget(), TargetPoint(5, 5));
-        QTest::mouseRelease(wnd.GetWidget(), Qt::LeftButton, {}, TargetPoint(5, 5));
+        test_support::UserMove(wnd.GetWidget(), TargetPoint(5, 5));
+        test_support::UserRelease(wnd.GetWidget(), TargetPoint(5, 5));
     });
     EXPECT_EQ(effect, DROPEFFECT_NONE);
     EXPECT_TRUE(target.calls.empty());

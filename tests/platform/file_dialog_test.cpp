@@ -6,10 +6,12 @@
 #include "platform/print_dialog.h"
 #include "platform/resources.h"
 
+#include "../support/user_fields.h"
 #include "../support/when_shown.h"
 #include "wnd_test_support.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -36,10 +38,14 @@ namespace {
 
 using test_support::WhenShown;
 
-// Clicks a file in the dialog's list once the folder has been read.
+// Clicks a file in the dialog's list (the list or the detail view, the one
+// the dialog shows) once the folder has been read.
 void ClickFile(QFileDialog* dialog, const QString& name, Qt::KeyboardModifiers modifiers = {})
 {
-    auto* list = dialog->findChild<QListView*>("listView");
+    QAbstractItemView* list = nullptr;
+    for (const char* view : { "listView", "treeView" })
+        if (auto* shown = dialog->findChild<QAbstractItemView*>(view); shown && shown->isVisible())
+            list = shown;
     ASSERT_TRUE(list);
     QModelIndex item;
     ASSERT_TRUE(ProcessEventsUntil([&] {
@@ -50,7 +56,8 @@ void ClickFile(QFileDialog* dialog, const QString& name, Qt::KeyboardModifiers m
         }
         return item.isValid();
     }));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualRect(item).center());
+    test_support::UserClick(
+        list->viewport(), list->visualRect(item).center(), Qt::LeftButton, modifiers);
 }
 
 QPushButton* AcceptButton(QFileDialog* dialog)
@@ -64,10 +71,9 @@ void TypeNameAndEnter(QFileDialog* dialog, const QString& name)
 {
     auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_TRUE(edit);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, name);
-    QTest::keyClick(edit, Qt::Key_Return);
+    test_support::UserClickInto(edit);
+    test_support::UserTypeOver(edit, name);
+    test_support::UserKey(edit, Qt::Key_Return);
 }
 
 class FileDialogTest : public ::testing::Test {
@@ -185,7 +191,7 @@ TEST_F(FileDialogTest, SeveralFilesFillTheCallersBuffer)
         ClickFile(d, "a.tsy");
         ClickFile(d, "b.tsy", Qt::ControlModifier);
         ASSERT_TRUE(AcceptButton(d));
-        QTest::mouseClick(AcceptButton(d), Qt::LeftButton);
+        test_support::UserPressButton(AcceptButton(d));
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
     const std::string expected
@@ -252,10 +258,10 @@ TEST_F(FileDialogTest, ExtraControlsSitBesideTheListAndFollowTheSelection)
     WhenShown<QFileDialog>([&](QFileDialog* d) {
         auto* box = d->findChild<QCheckBox*>();
         ASSERT_TRUE(box);
-        QTest::mouseClick(box, Qt::LeftButton);
+        test_support::UserPressButton(box);
         ClickFile(d, "a.tsy");
         dialog.GetDlgItemText(1103, shownName);
-        QTest::mouseClick(AcceptButton(d), Qt::LeftButton);
+        test_support::UserPressButton(AcceptButton(d));
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_TRUE(dialog.initialised);
@@ -307,12 +313,11 @@ TEST_F(FileDialogTest, ThePrintDialogChoosesAPdfFileThatAPrinterContextWrites)
     WhenShown<QPrintDialog>([&](QPrintDialog* d) {
         auto* file = d->findChild<QLineEdit*>("filename");
         ASSERT_TRUE(file);
-        file->setFocus();
-        file->selectAll();
-        QTest::keyClicks(file, target);
+        test_support::UserClickInto(file);
+        test_support::UserTypeOver(file, target);
         auto* box = d->findChild<QDialogButtonBox*>();
         ASSERT_TRUE(box);
-        QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+        test_support::UserPressButton(box->buttons().value(0));
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
     const PrintSetup& chosen = dialog.GetPrintSetup();

@@ -2,6 +2,7 @@
 // person would: menus clicked, keys typed, buttons pressed, windows arranged;
 // commands reach the right handler with the right source, or not at all when
 // their update handler disables them.
+#include "../support/user_input.h"
 #include "../support/when_shown.h"
 #include "platform/control_bar.h"
 #include "platform/dc.h"
@@ -303,7 +304,7 @@ protected:
             if (a->text() != title || !a->menu())
                 continue;
             ProcessPending();
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
+            test_support::UserClick(bar, bar->actionGeometry(a).center());
             if (!ProcessEventsUntil([a] { return a->menu()->isVisible(); }))
                 return nullptr;
             return a->menu();
@@ -325,7 +326,7 @@ protected:
         ASSERT_TRUE(menu) << title.toStdString();
         QAction* action = ItemOf(menu, item);
         ASSERT_TRUE(action) << item.toStdString();
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        test_support::UserClick(menu, menu->actionGeometry(action).center());
         menu->close();
         ProcessPending();
     }
@@ -471,7 +472,7 @@ TEST_F(FrameTest, AMenuItemSendsItsIdFromTheMenu)
 TEST_F(FrameTest, AnAcceleratorSendsItsIdFromTheKeyboard)
 {
     QWidget* view = ChildOf(second)->GetActiveView()->GetWidget();
-    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    test_support::UserKey(view, Qt::Key_C, Qt::ControlModifier);
     ProcessPending();
     EXPECT_EQ(g_gate, (std::vector<Gate> { { kCopy, kCommandFromAccelerator } }));
     EXPECT_EQ(g_handled, (std::vector<Handled> { { "doc", kCopy } }));
@@ -483,7 +484,7 @@ TEST_F(FrameTest, KeysTypedInADialogAreTheDialogs)
     ASSERT_TRUE(dialog.Create(189, frame));
     dialog.ShowWindow(SW_SHOW);
     ProcessPending();
-    QTest::keyClick(dialog.GetWidget(), Qt::Key_C, Qt::ControlModifier);
+    test_support::UserKey(dialog.GetWidget(), Qt::Key_C, Qt::ControlModifier);
     ProcessPending();
     EXPECT_TRUE(g_gate.empty());
     dialog.DestroyWindow();
@@ -495,10 +496,11 @@ TEST_F(FrameTest, SwappedAcceleratorTablesChangeWhatKeysDo)
     ASSERT_TRUE(typing);
     frame->m_hAccelTable = typing;
     QWidget* view = ChildOf(second)->GetActiveView()->GetWidget();
-    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
-    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    test_support::UserKey(view, Qt::Key_C, Qt::ControlModifier);
+    test_support::UserKey(
+        view, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     frame->m_hAccelTable = mainAccelerators;
-    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    test_support::UserKey(view, Qt::Key_C, Qt::ControlModifier);
     ProcessPending();
     EXPECT_EQ(g_gate,
         (std::vector<Gate> {
@@ -511,7 +513,7 @@ TEST_F(FrameTest, AToolBarButtonSendsItsIdFromTheBar)
     QWidget* button = ButtonOf(frame->standardBar, kCopy);
     ASSERT_TRUE(button);
     frame->UpdateBarsCmdUI();
-    QTest::mouseClick(button, Qt::LeftButton);
+    test_support::UserPressButton(button);
     ProcessPending();
     EXPECT_EQ(g_gate, (std::vector<Gate> { { kCopy, kCommandFromBar } }));
     EXPECT_EQ(g_handled, (std::vector<Handled> { { "doc", kCopy } }));
@@ -547,8 +549,8 @@ TEST_F(FrameTest, HoverMovesReachOnlyTheMainWindowsThatHoldBars)
     QWidget* widget = view->GetWidget();
     const QPoint inside = widget->visibleRegion().boundingRect().center();
     ASSERT_TRUE(widget->window()->rect().contains(widget->mapTo(widget->window(), inside)));
-    QTest::mouseMove(widget, inside);
-    QTest::mouseMove(widget, inside + QPoint(3, 2));
+    test_support::UserMove(widget, inside);
+    test_support::UserMove(widget, inside + QPoint(3, 2));
     ProcessPending();
     ASSERT_FALSE(watch.reached.empty());
     for (QObject* reached : watch.reached)
@@ -569,16 +571,17 @@ TEST_F(FrameTest, ACommandItsUpdateHandlerDisablesCannotBeTriggered)
     QAction* copy = ItemOf(edit, "&Copy");
     ASSERT_TRUE(copy);
     EXPECT_FALSE(copy->isEnabled());
-    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(copy).center());
+    test_support::UserClick(edit, edit->actionGeometry(copy).center());
     edit->close();
 
-    QTest::keyClick(ChildOf(second)->GetActiveView()->GetWidget(), Qt::Key_C, Qt::ControlModifier);
+    test_support::UserKey(
+        ChildOf(second)->GetActiveView()->GetWidget(), Qt::Key_C, Qt::ControlModifier);
 
     frame->UpdateBarsCmdUI();
     QWidget* button = ButtonOf(frame->standardBar, kCopy);
     ASSERT_TRUE(button);
     EXPECT_FALSE(button->isEnabled());
-    QTest::mouseClick(button, Qt::LeftButton);
+    test_support::UserPressButton(button);
 
     // Sent anyway (as a macro would), the gate drops it.
     frame->SendMessage(WM_COMMAND, MAKEWPARAM(kCopy, kCommandFromBar), 0);
@@ -994,8 +997,11 @@ TEST_F(FrameTest, TheWindowMenuListsTheDrawingWindowsAndActivatesTheChosenOne)
         EXPECT_EQ(listWidget->count(), 11);
         EXPECT_EQ(listWidget->currentRow(), 0); // the active one
         EXPECT_EQ(listWidget->item(10)->text().toStdString(), last.GetString());
-        listWidget->setCurrentRow(10);
-        QTest::keyClick(listWidget, Qt::Key_Return);
+        // The last one clicked on, and Enter.
+        listWidget->scrollToItem(listWidget->item(10));
+        test_support::UserClick(
+            listWidget->viewport(), listWidget->visualItemRect(listWidget->item(10)).center());
+        test_support::UserKey(listWidget, Qt::Key_Return);
     });
     ChooseFromMenu("&Window", "&More Windows...");
     ProcessPending();
@@ -1053,11 +1059,11 @@ TEST_F(FrameTest, OwnerDrawnMenuItemsAreMeasuredAndDrawnByTheirOwner)
         size = item->size();
         idle = item->grab().toImage();
         // Selected with the keys, as the menu's other items are.
-        QTest::keyClick(q, Qt::Key_Down);
+        test_support::UserKey(q, Qt::Key_Down);
         EXPECT_TRUE(ProcessEventsUntil([q, drawn] { return q->activeAction() == drawn; }));
         pointed = item->grab().toImage();
         // A click on the item falls through to the menu, which chooses it.
-        QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
+        test_support::UserClick(item, item->rect().center());
     });
     const BOOL chosen = menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, frame);
     EXPECT_EQ(chosen, 11094);
@@ -1094,17 +1100,17 @@ TEST_F(FrameTest, PromptsAndTipsComeFromTheCommandStrings)
     frame->standardBar.SetBarStyle(
         frame->standardBar.GetBarStyle() & ~(CBRS_TOOLTIPS | CBRS_FLYBY));
     EXPECT_EQ(tipOf(), "");
-    QTest::mouseMove(button, QPoint(3, 3));
+    test_support::UserMove(button, QPoint(3, 3));
     ProcessPending();
     EXPECT_EQ(pane(), "");
     frame->standardBar.SetBarStyle(frame->standardBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
     EXPECT_EQ(tipOf(), "Copy");
     QToolTip::hideText();
     QWidget* cut = ButtonOf(frame->standardBar, 57635);
-    QTest::mouseMove(cut, QPoint(3, 3));
+    test_support::UserMove(cut, QPoint(3, 3));
     ProcessEventsUntil([&] { return pane() == "Cut the selection"; });
     EXPECT_EQ(pane(), "Cut the selection");
-    QTest::mouseMove(frame->GetMainWindow()->centralWidget(), QPoint(50, 50));
+    test_support::UserMove(frame->GetMainWindow()->centralWidget(), QPoint(50, 50));
     ProcessEventsUntil([&] { return pane() == "Ready"; });
     EXPECT_EQ(pane(), "Ready");
 
@@ -1114,7 +1120,7 @@ TEST_F(FrameTest, PromptsAndTipsComeFromTheCommandStrings)
     ASSERT_TRUE(edit);
     QAction* copy = ItemOf(edit, "&Copy");
     ASSERT_TRUE(copy);
-    QTest::mouseMove(edit, edit->actionGeometry(copy).center());
+    test_support::UserMove(edit, edit->actionGeometry(copy).center());
     ProcessEventsUntil([&] { return pane() == "Copy the selection to the clipboard"; });
     EXPECT_EQ(pane(), "Copy the selection to the clipboard");
     edit->close();
@@ -1176,10 +1182,12 @@ TEST_F(FrameTest, BarUpdatesTouchOnlyTheButtonsWhoseStateChanged)
         std::vector<int>(changes.size() - 1, 0));
     EXPECT_EQ(ruler->icon().cacheKey(), icon);
 
-    // A click toggles the button; its check stays what the handler says.
+    // A click toggles the button (shown once the bar has laid out its
+    // buttons again); its check stays what the handler says.
+    ProcessPending();
     QWidget* button = ButtonOf(bar, kRuler);
     ASSERT_TRUE(button);
-    QTest::mouseClick(button, Qt::LeftButton);
+    test_support::UserPressButton(button);
     ProcessPending();
     // (The test drawing handles Ruler with its Line handler.)
     EXPECT_EQ(g_handled, (std::vector<Handled> { { "doc", kLine } }));

@@ -6,6 +6,8 @@
 
 #include "wnd_test_support.h"
 
+#include "../support/user_fields.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -131,7 +133,7 @@ protected:
     {
         auto* tabs = dynamic_cast<QTabBar*>(sheet.GetTabWidget());
         ASSERT_TRUE(tabs);
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        test_support::UserClick(tabs, tabs->tabRect(index).center());
     }
     void ShowModeless()
     {
@@ -160,14 +162,13 @@ TEST_F(PropertySheetTest, ApplyEnablesWhenAFieldChangesAndAppliesTheModifiedPage
     EXPECT_FALSE(apply->isEnabled());
 
     log.clear();
-    WidthEdit()->setFocus();
-    WidthEdit()->selectAll();
-    QTest::keyClicks(WidthEdit(), "42");
+    test_support::UserClickInto(WidthEdit());
+    test_support::UserTypeOver(WidthEdit(), "42");
     EXPECT_TRUE(sizes.IsModified());
     EXPECT_TRUE(apply->isEnabled());
     EXPECT_EQ(sizes.m_width, 12); // nothing is read before Apply
 
-    QTest::mouseClick(apply, Qt::LeftButton);
+    test_support::UserPressButton(apply);
     // The page that was never shown is not asked.
     EXPECT_EQ(log,
         (std::vector<std::string> {
@@ -182,9 +183,8 @@ TEST_F(PropertySheetTest, ChoosingATabChecksTheShownPageFirst)
 {
     ShowModeless();
     log.clear();
-    WidthEdit()->setFocus();
-    WidthEdit()->selectAll();
-    QTest::keyClicks(WidthEdit(), "500");
+    test_support::UserClickInto(WidthEdit());
+    test_support::UserTypeOver(WidthEdit(), "500");
     ClickTab(1);
     // The refused value keeps the first page in front.
     EXPECT_EQ(log, std::vector<std::string> { "sizes:OnKillActive" });
@@ -195,8 +195,7 @@ TEST_F(PropertySheetTest, ChoosingATabChecksTheShownPageFirst)
     EXPECT_FALSE(modes.GetSafeHwnd());
 
     log.clear();
-    WidthEdit()->selectAll();
-    QTest::keyClicks(WidthEdit(), "5");
+    test_support::UserTypeOver(WidthEdit(), "5");
     ClickTab(1);
     EXPECT_EQ(log, (std::vector<std::string> { "sizes:OnKillActive", "modes:OnSetActive" }));
     EXPECT_EQ(sheet.GetActivePage(), &modes);
@@ -230,8 +229,7 @@ TEST_F(PropertySheetTest, EnterIsOKAndAppliesEveryPageMade)
         modes.CheckDlgButton(201, BST_CHECKED);
         ClickTab(0);
         log.clear();
-        WidthEdit()->setFocus();
-        QTest::keyClick(WidthEdit(), Qt::Key_Return);
+        test_support::UserKeyInto(WidthEdit(), Qt::Key_Return);
     });
     timer->start();
     result = sheet.DoModal();
@@ -256,9 +254,8 @@ TEST_F(PropertySheetTest, EscIsCancelAndResetsThePages)
         timer->deleteLater();
         ran = true;
         log.clear();
-        WidthEdit()->setFocus();
-        QTest::keyClicks(WidthEdit(), "7");
-        QTest::keyClick(WidthEdit(), Qt::Key_Escape);
+        test_support::UserTypeInto(WidthEdit(), "7");
+        test_support::UserKey(WidthEdit(), Qt::Key_Escape);
     });
     timer->start();
     sizes.m_width = 3;

@@ -3,6 +3,8 @@
 // state during mouse input, and a splitter with two views of one document.
 #include "wnd_test_support.h"
 
+#include "../support/user_input.h"
+
 #include "platform/caret.h"
 #include "platform/cursor.h"
 #include "platform/document.h"
@@ -267,8 +269,7 @@ TEST_P(ScrollTest, TheBarsAndTheProgramMoveWhatOnDrawSees)
     QScrollBar* vbar = bars[1];
     ASSERT_NE(vbar, nullptr);
     view->origins.clear();
-    QTest::mouseClick(
-        vbar, Qt::LeftButton, Qt::NoModifier, QPoint(vbar->width() / 2, vbar->height() - 3));
+    test_support::UserClick(vbar, QPoint(vbar->width() / 2, vbar->height() - 3));
     ASSERT_FALSE(view->vScrolls.empty());
     EXPECT_EQ(view->vScrolls.front().first, SB_LINEDOWN);
     EXPECT_EQ(view->GetDeviceScrollPosition(), CPoint(0, line.cy));
@@ -280,8 +281,7 @@ TEST_P(ScrollTest, TheBarsAndTheProgramMoveWhatOnDrawSees)
     EXPECT_EQ(Difference(Redrawn(), afterArrow), "none") << "scrolled picture equals a fresh one";
 
     // A click in the trough moves one page.
-    QTest::mouseClick(
-        vbar, Qt::LeftButton, Qt::NoModifier, QPoint(vbar->width() / 2, vbar->height() - 30));
+    test_support::UserClick(vbar, QPoint(vbar->width() / 2, vbar->height() - 30));
     EXPECT_EQ(view->vScrolls.back().first, SB_PAGEDOWN);
     EXPECT_EQ(view->GetDeviceScrollPosition(), CPoint(0, line.cy + page.cy));
 
@@ -401,7 +401,7 @@ TEST_F(ViewTest, CaptureSendsMovesOutsideTheWindowToTheCapturingView)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(other.GetWidget()));
     other.Watch({ "OnMouseMove" });
     view->SetCapture();
-    QTest::mouseMove(other.GetWidget(), QPoint(10, 20));
+    test_support::UserMove(other.GetWidget(), QPoint(10, 20));
     ProcessPending();
     ASSERT_FALSE(view->moves.empty());
     POINT expected { 10, 20 };
@@ -413,7 +413,7 @@ TEST_F(ViewTest, CaptureSendsMovesOutsideTheWindowToTheCapturingView)
 
     ReleaseCapture();
     view->moves.clear();
-    QTest::mouseMove(other.GetWidget(), QPoint(30, 20));
+    test_support::UserMove(other.GetWidget(), QPoint(30, 20));
     ProcessPending();
     EXPECT_TRUE(view->moves.empty());
     EXPECT_FALSE(other.calls.empty());
@@ -423,9 +423,9 @@ TEST_F(ViewTest, CaptureSendsMovesOutsideTheWindowToTheCapturingView)
 TEST_F(ViewTest, KeyStateShowsShiftAndCtrlDuringAClick)
 {
     const QPoint at = static_cast<WndWidget*>(view->GetWidget())->clientArea().center();
-    QTest::mouseClick(view->GetWidget(), Qt::LeftButton, Qt::ShiftModifier, at);
-    QTest::mouseClick(view->GetWidget(), Qt::LeftButton, Qt::ControlModifier, at);
-    QTest::mouseClick(view->GetWidget(), Qt::LeftButton, Qt::NoModifier, at);
+    test_support::UserClick(view->GetWidget(), at, Qt::LeftButton, Qt::ShiftModifier);
+    test_support::UserClick(view->GetWidget(), at, Qt::LeftButton, Qt::ControlModifier);
+    test_support::UserClick(view->GetWidget(), at, Qt::LeftButton, Qt::NoModifier);
     const SHORT down = SHORT(0x8000);
     EXPECT_EQ(view->keysAtPress,
         (std::vector<std::pair<SHORT, SHORT>> { { down, 0 }, { 0, down }, { 0, 0 } }));
@@ -638,8 +638,8 @@ TEST(SplitterTest, PanesShareTheScrollBarsOfTheirColumnAndRow)
 
     // A page to the right in the first column scrolls both its panes, and
     // only those; the bar shows where they went.
-    QTest::mouseClick(under[0], Qt::LeftButton, {},
-        QPoint(under[0]->width() - under[0]->height() - 3, under[0]->height() / 2));
+    test_support::UserClick(
+        under[0], QPoint(under[0]->width() - under[0]->height() - 3, under[0]->height() / 2));
     ProcessPending();
     int mapMode = 0;
     CSize total, page, line;
@@ -657,8 +657,8 @@ TEST(SplitterTest, PanesShareTheScrollBarsOfTheirColumnAndRow)
     EXPECT_EQ(under[1]->value(), 0);
 
     // The second row's bar moves the second row.
-    QTest::mouseClick(beside[1], Qt::LeftButton, {},
-        QPoint(beside[1]->width() / 2, beside[1]->height() - beside[1]->width() - 3));
+    test_support::UserClick(
+        beside[1], QPoint(beside[1]->width() / 2, beside[1]->height() - beside[1]->width() - 3));
     ProcessPending();
     for (int c = 0; c < 2; ++c) {
         EXPECT_GT(panes[1][c]->GetScrollPos(SB_VERT), 0) << c;
@@ -794,15 +794,13 @@ TEST_F(ViewTest, TheViewSetsThePointerShapeBeforeEachMoveOverIt)
     view->SetScrollSizes(MM_TEXT, CSize(1000, 100));
     view->shape = LoadCursor(1001);
     SetCursor(LoadStandardCursor(IDC_WAIT));
-    QTest::mouseMove(view->GetWidget(), QPoint(30, 30));
-    QTest::mousePress(view->GetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
-    QTest::mouseRelease(view->GetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    test_support::UserClick(view->GetWidget(), QPoint(30, 30));
     EXPECT_EQ(GetCursor(), view->shape);
 
     QScrollBar* hbar = view->GetWidget()->findChild<QScrollBar*>();
     ASSERT_NE(hbar, nullptr);
     view->shape = nullptr;
-    QTest::mouseMove(hbar, QPoint(hbar->width() / 2, hbar->height() / 2));
+    test_support::UserMove(hbar, QPoint(hbar->width() / 2, hbar->height() / 2));
     EXPECT_EQ(GetCursor(), LoadStandardCursor(IDC_ARROW)) << "the default is the arrow";
     EXPECT_EQ(view->cursorAsks,
         (std::vector<std::pair<UINT, UINT>> { { HTCLIENT, WM_MOUSEMOVE },
@@ -811,7 +809,7 @@ TEST_F(ViewTest, TheViewSetsThePointerShapeBeforeEachMoveOverIt)
     // Not while a window holds the capture.
     view->cursorAsks.clear();
     view->SetCapture();
-    QTest::mouseMove(view->GetWidget(), QPoint(40, 30));
+    test_support::UserMove(view->GetWidget(), QPoint(40, 30));
     EXPECT_TRUE(view->cursorAsks.empty());
 }
 
@@ -839,7 +837,7 @@ TEST_F(ViewTest, SetCursorPosMovesTheStandInPointerAndSendsAMove)
     // picture.
     view->Invalidate(TRUE);
     view->UpdateWindow();
-    QTest::mouseMove(view->GetWidget(), QPoint(10, 10));
+    test_support::UserMove(view->GetWidget(), QPoint(10, 10));
     ProcessPending();
     EXPECT_EQ(GetStandInPointerWindow(), nullptr);
     EXPECT_EQ(Difference(Client(*view), picture), "none");

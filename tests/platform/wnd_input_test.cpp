@@ -3,6 +3,8 @@
 // keyboard state.
 #include "wnd_test_support.h"
 
+#include "../support/user_input.h"
+
 #include "platform/wnd_widget.h"
 
 #include <QApplication>
@@ -92,7 +94,7 @@ TEST_F(WndTest, MousePointsAreClientPointsInsideABorder)
 TEST_F(WndTest, QTestClicksArriveAsDownAndUp)
 {
     wnd.Watch({ "OnLButtonDown", "OnLButtonUp" });
-    QTest::mouseClick(WidgetOf(wnd), Qt::LeftButton, Qt::ShiftModifier, QPoint(40, 30));
+    test_support::UserClick(WidgetOf(wnd), QPoint(40, 30), Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(wnd.calls,
         (std::vector<Call> { { "OnLButtonDown", MK_LBUTTON | MK_SHIFT, 0, { 40, 30 } },
             { "OnLButtonUp", MK_SHIFT, 0, { 40, 30 } } }));
@@ -104,7 +106,7 @@ TEST_F(WndTest, QTestClicksArriveAsDownAndUp)
 TEST_F(WndTest, APressWhereNoMoveWasToldComesAfterAMove)
 {
     wnd.Watch({ "OnMouseMove", "OnLButtonDown", "OnLButtonUp" });
-    QTest::mouseMove(WidgetOf(wnd), QPoint(40, 30));
+    test_support::UserMove(WidgetOf(wnd), QPoint(40, 30));
     wnd.clear();
     RecordingWnd other;
     ASSERT_TRUE(other.Create(
@@ -228,7 +230,7 @@ protected:
     }
     void Click(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        QTest::keyClick(WidgetOf(wnd), key, mods);
+        test_support::UserKey(WidgetOf(wnd), key, mods);
     }
 };
 
@@ -343,8 +345,10 @@ TEST_F(KeyEventTest, KeyStateFollowsTheEventBeingHandled)
             seen.insert(seen.end(),
                 { GetKeyState(VK_SHIFT), GetKeyState('B'), GetAsyncKeyState(VK_SHIFT) });
     };
-    QTest::keyPress(WidgetOf(wnd), Qt::Key_B, Qt::ShiftModifier);
-    QTest::keyRelease(WidgetOf(wnd), Qt::Key_B, Qt::NoModifier);
+    // Pressed and let go as the platform gives them to the window.
+    QWindow* window = test_support::PlatformWindowOf(WidgetOf(wnd));
+    QTest::keyPress(window, Qt::Key_B, Qt::ShiftModifier);
+    QTest::keyRelease(window, Qt::Key_B, Qt::NoModifier);
     const SHORT down = SHORT(0x8000);
     EXPECT_EQ(seen, (std::vector<SHORT> { down, down, down, 0, 0, 0 }));
     EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
@@ -357,9 +361,9 @@ TEST_F(WndTest, ButtonStateFollowsTheMouse)
         if (name == "OnLButtonDown")
             during = GetKeyState(VK_LBUTTON);
     };
-    QTest::mousePress(WidgetOf(wnd), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    test_support::UserPress(WidgetOf(wnd), QPoint(3, 3));
     EXPECT_TRUE(during & 0x8000);
-    QTest::mouseRelease(WidgetOf(wnd), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    test_support::UserRelease(WidgetOf(wnd), QPoint(3, 3));
     EXPECT_EQ(GetKeyState(VK_LBUTTON), 0);
 }
 

@@ -2,6 +2,8 @@
 // sent and posted; registered messages; timers.
 #include "wnd_test_support.h"
 
+#include "../support/user_input.h"
+
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -155,11 +157,16 @@ TEST_P(SelfDestroyTest, WindowCanDestroyItselfFromAHandler)
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, SelfDestroyTest,
-    ::testing::Values(SelfDestroyCase { "Key", "OnKeyDown",
-                          [](RecordingWnd& w) { QTest::keyClick(w.GetWidget(), Qt::Key_A); } },
+    ::testing::Values(
+        SelfDestroyCase { "Key", "OnKeyDown",
+            [](RecordingWnd& w) { test_support::UserKeyInto(w.GetWidget(), Qt::Key_A); } },
         SelfDestroyCase { "Mouse", "OnLButtonDown",
             [](RecordingWnd& w) {
-                QTest::mouseClick(w.GetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+                // The button goes up over the window the child was in.
+                QWidget* top = w.GetWidget()->window();
+                const QPoint at = test_support::WindowPoint(w.GetWidget(), QPoint(2, 2));
+                test_support::UserPress(w.GetWidget(), QPoint(2, 2));
+                test_support::UserRelease(top, at);
             } },
         SelfDestroyCase { "Timer", "OnTimer", [](RecordingWnd& w) { w.SetTimer(1, 1); } },
         SelfDestroyCase {

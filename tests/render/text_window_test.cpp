@@ -28,6 +28,8 @@ namespace {
 
 [[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
 
+constexpr WORD kRegenerateAllViews = 10350;
+
 std::string Tagged(const std::string& text)
 {
     return text + std::string(1, kFontTagMarker) + "4000000000DejaVu Sans";
@@ -101,7 +103,11 @@ TEST_F(TextWindow, AttributeTextsMatchTheExpectedPicture)
     AddAttribute("Up", World(600, 500), 0, 20 * unit, 90.0, RGB(0, 0, 0));
     // A tag alone: its box, a stroke as high as the text.
     AddAttribute("", World(500, 450), 0, 20 * unit, 0.0, RGB(0, 0, 0));
-    const QImage picture = Repainted().convertToFormat(QImage::Format_RGB32);
+    // Added behind the window's back: Regenerate All Views from the menu
+    // draws them.
+    Command(kRegenerateAllViews);
+    QApplication::processEvents();
+    const QImage picture = Shown().convertToFormat(QImage::Format_RGB32);
     // Each text stands where its justification puts its point.
     const QRect red = InkOf(picture, qRgb(200, 0, 0));
     const QRect blue = InkOf(picture, qRgb(0, 0, 200));
@@ -163,11 +169,10 @@ TEST_F(TextWindow, AttributesOfAnOpenedDrawingShow)
     auto* openedView = dynamic_cast<CKrdView*>(opened->GetViews().at(0));
     ASSERT_TRUE(openedView);
     ASSERT_TRUE(opened->GetShowAttribute());
-    opened->SetFullRedraw(1);
-    openedView->Invalidate(FALSE);
-    openedView->UpdateWindow();
-    QApplication::processEvents();
-    const QImage picture = openedView->GetClientImage().convertToFormat(QImage::Format_RGB32);
+    // What the opened drawing's window shows.
+    TakeCurrentDrawing();
+    ASSERT_EQ(view, openedView);
+    const QImage picture = Shown().convertToFormat(QImage::Format_RGB32);
     const QRect red = InkOf(picture, qRgb(200, 0, 0));
     const QRect blue = InkOf(picture, qRgb(0, 0, 200));
     ASSERT_FALSE(red.isNull());

@@ -208,18 +208,18 @@ protected:
             QTest::qWaitFor([&] { return gdbus->state() == QProcess::NotRunning; }, kWaitMs));
         EXPECT_EQ(QString::fromUtf8(gdbus->readAllStandardOutput()).trimmed(), printed);
         ASSERT_EQ(Entities().size(), 1u);
-        const QImage byAutomation = Repainted();
+        const QImage byAutomation = Shown();
 
         Command(kUndo);
         QApplication::processEvents();
         ASSERT_TRUE(Entities().empty());
-        EXPECT_NE(byAutomation, Repainted());
+        EXPECT_NE(byAutomation, Shown());
         Command(kRectangle);
         Click({ 300, 250 });
         Click({ 520, 420 });
         QApplication::processEvents();
         ASSERT_EQ(Entities().size(), 1u);
-        EXPECT_EQ(Repainted(), byAutomation);
+        EXPECT_EQ(Shown(), byAutomation);
     }
 
     std::unique_ptr<PrivateBus> bus;
@@ -1043,7 +1043,7 @@ TEST_F(AutomationMethodTest, SelectionMembers)
     const CPoint3D b = WorldAt({ 500, 300 });
     CPoint3D ends[2] = { CPoint3D(a.x, a.y, 0.0), CPoint3D(b.x, b.y, 0.0) };
     const int id = NewEntity(1, ends, 2);
-    Repainted();
+    Shown();
     EXPECT_EQ(LongOf(Method("GetSelect", { L(0) })), -1);
 
     // Two points: a window round the line.

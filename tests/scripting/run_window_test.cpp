@@ -33,6 +33,7 @@ constexpr WORD kRunChoice = 10486;
 constexpr WORD kLine = 10025;
 constexpr WORD kRunPlexscript = 10123;
 constexpr WORD kMacroExecute = 10124;
+constexpr WORD kRegenerateAllViews = 10350;
 constexpr int kFromProgram = 4;
 
 // The main frame, keeping the commands posted and the prompt-line texts.
@@ -140,14 +141,18 @@ TEST_F(RunWindow, ToolsRunDrawsTheLineAProgramGives)
         ADD_FAILURE() << m.text.GetString();
     ASSERT_EQ(Lines().size(), 1u);
     EXPECT_FALSE(frame->prompts.empty());
-    const QImage drawn = Repainted();
+    const QImage drawn = Shown();
 
     // The same line drawn straight into the drawing gives the same picture.
     doc->GetEntity(Lines()[0])->SetErased(TRUE);
     const double unit = doc->GetDrawingUnit();
     CPoint3D points[2] = { CPoint3D(1 * unit, 1 * unit, 0), CPoint3D(3 * unit, 2 * unit, 0) };
     ASSERT_NE(NewEntity(1, points, 2), 0);
-    EXPECT_EQ(Repainted(), drawn);
+    // Drawn behind the window's back: Regenerate All Views from the menu
+    // shows it.
+    Command(kRegenerateAllViews);
+    QApplication::processEvents();
+    EXPECT_EQ(Shown(), drawn);
 }
 
 TEST_F(RunWindow, AMacroPostsEachCommandAfterTheLastEnded)
@@ -179,7 +184,7 @@ TEST_F(RunWindow, ACommandThatNeverStartsIsToldAndTheRunGoesOn)
 TEST_F(RunWindow, EscEndsARunawayLoopWithoutAMessage)
 {
     const QString path = Write("loop.pxs", "DO WHILE 1\nA = A + 1\nLOOP\n");
-    QTimer::singleShot(300, widget, [this] { QTest::keyClick(widget, Qt::Key_Escape); });
+    QTimer::singleShot(300, widget, [this] { Key(Qt::Key_Escape); });
     RunThroughGate(path);
     ASSERT_TRUE(WaitForRunEnd());
     EXPECT_TRUE(messages.requests().empty());
@@ -193,7 +198,7 @@ TEST_F(RunWindow, EscInAProgramsCommandAsksAndNoGoesOn)
 {
     const QString path = Write("ask.pxs", ">Line\n{\n}\nPRINT \"resumed\"\n");
     messages.QueueAnswer(IDNO);
-    QTimer::singleShot(300, widget, [this] { QTest::keyClick(widget, Qt::Key_Escape); });
+    QTimer::singleShot(300, widget, [this] { Key(Qt::Key_Escape); });
     RunThroughGate(path);
     ASSERT_TRUE(WaitForRunEnd());
     ASSERT_EQ(messages.requests().size(), 1u);
@@ -221,8 +226,8 @@ TEST_F(RunWindow, InputIsAnsweredByKeysInItsDialog)
             prompt += label->text();
         QLineEdit* answer = window->findChild<QLineEdit*>();
         ASSERT_TRUE(answer);
-        QTest::keyClicks(answer, "21");
-        QTest::keyClick(answer, Qt::Key_Return);
+        test_support::UserTypeInto(answer, "21");
+        test_support::UserKey(answer, Qt::Key_Return);
     });
     RunThroughGate(path);
     ASSERT_TRUE(WaitForRunEnd());
@@ -251,7 +256,7 @@ TEST_F(RunWindow, PrintWritesIntoTheOutputWindowsCells)
             EXPECT_EQ(run->GetOutputRow(), 4);
             EXPECT_EQ(run->GetOutputColumn(), 1);
         }
-        QTest::keyClick(widget, Qt::Key_Space);
+        Key(Qt::Key_Space);
     });
     RunThroughGate(path);
     ASSERT_TRUE(WaitForRunEnd());
@@ -296,12 +301,9 @@ TEST_F(RunWindow, PrintWritesIntoTheOutputWindowsCells)
 TEST_F(RunWindow, AnyKeyEndsOnAKeyOrAClickNotOnAMove)
 {
     const QString path = Write("key.pxs", "ANYKEY K\nPRINT K\nANYKEY K$\nPRINT ASC(K$)\n");
-    QTimer::singleShot(300, widget, [this] { QTest::mouseMove(widget, QPoint(40, 40)); });
-    QTimer::singleShot(450, widget, [this] { QTest::keyClick(widget, Qt::Key_A); });
-    QTimer::singleShot(700, widget, [this] {
-        QTest::mouseMove(widget, QPoint(60, 60));
-        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(60, 60));
-    });
+    QTimer::singleShot(300, widget, [this] { Move(QPoint(40, 40)); });
+    QTimer::singleShot(450, widget, [this] { Key(Qt::Key_A); });
+    QTimer::singleShot(700, widget, [this] { Click(QPoint(60, 60)); });
     RunThroughGate(path);
     ASSERT_TRUE(WaitForRunEnd());
     EXPECT_EQ(frame->prompts, (std::vector<std::string> { "65.000", "0.000" }));
@@ -334,7 +336,7 @@ TEST_F(RunWindow, SetPointTakesTheClickedPointsAndEscLeavesNone)
     EXPECT_TRUE(Lines().empty());
 
     messages.QueueAnswer(IDNO);
-    WhenPromptShows("Pick", [this] { QTest::keyClick(widget, Qt::Key_Escape); });
+    WhenPromptShows("Pick", [this] { Key(Qt::Key_Escape); });
     RunThroughGate(Write("cancel.pxs", "SETPOINT \"Pick\", 1\nPOINTVAL X, Y, 1\n"));
     ASSERT_TRUE(WaitForRunEnd());
     ASSERT_EQ(messages.requests().size(), 2u);

@@ -7,6 +7,8 @@
 #include "text/editing/format_bar.h"
 #include "ui/framework/color_picker.h"
 
+#include "../support/user_fields.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -311,11 +313,10 @@ TEST_F(FormatBarTest, TypingASizeAndTabbingOnAppliesIt)
     QComboBox* combo = Combo(bar->GetFontSizeBox());
     ASSERT_NE(combo, nullptr);
     // Into the field with the mouse, as a person goes there.
-    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+    test_support::UserClickInto(combo->lineEdit());
     Pump();
-    combo->lineEdit()->selectAll();
-    QTest::keyClicks(combo->lineEdit(), "14");
-    QTest::keyClick(combo->lineEdit(), Qt::Key_Tab);
+    test_support::UserTypeOver(combo->lineEdit(), "14");
+    test_support::UserKey(combo->lineEdit(), Qt::Key_Tab);
 
     Pump();
     const auto sets = frame->Sets();
@@ -333,9 +334,9 @@ TEST_F(FormatBarTest, TabPassesOverADisabledBox)
     Show(Format(200, false));
     ASSERT_FALSE(bar->GetBorderStyleBox().IsWindowEnabled());
     QComboBox* combo = Combo(bar->GetFontSizeBox());
-    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+    test_support::UserClickInto(combo->lineEdit());
     Pump();
-    QTest::keyClick(combo->lineEdit(), Qt::Key_Tab);
+    test_support::UserKey(combo->lineEdit(), Qt::Key_Tab);
     Pump();
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
@@ -347,11 +348,10 @@ TEST_F(FormatBarTest, EscThrowsAwayWhatWasTypedAndGivesTheDrawingBack)
     Show(Format(240, false));
     frame->heard.clear();
     QComboBox* combo = Combo(bar->GetFontSizeBox());
-    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+    test_support::UserClickInto(combo->lineEdit());
     Pump();
-    combo->lineEdit()->selectAll();
-    QTest::keyClicks(combo->lineEdit(), "30");
-    QTest::keyClick(combo->lineEdit(), Qt::Key_Escape);
+    test_support::UserTypeOver(combo->lineEdit(), "30");
+    test_support::UserKey(combo->lineEdit(), Qt::Key_Escape);
     Pump();
     EXPECT_STREQ(bar->GetFontSizeBox().GetText().GetString(), "12");
     const auto codes = frame->Codes();
@@ -485,8 +485,8 @@ TEST_F(FormatBarTest, TheFontColorPopupOpensUnderTheButtonAndItsChoiceIsApplied)
     EXPECT_EQ(placed.left, button.left);
     // Cell 9 (column 1, row 1) is table entry 11.
     const CSize cell = popup->GetGrid().GetCellSize();
-    QTest::mouseClick(popup->GetGrid().GetWidget(), Qt::LeftButton, {},
-        QPoint(cell.cx + cell.cx / 2, cell.cy + cell.cy / 2));
+    test_support::UserClick(
+        popup->GetGrid().GetWidget(), QPoint(cell.cx + cell.cx / 2, cell.cy + cell.cy / 2));
     Pump();
     EXPECT_EQ(OpenPopup(), nullptr);
     const auto sets = frame->Sets();

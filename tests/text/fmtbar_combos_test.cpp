@@ -3,6 +3,8 @@
 #include "platform/cstring_qt.h"
 #include "text/editing/combos.h"
 
+#include "../support/user_input.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -230,8 +232,7 @@ TEST_F(ComboWindowTest, EditLimitCutsTyping)
     EXPECT_EQ(sizes.GetLimitText(), 4);
     auto* combo = qobject_cast<QComboBox*>(sizes.GetControlWidget());
     ASSERT_NE(combo, nullptr);
-    combo->setFocus();
-    QTest::keyClicks(combo->lineEdit(), "123456");
+    test_support::UserTypeInto(combo->lineEdit(), "123456");
     EXPECT_EQ(sizes.GetTwips(), 1234 * 20);
 }
 

@@ -6,6 +6,7 @@
 #include "text/hyperlink_address.h"
 
 #include "../support/drawing_window.h"
+#include "../support/user_fields.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -134,10 +135,9 @@ protected:
                     if (!combo && c->window() == top)
                         combo = c;
                 ASSERT_TRUE(combo && combo->lineEdit());
-                combo->lineEdit()->setFocus();
-                combo->lineEdit()->selectAll();
-                QTest::keyClicks(combo->lineEdit(), address);
-                QTest::mouseClick(pressed, Qt::LeftButton);
+                test_support::UserClickInto(combo->lineEdit());
+                test_support::UserTypeOver(combo->lineEdit(), address);
+                test_support::UserPressButton(pressed);
                 // A dialog the answer left open fails the test rather than
                 // hanging the run.
                 QPointer<QWidget> guard(top);

@@ -11,6 +11,8 @@
 #include "platform/global_memory.h"
 #include "platform/wnd.h"
 
+#include "../support/user_input.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -562,12 +564,13 @@ TEST_F(RichClipboard, DraggingTheSelectionIntoAnotherBoxMovesIt)
     source.frame.SetSel(0, 2); // "ab"
     target.frame.SetSel(4, 6); // the target's own selection
     const QPoint to = WidgetPoint(target, PointAt(target.frame, 0, 1));
-    QTimer::singleShot(0, [&] {
-        QTest::mouseMove(target.GetWidget(), to);
-        QTest::mouseRelease(target.GetWidget(), Qt::LeftButton, {}, to);
-    });
     const CPoint from = PointAt(source.frame, 0, 1);
-    QTest::mousePress(source.GetWidget(), Qt::LeftButton, {}, QPoint(from.x, from.y));
+    test_support::UserMove(source.GetWidget(), QPoint(from.x, from.y));
+    QTimer::singleShot(0, [&] {
+        test_support::UserMove(target.GetWidget(), to);
+        test_support::UserRelease(target.GetWidget(), to);
+    });
+    test_support::UserPress(source.GetWidget(), QPoint(from.x, from.y));
     QApplication::processEvents();
     EXPECT_EQ(
         Runs(target.frame), (std::vector<std::vector<std::string>> { { "0", "*ab", "123456 " } }));
@@ -594,12 +597,13 @@ TEST_F(RichClipboard, DraggingTheSelectionWithinItsBoxMovesOrCopiesIt)
         source.frame.SetSel(0, 2); // "ab"
         const CPoint at = PointAt(source.frame, 0, 4);
         const QPoint to(at.x, at.y);
-        QTimer::singleShot(0, [&] {
-            QTest::mouseMove(source.GetWidget(), to);
-            QTest::mouseRelease(source.GetWidget(), Qt::LeftButton, c.keys, to);
-        });
         const CPoint from = PointAt(source.frame, 0, 1);
-        QTest::mousePress(source.GetWidget(), Qt::LeftButton, c.keys, QPoint(from.x, from.y));
+        test_support::UserMove(source.GetWidget(), QPoint(from.x, from.y), c.keys);
+        QTimer::singleShot(0, [&] {
+            test_support::UserMove(source.GetWidget(), to, c.keys);
+            test_support::UserRelease(source.GetWidget(), to, Qt::LeftButton, c.keys);
+        });
+        test_support::UserPress(source.GetWidget(), QPoint(from.x, from.y), Qt::LeftButton, c.keys);
         QApplication::processEvents();
         EXPECT_EQ(source.frame.Paragraph(0)->Text(), c.text);
         EXPECT_EQ(source.frame.Caret().m_nCaret, c.caret);

@@ -7,6 +7,8 @@
 #include "platform/messages.h"
 #include "platform/wnd.h"
 
+#include "../support/user_input.h"
+
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -81,10 +83,10 @@ protected:
     CTFrame& frame() { return owner.frame; }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyClick(widget, key, modifiers);
+        test_support::UserKey(widget, key, modifiers);
     }
-    void Type(const char* text) { QTest::keyClicks(widget, text); }
-    void Click(QPoint at) { QTest::mouseClick(widget, Qt::LeftButton, {}, at); }
+    void Type(const char* text) { test_support::UserType(widget, text); }
+    void Click(QPoint at) { test_support::UserClick(widget, at); }
     std::vector<std::string> Texts() const
     {
         std::vector<std::string> texts;
@@ -312,9 +314,7 @@ TEST_F(RichEdit, ASelectionOverTwoParagraphsDeletedLeavesTwo)
     const CPoint from = frame().Segments()[0]->CaretPoint(1);
     const CPoint to = second.CaretPoint(2);
     const int y1 = frame().Segments()[0]->m_rect.top + 3, y2 = second.m_rect.top + 3;
-    QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(from.x, y1));
-    QTest::mouseMove(widget, QPoint(to.x, y2));
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(to.x, y2));
+    test_support::UserDrag(widget, QPoint(from.x, y1), QPoint(to.x, y2), 1);
     EXPECT_EQ(frame().m_bSelecting, 0);
     int start = -1, end = -1;
     frame().GetSel(start, end);

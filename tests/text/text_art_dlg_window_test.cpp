@@ -19,6 +19,7 @@
 #include "text_test_support.h"
 
 #include "../support/drawing_window.h"
+#include "../support/user_fields.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -41,6 +42,7 @@ namespace {
 
 constexpr WORD kTextArtCommand = 10838;
 constexpr WORD kObjectSelect = 10000;
+constexpr WORD kRegenerateAllViews = 10350;
 
 // A main frame that keeps the commands posted to it.
 class PostRecordingFrame : public CMainFrame {
@@ -91,9 +93,8 @@ protected:
         if (!combo)
             combo = item->findChild<QComboBox*>();
         ASSERT_TRUE(combo && combo->lineEdit());
-        combo->lineEdit()->setFocus();
-        combo->lineEdit()->selectAll();
-        QTest::keyClicks(combo->lineEdit(), text);
+        test_support::UserClickInto(combo->lineEdit());
+        test_support::UserTypeOver(combo->lineEdit(), text);
         QApplication::processEvents();
     }
     static void Press(CTextArtDlg& dialog, int id)
@@ -104,7 +105,7 @@ protected:
         if (!button)
             button = item->findChild<QAbstractButton*>();
         ASSERT_TRUE(button);
-        QTest::mouseClick(button, Qt::LeftButton);
+        test_support::UserPressButton(button);
         QApplication::processEvents();
     }
     // Picks cell `cell` of the style gallery the style button opens (after
@@ -131,7 +132,7 @@ protected:
                 galleryShown(*gallery);
             for (QAbstractButton* button : gallery->findChildren<QAbstractButton*>())
                 if (button->text() == QString::number(cell)) {
-                    QTest::mouseClick(button, Qt::LeftButton);
+                    test_support::UserPressButton(button);
                     return;
                 }
             ADD_FAILURE() << "no cell " << cell;
@@ -161,7 +162,7 @@ protected:
         Click(on);
         QApplication::processEvents();
         EXPECT_TRUE(doc->HasSelection());
-        QTest::mouseDClick(widget, Qt::LeftButton, {}, on);
+        DoubleClick(on);
         for (int i = 0; i < 20; ++i)
             QApplication::processEvents();
         Click(QPoint(200, 200));
@@ -251,7 +252,7 @@ TEST_F(TextArtDialogWindow, HelloInShapeOneIsPlacedWhereTheUserClicks)
 
     // The picture: the same text laid out at that place by the text
     // command itself.
-    const QImage placed = Repainted().convertToFormat(QImage::Format_RGB32);
+    const QImage placed = Shown().convertToFormat(QImage::Format_RGB32);
     const QRect around(at.x() - 20, at.y() - 300, 700, 320);
     const QRect ink = InkBox(placed, around);
     ASSERT_FALSE(ink.isEmpty());
@@ -262,7 +263,11 @@ TEST_F(TextArtDialogWindow, HelloInShapeOneIsPlacedWhereTheUserClicks)
     doc->SetCurrentCommand(kObjectSelect);
     CKrdCmdSave save(doc);
     ASSERT_EQ(save.SaveTextCommand(points, 1, "Hello", 1, 0, 0, 1.0f), 1);
-    const QImage expected = Repainted().convertToFormat(QImage::Format_RGB32);
+    // The text was laid out behind the window's back: Regenerate All Views
+    // from the menu draws it, as a person has the window draw it again.
+    Command(kRegenerateAllViews);
+    QApplication::processEvents();
+    const QImage expected = Shown().convertToFormat(QImage::Format_RGB32);
     const QRect expectedInk = InkBox(expected, around);
     EXPECT_NEAR(ink.left(), expectedInk.left(), 2);
     EXPECT_NEAR(ink.right(), expectedInk.right(), 2);
@@ -528,7 +533,7 @@ TEST_F(TextArtDialogWindow, DoubleClickOnA3DTextArtEditsItInPlace)
     CPoint3D oldHigh;
     old->GetExtents(oldLow, oldHigh);
     doc->DeselectAll(0);
-    const QImage before = Repainted().convertToFormat(QImage::Format_RGB32);
+    const QImage before = Shown().convertToFormat(QImage::Format_RGB32);
     // Around the object, with room for a bolder one to its right and above.
     const QRect drawn
         = QRect(WidgetAt(oldLow), WidgetAt(CPoint3D(oldHigh.x, oldHigh.y, oldLow.z))).normalized();
@@ -566,7 +571,7 @@ TEST_F(TextArtDialogWindow, DoubleClickOnA3DTextArtEditsItInPlace)
     doc->DeselectAll(0);
     // Every outline is drawn where the extents say: the picture starts
     // where the old one did and fills the new extents.
-    const QImage bold = Repainted().convertToFormat(QImage::Format_RGB32);
+    const QImage bold = Shown().convertToFormat(QImage::Format_RGB32);
     const QRect ink = InkBox(bold, around);
     EXPECT_NEAR(ink.left(), oldInk.left(), 2);
     EXPECT_NEAR(ink.bottom(), oldInk.bottom(), 2);
@@ -582,7 +587,7 @@ TEST_F(TextArtDialogWindow, DoubleClickOnA3DTextArtEditsItInPlace)
     ASSERT_EQ(Entities().size(), 1u);
     EXPECT_EQ(Entities()[0], old);
     doc->DeselectAll(0);
-    EXPECT_EQ(Repainted().convertToFormat(QImage::Format_RGB32), before);
+    EXPECT_EQ(Shown().convertToFormat(QImage::Format_RGB32), before);
 }
 
 // Fill drops the colour grid down under its button, looking pressed while
@@ -612,7 +617,7 @@ TEST_F(TextArtDialogWindow, FillColoursTheSample)
         EXPECT_EQ(shown.top, button.bottom);
         CColorGridList& grid = popup->GetGrid();
         const CSize cell = grid.GetCellSize();
-        QTest::mouseClick(grid.GetWidget(), Qt::LeftButton, {},
+        test_support::UserClick(grid.GetWidget(),
             QPoint((kCell / 8) * cell.cx + cell.cx / 2, (kCell % 8) * cell.cy + cell.cy / 2));
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
@@ -673,7 +678,7 @@ TEST_F(TextArtDialogWindow, ToolTipsAndTheUnderlineCommand)
             if (!*tip.text)
                 continue;
             const QPoint inside(item->width() / 2, item->height() / 2);
-            QTest::mouseMove(item, inside);
+            test_support::UserMove(item, inside);
             QHelpEvent rest(QEvent::ToolTip, inside, item->mapToGlobal(inside));
             QApplication::sendEvent(item, &rest);
             EXPECT_EQ(QToolTip::text().toStdString(), tip.text);
@@ -774,7 +779,7 @@ void ClickButton(QWidget& window, const QString& text)
 {
     QAbstractButton* button = ButtonOf(window, text);
     ASSERT_TRUE(button) << text.toStdString();
-    QTest::mouseClick(button, Qt::LeftButton);
+    test_support::UserPressButton(button);
     QApplication::processEvents();
 }
 
@@ -790,9 +795,8 @@ QLineEdit* EditOf(QWidget& window)
 void TypeOver(QLineEdit* edit, const QString& text)
 {
     ASSERT_TRUE(edit);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
+    test_support::UserClickInto(edit);
+    test_support::UserTypeOver(edit, text);
     QApplication::processEvents();
 }
 
@@ -936,7 +940,7 @@ void SelectStyle(QWidget& window, int style)
     list->scrollToItem(item);
     QApplication::processEvents();
     const QRect rect = list->visualItemRect(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    test_support::UserClick(list->viewport(), rect.center());
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
 }
@@ -952,7 +956,7 @@ TEST_F(TextArtEffectWindow, ShadowAppliesAtOnceAndCancelRestores)
     art->SetShadowOffset(7);
     art->SetShadowSoftness(3);
     art->SetShadowColor(RGB(10, 200, 30));
-    const QImage plain = Repainted();
+    const QImage plain = Shown();
     int styleMeanwhile = -1;
     int distanceMeanwhile = -1;
     int changedPixels = 0;
@@ -962,7 +966,7 @@ TEST_F(TextArtEffectWindow, ShadowAppliesAtOnceAndCancelRestores)
         TypeOver(EditOf(window), "20");
         styleMeanwhile = art->GetShadowStyle();
         distanceMeanwhile = art->GetShadowOffset();
-        const QImage shadowed = Repainted().convertToFormat(QImage::Format_RGB32);
+        const QImage shadowed = Shown().convertToFormat(QImage::Format_RGB32);
         CPoint3D low;
         CPoint3D high;
         art->GetExtents(low, high);

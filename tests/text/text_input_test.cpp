@@ -186,11 +186,11 @@ TEST_P(TextInputColour, DrawnInAColourThatShows)
     app->SetPaperColor(RGB(255, 255, 255));
     app->SetCurrentColor(c.current);
     app->SetTextSize(20.0);
-    const QImage before = Repainted();
+    const QImage before = Shown();
     CTextInput* input = Typing("HHH");
     input->DrawInViews(1);
     QApplication::processEvents();
-    const QImage drawn = Picture();
+    const QImage drawn = Shown();
     const QRgb shown = qRgb(GetRValue(c.shown), GetGValue(c.shown), GetBValue(c.shown));
     int count = 0;
     for (int y = 0; y < drawn.height(); ++y)
@@ -203,7 +203,7 @@ TEST_P(TextInputColour, DrawnInAColourThatShows)
     EXPECT_GT(count, 50);
     input->DrawInViews(0);
     QApplication::processEvents();
-    EXPECT_EQ(Picture(), before) << "erased in the paper colour";
+    EXPECT_EQ(Shown(), before) << "erased in the paper colour";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextInputColour,

@@ -13,6 +13,7 @@
 #include "text_test_support.h"
 
 #include "../support/drawing_window.h"
+#include "../support/user_fields.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -31,10 +32,19 @@ constexpr WORD kZoomIn = 10038;
 constexpr WORD kSelectAll = 10133;
 constexpr WORD kEsc = 10070;
 constexpr WORD kIncreaseSize = 10792;
+constexpr WORD kRegenerateAllViews = 10350;
 constexpr int kTextPixels = 40;
 
 class TextWindowTest : public test_support::DrawingWindowTest {
 protected:
+    // The drawing was given its text behind the window's back: View >
+    // Regenerate All Views from the menu, as a person has the window draw
+    // the drawing again.
+    void RegenerateFromTheMenu()
+    {
+        Command(kRegenerateAllViews);
+        QApplication::processEvents();
+    }
     // The client position of a world point.
     QPoint ClientOf(const CPoint3D& world) const
     {
@@ -50,7 +60,7 @@ protected:
     void ExpectPictureOfText(const std::string& text, const CPoint3D& base, double height,
         const CPoint3D* underline = nullptr)
     {
-        const QImage shown = Repainted();
+        const QImage shown = Shown();
         const QPoint at = ClientOf(base);
         const CPoint3D up(base.x, base.y + height, base.z);
         const double pixels = std::hypot(ClientOf(up).x() - at.x(), ClientOf(up).y() - at.y());
@@ -92,6 +102,7 @@ TEST_F(TextWindowTest, PlainTextIsPaintedAndZoomedIn)
     const std::string text = text_test::WithFont("AgO", "Liberation Sans");
     CPoint3D point = base;
     ASSERT_EQ(doc->AddTextEntity(&params, text.c_str(), &point, 1), 1);
+    RegenerateFromTheMenu();
 
     ExpectPictureOfText("AgO", base, height);
     const double before = view->GetZoomFactor();
@@ -153,9 +164,10 @@ TEST_F(TextWindowTest, TwoLineTextArtIsPaintedAndZoomedIn)
     const CPoint3D d = WorldAt(QPoint(350, 290));
     CTextEntity* art = AddTwoLineArt(*doc, "HI", a, b, c, d);
     ASSERT_NE(art, nullptr);
+    RegenerateFromTheMenu();
 
     auto check = [&] {
-        const QImage shown = Repainted();
+        const QImage shown = Shown();
         const QPoint lowLeft = ClientOf(a);
         const QPoint topRight = ClientOf(d);
         const QRect band(
@@ -193,14 +205,15 @@ TEST_F(TextWindowTest, SolidEffectFromTheMenuShowsBehindTheTextArt)
     ASSERT_NE(art, nullptr);
     const COLORREF savedColour = GetAppContext().GetCurrentColor();
     GetAppContext().SetCurrentColor(RGB(255, 0, 0));
-    const QImage before = Repainted();
+    RegenerateFromTheMenu();
+    const QImage before = Shown();
     Command(kSolidEffect);
     // The H's left stem, then 12 pixels right and 8 up.
     Click(QPoint(256, 310));
     Click(QPoint(268, 302));
     QApplication::processEvents();
     ASSERT_EQ(art->Get3DEffect(), 2);
-    const QImage shown = Repainted();
+    const QImage shown = Shown();
     const QRect band(240, 270, 140, 80);
     int red = 0, lostBlack = 0;
     for (int y = band.top(); y <= band.bottom(); ++y)
@@ -240,7 +253,8 @@ TEST_F(TextWindowTest, SolidEffectFromTheMenuFollowsACurvedPatch)
     art->InvalidateRegionCache();
     const COLORREF savedColour = GetAppContext().GetCurrentColor();
     GetAppContext().SetCurrentColor(RGB(255, 0, 0));
-    const QImage before = Repainted();
+    RegenerateFromTheMenu();
+    const QImage before = Shown();
     // Picked on the H's left stem, then pushed 12 pixels right and 8 up.
     QPoint stem;
     for (int y = 325; y > 300 && stem.isNull(); --y)
@@ -255,7 +269,7 @@ TEST_F(TextWindowTest, SolidEffectFromTheMenuFollowsACurvedPatch)
     QApplication::processEvents();
     GetAppContext().SetCurrentColor(savedColour);
     ASSERT_EQ(art->Get3DEffect(), 2);
-    const QImage shown = Repainted();
+    const QImage shown = Shown();
     const QRect band(230, 220, 250, 130);
     int red = 0, raised = 0, lostBlack = 0;
     for (int y = band.top(); y <= band.bottom(); ++y)
@@ -299,9 +313,10 @@ TEST_F(TextWindowTest, IncreaseSizeDrawsTheSelectedTextArtLarger)
     art->SetFillKind(1);
     art->SetFillColor(RGB(0, 0, 0), 0);
     art->RecalcExtents(1, 0);
+    RegenerateFromTheMenu();
 
     const QRect area(150, 150, 500, 350);
-    const QImage before = Repainted().convertToFormat(QImage::Format_RGB32);
+    const QImage before = Shown().convertToFormat(QImage::Format_RGB32);
     const QRect inkBefore = InkBox(before, area);
     ASSERT_FALSE(inkBefore.isEmpty());
 
@@ -312,7 +327,7 @@ TEST_F(TextWindowTest, IncreaseSizeDrawsTheSelectedTextArtLarger)
     QApplication::processEvents();
     Command(kEsc);
     QApplication::processEvents();
-    const QImage after = Repainted().convertToFormat(QImage::Format_RGB32);
+    const QImage after = Shown().convertToFormat(QImage::Format_RGB32);
     const QRect inkAfter = InkBox(after, area);
     ASSERT_FALSE(inkAfter.isEmpty());
 
@@ -371,6 +386,7 @@ TEST_F(TextWindowTest, TextLineOneFromTheMenuLaysTheTextAlongTheClickedLine)
     CPoint3D line[2] = { start, WorldAt(QPoint(700, 400)) };
     const int lineId = NewEntity(kLineType, line, 2);
     ASSERT_GT(lineId, 0);
+    RegenerateFromTheMenu();
     Command(kTextLine1);
     QApplication::processEvents();
     Click(QPoint(310, 400));
@@ -411,7 +427,8 @@ TEST_F(TextWindowTest, FourLineTextArtShowsAsTheTwoLineOneOnItsFrame)
         auto* art = dynamic_cast<CTextEntity*>(doc->GetEntity(id));
         EXPECT_NE(art, nullptr);
         EXPECT_EQ(art ? int(art->GetLineThickness()) : 0, lines);
-        const QImage shown = Repainted().copy(200, 230, 300, 150);
+        RegenerateFromTheMenu();
+        const QImage shown = Shown().copy(200, 230, 300, 150);
         if (art) {
             doc->SetEntityFlags(id, 8);
             doc->DeleteFlaggedEntities(8);
@@ -420,7 +437,8 @@ TEST_F(TextWindowTest, FourLineTextArtShowsAsTheTwoLineOneOnItsFrame)
     };
     const QImage four = picture(4);
     const QImage two = picture(2);
-    const QImage blank = Repainted().copy(200, 230, 300, 150);
+    RegenerateFromTheMenu();
+    const QImage blank = Shown().copy(200, 230, 300, 150);
     EXPECT_FALSE(four == blank);
     EXPECT_TRUE(four == two);
 }
@@ -440,8 +458,9 @@ TEST_F(TextWindowTest, TextArcIsPaintedAndZoomedIn)
     ASSERT_EQ(doc->AddTextEntity(
                   &params, text_test::WithFont("HHH", "Liberation Sans").c_str(), points, 3),
         1);
+    RegenerateFromTheMenu();
     auto inkBox = [&] {
-        const QImage shown = Repainted();
+        const QImage shown = Shown();
         return InkBox(shown, QRect(150, 100, 500, 400));
     };
     const QRect before = inkBox();
@@ -503,7 +522,7 @@ TEST_F(TextWindowTest, TextArcFromTheMenuShowsItsBandAndFillsIt)
     Click(QPoint(506, 314));
     Move(QPoint(250, 420));
     QApplication::processEvents();
-    const QImage band = Picture();
+    const QImage band = Shown();
     const auto inkNear = [&](const QImage& image, double r, double angle) {
         const int x = int(std::lround(c.x() + r * std::cos(angle)));
         const int y = int(std::lround(c.y() - r * std::sin(angle)));
@@ -533,7 +552,7 @@ TEST_F(TextWindowTest, TextArcFromTheMenuShowsItsBandAndFillsIt)
 
     // The letters fill the band: all their ink lies in it, from one end of
     // the arc to the other.
-    const QImage shown = Repainted();
+    const QImage shown = Shown();
     int ink = 0;
     int stray = 0;
     double low = 10, high = -10;
@@ -582,6 +601,7 @@ TEST_F(TextWindowTest, BalloonFromTheMenuFitsTheTextIntoTheClickedEllipse)
     ASSERT_GT(shape, 0);
     // Its outline only (as drawn with No Fill), so that the text shows.
     doc->GetEntity(shape)->SetFillKind(0);
+    RegenerateFromTheMenu();
 
     Command(kBalloon);
     QApplication::processEvents();
@@ -595,9 +615,8 @@ TEST_F(TextWindowTest, BalloonFromTheMenuFitsTheTextIntoTheClickedEllipse)
     if (!edit && control)
         edit = control->findChild<QLineEdit*>();
     ASSERT_NE(edit, nullptr);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, "HTE");
+    test_support::UserClickInto(edit);
+    test_support::UserTypeOver(edit, "HTE");
     QApplication::processEvents();
     Click(QPoint(600, 330));
     QApplication::processEvents();
@@ -625,7 +644,7 @@ TEST_F(TextWindowTest, BalloonFromTheMenuFitsTheTextIntoTheClickedEllipse)
     EXPECT_NEAR(lower.y, centre.y - half / 10, 1e-6);
     EXPECT_NEAR(upper.y, centre.y + half / 10, 1e-6);
     text_test::CompareWithPicture(
-        Repainted().copy(QRect(180, 230, 440, 200)).convertToFormat(QImage::Format_RGB32),
+        Shown().copy(QRect(180, 230, 440, 200)).convertToFormat(QImage::Format_RGB32),
         "balloon_window.png");
 }
 

@@ -11,6 +11,8 @@
 
 #include "rich_support.h"
 
+#include "../support/user_input.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -234,9 +236,7 @@ TEST_P(EditorKeys, PostTheirCommandsOnce)
     const KeyCase& c = GetParam();
     Open({ { { { "ab", 200 } } } });
     Frame().SetSel(2, 2);
-    editor->SetFocus();
-    QApplication::processEvents();
-    QTest::keyClick(editor->GetWidget(), c.key, c.modifiers);
+    test_support::UserKeyInto(editor->GetWidget(), c.key, c.modifiers);
     QApplication::processEvents();
     EXPECT_EQ(frameContext.posted, c.posted);
     EXPECT_EQ(Frame().Paragraph(0)->Text(), c.text);

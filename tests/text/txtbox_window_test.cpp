@@ -59,14 +59,11 @@ protected:
     // then the double click.
     void DoubleClick(QPoint at)
     {
-        const int apart = QApplication::doubleClickInterval() + 100;
         for (int i = 0; i < 2 && !(doc->GetEntityFlags(Box()->GetID()) & 1); ++i) {
-            QTest::mouseMove(widget, at);
-            QTest::mousePress(widget, Qt::LeftButton, {}, at, apart);
-            QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+            test_support::UserClick(widget, at);
             QApplication::processEvents();
         }
-        QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+        test_support::UserDoubleClick(widget, at);
         QApplication::processEvents();
     }
     // A double click just inside the box's top edge, where it is picked.
@@ -78,14 +75,15 @@ protected:
         const QPoint right = WidgetAt(box->FramePoint(1));
         DoubleClick(QPoint((left.x() + right.x()) / 2, left.y() + 2));
     }
+    // Keys to whatever has the keyboard focus in the main window.
     void Type(const char* text)
     {
-        QTest::keyClicks(QApplication::focusWidget(), text);
+        test_support::UserType(widget, text);
         QApplication::processEvents();
     }
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        test_support::UserKey(widget, key, modifiers);
         QApplication::processEvents();
     }
     bool Enabled(WORD id)
@@ -104,22 +102,9 @@ protected:
                 ink += qGray(picture.pixel(x, y)) < 128 ? 1 : 0;
         return ink;
     }
-    QImage EditorPicture(CTxtBxCtl* editor)
-    {
-        editor->Invalidate(TRUE);
-        editor->UpdateWindow();
-        // Where the editor lies in the view's client area.
-        QImage picture = Picture();
-        CRect rect;
-        editor->GetWindowRect(&rect);
-        view->ScreenToClient(&rect);
-        const QImage own = editor->GetClientImage();
-        for (int y = 0; y < own.height(); ++y)
-            for (int x = 0; x < own.width(); ++x)
-                if (picture.rect().contains(rect.left + x, rect.top + y))
-                    picture.setPixel(rect.left + x, rect.top + y, own.pixel(x, y));
-        return picture;
-    }
+    // What the window shows of the view's client area with the editor
+    // over the box.
+    QImage EditorPicture(CTxtBxCtl*) { return Shown(); }
 };
 
 TEST_F(TextBoxWindow, ASavedBoxIsEditedAsAPersonEditsIt)
@@ -133,7 +118,7 @@ TEST_F(TextBoxWindow, ASavedBoxIsEditedAsAPersonEditsIt)
     HACCEL accelerators = frame->m_hAccelTable;
     ASSERT_TRUE(accelerators);
     EXPECT_FALSE(Enabled(kBold));
-    const int plainInk = InkInBox(Repainted());
+    const int plainInk = InkInBox(Shown());
 
     OpenBox();
     CTxtBxCtl* editor = view->GetTextBoxEditor();
@@ -184,7 +169,7 @@ TEST_F(TextBoxWindow, ASavedBoxIsEditedAsAPersonEditsIt)
     EXPECT_FALSE(Enabled(kBold));
     // The view draws the box with its new text: the picture the editor showed.
     QApplication::processEvents();
-    const QImage shown = Repainted();
+    const QImage shown = Shown();
     EXPECT_GT(InkInBox(shown), plainInk + 40);
     int differ = 0, inked = 0;
     for (int y = kBoxTopLeft.y() + 4; y < kBoxBottomRight.y() - 4; ++y)
@@ -218,7 +203,9 @@ TEST_F(TextBoxWindow, AClickOutsideEndsTheEditing)
     ASSERT_TRUE(editor->IsWindowVisible());
     // Editing runs as the text box editing command.
     EXPECT_EQ(doc->GetCurrentCommand(), 15448);
-    Click(QPoint(100, 600));
+    // Left of the box and inside the view, which the format bar shown for
+    // the editing has made shorter.
+    Click(QPoint(100, 450));
     QApplication::processEvents();
     EXPECT_FALSE(editor->IsWindowVisible());
     EXPECT_EQ(view->GetTextBoxEditor(), nullptr);
@@ -274,16 +261,15 @@ TEST_F(TextBoxWindow, TheEditorPaintsAllOfItselfBelowFullSize)
     SaveAndReopen("yellow.tsy");
     view->SetZoomFactor(0.5);
     view->UpdateViewTransform();
-    Repainted();
+    Shown();
     ASSERT_LT(view->GetZoomFactor(), 0.9);
     CDrawItemEntity* box = Box();
     ASSERT_TRUE(box);
     OpenBox();
     CTxtBxCtl* editor = view->GetTextBoxEditor();
     ASSERT_TRUE(editor);
-    editor->Invalidate(TRUE);
-    editor->UpdateWindow();
-    const QImage own = editor->GetClientImage();
+    // What the screen shows of the editor.
+    const QImage own = test_support::ShownPicture(editor->GetWidget());
     ASSERT_GT(own.width(), 50);
     ASSERT_GT(own.height(), 50);
     const QRgb yellow = qRgb(255, 255, 0);
@@ -314,9 +300,10 @@ TEST_F(TextBoxWindow, ClosingOneOfTwoViewsKeepsTheEditor)
     EXPECT_EQ(editor->GetParent(), static_cast<CWnd*>(second));
     EXPECT_EQ(item->GetEditor(), editor);
     EXPECT_EQ(item->GetFrame()->Paragraph(0)->Text().substr(0, 4), "kept");
-    // Editing goes on in the other window.
+    // Editing goes on in the other window: a click at the end of the first
+    // line gives the editor the keys again.
     widget = second->GetWidget();
-    editor->SetFocus();
+    test_support::UserClick(editor->GetWidget(), QPoint(editor->GetWidget()->width() - 8, 10));
     QApplication::processEvents();
     Type("!");
     EXPECT_EQ(item->GetFrame()->Paragraph(0)->Text().substr(0, 5), "kept!");
@@ -346,11 +333,11 @@ TEST_F(TextBoxWindow, ACopyInTheEditorReachesOtherProgramsWithCrLf)
         CTxtBxCtl* editor = view->GetTextBoxEditor();
         ASSERT_TRUE(editor);
         QWidget* keys = editor->GetWidget();
-        QTest::keyClicks(keys, "Hello");
-        QTest::keyClick(keys, Qt::Key_Return);
-        QTest::keyClicks(keys, "World");
-        QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(keys, Qt::Key_C, Qt::ControlModifier);
+        test_support::UserType(keys, "Hello");
+        test_support::UserKey(keys, Qt::Key_Return);
+        test_support::UserType(keys, "World");
+        test_support::UserKey(keys, Qt::Key_A, Qt::ControlModifier);
+        test_support::UserKey(keys, Qt::Key_C, Qt::ControlModifier);
         QApplication::processEvents();
         QProcess text;
         text.start("xclip", { "-selection", "clipboard", "-o", "-t", "text/plain" });

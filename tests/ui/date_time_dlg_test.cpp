@@ -5,6 +5,8 @@
 #include "platform/resources.h"
 #include "wnd_test_support.h"
 
+#include "../support/user_input.h"
+
 #include <QAbstractItemView>
 #include <QDateTime>
 #include <QListWidget>
@@ -111,9 +113,9 @@ TEST_F(DateTimeTest, ChoosingALineWithOkReturnsIt)
         // The first line is chosen and the list has the focus.
         EXPECT_EQ(list->currentRow(), 0);
         EXPECT_EQ(CWnd::GetFocus(), dialog.GetDlgItem(1018));
-        QTest::keyClick(list, Qt::Key_Down);
+        test_support::UserKey(list, Qt::Key_Down);
         picked = list->currentItem()->text().toStdString();
-        QTest::mouseClick(ButtonOf(dialog, IDOK), Qt::LeftButton);
+        test_support::UserPressButton(ButtonOf(dialog, IDOK));
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
     ASSERT_GE(shown.size(), 2u);
@@ -136,8 +138,8 @@ TEST_F(DateTimeTest, DoubleClickIsOk)
         list->scrollToItem(list->item(last));
         picked = list->item(last)->text().toStdString();
         const QRect visible = list->visualItemRect(list->item(last));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, visible.center());
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, visible.center());
+        test_support::UserClick(list->viewport(), visible.center());
+        test_support::UserDoubleClick(list->viewport(), visible.center());
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(std::string(dialog.m_chosenText.GetString()), picked);
@@ -147,13 +149,13 @@ TEST_F(DateTimeTest, CancelLeavesTheTextEmpty)
 {
     CDateTimeDlg dialog;
     WhenModalShown(dialog, [&] {
-        QTest::keyClick(ListOf(dialog), Qt::Key_Down);
-        QTest::keyClick(ListOf(dialog), Qt::Key_Escape);
+        test_support::UserKey(ListOf(dialog), Qt::Key_Down);
+        test_support::UserKey(ListOf(dialog), Qt::Key_Escape);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_TRUE(dialog.m_chosenText.IsEmpty());
 
-    WhenModalShown(dialog, [&] { QTest::mouseClick(ButtonOf(dialog, IDCANCEL), Qt::LeftButton); });
+    WhenModalShown(dialog, [&] { test_support::UserPressButton(ButtonOf(dialog, IDCANCEL)); });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_TRUE(dialog.m_chosenText.IsEmpty());
 }

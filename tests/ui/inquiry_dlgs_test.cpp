@@ -4,6 +4,7 @@
 #include "ui/dialogs/inquiry_dlgs.h"
 
 #include "../support/test_app_context.h"
+#include "../support/user_input.h"
 #include "platform/resources.h"
 #include "wnd_test_support.h"
 
@@ -40,16 +41,15 @@ std::string Shown(CDialog& dialog, int id)
 // Moves a list's choice by `steps` with the arrow keys.
 void Choose(QComboBox* combo, int steps)
 {
-    combo->setFocus();
     for (int i = 0; i < std::abs(steps); ++i)
-        QTest::keyClick(combo, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+        test_support::UserKeyInto(combo, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
 }
 
 void Click(CDialog& dialog, int id)
 {
     auto* button = dynamic_cast<QAbstractButton*>(ControlOf(dialog, id));
     ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
+    test_support::UserPressButton(button);
 }
 
 class InquiryTest : public ::testing::Test {
@@ -75,6 +75,7 @@ TEST_F(InquiryTest, AreaInAcresAndAtAnotherPrecision)
     dialog.m_area = 10000.0; // a square of 100 by 100 feet
     dialog.m_precisionIndex = 11; // ".0001"
     ASSERT_TRUE(dialog.Create(CAreaDlg::IDD));
+    dialog.ShowWindow(SW_SHOW);
     EXPECT_EQ(Shown(dialog, CAreaDlg::IDC_RESULT), "10000.0000");
     QComboBox* precision = ComboOf(dialog, CAreaDlg::IDC_PRECISION);
     ASSERT_NE(precision, nullptr);
@@ -105,6 +106,7 @@ TEST_F(InquiryTest, AngleAndDistanceSwitchesToFractionsAndKeepsTheFormats)
     dialog.m_anglePrecision = 2; // ".1"
     dialog.m_distancePrecision = 10; // ".001"
     ASSERT_TRUE(dialog.Create(CAngleDistanceDlg::IDD));
+    dialog.ShowWindow(SW_SHOW);
     EXPECT_EQ(Shown(dialog, CAngleDistanceDlg::IDC_RESULT), "90.0°  18.750");
     QComboBox* format = ComboOf(dialog, CAngleDistanceDlg::IDC_DISTANCE_FORMAT);
     QComboBox* precision = ComboOf(dialog, CAngleDistanceDlg::IDC_DISTANCE_PRECISION);
@@ -151,6 +153,7 @@ TEST_F(InquiryTest, AngleAndDistanceShowsABearingFromNorthAndAReducedFraction)
     dialog.m_distanceFormat = 1;
     dialog.m_distancePrecision = 11; // "1/16"
     ASSERT_TRUE(dialog.Create(CAngleDistanceDlg::IDD));
+    dialog.ShowWindow(SW_SHOW);
     // On the compass east is 90 degrees; 6/16 shows as 3/8.
     EXPECT_EQ(Shown(dialog, CAngleDistanceDlg::IDC_RESULT), "90°  2 3/8");
 
@@ -168,6 +171,7 @@ TEST_F(InquiryTest, LineAngleInItsFormatsAndCancelKeepsTheSettings)
     dialog.m_angleFormat = 4; // a bearing shows as degrees, minutes, seconds
     dialog.m_anglePrecision = 1; // "1"
     ASSERT_TRUE(dialog.Create(CLineAngleDlg::IDD));
+    dialog.ShowWindow(SW_SHOW);
     QComboBox* format = ComboOf(dialog, CLineAngleDlg::IDC_ANGLE_FORMAT);
     ASSERT_NE(format, nullptr);
     EXPECT_EQ(format->count(), 4);

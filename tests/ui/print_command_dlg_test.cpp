@@ -3,8 +3,9 @@
 // preview, and Select Panel with the click that picks a panel.
 #include "ui/dialogs/print_command_dlg.h"
 
-#include "../support/test_app_context.h"
 #include "../support/expected_picture.h"
+#include "../support/test_app_context.h"
+#include "../support/user_input.h"
 #include "platform/dialog_controls.h"
 #include "platform/resources.h"
 #include "wnd_test_support.h"
@@ -48,7 +49,7 @@ void Click(CDialog& dialog, int id)
 {
     auto* button = dynamic_cast<QAbstractButton*>(ControlOf(dialog, id));
     ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
+    test_support::UserPressButton(button);
 }
 
 class PrintCommandDlgTest : public ::testing::Test {
@@ -88,21 +89,19 @@ protected:
         ASSERT_NE(preview, nullptr);
     }
     // The preview is a disabled control: the mouse over it is the dialog's.
-    QWidget* Surface() const { return dialog.GetWidget(); }
-    QPoint At(QPoint inPreview) const { return preview->mapTo(Surface(), inPreview); }
-    void Press(QPoint at) { QTest::mousePress(Surface(), Qt::LeftButton, {}, At(at)); }
-    void Release(QPoint at) { QTest::mouseRelease(Surface(), Qt::LeftButton, {}, At(at)); }
+    void Press(QPoint at)
+    {
+        test_support::UserMove(preview, at);
+        test_support::UserPress(preview, at);
+    }
+    void Release(QPoint at) { test_support::UserRelease(preview, at); }
     void Drag(QPoint from, QPoint to)
     {
         Press(from);
         // A pixel a step, as a slow hand moves it.
         const int steps = std::max({ 1, std::abs(to.x() - from.x()), std::abs(to.y() - from.y()) });
-        for (int i = 1; i <= steps; ++i) {
-            const QPoint at = At(from + (to - from) * i / steps);
-            QMouseEvent move(QEvent::MouseMove, at, Surface()->mapToGlobal(at), Qt::NoButton,
-                Qt::LeftButton, {});
-            QApplication::sendEvent(Surface(), &move);
-        }
+        for (int i = 1; i <= steps; ++i)
+            test_support::UserMove(preview, from + (to - from) * i / steps);
         Release(to);
     }
 

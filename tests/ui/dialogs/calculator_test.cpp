@@ -33,7 +33,7 @@ protected:
     std::string Compute(CCalculatorDlg& calculator, const char* text)
     {
         TypeInto(calculator, CCalculatorDlg::IDC_VALUE, text);
-        QTest::keyClick(EditOf(calculator, CCalculatorDlg::IDC_VALUE), Qt::Key_Return);
+        test_support::UserKey(EditOf(calculator, CCalculatorDlg::IDC_VALUE), Qt::Key_Return);
         QApplication::processEvents();
         return TextOf(calculator, CCalculatorDlg::IDC_VALUE);
     }
@@ -91,7 +91,7 @@ TEST_F(CalculatorTest, OneAtATimeAndTheNextOpensWhereTheLastClosed)
     first.GetWindowRect(&before);
     auto* close = dynamic_cast<CDialogControl*>(first.GetDlgItem(IDCANCEL));
     ASSERT_NE(close, nullptr);
-    QTest::mouseClick(close->GetControlWidget(), Qt::LeftButton);
+    test_support::UserPressButton(close->GetControlWidget());
     QApplication::processEvents();
     EXPECT_EQ(GetOpenCalculator(), nullptr);
 

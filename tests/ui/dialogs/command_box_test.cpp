@@ -216,7 +216,7 @@ TEST_F(CommandBoxTest, ATypedArcTakesItsAngleAndTwoClicksDrawIt)
     const double turned = std::atan2(p[2].y - p[0].y, p[2].x - p[0].x)
         - std::atan2(p[1].y - p[0].y, p[1].x - p[0].x);
     EXPECT_NEAR(std::fabs(std::remainder(turned, 2 * M_PI)), M_PI / 2, 1e-6);
-    const QImage drawn = Repainted();
+    const QImage drawn = Shown();
 
     arc->SetErased(TRUE);
     const double side = std::remainder(turned, 2 * M_PI) > 0 ? 1.0 : -1.0;
@@ -224,7 +224,7 @@ TEST_F(CommandBoxTest, ATypedArcTakesItsAngleAndTwoClicksDrawIt)
         CPoint3D(center.x - side * (start.y - center.y), center.y + side * (start.x - center.x),
             0) };
     ASSERT_NE(NewEntity(16, expected, 3), 0);
-    EXPECT_EQ(Repainted(), drawn);
+    EXPECT_EQ(Shown(), drawn);
 }
 
 TEST_F(CommandBoxTest, APolarPointWithoutItsDistanceIsLeftToItsDialog)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../../support/drawing_window.h"
+#include "../../support/user_fields.h"
 #include "platform/dialog.h"
 #include "platform/dialog_controls.h"
 #include "platform/wnd_widget.h"
@@ -95,37 +96,36 @@ inline std::string TextOf(CDialog& dialog, int id)
     return text.GetString();
 }
 
-// Goes into a field as a click does and types `text` over what it holds.
+// Goes into a field as a click does, takes what it holds with a drag over
+// it, deletes that and types `text`.
 inline void TypeInto(CDialog& dialog, int id, const char* text)
 {
     QLineEdit* edit = EditOf(dialog, id);
     ASSERT_NE(edit, nullptr) << "control " << id;
     if (!edit->hasFocus())
-        QTest::mouseClick(edit, Qt::LeftButton);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+        test_support::UserClickInto(edit);
+    test_support::UserDragOverText(edit);
+    test_support::UserKey(edit, Qt::Key_Delete);
+    test_support::UserType(edit, text);
 }
 
 // Enter in the focused control: the default button (OK).
 inline void PressEnter(CDialog& dialog)
 {
-    QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus ? focus : dialog.GetWidget(), Qt::Key_Return);
+    test_support::UserKey(dialog.GetWidget(), Qt::Key_Return);
 }
 
 inline void PressEscape(CDialog& dialog)
 {
-    QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus ? focus : dialog.GetWidget(), Qt::Key_Escape);
+    test_support::UserKey(dialog.GetWidget(), Qt::Key_Escape);
 }
 
-// A space in a check box toggles it.
+// A click on a check box toggles it.
 inline void ToggleCheck(CDialog& dialog, int id)
 {
     auto* control = dynamic_cast<CDialogControl*>(dialog.GetDlgItem(id));
     ASSERT_NE(control, nullptr) << "control " << id;
-    QTest::mouseClick(control->GetControlWidget(), Qt::LeftButton);
+    test_support::UserPressButton(control->GetControlWidget());
 }
 
 // The application with its settings read, the main frame and a new drawing

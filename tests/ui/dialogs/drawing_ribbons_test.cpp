@@ -6,6 +6,7 @@
 #include "../../app/app_test_support.h"
 #include "../../support/test_app_context.h"
 #include "../../support/test_view_port.h"
+#include "../../support/user_input.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
@@ -59,16 +60,16 @@ void TypeInto(CWnd* ribbon, int id, const char* text)
 {
     auto* edit = qobject_cast<QLineEdit*>(WidgetOf(ribbon, id));
     ASSERT_NE(edit, nullptr) << "no edit " << id;
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    test_support::UserKeyInto(edit, Qt::Key_A, Qt::ControlModifier);
+    test_support::UserKey(edit, Qt::Key_Delete);
+    test_support::UserType(edit, text);
 }
 
 void ClickButton(CWnd* ribbon, int id)
 {
     auto* button = qobject_cast<QAbstractButton*>(WidgetOf(ribbon, id));
     ASSERT_NE(button, nullptr) << "no button " << id;
-    QTest::mouseClick(button, Qt::LeftButton);
+    test_support::UserPressButton(button);
 }
 
 CCommandRibbonDialog* DialogOf(CCommandRibbon* ribbon)
@@ -487,7 +488,7 @@ TEST_F(RibbonTest, UpDownChangesTheSidesAtOnce)
     }
     ASSERT_NE(up, nullptr);
     ASSERT_NE(down, nullptr);
-    QTest::mouseClick(up, Qt::LeftButton);
+    test_support::UserPressButton(up);
     EXPECT_EQ(ribbonOf->m_count, 7);
     EXPECT_EQ(TextOf(dialog, 3011), "7");
     // It stops at the range's ends.
@@ -498,7 +499,7 @@ TEST_F(RibbonTest, UpDownChangesTheSidesAtOnce)
     upDown = WidgetOf(dialog, 7035);
     for (QToolButton* arrow : upDown->findChildren<QToolButton*>())
         if (arrow->arrowType() == Qt::DownArrow)
-            QTest::mouseClick(arrow, Qt::LeftButton);
+            test_support::UserPressButton(arrow);
     EXPECT_EQ(ribbonOf->m_count, 3);
     EXPECT_EQ(TextOf(dialog, 3011), "3");
 }
@@ -669,10 +670,9 @@ TEST_F(RibbonTest, ArrowKindIsChosenFromTwelvePictures)
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(box->GetItemData(i), std::uintptr_t(i));
     // Choosing the ninth picture makes arrow type 9.
-    combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_End);
+    test_support::UserKeyInto(combo, Qt::Key_End);
     for (int i = 0; i < 3; ++i)
-        QTest::keyClick(combo, Qt::Key_Up);
+        test_support::UserKey(combo, Qt::Key_Up);
     EXPECT_EQ(combo->currentIndex(), 8);
     EXPECT_EQ(dynamic_cast<CArrowRibbon*>(dialog)->m_arrowType, 9);
     EXPECT_TRUE(ReadBack());

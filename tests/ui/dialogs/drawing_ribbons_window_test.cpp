@@ -19,7 +19,7 @@ protected:
     // Enter pressed in the drawing view.
     void Enter()
     {
-        QTest::keyClick(widget, Qt::Key_Return);
+        Key(Qt::Key_Return);
         QApplication::processEvents();
     }
     CCommandRibbonDialog* Ribbon() const
@@ -35,9 +35,9 @@ protected:
     {
         QLineEdit* edit = EditOf(id);
         ASSERT_NE(edit, nullptr);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
+        test_support::UserKeyInto(edit, Qt::Key_A, Qt::ControlModifier);
+        test_support::UserKey(edit, Qt::Key_Delete);
+        test_support::UserType(edit, text);
     }
     std::vector<CPoint3D> PointsOf(CEntity* entity) const
     {
@@ -66,11 +66,9 @@ TEST_F(RibbonWindowTest, PolygonRibbonRefusesThirtySevenSidesThenDrawsSix)
     const QPoint first(300, 300), second(400, 300);
     Click(first);
     ASSERT_EQ(doc->GetInputPointCount(), 1);
-    QTest::mouseMove(widget, second);
+    Move(second);
     Type(3011, "37");
-    widget->setFocus();
-    QTest::mousePress(widget, Qt::LeftButton, {}, second);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, second);
+    Click(second);
     ASSERT_EQ(messages.requests().size(), 1u);
     EXPECT_EQ(std::string(messages.requests().back().text.GetString()),
         "Please enter a number between 3 and 36");
@@ -81,9 +79,7 @@ TEST_F(RibbonWindowTest, PolygonRibbonRefusesThirtySevenSidesThenDrawsSix)
     EXPECT_EQ(EditOf(3011)->text().toStdString(), "5");
 
     Type(3011, "6");
-    widget->setFocus();
-    QTest::mousePress(widget, Qt::LeftButton, {}, second);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, second);
+    Click(second);
     QApplication::processEvents();
     EXPECT_EQ(messages.requests().size(), 1u);
     EXPECT_EQ(app->GetPolygonSides(), 6);

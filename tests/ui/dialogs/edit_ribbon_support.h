@@ -7,6 +7,7 @@
 #include "../../app/app_test_support.h"
 #include "../../support/test_app_context.h"
 #include "../../support/test_view_port.h"
+#include "../../support/user_fields.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
@@ -182,22 +183,22 @@ protected:
         Dialog()->GetDlgItemText(id, text);
         return text.GetString();
     }
-    // Replaces a field's text the way a person does: select it all, type.
+    // Replaces a field's text the way a person does: a click into it, a
+    // drag over its text, the typing.
     void Type(int id, const char* text)
     {
         QLineEdit* edit = Edit(id);
         ASSERT_NE(edit, nullptr) << "edit " << id;
-        edit->setFocus();
+        test_support::UserClickInto(edit);
         ProcessPending();
-        edit->selectAll();
-        QTest::keyClicks(edit, QString::fromUtf8(text));
+        test_support::UserTypeOver(edit, QString::fromUtf8(text));
     }
-    void Key(int id, Qt::Key key) { QTest::keyClick(Control(id), key); }
+    void Key(int id, Qt::Key key) { test_support::UserKeyInto(Control(id), key); }
     void Click(int id)
     {
         auto* button = qobject_cast<QAbstractButton*>(Control(id));
         ASSERT_NE(button, nullptr) << "button " << id;
-        QTest::mouseClick(button, Qt::LeftButton);
+        test_support::UserPressButton(button);
         ProcessPending();
     }
     BOOL IsChecked(int id) const { return Dialog()->IsDlgButtonChecked(id) == 1; }
@@ -295,14 +296,14 @@ protected:
         Dialog()->GetDlgItemText(id, text);
         return text.GetString();
     }
+    // A click into the field, a drag over its text, the typing.
     void Type(int id, const char* text)
     {
         QLineEdit* edit = Edit(id);
         ASSERT_NE(edit, nullptr) << "edit " << id;
-        edit->setFocus();
+        test_support::UserClickInto(edit);
         ProcessPending();
-        edit->selectAll();
-        QTest::keyClicks(edit, QString::fromUtf8(text));
+        test_support::UserTypeOver(edit, QString::fromUtf8(text));
     }
     // One line from (20, 20) to (30, 20), selected, with its reference point
     // at its start.

@@ -599,7 +599,7 @@ TEST_F(EditRibbonCommands, SelectionScaleTakesTheFactorTypedAfterAFreshStart)
     Type(3036, "2");
     // Enter in the ribbon hands the focus to the drawing and asks the frame
     // for Enter; the frame's Enter ends the command.
-    QTest::keyClick(Edit(3036), Qt::Key_Return);
+    test_support::UserKey(Edit(3036), Qt::Key_Return);
     ASSERT_EQ(frame.posted, std::vector<WORD> { 10073 });
     doc.OnFinishCommand();
     EXPECT_FLOAT_EQ(app->GetScaleFactorX(), 2.0f);

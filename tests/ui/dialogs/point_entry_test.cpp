@@ -205,11 +205,13 @@ TEST_F(PointEntryTest, TextThatIsNotANumberShowsTheRangeMessageAndKeepsTheDialog
     bool stayedOpen = false;
     WhenDialogShows([&](CDialog& dialog) {
         TypeInto(dialog, 3019, "abc");
-        TypeInto(dialog, 3020, "2");
+        // A click into Y leaves X, which puts the focus back in itself;
+        // X is typed again, then Y.
+        test_support::UserClickInto(EditOf(dialog, 3020));
         stayedOpen = ShownModalDialog() == &dialog;
-        // Leaving X put the focus back in it.
         EXPECT_EQ(CWnd::GetFocus(), dialog.GetDlgItem(3019));
         TypeInto(dialog, 3019, "1");
+        TypeInto(dialog, 3020, "2");
         PressEnter(dialog);
     });
     Command(kPointXY);
@@ -234,7 +236,7 @@ TEST_F(PointEntryTest, RelativeFromTheMenuMeasuresFromTheOriginAndFromTheKeyFrom
 
     // From the menu, with no point yet: the drawing's origin point.
     Command(kLine);
-    QTest::mouseMove(widget, QPoint(300, 260));
+    Move(QPoint(300, 260));
     QApplication::processEvents();
     WhenDialogShows(typeOffset);
     Command(kPointRelative);
@@ -246,7 +248,7 @@ TEST_F(PointEntryTest, RelativeFromTheMenuMeasuresFromTheOriginAndFromTheKeyFrom
     // From the key, with no point yet: the cursor; the choice is kept.
     Command(kLine);
     ASSERT_EQ(doc->GetInputPointCount(), 0);
-    QTest::mouseMove(widget, QPoint(340, 200));
+    Move(QPoint(340, 200));
     QApplication::processEvents();
     const CPoint3D cursor = view->GetCurrentPoint();
     WhenDialogShows(typeOffset);

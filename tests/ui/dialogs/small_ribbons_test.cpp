@@ -258,15 +258,13 @@ TEST_F(TextScaleCommandTest, LeavingAScaleMovesTheCursorFromTheThirdPointTowards
     auto* yEdit = qobject_cast<QLineEdit*>(y->GetControlWidget());
     ribbon->GetWidget()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(ribbon->GetWidget()));
-    yEdit->setFocus();
+    test_support::UserClickInto(yEdit);
     ProcessPending();
-    yEdit->selectAll();
-    QTest::keyClicks(yEdit, "3");
-    xEdit->setFocus();
+    test_support::UserTypeOver(yEdit, "3");
+    test_support::UserClickInto(xEdit);
     ProcessPending();
-    xEdit->selectAll();
-    QTest::keyClicks(xEdit, "2");
-    yEdit->setFocus();
+    test_support::UserTypeOver(xEdit, "2");
+    test_support::UserClickInto(yEdit);
     ProcessPending();
 
     ASSERT_FALSE(view.moves.empty());
@@ -340,7 +338,7 @@ TEST_F(SmallRibbonTest, RotateLeftAddsAQuarterTurnAndFinishesTheCommand)
     const auto press = [&](int id) {
         auto* control = dynamic_cast<CDialogControl*>(ribbon->GetDlgItem(id));
         ASSERT_NE(control, nullptr);
-        QTest::mouseClick(control->GetControlWidget(), Qt::LeftButton);
+        test_support::UserPressButton(control->GetControlWidget());
         ProcessPending();
     };
     const auto shown = [&] {
@@ -375,11 +373,7 @@ TEST_F(SmallRibbonTest, HandleRotationsTakeNoTypedAngle)
 QWidget* FieldOf(CDialog& dialog, int id)
 {
     auto* control = dynamic_cast<CDialogControl*>(dialog.GetDlgItem(id));
-    if (!control)
-        return dialog.GetWidget();
-    control->GetControlWidget()->setFocus();
-    ProcessPending();
-    return control->GetControlWidget();
+    return control ? control->GetControlWidget() : dialog.GetWidget();
 }
 
 class BearingRibbonTest : public RibbonCommandTest {
@@ -393,7 +387,7 @@ protected:
     {
         auto* control = dynamic_cast<CDialogControl*>(Dialog()->GetDlgItem(id));
         ASSERT_NE(control, nullptr);
-        QTest::mouseClick(control->GetControlWidget(), Qt::LeftButton);
+        test_support::UserPressButton(control->GetControlWidget());
         ProcessPending();
     }
 };
@@ -433,7 +427,8 @@ TEST_F(BearingRibbonTest, EscAtOnceAfterAnAngleFormatChangeKeepsTheOldFormat)
         = dynamic_cast<CComboBox*>(options->GetDlgItem(CBearingOptionsDlg::IDC_ANGLE_FORMAT));
     ASSERT_NE(format, nullptr);
     format->SetCurSel(0);
-    QTest::keyClick(FieldOf(*options, CBearingOptionsDlg::IDC_ANGLE_FORMAT), Qt::Key_Escape);
+    test_support::UserKeyInto(
+        FieldOf(*options, CBearingOptionsDlg::IDC_ANGLE_FORMAT), Qt::Key_Escape);
     ProcessPending();
     EXPECT_EQ(app->GetBearingOption2(), 3);
     EXPECT_EQ(ribbon->GetOptionsDialog(), nullptr);
@@ -452,7 +447,7 @@ TEST_F(BearingRibbonTest, TheOptionButtonShowsAHiddenOptionsWindowAgain)
         = dynamic_cast<CComboBox*>(options->GetDlgItem(CBearingOptionsDlg::IDC_ANGLE_FORMAT));
     ASSERT_NE(format, nullptr);
     format->SetCurSel(1);
-    QTest::keyClick(FieldOf(*options, CBearingOptionsDlg::IDC_SIZE), Qt::Key_Return);
+    test_support::UserKeyInto(FieldOf(*options, CBearingOptionsDlg::IDC_SIZE), Qt::Key_Return);
     ProcessPending();
     EXPECT_FALSE(options->IsWindowVisible());
     Click(CBearingRibbon::IDC_OPTION);
@@ -515,11 +510,11 @@ TEST_F(TextBlockRibbonTest, TheTextIsKeptForTheNextBlockAndAnUntouchedEnterIsUnc
     ASSERT_NE(ribbon, nullptr);
     ASSERT_NE(TextField(), nullptr);
     EXPECT_EQ(TextField()->toPlainText().toStdString(), "first");
-    TextField()->setFocus();
-    TextField()->selectAll();
-    QTest::keyClicks(TextField(), "AB");
-    QTest::keyClick(TextField(), Qt::Key_Return);
-    QTest::keyClicks(TextField(), "CD");
+    // All of the text taken with Ctrl+A and typed over.
+    test_support::UserKeyInto(TextField(), Qt::Key_A, Qt::ControlModifier);
+    test_support::UserType(TextField(), "AB");
+    test_support::UserKey(TextField(), Qt::Key_Return);
+    test_support::UserType(TextField(), "CD");
     ASSERT_TRUE(ReadBack());
     EXPECT_EQ(std::string(app.GetTextBlockText().GetString()), "AB\r\nCD");
     EXPECT_EQ(app.GetTextUnchanged(), 0);
@@ -549,7 +544,7 @@ TEST_F(TextBlockRibbonTest, TheOptionButtonOpensTheTextOptionsAndShowsThemAgain)
     options->SetDlgItemText(CTextOptionDlg::IDC_ANGLE, "12");
     auto* ok = dynamic_cast<CDialogControl*>(options->GetDlgItem(IDOK));
     ASSERT_NE(ok, nullptr);
-    QTest::mouseClick(ok->GetControlWidget(), Qt::LeftButton);
+    test_support::UserPressButton(ok->GetControlWidget());
     ProcessPending();
     EXPECT_FALSE(options->IsWindowVisible());
     EXPECT_DOUBLE_EQ(app.GetTextAngle(), 12.0);

@@ -109,7 +109,7 @@ TEST_F(SolidRibbonTest, HoveringOverTheButtonsShowsTheirTips)
         QWidget* button = Control(id);
         ASSERT_NE(button, nullptr);
         const QPoint inside(button->width() / 2, button->height() / 2);
-        QTest::mouseMove(button, inside);
+        test_support::UserMove(button, inside);
         QHelpEvent hover(QEvent::ToolTip, inside, button->mapToGlobal(inside));
         QApplication::sendEvent(button, &hover);
         EXPECT_EQ(QToolTip::text().toStdString(), tip) << "button " << id;

@@ -121,7 +121,7 @@ private:
             ArmNext(index + 1);
             auto* button = dynamic_cast<CDialogControl*>(dialog.GetDlgItem(m_buttons[index]));
             ASSERT_NE(button, nullptr);
-            QTest::mouseClick(button->GetControlWidget(), Qt::LeftButton);
+            test_support::UserPressButton(button->GetControlWidget());
         });
     }
 
@@ -225,18 +225,17 @@ TEST_F(SpellCheckTest, TextBlockChecksItsTextAndKeepsTheLineBreaks)
     ASSERT_NE(field, nullptr);
     auto* edit = qobject_cast<QPlainTextEdit*>(field->GetControlWidget());
     ASSERT_NE(edit, nullptr);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, "Teh");
-    QTest::keyClick(edit, Qt::Key_Return);
-    QTest::keyClicks(edit, "fox");
+    test_support::UserClickInto(edit);
+    test_support::UserTypeOver(edit, "Teh");
+    test_support::UserKey(edit, Qt::Key_Return);
+    test_support::UserType(edit, "fox");
 
     Answer({ kChange }, { "The" });
     auto* spell
         = dynamic_cast<CDialogControl*>(ribbon->GetDlgItem(CTextBlockRibbon::IDC_SPELL_CHECK));
     ASSERT_NE(spell, nullptr);
     EXPECT_TRUE(spell->GetControlWidget()->isEnabled());
-    QTest::mouseClick(spell->GetControlWidget(), Qt::LeftButton);
+    test_support::UserPressButton(spell->GetControlWidget());
     QApplication::processEvents();
 
     ASSERT_EQ(asked.size(), 1u);

@@ -149,7 +149,7 @@ protected:
     {
         auto* control = dynamic_cast<CDialogControl*>(ribbon.GetDlgItem(id));
         ASSERT_NE(control, nullptr) << "control " << id;
-        QTest::mouseClick(control->GetControlWidget(), Qt::LeftButton);
+        test_support::UserPressButton(control->GetControlWidget());
         QApplication::processEvents();
     }
     // Types `text` as the ribbon's text and cancels the command with Esc.
@@ -175,7 +175,6 @@ protected:
         }
         return texts;
     }
-    QImage Picture() const { return view->GetClientImage().copy(); }
     int CurrentStyle() const
     {
         LOGFONT font;
@@ -276,13 +275,13 @@ TEST_F(TextRibbonTest, TextArtTogglesSetTheAlignmentAndRedrawTheTypedText)
 {
     app->SetDefaultFontStyle(0);
     app->SetTextJustification(0);
-    const QImage blank = Picture();
+    const QImage blank = Shown();
     auto* ribbon = Start<CTextArtRibbon>(kTextArt);
     ASSERT_NE(ribbon, nullptr);
     Click(kStart);
-    QTest::keyClicks(widget, "AB");
+    TypeText("AB");
     QApplication::processEvents();
-    const QImage plain = Picture();
+    const QImage plain = Shown();
     ASSERT_NE(plain, blank);
 
     ClickButton(*ribbon, CTextArtRibbon::IDC_LEFT);
@@ -299,49 +298,49 @@ TEST_F(TextRibbonTest, TextArtTogglesSetTheAlignmentAndRedrawTheTypedText)
     ClickButton(*ribbon, CTextArtRibbon::IDC_ITALIC);
     EXPECT_EQ(CurrentStyle(), 3);
     EXPECT_EQ(ribbon->m_style, 3);
-    const QImage toggled = Picture();
+    const QImage toggled = Shown();
     EXPECT_NE(toggled, plain);
 
     // The same text typed in bold italic from the start.
-    QTest::keyClick(widget, Qt::Key_Escape);
+    Key(Qt::Key_Escape);
     QApplication::processEvents();
-    ASSERT_EQ(Picture(), blank);
+    ASSERT_EQ(Shown(), blank);
     Start<CTextArtRibbon>(kTextArt);
     Click(kStart);
-    QTest::keyClicks(widget, "AB");
+    TypeText("AB");
     QApplication::processEvents();
     EXPECT_EQ(CurrentStyle(), 3);
-    EXPECT_TRUE(Picture() == toggled) << "the redrawn text differs from the text typed bold italic";
+    EXPECT_TRUE(Shown() == toggled) << "the redrawn text differs from the text typed bold italic";
 }
 
 // A smaller size taken with Enter while typing: the text is erased in the
 // size it was drawn in, so nothing of the larger letters is left.
 TEST_F(TextRibbonTest, ASmallerSizeTakenWhileTypingLeavesNothingOfTheLargerText)
 {
-    const QImage blank = Picture();
+    const QImage blank = Shown();
     auto* ribbon = Start<CTextArtRibbon>(kTextArt);
     ASSERT_NE(ribbon, nullptr);
     TypeInto(*ribbon, CTextArtRibbon::IDC_SIZE, "0.5");
-    QTest::keyClick(EditOf(*ribbon, CTextArtRibbon::IDC_SIZE), Qt::Key_Return);
+    test_support::UserKey(EditOf(*ribbon, CTextArtRibbon::IDC_SIZE), Qt::Key_Return);
     Click(kStart);
-    QTest::keyClicks(widget, "AB");
+    TypeText("AB");
     QApplication::processEvents();
-    const QImage large = Picture();
+    const QImage large = Shown();
 
     TypeInto(*ribbon, CTextArtRibbon::IDC_SIZE, "0.2");
-    QTest::keyClick(EditOf(*ribbon, CTextArtRibbon::IDC_SIZE), Qt::Key_Return);
+    test_support::UserKey(EditOf(*ribbon, CTextArtRibbon::IDC_SIZE), Qt::Key_Return);
     QApplication::processEvents();
-    const QImage small = Picture();
+    const QImage small = Shown();
     EXPECT_NE(small, large);
 
-    QTest::keyClick(widget, Qt::Key_Escape);
+    Key(Qt::Key_Escape);
     QApplication::processEvents();
-    ASSERT_EQ(Picture(), blank);
+    ASSERT_EQ(Shown(), blank);
     Start<CTextArtRibbon>(kTextArt);
     Click(kStart);
-    QTest::keyClicks(widget, "AB");
+    TypeText("AB");
     QApplication::processEvents();
-    EXPECT_TRUE(Picture() == small) << "the text redrawn smaller differs from the text typed so";
+    EXPECT_TRUE(Shown() == small) << "the text redrawn smaller differs from the text typed so";
 }
 
 // Text Art from its menu item: a size typed into the ribbon's field is the
@@ -351,12 +350,12 @@ TEST_F(TextRibbonTest, TextArtTakesTheSizeTypedInItsRibbon)
     auto* ribbon = Start<CTextArtRibbon>(kTextArt);
     ASSERT_NE(ribbon, nullptr);
     TypeInto(*ribbon, CTextArtRibbon::IDC_SIZE, "7");
-    QTest::keyClick(EditOf(*ribbon, CTextArtRibbon::IDC_SIZE), Qt::Key_Return);
+    test_support::UserKey(EditOf(*ribbon, CTextArtRibbon::IDC_SIZE), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_DOUBLE_EQ(app->GetTextSize(), 7.0 * doc->GetDrawingUnit());
 
     Click(kStart);
-    QTest::keyClicks(widget, "AB");
+    TypeText("AB");
     Click(kElsewhere);
     QApplication::processEvents();
     int made = 0;

@@ -51,9 +51,8 @@ TEST_F(TrimAreaWindowTest, ChoosingLinesAndAreaInTheRibbonMakesTheCommandTakeThe
     ASSERT_NE(control, nullptr);
     auto* radio = qobject_cast<QAbstractButton*>(control->GetControlWidget());
     ASSERT_NE(radio, nullptr);
-    QTest::mouseClick(radio, Qt::LeftButton);
+    test_support::UserPressButton(radio);
     EXPECT_TRUE(radio->isChecked());
-    widget->setFocus();
 
     Click(WidgetAt(at(-w, -w)));
     Click(WidgetAt(at(2 * w, 2 * w)));

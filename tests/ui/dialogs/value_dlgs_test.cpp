@@ -218,7 +218,7 @@ TEST_F(ValueDialogTest, UnitDialogOpensWithTheTrimmedDistanceSelectedSoTypingRep
             shown = edit->text().toStdString();
             selected = edit->selectedText().toStdString();
             focused = edit->hasFocus();
-            QTest::keyClicks(edit, "30");
+            test_support::UserType(edit, "30");
             PressEnter(dialog);
         },
         &seen);
@@ -266,8 +266,8 @@ TEST_F(ValueDialogTest, UnitDialogUnderADecimalCommaReadsWhatItShows)
         ASSERT_NE(edit, nullptr);
         shown = edit->text().toStdString();
         // The shown length doubled, typed after it.
-        QTest::keyClick(edit, Qt::Key_End);
-        QTest::keyClicks(edit, "*2");
+        test_support::UserKey(edit, Qt::Key_End);
+        test_support::UserType(edit, "*2");
         PressEnter(dialog);
         // A refused length keeps the dialog open with its message.
         if (!messages.requests().empty())

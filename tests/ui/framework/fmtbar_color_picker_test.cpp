@@ -4,6 +4,8 @@
 #include "ui/framework/color_picker.h"
 #include "wnd_test_support.h"
 
+#include "../../support/user_input.h"
+
 #include <QTest>
 #include <QWidget>
 
@@ -82,7 +84,7 @@ protected:
     // Clicks the button and gives back the popup it opened.
     CColorPopup* Open()
     {
-        QTest::mouseClick(button.GetWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+        test_support::UserClick(button.GetWidget(), QPoint(5, 5));
         ProcessPending();
         return button.GetPopup();
     }
@@ -91,8 +93,8 @@ protected:
         CWnd* child = popup->GetDlgItem(int(id));
         ASSERT_NE(child, nullptr);
         auto* control = dynamic_cast<CDialogControl*>(child);
-        QTest::mouseClick(control ? control->GetControlWidget() : child->GetWidget(),
-            Qt::LeftButton, {}, QPoint(4, 4));
+        test_support::UserClick(
+            control ? control->GetControlWidget() : child->GetWidget(), QPoint(4, 4));
         ProcessPending();
     }
 
@@ -110,8 +112,8 @@ TEST_F(ColorButtonTest, ChoosingACellColoursTheButtonAndTellsTheParent)
     EXPECT_EQ(parent.heard[0], (Heard { m.dropDown, RGB(1, 2, 3), 77 }));
     // Column 1, row 2 is cell 10, table entry 12.
     const CSize cell = popup->GetGrid().GetCellSize();
-    QTest::mouseClick(popup->GetGrid().GetWidget(), Qt::LeftButton, {},
-        QPoint(cell.cx + cell.cx / 2, 2 * cell.cy + cell.cy / 2));
+    test_support::UserClick(
+        popup->GetGrid().GetWidget(), QPoint(cell.cx + cell.cx / 2, 2 * cell.cy + cell.cy / 2));
     ProcessPending();
     const COLORREF chosen = TableColour(12);
     EXPECT_EQ(button.GetColor(), chosen);
@@ -208,7 +210,7 @@ TEST_F(ColorButtonTest, EscInTheGridCancelsWithTheInitialColour)
 {
     CColorPopup* popup = Open();
     ASSERT_NE(popup, nullptr);
-    QTest::keyClick(popup->GetGrid().GetWidget(), Qt::Key_Escape);
+    test_support::UserKey(popup->GetGrid().GetWidget(), Qt::Key_Escape);
     ProcessPending();
     EXPECT_EQ(button.GetColor(), RGB(1, 2, 3));
     ASSERT_FALSE(parent.heard.empty());

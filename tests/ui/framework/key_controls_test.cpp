@@ -6,6 +6,8 @@
 #include "platform/sys_colors.h"
 #include "ui/framework/kd_controls.h"
 
+#include "../../support/user_fields.h"
+
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -23,7 +25,7 @@ using Commands = std::vector<RecordingMainWnd::Command>;
 
 constexpr const char* kBarTemplate = R"(DIALOG 9100
 CAPTION "Bar"
-SIZE 200 20
+SIZE 200 40
 STYLE WS_POPUP | WS_BORDER
 EDIT 3005 "" 150 3 40 12 WS_BORDER | WS_TABSTOP
 BUTTON 1 "OK" 0 0 1 1 BS_DEFPUSHBUTTON | NOT WS_VISIBLE
@@ -103,9 +105,8 @@ protected:
 
 TEST_F(KeyControls, EnterInAFieldFinishesTheCommandInsteadOfPressingOk)
 {
-    bar.x.SetFocus();
-    QTest::keyClicks(Line(bar.x), "12");
-    QTest::keyClick(Line(bar.x), Qt::Key_Return);
+    test_support::UserTypeInto(Line(bar.x), "12");
+    test_support::UserKey(Line(bar.x), Qt::Key_Return);
     EXPECT_EQ(main->commands, (Commands { { 10073, 1 } }));
     EXPECT_EQ(bar.oks, 0);
     EXPECT_EQ(Text(bar.x), "12");
@@ -123,10 +124,10 @@ TEST_F(KeyControls, TheFieldsTableGivesItsCommands)
         { Qt::Key_Insert, Qt::NoModifier, 10060 }, { Qt::Key_Insert, Qt::ControlModifier, 10182 },
         { Qt::Key_Up, Qt::ShiftModifier, 10138 }, { Qt::Key_PageDown, Qt::NoModifier, 10146 },
         { Qt::Key_Z, Qt::ControlModifier, 57643 }, { Qt::Key_F1, Qt::NoModifier, 57670 } };
-    bar.x.SetFocus();
+    test_support::UserClickInto(Line(bar.x));
     for (const Key& k : keys) {
         main->commands.clear();
-        QTest::keyClick(Line(bar.x), k.key, k.modifiers);
+        test_support::UserKey(Line(bar.x), k.key, k.modifiers);
         EXPECT_EQ(main->commands, (Commands { { k.command, 1 } })) << k.command;
     }
 }
@@ -135,10 +136,9 @@ TEST_F(KeyControls, OtherKeysStayInTheFieldAndNeverReachTheMainWindowsTable)
 {
     // The main window's own table would make Delete erase the selection.
     main->m_hAccelTable = LoadAccelerators("IDR_ACCELERATOR1");
-    bar.x.SetFocus();
-    QTest::keyClicks(Line(bar.x), "123");
-    QTest::keyClick(Line(bar.x), Qt::Key_Home);
-    QTest::keyClick(Line(bar.x), Qt::Key_Delete);
+    test_support::UserTypeInto(Line(bar.x), "123");
+    test_support::UserKey(Line(bar.x), Qt::Key_Home);
+    test_support::UserKey(Line(bar.x), Qt::Key_Delete);
     EXPECT_EQ(Text(bar.x), "23");
     EXPECT_TRUE(main->commands.empty());
     DestroyAcceleratorTable(main->m_hAccelTable);
@@ -152,15 +152,14 @@ TEST_F(KeyControls, AFieldInTheMainWindowKeepsItsKeysFromTheMainWindowsTable)
     ASSERT_TRUE(QTest::qWaitForWindowActive(main->GetWidget()));
     CKdEdit field;
     ASSERT_TRUE(field.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(4, 4, 80, 24), main, 3002));
-    field.SetFocus();
-    QTest::keyClicks(Line(field), "123");
-    QTest::keyClick(Line(field), Qt::Key_Home);
-    QTest::keyClick(Line(field), Qt::Key_Delete);
-    QTest::keyClick(Line(field), Qt::Key_Space);
+    test_support::UserTypeInto(Line(field), "123");
+    test_support::UserKey(Line(field), Qt::Key_Home);
+    test_support::UserKey(Line(field), Qt::Key_Delete);
+    test_support::UserKey(Line(field), Qt::Key_Space);
     EXPECT_EQ(Text(field), " 23");
     // Enter is translated once, with the field's table; the field's own
     // notifications are all the main window got besides.
-    QTest::keyClick(Line(field), Qt::Key_Return);
+    test_support::UserKey(Line(field), Qt::Key_Return);
     Commands keys;
     for (const auto& c : main->commands)
         if (c.id != 3002)
@@ -173,20 +172,20 @@ TEST_F(KeyControls, AFieldInTheMainWindowKeepsItsKeysFromTheMainWindowsTable)
 
 TEST_F(KeyControls, LeavingAFieldAfterTypingReportsItOnce)
 {
-    bar.x.SetFocus();
+    test_support::UserClickInto(Line(bar.x));
     ProcessPending();
-    QTest::keyClicks(Line(bar.x), "5");
+    test_support::UserType(Line(bar.x), "5");
     const int before = bar.exchanges;
-    bar.y.SetFocus();
+    test_support::UserClickInto(Line(bar.y));
     ProcessPending();
     EXPECT_EQ(bar.leftFields, std::vector<UINT> { 3000 });
     EXPECT_EQ(bar.exchanges, before + 1);
     EXPECT_FALSE(bar.x.IsTyped());
 
     // Left again without typing: the data is still taken, nothing reported.
-    bar.x.SetFocus();
+    test_support::UserClickInto(Line(bar.x));
     ProcessPending();
-    bar.y.SetFocus();
+    test_support::UserClickInto(Line(bar.y));
     ProcessPending();
     EXPECT_EQ(bar.leftFields, std::vector<UINT> { 3000 });
     // Each field left took the data: x, then y, then x again.
@@ -195,10 +194,9 @@ TEST_F(KeyControls, LeavingAFieldAfterTypingReportsItOnce)
 
 TEST_F(KeyControls, ComboBoxKeysGoThroughItsOwnTable)
 {
-    bar.combo.SetFocus();
-    QTest::keyClick(Combo(bar.combo), Qt::Key_Delete);
-    QTest::keyClick(Combo(bar.combo), Qt::Key_Escape);
-    QTest::keyClick(Combo(bar.combo), Qt::Key_Return);
+    test_support::UserKeyInto(Combo(bar.combo), Qt::Key_Delete);
+    test_support::UserKey(Combo(bar.combo), Qt::Key_Escape);
+    test_support::UserKey(Combo(bar.combo), Qt::Key_Return);
     EXPECT_EQ(main->commands, (Commands { { 10390, 1 }, { 10391, 1 }, { 10073, 1 } }));
     EXPECT_EQ(bar.oks, 0);
 }
@@ -208,11 +206,11 @@ TEST_F(KeyControls, RightClickOnTheLayerComboOpensTheLayersPage)
     QWidget* box = bar.layers.GetControlWidget();
     ASSERT_TRUE(box);
     // Not offered: nothing happens.
-    QTest::mouseClick(box, Qt::RightButton);
+    test_support::UserClick(box, box->rect().center(), Qt::RightButton);
     EXPECT_TRUE(main->commands.empty());
 
     app.optionPages[3] = 4;
-    QTest::mouseClick(box, Qt::RightButton);
+    test_support::UserClick(box, box->rect().center(), Qt::RightButton);
     EXPECT_EQ(frame.startPage, 4);
     EXPECT_EQ(main->commands, (Commands { { 10300, 0 } }));
 
@@ -220,7 +218,7 @@ TEST_F(KeyControls, RightClickOnTheLayerComboOpensTheLayersPage)
     main->commands.clear();
     frame.startPage = 0;
     frame.modal = TRUE;
-    QTest::mouseClick(box, Qt::RightButton);
+    test_support::UserClick(box, box->rect().center(), Qt::RightButton);
     EXPECT_TRUE(main->commands.empty());
     EXPECT_EQ(frame.startPage, 0);
     EXPECT_EQ(messages.beeps().size(), 1u);
@@ -229,17 +227,19 @@ TEST_F(KeyControls, RightClickOnTheLayerComboOpensTheLayersPage)
 TEST_F(KeyControls, WithoutAMainWindowTheFieldKeepsItsKeys)
 {
     winApp.m_pMainWnd = nullptr;
-    bar.x.SetFocus();
-    QTest::keyClicks(Line(bar.x), "7");
-    QTest::keyClick(Line(bar.x), Qt::Key_Return);
+    test_support::UserTypeInto(Line(bar.x), "7");
+    test_support::UserKey(Line(bar.x), Qt::Key_Return);
     EXPECT_TRUE(main->commands.empty());
     // The dialog's own Enter handling presses its default button.
     EXPECT_EQ(bar.oks, 1);
     winApp.m_pMainWnd = main;
 }
 
-// An application filter that takes every key press it sees, noting where it
-// went: it shows which filters a key meets before it.
+// An application filter that takes every key press it sees given to a
+// widget, noting where it went: it shows which filters a key meets before
+// it. (The press the platform gives the top-level window first, which Qt
+// then hands to the focus widget, it lets by, as the program's own filters
+// do.)
 class KeyTaker : public QObject {
 public:
     KeyTaker() { qApp->installEventFilter(this); }
@@ -248,7 +248,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress)
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         taken.push_back(watched);
         return true;
@@ -278,9 +278,8 @@ TEST_F(KeyControls, FieldsMadeInARunMeetKeysWhereTheirOwnFiltersWouldStand)
         // Typed in the run's fields, keys pass neither filter installed
         // before them; Enter is translated once, with the fields' table.
         for (CKdEdit* field : { &first, &second }) {
-            field->SetFocus();
-            QTest::keyClicks(Line(*field), "4");
-            QTest::keyClick(Line(*field), Qt::Key_Return);
+            test_support::UserTypeInto(Line(*field), "4");
+            test_support::UserKey(Line(*field), Qt::Key_Return);
             EXPECT_EQ(Text(*field), "4");
         }
         EXPECT_TRUE(beforeTheFirstField.taken.empty());
@@ -294,25 +293,25 @@ TEST_F(KeyControls, FieldsMadeInARunMeetKeysWhereTheirOwnFiltersWouldStand)
         later.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(124, 30, 160, 50), &bar, 3013));
     // A field made after the run has its own filter, in front of the one
     // installed before it.
-    later.SetFocus();
-    QTest::keyClicks(Line(later), "7");
+    test_support::UserTypeInto(Line(later), "7");
     EXPECT_EQ(Text(later), "7");
     EXPECT_TRUE(after->taken.empty());
     // The run's fields stand behind it.
     for (CKdEdit* field : { &first, &second }) {
-        field->SetFocus();
-        QTest::keyClicks(Line(*field), "5");
+        test_support::UserTypeInto(Line(*field), "5");
         EXPECT_EQ(Text(*field), "4");
         ASSERT_FALSE(after->taken.empty());
         EXPECT_EQ(after->taken.back(), Line(*field));
     }
     // Once it is gone, they have their keys again; leaving one after typing
-    // is reported as before.
+    // is reported as before (each field typed in and left so far was
+    // reported already).
     after.reset();
-    second.SetFocus();
+    bar.leftFields.clear();
+    test_support::UserClickInto(Line(second));
     ProcessPending();
-    QTest::keyClicks(Line(second), "6");
-    bar.x.SetFocus();
+    test_support::UserType(Line(second), "6");
+    test_support::UserClickInto(Line(bar.x));
     ProcessPending();
     EXPECT_EQ(Text(second), "46");
     EXPECT_EQ(bar.leftFields, std::vector<UINT> { 3012 });

@@ -7,6 +7,8 @@
 #include "ui/framework/edit_value.h"
 #include "ui/framework/kd_dialog.h"
 
+#include "../../support/user_input.h"
+
 #include <QLineEdit>
 #include <QTest>
 
@@ -215,8 +217,7 @@ TEST_F(RibbonBases, F1InADockedRibbonAsksForTheRunningCommandsTopic)
 {
     doc.BeginCommand(10025, 0x0008, 0);
     DockedRibbon* ribbon = Open<DockedRibbon>();
-    ribbon->GetDlgItem(3043)->SetFocus();
-    QTest::keyClick(Line(ribbon, 3043), Qt::Key_F1);
+    test_support::UserKeyInto(Line(ribbon, 3043), Qt::Key_F1);
     EXPECT_EQ(ribbon->GetLastHelpContext(), DWORD(0x10000 + 10025));
 }
 
@@ -224,8 +225,7 @@ TEST_F(RibbonBases, EnterGivesTheViewTheFocusAndKeepsTheRibbon)
 {
     DockedRibbon* ribbon = Open<DockedRibbon>();
     ribbon->GetWidget()->activateWindow();
-    ribbon->GetDlgItem(3043)->SetFocus();
-    QTest::keyClick(Line(ribbon, 3043), Qt::Key_Return);
+    test_support::UserKeyInto(Line(ribbon, 3043), Qt::Key_Return);
     EXPECT_EQ(view.focusTaken, 1);
     EXPECT_EQ(view.focusLost, 0);
     EXPECT_TRUE(ribbon->HasRibbonWindow());
@@ -239,8 +239,7 @@ TEST_F(RibbonBases, EscSendsTheCancelCommandAndNeverClosesTheRibbon)
         CCommandRibbonDialog* ribbon = floating
             ? static_cast<CCommandRibbonDialog*>(Open<FloatingRibbon>())
             : static_cast<CCommandRibbonDialog*>(Open<DockedRibbon>());
-        ribbon->GetDlgItem(3044)->SetFocus();
-        QTest::keyClick(Line(ribbon, 3044), Qt::Key_Escape);
+        test_support::UserKeyInto(Line(ribbon, 3044), Qt::Key_Escape);
         ProcessPending();
         EXPECT_EQ(main->commands, (std::vector<RecordingMainWnd::Command> { { 10070, 0 } }))
             << (floating ? "floating" : "docked");
@@ -258,9 +257,14 @@ TEST_F(RibbonBases, EscThatEndsTheCommandDeletesTheRibbonAfterwards)
     };
     DockedRibbon* ribbon = Open<DockedRibbon>();
     const HWND handle = ribbon->GetSafeHwnd();
-    ribbon->GetDlgItem(3044)->SetFocus();
-    QTest::keyClick(Line(ribbon, 3044), Qt::Key_Escape);
+    // Esc typed into the field, as the platform gives it to the ribbon's
+    // window: the press is handled before the event loop turns again.
+    QLineEdit* field = Line(ribbon, 3044);
+    field->setFocus(Qt::MouseFocusReason);
+    QWindow* window = test_support::PlatformWindowOf(field);
+    qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     EXPECT_NE(doc.GetCommandRibbon(), nullptr);
+    qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
     ProcessPending();
     EXPECT_EQ(doc.GetCommandRibbon(), nullptr);
     EXPECT_EQ(CWnd::FromHandle(handle), nullptr);
