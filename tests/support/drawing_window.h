@@ -69,6 +69,8 @@ protected:
         ASSERT_EQ(frame->GetMdiArea()->size(), kDrawingArea);
         frame->SetStartupFinished(TRUE);
         QApplication::processEvents();
+        // The pointer rests on the menu bar's left end, no button held.
+        UserSitsDown(frame->GetWidget(), QPoint(2, 2));
         frame->SendMessage(WM_COMMAND, 57600);
         QApplication::processEvents();
         TakeCurrentDrawing();
@@ -223,16 +225,6 @@ protected:
         view->ClientToScreen(&origin);
         const QPoint at = widget->mapFromGlobal(QPoint(origin.x, origin.y));
         return ShownPicture(widget, QRect(at, QSize(client.Width(), client.Height())));
-    }
-    // FIXME(window tests): a forced full repaint, still used by the tests
-    // not yet moved to Shown(); goes when the last one is moved.
-    QImage Repainted()
-    {
-        doc->SetFullRedraw(1);
-        view->Invalidate(FALSE);
-        view->UpdateWindow();
-        QApplication::processEvents();
-        return Picture();
     }
 
     QTemporaryDir dir;
