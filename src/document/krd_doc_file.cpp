@@ -240,6 +240,13 @@ void CKrdDoc::LinkLoadedEntity(CEntity* entity, LoadState& load)
         } else if (group->GetTypeCode() == kGroupTypeCode) {
             DiscardLoadedGroup(group, load.loaded.size() - 1, load);
             return;
+        } else {
+            // A group that reads its members itself (a 3-D grid) is whole:
+            // its area is known once its extents are.
+            entity->RecalcExtents(1, 0);
+            if (placement && placement->redraw)
+                entity->InvalidateInViews(nullptr, 0);
+            return;
         }
     } else if (placement && placement->redraw) {
         entity->InvalidateInViews(nullptr, 0);

@@ -154,6 +154,10 @@ public:
         if (!control)
             return false;
         switch (event->type()) {
+        case QEvent::EnabledChange:
+            if (watched == control->GetWidget())
+                PassMouseWhileDisabled(control->GetWidget());
+            break;
         case QEvent::WindowTitleChange:
             if (watched == control->GetWidget() && !syncing) {
                 syncing = true;
@@ -219,6 +223,15 @@ public:
         return false;
     }
 
+    // A disabled control is no window the mouse finds: what is clicked or
+    // moved over it goes to the window under it, its parent (a dialog takes
+    // the clicks on a disabled preview that way). Qt's disabled buttons
+    // would take the clicks themselves.
+    static void PassMouseWhileDisabled(QWidget* host)
+    {
+        host->setAttribute(Qt::WA_TransparentForMouseEvents, !host->isEnabled());
+    }
+
     // Filters the control and everything inside it (a combo box's edit).
     void watch(QWidget* w)
     {
@@ -279,6 +292,7 @@ int CDialogControl::OnCreate(LPCREATESTRUCT cs)
     host->setFocusProxy(control);
     host->setFocusPolicy(control->focusPolicy());
     host->installEventFilter(m_state->bridge);
+    ControlBridge::PassMouseWhileDisabled(host);
     m_state->bridge->watch(control);
     if (!(cs->style & WS_TABSTOP) && control->focusPolicy() != Qt::NoFocus)
         control->setFocusPolicy(Qt::ClickFocus);

@@ -1,9 +1,10 @@
 // The rarer controls of the template engine, used as a person uses them:
 // multi-line edits, owner-drawn list and combo boxes, arrow keys in a radio
-// group, up-down arrows inside their buddy.
+// group, up-down arrows inside their buddy, clicks on disabled controls.
 #include "platform/dc.h"
 #include "platform/dialog.h"
 
+#include "../support/user_input.h"
 #include "wnd_test_support.h"
 
 #include "../support/user_input.h"
@@ -216,5 +217,94 @@ TEST_F(ControlsTest, UpDownArrowsSitInsideTheRightEdgeOfTheirBuddy)
     EXPECT_EQ(edit, CRect(165, 68, 165 + 45, 68 + 18));
     EXPECT_EQ(arrows, CRect(210, 68, 225, 68 + 18));
 }
+
+// A click on a disabled control is the dialog's, at the dialog's point (the
+// preview a dialog draws in a disabled owner-drawn button takes its clicks
+// that way); an enabled button takes the click itself.
+constexpr char kDisabledControls[] = R"(DIALOG 9302
+SIZE 200 100
+BUTTON 40 "" 5 5 90 60 BS_OWNERDRAW | WS_DISABLED
+BUTTON 41 "Push" 105 5 60 14 WS_DISABLED
+BUTTON 42 "" 105 25 60 40 BS_OWNERDRAW
+BUTTON 43 "Check" 105 70 60 10 BS_AUTOCHECKBOX | WS_DISABLED
+)";
+
+class ClickDialog : public CDialog {
+public:
+    ClickDialog()
+    {
+        for (int id : { 40, 41, 42, 43 })
+            OnClicked(id, [this, id] { calls.push_back({ "clicked", UINT(id) }); });
+    }
+    std::vector<Call> calls;
+
+protected:
+    void OnDrawItem(int, LPDRAWITEMSTRUCT dis) override
+    {
+        dis->pDC->FillSolidRect(&dis->rcItem, RGB(255, 255, 255));
+    }
+    void OnLButtonDown(UINT, CPoint point) override { calls.push_back({ "down", 0, 0, point }); }
+    void OnLButtonUp(UINT, CPoint point) override { calls.push_back({ "up", 0, 0, point }); }
+};
+
+struct DisabledClickCase {
+    const char* name;
+    int id;
+    int enable; // -1 as the template has it, else EnableWindow's argument
+    bool toDialog;
+};
+
+void PrintTo(const DisabledClickCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DisabledControlClick : public ::testing::TestWithParam<DisabledClickCase> {
+protected:
+    void SetUp() override
+    {
+        SetScreenDpi(96);
+        CString error;
+        auto t = ParseDialogTemplate(kDisabledControls, "Clicks", error);
+        ASSERT_TRUE(t) << error.GetString();
+        ASSERT_TRUE(dialog.CreateIndirect(*t));
+        dialog.ShowWindow(SW_SHOW);
+        dialog.GetWidget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.GetWidget()));
+    }
+
+    ClickDialog dialog;
+};
+
+TEST_P(DisabledControlClick, GoesToTheDialogOnlyWhileDisabled)
+{
+    const DisabledClickCase& c = GetParam();
+    CWnd* control = dialog.GetDlgItem(c.id);
+    ASSERT_TRUE(control);
+    if (c.enable == 0)
+        control->EnableWindow(TRUE);
+    if (c.enable >= 0)
+        control->EnableWindow(c.enable);
+    ASSERT_EQ(control->IsWindowEnabled() == FALSE, c.toDialog);
+    CRect rect;
+    control->GetWindowRect(&rect);
+    dialog.ScreenToClient(&rect);
+    const CPoint at = rect.CenterPoint();
+    test_support::UserClick(dialog.GetWidget(), QPoint(at.x, at.y));
+    test_support::LetTheLoopRun(2);
+    const std::vector<Call> expected = c.toDialog
+        ? std::vector<Call> { { "down", 0, 0, at }, { "up", 0, 0, at } }
+        : std::vector<Call> { { "clicked", UINT(c.id) } };
+    EXPECT_EQ(dialog.calls, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DisabledControlClick,
+    ::testing::Values(DisabledClickCase { "disabled_owner_drawn", 40, -1, true },
+        DisabledClickCase { "disabled_push", 41, -1, true },
+        DisabledClickCase { "disabled_check_box", 43, -1, true },
+        DisabledClickCase { "enabled_owner_drawn", 42, -1, false },
+        DisabledClickCase { "owner_drawn_enabled_later", 40, 1, false },
+        DisabledClickCase { "owner_drawn_disabled_later", 42, 0, true }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
