@@ -4,18 +4,25 @@
 // count from the fewest on (with fewer, Enter ends it and nothing is made).
 // The fewest and the most are the commands' own input entries; the table
 // below is checked against them, and every drawing command whose two
-// counts differ has its row.
+// counts differ has its row. A second table does the same for the editing,
+// measuring and view commands of that kind.
 #include "../support/drawing_window.h"
+#include "../support/modal_answer.h"
 #include "commands/completion/cmd_save_rows.h"
 #include "commands/dispatch/command_input_spec.h"
 #include "commands/dispatch/command_ribbon.h"
 #include "entities/draw_entity.h"
 #include "geometry/type_codes.h"
+#include "platform/clipboard.h"
 #include "platform/dialog_controls.h"
+#include "platform/global_memory.h"
 #include "view/krd_view_mouse_ids.h"
+
+#include <QLineEdit>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 #include <set>
 #include <string>
@@ -711,5 +718,525 @@ TEST(MultiPointTable, HoldsEveryDrawingCommandWhoseCountsDiffer)
         EXPECT_EQ(differ, tabled.count(command) == 1) << command;
     }
 }
+
+} // namespace
+
+// --- Editing, measuring and view commands that take more points than they need ------
+
+// The editing, measuring and view commands whose most points exceed the
+// points that complete them: a click completes one only once it holds the
+// most points (or at its first click when the most is 0 or 1), Enter from
+// the fewest on. Each case gives the counts its input entry must give in
+// the case's state, what the person does before the clicks, and what the
+// completed command must have done.
+namespace {
+
+constexpr WORD kRotate = 10171;
+constexpr WORD kZoom = 10229;
+constexpr WORD kArea = 10425;
+constexpr WORD kGradientFill = 10480;
+constexpr WORD kCopyImage = 10131;
+constexpr WORD kAlignDrawing = 10624;
+constexpr WORD kDuplicate = 10168;
+constexpr WORD kSelectionMove = 10170;
+constexpr WORD kDragCopy = 10341;
+constexpr WORD kDragMove = 10342;
+constexpr WORD kCancel = 10070;
+constexpr BYTE kGradientFillKind = 2;
+constexpr int kZoomFactorField = 3005;
+constexpr int kResetDrawingSizeCheck = 6409;
+constexpr double kPi = 3.14159265358979323846;
+
+class WaitingCommandWindow;
+
+// What the completed command must have done: `held` are the points the
+// command held when it completed, `pointer` the world point under the
+// pointer then.
+using DoneCheck = void (*)(WaitingCommandWindow& test, const Points& held, const CPoint3D& pointer);
+
+struct WaitingCase {
+    const char* name;
+    WORD command;
+    // The points that complete it and the most it takes, as the input
+    // entry gives them in the case's state.
+    int fewest;
+    int most;
+    ClickPath path;
+    DoneCheck check;
+    // What the person does in the command's ribbon before the clicks.
+    void (*ribbon)(WaitingCommandWindow& test) = nullptr;
+};
+
+[[maybe_unused]] void PrintTo(const WaitingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// The drawing of every case: a square outline drawn with Line, selected by
+// a click on its top side (which makes that point its reference point).
+const QPoint kSquare[] = { { 300, 200 }, { 500, 200 }, { 500, 400 }, { 300, 400 }, { 300, 200 } };
+const QPoint kPickedAt(400, 200);
+
+class WaitingCommandWindow : public test_support::DrawingWindowTest,
+                             public ::testing::WithParamInterface<WaitingCase> {
+protected:
+    void TearDown() override
+    {
+        if (doc && doc->GetCurrentCommand() != 0 && doc->GetCurrentCommand() != 10000)
+            Command(kCancel);
+        DrawingWindowTest::TearDown();
+    }
+
+public:
+    // What the checks read.
+    using DrawingWindowTest::doc;
+    using DrawingWindowTest::Entities;
+    using DrawingWindowTest::messages;
+    using DrawingWindowTest::view;
+    using DrawingWindowTest::WidgetAt;
+
+    // The square drawn and picked, the clipboard emptied, the command from
+    // the menu with the case's ribbon input, and its counts read as every
+    // click reads them.
+    void Start(const WaitingCase& c)
+    {
+        Command(kLine);
+        for (const QPoint& at : kSquare)
+            Click(at);
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Escape);
+        Key(Qt::Key_Escape);
+        ASSERT_EQ(Entities().size(), 1u);
+        ASSERT_FALSE(doc->HasSelection());
+        Click(kPickedAt);
+        ASSERT_TRUE(doc->HasSelection());
+        square = Entities()[0];
+        before = PointsOf(*square);
+        reference = WorldAt(kPickedAt);
+        zoom = view->GetZoomFactor();
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        CloseClipboard();
+
+        Command(c.command);
+        QApplication::processEvents();
+        ASSERT_EQ(doc->GetCurrentCommand(), c.command);
+        if (c.ribbon)
+            c.ribbon(*this);
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(doc->GetCurrentCommand(), c.command);
+        WORD completion = 0, flags = 0;
+        int fewest = 0, most = 0;
+        ASSERT_TRUE(
+            app->ReadCommandRibbon(*doc, c.command, &completion, &fewest, 0, &flags, &most));
+        EXPECT_EQ(fewest, c.fewest) << "the points that complete it";
+        EXPECT_EQ(most, c.most) << "the most points it takes";
+    }
+    // Typed into the running command's ribbon, and Enter there, which takes
+    // the value and gives the keyboard back to the drawing.
+    void TypeIntoRibbon(int control, const char* text)
+    {
+        QWidget* field = RibbonControl(control);
+        ASSERT_TRUE(field) << "no ribbon control " << control;
+        auto* edit = qobject_cast<QLineEdit*>(field);
+        if (!edit)
+            edit = field->findChild<QLineEdit*>();
+        ASSERT_TRUE(edit) << "no edit field " << control;
+        test_support::UserKeyInto(edit, Qt::Key_A, Qt::ControlModifier);
+        test_support::UserTypeInto(edit, text);
+        test_support::UserKeyInto(edit, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    void PressInRibbon(int control)
+    {
+        QWidget* button = RibbonControl(control);
+        ASSERT_TRUE(button) << "no ribbon control " << control;
+        test_support::UserPressButton(button);
+        QApplication::processEvents();
+    }
+    QWidget* RibbonControl(int control) const
+    {
+        auto* window = dynamic_cast<CWnd*>(doc->GetCommandRibbon());
+        if (!window || !window->GetSafeHwnd())
+            return nullptr;
+        auto* item = dynamic_cast<CDialogControl*>(window->GetDlgItem(control));
+        return item ? item->GetControlWidget() : nullptr;
+    }
+    // Answers the Area dialog when it comes: keeps what its field shows and
+    // closes it with OK.
+    void AnswerTheAreaDialog()
+    {
+        test_support::WhenModalShown("Area", [this](QWidget* dialog) {
+            ++areaDialogs;
+            if (auto* field = dialog->findChild<QLineEdit*>())
+                areaShown = field->text().toStdString();
+            test_support::Press(dialog, "OK");
+        });
+    }
+    // The picture Copy Image left on the clipboard, in points a side.
+    std::pair<double, double> ClipboardPictureSize() const
+    {
+        std::string pdf;
+        if (OpenClipboard(nullptr)) {
+            if (HGLOBAL block = GetClipboardData(CF_METAFILEPICT)) {
+                const auto* data = static_cast<const char*>(GlobalLock(block));
+                pdf.assign(data, data + GlobalSize(block));
+                GlobalUnlock(block);
+            }
+            CloseClipboard();
+        }
+        const std::size_t at = pdf.find("/MediaBox");
+        double x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+        if (at == std::string::npos
+            || std::sscanf(pdf.c_str() + at, "/MediaBox [%lf %lf %lf %lf]", &x0, &y0, &x1, &y1)
+                != 4)
+            return { -1.0, -1.0 };
+        return { x1 - x0, y1 - y0 };
+    }
+    // The shapes of the drawing now.
+    std::vector<Points> Shapes() const
+    {
+        std::vector<Points> shapes;
+        for (CEntity* e : Entities())
+            shapes.push_back(PointsOf(*e));
+        return shapes;
+    }
+    QPoint ViewCentre() const
+    {
+        CRect client;
+        view->GetClientRect(&client);
+        CPoint origin(client.Width() / 2, client.Height() / 2);
+        view->ClientToScreen(&origin);
+        return widget->mapFromGlobal(QPoint(origin.x, origin.y));
+    }
+
+    CEntity* square = nullptr;
+    Points before; // the square's points before the command
+    CPoint3D reference; // its reference point
+    double zoom = 0.0; // the view's zoom factor before the command
+    int areaDialogs = 0;
+    std::string areaShown;
+};
+
+// --- Paths ----------------------------------------------------------------------------
+
+// Points apart in both coordinates, away from the square's sides.
+QPoint Scattered(int i, int)
+{
+    const QPoint p[] = { { 200, 150 }, { 440, 330 }, { 600, 250 }, { 700, 500 }, { 150, 550 } };
+    return p[std::min(i, 4)];
+}
+
+// On the square's top side first (the pick), then two points across it.
+QPoint OnTheSquareThenAcross(int i, int)
+{
+    const QPoint p[] = { kPickedAt, { 350, 280 }, { 460, 340 } };
+    return p[std::min(i, 2)];
+}
+
+// Evenly around a circle of radius 200 about (500, 325): the polygon of
+// all the points given.
+QPoint AroundACircle(int i, int total)
+{
+    const double a = 2.0 * kPi * i / std::max(total, 1);
+    return QPoint(
+        500 + int(std::lround(200.0 * std::cos(a))), 325 - int(std::lround(200.0 * std::sin(a))));
+}
+
+// Align Drawing: a point of the drawing, where it goes, a second point of
+// the drawing along the same row, and where that goes, twice as far.
+QPoint AlignPairs(int i, int)
+{
+    const QPoint p[] = { { 200, 300 }, { 400, 300 }, { 300, 300 }, { 600, 300 } };
+    return p[std::min(i, 3)];
+}
+
+// --- Checks ---------------------------------------------------------------------------
+
+// The points with q := (q - from) * k + to.
+Points Mapped(const Points& points, const CPoint3D& from, double k, const CPoint3D& to)
+{
+    Points mapped;
+    for (const CPoint3D& q : points)
+        mapped.emplace_back((q.x - from.x) * k + to.x, (q.y - from.y) * k + to.y, 0.0);
+    return mapped;
+}
+
+void ExpectShape(const Points& actual, const Points& expected, const char* what)
+{
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_NEAR(actual[i].x, expected[i].x, 1e-6) << what << ", point " << i;
+        EXPECT_NEAR(actual[i].y, expected[i].y, 1e-6) << what << ", point " << i;
+    }
+}
+
+bool SameShape(const Points& a, const Points& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::fabs(a[i].x - b[i].x) > 1e-6 || std::fabs(a[i].y - b[i].y) > 1e-6)
+            return false;
+    return true;
+}
+
+// Rotate: the square takes the angle the rotate setting holds, which the
+// start took from the square and the band writes as the pointer moves on
+// from the centre click. Without those two points nothing has turned it.
+void TurnedToTheBandAngle(WaitingCommandWindow& test, const Points& held, const CPoint3D&)
+{
+    const double angle = GetAppContext().GetRotateAngle() * kPi / 180.0;
+    EXPECT_NEAR(test.square->GetAngle(), angle, 1e-9);
+    if (held.size() >= 2)
+        EXPECT_NE(angle, 0.0) << "the band gave no angle";
+    else
+        ExpectShape(PointsOf(*test.square), test.before, "not turned");
+}
+
+// Freehand rotate turns only a 3-D group: the square, taken off the views
+// while the command ran, is as it was.
+void NotTurned(WaitingCommandWindow& test, const Points&, const CPoint3D&)
+{
+    ExpectShape(PointsOf(*test.square), test.before, "the square");
+    EXPECT_FALSE(test.square->IsErased());
+}
+
+// The text art alignment and scaling run in the edit executor, which does
+// not carry them out in this build yet: the completion says so (a command
+// ended without completing says nothing).
+void CompletionSaysNotAvailable(WaitingCommandWindow& test, const Points&, const CPoint3D&)
+{
+    ASSERT_EQ(test.messages.requests().size(), 1u);
+    EXPECT_NE(std::string(test.messages.requests()[0].text.GetString()).find("not available"),
+        std::string::npos)
+        << test.messages.requests()[0].text.GetString();
+}
+
+// Align Drawing: the first point lands on the second; with four points the
+// drawing is scaled about it by the ratio of the pairs' distances (the
+// pairs here run along one row, so nothing turns).
+void AlignedOnThePoints(WaitingCommandWindow& test, const Points& held, const CPoint3D&)
+{
+    ASSERT_GE(held.size(), 2u);
+    double k = 1.0;
+    if (held.size() >= 4)
+        k = std::hypot(held[3].x - held[1].x, held[3].y - held[1].y)
+            / std::hypot(held[2].x - held[0].x, held[2].y - held[0].y);
+    ExpectShape(PointsOf(*test.square), Mapped(test.before, held[0], k, held[1]), "aligned");
+}
+
+// Area: the dialog shows the area of the polygon of the points, in square
+// drawing units.
+void AreaOfThePoints(WaitingCommandWindow& test, const Points& held, const CPoint3D&)
+{
+    EXPECT_EQ(test.areaDialogs, 1);
+    double twice = 0.0;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const CPoint3D& a = held[i];
+        const CPoint3D& b = held[(i + 1) % held.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    const double unit = test.doc->GetDrawingUnit();
+    const double area = std::fabs(twice) / 2.0 / (unit * unit);
+    ASSERT_FALSE(test.areaShown.empty());
+    EXPECT_NEAR(std::stod(test.areaShown), area, 0.01 + area * 1e-4) << test.areaShown;
+}
+
+// Gradient Fill: the picked square is filled with the gradient, which runs
+// from the second point to the third, or straight down without them.
+void GradientAlongThePoints(WaitingCommandWindow& test, const Points& held, const CPoint3D&)
+{
+    EXPECT_EQ(test.square->GetFillKind(), kGradientFillKind);
+    CPoint3D direction;
+    ASSERT_TRUE(test.doc->GetEntityGradientPoint(test.square->GetID(), &direction));
+    const CPoint3D wanted = held.size() >= 3
+        ? CPoint3D(held[2].x - held[1].x, held[2].y - held[1].y, 0.0)
+        : CPoint3D(0.0, -1.0, 0.0);
+    const double n = std::hypot(direction.x, direction.y);
+    const double m = std::hypot(wanted.x, wanted.y);
+    ASSERT_GT(n, 0.0);
+    EXPECT_NEAR(direction.x / n, wanted.x / m, 1e-4);
+    EXPECT_NEAR(direction.y / n, wanted.y / m, 1e-4);
+}
+
+// Copy Image: a picture of the rectangle of the two points, or of the
+// whole view without them, is on the clipboard.
+void PictureOfTheRectangle(WaitingCommandWindow& test, const Points& held, const CPoint3D&)
+{
+    double width = 0.0, height = 0.0;
+    if (held.size() >= 2) {
+        const QPoint a = test.WidgetAt(held[0]);
+        const QPoint b = test.WidgetAt(held[1]);
+        width = std::abs(b.x() - a.x());
+        height = std::abs(b.y() - a.y());
+    } else {
+        CRect client;
+        test.view->GetClientRect(&client);
+        width = client.Width();
+        height = client.Height();
+    }
+    const double points = 72.0 / GetAppContext().screenPixelsPerInch;
+    const auto [w, h] = test.ClipboardPictureSize();
+    EXPECT_NEAR(w, width * points, 1.0);
+    EXPECT_NEAR(h, height * points, 1.0);
+}
+
+// The drop point of Duplicate and the selection moves: the click, or the
+// pointer at Enter.
+CPoint3D DropPoint(const Points& held, const CPoint3D& pointer)
+{
+    return held.empty() ? pointer : held.back();
+}
+
+// Duplicate: the square goes where its reference point is dropped, a copy
+// stays where it was.
+void CopiedAndMoved(WaitingCommandWindow& test, const Points& held, const CPoint3D& pointer)
+{
+    const CPoint3D to = DropPoint(held, pointer);
+    ASSERT_EQ(test.Entities().size(), 2u);
+    ExpectShape(PointsOf(*test.square), Mapped(test.before, test.reference, 1.0, to), "moved");
+    const CEntity* copy
+        = test.Entities()[0] == test.square ? test.Entities()[1] : test.Entities()[0];
+    ExpectShape(PointsOf(*copy), test.before, "the copy");
+}
+
+// Selection Move: the square goes where its reference point is dropped.
+void Moved(WaitingCommandWindow& test, const Points& held, const CPoint3D& pointer)
+{
+    const CPoint3D to = DropPoint(held, pointer);
+    ExpectShape(PointsOf(*test.square), Mapped(test.before, test.reference, 1.0, to), "moved");
+}
+
+// The drag commands from the menu: the selection lands where its reference
+// point is dropped (the copy by drag keeps a copy behind only with Ctrl).
+void LandsAtTheDrop(WaitingCommandWindow& test, const Points& held, const CPoint3D& pointer)
+{
+    const Points wanted = Mapped(test.before, test.reference, 1.0, DropPoint(held, pointer));
+    bool landed = false;
+    for (const Points& shape : test.Shapes())
+        landed |= SameShape(shape, wanted);
+    EXPECT_TRUE(landed) << "no shape where the selection was dropped";
+}
+
+// Zoom: the view's scale doubled (the ribbon's factor), about the click,
+// which comes to the view's middle, or about the middle at Enter.
+void ZoomedAboutThePoint(WaitingCommandWindow& test, const Points& held, const CPoint3D&)
+{
+    EXPECT_NEAR(test.view->GetZoomFactor(), 2.0 * test.zoom, 1e-9);
+    if (held.empty())
+        return;
+    const QPoint at = test.WidgetAt(held[0]);
+    const QPoint middle = test.ViewCentre();
+    EXPECT_LE(std::abs(at.x() - middle.x()), 1);
+    EXPECT_LE(std::abs(at.y() - middle.y()), 1);
+}
+
+// Zoom with Reset Drawing Size: the drawing itself is scaled, about the
+// first point, which lands on the second (about the origin without them);
+// the view keeps its scale.
+void DrawingScaledOntoThePoint(WaitingCommandWindow& test, const Points& held, const CPoint3D&)
+{
+    EXPECT_NEAR(test.view->GetZoomFactor(), test.zoom, 1e-9);
+    const CPoint3D from = held.size() >= 2 ? held[0] : CPoint3D();
+    const CPoint3D to = held.size() >= 2 ? held[1] : CPoint3D();
+    const Points now = PointsOf(*test.square);
+    ASSERT_EQ(now.size(), test.before.size());
+    const double k = (now[1].x - now[0].x) / (test.before[1].x - test.before[0].x);
+    EXPECT_GT(std::fabs(k - 1.0), 1e-6) << "the drawing keeps its size";
+    ExpectShape(now, Mapped(test.before, from, k, to), "scaled");
+}
+
+// --- Ribbons --------------------------------------------------------------------------
+
+void ZoomTwice(WaitingCommandWindow& test)
+{
+    test.TypeIntoRibbon(kZoomFactorField, "2");
+}
+void ZoomTwiceResettingTheDrawingSize(WaitingCommandWindow& test)
+{
+    test.PressInRibbon(kResetDrawingSizeCheck);
+    test.TypeIntoRibbon(kZoomFactorField, "2");
+}
+void AnswerTheArea(WaitingCommandWindow& test)
+{
+    test.AnswerTheAreaDialog();
+}
+
+const WaitingCase kWaitingCases[] = {
+    { "Rotate", kRotate, 0, 2, Scattered, TurnedToTheBandAngle },
+    { "FreehandRotate", 10185, 0, 2, Scattered, NotTurned },
+    { "TextToLeft", 10459, 2, 3, Scattered, CompletionSaysNotAvailable },
+    { "TextToRight", 10460, 2, 3, Scattered, CompletionSaysNotAvailable },
+    { "TextToCenter", 10461, 2, 3, Scattered, CompletionSaysNotAvailable },
+    { "ZoomText", 10462, 3, 4, Scattered, CompletionSaysNotAvailable },
+    { "ScaleText", 10463, 3, 4, Scattered, CompletionSaysNotAvailable },
+    { "AlignDrawing", kAlignDrawing, 2, 4, AlignPairs, AlignedOnThePoints },
+    { "Area", kArea, 3, 200, AroundACircle, AreaOfThePoints, AnswerTheArea },
+    { "GradientFill", kGradientFill, 1, 3, OnTheSquareThenAcross, GradientAlongThePoints },
+    { "CopyImage", kCopyImage, 0, 2, Scattered, PictureOfTheRectangle },
+    // The most points of Duplicate and Selection Move are the selection's
+    // reference points: one, where the square was picked.
+    { "Duplicate", kDuplicate, 0, 1, Scattered, CopiedAndMoved },
+    { "SelectionMove", kSelectionMove, 0, 1, Scattered, Moved },
+    // Those of the drag commands are the pending placement: none.
+    { "CopyByDrag", kDragCopy, 0, 0, Scattered, LandsAtTheDrop },
+    { "MoveByDrag", kDragMove, 0, 0, Scattered, LandsAtTheDrop },
+    { "Zoom", kZoom, 0, 1, Scattered, ZoomedAboutThePoint, ZoomTwice },
+    { "ZoomResettingTheDrawingSize", kZoom, 0, 2, Scattered, DrawingScaledOntoThePoint,
+        ZoomTwiceResettingTheDrawingSize },
+};
+
+// The clicks before the most points leave the command running; the click
+// that brings the most (the first, where the most is 0 or 1) completes it.
+TEST_P(WaitingCommandWindow, AClickCompletesItAtTheMostPoints)
+{
+    const WaitingCase& c = GetParam();
+    Start(c);
+    if (HasFatalFailure())
+        return;
+    const int clicks = std::max(c.most, 1);
+    for (int i = 0; i + 1 < clicks; ++i) {
+        Click(c.path(i, clicks));
+        ASSERT_EQ(doc->GetCurrentCommand(), c.command) << "completed at click " << i + 1;
+        ASSERT_EQ(doc->GetInputPointCount(), i + 1);
+    }
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_EQ(areaDialogs, 0);
+
+    const QPoint last = c.path(clicks - 1, clicks);
+    Points held = CommandPoints();
+    held.resize(std::size_t(doc->GetInputPointCount()));
+    held.push_back(WorldAt(last));
+    Click(last);
+    EXPECT_NE(doc->GetCurrentCommand(), c.command) << "still running at the most points";
+    c.check(*this, held, WorldAt(last));
+}
+
+// With the fewest points given by clicks, Enter completes the command (the
+// pointer has gone on to where the next click would be).
+TEST_P(WaitingCommandWindow, EnterCompletesItFromTheFewestPoints)
+{
+    const WaitingCase& c = GetParam();
+    Start(c);
+    if (HasFatalFailure())
+        return;
+    for (int i = 0; i < c.fewest; ++i)
+        Click(c.path(i, c.fewest));
+    ASSERT_EQ(doc->GetCurrentCommand(), c.command);
+    ASSERT_EQ(doc->GetInputPointCount(), c.fewest);
+    Points held = CommandPoints();
+    held.resize(std::size_t(c.fewest));
+    const QPoint next = c.path(c.fewest, c.fewest + 1);
+    Move(next);
+    Key(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_NE(doc->GetCurrentCommand(), c.command) << "Enter ends the command";
+    c.check(*this, held, WorldAt(next));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, WaitingCommandWindow, ::testing::ValuesIn(kWaitingCases),
+    [](const ::testing::TestParamInfo<WaitingCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -273,7 +273,8 @@ const CompletionRow kCompletionRows[] = {
     { 10134, 10134, kNoPreparation, CreateWithCmdSave }, // Circular Array
     { 10392, 10392, kArrayBase, CreateWithCmdSave }, // Array
     { 10194, 10194, kNoPreparation, MirrorSelection }, // Selection Mirror
-    { 10168, 10168, kNoPreparation, DuplicateSelection }, // Duplicate
+    // Duplicate: Enter before a click drops the copy where the pointer is.
+    { 10168, 10168, kCurrentPointIfNone, DuplicateSelection }, // Duplicate
     // Pictures.
     { 10209, 10209, kNoPreparation, CreateWithUnbuilt }, // Load Bitmap...
     { 10855, 10856, kNoPreparation, CreateWithUnbuilt }, // Insert picture, Clip Art

@@ -384,8 +384,11 @@ const PaintCase kCases[] = {
         { At(500, 300), At(600, 200) } },
     { "Rotate", 10171, { Box({ 300, 200 }, { 500, 300 }) }, { At(300, 250) },
         { At(500, 300), At(500, 400) } },
+    // Freehand rotate takes the box off the views at its start; two clicks
+    // end it (a plain box does not turn) and show the box again, and a click
+    // away from it clears the selection.
     { "FreehandRotate", 10185, { Box({ 300, 200 }, { 500, 300 }) }, { At(300, 250) },
-        { At(500, 300), At(500, 400) } },
+        { At(500, 300), At(500, 400), At(500, 400) } },
     { "Scale", 10192, { Box({ 300, 200 }, { 400, 300 }) }, { At(300, 250) },
         { RibbonText(3036, "2"), RibbonText(3037, "2"), kEnterKey } },
     { "ZoomSelection", 10193, { Box({ 300, 200 }, { 400, 300 }) }, { At(300, 250) },
@@ -478,8 +481,9 @@ const PaintCase kCases[] = {
         { At(630, 100) }, { At(350, 330) } },
     { "FitToShape", 11206, { Box({ 400, 200 }, { 600, 360 }) }, { At(160, 102) }, { At(400, 280) },
         {}, { QRect(100, 100, 120, 60) } },
+    // One guide line and Enter: a second pick would fit between two lines.
     { "SelectFit", 10108, { Box({ 300, 200 }, { 500, 350 }), Line({ 100, 500 }, { 900, 500 }) },
-        { At(400, 200) }, { At(150, 500) } },
+        { At(400, 200) }, { At(150, 500), kEnterKey } },
     { "SelectPatch", 10109,
         { Line({ 200, 450 }, { 600, 450 }), Line({ 200, 450 }, { 280, 150 }),
             Line({ 600, 450 }, { 520, 150 }), Line({ 520, 150 }, { 280, 150 }),

@@ -463,7 +463,11 @@ TEST_F(ToolsWindowTest, TextBlockBandFollowsThePointerFromItsKeptMeasure)
     EXPECT_GT(inked(first, bottomMiddle(QPoint(300, 300))), 0) << "the first outline";
     EXPECT_EQ(inked(moved, bottomMiddle(QPoint(300, 300))), 0) << "gone after the move";
     EXPECT_GT(inked(moved, bottomMiddle(QPoint(350, 320))), 0) << "the outline moved";
+    // The click places the block; Enter makes it (a second click would
+    // turn it towards that point).
     Click(QPoint(350, 320));
+    ASSERT_EQ(doc->GetCurrentCommand(), kTextBlock);
+    Key(Qt::Key_Return);
     Menu(kIdle);
     EXPECT_FALSE(IsTextBlockCacheValid(1));
     int texts = 0;
