@@ -625,6 +625,8 @@ public:
     void DrawMoveGuide(CPoint3D first, CPoint3D second, int eraseAll);
     const std::vector<Guide>& GetAlignmentGuides() const { return m_guidesA; }
     const std::vector<Guide>& GetMoveGuides() const { return m_guidesB; }
+    // List B erased: at the drop and when the move is cancelled.
+    void TakeMoveGuidesOff() override;
 
     // Smart Sketch (command 10998): each stroke between two clicks is a line
     // (10025) or a three-point arc (10076), decided from its first stretch.

@@ -130,10 +130,12 @@ void CKrdView::ReleaseDrag(WORD c, const CPoint3D& r, UINT flags)
         return;
     }
     if (c == kSelectionMove) {
-        // The smart mouse corrects the drop point (krd_view_smart.cpp).
+        // The smart mouse corrects the drop point (krd_view_smart.cpp) by
+        // the guide it drew last; the guides go before the drop is drawn.
         CPoint3D dropped = r;
         if (AnySnapActive() && ApplySnapOnClick(dropped, c))
             MoveCursorToPoint(dropped);
+        TakeMoveGuidesOff();
         // The drop draws again where the selection stood and where it
         // lands; the band still stands where the last move drew it, which
         // is covered only when the selection lands there. A release

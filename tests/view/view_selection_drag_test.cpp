@@ -320,6 +320,31 @@ TEST_F(SelectionDrag, TheSmartMouseLinesTheShapeUpAndItMovesOnce)
     ExpectPoints(otherFirst ? shapes[1] : shapes[0], before, "undone");
 }
 
+// Esc while the smart mouse has lined the shape up: the guide goes, and the
+// shape, which followed the cursor, is drawn back where it was and nowhere
+// else.
+TEST_F(SelectionDrag, EscWhileTheSmartMouseShowsAGuideTakesTheGuideAway)
+{
+    ASSERT_TRUE(Rectangle(QPoint(300, 150), QPoint(400, 200)));
+    CEntity* box = SelectedBox();
+    ASSERT_TRUE(box);
+    const std::vector<CPoint3D> before = PointsOf(*box);
+    app->smartMousePriority = { kCorner };
+    const QPoint from(530, 420);
+    Press(from);
+    DragTo(from, QPoint(540, 420), 1);
+    ASSERT_EQ(doc->GetCurrentCommand(), 10342);
+    const QPoint aligned(333, 420);
+    DragTo(QPoint(540, 420), aligned, 3);
+    ASSERT_FALSE(view->GetMoveGuides().empty());
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+    Release(aligned);
+    ExpectPoints(PointsOf(*box), before, "cancelled");
+    const QImage shown = Shown();
+    EXPECT_EQ(shown, Regenerated());
+}
+
 // The starters: with a selection each starts its command and makes the
 // ghost frame; without one nothing starts.
 struct StarterCase {
