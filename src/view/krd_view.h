@@ -538,6 +538,9 @@ private:
     CPoint m_dragStart { 0, 0 };
     int m_releaseMode = 0;
     int m_dragStarted = 0;
+    // The press added a point to the selected stroke (Add a point): a drag
+    // before the release moves that point (Move Point) to the release.
+    int m_pointAddedAtPress = 0;
     int m_shiftState = 0;
     int m_autoScroll = 0;
     int m_autoScrollCommand = -1;

@@ -55,6 +55,7 @@ constexpr int kCollectingBand = 0;
 
 void CKrdView::OnLButtonUp(UINT flags, CPoint point)
 {
+    m_pointAddedAtPress = 0;
     if (EatReleaseAfterBarField(MK_LBUTTON)) {
         CScrollView::OnLButtonUp(flags, point);
         return;
