@@ -252,6 +252,8 @@ public:
     }
     // Every view of the document repaints, feedback included.
     virtual void RedrawAllAndFeedback() { }
+    // The smart mouse's guides drawn while the selection moves come off.
+    virtual void TakeMoveGuidesOff() { }
     // The drawing cursor of the running command at a world point.
     virtual void SetCommandCursor(const CPoint3D& point) { (void)point; }
     // Moves the screen cursor onto a world point.

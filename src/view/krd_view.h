@@ -538,6 +538,9 @@ private:
     CPoint m_dragStart { 0, 0 };
     int m_releaseMode = 0;
     int m_dragStarted = 0;
+    // The press added a point to the selected stroke (Add a point): a drag
+    // before the release moves that point (Move Point) to the release.
+    int m_pointAddedAtPress = 0;
     int m_shiftState = 0;
     int m_autoScroll = 0;
     int m_autoScrollCommand = -1;
@@ -625,6 +628,8 @@ public:
     void DrawMoveGuide(CPoint3D first, CPoint3D second, int eraseAll);
     const std::vector<Guide>& GetAlignmentGuides() const { return m_guidesA; }
     const std::vector<Guide>& GetMoveGuides() const { return m_guidesB; }
+    // List B erased: at the drop and when the move is cancelled.
+    void TakeMoveGuidesOff() override;
 
     // Smart Sketch (command 10998): each stroke between two clicks is a line
     // (10025) or a three-point arc (10076), decided from its first stretch.

@@ -27,6 +27,7 @@ constexpr WORD kSelectionMove = 10342;
 constexpr WORD kMoveByGrid = 10341;
 constexpr int kSnapGrid = 10212;
 constexpr WORD kSelectionBody = 10343;
+constexpr WORD kMovePoint = 10388;
 constexpr int kWholeBand = -1;
 constexpr int kCollectingBand = 0;
 // The border in which the cursor scrolls the view.
@@ -259,6 +260,14 @@ void CKrdView::OnMouseMove(UINT flags, CPoint point)
                                this, (flags & MK_LBUTTON) ? m_lastClickPoint : p, int(flags)))
                                                             : WORD(0);
 
+    // The point the press added (Add a point ran at once) lies under the
+    // press: the drag moves it on to the release.
+    if (m_pointAddedAtPress && m_pendingCommand == kMovePoint && (flags & MK_LBUTTON)
+        && HasCursorMoved(p)) {
+        m_pointAddedAtPress = 0;
+        SendMessage(WM_COMMAND, kMovePoint);
+        return;
+    }
     if (m_pendingCommand == kSelectionBody && (flags & MK_LBUTTON)) {
         EndPressTiming();
         if (HasCursorMoved(p)) {

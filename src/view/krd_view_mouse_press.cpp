@@ -38,6 +38,7 @@ constexpr WORD kPointmark = 10021;
 constexpr WORD kRoundOffCorners = 10630;
 constexpr WORD kSketch = 10298;
 constexpr WORD kSelectionBody = 10343;
+constexpr WORD kAddPoint = 10627;
 constexpr WORD kTextFit = 15420;
 // Flags of ExecuteCommand: the command runs again with the last point.
 constexpr WORD kRepeat = 0x0020;
@@ -166,10 +167,12 @@ void CKrdView::OnLButtonDown(UINT flags, CPoint point)
             return;
     }
 
+    m_pointAddedAtPress = 0;
     if (c == kIdle) {
         m_lastClickPoint = p;
         if (doc->GetInputPointCount() == 0 && doc->HasSelection()) {
             const int handle = doc->TrackSelectionHandle(this, p, int(flags));
+            m_pointAddedAtPress = handle == kAddPoint ? 1 : 0;
             if (handle != 0) {
                 if (!GetAppContext().GetPointSelectMode())
                     doc->SetReferencePoints(&p, 1);

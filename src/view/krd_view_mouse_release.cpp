@@ -55,6 +55,7 @@ constexpr int kCollectingBand = 0;
 
 void CKrdView::OnLButtonUp(UINT flags, CPoint point)
 {
+    m_pointAddedAtPress = 0;
     if (EatReleaseAfterBarField(MK_LBUTTON)) {
         CScrollView::OnLButtonUp(flags, point);
         return;
@@ -130,10 +131,12 @@ void CKrdView::ReleaseDrag(WORD c, const CPoint3D& r, UINT flags)
         return;
     }
     if (c == kSelectionMove) {
-        // The smart mouse corrects the drop point (krd_view_smart.cpp).
+        // The smart mouse corrects the drop point (krd_view_smart.cpp) by
+        // the guide it drew last; the guides go before the drop is drawn.
         CPoint3D dropped = r;
         if (AnySnapActive() && ApplySnapOnClick(dropped, c))
             MoveCursorToPoint(dropped);
+        TakeMoveGuidesOff();
         // The drop draws again where the selection stood and where it
         // lands; the band still stands where the last move drew it, which
         // is covered only when the selection lands there. A release

@@ -173,6 +173,11 @@ void CKrdView::RefreshGuides(std::vector<Guide>& list)
     DrawGuide(list, CPoint3D(), CPoint3D(), 1);
 }
 
+void CKrdView::TakeMoveGuidesOff()
+{
+    RefreshGuides(m_guidesB);
+}
+
 // --- Alignment with the extents of other objects --------------------------------------
 
 std::vector<std::pair<CPoint3D, CPoint3D>> CKrdView::AlignmentBoxes() const

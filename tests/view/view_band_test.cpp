@@ -156,9 +156,15 @@ TEST_P(ViewBand, ErasesItselfAndTheEntityLiesWhereItWas)
         doc->AddCommandPoint(world[i]);
     view->StorePointInAllViews(cursor);
 
-    const QImage before = Regenerated();
+    // The redraw from the menu puts the running command's band back, as a
+    // person sees it: drawn once more it comes off, and the picture is the
+    // drawing alone.
+    Command(kRegenerateAllViews);
+    view->DrawRubberBand(row.command, cursor, -1);
+    const QImage before = Shown();
     view->DrawRubberBand(row.command, cursor, -1);
     const QImage band = Shown();
+    EXPECT_EQ(band, Regenerated()) << "the redraw does not show the band";
     const QRect bandBox = ChangedBox(before, band);
     ASSERT_FALSE(bandBox.isNull()) << "no band drawn";
     view->DrawRubberBand(row.command, cursor, -1);

@@ -320,6 +320,31 @@ TEST_F(SelectionDrag, TheSmartMouseLinesTheShapeUpAndItMovesOnce)
     ExpectPoints(otherFirst ? shapes[1] : shapes[0], before, "undone");
 }
 
+// Esc while the smart mouse has lined the shape up: the guide goes, and the
+// shape, which followed the cursor, is drawn back where it was and nowhere
+// else.
+TEST_F(SelectionDrag, EscWhileTheSmartMouseShowsAGuideTakesTheGuideAway)
+{
+    ASSERT_TRUE(Rectangle(QPoint(300, 150), QPoint(400, 200)));
+    CEntity* box = SelectedBox();
+    ASSERT_TRUE(box);
+    const std::vector<CPoint3D> before = PointsOf(*box);
+    app->smartMousePriority = { kCorner };
+    const QPoint from(530, 420);
+    Press(from);
+    DragTo(from, QPoint(540, 420), 1);
+    ASSERT_EQ(doc->GetCurrentCommand(), 10342);
+    const QPoint aligned(333, 420);
+    DragTo(QPoint(540, 420), aligned, 3);
+    ASSERT_FALSE(view->GetMoveGuides().empty());
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+    Release(aligned);
+    ExpectPoints(PointsOf(*box), before, "cancelled");
+    const QImage shown = Shown();
+    EXPECT_EQ(shown, Regenerated());
+}
+
 // The starters: with a selection each starts its command and makes the
 // ghost frame; without one nothing starts.
 struct StarterCase {
@@ -459,8 +484,9 @@ TEST_F(SelectionDrag, AQuickFirstMoveOffTheShapeStillDragsIt)
 }
 
 // In point-select mode a press on the stroke of the selected line, between
-// its points, adds a point there (Add a point) and the drag that follows
-// fails nothing.
+// its points, adds a point there (Add a point), and the drag that follows
+// takes that point to the release (Move Point) without a message; the
+// screen shows what a full redraw shows.
 TEST_F(SelectionDrag, APressOnTheSelectedStrokeAddsAPointThere)
 {
     Command(10025);
@@ -488,9 +514,69 @@ TEST_F(SelectionDrag, APressOnTheSelectedStrokeAddsAPointThere)
         ADD_FAILURE() << "message: " << messages.requests()[i].text.GetString();
     const std::vector<CPoint3D> points = PointsOf(*line);
     ASSERT_EQ(points.size(), 3u);
-    EXPECT_NEAR(points[1].x, WorldAt(on).x, 1e-6);
-    EXPECT_NEAR(points[1].y, WorldAt(on).y, 1e-6);
+    const CPoint3D released = WorldAt(on + QPoint(20, 20));
+    EXPECT_NEAR(points[1].x, released.x, 1e-6);
+    EXPECT_NEAR(points[1].y, released.y, 1e-6);
+    EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+    const QImage picture = Shown();
+    EXPECT_EQ(picture, Regenerated());
 }
+
+// A click or a drag on the stroke of the line that a click selected, in
+// either select mode: the press adds a point there, the drag takes it to the
+// release, the line stays selected and the frame hears of it; what the
+// screen shows is what a full redraw shows.
+struct StrokeCase {
+    const char* name;
+    int pointSelect;
+    QPoint drag; // from the press to the release
+};
+
+void PrintTo(const StrokeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StrokePress : public SelectionDrag, public ::testing::WithParamInterface<StrokeCase> { };
+
+TEST_P(StrokePress, AddsAPointAtThePressThatGoesToTheRelease)
+{
+    const StrokeCase& c = GetParam();
+    app->pointSelect = c.pointSelect;
+    Command(10025);
+    Click(QPoint(300, 300));
+    Click(QPoint(500, 300));
+    Key(Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(Entities().size(), 1u);
+    CEntity* line = Entities().front();
+    Command(kIdle);
+    QApplication::processEvents();
+    Click(QPoint(340, 300));
+    QApplication::processEvents();
+    ASSERT_TRUE(line->GetMark() & 1) << "the click does not select the line";
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+
+    const QPoint on(420, 300), to = on + c.drag;
+    Press(on);
+    if (to != on)
+        DragTo(on, to);
+    Release(to);
+    EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+    EXPECT_TRUE(line->GetMark() & 1) << "the line is no longer selected";
+    const std::vector<CPoint3D> points = PointsOf(*line);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_NEAR(points[1].x, WorldAt(to).x, 1e-6);
+    EXPECT_NEAR(points[1].y, WorldAt(to).y, 1e-6);
+    const QImage picture = Shown();
+    EXPECT_EQ(picture, Regenerated());
+}
+
+INSTANTIATE_TEST_SUITE_P(SelectModes, StrokePress,
+    ::testing::Values(StrokeCase { "Click", 0, { 0, 0 } }, StrokeCase { "Drag", 0, { 20, 20 } },
+        StrokeCase { "ClickPointSelect", 1, { 0, 0 } },
+        StrokeCase { "DragPointSelect", 1, { 30, -20 } }),
+    [](const ::testing::TestParamInfo<StrokeCase>& info) { return std::string(info.param.name); });
 
 // From the Modify menu: Rotate puts the selected shape's reference point at
 // its centre and starts; Array keeps the selection's box for its copies;

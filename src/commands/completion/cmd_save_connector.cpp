@@ -72,7 +72,10 @@ template <class Item> int AddRoutedItem(CKrdDoc& document, int type, CPoint3D* p
     item->SetLayer(layer);
     item->ReplacePoints(points, count + 2);
     item->SetPointCount(short(count + 2));
+    // The item answers to its id as every entered entity does: the new
+    // entities' walk (selection, repaint, undo journal) goes by it.
     const int id = document.GetNextEntityID();
+    item->SetID(id);
     if (!document.RegisterEntity(id, item.get()))
         return 0;
     CGroup* root = document.GetRootGroup();

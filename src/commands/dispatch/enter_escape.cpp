@@ -218,6 +218,11 @@ void CKrdDoc::CancelCommandEffects(WORD command)
     // first entity along with the cursor; it goes back to the copy this
     // command saved of it. An older copy is not this command's to restore.
     if (command == 10168 || command == 10169 || command == 10170 || command == 10342) {
+        // The guides it was lined up by go first: the entity is drawn back
+        // over where they crossed it.
+        for (CViewPort* view : m_views)
+            if (view)
+                view->TakeMoveGuidesOff();
         std::vector<CEntity*> moved;
         {
             CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
@@ -227,7 +232,9 @@ void CKrdDoc::CancelCommandEffects(WORD command)
             }
         }
         for (CEntity* entity : moved) {
-            entity->InvalidateInViews(nullptr, 1);
+            // Where it was dragged to is drawn again once it has gone back,
+            // with where it goes back to.
+            entity->InvalidateInViews(nullptr, 0);
             entity->CopyPointsFrom(entity->GetUndoCopyID());
             entity->RecalcExtents(1, 1);
             entity->InvalidateInViews(nullptr, 1);

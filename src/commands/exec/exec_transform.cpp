@@ -267,6 +267,9 @@ int CKrdCmdExec::ScaleSelection(WORD id, const CPoint3D* points, int count)
     }
     m_document->EndEntityWalk(nullptr);
     for (const int entityId : ids) {
+        // The views draw where it stood again, with its handles.
+        if (CEntity* entity = m_document->GetEntity(entityId))
+            entity->InvalidateInViews(nullptr, 0);
         int n = 0;
         TransformEntity(entityId, buffer, &n, b0, a[0], scaleX, scaleY, sine, cosine, -1, 0.0);
         m_document->SetEntityPoints(buffer.data(), n, entityId, 0, 0);

@@ -160,5 +160,9 @@ int CKrdCmdExec::AddPointAtHit(const CPoint3D* points, int count)
     outline.insert(outline.begin() + j, points[0]);
     StorePoints(*entity, outline);
     m_document->SetModifiedFlag(TRUE);
+    // The new point is a handle of the selection; the frame hears of the
+    // selection again, as after a click that picks.
+    m_document->RefreshSelectionHandles();
+    m_document->ReportSelectionCount();
     return 1;
 }

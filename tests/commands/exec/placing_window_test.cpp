@@ -22,6 +22,8 @@ constexpr WORD kRectangle = 10029;
 constexpr WORD kConnector = 10151;
 constexpr WORD kDimensionObject = 10153;
 constexpr WORD kTextBox = 10760;
+constexpr WORD kUndo = 57643;
+constexpr WORD kRegenerateAllViews = 10350;
 
 class PlacingWindowTest : public test_support::DrawingWindowTest {
 protected:
@@ -137,6 +139,7 @@ TEST_F(PlacingWindowTest, DimensionObjectKeepsTheUsersArrowheads)
     DrawRectangle(QPoint(200, 200), QPoint(300, 300));
     app->SetArrowSize(0.25);
     app->SetArrowType(2);
+    const QImage before = Shown();
     Menu(kDimensionObject);
     Click(QPoint(300, 250));
     Click(QPoint(500, 250));
@@ -150,6 +153,15 @@ TEST_F(PlacingWindowTest, DimensionObjectKeepsTheUsersArrowheads)
     EXPECT_EQ(PointsOf(*dimension).size(), 4u);
     EXPECT_DOUBLE_EQ(app->GetArrowHeadSize(), 0.25);
     EXPECT_EQ(app->GetArrowHeadType(), 2);
+    // What the screen shows of it is what a full redraw shows, and Undo
+    // takes it away again.
+    const QImage shown = Shown();
+    EXPECT_NE(shown, before);
+    Command(kRegenerateAllViews);
+    EXPECT_EQ(shown, Shown());
+    Menu(kUndo);
+    EXPECT_EQ(Entities().size(), 1u);
+    EXPECT_EQ(Shown(), before);
 }
 
 TEST_F(PlacingWindowTest, DraggedTextBoxIsWhiteBorderedAndOpenForTyping)
