@@ -69,7 +69,8 @@ protected:
         ASSERT_EQ(frame->GetMdiArea()->size(), kDrawingArea);
         frame->SetStartupFinished(TRUE);
         QApplication::processEvents();
-        // The pointer rests on the menu bar's left end, no button held.
+        // No button is held from an earlier test; one that was is let go
+        // over the menu bar's left end.
         UserSitsDown(frame->GetWidget(), QPoint(2, 2));
         frame->SendMessage(WM_COMMAND, 57600);
         QApplication::processEvents();

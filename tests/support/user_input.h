@@ -89,17 +89,16 @@ inline void UserDoubleClick(QWidget* widget, QPoint at, Qt::MouseButton button =
     QTest::mouseDClick(window, button, modifiers, WindowPoint(widget, at));
 }
 
-// A new test starts as a person sits down: no mouse button held (a
-// QTest double click on a widget, say, leaves its button marked as held,
-// and every later move would be a drag) and the pointer away from `widget`
-// at `rest` (a first move to where the last test left the pointer would be
-// dropped as no move at all).
+// A new test starts as a person sits down: no mouse button held. A QTest
+// double click on a widget, say, leaves its button marked as held, and every
+// later move would be a drag. A held button is let go at `rest` (in
+// `widget`'s coordinates, away from what the test uses); otherwise the
+// pointer stays where it is.
 inline void UserSitsDown(QWidget* widget, QPoint rest)
 {
     QWindow* window = PlatformWindowOf(widget);
     ASSERT_TRUE(window);
     const QPoint at = WindowPoint(widget, rest);
-    QTest::mouseMove(window, at);
     for (Qt::MouseButton button : { Qt::LeftButton, Qt::RightButton, Qt::MiddleButton })
         if (QTestPrivate::qtestMouseButtons.testFlag(button))
             QTest::mouseRelease(window, button, {}, at);
