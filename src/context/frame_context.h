@@ -194,6 +194,8 @@ public:
     // in drawing units; the one-shot locks go after a point.
     virtual void ApplyLockedCoordinates(double* x, double* y) const { (void)x, (void)y; }
     virtual BOOL IsPolarCoordinates() const { return FALSE; }
+    // The coordinate bar between x and y and a distance and an angle.
+    virtual void TogglePolarCoordinates() { }
     virtual int GetAngleLockMode() const { return 0; }
     virtual double GetLastAngle() const { return 0.0; }
     virtual double GetLockAngle() const { return 0.0; }

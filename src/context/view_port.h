@@ -84,6 +84,10 @@ public:
     virtual double GetZoomFactor() const = 0;
     virtual CPoint3D* GetViewTarget(CPoint3D* out) const = 0;
     virtual CPoint3D* GetEyeVector(CPoint3D* out) const = 0;
+    // The zoom history: the views it holds for Zoom Previous, and its redo
+    // mark (1 while a Zoom Redo may undo the last Zoom Previous).
+    virtual int GetZoomHistoryCount() const { return 0; }
+    virtual int GetZoomHistoryMark() const { return 0; }
     // A program's view change: each value given becomes the view's zoom
     // factor, target or eye vector; the view change command then rebuilds
     // the transforms. A view without a window keeps its own.

@@ -115,7 +115,7 @@ public:
     // Shows the bar (made first when needed) with the current layer chosen.
     void ShowCoordinateBar();
     // The bar in the other form, keeping its layer.
-    void TogglePolarCoordinates();
+    void TogglePolarCoordinates() override;
     CCoordinateBar* GetCoordinateBar() { return HasCoordinateBar() ? &m_coordinateBar : nullptr; }
     CStandardBar& GetStandardBar() { return m_standardBar; }
     // The Command bar and the tool palettes (Viewing, Lines, 2-D Shapes,

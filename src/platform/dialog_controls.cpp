@@ -5,6 +5,7 @@
 #include "platform/cstring_qt.h"
 #include "platform/dc.h"
 #include "platform/dialog.h"
+#include "platform/property_sheet.h"
 #include "platform/resources.h"
 #include "platform/wnd_widget.h"
 
@@ -212,8 +213,16 @@ public:
                 return true;
             }
             auto* dialog = dynamic_cast<CDialog*>(control->GetParent());
-            if (!dialog)
-                break;
+            if (!dialog) {
+                // The buttons of a property sheet: Esc is the sheet's Cancel.
+                auto* sheet = dynamic_cast<CPropertySheet*>(control->GetParent());
+                if (!sheet || vk != VK_ESCAPE)
+                    break;
+                HandlerScope scope;
+                if (!sheet->PressButton(PSBTN_CANCEL))
+                    MessageBeep(MB_OK);
+                return true;
+            }
             HandlerScope scope;
             return dialog->HandleDialogKey(vk, control);
         }

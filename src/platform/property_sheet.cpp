@@ -132,6 +132,15 @@ BOOL CPropertyPage::OnCommand(WPARAM wParam, LPARAM lParam)
     return CDialog::OnCommand(wParam, lParam);
 }
 
+void CPropertyPage::OnKeyDown(UINT nChar, UINT repCnt, UINT flags)
+{
+    if (nChar == VK_ESCAPE && m_sheet) {
+        SendMessage(WM_COMMAND, MAKEWPARAM(WORD(IDCANCEL), WORD(BN_CLICKED)), 0);
+        return;
+    }
+    CDialog::OnKeyDown(nChar, repCnt, flags);
+}
+
 // ---------------------------------------------------------------------------
 // Sheets
 
@@ -469,6 +478,16 @@ BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM)
 void CPropertySheet::OnClose()
 {
     OnCancelButton();
+}
+
+void CPropertySheet::OnKeyDown(UINT nChar, UINT repCnt, UINT flags)
+{
+    if (nChar == VK_ESCAPE) {
+        if (!PressButton(PSBTN_CANCEL))
+            MessageBeep(MB_OK);
+        return;
+    }
+    CWnd::OnKeyDown(nChar, repCnt, flags);
 }
 
 void CPropertySheet::OnDestroy()

@@ -62,6 +62,9 @@ protected:
     void OnCancel() override;
     // Enter and Esc typed in the page press the sheet's buttons.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // Esc typed where the page itself has the focus (a page without
+    // controls) is the sheet's Cancel too.
+    void OnKeyDown(UINT nChar, UINT repCnt, UINT flags) override;
 
 private:
     friend class CPropertySheet;
@@ -111,8 +114,10 @@ public:
 protected:
     virtual BOOL OnInitDialog();
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    // Closing the window is Cancel.
+    // Closing the window is Cancel; so is Esc typed where no page control
+    // takes it (the sheet, its tabs and buttons).
     void OnClose() override;
+    void OnKeyDown(UINT nChar, UINT repCnt, UINT flags) override;
     void OnDestroy() override;
 
 private:

@@ -155,9 +155,9 @@ public:
     int PushZoomHistory(int selector);
     int ZoomPrevious();
     int ZoomRedo();
-    int GetZoomHistoryCount() const { return m_zoomCount; }
+    int GetZoomHistoryCount() const override { return m_zoomCount; }
     CKrdView* SetZoomHistoryMark(int mark);
-    int GetZoomHistoryMark() const { return m_zoomMark; }
+    int GetZoomHistoryMark() const override { return m_zoomMark; }
 
     // Accessors. Setters store and nothing else: whoever changes zoom,
     // target, centre or eye rebuilds the transform.

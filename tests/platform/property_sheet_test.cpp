@@ -4,6 +4,7 @@
 #include "platform/property_sheet.h"
 #include "platform/resources.h"
 
+#include "../support/user_input.h"
 #include "wnd_test_support.h"
 
 #include "../support/user_fields.h"
@@ -279,5 +280,75 @@ TEST_F(PropertySheetTest, ARefusedApplyKeepsTheSheetOpenOnThatPage)
     EXPECT_TRUE(sheet.IsWindowVisible());
     EXPECT_EQ(sheet.GetActivePage(), &modes);
 }
+
+// A page with nothing on it (a page still to be filled in) and one with a
+// field: Esc is Cancel wherever the keyboard focus stands in the sheet.
+constexpr char kEmptyPage[] = R"(DIALOG 9103
+CAPTION "Layer"
+SIZE 160 60
+STYLE WS_CHILD | WS_CAPTION
+)";
+
+enum class EscFrom { TheSheet, TheTabs, TheOKButton, TheField };
+
+void PrintTo(EscFrom from, std::ostream* os)
+{
+    const char* names[] = { "the sheet", "the tabs", "the OK button", "the field" };
+    *os << names[int(from)];
+}
+
+class EscClosesTheSheet : public ::testing::TestWithParam<EscFrom> {
+protected:
+    void SetUp() override { m_previous = SetMessageHandler(&messages); }
+    void TearDown() override { SetMessageHandler(m_previous); }
+
+    RecordingMessageHandler messages;
+    MessageHandler* m_previous = nullptr;
+    std::vector<std::string> log;
+    LoggingPage empty { "empty", kEmptyPage, log };
+    LoggingPage sizes { "sizes", kSizesPage, log };
+    CPropertySheet sheet { "Options" };
+};
+
+TEST_P(EscClosesTheSheet, AsCancel)
+{
+    const EscFrom from = GetParam();
+    sheet.AddPage(from == EscFrom::TheField ? &sizes : &empty);
+    bool typed = false;
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [&] {
+        if (!sheet.GetSafeHwnd() || !sheet.GetWidget()->isActiveWindow())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        QWidget* focus = sheet.GetWidget();
+        if (from == EscFrom::TheTabs)
+            focus = sheet.GetTabWidget();
+        auto* control = dynamic_cast<CDialogControl*>(
+            from == EscFrom::TheOKButton ? sheet.GetDlgItem(IDOK) : sizes.GetDlgItem(101));
+        if (from == EscFrom::TheOKButton || from == EscFrom::TheField)
+            focus = control ? control->GetControlWidget() : nullptr;
+        ASSERT_TRUE(focus);
+        focus->setFocus(Qt::TabFocusReason);
+        typed = true;
+        log.clear();
+        test_support::UserKey(focus, Qt::Key_Escape);
+        // Not closed by the key: the test ends the sheet itself.
+        if (sheet.GetSafeHwnd() && sheet.IsWindowVisible() && log.empty())
+            sheet.EndDialog(IDOK);
+    });
+    timer->start();
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(log,
+        std::vector<std::string> {
+            from == EscFrom::TheField ? "sizes:OnCancel" : "empty:OnCancel" });
+    EXPECT_TRUE(messages.beeps().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, EscClosesTheSheet,
+    ::testing::Values(
+        EscFrom::TheSheet, EscFrom::TheTabs, EscFrom::TheOKButton, EscFrom::TheField));
 
 } // namespace

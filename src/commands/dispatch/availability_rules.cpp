@@ -3,6 +3,7 @@
 #include "commands/exec/exec_clipboard.h"
 #include "context/app_context.h"
 #include "context/frame_context.h"
+#include "context/view_port.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
@@ -305,6 +306,20 @@ BOOL OnUpdateUndoRedo(CKrdDoc& document, UINT id, void* extra)
 {
     const bool undo = id == 57643 || id == 10898;
     Ui(extra).Enable(!(undo ? document.GetUndoList() : document.GetRedoList()).empty());
+    return TRUE;
+}
+
+BOOL OnUpdateZoomPrevious(CKrdDoc& document, UINT, void* extra)
+{
+    const CViewPort* view = document.GetActiveView();
+    Ui(extra).Enable(view && view->GetZoomHistoryCount() > 1);
+    return TRUE;
+}
+
+BOOL OnUpdateZoomRedo(CKrdDoc& document, UINT, void* extra)
+{
+    const CViewPort* view = document.GetActiveView();
+    Ui(extra).Enable(view && view->GetZoomHistoryMark() == 1);
     return TRUE;
 }
 

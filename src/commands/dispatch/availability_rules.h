@@ -43,6 +43,10 @@ BOOL OnUpdateCrosshair(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdatePolarCoordinates(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateStoredPoints(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateUndoRedo(CKrdDoc& document, UINT id, void* extra);
+// Zoom Previous: the active view's zoom history holds a view to go back to;
+// Zoom Redo: its last Zoom Previous can be undone.
+BOOL OnUpdateZoomPrevious(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateZoomRedo(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateRunProgram(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateStopProgram(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdatePaste(CKrdDoc& document, UINT id, void* extra);

@@ -6,10 +6,12 @@
 #include "commands/dispatch/availability_rules.h"
 #include "commands/dispatch/completion_rows.h"
 #include "commands/dispatch/digitizer_tracing.h"
+#include "commands/dispatch/immediate_rows.h"
 #include "commands/dispatch/merge_command.h"
 #include "commands/dispatch/program_commands.h"
 #include "commands/dispatch/selection_move_starters.h"
 #include "commands/dispatch/snap_commands.h"
+#include "commands/dispatch/solid_commands.h"
 #include "commands/exec/exec_clipboard.h"
 #include "commands/exec/krd_cmd_exec.h"
 #include "context/app_context.h"
@@ -55,10 +57,11 @@ constexpr const char* kWaitsForPictures = "clipboard, picture insertion and imag
 constexpr const char* kWaitsForFileCommands = "file, program and window commands of the document";
 constexpr const char* kWaitsForTransforms = "selection move, duplicate and transform handlers";
 constexpr const char* kWaitsForOptionLists = "drop-down option lists and attribute popups";
-constexpr const char* kWaitsForDepth = "depth extrusion of the selection";
 constexpr const char* kWaitsForGrouping = "selection, grouping and item services";
 constexpr const char* kWaitsForUndoLists = "the undo and redo history windows";
-constexpr const char* kWaitsForSolids = "3-D object commands and depth buffers (shading)";
+constexpr const char* kWaitsForShading = "the shading renderer (shaded 3-D objects)";
+constexpr const char* kWaitsForOptionPages = "the pages of the Options sheet (dialogs)";
+constexpr const char* kWaitsForTextureDialog = "the texture dialog (its handler does nothing)";
 constexpr const char* kWaitsForPictureAdjust = "picture adjustment and acquisition (pictures)";
 constexpr const char* kWaitsForAerial = "the aerial view";
 constexpr const char* kWaitsForImageMaps = "HTML image maps and hyperlinks (pictures)";
@@ -153,6 +156,13 @@ constexpr DocCommandRow OptionsPage(UINT id, int page)
 {
     DocCommandRow row = Row(Form::OptionsPage, id, id, 0);
     row.optionPage = page;
+    return row;
+}
+// A row whose handler is built while the work its command leads to is not:
+// its items show greyed until that work is built.
+constexpr DocCommandRow WorkWaits(DocCommandRow row, const char* waitsFor)
+{
+    row.workWaitsFor = waitsFor;
     return row;
 }
 constexpr DocCommandRow SnapToggle(UINT id)
@@ -516,8 +526,8 @@ constexpr DocCommandRow kRows[] = {
     SelectionRun(10438), // Vector Convert
 
     // Open the Options sheet on the page the application numbered for the command.
-    OptionsPage(10011, 3), // Layer Options...
-    OptionsPage(10213, 2), // Snap Grid Size...
+    WorkWaits(OptionsPage(10011, 3), kWaitsForOptionPages), // Layer Options...
+    WorkWaits(OptionsPage(10213, 2), kWaitsForOptionPages), // Snap Grid Size...
     OptionsPage(10318, 8), // Drawing Options...
     OptionsPage(10708, 9),
 
@@ -751,20 +761,20 @@ constexpr DocCommandRow kRows[] = {
     Refused(10702, "own handler", kWaitsForGrouping), // Group Objects
     Refused(10703, "own handler", kWaitsForGrouping), // Ungroup
     Refused(10709, "own handler", kWaitsForGrouping), // Set Indivisible
-    Refused(10714, "OnTilt", kWaitsForSolids), // Tilt up
-    Refused(10715, "OnTilt", kWaitsForSolids), // Tilt left
-    Refused(10716, "OnDepthMenu", kWaitsForDepth), // Depth
-    Refused(10718, "OnTilt", kWaitsForSolids), // Tilt down
-    Refused(10719, "OnTilt", kWaitsForSolids), // Tilt right
+    Handler(10714, &OnTilt, "OnTilt"), // Tilt up
+    Handler(10715, &OnTilt, "OnTilt"), // Tilt left
+    Handler(10716, &OnDepthMenu, "OnDepthMenu"), // Depth
+    Handler(10718, &OnTilt, "OnTilt"), // Tilt down
+    Handler(10719, &OnTilt, "OnTilt"), // Tilt right
     StartRun(10721, kOrdinary), // Depth 0
     StartRun(10722, kOrdinary), // Depth 1
     StartRun(10723, kOrdinary), // Depth 2
     StartRun(10724, kOrdinary), // Depth 3
     StartRun(10725, kOrdinary), // Depth 5
     Handler(10726, &DoNothing, "no action"),
-    Refused(10756, "OnWireframe", kWaitsForSolids), // Wireframe
-    Refused(10758, "OnLighting", kWaitsForSolids), // Lighting
-    Refused(10759, "OnObjectShadow", kWaitsForSolids), // Shadow
+    Refused(10756, "OnWireframe", kWaitsForShading), // Wireframe
+    Refused(10758, "OnLighting", kWaitsForShading), // Lighting
+    Refused(10759, "OnObjectShadow", kWaitsForShading), // Shadow
     Handler(10791, &RunOnSelectedText, "text selection starter"), // Decrease size
     Handler(10792, &RunOnSelectedText, "text selection starter"), // Increase size
     SelectionRun(10795),
@@ -792,7 +802,7 @@ constexpr DocCommandRow kRows[] = {
     Refused(10904, "OnResetPicture", kWaitsForPictureAdjust), // Reset picture
     Refused(10920, "own handler", kWaitsForTools), // Wizard...
     Refused(10929, "own handler", kWaitsForAerial), // Aerial View
-    Handler(10954, &DoNothing, "no action"), // Texture
+    WorkWaits(Handler(10954, &DoNothing, "no action"), kWaitsForTextureDialog), // Texture
     Handler(10955, &OnToggleSmartMouse, "OnToggleSmartMouse"), // Smartmouse
     Refused(10966, "own handler", kWaitsForImageMaps), // HTML image map
     Refused(10967, "own handler", kWaitsForTools), // Edit Text Box Content
@@ -802,7 +812,7 @@ constexpr DocCommandRow kRows[] = {
     Refused(11150, "own handler", kWaitsForPictureAdjust), // Crop Picture
     Refused(11184, "own handler", kWaitsForPictureAdjust), // Select Color
     StartRunPage(15434, kNested, 64438), // Material & Texture
-    RefusedResult(34001, 34009, "own handler", kWaitsForSolids), // 3-D object commands
+    RefusedResult(34001, 34009, "own handler", kWaitsForShading), // light positions
     Handler(57602, &OnClose, "OnClose"), // Close
 
     // Handled elsewhere: the document store's own file and symbol commands, and commands of later
@@ -998,7 +1008,7 @@ constexpr DocCommandRow kRows[] = {
     Update(10052, "with a selected entity", kWaitsForAvailability),
 
     // Update entries of the further command handlers, and of Run Executable.
-    Update(10081, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10081, &OnUpdateZoomPrevious, "a view to go back to"),
     UpdateWith(10093, &OnUpdateAngleLock, "angle lock"),
     UpdateWith(10094, &OnUpdateNestedAngleCommand, "nested angle command"),
     UpdateWith(10095, &OnUpdateNestedAngleCommand, "nested angle command"),
@@ -1010,7 +1020,7 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(10308, &OnUpdateAngleLock, "angle lock"),
     UpdateWith(10309, &OnUpdateAngleLock, "angle lock"),
     UpdateWith(10333, &OnUpdateDisplayGrid, "grid shown"),
-    Update(10346, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10346, &OnUpdateZoomRedo, "a Zoom Redo step"),
     Update(10353, "own rule", kWaitsForFurtherRules),
     Update(10422, "own rule", kWaitsForFurtherRules),
     UpdateWith(10430, &OnUpdateAngleLock, "angle lock"),
@@ -1026,11 +1036,11 @@ constexpr DocCommandRow kRows[] = {
     Update(10702, "own rule", kWaitsForFurtherRules),
     Update(10703, "own rule", kWaitsForFurtherRules),
     Update(10709, "own rule", kWaitsForFurtherRules),
-    Update(10714, "own rule", kWaitsForFurtherRules),
-    Update(10715, "own rule", kWaitsForFurtherRules),
-    Update(10716, "own rule", kWaitsForFurtherRules),
-    Update(10718, "own rule", kWaitsForFurtherRules),
-    Update(10719, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10714, &OnUpdateTilt, "3-D object selected"),
+    UpdateWith(10715, &OnUpdateTilt, "3-D object selected"),
+    UpdateWith(10716, &OnUpdateDepthMenu, "outline or cookie cut selected"),
+    UpdateWith(10718, &OnUpdateTilt, "3-D object selected"),
+    UpdateWith(10719, &OnUpdateTilt, "3-D object selected"),
     Update(10756, "own rule", kWaitsForFurtherRules),
     Update(10758, "own rule", kWaitsForFurtherRules),
     Update(10759, "own rule", kWaitsForFurtherRules),
@@ -1220,6 +1230,25 @@ bool IsWaitingCommand(const DocCommandRow& row)
         && FindDocumentCommandRow(row.firstId, Kind::Command) == &row;
 }
 
+const char* GetWaitingWork(const DocCommandRow& row)
+{
+    if (row.IsRefused() || row.kind != Kind::Command
+        || FindDocumentCommandRow(row.firstId, Kind::Command) != &row)
+        return nullptr;
+    if (row.workWaitsFor)
+        return row.workWaitsFor;
+    switch (row.form) {
+    case Form::StartRun:
+    case Form::StartRunPage:
+    case Form::OptionsRun:
+    case Form::CountedRun:
+    case Form::SelectionRun:
+        return GetImmediateWaitingTarget(row.runId ? row.runId : WORD(row.firstId));
+    default:
+        return nullptr;
+    }
+}
+
 namespace {
 
 // A waiting command with result whose update rule waits as well: nothing
@@ -1258,26 +1287,36 @@ const CommandMap* GetDocumentCommandMap(const CommandMap* base)
         entries.reserve(2 * std::size(kRows));
         // A command whose handler is still waiting shows greyed in the menus
         // and on the bars, ahead of any enable rule of its own, so that a
-        // user never picks an item that could only beep. A row that a built
-        // row in front of it shadows is never asked and greys nothing.
+        // user never picks an item that could only beep; so does one whose
+        // handler is built but leads to work that is not (a dialog, a sheet
+        // page, an immediate run still to come), which could do nothing. A
+        // row that a built row in front of it shadows is never asked and
+        // greys nothing.
         for (const DocCommandRow& row : kRows) {
-            if (!IsWaitingCommand(row) && !IsWaitingResultWithoutRule(row))
+            const bool workWaits = GetWaitingWork(row) != nullptr;
+            if (!IsWaitingCommand(row) && !IsWaitingResultWithoutRule(row) && !workWaits)
                 continue;
             CommandMap::Entry entry;
             entry.kind = MapKind(Kind::Update);
             entry.code = CN_UPDATE_COMMAND_UI;
             entry.firstId = row.firstId;
             entry.lastId = row.lastId;
-            entry.call = [](CCmdTarget& target, UINT id, void* extra) {
+            entry.call = [workWaits](CCmdTarget& target, UINT id, void* extra) {
                 auto* ui = static_cast<CCmdUI*>(extra);
                 // A document class of its own answers from its own table
                 // first: what it handles there is not waiting.
                 if (target.GetRuntimeClass() != RUNTIME_CLASS(CKrdDoc))
                     return TRUE;
-                if (ViewHandles(static_cast<CKrdDoc&>(target), id))
+                auto& document = static_cast<CKrdDoc&>(target);
+                if (ViewHandles(document, id)) {
                     ui->ContinueRouting();
-                else
-                    ui->Enable(FALSE);
+                    return TRUE;
+                }
+                // A built rule still sets the item's check.
+                if (const DocCommandRow* rule = FindDocumentCommandRow(id, Kind::Update);
+                    workWaits && rule && !rule->IsRefused())
+                    RunDocumentCommandRow(*rule, document, id, extra);
+                ui->Enable(FALSE);
                 return TRUE;
             };
             entries.push_back(std::move(entry));

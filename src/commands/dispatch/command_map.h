@@ -62,6 +62,10 @@ struct DocCommandRow {
     // with result also answers not handled), an update entry leaves its item
     // enabled. Names what it waits for; null for handlers that are built.
     const char* waitsFor = nullptr;
+    // A built handler whose command leads to work that is not built yet (a
+    // sheet page still empty, a dialog): names that work; the row runs, but
+    // its items show greyed.
+    const char* workWaitsFor = nullptr;
 
     bool IsRefused() const { return waitsFor != nullptr; }
 };
@@ -75,6 +79,11 @@ const DocCommandRow* FindDocumentCommandRow(UINT id, DocEntryKind kind);
 // A command row whose handler is still waiting and that answers its ids
 // (no built row in front of it does): its items show greyed.
 bool IsWaitingCommand(const DocCommandRow& row);
+// What a built command row's work still waits for, so that its items show
+// greyed: the row's own mark, or the waiting immediate run of a command the
+// row runs at once (immediate_rows.h). Null when the work is built or the
+// row does not answer its ids.
+const char* GetWaitingWork(const DocCommandRow& row);
 // The command table built from the rows on top of `base`.
 const CommandMap* GetDocumentCommandMap(const CommandMap* base);
 // Runs a row's handler for `id`, as the routing does.

@@ -17,7 +17,9 @@
 #include "commands/exec/exec_rows_tools.h"
 #include "commands/exec/exec_rows_transform.h"
 #include "commands/exec/exec_rows_undo.h"
+#include "commands/exec/extrude_depth.h"
 #include "context/app_context.h"
+#include "context/frame_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "document/krd_fillet.h"
@@ -27,6 +29,7 @@
 #include "exchange/import/kd_import.h"
 #include "document/krd_merge.h"
 #include "document/program_points.h"
+#include "entities/entity.h"
 #include "platform/messages.h"
 
 #include <algorithm>
@@ -326,6 +329,41 @@ int ExportMetafile(ImmediateCall& call)
     return exporter.ExportMetafile();
 }
 
+// Depth 0, 1, 2, 3 and 5: the selection's outlines become 3-D objects that
+// many drawing units deep, and selected 3-D objects take that depth.
+int ExtrudeToDepth(ImmediateCall& call)
+{
+    constexpr WORD kDepth0 = 10721;
+    constexpr int kLevels[] = { 0, 1, 2, 3, 5 };
+    const int level = kLevels[std::min<std::size_t>(call.id - kDepth0, std::size(kLevels) - 1)];
+    ExtrudeSelection(call.doc, float(level * call.doc.GetDrawingUnit()), 0);
+    return 1;
+}
+
+// Point Select Mode: the selected entity shows its points to edit, or its
+// frame again.
+int TogglePointSelectMode(ImmediateCall& call)
+{
+    const int* list = call.doc.LockSelectionList();
+    const int first = list[0] > 0 ? list[1] : 0;
+    call.doc.UnlockSelectionList();
+    CEntity* entity = first > 0 ? call.doc.GetEntity(first) : nullptr;
+    if (!entity)
+        return 1;
+    call.doc.OnSelectionChanged(2, nullptr);
+    CAppContext& app = GetAppContext();
+    app.SetPointSelect(app.GetPointSelectMode() ? 0 : 1);
+    entity->InvalidateInViews(nullptr, 1);
+    call.doc.OnSelectionChanged(0x81, nullptr);
+    return 1;
+}
+
+int TogglePolarCoordinates(ImmediateCall&)
+{
+    GetFrameContext().TogglePolarCoordinates();
+    return 1;
+}
+
 constexpr const char* kCmdExec = "CKrdCmdExec";
 constexpr const char* kZoom = "CKrdZoom";
 
@@ -491,6 +529,26 @@ const ImmediateRow kImmediateRows[] = {
     { 10384, 10384, RunViewCommand, nullptr }, // Fit to All Windows
     { 10214, 10214, RunViewCommand, nullptr }, // repaint every drawing
     { 10477, 10478, nullptr, kZoom }, // Fit to Paper, Center Drawing
+    { 10353, 10353, nullptr, kZoom }, // Tessaly Tile
+    { 10048, 10049, nullptr, kZoom }, // Tessaly Tile Settings..., tiled views arranged
+    { 10335, 10336, nullptr, kZoom }, // View Open..., View Save...
+    { 10533, 10536, nullptr, kZoom }, // Left, Right, Top, Bottom Page
+    { 10378, 10378, TogglePolarCoordinates, nullptr }, // Enable/Disable Polar Coordinate
+    // Pages, tools and dialogs.
+    { 10474, 10474, nullptr, "CPageLayoutDlg" }, // Change page layout settings
+    { 10197, 10197, nullptr, "the keyboard page of the Options sheet" }, // Shortcut Keys...
+    { 10301, 10301, nullptr, "the keyboard page of the Options sheet" }, // ... for Files
+    { 10218, 10218, nullptr, "the menu page of the Options sheet" }, // Customize Menu...
+    { 10310, 10310, nullptr, "the tool bar page of the Options sheet" }, // Customize Toolbars...
+    { 10898, 10899, nullptr, "the undo history window" }, // Undo Stack, Redo stack
+    { 10152, 10152, nullptr, "the size and position sheet" }, // Size && Position
+    { 64409, 64409, nullptr, "CShapeFillEffectsPropSheet" }, // Fill Effects
+    { 64438, 64438, nullptr, "CShapeFillEffectsPropSheet" }, // Entity Fill Effects
+    { 57639, 57639, nullptr, "the view's paste special" }, // Paste Special
+    { 10762, 10769, nullptr, "CKrdDoc::AlignSelection" }, // align and distribute
+    // Depth extrusion and the selection's point mode.
+    { 10721, 10725, ExtrudeToDepth, nullptr }, // Depth 0 to Depth 5
+    { 10002, 10002, TogglePointSelectMode, nullptr }, // Point Select Mode
     // Origin and beginning point.
     { 10127, 10127, SetOrigin, nullptr },
     { 10333, 10333, ToggleDisplayGrid, nullptr }, // Display Grid
@@ -505,6 +563,8 @@ const ImmediateRow kImmediateRows[] = {
     { 10340, 10340, ImportWmf, nullptr }, // Import Metafile
     { 10083, 10083, ExportWpg, nullptr }, // Export WPG
     { 10126, 10126, ExportMetafile, nullptr }, // Export Metafile
+    { 10115, 10116, nullptr, "the DWG exchange" }, // Import DWG, Export DWG
+    { 10207, 10207, nullptr, "the image export" }, // Image file
 };
 
 const ImmediateRow* FindImmediateRow(WORD id)
@@ -560,8 +620,6 @@ int CKrdDoc::RunImmediateCommand(WORD id, int keyState)
     if (const ImmediateRow* row = FindImmediateRow(folded)) {
         ImmediateCall call { *this, folded, points, count, keyState, control, shift, current };
         result = row->run ? row->run(call) : Refuse();
-    } else if (folded == kSizePositionCommand) {
-        result = Refuse(); // the size and position sheet
     }
 
     if (app.IsMacroRecording())

@@ -295,7 +295,7 @@ TEST_F(CommandMapTest, SlantNeedsNoStart)
 
 TEST_F(CommandMapTest, UpdateRulesNotBuiltLeaveTheItemEnabled)
 {
-    for (const UINT id : { 10485u, 10081u }) {
+    for (const UINT id : { 10485u, 10927u }) {
         CTestCmdUI state(id);
         state.m_bEnabled = FALSE;
         EXPECT_TRUE(state.DoUpdate(&doc, TRUE)) << id;
