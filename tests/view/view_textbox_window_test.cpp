@@ -214,6 +214,187 @@ TEST_F(ViewTextBoxes, AClickAfterABarFieldOnlyTakesTheFocusBack)
     EXPECT_EQ(doc->GetCurrentCommand(), 10000);
 }
 
+// Dark pixels of a picture of the view's client area inside `area`.
+int InkIn(const QImage& picture, const QRect& area)
+{
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (picture.rect().contains(x, y) && qGray(picture.pixel(x, y)) < 128)
+                ++ink;
+    return ink;
+}
+
+// The ways a person opens a box: a double click on it, selected or not, at
+// its top edge where it is picked, or on its bottom outline, which belongs
+// to the box but lies just below the editor's window; a click on it once it
+// is selected. Each leaves the editor open with its command running, the
+// drawing where it was under the pointer, and the typing shown in the box;
+// a click beside the box then ends the editing and the view draws the text.
+TEST_F(ViewTextBoxes, AClickOrDoubleClickOnTheBoxLeavesItEdited)
+{
+    PlaceBoxes({ QRect(200, 150, 300, 160) });
+    CDrawItemEntity* box = Boxes()[0];
+    CTextBoxItem* item = box->GetTextBoxItem();
+    const QPoint outside(100, 400);
+    // The frame in client and widget positions.
+    const CPoint scroll = view->GetScrollPosition();
+    const CRect device = item->GetItemRect(box, view);
+    const QRect client(
+        device.left - scroll.x, device.top - scroll.y, device.Width(), device.Height());
+    auto widgetAt = [&](int x, int y) {
+        CPoint at(x, y);
+        view->ClientToScreen(&at);
+        return widget->mapFromGlobal(QPoint(at.x, at.y));
+    };
+    const QPoint topEdge = EdgeOf(box);
+    const QPoint bottomOutline = widgetAt(client.center().x(), device.bottom - scroll.y);
+    // Inside the outline and the handles on it: the text.
+    const QRect text = client.adjusted(5, 5, -5, -5);
+    auto inWindow
+        = [&] { return widget->mapTo(widget->window(), widgetAt(client.left(), client.top())); };
+
+    enum class Gesture { Click, DoubleClick };
+    const struct {
+        const char* way;
+        bool selectedFirst;
+        Gesture gesture;
+        QPoint at;
+    } ways[] = {
+        { "a double click on the box", false, Gesture::DoubleClick, topEdge },
+        { "a double click on the selected box", true, Gesture::DoubleClick, topEdge },
+        { "a double click on its bottom outline", true, Gesture::DoubleClick, bottomOutline },
+        { "a click on the selected box", true, Gesture::Click, topEdge },
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        ASSERT_EQ(doc->GetEntityFlags(box->GetID()) & 1, 0) << "the box is not selected";
+        if (w.selectedFirst) {
+            // A first click that only takes the focus back selects nothing.
+            for (int i = 0; i < 2 && !(doc->GetEntityFlags(box->GetID()) & 1); ++i)
+                Click(w.at);
+            ASSERT_EQ(doc->GetEntityFlags(box->GetID()) & 1, 1);
+            ASSERT_EQ(view->GetTextBoxEditor(), nullptr);
+        }
+        const QPoint drawing = inWindow();
+        if (w.gesture == Gesture::DoubleClick)
+            DoubleClick(w.at);
+        else
+            Click(w.at);
+        const QImage opened = Shown();
+        CTxtBxCtl* editor = view->GetTextBoxEditor();
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(editor->IsWindowVisible());
+        EXPECT_EQ(item->GetEditState(), 2);
+        EXPECT_EQ(doc->GetCurrentCommand(), 15448) << "the editing command runs";
+        EXPECT_EQ(inWindow(), drawing) << "the drawing stays where it was";
+
+        TypeText("Hello world");
+        EXPECT_GT(InkIn(Shown(), text), InkIn(opened, text) + 20) << "the typing shows";
+
+        Click(outside);
+        EXPECT_FALSE(editor->IsWindowVisible());
+        EXPECT_EQ(view->GetTextBoxEditor(), nullptr);
+        EXPECT_EQ(item->GetEditState(), 0);
+        EXPECT_EQ(doc->GetCurrentCommand(), 10000);
+        EXPECT_GT(InkIn(Shown(), text), InkIn(opened, text) + 20)
+            << "the view draws the typed text";
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+    }
+}
+
+// A double click whose second press comes a little below the first, with a
+// double-click time long enough for that: the first click opens the editor,
+// and the second lands on the view beside the editor's window. On the box's
+// bottom outline that is still the box, which stays edited; below the box it
+// is a press beside the editor, which ends the editing.
+TEST_F(ViewTextBoxes, ADoubleClickEndingBesideTheEditorKeepsOrEndsTheEditing)
+{
+    PlaceBoxes({ QRect(200, 150, 300, 160) });
+    CDrawItemEntity* box = Boxes()[0];
+    CTextBoxItem* item = box->GetTextBoxItem();
+    const CPoint scroll = view->GetScrollPosition();
+    const CRect device = item->GetItemRect(box, view);
+    // The pointer's places in the main window: the person's hand stays
+    // where it is, whatever the window does between the clicks.
+    QWidget* window = widget->window();
+    auto pointerAt = [&](int x, int y) {
+        CPoint at(x - scroll.x, y - scroll.y);
+        view->ClientToScreen(&at);
+        return window->mapFromGlobal(QPoint(at.x, at.y));
+    };
+    // Away from the handle in the middle of the bottom edge.
+    const int x = device.left + device.Width() / 4;
+    struct SlowDoubleClicks {
+        int was = QApplication::doubleClickInterval();
+        SlowDoubleClicks() { QApplication::setDoubleClickInterval(2000); }
+        ~SlowDoubleClicks() { QApplication::setDoubleClickInterval(was); }
+    } slow;
+
+    const struct {
+        const char* way;
+        QPoint first, second;
+        bool edited;
+    } ways[] = {
+        { "the second press on the bottom outline", pointerAt(x, device.bottom - 1),
+            pointerAt(x, device.bottom), true },
+        { "the second press below the box", pointerAt(x, device.bottom),
+            pointerAt(x, device.bottom + 3), false },
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        for (int i = 0; i < 2 && !(doc->GetEntityFlags(box->GetID()) & 1); ++i)
+            Click(EdgeOf(box));
+        ASSERT_EQ(doc->GetEntityFlags(box->GetID()) & 1, 1);
+        test_support::UserClick(window, w.first);
+        CTxtBxCtl* editor = view->GetTextBoxEditor();
+        ASSERT_TRUE(editor && editor->IsWindowVisible()) << "the first click opened the box";
+        test_support::UserClick(window, w.second);
+        test_support::LetTheLoopRun();
+        EXPECT_EQ(editor->IsWindowVisible(), w.edited);
+        EXPECT_EQ(item->GetEditState(), w.edited ? 2 : 0);
+        EXPECT_EQ(doc->GetCurrentCommand(), w.edited ? 15448 : 10000);
+        if (view->GetTextBoxEditor())
+            Click(QPoint(100, 400));
+        ASSERT_EQ(view->GetTextBoxEditor(), nullptr);
+    }
+}
+
+// While a box is edited the format bar stands where the property bar stood,
+// so the drawing stays where it is, also when the selection changes
+// meanwhile and gives the property bar another kind; when the editing ends
+// the property bar is back.
+TEST_F(ViewTextBoxes, TheFormatBarTakesThePropertyBarsPlaceWhileABoxIsEdited)
+{
+    PlaceBoxes({ QRect(200, 150, 300, 160) });
+    std::vector<CPoint3D> line { WorldAt(QPoint(600, 400)), WorldAt(QPoint(700, 450)) };
+    ASSERT_TRUE(doc->AddEntity(kLineType, line.data(), 2, ""));
+    CPaletteBar& property = frame->GetPropertyBar();
+    CTextFormatBar* bar = frame->GetTextFormatBar();
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(property.IsWindowVisible());
+    auto drawing = [&] { return widget->mapTo(widget->window(), QPoint(0, 0)); };
+    const QPoint before = drawing();
+
+    Open(Boxes()[0]);
+    ASSERT_TRUE(view->GetTextBoxEditor());
+    EXPECT_TRUE(bar->IsWindowVisible());
+    EXPECT_FALSE(property.IsWindowVisible());
+    EXPECT_EQ(drawing(), before);
+    const int kind = frame->GetPropertyBarKind();
+    Command(10133); // Select All
+    test_support::LetTheLoopRun();
+    ASSERT_NE(frame->GetPropertyBarKind(), kind) << "the selection gave the bar another kind";
+    EXPECT_FALSE(property.IsWindowVisible());
+    EXPECT_EQ(drawing(), before);
+
+    Click(QPoint(100, 400));
+    EXPECT_EQ(view->GetTextBoxEditor(), nullptr);
+    EXPECT_FALSE(bar->IsWindowVisible());
+    EXPECT_TRUE(property.IsWindowVisible());
+    EXPECT_EQ(drawing(), before);
+}
+
 TEST_F(ViewTextBoxes, TextWrappingTogglesTheSelectedBoxSwitch)
 {
     PlaceBoxes({ QRect(200, 150, 300, 160) });
