@@ -485,10 +485,6 @@ private:
     std::array<CToolPaletteBar, 4> m_toolPalettes; // Viewing, Lines, 2-D Shapes, 3-D Objects
     CPaletteBar m_propertyBar;
     int m_propertyBarKind = 0;
-    // While a text box is edited the property bar gives its place to the
-    // text format bar; it comes back when the editing ends.
-    BOOL m_textBoxEdited = FALSE;
-    BOOL m_propertyBarGaveWay = FALSE;
     CMenu m_propertyMenus; // menu 4368, the Property menu's source
     CSmartmouseBar m_smartmouseBar;
     BOOL m_floatingBarsHidden = FALSE;

@@ -31,22 +31,8 @@ bool CMainFrame::CreateTextFormatBar()
 
 void CMainFrame::UpdateTextFormatBar(const CTCharFormat* cf, const CTParaFormat* pf)
 {
-    if (!m_textFormatBar || !m_textFormatBar->GetSafeHwnd())
-        return;
-    // While a text box is edited the format bar stands in the property
-    // bar's place, so that the drawing does not move under the pointer
-    // between the click that opens the editor and the next one.
-    m_textBoxEdited = cf ? TRUE : FALSE;
-    if (cf && m_propertyBar.GetSafeHwnd() && m_propertyBar.IsWindowVisible()) {
-        m_propertyBarGaveWay = TRUE;
-        ShowControlBar(&m_propertyBar, FALSE, FALSE);
-    }
-    m_textFormatBar->Update(cf, pf);
-    if (!cf && m_propertyBarGaveWay) {
-        m_propertyBarGaveWay = FALSE;
-        if (m_propertyBar.GetSafeHwnd())
-            ShowControlBar(&m_propertyBar, TRUE, TRUE);
-    }
+    if (m_textFormatBar && m_textFormatBar->GetSafeHwnd())
+        m_textFormatBar->Update(cf, pf);
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -386,12 +386,7 @@ LRESULT CMainFrame::OnSelectionKindChanged(WPARAM countParam, LPARAM documentPar
         if (kind > 0 && kind != m_propertyBarKind) {
             if (SetPropertyBarKind(kind)) {
                 m_propertyBar.SetShown(TRUE);
-                // The text format bar holds its place: it comes back when
-                // the editing ends.
-                if (m_textBoxEdited)
-                    m_propertyBarGaveWay = TRUE;
-                else
-                    ShowControlBar(&m_propertyBar, TRUE, TRUE);
+                ShowControlBar(&m_propertyBar, TRUE, TRUE);
                 SetPropertyMenu(popup);
             }
         } else if (kind > 0) {

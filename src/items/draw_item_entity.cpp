@@ -204,25 +204,20 @@ void CDrawItemEntity::EditTextBox(CViewPort* view)
         textBox->BeginEdit(this, view);
 }
 
-bool CDrawItemEntity::IsTextBoxAt(CViewPort* view, CPoint devicePoint)
+int CDrawItemEntity::EditTextBoxAt(CViewPort* view, CPoint devicePoint)
 {
     CTextBoxItem* textBox = GetTextBoxItem();
     if (!textBox || !view)
-        return false;
+        return 0;
     // The click arrives in client units; the frame is in device units.
     const CPoint scroll = view->GetScrollPosition();
     const CPoint point(devicePoint.x + scroll.x, devicePoint.y + scroll.y);
     CRect frame = textBox->GetItemRect(this, view);
     // A frame edge belongs to the box.
     frame.InflateRect(0, 0, 1, 1);
-    return frame.PtInRect(point) != FALSE;
-}
-
-int CDrawItemEntity::EditTextBoxAt(CViewPort* view, CPoint devicePoint)
-{
-    if (!IsTextBoxAt(view, devicePoint))
+    if (!frame.PtInRect(point))
         return 0;
-    GetTextBoxItem()->BeginEdit(this, view);
+    textBox->BeginEdit(this, view);
     return 1;
 }
 

@@ -479,12 +479,6 @@ void WndWidget::mouseButton(QMouseEvent* event, int action)
         event->ignore();
         return;
     }
-    // The messages posted before this input are handled before it, as the
-    // window system hands them out: a press's posted command has run when
-    // the release comes, however soon after the press it comes.
-    QCoreApplication::sendPostedEvents(nullptr, MessageEvent::type());
-    if (!m_owner)
-        return;
     Delivery d;
     const QPoint at = event->position().toPoint();
     if (action == Down && (s_moveTarget != this || s_movePoint != at)) {

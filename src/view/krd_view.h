@@ -731,9 +731,6 @@ protected:
     BOOL OpenTextBoxAtRelease(CPoint point);
     // A double click in Object Select Mode opens the selected text box.
     void OpenSelectedTextBox();
-    // A double click while a text box is edited here: on the box the
-    // editing goes on; beside it the editing ends. TRUE when it was taken.
-    BOOL TakeDoubleClickWhileEditing(CPoint point);
     // The view's editor takes the editing up again when the view is
     // activated, and the focus when the view gets it.
     void ResumeTextBoxEdit();

@@ -216,13 +216,6 @@ void CKrdView::OnLButtonDblClk(UINT flags, CPoint point)
 {
     if (!m_ready || !m_document || !GetFrameContext().IsAppActive())
         return;
-    // While a text box is edited the double click finishes nothing: its
-    // first click opened the editor, or it ends the editing as a press
-    // beside the editor does (krd_view_textbox.cpp).
-    if (TakeDoubleClickWhileEditing(point)) {
-        CScrollView::OnLButtonDblClk(flags, point);
-        return;
-    }
     // In Object Select Mode a double click opens the text, text box or
     // embedded object under it; those come with their entities.
     if (m_document->GetCurrentCommand() != kIdle) {

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr WORD kIdle = 10000;
-constexpr WORD kTextBoxEditing = 15448;
 
 constexpr UINT kFont = 10778;
 constexpr UINT kColor = 10779;
@@ -94,23 +93,6 @@ void CKrdView::OpenSelectedTextBox()
     if (CDrawItemEntity* entity
         = AsTextBoxEntity(m_document->FindSelectedEntityOfClass(RUNTIME_CLASS(CDrawEntity))))
         entity->EditTextBox(this);
-}
-
-BOOL CKrdView::TakeDoubleClickWhileEditing(CPoint point)
-{
-    CTxtBxCtl* editor = GetTextBoxEditor();
-    if (!m_document || m_document->GetCurrentCommand() != kTextBoxEditing || !editor
-        || !editor->GetSafeHwnd() || !editor->IsWindowVisible())
-        return FALSE;
-    // The first click of the pair opened the editor. The second lands here,
-    // not in the editor, when it is on the box's outline beside the editor
-    // window: the box is still being edited. Elsewhere it is a press beside
-    // the editor, which ends the editing.
-    CTextBoxItem* item = editor->GetItem();
-    CDrawItemEntity* entity = item ? item->GetEditEntity() : nullptr;
-    if (!entity || !entity->IsTextBoxAt(this, point))
-        editor->EndEdit();
-    return TRUE;
 }
 
 void CKrdView::ResumeTextBoxEdit()
