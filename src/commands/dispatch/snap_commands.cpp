@@ -270,11 +270,7 @@ BOOL OnPointControl(CKrdDoc&, UINT, void*)
     std::snprintf(more, sizeof more, "%.1lf Degrees &More", context.GetLockAngle());
     std::snprintf(less, sizeof less, "%.1lf Degrees &Less", context.GetLockAngle());
     std::snprintf(fixed, sizeof fixed, "&Fixed Distance (%.4lf)", context.GetLastDistance());
-    struct Item {
-        UINT id;
-        const char* text;
-    };
-    const Item items[]
+    const PopupItem items[]
         = { { 10430, "&Vertical" }, { 10431, "&Horizontal" }, { 10432, "&30 Degrees" },
               { 10135, "&45 Degrees" }, { 10433, "&60 Degrees" }, { 10308, "1&20 Degrees" },
               { 10136, "&135 Degrees" }, { 10309, "1&50 Degrees" }, { 10434, "&Previous Angle" },
@@ -282,10 +278,16 @@ BOOL OnPointControl(CKrdDoc&, UINT, void*)
               { 10094, "&Same Angle As A Line" }, { 10095, "S&ame Angle As Two Points" },
               { 10096, "&Angle Away From A Line" }, { 10097, "A&ngle Away From Two Points" },
               { 0, nullptr }, { 10098, fixed }, { 10099, "Custom &Distance..." } };
+    TrackPopupAtCursor(items, frame);
+    return TRUE;
+}
+
+void TrackPopupAtCursor(std::span<const PopupItem> items, CWnd* owner)
+{
     CMenu menu;
     if (!menu.CreatePopupMenu())
-        return TRUE;
-    for (const Item& item : items) {
+        return;
+    for (const PopupItem& item : items) {
         if (item.id == 0)
             menu.AppendMenu(MF_SEPARATOR);
         else
@@ -293,7 +295,6 @@ BOOL OnPointControl(CKrdDoc&, UINT, void*)
     }
     POINT cursor {};
     GetCursorPos(&cursor);
-    menu.TrackPopupMenu(TPM_LEFTBUTTON, cursor.x, cursor.y, frame);
+    menu.TrackPopupMenu(TPM_LEFTBUTTON, cursor.x, cursor.y, owner);
     menu.DestroyMenu();
-    return TRUE;
 }

@@ -7,9 +7,20 @@
 
 #include "platform/types.h"
 
+#include <span>
+
 class CKrdDoc;
 
 // Snap modes: a plain toggle of the command's slot.
+// An item of a pop-up menu made from a table; a 0 id is a separator.
+struct PopupItem {
+    UINT id;
+    const char* text;
+};
+class CWnd;
+// Shows the items as a pop-up menu at the pointer, its choice sent to `owner`.
+void TrackPopupAtCursor(std::span<const PopupItem> items, CWnd* owner);
+
 BOOL OnSnapModeToggle(CKrdDoc& document, UINT id, void* extra);
 // Gravity, Line Snap, Center of Gravity, Midpoint, the intersections and
 // the Move forms: from a key the snap at once at the current point, else

@@ -1,5 +1,7 @@
 #include "commands/dispatch/solid_commands.h"
 
+#include "commands/dispatch/snap_commands.h"
+
 #include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
@@ -79,25 +81,9 @@ BOOL OnUpdateTilt(CKrdDoc& document, UINT, void* extra)
 
 BOOL OnDepthMenu(CKrdDoc&, UINT, void*)
 {
-    struct Item {
-        UINT id;
-        const char* text;
-    };
-    constexpr Item kItems[] = { { 10721, "0 Depth" }, { 10722, "1" }, { 10723, "2" },
+    constexpr PopupItem kItems[] = { { 10721, "0 Depth" }, { 10722, "1" }, { 10723, "2" },
         { 10724, "3" }, { 10725, "5" }, { 0, nullptr }, { 10726, "Customize" } };
-    CMenu menu;
-    if (!menu.CreatePopupMenu())
-        return TRUE;
-    for (const Item& item : kItems) {
-        if (item.id == 0)
-            menu.AppendMenu(MF_SEPARATOR);
-        else
-            menu.AppendMenu(MF_STRING, item.id, item.text);
-    }
-    POINT cursor {};
-    GetCursorPos(&cursor);
-    menu.TrackPopupMenu(TPM_LEFTBUTTON, cursor.x, cursor.y, AfxGetMainWnd());
-    menu.DestroyMenu();
+    TrackPopupAtCursor(kItems, AfxGetMainWnd());
     return TRUE;
 }
 
