@@ -415,7 +415,7 @@ void CKrdApp::TakeSelectedTextArt(CKrdDoc& doc)
     doc.DeselectAll(kReplacedMark);
     for (int replaced = e; replaced <= last; ++replaced)
         doc.SetEntityFlags(replaced, BYTE(kReplacedMark | 1));
-    doc.DeleteFlaggedEntities(BYTE(kReplacedMark | 1));
+    doc.EraseReplacedEntities(BYTE(kReplacedMark | 1));
     doc.UnlockSelectionList();
 }
 

@@ -879,6 +879,10 @@ public:
     // than the selected bit and whose journal state is 0: a selected entity
     // goes only when it also carries a mark of the mask.
     void DeleteFlaggedEntities(BYTE mask);
+    // The entities so marked make way for what the running command makes:
+    // those it made itself are deleted, the older ones erased through the
+    // journal, so that the command's undo step brings them back.
+    void EraseReplacedEntities(BYTE mask);
     const std::vector<int>& GetChangedEntityIDs() const { return m_changedEntities; }
 
     // Undo steps (krd_doc_undo.cpp). The history keeps the newest 100 steps;

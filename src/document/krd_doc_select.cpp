@@ -675,6 +675,26 @@ int CKrdDoc::SaveEntityForUndo(int id)
     return 1;
 }
 
+void CKrdDoc::EraseReplacedEntities(BYTE mask)
+{
+    std::vector<CEntity*> older;
+    {
+        CEntityWalker walk(this, m_rootGroup.get(), FALSE, 0, nullptr);
+        while (CEntity* entity = NextWalkEntity()) {
+            // An older entity an undo step names is erased all the same:
+            // deleting it is what the journal state keeps from happening.
+            if ((entity->GetMark() & mask & BYTE(~kSelected)) && !entity->IsErased()
+                && entity->GetID() < m_startMark)
+                older.push_back(entity);
+        }
+    }
+    for (CEntity* entity : older) {
+        entity->InvalidateInViews(nullptr, 0);
+        entity->Erase(1);
+    }
+    DeleteFlaggedEntities(mask);
+}
+
 void CKrdDoc::DeleteFlaggedEntities(BYTE mask)
 {
     {

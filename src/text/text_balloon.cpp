@@ -243,6 +243,6 @@ int CKdText::SaveBalloonText(CDC* dc, CPoint3D* points, int count)
             m_pView->RedrawEntity(id);
         doc.SetEntityFlags(id, BYTE(doc.GetEntityFlags(id) | kDeleteMark));
     }
-    doc.DeleteFlaggedEntities(kDeleteMark);
+    doc.EraseReplacedEntities(kDeleteMark);
     return result;
 }

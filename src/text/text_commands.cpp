@@ -91,7 +91,7 @@ int CKdText::CreateOnPickedLines(
         m_pDoc->DeselectAll(0);
         for (int i = 0; i < lineCount; ++i)
             m_pDoc->SetEntityFlags(ids[i], BYTE(m_pDoc->GetEntityFlags(ids[i]) | kDeleteMark));
-        m_pDoc->DeleteFlaggedEntities(kDeleteMark);
+        m_pDoc->EraseReplacedEntities(kDeleteMark);
     }
     if (m_pView)
         m_pView->RedrawEntity(art);

@@ -360,7 +360,7 @@ int CKdText::SaveTextPatch(CDC* dc, CPoint3D* points, int count, int keepLines)
         m_pDoc->DeselectAll(0);
         for (const int id : ids)
             m_pDoc->SetEntityFlags(id, BYTE(m_pDoc->GetEntityFlags(id) | kDeleteMark));
-        m_pDoc->DeleteFlaggedEntities(kDeleteMark);
+        m_pDoc->EraseReplacedEntities(kDeleteMark);
     }
     return 1;
 }

@@ -380,7 +380,7 @@ void CKrdView::RebuildEditedText(CTextInput& input)
             doc->SetEntityFlags(
                 line->GetID(), BYTE(doc->GetEntityFlags(line->GetID()) | kRebuildMark));
     }
-    doc->DeleteFlaggedEntities(kRebuildMark);
+    doc->EraseReplacedEntities(kRebuildMark);
     RedrawEntity(newId);
 }
 

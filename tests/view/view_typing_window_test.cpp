@@ -270,6 +270,35 @@ TEST_F(ViewTyping, EditedObjectIsRebuiltWithItsNewText)
     EXPECT_NE(doc->GetCurrentCommand(), kEditInPlace);
 }
 
+// Ctrl+Z after an edit in place brings back the object as it was, and
+// nothing else goes: the typing that made it is a step of its own.
+TEST_F(ViewTyping, UndoOfAnEditBringsBackTheObjectAsItWas)
+{
+    TypeTextArt("AB");
+    ASSERT_EQ(TextArts().size(), 1u);
+    const int oldId = TextArts()[0]->GetID();
+    Command(10133); // Select All
+    QApplication::processEvents();
+    Move(kStart + QPoint(300, 0));
+    Command(kEditInPlace);
+    QApplication::processEvents();
+    Type("CD");
+    Click(kElsewhere);
+    QApplication::processEvents();
+    ASSERT_EQ(TextArts().size(), 1u);
+    ASSERT_EQ(TextOf(TextArts()[0]), "ABCD");
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    std::vector<CTextEntity*> arts = TextArts();
+    ASSERT_EQ(arts.size(), 1u);
+    EXPECT_EQ(arts[0]->GetID(), oldId);
+    EXPECT_EQ(TextOf(arts[0]), "AB");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(TextArts().empty()) << "the second Undo takes back the typing";
+}
+
 // An object whose text measured nothing when it was opened keeps its lines
 // (no ratio to stretch them by); the pieces removed are the object and its
 // own lines, not the entities that follow its id.

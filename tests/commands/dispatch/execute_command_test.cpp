@@ -238,6 +238,13 @@ TEST(CommandClassesTest, EachListNamesItsCommands)
         { 10045, false, true, false, false, false }, // Hatch
         { 10047, false, true, false, false, false }, // Hatch Fill
         { 10043, false, true, false, false, false }, // Merge's placement
+        { 10105, false, true, false, false, false }, // Text Art edited in place
+        { 10110, false, true, false, false, false }, // Text Art typed on the drawing
+        { 10113, false, true, false, false, false }, // Text Arc
+        { 10114, false, true, false, false, false }, // Attribute
+        { 10457, false, true, false, false, false }, // Text Line-2
+        { 10467, false, true, false, false, false }, // Balloon Text
+        { 10469, false, true, false, false, false }, // Text Patch-2
         { 10000, false, false, false, false, false }, // Object Select Mode
         { 10889, false, false, false, false, false }, // between the picture filters
         { 11184, false, false, false, false, false }, // Select Color
@@ -266,8 +273,8 @@ TEST(CommandClassesTest, TheListsHaveTheirSizes)
     // 55, and Section Cutoff, Section Delete, the two Extend commands, the
     // three hatch commands, Trim Double Lines, the four corner commands, Weld
     // Two, Weld Group, Erase Last and Merge's placement, which are listed so
-    // that their changes can be undone.
-    EXPECT_EQ(creating, 71);
+    // that their changes can be undone; the twelve text commands.
+    EXPECT_EQ(creating, 83);
     EXPECT_EQ(shapes, 28);
 }
 
