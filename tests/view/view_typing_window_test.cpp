@@ -2,9 +2,12 @@
 // it: Text Art from its menu item, a click, keys, Enter for the next line, a
 // click elsewhere to finish; Esc gives the keys back; a Text Art object
 // opened in place (10105) is rebuilt with its new text.
+#include "commands/dispatch/command_ribbon.h"
 #include "entities/group.h"
 #include "entities/text_entity.h"
+#include "platform/dialog_controls.h"
 #include "text/editing/text_input.h"
+#include "ui/dialogs/ribbons/text_ribbons.h"
 
 #include "../support/drawing_window.h"
 #include "../support/expected_picture.h"
@@ -164,6 +167,46 @@ TEST_F(ViewTyping, EscWhileTypingMakesNothing)
     EXPECT_EQ(frame->m_hAccelTable, keys);
     EXPECT_EQ(CTextInput::Find(doc)->GetState(), CTextInput::kIdle);
     EXPECT_EQ(Shown(), before);
+}
+
+// The box of the pixels where two pictures of one size differ.
+QRect Changed(const QImage& before, const QImage& after)
+{
+    QRect box;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (after.pixel(x, y) != before.pixel(x, y))
+                box = box.united(QRect(x, y, 1, 1));
+    return box;
+}
+
+// The ribbon's Vertical Text box ticked while the text is typed: the text
+// stands vertically at once, and the object made of it too.
+TEST_F(ViewTyping, VerticalTextTickedWhileTypingTakesEffectAtOnce)
+{
+    app->SetTextSize(10.0);
+    const QImage blank = Shown();
+    Command(kTextArt);
+    QApplication::processEvents();
+    Click(kStart);
+    Type("HHHHHH");
+    const QRect across = Changed(blank, Shown());
+    ASSERT_GT(across.width(), 2 * across.height()) << "typed across before the tick";
+
+    auto* ribbon = dynamic_cast<CWnd*>(doc->GetCommandRibbon());
+    ASSERT_TRUE(ribbon);
+    auto* box = dynamic_cast<CDialogControl*>(ribbon->GetDlgItem(CTextArtRibbon::IDC_VERTICAL));
+    ASSERT_TRUE(box && box->GetControlWidget());
+    test_support::UserPressButton(box->GetControlWidget());
+    QApplication::processEvents();
+    const QRect down = Changed(blank, Shown());
+    EXPECT_GT(down.height(), 2 * down.width()) << "the tick shows the text vertical at once";
+
+    Click(kElsewhere);
+    QApplication::processEvents();
+    ASSERT_EQ(TextArts().size(), 1u);
+    const QRect made = Changed(blank, Shown());
+    EXPECT_GT(made.height(), 2 * made.width()) << "the object is made vertical";
 }
 
 TEST_F(ViewTyping, KeysEditInsideTheText)

@@ -325,6 +325,8 @@ CTextArtRibbon::CTextArtRibbon(WORD command, CWnd* parent)
     OnNotification(IDC_SIZE, EN_SETFOCUS, [this] { SelectFocusedEditText(); });
     for (int id : { IDC_BOLD, IDC_ITALIC, IDC_UNDERLINE, IDC_LEFT, IDC_CENTRE, IDC_RIGHT })
         OnClicked(id, [this, id] { PressToggle(id); });
+    // A tick applies at once, as the toggles do.
+    OnClicked(IDC_VERTICAL, [this] { RedrawTypedTextAround([this] { ApplySettings(); }); });
     OnNotification(
         IDC_FONT, CBN_SELCHANGE, [this] { RedrawTypedTextAround([this] { ApplySettings(); }); });
     OnNotification(IDC_FONT, CBN_KILLFOCUS, [this] { RefreshTypedText(); });
@@ -448,6 +450,9 @@ void CTextArtRibbon::RedrawTypedTextAround(const std::function<void()>& change)
     if (typing)
         input->DrawInViews(0);
     change();
+    // The text being typed stands as the object made of it will.
+    if (input && input->IsTyping())
+        input->SetVertical(GetAppContext().GetVerticalText());
     if (!typing)
         return;
     GetAppContext().ReadCommandRibbon(

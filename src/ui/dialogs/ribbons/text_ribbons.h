@@ -102,8 +102,8 @@ protected:
 };
 
 // Text Art typed on the drawing (10110): font, size, the style and
-// alignment toggles and vertical text. A toggle or a font chosen redraws the
-// text being typed in its new form at once.
+// alignment toggles and vertical text. A toggle, the vertical box or a font
+// chosen redraws the text being typed in its new form at once.
 class CTextArtRibbon : public CKdDialog {
 public:
     static constexpr int IDC_FONT = 3202;
