@@ -262,6 +262,9 @@ public:
     virtual void SetCommandCursor(const CPoint3D& point) { (void)point; }
     // Moves the screen cursor onto a world point.
     virtual void MoveCursorToPoint(const CPoint3D& point) { (void)point; }
+    // Smart Sketch's stroke begins again, with `seed` (if any) as its one
+    // sample.
+    virtual void RestartSketchStroke(const CPoint3D* seed) { (void)seed; }
     // Takes the keyboard focus.
     virtual void TakeFocus() { }
     // Set when the view lost the focus to a ribbon or bar; returns the view.

@@ -231,6 +231,7 @@ public:
     void RedrawAllAndFeedback() override;
     void SetCommandCursor(const CPoint3D& point) override;
     void MoveCursorToPoint(const CPoint3D& point) override;
+    void RestartSketchStroke(const CPoint3D* seed) override;
     void TakeFocus() override;
     void RedrawEntity(int id) override;
     BOOL IsScreenCursorInWindow() const override;
@@ -541,6 +542,10 @@ private:
     // The press added a point to the selected stroke (Add a point): a drag
     // before the release moves that point (Move Point) to the release.
     int m_pointAddedAtPress = 0;
+    // The press ended a nested command (a Zoom In given its point) and the
+    // command below resumed: the release is the nested command's, not a
+    // drag of the resumed one.
+    int m_pressEndedNested = 0;
     int m_shiftState = 0;
     int m_autoScroll = 0;
     int m_autoScrollCommand = -1;

@@ -168,6 +168,7 @@ void CKrdView::OnLButtonDown(UINT flags, CPoint point)
     }
 
     m_pointAddedAtPress = 0;
+    const int depth = doc->GetCommandDepth();
     if (c == kIdle) {
         m_lastClickPoint = p;
         if (doc->GetInputPointCount() == 0 && doc->HasSelection()) {
@@ -247,9 +248,11 @@ void CKrdView::OnLButtonDown(UINT flags, CPoint point)
         TakeFocus();
         break;
     }
+    if (CWnd::FromHandle(self) != this)
+        return;
+    m_pressEndedNested = doc->GetCommandDepth() < depth ? 1 : 0;
     // DX and DY start again from the point just set.
-    if (CWnd::FromHandle(self) == this)
-        ShowRelativeReadout(*this, m_currentPoint);
+    ShowRelativeReadout(*this, m_currentPoint);
 }
 
 void CKrdView::PressInSelectMode(UINT flags, CPoint point, CPoint3D p)

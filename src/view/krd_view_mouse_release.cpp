@@ -56,6 +56,11 @@ constexpr int kCollectingBand = 0;
 void CKrdView::OnLButtonUp(UINT flags, CPoint point)
 {
     m_pointAddedAtPress = 0;
+    if (m_pressEndedNested) {
+        m_pressEndedNested = 0;
+        CScrollView::OnLButtonUp(flags, point);
+        return;
+    }
     if (EatReleaseAfterBarField(MK_LBUTTON)) {
         CScrollView::OnLButtonUp(flags, point);
         return;

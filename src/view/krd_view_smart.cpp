@@ -753,6 +753,13 @@ void CKrdView::ResetSmartSketch()
     m_sketchDecided = 0;
 }
 
+void CKrdView::RestartSketchStroke(const CPoint3D* seed)
+{
+    ResetSmartSketch();
+    if (seed)
+        m_sketchSamples.push_back(*seed);
+}
+
 int CKrdView::SmartSketchMouseMove(CPoint3D point)
 {
     CKrdDoc* doc = m_document;

@@ -121,6 +121,43 @@ TEST_F(CommandSteps, ANestedCommandTakesTheBandOffAndItsEndPutsItBack)
     EXPECT_TRUE(widget->hasFocus());
 }
 
+// Zoom In given its point while a line is drawn: the press zooms and the
+// line resumes in the zoomed view with its band from its first point, where
+// the zoom put it, to the mouse, and that point's marker. The release is the
+// zoom's: it gives the line no second point. Esc then takes both off.
+TEST_F(CommandSteps, AZoomInEndedByItsClickPutsTheBandBackInTheZoomedView)
+{
+    const QPoint first(420, 300);
+    const QPoint zoomAt(500, 340);
+    Move(first);
+    Command(kLine);
+    Click(first);
+    const CPoint3D start = WorldAt(first);
+    Move(QPoint(300, 200));
+    QApplication::processEvents();
+    Command(kZoomIn);
+    ASSERT_EQ(doc->GetCurrentCommand(), kZoomIn);
+    const double zoom = view->GetZoomFactor();
+    Click(zoomAt);
+    QApplication::processEvents();
+    ASSERT_GT(view->GetZoomFactor(), zoom);
+    ASSERT_EQ(doc->GetCurrentCommand(), kLine);
+    EXPECT_EQ(doc->GetInputPointCount(), 1);
+    EXPECT_TRUE(Entities().empty()) << "the zoom's click made a line";
+    const QImage resumed = Shown();
+
+    // Where the first point is now; the mouse stays where it zoomed.
+    const QPoint from = WidgetAt(start);
+    ASSERT_TRUE(widget->rect().contains(from));
+    ASSERT_GT((zoomAt - from).manhattanLength(), 40) << "the band would be too short to see";
+    Key(Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetInputPointCount(), 0);
+    const QImage clean = Shown();
+    EXPECT_GT(Changed(clean, resumed, ClientPoint((from + zoomAt) / 2)), 0) << "no band";
+    EXPECT_GT(Changed(clean, resumed, ClientPoint(from)), 0) << "no marker";
+}
+
 // Esc pressed with the mouse resting outside the drawing (on the status
 // bar) ends the nested zoom; the line resumes without a drawing cursor, and
 // takes its next click as soon as the mouse comes back.

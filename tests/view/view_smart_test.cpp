@@ -3,6 +3,7 @@
 // snap modes draw their guides to the shapes the cursor lines up with, a
 // click takes the aligned point, and the guides leave the window as it was.
 #include "../support/drawing_window.h"
+#include "platform/cursor.h"
 
 #include <cmath>
 #include <ostream>
@@ -133,6 +134,44 @@ TEST_F(ViewSmartTest, StrokesFinishedWithEnterMakeOneSmartSketchEntity)
     ASSERT_EQ(entities.size(), 1u);
     EXPECT_EQ(entities[0]->GetTypeCode(), 8);
     EXPECT_EQ(entities[0]->GetPointCount(), 5);
+}
+
+// Esc after a stroke (three points: its start, its middle and its end)
+// takes the stroke's end back: its start alone is left, the pointer goes to
+// where the stroke ended and the stroke is under way again through its old
+// middle, so that a click there gives the same piece again.
+TEST_F(ViewSmartTest, EscAfterAStrokeTakesItsEndBackAndAClickThereGivesItAgain)
+{
+    Command(kSmartSketch);
+    const QPoint start(200, 300), end(260, 240);
+    Click(start);
+    Move(QPoint(208, 300));
+    Move(QPoint(220, 280));
+    ASSERT_EQ(view->GetSketchShape(), kArc3);
+    Click(end);
+    const std::vector<CPoint3D> piece = CommandPoints();
+    ASSERT_EQ(piece.size(), 3u);
+    // The next stroke has begun, bent the other way.
+    Move(QPoint(268, 240));
+    Move(QPoint(300, 260));
+    Move(QPoint(420, 380));
+    QApplication::processEvents();
+
+    Key(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->GetCurrentCommand(), kSmartSketch) << "Esc never cancels Smart Sketch";
+    ASSERT_EQ(CommandPoints().size(), 1u);
+    EXPECT_EQ(doc->GetInputPointCount(), 1);
+    ExpectNear(CommandPoints()[0], piece[0]);
+    POINT pointer {};
+    ASSERT_TRUE(GetCursorPos(&pointer));
+    ASSERT_EQ(widget->mapFromGlobal(QPoint(pointer.x, pointer.y)), end);
+
+    Click(end);
+    const std::vector<CPoint3D> again = CommandPoints();
+    ASSERT_EQ(again.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        ExpectNear(again[i], piece[i], 1e-6);
 }
 
 // --- Smart mouse -----------------------------------------------------------------

@@ -128,11 +128,19 @@ void CKrdDoc::OnCancelCommand()
     const bool drawn = view && !IsCursorHidden();
     CCommandRecord* top = TopCommand();
     if (current == kSmartSketch) {
-        // Smart Sketch is never cancelled by Esc: it steps back two points.
+        // Smart Sketch is never cancelled by Esc: it steps back two points,
+        // the last piece's middle and end. The stroke is under way again
+        // through that middle, with the pointer at that end: a click there
+        // gives the piece back.
         if (m_inputPointCount > 0 && top && drawn) {
             CPoint3D last;
             GetCommandLastPoint(&last);
             view->DrawRubberBand(current, view->GetCurrentPoint(), kCollectingBand);
+            const int held = int(top->points.size());
+            CPoint3D middle;
+            if (held >= 2)
+                GetCommandPoint(&middle, held - 2);
+            view->RestartSketchStroke(held >= 2 ? &middle : nullptr);
             for (int n = 0; n < 2 && RemoveLastCommandPoint(); ++n) { }
             view->DrawRubberBand(current, view->GetCurrentPoint(), kWholeBand);
             view->MoveCursorToPoint(last);
