@@ -18,13 +18,13 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
-#include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -143,6 +143,13 @@ protected:
             { InterfaceOf(path), name, QVariant::fromValue(QDBusVariant(value)) });
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
+    // The error a write is answered with (empty for none).
+    QString SetError(const QString& path, const QString& name, const QVariant& value)
+    {
+        const QDBusMessage reply = Call(path, "org.freedesktop.DBus.Properties", "Set",
+            { InterfaceOf(path), name, QVariant::fromValue(QDBusVariant(value)) });
+        return reply.type() == QDBusMessage::ErrorMessage ? reply.errorName() : QString();
+    }
     QString NewObject(const char* property)
     {
         return Get(docPath, property).value<QDBusObjectPath>().path();
@@ -187,11 +194,12 @@ protected:
     // `printed`, and the view shows what the menu's Rectangle draws.
     // A command posted for the call passes the gate with the automation
     // origin (`viaGate`).
-    void ExpectRectangleFromGdbus(const QString& method, const QStringList& args,
-        const QString& printed, bool viaGate)
+    void ExpectRectangleFromGdbus(
+        const QString& method, const QStringList& args, const QString& printed, bool viaGate)
     {
         QStringList call = Gdbus("call", docPath);
-        call << "--method" << "tessaly.Document." + method << args;
+        call << "--method"
+             << "tessaly.Document." + method << args;
         auto gdbus = StartTool("gdbus", call);
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return doc->GetCurrentCommand() == kRectangle; }, kWaitMs));
@@ -432,10 +440,11 @@ TEST_F(AutomationTest, LayersTakeTheirNumbers)
         EXPECT_EQ(frame->GetLayerComboSelection(), 3);
     }
     EXPECT_EQ(Get(docPath, "Layer").value<qint16>(), 3);
-    // A layer the drawing does not have changes nothing.
+    // A layer the drawing does not have is refused and changes nothing.
     for (const int wrong : { 256, 300, -1 }) {
         SCOPED_TRACE(wrong);
-        Set(docPath, "Layer", QVariant::fromValue<qint16>(qint16(wrong)));
+        EXPECT_EQ(SetError(docPath, "Layer", QVariant::fromValue<qint16>(qint16(wrong))),
+            "org.freedesktop.DBus.Error.InvalidArgs");
         EXPECT_EQ(doc->GetCurrentLayer(), 3);
     }
 }
@@ -473,9 +482,75 @@ TEST_F(AutomationTest, ADrawingUnitThatIsNoPositiveNumberIsRefused)
     Set(docPath, "DrawingUnit", 25.4);
     EXPECT_DOUBLE_EQ(doc->GetDrawingUnit(), 25.4);
     for (const double wrong : { 0.0, -2.0 }) {
-        Set(docPath, "DrawingUnit", wrong);
+        EXPECT_EQ(
+            SetError(docPath, "DrawingUnit", wrong), "org.freedesktop.DBus.Error.InvalidArgs");
         EXPECT_DOUBLE_EQ(doc->GetDrawingUnit(), 25.4);
     }
+}
+
+// A write gdbus sends of the wrong type or outside what the member takes is
+// refused with InvalidArgs and a message naming the member; what was there
+// stays. gdbus's plain numbers (int32, double) are taken where they fit.
+TEST_F(AutomationTest, WrongTypedAndOutOfRangeWritesAreRefused)
+{
+    doc->SetDrawingUnit(1.0);
+    Set(docPath, "Layer", QVariant::fromValue<qint16>(2));
+    Set(docPath, "TextSize", 3.0);
+    Set(docPath, "Color", QVariant::fromValue<qint32>(0x00FF00));
+    Set(docPath, "nPolygonSide", QVariant::fromValue<qint16>(6));
+    Set(docPath, "GridSize", 5.0);
+    const QString parameter = NewObject("AutoParameter");
+    const struct {
+        QString path;
+        const char* name;
+        const char* value; // as gdbus reads it
+        bool taken;
+    } cases[] = {
+        { docPath, "Layer", "<'abc'>", false },
+        { docPath, "TextSize", "<'big'>", false },
+        { docPath, "Color", "<'red'>", false },
+        { docPath, "Color", "<1.5>", false },
+        { docPath, "nPolygonSide", "<int16 -5>", false },
+        { docPath, "nPolygonSide", "<int16 30000>", false },
+        { docPath, "nPolygonSide", "<70000>", false },
+        { docPath, "GridSize", "<-1.0>", false },
+        { docPath, "GridSize", "<0.0>", false },
+        { docPath, "ShowGrid", "<'yes'>", false },
+        { docPath, "ShowGrid", "<int32 7>", false },
+        { "/Application", "Top", "<'x'>", false },
+        { parameter, "nCopy", "<'five'>", false },
+        { parameter, "radius", "<'r'>", false },
+        { docPath, "nPolygonSide", "<7>", true },
+        { docPath, "Layer", "<4>", true },
+        { docPath, "TextSize", "<5>", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.value);
+        const QVariant before = Get(c.path, c.name);
+        QStringList call = Gdbus("call", c.path);
+        call << "--method"
+             << "org.freedesktop.DBus.Properties.Set" << InterfaceOf(c.path) << c.name << c.value;
+        auto gdbus = StartTool("gdbus", call);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return gdbus->state() == QProcess::NotRunning; }, kWaitMs));
+        const QString error = QString::fromUtf8(gdbus->readAllStandardError());
+        if (c.taken) {
+            EXPECT_EQ(gdbus->exitCode(), 0) << error.toStdString();
+            EXPECT_NE(Get(c.path, c.name), before);
+            continue;
+        }
+        EXPECT_NE(gdbus->exitCode(), 0);
+        EXPECT_TRUE(error.contains("org.freedesktop.DBus.Error.InvalidArgs"))
+            << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("%1 takes").arg(c.name))) << error.toStdString();
+        EXPECT_EQ(Get(c.path, c.name), before);
+    }
+    EXPECT_EQ(doc->GetCurrentLayer(), 4);
+    EXPECT_EQ(app->GetPolygonSides(), 7);
+    EXPECT_DOUBLE_EQ(app->GetTextSize(), 5.0);
+    EXPECT_EQ(app->GetCurrentColor(), COLORREF(0x00FF00));
+    EXPECT_DOUBLE_EQ(doc->GetGridSpacing(), 5.0);
+    EXPECT_FALSE(service->ParameterAt(parameter)->nCopy.set);
 }
 
 // What the user changes through the settings shows in the active drawing's
@@ -823,7 +898,6 @@ TEST_F(AutomationEntityTest, OnceTheDrawingIsClosedWritesDoNothing)
     EXPECT_EQ(entity.Color, 0x0000FF);
 }
 
-
 // --- The drawing's methods ----------------------------------------------------------------
 
 constexpr WORD kLine = 10025;
@@ -948,7 +1022,8 @@ TEST_F(AutomationMethodTest, DrawingMethodsApplyTheirMembers)
             [](CKrdApp& a) { return a.GetCircleRadius() == 40.0; },
             [](const CAutoParameter& p) { return p.radius.set; }, false },
         { "RadiusDimensionPrecision", "DimensionRadius", "precision",
-            QVariant::fromValue<qint16>(3), [](CKrdApp& a) { return a.GetDimRaTextPrecision() == 3; },
+            QVariant::fromValue<qint16>(3),
+            [](CKrdApp& a) { return a.GetDimRaTextPrecision() == 3; },
             [](const CAutoParameter& p) { return p.precision.set; }, false },
         { "RadiusProgressiveTakesNoLocation", "DimensionRadiusProgress", "textLocation",
             QVariant::fromValue<qint16>(2), [](CKrdApp& a) { return a.GetDimTextLocation() == 1; },
@@ -1169,8 +1244,8 @@ TEST_F(AutomationMethodTest, SetPointsPicksWithItsPrompt)
 {
     UserUnits(2.0, 0.0, 0.0);
     const QList<double> zeros { 0.0, 0.0, 0.0 };
-    QDBusPendingCall pick = StartMethod("SetPoints",
-        { true, S(3), QVariant::fromValue(zeros), QVariant::fromValue(zeros) });
+    QDBusPendingCall pick = StartMethod(
+        "SetPoints", { true, S(3), QVariant::fromValue(zeros), QVariant::fromValue(zeros) });
     ASSERT_TRUE(QTest::qWaitFor([&] { return service->WaitingCallCount() == 1; }, kWaitMs));
     EXPECT_EQ(frame->GetPromptText(), CString("Set 3 points."));
     const QPoint clicks[3] = { { 200, 200 }, { 400, 300 }, { 300, 500 } };
@@ -1212,8 +1287,8 @@ TEST_F(AutomationMethodTest, APickWhosePointsAreThereEndsAtOnce)
     SetPoint(1, 1);
     const QList<double> one { 9.0 };
     const std::size_t shown = messages.requests().size();
-    const QDBusMessage reply = Method(
-        "SetPoints", { true, S(1), QVariant::fromValue(one), QVariant::fromValue(one) });
+    const QDBusMessage reply
+        = Method("SetPoints", { true, S(1), QVariant::fromValue(one), QVariant::fromValue(one) });
     EXPECT_EQ(reply.arguments().value(0).value<qint16>(), 0);
     EXPECT_EQ(service->WaitingCallCount(), 0);
     EXPECT_EQ(messages.requests().size(), shown);
@@ -1244,8 +1319,8 @@ TEST_F(AutomationMethodTest, SetPointsWithABadCountHandsNothingOver)
         ASSERT_EQ(reply.arguments().size(), 3);
         EXPECT_EQ(reply.arguments()[0].value<qint16>(), c.result);
         EXPECT_EQ(qdbus_cast<QList<double>>(reply.arguments()[1]), three);
-        EXPECT_EQ(doc->GetTopCommandId(0) == kPointCommand ? doc->GetCommandPointCount(0) : 0,
-            c.handed);
+        EXPECT_EQ(
+            doc->GetTopCommandId(0) == kPointCommand ? doc->GetCommandPointCount(0) : 0, c.handed);
         EXPECT_EQ(service->WaitingCallCount(), 0);
     }
 }
@@ -1646,16 +1721,18 @@ TEST_F(AutomationMethodTest, ResumePlexscriptLetsAProgramPausedByRunGoOn)
     const QString program = dir.filePath("pause.pxs");
     QFile file(program);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("RUN \"%1\", 2\nOPEN \"O\", 1, \"%2\"\nPRINT #1, \"on\"\nCLOSE 1\nEND\n")
-                   .arg(tool, output)
-                   .toUtf8());
+    file.write(
+        QStringLiteral("RUN \"%1\", 2\nOPEN \"O\", 1, \"%2\"\nPRINT #1, \"on\"\nCLOSE 1\nEND\n")
+            .arg(tool, output)
+            .toUtf8());
     file.close();
 
     const QString parameter = NewObject("AutoParameter");
     Set(parameter, "fileName", program);
     Method("RunPlexscript", { O(parameter), false });
     ASSERT_TRUE(app->GetScriptRunDlg());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app->GetScriptRunDlg()->GetWaitMode() == 6; }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return app->GetScriptRunDlg()->GetWaitMode() == 6; }, kWaitMs));
     QTest::qWait(100);
     EXPECT_FALSE(QFile::exists(output));
 

@@ -585,9 +585,12 @@ QDBusMessage CAutomationBus::HandleProperties(const QDBusMessage& message)
     }
     if (member == QLatin1String("Set") && args.size() == 3) {
         const QVariant value = args[2].value<QDBusVariant>().variant();
-        if (!SetProperty(path, args[1].toString(), value))
+        QString refused;
+        if (!SetProperty(path, args[1].toString(), value, &refused))
             return message.createErrorReply(QDBusError::UnknownProperty,
                 QStringLiteral("No property %1").arg(args[1].toString()));
+        if (!refused.isEmpty())
+            return message.createErrorReply(QDBusError::InvalidArgs, refused);
         return message.createReply();
     }
     return message.createErrorReply(QDBusError::UnknownMethod, member);
@@ -673,14 +676,22 @@ bool CAutomationBus::GetProperty(
     return false;
 }
 
-bool CAutomationBus::SetProperty(const QString& path, const QString& name, const QVariant& value)
+bool CAutomationBus::SetProperty(
+    const QString& path, const QString& name, const QVariant& value, QString* refused)
 {
+    // A value of the wrong type or out of range is refused: the member keeps
+    // what it had.
+    auto checked = [&](AutoType type) {
+        *refused = BusValueRefusal(name, type, value);
+        return refused->isEmpty();
+    };
     switch (KindOf(path)) {
     case Kind::Application: {
         const AppProperty* p = FindAppProperty(name);
         if (!p)
             return false;
-        p->put(*m_application, value);
+        if (checked(p->type))
+            p->put(*m_application, value);
         return true;
     }
     case Kind::Document: {
@@ -688,30 +699,34 @@ bool CAutomationBus::SetProperty(const QString& path, const QString& name, const
         const DocProperty* p = FindDocProperty(name);
         if (!doc || !p)
             return false;
+        if (!checked(p->type))
+            return true;
+        *refused = DocPropertyRangeRefusal(*p, value);
         // The object-valued members accept a put of their own class and do
         // nothing with it.
-        if (p->put)
+        if (refused->isEmpty() && p->put)
             p->put(*doc, value);
         return true;
     }
     case Kind::Point: {
         CAutoPoint& point = *PointAt(path);
-        if (name == QLatin1String("x"))
-            point.x = value.toDouble();
-        else if (name == QLatin1String("y"))
-            point.y = value.toDouble();
-        else
+        if (name != QLatin1String("x") && name != QLatin1String("y"))
             return false;
+        if (checked(AutoType::Double))
+            (name == QLatin1String("x") ? point.x : point.y) = value.toDouble();
         return true;
     }
     case Kind::Value: {
         CAutoValue& v = *m_objects.at(path).value;
-        if (name == QLatin1String("value"))
-            v.value = FromBus<std::int32_t>(value);
-        else if (name == QLatin1String("realValue"))
-            v.realValue = value.toDouble();
-        else
+        if (name == QLatin1String("value")) {
+            if (checked(AutoType::Long))
+                v.value = FromBus<std::int32_t>(value);
+        } else if (name == QLatin1String("realValue")) {
+            if (checked(AutoType::Double))
+                v.realValue = value.toDouble();
+        } else {
             return false;
+        }
         return true;
     }
     case Kind::Entity: {
@@ -719,6 +734,8 @@ bool CAutomationBus::SetProperty(const QString& path, const QString& name, const
         const EntityProperty* p = FindEntityProperty(name);
         if (!p)
             return false;
+        if (!checked(p->type))
+            return true;
         if (p->put)
             p->put(e, value);
         else
@@ -729,7 +746,8 @@ bool CAutomationBus::SetProperty(const QString& path, const QString& name, const
         const ParameterMember* m = FindParameterMember(name);
         if (!m)
             return false;
-        m->put(*ParameterAt(path), value);
+        if (checked(m->type))
+            m->put(*ParameterAt(path), value);
         return true;
     }
     case Kind::None:
@@ -932,8 +950,8 @@ void CAutomationBus::CheckWaits()
                 // belongs to this command.
                 Waiting ended = std::move(w);
                 it = m_waits.erase(it);
-                connection.send(ended.call.createReply(
-                    ended.finish ? ended.finish() : QList<QVariant> {}));
+                connection.send(
+                    ended.call.createReply(ended.finish ? ended.finish() : QList<QVariant> {}));
                 finished.push_back(ended.document);
                 continue;
             }

@@ -82,7 +82,10 @@ private:
     QDBusMessage HandleMethod(const QDBusMessage& message);
     bool GetProperty(
         const QString& path, const QString& name, const QString& caller, QVariant* out);
-    bool SetProperty(const QString& path, const QString& name, const QVariant& value);
+    // False when the object has no such property; `refused` says why a value
+    // of the wrong type or out of range was not stored.
+    bool SetProperty(
+        const QString& path, const QString& name, const QVariant& value, QString* refused);
     QStringList PropertyNames(Kind kind) const;
 
     QDBusMessage CallApplication(const QDBusMessage& message);
