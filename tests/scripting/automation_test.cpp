@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -1357,6 +1358,64 @@ TEST_F(AutomationMethodTest, RelativeAndPolarPointsStartFromTheirBase)
     EXPECT_NEAR(points[2].y, 15.0, 1e-9);
     // Its members were taken.
     EXPECT_FALSE(service->ParameterAt(parameter)->angle.set);
+}
+
+// A point that is not finite or is absurdly far never reaches the drawing:
+// each point member answers InvalidArgs, hands nothing over, and the line
+// drawn after holds only good points.
+TEST_F(AutomationMethodTest, NonFiniteAndAbsurdPointsAreRefused)
+{
+    UserUnits(25.4, 0.0, 0.0);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QString far = NewObject("AutoParameter");
+    Set(far, "distance", 3.0e38);
+    const QList<double> xs { 1.0, nan };
+    const QList<double> ys { 1.0, 1.0 };
+    const struct {
+        const char* name;
+        const char* member;
+        QList<QVariant> args;
+    } cases[] = {
+        { "SetPointInf", "SetPoint", { inf, 0.0 } },
+        { "SetPointNaN", "SetPoint", { 0.0, nan } },
+        { "SetPointFar", "SetPoint", { 1e300, 0.0 } },
+        { "SetPointFarInUnits", "SetPoint", { 1e8, 0.0 } },
+        { "RelativeInf", "SetPointRelative", { -inf, 0.0, false } },
+        { "RelativeInfWithDialog", "SetPointRelative", { inf, 0.0, true } },
+        { "RelativeFar", "SetPointRelative", { 0.0, 1e300, false } },
+        { "PolarFar", "SetPointPolar", { O(far), false } },
+        { "SetPointsOneNaN", "SetPoints",
+            { false, S(2), QVariant::fromValue(xs), QVariant::fromValue(ys) } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t shown = messages.requests().size();
+        const QDBusMessage reply = Method(c.member, c.args);
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(reply.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
+        EXPECT_TRUE(reply.errorMessage().startsWith(c.member))
+            << reply.errorMessage().toStdString();
+        EXPECT_TRUE(CommandPoints().empty());
+        EXPECT_EQ(messages.requests().size(), shown);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+
+    SetPoint(1.0, 1.0);
+    SetPoint(2.0, 3.0);
+    Method("Lines", { false });
+    ASSERT_EQ(Entities().size(), 1u);
+    EXPECT_EQ(Entities()[0]->GetPointCount(), 2);
+    EXPECT_DOUBLE_EQ(Method("GetMaxX").arguments().value(0).toDouble(), 2.0);
+
+    // The entity object's point takes no such point either.
+    const QString entity = EntityObject(Entities()[0]->GetID());
+    const QString point = NewObject("AutoPoint");
+    EXPECT_EQ(SetError(point, "x", inf), "org.freedesktop.DBus.Error.InvalidArgs");
+    Set(point, "x", 1e300);
+    const QDBusMessage moved = Call(entity, "tessaly.AutoEntity", "SetPoint", { S(1), O(point) });
+    EXPECT_EQ(moved.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
+    EXPECT_DOUBLE_EQ(PointsOf(*Entities()[0])[1].x, 2.0 * 25.4);
 }
 
 // Presses a dialog's button by its text once the dialog is up.

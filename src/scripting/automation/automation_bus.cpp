@@ -839,6 +839,8 @@ QDBusMessage CAutomationBus::CallDocument(const QDBusMessage& message, CKrdDoc& 
         return message.createErrorReply(QDBusError::UnknownMethod, member);
     MethodCall call { *this, m_app, MainFrame(), document, args };
     MethodOutcome outcome = method->run(call);
+    if (!outcome.errorName.isEmpty())
+        return message.createErrorReply(outcome.errorName, outcome.errorText);
     if (outcome.waits) {
         AddMethodWait(message, document, std::move(outcome));
         return {};
@@ -853,10 +855,20 @@ QDBusMessage CAutomationBus::CallEntity(const QDBusMessage& message, CAutoEntity
     const bool get = member == QLatin1String("GetPoint");
     if ((get || member == QLatin1String("SetPoint")) && args.size() == 2) {
         CAutoPoint* point = PointAt(PathOf(args[1]));
-        if (get)
+        if (get) {
             entity.GetPoint(FromBus<short>(args[0]), point);
-        else
+        } else {
+            // The point goes in as x, y × unit: one that is not finite or
+            // absurdly far is refused.
+            if (point && entity.GetDocument()) {
+                const double unit = entity.GetDocument()->GetDrawingUnit();
+                const QString refused = HandedPointRefusal(
+                    QStringLiteral("SetPoint"), point->x * unit, point->y * unit);
+                if (!refused.isEmpty())
+                    return message.createErrorReply(QDBusError::InvalidArgs, refused);
+            }
             entity.SetPoint(FromBus<short>(args[0]), point);
+        }
         return message.createReply();
     }
     return message.createErrorReply(QDBusError::UnknownMethod, member);
