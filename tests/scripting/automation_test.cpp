@@ -1702,18 +1702,119 @@ TEST_F(AutomationMethodTest, LoadSymbolAndMergeOfAMissingFileSaySo)
         const QString parameter = NewObject("AutoParameter");
         const QString missing = dir.filePath("nosuch.tsy");
         Set(parameter, "fileName", missing);
-        messages.QueueAnswer(IDOK);
         const std::size_t shown = messages.requests().size();
-        EXPECT_EQ(ShortOf(Method(method, { O(parameter), false, false })), 0);
-        ASSERT_EQ(messages.requests().size(), shown + 1);
-        EXPECT_EQ(messages.requests().back().text,
-            CString((missing + " was not found!").toUtf8().constData()));
+        // The client is told, in the call's error; no box waits for a person.
+        const QDBusMessage reply = Method(method, { O(parameter), false, false });
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(reply.errorMessage(), missing + " was not found!");
+        EXPECT_EQ(messages.requests().size(), shown);
         EXPECT_TRUE(Entities().empty());
         EXPECT_EQ(doc->GetCurrentCommand(), 10000);
         EXPECT_EQ(service->WaitingCallCount(), 0);
         // Without a parameter object nothing runs.
         EXPECT_EQ(ShortOf(Method(method, { O("/"), false, false })), -1);
     }
+}
+
+// A member that meets a message box answers with the box's text as its
+// error at once; the box is not shown, so no caller waits for a person.
+TEST_F(AutomationMethodTest, AMessageBoxDuringACallIsTheCallsError)
+{
+    Line(0, 0, 10, 10);
+    const QString missing = dir.filePath("nosuch.tsy");
+    const QString damaged = dir.filePath("damaged.tsy");
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("this is no drawing at all");
+    }
+    const QString unwritable = dir.filePath("no/such/folder/x.tsy");
+    const auto withFile = [&](const QString& path) {
+        const QString parameter = NewObject("AutoParameter");
+        Set(parameter, "fileName", path);
+        return O(parameter);
+    };
+    const struct {
+        const char* name;
+        QString path;
+        const char* member;
+        QList<QVariant> args;
+        QString said;
+    } cases[] = {
+        { "SaveAsUnwritable", docPath, "SaveAs", { unwritable },
+            unwritable + " could not be saved.\nThe drawing is still open with its changes." },
+        { "MergeMissing", docPath, "Merge", { withFile(missing), false, false },
+            missing + " was not found!" },
+        { "MergeDamaged", docPath, "Merge", { withFile(damaged), false, false },
+            "Command failed!" },
+        { "OpenMissing", docPath, "Open", { withFile(missing), false },
+            missing + " was not found!" },
+        { "OpenDamaged", docPath, "Open", { withFile(damaged), false },
+            "This is not a Tessaly drawing.  Please try another one." },
+        { "ApplicationOpenMissing", "/Application", "Open", { missing },
+            missing + " was not found!" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t shown = messages.requests().size();
+        const QDBusMessage reply = Call(c.path, InterfaceOf(c.path), c.member, c.args);
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_TRUE(reply.errorName().endsWith(".Error.Failed")) << reply.errorName().toStdString();
+        EXPECT_EQ(reply.errorMessage(), c.said);
+        EXPECT_EQ(messages.requests().size(), shown);
+        EXPECT_EQ(service->WaitingCallCount(), 0);
+    }
+    EXPECT_FALSE(QFile::exists(unwritable));
+    EXPECT_EQ(Entities().size(), 1u);
+    // The user's own File > Open of the missing file still says so in a box.
+    const std::size_t shown = messages.requests().size();
+    app->OpenDrawingFile(missing.toUtf8().constData(), FALSE);
+    ASSERT_EQ(messages.requests().size(), shown + 1);
+    EXPECT_EQ(QString::fromUtf8(messages.requests().back().text.GetString()),
+        missing + " was not found!");
+}
+
+// While a dialog is up, a call that would start a command behind it is
+// refused; calls that only read go on.
+TEST_F(AutomationMethodTest, CallsThatStartCommandsAreRefusedWhileADialogIsUp)
+{
+    constexpr WORD kOptions = 10300;
+    Line(0, 0, 10, 10);
+    bool seen = false;
+    test_support::WhenShown<QWidget>(
+        [&](QWidget* sheet) {
+            seen = true;
+            for (const char* member : { "Lines", "Undo", "SaveAs" }) {
+                SCOPED_TRACE(member);
+                QList<QVariant> args;
+                if (std::string(member) == "Lines")
+                    args = { false };
+                if (std::string(member) == "SaveAs")
+                    args = { dir.filePath("behind.tsy") };
+                const QDBusMessage reply = Method(member, args);
+                EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+                EXPECT_TRUE(reply.errorMessage().contains("dialog"))
+                    << reply.errorMessage().toStdString();
+            }
+            QDBusPendingCall command = StartCommand("RECTANGLE");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return command.isFinished(); }, kWaitMs));
+            EXPECT_TRUE(command.isError());
+            EXPECT_EQ(LongOf(Method("GetEntityCount")), doc->GetNextEntityID());
+            EXPECT_EQ(Get(docPath, "Layer").value<qint16>(), doc->GetCurrentLayer());
+            EXPECT_EQ(service->WaitingCallCount(), 0);
+            sheet->close();
+        },
+        "Options");
+    Command(kOptions);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(Entities().size(), 1u);
+    EXPECT_FALSE(QFile::exists(dir.filePath("behind.tsy")));
+    EXPECT_NE(doc->GetCurrentCommand(), kRectangle);
+    // With the dialog closed the calls run again.
+    SetPoint(0, 0);
+    SetPoint(20, 30);
+    EXPECT_EQ(Method("Lines", { false }).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(Entities().size(), 2u);
 }
 
 TEST_F(AutomationMethodTest, MergeAddsTheFilesEntities)

@@ -6,6 +6,7 @@
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "frame/main_frame.h"
+#include "platform/resources.h"
 #include "scripting/automation/auto_objects.h"
 #include "scripting/automation/doc_commands.h"
 #include "scripting/automation/doc_methods.h"
@@ -13,6 +14,7 @@
 #include "scripting/automation/kd2app.h"
 #include "scripting/automation/parameter_members.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
@@ -21,6 +23,7 @@
 #include <QEvent>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <cstdio>
 #include <type_traits>
 
@@ -254,10 +257,41 @@ struct CAutomationBus::Waiting {
     int number = 0;
 };
 
+// --- Message boxes during a call ----------------------------------------------------
+
+class CAutomationBus::CallMessages : public MessageHandler {
+public:
+    explicit CallMessages(CAutomationBus& bus)
+        : m_bus(bus)
+    {
+    }
+    int ShowMessage(const CString& text, const CString& caption, UINT type) override
+    {
+        CallScope* scope = m_bus.m_scopes.empty() ? nullptr : m_bus.m_scopes.back();
+        // A box of a dialog the call opened for the user is the user's.
+        if (!scope || QApplication::activeModalWidget() != scope->modal)
+            return m_bus.m_previousMessages->ShowMessage(text, caption, type);
+        scope->messages << QString::fromUtf8(text.GetString());
+        // A question is answered as its Cancel or No would be: nothing
+        // goes on that the client did not ask for.
+        const std::vector<int> buttons = MessageBoxButtons(type);
+        for (const int answer : { IDCANCEL, IDNO }) {
+            if (std::find(buttons.begin(), buttons.end(), answer) != buttons.end())
+                return answer;
+        }
+        return MessageBoxDefaultResult(type);
+    }
+    void Beep(UINT type) override { m_bus.m_previousMessages->Beep(type); }
+
+private:
+    CAutomationBus& m_bus;
+};
+
 CAutomationBus::CAutomationBus(CKrdApp& app, QObject* parent)
     : QObject(parent)
     , m_app(app)
     , m_application(std::make_unique<CKd2APP>(app))
+    , m_messages(std::make_unique<CallMessages>(*this))
 {
     ListenForCommandFailures();
     m_waitTimer.setInterval(kWaitCheckMs);
@@ -309,6 +343,7 @@ bool CAutomationBus::Start(const QString& address)
     connection.interface()->registerService(QLatin1String(kServiceName),
         QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
     qApp->installEventFilter(this);
+    m_previousMessages = SetMessageHandler(m_messages.get());
     return true;
 }
 
@@ -323,6 +358,10 @@ void CAutomationBus::Stop()
     if (!m_connected)
         return;
     qApp->removeEventFilter(this);
+    if (m_previousMessages) {
+        SetMessageHandler(m_previousMessages);
+        m_previousMessages = nullptr;
+    }
     QDBusConnection connection = Connection();
     for (const char* path : { "/Application", "/Document", "/AutoPoint", "/AutoValue",
              "/AutoEntity", "/AutoParameter" })
@@ -512,15 +551,64 @@ bool CAutomationBus::Handle(const QDBusMessage& message, const QDBusConnection& 
             QDBusError::UnknownObject, QStringLiteral("No object at %1").arg(path)));
         return true;
     }
-    QDBusMessage reply;
-    if (message.interface() == QLatin1String(kPropertiesInterface)) {
-        reply = HandleProperties(message);
-    } else {
-        reply = HandleMethod(message);
+    const bool properties = message.interface() == QLatin1String(kPropertiesInterface);
+    // While a dialog or message box is up, nothing starts behind it.
+    if (!properties && QApplication::activeModalWidget() && StartsCommand(message)) {
+        connection.send(message.createErrorReply(QDBusError::Failed,
+            QStringLiteral("The program is showing a dialog: %1 was not run. Try again once it "
+                           "is closed.")
+                .arg(message.member())));
+        return true;
+    }
+    // A message box the call meets is its answer: the box is not shown.
+    CallScope scope;
+    scope.modal = QApplication::activeModalWidget();
+    m_scopes.push_back(&scope);
+    QDBusMessage reply = properties ? HandleProperties(message) : HandleMethod(message);
+    m_scopes.pop_back();
+    if (!scope.messages.isEmpty()) {
+        DropWaits(scope.waits);
+        connection.send(message.createErrorReply(QDBusError::Failed, scope.messages.join('\n')));
+        return true;
     }
     if (!message.isDelayedReply())
         connection.send(reply);
     return true;
+}
+
+bool CAutomationBus::StartsCommand(const QDBusMessage& message) const
+{
+    const QString member = message.member();
+    switch (KindOf(message.path())) {
+    case Kind::Application:
+        return member == QLatin1String("Quit") || member == QLatin1String("Open")
+            || member == QLatin1String("New");
+    case Kind::Document: {
+        // The members that only read the drawing or store a value.
+        static const QStringList kQueries
+            = { QStringLiteral("AutoEntity"), QStringLiteral("Entity"),
+                  QStringLiteral("SetPointsPrompt"), QStringLiteral("IsAnythingSelected") };
+        if (kQueries.contains(member))
+            return false;
+        return !member.startsWith(QLatin1String("Get")) || member == QLatin1String("GetPoint")
+            || member == QLatin1String("GetPointFromView");
+    }
+    default:
+        return false;
+    }
+}
+
+void CAutomationBus::DropWaits(const std::vector<int>& numbers)
+{
+    for (auto it = m_waits.begin(); it != m_waits.end();) {
+        if (std::find(numbers.begin(), numbers.end(), it->number) == numbers.end()) {
+            ++it;
+            continue;
+        }
+        if (it->release)
+            it->release();
+        it = m_waits.erase(it);
+    }
 }
 
 QStringList CAutomationBus::PropertyNames(Kind kind) const
@@ -884,6 +972,8 @@ CAutomationBus::Waiting& CAutomationBus::PushWait(const QDBusMessage& message, C
     wait.document = &document;
     wait.alive = document.GetAutoProperties().alive;
     wait.number = m_nextWait++;
+    if (!m_scopes.empty())
+        m_scopes.back()->waits.push_back(wait.number);
     m_waits.push_back(std::move(wait));
     m_waitTimer.start();
     return m_waits.back();

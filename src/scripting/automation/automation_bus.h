@@ -11,10 +11,10 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QList>
-#include <QVariant>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QVariant>
 
 #include <functional>
 #include <map>
@@ -30,6 +30,8 @@ class CKd2APP;
 class CKrdApp;
 class CKrdDoc;
 class CMainFrame;
+class MessageHandler;
+class QWidget;
 struct MethodOutcome;
 
 class CAutomationBus : public QObject {
@@ -72,12 +74,24 @@ private slots:
 private:
     struct ValueObject;
     struct Waiting;
+    class CallMessages;
+    // A call being handled: the modal window up when it came, the text of
+    // each message box it met (none is shown) and the waits it made.
+    struct CallScope {
+        QWidget* modal = nullptr;
+        QStringList messages;
+        std::vector<int> waits;
+    };
     enum class Kind { None, Application, Document, Point, Value, Entity, Parameter };
 
     Kind KindOf(const QString& path) const;
     CMainFrame* MainFrame() const;
     QString NewObject(ValueObject object, const QString& owner);
 
+    // Whether a call would start a command (refused while a dialog is up).
+    bool StartsCommand(const QDBusMessage& message) const;
+    // Lets go of the waits of a call answered otherwise.
+    void DropWaits(const std::vector<int>& numbers);
     QDBusMessage HandleProperties(const QDBusMessage& message);
     QDBusMessage HandleMethod(const QDBusMessage& message);
     bool GetProperty(
@@ -116,6 +130,9 @@ private:
     // whether or not its client is still there.
     std::shared_ptr<CAutoParameter> m_registeredParameter;
     std::vector<Waiting> m_waits;
+    std::unique_ptr<CallMessages> m_messages;
+    MessageHandler* m_previousMessages = nullptr;
+    std::vector<CallScope*> m_scopes;
     int m_nextWait = 1;
     QTimer m_waitTimer;
 };
