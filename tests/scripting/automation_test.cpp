@@ -119,10 +119,16 @@ protected:
     QDBusMessage Call(const QString& path, const QString& interface, const QString& member,
         const QList<QVariant>& args = {})
     {
+        return CallFrom(*client, path, interface, member, args);
+    }
+    // The same from another client's connection.
+    static QDBusMessage CallFrom(QDBusConnection& from, const QString& path,
+        const QString& interface, const QString& member, const QList<QVariant>& args = {})
+    {
         QDBusMessage message
             = QDBusMessage::createMethodCall(CAutomationBus::kServiceName, path, interface, member);
         message.setArguments(args);
-        QDBusPendingCall pending = client->asyncCall(message, 60000);
+        QDBusPendingCall pending = from.asyncCall(message, 60000);
         EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, kWaitMs));
         return pending.reply();
     }
@@ -986,6 +992,82 @@ TEST_F(AutomationMethodTest, SetPointHandsOverUserUnitsAndLinesDrawsAtOnce)
     Call(entity, "tessaly.AutoEntity", "GetPoint", { S(0), O(point) });
     EXPECT_DOUBLE_EQ(Get(point, "x").toDouble(), 1.5);
     EXPECT_DOUBLE_EQ(Get(point, "y").toDouble(), 2.5);
+}
+
+// A second program on the bus, with a connection of its own.
+class OtherClient {
+public:
+    explicit OtherClient(const QString& address)
+        : m_name(QStringLiteral("automation-test-other-%1").arg(++s_count))
+        , connection(QDBusConnection::connectToBus(address, m_name))
+    {
+    }
+    ~OtherClient() { QDBusConnection::disconnectFromBus(m_name); }
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+
+private:
+    static inline int s_count = 0;
+    QString m_name;
+
+public:
+    QDBusConnection connection;
+};
+
+// Two programs hand points to one drawing, one after the other: each one's
+// command takes its own points, however the calls interleave.
+TEST_F(AutomationMethodTest, EachClientsPointsAreItsOwn)
+{
+    UserUnits(1.0, 0.0, 0.0);
+    OtherClient other(bus->address);
+    ASSERT_TRUE(other.connection.isConnected());
+    const auto otherPoint = [&](double x, double y) {
+        EXPECT_EQ(
+            CallFrom(other.connection, docPath, "tessaly.Document", "SetPoint", { x, y }).type(),
+            QDBusMessage::ReplyMessage);
+    };
+    SetPoint(0, 0);
+    SetPoint(10, 0);
+    otherPoint(50, 50);
+    SetPoint(10, 10);
+    otherPoint(60, 50);
+    otherPoint(60, 60);
+    SetPoint(20, 20);
+    EXPECT_EQ(ShortOf(Method("GetPointSetNum")), 4);
+    Method("Lines", { false });
+    ASSERT_EQ(Entities().size(), 1u);
+    const auto mine = PointsOf(*Entities()[0]);
+    ASSERT_EQ(mine.size(), 4u);
+    EXPECT_DOUBLE_EQ(mine[3].x, 20.0);
+
+    EXPECT_EQ(CallFrom(other.connection, docPath, "tessaly.Document", "Lines", { false }).type(),
+        QDBusMessage::ReplyMessage);
+    ASSERT_EQ(Entities().size(), 2u);
+    const auto theirs = PointsOf(*Entities()[1]);
+    ASSERT_EQ(theirs.size(), 3u);
+    EXPECT_DOUBLE_EQ(theirs[0].x, 50.0);
+    EXPECT_DOUBLE_EQ(theirs[2].y, 60.0);
+}
+
+// A wait that another program's command ends is answered with an error
+// that says so, never with the reply of a command that ran.
+TEST_F(AutomationMethodTest, AWaitEndedByAnotherClientsCommandIsAnError)
+{
+    UserUnits(1.0, 0.0, 0.0);
+    OtherClient other(bus->address);
+    QDBusPendingCall box = StartMethod("Box", { O("/"), false });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->WaitingCallCount() == 1; }, kWaitMs));
+    ASSERT_EQ(doc->GetCurrentCommand(), kRectangle);
+    for (const QPointF& p : { QPointF(0, 0), QPointF(40, 30) })
+        CallFrom(other.connection, docPath, "tessaly.Document", "SetPoint", { p.x(), p.y() });
+    CallFrom(other.connection, docPath, "tessaly.Document", "Lines", { false });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.isFinished(); }, kWaitMs));
+    EXPECT_TRUE(box.isError());
+    EXPECT_TRUE(box.error().message().contains("Another program's SetPoint call"))
+        << box.error().message().toStdString();
+    ASSERT_EQ(Entities().size(), 1u);
+    EXPECT_EQ(Entities()[0]->GetPointCount(), 2);
+    EXPECT_EQ(service->WaitingCallCount(), 0);
 }
 
 // Each drawing method applies the members it knows to the settings its

@@ -490,6 +490,12 @@ void CAutomationBus::OnNameOwnerChanged(
         else
             ++it;
     }
+    for (auto it = m_setAsidePoints.begin(); it != m_setAsidePoints.end();) {
+        if (it->first.second == name)
+            it = m_setAsidePoints.erase(it);
+        else
+            ++it;
+    }
 }
 
 // --- Introspection -----------------------------------------------------------
@@ -560,12 +566,21 @@ bool CAutomationBus::Handle(const QDBusMessage& message, const QDBusConnection& 
                 .arg(message.member())));
         return true;
     }
+    // Each client's points are its own, and a client's command ends no
+    // other client's wait in silence.
+    CKrdDoc* document = KindOf(path) == Kind::Document ? DocumentAt(path) : nullptr;
+    if (document && !properties && StartsCommand(message)) {
+        EndOtherClientsWaits(*document, message);
+        TakeTurnWithPoints(path, *document, message.service());
+    }
     // A message box the call meets is its answer: the box is not shown.
     CallScope scope;
     scope.modal = QApplication::activeModalWidget();
     m_scopes.push_back(&scope);
     QDBusMessage reply = properties ? HandleProperties(message) : HandleMethod(message);
     m_scopes.pop_back();
+    if (document && !properties && DocumentAt(path) == document)
+        NotePointOwner(path, *document, message.service());
     if (!scope.messages.isEmpty()) {
         DropWaits(scope.waits);
         connection.send(message.createErrorReply(QDBusError::Failed, scope.messages.join('\n')));
@@ -596,6 +611,70 @@ bool CAutomationBus::StartsCommand(const QDBusMessage& message) const
     default:
         return false;
     }
+}
+
+namespace {
+
+bool HasPendingPoints(CKrdDoc& document)
+{
+    return document.GetCommandDepth() > 0
+        && document.GetTopCommandId(0) == CKrdDoc::kAutomationPointCommand
+        && document.GetCommandPointCount(0) > 0;
+}
+
+} // namespace
+
+void CAutomationBus::EndOtherClientsWaits(CKrdDoc& document, const QDBusMessage& message)
+{
+    QDBusConnection connection = Connection();
+    for (auto it = m_waits.begin(); it != m_waits.end();) {
+        if (it->document != &document || it->alive.expired()
+            || it->call.service() == message.service()) {
+            ++it;
+            continue;
+        }
+        if (it->release)
+            it->release();
+        connection.send(it->call.createErrorReply(QDBusError::Failed,
+            QStringLiteral("Another program's %1 call ended the command this call waited for.")
+                .arg(message.member())));
+        it = m_waits.erase(it);
+    }
+}
+
+void CAutomationBus::TakeTurnWithPoints(
+    const QString& path, CKrdDoc& document, const QString& client)
+{
+    auto owner = m_pointOwners.find(path);
+    if (owner != m_pointOwners.end() && owner->second != client && HasPendingPoints(document)) {
+        // Another client's points wait in the drawing: they are set aside
+        // for that client's next call.
+        std::vector<CPoint3D> points;
+        document.GetCommandPoints(points);
+        m_setAsidePoints[{ path, owner->second }] = std::move(points);
+        m_app.StartCommand(document, CKrdDoc::kIdleCommand, 0);
+        m_pointOwners.erase(owner);
+    }
+    auto mine = m_setAsidePoints.find({ path, client });
+    if (mine == m_setAsidePoints.end())
+        return;
+    if (!HasPendingPoints(document)) {
+        for (const CPoint3D& point : mine->second) {
+            document.SetAutomationPoint(point);
+            m_app.StartCommand(
+                document, CKrdDoc::kAutomationPointCommand, CKrdDoc::kAutomationStart);
+        }
+        m_pointOwners[path] = client;
+    }
+    m_setAsidePoints.erase(mine);
+}
+
+void CAutomationBus::NotePointOwner(const QString& path, CKrdDoc& document, const QString& client)
+{
+    if (HasPendingPoints(document))
+        m_pointOwners[path] = client;
+    else
+        m_pointOwners.erase(path);
 }
 
 void CAutomationBus::DropWaits(const std::vector<int>& numbers)

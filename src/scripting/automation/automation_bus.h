@@ -8,6 +8,8 @@
 // the bus serve everything else.
 #pragma once
 
+#include "geometry/point3d.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QList>
@@ -90,6 +92,14 @@ private:
 
     // Whether a call would start a command (refused while a dialog is up).
     bool StartsCommand(const QDBusMessage& message) const;
+    // A client's call that starts a command on a drawing answers the other
+    // clients' waits on it with an error.
+    void EndOtherClientsWaits(CKrdDoc& document, const QDBusMessage& message);
+    // Before a client's call: points another client handed over and has not
+    // used are set aside for it, and the client's own set-aside points are
+    // handed over again. After it: who handed the points now waiting.
+    void TakeTurnWithPoints(const QString& path, CKrdDoc& document, const QString& client);
+    void NotePointOwner(const QString& path, CKrdDoc& document, const QString& client);
     // Lets go of the waits of a call answered otherwise.
     void DropWaits(const std::vector<int>& numbers);
     QDBusMessage HandleProperties(const QDBusMessage& message);
@@ -133,6 +143,10 @@ private:
     std::unique_ptr<CallMessages> m_messages;
     MessageHandler* m_previousMessages = nullptr;
     std::vector<CallScope*> m_scopes;
+    // Per drawing path: the client whose points wait in the drawing; per
+    // drawing path and client: the points set aside.
+    std::map<QString, QString> m_pointOwners;
+    std::map<std::pair<QString, QString>, std::vector<CPoint3D>> m_setAsidePoints;
     int m_nextWait = 1;
     QTimer m_waitTimer;
 };
