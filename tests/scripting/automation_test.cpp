@@ -13,6 +13,7 @@
 #include "scripting/automation/doc_methods.h"
 #include "scripting/automation/kd2app.h"
 #include "scripting/kd_cmd.h"
+#include "platform/message_box_qt.h"
 #include "scripting/plexscript/script_run_window.h"
 #include "ui/dialogs/options_dlgs.h"
 
@@ -24,6 +25,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -1928,6 +1930,45 @@ TEST_F(AutomationMethodTest, QuitEndsTheProgram)
     EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(CWnd::FromHandle(frame->GetSafeHwnd()), nullptr);
     frame = nullptr;
+}
+
+// Quit with a save prompt: a call still waiting gets the error of a program
+// that ended, never a plain reply, however long the person takes to answer
+// the prompt (the program's own message boxes here, answered by a click).
+TEST_F(AutomationMethodTest, QuitWithASavePromptAnswersTheWaitWithAnError)
+{
+    service->Stop();
+    DesktopMessageHandler desktop;
+    MessageHandler* recording = SetMessageHandler(&desktop);
+    ASSERT_TRUE(service->Start(bus->address));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->OwnsName(); }, kWaitMs));
+
+    Line(0, 0, 10, 10);
+    doc->SetModifiedFlag(TRUE);
+    QDBusPendingCall box = StartMethod("Box", { O("/"), false });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->WaitingCallCount() == 1; }, kWaitMs));
+    bool asked = false;
+    test_support::WhenShown<QMessageBox>([&](QMessageBox* prompt) {
+        asked = true;
+        // The person reads the prompt before answering it.
+        QTest::qWait(200);
+        if (QAbstractButton* no = prompt->button(QMessageBox::No))
+            test_support::UserPressButton(no);
+    });
+    QDBusMessage quitMessage = QDBusMessage::createMethodCall(
+        CAutomationBus::kServiceName, "/Application", "tessaly.Application", "Quit");
+    QDBusPendingCall quit = client->asyncCall(quitMessage, 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.isFinished(); }, kWaitMs));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(box.isError());
+    EXPECT_TRUE(box.error().name().endsWith(".Error.Failed")) << box.error().name().toStdString();
+    EXPECT_EQ(box.error().message(), "The program ended before the command finished.");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quit.isFinished(); }, kWaitMs));
+    EXPECT_EQ(CWnd::FromHandle(frame->GetSafeHwnd()), nullptr);
+    frame = nullptr;
+    doc = nullptr;
+    service->Stop();
+    SetMessageHandler(recording);
 }
 
 TEST_F(AutomationMethodTest, RunPlexscriptRunsTheNamedProgram)

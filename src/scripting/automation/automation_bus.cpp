@@ -268,17 +268,12 @@ public:
     int ShowMessage(const CString& text, const CString& caption, UINT type) override
     {
         CallScope* scope = m_bus.m_scopes.empty() ? nullptr : m_bus.m_scopes.back();
-        // A box of a dialog the call opened for the user is the user's.
-        if (!scope || QApplication::activeModalWidget() != scope->modal)
+        // A box of a dialog the call opened for the user is the user's, and
+        // so is a question (a save prompt): the user decides it.
+        if (!scope || QApplication::activeModalWidget() != scope->modal
+            || MessageBoxButtons(type).size() > 1)
             return m_bus.m_previousMessages->ShowMessage(text, caption, type);
         scope->messages << QString::fromUtf8(text.GetString());
-        // A question is answered as its Cancel or No would be: nothing
-        // goes on that the client did not ask for.
-        const std::vector<int> buttons = MessageBoxButtons(type);
-        for (const int answer : { IDCANCEL, IDNO }) {
-            if (std::find(buttons.begin(), buttons.end(), answer) != buttons.end())
-                return answer;
-        }
         return MessageBoxDefaultResult(type);
     }
     void Beep(UINT type) override { m_bus.m_previousMessages->Beep(type); }
