@@ -7,13 +7,13 @@
 #include "commands/dispatch/auto_parameter.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "platform/message_box_qt.h"
 #include "scripting/automation/auto_objects.h"
 #include "scripting/automation/automation_bus.h"
 #include "scripting/automation/doc_commands.h"
 #include "scripting/automation/doc_methods.h"
 #include "scripting/automation/kd2app.h"
 #include "scripting/kd_cmd.h"
-#include "platform/message_box_qt.h"
 #include "scripting/plexscript/script_run_window.h"
 #include "ui/dialogs/options_dlgs.h"
 
@@ -25,8 +25,8 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -334,6 +334,37 @@ TEST_F(AutomationTest, IntrospectionNamesEachMemberWithItsType)
                 || block.contains(
                     QStringLiteral("<property name=\"%2\" type=\"%1\"").arg(c.type, c.name)));
         }
+    }
+}
+
+// The object tree is discoverable: /Document lists a node for each open
+// drawing, and each node introspects as a drawing.
+TEST_F(AutomationTest, IntrospectingDocumentListsEachDrawingsNode)
+{
+    const auto nodes = [&] {
+        QStringList names;
+        const QString xml = RunTool("gdbus", Gdbus("introspect", "/Document") << "--xml");
+        QRegularExpression node("<node name=\"([^\"]+)\"");
+        for (auto it = node.globalMatch(xml); it.hasNext();)
+            names << it.next().captured(1);
+        return names;
+    };
+    const QString first = docPath.section('/', 2, 2);
+    EXPECT_EQ(nodes(), QStringList { first });
+
+    Call("/Application", "tessaly.Application", "New");
+    ASSERT_NE(app->GetCurrentDocument(), doc);
+    const QString second = service->DocumentPath(app->GetCurrentDocument()).section('/', 2, 2);
+    QStringList both = nodes();
+    both.sort();
+    QStringList expected { first, second };
+    expected.sort();
+    EXPECT_EQ(both, expected);
+    for (const QString& n : expected) {
+        SCOPED_TRACE(n.toStdString());
+        EXPECT_FALSE(
+            InterfaceBlock(RunTool("gdbus", Gdbus("introspect", "/Document/" + n) << "--xml"))
+                .isEmpty());
     }
 }
 

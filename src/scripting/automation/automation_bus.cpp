@@ -532,9 +532,29 @@ QString CAutomationBus::Introspect(const QString& path)
             body += PropertyXml(QLatin1String(m.name), BusSignature(m.type));
         return InterfaceXml(InterfaceOf("AutoParameter"), body);
     case Kind::None:
+        // The drawings' parent lists each open drawing's node.
+        if (path == QLatin1String("/Document")) {
+            for (CKrdDoc* document : OpenDocuments())
+                body += QStringLiteral("  <node name=\"%1\"/>\n")
+                            .arg(DocumentPath(document).section('/', 2, 2));
+            return body;
+        }
         break;
     }
     return {};
+}
+
+std::vector<CKrdDoc*> CAutomationBus::OpenDocuments() const
+{
+    std::vector<CKrdDoc*> documents;
+    for (POSITION t = m_app.GetFirstDocTemplatePosition(); t;) {
+        CDocTemplate* docTemplate = m_app.GetNextDocTemplate(t);
+        for (POSITION d = docTemplate->GetFirstDocPosition(); d;) {
+            if (auto* document = dynamic_cast<CKrdDoc*>(docTemplate->GetNextDoc(d)))
+                documents.push_back(document);
+        }
+    }
+    return documents;
 }
 
 // --- Calls -----------------------------------------------------------------------

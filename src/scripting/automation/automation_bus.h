@@ -87,6 +87,8 @@ private:
     enum class Kind { None, Application, Document, Point, Value, Entity, Parameter };
 
     Kind KindOf(const QString& path) const;
+    // The program's open drawings, in the order of their templates.
+    std::vector<CKrdDoc*> OpenDocuments() const;
     CMainFrame* MainFrame() const;
     QString NewObject(ValueObject object, const QString& owner);
 
