@@ -269,11 +269,16 @@ public:
     {
         CallScope* scope = m_bus.m_scopes.empty() ? nullptr : m_bus.m_scopes.back();
         // A box of a dialog the call opened for the user is the user's, and
-        // so is a question (a save prompt): the user decides it.
-        if (!scope || QApplication::activeModalWidget() != scope->modal
-            || MessageBoxButtons(type).size() > 1)
+        // so is a question (Yes or No: a save prompt): the user decides it.
+        const std::vector<int> buttons = MessageBoxButtons(type);
+        const bool question = (type & MB_ICONMASK) == MB_ICONQUESTION
+            || std::find(buttons.begin(), buttons.end(), IDYES) != buttons.end();
+        if (!scope || QApplication::activeModalWidget() != scope->modal || question)
             return m_bus.m_previousMessages->ShowMessage(text, caption, type);
         scope->messages << QString::fromUtf8(text.GetString());
+        // Nothing goes on that the client did not ask for.
+        if (std::find(buttons.begin(), buttons.end(), IDCANCEL) != buttons.end())
+            return IDCANCEL;
         return MessageBoxDefaultResult(type);
     }
     void Beep(UINT type) override { m_bus.m_previousMessages->Beep(type); }
