@@ -7,6 +7,7 @@
 #include "commands/dispatch/auto_parameter.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "platform/message_box_qt.h"
 #include "scripting/automation/auto_objects.h"
 #include "scripting/automation/automation_bus.h"
 #include "scripting/automation/doc_commands.h"
@@ -18,13 +19,14 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
-#include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -33,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -118,10 +121,16 @@ protected:
     QDBusMessage Call(const QString& path, const QString& interface, const QString& member,
         const QList<QVariant>& args = {})
     {
+        return CallFrom(*client, path, interface, member, args);
+    }
+    // The same from another client's connection.
+    static QDBusMessage CallFrom(QDBusConnection& from, const QString& path,
+        const QString& interface, const QString& member, const QList<QVariant>& args = {})
+    {
         QDBusMessage message
             = QDBusMessage::createMethodCall(CAutomationBus::kServiceName, path, interface, member);
         message.setArguments(args);
-        QDBusPendingCall pending = client->asyncCall(message, 60000);
+        QDBusPendingCall pending = from.asyncCall(message, 60000);
         EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, kWaitMs));
         return pending.reply();
     }
@@ -142,6 +151,13 @@ protected:
         const QDBusMessage reply = Call(path, "org.freedesktop.DBus.Properties", "Set",
             { InterfaceOf(path), name, QVariant::fromValue(QDBusVariant(value)) });
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
+    // The error a write is answered with (empty for none).
+    QString SetError(const QString& path, const QString& name, const QVariant& value)
+    {
+        const QDBusMessage reply = Call(path, "org.freedesktop.DBus.Properties", "Set",
+            { InterfaceOf(path), name, QVariant::fromValue(QDBusVariant(value)) });
+        return reply.type() == QDBusMessage::ErrorMessage ? reply.errorName() : QString();
     }
     QString NewObject(const char* property)
     {
@@ -187,11 +203,12 @@ protected:
     // `printed`, and the view shows what the menu's Rectangle draws.
     // A command posted for the call passes the gate with the automation
     // origin (`viaGate`).
-    void ExpectRectangleFromGdbus(const QString& method, const QStringList& args,
-        const QString& printed, bool viaGate)
+    void ExpectRectangleFromGdbus(
+        const QString& method, const QStringList& args, const QString& printed, bool viaGate)
     {
         QStringList call = Gdbus("call", docPath);
-        call << "--method" << "tessaly.Document." + method << args;
+        call << "--method"
+             << "tessaly.Document." + method << args;
         auto gdbus = StartTool("gdbus", call);
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return doc->GetCurrentCommand() == kRectangle; }, kWaitMs));
@@ -320,6 +337,37 @@ TEST_F(AutomationTest, IntrospectionNamesEachMemberWithItsType)
     }
 }
 
+// The object tree is discoverable: /Document lists a node for each open
+// drawing, and each node introspects as a drawing.
+TEST_F(AutomationTest, IntrospectingDocumentListsEachDrawingsNode)
+{
+    const auto nodes = [&] {
+        QStringList names;
+        const QString xml = RunTool("gdbus", Gdbus("introspect", "/Document") << "--xml");
+        QRegularExpression node("<node name=\"([^\"]+)\"");
+        for (auto it = node.globalMatch(xml); it.hasNext();)
+            names << it.next().captured(1);
+        return names;
+    };
+    const QString first = docPath.section('/', 2, 2);
+    EXPECT_EQ(nodes(), QStringList { first });
+
+    Call("/Application", "tessaly.Application", "New");
+    ASSERT_NE(app->GetCurrentDocument(), doc);
+    const QString second = service->DocumentPath(app->GetCurrentDocument()).section('/', 2, 2);
+    QStringList both = nodes();
+    both.sort();
+    QStringList expected { first, second };
+    expected.sort();
+    EXPECT_EQ(both, expected);
+    for (const QString& n : expected) {
+        SCOPED_TRACE(n.toStdString());
+        EXPECT_FALSE(
+            InterfaceBlock(RunTool("gdbus", Gdbus("introspect", "/Document/" + n) << "--xml"))
+                .isEmpty());
+    }
+}
+
 // --- The application object --------------------------------------------------
 
 TEST_F(AutomationTest, ActiveDocumentIsTheDrawingOrNone)
@@ -432,10 +480,11 @@ TEST_F(AutomationTest, LayersTakeTheirNumbers)
         EXPECT_EQ(frame->GetLayerComboSelection(), 3);
     }
     EXPECT_EQ(Get(docPath, "Layer").value<qint16>(), 3);
-    // A layer the drawing does not have changes nothing.
+    // A layer the drawing does not have is refused and changes nothing.
     for (const int wrong : { 256, 300, -1 }) {
         SCOPED_TRACE(wrong);
-        Set(docPath, "Layer", QVariant::fromValue<qint16>(qint16(wrong)));
+        EXPECT_EQ(SetError(docPath, "Layer", QVariant::fromValue<qint16>(qint16(wrong))),
+            "org.freedesktop.DBus.Error.InvalidArgs");
         EXPECT_EQ(doc->GetCurrentLayer(), 3);
     }
 }
@@ -473,9 +522,75 @@ TEST_F(AutomationTest, ADrawingUnitThatIsNoPositiveNumberIsRefused)
     Set(docPath, "DrawingUnit", 25.4);
     EXPECT_DOUBLE_EQ(doc->GetDrawingUnit(), 25.4);
     for (const double wrong : { 0.0, -2.0 }) {
-        Set(docPath, "DrawingUnit", wrong);
+        EXPECT_EQ(
+            SetError(docPath, "DrawingUnit", wrong), "org.freedesktop.DBus.Error.InvalidArgs");
         EXPECT_DOUBLE_EQ(doc->GetDrawingUnit(), 25.4);
     }
+}
+
+// A write gdbus sends of the wrong type or outside what the member takes is
+// refused with InvalidArgs and a message naming the member; what was there
+// stays. gdbus's plain numbers (int32, double) are taken where they fit.
+TEST_F(AutomationTest, WrongTypedAndOutOfRangeWritesAreRefused)
+{
+    doc->SetDrawingUnit(1.0);
+    Set(docPath, "Layer", QVariant::fromValue<qint16>(2));
+    Set(docPath, "TextSize", 3.0);
+    Set(docPath, "Color", QVariant::fromValue<qint32>(0x00FF00));
+    Set(docPath, "nPolygonSide", QVariant::fromValue<qint16>(6));
+    Set(docPath, "GridSize", 5.0);
+    const QString parameter = NewObject("AutoParameter");
+    const struct {
+        QString path;
+        const char* name;
+        const char* value; // as gdbus reads it
+        bool taken;
+    } cases[] = {
+        { docPath, "Layer", "<'abc'>", false },
+        { docPath, "TextSize", "<'big'>", false },
+        { docPath, "Color", "<'red'>", false },
+        { docPath, "Color", "<1.5>", false },
+        { docPath, "nPolygonSide", "<int16 -5>", false },
+        { docPath, "nPolygonSide", "<int16 30000>", false },
+        { docPath, "nPolygonSide", "<70000>", false },
+        { docPath, "GridSize", "<-1.0>", false },
+        { docPath, "GridSize", "<0.0>", false },
+        { docPath, "ShowGrid", "<'yes'>", false },
+        { docPath, "ShowGrid", "<int32 7>", false },
+        { "/Application", "Top", "<'x'>", false },
+        { parameter, "nCopy", "<'five'>", false },
+        { parameter, "radius", "<'r'>", false },
+        { docPath, "nPolygonSide", "<7>", true },
+        { docPath, "Layer", "<4>", true },
+        { docPath, "TextSize", "<5>", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.value);
+        const QVariant before = Get(c.path, c.name);
+        QStringList call = Gdbus("call", c.path);
+        call << "--method"
+             << "org.freedesktop.DBus.Properties.Set" << InterfaceOf(c.path) << c.name << c.value;
+        auto gdbus = StartTool("gdbus", call);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return gdbus->state() == QProcess::NotRunning; }, kWaitMs));
+        const QString error = QString::fromUtf8(gdbus->readAllStandardError());
+        if (c.taken) {
+            EXPECT_EQ(gdbus->exitCode(), 0) << error.toStdString();
+            EXPECT_NE(Get(c.path, c.name), before);
+            continue;
+        }
+        EXPECT_NE(gdbus->exitCode(), 0);
+        EXPECT_TRUE(error.contains("org.freedesktop.DBus.Error.InvalidArgs"))
+            << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("%1 takes").arg(c.name))) << error.toStdString();
+        EXPECT_EQ(Get(c.path, c.name), before);
+    }
+    EXPECT_EQ(doc->GetCurrentLayer(), 4);
+    EXPECT_EQ(app->GetPolygonSides(), 7);
+    EXPECT_DOUBLE_EQ(app->GetTextSize(), 5.0);
+    EXPECT_EQ(app->GetCurrentColor(), COLORREF(0x00FF00));
+    EXPECT_DOUBLE_EQ(doc->GetGridSpacing(), 5.0);
+    EXPECT_FALSE(service->ParameterAt(parameter)->nCopy.set);
 }
 
 // What the user changes through the settings shows in the active drawing's
@@ -823,7 +938,6 @@ TEST_F(AutomationEntityTest, OnceTheDrawingIsClosedWritesDoNothing)
     EXPECT_EQ(entity.Color, 0x0000FF);
 }
 
-
 // --- The drawing's methods ----------------------------------------------------------------
 
 constexpr WORD kLine = 10025;
@@ -913,6 +1027,82 @@ TEST_F(AutomationMethodTest, SetPointHandsOverUserUnitsAndLinesDrawsAtOnce)
     EXPECT_DOUBLE_EQ(Get(point, "y").toDouble(), 2.5);
 }
 
+// A second program on the bus, with a connection of its own.
+class OtherClient {
+public:
+    explicit OtherClient(const QString& address)
+        : m_name(QStringLiteral("automation-test-other-%1").arg(++s_count))
+        , connection(QDBusConnection::connectToBus(address, m_name))
+    {
+    }
+    ~OtherClient() { QDBusConnection::disconnectFromBus(m_name); }
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+
+private:
+    static inline int s_count = 0;
+    QString m_name;
+
+public:
+    QDBusConnection connection;
+};
+
+// Two programs hand points to one drawing, one after the other: each one's
+// command takes its own points, however the calls interleave.
+TEST_F(AutomationMethodTest, EachClientsPointsAreItsOwn)
+{
+    UserUnits(1.0, 0.0, 0.0);
+    OtherClient other(bus->address);
+    ASSERT_TRUE(other.connection.isConnected());
+    const auto otherPoint = [&](double x, double y) {
+        EXPECT_EQ(
+            CallFrom(other.connection, docPath, "tessaly.Document", "SetPoint", { x, y }).type(),
+            QDBusMessage::ReplyMessage);
+    };
+    SetPoint(0, 0);
+    SetPoint(10, 0);
+    otherPoint(50, 50);
+    SetPoint(10, 10);
+    otherPoint(60, 50);
+    otherPoint(60, 60);
+    SetPoint(20, 20);
+    EXPECT_EQ(ShortOf(Method("GetPointSetNum")), 4);
+    Method("Lines", { false });
+    ASSERT_EQ(Entities().size(), 1u);
+    const auto mine = PointsOf(*Entities()[0]);
+    ASSERT_EQ(mine.size(), 4u);
+    EXPECT_DOUBLE_EQ(mine[3].x, 20.0);
+
+    EXPECT_EQ(CallFrom(other.connection, docPath, "tessaly.Document", "Lines", { false }).type(),
+        QDBusMessage::ReplyMessage);
+    ASSERT_EQ(Entities().size(), 2u);
+    const auto theirs = PointsOf(*Entities()[1]);
+    ASSERT_EQ(theirs.size(), 3u);
+    EXPECT_DOUBLE_EQ(theirs[0].x, 50.0);
+    EXPECT_DOUBLE_EQ(theirs[2].y, 60.0);
+}
+
+// A wait that another program's command ends is answered with an error
+// that says so, never with the reply of a command that ran.
+TEST_F(AutomationMethodTest, AWaitEndedByAnotherClientsCommandIsAnError)
+{
+    UserUnits(1.0, 0.0, 0.0);
+    OtherClient other(bus->address);
+    QDBusPendingCall box = StartMethod("Box", { O("/"), false });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->WaitingCallCount() == 1; }, kWaitMs));
+    ASSERT_EQ(doc->GetCurrentCommand(), kRectangle);
+    for (const QPointF& p : { QPointF(0, 0), QPointF(40, 30) })
+        CallFrom(other.connection, docPath, "tessaly.Document", "SetPoint", { p.x(), p.y() });
+    CallFrom(other.connection, docPath, "tessaly.Document", "Lines", { false });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.isFinished(); }, kWaitMs));
+    EXPECT_TRUE(box.isError());
+    EXPECT_TRUE(box.error().message().contains("Another program's SetPoint call"))
+        << box.error().message().toStdString();
+    ASSERT_EQ(Entities().size(), 1u);
+    EXPECT_EQ(Entities()[0]->GetPointCount(), 2);
+    EXPECT_EQ(service->WaitingCallCount(), 0);
+}
+
 // Each drawing method applies the members it knows to the settings its
 // command reads, lowering their flags, while the call waits for its points.
 struct AppliedCase {
@@ -948,7 +1138,8 @@ TEST_F(AutomationMethodTest, DrawingMethodsApplyTheirMembers)
             [](CKrdApp& a) { return a.GetCircleRadius() == 40.0; },
             [](const CAutoParameter& p) { return p.radius.set; }, false },
         { "RadiusDimensionPrecision", "DimensionRadius", "precision",
-            QVariant::fromValue<qint16>(3), [](CKrdApp& a) { return a.GetDimRaTextPrecision() == 3; },
+            QVariant::fromValue<qint16>(3),
+            [](CKrdApp& a) { return a.GetDimRaTextPrecision() == 3; },
             [](const CAutoParameter& p) { return p.precision.set; }, false },
         { "RadiusProgressiveTakesNoLocation", "DimensionRadiusProgress", "textLocation",
             QVariant::fromValue<qint16>(2), [](CKrdApp& a) { return a.GetDimTextLocation() == 1; },
@@ -1169,8 +1360,8 @@ TEST_F(AutomationMethodTest, SetPointsPicksWithItsPrompt)
 {
     UserUnits(2.0, 0.0, 0.0);
     const QList<double> zeros { 0.0, 0.0, 0.0 };
-    QDBusPendingCall pick = StartMethod("SetPoints",
-        { true, S(3), QVariant::fromValue(zeros), QVariant::fromValue(zeros) });
+    QDBusPendingCall pick = StartMethod(
+        "SetPoints", { true, S(3), QVariant::fromValue(zeros), QVariant::fromValue(zeros) });
     ASSERT_TRUE(QTest::qWaitFor([&] { return service->WaitingCallCount() == 1; }, kWaitMs));
     EXPECT_EQ(frame->GetPromptText(), CString("Set 3 points."));
     const QPoint clicks[3] = { { 200, 200 }, { 400, 300 }, { 300, 500 } };
@@ -1212,8 +1403,8 @@ TEST_F(AutomationMethodTest, APickWhosePointsAreThereEndsAtOnce)
     SetPoint(1, 1);
     const QList<double> one { 9.0 };
     const std::size_t shown = messages.requests().size();
-    const QDBusMessage reply = Method(
-        "SetPoints", { true, S(1), QVariant::fromValue(one), QVariant::fromValue(one) });
+    const QDBusMessage reply
+        = Method("SetPoints", { true, S(1), QVariant::fromValue(one), QVariant::fromValue(one) });
     EXPECT_EQ(reply.arguments().value(0).value<qint16>(), 0);
     EXPECT_EQ(service->WaitingCallCount(), 0);
     EXPECT_EQ(messages.requests().size(), shown);
@@ -1244,8 +1435,8 @@ TEST_F(AutomationMethodTest, SetPointsWithABadCountHandsNothingOver)
         ASSERT_EQ(reply.arguments().size(), 3);
         EXPECT_EQ(reply.arguments()[0].value<qint16>(), c.result);
         EXPECT_EQ(qdbus_cast<QList<double>>(reply.arguments()[1]), three);
-        EXPECT_EQ(doc->GetTopCommandId(0) == kPointCommand ? doc->GetCommandPointCount(0) : 0,
-            c.handed);
+        EXPECT_EQ(
+            doc->GetTopCommandId(0) == kPointCommand ? doc->GetCommandPointCount(0) : 0, c.handed);
         EXPECT_EQ(service->WaitingCallCount(), 0);
     }
 }
@@ -1282,6 +1473,64 @@ TEST_F(AutomationMethodTest, RelativeAndPolarPointsStartFromTheirBase)
     EXPECT_NEAR(points[2].y, 15.0, 1e-9);
     // Its members were taken.
     EXPECT_FALSE(service->ParameterAt(parameter)->angle.set);
+}
+
+// A point that is not finite or is absurdly far never reaches the drawing:
+// each point member answers InvalidArgs, hands nothing over, and the line
+// drawn after holds only good points.
+TEST_F(AutomationMethodTest, NonFiniteAndAbsurdPointsAreRefused)
+{
+    UserUnits(25.4, 0.0, 0.0);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QString far = NewObject("AutoParameter");
+    Set(far, "distance", 3.0e38);
+    const QList<double> xs { 1.0, nan };
+    const QList<double> ys { 1.0, 1.0 };
+    const struct {
+        const char* name;
+        const char* member;
+        QList<QVariant> args;
+    } cases[] = {
+        { "SetPointInf", "SetPoint", { inf, 0.0 } },
+        { "SetPointNaN", "SetPoint", { 0.0, nan } },
+        { "SetPointFar", "SetPoint", { 1e300, 0.0 } },
+        { "SetPointFarInUnits", "SetPoint", { 1e8, 0.0 } },
+        { "RelativeInf", "SetPointRelative", { -inf, 0.0, false } },
+        { "RelativeInfWithDialog", "SetPointRelative", { inf, 0.0, true } },
+        { "RelativeFar", "SetPointRelative", { 0.0, 1e300, false } },
+        { "PolarFar", "SetPointPolar", { O(far), false } },
+        { "SetPointsOneNaN", "SetPoints",
+            { false, S(2), QVariant::fromValue(xs), QVariant::fromValue(ys) } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t shown = messages.requests().size();
+        const QDBusMessage reply = Method(c.member, c.args);
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(reply.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
+        EXPECT_TRUE(reply.errorMessage().startsWith(c.member))
+            << reply.errorMessage().toStdString();
+        EXPECT_TRUE(CommandPoints().empty());
+        EXPECT_EQ(messages.requests().size(), shown);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+
+    SetPoint(1.0, 1.0);
+    SetPoint(2.0, 3.0);
+    Method("Lines", { false });
+    ASSERT_EQ(Entities().size(), 1u);
+    EXPECT_EQ(Entities()[0]->GetPointCount(), 2);
+    EXPECT_DOUBLE_EQ(Method("GetMaxX").arguments().value(0).toDouble(), 2.0);
+
+    // The entity object's point takes no such point either.
+    const QString entity = EntityObject(Entities()[0]->GetID());
+    const QString point = NewObject("AutoPoint");
+    EXPECT_EQ(SetError(point, "x", inf), "org.freedesktop.DBus.Error.InvalidArgs");
+    Set(point, "x", 1e300);
+    const QDBusMessage moved = Call(entity, "tessaly.AutoEntity", "SetPoint", { S(1), O(point) });
+    EXPECT_EQ(moved.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
+    EXPECT_DOUBLE_EQ(PointsOf(*Entities()[0])[1].x, 2.0 * 25.4);
 }
 
 // Presses a dialog's button by its text once the dialog is up.
@@ -1568,18 +1817,119 @@ TEST_F(AutomationMethodTest, LoadSymbolAndMergeOfAMissingFileSaySo)
         const QString parameter = NewObject("AutoParameter");
         const QString missing = dir.filePath("nosuch.tsy");
         Set(parameter, "fileName", missing);
-        messages.QueueAnswer(IDOK);
         const std::size_t shown = messages.requests().size();
-        EXPECT_EQ(ShortOf(Method(method, { O(parameter), false, false })), 0);
-        ASSERT_EQ(messages.requests().size(), shown + 1);
-        EXPECT_EQ(messages.requests().back().text,
-            CString((missing + " was not found!").toUtf8().constData()));
+        // The client is told, in the call's error; no box waits for a person.
+        const QDBusMessage reply = Method(method, { O(parameter), false, false });
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(reply.errorMessage(), missing + " was not found!");
+        EXPECT_EQ(messages.requests().size(), shown);
         EXPECT_TRUE(Entities().empty());
         EXPECT_EQ(doc->GetCurrentCommand(), 10000);
         EXPECT_EQ(service->WaitingCallCount(), 0);
         // Without a parameter object nothing runs.
         EXPECT_EQ(ShortOf(Method(method, { O("/"), false, false })), -1);
     }
+}
+
+// A member that meets a message box answers with the box's text as its
+// error at once; the box is not shown, so no caller waits for a person.
+TEST_F(AutomationMethodTest, AMessageBoxDuringACallIsTheCallsError)
+{
+    Line(0, 0, 10, 10);
+    const QString missing = dir.filePath("nosuch.tsy");
+    const QString damaged = dir.filePath("damaged.tsy");
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("this is no drawing at all");
+    }
+    const QString unwritable = dir.filePath("no/such/folder/x.tsy");
+    const auto withFile = [&](const QString& path) {
+        const QString parameter = NewObject("AutoParameter");
+        Set(parameter, "fileName", path);
+        return O(parameter);
+    };
+    const struct {
+        const char* name;
+        QString path;
+        const char* member;
+        QList<QVariant> args;
+        QString said;
+    } cases[] = {
+        { "SaveAsUnwritable", docPath, "SaveAs", { unwritable },
+            unwritable + " could not be saved.\nThe drawing is still open with its changes." },
+        { "MergeMissing", docPath, "Merge", { withFile(missing), false, false },
+            missing + " was not found!" },
+        { "MergeDamaged", docPath, "Merge", { withFile(damaged), false, false },
+            "Command failed!" },
+        { "OpenMissing", docPath, "Open", { withFile(missing), false },
+            missing + " was not found!" },
+        { "OpenDamaged", docPath, "Open", { withFile(damaged), false },
+            "This is not a Tessaly drawing.  Please try another one." },
+        { "ApplicationOpenMissing", "/Application", "Open", { missing },
+            missing + " was not found!" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t shown = messages.requests().size();
+        const QDBusMessage reply = Call(c.path, InterfaceOf(c.path), c.member, c.args);
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_TRUE(reply.errorName().endsWith(".Error.Failed")) << reply.errorName().toStdString();
+        EXPECT_EQ(reply.errorMessage(), c.said);
+        EXPECT_EQ(messages.requests().size(), shown);
+        EXPECT_EQ(service->WaitingCallCount(), 0);
+    }
+    EXPECT_FALSE(QFile::exists(unwritable));
+    EXPECT_EQ(Entities().size(), 1u);
+    // The user's own File > Open of the missing file still says so in a box.
+    const std::size_t shown = messages.requests().size();
+    app->OpenDrawingFile(missing.toUtf8().constData(), FALSE);
+    ASSERT_EQ(messages.requests().size(), shown + 1);
+    EXPECT_EQ(QString::fromUtf8(messages.requests().back().text.GetString()),
+        missing + " was not found!");
+}
+
+// While a dialog is up, a call that would start a command behind it is
+// refused; calls that only read go on.
+TEST_F(AutomationMethodTest, CallsThatStartCommandsAreRefusedWhileADialogIsUp)
+{
+    constexpr WORD kOptions = 10300;
+    Line(0, 0, 10, 10);
+    bool seen = false;
+    test_support::WhenShown<QWidget>(
+        [&](QWidget* sheet) {
+            seen = true;
+            for (const char* member : { "Lines", "Undo", "SaveAs" }) {
+                SCOPED_TRACE(member);
+                QList<QVariant> args;
+                if (std::string(member) == "Lines")
+                    args = { false };
+                if (std::string(member) == "SaveAs")
+                    args = { dir.filePath("behind.tsy") };
+                const QDBusMessage reply = Method(member, args);
+                EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+                EXPECT_TRUE(reply.errorMessage().contains("dialog"))
+                    << reply.errorMessage().toStdString();
+            }
+            QDBusPendingCall command = StartCommand("RECTANGLE");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return command.isFinished(); }, kWaitMs));
+            EXPECT_TRUE(command.isError());
+            EXPECT_EQ(LongOf(Method("GetEntityCount")), doc->GetNextEntityID());
+            EXPECT_EQ(Get(docPath, "Layer").value<qint16>(), doc->GetCurrentLayer());
+            EXPECT_EQ(service->WaitingCallCount(), 0);
+            sheet->close();
+        },
+        "Options");
+    Command(kOptions);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(Entities().size(), 1u);
+    EXPECT_FALSE(QFile::exists(dir.filePath("behind.tsy")));
+    EXPECT_NE(doc->GetCurrentCommand(), kRectangle);
+    // With the dialog closed the calls run again.
+    SetPoint(0, 0);
+    SetPoint(20, 30);
+    EXPECT_EQ(Method("Lines", { false }).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(Entities().size(), 2u);
 }
 
 TEST_F(AutomationMethodTest, MergeAddsTheFilesEntities)
@@ -1611,6 +1961,45 @@ TEST_F(AutomationMethodTest, QuitEndsTheProgram)
     EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(CWnd::FromHandle(frame->GetSafeHwnd()), nullptr);
     frame = nullptr;
+}
+
+// Quit with a save prompt: a call still waiting gets the error of a program
+// that ended, never a plain reply, however long the person takes to answer
+// the prompt (the program's own message boxes here, answered by a click).
+TEST_F(AutomationMethodTest, QuitWithASavePromptAnswersTheWaitWithAnError)
+{
+    service->Stop();
+    DesktopMessageHandler desktop;
+    MessageHandler* recording = SetMessageHandler(&desktop);
+    ASSERT_TRUE(service->Start(bus->address));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->OwnsName(); }, kWaitMs));
+
+    Line(0, 0, 10, 10);
+    doc->SetModifiedFlag(TRUE);
+    QDBusPendingCall box = StartMethod("Box", { O("/"), false });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->WaitingCallCount() == 1; }, kWaitMs));
+    bool asked = false;
+    test_support::WhenShown<QMessageBox>([&](QMessageBox* prompt) {
+        asked = true;
+        // The person reads the prompt before answering it.
+        QTest::qWait(200);
+        if (QAbstractButton* no = prompt->button(QMessageBox::No))
+            test_support::UserPressButton(no);
+    });
+    QDBusMessage quitMessage = QDBusMessage::createMethodCall(
+        CAutomationBus::kServiceName, "/Application", "tessaly.Application", "Quit");
+    QDBusPendingCall quit = client->asyncCall(quitMessage, 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.isFinished(); }, kWaitMs));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(box.isError());
+    EXPECT_TRUE(box.error().name().endsWith(".Error.Failed")) << box.error().name().toStdString();
+    EXPECT_EQ(box.error().message(), "The program ended before the command finished.");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quit.isFinished(); }, kWaitMs));
+    EXPECT_EQ(CWnd::FromHandle(frame->GetSafeHwnd()), nullptr);
+    frame = nullptr;
+    doc = nullptr;
+    service->Stop();
+    SetMessageHandler(recording);
 }
 
 TEST_F(AutomationMethodTest, RunPlexscriptRunsTheNamedProgram)
@@ -1646,16 +2035,18 @@ TEST_F(AutomationMethodTest, ResumePlexscriptLetsAProgramPausedByRunGoOn)
     const QString program = dir.filePath("pause.pxs");
     QFile file(program);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("RUN \"%1\", 2\nOPEN \"O\", 1, \"%2\"\nPRINT #1, \"on\"\nCLOSE 1\nEND\n")
-                   .arg(tool, output)
-                   .toUtf8());
+    file.write(
+        QStringLiteral("RUN \"%1\", 2\nOPEN \"O\", 1, \"%2\"\nPRINT #1, \"on\"\nCLOSE 1\nEND\n")
+            .arg(tool, output)
+            .toUtf8());
     file.close();
 
     const QString parameter = NewObject("AutoParameter");
     Set(parameter, "fileName", program);
     Method("RunPlexscript", { O(parameter), false });
     ASSERT_TRUE(app->GetScriptRunDlg());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app->GetScriptRunDlg()->GetWaitMode() == 6; }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return app->GetScriptRunDlg()->GetWaitMode() == 6; }, kWaitMs));
     QTest::qWait(100);
     EXPECT_FALSE(QFile::exists(output));
 

@@ -62,3 +62,14 @@ template <class T> T FromBus(const QVariant& value)
         return T(value.toLongLong());
     }
 }
+
+// Why a value the bus carries cannot be written to a member of `type` (empty
+// when it can): a short or long takes a whole number that fits its width, a
+// float or double a finite number (a float one that fits a float), BOOL true,
+// false, 0 or 1, a string text, an object a path. `name` is the member's, for
+// the message.
+QString BusValueRefusal(const QString& name, AutoType type, const QVariant& value);
+// Why a number is outside least .. most (empty when it is inside); with
+// `leastOpen` the least itself is outside too.
+QString BusRangeRefusal(
+    const QString& name, double number, double least, double most, bool leastOpen = false);

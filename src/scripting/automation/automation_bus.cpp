@@ -6,6 +6,7 @@
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "frame/main_frame.h"
+#include "platform/resources.h"
 #include "scripting/automation/auto_objects.h"
 #include "scripting/automation/doc_commands.h"
 #include "scripting/automation/doc_methods.h"
@@ -13,6 +14,7 @@
 #include "scripting/automation/kd2app.h"
 #include "scripting/automation/parameter_members.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
@@ -21,6 +23,7 @@
 #include <QEvent>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <cstdio>
 #include <type_traits>
 
@@ -254,10 +257,41 @@ struct CAutomationBus::Waiting {
     int number = 0;
 };
 
+// --- Message boxes during a call ----------------------------------------------------
+
+class CAutomationBus::CallMessages : public MessageHandler {
+public:
+    explicit CallMessages(CAutomationBus& bus)
+        : m_bus(bus)
+    {
+    }
+    int ShowMessage(const CString& text, const CString& caption, UINT type) override
+    {
+        CallScope* scope = m_bus.m_scopes.empty() ? nullptr : m_bus.m_scopes.back();
+        // A box of a dialog the call opened for the user is the user's, and
+        // so is a question (Yes or No: a save prompt): the user decides it.
+        const std::vector<int> buttons = MessageBoxButtons(type);
+        const bool question = (type & MB_ICONMASK) == MB_ICONQUESTION
+            || std::find(buttons.begin(), buttons.end(), IDYES) != buttons.end();
+        if (!scope || QApplication::activeModalWidget() != scope->modal || question)
+            return m_bus.m_previousMessages->ShowMessage(text, caption, type);
+        scope->messages << QString::fromUtf8(text.GetString());
+        // Nothing goes on that the client did not ask for.
+        if (std::find(buttons.begin(), buttons.end(), IDCANCEL) != buttons.end())
+            return IDCANCEL;
+        return MessageBoxDefaultResult(type);
+    }
+    void Beep(UINT type) override { m_bus.m_previousMessages->Beep(type); }
+
+private:
+    CAutomationBus& m_bus;
+};
+
 CAutomationBus::CAutomationBus(CKrdApp& app, QObject* parent)
     : QObject(parent)
     , m_app(app)
     , m_application(std::make_unique<CKd2APP>(app))
+    , m_messages(std::make_unique<CallMessages>(*this))
 {
     ListenForCommandFailures();
     m_waitTimer.setInterval(kWaitCheckMs);
@@ -309,6 +343,7 @@ bool CAutomationBus::Start(const QString& address)
     connection.interface()->registerService(QLatin1String(kServiceName),
         QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
     qApp->installEventFilter(this);
+    m_previousMessages = SetMessageHandler(m_messages.get());
     return true;
 }
 
@@ -323,6 +358,10 @@ void CAutomationBus::Stop()
     if (!m_connected)
         return;
     qApp->removeEventFilter(this);
+    if (m_previousMessages) {
+        SetMessageHandler(m_previousMessages);
+        m_previousMessages = nullptr;
+    }
     QDBusConnection connection = Connection();
     for (const char* path : { "/Application", "/Document", "/AutoPoint", "/AutoValue",
              "/AutoEntity", "/AutoParameter" })
@@ -451,6 +490,12 @@ void CAutomationBus::OnNameOwnerChanged(
         else
             ++it;
     }
+    for (auto it = m_setAsidePoints.begin(); it != m_setAsidePoints.end();) {
+        if (it->first.second == name)
+            it = m_setAsidePoints.erase(it);
+        else
+            ++it;
+    }
 }
 
 // --- Introspection -----------------------------------------------------------
@@ -492,9 +537,29 @@ QString CAutomationBus::Introspect(const QString& path)
             body += PropertyXml(QLatin1String(m.name), BusSignature(m.type));
         return InterfaceXml(InterfaceOf("AutoParameter"), body);
     case Kind::None:
+        // The drawings' parent lists each open drawing's node.
+        if (path == QLatin1String("/Document")) {
+            for (CKrdDoc* document : OpenDocuments())
+                body += QStringLiteral("  <node name=\"%1\"/>\n")
+                            .arg(DocumentPath(document).section('/', 2, 2));
+            return body;
+        }
         break;
     }
     return {};
+}
+
+std::vector<CKrdDoc*> CAutomationBus::OpenDocuments() const
+{
+    std::vector<CKrdDoc*> documents;
+    for (POSITION t = m_app.GetFirstDocTemplatePosition(); t;) {
+        CDocTemplate* docTemplate = m_app.GetNextDocTemplate(t);
+        for (POSITION d = docTemplate->GetFirstDocPosition(); d;) {
+            if (auto* document = dynamic_cast<CKrdDoc*>(docTemplate->GetNextDoc(d)))
+                documents.push_back(document);
+        }
+    }
+    return documents;
 }
 
 // --- Calls -----------------------------------------------------------------------
@@ -512,15 +577,137 @@ bool CAutomationBus::Handle(const QDBusMessage& message, const QDBusConnection& 
             QDBusError::UnknownObject, QStringLiteral("No object at %1").arg(path)));
         return true;
     }
-    QDBusMessage reply;
-    if (message.interface() == QLatin1String(kPropertiesInterface)) {
-        reply = HandleProperties(message);
-    } else {
-        reply = HandleMethod(message);
+    const bool properties = message.interface() == QLatin1String(kPropertiesInterface);
+    // While a dialog or message box is up, nothing starts behind it.
+    if (!properties && QApplication::activeModalWidget() && StartsCommand(message)) {
+        connection.send(message.createErrorReply(QDBusError::Failed,
+            QStringLiteral("The program is showing a dialog: %1 was not run. Try again once it "
+                           "is closed.")
+                .arg(message.member())));
+        return true;
+    }
+    // Each client's points are its own, and a client's command ends no
+    // other client's wait in silence.
+    CKrdDoc* document = KindOf(path) == Kind::Document ? DocumentAt(path) : nullptr;
+    if (document && !properties && StartsCommand(message)) {
+        EndOtherClientsWaits(*document, message);
+        TakeTurnWithPoints(path, *document, message.service());
+    }
+    // A message box the call meets is its answer: the box is not shown.
+    CallScope scope;
+    scope.modal = QApplication::activeModalWidget();
+    m_scopes.push_back(&scope);
+    QDBusMessage reply = properties ? HandleProperties(message) : HandleMethod(message);
+    m_scopes.pop_back();
+    if (document && !properties && DocumentAt(path) == document)
+        NotePointOwner(path, *document, message.service());
+    if (!scope.messages.isEmpty()) {
+        DropWaits(scope.waits);
+        connection.send(message.createErrorReply(QDBusError::Failed, scope.messages.join('\n')));
+        return true;
     }
     if (!message.isDelayedReply())
         connection.send(reply);
     return true;
+}
+
+bool CAutomationBus::StartsCommand(const QDBusMessage& message) const
+{
+    const QString member = message.member();
+    switch (KindOf(message.path())) {
+    case Kind::Application:
+        return member == QLatin1String("Quit") || member == QLatin1String("Open")
+            || member == QLatin1String("New");
+    case Kind::Document: {
+        // The members that only read the drawing or store a value.
+        static const QStringList kQueries
+            = { QStringLiteral("AutoEntity"), QStringLiteral("Entity"),
+                  QStringLiteral("SetPointsPrompt"), QStringLiteral("IsAnythingSelected") };
+        if (kQueries.contains(member))
+            return false;
+        return !member.startsWith(QLatin1String("Get")) || member == QLatin1String("GetPoint")
+            || member == QLatin1String("GetPointFromView");
+    }
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+bool HasPendingPoints(CKrdDoc& document)
+{
+    return document.GetCommandDepth() > 0
+        && document.GetTopCommandId(0) == CKrdDoc::kAutomationPointCommand
+        && document.GetCommandPointCount(0) > 0;
+}
+
+} // namespace
+
+void CAutomationBus::EndOtherClientsWaits(CKrdDoc& document, const QDBusMessage& message)
+{
+    QDBusConnection connection = Connection();
+    for (auto it = m_waits.begin(); it != m_waits.end();) {
+        if (it->document != &document || it->alive.expired()
+            || it->call.service() == message.service()) {
+            ++it;
+            continue;
+        }
+        if (it->release)
+            it->release();
+        connection.send(it->call.createErrorReply(QDBusError::Failed,
+            QStringLiteral("Another program's %1 call ended the command this call waited for.")
+                .arg(message.member())));
+        it = m_waits.erase(it);
+    }
+}
+
+void CAutomationBus::TakeTurnWithPoints(
+    const QString& path, CKrdDoc& document, const QString& client)
+{
+    auto owner = m_pointOwners.find(path);
+    if (owner != m_pointOwners.end() && owner->second != client && HasPendingPoints(document)) {
+        // Another client's points wait in the drawing: they are set aside
+        // for that client's next call.
+        std::vector<CPoint3D> points;
+        document.GetCommandPoints(points);
+        m_setAsidePoints[{ path, owner->second }] = std::move(points);
+        m_app.StartCommand(document, CKrdDoc::kIdleCommand, 0);
+        m_pointOwners.erase(owner);
+    }
+    auto mine = m_setAsidePoints.find({ path, client });
+    if (mine == m_setAsidePoints.end())
+        return;
+    if (!HasPendingPoints(document)) {
+        for (const CPoint3D& point : mine->second) {
+            document.SetAutomationPoint(point);
+            m_app.StartCommand(
+                document, CKrdDoc::kAutomationPointCommand, CKrdDoc::kAutomationStart);
+        }
+        m_pointOwners[path] = client;
+    }
+    m_setAsidePoints.erase(mine);
+}
+
+void CAutomationBus::NotePointOwner(const QString& path, CKrdDoc& document, const QString& client)
+{
+    if (HasPendingPoints(document))
+        m_pointOwners[path] = client;
+    else
+        m_pointOwners.erase(path);
+}
+
+void CAutomationBus::DropWaits(const std::vector<int>& numbers)
+{
+    for (auto it = m_waits.begin(); it != m_waits.end();) {
+        if (std::find(numbers.begin(), numbers.end(), it->number) == numbers.end()) {
+            ++it;
+            continue;
+        }
+        if (it->release)
+            it->release();
+        it = m_waits.erase(it);
+    }
 }
 
 QStringList CAutomationBus::PropertyNames(Kind kind) const
@@ -585,9 +772,12 @@ QDBusMessage CAutomationBus::HandleProperties(const QDBusMessage& message)
     }
     if (member == QLatin1String("Set") && args.size() == 3) {
         const QVariant value = args[2].value<QDBusVariant>().variant();
-        if (!SetProperty(path, args[1].toString(), value))
+        QString refused;
+        if (!SetProperty(path, args[1].toString(), value, &refused))
             return message.createErrorReply(QDBusError::UnknownProperty,
                 QStringLiteral("No property %1").arg(args[1].toString()));
+        if (!refused.isEmpty())
+            return message.createErrorReply(QDBusError::InvalidArgs, refused);
         return message.createReply();
     }
     return message.createErrorReply(QDBusError::UnknownMethod, member);
@@ -673,14 +863,22 @@ bool CAutomationBus::GetProperty(
     return false;
 }
 
-bool CAutomationBus::SetProperty(const QString& path, const QString& name, const QVariant& value)
+bool CAutomationBus::SetProperty(
+    const QString& path, const QString& name, const QVariant& value, QString* refused)
 {
+    // A value of the wrong type or out of range is refused: the member keeps
+    // what it had.
+    auto checked = [&](AutoType type) {
+        *refused = BusValueRefusal(name, type, value);
+        return refused->isEmpty();
+    };
     switch (KindOf(path)) {
     case Kind::Application: {
         const AppProperty* p = FindAppProperty(name);
         if (!p)
             return false;
-        p->put(*m_application, value);
+        if (checked(p->type))
+            p->put(*m_application, value);
         return true;
     }
     case Kind::Document: {
@@ -688,30 +886,34 @@ bool CAutomationBus::SetProperty(const QString& path, const QString& name, const
         const DocProperty* p = FindDocProperty(name);
         if (!doc || !p)
             return false;
+        if (!checked(p->type))
+            return true;
+        *refused = DocPropertyRangeRefusal(*p, value);
         // The object-valued members accept a put of their own class and do
         // nothing with it.
-        if (p->put)
+        if (refused->isEmpty() && p->put)
             p->put(*doc, value);
         return true;
     }
     case Kind::Point: {
         CAutoPoint& point = *PointAt(path);
-        if (name == QLatin1String("x"))
-            point.x = value.toDouble();
-        else if (name == QLatin1String("y"))
-            point.y = value.toDouble();
-        else
+        if (name != QLatin1String("x") && name != QLatin1String("y"))
             return false;
+        if (checked(AutoType::Double))
+            (name == QLatin1String("x") ? point.x : point.y) = value.toDouble();
         return true;
     }
     case Kind::Value: {
         CAutoValue& v = *m_objects.at(path).value;
-        if (name == QLatin1String("value"))
-            v.value = FromBus<std::int32_t>(value);
-        else if (name == QLatin1String("realValue"))
-            v.realValue = value.toDouble();
-        else
+        if (name == QLatin1String("value")) {
+            if (checked(AutoType::Long))
+                v.value = FromBus<std::int32_t>(value);
+        } else if (name == QLatin1String("realValue")) {
+            if (checked(AutoType::Double))
+                v.realValue = value.toDouble();
+        } else {
             return false;
+        }
         return true;
     }
     case Kind::Entity: {
@@ -719,6 +921,8 @@ bool CAutomationBus::SetProperty(const QString& path, const QString& name, const
         const EntityProperty* p = FindEntityProperty(name);
         if (!p)
             return false;
+        if (!checked(p->type))
+            return true;
         if (p->put)
             p->put(e, value);
         else
@@ -729,7 +933,8 @@ bool CAutomationBus::SetProperty(const QString& path, const QString& name, const
         const ParameterMember* m = FindParameterMember(name);
         if (!m)
             return false;
-        m->put(*ParameterAt(path), value);
+        if (checked(m->type))
+            m->put(*ParameterAt(path), value);
         return true;
     }
     case Kind::None:
@@ -821,6 +1026,8 @@ QDBusMessage CAutomationBus::CallDocument(const QDBusMessage& message, CKrdDoc& 
         return message.createErrorReply(QDBusError::UnknownMethod, member);
     MethodCall call { *this, m_app, MainFrame(), document, args };
     MethodOutcome outcome = method->run(call);
+    if (!outcome.errorName.isEmpty())
+        return message.createErrorReply(outcome.errorName, outcome.errorText);
     if (outcome.waits) {
         AddMethodWait(message, document, std::move(outcome));
         return {};
@@ -835,10 +1042,20 @@ QDBusMessage CAutomationBus::CallEntity(const QDBusMessage& message, CAutoEntity
     const bool get = member == QLatin1String("GetPoint");
     if ((get || member == QLatin1String("SetPoint")) && args.size() == 2) {
         CAutoPoint* point = PointAt(PathOf(args[1]));
-        if (get)
+        if (get) {
             entity.GetPoint(FromBus<short>(args[0]), point);
-        else
+        } else {
+            // The point goes in as x, y × unit: one that is not finite or
+            // absurdly far is refused.
+            if (point && entity.GetDocument()) {
+                const double unit = entity.GetDocument()->GetDrawingUnit();
+                const QString refused = HandedPointRefusal(
+                    QStringLiteral("SetPoint"), point->x * unit, point->y * unit);
+                if (!refused.isEmpty())
+                    return message.createErrorReply(QDBusError::InvalidArgs, refused);
+            }
             entity.SetPoint(FromBus<short>(args[0]), point);
+        }
         return message.createReply();
     }
     return message.createErrorReply(QDBusError::UnknownMethod, member);
@@ -854,6 +1071,8 @@ CAutomationBus::Waiting& CAutomationBus::PushWait(const QDBusMessage& message, C
     wait.document = &document;
     wait.alive = document.GetAutoProperties().alive;
     wait.number = m_nextWait++;
+    if (!m_scopes.empty())
+        m_scopes.back()->waits.push_back(wait.number);
     m_waits.push_back(std::move(wait));
     m_waitTimer.start();
     return m_waits.back();
@@ -932,8 +1151,8 @@ void CAutomationBus::CheckWaits()
                 // belongs to this command.
                 Waiting ended = std::move(w);
                 it = m_waits.erase(it);
-                connection.send(ended.call.createReply(
-                    ended.finish ? ended.finish() : QList<QVariant> {}));
+                connection.send(
+                    ended.call.createReply(ended.finish ? ended.finish() : QList<QVariant> {}));
                 finished.push_back(ended.document);
                 continue;
             }

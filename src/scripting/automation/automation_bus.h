@@ -8,13 +8,15 @@
 // the bus serve everything else.
 #pragma once
 
+#include "geometry/point3d.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QList>
-#include <QVariant>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QVariant>
 
 #include <functional>
 #include <map>
@@ -30,6 +32,8 @@ class CKd2APP;
 class CKrdApp;
 class CKrdDoc;
 class CMainFrame;
+class MessageHandler;
+class QWidget;
 struct MethodOutcome;
 
 class CAutomationBus : public QObject {
@@ -72,17 +76,42 @@ private slots:
 private:
     struct ValueObject;
     struct Waiting;
+    class CallMessages;
+    // A call being handled: the modal window up when it came, the text of
+    // each message box it met (none is shown) and the waits it made.
+    struct CallScope {
+        QWidget* modal = nullptr;
+        QStringList messages;
+        std::vector<int> waits;
+    };
     enum class Kind { None, Application, Document, Point, Value, Entity, Parameter };
 
     Kind KindOf(const QString& path) const;
+    // The program's open drawings, in the order of their templates.
+    std::vector<CKrdDoc*> OpenDocuments() const;
     CMainFrame* MainFrame() const;
     QString NewObject(ValueObject object, const QString& owner);
 
+    // Whether a call would start a command (refused while a dialog is up).
+    bool StartsCommand(const QDBusMessage& message) const;
+    // A client's call that starts a command on a drawing answers the other
+    // clients' waits on it with an error.
+    void EndOtherClientsWaits(CKrdDoc& document, const QDBusMessage& message);
+    // Before a client's call: points another client handed over and has not
+    // used are set aside for it, and the client's own set-aside points are
+    // handed over again. After it: who handed the points now waiting.
+    void TakeTurnWithPoints(const QString& path, CKrdDoc& document, const QString& client);
+    void NotePointOwner(const QString& path, CKrdDoc& document, const QString& client);
+    // Lets go of the waits of a call answered otherwise.
+    void DropWaits(const std::vector<int>& numbers);
     QDBusMessage HandleProperties(const QDBusMessage& message);
     QDBusMessage HandleMethod(const QDBusMessage& message);
     bool GetProperty(
         const QString& path, const QString& name, const QString& caller, QVariant* out);
-    bool SetProperty(const QString& path, const QString& name, const QVariant& value);
+    // False when the object has no such property; `refused` says why a value
+    // of the wrong type or out of range was not stored.
+    bool SetProperty(
+        const QString& path, const QString& name, const QVariant& value, QString* refused);
     QStringList PropertyNames(Kind kind) const;
 
     QDBusMessage CallApplication(const QDBusMessage& message);
@@ -113,6 +142,13 @@ private:
     // whether or not its client is still there.
     std::shared_ptr<CAutoParameter> m_registeredParameter;
     std::vector<Waiting> m_waits;
+    std::unique_ptr<CallMessages> m_messages;
+    MessageHandler* m_previousMessages = nullptr;
+    std::vector<CallScope*> m_scopes;
+    // Per drawing path: the client whose points wait in the drawing; per
+    // drawing path and client: the points set aside.
+    std::map<QString, QString> m_pointOwners;
+    std::map<std::pair<QString, QString>, std::vector<CPoint3D>> m_setAsidePoints;
     int m_nextWait = 1;
     QTimer m_waitTimer;
 };

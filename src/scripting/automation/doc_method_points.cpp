@@ -40,12 +40,12 @@ void HandOver(MethodCall& c, double x, double y)
     c.app.StartCommand(c.doc, kPointCommand, kAutomationStart);
 }
 
-void SetUserPoint(MethodCall& c, double ux, double uy)
+// The drawing point of a client's point in user units.
+CPoint3D FromUserPoint(MethodCall& c, double ux, double uy)
 {
-    double x = 0.0;
-    double y = 0.0;
-    FromUser(c.doc, ux, uy, &x, &y);
-    HandOver(c, x, y);
+    CPoint3D point;
+    FromUser(c.doc, ux, uy, &point.x, &point.y);
+    return point;
 }
 
 // The base of relative and polar input: the running command's last point,
@@ -63,15 +63,20 @@ CPoint3D BasePoint(CKrdDoc& doc, bool* hasLast)
 }
 
 // The accepted point moves the cursor and becomes the automation point;
-// one that is not cursor-only is handed over.
-void AcceptPoint(MethodCall& c, const CPoint3D& point, bool cursorOnly)
+// one that is not cursor-only is handed over. A point that is not finite or
+// is absurdly far is refused, and nothing changes.
+MethodOutcome AcceptPoint(MethodCall& c, const CPoint3D& point, bool cursorOnly, const char* member)
 {
+    const QString refused = HandedPointRefusal(QLatin1String(member), point.x, point.y);
+    if (!refused.isEmpty())
+        return InvalidArguments(refused);
     if (CViewPort* view = c.doc.GetActiveView())
         view->MoveCursorToPoint(point);
     if (cursorOnly)
         c.doc.SetAutomationPoint(point);
     else
         HandOver(c, point.x, point.y);
+    return NoReply();
 }
 
 // The relative or polar point dialog, modal over the main frame. It opens
@@ -97,17 +102,21 @@ bool RunPointDialog(MethodCall& c, WORD command, TypedPoint& entry, bool hasLast
 
 MethodOutcome SetPointRelative(MethodCall& c)
 {
+    if (!std::isfinite(c.Double(0)) || !std::isfinite(c.Double(1)))
+        return InvalidArguments(
+            QStringLiteral("SetPointRelative takes finite offsets, not (%1, %2).")
+                .arg(c.Double(0))
+                .arg(c.Double(1)));
     const double unit = c.doc.GetDrawingUnit();
     bool hasLast = false;
     const CPoint3D base = BasePoint(c.doc, &hasLast);
     TypedPoint& pending = c.app.GetPendingTypedPoint(TypedPointKind::Relative);
     if (pending.pending) {
         pending.pending = 0;
-        const CPoint3D start
-            = hasLast ? base : ViewPortOf(c.doc.GetActiveView()).GetCurrentPoint();
-        AcceptPoint(c, CPoint3D(start.x + pending.first * unit, start.y + pending.second * unit, 0.0),
-            pending.moveCursorOnly != 0);
-        return NoReply();
+        const CPoint3D start = hasLast ? base : ViewPortOf(c.doc.GetActiveView()).GetCurrentPoint();
+        return AcceptPoint(c,
+            CPoint3D(start.x + pending.first * unit, start.y + pending.second * unit, 0.0),
+            pending.moveCursorOnly != 0, "SetPointRelative");
     }
     if (c.Bool(2)) {
         TypedPoint entry;
@@ -116,13 +125,12 @@ MethodOutcome SetPointRelative(MethodCall& c)
         CPoint3D start;
         if (!RunPointDialog(c, kPointRelative, entry, hasLast, base, &start))
             return NoReply();
-        AcceptPoint(c, CPoint3D(start.x + entry.first * unit, start.y + entry.second * unit, 0.0),
-            entry.moveCursorOnly != 0);
-        return NoReply();
+        return AcceptPoint(c,
+            CPoint3D(start.x + entry.first * unit, start.y + entry.second * unit, 0.0),
+            entry.moveCursorOnly != 0, "SetPointRelative");
     }
-    AcceptPoint(
-        c, CPoint3D(base.x + c.Double(0) * unit, base.y + c.Double(1) * unit, 0.0), false);
-    return NoReply();
+    return AcceptPoint(c, CPoint3D(base.x + c.Double(0) * unit, base.y + c.Double(1) * unit, 0.0),
+        false, "SetPointRelative");
 }
 
 MethodOutcome SetPointPolar(MethodCall& c)
@@ -141,17 +149,15 @@ MethodOutcome SetPointPolar(MethodCall& c)
     TypedPoint& pending = c.app.GetPendingTypedPoint(TypedPointKind::Polar);
     if (pending.pending) {
         pending.pending = 0;
-        const CPoint3D start
-            = hasLast ? base : ViewPortOf(c.doc.GetActiveView()).GetCurrentPoint();
+        const CPoint3D start = hasLast ? base : ViewPortOf(c.doc.GetActiveView()).GetCurrentPoint();
         double angle = pending.second;
         if (!c.app.IsMathematicalAngle())
             angle = 90.0 - angle;
         const double a = angle * kPi / 180.0;
-        AcceptPoint(c,
+        return AcceptPoint(c,
             CPoint3D(start.x + std::cos(a) * pending.first * unit,
                 start.y + std::sin(a) * pending.first * unit, 0.0),
-            pending.moveCursorOnly != 0);
-        return NoReply();
+            pending.moveCursorOnly != 0, "SetPointPolar");
     }
     float f = 0.0f;
     const double distance = p->distance.Take(&f) ? double(f) : c.app.GetPolarDistance();
@@ -168,20 +174,18 @@ MethodOutcome SetPointPolar(MethodCall& c)
         c.app.SetPolarDistance(entry.first);
         const double turned = mathematical ? entry.second : 90.0 - entry.second;
         const double r = turned * kPi / 180.0;
-        AcceptPoint(c,
+        return AcceptPoint(c,
             CPoint3D(start.x + std::cos(r) * entry.first * unit,
                 start.y + std::sin(r) * entry.first * unit, 0.0),
-            entry.moveCursorOnly != 0);
-        return NoReply();
+            entry.moveCursorOnly != 0, "SetPointPolar");
     }
     BOOL cursorOnly = FALSE;
     p->moveCursorOnly.Take(&cursorOnly);
     const double a = angle * kPi / 180.0;
-    AcceptPoint(c,
+    return AcceptPoint(c,
         CPoint3D(
             base.x + std::cos(a) * distance * unit, base.y + std::sin(a) * distance * unit, 0.0),
-        cursorOnly != 0);
-    return NoReply();
+        cursorOnly != 0, "SetPointPolar");
 }
 
 // The pick of `count` points through the point request 10444: the block
@@ -256,7 +260,8 @@ MethodOutcome SetPoints(MethodCall& c)
     QList<double> xs = Doubles(c.args.value(2));
     QList<double> ys = Doubles(c.args.value(3));
     const auto reply = [](int n, const QList<double>& x, const QList<double>& y) {
-        return QList<QVariant> { QVariant::fromValue<qint16>(qint16(n)), DoublesVariant(x), DoublesVariant(y) };
+        return QList<QVariant> { QVariant::fromValue<qint16>(qint16(n)), DoublesVariant(x),
+            DoublesVariant(y) };
     };
     // A count below 0 or beyond the arrays hands nothing over.
     if (count < 0 || count > xs.size() || count > ys.size()) {
@@ -265,8 +270,18 @@ MethodOutcome SetPoints(MethodCall& c)
         return out;
     }
     if (!pick) {
-        for (int i = 0; i < count; ++i)
-            SetUserPoint(c, xs[i], ys[i]);
+        // One point that cannot go into the drawing refuses them all.
+        for (int i = 0; i < count; ++i) {
+            const CPoint3D point = FromUserPoint(c, xs[i], ys[i]);
+            const QString refused = HandedPointRefusal(
+                QStringLiteral("SetPoints (point %1)").arg(i + 1), point.x, point.y);
+            if (!refused.isEmpty())
+                return InvalidArguments(refused);
+        }
+        for (int i = 0; i < count; ++i) {
+            const CPoint3D point = FromUserPoint(c, xs[i], ys[i]);
+            HandOver(c, point.x, point.y);
+        }
         MethodOutcome out;
         out.reply = reply(count, xs, ys);
         return out;
@@ -278,7 +293,8 @@ MethodOutcome SetPoints(MethodCall& c)
         [doc, xs, ys, reply](const std::vector<CPoint3D>& points) mutable {
             const int n = std::min<int>(int(points.size()), int(xs.size()));
             for (int i = 0; i < n; ++i) {
-                const UserPoint u = ToUser(*doc, points[std::size_t(i)].x, points[std::size_t(i)].y);
+                const UserPoint u
+                    = ToUser(*doc, points[std::size_t(i)].x, points[std::size_t(i)].y);
                 xs[i] = u.x;
                 ys[i] = u.y;
             }
@@ -400,7 +416,11 @@ MethodOutcome GetNearestSegment(MethodCall& c)
 
 MethodOutcome SetPoint(MethodCall& c)
 {
-    SetUserPoint(c, c.Double(0), c.Double(1));
+    const CPoint3D point = FromUserPoint(c, c.Double(0), c.Double(1));
+    const QString refused = HandedPointRefusal(QStringLiteral("SetPoint"), point.x, point.y);
+    if (!refused.isEmpty())
+        return InvalidArguments(refused);
+    HandOver(c, point.x, point.y);
     return NoReply();
 }
 
@@ -440,6 +460,26 @@ void FromUser(CKrdDoc& document, double ux, double uy, double* x, double* y)
     *y = uy * unit + origin.y;
 }
 
+QString HandedPointRefusal(const QString& member, double x, double y)
+{
+    const auto fits
+        = [](double v) { return std::isfinite(v) && std::fabs(v) <= kMostHandedCoordinate; };
+    if (fits(x) && fits(y))
+        return {};
+    return QStringLiteral(
+        "%1 takes a point within %2 drawing units of the zero point, not (%3, %4).")
+        .arg(member, QString::number(kMostHandedCoordinate, 'g', 6), QString::number(x, 'g', 12),
+            QString::number(y, 'g', 12));
+}
+
+MethodOutcome InvalidArguments(const QString& text)
+{
+    MethodOutcome out;
+    out.errorName = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+    out.errorText = text;
+    return out;
+}
+
 QString PointsPrompt(QString& stored, int count)
 {
     QString prompt = stored.isEmpty() ? QStringLiteral("Set %1 points.").arg(count) : stored;
@@ -453,4 +493,3 @@ QString PointsPrompt(QString& stored, int count)
     }
     return prompt;
 }
-

@@ -39,7 +39,13 @@ struct MethodOutcome {
     QList<QVariant> closed;
     // Run instead of `finish` when the drawing went.
     std::function<void()> release;
+    // An error answered instead of `reply`: its D-Bus name and text.
+    QString errorName;
+    QString errorText;
 };
+
+// An answer of org.freedesktop.DBus.Error.InvalidArgs with `text`.
+MethodOutcome InvalidArguments(const QString& text);
 
 // One call of a method: the arguments as the bus carries them, read as the
 // method's types.
@@ -98,6 +104,13 @@ struct UserPoint {
 };
 UserPoint ToUser(CKrdDoc& document, double x, double y);
 void FromUser(CKrdDoc& document, double ux, double uy, double* x, double* y);
+// The most a coordinate a client hands over may be from the drawing's zero,
+// in the drawing's own units.
+inline constexpr double kMostHandedCoordinate = 1e9;
+// Why the drawing point (x, y) a client's `member` would make cannot go into
+// the drawing (empty when it can): a coordinate that is not finite or is
+// beyond kMostHandedCoordinate.
+QString HandedPointRefusal(const QString& member, double x, double y);
 
 // The prompt of a pick of points: the one set for it (emptied by the use),
 // else "Set %d points."; at most 259 characters, cut between characters.

@@ -186,3 +186,32 @@ const DocProperty* FindDocProperty(const QString& name)
     }
     return nullptr;
 }
+
+QString DocPropertyRangeRefusal(const DocProperty& property, const QVariant& value)
+{
+    constexpr double kLargest = 10000000000.0;
+    static const struct {
+        const char* name;
+        double least;
+        double most;
+        bool leastOpen;
+    } kRanges[] = {
+        { "Layer", 0.0, 255.0, false },
+        { "nPolygonSide", 3.0, 36.0, false },
+        { "TextSize", 0.0, kLargest, true },
+        { "GridSize", 0.0, kLargest, true },
+        { "SnapGridSize", 0.0, kLargest, true },
+        { "LCursorStepSize", 0.0, kLargest, true },
+        { "SCursorStepSize", 0.0, kLargest, true },
+        { "DrawingUnit", 0.0, kLargest, true },
+        { "DimensionTextSize", 0.0, kLargest, true },
+        { "LineThickness", 0.0, kLargest, false },
+        { "ArrowSize", 0.0, kLargest, false },
+    };
+    for (const auto& range : kRanges) {
+        if (QLatin1String(range.name) == QLatin1String(property.name))
+            return BusRangeRefusal(QLatin1String(property.name), value.toDouble(), range.least,
+                range.most, range.leastOpen);
+    }
+    return {};
+}

@@ -23,3 +23,8 @@ struct DocProperty {
 // The properties in member order (dispatch ids 1 to 64).
 std::span<const DocProperty> DocProperties();
 const DocProperty* FindDocProperty(const QString& name);
+// Why a value of the right type is outside what the member takes (empty when
+// it is inside): a layer 0 to 255, the polygon's sides 3 to 36 as its ribbon,
+// a size, grid spacing, step or drawing unit above 0, a thickness or arrow
+// size 0 or more, up to 10^10.
+QString DocPropertyRangeRefusal(const DocProperty& property, const QVariant& value);
