@@ -560,15 +560,145 @@ TEST_F(DxfImportTest, TiltedEllipseKeepsItsRotationAndWholeTurn)
     ASSERT_EQ(points.size(), 25u);
     EXPECT_NEAR(points.front().x, points.back().x, 1e-9);
     EXPECT_NEAR(points.front().y, points.back().y, 1e-9);
-    // Mirrored in x: the major axis runs to (-2, 2).
-    EXPECT_NEAR(points.front().x, -2.0, 1e-9);
+    // The major axis is a world value: it runs to (2, 2) whatever the
+    // extrusion.
+    EXPECT_NEAR(points.front().x, 2.0, 1e-9);
     EXPECT_NEAR(points.front().y, 2.0, 1e-9);
     const double major = std::sqrt(8.0);
     for (const auto& p : points) {
-        // In the mirrored, rotated frame every point lies on the ellipse.
-        const double u = (-p.x + p.y) / std::sqrt(2.0);
-        const double v = (p.x + p.y) / std::sqrt(2.0);
+        // In the rotated frame every point lies on the ellipse.
+        const double u = (p.x + p.y) / std::sqrt(2.0);
+        const double v = (p.x - p.y) / std::sqrt(2.0);
         EXPECT_NEAR(u * u / (major * major) + v * v / (major * major / 4.0), 1.0, 1e-9);
+    }
+}
+
+// An ELLIPSE's centre and major axis are world values whatever its
+// extrusion; only the minor axis (extrusion x major, times the ratio) comes
+// from it. The chain's first point, the point a quarter turn on (the 7th of
+// a whole turn's 25, the last of a quarter arc's 7) and the last.
+struct EllipseExtrusionCase {
+    const char* name;
+    std::string groups;
+    std::size_t points;
+    std::array<double, 6> expected; // first, quarter, last (x, y)
+};
+void PrintTo(const EllipseExtrusionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DxfEllipseExtrusion : public DxfImportTest,
+                            public ::testing::WithParamInterface<EllipseExtrusionCase> { };
+
+TEST_P(DxfEllipseExtrusion, KeepsItsWorldCentreAndMajorAxis)
+{
+    ASSERT_EQ(Import(Entities("0\nELLIPSE\n8\n0\n" + GetParam().groups)), 1);
+    ASSERT_EQ(made.size(), 1u);
+    const auto& points = made[0].points;
+    ASSERT_EQ(points.size(), GetParam().points);
+    const auto& want = GetParam().expected;
+    EXPECT_NEAR(points.front().x, want[0], 1e-9);
+    EXPECT_NEAR(points.front().y, want[1], 1e-9);
+    EXPECT_NEAR(points[6].x, want[2], 1e-9);
+    EXPECT_NEAR(points[6].y, want[3], 1e-9);
+    EXPECT_NEAR(points.back().x, want[4], 1e-9);
+    EXPECT_NEAR(points.back().y, want[5], 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ellipses, DxfEllipseExtrusion,
+    ::testing::Values(
+        // Centred at (10, 0), seen from below: it stays at (10, 0), its
+        // minor axis (0.5, -1.5).
+        EllipseExtrusionCase { "MirroredWhole",
+            "10\n10\n20\n0\n11\n3\n21\n1\n40\n0.5\n41\n0\n42\n6.283185307179586\n"
+            "210\n0\n220\n0\n230\n-1\n",
+            25, { 13, 1, 10.5, -1.5, 13, 1 } },
+        EllipseExtrusionCase { "MirroredQuarter",
+            "10\n10\n20\n0\n11\n3\n21\n1\n40\n0.5\n41\n0\n42\n1.5707963267948966\n"
+            "210\n0\n220\n0\n230\n-1\n",
+            7, { 13, 1, 10.5, -1.5, 10.5, -1.5 } },
+        // In the plane x = 5: the minor axis runs along z, which the
+        // drawing drops.
+        EllipseExtrusionCase { "Upright",
+            "10\n5\n20\n5\n30\n5\n11\n0\n21\n2\n31\n0\n40\n0.5\n41\n0\n42\n0\n"
+            "210\n1\n220\n0\n230\n0\n",
+            25, { 5, 7, 5, 5, 5, 7 } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ezdxf writes mirrored and tilted ellipses, whole and partial; each
+// arrives as ezdxf places it: from its start point to its end point, every
+// point on ezdxf's ellipse (centre, major and minor axes).
+constexpr const char* kEzdxfEllipses = R"PY(
+try:
+    import ezdxf
+except ImportError:
+    print('NO-EZDXF'); raise SystemExit(0)
+import sys, math
+doc = ezdxf.new('R2000')
+msp = doc.modelspace()
+cases = [((10, 0, 0), (3, 1, 0), 0.5, 0, math.tau, (0, 0, -1)),
+         ((-4, 6, 0), (0, 2, 0), 0.25, 0.5, 2.5, (0, 0, -1)),
+         ((5, 5, 5), (0, 2, 0), 0.5, 0, math.tau, (1, 0, 0)),
+         ((1, 2, 3), (2, -2, 1), 0.7, 1, 4, (1, 1, 0))]
+for center, major, ratio, start, end, extrusion in cases:
+    msp.add_ellipse(center, major_axis=major, ratio=ratio, start_param=start, end_param=end,
+                    dxfattribs={'extrusion': extrusion})
+doc.saveas(sys.argv[1])
+for e in ezdxf.readfile(sys.argv[1]).modelspace():
+    s, t = e.start_point, e.end_point
+    c, a, b = e.dxf.center, e.dxf.major_axis, e.minor_axis
+    print(s.x, s.y, t.x, t.y, c.x, c.y, a.x, a.y, b.x, b.y)
+)PY";
+
+TEST_F(DxfImportTest, EzdxfEllipsesArriveWhereEzdxfPutsThem)
+{
+    if (!std::filesystem::exists("/usr/bin/python3"))
+        GTEST_SKIP() << "no /usr/bin/python3";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.path() + "/ellipses.dxf";
+    QProcess python;
+    python.start("/usr/bin/python3", { "-c", kEzdxfEllipses, path });
+    ASSERT_TRUE(python.waitForFinished(60000));
+    const std::string out = python.readAllStandardOutput().toStdString();
+    if (out.rfind("NO-EZDXF", 0) == 0)
+        GTEST_SKIP() << "python3-ezdxf is missing (tools/install-deps)";
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    std::vector<std::array<double, 10>> expected;
+    std::istringstream lines(out);
+    std::array<double, 10> row {};
+    while (lines >> row[0] >> row[1] >> row[2] >> row[3] >> row[4] >> row[5] >> row[6] >> row[7]
+        >> row[8] >> row[9])
+        expected.push_back(row);
+    ASSERT_EQ(expected.size(), 4u) << out;
+
+    ASSERT_EQ(Import(dxf_test::ReadBytes(path.toStdString())), 1);
+    ASSERT_EQ(made.size(), expected.size());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const auto& e = expected[i];
+        const auto& points = made[i].points;
+        ASSERT_GE(points.size(), 3u) << i;
+        EXPECT_NEAR(points.front().x, e[0], 1e-6) << i;
+        EXPECT_NEAR(points.front().y, e[1], 1e-6) << i;
+        EXPECT_NEAR(points.back().x, e[2], 1e-6) << i;
+        EXPECT_NEAR(points.back().y, e[3], 1e-6) << i;
+        // p = c + a cos t + b sin t in the plane: seen in x and y (z
+        // dropped) when the plane is not upright; an upright one lies on
+        // the segment that the projection of the ellipse covers.
+        const double det = e[6] * e[9] - e[7] * e[8];
+        for (const auto& p : points) {
+            if (std::fabs(det) < 1e-9) {
+                const double reach = std::hypot(e[6], e[7]) + std::hypot(e[8], e[9]);
+                EXPECT_LE(std::hypot(p.x - e[4], p.y - e[5]), reach + 1e-9) << i;
+                continue;
+            }
+            const double dx = p.x - e[4];
+            const double dy = p.y - e[5];
+            const double c = (dx * e[9] - dy * e[8]) / det;
+            const double s = (e[6] * dy - e[7] * dx) / det;
+            EXPECT_NEAR(c * c + s * s, 1.0, 1e-6) << i;
+        }
     }
 }
 

@@ -632,9 +632,36 @@ void DxfReader::ReadArc(std::vector<DxfShape>& into)
             end = 0.0;
         }
     }
+    if (ellipse && !IsPlainExtrusion(m_extrusion)) {
+        // An ELLIPSE's centre and major axis are world values: only the
+        // minor axis comes from the extrusion (n x major, times the ratio).
+        // A chain of segments in space, whole when the ellipse is.
+        const CPoint3D n = Normalized(m_extrusion);
+        const CPoint3D m(
+            n.y * axis.z - n.z * axis.y, n.z * axis.x - n.x * axis.z, n.x * axis.y - n.y * axis.x);
+        const auto at = [&](const CPoint3D& unit, double lift) {
+            return CPoint3D(centre.x + axis.x * unit.x + m.x * radius * unit.y + n.x * lift,
+                centre.y + axis.y * unit.x + m.y * radius * unit.y + n.y * lift,
+                centre.z + axis.z * unit.x + m.z * radius * unit.y + n.z * lift);
+        };
+        const std::vector<CPoint3D> unit = EllipsePoints(0.0, 0.0, start, end, 1.0, 1.0, 0.0);
+        std::vector<CPoint3D> chain;
+        for (const CPoint3D& u : unit)
+            chain.push_back(at(u, 0.0));
+        Add(into, kLineType, chain, {});
+        if (m_thickness == 0.0)
+            return;
+        for (const CPoint3D& u : unit)
+            Add(into, kLineType, { at(u, 0.0), at(u, m_thickness) }, {});
+        chain.clear();
+        for (const CPoint3D& u : unit)
+            chain.push_back(at(u, m_thickness));
+        Add(into, kLineType, chain, {});
+        return;
+    }
     if (!IsPlainExtrusion(m_extrusion)) {
-        // Tilted: a chain of segments in space, the ellipse keeping its
-        // rotation and, when whole, its whole turn.
+        // Tilted: a chain of segments in space, in the object coordinates
+        // of the extrusion.
         CKdImport::Matrix e;
         CKdImport::MakeExtrusionMatrix(Normalized(m_extrusion), e);
         CKdImport::Matrix t;
