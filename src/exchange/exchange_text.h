@@ -27,3 +27,13 @@ std::string Utf8ToCp1252(std::string_view text);
 // Windows-1252 to UTF-8; the five bytes the code page leaves undefined are
 // kept as the C1 control of the same number.
 std::string Cp1252ToUtf8(std::string_view text);
+
+// The encoding of a DXF file's texts: "UTF-8" from release 2007 on
+// ($ACADVER AC1021 and later, whatever $DWGCODEPAGE says), else the
+// $DWGCODEPAGE it declares ("ANSI_1252" when it declares none).
+std::string DxfTextEncoding(std::string_view acadVersion, std::string_view codePage);
+// A text of the file in that encoding as UTF-8. UTF-8 is checked (a broken
+// sequence becomes '?'); ANSI_1252, and a code page the system does not
+// know, are read as Windows-1252; another ANSI_n is read as Windows code
+// page n.
+std::string DxfTextToUtf8(std::string_view text, std::string_view encoding);

@@ -702,6 +702,66 @@ TEST_F(DxfImportTest, EzdxfEllipsesArriveWhereEzdxfPutsThem)
     }
 }
 
+// Texts are decoded as the header says: UTF-8 from release 2007 on
+// ($ACADVER AC1021 and later, whatever $DWGCODEPAGE says), else the code page
+// $DWGCODEPAGE declares (Windows-1252 without one).
+struct TextEncodingCase {
+    const char* name;
+    std::string header; // the HEADER section's variables
+    std::string text; // group 1's bytes
+    std::string utf8;
+};
+void PrintTo(const TextEncodingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DxfTextEncoding : public DxfImportTest,
+                        public ::testing::WithParamInterface<TextEncodingCase> { };
+
+TEST_P(DxfTextEncoding, GivesTheTextInUtf8)
+{
+    const std::string header = GetParam().header.empty()
+        ? std::string()
+        : "0\nSECTION\n2\nHEADER\n" + GetParam().header + "0\nENDSEC\n";
+    ASSERT_EQ(Import(header
+                  + Entities("0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\n" + GetParam().text + "\n")),
+        1);
+    ASSERT_EQ(made.size(), 1u);
+    const std::string text = made[0].text.substr(0, made[0].text.find('\x14'));
+    EXPECT_EQ(text, GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, DxfTextEncoding,
+    ::testing::Values(TextEncodingCase { "NoHeader", "",
+                          "\xD8"
+                          "25 90\xB0",
+                          "\xC3\x98"
+                          "25 90\xC2\xB0" },
+        TextEncodingCase { "Release12", "9\n$ACADVER\n1\nAC1009\n9\n$DWGCODEPAGE\n3\nANSI_1252\n",
+            "\xD8"
+            "25 90\xB0",
+            "\xC3\x98"
+            "25 90\xC2\xB0" },
+        TextEncodingCase { "Release2007", "9\n$ACADVER\n1\nAC1021\n9\n$DWGCODEPAGE\n3\nANSI_1252\n",
+            "\xC3\x98"
+            "25 90\xC2\xB0",
+            "\xC3\x98"
+            "25 90\xC2\xB0" },
+        TextEncodingCase { "Release2018WithoutCodePage", "9\n$ACADVER\n1\nAC1032\n",
+            "\xE2\x82\xAC 5 \xE4\xB8\xAD", "\xE2\x82\xAC 5 \xE4\xB8\xAD" },
+        TextEncodingCase { "Release2007Codes", "9\n$ACADVER\n1\nAC1021\n",
+            "%%c25 \xC3\xA9 %%d %%177",
+            "\xC3\x98"
+            "25 \xC3\xA9 \xC2\xB0 \xC2\xB1" },
+        TextEncodingCase {
+            "Release2007BrokenSequence", "9\n$ACADVER\n1\nAC1021\n", "a\xC3(b", "a?(b" },
+        TextEncodingCase { "Cyrillic", "9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_1251\n",
+            "\xC4\xEE\xEC %%c", "\xD0\x94\xD0\xBE\xD0\xBC \xC3\x98" },
+        TextEncodingCase { "UnknownCodePage",
+            "9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_99999\n", "\xB0", "\xC2\xB0" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DxfImportTest, LineEndsAndTheLocaleChangeNothing)
 {
     const std::string file = Entities(Line(0.5, 1.25, 2.75, -3.5));

@@ -177,7 +177,9 @@ bool DxfReader::Read()
             if (m_code < 0)
                 break;
             const std::string name(m_value);
-            if (name == "HEADER" || name == "CLASSES" || name == "OBJECTS") {
+            if (name == "HEADER") {
+                ReadHeader();
+            } else if (name == "CLASSES" || name == "OBJECTS") {
                 SkipSection();
             } else if (name == "TABLES") {
                 ReadTables();
@@ -203,6 +205,35 @@ void DxfReader::SkipSection()
     Next();
     while (m_code >= 0 && !(m_code == 0 && m_value == "ENDSEC"))
         Next();
+}
+
+// The header's release and code page: they say how the texts are encoded.
+void DxfReader::ReadHeader()
+{
+    std::string version;
+    std::string codePage;
+    std::string variable;
+    Next();
+    while (m_code >= 0 && !(m_code == 0 && m_value == "ENDSEC")) {
+        if (m_code == 9)
+            variable = std::string(m_value);
+        else if (variable == "$ACADVER" && m_code == 1)
+            version = std::string(m_value);
+        else if (variable == "$DWGCODEPAGE" && m_code == 3)
+            codePage = std::string(m_value);
+        Next();
+    }
+    m_encoding = DxfTextEncoding(version, codePage);
+}
+
+std::string DxfReader::TextValue(std::string_view raw, bool controlCodes) const
+{
+    if (m_encoding == "ANSI_1252")
+        return Cp1252ToUtf8(controlCodes ? CKdImport::ConvertDxfControlCodes(raw) : raw);
+    // The codes are plain ASCII in every code page: they are read after the
+    // text is decoded.
+    const std::string utf8 = DxfTextToUtf8(raw, m_encoding);
+    return controlCodes ? CKdImport::ConvertDxfControlCodes(utf8, true) : utf8;
 }
 
 void DxfReader::ReadTables()
@@ -1092,9 +1123,8 @@ void DxfReader::ReadText(std::vector<DxfShape>& into, bool attribute)
     }
     if (text.empty())
         return;
-    // The file's Windows-1252 with its "%%" codes; the drawing's UTF-8.
-    const std::string utf8
-        = Cp1252ToUtf8(attribute ? text : CKdImport::ConvertDxfControlCodes(text));
+    // The file's encoding with its "%%" codes; the drawing's UTF-8.
+    const std::string utf8 = TextValue(text, !attribute);
     if (attribute) {
         // Made by the text command at its insertion point, at its height.
         Add(into, kDxfAttribType, { first }, utf8);

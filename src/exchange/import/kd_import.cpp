@@ -4,6 +4,7 @@
 #include "context/app_context.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
+#include "exchange/exchange_text.h"
 #include "exchange/import/dxf_model.h"
 #include "exchange/import/dxf_reader.h"
 #include "exchange/progress_dlg.h"
@@ -525,10 +526,17 @@ COLORREF CKdImport::DxfColor(double number)
     return COLORREF(n);
 }
 
-std::string CKdImport::ConvertDxfControlCodes(std::string_view text)
+std::string CKdImport::ConvertDxfControlCodes(std::string_view text, bool utf8)
 {
     std::string out;
     out.reserve(text.size());
+    // A code's character is a Windows-1252 byte.
+    const auto put = [&out, utf8](char c) {
+        if (utf8)
+            out += Cp1252ToUtf8(std::string_view(&c, 1));
+        else
+            out += c;
+    };
     for (std::size_t i = 0; i < text.size();) {
         if (text[i] != '%' || i + 1 >= text.size() || text[i + 1] != '%' || i + 2 >= text.size()) {
             out += text[i++];
@@ -541,22 +549,22 @@ std::string CKdImport::ConvertDxfControlCodes(std::string_view text)
             std::size_t k = i + 2;
             while (k < text.size() && k < i + 5 && text[k] >= '0' && text[k] <= '9')
                 code = code * 10 + (text[k++] - '0');
-            out += code > 0 && code <= 255 ? char(code) : '?';
+            put(code > 0 && code <= 255 ? char(code) : '?');
             i = k;
             continue;
         }
         switch (c) {
         case 'c':
         case 'C':
-            out += char(0xD8);
+            put(char(0xD8));
             break;
         case 'd':
         case 'D':
-            out += char(0xB0);
+            put(char(0xB0));
             break;
         case 'p':
         case 'P':
-            out += char(0xB1);
+            put(char(0xB1));
             break;
         default:
             out += c;

@@ -141,8 +141,9 @@ public:
     // layer) stay as they are.
     static COLORREF DxfColor(double number);
     static COLORREF HsvToRgb(double hue, double saturation, double value);
-    // The "%%" codes of a DXF text (Windows-1252 bytes).
-    static std::string ConvertDxfControlCodes(std::string_view text);
+    // The "%%" codes of a DXF text (Windows-1252 bytes); with `utf8` the
+    // text is UTF-8 and so are the characters the codes give.
+    static std::string ConvertDxfControlCodes(std::string_view text, bool utf8 = false);
 
     // The current attributes stamped on new entities.
     BYTE m_currentLayer = 0;
