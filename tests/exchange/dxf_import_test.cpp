@@ -259,7 +259,8 @@ class DxfEntityKind : public DxfImportTest, public ::testing::WithParamInterface
 
 TEST_P(DxfEntityKind, MakesItsEntities)
 {
-    ASSERT_EQ(Import(Entities(GetParam().groups)), 1);
+    // A file that makes nothing says so (0, its report).
+    ASSERT_EQ(Import(Entities(GetParam().groups)), GetParam().made.empty() ? 0 : 1);
     std::vector<std::pair<int, int>> kinds;
     for (const auto& m : made)
         kinds.emplace_back(m.type, int(m.points.size()));
@@ -927,6 +928,122 @@ TEST_F(DxfImportTest, EzdxfDrawingArrivesWithinItsExtentsPerLayer)
                 << layer << " corner value " << k;
         }
     }
+}
+
+// A file that gives nothing says why and leaves the drawing as it was: its
+// entities, its next id, its layer names.
+struct NothingCase {
+    const char* name;
+    std::string file;
+    std::string reason;
+};
+void PrintTo(const NothingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DxfNothingImported : public DxfImportTest,
+                           public ::testing::WithParamInterface<NothingCase> { };
+
+TEST_P(DxfNothingImported, SaysWhyAndChangesNothing)
+{
+    CPoint3D line[] = { { 0, 0, 0 }, { 5, 5, 0 } };
+    ASSERT_EQ(doc.AddEntity(kLineType, line, 2, ""), 1);
+    doc.SetLayerName(1, "Mine");
+    doc.SetLayerName(2, "Second");
+    const BYTE flags = doc.GetLayerFlags(2);
+    const int next = doc.GetNextEntityID();
+    CKdImport importer(&doc);
+    EXPECT_EQ(importer.ImportDxfBytes(GetParam().file), 0);
+    EXPECT_TRUE(importer.ReadNothing());
+    EXPECT_FALSE(importer.WasRefused());
+    EXPECT_EQ(importer.GetReport(), "Nothing was imported from the file: " + GetParam().reason);
+    EXPECT_EQ(doc.GetNextEntityID(), next);
+    EXPECT_EQ(doc.GetEntityCount(), 1);
+    EXPECT_EQ(std::string(doc.GetLayerName(1).GetString()), "Mine");
+    EXPECT_EQ(std::string(doc.GetLayerName(2).GetString()), "Second");
+    EXPECT_EQ(doc.GetLayerFlags(2), flags);
+}
+
+const std::string kLayerTable = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\n0\n62\n7\n"
+                                "0\nLAYER\n2\nWalls\n62\n1\n0\nENDTAB\n0\nENDSEC\n";
+
+INSTANTIATE_TEST_SUITE_P(Files, DxfNothingImported,
+    ::testing::Values(
+        NothingCase { "KindsNotRead",
+            kLayerTable
+                + Entities("0\nLWPOLYLINE\n8\nWalls\n90\n2\n10\n0\n20\n0\n10\n1\n20\n1\n"
+                           "0\nMTEXT\n8\n0\n1\nNote\n0\nLWPOLYLINE\n8\n0\n90\n0\n"),
+            "its 3 entities are of kinds this program does not read (LWPOLYLINE 2, MTEXT 1)." },
+        NothingCase { "OneKindNotRead", Entities("0\nSPLINE\n8\n0\n"),
+            "its 1 entity is of a kind this program does not read (SPLINE 1)." },
+        NothingCase { "LayersOnly", kLayerTable, "it has no ENTITIES section." },
+        NothingCase { "EmptyEntities", kLayerTable + Entities(""),
+            "it holds no entity this program can make." },
+        NothingCase { "OnlyAPointlessCircle",
+            kLayerTable + Entities("0\nCIRCLE\n8\nWalls\n10\n1\n20\n1\n40\n0\n"),
+            "it holds no entity this program can make." },
+        NothingCase { "RandomBytes", "\x8f\x13zq\xe2\r\n7\n\xff\xfe\xfd",
+            "it is not a DXF file (it has no sections)." },
+        NothingCase {
+            "TruncatedHeader", "  0\nSECT", "it is not a DXF file (it has no sections)." },
+        NothingCase { "Utf16",
+            std::string("\xFF\xFE"
+                        "0\0\n\0S\0E\0C\0T\0I\0O\0N\0\n\0",
+                22),
+            "it is not a DXF file in text form (it holds NUL bytes, as UTF-16 text or binary "
+            "data does)." }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DxfImportTest, SkippedKindsAreReportedBesideWhatWasMade)
+{
+    const std::string file = Blocks(Block("B", "0\nSPLINE\n8\n0\n0\nATTDEF\n8\n0\n"),
+        Line(0, 0, 1, 0)
+            + "0\nLWPOLYLINE\n8\n0\n0\nMTEXT\n8\n0\n0\nLWPOLYLINE\n8\n0\n"
+              "0\nHATCH\n8\n0\n0\n3DSOLID\n8\n0\n0\nLWPOLYLINE\n8\n0\n");
+    CKdImport importer(&doc);
+    EXPECT_EQ(importer.ImportDxfBytes(file), 1);
+    EXPECT_FALSE(importer.ReadNothing());
+    EXPECT_EQ(importer.GetReport(),
+        "7 entities of kinds this program does not read were skipped (LWPOLYLINE 3, 3DSOLID 1, "
+        "HATCH 1, MTEXT 1, SPLINE 1).");
+    EXPECT_EQ(doc.GetEntityCount(), 1);
+    // A file of kinds all read says nothing.
+    CKdImport plain(&doc);
+    EXPECT_EQ(plain.ImportDxfBytes(Entities(Line(0, 0, 1, 0))), 1);
+    EXPECT_EQ(plain.GetReport(), "");
+}
+
+TEST_F(DxfImportTest, BinaryDxfIsRefusedWithItsOwnReason)
+{
+    const int next = doc.GetNextEntityID();
+    CKdImport importer(&doc);
+    EXPECT_EQ(
+        importer.ImportDxfBytes(std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SECTION\0", 30)), 0);
+    EXPECT_TRUE(importer.WasRefused());
+    EXPECT_EQ(importer.GetReport(),
+        "the file is a binary DXF file: this program reads DXF files in their text form only.");
+    EXPECT_EQ(doc.GetNextEntityID(), next);
+}
+
+// The drawing's layers keep their names unless the import puts entities on
+// them: slot n of the file is layer n, renamed only when it receives one.
+TEST_F(DxfImportTest, OnlyTheLayersThatReceiveEntitiesAreRenamed)
+{
+    doc.SetLayerName(1, "Mine");
+    doc.SetLayerName(2, "Second");
+    const BYTE flags = doc.GetLayerFlags(2);
+    const std::string tables
+        = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\n0\n0\nLAYER\n2\nEmpty\n"
+          "0\nLAYER\n2\nNotes\n0\nENDTAB\n0\nENDSEC\n";
+    ASSERT_EQ(Import(tables + Entities("0\nLINE\n8\nNotes\n10\n0\n20\n0\n11\n1\n21\n0\n")), 1);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].layer, 3);
+    EXPECT_EQ(std::string(doc.GetLayerName(1).GetString()), "Mine");
+    EXPECT_EQ(std::string(doc.GetLayerName(2).GetString()), "Second");
+    EXPECT_EQ(doc.GetLayerFlags(2), flags);
+    EXPECT_EQ(std::string(doc.GetLayerName(3).GetString()), "Notes");
+    EXPECT_EQ(doc.GetLayerFlags(3) & 7, 7);
 }
 
 // Files that could never be made are refused whole: the drawing keeps its

@@ -157,4 +157,45 @@ TEST_F(DxfRoundTrip, TextsKeepTheirCharactersThroughEveryRelease)
     }
 }
 
+// ezdxf writes a release 2018 drawing of kinds we read and kinds we do not:
+// the lines arrive and the others are counted by kind.
+constexpr const char* kEzdxfKinds = R"PY(
+import sys
+try:
+    import ezdxf
+except ImportError:
+    print('NO-EZDXF'); sys.exit(0)
+doc = ezdxf.new('R2018')
+msp = doc.modelspace()
+msp.add_line((0, 0), (4, 0))
+msp.add_line((0, 1), (4, 1))
+for i in range(3):
+    msp.add_lwpolyline([(0, i), (2, i + 1), (3, i)])
+msp.add_mtext('Notes')
+msp.add_mtext('More')
+msp.add_spline([(0, 0), (1, 2), (3, 1), (4, 4)])
+hatch = msp.add_hatch()
+hatch.paths.add_polyline_path([(0, 0), (1, 0), (1, 1)])
+doc.saveas(sys.argv[1])
+)PY";
+
+TEST_F(DxfRoundTrip, EzdxfKindsWeDoNotReadAreCounted)
+{
+    if (!std::filesystem::exists("/usr/bin/python3"))
+        GTEST_SKIP() << "no /usr/bin/python3";
+    QProcess python;
+    python.start(
+        "/usr/bin/python3", { "-c", kEzdxfKinds, QString::fromStdString(Path("kinds.dxf")) });
+    ASSERT_TRUE(python.waitForFinished(60000));
+    if (python.readAllStandardOutput().startsWith("NO-EZDXF"))
+        GTEST_SKIP() << "python3-ezdxf is missing (tools/install-deps)";
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    CKdImport importer(&doc);
+    EXPECT_EQ(importer.ImportDxfBytes(dxf_test::ReadBytes(Path("kinds.dxf"))), 1);
+    EXPECT_EQ(importer.GetReport(),
+        "7 entities of kinds this program does not read were skipped (LWPOLYLINE 3, MTEXT 2, "
+        "HATCH 1, SPLINE 1).");
+    EXPECT_EQ(doc.GetEntityCount(), 2);
+}
+
 } // namespace

@@ -177,6 +177,7 @@ bool DxfReader::Read()
             if (m_code < 0)
                 break;
             const std::string name(m_value);
+            m_model.hasSection = true;
             if (name == "HEADER") {
                 ReadHeader();
             } else if (name == "CLASSES" || name == "OBJECTS") {
@@ -187,6 +188,7 @@ bool DxfReader::Read()
                 ReadBlocks();
             } else if (name == "ENTITIES") {
                 m_inBlock = false;
+                m_model.hasEntities = true;
                 ReadEntities(m_model.entities);
             } else {
                 Next();
@@ -477,8 +479,18 @@ void DxfReader::ReadEntities(std::vector<DxfShape>& into)
         else if (name == "DIMENSION")
             ReadDimension(into);
         else
-            Next();
+            Skip(name);
     }
+}
+
+// A record of a kind the reader does not take: counted, so that the user
+// learns of it. A polyline's vertices and end mark outside their polyline
+// are no entities, and an attribute definition draws nothing in a block.
+void DxfReader::Skip(const std::string& name)
+{
+    if (name != "VERTEX" && name != "SEQEND" && !(m_inBlock && name == "ATTDEF"))
+        ++m_model.skipped[name];
+    Next();
 }
 
 void DxfReader::ReadLineOrSolid(std::vector<DxfShape>& into, int kind)

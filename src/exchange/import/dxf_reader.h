@@ -46,6 +46,7 @@ private:
     int PointGroup(int xCode, CPoint3D& point);
     void ReadBlocks();
     void ReadEntities(std::vector<DxfShape>& into);
+    void Skip(const std::string& name);
     void Add(std::vector<DxfShape>& into, int type, std::vector<CPoint3D> points, std::string text);
     void ReadLineOrSolid(std::vector<DxfShape>& into, int kind);
     void Read3DFace(std::vector<DxfShape>& into);

@@ -14,6 +14,7 @@
 #include "platform/resources.h"
 #include "platform/win_app.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -130,7 +131,49 @@ int CKdImport::ImportDxfPath(const char* path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return 0;
-    return RunWholeFile(in, &CKdImport::Run);
+    m_source = path;
+    const int result = RunWholeFile(in, &CKdImport::Run);
+    SayReport();
+    return result;
+}
+
+std::string CKdImport::DescribeSkipped(const std::map<std::string, long>& kinds, long* total)
+{
+    std::vector<std::pair<std::string, long>> sorted(kinds.begin(), kinds.end());
+    std::stable_sort(sorted.begin(), sorted.end(),
+        [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::string text;
+    *total = 0;
+    for (const auto& [kind, count] : sorted) {
+        if (!text.empty())
+            text += ", ";
+        text += kind + " " + std::to_string(count);
+        *total += count;
+    }
+    return text;
+}
+
+void CKdImport::ReportNothing(const std::string& reason)
+{
+    m_nothing = true;
+    m_report = "Nothing was imported from " + m_source + ": " + reason;
+}
+
+void CKdImport::SayReport()
+{
+    if (m_report.empty() || !m_document)
+        return;
+    // The progress window goes first: the message is the import's last word.
+    m_pump.reset();
+    if (m_progress && m_progress->GetSafeHwnd())
+        m_progress->DestroyWindow();
+    CFrameContext& frame = GetFrameContext();
+    const BOOL wasModal = frame.SetModalActive(TRUE);
+    AfxMessageBox(
+        m_report.c_str(), MB_OK | (m_nothing || m_refused ? MB_ICONWARNING : MB_ICONINFORMATION));
+    frame.SetModalActive(wasModal);
+    if (m_nothing || m_refused)
+        m_document->SetCommandSucceeded(1);
 }
 
 bool CKdImport::RunOpenDialog(CFileDialog& dialog, std::string* path)
@@ -186,7 +229,24 @@ int CKdImport::Run(std::string_view bytes)
 {
     m_refused = false;
     m_cancelled = false;
+    m_nothing = false;
+    m_report.clear();
     m_created = 0;
+    m_usedLayers.fill(false);
+    static constexpr std::string_view kBinaryKey = "AutoCAD Binary DXF";
+    if (bytes.substr(0, kBinaryKey.size()) == kBinaryKey) {
+        m_refused = true;
+        m_report = m_source
+            + " is a binary DXF file: this program reads DXF files in their text form only.";
+        return 0;
+    }
+    // A DXF file in text form never holds a NUL byte; UTF-16 text and
+    // binary data do.
+    if (bytes.find('\0') != std::string_view::npos) {
+        ReportNothing("it is not a DXF file in text form (it holds NUL bytes, as UTF-16 text or "
+                      "binary data does).");
+        return 0;
+    }
     DxfModel model;
     DxfReader reader(bytes, model, *this);
     if (!reader.Read()) {
@@ -197,16 +257,41 @@ int CKdImport::Run(std::string_view bytes)
         m_refused = true;
         return 0;
     }
-    // Only a file that can be made touches the drawing.
+    const int first = m_document->GetNextEntityID();
+    Matrix identity;
+    SetIdentity(identity);
+    ShowProgressText(6445, LoadStringOr(kObjectsCreatedString, "Objects Created: "));
+    const bool made = MakeShapes(model, model.entities, identity, 0, 0, 0x02000000, 1.0, 1.0);
+    // Only the layers that received entities take the file's names (and
+    // become visible and editable); the others keep theirs.
     for (int slot = 1; slot < model.layerSlots; ++slot) {
+        if (!m_usedLayers[std::size_t(slot)])
+            continue;
         m_document->SetLayerName(slot, model.layerNames[std::size_t(slot)].c_str());
         m_document->SetLayerFlags(
             slot, BYTE(m_document->GetLayerFlags(slot) | kLayerInUseVisibleEditable));
     }
-    Matrix identity;
-    SetIdentity(identity);
-    ShowProgressText(6445, LoadStringOr(kObjectsCreatedString, "Objects Created: "));
-    return MakeShapes(model, model.entities, identity, 0, 0, 0x02000000, 1.0, 1.0) ? 1 : 0;
+    long skipped = 0;
+    const std::string kinds = DescribeSkipped(model.skipped, &skipped);
+    if (made && m_document->GetNextEntityID() == first) {
+        if (!model.hasSection)
+            ReportNothing("it is not a DXF file (it has no sections).");
+        else if (skipped > 0)
+            ReportNothing("its " + std::to_string(skipped)
+                + (skipped == 1 ? " entity is of a kind" : " entities are of kinds")
+                + " this program does not read (" + kinds + ").");
+        else if (!model.hasEntities)
+            ReportNothing("it has no ENTITIES section.");
+        else
+            ReportNothing("it holds no entity this program can make.");
+        return 0;
+    }
+    if (skipped > 0)
+        m_report = std::to_string(skipped)
+            + (skipped == 1 ? " entity of a kind this program does not read was skipped ("
+                            : " entities of kinds this program does not read were skipped (")
+            + kinds + ").";
+    return made ? 1 : 0;
 }
 
 // Refuses what cannot be made: insertions of blocks that insert themselves,
@@ -352,6 +437,7 @@ bool CKdImport::MakeShape(const DxfModel& model, DxfShape shape, const Matrix& c
     m_currentLayer = layer;
     m_currentColor = color;
     m_currentLineType = shape.lineType;
+    m_usedLayers[layer] = true;
     if (type == kDxfAttribType)
         return MakeAttribute(shape, points);
     if (!AddEntity(type, points.data(), int(points.size()), text))

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -121,6 +122,18 @@ public:
     // Whether the last import was refused as a file that cannot be made,
     // and whether it was cancelled.
     bool WasRefused() const { return m_refused; }
+    // What the last import has to tell beyond its result, naming the file:
+    // the entities of kinds it does not read that it skipped ("5 entities
+    // of kinds this program does not read were skipped (LWPOLYLINE 3,
+    // MTEXT 2)."), or why a file gave nothing or was refused with a reason
+    // of its own (a binary DXF file). Empty when there is nothing to say.
+    // The entries that read a named file say it themselves.
+    const std::string& GetReport() const { return m_report; }
+    // Whether the last import read the file but made nothing of it (the
+    // drawing is as it was).
+    bool ReadNothing() const { return m_nothing; }
+    // "LWPOLYLINE 3, MTEXT 2": the kinds by count, most first; the total.
+    static std::string DescribeSkipped(const std::map<std::string, long>& kinds, long* total);
     bool WasCancelled() const { return m_cancelled; }
     CProgressDlg* GetProgress() const { return m_progress.get(); }
 
@@ -195,12 +208,25 @@ private:
     // An ATTRIB through the text command (the points already scaled).
     bool MakeAttribute(const DxfShape& shape, std::vector<CPoint3D>& points);
     void ShowProgressText(int control, const char* text);
+    // Shows the report, if any, once the progress window is closed; a file
+    // that gave nothing or was refused with its reason marks the command as
+    // succeeded (said already).
+    void SayReport();
+    // The report of a file that gave nothing: "Nothing was imported from
+    // <file>: <reason>".
+    void ReportNothing(const std::string& reason);
 
     CKrdDoc* m_document;
     double m_drawingUnit = 1.0;
     std::unique_ptr<CProgressDlg> m_progress;
     std::unique_ptr<CJobPump> m_pump;
     long m_created = 0;
+    // The file named in reports ("the file" for bytes).
+    std::string m_source = "the file";
+    std::string m_report;
+    bool m_nothing = false;
+    // The document layers the making put entities on.
+    std::array<bool, 256> m_usedLayers {};
     bool m_refused = false;
     bool m_cancelled = false;
 };
