@@ -58,7 +58,10 @@ int CKdImport::ImportIgesPath(const char* path)
         return 0;
     ShowFileProgress(LoadStringOr(kIgesCaptionString, "Tessaly IGES Import"), path,
         LoadStringOr(kObjectsCreatedString, "Objects Created: "));
-    return RunWholeFile(in, &CKdImport::RunIges);
+    m_source = path;
+    const int result = RunWholeFile(in, &CKdImport::RunIges);
+    SayReport();
+    return result;
 }
 
 int CKdImport::ImportIgesBytes(std::string_view bytes)
@@ -72,7 +75,15 @@ int CKdImport::RunIges(std::string_view bytes)
 {
     m_refused = false;
     m_cancelled = false;
+    m_nothing = false;
+    m_report.clear();
     m_created = 0;
+    // An IGES file is text: a NUL byte is UTF-16 text or binary data.
+    if (bytes.find('\0') != std::string_view::npos) {
+        ReportNothing("it is not an IGES file in text form (it holds NUL bytes, as UTF-16 text or "
+                      "binary data does).");
+        return 0;
+    }
     IgesReader reader(bytes, *this);
     const IgesReader::Result read = reader.Read();
     if (read == IgesReader::Result::kRefused) {
@@ -83,6 +94,19 @@ int CKdImport::RunIges(std::string_view bytes)
         m_refused = true;
         return 0;
     }
+    const int first = m_document->GetNextEntityID();
     const bool made = reader.Make(m_drawingUnit);
+    long skipped = 0;
+    const std::string kinds = DescribeSkipped(reader.Skipped(), &skipped);
+    if (made && read == IgesReader::Result::kDone && m_document->GetNextEntityID() == first) {
+        if (!reader.HasDirectory())
+            ReportNothing("it is not an IGES file (it has no directory entries).");
+        else
+            ReportNothing(
+                SkippedReason(skipped, kinds, "entity is of a kind", "entities are of kinds"));
+        return 0;
+    }
+    if (skipped > 0)
+        m_report = SkippedReport(skipped, kinds, "entity", "entities");
     return made && read == IgesReader::Result::kDone ? 1 : 0;
 }

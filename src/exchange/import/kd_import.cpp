@@ -153,6 +153,24 @@ std::string CKdImport::DescribeSkipped(const std::map<std::string, long>& kinds,
     return text;
 }
 
+std::string CKdImport::SkippedReason(
+    long skipped, const std::string& kinds, const char* one, const char* many)
+{
+    if (skipped == 0)
+        return "it holds no entity this program can make.";
+    return "its " + std::to_string(skipped) + " " + (skipped == 1 ? one : many)
+        + " this program does not read (" + kinds + ").";
+}
+
+std::string CKdImport::SkippedReport(
+    long skipped, const std::string& kinds, const char* item, const char* items)
+{
+    return std::to_string(skipped) + " " + (skipped == 1 ? item : items)
+        + (skipped == 1 ? " of a kind this program does not read was skipped ("
+                        : " of kinds this program does not read were skipped (")
+        + kinds + ").";
+}
+
 void CKdImport::ReportNothing(const std::string& reason)
 {
     m_nothing = true;
@@ -276,21 +294,15 @@ int CKdImport::Run(std::string_view bytes)
     if (made && m_document->GetNextEntityID() == first) {
         if (!model.hasSection)
             ReportNothing("it is not a DXF file (it has no sections).");
-        else if (skipped > 0)
-            ReportNothing("its " + std::to_string(skipped)
-                + (skipped == 1 ? " entity is of a kind" : " entities are of kinds")
-                + " this program does not read (" + kinds + ").");
-        else if (!model.hasEntities)
+        else if (skipped == 0 && !model.hasEntities)
             ReportNothing("it has no ENTITIES section.");
         else
-            ReportNothing("it holds no entity this program can make.");
+            ReportNothing(
+                SkippedReason(skipped, kinds, "entity is of a kind", "entities are of kinds"));
         return 0;
     }
     if (skipped > 0)
-        m_report = std::to_string(skipped)
-            + (skipped == 1 ? " entity of a kind this program does not read was skipped ("
-                            : " entities of kinds this program does not read were skipped (")
-            + kinds + ").";
+        m_report = SkippedReport(skipped, kinds, "entity", "entities");
     return made ? 1 : 0;
 }
 

@@ -215,6 +215,14 @@ private:
     // The report of a file that gave nothing: "Nothing was imported from
     // <file>: <reason>".
     void ReportNothing(const std::string& reason);
+    // "its 3 entities are of kinds this program does not read (LWPOLYLINE
+    // 2, MTEXT 1)." ("it holds no entity this program can make." when none
+    // was skipped), and "3 entities of kinds this program does not read
+    // were skipped (...)." with the item's name, one and many.
+    static std::string SkippedReason(
+        long skipped, const std::string& kinds, const char* one, const char* many);
+    static std::string SkippedReport(
+        long skipped, const std::string& kinds, const char* item, const char* items);
 
     CKrdDoc* m_document;
     double m_drawingUnit = 1.0;
