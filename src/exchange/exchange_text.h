@@ -3,8 +3,14 @@
 // the UTF-8 of the drawing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+// DXF colour number 7, the contrasting colour (white on a dark screen, black
+// on a light one): in the drawing it is black on the paper, kept apart from
+// the palette's black so that an export writes 7 again.
+inline constexpr std::uint32_t kDxfContrastColor = 0x01000000;
 
 // The DXF names of an entity's line-type byte (13 of them); a byte outside
 // the table gives the first, "CONTINUOUS".

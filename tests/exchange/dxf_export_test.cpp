@@ -8,6 +8,7 @@
 #include "entities/draw_entity.h"
 #include "entities/entity.h"
 #include "entities/grid_entity.h"
+#include "exchange/exchange_text.h"
 #include "exchange/export/kd_export.h"
 #include "geometry/type_codes.h"
 
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Colors, DxfColorNumber,
         ColorCase { "PaletteRed", 0x020000FF, 1 }, ColorCase { "PlainRed", 0x000000FF, 11 },
         ColorCase { "PlainGreen", 0x0000FF00, 81 }, ColorCase { "PlainBlack", 0x00000000, 250 },
         ColorCase { "PaletteBlack", 0x02000000, 250 }, ColorCase { "PlainWhite", 0x00FFFFFF, 255 },
-        ColorCase { "PaletteBlue", 0x02FF0000, 5 }),
+        ColorCase { "PaletteBlue", 0x02FF0000, 5 },
+        ColorCase { "ContrastingColour", kDxfContrastColor, 7 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DxfExportNames, DefaultNameFromCaption)

@@ -6,6 +6,7 @@
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/text_entity.h"
+#include "exchange/exchange_text.h"
 #include "exchange/import/kd_import.h"
 #include "geometry/type_codes.h"
 
@@ -813,6 +814,57 @@ TEST_F(DxfImportTest, LayersColoursAndLineTypes)
     EXPECT_EQ(std::string(doc.GetLayerName(1).GetString()), "Walls");
     EXPECT_EQ(std::string(doc.GetLayerName(2).GetString()), "Notes");
 }
+
+// Colour numbers as the drawing keeps them. 7, the contrasting colour, is
+// its own value, black on the paper; BY LAYER (256) and BY BLOCK (0) at the
+// top level take the layer's colour (a decision: the drawing has no colour
+// "by layer", and the layer's colour is what the file's author saw), as an
+// entity without a colour does; an inserted BY BLOCK takes the insertion's.
+struct ColourCase {
+    const char* name;
+    std::string file;
+    COLORREF color;
+};
+void PrintTo(const ColourCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DxfColours : public DxfImportTest, public ::testing::WithParamInterface<ColourCase> { };
+
+TEST_P(DxfColours, ArriveAsTheDrawingKeepsThem)
+{
+    ASSERT_EQ(Import(GetParam().file), 1);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].color, GetParam().color);
+}
+
+const std::string kColouredLayers
+    = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nRed\n62\n1\n0\nLAYER\n2\n"
+      "Seven\n62\n7\n0\nENDTAB\n0\nENDSEC\n";
+
+std::string LineIn(const std::string& layer, const std::string& colour)
+{
+    return "0\nLINE\n8\n" + layer + "\n" + (colour.empty() ? "" : "62\n" + colour + "\n")
+        + "10\n0\n20\n0\n11\n1\n21\n0\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, DxfColours,
+    ::testing::Values(ColourCase { "Seven", Entities(LineIn("0", "7")), kDxfContrastColor },
+        ColourCase {
+            "SevenByLayer", kColouredLayers + Entities(LineIn("Seven", "256")), kDxfContrastColor },
+        ColourCase { "Green", Entities(LineIn("0", "3")), 0x0200FF00 },
+        ColourCase { "ByLayer", kColouredLayers + Entities(LineIn("Red", "256")), 0x020000FF },
+        ColourCase {
+            "ByBlockAtTheTop", kColouredLayers + Entities(LineIn("Red", "0")), 0x020000FF },
+        ColourCase { "NoColour", kColouredLayers + Entities(LineIn("Red", "")), 0x020000FF },
+        ColourCase { "ByBlockInserted",
+            kColouredLayers + Blocks(Block("B", LineIn("0", "0")), Insert("B", "62\n3\n")),
+            0x0200FF00 },
+        ColourCase { "ByLayerInserted",
+            kColouredLayers + Blocks(Block("B", LineIn("Red", "256")), Insert("B", "62\n3\n")),
+            0x020000FF }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DxfImportTest, ManyBlocksWithLongNamesFit)
 {

@@ -5,6 +5,7 @@
 
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "exchange/exchange_text.h"
 #include "exchange/export/kd_export.h"
 #include "exchange/import/kd_import.h"
 #include "geometry/type_codes.h"
@@ -155,6 +156,27 @@ TEST_F(DxfRoundTrip, TextsKeepTheirCharactersThroughEveryRelease)
         ASSERT_EQ(made.size(), 1u) << release;
         EXPECT_EQ(made[0].text, kText) << release;
     }
+}
+
+// Colour 7 read from a file is written as 7 again, and ezdxf's copy of it
+// comes back as the contrasting colour; the other numbers keep theirs.
+TEST_F(DxfRoundTrip, ColourSevenStaysSeven)
+{
+    CKdImport importer(&doc);
+    ASSERT_EQ(importer.ImportDxfBytes("0\nSECTION\n2\nENTITIES\n"
+                                      "0\nLINE\n8\n0\n62\n7\n10\n0\n20\n0\n11\n5\n21\n0\n"
+                                      "0\nLINE\n8\n0\n62\n3\n10\n0\n20\n1\n11\n5\n21\n1\n"
+                                      "0\nENDSEC\n0\nEOF\n"),
+        1);
+    bool skipped = false;
+    const std::string report = RoundTrip("R2018", &skipped);
+    if (skipped)
+        GTEST_SKIP() << "python3-ezdxf is missing (tools/install-deps)";
+    EXPECT_NE(report.find("POLYLINE 0 7 \nPOLYLINE 0 3 \n"), std::string::npos) << report;
+    const auto made = BackEntities();
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0].color, kDxfContrastColor);
+    EXPECT_EQ(made[1].color, COLORREF(0x0200FF00));
 }
 
 // ezdxf writes a release 2018 drawing of kinds we read and kinds we do not:

@@ -408,4 +408,31 @@ TEST_F(DxfWindowTest, ImportTellsWhatItSkippedOrWhyItGaveNothing)
     }
 }
 
+// DXF colour 7, the contrasting colour, is black on the paper: lines of
+// colour 7 (one by its layer of colour 7) show.
+TEST_F(DxfWindowTest, ColourSevenIsDrawnBlackOnThePaper)
+{
+    doc->SetDrawingUnit(1.0);
+    WriteFile("seven.dxf",
+        "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nWalls\n62\n7\n0\nENDTAB\n"
+        "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+        "0\nLINE\n8\nWalls\n62\n7\n10\n0\n20\n0\n11\n40\n21\n0\n"
+        "0\nLINE\n8\nWalls\n62\n7\n10\n0\n20\n40\n11\n40\n21\n40\n"
+        "0\nLINE\n8\nWalls\n10\n0\n20\n0\n11\n40\n21\n40\n0\nENDSEC\n0\nEOF\n");
+    ImportThroughMenu("seven.dxf");
+    ASSERT_EQ(Entities().size(), 3u);
+    EXPECT_TRUE(messages.requests().empty());
+    const QImage shown = Shown();
+    // Dark pixels near the middle of each line.
+    for (const CPoint3D& at : { CPoint3D(20, 0, 0), CPoint3D(20, 40, 0), CPoint3D(20, 20, 0) }) {
+        const QPoint p = WidgetAt(at);
+        int dark = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (shown.rect().contains(p.x() + dx, p.y() + dy))
+                    dark += qGray(shown.pixel(p.x() + dx, p.y() + dy)) < 128;
+        EXPECT_GT(dark, 0) << at.x << ", " << at.y;
+    }
+}
+
 } // namespace

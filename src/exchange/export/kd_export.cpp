@@ -3,6 +3,7 @@
 #include "context/app_context.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
+#include "exchange/exchange_text.h"
 #include "exchange/progress_dlg.h"
 #include "geometry/file_names.h"
 #include "geometry/vector_math.h"
@@ -211,6 +212,7 @@ int CKdExport::GetDxfColorNumber(COLORREF color)
     case 0x02FF00FF:
         return 6;
     case 0x02FFFFFF:
+    case kDxfContrastColor:
         return 7;
     case 0x02000000:
         return 250;

@@ -608,8 +608,8 @@ COLORREF CKdImport::DxfColor(double number)
         n = 251;
     else if (n == 9)
         n = 253;
-    static const COLORREF kBasic[]
-        = { 0x020000FF, 0x0200FFFF, 0x0200FF00, 0x02FFFF00, 0x02FF0000, 0x02FF00FF, 0x02FFFFFF };
+    static const COLORREF kBasic[] = { 0x020000FF, 0x0200FFFF, 0x0200FF00, 0x02FFFF00, 0x02FF0000,
+        0x02FF00FF, kDxfContrastColor };
     if (n >= 1 && n <= 7)
         return kBasic[n - 1];
     if (n >= 10 && n <= 249) {

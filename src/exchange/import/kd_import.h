@@ -151,7 +151,7 @@ public:
     static void MakeExtrusionMatrix(const CPoint3D& n, Matrix& m);
 
     // The DXF colour number as a colour value; 0 (by block) and 256 (by
-    // layer) stay as they are.
+    // layer) stay as they are, 7 is the contrasting colour kDxfContrastColor.
     static COLORREF DxfColor(double number);
     static COLORREF HsvToRgb(double hue, double saturation, double value);
     // The "%%" codes of a DXF text (Windows-1252 bytes); with `utf8` the
