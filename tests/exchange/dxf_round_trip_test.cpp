@@ -179,6 +179,26 @@ TEST_F(DxfRoundTrip, ColourSevenStaysSeven)
     EXPECT_EQ(made[1].color, COLORREF(0x0200FF00));
 }
 
+// The attribute text an import makes (Text Art) goes out as a TEXT that
+// ezdxf reads, and comes back as a text.
+TEST_F(DxfRoundTrip, TextArtGoesOutAsAText)
+{
+    CKdImport importer(&doc);
+    ASSERT_EQ(
+        importer.ImportDxfBytes("0\nSECTION\n2\nENTITIES\n0\nATTRIB\n8\n0\n1\nDoor 12\n10\n30\n"
+                                "20\n1\n40\n2\n0\nENDSEC\n0\nEOF\n"),
+        1);
+    bool skipped = false;
+    const std::string report = RoundTrip("R2018", &skipped);
+    if (skipped)
+        GTEST_SKIP() << "python3-ezdxf is missing (tools/install-deps)";
+    EXPECT_NE(report.find(" Door 12\n"), std::string::npos) << report;
+    const auto made = BackEntities();
+    ASSERT_EQ(made.size(), 1u) << report;
+    EXPECT_EQ(made[0].type, kTextType);
+    EXPECT_EQ(made[0].text, "Door 12");
+}
+
 // ezdxf writes a release 2018 drawing of kinds we read and kinds we do not:
 // the lines arrive and the others are counted by kind.
 constexpr const char* kEzdxfKinds = R"PY(

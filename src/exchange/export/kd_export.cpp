@@ -3,6 +3,7 @@
 #include "context/app_context.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
+#include "entities/text_entity.h"
 #include "exchange/exchange_text.h"
 #include "exchange/progress_dlg.h"
 #include "geometry/file_names.h"
@@ -320,6 +321,23 @@ double CKdExport::EstimateTextWidth(double height, const char* text)
             sum += glyph.gmCellIncX;
     }
     return sum * scale;
+}
+
+bool CKdExport::TextArtFrame(const CEntity& art, std::vector<CPoint3D>& points) const
+{
+    if (!m_document)
+        return false;
+    const CEntity* base = GetTextArtMember(*m_document, art, 1);
+    const CEntity* top = GetTextArtMember(*m_document, art, 2);
+    if (!base || !top || base->GetPointCount() < 2 || top->GetPointCount() < 1)
+        return false;
+    std::vector<CPoint3D> line(std::size_t(base->GetPointCount()));
+    base->GetPoints(line.data(), int(line.size()), 0);
+    CPoint3D topStart;
+    top->GetPoints(&topStart, 1, 0);
+    points.assign({ line.front(), line.back(), topStart });
+    points.resize(5);
+    return true;
 }
 
 int CKdExport::FinishExportFile(int ok)
