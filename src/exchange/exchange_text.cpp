@@ -250,3 +250,16 @@ std::string DxfTextToUtf8(std::string_view text, std::string_view encoding)
     }
     return Cp1252ToUtf8(text);
 }
+
+bool HasKnownExtension(std::string_view path, std::string_view extension)
+{
+    const auto endsWith = [path](std::string_view ending) {
+        return !ending.empty() && path.size() > ending.size()
+            && strncasecmp(path.data() + path.size() - ending.size(), ending.data(), ending.size())
+            == 0;
+    };
+    if (endsWith(extension))
+        return true;
+    return (extension.size() == 4 && strncasecmp(extension.data(), ".IGS", 4) == 0
+        && endsWith(".IGES"));
+}

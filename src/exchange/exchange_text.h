@@ -43,3 +43,8 @@ std::string DxfTextEncoding(std::string_view acadVersion, std::string_view codeP
 // know, are read as Windows-1252; another ANSI_n is read as Windows code
 // page n.
 std::string DxfTextToUtf8(std::string_view text, std::string_view encoding);
+
+// Whether the path's name ends in a known extension of the kind whose
+// default extension is `extension` (".IGS"), in any case: the extension
+// itself, and ".iges" for IGES. Such a path keeps its name as it is.
+bool HasKnownExtension(std::string_view path, std::string_view extension);

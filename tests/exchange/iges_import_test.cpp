@@ -206,6 +206,43 @@ TEST_F(IgesImportTest, KindsNotReadAreReported)
     }
 }
 
+// A path the running command carries keeps a known IGES extension in any
+// case (".iges" too, which is longer than three characters); a path without
+// one gets ".IGS". Import and export both.
+TEST_F(IgesImportTest, KnownExtensionsOfACommandsPathAreKept)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FileBuilder file;
+    file.Add(110, "110,0,0,0,1,1,0;");
+    const struct {
+        const char* given;
+        const char* read;
+    } cases[] = { { "a.iges", "a.iges" }, { "b.IGES", "b.IGES" }, { "c.igs", "c.igs" },
+        { "d.IGS", "d.IGS" }, { "e", "e.IGS" } };
+    for (const auto& c : cases) {
+        const std::string read = (dir.path() + "/" + c.read).toStdString();
+        std::ofstream(read, std::ios::binary) << file.Text();
+        doc.PushCommandRecord(10359, 0);
+        doc.SetCommandFilePath((dir.path() + "/" + c.given).toStdString().c_str());
+        const int next = doc.GetNextEntityID();
+        CKdImport importer(&doc);
+        EXPECT_EQ(importer.ImportIgesFile(), 1) << c.given;
+        doc.PopCommandRecord();
+        EXPECT_EQ(doc.GetNextEntityID(), next + 1) << c.given;
+    }
+    for (const auto& c : cases) {
+        const std::string written = (dir.path() + "/out-" + c.read).toStdString();
+        doc.PushCommandRecord(10355, 0);
+        doc.SetCommandFilePath((dir.path() + "/out-" + c.given).toStdString().c_str());
+        CKdExport exporter(&doc);
+        EXPECT_EQ(exporter.ExportIgesFile(), 1) << c.given;
+        doc.PopCommandRecord();
+        EXPECT_TRUE(std::ifstream(written).good()) << written;
+    }
+    EXPECT_FALSE(std::ifstream((dir.path() + "/out-a.iges.IGS").toStdString()).good());
+}
+
 TEST_F(IgesImportTest, LevelsAndColours)
 {
     const struct {

@@ -89,9 +89,12 @@ BOOL CKdExport::ChooseOutputFile(std::string& path, const FileFormat& format)
 {
     const CString extension = LoadStringOr(format.extension, format.extensionFallback);
     if (m_document && m_document->GetCommandFilePath(path) && !path.empty()) {
-        CString withExtension = path.c_str();
-        AppendDefaultExtension(withExtension, extension);
-        path = withExtension.str();
+        // A known extension of the kind ("x.iges", "x.IGS") is kept.
+        if (!HasKnownExtension(path, extension.GetString())) {
+            CString withExtension = path.c_str();
+            AppendDefaultExtension(withExtension, extension);
+            path = withExtension.str();
+        }
         return TRUE;
     }
     CString caption;

@@ -1,6 +1,7 @@
 // Import IGES: the file choice, the progress window, and the reader's list
 // made into the drawing only when the whole file can be made.
 #include "document/krd_doc.h"
+#include "exchange/exchange_text.h"
 #include "exchange/import/iges_reader.h"
 #include "exchange/import/kd_import.h"
 #include "geometry/file_names.h"
@@ -28,9 +29,13 @@ int CKdImport::ImportIgesFile()
         return 0;
     std::string path;
     if (m_document->GetCommandFilePath(path) && !path.empty()) {
-        CString withExtension = path.c_str();
-        AppendDefaultExtension(withExtension, LoadStringOr(kIgesExtensionString, ".IGS"));
-        path = withExtension.str();
+        const CString extension = LoadStringOr(kIgesExtensionString, ".IGS");
+        // "x.iges" and "x.IGS" are IGES files already.
+        if (!HasKnownExtension(path, extension.GetString())) {
+            CString withExtension = path.c_str();
+            AppendDefaultExtension(withExtension, extension);
+            path = withExtension.str();
+        }
         if (!std::ifstream(path, std::ios::binary)) {
             SayFileNotFound(path);
             return 0;
