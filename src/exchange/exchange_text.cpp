@@ -1,10 +1,15 @@
 #include "exchange/exchange_text.h"
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <strings.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringDecoder>
 
 namespace {
 
@@ -24,11 +29,42 @@ void AppendUtf8(std::string& out, std::uint32_t code)
     } else if (code < 0x800) {
         out += char(0xC0 | (code >> 6));
         out += char(0x80 | (code & 0x3F));
-    } else {
+    } else if (code < 0x10000) {
         out += char(0xE0 | (code >> 12));
         out += char(0x80 | ((code >> 6) & 0x3F));
         out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | (code >> 18));
+        out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
     }
+}
+
+// The UTF-8 sequence at `i` (its length), 0 when it is broken, cut short,
+// overlong, a surrogate or beyond U+10FFFF.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i)
+{
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80)
+        return 1;
+    const std::size_t length = (c & 0xE0) == 0xC0 ? 2
+        : (c & 0xF0) == 0xE0                      ? 3
+        : (c & 0xF8) == 0xF0                      ? 4
+                                                  : 0;
+    if (length == 0 || i + length > text.size())
+        return 0;
+    std::uint32_t code = c & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    static constexpr std::uint32_t kLeast[] = { 0, 0, 0x80, 0x800, 0x10000 };
+    if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
 }
 
 std::string_view TrimBlanks(std::string_view text)
@@ -164,4 +200,66 @@ std::string Cp1252ToUtf8(std::string_view text)
             AppendUtf8(out, c);
     }
     return out;
+}
+
+std::string DxfTextEncoding(std::string_view acadVersion, std::string_view codePage)
+{
+    acadVersion = TrimBlanks(acadVersion);
+    // AC1021 is release 2007; the versions compare as their numbers.
+    if (acadVersion.size() == 6 && strncasecmp(acadVersion.data(), "AC", 2) == 0) {
+        long number = 0;
+        const auto result = std::from_chars(acadVersion.data() + 2, acadVersion.data() + 6, number);
+        if (result.ec == std::errc() && result.ptr == acadVersion.data() + 6 && number >= 1021)
+            return "UTF-8";
+    }
+    codePage = TrimBlanks(codePage);
+    if (codePage.empty())
+        return "ANSI_1252";
+    std::string name(codePage);
+    for (char& c : name)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+std::string DxfTextToUtf8(std::string_view text, std::string_view encoding)
+{
+    if (encoding == "UTF-8") {
+        std::string out;
+        out.reserve(text.size());
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t length = Utf8SequenceLength(text, i);
+            if (length == 0) {
+                out += '?';
+                ++i;
+                continue;
+            }
+            out.append(text.substr(i, length));
+            i += length;
+        }
+        return out;
+    }
+    if (encoding.size() > 5 && encoding.substr(0, 5) == "ANSI_" && encoding != "ANSI_1252") {
+        QStringDecoder decoder(("windows-" + std::string(encoding.substr(5))).c_str());
+        if (decoder.isValid()) {
+            const QString decoded = decoder(QByteArrayView(text.data(), qsizetype(text.size())));
+            if (!decoder.hasError()) {
+                const QByteArray utf8 = decoded.toUtf8();
+                return std::string(utf8.constData(), std::size_t(utf8.size()));
+            }
+        }
+    }
+    return Cp1252ToUtf8(text);
+}
+
+bool HasKnownExtension(std::string_view path, std::string_view extension)
+{
+    const auto endsWith = [path](std::string_view ending) {
+        return !ending.empty() && path.size() > ending.size()
+            && strncasecmp(path.data() + path.size() - ending.size(), ending.data(), ending.size())
+            == 0;
+    };
+    if (endsWith(extension))
+        return true;
+    return (extension.size() == 4 && strncasecmp(extension.data(), ".IGS", 4) == 0
+        && endsWith(".IGES"));
 }

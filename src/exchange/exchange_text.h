@@ -3,8 +3,14 @@
 // the UTF-8 of the drawing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+// DXF colour number 7, the contrasting colour (white on a dark screen, black
+// on a light one): in the drawing it is black on the paper, kept apart from
+// the palette's black so that an export writes 7 again.
+inline constexpr std::uint32_t kDxfContrastColor = 0x01000000;
 
 // The DXF names of an entity's line-type byte (13 of them); a byte outside
 // the table gives the first, "CONTINUOUS".
@@ -27,3 +33,18 @@ std::string Utf8ToCp1252(std::string_view text);
 // Windows-1252 to UTF-8; the five bytes the code page leaves undefined are
 // kept as the C1 control of the same number.
 std::string Cp1252ToUtf8(std::string_view text);
+
+// The encoding of a DXF file's texts: "UTF-8" from release 2007 on
+// ($ACADVER AC1021 and later, whatever $DWGCODEPAGE says), else the
+// $DWGCODEPAGE it declares ("ANSI_1252" when it declares none).
+std::string DxfTextEncoding(std::string_view acadVersion, std::string_view codePage);
+// A text of the file in that encoding as UTF-8. UTF-8 is checked (a broken
+// sequence becomes '?'); ANSI_1252, and a code page the system does not
+// know, are read as Windows-1252; another ANSI_n is read as Windows code
+// page n.
+std::string DxfTextToUtf8(std::string_view text, std::string_view encoding);
+
+// Whether the path's name ends in a known extension of the kind whose
+// default extension is `extension` (".IGS"), in any case: the extension
+// itself, and ".iges" for IGES. Such a path keeps its name as it is.
+bool HasKnownExtension(std::string_view path, std::string_view extension);

@@ -8,7 +8,9 @@
 #include "entities/draw_entity.h"
 #include "entities/entity.h"
 #include "entities/grid_entity.h"
+#include "exchange/exchange_text.h"
 #include "exchange/export/kd_export.h"
+#include "exchange/import/kd_import.h"
 #include "geometry/type_codes.h"
 
 #include <QProcess>
@@ -46,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Colors, DxfColorNumber,
         ColorCase { "PaletteRed", 0x020000FF, 1 }, ColorCase { "PlainRed", 0x000000FF, 11 },
         ColorCase { "PlainGreen", 0x0000FF00, 81 }, ColorCase { "PlainBlack", 0x00000000, 250 },
         ColorCase { "PaletteBlack", 0x02000000, 250 }, ColorCase { "PlainWhite", 0x00FFFFFF, 255 },
-        ColorCase { "PaletteBlue", 0x02FF0000, 5 }),
+        ColorCase { "PaletteBlue", 0x02FF0000, 5 },
+        ColorCase { "ContrastingColour", kDxfContrastColor, 7 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DxfExportNames, DefaultNameFromCaption)
@@ -386,6 +389,30 @@ TEST_F(DxfWriterTest, FailuresLeaveNoFile)
         EXPECT_EQ(full.WriteDxfFile("/dev/full"), 0);
     }
     EXPECT_EQ(doc.GetEntityCount(), 1);
+}
+
+// Text Art, the attribute texts a DXF import makes included, is written as
+// a TEXT along its base line: from the base line's start to its end, as high
+// as its top line lies above.
+TEST_F(DxfWriterTest, TextArtIsWrittenAsText)
+{
+    CKdImport importer(&doc);
+    ASSERT_EQ(importer.ImportDxfBytes("0\nSECTION\n2\nENTITIES\n0\nATTRIB\n8\n0\n1\nDoor\n10\n30\n"
+                                      "20\n1\n40\n2\n0\nENDSEC\n0\nEOF\n"),
+        1);
+    int art = -1;
+    for (int id = 1; id < doc.GetNextEntityID(); ++id)
+        if (CEntity* e = doc.GetEntity(id); e && e->GetTypeCode() == kTextArtType)
+            art = id;
+    ASSERT_GT(art, 0);
+    const auto texts = Records(ParseGroups(Export()), "TEXT");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(Value(texts[0], 1), "Door");
+    EXPECT_NEAR(std::stod(Value(texts[0], 10)), 30.0, 1e-4);
+    EXPECT_NEAR(std::stod(Value(texts[0], 20)), 1.0, 1e-4);
+    EXPECT_GT(std::stod(Value(texts[0], 11)), 30.0);
+    EXPECT_NEAR(std::stod(Value(texts[0], 21)), 1.0, 1e-4);
+    EXPECT_NEAR(std::stod(Value(texts[0], 40)), 2.0, 0.5);
 }
 
 // ezdxf (Debian's python3-ezdxf) reads the file strictly and audits it; it

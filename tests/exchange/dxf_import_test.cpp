@@ -6,6 +6,7 @@
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/text_entity.h"
+#include "exchange/exchange_text.h"
 #include "exchange/import/kd_import.h"
 #include "geometry/type_codes.h"
 
@@ -259,7 +260,8 @@ class DxfEntityKind : public DxfImportTest, public ::testing::WithParamInterface
 
 TEST_P(DxfEntityKind, MakesItsEntities)
 {
-    ASSERT_EQ(Import(Entities(GetParam().groups)), 1);
+    // A file that makes nothing says so (0, its report).
+    ASSERT_EQ(Import(Entities(GetParam().groups)), GetParam().made.empty() ? 0 : 1);
     std::vector<std::pair<int, int>> kinds;
     for (const auto& m : made)
         kinds.emplace_back(m.type, int(m.points.size()));
@@ -560,17 +562,207 @@ TEST_F(DxfImportTest, TiltedEllipseKeepsItsRotationAndWholeTurn)
     ASSERT_EQ(points.size(), 25u);
     EXPECT_NEAR(points.front().x, points.back().x, 1e-9);
     EXPECT_NEAR(points.front().y, points.back().y, 1e-9);
-    // Mirrored in x: the major axis runs to (-2, 2).
-    EXPECT_NEAR(points.front().x, -2.0, 1e-9);
+    // The major axis is a world value: it runs to (2, 2) whatever the
+    // extrusion.
+    EXPECT_NEAR(points.front().x, 2.0, 1e-9);
     EXPECT_NEAR(points.front().y, 2.0, 1e-9);
     const double major = std::sqrt(8.0);
     for (const auto& p : points) {
-        // In the mirrored, rotated frame every point lies on the ellipse.
-        const double u = (-p.x + p.y) / std::sqrt(2.0);
-        const double v = (p.x + p.y) / std::sqrt(2.0);
+        // In the rotated frame every point lies on the ellipse.
+        const double u = (p.x + p.y) / std::sqrt(2.0);
+        const double v = (p.x - p.y) / std::sqrt(2.0);
         EXPECT_NEAR(u * u / (major * major) + v * v / (major * major / 4.0), 1.0, 1e-9);
     }
 }
+
+// An ELLIPSE's centre and major axis are world values whatever its
+// extrusion; only the minor axis (extrusion x major, times the ratio) comes
+// from it. The chain's first point, the point a quarter turn on (the 7th of
+// a whole turn's 25, the last of a quarter arc's 7) and the last.
+struct EllipseExtrusionCase {
+    const char* name;
+    std::string groups;
+    std::size_t points;
+    std::array<double, 6> expected; // first, quarter, last (x, y)
+};
+void PrintTo(const EllipseExtrusionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DxfEllipseExtrusion : public DxfImportTest,
+                            public ::testing::WithParamInterface<EllipseExtrusionCase> { };
+
+TEST_P(DxfEllipseExtrusion, KeepsItsWorldCentreAndMajorAxis)
+{
+    ASSERT_EQ(Import(Entities("0\nELLIPSE\n8\n0\n" + GetParam().groups)), 1);
+    ASSERT_EQ(made.size(), 1u);
+    const auto& points = made[0].points;
+    ASSERT_EQ(points.size(), GetParam().points);
+    const auto& want = GetParam().expected;
+    EXPECT_NEAR(points.front().x, want[0], 1e-9);
+    EXPECT_NEAR(points.front().y, want[1], 1e-9);
+    EXPECT_NEAR(points[6].x, want[2], 1e-9);
+    EXPECT_NEAR(points[6].y, want[3], 1e-9);
+    EXPECT_NEAR(points.back().x, want[4], 1e-9);
+    EXPECT_NEAR(points.back().y, want[5], 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ellipses, DxfEllipseExtrusion,
+    ::testing::Values(
+        // Centred at (10, 0), seen from below: it stays at (10, 0), its
+        // minor axis (0.5, -1.5).
+        EllipseExtrusionCase { "MirroredWhole",
+            "10\n10\n20\n0\n11\n3\n21\n1\n40\n0.5\n41\n0\n42\n6.283185307179586\n"
+            "210\n0\n220\n0\n230\n-1\n",
+            25, { 13, 1, 10.5, -1.5, 13, 1 } },
+        EllipseExtrusionCase { "MirroredQuarter",
+            "10\n10\n20\n0\n11\n3\n21\n1\n40\n0.5\n41\n0\n42\n1.5707963267948966\n"
+            "210\n0\n220\n0\n230\n-1\n",
+            7, { 13, 1, 10.5, -1.5, 10.5, -1.5 } },
+        // In the plane x = 5: the minor axis runs along z, which the
+        // drawing drops.
+        EllipseExtrusionCase { "Upright",
+            "10\n5\n20\n5\n30\n5\n11\n0\n21\n2\n31\n0\n40\n0.5\n41\n0\n42\n0\n"
+            "210\n1\n220\n0\n230\n0\n",
+            25, { 5, 7, 5, 5, 5, 7 } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ezdxf writes mirrored and tilted ellipses, whole and partial; each
+// arrives as ezdxf places it: from its start point to its end point, every
+// point on ezdxf's ellipse (centre, major and minor axes).
+constexpr const char* kEzdxfEllipses = R"PY(
+try:
+    import ezdxf
+except ImportError:
+    print('NO-EZDXF'); raise SystemExit(0)
+import sys, math
+doc = ezdxf.new('R2000')
+msp = doc.modelspace()
+cases = [((10, 0, 0), (3, 1, 0), 0.5, 0, math.tau, (0, 0, -1)),
+         ((-4, 6, 0), (0, 2, 0), 0.25, 0.5, 2.5, (0, 0, -1)),
+         ((5, 5, 5), (0, 2, 0), 0.5, 0, math.tau, (1, 0, 0)),
+         ((1, 2, 3), (2, -2, 1), 0.7, 1, 4, (1, 1, 0))]
+for center, major, ratio, start, end, extrusion in cases:
+    msp.add_ellipse(center, major_axis=major, ratio=ratio, start_param=start, end_param=end,
+                    dxfattribs={'extrusion': extrusion})
+doc.saveas(sys.argv[1])
+for e in ezdxf.readfile(sys.argv[1]).modelspace():
+    s, t = e.start_point, e.end_point
+    c, a, b = e.dxf.center, e.dxf.major_axis, e.minor_axis
+    print(s.x, s.y, t.x, t.y, c.x, c.y, a.x, a.y, b.x, b.y)
+)PY";
+
+TEST_F(DxfImportTest, EzdxfEllipsesArriveWhereEzdxfPutsThem)
+{
+    if (!std::filesystem::exists("/usr/bin/python3"))
+        GTEST_SKIP() << "no /usr/bin/python3";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.path() + "/ellipses.dxf";
+    QProcess python;
+    python.start("/usr/bin/python3", { "-c", kEzdxfEllipses, path });
+    ASSERT_TRUE(python.waitForFinished(60000));
+    const std::string out = python.readAllStandardOutput().toStdString();
+    if (out.rfind("NO-EZDXF", 0) == 0)
+        GTEST_SKIP() << "python3-ezdxf is missing (tools/install-deps)";
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    std::vector<std::array<double, 10>> expected;
+    std::istringstream lines(out);
+    std::array<double, 10> row {};
+    while (lines >> row[0] >> row[1] >> row[2] >> row[3] >> row[4] >> row[5] >> row[6] >> row[7]
+        >> row[8] >> row[9])
+        expected.push_back(row);
+    ASSERT_EQ(expected.size(), 4u) << out;
+
+    ASSERT_EQ(Import(dxf_test::ReadBytes(path.toStdString())), 1);
+    ASSERT_EQ(made.size(), expected.size());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const auto& e = expected[i];
+        const auto& points = made[i].points;
+        ASSERT_GE(points.size(), 3u) << i;
+        EXPECT_NEAR(points.front().x, e[0], 1e-6) << i;
+        EXPECT_NEAR(points.front().y, e[1], 1e-6) << i;
+        EXPECT_NEAR(points.back().x, e[2], 1e-6) << i;
+        EXPECT_NEAR(points.back().y, e[3], 1e-6) << i;
+        // p = c + a cos t + b sin t in the plane: seen in x and y (z
+        // dropped) when the plane is not upright; an upright one lies on
+        // the segment that the projection of the ellipse covers.
+        const double det = e[6] * e[9] - e[7] * e[8];
+        for (const auto& p : points) {
+            if (std::fabs(det) < 1e-9) {
+                const double reach = std::hypot(e[6], e[7]) + std::hypot(e[8], e[9]);
+                EXPECT_LE(std::hypot(p.x - e[4], p.y - e[5]), reach + 1e-9) << i;
+                continue;
+            }
+            const double dx = p.x - e[4];
+            const double dy = p.y - e[5];
+            const double c = (dx * e[9] - dy * e[8]) / det;
+            const double s = (e[6] * dy - e[7] * dx) / det;
+            EXPECT_NEAR(c * c + s * s, 1.0, 1e-6) << i;
+        }
+    }
+}
+
+// Texts are decoded as the header says: UTF-8 from release 2007 on
+// ($ACADVER AC1021 and later, whatever $DWGCODEPAGE says), else the code page
+// $DWGCODEPAGE declares (Windows-1252 without one).
+struct TextEncodingCase {
+    const char* name;
+    std::string header; // the HEADER section's variables
+    std::string text; // group 1's bytes
+    std::string utf8;
+};
+void PrintTo(const TextEncodingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DxfTextEncoding : public DxfImportTest,
+                        public ::testing::WithParamInterface<TextEncodingCase> { };
+
+TEST_P(DxfTextEncoding, GivesTheTextInUtf8)
+{
+    const std::string header = GetParam().header.empty()
+        ? std::string()
+        : "0\nSECTION\n2\nHEADER\n" + GetParam().header + "0\nENDSEC\n";
+    ASSERT_EQ(Import(header
+                  + Entities("0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\n" + GetParam().text + "\n")),
+        1);
+    ASSERT_EQ(made.size(), 1u);
+    const std::string text = made[0].text.substr(0, made[0].text.find('\x14'));
+    EXPECT_EQ(text, GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, DxfTextEncoding,
+    ::testing::Values(TextEncodingCase { "NoHeader", "",
+                          "\xD8"
+                          "25 90\xB0",
+                          "\xC3\x98"
+                          "25 90\xC2\xB0" },
+        TextEncodingCase { "Release12", "9\n$ACADVER\n1\nAC1009\n9\n$DWGCODEPAGE\n3\nANSI_1252\n",
+            "\xD8"
+            "25 90\xB0",
+            "\xC3\x98"
+            "25 90\xC2\xB0" },
+        TextEncodingCase { "Release2007", "9\n$ACADVER\n1\nAC1021\n9\n$DWGCODEPAGE\n3\nANSI_1252\n",
+            "\xC3\x98"
+            "25 90\xC2\xB0",
+            "\xC3\x98"
+            "25 90\xC2\xB0" },
+        TextEncodingCase { "Release2018WithoutCodePage", "9\n$ACADVER\n1\nAC1032\n",
+            "\xE2\x82\xAC 5 \xE4\xB8\xAD", "\xE2\x82\xAC 5 \xE4\xB8\xAD" },
+        TextEncodingCase { "Release2007Codes", "9\n$ACADVER\n1\nAC1021\n",
+            "%%c25 \xC3\xA9 %%d %%177",
+            "\xC3\x98"
+            "25 \xC3\xA9 \xC2\xB0 \xC2\xB1" },
+        TextEncodingCase {
+            "Release2007BrokenSequence", "9\n$ACADVER\n1\nAC1021\n", "a\xC3(b", "a?(b" },
+        TextEncodingCase { "Cyrillic", "9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_1251\n",
+            "\xC4\xEE\xEC %%c", "\xD0\x94\xD0\xBE\xD0\xBC \xC3\x98" },
+        TextEncodingCase { "UnknownCodePage",
+            "9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_99999\n", "\xB0", "\xC2\xB0" }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DxfImportTest, LineEndsAndTheLocaleChangeNothing)
 {
@@ -622,6 +814,57 @@ TEST_F(DxfImportTest, LayersColoursAndLineTypes)
     EXPECT_EQ(std::string(doc.GetLayerName(1).GetString()), "Walls");
     EXPECT_EQ(std::string(doc.GetLayerName(2).GetString()), "Notes");
 }
+
+// Colour numbers as the drawing keeps them. 7, the contrasting colour, is
+// its own value, black on the paper; BY LAYER (256) and BY BLOCK (0) at the
+// top level take the layer's colour (a decision: the drawing has no colour
+// "by layer", and the layer's colour is what the file's author saw), as an
+// entity without a colour does; an inserted BY BLOCK takes the insertion's.
+struct ColourCase {
+    const char* name;
+    std::string file;
+    COLORREF color;
+};
+void PrintTo(const ColourCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DxfColours : public DxfImportTest, public ::testing::WithParamInterface<ColourCase> { };
+
+TEST_P(DxfColours, ArriveAsTheDrawingKeepsThem)
+{
+    ASSERT_EQ(Import(GetParam().file), 1);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].color, GetParam().color);
+}
+
+const std::string kColouredLayers
+    = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nRed\n62\n1\n0\nLAYER\n2\n"
+      "Seven\n62\n7\n0\nENDTAB\n0\nENDSEC\n";
+
+std::string LineIn(const std::string& layer, const std::string& colour)
+{
+    return "0\nLINE\n8\n" + layer + "\n" + (colour.empty() ? "" : "62\n" + colour + "\n")
+        + "10\n0\n20\n0\n11\n1\n21\n0\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, DxfColours,
+    ::testing::Values(ColourCase { "Seven", Entities(LineIn("0", "7")), kDxfContrastColor },
+        ColourCase {
+            "SevenByLayer", kColouredLayers + Entities(LineIn("Seven", "256")), kDxfContrastColor },
+        ColourCase { "Green", Entities(LineIn("0", "3")), 0x0200FF00 },
+        ColourCase { "ByLayer", kColouredLayers + Entities(LineIn("Red", "256")), 0x020000FF },
+        ColourCase {
+            "ByBlockAtTheTop", kColouredLayers + Entities(LineIn("Red", "0")), 0x020000FF },
+        ColourCase { "NoColour", kColouredLayers + Entities(LineIn("Red", "")), 0x020000FF },
+        ColourCase { "ByBlockInserted",
+            kColouredLayers + Blocks(Block("B", LineIn("0", "0")), Insert("B", "62\n3\n")),
+            0x0200FF00 },
+        ColourCase { "ByLayerInserted",
+            kColouredLayers + Blocks(Block("B", LineIn("Red", "256")), Insert("B", "62\n3\n")),
+            0x020000FF }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DxfImportTest, ManyBlocksWithLongNamesFit)
 {
@@ -737,6 +980,122 @@ TEST_F(DxfImportTest, EzdxfDrawingArrivesWithinItsExtentsPerLayer)
                 << layer << " corner value " << k;
         }
     }
+}
+
+// A file that gives nothing says why and leaves the drawing as it was: its
+// entities, its next id, its layer names.
+struct NothingCase {
+    const char* name;
+    std::string file;
+    std::string reason;
+};
+void PrintTo(const NothingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DxfNothingImported : public DxfImportTest,
+                           public ::testing::WithParamInterface<NothingCase> { };
+
+TEST_P(DxfNothingImported, SaysWhyAndChangesNothing)
+{
+    CPoint3D line[] = { { 0, 0, 0 }, { 5, 5, 0 } };
+    ASSERT_EQ(doc.AddEntity(kLineType, line, 2, ""), 1);
+    doc.SetLayerName(1, "Mine");
+    doc.SetLayerName(2, "Second");
+    const BYTE flags = doc.GetLayerFlags(2);
+    const int next = doc.GetNextEntityID();
+    CKdImport importer(&doc);
+    EXPECT_EQ(importer.ImportDxfBytes(GetParam().file), 0);
+    EXPECT_TRUE(importer.ReadNothing());
+    EXPECT_FALSE(importer.WasRefused());
+    EXPECT_EQ(importer.GetReport(), "Nothing was imported from the file: " + GetParam().reason);
+    EXPECT_EQ(doc.GetNextEntityID(), next);
+    EXPECT_EQ(doc.GetEntityCount(), 1);
+    EXPECT_EQ(std::string(doc.GetLayerName(1).GetString()), "Mine");
+    EXPECT_EQ(std::string(doc.GetLayerName(2).GetString()), "Second");
+    EXPECT_EQ(doc.GetLayerFlags(2), flags);
+}
+
+const std::string kLayerTable = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\n0\n62\n7\n"
+                                "0\nLAYER\n2\nWalls\n62\n1\n0\nENDTAB\n0\nENDSEC\n";
+
+INSTANTIATE_TEST_SUITE_P(Files, DxfNothingImported,
+    ::testing::Values(
+        NothingCase { "KindsNotRead",
+            kLayerTable
+                + Entities("0\nLWPOLYLINE\n8\nWalls\n90\n2\n10\n0\n20\n0\n10\n1\n20\n1\n"
+                           "0\nMTEXT\n8\n0\n1\nNote\n0\nLWPOLYLINE\n8\n0\n90\n0\n"),
+            "its 3 entities are of kinds this program does not read (LWPOLYLINE 2, MTEXT 1)." },
+        NothingCase { "OneKindNotRead", Entities("0\nSPLINE\n8\n0\n"),
+            "its 1 entity is of a kind this program does not read (SPLINE 1)." },
+        NothingCase { "LayersOnly", kLayerTable, "it has no ENTITIES section." },
+        NothingCase { "EmptyEntities", kLayerTable + Entities(""),
+            "it holds no entity this program can make." },
+        NothingCase { "OnlyAPointlessCircle",
+            kLayerTable + Entities("0\nCIRCLE\n8\nWalls\n10\n1\n20\n1\n40\n0\n"),
+            "it holds no entity this program can make." },
+        NothingCase { "RandomBytes", "\x8f\x13zq\xe2\r\n7\n\xff\xfe\xfd",
+            "it is not a DXF file (it has no sections)." },
+        NothingCase {
+            "TruncatedHeader", "  0\nSECT", "it is not a DXF file (it has no sections)." },
+        NothingCase { "Utf16",
+            std::string("\xFF\xFE"
+                        "0\0\n\0S\0E\0C\0T\0I\0O\0N\0\n\0",
+                22),
+            "it is not a DXF file in text form (it holds NUL bytes, as UTF-16 text or binary "
+            "data does)." }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DxfImportTest, SkippedKindsAreReportedBesideWhatWasMade)
+{
+    const std::string file = Blocks(Block("B", "0\nSPLINE\n8\n0\n0\nATTDEF\n8\n0\n"),
+        Line(0, 0, 1, 0)
+            + "0\nLWPOLYLINE\n8\n0\n0\nMTEXT\n8\n0\n0\nLWPOLYLINE\n8\n0\n"
+              "0\nHATCH\n8\n0\n0\n3DSOLID\n8\n0\n0\nLWPOLYLINE\n8\n0\n");
+    CKdImport importer(&doc);
+    EXPECT_EQ(importer.ImportDxfBytes(file), 1);
+    EXPECT_FALSE(importer.ReadNothing());
+    EXPECT_EQ(importer.GetReport(),
+        "7 entities of kinds this program does not read were skipped (LWPOLYLINE 3, 3DSOLID 1, "
+        "HATCH 1, MTEXT 1, SPLINE 1).");
+    EXPECT_EQ(doc.GetEntityCount(), 1);
+    // A file of kinds all read says nothing.
+    CKdImport plain(&doc);
+    EXPECT_EQ(plain.ImportDxfBytes(Entities(Line(0, 0, 1, 0))), 1);
+    EXPECT_EQ(plain.GetReport(), "");
+}
+
+TEST_F(DxfImportTest, BinaryDxfIsRefusedWithItsOwnReason)
+{
+    const int next = doc.GetNextEntityID();
+    CKdImport importer(&doc);
+    EXPECT_EQ(
+        importer.ImportDxfBytes(std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SECTION\0", 30)), 0);
+    EXPECT_TRUE(importer.WasRefused());
+    EXPECT_EQ(importer.GetReport(),
+        "the file is a binary DXF file: this program reads DXF files in their text form only.");
+    EXPECT_EQ(doc.GetNextEntityID(), next);
+}
+
+// The drawing's layers keep their names unless the import puts entities on
+// them: slot n of the file is layer n, renamed only when it receives one.
+TEST_F(DxfImportTest, OnlyTheLayersThatReceiveEntitiesAreRenamed)
+{
+    doc.SetLayerName(1, "Mine");
+    doc.SetLayerName(2, "Second");
+    const BYTE flags = doc.GetLayerFlags(2);
+    const std::string tables
+        = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\n0\n0\nLAYER\n2\nEmpty\n"
+          "0\nLAYER\n2\nNotes\n0\nENDTAB\n0\nENDSEC\n";
+    ASSERT_EQ(Import(tables + Entities("0\nLINE\n8\nNotes\n10\n0\n20\n0\n11\n1\n21\n0\n")), 1);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].layer, 3);
+    EXPECT_EQ(std::string(doc.GetLayerName(1).GetString()), "Mine");
+    EXPECT_EQ(std::string(doc.GetLayerName(2).GetString()), "Second");
+    EXPECT_EQ(doc.GetLayerFlags(2), flags);
+    EXPECT_EQ(std::string(doc.GetLayerName(3).GetString()), "Notes");
+    EXPECT_EQ(doc.GetLayerFlags(3) & 7, 7);
 }
 
 // Files that could never be made are refused whole: the drawing keeps its

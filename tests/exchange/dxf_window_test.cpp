@@ -357,4 +357,82 @@ TEST_F(DxfWindowTest, ExportedDrawingImportsBackOnTheSameLayers)
     EXPECT_NEAR(std::hypot(box[2].x - box[0].x, box[2].y - box[0].y), 0.5 * unit, 1e-4 * unit);
 }
 
+// After an import the user learns what was skipped; a file that gave
+// nothing says so once (no "Command failed!" after it) and changes
+// nothing; a binary DXF file is refused with its own message.
+TEST_F(DxfWindowTest, ImportTellsWhatItSkippedOrWhyItGaveNothing)
+{
+    CPoint3D line[] = { { 0, 0, 0 }, { 10, 5, 0 } };
+    ASSERT_TRUE(NewEntity(kLineType, line, 2));
+    doc->SetLayerName(1, "Mine");
+    const int next = doc->GetNextEntityID();
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string said; // after the path
+        bool makes;
+    } files[] = {
+        { "kinds.dxf",
+            "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\nNew\n0\nMTEXT\n8\nNew\n"
+            "0\nLWPOLYLINE\n8\nNew\n0\nENDSEC\n0\nEOF\n",
+            ": its 3 entities are of kinds this program does not read (LWPOLYLINE 2, MTEXT 1).",
+            false },
+        { "noise.dxf", "\x01\x02 no drawing here\n", ": it is not a DXF file (it has no sections).",
+            false },
+        { "binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0", 25),
+            " is a binary DXF file: this program reads DXF files in their text form only.", false },
+        { "mixed.dxf",
+            "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nNew\n10\n0\n20\n0\n11\n1\n21\n1\n"
+            "0\nSPLINE\n8\nNew\n0\nENDSEC\n0\nEOF\n",
+            "1 entity of a kind this program does not read was skipped (SPLINE 1).", true },
+    };
+    for (const auto& file : files) {
+        WriteFile(file.name, file.bytes);
+        const std::size_t before = messages.requests().size();
+        ImportThroughMenu(file.name);
+        const auto texts = MessageTexts();
+        ASSERT_EQ(texts.size(), before + 1) << file.name;
+        const std::string said(texts.back().GetString());
+        if (file.makes) {
+            EXPECT_EQ(said, file.said);
+            EXPECT_EQ(doc->GetNextEntityID(), next + 1);
+            EXPECT_EQ(std::string(doc->GetLayerName(1).GetString()), "New");
+            continue;
+        }
+        const std::string start
+            = file.name == std::string("binary.dxf") ? "" : "Nothing was imported from ";
+        EXPECT_EQ(said, start + FilePath(file.name) + file.said);
+        EXPECT_EQ(doc->GetNextEntityID(), next) << file.name;
+        EXPECT_EQ(Entities().size(), 1u) << file.name;
+        EXPECT_EQ(std::string(doc->GetLayerName(1).GetString()), "Mine") << file.name;
+    }
+}
+
+// DXF colour 7, the contrasting colour, is black on the paper: lines of
+// colour 7 (one by its layer of colour 7) show.
+TEST_F(DxfWindowTest, ColourSevenIsDrawnBlackOnThePaper)
+{
+    doc->SetDrawingUnit(1.0);
+    WriteFile("seven.dxf",
+        "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nWalls\n62\n7\n0\nENDTAB\n"
+        "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+        "0\nLINE\n8\nWalls\n62\n7\n10\n0\n20\n0\n11\n40\n21\n0\n"
+        "0\nLINE\n8\nWalls\n62\n7\n10\n0\n20\n40\n11\n40\n21\n40\n"
+        "0\nLINE\n8\nWalls\n10\n0\n20\n0\n11\n40\n21\n40\n0\nENDSEC\n0\nEOF\n");
+    ImportThroughMenu("seven.dxf");
+    ASSERT_EQ(Entities().size(), 3u);
+    EXPECT_TRUE(messages.requests().empty());
+    const QImage shown = Shown();
+    // Dark pixels near the middle of each line.
+    for (const CPoint3D& at : { CPoint3D(20, 0, 0), CPoint3D(20, 40, 0), CPoint3D(20, 20, 0) }) {
+        const QPoint p = WidgetAt(at);
+        int dark = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (shown.rect().contains(p.x() + dx, p.y() + dy))
+                    dark += qGray(shown.pixel(p.x() + dx, p.y() + dy)) < 128;
+        EXPECT_GT(dark, 0) << at.x << ", " << at.y;
+    }
+}
+
 } // namespace

@@ -42,6 +42,7 @@ protected:
         CKdImport importer(&doc);
         const int result = importer.ImportHpglBytes(bytes);
         refused = importer.WasRefused();
+        report = importer.GetReport();
         made.clear();
         for (int id = first; id < doc.GetNextEntityID(); ++id) {
             CEntity* e = doc.GetEntity(id);
@@ -69,6 +70,7 @@ protected:
     CKrdDoc doc;
     std::vector<Made> made;
     bool refused = false;
+    std::string report;
 };
 
 // Inputs that make one polyline, and its points in plotter units.
@@ -201,9 +203,33 @@ class HpglChordTest : public HpglImportTest, public ::testing::WithParamInterfac
 
 TEST_P(HpglChordTest, DrawsNothing)
 {
-    ASSERT_EQ(Import(std::string("PA1000,1000;PD;") + GetParam()), 1);
+    // A plot that draws nothing says so.
+    ASSERT_EQ(Import(std::string("PA1000,1000;PD;") + GetParam()), 0);
     EXPECT_FALSE(refused);
     EXPECT_TRUE(made.empty());
+    EXPECT_EQ(
+        report, "Nothing was imported from the file: it holds no entity this program can make.");
+}
+
+// HP-GL/2's drawing commands that the reader does not take (encoded
+// polylines, Bezier curves, three-point arcs) are counted; a plot of
+// nothing else says so, and bytes that are no plot say that.
+TEST_F(HpglImportTest, DrawingCommandsNotReadAreReported)
+{
+    const int next = doc.GetNextEntityID();
+    EXPECT_EQ(Import("IN;SP1;PE<=5_x;PE7?;BZ10,10,20,20,30,0;"), 0);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(report,
+        "Nothing was imported from the file: its 3 drawing commands are of kinds this program "
+        "does not read (PE 2, BZ 1).");
+    EXPECT_EQ(doc.GetNextEntityID(), next);
+    EXPECT_EQ(Import("IN;SP1;PA0,0;PD100,0;PU;AT10,10,20,0;"), 1);
+    EXPECT_EQ(made.size(), 1u);
+    EXPECT_EQ(report, "1 drawing command of a kind this program does not read was skipped (AT 1).");
+    EXPECT_EQ(Import("\x01\x02\x03 \x7f"), 0);
+    EXPECT_EQ(report,
+        "Nothing was imported from the file: it is not an HP-GL file (it holds no command this "
+        "program reads).");
 }
 
 INSTANTIATE_TEST_SUITE_P(OutOfRange, HpglChordTest,

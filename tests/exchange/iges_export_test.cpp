@@ -11,6 +11,7 @@
 #include "entities/entity.h"
 #include "entities/grid_entity.h"
 #include "exchange/export/kd_export.h"
+#include "exchange/import/kd_import.h"
 #include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>
@@ -304,6 +305,23 @@ TEST_F(IgesWriterTest, NotesOverAsManyLinesAsTheyNeed)
     ASSERT_EQ(records[0].size(), 4u);
     EXPECT_EQ(records[0][2], "61H" + text);
     EXPECT_EQ(records[0][3], ";");
+}
+
+// Text Art, the attribute texts a DXF import makes included, is written as
+// a note (212) along its base line.
+TEST_F(IgesWriterTest, TextArtIsWrittenAsANote)
+{
+    CKdImport importer(&doc);
+    ASSERT_EQ(importer.ImportDxfBytes("0\nSECTION\n2\nENTITIES\n0\nATTRIB\n8\n0\n1\nDoor\n10\n30\n"
+                                      "20\n1\n40\n2\n0\nENDSEC\n0\nEOF\n"),
+        1);
+    const auto records = Records(ExportLines());
+    ASSERT_EQ(records.size(), 1u);
+    std::string record;
+    for (const auto& line : records[0])
+        record += line;
+    EXPECT_EQ(record.rfind("212,1,4,", 0), 0u) << record;
+    EXPECT_NE(record.find(",30.0,1.0,0.0,4HDoor;"), std::string::npos) << record;
 }
 
 TEST_F(IgesWriterTest, GridIsOneCellPerFourPoints)

@@ -43,6 +43,7 @@ protected:
         CKdImport importer(&doc);
         const int result = importer.ImportIgesBytes(bytes);
         refused = importer.WasRefused();
+        report = importer.GetReport();
         made.clear();
         for (int id = first; id < doc.GetNextEntityID(); ++id) {
             CEntity* e = doc.GetEntity(id);
@@ -74,6 +75,7 @@ protected:
     CKrdDoc doc;
     std::vector<Made> made;
     bool refused = false;
+    std::string report;
 };
 
 struct NumberCase {
@@ -159,9 +161,86 @@ TEST_F(IgesImportTest, EntriesWithoutParametersLeaveNothing)
         if (line.size() < 73 || line[72] != 'P')
             withoutParameters += line + "\n";
     const int before = doc.GetEntityCount();
-    ASSERT_EQ(Import(withoutParameters), 1);
+    // A file that makes nothing says so.
+    ASSERT_EQ(Import(withoutParameters), 0);
     EXPECT_TRUE(made.empty());
     EXPECT_EQ(doc.GetEntityCount(), before);
+    EXPECT_EQ(
+        report, "Nothing was imported from the file: it holds no entity this program can make.");
+}
+
+// B-spline curves and surfaces and the other kinds the reader does not take
+// are counted by kind; a file of nothing else says so and makes nothing, a
+// file that is no IGES file at all says that.
+TEST_F(IgesImportTest, KindsNotReadAreReported)
+{
+    FileBuilder splines;
+    splines.Add(126, "126,1,1,1,0,1,0,0.0,0.0,1.0,1.0,1.0,1.0,0.0,0.0,0.0,1.0,1.0,0.0,0.0,1.0;");
+    splines.Add(126, "126,1,1,1,0,1,0,0.0,0.0,1.0,1.0,1.0,1.0,0.0,0.0,0.0,1.0,1.0,0.0,0.0,1.0;");
+    splines.Add(144, "144,1,0,0,0;");
+    splines.Add(314, "314,10.0,20.0,30.0;");
+    const int next = doc.GetNextEntityID();
+    EXPECT_EQ(Import(splines.Text("\n")), 0);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(report,
+        "Nothing was imported from the file: its 3 entities are of kinds this program does not "
+        "read (B-spline curve (126) 2, trimmed surface (144) 1).");
+    EXPECT_EQ(doc.GetNextEntityID(), next);
+
+    FileBuilder mixed;
+    mixed.Add(110, "110,0,0,0,1,1,0;");
+    mixed.Add(128,
+        "128,1,1,1,1,0,0,1,0,0,0.0,0.0,1.0,1.0,0.0,0.0,1.0,1.0,1.0,1.0,1.0,1.0,0.0,0.0,"
+        "0.0,1.0,0.0,0.0,0.0,1.0,0.0,1.0,1.0,0.0,0.0,1.0,0.0,1.0;");
+    EXPECT_EQ(Import(mixed.Text("\n")), 1);
+    EXPECT_EQ(made.size(), 1u);
+    EXPECT_EQ(report,
+        "1 entity of a kind this program does not read was skipped (B-spline surface (128) 1).");
+
+    for (const std::string& noise :
+        { std::string("\x8f\x13 random bytes\r\n\xff\xfe"), std::string("H\0E\0L\0L\0O\0", 10) }) {
+        EXPECT_EQ(Import(noise), 0);
+        EXPECT_EQ(report.rfind("Nothing was imported from the file: it is not an IGES file", 0), 0u)
+            << report;
+        EXPECT_EQ(doc.GetNextEntityID(), next + 1);
+    }
+}
+
+// A path the running command carries keeps a known IGES extension in any
+// case (".iges" too, which is longer than three characters); a path without
+// one gets ".IGS". Import and export both.
+TEST_F(IgesImportTest, KnownExtensionsOfACommandsPathAreKept)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FileBuilder file;
+    file.Add(110, "110,0,0,0,1,1,0;");
+    const struct {
+        const char* given;
+        const char* read;
+    } cases[] = { { "a.iges", "a.iges" }, { "b.IGES", "b.IGES" }, { "c.igs", "c.igs" },
+        { "d.IGS", "d.IGS" }, { "e", "e.IGS" } };
+    for (const auto& c : cases) {
+        const std::string read = (dir.path() + "/" + c.read).toStdString();
+        std::ofstream(read, std::ios::binary) << file.Text();
+        doc.PushCommandRecord(10359, 0);
+        doc.SetCommandFilePath((dir.path() + "/" + c.given).toStdString().c_str());
+        const int next = doc.GetNextEntityID();
+        CKdImport importer(&doc);
+        EXPECT_EQ(importer.ImportIgesFile(), 1) << c.given;
+        doc.PopCommandRecord();
+        EXPECT_EQ(doc.GetNextEntityID(), next + 1) << c.given;
+    }
+    for (const auto& c : cases) {
+        const std::string written = (dir.path() + "/out-" + c.read).toStdString();
+        doc.PushCommandRecord(10355, 0);
+        doc.SetCommandFilePath((dir.path() + "/out-" + c.given).toStdString().c_str());
+        CKdExport exporter(&doc);
+        EXPECT_EQ(exporter.ExportIgesFile(), 1) << c.given;
+        doc.PopCommandRecord();
+        EXPECT_TRUE(std::ifstream(written).good()) << written;
+    }
+    EXPECT_FALSE(std::ifstream((dir.path() + "/out-a.iges.IGS").toStdString()).good());
 }
 
 TEST_F(IgesImportTest, LevelsAndColours)

@@ -5,6 +5,7 @@
 #include "../support/test_app_context.h"
 #include "document/krd_doc.h"
 #include "exchange/export/kd_export.h"
+#include "exchange/import/kd_import.h"
 #include "geometry/type_codes.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +263,26 @@ TEST_F(WpgWindowTest, EntitiesOnHiddenLayersAreNotWritten)
     const std::string b = ExportThroughMenu("hidden.wpg");
     // The header, one line's attributes and polyline, the end.
     EXPECT_EQ(b.size(), kAfterHeader + 6 + 12 + 2);
+}
+
+// Text Art, the attribute texts a DXF import makes included, is written as
+// a WPG text record (0x0C, its bytes at the end).
+TEST_F(WpgWindowTest, TextArtIsWrittenAsText)
+{
+    CKdImport importer(doc);
+    ASSERT_EQ(importer.ImportDxfBytes("0\nSECTION\n2\nENTITIES\n0\nATTRIB\n8\n0\n1\nDoor\n10\n30\n"
+                                      "20\n1\n40\n2\n0\nENDSEC\n0\nEOF\n"),
+        1);
+    const std::string b = ExportThroughMenu("text.wpg");
+    const std::size_t text = b.find("Door");
+    ASSERT_NE(text, std::string::npos);
+    // The long form's length (the text and 6), the text's length, then x
+    // and y.
+    ASSERT_GE(text, 10u);
+    EXPECT_EQ(Byte(b, text - 10), 0x0C);
+    EXPECT_EQ(Byte(b, text - 9), 0xFF);
+    EXPECT_EQ(Word(b, text - 8), 4 + 6);
+    EXPECT_EQ(Word(b, text - 6), 4);
 }
 
 } // namespace

@@ -256,6 +256,14 @@ bool CKdExport::WriteDxfEntity(int, CEntity* entity)
         m_document->GetEntityText(text, entity->GetID());
         return WriteDxfText(entity, points.data(), count, text);
     }
+    case kTextArtType: {
+        // Text Art goes as the text along its base line.
+        CString text;
+        m_document->GetEntityText(text, entity->GetID());
+        if (!TextArtFrame(*entity, points))
+            return true;
+        return WriteDxfText(entity, points.data(), 3, text);
+    }
     case kCircleArcType:
         return WriteDxfArc(entity, points, count);
     case kPlaneType:

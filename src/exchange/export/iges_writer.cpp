@@ -368,6 +368,14 @@ void CKdExport::GatherIgesEntity(CEntity* entity, std::vector<IgesRecord>& recor
         GatherIgesText(entity, points.data(), count, text, records);
         return;
     }
+    case kTextArtType: {
+        // Text Art goes as a note along its base line.
+        CString text;
+        m_document->GetEntityText(text, entity->GetID());
+        if (TextArtFrame(*entity, points))
+            GatherIgesText(entity, points.data(), 3, text, records);
+        return;
+    }
     case kCircleArcType: {
         if (count < 2)
             return;

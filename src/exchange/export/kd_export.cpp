@@ -3,6 +3,8 @@
 #include "context/app_context.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
+#include "entities/text_entity.h"
+#include "exchange/exchange_text.h"
 #include "exchange/progress_dlg.h"
 #include "geometry/file_names.h"
 #include "geometry/vector_math.h"
@@ -87,9 +89,12 @@ BOOL CKdExport::ChooseOutputFile(std::string& path, const FileFormat& format)
 {
     const CString extension = LoadStringOr(format.extension, format.extensionFallback);
     if (m_document && m_document->GetCommandFilePath(path) && !path.empty()) {
-        CString withExtension = path.c_str();
-        AppendDefaultExtension(withExtension, extension);
-        path = withExtension.str();
+        // A known extension of the kind ("x.iges", "x.IGS") is kept.
+        if (!HasKnownExtension(path, extension.GetString())) {
+            CString withExtension = path.c_str();
+            AppendDefaultExtension(withExtension, extension);
+            path = withExtension.str();
+        }
         return TRUE;
     }
     CString caption;
@@ -211,6 +216,7 @@ int CKdExport::GetDxfColorNumber(COLORREF color)
     case 0x02FF00FF:
         return 6;
     case 0x02FFFFFF:
+    case kDxfContrastColor:
         return 7;
     case 0x02000000:
         return 250;
@@ -318,6 +324,23 @@ double CKdExport::EstimateTextWidth(double height, const char* text)
             sum += glyph.gmCellIncX;
     }
     return sum * scale;
+}
+
+bool CKdExport::TextArtFrame(const CEntity& art, std::vector<CPoint3D>& points) const
+{
+    if (!m_document)
+        return false;
+    const CEntity* base = GetTextArtMember(*m_document, art, 1);
+    const CEntity* top = GetTextArtMember(*m_document, art, 2);
+    if (!base || !top || base->GetPointCount() < 2 || top->GetPointCount() < 1)
+        return false;
+    std::vector<CPoint3D> line(std::size_t(base->GetPointCount()));
+    base->GetPoints(line.data(), int(line.size()), 0);
+    CPoint3D topStart;
+    top->GetPoints(&topStart, 1, 0);
+    points.assign({ line.front(), line.back(), topStart });
+    points.resize(5);
+    return true;
 }
 
 int CKdExport::FinishExportFile(int ok)

@@ -102,6 +102,12 @@ public:
     // current font.
     static double EstimateTextWidth(double height, const char* text);
 
+    // A Text Art object's frame as a text's points: the start and the end of
+    // its first control line (the base line) and the start of its second
+    // (the top); false when it has no such lines. The writers write it as
+    // a text through these.
+    bool TextArtFrame(const CEntity& art, std::vector<CPoint3D>& points) const;
+
     // Closes the output; deletes it unless ok; deletes the explode step's
     // pieces. Nonzero when the file was closed cleanly.
     int FinishExportFile(int ok);

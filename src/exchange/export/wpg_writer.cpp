@@ -368,6 +368,12 @@ bool CKdExport::WriteWpgEntities(CViewPort* view)
             if (!WriteWpgGrid(entity, colour, toDevice))
                 return false;
             continue;
+        case kTextArtType:
+            // Text Art goes as the text along its base line.
+            made = TextArtFrame(*entity, points);
+            count = 3;
+            type = kTextType;
+            break;
         case kTextArcType:
         case kArrowType:
         case kSymbolType:

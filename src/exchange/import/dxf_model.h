@@ -50,4 +50,9 @@ struct DxfModel {
     std::map<std::string, DxfBlock> blocks;
     std::vector<DxfInsert> inserts;
     std::vector<DxfShape> entities;
+    // The records of kinds the reader does not take, by kind.
+    std::map<std::string, long> skipped;
+    // Whether the file had a section at all, and an ENTITIES section.
+    bool hasSection = false;
+    bool hasEntities = false;
 };

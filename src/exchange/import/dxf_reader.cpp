@@ -177,7 +177,10 @@ bool DxfReader::Read()
             if (m_code < 0)
                 break;
             const std::string name(m_value);
-            if (name == "HEADER" || name == "CLASSES" || name == "OBJECTS") {
+            m_model.hasSection = true;
+            if (name == "HEADER") {
+                ReadHeader();
+            } else if (name == "CLASSES" || name == "OBJECTS") {
                 SkipSection();
             } else if (name == "TABLES") {
                 ReadTables();
@@ -185,6 +188,7 @@ bool DxfReader::Read()
                 ReadBlocks();
             } else if (name == "ENTITIES") {
                 m_inBlock = false;
+                m_model.hasEntities = true;
                 ReadEntities(m_model.entities);
             } else {
                 Next();
@@ -203,6 +207,35 @@ void DxfReader::SkipSection()
     Next();
     while (m_code >= 0 && !(m_code == 0 && m_value == "ENDSEC"))
         Next();
+}
+
+// The header's release and code page: they say how the texts are encoded.
+void DxfReader::ReadHeader()
+{
+    std::string version;
+    std::string codePage;
+    std::string variable;
+    Next();
+    while (m_code >= 0 && !(m_code == 0 && m_value == "ENDSEC")) {
+        if (m_code == 9)
+            variable = std::string(m_value);
+        else if (variable == "$ACADVER" && m_code == 1)
+            version = std::string(m_value);
+        else if (variable == "$DWGCODEPAGE" && m_code == 3)
+            codePage = std::string(m_value);
+        Next();
+    }
+    m_encoding = DxfTextEncoding(version, codePage);
+}
+
+std::string DxfReader::TextValue(std::string_view raw, bool controlCodes) const
+{
+    if (m_encoding == "ANSI_1252")
+        return Cp1252ToUtf8(controlCodes ? CKdImport::ConvertDxfControlCodes(raw) : raw);
+    // The codes are plain ASCII in every code page: they are read after the
+    // text is decoded.
+    const std::string utf8 = DxfTextToUtf8(raw, m_encoding);
+    return controlCodes ? CKdImport::ConvertDxfControlCodes(utf8, true) : utf8;
 }
 
 void DxfReader::ReadTables()
@@ -446,8 +479,18 @@ void DxfReader::ReadEntities(std::vector<DxfShape>& into)
         else if (name == "DIMENSION")
             ReadDimension(into);
         else
-            Next();
+            Skip(name);
     }
+}
+
+// A record of a kind the reader does not take: counted, so that the user
+// learns of it. A polyline's vertices and end mark outside their polyline
+// are no entities, and an attribute definition draws nothing in a block.
+void DxfReader::Skip(const std::string& name)
+{
+    if (name != "VERTEX" && name != "SEQEND" && !(m_inBlock && name == "ATTDEF"))
+        ++m_model.skipped[name];
+    Next();
 }
 
 void DxfReader::ReadLineOrSolid(std::vector<DxfShape>& into, int kind)
@@ -632,9 +675,36 @@ void DxfReader::ReadArc(std::vector<DxfShape>& into)
             end = 0.0;
         }
     }
+    if (ellipse && !IsPlainExtrusion(m_extrusion)) {
+        // An ELLIPSE's centre and major axis are world values: only the
+        // minor axis comes from the extrusion (n x major, times the ratio).
+        // A chain of segments in space, whole when the ellipse is.
+        const CPoint3D n = Normalized(m_extrusion);
+        const CPoint3D m(
+            n.y * axis.z - n.z * axis.y, n.z * axis.x - n.x * axis.z, n.x * axis.y - n.y * axis.x);
+        const auto at = [&](const CPoint3D& unit, double lift) {
+            return CPoint3D(centre.x + axis.x * unit.x + m.x * radius * unit.y + n.x * lift,
+                centre.y + axis.y * unit.x + m.y * radius * unit.y + n.y * lift,
+                centre.z + axis.z * unit.x + m.z * radius * unit.y + n.z * lift);
+        };
+        const std::vector<CPoint3D> unit = EllipsePoints(0.0, 0.0, start, end, 1.0, 1.0, 0.0);
+        std::vector<CPoint3D> chain;
+        for (const CPoint3D& u : unit)
+            chain.push_back(at(u, 0.0));
+        Add(into, kLineType, chain, {});
+        if (m_thickness == 0.0)
+            return;
+        for (const CPoint3D& u : unit)
+            Add(into, kLineType, { at(u, 0.0), at(u, m_thickness) }, {});
+        chain.clear();
+        for (const CPoint3D& u : unit)
+            chain.push_back(at(u, m_thickness));
+        Add(into, kLineType, chain, {});
+        return;
+    }
     if (!IsPlainExtrusion(m_extrusion)) {
-        // Tilted: a chain of segments in space, the ellipse keeping its
-        // rotation and, when whole, its whole turn.
+        // Tilted: a chain of segments in space, in the object coordinates
+        // of the extrusion.
         CKdImport::Matrix e;
         CKdImport::MakeExtrusionMatrix(Normalized(m_extrusion), e);
         CKdImport::Matrix t;
@@ -1065,9 +1135,8 @@ void DxfReader::ReadText(std::vector<DxfShape>& into, bool attribute)
     }
     if (text.empty())
         return;
-    // The file's Windows-1252 with its "%%" codes; the drawing's UTF-8.
-    const std::string utf8
-        = Cp1252ToUtf8(attribute ? text : CKdImport::ConvertDxfControlCodes(text));
+    // The file's encoding with its "%%" codes; the drawing's UTF-8.
+    const std::string utf8 = TextValue(text, !attribute);
     if (attribute) {
         // Made by the text command at its insertion point, at its height.
         Add(into, kDxfAttribType, { first }, utf8);

@@ -33,6 +33,10 @@ private:
     void Next();
     void Refuse();
     void SkipSection();
+    void ReadHeader();
+    // A text value of the file as UTF-8 (the file's encoding), with its
+    // "%%" codes when `controlCodes`.
+    std::string TextValue(std::string_view raw, bool controlCodes) const;
     void ReadTables();
     void ReadLayer();
     void SetLayer();
@@ -42,6 +46,7 @@ private:
     int PointGroup(int xCode, CPoint3D& point);
     void ReadBlocks();
     void ReadEntities(std::vector<DxfShape>& into);
+    void Skip(const std::string& name);
     void Add(std::vector<DxfShape>& into, int type, std::vector<CPoint3D> points, std::string text);
     void ReadLineOrSolid(std::vector<DxfShape>& into, int kind);
     void Read3DFace(std::vector<DxfShape>& into);
@@ -80,6 +85,8 @@ private:
     double m_number = 0.0;
     bool m_refused = false;
     bool m_inBlock = false;
+    // The texts' encoding (DxfTextEncoding).
+    std::string m_encoding = "ANSI_1252";
 
     BYTE m_layer = 0;
     COLORREF m_color = 0x02000000;

@@ -115,7 +115,10 @@ int CKdImport::ImportHpglPath(const char* path)
     std::string bytes;
     if (!ReadWholeFile(path, &bytes))
         return 0;
-    return RunHpgl(bytes);
+    m_source = path;
+    const int result = RunHpgl(bytes);
+    SayReport();
+    return result;
 }
 
 int CKdImport::ImportHpglBytes(std::string_view bytes)
@@ -129,13 +132,27 @@ int CKdImport::RunHpgl(std::string_view bytes)
 {
     m_refused = false;
     m_cancelled = false;
+    m_nothing = false;
+    m_report.clear();
     m_created = 0;
     HpglReader reader(bytes);
     if (!reader.Read()) {
         m_refused = true;
         return 0;
     }
+    long skipped = 0;
+    const std::string kinds = DescribeSkipped(reader.Skipped(), &skipped);
     std::vector<HpglShape>& shapes = reader.Shapes();
+    if (shapes.empty()) {
+        if (reader.KnownCommandsRun() == 0 && skipped == 0)
+            ReportNothing("it is not an HP-GL file (it holds no command this program reads).");
+        else
+            ReportNothing(SkippedReason(
+                skipped, kinds, "drawing command is of a kind", "drawing commands are of kinds"));
+        return 0;
+    }
+    if (skipped > 0)
+        m_report = SkippedReport(skipped, kinds, "drawing command", "drawing commands");
     const int total = int(std::min<std::size_t>(shapes.size(), 1000000000));
     int done = 0;
     for (HpglShape& shape : shapes) {

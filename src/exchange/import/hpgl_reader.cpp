@@ -181,6 +181,12 @@ void HpglReader::LookupCommand(int* next)
             m_pending = int(i);
             break;
         }
+    // HP-GL/2's drawing commands that this reader does not take: the user
+    // learns of them.
+    if (m_pending == 0)
+        for (const char* unread : { "PE", "BZ", "BR", "AT", "RT" })
+            if (unread[0] == mnemonic[0] && unread[1] == mnemonic[1])
+                ++m_skipped[mnemonic];
     m_params.clear();
 }
 
@@ -244,6 +250,8 @@ void HpglReader::SkipEscape()
 void HpglReader::Dispatch(int command)
 {
     ++m_commandsRun;
+    if (command != 0)
+        ++m_knownCommandsRun;
     switch (command) {
     case 1:
     case 2:

@@ -11,6 +11,7 @@
 #include "platform/types.h"
 
 #include <array>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,10 @@ public:
     const std::vector<HpglShape>& Shapes() const { return m_shapes; }
     std::vector<HpglShape>& Shapes() { return m_shapes; }
     int CommandsRun() const { return m_commandsRun; }
+    // The commands run that the reader knows, and the drawing commands of
+    // HP-GL/2 it does not read (PE, BZ, BR, AT, RT) by mnemonic.
+    long KnownCommandsRun() const { return m_knownCommandsRun; }
+    const std::map<std::string, long>& Skipped() const { return m_skipped; }
 
     // Drawing units per plotter unit, and the offsets that put the default
     // P1 at the drawing's origin side.
@@ -140,6 +145,8 @@ private:
     double m_value = 0.0;
     std::vector<double> m_params;
     int m_commandsRun = 0;
+    long m_knownCommandsRun = 0;
+    std::map<std::string, long> m_skipped;
 
     // Plotter state (user units unless said otherwise).
     double m_p1x = 522.0, m_p1y = 596.0, m_p2x = 15722.0, m_p2y = 10259.0;

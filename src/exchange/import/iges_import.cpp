@@ -1,6 +1,7 @@
 // Import IGES: the file choice, the progress window, and the reader's list
 // made into the drawing only when the whole file can be made.
 #include "document/krd_doc.h"
+#include "exchange/exchange_text.h"
 #include "exchange/import/iges_reader.h"
 #include "exchange/import/kd_import.h"
 #include "geometry/file_names.h"
@@ -28,9 +29,13 @@ int CKdImport::ImportIgesFile()
         return 0;
     std::string path;
     if (m_document->GetCommandFilePath(path) && !path.empty()) {
-        CString withExtension = path.c_str();
-        AppendDefaultExtension(withExtension, LoadStringOr(kIgesExtensionString, ".IGS"));
-        path = withExtension.str();
+        const CString extension = LoadStringOr(kIgesExtensionString, ".IGS");
+        // "x.iges" and "x.IGS" are IGES files already.
+        if (!HasKnownExtension(path, extension.GetString())) {
+            CString withExtension = path.c_str();
+            AppendDefaultExtension(withExtension, extension);
+            path = withExtension.str();
+        }
         if (!std::ifstream(path, std::ios::binary)) {
             SayFileNotFound(path);
             return 0;
@@ -58,7 +63,10 @@ int CKdImport::ImportIgesPath(const char* path)
         return 0;
     ShowFileProgress(LoadStringOr(kIgesCaptionString, "Tessaly IGES Import"), path,
         LoadStringOr(kObjectsCreatedString, "Objects Created: "));
-    return RunWholeFile(in, &CKdImport::RunIges);
+    m_source = path;
+    const int result = RunWholeFile(in, &CKdImport::RunIges);
+    SayReport();
+    return result;
 }
 
 int CKdImport::ImportIgesBytes(std::string_view bytes)
@@ -72,7 +80,15 @@ int CKdImport::RunIges(std::string_view bytes)
 {
     m_refused = false;
     m_cancelled = false;
+    m_nothing = false;
+    m_report.clear();
     m_created = 0;
+    // An IGES file is text: a NUL byte is UTF-16 text or binary data.
+    if (bytes.find('\0') != std::string_view::npos) {
+        ReportNothing("it is not an IGES file in text form (it holds NUL bytes, as UTF-16 text or "
+                      "binary data does).");
+        return 0;
+    }
     IgesReader reader(bytes, *this);
     const IgesReader::Result read = reader.Read();
     if (read == IgesReader::Result::kRefused) {
@@ -83,6 +99,19 @@ int CKdImport::RunIges(std::string_view bytes)
         m_refused = true;
         return 0;
     }
+    const int first = m_document->GetNextEntityID();
     const bool made = reader.Make(m_drawingUnit);
+    long skipped = 0;
+    const std::string kinds = DescribeSkipped(reader.Skipped(), &skipped);
+    if (made && read == IgesReader::Result::kDone && m_document->GetNextEntityID() == first) {
+        if (!reader.HasDirectory())
+            ReportNothing("it is not an IGES file (it has no directory entries).");
+        else
+            ReportNothing(
+                SkippedReason(skipped, kinds, "entity is of a kind", "entities are of kinds"));
+        return 0;
+    }
+    if (skipped > 0)
+        m_report = SkippedReport(skipped, kinds, "entity", "entities");
     return made && read == IgesReader::Result::kDone ? 1 : 0;
 }

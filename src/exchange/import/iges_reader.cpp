@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -237,6 +238,22 @@ int IgesReader::Find(int seq) const
     return found == m_bySequence.end() ? -1 : found->second;
 }
 
+namespace {
+
+// The name a user reads for an entity type the reader does not take.
+std::string IgesKindName(int type)
+{
+    static const std::map<int, const char*> kNames
+        = { { 126, "B-spline curve" }, { 128, "B-spline surface" }, { 130, "offset curve" },
+              { 140, "offset surface" }, { 141, "boundary" }, { 142, "curve on a surface" },
+              { 143, "bounded surface" }, { 144, "trimmed surface" }, { 186, "solid" } };
+    const auto found = kNames.find(type);
+    return (found == kNames.end() ? std::string("type") : std::string(found->second)) + " ("
+        + std::to_string(type) + ")";
+}
+
+} // namespace
+
 bool IgesReader::ReadDirectory()
 {
     while (m_line < m_lines.size() && m_lines[m_line].section == 'S')
@@ -265,6 +282,7 @@ bool IgesReader::ReadDirectory()
             }
         }
         m_line += 2;
+        m_hasDirectory = true;
         const int type = fields[1];
         int made = -1;
         switch (type) {
@@ -325,6 +343,9 @@ bool IgesReader::ReadDirectory()
         default:
             break;
         }
+        // B-spline curves and surfaces are read but make nothing.
+        if ((made < 0 || type == 126 || type == 128) && type >= 100 && type <= 299)
+            ++m_skipped[IgesKindName(type)];
         if (made < 0)
             continue;
         Item item;

@@ -13,6 +13,7 @@
 #include "exchange/import/kd_import.h"
 #include "geometry/point3d.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,6 +45,11 @@ public:
     // when cancelled or when the drawing refused one.
     bool Make(double drawingUnit);
     long EntitiesToMake() const;
+    // The directory entries of curve, surface, solid and annotation kinds
+    // (types 100 to 299) that the reader does not take, by kind
+    // ("B-spline curve (126)"); and whether the file had any entry.
+    const std::map<std::string, long>& Skipped() const { return m_skipped; }
+    bool HasDirectory() const { return m_hasDirectory; }
 
     // One parameter value as the record gives it: "1.5D3" is 1500, an empty
     // parameter is `empty`. False for text that is no number or a number
@@ -129,4 +135,6 @@ private:
     bool m_refused = false;
     bool m_cancelled = false;
     long m_copyCount = 0;
+    std::map<std::string, long> m_skipped;
+    bool m_hasDirectory = false;
 };

@@ -4,6 +4,7 @@
 #include "context/app_context.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
+#include "exchange/exchange_text.h"
 #include "exchange/import/dxf_model.h"
 #include "exchange/import/dxf_reader.h"
 #include "exchange/progress_dlg.h"
@@ -13,6 +14,7 @@
 #include "platform/resources.h"
 #include "platform/win_app.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -129,7 +131,67 @@ int CKdImport::ImportDxfPath(const char* path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return 0;
-    return RunWholeFile(in, &CKdImport::Run);
+    m_source = path;
+    const int result = RunWholeFile(in, &CKdImport::Run);
+    SayReport();
+    return result;
+}
+
+std::string CKdImport::DescribeSkipped(const std::map<std::string, long>& kinds, long* total)
+{
+    std::vector<std::pair<std::string, long>> sorted(kinds.begin(), kinds.end());
+    std::stable_sort(sorted.begin(), sorted.end(),
+        [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::string text;
+    *total = 0;
+    for (const auto& [kind, count] : sorted) {
+        if (!text.empty())
+            text += ", ";
+        text += kind + " " + std::to_string(count);
+        *total += count;
+    }
+    return text;
+}
+
+std::string CKdImport::SkippedReason(
+    long skipped, const std::string& kinds, const char* one, const char* many)
+{
+    if (skipped == 0)
+        return "it holds no entity this program can make.";
+    return "its " + std::to_string(skipped) + " " + (skipped == 1 ? one : many)
+        + " this program does not read (" + kinds + ").";
+}
+
+std::string CKdImport::SkippedReport(
+    long skipped, const std::string& kinds, const char* item, const char* items)
+{
+    return std::to_string(skipped) + " " + (skipped == 1 ? item : items)
+        + (skipped == 1 ? " of a kind this program does not read was skipped ("
+                        : " of kinds this program does not read were skipped (")
+        + kinds + ").";
+}
+
+void CKdImport::ReportNothing(const std::string& reason)
+{
+    m_nothing = true;
+    m_report = "Nothing was imported from " + m_source + ": " + reason;
+}
+
+void CKdImport::SayReport()
+{
+    if (m_report.empty() || !m_document)
+        return;
+    // The progress window goes first: the message is the import's last word.
+    m_pump.reset();
+    if (m_progress && m_progress->GetSafeHwnd())
+        m_progress->DestroyWindow();
+    CFrameContext& frame = GetFrameContext();
+    const BOOL wasModal = frame.SetModalActive(TRUE);
+    AfxMessageBox(
+        m_report.c_str(), MB_OK | (m_nothing || m_refused ? MB_ICONWARNING : MB_ICONINFORMATION));
+    frame.SetModalActive(wasModal);
+    if (m_nothing || m_refused)
+        m_document->SetCommandSucceeded(1);
 }
 
 bool CKdImport::RunOpenDialog(CFileDialog& dialog, std::string* path)
@@ -185,7 +247,24 @@ int CKdImport::Run(std::string_view bytes)
 {
     m_refused = false;
     m_cancelled = false;
+    m_nothing = false;
+    m_report.clear();
     m_created = 0;
+    m_usedLayers.fill(false);
+    static constexpr std::string_view kBinaryKey = "AutoCAD Binary DXF";
+    if (bytes.substr(0, kBinaryKey.size()) == kBinaryKey) {
+        m_refused = true;
+        m_report = m_source
+            + " is a binary DXF file: this program reads DXF files in their text form only.";
+        return 0;
+    }
+    // A DXF file in text form never holds a NUL byte; UTF-16 text and
+    // binary data do.
+    if (bytes.find('\0') != std::string_view::npos) {
+        ReportNothing("it is not a DXF file in text form (it holds NUL bytes, as UTF-16 text or "
+                      "binary data does).");
+        return 0;
+    }
     DxfModel model;
     DxfReader reader(bytes, model, *this);
     if (!reader.Read()) {
@@ -196,16 +275,35 @@ int CKdImport::Run(std::string_view bytes)
         m_refused = true;
         return 0;
     }
-    // Only a file that can be made touches the drawing.
+    const int first = m_document->GetNextEntityID();
+    Matrix identity;
+    SetIdentity(identity);
+    ShowProgressText(6445, LoadStringOr(kObjectsCreatedString, "Objects Created: "));
+    const bool made = MakeShapes(model, model.entities, identity, 0, 0, 0x02000000, 1.0, 1.0);
+    // Only the layers that received entities take the file's names (and
+    // become visible and editable); the others keep theirs.
     for (int slot = 1; slot < model.layerSlots; ++slot) {
+        if (!m_usedLayers[std::size_t(slot)])
+            continue;
         m_document->SetLayerName(slot, model.layerNames[std::size_t(slot)].c_str());
         m_document->SetLayerFlags(
             slot, BYTE(m_document->GetLayerFlags(slot) | kLayerInUseVisibleEditable));
     }
-    Matrix identity;
-    SetIdentity(identity);
-    ShowProgressText(6445, LoadStringOr(kObjectsCreatedString, "Objects Created: "));
-    return MakeShapes(model, model.entities, identity, 0, 0, 0x02000000, 1.0, 1.0) ? 1 : 0;
+    long skipped = 0;
+    const std::string kinds = DescribeSkipped(model.skipped, &skipped);
+    if (made && m_document->GetNextEntityID() == first) {
+        if (!model.hasSection)
+            ReportNothing("it is not a DXF file (it has no sections).");
+        else if (skipped == 0 && !model.hasEntities)
+            ReportNothing("it has no ENTITIES section.");
+        else
+            ReportNothing(
+                SkippedReason(skipped, kinds, "entity is of a kind", "entities are of kinds"));
+        return 0;
+    }
+    if (skipped > 0)
+        m_report = SkippedReport(skipped, kinds, "entity", "entities");
+    return made ? 1 : 0;
 }
 
 // Refuses what cannot be made: insertions of blocks that insert themselves,
@@ -351,6 +449,7 @@ bool CKdImport::MakeShape(const DxfModel& model, DxfShape shape, const Matrix& c
     m_currentLayer = layer;
     m_currentColor = color;
     m_currentLineType = shape.lineType;
+    m_usedLayers[layer] = true;
     if (type == kDxfAttribType)
         return MakeAttribute(shape, points);
     if (!AddEntity(type, points.data(), int(points.size()), text))
@@ -509,8 +608,8 @@ COLORREF CKdImport::DxfColor(double number)
         n = 251;
     else if (n == 9)
         n = 253;
-    static const COLORREF kBasic[]
-        = { 0x020000FF, 0x0200FFFF, 0x0200FF00, 0x02FFFF00, 0x02FF0000, 0x02FF00FF, 0x02FFFFFF };
+    static const COLORREF kBasic[] = { 0x020000FF, 0x0200FFFF, 0x0200FF00, 0x02FFFF00, 0x02FF0000,
+        0x02FF00FF, kDxfContrastColor };
     if (n >= 1 && n <= 7)
         return kBasic[n - 1];
     if (n >= 10 && n <= 249) {
@@ -525,10 +624,17 @@ COLORREF CKdImport::DxfColor(double number)
     return COLORREF(n);
 }
 
-std::string CKdImport::ConvertDxfControlCodes(std::string_view text)
+std::string CKdImport::ConvertDxfControlCodes(std::string_view text, bool utf8)
 {
     std::string out;
     out.reserve(text.size());
+    // A code's character is a Windows-1252 byte.
+    const auto put = [&out, utf8](char c) {
+        if (utf8)
+            out += Cp1252ToUtf8(std::string_view(&c, 1));
+        else
+            out += c;
+    };
     for (std::size_t i = 0; i < text.size();) {
         if (text[i] != '%' || i + 1 >= text.size() || text[i + 1] != '%' || i + 2 >= text.size()) {
             out += text[i++];
@@ -541,22 +647,22 @@ std::string CKdImport::ConvertDxfControlCodes(std::string_view text)
             std::size_t k = i + 2;
             while (k < text.size() && k < i + 5 && text[k] >= '0' && text[k] <= '9')
                 code = code * 10 + (text[k++] - '0');
-            out += code > 0 && code <= 255 ? char(code) : '?';
+            put(code > 0 && code <= 255 ? char(code) : '?');
             i = k;
             continue;
         }
         switch (c) {
         case 'c':
         case 'C':
-            out += char(0xD8);
+            put(char(0xD8));
             break;
         case 'd':
         case 'D':
-            out += char(0xB0);
+            put(char(0xB0));
             break;
         case 'p':
         case 'P':
-            out += char(0xB1);
+            put(char(0xB1));
             break;
         default:
             out += c;

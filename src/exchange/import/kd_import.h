@@ -17,6 +17,7 @@
 
 #include <array>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -121,6 +122,18 @@ public:
     // Whether the last import was refused as a file that cannot be made,
     // and whether it was cancelled.
     bool WasRefused() const { return m_refused; }
+    // What the last import has to tell beyond its result, naming the file:
+    // the entities of kinds it does not read that it skipped ("5 entities
+    // of kinds this program does not read were skipped (LWPOLYLINE 3,
+    // MTEXT 2)."), or why a file gave nothing or was refused with a reason
+    // of its own (a binary DXF file). Empty when there is nothing to say.
+    // The entries that read a named file say it themselves.
+    const std::string& GetReport() const { return m_report; }
+    // Whether the last import read the file but made nothing of it (the
+    // drawing is as it was).
+    bool ReadNothing() const { return m_nothing; }
+    // "LWPOLYLINE 3, MTEXT 2": the kinds by count, most first; the total.
+    static std::string DescribeSkipped(const std::map<std::string, long>& kinds, long* total);
     bool WasCancelled() const { return m_cancelled; }
     CProgressDlg* GetProgress() const { return m_progress.get(); }
 
@@ -138,11 +151,12 @@ public:
     static void MakeExtrusionMatrix(const CPoint3D& n, Matrix& m);
 
     // The DXF colour number as a colour value; 0 (by block) and 256 (by
-    // layer) stay as they are.
+    // layer) stay as they are, 7 is the contrasting colour kDxfContrastColor.
     static COLORREF DxfColor(double number);
     static COLORREF HsvToRgb(double hue, double saturation, double value);
-    // The "%%" codes of a DXF text (Windows-1252 bytes).
-    static std::string ConvertDxfControlCodes(std::string_view text);
+    // The "%%" codes of a DXF text (Windows-1252 bytes); with `utf8` the
+    // text is UTF-8 and so are the characters the codes give.
+    static std::string ConvertDxfControlCodes(std::string_view text, bool utf8 = false);
 
     // The current attributes stamped on new entities.
     BYTE m_currentLayer = 0;
@@ -194,12 +208,33 @@ private:
     // An ATTRIB through the text command (the points already scaled).
     bool MakeAttribute(const DxfShape& shape, std::vector<CPoint3D>& points);
     void ShowProgressText(int control, const char* text);
+    // Shows the report, if any, once the progress window is closed; a file
+    // that gave nothing or was refused with its reason marks the command as
+    // succeeded (said already).
+    void SayReport();
+    // The report of a file that gave nothing: "Nothing was imported from
+    // <file>: <reason>".
+    void ReportNothing(const std::string& reason);
+    // "its 3 entities are of kinds this program does not read (LWPOLYLINE
+    // 2, MTEXT 1)." ("it holds no entity this program can make." when none
+    // was skipped), and "3 entities of kinds this program does not read
+    // were skipped (...)." with the item's name, one and many.
+    static std::string SkippedReason(
+        long skipped, const std::string& kinds, const char* one, const char* many);
+    static std::string SkippedReport(
+        long skipped, const std::string& kinds, const char* item, const char* items);
 
     CKrdDoc* m_document;
     double m_drawingUnit = 1.0;
     std::unique_ptr<CProgressDlg> m_progress;
     std::unique_ptr<CJobPump> m_pump;
     long m_created = 0;
+    // The file named in reports ("the file" for bytes).
+    std::string m_source = "the file";
+    std::string m_report;
+    bool m_nothing = false;
+    // The document layers the making put entities on.
+    std::array<bool, 256> m_usedLayers {};
     bool m_refused = false;
     bool m_cancelled = false;
 };
