@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
@@ -24,6 +25,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -155,6 +157,45 @@ protected:
         EXPECT_EQ(shown, 1);
         for (const auto& request : messages.requests())
             ADD_FAILURE() << "told: " << request.text.GetString();
+    }
+    // Runs File > Print... from the menu; `look` (when given) sees the
+    // Print dialog before OK is pressed as a person presses it; the file's
+    // name is typed; waits for the job to end.
+    void PrintThroughMenu(const QString& path, std::function<void(QWidget*)> look = {})
+    {
+        int shown = 0;
+        test_support::WhenModalShown(
+            "Tessaly Print Command",
+            [look](QWidget* w) {
+                if (look)
+                    look(w);
+                test_support::UserPressButton(test_support::ButtonOf(w, "OK"));
+            },
+            &shown);
+        const QString folder = QDir::currentPath();
+        QDir::setCurrent(QFileInfo(path).absolutePath());
+        test_support::WhenFileDialogShownType(QFileInfo(path).fileName());
+        Command(10017);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (QFile::exists(path) && doc->GetCurrentCommand() == 10000 && !app->IsPrinting())
+                break;
+        }
+        QApplication::processEvents();
+        QDir::setCurrent(folder);
+        EXPECT_EQ(shown, 1);
+        for (const auto& request : messages.requests())
+            ADD_FAILURE() << "told: " << request.text.GetString();
+    }
+    // The text of the dialog's label that starts with `start`.
+    static QString LabelText(QWidget* dialog, const QString& start)
+    {
+        for (auto* label : dialog->findChildren<QLabel*>())
+            if (label->text().startsWith(start))
+                return label->text();
+        return {};
     }
     int Pages(const QString& path)
     {
@@ -576,32 +617,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, DialogPreview,
 // full size (each line that falls on a panel prints on it).
 class TiledPrint : public PrintWindow {
 protected:
-    // Runs File > Print... from the menu, OK pressed as a person does, and
-    // the file's name; waits for the job to end.
-    void PrintThroughMenu(const QString& path)
-    {
-        int shown = 0;
-        test_support::WhenModalShown(
-            "Tessaly Print Command",
-            [](QWidget* w) { test_support::UserPressButton(test_support::ButtonOf(w, "OK")); },
-            &shown);
-        const QString folder = QDir::currentPath();
-        QDir::setCurrent(QFileInfo(path).absolutePath());
-        test_support::WhenFileDialogShownType(QFileInfo(path).fileName());
-        Command(10017);
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 20000) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            if (QFile::exists(path) && doc->GetCurrentCommand() == 10000 && !app->IsPrinting())
-                break;
-        }
-        QApplication::processEvents();
-        QDir::setCurrent(folder);
-        EXPECT_EQ(shown, 1);
-        for (const auto& request : messages.requests())
-            ADD_FAILURE() << "told: " << request.text.GetString();
-    }
     QImage Page(const QString& path, int page)
     {
         const QString base = dir.path() + "/tile" + QString::number(page);
@@ -664,6 +679,28 @@ TEST_F(TiledPrint, EveryPanelPrintsItsPartOfTheDrawing)
             EXPECT_GT(Matched(expected, printed), 0.97);
             EXPECT_GT(Matched(printed, expected), 0.97);
         }
+}
+
+// The Print dialog opens on all panels whatever the last print chose: a
+// one-sheet drawing printed, then drawn over 3 x 3 panels, prints all nine.
+TEST_F(PrintWindow, DialogOpensOnAllPanelsAfterAOnePanelPrint)
+{
+    if (!Have("pdfinfo"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    DrawAcross(0.5, 0.5);
+    const QString first = dir.path() + "/one.pdf";
+    QString label;
+    PrintThroughMenu(first, [&label](QWidget* w) { label = LabelText(w, "Panel:"); });
+    ASSERT_TRUE(QFile::exists(first));
+    EXPECT_EQ(Pages(first), 1);
+    EXPECT_EQ(label.toStdString(), "Panel: 1x1 of 1x1");
+
+    DrawAcross(2.5, 2.5);
+    const QString second = dir.path() + "/nine.pdf";
+    PrintThroughMenu(second, [&label](QWidget* w) { label = LabelText(w, "Panel:"); });
+    ASSERT_TRUE(QFile::exists(second));
+    EXPECT_EQ(label.toStdString(), "Panel: All (3 x 3)");
+    EXPECT_EQ(Pages(second), 9);
 }
 
 } // namespace
