@@ -703,4 +703,44 @@ TEST_F(PrintWindow, DialogOpensOnAllPanelsAfterAOnePanelPrint)
     EXPECT_EQ(Pages(second), 9);
 }
 
+// A new drawing with a line inside its page's margins from near the top an
+// inch down: the
+// Print dialog says one panel, one page prints, Print Preview shows one
+// page, and the line is on the sheet near its top (not a panel down).
+TEST_F(PrintWindow, DrawingNearThePageTopPrintsOnOnePage)
+{
+    if (!Have("pdfinfo") || !Have("pdftoppm"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const double unit = doc->GetDrawingUnit();
+    const double top = doc->GetPageHeight() - 0.6;
+    CPoint3D points[2]
+        = { CPoint3D(0.6 * unit, top * unit, 0), CPoint3D(4 * unit, (top - 1) * unit, 0) };
+    ASSERT_NE(NewEntity(kLineType, points, 2), 0);
+    const QString path = dir.path() + "/top.pdf";
+    QString label;
+    PrintThroughMenu(path, [&label](QWidget* w) { label = LabelText(w, "Panel:"); });
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(label.toStdString(), "Panel: 1x1 of 1x1");
+    EXPECT_EQ(Pages(path), 1);
+    EXPECT_EQ(app->GetPrintJob()->panelsDown, 1);
+
+    RunTool("pdftoppm",
+        { "-r", "96", "-aaVector", "no", "-png", "-singlefile", path, dir.path() + "/top" });
+    const QImage page = QImage(dir.path() + "/top.png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    // The line's row: within the sheet's top inch, across from the left
+    // margin.
+    int row = -1;
+    for (int y = 0; y < page.height() && row < 0; ++y)
+        if (Dark(page, 48 + 96, y))
+            row = y;
+    EXPECT_GE(row, 40);
+    EXPECT_LE(row, 96);
+
+    CPrintPreviewWnd preview(view, frame);
+    ASSERT_TRUE(preview.Create("PRINTPREVIEW", frame));
+    EXPECT_EQ(preview.GetPageCount(), 1);
+    preview.DestroyWindow();
+}
+
 } // namespace
