@@ -78,6 +78,9 @@ void FillPrintDialog(PrintDialogValues& v, PrintSettings& settings, PrintJobStat
 
     ShowChoices(v, settings, kSettingsChoices);
     ShowChoices(v, job, kJobChoices);
+    // Every print starts on all panels; the dialog turns to one panel when
+    // the user picks it (or when there is only one).
+    v.panelMode = 1;
     v.marginTop = F(settings.marginTop);
     v.marginLeft = F(settings.marginLeft);
     v.marginBottom = F(settings.marginBottom);

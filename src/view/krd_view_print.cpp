@@ -200,8 +200,12 @@ void CKrdView::DrawPanelContents(CDC* dc, int column, int row, const PrintPlacem
     onPanel.OffsetRect(-int(std::lround(m_originX)), -int(std::lround(m_originY)));
     CRect meet;
     if (p.drawing && meet.IntersectRect(onPanel, panel)) {
-        const double area[4]
-            = { double(panel.left), double(panel.top), double(panel.right), double(panel.bottom) };
+        // The pass meets each entity by its screen rectangle, which its group
+        // places without the panel's device-origin offset: the cull area is
+        // the panel moved by that offset, so that every entity falling on
+        // the panel is drawn (the context's clip keeps the rest off it).
+        const double area[4] = { panel.left + m_originX, panel.top + m_originY,
+            panel.right + m_originX, panel.bottom + m_originY };
         const int flags = 1 | (p.selectedOnly ? 4 : 0);
         m_document->SetDrawingInViews(1);
         if (p.card)

@@ -215,7 +215,9 @@ TEST(PrintCommandValues, CentimetreDrawingShowsCentimetres)
 }
 
 // Each choice the dialog shows comes from its own setting or job field and
-// goes back to it: distinct values in every field, there and back.
+// goes back to it: distinct values in every field, there and back. The
+// panel mode is the one exception on the way in: the dialog always opens on
+// all panels (1).
 TEST(PrintCommandValues, EveryChoiceShowsItsOwnFieldAndGoesBackToIt)
 {
     PrintSettings settings;
@@ -244,7 +246,7 @@ TEST(PrintCommandValues, EveryChoiceShowsItsOwnFieldAndGoesBackToIt)
         v.panelOverlap, v.copies, v.chosenColumn, v.chosenRow, v.panelMode, v.previewDrawing,
         v.promptBetweenPanels };
     EXPECT_EQ(shown,
-        (std::vector<int> { 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 31, 32, 33, 34, 35 }));
+        (std::vector<int> { 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 31, 32, 1, 34, 35 }));
 
     v.centreDrawing = 41;
     v.orientation = 42;

@@ -16,13 +16,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -154,6 +157,45 @@ protected:
         EXPECT_EQ(shown, 1);
         for (const auto& request : messages.requests())
             ADD_FAILURE() << "told: " << request.text.GetString();
+    }
+    // Runs File > Print... from the menu; `look` (when given) sees the
+    // Print dialog before OK is pressed as a person presses it; the file's
+    // name is typed; waits for the job to end.
+    void PrintThroughMenu(const QString& path, std::function<void(QWidget*)> look = {})
+    {
+        int shown = 0;
+        test_support::WhenModalShown(
+            "Tessaly Print Command",
+            [look](QWidget* w) {
+                if (look)
+                    look(w);
+                test_support::UserPressButton(test_support::ButtonOf(w, "OK"));
+            },
+            &shown);
+        const QString folder = QDir::currentPath();
+        QDir::setCurrent(QFileInfo(path).absolutePath());
+        test_support::WhenFileDialogShownType(QFileInfo(path).fileName());
+        Command(10017);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (QFile::exists(path) && doc->GetCurrentCommand() == 10000 && !app->IsPrinting())
+                break;
+        }
+        QApplication::processEvents();
+        QDir::setCurrent(folder);
+        EXPECT_EQ(shown, 1);
+        for (const auto& request : messages.requests())
+            ADD_FAILURE() << "told: " << request.text.GetString();
+    }
+    // The text of the dialog's label that starts with `start`.
+    static QString LabelText(QWidget* dialog, const QString& start)
+    {
+        for (auto* label : dialog->findChildren<QLabel*>())
+            if (label->text().startsWith(start))
+                return label->text();
+        return {};
     }
     int Pages(const QString& path)
     {
@@ -568,5 +610,137 @@ INSTANTIATE_TEST_SUITE_P(Cases, DialogPreview,
         DialogPreviewCase { "all_panels", 1.5, 1.5, false },
         DialogPreviewCase { "second_panel", 1.5, 0.5, true }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A drawing over 3 x 3 panels at scale 1: a frame along the drawing's outer
+// edges, its diagonals and lines across every panel border. Every page
+// pdftoppm makes of the file is that panel's part of the whole drawing drawn
+// full size (each line that falls on a panel prints on it).
+class TiledPrint : public PrintWindow {
+protected:
+    QImage Page(const QString& path, int page)
+    {
+        const QString base = dir.path() + "/tile" + QString::number(page);
+        RunTool("pdftoppm",
+            { "-f", QString::number(page), "-l", QString::number(page), "-r", "96", "-aaVector",
+                "no", "-png", "-singlefile", path, base });
+        return QImage(base + ".png").convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+TEST_F(TiledPrint, EveryPanelPrintsItsPartOfTheDrawing)
+{
+    if (!Have("pdftoppm") || !Have("pdfinfo"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    double w = 0, h = 0;
+    Paper(&w, &h);
+    const double uw = w - 1.0, uh = h - 1.0, unit = doc->GetDrawingUnit();
+    // Inches from the paper's top-left corner of the first panel.
+    const double left = 0.6, top = 0.6, right = 0.5 + 3 * uw - 0.1, bottom = 0.5 + 3 * uh - 0.1;
+    std::vector<QLineF> lines = { { left, top, right, top }, { right, top, right, bottom },
+        { right, bottom, left, bottom }, { left, bottom, left, top }, { left, top, right, bottom },
+        { right, top, left, bottom } };
+    for (int i = 0; i < 3; ++i) {
+        const double x = 0.5 + (i + 0.5) * uw, y = 0.5 + (i + 0.5) * uh;
+        lines.push_back({ left, y, right, y });
+        lines.push_back({ x, top, x, bottom });
+    }
+    for (const QLineF& line : lines) {
+        CPoint3D points[2] = { CPoint3D(line.x1() * unit, (h - line.y1()) * unit, 0),
+            CPoint3D(line.x2() * unit, (h - line.y2()) * unit, 0) };
+        ASSERT_NE(NewEntity(kLineType, points, 2), 0);
+    }
+    doc->SetPaperOrientation(1);
+    const QString path = dir.path() + "/tiles.pdf";
+    PrintThroughMenu(path);
+    ASSERT_TRUE(QFile::exists(path));
+    ASSERT_EQ(Pages(path), 9);
+
+    // The whole drawing full size, 96 pixels an inch.
+    QImage whole(int((1 + 3 * uw) * 96) + 1, int((1 + 3 * uh) * 96) + 1, QImage::Format_RGB32);
+    whole.fill(Qt::white);
+    {
+        QPainter painter(&whole);
+        painter.setPen(QPen(Qt::black, 1));
+        for (const QLineF& line : lines)
+            painter.drawLine(QLineF(line.p1() * 96, line.p2() * 96));
+    }
+    // Each page's usable area, a few pixels in from its clip, against the
+    // same part of the whole.
+    const int inset = 4;
+    const QRect usable(48 + inset, 48 + inset, int(uw * 96) - 2 * inset, int(uh * 96) - 2 * inset);
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(testing::Message() << "panel (" << k + 1 << ", " << r + 1 << ")");
+            const QImage page = Page(path, r * 3 + k + 1);
+            ASSERT_FALSE(page.isNull());
+            const QImage printed = page.copy(usable);
+            const QImage expected = whole.copy(
+                usable.translated(int(std::lround(k * uw * 96)), int(std::lround(r * uh * 96))));
+            EXPECT_GT(Matched(expected, printed), 0.97);
+            EXPECT_GT(Matched(printed, expected), 0.97);
+        }
+}
+
+// The Print dialog opens on all panels whatever the last print chose: a
+// one-sheet drawing printed, then drawn over 3 x 3 panels, prints all nine.
+TEST_F(PrintWindow, DialogOpensOnAllPanelsAfterAOnePanelPrint)
+{
+    if (!Have("pdfinfo"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    DrawAcross(0.5, 0.5);
+    const QString first = dir.path() + "/one.pdf";
+    QString label;
+    PrintThroughMenu(first, [&label](QWidget* w) { label = LabelText(w, "Panel:"); });
+    ASSERT_TRUE(QFile::exists(first));
+    EXPECT_EQ(Pages(first), 1);
+    EXPECT_EQ(label.toStdString(), "Panel: 1x1 of 1x1");
+
+    DrawAcross(2.5, 2.5);
+    const QString second = dir.path() + "/nine.pdf";
+    PrintThroughMenu(second, [&label](QWidget* w) { label = LabelText(w, "Panel:"); });
+    ASSERT_TRUE(QFile::exists(second));
+    EXPECT_EQ(label.toStdString(), "Panel: All (3 x 3)");
+    EXPECT_EQ(Pages(second), 9);
+}
+
+// A new drawing with a line inside its page's margins from near the top an
+// inch down: the
+// Print dialog says one panel, one page prints, Print Preview shows one
+// page, and the line is on the sheet near its top (not a panel down).
+TEST_F(PrintWindow, DrawingNearThePageTopPrintsOnOnePage)
+{
+    if (!Have("pdfinfo") || !Have("pdftoppm"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const double unit = doc->GetDrawingUnit();
+    const double top = doc->GetPageHeight() - 0.6;
+    CPoint3D points[2]
+        = { CPoint3D(0.6 * unit, top * unit, 0), CPoint3D(4 * unit, (top - 1) * unit, 0) };
+    ASSERT_NE(NewEntity(kLineType, points, 2), 0);
+    const QString path = dir.path() + "/top.pdf";
+    QString label;
+    PrintThroughMenu(path, [&label](QWidget* w) { label = LabelText(w, "Panel:"); });
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(label.toStdString(), "Panel: 1x1 of 1x1");
+    EXPECT_EQ(Pages(path), 1);
+    EXPECT_EQ(app->GetPrintJob()->panelsDown, 1);
+
+    RunTool("pdftoppm",
+        { "-r", "96", "-aaVector", "no", "-png", "-singlefile", path, dir.path() + "/top" });
+    const QImage page = QImage(dir.path() + "/top.png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    // The line's row: within the sheet's top inch, across from the left
+    // margin.
+    int row = -1;
+    for (int y = 0; y < page.height() && row < 0; ++y)
+        if (Dark(page, 48 + 96, y))
+            row = y;
+    EXPECT_GE(row, 40);
+    EXPECT_LE(row, 96);
+
+    CPrintPreviewWnd preview(view, frame);
+    ASSERT_TRUE(preview.Create("PRINTPREVIEW", frame));
+    EXPECT_EQ(preview.GetPageCount(), 1);
+    preview.DestroyWindow();
+}
 
 } // namespace

@@ -62,10 +62,12 @@ int Ceiling(float value)
     return std::max(1, int(std::ceil(value - 1e-6f)));
 }
 
-// The remainder of `value` in [0, size); a size of nothing leaves 0.
+// The remainder of `value` in [0, size); a size of nothing leaves 0. A
+// drawing that starts above or left of the usable area (in the margin)
+// starts at its edge: wrapped, it would start a whole panel on.
 float Reduce(float value, float size)
 {
-    if (!(size > 0) || !std::isfinite(value))
+    if (!(size > 0) || !std::isfinite(value) || value < 0)
         return 0.0f;
     float r = std::fmod(value, size);
     while (r < 0)
@@ -313,10 +315,12 @@ void CPrintCommandDlg::PlaceDrawingRect(int dx, int dy)
 
 void CPrintCommandDlg::ChoosePanel(int column, int row)
 {
+    // The label shows the panels as laid out now, the ones that print.
+    LayoutPanels();
     v.chosenColumn = std::clamp(column, 1, PanelsAcrossCount());
     v.chosenRow = std::clamp(row, 1, PanelsDownCount());
-    ShowPanelLabel();
     LayoutPanels();
+    ShowPanelLabel();
     if (v.panelMode == 2) {
         m_drawing = CRect(int(std::lround(v.visibleRect[0])), int(std::lround(v.visibleRect[1])),
             int(std::lround(v.visibleRect[2])), int(std::lround(v.visibleRect[3])));
@@ -382,6 +386,8 @@ BOOL CPrintCommandDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     ShowPrinterLine();
+    // One panel or more as the drawing lies on them.
+    LayoutPanels();
     if (PanelsAcrossCount() <= 1 && PanelsDownCount() <= 1 && v.panelMode != 2) {
         v.chosenColumn = v.chosenRow = 1;
         v.panelMode = 2;
@@ -483,6 +489,7 @@ void CPrintCommandDlg::OnPrinterSetup()
     v.usableWidth = std::min(v.paperWidth - (v.marginLeft + v.marginRight), v.printableWidth);
     UpdateData(FALSE);
     m_copiesInvalid = 0;
+    LayoutPanels();
     if (PanelsAcrossCount() <= 1 && PanelsDownCount() <= 1) {
         v.chosenColumn = v.chosenRow = 1;
         v.panelMode = 2;
