@@ -466,6 +466,13 @@ BOOL WriteFileAtomically(
         return FALSE;
     }
     const std::string& target = *resolved;
+    // Only a plain file is replaced: a rename over a folder, a device or a
+    // pipe would take its place.
+    struct stat existing { };
+    if (stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        error = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
+        return FALSE;
+    }
     RemoveStaleTemporariesOf(target);
     std::string temporary = target + std::string(kTemporaryMark) + "XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
