@@ -108,6 +108,8 @@ void CKrdApp::ReportCommandFailure()
     CString reason;
     if (commandErrorId != 0 && LoadString(UINT(commandErrorId), reason) && !reason.IsEmpty())
         text += "\n" + reason;
+    if (!commandErrorText.IsEmpty())
+        text += "\n" + commandErrorText;
     AfxMessageBox(text, MB_ICONWARNING | MB_OKCANCEL);
 }
 

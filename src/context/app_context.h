@@ -393,6 +393,9 @@ struct AppSettings {
     int printSelectionOnly = 0;
     // Run-time state
     int commandErrorId = 0;
+    // Said after the failure and its reason: what the command knows of why
+    // it failed (a file's name and the system's reason).
+    CString commandErrorText;
     WORD nextCommand = 0;
     int commandBusy = 0;
     int currentSnapCommand = 0; // the running snap mode's command id, 0 for none
@@ -589,6 +592,7 @@ public:
     virtual int ReadSymbolRecords(CDC* dc, CViewPort* view, std::intptr_t handle,
         const char* fileName, CPoint3D* points, int count, int mode);
     int GetCommandErrorId() const { return commandErrorId; }
+    const CString& GetCommandErrorText() const { return commandErrorText; }
     WORD GetNextCommand() const { return nextCommand; }
     int GetSelectAsCreated() const { return selectAsCreated; }
 
@@ -1287,6 +1291,7 @@ public:
     int GetDrawingPrintOption() const { return paperOrientation; }
     int GetPrintSelectionOnly() const { return printSelectionOnly; }
     void SetCommandErrorId(int id) { commandErrorId = id; }
+    void SetCommandErrorText(const CString& text) { commandErrorText = text; }
     void SetNextCommand(WORD command) { nextCommand = command; }
     void SetCommandBusy(int busy) { commandBusy = busy; }
     int GetCurrentSnapCommand() const { return currentSnapCommand; }

@@ -15,7 +15,9 @@
 // returned. An exception from `writer` passes on after the temporary is
 // removed. A symbolic link at `path` is followed, through further links, so
 // the file it names is replaced, or created when it does not exist yet, and
-// the link stays; a loop of links is refused. Stale temporaries of the same
+// the link stays; a loop of links is refused, and so is anything there but a
+// plain file (EISDIR for a folder, EINVAL for a device, a pipe or a socket:
+// nothing is written). Stale temporaries of the same
 // file are removed first (RemoveStaleTemporaries).
 // `osError`, when given, tells why a write failed: the errno of the step
 // that failed (ENOSPC when a writer that failed left no reason and the file
@@ -58,6 +60,8 @@ int UseWriteJournal(const char* folder);
 std::string DefaultWriteJournalFolder();
 
 // Test hook: makes the next atomic write fail at the given stage, with
-// `osError` as its reason.
+// `osError` as its reason; with `pathContaining`, the next `times` writes of
+// a path that contains it (other writes go on as ever).
 enum class AtomicWriteFault { None, CreateTemporary, Rename };
-void InjectAtomicWriteFault(AtomicWriteFault fault, int osError = EIO);
+void InjectAtomicWriteFault(AtomicWriteFault fault, int osError = EIO,
+    const char* pathContaining = nullptr, int times = 1);

@@ -8,6 +8,7 @@
 #include "platform/types.h"
 
 #include <memory>
+#include <string>
 
 class QImage;
 class QPagedPaintDevice;
@@ -228,6 +229,9 @@ public:
     // FALSE when the context records no metafile or the file cannot be
     // written.
     BOOL CloseEnhMetafile();
+    // Ends the context as CloseEnhMetafile does, but hands the metafile's
+    // bytes over instead of writing its file.
+    BOOL CloseEnhMetafile(std::string& bytes);
     // A positive job number, or SP_ERROR (the file cannot be written, no
     // printer context, a document already started).
     int StartDoc(const DOCINFO* info);

@@ -366,6 +366,18 @@ BOOL CDC::CloseEnhMetafile()
     return ok ? TRUE : FALSE;
 }
 
+BOOL CDC::CloseEnhMetafile(std::string& bytes)
+{
+    gdi::PrintJob* job = m_impl->print.get();
+    if (!job || !job->metafile)
+        return FALSE;
+    job->painter.end();
+    const QByteArray recorded = job->metafile->Finish();
+    bytes.assign(recorded.constData(), std::size_t(recorded.size()));
+    DeleteDC();
+    return TRUE;
+}
+
 int gdi::PrinterDeviceCaps(const CDC::Impl& impl, int index)
 {
     const gdi::PrintJob& job = *impl.print;

@@ -10,6 +10,7 @@
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 
@@ -23,6 +24,7 @@ namespace {
 
 constexpr WORD kExportDxf = 10331;
 constexpr WORD kImportDxf = 10332;
+constexpr WORD kFileSaveAs = 10020;
 
 using dxf_test::ParseGroups;
 using dxf_test::Records;
@@ -196,6 +198,39 @@ TEST_F(DxfWindowTest, ExportThatCannotBeWrittenSaysCommandFailed)
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(std::string(texts[0].GetString()).rfind("Command failed!", 0), 0u)
         << texts[0].GetString();
+}
+
+// Save As, then Export DXF of a drawing whose hatch the export explodes and
+// whose layer 3 is in use with nothing on it yet: the drawing is still saved
+// as it was, so closing its window asks nothing.
+TEST_F(DxfWindowTest, ExportAfterSaveAsLeavesNothingToSave)
+{
+    CPoint3D square[] = { { 0, 0, 0 }, { 10, 0, 0 }, { 10, 10, 0 }, { 0, 10, 0 }, { 0, 0, 0 } };
+    ASSERT_TRUE(NewEntity(kHatchType, square, 5));
+    doc->SetLayerFlags(3, BYTE(doc->GetLayerFlags(3) | 1));
+    const BYTE layerInUse = doc->GetLayerFlags(3);
+    app->paths[kDrawingDir] = files.path().toUtf8().constData();
+    int shown = 0;
+    test_support::WhenFileDialogShownType("plan.tsy", &shown);
+    Command(kFileSaveAs);
+    QApplication::processEvents();
+    ASSERT_EQ(shown, 1);
+    ASSERT_FALSE(doc->IsModified());
+    test_support::WhenFileDialogShownType("plan.dxf", &shown);
+    Command(kExportDxf);
+    QApplication::processEvents();
+    ASSERT_EQ(shown, 2);
+    EXPECT_TRUE(std::filesystem::exists(FilePath("plan.dxf")));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->GetLayerFlags(3), layerInUse);
+    // The window's close box.
+    ASSERT_EQ(frame->MDIGetChildren().size(), 1u);
+    QMdiSubWindow* sub = frame->MDIGetChildren()[0]->GetSubWindow();
+    ASSERT_TRUE(sub);
+    sub->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(MessageTexts().empty()) << MessageTexts()[0].GetString();
+    EXPECT_TRUE(frame->MDIGetChildren().empty());
 }
 
 TEST_F(DxfWindowTest, CancelInTheProgressWindowLeavesNoFileAndSaysNothing)

@@ -338,6 +338,35 @@ TEST_F(AtomicFile, AWriteThatSucceedsHasNoError)
     EXPECT_EQ(error, 0);
 }
 
+// A pipe (or a device) is never replaced by a file of the same name, nor is
+// a folder, also when a link leads to them: the writer is not even asked.
+TEST_F(AtomicFile, OnlyAPlainFileIsReplaced)
+{
+    ASSERT_EQ(mkfifo((m_dir / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("pipe", m_dir / "to-pipe");
+    fs::create_directory(m_dir / "folder");
+    const struct {
+        const char* name;
+        int error;
+    } targets[] = { { "pipe", EINVAL }, { "to-pipe", EINVAL }, { "folder", EISDIR } };
+    for (const auto& target : targets) {
+        int error = -1;
+        bool asked = false;
+        EXPECT_FALSE(WriteFileAtomically((m_dir / target.name).c_str(),
+            [&asked](const char* temporary) {
+                asked = true;
+                return WriteNew(temporary);
+            },
+            &error))
+            << target.name;
+        EXPECT_EQ(error, target.error) << target.name;
+        EXPECT_FALSE(asked) << target.name;
+    }
+    EXPECT_TRUE(fs::is_fifo(m_dir / "pipe"));
+    EXPECT_TRUE(fs::is_directory(m_dir / "folder"));
+    EXPECT_EQ(Names(), (std::set<std::string> { "folder", "pipe", "to-pipe" }));
+}
+
 TEST_F(AtomicFile, ADanglingLinkGetsItsFileCreated)
 {
     fs::create_directory(m_dir / "drawings");

@@ -217,8 +217,9 @@ int SaveTextOnLines(ImmediateCall& call)
     return save.SaveTextCommand(call.points, call.count, text, call.id, 0, 0, 1.0f);
 }
 
-// Export DXF: an export that could not be written fails (Command failed!);
-// a cancelled one is no failure and says nothing.
+// Export DXF: an export that could not be written fails (Command failed!,
+// with the file and the reason); a cancelled one is no failure and says
+// nothing.
 int ExportDxf(ImmediateCall& call)
 {
     call.doc.SetCommandSucceeded(0);
@@ -610,6 +611,7 @@ int CKrdDoc::RunImmediateCommand(WORD id, int keyState)
     const bool shift = IsKeyDown(kShiftKey);
     int result = 1;
     app.SetCommandErrorId(0);
+    app.SetCommandErrorText(CString());
 
     std::vector<CPoint3D> points;
     const int count = GetCommandPoints(points);

@@ -143,6 +143,9 @@ bool CKdExport::WriteLayers()
 void CKdExport::ExplodeForExport(bool pointMarks)
 {
     m_firstPieceId = m_document->GetNextEntityID();
+    m_wasModified = m_document->IsModified() != FALSE;
+    for (int layer = 0; layer < int(m_layerFlagsBefore.size()); ++layer)
+        m_layerFlagsBefore[std::size_t(layer)] = m_document->GetLayerFlags(layer);
     static const char symbols[] = { char(kSymbolType), 0 };
     static const char dimensions[] = { 75, 74, 77, 80, 76, 81, 79, 78, 0 };
     static const char pieces[] = { char(kTextArcType), char(kArrowType), char(kHatchType), 0 };
@@ -157,21 +160,28 @@ int CKdExport::WriteDxfFile(const char* path)
 {
     if (!m_document || !path || !*path)
         return 0;
-    m_path = path;
-    m_out = std::fopen(path, "wb");
-    if (!m_out)
-        return 0;
     m_document->SetCommandFilePath(path);
-
     ShowExportProgress(kExportCaptionString, "Tessaly DXF Export", path);
-
-    if (!WriteHeader()) {
-        FinishExportFile(0);
-        return 0;
-    }
-    const int copied = CopyTemplate();
-    if (copied < 0) {
-        FinishExportFile(0);
+    bool noTemplate = false;
+    const int written = WriteWholeFile(path, [this, &noTemplate] {
+        if (!WriteHeader())
+            return false;
+        const int copied = CopyTemplate();
+        if (copied < 0) {
+            noTemplate = true;
+            m_failureSaid = true;
+            return false;
+        }
+        bool ok = copied == 1 && WriteLayers()
+            && Write("  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n  2\nBLOCKS\n  0\nENDSEC\n"
+                     "  0\nSECTION\n  2\nENTITIES\n");
+        if (ok) {
+            ExplodeForExport();
+            ok = WriteEntities();
+        }
+        return ok && Write("  0\nENDSEC\n  0\nEOF\n");
+    });
+    if (noTemplate) {
         CString folder = GetAppContext().GetProgramDirectory();
         while (
             folder.GetLength() > 1 && (folder.str().back() == '/' || folder.str().back() == '\\'))
@@ -186,18 +196,8 @@ int CKdExport::WriteDxfFile(const char* path)
         frame.SetModalActive(wasModal);
         // Said already: no second message.
         m_document->SetCommandSucceeded(1);
-        return 0;
     }
-    bool ok = copied == 1 && WriteLayers()
-        && Write("  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n  2\nBLOCKS\n  0\nENDSEC\n"
-                 "  0\nSECTION\n  2\nENTITIES\n");
-    if (ok) {
-        ExplodeForExport();
-        ok = WriteEntities();
-    }
-    ok = ok && Write("  0\nENDSEC\n  0\nEOF\n") && std::fflush(m_out) == 0;
-    const int closed = FinishExportFile(ok ? 1 : 0);
-    return ok && closed ? 1 : 0;
+    return written;
 }
 
 bool CKdExport::WriteEntities()

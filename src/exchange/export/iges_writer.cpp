@@ -422,9 +422,6 @@ int CKdExport::WriteIgesFile(const char* path)
     if (!m_document || !path || !*path)
         return 0;
     m_path = path;
-    m_out = std::fopen(path, "wb");
-    if (!m_out)
-        return 0;
     m_document->SetCommandFilePath(path);
 
     const bool shown = CanShowProgress() && m_progress->Create();
@@ -440,77 +437,79 @@ int CKdExport::WriteIgesFile(const char* path)
         m_pump = std::make_unique<CJobPump>(m_progress.get());
     }
 
-    int startLines = 0;
-    int globalLines = 0;
-    bool ok = WriteIgesStartAndGlobal(&startLines, &globalLines);
-    std::vector<IgesRecord> records;
-    long directoryLines = 0;
-    if (ok) {
-        if (shown)
-            m_progress->SetDlgItemText(6444, LoadStringOr(kIgesPass1String, "Pass 1"));
-        ExplodeForExport(true);
-        long pointer = 1;
-        for (int id = 0; ok && id < m_document->GetNextEntityID(); ++id) {
-            if (!Pump()) {
-                ok = false;
-                break;
-            }
-            CEntity* entity = m_document->GetEntity(id);
-            const std::size_t first = records.size();
-            // Erased entities and the copies the undo journal keeps are not
-            // part of the drawing the user sees.
-            if (entity && entity->GetID() == id && !entity->IsErased())
-                GatherIgesEntity(entity, records);
-            for (std::size_t r = first; ok && r < records.size(); ++r) {
-                const IgesRecord& record = records[r];
-                const long count = long(record.lines.size());
-                std::string line1
-                    = Printf("%8ld%8ld%8ld%8ld%8ld", record.type, pointer, 1, 1, record.level);
-                ok = WriteIgesLine(
-                    Padded(line1, 64) + "000000  D" + Printf("%7ld", m_igesSequence + 1));
-                std::string line2 = Printf("%8ld%8ld%8ld%8ld", record.type, 0, record.color, count);
-                if (record.form != 0)
-                    line2 += Printf("%8ld", record.form);
-                ok = ok
-                    && WriteIgesLine(
-                        Padded(line2, kDataColumns) + Printf("D%7ld", m_igesSequence + 1));
-                pointer += count;
-            }
-            if (shown)
-                m_progress->SetPercent(id + 1, m_document->GetNextEntityID(), 100, 0);
-        }
-        directoryLines = m_igesSequence;
-    }
-    if (ok) {
-        if (shown) {
-            m_progress->SetDlgItemText(6444, LoadStringOr(kIgesPass2String, "Pass 2"));
-            m_progress->SetPercent(0, 100, 0, 100);
-        }
+    return WriteWholeFile(path, [this, shown] {
+        int startLines = 0;
+        int globalLines = 0;
         m_igesSequence = 0;
-        for (std::size_t r = 0; ok && r < records.size(); ++r) {
-            if (!Pump()) {
-                ok = false;
-                break;
-            }
-            const long entry = long(2 * r + 1);
-            for (const auto& line : records[r].lines) {
-                ok = WriteIgesLine(Padded(line, kParameterColumns)
-                    + Printf("%8ldP%7ld", entry, m_igesSequence + 1));
-                if (!ok)
-                    break;
-            }
+        bool ok = WriteIgesStartAndGlobal(&startLines, &globalLines);
+        std::vector<IgesRecord> records;
+        long directoryLines = 0;
+        if (ok) {
             if (shown)
-                m_progress->SetPercent(long(r + 1), long(records.size()), 100, 0);
+                m_progress->SetDlgItemText(6444, LoadStringOr(kIgesPass1String, "Pass 1"));
+            ExplodeForExport(true);
+            long pointer = 1;
+            for (int id = 0; ok && id < m_document->GetNextEntityID(); ++id) {
+                if (!Pump()) {
+                    ok = false;
+                    break;
+                }
+                CEntity* entity = m_document->GetEntity(id);
+                const std::size_t first = records.size();
+                // Erased entities and the copies the undo journal keeps are not
+                // part of the drawing the user sees.
+                if (entity && entity->GetID() == id && !entity->IsErased())
+                    GatherIgesEntity(entity, records);
+                for (std::size_t r = first; ok && r < records.size(); ++r) {
+                    const IgesRecord& record = records[r];
+                    const long count = long(record.lines.size());
+                    std::string line1
+                        = Printf("%8ld%8ld%8ld%8ld%8ld", record.type, pointer, 1, 1, record.level);
+                    ok = WriteIgesLine(
+                        Padded(line1, 64) + "000000  D" + Printf("%7ld", m_igesSequence + 1));
+                    std::string line2
+                        = Printf("%8ld%8ld%8ld%8ld", record.type, 0, record.color, count);
+                    if (record.form != 0)
+                        line2 += Printf("%8ld", record.form);
+                    ok = ok
+                        && WriteIgesLine(
+                            Padded(line2, kDataColumns) + Printf("D%7ld", m_igesSequence + 1));
+                    pointer += count;
+                }
+                if (shown)
+                    m_progress->SetPercent(id + 1, m_document->GetNextEntityID(), 100, 0);
+            }
+            directoryLines = m_igesSequence;
         }
-    }
-    if (ok) {
-        const long parameterLines = m_igesSequence;
-        ok = WriteIgesLine(Padded(Printf("S%7ldG%7ldD%7ldP%7ld", startLines, globalLines,
-                                      directoryLines, parameterLines),
-                               kDataColumns)
-                 + "T      1")
-            && std::fflush(m_out) == 0;
-    }
-    const int closed = FinishExportFile(ok ? 1 : 0);
-    return ok && closed ? 1 : 0;
+        if (ok) {
+            if (shown) {
+                m_progress->SetDlgItemText(6444, LoadStringOr(kIgesPass2String, "Pass 2"));
+                m_progress->SetPercent(0, 100, 0, 100);
+            }
+            m_igesSequence = 0;
+            for (std::size_t r = 0; ok && r < records.size(); ++r) {
+                if (!Pump()) {
+                    ok = false;
+                    break;
+                }
+                const long entry = long(2 * r + 1);
+                for (const auto& line : records[r].lines) {
+                    ok = WriteIgesLine(Padded(line, kParameterColumns)
+                        + Printf("%8ldP%7ld", entry, m_igesSequence + 1));
+                    if (!ok)
+                        break;
+                }
+                if (shown)
+                    m_progress->SetPercent(long(r + 1), long(records.size()), 100, 0);
+            }
+        }
+        if (ok) {
+            const long parameterLines = m_igesSequence;
+            ok = WriteIgesLine(Padded(Printf("S%7ldG%7ldD%7ldP%7ld", startLines, globalLines,
+                                          directoryLines, parameterLines),
+                                   kDataColumns)
+                + "T      1");
+        }
+        return ok;
+    });
 }

@@ -8,6 +8,7 @@
 #include "exchange/progress_dlg.h"
 #include "geometry/file_names.h"
 #include "geometry/vector_math.h"
+#include "platform/atomic_file.h"
 #include "platform/file_dialog.h"
 #include "platform/glyph_outline.h"
 #include "platform/mdi.h"
@@ -15,9 +16,9 @@
 #include "platform/win_app.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
@@ -27,6 +28,11 @@ constexpr UINT kDrawingAsString = 64073;
 constexpr UINT kDxfDefaultExtString = 546;
 constexpr UINT kDxfFilterString = 64056;
 constexpr UINT kDxfSaveTitleString = 64070;
+constexpr UINT kNoRoomString = 620;
+constexpr UINT kNoPermissionString = 621;
+constexpr UINT kReadOnlyString = 622;
+constexpr UINT kNotAFileString = 623;
+constexpr UINT kNotSavedString = 624;
 
 // Decodes one UTF-8 character at `i`; a broken byte counts as itself.
 UINT NextCodePoint(const char* text, std::size_t length, std::size_t& i)
@@ -44,6 +50,45 @@ UINT NextCodePoint(const char* text, std::size_t length, std::size_t& i)
         code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     i += count;
     return code;
+}
+
+// Why an export could not write `path`, from the errno of the write, as
+// the save of a drawing says it.
+CString ExportFailureText(int osError, const std::string& path)
+{
+    UINT id = kNotSavedString;
+    const char* fallback = "%s could not be saved.\nA file already there is kept as it was.";
+    switch (osError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        id = kNoRoomString;
+        fallback = "%s could not be saved: there is no room left on the disk.\n"
+                   "A file already there is kept as it was.";
+        break;
+    case EACCES:
+    case EPERM:
+        id = kNoPermissionString;
+        fallback = "%s could not be saved: you have no permission to write in its folder.\n"
+                   "A file already there is kept as it was.";
+        break;
+    case EROFS:
+        id = kReadOnlyString;
+        fallback = "%s could not be saved: the file system it is on is read-only.\n"
+                   "A file already there is kept as it was.";
+        break;
+    case EISDIR:
+    case EINVAL:
+        id = kNotAFileString;
+        fallback = "%s could not be saved: it is a folder, a device or a pipe, not a file.";
+        break;
+    default:
+        break;
+    }
+    std::string text = LoadStringOr(id, fallback).str();
+    if (const std::size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, path);
+    return CString(text);
 }
 
 } // namespace
@@ -343,16 +388,51 @@ bool CKdExport::TextArtFrame(const CEntity& art, std::vector<CPoint3D>& points) 
     return true;
 }
 
-int CKdExport::FinishExportFile(int ok)
+int CKdExport::WriteWholeFile(const char* path, const std::function<bool()>& body)
+{
+    m_path = path;
+    m_failureSaid = false;
+    int osError = 0;
+    const BOOL written = WriteFileAtomically(
+        path,
+        [this, &body](const char* temporary) -> BOOL {
+            m_out = std::fopen(temporary, "wb");
+            if (!m_out)
+                return FALSE;
+            int reason = 0;
+            bool ok = body();
+            if (!ok)
+                reason = errno;
+            if (ok && std::fflush(m_out) != 0) {
+                ok = false;
+                reason = errno;
+            }
+            if (std::fclose(m_out) != 0 && ok) {
+                ok = false;
+                reason = errno;
+            }
+            m_out = nullptr;
+            // Why the write failed, for the atomic write to tell.
+            errno = reason;
+            return ok ? TRUE : FALSE;
+        },
+        &osError);
+    FinishExportFile(written);
+    if (written)
+        return 1;
+    // A cancelled export, or one whose failure was said already, adds
+    // nothing; any other failure says which file and why.
+    if (m_document && !m_failureSaid && !m_progress->m_cancelled)
+        GetAppContext().SetCommandErrorText(ExportFailureText(osError, m_path));
+    return 0;
+}
+
+int CKdExport::FinishExportFile(int)
 {
     int closed = 1;
     if (m_out) {
         closed = std::fclose(m_out) == 0 ? 1 : 0;
         m_out = nullptr;
-        if (!ok || !closed) {
-            std::error_code ignored;
-            std::filesystem::remove(m_path, ignored);
-        }
     }
     if (m_document && m_firstPieceId >= 0) {
         const int end = m_document->GetNextEntityID();
@@ -360,6 +440,13 @@ int CKdExport::FinishExportFile(int ok)
             m_document->SetEntityFlags(id, 0x50);
         m_document->DeleteFlaggedEntities(0x50);
         m_firstPieceId = -1;
+        // The clean-up counts the layers in use again (bit 1): a layer in use
+        // with no entity yet stays in use.
+        for (int layer = 0; layer < int(m_layerFlagsBefore.size()); ++layer)
+            m_document->SetLayerFlags(layer,
+                BYTE((m_document->GetLayerFlags(layer) & ~1)
+                    | (m_layerFlagsBefore[std::size_t(layer)] & 1)));
+        m_document->SetModifiedFlag(m_wasModified ? TRUE : FALSE);
     }
     return closed;
 }

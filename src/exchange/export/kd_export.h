@@ -34,14 +34,14 @@ public:
     // save dialog), then written. Nonzero when a file was written to its end.
     int ExportDxfFile();
     // The whole DXF to `path`, no dialog; nonzero on success. A failed or
-    // cancelled write leaves no file.
+    // cancelled write leaves the file at `path` as it was.
     int WriteDxfFile(const char* path);
 
     // Export IGES: the file chosen as for DXF, then written in the fixed
     // 80-column form. Nonzero when a file was written to its end.
     int ExportIgesFile();
     // The whole IGES file to `path`, no dialog; nonzero on success. A failed
-    // or cancelled write leaves no file.
+    // or cancelled write leaves the file at `path` as it was.
     int WriteIgesFile(const char* path);
     // A real as the IGES file holds it: eight decimals, trailing zeros
     // dropped down to one ("2.0", "0.33333333"), whatever the locale.
@@ -53,7 +53,7 @@ public:
     // view shows it. Nonzero when a file was written to its end.
     int ExportWpgFile();
     // The whole WPG file to `path`, no dialog; nonzero on success. A failed
-    // or cancelled write leaves no file.
+    // or cancelled write leaves the file at `path` as it was.
     int WriteWpgFile(const char* path);
     // Entry `index` of the WPG colour map, the map's entry nearest to a
     // colour, and the WPG line style of a line-type byte.
@@ -78,7 +78,8 @@ public:
     // when a file was written to its end.
     int ExportMetafile();
     // The whole metafile to `path`, no dialog; nonzero on success. A failed
-    // or cancelled write leaves no file.
+    // or cancelled write leaves the file at `path` as it was; the picture is
+    // recorded in memory, with no temporary file of its own.
     int WriteMetafile(const char* path);
     // The 22 bytes before the metafile: the placeable key, a box of
     // `width` x `height` units at 576 units per inch, the checksum.
@@ -108,8 +109,9 @@ public:
     // a text through these.
     bool TextArtFrame(const CEntity& art, std::vector<CPoint3D>& points) const;
 
-    // Closes the output; deletes it unless ok; deletes the explode step's
-    // pieces. Nonzero when the file was closed cleanly.
+    // Closes the output and deletes the explode step's pieces. Nothing on
+    // the disk is deleted: a failed write leaves the file at its path as it
+    // was. Nonzero when the output was closed cleanly.
     int FinishExportFile(int ok);
 
     // Where a failed or cancelled export stopped; for the tests.
@@ -137,6 +139,13 @@ public:
 
 private:
     struct IgesRecord;
+    // Writes `path` whole: `body` writes into m_out, which is a temporary
+    // beside `path` renamed over it once complete and on the disk, so that a
+    // failure, a cancel or a kill leaves the file there as it was. Then the
+    // explode step's pieces go. A failure not cancelled nor said already
+    // records which file and why for the command's failure message.
+    // Nonzero when the file was written.
+    int WriteWholeFile(const char* path, const std::function<bool()>& body);
     BOOL ChooseOutputFile(std::string& path, const FileFormat& format);
     // The file chosen, then written by `write`; a cancelled dialog or
     // progress window is no failure.
@@ -194,5 +203,11 @@ private:
     std::unique_ptr<CJobPump> m_pump;
     // The explode step's pieces are the ids from here on.
     int m_firstPieceId = -1;
+    // The drawing's modified mark and layer bits before the explode step,
+    // put back when its pieces go: an export leaves the drawing as it was.
+    bool m_wasModified = false;
+    std::array<BYTE, 256> m_layerFlagsBefore {};
+    // The failure was told the user already (a missing template).
+    bool m_failureSaid = false;
     std::string m_record;
 };

@@ -1,8 +1,8 @@
 // Export Metafile: the drawing as a picture. Every entity draws itself, as
-// in a view, into an enhanced-metafile device context recording into a
-// temporary file, with the active view zoomed so that the drawing is about
-// 30000 device units across; the output is a 22-byte placeable header
-// followed by that metafile, byte for byte.
+// in a view, into an enhanced-metafile device context recording in memory,
+// with the active view zoomed so that the drawing is about 30000 device
+// units across; the output is a 22-byte placeable header followed by that
+// metafile, byte for byte.
 #include "exchange/export/kd_export.h"
 
 #include "context/app_context.h"
@@ -12,14 +12,9 @@
 #include "entities/group.h"
 #include "exchange/progress_dlg.h"
 #include "geometry/type_codes.h"
-#include "platform/cstring_qt.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 #include "platform/resources.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
@@ -36,8 +31,8 @@ constexpr BYTE kLayerVisible = 2;
 constexpr int kUnitsPerInch = 576;
 // About this many device units across after the fit.
 constexpr double kFitSize = 30000.0;
-// The copy from the temporary file goes in pieces of this size.
-constexpr qint64 kCopyPiece = 30000;
+// The metafile goes into the file in pieces of this size.
+constexpr std::size_t kCopyPiece = 30000;
 
 void PutWord(std::array<unsigned char, 22>& out, int at, unsigned value)
 {
@@ -127,13 +122,6 @@ int CKdExport::WriteMetafile(const char* path)
     CViewPort* view = m_document->GetActiveView();
     if (!view)
         return 0;
-    // The metafile is recorded here first; the file goes with the object
-    // on every path.
-    QTemporaryFile temp(QDir::tempPath() + "/_KDXXXXXX.emf");
-    if (!temp.open())
-        return 0;
-    const CString tempPath = FromQString(temp.fileName());
-    temp.close();
     m_path = path;
     ShowExportProgress(kWmfCaptionString, "Tessaly Metafile Export", path);
     for (CViewPort* each : m_document->GetViews())
@@ -156,8 +144,11 @@ int CKdExport::WriteMetafile(const char* path)
     const int margin = int(0.04 * std::max(width, height));
     const CSize picture(std::max(1, width + 2 * margin), std::max(1, height + 2 * margin));
 
+    // The picture is recorded in memory: no temporary file of its own is
+    // left behind on any path.
     CDC dc;
-    bool ok = dc.CreateEnhMetafile(tempPath, picture, kUnitsPerInch) != FALSE;
+    std::string metafile;
+    bool ok = dc.CreateEnhMetafile(path, picture, kUnitsPerInch) != FALSE;
     if (ok) {
         dc.SetMapMode(MM_ANISOTROPIC);
         dc.SetWindowOrg(-margin, -margin);
@@ -174,30 +165,23 @@ int CKdExport::WriteMetafile(const char* path)
         view->ExchangeZoomAndOffset(nullptr, saved);
         m_document->SetOffscreenDrawFlag(0);
         m_document->SetEmbeddedDrawing(0);
-        ok = dc.CloseEnhMetafile() && ok;
+        ok = dc.CloseEnhMetafile(metafile) && ok;
     }
     view->ExchangeZoomAndOffset(&zoom, nullptr);
-    QFile metafile(ToQString(tempPath));
-    if (ok)
-        ok = metafile.open(QIODevice::ReadOnly);
-    if (ok)
-        ok = (m_out = std::fopen(path, "w+b")) != nullptr;
     if (!ok) {
         FinishExportFile(0);
         return 0;
     }
     m_document->SetCommandFilePath(path);
-    const std::array<unsigned char, 22> header = PlaceableHeader(width, height);
-    ok = std::fwrite(header.data(), 1, header.size(), m_out) == header.size();
-    while (ok) {
-        const QByteArray piece = metafile.read(kCopyPiece);
-        if (piece.isEmpty())
-            break;
-        ok = std::fwrite(piece.constData(), 1, std::size_t(piece.size()), m_out)
-            == std::size_t(piece.size());
-    }
-    ok = ok && metafile.error() == QFileDevice::NoError;
-    return FinishExportFile(ok ? 1 : 0) && ok ? 1 : 0;
+    return WriteWholeFile(path, [this, width, height, &metafile] {
+        const std::array<unsigned char, 22> header = PlaceableHeader(width, height);
+        bool written = std::fwrite(header.data(), 1, header.size(), m_out) == header.size();
+        for (std::size_t at = 0; written && at < metafile.size(); at += kCopyPiece) {
+            const std::size_t piece = std::min(kCopyPiece, metafile.size() - at);
+            written = std::fwrite(metafile.data() + at, 1, piece, m_out) == piece;
+        }
+        return written;
+    });
 }
 
 int CKdExport::ExportMetafile()

@@ -464,22 +464,21 @@ int CKdExport::WriteWpgFile(const char* path)
     CViewPort* view = m_document->GetActiveView();
     if (!view)
         return 0;
-    m_path = path;
-    m_out = std::fopen(path, "wb");
-    if (!m_out)
-        return 0;
     m_document->SetCommandFilePath(path);
     ShowExportProgress(kWpgCaptionString, "Tessaly WPG Export", path);
-    double sides[4] = { 0.0, 0.0, 0.0, 0.0 };
-    m_document->GetScreenExtentsRect(view, sides, FALSE);
-    WriteWpgHeader(sides[0], -sides[3], sides[2], -sides[1], GetAppContext().GetPaperColor());
-    bool ok = WriteWpgEntities(view);
-    if (ok) {
-        WpgRecordStart(0x10, 0);
-        ok = std::fwrite(m_wpg.data(), 1, m_wpg.size(), m_out) == m_wpg.size();
-    }
-    m_wpg.clear();
-    return FinishExportFile(ok ? 1 : 0) && ok ? 1 : 0;
+    // The file is built in memory, then written whole beside the old one.
+    return WriteWholeFile(path, [this, view] {
+        double sides[4] = { 0.0, 0.0, 0.0, 0.0 };
+        m_document->GetScreenExtentsRect(view, sides, FALSE);
+        WriteWpgHeader(sides[0], -sides[3], sides[2], -sides[1], GetAppContext().GetPaperColor());
+        bool ok = WriteWpgEntities(view);
+        if (ok) {
+            WpgRecordStart(0x10, 0);
+            ok = std::fwrite(m_wpg.data(), 1, m_wpg.size(), m_out) == m_wpg.size();
+        }
+        m_wpg.clear();
+        return ok;
+    });
 }
 
 int CKdExport::ExportWpgFile()
