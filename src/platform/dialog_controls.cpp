@@ -996,7 +996,13 @@ QWidget* CListBox::MakeControl(DWORD style, const CString&)
     if (style & LBS_NOTIFY) {
         SetFocusNotifications(LBN_SETFOCUS, LBN_KILLFOCUS);
         HWND self = m_hWnd;
-        QObject::connect(list, &QListWidget::currentRowChanged, list, [self](int) {
+        // The change is told as the selection moves (a click moves the
+        // current row before it, a key both at once), so the handler reads
+        // the new row.
+        QObject::connect(list, &QListWidget::itemSelectionChanged, list, [self, list] {
+            const QList<QListWidgetItem*> selected = list->selectedItems();
+            if (!selected.isEmpty() && selected.front() != list->currentItem())
+                return;
             if (auto* l = controlOf<CListBox>(self)) {
                 HandlerScope scope;
                 l->Notify(LBN_SELCHANGE);
