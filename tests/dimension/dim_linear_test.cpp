@@ -9,6 +9,7 @@
 #include "geometry/type_codes.h"
 #include "platform/dc.h"
 #include "render/dimension_previews.h"
+#include "render/text_output.h"
 
 #include "../text/text_test_support.h"
 #include "dim_test_support.h"
@@ -572,6 +573,52 @@ TEST_P(DimHeadPictureTest, DimensionAndExplodedPiecesDrawTheSamePicture)
 
 INSTANTIATE_TEST_SUITE_P(Heads, DimHeadPictureTest, ::testing::Values(3, 4, 5, 8, 11),
     [](const ::testing::TestParamInfo<int>& info) { return "Code" + std::to_string(info.param); });
+
+// Drawn for the drawing's embedded item, a stored dimension's text goes
+// through the tagged text output, as the texts of that drawing do: the
+// number in the dimension's own font, fitted to the text's box on the
+// device, written in the dimension's colour.
+TEST_F(DimLinearTest, AnEmbeddedItemWritesTheTextThroughTheTaggedTextOutput)
+{
+    constexpr int kWidth = 640, kHeight = 320;
+    text_test::SetZoom(view, 8.0, kHeight);
+    const int id = doc.GetNextEntityID();
+    ASSERT_EQ(Create({ { 10, 5 }, { 70, 12 }, { 40, 30 } }), 1);
+    auto* entity = dynamic_cast<CDrawEntity*>(doc.GetEntity(id));
+    ASSERT_NE(entity, nullptr);
+    doc.SetEmbeddedDrawing(1);
+    Canvas drawn(kWidth, kHeight);
+    entity->Draw(&drawn.dc, &view, 0, 1);
+
+    // The text's box as the outline gives it (base start, base end, top
+    // end, top start), and the number with the dimension's font tag.
+    std::vector<CPoint3D> points = StoredPoints(id);
+    int count = int(points.size());
+    CKdDim dim(&doc, &view, entity->GetText().GetString(), entity);
+    dim.BuildOutlinePoints(75, points, &count);
+    ASSERT_EQ(count, 14);
+    CPoint3D box[5] = { points[10], points[11], points[13], points[12], points[10] };
+    dim.m_strStyle = "60.000";
+    dim.AppendFontTag(0);
+    Canvas expected(kWidth, kHeight);
+    expected.dc.SetTextColor(entity->GetColor());
+    expected.dc.SetBkMode(TRANSPARENT);
+    DrawLabelText(&expected.dc, &view, dim.m_strStyle, box, 4, kTextType);
+
+    POINT corners[4];
+    view.WorldToDevicePoints(box, corners, 4);
+    QRect area;
+    for (const POINT& c : corners)
+        area |= QRect(int(c.x), int(c.y), 1, 1);
+    area.adjust(-2, -2, 2, 2);
+    const QImage want = expected.image.copy(area);
+    int ink = 0;
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x)
+            ink += want.pixel(x, y) != text_test::kWhite;
+    EXPECT_GT(ink, 60);
+    EXPECT_EQ(drawn.image.copy(area), want);
+}
 
 // ---- Refitting a stored text ----
 
