@@ -7,7 +7,10 @@
   TXDIRECTION come from draw_solid_ribbon_images.py);
 - 4358.png, the style gallery: twenty 23 x 24 cells side by side, cell n
   showing the outline of text art style n (the two guide lines of
-  TextArtShape, letters standing between them; 16-19 with a depth edge).
+  TextArtShape, letters standing between them; 16-19 with a depth edge);
+- 5376.png to 5382.png (40 x 40), the Shadow dialog's styles 0 to 6: a
+  letter and its shadow, moved, shrunk or cast as the entity's shadow
+  drawing (ShadowOf) moves, shrinks or casts it.
 
 Drawn here pixel by pixel, so that they are the program's own; run this again
 after changing a drawing.
@@ -111,6 +114,62 @@ def shadow():
     im = Image()
     glyph(im, BIG_B, 10, 8, GREY)
     glyph(im, BIG_B, 7, 5)
+    return im
+
+
+SHADOW_LETTER = [" #### ", "##  ##", "##  ##", "##  ##", "######", "##  ##", "##  ##",
+                 "##  ##", "##  ##"]
+# Where the letter (12 x 18) stands in each style's picture, so that the
+# shadow stays inside it.
+SHADOW_LETTER_AT = [(14, 11), (10, 7), (22, 14), (6, 14), (16, 15), (14, 5), (14, 14)]
+SHADOW_PERCENT = 25
+
+
+def shadow_rects(style, x0, y0):
+    """The letter's pixels as rectangles (left, top, right, bottom; right and
+    bottom exclusive) and the rectangles of its shadow in `style`."""
+    cells = [(x0 + 2 * dx + i, y0 + 2 * dy + j)
+             for dy, row in enumerate(SHADOW_LETTER) for dx, ch in enumerate(row) if ch == "#"
+             for i in (0, 1) for j in (0, 1)]
+    left, top = x0, y0
+    right, bottom = x0 + 2 * len(SHADOW_LETTER[0]), y0 + 2 * len(SHADOW_LETTER)
+    h = bottom - top
+    d = h * SHADOW_PERCENT // 100
+    letter = [(x, y, x + 1, y + 1) for x, y in cells]
+    shadow = []
+    for x, y in cells:
+        if style in (1, 4):
+            step = d if style == 1 else -d
+            shadow.append((x + step, y + step, x + step + 1, y + step + 1))
+        elif style == 5:
+            cx, cy = (left + right) // 2, (top + bottom) // 2
+            l, t = round((x - cx) * 0.8), round((y - cy) * 0.8)
+            r, b = round((x + 1 - cx) * 0.8), round((y + 1 - cy) * 0.8)
+            shadow.append((cx + l, cy + d + t, cx + r, cy + d + b))
+        elif style in (2, 3, 6):
+            ox = (left + right) // 2 if style == 6 else left
+            rl, rt = x - ox, y - bottom
+            rb = rt + 1
+            rr = rl + 1
+            if style == 3:
+                rl, rr = rl - rb, rr - rb
+            elif style == 2:
+                rl, rr = rl + rb, rr + rb
+            else:
+                rl, rr = rl * h // (h - rb), rr * h // (h - rb)
+            sy = 0.5 if style == 6 else 0.4
+            shadow.append((ox + rl, bottom + round(rt * sy), ox + rr, bottom + round(rb * sy)))
+    return letter, shadow
+
+
+def shadow_style(style):
+    """Shadow style `style` shown on a letter."""
+    im = Image(40, 40)
+    letter, shadow = shadow_rects(style, *SHADOW_LETTER_AT[style])
+    for l, t, r, b in shadow:
+        im.fill(l, t, max(l, r - 1), max(t, b - 1), GREY)
+    for l, t, r, b in letter:
+        im.fill(l, t, r - 1, b - 1, SHADE)
     return im
 
 
@@ -268,6 +327,8 @@ def main():
         "TXDIRECTIONDISABLE": lambda: greyed(direction()),
         "4358": gallery,
     }
+    for style in range(7):
+        pictures[str(5376 + style)] = lambda style=style: shadow_style(style)
     for name, draw in pictures.items():
         draw().png(os.path.join(OUT, name + ".png"))
 

@@ -10,6 +10,7 @@
 #include "platform/gdi_objects.h"
 #include "render/arrowheads.h"
 #include "render/polyline.h"
+#include "render/text_output.h"
 #include "text/kd_text.h"
 
 #include <algorithm>
@@ -109,9 +110,19 @@ void CKdDim::DrawDimensionText(CDC* dc, CPoint3D* box, int* count, const char* t
     std::memcpy(tagged, m_strStyle.GetString(), length);
     m_strStyle = kept;
 
-    // FIXME: an embedded item draws its dimension texts through the tagged
-    // text output DrawTaggedText (mode 3), which is not built yet; until it
-    // is, it gets the plain outline text like a drawing window.
+    // An embedded item writes its texts through the tagged text output, in
+    // the font of their tags fitted to their boxes: the dimension's too, in
+    // its colour.
+    if (m_pDoc && m_pDoc->GetEmbeddedDrawing()) {
+        if (!dc)
+            return;
+        const COLORREF oldColor = dc->SetTextColor(m_attr.GetColor());
+        const int oldMode = dc->SetBkMode(TRANSPARENT);
+        DrawLabelText(dc, m_pView, CString(tagged), box, 4, kTextType);
+        dc->SetBkMode(oldMode);
+        dc->SetTextColor(oldColor);
+        return;
+    }
     CTextEntity attributes(nullptr);
     m_attr.CopyTo(&attributes, 0);
     attributes.SetDocument(nullptr);

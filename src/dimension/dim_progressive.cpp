@@ -71,15 +71,9 @@ int CKdDim::OutputOriginMark(CDC* dc, const CPoint3D& at, double size)
     return OutputCircleArc(dc, at, rim, rim);
 }
 
-WORD CKdDim::ProgressiveAxis()
+bool CKdDim::HasProgressiveAxis() const
 {
-    if (m_wDirection != kAlongX && m_wDirection != kAlongY) {
-        // A sub-mode left by another kind (or none yet): the one the
-        // command remembers, so the row is never dropped unlaid.
-        const int remembered = GetAppContext().GetDimProgressType();
-        m_wDirection = remembered == kAlongY ? kAlongY : kAlongX;
-    }
-    return m_wDirection;
+    return m_wDirection == kAlongX || m_wDirection == kAlongY;
 }
 
 int CKdDim::BuildProgressiveStep(CDC* dc, CPoint3D* step, BOOL draw, bool alongY)
@@ -191,9 +185,9 @@ int CKdDim::PreviewProgressive(CDC* dc, CPoint3D* points, int count, BOOL draw)
 {
     if (count < 2)
         return 0;
-    if (!draw)
+    if (!draw || !HasProgressiveAxis())
         return 1;
-    const bool alongY = ProgressiveAxis() == kAlongY;
+    const bool alongY = m_wDirection == kAlongY;
     const std::vector<CPoint3D> row(points, points + count);
     const CPoint3D t = AlignedText(row[0], row[std::size_t(count - 1)], alongY);
     for (int i = 0; i + 2 < count; ++i) {
@@ -207,11 +201,11 @@ int CKdDim::PreviewProgressive(CDC* dc, CPoint3D* points, int count, BOOL draw)
 
 int CKdDim::CreateProgressive(CDC* dc, CPoint3D* points, int* count)
 {
-    if (*count < 2)
+    if (*count < 2 || !HasProgressiveAxis())
         return 1;
     m_bEmit = 1;
     m_attr.SetLineThickness(0.0f);
-    const bool alongY = ProgressiveAxis() == kAlongY;
+    const bool alongY = m_wDirection == kAlongY;
     const std::vector<CPoint3D> row(points, points + *count);
     const CPoint3D t = AlignedText(row[0], row[std::size_t(*count - 1)], alongY);
     int done = 1;
@@ -560,9 +554,9 @@ int CKdDim::RegenerateProgressive(CDC* dc, int id, const CPoint3D* edited, doubl
 
 int CKdDim::UpdateProgressiveEntities(CDC*, int* id, CPoint3D* points, int count, CString& style)
 {
-    if (count < 2 || !m_pDoc)
+    if (count < 2 || !m_pDoc || !HasProgressiveAxis())
         return 0;
-    const bool alongY = ProgressiveAxis() == kAlongY;
+    const bool alongY = m_wDirection == kAlongY;
     const std::vector<CPoint3D> row(points, points + count);
     const CPoint3D t = AlignedText(row[0], row[std::size_t(count - 1)], alongY);
     const int first = *id;

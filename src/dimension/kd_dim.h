@@ -439,9 +439,9 @@ private:
     // suffix entry 0 behind.
     double ComposeText(const std::string& number, double height, double* mainWidth,
         double* tolerWidth, bool firstPrefix = false, bool firstSuffix = false);
-    // The measuring axis of a progressive row: the sub-mode, or the one the
-    // command remembers when the sub-mode is neither X nor Y.
-    WORD ProgressiveAxis();
+    // Whether the sub-mode measures a progressive row along X (10326) or Y
+    // (10327); with any other the row is neither previewed nor made.
+    bool HasProgressiveAxis() const;
     // One progressive step along X or (alongY) Y.
     int BuildProgressiveStep(CDC* dc, CPoint3D* step, BOOL draw, bool alongY);
     // The seven points of each measured point of a radius progressive row

@@ -417,8 +417,9 @@ CString CDrawEntity::GetName()
     const char* typeName = info && *info->name ? info->name : "Unknown Draw Entity";
     const CString base
         = IsLineKind(m_typeCode) ? GetSmartLineTypeName(m_lineType, typeName) : CString(typeName);
-    m_name.Format("%s %d", base.GetString(), m_id);
-    return m_name;
+    CString name;
+    name.Format("%s %d", base.GetString(), m_id);
+    return name;
 }
 
 void CDrawEntity::GetText(int* length, char* buffer)

@@ -290,8 +290,12 @@ void CDrawEntity::DrawOtherKinds(
             FillInteriorFlat(dc, view, box, n, 1, m_fillColors[0], erase);
     } else if (type >= kFirstDimensionType && type <= kLastDimensionType) {
         ClearLineStyle();
-        // The engine draws nothing until it lays out the dimension kinds.
+        // Filled arrowheads take the dimension's colour, as its exploded
+        // Arrow pieces do.
+        CBrush brush(erase ? GetAppContext().GetPaperColor() : m_color);
+        CBrush* oldBrush = dc->SelectObject(&brush);
         DrawDimension(dc, view, points.data(), count, m_text.GetString(), this, type);
+        dc->SelectObject(oldBrush);
     } else if (type == kHatchType) {
         // The fill turns the points into device points: they are a copy.
         CKrdHatch hatch(m_pDocument);

@@ -246,7 +246,8 @@ void CEntity::CopyTo(CEntity* target, int full)
     target->m_mark = 0;
     if (!full)
         return;
-    target->m_name = GetName();
+    // The name as it is stored: an unnamed entity's copy stays unnamed.
+    target->m_name = m_name;
     target->m_fillName = m_fillName;
     target->m_points.assign(std::size_t(std::max<int>(m_pointCount, 0)), CPoint3D());
     for (std::size_t i = 0; i < target->m_points.size(); ++i) {

@@ -151,7 +151,8 @@ public:
     // Makes the undo copy under the owner group; the copy's id, 0 for none.
     virtual int Duplicate(int ownerID);
     virtual CEntity* CloneIntoDocument(int ownerID, CKrdDoc* document);
-    // The name, built as "Entity %d" (and kept) when empty.
+    // The name; an unnamed entity's is built from its kind and its current
+    // id ("Entity %d") each time, and never stored.
     virtual CString GetName();
     // Copies the entity's text; `length` holds the room and receives the count.
     virtual void GetText(int* length, char* buffer);

@@ -200,9 +200,11 @@ CEntity* CEntity::CloneIntoDocument(int, CKrdDoc*)
 
 CString CEntity::GetName()
 {
-    if (m_name.IsEmpty())
-        m_name.Format("Entity %d", m_id);
-    return m_name;
+    if (!m_name.IsEmpty())
+        return m_name;
+    CString name;
+    name.Format("Entity %d", m_id);
+    return name;
 }
 
 void CEntity::GetText(int*, char*)

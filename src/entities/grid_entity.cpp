@@ -574,7 +574,9 @@ CEntity* C3DGridEntity::CloneIntoDocument(int ownerID, CKrdDoc* document)
 
 CString C3DGridEntity::GetName()
 {
-    if (m_name.IsEmpty())
-        m_name.Format("GridEntity %d", m_id);
-    return m_name;
+    if (!m_name.IsEmpty())
+        return m_name;
+    CString name;
+    name.Format("GridEntity %d", m_id);
+    return name;
 }

@@ -299,9 +299,11 @@ CEntity* CGroup::CloneIntoDocument(int ownerID, CKrdDoc* document)
 
 CString CGroup::GetName()
 {
-    if (m_name.IsEmpty())
-        m_name.Format(IsCookieCut() ? "CookieCut %d" : "Group %d", m_id);
-    return m_name;
+    if (!m_name.IsEmpty())
+        return m_name;
+    CString name;
+    name.Format(IsCookieCut() ? "CookieCut %d" : "Group %d", m_id);
+    return name;
 }
 
 void CGroup::GetText(int*, char*)

@@ -490,6 +490,7 @@ CString CSmartLineEntity::GetName()
     const int type = m_lineType;
     const char* format
         = type >= 1 && type <= int(std::size(kFormats)) ? kFormats[type - 1] : "Drawing File %d";
-    m_name.Format(format, m_id);
-    return m_name;
+    CString name;
+    name.Format(format, m_id);
+    return name;
 }

@@ -24,7 +24,8 @@ public:
     void GetScreenRect(CRect* rect, CViewPort* view, int compute) override;
     // The undo copy as a smart line that keeps the pattern entity id.
     int Duplicate(int ownerID) override;
-    // "Road 12", "Film12", ...: a name from the line type, kept once made.
+    // "Road 12", "Film12", ...: a name from the line type and the current
+    // id while none is set.
     CString GetName() override;
 
     // The band, centre lines and pieces of the entity's built-in type along

@@ -205,9 +205,11 @@ int CTextEntity::Duplicate(int ownerID)
 
 CString CTextEntity::GetName()
 {
-    if (m_name.IsEmpty())
-        m_name.Format("TextEntity %d", m_id);
-    return m_name;
+    if (!m_name.IsEmpty())
+        return m_name;
+    CString name;
+    name.Format("TextEntity %d", m_id);
+    return name;
 }
 
 void CTextEntity::AttachControlLines(CEntity* first, CEntity* second, const CPoint3D& offset)
@@ -265,7 +267,7 @@ CTextEntity* CTextEntity::AssignFrom(CTextEntity& source)
             member->Delete();
     }
     m_memberIDs.clear();
-    const CString name = source.GetName();
+    const CString name = source.GetStoredName();
     source.CDrawEntity::CopyTo(this, 1);
     m_textArtFlags = source.m_textArtFlags;
     for (CPoint3D& point : m_points)

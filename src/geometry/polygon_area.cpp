@@ -45,6 +45,11 @@ void PolygonAreaCentroid(const CPoint3D* points, int count, double* area, double
         *y = flat ? 0.0 : sums.y / (3.0 * sums.twiceArea);
 }
 
+double TriangleArea(double x1, double y1, double x2, double y2, double x3, double y3)
+{
+    return std::fabs(x1 * y2 + x2 * y3 + x3 * y1 - y2 * x3 - x1 * y3 - x2 * y1) * 0.5;
+}
+
 double PolygonArea(std::span<const CPoint3D> points)
 {
     if (points.size() < 3)

@@ -11,6 +11,9 @@
 // line) has its centroid at (0, 0).
 void PolygonAreaCentroid(const CPoint3D* points, int count, double* area, double* x, double* y);
 
+// The area of the triangle (x1, y1), (x2, y2), (x3, y3), never negative.
+double TriangleArea(double x1, double y1, double x2, double y2, double x3, double y3);
+
 // The area of a closed polygon given with its closing point (the last point
 // repeats the first; it is not read), never negative: the same fan as
 // PolygonAreaCentroid, so clockwise and counter-clockwise outlines agree and

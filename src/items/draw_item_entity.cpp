@@ -189,10 +189,8 @@ CEntity* CDrawItemEntity::CloneIntoDocument(int ownerID, CKrdDoc* document)
 
 CString CDrawItemEntity::GetName()
 {
-    if (m_name.IsEmpty() && m_pItem) {
-        m_name = m_pItem->GetItemName();
-        return m_name;
-    }
+    if (m_name.IsEmpty() && m_pItem)
+        return m_pItem->GetItemName();
     if (!m_pItem)
         return CDrawEntity::GetName();
     return m_name;

@@ -936,10 +936,13 @@ public:
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         const QVariant own = index.data(kItemHeightRole);
+        auto* list = controlOf<CListBox>(m_owner);
         if (own.isValid())
             size.setHeight(own.toInt());
-        else if (auto* list = controlOf<CListBox>(m_owner); list && list->m_itemHeight > 0)
+        else if (list && list->m_itemHeight > 0)
             size.setHeight(list->m_itemHeight);
+        if (list && list->m_columnWidth > 0)
+            size.setWidth(list->m_columnWidth);
         return size;
     }
 
@@ -977,6 +980,14 @@ QWidget* CListBox::MakeControl(DWORD style, const CString&)
         style & WS_HSCROLL ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     if (!(style & WS_BORDER))
         list->setFrameShape(QFrame::NoFrame);
+    if (style & LBS_MULTICOLUMN) {
+        // Down each column, then on in the next; the box scrolls sideways.
+        list->setFlow(QListView::TopToBottom);
+        list->setWrapping(true);
+        list->setResizeMode(QListView::Adjust);
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
     if (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) {
         // The list does not own its delegate.
         auto* delegate = new OwnerDrawListItems(m_hWnd);
@@ -996,7 +1007,13 @@ QWidget* CListBox::MakeControl(DWORD style, const CString&)
     if (style & LBS_NOTIFY) {
         SetFocusNotifications(LBN_SETFOCUS, LBN_KILLFOCUS);
         HWND self = m_hWnd;
-        QObject::connect(list, &QListWidget::currentRowChanged, list, [self](int) {
+        // The change is told as the selection moves (a click moves the
+        // current row before it, a key both at once), so the handler reads
+        // the new row.
+        QObject::connect(list, &QListWidget::itemSelectionChanged, list, [self, list] {
+            const QList<QListWidgetItem*> selected = list->selectedItems();
+            if (!selected.isEmpty() && selected.front() != list->currentItem())
+                return;
             if (auto* l = controlOf<CListBox>(self)) {
                 HandlerScope scope;
                 l->Notify(LBN_SELCHANGE);
@@ -1068,6 +1085,10 @@ LRESULT CListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         } else {
             m_itemHeight = int(lParam);
         }
+        list->doItemsLayout();
+        return 0;
+    case LB_SETCOLUMNWIDTH:
+        m_columnWidth = std::max(0, index);
         list->doItemsLayout();
         return 0;
     case LB_GETITEMHEIGHT:
@@ -1195,6 +1216,11 @@ int CListBox::SetItemData(int index, std::uintptr_t data)
 int CListBox::SetItemHeight(int index, UINT height)
 {
     return int(SendMessage(LB_SETITEMHEIGHT, WPARAM(index), LPARAM(height)));
+}
+
+void CListBox::SetColumnWidth(int width)
+{
+    SendMessage(LB_SETCOLUMNWIDTH, WPARAM(width));
 }
 
 int CListBox::GetItemHeight(int index) const

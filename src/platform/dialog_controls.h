@@ -73,6 +73,7 @@ constexpr UINT LB_SETITEMDATA = 0x019A;
 constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;
 constexpr UINT LB_SETITEMHEIGHT = 0x01A0;
 constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
+constexpr UINT LB_SETCOLUMNWIDTH = 0x0195;
 constexpr int LB_ERR = -1;
 
 // Combo boxes, likewise.
@@ -257,6 +258,9 @@ public:
     // of one (LBS_OWNERDRAWVARIABLE).
     int SetItemHeight(int index, UINT height);
     int GetItemHeight(int index) const;
+    // Boxes of several columns (LBS_MULTICOLUMN): the width of every column.
+    // The items run down a column, then on in the next one.
+    void SetColumnWidth(int width);
 
 protected:
     QWidget* MakeControl(DWORD style, const CString& text) override;
@@ -266,6 +270,7 @@ private:
     friend class OwnerDrawListItems;
     void DrawListItem(CDC& dc, int index, const CRect& rect, UINT state);
     int m_itemHeight = 0;
+    int m_columnWidth = 0;
 };
 
 class CComboBox : public CDialogControl {

@@ -124,8 +124,8 @@ public:
         int* pointCount, int pieceCount);
     // The 3-D effect of one character's contours: each flattened, its copy
     // through the effect transform, painted as the template's effect kind.
-    void DrawGlyphEffect(
-        CDC* dc, CViewPort* view, const std::vector<CPoint3D>& contours, const std::vector<int>& sizes);
+    void DrawGlyphEffect(CDC* dc, CViewPort* view, const std::vector<CPoint3D>& contours,
+        const std::vector<int>& sizes);
     // The same for the character's closed polylines (`counts` points each).
     void DrawFlatGlyphEffect(CDC* dc, CViewPort* view, const std::vector<CPoint3D>& flat,
         const std::vector<int>& counts);
@@ -190,21 +190,14 @@ public:
     // and a second arc as far from it as the text, whose advances fill the
     // arc, is high; inside the arc, outside when the arc runs from the end
     // the user began at. DrawTextArcBand draws it while the arc is placed.
-    // SaveTextOnArc makes the arc and the band's other arc as two curves
-    // running from the user's beginning (the guides); PrepareTextArc then
-    // rewrites points[0] and points[1] to pick them, for the text between
-    // two lines to take them as its control lines. 0 without text, with
-    // fewer than three points, an arc without sweep or a band as deep as
-    // the radius.
+    // SaveTextOnArc makes one Text Art object (code 0, 10 for vertical text;
+    // thickness 1, one scale record per byte) whose control line is the arc
+    // in 18 segments, running from the user's beginning, as a curve: the
+    // text stands on the arc, fitted to it. 1 when made; 0 without text,
+    // with fewer than three points, an arc without sweep or a band as deep
+    // as the radius.
     void DrawTextArcBand(CDC* dc, CPoint3D* points, int* count);
     int SaveTextOnArc(CPoint3D* points, int count);
-    int PrepareTextArc(CPoint3D* points, int count);
-    // The guides the last SaveTextOnArc made (0 when none).
-    void GetArcGuides(int ids[2]) const
-    {
-        ids[0] = m_nArcGuides[0];
-        ids[1] = m_nArcGuides[1];
-    }
     // Text Block's rubber band: the outline of the application's block text
     // from points[0] (turned toward points[1] when given), as wide as its
     // widest row and as high as its rows at the line spacing, moved back by
@@ -365,6 +358,4 @@ private:
     GlyphContours* m_pCollect = nullptr;
     // Hands one character's closed contours to the collection.
     void CollectCharacter(const std::vector<CPoint3D>& points, const std::vector<int>& counts);
-    int m_nArcGuides[2] = { 0, 0 };
-    CPoint3D m_ptArcPicks[2];
 };

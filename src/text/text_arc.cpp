@@ -26,8 +26,6 @@ namespace {
 constexpr int kMirroredArc = 100;
 // The fineness of the Text Arc command's arcs.
 constexpr int kBandSteps = 18;
-// The flag that marks entities for deletion.
-constexpr BYTE kDeleteMark = 8;
 
 CPoint3D On(const CPoint3D& centre, double radius, double angle)
 {
@@ -166,51 +164,18 @@ void DrawTextArcCommandBand(
 
 int CKdText::SaveTextOnArc(CPoint3D* points, int count)
 {
-    m_nArcGuides[0] = m_nArcGuides[1] = 0;
     ArcBand band;
     if (!m_pDoc || !DefineArcBand(points, count, band))
         return 0;
-    CDrawEntity params;
-    m_textEntity.CopyTo(&params, 0);
-    params.SetDocument(nullptr);
-    params.SetTypeCode(BYTE(kCurveType));
-    params.SetLineType(0);
-    params.SetLineThickness(0.0f);
-    params.SetGroupKey(0);
-    const double radii[2] = { band.radius, band.second };
-    for (int i = 0; i < 2; ++i) {
-        std::vector<CPoint3D> line
-            = BandArc(band.centre, band.start, band.end, radii[i], band.radius);
-        // Both run from where the user began.
-        if (band.reversed)
-            std::reverse(line.begin(), line.end());
-        const int id = m_pDoc->GetNextEntityID();
-        if (line.size() < 3
-            || !m_pDoc->AddEntityChunked(&params, "", line.data(), int(line.size()))) {
-            if (m_nArcGuides[0]) {
-                m_pDoc->SetEntityFlags(
-                    m_nArcGuides[0], BYTE(m_pDoc->GetEntityFlags(m_nArcGuides[0]) | kDeleteMark));
-                m_pDoc->DeleteFlaggedEntities(kDeleteMark);
-            }
-            m_nArcGuides[0] = 0;
-            return 0;
-        }
-        m_nArcGuides[i] = id;
-        // A pick on the guide near its beginning: nearer its start than its
-        // end for every sweep under a full turn, and off the user's own
-        // points, where other lines may meet.
-        m_ptArcPicks[i] = line[1];
-    }
-    return 1;
-}
-
-int CKdText::PrepareTextArc(CPoint3D* points, int count)
-{
-    if (!SaveTextOnArc(points, count))
+    ControlLine arc { kCurveType,
+        BandArc(band.centre, band.start, band.end, band.radius, band.radius) };
+    if (arc.points.size() < 3)
         return 0;
-    points[0] = m_ptArcPicks[0];
-    points[1] = m_ptArcPicks[1];
-    return 1;
+    // From where the user began.
+    if (band.reversed)
+        std::reverse(arc.points.begin(), arc.points.end());
+    const int code = m_bVertical ? kVerticalTextCode : 0;
+    return CreateTextArt(code, 1.0f, int(std::strlen(m_szText)), { arc }) ? 1 : 0;
 }
 
 int CKdText::DrawTextArc(CDC* dc, const CPoint3D* points, int count, int save)

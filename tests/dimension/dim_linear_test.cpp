@@ -9,6 +9,7 @@
 #include "geometry/type_codes.h"
 #include "platform/dc.h"
 #include "render/dimension_previews.h"
+#include "render/text_output.h"
 
 #include "../text/text_test_support.h"
 #include "dim_test_support.h"
@@ -507,14 +508,32 @@ TEST_F(DimLinearTest, DeviationsStandRightOfTheMainTextOneAboveTheOther)
 }
 
 // The stored dimension and its exploded pieces draw the same picture when
-// the arrowhead setting is the stored ratio.
-TEST_F(DimLinearTest, DimensionAndExplodedPiecesDrawTheSamePicture)
+// the arrowhead setting is the stored ratio, whatever the head: a filled
+// head (the circle 3, the default 4, the long 5 and the wide 11) is filled
+// in the dimension's colour, as its Arrow pieces are, not in the context's
+// brush; a hollow head (8) has no fill.
+class DimHeadPictureTest : public DimLinearTest, public ::testing::WithParamInterface<int> { };
+
+TEST_P(DimHeadPictureTest, DimensionAndExplodedPiecesDrawTheSamePicture)
 {
+    const int code = GetParam();
     constexpr int kWidth = 320, kHeight = 160;
+    constexpr COLORREF kColour = RGB(200, 0, 0);
+    const QRgb shownColour = qRgb(200, 0, 0);
     text_test::SetZoom(view, 4.0, kHeight);
-    app->SetDimArrowType(8);
+    app->SetDimArrowType(code);
+    // Heads some 20 pixels long, so that their insides show.
+    app->SetDimArrowSize(5.0);
     const int id = doc.GetNextEntityID();
-    ASSERT_EQ(Create({ { 10, 5 }, { 70, 12 }, { 40, 30 } }), 1);
+    {
+        CKdDim dim(&doc, &view, "", nullptr);
+        dim.m_attr.SetTypeCode(75);
+        dim.m_attr.SetColor(kColour);
+        std::vector<CPoint3D> points = Points({ { 10, 5 }, { 70, 12 }, { 40, 30 } });
+        int count = 3;
+        ASSERT_EQ(dim.CreateLinear(nullptr, points.data(), &count), 1);
+    }
+    ASSERT_EQ(doc.GetEntity(id)->GetColor(), kColour);
     const int first = doc.GetNextEntityID();
     ExplodeToPrimitives(std::string { char(75) }.c_str(), 0, &doc);
     ASSERT_EQ(doc.GetNextEntityID(), first + 5);
@@ -523,11 +542,82 @@ TEST_F(DimLinearTest, DimensionAndExplodedPiecesDrawTheSamePicture)
     CPen black(PS_SOLID, 1, RGB(0, 0, 0));
     stored.dc.SelectObject(&black);
     pieces.dc.SelectObject(&black);
+    // The context's brush is white, as a view's is.
+    stored.dc.SelectStockObject(WHITE_BRUSH);
+    pieces.dc.SelectStockObject(WHITE_BRUSH);
     doc.GetEntity(id)->Draw(&stored.dc, &view, 0, 1);
     for (int piece = first; piece < first + 5; ++piece)
         doc.GetEntity(piece)->Draw(&pieces.dc, &view, 0, 1);
     EXPECT_GT(stored.Ink(), 300);
     EXPECT_LT(text_test::Mismatch(stored.image, pieces.image), 0.02);
+    // The pixels one picture shows in the dimension's colour where the other
+    // has none of it in reach (the rasterisers differ by a pixel).
+    const auto unmatched = [&](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                if (a.pixel(x, y) != shownColour)
+                    continue;
+                bool near = false;
+                for (int dy = -1; dy <= 1 && !near; ++dy)
+                    for (int dx = -1; dx <= 1 && !near; ++dx)
+                        near = b.valid(x + dx, y + dy) && b.pixel(x + dx, y + dy) == shownColour;
+                n += near ? 0 : 1;
+            }
+        return n;
+    };
+    EXPECT_GT(text_test::CountColour(pieces.image, shownColour), 0);
+    EXPECT_LE(unmatched(pieces.image, stored.image), 2) << "the heads' fill";
+    EXPECT_LE(unmatched(stored.image, pieces.image), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heads, DimHeadPictureTest, ::testing::Values(3, 4, 5, 8, 11),
+    [](const ::testing::TestParamInfo<int>& info) { return "Code" + std::to_string(info.param); });
+
+// Drawn for the drawing's embedded item, a stored dimension's text goes
+// through the tagged text output, as the texts of that drawing do: the
+// number in the dimension's own font, fitted to the text's box on the
+// device, written in the dimension's colour.
+TEST_F(DimLinearTest, AnEmbeddedItemWritesTheTextThroughTheTaggedTextOutput)
+{
+    constexpr int kWidth = 640, kHeight = 320;
+    text_test::SetZoom(view, 8.0, kHeight);
+    const int id = doc.GetNextEntityID();
+    ASSERT_EQ(Create({ { 10, 5 }, { 70, 12 }, { 40, 30 } }), 1);
+    auto* entity = dynamic_cast<CDrawEntity*>(doc.GetEntity(id));
+    ASSERT_NE(entity, nullptr);
+    doc.SetEmbeddedDrawing(1);
+    Canvas drawn(kWidth, kHeight);
+    entity->Draw(&drawn.dc, &view, 0, 1);
+
+    // The text's box as the outline gives it (base start, base end, top
+    // end, top start), and the number with the dimension's font tag.
+    std::vector<CPoint3D> points = StoredPoints(id);
+    int count = int(points.size());
+    CKdDim dim(&doc, &view, entity->GetText().GetString(), entity);
+    dim.BuildOutlinePoints(75, points, &count);
+    ASSERT_EQ(count, 14);
+    CPoint3D box[5] = { points[10], points[11], points[13], points[12], points[10] };
+    dim.m_strStyle = "60.000";
+    dim.AppendFontTag(0);
+    Canvas expected(kWidth, kHeight);
+    expected.dc.SetTextColor(entity->GetColor());
+    expected.dc.SetBkMode(TRANSPARENT);
+    DrawLabelText(&expected.dc, &view, dim.m_strStyle, box, 4, kTextType);
+
+    POINT corners[4];
+    view.WorldToDevicePoints(box, corners, 4);
+    QRect area;
+    for (const POINT& c : corners)
+        area |= QRect(int(c.x), int(c.y), 1, 1);
+    area.adjust(-2, -2, 2, 2);
+    const QImage want = expected.image.copy(area);
+    int ink = 0;
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x)
+            ink += want.pixel(x, y) != text_test::kWhite;
+    EXPECT_GT(ink, 60);
+    EXPECT_EQ(drawn.image.copy(area), want);
 }
 
 // ---- Refitting a stored text ----
@@ -639,7 +729,6 @@ TEST_F(DimLinearTest, ExtendedFixedLengthLinesAllSitOneReachAboveTheHighest)
     EXPECT_EQ(second[2].y, second[3].y);
 }
 
-
 // ---- Dragged points ----
 
 // An X dimension of (0, 0)-(10, 0), its line at y 5: extension lines from
@@ -675,7 +764,8 @@ TEST_F(DimDragTest, AMeasuredPointDraggedAlignsTheDimension)
     ASSERT_EQ(points.size(), 12u);
     ASSERT_NEAR(points[7].y, 5.0, 1e-9);
     ASSERT_EQ(Drag(CPoint3D(10, 0, 0), CPoint3D(9, 12, 0)), 1);
-    ExpectPoints({ { 0, 0 }, { 9, 12 }, { -1.6, 1.2 }, { -4.8, 3.6 }, { 7.4, 13.2 }, { 4.2, 15.6 } },
+    ExpectPoints(
+        { { 0, 0 }, { 9, 12 }, { -1.6, 1.2 }, { -4.8, 3.6 }, { 7.4, 13.2 }, { 4.2, 15.6 } },
         points.data());
     EXPECT_NEAR(points[7].x, -4.0, 1e-9);
     EXPECT_NEAR(points[7].y, 3.0, 1e-9);

@@ -137,13 +137,25 @@ TEST_F(DimProgressiveTest, APointAtTheReferenceEndsTheRow)
     EXPECT_GT(canvas.Ink(), 0);
 }
 
-TEST_F(DimProgressiveTest, AnUnsetSubModeMeasuresAsTheCommandRemembers)
+// A sub-mode neither X nor Y (none yet, or another kind's) makes no row and
+// shows none, whatever the command remembers.
+TEST_F(DimProgressiveTest, ASubModeNeitherXNorYMakesAndShowsNothing)
 {
-    app->SetDimProgressType(10327);
-    const std::vector<int> ids
-        = Make(kDimProgressiveCommand, 0, { CPoint3D(0, 0, 0), CPoint3D(5, 10, 0), CPoint3D(20, 30, 0) });
-    ASSERT_EQ(ids.size(), 1u);
-    ExpectAt(PointsOf(ids[0])[2], 20, 10, "measured along Y");
+    const std::vector<CPoint3D> row { CPoint3D(0, 0, 0), CPoint3D(5, 10, 0), CPoint3D(20, 30, 0) };
+    for (const int remembered : { 10326, 10327 })
+        for (const short mode : { short(0), short(10317), short(10589) }) {
+            SCOPED_TRACE(::testing::Message() << remembered << " " << mode);
+            app->SetDimProgressType(remembered);
+            EXPECT_TRUE(Make(kDimProgressiveCommand, mode, row).empty());
+            CKdDim engine(&doc, &view, "", nullptr);
+            text_test::Canvas canvas(200, 200);
+            std::vector<CPoint3D> work = row;
+            work.resize(row.size() + 10);
+            EXPECT_EQ(engine.PreviewProgressive(&canvas.dc, work.data(), 3, TRUE), 1);
+            EXPECT_EQ(canvas.Ink(), 0);
+        }
+    // Along Y the same row is made.
+    EXPECT_EQ(Make(kDimProgressiveCommand, 10327, row).size(), 1u);
 }
 
 // Radii 5, 10 and 15 on the ray along +x: each ray segment starts at the

@@ -4,13 +4,19 @@
 #include "../support/test_view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity_types.h"
+#include "entities/grid_entity.h"
 #include "entities/group.h"
+#include "entities/smart_line_entity.h"
+#include "entities/text_entity.h"
 #include "geometry/matrix4.h"
 #include "geometry/type_codes.h"
 #include "test_entity.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -85,14 +91,70 @@ TEST_F(EntityTest, WithoutADocumentTheHostsCurrentDocumentAndFillDefaultsApply)
     EXPECT_EQ(fill.preset, 4);
 }
 
-TEST_F(EntityTest, DefaultNameIsBuiltFromTheIdAndKept)
+TEST_F(EntityTest, DefaultNameFollowsTheIdAndASetNameStays)
 {
     CTestEntity entity(&doc);
     entity.SetID(17);
     EXPECT_EQ(std::string(entity.GetName()), "Entity 17");
     entity.SetID(18);
-    EXPECT_EQ(std::string(entity.GetName()), "Entity 17");
+    EXPECT_EQ(std::string(entity.GetName()), "Entity 18");
+    EXPECT_TRUE(entity.GetStoredName().IsEmpty());
+    entity.SetName("kept");
+    entity.SetID(19);
+    EXPECT_EQ(std::string(entity.GetName()), "kept");
 }
+
+// Copying an unnamed entity (as a new entity is made from its unassigned
+// template) names neither: each formats its own current id.
+struct UnnamedCopyCase {
+    const char* name;
+    std::function<std::unique_ptr<CEntity>(CKrdDoc*)> make;
+    const char* prefix;
+};
+
+void PrintTo(const UnnamedCopyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UnnamedCopyTest : public EntityTest,
+                        public ::testing::WithParamInterface<UnnamedCopyCase> { };
+
+TEST_P(UnnamedCopyTest, CopyingNamesNothing)
+{
+    const UnnamedCopyCase& c = GetParam();
+    std::unique_ptr<CEntity> source = c.make(nullptr);
+    std::unique_ptr<CEntity> target = c.make(nullptr);
+    ASSERT_EQ(source->GetID(), kUnassignedEntityID);
+    source->CopyTo(target.get(), 1);
+    EXPECT_TRUE(source->GetStoredName().IsEmpty());
+    EXPECT_TRUE(target->GetStoredName().IsEmpty());
+    source->SetID(31);
+    target->SetID(32);
+    EXPECT_EQ(std::string(source->GetName()), std::string(c.prefix) + "31");
+    EXPECT_EQ(std::string(target->GetName()), std::string(c.prefix) + "32");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnnamedCopyTest,
+    ::testing::Values(
+        UnnamedCopyCase { "Entity",
+            [](CKrdDoc* d) { return std::unique_ptr<CEntity>(new CTestEntity(d)); }, "Entity " },
+        UnnamedCopyCase { "Text",
+            [](CKrdDoc* d) { return std::unique_ptr<CEntity>(new CTextEntity(d)); },
+            "TextEntity " },
+        UnnamedCopyCase {
+            "Group", [](CKrdDoc* d) { return std::unique_ptr<CEntity>(new CGroup(d)); }, "Group " },
+        UnnamedCopyCase { "Grid",
+            [](CKrdDoc* d) { return std::unique_ptr<CEntity>(new C3DGridEntity(d)); },
+            "GridEntity " },
+        UnnamedCopyCase { "SmartLine",
+            [](CKrdDoc* d) {
+                auto line = std::make_unique<CSmartLineEntity>(d);
+                line->SetLineType(1);
+                return std::unique_ptr<CEntity>(std::move(line));
+            },
+            "Road " }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EntityTest, FirstPointSetsBothCornersOfTheEmptyBox)
 {

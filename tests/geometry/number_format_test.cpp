@@ -170,8 +170,7 @@ TEST_P(AngleReadBack, GivesTheAngleShown)
 
 INSTANTIATE_TEST_SUITE_P(Notations, AngleReadBack,
     ::testing::Values(AngleReadCase { "Degrees", 0, 0.0006 }, AngleReadCase { "Grads", 1, 0.0006 },
-        AngleReadCase { "Radians", 2, 0.03 },
-        AngleReadCase { "DegreesMinutesSeconds", 3, 0.0001 },
+        AngleReadCase { "Radians", 2, 0.03 }, AngleReadCase { "DegreesMinutesSeconds", 3, 0.0001 },
         AngleReadCase { "Bearing", 4, 0.0001 }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -248,6 +247,31 @@ std::vector<CPoint3D> Square(double x, double y, double side, bool clockwise)
     if (clockwise)
         std::swap(points[1], points[3]);
     return points;
+}
+
+struct TriangleCase {
+    double x1, y1, x2, y2, x3, y3;
+    double area;
+};
+
+// Half the cross product, whichever way round; nothing for points on a line.
+TEST(TriangleArea, IsHalfTheCrossProductEitherWayRound)
+{
+    const TriangleCase cases[] = {
+        { 0, 0, 4, 0, 0, 3, 6.0 },
+        { 0, 0, 0, 3, 4, 0, 6.0 },
+        { 1, 1, 5, 1, 3, 4, 6.0 },
+        { -2, -1, 2, -1, 0, 5, 12.0 },
+        { 0, 0, 1, 1, 2, 2, 0.0 },
+        { 3, 3, 3, 3, 3, 3, 0.0 },
+    };
+    for (const TriangleCase& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+            << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2 << " " << c.x3 << "," << c.y3);
+        EXPECT_DOUBLE_EQ(TriangleArea(c.x1, c.y1, c.x2, c.y2, c.x3, c.y3), c.area);
+        EXPECT_DOUBLE_EQ(TriangleArea(c.x2, c.y2, c.x3, c.y3, c.x1, c.y1), c.area);
+        EXPECT_DOUBLE_EQ(TriangleArea(c.x3, c.y3, c.x2, c.y2, c.x1, c.y1), c.area);
+    }
 }
 
 TEST(PolygonArea, IsTheSameEitherWayRoundAndFarFromTheOrigin)

@@ -452,7 +452,11 @@ public:
     {
         for (int id : { 20, 21, 22, 23, 30, 31, 50 })
             OnClicked(id, [this, id] { notes.push_back(Note(id, BN_CLICKED)); });
-        OnNotification(40, LBN_SELCHANGE, [this] { notes.push_back(Note(40, LBN_SELCHANGE)); });
+        OnNotification(40, LBN_SELCHANGE, [this] {
+            notes.push_back(Note(40, LBN_SELCHANGE));
+            if (auto* list = dynamic_cast<CListBox*>(GetDlgItem(40)))
+                selectedAtNote.push_back(list->GetCurSel());
+        });
         OnNotification(40, LBN_DBLCLK, [this] { notes.push_back(Note(40, LBN_DBLCLK)); });
     }
 
@@ -462,6 +466,7 @@ public:
     int m_check = 1;
     CString m_listText = "beta";
     std::vector<std::string> notes;
+    std::vector<int> selectedAtNote; // what the list answered in each LBN_SELCHANGE
     std::vector<UINT> buttonStates;
 
 protected:
@@ -574,6 +579,12 @@ TEST_F(MixedTest, ListSortsSelectsAndNotifies)
     EXPECT_EQ(dialog.notes.back(), Note(40, LBN_DBLCLK));
     ASSERT_TRUE(dialog.UpdateData(TRUE));
     EXPECT_EQ(dialog.m_listText, "gamma");
+    EXPECT_EQ(dialog.selectedAtNote, std::vector<int> { 2 }) << "the handler reads the new row";
+
+    // A key moving the selection notifies once, with the new row selected.
+    test_support::UserKey(view, Qt::Key_Up);
+    EXPECT_EQ(list->GetCurSel(), 1);
+    EXPECT_EQ(dialog.selectedAtNote, (std::vector<int> { 2, 1 }));
 
     list->SetItemData(0, 77);
     EXPECT_EQ(list->GetItemData(0), 77u);

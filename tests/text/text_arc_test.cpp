@@ -269,46 +269,49 @@ protected:
     }
 };
 
-// Three clicks on a circle of radius 100 about the origin: the guides are
-// that arc and one as far inside it as the text's advances, filling the
-// arc, make an em high (outside when the user began at the arc's end),
-// both running from where the user began; the points become picks on
-// them near that beginning.
-TEST_P(TextArcBand, GuidesRunFromTheBeginningAcrossTheBand)
+// Three clicks on a circle of radius 100 about the origin: one Text Art
+// object (code 0, thickness 1, a (1, 1) record per byte) whose control line
+// is that arc in 18 segments as a curve, running from where the user
+// began (clockwise when that was the arc's end).
+TEST_P(TextArcBand, OneTextArtObjectStandsOnTheArcFromTheBeginning)
 {
     const BandCase& c = GetParam();
     const std::string text = "abcdefghij";
     double advances = 0;
     for (char ch : text)
         advances += Advance(UINT(ch));
-    const double depth = std::numbers::pi * 100 * CKdText::kEmHeight / advances;
-    const double second = c.outside ? 100 + depth : 100 - depth;
-    ASSERT_GT(second, 0);
+    ASSERT_LT(std::numbers::pi * 100 * CKdText::kEmHeight / advances, 100) << "a band inside fits";
     settings.SetTextScale(1.0);
     const int first = doc.GetNextEntityID();
     Line points = c.clicks;
     points.resize(5);
-    CKdText engine(&doc, &view, WithFont(text, "Liberation Sans").c_str(), first, nullptr, 0, 0);
-    ASSERT_EQ(engine.PrepareTextArc(points.data(), 3), 1);
-    int guides[2] = {};
-    engine.GetArcGuides(guides);
-    const double radii[2] = { 100, second };
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE(i);
-        ASSERT_GT(guides[i], 0);
-        EXPECT_EQ(doc.GetEntityType(guides[i]), kCurveType);
-        const Line line = Points(guides[i]);
-        ASSERT_EQ(line.size(), 19u);
-        for (const CPoint3D& p : line)
-            EXPECT_NEAR(Radius(p), radii[i], 1e-6);
-        // From the user's beginning to the end.
-        EXPECT_NEAR(line.front().x, c.clicks[0].x * radii[i] / 100, 1e-6);
-        EXPECT_NEAR(line.front().y, c.clicks[0].y * radii[i] / 100, 1e-6);
-        EXPECT_NEAR(line.back().x, c.clicks[2].x * radii[i] / 100, 1e-6);
-        EXPECT_NEAR(line.back().y, c.clicks[2].y * radii[i] / 100, 1e-6);
-        EXPECT_NEAR(points[std::size_t(i)].x, line[1].x, 1e-9);
-        EXPECT_NEAR(points[std::size_t(i)].y, line[1].y, 1e-9);
+    const std::string spec = WithFont(text, "Liberation Sans");
+    CKdText engine(&doc, &view, spec.c_str(), first, nullptr, 0, 0);
+    ASSERT_EQ(engine.SaveTextOnArc(points.data(), 3), 1);
+    auto* art = dynamic_cast<CTextEntity*>(doc.GetEntity(first));
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->GetTypeCode(), kTextArtType);
+    EXPECT_EQ(int(static_cast<unsigned char>(art->GetLineType())), 0);
+    EXPECT_FLOAT_EQ(art->GetLineThickness(), 1.0f);
+    const Line records = Points(first);
+    ASSERT_EQ(records.size(), text.size()) << "one record per byte of the text";
+    for (const CPoint3D& r : records) {
+        EXPECT_DOUBLE_EQ(r.x, 1.0);
+        EXPECT_DOUBLE_EQ(r.y, 1.0);
     }
+    ASSERT_EQ(art->GetMemberCount(), 1);
+    CEntity* curve = art->GetChildEntity(1);
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->GetTypeCode(), kCurveType + 100);
+    Line line(std::size_t(curve->GetPointCount()));
+    curve->GetPoints(line.data(), int(line.size()), 0);
+    ASSERT_EQ(line.size(), 19u);
+    for (const CPoint3D& p : line)
+        EXPECT_NEAR(Radius(p), 100, 1e-6);
+    EXPECT_NEAR(line.front().x, c.clicks[0].x, 1e-6);
+    EXPECT_NEAR(line.front().y, c.clicks[0].y, 1e-6);
+    EXPECT_NEAR(line.back().x, c.clicks[2].x, 1e-6);
+    EXPECT_NEAR(line.back().y, c.clicks[2].y, 1e-6);
     EXPECT_EQ(doc.GetNextEntityID(), first + 2);
 }
 
@@ -327,20 +330,20 @@ TEST_F(TextArcTest, BandDeeperThanTheRadiusIsRefused)
     const int first = doc.GetNextEntityID();
     Line inside { { 100, 0, 0 }, { 0, 100, 0 }, { -100, 0, 0 }, {}, {} };
     EXPECT_EQ(
-        CKdText(&doc, &view, text.c_str(), first, nullptr, 0, 0).PrepareTextArc(inside.data(), 3),
+        CKdText(&doc, &view, text.c_str(), first, nullptr, 0, 0).SaveTextOnArc(inside.data(), 3),
         0);
     EXPECT_EQ(doc.GetNextEntityID(), first);
     Line outside { { -100, 0, 0 }, { 0, 100, 0 }, { 100, 0, 0 }, {}, {} };
     EXPECT_EQ(
-        CKdText(&doc, &view, text.c_str(), first, nullptr, 0, 0).PrepareTextArc(outside.data(), 3),
+        CKdText(&doc, &view, text.c_str(), first, nullptr, 0, 0).SaveTextOnArc(outside.data(), 3),
         1);
     // No text, or points on one line: nothing.
     Line straight { { 0, 0, 0 }, { 50, 0, 0 }, { 100, 0, 0 }, {}, {} };
     const int after = doc.GetNextEntityID();
     EXPECT_EQ(
-        CKdText(&doc, &view, text.c_str(), after, nullptr, 0, 0).PrepareTextArc(straight.data(), 3),
+        CKdText(&doc, &view, text.c_str(), after, nullptr, 0, 0).SaveTextOnArc(straight.data(), 3),
         0);
-    EXPECT_EQ(CKdText(&doc, &view, "", after, nullptr, 0, 0).PrepareTextArc(outside.data(), 3), 0);
+    EXPECT_EQ(CKdText(&doc, &view, "", after, nullptr, 0, 0).SaveTextOnArc(outside.data(), 3), 0);
     EXPECT_EQ(doc.GetNextEntityID(), after);
 }
 

@@ -24,11 +24,11 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QHelpEvent>
-#include <QToolTip>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -394,8 +394,8 @@ TEST_F(TextArtDialogWindow, PictureButtonsGalleryAndSampleShowTheSettings)
         TypeInto(dialog, CTextArtDlg::IDC_SIZE, "24");
         const auto row = { CTextArtDlg::IDC_BOLD, CTextArtDlg::IDC_SHADE };
         const QImage raised = Grab(dialog, row);
-        for (int id : { CTextArtDlg::IDC_BOLD, CTextArtDlg::IDC_ITALIC,
-                 CTextArtDlg::IDC_VERTICAL }) {
+        for (int id :
+            { CTextArtDlg::IDC_BOLD, CTextArtDlg::IDC_ITALIC, CTextArtDlg::IDC_VERTICAL }) {
             SCOPED_TRACE(id);
             const QImage off = Grab(dialog, { id });
             Press(dialog, id);
@@ -413,8 +413,8 @@ TEST_F(TextArtDialogWindow, PictureButtonsGalleryAndSampleShowTheSettings)
             const QRect area = gallery.screen()->geometry();
             const CRect place = TextArtGalleryPlace(
                 button, CRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1));
-            EXPECT_EQ(gallery.geometry(),
-                QRect(place.left, place.top, place.Width(), place.Height()));
+            EXPECT_EQ(
+                gallery.geometry(), QRect(place.left, place.top, place.Width(), place.Height()));
             text_test::CompareWithPicture(
                 gallery.grab().toImage().convertToFormat(QImage::Format_RGB32),
                 "art_dlg_gallery.png");
@@ -422,8 +422,8 @@ TEST_F(TextArtDialogWindow, PictureButtonsGalleryAndSampleShowTheSettings)
         Press(dialog, CTextArtDlg::IDC_BOLD);
         Press(dialog, CTextArtDlg::IDC_ITALIC);
         QApplication::processEvents();
-        text_test::CompareWithPicture(Grab(dialog, { CTextArtDlg::IDC_SAMPLE_VIEW }),
-            "art_dlg_sample_bold_italic.png");
+        text_test::CompareWithPicture(
+            Grab(dialog, { CTextArtDlg::IDC_SAMPLE_VIEW }), "art_dlg_sample_bold_italic.png");
         Press(dialog, IDCANCEL);
     });
     Command(kTextArtCommand);
@@ -970,8 +970,8 @@ TEST_F(TextArtEffectWindow, ShadowAppliesAtOnceAndCancelRestores)
         CPoint3D low;
         CPoint3D high;
         art->GetExtents(low, high);
-        const QRect around = QRect(WidgetAt(low), WidgetAt(high)).normalized().adjusted(
-            -40, -40, 40, 40);
+        const QRect around
+            = QRect(WidgetAt(low), WidgetAt(high)).normalized().adjusted(-40, -40, 40, 40);
         text_test::CompareWithPicture(
             shadowed.copy(around), "art_shadow_dlg_style4_distance20.png");
         for (int y = 0; y < plain.height(); ++y)
@@ -998,6 +998,47 @@ TEST_F(TextArtEffectWindow, ShadowAppliesAtOnceAndCancelRestores)
     EXPECT_TRUE(Posted(10073));
 }
 
+// The styles are seven pictures of 50 x 50 pixels side by side, each the
+// style's own bitmap inside its frame; a click on a picture picks its style.
+TEST_F(TextArtEffectWindow, ShadowStylesArePicturesInColumns)
+{
+    CTextEntity* art = MakeSelectedHello();
+    ASSERT_NE(art, nullptr);
+    std::vector<QRect> cells;
+    std::vector<QImage> shown;
+    int picked = -1;
+    WhenShown("Shadow 4", [&](QWidget& window) {
+        auto* list = window.findChild<QListWidget*>();
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->count(), 7);
+        for (int style = 0; style < 7; ++style) {
+            const QRect cell = list->visualItemRect(list->item(style));
+            cells.push_back(cell);
+            shown.push_back(test_support::ShownPicture(list->viewport(), cell));
+        }
+        SelectStyle(window, 2);
+        picked = art->GetShadowStyle();
+        ClickButton(window, "Cancel");
+    });
+    Command(10927);
+    QApplication::processEvents();
+    ASSERT_EQ(cells.size(), 7u);
+    for (int style = 0; style < 7; ++style) {
+        SCOPED_TRACE(style);
+        EXPECT_EQ(cells[style].size(), QSize(50, 50));
+        EXPECT_EQ(cells[style].topLeft(), cells[0].topLeft() + QPoint(50 * style, 0));
+        const QImage picture = QImage(QStringLiteral(":/tessaly/bitmaps/%1.png").arg(5376 + style))
+                                   .convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(picture.size(), QSize(40, 40));
+        ASSERT_EQ(shown[style].size(), QSize(50, 50));
+        EXPECT_EQ(shown[style].copy(5, 5, 40, 40), picture);
+        if (style > 0) {
+            EXPECT_NE(shown[style].copy(5, 5, 40, 40), shown[0].copy(5, 5, 40, 40));
+        }
+    }
+    EXPECT_EQ(picked, 2);
+}
+
 // From the Text Art dialog the Shadow dialog shades the sample and the
 // Spacing dialog sets the spacing of what is made; neither ends the
 // command.
@@ -1006,6 +1047,7 @@ TEST_F(TextArtEffectWindow, FromTheTextArtDialogTheSampleChangesAndNothingIsPost
     SetTextArtCharSpacing(1.0f);
     int sampleStyle = -1;
     int sampleFlags = 0;
+    int styleAfterSpacing = -1;
     bool posted = true;
     WhenOpen([&](CTextArtDlg& dialog) {
         TypeInto(dialog, CTextArtDlg::IDC_TEXT, "Hello");
@@ -1021,14 +1063,17 @@ TEST_F(TextArtEffectWindow, FromTheTextArtDialogTheSampleChangesAndNothingIsPost
             ClickButton(window, "OK");
         });
         Press(dialog, CTextArtDlg::IDC_SPACING);
-        if (CTextEntity* sample = dialog.FindSampleTextEntity())
+        if (CTextEntity* sample = dialog.FindSampleTextEntity()) {
             sampleFlags = sample->GetTextArtFlags();
+            styleAfterSpacing = sample->GetShadowStyle();
+        }
         posted = Posted(10073);
         Press(dialog, IDCANCEL);
     });
     Command(kTextArtCommand);
     QApplication::processEvents();
     EXPECT_EQ(sampleStyle, 4);
+    EXPECT_EQ(styleAfterSpacing, 4) << "the new spacing keeps the shadow";
     EXPECT_NE(sampleFlags & kTextArtSpacingBit, 0);
     EXPECT_FLOAT_EQ(GetTextArtCharSpacing(), 1.2f);
     EXPECT_FALSE(posted);

@@ -1,8 +1,8 @@
 // A plain text in the real drawing window: painted by the view as the
 // picture QPainter fills from the same font file, and again after Zoom In.
 #include "commands/completion/krd_cmd_save.h"
-#include "context/app_context.h"
 #include "commands/dispatch/command_ribbon.h"
+#include "context/app_context.h"
 #include "entities/text_entity.h"
 #include "geometry/type_codes.h"
 #include "platform/dialog_controls.h"
@@ -200,8 +200,8 @@ TEST_F(TextWindowTest, SolidEffectFromTheMenuShowsBehindTheTextArt)
     constexpr WORD kSolidEffect = 10483;
     const CPoint3D a = WorldAt(QPoint(250, 330));
     const CPoint3D d = WorldAt(QPoint(350, 290));
-    CTextEntity* art = AddTwoLineArt(*doc, "HI", a, WorldAt(QPoint(350, 330)),
-        WorldAt(QPoint(250, 290)), d);
+    CTextEntity* art
+        = AddTwoLineArt(*doc, "HI", a, WorldAt(QPoint(350, 330)), WorldAt(QPoint(250, 290)), d);
     ASSERT_NE(art, nullptr);
     const COLORREF savedColour = GetAppContext().GetCurrentColor();
     GetAppContext().SetCurrentColor(RGB(255, 0, 0));
@@ -548,7 +548,7 @@ TEST_F(TextWindowTest, TextArcFromTheMenuShowsItsBandAndFillsIt)
     auto* art = dynamic_cast<CTextEntity*>(entities[0]);
     ASSERT_NE(art, nullptr);
     EXPECT_EQ(art->GetTypeCode(), kTextArtType);
-    EXPECT_EQ(art->GetMemberCount(), 2);
+    EXPECT_EQ(art->GetMemberCount(), 1) << "the arc is its one control line";
 
     // The letters fill the band: all their ink lies in it, from one end of
     // the arc to the other.

@@ -31,8 +31,6 @@ constexpr WORD kBalloon = 10467;
 constexpr WORD kTextPatch1 = 10468;
 constexpr WORD kTextPatch2 = 10469;
 constexpr WORD kAutoSign = 10470;
-// The flag that marks entities for deletion.
-constexpr BYTE kDeleteMark = 8;
 // The longest text a command hands over.
 constexpr std::size_t kMostTextBytes = 259;
 
@@ -246,18 +244,6 @@ int CKrdCmdSave::SaveTextCommand(std::vector<CPoint3D>& points, int count, std::
         points[0] = points[2];
         count = 1;
     }
-    // Text Arc lays the text between the arc and the other side of its
-    // band: two guides in the text's colour and layer that it makes and
-    // then picks as Text Fit-2 does.
-    int guides[2] = { 0, 0 };
-    if (id == kTextArc) {
-        CKdText prepare(&doc, m_view, text.c_str(), doc.GetNextEntityID(), &params, 0, 0);
-        if (!prepare.PrepareTextArc(points.data(), count))
-            return 0;
-        prepare.GetArcGuides(guides);
-        id = kTextFit2;
-        count = 2;
-    }
     params.SetPointCount(short(count));
 
     int result = 0;
@@ -280,6 +266,9 @@ int CKrdCmdSave::SaveTextCommand(std::vector<CPoint3D>& points, int count, std::
             break;
         case kTextFit2:
             result = engine.SaveTextOnTwoLines(nullptr, points.data(), count);
+            break;
+        case kTextArc:
+            result = engine.SaveTextOnArc(points.data(), count);
             break;
         case kTextArt:
             engine.SaveTextArt(nullptr, points.data(), &count, 0, 0, 1.0f);
@@ -305,17 +294,5 @@ int CKrdCmdSave::SaveTextCommand(std::vector<CPoint3D>& points, int count, std::
         }
     }
     app.SetTextAngle(angle);
-    // The text took the guides over as its control lines; a refused text
-    // (or one that picked other lines lying on them) leaves none behind.
-    bool leftOver = false;
-    for (const int guide : guides) {
-        if (CEntity* entity = guide > 0 ? doc.GetEntity(guide) : nullptr;
-            entity && !entity->IsErased()) {
-            doc.SetEntityFlags(guide, BYTE(doc.GetEntityFlags(guide) | kDeleteMark));
-            leftOver = true;
-        }
-    }
-    if (leftOver)
-        doc.DeleteFlaggedEntities(kDeleteMark);
     return result;
 }

@@ -239,6 +239,7 @@ BOOL SpellCheckText(CString& text)
     qsizetype start = 0;
     qsizetype length = 0;
     CFrameContext& frame = GetFrameContext();
+    bool cancelled = false;
     while (NextWord(source, copied, start, length)) {
         const QString word = source.mid(start, length);
         result += source.mid(copied, start - copied);
@@ -256,12 +257,15 @@ BOOL SpellCheckText(CString& text)
             continue;
         }
         result += word;
-        if (answer != IDIGNORE)
+        if (answer != IDIGNORE) {
+            cancelled = true;
             break;
+        }
     }
     result += source.mid(copied);
     text = FromQString(result);
-    AfxMessageBox(kCompleteMessage, MB_OK);
+    if (!cancelled)
+        AfxMessageBox(kCompleteMessage, MB_OK);
     return TRUE;
 }
 

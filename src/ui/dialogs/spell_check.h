@@ -48,8 +48,9 @@ protected:
 
 // Checks `text` (UTF-8) word by word with the dialog above and gives back the
 // whole text with the changes made, also when the user cancels part way
-// (the changes made before the cancel stay). Then "Spell check is complete"
-// (64391). Without a dictionary: message 64390 and FALSE, `text` untouched.
+// (the changes made before the cancel stay). A check run to the end says
+// "Spell check is complete" (64391), a cancelled one nothing. Without a
+// dictionary: message 64390 and FALSE, `text` untouched.
 BOOL SpellCheckText(CString& text);
 
 // The corrected text as a single-line field takes it: carriage returns and

@@ -574,6 +574,18 @@ void CTextArtDlg::UpdateSample()
     std::optional<Kept> kept;
     if (m_workingCopy && !m_workingCopy->IsErased())
         kept = Kept { m_workingCopy->GetColor(), m_workingCopy->GetFillKind() };
+    // The shadow the Shadow dialog gave the sample stays through a new
+    // layout (another text, face, size or spacing).
+    struct Shadow {
+        int style;
+        COLORREF color;
+        int offset;
+        int softness;
+    };
+    std::optional<Shadow> shadow;
+    if (CTextEntity* before = FindSampleTextEntity())
+        shadow = Shadow { before->GetShadowStyle(), before->GetShadowColor(),
+            before->GetShadowOffset(), before->GetShadowSoftness() };
 
     sample.EraseAllEntities();
     sample.RebuildSelection();
@@ -585,6 +597,12 @@ void CTextArtDlg::UpdateSample()
         if (kept) {
             made->SetColor(kept->color);
             made->SetFillKind(kept->filled);
+        }
+        if (shadow) {
+            made->SetShadowStyle(shadow->style);
+            made->SetShadowColor(shadow->color);
+            made->SetShadowOffset(shadow->offset);
+            made->SetShadowSoftness(shadow->softness);
         }
         ApplyCharacterSpacing(*made, g_charSpacing);
         made->RecalcExtents(1, 0);
@@ -808,8 +826,8 @@ void CTextArtDlg::MakeSample3D(float factor)
     if (CWnd* button = GetDlgItem(IDC_3D))
         button->Invalidate();
     SetSampleFlags(kSelected);
-    ExtrudeSelection(*m_sampleDoc, float(UnitOf(m_sampleDoc.get())) * factor, m_bevel ? 1 : 0,
-        true);
+    ExtrudeSelection(
+        *m_sampleDoc, float(UnitOf(m_sampleDoc.get())) * factor, m_bevel ? 1 : 0, true);
 }
 
 void CTextArtDlg::On3DButton()

@@ -6,11 +6,17 @@
 #include "document/krd_doc.h"
 #include "entities/group.h"
 #include "entities/text_entity.h"
+#include "geometry/draw_3d_frame.h"
+#include "platform/dc.h"
 #include "platform/ddx.h"
+#include "platform/gdi_objects.h"
 #include "platform/resources.h"
+#include "platform/sys_colors.h"
 #include "platform/win_app.h"
 #include "text/text_art_sample.h"
 #include "ui/dialogs/text_art_dlg.h"
+
+#include <QImage>
 
 #include <array>
 #include <cctype>
@@ -20,8 +26,6 @@
 namespace {
 
 constexpr WORD kFinishCommand = 10073;
-// The dialog's own notice that a style was picked.
-constexpr int kStyleSettled = 7105;
 constexpr int kMostPercent = 500;
 constexpr int kMostDistance = 100;
 constexpr std::array<int, 5> kPresetPercents { 80, 90, 100, 120, 150 };
@@ -211,11 +215,7 @@ CShadowDlg::CShadowDlg(CWnd* parent, CKrdDoc* document)
         m_distance = target->GetShadowOffset();
         m_blur = target->GetShadowSoftness();
     }
-    // A click changes the list's row before its selection: the style is
-    // read once the click has settled.
-    OnNotification(IDC_STYLES, LBN_SELCHANGE,
-        [this] { PostMessage(WM_COMMAND, MAKEWPARAM(kStyleSettled, 0), 0); });
-    OnClicked(kStyleSettled, [this] { OnStyleChanged(); });
+    OnNotification(IDC_STYLES, LBN_SELCHANGE, [this] { OnStyleChanged(); });
     OnNotification(IDC_DISTANCE, EN_CHANGE, [this] { OnDistanceChanged(); });
 }
 
@@ -260,12 +260,26 @@ BOOL CShadowDlg::OnInitDialog()
     if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_BLUR_SPIN)))
         spin->SetPos32(m_initialBlur);
     if (auto* list = dynamic_cast<CListBox*>(GetDlgItem(IDC_STYLES))) {
+        list->SetItemHeight(0, kStyleItemSize);
+        list->SetColumnWidth(kStyleItemSize);
         for (int style = 0; style < kStyleCount; ++style) {
             list->AddString(kStyleNames[style]);
             list->SetItemData(style, std::uintptr_t(style));
         }
         if (target)
             list->SetCurSel(target->GetShadowStyle());
+        // One row of the seven pictures, centred where the template put the
+        // list.
+        CRect place;
+        list->GetWindowRect(&place);
+        ScreenToClient(&place);
+        const CPoint centre = place.CenterPoint();
+        const int width = kStyleCount * kStyleItemSize;
+        place = CRect(centre.x - width / 2, centre.y - kStyleItemSize / 2,
+            centre.x - width / 2 + width, centre.y - kStyleItemSize / 2 + kStyleItemSize);
+        place.InflateRect(2, 1);
+        list->MoveWindow(&place);
+        list->ShowWindow(SW_SHOW);
         list->SetFocus();
     }
     ShowFor(SelectedStyle());
@@ -360,6 +374,40 @@ void CShadowDlg::OnVScroll(UINT code, UINT pos, CWnd* from)
 {
     CDialog::OnVScroll(code, pos, from);
     OnDistanceChanged();
+}
+
+// A style: its picture on the button face inside a frame, raised, pressed
+// while chosen.
+void CShadowDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT dis)
+{
+    if (id != IDC_STYLES || !dis || !dis->pDC)
+        return;
+    CDC* dc = dis->pDC;
+    const CRect rect(dis->rcItem);
+    dc->FillSolidRect(&rect, GetSysColor(COLOR_BTNFACE));
+    CPen pen;
+    pen.CreatePen(PS_SOLID, 2, GetSysColor(COLOR_WINDOWTEXT));
+    CPen* oldPen = dc->SelectObject(&pen);
+    CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
+    dc->Rectangle(rect.left + 1, rect.top + 1, rect.right, rect.bottom);
+    dc->SelectObject(oldPen);
+    if (oldBrush)
+        dc->SelectObject(oldBrush);
+    const int style = int(dis->itemData);
+    if (style >= 0 && style < kStyleCount) {
+        const QImage image(
+            QStringLiteral(":/tessaly/bitmaps/%1.png").arg(kFirstStylePicture + style));
+        CBitmap picture;
+        CDC memory;
+        if (!image.isNull() && picture.CreateFromImage(image) && memory.CreateCompatibleDC(dc)) {
+            CBitmap* old = memory.SelectObject(&picture);
+            dc->BitBlt(rect.left + 5, rect.top + 5, kStylePictureSize, kStylePictureSize, &memory,
+                0, 0, SRCCOPY);
+            memory.SelectObject(old);
+        }
+    }
+    Draw3DFrame(
+        dc, rect.left, rect.top, rect.right, rect.bottom, dis->itemState & ~UINT(ODS_FOCUS), 2);
 }
 
 void CShadowDlg::OnOK()

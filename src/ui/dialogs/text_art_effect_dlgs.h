@@ -66,6 +66,11 @@ public:
     static constexpr int IDC_BLUR_SPIN = 6983;
     static constexpr int IDC_COLOR = 7195;
     static constexpr int kStyleCount = 7;
+    // Each style is a picture of kStyleItemSize pixels square, bitmap
+    // kFirstStylePicture + style (kStylePictureSize square) on the button face.
+    static constexpr int kStyleItemSize = 50;
+    static constexpr int kStylePictureSize = 40;
+    static constexpr int kFirstStylePicture = 5376;
 
     CShadowDlg(CWnd* parent, CKrdDoc* document);
 
@@ -81,6 +86,7 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     void OnVScroll(UINT code, UINT pos, CWnd* from) override;
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT dis) override;
 
 private:
     CEntity* Target() const;

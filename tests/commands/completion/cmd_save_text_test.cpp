@@ -174,9 +174,9 @@ TEST_F(TextDrawing, BearingWritesAlongItsPointsAndKeepsTheTextAngle)
 }
 
 // Text Arc on three clicks on a circle of radius 100: one Text Art object
-// whose control lines are the arc from the first click and the band's other
-// arc inside it; the guides it was made from are gone.
-TEST_F(TextDrawing, TextArcLaysTheTextBetweenTheArcAndItsBand)
+// standing on the arc (code 0, thickness 1), its one control line the arc
+// from the first click as a curve; nothing else is made.
+TEST_F(TextDrawing, TextArcMakesOneTextArtObjectOnTheArc)
 {
     app.SetTextScale(1.0);
     const int first = doc.GetNextEntityID();
@@ -191,38 +191,33 @@ TEST_F(TextDrawing, TextArcLaysTheTextBetweenTheArcAndItsBand)
     auto* art = dynamic_cast<CTextEntity*>(made[0]);
     ASSERT_NE(art, nullptr);
     EXPECT_EQ(art->GetTypeCode(), kTextArtType);
-    EXPECT_EQ(std::floor(art->GetLineThickness()), 2.0f);
-    ASSERT_EQ(art->GetMemberCount(), 2);
-    double radii[2] = {};
-    for (int i = 0; i < 2; ++i) {
-        CEntity* line = art->GetChildEntity(i + 1);
-        ASSERT_NE(line, nullptr);
-        EXPECT_EQ(line->GetTypeCode(), kCurveType + 100);
-        std::vector<CPoint3D> p(std::size_t(line->GetPointCount()));
-        line->GetPoints(p.data(), int(p.size()), 0);
-        ASSERT_FALSE(p.empty());
-        radii[i] = std::hypot(p.front().x, p.front().y);
-        // From the first click's side.
-        EXPECT_GT(p.front().x, 0);
-        EXPECT_LT(p.back().x, 0);
-    }
-    EXPECT_NEAR(radii[0], 100, 1e-6);
-    EXPECT_GT(radii[1], 0);
-    EXPECT_LT(radii[1], 99);
+    EXPECT_EQ(int(static_cast<unsigned char>(art->GetLineType())), 0);
+    EXPECT_FLOAT_EQ(art->GetLineThickness(), 1.0f);
+    ASSERT_EQ(art->GetMemberCount(), 1);
+    CEntity* line = art->GetChildEntity(1);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetTypeCode(), kCurveType + 100);
+    std::vector<CPoint3D> p(std::size_t(line->GetPointCount()));
+    line->GetPoints(p.data(), int(p.size()), 0);
+    ASSERT_EQ(p.size(), 19u);
+    for (const CPoint3D& q : p)
+        EXPECT_NEAR(std::hypot(q.x, q.y), 100, 1e-6);
+    // From the first click's side.
+    EXPECT_NEAR(p.front().x, 100, 1e-6);
+    EXPECT_NEAR(p.back().x, -100, 1e-6);
+    EXPECT_EQ(doc.GetNextEntityID(), first + 2);
 }
 
-// When the text refuses after the guides were made (here: they lie on a
-// hidden layer, where no pick finds them), the guides go too: the drawing
-// is as it was.
-TEST_F(TextDrawing, RefusedTextArcLeavesNoGuides)
+// A Text Arc the band of which does not fit inside the arc (two letters on
+// half a circle make it deeper than the radius) is refused: the drawing is as
+// it was.
+TEST_F(TextDrawing, RefusedTextArcMakesNothing)
 {
     app.SetTextScale(1.0);
-    for (const int layer : { int(doc.GetCurrentLayer()), int(doc.GetTextLayer()) })
-        doc.SetLayerFlags(layer, BYTE(doc.GetLayerFlags(layer) & ~2));
     const int first = doc.GetNextEntityID();
     std::vector<CPoint3D> points { { 100, 0, 0 }, { 0, 100, 0 }, { -100, 0, 0 } };
     CKrdCmdSave save(&doc);
-    EXPECT_EQ(save.SaveTextCommand(points, 3, "abcdefghij", 10113, 0, 0, 1.0f), 0);
+    EXPECT_EQ(save.SaveTextCommand(points, 3, "ab", 10113, 0, 0, 1.0f), 0);
     EXPECT_EQ(Made(first), 0);
 }
 

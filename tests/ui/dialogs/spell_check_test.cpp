@@ -9,6 +9,7 @@
 #include "ui/dialogs/spell_check.h"
 
 #include <QFileInfo>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -94,16 +95,23 @@ protected:
         ASSERT_TRUE(OpenSpellDictionary("en_US.UTF-8"));
     }
 
-    // Answers the next `answers.size()` questions in turn (a button id, or
-    // a suggestion to double-click when `pick` names one), keeping what
-    // each showed.
-    void Answer(std::vector<int> buttons, std::vector<QString> picks = {})
+    // Answers the next `answers.size()` questions in turn (a button id, with
+    // the replacement typed first when `picks` names one, or the suggestion
+    // clicked in the list when `clicks` names one), keeping what each
+    // showed.
+    void Answer(
+        std::vector<int> buttons, std::vector<QString> picks = {}, std::vector<QString> clicks = {})
     {
         m_buttons = std::move(buttons);
         m_picks = std::move(picks);
         m_picks.resize(m_buttons.size());
+        m_clicks = std::move(clicks);
+        m_clicks.resize(m_buttons.size());
         ArmNext(0);
     }
+
+    // What the replacement field showed just before each button was pressed.
+    QStringList changeTo;
 
     std::vector<Question> asked;
 
@@ -118,6 +126,9 @@ private:
             if (!m_picks[index].isEmpty())
                 TypeInto(
                     dialog, CSpellCheckDlg::IDC_REPLACEMENT, m_picks[index].toUtf8().constData());
+            if (!m_clicks[index].isEmpty())
+                ClickSuggestion(dialog, m_clicks[index]);
+            changeTo << ToQString(CString(TextOf(dialog, CSpellCheckDlg::IDC_REPLACEMENT).c_str()));
             ArmNext(index + 1);
             auto* button = dynamic_cast<CDialogControl*>(dialog.GetDlgItem(m_buttons[index]));
             ASSERT_NE(button, nullptr);
@@ -125,8 +136,23 @@ private:
         });
     }
 
+    // A click with the mouse on `word` in the list of suggestions.
+    static void ClickSuggestion(CDialog& dialog, const QString& word)
+    {
+        auto* control
+            = dynamic_cast<CDialogControl*>(dialog.GetDlgItem(CSpellCheckDlg::IDC_SUGGESTIONS));
+        ASSERT_NE(control, nullptr);
+        auto* list = qobject_cast<QListWidget*>(control->GetControlWidget());
+        ASSERT_NE(list, nullptr);
+        const QList<QListWidgetItem*> found = list->findItems(word, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << word.toStdString();
+        list->scrollToItem(found.front());
+        test_support::UserClick(list->viewport(), list->visualItemRect(found.front()).center());
+    }
+
     std::vector<int> m_buttons;
     std::vector<QString> m_picks;
+    std::vector<QString> m_clicks;
 };
 
 TEST_F(SpellCheckTest, StopsAtTheWordsHunspellListsOfferingItsSuggestions)
@@ -151,7 +177,8 @@ TEST_F(SpellCheckTest, StopsAtTheWordsHunspellListsOfferingItsSuggestions)
 }
 
 // Change takes the first suggestion unless another is typed; a cancel keeps
-// the changes made before it and still reports the check complete.
+// the changes made before it and ends the check without calling it
+// complete.
 TEST_F(SpellCheckTest, ChangesComeBackInTheTextAndACancelKeepsThoseMadeBeforeIt)
 {
     Answer({ kChange, kChange });
@@ -168,7 +195,7 @@ TEST_F(SpellCheckTest, ChangesComeBackInTheTextAndACancelKeepsThoseMadeBeforeIt)
     EXPECT_TRUE(SpellCheckText(checked));
     EXPECT_EQ(asked.size(), 2u);
     EXPECT_EQ(checked, "The quick brwn fox jumpd");
-    EXPECT_EQ(messages.requests().back().text, "Spell check is complete");
+    EXPECT_EQ(messages.requests().size(), 1u) << "only the first check is complete";
 }
 
 // The text comes back whole, however long: the check never cuts it.
@@ -243,6 +270,60 @@ TEST_F(SpellCheckTest, TextBlockChecksItsTextAndKeepsTheLineBreaks)
     EXPECT_EQ(std::string(ribbon->m_text.GetString()), "The\r\nfox");
     EXPECT_EQ(edit->toPlainText().toStdString(), "The\nfox");
     EXPECT_EQ(messages.requests().back().text, "Spell check is complete");
+}
+
+// A suggestion clicked with the mouse goes into "Change to" and Change puts
+// it in the text; a cancel after a change keeps the change and does not
+// call the check complete.
+TEST_F(SpellCheckTest, ASuggestionClickedInTheListIsTheOneChangedTo)
+{
+    struct Case {
+        const char* typed;
+        std::vector<int> buttons;
+        std::vector<QString> clicks;
+        const char* changeTo; // shown when the last button was pressed
+        const char* result;
+        bool complete;
+    };
+    const Case cases[] = {
+        { "brwn fox", { kChange }, { "brown" }, "brown", "brown fox", true },
+        { "Teh brwn fox", { kChange, IDCANCEL }, { "The", "bran" }, "bran", "The brwn fox", false },
+    };
+    ASSERT_EQ(SuggestWords("brwn").value(0), "brawn") << "the fixture picks another than the first";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        asked.clear();
+        changeTo.clear();
+        const size_t before = messages.requests().size();
+        Command(10314);
+        ASSERT_EQ(doc->GetCurrentCommand(), 10314);
+        auto* ribbon = dynamic_cast<CTextBlockRibbon*>(doc->GetCommandRibbon());
+        ASSERT_NE(ribbon, nullptr);
+        auto* field = dynamic_cast<CDialogControl*>(ribbon->GetDlgItem(CTextEntryRibbon::IDC_TEXT));
+        ASSERT_NE(field, nullptr);
+        auto* edit = qobject_cast<QPlainTextEdit*>(field->GetControlWidget());
+        ASSERT_NE(edit, nullptr);
+        test_support::UserClickInto(edit);
+        test_support::UserTypeOver(edit, c.typed);
+
+        Answer(c.buttons, {}, c.clicks);
+        auto* spell
+            = dynamic_cast<CDialogControl*>(ribbon->GetDlgItem(CTextBlockRibbon::IDC_SPELL_CHECK));
+        ASSERT_NE(spell, nullptr);
+        test_support::UserPressButton(spell->GetControlWidget());
+        QApplication::processEvents();
+
+        ASSERT_EQ(asked.size(), c.buttons.size());
+        ASSERT_EQ(changeTo.size(), qsizetype(c.buttons.size()));
+        EXPECT_EQ(changeTo.back().toStdString(), c.changeTo);
+        EXPECT_EQ(edit->toPlainText().toStdString(), c.result);
+        bool completeShown = false;
+        for (size_t i = before; i < messages.requests().size(); ++i)
+            completeShown |= messages.requests()[i].text == "Spell check is complete";
+        EXPECT_EQ(completeShown, c.complete);
+        test_support::UserKey(edit, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
 }
 
 // Start-up opens a dictionary when one is installed, and the application
