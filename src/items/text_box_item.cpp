@@ -5,9 +5,9 @@
 #include "context/frame_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
-#include "items/draw_item_entity.h"
 #include "entities/group.h"
 #include "geometry/shape_boxes.h"
+#include "items/draw_item_entity.h"
 #include "platform/archive.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
@@ -381,8 +381,8 @@ bool CTextBoxItem::IsWrapRegionValid(CDrawItemEntity* entity, CViewPort* view)
     return m_bWrapValid != 0;
 }
 
-CTRectList CTextBoxItem::TextObstacles(CDrawItemEntity* entity, CDC* dc, CViewPort* view,
-    const CRect& rect, int angle, bool& relayout)
+CTRectList CTextBoxItem::TextObstacles(
+    CDrawItemEntity* entity, CDC* dc, CViewPort* view, const CRect& rect, int angle, bool& relayout)
 {
     CTRectList obstacles;
     // Entity regions are in client units; the frame rectangle counts the
@@ -455,7 +455,12 @@ int CTextBoxItem::Draw(CDrawItemEntity* entity, CDC* dc, CViewPort* view)
     const int zoom = ZoomPercent(view);
     if (!m_pShapeEntity)
         DrawFrame(entity, dc, view);
-    if (!m_pFrame || m_pFrame->IsEditorVisible())
+    if (!m_pFrame)
+        return 1;
+    // The editor shows the text over the box in its own view; every other
+    // view, and the printer, draw it.
+    const bool editorShown = m_pFrame->IsEditorVisible();
+    if (editorShown && view == m_pEditView && !dc->IsPrinting())
         return 1;
     bool relayout = false;
     CTRectList obstacles = TextObstacles(entity, dc, view, rect, angle, relayout);
@@ -466,6 +471,12 @@ int CTextBoxItem::Draw(CDrawItemEntity* entity, CDC* dc, CViewPort* view)
     m_pFrame->Draw(*dc, rect, zoom, obstacles.IsEmpty() ? nullptr : &obstacles, angle);
     relayout = relayout || m_pFrame->LayoutCount() != layouts;
     dc->RestoreDC(saved);
+    if (editorShown && m_pEditor && m_pFrame->LayoutCount() != layouts) {
+        // Laid out for this view: the editor lays the text out for its own
+        // again at its next paint, and puts its caret back there.
+        m_pFrame->SetLayoutValid(false);
+        m_pEditor->Invalidate(FALSE);
+    }
 
     // A new layout is shown by one more redraw of the entity.
     if (relayout && !m_bRedrawPosted) {

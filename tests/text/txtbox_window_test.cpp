@@ -28,6 +28,10 @@ namespace {
 
 constexpr WORD kBold = 10780;
 constexpr WORD kNewWindow = 57648;
+constexpr WORD kTileHorizontally = 57651;
+constexpr WORD kTextBox = 10760;
+constexpr WORD kRedraw = 10040;
+constexpr WORD kRegenerateAllViews = 10350;
 constexpr QPoint kBoxTopLeft(200, 150);
 constexpr QPoint kBoxBottomRight(520, 330);
 
@@ -99,6 +103,23 @@ protected:
         int ink = 0;
         for (int y = kBoxTopLeft.y() + 4; y < kBoxBottomRight.y() - 4; ++y)
             for (int x = kBoxTopLeft.x() + 4; x < kBoxBottomRight.x() - 4; ++x)
+                ink += qGray(picture.pixel(x, y)) < 128 ? 1 : 0;
+        return ink;
+    }
+    // The box's inside in the view's client picture, two pixels off its
+    // border.
+    QRect InsideOf(CDrawItemEntity* box) const
+    {
+        const CPoint a = ClientAt(WidgetAt(box->FramePoint(0)));
+        const CPoint c = ClientAt(WidgetAt(box->FramePoint(2)));
+        return QRect(QPoint(a.x + 2, a.y + 2), QPoint(c.x - 2, c.y - 2));
+    }
+    static int InkIn(const QImage& picture, QRect area)
+    {
+        int ink = 0;
+        area &= picture.rect();
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
                 ink += qGray(picture.pixel(x, y)) < 128 ? 1 : 0;
         return ink;
     }
@@ -243,9 +264,7 @@ TEST_F(TextBoxWindow, TheEditorFollowsThePrinterUntilItCloses)
     app->NotifyPrinterChanged(FALSE);
     ASSERT_TRUE(editor->GetPrinterDC());
     const int dpi = editor->GetPrinterDC()->GetDeviceCaps(LOGPIXELSX);
-    const auto paperWidth = [&] {
-        return editor->GetPrinterDC()->GetDeviceCaps(PHYSICALWIDTH);
-    };
+    const auto paperWidth = [&] { return editor->GetPrinterDC()->GetDeviceCaps(PHYSICALWIDTH); };
     EXPECT_NEAR(paperWidth(), 210 / 25.4 * dpi, 2);
 
     app->LockDevMode()->paperWidth = 2159; // Letter
@@ -315,6 +334,75 @@ TEST_F(TextBoxWindow, ClosingOneOfTwoViewsKeepsTheEditor)
     QApplication::processEvents();
     Type("!");
     EXPECT_EQ(item->GetFrame()->Paragraph(0)->Text().substr(0, 5), "kept!");
+}
+
+// A box made with the Text Box command, typed into and left with Esc shows
+// its text at once and after View > Redraw.
+TEST_F(TextBoxWindow, ANewBoxLeftWithEscShowsItsText)
+{
+    Command(kTextBox);
+    QApplication::processEvents();
+    Drag(kBoxTopLeft, kBoxBottomRight);
+    test_support::LetTheLoopRun();
+    CDrawItemEntity* box = Box();
+    ASSERT_TRUE(box);
+    CTextBoxItem* item = box->GetTextBoxItem();
+    ASSERT_TRUE(item && item->GetEditor());
+    ASSERT_TRUE(item->GetEditor()->IsWindowVisible());
+    const QRect inside = InsideOf(box);
+    const int empty = InkIn(Shown(), inside);
+    Type("abc def");
+    ASSERT_EQ(item->GetFrame()->Paragraph(0)->Text().substr(0, 7), "abc def");
+    Press(Qt::Key_Escape);
+    ASSERT_FALSE(item->GetEditor()->IsWindowVisible());
+    const int shown = InkIn(Shown(), inside);
+    EXPECT_GT(shown, empty + 15) << "the text is drawn";
+    Command(kRedraw);
+    EXPECT_EQ(InkIn(Shown(), inside), shown);
+}
+
+// While the box is edited in one window of the drawing, the other window
+// draws it with its text, also as it is typed.
+TEST_F(TextBoxWindow, AnotherWindowShowsTheTextWhileTheBoxIsEdited)
+{
+    CDrawItemEntity* placed = PlaceBox();
+    placed->GetTextBoxItem()->GetFrame()->InsertText("Hello World");
+    SaveAndReopen("box.tsy");
+    CKrdView* first = view;
+    Command(kNewWindow);
+    QApplication::processEvents();
+    Command(kTileHorizontally);
+    test_support::LetTheLoopRun();
+    ASSERT_EQ(doc->GetViews().size(), 2u);
+    auto* second = dynamic_cast<CKrdView*>(doc->GetViews()[1]);
+    ASSERT_TRUE(second);
+    CDrawItemEntity* box = Box();
+    const QRect firstInside = InsideOf(box);
+    const int before = InkIn(Shown(), firstInside);
+    ASSERT_GT(before, 15);
+
+    // Opened in the second window.
+    view = second;
+    widget = second->GetWidget();
+    OpenBox();
+    CTxtBxCtl* editor = second->GetTextBoxEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->IsWindowVisible());
+    view = first;
+    widget = first->GetWidget();
+    Command(kRegenerateAllViews);
+    const QRect inside = InsideOf(box);
+    EXPECT_GT(InkIn(Shown(), inside), 15) << "the first window draws the text";
+    const int ink = InkIn(Shown(), inside);
+
+    test_support::UserType(editor->GetWidget(), " and more words");
+    QApplication::processEvents();
+    EXPECT_GT(InkIn(Shown(), inside), ink + 15) << "and what is typed";
+    test_support::UserKey(editor->GetWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    // The pointer is left where the other tests leave it.
+    Move(QPoint(2, 2));
+    QApplication::processEvents();
 }
 
 // Another program reads a copy made in the editor from the X clipboard:

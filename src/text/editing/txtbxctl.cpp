@@ -6,6 +6,7 @@
 #include "context/frame_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
+#include "items/draw_item_entity.h"
 #include "items/text_box_item.h"
 #include "platform/clipboard.h"
 #include "platform/cmd_target.h"
@@ -296,6 +297,10 @@ void CTxtBxCtl::EndEdit()
     if (view && CWnd::GetFocus() == this)
         view->SetFocus();
     ShowWindow(SW_HIDE);
+    // Every view draws the box with its text again (the editor's own had
+    // left the text to the editor).
+    if (CDrawItemEntity* entity = m_pItem ? m_pItem->GetEditEntity() : nullptr)
+        entity->InvalidateInViews(nullptr, 1);
     if (view) {
         if (CKrdDoc* document = dynamic_cast<CViewPort*>(view)->GetDocument())
             LeaveTextBoxEditMode(*document);
@@ -729,6 +734,13 @@ void CTxtBxCtl::OnDraw(CDC* dc)
         dc->BitBlt(
             client.left, client.top, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
         memory.SelectObject(oldBitmap);
+    }
+    // The other views of the drawing show the text as it is typed.
+    if (m_pFrame->ChangeCount() != m_nChangesShown) {
+        m_nChangesShown = m_pFrame->ChangeCount();
+        CDrawItemEntity* entity = m_pItem->GetEditEntity();
+        if (entity && OtherViewOfDrawing())
+            entity->InvalidateInViews(nullptr, 0);
     }
 }
 

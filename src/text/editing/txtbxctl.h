@@ -146,6 +146,9 @@ private:
     // Where the window is made again after its view closed.
     CWnd* m_pMoveTo = nullptr;
     bool m_wasVisible = false;
+    // The frame's change count the other views of the drawing were last
+    // asked to draw.
+    int m_nChangesShown = 0;
 };
 
 // Whether the clipboard holds text or rich text the editor can paste.
