@@ -119,6 +119,16 @@ void CKrdView::RefreshTextBoxEditor()
     CTxtBxCtl* editor = GetTextBoxEditor();
     if (!editor || !editor->GetSafeHwnd())
         return;
+    // The editor does not outlive its box: a box erased or gone from the
+    // drawing ends its editing.
+    CTextBoxItem* item = editor->GetItem();
+    CDrawItemEntity* entity = item ? item->GetEditEntity() : nullptr;
+    if (editor->IsWindowVisible()
+        && (!entity || entity->IsErased() || !m_document
+            || m_document->GetEntity(entity->GetID()) != entity)) {
+        editor->EndEdit();
+        return;
+    }
     editor->Invalidate(TRUE);
     editor->UpdateWindow();
 }

@@ -31,6 +31,8 @@ constexpr WORD kNewWindow = 57648;
 constexpr WORD kTileHorizontally = 57651;
 constexpr WORD kTextBox = 10760;
 constexpr WORD kRedraw = 10040;
+constexpr WORD kUndo = 57643;
+constexpr WORD kRedo = 57644;
 constexpr WORD kRegenerateAllViews = 10350;
 constexpr QPoint kBoxTopLeft(200, 150);
 constexpr QPoint kBoxBottomRight(520, 330);
@@ -403,6 +405,75 @@ TEST_F(TextBoxWindow, AnotherWindowShowsTheTextWhileTheBoxIsEdited)
     // The pointer is left where the other tests leave it.
     Move(QPoint(2, 2));
     QApplication::processEvents();
+}
+
+// Ending the editing of a box is one undo step: Undo takes the typing
+// back, the next Undo the box the Text Box command made; Redo brings both
+// back.
+TEST_F(TextBoxWindow, UndoTakesBackTheTypingThenTheNewBox)
+{
+    Command(kTextBox);
+    QApplication::processEvents();
+    Drag(kBoxTopLeft, kBoxBottomRight);
+    test_support::LetTheLoopRun();
+    ASSERT_TRUE(Box());
+    const QRect inside = InsideOf(Box());
+    Type("abc def");
+    Press(Qt::Key_Escape);
+    const int typed = InkIn(Shown(), inside);
+    ASSERT_GT(typed, 15);
+
+    Command(kUndo);
+    test_support::LetTheLoopRun();
+    ASSERT_EQ(Entities().size(), 1u) << "the box stays";
+    CDrawItemEntity* box = Box();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(
+        box->GetTextBoxItem()->GetFrame()->Paragraph(0)->Text().find("abc"), std::string::npos);
+    EXPECT_LT(InkIn(Shown(), inside), 5);
+    Command(kUndo);
+    test_support::LetTheLoopRun();
+    EXPECT_TRUE(Entities().empty()) << "then the box goes";
+
+    Command(kRedo);
+    Command(kRedo);
+    test_support::LetTheLoopRun();
+    ASSERT_EQ(Entities().size(), 1u);
+    auto* again = dynamic_cast<CDrawItemEntity*>(Entities()[0]);
+    ASSERT_TRUE(again && again->GetTextBoxItem());
+    EXPECT_EQ(again->GetTextBoxItem()->GetFrame()->Paragraph(0)->Text().substr(0, 7), "abc def");
+    EXPECT_EQ(InkIn(Shown(), inside), typed);
+}
+
+// Undo while a saved box is edited (Ctrl+Z in the editor) ends the editing
+// and takes back what was typed; the box and its old text stay, and no
+// editor is left over it.
+TEST_F(TextBoxWindow, UndoWhileEditingTakesBackTheTyping)
+{
+    CDrawItemEntity* placed = PlaceBox();
+    placed->GetTextBoxItem()->GetFrame()->InsertText("Hello");
+    SaveAndReopen("box.tsy");
+    OpenBox();
+    CTxtBxCtl* editor = view->GetTextBoxEditor();
+    ASSERT_TRUE(editor);
+    Type("abc");
+    ASSERT_EQ(Box()->GetTextBoxItem()->GetFrame()->Paragraph(0)->Text().find("abc"), 0u);
+    EXPECT_TRUE(Enabled(kUndo));
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    test_support::LetTheLoopRun();
+    EXPECT_FALSE(editor->IsWindowVisible());
+    EXPECT_EQ(view->GetTextBoxEditor(), nullptr);
+    ASSERT_EQ(Entities().size(), 1u);
+    CDrawItemEntity* box = Box();
+    ASSERT_TRUE(box && !box->IsErased());
+    EXPECT_EQ(box->GetTextBoxItem()->GetFrame()->Paragraph(0)->Text().substr(0, 6), "Hello ");
+
+    Command(kRedo);
+    test_support::LetTheLoopRun();
+    ASSERT_EQ(Entities().size(), 1u);
+    auto* redone = dynamic_cast<CDrawItemEntity*>(Entities()[0]);
+    ASSERT_TRUE(redone);
+    EXPECT_EQ(redone->GetTextBoxItem()->GetFrame()->Paragraph(0)->Text().substr(0, 8), "abcHello");
 }
 
 // Another program reads a copy made in the editor from the X clipboard:

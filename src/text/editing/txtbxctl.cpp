@@ -289,6 +289,7 @@ void CTxtBxCtl::EndEdit()
 {
     CWnd* view = ParentView();
     if (m_pItem) {
+        m_pItem->RecordEditStep();
         m_pItem->SetEditState(0);
         if (view && GetViewEditor(view) == this)
             SetViewEditor(view, nullptr);
@@ -626,6 +627,12 @@ void CTxtBxCtl::OnKeyDown(UINT nChar, UINT repCnt, UINT flags)
             return;
         case 'X':
             m_pFrame->Cut();
+            return;
+        case 'Z':
+            PostToMainFrame(kUndoCommand);
+            return;
+        case 'Y':
+            PostToMainFrame(kRedoCommand);
             return;
         case VK_OEM_4:
             m_swallowChar = true;

@@ -40,6 +40,8 @@ public:
     static constexpr WORD kIncreaseSizeCommand = 10793;
     static constexpr WORD kDecreaseSizeCommand = 10794;
     static constexpr WORD kRedrawCommand = 10040;
+    static constexpr WORD kUndoCommand = 57643;
+    static constexpr WORD kRedoCommand = 57644;
     static constexpr LONG kBulletIndent = 280;
 
     // Takes the item's frame and becomes its owner window; the item must
