@@ -130,11 +130,7 @@ protected:
     QImage EditorPicture(CTxtBxCtl*) { return Shown(); }
 };
 
-// FIXME(text box double click): a person's double click on a text box opens
-// the editor at the first release; the format bar then moves the drawing down
-// under the pointer and the double click's press posts Finish, leaving the
-// editor open with no command. Disabled until that is mended.
-TEST_F(TextBoxWindow, DISABLED_ASavedBoxIsEditedAsAPersonEditsIt)
+TEST_F(TextBoxWindow, ASavedBoxIsEditedAsAPersonEditsIt)
 {
     PlaceBox();
     SaveAndReopen("box.tsy");
@@ -220,11 +216,7 @@ TEST_F(TextBoxWindow, DISABLED_ASavedBoxIsEditedAsAPersonEditsIt)
     EXPECT_TRUE(read->Paragraph(1)->Leaf(0)->Format().dwEffects & CFE_BOLD);
 }
 
-// FIXME(text box double click): a person's double click on a text box opens
-// the editor at the first release; the format bar then moves the drawing down
-// under the pointer and the double click's press posts Finish, leaving the
-// editor open with no command. Disabled until that is mended.
-TEST_F(TextBoxWindow, DISABLED_AClickOutsideEndsTheEditing)
+TEST_F(TextBoxWindow, AClickOutsideEndsTheEditing)
 {
     PlaceBox();
     SaveAndReopen("box.tsy");
