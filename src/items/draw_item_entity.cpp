@@ -202,20 +202,25 @@ void CDrawItemEntity::EditTextBox(CViewPort* view)
         textBox->BeginEdit(this, view);
 }
 
-int CDrawItemEntity::EditTextBoxAt(CViewPort* view, CPoint devicePoint)
+bool CDrawItemEntity::IsTextBoxAt(CViewPort* view, CPoint devicePoint)
 {
     CTextBoxItem* textBox = GetTextBoxItem();
     if (!textBox || !view)
-        return 0;
+        return false;
     // The click arrives in client units; the frame is in device units.
     const CPoint scroll = view->GetScrollPosition();
     const CPoint point(devicePoint.x + scroll.x, devicePoint.y + scroll.y);
     CRect frame = textBox->GetItemRect(this, view);
     // A frame edge belongs to the box.
     frame.InflateRect(0, 0, 1, 1);
-    if (!frame.PtInRect(point))
+    return frame.PtInRect(point) != FALSE;
+}
+
+int CDrawItemEntity::EditTextBoxAt(CViewPort* view, CPoint devicePoint)
+{
+    if (!IsTextBoxAt(view, devicePoint))
         return 0;
-    textBox->BeginEdit(this, view);
+    GetTextBoxItem()->BeginEdit(this, view);
     return 1;
 }
 

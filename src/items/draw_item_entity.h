@@ -40,6 +40,9 @@ public:
     bool HasCrop() const { return m_fCropTop > -0.5f; }
     // Opens the text box's editor for this entity in the view.
     void EditTextBox(CViewPort* view);
+    // Whether the client point of the view lies on the text box's frame,
+    // its edges included.
+    bool IsTextBoxAt(CViewPort* view, CPoint devicePoint);
     // Opens the editor when the device point lies in the frame; 1 then.
     int EditTextBoxAt(CViewPort* view, CPoint devicePoint);
     // Gives the entity a copy of its item read back from a flat archive, so

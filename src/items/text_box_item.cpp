@@ -5,11 +5,12 @@
 #include "context/frame_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
-#include "items/draw_item_entity.h"
 #include "entities/group.h"
 #include "geometry/shape_boxes.h"
+#include "items/draw_item_entity.h"
 #include "platform/archive.h"
 #include "platform/dc.h"
+#include "platform/file.h"
 #include "platform/gdi_objects.h"
 #include "platform/messages.h"
 #include "platform/sys_colors.h"
@@ -19,6 +20,7 @@
 #include "text/rich/rect_list.h"
 
 #include <cmath>
+#include <exception>
 #include <vector>
 
 IMPLEMENT_SERIAL(CTextBoxItem, CDrawItem, VERSIONABLE_SCHEMA | 5)
@@ -58,6 +60,33 @@ int ZoomPercent(CViewPort* view)
     return int(std::trunc(100.0 * ViewPortOf(view).GetZoomFactor() + 0.5));
 }
 
+// The item as the drawing's archive stores it.
+std::vector<BYTE> StoredRecord(CDrawItem& item, CKrdDoc* document)
+{
+    CMemFile file;
+    CArchive store(&file, CArchive::store);
+    store.m_pDocument = document;
+    store.WriteObject(&item);
+    store.Close();
+    return file.Detach();
+}
+
+// A new item read back from a stored record; null when it does not read.
+CDrawItem* ReadStoredRecord(const std::vector<BYTE>& record, CKrdDoc* document)
+{
+    try {
+        CMemFile file(record.data(), UINT(record.size()));
+        const CDrawItem::CurrentSchemaScope current;
+        CArchive load(&file, CArchive::load);
+        load.m_pDocument = document;
+        auto* item = static_cast<CDrawItem*>(load.ReadObject(RUNTIME_CLASS(CDrawItem)));
+        load.Close();
+        return item;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 void EnterTextBoxEditMode(CKrdDoc& document)
@@ -70,6 +99,36 @@ void LeaveTextBoxEditMode(CKrdDoc& document)
 {
     if (document.GetCurrentCommand() == kTextBoxEditCommand)
         document.ExecuteCommand(kTextBoxEditCommand, kExecuteFromView);
+}
+
+namespace {
+
+// The editors shown in the windows of the drawing.
+std::vector<CTxtBxCtl*> ShownEditors(CKrdDoc& document)
+{
+    std::vector<CTxtBxCtl*> editors;
+    for (CViewPort* view : document.GetViews()) {
+        CTxtBxCtl* editor = CTxtBxCtl::GetViewEditor(dynamic_cast<CWnd*>(view));
+        if (editor && editor->GetSafeHwnd() && editor->IsWindowVisible())
+            editors.push_back(editor);
+    }
+    return editors;
+}
+
+} // namespace
+
+void EndTextBoxEditing(CKrdDoc& document)
+{
+    for (CTxtBxCtl* editor : ShownEditors(document))
+        editor->EndEdit();
+}
+
+bool IsTextBoxEditPending(CKrdDoc& document)
+{
+    for (CTxtBxCtl* editor : ShownEditors(document))
+        if (editor->GetItem() && editor->GetItem()->HasEditChanges())
+            return true;
+    return false;
 }
 
 CTextBoxItem::CTextBoxItem(CKrdDoc* document)
@@ -200,6 +259,14 @@ void CTextBoxItem::BeginEdit(CDrawItemEntity* entity, CViewPort* view)
     if (!m_pFrame) {
         m_pFrame = new CTFrame;
         m_pFrame->CreateEmptyTree();
+    }
+    // An editing that begins (not one taken up again) notes the box as it
+    // is, for the undo step of its end.
+    if (m_editStart.empty() || m_pEditEntity != entity) {
+        m_editStart = StoredRecord(*this, entity->GetDocument());
+        m_nEditStartChanges = m_pFrame->ChangeCount();
+        m_nEditStartBorder = m_nBorderStyle;
+        m_crEditStartFill = m_crFill;
     }
     m_pFrame->SetLayoutValid(false);
     m_pEditEntity = entity;
@@ -381,8 +448,8 @@ bool CTextBoxItem::IsWrapRegionValid(CDrawItemEntity* entity, CViewPort* view)
     return m_bWrapValid != 0;
 }
 
-CTRectList CTextBoxItem::TextObstacles(CDrawItemEntity* entity, CDC* dc, CViewPort* view,
-    const CRect& rect, int angle, bool& relayout)
+CTRectList CTextBoxItem::TextObstacles(
+    CDrawItemEntity* entity, CDC* dc, CViewPort* view, const CRect& rect, int angle, bool& relayout)
 {
     CTRectList obstacles;
     // Entity regions are in client units; the frame rectangle counts the
@@ -455,7 +522,12 @@ int CTextBoxItem::Draw(CDrawItemEntity* entity, CDC* dc, CViewPort* view)
     const int zoom = ZoomPercent(view);
     if (!m_pShapeEntity)
         DrawFrame(entity, dc, view);
-    if (!m_pFrame || m_pFrame->IsEditorVisible())
+    if (!m_pFrame)
+        return 1;
+    // The editor shows the text over the box in its own view; every other
+    // view, and the printer, draw it.
+    const bool editorShown = m_pFrame->IsEditorVisible();
+    if (editorShown && view == m_pEditView && !dc->IsPrinting())
         return 1;
     bool relayout = false;
     CTRectList obstacles = TextObstacles(entity, dc, view, rect, angle, relayout);
@@ -466,6 +538,12 @@ int CTextBoxItem::Draw(CDrawItemEntity* entity, CDC* dc, CViewPort* view)
     m_pFrame->Draw(*dc, rect, zoom, obstacles.IsEmpty() ? nullptr : &obstacles, angle);
     relayout = relayout || m_pFrame->LayoutCount() != layouts;
     dc->RestoreDC(saved);
+    if (editorShown && m_pEditor && m_pFrame->LayoutCount() != layouts) {
+        // Laid out for this view: the editor lays the text out for its own
+        // again at its next paint, and puts its caret back there.
+        m_pFrame->SetLayoutValid(false);
+        m_pEditor->Invalidate(FALSE);
+    }
 
     // A new layout is shown by one more redraw of the entity.
     if (relayout && !m_bRedrawPosted) {
@@ -507,6 +585,46 @@ void CTextBoxItem::OnContentsChanged(CDrawItemEntity* entity, int update)
 {
     if (entity)
         entity->InvalidateInViews(nullptr, update);
+}
+
+bool CTextBoxItem::HasEditChanges() const
+{
+    return !m_editStart.empty()
+        && ((m_pFrame && m_pFrame->ChangeCount() != m_nEditStartChanges)
+            || m_nBorderStyle != m_nEditStartBorder || m_crFill != m_crEditStartFill);
+}
+
+void CTextBoxItem::RecordEditStep()
+{
+    std::vector<BYTE> before = std::move(m_editStart);
+    m_editStart.clear();
+    CDrawItemEntity* entity = GetEditEntity();
+    CKrdDoc* document = entity ? entity->GetDocument() : nullptr;
+    if (before.empty() || !document || entity->IsErased() || !document->GetEntity(entity->GetID()))
+        return;
+    // What the Text Box command puts into the box it makes is part of the
+    // command's own step.
+    if (document->GetCurrentCommand() == kTextBoxCommand || StoredRecord(*this, document) == before)
+        return;
+    // A member of a group opened for member editing is saved with the
+    // whole group (CKrdDoc::SaveEntityForUndo).
+    CEntity* saved = entity;
+    if (CGroup* owner = entity->GetOwnerGroup();
+        owner && owner->GetID() >= 1 && !owner->GetOwnsMembers())
+        saved = owner;
+    const int next = document->GetNextEntityID();
+    document->SaveEntityForUndo(entity->GetID());
+    const int copyID = saved->GetUndoCopyID();
+    if (copyID < next || !document->GetEntity(copyID))
+        return;
+    // The copy keeps the box as it was, in an item of its own.
+    auto* copy = dynamic_cast<CDrawItemEntity*>(document->GetEntity(copyID));
+    if (copy && copy->GetItem() == this) {
+        if (CDrawItem* old = ReadStoredRecord(before, document))
+            copy->SetItem(old);
+    }
+    document->RecordUndoStep({ copyID, saved->GetID() }, kTextBoxEditCommand);
+    document->SetModifiedFlag(TRUE);
 }
 
 void CTextBoxItem::InvalidateLayout()

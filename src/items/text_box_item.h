@@ -8,6 +8,8 @@
 #include "items/draw_item.h"
 #include "platform/gdi_objects.h"
 
+#include <vector>
+
 class CTFrame;
 class CTRectList;
 class CTxtBxCtl;
@@ -17,6 +19,12 @@ class CWnd;
 // the Text Box command runs) and ended with the editing.
 void EnterTextBoxEditMode(CKrdDoc& document);
 void LeaveTextBoxEditMode(CKrdDoc& document);
+// Ends the editing of every text box edited in a window of the drawing
+// (Undo and Redo end it first: the edit is then the newest undo step).
+void EndTextBoxEditing(CKrdDoc& document);
+// Whether a text box of the drawing is being edited and has changed since
+// its editing began.
+bool IsTextBoxEditPending(CKrdDoc& document);
 
 class CTextBoxItem : public CDrawItem {
     DECLARE_SERIAL(CTextBoxItem)
@@ -51,6 +59,11 @@ public:
     void DrawFrame(CDrawItemEntity* entity, CDC* dc, CViewPort* view);
     // The frame lays its text out again at the next paint.
     void InvalidateLayout();
+    // The editing ends: when it changed the box (its text, formats, border
+    // or fill), the box as it was becomes the undo copy of one undo step.
+    void RecordEditStep();
+    // Whether the box changed since its editing began.
+    bool HasEditChanges() const;
 
     // Text wrapping: the union of the screen regions of the closed entities
     // drawn after the box (in front of it), in the view's client units.
@@ -112,4 +125,10 @@ private:
     CRgn m_wrapRgn;
     // A follow-up redraw was asked for after a new layout.
     int m_bRedrawPosted = 0;
+    // The stored record of the box when its editing began (empty while it
+    // is not edited), with the frame's change count, border and fill then.
+    std::vector<BYTE> m_editStart;
+    int m_nEditStartChanges = 0;
+    int m_nEditStartBorder = 0;
+    COLORREF m_crEditStartFill = 0;
 };

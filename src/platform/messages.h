@@ -219,6 +219,15 @@ constexpr UINT VK_OEM_7 = 0xDE; // '"
 SHORT GetKeyState(int vk);
 // The same for the moment of the call.
 SHORT GetAsyncKeyState(int vk);
+// The time (milliseconds) of the last mouse button event the windows were
+// given, as the window system stamped it; the interval within which two
+// presses of a button make a double click.
+LONG GetMessageTime();
+UINT GetDoubleClickTime();
+// How far (pixels) the second press of a double click may lie from the first.
+int GetDoubleClickDistance();
+// Marks the time of a mouse button event being handed to a window.
+void NoteMessageTime(ULONG time);
 
 // A message number shared by every window of the process for `name`
 // (compared without regard to case), from 0xC000 upwards; 0 for an empty name

@@ -5,6 +5,7 @@
 #include "platform/wnd_widget.h"
 
 #include <QGuiApplication>
+#include <QStyleHints>
 #include <QTimer>
 
 #include <algorithm>
@@ -53,6 +54,30 @@ SHORT GetKeyState(int vk)
     return isDown(vk, QGuiApplication::keyboardModifiers(), QGuiApplication::mouseButtons())
         ? kKeyDown
         : 0;
+}
+
+namespace {
+ULONG s_messageTime = 0;
+} // namespace
+
+void NoteMessageTime(ULONG time)
+{
+    s_messageTime = time;
+}
+
+LONG GetMessageTime()
+{
+    return LONG(s_messageTime);
+}
+
+UINT GetDoubleClickTime()
+{
+    return UINT(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+}
+
+int GetDoubleClickDistance()
+{
+    return QGuiApplication::styleHints()->mouseDoubleClickDistance();
 }
 
 SHORT GetAsyncKeyState(int vk)

@@ -479,6 +479,7 @@ void WndWidget::mouseButton(QMouseEvent* event, int action)
         event->ignore();
         return;
     }
+    NoteMessageTime(ULONG(event->timestamp()));
     Delivery d;
     const QPoint at = event->position().toPoint();
     if (action == Down && (s_moveTarget != this || s_movePoint != at)) {

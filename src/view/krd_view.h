@@ -776,6 +776,29 @@ protected:
     int m_takingFocusFromBar = 0;
     // The button whose press was eaten, until its release.
     UINT m_eatenButton = 0;
+    // The double click whose first release opened an editor: its second
+    // press (and the double click and release that follow) is the opening's,
+    // wherever the format bar shown meanwhile has moved the drawing. TRUE
+    // when the press is eaten.
+    BOOL EatSecondClickOfOpening(CPoint point);
+    // Whether a press or double click at the point is that second click
+    // (the second press may have gone to the editor); asked once.
+    BOOL IsSecondClickOfOpening(CPoint point);
+    // A double click in Object Select Mode opens the text box whose frame
+    // holds the point (the one in front); TRUE then.
+    BOOL OpenTextBoxUnder(CPoint point);
+    // The selection handle's command a press posted, until it arrives; it
+    // is dropped when the press's release opened an editor first.
+    UINT m_postedHandle = 0;
+    int m_dropPostedHandle = 0;
+    // The last left press (message time, screen point) and the one whose
+    // release opened the editor.
+    LONG m_lastPressTime = 0;
+    CPoint m_lastPressScreen;
+    int m_openingPressValid = 0;
+    LONG m_openingPressTime = 0;
+    CPoint m_openingPressScreen;
+    int m_eatDoubleClick = 0;
 
     // --- text typed on the canvas (krd_view_typing.cpp) -----------------------
 public:

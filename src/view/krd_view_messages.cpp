@@ -39,6 +39,16 @@ LRESULT CKrdView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return OnInvalidateEntity(wParam, lParam);
     if (message == WM_NOTIFY)
         return OnBarNotify(reinterpret_cast<NMHDR*>(lParam));
+    // A selection handle's command posted by a press whose release opened
+    // a text box editor first is dropped (krd_view_textbox.cpp).
+    if (message == WM_COMMAND && lParam == 0 && m_postedHandle != 0
+        && LOWORD(wParam) == m_postedHandle) {
+        const int drop = m_dropPostedHandle;
+        m_postedHandle = 0;
+        m_dropPostedHandle = 0;
+        if (drop)
+            return 0;
+    }
     return CScrollView::WindowProc(message, wParam, lParam);
 }
 

@@ -98,6 +98,8 @@ void CKrdView::OnLButtonDown(UINT flags, CPoint point)
 {
     if (EatPressAfterBarField(MK_LBUTTON))
         return;
+    if (EatSecondClickOfOpening(point))
+        return;
     s_pressPosition = point;
     // The command a click ends may close this view's window.
     const HWND self = GetSafeHwnd();
@@ -178,6 +180,8 @@ void CKrdView::OnLButtonDown(UINT flags, CPoint point)
                 if (!GetAppContext().GetPointSelectMode())
                     doc->SetReferencePoints(&p, 1);
                 StartPressTiming();
+                m_postedHandle = UINT(handle);
+                m_dropPostedHandle = 0;
                 PostMessage(WM_COMMAND, WPARAM(handle));
                 m_dragStart = point;
                 if (handle == kSelectionBody)

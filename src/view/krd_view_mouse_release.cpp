@@ -219,12 +219,23 @@ void CKrdView::OnMButtonDown(UINT, CPoint)
 
 void CKrdView::OnLButtonDblClk(UINT flags, CPoint point)
 {
+    // The second click of the double click whose first release opened an
+    // editor belongs to that opening.
+    if (m_eatDoubleClick || IsSecondClickOfOpening(point)) {
+        m_eatDoubleClick = 0;
+        CScrollView::OnLButtonDblClk(flags, point);
+        return;
+    }
     if (!m_ready || !m_document || !GetFrameContext().IsAppActive())
         return;
     // In Object Select Mode a double click opens the text, text box or
-    // embedded object under it; those come with their entities.
+    // embedded object under it; those come with their entities. The text
+    // box under the pointer wins over the selection.
     if (m_document->GetCurrentCommand() != kIdle) {
         PostMessage(WM_COMMAND, kFinish);
+    } else if (OpenTextBoxUnder(point)) {
+        // Its release is the double click's, wherever the drawing moved.
+        m_eatenButton = MK_LBUTTON;
     } else {
         OpenSelectedTextBox();
         // A text opens the Text Art dialog on itself, and so does a 3-D Text

@@ -9,6 +9,7 @@
 #include "platform/cmd_target.h"
 #include "platform/control_bar.h"
 #include "platform/frame.h"
+#include "platform/messages.h"
 #include "platform/resources.h"
 #include "platform/win_app.h"
 #include "text/editing/format_bar.h"
@@ -17,6 +18,8 @@
 #include "text/rich/frame.h"
 #include "ui/framework/color_picker.h"
 #include "ui/framework/date_time_dlg.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -83,7 +86,66 @@ BOOL CKrdView::OpenTextBoxAtRelease(CPoint point)
         return FALSE;
     CDrawItemEntity* entity
         = AsTextBoxEntity(m_document->FindSelectedEntityOfClass(RUNTIME_CLASS(CDrawItemEntity)));
-    return entity && entity->EditTextBoxAt(this, point) ? TRUE : FALSE;
+    if (!entity || !entity->EditTextBoxAt(this, point))
+        return FALSE;
+    // The press's handle command, when it has not run yet, would end the
+    // editing that just began.
+    m_dropPostedHandle = m_postedHandle != 0 ? 1 : 0;
+    m_openingPressValid = 1;
+    m_openingPressTime = m_lastPressTime;
+    m_openingPressScreen = m_lastPressScreen;
+    return TRUE;
+}
+
+BOOL CKrdView::IsSecondClickOfOpening(CPoint point)
+{
+    if (!m_openingPressValid)
+        return FALSE;
+    m_openingPressValid = 0;
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    // The press pairs with the opening one as the window system pairs two
+    // presses into a double click: soon enough and near enough on the
+    // screen (the drawing may have moved under it).
+    const int distance = GetDoubleClickDistance();
+    if (ULONG(GetMessageTime() - m_openingPressTime) > GetDoubleClickTime()
+        || std::abs(screen.x - m_openingPressScreen.x) > distance
+        || std::abs(screen.y - m_openingPressScreen.y) > distance)
+        return FALSE;
+    CTxtBxCtl* editor = GetTextBoxEditor();
+    return editor && editor->GetSafeHwnd() && editor->IsWindowVisible() ? TRUE : FALSE;
+}
+
+BOOL CKrdView::EatSecondClickOfOpening(CPoint point)
+{
+    m_eatDoubleClick = 0;
+    const BOOL second = IsSecondClickOfOpening(point);
+    m_lastPressTime = GetMessageTime();
+    m_lastPressScreen = point;
+    ClientToScreen(&m_lastPressScreen);
+    if (!second)
+        return FALSE;
+    m_eatenButton = MK_LBUTTON;
+    m_eatDoubleClick = 1;
+    return TRUE;
+}
+
+BOOL CKrdView::OpenTextBoxUnder(CPoint point)
+{
+    if (!m_document || !m_document->GetRootGroup())
+        return FALSE;
+    CDrawItemEntity* front = nullptr;
+    m_document->BeginEntityWalk(m_document->GetRootGroup(), FALSE, 0, this, FALSE);
+    while (CEntity* entity = m_document->NextWalkEntity()) {
+        CDrawItemEntity* box = AsTextBoxEntity(entity);
+        if (box && !box->IsErased() && box->IsTextBoxAt(this, point))
+            front = box;
+    }
+    m_document->EndEntityWalk(this);
+    if (!front)
+        return FALSE;
+    front->EditTextBox(this);
+    return TRUE;
 }
 
 void CKrdView::OpenSelectedTextBox()
@@ -119,6 +181,16 @@ void CKrdView::RefreshTextBoxEditor()
     CTxtBxCtl* editor = GetTextBoxEditor();
     if (!editor || !editor->GetSafeHwnd())
         return;
+    // The editor does not outlive its box: a box erased or gone from the
+    // drawing ends its editing.
+    CTextBoxItem* item = editor->GetItem();
+    CDrawItemEntity* entity = item ? item->GetEditEntity() : nullptr;
+    if (editor->IsWindowVisible()
+        && (!entity || entity->IsErased() || !m_document
+            || m_document->GetEntity(entity->GetID()) != entity)) {
+        editor->EndEdit();
+        return;
+    }
     editor->Invalidate(TRUE);
     editor->UpdateWindow();
 }

@@ -8,9 +8,12 @@
 #include "entities/grid_entity.h"
 #include "entities/text_entity.h"
 #include "geometry/type_codes.h"
+#include "items/draw_item_entity.h"
+#include "items/text_box_item.h"
 #include "platform/clipboard.h"
 #include "platform/dialog_controls.h"
 #include "platform/profile.h"
+#include "text/editing/txtbxctl.h"
 #include "text/text_art_sample.h"
 #include "ui/dialogs/text_art_dlg.h"
 #include "ui/dialogs/text_art_effect_dlgs.h"
@@ -1175,4 +1178,66 @@ TEST_F(TextBlockWindow, AutoSignFillsThePaper)
     EXPECT_NEAR(widest, paperWidth, 1e-3 * paperWidth);
 }
 
+// A double click inside a text box while a Text Art object on it is
+// selected (inside the object's frame) edits the box under the pointer; the
+// Text Art dialog does not open.
+TEST_F(TextArtDialogWindow, DoubleClickInATextBoxEditsTheBoxNotTheSelectedTextArt)
+{
+    // A box in the drawing as a stored one is.
+    const CPoint3D a = WorldAt(QPoint(250, 150));
+    const CPoint3D c = WorldAt(QPoint(900, 550));
+    const CPoint3D corners[4]
+        = { { a.x, a.y, 0 }, { c.x, a.y, 0 }, { c.x, c.y, 0 }, { a.x, c.y, 0 } };
+    auto* item = new CTextBoxItem(doc);
+    ASSERT_EQ(item->CreateContents(), 1);
+    auto* box = new CDrawItemEntity(doc, doc->GetRootGroup(), item, corners, 4);
+    box->InvalidateInViews(nullptr, 0);
+    QApplication::processEvents();
+    // A Text Art object placed on it.
+    WhenOpen([](CTextArtDlg& dialog) {
+        TypeInto(dialog, CTextArtDlg::IDC_TEXT, "Hello");
+        TypeInto(dialog, CTextArtDlg::IDC_SIZE, "48");
+        Press(dialog, IDOK);
+    });
+    Command(kTextArtCommand);
+    QApplication::processEvents();
+    Click(QPoint(400, 420));
+    QApplication::processEvents();
+    ASSERT_EQ(Texts().size(), 1u);
+    CTextEntity* art = Texts()[0];
+    CPoint3D low;
+    CPoint3D high;
+    art->GetExtents(low, high);
+    const QPoint on = WidgetAt(CPoint3D((low.x + high.x) / 2, (low.y + high.y) / 2, 0));
+    ASSERT_TRUE(box->IsTextBoxAt(view, ClientAt(on)));
+    for (int i = 0; i < 2 && !(doc->GetEntityFlags(art->GetID()) & 1); ++i) {
+        Click(on);
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(doc->GetEntityFlags(art->GetID()) & 1) << "the Text Art is selected";
+
+    bool dialogOpened = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        CTextArtDlg* dialog = CTextArtDlg::GetOpenDialog();
+        if (dialog && dialog->IsModalRunning()) {
+            dialogOpened = true;
+            dialog->EndDialog(IDCANCEL);
+        }
+    });
+    watch.start();
+    DoubleClick(on);
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    watch.stop();
+    EXPECT_FALSE(dialogOpened) << "the Text Art is not edited";
+    CTxtBxCtl* editor = view->GetTextBoxEditor();
+    ASSERT_TRUE(editor) << "the box is edited";
+    EXPECT_EQ(editor->GetItem(), item);
+    EXPECT_TRUE(editor->IsWindowVisible());
+    EXPECT_EQ(doc->GetCurrentCommand(), 15448);
+    Key(Qt::Key_Escape);
+    QApplication::processEvents();
+}
 } // namespace

@@ -28,6 +28,12 @@ namespace {
 
 constexpr WORD kBold = 10780;
 constexpr WORD kNewWindow = 57648;
+constexpr WORD kTileHorizontally = 57651;
+constexpr WORD kTextBox = 10760;
+constexpr WORD kRedraw = 10040;
+constexpr WORD kUndo = 57643;
+constexpr WORD kRedo = 57644;
+constexpr WORD kRegenerateAllViews = 10350;
 constexpr QPoint kBoxTopLeft(200, 150);
 constexpr QPoint kBoxBottomRight(520, 330);
 
@@ -102,16 +108,29 @@ protected:
                 ink += qGray(picture.pixel(x, y)) < 128 ? 1 : 0;
         return ink;
     }
+    // The box's inside in the view's client picture, two pixels off its
+    // border.
+    QRect InsideOf(CDrawItemEntity* box) const
+    {
+        const CPoint a = ClientAt(WidgetAt(box->FramePoint(0)));
+        const CPoint c = ClientAt(WidgetAt(box->FramePoint(2)));
+        return QRect(QPoint(a.x + 2, a.y + 2), QPoint(c.x - 2, c.y - 2));
+    }
+    static int InkIn(const QImage& picture, QRect area)
+    {
+        int ink = 0;
+        area &= picture.rect();
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                ink += qGray(picture.pixel(x, y)) < 128 ? 1 : 0;
+        return ink;
+    }
     // What the window shows of the view's client area with the editor
     // over the box.
     QImage EditorPicture(CTxtBxCtl*) { return Shown(); }
 };
 
-// FIXME(text box double click): a person's double click on a text box opens
-// the editor at the first release; the format bar then moves the drawing down
-// under the pointer and the double click's press posts Finish, leaving the
-// editor open with no command. Disabled until that is mended.
-TEST_F(TextBoxWindow, DISABLED_ASavedBoxIsEditedAsAPersonEditsIt)
+TEST_F(TextBoxWindow, ASavedBoxIsEditedAsAPersonEditsIt)
 {
     PlaceBox();
     SaveAndReopen("box.tsy");
@@ -197,11 +216,7 @@ TEST_F(TextBoxWindow, DISABLED_ASavedBoxIsEditedAsAPersonEditsIt)
     EXPECT_TRUE(read->Paragraph(1)->Leaf(0)->Format().dwEffects & CFE_BOLD);
 }
 
-// FIXME(text box double click): a person's double click on a text box opens
-// the editor at the first release; the format bar then moves the drawing down
-// under the pointer and the double click's press posts Finish, leaving the
-// editor open with no command. Disabled until that is mended.
-TEST_F(TextBoxWindow, DISABLED_AClickOutsideEndsTheEditing)
+TEST_F(TextBoxWindow, AClickOutsideEndsTheEditing)
 {
     PlaceBox();
     SaveAndReopen("box.tsy");
@@ -243,9 +258,7 @@ TEST_F(TextBoxWindow, TheEditorFollowsThePrinterUntilItCloses)
     app->NotifyPrinterChanged(FALSE);
     ASSERT_TRUE(editor->GetPrinterDC());
     const int dpi = editor->GetPrinterDC()->GetDeviceCaps(LOGPIXELSX);
-    const auto paperWidth = [&] {
-        return editor->GetPrinterDC()->GetDeviceCaps(PHYSICALWIDTH);
-    };
+    const auto paperWidth = [&] { return editor->GetPrinterDC()->GetDeviceCaps(PHYSICALWIDTH); };
     EXPECT_NEAR(paperWidth(), 210 / 25.4 * dpi, 2);
 
     app->LockDevMode()->paperWidth = 2159; // Letter
@@ -315,6 +328,144 @@ TEST_F(TextBoxWindow, ClosingOneOfTwoViewsKeepsTheEditor)
     QApplication::processEvents();
     Type("!");
     EXPECT_EQ(item->GetFrame()->Paragraph(0)->Text().substr(0, 5), "kept!");
+}
+
+// A box made with the Text Box command, typed into and left with Esc shows
+// its text at once and after View > Redraw.
+TEST_F(TextBoxWindow, ANewBoxLeftWithEscShowsItsText)
+{
+    Command(kTextBox);
+    QApplication::processEvents();
+    Drag(kBoxTopLeft, kBoxBottomRight);
+    test_support::LetTheLoopRun();
+    CDrawItemEntity* box = Box();
+    ASSERT_TRUE(box);
+    CTextBoxItem* item = box->GetTextBoxItem();
+    ASSERT_TRUE(item && item->GetEditor());
+    ASSERT_TRUE(item->GetEditor()->IsWindowVisible());
+    const QRect inside = InsideOf(box);
+    const int empty = InkIn(Shown(), inside);
+    Type("abc def");
+    ASSERT_EQ(item->GetFrame()->Paragraph(0)->Text().substr(0, 7), "abc def");
+    Press(Qt::Key_Escape);
+    ASSERT_FALSE(item->GetEditor()->IsWindowVisible());
+    const int shown = InkIn(Shown(), inside);
+    EXPECT_GT(shown, empty + 15) << "the text is drawn";
+    Command(kRedraw);
+    EXPECT_EQ(InkIn(Shown(), inside), shown);
+}
+
+// While the box is edited in one window of the drawing, the other window
+// draws it with its text, also as it is typed.
+TEST_F(TextBoxWindow, AnotherWindowShowsTheTextWhileTheBoxIsEdited)
+{
+    CDrawItemEntity* placed = PlaceBox();
+    placed->GetTextBoxItem()->GetFrame()->InsertText("Hello World");
+    SaveAndReopen("box.tsy");
+    CKrdView* first = view;
+    Command(kNewWindow);
+    QApplication::processEvents();
+    Command(kTileHorizontally);
+    test_support::LetTheLoopRun();
+    ASSERT_EQ(doc->GetViews().size(), 2u);
+    auto* second = dynamic_cast<CKrdView*>(doc->GetViews()[1]);
+    ASSERT_TRUE(second);
+    CDrawItemEntity* box = Box();
+    const QRect firstInside = InsideOf(box);
+    const int before = InkIn(Shown(), firstInside);
+    ASSERT_GT(before, 15);
+
+    // Opened in the second window.
+    view = second;
+    widget = second->GetWidget();
+    OpenBox();
+    CTxtBxCtl* editor = second->GetTextBoxEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->IsWindowVisible());
+    view = first;
+    widget = first->GetWidget();
+    Command(kRegenerateAllViews);
+    const QRect inside = InsideOf(box);
+    EXPECT_GT(InkIn(Shown(), inside), 15) << "the first window draws the text";
+    const int ink = InkIn(Shown(), inside);
+
+    test_support::UserType(editor->GetWidget(), " and more words");
+    QApplication::processEvents();
+    EXPECT_GT(InkIn(Shown(), inside), ink + 15) << "and what is typed";
+    test_support::UserKey(editor->GetWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    // The pointer is left where the other tests leave it.
+    Move(QPoint(2, 2));
+    QApplication::processEvents();
+}
+
+// Ending the editing of a box is one undo step: Undo takes the typing
+// back, the next Undo the box the Text Box command made; Redo brings both
+// back.
+TEST_F(TextBoxWindow, UndoTakesBackTheTypingThenTheNewBox)
+{
+    Command(kTextBox);
+    QApplication::processEvents();
+    Drag(kBoxTopLeft, kBoxBottomRight);
+    test_support::LetTheLoopRun();
+    ASSERT_TRUE(Box());
+    const QRect inside = InsideOf(Box());
+    Type("abc def");
+    Press(Qt::Key_Escape);
+    const int typed = InkIn(Shown(), inside);
+    ASSERT_GT(typed, 15);
+
+    Command(kUndo);
+    test_support::LetTheLoopRun();
+    ASSERT_EQ(Entities().size(), 1u) << "the box stays";
+    CDrawItemEntity* box = Box();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(
+        box->GetTextBoxItem()->GetFrame()->Paragraph(0)->Text().find("abc"), std::string::npos);
+    EXPECT_LT(InkIn(Shown(), inside), 5);
+    Command(kUndo);
+    test_support::LetTheLoopRun();
+    EXPECT_TRUE(Entities().empty()) << "then the box goes";
+
+    Command(kRedo);
+    Command(kRedo);
+    test_support::LetTheLoopRun();
+    ASSERT_EQ(Entities().size(), 1u);
+    auto* again = dynamic_cast<CDrawItemEntity*>(Entities()[0]);
+    ASSERT_TRUE(again && again->GetTextBoxItem());
+    EXPECT_EQ(again->GetTextBoxItem()->GetFrame()->Paragraph(0)->Text().substr(0, 7), "abc def");
+    EXPECT_EQ(InkIn(Shown(), inside), typed);
+}
+
+// Undo while a saved box is edited (Ctrl+Z in the editor) ends the editing
+// and takes back what was typed; the box and its old text stay, and no
+// editor is left over it.
+TEST_F(TextBoxWindow, UndoWhileEditingTakesBackTheTyping)
+{
+    CDrawItemEntity* placed = PlaceBox();
+    placed->GetTextBoxItem()->GetFrame()->InsertText("Hello");
+    SaveAndReopen("box.tsy");
+    OpenBox();
+    CTxtBxCtl* editor = view->GetTextBoxEditor();
+    ASSERT_TRUE(editor);
+    Type("abc");
+    ASSERT_EQ(Box()->GetTextBoxItem()->GetFrame()->Paragraph(0)->Text().find("abc"), 0u);
+    EXPECT_TRUE(Enabled(kUndo));
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    test_support::LetTheLoopRun();
+    EXPECT_FALSE(editor->IsWindowVisible());
+    EXPECT_EQ(view->GetTextBoxEditor(), nullptr);
+    ASSERT_EQ(Entities().size(), 1u);
+    CDrawItemEntity* box = Box();
+    ASSERT_TRUE(box && !box->IsErased());
+    EXPECT_EQ(box->GetTextBoxItem()->GetFrame()->Paragraph(0)->Text().substr(0, 6), "Hello ");
+
+    Command(kRedo);
+    test_support::LetTheLoopRun();
+    ASSERT_EQ(Entities().size(), 1u);
+    auto* redone = dynamic_cast<CDrawItemEntity*>(Entities()[0]);
+    ASSERT_TRUE(redone);
+    EXPECT_EQ(redone->GetTextBoxItem()->GetFrame()->Paragraph(0)->Text().substr(0, 8), "abcHello");
 }
 
 // Another program reads a copy made in the editor from the X clipboard:

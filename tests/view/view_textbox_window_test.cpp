@@ -182,11 +182,7 @@ TEST_F(ViewTextBoxes, OpeningAnotherBoxEndsTheFirst)
 
 // Tabbing on in the format bar's fields and clicking into the drawing: that
 // first click only takes the focus back; the next one is a click again.
-// FIXME(text box double click): a person's double click on a text box opens
-// the editor at the first release; the format bar then moves the drawing down
-// under the pointer and the double click's press posts Finish, leaving the
-// editor open with no command. Disabled until that is mended.
-TEST_F(ViewTextBoxes, DISABLED_AClickAfterABarFieldOnlyTakesTheFocusBack)
+TEST_F(ViewTextBoxes, AClickAfterABarFieldOnlyTakesTheFocusBack)
 {
     PlaceBoxes({ QRect(200, 150, 300, 160) });
     Open(Boxes()[0]);

@@ -12,6 +12,7 @@
 #include "entities/group.h"
 #include "entities/text_entity.h"
 #include "items/draw_item_entity.h"
+#include "items/text_box_item.h"
 #include "platform/clipboard.h"
 #include "platform/cmd_target.h"
 
@@ -305,7 +306,9 @@ BOOL OnUpdateStoredPoints(CKrdDoc& document, UINT, void* extra)
 BOOL OnUpdateUndoRedo(CKrdDoc& document, UINT id, void* extra)
 {
     const bool undo = id == 57643 || id == 10898;
-    Ui(extra).Enable(!(undo ? document.GetUndoList() : document.GetRedoList()).empty());
+    // A text box edited with changes is undone once its editing ends.
+    Ui(extra).Enable(!(undo ? document.GetUndoList() : document.GetRedoList()).empty()
+        || (id == 57643 && IsTextBoxEditPending(document)));
     return TRUE;
 }
 

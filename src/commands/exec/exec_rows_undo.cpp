@@ -2,15 +2,20 @@
 
 #include "commands/exec/krd_cmd_exec.h"
 #include "document/krd_doc.h"
+#include "items/text_box_item.h"
 
 int RunUndoMeasureSectionCommand(CKrdDoc& doc, WORD id, std::vector<CPoint3D>& points, int count)
 {
     CKrdCmdExec exec(&doc);
     switch (id) {
     case 57643:
+        // An edited text box ends its editing first: its edit is the step
+        // undone.
+        EndTextBoxEditing(doc);
         exec.Undo();
         return 1;
     case 57644:
+        EndTextBoxEditing(doc);
         exec.Redo();
         return 1;
     case 10425:

@@ -6,6 +6,7 @@
 #include "context/frame_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
+#include "items/draw_item_entity.h"
 #include "items/text_box_item.h"
 #include "platform/clipboard.h"
 #include "platform/cmd_target.h"
@@ -288,6 +289,7 @@ void CTxtBxCtl::EndEdit()
 {
     CWnd* view = ParentView();
     if (m_pItem) {
+        m_pItem->RecordEditStep();
         m_pItem->SetEditState(0);
         if (view && GetViewEditor(view) == this)
             SetViewEditor(view, nullptr);
@@ -296,6 +298,10 @@ void CTxtBxCtl::EndEdit()
     if (view && CWnd::GetFocus() == this)
         view->SetFocus();
     ShowWindow(SW_HIDE);
+    // Every view draws the box with its text again (the editor's own had
+    // left the text to the editor).
+    if (CDrawItemEntity* entity = m_pItem ? m_pItem->GetEditEntity() : nullptr)
+        entity->InvalidateInViews(nullptr, 1);
     if (view) {
         if (CKrdDoc* document = dynamic_cast<CViewPort*>(view)->GetDocument())
             LeaveTextBoxEditMode(*document);
@@ -622,6 +628,12 @@ void CTxtBxCtl::OnKeyDown(UINT nChar, UINT repCnt, UINT flags)
         case 'X':
             m_pFrame->Cut();
             return;
+        case 'Z':
+            PostToMainFrame(kUndoCommand);
+            return;
+        case 'Y':
+            PostToMainFrame(kRedoCommand);
+            return;
         case VK_OEM_4:
             m_swallowChar = true;
             PostToMainFrame(kDecreaseSizeCommand);
@@ -729,6 +741,13 @@ void CTxtBxCtl::OnDraw(CDC* dc)
         dc->BitBlt(
             client.left, client.top, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
         memory.SelectObject(oldBitmap);
+    }
+    // The other views of the drawing show the text as it is typed.
+    if (m_pFrame->ChangeCount() != m_nChangesShown) {
+        m_nChangesShown = m_pFrame->ChangeCount();
+        CDrawItemEntity* entity = m_pItem->GetEditEntity();
+        if (entity && OtherViewOfDrawing())
+            entity->InvalidateInViews(nullptr, 0);
     }
 }
 

@@ -40,6 +40,8 @@ public:
     static constexpr WORD kIncreaseSizeCommand = 10793;
     static constexpr WORD kDecreaseSizeCommand = 10794;
     static constexpr WORD kRedrawCommand = 10040;
+    static constexpr WORD kUndoCommand = 57643;
+    static constexpr WORD kRedoCommand = 57644;
     static constexpr LONG kBulletIndent = 280;
 
     // Takes the item's frame and becomes its owner window; the item must
@@ -146,6 +148,9 @@ private:
     // Where the window is made again after its view closed.
     CWnd* m_pMoveTo = nullptr;
     bool m_wasVisible = false;
+    // The frame's change count the other views of the drawing were last
+    // asked to draw.
+    int m_nChangesShown = 0;
 };
 
 // Whether the clipboard holds text or rich text the editor can paste.

@@ -89,6 +89,7 @@ bool IsDown(int key)
 
 void CTFrame::TextChanged()
 {
+    ++m_nChanges;
     m_bLayoutValid = false;
     if (!m_paragraphLines.empty()) {
         m_oldLines = std::move(m_lines);
@@ -364,6 +365,7 @@ void CTFrame::SetSelParaFormat(const CTParaFormat& format)
     for (int i = first; i < end; ++i)
         if (CTParagraph* p = Paragraph(i))
             p->Format().Merge(format);
+    ++m_nChanges;
     m_bLayoutValid = false;
 }
 

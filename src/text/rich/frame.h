@@ -104,6 +104,9 @@ public:
     // drawing laid the text out anew.
     int LayoutCount() const { return m_nLayouts; }
     bool IsLayoutValid() const { return m_bLayoutValid; }
+    // How many times the text or a paragraph's format changed: a view that
+    // shows the text elsewhere tells by it that it is to be drawn again.
+    int ChangeCount() const { return m_nChanges; }
     // Marks the layout stale and repaints the owner at once (its painting
     // lays the frame out again).
     void InvalidateLayout();
@@ -237,6 +240,7 @@ private:
     std::vector<ParagraphLines> m_oldParagraphLines;
     LayoutKey m_layoutKey;
     int m_nLayouts = 0;
+    int m_nChanges = 0;
     int m_nCaretHeight = -1;
     bool m_bLayoutValid = false;
     CRect m_rcLayout;
