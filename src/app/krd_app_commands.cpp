@@ -14,6 +14,7 @@
 #include "platform/cursor.h"
 #include "platform/resources.h"
 #include "platform/win_app.h"
+#include "text/editing/text_input.h"
 #include "text/text_block.h"
 #include "ui/dialogs/hyperlink_dlg.h"
 #include "ui/dialogs/ribbons/ribbon_factory.h"
@@ -159,6 +160,13 @@ int CKrdApp::StartCommand(CKrdDoc& doc, WORD id, int flags)
         view->DrawRubberBand(cur, view->GetCurrentPoint(), -1);
         if (!fromBar)
             frame.SetStickyCommand(0);
+        // Text typed on the drawing and not yet made an object goes with the
+        // command: its letters, drawn over the drawing, go from the views.
+        if (CTextInput* input = CTextInput::Find(&doc); input && input->IsTyping()) {
+            input->DrawInViews(0);
+            input->InvalidateInViews();
+            input->EndTyping();
+        }
         const int count = doc.GetInputPointCount();
         int ending = count >= needed && count > 0 ? endFlags : kOrdinaryStart;
         if (fromBar)

@@ -73,6 +73,7 @@ void CKrdView::OnTextArt()
         return;
     if (CTextInput* input = ActiveTextInput()) {
         input->DrawInViews(0);
+        input->InvalidateInViews();
         input->EndTyping();
     }
     GetAppContext().StartCommand(*m_document, kTextArt, kOrdinaryStart);
@@ -172,8 +173,12 @@ BOOL CKrdView::TypingKey(UINT nChar)
         if (!input && m_document->GetCurrentCommand() != kTextArt)
             return FALSE;
         CTextInput* any = input ? input : CTextInput::Of(m_document);
-        if (input && input->IsTyping())
+        if (input && input->IsTyping()) {
+            // The text drawn in the paper's colour covers what lies under
+            // it: the drawing is drawn there again.
             input->DrawInViews(0);
+            input->InvalidateInViews();
+        }
         any->EndTyping();
         GetFrameContext().PostCommand(kCancel, 0);
         return TRUE;

@@ -209,6 +209,33 @@ TEST_F(ViewTyping, VerticalTextTickedWhileTypingTakesEffectAtOnce)
     EXPECT_GT(made.height(), 2 * made.width()) << "the object is made vertical";
 }
 
+// Esc while typing over the drawing: the window shows the drawing as it was,
+// and View > Redraw too; the typed text leaves no box of paper behind.
+TEST_F(ViewTyping, EscWhileTypingOverTheDrawingLeavesItAsItWas)
+{
+    app->SetTextSize(10.0);
+    Command(10025); // Line, through where the text goes
+    QApplication::processEvents();
+    Click(kStart + QPoint(-20, -8));
+    Click(kStart + QPoint(160, -8));
+    Press(Qt::Key_Return);
+    ASSERT_EQ(Entities().size(), 1u);
+    const QImage before = Shown();
+
+    Command(kTextArt);
+    QApplication::processEvents();
+    Click(kStart);
+    Type("Gone");
+    Press(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(TextArts().empty());
+    const QRect left = Changed(before, Shown());
+    EXPECT_TRUE(left.isEmpty()) << "after Esc, changed " << left.width() << "x" << left.height();
+    Command(10040); // View > Redraw
+    QApplication::processEvents();
+    EXPECT_TRUE(Changed(before, Shown()).isEmpty()) << "after View > Redraw";
+}
+
 TEST_F(ViewTyping, KeysEditInsideTheText)
 {
     Command(kTextArt);

@@ -96,14 +96,44 @@ bool EnclosesArea(CKrdDoc& doc, int id, int type)
     return false;
 }
 
-// The entity the fill goes to: the one picked at the point, a grouped kind
-// standing for the entity before it. -1 when none.
+bool IsFillableKind(int type)
+{
+    return type > 0 && std::strchr(kFillableKinds, type) != nullptr;
+}
+
+// The topmost filled shape of a fillable kind whose inside holds the point,
+// -1 when none.
+int PickFilledShapeInside(CKrdDoc& doc, const CPoint3D& at)
+{
+    CViewPort* view = doc.GetActiveView();
+    if (!view)
+        return -1;
+    POINT device {};
+    if (!view->WorldToDevicePoints(&at, &device, 1))
+        return -1;
+    std::vector<int> under;
+    doc.CollectEntitiesAtPoint(nullptr, device.x, device.y, under, nullptr);
+    for (auto it = under.rbegin(); it != under.rend(); ++it) {
+        CEntity* entity = doc.GetEntity(*it);
+        if (entity && entity->IsClosed() && entity->GetFillKind() != 0
+            && IsFillableKind(entity->GetTypeCode())
+            && doc.PointInEntityRegion(entity, device.x, device.y))
+            return *it;
+    }
+    return -1;
+}
+
+// The entity the fill goes to: the one whose outline is picked at the
+// point, else a filled shape picked by its inside; a grouped kind stands
+// for the entity before it. -1 when none.
 int PickFillTarget(CKrdDoc& doc, CPoint3D at)
 {
     int id = -1;
     int segment = -1;
     if (!doc.PickEntity(doc.GetActiveView(), at, &id, &segment, kPickKindString, kPickTolerance,
             kFillableKinds))
+        id = PickFilledShapeInside(doc, at);
+    if (id < 0)
         return -1;
     while (id > 0 && doc.GetEntityType(id) > kGroupedTypeOffset)
         --id;

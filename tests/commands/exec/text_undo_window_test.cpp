@@ -3,7 +3,8 @@
 // clicks, the source text typed on the drawing and picked by a click, the
 // menu item, the clicks each asks for. Ctrl+Z then takes back that command
 // and nothing before it: the drawing and the picture are as they were before
-// the menu item.
+// the menu item. Text Line-2 chosen while a text is typed leaves no letters
+// of it on the screen.
 #include "../../support/drawing_window.h"
 
 #include "commands/dispatch/command_ribbon.h"
@@ -28,6 +29,9 @@ constexpr WORD kLine = 10025;
 constexpr WORD kCircle = 10030;
 constexpr WORD kTextArt = 10110;
 constexpr WORD kAttribute = 10114;
+constexpr WORD kTextLine2 = 10457;
+constexpr WORD kRedraw = 10040;
+constexpr WORD kRegenerate = 10350;
 constexpr int kRibbonText = 3014;
 constexpr int kTextPixels = 40;
 
@@ -93,22 +97,22 @@ std::string Difference(const QImage& a, const QImage& b)
             + std::to_string(box.x()) + "," + std::to_string(box.y());
 }
 
-class TextUndoWindowTest : public test_support::DrawingWindowTest,
-                           public ::testing::WithParamInterface<UndoCase> {
+class TextWindowTest : public test_support::DrawingWindowTest {
 protected:
     // The shipped string table withholds Attribute from every way in (its
     // availability entry reads "1"); an edition whose table offers it runs
     // it as here.
+    bool offerAttribute = false;
     void SetUp() override
     {
-        if (GetParam().id == kAttribute)
+        if (offerAttribute)
             AddStringTableText("15114\t\n");
         DrawingWindowTest::SetUp();
     }
     void TearDown() override
     {
         DrawingWindowTest::TearDown();
-        if (GetParam().id == kAttribute)
+        if (offerAttribute)
             AddStringTableText("15114\t1\n");
         static QTemporaryDir rest;
         SetProfilePath((rest.path() + "/tessaly.ini").toUtf8().constData());
@@ -195,6 +199,15 @@ protected:
     }
 };
 
+class TextUndoWindowTest : public TextWindowTest, public ::testing::WithParamInterface<UndoCase> {
+protected:
+    void SetUp() override
+    {
+        offerAttribute = GetParam().id == kAttribute;
+        TextWindowTest::SetUp();
+    }
+};
+
 TEST_P(TextUndoWindowTest, CtrlZTakesBackTheTextAndNothingBefore)
 {
     const UndoCase& c = GetParam();
@@ -266,5 +279,29 @@ const UndoCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Menus, TextUndoWindowTest, ::testing::ValuesIn(kCases),
     [](const ::testing::TestParamInfo<UndoCase>& info) { return std::string(info.param.name); });
+
+// Text Line-2 chosen from the menu while a text is typed on the drawing:
+// the typing ends with the Text Art command, and its letters go from the
+// screen; View > Redraw shows what a regeneration of the whole view draws.
+TEST_F(TextWindowTest, TextLine2ChosenWhileTypingTakesTheTypedTextOffTheScreen)
+{
+    app->SetTextSize(WorldAt(QPoint(0, 0)).y - WorldAt(QPoint(0, kTextPixels)).y);
+    Draw({ kLine, { 300, 400 }, { 700, 400 } });
+    Menu(kTextArt);
+    Click({ 300, 150 });
+    TypeText("HTE");
+    QApplication::processEvents();
+
+    Menu(kTextLine2);
+    Click(QPoint(310, 400));
+    QApplication::processEvents();
+    const QImage shown = Shown();
+    Menu(kRedraw);
+    const QImage redrawn = Shown();
+    Menu(kRegenerate);
+    const QImage regenerated = Shown();
+    EXPECT_EQ(Difference(shown, regenerated), "none") << "after the command";
+    EXPECT_EQ(Difference(redrawn, regenerated), "none") << "after View > Redraw";
+}
 
 } // namespace
