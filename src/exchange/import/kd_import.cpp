@@ -196,7 +196,8 @@ int CKdImport::SayUnreadable(const char* path)
 
 void CKdImport::SayReport()
 {
-    if (m_report.empty() || !m_document)
+    // A cancelled import keeps what it made and says nothing more.
+    if (m_report.empty() || !m_document || m_cancelled)
         return;
     // The progress window goes first: the message is the import's last word.
     m_pump.reset();
