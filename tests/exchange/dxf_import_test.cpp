@@ -766,6 +766,29 @@ INSTANTIATE_TEST_SUITE_P(Headers, DxfTextEncoding,
             "9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_99999\n", "\xB0", "\xC2\xB0" }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Layer names are decoded as the texts are, and cut after nine characters,
+// never inside one.
+TEST_F(DxfImportTest, LayerNamesAreDecodedAndCutByCharacters)
+{
+    const std::string release2007 = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n";
+    ASSERT_EQ(Import(release2007
+                  + Entities("0\nLINE\n8\nK\xC3\xBC"
+                             "che-\xC3\x98-Nord\n10\n0\n20\n0\n11\n1\n21\n0\n")),
+        1);
+    EXPECT_EQ(std::string(doc.GetLayerName(1).GetString()),
+        "K\xC3\xBC"
+        "che-\xC3\x98-N");
+    ASSERT_EQ(Import("0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nK\xFC"
+                     "che\n0\nENDTAB\n0\nENDSEC\n"
+                  + Entities("0\nLINE\n8\nK\xFC"
+                             "che\n10\n0\n20\n0\n11\n1\n21\n0\n")),
+        1);
+    EXPECT_EQ(made[0].layer, 1);
+    EXPECT_EQ(std::string(doc.GetLayerName(1).GetString()),
+        "K\xC3\xBC"
+        "che");
+}
+
 TEST_F(DxfImportTest, LineEndsAndTheLocaleChangeNothing)
 {
     const std::string file = Entities(Line(0.5, 1.25, 2.75, -3.5));
