@@ -205,10 +205,10 @@ void CKdImport::SayReport()
         m_progress->DestroyWindow();
     CFrameContext& frame = GetFrameContext();
     const BOOL wasModal = frame.SetModalActive(TRUE);
-    AfxMessageBox(
-        m_report.c_str(), MB_OK | (m_nothing || m_refused ? MB_ICONWARNING : MB_ICONINFORMATION));
+    const bool failed = m_nothing || m_refused || m_unreadable;
+    AfxMessageBox(m_report.c_str(), MB_OK | (failed ? MB_ICONWARNING : MB_ICONINFORMATION));
     frame.SetModalActive(wasModal);
-    if (m_nothing || m_refused || m_unreadable)
+    if (failed)
         m_document->SetCommandSucceeded(1);
 }
 
