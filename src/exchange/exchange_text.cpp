@@ -263,3 +263,37 @@ bool HasKnownExtension(std::string_view path, std::string_view extension)
     return (extension.size() == 4 && strncasecmp(extension.data(), ".IGS", 4) == 0
         && endsWith(".IGES"));
 }
+
+bool DecodeMarkedText(std::string_view bytes, std::string* out)
+{
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        out->assign(bytes.substr(3));
+        return true;
+    }
+    const bool little = bytes.substr(0, 2) == "\xFF\xFE";
+    const bool big = bytes.substr(0, 2) == "\xFE\xFF";
+    if (!little && !big)
+        return false;
+    const auto unit = [&](std::size_t i) {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return std::uint32_t(little ? a | (b << 8) : (a << 8) | b);
+    };
+    std::string text;
+    text.reserve(bytes.size() / 2);
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        std::uint32_t code = unit(i);
+        if (code >= 0xD800 && code <= 0xDBFF && i + 3 < bytes.size()) {
+            const std::uint32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        if (code >= 0xD800 && code <= 0xDFFF)
+            code = '?';
+        AppendUtf8(text, code);
+    }
+    *out = std::move(text);
+    return true;
+}

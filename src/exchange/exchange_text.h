@@ -48,3 +48,9 @@ std::string DxfTextToUtf8(std::string_view text, std::string_view encoding);
 // default extension is `extension` (".IGS"), in any case: the extension
 // itself, and ".iges" for IGES. Such a path keeps its name as it is.
 bool HasKnownExtension(std::string_view path, std::string_view extension);
+
+// Text that starts with a byte order mark as UTF-8 without it: UTF-16 (little
+// or big endian, surrogate pairs joined; a broken unit becomes '?', an odd
+// last byte is dropped) or UTF-8 (the mark taken off). False, and `out`
+// untouched, for text without a mark.
+bool DecodeMarkedText(std::string_view bytes, std::string* out);

@@ -9,6 +9,7 @@
 #include "exchange/exchange_text.h"
 #include "exchange/import/kd_import.h"
 #include "geometry/type_codes.h"
+#include "platform/resources.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -764,6 +766,29 @@ INSTANTIATE_TEST_SUITE_P(Headers, DxfTextEncoding,
             "9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_99999\n", "\xB0", "\xC2\xB0" }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Layer names are decoded as the texts are, and cut after nine characters,
+// never inside one.
+TEST_F(DxfImportTest, LayerNamesAreDecodedAndCutByCharacters)
+{
+    const std::string release2007 = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n";
+    ASSERT_EQ(Import(release2007
+                  + Entities("0\nLINE\n8\nK\xC3\xBC"
+                             "che-\xC3\x98-Nord\n10\n0\n20\n0\n11\n1\n21\n0\n")),
+        1);
+    EXPECT_EQ(std::string(doc.GetLayerName(1).GetString()),
+        "K\xC3\xBC"
+        "che-\xC3\x98-N");
+    ASSERT_EQ(Import("0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nK\xFC"
+                     "che\n0\nENDTAB\n0\nENDSEC\n"
+                  + Entities("0\nLINE\n8\nK\xFC"
+                             "che\n10\n0\n20\n0\n11\n1\n21\n0\n")),
+        1);
+    EXPECT_EQ(made[0].layer, 1);
+    EXPECT_EQ(std::string(doc.GetLayerName(1).GetString()),
+        "K\xC3\xBC"
+        "che");
+}
+
 TEST_F(DxfImportTest, LineEndsAndTheLocaleChangeNothing)
 {
     const std::string file = Entities(Line(0.5, 1.25, 2.75, -3.5));
@@ -1046,6 +1071,44 @@ INSTANTIATE_TEST_SUITE_P(Files, DxfNothingImported,
             "it is not a DXF file in text form (it holds NUL bytes, as UTF-16 text or binary "
             "data does)." }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file that cannot be read at all says why, once, naming the file, and
+// the command says nothing more; a file a running command names that is not
+// there is said as the other readers say it.
+TEST_F(DxfImportTest, FileThatCannotBeReadSaysWhy)
+{
+    RecordingMessageHandler messages;
+    MessageHandler* previous = SetMessageHandler(&messages);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string missing = (dir.path() + "/gone.dxf").toStdString();
+    int (CKdImport::*const readers[])(const char*) = { &CKdImport::ImportDxfPath,
+        &CKdImport::ImportIgesPath, &CKdImport::ImportHpglPath, &CKdImport::ImportXyzPath };
+    app.xyImportCreateAs = 3;
+    app.xyImportPointSize = 2.0;
+    for (auto reader : readers) {
+        doc.SetCommandSucceeded(0);
+        CKdImport importer(&doc);
+        EXPECT_EQ((importer.*reader)(missing.c_str()), 0);
+        ASSERT_FALSE(messages.requests().empty());
+        EXPECT_EQ(std::string(messages.requests().back().text.GetString()),
+            missing + " could not be read: No such file or directory.");
+        EXPECT_EQ(doc.GetCommandSucceeded(), 1);
+    }
+    EXPECT_EQ(messages.requests().size(), std::size(readers));
+    doc.PushCommandRecord(10332, 0);
+    doc.SetCommandFilePath(missing.c_str());
+    {
+        CKdImport importer(&doc);
+        EXPECT_EQ(importer.ImportDxfFile(), 0);
+    }
+    doc.PopCommandRecord();
+    ASSERT_EQ(messages.requests().size(), std::size(readers) + 1);
+    EXPECT_EQ(
+        std::string(messages.requests().back().text.GetString()), missing + " was not found!");
+    EXPECT_EQ(doc.GetNextEntityID(), 1);
+    SetMessageHandler(previous);
+}
 
 TEST_F(DxfImportTest, SkippedKindsAreReportedBesideWhatWasMade)
 {

@@ -332,6 +332,27 @@ TEST_F(DxfWindowTest, CancelInTheImportProgressWindowLeavesItClean)
     }
 }
 
+// A cancelled import says nothing more, not even what it would have skipped.
+TEST_F(DxfWindowTest, CancelledImportTellsNoSkippedKinds)
+{
+    // A small file read at once that makes many entities (a block of one
+    // line inserted as a 300 x 300 array), so that Cancel comes while the
+    // entities are made.
+    WriteFile("spline.dxf",
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nTICK\n10\n0\n20\n0\n"
+        "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n0.5\n21\n0\n0\nENDBLK\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\nTicks\n"
+        "0\nINSERT\n8\nTicks\n2\nTICK\n10\n0\n20\n0\n70\n300\n71\n300\n44\n1\n45\n1\n"
+        "0\nENDSEC\n0\nEOF\n");
+    int pressed = 0;
+    WhenProgressShownPressCancel("Tessaly DXF Import", &pressed);
+    ImportThroughMenu("spline.dxf");
+    EXPECT_EQ(pressed, 1);
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_GT(Entities().size(), 0u);
+    EXPECT_LT(Entities().size(), 90000u);
+}
+
 TEST_F(DxfWindowTest, ExportedDrawingImportsBackOnTheSameLayers)
 {
     doc->SetLayerName(1, "Walls");

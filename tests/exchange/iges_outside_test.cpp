@@ -177,4 +177,44 @@ TEST_F(IgesOutsideReader, ItsFilesImportOntoItsEdges)
     }
 }
 
+// Open CASCADE's file of B-spline curves only: nothing is made, and the
+// import says which kinds it skipped.
+TEST_F(IgesOutsideReader, ItsSplineFileSaysWhatWasSkipped)
+{
+    const std::string path = Path("splines.igs");
+    const Report written = Run({ "--write-splines", QString::fromStdString(path) });
+    ASSERT_TRUE(written.fails.empty()) << written.fails.front();
+    ASSERT_EQ(written.edges.size(), 2u);
+    const int next = doc.GetNextEntityID();
+    CKdImport importer(&doc);
+    EXPECT_EQ(importer.ImportIgesBytes(dxf_test::ReadBytes(path)), 0);
+    EXPECT_TRUE(importer.ReadNothing());
+    EXPECT_EQ(importer.GetReport(),
+        "Nothing was imported from the file: its 2 entities are of kinds this program does not "
+        "read (B-spline curve (126) 2).");
+    EXPECT_EQ(doc.GetNextEntityID(), next);
+}
+
+// The note a Text Art becomes loads in Open CASCADE with no failure but the
+// Global section's count, beside a line.
+TEST_F(IgesOutsideReader, TextArtNoteLoads)
+{
+    CPoint3D line[] = { { 0, 0, 0 }, { 10, 0, 0 } };
+    ASSERT_EQ(doc.AddEntity(kLineType, line, 2, ""), 1);
+    CKdImport importer(&doc);
+    ASSERT_EQ(importer.ImportDxfBytes("0\nSECTION\n2\nENTITIES\n0\nATTRIB\n8\n0\n1\nDoor\n10\n3\n"
+                                      "20\n1\n40\n2\n0\nENDSEC\n0\nEOF\n"),
+        1);
+    const std::string path = Path("note.igs");
+    CKdExport exporter(&doc);
+    ASSERT_EQ(exporter.WriteIgesFile(path.c_str()), 1);
+    ASSERT_NE(dxf_test::ReadBytes(path).find("4HDoor"), std::string::npos);
+    const Report report = Run({ QString::fromStdString(path) });
+    for (const auto& fail : report.fails)
+        EXPECT_NE(fail.find("Global"), std::string::npos) << fail;
+    EXPECT_LE(report.fails.size(), 1u);
+    ASSERT_EQ(report.edges.size(), 1u);
+    EXPECT_NEAR(report.edges[0].x2, 10.0, 1e-5);
+}
+
 } // namespace

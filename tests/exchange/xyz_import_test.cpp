@@ -112,6 +112,53 @@ TEST_F(XyzImportTest, CommentsAndEmptyLinesShapeTheRuns)
     ExpectAt(made[1].points[0], 6, 7, 0);
 }
 
+// A list in UTF-16 with its byte order mark (either order) or in UTF-8 with
+// one reads as the same list; NUL bytes without a mark (UTF-16 without it)
+// are refused with the reason, and a list of no coordinates says so: nothing
+// is made either way.
+std::string Utf16(const std::string& ascii, bool little)
+{
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char c : ascii) {
+        out += little ? c : '\0';
+        out += little ? '\0' : c;
+    }
+    return out;
+}
+
+TEST_F(XyzImportTest, MarkedTextIsDecodedAndNulBytesAreRefusedWithTheirReason)
+{
+    const std::string list = "1 2\r\n3 4 5\r\n;comment \r\n6,7\r\n";
+    for (const std::string& bytes :
+        { Utf16(list, true), Utf16(list, false), "\xEF\xBB\xBF" + list }) {
+        ASSERT_EQ(Import(bytes, 3), 1);
+        ASSERT_EQ(made.size(), 1u);
+        ASSERT_EQ(made[0].points.size(), 3u);
+        ExpectAt(made[0].points[0], 1, 2, 0);
+        ExpectAt(made[0].points[1], 3, 4, 5);
+        ExpectAt(made[0].points[2], 6, 7, 0);
+    }
+    const int next = doc.GetNextEntityID();
+    const struct {
+        std::string bytes;
+        std::string reason;
+    } nothing[] = {
+        { Utf16(list, true).substr(2),
+            "it is no coordinate list in text form (it holds NUL bytes, as UTF-16 text without its "
+            "byte order mark or binary data does)." },
+        { ";only a comment\r\n\r\n", "it holds no coordinates." },
+    };
+    for (const auto& n : nothing) {
+        CKdImport importer(&doc);
+        app.xyImportCreateAs = 3;
+        app.xyImportPointSize = 2.0;
+        EXPECT_EQ(importer.ImportXyzBytes(n.bytes), 0);
+        EXPECT_TRUE(importer.ReadNothing());
+        EXPECT_EQ(importer.GetReport(), "Nothing was imported from the file: " + n.reason);
+        EXPECT_EQ(doc.GetNextEntityID(), next);
+    }
+}
+
 TEST_F(XyzImportTest, EveryLineEndEndsALine)
 {
     ASSERT_EQ(Import("1 2\r3 4\r\n5 6\n\r\n7 8", 3), 1);

@@ -230,6 +230,10 @@ void DxfReader::ReadHeader()
 
 std::string DxfReader::TextValue(std::string_view raw, bool controlCodes) const
 {
+    // Plain ASCII reads the same in every encoding.
+    if (std::all_of(raw.begin(), raw.end(), [](char c) { return (c & 0x80) == 0; })
+        && !(controlCodes && raw.find("%%") != std::string_view::npos))
+        return std::string(raw);
     if (m_encoding == "ANSI_1252")
         return Cp1252ToUtf8(controlCodes ? CKdImport::ConvertDxfControlCodes(raw) : raw);
     // The codes are plain ASCII in every code page: they are read after the
@@ -272,19 +276,32 @@ void DxfReader::ReadLayer()
         return;
     if (lineType > 8)
         lineType = 0;
-    if (name.size() > kLayerNameLength)
-        name.resize(kLayerNameLength);
+    name = LayerName(name);
     const auto slot = std::size_t(m_model.layerSlots++);
     m_model.layerNames[slot] = name;
     m_model.layerColors[slot] = color;
     m_model.layerTypes[slot] = static_cast<signed char>(lineType);
 }
 
+std::string DxfReader::LayerName(std::string_view raw) const
+{
+    // In the drawing's UTF-8, cut after nine characters (never inside one).
+    std::string name = TextValue(raw, false);
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80)
+            continue;
+        if (characters++ == kLayerNameLength) {
+            name.resize(i);
+            break;
+        }
+    }
+    return name;
+}
+
 void DxfReader::SetLayer()
 {
-    std::string name(m_value);
-    if (name.size() > kLayerNameLength)
-        name.resize(kLayerNameLength);
+    const std::string name = LayerName(m_value);
     if (name == "AME_FRZ") {
         m_layer = 255;
         return;

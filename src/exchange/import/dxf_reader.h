@@ -37,6 +37,9 @@ private:
     // A text value of the file as UTF-8 (the file's encoding), with its
     // "%%" codes when `controlCodes`.
     std::string TextValue(std::string_view raw, bool controlCodes) const;
+    // A layer name as the drawing keeps it: decoded, at most nine
+    // characters.
+    std::string LayerName(std::string_view raw) const;
     void ReadTables();
     void ReadLayer();
     void SetLayer();

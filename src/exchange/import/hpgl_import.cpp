@@ -11,6 +11,7 @@
 #include "platform/resources.h"
 #include "platform/win_app.h"
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -113,8 +114,9 @@ int CKdImport::ImportHpglPath(const char* path)
         return 0;
     StartProgress(LoadStringOr(kHpglCaptionString, "Tessaly HPGL Import"), path);
     std::string bytes;
+    errno = 0;
     if (!ReadWholeFile(path, &bytes))
-        return 0;
+        return SayUnreadable(path);
     m_source = path;
     const int result = RunHpgl(bytes);
     SayReport();

@@ -10,6 +10,7 @@
 #include "platform/resources.h"
 #include "platform/win_app.h"
 
+#include <cerrno>
 #include <fstream>
 
 namespace {
@@ -58,9 +59,10 @@ int CKdImport::ImportIgesPath(const char* path)
     if (!m_document || !path)
         return 0;
     m_document->SetCommandFilePath(path);
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return 0;
+        return SayUnreadable(path);
     ShowFileProgress(LoadStringOr(kIgesCaptionString, "Tessaly IGES Import"), path,
         LoadStringOr(kObjectsCreatedString, "Objects Created: "));
     m_source = path;

@@ -15,6 +15,7 @@
 #include "platform/win_app.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -103,6 +104,11 @@ int CKdImport::ImportDxfFile()
         CString withExtension = path.c_str();
         AppendDefaultExtension(withExtension, "." + LoadStringOr(kDxfDefaultExtString, "DXF"));
         path = withExtension.str();
+        // As the other readers: a named file that is not there is said.
+        if (!std::ifstream(path, std::ios::binary)) {
+            SayFileNotFound(path);
+            return 0;
+        }
     } else {
         CFileDialog dialog(TRUE, LoadStringOr(kDxfDefaultExtString, "DXF"), nullptr,
             OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
@@ -128,9 +134,10 @@ int CKdImport::ImportDxfPath(const char* path)
     m_document->SetCommandFilePath(path);
     ShowFileProgress(LoadStringOr(kImportCaptionString, "Tessaly DXF Import"), path, "");
     // The job reads the whole file into a buffer of its own.
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return 0;
+        return SayUnreadable(path);
     m_source = path;
     const int result = RunWholeFile(in, &CKdImport::Run);
     SayReport();
@@ -177,9 +184,20 @@ void CKdImport::ReportNothing(const std::string& reason)
     m_report = "Nothing was imported from " + m_source + ": " + reason;
 }
 
+int CKdImport::SayUnreadable(const char* path)
+{
+    const int error = errno;
+    m_unreadable = true;
+    m_report = std::string(path) + " could not be read: "
+        + (error != 0 ? std::strerror(error) : "it cannot be opened") + ".";
+    SayReport();
+    return 0;
+}
+
 void CKdImport::SayReport()
 {
-    if (m_report.empty() || !m_document)
+    // A cancelled import keeps what it made and says nothing more.
+    if (m_report.empty() || !m_document || m_cancelled)
         return;
     // The progress window goes first: the message is the import's last word.
     m_pump.reset();
@@ -187,10 +205,10 @@ void CKdImport::SayReport()
         m_progress->DestroyWindow();
     CFrameContext& frame = GetFrameContext();
     const BOOL wasModal = frame.SetModalActive(TRUE);
-    AfxMessageBox(
-        m_report.c_str(), MB_OK | (m_nothing || m_refused ? MB_ICONWARNING : MB_ICONINFORMATION));
+    const bool failed = m_nothing || m_refused || m_unreadable;
+    AfxMessageBox(m_report.c_str(), MB_OK | (failed ? MB_ICONWARNING : MB_ICONINFORMATION));
     frame.SetModalActive(wasModal);
-    if (m_nothing || m_refused)
+    if (failed)
         m_document->SetCommandSucceeded(1);
 }
 

@@ -215,6 +215,9 @@ private:
     // The report of a file that gave nothing: "Nothing was imported from
     // <file>: <reason>".
     void ReportNothing(const std::string& reason);
+    // A named file that cannot be opened or read: says why ("<file> could
+    // not be read: <the system's reason>.") and answers 0.
+    int SayUnreadable(const char* path);
     // "its 3 entities are of kinds this program does not read (LWPOLYLINE
     // 2, MTEXT 1)." ("it holds no entity this program can make." when none
     // was skipped), and "3 entities of kinds this program does not read
@@ -233,6 +236,7 @@ private:
     std::string m_source = "the file";
     std::string m_report;
     bool m_nothing = false;
+    bool m_unreadable = false;
     // The document layers the making put entities on.
     std::array<bool, 256> m_usedLayers {};
     bool m_refused = false;

@@ -2,6 +2,7 @@
 #include "context/app_context.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
+#include "exchange/exchange_text.h"
 #include "exchange/export/kd_export.h"
 #include "exchange/import/kd_import.h"
 #include "exchange/progress_dlg.h"
@@ -14,6 +15,7 @@
 #include "ui/dialogs/xy_import_dlg.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -146,16 +148,19 @@ int CKdImport::ImportXyzPath(const char* path)
     if (!m_document || !path)
         return 0;
     StartProgress(LoadStringOr(kXyzCaptionString, "Tessaly XY Import"), path);
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return 0;
+        return SayUnreadable(path);
     std::ostringstream buffer;
     buffer << in.rdbuf();
     if (in.bad())
-        return 0;
+        return SayUnreadable(path);
+    m_source = path;
     const int result = RunXyz(buffer.str());
     if (!result && m_cancelled)
         m_document->SetCommandSucceeded(1);
+    SayReport();
     return result;
 }
 
@@ -170,7 +175,20 @@ int CKdImport::RunXyz(std::string_view bytes)
 {
     m_refused = false;
     m_cancelled = false;
+    m_nothing = false;
+    m_report.clear();
     m_created = 0;
+    // A list with a byte order mark is read as the text it marks (UTF-16
+    // too); one without that holds NUL bytes is no text this reads: every
+    // NUL would split a number.
+    std::string decoded;
+    if (DecodeMarkedText(bytes, &decoded))
+        bytes = decoded;
+    if (bytes.find('\0') != std::string_view::npos) {
+        ReportNothing("it is no coordinate list in text form (it holds NUL bytes, as UTF-16 text "
+                      "without its byte order mark or binary data does).");
+        return 0;
+    }
     const CAppContext& app = GetAppContext();
     const int createAs = app.xyImportCreateAs;
     const double s = app.xyImportPointSize;
@@ -248,6 +266,10 @@ int CKdImport::RunXyz(std::string_view bytes)
     flush();
     if (!std::isfinite(s)) {
         m_refused = true;
+        return 0;
+    }
+    if (shapes.empty()) {
+        ReportNothing("it holds no coordinates.");
         return 0;
     }
 

@@ -8,6 +8,8 @@
 //                                  numbers) with Open CASCADE's own
 //                                  writer (curves as 102 of 110 and 100
 //                                  under a 124) and prints its edges
+//   iges_occt_reader --write-splines FILE  writes two B-spline curves (126)
+//                                  and nothing else, and prints its edges
 //
 // kind is line, circle or other (a spline, as copious data becomes).
 #include <BRepAdaptor_Curve.hxx>
@@ -16,6 +18,9 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRep_Builder.hxx>
 #include <GC_MakeArcOfCircle.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <IGESControl_Controller.hxx>
 #include <IGESControl_Reader.hxx>
@@ -100,6 +105,30 @@ int Write(const char* path)
     return 0;
 }
 
+int WriteSplines(const char* path)
+{
+    TopoDS_Compound all;
+    BRep_Builder builder;
+    builder.MakeCompound(all);
+    for (int k = 0; k < 2; ++k) {
+        TColgp_Array1OfPnt points(1, 5);
+        for (int i = 1; i <= 5; ++i)
+            points.SetValue(i, gp_Pnt(2.0 * i, k * 10.0 + (i % 2 ? 0.0 : 3.0), 0.0));
+        const Handle(Geom_BSplineCurve) spline = GeomAPI_PointsToBSpline(points).Curve();
+        builder.Add(all, BRepBuilderAPI_MakeEdge(spline).Edge());
+    }
+    Interface_Static::SetIVal("write.iges.brep.mode", 0);
+    IGESControl_Writer writer("MM", 0);
+    writer.AddShape(all);
+    writer.ComputeModel();
+    if (!writer.Write(path)) {
+        std::printf("WRITE-FAILED\n");
+        return 1;
+    }
+    PrintEdges(all);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -109,8 +138,10 @@ int main(int argc, char** argv)
     Interface_Static::SetCVal("xstep.cascade.unit", "INCH");
     if (argc == 3 && std::strcmp(argv[1], "--write") == 0)
         return Write(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--write-splines") == 0)
+        return WriteSplines(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: iges_occt_reader [--write] FILE\n");
+        std::fprintf(stderr, "usage: iges_occt_reader [--write | --write-splines] FILE\n");
         return 2;
     }
     return Read(argv[1]);
