@@ -12,18 +12,24 @@
 #include "platform/printer_selection.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSize>
 #include <QPainter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -159,17 +165,22 @@ protected:
             ADD_FAILURE() << "told: " << request.text.GetString();
     }
     // Runs File > Print... from the menu; `look` (when given) sees the
-    // Print dialog before OK is pressed as a person presses it; the file's
-    // name is typed; waits for the job to end.
-    void PrintThroughMenu(const QString& path, std::function<void(QWidget*)> look = {})
+    // Print dialog before OK is pressed as a person presses it (or, `enter`
+    // set, Enter is typed); the file's name is typed; waits for the job to
+    // end.
+    void PrintThroughMenu(
+        const QString& path, std::function<void(QWidget*)> look = {}, bool enter = false)
     {
         int shown = 0;
         test_support::WhenModalShown(
             "Tessaly Print Command",
-            [look](QWidget* w) {
+            [look, enter](QWidget* w) {
                 if (look)
                     look(w);
-                test_support::UserPressButton(test_support::ButtonOf(w, "OK"));
+                if (enter)
+                    test_support::UserKey(w, Qt::Key_Return);
+                else
+                    test_support::UserPressButton(test_support::ButtonOf(w, "OK"));
             },
             &shown);
         const QString folder = QDir::currentPath();
@@ -703,16 +714,22 @@ TEST_F(PrintWindow, DialogOpensOnAllPanelsAfterAOnePanelPrint)
     EXPECT_EQ(Pages(second), 9);
 }
 
-// A new drawing with a line inside its page's margins from near the top an
-// inch down: the
-// Print dialog says one panel, one page prints, Print Preview shows one
-// page, and the line is on the sheet near its top (not a panel down).
-TEST_F(PrintWindow, DrawingNearThePageTopPrintsOnOnePage)
+// A new drawing with a line from near its page's top an inch down: inside
+// the page's margins, and starting in the top margin; the PDF back end's
+// paper need not be the page's size (A4 under an 11 x 8.5 page leaves the
+// first case in the sheet's margin too). The Print dialog says one panel,
+// one page prints, Print Preview shows one page, and the line is on the
+// sheet near its top (not a panel down).
+class DrawingNearTheTop : public PrintWindow, public ::testing::WithParamInterface<double> { };
+
+TEST_P(DrawingNearTheTop, PrintsOnOnePage)
 {
     if (!Have("pdfinfo") || !Have("pdftoppm"))
         GTEST_SKIP() << "poppler-utils is not installed";
+    double w = 0, h = 0;
+    Paper(&w, &h);
     const double unit = doc->GetDrawingUnit();
-    const double top = doc->GetPageHeight() - 0.6;
+    const double top = doc->GetPageHeight() - GetParam();
     CPoint3D points[2]
         = { CPoint3D(0.6 * unit, top * unit, 0), CPoint3D(4 * unit, (top - 1) * unit, 0) };
     ASSERT_NE(NewEntity(kLineType, points, 2), 0);
@@ -728,19 +745,22 @@ TEST_F(PrintWindow, DrawingNearThePageTopPrintsOnOnePage)
         { "-r", "96", "-aaVector", "no", "-png", "-singlefile", path, dir.path() + "/top" });
     const QImage page = QImage(dir.path() + "/top.png").convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(page.isNull());
-    // The line's row: within the sheet's top inch, across from the left
-    // margin.
+    // The line's top (it starts a tenth of an inch right of the left
+    // margin): where it lies on the landscape sheet, the margin at least.
     int row = -1;
     for (int y = 0; y < page.height() && row < 0; ++y)
-        if (Dark(page, 48 + 96, y))
-            row = y;
-    EXPECT_GE(row, 40);
-    EXPECT_LE(row, 96);
+        for (int x = 44; x < 72 && row < 0; ++x)
+            if (Dark(page, x, y))
+                row = y;
+    EXPECT_NEAR(row, std::max(std::min(w, h) - top, 0.5) * 96, 3);
 
     CPrintPreviewWnd preview(view, frame);
     ASSERT_TRUE(preview.Create("PRINTPREVIEW", frame));
     EXPECT_EQ(preview.GetPageCount(), 1);
     preview.DestroyWindow();
 }
+
+// Inches from the page's top.
+INSTANTIATE_TEST_SUITE_P(Cases, DrawingNearTheTop, ::testing::Values(0.6, 0.2));
 
 } // namespace
