@@ -763,4 +763,137 @@ TEST_P(DrawingNearTheTop, PrintsOnOnePage)
 // Inches from the page's top.
 INSTANTIATE_TEST_SUITE_P(Cases, DrawingNearTheTop, ::testing::Values(0.6, 0.2));
 
+// Print Setup from the File menu is a page-setup dialog: the printer, the
+// paper sizes and the orientation. What OK takes is the paper the next
+// print is on, as pdfinfo reads it; the drawing's page follows it.
+struct PaperCase {
+    const char* name;
+    QPageSize::PageSizeId paper;
+    bool landscape;
+};
+
+void PrintTo(const PaperCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PrintSetupPaper : public PrintWindow, public ::testing::WithParamInterface<PaperCase> {
+protected:
+    // Picks `paper` and the orientation in the Print Setup dialog as a
+    // person does (the list by its keys, the orientation by a click) and
+    // ends it with `key` (Enter is OK, Esc Cancel).
+    static void Choose(QWidget* dialog, const PaperCase& c, Qt::Key key)
+    {
+        auto* list = dialog->findChild<QComboBox*>("paper");
+        ASSERT_TRUE(list);
+        const int index = list->findText(QPageSize(c.paper).name());
+        ASSERT_GE(index, 0) << QPageSize(c.paper).name().toStdString();
+        test_support::UserKeyInto(list, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            test_support::UserKey(list, Qt::Key_Down);
+        EXPECT_EQ(list->currentIndex(), index);
+        auto* turn = dialog->findChild<QRadioButton*>(c.landscape ? "landscape" : "portrait");
+        ASSERT_TRUE(turn);
+        test_support::UserPressButton(turn);
+        test_support::UserKey(dialog, key);
+    }
+    // The first page's size in points, from pdfinfo.
+    QSizeF PageSize(const QString& path)
+    {
+        const QString info = RunTool("pdfinfo", { path });
+        const auto m = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+) pts").match(info);
+        return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+    }
+    // A short line in the middle of the drawing's page.
+    void DrawMiddle()
+    {
+        const double unit = doc->GetDrawingUnit();
+        const double x = doc->GetPageWidth() / 2, y = doc->GetPageHeight() / 2;
+        CPoint3D points[2]
+            = { CPoint3D((x - 1) * unit, y * unit, 0), CPoint3D((x + 1) * unit, y * unit, 0) };
+        ASSERT_NE(NewEntity(kLineType, points, 2), 0);
+    }
+};
+
+TEST_P(PrintSetupPaper, OkPrintsOnThePaperChosen)
+{
+    if (!Have("pdfinfo"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const PaperCase& c = GetParam();
+    int shown = 0;
+    bool offered = false;
+    test_support::WhenModalShown(
+        "Print Setup",
+        [&c, &offered](QWidget* w) {
+            // Paper and orientation, no pages or copies.
+            auto* list = w->findChild<QComboBox*>("paper");
+            offered = list && w->findChild<QComboBox*>("printer")
+                && list->findText(QPageSize(QPageSize::Letter).name()) >= 0
+                && list->findText(QPageSize(QPageSize::Legal).name()) >= 0
+                && list->findText(QPageSize(QPageSize::A4).name()) >= 0
+                && list->findText(QPageSize(QPageSize::A3).name()) >= 0
+                && !test_support::ButtonOf(w, "Print") && w->findChildren<QSpinBox*>().isEmpty();
+            Choose(w, c, Qt::Key_Return);
+        },
+        &shown);
+    Command(57606);
+    for (int i = 0; i < 50 && shown == 0; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::processEvents();
+    ASSERT_EQ(shown, 1);
+    EXPECT_TRUE(offered);
+    const QSizeF inches = QPageSize(c.paper).size(QPageSize::Inch);
+    const double w = c.landscape ? inches.height() : inches.width();
+    const double h = c.landscape ? inches.width() : inches.height();
+    EXPECT_NEAR(doc->GetPageWidth(), w, 0.01);
+    EXPECT_NEAR(doc->GetPageHeight(), h, 0.01);
+
+    DrawMiddle();
+    const QString path = dir.path() + "/" + c.name + ".pdf";
+    PrintThroughMenu(path);
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(Pages(path), 1);
+    const QSizeF points = PageSize(path);
+    EXPECT_NEAR(points.width(), w * 72, 1.5);
+    EXPECT_NEAR(points.height(), h * 72, 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintSetupPaper,
+    ::testing::Values(PaperCase { "LetterPortrait", QPageSize::Letter, false },
+        PaperCase { "A4Landscape", QPageSize::A4, true },
+        PaperCase { "A3Portrait", QPageSize::A3, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Cancel in Print Setup, after choosing another paper and orientation,
+// changes nothing: the drawing's page, and the paper the next print is on.
+TEST_F(PrintSetupPaper, CancelChangesNothing)
+{
+    if (!Have("pdfinfo"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const double pageWidth = doc->GetPageWidth(), pageHeight = doc->GetPageHeight();
+    const int orientation = doc->GetPaperOrientation();
+    DrawMiddle();
+    const QString before = dir.path() + "/before.pdf";
+    PrintThroughMenu(before);
+    ASSERT_TRUE(QFile::exists(before));
+
+    int shown = 0;
+    const PaperCase other { "Other", QPageSize::A3, doc->GetPaperOrientation() != 2 };
+    test_support::WhenModalShown(
+        "Print Setup", [&other](QWidget* w) { Choose(w, other, Qt::Key_Escape); }, &shown);
+    Command(57606);
+    for (int i = 0; i < 50 && shown == 0; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::processEvents();
+    ASSERT_EQ(shown, 1);
+    EXPECT_DOUBLE_EQ(doc->GetPageWidth(), pageWidth);
+    EXPECT_DOUBLE_EQ(doc->GetPageHeight(), pageHeight);
+    EXPECT_EQ(doc->GetPaperOrientation(), orientation);
+
+    const QString after = dir.path() + "/after.pdf";
+    PrintThroughMenu(after);
+    ASSERT_TRUE(QFile::exists(after));
+    EXPECT_EQ(PageSize(after), PageSize(before));
+}
+
 } // namespace
