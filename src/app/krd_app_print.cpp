@@ -478,7 +478,9 @@ void CKrdApp::RunPrintCommand(CKrdDoc& document)
 
     CFrameContext& frame = GetFrameContext();
     const BOOL was = frame.SetModalActive(TRUE);
+    m_printDialogOpen = TRUE;
     const int result = dialog.DoModal();
+    m_printDialogOpen = FALSE;
     frame.SetModalActive(was);
     if (result == IDOK) {
         TakePrintDialog(v, m_printWorking, m_printJob);

@@ -204,6 +204,10 @@ BOOL CDialog::Build(CWnd* parent, const DialogTemplate* given)
         FocusFirstControl();
     if (FromHandle(self) != this)
         return FALSE;
+    // A modal dialog is modal from its first showing: Qt takes a window's
+    // modality only as it is shown.
+    if (m_modal)
+        GetWidget()->setWindowModality(Qt::ApplicationModal);
     if (!m_ended && (m_modal || (t.style & WS_VISIBLE)))
         ShowWindow(SW_SHOW);
     return TRUE;

@@ -896,4 +896,44 @@ TEST_F(PrintSetupPaper, CancelChangesNothing)
     EXPECT_EQ(PageSize(after), PageSize(before));
 }
 
+// The Print dialog is modal: File > Print... again while it is up opens no
+// second one; Enter is OK, and the drawing prints.
+TEST_F(PrintWindow, PrintDialogIsModalAndEnterIsOk)
+{
+    if (!Have("pdfinfo"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    DrawAcross(0.5, 0.5);
+    bool modal = false;
+    int open = 0;
+    const QString path = dir.path() + "/enter.pdf";
+    PrintThroughMenu(
+        path,
+        [this, &modal, &open](QWidget* w) {
+            modal = QApplication::activeModalWidget() == w;
+            // Any other window that opens over this one (a second Print
+            // dialog, or Print Setup for an Enter that pressed another
+            // button) is counted and closed.
+            auto* watch = new QTimer(w);
+            QObject::connect(watch, &QTimer::timeout, w, [w, &open] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top != w && top->isVisible()
+                        && (top->windowTitle() == w->windowTitle()
+                            || top->windowTitle() == "Print Setup")) {
+                        ++open;
+                        top->close();
+                    }
+            });
+            watch->start(300);
+            Command(10017);
+            test_support::LetTheLoopRun();
+            for (QWidget* top : QApplication::topLevelWidgets())
+                open += top->isVisible() && top->windowTitle() == w->windowTitle();
+        },
+        true);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(open, 1);
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(Pages(path), 1);
+}
+
 } // namespace

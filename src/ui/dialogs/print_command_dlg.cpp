@@ -412,7 +412,10 @@ BOOL CPrintCommandDlg::OnInitDialog()
     OnClicked(kSelectPanel, [this] { OnSelectPanel(); });
     OnClicked(kPrintToFile, [this] { v.printToFile = !v.printToFile; });
     OnClicked(kPreviewDrawing, [this] { OnPreviewDrawing(); });
-    return TRUE;
+    // The keyboard starts on OK, so that Enter prints (on the first button,
+    // Printer Setup, it would press that).
+    GotoDlgCtrl(GetDlgItem(IDOK));
+    return FALSE;
 }
 
 void CPrintCommandDlg::DoDataExchange(CDataExchange* dx)
