@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -530,7 +532,8 @@ void PrintTo(const DialogPreviewCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class DialogPreview : public PrintWindow, public ::testing::WithParamInterface<DialogPreviewCase> {
+// The Print dialog's preview and the drawing's place in it.
+class PreviewWindow : public PrintWindow {
 protected:
     // The preview control: the dialog's largest button.
     static QWidget* PreviewOf(QWidget* dialog)
@@ -563,6 +566,9 @@ protected:
         return box;
     }
 };
+
+class DialogPreview : public PreviewWindow,
+                      public ::testing::WithParamInterface<DialogPreviewCase> { };
 
 TEST_P(DialogPreview, ShowsTheDrawing)
 {
@@ -935,5 +941,67 @@ TEST_F(PrintWindow, PrintDialogIsModalAndEnterIsOk)
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_EQ(Pages(path), 1);
 }
+
+// Ctrl+P shows the Print dialog (the printer, the panels, the copies)
+// before anything prints: Cancel there prints nothing and asks no file; OK
+// prints the drawing.
+class CtrlP : public PrintWindow, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(CtrlP, ShowsThePrintDialogFirst)
+{
+    if (!Have("pdfinfo"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const bool ok = GetParam();
+    DrawAcross(0.5, 0.5);
+    // A file dialog that comes up is counted; one that is not answered is
+    // cancelled.
+    int asked = 0;
+    QTimer files;
+    QObject::connect(&files, &QTimer::timeout, [&asked] {
+        if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            ++asked;
+            d->reject();
+        }
+    });
+    int shown = 0;
+    bool printer = false;
+    test_support::WhenModalShown(
+        "Tessaly Print Command",
+        [ok, &printer](QWidget* w) {
+            printer = test_support::ButtonOf(w, "&Printer Setup...")
+                && test_support::ButtonOf(w, "Cancel") && !w->findChildren<QLineEdit*>().isEmpty();
+            test_support::UserPressButton(test_support::ButtonOf(w, ok ? "OK" : "Cancel"));
+        },
+        &shown);
+    const QString path = dir.path() + "/key.pdf";
+    const QString folder = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    if (ok)
+        test_support::WhenFileDialogShownType(QFileInfo(path).fileName(), &asked);
+    else
+        files.start(200);
+    Key(Qt::Key_P, Qt::ControlModifier);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < (ok ? 20000 : 1500)) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (ok && QFile::exists(path) && doc->GetCurrentCommand() == 10000 && !app->IsPrinting())
+            break;
+    }
+    QApplication::processEvents();
+    QDir::setCurrent(folder);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(printer) << "the printer, Printer Setup and the copies";
+    EXPECT_EQ(asked, ok ? 1 : 0);
+    EXPECT_EQ(QFile::exists(path), ok);
+    if (ok) {
+        EXPECT_EQ(Pages(path), 1);
+    }
+    EXPECT_EQ(doc->GetCurrentCommand(), 10000);
+    EXPECT_FALSE(app->IsPrinting());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CtrlP, ::testing::Values(true, false),
+    [](const auto& info) { return std::string(info.param ? "Ok" : "Cancel"); });
 
 } // namespace
