@@ -379,6 +379,15 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+void CDialog::OnKeyDown(UINT key, UINT repeat, UINT flags)
+{
+    // Enter and Esc typed with no control focused (a click on the dialog's
+    // face took the keyboard) are the dialog's still.
+    if ((key == VK_ESCAPE || key == VK_RETURN) && HandleDialogKey(key, nullptr))
+        return;
+    CWnd::OnKeyDown(key, repeat, flags);
+}
+
 void CDialog::OnClose()
 {
     SendMessage(WM_COMMAND, MAKEWPARAM(WORD(IDCANCEL), WORD(BN_CLICKED)), 0);

@@ -1004,4 +1004,142 @@ TEST_P(CtrlP, ShowsThePrintDialogFirst)
 INSTANTIATE_TEST_SUITE_P(Answers, CtrlP, ::testing::Values(true, false),
     [](const auto& info) { return std::string(info.param ? "Ok" : "Cancel"); });
 
+// The mouse in the Print dialog's preview, as a person uses it: a drag
+// moves the drawing on the sheet, a drag of its corner scales it; the pages
+// printed show where it went.
+class PreviewMouse : public PreviewWindow {
+protected:
+    // The dark pixel nearest the sheet's top-left corner along the
+    // diagonal's start, and the rightmost dark pixel, on the first page.
+    static QPoint FirstDark(const QImage& page)
+    {
+        for (int d = 0; d < page.width() + page.height(); ++d)
+            for (int x = 0; x <= d; ++x)
+                if (Dark(page, x, d - x))
+                    return QPoint(x, d - x);
+        return QPoint(-1, -1);
+    }
+    static int RightmostDark(const QImage& page)
+    {
+        for (int x = page.width() - 1; x >= 0; --x)
+            for (int y = 0; y < page.height(); ++y)
+                if (Dark(page, x, y))
+                    return x;
+        return -1;
+    }
+    QImage FirstPage(const QString& path)
+    {
+        const QString base = dir.path() + "/first";
+        RunTool("pdftoppm",
+            { "-f", "1", "-l", "1", "-r", "96", "-aaVector", "no", "-png", "-singlefile", path,
+                base });
+        return QImage(base + ".png").convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+TEST_F(PreviewMouse, DragMovesTheDrawingOnTheSheet)
+{
+    if (!Have("pdftoppm"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    DrawAcross(0.5, 0.5);
+    double w = 0, h = 0;
+    Paper(&w, &h);
+    double inchesPerPixel = 0;
+    const QPoint by(20, 12);
+    const QString path = dir.path() + "/moved.pdf";
+    PrintThroughMenu(path, [&](QWidget* dialog) {
+        QWidget* preview = PreviewOf(dialog);
+        ASSERT_NE(preview, nullptr);
+        // One sheet fills the preview less 15 pixels a side.
+        inchesPerPixel = std::max(w / (preview->width() - 30), h / (preview->height() - 30));
+        const QRect place
+            = GreyBox(preview->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        ASSERT_GT(place.width(), 10);
+        test_support::UserDrag(preview, place.center(), place.center() + by, 8);
+        QApplication::processEvents();
+        EXPECT_EQ(
+            GreyBox(preview->grab().toImage().convertToFormat(QImage::Format_RGB32)).topLeft(),
+            place.topLeft() + by);
+    });
+    ASSERT_TRUE(QFile::exists(path));
+    const QImage page = FirstPage(path);
+    ASSERT_FALSE(page.isNull());
+    // The diagonal began 0.6 inch in from the top-left corner.
+    const QPoint start = FirstDark(page);
+    EXPECT_NEAR(start.x(), (0.6 + by.x() * inchesPerPixel) * 96, 0.08 * 96);
+    EXPECT_NEAR(start.y(), (0.6 + by.y() * inchesPerPixel) * 96, 0.08 * 96);
+}
+
+TEST_F(PreviewMouse, CornerDragScalesTheDrawing)
+{
+    if (!Have("pdftoppm") || !Have("pdfinfo"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    double w = 0, h = 0;
+    Paper(&w, &h);
+    const double uw = w - 1.0;
+    DrawAcross(1.5, 0.5);
+    const QString path = dir.path() + "/scaled.pdf";
+    QString label;
+    PrintThroughMenu(path, [&](QWidget* dialog) {
+        QWidget* preview = PreviewOf(dialog);
+        ASSERT_NE(preview, nullptr);
+        const QRect place
+            = GreyBox(preview->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        ASSERT_GT(place.width(), 10);
+        // The lower right corner's handle to six tenths of the size.
+        const QPoint corner = place.bottomRight() - QPoint(1, 1);
+        const QPoint to(
+            place.left() + int(place.width() * 0.6), place.top() + int(place.height() * 0.6));
+        test_support::UserDrag(preview, corner, to, 10);
+        QApplication::processEvents();
+        label = LabelText(dialog, "Panel:");
+    });
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(label.toStdString(), "Panel: All (1 x 1)");
+    EXPECT_EQ(Pages(path), 1);
+    const QImage page = FirstPage(path);
+    ASSERT_FALSE(page.isNull());
+    // The diagonal from 0.6 inch across six tenths of 1.5 usable widths.
+    // (A preview pixel is some 0.05 inch of paper.)
+    EXPECT_NEAR(FirstDark(page).x(), 0.6 * 96, 6);
+    EXPECT_NEAR(RightmostDark(page), (0.6 + 0.6 * 1.5 * uw) * 96, 0.1 * 96);
+}
+
+// Select Panel ends with Esc (OK back as it was), and Esc then leaves the
+// dialog: nothing prints.
+TEST_F(PreviewMouse, EscEndsSelectPanelAndThenTheDialog)
+{
+    DrawAcross(1.5, 1.5);
+    int shown = 0;
+    bool greyed = false, back = false, picking = false;
+    test_support::WhenModalShown(
+        "Tessaly Print Command",
+        [&](QWidget* dialog) {
+            QAbstractButton* ok = test_support::ButtonOf(dialog, "OK");
+            ASSERT_TRUE(ok);
+            test_support::UserPressButton(test_support::ButtonOf(dialog, "Se&lect Panel..."));
+            greyed = !ok->isEnabled();
+            test_support::UserKey(dialog, Qt::Key_Escape);
+            back = ok->isEnabled() && dialog->isVisible();
+            // The next click on the preview picks nothing.
+            QWidget* preview = PreviewOf(dialog);
+            test_support::UserClick(
+                preview, QPoint(preview->width() * 2 / 3, preview->height() / 3));
+            picking = LabelText(dialog, "Panel:") != "Panel: All (2 x 2)";
+            test_support::UserKey(dialog, Qt::Key_Escape);
+        },
+        &shown);
+    Command(10017);
+    for (int i = 0; i < 50 && shown == 0; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    test_support::LetTheLoopRun();
+    ASSERT_EQ(shown, 1);
+    EXPECT_TRUE(greyed) << "OK waits for the panel";
+    EXPECT_TRUE(back) << "Esc ends the picking, not the dialog";
+    EXPECT_FALSE(picking) << "the click after Esc picks no panel";
+    EXPECT_EQ(doc->GetCurrentCommand(), 10000);
+    EXPECT_EQ(app->GetNextCommand(), 0);
+    EXPECT_FALSE(app->IsPrinting());
+}
+
 } // namespace
