@@ -146,8 +146,9 @@ void BM_PrintPageLoop(benchmark::State& state)
 }
 BENCHMARK(BM_PrintPageLoop)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// The yardstick: the same polylines, scaled into the same square, with a
-// one-pixel black pen.
+// The yardstick: the same polylines, scaled into the same square, with the
+// pen the program's printer context strokes a cosmetic pen with (one pixel,
+// round caps and joins), so that both write the same page.
 void BM_PrintQPdfWriter(benchmark::State& state)
 {
     PrintProgram& p = TheProgram();
@@ -160,7 +161,7 @@ void BM_PrintQPdfWriter(benchmark::State& state)
         writer.setPageLayout(QPageLayout(
             QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         QPainter painter(&writer);
-        painter.setPen(QPen(Qt::black, 1));
+        painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         std::vector<QPointF> points;
         for (const auto& shape : p.shapes) {
             points.clear();

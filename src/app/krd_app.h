@@ -334,6 +334,7 @@ public:
     int RunPrintSetup();
     void OnPrintSetup();
     void RunPrintCommand(CKrdDoc& document) override;
+    BOOL IsPrintDialogOpen() const override { return m_printDialogOpen; }
     PrintSettings* GetPrintWorkingCopy() override { return &m_printWorking; }
     PrintJobState* GetPrintJob() override { return &m_printJob; }
     void GetPrinterLines(CString& device, CString& port) const override;
@@ -416,6 +417,7 @@ private:
     PrintSettings m_printWorking;
     PrintJobState m_printJob;
     PrintSetupRunner m_printSetupRunner;
+    BOOL m_printDialogOpen = FALSE;
     // The start-up programs whose command 11999 is still to come.
     std::deque<StartupProgram> m_startupPrograms;
 };

@@ -274,6 +274,10 @@ void CKrdApp::GetPaperSize(CDC* dc, const DevMode* mode, float* height, float* w
             *height = float(dc->GetDeviceCaps(VERTSIZE) / 25.4);
             *width = float(dc->GetDeviceCaps(HORZSIZE) / 25.4);
         }
+    } else if (mode && mode->paperWidth > 0 && mode->paperLength > 0) {
+        // A paper of no standard code: its own size (tenths of a millimetre).
+        *height = float(mode->paperLength / 254.0);
+        *width = float(mode->paperWidth / 254.0);
     } else {
         *height = 0;
         *width = 0;
@@ -325,31 +329,33 @@ int CKrdApp::RunPrintSetup()
         setup = dialog.GetPrintSetup();
     }
     frame.SetModalActive(was);
-    if (result != IDOK && result != IDCANCEL)
+    // Cancel changes nothing: the printer, the paper and the drawing's page
+    // stay as they were.
+    if (result != IDOK)
         return result;
-    if (result == IDOK) {
-        DevNames names;
-        DevMode mode;
-        const CString device = setup.printerName.IsEmpty() ? CString("PDF") : setup.printerName;
-        if (GetNamedPrinter(device, &names, &mode)) {
-            TakePaper(setup, mode);
-            if (m_devMode)
-                mode.printQuality = m_devMode->printQuality;
-            m_devNames = names;
-            m_devMode = mode;
-        }
+    DevNames names;
+    DevMode mode;
+    const CString device = setup.printerName.IsEmpty() ? CString("PDF") : setup.printerName;
+    if (GetNamedPrinter(device, &names, &mode)) {
+        TakePaper(setup, mode);
+        if (m_devMode)
+            mode.printQuality = m_devMode->printQuality;
+        m_devNames = names;
+        m_devMode = mode;
     }
     CKrdDoc* document = GetCurrentDocument();
     if (m_devMode && document) {
         float height = 0, width = 0;
         GetPaperSize(nullptr, &*m_devMode, &height, &width);
-        document->SetPageSize(width, height);
+        if (width > 0 && height > 0)
+            document->SetPageSize(width, height);
+        // The drawing prints in the orientation chosen here.
         SetPrintOrientation(m_devMode->orientation);
+        document->SetPaperOrientation(m_devMode->orientation == DMORIENT_LANDSCAPE ? 2 : 1);
     }
     if (m_devNames && document)
         document->SetPrinterName(m_devNames->device);
-    if (result == IDOK)
-        NotifyPrinterChanged(TRUE);
+    NotifyPrinterChanged(TRUE);
     return result;
 }
 
@@ -472,7 +478,9 @@ void CKrdApp::RunPrintCommand(CKrdDoc& document)
 
     CFrameContext& frame = GetFrameContext();
     const BOOL was = frame.SetModalActive(TRUE);
+    m_printDialogOpen = TRUE;
     const int result = dialog.DoModal();
+    m_printDialogOpen = FALSE;
     frame.SetModalActive(was);
     if (result == IDOK) {
         TakePrintDialog(v, m_printWorking, m_printJob);

@@ -549,6 +549,8 @@ public:
     // the printer-changed notice. The plain instance prints nothing and has
     // no printer.
     virtual void RunPrintCommand(CKrdDoc& document) { (void)document; }
+    // While the Print dialog is up, another Print command waits for it.
+    virtual BOOL IsPrintDialogOpen() const { return FALSE; }
     virtual PrintSettings* GetPrintWorkingCopy() { return nullptr; }
     virtual PrintJobState* GetPrintJob() { return nullptr; }
     virtual BOOL CreateCurrentPrinterDC(CDC& dc, const CString& outputFile)

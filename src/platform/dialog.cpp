@@ -204,6 +204,10 @@ BOOL CDialog::Build(CWnd* parent, const DialogTemplate* given)
         FocusFirstControl();
     if (FromHandle(self) != this)
         return FALSE;
+    // A modal dialog is modal from its first showing: Qt takes a window's
+    // modality only as it is shown.
+    if (m_modal)
+        GetWidget()->setWindowModality(Qt::ApplicationModal);
     if (!m_ended && (m_modal || (t.style & WS_VISIBLE)))
         ShowWindow(SW_SHOW);
     return TRUE;
@@ -373,6 +377,15 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return CWnd::WindowProc(message, wParam, lParam);
     }
+}
+
+void CDialog::OnKeyDown(UINT key, UINT repeat, UINT flags)
+{
+    // Enter and Esc typed with no control focused (a click on the dialog's
+    // face took the keyboard) are the dialog's still.
+    if ((key == VK_ESCAPE || key == VK_RETURN) && HandleDialogKey(key, nullptr))
+        return;
+    CWnd::OnKeyDown(key, repeat, flags);
 }
 
 void CDialog::OnClose()

@@ -96,6 +96,8 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Closing the window is Cancel.
     void OnClose() override;
+    // Enter and Esc on the dialog itself: HandleDialogKey.
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
     void OnDestroy() override;
 
     UINT m_nIDHelp = 0; // the template id

@@ -5,10 +5,20 @@
 #include "platform/resources.h"
 #include "platform/wnd.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSizeF>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -49,6 +59,103 @@ void ReadPrinter(const QPrinter& printer, PrintSetup& setup)
     setup.resolution = printer.resolution();
 }
 
+// The name the page-setup dialog gives the PDF back end.
+constexpr const char* kPdfChoice = "PDF";
+
+// The papers a printer takes: a CUPS printer's own list, every standard
+// size for a PDF file.
+QList<QPageSize> PapersOf(const QString& printer)
+{
+    if (printer != kPdfChoice) {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
+        if (!info.isNull() && !info.supportedPageSizes().isEmpty())
+            return info.supportedPageSizes();
+    }
+    QList<QPageSize> papers;
+    for (int id = 0; id <= int(QPageSize::LastPageSize); ++id) {
+        const QPageSize size { QPageSize::PageSizeId(id) };
+        if (size.isValid() && id != int(QPageSize::Custom))
+            papers.push_back(size);
+    }
+    return papers;
+}
+
+// Print Setup: the printer, the paper and the orientation. OK takes them
+// into `setup`; Cancel leaves it as it was.
+int RunPageSetup(PrintSetup& setup, QWidget* owner)
+{
+    QDialog dialog(owner);
+    dialog.setWindowTitle("Print Setup");
+    dialog.setModal(true);
+    auto* printer = new QComboBox(&dialog);
+    printer->setObjectName("printer");
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+        printer->addItem(name);
+    printer->addItem(kPdfChoice);
+    const QString current
+        = setup.printerName.IsEmpty() ? QString(kPdfChoice) : ToQString(setup.printerName);
+    printer->setCurrentIndex(std::max(0, printer->findText(current)));
+
+    auto* paper = new QComboBox(&dialog);
+    paper->setObjectName("paper");
+    // The paper shown is the one chosen so far (portrait sizes, tenths of a
+    // millimetre), or the nearest a new printer has.
+    const QPageSize start(QSizeF(std::min(setup.paperWidth, setup.paperHeight) / 10.0,
+                              std::max(setup.paperWidth, setup.paperHeight) / 10.0),
+        QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    const auto fillPapers = [paper](const QString& name, const QPageSize& wanted) {
+        paper->clear();
+        int chosen = -1;
+        for (const QPageSize& size : PapersOf(name)) {
+            paper->addItem(size.name(), size.size(QPageSize::Millimeter));
+            if (chosen < 0 && size.isEquivalentTo(wanted))
+                chosen = paper->count() - 1;
+        }
+        paper->setCurrentIndex(std::max(0, chosen));
+    };
+    fillPapers(printer->currentText(), start);
+    QObject::connect(
+        printer, &QComboBox::currentTextChanged, paper, [paper, fillPapers](const QString& name) {
+            fillPapers(name,
+                QPageSize(paper->currentData().toSizeF(), QPageSize::Millimeter, QString(),
+                    QPageSize::FuzzyMatch));
+        });
+
+    auto* portrait = new QRadioButton("&Portrait", &dialog);
+    portrait->setObjectName("portrait");
+    auto* landscape = new QRadioButton("&Landscape", &dialog);
+    landscape->setObjectName("landscape");
+    (setup.landscape ? landscape : portrait)->setChecked(true);
+    auto* orientation = new QHBoxLayout;
+    orientation->addWidget(portrait);
+    orientation->addWidget(landscape);
+
+    auto* form = new QFormLayout;
+    form->addRow("P&rinter:", printer);
+    form->addRow("Pape&r size:", paper);
+    form->addRow("Orientation:", orientation);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    printer->setFocus();
+
+    if (dialog.exec() != QDialog::Accepted)
+        return IDCANCEL;
+    const QString chosen = printer->currentText();
+    setup.printerName = chosen == kPdfChoice ? CString() : FromQString(chosen);
+    const QSizeF mm = paper->currentData().toSizeF();
+    if (mm.width() > 0 && mm.height() > 0) {
+        setup.paperWidth = int(std::lround(std::min(mm.width(), mm.height()) * 10));
+        setup.paperHeight = int(std::lround(std::max(mm.width(), mm.height()) * 10));
+    }
+    setup.landscape = landscape->isChecked();
+    return IDOK;
+}
+
 } // namespace
 
 void InstallQtPrinters()
@@ -74,6 +181,11 @@ BOOL CPrintDialog::GetDefaults()
 
 int CPrintDialog::DoModal()
 {
+    CWnd* owner = m_parent ? m_parent : CWnd::FromHandle(m_pd.hwndOwner);
+    QWidget* ownerWidget = owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr;
+    // Print Setup chooses the printer and the paper, not the pages.
+    if (m_pd.Flags & PD_PRINTSETUP)
+        return RunPageSetup(m_setup, ownerWidget);
     QPrinter printer(QPrinter::HighResolution);
     if (!m_setup.printerName.IsEmpty())
         printer.setPrinterName(ToQString(m_setup.printerName));
@@ -91,19 +203,14 @@ int CPrintDialog::DoModal()
             QPageLayout::Millimeter));
     printer.setCopyCount(std::max<int>(1, m_pd.nCopies));
 
-    CWnd* owner = m_parent ? m_parent : CWnd::FromHandle(m_pd.hwndOwner);
-    QPrintDialog dialog(
-        &printer, owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr);
+    QPrintDialog dialog(&printer, ownerWidget);
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile;
-    const bool setupOnly = m_pd.Flags & PD_PRINTSETUP;
-    if (!setupOnly && !(m_pd.Flags & PD_NOPAGENUMS))
+    if (!(m_pd.Flags & PD_NOPAGENUMS))
         options |= QAbstractPrintDialog::PrintPageRange;
-    if (!setupOnly && !(m_pd.Flags & PD_NOSELECTION))
+    if (!(m_pd.Flags & PD_NOSELECTION))
         options |= QAbstractPrintDialog::PrintSelection;
     dialog.setOptions(options);
     dialog.setMinMax(m_pd.nMinPage, m_pd.nMaxPage);
-    if (setupOnly)
-        dialog.setWindowTitle("Print Setup");
     if (dialog.exec() != QDialog::Accepted)
         return IDCANCEL;
 

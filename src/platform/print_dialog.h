@@ -1,6 +1,7 @@
 // The print and print set-up dialogs: Qt's print dialog choosing a printer
-// (or a PDF file when there is none), its paper and the pages, handed on as
-// a PrintSetup for CDC::CreatePrinterDC.
+// (or a PDF file when there is none), its paper and the pages; Print Setup
+// (set-up only) a page-setup dialog choosing the printer, the paper and the
+// orientation. Either is handed on as a PrintSetup for CDC::CreatePrinterDC.
 #pragma once
 
 #include "platform/dc.h"

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr WORD kPrintCommand = 10003;
+constexpr WORD kPrintDialogCommand = 10017; // Print...
 constexpr WORD kPrintPreviewCommand = 10416;
 constexpr WORD kFilePrint = 57607;
 constexpr WORD kFramePrintPreview = 57609;
@@ -258,9 +259,14 @@ void CKrdView::OnFilePrint()
     if (!m_document || app.IsPrinting())
         return;
     CKrdDoc& document = *m_document;
-    if (document.GetCurrentCommand() != kPrintCommand
-        && !app.StartCommand(document, kPrintCommand, kOrdinaryStart))
+    // The job prints once the Print dialog has settled it (its OK starts
+    // Print, which comes here); the print command reached another way (Ctrl+P)
+    // shows that dialog first, where the user may cancel.
+    if (document.GetCurrentCommand() != kPrintCommand) {
+        if (CWnd* main = AfxGetMainWnd())
+            main->SendMessage(WM_COMMAND, MAKEWPARAM(kPrintDialogCommand, 1));
         return;
+    }
     const PrintSettings* s = app.GetPrintWorkingCopy();
     const PrintJobState* job = app.GetPrintJob();
     CString outputFile;

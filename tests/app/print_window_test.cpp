@@ -12,19 +12,27 @@
 #include "platform/printer_selection.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSize>
 #include <QPainter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -159,17 +167,22 @@ protected:
             ADD_FAILURE() << "told: " << request.text.GetString();
     }
     // Runs File > Print... from the menu; `look` (when given) sees the
-    // Print dialog before OK is pressed as a person presses it; the file's
-    // name is typed; waits for the job to end.
-    void PrintThroughMenu(const QString& path, std::function<void(QWidget*)> look = {})
+    // Print dialog before OK is pressed as a person presses it (or, `enter`
+    // set, Enter is typed); the file's name is typed; waits for the job to
+    // end.
+    void PrintThroughMenu(
+        const QString& path, std::function<void(QWidget*)> look = {}, bool enter = false)
     {
         int shown = 0;
         test_support::WhenModalShown(
             "Tessaly Print Command",
-            [look](QWidget* w) {
+            [look, enter](QWidget* w) {
                 if (look)
                     look(w);
-                test_support::UserPressButton(test_support::ButtonOf(w, "OK"));
+                if (enter)
+                    test_support::UserKey(w, Qt::Key_Return);
+                else
+                    test_support::UserPressButton(test_support::ButtonOf(w, "OK"));
             },
             &shown);
         const QString folder = QDir::currentPath();
@@ -519,7 +532,8 @@ void PrintTo(const DialogPreviewCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class DialogPreview : public PrintWindow, public ::testing::WithParamInterface<DialogPreviewCase> {
+// The Print dialog's preview and the drawing's place in it.
+class PreviewWindow : public PrintWindow {
 protected:
     // The preview control: the dialog's largest button.
     static QWidget* PreviewOf(QWidget* dialog)
@@ -552,6 +566,9 @@ protected:
         return box;
     }
 };
+
+class DialogPreview : public PreviewWindow,
+                      public ::testing::WithParamInterface<DialogPreviewCase> { };
 
 TEST_P(DialogPreview, ShowsTheDrawing)
 {
@@ -703,16 +720,22 @@ TEST_F(PrintWindow, DialogOpensOnAllPanelsAfterAOnePanelPrint)
     EXPECT_EQ(Pages(second), 9);
 }
 
-// A new drawing with a line inside its page's margins from near the top an
-// inch down: the
-// Print dialog says one panel, one page prints, Print Preview shows one
-// page, and the line is on the sheet near its top (not a panel down).
-TEST_F(PrintWindow, DrawingNearThePageTopPrintsOnOnePage)
+// A new drawing with a line from near its page's top an inch down: inside
+// the page's margins, and starting in the top margin; the PDF back end's
+// paper need not be the page's size (A4 under an 11 x 8.5 page leaves the
+// first case in the sheet's margin too). The Print dialog says one panel,
+// one page prints, Print Preview shows one page, and the line is on the
+// sheet near its top (not a panel down).
+class DrawingNearTheTop : public PrintWindow, public ::testing::WithParamInterface<double> { };
+
+TEST_P(DrawingNearTheTop, PrintsOnOnePage)
 {
     if (!Have("pdfinfo") || !Have("pdftoppm"))
         GTEST_SKIP() << "poppler-utils is not installed";
+    double w = 0, h = 0;
+    Paper(&w, &h);
     const double unit = doc->GetDrawingUnit();
-    const double top = doc->GetPageHeight() - 0.6;
+    const double top = doc->GetPageHeight() - GetParam();
     CPoint3D points[2]
         = { CPoint3D(0.6 * unit, top * unit, 0), CPoint3D(4 * unit, (top - 1) * unit, 0) };
     ASSERT_NE(NewEntity(kLineType, points, 2), 0);
@@ -728,19 +751,395 @@ TEST_F(PrintWindow, DrawingNearThePageTopPrintsOnOnePage)
         { "-r", "96", "-aaVector", "no", "-png", "-singlefile", path, dir.path() + "/top" });
     const QImage page = QImage(dir.path() + "/top.png").convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(page.isNull());
-    // The line's row: within the sheet's top inch, across from the left
-    // margin.
+    // The line's top (it starts a tenth of an inch right of the left
+    // margin): where it lies on the landscape sheet, the margin at least.
     int row = -1;
     for (int y = 0; y < page.height() && row < 0; ++y)
-        if (Dark(page, 48 + 96, y))
-            row = y;
-    EXPECT_GE(row, 40);
-    EXPECT_LE(row, 96);
+        for (int x = 44; x < 72 && row < 0; ++x)
+            if (Dark(page, x, y))
+                row = y;
+    EXPECT_NEAR(row, std::max(std::min(w, h) - top, 0.5) * 96, 3);
 
     CPrintPreviewWnd preview(view, frame);
     ASSERT_TRUE(preview.Create("PRINTPREVIEW", frame));
     EXPECT_EQ(preview.GetPageCount(), 1);
     preview.DestroyWindow();
+}
+
+// Inches from the page's top.
+INSTANTIATE_TEST_SUITE_P(Cases, DrawingNearTheTop, ::testing::Values(0.6, 0.2));
+
+// Print Setup from the File menu is a page-setup dialog: the printer, the
+// paper sizes and the orientation. What OK takes is the paper the next
+// print is on, as pdfinfo reads it; the drawing's page follows it.
+struct PaperCase {
+    const char* name;
+    QPageSize::PageSizeId paper;
+    bool landscape;
+};
+
+void PrintTo(const PaperCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PrintSetupPaper : public PrintWindow, public ::testing::WithParamInterface<PaperCase> {
+protected:
+    // Picks `paper` and the orientation in the Print Setup dialog as a
+    // person does (the list by its keys, the orientation by a click) and
+    // ends it with `key` (Enter is OK, Esc Cancel).
+    static void Choose(QWidget* dialog, const PaperCase& c, Qt::Key key)
+    {
+        auto* list = dialog->findChild<QComboBox*>("paper");
+        ASSERT_TRUE(list);
+        const int index = list->findText(QPageSize(c.paper).name());
+        ASSERT_GE(index, 0) << QPageSize(c.paper).name().toStdString();
+        test_support::UserKeyInto(list, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            test_support::UserKey(list, Qt::Key_Down);
+        EXPECT_EQ(list->currentIndex(), index);
+        auto* turn = dialog->findChild<QRadioButton*>(c.landscape ? "landscape" : "portrait");
+        ASSERT_TRUE(turn);
+        test_support::UserPressButton(turn);
+        test_support::UserKey(dialog, key);
+    }
+    // The first page's size in points, from pdfinfo.
+    QSizeF PageSize(const QString& path)
+    {
+        const QString info = RunTool("pdfinfo", { path });
+        const auto m = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+) pts").match(info);
+        return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+    }
+    // A short line in the middle of the drawing's page.
+    void DrawMiddle()
+    {
+        const double unit = doc->GetDrawingUnit();
+        const double x = doc->GetPageWidth() / 2, y = doc->GetPageHeight() / 2;
+        CPoint3D points[2]
+            = { CPoint3D((x - 1) * unit, y * unit, 0), CPoint3D((x + 1) * unit, y * unit, 0) };
+        ASSERT_NE(NewEntity(kLineType, points, 2), 0);
+    }
+};
+
+TEST_P(PrintSetupPaper, OkPrintsOnThePaperChosen)
+{
+    if (!Have("pdfinfo"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const PaperCase& c = GetParam();
+    int shown = 0;
+    bool offered = false;
+    test_support::WhenModalShown(
+        "Print Setup",
+        [&c, &offered](QWidget* w) {
+            // Paper and orientation, no pages or copies.
+            auto* list = w->findChild<QComboBox*>("paper");
+            offered = list && w->findChild<QComboBox*>("printer")
+                && list->findText(QPageSize(QPageSize::Letter).name()) >= 0
+                && list->findText(QPageSize(QPageSize::Legal).name()) >= 0
+                && list->findText(QPageSize(QPageSize::A4).name()) >= 0
+                && list->findText(QPageSize(QPageSize::A3).name()) >= 0
+                && !test_support::ButtonOf(w, "Print") && w->findChildren<QSpinBox*>().isEmpty();
+            Choose(w, c, Qt::Key_Return);
+        },
+        &shown);
+    Command(57606);
+    for (int i = 0; i < 50 && shown == 0; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::processEvents();
+    ASSERT_EQ(shown, 1);
+    EXPECT_TRUE(offered);
+    const QSizeF inches = QPageSize(c.paper).size(QPageSize::Inch);
+    const double w = c.landscape ? inches.height() : inches.width();
+    const double h = c.landscape ? inches.width() : inches.height();
+    EXPECT_NEAR(doc->GetPageWidth(), w, 0.01);
+    EXPECT_NEAR(doc->GetPageHeight(), h, 0.01);
+
+    DrawMiddle();
+    const QString path = dir.path() + "/" + c.name + ".pdf";
+    PrintThroughMenu(path);
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(Pages(path), 1);
+    const QSizeF points = PageSize(path);
+    EXPECT_NEAR(points.width(), w * 72, 1.5);
+    EXPECT_NEAR(points.height(), h * 72, 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintSetupPaper,
+    ::testing::Values(PaperCase { "LetterPortrait", QPageSize::Letter, false },
+        PaperCase { "A4Landscape", QPageSize::A4, true },
+        PaperCase { "A3Portrait", QPageSize::A3, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Cancel in Print Setup, after choosing another paper and orientation,
+// changes nothing: the drawing's page, and the paper the next print is on.
+TEST_F(PrintSetupPaper, CancelChangesNothing)
+{
+    if (!Have("pdfinfo"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const double pageWidth = doc->GetPageWidth(), pageHeight = doc->GetPageHeight();
+    const int orientation = doc->GetPaperOrientation();
+    DrawMiddle();
+    const QString before = dir.path() + "/before.pdf";
+    PrintThroughMenu(before);
+    ASSERT_TRUE(QFile::exists(before));
+
+    int shown = 0;
+    const PaperCase other { "Other", QPageSize::A3, doc->GetPaperOrientation() != 2 };
+    test_support::WhenModalShown(
+        "Print Setup", [&other](QWidget* w) { Choose(w, other, Qt::Key_Escape); }, &shown);
+    Command(57606);
+    for (int i = 0; i < 50 && shown == 0; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::processEvents();
+    ASSERT_EQ(shown, 1);
+    EXPECT_DOUBLE_EQ(doc->GetPageWidth(), pageWidth);
+    EXPECT_DOUBLE_EQ(doc->GetPageHeight(), pageHeight);
+    EXPECT_EQ(doc->GetPaperOrientation(), orientation);
+
+    const QString after = dir.path() + "/after.pdf";
+    PrintThroughMenu(after);
+    ASSERT_TRUE(QFile::exists(after));
+    EXPECT_EQ(PageSize(after), PageSize(before));
+}
+
+// The Print dialog is modal: File > Print... again while it is up opens no
+// second one; Enter is OK, and the drawing prints.
+TEST_F(PrintWindow, PrintDialogIsModalAndEnterIsOk)
+{
+    if (!Have("pdfinfo"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    DrawAcross(0.5, 0.5);
+    bool modal = false;
+    int open = 0;
+    const QString path = dir.path() + "/enter.pdf";
+    PrintThroughMenu(
+        path,
+        [this, &modal, &open](QWidget* w) {
+            modal = QApplication::activeModalWidget() == w;
+            // Any other window that opens over this one (a second Print
+            // dialog, or Print Setup for an Enter that pressed another
+            // button) is counted and closed.
+            auto* watch = new QTimer(w);
+            QObject::connect(watch, &QTimer::timeout, w, [w, &open] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top != w && top->isVisible()
+                        && (top->windowTitle() == w->windowTitle()
+                            || top->windowTitle() == "Print Setup")) {
+                        ++open;
+                        top->close();
+                    }
+            });
+            watch->start(300);
+            Command(10017);
+            test_support::LetTheLoopRun();
+            for (QWidget* top : QApplication::topLevelWidgets())
+                open += top->isVisible() && top->windowTitle() == w->windowTitle();
+        },
+        true);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(open, 1);
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(Pages(path), 1);
+}
+
+// Ctrl+P shows the Print dialog (the printer, the panels, the copies)
+// before anything prints: Cancel there prints nothing and asks no file; OK
+// prints the drawing.
+class CtrlP : public PrintWindow, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(CtrlP, ShowsThePrintDialogFirst)
+{
+    if (!Have("pdfinfo"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const bool ok = GetParam();
+    DrawAcross(0.5, 0.5);
+    // A file dialog that comes up is counted; one that is not answered is
+    // cancelled.
+    int asked = 0;
+    QTimer files;
+    QObject::connect(&files, &QTimer::timeout, [&asked] {
+        if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            ++asked;
+            d->reject();
+        }
+    });
+    int shown = 0;
+    bool printer = false;
+    test_support::WhenModalShown(
+        "Tessaly Print Command",
+        [ok, &printer](QWidget* w) {
+            printer = test_support::ButtonOf(w, "&Printer Setup...")
+                && test_support::ButtonOf(w, "Cancel") && !w->findChildren<QLineEdit*>().isEmpty();
+            test_support::UserPressButton(test_support::ButtonOf(w, ok ? "OK" : "Cancel"));
+        },
+        &shown);
+    const QString path = dir.path() + "/key.pdf";
+    const QString folder = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    if (ok)
+        test_support::WhenFileDialogShownType(QFileInfo(path).fileName(), &asked);
+    else
+        files.start(200);
+    Key(Qt::Key_P, Qt::ControlModifier);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < (ok ? 20000 : 1500)) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (ok && QFile::exists(path) && doc->GetCurrentCommand() == 10000 && !app->IsPrinting())
+            break;
+    }
+    QApplication::processEvents();
+    QDir::setCurrent(folder);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(printer) << "the printer, Printer Setup and the copies";
+    EXPECT_EQ(asked, ok ? 1 : 0);
+    EXPECT_EQ(QFile::exists(path), ok);
+    if (ok) {
+        EXPECT_EQ(Pages(path), 1);
+    }
+    EXPECT_EQ(doc->GetCurrentCommand(), 10000);
+    EXPECT_FALSE(app->IsPrinting());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CtrlP, ::testing::Values(true, false),
+    [](const auto& info) { return std::string(info.param ? "Ok" : "Cancel"); });
+
+// The mouse in the Print dialog's preview, as a person uses it: a drag
+// moves the drawing on the sheet, a drag of its corner scales it; the pages
+// printed show where it went.
+class PreviewMouse : public PreviewWindow {
+protected:
+    // The dark pixel nearest the sheet's top-left corner along the
+    // diagonal's start, and the rightmost dark pixel, on the first page.
+    static QPoint FirstDark(const QImage& page)
+    {
+        for (int d = 0; d < page.width() + page.height(); ++d)
+            for (int x = 0; x <= d; ++x)
+                if (Dark(page, x, d - x))
+                    return QPoint(x, d - x);
+        return QPoint(-1, -1);
+    }
+    static int RightmostDark(const QImage& page)
+    {
+        for (int x = page.width() - 1; x >= 0; --x)
+            for (int y = 0; y < page.height(); ++y)
+                if (Dark(page, x, y))
+                    return x;
+        return -1;
+    }
+    QImage FirstPage(const QString& path)
+    {
+        const QString base = dir.path() + "/first";
+        RunTool("pdftoppm",
+            { "-f", "1", "-l", "1", "-r", "96", "-aaVector", "no", "-png", "-singlefile", path,
+                base });
+        return QImage(base + ".png").convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+TEST_F(PreviewMouse, DragMovesTheDrawingOnTheSheet)
+{
+    if (!Have("pdftoppm"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    DrawAcross(0.5, 0.5);
+    double w = 0, h = 0;
+    Paper(&w, &h);
+    double inchesPerPixel = 0;
+    const QPoint by(20, 12);
+    const QString path = dir.path() + "/moved.pdf";
+    PrintThroughMenu(path, [&](QWidget* dialog) {
+        QWidget* preview = PreviewOf(dialog);
+        ASSERT_NE(preview, nullptr);
+        // One sheet fills the preview less 15 pixels a side.
+        inchesPerPixel = std::max(w / (preview->width() - 30), h / (preview->height() - 30));
+        const QRect place
+            = GreyBox(preview->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        ASSERT_GT(place.width(), 10);
+        test_support::UserDrag(preview, place.center(), place.center() + by, 8);
+        QApplication::processEvents();
+        EXPECT_EQ(
+            GreyBox(preview->grab().toImage().convertToFormat(QImage::Format_RGB32)).topLeft(),
+            place.topLeft() + by);
+    });
+    ASSERT_TRUE(QFile::exists(path));
+    const QImage page = FirstPage(path);
+    ASSERT_FALSE(page.isNull());
+    // The diagonal began 0.6 inch in from the top-left corner.
+    const QPoint start = FirstDark(page);
+    EXPECT_NEAR(start.x(), (0.6 + by.x() * inchesPerPixel) * 96, 0.08 * 96);
+    EXPECT_NEAR(start.y(), (0.6 + by.y() * inchesPerPixel) * 96, 0.08 * 96);
+}
+
+TEST_F(PreviewMouse, CornerDragScalesTheDrawing)
+{
+    if (!Have("pdftoppm") || !Have("pdfinfo"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    double w = 0, h = 0;
+    Paper(&w, &h);
+    const double uw = w - 1.0;
+    DrawAcross(1.5, 0.5);
+    const QString path = dir.path() + "/scaled.pdf";
+    QString label;
+    PrintThroughMenu(path, [&](QWidget* dialog) {
+        QWidget* preview = PreviewOf(dialog);
+        ASSERT_NE(preview, nullptr);
+        const QRect place
+            = GreyBox(preview->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        ASSERT_GT(place.width(), 10);
+        // The lower right corner's handle to six tenths of the size.
+        const QPoint corner = place.bottomRight() - QPoint(1, 1);
+        const QPoint to(
+            place.left() + int(place.width() * 0.6), place.top() + int(place.height() * 0.6));
+        test_support::UserDrag(preview, corner, to, 10);
+        QApplication::processEvents();
+        label = LabelText(dialog, "Panel:");
+    });
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(label.toStdString(), "Panel: All (1 x 1)");
+    EXPECT_EQ(Pages(path), 1);
+    const QImage page = FirstPage(path);
+    ASSERT_FALSE(page.isNull());
+    // The diagonal from 0.6 inch across six tenths of 1.5 usable widths.
+    // (A preview pixel is some 0.05 inch of paper.)
+    EXPECT_NEAR(FirstDark(page).x(), 0.6 * 96, 6);
+    EXPECT_NEAR(RightmostDark(page), (0.6 + 0.6 * 1.5 * uw) * 96, 0.1 * 96);
+}
+
+// Select Panel ends with Esc (OK back as it was), and Esc then leaves the
+// dialog: nothing prints.
+TEST_F(PreviewMouse, EscEndsSelectPanelAndThenTheDialog)
+{
+    DrawAcross(1.5, 1.5);
+    int shown = 0;
+    bool greyed = false, back = false, picking = false;
+    test_support::WhenModalShown(
+        "Tessaly Print Command",
+        [&](QWidget* dialog) {
+            QAbstractButton* ok = test_support::ButtonOf(dialog, "OK");
+            ASSERT_TRUE(ok);
+            test_support::UserPressButton(test_support::ButtonOf(dialog, "Se&lect Panel..."));
+            greyed = !ok->isEnabled();
+            test_support::UserKey(dialog, Qt::Key_Escape);
+            back = ok->isEnabled() && dialog->isVisible();
+            // The next click on the preview picks nothing.
+            QWidget* preview = PreviewOf(dialog);
+            test_support::UserClick(
+                preview, QPoint(preview->width() * 2 / 3, preview->height() / 3));
+            picking = LabelText(dialog, "Panel:") != "Panel: All (2 x 2)";
+            test_support::UserKey(dialog, Qt::Key_Escape);
+        },
+        &shown);
+    Command(10017);
+    for (int i = 0; i < 50 && shown == 0; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    test_support::LetTheLoopRun();
+    ASSERT_EQ(shown, 1);
+    EXPECT_TRUE(greyed) << "OK waits for the panel";
+    EXPECT_TRUE(back) << "Esc ends the picking, not the dialog";
+    EXPECT_FALSE(picking) << "the click after Esc picks no panel";
+    EXPECT_EQ(doc->GetCurrentCommand(), 10000);
+    EXPECT_EQ(app->GetNextCommand(), 0);
+    EXPECT_FALSE(app->IsPrinting());
 }
 
 } // namespace

@@ -279,7 +279,8 @@ BOOL OnFileCommand(CKrdDoc& document, UINT id, void*)
 BOOL OnPrint(CKrdDoc& document, UINT, void*)
 {
     CAppContext& app = GetAppContext();
-    if (app.IsPrinting())
+    // One Print dialog at a time, and none while a job prints.
+    if (app.IsPrinting() || app.IsPrintDialogOpen())
         return TRUE;
     if (!Start(document, kPrint))
         return TRUE;

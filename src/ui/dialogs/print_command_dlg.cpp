@@ -412,7 +412,10 @@ BOOL CPrintCommandDlg::OnInitDialog()
     OnClicked(kSelectPanel, [this] { OnSelectPanel(); });
     OnClicked(kPrintToFile, [this] { v.printToFile = !v.printToFile; });
     OnClicked(kPreviewDrawing, [this] { OnPreviewDrawing(); });
-    return TRUE;
+    // The keyboard starts on OK, so that Enter prints (on the first button,
+    // Printer Setup, it would press that).
+    GotoDlgCtrl(GetDlgItem(IDOK));
+    return FALSE;
 }
 
 void CPrintCommandDlg::DoDataExchange(CDataExchange* dx)
@@ -444,6 +447,15 @@ void CPrintCommandDlg::OnOK()
     if (v.panelMode == 2)
         v.panelSelectionKind = 2;
     EndDialog(IDOK);
+}
+
+void CPrintCommandDlg::OnCancel()
+{
+    if (m_picking) {
+        EndPicking();
+        return;
+    }
+    CDialog::OnCancel();
 }
 
 void CPrintCommandDlg::InvalidatePreview()
@@ -541,7 +553,8 @@ void CPrintCommandDlg::OnFitToPaper()
 
 void CPrintCommandDlg::EnablePickControls(BOOL enable)
 {
-    for (int id : { kPrinterSetupButton, kSelectPanel, 1, 2, kPreviewDrawing, kCopiesEdit })
+    // Cancel stays: while a panel is picked it (and Esc) ends the picking.
+    for (int id : { kPrinterSetupButton, kSelectPanel, 1, kPreviewDrawing, kCopiesEdit })
         if (CWnd* control = GetDlgItem(id))
             control->EnableWindow(enable);
 }
@@ -560,6 +573,15 @@ void CPrintCommandDlg::OnSelectPanel()
     }
     m_picking = TRUE;
     EnablePickControls(FALSE);
+    // The keyboard on Cancel, which (as Esc) ends the picking.
+    GotoDlgCtrl(GetDlgItem(IDCANCEL));
+}
+
+void CPrintCommandDlg::EndPicking()
+{
+    m_picking = FALSE;
+    EnablePickControls(TRUE);
+    GotoDlgCtrl(GetDlgItem(IDOK));
 }
 
 void CPrintCommandDlg::OnPreviewDrawing()
@@ -801,16 +823,19 @@ void CPrintCommandDlg::PreviewMove(CPoint point)
 void CPrintCommandDlg::PreviewButtonUp(CPoint point)
 {
     if (m_picking) {
+        // The click ends the picking: on a panel it picks that one.
         int column = 0, row = 0;
-        if (!HitTestPanel(point, &column, &row))
+        if (!HitTestPanel(point, &column, &row)) {
+            EndPicking();
             return;
+        }
         m_picking = FALSE;
         SetDlgItemText(kSelectPanel, "All Panels");
         v.panelMode = 2;
         ComputePreviewScale();
         ChoosePanel(column, row);
         ComputeFrameRect();
-        EnablePickControls(TRUE);
+        EndPicking();
         InvalidatePreview();
         return;
     }

@@ -112,6 +112,9 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
     void OnOK() override;
+    // Esc (Cancel) while a panel is picked ends the picking; else it
+    // cancels the dialog.
+    void OnCancel() override;
     void OnDrawItem(int id, LPDRAWITEMSTRUCT dis) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
@@ -127,6 +130,8 @@ private:
     void OnSelectPanel();
     void OnPreviewDrawing();
     void EnablePickControls(BOOL enable);
+    // Select Panel is over: the controls back, the keyboard on OK.
+    void EndPicking();
     void RebuildHandles();
     void PlaceMarkers();
     void InvalidatePreview();
