@@ -33,6 +33,7 @@ constexpr WORD kTextBox = 10760;
 constexpr WORD kRedraw = 10040;
 constexpr WORD kUndo = 57643;
 constexpr WORD kRedo = 57644;
+constexpr WORD kZoomIn = 10054;
 constexpr WORD kRegenerateAllViews = 10350;
 constexpr QPoint kBoxTopLeft(200, 150);
 constexpr QPoint kBoxBottomRight(520, 330);
@@ -466,6 +467,38 @@ TEST_F(TextBoxWindow, UndoWhileEditingTakesBackTheTyping)
     auto* redone = dynamic_cast<CDrawItemEntity*>(Entities()[0]);
     ASSERT_TRUE(redone);
     EXPECT_EQ(redone->GetTextBoxItem()->GetFrame()->Paragraph(0)->Text().substr(0, 8), "abcHello");
+}
+
+// Zooming while a box is edited: the editor lies over the box at its new
+// size and shows the text at the new zoom.
+TEST_F(TextBoxWindow, TheEditorFollowsTheBoxWhenTheViewZooms)
+{
+    CDrawItemEntity* placed = PlaceBox();
+    placed->GetTextBoxItem()->GetFrame()->InsertText("Hello World");
+    SaveAndReopen("box.tsy");
+    OpenBox();
+    CTxtBxCtl* editor = view->GetTextBoxEditor();
+    ASSERT_TRUE(editor);
+    const double before = view->GetZoomFactor();
+    QImage own = test_support::ShownPicture(editor->GetWidget());
+    const int inkBefore = InkIn(own, own.rect().adjusted(2, 2, -2, -2));
+    Command(kZoomIn);
+    test_support::LetTheLoopRun();
+    ASSERT_GT(view->GetZoomFactor(), before * 1.1);
+    ASSERT_TRUE(editor->IsWindowVisible());
+    CDrawItemEntity* box = Box();
+    const CPoint topLeft = ClientAt(WidgetAt(box->FramePoint(0)));
+    const CPoint bottomRight = ClientAt(WidgetAt(box->FramePoint(2)));
+    CRect over;
+    editor->GetWindowRect(&over);
+    view->ScreenToClient(&over);
+    EXPECT_NEAR(over.left, topLeft.x, 1);
+    EXPECT_NEAR(over.top, topLeft.y, 1);
+    EXPECT_NEAR(over.right, bottomRight.x, 1);
+    EXPECT_NEAR(over.bottom, bottomRight.y, 1);
+    own = test_support::ShownPicture(editor->GetWidget());
+    EXPECT_GT(InkIn(own, own.rect().adjusted(2, 2, -2, -2)), inkBefore * 5 / 4)
+        << "the text at the new zoom";
 }
 
 // Another program reads a copy made in the editor from the X clipboard:
