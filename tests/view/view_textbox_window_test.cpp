@@ -246,6 +246,29 @@ TEST_F(ViewTextBoxes, TheSizeListOfTheDefaultFaceDropsDown)
     EXPECT_FALSE(sizes->view()->isVisible());
 }
 
+// Closing the window of the drawing whose box is edited hides the format
+// bar: it is not left shown over another drawing with the closed one's
+// states.
+TEST_F(ViewTextBoxes, ClosingTheEditedDrawingsWindowHidesTheFormatBar)
+{
+    PlaceBoxes({ QRect(200, 150, 300, 160) });
+    Open(Boxes()[0]);
+    ASSERT_TRUE(view->GetTextBoxEditor());
+    CTextFormatBar* bar = frame->GetTextFormatBar();
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(bar->IsWindowVisible());
+    CKrdDoc* edited = doc;
+    Command(57600); // File > New
+    test_support::LetTheLoopRun();
+    ASSERT_NE(app->GetCurrentDocument(), edited);
+    CWnd* editedFrame = view->GetParentFrame();
+    ASSERT_TRUE(editedFrame);
+    editedFrame->SendMessage(WM_CLOSE, 0, 0);
+    test_support::LetTheLoopRun();
+    EXPECT_FALSE(bar->IsWindowVisible());
+    TakeCurrentDrawing();
+}
+
 TEST_F(ViewTextBoxes, TextWrappingTogglesTheSelectedBoxSwitch)
 {
     PlaceBoxes({ QRect(200, 150, 300, 160) });
