@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -499,6 +501,39 @@ TEST_F(TextBoxWindow, TheEditorFollowsTheBoxWhenTheViewZooms)
     own = test_support::ShownPicture(editor->GetWidget());
     EXPECT_GT(InkIn(own, own.rect().adjusted(2, 2, -2, -2)), inkBefore * 5 / 4)
         << "the text at the new zoom";
+}
+
+// The text of a box keeps off its border: an inner margin on every side,
+// in the view and in the editor alike.
+TEST_F(TextBoxWindow, TheTextKeepsAMarginInsideTheBorder)
+{
+    CDrawItemEntity* placed = PlaceBox();
+    placed->GetTextBoxItem()->GetFrame()->InsertText("Hello World");
+    SaveAndReopen("box.tsy");
+    CDrawItemEntity* box = Box();
+    const CPoint a = ClientAt(WidgetAt(box->FramePoint(0)));
+    const CPoint c = ClientAt(WidgetAt(box->FramePoint(2)));
+    // The first inked column and row inside the border's lines lie the
+    // margin (4 pixels at 100 %) inside the frame.
+    const int margin = int(std::lround(CTextBoxItem::kTextMargin * view->GetZoomFactor()));
+    ASSERT_GE(margin, 3);
+    auto bandIsClear = [&](const QImage& picture, const char* where) {
+        const QRect inside(QPoint(a.x + 2, a.y + 2), QPoint(c.x - 2, c.y - 2));
+        int left = c.x, top = c.y;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (qGray(picture.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                }
+        EXPECT_GE(left - a.x, margin) << where;
+        EXPECT_GE(top - a.y, margin) << where;
+        EXPECT_GT(InkIn(picture, inside), 15) << where;
+    };
+    bandIsClear(Shown(), "in the view");
+    OpenBox();
+    ASSERT_TRUE(view->GetTextBoxEditor());
+    bandIsClear(Shown(), "in the editor");
 }
 
 // Another program reads a copy made in the editor from the X clipboard:

@@ -748,6 +748,7 @@ void CTxtBxCtl::OnDraw(CDC* dc)
         target->SelectObject(oldBrush);
     }
     const int saved = target->SaveDC();
+    m_pFrame->SetInnerMargin(CTextBoxItem::kTextMargin);
     m_pFrame->Draw(*target, client, zoom, nullptr, 0);
     target->RestoreDC(saved);
     if (target == &memory) {
