@@ -440,6 +440,29 @@ TEST_F(TextBoxWindow, UndoTakesBackTheTypingThenTheNewBox)
     EXPECT_EQ(InkIn(Shown(), inside), typed);
 }
 
+// A format change is an edit like typing: Bold on the whole text, Esc, and
+// Undo gives the plain text back.
+TEST_F(TextBoxWindow, UndoTakesBackAFormatChange)
+{
+    CDrawItemEntity* placed = PlaceBox();
+    placed->GetTextBoxItem()->GetFrame()->InsertText("Hello");
+    SaveAndReopen("box.tsy");
+    OpenBox();
+    ASSERT_TRUE(view->GetTextBoxEditor());
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Command(kBold);
+    ASSERT_TRUE(
+        Box()->GetTextBoxItem()->GetFrame()->Paragraph(0)->Leaf(0)->Format().dwEffects & CFE_BOLD);
+    Press(Qt::Key_Escape);
+    ASSERT_TRUE(Enabled(kUndo));
+    Command(kUndo);
+    test_support::LetTheLoopRun();
+    ASSERT_EQ(Entities().size(), 1u);
+    CTFrame* text = Box()->GetTextBoxItem()->GetFrame();
+    EXPECT_EQ(text->Paragraph(0)->Text().substr(0, 5), "Hello");
+    EXPECT_FALSE(text->Paragraph(0)->Leaf(0)->Format().dwEffects & CFE_BOLD);
+}
+
 // Undo while a saved box is edited (Ctrl+Z in the editor) ends the editing
 // and takes back what was typed; the box and its old text stay, and no
 // editor is left over it.
