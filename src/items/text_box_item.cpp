@@ -535,6 +535,7 @@ int CTextBoxItem::Draw(CDrawItemEntity* entity, CDC* dc, CViewPort* view)
     dc->LPtoDP(&rect);
     obstacles.LPtoDP(*dc);
     const int layouts = m_pFrame->LayoutCount();
+    m_pFrame->SetInnerMargin(kTextMargin);
     m_pFrame->Draw(*dc, rect, zoom, obstacles.IsEmpty() ? nullptr : &obstacles, angle);
     relayout = relayout || m_pFrame->LayoutCount() != layouts;
     dc->RestoreDC(saved);

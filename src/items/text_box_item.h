@@ -34,6 +34,8 @@ public:
     static constexpr int kBorderDotted = 2;
     static constexpr int kBorderNone = 1024;
     static constexpr COLORREF kNoFill = 0xFFFFFFFF;
+    // The text keeps this far (device pixels at 100 %) inside the frame.
+    static constexpr int kTextMargin = 4;
 
     explicit CTextBoxItem(CKrdDoc* document = nullptr);
     // Closes the editor window and deletes the editor and the frame.

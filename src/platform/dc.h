@@ -185,6 +185,12 @@ void SetPrinterDeviceFactory(PrinterDeviceFactory factory);
 void SetScreenDpi(int dpi);
 int GetScreenDpi();
 
+// The installed family a face name stands for: the face itself when it is
+// installed, else its metric-compatible Liberation face ("Times New Roman":
+// Liberation Serif, "Arial": Liberation Sans, "Courier New": Liberation Mono)
+// when that one is; otherwise the name as it is.
+CString InstalledFaceName(const char* face);
+
 class CDC {
 public:
     CDC();

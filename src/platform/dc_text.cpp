@@ -5,6 +5,7 @@
 #include "platform/cstring_qt.h"
 #include "platform/dc_impl.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -944,4 +945,28 @@ BOOL CDC::GetCharWidth(UINT first, UINT last, int* widths) const
             = m_impl->s.map.WidthToLogical(m.horizontalAdvance(QString::fromUcs4(&code, 1)));
     }
     return TRUE;
+}
+
+CString InstalledFaceName(const char* face)
+{
+    if (!face || !*face)
+        return CString();
+    const QString name = QString::fromUtf8(face);
+    const QStringList families = QFontDatabase::families();
+    if (families.contains(name, Qt::CaseInsensitive))
+        return CString(face);
+    struct Alias {
+        const char* face;
+        const char* installed;
+    };
+    static constexpr Alias kAliases[] = {
+        { "Times New Roman", "Liberation Serif" },
+        { "Arial", "Liberation Sans" },
+        { "Courier New", "Liberation Mono" },
+    };
+    for (const Alias& alias : kAliases)
+        if (name.compare(QLatin1String(alias.face), Qt::CaseInsensitive) == 0
+            && families.contains(QLatin1String(alias.installed)))
+            return CString(alias.installed);
+    return CString(face);
 }

@@ -330,6 +330,7 @@ void CKrdView::RegenerateView()
     ValidateRect(nullptr);
     if (m_document && !m_document->IsCursorHidden())
         DrawDrawingCursor(&target, m_currentPoint);
+    RefreshTextBoxEditor();
 }
 
 BOOL CKrdView::CurrentPictureRect(CRect* visible) const

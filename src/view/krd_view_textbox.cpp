@@ -191,6 +191,20 @@ void CKrdView::RefreshTextBoxEditor()
         editor->EndEdit();
         return;
     }
+    // The editor follows its box when the view zoomed or scrolled.
+    if (editor->IsWindowVisible() && item->GetEditView() == this) {
+        CRect wanted = item->FrameRect(entity, this);
+        const CPoint scroll = GetScrollPosition();
+        wanted.OffsetRect(-scroll.x, -scroll.y);
+        CRect now;
+        editor->GetWindowRect(&now);
+        ScreenToClient(&now);
+        if (wanted != now) {
+            item->InvalidateLayout();
+            item->PositionEditor(entity, this);
+            return;
+        }
+    }
     editor->Invalidate(TRUE);
     editor->UpdateWindow();
 }

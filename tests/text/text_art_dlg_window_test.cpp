@@ -1178,6 +1178,34 @@ TEST_F(TextBlockWindow, AutoSignFillsThePaper)
     EXPECT_NEAR(widest, paperWidth, 1e-3 * paperWidth);
 }
 
+// The default face, which is not an installed family, shows in the
+// dialog's font box as the Liberation face that stands for it.
+TEST_F(TextArtDialogWindow, TheDefaultFaceShowsAsItsLiberationFace)
+{
+    LOGFONT font {};
+    app->GetCurrentFont(font);
+    const std::string face = font.lfFaceName;
+    ASSERT_TRUE(face == "Times New Roman" || face == "Arial") << face;
+    const QString expected = face == "Arial" ? "Liberation Sans" : "Liberation Serif";
+    QString shown;
+    int listed = -1;
+    WhenOpen([&](CTextArtDlg& dialog) {
+        QWidget* item = Item(dialog, CTextArtDlg::IDC_FONT);
+        auto* combo = qobject_cast<QComboBox*>(item);
+        if (!combo && item)
+            combo = item->findChild<QComboBox*>();
+        if (combo) {
+            shown = combo->currentText();
+            listed = combo->findText(shown);
+        }
+        Press(dialog, IDCANCEL);
+    });
+    Command(kTextArtCommand);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, expected);
+    EXPECT_GE(listed, 0) << "an entry of the list";
+}
+
 // A double click inside a text box while a Text Art object on it is
 // selected (inside the object's frame) edits the box under the pointer; the
 // Text Art dialog does not open.

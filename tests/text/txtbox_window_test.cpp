@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -33,6 +35,7 @@ constexpr WORD kTextBox = 10760;
 constexpr WORD kRedraw = 10040;
 constexpr WORD kUndo = 57643;
 constexpr WORD kRedo = 57644;
+constexpr WORD kZoomIn = 10054;
 constexpr WORD kRegenerateAllViews = 10350;
 constexpr QPoint kBoxTopLeft(200, 150);
 constexpr QPoint kBoxBottomRight(520, 330);
@@ -437,6 +440,29 @@ TEST_F(TextBoxWindow, UndoTakesBackTheTypingThenTheNewBox)
     EXPECT_EQ(InkIn(Shown(), inside), typed);
 }
 
+// A format change is an edit like typing: Bold on the whole text, Esc, and
+// Undo gives the plain text back.
+TEST_F(TextBoxWindow, UndoTakesBackAFormatChange)
+{
+    CDrawItemEntity* placed = PlaceBox();
+    placed->GetTextBoxItem()->GetFrame()->InsertText("Hello");
+    SaveAndReopen("box.tsy");
+    OpenBox();
+    ASSERT_TRUE(view->GetTextBoxEditor());
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Command(kBold);
+    ASSERT_TRUE(
+        Box()->GetTextBoxItem()->GetFrame()->Paragraph(0)->Leaf(0)->Format().dwEffects & CFE_BOLD);
+    Press(Qt::Key_Escape);
+    ASSERT_TRUE(Enabled(kUndo));
+    Command(kUndo);
+    test_support::LetTheLoopRun();
+    ASSERT_EQ(Entities().size(), 1u);
+    CTFrame* text = Box()->GetTextBoxItem()->GetFrame();
+    EXPECT_EQ(text->Paragraph(0)->Text().substr(0, 5), "Hello");
+    EXPECT_FALSE(text->Paragraph(0)->Leaf(0)->Format().dwEffects & CFE_BOLD);
+}
+
 // Undo while a saved box is edited (Ctrl+Z in the editor) ends the editing
 // and takes back what was typed; the box and its old text stay, and no
 // editor is left over it.
@@ -466,6 +492,71 @@ TEST_F(TextBoxWindow, UndoWhileEditingTakesBackTheTyping)
     auto* redone = dynamic_cast<CDrawItemEntity*>(Entities()[0]);
     ASSERT_TRUE(redone);
     EXPECT_EQ(redone->GetTextBoxItem()->GetFrame()->Paragraph(0)->Text().substr(0, 8), "abcHello");
+}
+
+// Zooming while a box is edited: the editor lies over the box at its new
+// size and shows the text at the new zoom.
+TEST_F(TextBoxWindow, TheEditorFollowsTheBoxWhenTheViewZooms)
+{
+    CDrawItemEntity* placed = PlaceBox();
+    placed->GetTextBoxItem()->GetFrame()->InsertText("Hello World");
+    SaveAndReopen("box.tsy");
+    OpenBox();
+    CTxtBxCtl* editor = view->GetTextBoxEditor();
+    ASSERT_TRUE(editor);
+    const double before = view->GetZoomFactor();
+    QImage own = test_support::ShownPicture(editor->GetWidget());
+    const int inkBefore = InkIn(own, own.rect().adjusted(2, 2, -2, -2));
+    Command(kZoomIn);
+    test_support::LetTheLoopRun();
+    ASSERT_GT(view->GetZoomFactor(), before * 1.1);
+    ASSERT_TRUE(editor->IsWindowVisible());
+    CDrawItemEntity* box = Box();
+    const CPoint topLeft = ClientAt(WidgetAt(box->FramePoint(0)));
+    const CPoint bottomRight = ClientAt(WidgetAt(box->FramePoint(2)));
+    CRect over;
+    editor->GetWindowRect(&over);
+    view->ScreenToClient(&over);
+    EXPECT_NEAR(over.left, topLeft.x, 1);
+    EXPECT_NEAR(over.top, topLeft.y, 1);
+    EXPECT_NEAR(over.right, bottomRight.x, 1);
+    EXPECT_NEAR(over.bottom, bottomRight.y, 1);
+    own = test_support::ShownPicture(editor->GetWidget());
+    EXPECT_GT(InkIn(own, own.rect().adjusted(2, 2, -2, -2)), inkBefore * 5 / 4)
+        << "the text at the new zoom";
+}
+
+// The text of a box keeps off its border: an inner margin on every side,
+// in the view and in the editor alike.
+TEST_F(TextBoxWindow, TheTextKeepsAMarginInsideTheBorder)
+{
+    CDrawItemEntity* placed = PlaceBox();
+    placed->GetTextBoxItem()->GetFrame()->InsertText("Hello World");
+    SaveAndReopen("box.tsy");
+    CDrawItemEntity* box = Box();
+    const CPoint a = ClientAt(WidgetAt(box->FramePoint(0)));
+    const CPoint c = ClientAt(WidgetAt(box->FramePoint(2)));
+    // The first inked column and row inside the border's lines lie the
+    // margin (4 pixels at 100 %) inside the frame.
+    const int margin = int(std::lround(CTextBoxItem::kTextMargin * view->GetZoomFactor()));
+    ASSERT_GE(margin, 3);
+    auto bandIsClear = [&](const QImage& picture, const char* where) {
+        const QRect inside(QPoint(a.x + 2, a.y + 2), QPoint(c.x - 2, c.y - 2));
+        int left = c.x, top = c.y;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (qGray(picture.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                }
+        EXPECT_GE(left - a.x, margin) << where;
+        EXPECT_GE(top - a.y, margin) << where;
+        EXPECT_GT(InkIn(picture, inside), 15) << where;
+    };
+    bandIsClear(Shown(), "in the view");
+    OpenBox();
+    ASSERT_TRUE(view->GetTextBoxEditor());
+    bandIsClear(Shown(), "in the editor");
 }
 
 // Another program reads a copy made in the editor from the X clipboard:

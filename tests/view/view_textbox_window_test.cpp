@@ -14,6 +14,8 @@
 #include "../support/drawing_window.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QListWidget>
 #include <QTimer>
 
@@ -212,6 +214,59 @@ TEST_F(ViewTextBoxes, AClickAfterABarFieldOnlyTakesTheFocusBack)
     QApplication::processEvents();
     EXPECT_FALSE(editor->IsWindowVisible());
     EXPECT_EQ(doc->GetCurrentCommand(), 10000);
+}
+
+// The size box of the format bar drops down the 16 sizes of the edited
+// text's face; the default face, which is not an installed family, shows
+// as the Liberation face that stands for it.
+TEST_F(ViewTextBoxes, TheSizeListOfTheDefaultFaceDropsDown)
+{
+    PlaceBoxes({ QRect(200, 150, 300, 160) });
+    Open(Boxes()[0]);
+    CTxtBxCtl* editor = view->GetTextBoxEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_STREQ(editor->GetSelCharFormat().szFaceName, "Times New Roman");
+    CTextFormatBar* bar = frame->GetTextFormatBar();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->GetFontNameBox().GetText(), CString("Liberation Serif"));
+    auto* sizes = qobject_cast<QComboBox*>(bar->GetFontSizeBox().GetWidget());
+    if (!sizes)
+        sizes = bar->GetFontSizeBox().GetWidget()->findChild<QComboBox*>();
+    ASSERT_TRUE(sizes);
+    ASSERT_TRUE(sizes->isVisible());
+    // The arrow at the box's right end.
+    test_support::UserClick(sizes, QPoint(sizes->width() - 4, sizes->height() / 2));
+    test_support::LetTheLoopRun();
+    EXPECT_TRUE(sizes->view()->isVisible()) << "the list is open";
+    ASSERT_EQ(sizes->count(), int(CFontSizeCombo::kLadder.size()));
+    for (int i = 0; i < sizes->count(); ++i)
+        EXPECT_EQ(sizes->itemText(i).toInt(), CFontSizeCombo::kLadder[std::size_t(i)]) << i;
+    test_support::UserKey(sizes->view(), Qt::Key_Escape);
+    test_support::LetTheLoopRun();
+    EXPECT_FALSE(sizes->view()->isVisible());
+}
+
+// Closing the window of the drawing whose box is edited hides the format
+// bar: it is not left shown over another drawing with the closed one's
+// states.
+TEST_F(ViewTextBoxes, ClosingTheEditedDrawingsWindowHidesTheFormatBar)
+{
+    PlaceBoxes({ QRect(200, 150, 300, 160) });
+    Open(Boxes()[0]);
+    ASSERT_TRUE(view->GetTextBoxEditor());
+    CTextFormatBar* bar = frame->GetTextFormatBar();
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(bar->IsWindowVisible());
+    CKrdDoc* edited = doc;
+    Command(57600); // File > New
+    test_support::LetTheLoopRun();
+    ASSERT_NE(app->GetCurrentDocument(), edited);
+    CWnd* editedFrame = view->GetParentFrame();
+    ASSERT_TRUE(editedFrame);
+    editedFrame->SendMessage(WM_CLOSE, 0, 0);
+    test_support::LetTheLoopRun();
+    EXPECT_FALSE(bar->IsWindowVisible());
+    TakeCurrentDrawing();
 }
 
 TEST_F(ViewTextBoxes, TextWrappingTogglesTheSelectedBoxSwitch)

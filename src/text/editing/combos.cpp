@@ -226,8 +226,11 @@ const CFontListEntry* CFontNameCombo::GetEntry(int index) const
     return reinterpret_cast<const CFontListEntry*>(GetItemData(index));
 }
 
-void CFontNameCombo::SelectFont(const char* face, BYTE charSet)
+void CFontNameCombo::SelectFont(const char* asked, BYTE charSet)
 {
+    // A face that is not installed shows as the family that stands for it.
+    const CString installed = InstalledFaceName(asked);
+    const char* face = installed.GetString();
     int first = -1;
     int at = -1;
     for (;;) {
@@ -365,7 +368,7 @@ void CFontSizeCombo::FillSizes(const char* face)
     ResetContent();
     if (!face || !*face)
         return;
-    const QString family = ToQString(face);
+    const QString family = ToQString(InstalledFaceName(face));
     if (!QFontDatabase::families().contains(family))
         return;
     if (QFontDatabase::isSmoothlyScalable(family)) {

@@ -273,6 +273,10 @@ int CTextFormatBar::OnCreate(LPCREATESTRUCT cs)
     m_borderStyle.AddStyles();
     if (auto* combo = qobject_cast<QComboBox*>(m_fontName.GetControlWidget()))
         combo->view()->setMinimumWidth(48 * cx);
+    // A typed size is the size typed: "1" is not completed to "10" from the
+    // list, nor is a typed entry taken as a choice from it.
+    if (auto* combo = qobject_cast<QComboBox*>(m_fontSize.GetControlWidget()))
+        combo->setCompleter(nullptr);
     for (CFormatCombo* box :
         { static_cast<CFormatCombo*>(&m_fontName), static_cast<CFormatCombo*>(&m_fontSize),
             static_cast<CFormatCombo*>(&m_borderStyle) }) {
@@ -430,6 +434,9 @@ void CTextFormatBar::SyncFromView()
         m_fontName.SelectFont(m_cf.szFaceName, m_cf.bCharSet);
     else
         m_fontName.SelectText("", FALSE);
+    // The size list is that of the face shown, ready to drop down (an empty
+    // box opens no list).
+    FillSizesOfShownFace();
     m_fontSize.SetTwips((m_cf.dwMask & CFM_SIZE) ? m_cf.yHeight : -1);
     if ((m_cf.dwMask & CFM_COLOR) && m_cf.crTextColor != m_textColor) {
         m_textColor = m_cf.crTextColor;
@@ -476,6 +483,7 @@ void CTextFormatBar::ApplyFontName()
         }
         NotifyChar(FBN_SET_CHAR_FORMAT, cf);
     }
+    FillSizesOfShownFace();
     m_fontName.Invalidate(FALSE);
 }
 
@@ -501,6 +509,17 @@ void CTextFormatBar::ApplyBorderStyle()
     Notify(NM_KILLFOCUS);
     DWORD style = DWORD(m_borderStyle.GetStyle());
     NotifyValue(FBN_SET_BORDER_STYLE, style);
+}
+
+void CTextFormatBar::FillSizesOfShownFace()
+{
+    const CString text = m_fontName.GetText();
+    const int exact = m_fontName.FindStringExact(-1, text);
+    const CFontListEntry* entry = exact >= 0 ? m_fontName.GetEntry(exact) : nullptr;
+    const CString shown = m_fontSize.GetText();
+    m_fontSize.FillSizes(entry ? entry->faceName.GetString() : nullptr);
+    if (m_fontSize.GetText() != shown)
+        m_fontSize.SelectText(shown, FALSE);
 }
 
 void CTextFormatBar::FillSizeList()
@@ -694,6 +713,7 @@ void CTextFormatBar::BoxNotification(UINT id, UINT code)
 {
     switch (code) {
     case CBN_SETFOCUS:
+        m_sizeLeftWith.Empty();
         Notify(NM_SETFOCUS);
         break;
     case ListWatcher::kListClosed:
@@ -701,6 +721,15 @@ void CTextFormatBar::BoxNotification(UINT id, UINT code)
         break;
     case CBN_SELCHANGE:
     case CBN_KILLFOCUS:
+        // Leaving the size box with a size of its list typed in is no second
+        // choice of it (the combo box reports the entry it then shows).
+        if (id == kFontSizeId) {
+            const CString text = m_fontSize.GetText();
+            const bool again = code == CBN_SELCHANGE && m_sizeLeftWith == text;
+            m_sizeLeftWith = code == CBN_KILLFOCUS ? text : CString();
+            if (again)
+                break;
+        }
         // A choice from a list applies at once; typing applies on leaving.
         if (id == kFontNameId)
             ApplyFontName();

@@ -95,6 +95,9 @@ public:
     void ApplyFontSize();
     void ApplyBorderStyle();
     void FillSizeList();
+    // The size list of the face the name box shows (the installed family
+    // for one that is not installed), the size box's text kept.
+    void FillSizesOfShownFace();
     // Colours chosen in the popups, as the popups report them.
     void ApplyColor(UINT command, COLORREF colour);
     // Opens the colour popup of button 1091 or 7017 under it.
@@ -143,6 +146,9 @@ private:
     QImage m_images;
     bool m_boxesPlaced = false;
     bool m_haveFormat = false;
+    // The text the size box was last left with, until it is entered again
+    // or a choice comes.
+    CString m_sizeLeftWith;
     bool m_havePara = false;
     CTCharFormat m_cf;
     CTParaFormat m_pf;

@@ -237,10 +237,11 @@ CWnd* CTxtBxCtl::OtherViewOfDrawing() const
 void CTxtBxCtl::OnDestroy()
 {
     m_pMoveTo = nullptr;
-    if (!m_closing) {
+    // A window whose view closes is hidden with it: the editing state says
+    // whether the box was being edited.
+    m_wasVisible = IsWindowVisible() || (m_pItem && m_pItem->GetEditState() != 0);
+    if (!m_closing)
         m_pMoveTo = OtherViewOfDrawing();
-        m_wasVisible = IsWindowVisible();
-    }
     m_dropTarget.Revoke();
     GetAppContext().SetPrinterAware(this, FALSE);
     if (CWnd::GetFocus() == this) {
@@ -267,6 +268,20 @@ void CTxtBxCtl::PostNcDestroy()
     if (!target) {
         if (old)
             SetViewEditor(old, nullptr);
+        // An editing that goes with its window (its drawing's last view
+        // closed, or the box went) leaves no format bar shown for it,
+        // unless another editor is shown.
+        if (m_wasVisible) {
+            m_wasVisible = false;
+            if (m_pItem)
+                m_pItem->SetEditState(0);
+            bool another = false;
+            for (const auto& [view, editor] : ViewEditors())
+                another = another
+                    || (editor != this && editor->GetSafeHwnd() && editor->IsWindowVisible());
+            if (!another)
+                GetFrameContext().UpdateTextFormatBar(nullptr, nullptr);
+        }
         return;
     }
     if (old) {
@@ -733,6 +748,7 @@ void CTxtBxCtl::OnDraw(CDC* dc)
         target->SelectObject(oldBrush);
     }
     const int saved = target->SaveDC();
+    m_pFrame->SetInnerMargin(CTextBoxItem::kTextMargin);
     m_pFrame->Draw(*target, client, zoom, nullptr, 0);
     target->RestoreDC(saved);
     if (target == &memory) {

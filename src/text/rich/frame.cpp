@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <unordered_map>
 
 IMPLEMENT_SERIAL(CTFrame, CObject, 5)
@@ -147,7 +148,8 @@ std::string CTFrame::FormatsOf(const CTParagraph& paragraph)
     };
     std::string out;
     out.reserve(sizeof(CTParaFormat)
-        + std::size_t(paragraph.LeafCount()) * (sizeof(CTCharFormat) + sizeof(void*) + sizeof(int)));
+        + std::size_t(paragraph.LeafCount())
+            * (sizeof(CTCharFormat) + sizeof(void*) + sizeof(int)));
     append(out, &paragraph.Format(), sizeof(CTParaFormat));
     for (int i = 0; i < paragraph.LeafCount(); ++i) {
         const CTTextLeaf* leaf = paragraph.Leaf(i);
@@ -284,7 +286,14 @@ void CTFrame::Draw(CDC& dc, const CRect& rect, int zoom, const CTRectList* obsta
         moved.DPtoLP(dc);
         moved.Offset(-area.left, -area.top);
     }
-    const CRect layout(0, 0, area.Width(), area.Height());
+    CRect layout(0, 0, area.Width(), area.Height());
+    if (m_nInnerMargin > 0) {
+        const int margin = std::max(1, int(std::lround(m_nInnerMargin * zoom / 100.0)));
+        // A box too small for the margin keeps at least a pixel of text room.
+        const int across = std::min(margin, std::max(0, (layout.Width() - 1) / 2));
+        const int down = std::min(margin, std::max(0, (layout.Height() - 1) / 2));
+        layout.DeflateRect(across, down);
+    }
     if (!IsLayoutCurrent(layout, zoom, &moved, angle)) {
         Layout(dc, layout, zoom, &moved, angle);
         if (m_pOwner && m_pOwner->GetSafeHwnd() && CWnd::GetFocus() == m_pOwner)

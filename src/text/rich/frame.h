@@ -104,6 +104,12 @@ public:
     // drawing laid the text out anew.
     int LayoutCount() const { return m_nLayouts; }
     bool IsLayoutValid() const { return m_bLayoutValid; }
+    // Room kept free inside the rectangle the text is drawn into, on every
+    // side, in device pixels at 100 % (scaled by the zoom, at least one
+    // pixel when set); 0 by default. Hit tests and the caret see the text
+    // where it is drawn.
+    void SetInnerMargin(int pixels) { m_nInnerMargin = pixels; }
+    int GetInnerMargin() const { return m_nInnerMargin; }
     // How many times the text or a paragraph's format changed: a view that
     // shows the text elsewhere tells by it that it is to be drawn again.
     int ChangeCount() const { return m_nChanges; }
@@ -241,6 +247,7 @@ private:
     LayoutKey m_layoutKey;
     int m_nLayouts = 0;
     int m_nChanges = 0;
+    int m_nInnerMargin = 0;
     int m_nCaretHeight = -1;
     bool m_bLayoutValid = false;
     CRect m_rcLayout;

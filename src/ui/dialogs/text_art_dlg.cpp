@@ -354,7 +354,8 @@ void CTextArtDlg::InitFromEntity(CTextEntity* entity)
         m_bold = font.lfWeight > 400 ? 1 : 0;
         m_italic = font.lfItalic ? 1 : 0;
         m_underline = font.lfUnderline ? 1 : 0;
-        m_faceName = font.lfFaceName;
+        // A face that is not installed shows as the family standing for it.
+        m_faceName = InstalledFaceName(font.lfFaceName);
         return;
     }
     GetFrameContext().SetTextArtStyle(entity->GetTextArtFlags());
@@ -370,7 +371,7 @@ void CTextArtDlg::InitFromEntity(CTextEntity* entity)
     m_bold = font.lfWeight == 700 ? 1 : 0;
     m_italic = font.lfItalic ? 1 : 0;
     m_vertical = entity->GetLineType() != 0 ? 1 : 0;
-    m_faceName = font.lfFaceName;
+    m_faceName = InstalledFaceName(font.lfFaceName);
     if (m_workingCopy) {
         CPoint3D first;
         m_workingCopy->GetFirstChildFirstPoint(&first);

@@ -6,6 +6,7 @@
 #include "document/krd_doc.h"
 #include "platform/cstring_qt.h"
 #include "platform/cursor.h"
+#include "platform/dc.h"
 #include "platform/ddx.h"
 #include "platform/glyph_outline.h"
 #include "platform/resources.h"
@@ -185,6 +186,8 @@ void CTextOptionDlg::TakeSettings()
     CAppContext& app = GetAppContext();
     m_style = CurrentFontStyle();
     app.GetTextFontName(m_fontFace);
+    // A face that is not installed shows as the family standing for it.
+    m_fontFace = InstalledFaceName(m_fontFace);
     const int lines = app.GetControlLineCount();
     m_oneLine = lines == 1;
     m_twoLines = lines == 2;

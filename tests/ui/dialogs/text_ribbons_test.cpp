@@ -267,6 +267,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextFitWindow,
         return std::string(info.param.name);
     });
 
+// The Text Art ribbon's font box shows the default face, which is not an
+// installed family, as the Liberation face that stands for it.
+TEST_F(TextRibbonTest, TheFontBoxShowsTheDefaultFaceAsItsLiberationFace)
+{
+    LOGFONT font {};
+    app->GetCurrentFont(font);
+    const std::string face = font.lfFaceName;
+    ASSERT_TRUE(face == "Times New Roman" || face == "Arial") << face;
+    auto* ribbon = Start<CTextArtRibbon>(kTextArt);
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_EQ(TextOf(*ribbon, CTextArtRibbon::IDC_FONT),
+        face == "Arial" ? "Liberation Sans" : "Liberation Serif");
+    auto* combo = dynamic_cast<CComboBox*>(ribbon->GetDlgItem(CTextArtRibbon::IDC_FONT));
+    ASSERT_TRUE(combo);
+    EXPECT_GE(combo->FindStringExact(-1, TextOf(*ribbon, CTextArtRibbon::IDC_FONT).c_str()), 0)
+        << "an entry of the list";
+    PressEscape(*ribbon);
+    QApplication::processEvents();
+}
+
 // L then C leaves only C pressed; C again leaves none and the alignment as
 // it was. B and I make the style bold italic, and the text being typed is
 // redrawn in it at once: the drawing shows what typing it in bold italic

@@ -5,6 +5,7 @@
 #include "document/krd_doc.h"
 #include "geometry/number_format.h"
 #include "geometry/vector_math.h"
+#include "platform/dc.h"
 #include "platform/ddx.h"
 #include "platform/resources.h"
 #include "ui/dialogs/text_option_dlg.h"
@@ -77,6 +78,8 @@ void CBearingOptionsDlg::SetDocument(CKrdDoc* document)
     m_alignment = app.GetTextAlign();
     m_saveAsVector = app.GetTextSaveAsVector();
     app.GetTextFontName(m_fontFace);
+    // A face that is not installed shows as the family standing for it.
+    m_fontFace = InstalledFaceName(m_fontFace);
     m_distanceFormat = app.GetBearingOption1();
     m_distancePrecision = std::clamp(app.GetBearingOption4() + 7, 0, kDistancePrecisionCount - 1);
     m_angleFormat = app.GetBearingOption2();

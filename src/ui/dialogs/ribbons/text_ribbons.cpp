@@ -5,6 +5,7 @@
 #include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "platform/cstring_qt.h"
+#include "platform/dc.h"
 #include "platform/ddx.h"
 #include "platform/dialog_controls.h"
 #include "platform/view.h"
@@ -347,6 +348,8 @@ void CTextArtRibbon::LoadSettings(CKrdDoc& document, int)
     m_alignment = app.GetTextAlign();
     m_saveAsVector = app.GetTextSaveAsVector();
     app.GetTextFontName(m_fontFace);
+    // A face that is not installed shows as the family standing for it.
+    m_fontFace = InstalledFaceName(m_fontFace);
     m_bold = (m_style & 1) != 0;
     m_italic = (m_style & 2) != 0;
     m_left = m_alignment == 0;
