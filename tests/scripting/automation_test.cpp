@@ -353,7 +353,8 @@ TEST_F(AutomationTest, IntrospectingDocumentListsEachDrawingsNode)
     EXPECT_EQ(nodes(), QStringList { first });
 
     Call("/Application", "tessaly.Application", "New");
-    ASSERT_NE(app->GetCurrentDocument(), doc);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return app->GetCurrentDocument() && app->GetCurrentDocument() != doc; }, kWaitMs));
     const QString second = service->DocumentPath(app->GetCurrentDocument()).section('/', 2, 2);
     QStringList both = nodes();
     both.sort();
@@ -1740,6 +1741,44 @@ TEST_F(AutomationMethodTest, ViewNumbersComeFromTheFrameTitles)
         EXPECT_EQ(ShortOf(Method("GetActiveView")), c.number);
     }
     EXPECT_EQ(ShortOf(Method("GetTotalViews")), 1);
+}
+
+// A second window of the drawing (Window > New Window) numbers the windows
+// "name:1" and "name:2", and the view members find them by those numbers.
+TEST_F(AutomationMethodTest, ViewMembersWorkOnTheWindowsOfOneDrawing)
+{
+    constexpr WORD kNewWindow = 57648;
+    CFrameWnd* first = view->GetParentFrame();
+    ASSERT_TRUE(first);
+    const CString name = doc->GetTitle();
+    const auto titleOf = [](CFrameWnd* f) {
+        CString title;
+        f->GetWindowText(title);
+        return std::string(title.GetString());
+    };
+    EXPECT_EQ(titleOf(first), std::string(name.GetString()));
+    Command(kNewWindow);
+    QApplication::processEvents();
+    ASSERT_EQ(ShortOf(Method("GetTotalViews")), 2);
+    CFrameWnd* second = nullptr;
+    for (POSITION pos = doc->GetFirstViewPosition(); pos;) {
+        CFrameWnd* f = doc->GetNextView(pos)->GetParentFrame();
+        if (f != first)
+            second = f;
+    }
+    ASSERT_TRUE(second);
+    EXPECT_EQ(titleOf(first), std::string(name.GetString()) + ":1");
+    EXPECT_EQ(titleOf(second), std::string(name.GetString()) + ":2");
+    EXPECT_EQ(ShortOf(Method("GetActiveView")), 2);
+
+    Method("SetActiveView", { S(1) });
+    QApplication::processEvents();
+    EXPECT_EQ(ShortOf(Method("GetActiveView")), 1);
+
+    Method("CloseView", { S(2) });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShortOf(Method("GetTotalViews")) == 1; }, kWaitMs));
+    EXPECT_EQ(titleOf(first), std::string(name.GetString()));
+    EXPECT_EQ(ShortOf(Method("GetActiveView")), 0);
 }
 
 TEST_F(AutomationMethodTest, CloseWithoutSavingAsksNothing)
