@@ -942,6 +942,7 @@ TEST_F(AutomationEntityTest, OnceTheDrawingIsClosedWritesDoNothing)
 // --- The drawing's methods ----------------------------------------------------------------
 
 constexpr WORD kLine = 10025;
+constexpr WORD kRedraw = 10040;
 constexpr WORD kPointCommand = 10445;
 
 class AutomationMethodTest : public AutomationEntityTest {
@@ -1308,6 +1309,38 @@ TEST_F(AutomationMethodTest, ExtentsAreInUnitsWithoutTheOrigin)
         SCOPED_TRACE(c.member);
         EXPECT_DOUBLE_EQ(Method(c.member).arguments().value(0).toDouble(), c.value);
     }
+}
+
+// A new unit changes the page's size: the view draws the drawing again, so
+// an entity made after it shows no box of another colour around it (the
+// area its drawing repainted), and a redraw shows the same.
+TEST_F(AutomationMethodTest, ADrawingUnitWriteRedrawsThePage)
+{
+    const CPoint3D a = WorldAt({ 300, 300 });
+    const CPoint3D b = WorldAt({ 500, 400 });
+    Shown();
+    Set(docPath, "DrawingUnit", 25.4);
+    SetPoint(a.x / 25.4, a.y / 25.4);
+    SetPoint(b.x / 25.4, b.y / 25.4);
+    Method("Lines", { false });
+    ASSERT_EQ(Entities().size(), 1u);
+    const QImage shown = Shown();
+    // Off the line inside its box, and just outside the box.
+    const struct {
+        QPoint inside;
+        QPoint outside;
+    } pairs[] = {
+        { { 480, 310 }, { 480, 270 } },
+        { { 480, 310 }, { 540, 310 } },
+        { { 320, 390 }, { 260, 390 } },
+        { { 320, 390 }, { 320, 430 } },
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(testing::Message() << p.inside.x() << "," << p.inside.y());
+        EXPECT_EQ(shown.pixelColor(p.inside), shown.pixelColor(p.outside));
+    }
+    Command(kRedraw);
+    EXPECT_EQ(Shown(), shown);
 }
 
 // Immediate members run their command at once: Undo takes the line back,
