@@ -104,6 +104,24 @@ TEST_F(ProgramData, PrintToAFileThenInputReadsItBack)
     EXPECT_EQ(error, 43);
 }
 
+// What a program prints to a file reaches the file, whatever the expression
+// after the file number holds: function results, a variable file number,
+// commas inside strings and brackets.
+TEST_F(ProgramData, PrintToAFileTakesTheFileNumberBeforeTheExpression)
+{
+    const std::string name = Path("functions.txt");
+    const Lines printed = Run("OPEN \"O\", 1, \"" + name
+        + "\"\nPRINT #1, LEFT$(\"ABC\", 2) + \"X\"\n"
+          "F = 1\nPRINT #F, MID$(\"a,b,c\", 2, 3)\n"
+          "PRINT #1, CHR$(64 + LEN(\"four\")) + \",\" + RIGHT$(\"xyz\", 1)\n"
+          "PRINT #(F), ABS(-2);\nPRINT #1, \"!\"\nCLOSE 1\n");
+    EXPECT_TRUE(printed.empty()) << printed.front();
+    EXPECT_EQ(error, 0);
+    QFile file(QString::fromStdString(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), "ABX\n,b,\nD,z\n2.000!\n");
+}
+
 TEST_F(ProgramData, InputTakesLinesEndedByLineFeedOrCarriageReturnLineFeed)
 {
     const std::string name = Path("crlf.txt");

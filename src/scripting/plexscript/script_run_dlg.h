@@ -313,11 +313,14 @@ private:
     int DoOnError(const std::string& rest);
     int DoResume(const std::string& rest);
     int DoPrint(std::string rest);
+    // Where the first comma outside strings and brackets is (npos: none).
+    static std::size_t TopLevelComma(const std::string& text);
     int DoChainOrRun(const std::string& rest, bool run);
     int DoInput(const std::string& rest);
     int DoWindowStatement(int code, const std::string& rest);
     int DoAnyKey(const std::string& rest);
-    int DoFilePrint(const std::string& text, bool lineEnd);
+    // PRINT #: the file number's expression, then the expression printed.
+    int DoFilePrint(const std::string& slotText, const std::string& text, bool lineEnd);
     int DoOpen(const std::string& rest);
     int DoClose(const std::string& rest);
     int DoGetPut(const std::string& rest, bool put);
