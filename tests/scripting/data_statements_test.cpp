@@ -10,6 +10,7 @@
 #include "geometry/type_codes.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -120,6 +121,26 @@ TEST_F(ProgramData, PrintToAFileTakesTheFileNumberBeforeTheExpression)
     QFile file(QString::fromStdString(name));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().toStdString(), "ABX\n,b,\nD,z\n2.000!\n");
+}
+
+// A program loaded from its file by a run of its own (no application
+// between) knows its folder: SYS$(36) names it.
+TEST_F(ProgramData, TheProgramsFolderIsRecordedAtLoad)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("programs"));
+    const QString folder = QDir(dir.filePath("programs")).absolutePath();
+    const QString program = folder + "/where.pxs";
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("PRINT SYS$(36)\n");
+    file.close();
+    run = std::make_unique<AnsweredRun>(&doc);
+    run->SetLineBudget(100000);
+    ASSERT_TRUE(run->LoadProgram(program.toStdString()));
+    run->SetRunMode(2);
+    run->RunProgram();
+    EXPECT_EQ(run->GetLastRaisedError(), 0);
+    EXPECT_EQ(frame.prompts, (Lines { folder.toStdString() }));
 }
 
 TEST_F(ProgramData, InputTakesLinesEndedByLineFeedOrCarriageReturnLineFeed)
