@@ -137,7 +137,7 @@ protected:
     static QString InterfaceOf(const QString& path)
     {
         const QString kind = path.section('/', 1, 1);
-        return QStringLiteral("tessaly.") + kind;
+        return QStringLiteral("org.tessaly.Tessaly.") + kind;
     }
     QVariant Get(const QString& path, const QString& name)
     {
@@ -167,7 +167,7 @@ protected:
     QDBusPendingCall StartCommand(const QString& name, const QString& parameters = "/")
     {
         QDBusMessage message = QDBusMessage::createMethodCall(
-            CAutomationBus::kServiceName, docPath, "tessaly.Document", "Command");
+            CAutomationBus::kServiceName, docPath, "org.tessaly.Tessaly.Document", "Command");
         message.setArguments({ name, QVariant::fromValue(QDBusObjectPath(parameters)) });
         return client->asyncCall(message, 60000);
     }
@@ -208,7 +208,7 @@ protected:
     {
         QStringList call = Gdbus("call", docPath);
         call << "--method"
-             << "tessaly.Document." + method << args;
+             << "org.tessaly.Tessaly.Document." + method << args;
         auto gdbus = StartTool("gdbus", call);
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return doc->GetCurrentCommand() == kRectangle; }, kWaitMs));
@@ -258,10 +258,11 @@ void PrintTo(const MemberCase& c, std::ostream* os)
     *os << c.path << "." << c.name;
 }
 
-// The tessaly interface of an object as gdbus shows it in XML.
+// The program's interface of an object (org.tessaly.Tessaly.<kind>) as gdbus
+// shows it in XML.
 QString InterfaceBlock(const QString& xml)
 {
-    const int start = xml.indexOf("<interface name=\"tessaly.");
+    const int start = xml.indexOf("<interface name=\"org.tessaly.Tessaly.");
     const int end = xml.indexOf("</interface>", start);
     return start < 0 || end < 0 ? QString() : xml.mid(start, end - start);
 }
@@ -352,7 +353,7 @@ TEST_F(AutomationTest, IntrospectingDocumentListsEachDrawingsNode)
     const QString first = docPath.section('/', 2, 2);
     EXPECT_EQ(nodes(), QStringList { first });
 
-    Call("/Application", "tessaly.Application", "New");
+    Call("/Application", "org.tessaly.Tessaly.Application", "New");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return app->GetCurrentDocument() && app->GetCurrentDocument() != doc; }, kWaitMs));
     const QString second = service->DocumentPath(app->GetCurrentDocument()).section('/', 2, 2);
@@ -379,9 +380,9 @@ TEST_F(AutomationTest, ActiveDocumentIsTheDrawingOrNone)
     QApplication::processEvents();
     EXPECT_EQ(Get("/Application", "ActiveDocument").value<QDBusObjectPath>().path(), "/");
     // The closed drawing's object is gone with it.
-    EXPECT_EQ(
-        Call(docPath, "org.freedesktop.DBus.Properties", "Get", { "tessaly.Document", "Layer" })
-            .type(),
+    EXPECT_EQ(Call(docPath, "org.freedesktop.DBus.Properties", "Get",
+                  { "org.tessaly.Tessaly.Document", "Layer" })
+                  .type(),
         QDBusMessage::ErrorMessage);
     doc = nullptr;
 }
@@ -442,12 +443,15 @@ TEST_F(AutomationTest, ShowWindowLocksWhileShownAndChangesNothingTwice)
 {
     CKd2APP& application = service->Application();
     ASSERT_TRUE(application.Visible);
-    Call("/Application", "tessaly.Application", "ShowWindow", { QVariant::fromValue<qint16>(1) });
+    Call("/Application", "org.tessaly.Tessaly.Application", "ShowWindow",
+        { QVariant::fromValue<qint16>(1) });
     EXPECT_EQ(application.GetLockCount(), 0);
     EXPECT_TRUE(frame->IsWindowVisible());
-    Call("/Application", "tessaly.Application", "ShowWindow", { QVariant::fromValue<qint16>(0) });
+    Call("/Application", "org.tessaly.Tessaly.Application", "ShowWindow",
+        { QVariant::fromValue<qint16>(0) });
     EXPECT_FALSE(frame->IsWindowVisible());
-    Call("/Application", "tessaly.Application", "ShowWindow", { QVariant::fromValue<qint16>(1) });
+    Call("/Application", "org.tessaly.Tessaly.Application", "ShowWindow",
+        { QVariant::fromValue<qint16>(1) });
     EXPECT_TRUE(frame->IsWindowVisible());
     EXPECT_EQ(application.GetLockCount(), 1);
 }
@@ -693,7 +697,7 @@ TEST_F(AutomationTest, GetPointFromViewEndsAfterOneClick)
     QDBusPendingCall command = StartCommand("RECTANGLE");
     ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetCurrentCommand() == kRectangle; }, kWaitMs));
     QDBusMessage message = QDBusMessage::createMethodCall(
-        CAutomationBus::kServiceName, docPath, "tessaly.Document", "GetPointFromView");
+        CAutomationBus::kServiceName, docPath, "org.tessaly.Tessaly.Document", "GetPointFromView");
     message.setArguments({ QVariant::fromValue<qint16>(qint16(kRectangle)) });
     QDBusPendingCall step = client->asyncCall(message, 60000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return service->WaitingCallCount() == 2; }, kWaitMs));
@@ -727,7 +731,7 @@ TEST_F(AutomationTest, QuitDuringAWaitAnswersTheWaitingCallWithAnError)
     QDBusPendingCall call = StartCommand("RECTANGLE");
     ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetCurrentCommand() == kRectangle; }, kWaitMs));
     EXPECT_EQ(service->WaitingCallCount(), 1);
-    Call("/Application", "tessaly.Application", "Quit");
+    Call("/Application", "org.tessaly.Tessaly.Application", "Quit");
     ASSERT_TRUE(QTest::qWaitFor([&] { return call.isFinished(); }, kWaitMs));
     EXPECT_TRUE(call.isError());
     EXPECT_EQ(service->WaitingCallCount(), 0);
@@ -810,7 +814,7 @@ TEST_F(AutomationTest, ValueObjectsGoWithTheirClient)
     QStringList args = Gdbus("call", docPath);
     args << "--method"
          << "org.freedesktop.DBus.Properties.Get"
-         << "tessaly.Document"
+         << "org.tessaly.Tessaly.Document"
          << "AutoPoint";
     EXPECT_TRUE(RunTool("gdbus", args).contains("/AutoPoint/"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return service->ValueObjectCount() == 0; }, kWaitMs));
@@ -843,8 +847,8 @@ protected:
     }
     QString EntityObject(int id)
     {
-        const QDBusMessage reply
-            = Call(docPath, "tessaly.Document", "AutoEntity", { QVariant::fromValue<qint32>(id) });
+        const QDBusMessage reply = Call(docPath, "org.tessaly.Tessaly.Document", "AutoEntity",
+            { QVariant::fromValue<qint32>(id) });
         return reply.arguments().value(0).value<QDBusObjectPath>().path();
     }
 };
@@ -872,13 +876,13 @@ TEST_F(AutomationEntityTest, PointsGoInDrawingUnitsWithoutZ)
     const int id = Line(25.4, 50.8, 100, 50);
     const QString entity = EntityObject(id);
     const QString point = NewObject("AutoPoint");
-    Call(entity, "tessaly.AutoEntity", "GetPoint",
+    Call(entity, "org.tessaly.Tessaly.AutoEntity", "GetPoint",
         { QVariant::fromValue<qint16>(0), QVariant::fromValue(QDBusObjectPath(point)) });
     EXPECT_DOUBLE_EQ(Get(point, "x").toDouble(), 1.0);
     EXPECT_DOUBLE_EQ(Get(point, "y").toDouble(), 2.0);
 
     Set(point, "x", 3.0);
-    Call(entity, "tessaly.AutoEntity", "SetPoint",
+    Call(entity, "org.tessaly.Tessaly.AutoEntity", "SetPoint",
         { QVariant::fromValue<qint16>(1), QVariant::fromValue(QDBusObjectPath(point)) });
     CPoint3D written;
     doc->GetEntityPointRange(id, 1, &written, 1);
@@ -949,13 +953,13 @@ class AutomationMethodTest : public AutomationEntityTest {
 protected:
     QDBusMessage Method(const QString& member, const QList<QVariant>& args = {})
     {
-        return Call(docPath, "tessaly.Document", member, args);
+        return Call(docPath, "org.tessaly.Tessaly.Document", member, args);
     }
     // A method call that runs on while the test acts.
     QDBusPendingCall StartMethod(const QString& member, const QList<QVariant>& args = {})
     {
         QDBusMessage message = QDBusMessage::createMethodCall(
-            CAutomationBus::kServiceName, docPath, "tessaly.Document", member);
+            CAutomationBus::kServiceName, docPath, "org.tessaly.Tessaly.Document", member);
         message.setArguments(args);
         return client->asyncCall(message, 60000);
     }
@@ -1024,7 +1028,7 @@ TEST_F(AutomationMethodTest, SetPointHandsOverUserUnitsAndLinesDrawsAtOnce)
     // Back out the drawing unit alone divides (the origin stays in).
     const QString entity = EntityObject(made[0]->GetID());
     const QString point = NewObject("AutoPoint");
-    Call(entity, "tessaly.AutoEntity", "GetPoint", { S(0), O(point) });
+    Call(entity, "org.tessaly.Tessaly.AutoEntity", "GetPoint", { S(0), O(point) });
     EXPECT_DOUBLE_EQ(Get(point, "x").toDouble(), 1.5);
     EXPECT_DOUBLE_EQ(Get(point, "y").toDouble(), 2.5);
 }
@@ -1057,8 +1061,9 @@ TEST_F(AutomationMethodTest, EachClientsPointsAreItsOwn)
     OtherClient other(bus->address);
     ASSERT_TRUE(other.connection.isConnected());
     const auto otherPoint = [&](double x, double y) {
-        EXPECT_EQ(
-            CallFrom(other.connection, docPath, "tessaly.Document", "SetPoint", { x, y }).type(),
+        EXPECT_EQ(CallFrom(other.connection, docPath, "org.tessaly.Tessaly.Document", "SetPoint",
+                      { x, y })
+                      .type(),
             QDBusMessage::ReplyMessage);
     };
     SetPoint(0, 0);
@@ -1075,7 +1080,9 @@ TEST_F(AutomationMethodTest, EachClientsPointsAreItsOwn)
     ASSERT_EQ(mine.size(), 4u);
     EXPECT_DOUBLE_EQ(mine[3].x, 20.0);
 
-    EXPECT_EQ(CallFrom(other.connection, docPath, "tessaly.Document", "Lines", { false }).type(),
+    EXPECT_EQ(
+        CallFrom(other.connection, docPath, "org.tessaly.Tessaly.Document", "Lines", { false })
+            .type(),
         QDBusMessage::ReplyMessage);
     ASSERT_EQ(Entities().size(), 2u);
     const auto theirs = PointsOf(*Entities()[1]);
@@ -1094,8 +1101,9 @@ TEST_F(AutomationMethodTest, AWaitEndedByAnotherClientsCommandIsAnError)
     ASSERT_TRUE(QTest::qWaitFor([&] { return service->WaitingCallCount() == 1; }, kWaitMs));
     ASSERT_EQ(doc->GetCurrentCommand(), kRectangle);
     for (const QPointF& p : { QPointF(0, 0), QPointF(40, 30) })
-        CallFrom(other.connection, docPath, "tessaly.Document", "SetPoint", { p.x(), p.y() });
-    CallFrom(other.connection, docPath, "tessaly.Document", "Lines", { false });
+        CallFrom(other.connection, docPath, "org.tessaly.Tessaly.Document", "SetPoint",
+            { p.x(), p.y() });
+    CallFrom(other.connection, docPath, "org.tessaly.Tessaly.Document", "Lines", { false });
     ASSERT_TRUE(QTest::qWaitFor([&] { return box.isFinished(); }, kWaitMs));
     EXPECT_TRUE(box.isError());
     EXPECT_TRUE(box.error().message().contains("Another program's SetPoint call"))
@@ -1562,7 +1570,8 @@ TEST_F(AutomationMethodTest, NonFiniteAndAbsurdPointsAreRefused)
     const QString point = NewObject("AutoPoint");
     EXPECT_EQ(SetError(point, "x", inf), "org.freedesktop.DBus.Error.InvalidArgs");
     Set(point, "x", 1e300);
-    const QDBusMessage moved = Call(entity, "tessaly.AutoEntity", "SetPoint", { S(1), O(point) });
+    const QDBusMessage moved
+        = Call(entity, "org.tessaly.Tessaly.AutoEntity", "SetPoint", { S(1), O(point) });
     EXPECT_EQ(moved.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
     EXPECT_DOUBLE_EQ(PointsOf(*Entities()[0])[1].x, 2.0 * 25.4);
 }
@@ -1946,7 +1955,7 @@ TEST_F(AutomationMethodTest, AMessageBoxDuringACallIsTheCallsError)
         const std::size_t shown = messages.requests().size();
         const QDBusMessage reply = Call(c.path, InterfaceOf(c.path), c.member, c.args);
         EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
-        EXPECT_TRUE(reply.errorName().endsWith(".Error.Failed")) << reply.errorName().toStdString();
+        EXPECT_EQ(reply.errorName(), "org.tessaly.Tessaly.Error.Failed");
         EXPECT_EQ(reply.errorMessage(), c.said);
         EXPECT_EQ(messages.requests().size(), shown);
         EXPECT_EQ(service->WaitingCallCount(), 0);
@@ -2059,12 +2068,12 @@ TEST_F(AutomationMethodTest, QuitWithASavePromptAnswersTheWaitWithAnError)
             test_support::UserPressButton(no);
     });
     QDBusMessage quitMessage = QDBusMessage::createMethodCall(
-        CAutomationBus::kServiceName, "/Application", "tessaly.Application", "Quit");
+        CAutomationBus::kServiceName, "/Application", "org.tessaly.Tessaly.Application", "Quit");
     QDBusPendingCall quit = client->asyncCall(quitMessage, 60000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return box.isFinished(); }, kWaitMs));
     EXPECT_TRUE(asked);
     EXPECT_TRUE(box.isError());
-    EXPECT_TRUE(box.error().name().endsWith(".Error.Failed")) << box.error().name().toStdString();
+    EXPECT_EQ(box.error().name(), "org.tessaly.Tessaly.Error.Failed");
     EXPECT_EQ(box.error().message(), "The program ended before the command finished.");
     ASSERT_TRUE(QTest::qWaitFor([&] { return quit.isFinished(); }, kWaitMs));
     EXPECT_EQ(CWnd::FromHandle(frame->GetSafeHwnd()), nullptr);
@@ -2191,6 +2200,38 @@ TEST_F(AutomationTest, ASecondInstanceGetsTheNameWhenTheFirstQuits)
     EXPECT_TRUE(RunTool("gdbus", ownerCall).contains(secondName));
 }
 
+// The names follow the bus's reverse-domain convention: one prefix for the
+// bus name, every object's interface and the errors.
+TEST_F(AutomationTest, NamesAreReverseDomainNames)
+{
+    const QStringList owner = { "call", "--address", bus->address, "--dest", "org.freedesktop.DBus",
+        "--object-path", "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.GetNameOwner",
+        "org.tessaly.Tessaly" };
+    EXPECT_TRUE(RunTool("gdbus", owner).contains(service->Connection().baseService()));
+    const QString parameter = NewObject("AutoParameter");
+    const QString point = NewObject("AutoPoint");
+    const struct {
+        QString path;
+        const char* interface;
+    } cases[] = {
+        { "/Application", "org.tessaly.Tessaly.Application" },
+        { docPath, "org.tessaly.Tessaly.Document" },
+        { parameter, "org.tessaly.Tessaly.AutoParameter" },
+        { point, "org.tessaly.Tessaly.AutoPoint" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interface);
+        const QString xml = RunTool("gdbus", Gdbus("introspect", c.path) << "--xml");
+        EXPECT_TRUE(xml.contains(QStringLiteral("<interface name=\"%1\">").arg(c.interface)));
+        EXPECT_FALSE(xml.contains("<interface name=\"tessaly."));
+    }
+    // A call of the drawing's interface from gdbus, by its full name.
+    QStringList call = Gdbus("call", docPath);
+    call << "--method"
+         << "org.tessaly.Tessaly.Document.GetTotalViews";
+    EXPECT_EQ(RunTool("gdbus", call).trimmed(), "(int16 1,)");
+}
+
 TEST(AutomationBusStart, WithoutABusThereIsNoService)
 {
     CKrdApp app;
@@ -2201,11 +2242,12 @@ TEST(AutomationBusStart, WithoutABusThereIsNoService)
 
 TEST(ActivationFile, StartsTheProgramForEmbedding)
 {
-    QFile file(QStringLiteral(TESSALY_BINARY_DIR "/tessaly.Application.service"));
+    // The file is named after the bus name it activates.
+    QFile file(QStringLiteral(TESSALY_BINARY_DIR "/org.tessaly.Tessaly.service"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.startsWith("[D-BUS Service]\n"));
-    EXPECT_TRUE(text.contains("\nName=tessaly.Application\n"));
+    EXPECT_TRUE(text.contains("\nName=org.tessaly.Tessaly\n"));
     EXPECT_TRUE(QRegularExpression("\nExec=/\\S*/tessaly -Embedding\n").match(text).hasMatch());
 }
 
