@@ -2135,6 +2135,119 @@ TEST_F(AutomationMethodTest, ResumePlexscriptLetsAProgramPausedByRunGoOn)
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(output); }, kWaitMs));
 }
 
+// What a client on the bus starts is named on the prompt line: the program
+// it runs, and an executable that program starts.
+TEST_F(AutomationMethodTest, ProgramsStartedForAClientAreNamedOnThePromptLine)
+{
+    // The program's question comes while its notice shows.
+    const QString asking = dir.filePath("ask.pxs");
+    {
+        QFile file(asking);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("INPUT A\nEND\n");
+    }
+    CString shownWhileAsked;
+    test_support::WhenShown<QWidget>(
+        [&](QWidget* dialog) {
+            shownWhileAsked = frame->GetPromptText();
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->text().remove('&') == "Cancel")
+                    test_support::UserPressButton(b);
+        },
+        "Plexscript Input");
+    const QString parameter = NewObject("AutoParameter");
+    Set(parameter, "fileName", asking);
+    Method("RunPlexscript", { O(parameter), false });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->IsScriptRunning(); }, kWaitMs));
+    EXPECT_EQ(shownWhileAsked, CString("Running ask.pxs for another program"));
+
+    const QString tool = dir.filePath("tool.sh");
+    {
+        QFile script(tool);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexit 0\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QString starter = dir.filePath("starter.pxs");
+    {
+        QFile file(starter);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("RUN \"%1\", 2\nEND\n").arg(tool).toUtf8());
+    }
+    const QString second = NewObject("AutoParameter");
+    Set(second, "fileName", starter);
+    Method("RunPlexscript", { O(second), false });
+    ASSERT_TRUE(app->GetScriptRunDlg());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return app->GetScriptRunDlg()->GetWaitMode() == 6; }, kWaitMs));
+    EXPECT_EQ(frame->GetPromptText(), CString("Running tool.sh for another program"));
+    Method("ResumePlexscript");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->IsScriptRunning(); }, kWaitMs));
+}
+
+// A client's writing members write only over a drawing (or an empty file):
+// a file of another kind stays as it was, and the error names it.
+TEST_F(AutomationMethodTest, WritingMembersReplaceNoFileOfAnotherKind)
+{
+    const int kept = Line(0, 0, 10, 10);
+    Method("SelectEntity", { L(kept), S(0) });
+    const QString notes = dir.filePath("notes.txt");
+    const QString script = dir.filePath("run.sh");
+    for (const QString& path : { notes, script }) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\necho mine\n");
+    }
+    const QString folder = dir.filePath("folder.tsy");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.tsy"));
+    const auto withFile = [&](const QString& path) {
+        const QString parameter = NewObject("AutoParameter");
+        Set(parameter, "fileName", path);
+        return O(parameter);
+    };
+    const struct {
+        const char* member;
+        QList<QVariant> args;
+        QString path;
+    } cases[] = {
+        { "SaveAs", { notes }, notes },
+        { "SaveAs", { script }, script },
+        { "SaveAs", { folder }, folder },
+        { "SaveAsSpecial", { withFile(notes), false }, notes },
+        { "SaveSelected", { withFile(script), false }, script },
+        { "Close", { true, notes }, notes },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.member << " " << c.path.toStdString());
+        const QDBusMessage reply = Method(c.member, c.args);
+        EXPECT_EQ(reply.errorName(), "org.tessaly.Tessaly.Error.Failed");
+        EXPECT_EQ(reply.errorMessage(),
+            QStringLiteral("%1 did not replace %2: it is not a Tessaly drawing.")
+                .arg(c.member, c.path));
+    }
+    for (const QString& path : { notes, script }) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("#!/bin/sh\necho mine\n"));
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    ASSERT_EQ(app->GetCurrentDocument(), doc);
+
+    // A drawing, or an empty file, is written over.
+    const QString drawing = dir.filePath("drawing.tsy");
+    Method("SaveAs", { drawing });
+    ASSERT_TRUE(QFile::exists(drawing));
+    EXPECT_EQ(Method("SaveAs", { drawing }).type(), QDBusMessage::ReplyMessage);
+    const QString empty = dir.filePath("empty.tsy");
+    {
+        QFile file(empty);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(Method("SaveAs", { empty }).type(), QDBusMessage::ReplyMessage);
+    EXPECT_GT(QFileInfo(empty).size(), 0);
+}
+
 // The typed line's file is run as it is named, never through a shell.
 TEST_F(AutomationMethodTest, RunExecutableRunsTheFileItself)
 {

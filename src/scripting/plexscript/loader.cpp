@@ -134,6 +134,7 @@ int CScriptRunDlg::LoadProgram(const std::string& path)
                           .parent_path()
                           .lexically_normal()
                           .string();
+    m_programName = std::filesystem::path(path).filename().string();
     return 1;
 }
 

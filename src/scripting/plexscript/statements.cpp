@@ -822,6 +822,8 @@ int CScriptRunDlg::DoChainOrRun(const std::string& rest, bool run)
     }
     const QString suffix = QFileInfo(found).suffix().toUpper();
     const bool program = suffix == "PXS" || suffix == "PXX" || !QFileInfo(found).isExecutable();
+    if (m_forAnotherProgram)
+        ShowPromptText(RunningForAnotherProgram(QFileInfo(found).fileName().toStdString()));
     if (!program) {
         if (!StartExecutable(found.toStdString())) {
             RaiseError(-56);
