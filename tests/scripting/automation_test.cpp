@@ -2057,25 +2057,36 @@ TEST_F(AutomationMethodTest, QuitWithASavePromptAnswersTheWaitWithAnError)
 
     Line(0, 0, 10, 10);
     doc->SetModifiedFlag(TRUE);
+    // A second drawing with changes: its prompt comes after the first's.
+    Call("/Application", "org.tessaly.Tessaly.Application", "New");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return app->GetCurrentDocument() && app->GetCurrentDocument() != doc; }, kWaitMs));
+    CKrdDoc* other = app->GetCurrentDocument();
+    CPoint3D ends[2] = { CPoint3D(0, 0, 0), CPoint3D(5, 5, 0) };
+    other->AddEntity(1, ends, 2, "");
+    other->SetModifiedFlag(TRUE);
     QDBusPendingCall box = StartMethod("Box", { O("/"), false });
     ASSERT_TRUE(QTest::qWaitFor([&] { return service->WaitingCallCount() == 1; }, kWaitMs));
-    bool asked = false;
-    test_support::WhenShown<QMessageBox>([&](QMessageBox* prompt) {
-        asked = true;
+    int asked = 0;
+    std::function<void(QMessageBox*)> answer = [&](QMessageBox* prompt) {
+        ++asked;
         // The person reads the prompt before answering it.
         QTest::qWait(200);
+        if (asked < 2)
+            test_support::WhenShown<QMessageBox>(answer);
         if (QAbstractButton* no = prompt->button(QMessageBox::No))
             test_support::UserPressButton(no);
-    });
+    };
+    test_support::WhenShown<QMessageBox>(answer);
     QDBusMessage quitMessage = QDBusMessage::createMethodCall(
         CAutomationBus::kServiceName, "/Application", "org.tessaly.Tessaly.Application", "Quit");
     QDBusPendingCall quit = client->asyncCall(quitMessage, 60000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return box.isFinished(); }, kWaitMs));
-    EXPECT_TRUE(asked);
     EXPECT_TRUE(box.isError());
     EXPECT_EQ(box.error().name(), "org.tessaly.Tessaly.Error.Failed");
     EXPECT_EQ(box.error().message(), "The program ended before the command finished.");
     ASSERT_TRUE(QTest::qWaitFor([&] { return quit.isFinished(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 2; }, kWaitMs));
     EXPECT_EQ(CWnd::FromHandle(frame->GetSafeHwnd()), nullptr);
     frame = nullptr;
     doc = nullptr;
