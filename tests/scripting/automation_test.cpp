@@ -27,10 +27,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -2051,7 +2053,16 @@ TEST_F(AutomationMethodTest, QuitWithASavePromptAnswersTheWaitWithAnError)
 {
     service->Stop();
     DesktopMessageHandler desktop;
-    MessageHandler* recording = SetMessageHandler(&desktop);
+    // The test's own handler comes back however the test ends.
+    struct Restore {
+        MessageHandler* handler;
+        CAutomationBus& service;
+        ~Restore()
+        {
+            service.Stop();
+            SetMessageHandler(handler);
+        }
+    } restore { SetMessageHandler(&desktop), *service };
     ASSERT_TRUE(service->Start(bus->address));
     ASSERT_TRUE(QTest::qWaitFor([&] { return service->OwnsName(); }, kWaitMs));
 
@@ -2067,17 +2078,22 @@ TEST_F(AutomationMethodTest, QuitWithASavePromptAnswersTheWaitWithAnError)
     other->SetModifiedFlag(TRUE);
     QDBusPendingCall box = StartMethod("Box", { O("/"), false });
     ASSERT_TRUE(QTest::qWaitFor([&] { return service->WaitingCallCount() == 1; }, kWaitMs));
+    // The person answers No to each prompt, after reading it.
     int asked = 0;
-    std::function<void(QMessageBox*)> answer = [&](QMessageBox* prompt) {
+    QPointer<QMessageBox> answered;
+    QTimer person;
+    person.setInterval(20);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        auto* prompt = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!prompt || !prompt->isVisible() || prompt == answered)
+            return;
+        answered = prompt;
         ++asked;
-        // The person reads the prompt before answering it.
         QTest::qWait(200);
-        if (asked < 2)
-            test_support::WhenShown<QMessageBox>(answer);
         if (QAbstractButton* no = prompt->button(QMessageBox::No))
             test_support::UserPressButton(no);
-    };
-    test_support::WhenShown<QMessageBox>(answer);
+    });
+    person.start();
     QDBusMessage quitMessage = QDBusMessage::createMethodCall(
         CAutomationBus::kServiceName, "/Application", "org.tessaly.Tessaly.Application", "Quit");
     QDBusPendingCall quit = client->asyncCall(quitMessage, 60000);
@@ -2086,12 +2102,11 @@ TEST_F(AutomationMethodTest, QuitWithASavePromptAnswersTheWaitWithAnError)
     EXPECT_EQ(box.error().name(), "org.tessaly.Tessaly.Error.Failed");
     EXPECT_EQ(box.error().message(), "The program ended before the command finished.");
     ASSERT_TRUE(QTest::qWaitFor([&] { return quit.isFinished(); }, kWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 2; }, kWaitMs));
+    EXPECT_EQ(asked, 2);
+    person.stop();
     EXPECT_EQ(CWnd::FromHandle(frame->GetSafeHwnd()), nullptr);
     frame = nullptr;
     doc = nullptr;
-    service->Stop();
-    SetMessageHandler(recording);
 }
 
 TEST_F(AutomationMethodTest, RunPlexscriptRunsTheNamedProgram)
