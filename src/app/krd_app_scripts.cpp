@@ -2,6 +2,7 @@
 // the one run window, starts it for the Run Plexscript and Macro Execute
 // commands, hands it the commands that concern it, and lets it go at Stop.
 #include "app/krd_app.h"
+#include "document/krd_doc.h"
 #include "platform/messages.h"
 #include "scripting/plexscript/script_run_window.h"
 
@@ -74,6 +75,10 @@ int CKrdApp::StartProgramRun(CKrdDoc& document, const CString& path, BOOL macro)
         SetNextCommand(kStopProgram);
         return 0;
     }
+    // A program a client on the bus started is named, so the user sees
+    // what runs in the program's name (its CHAIN and RUN are named too).
+    if (document.GetTopCommandFlag4000())
+        m_scriptRun->SetForAnotherProgram(true);
     m_scriptRun->SetRunMode(2);
     SetNextCommand(kResumeProgram);
     return 1;

@@ -47,13 +47,19 @@ CDocument::~CDocument()
 
 void CDocument::AddView(CViewBase* view)
 {
-    if (view && std::find(m_viewList.begin(), m_viewList.end(), view) == m_viewList.end())
+    if (view && std::find(m_viewList.begin(), m_viewList.end(), view) == m_viewList.end()) {
         m_viewList.push_back(view);
+        // The windows are numbered again once a document shows in more.
+        if (s_hooks.updateFrameTitles)
+            s_hooks.updateFrameTitles(this);
+    }
 }
 
 void CDocument::RemoveView(CViewBase* view)
 {
-    std::erase(m_viewList, view);
+    const auto removed = std::erase(m_viewList, view);
+    if (removed && !m_viewList.empty() && s_hooks.updateFrameTitles)
+        s_hooks.updateFrameTitles(this);
 }
 
 POSITION CDocument::GetFirstViewPosition() const

@@ -365,8 +365,15 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle)
 {
     CDocument* doc = GetActiveDocument();
     CString title = m_strTitle;
-    if (addToTitle && doc && !doc->GetTitle().IsEmpty())
-        title = title.IsEmpty() ? doc->GetTitle() : doc->GetTitle() + " - " + title;
+    if (addToTitle && doc && !doc->GetTitle().IsEmpty()) {
+        CString name = doc->GetTitle();
+        if (m_nWindow > 0) {
+            CString number;
+            number.Format(":%d", m_nWindow);
+            name += number;
+        }
+        title = title.IsEmpty() ? name : name + " - " + title;
+    }
     SetWindowText(title);
 }
 

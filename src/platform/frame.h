@@ -81,6 +81,9 @@ public:
     // Lays out the bars and the pane.
     virtual void RecalcLayout(BOOL notify = TRUE);
     virtual void OnUpdateFrameTitle(BOOL addToTitle);
+    // The window's number among the windows showing its document, shown
+    // after the document's title ("name:2"); 0 when it is the only one.
+    int m_nWindow = 0;
 
     // The menu bar. The frame keeps the menu it is given; it belongs to
     // whoever made it.

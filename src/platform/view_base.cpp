@@ -42,7 +42,9 @@ BOOL shownElsewhere(CDocument* doc, CFrameWnd* frame)
     return FALSE;
 }
 
-// A window saved under a new name (Save As) shows that name.
+// A window saved under a new name (Save As) shows that name; the windows of
+// a document shown in more than one are numbered 1, 2... in the order of
+// their views, and shown as "name:1", "name:2".
 void updateFrameTitles(CDocument* doc)
 {
     std::vector<HWND> frames;
@@ -50,9 +52,12 @@ void updateFrameTitles(CDocument* doc)
         if (CFrameWnd* frame = view->GetParentFrame();
             frame && std::find(frames.begin(), frames.end(), frame->GetSafeHwnd()) == frames.end())
             frames.push_back(frame->GetSafeHwnd());
+    int number = 0;
     for (HWND h : frames)
-        if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(h)))
+        if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(h))) {
+            frame->m_nWindow = frames.size() > 1 ? ++number : 0;
             frame->OnUpdateFrameTitle(TRUE);
+        }
 }
 
 const bool s_hooksInstalled = [] {

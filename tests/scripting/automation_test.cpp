@@ -27,10 +27,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -137,7 +139,7 @@ protected:
     static QString InterfaceOf(const QString& path)
     {
         const QString kind = path.section('/', 1, 1);
-        return QStringLiteral("tessaly.") + kind;
+        return QStringLiteral("org.tessaly.Tessaly.") + kind;
     }
     QVariant Get(const QString& path, const QString& name)
     {
@@ -167,7 +169,7 @@ protected:
     QDBusPendingCall StartCommand(const QString& name, const QString& parameters = "/")
     {
         QDBusMessage message = QDBusMessage::createMethodCall(
-            CAutomationBus::kServiceName, docPath, "tessaly.Document", "Command");
+            CAutomationBus::kServiceName, docPath, "org.tessaly.Tessaly.Document", "Command");
         message.setArguments({ name, QVariant::fromValue(QDBusObjectPath(parameters)) });
         return client->asyncCall(message, 60000);
     }
@@ -208,7 +210,7 @@ protected:
     {
         QStringList call = Gdbus("call", docPath);
         call << "--method"
-             << "tessaly.Document." + method << args;
+             << "org.tessaly.Tessaly.Document." + method << args;
         auto gdbus = StartTool("gdbus", call);
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return doc->GetCurrentCommand() == kRectangle; }, kWaitMs));
@@ -258,10 +260,11 @@ void PrintTo(const MemberCase& c, std::ostream* os)
     *os << c.path << "." << c.name;
 }
 
-// The tessaly interface of an object as gdbus shows it in XML.
+// The program's interface of an object (org.tessaly.Tessaly.<kind>) as gdbus
+// shows it in XML.
 QString InterfaceBlock(const QString& xml)
 {
-    const int start = xml.indexOf("<interface name=\"tessaly.");
+    const int start = xml.indexOf("<interface name=\"org.tessaly.Tessaly.");
     const int end = xml.indexOf("</interface>", start);
     return start < 0 || end < 0 ? QString() : xml.mid(start, end - start);
 }
@@ -352,8 +355,9 @@ TEST_F(AutomationTest, IntrospectingDocumentListsEachDrawingsNode)
     const QString first = docPath.section('/', 2, 2);
     EXPECT_EQ(nodes(), QStringList { first });
 
-    Call("/Application", "tessaly.Application", "New");
-    ASSERT_NE(app->GetCurrentDocument(), doc);
+    Call("/Application", "org.tessaly.Tessaly.Application", "New");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return app->GetCurrentDocument() && app->GetCurrentDocument() != doc; }, kWaitMs));
     const QString second = service->DocumentPath(app->GetCurrentDocument()).section('/', 2, 2);
     QStringList both = nodes();
     both.sort();
@@ -378,9 +382,9 @@ TEST_F(AutomationTest, ActiveDocumentIsTheDrawingOrNone)
     QApplication::processEvents();
     EXPECT_EQ(Get("/Application", "ActiveDocument").value<QDBusObjectPath>().path(), "/");
     // The closed drawing's object is gone with it.
-    EXPECT_EQ(
-        Call(docPath, "org.freedesktop.DBus.Properties", "Get", { "tessaly.Document", "Layer" })
-            .type(),
+    EXPECT_EQ(Call(docPath, "org.freedesktop.DBus.Properties", "Get",
+                  { "org.tessaly.Tessaly.Document", "Layer" })
+                  .type(),
         QDBusMessage::ErrorMessage);
     doc = nullptr;
 }
@@ -441,12 +445,15 @@ TEST_F(AutomationTest, ShowWindowLocksWhileShownAndChangesNothingTwice)
 {
     CKd2APP& application = service->Application();
     ASSERT_TRUE(application.Visible);
-    Call("/Application", "tessaly.Application", "ShowWindow", { QVariant::fromValue<qint16>(1) });
+    Call("/Application", "org.tessaly.Tessaly.Application", "ShowWindow",
+        { QVariant::fromValue<qint16>(1) });
     EXPECT_EQ(application.GetLockCount(), 0);
     EXPECT_TRUE(frame->IsWindowVisible());
-    Call("/Application", "tessaly.Application", "ShowWindow", { QVariant::fromValue<qint16>(0) });
+    Call("/Application", "org.tessaly.Tessaly.Application", "ShowWindow",
+        { QVariant::fromValue<qint16>(0) });
     EXPECT_FALSE(frame->IsWindowVisible());
-    Call("/Application", "tessaly.Application", "ShowWindow", { QVariant::fromValue<qint16>(1) });
+    Call("/Application", "org.tessaly.Tessaly.Application", "ShowWindow",
+        { QVariant::fromValue<qint16>(1) });
     EXPECT_TRUE(frame->IsWindowVisible());
     EXPECT_EQ(application.GetLockCount(), 1);
 }
@@ -692,7 +699,7 @@ TEST_F(AutomationTest, GetPointFromViewEndsAfterOneClick)
     QDBusPendingCall command = StartCommand("RECTANGLE");
     ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetCurrentCommand() == kRectangle; }, kWaitMs));
     QDBusMessage message = QDBusMessage::createMethodCall(
-        CAutomationBus::kServiceName, docPath, "tessaly.Document", "GetPointFromView");
+        CAutomationBus::kServiceName, docPath, "org.tessaly.Tessaly.Document", "GetPointFromView");
     message.setArguments({ QVariant::fromValue<qint16>(qint16(kRectangle)) });
     QDBusPendingCall step = client->asyncCall(message, 60000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return service->WaitingCallCount() == 2; }, kWaitMs));
@@ -726,7 +733,7 @@ TEST_F(AutomationTest, QuitDuringAWaitAnswersTheWaitingCallWithAnError)
     QDBusPendingCall call = StartCommand("RECTANGLE");
     ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetCurrentCommand() == kRectangle; }, kWaitMs));
     EXPECT_EQ(service->WaitingCallCount(), 1);
-    Call("/Application", "tessaly.Application", "Quit");
+    Call("/Application", "org.tessaly.Tessaly.Application", "Quit");
     ASSERT_TRUE(QTest::qWaitFor([&] { return call.isFinished(); }, kWaitMs));
     EXPECT_TRUE(call.isError());
     EXPECT_EQ(service->WaitingCallCount(), 0);
@@ -809,7 +816,7 @@ TEST_F(AutomationTest, ValueObjectsGoWithTheirClient)
     QStringList args = Gdbus("call", docPath);
     args << "--method"
          << "org.freedesktop.DBus.Properties.Get"
-         << "tessaly.Document"
+         << "org.tessaly.Tessaly.Document"
          << "AutoPoint";
     EXPECT_TRUE(RunTool("gdbus", args).contains("/AutoPoint/"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return service->ValueObjectCount() == 0; }, kWaitMs));
@@ -842,8 +849,8 @@ protected:
     }
     QString EntityObject(int id)
     {
-        const QDBusMessage reply
-            = Call(docPath, "tessaly.Document", "AutoEntity", { QVariant::fromValue<qint32>(id) });
+        const QDBusMessage reply = Call(docPath, "org.tessaly.Tessaly.Document", "AutoEntity",
+            { QVariant::fromValue<qint32>(id) });
         return reply.arguments().value(0).value<QDBusObjectPath>().path();
     }
 };
@@ -871,13 +878,13 @@ TEST_F(AutomationEntityTest, PointsGoInDrawingUnitsWithoutZ)
     const int id = Line(25.4, 50.8, 100, 50);
     const QString entity = EntityObject(id);
     const QString point = NewObject("AutoPoint");
-    Call(entity, "tessaly.AutoEntity", "GetPoint",
+    Call(entity, "org.tessaly.Tessaly.AutoEntity", "GetPoint",
         { QVariant::fromValue<qint16>(0), QVariant::fromValue(QDBusObjectPath(point)) });
     EXPECT_DOUBLE_EQ(Get(point, "x").toDouble(), 1.0);
     EXPECT_DOUBLE_EQ(Get(point, "y").toDouble(), 2.0);
 
     Set(point, "x", 3.0);
-    Call(entity, "tessaly.AutoEntity", "SetPoint",
+    Call(entity, "org.tessaly.Tessaly.AutoEntity", "SetPoint",
         { QVariant::fromValue<qint16>(1), QVariant::fromValue(QDBusObjectPath(point)) });
     CPoint3D written;
     doc->GetEntityPointRange(id, 1, &written, 1);
@@ -941,19 +948,20 @@ TEST_F(AutomationEntityTest, OnceTheDrawingIsClosedWritesDoNothing)
 // --- The drawing's methods ----------------------------------------------------------------
 
 constexpr WORD kLine = 10025;
+constexpr WORD kRedraw = 10040;
 constexpr WORD kPointCommand = 10445;
 
 class AutomationMethodTest : public AutomationEntityTest {
 protected:
     QDBusMessage Method(const QString& member, const QList<QVariant>& args = {})
     {
-        return Call(docPath, "tessaly.Document", member, args);
+        return Call(docPath, "org.tessaly.Tessaly.Document", member, args);
     }
     // A method call that runs on while the test acts.
     QDBusPendingCall StartMethod(const QString& member, const QList<QVariant>& args = {})
     {
         QDBusMessage message = QDBusMessage::createMethodCall(
-            CAutomationBus::kServiceName, docPath, "tessaly.Document", member);
+            CAutomationBus::kServiceName, docPath, "org.tessaly.Tessaly.Document", member);
         message.setArguments(args);
         return client->asyncCall(message, 60000);
     }
@@ -1022,7 +1030,7 @@ TEST_F(AutomationMethodTest, SetPointHandsOverUserUnitsAndLinesDrawsAtOnce)
     // Back out the drawing unit alone divides (the origin stays in).
     const QString entity = EntityObject(made[0]->GetID());
     const QString point = NewObject("AutoPoint");
-    Call(entity, "tessaly.AutoEntity", "GetPoint", { S(0), O(point) });
+    Call(entity, "org.tessaly.Tessaly.AutoEntity", "GetPoint", { S(0), O(point) });
     EXPECT_DOUBLE_EQ(Get(point, "x").toDouble(), 1.5);
     EXPECT_DOUBLE_EQ(Get(point, "y").toDouble(), 2.5);
 }
@@ -1055,8 +1063,9 @@ TEST_F(AutomationMethodTest, EachClientsPointsAreItsOwn)
     OtherClient other(bus->address);
     ASSERT_TRUE(other.connection.isConnected());
     const auto otherPoint = [&](double x, double y) {
-        EXPECT_EQ(
-            CallFrom(other.connection, docPath, "tessaly.Document", "SetPoint", { x, y }).type(),
+        EXPECT_EQ(CallFrom(other.connection, docPath, "org.tessaly.Tessaly.Document", "SetPoint",
+                      { x, y })
+                      .type(),
             QDBusMessage::ReplyMessage);
     };
     SetPoint(0, 0);
@@ -1073,7 +1082,9 @@ TEST_F(AutomationMethodTest, EachClientsPointsAreItsOwn)
     ASSERT_EQ(mine.size(), 4u);
     EXPECT_DOUBLE_EQ(mine[3].x, 20.0);
 
-    EXPECT_EQ(CallFrom(other.connection, docPath, "tessaly.Document", "Lines", { false }).type(),
+    EXPECT_EQ(
+        CallFrom(other.connection, docPath, "org.tessaly.Tessaly.Document", "Lines", { false })
+            .type(),
         QDBusMessage::ReplyMessage);
     ASSERT_EQ(Entities().size(), 2u);
     const auto theirs = PointsOf(*Entities()[1]);
@@ -1092,8 +1103,9 @@ TEST_F(AutomationMethodTest, AWaitEndedByAnotherClientsCommandIsAnError)
     ASSERT_TRUE(QTest::qWaitFor([&] { return service->WaitingCallCount() == 1; }, kWaitMs));
     ASSERT_EQ(doc->GetCurrentCommand(), kRectangle);
     for (const QPointF& p : { QPointF(0, 0), QPointF(40, 30) })
-        CallFrom(other.connection, docPath, "tessaly.Document", "SetPoint", { p.x(), p.y() });
-    CallFrom(other.connection, docPath, "tessaly.Document", "Lines", { false });
+        CallFrom(other.connection, docPath, "org.tessaly.Tessaly.Document", "SetPoint",
+            { p.x(), p.y() });
+    CallFrom(other.connection, docPath, "org.tessaly.Tessaly.Document", "Lines", { false });
     ASSERT_TRUE(QTest::qWaitFor([&] { return box.isFinished(); }, kWaitMs));
     EXPECT_TRUE(box.isError());
     EXPECT_TRUE(box.error().message().contains("Another program's SetPoint call"))
@@ -1307,6 +1319,38 @@ TEST_F(AutomationMethodTest, ExtentsAreInUnitsWithoutTheOrigin)
         SCOPED_TRACE(c.member);
         EXPECT_DOUBLE_EQ(Method(c.member).arguments().value(0).toDouble(), c.value);
     }
+}
+
+// A new unit changes the page's size: the view draws the drawing again, so
+// an entity made after it shows no box of another colour around it (the
+// area its drawing repainted), and a redraw shows the same.
+TEST_F(AutomationMethodTest, ADrawingUnitWriteRedrawsThePage)
+{
+    const CPoint3D a = WorldAt({ 300, 300 });
+    const CPoint3D b = WorldAt({ 500, 400 });
+    Shown();
+    Set(docPath, "DrawingUnit", 25.4);
+    SetPoint(a.x / 25.4, a.y / 25.4);
+    SetPoint(b.x / 25.4, b.y / 25.4);
+    Method("Lines", { false });
+    ASSERT_EQ(Entities().size(), 1u);
+    const QImage shown = Shown();
+    // Off the line inside its box, and just outside the box.
+    const struct {
+        QPoint inside;
+        QPoint outside;
+    } pairs[] = {
+        { { 480, 310 }, { 480, 270 } },
+        { { 480, 310 }, { 540, 310 } },
+        { { 320, 390 }, { 260, 390 } },
+        { { 320, 390 }, { 320, 430 } },
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(testing::Message() << p.inside.x() << "," << p.inside.y());
+        EXPECT_EQ(shown.pixelColor(p.inside), shown.pixelColor(p.outside));
+    }
+    Command(kRedraw);
+    EXPECT_EQ(Shown(), shown);
 }
 
 // Immediate members run their command at once: Undo takes the line back,
@@ -1528,7 +1572,8 @@ TEST_F(AutomationMethodTest, NonFiniteAndAbsurdPointsAreRefused)
     const QString point = NewObject("AutoPoint");
     EXPECT_EQ(SetError(point, "x", inf), "org.freedesktop.DBus.Error.InvalidArgs");
     Set(point, "x", 1e300);
-    const QDBusMessage moved = Call(entity, "tessaly.AutoEntity", "SetPoint", { S(1), O(point) });
+    const QDBusMessage moved
+        = Call(entity, "org.tessaly.Tessaly.AutoEntity", "SetPoint", { S(1), O(point) });
     EXPECT_EQ(moved.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
     EXPECT_DOUBLE_EQ(PointsOf(*Entities()[0])[1].x, 2.0 * 25.4);
 }
@@ -1742,6 +1787,44 @@ TEST_F(AutomationMethodTest, ViewNumbersComeFromTheFrameTitles)
     EXPECT_EQ(ShortOf(Method("GetTotalViews")), 1);
 }
 
+// A second window of the drawing (Window > New Window) numbers the windows
+// "name:1" and "name:2", and the view members find them by those numbers.
+TEST_F(AutomationMethodTest, ViewMembersWorkOnTheWindowsOfOneDrawing)
+{
+    constexpr WORD kNewWindow = 57648;
+    CFrameWnd* first = view->GetParentFrame();
+    ASSERT_TRUE(first);
+    const CString name = doc->GetTitle();
+    const auto titleOf = [](CFrameWnd* f) {
+        CString title;
+        f->GetWindowText(title);
+        return std::string(title.GetString());
+    };
+    EXPECT_EQ(titleOf(first), std::string(name.GetString()));
+    Command(kNewWindow);
+    QApplication::processEvents();
+    ASSERT_EQ(ShortOf(Method("GetTotalViews")), 2);
+    CFrameWnd* second = nullptr;
+    for (POSITION pos = doc->GetFirstViewPosition(); pos;) {
+        CFrameWnd* f = doc->GetNextView(pos)->GetParentFrame();
+        if (f != first)
+            second = f;
+    }
+    ASSERT_TRUE(second);
+    EXPECT_EQ(titleOf(first), std::string(name.GetString()) + ":1");
+    EXPECT_EQ(titleOf(second), std::string(name.GetString()) + ":2");
+    EXPECT_EQ(ShortOf(Method("GetActiveView")), 2);
+
+    Method("SetActiveView", { S(1) });
+    QApplication::processEvents();
+    EXPECT_EQ(ShortOf(Method("GetActiveView")), 1);
+
+    Method("CloseView", { S(2) });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShortOf(Method("GetTotalViews")) == 1; }, kWaitMs));
+    EXPECT_EQ(titleOf(first), std::string(name.GetString()));
+    EXPECT_EQ(ShortOf(Method("GetActiveView")), 0);
+}
+
 TEST_F(AutomationMethodTest, CloseWithoutSavingAsksNothing)
 {
     Line(0, 0, 10, 10);
@@ -1874,7 +1957,7 @@ TEST_F(AutomationMethodTest, AMessageBoxDuringACallIsTheCallsError)
         const std::size_t shown = messages.requests().size();
         const QDBusMessage reply = Call(c.path, InterfaceOf(c.path), c.member, c.args);
         EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
-        EXPECT_TRUE(reply.errorName().endsWith(".Error.Failed")) << reply.errorName().toStdString();
+        EXPECT_EQ(reply.errorName(), "org.tessaly.Tessaly.Error.Failed");
         EXPECT_EQ(reply.errorMessage(), c.said);
         EXPECT_EQ(messages.requests().size(), shown);
         EXPECT_EQ(service->WaitingCallCount(), 0);
@@ -1970,36 +2053,60 @@ TEST_F(AutomationMethodTest, QuitWithASavePromptAnswersTheWaitWithAnError)
 {
     service->Stop();
     DesktopMessageHandler desktop;
-    MessageHandler* recording = SetMessageHandler(&desktop);
+    // The test's own handler comes back however the test ends.
+    struct Restore {
+        MessageHandler* handler;
+        CAutomationBus& service;
+        ~Restore()
+        {
+            service.Stop();
+            SetMessageHandler(handler);
+        }
+    } restore { SetMessageHandler(&desktop), *service };
     ASSERT_TRUE(service->Start(bus->address));
     ASSERT_TRUE(QTest::qWaitFor([&] { return service->OwnsName(); }, kWaitMs));
 
     Line(0, 0, 10, 10);
     doc->SetModifiedFlag(TRUE);
+    // A second drawing with changes: its prompt comes after the first's.
+    Call("/Application", "org.tessaly.Tessaly.Application", "New");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return app->GetCurrentDocument() && app->GetCurrentDocument() != doc; }, kWaitMs));
+    CKrdDoc* other = app->GetCurrentDocument();
+    CPoint3D ends[2] = { CPoint3D(0, 0, 0), CPoint3D(5, 5, 0) };
+    other->AddEntity(1, ends, 2, "");
+    other->SetModifiedFlag(TRUE);
     QDBusPendingCall box = StartMethod("Box", { O("/"), false });
     ASSERT_TRUE(QTest::qWaitFor([&] { return service->WaitingCallCount() == 1; }, kWaitMs));
-    bool asked = false;
-    test_support::WhenShown<QMessageBox>([&](QMessageBox* prompt) {
-        asked = true;
-        // The person reads the prompt before answering it.
+    // The person answers No to each prompt, after reading it.
+    int asked = 0;
+    QPointer<QMessageBox> answered;
+    QTimer person;
+    person.setInterval(20);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        auto* prompt = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!prompt || !prompt->isVisible() || prompt == answered)
+            return;
+        answered = prompt;
+        ++asked;
         QTest::qWait(200);
         if (QAbstractButton* no = prompt->button(QMessageBox::No))
             test_support::UserPressButton(no);
     });
+    person.start();
     QDBusMessage quitMessage = QDBusMessage::createMethodCall(
-        CAutomationBus::kServiceName, "/Application", "tessaly.Application", "Quit");
+        CAutomationBus::kServiceName, "/Application", "org.tessaly.Tessaly.Application", "Quit");
     QDBusPendingCall quit = client->asyncCall(quitMessage, 60000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return box.isFinished(); }, kWaitMs));
-    EXPECT_TRUE(asked);
     EXPECT_TRUE(box.isError());
-    EXPECT_TRUE(box.error().name().endsWith(".Error.Failed")) << box.error().name().toStdString();
+    EXPECT_EQ(box.error().name(), "org.tessaly.Tessaly.Error.Failed");
     EXPECT_EQ(box.error().message(), "The program ended before the command finished.");
     ASSERT_TRUE(QTest::qWaitFor([&] { return quit.isFinished(); }, kWaitMs));
+    EXPECT_EQ(asked, 2);
+    person.stop();
     EXPECT_EQ(CWnd::FromHandle(frame->GetSafeHwnd()), nullptr);
     frame = nullptr;
     doc = nullptr;
-    service->Stop();
-    SetMessageHandler(recording);
 }
 
 TEST_F(AutomationMethodTest, RunPlexscriptRunsTheNamedProgram)
@@ -2052,6 +2159,119 @@ TEST_F(AutomationMethodTest, ResumePlexscriptLetsAProgramPausedByRunGoOn)
 
     Method("ResumePlexscript");
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(output); }, kWaitMs));
+}
+
+// What a client on the bus starts is named on the prompt line: the program
+// it runs, and an executable that program starts.
+TEST_F(AutomationMethodTest, ProgramsStartedForAClientAreNamedOnThePromptLine)
+{
+    // The program's question comes while its notice shows.
+    const QString asking = dir.filePath("ask.pxs");
+    {
+        QFile file(asking);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("INPUT A\nEND\n");
+    }
+    CString shownWhileAsked;
+    test_support::WhenShown<QWidget>(
+        [&](QWidget* dialog) {
+            shownWhileAsked = frame->GetPromptText();
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->text().remove('&') == "Cancel")
+                    test_support::UserPressButton(b);
+        },
+        "Plexscript Input");
+    const QString parameter = NewObject("AutoParameter");
+    Set(parameter, "fileName", asking);
+    Method("RunPlexscript", { O(parameter), false });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->IsScriptRunning(); }, kWaitMs));
+    EXPECT_EQ(shownWhileAsked, CString("Running ask.pxs for another program"));
+
+    const QString tool = dir.filePath("tool.sh");
+    {
+        QFile script(tool);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexit 0\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QString starter = dir.filePath("starter.pxs");
+    {
+        QFile file(starter);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("RUN \"%1\", 2\nEND\n").arg(tool).toUtf8());
+    }
+    const QString second = NewObject("AutoParameter");
+    Set(second, "fileName", starter);
+    Method("RunPlexscript", { O(second), false });
+    ASSERT_TRUE(app->GetScriptRunDlg());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return app->GetScriptRunDlg()->GetWaitMode() == 6; }, kWaitMs));
+    EXPECT_EQ(frame->GetPromptText(), CString("Running tool.sh for another program"));
+    Method("ResumePlexscript");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->IsScriptRunning(); }, kWaitMs));
+}
+
+// A client's writing members write only over a drawing (or an empty file):
+// a file of another kind stays as it was, and the error names it.
+TEST_F(AutomationMethodTest, WritingMembersReplaceNoFileOfAnotherKind)
+{
+    const int kept = Line(0, 0, 10, 10);
+    Method("SelectEntity", { L(kept), S(0) });
+    const QString notes = dir.filePath("notes.txt");
+    const QString script = dir.filePath("run.sh");
+    for (const QString& path : { notes, script }) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\necho mine\n");
+    }
+    const QString folder = dir.filePath("folder.tsy");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.tsy"));
+    const auto withFile = [&](const QString& path) {
+        const QString parameter = NewObject("AutoParameter");
+        Set(parameter, "fileName", path);
+        return O(parameter);
+    };
+    const struct {
+        const char* member;
+        QList<QVariant> args;
+        QString path;
+    } cases[] = {
+        { "SaveAs", { notes }, notes },
+        { "SaveAs", { script }, script },
+        { "SaveAs", { folder }, folder },
+        { "SaveAsSpecial", { withFile(notes), false }, notes },
+        { "SaveSelected", { withFile(script), false }, script },
+        { "Close", { true, notes }, notes },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.member << " " << c.path.toStdString());
+        const QDBusMessage reply = Method(c.member, c.args);
+        EXPECT_EQ(reply.errorName(), "org.tessaly.Tessaly.Error.Failed");
+        EXPECT_EQ(reply.errorMessage(),
+            QStringLiteral("%1 did not replace %2: it is not a Tessaly drawing.")
+                .arg(c.member, c.path));
+    }
+    for (const QString& path : { notes, script }) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("#!/bin/sh\necho mine\n"));
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    ASSERT_EQ(app->GetCurrentDocument(), doc);
+
+    // A drawing, or an empty file, is written over.
+    const QString drawing = dir.filePath("drawing.tsy");
+    Method("SaveAs", { drawing });
+    ASSERT_TRUE(QFile::exists(drawing));
+    EXPECT_EQ(Method("SaveAs", { drawing }).type(), QDBusMessage::ReplyMessage);
+    const QString empty = dir.filePath("empty.tsy");
+    {
+        QFile file(empty);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(Method("SaveAs", { empty }).type(), QDBusMessage::ReplyMessage);
+    EXPECT_GT(QFileInfo(empty).size(), 0);
 }
 
 // The typed line's file is run as it is named, never through a shell.
@@ -2119,6 +2339,38 @@ TEST_F(AutomationTest, ASecondInstanceGetsTheNameWhenTheFirstQuits)
     EXPECT_TRUE(RunTool("gdbus", ownerCall).contains(secondName));
 }
 
+// The names follow the bus's reverse-domain convention: one prefix for the
+// bus name, every object's interface and the errors.
+TEST_F(AutomationTest, NamesAreReverseDomainNames)
+{
+    const QStringList owner = { "call", "--address", bus->address, "--dest", "org.freedesktop.DBus",
+        "--object-path", "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.GetNameOwner",
+        "org.tessaly.Tessaly" };
+    EXPECT_TRUE(RunTool("gdbus", owner).contains(service->Connection().baseService()));
+    const QString parameter = NewObject("AutoParameter");
+    const QString point = NewObject("AutoPoint");
+    const struct {
+        QString path;
+        const char* interface;
+    } cases[] = {
+        { "/Application", "org.tessaly.Tessaly.Application" },
+        { docPath, "org.tessaly.Tessaly.Document" },
+        { parameter, "org.tessaly.Tessaly.AutoParameter" },
+        { point, "org.tessaly.Tessaly.AutoPoint" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interface);
+        const QString xml = RunTool("gdbus", Gdbus("introspect", c.path) << "--xml");
+        EXPECT_TRUE(xml.contains(QStringLiteral("<interface name=\"%1\">").arg(c.interface)));
+        EXPECT_FALSE(xml.contains("<interface name=\"tessaly."));
+    }
+    // A call of the drawing's interface from gdbus, by its full name.
+    QStringList call = Gdbus("call", docPath);
+    call << "--method"
+         << "org.tessaly.Tessaly.Document.GetTotalViews";
+    EXPECT_EQ(RunTool("gdbus", call).trimmed(), "(int16 1,)");
+}
+
 TEST(AutomationBusStart, WithoutABusThereIsNoService)
 {
     CKrdApp app;
@@ -2129,11 +2381,12 @@ TEST(AutomationBusStart, WithoutABusThereIsNoService)
 
 TEST(ActivationFile, StartsTheProgramForEmbedding)
 {
-    QFile file(QStringLiteral(TESSALY_BINARY_DIR "/tessaly.Application.service"));
+    // The file is named after the bus name it activates.
+    QFile file(QStringLiteral(TESSALY_BINARY_DIR "/org.tessaly.Tessaly.service"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.startsWith("[D-BUS Service]\n"));
-    EXPECT_TRUE(text.contains("\nName=tessaly.Application\n"));
+    EXPECT_TRUE(text.contains("\nName=org.tessaly.Tessaly\n"));
     EXPECT_TRUE(QRegularExpression("\nExec=/\\S*/tessaly -Embedding\n").match(text).hasMatch());
 }
 

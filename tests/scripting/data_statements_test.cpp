@@ -10,6 +10,7 @@
 #include "geometry/type_codes.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -102,6 +103,44 @@ TEST_F(ProgramData, PrintToAFileThenInputReadsItBack)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().toStdString(), "first, line\n12.000,3\n");
     EXPECT_EQ(error, 43);
+}
+
+// What a program prints to a file reaches the file, whatever the expression
+// after the file number holds: function results, a variable file number,
+// commas inside strings and brackets.
+TEST_F(ProgramData, PrintToAFileTakesTheFileNumberBeforeTheExpression)
+{
+    const std::string name = Path("functions.txt");
+    const Lines printed = Run("OPEN \"O\", 1, \"" + name
+        + "\"\nPRINT #1, LEFT$(\"ABC\", 2) + \"X\"\n"
+          "F = 1\nPRINT #F, MID$(\"a,b,c\", 2, 3)\n"
+          "PRINT #1, CHR$(64 + LEN(\"four\")) + \",\" + RIGHT$(\"xyz\", 1)\n"
+          "PRINT #(F), ABS(-2);\nPRINT #1, \"!\"\nCLOSE 1\n");
+    EXPECT_TRUE(printed.empty()) << printed.front();
+    EXPECT_EQ(error, 0);
+    QFile file(QString::fromStdString(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), "ABX\n,b,\nD,z\n2.000!\n");
+}
+
+// A program loaded from its file by a run of its own (no application
+// between) knows its folder: SYS$(36) names it.
+TEST_F(ProgramData, TheProgramsFolderIsRecordedAtLoad)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("programs"));
+    const QString folder = QDir(dir.filePath("programs")).absolutePath();
+    const QString program = folder + "/where.pxs";
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("PRINT SYS$(36)\n");
+    file.close();
+    run = std::make_unique<AnsweredRun>(&doc);
+    run->SetLineBudget(100000);
+    ASSERT_TRUE(run->LoadProgram(program.toStdString()));
+    run->SetRunMode(2);
+    run->RunProgram();
+    EXPECT_EQ(run->GetLastRaisedError(), 0);
+    EXPECT_EQ(frame.prompts, (Lines { folder.toStdString() }));
 }
 
 TEST_F(ProgramData, InputTakesLinesEndedByLineFeedOrCarriageReturnLineFeed)

@@ -35,7 +35,7 @@ constexpr int kWaitCheckMs = 20;
 
 QString InterfaceOf(const char* kind)
 {
-    return QStringLiteral("tessaly.") + QLatin1String(kind);
+    return QLatin1String(CAutomationBus::kServiceName) + QLatin1Char('.') + QLatin1String(kind);
 }
 
 // One member as introspection lists it.
@@ -580,7 +580,7 @@ bool CAutomationBus::Handle(const QDBusMessage& message, const QDBusConnection& 
     const bool properties = message.interface() == QLatin1String(kPropertiesInterface);
     // While a dialog or message box is up, nothing starts behind it.
     if (!properties && QApplication::activeModalWidget() && StartsCommand(message)) {
-        connection.send(message.createErrorReply(QDBusError::Failed,
+        connection.send(message.createErrorReply(QLatin1String(kFailedError),
             QStringLiteral("The program is showing a dialog: %1 was not run. Try again once it "
                            "is closed.")
                 .arg(message.member())));
@@ -603,7 +603,8 @@ bool CAutomationBus::Handle(const QDBusMessage& message, const QDBusConnection& 
         NotePointOwner(path, *document, message.service());
     if (!scope.messages.isEmpty()) {
         DropWaits(scope.waits);
-        connection.send(message.createErrorReply(QDBusError::Failed, scope.messages.join('\n')));
+        connection.send(
+            message.createErrorReply(QLatin1String(kFailedError), scope.messages.join('\n')));
         return true;
     }
     if (!message.isDelayedReply())
@@ -655,7 +656,7 @@ void CAutomationBus::EndOtherClientsWaits(CKrdDoc& document, const QDBusMessage&
         }
         if (it->release)
             it->release();
-        connection.send(it->call.createErrorReply(QDBusError::Failed,
+        connection.send(it->call.createErrorReply(QLatin1String(kFailedError),
             QStringLiteral("Another program's %1 call ended the command this call waited for.")
                 .arg(message.member())));
         it = m_waits.erase(it);
@@ -1136,7 +1137,7 @@ void CAutomationBus::CheckWaits()
         }
         if (w.alive.expired()) {
             connection.send(w.call.createErrorReply(
-                QDBusError::Failed, QStringLiteral("The drawing was closed.")));
+                QLatin1String(kFailedError), QStringLiteral("The drawing was closed.")));
             it = m_waits.erase(it);
             continue;
         }
@@ -1185,7 +1186,7 @@ void CAutomationBus::FailWaits(const QString& why)
         return;
     QDBusConnection connection = Connection();
     for (const Waiting& w : m_waits)
-        connection.send(w.call.createErrorReply(QDBusError::Failed, why));
+        connection.send(w.call.createErrorReply(QLatin1String(kFailedError), why));
     m_waits.clear();
     m_waitTimer.stop();
 }

@@ -1,5 +1,5 @@
 // The automation service on the D-Bus session bus: the name
-// "tessaly.Application" (a later instance queues for it), the application
+// "org.tessaly.Tessaly" (a later instance queues for it), the application
 // object at /Application, each drawing at /Document/<n>, and the value
 // objects clients ask for at /AutoPoint/<n>, /AutoValue/<n>, /AutoEntity/<n>
 // and /AutoParameter/<n>, each its client's until the client leaves the bus.
@@ -40,7 +40,10 @@ class CAutomationBus : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr const char* kServiceName = "tessaly.Application";
+    // One reverse-domain prefix names the service, its interfaces
+    // ("org.tessaly.Tessaly.Document"...) and its errors.
+    static constexpr const char* kServiceName = "org.tessaly.Tessaly";
+    static constexpr const char* kFailedError = "org.tessaly.Tessaly.Error.Failed";
 
     explicit CAutomationBus(CKrdApp& app, QObject* parent = nullptr);
     ~CAutomationBus() override;

@@ -5,7 +5,9 @@
 #include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "frame/main_frame.h"
+#include "platform/compound_file.h"
 #include "platform/messages.h"
+#include "platform/resources.h"
 #include "platform/view_base.h"
 #include "scripting/automation/automation_bus.h"
 #include "scripting/automation/doc_method_steps.h"
@@ -32,6 +34,7 @@ constexpr WORD kCloseDrawing = 10387;
 constexpr WORD kLoadSymbol = 10357;
 constexpr WORD kMerge = 10132;
 constexpr WORD kMergePlacement = 10043;
+constexpr UINT kIdsNativeExtension = 503;
 
 // --- Files and windows --------------------------------------------------------------------------
 
@@ -40,21 +43,74 @@ QString AbsolutePath(const QString& path)
     return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
 }
 
-// Save As under a path (the drawing's own when empty and `ownWhenEmpty`).
-void SaveUnder(MethodCall& c, const QString& path, bool ownWhenEmpty)
+// The file a save under `path` writes: a name without an extension gets the
+// drawing's own, as the save gives it.
+QString SavedFile(const QString& path)
 {
-    if (!StartAutomation(c, kSaveAs))
-        return;
+    if (path.isEmpty() || QFileInfo(path).fileName().contains('.'))
+        return path;
+    CString extension;
+    if (!LoadString(kIdsNativeExtension, extension) || extension.IsEmpty())
+        extension = ".KW2";
+    return path + QString::fromUtf8(extension.GetString()).toLower();
+}
+
+} // namespace method_steps
+
+QString WritingRefusal(const QString& member, const QString& path)
+{
+    const QString file = method_steps::SavedFile(path);
+    const QFileInfo info(file);
+    if (file.isEmpty() || !info.exists())
+        return {};
+    // Only a drawing is replaced by a drawing: a client's save never writes
+    // over a file of another kind (a program, a document, a folder).
+    if (info.isFile() && info.size() == 0)
+        return {};
+    if (info.isFile()) {
+        CCompoundFileReader storage;
+        if (storage.Open(file.toUtf8().constData()) && storage.OpenStream("Contents"))
+            return {};
+    }
+    return QStringLiteral("%1 did not replace %2: it is not a Tessaly drawing.").arg(member, file);
+}
+
+namespace method_steps {
+
+namespace {
+
+MethodOutcome Refused(const QString& text)
+{
+    MethodOutcome out;
+    out.errorName = QLatin1String(CAutomationBus::kFailedError);
+    out.errorText = text;
+    return out;
+}
+
+} // namespace
+
+// Save As under a path (the drawing's own when empty and `ownWhenEmpty`).
+MethodOutcome SaveUnder(MethodCall& c, const QString& path, bool ownWhenEmpty, const char* member)
+{
     std::string target = path.isEmpty()
         ? (ownWhenEmpty ? std::string(c.doc.GetPathName().GetString()) : std::string())
         : AbsolutePath(path).toStdString();
+    const QString refused = WritingRefusal(QLatin1String(member), QString::fromStdString(target));
+    if (!refused.isEmpty())
+        return Refused(refused);
+    if (!StartAutomation(c, kSaveAs))
+        return NoReply();
     c.doc.SetCommandFilePathExpanded(target);
     c.doc.SaveDrawing(kAutomationSaveAs, 1);
+    return NoReply();
 }
 
 MethodOutcome Save(MethodCall& c)
 {
     std::string own = c.doc.GetPathName().GetString();
+    const QString refused = WritingRefusal(QStringLiteral("Save"), QString::fromStdString(own));
+    if (!refused.isEmpty())
+        return Refused(refused);
     if (!StartAutomation(c, kSave))
         return NoReply();
     c.doc.SetCommandFilePathExpanded(own);
@@ -83,6 +139,10 @@ MethodOutcome SaveAsSpecial(MethodCall& c)
     CString name;
     if (p->fileName.Take(&name)) {
         std::string path = AbsolutePath(QString::fromUtf8(name.GetString())).toStdString();
+        const QString refused
+            = WritingRefusal(QStringLiteral("SaveAsSpecial"), QString::fromStdString(path));
+        if (!refused.isEmpty())
+            return Refused(refused);
         c.doc.SetCommandFilePathExpanded(path);
         // The selection alone is written as a copy (the drawing keeps its
         // file), as Save Selected writes it; a save that renamed the drawing
@@ -109,6 +169,10 @@ MethodOutcome SaveSelected(MethodCall& c)
     if (!p || !p->fileName.Take(&name))
         return NoReply();
     std::string path = AbsolutePath(QString::fromUtf8(name.GetString())).toStdString();
+    const QString refused
+        = WritingRefusal(QStringLiteral("SaveSelected"), QString::fromStdString(path));
+    if (!refused.isEmpty())
+        return Refused(refused);
     c.doc.SetCommandFilePathExpanded(path);
     CKrdFileCommandState& state = c.app.GetFileCommandState();
     const CKrdFileCommandState before = state;
@@ -181,10 +245,14 @@ MethodOutcome Merge(MethodCall& c)
 
 MethodOutcome Close(MethodCall& c)
 {
-    if (c.Bool(0))
-        SaveUnder(c, c.String(1), true);
-    else
+    if (c.Bool(0)) {
+        // A save that is refused leaves the drawing open.
+        MethodOutcome saved = SaveUnder(c, c.String(1), true, "Close");
+        if (!saved.errorName.isEmpty())
+            return saved;
+    } else {
         c.doc.SetModifiedFlag(FALSE);
+    }
     if (c.frame)
         c.frame->PostMessage(WM_COMMAND, kCloseDrawing, 0);
     return NoReply();
@@ -325,8 +393,7 @@ MethodOutcome ResumePlexscript(MethodCall& c)
 
 MethodOutcome SaveAs(MethodCall& c)
 {
-    SaveUnder(c, c.String(0), false);
-    return NoReply();
+    return SaveUnder(c, c.String(0), false, "SaveAs");
 }
 
 MethodOutcome GetTotalViews(MethodCall& c)

@@ -66,3 +66,8 @@ MethodOutcome RunPlexscript(MethodCall& c);
 MethodOutcome ResumePlexscript(MethodCall& c);
 
 } // namespace method_steps
+
+// Why a client's writing member (`member`) may not write its file at `path`
+// (empty when it may): a file is there that is not a Tessaly drawing (an
+// empty file aside). The name is the one the save writes.
+QString WritingRefusal(const QString& member, const QString& path);

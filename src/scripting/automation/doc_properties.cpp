@@ -2,6 +2,7 @@
 #include "scripting/automation/doc_properties.h"
 
 #include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "platform/win_app.h"
 #include "platform/wnd.h"
@@ -104,8 +105,14 @@ const std::array<DocProperty, 64> kProperties = { {
             // Every length is divided by the unit: a unit that is not a
             // positive number would spoil every point written later.
             const double unit = v.toDouble();
-            if (std::isfinite(unit) && unit > 0.0)
-                d.SetDrawingUnit(unit);
+            if (!std::isfinite(unit) || unit <= 0.0 || unit == d.GetDrawingUnit())
+                return;
+            d.SetDrawingUnit(unit);
+            // The page is measured in units: every view draws it again, as
+            // after the Units command.
+            d.SetFullRedraw(1);
+            for (CViewPort* view : d.GetViews())
+                view->RedrawAllAndFeedback();
         } },
     STORED(nPolygonSide, S, App().SetPolygonSides(value)),
     STORED(CursorMoveMode, S, App().SetCursorStepMode(value)),

@@ -423,13 +423,14 @@ void CScriptRunDlg::GiveInputText(const std::string& text,
     }
 }
 
-int CScriptRunDlg::DoFilePrint(const std::string& text, bool lineEnd)
+int CScriptRunDlg::DoFilePrint(const std::string& slotText, const std::string& text, bool lineEnd)
 {
     double number = 0.0;
     std::string string;
-    EvaluateExpression(text, number, string, kReferenceList);
-    const std::vector<ListItem> items = ListItems();
-    const int slot = items.empty() ? 0 : WholeNumber(items[0].value);
+    const int slotKind = EvaluateExpression(slotText, number, string, kSingleValue);
+    const int slot = slotKind == kNumber && number >= 1.0 && number <= double(kFileSlots)
+        ? WholeNumber(number)
+        : 0;
     FileSlot* file = slot >= 1 && slot <= kFileSlots ? &m_files[std::size_t(slot)] : nullptr;
     if (!file || file->mode != 2 || !file->stream) {
         RaiseError(45);

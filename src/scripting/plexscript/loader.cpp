@@ -126,7 +126,16 @@ int CScriptRunDlg::LoadProgram(const std::string& path)
         if (bytes.size() > kMostProgramBytes)
             break;
     }
-    return LoadProgramBytes(bytes);
+    if (!LoadProgramBytes(bytes))
+        return 0;
+    // The program's folder (SYS$(36), "*" in names, relative CHAIN and RUN)
+    // is known whoever loaded it.
+    m_programFolder = std::filesystem::absolute(std::filesystem::path(path), error)
+                          .parent_path()
+                          .lexically_normal()
+                          .string();
+    m_programName = std::filesystem::path(path).filename().string();
+    return 1;
 }
 
 int CScriptRunDlg::LoadProgramBytes(const std::string& fileBytes)

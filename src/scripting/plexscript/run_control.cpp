@@ -85,6 +85,11 @@ void CScriptRunDlg::RunProgram()
         ~Done() { flag = false; }
     } done { m_runningLines };
     m_lastPump = std::chrono::steady_clock::now();
+    // A program a client on the bus started says so as its lines begin.
+    if (m_forAnotherProgram && !m_announced) {
+        m_announced = true;
+        ShowPromptText(RunningForAnotherProgram(m_programName));
+    }
     bool escaped = false;
     for (;;) {
         bool leftByError = false;
@@ -419,6 +424,11 @@ void CScriptRunDlg::AddParameter(WORD id, const std::string& value, bool point)
 
 void CScriptRunDlg::FreeParameters()
 {
+}
+
+std::string RunningForAnotherProgram(const std::string& name)
+{
+    return "Running " + name + " for another program";
 }
 
 void CScriptRunDlg::ShowPromptText(const std::string& text)

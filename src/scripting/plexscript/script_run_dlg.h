@@ -24,6 +24,10 @@ struct CPoint3D;
 
 namespace plexscript {
 
+// The prompt line's notice of a program or executable a program on the bus
+// had started: "Running <name> for another program".
+std::string RunningForAnotherProgram(const std::string& name);
+
 class CScriptOutputDlg;
 
 // Result codes of a line.
@@ -241,6 +245,14 @@ public:
     void SetDocument(CKrdDoc* document);
     // The folder of the program being run (CHAIN and RUN look beside it).
     void SetProgramFolder(const std::string& folder) { m_programFolder = folder; }
+    // A run a program on the bus started: each program or executable its
+    // CHAIN or RUN starts is named on the prompt line.
+    void SetForAnotherProgram(bool forAnother)
+    {
+        m_forAnotherProgram = forAnother;
+        m_announced = false;
+    }
+    bool IsForAnotherProgram() const { return m_forAnotherProgram; }
 
 protected:
     // What reaches outside; the window answers them, a test may too.
@@ -313,11 +325,14 @@ private:
     int DoOnError(const std::string& rest);
     int DoResume(const std::string& rest);
     int DoPrint(std::string rest);
+    // Where the first comma outside strings and brackets is (npos: none).
+    static std::size_t TopLevelComma(const std::string& text);
     int DoChainOrRun(const std::string& rest, bool run);
     int DoInput(const std::string& rest);
     int DoWindowStatement(int code, const std::string& rest);
     int DoAnyKey(const std::string& rest);
-    int DoFilePrint(const std::string& text, bool lineEnd);
+    // PRINT #: the file number's expression, then the expression printed.
+    int DoFilePrint(const std::string& slotText, const std::string& text, bool lineEnd);
     int DoOpen(const std::string& rest);
     int DoClose(const std::string& rest);
     int DoGetPut(const std::string& rest, bool put);
@@ -356,6 +371,10 @@ private:
     std::uint8_t m_schemeStep = 0;
     bool m_storageReady = false;
     std::string m_programFolder;
+    bool m_forAnotherProgram = false;
+    bool m_announced = false;
+    // The file name of the program loaded last.
+    std::string m_programName;
     // Flags.
     int m_stop = 0;
     bool m_runEnded = false;

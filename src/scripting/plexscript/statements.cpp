@@ -729,6 +729,26 @@ int CScriptRunDlg::DoResume(const std::string& rest)
     return kGoOn;
 }
 
+std::size_t CScriptRunDlg::TopLevelComma(const std::string& text)
+{
+    int depth = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
+        else if (c == ',' && depth == 0)
+            return i;
+    }
+    return std::string::npos;
+}
+
 int CScriptRunDlg::DoPrint(std::string rest)
 {
     rest = Trimmed(rest);
@@ -739,10 +759,13 @@ int CScriptRunDlg::DoPrint(std::string rest)
     }
     double number = 0.0;
     std::string string;
-    if (!rest.empty() && rest.find('#') != std::string::npos) {
-        EvaluateExpression(rest, number, string, kReferenceList);
-        if (m_kinds.size() > 1 && m_kinds[1] == 14)
-            return DoFilePrint(rest, lineEnd);
+    // PRINT #n, expression: the file number is read from the tokens before
+    // the first comma outside strings and brackets, then the expression
+    // alone is evaluated.
+    if (!rest.empty() && rest.front() == '#') {
+        const std::size_t comma = TopLevelComma(rest);
+        if (comma != std::string::npos)
+            return DoFilePrint(rest.substr(1, comma - 1), rest.substr(comma + 1), lineEnd);
     }
     const int kind = EvaluateExpression(rest, number, string, kSingleValue);
     if (kind != kNumber && kind != kString && kind != kJoined)
@@ -799,6 +822,8 @@ int CScriptRunDlg::DoChainOrRun(const std::string& rest, bool run)
     }
     const QString suffix = QFileInfo(found).suffix().toUpper();
     const bool program = suffix == "PXS" || suffix == "PXX" || !QFileInfo(found).isExecutable();
+    if (m_forAnotherProgram)
+        ShowPromptText(RunningForAnotherProgram(QFileInfo(found).fileName().toStdString()));
     if (!program) {
         if (!StartExecutable(found.toStdString())) {
             RaiseError(-56);
