@@ -184,6 +184,9 @@ public:
     // is no compound file, lacks "Contents" or is corrupt) the document is
     // unchanged and FALSE returned.
     BOOL SaveDrawingFile(const char* path);
+    // Why the last SaveDrawingFile failed: an errno, 0 after one that
+    // succeeded.
+    int GetSaveError() const { return m_saveError; }
     BOOL LoadDrawingFile(const char* path);
     // Storing writes the header, scale, reference points, the entities, the
     // side streams (during SaveDrawingFile) and the page layout; loading

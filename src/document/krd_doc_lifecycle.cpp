@@ -42,6 +42,7 @@ constexpr UINT kIdsSaveNoRoom = 594;
 constexpr UINT kIdsSaveNoPermission = 595;
 constexpr UINT kIdsSaveHeldElsewhere = 596;
 constexpr UINT kIdsSaveFailed = 597;
+constexpr UINT kIdsSaveReadOnly = 612;
 constexpr UINT kIdsNativeExtension = 503;
 constexpr UINT kIdsSaveAs = 61441;
 constexpr UINT kIdsSaveCopyAs = 61444;
@@ -98,7 +99,7 @@ void ShowOpenRefusal(FileReadProblem problem, const CString& path)
 
 // Why a save did not write its file, from the errno of the write; another
 // window of the program holding the file is told apart before any write.
-enum class SaveProblem { NoRoom, NoPermission, HeldElsewhere, Other };
+enum class SaveProblem { NoRoom, NoPermission, ReadOnly, HeldElsewhere, Other };
 
 SaveProblem SaveProblemOf(int osError)
 {
@@ -109,8 +110,9 @@ SaveProblem SaveProblemOf(int osError)
         return SaveProblem::NoRoom;
     case EACCES:
     case EPERM:
-    case EROFS:
         return SaveProblem::NoPermission;
+    case EROFS:
+        return SaveProblem::ReadOnly;
     default:
         return SaveProblem::Other;
     }
@@ -128,6 +130,12 @@ void ShowSaveFailure(SaveProblem problem, const CString& path)
     case SaveProblem::NoPermission:
         ShowPathMessage(kIdsSaveNoPermission,
             "%s could not be saved: you have no permission to write in its folder.\n"
+            "The drawing is still open with its changes.",
+            path, MB_OK | MB_ICONEXCLAMATION);
+        break;
+    case SaveProblem::ReadOnly:
+        ShowPathMessage(kIdsSaveReadOnly,
+            "%s could not be saved: the file system it is on is read-only.\n"
             "The drawing is still open with its changes.",
             path, MB_OK | MB_ICONEXCLAMATION);
         break;

@@ -1,6 +1,7 @@
 #include "frame/auto_save.h"
 
 #include "app/krd_app.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "platform/atomic_file.h"
 #include "platform/cstring_qt.h"
@@ -40,6 +41,72 @@ constexpr int kLongestMinutes = 24 * 60;
 // first few are taken.
 constexpr int kTokenDigits = 8;
 constexpr int kSessionAttempts = 16;
+
+constexpr UINT kIdsAutoSaveFailed = 606;
+constexpr UINT kIdsAutoSaveMoved = 607;
+constexpr UINT kIdsReasonNoRoom = 608;
+constexpr UINT kIdsReasonNoPermission = 609;
+constexpr UINT kIdsReasonReadOnly = 610;
+constexpr UINT kIdsReasonOther = 611;
+
+// Why a copy could not be written, from the errno of its write.
+CString CopyFailureReason(int osError)
+{
+    switch (osError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return LoadStringOr(kIdsReasonNoRoom, "there is no room left on the disk");
+    case EACCES:
+    case EPERM:
+        return LoadStringOr(
+            kIdsReasonNoPermission, "you have no permission to write in its folder");
+    case EROFS:
+        return LoadStringOr(kIdsReasonReadOnly, "the file system it is on is read-only");
+    default:
+        return LoadStringOr(kIdsReasonOther, "the copy could not be written");
+    }
+}
+
+CString ReplacePlaces(CString format, const CString& names, const CString& reason)
+{
+    std::string text = format.str();
+    if (const std::size_t at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, names.str());
+    if (const std::size_t at = text.find("%2"); at != std::string::npos)
+        text.replace(at, 2, reason.str());
+    return CString(text);
+}
+
+// A drawing whose copy could not be written where it should, and why.
+struct FailedCopy {
+    CString title;
+    int osError;
+};
+
+CString Titles(const std::vector<FailedCopy>& copies)
+{
+    CString names;
+    for (const FailedCopy& copy : copies)
+        names += (names.IsEmpty() ? "" : ", ") + copy.title;
+    return names;
+}
+
+// The pass's one line: the copies that failed, else those that went to the
+// recovery folder instead, each with the first one's reason.
+CString AutoSaveFailureText(
+    const std::vector<FailedCopy>& failed, const std::vector<FailedCopy>& moved)
+{
+    if (!failed.empty())
+        return ReplacePlaces(LoadStringOr(kIdsAutoSaveFailed,
+                                 "Auto-save could not copy %1: %2. It tries again at the next "
+                                 "pass."),
+            Titles(failed), CopyFailureReason(failed.front().osError));
+    return ReplacePlaces(LoadStringOr(kIdsAutoSaveMoved,
+                             "Auto-save could not copy %1 beside it: %2. The copy is in the "
+                             "recovery folder."),
+        Titles(moved), CopyFailureReason(moved.front().osError));
+}
 
 // Paths and titles go into the list one to a field; a line break or a tab in
 // one would split it.
@@ -400,6 +467,8 @@ void CAutoSave::AutoSaveDocuments()
 
 void CAutoSave::SaveDrawings(const std::vector<CKrdDoc*>& drawings)
 {
+    std::vector<FailedCopy> failed;
+    std::vector<FailedCopy> moved;
     m_pending = FALSE;
     DropClosedDrawings(drawings);
     BOOL busy = FALSE;
@@ -421,10 +490,25 @@ void CAutoSave::SaveDrawings(const std::vector<CKrdDoc*>& drawings)
             continue;
         // Writing the copy leaves the drawing's own file, name and modified
         // mark as they were. One that fails keeps the copy written before.
-        drawing->SaveDrawingFile(path);
+        if (drawing->SaveDrawingFile(path))
+            continue;
+        const int besideError = drawing->GetSaveError();
+        // A copy beside the drawing that fails goes to the recovery folder.
+        if (path.Find(m_folder + "/") != 0) {
+            const CString inFolder = FolderPathFor(*drawing);
+            if (ListCopy(drawing, { inFolder, drawing->GetPathName(), drawing->GetTitle() })
+                && drawing->SaveDrawingFile(inFolder)) {
+                moved.push_back({ drawing->GetTitle(), besideError });
+                continue;
+            }
+        }
+        failed.push_back({ drawing->GetTitle(), drawing->GetSaveError() });
     }
     if (busy)
         m_pending = TRUE;
+    // Said once for the pass, on the prompt line: the next pass tries again.
+    if (!failed.empty() || !moved.empty())
+        GetFrameContext().ShowPrompt(0, AutoSaveFailureText(failed, moved));
     StartTimer();
 }
 
@@ -470,6 +554,11 @@ CString CAutoSave::RecoveryPathFor(const CKrdDoc& drawing)
         if (::access(Native(folder).constData(), W_OK) == 0)
             return FromQString(own + '.' + ToQString(m_token) + kRecoverySuffix);
     }
+    return FolderPathFor(drawing);
+}
+
+CString CAutoSave::FolderPathFor(const CKrdDoc& drawing)
+{
     const auto it = m_written.find(&drawing);
     if (it != m_written.end() && it->second.recoveryPath.Find(m_folder + "/") == 0)
         return it->second.recoveryPath;

@@ -117,6 +117,9 @@ private:
     BOOL OpenSession();
     BOOL WriteSessionList();
     CString RecoveryPathFor(const CKrdDoc& drawing);
+    // The drawing's copy in the recovery folder: where a drawing never saved
+    // is copied, and any other whose copy beside it failed.
+    CString FolderPathFor(const CKrdDoc& drawing);
 
     CWnd* m_window = nullptr;
     BOOL m_embedded = FALSE;

@@ -23,6 +23,9 @@ namespace {
 
 AtomicWriteFault g_fault = AtomicWriteFault::None;
 int g_faultError = EIO;
+// The injected fault waits for a path that contains this; empty: any path.
+std::string g_faultPath;
+int g_faultTimes = 0;
 // The folder of the journal of unfinished writes; empty: none is kept.
 std::string g_journalFolder;
 
@@ -42,10 +45,15 @@ constexpr std::string_view kJournalHeader = "tessaly unfinished write\n";
 // An entry holds a header, two numbers and a path.
 constexpr off_t kMaxJournalEntrySize = 8192;
 
-AtomicWriteFault TakeFault()
+AtomicWriteFault TakeFault(const char* path)
 {
+    if (g_fault == AtomicWriteFault::None
+        || (!g_faultPath.empty()
+            && (!path || std::string_view(path).find(g_faultPath) == std::string_view::npos)))
+        return AtomicWriteFault::None;
     const AtomicWriteFault fault = g_fault;
-    g_fault = AtomicWriteFault::None;
+    if (--g_faultTimes <= 0)
+        g_fault = AtomicWriteFault::None;
     return fault;
 }
 
@@ -401,10 +409,13 @@ int WriterError(int fd, int error)
 
 } // namespace
 
-void InjectAtomicWriteFault(AtomicWriteFault fault, int osError)
+void InjectAtomicWriteFault(
+    AtomicWriteFault fault, int osError, const char* pathContaining, int times)
 {
     g_fault = fault;
     g_faultError = osError;
+    g_faultPath = pathContaining ? pathContaining : "";
+    g_faultTimes = times;
 }
 
 int UseWriteJournal(const char* folder)
@@ -453,7 +464,7 @@ BOOL WriteFileAtomically(
     int ignored = 0;
     int& error = osError ? *osError : ignored;
     error = EINVAL;
-    const AtomicWriteFault fault = TakeFault();
+    const AtomicWriteFault fault = TakeFault(path);
     if (!path || !*path || !writer)
         return FALSE;
     if (fault == AtomicWriteFault::CreateTemporary) {

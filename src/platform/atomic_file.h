@@ -60,6 +60,8 @@ int UseWriteJournal(const char* folder);
 std::string DefaultWriteJournalFolder();
 
 // Test hook: makes the next atomic write fail at the given stage, with
-// `osError` as its reason.
+// `osError` as its reason; with `pathContaining`, the next `times` writes of
+// a path that contains it (other writes go on as ever).
 enum class AtomicWriteFault { None, CreateTemporary, Rename };
-void InjectAtomicWriteFault(AtomicWriteFault fault, int osError = EIO);
+void InjectAtomicWriteFault(AtomicWriteFault fault, int osError = EIO,
+    const char* pathContaining = nullptr, int times = 1);

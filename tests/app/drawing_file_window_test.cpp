@@ -11,6 +11,7 @@
 #include "../support/ordinary_user.h"
 #include "entities/draw_entity.h"
 #include "geometry/type_codes.h"
+#include "platform/atomic_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -236,6 +238,16 @@ INSTANTIATE_TEST_SUITE_P(Walls, SaveAgainstAWall,
                 return true;
             },
             false, " could not be saved: you have no permission to write in its folder." },
+        // The drawing's file system was mounted read-only: the file layer
+        // refuses the write with EROFS.
+        SaveWall { "ReadOnlyFileSystem",
+            [](const CString&, const std::function<void()>& run) {
+                InjectAtomicWriteFault(AtomicWriteFault::CreateTemporary, EROFS, "plans/plan.tsy");
+                run();
+                InjectAtomicWriteFault(AtomicWriteFault::None);
+                return true;
+            },
+            false, " could not be saved: the file system it is on is read-only." },
         // Another copy of the program opened the same drawing.
         SaveWall { "OpenInAnotherWindow",
             [](const CString& path, const std::function<void()>& run) {

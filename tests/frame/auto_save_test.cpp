@@ -4,6 +4,7 @@
 // killed are offered at the next start.
 #include "../support/drawing_contents.h"
 #include "../support/test_app_context.h"
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
 #include "frame/auto_save.h"
@@ -326,6 +327,90 @@ TEST_F(AutoSaveTest, AnIdleDrawingIsCopiedBesideItAndABusyOneWaits)
     EXPECT_EQ(test_support::TopLevelEntities(copy), 2);
     EXPECT_TRUE(messages.requests().empty());
 }
+
+// The prompt lines a pass shows.
+class PromptFrame : public CFrameContext {
+public:
+    PromptFrame() { SetFrameContext(this); }
+    ~PromptFrame() override { SetFrameContext(nullptr); }
+    void ShowPrompt(WORD, const char* text) override
+    {
+        if (text)
+            prompts.emplace_back(text);
+    }
+    std::vector<std::string> prompts;
+};
+
+// How the copies of a pass fail: the writes the file layer fails (those of a
+// path that contains `failing`, `times` of them, with `error`), and what
+// the pass then says and where the copy lies.
+struct CopyFault {
+    const char* name;
+    const char* failing;
+    int times;
+    int error;
+    const char* prompt;
+    bool inRecoveryFolder;
+};
+
+void PrintTo(const CopyFault& fault, std::ostream* out)
+{
+    *out << fault.name;
+}
+
+class AutoSaveFailure : public AutoSaveTest, public testing::WithParamInterface<CopyFault> { };
+
+TEST_P(AutoSaveFailure, SaysSoOnceTriesTheRecoveryFolderAndTriesAgainNextPass)
+{
+    const CopyFault& c = GetParam();
+    auto first = ChangedDrawing("drawings/plan.tsy");
+    auto second = ChangedDrawing("drawings/site.tsy");
+    PromptFrame frame;
+    CAutoSave autoSave(Folder());
+    autoSave.ChangeSettings(TRUE, 10);
+    InjectAtomicWriteFault(AtomicWriteFault::CreateTemporary, c.error, c.failing, c.times);
+    autoSave.SaveDrawings({ first.get(), second.get() });
+    InjectAtomicWriteFault(AtomicWriteFault::None);
+
+    ASSERT_EQ(frame.prompts.size(), 1u) << "one line for the pass";
+    EXPECT_EQ(frame.prompts[0], c.prompt);
+    EXPECT_TRUE(messages.requests().empty()) << "no box";
+    const CString copy = autoSave.GetRecoveryPath(first.get());
+    EXPECT_EQ(Exists(copy), c.inRecoveryFolder) << copy.GetString();
+    if (c.inRecoveryFolder) {
+        EXPECT_EQ(copy.Find(Folder() + "/"), 0) << copy.GetString();
+        EXPECT_TRUE(ListedCopies().contains(QString::fromUtf8(copy.GetString())));
+        CKrdDoc read;
+        ASSERT_TRUE(read.OnNewDocument());
+        ASSERT_TRUE(read.LoadDrawingFile(copy));
+        EXPECT_EQ(test_support::TopLevelEntities(read), 2);
+    }
+    EXPECT_TRUE(IsCopyBeside(autoSave.GetRecoveryPath(second.get()), Path("drawings/site.tsy")));
+
+    // The next pass, with nothing in the way, copies it beside the drawing
+    // and says nothing.
+    autoSave.SaveDrawings({ first.get(), second.get() });
+    EXPECT_EQ(frame.prompts.size(), 1u);
+    EXPECT_TRUE(IsCopyBeside(autoSave.GetRecoveryPath(first.get()), Path("drawings/plan.tsy")));
+    EXPECT_TRUE(Exists(autoSave.GetRecoveryPath(first.get())));
+    EXPECT_EQ(CopiesOf("drawings/plan.tsy").size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, AutoSaveFailure,
+    testing::Values(
+        CopyFault { "DiskFullBesideIt", "plan.tsy.", 1, ENOSPC,
+            "Auto-save could not copy plan.tsy beside it: there is no room left on the disk. "
+            "The copy is in the recovery folder.",
+            true },
+        CopyFault { "DiskFullEverywhere", ".recovery", 2, ENOSPC,
+            "Auto-save could not copy plan.tsy: there is no room left on the disk. It tries again "
+            "at the next pass.",
+            false },
+        CopyFault { "ReadOnlyFileSystem", "plan.tsy.", 1, EROFS,
+            "Auto-save could not copy plan.tsy beside it: the file system it is on is read-only. "
+            "The copy is in the recovery folder.",
+            true }),
+    [](const testing::TestParamInfo<CopyFault>& info) { return std::string(info.param.name); });
 
 TEST_F(AutoSaveTest, ADrawingNeverSavedIsRecoveredWithoutADialog)
 {
