@@ -139,7 +139,9 @@ int CScriptRunDlg::ElementOf(int symbol, int subscript)
         return base;
     const int next
         = symbol < m_symbolCount ? m_symbols[std::size_t(symbol + 1)].numericBase : m_nextNumeric;
-    if (subscript < 0 || base + subscript >= next) {
+    // In a wider type: a subscript near the end of the integers overflows
+    // nothing.
+    if (subscript < 0 || static_cast<long long>(base) + subscript >= next) {
         RaiseError(26);
         return 0;
     }
@@ -201,12 +203,12 @@ int CScriptRunDlg::StringSlot(int symbol, int subscript)
         RaiseError(26);
         return 0;
     }
-    const int slot = subscript <= 1 ? base : base + subscript - 1;
+    const long long slot = subscript <= 1 ? base : static_cast<long long>(base) + subscript - 1;
     if (slot > kMostStringSlots) {
         RaiseError(69);
         return 0;
     }
-    return slot;
+    return int(slot);
 }
 
 int CScriptRunDlg::NewString(const std::string& text)
@@ -259,6 +261,13 @@ void CScriptRunDlg::DimVariable(int symbol, int count, int kind)
         return;
     }
     if (kind == 2) {
+        // The whole array must fit the slots before any is taken; the sum
+        // in a wider type overflows nothing.
+        const int first = m_symbols[std::size_t(symbol)].stringBase;
+        if (first >= 1 && static_cast<long long>(first) + count - 1 > kMostStringSlots) {
+            RaiseError(69);
+            return;
+        }
         if (count > 1)
             m_nextStringSlot += count - 1;
         for (int i = 0; i <= count && !m_stop; ++i) {
@@ -276,7 +285,7 @@ void CScriptRunDlg::DimVariable(int symbol, int count, int kind)
         return;
     }
     const int base = m_symbols[std::size_t(symbol)].numericBase;
-    if (base + count > kMostNumericElements) {
+    if (static_cast<long long>(base) + count > kMostNumericElements) {
         RaiseError(48);
         return;
     }
