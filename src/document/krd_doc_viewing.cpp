@@ -23,6 +23,7 @@ namespace {
 constexpr int kLineSize = 260;
 constexpr int kMaxRowNumbers = 10;
 constexpr int kTileSlots = 6;
+constexpr int kMostViewSections = 16;
 constexpr int kTiledLayout = 7;
 constexpr int kFrameMargin = 100;
 constexpr char kTiledMarker[] = "KordalyneTile";
@@ -322,7 +323,9 @@ CViewPort* CKrdDoc::ReadViewParameters(CArchive& ar, ViewTextPlace place)
             while (more && !IsSectionLine(line))
                 more = ar.ReadString(line);
             bool maximized = false;
-            for (int section = 0; more; ++section) {
+            // A drawing's windows are a handful: a text of thousands of
+            // sections opens no more than this many.
+            for (int section = 0; more && section < kMostViewSections; ++section) {
                 CViewState state;
                 bool frameSeen = false;
                 while ((more = ar.ReadString(line)) && !IsSectionLine(line)) {

@@ -7,6 +7,7 @@
 #include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "document/view_file.h"
+#include "platform/resources.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -205,6 +206,85 @@ TEST_F(ViewFile, MissingFileTilesByTheDefaultLayout)
     EXPECT_EQ(frame.tiled[0].second.frame, CRect(450, 0, 450, 600));
     EXPECT_EQ(frame.tiled[1].second.frame, CRect(0, 0, 450, 600));
     EXPECT_TRUE(frame.applied.empty());
+}
+
+std::string ManyViews(int count)
+{
+    std::string text = "[Tessaly 2-D] View Parameters. Drawing: [x]\n";
+    for (int i = 1; i <= count; ++i)
+        text += "View" + std::to_string(i) + "=[x:" + std::to_string(i)
+            + "]\n10001 0 0 0 0 300 200\n";
+    return text;
+}
+
+// A file no view can come from: what it holds and the reason given.
+struct OddFile {
+    const char* name;
+    std::string text;
+    const char* reason;
+};
+
+void PrintTo(const OddFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
+
+const std::string kHead = "[Tessaly 2-D] View Parameters. Drawing: [x]\nView1=[x:1]\n";
+
+const OddFile kOddFiles[] = {
+    { "TenThousandViews", ManyViews(10000), "it names more than 16 views" },
+    { "SeventeenViews", ManyViews(17), "it names more than 16 views" },
+    { "NanZoom", kHead + "10001 1 0 0 0 300 200\n10004 nan 1.25 0.8\n",
+        "it holds a number that is not finite" },
+    { "InfiniteTiledZoom", kHead + "10011 0 inf 1.25 0.8\n",
+        "it holds a number that is not finite" },
+    { "ZeroZoom", kHead + "10004 0 1.25 0.8\n", "it holds a zoom that is not above zero" },
+    { "NegativeTiledZoom", kHead + "10011 0 -2 1.25 0.8\n",
+        "it holds a zoom that is not above zero" },
+    { "ViewNumberPastTheIntegers",
+        "[Tessaly 2-D] View Parameters. Drawing: [x]\nView2147483648=[x:1]\n10001 0 0 0 0 300 "
+        "200\n",
+        "it names a view number no drawing has" },
+    { "ViewNumberZero", "[Tessaly 2-D] View Parameters. Drawing: [x]\nView0=[x:1]\n",
+        "it names a view number no drawing has" },
+    { "NegativeSize", kHead + "10001 1 0 0 0 -300 200\n", "it holds a window of a negative size" },
+};
+
+class OddViewFile : public ViewFile, public ::testing::WithParamInterface<OddFile> { };
+
+// The file is refused whole with a message naming it and why; the views are
+// tiled as without a file, and no view is made or changed from it.
+TEST_P(OddViewFile, IsRefusedWithAMessage)
+{
+    RecordingMessageHandler messages;
+    MessageHandler* previous = SetMessageHandler(&messages);
+    app.defaultTile = 2;
+    WriteText('A', GetParam().text);
+    BOOL defaults = FALSE;
+    EXPECT_EQ(ReadViewFile(doc, drawing.c_str(), 'A', &defaults), &frame.firstView);
+    SetMessageHandler(previous);
+    EXPECT_TRUE(defaults);
+    EXPECT_TRUE(frame.applied.empty());
+    EXPECT_EQ(doc.GetAutoTile(), 2);
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(std::string(messages.requests()[0].text.GetString()),
+        "The view file " + std::string(ViewFilePath(drawing.c_str(), 'A').GetString())
+            + " was not used: " + GetParam().reason + ".");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OddViewFile, ::testing::ValuesIn(kOddFiles),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Sixteen views are a drawing's many windows, not an odd file.
+TEST_F(ViewFile, SixteenViewsAreRead)
+{
+    RecordingMessageHandler messages;
+    MessageHandler* previous = SetMessageHandler(&messages);
+    WriteText('A', ManyViews(16));
+    ReadViewFile(doc, drawing.c_str(), 'A');
+    SetMessageHandler(previous);
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_EQ(frame.applied.size(), 16u);
 }
 
 TEST_F(ViewFile, FileThatCannotBeMadeWritesNothing)
