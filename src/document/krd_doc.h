@@ -451,7 +451,13 @@ public:
     // made without a document; the routines copy from it and never keep it.
     // A curve (4, 7, 34, 35, 91) drawn wider than 3 pixels in the active
     // view is stored as a line of its outline; the caller's points stay.
+    // A point that is not finite, or lies farther than kFarthestCoordinate
+    // from the origin on any axis, is refused: no entity is made of it,
+    // whichever reader or command brings it.
     int AddEntity(int type, CPoint3D* points, int count, const char* text);
+    static constexpr double kFarthestCoordinate = 1e31;
+    // Whether every one of the points may be stored in an entity.
+    static bool ArePointsUsable(const CPoint3D* points, int count);
     // 1 for a line type drawn with a pattern (a smart line: above 0, not 99).
     static int IsPatternedLineType(int lineType);
     int AddEntityFromParams(CDrawEntity* params, const char* text, const CPoint3D* points);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -112,9 +113,21 @@ void CKrdDoc::PrepareTemplateFill(CDrawEntity& params, const CPoint3D& first, co
     params.SetWideLineFill(m_fillWideLine ? 1 : 0);
 }
 
+bool CKrdDoc::ArePointsUsable(const CPoint3D* points, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const CPoint3D& p = points[i];
+        // Written so that NaN fails too.
+        if (!(std::fabs(p.x) <= kFarthestCoordinate && std::fabs(p.y) <= kFarthestCoordinate
+                && std::fabs(p.z) <= kFarthestCoordinate))
+            return false;
+    }
+    return true;
+}
+
 int CKrdDoc::AddEntity(int type, CPoint3D* points, int count, const char* text)
 {
-    if (count < 0 || (count > 0 && !points))
+    if (count < 0 || (count > 0 && !points) || !ArePointsUsable(points, count))
         return 0;
     const CAppContext& app = GetAppContext();
     CDrawEntity params(this);
@@ -164,6 +177,8 @@ int CKrdDoc::AddEntity(int type, CPoint3D* points, int count, const char* text)
 
 int CKrdDoc::AddEntityFromParams(CDrawEntity* params, const char* text, const CPoint3D* points)
 {
+    if (points && !ArePointsUsable(points, std::max<int>(params->GetPointCount(), 0)))
+        return 0;
     auto entity = std::make_unique<CDrawEntity>(this);
     entity->CopyTemplateFrom(*params);
     if (entity->GetTypeCode() == kArrowType)

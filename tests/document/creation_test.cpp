@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <ostream>
 #include <set>
 #include <string>
@@ -41,6 +44,33 @@ protected:
 };
 
 } // namespace
+
+// Whichever reader or command brings them, points that are not finite or lie
+// beyond any drawing make no entity, by either way of adding one; the
+// farthest usable coordinate is taken.
+TEST(Creation, PointsNoDrawingCanHoldAreRefused)
+{
+    TestAppContext app;
+    CKrdDoc doc;
+    const double inf = std::numeric_limits<double>::infinity();
+    const CPoint3D refused[] = { { std::nan(""), 0, 0 }, { 0, inf, 0 }, { 0, 0, -inf },
+        { 1e32, 0, 0 }, { 0, -1e300, 0 } };
+    for (const CPoint3D& odd : refused) {
+        CPoint3D points[] = { { 0, 0, 0 }, odd };
+        const int next = doc.GetNextEntityID();
+        EXPECT_EQ(doc.AddEntity(kLineType, points, 2, ""), 0)
+            << odd.x << " " << odd.y << " " << odd.z;
+        CDrawEntity params;
+        params.SetTypeCode(BYTE(kLineType));
+        params.SetPointCount(2);
+        EXPECT_EQ(doc.AddEntityFromParams(&params, "", points), 0) << odd.x << " " << odd.y;
+        EXPECT_EQ(doc.GetNextEntityID(), next);
+    }
+    EXPECT_EQ(doc.GetEntityCount(), 0);
+    CPoint3D farthest[] = { { -CKrdDoc::kFarthestCoordinate, 0, 0 },
+        { CKrdDoc::kFarthestCoordinate, CKrdDoc::kFarthestCoordinate, 0 } };
+    EXPECT_EQ(doc.AddEntity(kLineType, farthest, 2, ""), 1);
+}
 
 TEST(Creation, NewDocumentRootAndFirstLine)
 {

@@ -618,7 +618,7 @@ INSTANTIATE_TEST_SUITE_P(Reasons, FailedSave,
         SaveFailure { "NoPermission", EACCES,
             " could not be saved: you have no permission to write in its folder." },
         SaveFailure { "ReadOnlyFileSystem", EROFS,
-            " could not be saved: you have no permission to write in its folder." },
+            " could not be saved: the file system it is on is read-only." },
         SaveFailure { "InputOutputError", EIO, " could not be saved." }),
     [](const testing::TestParamInfo<SaveFailure>& info) { return std::string(info.param.name); });
 

@@ -339,7 +339,16 @@ INSTANTIATE_TEST_SUITE_P(Hostile, SymbolRefusedTest,
         // More points than the buffer holds.
         Good() + Records().Short(kLineType).Short(2).Short(20000).Bytes().substr(6),
         // A coordinate that is no number.
-        Good() + Records().Entity(kLineType, { { 0, 0 }, { std::nan(""), 0 } }).Bytes().substr(6)),
+        Good() + Records().Entity(kLineType, { { 0, 0 }, { std::nan(""), 0 } }).Bytes().substr(6),
+        // A coordinate beyond any drawing.
+        Good() + Records().Entity(kLineType, { { 0, 0 }, { 1e300, 0 } }).Bytes().substr(6),
+        // Finite numbers that the placement takes past the largest double.
+        Good()
+            + Records()
+                  .Extents(-1.7e308, 0, 1, 1)
+                  .Entity(kLineType, { { 0, 0 }, { 1.7e308, 0 } })
+                  .Bytes()
+                  .substr(6)),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 } // namespace

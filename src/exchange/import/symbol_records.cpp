@@ -259,6 +259,8 @@ bool SymbolReader::Read()
                         item.points.push_back(
                             m_place.Map(ValueAt(coordinates, std::size_t(i * m_size), m_size),
                                 ValueAt(coordinates, std::size_t((n + i) * m_size), m_size)));
+                    if (!CKrdDoc::ArePointsUsable(item.points.data(), int(item.points.size())))
+                        return false;
                     item.text = std::string(block.substr(0, block.find('\0')));
                     m_items.push_back(std::move(item));
                 }
@@ -374,6 +376,10 @@ bool SymbolReader::ReadEntity(int type, int length)
     }
     for (int i = 0; i < n; ++i)
         item.points.push_back(m_place.Map(xs[std::size_t(i)], ys[std::size_t(i)]));
+    // Finite coordinates may still be placed beyond any drawing (a huge
+    // scale or origin): such a record is refused as one that is not finite.
+    if (!CKrdDoc::ArePointsUsable(item.points.data(), int(item.points.size())))
+        return false;
     if (type == kAttributeType && n >= 2)
         item.thickness = float(
             std::atan2(item.points[1].y - item.points[0].y, item.points[1].x - item.points[0].x));
