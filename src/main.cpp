@@ -17,6 +17,9 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tessaly");
+    // The desktop entry the installed program's windows belong to (their
+    // icon on Wayland, the grouping of windows in a task bar).
+    QGuiApplication::setDesktopFileName("tessaly");
     InstallQtMessageHandler();
     // Saves of the profile cut short by a crash leave their temporaries, and
     // so do saves of drawings, wherever they were written.

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -36,6 +37,18 @@ namespace {
 bool resourceExists(const char* folder, UINT id, const char* suffix)
 {
     return QFile::exists(QString(":/tessaly/%1/%2%3").arg(folder).arg(id).arg(suffix));
+}
+
+// The program's icon at each size it is drawn at (tools/draw_app_icon.py).
+const QIcon& ProgramIcon()
+{
+    static const QIcon icon = [] {
+        QIcon made;
+        for (int size : { 16, 22, 24, 32, 48, 64, 128, 256 })
+            made.addFile(QString(":/tessaly/icons/%1/tessaly.png").arg(size), QSize(size, size));
+        return made;
+    }();
+    return icon;
 }
 
 // The menu item state handlers see: changes go to the item of the pop-up.
@@ -208,6 +221,9 @@ int CFrameWnd::OnCreate(LPCREATESTRUCT cs)
     if (CWnd::OnCreate(cs) == -1)
         return -1;
     QWidget* host = GetWidget();
+    // The main window and every drawing window (its sub-window) show the
+    // program's icon.
+    host->window()->setWindowIcon(ProgramIcon());
     auto* main = new QMainWindow(host);
     // A main window is made a window of its own; this one lies inside the
     // frame's widget.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -32,8 +33,17 @@ void Idle(int ms)
 }
 
 // Counts, while it lives, the paint events of the widgets inside `roots`,
-// the changes of the actions of `bar` and the times the event loop went to
-// sleep.
+// the changes of the actions of `bar`, and the turns of the event loop (from
+// one wait to the next) that the loop gave itself: turns that delivered some
+// event, but neither a tick of a timer with a period nor word from outside
+// (a file or socket notifier, input from the window system). A loop at rest
+// wakes only for those (or for nothing, when the system wakes it early); a
+// loop that wakes itself by what it did before waiting (an update posted, a
+// timer of no period started) runs such turns one after another. Counted per
+// turn, a machine's load changes nothing: a slow machine runs fewer ticks,
+// and more programs at work (other instances announcing their drawings in
+// the shared runtime folder, which the program watches) bring word from
+// outside, never a turn of the loop's own.
 class BarWatch : public QObject {
 public:
     BarWatch(std::vector<QWidget*> roots, QToolBar* bar)
@@ -43,17 +53,35 @@ public:
         for (QAction* a : bar->actions())
             connect(a, &QAction::changed, this, [this] { ++changes; });
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-            [this] { ++sleeps; });
+            [this] { EndTurn(); });
     }
     ~BarWatch() override { qApp->removeEventFilter(this); }
 
     int paints = 0;
     int changes = 0;
-    int sleeps = 0;
+    // Turns that ran on events of the loop's own making, and the type of
+    // the first such event (for the failure message).
+    int selfWokenTurns = 0;
+    QEvent::Type firstSelfMade = QEvent::None;
+    // Ticks of timers with a period.
+    int ticks = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Turns are counted from the first wait on: what the test does
+        // before it is not the loop's.
+        if (m_waited) {
+            if (event->type() == QEvent::Timer
+                && HasPeriod(watched, static_cast<QTimerEvent*>(event))) {
+                m_turnDriven = true;
+                ++ticks;
+            } else if (FromOutside(event)) {
+                m_turnDriven = true;
+            } else if (!m_turnFirstEvent) {
+                m_turnFirstEvent = event->type();
+            }
+        }
         if (event->type() != QEvent::Paint || !watched->isWidgetType())
             return false;
         for (auto* w = static_cast<QWidget*>(watched); w; w = w->parentWidget())
@@ -65,7 +93,35 @@ protected:
     }
 
 private:
+    static bool FromOutside(const QEvent* event)
+    {
+        return event->type() == QEvent::SockAct || event->type() == QEvent::SockClose
+            || event->spontaneous();
+    }
+    static bool HasPeriod(QObject* receiver, const QTimerEvent* event)
+    {
+        const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(receiver);
+        return std::any_of(timers.begin(), timers.end(), [event](const auto& timer) {
+            return timer.timerId == event->timerId() && timer.interval > 0;
+        });
+    }
+
+    void EndTurn()
+    {
+        m_waited = true;
+        if (m_turnFirstEvent && !m_turnDriven) {
+            if (!selfWokenTurns)
+                firstSelfMade = *m_turnFirstEvent;
+            ++selfWokenTurns;
+        }
+        m_turnFirstEvent.reset();
+        m_turnDriven = false;
+    }
+
     std::vector<QWidget*> m_roots;
+    bool m_waited = false;
+    std::optional<QEvent::Type> m_turnFirstEvent;
+    bool m_turnDriven = false;
 };
 
 class IdleBars : public test_support::DrawingWindowTest {
@@ -103,10 +159,10 @@ TEST_F(IdleBars, ASecondOfRestRepaintsNoBarAndTouchesNoButton)
     EXPECT_EQ(watch.changes, 0);
     EXPECT_EQ(Icons(), icons);
     // The loop sleeps between the bars' few updates a second; it is never
-    // woken again by what it did before going to sleep (a loop that wakes
-    // itself sleeps thousands of times a second). On a loaded machine the
-    // system wakes it a few dozen times more, so the bound leaves room.
-    EXPECT_LT(watch.sleeps, 200);
+    // woken again by what it did before going to sleep.
+    ASSERT_GT(watch.ticks, 0);
+    EXPECT_EQ(watch.selfWokenTurns, 0)
+        << "first event of the loop's own making: type " << watch.firstSelfMade;
 }
 
 TEST_F(IdleBars, ARunningCommandLeavesTheBarsAtRestToo)

@@ -250,6 +250,10 @@ struct EntryCase {
     int index;
     int entry;
 };
+[[maybe_unused]] void PrintTo(const EntryCase& c, std::ostream* os)
+{
+    *os << "cell " << c.index << " -> entry " << c.entry;
+}
 class GridEntryTest : public ::testing::TestWithParam<EntryCase> { };
 TEST_P(GridEntryTest, CellsShowTheFirstEightOfEachTen)
 {

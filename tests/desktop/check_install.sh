@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# check_install.sh BUILD_DIR DRAWING: installs the build into a temporary
+# prefix and checks what a desktop reads of it: the program and its
+# configuration files, the desktop entry (desktop-file-validate, and its Exec
+# and Icon), the activation file, the icons, and the MIME package, which
+# update-mime-database compiles and xdg-mime then asks about a drawing.
+set -euo pipefail
+build=$1
+drawing=$2
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# A space in the prefix: the Exec lines must quote the program's path.
+prefix="$work/a prefix"
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" ||
+  { cat "$work/install.log" >&2; exit 1; }
+
+for f in bin/tessaly bin/ZTDEF.INI bin/ZTCMD.INI bin/DXFHEAD.SYS \
+  share/applications/tessaly.desktop share/mime/packages/tessaly.xml \
+  share/dbus-1/services/org.tessaly.Tessaly.service \
+  share/icons/hicolor/scalable/apps/tessaly.svg; do
+  [[ -f "$prefix/$f" ]] || fail "not installed: $f"
+done
+[[ -x "$prefix/bin/tessaly" ]] || fail "bin/tessaly is not executable"
+
+# Each PNG is the size its folder says.
+for size in 16 22 24 32 48 64 128 256; do
+  png="$prefix/share/icons/hicolor/${size}x${size}/apps/tessaly.png"
+  if [[ ! -f "$png" ]]; then
+    fail "not installed: $png"
+  elif [[ $(identify -format '%wx%h' "$png") != "${size}x${size}" ]]; then
+    fail "$png is $(identify -format '%wx%h' "$png"), not ${size}x${size}"
+  fi
+done
+python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' \
+  "$prefix/share/icons/hicolor/scalable/apps/tessaly.svg" || fail "the SVG icon is not well-formed"
+
+entry="$prefix/share/applications/tessaly.desktop"
+desktop-file-validate "$entry" || fail "desktop-file-validate rejects tessaly.desktop"
+grep -qx 'Exec="'"$prefix"'/bin/tessaly" %f' "$entry" ||
+  fail "the entry does not start the installed program: $(grep '^Exec=' "$entry")"
+grep -qx 'Icon=tessaly' "$entry" || fail "the entry names another icon"
+grep -qx 'MimeType=application/x-tessaly;' "$entry" || fail "the entry opens other types"
+service="$prefix/share/dbus-1/services/org.tessaly.Tessaly.service"
+grep -qx 'Exec="'"$prefix"'/bin/tessaly" -Embedding' "$service" ||
+  fail "the activation file does not start the installed program: $(grep '^Exec=' "$service")"
+
+# cmake --install brought the database up to date; do it again as a user
+# would, and ask as a desktop asks (gio, through xdg-mime).
+update-mime-database "$prefix/share/mime" || fail "update-mime-database failed"
+[[ -f "$prefix/share/mime/mime.cache" ]] || fail "no mime.cache"
+cp "$drawing" "$work/plan.tsy"
+cp "$drawing" "$work/plan"
+query() {
+  XDG_DATA_HOME="$work/no-data" XDG_DATA_DIRS="$prefix/share:/usr/share" XDG_CURRENT_DESKTOP=GNOME \
+    xdg-mime query filetype "$1"
+}
+[[ $(query "$work/plan.tsy") == application/x-tessaly ]] ||
+  fail "plan.tsy is $(query "$work/plan.tsy")"
+# Without the name, a compound file is any program's.
+[[ $(query "$work/plan") == application/x-ole-storage ]] ||
+  fail "an unnamed compound file is $(query "$work/plan")"
+# Without our package the drawing is not ours: the answer above came from it.
+other=$(XDG_DATA_HOME="$work/no-data" XDG_DATA_DIRS=/usr/share XDG_CURRENT_DESKTOP=GNOME \
+  xdg-mime query filetype "$work/plan.tsy")
+[[ $other != application/x-tessaly ]] || fail "the system already knew application/x-tessaly"
+
+if ((failures > 0)); then
+  exit 1
+fi
+echo "install: every check passed"
